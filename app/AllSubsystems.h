@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the tables, views and schema steps of every subsystem once.
+void registerCompanySchema();

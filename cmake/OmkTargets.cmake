@@ -1,0 +1,36 @@
+# Shared helpers for the subsystem libraries, the programs and the tests.
+
+set(OMK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# omk_library(<name> [DEPENDS libs...]): one library per subsystem folder. Sources are
+# every .cpp/.h/.ui below the folder, so adding a window is adding its file pair.
+function(omk_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT srcs)
+    set(srcs ${CMAKE_BINARY_DIR}/omk_empty.cpp)
+    file(WRITE ${srcs} "// A subsystem whose code is yet to come.\nnamespace {}\n")
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${OMK_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# omk_tests(<folder-lib> LIBS ...): every tst_*.cpp of the folder is one test program.
+function(omk_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  foreach(src ${tests})
+    get_filename_component(tname ${src} NAME_WE)
+    add_executable(${tname} ${src})
+    target_compile_options(${tname} PRIVATE ${OMK_WARNINGS})
+    target_link_libraries(${tname} PRIVATE omk_testsupport ${ARG_LIBS} Qt6::Test)
+    add_test(NAME ${tname} COMMAND ${tname})
+    set_tests_properties(${tname} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+      TIMEOUT 900)
+  endforeach()
+endfunction()

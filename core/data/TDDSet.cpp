@@ -1,0 +1,1137 @@
+#include "TDDSet.h"
+
+#include <QCoreApplication>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlRecord>
+
+#include "TSarvonaDB.h"
+#include "db/Schema.h"
+#include "text/WorkstationLocale.h"
+#include "ui/PromptService.h"
+
+namespace {
+
+std::function<TSarvonaDB *()> &defaultProvider()
+{
+    static std::function<TSarvonaDB *()> p;
+    return p;
+}
+
+void plainMessage(const QString &text)
+{
+    PromptService::current().box(PromptService::BoxKind::Info,
+                                 QCoreApplication::applicationName(), text);
+}
+
+ColumnType typeOfSqlField(const QSqlField &f)
+{
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort: return ColumnType::Integer;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return ColumnType::BigInt;
+    case QMetaType::Double:
+    case QMetaType::Float: return ColumnType::Float;
+    case QMetaType::Bool: return ColumnType::Boolean;
+    case QMetaType::QDate: return ColumnType::Date;
+    case QMetaType::QDateTime: return ColumnType::DateTime;
+    case QMetaType::QByteArray: return ColumnType::Blob;
+    default: return ColumnType::Text;
+    }
+}
+
+QString stripBrackets(QString name)
+{
+    name = name.trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+QString padName(const QString &name)
+{
+    QString s = name;
+    while (s.size() < 12)
+        s += QLatin1Char(' ');
+    return s;
+}
+
+bool sameText(const QVariant &a, const QVariant &b, ColumnType t)
+{
+    return TField::TextOf(a, t) == TField::TextOf(b, t);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------- TField
+
+QVariant TField::Value() const
+{
+    if (!m_ds || m_index < 0)
+        return {};
+    const QVector<QVariant> &v = m_ds->currentValues();
+    return m_index < v.size() ? v.at(m_index) : QVariant();
+}
+
+void TField::SetValue(const QVariant &value)
+{
+    m_ds->setBufferValue(m_index, value);
+}
+
+QVariant TField::OldValue() const
+{
+    if (m_ds->m_state == DataSetState::Edit && m_index < m_ds->m_old.size())
+        return m_ds->m_old.at(m_index);
+    if (m_ds->m_state == DataSetState::Insert)
+        return {};
+    return Value();
+}
+
+bool TField::IsNull() const
+{
+    const QVariant v = Value();
+    return !v.isValid() || v.isNull();
+}
+
+bool TField::IsNumeric() const
+{
+    switch (DataType) {
+    case ColumnType::SmallInt:
+    case ColumnType::Integer:
+    case ColumnType::BigInt:
+    case ColumnType::Boolean:
+    case ColumnType::Float:
+    case ColumnType::Money: return true;
+    default: return false;
+    }
+}
+
+QString TField::TextOf(const QVariant &v, ColumnType type)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (type) {
+    case ColumnType::Boolean:
+        return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case ColumnType::Float:
+    case ColumnType::Money: return WorkstationLocale::floatText(v.toDouble());
+    case ColumnType::AutoId:
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::BigInt: return QString::number(v.toLongLong());
+    case ColumnType::Date:
+        return WorkstationLocale::dateText(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
+                                                                             : v.toDate());
+    case ColumnType::DateTime:
+        return WorkstationLocale::dateTimeText(
+            v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime());
+    default:
+        if (v.typeId() == QMetaType::Double)
+            return WorkstationLocale::floatText(v.toDouble());
+        return v.toString();
+    }
+}
+
+QString TField::AsString() const
+{
+    return TextOf(Value(), DataType);
+}
+
+double TField::AsFloat() const
+{
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString();
+        s.replace(WorkstationLocale::decimalSeparator(), QLatin1Char('.'));
+        return s.toDouble();
+    }
+    return v.toDouble();
+}
+
+qint64 TField::AsInteger() const
+{
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::Double)
+        return qint64(v.toDouble());
+    return v.toLongLong();
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (s.toInt() != 0);
+    }
+    return v.toLongLong() != 0;
+}
+
+QDate TField::AsDate() const
+{
+    const QVariant v = SqlConnection::fromStored(Value(), ColumnType::Date);
+    return v.toDate();
+}
+
+QDateTime TField::AsDateTime() const
+{
+    const QVariant v = SqlConnection::fromStored(Value(), ColumnType::DateTime);
+    return v.toDateTime();
+}
+
+// --------------------------------------------------------------------------------- TDDSet
+
+TDDSet::TDDSet(QObject *parent, const QString &name) : QObject(parent)
+{
+    if (!name.isEmpty())
+        setObjectName(name);
+    eAllowedUpdateKinds = ukModify | ukInsert | ukDelete;
+}
+
+TDDSet::~TDDSet()
+{
+    delete m_query;
+}
+
+void TDDSet::SetDefaultConnectionProvider(std::function<TSarvonaDB *()> provider)
+{
+    defaultProvider() = std::move(provider);
+}
+
+TSarvonaDB &TDDSet::connection()
+{
+    if (!m_connection && defaultProvider())
+        m_connection = defaultProvider()();
+    if (!m_connection)
+        throw DbError(QStringLiteral("Veritabanı bağlantısı yok"));
+    return *m_connection;
+}
+
+TField &TDDSet::AddField(const QString &name, ColumnType type, FieldKind kind, int size)
+{
+    TField f;
+    f.FieldName = name.toUpper();
+    f.DataType = type;
+    f.Kind = kind;
+    f.Size = size;
+    m_declared.append(f);
+    return m_declared.last();
+}
+
+void TDDSet::ClearDeclaredFields()
+{
+    m_declared.clear();
+}
+
+QString TDDSet::TableNameFind() const
+{
+    if (!eTableName.isEmpty())
+        return eTableName;
+    const int at = CommandText.toUpper().indexOf(QLatin1String("FROM "));
+    if (at < 0)
+        return {};
+    QString rest = CommandText.mid(at + 5, 1000);
+    const int blank = rest.indexOf(QLatin1Char(' '));
+    return blank < 0 ? rest : rest.left(blank);
+}
+
+QString TDDSet::BuildSelect() const
+{
+    const SqlDialect &d = m_connection ? m_connection->dialect()
+                                       : SqlDialect::forKind(DbKind::File);
+    const QString tableRef = eTableName.size() <= 30 ? d.quoteIdentifier(eTableName) : eTableName;
+    QString s = eDistinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
+    if (eColumns.isEmpty())
+        s += QStringLiteral(" * FROM ") + tableRef;
+    else
+        s += eColumns + QStringLiteral(" FROM ") + tableRef;
+    QString body;
+    const struct {
+        const QString &text;
+        TeFilterOption option;
+    } parts[] = {{eFilter, foNotUseFilter},
+                 {eFilterUser, foNotUseUserFilter},
+                 {eFilterSube, foNotUseSubeFilter}};
+    for (const auto &p : parts) {
+        if (p.text.trimmed().isEmpty() || eFilterOptions.testFlag(p.option))
+            continue;
+        if (!body.isEmpty())
+            body += QStringLiteral(" AND ");
+        body += QStringLiteral(" (") + p.text + QStringLiteral(") ");
+    }
+    if (!body.trimmed().isEmpty())
+        s += QStringLiteral(" WHERE (") + body + QLatin1Char(')');
+    if (!eOrder.isEmpty())
+        s += QStringLiteral(" ORDER BY ") + eOrder + QLatin1Char(' ');
+    bool topOk = false;
+    const int top = eTop.trimmed().toInt(&topOk);
+    if (topOk && top >= 0) {
+        // The row limit is the last clause on both engines.
+        if (!s.endsWith(QLatin1Char(' ')))
+            s += QLatin1Char(' ');
+        s += d.limitClause(top).mid(1);
+    }
+    return s;
+}
+
+void TDDSet::Open()
+{
+    if (Active())
+        return;
+    fire(BeforeOpen);
+    TSarvonaDB &db = connection();
+    bool hasSubeField = false;
+    for (const TField &f : m_declared)
+        hasSubeField |= f.FieldName == QLatin1String("SUBEID");
+    if (hasSubeField && !db.eSUBEID.isEmpty())
+        eFilterSube = QStringLiteral("(SUBEID=") + db.eSUBEID
+                      + QStringLiteral(" OR SUBEID IS NULL OR SUBEID=0)");
+    if (!db.isOpen())
+        db.Connect();
+    if (CommandText.isEmpty())
+        CommandText = BuildSelect();
+    const QString text = CommandText;
+    delete m_query;
+    m_query = new QSqlQuery(db.newQuery());
+    if (db.kind() == DbKind::File)
+        m_query->setForwardOnly(true); // SQLite steps lazily; the server sends it all at once
+    const QString adapted = db.dialect().adaptSql(text);
+    // The text runs as it stands: a ":" in it is never taken for a parameter marker.
+    if (!m_query->exec(adapted)) {
+        const DbError e = db.errorOf(m_query->lastError(), text);
+        delete m_query;
+        m_query = nullptr;
+        if (!eNotClrCT)
+            CommandText.clear();
+        throw e;
+    }
+    setupFields(m_query->record());
+    m_rows.clear();
+    m_fetchedAll = false;
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    FetchMore(FetchBlock);
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    emit dataReset();
+    fire(AfterOpen);
+}
+
+void TDDSet::setupFields(const QSqlRecord &record)
+{
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_queryColumn.clear();
+    const TableDef *table = SchemaRegistry::instance().table(stripBrackets(TableNameFind()));
+    bool declaredData = false;
+    for (const TField &f : m_declared)
+        declaredData |= f.Kind == FieldKind::Data;
+
+    auto columnOf = [&](const QString &name) {
+        for (int i = 0; i < record.count(); ++i)
+            if (record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    if (declaredData) {
+        for (const TField &d : m_declared) {
+            if (d.Kind != FieldKind::Data)
+                continue;
+            const int c = columnOf(d.FieldName);
+            if (c < 0)
+                throw DbError(QStringLiteral("%1: Alan bulunamadı: %2").arg(objectName(), d.FieldName));
+            m_fields.append(d);
+            m_queryColumn.append(c);
+        }
+    } else {
+        for (int i = 0; i < record.count(); ++i) {
+            TField f;
+            f.FieldName = record.fieldName(i).toUpper();
+            const ColumnDef *cd = table ? table->column(f.FieldName) : nullptr;
+            if (cd) {
+                f.DataType = cd->type;
+                f.Size = cd->size;
+                f.Required = cd->notNull;
+            } else {
+                f.DataType = typeOfSqlField(record.field(i));
+                f.Size = qMax(0, record.field(i).length());
+                f.Stored = table == nullptr;
+            }
+            if (f.FieldName.isEmpty())
+                f.FieldName = QStringLiteral("COLUMN%1").arg(i + 1);
+            m_fields.append(f);
+            m_queryColumn.append(i);
+        }
+    }
+    for (const TField &d : m_declared)
+        if (d.Kind != FieldKind::Data) {
+            TField f = d;
+            f.Stored = false;
+            m_fields.append(f);
+            m_queryColumn.append(-1);
+        }
+    for (int i = 0; i < m_fields.size(); ++i) {
+        m_fields[i].m_ds = this;
+        m_fields[i].m_index = i;
+        if (m_fields[i].DisplayLabel.isEmpty())
+            m_fields[i].DisplayLabel = m_fields[i].FieldName;
+        m_fieldIndex.insert(m_fields[i].FieldName, i);
+    }
+}
+
+void TDDSet::readRow(Row &row)
+{
+    row.serial = m_nextSerial++;
+    row.values.resize(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const int c = m_queryColumn.at(i);
+        if (c >= 0)
+            row.values[i] = SqlConnection::fromStored(m_query->value(c), m_fields.at(i).DataType);
+    }
+    calcFields(row);
+}
+
+void TDDSet::calcFields(Row &row)
+{
+    if (!OnCalcFields)
+        return;
+    // The handler reads and writes through the fields, so let it see this row.
+    const QVector<QVariant> saved = m_buffer;
+    const DataSetState state = m_state;
+    m_buffer = row.values;
+    m_state = DataSetState::Insert; // writes go to the buffer
+    OnCalcFields(*this);
+    row.values = m_buffer;
+    m_buffer = saved;
+    m_state = state;
+}
+
+bool TDDSet::FetchMore(int rows)
+{
+    if (m_fetchedAll || !m_query)
+        return false;
+    if (rows <= 0)
+        rows = FetchBlock;
+    const int first = int(m_rows.size());
+    for (int i = 0; i < rows; ++i) {
+        if (!m_query->next()) {
+            m_fetchedAll = true;
+            delete m_query;
+            m_query = nullptr;
+            break;
+        }
+        Row r;
+        readRow(r);
+        m_rows.append(std::move(r));
+    }
+    const int last = int(m_rows.size()) - 1;
+    if (last >= first)
+        emit rowsFetched(first, last);
+    return last >= first;
+}
+
+void TDDSet::FetchAll()
+{
+    while (FetchMore(4096)) {
+    }
+}
+
+int TDDSet::RecordCount()
+{
+    FetchAll();
+    return int(m_rows.size());
+}
+
+bool TDDSet::IsEmpty()
+{
+    checkActive();
+    return m_rows.isEmpty() && m_state != DataSetState::Insert;
+}
+
+void TDDSet::Close()
+{
+    if (!Active())
+        return;
+    fire(BeforeClose);
+    delete m_query;
+    m_query = nullptr;
+    m_rows.clear();
+    m_buffer.clear();
+    m_old.clear();
+    m_pending.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    m_fetchedAll = true;
+    m_state = DataSetState::Inactive;
+    if (!eNotClrCT)
+        CommandText.clear();
+    emit dataReset();
+    fire(AfterClose);
+}
+
+void TDDSet::checkActive() const
+{
+    if (!Active())
+        throw DbError(QStringLiteral("%1: Veri kümesi kapalı").arg(objectName()));
+}
+
+void TDDSet::checkBrowse()
+{
+    checkActive();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        Post();
+}
+
+void TDDSet::setCurrent(int row)
+{
+    m_current = row;
+    emit currentChanged(row);
+}
+
+void TDDSet::First()
+{
+    checkBrowse();
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    fire(AfterScroll);
+}
+
+void TDDSet::Last()
+{
+    checkBrowse();
+    FetchAll();
+    setCurrent(int(m_rows.size()) - 1);
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+    fire(AfterScroll);
+}
+
+void TDDSet::Next()
+{
+    checkBrowse();
+    if (m_current + 1 >= m_rows.size())
+        FetchMore(FetchBlock);
+    if (m_current + 1 < m_rows.size()) {
+        setCurrent(m_current + 1);
+        m_bof = false;
+        m_eof = false;
+        fire(AfterScroll);
+    } else {
+        m_eof = true;
+    }
+}
+
+void TDDSet::Prior()
+{
+    checkBrowse();
+    if (m_current > 0) {
+        setCurrent(m_current - 1);
+        m_eof = false;
+        m_bof = false;
+        fire(AfterScroll);
+    } else {
+        m_bof = true;
+    }
+}
+
+void TDDSet::MoveTo(int row)
+{
+    checkBrowse();
+    while (row >= m_rows.size() && FetchMore(FetchBlock)) {
+    }
+    if (row < 0 || row >= m_rows.size())
+        return;
+    setCurrent(row);
+    m_bof = row == 0;
+    m_eof = false;
+    fire(AfterScroll);
+}
+
+QVariant TDDSet::ValueAt(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size())
+        return {};
+    return m_rows.at(row).values.at(field);
+}
+
+qint64 TDDSet::Bookmark() const
+{
+    return m_current >= 0 && m_current < m_rows.size() ? m_rows.at(m_current).serial : 0;
+}
+
+int TDDSet::rowOfSerial(qint64 serial) const
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).serial == serial)
+            return i;
+    return -1;
+}
+
+bool TDDSet::GotoBookmark(qint64 bookmark)
+{
+    const int row = rowOfSerial(bookmark);
+    if (row < 0)
+        return false;
+    MoveTo(row);
+    return true;
+}
+
+bool TDDSet::Locate(const QString &field, const QVariant &value)
+{
+    checkBrowse();
+    const int f = FieldIndex(field);
+    if (f < 0)
+        return false;
+    const QString wanted = TField::TextOf(value, m_fields.at(f).DataType);
+    for (int row = 0;; ++row) {
+        if (row >= m_rows.size() && !FetchMore(FetchBlock))
+            return false;
+        if (TField::TextOf(m_rows.at(row).values.at(f), m_fields.at(f).DataType) == wanted) {
+            MoveTo(row);
+            return true;
+        }
+    }
+}
+
+TField *TDDSet::FindField(const QString &name)
+{
+    const int i = FieldIndex(name);
+    return i < 0 ? nullptr : &m_fields[i];
+}
+
+TField &TDDSet::FieldByName(const QString &name)
+{
+    TField *f = FindField(name);
+    if (!f)
+        throw DbError(QStringLiteral("%1: Alan bulunamadı: %2").arg(objectName(), name));
+    return *f;
+}
+
+int TDDSet::FieldIndex(const QString &name) const
+{
+    return m_fieldIndex.value(name.toUpper(), -1);
+}
+
+const QVector<QVariant> &TDDSet::currentValues() const
+{
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return m_buffer;
+    static const QVector<QVariant> empty;
+    if (m_current < 0 || m_current >= m_rows.size())
+        return empty;
+    return m_rows.at(m_current).values;
+}
+
+void TDDSet::setBufferValue(int field, const QVariant &value)
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        throw DbError(QStringLiteral("%1: Kayıt düzenleme durumunda değil").arg(objectName()));
+    if (field < 0 || field >= m_buffer.size())
+        return;
+    m_buffer[field] = value;
+    m_modified = true;
+    if (m_current >= 0)
+        emit rowChanged(m_current);
+}
+
+// ------------------------------------------------------------------------------- changes
+
+void TDDSet::Insert()
+{
+    checkBrowse();
+    if (!eAllowedUpdateKinds.testFlag(ukInsert))
+        throw OperationAborted();
+    fire(BeforeInsert);
+    m_buffer = QVector<QVariant>(m_fields.size());
+    m_old = m_buffer;
+    m_insertAt = m_current < 0 ? 0 : m_current;
+    m_state = DataSetState::Insert;
+    m_modified = false;
+    try {
+        newRecordDefaults();
+    } catch (...) {
+        m_state = DataSetState::Browse;
+        m_buffer.clear();
+        throw;
+    }
+    fire(AfterInsert);
+}
+
+void TDDSet::Append()
+{
+    checkBrowse();
+    FetchAll();
+    if (!eAllowedUpdateKinds.testFlag(ukInsert))
+        throw OperationAborted();
+    fire(BeforeInsert);
+    m_buffer = QVector<QVariant>(m_fields.size());
+    m_old = m_buffer;
+    m_insertAt = int(m_rows.size());
+    m_state = DataSetState::Insert;
+    m_modified = false;
+    try {
+        newRecordDefaults();
+    } catch (...) {
+        m_state = DataSetState::Browse;
+        m_buffer.clear();
+        throw;
+    }
+    fire(AfterInsert);
+}
+
+void TDDSet::newRecordDefaults()
+{
+    fire(OnNewRecord); // the form's handler sees the first field still empty
+    if (!m_fields.isEmpty()) {
+        const TField &f = m_fields.first();
+        const QString name = f.FieldName.toUpper();
+        const bool plainInteger = f.DataType == ColumnType::Integer || f.DataType == ColumnType::BigInt;
+        if (name.endsWith(QLatin1String("ID")) && name.indexOf(QLatin1String("ID")) == name.size() - 2
+            && plainInteger && f.Kind == FieldKind::Data)
+            m_buffer[0] = NextTableCounter();
+    }
+    if (eSubeZorunlu && m_connection && !m_connection->eSUBEID.isEmpty()) {
+        const int i = FieldIndex(QStringLiteral("SUBEID"));
+        if (i >= 0)
+            m_buffer[i] = m_connection->eSUBEID;
+    }
+}
+
+void TDDSet::Edit()
+{
+    checkActive();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return;
+    if (m_current < 0 || m_current >= m_rows.size())
+        throw DbError(QStringLiteral("%1: Düzenlenecek kayıt yok").arg(objectName()));
+    if (!eAllowedUpdateKinds.testFlag(ukModify))
+        throw OperationAborted();
+    fire(BeforeEdit);
+    m_old = m_rows.at(m_current).values;
+    m_buffer = m_old;
+    m_state = DataSetState::Edit;
+    m_modified = false;
+    fire(AfterEdit);
+}
+
+void TDDSet::nullNumericsToZero()
+{
+    if (eNotSetNumFZero)
+        return;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const TField &f = m_fields.at(i);
+        if (f.Kind != FieldKind::Data || !f.IsNumeric() || f.FieldName.contains(QLatin1String("ID")))
+            continue;
+        if (!m_buffer.at(i).isValid() || m_buffer.at(i).isNull())
+            m_buffer[i] = f.DataType == ColumnType::Float || f.DataType == ColumnType::Money
+                              ? QVariant(0.0)
+                              : QVariant(qint64(0));
+    }
+}
+
+void TDDSet::Post()
+{
+    checkActive();
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    nullNumericsToZero();
+    if (eSubeZorunlu && m_connection && !m_connection->eSUBEID.isEmpty()) {
+        const int i = FieldIndex(QStringLiteral("SUBEID"));
+        if (i >= 0)
+            m_buffer[i] = m_connection->eSUBEID;
+    }
+    fire(BeforePost); // may still abort
+    if (!connection().eUserCode.isEmpty())
+        writePostLog();
+
+    const bool inserting = m_state == DataSetState::Insert;
+    Row row;
+    row.values = m_buffer;
+    calcFields(row);
+    if (inserting) {
+        row.serial = m_nextSerial++;
+        if (CachedUpdates)
+            m_pending.append({Pending::Insert, row.serial, {}, row.values});
+        else
+            writeInsert(row.values, row.serial);
+        // writeInsert may have filled the new key into the buffer
+        if (!CachedUpdates)
+            row.values = m_buffer;
+        const int at = qBound(0, m_insertAt, int(m_rows.size()));
+        m_rows.insert(at, row);
+        m_state = DataSetState::Browse;
+        m_current = at;
+        emit rowInserted(at);
+        setCurrent(at);
+    } else {
+        bool changed = false;
+        for (int i = 0; i < m_fields.size() && !changed; ++i)
+            changed = m_fields.at(i).Kind == FieldKind::Data
+                      && !sameText(m_old.value(i), m_buffer.at(i), m_fields.at(i).DataType);
+        if (changed) {
+            if (CachedUpdates) {
+                // An edit of a row still waiting to be inserted changes that insert.
+                bool merged = false;
+                const qint64 serial = m_rows.at(m_current).serial;
+                for (Pending &p : m_pending)
+                    if (p.serial == serial && p.op != Pending::Delete) {
+                        p.newValues = row.values;
+                        merged = true;
+                    }
+                if (!merged)
+                    m_pending.append({Pending::Update, serial, m_old, row.values});
+            } else {
+                writeUpdate(m_old, row.values);
+            }
+        }
+        row.serial = m_rows.at(m_current).serial;
+        m_rows[m_current] = row;
+        m_state = DataSetState::Browse;
+        emit rowChanged(m_current);
+    }
+    m_buffer.clear();
+    m_old.clear();
+    m_modified = false;
+    m_eof = false;
+    fire(AfterPost);
+}
+
+void TDDSet::Cancel()
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    fire(BeforeCancel);
+    const bool wasInsert = m_state == DataSetState::Insert;
+    m_state = DataSetState::Browse;
+    m_buffer.clear();
+    m_old.clear();
+    m_modified = false;
+    if (m_current >= 0)
+        emit rowChanged(m_current);
+    if (wasInsert && m_rows.isEmpty())
+        m_current = -1;
+    fire(AfterCancel);
+}
+
+void TDDSet::Delete()
+{
+    checkActive();
+    if (m_state == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (m_state == DataSetState::Edit)
+        Cancel();
+    if (m_current < 0 || m_current >= m_rows.size())
+        throw DbError(QStringLiteral("%1: Silinecek kayıt yok").arg(objectName()));
+    if (!eAllowedUpdateKinds.testFlag(ukDelete))
+        throw OperationAborted();
+    fire(BeforeDelete);
+    if (!connection().eUserCode.isEmpty())
+        writeDeleteLog();
+    const Row row = m_rows.at(m_current);
+    if (CachedUpdates) {
+        bool wasPendingInsert = false;
+        for (int i = int(m_pending.size()) - 1; i >= 0; --i)
+            if (m_pending.at(i).serial == row.serial) {
+                wasPendingInsert |= m_pending.at(i).op == Pending::Insert;
+                if (m_pending.at(i).op == Pending::Update)
+                    m_pending[i].op = Pending::Update; // superseded below by the delete
+            }
+        if (wasPendingInsert) {
+            m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                           [&](const Pending &p) { return p.serial == row.serial; }),
+                            m_pending.end());
+        } else {
+            QVector<QVariant> original = row.values;
+            for (const Pending &p : m_pending)
+                if (p.serial == row.serial && p.op == Pending::Update) {
+                    original = p.oldValues;
+                    break;
+                }
+            m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                           [&](const Pending &p) { return p.serial == row.serial; }),
+                            m_pending.end());
+            m_pending.append({Pending::Delete, row.serial, original, {}});
+        }
+    } else {
+        writeDelete(row.values);
+    }
+    const int at = m_current;
+    m_rows.removeAt(at);
+    emit rowRemoved(at);
+    if (m_rows.isEmpty() && !m_fetchedAll)
+        FetchMore(FetchBlock);
+    setCurrent(m_rows.isEmpty() ? -1 : qMin(at, int(m_rows.size()) - 1));
+    m_eof = m_rows.isEmpty();
+    fire(AfterDelete);
+}
+
+void TDDSet::ApplyUpdates()
+{
+    if (m_pending.isEmpty())
+        return;
+    TSarvonaDB &db = connection();
+    {
+        DbTransaction tx(db);
+        for (const Pending &p : m_pending) {
+            switch (p.op) {
+            case Pending::Insert: {
+                const int row = rowOfSerial(p.serial);
+                const QVector<QVariant> saved = m_buffer;
+                writeInsert(p.newValues, p.serial);
+                if (row >= 0 && !m_buffer.isEmpty())
+                    m_rows[row].values = m_buffer;
+                m_buffer = saved;
+                break;
+            }
+            case Pending::Update: writeUpdate(p.oldValues, p.newValues); break;
+            case Pending::Delete: writeDelete(p.oldValues); break;
+            }
+        }
+        tx.commit();
+    }
+    m_pending.clear();
+}
+
+void TDDSet::CancelUpdates()
+{
+    m_pending.clear();
+}
+
+// --------------------------------------------------------------------------------- writes
+
+QString TDDSet::writeTable() const
+{
+    return stripBrackets(TableNameFind());
+}
+
+QStringList TDDSet::KeyFields() const
+{
+    const QString table = writeTable();
+    if (const TableDef *t = SchemaRegistry::instance().table(table)) {
+        const QStringList k = t->keyColumns();
+        if (!k.isEmpty())
+            return k;
+    }
+    if (m_connection && m_connection->isOpen()) {
+        const QSqlIndex idx = m_connection->database().primaryIndex(table);
+        QStringList k;
+        for (int i = 0; i < idx.count(); ++i)
+            k << idx.fieldName(i).toUpper();
+        if (!k.isEmpty())
+            return k;
+    }
+    return m_fields.isEmpty() ? QStringList() : QStringList{m_fields.first().FieldName};
+}
+
+void TDDSet::writeInsert(const QVector<QVariant> &values, qint64 serial)
+{
+    Q_UNUSED(serial)
+    TSarvonaDB &db = connection();
+    const SqlDialect &d = db.dialect();
+    QStringList cols, marks;
+    QVariantList binds;
+    int autoField = -1;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const TField &f = m_fields.at(i);
+        if (f.Kind != FieldKind::Data || !f.Stored)
+            continue;
+        const QVariant &v = values.at(i);
+        if (f.DataType == ColumnType::AutoId && (v.isNull() || !v.isValid())) {
+            autoField = i;
+            continue;
+        }
+        cols << d.quoteIdentifier(f.FieldName);
+        marks << QStringLiteral("?");
+        binds << db.toStored(v, f.DataType);
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(d.quoteIdentifier(writeTable()), cols.join(QLatin1Char(',')),
+                           marks.join(QLatin1Char(',')));
+    if (cols.isEmpty())
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d.quoteIdentifier(writeTable()));
+    if (autoField >= 0 && d.isServer())
+        sql += QStringLiteral(" RETURNING ") + d.quoteIdentifier(m_fields.at(autoField).FieldName);
+    QSqlQuery q = db.exec(sql, binds);
+    if (autoField >= 0) {
+        QVariant id = d.isServer() ? (q.next() ? q.value(0) : QVariant()) : q.lastInsertId();
+        m_buffer = values;
+        if (m_buffer.size() == m_fields.size())
+            m_buffer[autoField] = id.toLongLong();
+    } else {
+        m_buffer = values;
+    }
+}
+
+void TDDSet::writeUpdate(const QVector<QVariant> &oldValues, const QVector<QVariant> &newValues)
+{
+    TSarvonaDB &db = connection();
+    const SqlDialect &d = db.dialect();
+    QStringList sets, where;
+    QVariantList binds, keyBinds;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const TField &f = m_fields.at(i);
+        if (f.Kind != FieldKind::Data || !f.Stored || f.DataType == ColumnType::AutoId)
+            continue;
+        if (sameText(oldValues.value(i), newValues.value(i), f.DataType)
+            && oldValues.value(i).isNull() == newValues.value(i).isNull())
+            continue;
+        sets << d.quoteIdentifier(f.FieldName) + QStringLiteral(" = ?");
+        binds << db.toStored(newValues.value(i), f.DataType);
+    }
+    if (sets.isEmpty())
+        return;
+    for (const QString &k : KeyFields()) {
+        const int i = FieldIndex(k);
+        if (i < 0)
+            throw DbError(QStringLiteral("%1: Anahtar alan listede yok: %2").arg(objectName(), k));
+        where << d.quoteIdentifier(m_fields.at(i).FieldName) + QStringLiteral(" = ?");
+        keyBinds << db.toStored(oldValues.value(i), m_fields.at(i).DataType);
+    }
+    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                .arg(d.quoteIdentifier(writeTable()), sets.join(QLatin1Char(',')),
+                     where.join(QStringLiteral(" AND "))),
+            binds + keyBinds);
+}
+
+void TDDSet::writeDelete(const QVector<QVariant> &oldValues)
+{
+    TSarvonaDB &db = connection();
+    const SqlDialect &d = db.dialect();
+    QStringList where;
+    QVariantList binds;
+    for (const QString &k : KeyFields()) {
+        const int i = FieldIndex(k);
+        if (i < 0)
+            throw DbError(QStringLiteral("%1: Anahtar alan listede yok: %2").arg(objectName(), k));
+        where << d.quoteIdentifier(m_fields.at(i).FieldName) + QStringLiteral(" = ?");
+        binds << db.toStored(oldValues.value(i), m_fields.at(i).DataType);
+    }
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2")
+                .arg(d.quoteIdentifier(writeTable()), where.join(QStringLiteral(" AND "))),
+            binds);
+}
+
+// ---------------------------------------------------------------------------------- LOG
+
+void TDDSet::writePostLog()
+{
+    const bool editing = m_state == DataSetState::Edit;
+    if (editing) {
+        bool anyChange = false;
+        for (int i = 0; i < m_fields.size() && !anyChange; ++i)
+            anyChange = m_fields.at(i).Kind == FieldKind::Data
+                        && !sameText(m_old.value(i), m_buffer.value(i), m_fields.at(i).DataType);
+        if (!anyChange)
+            return;
+    }
+    QString degisiklik = QStringLiteral("BP : ");
+    QString icerik;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const TField &f = m_fields.at(i);
+        if (f.Kind != FieldKind::Data || f.FieldName == QLatin1String("SIFRESI"))
+            continue;
+        const QString now = TField::TextOf(m_buffer.value(i), f.DataType);
+        QString line = padName(f.FieldName) + QLatin1Char(':');
+        if (editing) {
+            const QString old = TField::TextOf(m_old.value(i), f.DataType);
+            if (old != now) {
+                degisiklik += f.FieldName + QLatin1Char(':') + old + QStringLiteral("->") + now
+                              + QStringLiteral(" / ");
+                line += QLatin1Char(' ') + old + QLatin1Char('\t') + QStringLiteral("-->");
+            }
+        }
+        line += QLatin1Char(' ') + now;
+        if (line.size() < 1000)
+            icerik += line + QLatin1Char('\r');
+    }
+    insertLogRow(editing ? QStringLiteral("YENILE") : QStringLiteral("EKLE"), degisiklik, icerik);
+}
+
+void TDDSet::writeDeleteLog()
+{
+    QString icerik;
+    const QVector<QVariant> &values = m_rows.at(m_current).values;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const TField &f = m_fields.at(i);
+        if (f.Kind != FieldKind::Data || f.FieldName == QLatin1String("SIFRESI"))
+            continue;
+        icerik += padName(f.FieldName) + QStringLiteral(": ") + TField::TextOf(values.at(i), f.DataType)
+                  + QLatin1Char('\r');
+    }
+    insertLogRow(QStringLiteral("SIL"), QStringLiteral("BD"), icerik);
+}
+
+void TDDSet::insertLogRow(const QString &islem, QString degisiklik, QString icerik)
+{
+    TSarvonaDB &db = connection();
+    const SqlDialect &d = db.dialect();
+    icerik.replace(QLatin1Char('\''), QLatin1Char(' '));
+    degisiklik.replace(QLatin1Char('\''), QLatin1Char(' '));
+    const QVector<QVariant> &values = m_state == DataSetState::Browse && m_current >= 0
+                                          ? m_rows.at(m_current).values
+                                          : m_buffer;
+    const QString kayitNo = m_fields.isEmpty()
+                                ? QString()
+                                : TField::TextOf(values.value(0), m_fields.first().DataType);
+    const QString sql =
+        QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
+                       "VALUES (%1,%2,%3,%4,%5,%6,%7,%8)")
+            .arg(d.dateLiteral(QDate::currentDate()),
+                 SqlDialect::quote(WorkstationLocale::timeText(QTime::currentTime())),
+                 SqlDialect::quote(db.eUserCode.left(15)), SqlDialect::quote(islem.left(25)),
+                 SqlDialect::quote(TableNameFind().left(15)), SqlDialect::quote(kayitNo.left(25)),
+                 SqlDialect::quote(degisiklik.left(100)), SqlDialect::quote(icerik));
+    try {
+        db.exec(sql);
+    } catch (const DbError &e) {
+        plainMessage(QStringLiteral("Log Kaydedilemedi; ") + e.message());
+    }
+}
+
+// ------------------------------------------------------------------------------ counters
+
+qint64 TDDSet::NextTableCounter()
+{
+    TSarvonaDB &db = connection();
+    const QString table = TableNameFind();
+    const QString tn = stripBrackets(table);
+    try {
+        // One statement hands out the number and moves the counter past it, so two
+        // workstations never get the same one.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QSqlQuery q = db.exec(QStringLiteral("UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE "
+                                                 "[TABLENAME] = %1 RETURNING SIRANO - 1")
+                                      .arg(SqlDialect::quote(table)));
+            if (q.next())
+                return q.value(0).toLongLong();
+            const QString first = m_fields.isEmpty() ? QStringLiteral("ID") : m_fields.first().FieldName;
+            const QVariant max =
+                db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2")
+                              .arg(db.dialect().quoteIdentifier(first), db.dialect().quoteIdentifier(tn)));
+            const qint64 n = max.isNull() ? 1 : max.toLongLong() + 1;
+            QSqlQuery ins = db.exec(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES(%1,%2) "
+                                                   "ON CONFLICT ([TABLENAME]) DO NOTHING")
+                                        .arg(SqlDialect::quote(table))
+                                        .arg(n + 1));
+            if (ins.numRowsAffected() == 1)
+                return n;
+        }
+        throw DbError(QStringLiteral("SAYACLAR"));
+    } catch (const DbError &e) {
+        // A number that cannot be drawn must not start the series again; the insert stops.
+        plainMessage(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım "
+                                    "Yaptırınız.(")
+                     + e.message() + QLatin1Char(')'));
+        throw OperationAborted();
+    }
+}

@@ -1,0 +1,237 @@
+#pragma once
+#include <functional>
+#include <QDate>
+#include <QDateTime>
+#include <QFlags>
+#include <QHash>
+#include <QObject>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include "db/DbError.h"
+#include "db/SqlDialect.h"
+
+class TSarvonaDB;
+class TDDSet;
+
+enum TeFilterOption { foNotUseFilter = 0x1, foNotUseUserFilter = 0x2, foNotUseSubeFilter = 0x4 };
+Q_DECLARE_FLAGS(TeFilterOptions, TeFilterOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TeFilterOptions)
+
+enum TUpdateKind { ukModify = 0x1, ukInsert = 0x2, ukDelete = 0x4 };
+Q_DECLARE_FLAGS(TUpdateKinds, TUpdateKind)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TUpdateKinds)
+
+enum class FieldKind { Data, Calculated, Lookup };
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// One field of a dataset; its value is the current record's.
+class TField
+{
+public:
+    QString FieldName;            // upper case
+    ColumnType DataType = ColumnType::Text;
+    FieldKind Kind = FieldKind::Data;
+    int Size = 0;
+    bool Required = false;
+    bool Stored = true;           // a column of the dataset's table (written on post)
+    QString DisplayLabel;
+    bool Visible = true;
+    int DisplayWidth = 0;
+
+    QVariant Value() const;
+    void SetValue(const QVariant &value);
+    void Clear() { SetValue(QVariant()); }
+    QVariant OldValue() const;
+    bool IsNull() const;
+    // The text of the value as the workstation writes it; empty for null.
+    QString AsString() const;
+    double AsFloat() const;
+    qint64 AsInteger() const;
+    bool AsBoolean() const; // 1 and -1 are both true
+    QDate AsDate() const;
+    QDateTime AsDateTime() const;
+    bool IsNumeric() const;
+    bool IsAutoInc() const { return DataType == ColumnType::AutoId; }
+
+    static QString TextOf(const QVariant &value, ColumnType type);
+
+private:
+    friend class TDDSet;
+    TDDSet *m_ds = nullptr;
+    int m_index = -1;
+};
+
+// The dataset every window and work query uses. It builds its own SELECT from its
+// properties each time it opens, fetches rows lazily, keeps the state of the current record,
+// refuses the kinds of change it is not allowed, numbers new records from SAYACLAR and
+// writes a LOG row for every post and delete while its connection has a log user.
+class TDDSet : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<void(TDDSet &)>;
+
+    explicit TDDSet(QObject *parent = nullptr, const QString &name = {});
+    ~TDDSet() override;
+
+    // --- properties
+    QString eTableName;
+    TeFilterOptions eFilterOptions;
+    QString eFilter;
+    QString eFilterUser;
+    QString eFilterSube;
+    QString eOrder;
+    QString eTop;
+    QString eColumns;
+    bool eNotClrCT = false;
+    bool eDistinct = false;
+    bool eSubeZorunlu = false;
+    bool eNotSetNumFZero = false;
+    TUpdateKinds eAllowedUpdateKinds = ukModify | ukInsert | ukDelete;
+
+    QString CommandText;          // used unchanged when set; emptied at close
+    int FetchBlock = 256;         // rows read from the engine at a time
+    bool CachedUpdates = false;   // posts and deletes wait for ApplyUpdates
+
+    void SetConnection(TSarvonaDB *connection) { m_connection = connection; }
+    TSarvonaDB *Connection() const { return m_connection; }
+    // The connection datasets without one of their own use (the shared data module's DB).
+    static void SetDefaultConnectionProvider(std::function<TSarvonaDB *()> provider);
+
+    // Declared fields (before opening); without declared data fields every column of the
+    // result becomes a field.
+    TField &AddField(const QString &name, ColumnType type, FieldKind kind = FieldKind::Data,
+                     int size = 0);
+    void ClearDeclaredFields();
+    const QVector<TField> &DeclaredFields() const { return m_declared; }
+
+    // --- events, in the order the old dataset fired them
+    Handler BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Handler BeforeInsert, AfterInsert, OnNewRecord;
+    Handler BeforeEdit, AfterEdit;
+    Handler BeforePost, AfterPost;
+    Handler BeforeCancel, AfterCancel;
+    Handler BeforeDelete, AfterDelete;
+    Handler AfterScroll, OnCalcFields;
+
+    // --- opening and closing
+    QString TableNameFind() const;
+    QString BuildSelect() const;  // the SELECT the properties give
+    void Open();                  // throws DbError
+    void Close();
+    void Requery() { Close(); Open(); }
+    bool Active() const { return m_state != DataSetState::Inactive; }
+    DataSetState State() const { return m_state; }
+
+    // --- fields
+    int FieldCount() const { return int(m_fields.size()); }
+    TField &Fields(int index) { return m_fields[index]; }
+    const TField &Fields(int index) const { return m_fields[index]; }
+    TField *FindField(const QString &name);
+    TField &FieldByName(const QString &name); // throws DbError when missing
+    int FieldIndex(const QString &name) const;
+
+    // --- rows and navigation
+    int FetchedCount() const { return int(m_rows.size()); }
+    bool FetchedAll() const { return m_fetchedAll; }
+    bool FetchMore(int rows = -1);        // false when nothing more came
+    void FetchAll();
+    int RecordCount();                     // fetches all rows
+    bool IsEmpty();
+    int RecNo() const { return m_current; } // 0-based; -1 when empty
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    void MoveTo(int row);
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    QVariant ValueAt(int row, int field) const;
+    qint64 Bookmark() const;               // row identity of the current record
+    bool GotoBookmark(qint64 bookmark);
+    bool Locate(const QString &field, const QVariant &value);
+
+    // --- changes
+    void Insert();
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    bool Modified() const { return m_modified; }
+    bool UpdatesPending() const { return !m_pending.isEmpty(); }
+    void ApplyUpdates();                   // one transaction; throws DbError
+    void CancelUpdates();
+
+    // --- numbering
+    qint64 NextTableCounter();
+
+    // The key columns through which posts and deletes find their row.
+    QStringList KeyFields() const;
+
+signals:
+    void rowsFetched(int first, int last);
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void dataReset();
+    void currentChanged(int row);
+
+private:
+    friend class TField;
+    struct Row {
+        qint64 serial = 0;
+        QVector<QVariant> values;
+    };
+    struct Pending {
+        enum Op { Insert, Update, Delete } op;
+        qint64 serial;
+        QVector<QVariant> oldValues;
+        QVector<QVariant> newValues;
+    };
+
+    TSarvonaDB &connection();
+    void setupFields(const QSqlRecord &record);
+    void readRow(Row &row);
+    void calcFields(Row &row);
+    void setCurrent(int row);
+    void checkActive() const;
+    void checkBrowse();
+    QVector<QVariant> &buffer();
+    const QVector<QVariant> &currentValues() const;
+    void setBufferValue(int field, const QVariant &value);
+    void newRecordDefaults();
+    void nullNumericsToZero();
+    void writePostLog();
+    void writeDeleteLog();
+    void insertLogRow(const QString &islem, QString degisiklik, QString icerik);
+    void writeInsert(const QVector<QVariant> &values, qint64 serial);
+    void writeUpdate(const QVector<QVariant> &oldValues, const QVector<QVariant> &newValues);
+    void writeDelete(const QVector<QVariant> &oldValues);
+    QString writeTable() const;
+    int rowOfSerial(qint64 serial) const;
+    void fire(const Handler &h) { if (h) h(*this); }
+
+    TSarvonaDB *m_connection = nullptr;
+    QVector<TField> m_declared;
+    QVector<TField> m_fields;
+    QHash<QString, int> m_fieldIndex;
+    QVector<int> m_queryColumn;          // query column of each field (-1 if none)
+    QSqlQuery *m_query = nullptr;
+    bool m_fetchedAll = true;
+    QVector<Row> m_rows;
+    qint64 m_nextSerial = 1;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    DataSetState m_state = DataSetState::Inactive;
+    QVector<QVariant> m_buffer;          // the record being edited or inserted
+    QVector<QVariant> m_old;             // its values before the edit
+    int m_insertAt = -1;
+    bool m_modified = false;
+    QVector<Pending> m_pending;
+};

@@ -1,0 +1,11 @@
+#include "TSarvonaDB.h"
+
+void TSarvonaDB::Connect()
+{
+    if (BeforeConnect)
+        BeforeConnect(*this);
+    ConnectionSettings s = settings();
+    s.connectTimeoutSeconds = ConnectionTimeout;
+    setSettings(s);
+    open();
+}

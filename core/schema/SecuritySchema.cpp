@@ -1,0 +1,7 @@
+#include "CoreSchema.h"
+
+#include "db/Schema.h"
+
+void registerSecuritySchema()
+{
+}

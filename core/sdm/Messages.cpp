@@ -1,0 +1,91 @@
+// Message boxes and questions with the application title, translated through LANG for
+// users whose language is not Turkish; the status-bar writer and the SQL wait cursor.
+#include "TFSDM.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+
+#include "ui/PromptService.h"
+
+QString TFSDM::ApplicationTitle()
+{
+    return QCoreApplication::applicationName();
+}
+
+void TFSDM::box(int kind, const QString &text, bool translate)
+{
+    const QString shown = translate && UiNotTurkish ? Translate(text) : text;
+    PromptService::current().box(static_cast<PromptService::BoxKind>(kind), ApplicationTitle(), shown);
+}
+
+void TFSDM::ShowInfo(const QString &text) { box(int(PromptService::BoxKind::Info), text, true); }
+void TFSDM::ShowWarning(const QString &text) { box(int(PromptService::BoxKind::Warning), text, true); }
+void TFSDM::ShowError(const QString &text) { box(int(PromptService::BoxKind::Error), text, true); }
+
+bool TFSDM::AskYesNo(const QString &question)
+{
+    const bool translate = !UiLanguage.isEmpty() && UiLanguage != QLatin1String("TURKISH");
+    const QString text = translate ? Translate(question) : question;
+    return PromptService::current().box(PromptService::BoxKind::YesNo, ApplicationTitle(), text)
+           == PromptService::Answer::Yes;
+}
+
+bool TFSDM::AskYesNoCancel(const QString &question)
+{
+    return PromptService::current().box(PromptService::BoxKind::YesNoCancel, ApplicationTitle(), question)
+           == PromptService::Answer::Yes;
+}
+
+QString TFSDM::Translate(const QString &text)
+{
+    if (UiLanguage.isEmpty() || UiLanguage == QLatin1String("TURKISH"))
+        return text;
+    QString result = text;
+    qLang.Close();
+    qLang.SetConnection(&DB);
+    qLang.CommandText = QStringLiteral("SELECT * FROM LANG WHERE LANG=") + SqlQuote(UiLanguage)
+                        + QStringLiteral(" AND SENTENCE=") + SqlQuote(text);
+    try {
+        qLang.Open();
+        if (qLang.IsEmpty()) {
+            DB.exec(QStringLiteral("INSERT INTO LANG VALUES (") + SqlQuote(UiLanguage) + QLatin1Char(',')
+                    + SqlQuote(text) + QLatin1Char(',') + SqlQuote(text) + QLatin1Char(')'));
+        } else {
+            result = qLang.FieldByName(QStringLiteral("TRANSLATION")).AsString();
+            if (result == text) {
+                const auto answer = PromptService::current().input(
+                    QStringLiteral("Please Enter ") + UiLanguage + QStringLiteral(" Translation :"), text,
+                    text, false);
+                if (answer && *answer != text) {
+                    DB.exec(QStringLiteral("UPDATE LANG SET TRANSLATION=") + SqlQuote(*answer)
+                            + QStringLiteral(" WHERE LANG=") + SqlQuote(UiLanguage)
+                            + QStringLiteral(" AND SENTENCE=") + SqlQuote(text));
+                    result = *answer;
+                }
+            }
+        }
+    } catch (const DbError &e) {
+        PromptService::current().box(PromptService::BoxKind::Info, ApplicationTitle(), e.message());
+        result = text;
+    }
+    qLang.Close();
+    return result;
+}
+
+void TFSDM::ShowStatusText(const QString &text, int panel)
+{
+    PromptService::current().statusText(panel, text);
+}
+
+void TFSDM::BeginWaitCursor()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void TFSDM::EndWaitCursor()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,178 @@
+// Settings: CONFIG rows read with a default that is stored on first read, the optional
+// in-memory cache, and the ini files beside the program.
+#include "TFSDM.h"
+
+#include "fs/ProgramFolder.h"
+#include "text/IniFile.h"
+
+namespace {
+QString cacheKey(const QString &section, const QString &key)
+{
+    return (section + QLatin1Char(' ') + key).toUpper();
+}
+
+QString orXXX(const QString &s)
+{
+    return s.isEmpty() ? QStringLiteral("XXX") : s;
+}
+} // namespace
+
+QString TFSDM::GetSetting(const QString &section, const QString &key, const QString &def)
+{
+    return ReadConfigValue(section, key, def);
+}
+
+QString TFSDM::ReadConfigValue(const QString &section, const QString &key, const QString &def)
+{
+    QString cached;
+    if (FindCachedSetting(section, key, cached))
+        return cached;
+    QString result = def;
+    qConfig.Close();
+    qConfig.CommandText = QStringLiteral("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=")
+                          + SqlQuote(SettingsPrefix) + QStringLiteral(" AND SECTIONSTR=") + SqlQuote(section)
+                          + QStringLiteral(" AND KEYNAME=") + SqlQuote(key);
+    try {
+        qConfig.Open();
+    } catch (const DbError &e) {
+        // Without a value the caller works on with the default it gave.
+        box(0, e.message(), false);
+        qConfig.Close();
+        return def;
+    }
+    if (qConfig.IsEmpty()) {
+        try {
+            DB.exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (")
+                    + SqlQuote(SettingsPrefix) + QLatin1Char(',') + SqlQuote(section) + QLatin1Char(',')
+                    + SqlQuote(key) + QLatin1Char(',') + SqlQuote(def) + QLatin1Char(')'));
+        } catch (const DbError &e) {
+            ShowStatusText(QStringLiteral("Config tablosuna yazilamadi: ") + e.message(), 0);
+        }
+    } else {
+        result = qConfig.FieldByName(QStringLiteral("VALUESTR")).AsString();
+    }
+    qConfig.Close();
+    CacheSetting(section, key, result);
+    return result;
+}
+
+void TFSDM::WriteConfigValue(const QString &section, const QString &key, const QString &value)
+{
+    // Delete and insert in one transaction: a failed insert keeps the old value.
+    try {
+        DbTransaction tx(DB);
+        const QString where = QStringLiteral(" WHERE PROGNAME=") + SqlQuote(SettingsPrefix)
+                              + QStringLiteral(" AND SECTIONSTR=") + SqlQuote(section)
+                              + QStringLiteral(" AND KEYNAME=") + SqlQuote(key);
+        DB.exec(QStringLiteral("DELETE FROM [CONFIG]") + where);
+        DB.exec(QStringLiteral("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (")
+                + SqlQuote(SettingsPrefix) + QLatin1Char(',') + SqlQuote(section) + QLatin1Char(',')
+                + SqlQuote(key) + QLatin1Char(',') + SqlQuote(value) + QLatin1Char(')'));
+        tx.commit();
+    } catch (const DbError &e) {
+        ShowInfo(e.message());
+    }
+    ForgetCachedSetting(section, key);
+}
+
+void TFSDM::SetSetting(const QString &section, const QString &key, const QString &value)
+{
+    WriteConfigValue(section, key, value);
+    ForgetCachedSetting(section, key);
+}
+
+QString TFSDM::ReadStationConfig(const QString &section, const QString &key, const QString &def)
+{
+    return GetSetting(ComputerName + QLatin1Char('-') + section, key, def);
+}
+
+void TFSDM::WriteStationConfig(const QString &section, const QString &key, const QString &value)
+{
+    SetSetting(ComputerName + QLatin1Char('-') + section, key, value);
+}
+
+bool TFSDM::FindCachedSetting(const QString &section, const QString &key, QString &value) const
+{
+    if (!SettingsCacheOn || !m_cacheMade)
+        return false;
+    const auto it = m_cache.constFind(cacheKey(section, key));
+    if (it == m_cache.constEnd())
+        return false;
+    value = *it;
+    return true;
+}
+
+void TFSDM::CacheSetting(const QString &section, const QString &key, const QString &value)
+{
+    m_cacheMade = true;
+    const QString k = cacheKey(section, key);
+    if (!m_cache.contains(k))
+        m_cache.insert(k, value);
+}
+
+void TFSDM::ForgetCachedSetting(const QString &section, const QString &key)
+{
+    if (m_cacheMade)
+        m_cache.remove(cacheKey(section, key));
+}
+
+void TFSDM::ClearSettingsCache()
+{
+    m_cache.clear();
+}
+
+QString TFSDM::ReadDatabaseIni(const QString &section, const QString &key, const QString &def)
+{
+    return ReadIniSetting(QStringLiteral("Database"), section, key, def);
+}
+
+void TFSDM::WriteDatabaseIni(const QString &section, const QString &key, const QString &value)
+{
+    WriteIniSetting(QStringLiteral("Database"), section, key, value);
+}
+
+QString TFSDM::ReadIniSetting(const QString &file, const QString &section, const QString &key,
+                              const QString &def)
+{
+    const QString s = orXXX(section), k = orXXX(key);
+    const bool bypassCache = file.startsWith(QLatin1String("DATA"), Qt::CaseInsensitive);
+    QString cached;
+    if (!bypassCache && FindCachedSetting(s, k, cached))
+        return cached;
+    IniFile ini(ProgramFolder::resolve(file + QStringLiteral(".Ini")));
+    if (!ini.load())
+        return def;
+    QString result = def;
+    if (!ini.contains(s, k)) {
+        ini.setValue(s, k, def);
+        ini.save();
+    } else {
+        result = ini.value(s, k);
+    }
+    if (!bypassCache && SettingsCacheOn)
+        CacheSetting(s, k, result);
+    return result;
+}
+
+void TFSDM::WriteIniSetting(const QString &file, const QString &section, const QString &key,
+                            const QString &value)
+{
+    IniFile ini(ProgramFolder::resolve(file + QStringLiteral(".Ini")));
+    ini.load();
+    ini.setValue(orXXX(section), orXXX(key), value);
+    ini.save();
+}
+
+QString TFSDM::ReadTnmSetting(const QString &formFile, const QString &section, const QString &key,
+                              const QString &def)
+{
+    const QString s = orXXX(section), k = orXXX(key);
+    IniFile ini(ProgramFolder::resolve(QStringLiteral("Tnm\\") + formFile + QStringLiteral(".Tnm")));
+    ini.load();
+    const QString v = ini.value(s, k);
+    if (!v.isEmpty())
+        return v;
+    ini.setValue(s, k, def);
+    ini.save();
+    return def;
+}

@@ -1,0 +1,319 @@
+// The SQL runners, row tests and lookups on the work queries, the literal builders, the
+// error log and the action logs.
+#include "TFSDM.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "fs/ProgramFolder.h"
+#include "text/IniFile.h"
+#include "text/WorkstationLocale.h"
+
+namespace {
+struct WaitCursor {
+    WaitCursor() { TFSDM::BeginWaitCursor(); }
+    ~WaitCursor() { TFSDM::EndWaitCursor(); }
+};
+
+QString oneLine(QString s)
+{
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return s;
+}
+} // namespace
+
+bool TFSDM::IsSelectStatement(const QString &statement)
+{
+    const int at = statement.indexOf(QLatin1String("SELECT")); // upper case only
+    return at >= 0 && at <= 2;
+}
+
+void TFSDM::applyCommandTimeout(TDDSet *query)
+{
+    Q_UNUSED(query)
+    const QString text = GetSetting(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"),
+                                    QStringLiteral("300"));
+    bool ok = false;
+    const int seconds = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' geçerli bir tamsayı değil").arg(text));
+    DB.setCommandTimeout(seconds);
+}
+
+void TFSDM::runOn(TDDSet &query, const QString &statement, bool applyTimeout, Failure selectFailure,
+                  Failure execFailure)
+{
+    query.Close();
+    WaitCursor wait;
+    query.SetConnection(&DB);
+    query.eTableName.clear();
+    if (applyTimeout)
+        applyCommandTimeout(&query);
+    if (IsSelectStatement(statement)) {
+        query.CommandText = statement;
+        try {
+            query.Open();
+        } catch (const DbError &e) {
+            if (e.connectionLost()) {
+                // The next statement connects again through the before-connect handler.
+                DB.Disconnect();
+                if (selectFailure != Failure::Quiet)
+                    ReportError(e.message());
+                return;
+            }
+            switch (selectFailure) {
+            case Failure::Report:
+                ReportError(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + e.message());
+                ReportError(e.message());
+                break;
+            case Failure::InfoBox:
+                ShowInfo(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + e.message());
+                break;
+            case Failure::Quiet: break;
+            case Failure::Pass: throw;
+            }
+        }
+        return;
+    }
+    if (SqlTraceOn)
+        appendSqlTrace(statement);
+    try {
+        DB.exec(statement);
+    } catch (const DbError &e) {
+        if (e.connectionLost())
+            DB.Disconnect();
+        switch (execFailure) {
+        case Failure::Report: ReportError(e.message() + QLatin1Char(' ') + statement); break;
+        case Failure::InfoBox: ShowInfo(e.message()); break;
+        case Failure::Quiet: break;
+        case Failure::Pass: throw;
+        }
+    }
+}
+
+void TFSDM::RunSql(const QString &s) { runOn(q, s, true, Failure::Report, Failure::Report); }
+void TFSDM::RunSqlL(const QString &s) { runOn(qL, s, false, Failure::Report, Failure::Report); }
+void TFSDM::RunSqlQuiet(const QString &s) { runOn(q, s, false, Failure::Quiet, Failure::Quiet); }
+void TFSDM::RunSqlQ2(const QString &s) { runOn(q2, s, true, Failure::InfoBox, Failure::Pass); }
+void TFSDM::RunSqlQ3(const QString &s) { runOn(q3, s, true, Failure::InfoBox, Failure::Pass); }
+void TFSDM::RunSqlQ4(const QString &s) { runOn(q4, s, true, Failure::InfoBox, Failure::Pass); }
+void TFSDM::RunSqlQ5(const QString &s) { runOn(q5, s, false, Failure::InfoBox, Failure::Pass); }
+void TFSDM::RunSqlQ6(const QString &s) { runOn(q6, s, false, Failure::InfoBox, Failure::Pass); }
+
+bool TFSDM::rowTest(TDDSet &query, const QString &statement, bool quiet)
+{
+    query.Close();
+    WaitCursor wait;
+    query.SetConnection(&DB);
+    query.eTableName.clear();
+    query.CommandText = statement;
+    try {
+        query.Open();
+    } catch (const DbError &e) {
+        if (quiet) {
+            ShowStatusText(e.message(), 0);
+            return false;
+        }
+        if (e.connectionLost()) {
+            DB.Disconnect();
+            return false;
+        }
+        ReportError(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + e.message());
+        return false;
+    }
+    return !query.IsEmpty();
+}
+
+bool TFSDM::QueryHasRows(const QString &s) { return rowTest(qRapor, s, false); }
+bool TFSDM::QueryHasRows2(const QString &s) { return rowTest(qRapor2, s, false); }
+bool TFSDM::QueryHasRows4(const QString &s) { return rowTest(qRapor4, s, false); }
+bool TFSDM::QueryHasRowsDate(const QString &s) { return rowTest(qRaporTarih, s, false); }
+bool TFSDM::QueryHasRowsQuiet(const QString &s) { return rowTest(qRapor, s, true); }
+
+std::unique_ptr<TDDSet> TFSDM::OpenNewQuery(const QString &statement)
+{
+    auto query = std::make_unique<TDDSet>();
+    rowTest(*query, statement, false);
+    return query;
+}
+
+QString TFSDM::LookupValueL(const QString &statement)
+{
+    qL.Close();
+    qL.SetConnection(&DB);
+    qL.CommandText = statement;
+    try {
+        qL.Open();
+    } catch (const DbError &e) {
+        ReportError(QStringLiteral("SQLLookup: ") + statement + QLatin1Char(' ') + e.message());
+        return {};
+    }
+    if (qL.IsEmpty() || qL.FieldCount() == 0)
+        return {};
+    return qL.Fields(0).AsString();
+}
+
+QString TFSDM::LookupValue(const QString &statement)
+{
+    RunSqlQuiet(statement);
+    if (!q.Active() || q.IsEmpty() || q.FieldCount() == 0)
+        return QStringLiteral(" ");
+    return q.Fields(0).AsString();
+}
+
+double TFSDM::LookupFloat(const QString &statement)
+{
+    qL.Close();
+    qL.SetConnection(&DB);
+    qL.CommandText = statement;
+    try {
+        qL.Open();
+    } catch (const DbError &e) {
+        ShowInfo(e.message());
+        return 0;
+    }
+    if (qL.IsEmpty() || qL.FieldCount() == 0 || qL.Fields(0).IsNull())
+        return 0;
+    return qL.Fields(0).AsFloat();
+}
+
+QString TFSDM::GetDataSourceName() const
+{
+    const QString cs = DB.ConnectionString();
+    const int at = cs.indexOf(QLatin1String("Data Source="));
+    if (at < 0)
+        return QStringLiteral("No Database Selected");
+    const int start = at + 12;
+    const int end = cs.indexOf(QLatin1Char(';'), start);
+    return end < 0 ? cs.mid(start) : cs.mid(start, end - start);
+}
+
+// ------------------------------------------------------------------------------ literals
+
+QString TFSDM::SqlQuote(const QString &text)
+{
+    return SqlDialect::quote(text);
+}
+
+QString TFSDM::SqlQuoteBacktick(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1Char('`'));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString TFSDM::DateSqlLiteral(const QDate &date) const
+{
+    return Dialect().dateLiteral(date);
+}
+
+QString TFSDM::DateTimeToSqlLiteral(const QDateTime &dateTime) const
+{
+    return Dialect().dateTimeLiteral(dateTime);
+}
+
+QString TFSDM::FloatToSqlText(double value)
+{
+    return SqlDialect::numberLiteral(value);
+}
+
+// ---------------------------------------------------------------------------------- logs
+
+void TFSDM::ReportError(const QString &message)
+{
+    if (GetSetting(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Goster"), QStringLiteral("1"))
+        == QLatin1String("1"))
+        ShowError(message);
+    if (GetSetting(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Kaydet"), QStringLiteral("1"))
+        == QLatin1String("1"))
+        AppendErrorLog(message);
+}
+
+void TFSDM::AppendErrorLog(const QString &message)
+{
+    try {
+        const QString folder = ProgramFolder::ensureFolder(QStringLiteral("Errors"));
+        const QString path = folder + QStringLiteral("/ErrorLog.Txt");
+        const QDateTime now = QDateTime::currentDateTime();
+        IniFile ini(path);
+        bool ok = ini.load();
+        if (ok) {
+            ini.setValue(WorkstationLocale::dateText(now.date()),
+                         WorkstationLocale::timeText(now.time()) + QStringLiteral(" : ") + UserCode,
+                         oneLine(message));
+            ok = ini.save();
+        }
+        if (!ok) {
+            // Move the unwritable file aside so that the next message starts a new one.
+            QFile::rename(path, folder + QLatin1Char('/') + WorkstationLocale::dateText(now.date())
+                                    + QStringLiteral("ErrorLog.Txt"));
+        }
+    } catch (...) {
+    }
+}
+
+void TFSDM::AppendActionLog(const QString &fileName, const QString &line)
+{
+    try {
+        QString name = fileName;
+        name.replace(QLatin1Char('/'), QLatin1Char('.'));
+        name = QFileInfo(name.replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+        const QString folder = ProgramFolder::ensureFolder(QStringLiteral("Actions"));
+        IniFile ini(folder + QLatin1Char('/') + name);
+        if (!ini.load())
+            return;
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString key = WorkstationLocale::dateTimeText(now) + QStringLiteral(" (")
+                            + QString::number(QRandomGenerator::global()->bounded(10, 99))
+                            + QLatin1Char(')');
+        ini.setValue(QStringLiteral("Liste"), key, oneLine(line));
+        ini.save();
+    } catch (...) {
+    }
+}
+
+void TFSDM::appendSqlTrace(const QString &statement)
+{
+    AppendActionLog(QStringLiteral("SQL") + WorkstationLocale::dateText(ProgramDate()),
+                    QStringLiteral(" Program : ") + QCoreApplication::applicationFilePath()
+                        + QStringLiteral(" Kullanıcı : ") + UserCode + QStringLiteral(" \"")
+                        + statement + QStringLiteral(" \""));
+}
+
+void TFSDM::AddMissingColumns(TDDSet &dataset)
+{
+    q.Close();
+    q.SetConnection(&DB);
+    q.eTableName = dataset.eTableName;
+    q.CommandText.clear();
+    try {
+        q.Open();
+    } catch (const DbError &e) {
+        ShowInfo(q.BuildSelect() + Translate(QStringLiteral(" : Belirtilen Table Yok Versiyon Yenile Yaptırınız"))
+                 + QLatin1Char('\r') + e.message());
+        q.eTableName.clear();
+        return;
+    }
+    QStringList missing;
+    QVector<TField> toAdd;
+    for (const TField &f : dataset.DeclaredFields())
+        if (f.Kind == FieldKind::Data && q.FieldIndex(f.FieldName) < 0)
+            toAdd.append(f);
+    q.Close();
+    q.eTableName.clear();
+    const SqlDialect &d = Dialect();
+    for (const TField &f : toAdd) {
+        if (f.DataType == ColumnType::AutoId || f.DataType == ColumnType::Blob) {
+            ShowInfo(Translate(QStringLiteral("Bu Alan Tipi Bulunamadı; Field Name :")) + f.FieldName);
+            continue;
+        }
+        const QString type = d.columnTypeName(f.DataType, f.Size > 0 ? f.Size : 50);
+        RunSqlQ3(QStringLiteral("ALTER TABLE [") + dataset.eTableName + QStringLiteral("] ADD ")
+                 + f.FieldName + QLatin1Char(' ') + type);
+    }
+    dataset.Open();
+}

@@ -1,0 +1,171 @@
+#pragma once
+#include <functional>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "SqlDialect.h"
+
+class SqlConnection;
+
+struct ColumnDef
+{
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int size = 0;          // text columns
+    bool notNull = false;
+    QString defaultSql;    // a literal both engines take ("0", "''")
+};
+
+struct ForeignKeyDef
+{
+    QStringList columns;
+    QString refTable;
+    QStringList refColumns;
+    QString onDelete;      // "" (refuse), "CASCADE", "SET NULL"
+};
+
+struct IndexDef
+{
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+struct TableDef
+{
+    QString name;
+    QVector<ColumnDef> columns;
+    QStringList primaryKey;            // empty: the AutoId column, if any
+    QVector<ForeignKeyDef> foreignKeys;
+    QVector<IndexDef> indexes;
+
+    const ColumnDef *column(const QString &name) const; // case-insensitive
+    QStringList keyColumns() const;                     // primary key or AutoId column
+};
+
+// Builds a table definition line by line:
+//   Table("SAYACLAR").text("TABLENAME", 60).notNull().bigInt("SIRANO").key({"TABLENAME"})
+class Table
+{
+public:
+    explicit Table(const QString &name) { m_def.name = name; }
+    Table &column(const QString &name, ColumnType type, int size = 0)
+    {
+        ColumnDef c;
+        c.name = name;
+        c.type = type;
+        c.size = size;
+        m_def.columns.append(c);
+        return *this;
+    }
+    Table &autoId(const QString &n) { return column(n, ColumnType::AutoId); }
+    Table &integer(const QString &n) { return column(n, ColumnType::Integer); }
+    Table &smallInt(const QString &n) { return column(n, ColumnType::SmallInt); }
+    Table &bigInt(const QString &n) { return column(n, ColumnType::BigInt); }
+    Table &boolean(const QString &n) { return column(n, ColumnType::Boolean); }
+    Table &floating(const QString &n) { return column(n, ColumnType::Float); }
+    Table &money(const QString &n) { return column(n, ColumnType::Money); }
+    Table &text(const QString &n, int size) { return column(n, ColumnType::Text, size); }
+    Table &memo(const QString &n) { return column(n, ColumnType::Memo); }
+    Table &date(const QString &n) { return column(n, ColumnType::Date); }
+    Table &dateTime(const QString &n) { return column(n, ColumnType::DateTime); }
+    Table &blob(const QString &n) { return column(n, ColumnType::Blob); }
+    // Modify the column added last.
+    Table &notNull()
+    {
+        m_def.columns.last().notNull = true;
+        return *this;
+    }
+    Table &defaultSql(const QString &sql)
+    {
+        m_def.columns.last().defaultSql = sql;
+        return *this;
+    }
+    Table &key(const QStringList &columns)
+    {
+        m_def.primaryKey = columns;
+        return *this;
+    }
+    Table &foreignKey(const QStringList &columns, const QString &refTable,
+                      const QStringList &refColumns, const QString &onDelete = {})
+    {
+        m_def.foreignKeys.append({columns, refTable, refColumns, onDelete});
+        return *this;
+    }
+    Table &index(const QString &name, const QStringList &columns, bool unique = false)
+    {
+        m_def.indexes.append({name, columns, unique});
+        return *this;
+    }
+    operator const TableDef &() const { return m_def; }
+    const TableDef &def() const { return m_def; }
+
+private:
+    TableDef m_def;
+};
+
+// A view with one text per engine (the same text when both take it). Views written
+// through get INSTEAD OF triggers on SQLite and rules or triggers on the server, given as
+// extra statements run after the view is made.
+struct ViewDef
+{
+    QString name;
+    QString fileSql;
+    QString serverSql;
+    QStringList fileAfter;
+    QStringList serverAfter;
+};
+
+// A numbered schema step for changes that creating missing tables and columns cannot
+// express; each runs once, in its own transaction, and must be safe to run twice.
+struct SchemaStep
+{
+    int number;
+    QString description;
+    std::function<void(SqlConnection &)> apply;
+};
+
+// The company database's schema: every subsystem registers its own tables once, and the
+// DDL for both engines comes from these definitions.
+class SchemaRegistry
+{
+public:
+    static SchemaRegistry &instance();
+
+    void addTable(const TableDef &table);
+    void addView(const ViewDef &view);
+    void addServerPrelude(const QString &sql); // functions, schemas: server kind only
+    void addStep(const SchemaStep &step);
+
+    const TableDef *table(const QString &name) const; // case-insensitive
+    const QVector<TableDef> &tables() const { return m_tables; }
+    const QVector<ViewDef> &views() const { return m_views; }
+    const QStringList &serverPrelude() const { return m_prelude; }
+    const QVector<SchemaStep> &steps() const { return m_steps; }
+    // The version a database made by this program carries: the highest step number.
+    int version() const;
+
+private:
+    QVector<TableDef> m_tables;
+    QHash<QString, int> m_index;
+    QVector<ViewDef> m_views;
+    QStringList m_prelude;
+    QVector<SchemaStep> m_steps;
+};
+
+namespace SchemaBuilder {
+
+QStringList createTableSql(const TableDef &table, const SqlDialect &dialect);
+QString columnSql(const ColumnDef &column, const SqlDialect &dialect);
+// The server script that makes a new company database (DB/dbscript.sql).
+QString serverScript(const SchemaRegistry &registry);
+// Brings a database up to the registry: missing tables and columns, views made again,
+// pending numbered steps. Refuses a database newer than the program.
+void apply(SqlConnection &connection, const SchemaRegistry &registry);
+// Columns the table has in the database, upper-case.
+QStringList existingColumns(SqlConnection &connection, const QString &table);
+bool tableExists(SqlConnection &connection, const QString &table);
+
+} // namespace SchemaBuilder

@@ -1,0 +1,290 @@
+#include "SqlConnection.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QDateTime>
+#include <cmath>
+
+#include "SqliteFunctions.h"
+
+namespace {
+QAtomicInt g_connectionSerial;
+}
+
+void ConnectionSettings::splitServerName(const QString &serverName, QString *host, int *port)
+{
+    QString name = serverName.trimmed();
+    int p = 5432;
+    int sep = name.lastIndexOf(QLatin1Char(':'));
+    if (sep < 0)
+        sep = name.lastIndexOf(QLatin1Char(','));
+    if (sep > 0) {
+        bool ok = false;
+        const int v = name.mid(sep + 1).trimmed().toInt(&ok);
+        if (ok) {
+            p = v;
+            name = name.left(sep).trimmed();
+        }
+    }
+    if (host)
+        *host = name;
+    if (port)
+        *port = p;
+}
+
+QString ConnectionSettings::describe() const
+{
+    if (kind == DbKind::File)
+        return QStringLiteral("Provider=SQLite;Data Source=%1;Persist Security Info=False")
+            .arg(filePath);
+    return QStringLiteral("Provider=PostgreSQL;User ID=%1;Initial Catalog=%2;Data Source=%3:%4")
+        .arg(user, database, host)
+        .arg(port);
+}
+
+SqlConnection::SqlConnection()
+    : m_name(QStringLiteral("omk-%1").arg(g_connectionSerial.fetchAndAddOrdered(1)))
+{
+}
+
+SqlConnection::~SqlConnection()
+{
+    close();
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+void SqlConnection::setSettings(const ConnectionSettings &settings)
+{
+    close();
+    m_settings = settings;
+}
+
+void SqlConnection::open()
+{
+    close();
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+    if (m_settings.kind == DbKind::File) {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db.setDatabaseName(m_settings.filePath);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    } else {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        m_db.setHostName(m_settings.host);
+        m_db.setPort(m_settings.port);
+        m_db.setDatabaseName(m_settings.database);
+        m_db.setUserName(m_settings.user);
+        m_db.setPassword(m_settings.password);
+        m_db.setConnectOptions(
+            QStringLiteral("connect_timeout=%1").arg(qMax(1, m_settings.connectTimeoutSeconds)));
+    }
+    m_db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!m_db.open())
+        throw DbError(QStringLiteral("Veritabanına bağlanılamadı"), m_db.lastError().text(), {},
+                      true);
+    m_depth = 0;
+    if (m_settings.kind == DbKind::File) {
+        registerSqliteFunctions(m_db);
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    } else {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("SET client_min_messages = warning"));
+        if (m_commandTimeout > 0)
+            dialect().setStatementTimeout(m_db, m_commandTimeout);
+    }
+    afterOpen();
+}
+
+void SqlConnection::close()
+{
+    if (m_db.isValid() && m_db.isOpen())
+        m_db.close();
+    m_depth = 0;
+}
+
+bool SqlConnection::isOpen() const
+{
+    return m_db.isValid() && m_db.isOpen();
+}
+
+QSqlQuery SqlConnection::newQuery() const
+{
+    QSqlQuery q(m_db);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    return q;
+}
+
+DbError SqlConnection::errorOf(const QSqlError &error, const QString &statement) const
+{
+    const bool lost = dialect().isConnectionLost(m_db, error);
+    QString engine = error.databaseText();
+    if (engine.isEmpty())
+        engine = error.text();
+    return DbError(engine, engine, statement, lost);
+}
+
+QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &binds)
+{
+    ensureOpen();
+    const QString text = dialect().adaptSql(sql);
+    QSqlQuery q = newQuery();
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(text);
+    } else {
+        ok = q.prepare(text);
+        if (ok) {
+            for (const QVariant &v : binds)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        throw errorOf(q.lastError(), sql);
+    return q;
+}
+
+QVariant SqlConnection::scalar(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+QVariant SqlConnection::toStored(const QVariant &value, ColumnType type) const
+{
+    if (!value.isValid() || value.isNull())
+        return value;
+    const bool file = m_settings.kind == DbKind::File;
+    switch (type) {
+    case ColumnType::Boolean:
+        return value.toBool() ? 1 : 0;
+    case ColumnType::Date: {
+        const QDate d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date()
+                                                                : value.toDate();
+        if (!d.isValid())
+            return QVariant(QMetaType(QMetaType::QString));
+        return file ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(d);
+    }
+    case ColumnType::DateTime: {
+        const QDateTime dt = value.typeId() == QMetaType::QDate
+                                 ? value.toDate().startOfDay()
+                                 : value.toDateTime();
+        if (!dt.isValid())
+            return QVariant(QMetaType(QMetaType::QString));
+        return file ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(dt);
+    }
+    case ColumnType::Money:
+        // NUMERIC(19,4) rounds on the server; SQLite keeps what it gets, so round here.
+        return std::round(value.toDouble() * 10000.0) / 10000.0;
+    case ColumnType::Float:
+        return value.toDouble();
+    case ColumnType::AutoId:
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::BigInt:
+        if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+            return QVariant(QMetaType(QMetaType::LongLong));
+        return value.toLongLong();
+    default:
+        if (value.typeId() == QMetaType::QDateTime && file)
+            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (value.typeId() == QMetaType::QDate && file)
+            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return value;
+    }
+}
+
+QVariant SqlConnection::fromStored(const QVariant &value, ColumnType type)
+{
+    if (value.isNull() || !value.isValid())
+        return value;
+    switch (type) {
+    case ColumnType::Date:
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString();
+            return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        }
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().date();
+        return value;
+    case ColumnType::DateTime:
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString();
+            if (s.size() <= 10)
+                return QDate::fromString(s, QStringLiteral("yyyy-MM-dd")).startOfDay();
+            QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!dt.isValid())
+                dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+            return dt;
+        }
+        if (value.typeId() == QMetaType::QDate)
+            return value.toDate().startOfDay();
+        return value;
+    case ColumnType::Money:
+    case ColumnType::Float:
+        return value.toDouble();
+    case ColumnType::AutoId:
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::BigInt:
+    case ColumnType::Boolean:
+        if (value.typeId() == QMetaType::Double)
+            return qint64(std::llround(value.toDouble()));
+        return value.toLongLong();
+    default:
+        return value;
+    }
+}
+
+void SqlConnection::begin()
+{
+    ensureOpen();
+    if (m_depth == 0)
+        exec(dialect().beginTransactionSql());
+    else
+        exec(QStringLiteral("SAVEPOINT omk_sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void SqlConnection::commit()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE SAVEPOINT omk_sp%1").arg(m_depth));
+}
+
+void SqlConnection::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (!isOpen())
+        return;
+    if (m_depth == 0)
+        exec(QStringLiteral("ROLLBACK"));
+    else
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT omk_sp%1").arg(m_depth));
+}
+
+void SqlConnection::setCommandTimeout(int seconds)
+{
+    if (seconds == m_commandTimeout)
+        return;
+    m_commandTimeout = seconds;
+    if (isOpen())
+        dialect().setStatementTimeout(m_db, seconds);
+}

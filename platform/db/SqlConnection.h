@@ -1,0 +1,124 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include "DbError.h"
+#include "SqlDialect.h"
+
+// What a connection needs to open one company database of either kind. The values are
+// handed to the driver field by field; nothing is joined into a text a ";" could change.
+struct ConnectionSettings
+{
+    DbKind kind = DbKind::File;
+    QString filePath;        // File kind: the SQLite file
+    QString host;            // Server kind
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+    int connectTimeoutSeconds = 80;
+
+    // "host", "host:port" or "host,port" as a server name is written in Database.Ini.
+    static void splitServerName(const QString &serverName, QString *host, int *port);
+    // A readable description in the old connection-string form, never with the password.
+    QString describe() const;
+};
+
+// One open database, its dialect, and the statement helpers every caller uses. Every
+// statement passes through the dialect's adaptSql, so the system's [bracketed] SQL runs on
+// both engines. Failures are thrown as DbError.
+class SqlConnection
+{
+public:
+    SqlConnection();
+    virtual ~SqlConnection();
+    SqlConnection(const SqlConnection &) = delete;
+    SqlConnection &operator=(const SqlConnection &) = delete;
+
+    void setSettings(const ConnectionSettings &settings);
+    const ConnectionSettings &settings() const { return m_settings; }
+
+    // Opens with the current settings; throws DbError when the database cannot be opened.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    QSqlDatabase &database() { return m_db; }
+    const SqlDialect &dialect() const { return SqlDialect::forKind(m_settings.kind); }
+    DbKind kind() const { return m_settings.kind; }
+    const QString &connectionName() const { return m_name; }
+
+    // A query on this connection with the system's reading rules (amounts as numbers).
+    QSqlQuery newQuery() const;
+    // Runs a statement (adapted to the dialect) with optional bound values; throws DbError.
+    QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
+    // Runs a statement and returns the first column of its first row (invalid when none).
+    QVariant scalar(const QString &sql, const QVariantList &binds = {});
+    // A value as this engine stores it (dates as ISO text on SQLite, booleans as integers).
+    QVariant toStored(const QVariant &value, ColumnType type) const;
+    // A value read from this engine as the program uses it.
+    static QVariant fromStored(const QVariant &value, ColumnType type);
+
+    // Transactions; nested calls use savepoints. Prefer the DbTransaction guard.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // Statement timeout in seconds (the server kind only).
+    void setCommandTimeout(int seconds);
+    int commandTimeout() const { return m_commandTimeout; }
+
+    // Builds the DbError of a failed query, marking a lost connection.
+    DbError errorOf(const QSqlError &error, const QString &statement) const;
+
+    // Opens the connection when it is closed (a lost connection reconnects here).
+    virtual void ensureOpen()
+    {
+        if (!isOpen())
+            open();
+    }
+
+protected:
+    virtual void afterOpen() {}
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+    ConnectionSettings m_settings;
+    int m_depth = 0;
+    int m_commandTimeout = 0;
+};
+
+// Commits only when told; the destructor rolls back otherwise.
+class DbTransaction
+{
+public:
+    explicit DbTransaction(SqlConnection &connection) : m_connection(connection)
+    {
+        m_connection.begin();
+    }
+    ~DbTransaction()
+    {
+        if (!m_done) {
+            try {
+                m_connection.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_connection.commit();
+        m_done = true;
+    }
+    DbTransaction(const DbTransaction &) = delete;
+    DbTransaction &operator=(const DbTransaction &) = delete;
+
+private:
+    SqlConnection &m_connection;
+    bool m_done = false;
+};

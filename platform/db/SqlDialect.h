@@ -1,0 +1,82 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+class QSqlError;
+
+enum class DbKind { File, Server }; // File: SQLite; Server: PostgreSQL
+
+// Logical column types of the schema; each dialect names them in its DDL.
+enum class ColumnType {
+    AutoId,    // auto-increment integer key
+    Integer,
+    SmallInt,
+    BigInt,
+    Boolean,   // stored as an integer: 1 or -1 is true, 0 false
+    Float,
+    Money,     // amounts: NUMERIC(19,4) on the server, REAL on SQLite
+    Text,      // with a size
+    Memo,
+    Date,      // whole day
+    DateTime,
+    Blob,
+};
+
+// Every difference between the two engines lives behind this interface: quoting, literals,
+// row limits, expression builders, DDL names and the few facts about errors and locks.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    static const SqlDialect &forKind(DbKind kind);
+
+    virtual DbKind kind() const = 0;
+    bool isServer() const { return kind() == DbKind::Server; }
+
+    // An identifier as a statement must write it ([NAME] on SQLite; NAME, or "name" for
+    // reserved words, on PostgreSQL, where tables were created unquoted).
+    virtual QString quoteIdentifier(const QString &name) const = 0;
+    // The system's SQL text written with [brackets] and "SELECT TOP n", made fit for this
+    // engine: brackets become this engine's quoting and TOP becomes a LIMIT. String
+    // literals are left alone.
+    virtual QString adaptSql(const QString &sql) const = 0;
+
+    // Literals. Text is quoted with doubled apostrophes; dates are ISO on both engines.
+    static QString quote(const QString &text);
+    QString dateLiteral(const QDate &date) const;
+    QString dateTimeLiteral(const QDateTime &dateTime) const;
+    static QString numberLiteral(double value);
+    QString boolLiteral(bool value) const { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+    // Expression builders.
+    QString limitClause(int rows) const { return QStringLiteral(" LIMIT %1").arg(rows); }
+    QString ifNull(const QString &expr, const QString &fallback) const;
+    QString ifThenElse(const QString &condition, const QString &then, const QString &otherwise) const;
+    QString concat(const QStringList &parts) const;
+    QString trim(const QString &expr) const;
+    // Case-insensitive pattern match that also folds the Turkish dotted and dotless i.
+    virtual QString likeInsensitive(const QString &expr, const QString &patternSql) const = 0;
+    virtual QString foldFunction() const = 0;
+
+    // DDL.
+    virtual QString columnTypeName(ColumnType type, int size) const = 0;
+    virtual QString autoIdColumn(const QString &quotedName) const = 0;
+    virtual QString beginTransactionSql() const = 0;
+
+    // True when the error means the connection itself is gone (reconnect and retry).
+    virtual bool isConnectionLost(const QSqlDatabase &db, const QSqlError &error) const = 0;
+    // True when a constraint (key, foreign key, not null, check) refused the statement.
+    virtual bool isConstraintViolation(const QSqlError &error) const = 0;
+    virtual bool isForeignKeyViolation(const QSqlError &error) const = 0;
+    // Statement timeout in seconds (0: none); a no-op where the engine has none.
+    virtual void setStatementTimeout(QSqlDatabase &db, int seconds) const = 0;
+
+protected:
+    // Shared rewriting: walks the text outside string literals and replaces [name] through
+    // bracketToIdentifier and a leading "SELECT [DISTINCT] TOP n" by a trailing LIMIT.
+    QString rewrite(const QString &sql, bool rewriteBrackets) const;
+};

@@ -1,0 +1,27 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// The one place that knows how this workstation writes numbers, dates and times
+// (Turkish: 1.234,56; dd.MM.yyyy; HH:mm:ss). Tests pin it with setLocale.
+namespace WorkstationLocale {
+
+QLocale locale();
+void setLocale(const QLocale &locale);
+
+QString shortDateFormat();   // "dd.MM.yyyy"
+QString longTimeFormat();    // "HH:mm:ss"
+QChar decimalSeparator();
+
+QString dateText(const QDate &date);
+QString timeText(const QTime &time);
+// A date-time as the old platform printed it: the time part only when it is not midnight.
+QString dateTimeText(const QDateTime &dateTime);
+// Shortest text of a number with the workstation's decimal separator, no grouping.
+QString floatText(double value);
+// Parses a date typed in the short date format; invalid when it is not one.
+QDate parseDate(const QString &text);
+
+} // namespace WorkstationLocale

@@ -1,0 +1,372 @@
+// The self-building dataset: the SELECT it builds, its change gates, numbering, LOG rows,
+// cached updates and lazy reading, on both engines.
+#include <QSqlQuery>
+#include <QTest>
+
+#include "TestDb.h"
+#include "db/Schema.h"
+
+class tst_TDDSet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void buildSelect_data();
+    void buildSelect();
+    void selectRuns_data() { TestDb::addEngineRows(); }
+    void selectRuns();
+    void logRowsOfEditAndDelete_data() { TestDb::addEngineRows(); }
+    void logRowsOfEditAndDelete();
+    void unchangedEditWritesNoLog_data() { TestDb::addEngineRows(); }
+    void unchangedEditWritesNoLog();
+    void refusedKindsAbortSilently_data() { TestDb::addEngineRows(); }
+    void refusedKindsAbortSilently();
+    void tableCounterFromEmptySayaclar_data() { TestDb::addEngineRows(); }
+    void tableCounterFromEmptySayaclar();
+    void newRecordNumbering_data();
+    void newRecordNumbering();
+    void nullNumericsOnPost_data() { TestDb::addEngineRows(); }
+    void nullNumericsOnPost();
+    void cachedUpdatesAreOneTransaction_data() { TestDb::addEngineRows(); }
+    void cachedUpdatesAreOneTransaction();
+    void readsLazily_data() { TestDb::addEngineRows(); }
+    void readsLazily();
+
+private:
+    static void makeTable(TSarvonaDB &db, const QString &firstField, const QString &firstType);
+};
+
+void tst_TDDSet::initTestCase()
+{
+    // A table of the test's own beside the company schema.
+    SchemaRegistry::instance().addTable(Table(QStringLiteral("TSTKART"))
+                                            .integer(QStringLiteral("TSTKARTID"))
+                                            .notNull()
+                                            .text(QStringLiteral("KODU"), 10)
+                                            .text(QStringLiteral("ADI"), 30)
+                                            .text(QStringLiteral("SIFRESI"), 100)
+                                            .money(QStringLiteral("TUTAR"))
+                                            .integer(QStringLiteral("CARIID"))
+                                            .date(QStringLiteral("TARIH"))
+                                            .key({QStringLiteral("TSTKARTID")}));
+}
+
+void tst_TDDSet::buildSelect_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("userFilter");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<bool>("distinct");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("expected");
+
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        const bool file = k == DbKind::File;
+        QTest::newRow(qPrintable(e + " order only"))
+            << k << "MUST" << "" << "" << "" << "" << "ADISOYADI" << false << 0
+            << (file ? "SELECT  * FROM [MUST] ORDER BY ADISOYADI " : "SELECT  * FROM MUST ORDER BY ADISOYADI ");
+        QTest::newRow(qPrintable(e + " top columns two filters"))
+            << k << "HESAP" << "1001" << "KODU,ACIKLAMA" << "UCHESAP=1" << "SKODU='01'" << "" << false << 0
+            << (file ? "SELECT KODU,ACIKLAMA FROM [HESAP] WHERE ( (UCHESAP=1)  AND  (SKODU='01') ) LIMIT 1001"
+                     : "SELECT KODU,ACIKLAMA FROM HESAP WHERE ( (UCHESAP=1)  AND  (SKODU='01') ) LIMIT 1001");
+        QTest::newRow(qPrintable(e + " distinct and top"))
+            << k << "HESAP" << "1" << "KODU" << "" << "" << "KODU" << true << 0
+            << (file ? "SELECT DISTINCT KODU FROM [HESAP] ORDER BY KODU LIMIT 1"
+                     : "SELECT DISTINCT KODU FROM HESAP ORDER BY KODU LIMIT 1");
+        QTest::newRow(qPrintable(e + " blank condition skipped"))
+            << k << "HESAP" << "" << "" << "   " << "A=1" << "" << false << 0
+            << (file ? "SELECT  * FROM [HESAP] WHERE ( (A=1) )" : "SELECT  * FROM HESAP WHERE ( (A=1) )");
+        QTest::newRow(qPrintable(e + " all filters switched off"))
+            << k << "HESAP" << "" << "" << "A=1" << "B=2" << "" << false << 7
+            << (file ? "SELECT  * FROM [HESAP]" : "SELECT  * FROM HESAP");
+        QTest::newRow(qPrintable(e + " reserved table name"))
+            << k << "USER" << "" << "" << "" << "" << "" << false << 0
+            << (file ? "SELECT  * FROM [USER]" : "SELECT  * FROM \"user\"");
+    }
+    const QString longName = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE"); // 31 characters
+    QTest::newRow("long table name without brackets")
+        << DbKind::File << longName << "" << "" << "" << "" << "" << false << 0
+        << QStringLiteral("SELECT  * FROM ") + longName;
+}
+
+void tst_TDDSet::buildSelect()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, top);
+    QFETCH(QString, columns);
+    QFETCH(QString, filter);
+    QFETCH(QString, userFilter);
+    QFETCH(QString, order);
+    QFETCH(bool, distinct);
+    QFETCH(int, options);
+    QFETCH(QString, expected);
+
+    TSarvonaDB db;
+    ConnectionSettings s;
+    s.kind = kind;
+    db.setSettings(s);
+    TDDSet ds;
+    ds.SetConnection(&db);
+    ds.eTableName = table;
+    ds.eTop = top;
+    ds.eColumns = columns;
+    ds.eFilter = filter;
+    ds.eFilterUser = userFilter;
+    ds.eOrder = order;
+    ds.eDistinct = distinct;
+    ds.eFilterOptions = TeFilterOptions(options);
+    QCOMPARE(ds.BuildSelect(), expected);
+}
+
+void tst_TDDSet::selectRuns()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("CONFIG");
+    ds.eTop = QStringLiteral("2");
+    ds.eColumns = QStringLiteral("KEYNAME,VALUESTR");
+    ds.eFilter = QStringLiteral("PROGNAME='OMK '");
+    ds.eFilterUser = QStringLiteral("SECTIONSTR='Sistem' OR SECTIONSTR='YTL'");
+    ds.eOrder = QStringLiteral("KEYNAME");
+    ds.Open();
+    QCOMPARE(ds.RecordCount(), 2);
+    QVERIFY(ds.FindField(QStringLiteral("VALUESTR")));
+    ds.Close();
+    QVERIFY(ds.CommandText.isEmpty());
+    Q_UNUSED(sdm)
+}
+
+void tst_TDDSet::logRowsOfEditAndDelete()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU,ADI,SIFRESI,TUTAR) VALUES (5,'A1','X','gizli',1.5)"));
+    sdm.DB.eUserCode = QStringLiteral("AHMET (host)");
+
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("TSTKART");
+    ds.eColumns = QStringLiteral("KODU,ADI,SIFRESI,TSTKARTID");
+    ds.Open();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("A2"));
+    ds.FieldByName(QStringLiteral("SIFRESI")).SetValue(QStringLiteral("yeni'gizli"));
+    ds.Post();
+    ds.Delete();
+
+    QSqlQuery q = sdm.DB.exec(QStringLiteral(
+        "SELECT [USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1,TARIH FROM LOG ORDER BY LOGID"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("AHMET (host)"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("YENILE"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("TSTKART"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("A2"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("BP : KODU:A1->A2 / "));
+    QCOMPARE(q.value(5).toString(), QStringLiteral("KODU        : A1\t--> A2\rADI         : X\r"
+                                                   "TSTKARTID   : 5\r"));
+    QCOMPARE(SqlConnection::fromStored(q.value(6), ColumnType::DateTime).toDateTime().date(),
+             QDate::currentDate());
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toString(), QStringLiteral("SIL"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("BD"));
+    QCOMPARE(q.value(5).toString(), QStringLiteral("KODU        : A2\rADI         : X\rTSTKARTID   : 5\r"));
+    QVERIFY(!q.next());
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 0);
+}
+
+void tst_TDDSet::unchangedEditWritesNoLog()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU,TUTAR) VALUES (1,'A',2)"));
+    sdm.DB.eUserCode = QStringLiteral("S");
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("TSTKART");
+    ds.Open();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("A"));
+    ds.Post();
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), 0);
+    QCOMPARE(ds.State(), DataSetState::Browse);
+}
+
+void tst_TDDSet::refusedKindsAbortSilently()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (1,'A')"));
+    sdm.DB.eUserCode = QStringLiteral("S");
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("TSTKART");
+    ds.eAllowedUpdateKinds = ukModify;
+    int beforeDelete = 0;
+    ds.BeforeDelete = [&](TDDSet &) { ++beforeDelete; };
+    ds.Open();
+    QVERIFY_THROWS_EXCEPTION(OperationAborted, ds.Delete());
+    QVERIFY_THROWS_EXCEPTION(OperationAborted, ds.Insert());
+    QCOMPARE(beforeDelete, 0);
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 1);
+    QVERIFY(co.promptsClean());
+}
+
+void tst_TDDSet::tableCounterFromEmptySayaclar()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (41,'A')"));
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("TSTKART");
+    ds.Open();
+    // Without a row the series starts after the table's highest id and stores the next one.
+    QCOMPARE(ds.NextTableCounter(), 42);
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME]='TSTKART'")).toInt(), 43);
+    QCOMPARE(ds.NextTableCounter(), 43);
+
+    // Two connections drawing from one series never get the same number.
+    auto other = co.secondConnection();
+    TDDSet ds2;
+    ds2.SetConnection(other.get());
+    ds2.eTableName = QStringLiteral("TSTKART");
+    ds2.Open();
+    QSet<qint64> seen;
+    for (int i = 0; i < 50; ++i) {
+        seen.insert(ds.NextTableCounter());
+        seen.insert(ds2.NextTableCounter());
+    }
+    QCOMPARE(seen.size(), 100);
+}
+
+void tst_TDDSet::newRecordNumbering_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("firstField");
+    QTest::addColumn<QString>("firstType");
+    QTest::addColumn<bool>("numbered");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " HESAPID integer")) << k << "HESAPID" << "INTEGER" << true;
+        QTest::newRow(qPrintable(e + " IDNO")) << k << "IDNO" << "INTEGER" << false;
+        QTest::newRow(qPrintable(e + " text id")) << k << "KODID" << "VARCHAR(10)" << false;
+    }
+}
+
+void tst_TDDSet::makeTable(TSarvonaDB &db, const QString &firstField, const QString &firstType)
+{
+    db.exec(QStringLiteral("CREATE TABLE TSTNUM (%1 %2, ADI VARCHAR(10))").arg(firstField, firstType));
+}
+
+void tst_TDDSet::newRecordNumbering()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, firstField);
+    QFETCH(QString, firstType);
+    QFETCH(bool, numbered);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    makeTable(sdm.DB, firstField, firstType);
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("TSTNUM");
+    QString seenInHandler = QStringLiteral("unset");
+    ds.OnNewRecord = [&](TDDSet &d) { seenInHandler = d.Fields(0).AsString(); };
+    ds.Open();
+    ds.Append();
+    QCOMPARE(seenInHandler, QString()); // the handler runs before the number is drawn
+    QCOMPARE(!ds.Fields(0).IsNull(), numbered);
+    if (numbered)
+        QCOMPARE(ds.Fields(0).AsInteger(), 1);
+    ds.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("X"));
+    ds.Post();
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTNUM")).toInt(), 1);
+}
+
+void tst_TDDSet::nullNumericsOnPost()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("TSTKART");
+    ds.Open();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("B"));
+    ds.Post();
+    QSqlQuery q = sdm.DB.exec(QStringLiteral("SELECT TUTAR, CARIID, TSTKARTID FROM TSTKART"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 0.0);  // a null amount becomes 0
+    QVERIFY(q.value(1).isNull());          // a field named ...ID stays null
+    QCOMPARE(q.value(2).toInt(), 1);       // numbered from the empty series
+}
+
+void tst_TDDSet::cachedUpdatesAreOneTransaction()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("TSTKART");
+    ds.CachedUpdates = true;
+    ds.Open();
+    for (int i = 0; i < 3; ++i) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("K%1").arg(i));
+        ds.Post();
+    }
+    // The last line is too long for its column: nothing of the batch may stay behind.
+    ds.Append();
+    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("ÇOK UZUN BİR KOD"));
+    ds.Post();
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 0);
+    QVERIFY_THROWS_EXCEPTION(DbError, ds.ApplyUpdates());
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 0);
+    QVERIFY(ds.UpdatesPending());
+    ds.Last();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("K3"));
+    ds.Post();
+    ds.ApplyUpdates();
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 4);
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT MAX(KODU) FROM TSTKART")).toString(), QStringLiteral("K3"));
+}
+
+void tst_TDDSet::readsLazily()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    {
+        DbTransaction tx(sdm.DB);
+        for (int i = 1; i <= 1000; ++i)
+            sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (?,?)"),
+                        {i, QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'))});
+        tx.commit();
+    }
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("TSTKART");
+    ds.eOrder = QStringLiteral("KODU");
+    ds.FetchBlock = 100;
+    ds.Open();
+    QCOMPARE(ds.FetchedCount(), 100);
+    QVERIFY(!ds.FetchedAll());
+    // Another statement on the same connection while the list is half read.
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 1000);
+    ds.Last();
+    QCOMPARE(ds.RecNo(), 999);
+    QCOMPARE(ds.FieldByName(QStringLiteral("KODU")).AsString(), QStringLiteral("K1000"));
+    QVERIFY(ds.Locate(QStringLiteral("KODU"), QStringLiteral("K0500")));
+    QCOMPARE(ds.FieldByName(QStringLiteral("TSTKARTID")).AsInteger(), 500);
+}
+
+QTEST_GUILESS_MAIN(tst_TDDSet)
+#include "tst_tddset.moc"

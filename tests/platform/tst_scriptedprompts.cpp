@@ -1,0 +1,646 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "ui/ScriptedPromptService.h"
+
+using Answer = PromptService::Answer;
+using BoxKind = PromptService::BoxKind;
+using FileKind = PromptService::FileKind;
+
+namespace {
+
+// A small entry dialog of the kind the windows are: named controls, a save button that accepts.
+class EntryDialog : public QDialog
+{
+public:
+    EntryDialog()
+    {
+        setObjectName(QStringLiteral("TFDeneme"));
+        setWindowTitle(QStringLiteral("Deneme"));
+        auto *layout = new QVBoxLayout(this);
+        code = new QLineEdit(this);
+        code->setObjectName(QStringLiteral("EKodu"));
+        name = new QLineEdit(this);
+        name->setObjectName(QStringLiteral("DBEdit1"));
+        name->setProperty("dataField", QStringLiteral("ADI"));
+        kind = new QComboBox(this);
+        kind->setObjectName(QStringLiteral("CBTur"));
+        kind->addItems({QStringLiteral("Borç"), QStringLiteral("Alacak")});
+        active = new QCheckBox(QStringLiteral("Aktif"), this);
+        active->setObjectName(QStringLiteral("CBAktif"));
+        date = new QDateEdit(QDate(2008, 1, 1), this);
+        date->setObjectName(QStringLiteral("ETarih"));
+        save = new QPushButton(QStringLiteral("Kaydet"), this);
+        save->setObjectName(QStringLiteral("BtnKaydet"));
+        for (QWidget *w : std::initializer_list<QWidget *>{code, name, kind, active, date, save})
+            layout->addWidget(w);
+        connect(save, &QPushButton::clicked, this, &QDialog::accept);
+        // What a user's entry reports, in the order it happens.
+        connect(code, &QLineEdit::textEdited, this, [this] { events << QStringLiteral("EKodu"); });
+        connect(kind, &QComboBox::activated, this, [this] { events << QStringLiteral("CBTur"); });
+        connect(code, &QLineEdit::editingFinished, this,
+                [this] { events << QStringLiteral("EKodu finished"); });
+    }
+
+    QLineEdit *code;
+    QLineEdit *name;
+    QComboBox *kind;
+    QCheckBox *active;
+    QDateEdit *date;
+    QPushButton *save;
+    QStringList events;
+};
+
+// A grid model that takes scripted lines as appended rows.
+class LinesModel : public QStandardItemModel, public ScriptableGrid
+{
+public:
+    LinesModel() : QStandardItemModel(0, 2) {}
+    bool appendScriptedRow(const QVariantMap &fieldValues) override
+    {
+        if (!fieldValues.contains(QStringLiteral("HESAP")))
+            return false;
+        appendRow({new QStandardItem(fieldValues.value(QStringLiteral("HESAP")).toString()),
+                   new QStandardItem(fieldValues.value(QStringLiteral("BORC")).toString())});
+        return true;
+    }
+};
+
+// A stand-in for the dialog service, for the recording use.
+class FixedAnswers : public PromptService
+{
+public:
+    Answer box(BoxKind, const QString &, const QString &) override { return Answer::Yes; }
+    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override
+    {
+        return QStringLiteral("Gizli123");
+    }
+    QString chooseFile(FileKind, const QString &, const QString &, const QString &) override
+    {
+        return QStringLiteral("/tmp/secim.txt");
+    }
+    void windowShown(QWidget *, bool, int) override {}
+    void windowClosed(QWidget *, int) override {}
+    void statusText(int, const QString &) override {}
+};
+
+} // namespace
+
+class TestScriptedPrompts : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_trace;
+
+    // The service under test, failures recorded instead of ending the test.
+    std::unique_ptr<ScriptedPromptService> scripted(const QStringList &replies)
+    {
+        auto service = std::make_unique<ScriptedPromptService>(replies, m_trace);
+        service->setFailureHook([](int, const QString &) {});
+        return service;
+    }
+
+    QByteArray traceBytes() const
+    {
+        QFile file(m_trace);
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        return file.readAll();
+    }
+
+    // Every trace line, each of which must be one JSON object.
+    QList<QJsonObject> traceLines() const
+    {
+        QList<QJsonObject> lines;
+        const QByteArray bytes = traceBytes();
+        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+            qWarning("trace does not end with a line end");
+        for (const QByteArray &line : bytes.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+            if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+                qWarning("not a JSON object: %s", line.constData());
+                lines.append(QJsonObject{{QStringLiteral("ev"), QStringLiteral("BROKEN")}});
+                continue;
+            }
+            lines.append(doc.object());
+        }
+        return lines;
+    }
+
+    QStringList traceEvents() const
+    {
+        QStringList events;
+        for (const QJsonObject &line : traceLines())
+            events << line.value(QLatin1String("ev")).toString();
+        return events;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_trace = m_dir.filePath(QStringLiteral("trace-%1.jsonl")
+                                     .arg(QString::fromLatin1(QTest::currentDataTag())
+                                              + QString::fromLatin1(QTest::currentTestFunction())));
+        QFile::remove(m_trace);
+    }
+    void cleanup() { PromptService::install(nullptr); }
+
+    void defaultServiceAnswersHarmlessly()
+    {
+        PromptService &service = PromptService::current();
+        QCOMPARE(service.box(BoxKind::Error, QString(), QString()), Answer::Ok);
+        QCOMPARE(service.box(BoxKind::YesNo, QString(), QString()), Answer::No);
+        QCOMPARE(service.box(BoxKind::YesNoCancel, QString(), QString()), Answer::Cancel);
+        QCOMPARE(service.input(QString(), QString(), QStringLiteral("x"), false), std::nullopt);
+        QCOMPARE(service.chooseFile(FileKind::Open, QString(), QString(), QString()), QString());
+
+        FixedAnswers fixed;
+        PromptService::install(&fixed);
+        QCOMPARE(&PromptService::current(), &fixed);
+        PromptService::install(nullptr);
+        QCOMPARE(PromptService::current().box(BoxKind::YesNo, QString(), QString()), Answer::No);
+    }
+
+    void boxes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("failure"); // 0: none
+        QTest::addColumn<QStringList>("events");
+
+        const int info = int(BoxKind::Info), yesNo = int(BoxKind::YesNo),
+                  yesNoCancel = int(BoxKind::YesNoCancel), warning = int(BoxKind::Warning);
+        const QStringList box{QStringLiteral("box")};
+        const QStringList unanswered{QStringLiteral("unanswered")};
+        const QStringList mismatch{QStringLiteral("box"), QStringLiteral("mismatch")};
+
+        QTest::newRow("info ok") << info << R"({"box":"ok"})" << int(Answer::Ok) << 0 << box;
+        QTest::newRow("yesno yes") << yesNo << R"({"box":"yes"})" << int(Answer::Yes) << 0 << box;
+        QTest::newRow("yesnocancel cancel")
+            << yesNoCancel << R"({"box":"cancel"})" << int(Answer::Cancel) << 0 << box;
+        QTest::newRow("expect found")
+            << warning << R"({"box":"ok","expect":"bulunamadı"})" << int(Answer::Ok) << 0 << box;
+        QTest::newRow("expect not found")
+            << warning << R"({"box":"ok","expect":"silindi"})" << int(Answer::Ok) << 4 << mismatch;
+        // A reply that the box does not offer leaves it unanswered (its default stands).
+        QTest::newRow("ok for a question")
+            << yesNo << R"({"box":"ok"})" << int(Answer::No) << 3 << unanswered;
+        QTest::newRow("cancel for yesno")
+            << yesNo << R"({"box":"cancel"})" << int(Answer::No) << 3 << unanswered;
+        QTest::newRow("input reply next")
+            << yesNoCancel << R"({"input":"x"})" << int(Answer::Cancel) << 3 << unanswered;
+        QTest::newRow("used up") << info << QString() << int(Answer::Ok) << 3 << unanswered;
+    }
+
+    void boxes()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reply);
+        QFETCH(int, answer);
+        QFETCH(int, failure);
+        QFETCH(QStringList, events);
+
+        auto service = scripted(reply.isEmpty() ? QStringList() : QStringList{reply});
+        const QString text = QStringLiteral("Hesap bulunamadı: 120.01");
+        QCOMPARE(int(service->box(BoxKind(kind), QStringLiteral("Uyarı"), text)), answer);
+
+        QCOMPARE(service->failureCodes(), failure ? QList<int>{failure} : QList<int>());
+        QCOMPARE(service->remainingReplies(), failure == 3 && !reply.isEmpty() ? 1 : 0);
+        QCOMPARE(traceEvents(), events);
+        const QJsonObject first = traceLines().value(0);
+        QCOMPARE(first.value(QLatin1String("title")).toString(), QStringLiteral("Uyarı"));
+        QCOMPARE(first.value(QLatin1String("text")).toString(), text);
+        const QString kinds[] = {"info", "warning", "error", "yesno", "yesnocancel"};
+        QCOMPARE(first.value(QLatin1String("kind")).toString(), kinds[kind]);
+        if (failure != 3) {
+            const QString answers[] = {"ok", "yes", "no", "cancel"};
+            QCOMPARE(first.value(QLatin1String("answer")).toString(), answers[answer]);
+        }
+    }
+
+    void inputsAndFiles()
+    {
+        auto service = scripted({R"({"input":"120.01"})", R"({"input":null})",
+                                 R"({"file":"/tmp/aktar.txt"})", R"({"file":""})"});
+        QCOMPARE(service->input(QStringLiteral("Hesap"), QStringLiteral("Kodu"), QString(), false),
+                 QStringLiteral("120.01"));
+        QCOMPARE(service->input(QStringLiteral("Hesap"), QStringLiteral("Kodu"),
+                                QStringLiteral("100"), false),
+                 std::nullopt);
+        QCOMPARE(service->chooseFile(FileKind::Open, QStringLiteral("Aç"), QString(), QString()),
+                 QStringLiteral("/tmp/aktar.txt"));
+        QCOMPARE(service->chooseFile(FileKind::Save, QStringLiteral("Kaydet"), QString(), QString()),
+                 QString());
+        QVERIFY(service->allConsumed());
+        QVERIFY(service->failures().isEmpty());
+
+        const QList<QJsonObject> lines = traceLines();
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], (QJsonObject{{"ev", "input"}, {"title", "Hesap"}, {"prompt", "Kodu"},
+                                        {"value", "120.01"}, {"answer", "ok"}}));
+        QCOMPARE(lines[1], (QJsonObject{{"ev", "input"}, {"title", "Hesap"}, {"prompt", "Kodu"},
+                                        {"value", "100"}, {"answer", "cancel"}}));
+        QCOMPARE(lines[2], (QJsonObject{{"ev", "file"}, {"kind", "open"}, {"title", "Aç"},
+                                        {"answer", "/tmp/aktar.txt"}}));
+        QCOMPARE(lines[3], (QJsonObject{{"ev", "file"}, {"kind", "save"}, {"title", "Kaydet"},
+                                        {"answer", ""}}));
+    }
+
+    void maskedValuesNeverTraced()
+    {
+        auto service = scripted({R"({"input":"Gizli123"})"});
+        // A box meets the password reply: unanswered, and the reply's value stays out.
+        service->box(BoxKind::Info, QStringLiteral("Bilgi"), QStringLiteral("Hoş geldiniz"));
+        QCOMPARE(service->failureCodes(), QList<int>{3});
+        QCOMPARE(service->input(QStringLiteral("Şifre"), QStringLiteral("Şifre"),
+                                QStringLiteral("EskiSifre"), true),
+                 QStringLiteral("Gizli123"));
+        // Replies used up: unanswered, the shown value stays out too.
+        QCOMPARE(service->input(QStringLiteral("Şifre"), QStringLiteral("Tekrar"),
+                                QStringLiteral("EskiSifre"), true),
+                 std::nullopt);
+        QCOMPARE(service->failureCodes(), (QList<int>{3, 3}));
+
+        QCOMPARE(traceEvents(), (QStringList{"unanswered", "input", "unanswered"}));
+        const QByteArray bytes = traceBytes();
+        QVERIFY(!bytes.contains("Gizli123"));
+        QVERIFY(!bytes.contains("EskiSifre"));
+        const QJsonObject masked = traceLines().at(1);
+        QVERIFY(!masked.contains(QLatin1String("value")));
+        QCOMPARE(masked.value(QLatin1String("answer")).toString(), QStringLiteral("ok"));
+    }
+
+    void repliesFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("replies.jsonl"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"box\":\"yes\"}\n\n# the account code\r\n{\"input\":\"Çek\"}\nnot json\n");
+        file.close();
+
+        ScriptedPromptService service(path, m_trace);
+        service.setFailureHook([](int, const QString &) {});
+        QCOMPARE(service.box(BoxKind::YesNo, QString(), QString()), Answer::Yes);
+        QCOMPARE(service.input(QString(), QString(), QString(), false), QStringLiteral("Çek"));
+        QCOMPARE(service.remainingReplies(), 1);
+        // The broken line is reported by its line number when a prompt meets it.
+        service.box(BoxKind::Info, QString(), QString());
+        QCOMPARE(service.failureCodes(), QList<int>{3});
+        QVERIFY2(service.failures().value(0).contains(QLatin1String("reply 5")),
+                 qPrintable(service.failures().value(0)));
+        QCOMPARE(traceLines().last().value(QLatin1String("reply")).toInt(), 5);
+    }
+
+    void windowReplyOnShowing()
+    {
+        // Keys not in name order: the controls are filled in the order written.
+        auto service = scripted({R"({"window":"TFDeneme","set":{"EKodu":"120.01","CBTur":"Alacak",)"
+                                 R"("ADI":"Kasa","CBAktif":true,"ETarih":"29.02.2008"},)"
+                                 R"("press":"BtnKaydet"})"});
+        EntryDialog dialog;
+        QTimer::singleShot(5000, &dialog, &QDialog::reject); // never hang on a fault
+        service->windowShown(&dialog, true, 0);
+        const int result = dialog.exec();
+        service->windowClosed(&dialog, result);
+
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(service->failures().isEmpty());
+        QVERIFY(service->allConsumed());
+        QCOMPARE(dialog.code->text(), QStringLiteral("120.01"));
+        QCOMPARE(dialog.name->text(), QStringLiteral("Kasa"));
+        QCOMPARE(dialog.kind->currentIndex(), 1);
+        QVERIFY(dialog.active->isChecked());
+        QCOMPARE(dialog.date->date(), QDate(2008, 2, 29));
+        // Entered as a user would: typed, then left for the next control.
+        QCOMPARE(dialog.events, (QStringList{"EKodu", "EKodu finished", "CBTur"}));
+
+        const QList<QJsonObject> lines = traceLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], (QJsonObject{{"ev", "open"}, {"class", "QDialog"}, {"name", "TFDeneme"},
+                                        {"caption", "Deneme"}, {"modal", true}, {"mode", 0}}));
+        QCOMPARE(lines[1], (QJsonObject{{"ev", "close"}, {"class", "QDialog"},
+                                        {"name", "TFDeneme"}, {"result", 1}}));
+    }
+
+    void windowReplyWhenAlreadyShowing_data()
+    {
+        QTest::addColumn<bool>("afterBox");
+        QTest::newRow("first reply") << false;
+        QTest::newRow("after a box") << true;
+    }
+
+    void windowReplyWhenAlreadyShowing()
+    {
+        QFETCH(bool, afterBox);
+        EntryDialog dialog;
+        dialog.show();
+        QStringList replies{R"({"window":"TFDeneme","set":{"EKodu":"320"},"press":"BtnKaydet"})"};
+        if (afterBox)
+            replies.prepend(R"({"box":"ok"})");
+        auto service = scripted(replies);
+        if (afterBox) {
+            QCOMPARE(service->box(BoxKind::Info, QString(), QString()), Answer::Ok);
+            // Taken from the event loop, not inside the prompt that the program is still in.
+            QCOMPARE(dialog.code->text(), QString());
+        }
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.code->text(), QStringLiteral("320"));
+        QVERIFY(service->allConsumed());
+        QVERIFY(service->failures().isEmpty());
+    }
+
+    void windowReplyWaitsForModalWindowAbove()
+    {
+        // The main window's reply waits until the modal window opened over it has closed.
+        QMainWindow main;
+        main.setObjectName(QStringLiteral("TFMain"));
+        int mainPressed = 0;
+        auto *open = main.menuBar()->addAction(QStringLiteral("Aç"));
+        open->setObjectName(QStringLiteral("AAc"));
+        auto *other = main.menuBar()->addAction(QStringLiteral("Diğer"));
+        other->setObjectName(QStringLiteral("ADiger"));
+        connect(other, &QAction::triggered, this, [&] { ++mainPressed; });
+        QStringList order;
+        auto service = scripted({R"({"window":"TFMain","press":"AAc"})",
+                                 R"({"window":"TFDeneme","press":"BtnKaydet"})",
+                                 R"({"window":"TFMain","press":"ADiger"})"});
+        connect(open, &QAction::triggered, this, [&] {
+            EntryDialog dialog;
+            QTimer::singleShot(5000, &dialog, &QDialog::reject);
+            service->windowShown(&dialog, true, 0);
+            const int result = dialog.exec();
+            order << QStringLiteral("exec returned");
+            QTest::qWait(100); // the code after exec() still runs before the next reply
+            order << QStringLiteral("after exec");
+            service->windowClosed(&dialog, result);
+        });
+        connect(other, &QAction::triggered, this, [&] { order << QStringLiteral("other"); });
+        main.show();
+        QTRY_COMPARE(mainPressed, 1);
+        QCOMPARE(order, (QStringList{"exec returned", "after exec", "other"}));
+        QVERIFY(service->failures().isEmpty());
+    }
+
+    void modalWindowWithoutReply_data()
+    {
+        QTest::addColumn<QStringList>("replies");
+        QTest::newRow("used up") << QStringList();
+        QTest::newRow("another window next") << QStringList{R"({"window":"TFMain","press":"X"})"};
+        QTest::newRow("box next") << QStringList{R"({"box":"ok"})"};
+    }
+
+    void modalWindowWithoutReply()
+    {
+        QFETCH(QStringList, replies);
+        auto service = scripted(replies);
+        EntryDialog dialog;
+        service->windowShown(&dialog, true, 2);
+        QCOMPARE(service->failureCodes(), QList<int>{3});
+        const QJsonObject line = traceLines().value(1);
+        QCOMPARE(line.value(QLatin1String("ev")).toString(), QStringLiteral("unanswered"));
+        QCOMPARE(line.value(QLatin1String("name")).toString(), QStringLiteral("TFDeneme"));
+        // A window shown in a tab does not hold the program: no reply needed.
+        EntryDialog tab;
+        tab.setObjectName(QStringLiteral("TFSekme"));
+        service->windowShown(&tab, false, 1);
+        QCOMPARE(service->failureCodes(), QList<int>{3});
+    }
+
+    void press_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("triggered"); // empty: a mismatch
+        QTest::newRow("menu path") << "Sistem>Şifre Değiştirme" << "ASifre";
+        QTest::newRow("three levels") << "Sistem>Yedek>Al" << "AYedekAl";
+        QTest::newRow("tool bar caption") << "Kapat" << "AKapat";
+        QTest::newRow("action by name") << "AKapat" << "AKapat";
+        QTest::newRow("shortcut text ignored") << "Sistem>Kullanıcılar" << "AKullanici";
+        QTest::newRow("no such item") << "Sistem>Yok" << "";
+        QTest::newRow("disabled item") << "Sistem>Kilitli" << "";
+        QTest::newRow("hidden by rights") << "Sistem>Gizli" << "";
+    }
+
+    void press()
+    {
+        QFETCH(QString, press);
+        QFETCH(QString, triggered);
+
+        QMainWindow main;
+        main.setObjectName(QStringLiteral("TFMain"));
+        QStringList fired;
+        const auto addAction = [&](QWidget *to, const QString &text, const QString &name) {
+            auto *action = new QAction(text, &main);
+            action->setObjectName(name);
+            to->addAction(action);
+            connect(action, &QAction::triggered, this, [&fired, name] { fired << name; });
+            return action;
+        };
+        QMenu *system = main.menuBar()->addMenu(QStringLiteral("&Sistem"));
+        addAction(system, QStringLiteral("Şifre &Değiştirme"), QStringLiteral("ASifre"));
+        addAction(system, QStringLiteral("&Kullanıcılar\tCtrl+K"), QStringLiteral("AKullanici"));
+        addAction(system, QStringLiteral("Kilitli"), QStringLiteral("AKilitli"))->setEnabled(false);
+        addAction(system, QStringLiteral("Gizli"), QStringLiteral("AGizli"))->setVisible(false);
+        QMenu *backup = system->addMenu(QStringLiteral("&Yedek"));
+        addAction(backup, QStringLiteral("&Al"), QStringLiteral("AYedekAl"));
+        addAction(main.addToolBar(QStringLiteral("Araçlar")), QStringLiteral("&Kapat"),
+                  QStringLiteral("AKapat"));
+        main.show();
+
+        auto service = scripted({QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"window", "TFMain"}, {"press", press}})
+                .toJson(QJsonDocument::Compact))});
+        QTRY_VERIFY(service->allConsumed());
+        QCOMPARE(fired, triggered.isEmpty() ? QStringList() : QStringList{triggered});
+        QCOMPARE(service->failureCodes(), triggered.isEmpty() ? QList<int>{4} : QList<int>());
+        if (triggered.isEmpty())
+            QCOMPARE(traceEvents(), QStringList{"mismatch"});
+    }
+
+    void gridRows_data()
+    {
+        QTest::addColumn<QString>("through"); // "model", "proxy", "none"
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("appended");
+        QTest::addColumn<int>("failure");
+        const QString rows = R"([{"HESAP":"100","BORC":10},{"HESAP":"120.01","BORC":2.5}])";
+        QTest::newRow("model") << "model" << rows << 2 << 0;
+        QTest::newRow("through a proxy") << "proxy" << rows << 2 << 0;
+        QTest::newRow("plain model") << "none" << rows << 0 << 4;
+        QTest::newRow("row refused") << "model" << R"([{"HESAP":"100"},{"BORC":1}])" << 1 << 4;
+        QTest::newRow("not a list") << "model" << R"({"HESAP":"100"})" << 0 << 4;
+    }
+
+    void gridRows()
+    {
+        QFETCH(QString, through);
+        QFETCH(QString, rows);
+        QFETCH(int, appended);
+        QFETCH(int, failure);
+
+        QDialog window;
+        window.setObjectName(QStringLiteral("TFMUHFIS"));
+        auto *layout = new QVBoxLayout(&window);
+        auto *grid = new QTableView(&window);
+        grid->setObjectName(QStringLiteral("DBG"));
+        layout->addWidget(grid);
+        LinesModel lines;
+        QStandardItemModel plain;
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&lines);
+        grid->setModel(through == QLatin1String("none")    ? static_cast<QAbstractItemModel *>(&plain)
+                       : through == QLatin1String("proxy") ? static_cast<QAbstractItemModel *>(&proxy)
+                                                           : &lines);
+        window.show();
+
+        auto service = scripted({R"({"window":"TFMUHFIS","set":{"DBG":)" + rows + "}}"});
+        QTRY_VERIFY(service->allConsumed());
+        QCOMPARE(lines.rowCount(), appended);
+        QCOMPARE(service->failureCodes(), failure ? QList<int>{failure} : QList<int>());
+        if (appended == 2) {
+            QCOMPARE(lines.item(1, 0)->text(), QStringLiteral("120.01"));
+            QCOMPARE(lines.item(1, 1)->text(), QStringLiteral("2.5"));
+        }
+    }
+
+    void controlMismatches_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::newRow("no such control") << R"({"EYok":"1"})";
+        QTest::newRow("no such combo item") << R"({"CBTur":"Yok"})";
+        QTest::newRow("combo index out of range") << R"({"CBTur":5})";
+        QTest::newRow("not a date") << R"({"ETarih":"2008-01-31"})";
+        QTest::newRow("disabled control") << R"({"EKodu":"1"})";
+    }
+
+    void controlMismatches()
+    {
+        QFETCH(QString, set);
+        EntryDialog dialog;
+        dialog.code->setEnabled(false);
+        dialog.show();
+        auto service = scripted({R"({"window":"TFDeneme","set":)" + set
+                                 + R"(,"press":"BtnKaydet"})"});
+        QTRY_VERIFY(service->allConsumed());
+        QCOMPARE(service->failureCodes(), QList<int>{4});
+        // The reply stops at the fault: nothing is pressed.
+        QVERIFY(dialog.isVisible());
+        const QJsonObject line = traceLines().value(0);
+        QCOMPARE(line.value(QLatin1String("ev")).toString(), QStringLiteral("mismatch"));
+        QCOMPARE(line.value(QLatin1String("window")).toString(), QStringLiteral("TFDeneme"));
+    }
+
+    void waitThenQuit()
+    {
+        auto service = scripted({R"({"wait":150})", R"({"quit":true})"});
+        bool quit = false;
+        service->setQuitHook([&quit] { quit = true; });
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY(quit);
+        QVERIFY2(clock.elapsed() >= 140, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(service->allConsumed());
+    }
+
+    void waitBeforePromptRunsFirst()
+    {
+        auto service = scripted({R"({"wait":100})", R"({"box":"yes"})"});
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(service->box(BoxKind::YesNo, QString(), QString()), Answer::Yes);
+        QVERIFY(clock.elapsed() >= 90);
+        QVERIFY(service->failures().isEmpty());
+    }
+
+    void traceAppendsEveryEvent()
+    {
+        {
+            QFile file(m_trace);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"ev\":\"earlier\"}\n");
+        }
+        auto service = scripted({});
+        service->statusText(2, QStringLiteral("Dönem: 2008"));
+        // Written at once, not when the service goes.
+        QCOMPARE(traceEvents(), (QStringList{"earlier", "status"}));
+        QCOMPARE(traceLines().at(1), (QJsonObject{{"ev", "status"}, {"panel", 2},
+                                                  {"text", "Dönem: 2008"}}));
+        QVERIFY(traceBytes().contains("\"ev\":\"status\""));
+        QVERIFY(traceBytes().startsWith("{\"ev\":\"earlier\"}\n{\"ev\":"));
+    }
+
+    void fromEnvironment()
+    {
+        qunsetenv("OMK_UI_REPLIES");
+        qunsetenv("OMK_UI_TRACE");
+        QCOMPARE(ScriptedPromptService::installFromEnvironment(), nullptr);
+
+        // Trace only: the installed service still answers; its answers are recorded.
+        FixedAnswers fixed;
+        PromptService::install(&fixed);
+        qputenv("OMK_UI_TRACE", QFile::encodeName(m_trace));
+        std::unique_ptr<ScriptedPromptService> recording(
+            ScriptedPromptService::installFromEnvironment());
+        QVERIFY(recording);
+        QVERIFY(recording->isRecording());
+        QCOMPARE(&PromptService::current(), recording.get());
+        QCOMPARE(PromptService::current().box(BoxKind::YesNo, QStringLiteral("Soru"), QString()),
+                 Answer::Yes);
+        QCOMPARE(PromptService::current().input(QString(), QString(), QString(), true),
+                 QStringLiteral("Gizli123"));
+        PromptService::current().statusText(0, QStringLiteral("Hazır"));
+        recording.reset();
+        QCOMPARE(traceEvents(), (QStringList{"box", "input", "status"}));
+        QCOMPARE(traceLines().at(0).value(QLatin1String("answer")).toString(),
+                 QStringLiteral("yes"));
+        QVERIFY(!traceBytes().contains("Gizli123"));
+
+        // Replies set: scripted.
+        const QString replies = m_dir.filePath(QStringLiteral("env-replies.jsonl"));
+        QFile file(replies);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"box\":\"no\"}\n");
+        file.close();
+        qputenv("OMK_UI_REPLIES", QFile::encodeName(replies));
+        std::unique_ptr<ScriptedPromptService> service(
+            ScriptedPromptService::installFromEnvironment());
+        qunsetenv("OMK_UI_REPLIES");
+        qunsetenv("OMK_UI_TRACE");
+        QVERIFY(service);
+        QVERIFY(!service->isRecording());
+        QCOMPARE(PromptService::current().box(BoxKind::YesNo, QString(), QString()), Answer::No);
+        QVERIFY(service->allConsumed());
+        QCOMPARE(traceEvents().size(), 4);
+    }
+};
+
+QTEST_MAIN(TestScriptedPrompts)
+#include "tst_scriptedprompts.moc"
