@@ -169,6 +169,9 @@ public:
 
     // ===== counters, log entries and the module's own datasets (sdm/Counters.cpp)
     // BEGIN counters
+    qint64 NextCounterValue(const QString &series);
+    void WriteLogEntry(const QString &table, const QString &recordNumber, const QString &operation,
+                       const QString &change);
     // END counters
 
     // ===== rights checks and section passwords (sdm/Rights.cpp)
