@@ -316,7 +316,9 @@ void TDDSet::Open()
     m_fetchedAll = false;
     m_state = DataSetState::Browse;
     m_modified = false;
+    m_opening = true; // the first rows come with dataReset, not as fetched rows
     FetchMore(FetchBlock);
+    m_opening = false;
     setCurrent(m_rows.isEmpty() ? -1 : 0);
     m_bof = true;
     m_eof = m_rows.isEmpty();
@@ -432,7 +434,7 @@ bool TDDSet::FetchMore(int rows)
         m_rows.append(std::move(r));
     }
     const int last = int(m_rows.size()) - 1;
-    if (last >= first)
+    if (last >= first && !m_opening)
         emit rowsFetched(first, last);
     return last >= first;
 }

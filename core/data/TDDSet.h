@@ -223,6 +223,7 @@ private:
     QVector<int> m_queryColumn;          // query column of each field (-1 if none)
     QSqlQuery *m_query = nullptr;
     bool m_fetchedAll = true;
+    bool m_opening = false;
     QVector<Row> m_rows;
     qint64 m_nextSerial = 1;
     int m_current = -1;

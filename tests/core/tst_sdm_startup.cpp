@@ -1,0 +1,212 @@
+// Start-up of the shared data module: which database it opens (command line, Database.Ini),
+// the start-up settings it reads into its globals and the folders it makes.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "TestDb.h"
+#include "fs/ProgramFolder.h"
+#include "secrets/Secrets.h"
+#include "text/IniFile.h"
+
+class tst_SdmStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startUpSettingsAndFolders_data() { TestDb::addEngineRows(); }
+    void startUpSettingsAndFolders();
+    void withoutDatabaseIniTheFileCompanyIsUsed();
+    void commandLineForms_data();
+    void commandLineForms();
+    void serverOnTheCommandLine();
+    void serverWithoutNameEndsWithAMessage();
+    void plainServerPasswordIsWrittenBackProtected();
+    void firstStartQuestion_data() { TestDb::addEngineRows(); }
+    void firstStartQuestion();
+};
+
+void tst_SdmStartup::startUpSettingsAndFolders()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    {
+        // A lira code stored otherwise is set back at every start.
+        SqlConnection c;
+        c.setSettings(co.settings());
+        c.open();
+        c.exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('OMK ','Yeni TL','TL Kodu','TRY')"));
+        c.exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('OMK ','Muhasebe','Donem baslangic tarihi','bozuk')"));
+    }
+    TFSDM &sdm = co.createSdm();
+    QVERIFY(sdm.DatabaseAvailable);
+    QCOMPARE(sdm.DatabaseIsSqlServer, kind == DbKind::Server);
+    QCOMPARE(sdm.LiraCode, QStringLiteral("YTL"));
+    QCOMPARE(sdm.MainCurrency, QStringLiteral("YTL"));
+    QCOMPARE(sdm.PeriodStart, QDate(QDate::currentDate().year(), 1, 1));
+    QCOMPARE(sdm.PeriodEnd, QDate(QDate::currentDate().year(), 12, 31));
+    QCOMPARE(sdm.MaxListRecords, QStringLiteral("1000"));
+    QCOMPARE(sdm.AmountDecimals, 2);
+    QVERIFY(sdm.SettingsCacheOn);
+    QVERIFY(sdm.ScreenOutputLocked);
+    QVERIFY(!sdm.SecurityOn);
+    QVERIFY(!sdm.ComputerName.isEmpty());
+    QVERIFY(sdm.UserMenuFile.endsWith(QLatin1Char('/') + sdm.ComputerName + QStringLiteral(".MNU")));
+    for (const char *folder : {"MNU", "RPR", "TSR"})
+        QVERIFY2(QDir(co.path(QString::fromLatin1(folder))).exists(), folder);
+
+    // The settings read at start are stored with their defaults.
+    const struct {
+        const char *section, *key, *value;
+    } stored[] = {{"DataSet", "Listelerde Std Kayit Sayisi", "1000"},
+                  {"Sistem", "Parametreleri Hafızada Tut", "1"},
+                  {"Yetkilendirme", "Güvenlik Sistemi Devrede", "0"},
+                  {"YTL", "YTL Std Kusurat", "2"},
+                  {"Rapor Tasarim", "Ekran Ciktisina Mudahale Edilemesin", "1"},
+                  {"Sistem", "MDI Yapı Std Olarak Aktif", "0"}};
+    for (const auto &s : stored)
+        QCOMPARE(sdm.DB
+                     .scalar(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME='OMK ' AND SECTIONSTR=? AND KEYNAME=?"),
+                             {QString::fromUtf8(s.section), QString::fromUtf8(s.key)})
+                     .toString(),
+                 QString::fromUtf8(s.value));
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='YTL'")).toString(),
+             QStringLiteral("TURK LIRASI"));
+    // The report title comes from Database.Ini, which now holds the key with its default.
+    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    ini.load();
+    QVERIFY(ini.contains(QStringLiteral("Rapor Tasarim"), QStringLiteral("Raporda Standart Unvan2")));
+    QVERIFY(co.promptsClean());
+}
+
+void tst_SdmStartup::withoutDatabaseIniTheFileCompanyIsUsed()
+{
+    TestCompany co(DbKind::File);
+    QFile::remove(co.path(QStringLiteral("Database.Ini")));
+    TFSDM &sdm = co.createSdm();
+    QVERIFY(sdm.DatabaseAvailable);
+    QVERIFY(!sdm.DatabaseIsSqlServer);
+    QCOMPARE(sdm.DatabaseName, QStringLiteral("DB\\SARVONA.MDB"));
+    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    ini.load();
+    QCOMPARE(ini.value(QStringLiteral("Database"), QStringLiteral("SQL Server 2000")), QStringLiteral("0"));
+    QCOMPARE(ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name")), QStringLiteral("SA"));
+    QCOMPARE(ini.value(QStringLiteral("OMK"), QStringLiteral("Veri Tabanı Dosyası")), QStringLiteral("DB\\SARVONA.MDB"));
+    QVERIFY(ini.contains(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name")));
+}
+
+void tst_SdmStartup::commandLineForms_data()
+{
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<QString>("databaseName");
+    QTest::newRow("file under DB only") << "SARVONA.MDB" << true << "DB\\SARVONA.MDB";
+    QTest::newRow("file by its own path") << "DB/SARVONA.MDB" << true << "DB/SARVONA.MDB";
+    QTest::newRow("lower-case extension") << "sarvona.mdb" << true << "DB\\sarvona.mdb";
+    QTest::newRow("missing file") << "YOK.MDB" << false << "";
+}
+
+void tst_SdmStartup::commandLineForms()
+{
+    QFETCH(QString, param);
+    QFETCH(bool, available);
+    QFETCH(QString, databaseName);
+    TestCompany co(DbKind::File);
+    TFSDM::CommandLineParams = {param};
+    if (!available)
+        co.reply({QStringLiteral(R"({"box":"ok","expect":"Database db\\sarvona.mdb seklinde Exe den sonra yazılmalıdır."})")});
+    TFSDM &sdm = co.createSdm();
+    TFSDM::CommandLineParams.clear();
+    QCOMPARE(sdm.DatabaseAvailable, available);
+    if (available) {
+        QCOMPARE(sdm.DatabaseName, databaseName);
+        QVERIFY(sdm.DB.Connected());
+    }
+    QVERIFY(co.promptsClean());
+}
+
+void tst_SdmStartup::serverOnTheCommandLine()
+{
+    // Four parameters name the server database whatever Database.Ini says.
+    TestCompany file(DbKind::File);
+    const ConnectionSettings server = TestDb::newCompanyDatabase(DbKind::Server, QString());
+    TFSDM::CommandLineParams = {server.database, QStringLiteral("%1:%2").arg(server.host).arg(server.port),
+                                server.user, QString()};
+    TFSDM &sdm = file.createSdm(false);
+    TFSDM::CommandLineParams.clear();
+    QVERIFY(sdm.DatabaseAvailable);
+    QVERIFY(sdm.DatabaseIsSqlServer);
+    QCOMPARE(sdm.DB.kind(), DbKind::Server);
+    QCOMPARE(sdm.DB.settings().database, server.database);
+    QCOMPARE(sdm.GetDataSourceName(), QStringLiteral("%1:%2").arg(server.host).arg(server.port));
+    // The first-start question came, and with no answer scripted the default (No) ended it.
+    QVERIFY(!file.prompts().failures().isEmpty());
+    QVERIFY(!sdm.FormsInTabs);
+    TestDb::dropDatabase(server);
+}
+
+void tst_SdmStartup::serverWithoutNameEndsWithAMessage()
+{
+    TestCompany co(DbKind::File);
+    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    ini.load();
+    ini.setValue(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
+    ini.save();
+    co.reply({QStringLiteral(R"({"box":"ok","expect":"sunucu adını"})")});
+    TFSDM &sdm = co.createSdm(false);
+    QVERIFY(!sdm.DatabaseAvailable);
+    QVERIFY(co.promptsClean());
+}
+
+void tst_SdmStartup::plainServerPasswordIsWrittenBackProtected()
+{
+    TestCompany co(DbKind::Server);
+    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    ini.load();
+    ini.setValue(QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted"), QStringLiteral("gizli;x=1"));
+    ini.save();
+    TFSDM &sdm = co.createSdm();
+    QVERIFY(sdm.DatabaseAvailable);
+    QCOMPARE(sdm.ServerPassword, QStringLiteral("gizli;x=1"));
+    QCOMPARE(sdm.DB.settings().password, QStringLiteral("gizli;x=1"));
+    ini.load();
+    const QString stored = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted"));
+    QVERIFY(Secrets::isProtected(stored));
+    QVERIFY(!stored.contains(QLatin1String("gizli")));
+    // Read again from the protected form.
+    sdm.ReadDatabaseChoice();
+    QCOMPARE(sdm.ServerPassword, QStringLiteral("gizli;x=1"));
+}
+
+void tst_SdmStartup::firstStartQuestion()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    {
+        SqlConnection c;
+        c.setSettings(co.settings());
+        c.open();
+        c.exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('OMK ','Sistem','MDI Yapı Std Olarak Aktif','1')"));
+    }
+    IniFile old(ProgramFolder::resolve(ProgramFolder::programFileName() + QStringLiteral(".Ini")));
+    old.setValue(QStringLiteral("Muhasebe"), QStringLiteral("Eski Ayar"), QStringLiteral("değer"));
+    old.save();
+
+    // No: the handler ends there; tabs stay off and the question comes again.
+    co.reply({QStringLiteral(R"({"box":"no","expect":"Bu Versiyon İlk Kez Çalıştırıldığı İçin"})")});
+    {
+        TFSDM &sdm = co.createSdm(false);
+        QVERIFY(!sdm.FormsInTabs);
+        QVERIFY(co.promptsClean());
+    }
+    co.reply({QStringLiteral(R"({"box":"yes","expect":"Bu Versiyon İlk Kez"})"),
+              QStringLiteral(R"({"box":"yes","expect":"Dosyasındaki Ayarlar Config Tablosuna Aktarılacaktır. Emin misiniz?"})"),
+              QStringLiteral(R"({"box":"ok","expect":"Aktarım Başarıyla Tamamlanmıştır"})")});
+    TFSDM &sdm = co.createSdm(false);
+    QVERIFY(co.promptsClean());
+    QVERIFY(sdm.FormsInTabs);
+    QCOMPARE(sdm.GetSetting(QStringLiteral("Muhasebe"), QStringLiteral("Eski Ayar"), QString()), QStringLiteral("değer"));
+    QCOMPARE(sdm.GetSetting(QStringLiteral("Sistem"), QStringLiteral("Ini Config e Aktarıldı"), QString()), QStringLiteral("1"));
+}
+
+QTEST_MAIN(tst_SdmStartup)
+#include "tst_sdm_startup.moc"
