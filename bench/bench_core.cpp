@@ -1,0 +1,76 @@
+// Figures of the data core on both kinds: opening a 100,000-row list and reading its first
+// 50 rows, 10,000 table counters, 10,000 posts that each write a LOG row.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "TestDb.h"
+#include "db/Schema.h"
+
+namespace {
+
+void run(DbKind kind)
+{
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
+    {
+        DbTransaction tx(sdm.DB);
+        for (int i = 0; i < 100000; i += 500) {
+            QString sql = QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES ");
+            for (int j = 0; j < 500; ++j)
+                sql += QStringLiteral("%1('2026-01-01','C%2',%3,1,2,3)")
+                           .arg(j ? QStringLiteral(",") : QString())
+                           .arg((i + j) % 1000)
+                           .arg(i + j);
+            sdm.DB.exec(sql);
+        }
+        tx.commit();
+    }
+    QElapsedTimer t;
+    t.start();
+    TDDSet list;
+    list.eTableName = QStringLiteral("DOVIZISL");
+    list.eOrder = QStringLiteral("DOVIZISLID");
+    list.Open();
+    double sum = 0;
+    for (int i = 0; i < 50 && !list.Eof(); ++i, list.Next())
+        sum += list.FieldByName(QStringLiteral("KUR1")).AsFloat();
+    std::printf("%s: open 100,000-row list and read 50 rows: %lld ms\n", engine, (long long)t.elapsed());
+    list.Close();
+
+    TDDSet counters;
+    counters.eTableName = QStringLiteral("DOVIZISL");
+    counters.Open();
+    t.restart();
+    for (int i = 0; i < 10000; ++i)
+        counters.NextTableCounter();
+    std::printf("%s: 10,000 NextTableCounter calls: %lld ms\n", engine, (long long)t.elapsed());
+    counters.Close();
+
+    sdm.DB.eUserCode = QStringLiteral("BENCH (host)");
+    TDDSet posts;
+    posts.eTableName = QStringLiteral("DOVIZ");
+    posts.Open();
+    t.restart();
+    for (int i = 0; i < 10000; ++i) {
+        posts.Append();
+        posts.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("B%1").arg(i));
+        posts.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("Para %1").arg(i));
+        posts.Post();
+    }
+    std::printf("%s: 10,000 posts with LOG rows: %lld ms (%d LOG rows)\n", engine, (long long)t.elapsed(),
+                sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt());
+    std::fflush(stdout);
+    Q_UNUSED(sum)
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    run(DbKind::File);
+    run(DbKind::Server);
+    return 0;
+}
