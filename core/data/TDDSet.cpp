@@ -648,35 +648,25 @@ void TDDSet::setBufferValue(int field, const QVariant &value)
 
 void TDDSet::Insert()
 {
-    checkBrowse();
-    if (!eAllowedUpdateKinds.testFlag(ukInsert))
-        throw OperationAborted();
-    fire(BeforeInsert);
-    m_buffer = QVector<QVariant>(m_fields.size());
-    m_old = m_buffer;
-    m_insertAt = m_current < 0 ? 0 : m_current;
-    m_state = DataSetState::Insert;
-    m_modified = false;
-    try {
-        newRecordDefaults();
-    } catch (...) {
-        m_state = DataSetState::Browse;
-        m_buffer.clear();
-        throw;
-    }
-    fire(AfterInsert);
+    startInsert(false);
 }
 
 void TDDSet::Append()
 {
+    startInsert(true);
+}
+
+void TDDSet::startInsert(bool atEnd)
+{
     checkBrowse();
-    FetchAll();
+    if (atEnd)
+        FetchAll();
     if (!eAllowedUpdateKinds.testFlag(ukInsert))
         throw OperationAborted();
     fire(BeforeInsert);
     m_buffer = QVector<QVariant>(m_fields.size());
     m_old = m_buffer;
-    m_insertAt = int(m_rows.size());
+    m_insertAt = atEnd ? int(m_rows.size()) : qMax(0, m_current);
     m_state = DataSetState::Insert;
     m_modified = false;
     try {

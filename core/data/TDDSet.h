@@ -204,6 +204,7 @@ private:
     QVector<QVariant> &buffer();
     const QVector<QVariant> &currentValues() const;
     void setBufferValue(int field, const QVariant &value);
+    void startInsert(bool atEnd);
     void newRecordDefaults();
     void nullNumericsToZero();
     void writePostLog();

@@ -141,18 +141,27 @@ std::unique_ptr<TDDSet> TFSDM::OpenNewQuery(const QString &statement)
     return query;
 }
 
+// Opens a lookup on qL; false (after the caller's failure handling) when it fails.
+static bool openLookup(TFSDM &sdm, const QString &statement, const std::function<void(const DbError &)> &onError)
+{
+    sdm.qL.Close();
+    sdm.qL.SetConnection(&sdm.DB);
+    sdm.qL.eTableName.clear();
+    sdm.qL.CommandText = statement;
+    try {
+        sdm.qL.Open();
+    } catch (const DbError &e) {
+        onError(e);
+        return false;
+    }
+    return !sdm.qL.IsEmpty() && sdm.qL.FieldCount() > 0;
+}
+
 QString TFSDM::LookupValueL(const QString &statement)
 {
-    qL.Close();
-    qL.SetConnection(&DB);
-    qL.CommandText = statement;
-    try {
-        qL.Open();
-    } catch (const DbError &e) {
-        ReportError(QStringLiteral("SQLLookup: ") + statement + QLatin1Char(' ') + e.message());
-        return {};
-    }
-    if (qL.IsEmpty() || qL.FieldCount() == 0)
+    if (!openLookup(*this, statement, [&](const DbError &e) {
+            ReportError(QStringLiteral("SQLLookup: ") + statement + QLatin1Char(' ') + e.message());
+        }))
         return {};
     return qL.Fields(0).AsString();
 }
@@ -167,16 +176,8 @@ QString TFSDM::LookupValue(const QString &statement)
 
 double TFSDM::LookupFloat(const QString &statement)
 {
-    qL.Close();
-    qL.SetConnection(&DB);
-    qL.CommandText = statement;
-    try {
-        qL.Open();
-    } catch (const DbError &e) {
-        ShowInfo(e.message());
-        return 0;
-    }
-    if (qL.IsEmpty() || qL.FieldCount() == 0 || qL.Fields(0).IsNull())
+    if (!openLookup(*this, statement, [&](const DbError &e) { ShowInfo(e.message()); })
+        || qL.Fields(0).IsNull())
         return 0;
     return qL.Fields(0).AsFloat();
 }
