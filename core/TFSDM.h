@@ -4,11 +4,16 @@
 #include <QDate>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include "data/TDDSet.h"
 #include "data/TSarvonaDB.h"
+
+class QComboBox;
+class QDialog;
+class FormTabHost;
 
 // The shared data module: created first and freed last. It owns the company connection,
 // the work queries, the login state, the settings cache and the helpers every window uses
@@ -169,25 +174,214 @@ public:
 
     // ===== counters, log entries and the module's own datasets (sdm/Counters.cpp)
     // BEGIN counters
+    // The next number of a series from SAYACLAR; a number that cannot be drawn is reported
+    // and throws OperationAborted, so that the caller's insert stops.
     qint64 NextCounterValue(const QString &series);
     void WriteLogEntry(const QString &table, const QString &recordNumber, const QString &operation,
                        const QString &change);
+
+    // The module's own datasets: users, messages, currencies, the rates of the current
+    // currency (linked by KODU) and rate entry.
+    TDDSet tUser, tMesaj, tDoviz, tDovizD, tKurGir;
+    // Names the datasets, puts them on DB and hooks their handlers; safe to call again.
+    void SetupOwnDatasets();
+    void tUserNewRecord(TDDSet &dataSet);
+    void tUserBeforeDelete(TDDSet &dataSet);
+    void tMesajNewRecord(TDDSet &dataSet);
+    void tDovizAfterOpen(TDDSet &dataSet);
+    void tDovizDNewRecord(TDDSet &dataSet);
+    void tKurGirNewRecord(TDDSet &dataSet);
     // END counters
 
     // ===== rights checks and section passwords (sdm/Rights.cpp)
     // BEGIN rights
+    // Rights of a group (or user) in a window; without a USERD row the user's level decides,
+    // and a rights query that fails refuses.
+    bool UserMayList(const QString &groupCode, const QString &caption);
+    bool UserMayUpdate(const QString &groupCode, const QString &caption);
+    bool UserMaySelect(const QString &groupCode, const QString &caption);
+    bool UserMayDelete(const QString &caption); // asks SecurityOn itself
+    // Named passwords of the section "Sistem", stored as salted hashes.
+    bool CheckSectionPassword(const QString &name);
+    bool CheckSystemPassword();
+    bool CheckFinancePassword();
+    // Challenge and counter-code: counter-code = (challenge + key) mod 1000000, where the key
+    // is a number kept only as a hash in "Sistem"/"Karşı Kod Anahtarı".
+    bool AskCounterCode();
+    // Stores a named password (or the counter-code key) as its hash; empty clears it.
+    void SetSectionPassword(const QString &name, const QString &password);
+    // Whether a settings key holds a password, so that the settings editors store its hash.
+    static bool IsPasswordSetting(const QString &section, const QString &key);
+    static const QStringList &SectionPasswordNames();
+    static inline const QString CounterCodeKeyName = QStringLiteral("Karşı Kod Anahtarı");
     // END rights
 
     // ===== money, dates and small shared services (sdm/SharedServices.cpp)
     // BEGIN services
+    // Money. The pure routines live in money/; these read the company's amount decimals,
+    // the workstation's number format and the translation table.
+    double RoundAmount(double amount) const;
+    static double RoundHalfUpCents(double amount);
+    static double RoundToDecimals(int decimals, double amount);
+    static double NetOfIncludedRate(double rate, double amount);
+    QString AmountInWordsYtl(double amount);
+    static QString AmountInWordsByCurrency(const QString &currencyCode, double amount);
+    static QString FormatBalanceWithSide(int decimals, double amount);
+    // SUM(sumA) minus SUM(sumB) over "FROM table condition"; an empty expression or a null
+    // sum counts as 0.
+    double SumDifference(const QString &table, const QString &sumA, const QString &sumB,
+                         const QString &condition);
+    // The difference's absolute value with two decimals, then " (B)", " (A)" or " ".
+    QString SumDifferenceText(const QString &table, const QString &sumA, const QString &sumB,
+                              const QString &condition);
+    // The day's rate of a currency from DOVIZISL; 1 for an empty code, a missing row, a
+    // null or zero rate and any failure. Only the columns KUR1 to KUR4 are ever read.
+    double GetExchangeRate(const QString &currencyCode, const QString &rateColumn,
+                           const QDate &date);
+
+    // Dates.
+    static QDate FirstDayOfMonth(const QDate &date);
+    static QDate LastDayOfMonth(const QDate &date);
+    static QDate FirstDayOfYear(const QDate &date);
+    static QDate LastDayOfYear(const QDate &date);
+    // Whole months forward; the day comes down to the target month's last day when needed.
+    static QDate AddMonthsClamped(int months, const QDate &date);
+    static QDate GetProgramDate() { return QDate::currentDate(); }
+
+    // The other program databases of Database.Ini ("Entegrasyon", "Aktarim",
+    // "PersonelEntegrasyon"...), each with its own sections name + " Database" and
+    // name + " SQL Server Params".
+    QString SqlDateForProgramDb(const QString &programName, const QDate &date);
+    // Connects `connection` to that program's database. A file database must lie in DB\ of
+    // the program folder, else DbError is thrown; a failed open is shown and leaves the
+    // connection closed.
+    void ConnectProgramDatabase(TSarvonaDB &connection, const QString &database,
+                                const QString &programName);
+    void ChooseProgramDatabase(TSarvonaDB &connection, const QString &programName);
+    static QString GetConnectionDatabaseName(const SqlConnection &connection);
+    // The database list window (it lives in the shell): lists the first column of
+    // `statement` run on `server` under `caption`; returns the chosen name, empty when none.
+    std::function<QString(SqlConnection &server, const QString &statement, const QString &caption)>
+        ShowDatabaseList;
+
+    // Status line, grids and menus.
+    void ShowSessionStatus();
+    static QString ExcelColumnName(int column);
+    // Paints a list-grid cell: an unselected row gets the palette's base (window) colour on
+    // odd record numbers (row + 1) and light grey on even ones, text in the window-text
+    // colour; then the delegate paints as usual. A selected row is left to the delegate.
+    static void DrawStripedGridRow(class QPainter *painter, const class QStyleOptionViewItem &option,
+                                   const class QModelIndex &index,
+                                   const class QStyledItemDelegate &delegate);
+    // The menu translation of the form framework, installed by the shell.
+    std::function<void(class QWidget *form, const QString &menuName)> MenuCaptionTranslator;
+    void TranslateMenuOfForm(class QWidget *form, const QString &menuName);
+
+    // Starters. The text editor and the calculator are the settings "Programlar"/
+    // "Metin Editörü" and "Programlar"/"Hesap Makinesi"; programs are started directly,
+    // never through a shell, so a file name reaches them as one argument whatever it holds.
+    void OpenInNotepad(const QString &file);
+    void RunCalculator();
+    // A document in its default application, or a URL ("mailto:", "http:").
+    bool OpenDocument(const QString &pathOrUrl);
+    void CopyFileStream(const QString &source, const QString &destination);
+    // Appends the source's current record to the destination (the file-database upgrade).
+    void CopyRecordForUpgrade(TDDSet &source, TDDSet &destination);
+    static void LogDataSetOperation(TDDSet &dataset, const QString &operation)
+    {
+        Q_UNUSED(dataset)
+        Q_UNUSED(operation)
+    }
+    static TDDSet &PassDataSet(TDDSet &dataset) { return dataset; }
     // END services
 
     // ===== open-form routine, pickers and form tabs (sdm/OpenForm.cpp)
     // BEGIN openform
+    // Windows are made by class name from the FormRegistry (forms/FormRegistry.h); a base form
+    // implements OmkForm (forms/OmkForm.h). An instance variable is a QPointer<QDialog>: it
+    // holds the window while it lives and is emptied when the routine frees it. The classes
+    // QDialog, QComboBox and FormTabHost are named here by elaborated type specifiers; include
+    // "forms/OmkForm.h" and "forms/FormTabHost.h" to use them.
+    using FormPointer = QPointer<class QDialog>;
+
+    // Set when the program is to end (the login cancelled, the direct-sales screen closed):
+    // from then on no window is shown, and every modal showing returns 0 at once.
+    static inline bool ProgramEnding = false;
+    // The table name or SELECT of the generic grid window while it is created.
+    QString GenericGridSource;
+
+    // Opens a window: start mode -1 new record, 0 list, 1 edit the record the filter names,
+    // 2 list starting on the detail page. Returns the modal result, 0 when not shown modally.
+    int OpenForm(const QString &formClass, FormPointer &instance, int mode, bool modal,
+                 const QString &filter = QString());
+    int OpenForm(const QString &formClass, int mode, bool modal, const QString &filter = QString());
+    // Modal showing without start modes (mode is the start page); the window is freed after.
+    int ShowModalForm(const QString &formClass, FormPointer &instance, int mode);
+    int ShowModalForm(const QString &formClass, int mode = 0);
+    // Pickers: 99 when a record was picked, its first field then in PickedValue.
+    int PickFromForm(const QString &formClass, FormPointer &instance, const QString &filter);
+    int PickFromForm(const QString &formClass, const QString &filter = QString());
+    int PickFromAdoForm(const QString &formClass, FormPointer &instance);
+    int PickFromAdoForm(const QString &formClass);
+    int PickFromDaoForm(const QString &formClass, FormPointer &instance);
+    int PickFromDaoForm(const QString &formClass);
+    // Ticks codes in the check list TFLCSecim: newList is the ticked codes, each followed by
+    // ",", when the list is confirmed, else currentList.
+    void PickCodesFromList(const QString &select, const QString &currentList, QString &newList);
+    void FillComboFromSql(const QString &select, class QComboBox *combo);
+    // The generic list windows over a table name or a SELECT (made from the registered base
+    // forms "TFStdDev" and "TFStdDao").
+    int ShowGenericGrid(const QString &source, const QString &filter = QString());
+    int ShowGenericList(const QString &source);
+    // The user chose the tab `tabName` of the strip.
+    void ActivateFormTab(const QString &tabName);
+    // A function menu item of the generic list: runs the statement, then opens the list again.
+    void RunListFunction(const QString &statement, TDDSet *list);
+    // Adds a window caption to Users.Cfg while RecordFormNames is on.
+    void RegisterFormName(const QString &caption);
+    // The captions of Users.Cfg, one a line.
+    static QStringList RegisteredFormNames();
+
+    // The one modal showing of every window: reports the showing and the closing to the
+    // prompt service around exec(); returns 0 at once while the program is ending.
+    static int ExecForm(class QDialog *form, int mode = 0);
+    // Modeless showing: reported to the prompt service, and its closing when it closes.
+    static void ShowFormModeless(class QDialog *form, int mode = 0);
+    // A window of that name held by the program (not one that is closing), or nullptr.
+    static class QDialog *FindForm(const QString &name);
+    // "TFCari" gives "FCari".
+    static QString FormNameOf(const QString &formClass);
+    // The tab strip of the main window; a list in memory until the main window sets its own.
+    static class FormTabHost &FormTabs();
+    static void SetFormTabHost(class FormTabHost *host); // not owned; nullptr: the stand-in
     // END openform
 
     // ===== text reports and printing (sdm/TextReports.cpp)
     // BEGIN textreports
+    // The engine lives in textreport/ (TextReportEngine.h tells the template rules); its
+    // windows are reached through textreport/TextReportWindows.h.
+    // Set by the query dialog and the ledger report windows; trimmed by the engine.
+    QString ReportConditionText;
+    QString ReportHeading;
+    // The two lines above the last rendered detail line (its column headers), repeated on
+    // every page of DOS printing.
+    QString PageHeaderLine1;
+    QString PageHeaderLine2;
+    // The raw-print component of DOS printing; made on the first print.
+    std::shared_ptr<class TTranPrn> TranPrn1;
+
+    // Renders Tsr\<templateName> and sends it to the output its kind and ListOutputKind give.
+    // Either dataset may be null; a given printer name preselects the DOS printer.
+    void PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *detail,
+                         const QString &printerName = QString());
+    // Writes a default list template Tsr\<name> for the grid when there is none; true when
+    // it wrote one.
+    bool EnsureListTemplateForGrid(const class QAbstractItemView *grid, const QString &name,
+                                   const QString &title);
+    // Prints the lines raw on a DOS printer (the lines are changed in place). Without a
+    // printer name the DOS printer choice is shown first. A refused job is shown as an error.
+    void PrintLinesToDosPrinter(QStringList &lines, const QString &header1, const QString &header2,
+                                const QString &printerName = QString());
     // END textreports
 
 private:

@@ -1,12 +1,171 @@
-// Record counters from SAYACLAR and free-form LOG entries.
+// Record counters from SAYACLAR, free-form LOG entries and the handlers of the module's own
+// datasets (users, messages, currencies and rates).
 #include "TFSDM.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+#include "text/WorkstationLocale.h"
+#include "ui/PromptService.h"
+
+namespace {
+struct WaitCursor {
+    WaitCursor() { TFSDM::BeginWaitCursor(); }
+    ~WaitCursor() { TFSDM::EndWaitCursor(); }
+};
+} // namespace
 
 qint64 TFSDM::NextCounterValue(const QString &series)
 {
-    Q_UNUSED(series)
-    throw DbError(QStringLiteral("NextCounterValue"));
+    // One statement hands out the number and moves the row past it, so that workstations
+    // drawing at the same moment never get the same number. A new series is started with
+    // its second number stored; when another workstation starts it first, its row is drawn.
+    const QString name = SqlQuote(series);
+    const QString draw = QStringLiteral("UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE [TABLENAME] = ")
+                         + name + QStringLiteral(" RETURNING SIRANO - 1");
+    const QString start = QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES(") + name
+                          + QStringLiteral(",2) ON CONFLICT ([TABLENAME]) DO NOTHING");
+    q.Close();
+    WaitCursor wait;
+    try {
+        applyCommandTimeout(&q);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (SqlTraceOn)
+                appendSqlTrace(draw);
+            QSqlQuery drawn = DB.exec(draw);
+            if (drawn.next()) {
+                const QVariant value = drawn.value(0);
+                if (value.isNull())
+                    throw DbError(QStringLiteral("SAYACLAR: ") + series
+                                  + QStringLiteral(" serisinin SIRANO değeri boş"));
+                return value.toLongLong();
+            }
+            if (SqlTraceOn)
+                appendSqlTrace(start);
+            if (DB.exec(start).numRowsAffected() == 1)
+                return 1;
+        }
+        throw DbError(QStringLiteral("SAYACLAR: ") + series + QStringLiteral(" serisi başlatılamadı"));
+    } catch (const DbError &e) {
+        if (e.connectionLost())
+            DB.Disconnect(); // the next statement connects again
+        // Handing out a made-up number would let two documents share it: the insert stops.
+        ReportError(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(")
+                    + e.message() + QLatin1Char(')'));
+        throw OperationAborted();
+    }
 }
 
-void TFSDM::WriteLogEntry(const QString &, const QString &, const QString &, const QString &)
+void TFSDM::WriteLogEntry(const QString &table, const QString &recordNumber, const QString &operation,
+                          const QString &change)
 {
+    QString text = change;
+    text.remove(QLatin1Char('\''));
+    text.remove(QLatin1Char('"'));
+    // Cut to the column widths so that the server kind takes what the file kind takes.
+    const QString sql =
+        QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  (")
+        + DateSqlLiteral(QDate::currentDate()) + QLatin1Char(',')
+        + SqlQuote(WorkstationLocale::timeText(QTime::currentTime())) + QLatin1Char(',')
+        + SqlQuote(table.left(15)) + QLatin1Char(',') + SqlQuote(UserCode.left(5)) + QLatin1Char(',')
+        + SqlQuote(operation.left(25)) + QLatin1Char(',') + SqlQuote(recordNumber.left(25))
+        + QLatin1Char(',') + SqlQuote(text.left(100)) + QLatin1Char(')');
+    try {
+        DB.exec(sql);
+    } catch (const DbError &e) {
+        PromptService::current().box(PromptService::BoxKind::Info, ApplicationTitle(), e.message());
+    }
+}
+
+// ------------------------------------------------------------------ the module's datasets
+
+void TFSDM::SetupOwnDatasets()
+{
+    const struct {
+        TDDSet *dataSet;
+        const char *name;
+        const char *table;
+    } sets[] = {{&tUser, "tUser", "USER"},
+                {&tMesaj, "tMesaj", "MESAJ"},
+                {&tDoviz, "tDoviz", "DOVIZ"},
+                {&tDovizD, "tDovizD", "DOVIZISL"},
+                {&tKurGir, "tKurGir", "DOVIZISL"}};
+    for (const auto &s : sets) {
+        s.dataSet->setObjectName(QString::fromLatin1(s.name));
+        s.dataSet->eTableName = QString::fromLatin1(s.table);
+        s.dataSet->SetConnection(&DB);
+    }
+    tUser.OnNewRecord = [this](TDDSet &d) { tUserNewRecord(d); };
+    tUser.BeforeDelete = [this](TDDSet &d) { tUserBeforeDelete(d); };
+    tMesaj.OnNewRecord = [this](TDDSet &d) { tMesajNewRecord(d); };
+    tDoviz.AfterOpen = [this](TDDSet &d) { tDovizAfterOpen(d); };
+    tDovizD.OnNewRecord = [this](TDDSet &d) { tDovizDNewRecord(d); };
+    tKurGir.OnNewRecord = [this](TDDSet &d) { tKurGirNewRecord(d); };
+
+    // The rates follow the current currency: each opening of tDovizD reads the rates of
+    // tDoviz's current row, and moving in tDoviz reads them again.
+    tDovizD.BeforeOpen = [this](TDDSet &d) {
+        d.eFilter = tDoviz.Active()
+                        ? QStringLiteral("KODU=") + SqlQuote(tDoviz.FieldByName(QStringLiteral("KODU")).AsString())
+                        : QString();
+    };
+    tDoviz.AfterScroll = [this](TDDSet &) {
+        if (tDovizD.Active())
+            tDovizD.Requery();
+    };
+}
+
+void TFSDM::tUserNewRecord(TDDSet &dataSet)
+{
+    dataSet.FieldByName(QStringLiteral("YETKISI")).SetValue(7);
+}
+
+void TFSDM::tUserBeforeDelete(TDDSet &dataSet)
+{
+    if (!AskYesNo(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"))) {
+        ShowError(QStringLiteral("İşlem iptal Edildi"));
+        throw OperationAborted();
+    }
+    RunSql(QStringLiteral("DELETE FROM USERD WHERE KODU=")
+           + SqlQuote(dataSet.FieldByName(QStringLiteral("KODU")).AsString()));
+}
+
+void TFSDM::tMesajNewRecord(TDDSet &dataSet)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    dataSet.FieldByName(QStringLiteral("GONDEREN")).SetValue(UserCode);
+    // Whole seconds: both kinds then hold the same value.
+    dataSet.FieldByName(QStringLiteral("TARIH"))
+        .SetValue(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
+    dataSet.FieldByName(QStringLiteral("OKUNDU")).SetValue(false);
+}
+
+void TFSDM::tDovizAfterOpen(TDDSet &dataSet)
+{
+    // A filtered list that comes back empty says nothing about the table.
+    if (dataSet.CommandText.contains(QLatin1String("WHERE"), Qt::CaseInsensitive) || !dataSet.IsEmpty())
+        return;
+    for (const char *code : {"YTL", "TL", "USD", "EURO", "GBP"}) {
+        dataSet.Append();
+        try {
+            dataSet.FieldByName(QStringLiteral("KODU")).SetValue(QString::fromLatin1(code));
+            dataSet.Post();
+        } catch (...) {
+            dataSet.Cancel();
+            throw;
+        }
+    }
+}
+
+void TFSDM::tDovizDNewRecord(TDDSet &dataSet)
+{
+    dataSet.FieldByName(QStringLiteral("TARIH")).SetValue(ProgramDate());
+    // A new rate belongs to the current currency.
+    if (tDoviz.Active() && !tDoviz.IsEmpty())
+        dataSet.FieldByName(QStringLiteral("KODU")).SetValue(tDoviz.FieldByName(QStringLiteral("KODU")).Value());
+}
+
+void TFSDM::tKurGirNewRecord(TDDSet &dataSet)
+{
+    dataSet.FieldByName(QStringLiteral("TARIH")).SetValue(ProgramDate());
 }

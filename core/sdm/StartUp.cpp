@@ -49,6 +49,7 @@ TFSDM::TFSDM(QObject *parent) : QObject(parent)
         queries[i]->SetConnection(&DB);
     }
     TDDSet::SetDefaultConnectionProvider([]() { return FSDM ? &FSDM->DB : nullptr; });
+    SetupOwnDatasets();
 }
 
 TFSDM::~TFSDM()

@@ -181,7 +181,12 @@ QVariant SqlConnection::toStored(const QVariant &value, ColumnType type) const
                                  : value.toDateTime();
         if (!dt.isValid())
             return QVariant(QMetaType(QMetaType::QString));
-        return file ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(dt);
+        if (!file)
+            return dt;
+        // A whole day is written without its time, so that it equals a date literal.
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     case ColumnType::Money:
         // NUMERIC(19,4) rounds on the server; SQLite keeps what it gets, so round here.

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "common/AmountInWords.h"
+#include "money/AmountInWords.h"
 
 class TstAmountInWords : public QObject
 {

@@ -1,0 +1,700 @@
+// The open-form routine, the modal opener, the pickers, the generic list windows and the
+// window tabs of the main window's strip.
+#include "TFSDM.h"
+
+#include <cstdlib>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QListWidget>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include "forms/FormRegistry.h"
+#include "forms/FormTabHost.h"
+#include "db/Schema.h"
+#include "forms/OmkForm.h"
+#include "fs/ProgramFolder.h"
+#include "text/IniFile.h"
+#include "text/TextCodecs.h"
+#include "ui/PromptService.h"
+
+namespace {
+
+// Dynamic properties the routines keep on the windows they show.
+constexpr char kInExec[] = "omkInExec";         // in a modal showing of ExecForm
+constexpr char kModeless[] = "omkModeless";     // shown modeless, its closing not yet reported
+constexpr char kCloseHooked[] = "omkCloseHooked";
+constexpr char kClosing[] = "omkClosing";       // closed and about to be deleted
+
+FormTabHost *installedTabHost = nullptr;
+
+MemoryFormTabHost &standInTabHost()
+{
+    static MemoryFormTabHost host;
+    return host;
+}
+
+// Deletes a window made by a routine and empties the instance variable, also when a data
+// operation throws on the way.
+class FormHolder
+{
+public:
+    FormHolder(QDialog *form, TFSDM::FormPointer &instance) : m_form(form), m_instance(instance)
+    {
+        m_instance = form;
+    }
+    ~FormHolder()
+    {
+        if (m_keep)
+            return;
+        delete m_form.data();
+        m_instance = nullptr;
+    }
+    FormHolder(const FormHolder &) = delete;
+    FormHolder &operator=(const FormHolder &) = delete;
+
+    void keep() { m_keep = true; }
+
+private:
+    QPointer<QDialog> m_form;
+    TFSDM::FormPointer &m_instance;
+    bool m_keep = false;
+};
+
+void makeTopLevel(QDialog *form)
+{
+    // Each window is a window of its own (its own task-bar button), never a dialog over another.
+    if (form->windowType() != Qt::Window && !form->isVisible())
+        form->setWindowFlags((form->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+}
+
+QDialog *makeForm(const QString &formClass)
+{
+    QDialog *form = FormRegistry::instance().create(formClass);
+    if (!form)
+        throw DbError(QStringLiteral("%1 formu tanımlı değil").arg(formClass));
+    form->setObjectName(TFSDM::FormNameOf(formClass));
+    makeTopLevel(form);
+    return form;
+}
+
+// The page control "PC" when it is a direct child of the window.
+QWidget *pageControl(QDialog *form)
+{
+    return form->findChild<QWidget *>(QStringLiteral("PC"), Qt::FindDirectChildrenOnly);
+}
+
+void showPage(QDialog *form, int page)
+{
+    QWidget *pc = pageControl(form);
+    if (auto *tabs = qobject_cast<QTabWidget *>(pc)) {
+        if (page >= 0 && page < tabs->count())
+            tabs->setCurrentIndex(page);
+    } else if (auto *stack = qobject_cast<QStackedWidget *>(pc)) {
+        if (page >= 0 && page < stack->count())
+            stack->setCurrentIndex(page);
+    }
+}
+
+void appendFilter(TDDSet &list, const QString &filter)
+{
+    if (filter.isEmpty())
+        return;
+    if (!list.eFilter.isEmpty())
+        list.eFilter += QStringLiteral(" AND ");
+    list.eFilter += filter;
+}
+
+// Whether the list has a field SKODU: its fields when open, else its declared fields, else
+// the columns of its table in the schema.
+bool hasBranchField(TDDSet &list)
+{
+    const QString name = QStringLiteral("SKODU");
+    if (list.Active())
+        return list.FindField(name) != nullptr;
+    for (const TField &f : list.DeclaredFields()) {
+        if (f.FieldName.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    QString table = list.TableNameFind();
+    table.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const TableDef *def = SchemaRegistry::instance().table(table);
+    return def && def->column(name);
+}
+
+QString refusalText(const TFSDM &sdm, const QString &caption, bool plainLetters)
+{
+    if (!sdm.NoRightsMessage.isEmpty())
+        return sdm.NoRightsMessage;
+    // The open-form routine writes the Turkish letters, the other openers do not.
+    return plainLetters ? sdm.GroupCode + QStringLiteral(" Kodlu Grup veya Kullanicinin ") + caption
+                              + QStringLiteral(" Formunu Acma Yetkisi Yok")
+                        : sdm.GroupCode + QStringLiteral(" Kodlu Grup veya Kullanıcının ") + caption
+                              + QStringLiteral(" Formunu Açma Yetkisi Yok");
+}
+
+void reportModelessClosed(QDialog *form, int result)
+{
+    if (!form->property(kModeless).toBool())
+        return;
+    form->setProperty(kModeless, false);
+    if (form->testAttribute(Qt::WA_DeleteOnClose))
+        form->setProperty(kClosing, true);
+    PromptService::current().windowClosed(form, result);
+}
+
+// A window found again is brought back: restored when minimized, shown when hidden.
+void bringToFront(QDialog *form, int mode)
+{
+    if (!form->isVisible())
+        TFSDM::ShowFormModeless(form, mode);
+    if (form->isMinimized())
+        form->showNormal();
+    form->raise();
+    form->activateWindow();
+}
+
+QDialog *findHeld(const QString &name, bool skipModal)
+{
+    if (name.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *form = qobject_cast<QDialog *>(widget);
+        if (form && !form->property(kClosing).toBool()
+            && !(skipModal && form->property(kInExec).toBool())
+            && form->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return form;
+    }
+    return nullptr;
+}
+
+QString codeOfItem(const QString &text)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    return blank < 0 ? text : text.left(blank + 1);
+}
+
+QString formNamesPath()
+{
+    return ProgramFolder::resolve(QStringLiteral("Users.Cfg"));
+}
+
+QStringList readLines(const QString &path, QString *eol = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = TextCodecs::decodeText(file.readAll());
+    if (eol)
+        *eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+// --- showing ---------------------------------------------------------------------------------
+
+int TFSDM::ExecForm(QDialog *form, int mode)
+{
+    if (!form || ProgramEnding)
+        return 0;
+    makeTopLevel(form);
+    // A window that frees itself on closing is freed here, after its closing was reported.
+    const bool deleteAfter = form->testAttribute(Qt::WA_DeleteOnClose);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    QPointer<QDialog> guard(form);
+    form->setProperty(kInExec, true);
+    PromptService::current().windowShown(form, true, mode);
+    const int result = form->exec();
+    if (!guard)
+        return result;
+    form->setProperty(kInExec, false);
+    PromptService::current().windowClosed(form, result);
+    if (deleteAfter)
+        delete form;
+    return result;
+}
+
+void TFSDM::ShowFormModeless(QDialog *form, int mode)
+{
+    if (!form || ProgramEnding)
+        return;
+    makeTopLevel(form);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setProperty(kClosing, false);
+    if (!form->property(kCloseHooked).toBool()) {
+        form->setProperty(kCloseHooked, true);
+        QObject::connect(form, &QDialog::finished, form,
+                         [form](int result) { reportModelessClosed(form, result); });
+    }
+    const bool report = !form->property(kModeless).toBool();
+    form->setProperty(kModeless, true);
+    form->show();
+    form->raise();
+    form->activateWindow();
+    if (report)
+        PromptService::current().windowShown(form, false, mode);
+}
+
+QDialog *TFSDM::FindForm(const QString &name)
+{
+    return findHeld(name, false);
+}
+
+QString TFSDM::FormNameOf(const QString &formClass)
+{
+    return formClass.mid(1);
+}
+
+FormTabHost &TFSDM::FormTabs()
+{
+    return installedTabHost ? *installedTabHost : standInTabHost();
+}
+
+void TFSDM::SetFormTabHost(FormTabHost *host)
+{
+    installedTabHost = host;
+}
+
+void TFSDM::ActivateFormTab(const QString &tabName)
+{
+    QDialog *form = FindForm(tabName);
+    if (!form) {
+        FormTabs().removeTab(tabName);
+        return;
+    }
+    bringToFront(form, 0);
+}
+
+// --- the open-form routine -------------------------------------------------------------------
+
+int TFSDM::OpenForm(const QString &formClass, int mode, bool modal, const QString &filter)
+{
+    FormPointer instance;
+    return OpenForm(formClass, instance, mode, modal, filter);
+}
+
+int TFSDM::OpenForm(const QString &formClass, FormPointer &instance, int mode, bool modal,
+                    const QString &filter)
+{
+    if (ProgramEnding)
+        return 0;
+    const QString name = FormNameOf(formClass);
+    const bool tabMode = FormsInTabs && !modal;
+
+    if (tabMode) {
+        FormTabs().ensureStrip();
+        // An open window is brought to front with its tab, without a second rights check.
+        if (QDialog *open = FindForm(name)) {
+            instance = open;
+            bringToFront(open, mode);
+            FormTabs().activateTab(name);
+            return 0;
+        }
+    }
+
+    // A window of the name that is not in a modal showing of its own is taken over.
+    QDialog *form = findHeld(name, true);
+    if (form) {
+        // A window left open modeless is taken over: its modeless showing ends here.
+        form->hide();
+        reportModelessClosed(form, 0);
+    } else {
+        form = makeForm(formClass);
+    }
+    FormHolder holder(form, instance);
+
+    OmkForm *omk = OmkForm::of(form);
+    const bool listForm = omk && omk->IsListForm();
+    QPointer<TDDSet> list = omk ? omk->ListDataSet() : nullptr;
+    const QString caption = form->windowTitle();
+
+    // The branch condition is the strict one of the user's branch from here on.
+    UserBranchFilter = UserBranchCode.isEmpty()
+                           ? QStringLiteral(" 1=1 ")
+                           : QStringLiteral(" SKODU=") + SqlQuote(UserBranchCode) + QStringLiteral(" ");
+    QString listFilter = filter;
+    if (omk && omk->Family() == FormFamily::StdOMK && list && hasBranchField(*list)) {
+        if (!listFilter.isEmpty())
+            listFilter += QStringLiteral(" AND ");
+        listFilter += UserBranchFilter;
+    }
+
+    if (pageControl(form) && listForm)
+        omk->StartMode = std::abs(mode);
+
+    bool granted = true;
+    if (SecurityOn) {
+        if (listForm && mode == 0)
+            granted = UserMayList(GroupCode, caption);
+        else if (listForm)
+            granted = UserMayUpdate(GroupCode, caption) || UserMaySelect(GroupCode, caption);
+        else
+            granted = UserMayUpdate(GroupCode, caption);
+    }
+
+    const QString keptFilter = list ? list->eFilter : QString();
+    if (!granted) {
+        ShowInfo(refusalText(*this, caption, false));
+        return 0; // the holder frees the window
+    }
+
+    PickedValue.clear();
+    if (!listForm) {
+        RegisterFormName(caption);
+    } else if (list) {
+        if (mode == -1) {
+            list->eFilter = QStringLiteral("1=0");
+            list->Close();
+            list->CommandText.clear();
+            list->Open();
+            list->Insert();
+        } else if (mode == 1) {
+            appendFilter(*list, listFilter);
+            list->Close();
+            list->CommandText.clear();
+            list->Open();
+            if (list->IsEmpty()) {
+                ShowWarning(QStringLiteral("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"));
+                list->Insert();
+            } else {
+                list->Edit();
+            }
+        } else if (!listFilter.isEmpty()) {
+            list->Close();
+            appendFilter(*list, listFilter);
+        }
+    }
+
+    if (!tabMode) {
+        const int result = ExecForm(form, mode);
+        if (listForm && list)
+            list->eFilter = keptFilter;
+        return result; // the holder frees the window
+    }
+
+    holder.keep();
+    ShowFormModeless(form, mode);
+    FormTabs().addTab(name, caption);
+    return 0;
+}
+
+// --- the modal opener and the pickers --------------------------------------------------------
+
+int TFSDM::ShowModalForm(const QString &formClass, int mode)
+{
+    FormPointer instance;
+    return ShowModalForm(formClass, instance, mode);
+}
+
+int TFSDM::ShowModalForm(const QString &formClass, FormPointer &instance, int mode)
+{
+    if (ProgramEnding)
+        return 0;
+    QDialog *form = makeForm(formClass);
+    FormHolder holder(form, instance);
+    if (UserLevel < 5
+        && (formClass.compare(QLatin1String("TFUser"), Qt::CaseInsensitive) == 0
+            || form->inherits("TFUser")))
+        throw DbError(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır"));
+
+    OmkForm *omk = OmkForm::of(form);
+    const FormFamily family = OmkForm::familyOf(form);
+    if (family == FormFamily::StdDao)
+        omk->StartMode = mode;
+    showPage(form, mode);
+
+    const QString caption = form->windowTitle();
+    bool granted = true;
+    if (SecurityOn
+        && (family == FormFamily::Simple || family == FormFamily::StdDao || (omk && omk->IsStdAdo())))
+        granted = mode != 0 ? UserMayUpdate(GroupCode, caption) : UserMayList(GroupCode, caption);
+    if (!granted) {
+        ShowInfo(refusalText(*this, caption, true));
+        return 0;
+    }
+    return ExecForm(form, mode);
+}
+
+int TFSDM::PickFromForm(const QString &formClass, const QString &filter)
+{
+    FormPointer instance;
+    return PickFromForm(formClass, instance, filter);
+}
+
+int TFSDM::PickFromForm(const QString &formClass, FormPointer &instance, const QString &filter)
+{
+    if (ProgramEnding)
+        return 0;
+    QDialog *form = makeForm(formClass);
+    FormHolder holder(form, instance);
+    OmkForm *omk = OmkForm::of(form);
+    const bool listForm = omk && omk->IsListForm();
+    if (listForm) {
+        omk->SelectMode = true;
+        omk->StartMode = 0;
+    }
+    showPage(form, 0);
+
+    const QString caption = form->windowTitle();
+    if (SecurityOn
+        && !(listForm ? UserMayList(GroupCode, caption) : UserMayUpdate(GroupCode, caption))) {
+        ShowInfo(refusalText(*this, caption, true));
+        return 0;
+    }
+
+    PickedValue.clear();
+    QPointer<TDDSet> list = listForm ? omk->ListDataSet() : nullptr;
+    const QString keptFilter = list ? list->eFilter : QString();
+    if (list)
+        appendFilter(*list, filter.isEmpty() ? QStringLiteral(" 1=1 ") : filter);
+    else if (!listForm)
+        RegisterFormName(caption);
+
+    QPointer<QDialog> guard(form);
+    int result = ExecForm(form, 0);
+    if (guard && omk->RecordSelected)
+        result = 99;
+    // The list dataset may outlive the window; the picker's condition must not stay on it.
+    if (list)
+        list->eFilter = keptFilter;
+    return result;
+}
+
+namespace {
+
+int pickWithoutRights(TFSDM &sdm, const QString &formClass, TFSDM::FormPointer &instance)
+{
+    if (TFSDM::ProgramEnding)
+        return 0;
+    QDialog *form = makeForm(formClass);
+    FormHolder holder(form, instance);
+    OmkForm *omk = OmkForm::of(form);
+    if (omk)
+        omk->SelectMode = true;
+    showPage(form, 0);
+    sdm.PickedValue.clear();
+    QPointer<QDialog> guard(form);
+    const int result = TFSDM::ExecForm(form, 0);
+    return guard && omk && omk->RecordSelected ? 99 : result;
+}
+
+} // namespace
+
+int TFSDM::PickFromAdoForm(const QString &formClass, FormPointer &instance)
+{
+    return pickWithoutRights(*this, formClass, instance);
+}
+
+int TFSDM::PickFromAdoForm(const QString &formClass)
+{
+    FormPointer instance;
+    return pickWithoutRights(*this, formClass, instance);
+}
+
+int TFSDM::PickFromDaoForm(const QString &formClass, FormPointer &instance)
+{
+    return pickWithoutRights(*this, formClass, instance);
+}
+
+int TFSDM::PickFromDaoForm(const QString &formClass)
+{
+    FormPointer instance;
+    return pickWithoutRights(*this, formClass, instance);
+}
+
+void TFSDM::PickCodesFromList(const QString &select, const QString &currentList, QString &newList)
+{
+    newList = currentList;
+    if (ProgramEnding)
+        return;
+    FormPointer instance;
+    QDialog *dialog = makeForm(QStringLiteral("TFLCSecim"));
+    FormHolder holder(dialog, instance);
+    auto *clb = dialog->findChild<QListWidget *>(QStringLiteral("CLB"));
+    if (!clb)
+        throw DbError(QStringLiteral("TFLCSecim: CLB listesi yok"));
+
+    RunSql(select);
+    if (q.Active() && q.FieldCount() > 0) {
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString text = q.Fields(0).AsString();
+            auto *item = new QListWidgetItem(text, clb);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(currentList.contains(codeOfItem(text)) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    QPointer<QListWidget> list(clb);
+    if (ExecForm(dialog, 0) != QDialog::Accepted || !list)
+        return;
+    QString codes;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->checkState() == Qt::Checked)
+            codes += codeOfItem(list->item(i)->text()) + QLatin1Char(',');
+    }
+    newList = codes;
+}
+
+void TFSDM::FillComboFromSql(const QString &select, QComboBox *combo)
+{
+    qCombo.Close();
+    qCombo.SetConnection(&DB);
+    qCombo.eTableName.clear();
+    qCombo.CommandText = select;
+    try {
+        qCombo.Open();
+        combo->clear();
+        if (qCombo.FieldCount() > 0) {
+            for (qCombo.First(); !qCombo.Eof(); qCombo.Next())
+                combo->addItem(qCombo.Fields(0).AsString());
+        }
+    } catch (const DbError &e) {
+        PromptService::current().box(PromptService::BoxKind::Info, ApplicationTitle(), e.message());
+    }
+    qCombo.Close();
+}
+
+// --- the generic list windows ----------------------------------------------------------------
+
+int TFSDM::ShowGenericGrid(const QString &source, const QString &filter)
+{
+    if (ProgramEnding)
+        return 0;
+    struct SourceReset {
+        QString &source;
+        ~SourceReset() { source.clear(); }
+    } reset{GenericGridSource};
+    GenericGridSource = source;
+
+    FormPointer instance;
+    QDialog *form = makeForm(QStringLiteral("TFStdDev"));
+    FormHolder holder(form, instance);
+    OmkForm *omk = OmkForm::of(form);
+    if (!omk)
+        throw DbError(QStringLiteral("TFStdDev bir liste formu değil"));
+    omk->StartMode = 0;
+    showPage(form, 0);
+
+    TDDSet *list = omk->ListDataSet();
+    if (!list) {
+        list = new TDDSet(form);
+        list->SetConnection(&DB);
+    }
+    list->eFilter = filter;
+    QString name;
+    if (source.toUpper().contains(QLatin1String("SELECT "))) {
+        list->CommandText = source;
+        list->eNotClrCT = true;
+        name = QStringLiteral("F") + list->TableNameFind();
+    } else {
+        list->eTableName = source;
+        name = QStringLiteral("F") + source;
+    }
+    form->setObjectName(name);
+    form->setWindowTitle(source + QStringLiteral(" Listesi"));
+    omk->BindListGrid(list);
+    return ExecForm(form, 0);
+}
+
+int TFSDM::ShowGenericList(const QString &source)
+{
+    if (ProgramEnding)
+        return 0;
+    FormPointer instance;
+    QDialog *form = makeForm(QStringLiteral("TFStdDao"));
+    FormHolder holder(form, instance);
+    OmkForm *omk = OmkForm::of(form);
+    if (!omk)
+        throw DbError(QStringLiteral("TFStdDao bir liste formu değil"));
+    omk->StartMode = 0;
+    showPage(form, 0);
+    omk->SelectMode = true;
+    form->setObjectName(QStringLiteral("F") + source);
+    form->setWindowTitle(source + QStringLiteral(" Listesi"));
+
+    auto *list = new TDDSet(form);
+    list->SetConnection(&DB);
+    if (source.toUpper().contains(QLatin1String("SELECT "))) {
+        list->CommandText = source;
+        list->eNotClrCT = true; // the function items open the list again
+    } else {
+        list->eTableName = source;
+    }
+    omk->BindListGrid(list);
+
+    // Functions of the list: Tnm\<the first eight letters of the name>.tnm, section
+    // "Fonksiyonlar", a menu item per key that runs the key's statement.
+    const QString base = (source == QLatin1String("FGeneric") ? form->windowTitle() : form->objectName()).left(8);
+    IniFile ini(ProgramFolder::resolve(QStringLiteral("Tnm\\") + base + QStringLiteral(".tnm")));
+    ini.load();
+    if (auto *menu = form->findChild<QWidget *>(QStringLiteral("StdMenu"))) {
+        for (const QString &key : ini.keys(QStringLiteral("Fonksiyonlar"))) {
+            const QString statement = ini.value(QStringLiteral("Fonksiyonlar"), key);
+            auto *item = new QAction(key, menu);
+            item->setToolTip(statement);
+            item->setStatusTip(statement);
+            QPointer<TDDSet> target(list);
+            QObject::connect(item, &QAction::triggered, form, [this, statement, target] {
+                RunListFunction(statement, target);
+            });
+            menu->addAction(item);
+        }
+    }
+
+    QPointer<QDialog> guard(form);
+    const int result = ExecForm(form, 0);
+    return guard && omk->RecordSelected ? 99 : result;
+}
+
+void TFSDM::RunListFunction(const QString &statement, TDDSet *list)
+{
+    {
+        struct WaitCursor {
+            WaitCursor() { TFSDM::BeginWaitCursor(); }
+            ~WaitCursor() { TFSDM::EndWaitCursor(); }
+        } wait;
+        RunSql(statement);
+    }
+    if (list) {
+        list->Close();
+        list->Open();
+    }
+}
+
+// --- Users.Cfg --------------------------------------------------------------------------------
+
+void TFSDM::RegisterFormName(const QString &caption)
+{
+    if (!RecordFormNames || caption.isEmpty())
+        return;
+    const QString path = formNamesPath();
+    QString eol = QStringLiteral("\n");
+    QStringList lines;
+    if (QFile::exists(path))
+        lines = readLines(path, &eol);
+    if (lines.contains(caption))
+        return;
+    lines.append(caption);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        AppendErrorLog(QStringLiteral("Users.Cfg yazılamadı: ") + file.errorString());
+        return;
+    }
+    file.write((lines.join(eol) + eol).toUtf8());
+}
+
+QStringList TFSDM::RegisteredFormNames()
+{
+    return readLines(formNamesPath());
+}

@@ -1,0 +1,991 @@
+// The open-form routine, the modal opener, the pickers, the generic list windows and the tab
+// strip, driven headless by scripted replies over small windows of the test's own.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "QtPromptService.h"
+#include "TestDb.h"
+#include "forms/FormRegistry.h"
+#include "forms/FormTabHost.h"
+#include "forms/OmkForm.h"
+#include "text/IniFile.h"
+
+Q_DECLARE_METATYPE(DataSetState)
+
+namespace {
+
+constexpr int kUntouched = -7; // StartMode of a test window that no routine has set
+
+// What a test window found when it was shown.
+struct Seen
+{
+    bool shown = false;
+    int startMode = kUntouched;
+    bool selectMode = false;
+    int page = -1;
+    Qt::WindowType type = Qt::Widget;
+    QString name;
+    QString caption;
+    QString filter;
+    QString tableName;
+    QString commandText;
+    DataSetState state = DataSetState::Inactive;
+    int rows = -1;
+    QString kodu;
+};
+
+Seen seen;
+TDDSet *sharedList = nullptr; // the list of the windows that use a dataset outliving them
+int windowsMade = 0;
+QString sourceAtCreation;    // GenericGridSource while the generic window was made
+QList<bool> ticksAtShowing;  // the check list's ticks when it was shown
+
+QPushButton *addButton(QDialog *dialog, QLayout *layout, const char *name)
+{
+    auto *button = new QPushButton(QLatin1String(name), dialog);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    layout->addWidget(button);
+    return button;
+}
+
+// A window of a base form family: a page control PC (left on its second page), and the
+// buttons BtnTamam (result 1), BtnKapat (cancel) and BtnSec (picks the list's current record
+// and closes with 1, so that 99 can only come from the routine).
+class TestForm : public QDialog, public OmkForm
+{
+    Q_OBJECT
+public:
+    enum class List { Shared, Own, Bound };
+
+    TestForm(FormFamily family, const QString &caption, List list = List::Shared, bool menu = false)
+        : m_family(family), m_listKind(list)
+    {
+        ++windowsMade;
+        sourceAtCreation = FSDM ? FSDM->GenericGridSource : QString();
+        StartMode = kUntouched;
+        setWindowTitle(caption);
+        auto *layout = new QVBoxLayout(this);
+        if (menu) {
+            auto *bar = new QMenuBar(this);
+            bar->setObjectName(QStringLiteral("StdMenu"));
+            layout->setMenuBar(bar);
+        }
+        auto *pc = new QTabWidget(this);
+        pc->setObjectName(QStringLiteral("PC"));
+        for (const char *page : {"TSG", "TSR", "TSD"})
+            pc->addTab(new QWidget(pc), QLatin1String(page));
+        pc->setCurrentIndex(1);
+        layout->addWidget(pc);
+        connect(addButton(this, layout, "BtnTamam"), &QPushButton::clicked, this, &QDialog::accept);
+        connect(addButton(this, layout, "BtnKapat"), &QPushButton::clicked, this, &QDialog::reject);
+        connect(addButton(this, layout, "BtnSec"), &QPushButton::clicked, this, [this] {
+            FSDM->PickedValue = ListDataSet()->Fields(0).AsString();
+            SelectMode = false;
+            RecordSelected = true;
+            accept();
+        });
+        if (list == List::Own) {
+            m_own = new TDDSet(this);
+            m_own->SetConnection(&FSDM->DB);
+        }
+    }
+
+    FormFamily Family() const override { return m_family; }
+    TDDSet *ListDataSet() const override
+    {
+        switch (m_listKind) {
+        case List::Shared: return sharedList;
+        case List::Own: return m_own;
+        case List::Bound: return m_bound;
+        }
+        return nullptr;
+    }
+    void BindListGrid(TDDSet *dataset) override { m_bound = dataset; }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QDialog::showEvent(event);
+        RecordSelected = false;
+        seen = Seen();
+        seen.shown = true;
+        seen.startMode = StartMode;
+        seen.selectMode = SelectMode;
+        seen.page = findChild<QTabWidget *>(QStringLiteral("PC"))->currentIndex();
+        seen.type = windowType();
+        seen.name = objectName();
+        seen.caption = windowTitle();
+        if (TDDSet *list = ListDataSet()) {
+            seen.filter = list->eFilter;
+            seen.tableName = list->eTableName;
+            seen.commandText = list->CommandText;
+            if (!list->Active())
+                list->Open(); // the base forms open their list when shown
+            seen.state = list->State();
+            seen.rows = list->RecordCount();
+            if (!list->IsEmpty() || list->State() == DataSetState::Insert)
+                seen.kodu = list->FieldByName(QStringLiteral("KODU")).AsString();
+        }
+    }
+
+private:
+    FormFamily m_family;
+    List m_listKind;
+    TDDSet *m_own = nullptr;
+    TDDSet *m_bound = nullptr;
+};
+
+// A window of no base form family.
+class PlainForm : public QDialog
+{
+    Q_OBJECT
+public:
+    PlainForm()
+    {
+        ++windowsMade;
+        setWindowTitle(QStringLiteral("Diğer Pencere"));
+        auto *layout = new QVBoxLayout(this);
+        connect(addButton(this, layout, "BtnTamam"), &QPushButton::clicked, this, &QDialog::accept);
+        connect(addButton(this, layout, "BtnKapat"), &QPushButton::clicked, this, &QDialog::reject);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QDialog::showEvent(event);
+        seen = Seen();
+        seen.shown = true;
+        seen.name = objectName();
+        seen.type = windowType();
+    }
+};
+
+// The check list: CLB, "BtnHepsi" ticks every item, "BtnAktar" confirms with 1.
+class CheckListForm : public QDialog
+{
+    Q_OBJECT
+public:
+    CheckListForm()
+    {
+        setWindowTitle(QStringLiteral("Liste"));
+        auto *layout = new QVBoxLayout(this);
+        m_list = new QListWidget(this);
+        m_list->setObjectName(QStringLiteral("CLB"));
+        layout->addWidget(m_list);
+        connect(addButton(this, layout, "BtnHepsi"), &QPushButton::clicked, this, [this] {
+            for (int i = 0; i < m_list->count(); ++i)
+                m_list->item(i)->setCheckState(Qt::Checked);
+        });
+        connect(addButton(this, layout, "BtnAktar"), &QPushButton::clicked, this, [this] { done(1); });
+        connect(addButton(this, layout, "BtnKapat"), &QPushButton::clicked, this, &QDialog::reject);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QDialog::showEvent(event);
+        ticksAtShowing.clear();
+        for (int i = 0; i < m_list->count(); ++i)
+            ticksAtShowing.append(m_list->item(i)->checkState() == Qt::Checked);
+    }
+
+private:
+    QListWidget *m_list;
+};
+
+void rejectModalWindow()
+{
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        dialog->reject();
+}
+
+// Scripted replies with a trace; a modal window that no reply fits is closed, so that a
+// wrong script fails the test instead of hanging it.
+class Script
+{
+public:
+    Script(TestCompany &co, const QStringList &lines)
+        : m_co(co), m_trace(co.path(QStringLiteral("trace.jsonl")))
+    {
+        QFile::remove(m_trace);
+        m_service = std::make_unique<ScriptedPromptService>(lines, m_trace);
+        m_service->setFailureHook([](int, const QString &) { QTimer::singleShot(0, rejectModalWindow); });
+        PromptService::install(m_service.get());
+    }
+    ~Script() { PromptService::install(&m_co.prompts()); }
+
+    bool clean(QString *why) const
+    {
+        if (!m_service->failures().isEmpty())
+            *why = m_service->failures().join(QStringLiteral("; "));
+        else if (!m_service->allConsumed())
+            *why = QStringLiteral("%1 replies not used").arg(m_service->remainingReplies());
+        return why->isEmpty();
+    }
+
+    QList<QJsonObject> trace(const QString &ev) const
+    {
+        QList<QJsonObject> events;
+        QFile file(m_trace);
+        if (!file.open(QIODevice::ReadOnly))
+            return events;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (!o.isEmpty() && o.value(QLatin1String("ev")).toString() == ev)
+                events.append(o);
+        }
+        return events;
+    }
+    // Windows shown and closed: "open FListe modal 0", "close FListe 1".
+    QStringList windows() const
+    {
+        QStringList list;
+        QFile file(m_trace);
+        if (!file.open(QIODevice::ReadOnly))
+            return list;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            const QString ev = o.value(QLatin1String("ev")).toString();
+            const QString name = o.value(QLatin1String("name")).toString();
+            if (ev == QLatin1String("open"))
+                list.append(QStringLiteral("open %1 %2 %3")
+                                .arg(name,
+                                     o.value(QLatin1String("modal")).toBool() ? QStringLiteral("modal")
+                                                                              : QStringLiteral("modeless"))
+                                .arg(o.value(QLatin1String("mode")).toInt()));
+            else if (ev == QLatin1String("close"))
+                list.append(QStringLiteral("close %1 %2").arg(name).arg(o.value(QLatin1String("result")).toInt()));
+        }
+        return list;
+    }
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const QJsonObject &o : trace(QStringLiteral("box")))
+            texts.append(o.value(QLatin1String("text")).toString());
+        return texts;
+    }
+
+private:
+    TestCompany &m_co;
+    QString m_trace;
+    std::unique_ptr<ScriptedPromptService> m_service;
+};
+
+#define VERIFY_CLEAN(script)                                                                       \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        QVERIFY2((script).clean(&why_), qPrintable(why_));                                         \
+    } while (false)
+
+// A company with two users' rows in USER (the lists' table: KODU, ADI, SKODU) and the login
+// state of group GRP, level 1, no branch; rights and tab mode off.
+struct Fixture
+{
+    TestCompany co;
+    TFSDM &sdm;
+    TDDSet list;
+
+    explicit Fixture(DbKind kind) : co(kind), sdm(co.createSdm())
+    {
+        sdm.DB.exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,SKODU,YETKISI) VALUES "
+                                   "('A1','Ali','01',1),('B2','Veli','02',1)"));
+        list.SetConnection(&sdm.DB);
+        list.eTableName = QStringLiteral("USER");
+        list.eOrder = QStringLiteral("KODU");
+        sharedList = &list;
+        sdm.SecurityOn = false;
+        sdm.FormsInTabs = false;
+        sdm.RecordFormNames = false;
+        sdm.NoRightsMessage.clear();
+        sdm.GroupCode = QStringLiteral("GRP");
+        sdm.UserLevel = 1;
+        sdm.UserBranchCode.clear();
+    }
+    ~Fixture() { sharedList = nullptr; }
+
+    void addRight(const QString &caption, const QString &liste, const QString &yenile, const QString &sec)
+    {
+        sdm.DB.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,YENILE,SEC) VALUES ('GRP',%1,%2,%3,%4)")
+                        .arg(TFSDM::SqlQuote(caption), liste, yenile, sec));
+    }
+};
+
+QString windowReply(const QString &window, const QString &press)
+{
+    return QStringLiteral(R"({"window":"%1","press":"%2"})").arg(window, press);
+}
+
+MemoryFormTabHost &standInTabs()
+{
+    return dynamic_cast<MemoryFormTabHost &>(TFSDM::FormTabs());
+}
+
+} // namespace
+
+class TestOpenForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        FormRegistry &r = FormRegistry::instance();
+        r.add(QStringLiteral("TFListe"), [] { return new TestForm(FormFamily::StdAdo, QStringLiteral("Test Listesi")); });
+        r.add(QStringLiteral("TFSubeli"), [] { return new TestForm(FormFamily::StdOMK, QStringLiteral("Şubeli Liste")); });
+        r.add(QStringLiteral("TFDev"), [] { return new TestForm(FormFamily::StdDev, QStringLiteral("Dev Listesi")); });
+        r.add(QStringLiteral("TFDao"), [] { return new TestForm(FormFamily::StdDao, QStringLiteral("Dao Penceresi")); });
+        r.add(QStringLiteral("TFBasit"), [] { return new TestForm(FormFamily::Simple, QStringLiteral("Basit Pencere")); });
+        r.add(QStringLiteral("TFUser"), [] { return new TestForm(FormFamily::StdDao, QStringLiteral("Kullanici Tanimlari")); });
+        r.add(QStringLiteral("TFDiger"), [] { return new PlainForm; });
+        r.add(QStringLiteral("TFStdDev"), [] {
+            return new TestForm(FormFamily::StdDev, QStringLiteral("Std"), TestForm::List::Own);
+        });
+        r.add(QStringLiteral("TFStdDao"), [] {
+            return new TestForm(FormFamily::StdDao, QStringLiteral("Dao"), TestForm::List::Bound, true);
+        });
+        r.add(QStringLiteral("TFLCSecim"), [] { return new CheckListForm; });
+    }
+
+    void cleanup()
+    {
+        TFSDM::ProgramEnding = false;
+        standInTabs().clear();
+        QList<QPointer<QWidget>> left;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog *>(w))
+                left.append(w);
+        }
+        for (const QPointer<QWidget> &w : left)
+            delete w.data();
+    }
+
+    // Start modes: what the window finds on its list when shown, and the list's filter after.
+    void startModes_data()
+    {
+        QTest::addColumn<DbKind>("kind");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<int>("startMode");
+        QTest::addColumn<QString>("seenFilter");
+        QTest::addColumn<DataSetState>("state");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("kodu");
+        const QString base = QStringLiteral("ADI IS NOT NULL");
+        for (DbKind kind : {DbKind::File, DbKind::Server}) {
+            const QString e = QLatin1Char(' ') + TestDb::engineName(kind);
+            QTest::newRow(qPrintable("list" + e)) << kind << 0 << QString() << false << 0 << base
+                                                  << DataSetState::Browse << 2 << "A1";
+            QTest::newRow(qPrintable("list with filter" + e))
+                << kind << 0 << "KODU='B2'" << false << 0 << base + " AND KODU='B2'"
+                << DataSetState::Browse << 1 << "B2";
+            QTest::newRow(qPrintable("new record" + e)) << kind << -1 << "KODU='B2'" << false << 1 << "1=0"
+                                                        << DataSetState::Insert << 0 << "";
+            QTest::newRow(qPrintable("edit" + e)) << kind << 1 << "KODU='B2'" << false << 1
+                                                  << base + " AND KODU='B2'" << DataSetState::Edit << 1 << "B2";
+            QTest::newRow(qPrintable("edit without record" + e))
+                << kind << 1 << "KODU='ZZ'" << true << 1 << base + " AND KODU='ZZ'"
+                << DataSetState::Insert << 0 << "";
+            QTest::newRow(qPrintable("detail" + e)) << kind << 2 << QString() << false << 2 << base
+                                                    << DataSetState::Browse << 2 << "A1";
+        }
+    }
+    void startModes()
+    {
+        QFETCH(DbKind, kind);
+        QFETCH(int, mode);
+        QFETCH(QString, filter);
+        QFETCH(bool, warning);
+        Fixture f(kind);
+        f.list.eFilter = QStringLiteral("ADI IS NOT NULL");
+        f.sdm.PickedValue = QStringLiteral("eski");
+        QStringList replies;
+        if (warning)
+            replies << R"({"box":"ok","expect":"Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"})";
+        replies << windowReply(QStringLiteral("FListe"), QStringLiteral("BtnTamam"));
+        Script script(f.co, replies);
+
+        TFSDM::FormPointer instance;
+        const int result = f.sdm.OpenForm(QStringLiteral("TFListe"), instance, mode, true, filter);
+
+        VERIFY_CLEAN(script);
+        QCOMPARE(result, 1);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.type, Qt::Window);
+        QTEST(seen.startMode, "startMode");
+        QTEST(seen.filter, "seenFilter");
+        QTEST(seen.state, "state");
+        QTEST(seen.rows, "rows");
+        QTEST(seen.kodu, "kodu");
+        QCOMPARE(f.sdm.PickedValue, QString());
+        // The list gets its filter back, so the next opening finds no leftover of this one.
+        QCOMPARE(f.list.eFilter, QStringLiteral("ADI IS NOT NULL"));
+        QVERIFY(instance.isNull());
+        QCOMPARE(TFSDM::FindForm(QStringLiteral("FListe")), nullptr);
+        QCOMPARE(script.windows(), (QStringList{QStringLiteral("open FListe modal %1").arg(mode),
+                                                QStringLiteral("close FListe 1")}));
+    }
+
+    // The branch condition: rebuilt at every opening, added to the lists of TFStdOMK only.
+    void branchCondition_data()
+    {
+        QTest::addColumn<DbKind>("kind");
+        QTest::addColumn<QString>("formClass");
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QString>("seenFilter");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("branchFilter");
+        for (DbKind kind : {DbKind::File, DbKind::Server}) {
+            const QString e = QLatin1Char(' ') + TestDb::engineName(kind);
+            QTest::newRow(qPrintable("branch user" + e)) << kind << "TFSubeli" << "01" << " SKODU='01' " << 1
+                                                         << " SKODU='01' ";
+            QTest::newRow(qPrintable("no branch" + e)) << kind << "TFSubeli" << "" << " 1=1 " << 2 << " 1=1 ";
+            QTest::newRow(qPrintable("not a branch list" + e)) << kind << "TFListe" << "01" << "" << 2
+                                                               << " SKODU='01' ";
+        }
+    }
+    void branchCondition()
+    {
+        QFETCH(DbKind, kind);
+        QFETCH(QString, formClass);
+        QFETCH(QString, branch);
+        Fixture f(kind);
+        f.sdm.UserBranchCode = branch;
+        f.sdm.UserBranchFilter = QStringLiteral(" (SKODU='01' OR SKODU IS NULL OR SKODU='') ");
+        Script script(f.co, {windowReply(TFSDM::FormNameOf(formClass), QStringLiteral("BtnKapat"))});
+
+        QCOMPARE(f.sdm.OpenForm(formClass, 0, true), 0);
+
+        VERIFY_CLEAN(script);
+        QTEST(seen.filter, "seenFilter");
+        QTEST(seen.rows, "rows");
+        QTEST(f.sdm.UserBranchFilter, "branchFilter");
+        QCOMPARE(f.list.eFilter, QString());
+    }
+
+    // Rights by level when the group has no USERD row for the window, by the row when it has.
+    void rights_data()
+    {
+        QTest::addColumn<DbKind>("kind");
+        QTest::addColumn<QString>("formClass");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("security");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("row"); // LISTE, YENILE, SEC; empty: no row
+        QTest::addColumn<bool>("opens");
+        const QStringList none;
+        for (DbKind kind : {DbKind::File, DbKind::Server}) {
+            const QString e = QLatin1Char(' ') + TestDb::engineName(kind);
+            QTest::newRow(qPrintable("list by level" + e)) << kind << "TFListe" << 0 << true << 1 << none << true;
+            QTest::newRow(qPrintable("level 0 refused" + e)) << kind << "TFListe" << 0 << true << 0 << none << false;
+            QTest::newRow(qPrintable("security off" + e)) << kind << "TFListe" << 0 << false << 0
+                                                          << QStringList{"0", "0", "0"} << true;
+            QTest::newRow(qPrintable("row refuses level 7" + e))
+                << kind << "TFListe" << 0 << true << 7 << QStringList{"0", "1", "1"} << false;
+            QTest::newRow(qPrintable("edit by the select right" + e))
+                << kind << "TFListe" << 1 << true << 0 << QStringList{"0", "0", "-1"} << true;
+            QTest::newRow(qPrintable("edit refused" + e))
+                << kind << "TFListe" << 1 << true << 7 << QStringList{"1", "0", "0"} << false;
+            QTest::newRow(qPrintable("other window by the update right" + e))
+                << kind << "TFDiger" << 0 << true << 0 << QStringList{"0", "1", "0"} << true;
+            QTest::newRow(qPrintable("other window refused" + e))
+                << kind << "TFDiger" << 0 << true << 7 << QStringList{"1", "0", "1"} << false;
+        }
+    }
+    void rights()
+    {
+        QFETCH(DbKind, kind);
+        QFETCH(QString, formClass);
+        QFETCH(int, mode);
+        QFETCH(bool, security);
+        QFETCH(int, level);
+        QFETCH(QStringList, row);
+        QFETCH(bool, opens);
+        Fixture f(kind);
+        f.sdm.SecurityOn = security;
+        f.sdm.UserLevel = level;
+        const QString caption = formClass == QLatin1String("TFDiger") ? QStringLiteral("Diğer Pencere")
+                                                                     : QStringLiteral("Test Listesi");
+        if (!row.isEmpty())
+            f.addRight(caption, row.at(0), row.at(1), row.at(2));
+        const QString name = TFSDM::FormNameOf(formClass);
+        Script script(f.co, {opens ? windowReply(name, QStringLiteral("BtnKapat")) : QStringLiteral(R"({"box":"ok"})")});
+        seen = Seen();
+
+        TFSDM::FormPointer instance;
+        f.sdm.OpenForm(formClass, instance, mode, true, QStringLiteral("KODU='A1'"));
+
+        VERIFY_CLEAN(script);
+        QCOMPARE(seen.shown, opens);
+        QVERIFY(instance.isNull());
+        QCOMPARE(TFSDM::FindForm(name), nullptr);
+        if (!opens) {
+            QCOMPARE(script.boxTexts(),
+                     QStringList{"GRP Kodlu Grup veya Kullanıcının " + caption + " Formunu Açma Yetkisi Yok"});
+            QVERIFY(!f.list.Active()); // nothing was prepared for a refused window
+        }
+    }
+
+    // The refusal texts of the three openers, and the setting that replaces them.
+    void refusalText_data()
+    {
+        QTest::addColumn<int>("opener");
+        QTest::addColumn<QString>("noRights");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("open form") << 0 << "" << "GRP Kodlu Grup veya Kullanıcının Test Listesi Formunu Açma Yetkisi Yok";
+        QTest::newRow("modal form") << 1 << "" << "GRP Kodlu Grup veya Kullanicinin Test Listesi Formunu Acma Yetkisi Yok";
+        QTest::newRow("picker") << 2 << "" << "GRP Kodlu Grup veya Kullanicinin Test Listesi Formunu Acma Yetkisi Yok";
+        for (int opener : {0, 1, 2})
+            QTest::newRow(qPrintable(QStringLiteral("own message %1").arg(opener)))
+                << opener << "Bu pencere için yetkiniz yok." << "Bu pencere için yetkiniz yok.";
+    }
+    void refusalText()
+    {
+        QFETCH(int, opener);
+        QFETCH(QString, noRights);
+        Fixture f(DbKind::File);
+        f.sdm.SecurityOn = true;
+        f.sdm.UserLevel = 0;
+        f.sdm.NoRightsMessage = noRights;
+        Script script(f.co, {QStringLiteral(R"({"box":"ok"})")});
+        const QString cls = QStringLiteral("TFListe");
+        const int made = windowsMade;
+
+        const int result = opener == 0   ? f.sdm.OpenForm(cls, 0, true)
+                           : opener == 1 ? f.sdm.ShowModalForm(cls, 0)
+                                         : f.sdm.PickFromForm(cls);
+
+        VERIFY_CLEAN(script);
+        QCOMPARE(result, 0);
+        QTEST(script.boxTexts().value(0), "text");
+        QCOMPARE(script.trace(QStringLiteral("box")).value(0).value(QLatin1String("kind")).toString(),
+                 QStringLiteral("info"));
+        QCOMPARE(windowsMade, made + 1);
+        QCOMPARE(TFSDM::FindForm(QStringLiteral("FListe")), nullptr);
+    }
+
+    // The modal opener: the user window's level check, the rights by family, the start page.
+    void showModalForm_data()
+    {
+        QTest::addColumn<QString>("formClass");
+        QTest::addColumn<bool>("security");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("outcome"); // shown, refused, raised
+        QTest::addColumn<int>("startMode");
+        QTest::newRow("user window, level 4") << "TFUser" << false << 4 << 0 << "raised" << kUntouched;
+        QTest::newRow("user window, level 5") << "TFUser" << false << 5 << 0 << "shown" << 0;
+        QTest::newRow("dao page 2") << "TFDao" << false << 0 << 2 << "shown" << 2;
+        QTest::newRow("list form keeps its start mode") << "TFListe" << false << 0 << 2 << "shown" << kUntouched;
+        QTest::newRow("simple dialog checked") << "TFBasit" << true << 0 << 0 << "refused" << kUntouched;
+        QTest::newRow("dao checked") << "TFDao" << true << 0 << 1 << "refused" << kUntouched;
+        QTest::newRow("ado checked") << "TFListe" << true << 0 << 0 << "refused" << kUntouched;
+        QTest::newRow("omk checked") << "TFSubeli" << true << 0 << 0 << "refused" << kUntouched;
+        QTest::newRow("dev not checked") << "TFDev" << true << 0 << 2 << "shown" << kUntouched;
+        QTest::newRow("other not checked") << "TFDiger" << true << 0 << 0 << "shown" << kUntouched;
+    }
+    void showModalForm()
+    {
+        QFETCH(QString, formClass);
+        QFETCH(bool, security);
+        QFETCH(int, level);
+        QFETCH(int, mode);
+        QFETCH(QString, outcome);
+        Fixture f(DbKind::File);
+        f.sdm.SecurityOn = security;
+        f.sdm.UserLevel = level;
+        const QString name = TFSDM::FormNameOf(formClass);
+        QStringList replies;
+        if (outcome == QLatin1String("shown"))
+            replies << windowReply(name, QStringLiteral("BtnTamam"));
+        else if (outcome == QLatin1String("refused"))
+            replies << QStringLiteral(R"({"box":"ok","expect":"Formunu Acma Yetkisi Yok"})");
+        Script script(f.co, replies);
+        seen = Seen();
+
+        QString raised;
+        int result = -1;
+        TFSDM::FormPointer instance;
+        try {
+            result = f.sdm.ShowModalForm(formClass, instance, mode);
+        } catch (const DbError &e) {
+            raised = e.userText();
+        }
+
+        VERIFY_CLEAN(script);
+        QVERIFY(instance.isNull());
+        QCOMPARE(TFSDM::FindForm(name), nullptr);
+        if (outcome == QLatin1String("raised")) {
+            QCOMPARE(raised, QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır"));
+            QVERIFY(!seen.shown);
+            return;
+        }
+        QCOMPARE(raised, QString());
+        QCOMPARE(seen.shown, outcome == QLatin1String("shown"));
+        QCOMPARE(result, seen.shown ? 1 : 0);
+        if (seen.shown) {
+            QTEST(seen.startMode, "startMode");
+            if (formClass != QLatin1String("TFDiger"))
+                QCOMPARE(seen.page, mode);
+        }
+    }
+
+    // Pickers: 99 and the picked record's first field, the condition on the list while picking.
+    void pickers_data()
+    {
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("seenFilter");
+        QTest::addColumn<int>("startMode");
+        QTest::newRow("picked") << "form" << "KODU='B2'" << "BtnSec" << 99 << "B2" << "KODU='B2'" << 0;
+        QTest::newRow("no filter") << "form" << "" << "BtnSec" << 99 << "A1" << " 1=1 " << 0;
+        QTest::newRow("closed without a pick") << "form" << "KODU='B2'" << "BtnKapat" << 0 << "" << "KODU='B2'" << 0;
+        QTest::newRow("closed with OK") << "form" << "" << "BtnTamam" << 1 << "" << " 1=1 " << 0;
+        QTest::newRow("ado picker, no rights check") << "ado" << "" << "BtnSec" << 99 << "A1" << "" << kUntouched;
+        QTest::newRow("dao picker") << "dao" << "" << "BtnKapat" << 0 << "" << "" << kUntouched;
+    }
+    void pickers()
+    {
+        QFETCH(QString, routine);
+        QFETCH(QString, filter);
+        QFETCH(QString, press);
+        Fixture f(DbKind::File);
+        // The pickers without a check open for anyone; PickFromForm asks the list right.
+        f.sdm.SecurityOn = true;
+        f.sdm.UserLevel = routine == QLatin1String("form") ? 1 : 0;
+        f.sdm.PickedValue = QStringLiteral("eski");
+        Script script(f.co, {windowReply(QStringLiteral("FListe"), press)});
+
+        const QString cls = QStringLiteral("TFListe");
+        const int result = routine == QLatin1String("form") ? f.sdm.PickFromForm(cls, filter)
+                           : routine == QLatin1String("ado") ? f.sdm.PickFromAdoForm(cls)
+                                                             : f.sdm.PickFromDaoForm(cls);
+
+        VERIFY_CLEAN(script);
+        QTEST(result, "result");
+        QTEST(f.sdm.PickedValue, "picked");
+        QVERIFY(seen.selectMode);
+        QCOMPARE(seen.page, 0);
+        QTEST(seen.startMode, "startMode");
+        QTEST(seen.filter, "seenFilter");
+        QCOMPARE(f.list.eFilter, QString());
+        QCOMPARE(TFSDM::FindForm(QStringLiteral("FListe")), nullptr);
+    }
+
+    // Tab mode: modeless windows with a tab each; an open window is brought back without a
+    // second rights check; a refused one is not kept; a modal request takes the open window.
+    void tabMode()
+    {
+        Fixture f(DbKind::File);
+        f.sdm.FormsInTabs = true;
+        f.sdm.SecurityOn = true;
+        f.sdm.UserLevel = 1;
+        std::unique_ptr<Script> script;
+        // One script at a time: the old one is gone before the next is installed.
+        const auto rescript = [&](const QStringList &lines) {
+            script.reset();
+            script = std::make_unique<Script>(f.co, lines);
+        };
+        rescript({});
+        const int made = windowsMade;
+
+        TFSDM::FormPointer first;
+        QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), first, 2, false), 0);
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        QVERIFY(!first->isModal());
+        QCOMPARE(first->windowType(), Qt::Window);
+        QCOMPARE(seen.startMode, 2);
+        QVERIFY(standInTabs().stripMade());
+        QCOMPARE(standInTabs().tabNames(), QStringList{"FListe"});
+        QCOMPARE(standInTabs().tabCaption(QStringLiteral("FListe")), QStringLiteral("Test Listesi"));
+        QCOMPARE(standInTabs().activeTab(), QStringLiteral("FListe"));
+
+        // Asked again by a user who would now be refused: the same window, no rights box.
+        standInTabs().clearActiveTab();
+        f.sdm.UserLevel = 0;
+        TFSDM::FormPointer again;
+        QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), again, 0, false), 0);
+        QCOMPARE(again.data(), first.data());
+        QCOMPARE(windowsMade, made + 1);
+        QCOMPARE(standInTabs().activeTab(), QStringLiteral("FListe"));
+        QCOMPARE(standInTabs().tabNames().size(), 1);
+
+        // A refused window is neither kept nor given a tab.
+        rescript({R"({"box":"ok"})"});
+        TFSDM::FormPointer refused;
+        f.sdm.OpenForm(QStringLiteral("TFDev"), refused, 0, false);
+        VERIFY_CLEAN(*script);
+        QVERIFY(refused.isNull());
+        QCOMPARE(TFSDM::FindForm(QStringLiteral("FDev")), nullptr);
+        QCOMPARE(standInTabs().tabNames(), QStringList{"FListe"});
+
+        // The user closes the window; its tab goes when it is selected.
+        rescript({windowReply("FListe", "BtnKapat")});
+        QTRY_VERIFY(first.isNull());
+        VERIFY_CLEAN(*script);
+        QCOMPARE(script->windows(), QStringList{"close FListe 0"});
+        f.sdm.ActivateFormTab(QStringLiteral("FListe"));
+        QCOMPARE(standInTabs().tabNames(), QStringList());
+
+        // A modal request takes over a window left open modeless, and frees it after.
+        f.sdm.UserLevel = 1;
+        rescript({windowReply("FListe", "BtnTamam")});
+        QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), 0, false), 0);
+        const int before = windowsMade;
+        QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), 0, true), 1);
+        QCOMPARE(windowsMade, before);
+        QCOMPARE(TFSDM::FindForm(QStringLiteral("FListe")), nullptr);
+        VERIFY_CLEAN(*script);
+        QCOMPARE(script->windows(), (QStringList{"open FListe modeless 0", "close FListe 0",
+                                                 "open FListe modal 0", "close FListe 1"}));
+
+        // Without tab mode, a window asked for without the modal flag is shown modally.
+        f.sdm.FormsInTabs = false;
+        rescript({windowReply("FListe", "BtnTamam")});
+        QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), 0, false), 1);
+        VERIFY_CLEAN(*script);
+        QCOMPARE(script->windows(), (QStringList{"open FListe modal 0", "close FListe 1"}));
+    }
+
+    // The user's choice of a tab brings its window back, restored when minimized.
+    void activateTab()
+    {
+        Fixture f(DbKind::File);
+        f.sdm.FormsInTabs = true;
+        Script script(f.co, {});
+        TFSDM::FormPointer window;
+        f.sdm.OpenForm(QStringLiteral("TFDiger"), window, 0, false);
+        QVERIFY(window);
+        window->showMinimized();
+        QTRY_VERIFY(window->isMinimized());
+        f.sdm.ActivateFormTab(QStringLiteral("FDiger"));
+        QVERIFY(!window->isMinimized());
+        QVERIFY(window->isVisible());
+        QCOMPARE(standInTabs().tabNames(), QStringList{"FDiger"});
+        VERIFY_CLEAN(script);
+    }
+
+    // Ticked codes from a check list: a code is the text up to and including its first blank.
+    void pickCodesFromList_data()
+    {
+        QTest::addColumn<DbKind>("kind");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QList<bool>>("ticks");
+        QTest::addColumn<QString>("result");
+        for (DbKind kind : {DbKind::File, DbKind::Server}) {
+            const QString e = QLatin1Char(' ') + TestDb::engineName(kind);
+            QTest::newRow(qPrintable("both ticked" + e))
+                << kind << "WHERE METIN LIKE '0%'" << "" << QStringList{"BtnHepsi", "BtnAktar"}
+                << QList<bool>{false, false} << "01 ,02 ,";
+            QTest::newRow(qPrintable("ticks from the current list" + e))
+                << kind << "" << "02 ,GENEL," << QStringList{"BtnAktar"} << QList<bool>{false, true, true}
+                << "02 ,GENEL,";
+            QTest::newRow(qPrintable("closed" + e)) << kind << "" << "01 ," << QStringList{"BtnKapat"}
+                                                    << QList<bool>{true, false, false} << "01 ,";
+        }
+    }
+    void pickCodesFromList()
+    {
+        QFETCH(DbKind, kind);
+        QFETCH(QString, where);
+        QFETCH(QString, current);
+        QFETCH(QStringList, presses);
+        Fixture f(kind);
+        f.sdm.DB.exec(QStringLiteral("CREATE TABLE LCTEST (METIN VARCHAR(30))"));
+        f.sdm.DB.exec(QStringLiteral("INSERT INTO LCTEST (METIN) VALUES ('01 MERKEZ'),('02 SUBE'),('GENEL')"));
+        QStringList replies;
+        for (const QString &press : presses)
+            replies << windowReply(QStringLiteral("FLCSecim"), press);
+        Script script(f.co, replies);
+
+        QString result = QStringLiteral("unset");
+        f.sdm.PickCodesFromList("SELECT METIN FROM LCTEST " + where + " ORDER BY METIN", current, result);
+
+        VERIFY_CLEAN(script);
+        QTEST(ticksAtShowing, "ticks");
+        QTEST(result, "result");
+        QCOMPARE(TFSDM::FindForm(QStringLiteral("FLCSecim")), nullptr);
+    }
+
+    void fillComboFromSql_data() { TestDb::addEngineRows(); }
+    void fillComboFromSql()
+    {
+        QFETCH(DbKind, kind);
+        Fixture f(kind);
+        QComboBox combo;
+        combo.addItem(QStringLiteral("eski"));
+        Script script(f.co, {R"({"box":"ok"})"});
+
+        f.sdm.FillComboFromSql(QStringLiteral("SELECT ADI FROM [USER] ORDER BY KODU"), &combo);
+        QCOMPARE(combo.count(), 2);
+        QCOMPARE(combo.itemText(0), QStringLiteral("Ali"));
+        QCOMPARE(combo.itemText(1), QStringLiteral("Veli"));
+
+        // A failing statement is shown and leaves the items as they were.
+        f.sdm.FillComboFromSql(QStringLiteral("SELECT ADI FROM YOKTABLO"), &combo);
+        VERIFY_CLEAN(script);
+        QCOMPARE(script.trace(QStringLiteral("box")).value(0).value(QLatin1String("kind")).toString(),
+                 QStringLiteral("info"));
+        QCOMPARE(combo.count(), 2);
+        QVERIFY(!f.sdm.qCombo.Active());
+    }
+
+    // The generic grid over a table name or a SELECT.
+    void genericGrid_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tableName");
+        QTest::addColumn<QString>("commandText");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("table") << "USER" << "FUSER" << "USER" << "" << 1;
+        QTest::newRow("select") << "SELECT KODU,FORM FROM USERD WHERE 1=1" << "FUSERD" << ""
+                                << "SELECT KODU,FORM FROM USERD WHERE 1=1" << 0;
+    }
+    void genericGrid()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, name);
+        Fixture f(DbKind::File);
+        const QString filter = source == QLatin1String("USER") ? QStringLiteral("SKODU='02'") : QString();
+        Script script(f.co, {windowReply(name, QStringLiteral("BtnTamam"))});
+
+        QCOMPARE(f.sdm.ShowGenericGrid(source, filter), 1);
+
+        VERIFY_CLEAN(script);
+        QCOMPARE(sourceAtCreation, source);
+        QCOMPARE(f.sdm.GenericGridSource, QString());
+        QCOMPARE(seen.name, name);
+        QCOMPARE(seen.caption, source + QStringLiteral(" Listesi"));
+        QCOMPARE(seen.startMode, 0);
+        QCOMPARE(seen.page, 0);
+        QCOMPARE(seen.filter, filter);
+        QTEST(seen.tableName, "tableName");
+        QTEST(seen.commandText, "commandText");
+        QTEST(seen.rows, "rows");
+    }
+
+    // The generic picking list, with a function item of its .tnm file.
+    void genericList_data() { TestDb::addEngineRows(); }
+    void genericList()
+    {
+        QFETCH(DbKind, kind);
+        Fixture f(kind);
+        IniFile tnm(f.co.path(QStringLiteral("Tnm/FUSER.tnm")));
+        tnm.setValue(QStringLiteral("Fonksiyonlar"), QStringLiteral("Aliyi Sil"),
+                     QStringLiteral("DELETE FROM [USER] WHERE KODU='A1'"));
+        QVERIFY(tnm.save());
+        Script script(f.co, {windowReply("FUSER", "Aliyi Sil"), windowReply("FUSER", "BtnSec")});
+
+        QCOMPARE(f.sdm.ShowGenericList(QStringLiteral("USER")), 99);
+
+        VERIFY_CLEAN(script);
+        QCOMPARE(seen.caption, QStringLiteral("USER Listesi"));
+        QVERIFY(seen.selectMode);
+        QCOMPARE(seen.rows, 2);
+        // The function ran and the list was opened again before the pick.
+        QCOMPARE(f.sdm.PickedValue, QStringLiteral("B2"));
+        QCOMPARE(f.sdm.LookupValue(QStringLiteral("SELECT COUNT(*) FROM [USER]")), QStringLiteral("1"));
+    }
+
+    // Users.Cfg collects the captions of the windows that are not list forms.
+    void formNames_data()
+    {
+        QTest::addColumn<bool>("record");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("new file") << true << QByteArray() << QByteArray("Diğer Pencere\n");
+        QTest::newRow("lines kept") << true << QByteArray("Eski\r\n") << QByteArray("Eski\r\nDiğer Pencere\r\n");
+        QTest::newRow("already there") << true << QByteArray("Diğer Pencere\r\n") << QByteArray("Diğer Pencere\r\n");
+        QTest::newRow("not recorded") << false << QByteArray() << QByteArray();
+    }
+    void formNames()
+    {
+        QFETCH(bool, record);
+        QFETCH(QByteArray, before);
+        Fixture f(DbKind::File);
+        f.sdm.RecordFormNames = record;
+        const QString path = f.co.path(QStringLiteral("Users.Cfg"));
+        if (!before.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        Script script(f.co, {windowReply("FDiger", "BtnKapat"), windowReply("FListe", "BtnKapat"),
+                             windowReply("FDiger", "BtnKapat")});
+        f.sdm.OpenForm(QStringLiteral("TFDiger"), 0, true);
+        f.sdm.OpenForm(QStringLiteral("TFListe"), 0, true);
+        f.sdm.OpenForm(QStringLiteral("TFDiger"), 0, true);
+        VERIFY_CLEAN(script);
+
+        QFile file(path);
+        const QByteArray after = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QTEST(after, "after");
+    }
+
+    // After a request to end the program no window is made or shown.
+    void programEnding()
+    {
+        Fixture f(DbKind::File);
+        Script script(f.co, {});
+        TFSDM::ProgramEnding = true;
+        const int made = windowsMade;
+        QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), 0, true), 0);
+        QCOMPARE(f.sdm.ShowModalForm(QStringLiteral("TFDiger")), 0);
+        QCOMPARE(f.sdm.PickFromForm(QStringLiteral("TFListe")), 0);
+        QCOMPARE(windowsMade, made);
+        PlainForm own;
+        QCOMPARE(TFSDM::ExecForm(&own), 0);
+        QVERIFY(!own.isVisible());
+        VERIFY_CLEAN(script);
+        QCOMPARE(script.windows(), QStringList());
+    }
+
+    // The Qt prompt service is made, forwards status texts and converts old file filters.
+    void qtPromptService_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("qt");
+        QTest::newRow("old form") << "Metin|*.txt;*.csv|Hepsi|*.*" << "Metin (*.txt *.csv);;Hepsi (*)";
+        QTest::newRow("qt form") << "Excel (*.xlsx)" << "Excel (*.xlsx)";
+        QTest::newRow("none") << "" << "";
+    }
+    void qtPromptService()
+    {
+        QFETCH(QString, filter);
+        QtPromptService service;
+        QList<QPair<int, QString>> written;
+        service.statusText(0, QStringLiteral("yazılmaz")); // no writer yet
+        service.setStatusWriter([&](int panel, const QString &text) { written.append({panel, text}); });
+        PromptService::install(&service);
+        TFSDM::ShowStatusText(QStringLiteral("Kullanıcı: A1"), 1);
+        PromptService::install(nullptr);
+        QCOMPARE(written, (QList<QPair<int, QString>>{{1, QStringLiteral("Kullanıcı: A1")}}));
+        QTEST(QtPromptService::qtFileFilter(filter), "qt");
+        const bool present = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                                           + QStringLiteral("/qtbase_tr.qm"));
+        QCOMPARE(installQtTurkishTranslations(*QCoreApplication::instance()), present);
+    }
+};
+
+QTEST_MAIN(TestOpenForm)
+#include "tst_openform.moc"
