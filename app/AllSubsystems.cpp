@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "QtPromptService.h"
 #include "TFSDM.h"
 #include "db/Schema.h"
 #include "schema/CoreSchema.h"
@@ -25,6 +26,12 @@ bool startSharedCore(TFSDM &sdm, const QStringList &arguments)
     TFSDM::ProgramKind = 1024;
     TFSDM::CommandLineParams = arguments.mid(1);
     registerCompanySchema();
+    // Real dialogs; a headless run's scripted service takes their place (or records what
+    // they answer when only a trace is asked for).
+    static QtPromptService qtPrompts;
+    PromptService::install(&qtPrompts);
+    if (QCoreApplication::instance())
+        installQtTurkishTranslations(*QCoreApplication::instance());
     ScriptedPromptService::installFromEnvironment();
 
     sdm.Create();

@@ -123,6 +123,10 @@ public:
                          const QString &value);
     QString ReadTnmSetting(const QString &formFile, const QString &section, const QString &key,
                            const QString &def);
+    // The settings window over this workstation's sections, or over all sections; both ask
+    // the system password first and clear the cache afterwards.
+    void EditStationConfig();
+    void EditConfigTable();
 
     // --- SQL runners (a SELECT leaves its query open for the caller)
     void RunSql(const QString &statement);

@@ -176,3 +176,21 @@ QString TFSDM::ReadTnmSetting(const QString &formFile, const QString &section, c
     ini.save();
     return def;
 }
+
+void TFSDM::EditStationConfig()
+{
+    if (!CheckSystemPassword())
+        return;
+    OpenForm(QStringLiteral("TFConfig"), 0, true,
+             QStringLiteral("PROGNAME=") + SqlQuote(SettingsPrefix) + QStringLiteral(" AND SECTIONSTR LIKE ")
+                 + SqlQuote(ComputerName + QLatin1Char('%')));
+    ClearSettingsCache();
+}
+
+void TFSDM::EditConfigTable()
+{
+    if (!CheckSystemPassword())
+        return;
+    OpenForm(QStringLiteral("TFConfig"), 0, true, QStringLiteral("PROGNAME=") + SqlQuote(SettingsPrefix));
+    ClearSettingsCache();
+}
