@@ -1,5 +1,6 @@
 #include "TDDSetModel.h"
 
+#include "grid/GridRoles.h"
 #include "text/WorkstationLocale.h"
 
 TDDSetModel::TDDSetModel(TDDSet *dataset, QObject *parent)
@@ -116,10 +117,19 @@ QVariant TDDSetModel::data(const QModelIndex &index, int role) const
 
 QVariant TDDSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !m_ds)
+    if (orientation != Qt::Horizontal || !m_ds)
         return QAbstractTableModel::headerData(section, orientation, role);
     const int f = fieldOfColumn(section);
-    return f < 0 ? QVariant() : QVariant(m_ds->Fields(f).DisplayLabel);
+    if (f < 0)
+        return {};
+    const TField &field = m_ds->Fields(f);
+    switch (role) {
+    case Qt::DisplayRole: return field.DisplayLabel;
+    case GridRole::FieldName: return field.FieldName;
+    case GridRole::FieldType: return int(field.DataType);
+    case GridRole::Sortable: return field.Kind == FieldKind::Data;
+    default: return QAbstractTableModel::headerData(section, orientation, role);
+    }
 }
 
 bool TDDSetModel::canFetchMore(const QModelIndex &parent) const
@@ -129,16 +139,18 @@ bool TDDSetModel::canFetchMore(const QModelIndex &parent) const
 
 void TDDSetModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || !m_ds)
-        return;
+    if (parent.isValid() || !m_ds || m_fetching)
+        return; // a view may ask again while this fetch announces its rows
     const int before = m_ds->FetchedCount();
     m_fetching = true;
     m_ds->FetchMore(m_ds->FetchBlock);
     m_fetching = false;
     const int after = m_ds->FetchedCount();
     if (after > before) {
+        m_fetching = true;
         beginInsertRows({}, before, after - 1);
         m_rows = after;
         endInsertRows();
+        m_fetching = false;
     }
 }

@@ -1,0 +1,71 @@
+#pragma once
+#include <QColor>
+#include <QHash>
+#include <QHeaderView>
+#include <QPointer>
+
+class GridView;
+class QLineEdit;
+
+// The column header of a GridView: the captions, and under them the filter row, one line
+// editor per column, kept by field name so that typed filters survive a requery of the
+// model (which resets the columns). The header only positions and paints; the view turns
+// the editors' texts into a filter.
+class GridHeader : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit GridHeader(GridView *view);
+
+    void setFilterRowVisible(bool visible);
+    bool isFilterRowVisible() const { return m_filterVisible; }
+    int filterRowHeight() const;
+    // Height of the caption part (the header's height without the filter row).
+    int captionHeight() const;
+
+    void setHintText(const QString &text);
+    const QString &hintText() const { return m_hint; }
+    // True while the hint is painted: every editor empty and none of them focused.
+    bool isShowingHint() const;
+
+    void setFilterColors(const QColor &background, const QColor &text);
+    QColor filterBackground() const;
+
+    // The editor of a field (created when the field has a column); nullptr when none.
+    QLineEdit *editorOf(const QString &field) const;
+    QList<QLineEdit *> editors() const { return m_editors.values(); }
+    bool isFilterEditor(const QObject *object) const;
+    // Drops every editor (a new model).
+    void clearEditors();
+    // Positions the editors over their columns, creating the missing ones.
+    void layoutEditors();
+    void scheduleLayout();
+    void markInvalid(QLineEdit *editor, bool invalid);
+
+    // Keyboard modifiers of the last mouse press on a caption.
+    Qt::KeyboardModifiers pressModifiers() const { return m_pressModifiers; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool inFilterRow(const QMouseEvent *event) const;
+    QLineEdit *createEditor(const QString &field);
+
+    GridView *m_view;
+    bool m_filterVisible = true;
+    bool m_layoutPending = false;
+    QString m_hint;
+    QColor m_filterBackground;
+    QColor m_filterText;
+    QHash<QString, QLineEdit *> m_editors; // by upper-case field name
+    Qt::KeyboardModifiers m_pressModifiers;
+};

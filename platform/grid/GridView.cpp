@@ -1,0 +1,780 @@
+#include "GridView.h"
+
+#include <algorithm>
+#include <QAbstractProxyModel>
+#include <QActionGroup>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSet>
+
+#include "GridColumnsDialog.h"
+#include "GridHeader.h"
+#include "GridRoles.h"
+#include "ui/PromptService.h"
+
+GridView::GridView(QWidget *parent) : QTableView(parent), m_emptyText(defaultEmptyText())
+{
+    m_header = new GridHeader(this);
+    setHorizontalHeader(m_header);
+    setSortingEnabled(false); // the server sorts; the indicator is ours
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+
+    // Rows are all of one height and never measured.
+    QHeaderView *rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    rows->hide();
+
+    connect(m_header, &QHeaderView::sectionClicked, this, &GridView::onSectionClicked);
+
+    connect(m_header, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu *menu = createHeaderMenu(m_header->logicalIndexAt(pos), this);
+        menu->exec(m_header->mapToGlobal(pos));
+        delete menu;
+    });
+}
+
+GridView::~GridView() = default;
+
+void GridView::setModel(QAbstractItemModel *model)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_modelConnections))
+        disconnect(c);
+    m_modelConnections.clear();
+    m_header->clearEditors();
+    m_hiddenWidths.clear();
+    m_holdingLayout = false;
+    m_sortField.clear();
+    m_appliedFilter = FilterCriteria();
+
+    QTableView::setModel(model);
+    refreshFields();
+    if (model) {
+        m_modelConnections << connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
+                                      &GridView::onModelAboutToBeReset)
+                           << connect(model, &QAbstractItemModel::modelReset, this, &GridView::onModelReset)
+                           << connect(model, &QAbstractItemModel::headerDataChanged, this,
+                                      [this] { refreshFields(); m_header->layoutEditors(); })
+                           << connect(model, &QAbstractItemModel::columnsInserted, this, [this] {
+                                  const QStringList before = m_fields;
+                                  refreshFields();
+                                  fitNewColumnsToCaptions(before);
+                                  m_header->layoutEditors();
+                              })
+                           << connect(model, &QAbstractItemModel::columnsRemoved, this, [this] {
+                                  refreshFields();
+                                  m_header->layoutEditors();
+                              })
+                           << connect(model, &QAbstractItemModel::columnsMoved, this, [this] {
+                                  refreshFields();
+                                  m_header->layoutEditors();
+                              })
+                           << connect(model, &QAbstractItemModel::rowsInserted, this,
+                                      [this] { viewport()->update(); })
+                           << connect(model, &QAbstractItemModel::rowsRemoved, this,
+                                      [this] { viewport()->update(); });
+        fitNewColumnsToCaptions({});
+    }
+    m_header->layoutEditors();
+    applySortIndicator();
+}
+
+// ---- fields ------------------------------------------------------------------------------
+
+void GridView::refreshFields()
+{
+    m_fields.clear();
+    QAbstractItemModel *m = model();
+    if (!m)
+        return;
+    const int n = m->columnCount(rootIndex());
+    for (int c = 0; c < n; ++c) {
+        QString name = m->headerData(c, Qt::Horizontal, GridRole::FieldName).toString();
+        if (name.isEmpty())
+            name = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (name.isEmpty())
+            name = QString::number(c + 1);
+        m_fields << name.toUpper();
+    }
+}
+
+QString GridView::fieldName(int column) const
+{
+    return m_fields.value(column);
+}
+
+QString GridView::fieldCaption(int column) const
+{
+    if (!model() || column < 0)
+        return {};
+    const QString caption = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return caption.isEmpty() ? fieldName(column) : caption;
+}
+
+ColumnType GridView::fieldType(int column) const
+{
+    QAbstractItemModel *m = model();
+    if (!m || column < 0 || column >= m->columnCount(rootIndex()))
+        return ColumnType::Text;
+    const QVariant t = m->headerData(column, Qt::Horizontal, GridRole::FieldType);
+    if (t.isValid())
+        return ColumnType(t.toInt());
+    // A model that does not say: judge by the first row's value.
+    if (m->rowCount(rootIndex()) == 0)
+        return ColumnType::Text;
+    const QVariant v = m->data(m->index(0, column, rootIndex()), Qt::EditRole);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return ColumnType::Boolean;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return ColumnType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float: return ColumnType::Float;
+    case QMetaType::QDate: return ColumnType::Date;
+    case QMetaType::QDateTime: return ColumnType::DateTime;
+    default: return ColumnType::Text;
+    }
+}
+
+int GridView::columnOfField(const QString &field) const
+{
+    if (field.isEmpty())
+        return -1;
+    const int n = model() ? model()->columnCount(rootIndex()) : 0;
+    const int c = int(m_fields.indexOf(field.toUpper()));
+    return c < n ? c : -1;
+}
+
+bool GridView::isColumnSortable(int column) const
+{
+    if (!model() || column < 0)
+        return false;
+    const QVariant v = model()->headerData(column, Qt::Horizontal, GridRole::Sortable);
+    return !v.isValid() || v.toBool();
+}
+
+QList<int> GridView::columnsInVisualOrder() const
+{
+    QList<int> out;
+    for (int v = 0; v < m_header->count(); ++v)
+        out << m_header->logicalIndex(v);
+    return out;
+}
+
+void GridView::setColumnVisible(int column, bool visible)
+{
+    if (column < 0 || !model() || column >= model()->columnCount(rootIndex()))
+        return;
+    if (!visible) {
+        // The last shown column stays.
+        int shown = 0;
+        for (int c = 0; c < m_header->count(); ++c)
+            shown += m_header->isSectionHidden(c) ? 0 : 1;
+        if (shown <= 1 && !isColumnHidden(column))
+            return;
+        // A hidden section reports no size; the width it comes back with is kept here.
+        if (!isColumnHidden(column))
+            m_hiddenWidths.insert(fieldName(column), columnWidth(column));
+    }
+    setColumnHidden(column, !visible);
+    m_header->layoutEditors();
+    if (m_fitToWidth)
+        fitToWidth();
+}
+
+// ---- model resets ------------------------------------------------------------------------
+
+void GridView::onModelAboutToBeReset()
+{
+    // A requery closes and reopens the dataset; the header forgets its sections when the
+    // columns go away, so the arrangement is held by field name until they come back.
+    if (!m_holdingLayout && model() && model()->columnCount(rootIndex()) > 0) {
+        m_heldLayout = layoutState();
+        m_holdingLayout = true;
+    }
+}
+
+void GridView::onModelReset()
+{
+    const QStringList before = m_fields;
+    refreshFields();
+    if (m_holdingLayout && !m_fields.isEmpty()) {
+        m_holdingLayout = false;
+        QStringList known;
+        for (const GridColumnState &c : std::as_const(m_heldLayout.columns))
+            known << c.field.toUpper();
+        const QString sortField = m_sortField;
+        const Qt::SortOrder sortOrder = m_sortOrder;
+        GridLayoutState held = m_heldLayout;
+        held.sortField = sortField;
+        held.sortOrder = sortOrder;
+        setLayoutState(held, false);
+        fitNewColumnsToCaptions(known);
+    } else if (!m_holdingLayout) {
+        fitNewColumnsToCaptions(before);
+    }
+    applySortIndicator();
+    // Posted, so that the focused filter cell is not hidden between the close and the reopen.
+    m_header->scheduleLayout();
+    viewport()->update();
+}
+
+void GridView::fitNewColumnsToCaptions(const QStringList &known)
+{
+    for (int c = 0; c < m_fields.size(); ++c) {
+        if (known.contains(m_fields.at(c)))
+            continue;
+        const int hint = m_header->sectionSizeHint(c);
+        if (hint > m_header->sectionSize(c))
+            m_header->resizeSection(c, hint);
+    }
+}
+
+// ---- filter row --------------------------------------------------------------------------
+
+void GridView::setFilterRowVisible(bool visible)
+{
+    m_header->setFilterRowVisible(visible);
+}
+
+bool GridView::isFilterRowVisible() const
+{
+    return m_header->isFilterRowVisible();
+}
+
+void GridView::setFilterHint(const QString &text)
+{
+    m_header->setHintText(text);
+}
+
+QString GridView::filterHint() const
+{
+    return m_header->hintText();
+}
+
+bool GridView::isShowingFilterHint() const
+{
+    return m_header->isShowingHint();
+}
+
+QLineEdit *GridView::filterEditor(int column) const
+{
+    return m_header->editorOf(fieldName(column));
+}
+
+QString GridView::filterText(const QString &field) const
+{
+    const QLineEdit *e = m_header->editorOf(field);
+    return e ? e->text() : QString();
+}
+
+void GridView::setFilterText(const QString &field, const QString &text, bool apply)
+{
+    QLineEdit *e = m_header->editorOf(field);
+    if (!e) {
+        m_header->layoutEditors();
+        e = m_header->editorOf(field);
+    }
+    if (!e)
+        return;
+    e->setText(text);
+    if (apply)
+        applyFilterRow();
+}
+
+void GridView::clearFilter()
+{
+    for (QLineEdit *e : m_header->editors())
+        e->clear();
+    applyFilterRow();
+}
+
+FilterCriteria GridView::filterCriteria() const
+{
+    QList<FilterCriteria> parts;
+    for (int l : columnsInVisualOrder()) {
+        const QLineEdit *e = m_header->editorOf(fieldName(l));
+        if (!e || e->text().trimmed().isEmpty())
+            continue;
+        const FilterCriteria c = FilterCriteria::fromTypedText(fieldName(l), fieldType(l), e->text());
+        if (!c.isEmpty())
+            parts << c;
+    }
+    return FilterCriteria::allOf(parts);
+}
+
+QString GridView::filterCaption() const
+{
+    return m_appliedFilter.caption([this](const QString &field) { return fieldCaption(columnOfField(field)); });
+}
+
+void GridView::applyFilterRow()
+{
+    for (int l : columnsInVisualOrder()) {
+        if (QLineEdit *e = m_header->editorOf(fieldName(l))) {
+            bool ok = true;
+            FilterCriteria::fromTypedText(fieldName(l), fieldType(l), e->text(), &ok);
+            m_header->markInvalid(e, !ok);
+        }
+    }
+    const FilterCriteria now = filterCriteria();
+    if (now == m_appliedFilter)
+        return;
+    m_appliedFilter = now;
+    emit filterChanged(now);
+}
+
+// ---- sorting -----------------------------------------------------------------------------
+
+void GridView::onSectionClicked(int logical)
+{
+    // The header flips its indicator by itself; the indicator shows our state only.
+    const Qt::KeyboardModifiers mods = m_header->pressModifiers();
+    if (!isColumnSortable(logical)) {
+        applySortIndicator();
+        return;
+    }
+    const QString field = fieldName(logical);
+    if (mods & Qt::ControlModifier) {
+        if (m_sortField == field)
+            requestSort(-1, Qt::AscendingOrder);
+        else
+            applySortIndicator();
+        return;
+    }
+    const Qt::SortOrder order = m_sortField == field && m_sortOrder == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    requestSort(logical, order);
+}
+
+void GridView::applySortIndicator()
+{
+    const int column = sortColumn();
+    const bool blocked = m_header->blockSignals(true);
+    m_header->setSortIndicator(column, column >= 0 ? m_sortOrder : Qt::AscendingOrder);
+    m_header->blockSignals(blocked);
+}
+
+void GridView::setSortIndicator(int column, Qt::SortOrder order)
+{
+    m_sortField = column >= 0 ? fieldName(column) : QString();
+    m_sortOrder = order;
+    applySortIndicator();
+}
+
+void GridView::requestSort(int column, Qt::SortOrder order)
+{
+    setSortIndicator(column, order);
+    emit sortRequested(sortColumn(), m_sortOrder);
+}
+
+// ---- layout ------------------------------------------------------------------------------
+
+GridLayoutState GridView::layoutState() const
+{
+    GridLayoutState s;
+    for (int l : columnsInVisualOrder()) {
+        GridColumnState c;
+        c.field = fieldName(l);
+        c.width = m_header->isSectionHidden(l) ? m_hiddenWidths.value(c.field, m_header->defaultSectionSize())
+                                               : columnWidth(l);
+        c.visible = !m_header->isSectionHidden(l);
+        s.columns << c;
+    }
+    s.sortField = m_sortField;
+    s.sortOrder = m_sortOrder;
+    return s;
+}
+
+void GridView::setLayoutState(const GridLayoutState &state, bool notifySort)
+{
+    if (!model())
+        return;
+    const int n = model()->columnCount(rootIndex());
+    QList<int> order;
+    for (const GridColumnState &c : state.columns) {
+        const int l = columnOfField(c.field);
+        if (l >= 0 && !order.contains(l))
+            order << l;
+    }
+    for (int l : columnsInVisualOrder())
+        if (!order.contains(l))
+            order << l;
+    for (int v = 0; v < order.size() && v < n; ++v) {
+        const int from = m_header->visualIndex(order.at(v));
+        if (from != v)
+            m_header->moveSection(from, v);
+    }
+    bool anyShown = false;
+    for (const GridColumnState &c : state.columns) {
+        const int l = columnOfField(c.field);
+        if (l < 0)
+            continue;
+        if (c.width > 0) {
+            if (!c.visible)
+                m_hiddenWidths.insert(fieldName(l), c.width);
+            m_header->resizeSection(l, c.width);
+        }
+        m_header->setSectionHidden(l, !c.visible);
+    }
+    for (int l = 0; l < n; ++l)
+        anyShown = anyShown || !m_header->isSectionHidden(l);
+    if (!anyShown && !order.isEmpty())
+        m_header->setSectionHidden(order.first(), false);
+
+    const QString oldField = m_sortField;
+    const Qt::SortOrder oldOrder = m_sortOrder;
+    const int sortCol = columnOfField(state.sortField);
+    m_sortField = sortCol >= 0 ? fieldName(sortCol) : QString();
+    m_sortOrder = state.sortOrder;
+    applySortIndicator();
+    m_header->layoutEditors();
+    if (m_fitToWidth)
+        fitToWidth();
+    const bool changed = m_sortField != oldField || (!m_sortField.isEmpty() && m_sortOrder != oldOrder);
+    if (notifySort && changed)
+        emit sortRequested(sortColumn(), m_sortOrder);
+}
+
+void GridView::resetLayout()
+{
+    if (!model())
+        return;
+    const int n = model()->columnCount(rootIndex());
+    for (int l = 0; l < n; ++l) {
+        const int from = m_header->visualIndex(l);
+        if (from != l)
+            m_header->moveSection(from, l);
+        m_header->setSectionHidden(l, false);
+        m_header->resizeSection(l, m_header->defaultSectionSize());
+    }
+    m_hiddenWidths.clear();
+    fitNewColumnsToCaptions({});
+    m_sortField.clear();
+    applySortIndicator();
+    m_header->layoutEditors();
+    if (m_fitToWidth)
+        fitToWidth();
+}
+
+// ---- widths ------------------------------------------------------------------------------
+
+std::pair<int, int> GridView::visibleRowRange() const
+{
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    if (rows == 0)
+        return {0, -1};
+    int first = rowAt(0);
+    if (first < 0)
+        first = 0;
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0) // the rows end above the bottom of the viewport
+        last = rows - 1;
+    return {first, last};
+}
+
+void GridView::bestFit(int column)
+{
+    QAbstractItemModel *m = model();
+    if (!m || column < 0 || column >= m->columnCount(rootIndex()))
+        return;
+    int width = m_header->sectionSizeHint(column);
+    if (const QLineEdit *e = filterEditor(column); e && !e->text().isEmpty())
+        width = qMax(width, e->fontMetrics().horizontalAdvance(e->text()) + 12);
+    const auto [first, last] = visibleRowRange();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int grid = showGrid() ? 1 : 0;
+    for (int r = first; r <= last; ++r) {
+        if (isRowHidden(r))
+            continue;
+        const QModelIndex index = m->index(r, column, rootIndex());
+        QAbstractItemDelegate *delegate = itemDelegateForIndex(index);
+        if (!delegate)
+            continue;
+        width = qMax(width, delegate->sizeHint(option, index).width() + grid);
+    }
+    setColumnWidth(column, qMax(width, m_header->minimumSectionSize()));
+}
+
+void GridView::bestFitAll()
+{
+    if (!model())
+        return;
+    const bool fit = m_fitToWidth;
+    m_fitToWidth = false;
+    for (int l = 0; l < model()->columnCount(rootIndex()); ++l)
+        if (!isColumnHidden(l))
+            bestFit(l);
+    m_fitToWidth = fit;
+    if (m_fitToWidth)
+        fitToWidth();
+}
+
+void GridView::setFitColumnsToWidth(bool on)
+{
+    m_fitToWidth = on;
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (on)
+        fitToWidth();
+}
+
+void GridView::fitToWidth()
+{
+    if (m_fitting || !model())
+        return;
+    m_fitting = true;
+    QList<int> shown;
+    int total = 0;
+    for (int l : columnsInVisualOrder()) {
+        if (m_header->isSectionHidden(l))
+            continue;
+        shown << l;
+        total += m_header->sectionSize(l);
+    }
+    const int available = viewport()->width();
+    if (!shown.isEmpty() && total > 0 && available > 0) {
+        int used = 0;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const int l = shown.at(i);
+            int w = i + 1 == shown.size()
+                        ? available - used
+                        : int(qint64(m_header->sectionSize(l)) * available / total);
+            w = qMax(w, m_header->minimumSectionSize());
+            m_header->resizeSection(l, w);
+            used += w;
+        }
+    }
+    m_fitting = false;
+}
+
+// ---- menu and dialog ---------------------------------------------------------------------
+
+QMenu *GridView::createHeaderMenu(int column, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("GridHeaderMenu"));
+    auto add = [menu](const QString &name, const QString &text, auto slot) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(name);
+        QObject::connect(a, &QAction::triggered, menu, slot);
+        return a;
+    };
+    if (column >= 0 && model() && column < model()->columnCount(rootIndex())) {
+        const bool sortable = isColumnSortable(column);
+        add(QStringLiteral("ASiralaArtan"), QStringLiteral("Artan Sırala"),
+            [this, column] { requestSort(column, Qt::AscendingOrder); })->setEnabled(sortable);
+        add(QStringLiteral("ASiralaAzalan"), QStringLiteral("Azalan Sırala"),
+            [this, column] { requestSort(column, Qt::DescendingOrder); })->setEnabled(sortable);
+        add(QStringLiteral("ASiralamaKaldir"), QStringLiteral("Sıralamayı Kaldır"),
+            [this] { requestSort(-1, Qt::AscendingOrder); })->setEnabled(!m_sortField.isEmpty());
+        menu->addSeparator();
+        add(QStringLiteral("AEnUygun"), QStringLiteral("En Uygun Genişlik"), [this, column] { bestFit(column); });
+    }
+    add(QStringLiteral("ATumuEnUygun"), QStringLiteral("Tüm Kolonlar İçin En Uygun Genişlik"),
+        [this] { bestFitAll(); });
+    menu->addSeparator();
+
+    QMenu *columns = menu->addMenu(QStringLiteral("Kolonlar"));
+    columns->setObjectName(QStringLiteral("MnuKolonlar"));
+    int shown = 0;
+    for (int l : columnsInVisualOrder())
+        shown += isColumnHidden(l) ? 0 : 1;
+    for (int l : columnsInVisualOrder()) {
+        QAction *a = columns->addAction(fieldCaption(l));
+        a->setObjectName(QStringLiteral("AKolon_") + fieldName(l));
+        a->setCheckable(true);
+        a->setChecked(!isColumnHidden(l));
+        a->setEnabled(isColumnHidden(l) || shown > 1);
+        const QString field = fieldName(l);
+        connect(a, &QAction::toggled, menu, [this, field](bool on) { setColumnVisible(columnOfField(field), on); });
+    }
+    add(QStringLiteral("AKolonOzellestir"), QStringLiteral("Kolonları Özelleştir..."),
+        [this] { customizeColumns(); });
+    return menu;
+}
+
+bool GridView::customizeColumns()
+{
+    if (!model())
+        return false;
+    GridColumnsDialog dialog(window());
+    QList<GridColumnsDialog::Column> list;
+    for (int l : columnsInVisualOrder())
+        list.append({fieldName(l), fieldCaption(l), !isColumnHidden(l)});
+    dialog.setColumns(list);
+    PromptService::current().windowShown(&dialog, true, 0);
+    const int result = dialog.exec();
+    PromptService::current().windowClosed(&dialog, result);
+    if (result != QDialog::Accepted)
+        return false;
+    GridLayoutState state = layoutState();
+    GridLayoutState wanted;
+    wanted.sortField = state.sortField;
+    wanted.sortOrder = state.sortOrder;
+    for (const GridColumnsDialog::Column &c : dialog.columns()) {
+        GridColumnState s;
+        s.field = c.field;
+        s.visible = c.visible;
+        for (const GridColumnState &old : std::as_const(state.columns))
+            if (old.field == c.field)
+                s.width = old.width;
+        wanted.columns << s;
+    }
+    setLayoutState(wanted, false);
+    return true;
+}
+
+// ---- empty text, colours -----------------------------------------------------------------
+
+void GridView::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    viewport()->update();
+}
+
+bool GridView::isShowingEmptyText() const
+{
+    return !m_emptyText.isEmpty() && (!model() || model()->rowCount(rootIndex()) == 0);
+}
+
+void GridView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (!isShowingEmptyText())
+        return;
+    QPainter p(viewport());
+    p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect area = viewport()->rect().adjusted(4, 6, -4, -4);
+    p.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_emptyText);
+}
+
+void GridView::setColors(const GridColors &colors)
+{
+    m_colors = colors;
+    QPalette pal = palette();
+    auto set = [&pal](QPalette::ColorRole role, const QColor &c) {
+        if (!c.isValid())
+            return;
+        pal.setColor(QPalette::Active, role, c);
+        pal.setColor(QPalette::Inactive, role, c);
+    };
+    set(QPalette::Base, colors.oddRow);
+    set(QPalette::AlternateBase, colors.evenRow);
+    set(QPalette::Text, colors.text);
+    set(QPalette::Highlight, colors.selection);
+    set(QPalette::HighlightedText, colors.selectionText);
+    setPalette(pal);
+    setAlternatingRowColors(colors.evenRow.isValid());
+
+    QPalette headerPal = m_header->palette();
+    if (colors.header.isValid()) {
+        headerPal.setColor(QPalette::Button, colors.header);
+        headerPal.setColor(QPalette::Window, colors.header);
+    }
+    if (colors.headerText.isValid()) {
+        headerPal.setColor(QPalette::ButtonText, colors.headerText);
+        headerPal.setColor(QPalette::WindowText, colors.headerText);
+    }
+    m_header->setPalette(headerPal);
+    m_header->setFilterColors(colors.filterRow, colors.filterText);
+    viewport()->update();
+}
+
+// ---- fetching and keys -------------------------------------------------------------------
+
+void GridView::fetchAll()
+{
+    QAbstractItemModel *m = model();
+    if (!m)
+        return;
+    while (m->canFetchMore(rootIndex())) {
+        const int before = m->rowCount(rootIndex());
+        m->fetchMore(rootIndex());
+        if (m->rowCount(rootIndex()) == before)
+            break; // a model that promises more and gives nothing
+    }
+}
+
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    QAbstractItemModel *m = model();
+    if (m && (cursorAction == MoveEnd || cursorAction == MoveHome)) {
+        // End and Home go to the last and the first record, with or without Ctrl.
+        if (cursorAction == MoveEnd)
+            fetchAll();
+        const int rows = m->rowCount(rootIndex());
+        if (rows == 0)
+            return {};
+        int row = cursorAction == MoveEnd ? rows - 1 : 0;
+        const int step = cursorAction == MoveEnd ? -1 : 1;
+        while (row >= 0 && row < rows && isRowHidden(row))
+            row += step;
+        if (row < 0 || row >= rows)
+            return {};
+        int column = currentIndex().isValid() ? currentIndex().column() : -1;
+        if (column < 0 || isColumnHidden(column)) {
+            column = -1;
+            for (int l : columnsInVisualOrder())
+                if (!isColumnHidden(l)) {
+                    column = l;
+                    break;
+                }
+        }
+        return column < 0 ? QModelIndex() : m->index(row, column, rootIndex());
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (m_fitToWidth)
+        fitToWidth();
+}
+
+void GridView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0)
+        m_header->layoutEditors();
+}
+
+QList<int> GridView::selectedRowNumbers() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QItemSelectionRange &r : selectionModel()->selection())
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            rows << row;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+bool GridView::appendScriptedRow(const QVariantMap &fieldValues)
+{
+    if (m_scriptedRowHandler)
+        return m_scriptedRowHandler(fieldValues);
+    QAbstractItemModel *m = model();
+    while (m) {
+        if (auto *grid = dynamic_cast<ScriptableGrid *>(m))
+            return grid->appendScriptedRow(fieldValues);
+        auto *proxy = qobject_cast<QAbstractProxyModel *>(m);
+        m = proxy ? proxy->sourceModel() : nullptr;
+    }
+    return false;
+}

@@ -1,0 +1,188 @@
+#pragma once
+#include <functional>
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QStringList>
+#include <QTableView>
+
+#include "FilterCriteria.h"
+#include "GridColors.h"
+#include "ui/ScriptedPromptService.h"
+
+class GridHeader;
+class QLineEdit;
+class QMenu;
+
+// One column of a saved layout, named by its field.
+struct GridColumnState
+{
+    QString field;
+    int width = -1; // -1: keep the current width
+    bool visible = true;
+    bool operator==(const GridColumnState &o) const
+    {
+        return field == o.field && width == o.width && visible == o.visible;
+    }
+};
+
+// The arrangement of a grid's columns: in visual order, with the sort.
+struct GridLayoutState
+{
+    QList<GridColumnState> columns;
+    QString sortField; // empty: not sorted
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    bool operator==(const GridLayoutState &o) const
+    {
+        return columns == o.columns && sortField == o.sortField
+               && (sortField.isEmpty() || sortOrder == o.sortOrder);
+    }
+};
+
+// The list grid of the system over any item model (a dataset's table model in the windows).
+//
+// - Filter row under the captions: each cell takes a typed condition (see
+//   FilterCriteria::fromTypedText); Enter or leaving the cell applies it and filterChanged
+//   carries the whole row's criteria (the conditions of the cells joined by AND) for the owner
+//   to turn into its query. The view filters nothing itself.
+// - Sorting is the server's: a caption click shows the sort indicator and emits
+//   sortRequested (Ctrl+click removes the sort: column -1); the view never reorders rows.
+// - Columns are known by field name (the model's GridRole::FieldName header data, else the
+//   caption), so widths, order, visibility, sort and filter texts survive a model reset.
+// - Rows are fetched through canFetchMore/fetchMore as the view scrolls; End and Ctrl+End
+//   fetch the rest and go to the last row. Nothing measures all rows: best fit reads the
+//   caption and the rows on screen only.
+class GridView : public QTableView, public ScriptableGrid
+{
+    Q_OBJECT
+public:
+    static QString defaultFilterHint() { return QStringLiteral("Filitrelemek İçin Burayı Kullanınız"); }
+    static QString defaultEmptyText() { return QStringLiteral("<Listelenecek Kayıt Yok>"); }
+
+    explicit GridView(QWidget *parent = nullptr);
+    ~GridView() override;
+
+    void setModel(QAbstractItemModel *model) override;
+    GridHeader *gridHeader() const { return m_header; }
+
+    // Columns by field.
+    QString fieldName(int column) const;
+    QString fieldCaption(int column) const;
+    ColumnType fieldType(int column) const;
+    int columnOfField(const QString &field) const; // -1 when the model has no such column
+    bool isColumnSortable(int column) const;
+    // Logical columns in the order they are shown, hidden ones included.
+    QList<int> columnsInVisualOrder() const;
+    // Hide columns through here (not setColumnHidden) so that the layout keeps their widths.
+    void setColumnVisible(int column, bool visible);
+    bool isColumnVisible(int column) const { return !isColumnHidden(column); }
+
+    // Filter row.
+    void setFilterRowVisible(bool visible);
+    bool isFilterRowVisible() const;
+    void setFilterHint(const QString &text);
+    QString filterHint() const;
+    bool isShowingFilterHint() const;
+    QLineEdit *filterEditor(int column) const;
+    QString filterText(const QString &field) const;
+    // Sets a cell's text; with apply the row is applied at once (filterChanged when it changed).
+    void setFilterText(const QString &field, const QString &text, bool apply = true);
+    // Empties every cell and applies.
+    void clearFilter();
+    // The criteria of the cells as they stand now.
+    FilterCriteria filterCriteria() const;
+    // The criteria last sent by filterChanged.
+    const FilterCriteria &appliedFilter() const { return m_appliedFilter; }
+    // The Turkish reading of the applied filter, with columns named by their captions.
+    QString filterCaption() const;
+    // Reads the cells and emits filterChanged when the criteria differ from the applied ones.
+    void applyFilterRow();
+
+    // Sorting (shown only; the owner sorts on the server).
+    int sortColumn() const { return columnOfField(m_sortField); }
+    QString sortField() const { return m_sortField; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // Shows the indicator without emitting sortRequested; column -1 removes it.
+    void setSortIndicator(int column, Qt::SortOrder order);
+    // The same as a caption click: shows the indicator and emits sortRequested.
+    void requestSort(int column, Qt::SortOrder order);
+
+    // Layout.
+    GridLayoutState layoutState() const;
+    // Applies a layout: stored columns that the model lacks are skipped, columns the layout
+    // does not name keep their place after the named ones. With notifySort a sort that
+    // differs from the current one is emitted as sortRequested.
+    void setLayoutState(const GridLayoutState &state, bool notifySort = true);
+    // The model's own order, every column shown, widths fitted to the captions, no sort.
+    void resetLayout();
+
+    // Best fit: the caption, the filter text and the rows on screen, never the whole list.
+    void bestFit(int column);
+    void bestFitAll();
+    // The columns share the visible width (in proportion to their widths), no horizontal
+    // scrolling, while this is on.
+    void setFitColumnsToWidth(bool on);
+    bool fitColumnsToWidth() const { return m_fitToWidth; }
+
+    // The header's context menu: sorting, best fit, the column list (check to show) and
+    // "Kolonları Özelleştir...". The caller owns the menu.
+    QMenu *createHeaderMenu(int column, QWidget *parent = nullptr);
+    // The dialog for order and visibility, shown modally through the prompt service.
+    bool customizeColumns();
+
+    // Painted over an empty list.
+    void setEmptyText(const QString &text);
+    const QString &emptyText() const { return m_emptyText; }
+    bool isShowingEmptyText() const;
+
+    void setColors(const GridColors &colors);
+    const GridColors &colors() const { return m_colors; }
+
+    // Fetches every row the model still holds back.
+    void fetchAll();
+    // The rows of the selection, ascending.
+    QList<int> selectedRowNumbers() const;
+
+    // Lines from a script (headless runs): handed to the handler, or without one to a model
+    // (or a source model behind proxies) that takes scripted rows.
+    using ScriptedRowHandler = std::function<bool(const QVariantMap &fieldValues)>;
+    void setScriptedRowHandler(ScriptedRowHandler handler) { m_scriptedRowHandler = std::move(handler); }
+    bool appendScriptedRow(const QVariantMap &fieldValues) override;
+
+signals:
+    void filterChanged(const FilterCriteria &criteria);
+    // column -1: the sort was removed.
+    void sortRequested(int column, Qt::SortOrder order);
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    friend class GridHeader;
+    void refreshFields();
+    void onModelAboutToBeReset();
+    void onModelReset();
+    void onSectionClicked(int logical);
+    void applySortIndicator();
+    void fitToWidth();
+    void fitNewColumnsToCaptions(const QStringList &known);
+    std::pair<int, int> visibleRowRange() const;
+
+    GridHeader *m_header = nullptr;
+    QList<QMetaObject::Connection> m_modelConnections;
+    QStringList m_fields; // field name per logical column, upper case
+    QHash<QString, int> m_hiddenWidths; // by field, for hidden columns
+    GridLayoutState m_heldLayout; // kept over a model reset
+    bool m_holdingLayout = false;
+    QString m_sortField;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    FilterCriteria m_appliedFilter;
+    QString m_emptyText;
+    GridColors m_colors;
+    bool m_fitToWidth = false;
+    bool m_fitting = false;
+    ScriptedRowHandler m_scriptedRowHandler;
+};
