@@ -314,7 +314,7 @@ void TDDSet::Open()
     setupFields(m_query->record());
     m_rows.clear();
     m_fetchedAll = false;
-    m_state = DataSetState::Browse;
+    setState(DataSetState::Browse);
     m_modified = false;
     m_opening = true; // the first rows come with dataReset, not as fetched rows
     FetchMore(FetchBlock);
@@ -471,11 +471,19 @@ void TDDSet::Close()
     m_current = -1;
     m_eof = m_bof = true;
     m_fetchedAll = true;
-    m_state = DataSetState::Inactive;
+    setState(DataSetState::Inactive);
     if (!eNotClrCT)
         CommandText.clear();
     emit dataReset();
     fire(AfterClose);
+}
+
+void TDDSet::setState(DataSetState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
 }
 
 void TDDSet::checkActive() const
@@ -667,12 +675,12 @@ void TDDSet::startInsert(bool atEnd)
     m_buffer = QVector<QVariant>(m_fields.size());
     m_old = m_buffer;
     m_insertAt = atEnd ? int(m_rows.size()) : qMax(0, m_current);
-    m_state = DataSetState::Insert;
+    setState(DataSetState::Insert);
     m_modified = false;
     try {
         newRecordDefaults();
     } catch (...) {
-        m_state = DataSetState::Browse;
+        setState(DataSetState::Browse);
         m_buffer.clear();
         throw;
     }
@@ -709,7 +717,7 @@ void TDDSet::Edit()
     fire(BeforeEdit);
     m_old = m_rows.at(m_current).values;
     m_buffer = m_old;
-    m_state = DataSetState::Edit;
+    setState(DataSetState::Edit);
     m_modified = false;
     fire(AfterEdit);
 }
@@ -759,7 +767,7 @@ void TDDSet::Post()
             row.values = m_buffer;
         const int at = qBound(0, m_insertAt, int(m_rows.size()));
         m_rows.insert(at, row);
-        m_state = DataSetState::Browse;
+        setState(DataSetState::Browse);
         m_current = at;
         emit rowInserted(at);
         setCurrent(at);
@@ -786,7 +794,7 @@ void TDDSet::Post()
         }
         row.serial = m_rows.at(m_current).serial;
         m_rows[m_current] = row;
-        m_state = DataSetState::Browse;
+        setState(DataSetState::Browse);
         emit rowChanged(m_current);
     }
     m_buffer.clear();
@@ -802,7 +810,7 @@ void TDDSet::Cancel()
         return;
     fire(BeforeCancel);
     const bool wasInsert = m_state == DataSetState::Insert;
-    m_state = DataSetState::Browse;
+    setState(DataSetState::Browse);
     m_buffer.clear();
     m_old.clear();
     m_modified = false;

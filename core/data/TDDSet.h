@@ -180,6 +180,7 @@ signals:
     void rowRemoved(int row);
     void dataReset();
     void currentChanged(int row);
+    void stateChanged(DataSetState state);
 
 private:
     friend class TField;
@@ -199,6 +200,7 @@ private:
     void readRow(Row &row);
     void calcFields(Row &row);
     void setCurrent(int row);
+    void setState(DataSetState state);
     void checkActive() const;
     void checkBrowse();
     QVector<QVariant> &buffer();
