@@ -6,6 +6,7 @@
 #include "TFSDM.h"
 #include "db/Schema.h"
 #include "schema/CoreSchema.h"
+#include "schema/ShellSchema.h"
 #include "ui/ScriptedPromptService.h"
 
 void registerCompanySchema()
@@ -15,6 +16,7 @@ void registerCompanySchema()
         return;
     done = true;
     registerCoreSchema();
+    registerShellSchema();
 }
 
 bool startSharedCore(TFSDM &sdm, const QStringList &arguments)

@@ -82,6 +82,8 @@ public:
     QString UserBranchName;
     QString UserBranchFilter = QStringLiteral(" 1=1 ");
     QString PickedValue;
+    // Handed to the rights editor by the window whose rights it opens for.
+    QString RightsFormCaption;
 
     // --- the connection and the work queries
     TSarvonaDB DB;

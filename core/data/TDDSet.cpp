@@ -241,16 +241,32 @@ QString TDDSet::TableNameFind() const
     return blank < 0 ? rest : rest.left(blank);
 }
 
-QString TDDSet::BuildSelect() const
+QString TDDSet::SelectText(const QString &where) const
 {
-    const SqlDialect &d = m_connection ? m_connection->dialect()
-                                       : SqlDialect::forKind(DbKind::File);
+    const SqlDialect &d = m_connection ? m_connection->dialect() : SqlDialect::forKind(DbKind::File);
     const QString tableRef = eTableName.size() <= 30 ? d.quoteIdentifier(eTableName) : eTableName;
     QString s = eDistinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
     if (eColumns.isEmpty())
         s += QStringLiteral(" * FROM ") + tableRef;
     else
         s += eColumns + QStringLiteral(" FROM ") + tableRef;
+    if (!where.trimmed().isEmpty())
+        s += QStringLiteral(" WHERE ") + where;
+    if (!eOrder.isEmpty())
+        s += QStringLiteral(" ORDER BY ") + eOrder + QLatin1Char(' ');
+    bool topOk = false;
+    const int top = eTop.trimmed().toInt(&topOk);
+    if (topOk && top >= 0) {
+        // The row limit is the last clause on both engines.
+        if (!s.endsWith(QLatin1Char(' ')))
+            s += QLatin1Char(' ');
+        s += d.limitClause(top).mid(1);
+    }
+    return s;
+}
+
+QString TDDSet::BuildSelect() const
+{
     QString body;
     const struct {
         const QString &text;
@@ -265,19 +281,7 @@ QString TDDSet::BuildSelect() const
             body += QStringLiteral(" AND ");
         body += QStringLiteral(" (") + p.text + QStringLiteral(") ");
     }
-    if (!body.trimmed().isEmpty())
-        s += QStringLiteral(" WHERE (") + body + QLatin1Char(')');
-    if (!eOrder.isEmpty())
-        s += QStringLiteral(" ORDER BY ") + eOrder + QLatin1Char(' ');
-    bool topOk = false;
-    const int top = eTop.trimmed().toInt(&topOk);
-    if (topOk && top >= 0) {
-        // The row limit is the last clause on both engines.
-        if (!s.endsWith(QLatin1Char(' ')))
-            s += QLatin1Char(' ');
-        s += d.limitClause(top).mid(1);
-    }
-    return s;
+    return SelectText(body.trimmed().isEmpty() ? QString() : QLatin1Char('(') + body + QLatin1Char(')'));
 }
 
 void TDDSet::Open()
@@ -312,6 +316,7 @@ void TDDSet::Open()
         throw e;
     }
     setupFields(m_query->record());
+    m_lookupCache.clear();
     m_rows.clear();
     m_fetchedAll = false;
     setState(DataSetState::Browse);
@@ -397,7 +402,42 @@ void TDDSet::readRow(Row &row)
         if (c >= 0)
             row.values[i] = SqlConnection::fromStored(m_query->value(c), m_fields.at(i).DataType);
     }
+    lookupFields(row);
     calcFields(row);
+}
+
+void TDDSet::lookupFields(Row &row)
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const TField &f = m_fields.at(i);
+        if (f.Kind != FieldKind::Lookup || !f.LookupDataSet)
+            continue;
+        const QStringList keys = f.KeyFields.split(QLatin1Char(';'));
+        const QStringList lookupKeys = f.LookupKeyFields.split(QLatin1Char(';'));
+        auto it = m_lookupCache.find(i);
+        if (it == m_lookupCache.end()) {
+            // The lookup list is read once per opening.
+            QHash<QString, QVariant> map;
+            TDDSet &l = *f.LookupDataSet;
+            if (!l.Active())
+                l.Open();
+            l.FetchAll();
+            const int result = l.FieldIndex(f.LookupResultField);
+            for (int r = 0; r < l.FetchedCount() && result >= 0; ++r) {
+                QStringList k;
+                for (const QString &lk : lookupKeys)
+                    k << TField::TextOf(l.ValueAt(r, l.FieldIndex(lk)), ColumnType::Text);
+                map.insert(k.join(QChar(0x1f)), l.ValueAt(r, result));
+            }
+            it = m_lookupCache.insert(i, map);
+        }
+        QStringList k;
+        for (const QString &key : keys) {
+            const int ki = FieldIndex(key);
+            k << (ki >= 0 ? TField::TextOf(row.values.value(ki), ColumnType::Text) : QString());
+        }
+        row.values[i] = it->value(k.join(QChar(0x1f)));
+    }
 }
 
 void TDDSet::calcFields(Row &row)
@@ -749,12 +789,21 @@ void TDDSet::Post()
             m_buffer[i] = m_connection->eSUBEID;
     }
     fire(BeforePost); // may still abort
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const TField &f = m_fields.at(i);
+        const QVariant &v = m_buffer.at(i);
+        const bool empty = !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+        if (f.Kind == FieldKind::Data && f.DataType != ColumnType::AutoId && empty
+            && RequiredFieldNames.contains(f.FieldName))
+            throw DbError(QStringLiteral("%1 alanına değer girilmelidir").arg(f.DisplayLabel));
+    }
     if (!connection().eUserCode.isEmpty())
         writePostLog();
 
     const bool inserting = m_state == DataSetState::Insert;
     Row row;
     row.values = m_buffer;
+    lookupFields(row);
     calcFields(row);
     if (inserting) {
         row.serial = m_nextSerial++;

@@ -57,6 +57,13 @@ public:
     bool IsNumeric() const;
     bool IsAutoInc() const { return DataType == ColumnType::AutoId; }
 
+    // A lookup field shows LookupResultField of the LookupDataSet row whose LookupKeyFields
+    // equal this dataset's KeyFields.
+    TDDSet *LookupDataSet = nullptr;
+    QString KeyFields;
+    QString LookupKeyFields;
+    QString LookupResultField;
+
     static QString TextOf(const QVariant &value, ColumnType type);
 
 private:
@@ -96,6 +103,7 @@ public:
     QString CommandText;          // used unchanged when set; emptied at close
     int FetchBlock = 256;         // rows read from the engine at a time
     bool CachedUpdates = false;   // posts and deletes wait for ApplyUpdates
+    QStringList RequiredFieldNames; // fields that may not be posted empty (form settings)
 
     void SetConnection(TSarvonaDB *connection) { m_connection = connection; }
     TSarvonaDB *Connection() const { return m_connection; }
@@ -121,6 +129,8 @@ public:
     // --- opening and closing
     QString TableNameFind() const;
     QString BuildSelect() const;  // the SELECT the properties give
+    // The SELECT of the table, columns, order and row limit with the given WHERE text.
+    QString SelectText(const QString &where) const;
     void Open();                  // throws DbError
     void Close();
     void Requery() { Close(); Open(); }
@@ -199,6 +209,7 @@ private:
     void setupFields(const QSqlRecord &record);
     void readRow(Row &row);
     void calcFields(Row &row);
+    void lookupFields(Row &row);
     void setCurrent(int row);
     void setState(DataSetState state);
     void checkActive() const;
@@ -238,4 +249,5 @@ private:
     int m_insertAt = -1;
     bool m_modified = false;
     QVector<Pending> m_pending;
+    QHash<int, QHash<QString, QVariant>> m_lookupCache; // per lookup field: key text -> result
 };

@@ -19,6 +19,9 @@ public:
     const QString &engineText() const { return m_engineText; }
     const QString &statement() const { return m_statement; }
     bool connectionLost() const { return m_connectionLost; }
+    // A foreign key refused the statement (a delete of a row that others refer to).
+    bool foreignKey() const { return m_foreignKey; }
+    void setForeignKey(bool on) { m_foreignKey = on; }
     // The engine's message when there is one, else the user text.
     QString message() const { return m_engineText.isEmpty() ? m_userText : m_engineText; }
 
@@ -27,6 +30,7 @@ private:
     QString m_engineText;
     QString m_statement;
     bool m_connectionLost;
+    bool m_foreignKey = false;
 };
 
 // A silent abort: the operation ends without a message (a refused kind of change, a

@@ -198,6 +198,46 @@ QStringList existingColumns(SqlConnection &connection, const QString &table)
     return cols;
 }
 
+QString referencingTable(SqlConnection &c, const DbError &error, const QString &parent,
+                         const QVariantList &parentKey, const SchemaRegistry &registry)
+{
+    if (!error.foreignKey())
+        return {};
+    // The server names the table: ... violates foreign key constraint "x" on table "child".
+    const QString text = error.engineText();
+    const int at = text.lastIndexOf(QLatin1String("on table \""));
+    if (c.kind() == DbKind::Server && at >= 0) {
+        const int start = at + 10;
+        const int end = text.indexOf(QLatin1Char('"'), start);
+        if (end > start)
+            return text.mid(start, end - start).toUpper();
+    }
+    // SQLite does not say which: the registered table that holds a row referring to it.
+    QString first;
+    for (const TableDef &t : registry.tables())
+        for (const ForeignKeyDef &fk : t.foreignKeys) {
+            if (fk.refTable.compare(parent, Qt::CaseInsensitive) != 0)
+                continue;
+            if (first.isEmpty())
+                first = t.name;
+            if (parentKey.size() != fk.columns.size())
+                continue;
+            QStringList where;
+            for (const QString &col : fk.columns)
+                where << c.dialect().quoteIdentifier(col) + QStringLiteral(" = ?");
+            try {
+                if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                 .arg(c.dialect().quoteIdentifier(t.name), where.join(QStringLiteral(" AND "))),
+                             parentKey)
+                        .toInt()
+                    > 0)
+                    return t.name;
+            } catch (const DbError &) {
+            }
+        }
+    return first;
+}
+
 namespace {
 
 int storedVersion(SqlConnection &c)

@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
+#include "DbError.h"
 #include "SqlDialect.h"
 
 class SqlConnection;
@@ -167,5 +169,9 @@ void apply(SqlConnection &connection, const SchemaRegistry &registry);
 // Columns the table has in the database, upper-case.
 QStringList existingColumns(SqlConnection &connection, const QString &table);
 bool tableExists(SqlConnection &connection, const QString &table);
+// The table whose foreign key refused deleting a row of `parent` (with the key values of
+// that row, when known); empty when the error is no foreign-key refusal.
+QString referencingTable(SqlConnection &connection, const DbError &error, const QString &parent,
+                         const QVariantList &parentKey, const SchemaRegistry &registry);
 
 } // namespace SchemaBuilder

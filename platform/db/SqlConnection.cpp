@@ -128,7 +128,9 @@ DbError SqlConnection::errorOf(const QSqlError &error, const QString &statement)
     QString engine = error.databaseText();
     if (engine.isEmpty())
         engine = error.text();
-    return DbError(engine, engine, statement, lost);
+    DbError e(engine, engine, statement, lost);
+    e.setForeignKey(dialect().isForeignKeyViolation(error));
+    return e;
 }
 
 QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &binds)

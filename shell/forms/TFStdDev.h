@@ -1,0 +1,201 @@
+#pragma once
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QVariant>
+#include <QVector>
+
+#include "data/TDDSet.h"
+#include "forms/OmkForm.h"
+#include "db/DbError.h"
+#include "grid/FilterCriteria.h"
+
+class GridView;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStatusBar;
+class QTabBar;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class TDDSet;
+class TDDSetModel;
+
+// The base entry form of the list-and-entry windows: pages "Liste", "Kayit" and "Detay",
+// the title panel, the tool bar and its actions, the list query rebuilt from the form's own
+// settings, the grid filter and sorting done on the server, group tabs, column layouts, the
+// record operations and the rights per action.
+//
+// A descendant makes its datasets, binds them (SetListDataSet, SetLinesDataSet,
+// SetDetailDataSet), puts its record controls into Panel3, and ends its constructor with
+// FormCreate(). Its own buttons call the published handlers (AKaydetExecute, KayitSil...).
+class TFStdDev : public QDialog, public OmkForm
+{
+    Q_OBJECT
+public:
+    explicit TFStdDev(QWidget *parent = nullptr, const QString &componentName = QStringLiteral("FStdDev"));
+    ~TFStdDev() override;
+
+    // --- OmkForm
+    FormFamily Family() const override { return FormFamily::StdDev; }
+    TDDSet *ListDataSet() const override;
+    void BindListGrid(TDDSet *dataset) override;
+
+    // --- binding the datasets to the three grids
+    void SetListDataSet(TDDSet *dataset);
+    void SetLinesDataSet(TDDSet *dataset);
+    void SetDetailDataSet(TDDSet *dataset);
+    TDDSet *LinesDataSet() const { return m_lines; }
+    TDDSet *DetailDataSet() const { return m_detail; }
+
+    // --- components (objectNames are these names)
+    QWidget *Panel1 = nullptr;
+    QLabel *PanelTitle = nullptr;
+    QWidget *PLogHelp = nullptr, *PUstSag = nullptr;
+    QToolButton *SBYetkiler = nullptr, *SBLog = nullptr, *SBEditR = nullptr;
+    QToolButton *SBOncekiK = nullptr, *SBSonrakiK = nullptr, *SBLogo = nullptr;
+    QToolBar *StdTB = nullptr;
+    QTabWidget *PC = nullptr;
+    QWidget *TSG = nullptr, *TSR = nullptr, *TSD = nullptr;
+    QGroupBox *GBALt = nullptr;
+    QLabel *LCount = nullptr;
+    QTabBar *TabG = nullptr;
+    GridView *DBG = nullptr;
+    QWidget *Panel3 = nullptr, *PAltToplam = nullptr;
+    GridView *RDBD = nullptr;
+    QWidget *Panel5 = nullptr;
+    QPushButton *BtnRecSatSil = nullptr, *BtnKaydet = nullptr, *BtnVazgec = nullptr;
+    QGroupBox *GB1 = nullptr;
+    QLabel *LCountD = nullptr;
+    QPushButton *BtnDKapat = nullptr;
+    GridView *DBD = nullptr;
+    QStatusBar *SBar = nullptr;
+    QMenuBar *StdMenu = nullptr;
+    QMenu *pMnuAraclar = nullptr, *PMnuListele = nullptr, *pMnuAlanEkle = nullptr;
+    TDDSet *tDBG = nullptr;
+
+    QAction *AEkle, *AYenile, *ASil, *ASec, *ACogalt, *ADetay, *AYazdir, *AListele, *AFilitre,
+        *Kapat, *Araclar, *AYetkiler, *AYetkiler2, *AKayitGecmisi, *AKayitGecmisi2, *ARaporlama,
+        *AExceleGonder, *ATextGonder, *AHTMLGonder, *AXMLGonder, *ASvExcel, *AFormTasKaydet,
+        *AFormTasAc, *ATumunuSec, *ATumBirak, *AOtoKolonGenis, *AKolonTasSifirla, *AEkranaSig,
+        *ACopyClip, *AOtoEdit, *ARecSatirSil, *AKaydet, *AKaydetYazdir, *ADexcel, *ADgeri,
+        *ADYenile, *ADYazdir, *AZorunlu, *AFormDizayn, *AFormSil, *AShowSQL, *AOnceki, *ASonraki;
+
+    // --- state
+    QString FilterSql;   // condition of the list grid's filter
+    QString TabFilter;   // condition of the chosen group tab
+    QString WhereText;   // WHERE text of the last list query
+    QString BaseFilter;  // the list dataset's eFilter at creation
+    bool SaveAndNew = false;
+    bool LinesWereOpen = false;
+    QString ListTitle, RecordTitle, DetailTitle;
+    QString DateField, TabField, TabSql, TabList, RequiredFields;
+    int TabWidth = 0;
+    QString LayoutFile;
+    QString ReportFolder;
+    QString OperationName;
+    QVector<QVariant> OldValues;
+
+    // --- creation and showing
+    void FormCreate();
+    void FormShow();
+    void RecordShow();
+    QString ExpandCaptionFields() const;
+    bool HasRecordPage() const { return TSR != nullptr; }
+    bool HasDetailPage() const { return TSD != nullptr; }
+    int CurrentPage() const; // 0 list, 1 record, 2 detail
+
+    // --- virtual operations
+    virtual void RecordNoShow();
+    virtual void PCChange();
+    virtual void RequeryList();
+
+    // The grid filter as SQL: a text condition is a prefix search on text fields, values
+    // are literals of the engine, text compares case-insensitively.
+    QString FilterCriteriaToSql(const FilterCriteria &criteria) const;
+    // The list SELECT for a WHERE text (the dialect's quoting and row limit).
+    QString BuildListSelect(const QString &where) const;
+
+    // --- group tabs and layouts
+    void BuildGroupTabs();
+    void TabGChange(int index);
+    void AlanlariOku();
+    void ListeAlanlariniKaydet();
+
+    // --- record operations
+    void AEkleExecute();
+    void AYenileExecute();
+    void ASecExecute();
+    void ACogaltExecute();
+    void CloneRecClick();
+    void ASilExecute();
+    void KayitSil();
+    bool AKaydetExecute();
+    void AKaydetYazdirExecute();
+    void KYazClick();
+    void BitBtn10Click();
+    void BtnVazgecClick();
+    void KapatExecute();
+    void BtnPostClick();
+    void AOncekiExecute();
+    void ASonrakiExecute();
+    void ADetayExecute();
+    void BtnDetayClick();
+    void ADgeriExecute();
+    void ADYenileExecute();
+    void BtnDEkleClick();
+    void BtnDCogaltClick();
+    void BtnDSilClick();
+    void ARecSatirSilExecute();
+    void RDBDEnter();
+    void DBDExit();
+    virtual void ZorunluAlanKontrol() {}
+    void AOtoEditExecute();
+    void AYetkilerExecute();
+    void AYazdirExecute();
+    void ApplyUserRights(const QString &rightsKey, const QString &caption, QMenuBar *menu);
+
+    // A delete refused by a foreign key, in the system's words; empty for other failures.
+    static QString ReferenceConflictText(const DbError &error, const QString &table);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+    // The grid that shows a dataset, and its model.
+    void bindGrid(GridView *grid, TDDSet *dataset);
+
+private:
+    void buildComponents();
+    QAction *action(const char *name, const QString &caption, const QString &hint,
+                    const QKeySequence &shortcut = {});
+    void connectActions();
+    void openFormDataSets();
+    void openWithRepair(TDDSet *dataset, bool ask);
+    void removeUnusedPages();
+    void showStartPage();
+    void showPage(int page);
+    void focusFirstControl();
+    void onFilterChanged(const FilterCriteria &criteria);
+    void onSortRequested(int column, Qt::SortOrder order);
+    void onListStateChanged();
+    void deleteSelected(GridView *grid, TDDSet *dataset);
+    void copyCurrentInto(TDDSet *dataset, bool skipIdFields);
+    bool handleKey(QObject *watched, QKeyEvent *key);
+    GridView *activeGrid() const;
+    void closeForm(int result);
+
+    QPointer<TDDSet> m_list;
+    QPointer<TDDSet> m_lines;
+    QPointer<TDDSet> m_detail;
+    QHash<GridView *, TDDSetModel *> m_models;
+    bool m_created = false;
+    bool m_closing = false;
+    FilterCriteria m_lastCriteria;
+};

@@ -1,0 +1,303 @@
+// The base entry form's list: the SELECT rebuilt from the form's settings, the grid filter
+// and sorting sent to the server, group tabs, the record count and the column layouts.
+#include "TFStdDev.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTabBar>
+
+#include "TFSDM.h"
+#include "data/TDDSet.h"
+#include "grid/GridLayout.h"
+#include "grid/GridView.h"
+#include "text/IniFile.h"
+#include "text/WorkstationLocale.h"
+
+namespace {
+
+// A piece of a WHERE clause joined with others keeps its own meaning: "A OR B" of a user's
+// filter never escapes the branch condition beside it.
+bool isWrapped(const QString &s)
+{
+    if (!s.startsWith(QLatin1Char('(')) || !s.endsWith(QLatin1Char(')')))
+        return false;
+    int depth = 0;
+    bool inText = false;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\''))
+            inText = !inText;
+        else if (!inText && c == QLatin1Char('('))
+            ++depth;
+        else if (!inText && c == QLatin1Char(')') && --depth == 0)
+            return i == s.size() - 1;
+    }
+    return false;
+}
+
+void joinCondition(QString &where, const QString &piece)
+{
+    const QString p = piece.trimmed();
+    if (p.isEmpty())
+        return;
+    if (!where.isEmpty())
+        where += QStringLiteral(" AND ");
+    where += isWrapped(p) ? p : QLatin1Char('(') + p + QLatin1Char(')');
+}
+
+// Text conditions are prefix searches: a value that does not end in % gets one.
+FilterCriteria prefixSearches(const FilterCriteria &c, const std::function<ColumnType(const QString &)> &type)
+{
+    if (c.isGroup()) {
+        QList<FilterCriteria> children;
+        for (const FilterCriteria &child : c.children())
+            children << prefixSearches(child, type);
+        switch (c.kind()) {
+        case FilterCriteria::Kind::Or: return FilterCriteria::anyOf(children);
+        case FilterCriteria::Kind::Not: return FilterCriteria::negate(children);
+        default: return FilterCriteria::allOf(children);
+        }
+    }
+    const bool text = type(c.field()) == ColumnType::Text || type(c.field()) == ColumnType::Memo;
+    const bool positive = c.op() == FilterCriteria::Operator::Equal || c.op() == FilterCriteria::Operator::Like;
+    if (!text || !positive || c.value().toString().isEmpty())
+        return c;
+    QString v = c.value().toString();
+    if (!v.endsWith(QLatin1Char('%')))
+        v += QLatin1Char('%');
+    return FilterCriteria::condition(c.field(), FilterCriteria::Operator::Like, v);
+}
+
+} // namespace
+
+QString TFStdDev::FilterCriteriaToSql(const FilterCriteria &criteria) const
+{
+    TDDSet *list = ListDataSet();
+    auto type = [list](const QString &field) {
+        if (list)
+            if (TField *f = list->FindField(field))
+                return f->DataType;
+        return ColumnType::Text;
+    };
+    FilterCriteria::SqlContext context;
+    context.fieldType = type;
+    context.lookup = [list](const QString &field) -> std::optional<FilterCriteria::Lookup> {
+        TField *f = list ? list->FindField(field) : nullptr;
+        if (!f || f->Kind != FieldKind::Lookup || !f->LookupDataSet)
+            return std::nullopt;
+        FilterCriteria::Lookup l;
+        l.keyFields = f->KeyFields;
+        l.lookupTable = f->LookupDataSet->TableNameFind();
+        l.lookupKeyFields = f->LookupKeyFields;
+        l.resultField = f->LookupResultField;
+        if (TField *r = f->LookupDataSet->FindField(f->LookupResultField))
+            l.resultType = r->DataType;
+        return l;
+    };
+    return prefixSearches(criteria, type).toSql(FSDM->Dialect(), context);
+}
+
+QString TFStdDev::BuildListSelect(const QString &where) const
+{
+    TDDSet *list = ListDataSet();
+    return list->SelectText(where);
+}
+
+void TFStdDev::RequeryList()
+{
+    TFSDM::BeginWaitCursor();
+    struct Restore {
+        ~Restore() { TFSDM::EndWaitCursor(); }
+    } restore;
+    TDDSet *list = ListDataSet();
+    if (!list)
+        return;
+    if (StartMode == 0 && (list->State() == DataSetState::Edit || list->State() == DataSetState::Insert)
+        && list->Modified()) {
+        try {
+            list->Post();
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("Kayıt yapılamadı : ") + e.message());
+        }
+    }
+    QString condition;
+    joinCondition(condition, FilterSql);
+    joinCondition(condition, TabFilter);
+    QString where;
+    joinCondition(where, list->eFilter);
+    joinCondition(where, condition);
+    WhereText = where;
+    // A filtered list is never cut; an unfiltered one shows the form's limit.
+    if (!condition.isEmpty())
+        list->eTop.clear();
+    else if (list->eTop != FSDM->MaxListRecords)
+        list->eTop = FSDM->MaxListRecords;
+    // A list over a SELECT of its own (the generic list of a statement) keeps it.
+    const QString text = list->eTableName.isEmpty() && !list->CommandText.isEmpty()
+                             ? list->CommandText
+                             : BuildListSelect(WhereText);
+    TFSDM::ShowStatusText(text, 0);
+    if (list->Active() && text == list->CommandText)
+        return;
+    list->Close();
+    list->CommandText = text;
+    try {
+        list->Open();
+    } catch (const DbError &) {
+        if (!list->eNotClrCT)
+            list->CommandText.clear();
+        throw;
+    }
+    RecordNoShow();
+}
+
+void TFStdDev::onFilterChanged(const FilterCriteria &criteria)
+{
+    FilterSql = criteria.isEmpty() ? QString() : FilterCriteriaToSql(criteria);
+    try {
+        RequeryList();
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.message());
+    }
+}
+
+void TFStdDev::onSortRequested(int column, Qt::SortOrder order)
+{
+    TDDSet *list = ListDataSet();
+    if (!list || column < 0)
+        return;
+    TField *f = list->FindField(DBG->fieldName(column));
+    if (!f || f->Kind != FieldKind::Data)
+        return; // the server cannot sort by a calculated or lookup field
+    const QString sort = f->FieldName + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    list->Close();
+    list->eOrder = sort;
+    try {
+        RequeryList();
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.message());
+    }
+}
+
+void TFStdDev::RecordNoShow()
+{
+    TDDSet *list = ListDataSet();
+    if (!list || !LCount)
+        return;
+    const int count = list->Active() ? list->RecordCount() : 0;
+    bool ok = false;
+    const int top = list->eTop.toInt(&ok);
+    const QString number = WorkstationLocale::locale().toString(count);
+    if (count != 0 && ok && count == top)
+        LCount->setText(QStringLiteral("İlk ") + list->eTop + QStringLiteral(" Kayıt ... Hepsi İçin % İle Filitreleyiniz... "));
+    else if (FSDM->UiNotTurkish)
+        LCount->setText(QStringLiteral("Total : ") + number + QStringLiteral(" Records"));
+    else
+        LCount->setText(QStringLiteral("Toplam : ") + number + QStringLiteral(" Kayıt"));
+}
+
+void TFStdDev::BuildGroupTabs()
+{
+    if (TabWidth > 0)
+        TabG->setMinimumWidth(TabWidth);
+    if (TabField.isEmpty())
+        return;
+    QStringList tabs;
+    if (!TabSql.isEmpty()) {
+        try {
+            QSqlQuery q = FSDM->DB.exec(TabSql);
+            int n = 0;
+            while (q.next())
+                tabs << QStringLiteral("&%1 %2").arg(++n).arg(q.value(0).toString());
+        } catch (const DbError &e) {
+            FSDM->ShowError(e.message());
+        }
+        if (tabs.isEmpty())
+            return;
+    } else if (!TabList.isEmpty()) {
+        tabs = TabList.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    } else {
+        return;
+    }
+    const QSignalBlocker block(TabG);
+    while (TabG->count())
+        TabG->removeTab(0);
+    TabG->addTab(QStringLiteral("&0 HEPSI"));
+    for (const QString &t : tabs)
+        TabG->addTab(t);
+    TabG->setFixedHeight(24);
+    TabG->show();
+}
+
+void TFStdDev::TabGChange(int index)
+{
+    TFSDM::BeginWaitCursor();
+    struct Restore {
+        ~Restore() { TFSDM::EndWaitCursor(); }
+    } restore;
+    QString text = TabG->tabText(index);
+    const bool unquoted = text.contains(QLatin1String("::"));
+    const int blank = text.indexOf(QLatin1Char(' '));
+    if (blank >= 0)
+        text = text.mid(blank + 1);
+    int cut = text.indexOf(QLatin1String(":: "));
+    if (cut >= 0)
+        text = text.left(cut);
+    cut = text.indexOf(QLatin1String(": "));
+    if (cut >= 0)
+        text = text.left(cut);
+    const QString upper = text.toUpper();
+    if (upper.startsWith(QLatin1String("HEPS")) || upper.startsWith(QLatin1String("ALL"))) {
+        TabFilter.clear();
+    } else if (TabField.compare(QLatin1String("TARIH"), Qt::CaseInsensitive) == 0) {
+        TabFilter = QStringLiteral("TARIH=") + FSDM->DateSqlLiteral(WorkstationLocale::parseDate(text));
+    } else if (unquoted) {
+        // A "::" tab compares with a number; anything else is quoted.
+        QString v = text.trimmed();
+        if (v.endsWith(QLatin1String("::")))
+            v.chop(2);
+        bool isNumber = false;
+        v.toDouble(&isNumber);
+        TabFilter = TabField + QLatin1Char('=') + (isNumber ? v : TFSDM::SqlQuote(v));
+    } else {
+        TabFilter = TabField + QLatin1Char('=') + TFSDM::SqlQuote(text);
+    }
+    try {
+        RequeryList();
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.message());
+    }
+}
+
+void TFStdDev::AlanlariOku()
+{
+    IniFile ini(LayoutFile);
+    const bool haveFile = QFile::exists(LayoutFile) && ini.load();
+    const struct {
+        GridView *grid;
+        const char *name;
+    } views[] = {{DBG, "DBG"}, {RDBD, "RDBD"}, {DBD, "DBD"}};
+    for (const auto &v : views)
+        if (v.grid && v.grid->model() && haveFile)
+            GridLayout::restore(*v.grid, QLatin1String(v.name), ini);
+}
+
+void TFStdDev::ListeAlanlariniKaydet()
+{
+    if (FSDM->GetSetting(QStringLiteral("Genel"), QStringLiteral("Form Tasarımını Kaydet Şifreli"), QStringLiteral("0"))
+            == QLatin1String("1")
+        && !FSDM->CheckSystemPassword())
+        return;
+    IniFile ini(LayoutFile);
+    ini.load();
+    const struct {
+        GridView *grid;
+        const char *name;
+    } views[] = {{DBG, "DBG"}, {DBD, "DBD"}, {RDBD, "RDBD"}};
+    for (const auto &v : views)
+        if (v.grid && v.grid->model())
+            GridLayout::save(*v.grid, QLatin1String(v.name), ini);
+    ini.save();
+}

@@ -1,0 +1,666 @@
+// The base entry form's record operations, keyboard rules and rights per action.
+#include "TFStdDev.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "TFSDM.h"
+#include "data/TDDSet.h"
+#include "db/Schema.h"
+#include "forms/FormTabHost.h"
+#include "grid/GridView.h"
+
+namespace {
+
+bool isEditing(const TDDSet *ds)
+{
+    return ds && (ds->State() == DataSetState::Edit || ds->State() == DataSetState::Insert);
+}
+
+bool readOnly(const TDDSet *ds)
+{
+    return !ds || ds->eAllowedUpdateKinds == TUpdateKinds();
+}
+
+// The forms whose Ctrl+Ins is their own.
+bool ownsCtrlIns(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("FAdisyon"), QStringLiteral("FMuhFisi"), QStringLiteral("FStokFis"),
+                                      QStringLiteral("FFaturaT"), QStringLiteral("FSiparis"), QStringLiteral("FUretimTalep")};
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------- add, edit, show
+
+void TFStdDev::AEkleExecute()
+{
+    TDDSet *list = ListDataSet();
+    if (readOnly(list) || !list->eAllowedUpdateKinds.testFlag(ukInsert)) {
+        FSDM->ShowInfo(QStringLiteral("Sadece Okuma Modu Aktif"));
+        return;
+    }
+    list->Append();
+    RecordShow();
+}
+
+void TFStdDev::AYenileExecute()
+{
+    TDDSet *list = ListDataSet();
+    if (!list || !list->Active() || list->IsEmpty())
+        throw DbError(QStringLiteral("Kayıt Yok!"));
+    if (readOnly(list))
+        return;
+    if (DBG->currentIndex().isValid())
+        list->MoveTo(DBG->currentIndex().row());
+    list->Edit();
+    RecordShow();
+}
+
+void TFStdDev::ASecExecute()
+{
+    TDDSet *list = ListDataSet();
+    if (SelectMode) {
+        if (list && list->Active() && DBG->currentIndex().isValid())
+            list->MoveTo(DBG->currentIndex().row());
+        FSDM->PickedValue = list && list->Active() && !list->IsEmpty() && list->FieldCount() > 0
+                                ? list->Fields(0).AsString()
+                                : QString();
+        SelectMode = false;
+        RecordSelected = true;
+        closeForm(99);
+        return;
+    }
+    RecordShow();
+}
+
+void TFStdDev::AOtoEditExecute()
+{
+    DBG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                         | QAbstractItemView::AnyKeyPressed);
+}
+
+// -------------------------------------------------------------------------------- copy
+
+void TFStdDev::copyCurrentInto(TDDSet *dataset, bool skipIdFields)
+{
+    const int n = qMin(dataset->FieldCount(), 256);
+    QVector<QVariant> kept(n);
+    for (int i = 0; i < n; ++i)
+        kept[i] = dataset->Fields(i).Value();
+    dataset->Insert();
+    for (int i = 0; i < n; ++i) {
+        TField &f = dataset->Fields(i);
+        const QString name = f.FieldName.toUpper();
+        if (f.Kind != FieldKind::Data || !kept.at(i).isValid() || kept.at(i).isNull() || f.IsAutoInc())
+            continue;
+        if (skipIdFields
+            && (name == QLatin1String("ID") || name.contains(QLatin1String("OTOID"))
+                || (i == 0 && name.contains(QLatin1String("ID")))))
+            continue;
+        f.SetValue(kept.at(i));
+    }
+}
+
+void TFStdDev::ACogaltExecute()
+{
+    TDDSet *list = ListDataSet();
+    if (!list || !list->Active() || list->IsEmpty())
+        throw DbError(QStringLiteral("Kayıt Yok!"));
+    if (DBG->currentIndex().isValid())
+        list->MoveTo(DBG->currentIndex().row());
+    copyCurrentInto(list, true);
+    RecordShow();
+}
+
+void TFStdDev::CloneRecClick()
+{
+    OperationName = QStringLiteral("COGALT");
+    OldValues.clear();
+    ACogaltExecute();
+}
+
+// ------------------------------------------------------------------------------ delete
+
+QString TFStdDev::ReferenceConflictText(const DbError &error, const QString &table)
+{
+    Q_UNUSED(error)
+    return QStringLiteral("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ") + table;
+}
+
+void TFStdDev::deleteSelected(GridView *grid, TDDSet *dataset)
+{
+    QList<int> rows = grid->selectedRowNumbers();
+    const int focused = grid->currentIndex().isValid() ? grid->currentIndex().row() : (dataset->RecNo());
+    if (focused >= 0 && !rows.contains(focused))
+        rows << focused;
+    if (rows.isEmpty())
+        return;
+    const QString question = QString::number(rows.size()) + QLatin1Char(' ')
+                             + FSDM->Translate(QStringLiteral("Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
+    if (!FSDM->AskYesNoCancel(question))
+        return;
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    QVariantList key;
+    try {
+        DbTransaction tx(FSDM->DB);
+        for (int row : rows) {
+            dataset->MoveTo(row);
+            key.clear();
+            for (const QString &k : dataset->KeyFields())
+                if (TField *f = dataset->FindField(k))
+                    key << FSDM->DB.toStored(f->Value(), f->DataType);
+            dataset->Delete();
+        }
+        if (dataset->CachedUpdates)
+            dataset->ApplyUpdates();
+        tx.commit();
+    } catch (const DbError &e) {
+        // A refused delete leaves every selected row; the list is read again to show them.
+        const QString referencing = SchemaBuilder::referencingTable(
+            FSDM->DB, e, dataset->TableNameFind(), key, SchemaRegistry::instance());
+        dataset->Close();
+        try {
+            RequeryList();
+        } catch (const DbError &) {
+        }
+        if (!referencing.isEmpty())
+            FSDM->ShowError(ReferenceConflictText(e, referencing));
+        else
+            FSDM->ShowError(e.message());
+    }
+}
+
+void TFStdDev::ASilExecute()
+{
+    TDDSet *list = ListDataSet();
+    if (readOnly(list) || !list->Active())
+        return;
+    deleteSelected(DBG, list);
+    RecordNoShow();
+}
+
+void TFStdDev::KayitSil()
+{
+    if (CurrentPage() != 0)
+        return;
+    OperationName = QStringLiteral("SIL");
+    OldValues.clear();
+    ASilExecute();
+}
+
+// -------------------------------------------------------------------------------- save
+
+bool TFStdDev::AKaydetExecute()
+{
+    struct Restore {
+        ~Restore() { TFSDM::EndWaitCursor(); }
+    } restore;
+    TFSDM::BeginWaitCursor();
+    ZorunluAlanKontrol();
+    TDDSet *list = ListDataSet();
+    if (list && list->Active()) {
+        // The head and its lines go in one transaction: neither half is left behind.
+        try {
+            DbTransaction tx(FSDM->DB);
+            if (list->CachedUpdates && m_lines && m_lines->CachedUpdates) {
+                if (isEditing(list))
+                    list->Post();
+                m_lines->ApplyUpdates();
+                list->ApplyUpdates();
+            } else {
+                if (isEditing(list))
+                    list->Post();
+                if (list->CachedUpdates)
+                    list->ApplyUpdates();
+                if (m_lines && m_lines->CachedUpdates) {
+                    if (isEditing(m_lines))
+                        m_lines->Post();
+                    m_lines->ApplyUpdates();
+                }
+            }
+            tx.commit();
+        } catch (const OperationAborted &) {
+            throw;
+        } catch (const DbError &e) {
+            const bool linesFailed = m_lines && m_lines->UpdatesPending() && !list->UpdatesPending();
+            FSDM->ShowError((linesFailed ? QStringLiteral("Detay kaydı yapılamadı : ") : QStringLiteral("Kayıt yapılamadı : "))
+                            + e.message());
+            return false;
+        }
+    }
+    if (m_lines && !LinesWereOpen && m_lines->Active())
+        m_lines->Close();
+    if (StartMode == 1 || StartMode == -1) {
+        FSDM->PickedValue = list && list->Active() && !list->IsEmpty() && list->FieldCount() > 0
+                                ? list->Fields(0).AsString()
+                                : QString();
+        if (!SaveAndNew)
+            closeForm(1);
+    } else if (!SaveAndNew) {
+        showPage(0);
+    }
+    return true;
+}
+
+void TFStdDev::AYazdirExecute()
+{
+    // Printing of the form's reports comes with the report choice.
+}
+
+void TFStdDev::AKaydetYazdirExecute()
+{
+    if (AKaydetExecute())
+        AYazdirExecute();
+}
+
+void TFStdDev::KYazClick()
+{
+    TDDSet *list = ListDataSet();
+    if (list && list->Active() && list->State() == DataSetState::Browse && !list->IsEmpty())
+        list->Edit();
+    if (AKaydetExecute())
+        AYazdirExecute();
+}
+
+void TFStdDev::BitBtn10Click()
+{
+    StartMode = 0;
+    SaveAndNew = true;
+    struct Clear {
+        bool &flag;
+        ~Clear() { flag = false; }
+    } clear{SaveAndNew};
+    if (AKaydetExecute())
+        AEkleExecute();
+}
+
+static void moveBy(TFStdDev &form, int delta)
+{
+    TDDSet *list = form.ListDataSet();
+    if (!list || !list->Active())
+        return;
+    if (isEditing(list)) {
+        form.SaveAndNew = true;
+        const bool saved = form.AKaydetExecute();
+        form.SaveAndNew = false;
+        if (!saved)
+            return;
+    }
+    if (delta < 0)
+        list->Prior();
+    else
+        list->Next();
+    form.DBG->clearSelection();
+    form.DBG->selectRow(list->RecNo());
+}
+
+void TFStdDev::AOncekiExecute()
+{
+    moveBy(*this, -1);
+}
+
+void TFStdDev::ASonrakiExecute()
+{
+    moveBy(*this, 1);
+}
+
+// ------------------------------------------------------------------------ cancel, close
+
+void TFStdDev::BtnVazgecClick()
+{
+    if (m_lines) {
+        if (m_lines->CachedUpdates)
+            m_lines->CancelUpdates();
+        m_lines->Cancel();
+        if (!LinesWereOpen)
+            m_lines->Close();
+    }
+    if (TDDSet *list = ListDataSet()) {
+        if (list->CachedUpdates && list->UpdatesPending()) {
+            list->CancelUpdates();
+            list->Close();
+            RequeryList();
+        }
+        list->Cancel();
+    }
+    if (StartMode == 1)
+        closeForm(0);
+    else
+        showPage(0);
+}
+
+void TFStdDev::KapatExecute()
+{
+    switch (CurrentPage()) {
+    case 1: BtnVazgecClick(); break;
+    case 2: ADgeriExecute(); break;
+    default: closeForm(0);
+    }
+}
+
+void TFStdDev::BtnPostClick()
+{
+    closeForm(0);
+    TFSDM::EndWaitCursor();
+}
+
+void TFStdDev::closeForm(int result)
+{
+    done(result);
+    if (!isModal())
+        close();
+}
+
+void TFStdDev::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    m_closing = true;
+    TDDSet *list = ListDataSet();
+    if (isEditing(list)) {
+        try {
+            list->Post();
+        } catch (const DbError &e) {
+            FSDM->ShowError(e.message() + QStringLiteral(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
+            list->Cancel();
+        } catch (const OperationAborted &) {
+            list->Cancel();
+        }
+    }
+    if (list)
+        list->Close();
+    TFSDM::ShowStatusText(QString(), 0);
+    if (m_detail) {
+        m_detail->Cancel();
+        m_detail->Close();
+    }
+    SelectMode = false;
+    if (FSDM->FormsInTabs)
+        TFSDM::FormTabs().removeTab(objectName());
+    m_closing = false;
+    QDialog::closeEvent(event);
+}
+
+// -------------------------------------------------------------------------- detail page
+
+void TFStdDev::ADetayExecute()
+{
+    if (TSD)
+        showPage(2);
+}
+
+void TFStdDev::BtnDetayClick()
+{
+    ADetayExecute();
+    PanelTitle->setText(ExpandCaptionFields());
+}
+
+void TFStdDev::ADgeriExecute()
+{
+    if (StartMode == 2)
+        closeForm(1);
+    else
+        showPage(0);
+}
+
+void TFStdDev::ADYenileExecute()
+{
+    if (m_detail) {
+        m_detail->Close();
+        m_detail->Open();
+    }
+}
+
+void TFStdDev::BtnDEkleClick()
+{
+    if (m_detail)
+        m_detail->Append();
+}
+
+void TFStdDev::BtnDCogaltClick()
+{
+    if (m_detail && m_detail->Active() && !m_detail->IsEmpty())
+        copyCurrentInto(m_detail, false);
+}
+
+void TFStdDev::BtnDSilClick()
+{
+    if (m_detail && m_detail->Active() && DBD)
+        deleteSelected(DBD, m_detail);
+}
+
+void TFStdDev::DBDExit()
+{
+    if (isEditing(m_detail) && m_detail->Modified()
+        && FSDM->AskYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")))
+        m_detail->Post();
+}
+
+void TFStdDev::ARecSatirSilExecute()
+{
+    if (m_lines && m_lines->Active() && !m_lines->IsEmpty()
+        && FSDM->AskYesNo(QStringLiteral("Seçili Satır Silinecektir ; Emin misiniz ?")))
+        m_lines->Delete();
+}
+
+void TFStdDev::RDBDEnter()
+{
+    TDDSet *list = ListDataSet();
+    if (!list || list->State() != DataSetState::Insert)
+        return;
+    ZorunluAlanKontrol();
+    try {
+        list->Post();
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.message());
+        focusPreviousChild();
+        return;
+    }
+    list->Edit();
+}
+
+// ------------------------------------------------------------------------------ rights
+
+void TFStdDev::ApplyUserRights(const QString &rightsKey, const QString &caption, QMenuBar *menu)
+{
+    if (FSDM->SecurityOn) {
+        TFSDM::ShowStatusText(QStringLiteral("User : ") + rightsKey + QStringLiteral("    Form : ") + caption
+                                  + QStringLiteral("  ve  ") + caption + QStringLiteral(" Menu "),
+                              0);
+        const QStringList flags = {QStringLiteral("LISTE"), QStringLiteral("EKLE"), QStringLiteral("YENILE"),
+                                   QStringLiteral("SIL"),   QStringLiteral("SEC"),  QStringLiteral("COGALT"),
+                                   QStringLiteral("YAZDIR"), QStringLiteral("RAPOR"), QStringLiteral("DETAY")};
+        // The row of the caption; a failed query denies everything rather than fall back
+        // to the level rule.
+        auto readRow = [&](const QString &form, bool &failed) -> QHash<QString, bool> {
+            QHash<QString, bool> row;
+            failed = false;
+            try {
+                QSqlQuery q = FSDM->DB.exec(
+                    QStringLiteral("SELECT KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY FROM USERD "
+                                   "WHERE KODU = ")
+                    + TFSDM::SqlQuote(rightsKey) + QStringLiteral(" AND FORM = ") + TFSDM::SqlQuote(form));
+                if (q.next())
+                    for (int i = 0; i < flags.size(); ++i)
+                        row.insert(flags.at(i), q.value(2 + i).toInt() != 0);
+            } catch (const DbError &) {
+                failed = true;
+            }
+            return row;
+        };
+        bool failed = false;
+        const QHash<QString, bool> row = readRow(caption, failed);
+        const int level = FSDM->UserLevel;
+        const struct {
+            QAction *action;
+            const char *flag;
+            int above;
+        } rules[] = {{AEkle, "EKLE", 1},    {AYenile, "YENILE", 2}, {ASil, "SIL", 3},
+                     {ASec, "SEC", 1},      {ACogalt, "COGALT", 1}, {AYazdir, "YAZDIR", 1},
+                     {AListele, "RAPOR", 1}, {ADetay, "DETAY", 1}};
+        for (const auto &r : rules)
+            r.action->setEnabled(!failed && (row.isEmpty() ? level > r.above : row.value(QLatin1String(r.flag))));
+
+        if (menu) {
+            const QHash<QString, bool> menuRow = readRow(caption + QStringLiteral(" MENU"), failed);
+            const QList<QAction *> items = menu->actions();
+            for (int i = 0; i < items.size(); ++i) {
+                bool on;
+                if (failed)
+                    on = false;
+                else if (menuRow.isEmpty())
+                    on = level > 1;
+                else
+                    on = menuRow.value(i < flags.size() ? flags.at(i) : QStringLiteral("RAPOR"));
+                items.at(i)->setEnabled(on);
+            }
+        }
+    }
+    // A form without a record page edits in its list grid, as far as the rights allow.
+    if (!TSR) {
+        DBG->setEditTriggers(AYenile->isEnabled() ? QAbstractItemView::AllEditTriggers
+                                                  : QAbstractItemView::NoEditTriggers);
+    }
+}
+
+void TFStdDev::AYetkilerExecute()
+{
+    if (!FSDM->CheckSystemPassword())
+        return;
+    FSDM->RightsFormCaption = windowTitle();
+    FSDM->OpenForm(QStringLiteral("TFYetkiT"), 0, true,
+                   QStringLiteral("(FORM=") + TFSDM::SqlQuote(windowTitle()) + QStringLiteral(" OR FORM=")
+                       + TFSDM::SqlQuote(windowTitle() + QStringLiteral(" Menu")) + QLatin1Char(')'));
+}
+
+void TFStdDev::onListStateChanged()
+{
+    const bool editing = isEditing(ListDataSet());
+    if (SBEditR)
+        SBEditR->setEnabled(editing);
+    if (BtnKaydet && TSR)
+        BtnKaydet->setEnabled(editing);
+}
+
+// ---------------------------------------------------------------------------- keyboard
+
+bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QDialog::eventFilter(watched, event);
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w->window() != this || !isActiveWindow())
+        return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Keys of the form's own rules come before the editors' shortcuts.
+        return false;
+    }
+    try {
+        if (handleKey(watched, key))
+            return true;
+    } catch (const OperationAborted &) {
+        return true;
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.userText());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const int k = key->key();
+    TDDSet *list = ListDataSet();
+    const bool browsing = !isEditing(list);
+    auto *widget = qobject_cast<QWidget *>(watched);
+
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_F12) {
+        FSDM->RunCalculator();
+        return true;
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_F11) {
+        FSDM->OpenForm(QStringLiteral("TFTelefon"), 0, true);
+        return true;
+    }
+    if (k == Qt::Key_Escape && mods == Qt::NoModifier) {
+        if (!browsing)
+            return false;
+        if (CurrentPage() == 0 || StartMode != 0)
+            closeForm(0);
+        else
+            showPage(0);
+        return true;
+    }
+    if (CurrentPage() == 0 && mods == Qt::NoModifier && (k == Qt::Key_End || k == Qt::Key_Home)
+        && qobject_cast<GridView *>(widget) == DBG && list && list->Active()) {
+        if (k == Qt::Key_End)
+            list->Last();
+        else
+            list->First();
+        DBG->setCurrentIndex(DBG->model()->index(list->RecNo(), qMax(0, DBG->currentIndex().column())));
+        return true;
+    }
+    if (mods == Qt::ControlModifier && k == Qt::Key_Delete)
+        return true;
+    if (mods == Qt::ControlModifier && k == Qt::Key_Insert && CurrentPage() == 1 && !ownsCtrlIns(objectName())
+        && list && list->Active()) {
+        if (!isEditing(list))
+            list->Edit();
+        list->Post();
+        list->Append();
+        return true;
+    }
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        auto *grid = qobject_cast<GridView *>(widget);
+        if (!grid && widget && widget->parentWidget())
+            grid = qobject_cast<GridView *>(widget->parentWidget()->parentWidget());
+        if (qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QTextEdit *>(widget))
+            return false;
+        if (grid == DBG)
+            return false; // the list grid's own Enter (filter row, editors)
+        if (grid) {
+            const QModelIndex at = grid->currentIndex();
+            int next = at.column() + 1;
+            while (next < grid->model()->columnCount() && grid->isColumnHidden(next))
+                ++next;
+            if (next < grid->model()->columnCount()) {
+                grid->setCurrentIndex(grid->model()->index(at.row(), next));
+            } else if (grid->editTriggers() != QAbstractItemView::NoEditTriggers) {
+                TDDSet *ds = grid == RDBD ? m_lines.data() : m_detail.data();
+                if (ds && ds->objectName() != QLatin1String("tHESAPISL")) {
+                    ds->Append();
+                    grid->setCurrentIndex(grid->model()->index(ds->RecNo(), 0));
+                }
+            }
+            return true;
+        }
+        if (qobject_cast<QPushButton *>(widget) || qobject_cast<QToolButton *>(widget))
+            return false;
+        focusNextChild();
+        return true;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        if ((k == Qt::Key_Up || k == Qt::Key_Down) && mods == Qt::NoModifier && !combo->view()->isVisible()) {
+            combo->showPopup();
+            return true;
+        }
+    }
+    return false;
+}

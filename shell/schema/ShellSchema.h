@@ -1,0 +1,5 @@
+#pragma once
+
+// Tables of the shell: OTEL (the company information of the report heads). Safe to call more
+// than once.
+void registerShellSchema();
