@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "QtPromptService.h"
+#include "forms/BaseForms.h"
 #include "TFSDM.h"
 #include "db/Schema.h"
 #include "schema/CoreSchema.h"
@@ -19,6 +20,15 @@ void registerCompanySchema()
     registerShellSchema();
 }
 
+void registerCompanyForms()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerBaseForms();
+}
+
 bool startSharedCore(TFSDM &sdm, const QStringList &arguments)
 {
     QCoreApplication::setApplicationName(QStringLiteral("OMK 2008"));
@@ -28,6 +38,7 @@ bool startSharedCore(TFSDM &sdm, const QStringList &arguments)
     TFSDM::ProgramKind = 1024;
     TFSDM::CommandLineParams = arguments.mid(1);
     registerCompanySchema();
+    registerCompanyForms();
     // Real dialogs; a headless run's scripted service takes their place (or records what
     // they answer when only a trace is asked for).
     static QtPromptService qtPrompts;
