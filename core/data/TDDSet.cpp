@@ -491,6 +491,22 @@ int TDDSet::RecordCount()
     return int(m_rows.size());
 }
 
+int TDDSet::CountRows()
+{
+    if (!Active())
+        return 0;
+    if (m_fetchedAll || CommandText.isEmpty())
+        return RecordCount();
+    try {
+        QString inner = CommandText.trimmed();
+        while (inner.endsWith(QLatin1Char(';')))
+            inner.chop(1);
+        return connection().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + inner + QStringLiteral(") OMK_COUNT")).toInt();
+    } catch (const DbError &) {
+        return RecordCount();
+    }
+}
+
 bool TDDSet::IsEmpty()
 {
     checkActive();

@@ -151,6 +151,9 @@ public:
     bool FetchMore(int rows = -1);        // false when nothing more came
     void FetchAll();
     int RecordCount();                     // fetches all rows
+    // The number of rows without reading them all (a COUNT over the query when rows are
+    // still unread); the rows pending insertion are not in it.
+    int CountRows();
     bool IsEmpty();
     int RecNo() const { return m_current; } // 0-based; -1 when empty
     void First();

@@ -186,7 +186,7 @@ void TFStdDev::RecordNoShow()
     TDDSet *list = ListDataSet();
     if (!list || !LCount)
         return;
-    const int count = list->Active() ? list->RecordCount() : 0;
+    const int count = list->Active() ? list->CountRows() : 0;
     bool ok = false;
     const int top = list->eTop.toInt(&ok);
     const QString number = WorkstationLocale::locale().toString(count);

@@ -1,0 +1,91 @@
+// Figures of the base entry form over 100,000 rows on both kinds: opening the list,
+// scrolling to its end, a filter and a sort.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cstdio>
+
+#include "TestDb.h"
+#include "db/Schema.h"
+#include "forms/TFStdDev.h"
+#include "grid/GridView.h"
+
+namespace {
+
+class TFBench : public TFStdDev
+{
+public:
+    TDDSet *tList;
+    TFBench() : TFStdDev(nullptr, QStringLiteral("FBench"))
+    {
+        setWindowTitle(QStringLiteral("Bench"));
+        tList = new TDDSet(this, QStringLiteral("tList"));
+        tList->eTableName = QStringLiteral("TSTBENCH");
+        tList->eOrder = QStringLiteral("BENCHID");
+        SetListDataSet(tList);
+        FormCreate();
+    }
+};
+
+void run(DbKind kind)
+{
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
+    {
+        DbTransaction tx(sdm.DB);
+        for (int i = 0; i < 100000; i += 500) {
+            QString sql = QStringLiteral("INSERT INTO TSTBENCH (BENCHID,KODU,ADI,TUTAR) VALUES ");
+            for (int j = 0; j < 500; ++j)
+                sql += QStringLiteral("%1(%2,'K%3','Ad %4',%5)")
+                           .arg(j ? QStringLiteral(",") : QString())
+                           .arg(i + j + 1)
+                           .arg(i + j + 1, 6, 10, QLatin1Char('0'))
+                           .arg((i + j) % 997)
+                           .arg((i + j) * 1.25);
+            sdm.DB.exec(sql);
+        }
+        sdm.DB.exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,MAXKAYIT) VALUES ('FBench',200000)"));
+        tx.commit();
+    }
+    QElapsedTimer t;
+    t.start();
+    TFBench form;
+    form.resize(1000, 700);
+    form.show();
+    QApplication::processEvents();
+    std::printf("%s: open the 100,000-row list: %lld ms\n", engine, (long long)t.elapsed());
+    t.restart();
+    QApplication::setActiveWindow(&form);
+    form.DBG->setFocus();
+    QTest::keyClick(form.DBG, Qt::Key_End);
+    QApplication::processEvents();
+    std::printf("%s: scroll to its end (row %d): %lld ms\n", engine, form.tList->RecNo() + 1, (long long)t.elapsed());
+    t.restart();
+    form.DBG->setFilterText(QStringLiteral("ADI"), QStringLiteral("ad 99"));
+    QApplication::processEvents();
+    std::printf("%s: filter ADI by 'ad 99' (%d rows): %lld ms\n", engine, form.tList->RecordCount(), (long long)t.elapsed());
+    form.DBG->clearFilter();
+    t.restart();
+    emit form.DBG->sortRequested(form.DBG->columnOfField(QStringLiteral("TUTAR")), Qt::DescendingOrder);
+    QApplication::processEvents();
+    std::printf("%s: sort by TUTAR descending: %lld ms\n", engine, (long long)t.elapsed());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    SchemaRegistry::instance().addTable(Table(QStringLiteral("TSTBENCH"))
+                                            .integer(QStringLiteral("BENCHID"))
+                                            .notNull()
+                                            .text(QStringLiteral("KODU"), 10)
+                                            .text(QStringLiteral("ADI"), 40)
+                                            .money(QStringLiteral("TUTAR"))
+                                            .key({QStringLiteral("BENCHID")}));
+    run(DbKind::File);
+    run(DbKind::Server);
+    return 0;
+}
