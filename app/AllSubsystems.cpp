@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "QtPromptService.h"
+#include "ReportWindows.h"
 #include "forms/BaseForms.h"
 #include "TFSDM.h"
 #include "db/Schema.h"
@@ -27,6 +28,7 @@ void registerCompanyForms()
         return;
     done = true;
     registerBaseForms();
+    registerReportWindows();
 }
 
 bool startSharedCore(TFSDM &sdm, const QStringList &arguments)

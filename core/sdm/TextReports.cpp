@@ -1,0 +1,303 @@
+// The text reports of the shared data module: rendering a template and sending it to its
+// output, the default list template of a grid, and raw printing on DOS printers.
+#include "TFSDM.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include "fs/ProgramFolder.h"
+#include "text/TextCodecs.h"
+#include "textreport/DataSetExport.h"
+#include "textreport/DosPrint.h"
+#include "textreport/ListFormatHost.h"
+#include "textreport/ListTemplate.h"
+#include "textreport/TTranPrn.h"
+#include "textreport/TextReportEngine.h"
+#include "textreport/TextReportWindows.h"
+#include "ui/PromptService.h"
+
+namespace {
+
+enum class Output { None, Preview, Dos, Excel, File, Host, HostFile, Xml };
+
+// Which output a rendered template goes to.
+Output outputFor(TFSDM &sdm, const QString &upperName)
+{
+    static const QStringList folioAndInvoice = {QStringLiteral("TCIN.RPF"), QStringLiteral("FFATURA.RPF"),
+                                                QStringLiteral("OZFAT.RPF")};
+    if (folioAndInvoice.contains(upperName)) {
+        bool ok = false;
+        const int kind = sdm.ReadStationConfig(QStringLiteral("Printer"),
+                                               QStringLiteral("Folyo ve Fatura Çıktısı (0:Ekran 1:DOS 2:Windows 3:Excel 4 :Dosya)"),
+                                               QStringLiteral("0"))
+                             .trimmed()
+                             .toInt(&ok);
+        switch (ok ? kind : 0) {
+        case 0:
+        case 2: return Output::Preview;
+        case 1: return Output::Dos;
+        case 3: return Output::Excel;
+        case 4: return Output::File;
+        default: return Output::None;
+        }
+    }
+    const int kind = sdm.ListOutputKind;
+    if (upperName.contains(QLatin1String(".RPF"))) {
+        switch (kind) {
+        case 0:
+        case 1: return Output::Preview;
+        case 2: return Output::Excel;
+        case 3: return Output::File;
+        case 9: return Output::Dos;
+        default: return Output::None;
+        }
+    }
+    if (upperName.contains(QLatin1String(".LST"))) {
+        switch (kind) {
+        case 0: return Output::Preview;
+        case 1: return Output::Host;
+        case 2: return Output::Excel;
+        case 3: return Output::File;
+        case 5: return Output::HostFile;
+        default: return Output::None;
+        }
+    }
+    switch (kind) {
+    case 0: return Output::Preview;
+    case 1: return Output::Host;
+    case 2: return Output::Excel;
+    case 3: return Output::File;
+    case 5: return Output::Xml;
+    case 9: return Output::Dos;
+    default: return Output::None;
+    }
+}
+
+QString withoutExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+// Text files of the reports: UTF-8, every line ended by CR LF as the old files were.
+bool saveLines(const QStringList &lines, const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = path + QStringLiteral(" : ") + file.errorString();
+        return false;
+    }
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    if (file.write(bytes) != bytes.size()) {
+        *error = path + QStringLiteral(" : ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void showPreview(const QStringList &lines, const QString &caption)
+{
+    if (TextReportWindows *windows = TextReportWindows::current())
+        windows->showOutput(lines, caption);
+    else
+        qWarning("No text report windows are installed; the report %s is not shown", qPrintable(caption));
+}
+
+} // namespace
+
+void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *detail,
+                            const QString &printerName)
+{
+    const QString upper = templateName.toUpper();
+    const bool recordForm = upper.contains(QLatin1String(".RPF"));
+    const bool list = upper.contains(QLatin1String(".LST"));
+    const bool query = upper.contains(QLatin1String(".RPR"));
+    if (recordForm && ListOutputKind != 9)
+        ListOutputKind = 0;
+
+    // Kind 4 of list and record templates opens the template for editing instead.
+    if ((recordForm || list) && ListOutputKind == 4
+        && CheckSectionPassword(QStringLiteral("Liste Çıktı Tasarımı"))) {
+        OpenInNotepad(ProgramFolder::resolve((query ? QStringLiteral("Rpr\\") : QStringLiteral("Tsr\\")) + templateName));
+        return;
+    }
+
+    const auto toExcel = [&](TDDSet *data) {
+        if (!data || !data->Active())
+            return;
+        const QString path = ProgramFolder::ensureFolder(QStringLiteral("Temp")) + QLatin1Char('/')
+                             + QFileInfo(withoutExtension(templateName)).fileName() + QStringLiteral(".xlsx");
+        QString error;
+        BeginWaitCursor();
+        const bool written = DataSetExport::exportVisibleFieldsToXlsx(*data, templateName, CompanyTitle, path,
+                                                                      QDateTime::currentDateTime(), &error);
+        EndWaitCursor();
+        if (!written) {
+            ShowError(error);
+            return;
+        }
+        OpenDocument(path);
+    };
+    // "Ekran II": a designed report built from the list template, on the report host.
+    const auto toHost = [&](ListFormatHost &host) {
+        if (!host.prepare(templateName, head))
+            return;
+        const QString design = ProgramFolder::resolve(QStringLiteral("FR3\\") + withoutExtension(templateName)
+                                                      + QStringLiteral(".FR3"));
+        if (!QFileInfo::exists(design)) {
+            ProgramFolder::ensureFolder(QStringLiteral("FR3"));
+            if (!host.saveDesign(design))
+                ShowError(design + QStringLiteral(" Tasarımı Kaydedilemedi"));
+        }
+        host.showPrepared();
+    };
+
+    if (query && ListOutputKind == 2) {
+        toExcel(detail);
+        return;
+    }
+    // Without a registered report host the template is rendered and previewed instead.
+    if (query && ListOutputKind == 1) {
+        if (std::unique_ptr<ListFormatHost> host = ListFormatHosts::create()) {
+            toHost(*host);
+            return;
+        }
+    }
+
+    const QString path = ProgramFolder::resolve(QStringLiteral("Tsr\\") + templateName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowError(path + QLatin1Char(' ') + Translate(QStringLiteral("Form Dosyasi Bulunamadi")));
+        return;
+    }
+    QString text = TextCodecs::decodeText(file.readAll());
+    file.close();
+    text.remove(QLatin1Char('\r'));
+    QStringList templateLines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        templateLines.removeLast();
+
+    TextReportEngine engine(*this, templateName);
+    if (!engine.render(templateLines, head, detail))
+        return;
+    const QStringList &lines = engine.lines();
+    TDDSet *data = engine.detail();
+
+    switch (outputFor(*this, upper)) {
+    case Output::None: return;
+    case Output::Preview: showPreview(lines, templateName); return;
+    case Output::Dos: {
+        std::optional<QString> printer = printerName;
+        if (TextReportWindows *windows = TextReportWindows::current())
+            printer = windows->chooseDosPrinter(printerName);
+        if (!printer || printer->isEmpty())
+            return;
+        QStringList printed = lines;
+        PrintLinesToDosPrinter(printed, PageHeaderLine1, PageHeaderLine2, *printer);
+        return;
+    }
+    case Output::Excel: toExcel(data); return;
+    case Output::File: {
+        const QString folder = ProgramFolder::ensureFolder(QStringLiteral("Text"));
+        QString chosen = PromptService::current().chooseFile(PromptService::FileKind::Save, Translate(QStringLiteral("Kaydet")),
+                                                             folder, QStringLiteral("Text|*.txt"));
+        if (chosen.isEmpty())
+            return;
+        if (QFileInfo(chosen).suffix().isEmpty())
+            chosen += QStringLiteral(".Txt");
+        QString error;
+        if (!saveLines(lines, chosen, &error))
+            ShowError(error);
+        return;
+    }
+    case Output::Host:
+        if (std::unique_ptr<ListFormatHost> host = ListFormatHosts::create())
+            toHost(*host);
+        else
+            showPreview(lines, templateName);
+        return;
+    case Output::HostFile: {
+        QString design = upper;
+        design.replace(QLatin1String(".LST"), QLatin1String(".FR3"));
+        if (const ListFormatHosts::DesignRunner &run = ListFormatHosts::designRunner())
+            run(design, data);
+        else
+            showPreview(lines, templateName);
+        return;
+    }
+    case Output::Xml: {
+        if (!data || !data->Active())
+            return;
+        QString error;
+        if (!DataSetExport::saveAsXml(*data, ProgramFolder::resolve(QStringLiteral("XMLDosya.XML")), &error))
+            ShowError(error);
+        return;
+    }
+    }
+}
+
+bool TFSDM::EnsureListTemplateForGrid(const QAbstractItemView *grid, const QString &name,
+                                      const QString &title)
+{
+    const QString path = ProgramFolder::resolve(QStringLiteral("Tsr\\") + name);
+    if (!grid || QFileInfo::exists(path))
+        return false;
+    ProgramFolder::ensureFolder(QStringLiteral("Tsr"));
+    const QStringList lines = ListTemplate::build(ListTemplate::columnsOf(*grid), title, !UiNotTurkish);
+    QString error;
+    if (!saveLines(lines, path, &error)) {
+        ShowError(error);
+        return false;
+    }
+    return true;
+}
+
+void TFSDM::PrintLinesToDosPrinter(QStringList &lines, const QString &header1, const QString &header2,
+                                   const QString &printerName)
+{
+    if (lines.isEmpty())
+        return;
+    QString printer = printerName;
+    if (printer.isEmpty()) {
+        TextReportWindows *windows = TextReportWindows::current();
+        const std::optional<QString> chosen = windows ? windows->chooseDosPrinter(QString()) : std::nullopt;
+        if (!chosen || chosen->isEmpty())
+            return;
+        printer = *chosen;
+    }
+    DosPrint::Options options;
+    options.condensed = ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("DOS Çıktısında Dar Yazı Komutu Gönder"),
+                                          QStringLiteral("1"))
+                        == QLatin1String("1");
+    options.pageLength = DosPrint::pageLengthOf(
+        ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("DOS Çıktı Satır Sayısı"), QStringLiteral("55")));
+    options.finalFormFeed = ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Sayfa Sonu Komutu Gonder"),
+                                              QStringLiteral("1"))
+                            == QLatin1String("1");
+    DosPrint::paginate(lines, header1, header2, options);
+
+    QString error;
+    const QString workFile = DosPrint::writeWorkFile(DosPrint::encode(lines), &error);
+    if (workFile.isEmpty()) {
+        ShowError(error);
+        return;
+    }
+    if (!TranPrn1) {
+        TranPrn1 = std::make_shared<TTranPrn>();
+        TranPrn1->DefaultMessage = false;
+    }
+    TranPrn1->FileName = workFile;
+    TranPrn1->PrinterName = printer;
+    TranPrn1->SpoolerProgram = ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Ham Yazdırma Programı"),
+                                                 QStringLiteral("lp"));
+    BeginWaitCursor();
+    const bool printed = TranPrn1->Print();
+    EndWaitCursor();
+    // The shared component reports nothing itself; a job that did not reach the printer is
+    // never passed over in silence.
+    if (!printed)
+        ShowError(printer + QStringLiteral(" : ") + TranPrn1->LastError());
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+class TDDSet;
+
+// A dataset written out for other programs: as an XML rowset (the schema of the fields, then
+// one "z:row" element per row with a field's value as an attribute, null fields left out)
+// and as an Excel workbook of its visible fields under a standard heading.
+namespace DataSetExport {
+
+bool saveAsXml(TDDSet &data, const QString &path, QString *error = nullptr);
+
+// Heading: A1 "Sarvona", A2 the company title, the date and the time in rows 1 and 2 of the
+// last column, the title merged over row 3; column titles on row 5, the rows from row 6 and a
+// row of sums of the number columns. The sheet is named after the title.
+bool exportVisibleFieldsToXlsx(TDDSet &data, const QString &title, const QString &companyTitle,
+                               const QString &path, const QDateTime &now, QString *error = nullptr);
+
+} // namespace DataSetExport

@@ -1,0 +1,106 @@
+#include "ListTemplate.h"
+
+#include <QAbstractProxyModel>
+#include <QHeaderView>
+#include <QTableView>
+
+#include "data/TDDSetModel.h"
+
+namespace {
+
+// A heading line of 105 characters: `left` from column 2, `label` ending in column 95 and the
+// 10-character placeholder in columns 96 to 105.
+QString headingLine(const QString &left, const QString &label, const QString &placeholder)
+{
+    QString line = QLatin1Char(' ') + left;
+    line = line.leftJustified(95 - int(label.size()), QLatin1Char(' '), true) + label;
+    return line + placeholder;
+}
+
+bool isNumeric(const TField &f)
+{
+    return f.IsNumeric() || f.DataType == ColumnType::AutoId;
+}
+
+} // namespace
+
+namespace ListTemplate {
+
+QStringList build(const QList<Column> &columns, const QString &title, bool turkish)
+{
+    const QString title1Placeholder = QStringLiteral("[UNVAN1") + QString(77, QLatin1Char(' ')) + QStringLiteral("]");
+    const QString title2Placeholder = QStringLiteral("[UNVAN2") + QString(77, QLatin1Char(' ')) + QStringLiteral("]");
+    QStringList lines;
+    lines << QString();
+    lines << headingLine(QStringLiteral("Sarvona Bilisim"), turkish ? QStringLiteral("Tarih : ") : QStringLiteral("Date  : "),
+                         QStringLiteral("[BUGUN   ]"));
+    lines << headingLine(title1Placeholder, turkish ? QStringLiteral(" Saat  : ") : QStringLiteral(" Time  : "),
+                         QStringLiteral("[>BUSAAT ]"));
+    lines << headingLine(title2Placeholder, turkish ? QStringLiteral(" Yetki.: ") : QStringLiteral(" User  : "),
+                         QStringLiteral("[PYETKILI]"));
+    lines << QLatin1Char(' ') + title;
+    lines << QString();
+
+    QString captions, dashes, detail;
+    for (const Column &c : columns) {
+        const QString marker = c.numeric ? (turkish ? QStringLiteral(">") : QStringLiteral("|")) : QString();
+        int width = qMax(c.widthPixels / 8, int(c.fieldName.size()) + 2);
+        // The number marker takes a character of its own, so that the placeholder keeps the width.
+        width = qMax(width, int(marker.size() + c.fieldName.size()) + 2);
+        if (c.fieldName.compare(QLatin1String("TARIH"), Qt::CaseInsensitive) == 0
+            || c.fieldName == QStringLiteral("TARİH"))
+            width = qMax(width, 10);
+        captions += QLatin1Char(' ') + c.caption.leftJustified(width, QLatin1Char(' '), true);
+        dashes += QLatin1Char(' ') + QString(width, QLatin1Char('-'));
+        detail += QLatin1Char(' ') + (QLatin1Char('[') + (marker + c.fieldName).leftJustified(width - 2) + QLatin1Char(']'));
+    }
+    lines << captions << dashes;
+    lines << QLatin1Char('{') + detail.mid(1) + QLatin1Char('}');
+    return lines;
+}
+
+QList<Column> columnsOf(const QAbstractItemView &grid)
+{
+    QList<Column> columns;
+    const QAbstractItemModel *model = grid.model();
+    if (!model)
+        return columns;
+    // The dataset model under any proxies, with the way from the grid's columns down to it.
+    QList<const QAbstractProxyModel *> proxies;
+    const QAbstractItemModel *source = model;
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(source)) {
+        proxies.append(proxy);
+        source = proxy->sourceModel();
+    }
+    const auto *dataModel = qobject_cast<const TDDSetModel *>(source);
+    const auto *table = qobject_cast<const QTableView *>(&grid);
+    const QHeaderView *header = table ? table->horizontalHeader() : nullptr;
+    for (int visual = 0; visual < model->columnCount(); ++visual) {
+        const int logical = header ? header->logicalIndex(visual) : visual;
+        if (logical < 0 || (header && header->isSectionHidden(logical)))
+            continue;
+        Column c;
+        c.caption = model->headerData(logical, Qt::Horizontal).toString();
+        c.widthPixels = header ? header->sectionSize(logical) : 64;
+        c.fieldName = c.caption;
+        if (dataModel && dataModel->dataset()) {
+            QModelIndex index = model->index(0, logical);
+            int sourceColumn = logical;
+            if (index.isValid()) {
+                for (const QAbstractProxyModel *proxy : std::as_const(proxies))
+                    index = proxy->mapToSource(index);
+                sourceColumn = index.column();
+            }
+            const int field = dataModel->fieldOfColumn(sourceColumn);
+            TDDSet *ds = dataModel->dataset();
+            if (field >= 0 && field < ds->FieldCount()) {
+                c.fieldName = ds->Fields(field).FieldName;
+                c.numeric = isNumeric(ds->Fields(field));
+            }
+        }
+        columns.append(c);
+    }
+    return columns;
+}
+
+} // namespace ListTemplate

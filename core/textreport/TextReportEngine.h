@@ -1,0 +1,86 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class TFSDM;
+class TDDSet;
+class TField;
+
+// Fills a text template from a head and a detail dataset.
+//
+// Line kinds: a line holding 15 ">" is followed by one SQL statement (both lines are
+// dropped; the statement runs on the shared query, which becomes the detail dataset); a line
+// holding "{" and "}" is a detail line, repeated for every detail row with totals, groups,
+// subgroups and row formulas; every other line is filled once from the head dataset, after
+// its printer codes ("<027015>") are decoded.
+//
+// Placeholders are "[" + options + name + "]"; the value takes exactly the placeholder's
+// width. Options (first character): "$" and the euro sign 2 decimals, ">" 0 decimals,
+// "~" + digit that many, "|" + digit the same in detail lines, "+" a total column, all five
+// right-aligned; ":" centred; "%" an amount in words; "^" a group key, "_" a subgroup key.
+// Second character "#": the row number; "&" / "&&": a row formula / a running balance of
+// two earlier columns. "*M" and "/M" scale by a million, "BA" adds the balance side to a
+// formula, ":" + a letter is a type suffix, and a name holding "." is a field position.
+class TextReportEngine
+{
+public:
+    TextReportEngine(TFSDM &sdm, const QString &templateName);
+
+    // Renders the template's lines. False when the report was stopped (a faulty field the
+    // user did not want to pass over, a field position that does not exist); the error has
+    // then been shown.
+    bool render(const QStringList &templateLines, TDDSet *head, TDDSet *detail);
+
+    const QStringList &lines() const { return m_out; }
+    // The detail dataset after rendering (an embedded statement replaces the given one).
+    TDDSet *detail() const { return m_detail; }
+
+    // The clock of "GTARIH" and "BUSAAT"; tests fix it.
+    static std::function<QDateTime()> &clock();
+
+    struct Cell
+    {
+        int start = 0;          // index of "["
+        int width = 0;          // "[" to "]" inclusive
+        QChar option;           // null when the placeholder has none
+        int digit = -1;         // of "~" and "|"
+        bool rowNumber = false; // "#"
+        int formula = 0;        // 1 "&", 2 "&&"
+        int position1 = 0, position2 = 0;
+        QChar op;
+        bool millionTimes = false, millionth = false, balanceSide = false;
+        QString name;
+        bool byPosition = false;
+        int fieldPosition = -1;
+
+        bool rightAligned() const;
+        bool centred() const { return option == QLatin1Char(':'); }
+    };
+    static Cell parseCell(const QString &line, int open, int close, bool detailLine);
+
+private:
+    struct Detail;
+
+    QString fillHeaderLine(const QString &line);
+    QString decodePrinterCodes(const QString &line);
+    QString headerValue(const Cell &cell, int &lineDecimals);
+    void runEmbeddedSql(QString statement);
+    void expandDetailLine(const QString &line, int open, int close);
+
+    TField *fieldOf(TDDSet *data, const Cell &cell) const;
+    QString fit(const Cell &cell, QString value) const;
+    QString number(const Cell &cell, double value, int decimals) const;
+    QString side(const Cell &cell, double value, int decimals) const;
+    bool isMizan() const;
+
+    TFSDM &m_sdm;
+    QString m_name;   // upper case
+    TDDSet *m_head = nullptr;
+    TDDSet *m_detail = nullptr;
+    QStringList m_out;
+    bool m_askedAboutField = false;
+};

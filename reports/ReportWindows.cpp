@@ -1,0 +1,66 @@
+#include "ReportWindows.h"
+
+#include <QApplication>
+
+#include "TFCikti.h"
+#include "TFDosCikti.h"
+#include "TFLCTuru.h"
+#include "TFPrnSetup.h"
+#include "TFRSor.h"
+#include "TFSDM.h"
+#include "forms/FormRegistry.h"
+#include "textreport/TextReportWindows.h"
+
+namespace {
+
+class ReportWindows final : public TextReportWindows
+{
+public:
+    void showOutput(const QStringList &lines, const QString &caption) override
+    {
+        TFCikti preview;
+        preview.setWindowTitle(caption);
+        preview.SetLines(lines);
+        TFSDM::ExecForm(&preview);
+    }
+
+    std::optional<QString> chooseDosPrinter(const QString &printerName) override
+    {
+        return TFDosCikti::Choose(printerName);
+    }
+
+    int chooseOutputKind() override
+    {
+        return FSDM ? FSDM->ShowModalForm(QStringLiteral("TFLCTuru")) : 2;
+    }
+
+    int askShowDesignPrint() override
+    {
+        return FSDM ? FSDM->ShowModalForm(QStringLiteral("TFRSor")) : int(TFRSor::Cancel);
+    }
+
+    // The query dialog publishes its branch condition as the property "BranchCondition".
+    QString queryDialogBranchCondition() const override
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return {};
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("FFilitre") && w->isVisible())
+                return w->property("BranchCondition").toString();
+        return {};
+    }
+};
+
+} // namespace
+
+void registerReportWindows()
+{
+    static ReportWindows windows;
+    FormRegistry &forms = FormRegistry::instance();
+    forms.add<TFCikti>();
+    forms.add<TFPrnSetup>();
+    forms.add<TFDosCikti>();
+    forms.add<TFLCTuru>();
+    forms.add<TFRSor>();
+    TextReportWindows::install(&windows);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the report windows with the open-form routine and installs them as the text
+// reports' windows (textreport/TextReportWindows.h). The program calls it once at start;
+// tests call it too. Calling it again does no harm.
+void registerReportWindows();

@@ -1,0 +1,72 @@
+#pragma once
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Expected outputs kept beside the tests (tests/core/textreport/). A comparison that fails
+// prints a diff; OMK_UPDATE_GOLDEN=1 writes the outputs as the new expected files instead.
+namespace GoldenFile {
+
+inline QString folder()
+{
+    return QFINDTESTDATA("textreport");
+}
+
+inline QByteArray read(const QString &name)
+{
+    QFile f(folder() + QLatin1Char('/') + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// True when `actual` is the expected file's content (or the file was rewritten).
+inline bool matches(const QString &name, const QByteArray &actual, QString *why)
+{
+    const QString dir = folder();
+    if (dir.isEmpty()) {
+        *why = QStringLiteral("the fixture folder textreport is not found");
+        return false;
+    }
+    const QString path = dir + QLatin1Char('/') + name;
+    if (qEnvironmentVariableIntValue("OMK_UPDATE_GOLDEN") == 1) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(actual) != actual.size()) {
+            *why = path + QStringLiteral(" cannot be written");
+            return false;
+        }
+        return true;
+    }
+    QFile in(path);
+    const QString rewrite = QStringLiteral("OMK_UPDATE_GOLDEN=1 %1 rewrites it")
+                                .arg(QCoreApplication::applicationFilePath());
+    if (!in.open(QIODevice::ReadOnly)) {
+        *why = path + QStringLiteral(" is missing; ") + rewrite;
+        return false;
+    }
+    if (in.readAll() == actual)
+        return true;
+    QTemporaryDir tmp;
+    const QString actualPath = tmp.path() + QStringLiteral("/actual");
+    QFile out(actualPath);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(actual);
+    out.close();
+    QProcess diff;
+    diff.start(QStringLiteral("diff"), {QStringLiteral("-u"), QStringLiteral("--text"), path, actualPath});
+    diff.waitForFinished();
+    qWarning("%s", diff.readAllStandardOutput().constData());
+    *why = path + QStringLiteral(" differs (diff above); ") + rewrite;
+    return false;
+}
+
+} // namespace GoldenFile
+
+#define COMPARE_GOLDEN(name, actual)                                                              \
+    do {                                                                                          \
+        QString why_;                                                                             \
+        if (!GoldenFile::matches((name), (actual), &why_))                                        \
+            QFAIL(qPrintable(why_));                                                              \
+    } while (false)

@@ -1,0 +1,712 @@
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+#include <QUrl>
+
+#include <zip.h>
+
+#include "GoldenFile.h"
+#include "TestDb.h"
+#include "data/TDDSetModel.h"
+#include "db/Schema.h"
+#include "fs/ProgramFolder.h"
+#include "text/TextCodecs.h"
+#include "textreport/ListFormatHost.h"
+#include "textreport/ListTemplate.h"
+#include "textreport/ReportNumber.h"
+#include "textreport/TextReportEngine.h"
+#include "textreport/TextReportWindows.h"
+
+namespace {
+
+// Stands in for the report windows: keeps what the engine shows instead of showing it.
+class FakeWindows : public TextReportWindows
+{
+public:
+    QStringList shown;
+    QString caption;
+    int shows = 0;
+    std::optional<QString> printer;
+    QStringList printerAsks;
+    QString branchCondition;
+
+    void showOutput(const QStringList &lines, const QString &c) override
+    {
+        shown = lines;
+        caption = c;
+        ++shows;
+    }
+    std::optional<QString> chooseDosPrinter(const QString &name) override
+    {
+        printerAsks.append(name);
+        return printer;
+    }
+    int chooseOutputKind() override { return 2; }
+    int askShowDesignPrint() override { return 12; }
+    QString queryDialogBranchCondition() const override { return branchCondition; }
+};
+
+// The report host of list formats, as far as the engine sees it.
+class FakeHost : public ListFormatHost
+{
+public:
+    static inline QStringList calls;
+    bool prepare(const QString &name, TDDSet *data) override
+    {
+        calls << QStringLiteral("prepare ") + name + (data ? QStringLiteral(" data") : QString());
+        return true;
+    }
+    bool saveDesign(const QString &path) override
+    {
+        calls << QStringLiteral("save ") + QFileInfo(path).fileName();
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly);
+    }
+    void showPrepared() override { calls << QStringLiteral("show"); }
+};
+
+// Opened documents (the Excel workbook, mail) are kept here instead of being opened.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+const QByteArray kFixtureRows[] = {
+    "('ANKARA','A1','100','Çağrı Şişli','2008-01-05',1234.5,100,2.5,3,'2008-01-05 09:30:00',0)",
+    "('ANKARA','A1','101','İğdır Ürünleri','2008-01-06',100,150,0.125,1,'2008-01-06 14:05:00',1)",
+    "('ANKARA','A2','102','Öğretmen Evi','2008-01-07',2.675,0,1000,2,NULL,0)",
+    "('İZMİR','B1','200','Göl Kenarı Otel','2008-02-01',9876.5,1000.005,9876.5,10,NULL,0)",
+    "('İZMİR','B1','201','Uzun Adlı Bir Müşteri Kaydı Burada','2008-02-02',-50.125,0,NULL,5,NULL,0)",
+    "('İZMİR','B2','202','Şen Ltd.','2008-02-03',0.005,0.004,0,0,NULL,0)",
+};
+
+QByteArray joined(const QStringList &lines, const char *end = "\n")
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + end;
+    return bytes;
+}
+
+// A test company with the report fixture: the rows, the report titles and the fake windows.
+struct ReportCompany
+{
+    TestCompany co;
+    TFSDM &sdm;
+    FakeWindows windows;
+    std::unique_ptr<TDDSet> rows;
+
+    explicit ReportCompany(DbKind kind) : co(kind), sdm(co.createSdm())
+    {
+        for (const QByteArray &row : kFixtureRows)
+            sdm.DB.exec(QStringLiteral("INSERT INTO TRSATIS (GRUP,ALTGRUP,KODU,ADI,TARIH,BORC,ALACAK,MIKTAR,ADET,"
+                                       "GIRISSAAT,FONT) VALUES ")
+                        + QString::fromUtf8(row));
+        sdm.CompanyTitle = QStringLiteral("Çınar Turizm Ltd. Şti.");
+        sdm.ReportTitle2 = QStringLiteral("Merkez Şube");
+        sdm.UserCode = QStringLiteral("ADMİN");
+        sdm.ListOutputKind = 0;
+        const QString database = TFSDM::GetConnectionDatabaseName(sdm.DB);
+        sdm.WriteConfigValue(QStringLiteral("Rapor Baslik"), database, QStringLiteral("ÇINAR OTEL İŞLETMESİ"));
+        TextReportWindows::install(&windows);
+        rows = open(QString());
+    }
+    ~ReportCompany() { TextReportWindows::install(nullptr); }
+
+    std::unique_ptr<TDDSet> open(const QString &filter)
+    {
+        auto ds = std::make_unique<TDDSet>(nullptr, QStringLiteral("tRows"));
+        ds->SetConnection(&sdm.DB);
+        ds->eTableName = QStringLiteral("TRSATIS");
+        ds->eFilter = filter;
+        ds->eOrder = QStringLiteral("KODU");
+        ds->Open();
+        return ds;
+    }
+
+    // Where the program looks for a template (the start-up made the folder TSR).
+    static QString templatePath(const QString &name)
+    {
+        return ProgramFolder::resolve(QStringLiteral("Tsr\\") + name);
+    }
+
+    void copyFixture(const QString &name)
+    {
+        const QString path = templatePath(name);
+        QFile::remove(path);
+        QVERIFY(QFile::copy(GoldenFile::folder() + QLatin1Char('/') + name, path));
+    }
+
+    void writeTemplate(const QString &name, const QString &text)
+    {
+        QFile f(templatePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+
+    // Renders a template given as text to the preview and returns its lines.
+    QStringList preview(const QString &name, const QString &text, TDDSet *head, TDDSet *detail)
+    {
+        writeTemplate(name, text);
+        windows.shown.clear();
+        sdm.PrintTextReport(name, head, detail);
+        return windows.shown;
+    }
+};
+
+} // namespace
+
+class tst_TextReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void numbers_data();
+    void numbers();
+
+    void goldenOutputs_data();
+    void goldenOutputs();
+
+    void placeholderRules_data();
+    void placeholderRules();
+    void minimumDetailLines();
+    void templateWithoutDetailLine();
+    void embeddedSqlGetsBranchCondition();
+    void trialBalanceTemplates_data();
+    void trialBalanceTemplates();
+
+    void missingTemplate();
+    void missingField();
+    void missingFieldStopsReport();
+    void badPrinterCode();
+    void fieldPositionOutOfRange();
+
+    void outputKinds_data();
+    void outputKinds();
+    void fileOutput();
+    void excelOutput();
+    void reportHost();
+    void designKindOpensTemplate();
+
+    void listTemplateForGrid_data();
+    void listTemplateForGrid();
+
+private:
+    UrlCatcher m_urls;
+};
+
+void tst_TextReport::initTestCase()
+{
+    SchemaRegistry::instance().addTable(Table(QStringLiteral("TRSATIS"))
+                                            .autoId(QStringLiteral("TRSATISID"))
+                                            .text(QStringLiteral("GRUP"), 10)
+                                            .text(QStringLiteral("ALTGRUP"), 10)
+                                            .text(QStringLiteral("KODU"), 15)
+                                            .text(QStringLiteral("ADI"), 40)
+                                            .date(QStringLiteral("TARIH"))
+                                            .money(QStringLiteral("BORC"))
+                                            .money(QStringLiteral("ALACAK"))
+                                            .floating(QStringLiteral("MIKTAR"))
+                                            .integer(QStringLiteral("ADET"))
+                                            .dateTime(QStringLiteral("GIRISSAAT"))
+                                            .integer(QStringLiteral("FONT")));
+    TextReportEngine::clock() = [] { return QDateTime(QDate(2008, 3, 14), QTime(15, 45, 10)); };
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_urls, "open");
+}
+
+void tst_TextReport::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
+// ----------------------------------------------------------------------------------- numbers
+
+void tst_TextReport::numbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("grouping") << 1234.5 << 2 << QStringLiteral("1.234,50");
+    QTest::newRow("millions") << 1234567.891 << 2 << QStringLiteral("1.234.567,89");
+    QTest::newRow("whole") << 9876.5 << 0 << QStringLiteral("9.877");
+    QTest::newRow("half away from zero") << 0.125 << 2 << QStringLiteral("0,13");
+    QTest::newRow("negative half away from zero") << -0.125 << 2 << QStringLiteral("-0,13");
+    QTest::newRow("decimal half stored below") << 2.675 << 2 << QStringLiteral("2,68");
+    QTest::newRow("negative whole half") << -2.5 << 0 << QStringLiteral("-3");
+    QTest::newRow("carry into a new digit") << 999.995 << 2 << QStringLiteral("1.000,00");
+    QTest::newRow("tiny rounds to zero without sign") << -0.004 << 2 << QStringLiteral("0,00");
+    QTest::newRow("small half") << 0.005 << 2 << QStringLiteral("0,01");
+    QTest::newRow("more decimals than digits") << 0.0012345 << 4 << QStringLiteral("0,0012");
+    QTest::newRow("zero") << 0.0 << 3 << QStringLiteral("0,000");
+}
+
+void tst_TextReport::numbers()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QCOMPARE(ReportNumber::format(value, decimals, QLocale(QLocale::Turkish, QLocale::Turkey)), text);
+}
+
+// ----------------------------------------------------------------------------- golden files
+
+void tst_TextReport::goldenOutputs_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("name");
+    const QStringList names = {QStringLiteral("SATIS.LST"), QStringLiteral("BAKIYE.LST"), QStringLiteral("FATURA.RPF"),
+                               QStringLiteral("SORGU.RPR"), QStringLiteral("IKISATIR.LST")};
+    for (const QString &name : names)
+        for (DbKind kind : {DbKind::File, DbKind::Server})
+            QTest::newRow(qPrintable(name + QLatin1Char(' ') + TestDb::engineName(kind))) << kind << name;
+}
+
+// Templates of every line kind over the fixture rows, compared with the expected text.
+void tst_TextReport::goldenOutputs()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, name);
+    ReportCompany r(kind);
+    r.copyFixture(name);
+    std::unique_ptr<TDDSet> lines;
+    TDDSet *head = r.rows.get();
+    TDDSet *detail = r.rows.get();
+    if (name == QLatin1String("SATIS.LST")) {
+        r.sdm.ReportConditionText = QStringLiteral("   Tüm gruplar, 2008 yılı   ");
+    } else if (name == QLatin1String("BAKIYE.LST")) {
+        // Rows whose FONT is 1 are printed bold.
+        r.sdm.WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("FONT Alanina Göre Koyu Yaz"),
+                                 QStringLiteral("1"));
+    } else if (name == QLatin1String("FATURA.RPF")) {
+        // The form's head is the first row; its lines the two rows of one subgroup.
+        lines = r.open(QStringLiteral("ALTGRUP='A1'"));
+        detail = lines.get();
+    } else if (name == QLatin1String("SORGU.RPR")) {
+        r.sdm.ReportConditionText = QStringLiteral("Adet > 0");
+        detail = nullptr;
+    }
+    r.sdm.PrintTextReport(name, head, detail);
+    QString why;
+    QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(r.windows.shows, 1);
+    QCOMPARE(r.windows.caption, name);
+    COMPARE_GOLDEN(name + QStringLiteral(".txt"), joined(r.windows.shown));
+
+    if (name == QLatin1String("SATIS.LST")) {
+        QCOMPARE(r.sdm.ReportConditionText, QStringLiteral("Tüm gruplar, 2008 yılı"));
+        QVERIFY(r.sdm.PageHeaderLine1.startsWith(QLatin1String(" No  Grup")));
+        QVERIFY(r.sdm.PageHeaderLine2.startsWith(QLatin1String(" --- ----")));
+    }
+    if (name == QLatin1String("SORGU.RPR")) {
+        // The same query report as an XML file in the program folder.
+        r.sdm.ListOutputKind = 5;
+        r.sdm.PrintTextReport(name, head, nullptr);
+        QFile xml(r.co.path(QStringLiteral("XMLDosya.XML")));
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        COMPARE_GOLDEN(QStringLiteral("SORGU.RPR.xml"), xml.readAll());
+    }
+}
+
+// ------------------------------------------------------------------------- placeholder rules
+
+void tst_TextReport::placeholderRules_data()
+{
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("firstLine");
+
+    QTest::newRow("whole number right-aligned")
+        << "A.LST" << "{[>MIKTAR ]}" << "KODU='200'" << " " + QStringLiteral("     9.877") + " ";
+    QTest::newRow("two decimals right-aligned")
+        << "A.LST" << "{[$MIKTAR ]}" << "KODU='200'" << " " + QStringLiteral("  9.876,50") + " ";
+    QTest::newRow("formula with balance side")
+        << "A.LST" << "{[$BORC  ] [$ALACAK] [$&01-02BA]}" << "KODU='101'"
+        << QStringLiteral("    100,00    150,00  -50,00 (A) ");
+    QTest::newRow("formula division by zero")
+        << "A.LST" << "{[$BORC  ][$&01/02   ]}" << "KODU='102'" << QStringLiteral("      2,68        0,00 ");
+    QTest::newRow("million times")
+        << "A.LST" << "{[>BORC*M    ]}" << "KODU='202'" << QStringLiteral("      5.000,00 ");
+    QTest::newRow("million times on a float")
+        << "A.LST" << "{[>MIKTAR/M ]}" << "KODU='102'" << QStringLiteral("            0 ");
+    QTest::newRow("digit decimals on a detail line")
+        << "A.LST" << "{[|2MIKTAR  ]}" << "KODU='101'" << QStringLiteral("         0,13 ");
+    QTest::newRow("integer field is a number in a detail line")
+        << "A.LST" << "{[+ADET]}" << "KODU='200'" << QStringLiteral("      10 ");
+    QTest::newRow("field position")
+        << "A.LST" << "{[.4     ]}" << "KODU='100'" << QStringLiteral(" Çağrı Şiş ");
+    QTest::newRow("type suffix and row number")
+        << "A.LST" << "{[>#][KODU:N ]}" << "KODU='100'" << QStringLiteral("    1100       ");
+    QTest::newRow("time of a date-time")
+        << "A.LST" << "{[GIRISSAAT]}" << "KODU='101'" << QStringLiteral(" 14:05       ");
+    QTest::newRow("centred in a header")
+        << "A.RPF" << " [:ALTGRUP ]|" << "KODU='100'" << QStringLiteral("      A1    |");
+    QTest::newRow("header decimals carried to the next placeholder")
+        << "A.RPF" << "[~3BORC    ] [MIKTAR  ] [>MIKTAR ]" << "KODU='100'"
+        << QStringLiteral("   1.234,500 2,500               3");
+    QTest::newRow("integer field is text in a header")
+        << "A.RPF" << "[>ADET ]" << "KODU='200'" << QStringLiteral("      10");
+    QTest::newRow("special names")
+        << "A.RPF" << "[PYETKILI][UNVAN2      ][unvan1   ][GTARIH    ][FILITRE]" << "KODU='100'"
+        << QStringLiteral("ADMİN     Merkez Şube   Çınar Turiz14.03.2008           ");
+    QTest::newRow("missing header field")
+        << "A.RPF" << "[YOK      ]" << "KODU='100'" << QStringLiteral("UNDEFINED  ");
+    QTest::newRow("brackets inside a value become blanks")
+        << "A.RPF" << "[GRUP  ]" << "KODU='300'" << QStringLiteral("A B C   ");
+}
+
+void tst_TextReport::placeholderRules()
+{
+    QFETCH(QString, templateName);
+    QFETCH(QString, templateText);
+    QFETCH(QString, filter);
+    QFETCH(QString, firstLine);
+    ReportCompany r(DbKind::File);
+    r.sdm.DB.exec(QStringLiteral("INSERT INTO TRSATIS (GRUP,KODU) VALUES ('A[B]C','300')"));
+    std::unique_ptr<TDDSet> data = r.open(filter);
+    const QStringList lines = r.preview(templateName, templateText, data.get(), data.get());
+    QString why;
+    QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.first(), firstLine);
+}
+
+void tst_TextReport::minimumDetailLines()
+{
+    ReportCompany r(DbKind::File);
+    std::unique_ptr<TDDSet> two = r.open(QStringLiteral("ALTGRUP='A1'"));
+    // Two digits after "}" and one more character: at least five detail lines.
+    const QStringList kept = r.preview(QStringLiteral("M.RPF"), QStringLiteral("{[KODU]}05x"), nullptr, two.get());
+    QCOMPARE(kept, QStringList({QStringLiteral(" 100    "), QStringLiteral(" 101    "), QStringLiteral(" ======="),
+                                QString(8, QLatin1Char(' ')), QString(), QString(), QString(), QStringLiteral(" ")}));
+    // The same digits ending the line give no minimum.
+    const QStringList plain = r.preview(QStringLiteral("M.RPF"), QStringLiteral("{[KODU]}05"), nullptr, two.get());
+    QCOMPARE(plain.size(), 5);
+}
+
+void tst_TextReport::templateWithoutDetailLine()
+{
+    ReportCompany r(DbKind::File);
+    r.sdm.PageHeaderLine1 = QStringLiteral("left over");
+    r.sdm.PageHeaderLine2 = QStringLiteral("left over");
+    const QStringList lines = r.preview(QStringLiteral("N.LST"), QStringLiteral(" Yalnız başlık [KODU ]\n İkinci"),
+                                        r.rows.get(), r.rows.get());
+    QCOMPARE(lines, QStringList({QStringLiteral(" Yalnız başlık 100    "), QStringLiteral(" İkinci")}));
+    QCOMPARE(r.sdm.PageHeaderLine1, QString());
+    QCOMPARE(r.sdm.PageHeaderLine2, QString());
+}
+
+void tst_TextReport::embeddedSqlGetsBranchCondition()
+{
+    ReportCompany r(DbKind::File);
+    r.windows.branchCondition = QStringLiteral("GRUP='ANKARA'");
+    const QStringList lines = r.preview(QStringLiteral("Q.RPR"),
+                                        QStringLiteral(">>>>>>>>>>>>>>>\n"
+                                                       "SELECT KODU FROM TRSATIS WHERE ADET>1 AND TARIH<=BUGUN ORDER BY KODU\n"
+                                                       "{[KODU]}"),
+                                        nullptr, nullptr);
+    QCOMPARE(lines.mid(0, 2), QStringList({QStringLiteral(" 100    "), QStringLiteral(" 102    ")}));
+    QCOMPARE(lines.at(lines.size() - 2), QStringLiteral(" Listelenen    2"));
+}
+
+void tst_TextReport::trialBalanceTemplates_data()
+{
+    QTest::addColumn<bool>("byDifference");
+    QTest::addColumn<QString>("balances");
+    QTest::newRow("sums") << false << QStringLiteral("   1.334,50     250,00");
+    QTest::newRow("by difference") << true << QStringLiteral("   1.084,50       0,00");
+}
+
+// The trial balance sums only the accounts of three-character codes, and may show the
+// balance columns as the difference of the sums.
+void tst_TextReport::trialBalanceTemplates()
+{
+    QFETCH(bool, byDifference);
+    QFETCH(QString, balances);
+    ReportCompany r(DbKind::File);
+    r.sdm.DB.exec(QStringLiteral("INSERT INTO TRSATIS (KODU,ADI,BORC,ALACAK) VALUES ('1001','Alt',500,70)"));
+    r.sdm.TrialBalanceByDifference = byDifference;
+    std::unique_ptr<TDDSet> accounts = r.open(QStringLiteral("KODU IN ('100','101','1001')"));
+    const QStringList lines = r.preview(QStringLiteral("FMIZAN.LST"),
+                                        QStringLiteral("{[KODU][ADI ][$BORC    ][$ALACAK  ][$BORC    ][$ALACAK  ]}"),
+                                        nullptr, accounts.get());
+    QCOMPARE(lines.at(1), QStringLiteral(" 1001  Alt        500,00      70,00     500,00      70,00 "));
+    QCOMPARE(lines.at(4), QString(13, QLatin1Char(' ')) + QStringLiteral("   1.334,50     250,00") + balances
+                              + QLatin1Char(' '));
+}
+
+// ---------------------------------------------------------------------------------- messages
+
+void tst_TextReport::missingTemplate()
+{
+    ReportCompany r(DbKind::File);
+    r.co.reply({R"({"box":"ok","expect":"YOK.LST Form Dosyasi Bulunamadi"})"});
+    r.sdm.PrintTextReport(QStringLiteral("YOK.LST"), r.rows.get(), nullptr);
+    QString why;
+    QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(r.windows.shows, 0);
+}
+
+void tst_TextReport::missingField()
+{
+    ReportCompany r(DbKind::File);
+    // Asked for the first row only; the cell stays empty and a name starting with "3" is not
+    // asked about at all.
+    r.co.reply({R"({"box":"yes","expect":"YOKALAN isimli alan hatali ; Devam Edilsin mi ?"})"});
+    const QStringList lines = r.preview(QStringLiteral("F.LST"), QStringLiteral("{[KODU][YOKALAN][3YOK]}"),
+                                        nullptr, r.rows.get());
+    QString why;
+    QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(lines.size(), 6 + 6);
+    QCOMPARE(lines.at(1), QStringLiteral(" 101") + QString(19, QLatin1Char(' ')));
+}
+
+void tst_TextReport::missingFieldStopsReport()
+{
+    ReportCompany r(DbKind::File);
+    r.co.reply({R"({"box":"no","expect":"YOKALAN isimli alan hatali"})",
+                R"({"box":"ok","expect":"Alan bulunamadı: YOKALAN"})"});
+    r.sdm.ListOutputKind = 0;
+    r.preview(QStringLiteral("F.LST"), QStringLiteral("{[KODU][YOKALAN]}"), nullptr, r.rows.get());
+    QString why;
+    QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(r.windows.shows, 0);
+}
+
+void tst_TextReport::badPrinterCode()
+{
+    ReportCompany r(DbKind::File);
+    r.co.reply({R"({"box":"ok","expect":"Yazıcı Komutları Hatalı; Formatı <027015> Şeklinde Olmalı"})"});
+    const QStringList lines = r.preview(QStringLiteral("P.RPF"), QStringLiteral("<02701>Başlık <027015>son"), nullptr, nullptr);
+    QString why;
+    QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
+    // Whole triplets decode; the blanks keep the printed columns of the text behind.
+    QCOMPARE(lines, QStringList({QString(QChar(27)) + QString(7, QLatin1Char(' ')) + QStringLiteral("Başlık ")
+                                 + QChar(27) + QChar(15) + QString(8, QLatin1Char(' ')) + QStringLiteral("son")}));
+}
+
+void tst_TextReport::fieldPositionOutOfRange()
+{
+    ReportCompany r(DbKind::File);
+    r.co.reply({R"({"box":"ok","expect":"tRows: 99 numaralı alan yok"})"});
+    r.preview(QStringLiteral("P.LST"), QStringLiteral("{[KODU][.99  ]}"), nullptr, r.rows.get());
+    QString why;
+    QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(r.windows.shows, 0);
+}
+
+// ------------------------------------------------------------------------------------ outputs
+
+void tst_TextReport::outputKinds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("folioKind");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("kindAfter");
+
+    QTest::newRow("list preview") << "L.LST" << 0 << "" << "preview" << 0;
+    QTest::newRow("list printer kind prints nothing") << "L.LST" << 9 << "" << "none" << 9;
+    QTest::newRow("list host file without host") << "L.LST" << 5 << "" << "preview" << 5;
+    QTest::newRow("record form forced to preview") << "R.RPF" << 3 << "" << "preview" << 0;
+    QTest::newRow("record form on the DOS printer") << "R.RPF" << 9 << "" << "dos" << 9;
+    QTest::newRow("query on the DOS printer") << "Q.RPR" << 9 << "" << "dos" << 9;
+    QTest::newRow("query chart kind prints nothing") << "Q.RPR" << 4 << "" << "none" << 4;
+    QTest::newRow("query as XML") << "Q.RPR" << 5 << "" << "xml" << 5;
+    QTest::newRow("invoice by its setting: DOS") << "FFATURA.RPF" << 0 << "1" << "dos" << 0;
+    QTest::newRow("invoice by its setting: Windows") << "FFATURA.RPF" << 9 << "2" << "preview" << 9;
+    QTest::newRow("invoice by its setting: none") << "OZFAT.RPF" << 0 << "5" << "none" << 0;
+}
+
+void tst_TextReport::outputKinds()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, folioKind);
+    QFETCH(QString, output);
+    QFETCH(int, kindAfter);
+    ReportCompany r(DbKind::File);
+    if (!folioKind.isEmpty())
+        r.sdm.WriteStationConfig(QStringLiteral("Printer"),
+                                 QStringLiteral("Folyo ve Fatura Çıktısı (0:Ekran 1:DOS 2:Windows 3:Excel 4 :Dosya)"),
+                                 folioKind);
+    const QString printed = r.co.path(QStringLiteral("printed.prn"));
+    r.windows.printer = QStringLiteral("FILE:") + printed;
+    r.sdm.ListOutputKind = kind;
+    r.writeTemplate(name, QStringLiteral(" Başlık\n Kodu\n ----\n{[KODU]}"));
+    r.sdm.PrintTextReport(name, r.rows.get(), r.rows.get(), QStringLiteral("Epson"));
+
+    QString why;
+    QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(r.sdm.ListOutputKind, kindAfter);
+    QCOMPARE(r.windows.shows, output == QLatin1String("preview") ? 1 : 0);
+    QCOMPARE(r.windows.printerAsks, output == QLatin1String("dos") ? QStringList{QStringLiteral("Epson")} : QStringList());
+    QCOMPARE(QFile::exists(printed), output == QLatin1String("dos"));
+    QCOMPARE(QFile::exists(r.co.path(QStringLiteral("XMLDosya.XML"))), output == QLatin1String("xml"));
+    if (output == QLatin1String("dos")) {
+        // The page headers of the DOS print are the column titles above the detail line.
+        QCOMPARE(r.sdm.PageHeaderLine1, QStringLiteral(" Kodu"));
+        QCOMPARE(r.sdm.PageHeaderLine2, QStringLiteral(" ----"));
+        QFile f(printed);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith(" Ba\x9Fl\x8Dk"
+                                       "\x0F\r\n"));
+    }
+}
+
+void tst_TextReport::fileOutput()
+{
+    ReportCompany r(DbKind::File);
+    const QString target = r.co.path(QStringLiteral("Text/liste"));
+    r.co.reply({QStringLiteral(R"({"file":"%1"})").arg(target)});
+    r.sdm.ListOutputKind = 3;
+    r.writeTemplate(QStringLiteral("D.LST"), QStringLiteral(" Şişli\n{[KODU]}"));
+    r.sdm.PrintTextReport(QStringLiteral("D.LST"), nullptr, r.rows.get());
+    QString why;
+    QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
+    QVERIFY(QFileInfo(r.co.path(QStringLiteral("Text"))).isDir());
+    QFile f(target + QStringLiteral(".Txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith(QStringLiteral(" Şişli\r\n 100    \r\n 101    \r\n").toUtf8()));
+    QVERIFY(bytes.endsWith(QStringLiteral(" Listelenen    6\r\n \r\n").toUtf8()));
+}
+
+void tst_TextReport::excelOutput()
+{
+    ReportCompany r(DbKind::File);
+    m_urls.urls.clear();
+    r.sdm.ListOutputKind = 2;
+    r.writeTemplate(QStringLiteral("E.LST"), QStringLiteral("{[KODU]}"));
+    r.sdm.PrintTextReport(QStringLiteral("E.LST"), nullptr, r.rows.get());
+    QString why;
+    QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
+    const QString book = r.co.path(QStringLiteral("Temp/E.xlsx"));
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(book)});
+
+    int error = 0;
+    zip_t *zip = zip_open(book.toUtf8().constData(), ZIP_RDONLY, &error);
+    QVERIFY(zip);
+    const auto entry = [&](const char *name) {
+        QByteArray text;
+        zip_stat_t st;
+        if (zip_stat(zip, name, 0, &st) != 0)
+            return text;
+        zip_file_t *f = zip_fopen(zip, name, 0);
+        text.resize(qsizetype(st.size));
+        zip_fread(f, text.data(), st.size);
+        zip_fclose(f);
+        return text;
+    };
+    const QString strings = QString::fromUtf8(entry("xl/sharedStrings.xml"));
+    const QString workbook = QString::fromUtf8(entry("xl/workbook.xml"));
+    zip_close(zip);
+    for (const char *expected : {"Sarvona", "Çınar Turizm Ltd. Şti.", "E.LST", "Çağrı Şişli", "BORC"})
+        QVERIFY2(strings.contains(QString::fromUtf8(expected)), expected);
+    QVERIFY(workbook.contains(QLatin1String("name=\"E.LST\"")));
+}
+
+void tst_TextReport::reportHost()
+{
+    ReportCompany r(DbKind::File);
+    ListFormatHosts::setFactory([] { return std::make_unique<FakeHost>(); });
+    FakeHost::calls.clear();
+    r.sdm.ListOutputKind = 1;
+    r.writeTemplate(QStringLiteral("H.LST"), QStringLiteral("{[KODU]}"));
+    r.sdm.PrintTextReport(QStringLiteral("H.LST"), r.rows.get(), nullptr);
+    // The design is saved once, when it is not there yet.
+    r.sdm.PrintTextReport(QStringLiteral("H.LST"), r.rows.get(), nullptr);
+    ListFormatHosts::setFactory({});
+    QCOMPARE(FakeHost::calls, QStringList({QStringLiteral("prepare H.LST data"), QStringLiteral("save H.FR3"),
+                                           QStringLiteral("show"), QStringLiteral("prepare H.LST data"),
+                                           QStringLiteral("show")}));
+    QVERIFY(QFile::exists(r.co.path(QStringLiteral("FR3/H.FR3"))));
+    QCOMPARE(r.windows.shows, 0);
+}
+
+void tst_TextReport::designKindOpensTemplate()
+{
+    ReportCompany r(DbKind::File);
+    // The text editor is a setting; a script stands in for it and says what it was given.
+    const QString opened = r.co.path(QStringLiteral("opened.txt"));
+    const QString editor = r.co.path(QStringLiteral("editor.sh"));
+    QFile script(editor);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(opened).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    r.sdm.WriteConfigValue(QStringLiteral("Programlar"), QStringLiteral("Metin Editörü"), editor);
+    r.writeTemplate(QStringLiteral("T.LST"), QStringLiteral("{[KODU]}"));
+
+    r.sdm.ListOutputKind = 4;
+    r.sdm.PrintTextReport(QStringLiteral("T.LST"), nullptr, r.rows.get());
+    QTRY_VERIFY(QFile::exists(opened));
+    QFile f(opened);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QFileInfo(QString::fromUtf8(f.readAll())).fileName(), QStringLiteral("T.LST"));
+    QCOMPARE(r.windows.shows, 0);
+
+    // A refused password renders the template and, for this kind, shows nothing.
+    r.sdm.SetSectionPassword(QStringLiteral("Liste Çıktı Tasarımı"), QStringLiteral("gizli"));
+    r.co.reply({R"({"input":"yanlış"})", R"({"box":"ok"})"});
+    r.sdm.PrintTextReport(QStringLiteral("T.LST"), nullptr, r.rows.get());
+    QString why;
+    QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(r.windows.shows, 0);
+}
+
+// ----------------------------------------------------------------------------- list templates
+
+void tst_TextReport::listTemplateForGrid_data()
+{
+    TestDb::addEngineRows();
+}
+
+void tst_TextReport::listTemplateForGrid()
+{
+    QFETCH(DbKind, kind);
+    ReportCompany r(kind);
+    std::unique_ptr<TDDSet> data = r.open(QString());
+    data->FieldByName(QStringLiteral("TRSATISID")).Visible = false;
+    data->FieldByName(QStringLiteral("KODU")).DisplayLabel = QStringLiteral("Müşteri Kodu Uzun");
+    TDDSetModel model(data.get());
+    model.refreshColumns();
+    QTableView grid;
+    grid.setModel(&model);
+    for (int c = 0; c < model.columnCount(); ++c)
+        grid.setColumnWidth(c, 8 * (c + 4));
+    // A moved column keeps its place; a hidden one is left out.
+    grid.horizontalHeader()->moveSection(model.columnOfField(QStringLiteral("ADI")), 0);
+    grid.setColumnHidden(model.columnOfField(QStringLiteral("FONT")), true);
+
+    QVERIFY(r.sdm.EnsureListTemplateForGrid(&grid, QStringLiteral("GRID.LST"), QStringLiteral("Satış Listesi")));
+    QFile f(ReportCompany::templatePath(QStringLiteral("GRID.LST")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    COMPARE_GOLDEN(QStringLiteral("GRID.LST"), f.readAll());
+    // An existing template is left alone.
+    QVERIFY(!r.sdm.EnsureListTemplateForGrid(&grid, QStringLiteral("GRID.LST"), QStringLiteral("Başka")));
+
+    // The template it wrote renders: every column is found in the dataset.
+    r.sdm.UserCode = QStringLiteral("ADMİN");
+    r.sdm.PrintTextReport(QStringLiteral("GRID.LST"), data.get(), data.get());
+    QString why;
+    QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(r.windows.shows, 1);
+    QVERIFY(r.windows.shown.at(2).contains(QStringLiteral("Çınar Turizm Ltd. Şti.")));
+    QVERIFY(r.windows.shown.at(2).endsWith(QLatin1String("     15:45")));
+}
+
+QTEST_MAIN(tst_TextReport)
+#include "tst_textreport.moc"
