@@ -1,5 +1,6 @@
 #include "CoreSchema.h"
 
+#include "LedgerSchema.h"
 #include "db/Schema.h"
 
 void registerCoreSchema()
@@ -68,6 +69,7 @@ void registerCoreSchema()
                    .index(QStringLiteral("IX_DOVIZISL_KODU"), {QStringLiteral("KODU"), QStringLiteral("TARIH")}));
 
     registerSecuritySchema();
+    registerLedgerCoreSchema();
 
     r.addStep({1, QStringLiteral("Çekirdek tablolar"), nullptr});
 }

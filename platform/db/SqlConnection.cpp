@@ -94,6 +94,7 @@ void SqlConnection::open()
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        q.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     } else {
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("SET client_min_messages = warning"));

@@ -1,0 +1,377 @@
+// The main data module's datasets and their small handlers, the hotel connection, the
+// deletion log and the day table.
+#include "TFDM.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include "TFSDM.h"
+#include "fs/ProgramFolder.h"
+#include "money/Money.h"
+#include "text/WorkstationLocale.h"
+
+TFDM *FDM = nullptr;
+
+namespace {
+
+// A value of a field written into SQL text: numbers plain, everything else quoted.
+QString literalOf(const TField &field)
+{
+    if (field.IsNull())
+        return QStringLiteral("NULL");
+    if (field.IsNumeric())
+        return field.DataType == ColumnType::Float || field.DataType == ColumnType::Money
+                   ? SqlDialect::numberLiteral(field.AsFloat())
+                   : QString::number(field.AsInteger());
+    return SqlDialect::quote(field.Value().toString());
+}
+
+// A detail dataset follows the current row of its master: each opening reads the rows of
+// the master's current value of `field`, and moving in the master reads them again.
+void linkDetail(TDDSet &master, TDDSet &detail, const QString &field)
+{
+    detail.BeforeOpen = [&master, field](TDDSet &d) {
+        if (master.Active() && master.RecNo() >= 0)
+            d.eFilter = field + QLatin1Char('=') + literalOf(master.FieldByName(field));
+        else
+            d.eFilter = QStringLiteral("1=0");
+    };
+    master.AfterScroll = [&detail](TDDSet &) {
+        if (detail.Active())
+            detail.Requery();
+    };
+}
+
+// "Provider=...;Data Source=...;Initial Catalog=...;User ID=...;Password=..." as the hotel
+// connection is set: a catalogue names a server database, otherwise the source is a file.
+ConnectionSettings settingsOfConnectionString(const QString &text)
+{
+    QHash<QString, QString> parts;
+    for (const QString &item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            parts.insert(item.left(eq).trimmed().toUpper(), item.mid(eq + 1).trimmed());
+    }
+    ConnectionSettings s;
+    const QString source = parts.value(QStringLiteral("DATA SOURCE"));
+    const QString catalog = parts.value(QStringLiteral("INITIAL CATALOG"));
+    if (!catalog.isEmpty()) {
+        s.kind = DbKind::Server;
+        ConnectionSettings::splitServerName(source, &s.host, &s.port);
+        s.database = catalog;
+        s.user = parts.value(QStringLiteral("USER ID"));
+        s.password = parts.value(QStringLiteral("PASSWORD"));
+    } else {
+        s.kind = DbKind::File;
+        s.filePath = QFileInfo(source).isAbsolute() ? source : ProgramFolder::resolve(source);
+    }
+    return s;
+}
+
+QString padded(const QString &name)
+{
+    return name.leftJustified(12, QLatin1Char(' '));
+}
+
+} // namespace
+
+TFDM::TFDM(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("FDM"));
+    FDM = this;
+
+    const struct {
+        TDDSet *dataSet;
+        const char *name;
+        const char *table;
+    } sets[] = {
+        {&tFis, "tFis", "FIS"},
+        {&tFisSatir, "tFisSatir", "OMK_HESAPISL"},
+        {&tUCHESAP, "tUCHESAP", "HESAP"},
+        {&tUcHesapEnt, "tUcHesapEnt", "UCHESAP"},
+        {&tUchesap1, "tUchesap1", "UCHESAP"},
+        {&tUchesap2, "tUchesap2", "UCHESAP"},
+        {&tUchesap3, "tUchesap3", "UCHESAP"},
+        {&tHsp, "tHsp", "HESAP"},
+        {&tHspIsl, "tHspIsl", "HESAPISL3"},
+        {&tHesap, "tHesap", "HESAP"},
+        {&tHLbyName, "tHLbyName", "HESAP"},
+        {&tMTbl, "tMTbl", "MTBL"},
+        {&tMTblStr, "tMTblStr", "MTBLSTR"},
+        {&tCekSenet, "tCekSenet", "CEKSENET"},
+        {&tCEKBORDRO, "tCEKBORDRO", "CEKBORDRO"},
+        {&tSicil, "tSicil", "PSICIL"},
+        {&tYakinlar, "tYakinlar", "PYAKINLAR"},
+        {&tBorcIsl, "tBorcIsl", "PBORCISL"},
+        {&tDeptL, "tDeptL", "PDEPARTMAN"},
+        {&tDoviz, "tDoviz", "DOVIZ"},
+        {&tSTOK, "tSTOK", "STOK"},
+        {&TSTOKL, "TSTOKL", "STOK"},
+        {&TSTOKGRUP, "TSTOKGRUP", "STOKGRUP"},
+        {&TSDEPO, "TSDEPO", "SDEPO"},
+        {&tdepo, "tdepo", "DEPO"},
+        {&tDEPOZITK, "tDEPOZITK", "DEPOZITK"},
+        {&TDEPOZIT, "TDEPOZIT", "DEPOZIT"},
+        {&TSUBE, "TSUBE", "SUBELER"},
+        {&tMasmer, "tMasmer", "MASMER"},
+        {&qMasmerAytoplam, "qMasmerAytoplam", ""},
+        {&qHesapIslByMasmer, "qHesapIslByMasmer", ""},
+        {&tSATIST, "tSATIST", "SATIST"},
+        {&tBAYI, "tBAYI", "BAYI"},
+        {&qSubeBilgi, "qSubeBilgi", ""},
+        {&tkontrol, "tkontrol", ""},
+        {&q, "q", ""},
+    };
+    for (const auto &s : sets) {
+        s.dataSet->setObjectName(QString::fromLatin1(s.name));
+        s.dataSet->eTableName = QString::fromLatin1(s.table);
+    }
+    DBOTEL.BeforeConnect = [this](TSarvonaDB &c) { DBOTELBeforeConnect(c); };
+    q.SetConnection(&DBOTEL);
+
+    // Voucher heads.
+    tFis.eOrder = QStringLiteral("TARIH,FISNO");
+    tFis.AddField(QStringLiteral("BBAKIYE"), ColumnType::Float, FieldKind::Calculated);
+    tFis.AddField(QStringLiteral("ABAKIYE"), ColumnType::Float, FieldKind::Calculated);
+    tFis.OnNewRecord = [this](TDDSet &d) { tFisNewRecord(d); };
+    tFis.BeforePost = [this](TDDSet &d) { tFisBeforePost(d); };
+    tFis.OnCalcFields = [this](TDDSet &d) { tFisCalcFields(d); };
+
+    // Voucher lines. The line key is numbered by the table; a line posted here reads back
+    // with an empty COUNTER until the lines are opened again.
+    const struct {
+        const char *name;
+        ColumnType type;
+        int size;
+    } lineFields[] = {{"COUNTER", ColumnType::BigInt, 0},  {"FISCOUNTER", ColumnType::BigInt, 0},
+                      {"HESAPID", ColumnType::Integer, 0}, {"ACIKLAMA", ColumnType::Text, 50},
+                      {"BORC", ColumnType::Money, 0},      {"ALACAK", ColumnType::Money, 0},
+                      {"DBORC", ColumnType::Money, 0},     {"DALACAK", ColumnType::Money, 0},
+                      {"MBORC", ColumnType::Money, 0},     {"MALACAK", ColumnType::Money, 0},
+                      {"MASMER", ColumnType::Text, 40},    {"OZELKOD", ColumnType::Text, 15},
+                      {"KAPANAN", ColumnType::Money, 0},   {"VADE", ColumnType::Date, 0},
+                      {"KUR", ColumnType::Float, 0},       {"YEVNO", ColumnType::Text, 10},
+                      {"TLBORC", ColumnType::Money, 0},    {"TLALACAK", ColumnType::Money, 0},
+                      {"KAYITID", ColumnType::Integer, 0}, {"YETKILI", ColumnType::Text, 50}};
+    for (const auto &f : lineFields)
+        tFisSatir.AddField(QString::fromLatin1(f.name), f.type, FieldKind::Data, f.size);
+    tFisSatir.AddField(QStringLiteral("HESAPDVZ"), ColumnType::Text, FieldKind::Lookup, 30);
+    tFisSatir.AddField(QStringLiteral("HALACAKB"), ColumnType::Float, FieldKind::Calculated);
+    tFisSatir.AddField(QStringLiteral("HBORCB"), ColumnType::Float, FieldKind::Calculated);
+    tFisSatir.BeforeOpen = [this](TDDSet &d) {
+        QVariant counter = tFisSatirCOUNTER;
+        if (counter.isNull() && tFis.Active() && tFis.RecNo() >= 0)
+            counter = tFis.FieldByName(QStringLiteral("COUNTER")).Value();
+        d.eFilter = QStringLiteral("FISCOUNTER = ") + QString::number(counter.toLongLong());
+        ForgetAccountCurrencies();
+    };
+    tFisSatir.OnNewRecord = [this](TDDSet &d) { tFisSatirNewRecord(d); };
+    tFisSatir.BeforePost = [this](TDDSet &d) { tFisSatirBeforePost(d); };
+    tFisSatir.AfterPost = [this](TDDSet &d) { tFisSatirAfterPost(d); };
+    tFisSatir.AfterDelete = [this](TDDSet &d) { tFisSatirAfterDelete(d); };
+    tFisSatir.AfterScroll = [this](TDDSet &d) { tFisSatirAfterScroll(d); };
+    tFisSatir.OnCalcFields = [this](TDDSet &d) {
+        // The lookup of the line's account currency, then the (empty) calculated fields.
+        d.FieldByName(QStringLiteral("HESAPDVZ"))
+            .SetValue(AccountCurrency(d.FieldByName(QStringLiteral("HESAPID")).AsInteger()));
+        tFisSatirCalcFields(d);
+    };
+
+    // Accounts.
+    const QString accountColumns = QStringLiteral("HESAPID,KODU,ACIKLAMA,DOVTURU");
+    tUCHESAP.eFilter = QStringLiteral("UCHESAP=1");
+    tUCHESAP.eOrder = QStringLiteral("ACIKLAMA");
+    tUCHESAP.eColumns = accountColumns;
+    tUcHesapEnt.eOrder = QStringLiteral("ACIKLAMA");
+    tUcHesapEnt.eColumns = accountColumns;
+    tUchesap1.eOrder = QStringLiteral("ACIKLAMA");
+    tHsp.eOrder = QStringLiteral("KODU");
+    tHspIsl.eOrder = QStringLiteral("KODU,TARIH");
+    linkDetail(tHsp, tHspIsl, QStringLiteral("KODU"));
+    tHesap.eOrder = QStringLiteral("KODU");
+    tHesap.eColumns = QStringLiteral("KODU,ACIKLAMA,SEVIYE,KEBIR");
+    tHLbyName.eOrder = QStringLiteral("ACIKLAMA");
+
+    // Statements, cheques, personnel, stock, branches, cost centres.
+    tMTblStr.eOrder = QStringLiteral("NO,SATIRNO");
+    linkDetail(tMTbl, tMTblStr, QStringLiteral("NO"));
+    tMTblStr.OnNewRecord = [this](TDDSet &d) { tMTblStrNewRecord(d); };
+    tCekSenet.eOrder = QStringLiteral("VADETAR");
+    tCekSenet.OnNewRecord = [this](TDDSet &d) { tCekSenetNewRecord(d); };
+    tCEKBORDRO.eFilter = QStringLiteral("1=0");
+    linkDetail(tSicil, tYakinlar, QStringLiteral("SICILID"));
+    // Both details follow the same master row.
+    {
+        const auto first = tSicil.AfterScroll;
+        tBorcIsl.BeforeOpen = [this](TDDSet &d) {
+            d.eFilter = tSicil.Active() && tSicil.RecNo() >= 0
+                            ? QStringLiteral("SICILID=") + literalOf(tSicil.FieldByName(QStringLiteral("SICILID")))
+                            : QStringLiteral("1=0");
+        };
+        tSicil.AfterScroll = [this, first](TDDSet &m) {
+            first(m);
+            if (tBorcIsl.Active())
+                tBorcIsl.Requery();
+        };
+    }
+    tSTOK.eOrder = QStringLiteral("KODU");
+    TSTOKL.eOrder = QStringLiteral("ADI");
+    TSTOKL.eColumns = QStringLiteral("STOKID,ADI");
+    tMasmer.eOrder = QStringLiteral("KODU");
+    qMasmerAytoplam.AddField(QStringLiteral("AYADI"), ColumnType::Text, FieldKind::Calculated, 10);
+    qMasmerAytoplam.AddField(QStringLiteral("AYBAKIYE"), ColumnType::Text, FieldKind::Calculated, 30);
+    qMasmerAytoplam.AddField(QStringLiteral("ILKDEVIRBA"), ColumnType::Text, FieldKind::Calculated, 30);
+    qMasmerAytoplam.AddField(QStringLiteral("SONDEVIRBA"), ColumnType::Text, FieldKind::Calculated, 30);
+    qMasmerAytoplam.OnCalcFields = [this](TDDSet &d) { qMasmerAytoplamCalcFields(d); };
+    qMasmerAytoplam.BeforeOpen = [this](TDDSet &d) { qMasmerAytoplamBeforeOpen(d); };
+}
+
+TFDM::~TFDM()
+{
+    if (FDM == this)
+        FDM = nullptr;
+}
+
+// ---------------------------------------------------------------------- small handlers
+
+void TFDM::tMTblStrNewRecord(TDDSet &d)
+{
+    d.FieldByName(QStringLiteral("CARPAN")).SetValue(1);
+    d.FieldByName(QStringLiteral("ONCEKIDONEM")).SetValue(0);
+    d.FieldByName(QStringLiteral("ONCEKIDONEMB")).SetValue(0);
+}
+
+void TFDM::tCekSenetNewRecord(TDDSet &d)
+{
+    if (TField *f = d.FindField(QStringLiteral("SKODU")))
+        f->SetValue(FSDM->UserBranchCode);
+}
+
+void TFDM::qMasmerAytoplamCalcFields(TDDSet &d)
+{
+    static const char *const months[] = {"Ocak",   "Şubat",   "Mart",  "Nisan", "Mayıs",  "Haziran",
+                                         "Temmuz", "Ağustos", "Eylül", "Ekim",  "Kasım", "Aralık"};
+    const auto value = [&d](const char *name) {
+        const TField *f = d.FindField(QString::fromLatin1(name));
+        return f ? f->AsFloat() : 0.0;
+    };
+    const TField *ay = d.FindField(QStringLiteral("AY"));
+    const qint64 month = ay ? ay->AsInteger() : 0;
+    d.FieldByName(QStringLiteral("AYADI"))
+        .SetValue(month >= 1 && month <= 12 ? QString::fromUtf8(months[month - 1]) : QString());
+    const QLocale locale = WorkstationLocale::locale();
+    d.FieldByName(QStringLiteral("AYBAKIYE"))
+        .SetValue(Money::FormatBalanceWithSide(2, value("BORC") - value("ALACAK"), locale));
+    d.FieldByName(QStringLiteral("ILKDEVIRBA")).SetValue(Money::FormatBalanceWithSide(2, value("ILKDEVIR"), locale));
+    d.FieldByName(QStringLiteral("SONDEVIRBA")).SetValue(Money::FormatBalanceWithSide(2, value("SONDEVIR"), locale));
+}
+
+void TFDM::qMasmerAytoplamBeforeOpen(TDDSet &)
+{
+}
+
+void TFDM::DBOTELBeforeConnect(TSarvonaDB &connection)
+{
+    const QString text = FSDM->GetSetting(QStringLiteral("Otel"), QStringLiteral("Connection String"), QString());
+    ConnectionSettings s = settingsOfConnectionString(text);
+    s.connectTimeoutSeconds = connection.ConnectionTimeout;
+    connection.setSettings(s);
+}
+
+QString TFDM::AccountCurrency(qint64 hesapId)
+{
+    const auto it = m_accountCurrency.constFind(hesapId);
+    if (it != m_accountCurrency.constEnd())
+        return *it;
+    QString currency;
+    try {
+        currency = FSDM->DB
+                       .scalar(QStringLiteral("SELECT DOVTURU FROM UCHESAP WHERE HESAPID = ") + QString::number(hesapId))
+                       .toString()
+                       .trimmed();
+    } catch (const DbError &) {
+        // An account that cannot be read has no currency to require.
+    }
+    m_accountCurrency.insert(hesapId, currency);
+    return currency;
+}
+
+bool TFDM::HesapIdByCode(const QString &code, qint64 &id)
+{
+    id = 0;
+    QSqlQuery query = FSDM->DB.exec(QStringLiteral("SELECT HESAPID as HID FROM HESAP WHERE KODU=")
+                                    + TFSDM::SqlQuote(code.trimmed()));
+    if (!query.next())
+        return false;
+    id = query.value(0).toLongLong();
+    return true;
+}
+
+// ------------------------------------------------------------------------ deletion log
+
+void TFDM::LogRecordDeletion(TDDSet &grid)
+{
+    if (FSDM->GetSetting(QStringLiteral("Sistem"), QStringLiteral("Log Tutma Aktif"), QStringLiteral("0"))
+        == QLatin1String("0"))
+        return;
+    try {
+        QString content;
+        QString recordNumber;
+        bool first = true;
+        for (int i = 0; i < grid.FieldCount(); ++i) {
+            const TField &f = grid.Fields(i);
+            // A password never goes into the log, not even as its hash.
+            if (f.FieldName == QLatin1String("SIFRESI"))
+                continue;
+            const QString name = padded(f.FieldName) + QStringLiteral("\t:");
+            const QString value = f.AsString();
+            if (first) {
+                content = name + QLatin1Char('"') + value + QLatin1Char('"');
+                recordNumber = value;
+                first = false;
+                continue;
+            }
+            const QString old = TField::TextOf(f.OldValue(), f.DataType);
+            if (value.isEmpty() && old.isEmpty())
+                continue;
+            content += QStringLiteral("\r\n") + name + QStringLiteral(" \"") + value + QLatin1Char('"');
+        }
+        TSarvonaDB &db = FSDM->DB;
+        db.exec(QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,ICERIK1) "
+                               "VALUES (?,?,?,?,?,?,?)"),
+                {db.toStored(QDate::currentDate(), ColumnType::DateTime),
+                 WorkstationLocale::timeText(QTime::currentTime()), FSDM->UserCode.left(15),
+                 QStringLiteral("SILME"), grid.TableNameFind().left(15), recordNumber.left(25), content});
+    } catch (const DbError &e) {
+        FSDM->ShowInfo(QStringLiteral("Log Tutulamıyor; ") + e.message());
+    }
+}
+
+// --------------------------------------------------------------------------- day table
+
+void TFDM::EnsureCalendarDays(const QDate &start, const QDate &end)
+{
+    if (!start.isValid() || !end.isValid() || end < start)
+        return;
+    TSarvonaDB &db = FSDM->DB;
+    try {
+        const QString range = QStringLiteral(" WHERE [GUN] BETWEEN ") + FSDM->DateSqlLiteral(start)
+                              + QStringLiteral(" AND ") + FSDM->DateSqlLiteral(end);
+        const qint64 days = start.daysTo(end) + 1;
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM [GUNLER]") + range).toLongLong() >= days)
+            return;
+        // The days already there are read once; the missing ones go in one transaction.
+        QSet<QDate> present;
+        QSqlQuery have = db.exec(QStringLiteral("SELECT [GUN] FROM [GUNLER]") + range);
+        while (have.next())
+            present.insert(SqlConnection::fromStored(have.value(0), ColumnType::Date).toDate());
+        DbTransaction tx(db);
+        for (QDate day = start; day <= end; day = day.addDays(1))
+            if (!present.contains(day))
+                db.exec(QStringLiteral("INSERT INTO [GUNLER] ([GUN]) VALUES (") + FSDM->DateSqlLiteral(day)
+                        + QLatin1Char(')'));
+        tx.commit();
+    } catch (const DbError &) {
+        // The day table only speeds up the summaries; a failure here must not stop them.
+    }
+}

@@ -1,0 +1,352 @@
+// Current-account helpers of the main data module: the voucher of a movement, currency
+// conversion, the brought-forward row and the document behind a movement.
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+
+#include "TfdmFixture.h"
+#include "forms/FormRegistry.h"
+
+class tst_TfdmCari : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerLedgerTablesOnce(); }
+    void movementVoucherWrittenTwice_data() { TestDb::addEngineRows(); }
+    void movementVoucherWrittenTwice();
+    void failedReplaceKeepsTheEarlierVoucher_data() { TestDb::addEngineRows(); }
+    void failedReplaceKeepsTheEarlierVoucher();
+    void movementVoucherRefusals_data();
+    void movementVoucherRefusals();
+    void convertCurrencyToLocal_data();
+    void convertCurrencyToLocal();
+    void carryForward_data();
+    void carryForward();
+    void movementSource_data() { TestDb::addEngineRows(); }
+    void movementSource();
+};
+
+namespace {
+
+// A customer (account 120.01) and a cash box (account 100.01) with one collection of 250.
+struct Movement
+{
+    LedgerCompany &c;
+    TDDSet row;
+    qint64 id = 0;
+
+    explicit Movement(LedgerCompany &company, const QString &kind = QStringLiteral("KASA")) : c(company)
+    {
+        c.account(10, QStringLiteral("100.01"));
+        c.account(20, QStringLiteral("120.01"));
+        c.counterparty(5, QStringLiteral("MÜŞTERİ"), QStringLiteral("CARI"), 20);
+        c.counterparty(6, QStringLiteral("MERKEZ KASA"), QStringLiteral("KASA"), 10);
+        c.sdm.DB.exec(QStringLiteral("INSERT INTO CARIISL (CARIID,CARIID2,TARIH,ACIKLAMA,EVRAKNO,ISLTUR,BORC,ALACAK) "
+                                     "VALUES (5,6,'2026-04-07','tahsilat','10001',?,0,250)"),
+                      {kind});
+        id = c.value(QStringLiteral("SELECT MAX(CARIISLID) FROM CARIISL")).toLongLong();
+        row.eTableName = QStringLiteral("CARIISL");
+        row.eFilter = QStringLiteral("CARIISLID=") + QString::number(id);
+        row.Open();
+    }
+    QString belgeNo() const { return QStringLiteral("'%1'").arg(id); }
+};
+
+} // namespace
+
+// Posting the same movement twice leaves one voucher of it; a voucher typed by hand with
+// the movement's id as its document number is not the routine's and stays.
+void tst_TfdmCari::movementVoucherWrittenTwice()
+{
+    QFETCH(DbKind, kind);
+    LedgerCompany c(kind);
+    Movement m(c);
+    c.head(900, QDate(2026, 4, 1), QString(), QString::number(m.id), QStringLiteral("elle girilen"));
+    c.line(900, 10, 1, 0);
+
+    QCOMPARE(c.dm.PostCariIslemToLedger(m.row, true), false);
+    QCOMPARE(c.dm.PostCariIslemToLedger(m.row, true), false);
+
+    QCOMPARE(c.count(QStringLiteral("FIS WHERE BELGENO = ") + m.belgeNo()), 2);
+    QCOMPARE(c.count(QStringLiteral("FIS WHERE [COUNTER] = 900")), 1);
+    QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE FISCOUNTER = 900")), 1);
+    const QString ours = QStringLiteral("FIS WHERE BELGENO = ") + m.belgeNo() + QStringLiteral(" AND [COUNTER] <> 900");
+    QCOMPARE(c.count(ours), 1);
+    const qint64 counter = c.value(QStringLiteral("SELECT [COUNTER] FROM ") + ours).toLongLong();
+    QCOMPARE(counter, qint64(2));
+    QCOMPARE(c.value(QStringLiteral("SELECT ACIKLAMA FROM ") + ours).toString(),
+             QStringLiteral("%1 nolu KASA Cari İşlem Ent.").arg(m.id));
+    QCOMPARE(c.value(QStringLiteral("SELECT FISNO FROM ") + ours).toString(), QStringLiteral("10001"));
+    QCOMPARE(c.value(QStringLiteral("SELECT BORC FROM ") + ours).toDouble(), 250.0);
+    QCOMPARE(c.value(QStringLiteral("SELECT TARIH FROM ") + ours).toString().left(10), QStringLiteral("2026-04-07"));
+    // The customer is credited, the cash box debited.
+    const QString lines = QStringLiteral("HESAPISL WHERE FISCOUNTER = %1").arg(counter);
+    QCOMPARE(c.count(lines), 2);
+    QCOMPARE(c.value(QStringLiteral("SELECT ALACAK FROM ") + lines + QStringLiteral(" AND HESAPID = 20")).toDouble(), 250.0);
+    QCOMPARE(c.value(QStringLiteral("SELECT BORC FROM ") + lines + QStringLiteral(" AND HESAPID = 10")).toDouble(), 250.0);
+    QCOMPARE(c.count(lines + QStringLiteral(" AND KAYITID = %1").arg(m.id)), 2);
+    QCOMPARE(c.count(QStringLiteral("HESAPISL")), 3);
+    QVERIFY(c.co.promptsClean());
+}
+
+// When the new voucher cannot be written, the earlier one is not lost either.
+void tst_TfdmCari::failedReplaceKeepsTheEarlierVoucher()
+{
+    QFETCH(DbKind, kind);
+    LedgerCompany c(kind);
+    Movement m(c);
+    c.dm.PostCariIslemToLedger(m.row, true);
+    const qint64 first = c.value(QStringLiteral("SELECT [COUNTER] FROM FIS")).toLongLong();
+    // The next counter is taken by a voucher typed by hand, so the new head cannot go in.
+    c.head(first + 1, QDate(2026, 4, 1), QString(), QStringLiteral("X"));
+    bool failed = false;
+    try {
+        c.dm.PostCariIslemToLedger(m.row, true);
+    } catch (const DbError &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QCOMPARE(c.count(QStringLiteral("FIS WHERE [COUNTER] = %1 AND BELGENO = %2").arg(first).arg(m.belgeNo())), 1);
+    QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE FISCOUNTER = %1").arg(first)), 2);
+    QCOMPARE(c.count(QStringLiteral("FIS")), 2);
+}
+
+void tst_TfdmCari::movementVoucherRefusals_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("breakIt");
+    QTest::addColumn<QString>("isltur");
+    QTest::addColumn<QString>("message");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toUtf8();
+        QTest::newRow("cash box without account " + e)
+            << kind << "UPDATE OMK_CARI SET HESAPID = NULL WHERE CARIID = 6" << "KASA"
+            << "Hesabin muhasebe planinda karti tanimli değil...KasaID:6 Tür:KASA";
+        QTest::newRow("bank without account " + e)
+            << kind << "UPDATE OMK_CARI SET HESAPID = 0 WHERE CARIID = 6" << "BANKA"
+            << "Hesabin muhasebe planinda karti tanimli değil...BankaID:6 Tür:BANKA";
+        QTest::newRow("account not in the chart " + e)
+            << kind << "DELETE FROM HESAP WHERE HESAPID = 10" << "KASA"
+            << "Hesabin muhasebe planinda karti tanimli değil...HesapID:10 Tür:KASA";
+        QTest::newRow("customer without account " + e)
+            << kind << "UPDATE OMK_CARI SET HESAPID = 77 WHERE CARIID = 5" << "KASA"
+            << "Carinin muhasebedeki hesabi tanımlanmamış...CariID:5";
+    }
+}
+
+void tst_TfdmCari::movementVoucherRefusals()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, breakIt);
+    QFETCH(QString, isltur);
+    QFETCH(QString, message);
+    LedgerCompany c(kind);
+    Movement m(c, isltur);
+    c.sdm.DB.exec(breakIt);
+    QString failure;
+    try {
+        c.dm.PostCariIslemToLedger(m.row, true);
+    } catch (const DbError &e) {
+        failure = e.userText();
+    }
+    QCOMPARE(failure, message);
+    QCOMPARE(c.count(QStringLiteral("FIS")), 0);
+}
+
+void tst_TfdmCari::convertCurrencyToLocal_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<double>("debit");        // BORC before
+    QTest::addColumn<double>("currencyDebit");
+    QTest::addColumn<double>("currencyCredit");
+    QTest::addColumn<double>("expectedDebit");
+    QTest::addColumn<double>("expectedCredit");
+    QTest::addColumn<QString>("expectedCurrency");
+    QTest::addColumn<bool>("asked");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toUtf8();
+        QTest::newRow("no currency: the amounts are local " + e)
+            << kind << "" << 0.0 << 12.5 << 0.0 << 12.5 << 0.0 << "YTL" << false;
+        QTest::newRow("main currency " + e) << kind << "YTL" << 9.0 << 0.0 << 4.0 << 0.0 << 4.0 << "YTL" << false;
+        QTest::newRow("day's rate " + e) << kind << "USD" << 0.0 << 10.0 << 0.0 << 325.67 << 0.0 << "USD" << false;
+        QTest::newRow("rounded to cents " + e) << kind << "USD" << 0.0 << 0.0 << 0.333 << 0.0 << 10.84 << "USD" << false;
+        QTest::newRow("rate missing: 1 after the question " + e)
+            << kind << "GBP" << 0.0 << 7.0 << 0.0 << 7.0 << 0.0 << "GBP" << true;
+        QTest::newRow("local amount already given " + e)
+            << kind << "USD" << 50.0 << 10.0 << 0.0 << 50.0 << 0.0 << "USD" << false;
+    }
+}
+
+void tst_TfdmCari::convertCurrencyToLocal()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, currency);
+    QFETCH(double, debit);
+    QFETCH(double, currencyDebit);
+    QFETCH(double, currencyCredit);
+    QFETCH(double, expectedDebit);
+    QFETCH(double, expectedCredit);
+    QFETCH(QString, expectedCurrency);
+    QFETCH(bool, asked);
+    LedgerCompany c(kind);
+    c.sdm.MainCurrency = QStringLiteral("YTL");
+    c.sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR3) VALUES (?,'USD',32.567)"),
+                  {c.sdm.DB.toStored(QDate(2026, 5, 4), ColumnType::DateTime)});
+    TDDSet row;
+    row.eTableName = QStringLiteral("CARIISL");
+    row.eFilter = QStringLiteral("1=0");
+    row.Open();
+    row.Append();
+    row.FieldByName(QStringLiteral("TARIH")).SetValue(QDate(2026, 5, 4));
+    row.FieldByName(QStringLiteral("DOVIZ")).SetValue(currency);
+    row.FieldByName(QStringLiteral("BORC")).SetValue(debit);
+    row.FieldByName(QStringLiteral("ALACAK")).SetValue(0.0);
+    row.FieldByName(QStringLiteral("DBORC")).SetValue(currencyDebit);
+    row.FieldByName(QStringLiteral("DALACAK")).SetValue(currencyCredit);
+    if (asked)
+        c.co.reply({QStringLiteral(R"({"box":"no","expect":"Bugünkü GBP Kuru Tanımsız 1 Kabul Edilecektir."})")});
+    c.dm.ConvertCurrencyToLocal(row);
+    QCOMPARE(row.FieldByName(QStringLiteral("BORC")).AsFloat(), expectedDebit);
+    QCOMPARE(row.FieldByName(QStringLiteral("ALACAK")).AsFloat(), expectedCredit);
+    QCOMPARE(row.FieldByName(QStringLiteral("DOVIZ")).AsString(), expectedCurrency);
+    QVERIFY(c.co.promptsClean());
+}
+
+void tst_TfdmCari::carryForward_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<double>("debit");
+    QTest::addColumn<double>("credit");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toUtf8();
+        QTest::newRow("user without branch: every branch " + e) << kind << "" << "2026-03-01" << 130.0 << 40.0;
+        QTest::newRow("user of branch 01 " + e) << kind << "01" << "2026-03-01" << 100.0 << 40.0;
+        QTest::newRow("nothing before the start " + e) << kind << "" << "2026-01-01" << 0.0 << 0.0;
+    }
+}
+
+// The counterparty's brought-forward row is rebuilt from its movements before the start
+// (both sides of two-sided movements count); another card's row stays.
+void tst_TfdmCari::carryForward()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, branch);
+    QFETCH(QString, start);
+    QFETCH(double, debit);
+    QFETCH(double, credit);
+    LedgerCompany c(kind);
+    c.counterparty(5, QStringLiteral("A"), QStringLiteral("CARI"), QVariant());
+    c.counterparty(6, QStringLiteral("B"), QStringLiteral("CARI"), QVariant());
+    const char *rows[] = {
+        "5,NULL,'2026-02-01','satış',100,0,'01'",
+        "5,NULL,'2026-02-02','ödeme',0,40,'01'",
+        "6,5,'2026-02-03','virman',0,30,'02'",  // credits B, debits A
+        "5,NULL,'2026-03-05','sonra',500,0,'01'",
+        "5,NULL,'2026-01-31','XDEVIRDEN GELENX',1,0,'01'",
+        "6,NULL,'2026-01-31','XDEVIRDEN GELENX',2,0,'02'",
+    };
+    for (const char *r : rows)
+        c.sdm.DB.exec(QStringLiteral("INSERT INTO CARIISL (CARIID,CARIID2,TARIH,ACIKLAMA,BORC,ALACAK,SKODU) VALUES (%1)")
+                          .arg(QString::fromUtf8(r)));
+    c.sdm.UserBranchCode = branch;
+    const QDate day = QDate::fromString(start, Qt::ISODate);
+    c.dm.CarryForwardCariBalances(5, day);
+
+    const QString carried = QStringLiteral("CARIISL WHERE ACIKLAMA = 'XDEVIRDEN GELENX' AND CARIID = 5");
+    QCOMPARE(c.count(QStringLiteral("CARIISL WHERE ACIKLAMA = 'XDEVIRDEN GELENX' AND CARIID = 6")), 1);
+    if (debit == 0 && credit == 0) {
+        QCOMPARE(c.count(carried), 0);
+        return;
+    }
+    QCOMPARE(c.count(carried), 1);
+    QCOMPARE(c.value(QStringLiteral("SELECT BORC FROM ") + carried).toDouble(), debit);
+    QCOMPARE(c.value(QStringLiteral("SELECT ALACAK FROM ") + carried).toDouble(), credit);
+    QCOMPARE(c.value(QStringLiteral("SELECT EVRAKNO FROM ") + carried).toString(), QStringLiteral("00000000"));
+    QCOMPARE(c.value(QStringLiteral("SELECT SKODU FROM ") + carried).toString(), branch);
+    QCOMPARE(c.value(QStringLiteral("SELECT VADE FROM ") + carried).toString().left(10), start);
+    // The carried row is one-sided: listed once, on its own account.
+    QCOMPARE(c.count(QStringLiteral("CARIISLEM WHERE ACIKLAMA = 'XDEVIRDEN GELENX' AND CARIID = 5")), 1);
+    QVERIFY(c.co.promptsClean());
+}
+
+namespace {
+
+// Stands in for the transaction dialog: its row and counterparty datasets by name, and a
+// save button that ends with the result 99.
+class FakeCariIsl2 : public QDialog
+{
+public:
+    FakeCariIsl2()
+    {
+        auto *row = new TDDSet(this, QStringLiteral("TCARIISL"));
+        row->eTableName = QStringLiteral("CARIISL");
+        auto *list = new TDDSet(this, QStringLiteral("TCARI"));
+        list->CommandText = QStringLiteral("SELECT CARIID,UNVANI FROM [OMK_CARI] ORDER BY UNVANI");
+        list->eNotClrCT = true;
+        auto *save = new QPushButton(QStringLiteral("Kaydet"), this);
+        save->setObjectName(QStringLiteral("BtnKaydet"));
+        connect(save, &QPushButton::clicked, this, [this, row] {
+            seenState = row->State();
+            seenId = row->FieldByName(QStringLiteral("CARIISLID")).AsInteger();
+            done(99);
+        });
+    }
+    static inline DataSetState seenState = DataSetState::Inactive;
+    static inline qint64 seenId = 0;
+};
+
+} // namespace
+
+// The document behind a movement: rights by kind, the transaction dialog on the movement's
+// row in edit, and a missing movement refused.
+void tst_TfdmCari::movementSource()
+{
+    QFETCH(DbKind, kind);
+    LedgerCompany c(kind);
+    Movement m(c);
+    FormRegistry::instance().add(QStringLiteral("TFCariIsl2"), [] { return new FakeCariIsl2; });
+    c.sdm.GroupCode = QStringLiteral("KASIYER");
+
+    c.sdm.UserLevel = 0; // no rights row and no level: nothing opens
+    const struct {
+        qint64 id;
+        const char *kind, *message;
+    } refusals[] = {{3, "FATURA", "KASIYER Yetki Gurubunun Fatura Formunu Açmaya Yetkisi Yok"},
+                    {3, "CEK", "KASIYER Yetki Gurubunun Cek Bordro Formunu Açmaya Yetkisi Yok"},
+                    {3, "", "KASIYER Yetki Gurubunun CariIslem Formunu Açmaya Yetkisi Yok"},
+                    {-1, "FATURA", "KASIYER Yetki Gurubunun CariIslem Formunu Açmaya Yetkisi Yok"}};
+    for (const auto &r : refusals) {
+        QString failure;
+        try {
+            c.dm.ShowCariIslemSource(r.id, QString::fromLatin1(r.kind));
+        } catch (const DbError &e) {
+            failure = e.userText();
+        }
+        QCOMPARE(failure, QString::fromUtf8(r.message));
+    }
+
+    c.sdm.UserLevel = 5;
+    // An invoice or slip id of 0 opens nothing and still counts as shown.
+    QVERIFY(c.dm.ShowCariIslemSource(0, QStringLiteral("FATURA")));
+
+    c.co.reply({QStringLiteral(R"({"window":"FCariIsl2","press":"BtnKaydet"})")});
+    QVERIFY(c.dm.ShowCariIslemSource(m.id, QStringLiteral("KASA")));
+    QCOMPARE(FakeCariIsl2::seenState, DataSetState::Edit);
+    QCOMPARE(FakeCariIsl2::seenId, m.id);
+    QVERIFY(c.co.promptsClean());
+
+    QString failure;
+    try {
+        c.dm.ShowCariIslemSource(m.id + 100, QStringLiteral("KASA"));
+    } catch (const DbError &e) {
+        failure = e.userText();
+    }
+    QCOMPARE(failure, QStringLiteral("İstenılen Kayıt Bulunmadı"));
+    FormRegistry::instance().remove(QStringLiteral("TFCariIsl2"));
+}
+
+QTEST_MAIN(tst_TfdmCari)
+#include "tst_tfdm_cari.moc"

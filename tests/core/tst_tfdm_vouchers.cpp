@@ -1,0 +1,325 @@
+// The voucher pair of the main data module and the views it writes through, on both kinds:
+// head defaults, totals, numbering, the line checks, and the one-transaction write.
+#include <QTest>
+
+#include "TfdmFixture.h"
+
+class tst_TfdmVouchers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerLedgerTablesOnce(); }
+    void voucherPairWritesHeadAndLines_data() { TestDb::addEngineRows(); }
+    void voucherPairWritesHeadAndLines();
+    void emptyVoucherTotalsZero_data() { TestDb::addEngineRows(); }
+    void emptyVoucherTotalsZero();
+    void currencyAmountRequired_data();
+    void currencyAmountRequired();
+    void failedWriteLeavesNothing_data();
+    void failedWriteLeavesNothing();
+    void linesViewsWriteThrough_data() { TestDb::addEngineRows(); }
+    void linesViewsWriteThrough();
+    void nextFisNo_data();
+    void nextFisNo();
+    void snapshotKeepsCurrencyTotals_data() { TestDb::addEngineRows(); }
+    void snapshotKeepsCurrencyTotals();
+};
+
+namespace {
+
+void appendLine(TFDM &dm, qint64 hesapId, double debit, double credit, double currencyDebit = 0,
+                double currencyCredit = 0, const QString &description = QStringLiteral("satır"))
+{
+    TDDSet &l = dm.tFisSatir;
+    l.Append();
+    QCOMPARE(l.FieldByName(QStringLiteral("HESAPID")).AsInteger(), qint64(1));
+    l.FieldByName(QStringLiteral("FISCOUNTER")).SetValue(dm.tFis.FieldByName(QStringLiteral("COUNTER")).Value());
+    l.FieldByName(QStringLiteral("HESAPID")).SetValue(hesapId);
+    l.FieldByName(QStringLiteral("ACIKLAMA")).SetValue(description);
+    l.FieldByName(QStringLiteral("BORC")).SetValue(debit);
+    l.FieldByName(QStringLiteral("ALACAK")).SetValue(credit);
+    l.FieldByName(QStringLiteral("DBORC")).SetValue(currencyDebit);
+    l.FieldByName(QStringLiteral("DALACAK")).SetValue(currencyCredit);
+    l.Post();
+}
+
+// Appends a head and opens its lines.
+void startVoucher(TFDM &dm, const QString &description)
+{
+    dm.tFis.eFilter = QStringLiteral("1=0");
+    dm.tFis.Open();
+    dm.tFis.Append();
+    dm.tFis.FieldByName(QStringLiteral("ACIKLAMA")).SetValue(description);
+    dm.tFis.FieldByName(QStringLiteral("SKODU")).SetValue(QStringLiteral("01"));
+    dm.tFisSatirCOUNTER = QVariant();
+    dm.tFisSatir.Open();
+}
+
+void finish(TFDM &dm)
+{
+    dm.tFis.Close();
+    dm.tFisSatir.Close();
+}
+
+} // namespace
+
+void tst_TfdmVouchers::voucherPairWritesHeadAndLines()
+{
+    QFETCH(DbKind, kind);
+    LedgerCompany c(kind);
+    c.account(10, QStringLiteral("100.01"));
+    c.account(20, QStringLiteral("120.01"), QStringLiteral("USD"));
+
+    qint64 counter = 0;
+    c.dm.WriteVoucher([&] {
+        startVoucher(c.dm, QStringLiteral("ilk fiş"));
+        TField &head = c.dm.tFis.FieldByName(QStringLiteral("COUNTER"));
+        counter = head.AsInteger();
+        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("FISTURU")).AsString(), QStringLiteral("MAHSUP"));
+        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("TARIH")).AsDate(), QDate::currentDate());
+        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000000"));
+        appendLine(c.dm, 20, 150.25, 0, 5.5, 0, QStringLiteral("müşteri"));
+        appendLine(c.dm, 10, 0, 150.25, 0, 0, QStringLiteral("kasa"));
+        // Each line's post totals the head at once.
+        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("BORC")).AsFloat(), 150.25);
+    });
+    QCOMPARE(counter, qint64(1));
+    QCOMPARE(TFDM::LastLineDescription, QStringLiteral("kasa"));
+    finish(c.dm);
+
+    QCOMPARE(c.count(QStringLiteral("FIS")), 1);
+    QCOMPARE(c.value(QStringLiteral("SELECT BORC FROM FIS")).toDouble(), 150.25);
+    QCOMPARE(c.value(QStringLiteral("SELECT ALACAK FROM FIS")).toDouble(), 150.25);
+    // The currency debit of the lines is the head's currency debit, not its credit.
+    QCOMPARE(c.value(QStringLiteral("SELECT DBORC FROM FIS")).toDouble(), 5.5);
+    QCOMPARE(c.value(QStringLiteral("SELECT DALACAK FROM FIS")).toDouble(), 0.0);
+    QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE FISCOUNTER = 1 AND [COUNTER] > 0")), 2);
+    QCOMPARE(c.value(QStringLiteral("SELECT KODU FROM OMK_HESAPISL WHERE HESAPID = 20")).toString(),
+             QStringLiteral("120.01"));
+
+    // The next voucher of the kind takes the next number and counter; the lines read back
+    // with their currency lookup.
+    c.dm.WriteVoucher([&] {
+        startVoucher(c.dm, QStringLiteral("ikinci"));
+        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000001"));
+        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("COUNTER")).AsInteger(), qint64(2));
+    });
+    finish(c.dm);
+    c.dm.tFisSatirCOUNTER = 1;
+    c.dm.tFisSatir.Open();
+    QCOMPARE(c.dm.tFisSatir.RecordCount(), 2);
+    QVERIFY(c.dm.tFisSatir.Locate(QStringLiteral("HESAPID"), 20));
+    QCOMPARE(c.dm.tFisSatir.FieldByName(QStringLiteral("HESAPDVZ")).AsString(), QStringLiteral("USD"));
+    QCOMPARE(c.count(QStringLiteral("FIS")), 2);
+    QVERIFY(c.co.promptsClean());
+}
+
+void tst_TfdmVouchers::emptyVoucherTotalsZero()
+{
+    QFETCH(DbKind, kind);
+    LedgerCompany c(kind);
+    c.dm.WriteVoucher([&] {
+        startVoucher(c.dm, QStringLiteral("boş"));
+        c.dm.tFis.FieldByName(QStringLiteral("BORC")).SetValue(99.0);
+    });
+    QCOMPARE(c.value(QStringLiteral("SELECT BORC FROM FIS")).toDouble(), 0.0);
+    QCOMPARE(c.value(QStringLiteral("SELECT ALACAK FROM FIS")).toDouble(), 0.0);
+    c.dm.tFis.Close();
+    c.dm.tFis.eFilter.clear();
+    c.dm.tFis.Open();
+    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("BBAKIYE")).AsFloat(), 0.0);
+    QVERIFY(c.co.promptsClean());
+}
+
+void tst_TfdmVouchers::currencyAmountRequired_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("currencyAmount");
+    QTest::addColumn<bool>("refused");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toUtf8();
+        QTest::newRow("required, none " + e) << kind << "1" << 0.0 << true;
+        QTest::newRow("required, given " + e) << kind << "1" << 3.0 << false;
+        QTest::newRow("not required " + e) << kind << "0" << 0.0 << false;
+    }
+}
+
+void tst_TfdmVouchers::currencyAmountRequired()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, setting);
+    QFETCH(double, currencyAmount);
+    QFETCH(bool, refused);
+    LedgerCompany c(kind);
+    c.account(20, QStringLiteral("120.01"), QStringLiteral("EUR"));
+    c.sdm.SetSetting(QStringLiteral("Fis Girisi"), QStringLiteral("Dovizli hesaplara Döviz Girisi Zorunlu"), setting);
+    QString failure;
+    try {
+        c.dm.WriteVoucher([&] {
+            startVoucher(c.dm, QStringLiteral("döviz"));
+            appendLine(c.dm, 20, 10, 0, currencyAmount, 0);
+        });
+    } catch (const DbError &e) {
+        failure = e.userText();
+    }
+    QCOMPARE(failure, refused ? QStringLiteral("Bu hesap için döviz girişi zorunludur.") : QString());
+    QCOMPARE(c.count(QStringLiteral("HESAPISL")), refused ? 0 : 1);
+}
+
+void tst_TfdmVouchers::failedWriteLeavesNothing_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("failing");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toUtf8();
+        QTest::newRow("refused line " + e) << kind << "refused";
+        QTest::newRow("database error in a line " + e) << kind << "database";
+        QTest::newRow("database error in the head " + e) << kind << "head";
+    }
+}
+
+// A voucher whose second line (or whose head) fails leaves neither head nor lines, and the
+// voucher counter is not used up.
+void tst_TfdmVouchers::failedWriteLeavesNothing()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, failing);
+    LedgerCompany c(kind);
+    c.account(10, QStringLiteral("100.01"));
+    c.account(20, QStringLiteral("120.01"), QStringLiteral("USD"));
+    bool failed = false;
+    try {
+        c.dm.WriteVoucher([&] {
+            startVoucher(c.dm, QStringLiteral("yarım"));
+            appendLine(c.dm, 10, 100, 0);
+            if (failing == QLatin1String("refused"))
+                appendLine(c.dm, 20, 0, 100);
+            else if (failing == QLatin1String("database"))
+                appendLine(c.dm, 10, 0, 100, 0, 0, QString(60, QLatin1Char('x')));
+            else
+                c.dm.tFis.FieldByName(QStringLiteral("BELGENO")).SetValue(QString(11, QLatin1Char('9')));
+        });
+    } catch (const DbError &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QCOMPARE(c.count(QStringLiteral("FIS")), 0);
+    QCOMPARE(c.count(QStringLiteral("HESAPISL")), 0);
+    QVERIFY(!c.dm.tFis.Active());
+    QVERIFY(!c.dm.tFisSatir.Active());
+    QCOMPARE(c.sdm.NextCounterValue(QStringLiteral("MUHFIS")), qint64(1));
+}
+
+// OMK_HESAPISL numbers new lines (also when a writer gives COUNTER 0), writes and deletes
+// through; HESAPISL2 and HESAPISL3 write the line's own columns through. Also after the
+// schema is applied once more.
+void tst_TfdmVouchers::linesViewsWriteThrough()
+{
+    QFETCH(DbKind, kind);
+    LedgerCompany c(kind);
+    // The views and their triggers are made again at every start.
+    SchemaBuilder::apply(c.sdm.DB, SchemaRegistry::instance());
+    c.account(10, QStringLiteral("100.01"));
+    c.head(7, QDate(2026, 3, 2), QStringLiteral("01"));
+    for (int i = 0; i < 2; ++i)
+        c.sdm.DB.exec(QStringLiteral("INSERT INTO OMK_HESAPISL ([COUNTER],FISCOUNTER,HESAPID,BORC) VALUES (0,7,10,5)"));
+    c.line(7, 10, 0, 10);
+    QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE [COUNTER] > 0")), 3);
+    QCOMPARE(c.value(QStringLiteral("SELECT COUNT(DISTINCT [COUNTER]) FROM HESAPISL")).toInt(), 3);
+    // Amounts a writer leaves out are 0, not empty.
+    QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE ALACAK = 0 AND DBORC = 0 AND TLBORC = 0")), 2);
+
+    c.sdm.DB.exec(QStringLiteral("UPDATE OMK_HESAPISL SET ACIKLAMA = 'değişti' WHERE ALACAK = 10"));
+    QCOMPARE(c.value(QStringLiteral("SELECT ACIKLAMA FROM HESAPISL WHERE ALACAK = 10")).toString(),
+             QStringLiteral("değişti"));
+    c.sdm.DB.exec(QStringLiteral("UPDATE HESAPISL3 SET KAPANAN = 4 WHERE BORC = 5"));
+    c.sdm.DB.exec(QStringLiteral("UPDATE HESAPISL2 SET VADE = TARIH WHERE VADE IS NULL AND ALACAK > 0"));
+    QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE KAPANAN = 4")), 2);
+    QCOMPARE(c.value(QStringLiteral("SELECT VADE FROM HESAPISL3 WHERE ALACAK = 10")).toString().left(10),
+             QStringLiteral("2026-03-02"));
+    QCOMPARE(c.value(QStringLiteral("SELECT SKODU FROM HESAPISL3 WHERE ALACAK = 10")).toString(), QStringLiteral("01"));
+
+    c.sdm.DB.exec(QStringLiteral("DELETE FROM OMK_HESAPISL WHERE BORC = 5"));
+    QCOMPARE(c.count(QStringLiteral("HESAPISL")), 1);
+    QCOMPARE(c.count(QStringLiteral("UCHESAP WHERE KODU = '100.01'")), 1);
+}
+
+void tst_TfdmVouchers::nextFisNo_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QString>("kindOfVoucher");
+    QTest::addColumn<QString>("expected");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toUtf8();
+        QTest::newRow("all branches " + e) << kind << "" << "7" << "MAHSUP" << "0000041";
+        QTest::newRow("branch 02 and its sub-branches " + e) << kind << "02" << "7" << "MAHSUP" << "0000013";
+        QTest::newRow("branch without vouchers " + e) << kind << "05" << "7" << "MAHSUP" << "0000000";
+        QTest::newRow("other kind " + e) << kind << "" << "7" << "TAHSIL" << "0000501";
+        QTest::newRow("fewer digits " + e) << kind << "01" << "3" << "MAHSUP" << "041";
+        QTest::newRow("longer number is not cut " + e) << kind << "" << "2" << "TAHSIL" << "501";
+    }
+}
+
+void tst_TfdmVouchers::nextFisNo()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, branch);
+    QFETCH(QString, digits);
+    QFETCH(QString, kindOfVoucher);
+    QFETCH(QString, expected);
+    LedgerCompany c(kind);
+    const struct {
+        int counter;
+        const char *number, *kind, *branch;
+    } vouchers[] = {{1, "0000040", "MAHSUP", "01"},
+                    {2, "0000012", "MAHSUP", "02"},
+                    {3, "0000009", "MAHSUP", "021"},
+                    {4, "0000500", "TAHSIL", "01"}};
+    for (const auto &v : vouchers)
+        c.sdm.DB.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (?,?,?,?)"),
+                      {v.counter, QString::fromLatin1(v.number), QString::fromLatin1(v.kind), QString::fromLatin1(v.branch)});
+    c.sdm.UserBranchCode = branch;
+    c.sdm.SetSetting(QStringLiteral("MuhFisi"), QStringLiteral("Otomatik FisNo  Rakam Sayısı"), digits);
+    QCOMPARE(c.dm.NextFisNo(kindOfVoucher), expected);
+}
+
+// While a line snapshot is kept the head's currency totals are the caller's; the lira
+// totals still follow the lines.
+void tst_TfdmVouchers::snapshotKeepsCurrencyTotals()
+{
+    QFETCH(DbKind, kind);
+    LedgerCompany c(kind);
+    c.account(10, QStringLiteral("100.01"));
+    c.head(3, QDate(2026, 1, 5));
+    c.line(3, 10, 40, 0, QVariant(), 4, 0);
+    c.line(3, 10, 0, 15.5, QVariant(), 0, 1.5);
+    c.dm.tFis.eFilter = QStringLiteral("[COUNTER] = 3");
+    c.dm.tFis.Open();
+    c.dm.tFisSatir.Open();
+    c.dm.SnapshotVoucherLines();
+    QCOMPARE(TFDM::VoucherLineSnapshot.size(), 2);
+    QCOMPARE(TFDM::VoucherLineSnapshot.at(1).Amount, -15.5);
+    QCOMPARE(TFDM::VoucherLineSnapshot.at(1).CurrencyAmount, -1.5);
+    QVERIFY(TFDM::VoucherLineSnapshot.at(0).AccountCode.isEmpty());
+    QCOMPARE(c.dm.tFisSatir.RecNo(), 0);
+
+    c.dm.SumVoucherLines();
+    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("BORC")).AsFloat(), 40.0);
+    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("ALACAK")).AsFloat(), 15.5);
+    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("DBORC")).AsFloat(), 0.0);
+    TFDM::VoucherLineSnapshot.clear();
+    c.dm.SumVoucherLines();
+    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("DBORC")).AsFloat(), 4.0);
+    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("DALACAK")).AsFloat(), 1.5);
+    c.dm.tFis.Post();
+    QCOMPARE(c.value(QStringLiteral("SELECT DALACAK FROM FIS")).toDouble(), 1.5);
+    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("BBAKIYE")).AsFloat(), 24.5);
+    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("ABAKIYE")).AsFloat(), 0.0);
+    QVERIFY(c.co.promptsClean());
+}
+
+QTEST_MAIN(tst_TfdmVouchers)
+#include "tst_tfdm_vouchers.moc"
