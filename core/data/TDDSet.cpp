@@ -704,8 +704,8 @@ void TDDSet::setBufferValue(int field, const QVariant &value)
         return;
     m_buffer[field] = value;
     m_modified = true;
-    if (m_current >= 0)
-        emit rowChanged(m_current);
+    // A record being inserted is no stored row yet: -1 tells the editors to read it again.
+    emit rowChanged(m_state == DataSetState::Insert ? -1 : m_current);
 }
 
 // ------------------------------------------------------------------------------- changes
@@ -740,6 +740,7 @@ void TDDSet::startInsert(bool atEnd)
         m_buffer.clear();
         throw;
     }
+    emit rowChanged(-1); // the new record with its defaults
     fire(AfterInsert);
 }
 

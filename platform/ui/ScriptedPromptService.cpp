@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -467,6 +469,25 @@ QString setControl(QWidget *control, const QJsonValue &value)
             button->click();
         if (button->isChecked() != checked)
             button->setChecked(checked);
+        return QString();
+    }
+    if (auto *group = qobject_cast<QGroupBox *>(control)) {
+        // A group of radio buttons takes the index of a button or its caption.
+        QList<QRadioButton *> radios = group->findChildren<QRadioButton *>();
+        if (radios.isEmpty())
+            return QStringLiteral("the group box holds no radio buttons");
+        QRadioButton *target = nullptr;
+        if (value.isDouble()) {
+            target = radios.value(value.toInt(), nullptr);
+        } else if (value.isString()) {
+            for (QRadioButton *r : radios)
+                if (QString(r->text()).remove(QLatin1Char('&')) == QString(value.toString()).remove(QLatin1Char('&')))
+                    target = r;
+        }
+        if (!target)
+            return QStringLiteral("the radio group has no item %1").arg(value.toVariant().toString());
+        if (!target->isChecked())
+            target->click();
         return QString();
     }
     if (auto *edit = qobject_cast<QDateTimeEdit *>(control)) {

@@ -31,6 +31,7 @@ private slots:
     void cachedUpdatesAreOneTransaction();
     void readsLazily_data() { TestDb::addEngineRows(); }
     void readsLazily();
+    void newRecordIsAnnouncedWithItsDefaults();
 
 private:
     static void makeTable(TSarvonaDB &db, const QString &firstField, const QString &firstType);
@@ -366,6 +367,22 @@ void tst_TDDSet::readsLazily()
     QCOMPARE(ds.FieldByName(QStringLiteral("KODU")).AsString(), QStringLiteral("K1000"));
     QVERIFY(ds.Locate(QStringLiteral("KODU"), QStringLiteral("K0500")));
     QCOMPARE(ds.FieldByName(QStringLiteral("TSTKARTID")).AsInteger(), 500);
+}
+
+void tst_TDDSet::newRecordIsAnnouncedWithItsDefaults()
+{
+    TestCompany co(DbKind::File);
+    co.createSdm();
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("TSTKART");
+    ds.Open(); // empty: no current row the editors could follow
+    QVariant seen;
+    connect(&ds, &TDDSet::rowChanged, &ds, [&](int row) {
+        if (row == -1)
+            seen = ds.Fields(0).Value();
+    });
+    ds.Append();
+    QCOMPARE(seen.toLongLong(), 1LL); // the drawn number reaches the editors
 }
 
 QTEST_GUILESS_MAIN(tst_TDDSet)

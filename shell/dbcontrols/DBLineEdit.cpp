@@ -1,0 +1,58 @@
+#include "DBLineEdit.h"
+
+#include <QFocusEvent>
+
+DBLineEdit::DBLineEdit(QWidget *parent) : QLineEdit(parent), DBControl(this)
+{
+    QLineEdit::setReadOnly(true);
+    connect(m_link, &DataLink::refreshNeeded, this, &DBLineEdit::showField);
+    connect(this, &QLineEdit::textEdited, this, &DBLineEdit::onTextEdited);
+}
+
+QString DBLineEdit::textOfField(const TField &field) const
+{
+    return field.AsString();
+}
+
+QVariant DBLineEdit::valueOfText(const QString &text, const TField &field, bool *ok) const
+{
+    return DataLink::valueFromText(text, field, ok);
+}
+
+void DBLineEdit::showField()
+{
+    const TField *f = m_link->field();
+    const QString shown = f && m_link->hasRecord() && !f->IsNull() ? textOfField(*f) : QString();
+    fieldShown(f);
+    if (text() != shown)
+        setText(shown);
+    QLineEdit::setReadOnly(!m_link->canModify());
+}
+
+void DBLineEdit::onTextEdited(const QString &typed)
+{
+    const QString text = typedText(typed);
+    if (text != typed) {
+        const int cursor = cursorPosition();
+        setText(text);
+        setCursorPosition(cursor);
+    }
+    const TField *f = m_link->field();
+    if (!f) {
+        m_link->refresh();
+        return;
+    }
+    bool ok = false;
+    const QVariant value = valueOfText(text, *f, &ok);
+    if (ok)
+        m_link->write(value);
+    // A half-typed value stays in the control only; the field keeps its value until the
+    // text is whole, and the focus leaving shows the field again.
+}
+
+void DBLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        m_link->refresh();
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <QLineEdit>
+
+#include "DataLink.h"
+
+// The one-line editors' common part: shows the field's text, writes what the user types as
+// soon as it is a whole value of the field's type, and shows the field again when the
+// focus leaves (which drops a half-typed value and puts the text in its shown format).
+class DBLineEdit : public QLineEdit, public DBControl
+{
+    Q_OBJECT
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(bool autoEdit READ autoEdit WRITE setAutoEdit)
+public:
+    // The control's own flag; QLineEdit's flag shows whether the record can be changed now.
+    using DBControl::isReadOnly;
+    using DBControl::setReadOnly;
+
+protected:
+    explicit DBLineEdit(QWidget *parent);
+
+    // The text that shows the field's value (the field is never null here).
+    virtual QString textOfField(const TField &field) const;
+    // The value of a typed text; ok false while it is not a whole value yet.
+    virtual QVariant valueOfText(const QString &text, const TField &field, bool *ok) const;
+    // A typed text before it is read (an editor that turns letters into capitals changes it).
+    virtual QString typedText(const QString &text) { return text; }
+    // Called on every showing with the bound field (null when there is none).
+    virtual void fieldShown(const TField *field) { Q_UNUSED(field) }
+
+    void showField();
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void onTextEdited(const QString &text);
+};

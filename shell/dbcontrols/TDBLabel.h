@@ -1,0 +1,15 @@
+#pragma once
+#include <QLabel>
+
+#include "DataLink.h"
+
+// Shows the text of a field of the current record; it never writes.
+class TDBLabel : public QLabel, public DBControl
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TDBLabel(QWidget *parent = nullptr);
+
+private:
+    void showField();
+};
