@@ -4,6 +4,8 @@
 
 #include "QtPromptService.h"
 #include "ReportWindows.h"
+#include "ShellForms.h"
+#include "ShellHooks.h"
 #include "forms/BaseForms.h"
 #include "TFSDM.h"
 #include "db/Schema.h"
@@ -28,6 +30,7 @@ void registerCompanyForms()
         return;
     done = true;
     registerBaseForms();
+    registerShellForms();
     registerReportWindows();
 }
 
@@ -48,6 +51,7 @@ bool startSharedCore(TFSDM &sdm, const QStringList &arguments)
     if (QCoreApplication::instance())
         installQtTurkishTranslations(*QCoreApplication::instance());
     ScriptedPromptService::installFromEnvironment();
+    installShellHooks(sdm);
 
     sdm.Create();
     if (!sdm.DatabaseAvailable)

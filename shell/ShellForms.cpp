@@ -1,0 +1,30 @@
+#include "ShellForms.h"
+
+#include "TFBekle.h"
+#include "TFConfig.h"
+#include "TFDBSec.h"
+#include "TFDYSec.h"
+#include "TFDestek.h"
+#include "TFLogin.h"
+#include "TFMesaj.h"
+#include "TFOtel.h"
+#include "TFSifreD.h"
+#include "TFSifreGir.h"
+#include "forms/FormRegistry.h"
+#include "schema/ShellSchema.h"
+
+void registerShellForms()
+{
+    registerShellSchema();
+    FormRegistry &r = FormRegistry::instance();
+    r.add<TFLogin>();
+    r.add<TFDYSec>();
+    r.add<TFDBSec>();
+    r.add<TFConfig>();
+    r.add<TFMesaj>();
+    r.add<TFSifreGir>();
+    r.add<TFSifreD>();
+    r.add<TFOtel>();
+    r.add<TFBekle>();
+    r.add<TFDestek>();
+}

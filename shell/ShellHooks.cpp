@@ -1,0 +1,31 @@
+#include "ShellHooks.h"
+
+#include <memory>
+
+#include "TFDBSec.h"
+#include "TFSDM.h"
+
+std::function<void(QWidget *window)> ShellFormTranslator;
+
+void translateShellForm(QWidget *window)
+{
+    if (ShellFormTranslator && FSDM && FSDM->UiNotTurkish)
+        ShellFormTranslator(window);
+}
+
+void installShellHooks(TFSDM &sdm)
+{
+    sdm.ShowDatabaseChooser = [](TFSDM &module) {
+        module.ShowModalForm(QStringLiteral("TFDYSec"), 0);
+        return module.DatabaseAvailable;
+    };
+    sdm.ShowDatabaseList = [](SqlConnection &server, const QString &statement, const QString &caption) {
+        auto list = std::make_unique<TFDBSec>();
+        list->setObjectName(TFSDM::FormNameOf(QStringLiteral("TFDBSec")));
+        if (!caption.isEmpty())
+            list->setWindowTitle(caption);
+        list->Load(server, statement);
+        TFSDM::ExecForm(list.get(), 0);
+        return list->SelectedDatabase;
+    };
+}

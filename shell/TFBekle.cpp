@@ -1,0 +1,48 @@
+#include "TFBekle.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "ShellHooks.h"
+
+TFBekle::TFBekle(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FBekle"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    auto *layout = new QVBoxLayout(this);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
+    Label1 = new QLabel(QStringLiteral("Günlük Detay Listesi Oluşturuluyor...."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    LMsg = new QLabel(QStringLiteral("..."), this);
+    LMsg->setObjectName(QStringLiteral("LMsg"));
+    LMsg->setAlignment(Qt::AlignCenter);
+    layout->addWidget(Image1);
+    layout->addWidget(Label1);
+    layout->addWidget(LMsg);
+    resize(360, 160);
+}
+
+void TFBekle::setMessage(const QString &text)
+{
+    LMsg->setText(text);
+    if (isVisible())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFBekle::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    translateShellForm(this);
+    if (QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}

@@ -1,0 +1,353 @@
+#include "TFConfig.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "ShellHooks.h"
+#include "TFSDM.h"
+#include "data/TDDSetModel.h"
+#include "secrets/Secrets.h"
+#include "ui/PromptService.h"
+#include "ui/ScriptedPromptService.h"
+
+namespace {
+
+const QString kMask = QStringLiteral("********");
+
+QString fieldText(TDDSet &ds, int row, const char *field)
+{
+    return ds.ValueAt(row, ds.FieldIndex(QLatin1String(field))).toString();
+}
+
+bool isPasswordRow(TDDSet &ds, int row)
+{
+    return TFSDM::IsPasswordSetting(fieldText(ds, row, "SECTIONSTR"), fieldText(ds, row, "KEYNAME"));
+}
+
+} // namespace
+
+// The grid's model: edits go to the dataset row by row (each change is posted), a scripted
+// line is a new row, and password values show masked.
+class ConfigModel : public TDDSetModel, public ScriptableGrid
+{
+public:
+    using TDDSetModel::TDDSetModel;
+
+    bool isValueColumn(int column) const
+    {
+        const int f = fieldOfColumn(column);
+        return f >= 0 && dataset()->Fields(f).FieldName == QLatin1String("VALUESTR");
+    }
+    bool isPasswordValue(const QModelIndex &index) const
+    {
+        return index.isValid() && isValueColumn(index.column()) && isPasswordRow(*dataset(), index.row());
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = TDDSetModel::flags(index);
+        if (index.isValid())
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && isPasswordValue(index)) {
+            const QVariant stored = TDDSetModel::data(index, Qt::EditRole);
+            return stored.toString().isEmpty() ? QVariant(QString()) : QVariant(kMask);
+        }
+        return TDDSetModel::data(index, role);
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole || !dataset())
+            return false;
+        TDDSet &ds = *dataset();
+        const int f = fieldOfColumn(index.column());
+        if (f < 0)
+            return false;
+        if (ds.ValueAt(index.row(), f).toString() == value.toString())
+            return true;
+        try {
+            ds.MoveTo(index.row());
+            ds.Edit();
+            ds.Fields(f).SetValue(value);
+            ds.Post();
+        } catch (const DbError &e) {
+            ds.Cancel();
+            FSDM->ShowError(e.message());
+            return false;
+        } catch (const OperationAborted &) {
+            ds.Cancel();
+            return false;
+        }
+        return true;
+    }
+
+    bool appendScriptedRow(const QVariantMap &fieldValues) override
+    {
+        return appendRow(fieldValues);
+    }
+
+    // The row of the list that holds the setting, -1 when none.
+    int rowOfSetting(const QString &program, const QString &section, const QString &key)
+    {
+        TDDSet &ds = *dataset();
+        ds.FetchAll();
+        for (int row = 0; row < ds.FetchedCount(); ++row) {
+            if (fieldText(ds, row, "PROGNAME") == program && fieldText(ds, row, "SECTIONSTR") == section
+                && fieldText(ds, row, "KEYNAME") == key)
+                return row;
+        }
+        return -1;
+    }
+
+    // A new row; a setting the list already holds takes the new values instead, since the
+    // store reads a setting from one row.
+    bool appendRow(const QVariantMap &fieldValues)
+    {
+        TDDSet &ds = *dataset();
+        const auto given = [&](const char *field, const QString &def) {
+            for (auto it = fieldValues.cbegin(); it != fieldValues.cend(); ++it)
+                if (it.key().compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                    return it.value().toString();
+            return def;
+        };
+        const int existing = rowOfSetting(given("PROGNAME", TFSDM::SettingsPrefix), given("SECTIONSTR", QString()),
+                                          given("KEYNAME", QString()));
+        try {
+            if (existing >= 0) {
+                ds.MoveTo(existing);
+                ds.Edit();
+            } else {
+                ds.Append();
+            }
+            for (auto it = fieldValues.cbegin(); it != fieldValues.cend(); ++it) {
+                TField *field = ds.FindField(it.key());
+                if (!field || field->IsAutoInc()) {
+                    ds.Cancel();
+                    return false;
+                }
+                field->SetValue(it.value());
+            }
+            ds.Post();
+        } catch (const DbError &e) {
+            ds.Cancel();
+            FSDM->ShowError(e.message());
+            return false;
+        } catch (const OperationAborted &) {
+            ds.Cancel();
+            return false;
+        }
+        return true;
+    }
+};
+
+namespace {
+
+// A password value is typed masked into an empty editor; leaving it empty keeps the value.
+class ValueDelegate : public QStyledItemDelegate
+{
+public:
+    ValueDelegate(ConfigModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && m_model->isPasswordValue(index))
+            edit->setEchoMode(QLineEdit::Password);
+        return editor;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && m_model->isPasswordValue(index)) {
+            edit->clear();
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && m_model->isPasswordValue(index)) {
+            if (!edit->text().isEmpty())
+                model->setData(index, edit->text(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    ConfigModel *m_model;
+};
+
+} // namespace
+
+TFConfig::TFConfig(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FConfig"));
+    setWindowTitle(QStringLiteral("Konfigürasyon Tablosu"));
+    setWindowFlags(Qt::Window);
+    resize(820, 520);
+
+    m_config = new TDDSet(this, QStringLiteral("tConfig"));
+    m_config->SetConnection(FSDM ? &FSDM->DB : nullptr);
+    m_config->eTableName = QStringLiteral("CONFIG");
+    m_config->eOrder = QStringLiteral("SECTIONSTR,KEYNAME");
+    m_config->AddField(QStringLiteral("CONFIGID"), ColumnType::AutoId).Visible = false;
+    m_config->AddField(QStringLiteral("PROGNAME"), ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
+        QStringLiteral("Program");
+    m_config->AddField(QStringLiteral("SECTIONSTR"), ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
+        QStringLiteral("Bölüm Adı");
+    m_config->AddField(QStringLiteral("KEYNAME"), ColumnType::Text, FieldKind::Data, 80).DisplayLabel =
+        QStringLiteral("Anahtar Adı");
+    m_config->AddField(QStringLiteral("VALUESTR"), ColumnType::Text, FieldKind::Data, 255).DisplayLabel =
+        QStringLiteral("Değer");
+    m_config->OnNewRecord = [](TDDSet &ds) {
+        ds.FieldByName(QStringLiteral("PROGNAME")).SetValue(TFSDM::SettingsPrefix);
+    };
+    m_config->BeforePost = [](TDDSet &ds) {
+        const QString section = ds.FieldByName(QStringLiteral("SECTIONSTR")).AsString();
+        const QString key = ds.FieldByName(QStringLiteral("KEYNAME")).AsString();
+        TField &value = ds.FieldByName(QStringLiteral("VALUESTR"));
+        const QString typed = value.AsString();
+        const QString stored = StoredValue(section, key, typed);
+        if (stored.isEmpty() && !typed.isEmpty()) {
+            FSDM->ShowError(QStringLiteral("Şifre saklanamadı"));
+            throw OperationAborted();
+        }
+        if (stored != typed)
+            value.SetValue(stored);
+    };
+
+    auto *layout = new QVBoxLayout(this);
+    DBG = new QTableView(this);
+    DBG->setObjectName(QStringLiteral("DBG"));
+    DBG->setProperty("dataGrid", true);
+    DBG->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBG->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                         | QAbstractItemView::AnyKeyPressed);
+    DBG->horizontalHeader()->setStretchLastSection(true);
+    m_model = new ConfigModel(m_config, this);
+    DBG->setModel(m_model);
+    DBG->setItemDelegate(new ValueDelegate(m_model, DBG));
+    layout->addWidget(DBG, 1);
+
+    auto *buttons = new QHBoxLayout;
+    BtnEkle = new QPushButton(QStringLiteral("&Ekle"), this);
+    BtnEkle->setObjectName(QStringLiteral("BtnEkle"));
+    BtnSil = new QPushButton(QStringLiteral("&Sil"), this);
+    BtnSil->setObjectName(QStringLiteral("BtnSil"));
+    BtnKapat = new QPushButton(QStringLiteral("&Kapat"), this);
+    BtnKapat->setObjectName(QStringLiteral("BtnKapat"));
+    buttons->addWidget(BtnEkle);
+    buttons->addWidget(BtnSil);
+    buttons->addStretch(1);
+    buttons->addWidget(BtnKapat);
+    for (QPushButton *b : {BtnEkle, BtnSil, BtnKapat})
+        b->setAutoDefault(false);
+    layout->addLayout(buttons);
+
+    connect(BtnEkle, &QPushButton::clicked, this, &TFConfig::AEkleExecute);
+    connect(BtnSil, &QPushButton::clicked, this, &TFConfig::ASilExecute);
+    connect(BtnKapat, &QPushButton::clicked, this, [this] { done(1); });
+}
+
+TFConfig::~TFConfig() = default;
+
+QString TFConfig::StoredValue(const QString &section, const QString &key, const QString &value)
+{
+    if (!TFSDM::IsPasswordSetting(section, key) || value.isEmpty() || PasswordHash::isHash(value))
+        return value;
+    QString plain = value;
+    if (key == TFSDM::CounterCodeKeyName) {
+        // The counter-code key is a number: "042" and "42" are the same key.
+        bool ok = false;
+        const qint64 number = value.trimmed().toLongLong(&ok);
+        if (ok)
+            plain = QString::number(number);
+    }
+    return PasswordHash::hash(plain);
+}
+
+void TFConfig::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    translateShellForm(this);
+    try {
+        if (!m_config->Active())
+            m_config->Open();
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.message());
+    }
+    DBG->resizeColumnsToContents();
+}
+
+void TFConfig::AEkleExecute()
+{
+    PromptService &prompts = PromptService::current();
+    const QString title = windowTitle();
+    const std::optional<QString> section = prompts.input(title, QStringLiteral("Bölüm Adı"), QString(), false);
+    if (!section || section->trimmed().isEmpty())
+        return;
+    const std::optional<QString> key = prompts.input(title, QStringLiteral("Anahtar Adı"), QString(), false);
+    if (!key || key->trimmed().isEmpty())
+        return;
+    // A password is typed masked and never traced.
+    const std::optional<QString> value = prompts.input(title, QStringLiteral("Değer"), QString(),
+                                                       TFSDM::IsPasswordSetting(*section, *key));
+    if (!value)
+        return;
+    try {
+        if (!m_config->Active())
+            m_config->Open();
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.message());
+        return;
+    }
+    m_model->appendRow({{QStringLiteral("SECTIONSTR"), *section},
+                        {QStringLiteral("KEYNAME"), *key},
+                        {QStringLiteral("VALUESTR"), *value}});
+}
+
+void TFConfig::ASilExecute()
+{
+    const QModelIndex current = DBG->currentIndex();
+    if (!current.isValid() || !m_config->Active())
+        return;
+    if (!FSDM->AskYesNo(QStringLiteral("1 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")))
+        return;
+    try {
+        m_config->MoveTo(current.row());
+        m_config->Delete();
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.message());
+    } catch (const OperationAborted &) {
+    }
+}
+
+void TFConfig::done(int result)
+{
+    if (m_config->Active()) {
+        try {
+            m_config->Post();
+        } catch (...) {
+            m_config->Cancel();
+        }
+    }
+    QDialog::done(result);
+    // Changed values are read anew from the table.
+    if (FSDM)
+        FSDM->ClearSettingsCache();
+}

@@ -1,0 +1,98 @@
+#include "TFOtel.h"
+
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "TFSDM.h"
+
+TFOtel::TFOtel(QWidget *parent) : TFSimple(parent)
+{
+    setObjectName(QStringLiteral("FOtel"));
+    setWindowTitle(QStringLiteral("Otel Bilgileri"));
+    m_otel = new TDDSet(this, QStringLiteral("tOtel"));
+    m_otel->SetConnection(FSDM ? &FSDM->DB : nullptr);
+    m_otel->eTableName = QStringLiteral("OTEL");
+    m_otel->eTop = QStringLiteral("1");
+
+    const struct {
+        QLineEdit **edit;
+        const char *name;
+        const char *field;
+        const char16_t *label;
+        bool number;
+    } fields[] = {{&DBEOtelAdi, "DBEOtelAdi", "OTELADI", u"Otel Adı", false},
+                  {&DBEOdaSayi, "DBEOdaSayi", "ODASAYI", u"Oda Sayısı", true},
+                  {&DBEKisiSayi, "DBEKisiSayi", "KISISAYI", u"Kişi Sayısı", true}};
+    for (const auto &f : fields) {
+        auto *edit = new QLineEdit(Panel3);
+        edit->setObjectName(QLatin1String(f.name));
+        edit->setProperty("dataField", QLatin1String(f.field));
+        if (f.number)
+            edit->setValidator(new QIntValidator(0, 1000000, edit));
+        else
+            edit->setMaxLength(60);
+        formLayout()->addRow(new QLabel(QString::fromUtf16(f.label), Panel3), edit);
+        *f.edit = edit;
+    }
+}
+
+TFOtel::~TFOtel() = default;
+
+void TFOtel::FormShow()
+{
+    TFSimple::FormShow();
+    try {
+        m_otel->Close();
+        m_otel->Open();
+        if (m_otel->IsEmpty())
+            m_otel->Insert();
+        else
+            m_otel->Edit();
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.message());
+        return;
+    }
+    const auto text = [this](const char *field) {
+        return m_otel->FieldByName(QLatin1String(field)).AsString();
+    };
+    DBEOtelAdi->setText(text("OTELADI"));
+    DBEOdaSayi->setText(m_otel->FieldByName(QStringLiteral("ODASAYI")).IsNull() ? QString() : text("ODASAYI"));
+    DBEKisiSayi->setText(m_otel->FieldByName(QStringLiteral("KISISAYI")).IsNull() ? QString() : text("KISISAYI"));
+    DBEOtelAdi->setFocus(Qt::OtherFocusReason);
+}
+
+void TFOtel::BtnPostClick()
+{
+    // The first empty one of the three, in this order, takes the focus.
+    for (QLineEdit *edit : {DBEOtelAdi, DBEOdaSayi, DBEKisiSayi}) {
+        if (edit->text().trimmed().isEmpty()) {
+            edit->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (!m_otel->Active())
+        return;
+    try {
+        m_otel->FieldByName(QStringLiteral("OTELADI")).SetValue(DBEOtelAdi->text().trimmed());
+        m_otel->FieldByName(QStringLiteral("ODASAYI")).SetValue(DBEOdaSayi->text().toInt());
+        m_otel->FieldByName(QStringLiteral("KISISAYI")).SetValue(DBEKisiSayi->text().toInt());
+        m_otel->Post();
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.message());
+        return;
+    } catch (const OperationAborted &) {
+        return;
+    }
+    m_otel->Close();
+    FSDM->ShowInfo(QStringLiteral("Otel Bilgileri Kaydedilmiştir; Raporlarda Bu Bilgiler Dikkate Alınacaktır."));
+    done(1);
+}
+
+void TFOtel::BtnVazgecClick()
+{
+    m_otel->Cancel();
+    m_otel->Close();
+    done(2);
+}

@@ -1,0 +1,250 @@
+#include "TFSimple.h"
+
+#include <QAbstractItemView>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ShellHooks.h"
+#include "TFSDM.h"
+#include "forms/FormRegistry.h"
+
+namespace {
+
+bool insideOf(const QWidget *widget, const char *className)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->inherits(className))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+// Enter belongs to grids (their cell editors too) and to multi-line editors.
+bool keepsEnter(const QWidget *focus)
+{
+    return focus
+           && (insideOf(focus, "QAbstractItemView") || insideOf(focus, "QPlainTextEdit")
+               || insideOf(focus, "QTextEdit"));
+}
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+void focusNextControl(QWidget *window, bool next)
+{
+    QWidget *start = window->focusWidget();
+    if (!start)
+        start = window;
+    // nextInFocusChain visits every widget; only those Tab would stop at count.
+    QWidget *w = start;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            return;
+        if (w->window() == window && w->isVisibleTo(window) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+TFSimple::TFSimple(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Dialog"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    Panel2 = new QLabel(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setAlignment(Qt::AlignCenter);
+    Panel2->setFrameShape(QFrame::Panel);
+    Panel2->setFrameShadow(QFrame::Raised);
+    Panel2->setMinimumHeight(32);
+    QFont titleFont = Panel2->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    Panel2->setFont(titleFont);
+    outer->addWidget(Panel2);
+
+    // Out of sight, working through its accelerator only.
+    SBHelp = new QToolButton(Panel2);
+    SBHelp->setObjectName(QStringLiteral("SBHelp"));
+    SBHelp->setText(QStringLiteral("&Help"));
+    SBHelp->setFocusPolicy(Qt::NoFocus);
+    SBHelp->setGeometry(-200, 0, 40, 20);
+    connect(SBHelp, &QToolButton::clicked, this, &TFSimple::SBHelpClick);
+
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    outer->addWidget(Panel3, 1);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *buttons = new QHBoxLayout(Panel1);
+    buttons->addStretch(1);
+    BtnPost = new QPushButton(QStringLiteral("&Kaydet"), Panel1);
+    BtnPost->setObjectName(QStringLiteral("BtnPost"));
+    BtnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), Panel1);
+    BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
+    for (QPushButton *b : {BtnPost, BtnVazgec}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        buttons->addWidget(b);
+    }
+    outer->addWidget(Panel1);
+
+    connect(BtnPost, &QPushButton::clicked, this, [this] { BtnPostClick(); });
+    connect(BtnVazgec, &QPushButton::clicked, this, [this] { BtnVazgecClick(); });
+}
+
+QVBoxLayout *TFSimple::clientLayout()
+{
+    if (!m_client) {
+        m_client = new QVBoxLayout(Panel3);
+        m_client->setContentsMargins(12, 12, 12, 12);
+    }
+    return m_client;
+}
+
+QFormLayout *TFSimple::formLayout()
+{
+    if (!m_form) {
+        m_form = new QFormLayout;
+        clientLayout()->addLayout(m_form);
+    }
+    return m_form;
+}
+
+void TFSimple::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFSimple::FormShow()
+{
+    Panel2->setText(windowTitle());
+    translateShellForm(this);
+    TFSDM *sdm = FSDM;
+    if (sdm && sdm->DB.isOpen()
+        && sdm->GetSetting(QStringLiteral("Sipmle Formlar"), QStringLiteral("Yetkilendirme"), QStringLiteral("0"))
+               == QLatin1String("1"))
+        ApplyRights(sdm->GroupCode, windowTitle());
+    RegisterFormName();
+}
+
+void TFSimple::ApplyRights(const QString &groupCode, const QString &caption)
+{
+    TFSDM *sdm = FSDM;
+    if (!sdm || !sdm->SecurityOn)
+        return;
+    TFSDM::ShowStatusText(QStringLiteral("User : ") + groupCode + QStringLiteral("    Form : ") + caption
+                              + QStringLiteral("  ve  ") + caption + QStringLiteral(" Menu "),
+                          0);
+    bool mayPost = false;
+    try {
+        QSqlQuery q = sdm->DB.exec(
+            QStringLiteral("SELECT KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY FROM USERD "
+                           "WHERE KODU = ")
+            + TFSDM::SqlQuote(groupCode) + QStringLiteral(" AND FORM = ") + TFSDM::SqlQuote(caption));
+        mayPost = q.next() ? q.value(3).toLongLong() != 0 : sdm->UserLevel > 0;
+    } catch (const DbError &) {
+        mayPost = false; // a rights query that fails refuses
+    }
+    BtnPost->setEnabled(mayPost);
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (w == BtnPost || w == BtnVazgec)
+            continue;
+        if (auto *grid = qobject_cast<QAbstractItemView *>(w)) {
+            // Only grids that edit their data; the grid's own editing comes back with the right.
+            if (!grid->property("dataGrid").toBool())
+                continue;
+            if (!grid->property("omkEditTriggers").isValid())
+                grid->setProperty("omkEditTriggers", int(grid->editTriggers()));
+            grid->setEditTriggers(mayPost ? QAbstractItemView::EditTriggers(
+                                                grid->property("omkEditTriggers").toInt())
+                                          : QAbstractItemView::NoEditTriggers);
+        } else if (w->property("dataField").isValid()) {
+            w->setEnabled(mayPost);
+        }
+    }
+    BtnVazgec->setEnabled(true);
+}
+
+void TFSimple::RegisterFormName()
+{
+    if (FSDM)
+        FSDM->RegisterFormName(windowTitle());
+}
+
+void TFSimple::BtnPostClick()
+{
+    done(1);
+}
+
+void TFSimple::BtnVazgecClick()
+{
+    done(2);
+}
+
+void TFSimple::reject()
+{
+    BtnVazgecClick();
+}
+
+void TFSimple::SBHelpClick()
+{
+    if (!FormRegistry::instance().contains(QStringLiteral("TFHelp")))
+        return;
+    QDialog *help = FormRegistry::instance().create(QStringLiteral("TFHelp"));
+    if (!help)
+        return;
+    help->setObjectName(TFSDM::FormNameOf(QStringLiteral("TFHelp")));
+    if (auto *file = help->findChild<QLabel *>(QStringLiteral("LDosya")))
+        file->setText(objectName());
+    TFSDM::ShowFormModeless(help, 0);
+}
+
+void TFSimple::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (BtnVazgec->isEnabled())
+            BtnVazgec->click();
+        return;
+    }
+    if (isEnter(event)) {
+        QWidget *focus = focusWidget();
+        if (keepsEnter(focus)) {
+            QDialog::keyPressEvent(event);
+            return;
+        }
+        if (m_default && m_default->isEnabled() && m_default->isVisible()
+            && !(event->modifiers() & Qt::ShiftModifier)) {
+            m_default->click();
+            return;
+        }
+        focusNextControl(this, !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,34 @@
+#include "UserPasswords.h"
+
+#include "db/SqlConnection.h"
+#include "secrets/Secrets.h"
+
+namespace UserPasswords {
+
+bool matches(const QString &stored, const QString &entered)
+{
+    if (stored.isEmpty())
+        return entered.isEmpty();
+    if (PasswordHash::isHash(stored))
+        return PasswordHash::verify(stored, entered);
+    return stored == entered;
+}
+
+bool isPlain(const QString &stored)
+{
+    return !stored.isEmpty() && !PasswordHash::isHash(stored);
+}
+
+void store(SqlConnection &connection, const QString &userCode, const QString &password)
+{
+    QString value;
+    if (!password.isEmpty()) {
+        value = PasswordHash::hash(password);
+        // Never the typed text in its place.
+        if (value.isEmpty())
+            throw DbError(QStringLiteral("Şifre saklanamadı"));
+    }
+    connection.exec(QStringLiteral("UPDATE [USER] SET SIFRESI = ? WHERE KODU = ?"), {value, userCode});
+}
+
+} // namespace UserPasswords

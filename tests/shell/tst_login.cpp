@@ -1,0 +1,355 @@
+// The login: its messages, the first user of an empty company with a password chosen twice,
+// old plain passwords turned into hashes, the login state, re-login and the keys.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ShellForms.h"
+#include "ShellTestSupport.h"
+#include "TFLogin.h"
+#include "TestDb.h"
+
+using namespace ShellTest;
+
+class tst_Login : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void firstUserChoosesPassword_data();
+    void firstUserChoosesPassword();
+    void firstUserGivingUpLeavesNoUser();
+    void checks_data();
+    void checks();
+    void plainPasswordBecomesHash_data();
+    void plainPasswordBecomesHash();
+    void reLogin();
+    void settingsAtLogin();
+    void keys();
+
+private:
+    // A, with the hash of "PW", branch 01; B with an old plain password and a group.
+    static void addUsers(TFSDM &sdm)
+    {
+        addUser(sdm.DB, QStringLiteral("A"), PasswordHash::hash(QStringLiteral("PW")), 3, QString(),
+                QStringLiteral("01"), QStringLiteral("Ali"));
+        addUser(sdm.DB, QStringLiteral("B"), QStringLiteral("ESKI"), 5, QStringLiteral("MUH"));
+        addUser(sdm.DB, QStringLiteral("O'NEIL"), QString(), 1);
+        addUser(sdm.DB, QStringLiteral("C"), QString(), 1, QString(), QStringLiteral("02"));
+    }
+    static int login(TFSDM &sdm) { return sdm.OpenForm(QStringLiteral("TFLogin"), 0, true); }
+    static QString loginReply(const QString &code, const QString &password)
+    {
+        return QStringLiteral(R"({"window":"FLogin","set":{"EUserKodu":%1,"ESifre":%2},"press":"BitBtn1"})")
+            .arg(jsonText(code), jsonText(password));
+    }
+    static QString jsonText(const QString &s)
+    {
+        QString quoted = s;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        return QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+    static const QString cancelReply() { return QStringLiteral(R"({"window":"FLogin","press":"BitBtn2"})"); }
+    static const QString endYes()
+    {
+        return QStringLiteral(R"({"box":"yes","expect":"Program Kapanacaktır ; Emin misiniz ?"})");
+    }
+};
+
+void tst_Login::initTestCase()
+{
+    registerShellForms();
+}
+
+void tst_Login::init()
+{
+    TFSDM::ProgramEnding = false;
+    TFLogin::LoginSucceeded = false;
+}
+
+void tst_Login::firstUserChoosesPassword_data()
+{
+    TestDb::addEngineRows();
+}
+
+void tst_Login::firstUserChoosesPassword()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    QCOMPARE(count(sdm.DB, QStringLiteral("SELECT COUNT(*) FROM [USER]")), 0);
+
+    co.reply({loginReply(QStringLiteral("s"), QString()),
+              R"({"box":"ok","expect":"İlk Kullanıcı Kodu S Olarak Yaratılmıştır !"})",
+              R"({"input":"gizli"})", R"({"input":"başka"})",
+              R"({"box":"ok","expect":"Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz."})",
+              R"({"input":""})", R"({"input":""})", R"({"box":"ok"})", // an empty one is refused too
+              R"({"input":"gizli"})", R"({"input":"GIZLI"})"});
+    QCOMPARE(login(sdm), 1);
+    SHELL_VERIFY_PROMPTS(co);
+
+    QVERIFY(TFLogin::LoginSucceeded);
+    QVERIFY(!TFSDM::ProgramEnding);
+    QCOMPARE(sdm.UserCode, QStringLiteral("S"));
+    QCOMPARE(sdm.UserLevel, 7);
+    QCOMPARE(sdm.GroupCode, QStringLiteral("S"));
+    QCOMPARE(count(sdm.DB, QStringLiteral("SELECT COUNT(*) FROM [USER]")), 1);
+    // Stored as a hash of the password as the upper-casing field gives it.
+    const QString stored = storedPassword(sdm.DB, QStringLiteral("S"));
+    QVERIFY(PasswordHash::isHash(stored));
+    QVERIFY(PasswordHash::verify(stored, QStringLiteral("GIZLI")));
+
+    // The next login needs that password.
+    co.reply({loginReply(QStringLiteral("S"), QString()), R"({"box":"ok","expect":"Şifreniz Hatalı"})",
+              loginReply(QStringLiteral("S"), QStringLiteral("gizli"))});
+    QCOMPARE(login(sdm), 1);
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(sdm.UserLevel, 7);
+}
+
+void tst_Login::firstUserGivingUpLeavesNoUser()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    co.reply({loginReply(QStringLiteral("S"), QString()), R"({"box":"ok"})", R"({"input":"X"})",
+              R"({"input":null})", cancelReply(), endYes()});
+    QCOMPARE(login(sdm), 2);
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(count(sdm.DB, QStringLiteral("SELECT COUNT(*) FROM [USER]")), 0);
+    QVERIFY(TFSDM::ProgramEnding);
+    QCOMPARE(sdm.UserLevel, 0);
+}
+
+void tst_Login::checks_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("error"); // empty: the login succeeds
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("branchFilter");
+
+    const QString branch01 = QStringLiteral(" (SKODU='01' OR SKODU IS NULL OR SKODU='') ");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toUtf8();
+        QTest::newRow("empty code " + e) << kind << QString() << QString() << QStringLiteral("Kullanıcı Kodunu Giriniz")
+                                         << QString() << QString() << 0 << QString();
+        QTest::newRow("unknown code " + e) << kind << QStringLiteral("X") << QString()
+                                           << QStringLiteral("Kullanıcı Kodunuz Bulunamadı.") << QString()
+                                           << QString() << 0 << QString();
+        QTest::newRow("wrong password " + e) << kind << QStringLiteral("A") << QStringLiteral("PX")
+                                             << QStringLiteral("Şifreniz Hatalı") << QString() << QString() << 0
+                                             << QString();
+        QTest::newRow("typed in lower case " + e) << kind << QStringLiteral("a") << QStringLiteral("pw") << QString()
+                                                  << QStringLiteral("A") << QStringLiteral("A") << 3 << branch01;
+        QTest::newRow("quote in the code " + e) << kind << QStringLiteral("O'NEIL") << QString() << QString()
+                                                << QStringLiteral("O'NEIL") << QStringLiteral("O'NEIL") << 1
+                                                << QStringLiteral(" 1=1 ");
+    }
+}
+
+void tst_Login::checks()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, code);
+    QFETCH(QString, password);
+    QFETCH(QString, error);
+    QFETCH(QString, user);
+    QFETCH(QString, group);
+    QFETCH(int, level);
+    QFETCH(QString, branchFilter);
+
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    addUsers(sdm);
+
+    if (error.isEmpty()) {
+        co.reply({loginReply(code, password)});
+        QCOMPARE(login(sdm), 1);
+        SHELL_VERIFY_PROMPTS(co);
+        QVERIFY(TFLogin::LoginSucceeded);
+        QCOMPARE(sdm.UserCode, user);
+        QCOMPARE(sdm.GroupCode, group);
+        QCOMPARE(sdm.UserLevel, level);
+        QCOMPARE(sdm.UserBranchFilter, branchFilter);
+        QCOMPARE(sdm.UserPassword, password.toUpper());
+        QCOMPARE(sdm.UiLanguage, QStringLiteral("TURKISH"));
+        // Logging is on by default: the connection names the user.
+        QVERIFY2(sdm.DB.eUserCode.startsWith(user + QStringLiteral(" (")), qPrintable(sdm.DB.eUserCode));
+        // The branch filter is usable SQL: the branch's rows and those of no branch.
+        const int rows = branchFilter == QLatin1String(" 1=1 ") ? 4 : 3;
+        QCOMPARE(count(sdm.DB, QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE ") + branchFilter), rows);
+    } else {
+        // The error leaves the dialog open with the state cleared; cancelling ends the program.
+        co.reply({loginReply(code, password),
+                  QStringLiteral(R"({"box":"ok","expect":%1})").arg(jsonText(error)), cancelReply(), endYes()});
+        QCOMPARE(login(sdm), 2);
+        SHELL_VERIFY_PROMPTS(co);
+        QVERIFY(!TFLogin::LoginSucceeded);
+        QVERIFY(TFSDM::ProgramEnding);
+        QCOMPARE(sdm.UserLevel, 0);
+        QVERIFY(sdm.UserCode.isEmpty());
+        QVERIFY(sdm.GroupCode.isEmpty());
+    }
+}
+
+void tst_Login::plainPasswordBecomesHash_data()
+{
+    TestDb::addEngineRows();
+}
+
+void tst_Login::plainPasswordBecomesHash()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    addUsers(sdm);
+
+    co.reply({loginReply(QStringLiteral("B"), QStringLiteral("eski"))});
+    QCOMPARE(login(sdm), 1);
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(sdm.GroupCode, QStringLiteral("MUH"));
+    QCOMPARE(sdm.UserLevel, 5);
+    QCOMPARE(sdm.UserBranchFilter, QStringLiteral(" 1=1 "));
+    QVERIFY(sdm.UserBranchCode.isEmpty());
+    const QString stored = storedPassword(sdm.DB, QStringLiteral("B"));
+    QVERIFY2(PasswordHash::isHash(stored), qPrintable(stored));
+    QVERIFY(PasswordHash::verify(stored, QStringLiteral("ESKI")));
+
+    // From now on the hash decides.
+    co.reply({loginReply(QStringLiteral("B"), QStringLiteral("ESKI")), loginReply(QStringLiteral("B"), QStringLiteral("ESKİ")),
+              R"({"box":"ok","expect":"Şifreniz Hatalı"})", cancelReply(), endYes()});
+    QCOMPARE(login(sdm), 1);
+    QCOMPARE(login(sdm), 2);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_Login::reLogin()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    addUsers(sdm);
+    co.reply({loginReply(QStringLiteral("A"), QStringLiteral("PW")),
+              // The previous user's code is offered: only the password is typed.
+              R"({"window":"FLogin","set":{"ESifre":"pw"},"press":"BitBtn1"})",
+              loginReply(QStringLiteral("B"), QStringLiteral("ESKI"))});
+    QCOMPARE(login(sdm), 1);
+    QCOMPARE(sdm.UserCode, QStringLiteral("A"));
+    QCOMPARE(login(sdm), 1);
+    QCOMPARE(sdm.UserCode, QStringLiteral("A"));
+    QCOMPARE(sdm.UserBranchCode, QStringLiteral("01"));
+    QCOMPARE(login(sdm), 1);
+    SHELL_VERIFY_PROMPTS(co);
+    // The whole state is B's now.
+    QCOMPARE(sdm.UserCode, QStringLiteral("B"));
+    QCOMPARE(sdm.GroupCode, QStringLiteral("MUH"));
+    QCOMPARE(sdm.UserLevel, 5);
+    QVERIFY(sdm.UserBranchCode.isEmpty());
+    QCOMPARE(sdm.UserBranchFilter, QStringLiteral(" 1=1 "));
+    QVERIFY(sdm.DB.eUserCode.startsWith(QStringLiteral("B (")));
+
+    // A re-login given up ends the program and leaves nobody logged in.
+    co.reply({cancelReply(), R"({"box":"no"})", cancelReply(), endYes()});
+    QCOMPARE(login(sdm), 2);
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(TFSDM::ProgramEnding);
+    QCOMPARE(sdm.UserLevel, 0);
+    QVERIFY(sdm.UserCode.isEmpty());
+    // From then on no window is shown.
+    QCOMPARE(login(sdm), 0);
+}
+
+void tst_Login::settingsAtLogin()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    addUsers(sdm);
+    setSetting(sdm, QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("0"));
+    setSetting(sdm, QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"), QStringLiteral("1"));
+    for (const char *to : {"A", "A", "B"})
+        sdm.DB.exec(QStringLiteral("INSERT INTO MESAJ (GONDEREN,ALAN,OKUNDU,MESAJ) VALUES ('B',?,0,'x')"),
+                    {QLatin1String(to)});
+    sdm.DB.exec(QStringLiteral("INSERT INTO MESAJ (GONDEREN,ALAN,OKUNDU,MESAJ) VALUES ('B','A',1,'okundu')"));
+
+    co.reply({loginReply(QStringLiteral("A"), QStringLiteral("PW")),
+              R"({"box":"no","expect":"2 Adet Okunmamış Mesajınız Var; Görmek İster misiniz ?"})"});
+    QCOMPARE(login(sdm), 1);
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(sdm.DB.eUserCode.isEmpty());
+
+    // Yes opens the message list.
+    co.reply({loginReply(QStringLiteral("A"), QStringLiteral("PW")), R"({"box":"yes"})",
+              R"({"window":"FMesaj","press":"BtnKapat"})"});
+    QCOMPARE(login(sdm), 1);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_Login::keys()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    addUsers(sdm);
+
+    TFLogin dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(dialog.focusWidget(), dialog.EUserKodu);
+
+    // Letters come out as capitals; arrows and Delete do nothing.
+    QTest::keyClicks(dialog.EUserKodu, QStringLiteral("ab"));
+    QTest::keyClick(dialog.EUserKodu, Qt::Key_Left);
+    QTest::keyClick(dialog.EUserKodu, Qt::Key_Home);
+    QTest::keyClick(dialog.EUserKodu, Qt::Key_Delete);
+    QTest::keyClicks(dialog.EUserKodu, QStringLiteral("c"));
+    QCOMPARE(dialog.EUserKodu->text(), QStringLiteral("ABC"));
+    QTest::keyClick(dialog.EUserKodu, Qt::Key_Backspace);
+    QTest::keyClick(dialog.EUserKodu, Qt::Key_Backspace);
+    QCOMPARE(dialog.EUserKodu->text(), QStringLiteral("A"));
+
+    // Enter in the code field goes to the password, even with one already typed.
+    dialog.ESifre->setText(QStringLiteral("PW"));
+    dialog.EUserKodu->setFocus();
+    QTest::keyClick(dialog.EUserKodu, Qt::Key_Return);
+    QCOMPARE(dialog.focusWidget(), dialog.ESifre);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!TFLogin::LoginSucceeded);
+
+    // The window's close does nothing; Escape asks, and No keeps the dialog.
+    QVERIFY(!dialog.close());
+    co.reply({R"({"box":"no","expect":"Program Kapanacaktır"})"});
+    QTest::keyClick(dialog.ESifre, Qt::Key_Escape);
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!TFSDM::ProgramEnding);
+
+    // A second Enter logs in.
+    co.reply({});
+    QTest::keyClick(dialog.ESifre, Qt::Key_Return);
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(TFLogin::LoginSucceeded);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), 1);
+    QCOMPARE(sdm.UserCode, QStringLiteral("A"));
+
+    // Escape answered Yes ends the program.
+    TFLogin second;
+    second.show();
+    QApplication::setActiveWindow(&second);
+    QVERIFY(QTest::qWaitForWindowActive(&second));
+    QCOMPARE(second.EUserKodu->text(), QStringLiteral("A"));
+    co.reply({endYes()});
+    QTest::keyClick(second.EUserKodu, Qt::Key_Escape);
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(!second.isVisible());
+    QVERIFY(TFSDM::ProgramEnding);
+    QCOMPARE(sdm.UserLevel, 0);
+}
+
+QTEST_MAIN(tst_Login)
+#include "tst_login.moc"

@@ -1,0 +1,497 @@
+// The small dialogs: the dialog base's keys and rights, the password change, the settings
+// table (password settings kept as hashes, the cache emptied), messages between users, the
+// company information and the password entry.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "ShellForms.h"
+#include "ShellTestSupport.h"
+#include "ShellWidgets.h"
+#include "TFConfig.h"
+#include "TFMesaj.h"
+#include "TFSifreD.h"
+#include "TFSifreGir.h"
+#include "TFSimple.h"
+#include "TestDb.h"
+#include "data/TDDSetModel.h"
+
+using namespace ShellTest;
+
+namespace {
+
+// A dialog of the base with a data control and a data grid.
+class TFDeneme : public TFSimple
+{
+public:
+    QLineEdit *DBEKodu = nullptr;
+    QLineEdit *EPlain = nullptr;
+    QTableView *DBG = nullptr;
+    TFDeneme()
+    {
+        setObjectName(QStringLiteral("FDeneme"));
+        setWindowTitle(QStringLiteral("Deneme Diyaloğu"));
+        DBEKodu = new QLineEdit(Panel3);
+        DBEKodu->setProperty("dataField", QStringLiteral("KODU"));
+        EPlain = new QLineEdit(Panel3);
+        DBG = new QTableView(Panel3);
+        DBG->setProperty("dataGrid", true);
+        DBG->setEditTriggers(QAbstractItemView::DoubleClicked);
+        clientLayout()->addWidget(DBEKodu);
+        clientLayout()->addWidget(EPlain);
+        clientLayout()->addWidget(DBG);
+    }
+};
+
+QString json(const QString &s)
+{
+    QString q = s;
+    q.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString configValue(TFSDM &sdm, const QString &section, const QString &key)
+{
+    return sdm.DB
+        .scalar(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME='OMK ' AND SECTIONSTR=? AND KEYNAME=?"),
+                {section, key})
+        .toString();
+}
+
+void activate(QWidget *w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+} // namespace
+
+class tst_SmallDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void baseKeys();
+    void baseRights_data();
+    void baseRights();
+    void passwordChange_data();
+    void passwordChange();
+    void passwordChangeKeys();
+    void configStoresHashes_data();
+    void configStoresHashes();
+    void configGridEditing();
+    void messages_data();
+    void messages();
+    void readingMessages();
+    void hotelCard();
+    void passwordEntry();
+};
+
+void tst_SmallDialogs::initTestCase()
+{
+    registerShellForms();
+}
+
+void tst_SmallDialogs::init()
+{
+    TFSDM::ProgramEnding = false;
+    PasswordDialogAccepted = false;
+    PasswordDialogText.clear();
+}
+
+void tst_SmallDialogs::baseKeys()
+{
+    TestCompany co(DbKind::File);
+    co.createSdm();
+    TFDeneme dialog;
+    activate(&dialog);
+    QCOMPARE(dialog.Panel2->text(), QStringLiteral("Deneme Diyaloğu"));
+    dialog.DBEKodu->setFocus();
+    // Enter moves on, Shift+Enter back; in a grid Enter stays there.
+    QTest::keyClick(dialog.DBEKodu, Qt::Key_Return);
+    QCOMPARE(dialog.focusWidget(), dialog.EPlain);
+    QTest::keyClick(dialog.EPlain, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(dialog.focusWidget(), dialog.DBEKodu);
+    dialog.DBG->setFocus();
+    QTest::keyClick(dialog.DBG, Qt::Key_Return);
+    QCOMPARE(dialog.focusWidget(), dialog.DBG);
+    QVERIFY(dialog.isVisible());
+    // Escape is "&Vazgeç": result 2.
+    QTest::keyClick(dialog.DBG, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), 2);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_SmallDialogs::baseRights_data()
+{
+    QTest::addColumn<bool>("switchOn");  // "Sipmle Formlar"/"Yetkilendirme"
+    QTest::addColumn<bool>("securityOn");
+    QTest::addColumn<int>("ekle");       // the group's EKLE for the caption; -1: no row
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("mayPost");
+
+    QTest::newRow("switch off") << false << true << 0 << 1 << true;
+    QTest::newRow("security off") << true << false << 0 << 1 << true;
+    QTest::newRow("row without the right") << true << true << 0 << 7 << false;
+    QTest::newRow("row with the right") << true << true << 1 << 0 << true;
+    QTest::newRow("row with -1") << true << true << -2 << 0 << true; // -1 stored: true as well
+    QTest::newRow("no row, level 0") << true << true << -1 << 0 << false;
+    QTest::newRow("no row, level 1") << true << true << -1 << 1 << true;
+}
+
+void tst_SmallDialogs::baseRights()
+{
+    QFETCH(bool, switchOn);
+    QFETCH(bool, securityOn);
+    QFETCH(int, ekle);
+    QFETCH(int, level);
+    QFETCH(bool, mayPost);
+
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    setSetting(sdm, QStringLiteral("Sipmle Formlar"), QStringLiteral("Yetkilendirme"),
+               switchOn ? QStringLiteral("1") : QStringLiteral("0"));
+    sdm.SecurityOn = securityOn;
+    sdm.GroupCode = QStringLiteral("MUH");
+    sdm.UserLevel = level;
+    if (ekle != -1)
+        sdm.DB.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,EKLE) VALUES ('MUH','Deneme Diyaloğu',?)"),
+                    {ekle == -2 ? -1 : ekle});
+
+    TFDeneme dialog;
+    dialog.show();
+    QCOMPARE(dialog.BtnPost->isEnabled(), mayPost);
+    QCOMPARE(dialog.DBEKodu->isEnabled(), mayPost);
+    QVERIFY(dialog.EPlain->isEnabled()); // not a data control
+    QCOMPARE(dialog.DBG->editTriggers() == QAbstractItemView::NoEditTriggers, !mayPost);
+    QVERIFY(dialog.BtnVazgec->isEnabled());
+    dialog.BtnVazgec->click();
+    QCOMPARE(dialog.result(), 2);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_SmallDialogs::passwordChange_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("repeat");
+    QTest::addColumn<QString>("answer");   // to the confirmation; empty: none asked
+    QTest::addColumn<QString>("message");  // the box that follows
+    QTest::addColumn<QString>("stored");   // the password that opens SIFRESI afterwards
+
+    const QString done = QStringLiteral("Şifreniz Başarı ile Değiştirildi");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toUtf8();
+        QTest::newRow("changed " + e) << kind << QStringLiteral("a") << QStringLiteral("pw") << QStringLiteral("yeni")
+                                      << QStringLiteral("YENI") << QStringLiteral("yes") << done << QStringLiteral("YENI");
+        QTest::newRow("old plain password " + e) << kind << QStringLiteral("B") << QStringLiteral("ESKI")
+                                                 << QStringLiteral("YENI") << QStringLiteral("YENI")
+                                                 << QStringLiteral("yes") << done << QStringLiteral("YENI");
+    }
+    const DbKind file = DbKind::File;
+    QTest::newRow("repeat differs") << file << QStringLiteral("A") << QStringLiteral("PW") << QStringLiteral("YENI")
+                                    << QStringLiteral("YENİ") << QString()
+                                    << QStringLiteral("Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz.")
+                                    << QStringLiteral("PW");
+    QTest::newRow("unknown user") << file << QStringLiteral("X") << QStringLiteral("PW") << QStringLiteral("YENI")
+                                  << QStringLiteral("YENI") << QString() << QStringLiteral("Kullanıcı Kodu Geçersiz.")
+                                  << QStringLiteral("PW");
+    QTest::newRow("old password wrong") << file << QStringLiteral("A") << QStringLiteral("PX") << QStringLiteral("YENI")
+                                        << QStringLiteral("YENI") << QString() << QStringLiteral("Eski Şifreniz Hatalı")
+                                        << QStringLiteral("PW");
+    QTest::newRow("answered no") << file << QStringLiteral("A") << QStringLiteral("PW") << QStringLiteral("YENI")
+                                 << QStringLiteral("YENI") << QStringLiteral("no") << QString() << QStringLiteral("PW");
+}
+
+void tst_SmallDialogs::passwordChange()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, user);
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, repeat);
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    addUser(sdm.DB, QStringLiteral("A"), PasswordHash::hash(QStringLiteral("PW")), 3);
+    addUser(sdm.DB, QStringLiteral("B"), QStringLiteral("ESKI"), 3);
+
+    QStringList replies{QStringLiteral(R"({"window":"FSifreD","set":{"EUser":%1,"EESifre":%2,"EYSifre":%3,"EYSifre2":%4},"press":"BtnPost"})")
+                            .arg(json(user), json(oldPassword), json(newPassword), json(repeat))};
+    if (!answer.isEmpty())
+        replies << QStringLiteral(R"({"box":"%1","expect":"Şifreniz Yeni Şifre İle Değiştirilecektir; Onaylıyor musunuz ?"})").arg(answer);
+    if (!message.isEmpty())
+        replies << QStringLiteral(R"({"box":"ok","expect":%1})").arg(json(message));
+    const bool changed = stored != QLatin1String("PW");
+    // The dialog stays open after an error or a No.
+    if (!changed)
+        replies << R"({"window":"FSifreD","press":"BtnVazgec"})";
+    co.reply(replies);
+    QCOMPARE(sdm.OpenForm(QStringLiteral("TFSifreD"), 0, true), changed ? 1 : 2);
+    SHELL_VERIFY_PROMPTS(co);
+
+    const QString code = user.toUpper() == QLatin1String("B") ? QStringLiteral("B") : QStringLiteral("A");
+    const QString now = storedPassword(sdm.DB, code);
+    if (code == QLatin1String("B") && !changed) {
+        QCOMPARE(now, QStringLiteral("ESKI"));
+    } else {
+        QVERIFY2(PasswordHash::isHash(now), qPrintable(now));
+        QVERIFY(PasswordHash::verify(now, stored));
+    }
+    QVERIFY(!sdm.tUser.Active());
+}
+
+void tst_SmallDialogs::passwordChangeKeys()
+{
+    TestCompany co(DbKind::File);
+    co.createSdm();
+    TFSifreD dialog;
+    activate(&dialog);
+    dialog.EUser->setFocus();
+    QTest::keyClicks(dialog.EUser, QStringLiteral("ab"));
+    QCOMPARE(dialog.EUser->text(), QStringLiteral("AB"));
+    QTest::keyClick(dialog.EUser, Qt::Key_Return);
+    QCOMPARE(dialog.focusWidget(), dialog.EESifre);
+    QTest::keyClick(dialog.EESifre, Qt::Key_Return);
+    QCOMPARE(dialog.focusWidget(), dialog.EYSifre);
+    QTest::keyClick(dialog.EYSifre, Qt::Key_Enter, Qt::ShiftModifier);
+    QCOMPARE(dialog.focusWidget(), dialog.EESifre);
+    // An empty code only puts the focus on it.
+    dialog.EUser->clear();
+    dialog.BtnPost->click();
+    QCOMPARE(dialog.focusWidget(), dialog.EUser);
+    QVERIFY(dialog.isVisible());
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_SmallDialogs::configStoresHashes_data()
+{
+    TestDb::addEngineRows();
+}
+
+void tst_SmallDialogs::configStoresHashes()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    // The settings editor behind the system password (none set yet: empty is right).
+    co.reply({R"({"input":""})",
+              R"({"window":"FConfig","set":{"DBG":[{"SECTIONSTR":"Sistem","KEYNAME":"Sistem Şifresi","VALUESTR":"gizli"},{"SECTIONSTR":"Sistem","KEYNAME":"Karşı Kod Anahtarı","VALUESTR":"042"}]},"press":"BtnEkle"})",
+              R"({"input":"Sistem"})", R"({"input":"Mali Kontrol Şifresi"})", R"({"input":"mali"})",
+              R"({"window":"FConfig","press":"BtnEkle"})", R"({"input":"Genel"})", R"({"input":"Not"})",
+              R"({"input":"açık metin"})", R"({"window":"FConfig","press":"BtnKapat"})"});
+    sdm.EditConfigTable();
+    SHELL_VERIFY_PROMPTS(co);
+
+    const struct {
+        const char16_t *key;
+        const char16_t *plain;
+    } passwords[] = {{u"Sistem Şifresi", u"gizli"}, {u"Karşı Kod Anahtarı", u"42"}, {u"Mali Kontrol Şifresi", u"mali"}};
+    for (const auto &p : passwords) {
+        const QString stored = configValue(sdm, QStringLiteral("Sistem"), QString::fromUtf16(p.key));
+        QVERIFY2(PasswordHash::isHash(stored), qPrintable(QString::fromUtf16(p.key) + QLatin1String(": ") + stored));
+        QVERIFY(PasswordHash::verify(stored, QString::fromUtf16(p.plain)));
+    }
+    QCOMPARE(configValue(sdm, QStringLiteral("Genel"), QStringLiteral("Not")), QStringLiteral("açık metin"));
+    // The rights checks take the stored hash.
+    co.reply({R"({"input":"gizli"})"});
+    QVERIFY(sdm.CheckSystemPassword());
+    SHELL_VERIFY_PROMPTS(co);
+
+    // Closing the window itself empties the cache: a stale value is read anew.
+    sdm.CacheSetting(QStringLiteral("Genel"), QStringLiteral("Renk"), QStringLiteral("Kırmızı"));
+    co.reply({R"({"window":"FConfig","set":{"DBG":[{"SECTIONSTR":"Genel","KEYNAME":"Renk","VALUESTR":"Mavi"}]},"press":"BtnKapat"})"});
+    QCOMPARE(sdm.OpenForm(QStringLiteral("TFConfig"), 0, true, QStringLiteral("PROGNAME='OMK '")), 1);
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(sdm.GetSetting(QStringLiteral("Genel"), QStringLiteral("Renk"), QStringLiteral("Kırmızı")),
+             QStringLiteral("Mavi"));
+}
+
+void tst_SmallDialogs::configGridEditing()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.WriteConfigValue(QStringLiteral("Sistem"), QStringLiteral("Raporlama Şifresi"), QString());
+    sdm.WriteConfigValue(QStringLiteral("Sistem"), QStringLiteral("Log Tutma Aktif"), QStringLiteral("0"));
+
+    TFConfig window;
+    window.ListDataSet()->eFilter = QStringLiteral("SECTIONSTR='Sistem'");
+    window.show();
+    TDDSetModel *model = qobject_cast<TDDSetModel *>(window.DBG->model());
+    QVERIFY(model);
+    const int valueColumn = model->columnOfField(QStringLiteral("VALUESTR"));
+    QVERIFY(valueColumn >= 0);
+    QCOMPARE(model->columnOfField(QStringLiteral("CONFIGID")), -1); // hidden
+    QCOMPARE(model->headerData(valueColumn, Qt::Horizontal).toString(), QStringLiteral("Değer"));
+    const auto rowOf = [&](const QString &key) {
+        TDDSet *ds = window.ListDataSet();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (ds->ValueAt(row, ds->FieldIndex(QStringLiteral("KEYNAME"))).toString() == key)
+                return row;
+        return -1;
+    };
+
+    const int passwordRow = rowOf(QStringLiteral("Raporlama Şifresi"));
+    const int plainRow = rowOf(QStringLiteral("Log Tutma Aktif"));
+    QVERIFY(passwordRow >= 0 && plainRow >= 0);
+    QVERIFY(model->setData(model->index(passwordRow, valueColumn), QStringLiteral("rapor"), Qt::EditRole));
+    QVERIFY(model->setData(model->index(plainRow, valueColumn), QStringLiteral("1"), Qt::EditRole));
+    const QString stored = configValue(sdm, QStringLiteral("Sistem"), QStringLiteral("Raporlama Şifresi"));
+    QVERIFY(PasswordHash::verify(stored, QStringLiteral("rapor")));
+    QCOMPARE(configValue(sdm, QStringLiteral("Sistem"), QStringLiteral("Log Tutma Aktif")), QStringLiteral("1"));
+    // The password shows masked; the hash is what the cell holds, and leaving it is no change.
+    QCOMPARE(model->data(model->index(passwordRow, valueColumn), Qt::DisplayRole).toString(), QStringLiteral("********"));
+    QVERIFY(model->setData(model->index(passwordRow, valueColumn), stored, Qt::EditRole));
+    QCOMPARE(configValue(sdm, QStringLiteral("Sistem"), QStringLiteral("Raporlama Şifresi")), stored);
+    // A plain value that becomes a password setting by its key is hashed then.
+    const int keyColumn = model->columnOfField(QStringLiteral("KEYNAME"));
+    QVERIFY(model->setData(model->index(plainRow, keyColumn), QStringLiteral("Sql Goruntule"), Qt::EditRole));
+    QVERIFY(PasswordHash::verify(configValue(sdm, QStringLiteral("Sistem"), QStringLiteral("Sql Goruntule")),
+                                 QStringLiteral("1")));
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_SmallDialogs::messages_data()
+{
+    TestDb::addEngineRows();
+}
+
+void tst_SmallDialogs::messages()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    addUser(sdm.DB, QStringLiteral("S"), QString(), 7, QString(), QString(), QStringLiteral("Sistem"));
+    addUser(sdm.DB, QStringLiteral("A"), QString(), 1, QString(), QString(), QStringLiteral("Ali"));
+    addUser(sdm.DB, QStringLiteral("B"), QString(), 1, QString(), QString(), QStringLiteral("Berk"));
+    sdm.UserCode = QStringLiteral("S");
+    sdm.UserLevel = 7;
+
+    co.reply({R"({"window":"FMesaj","press":"BtnEkle"})",
+              // No receiver: refused, the message stays on the page.
+              R"({"window":"FMesaj","set":{"MemoMesaj":"Merhaba\nAli"},"press":"BtnKaydet"})",
+              R"({"box":"ok","expect":"Lütfen Mesajı ALacak Olanın Adını Giriniz."})",
+              R"({"window":"FMesaj","set":{"CBAlanAdi":"Ali"},"press":"BtnKaydet"})",
+              R"({"window":"FMesaj","press":"BtnEkle"})",
+              R"({"window":"FMesaj","set":{"cbAll":true,"MemoMesaj":"Toplantı"},"press":"BtnKaydet"})",
+              R"({"window":"FMesaj","press":"BtnEkle"})",
+              R"({"window":"FMesaj","set":{"CBAlanKodu":"B","MemoMesaj":"vazgeçilen"},"press":"BtnVazgec"})",
+              R"({"window":"FMesaj","press":"BtnKapat"})"});
+    QCOMPARE(sdm.OpenForm(QStringLiteral("TFMesaj"), 0, true), 1);
+    SHELL_VERIFY_PROMPTS(co);
+
+    QSqlQuery q = sdm.DB.exec(QStringLiteral("SELECT ALAN, GONDEREN, OKUNDU, MESAJ, TARIH FROM MESAJ ORDER BY ID"));
+    QStringList rows;
+    while (q.next()) {
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}
+                    .join(QLatin1Char('|'));
+        QVERIFY(!q.value(4).isNull());
+    }
+    // "Herkese Gönder" writes to every user, the sender too.
+    QCOMPARE(rows, (QStringList{QStringLiteral("A|S|0|Merhaba\nAli"), QStringLiteral("A|S|0|Toplantı"),
+                                QStringLiteral("B|S|0|Toplantı"), QStringLiteral("S|S|0|Toplantı")}));
+}
+
+void tst_SmallDialogs::readingMessages()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    addUser(sdm.DB, QStringLiteral("A"), QString(), 1, QString(), QString(), QStringLiteral("Ali"));
+    addUser(sdm.DB, QStringLiteral("B"), QString(), 1, QString(), QString(), QStringLiteral("Berk"));
+    const char *messages[][3] = {{"B", "A", "ilk"}, {"B", "A", "ikinci"}, {"A", "B", "Berk'e"}};
+    for (const auto &m : messages)
+        sdm.DB.exec(QStringLiteral("INSERT INTO MESAJ (GONDEREN,ALAN,OKUNDU,MESAJ,TARIH) VALUES (?,?,0,?,?)"),
+                    {QLatin1String(m[0]), QLatin1String(m[1]), QString::fromUtf8(m[2]),
+                     QDateTime(QDate(2024, 5, 1), QTime(10, 0))});
+    sdm.UserCode = QStringLiteral("A");
+    sdm.UserLevel = 1;
+
+    TFMesaj window;
+    window.show();
+    TDDSet *list = window.ListDataSet();
+    QCOMPARE(list->RecordCount(), 2); // A's unread ones
+    QVERIFY(window.DBG->selectRowWhere(QStringLiteral("MESAJ"), QStringLiteral("ilk")));
+    window.BtnYenile->click();
+    QCOMPARE(window.PC->currentIndex(), 1);
+    QCOMPARE(window.BtnKaydet->text(), QStringLiteral("Okudum"));
+    QCOMPARE(window.DBEGonderen->text(), QStringLiteral("Berk"));
+    QVERIFY(!window.cbAll->isVisibleTo(&window));
+    QVERIFY(window.DBCBOkundu->isVisibleTo(&window));
+    window.BtnKaydet->click();
+    QCOMPARE(window.PC->currentIndex(), 0);
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT OKUNDU FROM MESAJ WHERE MESAJ='ilk'")).toInt(), 1);
+    QCOMPARE(list->RecordCount(), 1);
+    // The read ones too.
+    window.CBHepsi->click();
+    QCOMPARE(list->RecordCount(), 2);
+    window.CBHepsi->click();
+    QCOMPARE(list->RecordCount(), 1);
+    window.done(1);
+
+    // A level-7 user sees every message.
+    sdm.UserCode = QStringLiteral("S");
+    sdm.UserLevel = 7;
+    TFMesaj all;
+    all.show();
+    QCOMPARE(all.ListDataSet()->RecordCount(), 3);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_SmallDialogs::hotelCard()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    const QString saved = QStringLiteral(
+        R"({"box":"ok","expect":"Otel Bilgileri Kaydedilmiştir; Raporlarda Bu Bilgiler Dikkate Alınacaktır."})");
+    // The three are required in order; a missing one keeps the dialog open.
+    co.reply({R"({"window":"FOtel","set":{"OTELADI":"Deniz Otel"},"press":"BtnPost"})",
+              R"({"window":"FOtel","set":{"ODASAYI":"40"},"press":"BtnPost"})",
+              R"({"window":"FOtel","set":{"KISISAYI":"80"},"press":"BtnPost"})", saved});
+    QCOMPARE(sdm.ShowModalForm(QStringLiteral("TFOtel")), 1);
+    SHELL_VERIFY_PROMPTS(co);
+    // The one row is edited from then on; "&Vazgeç" keeps it as it was.
+    co.reply({R"({"window":"FOtel","set":{"OTELADI":"Vazgeçilen"},"press":"BtnVazgec"})",
+              R"({"window":"FOtel","set":{"OTELADI":"Dağ Otel"},"press":"BtnPost"})", saved});
+    QCOMPARE(sdm.ShowModalForm(QStringLiteral("TFOtel")), 2);
+    QCOMPARE(sdm.ShowModalForm(QStringLiteral("TFOtel")), 1);
+    SHELL_VERIFY_PROMPTS(co);
+    QSqlQuery q = sdm.DB.exec(QStringLiteral("SELECT OTELADI, ODASAYI, KISISAYI FROM OTEL"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Dağ Otel"));
+    QCOMPARE(q.value(1).toInt(), 40);
+    QCOMPARE(q.value(2).toInt(), 80);
+    QVERIFY(!q.next());
+}
+
+void tst_SmallDialogs::passwordEntry()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    co.reply({R"({"window":"FSifreGir","set":{"ESifre":"Gizli"},"press":"BtnPost"})",
+              R"({"window":"FSifreGir","set":{"ESifre":"yarım"},"press":"BtnVazgec"})"});
+    QCOMPARE(sdm.ShowModalForm(QStringLiteral("TFSifreGir")), 1);
+    QVERIFY(PasswordDialogAccepted);
+    QCOMPARE(PasswordDialogText, QStringLiteral("Gizli"));
+    QCOMPARE(sdm.ShowModalForm(QStringLiteral("TFSifreGir")), 2);
+    QVERIFY(!PasswordDialogAccepted);
+    QVERIFY(PasswordDialogText.isEmpty());
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+QTEST_MAIN(tst_SmallDialogs)
+#include "tst_smalldialogs.moc"
