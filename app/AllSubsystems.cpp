@@ -10,6 +10,8 @@
 #include "TFSDM.h"
 #include "db/Schema.h"
 #include "schema/CoreSchema.h"
+#include "schema/CommercialTables.h"
+#include "schema/LedgerTables.h"
 #include "schema/ShellSchema.h"
 #include "ui/ScriptedPromptService.h"
 
@@ -21,6 +23,8 @@ void registerCompanySchema()
     done = true;
     registerCoreSchema();
     registerShellSchema();
+    registerLedgerSchema();
+    registerCommercialSchema();
 }
 
 void registerCompanyForms()

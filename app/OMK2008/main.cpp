@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "AllSubsystems.h"
+#include "ProgramBlock.h"
 #include "TFSDM.h"
 
 int main(int argc, char **argv)
@@ -10,7 +11,5 @@ int main(int argc, char **argv)
     TFSDM sdm;
     if (!startSharedCore(sdm, app.arguments()))
         return 1;
-    // The start-up settings are read and the company database is ready: the login comes here.
-    TFSDM::ShowStatusText(QStringLiteral("Başlangıç ayarları okundu: ") + sdm.GetDataSourceName(), 0);
-    return 0;
+    return RunMainProgram(app, sdm);
 }

@@ -1,0 +1,299 @@
+// The default rows of a company and the sample financial statements.
+#include "DefaultData.h"
+
+#include <QVariantList>
+
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "db/SqlConnection.h"
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return TFSDM::SqlQuote(text);
+}
+
+void seedUnits(TFSDM &sdm)
+{
+    if (sdm.QueryHasRows(QStringLiteral("SELECT * FROM SBIRIM")))
+        return;
+    for (const char16_t *unit : {u"Adet", u"Kutu", u"Koli", u"Kg", u"m", u"lt", u"Şişe"})
+        sdm.RunSql(QStringLiteral("INSERT INTO SBIRIM (BIRIM)  VALUES (") + quoted(QString::fromUtf16(unit))
+                   + QLatin1Char(')'));
+}
+
+void seedInvoiceGroups(TFSDM &sdm)
+{
+    if (sdm.QueryHasRows(QStringLiteral("SELECT * FROM FATGRUP")))
+        return;
+    for (const char *group : {"R", "GR"})
+        sdm.RunSql(QStringLiteral("INSERT INTO FATGRUP (GRUPADI)  VALUES (") + quoted(QLatin1String(group))
+                   + QLatin1Char(')'));
+}
+
+void seedInvoiceKinds(TFSDM &sdm)
+{
+    if (sdm.QueryHasRows(QStringLiteral("SELECT * FROM FATTUR")))
+        return;
+    const struct {
+        const char16_t *name;
+        int sign;
+    } kinds[] = {{u"ALIŞ", 1}, {u"SATIŞ", -1}, {u"PERAKENDE", -1}, {u"ALIŞ İADE", 1}, {u"SATIŞ İADE", -1}};
+    for (const auto &k : kinds)
+        sdm.RunSql(QStringLiteral("INSERT INTO FATTUR (TURADI,KATSAYI)  VALUES (") + quoted(QString::fromUtf16(k.name))
+                   + QLatin1Char(',') + QString::number(k.sign) + QLatin1Char(')'));
+}
+
+// The fixed counterparties the documents post against when no card is chosen.
+void seedFixedCounterparties(TFSDM &sdm)
+{
+    const struct {
+        int id;
+        const char16_t *title;
+        const char *kind;
+    } fixed[] = {{-1, u"PEŞİN SATIŞLAR", "CARI"}, {-2, u"GENEL GIDER", "GIDER"},
+                 {-3, u"GENEL GELIR", "GELIR"},   {-4, u"GENEL STOK", "STOK"},
+                 {-5, u"GENEL VERGI", "VERGI"},   {-6, u"GENEL DEMIRBAS", "DEMIRBAS"},
+                 {-7, u"GENEL CEK SENET", "CEK"}};
+    for (const auto &f : fixed) {
+        const QString id = QString::number(f.id);
+        const QString lookup = f.id == -1
+                                   ? QStringLiteral("SELECT * FROM OMK_CARI AS CARI WHERE CARIID=") + id
+                                   : QStringLiteral("SELECT * FROM OMK_CARI WHERE CARIID=") + id;
+        if (sdm.QueryHasRows(lookup))
+            continue;
+        sdm.RunSql(QStringLiteral("INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,DOVIZ) VALUES (") + id
+                   + QLatin1Char(',') + quoted(QString::fromUtf16(f.title)) + QLatin1Char(',')
+                   + quoted(QLatin1String(f.kind)) + QLatin1Char(',') + quoted(sdm.MainCurrency)
+                   + QLatin1Char(')'));
+    }
+}
+
+void seedBranch(TFSDM &sdm)
+{
+    const QString all = QStringLiteral("SELECT * FROM SUBELER");
+    if (!sdm.QueryHasRows(all)) {
+        const qint64 id = sdm.NextCounterValue(QStringLiteral("SUBELER"));
+        sdm.RunSql(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (") + QString::number(id)
+                   + QStringLiteral(",'01','MERKEZ')"));
+        sdm.QueryHasRows(all);
+    }
+    // A company with one branch: a user without a branch works in it.
+    TDDSet &branches = sdm.qRapor;
+    if (sdm.UserBranchCode.isEmpty() && branches.Active() && branches.RecordCount() == 1) {
+        branches.First();
+        sdm.UserBranchCode = branches.FieldByName(QStringLiteral("SUBEKODU")).AsString();
+        sdm.UserBranchName = branches.FieldByName(QStringLiteral("SUBEADI")).AsString();
+    }
+}
+
+void seedMainWarehouse(TFSDM &sdm)
+{
+    // Both queries list the main warehouses by DEPOID, so that "the first" is the lowest id.
+    const QString mains = QStringLiteral("SELECT * FROM DEPO WHERE ANADEPO<>0 ORDER BY DEPOID");
+    if (!sdm.QueryHasRows(mains)) {
+        const qint64 id = sdm.NextCounterValue(QStringLiteral("DEPO"));
+        sdm.RunSql(QStringLiteral("INSERT INTO DEPO (DEPOID,DEPOADI,ANADEPO) VALUES (") + QString::number(id)
+                   + QStringLiteral(",'ANADEPO',1)"));
+        sdm.QueryHasRows(mains);
+    }
+    TDDSet &found = sdm.qRapor;
+    if (!found.Active() || found.IsEmpty())
+        return;
+    if (found.RecordCount() == 1) {
+        found.First();
+        TFDM::MainWarehouseId = int(found.FieldByName(QStringLiteral("DEPOID")).AsInteger());
+        return;
+    }
+    bool ok = false;
+    int wanted = sdm.ReadStationConfig(QStringLiteral("Stok"), QStringLiteral("Ana Depo No"), QStringLiteral("1"))
+                     .trimmed()
+                     .toInt(&ok);
+    if (!ok)
+        wanted = 1;
+    for (found.First(); !found.Eof(); found.Next()) {
+        if (found.FieldByName(QStringLiteral("DEPOID")).AsInteger() == wanted) {
+            TFDM::MainWarehouseId = wanted;
+            return;
+        }
+    }
+    TFSDM::ShowStatusText(QStringLiteral("Terminal ana depo no su ile tanımlı depo yok! Tanımlı ilk ana depo "
+                                         "varsayılan ana depo olarak alınıyor."));
+    found.First();
+    TFDM::MainWarehouseId = int(found.FieldByName(QStringLiteral("DEPOID")).AsInteger());
+}
+
+// --- the sample statements ---------------------------------------------------------------
+
+// One side of a template line: code, caption, row type, first and last account, the amount
+// taken, the factor.
+struct Side
+{
+    const char16_t *code;
+    const char16_t *caption;
+    const char16_t *type;
+    const char *account1;
+    const char *account2;
+    const char16_t *amount;
+    int factor;
+};
+
+struct SampleLine
+{
+    int statement;
+    Side left;
+    Side right;
+};
+
+constexpr Side kBlank{u"", u"", u"", "", "", u"", 1};
+
+// The balance sheet (1): assets on the left, liabilities and equity on the right, the period's
+// profit or loss on 590/591 (the computation writes the difference of the two sides there);
+// the income statement (2) on the left side only.
+const SampleLine kSampleLines[] = {
+    {1, {u"1", u"DÖNEN VARLIKLAR", u"Grup", "", "", u"", 1},
+     {u"3", u"KISA VADELİ YABANCI KAYNAKLAR", u"Grup", "", "", u"", 1}},
+    {1, {u"1.1", u"Kasa", u"Hesap", "100", "", u"Borç Bakiye", 1},
+     {u"3.1", u"Banka Kredileri", u"Hesap", "300", "", u"Alacak Bakiye", 1}},
+    {1, {u"1.2", u"Bankalar", u"Hesap", "102", "", u"Borç Bakiye", 1},
+     {u"3.2", u"Satıcılar", u"Hesap", "320", "", u"Alacak Bakiye", 1}},
+    {1, {u"1.3", u"Alıcılar", u"Hesap", "120", "", u"Borç Bakiye", 1},
+     {u"3.3", u"Borç Senetleri", u"Hesap", "321", "", u"Alacak Bakiye", 1}},
+    {1, {u"1.4", u"Alacak Senetleri", u"Hesap", "121", "", u"Borç Bakiye", 1},
+     {u"3.4", u"Ödenecek Vergi ve Fonlar", u"Hesap", "360", "", u"Alacak Bakiye", 1}},
+    {1, {u"1.5", u"Ticari Mallar", u"Hesap", "153", "", u"Borç Bakiye", 1},
+     {u"3.5", u"Hesaplanan KDV", u"Hesap", "391", "", u"Alacak Bakiye", 1}},
+    {1, {u"1.6", u"İndirilecek KDV", u"Hesap", "191", "", u"Borç Bakiye", 1},
+     {u"4", u"UZUN VADELİ YABANCI KAYNAKLAR", u"Grup", "", "", u"", 1}},
+    {1, {u"2", u"DURAN VARLIKLAR", u"Grup", "", "", u"", 1},
+     {u"4.1", u"Uzun Vadeli Banka Kredileri", u"Hesap", "400", "", u"Alacak Bakiye", 1}},
+    {1, {u"2.1", u"Taşıtlar", u"Hesap", "254", "", u"Borç Bakiye", 1},
+     {u"5", u"ÖZ KAYNAKLAR", u"Grup", "", "", u"", 1}},
+    {1, {u"2.2", u"Demirbaşlar", u"Hesap", "255", "", u"Borç Bakiye", 1},
+     {u"5.1", u"Sermaye", u"Hesap", "500", "", u"Alacak Bakiye", 1}},
+    {1, {u"2.3", u"Birikmiş Amortismanlar (-)", u"Hesap", "257", "", u"Alacak Bakiye", -1},
+     {u"5.2", u"Dönem Net Kârı", u"Hesap", "590", "", u"Alacak Bakiye", 1}},
+    {1, kBlank, {u"5.3", u"Dönem Net Zararı (-)", u"Hesap", "591", "", u"Borç Bakiye", -1}},
+    {1, {u"", u"VARLIKLAR", u"Ara Toplam", "", "", u"", 1}, {u"", u"KAYNAKLAR", u"Ara Toplam", "", "", u"", 1}},
+    {1, {u"", u"AKTİF TOPLAMI", u"Genel Toplam", "", "", u"", 1},
+     {u"", u"PASİF TOPLAMI", u"Genel Toplam", "", "", u"", 1}},
+
+    {2, {u"1", u"BRÜT SATIŞLAR", u"Grup", "", "", u"", 1}, kBlank},
+    {2, {u"1.1", u"Yurt İçi Satışlar", u"Hesap", "600", "", u"Alacak", 1}, kBlank},
+    {2, {u"1.2", u"Diğer Gelirler", u"Hesap", "602", "", u"Alacak", 1}, kBlank},
+    {2, {u"2", u"SATIŞ İNDİRİMLERİ (-)", u"Grup", "", "", u"", -1}, kBlank},
+    {2, {u"2.1", u"Satıştan İadeler", u"Hesap", "610", "", u"Borç", 1}, kBlank},
+    {2, {u"3", u"SATIŞLARIN MALİYETİ (-)", u"Grup", "", "", u"", -1}, kBlank},
+    {2, {u"3.1", u"Satılan Ticari Mallar Maliyeti", u"Hesap", "621", "", u"Borç", 1}, kBlank},
+    {2, {u"4", u"FAALİYET GİDERLERİ (-)", u"Grup", "", "", u"", -1}, kBlank},
+    {2, {u"4.1", u"Pazarlama Satış ve Dağıtım Giderleri", u"Hesap", "631", "", u"Borç", 1}, kBlank},
+    {2, {u"4.2", u"Genel Yönetim Giderleri", u"Hesap", "632", "", u"Borç", 1}, kBlank},
+    {2, {u"5", u"FİNANSMAN GİDERLERİ (-)", u"Grup", "", "", u"", -1}, kBlank},
+    {2, {u"5.1", u"Kısa Vadeli Borçlanma Giderleri", u"Hesap", "660", "", u"Borç", 1}, kBlank},
+    {2, {u"", u"DÖNEM KÂRI VEYA ZARARI", u"Ara Toplam", "", "", u"", 1}, kBlank},
+    {2, {u"", u"DÖNEM NET KÂRI VEYA ZARARI", u"Genel Toplam", "", "", u"", 1}, kBlank},
+};
+
+// The 22 template columns, in the order both line tables have them.
+const QString kLineColumns = QStringLiteral(
+    "[NO],[SATIRNO],[KOD],[ACIKLAMA],[SATIRTIPI],[HESAP1],[HESAP2],[HESAPTUTARI],[CARPAN],[FORMUL],"
+    "[ONCEKIDONEM],[CARIDONEM],[KODB],[ACIKLAMAB],[SATIRTIPIB],[HESAP1B],[HESAP2B],[HESAPTUTARIB],"
+    "[CARPANB],[FORMULB],[ONCEKIDONEMB],[CARIDONEMB]");
+
+QVariant textOrNull(const char16_t *text)
+{
+    const QString s = QString::fromUtf16(text);
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+QVariant textOrNull(const char *text)
+{
+    const QString s = QLatin1String(text);
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+void appendSide(QVariantList &values, const Side &side)
+{
+    values << textOrNull(side.code) << textOrNull(side.caption) << textOrNull(side.type)
+           << textOrNull(side.account1) << textOrNull(side.account2) << textOrNull(side.amount)
+           << side.factor << QVariant() << 0.0 << QVariant();
+}
+
+// The sample tables are the company's own and may be changed; they are filled only while empty.
+void ensureSampleStatements(TFSDM &sdm)
+{
+    SqlConnection &db = sdm.DB;
+    DbTransaction tx(db);
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM MTBLDOLU")).toInt() == 0) {
+        db.exec(QStringLiteral("INSERT INTO MTBLDOLU ([NO],ADI) VALUES (1,?)"), {QStringLiteral("BİLANÇO")});
+        db.exec(QStringLiteral("INSERT INTO MTBLDOLU ([NO],ADI) VALUES (2,?)"), {QStringLiteral("GELİR TABLOSU")});
+    }
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM MTBLSTRDOLU")).toInt() == 0) {
+        QString marks = QStringLiteral("?");
+        for (int i = 1; i < 22; ++i)
+            marks += QStringLiteral(",?");
+        const QString insert = QStringLiteral("INSERT INTO MTBLSTRDOLU (") + kLineColumns + QStringLiteral(") VALUES (")
+                               + marks + QLatin1Char(')');
+        int previous = 0;
+        int line = 0;
+        for (const SampleLine &l : kSampleLines) {
+            line = l.statement == previous ? line + 1 : 1;
+            previous = l.statement;
+            QVariantList values{l.statement, line * 10};
+            appendSide(values, l.left);
+            appendSide(values, l.right);
+            db.exec(insert, values);
+        }
+    }
+    tx.commit();
+}
+
+} // namespace
+
+void SeedDefaultData()
+{
+    TFSDM &sdm = *FSDM;
+    seedUnits(sdm);
+    seedInvoiceGroups(sdm);
+    seedInvoiceKinds(sdm);
+    seedFixedCounterparties(sdm);
+    seedBranch(sdm);
+    seedMainWarehouse(sdm);
+}
+
+void tMTblAfterOpen(TDDSet &statementList)
+{
+    // Opening the list again below runs this handler once more.
+    static bool copying = false;
+    if (copying || !statementList.Active() || !statementList.IsEmpty())
+        return;
+    TFSDM &sdm = *FSDM;
+    if (!sdm.AskYesNo(QStringLiteral("Hiçbir Tablo Tanımlı değildir. Örnek Mali Tablolar Kopyalansın mı ? ")))
+        return;
+    copying = true;
+    struct Reset {
+        ~Reset() { copying = false; }
+    } reset;
+    try {
+        ensureSampleStatements(sdm);
+    } catch (const DbError &e) {
+        sdm.ReportError(e.message());
+        return;
+    }
+    sdm.RunSql(QStringLiteral("INSERT INTO MTBL SELECT * FROM MTBLDOLU "));
+    sdm.RunSql(QStringLiteral("INSERT INTO MTBLSTR (") + kLineColumns + QStringLiteral(") SELECT ") + kLineColumns
+               + QStringLiteral(" FROM MTBLSTRDOLU"));
+    statementList.Close();
+    statementList.Open();
+}
+
+void InstallStatementSeeding(TFDM &dm)
+{
+    const TDDSet::Handler before = dm.tMTbl.AfterOpen;
+    dm.tMTbl.AfterOpen = [before](TDDSet &d) {
+        if (before)
+            before(d);
+        tMTblAfterOpen(d);
+    };
+}

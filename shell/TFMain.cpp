@@ -1,0 +1,579 @@
+// The main window: its parts, the start of work, status texts, the strip of open windows,
+// the card reader, the main picture and closing. The menu tree is in TFMainMenu.cpp.
+#include "TFMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "DefaultData.h"
+#include "MainHooks.h"
+#include "MainModes.h"
+#include "QtPromptService.h"
+#include "TFSDM.h"
+#include "db/DbError.h"
+#include "forms/FormRegistry.h"
+#include "fs/ProgramFolder.h"
+#include "text/WorkstationLocale.h"
+#include "ui/PromptService.h"
+
+TFMain *FMain = nullptr;
+
+// Status texts of the shared data module reach the status bar through the prompt service.
+// The Qt service takes a writer; any other service (the scripted one of tests and headless
+// runs) is wrapped by this tap, which passes everything on and also writes the status bar.
+class TFMain::StatusTap final : public PromptService
+{
+public:
+    StatusTap(PromptService *inner, TFMain *window) : m_inner(inner), m_window(window) {}
+
+    PromptService *inner() const { return m_inner; }
+
+    Answer box(BoxKind kind, const QString &title, const QString &text) override
+    {
+        return m_inner->box(kind, title, text);
+    }
+    std::optional<QString> input(const QString &title, const QString &prompt, const QString &value,
+                                 bool masked) override
+    {
+        return m_inner->input(title, prompt, value, masked);
+    }
+    QString chooseFile(FileKind kind, const QString &title, const QString &folder, const QString &filter) override
+    {
+        return m_inner->chooseFile(kind, title, folder, filter);
+    }
+    void windowShown(QWidget *window, bool modal, int mode) override { m_inner->windowShown(window, modal, mode); }
+    void windowClosed(QWidget *window, int result) override { m_inner->windowClosed(window, result); }
+    void statusText(int panel, const QString &text) override
+    {
+        m_window->WriteStatus(panel, text);
+        m_inner->statusText(panel, text);
+    }
+
+private:
+    PromptService *m_inner;
+    TFMain *m_window;
+};
+
+namespace {
+
+const QString kHint = QStringLiteral("Görmek İçin Tıklayınız");
+
+QLabel *greetingLine(QWidget *parent, const char *name, bool clickable)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: gray;"));
+    label->setToolTip(kHint);
+    if (clickable)
+        label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+QString settingOf(const char16_t *section, const char16_t *key, const QString &def = QStringLiteral("0"))
+{
+    return FSDM->GetSetting(QString::fromUtf16(section), QString::fromUtf16(key), def);
+}
+
+bool settingIsOne(const char16_t *section, const char16_t *key)
+{
+    return settingOf(section, key) == QLatin1String("1");
+}
+
+// A step of the start that fails must not stop the steps after it.
+template <class F>
+void guarded(F &&step)
+{
+    try {
+        step();
+    } catch (const OperationAborted &) {
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.message());
+    } catch (const std::exception &e) {
+        FSDM->ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace
+
+// --------------------------------------------------------------------------- construction
+
+TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FMain"));
+    setWindowTitle(QStringLiteral("Sarvona Bilgi Yönetim Sistemi"));
+    buildWindow();
+    buildToolBar();
+    buildMenu();
+    installStatusWriter();
+    TFSDM::SetFormTabHost(this);
+    FMain = this;
+    RefreshMenu();
+}
+
+TFMain::~TFMain()
+{
+    if (CP && CP->isOpen())
+        CP->close();
+    if (&TFSDM::FormTabs() == this)
+        TFSDM::SetFormTabHost(nullptr);
+    removeStatusWriter();
+    if (FMain == this)
+        FMain = nullptr;
+}
+
+void TFMain::buildWindow()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("MainPanel"));
+    m_central = new QVBoxLayout(central);
+    m_central->setContentsMargins(0, 4, 0, 0);
+    Giris1 = greetingLine(central, "Giris1", false);
+    Giris2 = greetingLine(central, "Giris2", true);
+    Giris3 = greetingLine(central, "Giris3", true);
+    Giris2->installEventFilter(this);
+    Giris3->installEventFilter(this);
+    m_central->addWidget(Giris1);
+    m_central->addWidget(Giris2);
+    m_central->addWidget(Giris3);
+
+    MImage = new QLabel(central);
+    MImage->setObjectName(QStringLiteral("MImage"));
+    MImage->setAlignment(Qt::AlignCenter);
+    MImage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    MImage->setMinimumSize(1, 1);
+    MImage->installEventFilter(this);
+    m_central->addWidget(MImage, 1);
+    setCentralWidget(central);
+
+    SB = new QStatusBar(this);
+    SB->setObjectName(QStringLiteral("SB"));
+    SB->setSizeGripEnabled(false);
+    auto *panel0 = new QLabel(SB);
+    panel0->setObjectName(QStringLiteral("SBPanel0"));
+    panel0->setFixedWidth(500);
+    auto *panel1 = new QLabel(SB);
+    panel1->setObjectName(QStringLiteral("SBPanel1"));
+    panel1->setMinimumWidth(100);
+    SB->addWidget(panel0);
+    SB->addWidget(panel1, 1);
+    setStatusBar(SB);
+
+    // The card reader: 9600 baud, 8 data bits, no parity, one stop bit, no flow control.
+    CP = new QSerialPort(this);
+    CP->setObjectName(QStringLiteral("CP"));
+    CP->setReadBufferSize(1024);
+    connect(CP, &QSerialPort::readyRead, this, [this] { CPRxChar(CP->bytesAvailable()); });
+}
+
+void TFMain::installStatusWriter()
+{
+    PromptService &current = PromptService::current();
+    if (auto *qt = dynamic_cast<QtPromptService *>(&current)) {
+        m_qtPrompts = qt;
+        qt->setStatusWriter([this](int panel, const QString &text) { WriteStatus(panel, text); });
+        return;
+    }
+    m_statusTap = std::make_unique<StatusTap>(&current, this);
+    PromptService::install(m_statusTap.get());
+}
+
+void TFMain::removeStatusWriter()
+{
+    if (m_qtPrompts)
+        m_qtPrompts->setStatusWriter(nullptr);
+    if (m_statusTap && &PromptService::current() == m_statusTap.get())
+        PromptService::install(m_statusTap->inner());
+    m_statusTap.reset();
+}
+
+// --------------------------------------------------------------------------- status bar
+
+void TFMain::WriteStatus(int panel, const QString &text)
+{
+    if (auto *label = SB->findChild<QLabel *>(QStringLiteral("SBPanel%1").arg(panel == 1 ? 1 : 0)))
+        label->setText(text);
+}
+
+QString TFMain::StatusText(int panel) const
+{
+    const auto *label = SB->findChild<QLabel *>(QStringLiteral("SBPanel%1").arg(panel == 1 ? 1 : 0));
+    return label ? label->text() : QString();
+}
+
+// --------------------------------------------------------------------------- start of work
+
+void TFMain::Start()
+{
+    showMaximized();
+    if (!m_shownReported) {
+        m_shownReported = true;
+        PromptService::current().windowShown(this, false, 0);
+    }
+    // After the showing, never inside it: the start opens modal windows.
+    QTimer::singleShot(0, this, &TFMain::FormShow);
+}
+
+void TFMain::FormShow()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    TFSDM &sdm = *FSDM;
+
+    // 1. The user reports; a failure leaves them out.
+    try {
+        RaporMenu();
+    } catch (...) {
+    }
+    // 2.
+    guarded([] { ReadMainModeSettings(); });
+    // 3. A direct-sales till works in the sales screen; when it closes, the program ends.
+    if (DirectSalesStation && FormRegistry::instance().contains(QStringLiteral("TFBYPOS"))) {
+        guarded([&] { sdm.OpenForm(QStringLiteral("TFBYPOS"), 0, true); });
+        TFSDM::ProgramEnding = true;
+    }
+    // 4.
+    applyMenuVariant();
+    // 5. The row must exist for the invoice forms.
+    guarded([] { settingOf(u"Fatura", u"Faturada Ayni Stoklari Birlestir"); });
+    // 6., 7. Nobody is logged in during the login: no menu.
+    AttachMenu(false);
+    if (FormRegistry::instance().contains(QStringLiteral("TFLogin")))
+        guarded([&] { sdm.ShowModalForm(QStringLiteral("TFLogin"), 0); });
+    // 8., 9.
+    guarded([] { MainHooks::run(MainRoutine::CreateIntegrationModule); });
+    guarded([] { MainHooks::run(MainRoutine::CreateRevenueMappingTables); });
+    // 10.
+    AttachMenu(true);
+    SyncLedgerButtons();
+    // 11. The setting is read once for each of the two.
+    guarded([this] {
+        setItemVisible(QStringLiteral("DepartmanGelirleriEntegrasyonu1"),
+                       settingIsOne(u"Entegrasyon", u"Askeri Entegrasyon Aktif"));
+        setItemVisible(QStringLiteral("GnlkGelirler1"), settingIsOne(u"Entegrasyon", u"Askeri Entegrasyon Aktif"));
+    });
+    // 12.
+    guarded([] {
+        if (settingIsOne(u"Acılıs", u"Otomatik Raporla") && MainHooks::RunQueryReport)
+            MainHooks::RunQueryReport(QStringLiteral("DGEY.RPR"));
+    });
+    // 13., 14.
+    guarded([this] {
+        const QString picture = settingOf(u"Resim", u"Ana Menü Resim Dosyası", QString());
+        if (!picture.isEmpty()) {
+            const QString path = QDir::isAbsolutePath(picture) ? picture : ProgramFolder::resolve(picture);
+            if (QFileInfo::exists(path))
+                loadPicture(path);
+        }
+    });
+    guarded([this] {
+        if (settingIsOne(u"Sektor", u"Saglık ve Spor Klubu"))
+            loadPicture(ProgramFolder::resolve(QStringLiteral("SGK.jpg")));
+    });
+    // 15.
+    guarded([] { SeedDefaultData(); });
+    // 16.
+    guarded([this] {
+        if (settingIsOne(u"Okul", u"Satışta Kart Oku"))
+            OpenCardReader();
+    });
+    // 17.
+    guarded([this] {
+        setItemVisible(QStringLiteral("renciKartListesi1"), settingIsOne(u"Okul", u"Ogrenci Menu Aktif"));
+    });
+    // 18.
+    guarded([] { MainHooks::run(MainRoutine::ApplySchemaPatches); });
+    // 19.
+    guarded([this] { greet(); });
+    // 20. This branch works in the quotation list only; the list ends the program.
+    if (sdm.UserBranchCode == QLatin1String("NORLA"))
+        RunItem(QStringLiteral("TeklifListesi1"));
+
+    RefreshMenu();
+    m_startFinished = true;
+    if (TFSDM::ProgramEnding)
+        endProgram();
+}
+
+void TFMain::greet()
+{
+    TFSDM &sdm = *FSDM;
+    Giris1->setText(QStringLiteral("Merhaba ") + sdm.UserCode + QStringLiteral(", OMK ye hoşgeldiniz... "));
+    const QString due = sdm.LookupValue(QStringLiteral("SELECT COUNT(*) FROM [PLAN] WHERE VADE=")
+                                        + sdm.DateSqlLiteral(QDate::currentDate()));
+    Giris2->setText(QStringLiteral("1-Bugün tarihli ") + QString::number(due.trimmed().toLongLong())
+                    + QStringLiteral(" Adet Ödeme/Tahsilat İşleminiz Var"));
+    countMessages();
+}
+
+void TFMain::countMessages()
+{
+    TFSDM &sdm = *FSDM;
+    const QString unread = sdm.LookupValue(QStringLiteral("SELECT COUNT(*) FROM MESAJ WHERE OKUNDU=0 AND ALAN=")
+                                           + TFSDM::SqlQuote(sdm.UserCode));
+    Giris3->setText(QStringLiteral("2-Mesaj Listesinde ") + QString::number(unread.trimmed().toLongLong())
+                    + QStringLiteral(" Adet Okunmamış Mesajınız Var."));
+}
+
+void TFMain::loadPicture(const QString &file)
+{
+    QPixmap picture;
+    if (picture.load(file))
+        MImage->setPixmap(picture);
+}
+
+void TFMain::endProgram()
+{
+    m_closeWithoutQuestion = true;
+    close();
+}
+
+// --------------------------------------------------------------------------- login again
+
+void TFMain::reLogin(bool freePersonnel)
+{
+    TFSDM &sdm = *FSDM;
+    if (FormRegistry::instance().contains(QStringLiteral("TFLogin")))
+        guarded([&] { sdm.OpenForm(QStringLiteral("TFLogin"), 0, true); });
+    SyncLedgerButtons();
+    guarded([] { MainHooks::run(MainRoutine::FreeIntegrationModule); });
+    if (freePersonnel)
+        guarded([] { MainHooks::run(MainRoutine::FreePersonnelIntegrationModule); });
+    if (TFSDM::ProgramEnding)
+        endProgram();
+}
+
+void TFMain::SistemeGiri1Click()
+{
+    reLogin(true);
+}
+
+void TFMain::Sistemdenk1Click()
+{
+    reLogin(false);
+}
+
+// --------------------------------------------------------------------------- clicks
+
+void TFMain::MImageClick()
+{
+    if (settingIsOne(u"POS", u"Ana EKrana Tıklayınca POS Gelsin")
+        && FormRegistry::instance().contains(QStringLiteral("TFBYPOS")))
+        guarded([] { FSDM->OpenForm(QStringLiteral("TFBYPOS"), 0, true); });
+}
+
+void TFMain::MImageDblClick()
+{
+    TFSDM &sdm = *FSDM;
+    if (!sdm.CheckSectionPassword(QStringLiteral("Ana Menu Resmi Seçimi")))
+        return;
+    const QString file = PromptService::current().chooseFile(PromptService::FileKind::Open,
+                                                             QStringLiteral("Ana Menü İçin Resim Seçiniz"),
+                                                             ProgramFolder::root(), QStringLiteral("Resim|*.JPG"));
+    if (file.isEmpty())
+        return;
+    loadPicture(file);
+    if (sdm.AskYesNo(QStringLiteral("Bu Resim Sürekli Kalsın mı ?")))
+        sdm.SetSetting(QStringLiteral("Resim"), QStringLiteral("Ana Menü Resim Dosyası"), file);
+}
+
+void TFMain::Giris2Click()
+{
+    if (FormRegistry::instance().contains(QStringLiteral("TFPlan")))
+        guarded([] { FSDM->OpenForm(QStringLiteral("TFPlan"), 0, true); });
+}
+
+void TFMain::Giris3Click()
+{
+    RunItem(QStringLiteral("MesajListesi1"));
+}
+
+bool TFMain::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool release = event->type() == QEvent::MouseButtonRelease
+                         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    if (watched == MImage) {
+        if (release)
+            MImageClick();
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            MImageDblClick();
+    } else if (watched == Giris2 && release) {
+        Giris2Click();
+    } else if (watched == Giris3 && release) {
+        Giris3Click();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --------------------------------------------------------------------------- card reader
+
+QString TFMain::CardReaderPort()
+{
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    const QString first = ports.isEmpty() ? QString() : ports.first().portName();
+    return FSDM->ReadStationConfig(QStringLiteral("Okul"), QStringLiteral("Kart Okuyucu Portu"), first).trimmed();
+}
+
+bool TFMain::OpenCardReader()
+{
+    if (CP->isOpen())
+        return true;
+    const QString port = CardReaderPort();
+    CP->setPortName(port);
+    CP->setBaudRate(QSerialPort::Baud9600);
+    CP->setDataBits(QSerialPort::Data8);
+    CP->setParity(QSerialPort::NoParity);
+    CP->setStopBits(QSerialPort::OneStop);
+    CP->setFlowControl(QSerialPort::NoFlowControl);
+    if (port.isEmpty() || !CP->open(QIODevice::ReadWrite)) {
+        FSDM->ShowError(QStringLiteral("Kart okuyucu portu açılamadı: ") + port
+                        + (port.isEmpty() ? QString() : QStringLiteral(" ") + CP->errorString()));
+        return false;
+    }
+    // DTR and RTS stay off; a device without modem lines (a pseudo-terminal) refuses the
+    // request, which changes nothing for the reader.
+    CP->setDataTerminalReady(false);
+    CP->setRequestToSend(false);
+    CP->clearError();
+    CP->clear();
+    return true;
+}
+
+void TFMain::CPRxChar(qint64 count)
+{
+    // A receipt is at least eight bytes; fewer stay waiting for the next event.
+    if (count < 8)
+        return;
+    const QByteArray bytes = CP->read(count);
+    CP->clear();
+    QString text;
+    for (qsizetype i = 4; i < bytes.size(); ++i)
+        text += QLatin1Char(' ') + QString::number(quint8(bytes.at(i)));
+    TFSDM::ShowStatusText(WorkstationLocale::timeText(QTime::currentTime()) + QLatin1Char(':') + text, 0);
+}
+
+// --------------------------------------------------------------------------- closing
+
+void TFMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_closeWithoutQuestion && !TFSDM::ProgramEnding
+        && !FSDM->AskYesNo(QStringLiteral("Program Kapanacaktır. Emin misiniz?"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (CP->isOpen())
+        CP->close();
+    if (m_shownReported) {
+        m_shownReported = false;
+        PromptService::current().windowClosed(this, 0);
+    }
+    Q_EMIT programEnd();
+}
+
+// --------------------------------------------------------------------------- the strip
+
+int TFMain::tabIndex(const QString &name) const
+{
+    if (!PCForms)
+        return -1;
+    for (int i = 0; i < PCForms->count(); ++i) {
+        if (PCForms->tabData(i).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void TFMain::ensureStrip()
+{
+    if (PCForms)
+        return;
+    PCForms = new QTabBar(centralWidget());
+    PCForms->setObjectName(QStringLiteral("PCForms"));
+    PCForms->setShape(QTabBar::RoundedSouth);
+    PCForms->setExpanding(false);
+    PCForms->setDocumentMode(true);
+    m_central->addWidget(PCForms);
+    // Only the user's choice brings a window to front; tabs chosen in code do not.
+    connect(PCForms, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index < 0)
+            return;
+        const QString name = PCForms->tabData(index).toString();
+        m_activeTab = name;
+        FSDM->ActivateFormTab(name);
+    });
+}
+
+void TFMain::addTab(const QString &name, const QString &caption)
+{
+    ensureStrip();
+    int index = tabIndex(name);
+    if (index < 0) {
+        index = PCForms->addTab(caption);
+        PCForms->setTabData(index, name);
+    } else {
+        PCForms->setTabText(index, caption);
+    }
+    PCForms->setCurrentIndex(index);
+    m_activeTab = name;
+}
+
+bool TFMain::activateTab(const QString &name)
+{
+    const int index = tabIndex(name);
+    if (index < 0)
+        return false;
+    PCForms->setCurrentIndex(index);
+    m_activeTab = PCForms->tabData(index).toString();
+    return true;
+}
+
+void TFMain::removeTab(const QString &name)
+{
+    const int index = tabIndex(name);
+    if (index < 0)
+        return;
+    if (m_activeTab.compare(name, Qt::CaseInsensitive) == 0)
+        m_activeTab.clear();
+    PCForms->removeTab(index);
+}
+
+void TFMain::clearActiveTab()
+{
+    m_activeTab.clear();
+}
+
+QStringList TFMain::tabNames() const
+{
+    QStringList names;
+    for (int i = 0; PCForms && i < PCForms->count(); ++i)
+        names << PCForms->tabData(i).toString();
+    return names;
+}
+
+QString TFMain::tabCaption(const QString &name) const
+{
+    const int index = tabIndex(name);
+    return index < 0 ? QString() : PCForms->tabText(index);
+}

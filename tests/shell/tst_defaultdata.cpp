@@ -1,0 +1,297 @@
+// The default rows of a company and the sample statements, on both kinds: what an empty
+// company gets, that a second run adds nothing, the main warehouse and branch decisions.
+#include <QSqlQuery>
+#include <QTest>
+
+#include "DefaultData.h"
+#include "TFDM.h"
+#include "TestDb.h"
+#include "schema/CommercialTables.h"
+#include "schema/LedgerSchema.h"
+#include "schema/LedgerTables.h"
+
+namespace {
+
+// Passes everything on and keeps the status texts.
+class StatusRecorder final : public PromptService
+{
+public:
+    explicit StatusRecorder(PromptService &inner) : m_inner(inner) { install(this); }
+    ~StatusRecorder() override { install(&m_inner); }
+
+    QStringList texts;
+
+    Answer box(BoxKind kind, const QString &title, const QString &text) override
+    {
+        return m_inner.box(kind, title, text);
+    }
+    std::optional<QString> input(const QString &t, const QString &p, const QString &v, bool m) override
+    {
+        return m_inner.input(t, p, v, m);
+    }
+    QString chooseFile(FileKind k, const QString &t, const QString &d, const QString &f) override
+    {
+        return m_inner.chooseFile(k, t, d, f);
+    }
+    void windowShown(QWidget *w, bool modal, int mode) override { m_inner.windowShown(w, modal, mode); }
+    void windowClosed(QWidget *w, int result) override { m_inner.windowClosed(w, result); }
+    void statusText(int panel, const QString &text) override
+    {
+        texts << text;
+        m_inner.statusText(panel, text);
+    }
+
+private:
+    PromptService &m_inner;
+};
+
+const QString kNoStationWarehouse = QStringLiteral(
+    "Terminal ana depo no su ile tanımlı depo yok! Tanımlı ilk ana depo varsayılan ana depo olarak alınıyor.");
+
+struct Company
+{
+    TestCompany co;
+    TFSDM &sdm;
+
+    explicit Company(DbKind kind) : co(kind), sdm(co.createSdm()) { TFDM::MainWarehouseId = 0; }
+
+    QStringList column(const QString &sql)
+    {
+        QStringList values;
+        QSqlQuery q = sdm.DB.exec(sql);
+        while (q.next())
+            values << q.value(0).toString();
+        return values;
+    }
+    int count(const QString &table) { return sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    void warehouse(int id, bool main)
+    {
+        sdm.DB.exec(QStringLiteral("INSERT INTO DEPO (DEPOID,DEPOADI,ANADEPO) VALUES (?,?,?)"),
+                    {id, QStringLiteral("D%1").arg(id), main ? 1 : 0});
+    }
+    void branch(int id, const QString &code, const QString &name)
+    {
+        sdm.DB.exec(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (?,?,?)"), {id, code, name});
+    }
+};
+
+} // namespace
+
+class tst_DefaultData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void emptyCompanyGetsDefaults_data() { TestDb::addEngineRows(); }
+    void emptyCompanyGetsDefaults();
+    void onlyMissingRowsAreAdded_data() { TestDb::addEngineRows(); }
+    void onlyMissingRowsAreAdded();
+    void mainWarehouse_data();
+    void mainWarehouse();
+    void branchOfUserWithoutBranch_data();
+    void branchOfUserWithoutBranch();
+    void sampleStatements_data() { TestDb::addEngineRows(); }
+    void sampleStatements();
+};
+
+void tst_DefaultData::initTestCase()
+{
+    registerLedgerCoreSchema();
+    registerLedgerSchema();
+    registerCommercialSchema();
+}
+
+void tst_DefaultData::init()
+{
+    TFDM::MainWarehouseId = 0;
+}
+
+void tst_DefaultData::emptyCompanyGetsDefaults()
+{
+    QFETCH(DbKind, kind);
+    Company c(kind);
+    c.sdm.UserBranchCode.clear();
+    const auto snapshot = [&c] {
+        return QStringList{c.column(QStringLiteral("SELECT BIRIM FROM SBIRIM ORDER BY SBIRIMID")).join(u','),
+                           c.column(QStringLiteral("SELECT GRUPADI FROM FATGRUP ORDER BY FATGRUPID")).join(u','),
+                           c.column(QStringLiteral("SELECT TURADI || ':' || CAST(KATSAYI AS INTEGER) FROM FATTUR "
+                                                   "ORDER BY FATTURID"))
+                               .join(u','),
+                           c.column(QStringLiteral("SELECT CAST(CARIID AS VARCHAR(5)) || ' ' || UNVANI || ' ' || TIP "
+                                                   "|| ' ' || DOVIZ FROM OMK_CARI ORDER BY CARIID DESC"))
+                               .join(u','),
+                           c.column(QStringLiteral("SELECT SUBEKODU || ' ' || SUBEADI FROM SUBELER")).join(u','),
+                           c.column(QStringLiteral("SELECT DEPOADI FROM DEPO WHERE ANADEPO<>0")).join(u',')};
+    };
+
+    SeedDefaultData();
+    const QStringList seeded = snapshot();
+    QCOMPARE(seeded.at(0), QStringLiteral("Adet,Kutu,Koli,Kg,m,lt,Şişe"));
+    QCOMPARE(seeded.at(1), QStringLiteral("R,GR"));
+    QCOMPARE(seeded.at(2), QStringLiteral("ALIŞ:1,SATIŞ:-1,PERAKENDE:-1,ALIŞ İADE:1,SATIŞ İADE:-1"));
+    const QString lira = c.sdm.MainCurrency;
+    QVERIFY(!lira.isEmpty());
+    QCOMPARE(seeded.at(3), QStringList({QStringLiteral("-1 PEŞİN SATIŞLAR CARI "), QStringLiteral("-2 GENEL GIDER GIDER "),
+                                        QStringLiteral("-3 GENEL GELIR GELIR "), QStringLiteral("-4 GENEL STOK STOK "),
+                                        QStringLiteral("-5 GENEL VERGI VERGI "), QStringLiteral("-6 GENEL DEMIRBAS DEMIRBAS "),
+                                        QStringLiteral("-7 GENEL CEK SENET CEK ")})
+                                   .join(lira + QLatin1Char(','))
+                               + lira);
+    QCOMPARE(seeded.at(4), QStringLiteral("01 MERKEZ"));
+    QCOMPARE(seeded.at(5), QStringLiteral("ANADEPO"));
+    // A user without a branch works in the only branch; the only main warehouse is this one's.
+    QCOMPARE(c.sdm.UserBranchCode, QStringLiteral("01"));
+    QCOMPARE(c.sdm.UserBranchName, QStringLiteral("MERKEZ"));
+    const int warehouse = c.sdm.DB.scalar(QStringLiteral("SELECT DEPOID FROM DEPO")).toInt();
+    QCOMPARE(TFDM::MainWarehouseId, warehouse);
+
+    // Every start runs it again: nothing is added.
+    TFDM::MainWarehouseId = 0;
+    SeedDefaultData();
+    QCOMPARE(snapshot(), seeded);
+    QCOMPARE(TFDM::MainWarehouseId, warehouse);
+    QVERIFY(c.co.promptsClean());
+}
+
+void tst_DefaultData::onlyMissingRowsAreAdded()
+{
+    QFETCH(DbKind, kind);
+    Company c(kind);
+    SeedDefaultData();
+    c.sdm.DB.exec(QStringLiteral("DELETE FROM OMK_CARI WHERE CARIID=-5"));
+    c.sdm.DB.exec(QStringLiteral("UPDATE OMK_CARI SET UNVANI='KENDI ADI' WHERE CARIID=-1"));
+    c.sdm.DB.exec(QStringLiteral("DELETE FROM SBIRIM WHERE BIRIM<>'Kg'"));
+    SeedDefaultData();
+    QCOMPARE(c.count(QStringLiteral("OMK_CARI")), 7);
+    QCOMPARE(c.sdm.DB.scalar(QStringLiteral("SELECT UNVANI FROM OMK_CARI WHERE CARIID=-5")).toString(),
+             QStringLiteral("GENEL VERGI"));
+    QCOMPARE(c.sdm.DB.scalar(QStringLiteral("SELECT UNVANI FROM OMK_CARI WHERE CARIID=-1")).toString(),
+             QStringLiteral("KENDI ADI"));
+    // A table that has rows is left as it is.
+    QCOMPARE(c.column(QStringLiteral("SELECT BIRIM FROM SBIRIM")), QStringList{QStringLiteral("Kg")});
+    QVERIFY(c.co.promptsClean());
+}
+
+void tst_DefaultData::mainWarehouse_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QList<int>>("mains");  // DEPOID of the main warehouses
+    QTest::addColumn<QList<int>>("others"); // and of the others
+    QTest::addColumn<QString>("stationSetting");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("warned");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toLatin1();
+        QTest::newRow(e + " one main warehouse, whatever the station says")
+            << kind << QList<int>{7} << QList<int>{1} << QStringLiteral("1") << 7 << false;
+        QTest::newRow(e + " the station's main warehouse") << kind << QList<int>{3, 5} << QList<int>{} << QStringLiteral("5")
+                                                          << 5 << false;
+        QTest::newRow(e + " the station's is no main warehouse: the lowest main one")
+            << kind << QList<int>{5, 3} << QList<int>{2} << QStringLiteral("2") << 3 << true;
+        QTest::newRow(e + " station setting no number counts as 1")
+            << kind << QList<int>{1, 4} << QList<int>{} << QStringLiteral("x") << 1 << false;
+    }
+}
+
+void tst_DefaultData::mainWarehouse()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QList<int>, mains);
+    QFETCH(QList<int>, others);
+    QFETCH(QString, stationSetting);
+    QFETCH(int, expected);
+    QFETCH(bool, warned);
+    Company c(kind);
+    for (int id : mains)
+        c.warehouse(id, true);
+    for (int id : others)
+        c.warehouse(id, false);
+    c.sdm.WriteStationConfig(QStringLiteral("Stok"), QStringLiteral("Ana Depo No"), stationSetting);
+    StatusRecorder status(c.co.prompts());
+    SeedDefaultData();
+    QCOMPARE(TFDM::MainWarehouseId, expected);
+    QCOMPARE(status.texts.contains(kNoStationWarehouse), warned);
+    QCOMPARE(c.count(QStringLiteral("DEPO")), int(mains.size() + others.size()));
+    QVERIFY(c.co.promptsClean());
+}
+
+void tst_DefaultData::branchOfUserWithoutBranch_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<int>("branches"); // besides those the seeding makes
+    QTest::addColumn<QString>("userBranch");
+    QTest::addColumn<QString>("expected");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toLatin1();
+        QTest::newRow(e + " one branch of the company's own") << kind << 1 << QString() << QStringLiteral("05");
+        QTest::newRow(e + " two branches: none") << kind << 2 << QString() << QString();
+        QTest::newRow(e + " the user's own stays") << kind << 1 << QStringLiteral("09") << QStringLiteral("09");
+    }
+}
+
+void tst_DefaultData::branchOfUserWithoutBranch()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, branches);
+    QFETCH(QString, userBranch);
+    QFETCH(QString, expected);
+    Company c(kind);
+    c.branch(1, QStringLiteral("05"), QStringLiteral("SAHIL"));
+    if (branches > 1)
+        c.branch(2, QStringLiteral("06"), QStringLiteral("DAG"));
+    c.sdm.UserBranchCode = userBranch;
+    SeedDefaultData();
+    QCOMPARE(c.sdm.UserBranchCode, expected);
+    QCOMPARE(c.count(QStringLiteral("SUBELER")), branches);
+    QVERIFY(c.co.promptsClean());
+}
+
+void tst_DefaultData::sampleStatements()
+{
+    QFETCH(DbKind, kind);
+    Company c(kind);
+    TFDM dm;
+    InstallStatementSeeding(dm);
+    const QString question = QStringLiteral("Hiçbir Tablo Tanımlı değildir. Örnek Mali Tablolar Kopyalansın mı ? ");
+
+    // Refused: the list stays empty and asks again at the next opening.
+    c.co.reply({QStringLiteral(R"({"box":"no","expect":"%1"})").arg(question)});
+    dm.tMTbl.Open();
+    QVERIFY(dm.tMTbl.IsEmpty());
+    dm.tMTbl.Close();
+    QVERIFY(c.co.promptsClean());
+
+    c.co.reply({QStringLiteral(R"({"box":"yes","expect":"%1"})").arg(question)});
+    dm.tMTbl.Open();
+    QVERIFY(c.co.promptsClean());
+    QCOMPARE(dm.tMTbl.RecordCount(), 2);
+    const QStringList names = c.column(QStringLiteral("SELECT ADI FROM MTBL ORDER BY [NO]"));
+    QCOMPARE(names, c.column(QStringLiteral("SELECT ADI FROM MTBLDOLU ORDER BY [NO]")));
+    QCOMPARE(names.first(), QStringLiteral("BİLANÇO"));
+    const int lines = c.count(QStringLiteral("MTBLSTR"));
+    QCOMPARE(lines, c.count(QStringLiteral("MTBLSTRDOLU")));
+    QVERIFY(lines > 20);
+    // The balance sheet carries the profit and loss rows the computation writes to.
+    QCOMPARE(c.count(QStringLiteral("MTBLSTR WHERE [NO]=1 AND HESAP1B IN ('590','591')")), 2);
+    QCOMPARE(c.count(QStringLiteral("MTBLSTR WHERE [NO]=1 AND SATIRTIPI='Genel Toplam' AND SATIRTIPIB='Genel Toplam'")), 1);
+
+    // A list with rows asks nothing.
+    dm.tMTbl.Close();
+    dm.tMTbl.Open();
+    QVERIFY(c.co.promptsClean());
+
+    // The sample tables are the company's: changed samples are what is copied.
+    c.sdm.DB.exec(QStringLiteral("DELETE FROM MTBLSTR"));
+    c.sdm.DB.exec(QStringLiteral("DELETE FROM MTBL"));
+    c.sdm.DB.exec(QStringLiteral("DELETE FROM MTBLDOLU WHERE [NO]=2"));
+    dm.tMTbl.Close();
+    c.co.reply({QStringLiteral(R"({"box":"yes"})")});
+    dm.tMTbl.Open();
+    QCOMPARE(c.column(QStringLiteral("SELECT ADI FROM MTBL")), QStringList{QStringLiteral("BİLANÇO")});
+    QVERIFY(c.co.promptsClean());
+}
+
+QTEST_MAIN(tst_DefaultData)
+#include "tst_defaultdata.moc"
