@@ -1,6 +1,7 @@
 #include "TDDSet.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -524,6 +525,7 @@ void TDDSet::Close()
     m_buffer.clear();
     m_old.clear();
     m_pending.clear();
+    m_sentPending = 0;
     m_current = -1;
     m_eof = m_bof = true;
     m_fetchedAll = true;
@@ -943,12 +945,13 @@ void TDDSet::Delete()
 
 void TDDSet::ApplyUpdates()
 {
-    if (m_pending.isEmpty())
+    if (m_sentPending >= m_pending.size())
         return;
     TSarvonaDB &db = connection();
     {
         DbTransaction tx(db);
-        for (const Pending &p : m_pending) {
+        for (int i = m_sentPending; i < m_pending.size(); ++i) {
+            const Pending &p = m_pending.at(i);
             switch (p.op) {
             case Pending::Insert: {
                 const int row = rowOfSerial(p.serial);
@@ -965,12 +968,27 @@ void TDDSet::ApplyUpdates()
         }
         tx.commit();
     }
-    m_pending.clear();
+    // Inside a caller's transaction the changes are only sent: they are kept until that
+    // transaction commits, so that a save that fails later is sent again whole.
+    const int sent = int(m_pending.size());
+    m_sentPending = sent;
+    QPointer<TDDSet> self(this);
+    db.afterCommit([self, sent] {
+        if (!self)
+            return;
+        self->m_pending.remove(0, qMin(sent, int(self->m_pending.size())));
+        self->m_sentPending = 0;
+    });
+    db.afterRollback([self] {
+        if (self)
+            self->m_sentPending = 0;
+    });
 }
 
 void TDDSet::CancelUpdates()
 {
     m_pending.clear();
+    m_sentPending = 0;
 }
 
 // --------------------------------------------------------------------------------- writes

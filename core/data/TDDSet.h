@@ -176,7 +176,7 @@ public:
     void Cancel();
     void Delete();
     bool Modified() const { return m_modified; }
-    bool UpdatesPending() const { return !m_pending.isEmpty(); }
+    bool UpdatesPending() const { return m_sentPending < m_pending.size(); }
     void ApplyUpdates();                   // one transaction; throws DbError
     void CancelUpdates();
 
@@ -252,5 +252,6 @@ private:
     int m_insertAt = -1;
     bool m_modified = false;
     QVector<Pending> m_pending;
+    int m_sentPending = 0; // sent inside a transaction that has not committed yet
     QHash<int, QHash<QString, QVariant>> m_lookupCache; // per lookup field: key text -> result
 };

@@ -109,6 +109,8 @@ void SqlConnection::close()
     if (m_db.isValid() && m_db.isOpen())
         m_db.close();
     m_depth = 0;
+    m_afterCommit.clear();
+    m_afterRollback.clear();
 }
 
 bool SqlConnection::isOpen() const
@@ -264,15 +266,35 @@ void SqlConnection::begin()
     ++m_depth;
 }
 
+void SqlConnection::afterCommit(std::function<void()> action)
+{
+    if (m_depth == 0)
+        action();
+    else
+        m_afterCommit.push_back(std::move(action));
+}
+
+void SqlConnection::afterRollback(std::function<void()> action)
+{
+    if (m_depth > 0)
+        m_afterRollback.push_back(std::move(action));
+}
+
 void SqlConnection::commit()
 {
     if (m_depth <= 0)
         return;
     --m_depth;
-    if (m_depth == 0)
-        exec(QStringLiteral("COMMIT"));
-    else
+    if (m_depth > 0) {
         exec(QStringLiteral("RELEASE SAVEPOINT omk_sp%1").arg(m_depth));
+        return;
+    }
+    exec(QStringLiteral("COMMIT"));
+    m_afterRollback.clear();
+    std::vector<std::function<void()>> actions;
+    actions.swap(m_afterCommit);
+    for (auto &a : actions)
+        a();
 }
 
 void SqlConnection::rollback()
@@ -280,6 +302,13 @@ void SqlConnection::rollback()
     if (m_depth <= 0)
         return;
     --m_depth;
+    if (m_depth == 0) {
+        m_afterCommit.clear();
+        std::vector<std::function<void()>> actions;
+        actions.swap(m_afterRollback);
+        for (auto &a : actions)
+            a();
+    }
     if (!isOpen())
         return;
     if (m_depth == 0)

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <vector>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -67,6 +69,11 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Runs when the outermost transaction commits; dropped when it rolls back. Outside a
+    // transaction it runs at once.
+    void afterCommit(std::function<void()> action);
+    // Runs when the outermost transaction rolls back.
+    void afterRollback(std::function<void()> action);
 
     // Statement timeout in seconds (the server kind only).
     void setCommandTimeout(int seconds);
@@ -91,6 +98,8 @@ private:
     ConnectionSettings m_settings;
     int m_depth = 0;
     int m_commandTimeout = 0;
+    std::vector<std::function<void()>> m_afterCommit;
+    std::vector<std::function<void()>> m_afterRollback;
 };
 
 // Commits only when told; the destructor rolls back otherwise.

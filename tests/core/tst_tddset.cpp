@@ -32,6 +32,8 @@ private slots:
     void readsLazily_data() { TestDb::addEngineRows(); }
     void readsLazily();
     void newRecordIsAnnouncedWithItsDefaults();
+    void sentChangesAreKeptUntilTheCallersCommit_data() { TestDb::addEngineRows(); }
+    void sentChangesAreKeptUntilTheCallersCommit();
 
 private:
     static void makeTable(TSarvonaDB &db, const QString &firstField, const QString &firstType);
@@ -383,6 +385,39 @@ void tst_TDDSet::newRecordIsAnnouncedWithItsDefaults()
     });
     ds.Append();
     QCOMPARE(seen.toLongLong(), 1LL); // the drawn number reaches the editors
+}
+
+void tst_TDDSet::sentChangesAreKeptUntilTheCallersCommit()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TDDSet lines;
+    lines.eTableName = QStringLiteral("TSTKART");
+    lines.CachedUpdates = true;
+    lines.Open();
+    for (int i = 0; i < 2; ++i) {
+        lines.Append();
+        lines.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("L%1").arg(i));
+        lines.Post();
+    }
+    {
+        // The lines go, then the head fails: the caller's transaction rolls back.
+        DbTransaction tx(sdm.DB);
+        lines.ApplyUpdates();
+        QVERIFY(!lines.UpdatesPending());
+    }
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 0);
+    QVERIFY(lines.UpdatesPending()); // nothing of the batch is lost for the next try
+    {
+        DbTransaction tx(sdm.DB);
+        lines.ApplyUpdates();
+        tx.commit();
+    }
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 2);
+    QVERIFY(!lines.UpdatesPending());
+    lines.ApplyUpdates(); // nothing left to send twice
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_TDDSet)
