@@ -11,7 +11,10 @@
 #include "db/Schema.h"
 #include "schema/CoreSchema.h"
 #include "schema/CommercialTables.h"
+#include "IntegrationVoucherNumbers.h"
+#include "LedgerForms.h"
 #include "schema/LedgerTables.h"
+#include "schema/LedgerTables2.h"
 #include "schema/ShellSchema.h"
 #include "ui/ScriptedPromptService.h"
 
@@ -24,6 +27,8 @@ void registerCompanySchema()
     registerCoreSchema();
     registerShellSchema();
     registerLedgerSchema();
+    registerLedgerLockSchema();
+    registerLedgerChartSchema();
     registerCommercialSchema();
 }
 
@@ -36,6 +41,7 @@ void registerCompanyForms()
     registerBaseForms();
     registerShellForms();
     registerReportWindows();
+    registerLedgerForms();
 }
 
 bool startSharedCore(TFSDM &sdm, const QStringList &arguments)
@@ -56,6 +62,7 @@ bool startSharedCore(TFSDM &sdm, const QStringList &arguments)
         installQtTurkishTranslations(*QCoreApplication::instance());
     ScriptedPromptService::installFromEnvironment();
     installShellHooks(sdm);
+    installIntegrationVoucherNumbering();
 
     sdm.Create();
     if (!sdm.DatabaseAvailable)

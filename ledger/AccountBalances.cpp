@@ -1,0 +1,200 @@
+#include "AccountBalances.h"
+
+#include <QSqlQuery>
+
+#include "TFSDM.h"
+#include "data/TSarvonaDB.h"
+#include "db/Schema.h"
+
+namespace AccountBalances {
+
+namespace {
+
+const char *const kSums[] = {"TBORC", "TALACAK", "TDBORC", "TDALACAK", "TMBORC", "TMALACAK"};
+const char *const kLineColumns[] = {"BORC", "ALACAK", "DBORC", "DALACAK", "MBORC", "MALACAK"};
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// The longest code of the chart, as wide as the column that holds it.
+int longestCode()
+{
+    if (const TableDef *t = SchemaRegistry::instance().table(QStringLiteral("HESAP")))
+        if (const ColumnDef *c = t->column(QStringLiteral("KODU")))
+            if (c->size > 0)
+                return c->size;
+    return 40;
+}
+
+// Debit (or credit) balance of a pair of sums: the difference when it is on that side.
+QString sideBalance(const SqlDialect &d, const QString &mine, const QString &other)
+{
+    const QString diff = d.ifNull(mine, QStringLiteral("0")) + QStringLiteral(" - ") + d.ifNull(other, QStringLiteral("0"));
+    return d.ifThenElse(diff + QStringLiteral(" > 0"), diff, QStringLiteral("0"));
+}
+
+} // namespace
+
+QString BranchCondition(const QString &branchCode)
+{
+    if (branchCode.isEmpty())
+        return QStringLiteral("(FIS.SKODU = '' OR FIS.SKODU IS NULL)");
+    return QStringLiteral("FIS.SKODU = ") + SqlDialect::quote(branchCode);
+}
+
+QString QualifyListFilter(const QString &filter)
+{
+    static const QStringList bare = {QStringLiteral("KODU"), QStringLiteral("SKODU"), QStringLiteral("ACIKLAMA")};
+    QString out;
+    out.reserve(filter.size() + 32);
+    const int n = int(filter.size());
+    for (int i = 0; i < n;) {
+        const QChar c = filter.at(i);
+        if (c == QLatin1Char('\'')) {
+            // A literal passes as it is, doubled quotes included.
+            int j = i + 1;
+            while (j < n) {
+                if (filter.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < n && filter.at(j + 1) == QLatin1Char('\''))
+                        j += 2;
+                    else
+                        break;
+                } else {
+                    ++j;
+                }
+            }
+            out += filter.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        const bool qualified = i > 0 && filter.at(i - 1) == QLatin1Char('.');
+        if (c == QLatin1Char('[')) {
+            const int close = filter.indexOf(QLatin1Char(']'), i);
+            if (close < 0) {
+                out += filter.mid(i);
+                break;
+            }
+            if (!qualified)
+                out += QStringLiteral("HESAP.");
+            out += filter.mid(i, close - i + 1);
+            i = close + 1;
+            continue;
+        }
+        if (isWordChar(c) && (i == 0 || !isWordChar(filter.at(i - 1)))) {
+            int j = i;
+            while (j < n && isWordChar(filter.at(j)))
+                ++j;
+            const QString word = filter.mid(i, j - i);
+            if (!qualified && bare.contains(word, Qt::CaseInsensitive))
+                out += QStringLiteral("HESAP.") + word.toUpper();
+            else
+                out += word;
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    QString t = out.trimmed();
+    if (t.endsWith(QLatin1String("AND"), Qt::CaseInsensitive)
+        && (t.size() == 3 || !isWordChar(t.at(t.size() - 4))))
+        t = t.left(t.size() - 3).trimmed();
+    return t;
+}
+
+QString BalanceQuery(const SqlDialect &d, const QString &branchCode, const QString &listFilter)
+{
+    const QString filter = listFilter.trimmed().isEmpty() ? QStringLiteral("1=1")
+                                                          : QLatin1Char('(') + listFilter + QLatin1Char(')');
+    QStringList lineSums, carried, prefixSums, outer;
+    for (int i = 0; i < 6; ++i) {
+        const QString sum = QLatin1String(kSums[i]);
+        lineSums << QStringLiteral("SUM(L.%1) AS %2").arg(QLatin1String(kLineColumns[i]), sum);
+        carried << QStringLiteral("S.%1 AS %1").arg(sum);
+        prefixSums << QStringLiteral("SUM(E.%1) AS %1").arg(sum);
+    }
+    for (int pair = 0; pair < 3; ++pair) {
+        const QString debit = QLatin1String(kSums[2 * pair]);
+        const QString credit = QLatin1String(kSums[2 * pair + 1]);
+        outer << QStringLiteral("R.%1 AS %1").arg(debit) << QStringLiteral("R.%1 AS %1").arg(credit)
+              << sideBalance(d, QStringLiteral("R.") + debit, QStringLiteral("R.") + credit) + QStringLiteral(" AS ")
+                     + debit + QLatin1Char('B')
+              << sideBalance(d, QStringLiteral("R.") + credit, QStringLiteral("R.") + debit) + QStringLiteral(" AS ")
+                     + credit + QLatin1Char('B');
+    }
+    const QString blanks = QStringLiteral("CASE WHEN LENGTH(HESAP.KODU) / 3 > 7 THEN 7 ELSE LENGTH(HESAP.KODU) / 3 END");
+    const QString mkodu = d.concat({QStringLiteral("SUBSTR('       ', 1, ") + blanks + QLatin1Char(')'),
+                                    QStringLiteral("HESAP.KODU")});
+    const QString dt = d.ifThenElse(d.ifNull(d.trim(QStringLiteral("HESAP.DOVTURU")), QStringLiteral("''"))
+                                        + QStringLiteral(" = ''"),
+                                    QStringLiteral("'YTL'"), QStringLiteral("HESAP.DOVTURU"));
+
+    return QStringLiteral(
+               "WITH RECURSIVE N (I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < %1), "
+               // sums per account, over the lines of the branch's vouchers
+               "S AS (SELECT L.HESAPID AS HESAPID, %2 FROM HESAPISL L WHERE L.FISCOUNTER IN "
+               "(SELECT FIS.[COUNTER] FROM FIS WHERE %3) GROUP BY L.HESAPID), "
+               // with the code of the account, for the accounts the filter lets through
+               "E AS (SELECT HESAP.KODU AS KODU, %4 FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID "
+               "WHERE %5), "
+               // handed to every account whose code is a leading part of the code
+               "R AS (SELECT A.HESAPID AS HESAPID, %6 FROM E INNER JOIN N ON N.I <= LENGTH(E.KODU) "
+               "INNER JOIN HESAP A ON A.KODU = SUBSTR(E.KODU, 1, N.I) GROUP BY A.HESAPID) "
+               "SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, %7 AS MKODU, "
+               "HESAP.MIKBIRIM AS MB, %8 AS DT, %9 "
+               "FROM HESAP LEFT JOIN R ON R.HESAPID = HESAP.HESAPID WHERE %5 ORDER BY HESAP.KODU")
+        .arg(longestCode())
+        .arg(lineSums.join(QStringLiteral(", ")), BranchCondition(branchCode), carried.join(QStringLiteral(", ")),
+             filter, prefixSums.join(QStringLiteral(", ")), mkodu, dt, outer.join(QStringLiteral(", ")));
+}
+
+namespace {
+
+QVector<AccountBalance> run(TSarvonaDB &db, const QString &sql, int maxRows)
+{
+    struct Timeout {
+        TSarvonaDB &db;
+        int old;
+        ~Timeout() { db.setCommandTimeout(old); }
+    } timeout{db, db.commandTimeout()};
+    db.setCommandTimeout(99999);
+    TFSDM::BeginWaitCursor();
+    struct Cursor {
+        ~Cursor() { TFSDM::EndWaitCursor(); }
+    } cursor;
+    QSqlQuery q = db.exec(sql);
+    QVector<AccountBalance> rows;
+    while ((maxRows < 0 || rows.size() < maxRows) && q.next()) {
+        AccountBalance b;
+        b.hesapId = q.value(0).toLongLong();
+        b.code = q.value(1).toString();
+        double *values[] = {&b.debit, &b.credit, &b.currencyDebit, &b.currencyCredit, &b.quantityDebit,
+                            &b.quantityCredit};
+        // Sums and balances come in fours from the seventh column.
+        for (int i = 0; i < 6; ++i)
+            *values[i] = q.value(6 + (i / 2) * 4 + i % 2).toDouble();
+        rows << b;
+    }
+    return rows;
+}
+
+} // namespace
+
+QHash<qint64, AccountBalance> ReadBalances(TSarvonaDB &db, const QString &branchCode, const QString &listFilter)
+{
+    QHash<qint64, AccountBalance> out;
+    for (const AccountBalance &b : run(db, BalanceQuery(db.dialect(), branchCode, QualifyListFilter(listFilter)), -1))
+        out.insert(b.hesapId, b);
+    return out;
+}
+
+AccountBalance BalanceOfCode(TSarvonaDB &db, const QString &code, const QString &branchCode)
+{
+    const QString filter = QStringLiteral("HESAP.KODU LIKE ") + SqlDialect::quote(code + QLatin1Char('%'));
+    const QVector<AccountBalance> rows = run(db, BalanceQuery(db.dialect(), branchCode, filter), 1);
+    return rows.isEmpty() ? AccountBalance() : rows.first();
+}
+
+} // namespace AccountBalances

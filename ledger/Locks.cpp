@@ -1,0 +1,87 @@
+#include "Locks.h"
+
+#include "TFSDM.h"
+#include "db/Schema.h"
+#include "text/WorkstationLocale.h"
+
+namespace Locks {
+
+namespace {
+
+const QString kSection = QStringLiteral("Sistem");
+const QString kLockDateKey = QStringLiteral("Kilitleme Tarihi");
+
+bool inSchema(const QString &name)
+{
+    const SchemaRegistry &r = SchemaRegistry::instance();
+    if (r.table(name))
+        return true;
+    for (const ViewDef &v : r.views())
+        if (v.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString AccountLockedText()
+{
+    return QStringLiteral("Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!");
+}
+
+QString AccountLockText(const QString &code, const QString &name)
+{
+    return (code + QLatin1Char(' ') + name).left(30);
+}
+
+bool IsAccountLocked(const QString &accountText, const QDate &voucherDate)
+{
+    return FSDM->QueryHasRows(QStringLiteral("SELECT * FROM HSPKILIT WHERE KILITTARIHI >=")
+                              + FSDM->DateSqlLiteral(voucherDate) + QStringLiteral(" AND HSPKODUBAS <=")
+                              + TFSDM::SqlQuote(accountText) + QStringLiteral(" AND HSPKODUSON >= ")
+                              + TFSDM::SqlQuote(accountText));
+}
+
+void CheckAccountLock(const QString &accountText, const QDate &voucherDate)
+{
+    if (IsAccountLocked(accountText, voucherDate))
+        throw DbError(AccountLockedText());
+}
+
+bool LockRangeOverlaps(qint64 exceptId, const QString &first, const QString &last)
+{
+    return FSDM->QueryHasRows(QStringLiteral("SELECT * FROM HSPKILIT WHERE HSPKILITID <> ") + QString::number(exceptId)
+                              + QStringLiteral(" AND HSPKODUBAS <= ") + TFSDM::SqlQuote(last)
+                              + QStringLiteral(" AND HSPKODUSON >= ") + TFSDM::SqlQuote(first));
+}
+
+QDate LockDate()
+{
+    const QString yesterday = WorkstationLocale::dateText(QDate::currentDate().addDays(-1));
+    return WorkstationLocale::parseDate(FSDM->GetSetting(kSection, kLockDateKey, yesterday).trimmed());
+}
+
+void SetLockDate(const QDate &date)
+{
+    FSDM->SetSetting(kSection, kLockDateKey, WorkstationLocale::dateText(date));
+}
+
+bool IsDateLocked(const QDate &documentDate)
+{
+    const QDate lock = LockDate();
+    return lock.isValid() && documentDate.isValid() && documentDate <= lock;
+}
+
+bool BranchCodeInUse(const QString &branchCode)
+{
+    // The documents that carry a branch; a kind whose table this database does not have yet
+    // uses no branch.
+    const QString q = TFSDM::SqlQuote(branchCode);
+    QStringList parts;
+    for (const QString &table : {QStringLiteral("CARIISLEM"), QStringLiteral("FATURA"), QStringLiteral("CEKBORDRO")})
+        if (inSchema(table))
+            parts << QStringLiteral("SELECT SKODU FROM ") + table + QStringLiteral(" WHERE SKODU =") + q;
+    return !parts.isEmpty() && FSDM->QueryHasRows(parts.join(QStringLiteral(" UNION ALL ")));
+}
+
+} // namespace Locks

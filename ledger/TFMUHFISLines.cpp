@@ -1,0 +1,705 @@
+// The voucher window's lines: field rules, the checks before a line is posted and before the
+// voucher is saved, the line tools of the function keys, favourite descriptions and the
+// balance of the line's account.
+#include "TFMUHFIS.h"
+
+#include <cmath>
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "AccountBalances.h"
+#include "Locks.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "VoucherLinesModel.h"
+#include "dbcontrols/TDBComboBox.h"
+#include "db/Schema.h"
+#include "forms/FormRegistry.h"
+#include "fs/ProgramFolder.h"
+#include "grid/GridView.h"
+#include "text/TextCodecs.h"
+#include "text/WorkstationLocale.h"
+#include "ui/PromptService.h"
+
+namespace {
+
+bool editing(const TDDSet *ds)
+{
+    return ds && (ds->State() == DataSetState::Edit || ds->State() == DataSetState::Insert);
+}
+
+double roundAmount(double amount)
+{
+    return FSDM->RoundAmount(amount);
+}
+
+const QString kNegative = QStringLiteral("Eksi Değer Girilemez");
+
+} // namespace
+
+// -------------------------------------------------------------------------- accounts
+
+void TFMUHFIS::ReadAccounts()
+{
+    m_accounts.clear();
+    m_accountByCode.clear();
+    QString sql = QStringLiteral("SELECT HESAPID,KODU,ACIKLAMA,DOVTURU,SKODU,MASMERID FROM [UCHESAP]");
+    if (!FSDM->UserBranchCode.isEmpty()) {
+        const QString q = TFSDM::SqlQuote(FSDM->UserBranchCode);
+        sql += QStringLiteral(" WHERE ((SKODU=") + q + QStringLiteral(") OR (SKODU IS NULL) OR (SKODU=''))");
+    }
+    sql += QStringLiteral(" ORDER BY KODU ");
+    QSqlQuery q = FSDM->DB.exec(sql);
+    while (q.next()) {
+        Account a;
+        a.id = q.value(0).toLongLong();
+        a.code = q.value(1).toString();
+        a.name = q.value(2).toString();
+        a.currency = q.value(3).toString().trimmed();
+        a.branch = q.value(4).toString();
+        a.costCentre = q.value(5).toLongLong();
+        m_accounts.insert(a.id, a);
+        m_accountByCode.insert(a.code, a.id);
+    }
+    m_costCentres.clear();
+    if (SchemaRegistry::instance().table(QStringLiteral("MASMER"))) {
+        QSqlQuery c = FSDM->DB.exec(QStringLiteral("SELECT MASMERID,ACIKLAMA FROM [MASMER]"));
+        while (c.next())
+            m_costCentres.insert(c.value(0).toLongLong(), c.value(1).toString());
+    }
+}
+
+const TFMUHFIS::Account *TFMUHFIS::AccountOf(qint64 hesapId) const
+{
+    const auto it = m_accounts.constFind(hesapId);
+    return it == m_accounts.constEnd() ? nullptr : &*it;
+}
+
+qint64 TFMUHFIS::AccountIdByCode(const QString &code) const
+{
+    return m_accountByCode.value(code.trimmed(), 0);
+}
+
+QString TFMUHFIS::AccountText(qint64 hesapId) const
+{
+    const Account *a = AccountOf(hesapId);
+    return a ? Locks::AccountLockText(a->code, a->name) : QString();
+}
+
+QString TFMUHFIS::lineAccountText()
+{
+    return AccountText(tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger());
+}
+
+double TFMUHFIS::RateOfAccount(qint64 hesapId)
+{
+    const Account *a = AccountOf(hesapId);
+    const QDate date = voucherDate();
+    if (!a || a->currency.isEmpty() || !date.isValid())
+        return 0;
+    const double rate = FSDM->GetExchangeRate(a->currency, RateColumn, date);
+    if (rate != 1)
+        return rate;
+    // The rate lookup answers 1 for a day without a rate too; such a day leaves the rate 0,
+    // so that no currency amount is made up.
+    const QString column = QStringList{QStringLiteral("KUR1"), QStringLiteral("KUR2"), QStringLiteral("KUR3"),
+                                       QStringLiteral("KUR4")}
+                                   .contains(RateColumn)
+                               ? RateColumn
+                               : QStringLiteral("KUR3");
+    const QVariant stored =
+        FSDM->DB.scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZISL WHERE KODU=") + TFSDM::SqlQuote(a->currency)
+                        + QStringLiteral(" AND TARIH>=") + FSDM->DateSqlLiteral(date) + QStringLiteral(" AND TARIH<")
+                        + FSDM->DateSqlLiteral(date.addDays(1)) + QStringLiteral(" AND ") + column + QStringLiteral(">0"));
+    return stored.toInt() > 0 ? rate : 0;
+}
+
+bool TFMUHFIS::CashRuleApplies()
+{
+    const QString headOffice =
+        FSDM->GetSetting(QStringLiteral("Butce"), QStringLiteral("Merkez icin Sube Kodu"), QStringLiteral("01"));
+    return FSDM->UserBranchCode.isEmpty() || FSDM->UserBranchCode != headOffice;
+}
+
+// ------------------------------------------------------------------------- line rules
+
+void TFMUHFIS::tHESAPISLNewRecord(TDDSet &d)
+{
+    d.FieldByName(QStringLiteral("FISCOUNTER")).SetValue(tDBG->FieldByName(QStringLiteral("COUNTER")).Value());
+    d.FieldByName(QStringLiteral("YETKILI")).SetValue(FSDM->UserCode);
+    LineRules.Remember();
+}
+
+void TFMUHFIS::tHESAPISLHESAPIDValidate(TField &field)
+{
+    const qint64 id = field.AsInteger();
+    const Account *a = AccountOf(id);
+    TDDSet &l = *tHESAPISL;
+    l.FieldByName(QStringLiteral("HESAPKODU")).SetValue(AccountText(id));
+    l.FieldByName(QStringLiteral("HESAPADI"))
+        .SetValue(a ? (a->name + QStringLiteral(" (") + a->code + QLatin1Char(')')).left(100) : QString());
+    if (CopyRunning || !voucherDate().isValid() || id == 0)
+        return;
+    LineRules.Set(QStringLiteral("KUR"), RateOfAccount(id));
+    l.FieldByName(QStringLiteral("HESAPDVZ")).SetValue(a ? a->currency : QString());
+    l.FieldByName(QStringLiteral("MASMERID")).SetValue(a && a->costCentre ? QVariant(a->costCentre) : QVariant());
+    l.FieldByName(QStringLiteral("MASMERADI")).SetValue(a ? m_costCentres.value(a->costCentre) : QString());
+    ClearBalance();
+}
+
+// The debit and credit rules are one rule seen from either side.
+namespace {
+struct Side {
+    const char *amount, *currency, *quantity;
+};
+const Side kDebit{"BORC", "DBORC", "MBORC"};
+const Side kCredit{"ALACAK", "DALACAK", "MALACAK"};
+} // namespace
+
+static void amountRule(TFMUHFIS &f, const Side &side, const Side &other)
+{
+    TDDSet &l = *f.tHESAPISL;
+    const auto value = [&l](const char *name) { return l.FieldByName(QString::fromLatin1(name)).AsFloat(); };
+    const double amount = value(side.amount);
+    if (amount < 0)
+        throw DbError(kNegative);
+    if (amount > 0) {
+        f.LineRules.Set(QString::fromLatin1(other.amount), 0.0);
+        f.LineRules.Set(QString::fromLatin1(other.currency), 0.0);
+        f.LineRules.Set(QString::fromLatin1(other.quantity), 0.0);
+    }
+    const double rate = value("KUR");
+    if (rate > 0)
+        f.LineRules.Set(QString::fromLatin1(side.currency), roundAmount(value(side.amount) / rate));
+    else if (rate == 0 && value(side.currency) > 0)
+        f.LineRules.Set(QStringLiteral("KUR"), value(side.amount) / value(side.currency));
+    f.ClearBalance();
+}
+
+static void currencyRule(TFMUHFIS &f, const Side &side, const Side &other)
+{
+    TDDSet &l = *f.tHESAPISL;
+    const auto value = [&l](const char *name) { return l.FieldByName(QString::fromLatin1(name)).AsFloat(); };
+    const double currency = value(side.currency);
+    if (currency < 0)
+        throw DbError(kNegative);
+    if (currency > 0 && value(side.amount) == 0) {
+        f.LineRules.Set(QString::fromLatin1(other.amount), 0.0);
+        f.LineRules.Set(QString::fromLatin1(other.currency), 0.0);
+        f.LineRules.Set(QString::fromLatin1(other.quantity), 0.0);
+        const double rate = value("KUR");
+        if (rate > 0 && roundAmount(currency * rate) != value(side.amount))
+            f.LineRules.Set(QString::fromLatin1(side.amount), roundAmount(currency * rate));
+    }
+    const double nowCurrency = value(side.currency), amount = value(side.amount);
+    if (nowCurrency != 0 && amount != 0 && std::fabs(value("KUR") - amount / nowCurrency) > 0.0001)
+        f.LineRules.Set(QStringLiteral("KUR"), amount / nowCurrency);
+    f.ClearBalance();
+}
+
+void TFMUHFIS::tHESAPISLBORCValidate(TField &field)
+{
+    if (tDBG->FieldByName(QStringLiteral("FISTURU")).AsString() == QLatin1String("TAHSIL") && CashRuleApplies()
+        && field.AsFloat() != 0 && !lineAccountText().startsWith(QLatin1String("100")))
+        throw DbError(QStringLiteral("Tahsilat Fişinde Sadece Kasa Hesabına Borç Yazılabilir"));
+    if (!CopyRunning)
+        amountRule(*this, kDebit, kCredit);
+}
+
+void TFMUHFIS::tHESAPISLALACAKValidate(TField &field)
+{
+    if (tDBG->FieldByName(QStringLiteral("FISTURU")).AsString() == QLatin1String("TEDIYE") && CashRuleApplies()
+        && field.AsFloat() != 0 && !lineAccountText().startsWith(QLatin1String("100")))
+        throw DbError(QStringLiteral("Fiş Türü TEDIYE İse Sadece Kasa Hesabı Alacak Olabilir"));
+    if (!CopyRunning)
+        amountRule(*this, kCredit, kDebit);
+}
+
+void TFMUHFIS::tHESAPISLDBORCValidate(TField &)
+{
+    if (!CopyRunning)
+        currencyRule(*this, kDebit, kCredit);
+}
+
+void TFMUHFIS::tHESAPISLDALACAKValidate(TField &)
+{
+    if (!CopyRunning)
+        currencyRule(*this, kCredit, kDebit);
+}
+
+void TFMUHFIS::tHESAPISLKURValidate(TField &field)
+{
+    if (CopyRunning)
+        return;
+    const double rate = field.AsFloat();
+    if (rate > 0) {
+        TDDSet &l = *tHESAPISL;
+        const double debit = roundAmount(l.FieldByName(QStringLiteral("BORC")).AsFloat() / rate);
+        if (debit != l.FieldByName(QStringLiteral("DBORC")).AsFloat())
+            LineRules.Set(QStringLiteral("DBORC"), debit);
+        const double credit = roundAmount(l.FieldByName(QStringLiteral("ALACAK")).AsFloat() / rate);
+        if (credit != l.FieldByName(QStringLiteral("DALACAK")).AsFloat())
+            LineRules.Set(QStringLiteral("DALACAK"), credit);
+    }
+    ClearBalance();
+}
+
+void TFMUHFIS::SetLineField(const QString &fieldName, const QVariant &value)
+{
+    if (!tHESAPISL->Active())
+        tHESAPISL->Open();
+    if (!editing(tHESAPISL)) {
+        if (tHESAPISL->IsEmpty())
+            tHESAPISL->Append();
+        else
+            tHESAPISL->Edit();
+    }
+    LineRules.Set(fieldName, value);
+    if (m_linesModel)
+        m_linesModel->refresh();
+}
+
+// ------------------------------------------------------------------ posting the lines
+
+void TFMUHFIS::tHESAPISLBeforePost(TDDSet &d)
+{
+    LineRules.Check();
+    const QDate date = voucherDate();
+    const qint64 id = d.FieldByName(QStringLiteral("HESAPID")).AsInteger();
+    Locks::CheckAccountLock(AccountText(id), date);
+    const Account *a = AccountOf(id);
+    if (a && !a->currency.isEmpty()
+        && FSDM->GetSetting(QStringLiteral("Fis Girisi"), QStringLiteral("Dovizli hesaplara Döviz Girisi Zorunlu"),
+                            QStringLiteral("1"))
+               == QLatin1String("1")
+        && d.FieldByName(QStringLiteral("DBORC")).AsFloat() + d.FieldByName(QStringLiteral("DALACAK")).AsFloat() == 0)
+        FSDM->ShowInfo(QStringLiteral("Bu hesap için döviz girişi zorunludur."));
+    TField &due = d.FieldByName(QStringLiteral("VADE"));
+    if (due.IsNull())
+        due.SetValue(date);
+    if (!NewVoucher)
+        d.FieldByName(QStringLiteral("DEGISTIREN")).SetValue(FSDM->UserCode);
+}
+
+void TFMUHFIS::tHESAPISLAfterPost(TDDSet &d)
+{
+    LineRules.Remember();
+    TotalVoucherLines();
+    TFDM::LastLineDescription = d.FieldByName(QStringLiteral("ACIKLAMA")).AsString();
+    static const QStringList chequeAccounts = {QStringLiteral("101"), QStringLiteral("103"), QStringLiteral("121"),
+                                               QStringLiteral("221"), QStringLiteral("321"), QStringLiteral("421")};
+    const QString ledger = AccountText(d.FieldByName(QStringLiteral("HESAPID")).AsInteger()).left(3);
+    if (chequeAccounts.contains(ledger)
+        && FSDM->GetSetting(QStringLiteral("Muhasebe Fisi"), QStringLiteral("Fiş Girişinde ÇekSenet Kartı Açılsın"),
+                            QStringLiteral("1"))
+               == QLatin1String("1")
+        && FormRegistry::instance().contains(QStringLiteral("TFCekSenet")))
+        FSDM->OpenForm(QStringLiteral("TFCekSenet"), 0, true);
+}
+
+void TFMUHFIS::tHESAPISLAfterDelete(TDDSet &)
+{
+    TotalVoucherLines();
+}
+
+void TFMUHFIS::tHESAPISLCalcFields(TDDSet &d)
+{
+    const qint64 id = d.FieldByName(QStringLiteral("HESAPID")).AsInteger();
+    const Account *a = AccountOf(id);
+    d.FieldByName(QStringLiteral("HESAPKODU")).SetValue(AccountText(id));
+    d.FieldByName(QStringLiteral("HESAPADI"))
+        .SetValue(a ? (a->name + QStringLiteral(" (") + a->code + QLatin1Char(')')).left(100) : QString());
+    d.FieldByName(QStringLiteral("HESAPDVZ")).SetValue(a ? a->currency : QString());
+    d.FieldByName(QStringLiteral("MASMERADI"))
+        .SetValue(m_costCentres.value(d.FieldByName(QStringLiteral("MASMERID")).AsInteger()));
+    const double credit = d.FieldByName(QStringLiteral("ALACAK")).AsFloat();
+    const double debit = d.FieldByName(QStringLiteral("BORC")).AsFloat();
+    d.FieldByName(QStringLiteral("YAZIDEGER"))
+        .SetValue(credit > 0 ? FSDM->AmountInWordsYtl(credit) : debit > 0 ? FSDM->AmountInWordsYtl(debit) : QString());
+}
+
+void TFMUHFIS::PostLine()
+{
+    if (!editing(tHESAPISL))
+        return;
+    LineRules.Check();
+    tHESAPISL->Post();
+}
+
+void TFMUHFIS::RDBDEnter()
+{
+    // The lines carry the head's COUNTER; a new head goes into the batch first.
+    if (tDBG->State() != DataSetState::Insert)
+        return;
+    TField &description = tDBG->FieldByName(QStringLiteral("ACIKLAMA"));
+    if (description.AsString().isEmpty())
+        description.SetValue(QStringLiteral(" "));
+    HeadRules.Check();
+    tDBG->Post();
+    tDBG->Edit();
+}
+
+void TFMUHFIS::AppendLine(const QList<QPair<QString, QVariant>> &values)
+{
+    RDBDEnter();
+    if (!tHESAPISL->Active())
+        tHESAPISL->Open();
+    PostLine();
+    tHESAPISL->Append();
+    for (const auto &v : values) {
+        const QString name = v.first.toUpper();
+        if (name == QLatin1String("KODU") || name == QLatin1String("HESAPKODU")) {
+            const qint64 id = AccountIdByCode(v.second.toString());
+            if (id == 0)
+                throw DbError(QStringLiteral("Hesap Kodu Bulunamadı : ") + v.second.toString());
+            SetLineField(QStringLiteral("HESAPID"), id);
+        } else {
+            SetLineField(name, v.second);
+        }
+    }
+    PostLine();
+}
+
+void TFMUHFIS::AppendLineValues(const QVariantMap &values)
+{
+    // A map has no order of its own: the account first, then what a user types next.
+    static const QStringList first = {QStringLiteral("HESAPID"), QStringLiteral("KODU"), QStringLiteral("HESAPKODU"),
+                                      QStringLiteral("ACIKLAMA"), QStringLiteral("BORC"),  QStringLiteral("ALACAK"),
+                                      QStringLiteral("DBORC"),    QStringLiteral("DALACAK"), QStringLiteral("KUR")};
+    QList<QPair<QString, QVariant>> ordered;
+    for (const QString &name : first)
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (it.key().toUpper() == name)
+                ordered << qMakePair(name, it.value());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!first.contains(it.key().toUpper()))
+            ordered << qMakePair(it.key(), it.value());
+    AppendLine(ordered);
+}
+
+void TFMUHFIS::CheckVoucherLines()
+{
+    if (!tHESAPISL->Active())
+        return;
+    PostLine();
+    TDDSet &l = *tHESAPISL;
+    l.FetchAll();
+    const bool bothZeroRefused = FSDM->GetSetting(QStringLiteral("Fis"), QStringLiteral("Borc ve Alacak Aynı Anda 0 Olamaz"),
+                                                  QStringLiteral("1"))
+                                 == QLatin1String("1");
+    const QString kind = tDBG->FieldByName(QStringLiteral("FISTURU")).AsString();
+    const bool cashRule = CashRuleApplies();
+    const int idField = l.FieldIndex(QStringLiteral("HESAPID"));
+    const int debitField = l.FieldIndex(QStringLiteral("BORC"));
+    const int creditField = l.FieldIndex(QStringLiteral("ALACAK"));
+    for (int row = 0; row < l.FetchedCount(); ++row) {
+        const auto refuse = [&](const QString &text) {
+            l.MoveTo(row);
+            throw DbError(text);
+        };
+        const qint64 id = l.ValueAt(row, idField).toLongLong();
+        const double debit = l.ValueAt(row, debitField).toDouble();
+        const double credit = l.ValueAt(row, creditField).toDouble();
+        if (id == 0)
+            refuse(QStringLiteral("Hesap Kodu Girilmemiş ! Lütfen Giriniz"));
+        if (bothZeroRefused && debit == 0 && credit == 0)
+            refuse(QStringLiteral("Borç veya Alacak Değeri Giriniz"));
+        if (!cashRule || AccountText(id).startsWith(QLatin1String("100")))
+            continue;
+        if (kind == QLatin1String("TAHSIL") && debit != 0)
+            refuse(QStringLiteral("Fiş Türü TAHSIL İse Borçta Sadece Kasa Hesabı Kullanılır"));
+        if (kind == QLatin1String("TEDIYE") && credit != 0)
+            refuse(QStringLiteral("Fiş Türü TEDİYE  İse Alacakta Sadece Kasa Hesabı Kullanılır"));
+    }
+}
+
+// ---------------------------------------------------------------------------- tools
+
+void TFMUHFIS::buildLineTools()
+{
+    MnuKisaYollar = new QMenu(QStringLiteral("Kısa Y&ollar"), this);
+    MnuKisaYollar->setObjectName(QStringLiteral("MnuKisaYollar"));
+    const auto item = [this](const char *name, const QString &caption, const QList<QKeySequence> &keys,
+                             const std::function<void()> &handler) {
+        auto *a = new QAction(caption, MnuKisaYollar);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        MnuKisaYollar->addAction(a);
+        connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
+        return a;
+    };
+    AHesapKarti = item("AHesapKarti", QStringLiteral("Hesap Kartını Göster"), {Qt::Key_F3}, [this] { ShowAccountCard(); });
+    AYeniHesap = item("AYeniHesap", QStringLiteral("Yeni Hesap Kartı Aç"), {Qt::Key_F4}, [this] { NewAccountCard(); });
+    AMuavin = item("AMuavin", QStringLiteral("Hesap Muavinini Göster"), {QKeySequence(Qt::CTRL | Qt::Key_F4), Qt::Key_F5},
+                   [this] { ShowAccountStatement(); });
+    AFisiKapat = item("AFisiKapat", QStringLiteral("Fişi Kapat"), {Qt::Key_F6}, [this] { tbBalansClick(); });
+    AKdvAyir = item("AKdvAyir", QStringLiteral("KDV Ayır"), {Qt::Key_F7}, [this] { TkdvClick(); });
+    AGenelAciklama = item("AGenelAciklama", QStringLiteral("Genel Açıklamasını Kopyala"), {Qt::Key_F8},
+                          [this] { CopyHeadDescription(); });
+    AUstAciklama = item("AUstAciklama", QStringLiteral("Üst Satır Açıklamasını Yaz"), {Qt::Key_F9},
+                        [this] { WriteLastDescription(); });
+    AHesapListesi = item("AHesapListesi", QStringLiteral("Hesap Listesi"), {Qt::Key_F11}, [this] { PickAccount(); });
+    ASatirKopyala = item("ASatirKopyala", QStringLiteral("Satırı Kopyala"), {Qt::Key_F12}, [this] { CopyLine(); });
+    ADovizKurlari = item("ADovizKurlari", QStringLiteral("Döviz Kurları "), {}, [] { FSDM->OpenForm(QStringLiteral("TFKurGir"), 0, true); });
+    AMasrafMerkezleri = item("AMasrafMerkezleri", QStringLiteral("Masraf Merkezleri Listesi  Ctrl+M"), {}, [] {});
+    AMasrafMerkezleri->setVisible(false);
+    ATopluFis = item("ATopluFis", QStringLiteral("Toplu Fiş Basımı"), {}, [] {});
+    ATopluFis->setVisible(false);
+    StdMenu->addMenu(MnuKisaYollar);
+    auto *menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] {
+        if (StdMenu->actions().contains(MnuKisaYollar->menuAction()))
+            StdMenu->setActiveAction(MnuKisaYollar->menuAction());
+    });
+
+    TBSatir = new QToolBar(Panel3);
+    TBSatir->setObjectName(QStringLiteral("TBSatir"));
+    const struct {
+        const char *name, *caption;
+        QAction *action;
+    } buttons[] = {{"TBF3", "F3", AHesapKarti},  {"TBF4", "F4", AYeniHesap},     {"TBF5", "F5", AMuavin},
+                   {"TBF6", "F6", AFisiKapat},   {"TBF7", "F7", AKdvAyir},       {"TBF8", "F8", AGenelAciklama},
+                   {"TBF9", "F9 ", AUstAciklama}, {"TBF11", "F11", AHesapListesi}, {"TBF12", "F12", ASatirKopyala}};
+    for (const auto &b : buttons) {
+        auto *button = new QToolButton(TBSatir);
+        button->setObjectName(QLatin1String(b.name));
+        button->setText(QLatin1String(b.caption));
+        button->setToolTip(b.action->text());
+        connect(button, &QToolButton::clicked, b.action, &QAction::trigger);
+        TBSatir->addWidget(button);
+    }
+    auto *p3 = static_cast<QVBoxLayout *>(Panel3->layout());
+    p3->insertWidget(p3->indexOf(RDBD), TBSatir);
+}
+
+void TFMUHFIS::ShowAccountCard()
+{
+    const qint64 id = tHESAPISL->Active() ? tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger() : 0;
+    if (id != 0)
+        FSDM->OpenForm(QStringLiteral("TFHesap"), 1, true, QStringLiteral("HESAPID=") + QString::number(id));
+}
+
+void TFMUHFIS::ShowAccountStatement()
+{
+    const qint64 id = tHESAPISL->Active() ? tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger() : 0;
+    if (id != 0)
+        FSDM->OpenForm(QStringLiteral("TFHesap"), 2, true, QStringLiteral("HESAPID=") + QString::number(id));
+}
+
+void TFMUHFIS::NewAccountCard()
+{
+    if (FSDM->OpenForm(QStringLiteral("TFHesap"), -1, true) != 1 || FSDM->PickedValue.isEmpty())
+        return;
+    const qint64 id = FSDM->PickedValue.toLongLong();
+    ReadAccounts();
+    const bool hasAccount = tHESAPISL->Active() && (tHESAPISL->RecNo() >= 0 || editing(tHESAPISL))
+                            && tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger() != 0;
+    if (!hasAccount || FSDM->AskYesNo(QStringLiteral("Yeni Hesap İle Değiştirilsin mi ?")))
+        SetLineField(QStringLiteral("HESAPID"), id);
+}
+
+void TFMUHFIS::PickAccount()
+{
+    const QString code = tHESAPISL->Active() && (tHESAPISL->RecNo() >= 0 || editing(tHESAPISL))
+                             ? lineAccountText().section(QLatin1Char(' '), 0, 0)
+                             : QString();
+    const QString filter =
+        code.isEmpty() ? QString() : QStringLiteral("HESAP.KODU LIKE ") + TFSDM::SqlQuote(code.left(3) + QLatin1Char('%'));
+    if (FSDM->PickFromForm(QStringLiteral("TFHesap"), filter) != 99)
+        return;
+    ReadAccounts();
+    SetLineField(QStringLiteral("HESAPID"), FSDM->PickedValue.toLongLong());
+}
+
+void TFMUHFIS::tbBalansClick()
+{
+    TDDSet &l = *tHESAPISL;
+    if (!l.Active() || (l.RecNo() < 0 && !editing(&l)))
+        return;
+    const bool noAccount = l.FieldByName(QStringLiteral("HESAPID")).AsInteger() == 0;
+    if (tDBG->FieldByName(QStringLiteral("FISTURU")).AsString() == QLatin1String("MAHSUP") && noAccount)
+        return;
+    if (l.FieldByName(QStringLiteral("BORC")).AsFloat() != 0 || l.FieldByName(QStringLiteral("ALACAK")).AsFloat() != 0) {
+        if (!FSDM->AskYesNo(QStringLiteral("Satır Tutarı Silinip Yeniden Hesaplanacaktır ; Emin misiniz ?")))
+            return;
+        for (const char *name : {"BORC", "ALACAK", "DBORC", "DALACAK"})
+            SetLineField(QString::fromLatin1(name), 0.0);
+    }
+    TotalVoucherLines();
+    if (!editing(&l))
+        l.Edit();
+    if (DebitTotal <= CreditTotal)
+        SetLineField(QStringLiteral("BORC"), roundAmount(CreditTotal - DebitTotal));
+    else
+        SetLineField(QStringLiteral("ALACAK"), roundAmount(DebitTotal - CreditTotal));
+}
+
+void TFMUHFIS::TkdvClick()
+{
+    TDDSet &l = *tHESAPISL;
+    PostLine();
+    if (CurrentPage() != 1 || !l.Active() || l.RecNo() < 0)
+        return;
+    const std::optional<QString> typed =
+        PromptService::current().input(QStringLiteral("Otomatik KDV Ayırma"), QStringLiteral("KDV Oranını Giriniz"), QString(), false);
+    if (!typed)
+        return;
+    double vat = 0;
+    bool debitSide = false;
+    QString description;
+    try {
+        l.Edit();
+        bool ok = false;
+        const int rate = typed->trimmed().toInt(&ok);
+        if (!ok)
+            throw DbError(QStringLiteral("'%1' geçerli bir tamsayı değil").arg(*typed));
+        const double debit = l.FieldByName(QStringLiteral("BORC")).AsFloat();
+        const double credit = l.FieldByName(QStringLiteral("ALACAK")).AsFloat();
+        vat = roundAmount((debit + credit) * rate / (rate + 100));
+        debitSide = debit > 0;
+        description = l.FieldByName(QStringLiteral("ACIKLAMA")).AsString();
+        if (debit > 0)
+            SetLineField(QStringLiteral("BORC"), roundAmount(debit - vat));
+        if (credit > 0)
+            SetLineField(QStringLiteral("ALACAK"), roundAmount(credit - vat));
+        PostLine();
+    } catch (const DbError &e) {
+        FSDM->ShowError(QStringLiteral("Girmiş Olduğunuz KDV oranı Geçerli Değildir..") + e.userText());
+        return;
+    }
+    const QString branch = FSDM->UserBranchCode;
+    const QString code = debitSide ? FSDM->GetSetting(branch + QStringLiteral(" Onburo Stok Entegrasyonu"),
+                                                      QStringLiteral("Alis KDV Hesabi %") + typed->trimmed(),
+                                                      QStringLiteral("191.01.001"))
+                                   : FSDM->GetSetting(branch + QStringLiteral(" Onburo Fatura Entegrasyonu"),
+                                                      QStringLiteral("Satis Faturasi KDV Hesabi"), QStringLiteral("391.01.001"));
+    const qint64 id =
+        FSDM->DB.scalar(QStringLiteral("SELECT HESAPID FROM HESAP WHERE KODU=") + TFSDM::SqlQuote(code)).toLongLong();
+    const bool gridFocused = RDBD && (RDBD->hasFocus() || RDBD->isAncestorOf(focusWidget()));
+    l.Append();
+    SetLineField(QStringLiteral("HESAPID"), id);
+    SetLineField(QStringLiteral("ACIKLAMA"), gridFocused ? description : tDBG->FieldByName(QStringLiteral("ACIKLAMA")).AsString().left(50));
+    SetLineField(debitSide ? QStringLiteral("BORC") : QStringLiteral("ALACAK"), roundAmount(vat));
+    PostLine();
+}
+
+void TFMUHFIS::CopyHeadDescription()
+{
+    const QString head = tDBG->Active() ? tDBG->FieldByName(QStringLiteral("ACIKLAMA")).AsString().trimmed() : QString();
+    if (head.isEmpty() || !tHESAPISL->Active() || (tHESAPISL->IsEmpty() && !editing(tHESAPISL)))
+        return;
+    if (FSDM->AskYesNo(QStringLiteral("Genel Açıklama Satır Açıklamasına Kopyalasın mı ?")))
+        SetLineField(QStringLiteral("ACIKLAMA"), head.left(50));
+}
+
+void TFMUHFIS::WriteLastDescription()
+{
+    SetLineField(QStringLiteral("ACIKLAMA"), TFDM::LastLineDescription.left(50));
+}
+
+void TFMUHFIS::CopyLine()
+{
+    TDDSet &l = *tHESAPISL;
+    PostLine();
+    if (!l.Active() || l.RecNo() < 0)
+        return;
+    QList<QPair<QString, QVariant>> values;
+    for (int i = 0; i < l.FieldCount(); ++i) {
+        const TField &f = l.Fields(i);
+        if (f.Kind != FieldKind::Data || !f.Stored || f.FieldName == QLatin1String("COUNTER") || f.IsNull())
+            continue;
+        values << qMakePair(f.FieldName, f.Value());
+    }
+    OperationName = QStringLiteral("COGALT");
+    l.Append();
+    for (const auto &v : values)
+        SetLineField(v.first, v.second);
+}
+
+// --------------------------------------------------------------------- favourites
+
+QString TFMUHFIS::FavouritesFile()
+{
+    return ProgramFolder::resolve(QStringLiteral("MUHFISACIKLAMA.Txt"));
+}
+
+void TFMUHFIS::LoadFavourites()
+{
+    QFile file(FavouritesFile());
+    if (file.open(QIODevice::ReadOnly)) {
+        FavouriteDescriptions = TextCodecs::decodeText(file.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")),
+                                                                              Qt::SkipEmptyParts);
+    } else {
+        FavouriteDescriptions = {QStringLiteral("Günlük Alış Faturaları"), QStringLiteral("Günlük Satış Faturaları"),
+                                 QStringLiteral("Günlük Ödemeler")};
+        QFile out(FavouritesFile());
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write((FavouriteDescriptions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    }
+    if (DBAciklama)
+        DBAciklama->setItems(FavouriteDescriptions);
+}
+
+void TFMUHFIS::AddFavouriteDescription()
+{
+    const QString description = DBAciklama->currentText().trimmed();
+    if (!FSDM->AskYesNo(QStringLiteral("Bu Açıklama Sık Kullanılanlar Listesine  Eklensin mi ?")))
+        return;
+    if (FavouriteDescriptions.join(QStringLiteral("\r\n")).contains(description))
+        throw DbError(QStringLiteral("Listede Bu Açıklama Var Tekrar Eklenemez"));
+    FavouriteDescriptions << description;
+    QFile out(FavouritesFile());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DbError(out.errorString());
+    out.write((FavouriteDescriptions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    DBAciklama->setItems(FavouriteDescriptions);
+}
+
+// ------------------------------------------------------------------------- balance
+
+void TFMUHFIS::ShowBalance()
+{
+    ClearBalance();
+    const Account *account =
+        AccountOf(tHESAPISL->Active() ? tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger() : 0);
+    if (!account)
+        return;
+    const QString code = account->code;
+    TFSDM::BeginWaitCursor();
+    struct Cursor {
+        ~Cursor() { TFSDM::EndWaitCursor(); }
+    } cursor;
+    const int timeout = FSDM->DB.commandTimeout();
+    FSDM->DB.setCommandTimeout(99999);
+    struct Timeout {
+        int seconds;
+        ~Timeout() { FSDM->DB.setCommandTimeout(seconds); }
+    } restore{timeout};
+    const AccountBalance b = AccountBalances::BalanceOfCode(FSDM->DB, code, FSDM->UserBranchCode);
+    const double balance = b.debit - b.credit;
+    const auto money = [](double v) { return WorkstationLocale::locale().toString(v, 'f', 2); };
+    if (balance > 0)
+        EBorcBakiye->setText(money(balance));
+    else if (balance < 0)
+        EAlacakBakiye->setText(money(-balance));
+}
+
+void TFMUHFIS::ClearBalance()
+{
+    if (EBorcBakiye)
+        EBorcBakiye->clear();
+    if (EAlacakBakiye)
+        EAlacakBakiye->clear();
+}

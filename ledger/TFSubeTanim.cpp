@@ -1,0 +1,46 @@
+#include "TFSubeTanim.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+#include "Locks.h"
+#include "TFSDM.h"
+#include "dbcontrols/DBCaption.h"
+#include "dbcontrols/TDBEdit.h"
+
+TFSubeTanim::TFSubeTanim() : TFStdDev(nullptr, QStringLiteral("FSubeTanim"))
+{
+    setWindowTitle(QStringLiteral("Şube Tanımları"));
+    tDBG->eTableName = QStringLiteral("SUBELER");
+    tDBG->eOrder = QStringLiteral("SUBEKODU");
+    tDBG->BeforeDelete = [this](TDDSet &d) { tDBGBeforeDelete(d); };
+    SetListDataSet(tDBG);
+
+    auto *card = new QWidget(Panel3);
+    card->setObjectName(QStringLiteral("PKart"));
+    auto *g = new QGridLayout(card);
+    const struct {
+        TDBEdit *&edit;
+        const char *name;
+        const char *field;
+        const char *caption;
+    } editors[] = {{ESubeKodu, "ESubeKodu", "SUBEKODU", "Şube Kodu"}, {ESubeAdi, "ESubeAdi", "SUBEADI", "Şube Adı"},
+                   {ETel, "ETel", "TEL", "Telefon"},                   {EFax, "EFax", "FAX", "Fax"},
+                   {EAdres1, "EAdres1", "ADRES1", "Adres1"},           {EAdres2, "EAdres2", "ADRES2", "Adres2"},
+                   {EYetkili, "EYetkili", "YETKILI", "Yetkili"}};
+    int row = 0;
+    for (const auto &e : editors) {
+        e.edit = new TDBEdit(card);
+        e.edit->setObjectName(QLatin1String(e.name));
+        e.edit->bind(tDBG, QLatin1String(e.field));
+        addCaptionedEditor(g, row++, QString::fromUtf8(e.caption), e.edit, QLatin1Char('L') + QLatin1String(e.name).mid(1));
+    }
+    static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
+    FormCreate();
+}
+
+void TFSubeTanim::tDBGBeforeDelete(TDDSet &dataSet)
+{
+    if (Locks::BranchCodeInUse(dataSet.FieldByName(QStringLiteral("SUBEKODU")).AsString()))
+        throw DbError(QStringLiteral("Bu Şube Kodu Kullanılmış Silinemez."));
+}

@@ -1,0 +1,126 @@
+#include "VoucherNumbers.h"
+
+#include "TFSDM.h"
+#include "db/DbError.h"
+#include "db/SqlConnection.h"
+#include "db/SqlDialect.h"
+
+namespace {
+
+// The counter row whose lock the numbering workstations queue on; its SIRANO is never used.
+const QString kLockRow = QStringLiteral("MUHFIS NUMARA KILIDI");
+
+DatedFisNoMaker &datedMaker()
+{
+    static DatedFisNoMaker maker;
+    return maker;
+}
+
+} // namespace
+
+QString VoucherNumbers::scope() const
+{
+    if (m_branch.isEmpty())
+        return QString();
+    return QStringLiteral(" SKODU LIKE ") + SqlDialect::quote(m_branch + QLatin1Char('%')) + QStringLiteral(" AND ");
+}
+
+QString VoucherNumbers::padded(qint64 number) const
+{
+    return QString::number(number).rightJustified(m_digits, QLatin1Char('0'));
+}
+
+QString VoucherNumbers::Next(const QString &kind) const
+{
+    // The highest number is the text maximum, as the numbers are zero-padded; one that is
+    // no number counts as none.
+    const QVariant highest = m_db.scalar(QStringLiteral("SELECT MAX(FISNO) AS FNO FROM FIS WHERE ") + scope()
+                                         + QStringLiteral("FISTURU=") + SqlDialect::quote(kind));
+    qint64 next = 0;
+    if (!highest.isNull()) {
+        bool ok = false;
+        const qint64 n = highest.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            next = n + 1;
+    }
+    return padded(next);
+}
+
+bool VoucherNumbers::Held(const QString &number, qint64 counter) const
+{
+    const QString sql = QStringLiteral("SELECT [COUNTER] FROM FIS WHERE ") + scope() + QStringLiteral(" [COUNTER]<>")
+                        + QString::number(counter) + QStringLiteral(" AND FISNO=") + SqlDialect::quote(number);
+    return m_db.exec(sql).next();
+}
+
+QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 counter) const
+{
+    QString candidate = number;
+    bool drawn = false;
+    for (int tries = 0; Held(candidate, counter); ++tries) {
+        if (tries >= MaxSkippedNumbers)
+            throw DbError(QStringLiteral("Fiş numarası verilemedi: %1 numarasından sonraki %2 numara şubenin "
+                                         "başka fişlerinde kullanılıyor. Fiş No alanına boş bir numara yazınız.")
+                              .arg(number)
+                              .arg(MaxSkippedNumbers));
+        // The kind's next number first; when a voucher of another kind holds that one, drawing
+        // again gives it once more, so from then on the numbers after it are tried.
+        const QString next = Next(kind);
+        if (!drawn || next.toLongLong() > candidate.toLongLong())
+            candidate = next;
+        else
+            candidate = padded(candidate.toLongLong() + 1);
+        drawn = true;
+    }
+    return candidate;
+}
+
+void VoucherNumbers::Lock() const
+{
+    m_db.exec(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT ([TABLENAME]) DO NOTHING")
+                  .arg(SqlDialect::quote(kLockRow)));
+    // The row stays locked by this transaction until it ends.
+    m_db.exec(QStringLiteral("UPDATE SAYACLAR SET SIRANO = SIRANO WHERE [TABLENAME] = %1").arg(SqlDialect::quote(kLockRow)));
+}
+
+int VoucherNumbers::DigitsSetting()
+{
+    bool ok = false;
+    const int digits = FSDM->GetSetting(QStringLiteral("MuhFisi"), QStringLiteral("Otomatik FisNo  Rakam Sayısı"),
+                                        QStringLiteral("7"))
+                           .trimmed()
+                           .toInt(&ok);
+    return ok ? digits : 7;
+}
+
+// ------------------------------------------------------------------------------ journal
+
+QDate LastJournalDate(SqlConnection &db)
+{
+    const QVariant last = db.scalar(QStringLiteral("SELECT MAX(TARIH) AS SONYEVTARIH FROM FIS WHERE YEVNO IS NOT NULL "
+                                                   "AND YEVNO<>''"));
+    const QDate date = SqlConnection::fromStored(last, ColumnType::Date).toDate();
+    return date.isValid() ? date : ZeroDate();
+}
+
+QDate LastJournalDate()
+{
+    return LastJournalDate(FSDM->DB);
+}
+
+// ------------------------------------------------------------------------- dated numbers
+
+void SetDatedFisNoMaker(DatedFisNoMaker maker)
+{
+    datedMaker() = std::move(maker);
+}
+
+void ApplyDatedFisNo(QString &number, const QDate &date)
+{
+    if (FSDM->GetSetting(QStringLiteral("Fis"), QStringLiteral("Fisno aagg001 formatında olsun"), QStringLiteral("1"))
+        != QLatin1String("1"))
+        return;
+    if (!datedMaker())
+        throw DbError(QStringLiteral("Tarihli fiş numarası verilemiyor: entegrasyon numaralandırması yüklenmemiş."));
+    number = datedMaker()(date);
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <QDate>
+#include <QString>
+
+class SqlConnection;
+
+// Numbers of accounting vouchers on one connection, without the shared data module, so that
+// any workstation's connection can number (the voucher window uses the company connection;
+// tests stand a second workstation beside it).
+//
+// A number's scope is the branch: vouchers whose SKODU begins with the branch code, or every
+// voucher for a user without a branch.
+class VoucherNumbers
+{
+public:
+    // How far the save steps past numbers that other vouchers hold before it gives up.
+    static constexpr int MaxSkippedNumbers = 100;
+
+    VoucherNumbers(SqlConnection &db, const QString &branchCode, int digits)
+        : m_db(db), m_branch(branchCode), m_digits(digits)
+    {
+    }
+
+    // The highest number of the kind in the scope plus one (0 without one), left-padded with
+    // "0" to the digit count; a longer number is not cut.
+    QString Next(const QString &kind) const;
+    // Another voucher of the scope (of any kind) holds the number.
+    bool Held(const QString &number, qint64 counter) const;
+    // The number a voucher saves with: its own while no other voucher of the scope holds it,
+    // else the kind's next number; when that is held too (a voucher of another kind holds
+    // it) the numbers after it are tried. Throws DbError after MaxSkippedNumbers tries.
+    QString Free(const QString &kind, const QString &number, qint64 counter) const;
+
+    // Makes workstations that number vouchers wait for each other: from here to the end of
+    // the caller's transaction no other connection gets past this call. Call it inside the
+    // transaction that writes the voucher, before Free().
+    void Lock() const;
+
+    // "MuhFisi"/"Otomatik FisNo  Rakam Sayısı" read through the shared data module (7 when
+    // it is no number).
+    static int DigitsSetting();
+
+private:
+    QString scope() const;
+    QString padded(qint64 number) const;
+
+    SqlConnection &m_db;
+    QString m_branch;
+    int m_digits;
+};
+
+// The latest date of a voucher that carries a journal number (YEVNO neither null nor empty);
+// the zero date 30.12.1899 when none does, which locks nothing. Vouchers dated on or before it
+// are closed to change.
+QDate LastJournalDate(SqlConnection &db);
+QDate LastJournalDate(); // on the company connection
+inline QDate ZeroDate() { return QDate(1899, 12, 30); }
+
+// The dated voucher number ("mmdd" and a three-digit sequence) in place of `number` when
+// "Fis"/"Fisno aagg001 formatında olsun" is "1" (the default); otherwise `number` stays.
+// The dated number is made by the integration's numbering, which installs its maker here
+// (ledger code cannot reach it); asked for one without a maker, DbError is thrown.
+void ApplyDatedFisNo(QString &number, const QDate &date);
+using DatedFisNoMaker = std::function<QString(const QDate &date)>;
+void SetDatedFisNoMaker(DatedFisNoMaker maker);

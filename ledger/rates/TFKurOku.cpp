@@ -1,0 +1,258 @@
+#include "TFKurOku.h"
+
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "RateText.h"
+#include "TFSDM.h"
+#include "db/DbError.h"
+#include "text/TextCodecs.h"
+
+namespace {
+
+struct PageRow {
+    const char *code;     // as the page writes it
+    const char *nextCode; // the code that follows its line on the page
+    const char *caption;
+};
+// Window rows, in the window's order.
+const PageRow kRows[TFKurOku::RowCount] = {
+    {"USD", "AUD", "USD 1 Amerikan Doları"},
+    {"GBP", "CHF", "GBP 1 İngiliz Sterlini"},
+    {"EUR", "BGL", "EUR 1 Euro"},
+    {"CHF", "SEK", "CHF İsviçre Frangı"},
+    {"DKK", "EUR", "DKK Danimarka Kronu"},
+};
+
+struct StoredCurrency {
+    const char *code; // in DOVIZ and DOVIZISL
+    const char *name;
+    int row;          // window row of its rates
+};
+// The order in which the currencies are added and their rates stored.
+const StoredCurrency kStored[] = {
+    {"USD", "AMERIKAN DOLARI", 0},
+    {"EURO", "EURO", 2},
+    {"GBP", "INGILIZ PUANI", 1},
+    {"CHF", "ISVICERE FARNGI", 3},
+    {"DKK", "DANIMARKA KRONU", 4},
+};
+
+const int kColumnPositions[TFKurOku::ColumnCount] = {39, 52, 68, 81};
+constexpr int kColumnWidth = 11;
+
+template <class Handler>
+void guarded(Handler handler)
+{
+    try {
+        handler();
+    } catch (const OperationAborted &) {
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.userText());
+    }
+}
+
+} // namespace
+
+TFKurOku::TFKurOku(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FKurOku"));
+    setWindowTitle(QStringLiteral("TC Merkez Bankası Kur Oku"));
+
+    auto *root = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    const char *headers[ColumnCount] = {"Döviz Alış", "Döviz Satış", "Efektif Alış", "Efektif Satış"};
+    for (int c = 0; c < ColumnCount; ++c)
+        grid->addWidget(new QLabel(QString::fromUtf8(headers[c]), this), 0, c + 1, Qt::AlignCenter);
+    for (int r = 0; r < RowCount; ++r) {
+        grid->addWidget(new QLabel(QString::fromUtf8(kRows[r].caption), this), r + 1, 0);
+        for (int c = 0; c < ColumnCount; ++c) {
+            auto *edit = new QLineEdit(this);
+            edit->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(kRows[r].code)).arg(c + 1));
+            edit->setAlignment(Qt::AlignRight);
+            m_edits[r][c] = edit;
+            grid->addWidget(edit, r + 1, c + 1);
+        }
+    }
+    root->addLayout(grid);
+
+    auto *buttons = new QHBoxLayout;
+    Button2 = new QPushButton(QStringLiteral("Kurları Oku"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1 = new QPushButton(QStringLiteral("Kurları Aktar"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    for (QPushButton *b : {Button2, Button1}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    root->addLayout(buttons);
+
+    // The page as text, in a fixed font so that its columns line up.
+    PageView = new QPlainTextEdit(this);
+    PageView->setObjectName(QStringLiteral("PageView"));
+    PageView->setReadOnly(true);
+    PageView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    PageView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    root->addWidget(PageView, 1);
+
+    connect(Button2, &QPushButton::clicked, this, [this] { guarded([this] { Button2Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
+    resize(640, 520);
+}
+
+TFKurOku::~TFKurOku() = default;
+
+void TFKurOku::setVisible(bool visible)
+{
+    if (visible && !m_fetched) {
+        m_fetched = true;
+        guarded([this] { FormShow(); });
+    }
+    QDialog::setVisible(visible);
+}
+
+void TFKurOku::FormShow()
+{
+    QString error;
+    m_page = downloadPage(error);
+    if (!error.isEmpty()) {
+        m_page.clear();
+        FSDM->ShowError(error);
+    }
+}
+
+QString TFKurOku::downloadPage(QString &error)
+{
+    const QString host = FSDM->GetSetting(SettingsSection, HostKey, DefaultHost).trimmed();
+    bool ok = false;
+    int seconds = FSDM->GetSetting(SettingsSection, TimeoutKey, QString::number(DefaultTimeoutSeconds))
+                      .trimmed()
+                      .toInt(&ok);
+    if (!ok || seconds <= 0)
+        seconds = DefaultTimeoutSeconds;
+
+    QUrl url = QUrl::fromUserInput(host.contains(QLatin1String("://")) ? host : QStringLiteral("http://") + host);
+    url.setPath(PagePath);
+    if (host.isEmpty() || !url.isValid()) {
+        error = QStringLiteral("Merkez Bankası sunucusunun adresi geçersiz : ") + host;
+        return {};
+    }
+
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "text/html, */*");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    // The window waits for the page, but never longer than the setting allows.
+    TFSDM::BeginWaitCursor();
+    struct Restore {
+        ~Restore() { TFSDM::EndWaitCursor(); }
+    } restore;
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+        loop.quit();
+    });
+    timer.start(seconds * 1000);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+
+    if (timedOut) {
+        error = QStringLiteral("Merkez Bankası sunucusu (%1) %2 saniye içinde yanıt vermedi; kurlar okunamadı.")
+                    .arg(url.authority())
+                    .arg(seconds);
+        return {};
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        error = QStringLiteral("Kur sayfası okunamadı (%1) : %2").arg(url.toString(), reply->errorString());
+        return {};
+    }
+    return TextCodecs::decodeText(reply->readAll());
+}
+
+QString TFKurOku::CutSegment(const QString &page, const QString &code, const QString &nextCode)
+{
+    const qsizetype from = page.indexOf(code);
+    const qsizetype to = page.indexOf(nextCode);
+    if (from < 0 || to < 0 || to <= from)
+        return {};
+    return page.mid(from, to - from).trimmed();
+}
+
+QStringList TFKurOku::SegmentColumns(const QString &segment)
+{
+    QStringList columns;
+    for (int position : kColumnPositions)
+        columns << segment.mid(position - 1, kColumnWidth).trimmed();
+    return columns;
+}
+
+void TFKurOku::Button2Click()
+{
+    bool anyRate = false;
+    for (int r = 0; r < RowCount; ++r) {
+        const QStringList columns = SegmentColumns(
+            CutSegment(m_page, QLatin1String(kRows[r].code), QLatin1String(kRows[r].nextCode)));
+        for (int c = 0; c < ColumnCount; ++c) {
+            m_edits[r][c]->setText(columns.at(c));
+            anyRate = anyRate || ReadRateText(columns.at(c)).has_value();
+        }
+    }
+    PageView->setPlainText(m_page);
+    if (!anyRate)
+        FSDM->ShowWarning(m_page.isEmpty() ? QStringLiteral("Kur sayfası okunamadığından kurlar alınamadı.")
+                                           : QStringLiteral("Sayfada döviz kurları bulunamadı."));
+}
+
+void TFKurOku::Button1Click()
+{
+    for (const StoredCurrency &s : kStored) {
+        const QString code = TFSDM::SqlQuote(QLatin1String(s.code));
+        if (!FSDM->QueryHasRows(QStringLiteral("SELECT * FROM DOVIZ WHERE KODU=") + code))
+            FSDM->RunSql(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES (") + code + QLatin1Char(',')
+                         + TFSDM::SqlQuote(QLatin1String(s.name)) + QLatin1Char(')'));
+    }
+    // Only the forex buying rate is stored; the other columns are derived from it by the
+    // database. A rate already stored for today stays as it is.
+    const QString today = FSDM->ProgramDateSqlLiteral();
+    for (const StoredCurrency &s : kStored) {
+        const QString code = TFSDM::SqlQuote(QLatin1String(s.code));
+        if (FSDM->QueryHasRows(QStringLiteral("SELECT * FROM DOVIZISL WHERE TARIH=") + today
+                               + QStringLiteral(" AND KODU=") + code))
+            continue;
+        QString x;
+        try {
+            x = NormaliseRateText(m_edits[s.row][0]->text());
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("%1 kuru aktarılamadı : %2").arg(QLatin1String(s.code), e.userText()));
+        }
+        FSDM->RunSql(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (") + today
+                     + QLatin1Char(',') + code + QLatin1Char(',') + x + QStringLiteral("/1.03,") + x
+                     + QStringLiteral("*1.03,") + x + QLatin1Char(',') + x + QLatin1Char(')'));
+    }
+    FSDM->tDoviz.Close();
+    FSDM->tDoviz.Open();
+    FSDM->tDovizD.Close();
+    FSDM->tDovizD.Open();
+    accept();
+}

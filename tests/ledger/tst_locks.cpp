@@ -1,0 +1,293 @@
+// Transaction locks on both engines: the account locks by date and code range as the voucher
+// lines meet them, the lock list's own refusals, the lock date and the branch list.
+#include <QDateEdit>
+#include <QTest>
+
+#include "AllSubsystems.h"
+#include "Locks.h"
+#include "TFHesapKilit.h"
+#include "TFKilit.h"
+#include "TFSubeTanim.h"
+#include "TestDb.h"
+#include "db/Schema.h"
+#include "grid/GridView.h"
+#include "schema/LedgerTables.h"
+#include "schema/LedgerTables2.h"
+#include "text/WorkstationLocale.h"
+
+namespace {
+
+void lock(TSarvonaDB &db, qint64 id, const QString &first, const QString &last, const QDate &until)
+{
+    db.exec(QStringLiteral("INSERT INTO HSPKILIT (HSPKILITID,HSPKODUBAS,HSPKODUSON,KILITTARIHI) VALUES (?,?,?,?)"),
+            {id, first, last, db.toStored(until.startOfDay(), ColumnType::DateTime)});
+}
+
+QString lastSetting(TFSDM &sdm)
+{
+    return sdm.DB.scalar(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR='Sistem' AND KEYNAME='Kilitleme Tarihi'"))
+        .toString();
+}
+
+} // namespace
+
+class tst_Locks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void accountLockByDateAndRange_data();
+    void accountLockByDateAndRange();
+    void lockListRefusals_data();
+    void lockListRefusals();
+    void lockListDatePicker_data() { TestDb::addEngineRows(); }
+    void lockListDatePicker();
+    void lockDate_data() { TestDb::addEngineRows(); }
+    void lockDate();
+    void branchDelete_data();
+    void branchDelete();
+};
+
+void tst_Locks::initTestCase()
+{
+    registerCompanySchema();
+    registerLedgerSchema();
+    registerLedgerLockSchema();
+    registerLedgerChartSchema();
+    // The documents that carry a branch, as far as this test needs them.
+    SchemaRegistry &r = SchemaRegistry::instance();
+    if (!r.table(QStringLiteral("FATURA")))
+        r.addTable(Table(QStringLiteral("FATURA")).autoId(QStringLiteral("FATURAID")).text(QStringLiteral("SKODU"), 10));
+    if (!r.table(QStringLiteral("CEKBORDRO")))
+        r.addTable(Table(QStringLiteral("CEKBORDRO")).autoId(QStringLiteral("BORDROID")).text(QStringLiteral("SKODU"), 10));
+}
+
+void tst_Locks::accountLockByDateAndRange_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("locked");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        // Locks: 100 to 199 up to 31.03.2024; 100.01.001 to 100.01.001 up to 31.12.2024;
+        // 200 to 299 up to 30.06.2024.
+        QTest::newRow(qPrintable(e + " inside the range, on the lock date"))
+            << k << "150.01.001" << "BANKA" << QDate(2024, 3, 31) << true;
+        QTest::newRow(qPrintable(e + " inside the range, before")) << k << "150.01.001" << "BANKA" << QDate(2024, 1, 2) << true;
+        QTest::newRow(qPrintable(e + " after the lock date")) << k << "150.01.001" << "BANKA" << QDate(2024, 4, 1) << false;
+        QTest::newRow(qPrintable(e + " first code of the range, with its name"))
+            << k << "100" << "KASA" << QDate(2024, 3, 1) << true;
+        // The name follows the code, so a range of one code never takes its named account
+        // after the first range has let it go.
+        QTest::newRow(qPrintable(e + " a one-code range misses the named account"))
+            << k << "100.01.001" << "KASA" << QDate(2024, 6, 1) << false;
+        QTest::newRow(qPrintable(e + " the end code itself, named, is past 199"))
+            << k << "199" << "DİĞER" << QDate(2024, 3, 1) << false;
+        QTest::newRow(qPrintable(e + " another range")) << k << "250.01" << "X" << QDate(2024, 6, 30) << true;
+        QTest::newRow(qPrintable(e + " outside every range")) << k << "300" << "SERMAYE" << QDate(2024, 1, 1) << false;
+    }
+}
+
+void tst_Locks::accountLockByDateAndRange()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QDate, date);
+    QFETCH(bool, locked);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    lock(sdm.DB, 1, QStringLiteral("100"), QStringLiteral("199"), QDate(2024, 3, 31));
+    lock(sdm.DB, 2, QStringLiteral("100.01.001"), QStringLiteral("100.01.001"), QDate(2024, 12, 31));
+    lock(sdm.DB, 3, QStringLiteral("200"), QStringLiteral("299"), QDate(2024, 6, 30));
+    const QString text = Locks::AccountLockText(code, name);
+    QCOMPARE(Locks::IsAccountLocked(text, date), locked);
+    try {
+        Locks::CheckAccountLock(text, date);
+        QVERIFY(!locked);
+    } catch (const DbError &e) {
+        QVERIFY(locked);
+        QCOMPARE(e.userText(), QStringLiteral("Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!"));
+    }
+    // The text is the line's "Kodu" value, at most 30 characters.
+    QCOMPARE(Locks::AccountLockText(QStringLiteral("100.01.001"), QStringLiteral("DÖVİZLİ TAHSİLATLARIN KASASI")),
+             QStringLiteral("100.01.001 DÖVİZLİ TAHSİLATLAR"));
+    QVERIFY(co.promptsClean());
+}
+
+void tst_Locks::lockListRefusals_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<bool>("withDate");
+    QTest::addColumn<QString>("existing"); // "first-last" of a row already there, or empty
+    QTest::addColumn<QString>("refusal");  // empty: saved
+    const QString overlap = QStringLiteral("Bu hesap aralığındaki hesapların tümünü veya bir kısmını içeren başka bir kilitleme kaydı var!");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " no first account")) << k << "" << "199" << true << "" << "İlk hesap seçilmedi!";
+        QTest::newRow(qPrintable(e + " no last account")) << k << "100" << "" << true << "" << "Son hesap seçilmedi!";
+        QTest::newRow(qPrintable(e + " no date")) << k << "100" << "199" << false << "" << "Kilit tarihi girilmedi!";
+        QTest::newRow(qPrintable(e + " contains another")) << k << "100" << "199" << true << "150-159" << overlap;
+        QTest::newRow(qPrintable(e + " overlaps another")) << k << "100" << "199" << true << "120-300" << overlap;
+        QTest::newRow(qPrintable(e + " shares an end")) << k << "100" << "199" << true << "199-250" << overlap;
+        QTest::newRow(qPrintable(e + " next to another")) << k << "200" << "299" << true << "100-199" << "";
+    }
+}
+
+void tst_Locks::lockListRefusals()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(bool, withDate);
+    QFETCH(QString, existing);
+    QFETCH(QString, refusal);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    if (!existing.isEmpty())
+        lock(sdm.DB, 50, existing.section(QLatin1Char('-'), 0, 0), existing.section(QLatin1Char('-'), 1, 1),
+             QDate(2024, 1, 31));
+    const int before = sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM HSPKILIT")).toInt();
+    TFHesapKilit f;
+    f.show();
+    f.AEkleExecute();
+    TDDSet &d = *f.tDBG;
+    if (!first.isEmpty())
+        d.FieldByName(QStringLiteral("HSPKODUBAS")).SetValue(first);
+    if (!last.isEmpty())
+        d.FieldByName(QStringLiteral("HSPKODUSON")).SetValue(last);
+    if (withDate)
+        f.DateTimePicker1->setDate(QDate(2024, 2, 29));
+    if (!refusal.isEmpty())
+        co.reply({QStringLiteral(R"({"box":"ok","expect":"Kayıt yapılamadı : %1"})").arg(refusal)});
+    QCOMPARE(f.AKaydetExecute(), refusal.isEmpty());
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM HSPKILIT")).toInt(), before + (refusal.isEmpty() ? 1 : 0));
+    if (!refusal.isEmpty()) {
+        QCOMPARE(d.State(), DataSetState::Insert);
+        return;
+    }
+    // The saved row passes its own overlap test when it is saved again unchanged.
+    QVERIFY(d.Locate(QStringLiteral("HSPKODUBAS"), first));
+    f.DBG->setCurrentIndex(f.DBG->model()->index(d.RecNo(), 0));
+    f.AYenileExecute();
+    d.FieldByName(QStringLiteral("KAYDEDEN")).SetValue(QStringLiteral("ADMIN"));
+    QVERIFY(f.AKaydetExecute());
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT KAYDEDEN FROM HSPKILIT WHERE HSPKODUBAS=?"), {first}).toString(),
+             QStringLiteral("ADMIN"));
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM HSPKILIT")).toInt(), before + 1);
+}
+
+void tst_Locks::lockListDatePicker()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    lock(sdm.DB, 1, QStringLiteral("100"), QStringLiteral("199"), QDate(2024, 3, 31));
+    sdm.DB.exec(QStringLiteral("INSERT INTO HSPKILIT (HSPKILITID,HSPKODUBAS,HSPKODUSON) VALUES (2,'300','399')"));
+    TFHesapKilit f;
+    f.show();
+    TDDSet &d = *f.tDBG;
+    QVERIFY(d.Locate(QStringLiteral("HSPKILITID"), 1));
+    QCOMPARE(f.DateTimePicker1->date(), QDate(2024, 3, 31));
+    QCOMPARE(d.State(), DataSetState::Browse); // showing a row's date changes nothing
+    QVERIFY(d.Locate(QStringLiteral("HSPKILITID"), 2));
+    QCOMPARE(f.DateTimePicker1->date(), QDate::currentDate());
+    // Changing the picker edits the row and writes the date.
+    f.DateTimePicker1->setDate(QDate(2024, 5, 15));
+    QCOMPARE(d.State(), DataSetState::Edit);
+    QCOMPARE(d.FieldByName(QStringLiteral("KILITTARIHI")).AsDate(), QDate(2024, 5, 15));
+    QVERIFY(f.AKaydetExecute());
+    QVERIFY(Locks::IsAccountLocked(Locks::AccountLockText(QStringLiteral("350"), QStringLiteral("X")), QDate(2024, 5, 15)));
+    QVERIFY(!Locks::IsAccountLocked(Locks::AccountLockText(QStringLiteral("350"), QStringLiteral("X")), QDate(2024, 5, 16)));
+}
+
+void tst_Locks::lockDate()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    {
+        // The first showing stores the default, yesterday, and shows it.
+        TFKilit k;
+        k.show();
+        QCOMPARE(k.DateTimePicker1->date(), yesterday);
+        QCOMPARE(lastSetting(sdm), WorkstationLocale::dateText(yesterday));
+        // No: the setting stays.
+        k.DateTimePicker1->setDate(QDate(2024, 6, 30));
+        co.reply({QStringLiteral(R"({"box":"no","expect":"Bu Tarihten önceki İşlemlerde Değişiklik Yapılamıyacaktır !"})")});
+        k.BtnPostClick();
+        QCOMPARE(k.result(), 1);
+        QCOMPARE(lastSetting(sdm), WorkstationLocale::dateText(yesterday));
+    }
+    TFKilit k;
+    k.show();
+    k.DateTimePicker1->setDate(QDate(2024, 6, 30));
+    co.reply({QStringLiteral(R"({"box":"yes"})")});
+    k.BtnPostClick();
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(lastSetting(sdm), QStringLiteral("30.06.2024"));
+    QCOMPARE(Locks::LockDate(), QDate(2024, 6, 30));
+    QVERIFY(Locks::IsDateLocked(QDate(2024, 6, 30)));
+    QVERIFY(Locks::IsDateLocked(QDate(2023, 1, 1)));
+    QVERIFY(!Locks::IsDateLocked(QDate(2024, 7, 1)));
+    TFKilit again;
+    again.show();
+    QCOMPARE(again.DateTimePicker1->date(), QDate(2024, 6, 30));
+}
+
+void tst_Locks::branchDelete_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("usedBy"); // the table whose row carries branch 02
+    QTest::addColumn<bool>("refused");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " invoice")) << k << "FATURA" << true;
+        QTest::newRow(qPrintable(e + " cheque slip")) << k << "CEKBORDRO" << true;
+        QTest::newRow(qPrintable(e + " current-account movement")) << k << "CARIISL" << true;
+        QTest::newRow(qPrintable(e + " voucher only")) << k << "FIS" << false;
+        QTest::newRow(qPrintable(e + " unused")) << k << "" << false;
+    }
+}
+
+void tst_Locks::branchDelete()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, usedBy);
+    QFETCH(bool, refused);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ'),(2,'02','ŞUBE')"));
+    if (usedBy == QLatin1String("FIS")) {
+        sdm.DB.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (1,'0000001','MAHSUP','02')"));
+    } else if (usedBy == QLatin1String("CARIISL")) {
+        sdm.DB.exec(QStringLiteral("INSERT INTO OMK_CARI (CARIID,UNVANI,TIP) VALUES (10,'Müşteri','MUSTERI')"));
+        sdm.DB.exec(QStringLiteral("INSERT INTO CARIISL (CARIID,BORC,ALACAK,SKODU) VALUES (10,5,0,'02')"));
+    } else if (!usedBy.isEmpty()) {
+        sdm.DB.exec(QStringLiteral("INSERT INTO %1 (SKODU) VALUES ('02')").arg(usedBy));
+    }
+    TFSubeTanim f;
+    f.show();
+    QVERIFY(f.tDBG->Locate(QStringLiteral("SUBEKODU"), QStringLiteral("02")));
+    f.DBG->setCurrentIndex(f.DBG->model()->index(f.tDBG->RecNo(), 0));
+    QStringList replies{QStringLiteral(R"({"box":"yes"})")};
+    if (refused)
+        replies << QStringLiteral(R"({"box":"ok","expect":"Bu Şube Kodu Kullanılmış Silinemez."})");
+    co.reply(replies);
+    f.ASilExecute();
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM SUBELER WHERE SUBEKODU='02'")).toInt(), refused ? 1 : 0);
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM SUBELER")).toInt(), refused ? 2 : 1);
+}
+
+QTEST_MAIN(tst_Locks)
+#include "tst_locks.moc"

@@ -1,0 +1,656 @@
+// The accounting voucher window on both engines: a new voucher from the open-form routine
+// to the database, the refusals of the save, numbering (also by two workstations at once),
+// the journal lock, the cash rule, the VAT split, currency lines and account locks.
+#include <thread>
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolBar>
+
+#include "LedgerForms.h"
+#include "TFDM.h"
+#include "TFMUHFIS.h"
+#include "TestDb.h"
+#include "VoucherLinesModel.h"
+#include "VoucherNumbers.h"
+#include "dbcontrols/TDBComboBox.h"
+#include "grid/GridView.h"
+#include "schema/LedgerTables.h"
+#include "schema/LedgerTables2.h"
+#include "text/WorkstationLocale.h"
+
+namespace {
+
+using Line = QList<QPair<QString, QVariant>>;
+
+// A company with a small chart, two branches and a user of branch "02".
+struct VoucherCompany
+{
+    TestCompany co;
+    TFSDM &sdm;
+    TFDM dm;
+
+    explicit VoucherCompany(DbKind kind, const QString &branch = QStringLiteral("02")) : co(kind), sdm(co.createSdm())
+    {
+        sdm.UserCode = QStringLiteral("TEST");
+        sdm.UserLevel = 7;
+        sdm.UserBranchCode = branch;
+        const struct {
+            int id;
+            const char *code, *name, *currency;
+        } accounts[] = {{1, "100.01.001", "KASA", ""},          {2, "120.01.001", "ALICILAR", ""},
+                        {3, "600.01.001", "SATISLAR", ""},      {4, "191.01.001", "INDIRILECEK KDV", ""},
+                        {5, "391.01.001", "HESAPLANAN KDV", ""}, {6, "102.01.002", "BANKA USD", "USD"},
+                        {7, "150.01.001", "BANKA", ""},         {8, "191.01.008", "KDV YUZDE 8", ""}};
+        for (const auto &a : accounts)
+            sdm.DB.exec(QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,UCHESAP) VALUES (?,?,?,?,1)"),
+                        {a.id, QString::fromLatin1(a.code), QString::fromLatin1(a.name), QString::fromLatin1(a.currency)});
+        sdm.DB.exec(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ'),(2,'02','SAHIL')"));
+        // The cheque card does not open in these tests.
+        sdm.WriteConfigValue(QStringLiteral("Muhasebe Fisi"), QStringLiteral("Fiş Girişinde ÇekSenet Kartı Açılsın"),
+                             QStringLiteral("0"));
+    }
+
+    QVariant value(const QString &sql) { return sdm.DB.scalar(sql); }
+    int count(const QString &fromWhere) { return value(QStringLiteral("SELECT COUNT(*) FROM ") + fromWhere).toInt(); }
+    // A voucher head written as another writer would.
+    void voucher(qint64 counter, const QDate &date, const QString &number, const QString &kind = QStringLiteral("MAHSUP"),
+                 const QString &branch = QStringLiteral("02"), const QVariant &journalNo = QVariant())
+    {
+        sdm.DB.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU,YEVNO) VALUES (?,?,?,?,?,?)"),
+                    {counter, sdm.DB.toStored(date, ColumnType::Date), number, kind, branch,
+                     journalNo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : journalNo});
+    }
+};
+
+// A new voucher on the record page of a shown window, with its lines entered.
+void newVoucher(TFMUHFIS &f, const QList<Line> &lines)
+{
+    f.AEkleExecute();
+    for (const Line &l : lines)
+        f.AppendLine(l);
+}
+
+const Line debit(const char *code, double amount)
+{
+    return {{QStringLiteral("KODU"), QString::fromLatin1(code)}, {QStringLiteral("BORC"), amount}};
+}
+
+const Line credit(const char *code, double amount)
+{
+    return {{QStringLiteral("KODU"), QString::fromLatin1(code)}, {QStringLiteral("ALACAK"), amount}};
+}
+
+QString refusalOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DbError &e) {
+        return e.userText();
+    }
+    return QString();
+}
+
+#define VERIFY_PROMPTS(company)                                                                   \
+    do {                                                                                          \
+        QString why_;                                                                             \
+        QVERIFY2((company).co.promptsClean(&why_), qPrintable(why_));                             \
+    } while (false)
+
+} // namespace
+
+class tst_Voucher : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void roadOfOneRequest_data() { TestDb::addEngineRows(); }
+    void roadOfOneRequest();
+    void saveRefusals_data();
+    void saveRefusals();
+    void headAndLinesInOneTransaction_data() { TestDb::addEngineRows(); }
+    void headAndLinesInOneTransaction();
+    void numbering_data() { TestDb::addEngineRows(); }
+    void numbering();
+    void numberHeldByAnotherKindIsSteppedPast_data() { TestDb::addEngineRows(); }
+    void numberHeldByAnotherKindIsSteppedPast();
+    void twoWorkstationsNeverShareANumber_data() { TestDb::addEngineRows(); }
+    void twoWorkstationsNeverShareANumber();
+    void journalLock_data() { TestDb::addEngineRows(); }
+    void journalLock();
+    void cashRule_data();
+    void cashRule();
+    void vatSplit_data();
+    void vatSplit();
+    void currencyLines_data() { TestDb::addEngineRows(); }
+    void currencyLines();
+    void accountLocks_data();
+    void accountLocks();
+    void lineToolsAndClosing();
+};
+
+void tst_Voucher::initTestCase()
+{
+    registerLedgerSchema();
+    registerLedgerLockSchema();
+    registerLedgerChartSchema();
+    registerLedgerForms();
+}
+
+void tst_Voucher::roadOfOneRequest()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    c.voucher(900, QDate::currentDate(), QStringLiteral("0000004"));
+    c.voucher(901, QDate::currentDate(), QStringLiteral("0000009"), QStringLiteral("MAHSUP"), QStringLiteral("01"));
+    const qint64 counter = c.sdm.NextCounterValue(QStringLiteral("MUHFIS")) + 1;
+    c.co.reply({QStringLiteral(R"({"window":"FMUHFIS","set":{"DBAciklama":"Günlük Satış Faturaları",)"
+                               R"("RDBD":[{"KODU":"100.01.001","BORC":118,"ACIKLAMA":"Peşin satış"},)"
+                               R"({"KODU":"600.01.001","ALACAK":118}]},"press":"AKaydet"})")});
+    QCOMPARE(c.sdm.OpenForm(QStringLiteral("TFMUHFIS"), -1, true), 1);
+    VERIFY_PROMPTS(c);
+    QCOMPARE(c.sdm.PickedValue, QString::number(counter));
+
+    QSqlQuery head = c.sdm.DB.exec(QStringLiteral("SELECT FISTURU,TARIH,FISNO,SKODU,YETKILI,BORC,ALACAK,ACIKLAMA "
+                                                  "FROM FIS WHERE [COUNTER]=")
+                                   + QString::number(counter));
+    QVERIFY(head.next());
+    QCOMPARE(head.value(0).toString(), QStringLiteral("MAHSUP"));
+    QCOMPARE(SqlConnection::fromStored(head.value(1), ColumnType::Date).toDate(), QDate::currentDate());
+    QCOMPARE(head.value(2).toString(), QStringLiteral("0000005")); // branch 02 only
+    QCOMPARE(head.value(3).toString(), QStringLiteral("02"));
+    QCOMPARE(head.value(4).toString(), QStringLiteral("TEST"));
+    QCOMPARE(head.value(5).toDouble(), 118.0);
+    QCOMPARE(head.value(6).toDouble(), 118.0);
+    QCOMPARE(head.value(7).toString(), QStringLiteral("Günlük Satış Faturaları"));
+    QSqlQuery lines = c.sdm.DB.exec(QStringLiteral("SELECT HESAPID,BORC,ALACAK,VADE,YETKILI,ACIKLAMA FROM OMK_HESAPISL "
+                                                   "WHERE FISCOUNTER=")
+                                    + QString::number(counter) + QStringLiteral(" ORDER BY HESAPID"));
+    QVERIFY(lines.next());
+    QCOMPARE(lines.value(0).toInt(), 1);
+    QCOMPARE(lines.value(1).toDouble(), 118.0);
+    QCOMPARE(SqlConnection::fromStored(lines.value(3), ColumnType::Date).toDate(), QDate::currentDate());
+    QCOMPARE(lines.value(4).toString(), QStringLiteral("TEST"));
+    QCOMPARE(lines.value(5).toString(), QStringLiteral("Peşin satış"));
+    QVERIFY(lines.next());
+    QCOMPARE(lines.value(0).toInt(), 3);
+    QCOMPARE(lines.value(2).toDouble(), 118.0);
+    QVERIFY(!lines.next());
+}
+
+void tst_Voucher::saveRefusals_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("refusal");
+    const struct {
+        const char *what, *refusal;
+    } rows[] = {
+        {"no date", "Tarih Girilmesi Zorunludur"},
+        {"no branch", "Sube Kodu Girilmesi Zorunludur"},
+        {"line without account", "Hesap Kodu Girilmemiş ! Lütfen Giriniz"},
+        {"line without amounts", "Borç veya Alacak Değeri Giriniz"},
+        {"receipt debits a non-cash account", "Fiş Türü TAHSIL İse Borçta Sadece Kasa Hesabı Kullanılır"},
+        {"payment credits a non-cash account", "Fiş Türü TEDİYE  İse Alacakta Sadece Kasa Hesabı Kullanılır"},
+        {"off by 0.006", "Borç ve Alacak Toplamları Eşit Olmalıdır"},
+        {"off by 0.004", ""},
+        {"outside the period", "Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."},
+        {"zero lines allowed by the setting", ""},
+    };
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const auto &r : rows)
+            QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(r.what)))
+                << k << QString::fromLatin1(r.what) << QString::fromUtf8(r.refusal);
+}
+
+void tst_Voucher::saveRefusals()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, what);
+    QFETCH(QString, refusal);
+    VoucherCompany c(kind);
+    if (what == QLatin1String("zero lines allowed by the setting"))
+        c.sdm.WriteConfigValue(QStringLiteral("Fis"), QStringLiteral("Borc ve Alacak Aynı Anda 0 Olamaz"), QStringLiteral("0"));
+    TFMUHFIS f;
+    f.show();
+    newVoucher(f, {debit("120.01.001", 100), credit("600.01.001", 100)});
+    if (what == QLatin1String("no date"))
+        f.tDBG->FieldByName(QStringLiteral("TARIH")).Clear();
+    else if (what == QLatin1String("no branch"))
+        f.tDBG->FieldByName(QStringLiteral("SKODU")).SetValue(QString());
+    else if (what == QLatin1String("line without account"))
+        f.AppendLine({{QStringLiteral("BORC"), 1.0}});
+    else if (what.startsWith(QLatin1String("line without amounts")) || what.startsWith(QLatin1String("zero lines")))
+        f.AppendLine({{QStringLiteral("KODU"), QStringLiteral("100.01.001")}});
+    else if (what.startsWith(QLatin1String("receipt")))
+        f.SetHeadField(QStringLiteral("FISTURU"), QStringLiteral("TAHSIL"));
+    else if (what.startsWith(QLatin1String("payment")))
+        f.SetHeadField(QStringLiteral("FISTURU"), QStringLiteral("TEDIYE"));
+    else if (what == QLatin1String("off by 0.006"))
+        f.AppendLine(debit("120.01.001", 0.006));
+    else if (what == QLatin1String("off by 0.004"))
+        f.AppendLine(debit("120.01.001", 0.004));
+    else if (what == QLatin1String("outside the period"))
+        c.sdm.PeriodEnd = QDate::currentDate().addDays(-1);
+
+    const QString refused = refusalOf([&] { QVERIFY(f.AKaydetExecute()); });
+    QCOMPARE(refused, refusal);
+    VERIFY_PROMPTS(c);
+    if (refusal.isEmpty()) {
+        QCOMPARE(c.count(QStringLiteral("FIS")), 1);
+        QVERIFY(c.count(QStringLiteral("OMK_HESAPISL")) >= 2);
+    } else {
+        // Nothing of the voucher was written, and it is still being edited.
+        QCOMPARE(c.count(QStringLiteral("FIS")), 0);
+        QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 0);
+        QVERIFY(f.tDBG->State() == DataSetState::Edit || f.tDBG->State() == DataSetState::Insert);
+    }
+}
+
+void tst_Voucher::headAndLinesInOneTransaction()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    TFMUHFIS f;
+    f.show();
+    newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
+    // Another writer took the head's id: the head cannot be written, and its lines, sent
+    // first, go with it.
+    const qint64 counter = f.tDBG->FieldByName(QStringLiteral("COUNTER")).AsInteger();
+    c.voucher(counter, QDate::currentDate(), QStringLiteral("X"));
+    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"Kayıt yapılamadı : "})")});
+    QVERIFY(!f.AKaydetExecute());
+    VERIFY_PROMPTS(c);
+    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 0);
+    QCOMPARE(c.count(QStringLiteral("FIS")), 1);
+}
+
+void tst_Voucher::numbering()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    TFMUHFIS f;
+    f.show();
+    // No voucher of the kind yet: the first number is 0, padded to seven digits.
+    newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
+    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000000"));
+    QVERIFY(f.AKaydetExecute());
+    f.AEkleExecute();
+    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000001"));
+    // A change of the kind draws the kind's own number.
+    c.voucher(900, QDate::currentDate(), QStringLiteral("0000041"), QStringLiteral("TEDIYE"));
+    f.SetHeadField(QStringLiteral("FISTURU"), QStringLiteral("TEDIYE"));
+    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000042"));
+    f.BtnVazgecClick();
+
+    // The branch scope: branch 02 numbers over codes beginning with "02"; the data module's
+    // numbering and the workstation-free one agree; the padding follows the setting.
+    c.voucher(901, QDate::currentDate(), QStringLiteral("0000077"), QStringLiteral("MAHSUP"), QStringLiteral("01"));
+    c.voucher(902, QDate::currentDate(), QStringLiteral("0000012"), QStringLiteral("MAHSUP"), QStringLiteral("02B"));
+    QCOMPARE(c.dm.NextFisNo(QStringLiteral("MAHSUP")), QStringLiteral("0000013"));
+    QCOMPARE(VoucherNumbers(c.sdm.DB, QStringLiteral("02"), 7).Next(QStringLiteral("MAHSUP")), QStringLiteral("0000013"));
+    c.sdm.UserBranchCode.clear();
+    QCOMPARE(c.dm.NextFisNo(QStringLiteral("MAHSUP")), QStringLiteral("0000078"));
+    QCOMPARE(VoucherNumbers(c.sdm.DB, QString(), 7).Next(QStringLiteral("MAHSUP")), QStringLiteral("0000078"));
+    c.sdm.WriteConfigValue(QStringLiteral("MuhFisi"), QStringLiteral("Otomatik FisNo  Rakam Sayısı"), QStringLiteral("4"));
+    c.sdm.ClearSettingsCache();
+    QCOMPARE(VoucherNumbers::DigitsSetting(), 4);
+    QCOMPARE(VoucherNumbers(c.sdm.DB, QString(), 4).Next(QStringLiteral("TEDIYE")), QStringLiteral("0042"));
+
+    // Dated numbers come from the integration's maker, by default; without one they are refused.
+    SetDatedFisNoMaker([](const QDate &d) { return d.toString(QStringLiteral("MMdd")) + QStringLiteral("001"); });
+    QString number = QStringLiteral("0000009");
+    ApplyDatedFisNo(number, QDate(2024, 5, 6));
+    QCOMPARE(number, QStringLiteral("0506001"));
+    SetDatedFisNoMaker({});
+    QVERIFY(!refusalOf([&] { ApplyDatedFisNo(number, QDate(2024, 5, 6)); }).isEmpty());
+    c.sdm.WriteConfigValue(QStringLiteral("Fis"), QStringLiteral("Fisno aagg001 formatında olsun"), QStringLiteral("0"));
+    c.sdm.ClearSettingsCache();
+    number = QStringLiteral("0000009");
+    ApplyDatedFisNo(number, QDate(2024, 5, 6));
+    QCOMPARE(number, QStringLiteral("0000009"));
+}
+
+void tst_Voucher::numberHeldByAnotherKindIsSteppedPast()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    TFMUHFIS f;
+    f.show();
+    newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
+    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000000"));
+    // Meanwhile vouchers of other kinds took this number and the next one: drawing the
+    // MAHSUP number again gives the same number, so the save steps past both.
+    c.voucher(900, QDate::currentDate(), QStringLiteral("0000000"), QStringLiteral("TAHSIL"));
+    c.voucher(901, QDate::currentDate(), QStringLiteral("0000001"), QStringLiteral("TEDIYE"));
+    QVERIFY(f.AKaydetExecute());
+    QCOMPARE(c.value(QStringLiteral("SELECT FISNO FROM FIS WHERE FISTURU='MAHSUP'")).toString(), QStringLiteral("0000002"));
+
+    // Beyond the bound the save is refused, and says so.
+    {
+        DbTransaction tx(c.sdm.DB);
+        for (int n = 3; n <= 3 + VoucherNumbers::MaxSkippedNumbers; ++n)
+            c.voucher(1000 + n, QDate::currentDate(), QString::number(n).rightJustified(7, QLatin1Char('0')),
+                      QStringLiteral("ACILIS"));
+        tx.commit();
+    }
+    newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
+    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000003"));
+    QCOMPARE(refusalOf([&] { f.AKaydetExecute(); }),
+             QStringLiteral("Fiş numarası verilemedi: 0000003 numarasından sonraki 100 numara şubenin başka fişlerinde "
+                            "kullanılıyor. Fiş No alanına boş bir numara yazınız."));
+    QCOMPARE(c.count(QStringLiteral("FIS WHERE FISTURU='MAHSUP'")), 1);
+}
+
+void tst_Voucher::twoWorkstationsNeverShareANumber()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    constexpr int perStation = 15;
+    TFMUHFIS f;
+    f.show();
+    // The other workstation saves through its own connection, without a shared module:
+    // the same lock and number check, then its own INSERTs.
+    std::atomic<bool> go{false};
+    QString otherFailure;
+    std::thread other([&] {
+        std::unique_ptr<TSarvonaDB> db = c.co.secondConnection();
+        VoucherNumbers numbers(*db, QStringLiteral("02"), 7);
+        while (!go)
+            std::this_thread::yield();
+        try {
+            for (int i = 0; i < perStation; ++i) {
+                const qint64 counter = 500000 + i;
+                DbTransaction tx(*db);
+                numbers.Lock();
+                const QString number = numbers.Free(QStringLiteral("MAHSUP"), numbers.Next(QStringLiteral("MAHSUP")), counter);
+                db->exec(QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU,BORC,ALACAK) "
+                                        "VALUES (?,?,?,'MAHSUP','02',5,5)"),
+                         {counter, db->toStored(QDate::currentDate(), ColumnType::Date), number});
+                db->exec(QStringLiteral("INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES (?,1,5,0),(?,3,0,5)"),
+                         {counter, counter});
+                tx.commit();
+            }
+        } catch (const DbError &e) {
+            otherFailure = e.message();
+        }
+    });
+    go = true;
+    for (int i = 0; i < perStation; ++i) {
+        newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
+        QVERIFY(f.AKaydetExecute());
+    }
+    other.join();
+    QCOMPARE(otherFailure, QString());
+    QCOMPARE(c.count(QStringLiteral("FIS")), 2 * perStation);
+    QCOMPARE(c.count(QStringLiteral("(SELECT DISTINCT FISNO FROM FIS) T")), 2 * perStation);
+    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 4 * perStation);
+}
+
+void tst_Voucher::journalLock()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    const QDate numbered = c.sdm.PeriodStart.addDays(2), after = c.sdm.PeriodStart.addDays(4);
+    QCOMPARE(LastJournalDate(c.sdm.DB), ZeroDate()); // nothing numbered locks nothing
+    // An empty journal number is no journal number.
+    c.voucher(900, c.sdm.PeriodStart.addDays(1), QStringLiteral("0000001"), QStringLiteral("MAHSUP"), QStringLiteral("02"),
+              QStringLiteral("7"));
+    c.voucher(901, numbered, QStringLiteral("0000002"), QStringLiteral("MAHSUP"), QStringLiteral("02"), QStringLiteral("8"));
+    c.voucher(902, after, QStringLiteral("0000003"), QStringLiteral("MAHSUP"), QStringLiteral("02"), QStringLiteral(""));
+    for (qint64 counter : {901, 902})
+        c.sdm.DB.exec(QStringLiteral("INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES (?,1,5,0),(?,3,0,5)"),
+                      {counter, counter});
+    QCOMPARE(LastJournalDate(c.sdm.DB), numbered);
+
+    TFMUHFIS f;
+    f.show();
+    f.DBG->setCurrentIndex(f.DBG->model()->index(1, 0)); // ordered by date: the numbered one
+    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"Bu fişe yevmiye madde numarası verilmiş değiştirilemez."})")});
+    f.AYenileExecute();
+    VERIFY_PROMPTS(c);
+    QVERIFY(f.LockedByJournal());
+    QVERIFY(!f.StdTB->widgetForAction(f.AKaydet)->isEnabled());
+    QVERIFY(!f.StdTB->widgetForAction(f.AKaydetYazdir)->isEnabled());
+    QVERIFY(!f.TBSatir->isEnabled());
+    QVERIFY(!f.BtnRecSatSil->isEnabled());
+    QVERIFY(!f.StdMenu->actions().contains(f.MnuKisaYollar->menuAction()));
+    QVERIFY(!(f.RDBD->model()->flags(f.RDBD->model()->index(0, 3)) & Qt::ItemIsEditable));
+    // The record page's own button still reaches the save, which refuses.
+    QCOMPARE(refusalOf([&] { f.AKaydetExecute(); }), QStringLiteral("Bu fişe yevmiye madde numarası verilmiş değiştirilemez."));
+    f.BtnVazgecClick();
+    QCOMPARE(refusalOf([&] { f.ASilExecute(); }), QStringLiteral("Bu fişe yevmiye madde numarası verilmiş silinemez."));
+    QCOMPARE(c.count(QStringLiteral("FIS")), 3);
+
+    // A voucher after the numbered day opens with everything on again.
+    f.DBG->setCurrentIndex(f.DBG->model()->index(2, 0));
+    f.AYenileExecute();
+    QVERIFY(!f.LockedByJournal());
+    QVERIFY(f.TBSatir->isEnabled());
+    QVERIFY(f.StdMenu->actions().contains(f.MnuKisaYollar->menuAction()));
+    // Moving it onto the numbered day is refused with both dates.
+    const QString expected = WorkstationLocale::dateText(numbered) + QStringLiteral(" tarihine fiş girişi yapılamaz.\n\r(")
+                             + WorkstationLocale::dateText(numbered) + QStringLiteral(" tarihine Yevmiye numaralandırması yapılmış)");
+    QCOMPARE(refusalOf([&] { f.SetHeadField(QStringLiteral("TARIH"), numbered); }), expected);
+    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("TARIH")).AsDate(), after);
+    QCOMPARE(refusalOf([&] { f.SetHeadField(QStringLiteral("TARIH"), c.sdm.PeriodEnd.addDays(1)); }),
+             QStringLiteral("Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."));
+}
+
+void tst_Voucher::cashRule_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("refusal");
+    const QString receipt = QStringLiteral("Tahsilat Fişinde Sadece Kasa Hesabına Borç Yazılabilir");
+    const QString payment = QStringLiteral("Fiş Türü TEDIYE İse Sadece Kasa Hesabı Alacak Olabilir");
+    QTest::newRow("receipt debits a customer") << "TAHSIL" << "02" << "BORC" << "120.01.001" << receipt;
+    QTest::newRow("receipt debits the cash") << "TAHSIL" << "02" << "BORC" << "100.01.001" << "";
+    QTest::newRow("receipt credits a customer") << "TAHSIL" << "02" << "ALACAK" << "120.01.001" << "";
+    QTest::newRow("head office may debit anything") << "TAHSIL" << "01" << "BORC" << "120.01.001" << "";
+    QTest::newRow("no branch is no head office") << "TAHSIL" << "" << "BORC" << "120.01.001" << receipt;
+    QTest::newRow("payment credits a supplier") << "TEDIYE" << "02" << "ALACAK" << "120.01.001" << payment;
+    QTest::newRow("payment debits a supplier") << "TEDIYE" << "02" << "BORC" << "120.01.001" << "";
+    QTest::newRow("general voucher") << "MAHSUP" << "02" << "BORC" << "120.01.001" << "";
+}
+
+void tst_Voucher::cashRule()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, branch);
+    QFETCH(QString, field);
+    QFETCH(QString, account);
+    QFETCH(QString, refusal);
+    VoucherCompany c(DbKind::File, branch);
+    TFMUHFIS f;
+    f.show();
+    f.AEkleExecute();
+    if (branch.isEmpty())
+        f.SetHeadField(QStringLiteral("SKODU"), QStringLiteral("01"));
+    f.SetHeadField(QStringLiteral("FISTURU"), kind);
+    QCOMPARE(refusalOf([&] { f.AppendLine({{QStringLiteral("KODU"), account}, {field, 50.0}}); }), refusal);
+    // A refused amount is taken back.
+    QCOMPARE(f.tHESAPISL->FieldByName(field).AsFloat(), refusal.isEmpty() ? 50.0 : 0.0);
+}
+
+void tst_Voucher::vatSplit_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<double>("net");
+    QTest::addColumn<double>("vat");
+    QTest::addColumn<int>("vatAccount");
+    QTest::newRow("purchase 118 at 18") << "BORC" << 118.0 << "18" << 100.0 << 18.0 << 4;
+    QTest::newRow("sale 236 at 18") << "ALACAK" << 236.0 << "18" << 200.0 << 36.0 << 5;
+    QTest::newRow("purchase at 8 takes its own key") << "BORC" << 108.0 << "8" << 100.0 << 8.0 << 8;
+    QTest::newRow("rounded to the kurus") << "BORC" << 100.0 << "18" << 84.75 << 15.25 << 4;
+    QTest::newRow("rate that is no number") << "BORC" << 118.0 << "on sekiz" << 118.0 << 0.0 << 0;
+}
+
+void tst_Voucher::vatSplit()
+{
+    QFETCH(QString, field);
+    QFETCH(double, amount);
+    QFETCH(QString, rate);
+    QFETCH(double, net);
+    QFETCH(double, vat);
+    QFETCH(int, vatAccount);
+    VoucherCompany c(DbKind::File);
+    c.sdm.WriteConfigValue(QStringLiteral("02 Onburo Stok Entegrasyonu"), QStringLiteral("Alis KDV Hesabi %8"),
+                           QStringLiteral("191.01.008"));
+    TFMUHFIS f;
+    f.show();
+    newVoucher(f, {{{QStringLiteral("KODU"), QStringLiteral("120.01.001")}, {field, amount}}});
+    QStringList replies{QStringLiteral(R"({"input":"%1"})").arg(rate)};
+    if (vatAccount == 0)
+        replies << QStringLiteral(R"({"box":"ok","expect":"Girmiş Olduğunuz KDV oranı Geçerli Değildir..'on sekiz'"})");
+    c.co.reply(replies);
+    f.TkdvClick();
+    VERIFY_PROMPTS(c);
+    TDDSet &l = *f.tHESAPISL;
+    QCOMPARE(l.RecordCount(), vatAccount ? 2 : 1);
+    l.First();
+    QCOMPARE(l.FieldByName(field).AsFloat(), net);
+    if (vatAccount) {
+        l.Last();
+        QCOMPARE(l.FieldByName(QStringLiteral("HESAPID")).AsInteger(), qint64(vatAccount));
+        QCOMPARE(l.FieldByName(field).AsFloat(), vat);
+        QCOMPARE(f.DebitTotal + f.CreditTotal, amount);
+    }
+}
+
+void tst_Voucher::currencyLines()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    const QDate today = QDate::currentDate();
+    c.sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (?,'USD',4.9,4.95,5,5.1)"),
+                  {c.sdm.DB.toStored(QDateTime(today, QTime(10, 30)), ColumnType::DateTime)});
+    TFMUHFIS f;
+    f.show();
+    f.AEkleExecute();
+    // The account brings the rate of the voucher date; the amounts follow it both ways.
+    f.AppendLine({{QStringLiteral("KODU"), QStringLiteral("102.01.002")}, {QStringLiteral("BORC"), 100.0}});
+    TDDSet &l = *f.tHESAPISL;
+    QCOMPARE(l.FieldByName(QStringLiteral("KUR")).AsFloat(), 5.0);
+    QCOMPARE(l.FieldByName(QStringLiteral("DBORC")).AsFloat(), 20.0);
+    f.SetLineField(QStringLiteral("DBORC"), 25.0);
+    QCOMPARE(l.FieldByName(QStringLiteral("KUR")).AsFloat(), 4.0);
+    QCOMPARE(l.FieldByName(QStringLiteral("BORC")).AsFloat(), 100.0);
+    // A currency amount on the other side moves the line there.
+    f.SetLineField(QStringLiteral("DALACAK"), 10.0);
+    QCOMPARE(l.FieldByName(QStringLiteral("BORC")).AsFloat(), 0.0);
+    QCOMPARE(l.FieldByName(QStringLiteral("ALACAK")).AsFloat(), 40.0);
+    for (const char *name : {"BORC", "ALACAK", "DBORC", "DALACAK"})
+        QCOMPARE(refusalOf([&] { f.SetLineField(QString::fromLatin1(name), -1.0); }), QStringLiteral("Eksi Değer Girilemez"));
+    f.PostLine();
+    QCOMPARE(l.FieldByName(QStringLiteral("YAZIDEGER")).AsString(), c.sdm.AmountInWordsYtl(40));
+
+    // A currency line without a currency amount is only told about; a day without a rate
+    // leaves the rate 0.
+    f.SetHeadField(QStringLiteral("TARIH"), today.addDays(today > c.sdm.PeriodStart ? -1 : 1));
+    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"Bu hesap için döviz girişi zorunludur."})")});
+    f.AppendLine({{QStringLiteral("KODU"), QStringLiteral("102.01.002")}, {QStringLiteral("BORC"), 40.0}});
+    VERIFY_PROMPTS(c);
+    QCOMPARE(l.FieldByName(QStringLiteral("KUR")).AsFloat(), 0.0);
+    QCOMPARE(l.FieldByName(QStringLiteral("DBORC")).AsFloat(), 0.0);
+    QVERIFY(f.AKaydetExecute());
+    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 2);
+}
+
+void tst_Voucher::accountLocks_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("daysAfter"); // the lock's end after the voucher date
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("refused");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        QTest::newRow(qPrintable(e + "range takes the account")) << k << "100" << "199" << 0 << "150.01.001" << true;
+        QTest::newRow(qPrintable(e + "lock ended before")) << k << "100" << "199" << -1 << "150.01.001" << false;
+        QTest::newRow(qPrintable(e + "outside the range")) << k << "100" << "149" << 5 << "150.01.001" << false;
+        QTest::newRow(qPrintable(e + "code alone misses code and name"))
+            << k << "100.01.001" << "100.01.001" << 5 << "100.01.001" << false;
+    }
+}
+
+void tst_Voucher::accountLocks()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(int, daysAfter);
+    QFETCH(QString, account);
+    QFETCH(bool, refused);
+    VoucherCompany c(kind);
+    c.sdm.DB.exec(QStringLiteral("INSERT INTO HSPKILIT (HSPKILITID,HSPKODUBAS,HSPKODUSON,KILITTARIHI) VALUES (1,?,?,?)"),
+                  {first, last, c.sdm.DB.toStored(QDateTime(QDate::currentDate().addDays(daysAfter), QTime(0, 0)),
+                                                  ColumnType::DateTime)});
+    TFMUHFIS f;
+    f.show();
+    f.AEkleExecute();
+    QCOMPARE(refusalOf([&] { f.AppendLine({{QStringLiteral("KODU"), account}, {QStringLiteral("BORC"), 10.0}}); }),
+             refused ? QStringLiteral("Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!") : QString());
+    // A refused line stays being edited.
+    QCOMPARE(f.tHESAPISL->State(), refused ? DataSetState::Insert : DataSetState::Browse);
+}
+
+void tst_Voucher::lineToolsAndClosing()
+{
+    VoucherCompany c(DbKind::File);
+    TFMUHFIS f;
+    f.show();
+    newVoucher(f, {debit("120.01.001", 150), credit("600.01.001", 100)});
+    // F6 on a new line writes the difference on the side that balances.
+    f.AppendLine({{QStringLiteral("KODU"), QStringLiteral("100.01.001")}});
+    f.tHESAPISL->Edit();
+    f.tbBalansClick();
+    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("ALACAK")).AsFloat(), 50.0);
+    f.PostLine();
+    QCOMPARE(f.Difference, 0.0);
+    // F12 copies the line; F9 writes the last posted description.
+    f.SetLineField(QStringLiteral("ACIKLAMA"), QStringLiteral("Kasa farkı"));
+    f.PostLine();
+    f.CopyLine();
+    f.PostLine();
+    QCOMPARE(f.tHESAPISL->RecordCount(), 4);
+    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("ALACAK")).AsFloat(), 50.0);
+    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("ACIKLAMA")).AsString(), QStringLiteral("Kasa farkı"));
+    QCOMPARE(TFDM::LastLineDescription, QStringLiteral("Kasa farkı"));
+
+    // Closing while the voucher does not balance is refused and keeps the window.
+    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"Borç ve Alacak Toplamları Eşit Olmalıdır"})")});
+    f.close();
+    VERIFY_PROMPTS(c);
+    QVERIFY(f.isVisible());
+    f.tHESAPISL->Delete();
+    QVERIFY(f.AKaydetExecute());
+    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 3);
+
+    // Favourite descriptions: the built-in list is written once; a known one is refused.
+    QFile file(TFMUHFIS::FavouritesFile());
+    QVERIFY(file.exists());
+    f.AEkleExecute();
+    f.DBAciklama->setEditText(QStringLiteral("Günlük Ödemeler"));
+    c.co.reply({QStringLiteral(R"({"box":"yes"})")});
+    QCOMPARE(refusalOf([&] { f.AddFavouriteDescription(); }), QStringLiteral("Listede Bu Açıklama Var Tekrar Eklenemez"));
+    f.DBAciklama->setEditText(QStringLiteral("Banka Masrafları"));
+    c.co.reply({QStringLiteral(R"({"box":"yes","expect":"Bu Açıklama Sık Kullanılanlar Listesine  Eklensin mi ?"})")});
+    f.AddFavouriteDescription();
+    VERIFY_PROMPTS(c);
+    TFMUHFIS again;
+    QCOMPARE(again.FavouriteDescriptions.size(), 4);
+    QCOMPARE(again.FavouriteDescriptions.last(), QStringLiteral("Banka Masrafları"));
+    f.BtnVazgecClick();
+}
+
+QTEST_MAIN(tst_Voucher)
+#include "tst_voucher.moc"
