@@ -442,6 +442,7 @@ void tst_Voucher::journalLock()
 
 void tst_Voucher::cashRule_data()
 {
+    QTest::addColumn<DbKind>("engine");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("branch");
     QTest::addColumn<QString>("field");
@@ -449,24 +450,28 @@ void tst_Voucher::cashRule_data()
     QTest::addColumn<QString>("refusal");
     const QString receipt = QStringLiteral("Tahsilat Fişinde Sadece Kasa Hesabına Borç Yazılabilir");
     const QString payment = QStringLiteral("Fiş Türü TEDIYE İse Sadece Kasa Hesabı Alacak Olabilir");
-    QTest::newRow("receipt debits a customer") << "TAHSIL" << "02" << "BORC" << "120.01.001" << receipt;
-    QTest::newRow("receipt debits the cash") << "TAHSIL" << "02" << "BORC" << "100.01.001" << "";
-    QTest::newRow("receipt credits a customer") << "TAHSIL" << "02" << "ALACAK" << "120.01.001" << "";
-    QTest::newRow("head office may debit anything") << "TAHSIL" << "01" << "BORC" << "120.01.001" << "";
-    QTest::newRow("no branch is no head office") << "TAHSIL" << "" << "BORC" << "120.01.001" << receipt;
-    QTest::newRow("payment credits a supplier") << "TEDIYE" << "02" << "ALACAK" << "120.01.001" << payment;
-    QTest::newRow("payment debits a supplier") << "TEDIYE" << "02" << "BORC" << "120.01.001" << "";
-    QTest::newRow("general voucher") << "MAHSUP" << "02" << "BORC" << "120.01.001" << "";
+    for (DbKind engine : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(engine) + QLatin1Char(' ');
+        QTest::newRow(qPrintable(e + QStringLiteral("receipt debits a customer"))) << engine << "TAHSIL" << "02" << "BORC" << "120.01.001" << receipt;
+        QTest::newRow(qPrintable(e + QStringLiteral("receipt debits the cash"))) << engine << "TAHSIL" << "02" << "BORC" << "100.01.001" << "";
+        QTest::newRow(qPrintable(e + QStringLiteral("receipt credits a customer"))) << engine << "TAHSIL" << "02" << "ALACAK" << "120.01.001" << "";
+        QTest::newRow(qPrintable(e + QStringLiteral("head office may debit anything"))) << engine << "TAHSIL" << "01" << "BORC" << "120.01.001" << "";
+        QTest::newRow(qPrintable(e + QStringLiteral("no branch is no head office"))) << engine << "TAHSIL" << "" << "BORC" << "120.01.001" << receipt;
+        QTest::newRow(qPrintable(e + QStringLiteral("payment credits a supplier"))) << engine << "TEDIYE" << "02" << "ALACAK" << "120.01.001" << payment;
+        QTest::newRow(qPrintable(e + QStringLiteral("payment debits a supplier"))) << engine << "TEDIYE" << "02" << "BORC" << "120.01.001" << "";
+        QTest::newRow(qPrintable(e + QStringLiteral("general voucher"))) << engine << "MAHSUP" << "02" << "BORC" << "120.01.001" << "";
+    }
 }
 
 void tst_Voucher::cashRule()
 {
+    QFETCH(DbKind, engine);
     QFETCH(QString, kind);
     QFETCH(QString, branch);
     QFETCH(QString, field);
     QFETCH(QString, account);
     QFETCH(QString, refusal);
-    VoucherCompany c(DbKind::File, branch);
+    VoucherCompany c(engine, branch);
     TFMUHFIS f;
     f.show();
     f.AEkleExecute();
@@ -480,28 +485,33 @@ void tst_Voucher::cashRule()
 
 void tst_Voucher::vatSplit_data()
 {
+    QTest::addColumn<DbKind>("engine");
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<double>("net");
     QTest::addColumn<double>("vat");
     QTest::addColumn<int>("vatAccount");
-    QTest::newRow("purchase 118 at 18") << "BORC" << 118.0 << "18" << 100.0 << 18.0 << 4;
-    QTest::newRow("sale 236 at 18") << "ALACAK" << 236.0 << "18" << 200.0 << 36.0 << 5;
-    QTest::newRow("purchase at 8 takes its own key") << "BORC" << 108.0 << "8" << 100.0 << 8.0 << 8;
-    QTest::newRow("rounded to the kurus") << "BORC" << 100.0 << "18" << 84.75 << 15.25 << 4;
-    QTest::newRow("rate that is no number") << "BORC" << 118.0 << "on sekiz" << 118.0 << 0.0 << 0;
+    for (DbKind engine : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(engine) + QLatin1Char(' ');
+        QTest::newRow(qPrintable(e + QStringLiteral("purchase 118 at 18"))) << engine << "BORC" << 118.0 << "18" << 100.0 << 18.0 << 4;
+        QTest::newRow(qPrintable(e + QStringLiteral("sale 236 at 18"))) << engine << "ALACAK" << 236.0 << "18" << 200.0 << 36.0 << 5;
+        QTest::newRow(qPrintable(e + QStringLiteral("purchase at 8 takes its own key"))) << engine << "BORC" << 108.0 << "8" << 100.0 << 8.0 << 8;
+        QTest::newRow(qPrintable(e + QStringLiteral("rounded to the kurus"))) << engine << "BORC" << 100.0 << "18" << 84.75 << 15.25 << 4;
+        QTest::newRow(qPrintable(e + QStringLiteral("rate that is no number"))) << engine << "BORC" << 118.0 << "on sekiz" << 118.0 << 0.0 << 0;
+    }
 }
 
 void tst_Voucher::vatSplit()
 {
+    QFETCH(DbKind, engine);
     QFETCH(QString, field);
     QFETCH(double, amount);
     QFETCH(QString, rate);
     QFETCH(double, net);
     QFETCH(double, vat);
     QFETCH(int, vatAccount);
-    VoucherCompany c(DbKind::File);
+    VoucherCompany c(engine);
     c.sdm.WriteConfigValue(QStringLiteral("02 Onburo Stok Entegrasyonu"), QStringLiteral("Alis KDV Hesabi %8"),
                            QStringLiteral("191.01.008"));
     TFMUHFIS f;
