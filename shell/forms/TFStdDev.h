@@ -134,7 +134,9 @@ public:
     void CloneRecClick();
     void ASilExecute();
     void KayitSil();
-    bool AKaydetExecute();
+    // Virtual, so that the save variants (save and print, save and add next, previous/next)
+    // run a descendant's own checks too.
+    virtual bool AKaydetExecute();
     void AKaydetYazdirExecute();
     void KYazClick();
     void BitBtn10Click();
