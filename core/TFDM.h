@@ -38,6 +38,9 @@ class TFDM : public QObject
 {
     Q_OBJECT
 public:
+    // The stored fields of a voucher line as every voucher-line dataset declares them.
+    static void AddVoucherLineFields(TDDSet &lines);
+
     explicit TFDM(QObject *parent = nullptr);
     ~TFDM() override;
 

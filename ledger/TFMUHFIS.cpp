@@ -90,23 +90,9 @@ TFMUHFIS::TFMUHFIS()
     SetListDataSet(tDBG);
 
     // Lines of the current head; KODU comes from the view and is never written.
-    const struct {
-        const char *name;
-        ColumnType type;
-        int size;
-    } lineFields[] = {{"COUNTER", ColumnType::BigInt, 0},  {"FISCOUNTER", ColumnType::BigInt, 0},
-                      {"HESAPID", ColumnType::Integer, 0}, {"ACIKLAMA", ColumnType::Text, 50},
-                      {"BORC", ColumnType::Money, 0},      {"ALACAK", ColumnType::Money, 0},
-                      {"DBORC", ColumnType::Money, 0},     {"DALACAK", ColumnType::Money, 0},
-                      {"MBORC", ColumnType::Money, 0},     {"MALACAK", ColumnType::Money, 0},
-                      {"MASMER", ColumnType::Text, 40},    {"OZELKOD", ColumnType::Text, 15},
-                      {"KAPANAN", ColumnType::Money, 0},   {"VADE", ColumnType::Date, 0},
-                      {"KUR", ColumnType::Float, 0},       {"YEVNO", ColumnType::Text, 10},
-                      {"TLBORC", ColumnType::Money, 0},    {"TLALACAK", ColumnType::Money, 0},
-                      {"KAYITID", ColumnType::Integer, 0}, {"YETKILI", ColumnType::Text, 50},
-                      {"MASMERID", ColumnType::Integer, 0}, {"DEGISTIREN", ColumnType::Text, 50}};
-    for (const auto &f : lineFields)
-        tHESAPISL->AddField(QString::fromLatin1(f.name), f.type, FieldKind::Data, f.size);
+    TFDM::AddVoucherLineFields(*tHESAPISL);
+    tHESAPISL->AddField(QStringLiteral("MASMERID"), ColumnType::Integer);
+    tHESAPISL->AddField(QStringLiteral("DEGISTIREN"), ColumnType::Text, FieldKind::Data, 50);
     tHESAPISL->AddField(QStringLiteral("KODU"), ColumnType::Text, FieldKind::Data, 40).Stored = false;
     tHESAPISL->AddField(QStringLiteral("HESAPKODU"), ColumnType::Text, FieldKind::Calculated, 30);
     tHESAPISL->AddField(QStringLiteral("HESAPADI"), ColumnType::Text, FieldKind::Calculated, 100);

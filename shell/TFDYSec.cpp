@@ -419,19 +419,30 @@ void TFDYSec::YSKurClick()
     }
 }
 
+QString TFDYSec::askCompanyName(const QString &title, const QString &ruleText)
+{
+    TFSDM &sdm = *FSDM;
+    const QString rule = sdm.Translate(ruleText);
+    const std::optional<QString> answer =
+        PromptService::current().input(sdm.Translate(title), rule, QString(), false);
+    if (!answer || answer->trimmed().isEmpty())
+        return {};
+    const QString code = answer->trimmed();
+    // A name reaches the file system or the server only when it is letters, digits and "_".
+    if (!IsValidDatabaseName(code)) {
+        sdm.ShowError(rule);
+        return {};
+    }
+    return code;
+}
+
 bool TFDYSec::createFileCompany(QString *name, bool *systemWide)
 {
     TFSDM &sdm = *FSDM;
-    const QString rule = sdm.Translate(QStringLiteral("Boşluk veya Noktalama Işareti Kullanmayınız"));
-    const std::optional<QString> answer = PromptService::current().input(
-        sdm.Translate(QStringLiteral("Yeni Database Adını Giriniz")), rule, QString(), false);
-    if (!answer || answer->trimmed().isEmpty())
+    const QString code = askCompanyName(QStringLiteral("Yeni Database Adını Giriniz"),
+                                        QStringLiteral("Boşluk veya Noktalama Işareti Kullanmayınız"));
+    if (code.isEmpty())
         return false;
-    const QString code = answer->trimmed();
-    if (!IsValidDatabaseName(code)) {
-        sdm.ShowError(rule);
-        return false;
-    }
     QDir::setCurrent(ProgramFolder::root());
     const QString fileName = code + QStringLiteral(".MDB");
     const QString path = ProgramFolder::resolve(QStringLiteral("DB\\") + fileName);
@@ -476,16 +487,10 @@ bool TFDYSec::createFileCompany(QString *name, bool *systemWide)
 bool TFDYSec::createServerCompany(QString *name, bool *systemWide)
 {
     TFSDM &sdm = *FSDM;
-    const QString rule = sdm.Translate(QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır"));
-    const std::optional<QString> answer = PromptService::current().input(
-        sdm.Translate(QStringLiteral("Şirket Kodunu Giriniz")), rule, QString(), false);
-    if (!answer || answer->trimmed().isEmpty())
+    const QString code = askCompanyName(QStringLiteral("Şirket Kodunu Giriniz"),
+                                        QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır"));
+    if (code.isEmpty())
         return false;
-    const QString code = answer->trimmed();
-    if (!IsValidDatabaseName(code)) {
-        sdm.ShowError(rule);
-        return false;
-    }
     // Unquoted names are folded to lower case by the server; the company is named so.
     const QString database = code.toLower();
     SqlConnection admin;

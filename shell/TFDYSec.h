@@ -65,6 +65,8 @@ private:
     // switch, carries the user over and closes; false (the dialog stays) on a failure.
     bool applyChoice(bool server, const QString &name);
     void carryUserOver();
+    // The new company's name typed by the user; empty when cancelled or refused.
+    QString askCompanyName(const QString &title, const QString &ruleText);
     bool createFileCompany(QString *name, bool *systemWide);
     bool createServerCompany(QString *name, bool *systemWide);
 

@@ -139,22 +139,7 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
 
     // Voucher lines. The line key is numbered by the table; a line posted here reads back
     // with an empty COUNTER until the lines are opened again.
-    const struct {
-        const char *name;
-        ColumnType type;
-        int size;
-    } lineFields[] = {{"COUNTER", ColumnType::BigInt, 0},  {"FISCOUNTER", ColumnType::BigInt, 0},
-                      {"HESAPID", ColumnType::Integer, 0}, {"ACIKLAMA", ColumnType::Text, 50},
-                      {"BORC", ColumnType::Money, 0},      {"ALACAK", ColumnType::Money, 0},
-                      {"DBORC", ColumnType::Money, 0},     {"DALACAK", ColumnType::Money, 0},
-                      {"MBORC", ColumnType::Money, 0},     {"MALACAK", ColumnType::Money, 0},
-                      {"MASMER", ColumnType::Text, 40},    {"OZELKOD", ColumnType::Text, 15},
-                      {"KAPANAN", ColumnType::Money, 0},   {"VADE", ColumnType::Date, 0},
-                      {"KUR", ColumnType::Float, 0},       {"YEVNO", ColumnType::Text, 10},
-                      {"TLBORC", ColumnType::Money, 0},    {"TLALACAK", ColumnType::Money, 0},
-                      {"KAYITID", ColumnType::Integer, 0}, {"YETKILI", ColumnType::Text, 50}};
-    for (const auto &f : lineFields)
-        tFisSatir.AddField(QString::fromLatin1(f.name), f.type, FieldKind::Data, f.size);
+    AddVoucherLineFields(tFisSatir);
     tFisSatir.AddField(QStringLiteral("HESAPDVZ"), ColumnType::Text, FieldKind::Lookup, 30);
     tFisSatir.AddField(QStringLiteral("HALACAKB"), ColumnType::Float, FieldKind::Calculated);
     tFisSatir.AddField(QStringLiteral("HBORCB"), ColumnType::Float, FieldKind::Calculated);
@@ -374,4 +359,24 @@ void TFDM::EnsureCalendarDays(const QDate &start, const QDate &end)
     } catch (const DbError &) {
         // The day table only speeds up the summaries; a failure here must not stop them.
     }
+}
+
+void TFDM::AddVoucherLineFields(TDDSet &lines)
+{
+    const struct {
+        const char *name;
+        ColumnType type;
+        int size;
+    } lineFields[] = {{"COUNTER", ColumnType::BigInt, 0},  {"FISCOUNTER", ColumnType::BigInt, 0},
+                      {"HESAPID", ColumnType::Integer, 0}, {"ACIKLAMA", ColumnType::Text, 50},
+                      {"BORC", ColumnType::Money, 0},      {"ALACAK", ColumnType::Money, 0},
+                      {"DBORC", ColumnType::Money, 0},     {"DALACAK", ColumnType::Money, 0},
+                      {"MBORC", ColumnType::Money, 0},     {"MALACAK", ColumnType::Money, 0},
+                      {"MASMER", ColumnType::Text, 40},    {"OZELKOD", ColumnType::Text, 15},
+                      {"KAPANAN", ColumnType::Money, 0},   {"VADE", ColumnType::Date, 0},
+                      {"KUR", ColumnType::Float, 0},       {"YEVNO", ColumnType::Text, 10},
+                      {"TLBORC", ColumnType::Money, 0},    {"TLALACAK", ColumnType::Money, 0},
+                      {"KAYITID", ColumnType::Integer, 0}, {"YETKILI", ColumnType::Text, 50}};
+    for (const auto &f : lineFields)
+        lines.AddField(QString::fromLatin1(f.name), f.type, FieldKind::Data, f.size);
 }
