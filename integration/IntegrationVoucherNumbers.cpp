@@ -2,23 +2,13 @@
 
 #include "TFDM.h"
 #include "TFSDM.h"
-#include "VoucherNumbers.h" // the ledger's numbering
+#include "dm/VoucherNumbers.h"
 #include "db/DbError.h"
 
 namespace {
 
 constexpr qint64 kIntegrationOffset = 1000000000;
 constexpr int kCounterTries = 100;
-
-int voucherNumberDigits()
-{
-    bool ok = false;
-    const int digits = FSDM->GetSetting(QStringLiteral("MuhFisi"), QStringLiteral("Otomatik FisNo  Rakam Sayısı"),
-                                        QStringLiteral("7"))
-                           .trimmed()
-                           .toInt(&ok);
-    return ok ? digits : 7;
-}
 
 } // namespace
 
@@ -35,7 +25,7 @@ QString FisnoVerGAY(const QDate &date)
             throw DbError(QStringLiteral("'%1' geçerli bir tamsayı değil").arg(highest.toString()));
         next = n + 1;
     }
-    return QString::number(next).rightJustified(voucherNumberDigits(), QLatin1Char('0'));
+    return QString::number(next).rightJustified(VoucherNumbers::DigitsSetting(), QLatin1Char('0'));
 }
 
 QString GetNextFisNo()

@@ -23,7 +23,7 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "VoucherLinesModel.h"
-#include "VoucherNumbers.h"
+#include "dm/VoucherNumbers.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
@@ -47,9 +47,7 @@ bool editing(const TDDSet *ds)
 
 QString nextFisNo(const QString &kind)
 {
-    if (FDM)
-        return FDM->NextFisNo(kind);
-    return VoucherNumbers(FSDM->DB, FSDM->UserBranchCode, VoucherNumbers::DigitsSetting()).Next(kind);
+    return VoucherNumbers::ForCompany().Next(kind);
 }
 
 QString branchCondition()
@@ -135,12 +133,6 @@ void TFMUHFIS::run(const std::function<void()> &handler)
     }
 }
 
-void TFMUHFIS::reconnect(QAction *action, const std::function<void()> &handler)
-{
-    disconnect(action, &QAction::triggered, this, nullptr);
-    connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
-}
-
 void TFMUHFIS::watchControl(QWidget *control, FieldRules &rules)
 {
     // The control has written its value by the time these come; the rules see it then.
@@ -210,37 +202,6 @@ void TFMUHFIS::bindHandlers()
     LineRules.Add(QStringLiteral("DBORC"), [this](TField &f, const QVariant &) { tHESAPISLDBORCValidate(f); });
     LineRules.Add(QStringLiteral("DALACAK"), [this](TField &f, const QVariant &) { tHESAPISLDALACAKValidate(f); });
     LineRules.Add(QStringLiteral("KUR"), [this](TField &f, const QVariant &) { tHESAPISLKURValidate(f); });
-
-    reconnect(AKaydet, [this] { AKaydetExecute(); });
-    reconnect(AKaydetYazdir, [this] { AKaydetYazdirExecute(); });
-    reconnect(AEkle, [this] { AEkleExecute(); });
-    reconnect(AYenile, [this] { AYenileExecute(); });
-    reconnect(ASil, [this] { ASilExecute(); });
-    reconnect(ACogalt, [this] { ACogaltExecute(); });
-    reconnect(Kapat, [this] { KapatExecute(); });
-    // Moving to the previous or next voucher saves the edited one through this window's save.
-    for (QAction *a : {AOnceki, ASonraki}) {
-        const bool back = a == AOnceki;
-        reconnect(a, [this, back] {
-            if (editing(tDBG)) {
-                SaveAndNew = true;
-                struct Clear {
-                    bool &flag;
-                    ~Clear() { flag = false; }
-                } clear{SaveAndNew};
-                if (!AKaydetExecute())
-                    return;
-            }
-            if (!tDBG->Active())
-                return;
-            if (back)
-                tDBG->Prior();
-            else
-                tDBG->Next();
-            DBG->clearSelection();
-            DBG->selectRow(tDBG->RecNo());
-        });
-    }
 }
 
 void TFMUHFIS::buildRecordPage()
@@ -632,7 +593,7 @@ bool TFMUHFIS::AKaydetExecute()
     // From the number check to the write the voucher numbering of every workstation waits,
     // so that no two vouchers of a branch leave with one number.
     DbTransaction tx(FSDM->DB);
-    VoucherNumbers numbers(FSDM->DB, FSDM->UserBranchCode, VoucherNumbers::DigitsSetting());
+    const VoucherNumbers numbers = VoucherNumbers::ForCompany();
     numbers.Lock();
     TField &number = head.FieldByName(QStringLiteral("FISNO"));
     const QString free = numbers.Free(head.FieldByName(QStringLiteral("FISTURU")).AsString(), number.AsString(),
@@ -660,12 +621,6 @@ bool TFMUHFIS::AKaydetExecute()
     NewVoucher = false;
     CopyRunning = false;
     return true;
-}
-
-void TFMUHFIS::AKaydetYazdirExecute()
-{
-    if (AKaydetExecute())
-        AYazdirExecute();
 }
 
 // ---------------------------------------------------------------------- record actions

@@ -74,13 +74,12 @@ public:
     void TotalVoucherLines();
     // The save of "Kaydet": false when the base save failed (it has shown why); a refused
     // check throws DbError with its text and leaves the voucher as it was being edited.
-    bool AKaydetExecute();
-    void AKaydetYazdirExecute();
-    void AEkleExecute();
-    void AYenileExecute();
-    void ASilExecute();
-    void ACogaltExecute();
-    void KapatExecute();
+    bool AKaydetExecute() override;
+    void AEkleExecute() override;
+    void AYenileExecute() override;
+    void ASilExecute() override;
+    void ACogaltExecute() override;
+    void KapatExecute() override;
     // The closing rule; throws DbError while an edited voucher does not balance.
     void CheckClosing();
     // The head's date lies on or before the last journal-numbered date.
@@ -158,7 +157,6 @@ private:
     void buildRecordPage();
     void buildLineTools();
     void bindHandlers();
-    void reconnect(QAction *action, const std::function<void()> &handler);
     void run(const std::function<void()> &handler);
     void watchControl(QWidget *control, FieldRules &rules);
     void setToolsEnabled(bool on);

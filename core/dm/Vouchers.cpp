@@ -3,6 +3,7 @@
 #include "TFDM.h"
 
 #include "TFSDM.h"
+#include "dm/VoucherNumbers.h"
 #include "money/Money.h"
 
 namespace {
@@ -87,28 +88,7 @@ void TFDM::SumVoucherLines()
 
 QString TFDM::NextFisNo(const QString &kind)
 {
-    bool ok = false;
-    int digits = FSDM->GetSetting(QStringLiteral("MuhFisi"), QStringLiteral("Otomatik FisNo  Rakam Sayısı"),
-                                  QStringLiteral("7"))
-                     .trimmed()
-                     .toInt(&ok);
-    if (!ok)
-        digits = 7;
-    QString sql = QStringLiteral("SELECT MAX(FISNO) AS FNO FROM FIS WHERE ");
-    if (!FSDM->UserBranchCode.isEmpty())
-        sql += QStringLiteral(" SKODU LIKE ") + TFSDM::SqlQuote(FSDM->UserBranchCode + QLatin1Char('%'))
-               + QStringLiteral(" AND ");
-    sql += QStringLiteral("FISTURU=") + TFSDM::SqlQuote(kind);
-    // The highest number as text, plus one; no voucher of the kind yet (or a number that is
-    // no number) counts as 0.
-    qint64 next = 0;
-    const QVariant highest = FSDM->DB.scalar(sql);
-    if (!highest.isNull()) {
-        const qint64 n = highest.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            next = n + 1;
-    }
-    return QString::number(next).rightJustified(digits, QLatin1Char('0'));
+    return VoucherNumbers::ForCompany().Next(kind);
 }
 
 // ------------------------------------------------------------------------ voucher lines
@@ -191,9 +171,20 @@ void TFDM::WriteVoucher(const std::function<void()> &fill)
 {
     DbTransaction tx(FSDM->DB);
     try {
+        // Numbering waits for the other workstations from here to the commit, so the number
+        // drawn for the head stays its own.
+        const VoucherNumbers numbers = VoucherNumbers::ForCompany();
+        numbers.Lock();
         fill();
-        if (tFis.State() == DataSetState::Insert || tFis.State() == DataSetState::Edit)
+        if (tFis.State() == DataSetState::Insert || tFis.State() == DataSetState::Edit) {
+            TField &number = tFis.FieldByName(QStringLiteral("FISNO"));
+            const QString kind = tFis.FieldByName(QStringLiteral("FISTURU")).AsString();
+            const QString wanted = number.AsString().isEmpty() ? numbers.Next(kind) : number.AsString();
+            const QString free = numbers.Free(kind, wanted, tFis.FieldByName(QStringLiteral("COUNTER")).AsInteger());
+            if (free != number.AsString())
+                number.SetValue(free);
             tFis.Post(); // totals the head from its lines first
+        }
         tx.commit();
     } catch (...) {
         // The rows the datasets hold were never committed: drop them with the transaction.

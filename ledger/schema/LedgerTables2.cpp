@@ -1,6 +1,7 @@
 #include "LedgerTables2.h"
 
 #include "db/Schema.h"
+#include "db/SqlDialect.h"
 
 void registerLedgerLockSchema()
 {
@@ -37,8 +38,7 @@ void registerLedgerChartSchema()
                               {QStringLiteral("HESAPID"), QStringLiteral("SUBEKODU")}));
 
     // The lines with the head's date, number and branch and the account's code. AY is the
-    // month of the voucher date, for the monthly totals: the two engines name the month of a
-    // date differently, so the view carries it.
+    // month of the voucher date, for the monthly totals.
     const QString columns = QStringLiteral(
         "SELECT HESAPISL.[COUNTER] AS [COUNTER], HESAPISL.FISCOUNTER AS FISCOUNTER, "
         "HESAPISL.HESAPID AS HESAPID, HESAP.KODU AS KODU, FIS.TARIH AS TARIH, FIS.FISNO AS FISNO, "
@@ -51,8 +51,10 @@ void registerLedgerChartSchema()
         "INNER JOIN HESAP ON HESAP.HESAPID = HESAPISL.HESAPID");
     ViewDef v;
     v.name = QStringLiteral("qHESAPISL");
-    v.fileSql = columns.arg(QStringLiteral("CAST(strftime('%m', FIS.TARIH) AS INTEGER)"));
-    v.serverSql = SqlDialect::forKind(DbKind::Server)
-                      .adaptSql(columns.arg(QStringLiteral("CAST(EXTRACT(MONTH FROM FIS.TARIH) AS INTEGER)")));
+    const QString date = QStringLiteral("FIS.TARIH");
+    const SqlDialect &file = SqlDialect::forKind(DbKind::File);
+    const SqlDialect &server = SqlDialect::forKind(DbKind::Server);
+    v.fileSql = columns.arg(file.monthOf(date));
+    v.serverSql = server.adaptSql(columns.arg(server.monthOf(date)));
     r.addView(v);
 }

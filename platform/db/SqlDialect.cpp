@@ -217,6 +217,10 @@ public:
         return QStringLiteral("OMK_FOLD(%1) LIKE OMK_FOLD(%2)").arg(expr, patternSql);
     }
     QString foldFunction() const override { return QStringLiteral("OMK_FOLD"); }
+    QString monthOf(const QString &dateExpr) const override
+    {
+        return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(dateExpr);
+    }
     QString columnTypeName(ColumnType type, int size) const override
     {
         switch (type) {
@@ -336,6 +340,10 @@ public:
         return QStringLiteral("dbo.omk_fold(%1) LIKE dbo.omk_fold(%2)").arg(expr, patternSql);
     }
     QString foldFunction() const override { return QStringLiteral("dbo.omk_fold"); }
+    QString monthOf(const QString &dateExpr) const override
+    {
+        return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(dateExpr);
+    }
     QString columnTypeName(ColumnType type, int size) const override
     {
         switch (type) {

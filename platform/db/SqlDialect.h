@@ -58,6 +58,8 @@ public:
     QString ifThenElse(const QString &condition, const QString &then, const QString &otherwise) const;
     QString concat(const QStringList &parts) const;
     QString trim(const QString &expr) const;
+    // The month (1..12) of a date or date-time expression, as an integer.
+    virtual QString monthOf(const QString &dateExpr) const = 0;
     // Case-insensitive pattern match that also folds the Turkish dotted and dotless i.
     virtual QString likeInsensitive(const QString &expr, const QString &patternSql) const = 0;
     virtual QString foldFunction() const = 0;

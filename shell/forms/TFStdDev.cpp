@@ -368,6 +368,8 @@ void TFStdDev::connectActions()
         try {
             AKaydetExecute();
         } catch (const OperationAborted &) {
+        } catch (const DbError &e) {
+            FSDM->ShowError(e.userText());
         }
     });
     connect(AKolonTasSifirla, &QAction::triggered, this, [this] {

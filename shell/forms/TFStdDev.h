@@ -126,22 +126,22 @@ public:
     void AlanlariOku();
     void ListeAlanlariniKaydet();
 
-    // --- record operations
-    void AEkleExecute();
-    void AYenileExecute();
+    // --- record operations. The actions call these virtually, and the save variants (save
+    // and print, save and add next, previous/next) go through AKaydetExecute, so a descendant's
+    // checks run whichever way the user starts the operation.
+    virtual void AEkleExecute();
+    virtual void AYenileExecute();
     void ASecExecute();
-    void ACogaltExecute();
+    virtual void ACogaltExecute();
     void CloneRecClick();
-    void ASilExecute();
+    virtual void ASilExecute();
     void KayitSil();
-    // Virtual, so that the save variants (save and print, save and add next, previous/next)
-    // run a descendant's own checks too.
     virtual bool AKaydetExecute();
     void AKaydetYazdirExecute();
     void KYazClick();
     void BitBtn10Click();
     void BtnVazgecClick();
-    void KapatExecute();
+    virtual void KapatExecute();
     void BtnPostClick();
     void AOncekiExecute();
     void ASonrakiExecute();

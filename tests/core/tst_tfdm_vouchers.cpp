@@ -21,6 +21,8 @@ private slots:
     void linesViewsWriteThrough();
     void nextFisNo_data();
     void nextFisNo();
+    void writeStepsPastAHeldNumber_data() { TestDb::addEngineRows(); }
+    void writeStepsPastAHeldNumber();
     void snapshotKeepsCurrencyTotals_data() { TestDb::addEngineRows(); }
     void snapshotKeepsCurrencyTotals();
 };
@@ -284,6 +286,23 @@ void tst_TfdmVouchers::nextFisNo()
     c.sdm.UserBranchCode = branch;
     c.sdm.SetSetting(QStringLiteral("MuhFisi"), QStringLiteral("Otomatik FisNo  Rakam Sayısı"), digits);
     QCOMPARE(c.dm.NextFisNo(kindOfVoucher), expected);
+}
+
+// The number drawn when the head was appended may be held by then by a voucher of another
+// kind (a posting that numbered itself): the write takes the next free one.
+void tst_TfdmVouchers::writeStepsPastAHeldNumber()
+{
+    QFETCH(DbKind, kind);
+    LedgerCompany c(kind);
+    c.sdm.DB.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (500,'0000000','TAHSIL','01'),"
+                                 "(501,'0000001','TAHSIL','01')"));
+    c.dm.WriteVoucher([&] {
+        startVoucher(c.dm, QStringLiteral("çakışan"));
+        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000000"));
+    });
+    finish(c.dm);
+    QCOMPARE(c.value(QStringLiteral("SELECT FISNO FROM FIS WHERE FISTURU='MAHSUP'")).toString(), QStringLiteral("0000002"));
+    QVERIFY(c.co.promptsClean());
 }
 
 // While a line snapshot is kept the head's currency totals are the caller's; the lira

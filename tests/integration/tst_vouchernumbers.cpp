@@ -5,7 +5,7 @@
 #include "TFDM.h"
 #include "TestDb.h"
 #include "IntegrationVoucherNumbers.h"
-#include "VoucherNumbers.h"
+#include "dm/VoucherNumbers.h"
 #include "db/DbError.h"
 #include "schema/LedgerSchema.h"
 

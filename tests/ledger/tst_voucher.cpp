@@ -15,7 +15,7 @@
 #include "TFMUHFIS.h"
 #include "TestDb.h"
 #include "VoucherLinesModel.h"
-#include "VoucherNumbers.h"
+#include "dm/VoucherNumbers.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "grid/GridView.h"
 #include "schema/LedgerTables.h"
@@ -129,6 +129,9 @@ private slots:
     void currencyLines();
     void accountLocks_data();
     void accountLocks();
+    void accountTools_data() { TestDb::addEngineRows(); }
+    void accountTools();
+    void lineToolsAndClosing_data() { TestDb::addEngineRows(); }
     void lineToolsAndClosing();
 };
 
@@ -615,7 +618,8 @@ void tst_Voucher::accountLocks()
 
 void tst_Voucher::lineToolsAndClosing()
 {
-    VoucherCompany c(DbKind::File);
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
     TFMUHFIS f;
     f.show();
     newVoucher(f, {debit("120.01.001", 150), credit("600.01.001", 100)});
@@ -659,6 +663,33 @@ void tst_Voucher::lineToolsAndClosing()
     TFMUHFIS again;
     QCOMPARE(again.FavouriteDescriptions.size(), 4);
     QCOMPARE(again.FavouriteDescriptions.last(), QStringLiteral("Banka Masrafları"));
+    f.BtnVazgecClick();
+}
+
+// F11 picks from the accounts that share the line's first three code characters; F4 opens a
+// new account card and, asked, puts the saved account into the line.
+void tst_Voucher::accountTools()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    TFMUHFIS f;
+    f.show();
+    newVoucher(f, {debit("191.01.008", 100)});
+    c.co.reply({QStringLiteral(R"({"window":"FHesap","press":"ASec"})")});
+    f.PickAccount();
+    VERIFY_PROMPTS(c);
+    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger(), qint64(4)); // 191.01.001, the first of "191"
+
+    c.sdm.DB.exec(QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (20,'191','KDV',0),"
+                                 "(21,'191.01','KDV',0)"));
+    c.co.reply({QStringLiteral(R"({"window":"FHesap","set":{"EditKodu":"191.01.018","EAciklama":"KDV YUZDE 18"},)"
+                               R"("press":"AKaydet"})"),
+                QStringLiteral(R"({"box":"yes","expect":"Yeni Hesap İle Değiştirilsin mi ?"})")});
+    f.NewAccountCard();
+    VERIFY_PROMPTS(c);
+    const qint64 created = c.value(QStringLiteral("SELECT HESAPID FROM HESAP WHERE KODU='191.01.018'")).toLongLong();
+    QVERIFY(created > 21);
+    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger(), created);
     f.BtnVazgecClick();
 }
 

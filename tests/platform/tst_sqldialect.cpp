@@ -68,6 +68,7 @@ void tst_SqlDialect::builders_data()
     QTest::newRow("if null") << "ifnull" << "COALESCE(A,0)" << "COALESCE(A,0)";
     QTest::newRow("if") << "if" << "(CASE WHEN A>0 THEN 1 ELSE 2 END)" << "(CASE WHEN A>0 THEN 1 ELSE 2 END)";
     QTest::newRow("concat") << "concat" << "(A || '-' || B)" << "(A || '-' || B)";
+    QTest::newRow("month") << "month" << "CAST(strftime('%m', D) AS INTEGER)" << "CAST(EXTRACT(MONTH FROM D) AS INTEGER)";
     QTest::newRow("like") << "like" << "OMK_FOLD(ADI) LIKE OMK_FOLD('ış%')" << "dbo.omk_fold(ADI) LIKE dbo.omk_fold('ış%')";
     QTest::newRow("reserved identifier") << "ident" << "[ORDER]" << "\"order\"";
     QTest::newRow("plain identifier") << "ident2" << "[KODU]" << "KODU";
@@ -90,6 +91,8 @@ QString build(const SqlDialect &d, const QString &construct)
         return d.ifThenElse(QStringLiteral("A>0"), QStringLiteral("1"), QStringLiteral("2"));
     if (construct == QLatin1String("concat"))
         return d.concat({QStringLiteral("A"), QStringLiteral("'-'"), QStringLiteral("B")});
+    if (construct == QLatin1String("month"))
+        return d.monthOf(QStringLiteral("D"));
     if (construct == QLatin1String("like"))
         return d.likeInsensitive(QStringLiteral("ADI"), SqlDialect::quote(QStringLiteral("ış%")));
     if (construct == QLatin1String("ident"))
@@ -114,7 +117,7 @@ void tst_SqlDialect::runs_data()
     QTest::addColumn<QString>("expected");
     const char *rows[][2] = {{"date", "1"},   {"datetime", "1"}, {"number", "1"}, {"ifnull", "7"},
                              {"if", "1"},     {"concat", "X-Y"}, {"like", "ışık IŞIK İi"},
-                             {"ident", "1"},  {"top", "2"}};
+                             {"ident", "1"},  {"top", "2"}, {"month", "12"}};
     for (DbKind k : {DbKind::File, DbKind::Server})
         for (const auto &r : rows)
             QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(r[0])))
@@ -167,6 +170,8 @@ void tst_SqlDialect::runs()
               + d.likeInsensitive(QStringLiteral("ADI"), SqlDialect::quote(QStringLiteral("%ı%")))
               + QStringLiteral(" ORDER BY B DESC");
     else if (construct == QLatin1String("ident"))
+        sql = QStringLiteral("SELECT ") + build(d, construct) + QStringLiteral(" FROM T WHERE B='Y'");
+    else if (construct == QLatin1String("month"))
         sql = QStringLiteral("SELECT ") + build(d, construct) + QStringLiteral(" FROM T WHERE B='Y'");
     else if (construct == QLatin1String("top"))
         sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT TOP 2 A FROM T ORDER BY B) X");

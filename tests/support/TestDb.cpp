@@ -1,10 +1,14 @@
 #include "TestDb.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include "AllSubsystems.h"
 #include "db/Schema.h"
@@ -19,6 +23,27 @@ int g_serial = 0;
 QString uniqueName(const char *prefix)
 {
     return QStringLiteral("%1_%2_%3").arg(QLatin1String(prefix)).arg(QCoreApplication::applicationPid()).arg(++g_serial);
+}
+
+// A prompt the script does not answer is recorded as a failure; a modal window it was shown
+// in is closed as well, so that the test fails at once instead of waiting for ever. The
+// closing is bound to the company, so that it never reaches the windows of the next test.
+QPointer<QObject> g_companyLife;
+
+void closeModalWindowsLater(int, const QString &)
+{
+    if (!g_companyLife || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return; // no windows without widgets
+    QTimer::singleShot(0, g_companyLife, [] {
+        for (int i = 0; i < 20; ++i) {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            modal->close();
+            if (QApplication::activeModalWidget() == modal)
+                modal->hide(); // a window that refuses to close still ends its modal loop
+        }
+    });
 }
 
 void execAdmin(const QString &sql)
@@ -198,12 +223,15 @@ TestCompany::TestCompany(DbKind kind) : m_kind(kind)
     ini.save();
     TFSDM::CommandLineParams.clear();
     m_prompts = std::make_unique<ScriptedPromptService>(QStringList());
-    m_prompts->setFailureHook([](int, const QString &) {});
+    m_prompts->setFailureHook(&closeModalWindowsLater);
     PromptService::install(m_prompts.get());
+    delete g_companyLife;
+    g_companyLife = new QObject;
 }
 
 TestCompany::~TestCompany()
 {
+    delete g_companyLife;
     m_sdm.reset();
     PromptService::install(nullptr);
     TestDb::dropDatabase(m_settings);
@@ -216,7 +244,7 @@ TestCompany::~TestCompany()
 void TestCompany::reply(const QStringList &lines)
 {
     auto next = std::make_unique<ScriptedPromptService>(lines);
-    next->setFailureHook([](int, const QString &) {});
+    next->setFailureHook(&closeModalWindowsLater);
     PromptService::install(next.get());
     m_prompts = std::move(next);
 }

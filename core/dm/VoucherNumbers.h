@@ -5,9 +5,10 @@
 
 class SqlConnection;
 
-// Numbers of accounting vouchers on one connection, without the shared data module, so that
-// any workstation's connection can number (the voucher window uses the company connection;
-// tests stand a second workstation beside it).
+// Numbers of accounting vouchers on one connection, so that any workstation's connection can
+// number (the program uses the company connection; tests stand a second workstation beside it).
+// Every writer of a voucher with a drawn number locks the numbering and takes Free() inside the
+// transaction that writes it.
 //
 // A number's scope is the branch: vouchers whose SKODU begins with the branch code, or every
 // voucher for a user without a branch.
@@ -40,6 +41,8 @@ public:
     // "MuhFisi"/"Otomatik FisNo  Rakam Sayısı" read through the shared data module (7 when
     // it is no number).
     static int DigitsSetting();
+    // The numbering of the logged-in user's branch on the company connection.
+    static VoucherNumbers ForCompany();
 
 private:
     QString scope() const;

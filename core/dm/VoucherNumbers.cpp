@@ -93,6 +93,11 @@ int VoucherNumbers::DigitsSetting()
     return ok ? digits : 7;
 }
 
+VoucherNumbers VoucherNumbers::ForCompany()
+{
+    return VoucherNumbers(FSDM->DB, FSDM->UserBranchCode, DigitsSetting());
+}
+
 // ------------------------------------------------------------------------------ journal
 
 QDate LastJournalDate(SqlConnection &db)
