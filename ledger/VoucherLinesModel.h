@@ -1,51 +1,29 @@
 #pragma once
 #include <functional>
-#include <QAbstractTableModel>
-#include <QPointer>
-#include <QStringList>
 #include <QStyledItemDelegate>
 
-#include "data/TDDSet.h"
+#include "data/TDDSetModel.h"
 
 // The line grid of the voucher window: the lines of the voucher in the grid's columns, the
 // line being edited with its unsaved values and the line being appended as the last row.
 // A cell typed by the user goes to the window, which runs the field's rules.
-class VoucherLinesModel : public QAbstractTableModel
+class VoucherLinesModel : public TDDSetEditModel
 {
     Q_OBJECT
 public:
-    struct Column {
-        QString field;
-        QString caption;
-        bool editable;
-    };
+    using Column = TDDSetModel::Column;
     // Sets a field of a row as the user typed it (the window moves to the row first).
     using Writer = std::function<void(int row, const QString &field, const QVariant &value)>;
 
     VoucherLinesModel(TDDSet *lines, QList<Column> columns, Writer writer, QObject *parent = nullptr);
 
-    const QList<Column> &columns() const { return m_columns; }
-    int columnOfField(const QString &field) const;
-    void setEditable(bool on) { m_editable = on; }
-    // Shows the dataset again (after rules changed fields the dataset does not announce).
-    void refresh();
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+protected:
+    bool writeCell(int row, int field, const QVariant &value) override;
 
 private:
-    int actualRows() const;
-    QVariant valueAt(int row, int field) const;
-
-    QPointer<TDDSet> m_ds;
-    QList<Column> m_columns;
     Writer m_writer;
-    int m_rows = 0;
-    bool m_editable = true;
 };
 
 // The editor of the account columns: a list of the end accounts, typed or chosen; the

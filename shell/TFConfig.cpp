@@ -32,12 +32,12 @@ bool isPasswordRow(TDDSet &ds, int row)
 
 } // namespace
 
-// The grid's model: edits go to the dataset row by row (each change is posted), a scripted
-// line is a new row, and password values show masked.
-class ConfigModel : public TDDSetModel, public ScriptableGrid
+// The grid's model: each change is posted at once, password values show masked, and a
+// scripted line is a new row unless the list holds its setting already.
+class ConfigModel : public TDDSetEditModel, public ScriptableGrid
 {
 public:
-    using TDDSetModel::TDDSetModel;
+    using TDDSetEditModel::TDDSetEditModel;
 
     bool isValueColumn(int column) const
     {
@@ -49,47 +49,13 @@ public:
         return index.isValid() && isValueColumn(index.column()) && isPasswordRow(*dataset(), index.row());
     }
 
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags f = TDDSetModel::flags(index);
-        if (index.isValid())
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::DisplayRole && isPasswordValue(index)) {
-            const QVariant stored = TDDSetModel::data(index, Qt::EditRole);
+            const QVariant stored = TDDSetEditModel::data(index, Qt::EditRole);
             return stored.toString().isEmpty() ? QVariant(QString()) : QVariant(kMask);
         }
-        return TDDSetModel::data(index, role);
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (!index.isValid() || role != Qt::EditRole || !dataset())
-            return false;
-        TDDSet &ds = *dataset();
-        const int f = fieldOfColumn(index.column());
-        if (f < 0)
-            return false;
-        if (ds.ValueAt(index.row(), f).toString() == value.toString())
-            return true;
-        try {
-            ds.MoveTo(index.row());
-            ds.Edit();
-            ds.Fields(f).SetValue(value);
-            ds.Post();
-        } catch (const DbError &e) {
-            ds.Cancel();
-            FSDM->ShowError(e.message());
-            return false;
-        } catch (const OperationAborted &) {
-            ds.Cancel();
-            return false;
-        }
-        return true;
+        return TDDSetEditModel::data(index, role);
     }
 
     bool appendScriptedRow(const QVariantMap &fieldValues) override
@@ -114,41 +80,20 @@ public:
     // store reads a setting from one row.
     bool appendRow(const QVariantMap &fieldValues)
     {
-        TDDSet &ds = *dataset();
         const auto given = [&](const char *field, const QString &def) {
             for (auto it = fieldValues.cbegin(); it != fieldValues.cend(); ++it)
                 if (it.key().compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
                     return it.value().toString();
             return def;
         };
-        const int existing = rowOfSetting(given("PROGNAME", TFSDM::SettingsPrefix), given("SECTIONSTR", QString()),
-                                          given("KEYNAME", QString()));
-        try {
-            if (existing >= 0) {
-                ds.MoveTo(existing);
-                ds.Edit();
-            } else {
-                ds.Append();
-            }
-            for (auto it = fieldValues.cbegin(); it != fieldValues.cend(); ++it) {
-                TField *field = ds.FindField(it.key());
-                if (!field || field->IsAutoInc()) {
-                    ds.Cancel();
-                    return false;
-                }
-                field->SetValue(it.value());
-            }
-            ds.Post();
-        } catch (const DbError &e) {
-            ds.Cancel();
-            FSDM->ShowError(e.message());
-            return false;
-        } catch (const OperationAborted &) {
-            ds.Cancel();
-            return false;
-        }
-        return true;
+        return writeRow(rowOfSetting(given("PROGNAME", TFSDM::SettingsPrefix), given("SECTIONSTR", QString()),
+                                     given("KEYNAME", QString())),
+                        fieldValues);
     }
+
+protected:
+    // A failure shows the engine's message as it stands.
+    void showWriteError(const DbError &error) const override { FSDM->ShowError(error.message()); }
 };
 
 namespace {

@@ -1,5 +1,8 @@
 #include "TDDSetModel.h"
 
+#include <cmath>
+
+#include "TFSDM.h"
 #include "grid/GridRoles.h"
 #include "text/WorkstationLocale.h"
 
@@ -9,7 +12,7 @@ TDDSetModel::TDDSetModel(TDDSet *dataset, QObject *parent)
     connect(m_ds, &TDDSet::dataReset, this, &TDDSetModel::onReset);
     connect(m_ds, &TDDSet::rowsFetched, this, &TDDSetModel::onRowsFetched);
     connect(m_ds, &TDDSet::rowChanged, this, [this](int row) {
-        if (row >= 0 && row < m_rows)
+        if (row >= 0 && row < m_rows && !m_columns.isEmpty())
             emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
     });
     connect(m_ds, &TDDSet::rowInserted, this, [this](int row) {
@@ -34,15 +37,27 @@ void TDDSetModel::refreshColumns()
     onReset();
 }
 
+void TDDSetModel::setColumns(QList<Column> columns)
+{
+    m_chosen = std::move(columns);
+    onReset();
+}
+
 void TDDSetModel::onReset()
 {
     beginResetModel();
     m_columns.clear();
-    if (m_ds && m_ds->Active())
+    const bool active = m_ds && m_ds->Active();
+    if (!m_chosen.isEmpty()) {
+        for (const Column &c : std::as_const(m_chosen))
+            m_columns.append(active ? m_ds->FieldIndex(c.field) : -1);
+    } else if (active) {
         for (int i = 0; i < m_ds->FieldCount(); ++i)
             if (m_ds->Fields(i).Visible)
                 m_columns.append(i);
-    m_rows = m_ds && m_ds->Active() ? m_ds->FetchedCount() : 0;
+    }
+    m_rows = active ? m_ds->FetchedCount() : 0;
+    rowsReset();
     endResetModel();
 }
 
@@ -66,10 +81,13 @@ int TDDSetModel::fieldOfColumn(int column) const
 
 int TDDSetModel::columnOfField(const QString &fieldName) const
 {
-    if (!m_ds)
+    for (int i = 0; i < m_chosen.size(); ++i)
+        if (m_chosen.at(i).field.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    if (!m_ds || !m_chosen.isEmpty())
         return -1;
     const int f = m_ds->FieldIndex(fieldName);
-    return int(m_columns.indexOf(f));
+    return f < 0 ? -1 : int(m_columns.indexOf(f));
 }
 
 int TDDSetModel::rowCount(const QModelIndex &parent) const
@@ -96,17 +114,22 @@ QString TDDSetModel::displayText(const TField &field, const QVariant &value)
     }
 }
 
+QVariant TDDSetModel::valueAt(int row, int field) const
+{
+    return m_ds ? m_ds->ValueAt(row, field) : QVariant();
+}
+
 QVariant TDDSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_ds || !index.isValid() || index.row() >= m_rows)
+    if (!m_ds || !m_ds->Active() || !index.isValid() || index.row() >= rowCount())
         return {};
     const int f = fieldOfColumn(index.column());
     if (f < 0)
         return {};
     const TField &field = m_ds->Fields(f);
     switch (role) {
-    case Qt::DisplayRole: return displayText(field, m_ds->ValueAt(index.row(), f));
-    case Qt::EditRole: return m_ds->ValueAt(index.row(), f);
+    case Qt::DisplayRole: return displayText(field, valueAt(index.row(), f));
+    case Qt::EditRole: return valueAt(index.row(), f);
     case Qt::TextAlignmentRole:
         return field.IsNumeric() && field.DataType != ColumnType::Boolean
                    ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
@@ -120,6 +143,17 @@ QVariant TDDSetModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation != Qt::Horizontal || !m_ds)
         return QAbstractTableModel::headerData(section, orientation, role);
     const int f = fieldOfColumn(section);
+    if (!m_chosen.isEmpty() && section >= 0 && section < m_chosen.size()) {
+        // A chosen column is known by its name and caption even while the dataset is closed.
+        const Column &c = m_chosen.at(section);
+        switch (role) {
+        case Qt::DisplayRole: return c.caption;
+        case GridRole::FieldName: return c.field;
+        case GridRole::FieldType: return int(f >= 0 ? m_ds->Fields(f).DataType : ColumnType::Text);
+        case GridRole::Sortable: return f >= 0 && m_ds->Fields(f).Kind == FieldKind::Data;
+        default: return QAbstractTableModel::headerData(section, orientation, role);
+        }
+    }
     if (f < 0)
         return {};
     const TField &field = m_ds->Fields(f);
@@ -153,4 +187,273 @@ void TDDSetModel::fetchMore(const QModelIndex &parent)
         endInsertRows();
         m_fetching = false;
     }
+}
+
+// ----------------------------------------------------------------------------- TDDSetEditModel
+
+namespace {
+
+bool isEmptyValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (isEmptyValue(a) || isEmptyValue(b))
+        return isEmptyValue(a) == isEmptyValue(b);
+    return a == b;
+}
+
+bool isNumberType(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool: return true;
+    default: return false;
+    }
+}
+
+void showUserError(const QString &text)
+{
+    if (FSDM)
+        FSDM->ShowError(text);
+}
+
+} // namespace
+
+TDDSetEditModel::TDDSetEditModel(TDDSet *dataset, QObject *parent) : TDDSetModel(dataset, parent)
+{
+    m_appended = dataset->Active() && dataset->State() == DataSetState::Insert;
+    connect(dataset, &TDDSet::stateChanged, this, &TDDSetEditModel::onStateChanged);
+    // The record being inserted is no stored row: the dataset names it -1.
+    connect(dataset, &TDDSet::rowChanged, this, [this](int row) {
+        if (row < 0 && m_appended && columnCount() > 0) {
+            const int at = TDDSetModel::rowCount();
+            emit dataChanged(index(at, 0), index(at, columnCount() - 1));
+        }
+    });
+}
+
+void TDDSetEditModel::rowsReset()
+{
+    m_appended = dataset() && dataset()->Active() && dataset()->State() == DataSetState::Insert;
+}
+
+void TDDSetEditModel::onStateChanged(DataSetState state)
+{
+    const bool inserting = state == DataSetState::Insert;
+    if (inserting == m_appended)
+        return;
+    const int at = TDDSetModel::rowCount();
+    if (inserting) {
+        beginInsertRows({}, at, at);
+        m_appended = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, at, at);
+        m_appended = false;
+        endRemoveRows();
+    }
+}
+
+bool TDDSetEditModel::isAppendedRow(int row) const
+{
+    return m_appended && row == TDDSetModel::rowCount();
+}
+
+bool TDDSetEditModel::isBufferedRow(int row) const
+{
+    const TDDSet *ds = dataset();
+    return isAppendedRow(row) || (ds && ds->State() == DataSetState::Edit && row == ds->RecNo());
+}
+
+QVariant TDDSetEditModel::valueAt(int row, int field) const
+{
+    if (isBufferedRow(row))
+        return dataset()->Fields(field).Value();
+    return TDDSetModel::valueAt(row, field);
+}
+
+int TDDSetEditModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : TDDSetModel::rowCount(parent) + (m_appended ? 1 : 0);
+}
+
+void TDDSetEditModel::refresh()
+{
+    const TDDSet *ds = dataset();
+    const int rows = ds && ds->Active() ? ds->FetchedCount() + (ds->State() == DataSetState::Insert ? 1 : 0) : 0;
+    if (rows != rowCount()) {
+        refreshColumns();
+        return;
+    }
+    // A change of values only repaints, so that an editor being committed keeps its place.
+    if (rows > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+}
+
+QVariant TDDSetEditModel::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::EditRole && dataset() && dataset()->Active() && index.isValid() && index.row() < rowCount()) {
+        const int f = fieldOfColumn(index.column());
+        if (f >= 0 && dataset()->Fields(f).IsNumeric() && dataset()->Fields(f).DataType != ColumnType::Boolean) {
+            const QVariant value = valueAt(index.row(), f);
+            return value.isNull() || !value.isValid() ? QString() : WorkstationLocale::floatText(value.toDouble());
+        }
+    }
+    return TDDSetModel::data(index, role);
+}
+
+Qt::ItemFlags TDDSetEditModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = TDDSetModel::flags(index);
+    if (!m_editable)
+        return f;
+    if (!columns().isEmpty()) {
+        // A chosen column is typed into as its owner says; its write step knows the field.
+        if (columns().at(index.column()).editable)
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    const int field = fieldOfColumn(index.column());
+    const TDDSet *ds = dataset();
+    if (field >= 0 && ds && ds->Active() && ds->Fields(field).Kind == FieldKind::Data && !ds->Fields(field).IsAutoInc())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TDDSetEditModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !dataset() || !dataset()->Active())
+        return false;
+    const int field = fieldOfColumn(index.column());
+    if (field < 0)
+        return false;
+    QVariant stored;
+    if (!storedValue(dataset()->Fields(field), value, stored))
+        return false;
+    return writeCell(index.row(), field, stored);
+}
+
+std::optional<double> TDDSetEditModel::readNumber(const QString &text) const
+{
+    bool ok = false;
+    const double value = WorkstationLocale::locale().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool TDDSetEditModel::storedValue(const TField &field, const QVariant &typed, QVariant &stored) const
+{
+    const bool date = field.DataType == ColumnType::Date || field.DataType == ColumnType::DateTime;
+    if (!field.IsNumeric() && !date) {
+        stored = typed;
+        return true;
+    }
+    if (!typed.isValid() || typed.isNull()) {
+        stored = QVariant();
+        return true;
+    }
+    if (field.IsNumeric() && isNumberType(typed)) {
+        stored = typed.toDouble();
+        return true;
+    }
+    if (date && typed.typeId() == QMetaType::QDate) {
+        stored = typed;
+        return true;
+    }
+    if (date && typed.typeId() == QMetaType::QDateTime) {
+        // A day typed into a date field keeps no time.
+        stored = field.DataType == ColumnType::Date ? QVariant(typed.toDateTime().date()) : typed;
+        return true;
+    }
+    const QString text = typed.toString().trimmed();
+    if (text.isEmpty()) {
+        stored = QVariant();
+        return true;
+    }
+    if (field.IsNumeric()) {
+        const std::optional<double> number = readNumber(text);
+        if (!number) {
+            showUserError(QStringLiteral("'%1' geçerli bir sayı değil").arg(text));
+            return false;
+        }
+        stored = *number;
+        return true;
+    }
+    const QDate day = WorkstationLocale::parseDate(text);
+    if (!day.isValid()) {
+        showUserError(QStringLiteral("'%1' geçerli bir tarih değil").arg(text));
+        return false;
+    }
+    stored = day; // a whole day, stored without a time
+    return true;
+}
+
+void TDDSetEditModel::showWriteError(const DbError &error) const
+{
+    showUserError(QStringLiteral("Kayıt yapılamadı : ") + error.message());
+}
+
+bool TDDSetEditModel::runChange(const std::function<void()> &change)
+{
+    TDDSet &ds = *dataset();
+    try {
+        change();
+        return true;
+    } catch (const DbError &e) {
+        ds.Cancel();
+        showWriteError(e);
+    } catch (const OperationAborted &) {
+        ds.Cancel();
+    }
+    return false;
+}
+
+bool TDDSetEditModel::writeCell(int row, int field, const QVariant &value)
+{
+    TDDSet &ds = *dataset();
+    // Leaving a cell as it was writes nothing.
+    if (ds.State() == DataSetState::Browse && sameValue(ds.ValueAt(row, field), value))
+        return true;
+    return runChange([&] {
+        if (!isBufferedRow(row)) {
+            ds.MoveTo(row);
+            ds.Edit();
+        }
+        ds.Fields(field).SetValue(value);
+        ds.Post();
+    });
+}
+
+bool TDDSetEditModel::writeRow(int row, const QVariantMap &fieldValues)
+{
+    TDDSet &ds = *dataset();
+    return runChange([&] {
+        if (row >= 0) {
+            ds.MoveTo(row);
+            ds.Edit();
+        } else {
+            ds.Append();
+        }
+        for (auto it = fieldValues.cbegin(); it != fieldValues.cend(); ++it) {
+            TField *field = ds.FindField(it.key());
+            QVariant stored;
+            if (!field || field->IsAutoInc() || !storedValue(*field, it.value(), stored))
+                throw OperationAborted();
+            field->SetValue(stored);
+        }
+        ds.Post();
+    });
 }

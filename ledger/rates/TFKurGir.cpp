@@ -28,67 +28,31 @@ bool isRateField(const QString &name)
            || name == QLatin1String("KUR4");
 }
 
-// The list grid's model: rates are shown in the rate format, a cell typed into is saved at
-// once, and the record being added (AEkle) shows as a last row until it is saved.
-class RateGridModel : public TDDSetModel, public ScriptableGrid
+// The list grid's model: rates are shown and typed in the rate format, codes are kept in
+// capitals, and a row added (AEkle) but never typed into is dropped rather than saved.
+class RateGridModel : public TDDSetEditModel, public ScriptableGrid
 {
     Q_OBJECT
 public:
-    RateGridModel(TDDSet *dataset, QObject *parent) : TDDSetModel(dataset, parent)
-    {
-        m_newRow = dataset->State() == DataSetState::Insert;
-        connect(dataset, &TDDSet::stateChanged, this, &RateGridModel::onStateChanged);
-        connect(dataset, &TDDSet::rowChanged, this, [this](int row) {
-            if (row < 0 && m_newRow)
-                emit dataChanged(index(newRowIndex(), 0), index(newRowIndex(), columnCount() - 1));
-        });
-        connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_newRow = false; });
-        connect(this, &QAbstractItemModel::modelReset, this,
-                [this] { m_newRow = this->dataset() && this->dataset()->State() == DataSetState::Insert; });
-    }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : TDDSetModel::rowCount(parent) + (m_newRow ? 1 : 0);
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        const TField *field = fieldAt(index);
-        if (field && field->Kind == FieldKind::Data && !field->IsAutoInc())
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
+    using TDDSetEditModel::TDDSetEditModel;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
     {
-        const TField *field = fieldAt(index);
-        if (!field)
-            return {};
-        const bool buffered = isNewRow(index.row())
-                              || (dataset()->State() == DataSetState::Edit && index.row() == dataset()->RecNo());
-        if (!buffered && !isRateField(field->FieldName) && role != Qt::EditRole)
-            return TDDSetModel::data(index, role);
-        const QVariant value = buffered ? field->Value() : dataset()->ValueAt(index.row(), fieldOfColumn(index.column()));
-        switch (role) {
-        case Qt::DisplayRole:
-            if (isRateField(field->FieldName))
-                return value.isNull() || !value.isValid() ? QString() : FormatRate(value.toDouble());
-            return displayText(*field, value);
-        case Qt::EditRole:
-            // Texts, so that the editor is a plain line edit in the workstation's format.
-            if (value.isNull() || !value.isValid())
-                return QString();
-            if (field->IsNumeric())
-                return WorkstationLocale::floatText(value.toDouble());
-            return displayText(*field, value);
-        case Qt::TextAlignmentRole:
-            return field->IsNumeric() ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                      : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-        default:
-            return {};
+        const int f = index.isValid() && index.row() < rowCount() ? fieldOfColumn(index.column()) : -1;
+        if (f < 0 || !dataset()->Active() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return TDDSetEditModel::data(index, role);
+        const TField &field = dataset()->Fields(f);
+        const QVariant value = valueAt(index.row(), f);
+        const bool empty = value.isNull() || !value.isValid();
+        if (role == Qt::DisplayRole) {
+            if (isRateField(field.FieldName))
+                return empty ? QString() : FormatRate(value.toDouble());
+            return TDDSetEditModel::data(index, role);
         }
+        // Numbers are edited as text by the base; the day too, in the workstation's format.
+        if (field.IsNumeric())
+            return TDDSetEditModel::data(index, role);
+        return empty ? QString() : displayText(field, value);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
@@ -108,48 +72,12 @@ public:
                     return *it;
             }
         }
-        return TDDSetModel::headerData(section, orientation, role);
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
-    {
-        const TField *field = fieldAt(index);
-        if (!field || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
-            return false;
-        QVariant stored;
-        if (!toStored(*field, value, stored))
-            return false;
-        if (!isNewRow(index.row()) && dataset()->State() == DataSetState::Browse
-            && sameValue(dataset()->ValueAt(index.row(), fieldOfColumn(index.column())), stored))
-            return true;
-        return write(index.row(), field->FieldName, stored);
+        return TDDSetEditModel::headerData(section, orientation, role);
     }
 
     bool appendScriptedRow(const QVariantMap &fieldValues) override
     {
-        TDDSet &ds = *dataset();
-        try {
-            finishPending(-1);
-            ds.Append();
-            for (auto it = fieldValues.cbegin(); it != fieldValues.cend(); ++it) {
-                TField *field = ds.FindField(it.key());
-                QVariant stored;
-                if (!field || field->IsAutoInc() || !toStored(*field, it.value(), stored)) {
-                    ds.Cancel();
-                    return false;
-                }
-                field->SetValue(stored);
-            }
-            ds.Post();
-        } catch (const DbError &e) {
-            ds.Cancel();
-            FSDM->ShowError(QStringLiteral("Kayıt yapılamadı : ") + e.message());
-            return false;
-        } catch (const OperationAborted &) {
-            ds.Cancel();
-            return false;
-        }
-        return true;
+        return runChange([this] { finishPending(-1); }) && writeRow(-1, fieldValues);
     }
 
     // Ends the change of any record but the grid row `keep`. A typed cell is saved at once,
@@ -158,7 +86,7 @@ public:
     void finishPending(int keep)
     {
         TDDSet &ds = *dataset();
-        if (ds.State() == DataSetState::Insert && !(m_newRow && keep == newRowIndex())) {
+        if (ds.State() == DataSetState::Insert && !isAppendedRow(keep)) {
             ds.Cancel();
         } else if (ds.State() == DataSetState::Edit && ds.RecNo() != keep) {
             if (ds.Modified())
@@ -169,110 +97,31 @@ public:
     }
 
 signals:
-    // A cell was saved. Saving the row being added rebuilds it in the grid, which moves the
-    // grid's current cell away (newRow).
-    void rowWritten(int row, int column, bool newRow);
+    // A cell of the row being added was saved. That rebuilds the row in the grid, which moves
+    // the grid's current cell away.
+    void appendedRowSaved(int row, int column);
 
-private:
-    int newRowIndex() const { return TDDSetModel::rowCount(); }
-    bool isNewRow(int row) const { return m_newRow && row == newRowIndex(); }
-
-    const TField *fieldAt(const QModelIndex &index) const
+protected:
+    bool storedValue(const TField &field, const QVariant &typed, QVariant &stored) const override
     {
-        if (!dataset() || !index.isValid() || index.row() >= rowCount() || !dataset()->Active())
-            return nullptr;
-        const int f = fieldOfColumn(index.column());
-        return f < 0 ? nullptr : &dataset()->Fields(f);
-    }
-
-    static bool sameValue(const QVariant &a, const QVariant &b)
-    {
-        if (a.isNull() || !a.isValid() || b.isNull() || !b.isValid())
-            return (a.isNull() || !a.isValid()) == (b.isNull() || !b.isValid());
-        return a == b;
-    }
-
-    // A typed value as the field keeps it; a number that cannot be read is refused.
-    static bool toStored(const TField &field, const QVariant &value, QVariant &stored)
-    {
-        const bool number = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
-                            || value.typeId() == QMetaType::LongLong;
-        const QString text = value.toString().trimmed();
-        if (field.IsNumeric()) {
-            if (number) {
-                stored = value.toDouble();
-                return true;
-            }
-            if (text.isEmpty()) {
-                stored = QVariant();
-                return true;
-            }
-            const std::optional<double> rate = ReadRateText(text);
-            if (!rate) {
-                FSDM->ShowError(QStringLiteral("'%1' geçerli bir sayı değil").arg(text));
-                return false;
-            }
-            stored = *rate;
-            return true;
-        }
-        if (field.DataType == ColumnType::Date || field.DataType == ColumnType::DateTime) {
-            QDate day = value.typeId() == QMetaType::QDate       ? value.toDate()
-                        : value.typeId() == QMetaType::QDateTime ? value.toDateTime().date()
-                                                                 : WorkstationLocale::parseDate(text);
-            if (!day.isValid()) {
-                FSDM->ShowError(QStringLiteral("'%1' geçerli bir tarih değil").arg(text));
-                return false;
-            }
-            stored = day; // a whole day, stored without a time
-            return true;
-        }
-        stored = text.toUpper();
+        if (field.IsNumeric() || field.DataType == ColumnType::Date || field.DataType == ColumnType::DateTime)
+            return TDDSetEditModel::storedValue(field, typed, stored);
+        stored = typed.toString().trimmed().toUpper();
         return true;
     }
 
-    bool write(int row, const QString &fieldName, const QVariant &stored)
+    std::optional<double> readNumber(const QString &text) const override { return ReadRateText(text); }
+
+    bool writeCell(int row, int field, const QVariant &value) override
     {
-        TDDSet &ds = *dataset();
-        const int column = columnOfField(fieldName);
-        const bool newRow = isNewRow(row);
-        try {
-            finishPending(row);
-            if (ds.State() == DataSetState::Browse) {
-                ds.MoveTo(row);
-                ds.Edit();
-            }
-            ds.FieldByName(fieldName).SetValue(stored);
-            ds.Post();
-        } catch (const DbError &e) {
-            ds.Cancel();
-            FSDM->ShowError(QStringLiteral("Kayıt yapılamadı : ") + e.message());
+        const bool appended = isAppendedRow(row);
+        const int column = columnOfField(dataset()->Fields(field).FieldName);
+        if (!runChange([&] { finishPending(row); }) || !TDDSetEditModel::writeCell(row, field, value))
             return false;
-        } catch (const OperationAborted &) {
-            ds.Cancel();
-            return false;
-        }
-        emit rowWritten(row, column, newRow);
+        if (appended)
+            emit appendedRowSaved(row, column);
         return true;
     }
-
-    void onStateChanged(DataSetState state)
-    {
-        const bool inserting = state == DataSetState::Insert;
-        if (inserting == m_newRow)
-            return;
-        const int at = newRowIndex();
-        if (inserting) {
-            beginInsertRows({}, at, at);
-            m_newRow = true;
-            endInsertRows();
-        } else {
-            beginRemoveRows({}, at, at);
-            m_newRow = false;
-            endRemoveRows();
-        }
-    }
-
-    bool m_newRow = false;
 };
 
 template <class Handler>
@@ -335,8 +184,8 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
     hideColumns();
     // The cell of a saved new row becomes current again, unless the current cell was moved
     // on meanwhile.
-    connect(model, &RateGridModel::rowWritten, this, [this, model](int row, int column, bool newRow) {
-        if (!newRow || column < 0)
+    connect(model, &RateGridModel::appendedRowSaved, this, [this, model](int row, int column) {
+        if (column < 0)
             return;
         const QPersistentModelIndex moved = DBG->currentIndex();
         QTimer::singleShot(0, this, [this, model, row, column, moved] {

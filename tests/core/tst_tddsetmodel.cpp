@@ -1,9 +1,12 @@
-// The grid model over a dataset: lazy rows, the model contract, edits seen by the views.
+// The grid model over a dataset: lazy rows, the model contract, edits seen by the views; the
+// editable model: the buffered record shown, typed values turned into stored ones, writes.
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "TestDb.h"
 #include "data/TDDSetModel.h"
+#include "grid/GridRoles.h"
 
 class tst_TDDSetModel : public QObject
 {
@@ -11,7 +14,53 @@ class tst_TDDSetModel : public QObject
 private slots:
     void lazyRowsAndContract_data() { TestDb::addEngineRows(); }
     void lazyRowsAndContract();
+
+    void bufferedRecordShown();
+    void chosenColumns();
+    void typedValueStored_data();
+    void typedValueStored();
+    void failedWriteCancels_data();
+    void failedWriteCancels();
+    void writeRow();
 };
+
+#define VERIFY_PROMPTS(t)                                                                                          \
+    do {                                                                                                           \
+        QString why;                                                                                               \
+        QVERIFY2((t).co.promptsClean(&why), qPrintable(why));                                                      \
+    } while (false)
+
+namespace {
+
+// Two rates, USD and EURO at 1,5, in DOVIZISL: DOVIZISLID (automatic), TARIH, KODU, KUR1..KUR4.
+struct RateTable {
+    TestCompany co{DbKind::File};
+    TFSDM &sdm = co.createSdm();
+    TDDSet ds;
+
+    RateTable()
+    {
+        for (const char *code : {"USD", "EURO"})
+            sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1) VALUES (?,?,?)"),
+                        {QDate(2024, 3, 1), QString::fromLatin1(code), 1.5});
+        ds.eTableName = QStringLiteral("DOVIZISL");
+        ds.eOrder = QStringLiteral("DOVIZISLID");
+        ds.eNotSetNumFZero = true; // an emptied number stays null
+        ds.Open();
+    }
+    QVariant stored(const char *field, int row) const
+    {
+        QSqlQuery q =
+            sdm.DB.exec(QStringLiteral("SELECT %1 FROM DOVIZISL ORDER BY DOVIZISLID").arg(QLatin1String(field)));
+        for (int i = 0; i <= row; ++i)
+            if (!q.next())
+                return QStringLiteral("<no row>");
+        return q.value(0);
+    }
+    int storedRows() const { return sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZISL")).toInt(); }
+};
+
+} // namespace
 
 void tst_TDDSetModel::lazyRowsAndContract()
 {
@@ -58,6 +107,204 @@ void tst_TDDSetModel::lazyRowsAndContract()
     QCOMPARE(model.data(model.index(700, 0)).toString(), QStringLiteral("ZZZ"));
     ds.Close();
     QCOMPARE(model.rowCount(), 0);
+}
+
+void tst_TDDSetModel::bufferedRecordShown()
+{
+    RateTable t;
+    TDDSetEditModel model(&t.ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const int kodu = model.columnOfField(QStringLiteral("KODU")), kur1 = model.columnOfField(QStringLiteral("KUR1"));
+    QCOMPARE(model.rowCount(), 2);
+
+    // The edited record shows its unsaved values in its own row, and no row is added.
+    t.ds.MoveTo(1);
+    t.ds.Edit();
+    t.ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("GBP"));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.index(1, kodu).data().toString(), QStringLiteral("GBP"));
+    QCOMPARE(model.index(0, kodu).data().toString(), QStringLiteral("USD"));
+    t.ds.Cancel();
+    QCOMPARE(model.index(1, kodu).data().toString(), QStringLiteral("EURO"));
+
+    // The record being appended is an extra last row until it is posted or cancelled, and
+    // the views are told of it.
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    t.ds.Append();
+    QCOMPARE(model.rowCount(), 3);
+    QVERIFY(model.isAppendedRow(2));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 2);
+    t.ds.FieldByName(QStringLiteral("KUR1")).SetValue(2.2575);
+    QCOMPARE(model.index(2, kur1).data().toString(), QStringLiteral("2,2575"));
+    // A number is edited as text with every decimal (a spin box would keep two).
+    QCOMPARE(model.index(2, kur1).data(Qt::EditRole), QVariant(QStringLiteral("2,2575")));
+    t.ds.Cancel();
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.at(0).at(1).toInt(), 2);
+
+    // Typed into the appended row: it is saved and becomes a stored row, the count stays.
+    t.ds.Append();
+    QVERIFY(model.setData(model.index(2, kodu), QStringLiteral("CHF")));
+    QCOMPARE(t.ds.State(), DataSetState::Browse);
+    QCOMPARE(model.rowCount(), 3);
+    QVERIFY(!model.isAppendedRow(2));
+    QCOMPARE(model.index(2, kodu).data().toString(), QStringLiteral("CHF"));
+    QCOMPARE(t.storedRows(), 3);
+    // A model made while the dataset appends shows the row from the start.
+    t.ds.Append();
+    TDDSetEditModel late(&t.ds);
+    QCOMPARE(late.rowCount(), 4);
+    t.ds.Close();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(late.rowCount(), 0);
+    VERIFY_PROMPTS(t);
+}
+
+void tst_TDDSetModel::chosenColumns()
+{
+    RateTable t;
+    TDDSetEditModel model(&t.ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Without a list: data fields are typed into, the automatic key is not, nothing while off.
+    const int id = model.columnOfField(QStringLiteral("DOVIZISLID"));
+    QVERIFY(id >= 0);
+    QVERIFY(!(model.flags(model.index(0, id)) & Qt::ItemIsEditable));
+    QVERIFY(model.flags(model.index(0, model.columnOfField(QStringLiteral("KUR1")))) & Qt::ItemIsEditable);
+    model.setEditable(false);
+    QVERIFY(!(model.flags(model.index(0, model.columnOfField(QStringLiteral("KUR1")))) & Qt::ItemIsEditable));
+    model.setEditable(true);
+
+    model.setColumns({{QStringLiteral("KUR1"), QStringLiteral("Alış")},
+                      {QStringLiteral("KODU"), QStringLiteral("Kodu"), false},
+                      {QStringLiteral("YOKALAN"), QStringLiteral("Yok")}});
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.columnOfField(QStringLiteral("kodu")), 1);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Alış"));
+    QCOMPARE(model.headerData(0, Qt::Horizontal, GridRole::FieldType).toInt(), int(ColumnType::Float));
+    QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("EURO"));
+    QCOMPARE(model.index(1, 2).data(), QVariant());
+    QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
+    // The columns stay while the dataset is closed.
+    t.ds.Close();
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.headerData(1, Qt::Horizontal, GridRole::FieldName).toString(), QStringLiteral("KODU"));
+    QCOMPARE(model.columnOfField(QStringLiteral("KUR1")), 0);
+    t.ds.Open();
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("1,5"));
+}
+
+void tst_TDDSetModel::typedValueStored_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("typed");
+    QTest::addColumn<QVariant>("stored");  // in the database afterwards
+    QTest::addColumn<QString>("refusal");  // the message, empty when the value is taken
+    const QVariant unchanged = 1.5;
+    QTest::newRow("grouped number") << "KUR1" << QVariant(QStringLiteral("1.234,56")) << QVariant(1234.56) << QString();
+    QTest::newRow("blanks around") << "KUR1" << QVariant(QStringLiteral(" 12,5 ")) << QVariant(12.5) << QString();
+    QTest::newRow("dot groups") << "KUR1" << QVariant(QStringLiteral("1.234")) << QVariant(1234.0) << QString();
+    QTest::newRow("a number") << "KUR1" << QVariant(3) << QVariant(3.0) << QString();
+    QTest::newRow("empty number") << "KUR1" << QVariant(QString()) << QVariant() << QString();
+    QTest::newRow("not a number") << "KUR1" << QVariant(QStringLiteral("abc")) << unchanged
+                                  << QStringLiteral("'abc' geçerli bir sayı değil");
+    QTest::newRow("point decimal") << "KUR1" << QVariant(QStringLiteral("1.3932")) << unchanged
+                                   << QStringLiteral("'1.3932' geçerli bir sayı değil");
+    QTest::newRow("date") << "TARIH" << QVariant(QStringLiteral("05.03.2024")) << QVariant(QDate(2024, 3, 5))
+                          << QString();
+    QTest::newRow("no date") << "TARIH" << QVariant(QStringLiteral("31.02.2024")) << QVariant(QDate(2024, 3, 1))
+                             << QStringLiteral("'31.02.2024' geçerli bir tarih değil");
+    QTest::newRow("text as typed") << "KODU" << QVariant(QStringLiteral("usd ")) << QVariant(QStringLiteral("usd "))
+                                   << QString();
+}
+
+void tst_TDDSetModel::typedValueStored()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, typed);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, refusal);
+    RateTable t;
+    TDDSetEditModel model(&t.ds);
+    const int column = model.columnOfField(field);
+    if (!refusal.isEmpty())
+        t.co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(refusal)});
+    QCOMPARE(model.setData(model.index(1, column), typed), refusal.isEmpty());
+    VERIFY_PROMPTS(t);
+    QCOMPARE(t.ds.State(), DataSetState::Browse);
+    const QVariant have = t.stored(field.toLatin1().constData(), 1);
+    if (stored.typeId() == QMetaType::QDate)
+        QCOMPARE(have.toDate(), stored.toDate());
+    else if (!stored.isValid())
+        QVERIFY2(have.isNull(), qPrintable(have.toString()));
+    else
+        QCOMPARE(have, stored);
+    QCOMPARE(t.stored("KODU", 0), QVariant(QStringLiteral("USD"))); // the other row is untouched
+}
+
+void tst_TDDSetModel::failedWriteCancels_data()
+{
+    QTest::addColumn<bool>("appended");
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("stored row, refused") << false << false;
+    QTest::newRow("stored row, aborted") << false << true;
+    QTest::newRow("appended row, refused") << true << false;
+    QTest::newRow("appended row, aborted") << true << true;
+}
+
+void tst_TDDSetModel::failedWriteCancels()
+{
+    QFETCH(bool, appended);
+    QFETCH(bool, silent);
+    RateTable t;
+    TDDSetEditModel model(&t.ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    t.ds.BeforePost = [silent](TDDSet &) {
+        if (silent)
+            throw OperationAborted();
+        throw DbError(QStringLiteral("Kur girilemez"));
+    };
+    if (appended)
+        t.ds.Append();
+    const int row = appended ? 2 : 1;
+    const int kur1 = model.columnOfField(QStringLiteral("KUR1"));
+    if (!silent)
+        t.co.reply({R"({"box":"ok","expect":"Kayıt yapılamadı : Kur girilemez"})"});
+    QVERIFY(!model.setData(model.index(row, kur1), QStringLiteral("2,5")));
+    VERIFY_PROMPTS(t);
+    QCOMPARE(t.ds.State(), DataSetState::Browse);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(t.storedRows(), 2);
+    QCOMPARE(t.stored("KUR1", 1), QVariant(1.5));
+    QCOMPARE(model.index(1, kur1).data().toString(), QStringLiteral("1,5"));
+}
+
+void tst_TDDSetModel::writeRow()
+{
+    RateTable t;
+    TDDSetEditModel model(&t.ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Values typed as in cells; -1 appends, a row number edits that row.
+    QVERIFY(model.writeRow(-1, {{QStringLiteral("KODU"), QStringLiteral("GBP")},
+                                {QStringLiteral("kur3"), QStringLiteral("2,8351")}}));
+    QVERIFY(model.writeRow(0, {{QStringLiteral("KUR2"), QStringLiteral("1,75")}}));
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(t.stored("KUR3", 2), QVariant(2.8351));
+    QCOMPARE(t.stored("KUR2", 0), QVariant(1.75));
+    // A field the table lacks, the automatic key, or an unreadable value: nothing is written.
+    QVERIFY(!model.writeRow(-1, {{QStringLiteral("KODU"), QStringLiteral("CHF")}, {QStringLiteral("YOKALAN"), 1}}));
+    QVERIFY(!model.writeRow(-1, {{QStringLiteral("DOVIZISLID"), 99}}));
+    t.co.reply({R"({"box":"ok","expect":"'x' geçerli bir sayı değil"})"});
+    QVERIFY(!model.writeRow(1, {{QStringLiteral("KODU"), QStringLiteral("CHF")},
+                                {QStringLiteral("KUR1"), QStringLiteral("x")}}));
+    VERIFY_PROMPTS(t);
+    QCOMPARE(t.ds.State(), DataSetState::Browse);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(t.storedRows(), 3);
+    QCOMPARE(t.stored("KODU", 1), QVariant(QStringLiteral("EURO")));
 }
 
 QTEST_GUILESS_MAIN(tst_TDDSetModel)
