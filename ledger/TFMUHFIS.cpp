@@ -66,6 +66,7 @@ QString journalRefusal(const QDate &date, const QDate &lastJournal)
 const QString kOutsidePeriod = QStringLiteral("Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz.");
 const QString kUnbalanced = QStringLiteral("Borç ve Alacak Toplamları Eşit Olmalıdır");
 const QString kLockedChange = QStringLiteral("Bu fişe yevmiye madde numarası verilmiş değiştirilemez.");
+const QString kLockedDelete = QStringLiteral("Bu fişe yevmiye madde numarası verilmiş silinemez.");
 
 } // namespace
 
@@ -161,7 +162,8 @@ void TFMUHFIS::bindHandlers()
         const struct {
             const char *field;
             const char *caption;
-        } captions[] = {{"FISTURU", "Fiştürü"}, {"ACIKLAMA", "Açıklama"}, {"YETKILI", "Yetkili"}};
+        } captions[] = {{"FISTURU", "Fiştürü"}, {"ACIKLAMA", "Açıklama"}, {"YETKILI", "Yetkili"},
+                        {"DBORC", "Dvz.Borç"},  {"DALACAK", "Dvz.Alacak"}};
         for (const auto &c : captions)
             if (TField *f = d.FindField(QString::fromLatin1(c.field)))
                 f->DisplayLabel = QString::fromUtf8(c.caption);
@@ -172,8 +174,12 @@ void TFMUHFIS::bindHandlers()
                 DBG->setColumnVisible(column, false);
         }
     };
-    // A voucher's delete takes its lines along.
+    // A voucher's delete takes its lines along. Every voucher of a delete is checked, as
+    // several selected ones go at once.
     h.BeforeDelete = [](TDDSet &d) {
+        const QDate date = d.FieldByName(QStringLiteral("TARIH")).AsDate();
+        if (date.isValid() && date <= LastJournalDate())
+            throw DbError(kLockedDelete);
         FSDM->DB.exec(QStringLiteral("DELETE FROM OMK_HESAPISL WHERE FISCOUNTER=")
                       + QString::number(d.FieldByName(QStringLiteral("COUNTER")).AsInteger()));
     };
@@ -570,20 +576,24 @@ void TFMUHFIS::showTotals()
 bool TFMUHFIS::AKaydetExecute()
 {
     TDDSet &head = *tDBG;
-    // Lines that changed have put their head into editing; a browsing head has nothing to save.
-    if (!editing(&head))
-        return TFStdDev::AKaydetExecute();
+    // Lines that changed have put their head into editing; a browsing head has nothing to save
+    // unless a save the database refused left its batch behind, which goes through the checks
+    // again like any change.
+    if (!editing(&head)) {
+        if (!head.UpdatesPending() && !tHESAPISL->UpdatesPending())
+            return TFStdDev::AKaydetExecute();
+        head.Edit();
+    }
     TFSDM::BeginWaitCursor();
     struct Cursor {
         ~Cursor() { TFSDM::EndWaitCursor(); }
     } cursor;
-    HeadRules.Check();
-    PostLine();
     TField &date = head.FieldByName(QStringLiteral("TARIH"));
     if (date.IsNull())
         throw DbError(QStringLiteral("Tarih Girilmesi Zorunludur"));
     if (head.FieldByName(QStringLiteral("SKODU")).AsString().trimmed().isEmpty())
         throw DbError(QStringLiteral("Sube Kodu Girilmesi Zorunludur"));
+    HeadRules.Check();
     CheckVoucherLines();
     TotalVoucherLines();
     if (std::fabs(head.FieldByName(QStringLiteral("BORC")).AsFloat() - head.FieldByName(QStringLiteral("ALACAK")).AsFloat())
@@ -615,9 +625,28 @@ bool TFMUHFIS::AKaydetExecute()
         throw DbError(journalRefusal(d, last));
     if (!NewVoucher)
         head.FieldByName(QStringLiteral("DEGISTIREN")).SetValue(FSDM->UserCode);
-    if (!TFStdDev::AKaydetExecute())
+    // The base save's refusal is shown once the transaction, and with it the numbering of
+    // every workstation, is released.
+    QString refused;
+    SaveErrorsRaised = true;
+    try {
+        const bool saved = TFStdDev::AKaydetExecute();
+        SaveErrorsRaised = false;
+        if (!saved)
+            return false;
+        tx.commit();
+    } catch (const DbError &e) {
+        SaveErrorsRaised = false;
+        refused = e.userText();
+    } catch (...) {
+        SaveErrorsRaised = false;
+        throw;
+    }
+    if (!refused.isEmpty()) {
+        tx.rollback();
+        FSDM->ShowError(refused);
         return false;
-    tx.commit();
+    }
     NewVoucher = false;
     CopyRunning = false;
     return true;
@@ -687,7 +716,7 @@ void TFMUHFIS::ASilExecute()
     if (DBG->currentIndex().isValid() && DBG->currentIndex().row() != list.RecNo())
         list.MoveTo(DBG->currentIndex().row());
     if (JournalLocked())
-        throw DbError(QStringLiteral("Bu fişe yevmiye madde numarası verilmiş silinemez."));
+        throw DbError(kLockedDelete);
     TFStdDev::ASilExecute();
 }
 
@@ -706,6 +735,36 @@ void TFMUHFIS::ACogaltExecute()
     // Copying a voucher with its lines comes with the voucher tools; a copy of the head
     // alone would be a voucher without lines.
     FSDM->ShowInfo(QStringLiteral("Fiş çoğaltma bu sürümde yapılamıyor."));
+}
+
+// Moving on the record page shows the next voucher's lines with its own journal lock. A
+// journal-locked voucher cannot be saved, so moving away from it drops its editing.
+void TFMUHFIS::AOncekiExecute()
+{
+    leaveLockedVoucher();
+    TFStdDev::AOncekiExecute();
+    if (CurrentPage() == 1)
+        ApplyJournalLock();
+}
+
+void TFMUHFIS::ASonrakiExecute()
+{
+    leaveLockedVoucher();
+    TFStdDev::ASonrakiExecute();
+    if (CurrentPage() == 1)
+        ApplyJournalLock();
+}
+
+void TFMUHFIS::leaveLockedVoucher()
+{
+    if (!m_locked || !editing(tDBG))
+        return;
+    tHESAPISL->Cancel();
+    if (tHESAPISL->CachedUpdates)
+        tHESAPISL->CancelUpdates();
+    tDBG->Cancel();
+    if (tDBG->CachedUpdates)
+        tDBG->CancelUpdates();
 }
 
 void TFMUHFIS::KapatExecute()

@@ -80,6 +80,8 @@ public:
     void ASilExecute() override;
     void ACogaltExecute() override;
     void KapatExecute() override;
+    void AOncekiExecute() override;
+    void ASonrakiExecute() override;
     // The closing rule; throws DbError while an edited voucher does not balance.
     void CheckClosing();
     // The head's date lies on or before the last journal-numbered date.
@@ -158,6 +160,7 @@ private:
     void buildLineTools();
     void bindHandlers();
     void run(const std::function<void()> &handler);
+    void leaveLockedVoucher();
     void watchControl(QWidget *control, FieldRules &rules);
     void setToolsEnabled(bool on);
     void showTotals();
@@ -167,7 +170,7 @@ private:
     QString lineAccountText();
 
     VoucherLinesModel *m_linesModel = nullptr;
-    QHash<qint64, Account> m_accounts;
+    mutable QHash<qint64, Account> m_accounts; // filled on demand for accounts outside the list
     QHash<QString, qint64> m_accountByCode;
     QHash<qint64, QString> m_costCentres;
     QHash<QString, QPair<QString, QString>> m_branches; // code -> name, ADRES2

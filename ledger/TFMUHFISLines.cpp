@@ -80,7 +80,24 @@ void TFMUHFIS::ReadAccounts()
 
 const TFMUHFIS::Account *TFMUHFIS::AccountOf(qint64 hesapId) const
 {
-    const auto it = m_accounts.constFind(hesapId);
+    auto it = m_accounts.constFind(hesapId);
+    if (it == m_accounts.constEnd() && hesapId != 0) {
+        // An account outside the branch's list (the VAT account of a split, one opened since)
+        // is read from the chart itself.
+        QSqlQuery q = FSDM->DB.exec(QStringLiteral("SELECT HESAPID,KODU,ACIKLAMA,DOVTURU,SKODU,MASMERID FROM HESAP "
+                                                   "WHERE HESAPID=")
+                                    + QString::number(hesapId));
+        if (!q.next())
+            return nullptr;
+        Account a;
+        a.id = hesapId;
+        a.code = q.value(1).toString();
+        a.name = q.value(2).toString();
+        a.currency = q.value(3).toString().trimmed();
+        a.branch = q.value(4).toString();
+        a.costCentre = q.value(5).toLongLong();
+        it = m_accounts.insert(hesapId, a);
+    }
     return it == m_accounts.constEnd() ? nullptr : &*it;
 }
 
@@ -102,25 +119,23 @@ QString TFMUHFIS::lineAccountText()
 
 double TFMUHFIS::RateOfAccount(qint64 hesapId)
 {
-    const Account *a = AccountOf(hesapId);
     const QDate date = voucherDate();
-    if (!a || a->currency.isEmpty() || !date.isValid())
+    if (!date.isValid())
         return 0;
-    const double rate = FSDM->GetExchangeRate(a->currency, RateColumn, date);
-    if (rate != 1)
-        return rate;
-    // The rate lookup answers 1 for a day without a rate too; such a day leaves the rate 0,
-    // so that no currency amount is made up.
+    // Only the four rate columns ever reach the statement.
     const QString column = QStringList{QStringLiteral("KUR1"), QStringLiteral("KUR2"), QStringLiteral("KUR3"),
                                        QStringLiteral("KUR4")}
                                    .contains(RateColumn)
                                ? RateColumn
                                : QStringLiteral("KUR3");
-    const QVariant stored =
-        FSDM->DB.scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZISL WHERE KODU=") + TFSDM::SqlQuote(a->currency)
-                        + QStringLiteral(" AND TARIH>=") + FSDM->DateSqlLiteral(date) + QStringLiteral(" AND TARIH<")
-                        + FSDM->DateSqlLiteral(date.addDays(1)) + QStringLiteral(" AND ") + column + QStringLiteral(">0"));
-    return stored.toInt() > 0 ? rate : 0;
+    // The day's rate of the account's currency as stored now; none (or no currency) is 0, so
+    // that no currency amount is made up.
+    return FSDM->DB
+        .scalar(QStringLiteral("SELECT MAX(") + column
+                + QStringLiteral(") FROM DOVIZISL WHERE KODU IN (SELECT DOVTURU FROM HESAP WHERE HESAPID=")
+                + QString::number(hesapId) + QStringLiteral(") AND TARIH>=") + FSDM->DateSqlLiteral(date)
+                + QStringLiteral(" AND TARIH<") + FSDM->DateSqlLiteral(date.addDays(1)))
+        .toDouble();
 }
 
 bool TFMUHFIS::CashRuleApplies()
@@ -401,6 +416,7 @@ void TFMUHFIS::CheckVoucherLines()
     const int idField = l.FieldIndex(QStringLiteral("HESAPID"));
     const int debitField = l.FieldIndex(QStringLiteral("BORC"));
     const int creditField = l.FieldIndex(QStringLiteral("ALACAK"));
+    const QDate date = voucherDate();
     for (int row = 0; row < l.FetchedCount(); ++row) {
         const auto refuse = [&](const QString &text) {
             l.MoveTo(row);
@@ -413,6 +429,9 @@ void TFMUHFIS::CheckVoucherLines()
             refuse(QStringLiteral("Hesap Kodu Girilmemiş ! Lütfen Giriniz"));
         if (bothZeroRefused && debit == 0 && credit == 0)
             refuse(QStringLiteral("Borç veya Alacak Değeri Giriniz"));
+        // A line posted before the head's date was moved into a locked period is caught here.
+        if (Locks::IsAccountLocked(AccountText(id), date))
+            refuse(Locks::AccountLockedText());
         if (!cashRule || AccountText(id).startsWith(QLatin1String("100")))
             continue;
         if (kind == QLatin1String("TAHSIL") && debit != 0)
@@ -560,11 +579,14 @@ void TFMUHFIS::TkdvClick()
     bool debitSide = false;
     QString description;
     try {
-        l.Edit();
         bool ok = false;
         const int rate = typed->trimmed().toInt(&ok);
         if (!ok)
             throw DbError(QStringLiteral("'%1' geçerli bir tamsayı değil").arg(*typed));
+        // A rate of zero or below would change the line and then fail on the VAT line.
+        if (rate <= 0)
+            throw DbError(rate < 0 ? kNegative : QString());
+        l.Edit();
         const double debit = l.FieldByName(QStringLiteral("BORC")).AsFloat();
         const double credit = l.FieldByName(QStringLiteral("ALACAK")).AsFloat();
         vat = roundAmount((debit + credit) * rate / (rate + 100));
@@ -597,7 +619,7 @@ void TFMUHFIS::TkdvClick()
 
 void TFMUHFIS::CopyHeadDescription()
 {
-    const QString head = tDBG->Active() ? tDBG->FieldByName(QStringLiteral("ACIKLAMA")).AsString().trimmed() : QString();
+    const QString head = tDBG->Active() ? tDBG->FieldByName(QStringLiteral("ACIKLAMA")).AsString() : QString();
     if (head.isEmpty() || !tHESAPISL->Active() || (tHESAPISL->IsEmpty() && !editing(tHESAPISL)))
         return;
     if (FSDM->AskYesNo(QStringLiteral("Genel Açıklama Satır Açıklamasına Kopyalasın mı ?")))

@@ -124,6 +124,14 @@ public:
         m_connection.commit();
         m_done = true;
     }
+    // Ends the transaction early, before the guard goes out of scope.
+    void rollback()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_connection.rollback();
+    }
     DbTransaction(const DbTransaction &) = delete;
     DbTransaction &operator=(const DbTransaction &) = delete;
 

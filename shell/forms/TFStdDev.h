@@ -137,14 +137,18 @@ public:
     virtual void ASilExecute();
     void KayitSil();
     virtual bool AKaydetExecute();
+    // While set, a save the database refuses throws its message instead of showing it, so
+    // that a caller holding a transaction can end it before the user is told.
+    bool SaveErrorsRaised = false;
     void AKaydetYazdirExecute();
     void KYazClick();
     void BitBtn10Click();
     void BtnVazgecClick();
     virtual void KapatExecute();
     void BtnPostClick();
-    void AOncekiExecute();
-    void ASonrakiExecute();
+    // Previous/next record; on the record page the lines follow the record.
+    virtual void AOncekiExecute();
+    virtual void ASonrakiExecute();
     void ADetayExecute();
     void BtnDetayClick();
     void ADgeriExecute();
@@ -180,6 +184,8 @@ private:
     void connectActions();
     void openFormDataSets();
     void openWithRepair(TDDSet *dataset, bool ask);
+    // Opens the lines again for the current record while the record page shows.
+    void showLinesOfRecord();
     void removeUnusedPages();
     void showStartPage();
     void showPage(int page);

@@ -236,8 +236,11 @@ bool TFStdDev::AKaydetExecute()
             throw;
         } catch (const DbError &e) {
             const bool linesFailed = m_lines && m_lines->UpdatesPending() && !list->UpdatesPending();
-            FSDM->ShowError((linesFailed ? QStringLiteral("Detay kaydı yapılamadı : ") : QStringLiteral("Kayıt yapılamadı : "))
-                            + e.message());
+            const QString text =
+                (linesFailed ? QStringLiteral("Detay kaydı yapılamadı : ") : QStringLiteral("Kayıt yapılamadı : ")) + e.message();
+            if (SaveErrorsRaised)
+                throw DbError(text);
+            FSDM->ShowError(text);
             return false;
         }
     }
@@ -310,11 +313,22 @@ static void moveBy(TFStdDev &form, int delta)
 void TFStdDev::AOncekiExecute()
 {
     moveBy(*this, -1);
+    showLinesOfRecord();
 }
 
 void TFStdDev::ASonrakiExecute()
 {
     moveBy(*this, 1);
+    showLinesOfRecord();
+}
+
+void TFStdDev::showLinesOfRecord()
+{
+    if (!m_lines || CurrentPage() != 1)
+        return;
+    if (m_lines->Active())
+        m_lines->Close();
+    openWithRepair(m_lines, true);
 }
 
 // ------------------------------------------------------------------------ cancel, close

@@ -269,6 +269,16 @@ void tst_Voucher::headAndLinesInOneTransaction()
     VERIFY_PROMPTS(c);
     QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 0);
     QCOMPARE(c.count(QStringLiteral("FIS")), 1);
+
+    // Saving again goes through every check: meanwhile another voucher took the number.
+    const QString number = f.tDBG->FieldByName(QStringLiteral("FISNO")).AsString();
+    c.sdm.DB.exec(QStringLiteral("DELETE FROM FIS WHERE [COUNTER]=") + QString::number(counter));
+    c.voucher(counter + 1000, QDate::currentDate(), number);
+    QVERIFY(f.AKaydetExecute());
+    VERIFY_PROMPTS(c);
+    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL WHERE FISCOUNTER=") + QString::number(counter)), 2);
+    const QString saved = c.value(QStringLiteral("SELECT FISNO FROM FIS WHERE [COUNTER]=") + QString::number(counter)).toString();
+    QVERIFY2(saved != number, qPrintable(saved));
 }
 
 void tst_Voucher::numbering()
@@ -427,6 +437,16 @@ void tst_Voucher::journalLock()
     f.BtnVazgecClick();
     QCOMPARE(refusalOf([&] { f.ASilExecute(); }), QStringLiteral("Bu fişe yevmiye madde numarası verilmiş silinemez."));
     QCOMPARE(c.count(QStringLiteral("FIS")), 3);
+    // Selected together with an open one, the numbered voucher still stops the delete, and
+    // the open one stays too.
+    f.DBG->selectAll();
+    f.DBG->selectionModel()->setCurrentIndex(f.DBG->model()->index(2, 0), QItemSelectionModel::NoUpdate);
+    c.co.reply({QStringLiteral(R"({"box":"yes"})"),
+                QStringLiteral(R"({"box":"ok","expect":"Bu fişe yevmiye madde numarası verilmiş silinemez."})")});
+    f.ASilExecute();
+    VERIFY_PROMPTS(c);
+    QCOMPARE(c.count(QStringLiteral("FIS")), 3);
+    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 4);
 
     // A voucher after the numbered day opens with everything on again.
     f.DBG->setCurrentIndex(f.DBG->model()->index(2, 0));
@@ -434,6 +454,18 @@ void tst_Voucher::journalLock()
     QVERIFY(!f.LockedByJournal());
     QVERIFY(f.TBSatir->isEnabled());
     QVERIFY(f.StdMenu->actions().contains(f.MnuKisaYollar->menuAction()));
+    // Moving back on the record page shows the numbered voucher's own lines, locked.
+    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"Bu fişe yevmiye madde numarası verilmiş değiştirilemez."})")});
+    QCOMPARE(refusalOf([&] { f.AOncekiExecute(); }), QString());
+    VERIFY_PROMPTS(c);
+    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("COUNTER")).AsInteger(), qint64(901));
+    QCOMPARE(f.tHESAPISL->RecordCount(), 2);
+    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("FISCOUNTER")).AsInteger(), qint64(901));
+    QVERIFY(f.LockedByJournal());
+    f.ASonrakiExecute();
+    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("FISCOUNTER")).AsInteger(), qint64(902));
+    QVERIFY(!f.LockedByJournal());
+    f.AYenileExecute();
     // Moving it onto the numbered day is refused with both dates.
     const QString expected = WorkstationLocale::dateText(numbered) + QStringLiteral(" tarihine fiş girişi yapılamaz.\n\r(")
                              + WorkstationLocale::dateText(numbered) + QStringLiteral(" tarihine Yevmiye numaralandırması yapılmış)");
@@ -494,7 +526,7 @@ void tst_Voucher::vatSplit_data()
     QTest::addColumn<QString>("rate");
     QTest::addColumn<double>("net");
     QTest::addColumn<double>("vat");
-    QTest::addColumn<int>("vatAccount");
+    QTest::addColumn<int>("vatAccount"); // 0: refused, the line stays as it was
     for (DbKind engine : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(engine) + QLatin1Char(' ');
         QTest::newRow(qPrintable(e + QStringLiteral("purchase 118 at 18"))) << engine << "BORC" << 118.0 << "18" << 100.0 << 18.0 << 4;
@@ -502,6 +534,8 @@ void tst_Voucher::vatSplit_data()
         QTest::newRow(qPrintable(e + QStringLiteral("purchase at 8 takes its own key"))) << engine << "BORC" << 108.0 << "8" << 100.0 << 8.0 << 8;
         QTest::newRow(qPrintable(e + QStringLiteral("rounded to the kurus"))) << engine << "BORC" << 100.0 << "18" << 84.75 << 15.25 << 4;
         QTest::newRow(qPrintable(e + QStringLiteral("rate that is no number"))) << engine << "BORC" << 118.0 << "on sekiz" << 118.0 << 0.0 << 0;
+        QTest::newRow(qPrintable(e + QStringLiteral("negative rate"))) << engine << "BORC" << 118.0 << "-18" << 118.0 << 0.0 << 0;
+        QTest::newRow(qPrintable(e + QStringLiteral("zero rate"))) << engine << "ALACAK" << 118.0 << "0" << 118.0 << 0.0 << 0;
     }
 }
 
@@ -521,13 +555,18 @@ void tst_Voucher::vatSplit()
     f.show();
     newVoucher(f, {{{QStringLiteral("KODU"), QStringLiteral("120.01.001")}, {field, amount}}});
     QStringList replies{QStringLiteral(R"({"input":"%1"})").arg(rate)};
-    if (vatAccount == 0)
-        replies << QStringLiteral(R"({"box":"ok","expect":"Girmiş Olduğunuz KDV oranı Geçerli Değildir..'on sekiz'"})");
+    if (vatAccount == 0) {
+        const QString why = rate == QLatin1String("-18") ? QStringLiteral("Eksi Değer Girilemez")
+                            : rate == QLatin1String("0") ? QString()
+                                                         : QStringLiteral("'%1'").arg(rate);
+        replies << QStringLiteral(R"({"box":"ok","expect":"Girmiş Olduğunuz KDV oranı Geçerli Değildir..%1"})").arg(why);
+    }
     c.co.reply(replies);
     f.TkdvClick();
     VERIFY_PROMPTS(c);
     TDDSet &l = *f.tHESAPISL;
     QCOMPARE(l.RecordCount(), vatAccount ? 2 : 1);
+    QCOMPARE(l.State(), DataSetState::Browse);
     l.First();
     QCOMPARE(l.FieldByName(field).AsFloat(), net);
     if (vatAccount) {
@@ -614,6 +653,15 @@ void tst_Voucher::accountLocks()
              refused ? QStringLiteral("Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!") : QString());
     // A refused line stays being edited.
     QCOMPARE(f.tHESAPISL->State(), refused ? DataSetState::Insert : DataSetState::Browse);
+    if (daysAfter < 0) {
+        // The head moved back into the locked days after the line was in: the save refuses.
+        f.AppendLine(credit("600.01.001", 10));
+        c.sdm.PeriodStart = QDate::currentDate().addDays(-10); // also on the first day of a year
+        f.SetHeadField(QStringLiteral("TARIH"), QDate::currentDate().addDays(daysAfter));
+        QCOMPARE(refusalOf([&] { f.AKaydetExecute(); }),
+                 QStringLiteral("Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!"));
+        QCOMPARE(c.count(QStringLiteral("FIS")), 0);
+    }
 }
 
 void tst_Voucher::lineToolsAndClosing()
