@@ -37,6 +37,23 @@ QString sideBalance(const SqlDialect &d, const QString &mine, const QString &oth
 
 } // namespace
 
+QString CodeAndBelow(const QString &column, const QString &code)
+{
+    if (!code.contains(QLatin1Char('.')))
+        return QLatin1Char('(') + column + QStringLiteral(" LIKE ") + SqlDialect::quote(code + QLatin1Char('%'))
+               + QLatin1Char(')');
+    return QLatin1Char('(') + column + QStringLiteral(" = ") + SqlDialect::quote(code) + QStringLiteral(" OR ") + column
+           + QStringLiteral(" LIKE ") + SqlDialect::quote(code + QStringLiteral(".%")) + QLatin1Char(')');
+}
+
+QString CodeAndAbove(const QString &column, const QString &code)
+{
+    const QString q = SqlDialect::quote(code);
+    return QStringLiteral("(SUBSTR(%1, 1, LENGTH(%2)) = %2 AND (%2 NOT LIKE '%.%' OR SUBSTR(%1, LENGTH(%2) + 1, 1) "
+                          "IN ('.', '')))")
+        .arg(q, column);
+}
+
 QString BranchCondition(const QString &branchCode)
 {
     if (branchCode.isEmpty())
@@ -139,9 +156,11 @@ QString BalanceQuery(const SqlDialect &d, const QString &branchCode, const QStri
                // with the code of the account, for the accounts the filter lets through
                "E AS (SELECT HESAP.KODU AS KODU, %4 FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID "
                "WHERE %5), "
-               // handed to every account whose code is a leading part of the code
+               // handed to every ancestor: a leading part of the code that is a dotless top
+               // level or ends where the code has a dot (CodeAndBelow)
                "R AS (SELECT A.HESAPID AS HESAPID, %6 FROM E INNER JOIN N ON N.I <= LENGTH(E.KODU) "
-               "INNER JOIN HESAP A ON A.KODU = SUBSTR(E.KODU, 1, N.I) GROUP BY A.HESAPID) "
+               "INNER JOIN HESAP A ON A.KODU = SUBSTR(E.KODU, 1, N.I) "
+               "AND (A.KODU NOT LIKE '%.%' OR SUBSTR(E.KODU, N.I + 1, 1) IN ('.', '')) GROUP BY A.HESAPID) "
                "SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, %7 AS MKODU, "
                "HESAP.MIKBIRIM AS MB, %8 AS DT, %9 "
                "FROM HESAP LEFT JOIN R ON R.HESAPID = HESAP.HESAPID WHERE %5 ORDER BY HESAP.KODU")
@@ -192,8 +211,8 @@ QHash<qint64, AccountBalance> ReadBalances(TSarvonaDB &db, const QString &branch
 
 AccountBalance BalanceOfCode(TSarvonaDB &db, const QString &code, const QString &branchCode)
 {
-    const QString filter = QStringLiteral("HESAP.KODU LIKE ") + SqlDialect::quote(code + QLatin1Char('%'));
-    const QVector<AccountBalance> rows = run(db, BalanceQuery(db.dialect(), branchCode, filter), 1);
+    const QVector<AccountBalance> rows =
+        run(db, BalanceQuery(db.dialect(), branchCode, CodeAndBelow(QStringLiteral("HESAP.KODU"), code)), 1);
     return rows.isEmpty() ? AccountBalance() : rows.first();
 }
 

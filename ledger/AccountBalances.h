@@ -5,8 +5,8 @@
 class SqlDialect;
 class TSarvonaDB;
 
-// The sums of one account of the chart: its own lines and those of every account whose code
-// begins with its code, in lira, in currency and in quantity.
+// The sums of one account of the chart: its own lines and those of every account below it
+// (see CodeAndBelow), in lira, in currency and in quantity.
 struct AccountBalance
 {
     qint64 hesapId = 0;
@@ -24,10 +24,21 @@ struct AccountBalance
 //
 // Lines count when their voucher belongs to the branch (FIS.SKODU = the branch code; for a
 // user without a branch, the vouchers without one). The lines are summed per account once;
-// those sums are then handed to every account whose code is a leading part of the account's
-// code (its ancestors: "1", "10", "100", "100.01"...), found through the index on the code:
-// one pass over the lines and equality joins only, however deep the chart.
+// those sums are then handed to every ancestor of the account ("1", "10", "100", "100.01"...),
+// found through the index on the code: one pass over the lines and equality joins only,
+// however deep the chart.
 namespace AccountBalances {
+
+// Which codes lie below which. Below the dotless top levels a code continues its parent after
+// a dot, and the next-code help writes a part without its leading zeros, so "600.1" and
+// "600.10" are siblings: a code Y is X or below X when Y = X, or Y begins with X and either X
+// holds no dot or the character after X in Y is a dot. The top levels nest by plain prefix:
+// "1", "10" and "100" all lie above "100.01".
+//
+// The condition that the code in `column` is `code` or below it.
+QString CodeAndBelow(const QString &column, const QString &code);
+// The condition that the code in `column` is `code` or above it (one of its ancestors).
+QString CodeAndAbove(const QString &column, const QString &code);
 
 // The condition on the voucher heads (FIS) of the branch.
 QString BranchCondition(const QString &branchCode);
@@ -49,8 +60,8 @@ QString BalanceQuery(const SqlDialect &dialect, const QString &branchCode, const
 QHash<qint64, AccountBalance> ReadBalances(TSarvonaDB &db, const QString &branchCode,
                                            const QString &listFilter);
 
-// The first row of the query over the accounts whose code begins with `code`: the balance
-// of that account (or of the first account below that prefix) with everything under it.
+// The first row of the query over `code` and the accounts below it: the balance of that
+// account with everything under it (or of the first account below it when it is missing).
 AccountBalance BalanceOfCode(TSarvonaDB &db, const QString &code, const QString &branchCode);
 
 } // namespace AccountBalances

@@ -176,6 +176,13 @@ TFHesap::TFHesap() : TFStdDev(nullptr, QStringLiteral("FHesap"))
     qAylik->AddField(QStringLiteral("SONDEVIRBA"), ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
         QStringLiteral("Sonraki Aya Devir");
     qAylik->BeforeOpen = [this](TDDSet &d) { d.CommandText = MonthlySql(); };
+    qAylik->AfterOpen = [this](TDDSet &d) {
+        const QString format = MonthlyPrefix() == QLatin1String("D") ? QStringLiteral("#,###.00")
+                                                                      : QStringLiteral("#,###.##");
+        for (const char *amount : {"BORC", "ALACAK", "ILKDEVIR", "SONDEVIR"})
+            if (TField *f = d.FindField(QLatin1String(amount)))
+                f->DisplayFormat = format;
+    };
     qAylik->OnCalcFields = [this](TDDSet &d) {
         const int decimals = MonthlyPrefix() == QLatin1String("D") ? 2 : 0;
         d.FieldByName(QStringLiteral("AYADI")).SetValue(MonthName(int(d.FieldByName(QStringLiteral("AY")).AsInteger())));
@@ -533,7 +540,7 @@ void TFHesap::tDBGBeforePost(TDDSet &dataSet)
         throw DbError(parent + QStringLiteral(" Kodlu Üst Hesap Bulunmadı, Önce Üst Hesabı Açınız"));
     dataSet.FieldByName(QStringLiteral("SEVIYE")).SetValue(TFDM::AccountCodeLevel(code));
     const bool hasChildren = FSDM->QueryHasRows(
-        QStringLiteral("SELECT * FROM HESAP WHERE KODU LIKE ") + TFSDM::SqlQuote(code + QLatin1Char('%'))
+        QStringLiteral("SELECT * FROM HESAP WHERE ") + AccountBalances::CodeAndBelow(QStringLiteral("KODU"), code)
         + QStringLiteral(" AND HESAPID<>") + QString::number(dataSet.FieldByName(QStringLiteral("HESAPID")).AsInteger()));
     dataSet.FieldByName(QStringLiteral("UCHESAP")).SetValue(hasChildren ? 0 : 1);
 }
@@ -544,12 +551,14 @@ void TFHesap::tDBGAfterPost(TDDSet &dataSet)
     if (!code.contains(QLatin1Char('.')))
         return;
     if (FSDM->QueryHasRows(QStringLiteral("SELECT HESAPID FROM HESAP WHERE KODU<>") + TFSDM::SqlQuote(code)
-                           + QStringLiteral(" AND KODU LIKE ") + TFSDM::SqlQuote(code + QLatin1Char('%'))))
+                           + QStringLiteral(" AND ") + AccountBalances::CodeAndBelow(QStringLiteral("KODU"), code)))
         return;
-    // Every account whose code leads the parent's code is an ancestor of the new end account.
+    // The parent and the accounts above it are the ancestors of the new end account; a
+    // sibling whose code merely begins like the parent's ("600.1" beside "600.10") is not.
     const QString parent = code.left(code.lastIndexOf(QLatin1Char('.')));
-    FSDM->DB.exec(QStringLiteral("UPDATE HESAP SET UCHESAP=0 WHERE UCHESAP=1 AND SUBSTR(") + TFSDM::SqlQuote(parent)
-                  + QStringLiteral(",1,LENGTH(KODU))=KODU AND LENGTH(KODU)<= ") + QString::number(code.size()));
+    FSDM->DB.exec(QStringLiteral("UPDATE HESAP SET UCHESAP=0 WHERE UCHESAP=1 AND ")
+                  + AccountBalances::CodeAndAbove(QStringLiteral("KODU"), parent) + QStringLiteral(" AND LENGTH(KODU)<= ")
+                  + QString::number(code.size()));
 }
 
 void TFHesap::tDBGBeforeDelete(TDDSet &dataSet)
@@ -559,8 +568,8 @@ void TFHesap::tDBGBeforeDelete(TDDSet &dataSet)
                            + TFSDM::SqlQuote(code + QStringLiteral(".%"))))
         throw DbError(QStringLiteral("Hesap Silinemez ; Çünkü Alt Hesapları Var"));
     if (FSDM->QueryHasRows(QStringLiteral("SELECT * FROM OMK_HESAPISL WHERE HESAPID IN (SELECT HESAPID FROM HESAP "
-                                          "WHERE KODU LIKE ")
-                           + TFSDM::SqlQuote(code + QLatin1Char('%')) + QLatin1Char(')')))
+                                          "WHERE ")
+                           + AccountBalances::CodeAndBelow(QStringLiteral("KODU"), code) + QLatin1Char(')')))
         throw DbError(QStringLiteral("Hesap Silinemez ; Çünkü Kayıtlı İşlemler Var"));
 }
 
@@ -649,8 +658,8 @@ void TFHesap::SpeedButton1Click()
     QSqlQuery q = FSDM->DB.exec(
         QStringLiteral("SELECT SUM(BORC) AS TBORC,SUM(ALACAK) AS TALACAK,  SUM(DBORC) AS TDBORC,SUM(DALACAK) AS "
                        "TDALACAK,SUM(MBORC) AS TMBORC,SUM(MALACAK) AS TMALACAK  FROM OMK_HESAPISL AS HESAPISL WHERE "
-                       "HESAPID IN (SELECT HESAPID FROM HESAP WHERE KODU LIKE ")
-        + TFSDM::SqlQuote(code + QLatin1Char('%')) + QLatin1Char(')'));
+                       "HESAPID IN (SELECT HESAPID FROM HESAP WHERE ")
+        + AccountBalances::CodeAndBelow(QStringLiteral("KODU"), code) + QLatin1Char(')'));
     m_card = CardTotals();
     if (q.next()) {
         m_card.TBORC = q.value(0).toDouble();
@@ -788,18 +797,18 @@ QString TFHesap::LedgerSql() const
         return QStringLiteral(" SELECT KODU, [COUNTER], TARIH, FISNO, ACIKLAMA, BORC, ALACAK, DBORC, DALACAK, MBORC, "
                               "MALACAK, FISCOUNTER, MASMER,OZELKOD FROM qHESAPISL WHERE 1=0");
     const QString branch = FSDM->UserBranchFilter;
-    const QString like = TFSDM::SqlQuote(code + QLatin1Char('%'));
+    const QString below = AccountBalances::CodeAndBelow(QStringLiteral("KODU"), code);
     const QDate start = DTIlk->date();
     const QDate end = DTSon->date();
     QString sql = QStringLiteral(" SELECT KODU, [COUNTER], TARIH, FISNO, ACIKLAMA, BORC, ALACAK, DBORC, DALACAK, MBORC, "
                                  "MALACAK, FISCOUNTER, MASMER,OZELKOD FROM qHESAPISL WHERE ")
-                  + branch + QStringLiteral(" AND KODU LIKE ") + like + QStringLiteral(" AND TARIH <= ")
+                  + branch + QStringLiteral(" AND ") + below + QStringLiteral(" AND TARIH <= ")
                   + FSDM->DateSqlLiteral(end) + QStringLiteral(" AND TARIH >= ") + FSDM->DateSqlLiteral(start);
     if (CBDevir->isChecked())
         sql += QStringLiteral(" UNION ALL  SELECT KODU, NULL, ") + FSDM->DateSqlLiteral(start.addDays(-1))
                + QStringLiteral(", '', 'DEVİR TOPLAMLARI', SUM(BORC), SUM(ALACAK), SUM(DBORC), SUM(DALACAK), "
                                 "SUM(MBORC), SUM(MALACAK), NULL, '', '' FROM qHESAPISL WHERE ")
-               + branch + QStringLiteral(" AND  KODU LIKE ") + like + QStringLiteral(" AND TARIH  < ")
+               + branch + QStringLiteral(" AND ") + below + QStringLiteral(" AND TARIH  < ")
                + FSDM->DateSqlLiteral(start) + QStringLiteral(" GROUP BY KODU");
     const bool creditWorking = tDBG->Active() && !tDBG->IsEmpty()
                                && tDBG->FieldByName(QStringLiteral("CSEKLI")).AsString() == QLatin1String("ALACAK");
@@ -939,8 +948,8 @@ QString TFHesap::MonthlySql() const
     return QStringLiteral("SELECT AY, BORC, ALACAK, SUM(BORC - ALACAK) OVER (ORDER BY AY ROWS BETWEEN UNBOUNDED "
                           "PRECEDING AND 1 PRECEDING) AS ILKDEVIR, SUM(BORC - ALACAK) OVER (ORDER BY AY ROWS "
                           "UNBOUNDED PRECEDING) AS SONDEVIR FROM (SELECT AY, SUM(%1BORC) AS BORC, SUM(%1ALACAK) AS "
-                          "ALACAK FROM qHESAPISL WHERE KODU LIKE %2 GROUP BY AY) T ORDER BY AY")
-        .arg(p, TFSDM::SqlQuote(currentCode() + QLatin1Char('%')));
+                          "ALACAK FROM qHESAPISL WHERE %2 GROUP BY AY) T ORDER BY AY")
+        .arg(p, AccountBalances::CodeAndBelow(QStringLiteral("KODU"), currentCode()));
 }
 
 void TFHesap::showPageWidget(QWidget *page)

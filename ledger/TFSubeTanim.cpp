@@ -14,6 +14,17 @@ TFSubeTanim::TFSubeTanim() : TFStdDev(nullptr, QStringLiteral("FSubeTanim"))
     tDBG->eTableName = QStringLiteral("SUBELER");
     tDBG->eOrder = QStringLiteral("SUBEKODU");
     tDBG->BeforeDelete = [this](TDDSet &d) { tDBGBeforeDelete(d); };
+    // The list's captions; the fields are made anew at every opening.
+    tDBG->AfterOpen = [](TDDSet &d) {
+        const struct {
+            const char *field;
+            const char *caption;
+        } captions[] = {{"SUBEKODU", "Şube Kodu"}, {"SUBEADI", "Şube Adı"}, {"TEL", "Telefon"}, {"FAX", "Fax"},
+                        {"ADRES1", "Adres1"},      {"ADRES2", "Adres2"},    {"YETKILI", "Yetkili"}};
+        for (const auto &c : captions)
+            if (TField *f = d.FindField(QLatin1String(c.field)))
+                f->DisplayLabel = QString::fromUtf8(c.caption);
+    };
     SetListDataSet(tDBG);
 
     auto *card = new QWidget(Panel3);

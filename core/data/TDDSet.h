@@ -39,6 +39,7 @@ public:
     bool Required = false;
     bool Stored = true;           // a column of the dataset's table (written on post)
     QString DisplayLabel;
+    QString DisplayFormat;        // a number pattern for the grids ("#,###.00"); empty: the default text
     bool Visible = true;
     int DisplayWidth = 0;
 

@@ -104,6 +104,12 @@ QString TDDSetModel::displayText(const TField &field, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
+    if (!field.DisplayFormat.isEmpty() && field.DataType != ColumnType::Boolean) {
+        bool number = false;
+        const double d = value.toDouble(&number);
+        if (number)
+            return WorkstationLocale::numberText(d, field.DisplayFormat);
+    }
     switch (field.DataType) {
     case ColumnType::Money:
         return WorkstationLocale::locale().toString(value.toDouble(), 'f', 2);

@@ -18,6 +18,7 @@
 #include "RateText.h"
 #include "TFSDM.h"
 #include "db/DbError.h"
+#include "db/SqlConnection.h"
 #include "text/TextCodecs.h"
 
 namespace {
@@ -233,8 +234,11 @@ void TFKurOku::Button1Click()
                          + TFSDM::SqlQuote(QLatin1String(s.name)) + QLatin1Char(')'));
     }
     // Only the forex buying rate is stored; the other columns are derived from it by the
-    // database. A rate already stored for today stays as it is.
+    // database. A rate already stored for today stays as it is. The day's rates go in
+    // together or not at all: a rate that cannot be read, or a statement that fails, leaves
+    // none of them stored (the currencies added above stay).
     const QString today = FSDM->ProgramDateSqlLiteral();
+    DbTransaction tx(FSDM->DB);
     for (const StoredCurrency &s : kStored) {
         const QString code = TFSDM::SqlQuote(QLatin1String(s.code));
         if (FSDM->QueryHasRows(QStringLiteral("SELECT * FROM DOVIZISL WHERE TARIH=") + today
@@ -246,10 +250,18 @@ void TFKurOku::Button1Click()
         } catch (const DbError &e) {
             throw DbError(QStringLiteral("%1 kuru aktarılamadı : %2").arg(QLatin1String(s.code), e.userText()));
         }
-        FSDM->RunSql(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (") + today
-                     + QLatin1Char(',') + code + QLatin1Char(',') + x + QStringLiteral("/1.03,") + x
-                     + QStringLiteral("*1.03,") + x + QLatin1Char(',') + x + QLatin1Char(')'));
+        const QString insert = QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (") + today
+                               + QLatin1Char(',') + code + QLatin1Char(',') + x + QStringLiteral("/1.03,") + x
+                               + QStringLiteral("*1.03,") + x + QLatin1Char(',') + x + QLatin1Char(')');
+        try {
+            FSDM->DB.exec(insert);
+        } catch (const DbError &e) {
+            // Reported as the statement runner reports it; the guard takes the rates back.
+            FSDM->ReportError(e.message() + QLatin1Char(' ') + insert);
+            throw OperationAborted();
+        }
     }
+    tx.commit();
     FSDM->tDoviz.Close();
     FSDM->tDoviz.Open();
     FSDM->tDovizD.Close();

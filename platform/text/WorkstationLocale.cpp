@@ -1,5 +1,6 @@
 #include "WorkstationLocale.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,6 +72,42 @@ QString floatText(double value)
         s = QString::number(value, 'f', QLocale::FloatingPointShortest);
     s.replace(QLatin1Char('.'), decimalSeparator());
     return s;
+}
+
+QString numberText(double value, const QString &pattern)
+{
+    if (!std::isfinite(value))
+        return {};
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    const QString wholePattern = point < 0 ? pattern : pattern.left(point);
+    const QString fractionPattern = point < 0 ? QString() : pattern.mid(point + 1);
+    const int minWhole = int(wholePattern.count(QLatin1Char('0')));
+    const int minDecimals = int(fractionPattern.count(QLatin1Char('0')));
+    const int maxDecimals = minDecimals + int(fractionPattern.count(QLatin1Char('#')));
+
+    const QString digits = QString::number(std::abs(value), 'f', maxDecimals);
+    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? digits : digits.left(dot);
+    QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
+    while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    while (whole.size() > minWhole && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.size() < minWhole)
+        whole = QString(minWhole - whole.size(), QLatin1Char('0')) + whole;
+    if (wholePattern.contains(QLatin1Char(','))) {
+        const QString group = current().groupSeparator();
+        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+            whole.insert(at, group);
+    }
+    QString text = whole;
+    if (!fraction.isEmpty())
+        text += current().decimalPoint() + fraction;
+    // A value that rounds to zero carries no sign.
+    const bool nonZero = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
+    if (value < 0 && nonZero)
+        text.prepend(current().negativeSign());
+    return text;
 }
 
 QDate parseDate(const QString &text)

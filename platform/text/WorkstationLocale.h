@@ -21,6 +21,12 @@ QString timeText(const QTime &time);
 QString dateTimeText(const QDateTime &dateTime);
 // Shortest text of a number with the workstation's decimal separator, no grouping.
 QString floatText(double value);
+// A number in a display pattern of '#', '0', ',' and '.' ("#,###.00", "#,###.##", "#,##0.00"):
+// a ',' before the '.' groups the thousands; after the '.', each '0' is a decimal always
+// written and each '#' one written only when it is not a trailing zero; before it, the '0's
+// are the whole digits always written, so "#,###.00" writes 0,5 as ",50" and "#,###.##" writes
+// 0 as an empty text. Separators are the workstation's.
+QString numberText(double value, const QString &pattern);
 // Parses a date typed in the short date format; invalid when it is not one.
 QDate parseDate(const QString &text);
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 
@@ -86,6 +87,23 @@ struct Chart
         line(2, 5, 5000, 0);
         line(4, 7, 70, 0);
     }
+
+    // Siblings whose codes begin alike, 600.1 and 600.10, each with an end account with lines:
+    // 600.1.001 in January, 600.10.001 in February; vouchers without a branch.
+    void siblingFixture()
+    {
+        account(21, QStringLiteral("600"));
+        account(22, QStringLiteral("600.1"));
+        account(23, QStringLiteral("600.10"));
+        account(24, QStringLiteral("600.10.001"));
+        account(25, QStringLiteral("600.1.001"));
+        sdm.DB.exec(QStringLiteral("UPDATE HESAP SET UCHESAP=0 WHERE HESAPID IN (21,22,23)"));
+        head(11, QDate(2024, 1, 10), QVariant());
+        head(12, QDate(2024, 2, 10), QVariant());
+        line(11, 25, 100, 0);
+        line(12, 24, 1000, 0);
+        line(12, 24, 0, 300);
+    }
 };
 
 QString num(const TField &f)
@@ -134,6 +152,12 @@ private slots:
     void accountLedger();
     void cardTotalsLabelsAndBudget_data() { TestDb::addEngineRows(); }
     void cardTotalsLabelsAndBudget();
+    void codeAndBelow_data();
+    void codeAndBelow();
+    void siblingCodesStayApart_data() { TestDb::addEngineRows(); }
+    void siblingCodesStayApart();
+    void siblingEndAccounts_data() { TestDb::addEngineRows(); }
+    void siblingEndAccounts();
 };
 
 void tst_Chart::initTestCase()
@@ -464,6 +488,18 @@ void tst_Chart::monthlyTotals()
     QCOMPARE(months(), (QStringList{"1 Ocak 1550.00 800.00 - 750.00 [750 (B)] [] [750 (B)]",
                                     "2 Şubat 5000.00 0.00 750.00 5750.00 [5.000 (B)] [750 (B)] [5.750 (B)]",
                                     "3 Mart 0.00 200.00 5750.00 5550.00 [200 (A)] [5.750 (B)] [5.550 (B)]"}));
+    // The amounts as the grid shows them: "#,###.##" in lira, "#,###.00" in currency.
+    auto shown = [&](int row) {
+        QStringList cells;
+        for (const char *field : {"BORC", "ALACAK", "ILKDEVIR", "SONDEVIR"})
+            cells << f.DBGAylik->model()
+                         ->index(row, f.DBGAylik->columnOfField(QLatin1String(field)))
+                         .data()
+                         .toString();
+        return cells.join(QLatin1Char('|'));
+    };
+    QCOMPARE(shown(0), QStringLiteral("1.550|800||750"));
+    QCOMPARE(shown(1), QStringLiteral("5.000||750|5.750"));
     // The currency choice, for an account with a currency.
     QVERIFY(f.tDBG->Locate(QStringLiteral("KODU"), QStringLiteral("100.01.002")));
     f.DBG->setCurrentIndex(f.DBG->model()->index(f.tDBG->RecNo(), 0));
@@ -473,6 +509,7 @@ void tst_Chart::monthlyTotals()
     QCOMPARE(f.MonthlyPrefix(), QStringLiteral("D"));
     QCOMPARE(months(), (QStringList{"1 Ocak 100.00 0.00 - 100.00 [100,00 (B)] [] [100,00 (B)]",
                                     "3 Mart 0.00 40.00 100.00 60.00 [40,00 (A)] [100,00 (B)] [60,00 (B)]"}));
+    QCOMPARE(shown(1), QStringLiteral(",00|40,00|100,00|60,00"));
     f.AylikKapatClick();
     QVERIFY(f.RBTl->isChecked());
     QVERIFY(!f.qAylik->Active());
@@ -584,6 +621,154 @@ void tst_Chart::cardTotalsLabelsAndBudget()
     QVERIFY(f.AKaydetExecute());
     QCOMPARE(c.value(QStringLiteral("SELECT COUNT(*) FROM HESAP WHERE DOVTURU='USD'")).toInt(), 0);
     QVERIFY(c.co.promptsClean());
+}
+
+void tst_Chart::codeAndBelow_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("below"); // the code and the codes below it
+    QTest::addColumn<QStringList>("above"); // the code and the codes above it
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " dotted code, sibling apart"))
+            << k << "600.1" << QStringList{"600.1", "600.1.001"} << QStringList{"6", "60", "600", "600.1"};
+        QTest::newRow(qPrintable(e + " the longer sibling"))
+            << k << "600.10" << QStringList{"600.10", "600.10.001"} << QStringList{"6", "60", "600", "600.10"};
+        QTest::newRow(qPrintable(e + " end account"))
+            << k << "600.10.001" << QStringList{"600.10.001"} << QStringList{"6", "60", "600", "600.10", "600.10.001"};
+        // Dotless top levels nest by plain prefix.
+        QTest::newRow(qPrintable(e + " ledger account"))
+            << k << "600"
+            << QStringList{"600", "600.1", "600.1.001", "600.10", "600.10.001", "600.2", "6000"}
+            << QStringList{"6", "60", "600"};
+        QTest::newRow(qPrintable(e + " class"))
+            << k << "6"
+            << QStringList{"6", "60", "600", "600.1", "600.1.001", "600.10", "600.10.001", "600.2", "6000", "601"}
+            << QStringList{"6"};
+        QTest::newRow(qPrintable(e + " missing code")) << k << "600.3" << QStringList{} << QStringList{"6", "60", "600"};
+    }
+}
+
+void tst_Chart::codeAndBelow()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, code);
+    QFETCH(QStringList, below);
+    QFETCH(QStringList, above);
+    Chart c(kind);
+    const QStringList chart = {"6", "60", "600", "600.1", "600.1.001", "600.10", "600.10.001", "600.2", "6000", "601"};
+    for (int i = 0; i < chart.size(); ++i)
+        c.account(i + 1, chart.at(i));
+    auto codes = [&](const QString &condition) {
+        QStringList out;
+        QSqlQuery q = c.sdm.DB.exec(QStringLiteral("SELECT KODU FROM HESAP WHERE ") + condition);
+        while (q.next())
+            out << q.value(0).toString();
+        out.sort(); // the engines' collations order the dots apart
+        return out;
+    };
+    QCOMPARE(codes(AccountBalances::CodeAndBelow(QStringLiteral("KODU"), code)), below);
+    QCOMPARE(codes(AccountBalances::CodeAndAbove(QStringLiteral("KODU"), code)), above);
+}
+
+void tst_Chart::siblingCodesStayApart()
+{
+    QFETCH(DbKind, kind);
+    Chart c(kind);
+    c.siblingFixture();
+    TFHesap f;
+    f.show();
+    auto select = [&](const QString &code) {
+        QVERIFY(f.tDBG->Locate(QStringLiteral("KODU"), code));
+        f.DBG->setCurrentIndex(f.DBG->model()->index(f.tDBG->RecNo(), 0));
+    };
+
+    // Balances: 600 holds both, each sibling only its own account's lines.
+    f.MYtlBakiye->trigger();
+    QStringList rows = balanceRows(*f.tDBG);
+    rows.sort();
+    const QString none = QStringLiteral(" | 0.00 0.00 - . | 0.00 0.00 - .");
+    QStringList expected{"600: 1100.00 300.00 800.00 B" + none, "600.1: 100.00 0.00 100.00 B" + none,
+                         "600.1.001: 100.00 0.00 100.00 B" + none, "600.10: 1000.00 300.00 700.00 B" + none,
+                         "600.10.001: 1000.00 300.00 700.00 B" + none};
+    expected.sort();
+    QCOMPARE(rows, expected);
+    const AccountBalance b = AccountBalances::BalanceOfCode(c.sdm.DB, QStringLiteral("600.1"), QString());
+    QCOMPARE(b.code, QStringLiteral("600.1"));
+    QCOMPARE(b.debit, 100.0);
+    QCOMPARE(b.credit, 0.0);
+
+    // The card's totals, the ledger with its carried-forward row, the monthly totals.
+    select(QStringLiteral("600.1"));
+    f.SpeedButton1Click();
+    QCOMPARE(f.CardTotal().TBORC, 100.0);
+    QCOMPARE(f.CardTotal().TALACAK, 0.0);
+    f.ADetay->trigger();
+    f.DTIlk->setDate(QDate(2024, 1, 15));
+    f.CBDevir->setChecked(true);
+    f.BitBtn9Click();
+    QStringList ledger;
+    for (f.qDetay->First(); !f.qDetay->Eof(); f.qDetay->Next())
+        ledger << f.qDetay->FieldByName(QStringLiteral("KODU")).AsString() + QLatin1Char(' ')
+                      + f.qDetay->FieldByName(QStringLiteral("ACIKLAMA")).AsString();
+    QCOMPARE(ledger, QStringList{"600.1.001 DEVİR TOPLAMLARI"});
+    f.PC->setCurrentWidget(f.TSG);
+    select(QStringLiteral("600.1"));
+    f.MAylik->trigger();
+    QCOMPARE(f.qAylik->RecordCount(), 1);
+    QCOMPARE(f.qAylik->FieldByName(QStringLiteral("AY")).AsInteger(), 1);
+    QCOMPARE(f.qAylik->FieldByName(QStringLiteral("BORC")).AsFloat(), 100.0);
+    f.AylikKapatClick();
+
+    // Without its own end account, 600.1 is deleted although 600.10 has lines.
+    c.sdm.DB.exec(QStringLiteral("DELETE FROM HESAPISL WHERE HESAPID=25"));
+    c.sdm.DB.exec(QStringLiteral("DELETE FROM HESAP WHERE HESAPID=25"));
+    f.tDBG->Close();
+    f.RequeryList();
+    select(QStringLiteral("600.1"));
+    c.co.reply({QStringLiteral(R"({"box":"yes"})")});
+    f.ASilExecute();
+    QString why;
+    QVERIFY2(c.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(c.value(QStringLiteral("SELECT COUNT(*) FROM HESAP WHERE KODU='600.1'")).toInt(), 0);
+}
+
+void tst_Chart::siblingEndAccounts()
+{
+    QFETCH(DbKind, kind);
+    Chart c(kind);
+    TFHesap f;
+    f.show();
+    auto add = [&](const QString &code) {
+        f.AEkleExecute();
+        f.tDBG->FieldByName(QStringLiteral("KODU")).SetValue(code);
+        f.tDBG->FieldByName(QStringLiteral("ACIKLAMA")).SetValue(QStringLiteral("Hesap ") + code);
+        return f.AKaydetExecute();
+    };
+    auto ends = [&] {
+        QStringList out;
+        QSqlQuery q = c.sdm.DB.exec(QStringLiteral("SELECT KODU FROM HESAP WHERE UCHESAP=1"));
+        while (q.next())
+            out << q.value(0).toString();
+        out.sort();
+        return out;
+    };
+    QVERIFY(add(QStringLiteral("600")));
+    QVERIFY(add(QStringLiteral("600.1")));
+    QVERIFY(add(QStringLiteral("600.10")));
+    QCOMPARE(ends(), (QStringList{"600.1", "600.10"}));
+    // A sub-account of 600.10 turns its ancestors into group accounts, not the sibling 600.1.
+    QVERIFY(add(QStringLiteral("600.10.001")));
+    QCOMPARE(ends(), (QStringList{"600.1", "600.10.001"}));
+    // Saving 600.1 again: 600.10 is no sub-account of it.
+    QVERIFY(f.tDBG->Locate(QStringLiteral("KODU"), QStringLiteral("600.1")));
+    f.tDBG->Edit();
+    f.tDBG->FieldByName(QStringLiteral("ACIKLAMA")).SetValue(QStringLiteral("Yeni ad"));
+    QVERIFY(f.AKaydetExecute());
+    QCOMPARE(ends(), (QStringList{"600.1", "600.10.001"}));
+    QVERIFY(add(QStringLiteral("600.1.001")));
+    QCOMPARE(ends(), (QStringList{"600.1.001", "600.10.001"}));
 }
 
 QTEST_MAIN(tst_Chart)

@@ -1,6 +1,7 @@
 // Transaction locks on both engines: the account locks by date and code range as the voucher
 // lines meet them, the lock list's own refusals, the lock date and the branch list.
 #include <QDateEdit>
+#include <memory>
 #include <QTest>
 
 #include "AllSubsystems.h"
@@ -46,6 +47,8 @@ private slots:
     void lockDate();
     void branchDelete_data();
     void branchDelete();
+    void listCaptions_data();
+    void listCaptions();
 };
 
 void tst_Locks::initTestCase()
@@ -287,6 +290,48 @@ void tst_Locks::branchDelete()
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM SUBELER WHERE SUBEKODU='02'")).toInt(), refused ? 1 : 0);
     QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM SUBELER")).toInt(), refused ? 2 : 1);
+}
+
+void tst_Locks::listCaptions_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("captions"); // field=caption of the list grid's columns
+    QTest::newRow("branches") << "SUBELER"
+                              << QStringList{"SUBEKODU=Şube Kodu", "SUBEADI=Şube Adı", "TEL=Telefon", "FAX=Fax",
+                                             "ADRES1=Adres1", "ADRES2=Adres2", "YETKILI=Yetkili"};
+    QTest::newRow("account locks") << "HSPKILIT"
+                                   << QStringList{"HSPKODUBAS=Başlangıç Hesap Kodu", "HSPKODUSON=Bitiş Hesap Kodu",
+                                                  "KILITTARIHI=Kilitleme Bitiş Tarihi", "KAYDEDEN=Kaydeden",
+                                                  "KAYITTARIHI=Kayıt Tarihi"};
+}
+
+void tst_Locks::listCaptions()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, captions);
+    TestCompany co(DbKind::File);
+    co.createSdm();
+    std::unique_ptr<TFStdDev> f;
+    if (table == QLatin1String("SUBELER"))
+        f = std::make_unique<TFSubeTanim>();
+    else
+        f = std::make_unique<TFHesapKilit>();
+    f->show();
+    auto shown = [&] {
+        QStringList out;
+        const QAbstractItemModel *m = f->DBG->model();
+        for (const QString &expected : captions) {
+            const QString field = expected.section(QLatin1Char('='), 0, 0);
+            const int column = f->DBG->columnOfField(field);
+            out << field + QLatin1Char('=') + (column < 0 ? QString() : m->headerData(column, Qt::Horizontal).toString());
+        }
+        return out;
+    };
+    QCOMPARE(shown(), captions);
+    // The list read again keeps them.
+    f->tDBG->Close();
+    f->RequeryList();
+    QCOMPARE(shown(), captions);
 }
 
 QTEST_MAIN(tst_Locks)

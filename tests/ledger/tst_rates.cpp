@@ -172,8 +172,8 @@ private slots:
     void rateWindowDownloadsWithF3();
     void failedDownloadIsShown_data();
     void failedDownloadIsShown();
-    void pageWithoutRatesIsRefused_data();
-    void pageWithoutRatesIsRefused();
+    void transferIsAllOrNothing_data();
+    void transferIsAllOrNothing();
     void copyFromAnotherDay_data() { TestDb::addEngineRows(); }
     void copyFromAnotherDay();
     void rateEntryInTheGrid_data() { TestDb::addEngineRows(); }
@@ -378,27 +378,34 @@ void tst_Rates::failedDownloadIsShown()
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
 
-void tst_Rates::pageWithoutRatesIsRefused_data()
+void tst_Rates::transferIsAllOrNothing_data()
 {
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("body");
-    QTest::addColumn<bool>("anyRate");
+    QTest::addColumn<bool>("anyRate");    // false: the reading warns
+    QTest::addColumn<QString>("usd");     // the USD buying rate as read
+    QTest::addColumn<QString>("refusal"); // the message of the stopped transfer
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
         QTest::newRow(qPrintable(e + " maintenance page"))
-            << k << QStringLiteral("<html><body>Sayfa bakımdadır.</body></html>") << false;
-        // The first currency to be stored is missing: nothing is stored.
+            << k << QStringLiteral("<html><body>Sayfa bakımdadır.</body></html>") << false << "" << "USD kuru aktarılamadı";
         QTest::newRow(qPrintable(e + " USD line after AUD"))
             << k << page().replace(QStringLiteral("USD 1 ABD DOLARI "), QStringLiteral("XXX 1 ABD DOLARI ")) + QStringLiteral("USD")
-            << true;
+            << true << "" << "USD kuru aktarılamadı";
+        // USD and EURO are read and would be stored first; the third one, GBP, is not a number.
+        QTest::newRow(qPrintable(e + " third currency unreadable"))
+            << k << page().replace(QStringLiteral("2.8351"), QStringLiteral("2.83.51")) << true << "1.4350"
+            << "GBP kuru aktarılamadı : '2.83.51' geçerli bir sayı değil";
     }
 }
 
-void tst_Rates::pageWithoutRatesIsRefused()
+void tst_Rates::transferIsAllOrNothing()
 {
     QFETCH(DbKind, kind);
     QFETCH(QString, body);
     QFETCH(bool, anyRate);
+    QFETCH(QString, usd);
+    QFETCH(QString, refusal);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     PageServer server(PageServer::Mode::Page, body);
@@ -410,13 +417,23 @@ void tst_Rates::pageWithoutRatesIsRefused()
     if (!anyRate)
         co.reply({R"({"box":"ok","expect":"Sayfada döviz kurları bulunamadı."})"});
     f.Button2Click();
-    QVERIFY(f.RateEdit(0, 0)->text().isEmpty());
-    QCOMPARE(!f.RateEdit(2, 0)->text().isEmpty(), anyRate);
-    co.reply({R"({"box":"ok","expect":"USD kuru aktarılamadı"})"});
+    QCOMPARE(f.RateEdit(0, 0)->text(), usd);
+    co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(refusal)});
     f.Button1->click();
     QVERIFY(f.isVisible());
+    // No rate of the day is stored; the currencies added on the way stay.
     QCOMPARE(rateRowCount(sdm.DB), 0);
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZ WHERE KODU IN ('USD','EURO','GBP','CHF','DKK')")).toInt(), 5);
     QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+
+    // Once the page reads, the same window stores all five.
+    f.RateEdit(1, 0)->setText(QStringLiteral("2.8351"));
+    for (int r = 0; r < TFKurOku::RowCount; ++r)
+        if (f.RateEdit(r, 0)->text().isEmpty())
+            f.RateEdit(r, 0)->setText(QStringLiteral("1"));
+    f.Button1->click();
+    QCOMPARE(codesOf(ratesOf(sdm.DB, sdm.ProgramDate())), (QStringList{"USD", "EURO", "GBP", "CHF", "DKK"}));
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
 

@@ -1,0 +1,49 @@
+// Numbers written in the grids' display patterns, in the workstation's separators.
+#include <QTest>
+
+#include "text/WorkstationLocale.h"
+
+class tst_WorkstationLocale : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+    void numberText_data();
+    void numberText();
+};
+
+void tst_WorkstationLocale::numberText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    const QString tr = QStringLiteral("tr_TR");
+    QTest::newRow("two decimals, grouped") << tr << "#,###.00" << 1234567.891 << "1.234.567,89";
+    QTest::newRow("two decimals, padded") << tr << "#,###.00" << 1234.5 << "1.234,50";
+    QTest::newRow("two decimals, no leading zero") << tr << "#,###.00" << 0.5 << ",50";
+    QTest::newRow("two decimals, zero") << tr << "#,###.00" << 0.0 << ",00";
+    QTest::newRow("two decimals, negative") << tr << "#,###.00" << -1234.5 << "-1.234,50";
+    QTest::newRow("at most two, one") << tr << "#,###.##" << 1234.5 << "1.234,5";
+    QTest::newRow("at most two, whole") << tr << "#,###.##" << 1000.0 << "1.000";
+    QTest::newRow("at most two, rounded") << tr << "#,###.##" << 12.346 << "12,35";
+    QTest::newRow("at most two, rounded up to whole") << tr << "#,###.##" << 999.999 << "1.000";
+    QTest::newRow("at most two, zero is empty") << tr << "#,###.##" << 0.0 << "";
+    QTest::newRow("rounds to zero, no sign") << tr << "#,###.##" << -0.001 << "";
+    QTest::newRow("leading zero placeholder") << tr << "#,##0.00" << 0.25 << "0,25";
+    QTest::newRow("no grouping") << tr << "###0.00" << 1234.5 << "1234,50";
+    QTest::newRow("other locale") << "en_US" << "#,###.00" << 1234567.5 << "1,234,567.50";
+}
+
+void tst_WorkstationLocale::numberText()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, pattern);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    WorkstationLocale::setLocale(QLocale(locale));
+    QCOMPARE(WorkstationLocale::numberText(value, pattern), text);
+}
+
+QTEST_MAIN(tst_WorkstationLocale)
+#include "tst_workstationlocale.moc"
