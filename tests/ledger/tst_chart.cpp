@@ -23,6 +23,15 @@
 
 namespace {
 
+// A new account entered on the chart window and saved.
+bool addThroughWindow(TFHesap &f, const QString &code)
+{
+    f.AEkleExecute();
+    f.tDBG->FieldByName(QStringLiteral("KODU")).SetValue(code);
+    f.tDBG->FieldByName(QStringLiteral("ACIKLAMA")).SetValue(QStringLiteral("Hesap ") + code);
+    return f.AKaydetExecute();
+}
+
 struct Chart
 {
     TestCompany co;
@@ -174,12 +183,7 @@ void tst_Chart::codeTreeAndEndAccounts()
     Chart c(kind);
     TFHesap f;
     f.show();
-    auto add = [&](const QString &code) {
-        f.AEkleExecute();
-        f.tDBG->FieldByName(QStringLiteral("KODU")).SetValue(code);
-        f.tDBG->FieldByName(QStringLiteral("ACIKLAMA")).SetValue(QStringLiteral("Hesap ") + code);
-        return f.AKaydetExecute();
-    };
+    const auto add = [&](const QString &code) { return addThroughWindow(f, code); };
     auto state = [&](const QString &code) {
         return c.value(QStringLiteral("SELECT UCHESAP FROM HESAP WHERE KODU='%1'").arg(code)).toString() + QLatin1Char('/')
                + c.value(QStringLiteral("SELECT SEVIYE FROM HESAP WHERE KODU='%1'").arg(code)).toString();
@@ -740,12 +744,7 @@ void tst_Chart::siblingEndAccounts()
     Chart c(kind);
     TFHesap f;
     f.show();
-    auto add = [&](const QString &code) {
-        f.AEkleExecute();
-        f.tDBG->FieldByName(QStringLiteral("KODU")).SetValue(code);
-        f.tDBG->FieldByName(QStringLiteral("ACIKLAMA")).SetValue(QStringLiteral("Hesap ") + code);
-        return f.AKaydetExecute();
-    };
+    const auto add = [&](const QString &code) { return addThroughWindow(f, code); };
     auto ends = [&] {
         QStringList out;
         QSqlQuery q = c.sdm.DB.exec(QStringLiteral("SELECT KODU FROM HESAP WHERE UCHESAP=1"));
