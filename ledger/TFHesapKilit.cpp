@@ -75,12 +75,7 @@ TFHesapKilit::TFHesapKilit() : TFStdDev(nullptr, QStringLiteral("FHesapKilit"))
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
 
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] {
-        try {
-            DateTimePicker1Change();
-        } catch (const OperationAborted &) {
-        } catch (const DbError &e) {
-            FSDM->ShowError(e.userText());
-        }
+        FSDM->RunShowingErrors([this] { DateTimePicker1Change(); });
     });
     FormCreate();
 }

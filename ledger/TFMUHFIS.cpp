@@ -124,20 +124,10 @@ TFMUHFIS::~TFMUHFIS() = default;
 
 // ---------------------------------------------------------------------------- wiring
 
-void TFMUHFIS::run(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const OperationAborted &) {
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.userText());
-    }
-}
-
 void TFMUHFIS::watchControl(QWidget *control, FieldRules &rules)
 {
     // The control has written its value by the time these come; the rules see it then.
-    const auto check = [this, &rules] { run([&rules] { rules.Check(); }); };
+    const auto check = [this, &rules] { FSDM->RunShowingErrors([&rules] { rules.Check(); }); };
     if (auto *edit = qobject_cast<QLineEdit *>(control))
         connect(edit, &QLineEdit::editingFinished, this, check);
     else if (auto *combo = qobject_cast<QComboBox *>(control))
@@ -287,7 +277,8 @@ void TFMUHFIS::buildRecordPage()
     g->addWidget(DBBelgeNo, 3, 3);
     auto *p3 = static_cast<QVBoxLayout *>(Panel3->layout());
     p3->insertWidget(0, head);
-    connect(BtnAciklamaEkle, &QPushButton::clicked, this, [this] { run([this] { AddFavouriteDescription(); }); });
+    connect(BtnAciklamaEkle, &QPushButton::clicked, this,
+            [this] { FSDM->RunShowingErrors([this] { AddFavouriteDescription(); }); });
 
     // Totals under the lines.
     auto *t = new QHBoxLayout(PAltToplam);
@@ -307,7 +298,8 @@ void TFMUHFIS::buildRecordPage()
     BtnBakiyeGoster = new QPushButton(QStringLiteral("&Bakiye Göster"), PAltToplam);
     BtnBakiyeGoster->setObjectName(QStringLiteral("BtnBakiyeGoster"));
     BtnBakiyeGoster->setAutoDefault(false);
-    connect(BtnBakiyeGoster, &QPushButton::clicked, this, [this] { run([this] { ShowBalance(); }); });
+    connect(BtnBakiyeGoster, &QPushButton::clicked, this,
+            [this] { FSDM->RunShowingErrors([this] { ShowBalance(); }); });
     t->addWidget(BtnBakiyeGoster);
     t->addWidget(new QLabel(QStringLiteral("Borç Bakiye"), PAltToplam));
     t->addWidget(EBorcBakiye);
@@ -350,7 +342,7 @@ void TFMUHFIS::buildRecordPage()
     m_linesModel = new VoucherLinesModel(
         tHESAPISL, columns,
         [this](int row, const QString &field, const QVariant &value) {
-            run([&] {
+            FSDM->RunShowingErrors([&] {
                 if (row != tHESAPISL->RecNo() && row < tHESAPISL->FetchedCount())
                     tHESAPISL->MoveTo(row);
                 if (!editing(tHESAPISL)) {
@@ -803,7 +795,7 @@ bool TFMUHFIS::eventFilter(QObject *watched, QEvent *event)
     auto *w = qobject_cast<QWidget *>(watched);
     if (w && w->window() == this) {
         if (event->type() == QEvent::FocusIn && (w == RDBD || (RDBD && RDBD->isAncestorOf(w)))) {
-            run([this] { RDBDEnter(); });
+            FSDM->RunShowingErrors([this] { RDBDEnter(); });
         } else if (event->type() == QEvent::KeyPress && isActiveWindow()) {
             auto *key = static_cast<QKeyEvent *>(event);
             const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -821,7 +813,7 @@ bool TFMUHFIS::eventFilter(QObject *watched, QEvent *event)
                 while (next < m_linesModel->columnCount() && RDBD->isColumnHidden(next))
                     ++next;
                 if (next >= m_linesModel->columnCount()) {
-                    run([this] {
+                    FSDM->RunShowingErrors([this] {
                         PostLine();
                         tHESAPISL->Append();
                         RDBD->setCurrentIndex(m_linesModel->index(m_linesModel->rowCount() - 1, 0));

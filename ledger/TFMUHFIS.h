@@ -159,7 +159,6 @@ private:
     void buildRecordPage();
     void buildLineTools();
     void bindHandlers();
-    void run(const std::function<void()> &handler);
     void leaveLockedVoucher();
     void watchControl(QWidget *control, FieldRules &rules);
     void setToolsEnabled(bool on);

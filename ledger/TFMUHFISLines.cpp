@@ -454,7 +454,7 @@ void TFMUHFIS::buildLineTools()
         a->setShortcuts(keys);
         a->setShortcutContext(Qt::WindowShortcut);
         MnuKisaYollar->addAction(a);
-        connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
+        connect(a, &QAction::triggered, this, [this, handler] { FSDM->RunShowingErrors(handler); });
         return a;
     };
     AHesapKarti = item("AHesapKarti", QStringLiteral("Hesap Kartını Göster"), {Qt::Key_F3}, [this] { ShowAccountCard(); });

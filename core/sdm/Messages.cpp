@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 
+#include "db/DbError.h"
 #include "ui/PromptService.h"
 
 QString TFSDM::ApplicationTitle()
@@ -22,6 +23,18 @@ void TFSDM::box(int kind, const QString &text, bool translate)
 void TFSDM::ShowInfo(const QString &text) { box(int(PromptService::BoxKind::Info), text, true); }
 void TFSDM::ShowWarning(const QString &text) { box(int(PromptService::BoxKind::Warning), text, true); }
 void TFSDM::ShowError(const QString &text) { box(int(PromptService::BoxKind::Error), text, true); }
+
+bool TFSDM::RunShowingErrors(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const OperationAborted &) {
+    } catch (const DbError &e) {
+        ShowError(e.userText());
+    }
+    return false;
+}
 
 bool TFSDM::AskYesNo(const QString &question)
 {

@@ -124,17 +124,6 @@ protected:
     }
 };
 
-template <class Handler>
-void guarded(Handler handler)
-{
-    try {
-        handler();
-    } catch (const OperationAborted &) {
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.userText());
-    }
-}
-
 } // namespace
 
 TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
@@ -167,10 +156,11 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
         StdMenu->addAction(a);
         addAction(a);
     }
-    connect(KurlarBugneKopyala1, &QAction::triggered, this, [this] { guarded([this] { KurlarBugneKopyala1Click(); }); });
+    connect(KurlarBugneKopyala1, &QAction::triggered, this,
+            [this] { FSDM->RunShowingErrors([this] { KurlarBugneKopyala1Click(); }); });
     connect(F3KurlarMerkezBankasndanAl1, &QAction::triggered, this,
-            [this] { guarded([this] { F3KurlarMerkezBankasndanAl1Click(); }); });
-    connect(DTP, &QDateEdit::dateChanged, this, [this] { guarded([this] { DTPChange(); }); });
+            [this] { FSDM->RunShowingErrors([this] { F3KurlarMerkezBankasndanAl1Click(); }); });
+    connect(DTP, &QDateEdit::dateChanged, this, [this] { FSDM->RunShowingErrors([this] { DTPChange(); }); });
 
     SetListDataSet(&FSDM->tKurGir);
     auto *model = new RateGridModel(&FSDM->tKurGir, DBG);
@@ -215,13 +205,13 @@ void TFKurGir::showEvent(QShowEvent *event)
     // The base's showing runs from this window's own FormShow.
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        guarded([this] { FormShow(); });
+        FSDM->RunShowingErrors([this] { FormShow(); });
 }
 
 void TFKurGir::closeEvent(QCloseEvent *event)
 {
     // A row added but never typed into is dropped, not saved empty by the closing.
-    guarded([this] { finishPendingRow(); });
+    FSDM->RunShowingErrors([this] { finishPendingRow(); });
     TFStdDev::closeEvent(event);
 }
 

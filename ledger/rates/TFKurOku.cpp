@@ -54,17 +54,6 @@ const StoredCurrency kStored[] = {
 const int kColumnPositions[TFKurOku::ColumnCount] = {39, 52, 68, 81};
 constexpr int kColumnWidth = 11;
 
-template <class Handler>
-void guarded(Handler handler)
-{
-    try {
-        handler();
-    } catch (const OperationAborted &) {
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.userText());
-    }
-}
-
 } // namespace
 
 TFKurOku::TFKurOku(QWidget *parent) : QDialog(parent)
@@ -109,8 +98,8 @@ TFKurOku::TFKurOku(QWidget *parent) : QDialog(parent)
     PageView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     root->addWidget(PageView, 1);
 
-    connect(Button2, &QPushButton::clicked, this, [this] { guarded([this] { Button2Click(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { FSDM->RunShowingErrors([this] { Button2Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { FSDM->RunShowingErrors([this] { Button1Click(); }); });
     resize(640, 520);
 }
 
@@ -120,7 +109,7 @@ void TFKurOku::setVisible(bool visible)
 {
     if (visible && !m_fetched) {
         m_fetched = true;
-        guarded([this] { FormShow(); });
+        FSDM->RunShowingErrors([this] { FormShow(); });
     }
     QDialog::setVisible(visible);
 }

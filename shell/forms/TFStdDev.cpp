@@ -336,14 +336,8 @@ void TFStdDev::buildComponents()
 void TFStdDev::connectActions()
 {
     auto on = [this](QAction *a, void (TFStdDev::*slot)()) {
-        connect(a, &QAction::triggered, this, [this, slot] {
-            try {
-                (this->*slot)();
-            } catch (const OperationAborted &) {
-            } catch (const DbError &e) {
-                FSDM->ShowError(e.userText());
-            }
-        });
+        connect(a, &QAction::triggered, this,
+                [this, slot] { FSDM->RunShowingErrors([this, slot] { (this->*slot)(); }); });
     };
     on(AEkle, &TFStdDev::AEkleExecute);
     on(AYenile, &TFStdDev::AYenileExecute);
@@ -364,14 +358,7 @@ void TFStdDev::connectActions()
     on(ARecSatirSil, &TFStdDev::ARecSatirSilExecute);
     on(AOtoEdit, &TFStdDev::AOtoEditExecute);
     on(AFormTasKaydet, &TFStdDev::ListeAlanlariniKaydet);
-    connect(AKaydet, &QAction::triggered, this, [this] {
-        try {
-            AKaydetExecute();
-        } catch (const OperationAborted &) {
-        } catch (const DbError &e) {
-            FSDM->ShowError(e.userText());
-        }
-    });
+    connect(AKaydet, &QAction::triggered, this, [this] { FSDM->RunShowingErrors([this] { AKaydetExecute(); }); });
     connect(AKolonTasSifirla, &QAction::triggered, this, [this] {
         QFile::remove(LayoutFile);
         for (GridView *g : {DBG, RDBD, DBD})
