@@ -61,22 +61,21 @@ QVector<int> fillChart(TSarvonaDB &db)
             for (int e = 1; e <= perSub.at(s); ++e)
                 all.append({chart.at(i).code + QStringLiteral(".%1").arg(e, 3, 10, QLatin1Char('0')), true});
     }
-    QStringList rows;
-    for (int i = 0; i < all.size(); ++i) {
-        const int id = i + 1;
+    for (int i = 0; i < all.size(); ++i)
         if (all.at(i).end)
-            ends.append(id);
-        const QString currency = all.at(i).end && id % 7 == 0 ? QStringLiteral("'USD'") : QStringLiteral("NULL");
-        const QString unit = all.at(i).end && id % 11 == 0 ? QStringLiteral("'Adet'") : QStringLiteral("NULL");
-        rows << QStringLiteral("(%1,'%2','Hesap %2',%3,%4,%5)")
-                    .arg(id)
-                    .arg(all.at(i).code, currency, unit, all.at(i).end ? QStringLiteral("1") : QStringLiteral("0"));
-        if (rows.size() == kBatch || i + 1 == all.size()) {
-            db.exec(QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,MIKBIRIM,UCHESAP) VALUES ")
-                    + rows.join(QLatin1Char(',')));
-            rows.clear();
-        }
-    }
+            ends.append(i + 1);
+    TestDb::insertInBatches(
+        db, QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,MIKBIRIM,UCHESAP) VALUES "), int(all.size()),
+        [&all](int i) {
+            const int id = i + 1;
+            const bool end = all.at(i).end;
+            const QString currency = end && id % 7 == 0 ? QStringLiteral("'USD'") : QStringLiteral("NULL");
+            const QString unit = end && id % 11 == 0 ? QStringLiteral("'Adet'") : QStringLiteral("NULL");
+            return QStringLiteral("(%1,'%2','Hesap %2',%3,%4,%5)")
+                .arg(id)
+                .arg(all.at(i).code, currency, unit, end ? QStringLiteral("1") : QStringLiteral("0"));
+        },
+        kBatch);
     return ends;
 }
 
@@ -86,31 +85,30 @@ void fill(TSarvonaDB &db, QVector<int> &ends)
     DbTransaction tx(db);
     ends = fillChart(db);
     const QDate first(2024, 1, 1);
-    for (int v = 0; v < kVouchers; v += kBatch) {
-        QStringList heads;
-        for (int i = v; i < v + kBatch; ++i)
-            heads << QStringLiteral("(%1,%2,'MAHSUP','%3')")
-                         .arg(i + 1)
-                         .arg(d.dateLiteral(first.addDays(i % 366)), i % 2 ? QStringLiteral("02") : QStringLiteral("01"));
-        db.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISTURU,SKODU) VALUES ") + heads.join(QLatin1Char(',')));
-    }
-    for (int n = 0; n < kLines; n += kBatch) {
-        QStringList rows;
-        for (int i = n; i < n + kBatch; ++i) {
-            const int account = ends.at((i * 7919) % ends.size());
+    TestDb::insertInBatches(
+        db, QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISTURU,SKODU) VALUES "), kVouchers,
+        [&](int i) {
+            return QStringLiteral("(%1,%2,'MAHSUP','%3')")
+                .arg(i + 1)
+                .arg(d.dateLiteral(first.addDays(i % 366)), i % 2 ? QStringLiteral("02") : QStringLiteral("01"));
+        },
+        kBatch);
+    TestDb::insertInBatches(
+        db, QStringLiteral("INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK,DBORC,DALACAK,MBORC,MALACAK) VALUES "),
+        kLines,
+        [&](int i) {
+            const int account = ends.at(int((qint64(i) * 7919) % ends.size()));
             const double amount = 10 + (i % 97) * 1.25;
             const bool debit = i % 2 == 0;
             const QString a = SqlDialect::numberLiteral(amount);
             const QString c = account % 7 == 0 ? SqlDialect::numberLiteral(amount / 30) : QStringLiteral("0");
             const QString q = account % 11 == 0 ? QString::number(1 + i % 5) : QStringLiteral("0");
-            rows << (debit ? QStringLiteral("(%1,%2,%3,0,%4,0,%5,0)") : QStringLiteral("(%1,%2,0,%3,0,%4,0,%5)"))
-                        .arg(i / (kLines / kVouchers) + 1)
-                        .arg(account)
-                        .arg(a, c, q);
-        }
-        db.exec(QStringLiteral("INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK,DBORC,DALACAK,MBORC,MALACAK) VALUES ")
-                + rows.join(QLatin1Char(',')));
-    }
+            return (debit ? QStringLiteral("(%1,%2,%3,0,%4,0,%5,0)") : QStringLiteral("(%1,%2,0,%3,0,%4,0,%5)"))
+                .arg(i / (kLines / kVouchers) + 1)
+                .arg(account)
+                .arg(a, c, q);
+        },
+        kBatch);
     tx.commit();
 }
 

@@ -16,15 +16,10 @@ void run(DbKind kind)
     const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
     {
         DbTransaction tx(sdm.DB);
-        for (int i = 0; i < 100000; i += 500) {
-            QString sql = QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES ");
-            for (int j = 0; j < 500; ++j)
-                sql += QStringLiteral("%1('2026-01-01','C%2',%3,1,2,3)")
-                           .arg(j ? QStringLiteral(",") : QString())
-                           .arg((i + j) % 1000)
-                           .arg(i + j);
-            sdm.DB.exec(sql);
-        }
+        TestDb::insertInBatches(sdm.DB, QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES "),
+                                100000, [](int i) {
+                                    return QStringLiteral("('2026-01-01','C%1',%2,1,2,3)").arg(i % 1000).arg(i);
+                                });
         tx.commit();
     }
     QElapsedTimer t;

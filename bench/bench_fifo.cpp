@@ -23,26 +23,21 @@ void fill(TFSDM &sdm)
     DbTransaction tx(db);
     db.exec(QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (1,'120.01.001','MÜŞTERİ',1)"));
     const QDate first(2020, 1, 1);
-    for (int v = 0; v < kVouchers; v += kBatch) {
-        QStringList heads;
-        for (int i = v; i < v + kBatch; ++i)
-            heads << QStringLiteral("(%1,%2,'MAHSUP')").arg(i + 1).arg(d.dateLiteral(first.addDays(i % 2190)));
-        db.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISTURU) VALUES ") + heads.join(QLatin1Char(',')));
-    }
-    const int lines = kVouchers * kLinesPerVoucher;
-    for (int n = 0; n < lines; n += kBatch) {
-        QStringList rows;
-        for (int i = n; i < n + kBatch; ++i) {
+    TestDb::insertInBatches(
+        db, QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISTURU) VALUES "), kVouchers,
+        [&](int i) { return QStringLiteral("(%1,%2,'MAHSUP')").arg(i + 1).arg(d.dateLiteral(first.addDays(i % 2190))); },
+        kBatch);
+    TestDb::insertInBatches(
+        db, QStringLiteral("INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES "), kVouchers * kLinesPerVoucher,
+        [](int i) {
             const bool item = i % 10 < 6;
             const double amount = item ? 100 + (i % 7) * 0.25 : 140 + (i % 5) * 0.5;
-            rows << QStringLiteral("(%1,1,%2,%3)")
-                        .arg(i / kLinesPerVoucher + 1)
-                        .arg(item ? SqlDialect::numberLiteral(amount) : QStringLiteral("0"),
-                             item ? QStringLiteral("0") : SqlDialect::numberLiteral(amount));
-        }
-        db.exec(QStringLiteral("INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES ")
-                + rows.join(QLatin1Char(',')));
-    }
+            return QStringLiteral("(%1,1,%2,%3)")
+                .arg(i / kLinesPerVoucher + 1)
+                .arg(item ? SqlDialect::numberLiteral(amount) : QStringLiteral("0"),
+                     item ? QStringLiteral("0") : SqlDialect::numberLiteral(amount));
+        },
+        kBatch);
     tx.commit();
 }
 

@@ -34,17 +34,14 @@ void run(DbKind kind)
     const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
     {
         DbTransaction tx(sdm.DB);
-        for (int i = 0; i < 100000; i += 500) {
-            QString sql = QStringLiteral("INSERT INTO TSTBENCH (BENCHID,KODU,ADI,TUTAR) VALUES ");
-            for (int j = 0; j < 500; ++j)
-                sql += QStringLiteral("%1(%2,'K%3','Ad %4',%5)")
-                           .arg(j ? QStringLiteral(",") : QString())
-                           .arg(i + j + 1)
-                           .arg(i + j + 1, 6, 10, QLatin1Char('0'))
-                           .arg((i + j) % 997)
-                           .arg((i + j) * 1.25);
-            sdm.DB.exec(sql);
-        }
+        TestDb::insertInBatches(sdm.DB, QStringLiteral("INSERT INTO TSTBENCH (BENCHID,KODU,ADI,TUTAR) VALUES "), 100000,
+                                [](int i) {
+                                    return QStringLiteral("(%1,'K%2','Ad %3',%4)")
+                                        .arg(i + 1)
+                                        .arg(i + 1, 6, 10, QLatin1Char('0'))
+                                        .arg(i % 997)
+                                        .arg(i * 1.25);
+                                });
         sdm.DB.exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,MAXKAYIT) VALUES ('FBench',200000)"));
         tx.commit();
     }

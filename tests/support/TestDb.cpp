@@ -128,6 +128,16 @@ void addEngineRows(const QString &tag)
     addEngineRow(tag, DbKind::Server);
 }
 
+void insertInBatches(SqlConnection &db, const QString &head, int count, const std::function<QString(int)> &row, int batch)
+{
+    for (int first = 0; first < count; first += batch) {
+        QStringList rows;
+        for (int i = first; i < std::min(count, first + batch); ++i)
+            rows << row(i);
+        db.exec(head + rows.join(QLatin1Char(',')));
+    }
+}
+
 ConnectionSettings serverAdmin()
 {
     const QString port = qEnvironmentVariable("OMK_TEST_PG_PORT");

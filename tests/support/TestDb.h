@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <QMetaType>
 #include <QString>
@@ -29,6 +30,11 @@ ConnectionSettings newEmptyDatabase(DbKind kind, const QString &filePath);
 void dropDatabase(const ConnectionSettings &settings);
 // The server of the test cluster (database "postgres").
 ConnectionSettings serverAdmin();
+
+// Inserts `count` rows in statements of `batch` rows each: `head` is the "INSERT INTO T (...)
+// VALUES " part and row(i) the "(...)" of row i, counted from 0. Fills the benchmarks' tables.
+void insertInBatches(SqlConnection &db, const QString &head, int count, const std::function<QString(int)> &row,
+                     int batch = 1000);
 
 } // namespace TestDb
 
