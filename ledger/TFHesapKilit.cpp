@@ -20,21 +20,12 @@ TFHesapKilit::TFHesapKilit() : TFStdDev(nullptr, QStringLiteral("FHesapKilit"))
     tDBG->eTableName = QStringLiteral("HSPKILIT");
     tDBG->BeforePost = [this](TDDSet &d) { tDBGBeforePost(d); };
     tDBG->AfterScroll = [this](TDDSet &d) { tDBGAfterScroll(d); };
-    tDBG->AfterOpen = [this](TDDSet &d) {
-        // The list's captions; the fields are made anew at every opening.
-        const struct {
-            const char *field;
-            const char *caption;
-        } captions[] = {{"HSPKODUBAS", "Başlangıç Hesap Kodu"},
-                        {"HSPKODUSON", "Bitiş Hesap Kodu"},
-                        {"KILITTARIHI", "Kilitleme Bitiş Tarihi"},
-                        {"KAYDEDEN", "Kaydeden"},
-                        {"KAYITTARIHI", "Kayıt Tarihi"}};
-        for (const auto &c : captions)
-            if (TField *f = d.FindField(QLatin1String(c.field)))
-                f->DisplayLabel = QString::fromUtf8(c.caption);
-        tDBGAfterScroll(d);
-    };
+    tDBG->AfterOpen = [this](TDDSet &d) { tDBGAfterScroll(d); };
+    tDBG->FieldLabels = {{QStringLiteral("HSPKODUBAS"), QStringLiteral("Başlangıç Hesap Kodu")},
+                         {QStringLiteral("HSPKODUSON"), QStringLiteral("Bitiş Hesap Kodu")},
+                         {QStringLiteral("KILITTARIHI"), QStringLiteral("Kilitleme Bitiş Tarihi")},
+                         {QStringLiteral("KAYDEDEN"), QStringLiteral("Kaydeden")},
+                         {QStringLiteral("KAYITTARIHI"), QStringLiteral("Kayıt Tarihi")}};
     SetListDataSet(tDBG);
 
     tHesap = new TDDSet(this, QStringLiteral("tHesap"));

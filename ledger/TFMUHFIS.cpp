@@ -147,16 +147,13 @@ void TFMUHFIS::bindHandlers()
         HeadRules.Remember();
     };
     h.AfterPost = [this](TDDSet &) { HeadRules.Remember(); };
-    h.AfterOpen = [this](TDDSet &d) {
+    h.FieldLabels = {{QStringLiteral("FISTURU"), QStringLiteral("Fiştürü")},
+                     {QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama")},
+                     {QStringLiteral("YETKILI"), QStringLiteral("Yetkili")},
+                     {QStringLiteral("DBORC"), QStringLiteral("Dvz.Borç")},
+                     {QStringLiteral("DALACAK"), QStringLiteral("Dvz.Alacak")}};
+    h.AfterOpen = [this](TDDSet &) {
         // Columns of the list: hidden ones stay in the dataset for the reports.
-        const struct {
-            const char *field;
-            const char *caption;
-        } captions[] = {{"FISTURU", "Fiştürü"}, {"ACIKLAMA", "Açıklama"}, {"YETKILI", "Yetkili"},
-                        {"DBORC", "Dvz.Borç"},  {"DALACAK", "Dvz.Alacak"}};
-        for (const auto &c : captions)
-            if (TField *f = d.FindField(QString::fromLatin1(c.field)))
-                f->DisplayLabel = QString::fromUtf8(c.caption);
         for (const char *hidden : {"COUNTER", "OZELKOD", "YETKILI", "KULLANAN", "YEVNO", "BBAKIYE", "ABAKIYE",
                                    "KASAID", "SUBEADI", "RPRUNVAN", "DEGISTIREN"}) {
             const int column = DBG->columnOfField(QString::fromLatin1(hidden));

@@ -14,17 +14,6 @@ TFSubeTanim::TFSubeTanim() : TFStdDev(nullptr, QStringLiteral("FSubeTanim"))
     tDBG->eTableName = QStringLiteral("SUBELER");
     tDBG->eOrder = QStringLiteral("SUBEKODU");
     tDBG->BeforeDelete = [this](TDDSet &d) { tDBGBeforeDelete(d); };
-    // The list's captions; the fields are made anew at every opening.
-    tDBG->AfterOpen = [](TDDSet &d) {
-        const struct {
-            const char *field;
-            const char *caption;
-        } captions[] = {{"SUBEKODU", "Şube Kodu"}, {"SUBEADI", "Şube Adı"}, {"TEL", "Telefon"}, {"FAX", "Fax"},
-                        {"ADRES1", "Adres1"},      {"ADRES2", "Adres2"},    {"YETKILI", "Yetkili"}};
-        for (const auto &c : captions)
-            if (TField *f = d.FindField(QLatin1String(c.field)))
-                f->DisplayLabel = QString::fromUtf8(c.caption);
-    };
     SetListDataSet(tDBG);
 
     auto *card = new QWidget(Panel3);
@@ -40,7 +29,9 @@ TFSubeTanim::TFSubeTanim() : TFStdDev(nullptr, QStringLiteral("FSubeTanim"))
                    {EAdres1, "EAdres1", "ADRES1", "Adres1"},           {EAdres2, "EAdres2", "ADRES2", "Adres2"},
                    {EYetkili, "EYetkili", "YETKILI", "Yetkili"}};
     int row = 0;
+    // The list's columns carry the editors' captions.
     for (const auto &e : editors) {
+        tDBG->FieldLabels.insert(QLatin1String(e.field), QString::fromUtf8(e.caption));
         e.edit = new TDBEdit(card);
         e.edit->setObjectName(QLatin1String(e.name));
         e.edit->bind(tDBG, QLatin1String(e.field));

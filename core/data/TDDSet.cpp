@@ -389,7 +389,7 @@ void TDDSet::setupFields(const QSqlRecord &record)
         m_fields[i].m_ds = this;
         m_fields[i].m_index = i;
         if (m_fields[i].DisplayLabel.isEmpty())
-            m_fields[i].DisplayLabel = m_fields[i].FieldName;
+            m_fields[i].DisplayLabel = FieldLabels.value(m_fields[i].FieldName, m_fields[i].FieldName);
         m_fieldIndex.insert(m_fields[i].FieldName, i);
     }
 }

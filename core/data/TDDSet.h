@@ -105,6 +105,9 @@ public:
     int FetchBlock = 256;         // rows read from the engine at a time
     bool CachedUpdates = false;   // posts and deletes wait for ApplyUpdates
     QStringList RequiredFieldNames; // fields that may not be posted empty (form settings)
+    // Captions of fields read from the result, by field name; kept across openings (a field
+    // without one is captioned with its name).
+    QHash<QString, QString> FieldLabels;
 
     void SetConnection(TSarvonaDB *connection) { m_connection = connection; }
     TSarvonaDB *Connection() const { return m_connection; }
