@@ -1,43 +1,27 @@
 #include "ScriptedPromptService.h"
 
-#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractProxyModel>
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QRadioButton>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QDateTimeEdit>
-#include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QSpinBox>
-#include <QTextEdit>
-#include <QTimeEdit>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
+#include <QWidget>
+
+#include "ScriptedReplies.h"
+#include "ScriptedWidgetInput.h"
 
 namespace {
 
 using Answer = PromptService::Answer;
 using BoxKind = PromptService::BoxKind;
 using FileKind = PromptService::FileKind;
+using Reply = ScriptedReply;
 
 // A trace line keeps its keys in the order written ("ev" first), which QJsonObject would sort.
 using Fields = QList<std::pair<QString, QJsonValue>>;
@@ -116,512 +100,22 @@ Answer defaultAnswer(BoxKind kind)
     }
 }
 
-// --- key order of a reply's "set" object, read from its text ---------------------------------
-
-void skipSpace(const QString &s, qsizetype &i)
+// A prompt as the service answers it (see answerPrompt).
+template <typename Result>
+struct Prompt
 {
-    while (i < s.size() && s.at(i).isSpace())
-        ++i;
-}
-
-QString readString(const QString &s, qsizetype &i)
-{
-    const qsizetype start = i++;
-    while (i < s.size()) {
-        const QChar c = s.at(i);
-        if (c == u'\\') {
-            i += 2;
-            continue;
-        }
-        ++i;
-        if (c == u'"')
-            break;
-    }
-    const QString token = u'[' + s.mid(start, i - start) + u']';
-    return QJsonDocument::fromJson(token.toUtf8()).array().at(0).toString();
-}
-
-void skipValue(const QString &s, qsizetype &i)
-{
-    skipSpace(s, i);
-    if (i >= s.size())
-        return;
-    const QChar first = s.at(i);
-    if (first == u'"') {
-        readString(s, i);
-    } else if (first == u'{' || first == u'[') {
-        int depth = 0;
-        while (i < s.size()) {
-            const QChar c = s.at(i);
-            if (c == u'"') {
-                readString(s, i);
-                continue;
-            }
-            ++i;
-            if (c == u'{' || c == u'[')
-                ++depth;
-            else if ((c == u'}' || c == u']') && --depth == 0)
-                break;
-        }
-    } else {
-        while (i < s.size() && !s.at(i).isSpace() && s.at(i) != u',' && s.at(i) != u'}'
-               && s.at(i) != u']')
-            ++i;
-    }
-}
-
-// Keys of the object `member` of the (valid) JSON object text, in the order written.
-QStringList memberKeysInOrder(const QString &s, const QString &member)
-{
-    QStringList keys;
-    qsizetype i = 0;
-    skipSpace(s, i);
-    if (i >= s.size() || s.at(i) != u'{')
-        return keys;
-    ++i;
-    while (i < s.size()) {
-        skipSpace(s, i);
-        if (i >= s.size() || s.at(i) != u'"')
-            break;
-        const QString key = readString(s, i);
-        skipSpace(s, i);
-        ++i; // ':'
-        skipSpace(s, i);
-        if (key == member && i < s.size() && s.at(i) == u'{') {
-            keys.clear();
-            ++i;
-            while (i < s.size()) {
-                skipSpace(s, i);
-                if (i >= s.size() || s.at(i) != u'"')
-                    break;
-                const QString inner = readString(s, i);
-                if (!keys.contains(inner))
-                    keys.append(inner);
-                skipSpace(s, i);
-                ++i; // ':'
-                skipValue(s, i);
-                skipSpace(s, i);
-                if (i < s.size() && s.at(i) == u',')
-                    ++i;
-            }
-            ++i; // '}'
-        } else {
-            skipValue(s, i);
-        }
-        skipSpace(s, i);
-        if (i < s.size() && s.at(i) == u',')
-            ++i;
-    }
-    return keys;
-}
-
-// --- replies -----------------------------------------------------------------------------------
-
-struct Reply
-{
-    enum class Kind { Box, Input, File, Window, Wait, Quit, Invalid };
-    Kind kind = Kind::Invalid;
-    QJsonObject object;
-    QStringList setOrder; // controls of "set" in the order written
-    int number = 0;       // line of the replies file, or position in the list
-    QString error;        // why an Invalid reply is one
-
-    QString kindName() const
-    {
-        switch (kind) {
-        case Kind::Box: return QStringLiteral("box");
-        case Kind::Input: return QStringLiteral("input");
-        case Kind::File: return QStringLiteral("file");
-        case Kind::Window: return QStringLiteral("window");
-        case Kind::Wait: return QStringLiteral("wait");
-        case Kind::Quit: return QStringLiteral("quit");
-        case Kind::Invalid: break;
-        }
-        return QStringLiteral("invalid");
-    }
-    QString windowName() const { return object.value(QLatin1String("window")).toString(); }
+    Reply::Kind kind;    // the reply that answers it
+    QString traceName;   // its name in an "unanswered" line
+    QString what;        // its name in a failure's text
+    Fields described;    // its fields in an "unanswered" line
+    Result fallback;     // the answer when no reply fits
+    std::function<Result()> ask = {}; // recording: the other service's answer
+    // The answer that a reply of the kind gives, or nullopt with *why when it gives none.
+    std::function<std::optional<Result>(const Reply &, QString *why)> read = {};
+    std::function<void(const Result &)> trace = {};
+    // Optional: looks at the prompt once it is answered and traced (a box's "expect").
+    std::function<void(const Reply &)> check = {};
 };
-
-Reply classify(const QJsonObject &object, int number, const QStringList &setOrder)
-{
-    Reply reply;
-    reply.object = object;
-    reply.number = number;
-    auto invalid = [&](const QString &why) {
-        reply.kind = Reply::Kind::Invalid;
-        reply.error = why;
-        return reply;
-    };
-    if (object.contains(QLatin1String("box"))) {
-        if (!object.value(QLatin1String("box")).isString())
-            return invalid(QStringLiteral("\"box\" is not a text"));
-        reply.kind = Reply::Kind::Box;
-    } else if (object.contains(QLatin1String("input"))) {
-        const QJsonValue v = object.value(QLatin1String("input"));
-        if (!v.isString() && !v.isNull() && !v.isDouble())
-            return invalid(QStringLiteral("\"input\" is neither a text nor null"));
-        reply.kind = Reply::Kind::Input;
-    } else if (object.contains(QLatin1String("file"))) {
-        const QJsonValue v = object.value(QLatin1String("file"));
-        if (!v.isString() && !v.isNull())
-            return invalid(QStringLiteral("\"file\" is neither a text nor null"));
-        reply.kind = Reply::Kind::File;
-    } else if (object.contains(QLatin1String("window"))) {
-        if (!object.value(QLatin1String("window")).isString())
-            return invalid(QStringLiteral("\"window\" is not a text"));
-        if (object.contains(QLatin1String("set")) && !object.value(QLatin1String("set")).isObject())
-            return invalid(QStringLiteral("\"set\" is not an object"));
-        if (object.contains(QLatin1String("press"))
-            && !object.value(QLatin1String("press")).isString())
-            return invalid(QStringLiteral("\"press\" is not a text"));
-        reply.kind = Reply::Kind::Window;
-        const QJsonObject set = object.value(QLatin1String("set")).toObject();
-        QStringList order = setOrder;
-        QStringList sortedOrder = order;
-        sortedOrder.sort();
-        if (sortedOrder != set.keys()) // text not at hand (or not understood): name order
-            order = set.keys();
-        reply.setOrder = order;
-    } else if (object.contains(QLatin1String("wait"))) {
-        if (!object.value(QLatin1String("wait")).isDouble()
-            || object.value(QLatin1String("wait")).toDouble() < 0)
-            return invalid(QStringLiteral("\"wait\" is not a count of milliseconds"));
-        reply.kind = Reply::Kind::Wait;
-    } else if (object.contains(QLatin1String("quit"))) {
-        reply.kind = Reply::Kind::Quit;
-    } else {
-        return invalid(QStringLiteral("no box, input, file, window, wait or quit"));
-    }
-    return reply;
-}
-
-Reply parseReply(const QString &text, int number)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        Reply reply;
-        reply.number = number;
-        reply.error = error.error != QJsonParseError::NoError ? error.errorString()
-                                                              : QStringLiteral("not an object");
-        return reply;
-    }
-    return classify(doc.object(), number, memberKeysInOrder(text, QStringLiteral("set")));
-}
-
-QList<Reply> parseLines(const QStringList &lines, bool numberByLine)
-{
-    QList<Reply> replies;
-    int number = 0;
-    for (const QString &line : lines) {
-        ++number;
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
-            continue;
-        replies.append(parseReply(trimmed, numberByLine ? number : int(replies.size()) + 1));
-    }
-    return replies;
-}
-
-// --- controls ----------------------------------------------------------------------------------
-
-// "&Dosya" -> "Dosya", "Kes\tCtrl+X" -> "Kes", "A && B" -> "A & B".
-QString plainCaption(const QString &text)
-{
-    QString caption = text.section(u'\t', 0, 0);
-    QString plain;
-    plain.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == u'&') {
-            if (i + 1 < caption.size() && caption.at(i + 1) == u'&') {
-                plain += u'&';
-                ++i;
-            }
-            continue;
-        }
-        plain += caption.at(i);
-    }
-    return plain.trimmed();
-}
-
-bool captionMatches(const QAction *action, const QString &level)
-{
-    return plainCaption(action->text()) == level || plainCaption(action->iconText()) == level;
-}
-
-QString numberText(const QJsonValue &value)
-{
-    const double d = value.toDouble();
-    if (qAbs(d) < 1e15 && d == double(qint64(d)))
-        return QString::number(qint64(d));
-    return QVariant(d).toString();
-}
-
-ScriptableGrid *scriptableGrid(QAbstractItemView *view)
-{
-    if (auto *grid = dynamic_cast<ScriptableGrid *>(view))
-        return grid;
-    QAbstractItemModel *model = view->model();
-    while (model) {
-        if (auto *grid = dynamic_cast<ScriptableGrid *>(model))
-            return grid;
-        auto *proxy = qobject_cast<QAbstractProxyModel *>(model);
-        model = proxy ? proxy->sourceModel() : nullptr;
-    }
-    return nullptr;
-}
-
-QWidget *findControl(QWidget *window, const QString &name)
-{
-    QWidget *hidden = nullptr;
-    for (QWidget *w : window->findChildren<QWidget *>(name)) {
-        if (w->isVisible())
-            return w;
-        if (!hidden)
-            hidden = w;
-    }
-    if (hidden)
-        return hidden;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        const QVariant field = w->property("dataField");
-        if (field.isValid() && field.toString() == name) {
-            if (w->isVisible())
-                return w;
-            if (!hidden)
-                hidden = w;
-        }
-    }
-    return hidden;
-}
-
-// Gives `control` the value as a user would enter it; returns why not, or an empty text.
-QString setControl(QWidget *control, const QJsonValue &value)
-{
-    const auto textOf = [&](QString *text) {
-        if (value.isString())
-            *text = value.toString();
-        else if (value.isDouble())
-            *text = numberText(value);
-        else
-            return false;
-        return true;
-    };
-
-    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-        QString text;
-        if (!textOf(&text))
-            return QStringLiteral("an edit takes a text");
-        if (edit->isReadOnly())
-            return QStringLiteral("the edit is read-only");
-        // Typed over the whole content, so validators, length limits and textEdited apply.
-        edit->selectAll();
-        edit->insert(text);
-        return QString();
-    }
-    if (auto *edit = qobject_cast<QTextEdit *>(control)) {
-        QString text;
-        if (!textOf(&text))
-            return QStringLiteral("a text edit takes a text");
-        if (edit->isReadOnly())
-            return QStringLiteral("the text edit is read-only");
-        edit->setPlainText(text);
-        return QString();
-    }
-    if (auto *edit = qobject_cast<QPlainTextEdit *>(control)) {
-        QString text;
-        if (!textOf(&text))
-            return QStringLiteral("a text edit takes a text");
-        if (edit->isReadOnly())
-            return QStringLiteral("the text edit is read-only");
-        edit->setPlainText(text);
-        return QString();
-    }
-    if (auto *combo = qobject_cast<QComboBox *>(control)) {
-        int index = -1;
-        if (value.isDouble()) {
-            index = value.toInt(-1);
-            if (index < 0 || index >= combo->count())
-                return QStringLiteral("the combo box has no item %1").arg(numberText(value));
-        } else if (value.isString()) {
-            index = combo->findText(value.toString());
-            if (index < 0) {
-                if (!combo->isEditable())
-                    return QStringLiteral("the combo box has no item \"%1\"").arg(value.toString());
-                combo->setEditText(value.toString());
-                return QString();
-            }
-        } else {
-            return QStringLiteral("a combo box takes an index or a text");
-        }
-        combo->setCurrentIndex(index);
-        // A user's choice also reports itself as activated; data-aware combos listen to that.
-        Q_EMIT combo->activated(index);
-        Q_EMIT combo->textActivated(combo->itemText(index));
-        return QString();
-    }
-    if (auto *button = qobject_cast<QAbstractButton *>(control)) {
-        if (!button->isCheckable())
-            return QStringLiteral("the button cannot be checked; name it in \"press\"");
-        if (!value.isBool() && !value.isDouble())
-            return QStringLiteral("a check box takes true or false");
-        const bool checked = value.isBool() ? value.toBool() : value.toDouble() != 0;
-        if (button->isChecked() != checked)
-            button->click();
-        if (button->isChecked() != checked)
-            button->setChecked(checked);
-        return QString();
-    }
-    if (auto *group = qobject_cast<QGroupBox *>(control)) {
-        // A group of radio buttons takes the index of a button or its caption.
-        QList<QRadioButton *> radios = group->findChildren<QRadioButton *>();
-        if (radios.isEmpty())
-            return QStringLiteral("the group box holds no radio buttons");
-        QRadioButton *target = nullptr;
-        if (value.isDouble()) {
-            target = radios.value(value.toInt(), nullptr);
-        } else if (value.isString()) {
-            for (QRadioButton *r : radios)
-                if (QString(r->text()).remove(QLatin1Char('&')) == QString(value.toString()).remove(QLatin1Char('&')))
-                    target = r;
-        }
-        if (!target)
-            return QStringLiteral("the radio group has no item %1").arg(value.toVariant().toString());
-        if (!target->isChecked())
-            target->click();
-        return QString();
-    }
-    if (auto *edit = qobject_cast<QDateTimeEdit *>(control)) {
-        if (!value.isString())
-            return QStringLiteral("a date takes a text dd.MM.yyyy");
-        const QString text = value.toString().trimmed();
-        if (qobject_cast<QTimeEdit *>(control)) {
-            QTime time = QTime::fromString(text, QStringLiteral("hh:mm:ss"));
-            if (!time.isValid())
-                time = QTime::fromString(text, QStringLiteral("hh:mm"));
-            if (!time.isValid())
-                return QStringLiteral("\"%1\" is not a time hh:mm").arg(text);
-            edit->setTime(time);
-            return edit->time() == time ? QString() : QStringLiteral("the time is out of range");
-        }
-        QDateTime stamp;
-        for (const char *format : {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy"}) {
-            stamp = QDateTime::fromString(text, QLatin1String(format));
-            if (stamp.isValid())
-                break;
-        }
-        if (!stamp.isValid())
-            return QStringLiteral("\"%1\" is not a date dd.MM.yyyy").arg(text);
-        if (qobject_cast<QDateEdit *>(control)) {
-            edit->setDate(stamp.date());
-            return edit->date() == stamp.date() ? QString()
-                                                : QStringLiteral("the date is out of range");
-        }
-        edit->setDateTime(stamp);
-        return edit->dateTime() == stamp ? QString()
-                                         : QStringLiteral("the date is out of range");
-    }
-    if (auto *spin = qobject_cast<QSpinBox *>(control)) {
-        bool ok = value.isDouble();
-        const double number = ok ? value.toDouble() : value.toString().toDouble(&ok);
-        if (!ok || number != std::trunc(number))
-            return QStringLiteral("the spin box takes a whole number");
-        if (number < spin->minimum() || number > spin->maximum())
-            return QStringLiteral("the number is out of range");
-        spin->setValue(int(number));
-        return QString();
-    }
-    if (auto *spin = qobject_cast<QDoubleSpinBox *>(control)) {
-        bool ok = value.isDouble();
-        const double number = ok ? value.toDouble() : value.toString().toDouble(&ok);
-        if (!ok)
-            return QStringLiteral("the spin box takes a number");
-        if (number < spin->minimum() || number > spin->maximum())
-            return QStringLiteral("the number is out of range");
-        spin->setValue(number);
-        return QString();
-    }
-    if (auto *view = qobject_cast<QAbstractItemView *>(control)) {
-        if (!value.isArray())
-            return QStringLiteral("a grid takes a list of rows");
-        ScriptableGrid *grid = scriptableGrid(view);
-        if (!grid)
-            return QStringLiteral("the grid cannot take lines");
-        int row = 0;
-        for (const QJsonValue &line : value.toArray()) {
-            ++row;
-            if (!line.isObject())
-                return QStringLiteral("row %1 is not an object of field values").arg(row);
-            if (!grid->appendScriptedRow(line.toObject().toVariantMap()))
-                return QStringLiteral("the grid refused row %1").arg(row);
-        }
-        return QString();
-    }
-    if (QWidget *proxy = control->focusProxy(); proxy && proxy != control)
-        return setControl(proxy, value);
-    return QStringLiteral("a %1 cannot take a value")
-        .arg(QLatin1String(control->metaObject()->className()));
-}
-
-struct MenuHit
-{
-    QAction *action = nullptr;
-    QAbstractButton *button = nullptr;
-    QList<QMenu *> opened; // menus gone through, to be closed again
-};
-
-// Follows the rest of a caption path through menus, starting at an action of the first level.
-bool followMenus(QAction *action, const QStringList &levels, qsizetype level, MenuHit *hit)
-{
-    if (level == levels.size()) {
-        hit->action = action;
-        return true;
-    }
-    QMenu *menu = action->menu();
-    if (!menu)
-        return false;
-    // Menus that fill or update themselves on showing get to do so.
-    Q_EMIT menu->aboutToShow();
-    hit->opened.append(menu);
-    for (QAction *item : menu->actions()) {
-        if (!item->isSeparator() && captionMatches(item, levels.at(level))
-            && followMenus(item, levels, level + 1, hit))
-            return true;
-    }
-    hit->opened.removeLast();
-    Q_EMIT menu->aboutToHide();
-    return false;
-}
-
-MenuHit findCaptionPath(QWidget *window, const QStringList &levels)
-{
-    MenuHit hit;
-    QList<QAction *> roots;
-    for (QMenuBar *bar : window->findChildren<QMenuBar *>())
-        roots += bar->actions();
-    for (QToolBar *bar : window->findChildren<QToolBar *>())
-        roots += bar->actions();
-    for (QMenu *menu : window->findChildren<QMenu *>())
-        roots += menu->menuAction();
-    roots += window->actions();
-    for (QAction *action : std::as_const(roots)) {
-        if (!action->isSeparator() && captionMatches(action, levels.first())
-            && followMenus(action, levels, 1, &hit))
-            return hit;
-    }
-    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
-        if (plainCaption(button->text()) != levels.first())
-            continue;
-        if (levels.size() == 1) {
-            hit.button = button;
-            return hit;
-        }
-        if (auto *tool = qobject_cast<QToolButton *>(button); tool && tool->menu()) {
-            if (followMenus(tool->menu()->menuAction(), levels, 1, &hit))
-                return hit;
-        }
-    }
-    return hit;
-}
 
 } // namespace
 
@@ -669,6 +163,8 @@ struct ScriptedPromptService::Private
     QWidget *findWindow(const QString &name) const;
     bool reachable(QWidget *window) const;
     void applyWindowReply(const Reply &reply, QWidget *window);
+    template <typename Result>
+    Result answerPrompt(const Prompt<Result> &prompt);
 };
 
 void ScriptedPromptService::Private::start()
@@ -882,39 +378,18 @@ void ScriptedPromptService::Private::step()
 void ScriptedPromptService::Private::applyWindowReply(const Reply &reply, QWidget *window)
 {
     const QString name = reply.windowName();
-    const auto windowMismatch = [&](const QString &control, const QString &why) {
+    const auto windowMismatch = [&](const WidgetInputFault &fault) {
         mismatch({{QStringLiteral("reply"), reply.number},
                   {QStringLiteral("window"), name},
-                  {QStringLiteral("control"), control}},
-                 QStringLiteral("window %1, %2: %3").arg(name, control, why));
+                  {QStringLiteral("control"), fault.control}},
+                 QStringLiteral("window %1, %2: %3").arg(name, fault.control, fault.why));
     };
 
-    if (!reply.setOrder.isEmpty() && !window->isActiveWindow()) {
-        // Focus moves (and focus-out handlers run) only in the active window; the platform's
-        // activation comes later, so the window is made active at once.
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-    }
     const QJsonObject set = reply.object.value(QLatin1String("set")).toObject();
-    for (const QString &controlName : reply.setOrder) {
-        QWidget *control = findControl(window, controlName);
-        if (!control) {
-            windowMismatch(controlName, QStringLiteral("no such control"));
-            queueStep();
-            return;
-        }
-        if (!control->isEnabled()) {
-            windowMismatch(controlName, QStringLiteral("the control is disabled"));
-            queueStep();
-            return;
-        }
-        control->setFocus(Qt::MouseFocusReason);
-        const QString why = setControl(control, set.value(controlName));
-        if (!why.isEmpty()) {
-            windowMismatch(controlName, why);
-            queueStep();
-            return;
-        }
+    if (const auto fault = fillControls(window, set, reply.setOrder)) {
+        windowMismatch(*fault);
+        queueStep();
+        return;
     }
 
     // The press may open a modal window and stay in its exec(); the next reply must then be
@@ -923,39 +398,41 @@ void ScriptedPromptService::Private::applyWindowReply(const Reply &reply, QWidge
     const QString press = reply.object.value(QLatin1String("press")).toString();
     if (press.isEmpty())
         return;
-    if (auto *button = window->findChild<QAbstractButton *>(press)) {
-        if (!button->isEnabled() || button->isHidden())
-            windowMismatch(press, QStringLiteral("the button cannot be pressed"));
-        else
-            button->click();
-        return;
+    if (const auto fault = pressControl(window, press))
+        windowMismatch(*fault);
+}
+
+// Every prompt goes one way. Recording, the other service answers and the answer is traced.
+// Scripted, the waits before the prompt run first; then the next reply, when it is of the
+// prompt's kind and gives an answer, is taken, the answer traced and checked; otherwise the
+// prompt is unanswered and gets its default.
+template <typename Result>
+Result ScriptedPromptService::Private::answerPrompt(const Prompt<Result> &prompt)
+{
+    if (answerer) {
+        const Result answer = prompt.ask();
+        prompt.trace(answer);
+        return answer;
     }
-    if (auto *action = window->findChild<QAction *>(press)) {
-        if (!action->isEnabled() || !action->isVisible())
-            windowMismatch(press, QStringLiteral("the action cannot be used"));
-        else
-            action->trigger();
-        return;
+
+    runLeadingWaits();
+    if (!hasNext() || head().kind != prompt.kind) {
+        unanswered(prompt.traceName, prompt.described, notFitting(prompt.what, next));
+        return prompt.fallback;
     }
-    QStringList levels;
-    for (const QString &level : press.split(u'>'))
-        levels.append(level.trimmed());
-    const MenuHit hit = findCaptionPath(window, levels);
-    for (auto it = hit.opened.crbegin(); it != hit.opened.crend(); ++it)
-        Q_EMIT (*it)->aboutToHide();
-    if (hit.button) {
-        if (!hit.button->isEnabled() || hit.button->isHidden())
-            windowMismatch(press, QStringLiteral("the button cannot be pressed"));
-        else
-            hit.button->click();
-    } else if (hit.action) {
-        if (!hit.action->isEnabled() || !hit.action->isVisible())
-            windowMismatch(press, QStringLiteral("the menu item cannot be used"));
-        else
-            hit.action->trigger();
-    } else {
-        windowMismatch(press, QStringLiteral("no such button, action or menu item"));
+    const Reply reply = head();
+    QString why;
+    const std::optional<Result> answer = prompt.read(reply, &why);
+    if (!answer) {
+        unanswered(prompt.traceName, prompt.described, why);
+        return prompt.fallback;
     }
+    ++next;
+    prompt.trace(*answer);
+    if (prompt.check)
+        prompt.check(reply);
+    queueStep();
+    return *answer;
 }
 
 // --- construction --------------------------------------------------------------------------------
@@ -966,7 +443,7 @@ ScriptedPromptService::ScriptedPromptService(const QString &repliesPath, const Q
     d->openTrace(tracePath);
     QFile file(repliesPath);
     if (file.open(QIODevice::ReadOnly)) {
-        d->replies = parseLines(QString::fromUtf8(file.readAll()).split(u'\n'), true);
+        d->replies = parseReplyLines(QString::fromUtf8(file.readAll()).split(u'\n'), true);
     } else {
         // Left without replies, the first prompt ends the run as unanswered.
         qWarning("The replies file %s cannot be read: %s", qPrintable(repliesPath),
@@ -985,7 +462,7 @@ ScriptedPromptService::ScriptedPromptService(const QStringList &replyLines,
     : d(std::make_unique<Private>())
 {
     d->openTrace(tracePath);
-    d->replies = parseLines(replyLines, false);
+    d->replies = parseReplyLines(replyLines, false);
     d->start();
 }
 
@@ -996,7 +473,7 @@ ScriptedPromptService::ScriptedPromptService(const QList<QJsonObject> &replies,
     d->openTrace(tracePath);
     int number = 0;
     for (const QJsonObject &object : replies)
-        d->replies.append(classify(object, ++number, {}));
+        d->replies.append(classifyReply(object, ++number, {}));
     d->start();
 }
 
@@ -1071,59 +548,65 @@ QList<int> ScriptedPromptService::failureCodes() const
 PromptService::Answer ScriptedPromptService::box(BoxKind kind, const QString &title,
                                                  const QString &text)
 {
-    const Fields described{{QStringLiteral("kind"), boxKindName(kind)},
-                           {QStringLiteral("title"), title},
-                           {QStringLiteral("text"), text}};
-    const auto traceBox = [&](Answer answer) {
-        Fields fields = described;
+    Prompt<Answer> prompt{.kind = Reply::Kind::Box,
+                          .traceName = QStringLiteral("box"),
+                          .what = QStringLiteral("%1 box \"%2\"").arg(boxKindName(kind), title),
+                          .described = {{QStringLiteral("kind"), boxKindName(kind)},
+                                        {QStringLiteral("title"), title},
+                                        {QStringLiteral("text"), text}},
+                          .fallback = defaultAnswer(kind)};
+    prompt.ask = [&] { return d->answerer->box(kind, title, text); };
+    prompt.read = [&](const Reply &reply, QString *why) {
+        const QString name = reply.object.value(QLatin1String("box")).toString().toLower();
+        const std::optional<Answer> answer = answerFor(kind, name);
+        if (!answer)
+            *why = QStringLiteral("%1: reply %2 answers \"%3\"")
+                       .arg(prompt.what)
+                       .arg(reply.number)
+                       .arg(name);
+        return answer;
+    };
+    prompt.trace = [&](Answer answer) {
+        Fields fields = prompt.described;
         fields.prepend({QStringLiteral("ev"), QStringLiteral("box")});
         fields.append({QStringLiteral("answer"), answerName(answer)});
         d->write(fields);
     };
-    if (d->answerer) {
-        const Answer answer = d->answerer->box(kind, title, text);
-        traceBox(answer);
-        return answer;
-    }
-
-    d->runLeadingWaits();
-    const QString what = QStringLiteral("%1 box \"%2\"").arg(boxKindName(kind), title);
-    if (!d->hasNext() || d->head().kind != Reply::Kind::Box) {
-        d->unanswered(QStringLiteral("box"), described, d->notFitting(what, d->next));
-        return defaultAnswer(kind);
-    }
-    const Reply reply = d->head();
-    const QString name = reply.object.value(QLatin1String("box")).toString().toLower();
-    const std::optional<Answer> answer = answerFor(kind, name);
-    if (!answer) {
-        d->unanswered(QStringLiteral("box"), described,
-                      QStringLiteral("%1: reply %2 answers \"%3\"")
-                          .arg(what)
-                          .arg(reply.number)
-                          .arg(name));
-        return defaultAnswer(kind);
-    }
-    ++d->next;
-    traceBox(*answer);
-    if (const QJsonValue expect = reply.object.value(QLatin1String("expect"));
-        !expect.isUndefined() && !text.contains(expect.toString())) {
-        Fields fields = described;
+    prompt.check = [&](const Reply &reply) {
+        const QJsonValue expect = reply.object.value(QLatin1String("expect"));
+        if (expect.isUndefined() || text.contains(expect.toString()))
+            return;
+        Fields fields = prompt.described;
         fields.prepend({QStringLiteral("reply"), reply.number});
         fields.append({QStringLiteral("expect"), expect.toString()});
         d->mismatch(fields, QStringLiteral("%1: the text \"%2\" does not contain \"%3\"")
-                                .arg(what, text, expect.toString()));
-    }
-    d->queueStep();
-    return *answer;
+                                .arg(prompt.what, text, expect.toString()));
+    };
+    return d->answerPrompt(prompt);
 }
 
 std::optional<QString> ScriptedPromptService::input(const QString &title, const QString &prompt,
                                                     const QString &value, bool masked)
 {
-    Fields described{{QStringLiteral("title"), title}, {QStringLiteral("prompt"), prompt}};
+    using Result = std::optional<QString>;
+    Prompt<Result> course{.kind = Reply::Kind::Input,
+                          .traceName = QStringLiteral("input"),
+                          .what = QStringLiteral("input \"%1\"").arg(title),
+                          .described = {{QStringLiteral("title"), title},
+                                        {QStringLiteral("prompt"), prompt}},
+                          .fallback = std::nullopt};
     if (!masked)
-        described.append({QStringLiteral("value"), value});
-    const auto traceInput = [&](const std::optional<QString> &answer) {
+        course.described.append({QStringLiteral("value"), value});
+    course.ask = [&] { return d->answerer->input(title, prompt, value, masked); };
+    course.read = [](const Reply &reply, QString *) -> std::optional<Result> {
+        const QJsonValue answer = reply.object.value(QLatin1String("input"));
+        if (answer.isString())
+            return std::make_optional<Result>(answer.toString());
+        if (answer.isDouble())
+            return std::make_optional<Result>(replyNumberText(answer));
+        return std::make_optional<Result>(); // null: cancelled
+    };
+    course.trace = [&](const Result &answer) {
         Fields fields{{QStringLiteral("ev"), QStringLiteral("input")},
                       {QStringLiteral("title"), title},
                       {QStringLiteral("prompt"), prompt}};
@@ -1134,59 +617,30 @@ std::optional<QString> ScriptedPromptService::input(const QString &title, const 
                                                         : QStringLiteral("cancel")});
         d->write(fields);
     };
-    if (d->answerer) {
-        const std::optional<QString> answer = d->answerer->input(title, prompt, value, masked);
-        traceInput(answer);
-        return answer;
-    }
-
-    d->runLeadingWaits();
-    if (!d->hasNext() || d->head().kind != Reply::Kind::Input) {
-        const QString what = QStringLiteral("input \"%1\"").arg(title);
-        d->unanswered(QStringLiteral("input"), described, d->notFitting(what, d->next));
-        return std::nullopt;
-    }
-    const QJsonValue reply = d->head().object.value(QLatin1String("input"));
-    ++d->next;
-    std::optional<QString> answer;
-    if (reply.isString())
-        answer = reply.toString();
-    else if (reply.isDouble())
-        answer = numberText(reply);
-    traceInput(answer);
-    d->queueStep();
-    return answer;
+    return d->answerPrompt(course);
 }
 
 QString ScriptedPromptService::chooseFile(FileKind kind, const QString &title,
                                           const QString &folder, const QString &filter)
 {
-    const auto traceFile = [&](const QString &answer) {
+    Prompt<QString> prompt{
+        .kind = Reply::Kind::File,
+        .traceName = QStringLiteral("file"),
+        .what = QStringLiteral("%1 file choice \"%2\"").arg(fileKindName(kind), title),
+        .described = {{QStringLiteral("kind"), fileKindName(kind)},
+                      {QStringLiteral("title"), title}},
+        .fallback = QString()};
+    prompt.ask = [&] { return d->answerer->chooseFile(kind, title, folder, filter); };
+    prompt.read = [](const Reply &reply, QString *) -> std::optional<QString> {
+        return reply.object.value(QLatin1String("file")).toString();
+    };
+    prompt.trace = [&](const QString &answer) {
         d->write({{QStringLiteral("ev"), QStringLiteral("file")},
                   {QStringLiteral("kind"), fileKindName(kind)},
                   {QStringLiteral("title"), title},
                   {QStringLiteral("answer"), answer}});
     };
-    if (d->answerer) {
-        const QString answer = d->answerer->chooseFile(kind, title, folder, filter);
-        traceFile(answer);
-        return answer;
-    }
-
-    d->runLeadingWaits();
-    if (!d->hasNext() || d->head().kind != Reply::Kind::File) {
-        const QString what = QStringLiteral("%1 file choice \"%2\"").arg(fileKindName(kind), title);
-        d->unanswered(QStringLiteral("file"),
-                      {{QStringLiteral("kind"), fileKindName(kind)},
-                       {QStringLiteral("title"), title}},
-                      d->notFitting(what, d->next));
-        return QString();
-    }
-    const QString answer = d->head().object.value(QLatin1String("file")).toString();
-    ++d->next;
-    traceFile(answer);
-    d->queueStep();
-    return answer;
+    return d->answerPrompt(prompt);
 }
 
 void ScriptedPromptService::windowShown(QWidget *window, bool modal, int mode)

@@ -1,0 +1,379 @@
+#include "ScriptedWidgetInput.h"
+
+#include <cmath>
+#include <utility>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "ScriptedPromptService.h"
+#include "ScriptedReplies.h"
+
+namespace {
+
+// "&Dosya" -> "Dosya", "Kes\tCtrl+X" -> "Kes", "A && B" -> "A & B".
+QString plainCaption(const QString &text)
+{
+    QString caption = text.section(u'\t', 0, 0);
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&') {
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'&') {
+                plain += u'&';
+                ++i;
+            }
+            continue;
+        }
+        plain += caption.at(i);
+    }
+    return plain.trimmed();
+}
+
+bool captionMatches(const QAction *action, const QString &level)
+{
+    return plainCaption(action->text()) == level || plainCaption(action->iconText()) == level;
+}
+
+ScriptableGrid *scriptableGrid(QAbstractItemView *view)
+{
+    if (auto *grid = dynamic_cast<ScriptableGrid *>(view))
+        return grid;
+    QAbstractItemModel *model = view->model();
+    while (model) {
+        if (auto *grid = dynamic_cast<ScriptableGrid *>(model))
+            return grid;
+        auto *proxy = qobject_cast<QAbstractProxyModel *>(model);
+        model = proxy ? proxy->sourceModel() : nullptr;
+    }
+    return nullptr;
+}
+
+QWidget *findControl(QWidget *window, const QString &name)
+{
+    QWidget *hidden = nullptr;
+    for (QWidget *w : window->findChildren<QWidget *>(name)) {
+        if (w->isVisible())
+            return w;
+        if (!hidden)
+            hidden = w;
+    }
+    if (hidden)
+        return hidden;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const QVariant field = w->property("dataField");
+        if (field.isValid() && field.toString() == name) {
+            if (w->isVisible())
+                return w;
+            if (!hidden)
+                hidden = w;
+        }
+    }
+    return hidden;
+}
+
+// Gives `control` the value as a user would enter it; returns why not, or an empty text.
+QString setControl(QWidget *control, const QJsonValue &value)
+{
+    const auto textOf = [&](QString *text) {
+        if (value.isString())
+            *text = value.toString();
+        else if (value.isDouble())
+            *text = replyNumberText(value);
+        else
+            return false;
+        return true;
+    };
+
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        QString text;
+        if (!textOf(&text))
+            return QStringLiteral("an edit takes a text");
+        if (edit->isReadOnly())
+            return QStringLiteral("the edit is read-only");
+        // Typed over the whole content, so validators, length limits and textEdited apply.
+        edit->selectAll();
+        edit->insert(text);
+        return QString();
+    }
+    // QTextEdit and QPlainTextEdit share no base that has these.
+    const auto setPlainText = [&](auto *edit) {
+        QString text;
+        if (!textOf(&text))
+            return QStringLiteral("a text edit takes a text");
+        if (edit->isReadOnly())
+            return QStringLiteral("the text edit is read-only");
+        edit->setPlainText(text);
+        return QString();
+    };
+    if (auto *edit = qobject_cast<QTextEdit *>(control))
+        return setPlainText(edit);
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(control))
+        return setPlainText(edit);
+    if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        int index = -1;
+        if (value.isDouble()) {
+            index = value.toInt(-1);
+            if (index < 0 || index >= combo->count())
+                return QStringLiteral("the combo box has no item %1").arg(replyNumberText(value));
+        } else if (value.isString()) {
+            index = combo->findText(value.toString());
+            if (index < 0) {
+                if (!combo->isEditable())
+                    return QStringLiteral("the combo box has no item \"%1\"").arg(value.toString());
+                combo->setEditText(value.toString());
+                return QString();
+            }
+        } else {
+            return QStringLiteral("a combo box takes an index or a text");
+        }
+        combo->setCurrentIndex(index);
+        // A user's choice also reports itself as activated; data-aware combos listen to that.
+        Q_EMIT combo->activated(index);
+        Q_EMIT combo->textActivated(combo->itemText(index));
+        return QString();
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        if (!button->isCheckable())
+            return QStringLiteral("the button cannot be checked; name it in \"press\"");
+        if (!value.isBool() && !value.isDouble())
+            return QStringLiteral("a check box takes true or false");
+        const bool checked = value.isBool() ? value.toBool() : value.toDouble() != 0;
+        if (button->isChecked() != checked)
+            button->click();
+        if (button->isChecked() != checked)
+            button->setChecked(checked);
+        return QString();
+    }
+    if (auto *group = qobject_cast<QGroupBox *>(control)) {
+        // A group of radio buttons takes the index of a button or its caption.
+        QList<QRadioButton *> radios = group->findChildren<QRadioButton *>();
+        if (radios.isEmpty())
+            return QStringLiteral("the group box holds no radio buttons");
+        QRadioButton *target = nullptr;
+        if (value.isDouble()) {
+            target = radios.value(value.toInt(), nullptr);
+        } else if (value.isString()) {
+            for (QRadioButton *r : radios)
+                if (QString(r->text()).remove(QLatin1Char('&')) == QString(value.toString()).remove(QLatin1Char('&')))
+                    target = r;
+        }
+        if (!target)
+            return QStringLiteral("the radio group has no item %1").arg(value.toVariant().toString());
+        if (!target->isChecked())
+            target->click();
+        return QString();
+    }
+    if (auto *edit = qobject_cast<QDateTimeEdit *>(control)) {
+        if (!value.isString())
+            return QStringLiteral("a date takes a text dd.MM.yyyy");
+        const QString text = value.toString().trimmed();
+        if (qobject_cast<QTimeEdit *>(control)) {
+            QTime time = QTime::fromString(text, QStringLiteral("hh:mm:ss"));
+            if (!time.isValid())
+                time = QTime::fromString(text, QStringLiteral("hh:mm"));
+            if (!time.isValid())
+                return QStringLiteral("\"%1\" is not a time hh:mm").arg(text);
+            edit->setTime(time);
+            return edit->time() == time ? QString() : QStringLiteral("the time is out of range");
+        }
+        QDateTime stamp;
+        for (const char *format : {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy"}) {
+            stamp = QDateTime::fromString(text, QLatin1String(format));
+            if (stamp.isValid())
+                break;
+        }
+        if (!stamp.isValid())
+            return QStringLiteral("\"%1\" is not a date dd.MM.yyyy").arg(text);
+        if (qobject_cast<QDateEdit *>(control)) {
+            edit->setDate(stamp.date());
+            return edit->date() == stamp.date() ? QString()
+                                                : QStringLiteral("the date is out of range");
+        }
+        edit->setDateTime(stamp);
+        return edit->dateTime() == stamp ? QString()
+                                         : QStringLiteral("the date is out of range");
+    }
+    if (auto *spin = qobject_cast<QSpinBox *>(control)) {
+        bool ok = value.isDouble();
+        const double number = ok ? value.toDouble() : value.toString().toDouble(&ok);
+        if (!ok || number != std::trunc(number))
+            return QStringLiteral("the spin box takes a whole number");
+        if (number < spin->minimum() || number > spin->maximum())
+            return QStringLiteral("the number is out of range");
+        spin->setValue(int(number));
+        return QString();
+    }
+    if (auto *spin = qobject_cast<QDoubleSpinBox *>(control)) {
+        bool ok = value.isDouble();
+        const double number = ok ? value.toDouble() : value.toString().toDouble(&ok);
+        if (!ok)
+            return QStringLiteral("the spin box takes a number");
+        if (number < spin->minimum() || number > spin->maximum())
+            return QStringLiteral("the number is out of range");
+        spin->setValue(number);
+        return QString();
+    }
+    if (auto *view = qobject_cast<QAbstractItemView *>(control)) {
+        if (!value.isArray())
+            return QStringLiteral("a grid takes a list of rows");
+        ScriptableGrid *grid = scriptableGrid(view);
+        if (!grid)
+            return QStringLiteral("the grid cannot take lines");
+        int row = 0;
+        for (const QJsonValue &line : value.toArray()) {
+            ++row;
+            if (!line.isObject())
+                return QStringLiteral("row %1 is not an object of field values").arg(row);
+            if (!grid->appendScriptedRow(line.toObject().toVariantMap()))
+                return QStringLiteral("the grid refused row %1").arg(row);
+        }
+        return QString();
+    }
+    if (QWidget *proxy = control->focusProxy(); proxy && proxy != control)
+        return setControl(proxy, value);
+    return QStringLiteral("a %1 cannot take a value")
+        .arg(QLatin1String(control->metaObject()->className()));
+}
+
+struct MenuHit
+{
+    QAction *action = nullptr;
+    QAbstractButton *button = nullptr;
+    QList<QMenu *> opened; // menus gone through, to be closed again
+};
+
+// Follows the rest of a caption path through menus, starting at an action of the first level.
+bool followMenus(QAction *action, const QStringList &levels, qsizetype level, MenuHit *hit)
+{
+    if (level == levels.size()) {
+        hit->action = action;
+        return true;
+    }
+    QMenu *menu = action->menu();
+    if (!menu)
+        return false;
+    // Menus that fill or update themselves on showing get to do so.
+    Q_EMIT menu->aboutToShow();
+    hit->opened.append(menu);
+    for (QAction *item : menu->actions()) {
+        if (!item->isSeparator() && captionMatches(item, levels.at(level))
+            && followMenus(item, levels, level + 1, hit))
+            return true;
+    }
+    hit->opened.removeLast();
+    Q_EMIT menu->aboutToHide();
+    return false;
+}
+
+MenuHit findCaptionPath(QWidget *window, const QStringList &levels)
+{
+    MenuHit hit;
+    QList<QAction *> roots;
+    for (QMenuBar *bar : window->findChildren<QMenuBar *>())
+        roots += bar->actions();
+    for (QToolBar *bar : window->findChildren<QToolBar *>())
+        roots += bar->actions();
+    for (QMenu *menu : window->findChildren<QMenu *>())
+        roots += menu->menuAction();
+    roots += window->actions();
+    for (QAction *action : std::as_const(roots)) {
+        if (!action->isSeparator() && captionMatches(action, levels.first())
+            && followMenus(action, levels, 1, &hit))
+            return hit;
+    }
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (plainCaption(button->text()) != levels.first())
+            continue;
+        if (levels.size() == 1) {
+            hit.button = button;
+            return hit;
+        }
+        if (auto *tool = qobject_cast<QToolButton *>(button); tool && tool->menu()) {
+            if (followMenus(tool->menu()->menuAction(), levels, 1, &hit))
+                return hit;
+        }
+    }
+    return hit;
+}
+
+} // namespace
+
+std::optional<WidgetInputFault> fillControls(QWidget *window, const QJsonObject &set,
+                                             const QStringList &order)
+{
+    if (!order.isEmpty() && !window->isActiveWindow()) {
+        // Focus moves (and focus-out handlers run) only in the active window; the platform's
+        // activation comes later, so the window is made active at once.
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+    for (const QString &controlName : order) {
+        QWidget *control = findControl(window, controlName);
+        if (!control)
+            return WidgetInputFault{controlName, QStringLiteral("no such control")};
+        if (!control->isEnabled())
+            return WidgetInputFault{controlName, QStringLiteral("the control is disabled")};
+        control->setFocus(Qt::MouseFocusReason);
+        const QString why = setControl(control, set.value(controlName));
+        if (!why.isEmpty())
+            return WidgetInputFault{controlName, why};
+    }
+    return std::nullopt;
+}
+
+std::optional<WidgetInputFault> pressControl(QWidget *window, const QString &press)
+{
+    const auto fault = [&](const QString &why) { return WidgetInputFault{press, why}; };
+    if (auto *button = window->findChild<QAbstractButton *>(press)) {
+        if (!button->isEnabled() || button->isHidden())
+            return fault(QStringLiteral("the button cannot be pressed"));
+        button->click();
+        return std::nullopt;
+    }
+    if (auto *action = window->findChild<QAction *>(press)) {
+        if (!action->isEnabled() || !action->isVisible())
+            return fault(QStringLiteral("the action cannot be used"));
+        action->trigger();
+        return std::nullopt;
+    }
+    QStringList levels;
+    for (const QString &level : press.split(u'>'))
+        levels.append(level.trimmed());
+    const MenuHit hit = findCaptionPath(window, levels);
+    for (auto it = hit.opened.crbegin(); it != hit.opened.crend(); ++it)
+        Q_EMIT (*it)->aboutToHide();
+    if (hit.button) {
+        if (!hit.button->isEnabled() || hit.button->isHidden())
+            return fault(QStringLiteral("the button cannot be pressed"));
+        hit.button->click();
+        return std::nullopt;
+    }
+    if (hit.action) {
+        if (!hit.action->isEnabled() || !hit.action->isVisible())
+            return fault(QStringLiteral("the menu item cannot be used"));
+        hit.action->trigger();
+        return std::nullopt;
+    }
+    return fault(QStringLiteral("no such button, action or menu item"));
+}
