@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "LedgerMarks.h"
+#include "ShellWidgets.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"
@@ -94,19 +95,6 @@ QString money(double value, int decimals)
 QString typeLabelSection(const QString &type)
 {
     return type + QStringLiteral(" Hesap Tipi Etiketleri");
-}
-
-bool editing(const TDDSet *ds)
-{
-    return ds && (ds->State() == DataSetState::Edit || ds->State() == DataSetState::Insert);
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 template <class Editor>
@@ -242,7 +230,7 @@ void TFHesap::buildRecordPage()
     EditKodu->setObjectName(QStringLiteral("EditKodu"));
     EditKodu->bind(tDBG, QStringLiteral("KODU"));
     addCaptionedEditor(g, row, QStringLiteral("Hesap &Kodu"), EditKodu, QStringLiteral("LKodu"));
-    btnSonHesapBul = button(card, "btnSonHesapBul", QStringLiteral("Yazılan Kırılıma Göre Son Hesabı Bul "));
+    btnSonHesapBul = namedButton(card, "btnSonHesapBul", QStringLiteral("Yazılan Kırılıma Göre Son Hesabı Bul "));
     g->addWidget(btnSonHesapBul, row++, 2, 1, 2);
     EAciklama = editor<TDBEdit>(card, "EAciklama", tDBG, "ACIKLAMA");
     addCaptionedEditor(g, row++, QStringLiteral("&Açıklama"), EAciklama, QStringLiteral("LAciklama"), 0, 3);
@@ -275,13 +263,13 @@ void TFHesap::buildRecordPage()
     EDovTuru->setListFieldNames(QStringLiteral("KODU;ADI"));
     EDovTuru->setListSource(tDoviz);
     addCaptionedEditor(g, row, QStringLiteral("Döviz Türü"), EDovTuru, QStringLiteral("LDovTuru"), 2);
-    BitBtn11 = button(card, "BitBtn11", QStringLiteral("X"));
+    BitBtn11 = namedButton(card, "BitBtn11", QStringLiteral("X"));
     BitBtn11->setToolTip(QStringLiteral("Döviz Türünü Temizler"));
     g->addWidget(BitBtn11, row++, 4);
 
     EMasmer = editor<TDBEdit>(card, "EMasmer", tDBG, "MASMERID");
     addCaptionedEditor(g, row, QStringLiteral("Masraf Merkezi"), EMasmer, QStringLiteral("LMasmer"));
-    BitBtn2 = button(card, "BitBtn2", QStringLiteral("X"));
+    BitBtn2 = namedButton(card, "BitBtn2", QStringLiteral("X"));
     BitBtn2->setToolTip(QStringLiteral("Masraf Merkezini Temizler"));
     g->addWidget(BitBtn2, row, 2);
     CBSMasraf = editor<TDBCheckBox>(card, "CBSMasraf", tDBG, "SMASRAF");
@@ -325,7 +313,7 @@ void TFHesap::buildRecordPage()
     EKebir = editor<TDBEdit>(card, "EKebir", tDBG, "KEBIR");
     addCaptionedEditor(g, row++, QStringLiteral("Kebir"), EKebir, QStringLiteral("LKebir"), 2);
 
-    SpeedButton1 = button(card, "SpeedButton1", QStringLiteral("Hesapla"));
+    SpeedButton1 = namedButton(card, "SpeedButton1", QStringLiteral("Hesapla"));
     g->addWidget(SpeedButton1, row, 0);
     LKartToplam = new QLabel(card);
     LKartToplam->setObjectName(QStringLiteral("LKartToplam"));
@@ -367,8 +355,8 @@ void TFHesap::buildDetailPage()
     CBDevir = new QCheckBox(QStringLiteral("Devir Toplamlarıda Dahil"), panel);
     CBDevir->setObjectName(QStringLiteral("CBDevir"));
     h->addWidget(CBDevir, 1, 0, 1, 2);
-    BitBtn9 = button(panel, "BitBtn9", QStringLiteral("&Hesapla"));
-    BitBtn5 = button(panel, "BitBtn5", QStringLiteral("Muhasebe Fişini Aç"));
+    BitBtn9 = namedButton(panel, "BitBtn9", QStringLiteral("&Hesapla"));
+    BitBtn5 = namedButton(panel, "BitBtn5", QStringLiteral("Muhasebe Fişini Aç"));
     h->addWidget(BitBtn9, 1, 2);
     h->addWidget(BitBtn5, 1, 3);
     LBakiye = new QLabel(panel);
@@ -405,8 +393,8 @@ void TFHesap::buildMonthlyPage()
     RBMiktar->setObjectName(QStringLiteral("RBMiktar"));
     RBMiktar->setToolTip(QStringLiteral("Miktar"));
     RBTl->setChecked(true);
-    BtnAylikEkstre = button(TSAylik, "BtnAylikEkstre", QStringLiteral("&Aylık Ekstre"));
-    BtnAylikKapat = button(TSAylik, "BtnAylikKapat", QStringLiteral("&Kapat"));
+    BtnAylikEkstre = namedButton(TSAylik, "BtnAylikEkstre", QStringLiteral("&Aylık Ekstre"));
+    BtnAylikKapat = namedButton(TSAylik, "BtnAylikKapat", QStringLiteral("&Kapat"));
     for (QWidget *w : {static_cast<QWidget *>(RBTl), static_cast<QWidget *>(RBDoviz), static_cast<QWidget *>(RBMiktar)})
         top->addWidget(w);
     top->addStretch(1);
@@ -449,10 +437,10 @@ void TFHesap::buildBudgetPage()
                        QString(), 2);
     v->addWidget(row);
     auto *buttons = new QHBoxLayout;
-    BtnButceEkle = button(TSButce, "BtnButceEkle", QStringLiteral("&Ekle"));
-    BtnButceKaydet = button(TSButce, "BtnButceKaydet", QStringLiteral("Kay&det"));
-    BtnButceSil = button(TSButce, "BtnButceSil", QStringLiteral("&Sil"));
-    BtnButceKapat = button(TSButce, "BtnButceKapat", QStringLiteral("&Kapat"));
+    BtnButceEkle = namedButton(TSButce, "BtnButceEkle", QStringLiteral("&Ekle"));
+    BtnButceKaydet = namedButton(TSButce, "BtnButceKaydet", QStringLiteral("Kay&det"));
+    BtnButceSil = namedButton(TSButce, "BtnButceSil", QStringLiteral("&Sil"));
+    BtnButceKapat = namedButton(TSButce, "BtnButceKapat", QStringLiteral("&Kapat"));
     for (QPushButton *b : {BtnButceEkle, BtnButceKaydet, BtnButceSil})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -476,7 +464,7 @@ void TFHesap::buildBudgetPage()
     });
     connect(BtnButceKaydet, &QPushButton::clicked, this, [this, guarded] {
         guarded([this] {
-            if (editing(tButce))
+            if (tButce->IsEditing())
                 tButce->Post();
         });
     });
@@ -689,18 +677,18 @@ void TFHesap::EditKoduDblClick()
 
 void TFHesap::BitBtn11Click()
 {
-    if (!tDBG->Active() || (tDBG->IsEmpty() && !editing(tDBG)))
+    if (!tDBG->Active() || (tDBG->IsEmpty() && !tDBG->IsEditing()))
         return;
-    if (!editing(tDBG))
+    if (!tDBG->IsEditing())
         tDBG->Edit();
     tDBG->FieldByName(QStringLiteral("DOVTURU")).Clear();
 }
 
 void TFHesap::BitBtn2Click()
 {
-    if (!tDBG->Active() || (tDBG->IsEmpty() && !editing(tDBG)))
+    if (!tDBG->Active() || (tDBG->IsEmpty() && !tDBG->IsEditing()))
         return;
-    if (!editing(tDBG))
+    if (!tDBG->IsEditing())
         tDBG->Edit();
     tDBG->FieldByName(QStringLiteral("MASMERID")).SetValue(0);
 }
@@ -711,7 +699,7 @@ void TFHesap::readLabelCaptions()
 {
     if (!FSDM || !FSDM->DB.isOpen() || !tDBG->Active())
         return;
-    const QString type = tDBG->IsEmpty() && !editing(tDBG) ? QString()
+    const QString type = tDBG->IsEmpty() && !tDBG->IsEditing() ? QString()
                                                             : tDBG->FieldByName(QStringLiteral("TIP")).AsString();
     if (m_labelsRead && type == m_labelType)
         return;
@@ -778,8 +766,8 @@ void TFHesap::MiktarliBakiyelerClick()
 void TFHesap::showBalances()
 {
     // The list again, with the derived values; the current account stays current.
-    const qint64 current = tDBG->Active() && !tDBG->IsEmpty() && !editing(tDBG) ? currentId() : 0;
-    if (editing(tDBG))
+    const qint64 current = tDBG->Active() && !tDBG->IsEmpty() && !tDBG->IsEditing() ? currentId() : 0;
+    if (tDBG->IsEditing())
         return;
     tDBG->Close();
     RequeryList();
@@ -1007,7 +995,7 @@ void TFHesap::ButcePlanlamaClick()
 
 void TFHesap::ButceKapatClick()
 {
-    if (editing(tButce))
+    if (tButce->IsEditing())
         tButce->Cancel();
     tButce->Close();
     tButce->eFilter.clear();

@@ -40,11 +40,6 @@ const QStringList &voucherKinds()
     return kinds;
 }
 
-bool editing(const TDDSet *ds)
-{
-    return ds && (ds->State() == DataSetState::Edit || ds->State() == DataSetState::Insert);
-}
-
 QString nextFisNo(const QString &kind)
 {
     return VoucherNumbers::ForCompany().Next(kind);
@@ -175,7 +170,7 @@ void TFMUHFIS::bindHandlers()
 
     TDDSet &l = *tHESAPISL;
     l.BeforeOpen = [this](TDDSet &d) {
-        const qint64 counter = tDBG->Active() && (tDBG->RecNo() >= 0 || editing(tDBG))
+        const qint64 counter = tDBG->Active() && (tDBG->RecNo() >= 0 || tDBG->IsEditing())
                                    ? tDBG->FieldByName(QStringLiteral("COUNTER")).AsInteger()
                                    : 0;
         d.eFilter = QStringLiteral("FISCOUNTER = ") + QString::number(counter);
@@ -342,7 +337,7 @@ void TFMUHFIS::buildRecordPage()
             FSDM->RunShowingErrors([&] {
                 if (row != tHESAPISL->RecNo() && row < tHESAPISL->FetchedCount())
                     tHESAPISL->MoveTo(row);
-                if (!editing(tHESAPISL)) {
+                if (!tHESAPISL->IsEditing()) {
                     if (row >= tHESAPISL->FetchedCount())
                         tHESAPISL->Append();
                     else
@@ -484,7 +479,7 @@ void TFMUHFIS::tDBGTARIHValidate(TField &field)
 
 void TFMUHFIS::SetHeadField(const QString &fieldName, const QVariant &value)
 {
-    if (!editing(tDBG))
+    if (!tDBG->IsEditing())
         tDBG->Edit();
     HeadRules.Set(fieldName, value);
     showTotals();
@@ -509,7 +504,7 @@ void TFMUHFIS::tDBGCalcFields(TDDSet &d)
 
 bool TFMUHFIS::linesEditing() const
 {
-    return editing(tHESAPISL);
+    return tHESAPISL->IsEditing();
 }
 
 void TFMUHFIS::TotalVoucherLines()
@@ -527,7 +522,7 @@ void TFMUHFIS::TotalVoucherLines()
         debit += l.ValueAt(row, debitField).toDouble();
         credit += l.ValueAt(row, creditField).toDouble();
     }
-    if (editing(&l)) {
+    if (l.IsEditing()) {
         debit += l.Fields(debitField).AsFloat();
         credit += l.Fields(creditField).AsFloat();
     }
@@ -550,7 +545,7 @@ void TFMUHFIS::showTotals()
 {
     if (!EToplamBorc)
         return;
-    const bool has = tDBG->Active() && (tDBG->RecNo() >= 0 || editing(tDBG));
+    const bool has = tDBG->Active() && (tDBG->RecNo() >= 0 || tDBG->IsEditing());
     const double debit = has ? tDBG->FieldByName(QStringLiteral("BORC")).AsFloat() : 0;
     const double credit = has ? tDBG->FieldByName(QStringLiteral("ALACAK")).AsFloat() : 0;
     const auto money = [](double v) { return WorkstationLocale::locale().toString(v, 'f', 2); };
@@ -568,7 +563,7 @@ bool TFMUHFIS::AKaydetExecute()
     // Lines that changed have put their head into editing; a browsing head has nothing to save
     // unless a save the database refused left its batch behind, which goes through the checks
     // again like any change.
-    if (!editing(&head)) {
+    if (!head.IsEditing()) {
         if (!head.UpdatesPending() && !tHESAPISL->UpdatesPending())
             return TFStdDev::AKaydetExecute();
         head.Edit();
@@ -746,7 +741,7 @@ void TFMUHFIS::ASonrakiExecute()
 
 void TFMUHFIS::leaveLockedVoucher()
 {
-    if (!m_locked || !editing(tDBG))
+    if (!m_locked || !tDBG->IsEditing())
         return;
     tHESAPISL->Cancel();
     if (tHESAPISL->CachedUpdates)
@@ -765,7 +760,7 @@ void TFMUHFIS::KapatExecute()
 void TFMUHFIS::CheckClosing()
 {
     LedgerMarks::VoucherOpenedFromChart = false;
-    if (!editing(tDBG))
+    if (!tDBG->IsEditing())
         return;
     TotalVoucherLines();
     if (std::fabs(tDBG->FieldByName(QStringLiteral("BORC")).AsFloat() - tDBG->FieldByName(QStringLiteral("ALACAK")).AsFloat())

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,16 +25,11 @@
 #include "forms/FormRegistry.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
-#include "text/TextCodecs.h"
+#include "text/TextFile.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
 namespace {
-
-bool editing(const TDDSet *ds)
-{
-    return ds && (ds->State() == DataSetState::Edit || ds->State() == DataSetState::Insert);
-}
 
 double roundAmount(double amount)
 {
@@ -272,7 +266,7 @@ void TFMUHFIS::SetLineField(const QString &fieldName, const QVariant &value)
 {
     if (!tHESAPISL->Active())
         tHESAPISL->Open();
-    if (!editing(tHESAPISL)) {
+    if (!tHESAPISL->IsEditing()) {
         if (tHESAPISL->IsEmpty())
             tHESAPISL->Append();
         else
@@ -344,7 +338,7 @@ void TFMUHFIS::tHESAPISLCalcFields(TDDSet &d)
 
 void TFMUHFIS::PostLine()
 {
-    if (!editing(tHESAPISL))
+    if (!tHESAPISL->IsEditing())
         return;
     LineRules.Check();
     tHESAPISL->Post();
@@ -523,7 +517,7 @@ void TFMUHFIS::NewAccountCard()
         return;
     const qint64 id = FSDM->PickedValue.toLongLong();
     ReadAccounts();
-    const bool hasAccount = tHESAPISL->Active() && (tHESAPISL->RecNo() >= 0 || editing(tHESAPISL))
+    const bool hasAccount = tHESAPISL->Active() && (tHESAPISL->RecNo() >= 0 || tHESAPISL->IsEditing())
                             && tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger() != 0;
     if (!hasAccount || FSDM->AskYesNo(QStringLiteral("Yeni Hesap İle Değiştirilsin mi ?")))
         SetLineField(QStringLiteral("HESAPID"), id);
@@ -531,7 +525,7 @@ void TFMUHFIS::NewAccountCard()
 
 void TFMUHFIS::PickAccount()
 {
-    const QString code = tHESAPISL->Active() && (tHESAPISL->RecNo() >= 0 || editing(tHESAPISL))
+    const QString code = tHESAPISL->Active() && (tHESAPISL->RecNo() >= 0 || tHESAPISL->IsEditing())
                              ? lineAccountText().section(QLatin1Char(' '), 0, 0)
                              : QString();
     const QString filter =
@@ -545,7 +539,7 @@ void TFMUHFIS::PickAccount()
 void TFMUHFIS::tbBalansClick()
 {
     TDDSet &l = *tHESAPISL;
-    if (!l.Active() || (l.RecNo() < 0 && !editing(&l)))
+    if (!l.Active() || (l.RecNo() < 0 && !l.IsEditing()))
         return;
     const bool noAccount = l.FieldByName(QStringLiteral("HESAPID")).AsInteger() == 0;
     if (tDBG->FieldByName(QStringLiteral("FISTURU")).AsString() == QLatin1String("MAHSUP") && noAccount)
@@ -557,7 +551,7 @@ void TFMUHFIS::tbBalansClick()
             SetLineField(QString::fromLatin1(name), 0.0);
     }
     TotalVoucherLines();
-    if (!editing(&l))
+    if (!l.IsEditing())
         l.Edit();
     if (DebitTotal <= CreditTotal)
         SetLineField(QStringLiteral("BORC"), roundAmount(CreditTotal - DebitTotal));
@@ -620,7 +614,7 @@ void TFMUHFIS::TkdvClick()
 void TFMUHFIS::CopyHeadDescription()
 {
     const QString head = tDBG->Active() ? tDBG->FieldByName(QStringLiteral("ACIKLAMA")).AsString() : QString();
-    if (head.isEmpty() || !tHESAPISL->Active() || (tHESAPISL->IsEmpty() && !editing(tHESAPISL)))
+    if (head.isEmpty() || !tHESAPISL->Active() || (tHESAPISL->IsEmpty() && !tHESAPISL->IsEditing()))
         return;
     if (FSDM->AskYesNo(QStringLiteral("Genel Açıklama Satır Açıklamasına Kopyalasın mı ?")))
         SetLineField(QStringLiteral("ACIKLAMA"), head.left(50));
@@ -659,10 +653,9 @@ QString TFMUHFIS::FavouritesFile()
 
 void TFMUHFIS::LoadFavourites()
 {
-    QFile file(FavouritesFile());
-    if (file.open(QIODevice::ReadOnly)) {
-        FavouriteDescriptions = TextCodecs::decodeText(file.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")),
-                                                                              Qt::SkipEmptyParts);
+    if (const std::optional<QStringList> lines = TextFile::readLines(FavouritesFile())) {
+        FavouriteDescriptions = *lines;
+        FavouriteDescriptions.removeAll(QString());
     } else {
         FavouriteDescriptions = {QStringLiteral("Günlük Alış Faturaları"), QStringLiteral("Günlük Satış Faturaları"),
                                  QStringLiteral("Günlük Ödemeler")};

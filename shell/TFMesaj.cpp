@@ -20,14 +20,6 @@
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool inserting(const TDDSet &ds)
 {
     return ds.State() == DataSetState::Insert;
@@ -95,9 +87,9 @@ TFMesaj::TFMesaj(QWidget *parent) : QDialog(parent)
     DBG->setModel(m_model);
     listLayout->addWidget(DBG, 1);
     auto *listButtons = new QHBoxLayout;
-    BtnEkle = button(tsg, "BtnEkle", QStringLiteral("&Ekle"));
-    BtnYenile = button(tsg, "BtnYenile", QStringLiteral("&Yenile"));
-    BtnKapat = button(tsg, "BtnKapat", QStringLiteral("&Kapat"));
+    BtnEkle = namedButton(tsg, "BtnEkle", QStringLiteral("&Ekle"));
+    BtnYenile = namedButton(tsg, "BtnYenile", QStringLiteral("&Yenile"));
+    BtnKapat = namedButton(tsg, "BtnKapat", QStringLiteral("&Kapat"));
     listButtons->addWidget(BtnEkle);
     listButtons->addWidget(BtnYenile);
     listButtons->addStretch(1);
@@ -147,8 +139,8 @@ TFMesaj::TFMesaj(QWidget *parent) : QDialog(parent)
     recordLayout->addWidget(MemoMesaj, 1);
     auto *recordButtons = new QHBoxLayout;
     recordButtons->addStretch(1);
-    BtnKaydet = button(tsr, "BtnKaydet", QStringLiteral("Gönder"));
-    BtnVazgec = button(tsr, "BtnVazgec", QStringLiteral("&Vazgeç"));
+    BtnKaydet = namedButton(tsr, "BtnKaydet", QStringLiteral("Gönder"));
+    BtnVazgec = namedButton(tsr, "BtnVazgec", QStringLiteral("&Vazgeç"));
     recordButtons->addWidget(BtnKaydet);
     recordButtons->addWidget(BtnVazgec);
     recordLayout->addLayout(recordButtons);

@@ -140,6 +140,11 @@ public:
     void Requery() { Close(); Open(); }
     bool Active() const { return m_state != DataSetState::Inactive; }
     DataSetState State() const { return m_state; }
+    // A record is being changed or entered (Edit or Insert).
+    bool IsEditing() const
+    {
+        return m_state == DataSetState::Edit || m_state == DataSetState::Insert;
+    }
 
     // --- fields
     int FieldCount() const { return int(m_fields.size()); }

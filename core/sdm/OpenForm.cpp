@@ -19,7 +19,7 @@
 #include "forms/OmkForm.h"
 #include "fs/ProgramFolder.h"
 #include "text/IniFile.h"
-#include "text/TextCodecs.h"
+#include "text/TextFile.h"
 #include "ui/PromptService.h"
 
 namespace {
@@ -181,24 +181,6 @@ QString codeOfItem(const QString &text)
 QString formNamesPath()
 {
     return ProgramFolder::resolve(QStringLiteral("Users.Cfg"));
-}
-
-QStringList readLines(const QString &path, QString *eol = nullptr)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = TextCodecs::decodeText(file.readAll());
-    if (eol)
-        *eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 } // namespace
@@ -682,7 +664,7 @@ void TFSDM::RegisterFormName(const QString &caption)
     QString eol = QStringLiteral("\n");
     QStringList lines;
     if (QFile::exists(path))
-        lines = readLines(path, &eol);
+        lines = TextFile::readLines(path, &eol).value_or(QStringList());
     if (lines.contains(caption))
         return;
     lines.append(caption);
@@ -696,5 +678,5 @@ void TFSDM::RegisterFormName(const QString &caption)
 
 QStringList TFSDM::RegisteredFormNames()
 {
-    return readLines(formNamesPath());
+    return TextFile::readLines(formNamesPath()).value_or(QStringList());
 }

@@ -23,11 +23,6 @@
 
 namespace {
 
-bool isEditing(const TDDSet *ds)
-{
-    return ds && (ds->State() == DataSetState::Edit || ds->State() == DataSetState::Insert);
-}
-
 bool readOnly(const TDDSet *ds)
 {
     return !ds || ds->eAllowedUpdateKinds == TUpdateKinds();
@@ -216,17 +211,17 @@ bool TFStdDev::AKaydetExecute()
         try {
             DbTransaction tx(FSDM->DB);
             if (list->CachedUpdates && m_lines && m_lines->CachedUpdates) {
-                if (isEditing(list))
+                if (list->IsEditing())
                     list->Post();
                 m_lines->ApplyUpdates();
                 list->ApplyUpdates();
             } else {
-                if (isEditing(list))
+                if (list->IsEditing())
                     list->Post();
                 if (list->CachedUpdates)
                     list->ApplyUpdates();
                 if (m_lines && m_lines->CachedUpdates) {
-                    if (isEditing(m_lines))
+                    if (m_lines->IsEditing())
                         m_lines->Post();
                     m_lines->ApplyUpdates();
                 }
@@ -295,7 +290,7 @@ static void moveBy(TFStdDev &form, int delta)
     TDDSet *list = form.ListDataSet();
     if (!list || !list->Active())
         return;
-    if (isEditing(list)) {
+    if (list->IsEditing()) {
         form.SaveAndNew = true;
         const bool saved = form.AKaydetExecute();
         form.SaveAndNew = false;
@@ -386,7 +381,7 @@ void TFStdDev::closeEvent(QCloseEvent *event)
     }
     m_closing = true;
     TDDSet *list = ListDataSet();
-    if (isEditing(list)) {
+    if (list && list->IsEditing()) {
         try {
             list->Post();
         } catch (const DbError &e) {
@@ -460,7 +455,7 @@ void TFStdDev::BtnDSilClick()
 
 void TFStdDev::DBDExit()
 {
-    if (isEditing(m_detail) && m_detail->Modified()
+    if (m_detail && m_detail->IsEditing() && m_detail->Modified()
         && FSDM->AskYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")))
         m_detail->Post();
 }
@@ -564,7 +559,7 @@ void TFStdDev::AYetkilerExecute()
 
 void TFStdDev::onListStateChanged()
 {
-    const bool editing = isEditing(ListDataSet());
+    const bool editing = ListDataSet() && ListDataSet()->IsEditing();
     if (SBEditR)
         SBEditR->setEnabled(editing);
     if (BtnKaydet && TSR)
@@ -602,7 +597,7 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     const int k = key->key();
     TDDSet *list = ListDataSet();
-    const bool browsing = !isEditing(list);
+    const bool browsing = !list || !list->IsEditing();
     auto *widget = qobject_cast<QWidget *>(watched);
 
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_F12) {
@@ -635,7 +630,7 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
         return true;
     if (mods == Qt::ControlModifier && k == Qt::Key_Insert && CurrentPage() == 1 && !ownsCtrlIns(objectName())
         && list && list->Active()) {
-        if (!isEditing(list))
+        if (!list->IsEditing())
             list->Edit();
         list->Post();
         list->Append();

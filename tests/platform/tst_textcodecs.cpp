@@ -1,5 +1,7 @@
 #include "text/TextCodecs.h"
+#include "text/TextFile.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -38,6 +40,9 @@ private slots:
     void utf8Validity();
     void decodeText_data();
     void decodeText();
+    void fileLines_data();
+    void fileLines();
+    void unreadableFileHasNoLines();
 };
 
 void TstTextCodecs::cp857PrinterBytes()
@@ -193,6 +198,50 @@ void TstTextCodecs::decodeText()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
     QCOMPARE(TextCodecs::decodeText(bytes), expected);
+}
+
+void TstTextCodecs::fileLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("eol");
+
+    const QString lf = QStringLiteral("\n"), crlf = QStringLiteral("\r\n");
+    QTest::newRow("lf, final end") << QByteArray("a\nb\n") << QStringList{"a", "b"} << lf;
+    QTest::newRow("crlf, final end") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"} << crlf;
+    QTest::newRow("no final end") << QByteArray("a\r\nb") << QStringList{"a", "b"} << crlf;
+    QTest::newRow("blank lines kept") << QByteArray("a\n\n\nb\n") << QStringList{"a", "", "", "b"} << lf;
+    QTest::newRow("only the last end dropped") << QByteArray("a\n\n") << QStringList{"a", ""} << lf;
+    QTest::newRow("a CR inside a line stays") << QByteArray("a\rb\n") << QStringList{"a\rb"} << lf;
+    QTest::newRow("empty file") << QByteArray() << QStringList() << lf;
+    QTest::newRow("windows-1254") << QByteArray("\xDE\x69rket\r\n\xDD\xFE\r\n")
+                                  << QStringList{QStringLiteral("Şirket"), QStringLiteral("İş")} << crlf;
+}
+
+void TstTextCodecs::fileLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, eol);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    QString readEol;
+    const std::optional<QStringList> read = TextFile::readLines(path, &readEol);
+    QVERIFY(read);
+    QCOMPARE(*read, lines);
+    QCOMPARE(readEol, eol);
+}
+
+void TstTextCodecs::unreadableFileHasNoLines()
+{
+    QTemporaryDir dir;
+    QVERIFY(!TextFile::readLines(dir.filePath(QStringLiteral("missing.txt"))));
+    QVERIFY(!TextFile::readLines(dir.path())); // a folder
 }
 
 QTEST_GUILESS_MAIN(TstTextCodecs)

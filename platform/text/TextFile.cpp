@@ -1,0 +1,27 @@
+#include "TextFile.h"
+
+#include <QFile>
+
+#include "TextCodecs.h"
+
+namespace TextFile {
+
+std::optional<QStringList> readLines(const QString &path, QString *eol)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = TextCodecs::decodeText(file.readAll());
+    if (eol)
+        *eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace TextFile
