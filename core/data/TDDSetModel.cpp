@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-#include "TFSDM.h"
+#include <QCoreApplication>
+
 #include "grid/GridRoles.h"
 #include "text/WorkstationLocale.h"
+#include "ui/PromptService.h"
 
 TDDSetModel::TDDSetModel(TDDSet *dataset, QObject *parent)
     : QAbstractTableModel(parent), m_ds(dataset)
@@ -227,10 +229,11 @@ bool isNumberType(const QVariant &v)
     }
 }
 
+// Through the prompt service, as the dataset reports, so that the model needs no shared module.
 void showUserError(const QString &text)
 {
-    if (FSDM)
-        FSDM->ShowError(text);
+    PromptService::current().box(PromptService::BoxKind::Error,
+                                 QCoreApplication::applicationName(), text);
 }
 
 } // namespace

@@ -13,11 +13,58 @@
 #include "textreport/ListFormatHost.h"
 #include "textreport/ListTemplate.h"
 #include "textreport/TTranPrn.h"
+#include "textreport/TextReportContext.h"
 #include "textreport/TextReportEngine.h"
 #include "textreport/TextReportWindows.h"
 #include "ui/PromptService.h"
 
 namespace {
+
+// The shared module as the text report engine sees it.
+class ModuleReportContext : public TextReportContext
+{
+public:
+    explicit ModuleReportContext(TFSDM &sdm) : m_sdm(sdm) {}
+
+    QString userCode() override { return m_sdm.UserCode; }
+    QDate programDate() override { return TFSDM::GetProgramDate(); }
+    QString companyTitle() override { return m_sdm.CompanyTitle; }
+    QString reportTitle2() override { return m_sdm.ReportTitle2; }
+    QString reportHeading() override
+    {
+        const QString database = TFSDM::GetConnectionDatabaseName(m_sdm.DB);
+        return m_sdm.GetSetting(QStringLiteral("Rapor Baslik"), database, database);
+    }
+    QString amountInWords(double amount) override { return m_sdm.AmountInWordsYtl(amount); }
+    QString programDateSqlLiteral() override { return m_sdm.ProgramDateSqlLiteral(); }
+    bool trialBalanceByDifference() override { return m_sdm.TrialBalanceByDifference; }
+    QString stationSetting(const QString &section, const QString &key,
+                           const QString &fallback) override
+    {
+        return m_sdm.ReadStationConfig(section, key, fallback);
+    }
+    TDDSet *runStatement(const QString &statement) override
+    {
+        m_sdm.RunSql(statement);
+        return TFSDM::IsSelectStatement(statement) ? &m_sdm.q : nullptr;
+    }
+    QString reportConditionText() override { return m_sdm.ReportConditionText; }
+    void setReportConditionText(const QString &text) override { m_sdm.ReportConditionText = text; }
+    void setPageHeaderLines(const QString &line1, const QString &line2) override
+    {
+        m_sdm.PageHeaderLine1 = line1;
+        m_sdm.PageHeaderLine2 = line2;
+    }
+    QString translate(const QString &text) override { return m_sdm.Translate(text); }
+    void showError(const QString &text) override { m_sdm.ShowError(text); }
+    bool askYesNoCancel(const QString &question) override
+    {
+        return m_sdm.AskYesNoCancel(question);
+    }
+
+private:
+    TFSDM &m_sdm;
+};
 
 enum class Output { None, Preview, Dos, Excel, File, Host, HostFile, Xml };
 
@@ -180,7 +227,8 @@ void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *d
     if (text.endsWith(QLatin1Char('\n')))
         templateLines.removeLast();
 
-    TextReportEngine engine(*this, templateName);
+    ModuleReportContext context(*this);
+    TextReportEngine engine(context, templateName);
     if (!engine.render(templateLines, head, detail))
         return;
     const QStringList &lines = engine.lines();

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-#include "TFSDM.h"
 #include "ReportNumber.h"
+#include "TextReportContext.h"
 #include "TextReportWindows.h"
+#include "data/TDDSet.h"
+#include "db/DbError.h"
 #include "text/WorkstationLocale.h"
 
 namespace {
@@ -79,8 +81,8 @@ bool TextReportEngine::Cell::rightAligned() const
     return QStringView(u"$>~|+").contains(option) || option == kEuro;
 }
 
-TextReportEngine::TextReportEngine(TFSDM &sdm, const QString &templateName)
-    : m_sdm(sdm), m_name(templateName.toUpper())
+TextReportEngine::TextReportEngine(TextReportContext &context, const QString &templateName)
+    : m_context(context), m_name(templateName.toUpper())
 {
 }
 
@@ -197,9 +199,8 @@ bool TextReportEngine::render(const QStringList &templateLines, TDDSet *head, TD
     m_head = head;
     m_detail = detail;
     m_askedAboutField = false;
-    m_sdm.PageHeaderLine1.clear();
-    m_sdm.PageHeaderLine2.clear();
-    m_sdm.ReportConditionText = m_sdm.ReportConditionText.trimmed();
+    m_context.setPageHeaderLines(QString(), QString());
+    m_context.setReportConditionText(m_context.reportConditionText().trimmed());
     try {
         for (qsizetype i = 0; i < templateLines.size(); ++i) {
             const QString &line = templateLines.at(i);
@@ -217,7 +218,7 @@ bool TextReportEngine::render(const QStringList &templateLines, TDDSet *head, TD
                 m_out.append(fillHeaderLine(line));
         }
     } catch (const DbError &e) {
-        m_sdm.ShowError(e.userText());
+        m_context.showError(e.userText());
         return false;
     }
     return true;
@@ -225,7 +226,7 @@ bool TextReportEngine::render(const QStringList &templateLines, TDDSet *head, TD
 
 void TextReportEngine::runEmbeddedSql(QString statement)
 {
-    statement.replace(QLatin1String("BUGUN"), m_sdm.ProgramDateSqlLiteral());
+    statement.replace(QLatin1String("BUGUN"), m_context.programDateSqlLiteral());
     const TextReportWindows *windows = TextReportWindows::current();
     const QString condition = windows ? windows->queryDialogBranchCondition().trimmed() : QString();
     if (!condition.isEmpty()) {
@@ -237,9 +238,8 @@ void TextReportEngine::runEmbeddedSql(QString statement)
             at += inserted.size();
         }
     }
-    m_sdm.RunSql(statement);
-    if (TFSDM::IsSelectStatement(statement))
-        m_detail = &m_sdm.q;
+    if (TDDSet *rows = m_context.runStatement(statement))
+        m_detail = rows;
 }
 
 QString TextReportEngine::decodePrinterCodes(const QString &line)
@@ -254,7 +254,7 @@ QString TextReportEngine::decodePrinterCodes(const QString &line)
             if (j > i + 1 && j < line.size() && line.at(j) == QLatin1Char('>')) {
                 const QString digits = line.mid(i + 1, j - i - 1);
                 if (digits.size() % 3 != 0)
-                    m_sdm.ShowError(QStringLiteral("Yazıcı Komutları Hatalı; Formatı <027015> Şeklinde Olmalı"));
+                    m_context.showError(QStringLiteral("Yazıcı Komutları Hatalı; Formatı <027015> Şeklinde Olmalı"));
                 for (qsizetype k = 0; k + 3 <= digits.size(); k += 3)
                     out += QChar(digits.mid(k, 3).toInt() % 256);
                 // Blanks as wide as the code keep the printed columns to its right.
@@ -298,26 +298,24 @@ QString TextReportEngine::headerValue(const Cell &cell, int &lineDecimals)
     const QString &name = cell.name;
     if (!cell.byPosition) {
         if (name == QLatin1String("PYETKILI"))
-            return m_sdm.UserCode;
+            return m_context.userCode();
         if (name == QLatin1String("GTARIH"))
             return WorkstationLocale::dateText(clock()().date());
         if (name == QLatin1String("BUGUN"))
-            return WorkstationLocale::dateText(TFSDM::GetProgramDate());
+            return WorkstationLocale::dateText(m_context.programDate());
         if (name.startsWith(QLatin1String("BUGUN+")))
-            return WorkstationLocale::dateText(TFSDM::GetProgramDate().addDays(toIntOr(name.mid(6), 0)));
+            return WorkstationLocale::dateText(m_context.programDate().addDays(toIntOr(name.mid(6), 0)));
         if (name == QLatin1String("FILITRE"))
             return QString();
         if (name.compare(QLatin1String("UNVAN1"), Qt::CaseInsensitive) == 0)
-            return m_sdm.CompanyTitle;
+            return m_context.companyTitle();
         if (name == QLatin1String("UNVAN2"))
-            return m_sdm.ReportTitle2;
+            return m_context.reportTitle2();
         if (name == QLatin1String("BUSAAT"))
             return clock()().time().toString(
                 WorkstationLocale::locale().timeFormat(QLocale::ShortFormat));
-        if (name.compare(QLatin1String("SARVONA"), Qt::CaseInsensitive) == 0) {
-            const QString database = TFSDM::GetConnectionDatabaseName(m_sdm.DB);
-            return m_sdm.GetSetting(QStringLiteral("Rapor Baslik"), database, database);
-        }
+        if (name.compare(QLatin1String("SARVONA"), Qt::CaseInsensitive) == 0)
+            return m_context.reportHeading();
     }
     const TField *f = fieldOf(m_head, cell);
     if (!f)
@@ -327,7 +325,7 @@ QString TextReportEngine::headerValue(const Cell &cell, int &lineDecimals)
             return *hhmm;
     }
     if (cell.option == QLatin1Char('%'))
-        return m_sdm.AmountInWordsYtl(f->AsFloat());
+        return m_context.amountInWords(f->AsFloat());
     if (headerNumeric(*f)) {
         if (f->IsNull())
             return QString();
@@ -372,13 +370,14 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
     const qsizetype eAt = d.text.indexOf(QChar(0x00E9));
     d.ruleLength = eAt >= 0 ? int(eAt) : d.length;
 
-    m_sdm.PageHeaderLine1 = m_out.size() >= 2 ? m_out.at(m_out.size() - 2) : QString();
-    m_sdm.PageHeaderLine2 = m_out.isEmpty() ? QString() : m_out.last();
+    m_context.setPageHeaderLines(m_out.size() >= 2 ? m_out.at(m_out.size() - 2) : QString(),
+                                 m_out.isEmpty() ? QString() : m_out.last());
 
     const bool listOrQuery = m_name.contains(QLatin1String(".RPR")) || m_name.contains(QLatin1String(".LST"));
-    if (listOrQuery && !m_sdm.ReportConditionText.isEmpty()) {
+    const QString condition = listOrQuery ? m_context.reportConditionText() : QString();
+    if (!condition.isEmpty()) {
         const qsizetype at = qMax<qsizetype>(0, m_out.size() - 2);
-        m_out.insert(at, (QLatin1Char(' ') + m_sdm.ReportConditionText).left(qMax(0, d.length - 1)));
+        m_out.insert(at, (QLatin1Char(' ') + condition).left(qMax(0, d.length - 1)));
         m_out.insert(at + 1, QString());
     }
 
@@ -409,19 +408,19 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
 
     const bool mizan = isMizan();
     const bool yevdef = m_name.contains(QLatin1String("YEVDEF"));
-    const bool boldByFont = m_sdm.ReadStationConfig(QStringLiteral("Printer"),
-                                                    QStringLiteral("FONT Alanina Göre Koyu Yaz"),
-                                                    QStringLiteral("0"))
+    const bool boldByFont = m_context.stationSetting(QStringLiteral("Printer"),
+                                                     QStringLiteral("FONT Alanina Göre Koyu Yaz"),
+                                                     QStringLiteral("0"))
                             == QLatin1String("1");
     QString boldOn, boldOff;
     if (boldByFont) {
-        boldOn = QString(kEsc) + QChar(toIntOr(m_sdm.ReadStationConfig(QStringLiteral("Printer"),
-                                                                      QStringLiteral("Dos Çıktısında Koyu Yazı Modu"),
-                                                                      QStringLiteral("71")),
+        boldOn = QString(kEsc) + QChar(toIntOr(m_context.stationSetting(QStringLiteral("Printer"),
+                                                                       QStringLiteral("Dos Çıktısında Koyu Yazı Modu"),
+                                                                       QStringLiteral("71")),
                                                71));
-        boldOff = QString(kEsc) + QChar(toIntOr(m_sdm.ReadStationConfig(QStringLiteral("Printer"),
-                                                                       QStringLiteral("Dos Çıktısında Koyu Yazı Modu İptali"),
-                                                                       QStringLiteral("72")),
+        boldOff = QString(kEsc) + QChar(toIntOr(m_context.stationSetting(QStringLiteral("Printer"),
+                                                                        QStringLiteral("Dos Çıktısında Koyu Yazı Modu İptali"),
+                                                                        QStringLiteral("72")),
                                                 72));
     }
 
@@ -588,7 +587,7 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
                 }
             } else if (!cell.name.startsWith(QLatin1Char('3')) && (firstRow || !m_askedAboutField)) {
                 m_askedAboutField = true;
-                if (!m_sdm.AskYesNoCancel(cell.name + m_sdm.Translate(QStringLiteral(" isimli alan hatali ; Devam Edilsin mi ?"))))
+                if (!m_context.askYesNoCancel(cell.name + m_context.translate(QStringLiteral(" isimli alan hatali ; Devam Edilsin mi ?"))))
                     data->FieldByName(cell.name); // stops the report with the field's error
             }
             const QString shown = fit(cell, text);
@@ -631,7 +630,7 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
 
     m_out.append(QStringLiteral(" ") + QString(d.braceColumn, QLatin1Char(' '))
                  + QString(qMax(0, d.ruleLength - 2 - d.braceColumn), QLatin1Char('=')) + QStringLiteral("="));
-    if (m_sdm.TrialBalanceByDifference && n >= 6
+    if (m_context.trialBalanceByDifference() && n >= 6
         && QStringList({QStringLiteral("FMIZAN.LST"), QStringLiteral("FMIZAN2.LST"), QStringLiteral("FMIZAN3.LST"),
                         QStringLiteral("FMIZANX.LST")})
                .contains(m_name)) {
@@ -643,12 +642,12 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
     for (int r = d.rows; r < minimumLines; ++r)
         m_out.append(QString());
     if (!m_name.contains(QLatin1String(".RPF"))
-        && m_sdm.ReadStationConfig(QStringLiteral("Rapor Ciktisi"), QStringLiteral("Listelenen Kismi Yazsin"),
-                                   QStringLiteral("1"))
+        && m_context.stationSetting(QStringLiteral("Rapor Ciktisi"), QStringLiteral("Listelenen Kismi Yazsin"),
+                                    QStringLiteral("1"))
                == QLatin1String("1")) {
         m_out.append(QString());
         m_out.append(QStringLiteral(" _______________"));
-        m_out.append(m_sdm.Translate(QStringLiteral(" Listelenen")) + QString::asprintf("%5d", d.rows));
+        m_out.append(m_context.translate(QStringLiteral(" Listelenen")) + QString::asprintf("%5d", d.rows));
     }
     m_out.append(QStringLiteral(" "));
     data->First();

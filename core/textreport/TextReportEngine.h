@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
-class TFSDM;
 class TDDSet;
+class TextReportContext;
 class TField;
 
 // Fills a text template from a head and a detail dataset.
@@ -28,7 +28,7 @@ class TField;
 class TextReportEngine
 {
 public:
-    TextReportEngine(TFSDM &sdm, const QString &templateName);
+    TextReportEngine(TextReportContext &context, const QString &templateName);
 
     // Renders the template's lines. False when the report was stopped (a faulty field the
     // user did not want to pass over, a field position that does not exist); the error has
@@ -77,7 +77,7 @@ private:
     QString side(const Cell &cell, double value, int decimals) const;
     bool isMizan() const;
 
-    TFSDM &m_sdm;
+    TextReportContext &m_context;
     QString m_name;   // upper case
     TDDSet *m_head = nullptr;
     TDDSet *m_detail = nullptr;
