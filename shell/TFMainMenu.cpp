@@ -23,7 +23,7 @@
 #include "forms/FormRegistry.h"
 #include "forms/OmkForm.h"
 #include "fs/ProgramFolder.h"
-#include "text/TextCodecs.h"
+#include "text/TextFile.h"
 #include "ui/PromptService.h"
 
 namespace {
@@ -54,6 +54,23 @@ Dispatch form(const QString &formClass, int mode, bool modal, std::function<QStr
             }};
 }
 
+// A window in its list mode, shown modally or on a tab: what most items open.
+Dispatch modalForm(const char *formClass, std::function<QString()> filter = {})
+{
+    return form(QLatin1String(formClass), kList, kModal, std::move(filter));
+}
+
+Dispatch tabForm(const char *formClass)
+{
+    return form(QLatin1String(formClass), kList, kTab);
+}
+
+// A window on a new record, shown modally.
+Dispatch newForm(const char *formClass)
+{
+    return form(QLatin1String(formClass), kNew, kModal);
+}
+
 // The generic grid window over a table.
 Dispatch table(const QString &name)
 {
@@ -75,6 +92,7 @@ Dispatch action(std::function<void()> run, std::function<bool()> available = {})
     return {std::move(available), std::move(run)};
 }
 
+// An item that the system shows and that does nothing when chosen.
 Dispatch nothing()
 {
     return {};
@@ -270,11 +288,22 @@ public:
         return a;
     }
 
+    // An item without a key of its own.
+    QAction *item(const QString &caption, const Dispatch &d, const QString &name = QString())
+    {
+        return item(caption, QString(), d, name);
+    }
+
     QAction *hiddenItem(const QString &caption, const QString &key, const Dispatch &d)
     {
         QAction *a = item(caption, key, d);
         a->setVisible(false);
         return a;
+    }
+
+    QAction *hiddenItem(const QString &caption, const Dispatch &d)
+    {
+        return hiddenItem(caption, QString(), d);
     }
 
     void separator()
@@ -348,19 +377,19 @@ void TFMain::buildMenu()
     const Dispatch cariIslem = action(
         [] { FDM->ShowCariIslemSource(-1, QString()); },
         [] { return FDM != nullptr && registered(QStringLiteral("TFCariIsl2")); });
-    const Dispatch cariList = form(QStringLiteral("TFCari"), kList, kModal);
-    const Dispatch stockList = form(QStringLiteral("TFSStok"), kList, kModal);
-    const Dispatch cashList = form(QStringLiteral("TFSKasa"), kList, kModal);
-    const Dispatch bankList = form(QStringLiteral("TFSBanka"), kList, kModal);
-    const Dispatch chequeList = form(QStringLiteral("TFCek"), kList, kModal);
-    const Dispatch waybillList = form(QStringLiteral("TFIrsaliye"), kList, kModal);
-    const Dispatch invoiceList = form(QStringLiteral("TFSSAFATURA"), kList, kModal);
-    const Dispatch storeSlips = form(QStringLiteral("TFDepoFis"), kList, kModal);
-    const Dispatch planning = form(QStringLiteral("TFPlan"), kList, kTab);
-    const Dispatch ledgerCheques = form(QStringLiteral("TFCekSenet"), kList, kTab);
-    const Dispatch messages = after(form(QStringLiteral("TFMesaj"), kList, kTab), [this] { countMessages(); });
-    const Dispatch trialBalance = form(QStringLiteral("TFMizan"), kList, kModal);
-    const Dispatch statements = form(QStringLiteral("TFMaliTablo"), kList, kModal);
+    const Dispatch cariList = modalForm("TFCari");
+    const Dispatch stockList = modalForm("TFSStok");
+    const Dispatch cashList = modalForm("TFSKasa");
+    const Dispatch bankList = modalForm("TFSBanka");
+    const Dispatch chequeList = modalForm("TFCek");
+    const Dispatch waybillList = modalForm("TFIrsaliye");
+    const Dispatch invoiceList = modalForm("TFSSAFATURA");
+    const Dispatch storeSlips = modalForm("TFDepoFis");
+    const Dispatch planning = tabForm("TFPlan");
+    const Dispatch ledgerCheques = tabForm("TFCekSenet");
+    const Dispatch messages = after(tabForm("TFMesaj"), [this] { countMessages(); });
+    const Dispatch trialBalance = modalForm("TFMizan");
+    const Dispatch statements = modalForm("TFMaliTablo");
     const Dispatch activityReport = {
         [] {
             return registered(setting(QStringLiteral("Hesap Plani"), QStringLiteral("Hesap kodlari sube kodu iceriyor"),
@@ -377,10 +406,10 @@ void TFMain::buildMenu()
         }};
     const auto chequeSlip = [](const char *kind, std::function<QString()> filter) {
         return before([kind] { ChequeSlipKind = QLatin1String(kind); },
-                      form(QStringLiteral("TFCekBordro"), kList, kModal, std::move(filter)));
+                      modalForm("TFCekBordro", std::move(filter)));
     };
     const auto integration = [](int kind) {
-        return before([kind] { IntegrationKind = kind; }, form(QStringLiteral("TFEntOMK"), kList, kTab));
+        return before([kind] { IntegrationKind = kind; }, tabForm("TFEntOMK"));
     };
     const auto hotelPosting = [](const QString &formClass) {
         return checked([] { return branchRequired() && integrationReady(); }, form(formClass, kList, kTab));
@@ -403,60 +432,60 @@ void TFMain::buildMenu()
                        {u"Karşılıksız Çeklerimiz-Senetlerimiz", "CKCX.RPR"}};
         b.sub(QStringLiteral("Çek Senet Raporları"));
         for (const auto &r : reports)
-            b.item(QString::fromUtf16(r.caption), QString(), report(QLatin1String(r.file)));
+            b.item(QString::fromUtf16(r.caption), report(QLatin1String(r.file)));
         b.end();
     };
     // "Tablo ve Defterler", "Planlama Raporları", "Masraf Merkezi Raporları" and "Faaliyet Raporu"
     // of the two ledger report menus; the accounting-only menu has only the first six books.
     const auto ledgerBooks = [&](bool full) {
         b.sub(QStringLiteral("Tablo ve Defterler"));
-        b.item(QStringLiteral("Kebir Defteri"), QString(), form(QStringLiteral("TFDefteriKebir"), kList, kModal));
-        b.item(QStringLiteral("Yevmiye Defteri"), QString(), form(QStringLiteral("TFYeviyeDefteri"), kList, kModal));
-        b.item(QStringLiteral("Muavin Defteri"), QString(), form(QStringLiteral("TFMuavin"), kList, kModal));
-        b.item(QStringLiteral("Kasa Defteri"), QString(), form(QStringLiteral("TFKasaDefteri"), kList, kModal));
+        b.item(QStringLiteral("Kebir Defteri"), modalForm("TFDefteriKebir"));
+        b.item(QStringLiteral("Yevmiye Defteri"), modalForm("TFYeviyeDefteri"));
+        b.item(QStringLiteral("Muavin Defteri"), modalForm("TFMuavin"));
+        b.item(QStringLiteral("Kasa Defteri"), modalForm("TFKasaDefteri"));
         b.item(QStringLiteral("Mali Tablolar"), QStringLiteral("F9"), statements);
-        b.item(QStringLiteral("Tablo Hazırlama"), QString(),
-               checked(financePassword, form(QStringLiteral("TFMTablo"), kList, kModal)));
+        b.item(QStringLiteral("Tablo Hazırlama"),
+               checked(financePassword, modalForm("TFMTablo")));
         if (full) {
-            b.item(QStringLiteral("Mali Tablo Tanımları"), QString(), routine(MainRoutine::EditStatementNames));
-            b.item(QStringLiteral("Mali Tablo Şablonları"), QString(), form(QStringLiteral("TFMaliSablon"), kList, kModal));
-            b.item(QStringLiteral("Mali Tablo Hazırlama"), QString(), form(QStringLiteral("TFMaliTablolar"), kList, kModal));
+            b.item(QStringLiteral("Mali Tablo Tanımları"), routine(MainRoutine::EditStatementNames));
+            b.item(QStringLiteral("Mali Tablo Şablonları"), modalForm("TFMaliSablon"));
+            b.item(QStringLiteral("Mali Tablo Hazırlama"), modalForm("TFMaliTablolar"));
         }
         b.end();
         b.sub(QStringLiteral("Planlama Raporları"));
-        b.item(QStringLiteral("Ödeme Tahsilat Listesi"), QString(), report(QStringLiteral("5501.RPR")));
-        b.item(QStringLiteral("Bütçe Planlama Raporu"), QString(), report(QStringLiteral("BUTCE.RPR")));
+        b.item(QStringLiteral("Ödeme Tahsilat Listesi"), report(QStringLiteral("5501.RPR")));
+        b.item(QStringLiteral("Bütçe Planlama Raporu"), report(QStringLiteral("BUTCE.RPR")));
         b.end();
         b.sub(QStringLiteral("Masraf Merkezi Raporları"));
-        b.item(QStringLiteral("Bakiye Listesi (Detay)"), QString(), report(QStringLiteral("MMBLD.RPR")));
-        b.item(QStringLiteral("Bakiye Listesi (Hesap Gruplu)"), QString(), report(QStringLiteral("MMBLHG.RPR")));
-        b.item(QStringLiteral("Bakiye Listesi (Özet)"), QString(), report(QStringLiteral("MMBLO.RPR")));
+        b.item(QStringLiteral("Bakiye Listesi (Detay)"), report(QStringLiteral("MMBLD.RPR")));
+        b.item(QStringLiteral("Bakiye Listesi (Hesap Gruplu)"), report(QStringLiteral("MMBLHG.RPR")));
+        b.item(QStringLiteral("Bakiye Listesi (Özet)"), report(QStringLiteral("MMBLO.RPR")));
         b.end();
-        b.item(QStringLiteral("Faaliyet Raporu"), QString(), activityReport);
+        b.item(QStringLiteral("Faaliyet Raporu"), activityReport);
     };
 
     // --- Sistem
     b.top(QStringLiteral("Sistem"), QString(), QStringLiteral("Ctrl+T"));
-    b.item(QStringLiteral("Sisteme Giriş"), QString(), action([this] { SistemeGiri1Click(); }),
+    b.item(QStringLiteral("Sisteme Giriş"), action([this] { SistemeGiri1Click(); }),
            QStringLiteral("SistemeGiri1"));
-    b.item(QStringLiteral("Sistemden Çıkış"), QString(), action([this] { Sistemdenk1Click(); }),
+    b.item(QStringLiteral("Sistemden Çıkış"), action([this] { Sistemdenk1Click(); }),
            QStringLiteral("Sistemdenk1"));
-    b.item(QStringLiteral("Şube Tanımlamaları"), QString(), form(QStringLiteral("TFSubeTanim"), kList, kTab));
-    b.item(QStringLiteral("Departman Tanımları"), QString(), table(QStringLiteral("DEPART")));
+    b.item(QStringLiteral("Şube Tanımlamaları"), tabForm("TFSubeTanim"));
+    b.item(QStringLiteral("Departman Tanımları"), table(QStringLiteral("DEPART")));
     b.sub(QStringLiteral("Şirket İşlemleri"));
-    b.item(QStringLiteral("Genel Şirketi Seç"), QString(),
-           checked(systemPassword, after(form(QStringLiteral("TFDYSec"), kList, kModal), rereadModes)));
+    b.item(QStringLiteral("Genel Şirketi Seç"),
+           checked(systemPassword, after(modalForm("TFDYSec"), rereadModes)));
     b.item(QStringLiteral("Geçici Şirket Değiştir"), QStringLiteral("Ctrl+Shift+S"),
            checked(sectionPassword(QStringLiteral("Gecici Sirket Giriş")),
                    after(routine(MainRoutine::SwitchDatabaseTemporarily), rereadModes)));
-    b.item(QStringLiteral("Yeni Şirket Aç"), QString(),
+    b.item(QStringLiteral("Yeni Şirket Aç"),
            checked(systemPassword, after(routine(MainRoutine::CreateCompanyDatabase), [] { SeedDefaultData(); })));
     b.end();
-    b.item(QStringLiteral("Kullanıcı Tanımları"), QString(), form(QStringLiteral("TFUser"), kList, kTab));
-    b.item(QStringLiteral("Şifre Değiştirme"), QString(), form(QStringLiteral("TFSifreD"), kList, kModal));
-    b.item(QStringLiteral("Mesaj Listesi"), QString(), messages);
-    b.item(QStringLiteral("Rapor Tasarım"), QStringLiteral("Ctrl+F12"), form(QStringLiteral("TFRaporTas"), kList, kTab));
-    b.item(QStringLiteral("Raporlama"), QString(), action(
+    b.item(QStringLiteral("Kullanıcı Tanımları"), tabForm("TFUser"));
+    b.item(QStringLiteral("Şifre Değiştirme"), modalForm("TFSifreD"));
+    b.item(QStringLiteral("Mesaj Listesi"), messages);
+    b.item(QStringLiteral("Rapor Tasarım"), QStringLiteral("Ctrl+F12"), tabForm("TFRaporTas"));
+    b.item(QStringLiteral("Raporlama"), action(
                [] {
                    TFSDM &sdm = *FSDM;
                    if (setting(QStringLiteral("Yetkilendirme"), QStringLiteral("Raporlama Sistemi Sifreli"),
@@ -474,99 +503,100 @@ void TFMain::buildMenu()
                },
                [] { return bool(MainHooks::RunQueryReport); }));
     b.sub(QStringLiteral("Döviz Giriş"));
-    b.item(QStringLiteral("Döviz Tanımları"), QString(), form(QStringLiteral("TFDoviz"), kList, kTab));
-    b.item(QStringLiteral("Günlük Kur Giriş"), QString(), form(QStringLiteral("TFKurGir"), kList, kTab));
+    b.item(QStringLiteral("Döviz Tanımları"), tabForm("TFDoviz"));
+    b.item(QStringLiteral("Günlük Kur Giriş"), tabForm("TFKurGir"));
     b.end();
-    b.item(QStringLiteral("LOG (Kayıt İzleme)"), QString(), form(QStringLiteral("TFLog"), kList, kTab));
+    b.item(QStringLiteral("LOG (Kayıt İzleme)"), tabForm("TFLog"));
     b.sub(QStringLiteral("Servis"));
-    b.item(QStringLiteral("Çalışma Parametreleri"), QString(),
+    b.item(QStringLiteral("Çalışma Parametreleri"),
            action(
                [] {
                    FSDM->EditConfigTable();
                    ReadMainModeSettings();
                },
                [] { return registered(QStringLiteral("TFConfig")); }));
-    b.item(QStringLiteral("Terminal Parametreleri"), QString(),
+    b.item(QStringLiteral("Terminal Parametreleri"),
            action([] { FSDM->EditStationConfig(); }, [] { return registered(QStringLiteral("TFConfig")); }));
-    b.hiddenItem(QStringLiteral("Konfigurasyon Tablosu"), QString(),
-                 checked(systemPassword, form(QStringLiteral("TFConfig"), kList, kModal)));
-    b.item(QStringLiteral("Sayaç Bakımı"), QString(), service(MainRoutine::RepairCounters));
-    b.item(QStringLiteral("Fiş Çıktısı Dizaynı"), QString(),
+    b.hiddenItem(QStringLiteral("Konfigurasyon Tablosu"),
+                 checked(systemPassword, modalForm("TFConfig")));
+    b.item(QStringLiteral("Sayaç Bakımı"), service(MainRoutine::RepairCounters));
+    b.item(QStringLiteral("Fiş Çıktısı Dizaynı"),
            checked(systemPassword,
                    action([] { FSDM->OpenInNotepad(ProgramFolder::resolve(QStringLiteral("Tsr\\BYPOS.Rpf"))); })));
-    b.item(QStringLiteral("Versiyon Yenile"), QString(), maintenance(MainRoutine::UpgradeDatabaseVersion));
-    b.item(QStringLiteral("Şube Kodu Kontrol "), QString(), routine(MainRoutine::CheckBranchCodes));
-    b.item(QStringLiteral("Database Bakım"), QString(), maintenance(MainRoutine::CompactDatabase));
-    b.item(QStringLiteral("Yedekle"), QString(), nothing());
-    b.item(QStringLiteral("Sarvona Muhasebeden Aktarım"), QString(), form(QStringLiteral("TFVeriAl"), kList, kModal));
-    b.item(QStringLiteral("Cari İşlemlere Döviz Ekle"), QString(), service(MainRoutine::AddCurrencyToCariIsl));
-    b.hiddenItem(QStringLiteral("İstek ve Düzeltmeler"), QString(), form(QStringLiteral("TFISDUZ"), kList, kModal));
-    b.item(QStringLiteral("Stok Son Alış Fiyatlarını Düzenle"), QString(), service(MainRoutine::RepairStockLastPurchase));
-    b.item(QStringLiteral("Cari İşlemleri Düzenle"), QString(), service(MainRoutine::RebuildCariIslemView));
-    b.item(QStringLiteral("SQL Server Shrink Database"), QString(), service(MainRoutine::ShrinkSqlServerDatabase));
-    b.item(QStringLiteral("İşlem Kilit Tarihi"), QString(),
-           checked(systemPassword, form(QStringLiteral("TFKilit"), kList, kModal)));
+    b.item(QStringLiteral("Versiyon Yenile"), maintenance(MainRoutine::UpgradeDatabaseVersion));
+    b.item(QStringLiteral("Şube Kodu Kontrol "), routine(MainRoutine::CheckBranchCodes));
+    b.item(QStringLiteral("Database Bakım"), maintenance(MainRoutine::CompactDatabase));
+    b.item(QStringLiteral("Yedekle"), nothing()); // shown without an action, as the system has it
+    b.item(QStringLiteral("Sarvona Muhasebeden Aktarım"), modalForm("TFVeriAl"));
+    b.item(QStringLiteral("Cari İşlemlere Döviz Ekle"), service(MainRoutine::AddCurrencyToCariIsl));
+    b.hiddenItem(QStringLiteral("İstek ve Düzeltmeler"), modalForm("TFISDUZ"));
+    b.item(QStringLiteral("Stok Son Alış Fiyatlarını Düzenle"), service(MainRoutine::RepairStockLastPurchase));
+    b.item(QStringLiteral("Cari İşlemleri Düzenle"), service(MainRoutine::RebuildCariIslemView));
+    b.item(QStringLiteral("SQL Server Shrink Database"), service(MainRoutine::ShrinkSqlServerDatabase));
+    b.item(QStringLiteral("İşlem Kilit Tarihi"),
+           checked(systemPassword, modalForm("TFKilit")));
     b.end();
-    b.item(QStringLiteral("Gelen Notlar"), QStringLiteral("Ctrl+N"), form(QStringLiteral("TFGELENTEL"), kList, kTab));
-    b.item(QStringLiteral("Adres ve Tel Rehberi"), QString(), form(QStringLiteral("TFRehber"), kList, kTab));
-    b.item(QStringLiteral("Tanıtım ve Destek"), QString(), form(QStringLiteral("TFDestek"), kList, kModal));
-    b.item(QStringLiteral("Manual"), QString(), form(QStringLiteral("TFManual"), kList, kTab));
-    b.item(QStringLiteral("Çıkış"), QString(), action([this] { close(); }));
+    b.item(QStringLiteral("Gelen Notlar"), QStringLiteral("Ctrl+N"), tabForm("TFGELENTEL"));
+    b.item(QStringLiteral("Adres ve Tel Rehberi"), tabForm("TFRehber"));
+    b.item(QStringLiteral("Tanıtım ve Destek"), modalForm("TFDestek"));
+    b.item(QStringLiteral("Manual"), tabForm("TFManual"));
+    b.item(QStringLiteral("Çıkış"), action([this] { close(); }));
 
     // --- Cari
     m_hideAccountingOnly << b.top(QStringLiteral("Cari"), QStringLiteral("Cari1"))->menuAction();
-    b.item(QStringLiteral("Öğrenci Kart Listesi"), QStringLiteral("Ctrl+O"), form(QStringLiteral("TFOGRENCI"), kList, kModal));
+    b.item(QStringLiteral("Öğrenci Kart Listesi"), QStringLiteral("Ctrl+O"), modalForm("TFOGRENCI"));
     b.item(QStringLiteral("Cari Kart Listesi"), QStringLiteral("Ctrl+C"), cariList);
-    b.item(QStringLiteral("Satış Temsilcileri"), QStringLiteral("Ctrl+T"), form(QStringLiteral("TFSatisT"), kList, kModal));
+    b.item(QStringLiteral("Satış Temsilcileri"), QStringLiteral("Ctrl+T"), modalForm("TFSatisT"));
     b.item(QStringLiteral("Bayi Listesi"), QStringLiteral("Ctrl+Y"), table(QStringLiteral("BAYI")));
     b.item(QStringLiteral("Cari İşlem Girişi"), QStringLiteral("F4"), cariIslem);
     b.item(QStringLiteral("Toplu Cari İşlem Girişi"), QStringLiteral("Ctrl+F4"),
            before(SetFormBranchFilter,
-                  form(QStringLiteral("TFSTCari"), kList, kModal, [] { return FormBranchFilter; })));
-    b.item(QStringLiteral("Serbest Meslek Makbuzu"), QString(), form(QStringLiteral("TFSMakbuz"), kList, kModal));
+                  modalForm("TFSTCari", [] { return FormBranchFilter; })));
+    b.item(QStringLiteral("Serbest Meslek Makbuzu"), modalForm("TFSMakbuz"));
 
     // --- Stok
     m_hideAccountingOnly << b.top(QStringLiteral("Stok"), QStringLiteral("Stok1"))->menuAction();
     b.item(QStringLiteral("Stok Kart Listesi"), QStringLiteral("Ctrl+S"), stockList);
-    b.item(QStringLiteral("Stok Barkod Tanımlama"), QString(), form(QStringLiteral("TFSBARKOD"), kList, kModal));
-    b.item(QStringLiteral("Stok Grup Listesi"), QString(), form(QStringLiteral("TFStokgrup"), kList, kModal));
-    b.item(QStringLiteral("Stok Sayım"), QStringLiteral("Ctrl+F11"), form(QStringLiteral("TFStokSayim"), kList, kModal));
-    b.item(QStringLiteral("Stok Grup Fiyat Indirim"), QString(), form(QStringLiteral("TFSFiyatInd"), kList, kModal));
-    b.item(QStringLiteral("Stok İşlem Listesi"), QString(), form(QStringLiteral("TFSTOKISL"), kList, kModal));
+    b.item(QStringLiteral("Stok Barkod Tanımlama"), modalForm("TFSBARKOD"));
+    b.item(QStringLiteral("Stok Grup Listesi"), modalForm("TFStokgrup"));
+    b.item(QStringLiteral("Stok Sayım"), QStringLiteral("Ctrl+F11"), modalForm("TFStokSayim"));
+    b.item(QStringLiteral("Stok Grup Fiyat Indirim"), modalForm("TFSFiyatInd"));
+    b.item(QStringLiteral("Stok İşlem Listesi"), modalForm("TFSTOKISL"));
     b.item(QStringLiteral("Depo Fişleri"), QStringLiteral("F6"), storeSlips);
-    b.item(QStringLiteral("Depo Fişleri (Barkod)"), QString(), form(QStringLiteral("TFDEPOFIS2"), kList, kModal));
-    b.item(QStringLiteral("Talep Fişleri"), QStringLiteral("Ctrl+F6"), form(QStringLiteral("TFTalepFis"), kList, kModal));
-    b.hiddenItem(QStringLiteral("Üretim Fişleri"), QString(), nothing());
+    b.item(QStringLiteral("Depo Fişleri (Barkod)"), modalForm("TFDEPOFIS2"));
+    b.item(QStringLiteral("Talep Fişleri"), QStringLiteral("Ctrl+F6"), modalForm("TFTalepFis"));
+    // Hidden and without an action, as the system has them.
+    b.hiddenItem(QStringLiteral("Üretim Fişleri"), nothing());
     b.hiddenItem(QStringLiteral("Tüketim Fişleri"), QStringLiteral("Shift+F6"), nothing());
     b.item(QStringLiteral("Depo Tanımları"), QStringLiteral("Ctrl+D"), table(QStringLiteral("DEPO")));
     b.item(QStringLiteral("Stok Depo Kartları"), QStringLiteral("Ctrl+Shift+D"), table(QStringLiteral("SDEPO")));
-    b.item(QStringLiteral("Etiket Tipleri"), QString(), table(QStringLiteral("ETIKET")));
-    b.item(QStringLiteral("El Sipariş Sistemi"), QString(), form(QStringLiteral("TFElSip"), kList, kModal));
-    b.item(QStringLiteral("Stok Birim Tanımları"), QString(), table(QStringLiteral("SBIRIM")));
+    b.item(QStringLiteral("Etiket Tipleri"), table(QStringLiteral("ETIKET")));
+    b.item(QStringLiteral("El Sipariş Sistemi"), modalForm("TFElSip"));
+    b.item(QStringLiteral("Stok Birim Tanımları"), table(QStringLiteral("SBIRIM")));
 
     // --- İrsaliye
     m_hideAccountingOnly << b.top(QStringLiteral("İrsaliye"), QStringLiteral("rsaliye1"))->menuAction();
-    b.item(QStringLiteral("Yeni İrsaliye"), QStringLiteral("Ctrl+Shift+F7"), form(QStringLiteral("TFIrsaliye"), kNew, kModal));
+    b.item(QStringLiteral("Yeni İrsaliye"), QStringLiteral("Ctrl+Shift+F7"), newForm("TFIrsaliye"));
     b.item(QStringLiteral("İrsaliye Listesi"), QStringLiteral("Shift+F7"), waybillList);
 
     // --- Fatura
     m_hideAccountingOnly << b.top(QStringLiteral("Fatura"), QStringLiteral("Fatura1"))->menuAction();
-    b.item(QStringLiteral("Yeni Fatura"), QStringLiteral("Ctrl+F8"), form(QStringLiteral("TFSSAFATURA"), kNew, kModal));
+    b.item(QStringLiteral("Yeni Fatura"), QStringLiteral("Ctrl+F8"), newForm("TFSSAFATURA"));
     b.item(QStringLiteral("Fatura Listesi"), QStringLiteral("F8"), invoiceList);
-    b.item(QStringLiteral("Fatura Grubu"), QString(), table(QStringLiteral("FATGRUP")));
-    b.item(QStringLiteral("Fatura Türleri"), QString(), table(QStringLiteral("FATTUR")));
-    b.item(QStringLiteral("Direkt Satış"), QStringLiteral("Ctrl+Alt+S"), form(QStringLiteral("TFBYPOS"), kList, kModal));
-    b.item(QStringLiteral("Teklif Listesi"), QString(),
-           form(QStringLiteral("TFTeklif"), kList, kModal, [quotedBranch] {
+    b.item(QStringLiteral("Fatura Grubu"), table(QStringLiteral("FATGRUP")));
+    b.item(QStringLiteral("Fatura Türleri"), table(QStringLiteral("FATTUR")));
+    b.item(QStringLiteral("Direkt Satış"), QStringLiteral("Ctrl+Alt+S"), modalForm("TFBYPOS"));
+    b.item(QStringLiteral("Teklif Listesi"),
+           modalForm("TFTeklif", [quotedBranch] {
                return FSDM->UserBranchCode.isEmpty() ? QString() : QStringLiteral("SUBEKODU=") + quotedBranch();
            }));
 
     // --- Kasa
     m_hideAccountingOnly << b.top(QStringLiteral("Kasa"), QStringLiteral("Kasa1"))->menuAction();
     b.item(QStringLiteral("Kasa Kartları"), QStringLiteral("Ctrl+K"), cashList);
-    b.item(QStringLiteral("Gelir Gider Kartları"), QStringLiteral("Ctrl+G"), form(QStringLiteral("TFGelGid"), kList, kModal));
-    b.item(QStringLiteral("Döviz Tanımları"), QString(), form(QStringLiteral("TFDoviz"), kList, kModal));
-    b.item(QStringLiteral("Kur Girişi"), QStringLiteral("Ctrl+Shift+G"), form(QStringLiteral("TFKurGir"), kList, kModal));
+    b.item(QStringLiteral("Gelir Gider Kartları"), QStringLiteral("Ctrl+G"), modalForm("TFGelGid"));
+    b.item(QStringLiteral("Döviz Tanımları"), modalForm("TFDoviz"));
+    b.item(QStringLiteral("Kur Girişi"), QStringLiteral("Ctrl+Shift+G"), modalForm("TFKurGir"));
 
     // --- Banka
     m_hideAccountingOnly << b.top(QStringLiteral("Banka"), QStringLiteral("Banka1"))->menuAction();
@@ -585,80 +615,80 @@ void TFMain::buildMenu()
     b.item(QStringLiteral("Müşteri Çek Senetlerinin Tahsilatı"), QStringLiteral("Ctrl+Alt+F5"),
            chequeSlip("TAHSILAT", [] { return QStringLiteral("TIP LIKE 'TAHS%'"); }));
     b.sub(QStringLiteral("Servis"));
-    b.item(QStringLiteral("Çek ve Senet Statülerini Düzenle"), QString(), service(MainRoutine::RepairChequeStatuses));
+    b.item(QStringLiteral("Çek ve Senet Statülerini Düzenle"), service(MainRoutine::RepairChequeStatuses));
     b.end();
 
     // --- &Muhasebe
     b.top(QStringLiteral("&Muhasebe"), QStringLiteral("Muhasebe1"));
-    b.item(QStringLiteral("Yeni Hesap Kartı"), QString(), form(QStringLiteral("TFHesap"), kNew, kModal));
-    b.item(QStringLiteral("Hesap Planı"), QStringLiteral("F2"), form(QStringLiteral("TFHesap"), kList, kTab));
-    b.item(QStringLiteral("Yeni Fiş Girişi"), QStringLiteral("Ctrl+F3"), form(QStringLiteral("TFMUHFIS"), kNew, kModal));
-    b.item(QStringLiteral("Fiş Listesi"), QStringLiteral("F3"), form(QStringLiteral("TFMUHFIS"), kList, kTab));
-    b.item(QStringLiteral("Yeni Çek-Senet Kartı"), QString(), form(QStringLiteral("TFCekSenet"), kNew, kModal));
-    b.item(QStringLiteral("Çek-Senet Listesi"), QString(), form(QStringLiteral("TFCekSenet"), kList, kModal));
-    b.item(QStringLiteral("Masraf Merkezleri"), QStringLiteral("Ctrl+F2"), form(QStringLiteral("TFMasmerkez"), kList, kTab));
+    b.item(QStringLiteral("Yeni Hesap Kartı"), newForm("TFHesap"));
+    b.item(QStringLiteral("Hesap Planı"), QStringLiteral("F2"), tabForm("TFHesap"));
+    b.item(QStringLiteral("Yeni Fiş Girişi"), QStringLiteral("Ctrl+F3"), newForm("TFMUHFIS"));
+    b.item(QStringLiteral("Fiş Listesi"), QStringLiteral("F3"), tabForm("TFMUHFIS"));
+    b.item(QStringLiteral("Yeni Çek-Senet Kartı"), newForm("TFCekSenet"));
+    b.item(QStringLiteral("Çek-Senet Listesi"), modalForm("TFCekSenet"));
+    b.item(QStringLiteral("Masraf Merkezleri"), QStringLiteral("Ctrl+F2"), tabForm("TFMasmerkez"));
     b.sub(QStringLiteral("Bütçeleme İşlemleri"));
-    b.item(QStringLiteral("Hızlı Bütçe Giriş Formu"), QString(), form(QStringLiteral("TFButceGiris"), kList, kTab));
-    b.item(QStringLiteral("İstatistiki Bilgiler"), QString(), form(QStringLiteral("TFButceDeger"), kList, kTab));
+    b.item(QStringLiteral("Hızlı Bütçe Giriş Formu"), tabForm("TFButceGiris"));
+    b.item(QStringLiteral("İstatistiki Bilgiler"), tabForm("TFButceDeger"));
     b.end();
     b.sub(QStringLiteral("Servis"));
-    b.item(QStringLiteral("Geçici Vergi Dönemi Kapanış İşlemleri"), QString(), form(QStringLiteral("TFDonemKapa"), kList, kModal));
-    b.item(QStringLiteral("Hesaplari Kilitle"), QString(), form(QStringLiteral("TFHesapKilit"), kList, kModal));
-    b.item(QStringLiteral("Yevmiye Nosu  Ver"), QString(),
-           checked(financePassword, form(QStringLiteral("TFYevmiyeNo"), kList, kModal)));
-    b.item(QStringLiteral("Yevmiye Numaralarını Sıfırla"), QString(), routine(MainRoutine::ResetJournalNumbers));
-    b.item(QStringLiteral("Uç Hesaplari Düzenle"), QString(), routine(MainRoutine::RepairEndAccounts));
-    b.item(QStringLiteral("Hesap Seviyelerini Düzenle"), QString(),
+    b.item(QStringLiteral("Geçici Vergi Dönemi Kapanış İşlemleri"), modalForm("TFDonemKapa"));
+    b.item(QStringLiteral("Hesaplari Kilitle"), modalForm("TFHesapKilit"));
+    b.item(QStringLiteral("Yevmiye Nosu  Ver"),
+           checked(financePassword, modalForm("TFYevmiyeNo")));
+    b.item(QStringLiteral("Yevmiye Numaralarını Sıfırla"), routine(MainRoutine::ResetJournalNumbers));
+    b.item(QStringLiteral("Uç Hesaplari Düzenle"), routine(MainRoutine::RepairEndAccounts));
+    b.item(QStringLiteral("Hesap Seviyelerini Düzenle"),
            checked(financePassword, action([] { FDM->RebuildAccountLevels(); }, [] { return FDM != nullptr; })));
-    b.item(QStringLiteral("Muhasebe Fiş Sayacını Düzelt"), QString(), service(MainRoutine::RepairVoucherCounter));
-    b.item(QStringLiteral("Silinmiş Fişler Listesi"), QString(),
+    b.item(QStringLiteral("Muhasebe Fiş Sayacını Düzelt"), service(MainRoutine::RepairVoucherCounter));
+    b.item(QStringLiteral("Silinmiş Fişler Listesi"),
            checked(sectionPassword(QStringLiteral("Silinmiş Fişleri Geri Alma")),
-                   form(QStringLiteral("TFFisSil"), kList, kModal)));
-    b.item(QStringLiteral("Açılış ve Kapanış Fişi Servisi"), QString(), form(QStringLiteral("TFAcKapanis"), kList, kModal));
-    b.item(QStringLiteral("Seçenekli Muhasebe Fiş Aktarımı"), QString(),
-           checked(financePassword, form(QStringLiteral("TFMuhFisAktarim"), kList, kTab)));
-    b.item(QStringLiteral("Seçenek Sunulmadan Muhasebe Fiş Aktarımı"), QString(),
-           checked(financePassword, form(QStringLiteral("TFAktarTarih"), kList, kModal)));
-    b.item(QStringLiteral("Muhasebe Fişleri Alınacak ENTEGRASYON Şirketini Belirle"), QString(),
+                   modalForm("TFFisSil")));
+    b.item(QStringLiteral("Açılış ve Kapanış Fişi Servisi"), modalForm("TFAcKapanis"));
+    b.item(QStringLiteral("Seçenekli Muhasebe Fiş Aktarımı"),
+           checked(financePassword, tabForm("TFMuhFisAktarim")));
+    b.item(QStringLiteral("Seçenek Sunulmadan Muhasebe Fiş Aktarımı"),
+           checked(financePassword, modalForm("TFAktarTarih")));
+    b.item(QStringLiteral("Muhasebe Fişleri Alınacak ENTEGRASYON Şirketini Belirle"),
            checked(sectionPassword(QStringLiteral("Fis Aktarim Entegrasyonu")),
                    routine(MainRoutine::SelectVoucherTransferCompany)));
-    b.item(QStringLiteral("İşlemleri Başka Hesaba Transfer"), QString(),
+    b.item(QStringLiteral("İşlemleri Başka Hesaba Transfer"),
            checked(sectionPassword(QStringLiteral("Hesap Kodu Degistirme")),
-                   form(QStringLiteral("TFKodDegistir"), kList, kModal)));
-    b.item(QStringLiteral("Fiş Numaralarını Düzenleme"), QString(),
+                   modalForm("TFKodDegistir")));
+    b.item(QStringLiteral("Fiş Numaralarını Düzenleme"),
            checked(sectionPassword(QStringLiteral("Fis Numaralari Düzenleme Servisi")),
-                   form(QStringLiteral("TFFisnoDuzelt"), kList, kModal)));
-    b.item(QStringLiteral("Fişi Olmayan Satırları Sil"), QString(), service(MainRoutine::DeleteOrphanVoucherLines));
-    b.item(QStringLiteral("Üst Hesap Kontrol"), QString(), service(MainRoutine::CheckParentAccounts));
-    b.item(QStringLiteral("Masraf Merkezlerini Düzenle"), QString(), service(MainRoutine::FillCostCentres));
-    b.item(QStringLiteral("Fiş Borç Alacak Kontrol Raporu"), QString(), report(QStringLiteral("FISKONTROL.RPR")));
-    b.item(QStringLiteral("Fiş ve İşlem Şube Kontrol Raporu"), QString(), report(QStringLiteral("SubeKontrol.RPR")));
+                   modalForm("TFFisnoDuzelt")));
+    b.item(QStringLiteral("Fişi Olmayan Satırları Sil"), service(MainRoutine::DeleteOrphanVoucherLines));
+    b.item(QStringLiteral("Üst Hesap Kontrol"), service(MainRoutine::CheckParentAccounts));
+    b.item(QStringLiteral("Masraf Merkezlerini Düzenle"), service(MainRoutine::FillCostCentres));
+    b.item(QStringLiteral("Fiş Borç Alacak Kontrol Raporu"), report(QStringLiteral("FISKONTROL.RPR")));
+    b.item(QStringLiteral("Fiş ve İşlem Şube Kontrol Raporu"), report(QStringLiteral("SubeKontrol.RPR")));
     b.end();
     m_hideAccountingOnly << b.sub(QStringLiteral("Raporlar"), QStringLiteral("RaporlarMnu"))->menuAction();
     b.item(QStringLiteral("Mizan"), QStringLiteral("F11"), trialBalance);
-    b.item(QStringLiteral("Yaşlandırma"), QString(), form(QStringLiteral("TFYaslan"), kList, kModal));
-    b.item(QStringLiteral("Mutabakat Formu"), QString(), form(QStringLiteral("TFMutabakat"), kList, kModal));
+    b.item(QStringLiteral("Yaşlandırma"), modalForm("TFYaslan"));
+    b.item(QStringLiteral("Mutabakat Formu"), modalForm("TFMutabakat"));
     chequeReports();
     ledgerBooks(true);
-    b.item(QStringLiteral("Nakit Akış ve Pozisyon"), QStringLiteral("Ctrl+F11"), form(QStringLiteral("TFFINANSTMP"), kList, kModal));
+    b.item(QStringLiteral("Nakit Akış ve Pozisyon"), QStringLiteral("Ctrl+F11"), modalForm("TFFINANSTMP"));
     b.end();
-    b.item(QStringLiteral("Kur Değerleme Fişi Hazırlama"), QString(), form(QStringLiteral("TFKurFark"), kList, kModal));
-    b.item(QStringLiteral("Gelir Grup Entegrasyonu Muhasebe Kodları Tanımları"), QString(),
-           checked(integrationReady, form(QStringLiteral("TFGelirMuhTanim"), kList, kTab)));
-    b.item(QStringLiteral("Gelir Grup KDV Muhasebe Kodları Tanımları"), QString(),
-           checked(integrationReady, form(QStringLiteral("TFGelirKDV"), kList, kTab)));
-    b.item(QStringLiteral("Gelir Grup Entegrasyonu Pansiyon Oranları Tanımlama"), QString(),
-           checked(integrationReady, form(QStringLiteral("TFPanGelir"), kList, kTab)));
+    b.item(QStringLiteral("Kur Değerleme Fişi Hazırlama"), modalForm("TFKurFark"));
+    b.item(QStringLiteral("Gelir Grup Entegrasyonu Muhasebe Kodları Tanımları"),
+           checked(integrationReady, tabForm("TFGelirMuhTanim")));
+    b.item(QStringLiteral("Gelir Grup KDV Muhasebe Kodları Tanımları"),
+           checked(integrationReady, tabForm("TFGelirKDV")));
+    b.item(QStringLiteral("Gelir Grup Entegrasyonu Pansiyon Oranları Tanımlama"),
+           checked(integrationReady, tabForm("TFPanGelir")));
 
     // --- Çek Senet Kartları (accounting only)
     m_hideFull << b.top(QStringLiteral("Çek Senet Kartları"), QStringLiteral("MuhCeksenet"))->menuAction();
-    b.item(QStringLiteral("Yeni Çek-Senet Kartı"), QString(), form(QStringLiteral("TFCekSenet"), kNew, kTab));
-    b.item(QStringLiteral("Çek-Senet Listesi"), QString(), ledgerCheques);
+    b.item(QStringLiteral("Yeni Çek-Senet Kartı"), form(QStringLiteral("TFCekSenet"), kNew, kTab));
+    b.item(QStringLiteral("Çek-Senet Listesi"), ledgerCheques);
 
     // --- Demirbaş
     b.top(QStringLiteral("Demirbaş"));
-    b.item(QStringLiteral("Demirbaş Kartları"), QStringLiteral("Ctrl+D"), form(QStringLiteral("TFDemirbas"), kList, kTab));
-    b.item(QStringLiteral("Demirbaş Transfer İşlemleri"), QString(), form(QStringLiteral("TFDEMTRANS"), kList, kTab));
+    b.item(QStringLiteral("Demirbaş Kartları"), QStringLiteral("Ctrl+D"), tabForm("TFDemirbas"));
+    b.item(QStringLiteral("Demirbaş Transfer İşlemleri"), tabForm("TFDEMTRANS"));
     const struct {
         const char16_t *caption;
         const char16_t *password;
@@ -680,38 +710,38 @@ void TFMain::buildMenu()
     for (const auto &a : assets) {
         const Dispatch target = a.table ? table(QLatin1String(a.table))
                                         : form(QLatin1String(a.formClass), kList, a.modal ? kModal : kTab);
-        b.item(QString::fromUtf16(a.caption), QString(), checked(sectionPassword(QString::fromUtf16(a.password)), target));
+        b.item(QString::fromUtf16(a.caption), checked(sectionPassword(QString::fromUtf16(a.password)), target));
     }
 
     // --- Satış
     m_hideAccountingOnly << b.top(QStringLiteral("Satış"), QStringLiteral("Sat1"))->menuAction();
-    b.item(QStringLiteral("Ana Firmalar"), QString(), form(QStringLiteral("TFSTAnaFirma"), kList, kModal));
-    b.item(QStringLiteral("Firmalar"), QString(), form(QStringLiteral("TFSTFirma"), kList, kModal));
-    b.item(QStringLiteral("Yetkililer"), QString(), form(QStringLiteral("TFSTYetkili"), kList, kModal));
-    b.item(QStringLiteral("Satış Temsilcileri"), QString(), table(QStringLiteral("STSTEMSILCI")));
-    b.item(QStringLiteral("Satış Takip Kartları"), QStringLiteral("Ctrl+Shift+S"), form(QStringLiteral("TFSTAKIP"), kList, kModal));
-    b.item(QStringLiteral("Randevular"), QString(),
-           form(QStringLiteral("TFSTGorusme"), kList, kModal, [] { return QStringLiteral("RANDEVU<>0"); }));
-    b.item(QStringLiteral("Görüşmeler"), QString(),
-           form(QStringLiteral("TFGorusme"), kList, kModal, [] { return QStringLiteral("RANDEVU=0"); }));
-    b.item(QStringLiteral("Teklifler"), QString(), table(QStringLiteral("STTEKLIF")));
-    b.item(QStringLiteral("Satış Kontratları"), QString(), table(QStringLiteral("STKONTRAT")));
+    b.item(QStringLiteral("Ana Firmalar"), modalForm("TFSTAnaFirma"));
+    b.item(QStringLiteral("Firmalar"), modalForm("TFSTFirma"));
+    b.item(QStringLiteral("Yetkililer"), modalForm("TFSTYetkili"));
+    b.item(QStringLiteral("Satış Temsilcileri"), table(QStringLiteral("STSTEMSILCI")));
+    b.item(QStringLiteral("Satış Takip Kartları"), QStringLiteral("Ctrl+Shift+S"), modalForm("TFSTAKIP"));
+    b.item(QStringLiteral("Randevular"),
+           modalForm("TFSTGorusme", [] { return QStringLiteral("RANDEVU<>0"); }));
+    b.item(QStringLiteral("Görüşmeler"),
+           modalForm("TFGorusme", [] { return QStringLiteral("RANDEVU=0"); }));
+    b.item(QStringLiteral("Teklifler"), table(QStringLiteral("STTEKLIF")));
+    b.item(QStringLiteral("Satış Kontratları"), table(QStringLiteral("STKONTRAT")));
     for (const char16_t *caption : {u"Toplu Faks", u"Toplu E-mail", u"Toplu SMS"})
-        b.item(QString::fromUtf16(caption), QString(),
+        b.item(QString::fromUtf16(caption),
                action([] { FSDM->ShowInfo(QStringLiteral("Yetki Seviyeniz Yeterli Değildir")); }));
 
     // --- &Entegrasyon
     b.top(QStringLiteral("&Entegrasyon"), QStringLiteral("Entegrasyon1"), QStringLiteral("F12"));
-    m_hideAccountingOnly << b.item(QStringLiteral("Stok Alış ve Satış Faturaları Ent."), QString(), integration(1));
-    m_hideAccountingOnly << b.item(QStringLiteral("Çek Senet Entegrasyonu"), QString(), integration(2));
-    m_hideAccountingOnly << b.item(QStringLiteral("Cari Entegrasyonu"), QString(), integration(3));
-    m_hideAccountingOnly << b.item(QStringLiteral("Alış ve Satış Iade Entegrasyonlari"), QString(), integration(4));
-    m_hideAccountingOnly << b.item(QStringLiteral("Serbest Meslek Makbuz Entegrasyonu"), QString(), integration(9));
-    b.item(QStringLiteral("Hotel Stok Fişleri Entegrasyonlari"), QString(), hotelPosting(QStringLiteral("TFStokFisEnt")));
+    m_hideAccountingOnly << b.item(QStringLiteral("Stok Alış ve Satış Faturaları Ent."), integration(1));
+    m_hideAccountingOnly << b.item(QStringLiteral("Çek Senet Entegrasyonu"), integration(2));
+    m_hideAccountingOnly << b.item(QStringLiteral("Cari Entegrasyonu"), integration(3));
+    m_hideAccountingOnly << b.item(QStringLiteral("Alış ve Satış Iade Entegrasyonlari"), integration(4));
+    m_hideAccountingOnly << b.item(QStringLiteral("Serbest Meslek Makbuz Entegrasyonu"), integration(9));
+    b.item(QStringLiteral("Hotel Stok Fişleri Entegrasyonlari"), hotelPosting(QStringLiteral("TFStokFisEnt")));
     const auto newRevenuePosting = [] {
         return setting(QStringLiteral("Entegrasyon"), QStringLiteral("Gelir Ent. Yeni Aktif"), QStringLiteral("1"));
     };
-    b.item(QStringLiteral("Hotel Gece Raporları Entegrasyonu"), QString(),
+    b.item(QStringLiteral("Hotel Gece Raporları Entegrasyonu"),
            checked(
                [newRevenuePosting] {
                    if (newRevenuePosting() == QLatin1String("0"))
@@ -720,7 +750,7 @@ void TFMain::buildMenu()
                    return false;
                },
                hotelPosting(QStringLiteral("TFOnburoEnt"))));
-    b.item(QStringLiteral("Hotel Gece Raporları Entegrasyonu (Gelir Gruplu)"), QString(),
+    b.item(QStringLiteral("Hotel Gece Raporları Entegrasyonu (Gelir Gruplu)"),
            checked(
                [newRevenuePosting] {
                    if (newRevenuePosting() == QLatin1String("1"))
@@ -729,12 +759,12 @@ void TFMain::buildMenu()
                    return false;
                },
                hotelPosting(QStringLiteral("TFGelirEntegrasyon"))));
-    b.item(QStringLiteral("Hotel Sayım Entegrasyonu"), QString(), hotelPosting(QStringLiteral("TFSayimEnt")));
-    b.item(QStringLiteral("Hotel Acenta Faturaları Entegrasyonu"), QString(), hotelPosting(QStringLiteral("TFAcentaFatEnt")));
-    b.item(QStringLiteral("Hotel Acenta Faturaları Entegrasyonu (Gelir Gruplu)"), QString(),
+    b.item(QStringLiteral("Hotel Sayım Entegrasyonu"), hotelPosting(QStringLiteral("TFSayimEnt")));
+    b.item(QStringLiteral("Hotel Acenta Faturaları Entegrasyonu"), hotelPosting(QStringLiteral("TFAcentaFatEnt")));
+    b.item(QStringLiteral("Hotel Acenta Faturaları Entegrasyonu (Gelir Gruplu)"),
            hotelPosting(QStringLiteral("TFAcentaFatEntGG")));
-    b.item(QStringLiteral("Departman Gelirleri Entegrasyonu"), QString(), form(QStringLiteral("TFGelirEnt"), kList, kModal));
-    b.item(QStringLiteral("Personel Modülü Entegrasyonu"), QString(),
+    b.item(QStringLiteral("Departman Gelirleri Entegrasyonu"), modalForm("TFGelirEnt"));
+    b.item(QStringLiteral("Personel Modülü Entegrasyonu"),
            checked(
                [] {
                    if (!branchRequired())
@@ -742,13 +772,13 @@ void TFMain::buildMenu()
                    MainHooks::run(MainRoutine::EnsurePersonnelIntegrationDatabase);
                    return true;
                },
-               form(QStringLiteral("TFPersEnt"), kList, kTab)));
-    b.item(QStringLiteral("Demirbaş Entegrasyonları"), QString(), form(QStringLiteral("TFEntDemirbas"), kList, kTab));
+               tabForm("TFPersEnt")));
+    b.item(QStringLiteral("Demirbaş Entegrasyonları"), tabForm("TFEntDemirbas"));
 
     // --- Günlük Gelirler
     b.top(QStringLiteral("Günlük Gelirler"));
-    b.item(QStringLiteral("Departmanlara Göre Günlük Satışlar"), QString(),
-           form(QStringLiteral("TFGunlukSatislar"), kList, kModal));
+    b.item(QStringLiteral("Departmanlara Göre Günlük Satışlar"),
+           modalForm("TFGunlukSatislar"));
 
     // --- Planlama
     b.top(QStringLiteral("Planlama"));
@@ -763,7 +793,7 @@ void TFMain::buildMenu()
                                  std::initializer_list<std::pair<const char16_t *, const char *>> items) {
         b.sub(QString::fromUtf16(caption));
         for (const auto &[text, file] : items)
-            b.item(QString::fromUtf16(text), QString(), report(QLatin1String(file)));
+            b.item(QString::fromUtf16(text), report(QLatin1String(file)));
         b.end();
     };
     reportMenu(u"Cari Raporları", {{u"Adres ve Tel Listesi", "4001.RPR"},
@@ -781,13 +811,13 @@ void TFMain::buildMenu()
              {u"Stok Alış Listesi", "5005.RPR"},
              {u"Stok Satış Listesi", "5006.RPR"},
              {u"Asgari ve Optimal Stok Seviyeleri Raporu", "5016.RPR"}})
-        b.item(QString::fromUtf16(text), QString(), report(QLatin1String(file)));
-    b.item(QStringLiteral("Stok Sayım Listesi"), QString(), form(QStringLiteral("TFStokSayim"), kList, kModal));
+        b.item(QString::fromUtf16(text), report(QLatin1String(file)));
+    b.item(QStringLiteral("Stok Sayım Listesi"), modalForm("TFStokSayim"));
     for (const auto &[text, file] : std::initializer_list<std::pair<const char16_t *, const char *>>{
              {u"Depo Fiş Listesi", "5131.RPR"},
              {u"Stok Talep Fiş Listesi", "5133.RPR"},
              {u"Eksik Verilen Talepler", "5122.RPR"}})
-        b.item(QString::fromUtf16(text), QString(), report(QLatin1String(file)));
+        b.item(QString::fromUtf16(text), report(QLatin1String(file)));
     b.end();
     reportMenu(u"Kasa Raporları", {{u"Kasa Bakiye Listesi", "5101.RPR"}, {u"Kasa Ekstreleri", "5102.RPR"}});
     reportMenu(u"Banka Raporları", {{u"Banka Listesi", "5201.RPR"},
@@ -809,16 +839,17 @@ void TFMain::buildMenu()
 
     // --- Raporlar (accounting only)
     m_hideFull << b.top(QStringLiteral("Raporlar"), QStringLiteral("Raporlar1"))->menuAction();
-    b.item(QStringLiteral("Kullanıcı Tanımlı Raporlar"), QString(), nothing());
+    // Its own action is none: the user report menu fills the submenu (RaporMenu).
+    b.item(QStringLiteral("Kullanıcı Tanımlı Raporlar"), nothing());
     b.item(QStringLiteral("Mizan"), QStringLiteral("F11"), trialBalance);
-    b.item(QStringLiteral("Yaşlandırma"), QString(), form(QStringLiteral("TFYaslan"), kList, kModal));
-    b.item(QStringLiteral("Mutabakat Formu"), QString(), form(QStringLiteral("TFMutabakat"), kList, kModal));
+    b.item(QStringLiteral("Yaşlandırma"), modalForm("TFYaslan"));
+    b.item(QStringLiteral("Mutabakat Formu"), modalForm("TFMutabakat"));
     chequeReports();
     ledgerBooks(false);
 
     // --- the tool bar
     using SP = QStyle::StandardPixmap;
-    b.button(QStringLiteral("&Günlük Kurlar"), form(QStringLiteral("TFKurGir"), kList, kTab), SP::SP_BrowserReload);
+    b.button(QStringLiteral("&Günlük Kurlar"), tabForm("TFKurGir"), SP::SP_BrowserReload);
     m_hideAccountingOnly << b.button(QStringLiteral("&Cari İşlem"), cariIslem, SP::SP_FileDialogNewFolder);
     m_hideAccountingOnly << b.button(QStringLiteral("Ca&ri"), cariList, SP::SP_DirHomeIcon);
     m_hideAccountingOnly << b.button(QStringLiteral("&Stok"), stockList, SP::SP_DriveHDIcon);
@@ -828,15 +859,15 @@ void TFMain::buildMenu()
                                      QStringLiteral("SbCeksenet"));
     m_hideAccountingOnly << b.button(QStringLiteral("&Irsaliye"), waybillList, SP::SP_FileDialogListView);
     m_hideAccountingOnly << b.button(QStringLiteral("&Fatura"), invoiceList, SP::SP_FileIcon);
-    b.button(QStringLiteral("&Hesap Planı"), form(QStringLiteral("TFHesap"), kList, kTab), SP::SP_FileDialogDetailedView);
-    b.button(QStringLiteral("Fiş &Listesi"), form(QStringLiteral("TFMUHFIS"), kList, kTab), SP::SP_FileDialogInfoView);
-    m_hideFull << b.button(QStringLiteral("&Yeni Fiş"), form(QStringLiteral("TFMUHFIS"), kNew, kModal), SP::SP_FileDialogStart);
+    b.button(QStringLiteral("&Hesap Planı"), tabForm("TFHesap"), SP::SP_FileDialogDetailedView);
+    b.button(QStringLiteral("Fiş &Listesi"), tabForm("TFMUHFIS"), SP::SP_FileDialogInfoView);
+    m_hideFull << b.button(QStringLiteral("&Yeni Fiş"), newForm("TFMUHFIS"), SP::SP_FileDialogStart);
     m_hideFull << b.button(QStringLiteral("&Çek-Senet"), ledgerCheques, SP::SP_FileDialogContentsView,
                            QStringLiteral("SbmuhCeksenet"));
     m_hideFull << b.button(QStringLiteral("&Mizan"), trialBalance, SP::SP_FileDialogToParent);
     m_hideAccountingOnly << b.button(QStringLiteral("Depo Fişleri"), storeSlips, SP::SP_DirOpenIcon);
     b.button(QStringLiteral("&Planlama"), planning, SP::SP_MessageBoxInformation);
-    b.button(QStringLiteral("Mesa&j"), form(QStringLiteral("TFMesaj"), kNew, kModal), SP::SP_MessageBoxQuestion);
+    b.button(QStringLiteral("Mesa&j"), newForm("TFMesaj"), SP::SP_MessageBoxQuestion);
 }
 
 // ------------------------------------------------------------------------------ variants
@@ -972,17 +1003,10 @@ namespace {
 
 QStringList menuFileLines(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QStringList> lines = TextFile::readLines(path);
+    if (!lines)
         throw DbError(QStringLiteral("Rapor menü dosyası okunamadı: ") + path);
-    QStringList lines = TextCodecs::decodeText(file.readAll()).split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return *lines;
 }
 
 // The generic master-detail window over the target, in its list mode on its first page.
@@ -1055,7 +1079,7 @@ void TFMain::RaporMenu()
 
     auto *design = RaporDesign->addAction(QStringLiteral("Rapor Menüsü Oluştur"));
     design->setObjectName(QStringLiteral("RaporMenOlutur1"));
-    add(design, form(QStringLiteral("TFRaporM"), kList, kModal));
+    add(design, modalForm("TFRaporM"));
     RaporDesign->addSeparator();
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -1077,6 +1101,7 @@ void TFMain::RaporMenu()
                 add(a, report(file));
             }
         } catch (...) {
+            // A line that cannot become an item is left out; the other lines still get theirs.
         }
     }
     RefreshMenu();
