@@ -103,6 +103,7 @@ public:
     void DataModuleDestroy();
     void TransferIniToConfig();
     static void GetHostNameAndAddress(QString &hostName, QString &address);
+    // Empty: the main program keeps no company title of its own (the title comes from settings).
     QString GetCompanyTitle() const { return {}; }
     QDate ProgramDate() const { return QDate::currentDate(); }
 
@@ -296,11 +297,13 @@ public:
     void CopyFileStream(const QString &source, const QString &destination);
     // Appends the source's current record to the destination (the file-database upgrade).
     void CopyRecordForUpgrade(TDDSet &source, TDDSet &destination);
+    // Does nothing: the system keeps no log of dataset operations; callers still name them.
     static void LogDataSetOperation(TDDSet &dataset, const QString &operation)
     {
         Q_UNUSED(dataset)
         Q_UNUSED(operation)
     }
+    // Gives the dataset back unchanged, as the system's routine does.
     static TDDSet &PassDataSet(TDDSet &dataset) { return dataset; }
     // END services
 

@@ -142,6 +142,7 @@ void TFDM::SnapshotVoucherLines()
                 if (lines.Active())
                     lines.First();
             } catch (...) {
+                // Nothing may leave a destructor; the lines stay as they were read before.
             }
         }
     } refresh{tFisSatir};

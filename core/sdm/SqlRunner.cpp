@@ -254,6 +254,7 @@ void TFSDM::AppendErrorLog(const QString &message)
                                     + QStringLiteral("ErrorLog.Txt"));
         }
     } catch (...) {
+        // The log only records an error already shown; failing to write it must not add one.
     }
 }
 
@@ -274,6 +275,7 @@ void TFSDM::AppendActionLog(const QString &fileName, const QString &line)
         ini.setValue(QStringLiteral("Liste"), key, oneLine(line));
         ini.save();
     } catch (...) {
+        // The action log is a record only; a failure to write it never stops the action.
     }
 }
 

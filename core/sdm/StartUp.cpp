@@ -231,6 +231,7 @@ void TFSDM::DataModuleCreate()
             RunSqlQuiet(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES (") + SqlQuote(LiraCode)
                         + QStringLiteral(",'TURK LIRASI')"));
     } catch (...) {
+        // A database without these tables yet still opens; what could not be read stays empty.
     }
 
     UiLanguage = QStringLiteral("TURKISH");

@@ -267,6 +267,7 @@ public:
         return error.databaseText().contains(QLatin1String("FOREIGN KEY constraint failed"),
                                              Qt::CaseInsensitive);
     }
+    // SQLite has no statement timeout; the busy timeout set on opening is all it waits.
     void setStatementTimeout(QSqlDatabase &, int) const override {}
 };
 

@@ -159,6 +159,7 @@ public:
     void ARecSatirSilExecute();
     void RDBDEnter();
     void DBDExit();
+    // Checks nothing in the base: mandatory fields fail through their required flags (ZORUNLUALAN).
     virtual void ZorunluAlanKontrol() {}
     void AOtoEditExecute();
     void AYetkilerExecute();
