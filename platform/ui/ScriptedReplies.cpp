@@ -63,6 +63,28 @@ void skipValue(const QString &s, qsizetype &i)
     }
 }
 
+// Walks the members of the object that starts at s[i] ('{'): `onMember(key)` is called with i
+// at the member's value and moves i past it. Leaves i past the closing '}'.
+template <typename OnMember>
+void forEachMember(const QString &s, qsizetype &i, OnMember onMember)
+{
+    ++i; // '{'
+    while (i < s.size()) {
+        skipSpace(s, i);
+        if (i >= s.size() || s.at(i) != u'"')
+            break;
+        const QString key = readString(s, i);
+        skipSpace(s, i);
+        ++i; // ':'
+        skipSpace(s, i);
+        onMember(key);
+        skipSpace(s, i);
+        if (i < s.size() && s.at(i) == u',')
+            ++i;
+    }
+    ++i; // '}'
+}
+
 } // namespace
 
 QStringList memberKeysInOrder(const QString &s, const QString &member)
@@ -72,40 +94,18 @@ QStringList memberKeysInOrder(const QString &s, const QString &member)
     skipSpace(s, i);
     if (i >= s.size() || s.at(i) != u'{')
         return keys;
-    ++i;
-    while (i < s.size()) {
-        skipSpace(s, i);
-        if (i >= s.size() || s.at(i) != u'"')
-            break;
-        const QString key = readString(s, i);
-        skipSpace(s, i);
-        ++i; // ':'
-        skipSpace(s, i);
-        if (key == member && i < s.size() && s.at(i) == u'{') {
-            keys.clear();
-            ++i;
-            while (i < s.size()) {
-                skipSpace(s, i);
-                if (i >= s.size() || s.at(i) != u'"')
-                    break;
-                const QString inner = readString(s, i);
-                if (!keys.contains(inner))
-                    keys.append(inner);
-                skipSpace(s, i);
-                ++i; // ':'
-                skipValue(s, i);
-                skipSpace(s, i);
-                if (i < s.size() && s.at(i) == u',')
-                    ++i;
-            }
-            ++i; // '}'
-        } else {
+    forEachMember(s, i, [&](const QString &key) {
+        if (key != member || i >= s.size() || s.at(i) != u'{') {
             skipValue(s, i);
+            return;
         }
-        skipSpace(s, i);
-        if (i < s.size() && s.at(i) == u',')
-            ++i;
-    }
+        keys.clear();
+        forEachMember(s, i, [&](const QString &inner) {
+            if (!keys.contains(inner))
+                keys.append(inner);
+            skipValue(s, i);
+        });
+    });
     return keys;
 }
 

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "ui/ScriptedPromptService.h"
+#include "ui/ScriptedReplies.h"
 
 using Answer = PromptService::Answer;
 using BoxKind = PromptService::BoxKind;
@@ -317,6 +318,38 @@ private slots:
         QVERIFY2(service.failures().value(0).contains(QLatin1String("reply 5")),
                  qPrintable(service.failures().value(0)));
         QCOMPARE(traceLines().last().value(QLatin1String("reply")).toInt(), 5);
+    }
+
+    // The order a window reply's controls are filled in comes from its text, which
+    // QJsonObject does not keep.
+    void setKeysInWrittenOrder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("set first") << R"({"set":{"B":1,"A":2},"window":"W"})" << QStringList{"B", "A"};
+        QTest::newRow("after other members")
+            << R"({"window":"W","press":"X","set":{"Z":"1","M":true,"A":null}})"
+            << QStringList{"Z", "M", "A"};
+        QTest::newRow("values holding braces, quotes and lists")
+            << "{\"window\":\"W\",\"set\":{\"N\":\"a}\\\"{,\",\"G\":[{\"K\":1},{\"K\":2}],"
+               "\"C\":{\"x\":{}}}}"
+            << QStringList{"N", "G", "C"};
+        QTest::newRow("blanks everywhere")
+            << "{ \"window\" : \"W\" ,\n \"set\" : { \"Y\" : 1 , \"X\" : 2 } }"
+            << QStringList{"Y", "X"};
+        QTest::newRow("escaped key") << R"({"set":{"\u00c7":1,"A":2}})"
+                                     << QStringList{QStringLiteral("Ç"), "A"};
+        QTest::newRow("a nested set is not the reply's")
+            << R"({"window":"W","press":{"set":{"Q":1}},"set":{"B":1,"A":1}})"
+            << QStringList{"B", "A"};
+        QTest::newRow("no set") << R"({"window":"W","press":"X"})" << QStringList();
+        QTest::newRow("empty set") << R"({"window":"W","set":{}})" << QStringList();
+    }
+    void setKeysInWrittenOrder()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, keys);
+        QCOMPARE(memberKeysInOrder(text, QStringLiteral("set")), keys);
     }
 
     void windowReplyOnShowing()
