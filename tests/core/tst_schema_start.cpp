@@ -218,10 +218,12 @@ void tst_SchemaStart::startDuringASaveLetsTheSaveFinish()
     auto save = connect(co.settings());
     makeOutdated(*save);
 
-    // The save has written its head and a line through the views when the start comes.
+    // The save has written its head and read the lines of one view when the start comes;
+    // then it writes through another (a start that waited for each view in turn would hold
+    // that one and wait for the first: a deadlock).
     DbTransaction tx(*save);
     writeHead(*save, 7);
-    writeLine(*save, 7);
+    QCOMPARE(save->scalar(QStringLiteral("SELECT COUNT(*) FROM qHESAPISL WHERE FISCOUNTER = 7")).toInt(), 0);
     bool started = false;
     QString startFailure;
     std::jthread start([&] {
@@ -239,7 +241,7 @@ void tst_SchemaStart::startDuringASaveLetsTheSaveFinish()
 
     QVERIFY2(startFailure.isEmpty(), qPrintable(startFailure));
     QVERIFY(started);
-    QCOMPARE(save->scalar(QStringLiteral("SELECT COUNT(*) FROM HESAPISL WHERE FISCOUNTER = 7")).toInt(), 2);
+    QCOMPARE(save->scalar(QStringLiteral("SELECT COUNT(*) FROM HESAPISL WHERE FISCOUNTER = 7")).toInt(), 1);
     QVERIFY(SchemaBuilder::isCurrent(*save, schema()));
 }
 
