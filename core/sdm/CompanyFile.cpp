@@ -44,7 +44,10 @@ QString headerProblem(const QString &path, qint64 size)
         return QStringLiteral("Dosyanın başı bozulmuş (geçersiz sayfa boyu).");
     const quint32 pages = bigEndian(header, 28, 4);
     const bool pagesValid = bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
-    if (size % pageSize != 0 || (pagesValid && size < qint64(pages) * pageSize))
+    // While another workstation copies its journal into the file, the new page count can be
+    // written before the file has grown to it.
+    const bool journalBeside = QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+    if (size % pageSize != 0 || (pagesValid && !journalBeside && size < qint64(pages) * pageSize))
         return QStringLiteral("Dosya eksik; sonu kesilmiş (%1 bayt, olması gereken %2 bayt).")
             .arg(size)
             .arg(qint64(pages) * pageSize);
