@@ -102,6 +102,12 @@ public:
     void DataModuleCreate();
     void DataModuleDestroy();
     void TransferIniToConfig();
+    // Why a file cannot serve as a company database, in Turkish; empty when it can. *empty
+    // is set for a file of 0 bytes. The file is only read.
+    static QString CompanyFileProblem(const QString &path, bool *empty = nullptr);
+    // The chosen company file checked before it is opened: a file that cannot serve is named
+    // with what is wrong in one message; an empty one leaves the choice to the chooser.
+    bool CompanyFileUsable();
     static void GetHostNameAndAddress(QString &hostName, QString &address);
     // Empty: the main program keeps no company title of its own (the title comes from settings).
     QString GetCompanyTitle() const { return {}; }

@@ -25,7 +25,10 @@ inline std::function<void(const QString &fileName)> RunQueryReport;
 
 // The names the main window asks for.
 namespace MainRoutine {
-// The first showing.
+// The first showing. The mapping tables and the schema patches with the rounding function
+// are run at every start: what they make belongs in the schema registry (tables, server
+// prelude, numbered steps), which changes the database only when a start finds it outdated;
+// a routine here only checks, and does no DDL on a current database.
 inline const QString CreateIntegrationModule = QStringLiteral("CreateIntegrationModule"); // TFDMEnt
 inline const QString CreateRevenueMappingTables = QStringLiteral("CreateRevenueMappingTables");
 inline const QString ApplySchemaPatches = QStringLiteral("ApplySchemaPatches"); // with the rounding function

@@ -62,8 +62,13 @@ QString fileNamePart(const QString &path)
 // A database that opens and holds a company's tables.
 void testCompanyDatabase(const ConnectionSettings &settings, const QString &name)
 {
-    if (settings.kind == DbKind::File && !QFileInfo::exists(settings.filePath))
-        throw DbError(QStringLiteral("Veritabanı dosyası bulunamadı: ") + settings.filePath);
+    if (settings.kind == DbKind::File) {
+        // Checked without opening it: opening an empty or damaged file could write to it.
+        const QString problem = TFSDM::CompanyFileProblem(settings.filePath);
+        if (!problem.isEmpty())
+            throw DbError(QStringLiteral("Şirket veritabanı dosyası kullanılamıyor: ")
+                          + QDir::toNativeSeparators(settings.filePath) + QLatin1Char('\n') + problem);
+    }
     SqlConnection test;
     test.setSettings(settings);
     test.open();

@@ -8,6 +8,7 @@
 #include <QSqlIndex>
 #include <QSqlRecord>
 
+#include "Counters.h"
 #include "TSarvonaDB.h"
 #include "db/Schema.h"
 #include "text/WorkstationLocale.h"
@@ -1188,29 +1189,15 @@ qint64 TDDSet::NextTableCounter()
 {
     TSarvonaDB &db = connection();
     const QString table = TableNameFind();
-    const QString tn = stripBrackets(table);
     try {
-        // One statement hands out the number and moves the counter past it, so two
-        // workstations never get the same one.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            QSqlQuery q = db.exec(QStringLiteral("UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE "
-                                                 "[TABLENAME] = %1 RETURNING SIRANO - 1")
-                                      .arg(SqlDialect::quote(table)));
-            if (q.next())
-                return q.value(0).toLongLong();
-            const QString first = m_fields.isEmpty() ? QStringLiteral("ID") : m_fields.first().FieldName;
-            const QVariant max =
-                db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2")
-                              .arg(db.dialect().quoteIdentifier(first), db.dialect().quoteIdentifier(tn)));
-            const qint64 n = max.isNull() ? 1 : max.toLongLong() + 1;
-            QSqlQuery ins = db.exec(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES(%1,%2) "
-                                                   "ON CONFLICT ([TABLENAME]) DO NOTHING")
-                                        .arg(SqlDialect::quote(table))
-                                        .arg(n + 1));
-            if (ins.numRowsAffected() == 1)
-                return n;
+        // A table the schema does not know is numbered by its first field, when a number.
+        Counters::NumberedKey key = Counters::numberedKey(table);
+        if (key.isEmpty() && !m_fields.isEmpty()) {
+            const ColumnType type = m_fields.first().DataType;
+            if (type == ColumnType::AutoId || type == ColumnType::Integer || type == ColumnType::BigInt)
+                key = {stripBrackets(table), m_fields.first().FieldName};
         }
-        throw DbError(QStringLiteral("SAYACLAR"));
+        return Counters::draw(db, table, key);
     } catch (const DbError &e) {
         // A number that cannot be drawn must not start the series again; the insert stops.
         plainMessage(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım "

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include "data/Counters.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
@@ -17,35 +18,14 @@ struct WaitCursor {
 
 qint64 TFSDM::NextCounterValue(const QString &series)
 {
-    // One statement hands out the number and moves the row past it, so that workstations
-    // drawing at the same moment never get the same number. A new series is started with
-    // its second number stored; when another workstation starts it first, its row is drawn.
-    const QString name = SqlQuote(series);
-    const QString draw = QStringLiteral("UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE [TABLENAME] = ")
-                         + name + QStringLiteral(" RETURNING SIRANO - 1");
-    const QString start = QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES(") + name
-                          + QStringLiteral(",2) ON CONFLICT ([TABLENAME]) DO NOTHING");
     q.Close();
     WaitCursor wait;
     try {
         applyCommandTimeout(&q);
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (SqlTraceOn)
-                appendSqlTrace(draw);
-            QSqlQuery drawn = DB.exec(draw);
-            if (drawn.next()) {
-                const QVariant value = drawn.value(0);
-                if (value.isNull())
-                    throw DbError(QStringLiteral("SAYACLAR: ") + series
-                                  + QStringLiteral(" serisinin SIRANO değeri boş"));
-                return value.toLongLong();
-            }
-            if (SqlTraceOn)
-                appendSqlTrace(start);
-            if (DB.exec(start).numRowsAffected() == 1)
-                return 1;
-        }
-        throw DbError(QStringLiteral("SAYACLAR: ") + series + QStringLiteral(" serisi başlatılamadı"));
+        const Counters::NumberedKey key = Counters::numberedKey(series);
+        if (SqlTraceOn)
+            appendSqlTrace(QStringLiteral("SAYACLAR: ") + series);
+        return Counters::draw(DB, series, key);
     } catch (const DbError &e) {
         if (e.connectionLost())
             DB.Disconnect(); // the next statement connects again

@@ -183,6 +183,8 @@ void TFSDM::DataModuleCreate()
     ReadDatabaseChoice();
     if (!DatabaseAvailable)
         return;
+    if (!DatabaseIsSqlServer && !CompanyFileUsable())
+        return;
     SetConnectionString(DB, DatabaseName);
     try {
         DB.open();

@@ -1,5 +1,8 @@
 #include "Schema.h"
 
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -78,6 +81,33 @@ int SchemaRegistry::version() const
     return m_steps.isEmpty() ? 0 : m_steps.last().number;
 }
 
+QString SchemaRegistry::fingerprint() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](const QString &text) {
+        hash.addData(text.toUtf8());
+        hash.addData(QByteArrayView("\n", 1));
+    };
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const SqlDialect &d = SqlDialect::forKind(kind);
+        for (const TableDef &t : m_tables)
+            for (const QString &s : SchemaBuilder::createTableSql(t, d))
+                add(s);
+    }
+    for (const QString &s : m_prelude)
+        add(s);
+    for (const ViewDef &v : m_views) {
+        add(v.name);
+        add(v.fileSql);
+        add(v.serverSql);
+        for (const QString &s : v.fileAfter + v.serverAfter)
+            add(s);
+    }
+    for (const SchemaStep &s : m_steps)
+        add(QString::number(s.number));
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 namespace SchemaBuilder {
 
 QString columnSql(const ColumnDef &c, const SqlDialect &dialect)
@@ -152,8 +182,10 @@ QString serverScript(const SchemaRegistry &registry)
         for (const QString &s : v.serverAfter)
             out << s + QLatin1Char(';');
     }
-    out << QStringLiteral("CREATE TABLE omk_schema (version INTEGER NOT NULL);");
-    out << QStringLiteral("INSERT INTO omk_schema (version) VALUES (%1);").arg(registry.version());
+    out << QStringLiteral("CREATE TABLE omk_schema (version INTEGER NOT NULL, fingerprint VARCHAR(64));");
+    out << QStringLiteral("INSERT INTO omk_schema (version, fingerprint) VALUES (%1, '%2');")
+               .arg(registry.version())
+               .arg(registry.fingerprint());
     return out.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
 }
 
@@ -240,75 +272,225 @@ QString referencingTable(SqlConnection &c, const DbError &error, const QString &
 
 namespace {
 
-int storedVersion(SqlConnection &c)
+// What the database says of its schema: the numbered steps it has had and the fingerprint
+// of the definitions it was last brought up to.
+struct StoredSchema
 {
-    if (!tableExists(c, QStringLiteral("OMK_SCHEMA"))) {
-        c.exec(QStringLiteral("CREATE TABLE omk_schema (version INTEGER NOT NULL)"));
-        c.exec(QStringLiteral("INSERT INTO omk_schema (version) VALUES (0)"));
-        return 0;
+    bool table = false;
+    bool fingerprintColumn = false;
+    int version = 0;
+    QString fingerprint;
+};
+
+StoredSchema readStored(SqlConnection &c)
+{
+    StoredSchema s;
+    s.table = tableExists(c, QStringLiteral("OMK_SCHEMA"));
+    if (!s.table)
+        return s;
+    s.fingerprintColumn = existingColumns(c, QStringLiteral("omk_schema")).contains(QStringLiteral("FINGERPRINT"));
+    QSqlQuery q = c.exec(s.fingerprintColumn
+                             ? QStringLiteral("SELECT version, fingerprint FROM omk_schema ORDER BY version DESC")
+                             : QStringLiteral("SELECT version, NULL FROM omk_schema ORDER BY version DESC"));
+    if (q.next()) {
+        s.version = q.value(0).toInt();
+        s.fingerprint = q.value(1).toString();
     }
-    return c.scalar(QStringLiteral("SELECT MAX(version) FROM omk_schema")).toInt();
+    return s;
 }
 
-void dropView(SqlConnection &c, const ViewDef &v)
+void refuseNewer(const StoredSchema &s, const SchemaRegistry &registry)
 {
-    if (c.kind() == DbKind::File)
-        c.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(c.dialect().quoteIdentifier(v.name)));
-    else
-        c.exec(QStringLiteral("DROP VIEW IF EXISTS %1 CASCADE")
-                   .arg(c.dialect().quoteIdentifier(v.name)));
+    if (s.version > registry.version())
+        throw DbError(QStringLiteral("Bu veritabanı programın bu sürümünden daha yeni bir sürümle "
+                                     "güncellenmiş. Lütfen programı güncelleyiniz."));
+}
+
+bool isCurrent(const StoredSchema &s, const SchemaRegistry &registry, const QString &fingerprint)
+{
+    return s.table && s.version == registry.version() && s.fingerprint == fingerprint;
+}
+
+void writeStored(SqlConnection &c, const StoredSchema &s, const SchemaRegistry &registry,
+                 const QString &fingerprint)
+{
+    if (!s.table)
+        c.exec(QStringLiteral("CREATE TABLE omk_schema (version INTEGER NOT NULL, fingerprint VARCHAR(64))"));
+    else if (!s.fingerprintColumn)
+        c.exec(QStringLiteral("ALTER TABLE omk_schema ADD fingerprint VARCHAR(64)"));
+    c.exec(QStringLiteral("DELETE FROM omk_schema"));
+    c.exec(QStringLiteral("INSERT INTO omk_schema (version, fingerprint) VALUES (?, ?)"),
+           {registry.version(), fingerprint});
+}
+
+// The server keeps a replaced view's triggers; making them again must replace them too.
+QString replacing(const QString &statement)
+{
+    static const QLatin1String trigger("CREATE TRIGGER ");
+    if (statement.startsWith(trigger, Qt::CaseInsensitive))
+        return QStringLiteral("CREATE OR REPLACE TRIGGER ") + statement.mid(trigger.size());
+    return statement;
+}
+
+void createView(SqlConnection &c, const ViewDef &v, bool orReplace)
+{
+    const bool file = c.kind() == DbKind::File;
+    c.exec(QStringLiteral("CREATE %1VIEW %2 AS %3")
+               .arg(orReplace ? QStringLiteral("OR REPLACE ") : QString(),
+                    c.dialect().quoteIdentifier(v.name), file ? v.fileSql : v.serverSql));
+    for (const QString &s : file ? v.fileAfter : v.serverAfter)
+        c.exec(orReplace ? replacing(s) : s);
+}
+
+void dropViews(SqlConnection &c, const SchemaRegistry &registry)
+{
+    const QString cascade = c.kind() == DbKind::File ? QString() : QStringLiteral(" CASCADE");
+    for (const ViewDef &v : registry.views())
+        c.exec(QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(c.dialect().quoteIdentifier(v.name), cascade));
+}
+
+// The server replaces each view in place, so that a workstation reading it meanwhile never
+// finds it missing; a view whose columns changed cannot be replaced, and then all are made
+// anew, still inside the start's transaction.
+void replaceServerViews(SqlConnection &c, const SchemaRegistry &registry)
+{
+    try {
+        DbTransaction attempt(c);
+        for (const ViewDef &v : registry.views())
+            createView(c, v, true);
+        attempt.commit();
+        return;
+    } catch (const DbError &) {
+    }
+    dropViews(c, registry);
+    for (const ViewDef &v : registry.views())
+        createView(c, v, false);
+}
+
+void addMissingTablesAndColumns(SqlConnection &c, const SchemaRegistry &registry)
+{
+    const SqlDialect &d = c.dialect();
+    for (const TableDef &t : registry.tables()) {
+        if (!tableExists(c, t.name)) {
+            for (const QString &s : createTableSql(t, d))
+                c.exec(s);
+            continue;
+        }
+        const QStringList have = existingColumns(c, t.name);
+        for (const ColumnDef &col : t.columns)
+            if (!have.contains(col.name.toUpper()) && col.type != ColumnType::AutoId)
+                c.exec(QStringLiteral("ALTER TABLE %1 ADD %2").arg(d.quoteIdentifier(t.name), columnSql(col, d)));
+    }
 }
 
 } // namespace
 
-void apply(SqlConnection &c, const SchemaRegistry &registry)
+bool isCurrent(SqlConnection &c, const SchemaRegistry &registry)
 {
-    const SqlDialect &d = c.dialect();
-    const int version = storedVersion(c);
-    if (version > registry.version())
-        throw DbError(QStringLiteral("Bu veritabanı programın bu sürümünden daha yeni bir sürümle "
-                                     "güncellenmiş. Lütfen programı güncelleyiniz."));
-    if (c.kind() == DbKind::Server) {
-        DbTransaction tx(c);
+    return isCurrent(readStored(c), registry, registry.fingerprint());
+}
+
+namespace {
+
+// The relations a start's change has to hold alone on the server: the views it replaces and
+// the tables it adds columns to.
+QStringList relationsToChange(SqlConnection &c, const SchemaRegistry &registry)
+{
+    QStringList names;
+    for (const ViewDef &v : registry.views())
+        if (tableExists(c, v.name))
+            names << c.dialect().quoteIdentifier(v.name);
+    for (const TableDef &t : registry.tables()) {
+        if (!tableExists(c, t.name))
+            continue;
+        const QStringList have = existingColumns(c, t.name);
+        for (const ColumnDef &col : t.columns)
+            if (!have.contains(col.name.toUpper()) && col.type != ColumnType::AutoId) {
+                names << c.dialect().quoteIdentifier(t.name);
+                break;
+            }
+    }
+    return names;
+}
+
+struct RelationsBusy
+{
+};
+
+// One attempt. On the server the relations to change are locked before any of them is
+// changed, without waiting while `yieldToOthers`: a workstation in the middle of a save keeps
+// its locks and finishes, and the start tries again (waiting for them one by one could
+// deadlock with that save).
+bool applyOnce(SqlConnection &c, const SchemaRegistry &registry, const QString &fingerprint, bool yieldToOthers)
+{
+    // One transaction: a start that stops midway leaves the old schema whole. Workstations
+    // starting together wait here in turn (the write lock on the file kind, an advisory
+    // lock on the server) and the later ones find the schema already current.
+    DbTransaction tx(c);
+    const bool server = c.kind() == DbKind::Server;
+    if (server)
+        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('omk_schema'))"));
+    const StoredSchema stored = readStored(c);
+    refuseNewer(stored, registry);
+    if (isCurrent(stored, registry, fingerprint)) {
+        tx.rollback();
+        return false;
+    }
+    if (server) {
+        const QStringList relations = relationsToChange(c, registry);
+        if (!relations.isEmpty()) {
+            const QString lock = QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(relations.join(QLatin1Char(',')));
+            if (!yieldToOthers) {
+                c.exec(lock);
+            } else {
+                try {
+                    DbTransaction attempt(c);
+                    c.exec(lock + QStringLiteral(" NOWAIT"));
+                    attempt.commit();
+                } catch (const DbError &) {
+                    throw RelationsBusy();
+                }
+            }
+        }
         for (const QString &s : registry.serverPrelude())
             c.exec(s);
-        tx.commit();
+    } else {
+        // SQLite cannot replace a view; inside the transaction nobody sees them missing.
+        dropViews(c, registry);
     }
-    for (const ViewDef &v : registry.views()) {
-        DbTransaction tx(c);
-        dropView(c, v);
-        tx.commit();
-    }
-    for (const TableDef &t : registry.tables()) {
-        DbTransaction tx(c);
-        if (!tableExists(c, t.name)) {
-            for (const QString &s : createTableSql(t, d))
-                c.exec(s);
-        } else {
-            const QStringList have = existingColumns(c, t.name);
-            for (const ColumnDef &col : t.columns)
-                if (!have.contains(col.name.toUpper()) && col.type != ColumnType::AutoId)
-                    c.exec(QStringLiteral("ALTER TABLE %1 ADD %2")
-                               .arg(d.quoteIdentifier(t.name), columnSql(col, d)));
-        }
-        tx.commit();
-    }
-    for (const SchemaStep &step : registry.steps()) {
-        if (step.number <= version)
-            continue;
-        DbTransaction tx(c);
-        if (step.apply)
+    addMissingTablesAndColumns(c, registry);
+    for (const SchemaStep &step : registry.steps())
+        if (step.number > stored.version && step.apply)
             step.apply(c);
-        c.exec(QStringLiteral("UPDATE omk_schema SET version = ?"), {step.number});
-        tx.commit();
+    if (server) {
+        replaceServerViews(c, registry);
+    } else {
+        for (const ViewDef &v : registry.views())
+            createView(c, v, false);
     }
-    for (const ViewDef &v : registry.views()) {
-        DbTransaction tx(c);
-        c.exec(QStringLiteral("CREATE VIEW %1 AS %2")
-                   .arg(d.quoteIdentifier(v.name), c.kind() == DbKind::File ? v.fileSql : v.serverSql));
-        for (const QString &s : c.kind() == DbKind::File ? v.fileAfter : v.serverAfter)
-            c.exec(s);
-        tx.commit();
+    writeStored(c, stored, registry, fingerprint);
+    tx.commit();
+    return true;
+}
+
+} // namespace
+
+bool apply(SqlConnection &c, const SchemaRegistry &registry)
+{
+    const QString fingerprint = registry.fingerprint();
+    // Most starts find the schema current: they read, and change nothing.
+    const StoredSchema stored = readStored(c);
+    refuseNewer(stored, registry);
+    if (isCurrent(stored, registry, fingerprint))
+        return false;
+    // Saves in progress get about half a minute to finish before the start waits its turn.
+    const int politeAttempts = 150;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return applyOnce(c, registry, fingerprint, attempt < politeAttempts);
+        } catch (const RelationsBusy &) {
+            QThread::msleep(100 + QRandomGenerator::global()->bounded(100));
+        }
     }
 }
 

@@ -121,7 +121,8 @@ struct ViewDef
 };
 
 // A numbered schema step for changes that creating missing tables and columns cannot
-// express; each runs once, in its own transaction, and must be safe to run twice.
+// express; each runs once, inside the start's one schema transaction, and must be safe to
+// run twice.
 struct SchemaStep
 {
     int number;
@@ -148,6 +149,9 @@ public:
     const QVector<SchemaStep> &steps() const { return m_steps; }
     // The version a database made by this program carries: the highest step number.
     int version() const;
+    // A digest of every definition above: a database carrying another one is brought up to
+    // this program's schema at start, even when no numbered step was added.
+    QString fingerprint() const;
 
 private:
     QVector<TableDef> m_tables;
@@ -163,9 +167,13 @@ QStringList createTableSql(const TableDef &table, const SqlDialect &dialect);
 QString columnSql(const ColumnDef &column, const SqlDialect &dialect);
 // The server script that makes a new company database (DB/dbscript.sql).
 QString serverScript(const SchemaRegistry &registry);
-// Brings a database up to the registry: missing tables and columns, views made again,
-// pending numbered steps. Refuses a database newer than the program.
-void apply(SqlConnection &connection, const SchemaRegistry &registry);
+// Brings a database up to the registry when it is not current: missing tables and columns,
+// pending numbered steps, views replaced, all in one transaction taken under a lock that
+// serialises workstations starting together. Refuses a database newer than the program.
+// True when it changed the database; a current database is only read.
+bool apply(SqlConnection &connection, const SchemaRegistry &registry);
+// True when the database carries this program's schema version and fingerprint.
+bool isCurrent(SqlConnection &connection, const SchemaRegistry &registry);
 // Columns the table has in the database, upper-case.
 QStringList existingColumns(SqlConnection &connection, const QString &table);
 bool tableExists(SqlConnection &connection, const QString &table);

@@ -19,6 +19,8 @@ private slots:
     void twoWorkstationsNeverShareANumber();
     void unreadableCounterStopsTheInsert_data();
     void unreadableCounterStopsTheInsert();
+    void lostCounterIsRebuiltFromTheTable_data();
+    void lostCounterIsRebuiltFromTheTable();
     void logEntryRow_data() { TestDb::addEngineRows(); }
     void logEntryRow();
     void userDeleteTakesItsRights_data();
@@ -126,6 +128,57 @@ void tst_Counters::unreadableCounterStopsTheInsert()
 
     co.reply({R"({"box":"ok","expect":"Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.("})"});
     QVERIFY_THROWS_EXCEPTION(OperationAborted, sdm.NextCounterValue(QStringLiteral("FATURA")));
+    QVERIFY(co.promptsClean());
+}
+
+void tst_Counters::lostCounterIsRebuiltFromTheTable_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("dataset"); // drawn by a dataset for its table, else by the module
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<qint64>("expected");
+    // The numbered table holds the keys 3 and 5.
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        const auto row = [&](const char *name, bool dataset, const char *fault, qint64 expected) {
+            QTest::newRow(qPrintable(e + (dataset ? " dataset " : " module ") + QLatin1String(name)))
+                << k << dataset << QString::fromLatin1(fault) << expected;
+        };
+        for (bool dataset : {false, true}) {
+            row("row lost", dataset, "DELETE FROM SAYACLAR WHERE [TABLENAME] = '%1'", 6);
+            row("row below the keys", dataset, "UPDATE SAYACLAR SET SIRANO = 2 WHERE [TABLENAME] = '%1'", 6);
+        }
+        row("row at the highest key", false, "UPDATE SAYACLAR SET SIRANO = 5 WHERE [TABLENAME] = '%1'", 6);
+        row("row ahead of the keys", false, "UPDATE SAYACLAR SET SIRANO = 9 WHERE [TABLENAME] = '%1'", 9);
+    }
+}
+
+void tst_Counters::lostCounterIsRebuiltFromTheTable()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, dataset);
+    QFETCH(QString, fault);
+    QFETCH(qint64, expected);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    // The voucher heads are numbered by the series MUHFIS, the branches by their own table's.
+    const QString series = dataset ? QStringLiteral("SUBELER") : QStringLiteral("MUHFIS");
+    if (dataset)
+        sdm.DB.exec(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (3,'03','A'),(5,'05','B')"));
+    else
+        sdm.DB.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES "
+                                   "(3,'0000003','MAHSUP','01'),(5,'0000005','MAHSUP','01')"));
+    sdm.DB.exec(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (?,6) ON CONFLICT ([TABLENAME]) DO NOTHING"),
+                {series});
+    sdm.DB.exec(fault.arg(series));
+
+    TDDSet ds;
+    ds.SetConnection(&sdm.DB);
+    ds.eTableName = series;
+    const auto draw = [&] { return dataset ? ds.NextTableCounter() : sdm.NextCounterValue(series); };
+    QCOMPARE(draw(), expected);
+    QCOMPARE(storedNext(sdm, series), expected + 1);
+    QCOMPARE(draw(), expected + 1);
     QVERIFY(co.promptsClean());
 }
 

@@ -1,7 +1,10 @@
 // Start-up of the shared data module: which database it opens (command line, Database.Ini),
 // the start-up settings it reads into its globals and the folders it makes.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include "TestDb.h"
@@ -23,6 +26,8 @@ private slots:
     void plainServerPasswordIsWrittenBackProtected();
     void firstStartQuestion_data() { TestDb::addEngineRows(); }
     void firstStartQuestion();
+    void damagedCompanyFileIsRefused_data();
+    void damagedCompanyFileIsRefused();
 };
 
 void tst_SdmStartup::startUpSettingsAndFolders()
@@ -206,6 +211,80 @@ void tst_SdmStartup::firstStartQuestion()
     QVERIFY(sdm.FormsInTabs);
     QCOMPARE(sdm.GetSetting(QStringLiteral("Muhasebe"), QStringLiteral("Eski Ayar"), QString()), QStringLiteral("değer"));
     QCOMPARE(sdm.GetSetting(QStringLiteral("Sistem"), QStringLiteral("Ini Config e Aktarıldı"), QString()), QStringLiteral("1"));
+}
+
+void tst_SdmStartup::damagedCompanyFileIsRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<bool>("chooserOffered");
+    QTest::newRow("empty") << "empty" << "Dosya boş (0 bayt)" << true;
+    QTest::newRow("not a database") << "text" << "Dosya bir veritabanı dosyası değil" << false;
+    QTest::newRow("truncated") << "truncated" << "Dosya eksik; sonu kesilmiş" << false;
+    QTest::newRow("read-only file") << "read-only file" << "Dosya salt okunur" << false;
+    QTest::newRow("read-only folder") << "read-only folder" << "Dosyanın klasörü" << false;
+    QTest::newRow("no company tables") << "no tables" << "Dosya bir şirket veritabanı değil; USER, CONFIG" << false;
+}
+
+void tst_SdmStartup::damagedCompanyFileIsRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, problem);
+    QFETCH(bool, chooserOffered);
+    TestCompany co(DbKind::File);
+    const QString path = co.settings().filePath;
+    const QString folder = QFileInfo(path).absolutePath();
+    {
+        QFile f(path);
+        if (damage == QLatin1String("empty") || damage == QLatin1String("text")) {
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (damage == QLatin1String("text"))
+                f.write(QByteArray("Bir metin dosyası, veritabanı değil.\n").repeated(200));
+        } else if (damage == QLatin1String("truncated")) {
+            QVERIFY(f.resize(f.size() / 2 + 100));
+        } else if (damage == QLatin1String("no tables")) {
+            QVERIFY(f.remove());
+            SqlConnection other;
+            other.setSettings(co.settings());
+            other.open();
+            other.exec(QStringLiteral("CREATE TABLE NOTLAR (ID INTEGER)"));
+            other.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        }
+    }
+    if (damage == QLatin1String("read-only file"))
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QFile::Permissions folderMode = QFile::permissions(folder);
+    if (damage == QLatin1String("read-only folder"))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    const auto fileState = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return QDir(folder).entryList(QDir::Files).join(QLatin1Char(' ')) + QLatin1Char(' ')
+               + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
+    };
+    const QString before = fileState();
+
+    // One message naming the file and what is wrong; no question about the old ini file.
+    QJsonObject box{{QStringLiteral("box"), QStringLiteral("ok")},
+                    {QStringLiteral("expect"), QStringLiteral("Şirket veritabanı dosyası kullanılamıyor: ")
+                                                   + QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem}};
+    co.reply({QString::fromUtf8(QJsonDocument(box).toJson(QJsonDocument::Compact))});
+    bool chooserShown = false;
+    {
+        TFSDM sdm;
+        sdm.ShowDatabaseChooser = [&](TFSDM &) {
+            chooserShown = true;
+            return false;
+        };
+        sdm.Create();
+        QVERIFY(!sdm.DatabaseAvailable);
+        QVERIFY(!sdm.DB.isOpen());
+    }
+    QFile::setPermissions(folder, folderMode);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(chooserShown, chooserOffered);
+    QCOMPARE(fileState(), before);
 }
 
 QTEST_MAIN(tst_SdmStartup)

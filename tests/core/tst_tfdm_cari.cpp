@@ -72,8 +72,9 @@ void tst_TfdmCari::movementVoucherWrittenTwice()
     QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE FISCOUNTER = 900")), 1);
     const QString ours = QStringLiteral("FIS WHERE BELGENO = ") + m.belgeNo() + QStringLiteral(" AND [COUNTER] <> 900");
     QCOMPARE(c.count(ours), 1);
+    // The heads are numbered past the highest head there is, the one typed by hand.
     const qint64 counter = c.value(QStringLiteral("SELECT [COUNTER] FROM ") + ours).toLongLong();
-    QCOMPARE(counter, qint64(2));
+    QCOMPARE(counter, qint64(902));
     QCOMPARE(c.value(QStringLiteral("SELECT ACIKLAMA FROM ") + ours).toString(),
              QStringLiteral("%1 nolu KASA Cari İşlem Ent.").arg(m.id));
     QCOMPARE(c.value(QStringLiteral("SELECT FISNO FROM ") + ours).toString(), QStringLiteral("10001"));
@@ -97,8 +98,14 @@ void tst_TfdmCari::failedReplaceKeepsTheEarlierVoucher()
     Movement m(c);
     c.dm.PostCariIslemToLedger(m.row, true);
     const qint64 first = c.value(QStringLiteral("SELECT [COUNTER] FROM FIS")).toLongLong();
-    // The next counter is taken by a voucher typed by hand, so the new head cannot go in.
-    c.head(first + 1, QDate(2026, 4, 1), QString(), QStringLiteral("X"));
+    // The new head is refused (a trigger stands in for a failing disk or constraint).
+    if (kind == DbKind::File) {
+        c.sdm.DB.exec(QStringLiteral("CREATE TRIGGER REFUSE_FIS BEFORE INSERT ON FIS BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    } else {
+        c.sdm.DB.exec(QStringLiteral("CREATE FUNCTION refuse_fis() RETURNS trigger LANGUAGE plpgsql AS "
+                                     "$$ BEGIN RAISE EXCEPTION 'refused'; END $$"));
+        c.sdm.DB.exec(QStringLiteral("CREATE TRIGGER refuse_fis BEFORE INSERT ON fis FOR EACH ROW EXECUTE FUNCTION refuse_fis()"));
+    }
     bool failed = false;
     try {
         c.dm.PostCariIslemToLedger(m.row, true);
@@ -108,7 +115,7 @@ void tst_TfdmCari::failedReplaceKeepsTheEarlierVoucher()
     QVERIFY(failed);
     QCOMPARE(c.count(QStringLiteral("FIS WHERE [COUNTER] = %1 AND BELGENO = %2").arg(first).arg(m.belgeNo())), 1);
     QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE FISCOUNTER = %1").arg(first)), 2);
-    QCOMPARE(c.count(QStringLiteral("FIS")), 2);
+    QCOMPARE(c.count(QStringLiteral("FIS")), 1);
 }
 
 void tst_TfdmCari::movementVoucherRefusals_data()

@@ -366,18 +366,21 @@ void tst_Voucher::twoWorkstationsNeverShareANumber()
     TFMUHFIS f;
     f.show();
     // The other workstation saves through its own connection, without a shared module:
-    // the same lock and number check, then its own INSERTs.
+    // the same counter, lock and number check, then its own INSERTs.
     std::atomic<bool> go{false};
     QString otherFailure;
     std::thread other([&] {
         std::unique_ptr<TSarvonaDB> db = c.co.secondConnection();
         VoucherNumbers numbers(*db, QStringLiteral("02"), 7);
+        TDDSet counters;
+        counters.SetConnection(db.get());
+        counters.eTableName = QStringLiteral("MUHFIS");
         while (!go)
             std::this_thread::yield();
         try {
             for (int i = 0; i < perStation; ++i) {
-                const qint64 counter = 500000 + i;
                 DbTransaction tx(*db);
+                const qint64 counter = counters.NextTableCounter();
                 numbers.Lock();
                 const QString number = numbers.Free(QStringLiteral("MAHSUP"), numbers.Next(QStringLiteral("MAHSUP")), counter);
                 db->exec(QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU,BORC,ALACAK) "

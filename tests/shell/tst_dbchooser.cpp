@@ -239,12 +239,19 @@ void tst_DbChooser::choiceCarriesUserOver()
 
 void tst_DbChooser::failedChoiceWritesNothing_data()
 {
-    TestDb::addEngineRows();
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QByteArray>("brokenBytes"); // the file kind's broken file
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no database sqlite") << DbKind::File << QByteArray(4096, 'x') << "Dosya bir veritabanı dosyası değil";
+    QTest::newRow("empty file sqlite") << DbKind::File << QByteArray() << "Dosya boş (0 bayt)";
+    QTest::newRow("no company tables postgres") << DbKind::Server << QByteArray() << "bir şirket veritabanı değil";
 }
 
 void tst_DbChooser::failedChoiceWritesNothing()
 {
     QFETCH(DbKind, kind);
+    QFETCH(QByteArray, brokenBytes);
+    QFETCH(QString, problem);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     installShellHooks(sdm);
@@ -255,19 +262,22 @@ void tst_DbChooser::failedChoiceWritesNothing()
         broken.settings.filePath = co.path(QStringLiteral("DB/BOZUK.MDB"));
         QFile f(broken.settings.filePath);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
+        f.write(brokenBytes);
     } else {
         broken.settings = TestDb::newEmptyDatabase(DbKind::Server, QString());
     }
     const QByteArray iniBefore = fileBytes(co.path(QStringLiteral("Database.Ini")));
     QVERIFY(!iniBefore.isEmpty());
 
-    co.reply({chooseReply(kind, broken.name()), confirmReply(broken.name()), R"({"box":"ok"})",
+    co.reply({chooseReply(kind, broken.name()), confirmReply(broken.name()),
+              QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(problem),
               R"({"window":"FDYSec","press":"BtnVazgec"})"});
     QVERIFY(!sdm.ShowDatabaseChooser(sdm));
     SHELL_VERIFY_PROMPTS(co);
     QVERIFY(!sdm.DatabaseAvailable);
     QCOMPARE(fileBytes(co.path(QStringLiteral("Database.Ini"))), iniBefore);
+    if (kind == DbKind::File)
+        QCOMPARE(fileBytes(broken.settings.filePath), brokenBytes);
     // The company connection was left on the company it had.
     QCOMPARE(connectedName(sdm), kind == DbKind::File ? QStringLiteral("SARVONA.MDB") : co.settings().database);
     QVERIFY(sdm.DB.isOpen());

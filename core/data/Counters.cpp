@@ -1,0 +1,58 @@
+#include "Counters.h"
+
+#include <QSqlQuery>
+
+#include "db/Schema.h"
+#include "db/SqlConnection.h"
+
+namespace Counters {
+
+NumberedKey numberedKey(const QString &series)
+{
+    QString name = series;
+    name.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    static const struct {
+        const char *series, *table, *column;
+    } aliases[] = {{"MUHFIS", "FIS", "COUNTER"}};
+    for (const auto &a : aliases)
+        if (name.compare(QLatin1String(a.series), Qt::CaseInsensitive) == 0)
+            return {QString::fromLatin1(a.table), QString::fromLatin1(a.column)};
+    const TableDef *table = SchemaRegistry::instance().table(name);
+    if (!table)
+        return {};
+    const QStringList key = table->keyColumns();
+    if (key.size() != 1)
+        return {};
+    const ColumnDef *column = table->column(key.first());
+    if (!column
+        || (column->type != ColumnType::AutoId && column->type != ColumnType::Integer
+            && column->type != ColumnType::BigInt))
+        return {};
+    return {table->name, column->name};
+}
+
+qint64 draw(SqlConnection &db, const QString &series, const NumberedKey &key)
+{
+    const SqlDialect &d = db.dialect();
+    // The floor is the number after the table's highest key (stored one further on, as the
+    // row always holds the next free number).
+    const QString floor = key.isEmpty()
+                              ? QStringLiteral("SELECT %1, 2 WHERE 1=1").arg(SqlDialect::quote(series))
+                              : QStringLiteral("SELECT %1, COALESCE(MAX(%2),0)+2 FROM %3 WHERE 1=1")
+                                    .arg(SqlDialect::quote(series), d.quoteIdentifier(key.column),
+                                         d.quoteIdentifier(key.table));
+    QSqlQuery q = db.exec(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) %1 "
+                                         "ON CONFLICT ([TABLENAME]) DO UPDATE SET SIRANO = CASE "
+                                         "WHEN SAYACLAR.SIRANO IS NULL OR SAYACLAR.SIRANO > excluded.SIRANO - 2 "
+                                         "THEN SAYACLAR.SIRANO + 1 ELSE excluded.SIRANO END "
+                                         "RETURNING SIRANO - 1")
+                              .arg(floor));
+    if (!q.next())
+        throw DbError(QStringLiteral("SAYACLAR: ") + series + QStringLiteral(" serisi okunamadı"));
+    const QVariant value = q.value(0);
+    if (value.isNull())
+        throw DbError(QStringLiteral("SAYACLAR: ") + series + QStringLiteral(" serisinin SIRANO değeri boş"));
+    return value.toLongLong();
+}
+
+} // namespace Counters

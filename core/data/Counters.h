@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+class SqlConnection;
+
+// Record counters in SAYACLAR: one row per series holding its next free number.
+namespace Counters {
+
+// The table and key column a series numbers; empty when the series numbers no known table.
+struct NumberedKey
+{
+    QString table;
+    QString column;
+    bool isEmpty() const { return table.isEmpty() || column.isEmpty(); }
+};
+
+// The key a series numbers: a series named after a registered table with a one-column
+// whole-number key numbers that key; a few series carry another name (MUHFIS numbers FIS).
+NumberedKey numberedKey(const QString &series);
+
+// Draws the next number of the series in one statement, so that workstations drawing at
+// the same moment never get the same number. A missing row, or one below the numbered
+// table's highest key (a lost or restored counter), is first rebuilt from that key; with no
+// key the series starts at 1. Throws DbError; a counter found empty (NULL) is refused rather
+// than started again.
+qint64 draw(SqlConnection &db, const QString &series, const NumberedKey &key);
+
+} // namespace Counters

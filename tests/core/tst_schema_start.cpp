@@ -1,0 +1,249 @@
+// The schema at start: a current database is only read; an outdated one is brought up in one
+// transaction that a failure leaves undone; workstations starting together, or while another
+// saves, all get in and the save is not disturbed. On both engines.
+#include <atomic>
+#include <thread>
+#include <QTest>
+
+#include "TestDb.h"
+#include "db/Schema.h"
+
+class tst_SchemaStart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void currentSchemaIsOnlyRead_data() { TestDb::addEngineRows(); }
+    void currentSchemaIsOnlyRead();
+    void outdatedSchemaIsBroughtUp_data();
+    void outdatedSchemaIsBroughtUp();
+    void failedStartKeepsTheOldSchema_data();
+    void failedStartKeepsTheOldSchema();
+    void fourWorkstationsStartAtOnce_data() { TestDb::addEngineRows(); }
+    void fourWorkstationsStartAtOnce();
+    void startDuringASaveLetsTheSaveFinish_data() { TestDb::addEngineRows(); }
+    void startDuringASaveLetsTheSaveFinish();
+
+private:
+    static const SchemaRegistry &schema() { return SchemaRegistry::instance(); }
+    static void makeOutdated(SqlConnection &c)
+    {
+        c.exec(QStringLiteral("UPDATE omk_schema SET fingerprint = 'older'"));
+    }
+    // Changes with any DDL: the schema cookie on SQLite, the catalog rows' versions on the server.
+    static QString ddlStamp(SqlConnection &c)
+    {
+        if (c.kind() == DbKind::File)
+            return c.scalar(QStringLiteral("PRAGMA schema_version")).toString();
+        return c.scalar(QStringLiteral(
+                            "SELECT md5(string_agg(x, ',' ORDER BY x)) FROM ("
+                            "SELECT xmin::text AS x FROM pg_class UNION ALL SELECT xmin::text FROM pg_rewrite "
+                            "UNION ALL SELECT xmin::text FROM pg_attribute UNION ALL SELECT xmin::text FROM pg_trigger "
+                            "UNION ALL SELECT xmin::text FROM pg_proc) t"))
+            .toString();
+    }
+    static QStringList missingViews(SqlConnection &c)
+    {
+        QStringList missing;
+        for (const ViewDef &v : schema().views())
+            if (!SchemaBuilder::tableExists(c, v.name))
+                missing << v.name;
+        return missing;
+    }
+    // A voucher head (with the account its lines take).
+    static void writeHead(SqlConnection &c, int voucher)
+    {
+        c.exec(QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,UCHESAP) VALUES (1,'100','KASA','YTL',1) "
+                              "ON CONFLICT (HESAPID) DO NOTHING"));
+        c.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (?,?,'MAHSUP','01')"),
+               {voucher, QStringLiteral("%1").arg(voucher, 7, 10, QLatin1Char('0'))});
+    }
+    // A line written through the view the voucher writes through, and read back through the
+    // lines-with-heads view.
+    static void writeLine(SqlConnection &c, int voucher)
+    {
+        c.exec(QStringLiteral("INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES (?,1,10,0)"), {voucher});
+        QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM HESAPISL2 WHERE FISCOUNTER = ?"), {voucher}).toInt() > 0);
+    }
+    static std::unique_ptr<SqlConnection> connect(const ConnectionSettings &s)
+    {
+        auto c = std::make_unique<SqlConnection>();
+        c->setSettings(s);
+        c->open();
+        return c;
+    }
+};
+
+void tst_SchemaStart::currentSchemaIsOnlyRead()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    auto c = connect(co.settings());
+    QVERIFY(SchemaBuilder::isCurrent(*c, schema()));
+    const QString before = ddlStamp(*c);
+    QVERIFY(!SchemaBuilder::apply(*c, schema()));
+    QCOMPARE(ddlStamp(*c), before);
+}
+
+void tst_SchemaStart::outdatedSchemaIsBroughtUp_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QStringList>("breakage");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        const auto row = [&](const char *name, const QStringList &sql) {
+            QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << k << sql;
+        };
+        row("other fingerprint", {QStringLiteral("UPDATE omk_schema SET fingerprint = 'older'")});
+        row("version table of old", {QStringLiteral("DROP TABLE omk_schema"),
+                                     QStringLiteral("CREATE TABLE omk_schema (version INTEGER NOT NULL)"),
+                                     QStringLiteral("INSERT INTO omk_schema (version) VALUES (1)")});
+        row("no version table and a view missing",
+            {QStringLiteral("DROP TABLE omk_schema"), QStringLiteral("DROP VIEW UCHESAP")});
+        // The server cannot replace a view whose columns differ: it is made anew.
+        row("view of other columns", {QStringLiteral("DROP VIEW UCHESAP"),
+                                      QStringLiteral("CREATE VIEW UCHESAP AS SELECT 1 AS X"),
+                                      QStringLiteral("UPDATE omk_schema SET fingerprint = NULL")});
+    }
+}
+
+void tst_SchemaStart::outdatedSchemaIsBroughtUp()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QStringList, breakage);
+    TestCompany co(kind);
+    auto c = connect(co.settings());
+    for (const QString &sql : breakage)
+        c->exec(sql);
+    QVERIFY(!SchemaBuilder::isCurrent(*c, schema()));
+
+    QVERIFY(SchemaBuilder::apply(*c, schema()));
+    QVERIFY(SchemaBuilder::isCurrent(*c, schema()));
+    QCOMPARE(missingViews(*c), QStringList());
+    QVERIFY(SchemaBuilder::existingColumns(*c, QStringLiteral("UCHESAP")).contains(QStringLiteral("KODU")));
+    QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM omk_schema")).toInt(), 1);
+    QVERIFY(!SchemaBuilder::apply(*c, schema()));
+}
+
+void tst_SchemaStart::failedStartKeepsTheOldSchema_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("failingView");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " step fails")) << k << false;
+        QTest::newRow(qPrintable(e + " last view fails")) << k << true;
+    }
+}
+
+void tst_SchemaStart::failedStartKeepsTheOldSchema()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, failingView);
+    TestCompany co(kind);
+    auto c = connect(co.settings());
+    writeHead(*c, 1);
+    writeLine(*c, 1);
+
+    // A newer program whose start stops midway: after the views were dropped on SQLite, after
+    // a new table and column were made.
+    SchemaRegistry newer = schema();
+    newer.addTable(Table(QStringLiteral("YENITABLO")).integer(QStringLiteral("ID")));
+    TableDef lines = *schema().table(QStringLiteral("HESAPISL"));
+    ColumnDef added;
+    added.name = QStringLiteral("YENIALAN");
+    added.type = ColumnType::Integer;
+    lines.columns.append(added);
+    newer.addTable(lines);
+    if (failingView) {
+        newer.addView({QStringLiteral("ZZBOZUK"), QStringLiteral("SELECT 1 +"), QStringLiteral("SELECT 1 +"), {}, {}});
+    } else {
+        newer.addStep({schema().version() + 1, QStringLiteral("kesilen adım"), [](SqlConnection &) {
+                           throw DbError(QStringLiteral("adım yarıda kaldı"));
+                       }});
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, SchemaBuilder::apply(*c, newer));
+
+    QVERIFY(SchemaBuilder::isCurrent(*c, schema()));
+    QCOMPARE(missingViews(*c), QStringList());
+    QVERIFY(!SchemaBuilder::tableExists(*c, QStringLiteral("YENITABLO")));
+    QVERIFY(!SchemaBuilder::existingColumns(*c, QStringLiteral("HESAPISL")).contains(QStringLiteral("YENIALAN")));
+    QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM OMK_HESAPISL")).toInt(), 1);
+    writeLine(*c, 1); // the views still write through
+}
+
+void tst_SchemaStart::fourWorkstationsStartAtOnce()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    {
+        auto c = connect(co.settings());
+        makeOutdated(*c);
+        c->exec(QStringLiteral("DROP VIEW UCHESAP"));
+    }
+    const int count = 4;
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<int> changed(count, -1);
+    std::vector<QString> failures(count);
+    {
+        std::vector<std::jthread> starts;
+        for (int i = 0; i < count; ++i)
+            starts.emplace_back([&, i] {
+                try {
+                    auto c = connect(co.settings());
+                    ++ready;
+                    while (!go.load())
+                        std::this_thread::yield();
+                    changed[i] = SchemaBuilder::apply(*c, schema()) ? 1 : 0;
+                } catch (const DbError &e) {
+                    failures[i] = e.message();
+                }
+            });
+        while (ready.load() < count)
+            std::this_thread::yield();
+        go = true;
+    }
+    for (const QString &f : failures)
+        QVERIFY2(f.isEmpty(), qPrintable(f));
+    QCOMPARE(std::count(changed.begin(), changed.end(), 1), 1);
+    auto c = connect(co.settings());
+    QVERIFY(SchemaBuilder::isCurrent(*c, schema()));
+    QCOMPARE(missingViews(*c), QStringList());
+}
+
+void tst_SchemaStart::startDuringASaveLetsTheSaveFinish()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    auto save = connect(co.settings());
+    makeOutdated(*save);
+
+    // The save has written its head and read the lines of one view when the start comes;
+    // then it writes through another (a start that waited for each view in turn would hold
+    // that one and wait for the first: a deadlock).
+    DbTransaction tx(*save);
+    writeHead(*save, 7);
+    QCOMPARE(save->scalar(QStringLiteral("SELECT COUNT(*) FROM qHESAPISL WHERE FISCOUNTER = 7")).toInt(), 0);
+    bool started = false;
+    QString startFailure;
+    std::jthread start([&] {
+        try {
+            auto c = connect(co.settings());
+            started = SchemaBuilder::apply(*c, schema());
+        } catch (const DbError &e) {
+            startFailure = e.message();
+        }
+    });
+    QTest::qWait(400);
+    writeLine(*save, 7);
+    tx.commit();
+    start.join();
+
+    QVERIFY2(startFailure.isEmpty(), qPrintable(startFailure));
+    QVERIFY(started);
+    QCOMPARE(save->scalar(QStringLiteral("SELECT COUNT(*) FROM HESAPISL WHERE FISCOUNTER = 7")).toInt(), 1);
+    QVERIFY(SchemaBuilder::isCurrent(*save, schema()));
+}
+
+QTEST_MAIN(tst_SchemaStart)
+#include "tst_schema_start.moc"
