@@ -337,9 +337,14 @@ void tst_TDDSet::cachedUpdatesAreOneTransaction()
         ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("K%1").arg(i));
         ds.Post();
     }
-    // The last line is too long for its column: nothing of the batch may stay behind.
+    // The last line repeats the first one's key: nothing of the batch may stay behind. (A
+    // text too long for its column no longer reaches the database: the field refuses it.)
+    ds.First();
+    const QVariant firstKey = ds.FieldByName(QStringLiteral("TSTKARTID")).Value();
     ds.Append();
-    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("ÇOK UZUN BİR KOD"));
+    const QVariant freeKey = ds.FieldByName(QStringLiteral("TSTKARTID")).Value();
+    ds.FieldByName(QStringLiteral("TSTKARTID")).SetValue(firstKey);
+    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("K9"));
     ds.Post();
     QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 0);
     QVERIFY_THROWS_EXCEPTION(DbError, ds.ApplyUpdates());
@@ -347,6 +352,7 @@ void tst_TDDSet::cachedUpdatesAreOneTransaction()
     QVERIFY(ds.UpdatesPending());
     ds.Last();
     ds.Edit();
+    ds.FieldByName(QStringLiteral("TSTKARTID")).SetValue(freeKey);
     ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("K3"));
     ds.Post();
     ds.ApplyUpdates();
