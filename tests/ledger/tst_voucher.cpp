@@ -180,6 +180,8 @@ private slots:
     void faultDuringTheSaveKeepsTheVoucher();
     void dayThatDoesNotExistStopsTheSave_data() { TestDb::addEngineRows(); }
     void dayThatDoesNotExistStopsTheSave();
+    void amountTooLargeForItsColumnIsRefusedAtTheLine_data() { TestDb::addEngineRows(); }
+    void amountTooLargeForItsColumnIsRefusedAtTheLine();
     void numbering_data() { TestDb::addEngineRows(); }
     void numbering();
     void numberHeldByAnotherKindIsSteppedPast_data() { TestDb::addEngineRows(); }
@@ -426,6 +428,25 @@ void tst_Voucher::dayThatDoesNotExistStopsTheSave()
     QVERIFY(f.AKaydetExecute());
     VERIFY_PROMPTS(c);
     QCOMPARE(SqlConnection::fromStored(c.value(QStringLiteral("SELECT TARIH FROM FIS")), ColumnType::Date).toDate(), day);
+}
+
+void tst_Voucher::amountTooLargeForItsColumnIsRefusedAtTheLine()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    TFMUHFIS f;
+    f.show();
+    newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
+    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("BORC")).DataType, ColumnType::Money);
+    QAbstractItemModel *m = f.RDBD->model();
+    const QModelIndex cell = m->index(0, f.RDBD->columnOfField(QStringLiteral("BORC")));
+    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"tutar çok büyük"})")});
+    QVERIFY(!m->setData(cell, QStringLiteral("1e306")));
+    VERIFY_PROMPTS(c);
+    // The line stays as it was, and the voucher saves as it stands.
+    QCOMPARE(f.tHESAPISL->RecordCount(), 2);
+    QVERIFY(f.AKaydetExecute());
+    QCOMPARE(c.value(QStringLiteral("SELECT MAX(BORC) FROM HESAPISL")).toDouble(), 10.0);
 }
 
 void tst_Voucher::numbering()
