@@ -560,6 +560,7 @@ void TFMUHFIS::showTotals()
 bool TFMUHFIS::AKaydetExecute()
 {
     TDDSet &head = *tDBG;
+    CheckTypedTexts();
     // Lines that changed have put their head into editing; a browsing head has nothing to save
     // unless a save the database refused left its batch behind, which goes through the checks
     // again like any change.
@@ -621,13 +622,22 @@ bool TFMUHFIS::AKaydetExecute()
         tx.commit();
     } catch (const DbError &e) {
         SaveErrorsRaised = false;
-        refused = e.userText();
+        refused = e.message();
     } catch (...) {
         SaveErrorsRaised = false;
         throw;
     }
     if (!refused.isEmpty()) {
         tx.rollback();
+        // A refused commit finds the head posted into the batch: the window goes back to
+        // editing it, every line kept, and the next save sends the batch again.
+        if (!editing(&head) && head.Active() && !head.IsEmpty()) {
+            try {
+                head.Edit();
+            } catch (...) {
+                // the batch is kept either way; the next save puts the head into editing
+            }
+        }
         FSDM->ShowError(refused);
         return false;
     }

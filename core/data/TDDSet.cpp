@@ -1,5 +1,7 @@
 #include "TDDSet.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSqlDriver>
@@ -338,6 +340,7 @@ void TDDSet::setupFields(const QSqlRecord &record)
     m_fields.clear();
     m_fieldIndex.clear();
     m_queryColumn.clear();
+    m_typeFromValue.clear();
     const TableDef *table = SchemaRegistry::instance().table(stripBrackets(TableNameFind()));
     bool declaredData = false;
     for (const TField &f : m_declared)
@@ -372,6 +375,11 @@ void TDDSet::setupFields(const QSqlRecord &record)
                 f.DataType = typeOfSqlField(record.field(i));
                 f.Size = qMax(0, record.field(i).length());
                 f.Stored = table == nullptr;
+                // SQLite types a column of an expression by the first row's value, and
+                // leaves it untyped for a null (a running total's first month): its type
+                // is settled by the first value that comes.
+                if (record.field(i).metaType().id() == QMetaType::UnknownType)
+                    m_typeFromValue.insert(m_fields.size());
             }
             if (f.FieldName.isEmpty())
                 f.FieldName = QStringLiteral("COLUMN%1").arg(i + 1);
@@ -401,8 +409,16 @@ void TDDSet::readRow(Row &row)
     row.values.resize(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i) {
         const int c = m_queryColumn.at(i);
-        if (c >= 0)
-            row.values[i] = SqlConnection::fromStored(m_query->value(c), m_fields.at(i).DataType);
+        if (c < 0)
+            continue;
+        const QVariant raw = m_query->value(c);
+        if (!m_typeFromValue.isEmpty() && !raw.isNull() && m_typeFromValue.remove(i)) {
+            if (raw.typeId() == QMetaType::Double)
+                m_fields[i].DataType = ColumnType::Float;
+            else if (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Int)
+                m_fields[i].DataType = ColumnType::BigInt;
+        }
+        row.values[i] = SqlConnection::fromStored(raw, m_fields.at(i).DataType);
     }
     lookupFields(row);
     calcFields(row);
@@ -705,10 +721,42 @@ void TDDSet::setBufferValue(int field, const QVariant &value)
         throw DbError(QStringLiteral("%1: Kayıt düzenleme durumunda değil").arg(objectName()));
     if (field < 0 || field >= m_buffer.size())
         return;
+    if (field < m_fields.size())
+        checkValue(m_fields.at(field), value);
     m_buffer[field] = value;
     m_modified = true;
     // A record being inserted is no stored row yet: -1 tells the editors to read it again.
     emit rowChanged(m_state == DataSetState::Insert ? -1 : m_current);
+}
+
+void TDDSet::checkValue(const TField &f, const QVariant &value) const
+{
+    // Values the database would refuse are refused here, naming the field, before anything
+    // is sent: the same amounts on both kinds, texts no longer than their column.
+    if (f.Kind != FieldKind::Data || !value.isValid() || value.isNull())
+        return;
+    const QString caption = f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel;
+    if (f.DataType == ColumnType::Money || f.DataType == ColumnType::Float) {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok)
+            return;
+        if (f.DataType == ColumnType::Money ? !SqlConnection::amountFits(v) : !std::isfinite(v)) {
+            DbError e(SqlConnection::amountTooLargeText(caption));
+            e.setFault(DbError::Fault::NumericOverflow);
+            throw e;
+        }
+    } else if (f.DataType == ColumnType::Text && f.Size > 0 && value.typeId() == QMetaType::QString) {
+        const qsizetype length = value.toString().size();
+        if (length > f.Size) {
+            DbError e(QStringLiteral("%1 alanı en fazla %2 karakter olabilir; %3 karakter girildi.")
+                          .arg(caption)
+                          .arg(f.Size)
+                          .arg(length));
+            e.setFault(DbError::Fault::ValueTooLong);
+            throw e;
+        }
+    }
 }
 
 // ------------------------------------------------------------------------------- changes
@@ -980,9 +1028,20 @@ void TDDSet::ApplyUpdates()
         self->m_pending.remove(0, qMin(sent, int(self->m_pending.size())));
         self->m_sentPending = 0;
     });
-    db.afterRollback([self] {
-        if (self)
-            self->m_sentPending = 0;
+    db.afterRollback([self, sent] {
+        if (!self)
+            return;
+        self->m_sentPending = 0;
+        // Keys the rolled-back inserts drew are given back: the rows show their values as
+        // posted, and sending them again draws new keys.
+        for (int i = 0; i < qMin(sent, int(self->m_pending.size())); ++i) {
+            const Pending &p = self->m_pending.at(i);
+            const int row = p.op == Pending::Insert ? self->rowOfSerial(p.serial) : -1;
+            if (row >= 0 && self->m_rows.at(row).values != p.newValues) {
+                self->m_rows[row].values = p.newValues;
+                emit self->rowChanged(row);
+            }
+        }
     });
 }
 

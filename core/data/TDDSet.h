@@ -5,6 +5,7 @@
 #include <QFlags>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -229,6 +230,7 @@ private:
     QVector<QVariant> &buffer();
     const QVector<QVariant> &currentValues() const;
     void setBufferValue(int field, const QVariant &value);
+    void checkValue(const TField &field, const QVariant &value) const; // throws DbError
     void startInsert(bool atEnd);
     void newRecordDefaults();
     void nullNumericsToZero();
@@ -247,6 +249,7 @@ private:
     QVector<TField> m_fields;
     QHash<QString, int> m_fieldIndex;
     QVector<int> m_queryColumn;          // query column of each field (-1 if none)
+    QSet<int> m_typeFromValue;           // fields typed by their first non-null value
     QSqlQuery *m_query = nullptr;
     bool m_fetchedAll = true;
     bool m_opening = false;

@@ -1,5 +1,7 @@
 #include "TDDSetModel.h"
 
+#include "db/SqlConnection.h"
+
 #include <cmath>
 
 #include <QCoreApplication>
@@ -374,9 +376,16 @@ bool TDDSetEditModel::storedValue(const TField &field, const QVariant &typed, QV
         stored = QVariant();
         return true;
     }
+    // Refused here, the line being typed stays; refused by the field, it would be undone.
+    const auto amountFits = [&](double number) {
+        if (field.DataType != ColumnType::Money || SqlConnection::amountFits(number))
+            return true;
+        showUserError(SqlConnection::amountTooLargeText(field.DisplayLabel));
+        return false;
+    };
     if (field.IsNumeric() && isNumberType(typed)) {
         stored = typed.toDouble();
-        return true;
+        return amountFits(stored.toDouble());
     }
     if (date && typed.typeId() == QMetaType::QDate) {
         stored = typed;
@@ -399,7 +408,7 @@ bool TDDSetEditModel::storedValue(const TField &field, const QVariant &typed, QV
             return false;
         }
         stored = *number;
-        return true;
+        return amountFits(*number);
     }
     const QDate day = WorkstationLocale::parseDate(text);
     if (!day.isValid()) {

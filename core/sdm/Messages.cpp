@@ -31,7 +31,7 @@ bool TFSDM::RunShowingErrors(const std::function<void()> &action)
         return true;
     } catch (const OperationAborted &) {
     } catch (const DbError &e) {
-        ShowError(e.userText());
+        ShowError(e.message());
     }
     return false;
 }

@@ -4,9 +4,27 @@
 
 // The one error shape of the data layer: the Turkish text for the user, the engine's own
 // message and the statement that failed. Thrown where a failure is passed on to the caller.
+//
+// An error the engine raised carries its kind (fault()), read from the SQLSTATE on the
+// server kind and from the extended result code on the file kind, and its user text is the
+// kind's Turkish text (faultText). What the user is shown is message(): the user text, then,
+// on a line of its own, the engine's text as the detail.
 class DbError : public std::runtime_error
 {
 public:
+    enum class Fault {
+        None,            // raised by the program itself, not by the engine
+        ConnectionLost,
+        Busy,            // a lock held by another writer past the wait
+        DiskFull,
+        ValueTooLong,
+        NumericOverflow,
+        Unique,
+        ForeignKey,
+        Check,
+        Other,
+    };
+
     DbError(QString userText, QString engineText = {}, QString statement = {},
             bool connectionLost = false)
         : std::runtime_error(userText.toStdString()), m_userText(std::move(userText)),
@@ -15,22 +33,33 @@ public:
     {
     }
 
+    // An error the engine raised, with the user text of its kind.
+    static DbError fromEngine(Fault fault, const QString &engineText, const QString &statement)
+    {
+        DbError e(faultText(fault), engineText, statement, fault == Fault::ConnectionLost);
+        e.m_fault = fault;
+        return e;
+    }
+    // The Turkish text shown for an engine error of the kind.
+    static QString faultText(Fault fault);
+
     const QString &userText() const { return m_userText; }
     const QString &engineText() const { return m_engineText; }
     const QString &statement() const { return m_statement; }
+    Fault fault() const { return m_fault; }
+    void setFault(Fault fault) { m_fault = fault; }
     bool connectionLost() const { return m_connectionLost; }
     // A foreign key refused the statement (a delete of a row that others refer to).
-    bool foreignKey() const { return m_foreignKey; }
-    void setForeignKey(bool on) { m_foreignKey = on; }
-    // The engine's message when there is one, else the user text.
-    QString message() const { return m_engineText.isEmpty() ? m_userText : m_engineText; }
+    bool foreignKey() const { return m_fault == Fault::ForeignKey; }
+    // What the user is shown: the user text, then the engine's text as its detail.
+    QString message() const;
 
 private:
     QString m_userText;
     QString m_engineText;
     QString m_statement;
     bool m_connectionLost;
-    bool m_foreignKey = false;
+    Fault m_fault = Fault::None;
 };
 
 // A silent abort: the operation ends without a message (a refused kind of change, a

@@ -127,13 +127,10 @@ QSqlQuery SqlConnection::newQuery() const
 
 DbError SqlConnection::errorOf(const QSqlError &error, const QString &statement) const
 {
-    const bool lost = dialect().isConnectionLost(m_db, error);
     QString engine = error.databaseText();
     if (engine.isEmpty())
         engine = error.text();
-    DbError e(engine, engine, statement, lost);
-    e.setForeignKey(dialect().isForeignKeyViolation(error));
-    return e;
+    return DbError::fromEngine(dialect().faultOf(m_db, error), engine.trimmed(), statement);
 }
 
 QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &binds)
@@ -152,9 +149,30 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &binds)
             ok = q.exec();
         }
     }
-    if (!ok)
-        throw errorOf(q.lastError(), sql);
+    if (!ok) {
+        const DbError e = errorOf(q.lastError(), sql);
+        if (e.connectionLost()) {
+            q.clear();
+            connectionGone();
+        }
+        throw e;
+    }
     return q;
+}
+
+void SqlConnection::connectionGone()
+{
+    // The engine ended any open transaction with the connection: that is a rollback for
+    // whoever waited on it, and the next statement connects again.
+    if (m_depth > 0) {
+        m_depth = 0;
+        m_afterCommit.clear();
+        std::vector<std::function<void()>> actions;
+        actions.swap(m_afterRollback);
+        for (auto &a : actions)
+            a();
+    }
+    close();
 }
 
 QVariant SqlConnection::scalar(const QString &sql, const QVariantList &binds)
@@ -193,11 +211,27 @@ QVariant SqlConnection::toStored(const QVariant &value, ColumnType type) const
             return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
         return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    case ColumnType::Money:
-        // NUMERIC(19,4) rounds on the server; SQLite keeps what it gets, so round here.
-        return std::round(value.toDouble() * 10000.0) / 10000.0;
-    case ColumnType::Float:
-        return value.toDouble();
+    case ColumnType::Money: {
+        // NUMERIC(19,4) rounds on the server; SQLite keeps what it gets, so round here,
+        // after the range check, so that no amount is stored as an infinity.
+        const double v = value.toDouble();
+        const double rounded = amountFits(v) ? std::round(v * 10000.0) / 10000.0 : v;
+        if (!amountFits(rounded)) {
+            DbError e(amountTooLargeText(QString()), QString::number(v, 'g', 17));
+            e.setFault(DbError::Fault::NumericOverflow);
+            throw e;
+        }
+        return rounded;
+    }
+    case ColumnType::Float: {
+        const double v = value.toDouble();
+        if (!std::isfinite(v)) {
+            DbError e(DbError::faultText(DbError::Fault::NumericOverflow), QString::number(v));
+            e.setFault(DbError::Fault::NumericOverflow);
+            throw e;
+        }
+        return v;
+    }
     case ColumnType::AutoId:
     case ColumnType::Integer:
     case ColumnType::SmallInt:
@@ -212,6 +246,20 @@ QVariant SqlConnection::toStored(const QVariant &value, ColumnType type) const
             return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         return value;
     }
+}
+
+bool SqlConnection::amountFits(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < 1e15;
+}
+
+QString SqlConnection::amountTooLargeText(const QString &caption)
+{
+    const QString limit = QStringLiteral("999.999.999.999.999,9999");
+    if (caption.isEmpty())
+        return QStringLiteral("Tutar çok büyük; en fazla %1 girilebilir.").arg(limit);
+    return QStringLiteral("%1 alanına girilen tutar çok büyük; en fazla %2 girilebilir.")
+        .arg(caption, limit);
 }
 
 QVariant SqlConnection::fromStored(const QVariant &value, ColumnType type)
@@ -286,14 +334,33 @@ void SqlConnection::commit()
         return;
     --m_depth;
     if (m_depth > 0) {
-        exec(QStringLiteral("RELEASE SAVEPOINT omk_sp%1").arg(m_depth));
+        try {
+            exec(QStringLiteral("RELEASE SAVEPOINT omk_sp%1").arg(m_depth));
+        } catch (const DbError &) {
+            if (isOpen())
+                ++m_depth; // still open: the caller's guard rolls it back
+            throw;
+        }
         return;
     }
-    exec(QStringLiteral("COMMIT"));
-    m_afterRollback.clear();
-    std::vector<std::function<void()>> actions;
-    actions.swap(m_afterCommit);
-    for (auto &a : actions)
+    std::vector<std::function<void()>> committed, rolledBack;
+    committed.swap(m_afterCommit);
+    rolledBack.swap(m_afterRollback);
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (const DbError &) {
+        // A refused COMMIT (a deferred constraint, a full disk, a lost connection) ends the
+        // transaction without its changes: whoever waited for the commit hears a rollback.
+        // The engine has mostly rolled back already; the ROLLBACK makes sure.
+        for (auto &a : rolledBack)
+            a();
+        if (isOpen()) {
+            QSqlQuery q = newQuery();
+            q.exec(QStringLiteral("ROLLBACK")); // fails harmlessly when nothing is open
+        }
+        throw;
+    }
+    for (auto &a : committed)
         a();
 }
 

@@ -61,6 +61,11 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &binds = {});
     // A value as this engine stores it (dates as ISO text on SQLite, booleans as integers).
     QVariant toStored(const QVariant &value, ColumnType type) const;
+    // Amounts as both kinds keep them: NUMERIC(19,4) on the server, so fewer than 10^15 in
+    // magnitude, and the file kind refuses the same ones.
+    static bool amountFits(double value);
+    // The refusal of an amount that does not fit, naming the field.
+    static QString amountTooLargeText(const QString &caption);
     // A value read from this engine as the program uses it.
     static QVariant fromStored(const QVariant &value, ColumnType type);
 
@@ -93,6 +98,8 @@ protected:
     virtual void afterOpen() {}
 
 private:
+    void connectionGone();
+
     QString m_name;
     QSqlDatabase m_db;
     ConnectionSettings m_settings;

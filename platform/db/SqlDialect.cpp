@@ -267,6 +267,51 @@ public:
         return error.databaseText().contains(QLatin1String("FOREIGN KEY constraint failed"),
                                              Qt::CaseInsensitive);
     }
+    DbError::Fault faultOf(const QSqlDatabase &db, const QSqlError &error) const override
+    {
+        using F = DbError::Fault;
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok);
+        const QString text = error.databaseText();
+        if (ok) {
+            switch (code & 0xff) {
+            case 5:  // SQLITE_BUSY
+            case 6:  // SQLITE_LOCKED
+                return F::Busy;
+            case 13: // SQLITE_FULL
+                return F::DiskFull;
+            case 18: // SQLITE_TOOBIG
+                return F::ValueTooLong;
+            case 19: // SQLITE_CONSTRAINT and its extended codes
+                switch (code) {
+                case 531: return F::Other; // COMMITHOOK: the commit was turned back
+                case 787: return F::ForeignKey;
+                case 1555:                 // PRIMARYKEY
+                case 2067: return F::Unique;
+                case 275:                  // CHECK: the length checks stand in for the
+                    return text.contains(QLatin1String("length("), Qt::CaseInsensitive)
+                               ? F::ValueTooLong // server's character limits
+                               : F::Check;
+                default: return F::Check;
+                }
+            default: break;
+            }
+        }
+        if (isConnectionLost(db, error))
+            return F::ConnectionLost;
+        if (text.contains(QLatin1String("locked"), Qt::CaseInsensitive))
+            return F::Busy;
+        if (text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
+            return F::Unique;
+        if (isForeignKeyViolation(error))
+            return F::ForeignKey;
+        if (text.contains(QLatin1String("CHECK constraint failed"), Qt::CaseInsensitive))
+            return text.contains(QLatin1String("length("), Qt::CaseInsensitive) ? F::ValueTooLong
+                                                                                : F::Check;
+        if (text.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+            return F::DiskFull;
+        return F::Other;
+    }
     // SQLite has no statement timeout; the busy timeout set on opening is all it waits.
     void setStatementTimeout(QSqlDatabase &, int) const override {}
 };
@@ -386,6 +431,32 @@ public:
     bool isForeignKeyViolation(const QSqlError &error) const override
     {
         return error.nativeErrorCode() == QLatin1String("23503");
+    }
+    DbError::Fault faultOf(const QSqlDatabase &db, const QSqlError &error) const override
+    {
+        using F = DbError::Fault;
+        const QString state = error.nativeErrorCode();
+        if (isConnectionLost(db, error) || state.startsWith(QLatin1String("08"))
+            || state == QLatin1String("57P01") || state == QLatin1String("57P02")
+            || state == QLatin1String("57P03"))
+            return F::ConnectionLost;
+        // A lock not granted, a deadlock, a serialization failure, a statement timeout.
+        if (state == QLatin1String("55P03") || state == QLatin1String("40P01")
+            || state == QLatin1String("40001") || state == QLatin1String("57014"))
+            return F::Busy;
+        if (state == QLatin1String("53100"))
+            return F::DiskFull;
+        if (state == QLatin1String("22001"))
+            return F::ValueTooLong;
+        if (state == QLatin1String("22003"))
+            return F::NumericOverflow;
+        if (state == QLatin1String("23505"))
+            return F::Unique;
+        if (state == QLatin1String("23503"))
+            return F::ForeignKey;
+        if (state.startsWith(QLatin1String("23")))
+            return F::Check;
+        return F::Other;
     }
     void setStatementTimeout(QSqlDatabase &db, int seconds) const override
     {

@@ -1,4 +1,5 @@
 #pragma once
+#include "DbError.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -74,6 +75,9 @@ public:
     // True when a constraint (key, foreign key, not null, check) refused the statement.
     virtual bool isConstraintViolation(const QSqlError &error) const = 0;
     virtual bool isForeignKeyViolation(const QSqlError &error) const = 0;
+    // The kind of an engine error: from the SQLSTATE (server) or the extended result code
+    // (file), falling back on the engine's text where the driver gives no code.
+    virtual DbError::Fault faultOf(const QSqlDatabase &db, const QSqlError &error) const = 0;
     // Statement timeout in seconds (0: none); a no-op where the engine has none.
     virtual void setStatementTimeout(QSqlDatabase &db, int seconds) const = 0;
 

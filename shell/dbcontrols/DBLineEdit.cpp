@@ -1,6 +1,10 @@
 #include "DBLineEdit.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QTimer>
+
+#include "ui/PromptService.h"
 
 DBLineEdit::DBLineEdit(QWidget *parent) : QLineEdit(parent), DBControl(this)
 {
@@ -50,9 +54,39 @@ void DBLineEdit::onTextEdited(const QString &typed)
     // text is whole, and the focus leaving shows the field again.
 }
 
+bool DBLineEdit::refuseText()
+{
+    const QString refusal = refusalOfText();
+    if (refusal.isEmpty()) {
+        m_toldText.clear();
+        return false;
+    }
+    if (m_telling)
+        return true;
+    if (m_toldText != text()) {
+        m_toldText = text();
+        m_telling = true;
+        PromptService::current().box(PromptService::BoxKind::Error, QCoreApplication::applicationName(),
+                                     refusal);
+        m_telling = false;
+    }
+    // Back to the control once the focus change that led here is over.
+    QTimer::singleShot(0, this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    });
+    return true;
+}
+
 void DBLineEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    // Another window came to the front: the text waits for the user's return.
+    if (event->reason() == Qt::ActiveWindowFocusReason && !refusalOfText().isEmpty())
+        return;
+    // A text that cannot be taken stays in the control to be put right, never dropped.
+    if (!m_link->canModify() || !refuseText())
         m_link->refresh();
 }

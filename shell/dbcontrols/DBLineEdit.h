@@ -16,6 +16,13 @@ public:
     using DBControl::isReadOnly;
     using DBControl::setReadOnly;
 
+    // Why the text in the control cannot be taken (a date that does not exist); empty when
+    // it can, or when a half-typed text is simply dropped on leaving.
+    virtual QString refusalOfText() const { return {}; }
+    // Tells the refusal once for the text standing in the control and keeps the focus there;
+    // false when the text can be taken.
+    bool refuseText();
+
 protected:
     explicit DBLineEdit(QWidget *parent);
 
@@ -33,4 +40,7 @@ protected:
 
 private:
     void onTextEdited(const QString &text);
+
+    QString m_toldText; // the refused text already told to the user
+    bool m_telling = false;
 };

@@ -185,7 +185,7 @@ bool DataLink::writeValues(const QVector<QVariant> &values)
     } catch (const OperationAborted &) {
         // A refused edit says nothing; the control shows the record as it is.
     } catch (const DbError &e) {
-        failure = e.userText();
+        failure = e.message();
     }
     --m_writing;
     if (!written) {

@@ -46,6 +46,14 @@ QDate TDBDateEdit::date() const
     return DataLink::parseDate(text());
 }
 
+QString TDBDateEdit::refusalOfText() const
+{
+    const QString typed = text().trimmed();
+    if (typed.isEmpty() || date().isValid())
+        return {};
+    return QStringLiteral("'%1' geçerli bir tarih değil; tarihi gg.aa.yyyy olarak giriniz.").arg(typed);
+}
+
 QString TDBDateEdit::textOfField(const TField &field) const
 {
     return WorkstationLocale::dateText(field.AsDate());

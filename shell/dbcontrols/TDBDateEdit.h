@@ -15,6 +15,8 @@ public:
 
     // The date shown (invalid when the edit is empty or half typed).
     QDate date() const;
+    // A typed day that does not exist (31.02.2026) is refused, not dropped.
+    QString refusalOfText() const override;
 
     // The calendar of the drop-down, made on first use.
     QCalendarWidget *calendar();

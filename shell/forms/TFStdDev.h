@@ -161,6 +161,9 @@ public:
     void DBDExit();
     // Checks nothing in the base: mandatory fields fail through their required flags (ZORUNLUALAN).
     virtual void ZorunluAlanKontrol() {}
+    // A save first refuses a text standing in an editor that cannot be taken (a day that
+    // does not exist): told once, the focus put back there, and the save aborted.
+    void CheckTypedTexts();
     void AOtoEditExecute();
     void AYetkilerExecute();
     void AYazdirExecute();
@@ -199,6 +202,9 @@ private:
     bool handleKey(QObject *watched, QKeyEvent *key);
     GridView *activeGrid() const;
     void closeForm(int result);
+    // After a save has committed: the lines closed, the picked value, the window closed or
+    // the list shown.
+    void finishSave(bool andNew);
 
     QPointer<TDDSet> m_list;
     QPointer<TDDSet> m_lines;

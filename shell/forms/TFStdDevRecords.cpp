@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "dbcontrols/DBLineEdit.h"
 #include "db/Schema.h"
 #include "forms/FormTabHost.h"
 #include "grid/GridView.h"
@@ -204,6 +206,7 @@ bool TFStdDev::AKaydetExecute()
         ~Restore() { TFSDM::EndWaitCursor(); }
     } restore;
     TFSDM::BeginWaitCursor();
+    CheckTypedTexts();
     ZorunluAlanKontrol();
     TDDSet *list = ListDataSet();
     if (list && list->Active()) {
@@ -235,22 +238,51 @@ bool TFStdDev::AKaydetExecute()
                 (linesFailed ? QStringLiteral("Detay kaydı yapılamadı : ") : QStringLiteral("Kayıt yapılamadı : ")) + e.message();
             if (SaveErrorsRaised)
                 throw DbError(text);
+            // The batch is kept for the next save; the record goes back to editing.
+            if (!isEditing(list) && list->UpdatesPending() && list->RecNo() >= 0) {
+                try {
+                    list->Edit();
+                } catch (...) {
+                    // a record that may not be edited is saved again from the list
+                }
+            }
             FSDM->ShowError(text);
             return false;
         }
     }
+    // Inside a caller's transaction (a voucher's numbering) the record is only sent: the
+    // window keeps its lines and stays open until that transaction commits, so that a
+    // refused commit leaves everything to save again.
+    QPointer<TFStdDev> self(this);
+    const bool andNew = SaveAndNew;
+    FSDM->DB.afterCommit([self, andNew] {
+        if (self)
+            self->finishSave(andNew);
+    });
+    return true;
+}
+
+void TFStdDev::finishSave(bool andNew)
+{
+    TDDSet *list = ListDataSet();
     if (m_lines && !LinesWereOpen && m_lines->Active())
         m_lines->Close();
     if (StartMode == 1 || StartMode == -1) {
         FSDM->PickedValue = list && list->Active() && !list->IsEmpty() && list->FieldCount() > 0
                                 ? list->Fields(0).AsString()
                                 : QString();
-        if (!SaveAndNew)
+        if (!andNew)
             closeForm(1);
-    } else if (!SaveAndNew) {
+    } else if (!andNew) {
         showPage(0);
     }
-    return true;
+}
+
+void TFStdDev::CheckTypedTexts()
+{
+    for (DBLineEdit *editor : findChildren<DBLineEdit *>())
+        if (editor->isVisibleTo(this) && editor->refuseText())
+            throw OperationAborted();
 }
 
 void TFStdDev::AYazdirExecute()
@@ -586,7 +618,7 @@ bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
     } catch (const OperationAborted &) {
         return true;
     } catch (const DbError &e) {
-        FSDM->ShowError(e.userText());
+        FSDM->ShowError(e.message());
         return true;
     }
     return QDialog::eventFilter(watched, event);

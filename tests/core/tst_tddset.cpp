@@ -1,5 +1,8 @@
 // The self-building dataset: the SELECT it builds, its change gates, numbering, LOG rows,
 // cached updates and lazy reading, on both engines.
+#include <cmath>
+#include <limits>
+
 #include <QSqlQuery>
 #include <QTest>
 
@@ -34,6 +37,14 @@ private slots:
     void newRecordIsAnnouncedWithItsDefaults();
     void sentChangesAreKeptUntilTheCallersCommit_data() { TestDb::addEngineRows(); }
     void sentChangesAreKeptUntilTheCallersCommit();
+    void amountLimits_data();
+    void amountLimits();
+    void oversizeTextRefusedWithItsCaption_data() { TestDb::addEngineRows(); }
+    void oversizeTextRefusedWithItsCaption();
+    void engineErrorsAreOneTurkishMessage_data();
+    void engineErrorsAreOneTurkishMessage();
+    void expressionColumnTypedByItsFirstValue_data() { TestDb::addEngineRows(); }
+    void expressionColumnTypedByItsFirstValue();
 
 private:
     static void makeTable(TSarvonaDB &db, const QString &firstField, const QString &firstType);
@@ -326,9 +337,14 @@ void tst_TDDSet::cachedUpdatesAreOneTransaction()
         ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("K%1").arg(i));
         ds.Post();
     }
-    // The last line is too long for its column: nothing of the batch may stay behind.
+    // The last line repeats the first one's key: nothing of the batch may stay behind. (A
+    // text too long for its column no longer reaches the database: the field refuses it.)
+    ds.First();
+    const QVariant firstKey = ds.FieldByName(QStringLiteral("TSTKARTID")).Value();
     ds.Append();
-    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("ÇOK UZUN BİR KOD"));
+    const QVariant freeKey = ds.FieldByName(QStringLiteral("TSTKARTID")).Value();
+    ds.FieldByName(QStringLiteral("TSTKARTID")).SetValue(firstKey);
+    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("K9"));
     ds.Post();
     QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 0);
     QVERIFY_THROWS_EXCEPTION(DbError, ds.ApplyUpdates());
@@ -336,6 +352,7 @@ void tst_TDDSet::cachedUpdatesAreOneTransaction()
     QVERIFY(ds.UpdatesPending());
     ds.Last();
     ds.Edit();
+    ds.FieldByName(QStringLiteral("TSTKARTID")).SetValue(freeKey);
     ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("K3"));
     ds.Post();
     ds.ApplyUpdates();
@@ -418,6 +435,174 @@ void tst_TDDSet::sentChangesAreKeptUntilTheCallersCommit()
     QVERIFY(!lines.UpdatesPending());
     lines.ApplyUpdates(); // nothing left to send twice
     QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 2);
+}
+
+void tst_TDDSet::amountLimits_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<bool>("accepted");
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char *what;
+        double amount;
+        bool accepted;
+    } rows[] = {
+        {"kurus", 1234.56, true},
+        {"largest whole", 999999999999999.0, true},
+        {"largest negative", -999999999999999.0, true},
+        {"ten to the fifteen", 1e15, false},
+        {"minus ten to the fifteen", -1e15, false},
+        {"1e306", 1e306, false},
+        {"infinity", inf, false},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const auto &r : rows)
+            QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(r.what)))
+                << k << r.amount << r.accepted;
+}
+
+void tst_TDDSet::amountLimits()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(double, amount);
+    QFETCH(bool, accepted);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("TSTKART");
+    ds.FieldLabels.insert(QStringLiteral("TUTAR"), QStringLiteral("Tutar"));
+    ds.Open();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("TSTKARTID")).SetValue(1);
+    QString refusal;
+    try {
+        ds.FieldByName(QStringLiteral("TUTAR")).SetValue(amount);
+        ds.Post();
+    } catch (const DbError &e) {
+        refusal = e.message();
+        QCOMPARE(e.fault(), DbError::Fault::NumericOverflow);
+    }
+    QCOMPARE(refusal.isEmpty(), accepted);
+    if (accepted) {
+        QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT TUTAR FROM TSTKART")).toDouble(), amount);
+        return;
+    }
+    // Refused before the database, in the user's words, and never stored another way.
+    QVERIFY2(refusal.startsWith(QStringLiteral("Tutar alanına girilen tutar çok büyük")), qPrintable(refusal));
+    QVERIFY_THROWS_EXCEPTION(DbError, sdm.DB.toStored(amount, ColumnType::Money));
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 0);
+}
+
+void tst_TDDSet::oversizeTextRefusedWithItsCaption()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    co.createSdm();
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("TSTKART");
+    ds.FieldLabels.insert(QStringLiteral("ADI"), QStringLiteral("Adı"));
+    ds.Open();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("ADI")).SetValue(QString(30, QLatin1Char('x')));
+    try {
+        ds.FieldByName(QStringLiteral("ADI")).SetValue(QString(31, QLatin1Char('x')));
+        QFAIL("a text longer than its column was taken");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Adı alanı en fazla 30 karakter olabilir; 31 karakter girildi."));
+    }
+    QCOMPARE(ds.FieldByName(QStringLiteral("ADI")).AsString().size(), 30);
+}
+
+void tst_TDDSet::engineErrorsAreOneTurkishMessage_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("fault");
+    const struct {
+        const char *what;
+        DbError::Fault fault;
+        bool file, server;
+    } rows[] = {
+        {"unique key", DbError::Fault::Unique, true, true},
+        {"text too long", DbError::Fault::ValueTooLong, true, true},
+        {"amount overflow", DbError::Fault::NumericOverflow, false, true},
+        {"lock held past the wait", DbError::Fault::Busy, true, true},
+        {"connection lost", DbError::Fault::ConnectionLost, false, true},
+        {"no such table", DbError::Fault::Other, true, true},
+    };
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const auto &r : rows)
+            if (k == DbKind::File ? r.file : r.server)
+                QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(r.what)))
+                    << k << QString::fromLatin1(r.what) << int(r.fault);
+}
+
+void tst_TDDSet::engineErrorsAreOneTurkishMessage()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, what);
+    QFETCH(int, fault);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (1,'A')"));
+    std::unique_ptr<TSarvonaDB> other = co.secondConnection();
+    QString statement = QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (2,'B')");
+    if (what == QLatin1String("unique key")) {
+        statement = QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (1,'B')");
+    } else if (what == QLatin1String("text too long")) {
+        statement = QStringLiteral("UPDATE TSTKART SET ADI='%1'").arg(QString(31, QLatin1Char('x')));
+    } else if (what == QLatin1String("amount overflow")) {
+        statement = QStringLiteral("UPDATE TSTKART SET TUTAR=1e16");
+    } else if (what == QLatin1String("lock held past the wait")) {
+        // Another workstation writes and holds its transaction open.
+        other->begin();
+        other->exec(QStringLiteral("UPDATE TSTKART SET KODU='C'"));
+        QSqlQuery wait(sdm.DB.database());
+        QVERIFY(wait.exec(kind == DbKind::File ? QStringLiteral("PRAGMA busy_timeout = 100")
+                                               : QStringLiteral("SET lock_timeout = 100")));
+        statement = kind == DbKind::File ? QStringLiteral("BEGIN IMMEDIATE")
+                                         : QStringLiteral("UPDATE TSTKART SET KODU='D'");
+    } else if (what == QLatin1String("connection lost")) {
+        const qint64 pid = sdm.DB.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        other->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+        QTRY_COMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=?"), {pid}).toInt(), 0);
+    } else if (what == QLatin1String("no such table")) {
+        statement = QStringLiteral("SELECT * FROM TSTYOK");
+    }
+    try {
+        sdm.DB.exec(statement);
+        QFAIL("the statement ran");
+    } catch (const DbError &e) {
+        QCOMPARE(int(e.fault()), fault);
+        // The kind's Turkish text first, the engine's own words as the detail.
+        QCOMPARE(e.userText(), DbError::faultText(DbError::Fault(fault)));
+        QVERIFY(!e.engineText().isEmpty());
+        QCOMPARE(e.message(), e.userText() + QStringLiteral("\nAyrıntı: ") + e.engineText());
+    }
+    if (what == QLatin1String("connection lost")) // the next statement connects again
+        QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 1);
+}
+
+void tst_TDDSet::expressionColumnTypedByItsFirstValue()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU,TUTAR) VALUES (1,'A',10),(2,'B',20.5),(3,'C',-5)"));
+    // A running total brought forward: nothing before the first row.
+    TDDSet ds;
+    ds.CommandText = QStringLiteral("SELECT KODU, SUM(TUTAR) OVER (ORDER BY TSTKARTID ROWS BETWEEN UNBOUNDED "
+                                    "PRECEDING AND 1 PRECEDING) AS DEVIR FROM TSTKART ORDER BY TSTKARTID");
+    ds.Open();
+    TField &devir = ds.FieldByName(QStringLiteral("DEVIR"));
+    QVERIFY(devir.IsNumeric());
+    QStringList values;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        values << (devir.IsNull() ? QStringLiteral("-") : QString::number(devir.AsFloat()));
+    QCOMPARE(values, (QStringList{"-", "10", "30.5"}));
+    QCOMPARE(ds.FieldByName(QStringLiteral("KODU")).DataType, ColumnType::Text);
 }
 
 QTEST_GUILESS_MAIN(tst_TDDSet)

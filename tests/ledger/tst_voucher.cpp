@@ -3,7 +3,10 @@
 // the journal lock, the cash rule, the VAT split, currency lines and account locks.
 #include <thread>
 
+#include <sqlite3.h>
+
 #include <QAction>
+#include <QSqlDriver>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -17,6 +20,7 @@
 #include "VoucherLinesModel.h"
 #include "dm/VoucherNumbers.h"
 #include "dbcontrols/TDBComboBox.h"
+#include "dbcontrols/TDBDateEdit.h"
 #include "grid/GridView.h"
 #include "schema/LedgerTables.h"
 #include "schema/LedgerTables2.h"
@@ -94,6 +98,65 @@ QString refusalOf(const std::function<void()> &action)
     return QString();
 }
 
+// Faults injected into a save from outside the program. Each arms itself on construction
+// and is lifted by disarm().
+struct SaveFault
+{
+    virtual ~SaveFault() = default;
+    virtual void disarm() = 0;
+};
+
+// SQLite: the engine's commit hook turns the next COMMIT into a rollback.
+struct RefusedCommitSqlite : SaveFault
+{
+    sqlite3 *handle = nullptr;
+    explicit RefusedCommitSqlite(SqlConnection &db)
+    {
+        const QVariant h = db.database().driver()->handle();
+        handle = *static_cast<sqlite3 *const *>(h.data());
+        sqlite3_commit_hook(handle, [](void *) { return 1; }, nullptr);
+    }
+    void disarm() override { sqlite3_commit_hook(handle, nullptr, nullptr); }
+};
+
+// PostgreSQL: a constraint trigger deferred to the COMMIT refuses every new head.
+struct RefusedCommitServer : SaveFault
+{
+    SqlConnection &db;
+    explicit RefusedCommitServer(SqlConnection &connection) : db(connection)
+    {
+        QSqlQuery q(db.database());
+        QVERIFY(q.exec(QStringLiteral("CREATE FUNCTION test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                      "$$ BEGIN RAISE EXCEPTION 'refused at commit'; END $$")));
+        QVERIFY(q.exec(QStringLiteral("CREATE CONSTRAINT TRIGGER test_refuse AFTER INSERT ON fis DEFERRABLE "
+                                      "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION test_refuse()")));
+    }
+    void disarm() override { QSqlQuery(db.database()).exec(QStringLiteral("DROP TRIGGER test_refuse ON fis")); }
+};
+
+// PostgreSQL: a second connection ends the window's server process once the head is
+// posted, before its batch is sent.
+struct KilledConnection : SaveFault
+{
+    TDDSet &head;
+    TDDSet::Handler kept;
+    std::unique_ptr<TSarvonaDB> other;
+    KilledConnection(VoucherCompany &c, TDDSet &headSet) : head(headSet), kept(headSet.AfterPost)
+    {
+        other = c.co.secondConnection();
+        const qint64 pid = c.value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        head.AfterPost = [this, pid](TDDSet &d) {
+            if (kept)
+                kept(d);
+            other->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+            for (int i = 0; i < 200 && other->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=?"),
+                                                     {pid}).toInt() > 0; ++i)
+                QTest::qWait(10);
+        };
+    }
+    void disarm() override { head.AfterPost = kept; }
+};
+
 #define VERIFY_PROMPTS(company)                                                                   \
     do {                                                                                          \
         QString why_;                                                                             \
@@ -113,6 +176,12 @@ private slots:
     void saveRefusals();
     void headAndLinesInOneTransaction_data() { TestDb::addEngineRows(); }
     void headAndLinesInOneTransaction();
+    void faultDuringTheSaveKeepsTheVoucher_data();
+    void faultDuringTheSaveKeepsTheVoucher();
+    void dayThatDoesNotExistStopsTheSave_data() { TestDb::addEngineRows(); }
+    void dayThatDoesNotExistStopsTheSave();
+    void amountTooLargeForItsColumnIsRefusedAtTheLine_data() { TestDb::addEngineRows(); }
+    void amountTooLargeForItsColumnIsRefusedAtTheLine();
     void numbering_data() { TestDb::addEngineRows(); }
     void numbering();
     void numberHeldByAnotherKindIsSteppedPast_data() { TestDb::addEngineRows(); }
@@ -279,6 +348,105 @@ void tst_Voucher::headAndLinesInOneTransaction()
     QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL WHERE FISCOUNTER=") + QString::number(counter)), 2);
     const QString saved = c.value(QStringLiteral("SELECT FISNO FROM FIS WHERE [COUNTER]=") + QString::number(counter)).toString();
     QVERIFY2(saved != number, qPrintable(saved));
+}
+
+void tst_Voucher::faultDuringTheSaveKeepsTheVoucher_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("sqlite refused commit") << DbKind::File << "refused commit" << "Veritabanı işlemi yapılamadı.";
+    QTest::newRow("postgres refused commit") << DbKind::Server << "refused commit" << "refused at commit";
+    QTest::newRow("postgres connection killed")
+        << DbKind::Server << "connection killed" << "Veritabanı bağlantısı koptu";
+}
+
+void tst_Voucher::faultDuringTheSaveKeepsTheVoucher()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, fault);
+    QFETCH(QString, shown);
+    VoucherCompany c(kind);
+    TFMUHFIS f;
+    f.StartMode = 1; // opened for one record: a save closes the window
+    f.show();
+    newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 4), credit("600.01.001", 6)});
+    const qint64 counter = f.tDBG->FieldByName(QStringLiteral("COUNTER")).AsInteger();
+    std::unique_ptr<SaveFault> injected;
+    if (fault == QLatin1String("connection killed"))
+        injected = std::make_unique<KilledConnection>(c, *f.tDBG);
+    else if (kind == DbKind::File)
+        injected = std::make_unique<RefusedCommitSqlite>(c.sdm.DB);
+    else
+        injected = std::make_unique<RefusedCommitServer>(c.sdm.DB);
+
+    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(shown)});
+    QVERIFY(!f.AKaydetExecute());
+    VERIFY_PROMPTS(c);
+    // Nothing reached the company; the window is open, editing the voucher with every line.
+    QCOMPARE(c.count(QStringLiteral("FIS")), 0);
+    QCOMPARE(c.count(QStringLiteral("HESAPISL")), 0);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.tDBG->State(), DataSetState::Edit);
+    QCOMPARE(f.tHESAPISL->RecordCount(), 3);
+    QVERIFY(f.BtnKaydet->isEnabled());
+
+    // Once the fault is gone the same save goes through once: no line twice, the window closes.
+    injected->disarm();
+    QVERIFY(f.AKaydetExecute());
+    VERIFY_PROMPTS(c);
+    QCOMPARE(c.count(QStringLiteral("FIS")), 1);
+    QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE FISCOUNTER=") + QString::number(counter)), 3);
+    QCOMPARE(c.value(QStringLiteral("SELECT SUM(ALACAK) FROM HESAPISL")).toDouble(), 10.0);
+    QVERIFY(!f.isVisible());
+}
+
+void tst_Voucher::dayThatDoesNotExistStopsTheSave()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    TFMUHFIS f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
+    const QDate before = f.tDBG->FieldByName(QStringLiteral("TARIH")).AsDate();
+    // Typed into the head's date and saved without leaving it (the save's short-cut key).
+    f.DBTarih->setFocus();
+    f.DBTarih->selectAll();
+    QTest::keyClicks(f.DBTarih, QStringLiteral("31.02.2026"));
+    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"'31.02.2026' geçerli bir tarih değil"})")});
+    QVERIFY_THROWS_EXCEPTION(OperationAborted, f.AKaydetExecute());
+    VERIFY_PROMPTS(c);
+    QCOMPARE(c.count(QStringLiteral("FIS")), 0);
+    QCOMPARE(f.DBTarih->text(), QStringLiteral("31.02.2026"));
+    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("TARIH")).AsDate(), before);
+    QTRY_VERIFY(f.DBTarih->hasFocus());
+    // Put right, the voucher saves under the day typed.
+    const QDate day = before.addDays(-1);
+    f.DBTarih->selectAll();
+    QTest::keyClicks(f.DBTarih, day.toString(QStringLiteral("dd.MM.yyyy")));
+    QVERIFY(f.AKaydetExecute());
+    VERIFY_PROMPTS(c);
+    QCOMPARE(SqlConnection::fromStored(c.value(QStringLiteral("SELECT TARIH FROM FIS")), ColumnType::Date).toDate(), day);
+}
+
+void tst_Voucher::amountTooLargeForItsColumnIsRefusedAtTheLine()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    TFMUHFIS f;
+    f.show();
+    newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
+    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("BORC")).DataType, ColumnType::Money);
+    QAbstractItemModel *m = f.RDBD->model();
+    const QModelIndex cell = m->index(0, f.RDBD->columnOfField(QStringLiteral("BORC")));
+    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"tutar çok büyük"})")});
+    QVERIFY(!m->setData(cell, QStringLiteral("1e306")));
+    VERIFY_PROMPTS(c);
+    // The line stays as it was, and the voucher saves as it stands.
+    QCOMPARE(f.tHESAPISL->RecordCount(), 2);
+    QVERIFY(f.AKaydetExecute());
+    QCOMPARE(c.value(QStringLiteral("SELECT MAX(BORC) FROM HESAPISL")).toDouble(), 10.0);
 }
 
 void tst_Voucher::numbering()

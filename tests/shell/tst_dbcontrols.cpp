@@ -4,6 +4,7 @@
 // scripted replies that find the editors by their field.
 #include <QDialog>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -222,6 +223,8 @@ private slots:
     void entryEditsAndWrites();
     void halfTypedValueIsNotWritten_data();
     void halfTypedValueIsNotWritten();
+    void dayThatDoesNotExistIsRefused_data();
+    void dayThatDoesNotExistIsRefused();
     void autoEditOff_data();
     void autoEditOff();
     void refusedEditLeavesTheValue_data();
@@ -394,7 +397,6 @@ void tst_DBControls::halfTypedValueIsNotWritten_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("entered");
 
-    QTest::newRow("date") << "date" << "TARIH" << "01.0";
     QTest::newRow("currency") << "currency" << "TUTAR" << "-";
     QTest::newRow("mask") << "mask" << "TELEFON" << "31244";
 }
@@ -415,6 +417,48 @@ void tst_DBControls::halfTypedValueIsNotWritten()
     QCOMPARE(f.ds.FieldByName(field).Value(), value);
     leave(w);
     QCOMPARE(shown(w), before);
+}
+
+void tst_DBControls::dayThatDoesNotExistIsRefused_data()
+{
+    QTest::addColumn<QString>("entered");
+    QTest::newRow("31 February") << "31.02.2026";
+    QTest::newRow("29 February of a common year") << "29.02.2025";
+    QTest::newRow("month 13") << "01.13.2026";
+    QTest::newRow("half typed") << "01.0";
+}
+
+void tst_DBControls::dayThatDoesNotExistIsRefused()
+{
+    QFETCH(QString, entered);
+    Fixture f;
+    auto *date = static_cast<TDBDateEdit *>(makeEditor(QStringLiteral("date"), f, QStringLiteral("TARIH")));
+    auto *next = new QLineEdit(&f.window);
+    new QVBoxLayout(&f.window);
+    f.window.layout()->addWidget(date);
+    f.window.layout()->addWidget(next);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    date->setFocus();
+    const QVariant before = f.ds.FieldByName(QStringLiteral("TARIH")).Value();
+
+    enter(date, entered);
+    f.co.reply({QStringLiteral(R"({"box":"ok","expect":"'%1' geçerli bir tarih değil"})").arg(entered)});
+    QTest::keyClick(date, Qt::Key_Tab);
+    QVERIFY(f.co.promptsClean());
+    // The text stays to be put right, the focus comes back, the field keeps its day.
+    QTRY_VERIFY(date->hasFocus());
+    QCOMPARE(date->text(), entered);
+    QCOMPARE(f.ds.FieldByName(QStringLiteral("TARIH")).Value(), before);
+    // Leaving again with the same text does not tell it twice.
+    next->setFocus();
+    QTRY_VERIFY(date->hasFocus());
+    QVERIFY(f.co.promptsClean());
+
+    enter(date, QStringLiteral("28.02.2026"));
+    next->setFocus();
+    QVERIFY(f.co.promptsClean());
+    QCOMPARE(f.ds.FieldByName(QStringLiteral("TARIH")).AsDate(), QDate(2026, 2, 28));
 }
 
 void tst_DBControls::autoEditOff_data()
