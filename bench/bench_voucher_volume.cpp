@@ -61,7 +61,7 @@ void fill(SqlConnection &db, int heads)
     db.exec(QStringLiteral("DELETE FROM SAYACLAR WHERE [TABLENAME]='MUHFIS'"));
     db.exec(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES ('MUHFIS',%1)").arg(heads + 1));
     if (db.kind() == DbKind::Server)
-        db.exec(QStringLiteral("ANALYZE")); // what autovacuum does on a server after a load
+        db.exec(QStringLiteral("VACUUM ANALYZE")); // what autovacuum does on a server after a load
 }
 
 void prepare(SqlConnection &db)
