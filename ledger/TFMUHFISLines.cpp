@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -411,6 +412,7 @@ void TFMUHFIS::CheckVoucherLines()
     const int debitField = l.FieldIndex(QStringLiteral("BORC"));
     const int creditField = l.FieldIndex(QStringLiteral("ALACAK"));
     const QDate date = voucherDate();
+    QHash<qint64, bool> locked; // asked once an account: a voucher names few accounts many times
     for (int row = 0; row < l.FetchedCount(); ++row) {
         const auto refuse = [&](const QString &text) {
             l.MoveTo(row);
@@ -424,7 +426,10 @@ void TFMUHFIS::CheckVoucherLines()
         if (bothZeroRefused && debit == 0 && credit == 0)
             refuse(QStringLiteral("Borç veya Alacak Değeri Giriniz"));
         // A line posted before the head's date was moved into a locked period is caught here.
-        if (Locks::IsAccountLocked(AccountText(id), date))
+        auto known = locked.find(id);
+        if (known == locked.end())
+            known = locked.insert(id, Locks::IsAccountLocked(AccountText(id), date));
+        if (*known)
             refuse(Locks::AccountLockedText());
         if (!cashRule || AccountText(id).startsWith(QLatin1String("100")))
             continue;

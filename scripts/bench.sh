@@ -9,8 +9,15 @@ build="${OMK_BUILD_DIR:-$root/build}"
 source "$root/scripts/pg-cluster.sh"
 export QT_QPA_PLATFORM=offscreen
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=($(cd "$build/bench" && ls bench_* | grep -v '\.' ))
+# The benchmark programs only: the build folder also holds their bench_*_autogen folders.
+[ ${#names[@]} -gt 0 ] || mapfile -t names < <(find "$build/bench" -maxdepth 1 -type f -name 'bench_*' \
+  -perm -u+x -printf '%f\n' | sort)
+failed=()
 for b in "${names[@]}"; do
   echo "== $b"
-  "$build/bench/$b"
+  "$build/bench/$b" || failed+=("$b")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "failed: ${failed[*]}" >&2
+  exit 1
+fi

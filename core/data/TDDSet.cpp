@@ -311,6 +311,7 @@ void TDDSet::Open()
         m_query->setForwardOnly(true); // SQLite steps lazily; the server sends it all at once
     const QString adapted = db.dialect().adaptSql(text);
     // The text runs as it stands: a ":" in it is never taken for a parameter marker.
+    db.countSent();
     if (!m_query->exec(adapted)) {
         const DbError e = db.errorOf(m_query->lastError(), text);
         delete m_query;
@@ -1001,6 +1002,13 @@ void TDDSet::ApplyUpdates()
         DbTransaction tx(db);
         for (int i = m_sentPending; i < m_pending.size(); ++i) {
             const Pending &p = m_pending.at(i);
+            if (p.op == Pending::Insert) {
+                const int sent = writeInsertRun(i);
+                if (sent > 0) {
+                    i += sent - 1;
+                    continue;
+                }
+            }
             switch (p.op) {
             case Pending::Insert: {
                 const int row = rowOfSerial(p.serial);
@@ -1077,13 +1085,10 @@ QStringList TDDSet::KeyFields() const
     return m_fields.isEmpty() ? QStringList() : QStringList{m_fields.first().FieldName};
 }
 
-void TDDSet::writeInsert(const QVector<QVariant> &values, qint64 serial)
+int TDDSet::insertValues(const QVector<QVariant> &values, QStringList &cols, QVariantList &binds)
 {
-    Q_UNUSED(serial)
     TSarvonaDB &db = connection();
     const SqlDialect &d = db.dialect();
-    QStringList cols, marks;
-    QVariantList binds;
     int autoField = -1;
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
@@ -1095,12 +1100,22 @@ void TDDSet::writeInsert(const QVector<QVariant> &values, qint64 serial)
             continue;
         }
         cols << d.quoteIdentifier(f.FieldName);
-        marks << QStringLiteral("?");
         binds << db.toStored(v, f.DataType);
     }
+    return autoField;
+}
+
+void TDDSet::writeInsert(const QVector<QVariant> &values, qint64 serial)
+{
+    Q_UNUSED(serial)
+    TSarvonaDB &db = connection();
+    const SqlDialect &d = db.dialect();
+    QStringList cols;
+    QVariantList binds;
+    const int autoField = insertValues(values, cols, binds);
     QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(d.quoteIdentifier(writeTable()), cols.join(QLatin1Char(',')),
-                           marks.join(QLatin1Char(',')));
+                           QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     if (cols.isEmpty())
         sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d.quoteIdentifier(writeTable()));
     if (autoField >= 0 && d.isServer())
@@ -1114,6 +1129,47 @@ void TDDSet::writeInsert(const QVector<QVariant> &values, qint64 serial)
     } else {
         m_buffer = values;
     }
+}
+
+int TDDSet::writeInsertRun(int first)
+{
+    // On the server every statement is a round trip: the inserts that follow each other go
+    // as one statement of many rows. A row whose key the table draws goes alone, as its key
+    // is read back; the file kind sends each row, which costs no trip.
+    TSarvonaDB &db = connection();
+    if (!db.dialect().isServer())
+        return 0;
+    QStringList cols;
+    QVariantList binds;
+    int rows = 0;
+    for (int i = first; i < m_pending.size() && m_pending.at(i).op == Pending::Insert; ++i) {
+        QStringList rowCols;
+        QVariantList rowBinds;
+        if (insertValues(m_pending.at(i).newValues, rowCols, rowBinds) >= 0 || rowCols.isEmpty())
+            break;
+        if (rows > 0 && rowCols != cols)
+            break;
+        // The engine's limit on bound values in one statement.
+        if (binds.size() + rowBinds.size() > 30000)
+            break;
+        cols = rowCols;
+        binds += rowBinds;
+        ++rows;
+    }
+    if (rows < 2)
+        return 0;
+    const QString marks = QLatin1Char('(') + QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                          + QLatin1Char(')');
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(db.dialect().quoteIdentifier(writeTable()), cols.join(QLatin1Char(',')),
+                     QStringList(rows, marks).join(QLatin1Char(','))),
+            binds);
+    for (int i = first; i < first + rows; ++i) {
+        const int row = rowOfSerial(m_pending.at(i).serial);
+        if (row >= 0 && !m_pending.at(i).newValues.isEmpty())
+            m_rows[row].values = m_pending.at(i).newValues;
+    }
+    return rows;
 }
 
 void TDDSet::writeUpdate(const QVector<QVariant> &oldValues, const QVector<QVariant> &newValues)

@@ -238,6 +238,10 @@ private:
     void writeDeleteLog();
     void insertLogRow(const QString &islem, QString degisiklik, QString icerik);
     void writeInsert(const QVector<QVariant> &values, qint64 serial);
+    // The columns and stored values an insert of `values` names; the AutoId field left to the
+    // table, or -1.
+    int insertValues(const QVector<QVariant> &values, QStringList &cols, QVariantList &binds);
+    int writeInsertRun(int first);
     void writeUpdate(const QVector<QVariant> &oldValues, const QVector<QVariant> &newValues);
     void writeDelete(const QVector<QVariant> &oldValues);
     QString writeTable() const;

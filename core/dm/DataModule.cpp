@@ -350,7 +350,7 @@ void TFDM::EnsureCalendarDays(const QDate &start, const QDate &end)
         QSqlQuery have = db.exec(QStringLiteral("SELECT [GUN] FROM [GUNLER]") + range);
         while (have.next())
             present.insert(SqlConnection::fromStored(have.value(0), ColumnType::Date).toDate());
-        DbTransaction tx(db);
+        DbTransaction tx(db, DbTransaction::Savepoint); // a failure is passed over, see below
         for (QDate day = start; day <= end; day = day.addDays(1))
             if (!present.contains(day))
                 db.exec(QStringLiteral("INSERT INTO [GUNLER] ([GUN]) VALUES (") + FSDM->DateSqlLiteral(day)

@@ -237,10 +237,21 @@ void registerLedgerCoreSchema()
 {
     SchemaRegistry &r = SchemaRegistry::instance();
 
+    // Besides the lists by date: the journal's last date (the journal-numbered heads only),
+    // a number held in the branch, and the highest number of a kind, which every voucher
+    // save asks for; on a year of vouchers each would otherwise read every head.
     r.addTable(voucherHeads(QStringLiteral("FIS"))
                    .key({QStringLiteral("COUNTER")})
                    .index(QStringLiteral("IX_FIS_TARIH"), {QStringLiteral("TARIH"), QStringLiteral("FISNO")})
-                   .index(QStringLiteral("IX_FIS_BELGENO"), {QStringLiteral("BELGENO")}));
+                   .index(QStringLiteral("IX_FIS_BELGENO"), {QStringLiteral("BELGENO")})
+                   .partialIndex(QStringLiteral("IX_FIS_YEVTARIH"), {QStringLiteral("TARIH")},
+                                 QStringLiteral("YEVNO IS NOT NULL AND YEVNO<>''"))
+                   .index(QStringLiteral("IX_FIS_FISNO"), {QStringLiteral("FISNO"), QStringLiteral("SKODU")})
+                   .index(QStringLiteral("IX_FIS_TURNO"),
+                          {QStringLiteral("FISTURU"), QStringLiteral("FISNO"), QStringLiteral("SKODU")}));
+    r.addStep({2, QStringLiteral("Fiş başlıklarının numara ve yevmiye indeksleri"), [](SqlConnection &c) {
+                   SchemaBuilder::ensureIndexes(c, QStringLiteral("FIS"), SchemaRegistry::instance());
+               }});
     const TableDef lines = voucherLines();
     r.addTable(lines);
     // Backups of deleted vouchers: a voucher may be deleted, restored and deleted again, so

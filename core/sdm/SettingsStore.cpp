@@ -58,9 +58,10 @@ QString TFSDM::ReadConfigValue(const QString &section, const QString &key, const
 
 void TFSDM::WriteConfigValue(const QString &section, const QString &key, const QString &value)
 {
-    // Delete and insert in one transaction: a failed insert keeps the old value.
+    // Delete and insert in one transaction: a failed insert keeps the old value. The caller
+    // goes on after a failure, so inside its transaction this one undoes only itself.
     try {
-        DbTransaction tx(DB);
+        DbTransaction tx(DB, DbTransaction::Savepoint);
         const QString where = QStringLiteral(" WHERE PROGNAME=") + SqlQuote(SettingsPrefix)
                               + QStringLiteral(" AND SECTIONSTR=") + SqlQuote(section)
                               + QStringLiteral(" AND KEYNAME=") + SqlQuote(key);

@@ -154,16 +154,33 @@ QStringList createTableSql(const TableDef &t, const SqlDialect &dialect)
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
                .arg(dialect.quoteIdentifier(t.name), parts.join(QStringLiteral(",\n  ")));
-    for (const IndexDef &ix : t.indexes) {
-        QStringList cols;
-        for (const QString &c : ix.columns)
-            cols << dialect.quoteIdentifier(c);
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                        dialect.quoteIdentifier(ix.name), dialect.quoteIdentifier(t.name),
-                        cols.join(QLatin1Char(',')));
-    }
+    for (const IndexDef &ix : t.indexes)
+        out << createIndexSql(t, ix, dialect);
     return out;
+}
+
+QString createIndexSql(const TableDef &t, const IndexDef &ix, const SqlDialect &dialect, bool ifNotExists)
+{
+    QStringList cols;
+    for (const QString &c : ix.columns)
+        cols << dialect.quoteIdentifier(c);
+    QString s = QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                         ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(),
+                         dialect.quoteIdentifier(ix.name), dialect.quoteIdentifier(t.name),
+                         cols.join(QLatin1Char(',')));
+    if (!ix.where.isEmpty())
+        s += QStringLiteral(" WHERE ") + ix.where;
+    return s;
+}
+
+void ensureIndexes(SqlConnection &c, const QString &table, const SchemaRegistry &registry)
+{
+    const TableDef *t = registry.table(table);
+    if (!t)
+        return;
+    for (const IndexDef &ix : t->indexes)
+        c.exec(createIndexSql(*t, ix, c.dialect(), true));
 }
 
 QString serverScript(const SchemaRegistry &registry)
@@ -355,7 +372,7 @@ void dropViews(SqlConnection &c, const SchemaRegistry &registry)
 void replaceServerViews(SqlConnection &c, const SchemaRegistry &registry)
 {
     try {
-        DbTransaction attempt(c);
+        DbTransaction attempt(c, DbTransaction::Savepoint);
         for (const ViewDef &v : registry.views())
             createView(c, v, true);
         attempt.commit();
@@ -444,7 +461,7 @@ bool applyOnce(SqlConnection &c, const SchemaRegistry &registry, const QString &
                 c.exec(lock);
             } else {
                 try {
-                    DbTransaction attempt(c);
+                    DbTransaction attempt(c, DbTransaction::Savepoint);
                     c.exec(lock + QStringLiteral(" NOWAIT"));
                     attempt.commit();
                 } catch (const DbError &) {

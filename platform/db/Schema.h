@@ -33,6 +33,7 @@ struct IndexDef
     QString name;
     QStringList columns;
     bool unique = false;
+    QString where; // a partial index's condition, in text both engines take
 };
 
 struct TableDef
@@ -98,7 +99,13 @@ public:
     }
     Table &index(const QString &name, const QStringList &columns, bool unique = false)
     {
-        m_def.indexes.append({name, columns, unique});
+        m_def.indexes.append({name, columns, unique, {}});
+        return *this;
+    }
+    // An index of the rows that meet `where` only.
+    Table &partialIndex(const QString &name, const QStringList &columns, const QString &where)
+    {
+        m_def.indexes.append({name, columns, false, where});
         return *this;
     }
     operator const TableDef &() const { return m_def; }
@@ -164,6 +171,11 @@ private:
 namespace SchemaBuilder {
 
 QStringList createTableSql(const TableDef &table, const SqlDialect &dialect);
+QString createIndexSql(const TableDef &table, const IndexDef &index, const SqlDialect &dialect,
+                       bool ifNotExists = false);
+// Makes the indexes of a registered table that the database lacks (for a schema step that
+// adds indexes to a table made by an older program).
+void ensureIndexes(SqlConnection &connection, const QString &table, const SchemaRegistry &registry);
 QString columnSql(const ColumnDef &column, const SqlDialect &dialect);
 // The server script that makes a new company database (DB/dbscript.sql).
 QString serverScript(const SchemaRegistry &registry);

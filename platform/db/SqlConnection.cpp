@@ -88,6 +88,8 @@ void SqlConnection::open()
         throw DbError(QStringLiteral("Veritabanına bağlanılamadı"), m_db.lastError().text(), {},
                       true);
     m_depth = 0;
+    m_levels.clear();
+    m_doomed = false;
     if (m_settings.kind == DbKind::File) {
         registerSqliteFunctions(m_db);
         QSqlQuery q(m_db);
@@ -95,6 +97,14 @@ void SqlConnection::open()
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         q.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        // 64 MB of pages: a year of vouchers and their indexes stays in memory.
+        q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+        // Without statistics the planner takes any index over a scan, also where it looks
+        // up a row for every line. A file that never had them gets them (sampled) here;
+        // afterwards the close keeps those of the tables a session used up to date.
+        q.exec(QStringLiteral("PRAGMA analysis_limit = 1000"));
+        if (q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'")) && !q.next())
+            q.exec(QStringLiteral("ANALYZE"));
     } else {
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("SET client_min_messages = warning"));
@@ -106,9 +116,17 @@ void SqlConnection::open()
 
 void SqlConnection::close()
 {
-    if (m_db.isValid() && m_db.isOpen())
+    forgetKept();
+    if (m_db.isValid() && m_db.isOpen()) {
+        if (m_settings.kind == DbKind::File && m_depth == 0) {
+            // Statistics for the tables this session used, where they are missing or old.
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA optimize"));
+        }
         m_db.close();
+    }
     m_depth = 0;
+    m_levels.clear();
+    m_doomed = false;
     m_afterCommit.clear();
     m_afterRollback.clear();
 }
@@ -133,15 +151,37 @@ DbError SqlConnection::errorOf(const QSqlError &error, const QString &statement)
     return DbError::fromEngine(dialect().faultOf(m_db, error), engine.trimmed(), statement);
 }
 
+namespace {
+
+// How many prepared statements a connection keeps; past it they are all released, which
+// only costs the next run of each its prepare again.
+constexpr int kMaxKept = 200;
+
+bool changesRows(const QString &text)
+{
+    const QStringView s = QStringView(text).trimmed();
+    for (const char *verb : {"INSERT", "UPDATE", "DELETE"})
+        if (s.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
 QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &binds)
 {
     ensureOpen();
     const QString text = dialect().adaptSql(sql);
+    if (!binds.isEmpty() && changesRows(text))
+        return runKept(text, sql, binds);
     QSqlQuery q = newQuery();
     bool ok;
     if (binds.isEmpty()) {
+        ++m_sent;
         ok = q.exec(text);
     } else {
+        // Prepared, run and released when the query goes.
+        m_sent += 3;
         ok = q.prepare(text);
         if (ok) {
             for (const QVariant &v : binds)
@@ -175,12 +215,53 @@ void SqlConnection::connectionGone()
     close();
 }
 
+QSqlQuery SqlConnection::runKept(const QString &text, const QString &sql, const QVariantList &binds)
+{
+    auto it = m_kept.find(text);
+    if (it == m_kept.end()) {
+        if (m_kept.size() >= kMaxKept)
+            forgetKept();
+        QSqlQuery q = newQuery();
+        ++m_sent;
+        if (!q.prepare(text)) {
+            const DbError e = errorOf(q.lastError(), sql);
+            if (e.connectionLost())
+                connectionGone();
+            throw e;
+        }
+        it = m_kept.insert(text, q);
+    }
+    QSqlQuery &q = it.value();
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    ++m_sent;
+    // A failed run leaves the statement prepared: the server keeps it through a rollback.
+    if (!q.exec()) {
+        const DbError e = errorOf(q.lastError(), sql);
+        if (e.connectionLost())
+            connectionGone(); // the kept statements went with the connection
+        throw e;
+    }
+    return q;
+}
+
+void SqlConnection::forgetKept()
+{
+    m_kept.clear();
+}
+
 QVariant SqlConnection::scalar(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = exec(sql, binds);
-    if (q.next())
-        return q.value(0);
-    return {};
+    if (binds.isEmpty()) {
+        QSqlQuery q = exec(sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    ensureOpen();
+    QSqlQuery q = runKept(dialect().adaptSql(sql), sql, binds);
+    const QVariant value = q.next() ? q.value(0) : QVariant();
+    // A kept query left on its row would hold the file's read snapshot open.
+    q.finish();
+    return value;
 }
 
 QVariant SqlConnection::toStored(const QVariant &value, ColumnType type) const
@@ -304,13 +385,17 @@ QVariant SqlConnection::fromStored(const QVariant &value, ColumnType type)
     }
 }
 
-void SqlConnection::begin()
+void SqlConnection::begin(bool savepoint)
 {
     ensureOpen();
-    if (m_depth == 0)
+    if (m_depth == 0) {
         exec(dialect().beginTransactionSql());
-    else
+        m_doomed = false;
+        m_levels.clear();
+    } else if (savepoint) {
         exec(QStringLiteral("SAVEPOINT omk_sp%1").arg(m_depth));
+    }
+    m_levels.push_back({m_depth > 0 && savepoint, m_doomed});
     ++m_depth;
 }
 
@@ -332,14 +417,26 @@ void SqlConnection::commit()
 {
     if (m_depth <= 0)
         return;
+    if (m_depth == 1 && m_doomed) {
+        // A joined step rolled back: committing the rest would keep half of the work.
+        rollback();
+        throw DbError(QStringLiteral("İşlem tamamlanamadı: içindeki bir adım geri alındı, hiçbir değişiklik "
+                                     "kaydedilmedi."));
+    }
     --m_depth;
+    const Level level = m_levels.back();
+    m_levels.pop_back();
     if (m_depth > 0) {
-        try {
-            exec(QStringLiteral("RELEASE SAVEPOINT omk_sp%1").arg(m_depth));
-        } catch (const DbError &) {
-            if (isOpen())
-                ++m_depth; // still open: the caller's guard rolls it back
-            throw;
+        if (level.savepoint) {
+            try {
+                exec(QStringLiteral("RELEASE SAVEPOINT omk_sp%1").arg(m_depth));
+            } catch (const DbError &) {
+                if (isOpen()) { // still open: the caller's guard rolls this level back
+                    ++m_depth;
+                    m_levels.push_back(level);
+                }
+                throw;
+            }
         }
         return;
     }
@@ -369,12 +466,20 @@ void SqlConnection::rollback()
     if (m_depth <= 0)
         return;
     --m_depth;
+    const Level level = m_levels.back();
+    m_levels.pop_back();
     if (m_depth == 0) {
+        m_doomed = false;
         m_afterCommit.clear();
         std::vector<std::function<void()>> actions;
         actions.swap(m_afterRollback);
         for (auto &a : actions)
             a();
+    } else if (level.savepoint) {
+        m_doomed = level.doomedBefore; // what the savepoint takes back cannot doom the rest
+    } else {
+        m_doomed = true;
+        return;
     }
     if (!isOpen())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <vector>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -56,9 +57,19 @@ public:
     // A query on this connection with the system's reading rules (amounts as numbers).
     QSqlQuery newQuery() const;
     // Runs a statement (adapted to the dialect) with optional bound values; throws DbError.
+    // A bound statement that changes rows is prepared once per connection and kept, so that
+    // running it again with other values costs one round trip: read what it returns
+    // (RETURNING) before the same text runs again.
     QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
     // Runs a statement and returns the first column of its first row (invalid when none).
+    // A bound one is kept prepared as above.
     QVariant scalar(const QString &sql, const QVariantList &binds = {});
+    // Statements sent to the engine on this connection: one for each run, and for a bound
+    // statement that is not kept one more for its prepare and one for its release. The
+    // figure the benchmarks count round trips with.
+    quint64 statementsSent() const { return m_sent; }
+    // Counts a statement run on a query of newQuery().
+    void countSent() { ++m_sent; }
     // A value as this engine stores it (dates as ISO text on SQLite, booleans as integers).
     QVariant toStored(const QVariant &value, ColumnType type) const;
     // Amounts as both kinds keep them: NUMERIC(19,4) on the server, so fewer than 10^15 in
@@ -69,8 +80,11 @@ public:
     // A value read from this engine as the program uses it.
     static QVariant fromStored(const QVariant &value, ColumnType type);
 
-    // Transactions; nested calls use savepoints. Prefer the DbTransaction guard.
-    void begin();
+    // Transactions; prefer the DbTransaction guard. A nested begin joins the transaction
+    // around it unless it asks for a savepoint: its commit then sends nothing, and its
+    // rollback dooms the outer transaction, whose commit rolls back and throws DbError.
+    // Ask for a savepoint only where the caller goes on after rolling back.
+    void begin(bool savepoint = false);
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
@@ -99,23 +113,40 @@ protected:
 
 private:
     void connectionGone();
+    QSqlQuery runKept(const QString &text, const QString &sql, const QVariantList &binds);
+    void forgetKept();
 
     QString m_name;
     QSqlDatabase m_db;
     ConnectionSettings m_settings;
     int m_depth = 0;
+    // Per open nesting level: whether it took a savepoint, and whether the transaction was
+    // doomed when it began. A joined level that rolls back dooms the transaction until it
+    // ends or a savepoint around that level is rolled back to.
+    struct Level
+    {
+        bool savepoint;
+        bool doomedBefore;
+    };
+    std::vector<Level> m_levels;
+    bool m_doomed = false;
+    quint64 m_sent = 0;
+    QHash<QString, QSqlQuery> m_kept; // prepared statements by their adapted text
     int m_commandTimeout = 0;
     std::vector<std::function<void()>> m_afterCommit;
     std::vector<std::function<void()>> m_afterRollback;
 };
 
-// Commits only when told; the destructor rolls back otherwise.
+// Commits only when told; the destructor rolls back otherwise. Nested in another, it joins
+// that one; Savepoint makes it undo only its own statements on rollback, for a caller that
+// carries on after the failure.
 class DbTransaction
 {
 public:
-    explicit DbTransaction(SqlConnection &connection) : m_connection(connection)
+    enum Nesting { Join, Savepoint };
+    explicit DbTransaction(SqlConnection &connection, Nesting nesting = Join) : m_connection(connection)
     {
-        m_connection.begin();
+        m_connection.begin(nesting == Savepoint);
     }
     ~DbTransaction()
     {

@@ -45,6 +45,8 @@ private slots:
     void engineErrorsAreOneTurkishMessage();
     void expressionColumnTypedByItsFirstValue_data() { TestDb::addEngineRows(); }
     void expressionColumnTypedByItsFirstValue();
+    void cachedChangesGoInTheirOrder_data() { TestDb::addEngineRows(); }
+    void cachedChangesGoInTheirOrder();
 
 private:
     static void makeTable(TSarvonaDB &db, const QString &firstField, const QString &firstType);
@@ -603,6 +605,53 @@ void tst_TDDSet::expressionColumnTypedByItsFirstValue()
         values << (devir.IsNull() ? QStringLiteral("-") : QString::number(devir.AsFloat()));
     QCOMPARE(values, (QStringList{"-", "10", "30.5"}));
     QCOMPARE(ds.FieldByName(QStringLiteral("KODU")).DataType, ColumnType::Text);
+}
+
+void tst_TDDSet::cachedChangesGoInTheirOrder()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU,TUTAR) VALUES (100,'OLD1',1),(101,'OLD2',2)"));
+    TDDSet ds;
+    ds.eTableName = QStringLiteral("TSTKART");
+    ds.eOrder = QStringLiteral("TSTKARTID");
+    ds.CachedUpdates = true;
+    ds.Open();
+    const auto add = [&](const QString &code, const QVariant &amount) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("KODU")).SetValue(code);
+        ds.FieldByName(QStringLiteral("TUTAR")).SetValue(amount);
+        ds.Post();
+    };
+    add(QStringLiteral("A"), 1.5);
+    add(QStringLiteral("B"), QVariant());
+    QVERIFY(ds.Locate(QStringLiteral("KODU"), QStringLiteral("OLD1")));
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("NEW1"));
+    ds.Post();
+    QVERIFY(ds.Locate(QStringLiteral("KODU"), QStringLiteral("OLD2")));
+    ds.Delete();
+    add(QStringLiteral("C"), 3);
+    // The key the delete freed is taken by an insert after it: sent out of order, it clashes.
+    ds.Append();
+    ds.FieldByName(QStringLiteral("TSTKARTID")).SetValue(101);
+    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("D"));
+    ds.FieldByName(QStringLiteral("TUTAR")).SetValue(0.0001);
+    ds.Post();
+    const quint64 before = sdm.DB.statementsSent();
+    ds.ApplyUpdates();
+    // BEGIN, the inserts, the change, the delete, the inserts, COMMIT, each statement
+    // prepared at its first run: the server gets each run of inserts as one statement.
+    QCOMPARE(sdm.DB.statementsSent() - before, quint64(kind == DbKind::Server ? 9 : 11));
+    QStringList rows;
+    QSqlQuery q = sdm.DB.exec(QStringLiteral("SELECT KODU,TUTAR FROM TSTKART ORDER BY KODU"));
+    while (q.next())
+        rows << q.value(0).toString() + QLatin1Char('=') + QString::number(q.value(1).toDouble());
+    QCOMPARE(rows, QStringList({"A=1.5", "B=0", "C=3", "D=0.0001", "NEW1=1"}));
+    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT KODU FROM TSTKART WHERE TSTKARTID=101")).toString(),
+             QStringLiteral("D"));
+    QVERIFY(!ds.UpdatesPending());
 }
 
 QTEST_GUILESS_MAIN(tst_TDDSet)

@@ -7,6 +7,7 @@
 #include "IntegrationVoucherNumbers.h"
 #include "dm/VoucherNumbers.h"
 #include "db/DbError.h"
+#include "db/Schema.h"
 #include "schema/LedgerSchema.h"
 
 namespace {
@@ -64,6 +65,8 @@ private slots:
     void integrationCounterSkipsUsedCounters();
     void integrationCounterGivesUpAfterHundredTries_data() { TestDb::addEngineRows(); }
     void integrationCounterGivesUpAfterHundredTries();
+    void olderCompanyGetsTheNumberingIndexes_data() { TestDb::addEngineRows(); }
+    void olderCompanyGetsTheNumberingIndexes();
 };
 
 void tst_VoucherNumbers::datedNumber_data()
@@ -188,6 +191,39 @@ void tst_VoucherNumbers::integrationCounterGivesUpAfterHundredTries()
     }
     // The hundredth counter was drawn, so 101 would have been free.
     QCOMPARE(c.headCounter(), qint64(1000000100));
+}
+
+void tst_VoucherNumbers::olderCompanyGetsTheNumberingIndexes()
+{
+    QFETCH(DbKind, kind);
+    Company c(kind);
+    SqlConnection &db = c.sdm.DB;
+    const QStringList names{QStringLiteral("IX_FIS_YEVTARIH"), QStringLiteral("IX_FIS_FISNO"),
+                            QStringLiteral("IX_FIS_TURNO")};
+    const auto present = [&] {
+        QStringList found;
+        for (const QString &n : names) {
+            const QString sql = kind == DbKind::File
+                                    ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?")
+                                    : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname=lower(?)");
+            if (db.scalar(sql, {n}).toInt() == 1)
+                found << n;
+        }
+        return found;
+    };
+    QCOMPARE(present(), names);
+    // A company made before them: the start adds them once.
+    for (const QString &n : names)
+        db.exec(QStringLiteral("DROP INDEX %1").arg(n));
+    db.exec(QStringLiteral("UPDATE omk_schema SET version = 1"));
+    SchemaBuilder::apply(db, SchemaRegistry::instance());
+    QCOMPARE(present(), names);
+    // The journal's last date reads only the numbered heads.
+    c.voucher(1, QStringLiteral("0000001"));
+    db.exec(QStringLiteral("UPDATE FIS SET YEVNO='' WHERE [COUNTER]=1"));
+    QCOMPARE(LastJournalDate(db), ZeroDate());
+    db.exec(QStringLiteral("UPDATE FIS SET YEVNO='1' WHERE [COUNTER]=1"));
+    QCOMPARE(LastJournalDate(db), QDate(2024, 3, 15));
 }
 
 QTEST_MAIN(tst_VoucherNumbers)

@@ -1,0 +1,172 @@
+// The connection's statements and transactions on both kinds: kept prepared statements,
+// nested transactions that join the outer one, savepoints where a caller goes on.
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestDb.h"
+#include "db/SqlConnection.h"
+
+class tst_SqlConnection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keptStatementsRunAgainWithNewValues_data() { TestDb::addEngineRows(); }
+    void keptStatementsRunAgainWithNewValues();
+    void nestedTransactions_data();
+    void nestedTransactions();
+    void joinedLevelsSendNoStatements_data() { TestDb::addEngineRows(); }
+    void joinedLevelsSendNoStatements();
+};
+
+namespace {
+
+struct Db
+{
+    explicit Db(DbKind kind)
+    {
+        c.setSettings(TestDb::newEmptyDatabase(kind, dir.path() + QStringLiteral("/x.db")));
+        c.open();
+        c.exec(QStringLiteral("CREATE TABLE T (A INTEGER PRIMARY KEY, B VARCHAR(20))"));
+    }
+    ~Db()
+    {
+        const ConnectionSettings s = c.settings();
+        c.close();
+        TestDb::dropDatabase(s);
+    }
+    QStringList rows()
+    {
+        QStringList out;
+        QSqlQuery q = c.exec(QStringLiteral("SELECT A, B FROM T ORDER BY A"));
+        while (q.next())
+            out << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+        return out;
+    }
+    QTemporaryDir dir;
+    SqlConnection c;
+};
+
+void insert(SqlConnection &c, int a, const QString &b)
+{
+    c.exec(QStringLiteral("INSERT INTO T (A,B) VALUES (?,?)"), {a, b});
+}
+
+} // namespace
+
+void tst_SqlConnection::keptStatementsRunAgainWithNewValues()
+{
+    QFETCH(DbKind, kind);
+    Db db(kind);
+    SqlConnection &c = db.c;
+    insert(c, 1, QStringLiteral("x"));
+    const quint64 before = c.statementsSent();
+    insert(c, 2, QStringLiteral("y"));
+    QCOMPARE(c.statementsSent() - before, quint64(1)); // prepared once, then one run each
+    // A refused run leaves the statement usable, inside a transaction and after it.
+    QVERIFY_THROWS_EXCEPTION(DbError, insert(c, 2, QStringLiteral("again")));
+    insert(c, 3, QStringLiteral("z"));
+    {
+        DbTransaction tx(c);
+        insert(c, 4, QStringLiteral("w"));
+        tx.commit();
+    }
+    // A reopened connection prepares its statements again.
+    QCOMPARE(c.exec(QStringLiteral("UPDATE T SET B = ? WHERE A = ?"), {QStringLiteral("Y"), 2}).numRowsAffected(), 1);
+    c.close();
+    c.open();
+    QCOMPARE(c.exec(QStringLiteral("UPDATE T SET B = ? WHERE A = ?"), {QStringLiteral("W"), 4}).numRowsAffected(), 1);
+    insert(c, 5, QStringLiteral("v"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT B FROM T WHERE A = ?"), {5}).toString(), QStringLiteral("v"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT B FROM T WHERE A = ?"), {1}).toString(), QStringLiteral("x"));
+    QCOMPARE(db.rows(), QStringList({"1=x", "2=Y", "3=z", "4=W", "5=v"}));
+}
+
+void tst_SqlConnection::nestedTransactions_data()
+{
+    // inner: how the nested level ends; savepoint: whether it asked for one. The outer
+    // level then commits; rows: what the table holds after it; refused: the commit throws.
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("savepoint");
+    QTest::addColumn<bool>("innerCommits");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("refused");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(kind);
+        QTest::newRow(qPrintable(e + " joined, committed")) << kind << false << true << QStringList{"1=outer", "2=inner", "3=after"} << false;
+        QTest::newRow(qPrintable(e + " joined, rolled back")) << kind << false << false << QStringList() << true;
+        QTest::newRow(qPrintable(e + " savepoint, committed")) << kind << true << true << QStringList{"1=outer", "2=inner", "3=after"} << false;
+        QTest::newRow(qPrintable(e + " savepoint, rolled back")) << kind << true << false << QStringList{"1=outer", "3=after"} << false;
+    }
+}
+
+void tst_SqlConnection::nestedTransactions()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, savepoint);
+    QFETCH(bool, innerCommits);
+    QFETCH(QStringList, rows);
+    QFETCH(bool, refused);
+    Db db(kind);
+    SqlConnection &c = db.c;
+    bool committedHook = false, rolledBackHook = false;
+    bool threw = false;
+    {
+        DbTransaction outer(c);
+        c.afterCommit([&] { committedHook = true; });
+        c.afterRollback([&] { rolledBackHook = true; });
+        insert(c, 1, QStringLiteral("outer"));
+        {
+            DbTransaction inner(c, savepoint ? DbTransaction::Savepoint : DbTransaction::Join);
+            {
+                // A joined level inside the savepoint that fails is taken back with it.
+                DbTransaction deeper(c);
+                insert(c, 2, QStringLiteral("inner"));
+                if (innerCommits)
+                    deeper.commit();
+            }
+            if (innerCommits)
+                inner.commit();
+        }
+        insert(c, 3, QStringLiteral("after"));
+        try {
+            outer.commit();
+        } catch (const DbError &e) {
+            threw = true;
+            QVERIFY(!e.userText().isEmpty());
+        }
+    }
+    QCOMPARE(threw, refused);
+    QCOMPARE(c.transactionDepth(), 0);
+    QCOMPARE(committedHook, !refused);
+    QCOMPARE(rolledBackHook, refused);
+    QCOMPARE(db.rows(), rows);
+    // The connection is ready for the next transaction.
+    DbTransaction next(c);
+    insert(c, 9, QStringLiteral("next"));
+    next.commit();
+    QCOMPARE(db.rows().last(), QStringLiteral("9=next"));
+}
+
+void tst_SqlConnection::joinedLevelsSendNoStatements()
+{
+    QFETCH(DbKind, kind);
+    Db db(kind);
+    SqlConnection &c = db.c;
+    insert(c, 1, QStringLiteral("warm"));
+    const quint64 before = c.statementsSent();
+    {
+        DbTransaction outer(c);
+        for (int i = 2; i < 5; ++i) {
+            DbTransaction inner(c);
+            insert(c, i, QStringLiteral("x"));
+            inner.commit();
+        }
+        outer.commit();
+    }
+    // BEGIN, three inserts, COMMIT.
+    QCOMPARE(c.statementsSent() - before, quint64(5));
+    QCOMPARE(db.rows().size(), 4);
+}
+
+QTEST_GUILESS_MAIN(tst_SqlConnection)
+#include "tst_sqlconnection.moc"
