@@ -144,6 +144,12 @@ protected:
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
             return true;
         }
+        // An editor left as it was (committed as the user moves on) changes nothing, not
+        // even the row being added elsewhere.
+        const QVariant stored = dataset()->ValueAt(row, field);
+        const auto empty = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
+        if (dataset()->State() != DataSetState::Edit && (empty(stored) ? empty(value) : stored == value))
+            return true;
         return finishPending(row) && TDDSetEditModel::writeCell(row, field, value);
     }
 };
@@ -197,7 +203,8 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
     // Leaving the row being added saves it, or, when it is incomplete, brings the user back.
     connect(DBG->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, model](const QModelIndex &current, const QModelIndex &previous) {
-                if (!current.isValid() || !previous.isValid() || !model->isAppendedRow(previous.row()))
+                if (!current.isValid() || !previous.isValid() || !model->isAppendedRow(previous.row())
+                    || model->isAppendedRow(current.row()))
                     return;
                 const int column = previous.column();
                 const QPersistentModelIndex target = current;

@@ -54,7 +54,7 @@ bool keyOfName(const QString &name, Qt::Key &k)
         {QStringLiteral("DOWN"), Qt::Key_Down},    {QStringLiteral("LEFT"), Qt::Key_Left},
         {QStringLiteral("RIGHT"), Qt::Key_Right},  {QStringLiteral("HOME"), Qt::Key_Home},
         {QStringLiteral("END"), Qt::Key_End},      {QStringLiteral("PGUP"), Qt::Key_PageUp},
-        {QStringLiteral("PGDOWN"), Qt::Key_PageDown}, {QStringLiteral("INS"), Qt::Key_Insert},
+        {QStringLiteral("PGDOWN"), Qt::Key_PageDown}, {QStringLiteral("INS"), Qt::Key_Insert}, {QStringLiteral("INSERT"), Qt::Key_Insert},
         {QStringLiteral("DEL"), Qt::Key_Delete},   {QStringLiteral("BACKSPACE"), Qt::Key_Backspace},
         {QStringLiteral("{"), Qt::Key_BraceLeft}};
     const auto it = keys.constFind(name.toUpper());
@@ -82,8 +82,9 @@ void type(QWidget *window, const QString &sequence)
         if (c != QLatin1Char('{')) {
             if (c.unicode() < 128)
                 QTest::keyClick(focused(window), char(c.unicode()));
-            else // a Turkish letter goes as the text of its key
-                QTest::keyClicks(focused(window), QString(c));
+            else // a Turkish letter: a key event that carries only its text
+                for (QTest::KeyAction a : {QTest::Press, QTest::Release})
+                    QTest::sendKeyEvent(a, focused(window), Qt::Key_unknown, QString(c), Qt::NoModifier);
             settle();
             continue;
         }
