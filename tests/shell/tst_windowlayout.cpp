@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSizeGrip>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -72,7 +73,9 @@ QStringList layoutFaults(QWidget *window)
     for (QWidget *parent : std::as_const(parents)) {
         QList<QWidget *> kids;
         for (QObject *o : parent->children())
-            if (auto *k = qobject_cast<QWidget *>(o); k && k->isVisible() && !k->isWindow() && !k->size().isEmpty())
+            // The size grip sits in its corner over the content by design.
+            if (auto *k = qobject_cast<QWidget *>(o); k && k->isVisible() && !k->isWindow() && !k->size().isEmpty()
+                                                      && !qobject_cast<QSizeGrip *>(k))
                 kids << k;
         for (int i = 0; i < kids.size(); ++i)
             for (int j = i + 1; j < kids.size(); ++j) {
