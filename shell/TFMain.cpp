@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTime>
@@ -118,6 +119,41 @@ void guarded(F &&step)
 
 // --------------------------------------------------------------------------- construction
 
+namespace {
+
+// A panel of the status bar: a text longer than the panel ends in "…" inside its own frame
+// (the whole text in the tool tip), never running on under the next panel.
+class StatusPanel : public QLabel
+{
+public:
+    explicit StatusPanel(QWidget *parent) : QLabel(parent)
+    {
+        setFrameShape(QFrame::StyledPanel);
+        setFrameShadow(QFrame::Sunken);
+        setMinimumWidth(1);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        drawFrame(&p);
+        const QRect area = contentsRect().adjusted(3, 0, -3, 0);
+        p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text().simplified(), Qt::ElideRight, area.width()));
+    }
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip)
+            setToolTip(fontMetrics().horizontalAdvance(text().simplified()) > contentsRect().width() - 6 ? text()
+                                                                                                      : QString());
+        return QLabel::event(e);
+    }
+};
+
+} // namespace
+
 TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FMain"));
@@ -169,10 +205,10 @@ void TFMain::buildWindow()
     SB = new QStatusBar(this);
     SB->setObjectName(QStringLiteral("SB"));
     SB->setSizeGripEnabled(false);
-    auto *panel0 = new QLabel(SB);
+    auto *panel0 = new StatusPanel(SB);
     panel0->setObjectName(QStringLiteral("SBPanel0"));
     panel0->setFixedWidth(500);
-    auto *panel1 = new QLabel(SB);
+    auto *panel1 = new StatusPanel(SB);
     panel1->setObjectName(QStringLiteral("SBPanel1"));
     panel1->setMinimumWidth(100);
     SB->addWidget(panel0);

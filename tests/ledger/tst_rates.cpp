@@ -492,16 +492,24 @@ void tst_Rates::rateEntryInTheGrid()
     QCOMPARE(m->headerData(kur3, Qt::Horizontal).toString(), QStringLiteral("Acenta"));
     QVERIFY(f.DBG->isColumnHidden(columnOf(m, "DOVIZISLID")));
 
-    // A new row shows in the grid at once and is saved, dated today, with its first cell.
+    // A new row shows in the grid at once and keeps its cells until it is left; then it is
+    // saved whole, dated today.
     f.AEkle->trigger();
     QCOMPARE(m->rowCount(), 1);
     QVERIFY(m->setData(m->index(0, kodu), QStringLiteral("usd")));
-    QCOMPARE(ratesOf(sdm.DB, today).size(), 1);
     QVERIFY(m->setData(m->index(0, kur3), QStringLiteral("1,4350")));
     QVERIFY(m->setData(m->index(0, kur1), QStringLiteral("1.3932")));
+    QCOMPARE(ratesOf(sdm.DB, today).size(), 0);
     QCOMPARE(m->rowCount(), 1);
     QCOMPARE(m->index(0, kur3).data().toString(), QStringLiteral("1,435"));
     QCOMPARE(m->index(0, kodu).data().toString(), QStringLiteral("USD"));
+    f.AEkle->trigger(); // the next row begins: the first is saved
+    QCOMPARE(ratesOf(sdm.DB, today).size(), 1);
+    QCOMPARE(m->rowCount(), 2);
+
+    // The untouched new row is dropped when the user leaves it.
+    f.DBG->setCurrentIndex(m->index(0, kodu));
+    QTRY_COMPARE(m->rowCount(), 1);
 
     // Typed into the cell's own editor, which the grid opens on the current cell.
     f.DBG->setCurrentIndex(m->index(0, kur4));
@@ -509,6 +517,7 @@ void tst_Rates::rateEntryInTheGrid()
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("1,44"));
+
     QTest::keyClick(editor, Qt::Key_Return); // the delegate commits on the next turn of the loop
     QTRY_COMPARE(ratesOf(sdm.DB, today).at(0).kur4, 1.44);
 
