@@ -7,7 +7,7 @@
 #include "IntegrationVoucherNumbers.h"
 #include "dm/VoucherNumbers.h"
 #include "db/DbError.h"
-#include "schema/LedgerSchema.h"
+#include "schema/LedgerCoreSchema.h"
 
 namespace {
 
