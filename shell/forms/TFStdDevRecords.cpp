@@ -18,6 +18,7 @@
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "db/Schema.h"
+#include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "grid/GridView.h"
 
@@ -400,7 +401,7 @@ void TFStdDev::closeEvent(QCloseEvent *event)
     }
     SelectMode = false;
     if (FSDM->FormsInTabs)
-        TFSDM::FormTabs().removeTab(objectName());
+        Forms::FormTabs().removeTab(objectName());
     m_closing = false;
     QDialog::closeEvent(event);
 }
