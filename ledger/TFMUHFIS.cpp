@@ -462,7 +462,7 @@ void TFMUHFIS::tDBGNewRecord(TDDSet &d)
     if (CopyRunning)
         return;
     d.FieldByName(QStringLiteral("FISTURU")).SetValue(QStringLiteral("MAHSUP"));
-    QDate today = FSDM->ProgramDate();
+    QDate today = FSDM->GetProgramDate();
     if (FSDM->PeriodStart.isValid() && today < FSDM->PeriodStart)
         today = FSDM->PeriodStart;
     if (FSDM->PeriodEnd.isValid() && today > FSDM->PeriodEnd)

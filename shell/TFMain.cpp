@@ -30,6 +30,7 @@
 #include "TFSDM.h"
 #include "db/DbError.h"
 #include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
@@ -162,7 +163,7 @@ TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
     buildToolBar();
     buildMenu();
     installStatusWriter();
-    TFSDM::SetFormTabHost(this);
+    Forms::SetFormTabHost(this);
     FMain = this;
     RefreshMenu();
 }
@@ -171,8 +172,8 @@ TFMain::~TFMain()
 {
     if (CP && CP->isOpen())
         CP->close();
-    if (&TFSDM::FormTabs() == this)
-        TFSDM::SetFormTabHost(nullptr);
+    if (&Forms::FormTabs() == this)
+        Forms::SetFormTabHost(nullptr);
     removeStatusWriter();
     if (FMain == this)
         FMain = nullptr;
@@ -287,7 +288,7 @@ void TFMain::FormShow()
     // 3. A direct-sales till works in the sales screen; when it closes, the program ends.
     if (DirectSalesStation && FormRegistry::instance().contains(QStringLiteral("TFBYPOS"))) {
         guarded([&] { sdm.OpenForm(QStringLiteral("TFBYPOS"), 0, true); });
-        TFSDM::ProgramEnding = true;
+        Forms::ProgramEnding = true;
     }
     // 4.
     applyMenuVariant();
@@ -348,7 +349,7 @@ void TFMain::FormShow()
 
     RefreshMenu();
     m_startFinished = true;
-    if (TFSDM::ProgramEnding)
+    if (Forms::ProgramEnding)
         endProgram();
 }
 
@@ -396,7 +397,7 @@ void TFMain::reLogin(bool freePersonnel)
     guarded([] { MainHooks::run(MainRoutine::FreeIntegrationModule); });
     if (freePersonnel)
         guarded([] { MainHooks::run(MainRoutine::FreePersonnelIntegrationModule); });
-    if (TFSDM::ProgramEnding)
+    if (Forms::ProgramEnding)
         endProgram();
 }
 
@@ -513,7 +514,7 @@ void TFMain::CPRxChar(qint64 count)
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
-    if (!m_closeWithoutQuestion && !TFSDM::ProgramEnding
+    if (!m_closeWithoutQuestion && !Forms::ProgramEnding
         && !FSDM->AskYesNo(QStringLiteral("Program Kapanacaktır. Emin misiniz?"))) {
         event->ignore();
         return;

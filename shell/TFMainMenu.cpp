@@ -21,6 +21,7 @@
 #include "TFSDM.h"
 #include "db/DbError.h"
 #include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
 #include "forms/OmkForm.h"
 #include "fs/ProgramFolder.h"
 #include "text/TextFile.h"
@@ -1037,7 +1038,7 @@ void openGenericForm(const QString &target)
     }
     form->setWindowTitle(target);
     QPointer<QDialog> guard(form.get());
-    TFSDM::ExecForm(form.get(), 0);
+    Forms::ExecForm(form.get(), 0);
     if (!guard)
         (void)form.release(); // freed while it was shown
 }

@@ -25,6 +25,7 @@
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
+#include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridColors.h"
@@ -746,5 +747,5 @@ void TFStdDev::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        TFSDM::FormTabs().clearActiveTab();
+        Forms::FormTabs().clearActiveTab();
 }

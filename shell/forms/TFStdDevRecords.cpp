@@ -20,6 +20,7 @@
 #include "data/TDDSet.h"
 #include "dbcontrols/DBLineEdit.h"
 #include "db/Schema.h"
+#include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "grid/GridView.h"
 
@@ -239,7 +240,7 @@ bool TFStdDev::AKaydetExecute()
             if (SaveErrorsRaised)
                 throw DbError(text);
             // The batch is kept for the next save; the record goes back to editing.
-            if (!isEditing(list) && list->UpdatesPending() && list->RecNo() >= 0) {
+            if (!list->IsEditing() && list->UpdatesPending() && list->RecNo() >= 0) {
                 try {
                     list->Edit();
                 } catch (...) {
@@ -432,7 +433,7 @@ void TFStdDev::closeEvent(QCloseEvent *event)
     }
     SelectMode = false;
     if (FSDM->FormsInTabs)
-        TFSDM::FormTabs().removeTab(objectName());
+        Forms::FormTabs().removeTab(objectName());
     m_closing = false;
     QDialog::closeEvent(event);
 }
