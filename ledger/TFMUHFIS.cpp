@@ -375,14 +375,7 @@ void TFMUHFIS::buildRecordPage()
     RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     RDBD->setScriptedRowHandler([this](const QVariantMap &values) {
-        try {
-            AppendLineValues(values);
-            return true;
-        } catch (const DbError &e) {
-            FSDM->ShowError(e.userText());
-        } catch (const OperationAborted &) {
-        }
-        return false;
+        return FSDM->RunShowingErrors([this, &values] { AppendLineValues(values); });
     });
     RDBD->installEventFilter(this);
 }
@@ -631,7 +624,7 @@ bool TFMUHFIS::AKaydetExecute()
         tx.rollback();
         // A refused commit finds the head posted into the batch: the window goes back to
         // editing it, every line kept, and the next save sends the batch again.
-        if (!editing(&head) && head.Active() && !head.IsEmpty()) {
+        if (!head.IsEditing() && head.Active() && !head.IsEmpty()) {
             try {
                 head.Edit();
             } catch (...) {
@@ -780,10 +773,11 @@ void TFMUHFIS::CheckClosing()
 
 void TFMUHFIS::closeEvent(QCloseEvent *event)
 {
+    // By hand, not RunShowingErrors: a refused close also keeps the window open.
     try {
         CheckClosing();
     } catch (const DbError &e) {
-        FSDM->ShowError(e.userText());
+        FSDM->ShowError(e.message());
         event->ignore();
         return;
     }
