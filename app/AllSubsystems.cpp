@@ -71,7 +71,7 @@ bool startSharedCore(TFSDM &sdm, const QStringList &arguments)
     try {
         SchemaBuilder::apply(sdm.DB, SchemaRegistry::instance());
     } catch (const DbError &e) {
-        sdm.ShowError(e.userText() + (e.engineText().isEmpty() ? QString() : QStringLiteral("\n") + e.engineText()));
+        sdm.ShowError(e.message());
         return false;
     }
     return true;

@@ -194,8 +194,8 @@ public:
     void ShowInfo(const QString &text);
     void ShowWarning(const QString &text);
     void ShowError(const QString &text);
-    // Runs a user's action: a refusal (DbError) is shown with its text, a silent abort ends it
-    // quietly. True when the action went through.
+    // Runs a user's action: a refusal (DbError) is shown with its message(), any other
+    // exception with its own text, a silent abort ends it quietly. True when it went through.
     bool RunShowingErrors(const std::function<void()> &action);
     bool AskYesNo(const QString &question);
     bool AskYesNoCancel(const QString &question);

@@ -947,14 +947,7 @@ void TFMain::dispatch(int index)
     const Entry e = m_entries.at(index);
     if (!e.run || (e.available && !e.available()))
         return;
-    try {
-        e.run();
-    } catch (const OperationAborted &) {
-    } catch (const DbError &error) {
-        FSDM->ShowError(error.message());
-    } catch (const std::exception &error) {
-        FSDM->ShowError(QString::fromLocal8Bit(error.what()));
-    }
+    FSDM->RunShowingErrors(e.run);
 }
 
 QAction *TFMain::Item(const QString &name) const
