@@ -724,7 +724,7 @@ void TDDSet::setBufferValue(int field, const QVariant &value)
         throw DbError(u"%1: Kayıt düzenleme durumunda değil"_s.arg(objectName()));
     if (field < 0 || field >= m_buffer.size())
         return;
-    if (field < m_fields.size())
+    if (field < m_fields.size() && !CheckValuesAtPost)
         checkValue(m_fields.at(field), value);
     m_buffer[field] = value;
     m_modified = true;
@@ -864,6 +864,8 @@ void TDDSet::Post()
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
         const QVariant &v = m_buffer.at(i);
+        if (CheckValuesAtPost)
+            checkValue(f, v);
         const bool empty = !v.isValid() || v.isNull() ||
                            (v.typeId() == QMetaType::QString && v.toString().isEmpty());
         if (f.Kind == FieldKind::Data && f.DataType != ColumnType::AutoId && empty &&

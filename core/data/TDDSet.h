@@ -102,9 +102,12 @@ public:
     bool eNotSetNumFZero = false;
     TUpdateKinds eAllowedUpdateKinds = ukModify | ukInsert | ukDelete;
 
-    QString CommandText;            // used unchanged when set; emptied at close
-    int FetchBlock = 256;           // rows read from the engine at a time
-    bool CachedUpdates = false;     // posts and deletes wait for ApplyUpdates
+    QString CommandText;        // used unchanged when set; emptied at close
+    int FetchBlock = 256;       // rows read from the engine at a time
+    bool CachedUpdates = false; // posts and deletes wait for ApplyUpdates
+    // Values are checked against their columns at Post, after BeforePost, instead of when
+    // set: for a window that keeps a row's typing and refuses the row whole as it is left.
+    bool CheckValuesAtPost = false;
     QStringList RequiredFieldNames; // fields that may not be posted empty (form settings)
     // Captions of fields read from the result, by field name; kept across openings (a field
     // without one is captioned with its name).

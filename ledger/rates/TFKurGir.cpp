@@ -237,6 +237,10 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, u"FKurGir"_s)
         });
         return made;
     });
+    // The row being added keeps what is typed, an overlong code too, and is refused whole
+    // with the window's own message as it is left.
+    m_previousCheckValuesAtPost = rates().CheckValuesAtPost;
+    rates().CheckValuesAtPost = true;
     m_previousBeforePost = rates().BeforePost;
     rates().BeforePost = [this](TDDSet &d) {
         if (m_previousBeforePost)
@@ -254,6 +258,7 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, u"FKurGir"_s)
 TFKurGir::~TFKurGir()
 {
     rates().BeforePost = m_previousBeforePost;
+    rates().CheckValuesAtPost = m_previousCheckValuesAtPost;
 }
 
 QString TFKurGir::RowRefusal(TDDSet &d)

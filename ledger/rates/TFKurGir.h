@@ -54,4 +54,5 @@ private:
 
     QDate m_day; // the day the list shows
     TDDSet::Handler m_previousBeforePost;
+    bool m_previousCheckValuesAtPost = false;
 };
