@@ -2,6 +2,9 @@
 
 #include "TFSDM.h"
 #include "db/Schema.h"
+#include "db/SqlConnection.h"
+
+#include <QSqlQuery>
 #include "text/WorkstationLocale.h"
 
 namespace Locks {
@@ -40,6 +43,30 @@ bool IsAccountLocked(const QString &accountText, const QDate &voucherDate)
                               + FSDM->DateSqlLiteral(voucherDate) + QStringLiteral(" AND HSPKODUBAS <=")
                               + TFSDM::SqlQuote(accountText) + QStringLiteral(" AND HSPKODUSON >= ")
                               + TFSDM::SqlQuote(accountText));
+}
+
+QSet<QString> LockedAccounts(const QStringList &accountTexts, const QDate &voucherDate)
+{
+    constexpr int kChunk = 100;
+    QSet<QString> locked;
+    const QString date = FSDM->DateSqlLiteral(voucherDate);
+    for (qsizetype first = 0; first < accountTexts.size(); first += kChunk) {
+        const QStringList chunk = accountTexts.mid(first, kChunk);
+        QStringList columns;
+        for (const QString &text : chunk) {
+            const QString quoted = TFSDM::SqlQuote(text);
+            columns << QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM HSPKILIT WHERE KILITTARIHI >=") + date
+                           + QStringLiteral(" AND HSPKODUBAS <=") + quoted + QStringLiteral(" AND HSPKODUSON >= ")
+                           + quoted + QStringLiteral(") THEN 1 ELSE 0 END");
+        }
+        QSqlQuery q = FSDM->DB.exec(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')));
+        if (!q.next())
+            continue;
+        for (int i = 0; i < chunk.size(); ++i)
+            if (q.value(i).toInt() != 0)
+                locked.insert(chunk.at(i));
+    }
+    return locked;
 }
 
 void CheckAccountLock(const QString &accountText, const QDate &voucherDate)

@@ -536,8 +536,16 @@ void TFMUHFIS::TotalVoucherLines()
             return;
         tDBG->Edit();
     }
-    tDBG->FieldByName(QStringLiteral("BORC")).SetValue(DebitTotal);
-    tDBG->FieldByName(QStringLiteral("ALACAK")).SetValue(CreditTotal);
+    // A head already changed that holds the totals is left alone: setting them again would
+    // only make every control of the window read the head once more.
+    const auto setTotal = [this](const QString &name, double total) {
+        TField &f = tDBG->FieldByName(name);
+        const QVariant held = f.Value();
+        if (!tDBG->Modified() || held.typeId() != QMetaType::Double || held.toDouble() != total)
+            f.SetValue(total);
+    };
+    setTotal(QStringLiteral("BORC"), DebitTotal);
+    setTotal(QStringLiteral("ALACAK"), CreditTotal);
     showTotals();
 }
 
@@ -591,8 +599,9 @@ bool TFMUHFIS::AKaydetExecute()
     const VoucherNumbers numbers = VoucherNumbers::ForCompany();
     numbers.Lock();
     TField &number = head.FieldByName(QStringLiteral("FISNO"));
+    QDate last; // the last journal date, read with the number check
     const QString free = numbers.Free(head.FieldByName(QStringLiteral("FISTURU")).AsString(), number.AsString(),
-                                      head.FieldByName(QStringLiteral("COUNTER")).AsInteger());
+                                      head.FieldByName(QStringLiteral("COUNTER")).AsInteger(), &last);
     if (free != number.AsString())
         number.SetValue(free);
     LedgerMarks::VoucherOpenedFromChart = false;
@@ -600,7 +609,6 @@ bool TFMUHFIS::AKaydetExecute()
     if ((FSDM->PeriodStart.isValid() && d < FSDM->PeriodStart) || (FSDM->PeriodEnd.isValid() && d > FSDM->PeriodEnd))
         throw DbError(kOutsidePeriod);
     // Journal-numbered days stay closed whichever way the voucher reached them.
-    const QDate last = LastJournalDate();
     if (!NewVoucher && head.State() == DataSetState::Edit) {
         const QDate stored = SqlConnection::fromStored(date.OldValue(), ColumnType::Date).toDate();
         if (stored.isValid() && stored <= last)
@@ -631,7 +639,7 @@ bool TFMUHFIS::AKaydetExecute()
         tx.rollback();
         // A refused commit finds the head posted into the batch: the window goes back to
         // editing it, every line kept, and the next save sends the batch again.
-        if (!editing(&head) && head.Active() && !head.IsEmpty()) {
+        if (!head.IsEditing() && head.Active() && !head.IsEmpty()) {
             try {
                 head.Edit();
             } catch (...) {

@@ -107,6 +107,12 @@ void tst_Locks::accountLockByDateAndRange()
     lock(sdm.DB, 3, QStringLiteral("200"), QStringLiteral("299"), QDate(2024, 6, 30));
     const QString text = Locks::AccountLockText(code, name);
     QCOMPARE(Locks::IsAccountLocked(text, date), locked);
+    // Asked together with many others (past one query's hundred accounts), the answer stays.
+    QStringList many;
+    for (int i = 0; i < 150; ++i)
+        many << Locks::AccountLockText(QStringLiteral("900.%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("X"));
+    many.insert(120, text);
+    QCOMPARE(Locks::LockedAccounts(many, date), locked ? QSet<QString>{text} : QSet<QString>{});
     try {
         Locks::CheckAccountLock(text, date);
         QVERIFY(!locked);
