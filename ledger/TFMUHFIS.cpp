@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QToolBar>
@@ -272,13 +273,17 @@ void TFMUHFIS::buildRecordPage()
     connect(BtnAciklamaEkle, &QPushButton::clicked, this,
             [this] { FSDM->RunShowingErrors([this] { AddFavouriteDescription(); }); });
 
-    // Totals under the lines.
-    auto *t = new QHBoxLayout(PAltToplam);
+    // Totals under the lines: two rows, every box wide enough for the largest amount.
+    auto *t = new QGridLayout(PAltToplam);
+    t->setContentsMargins(0, 0, 0, 0);
     auto readOnlyBox = [this](const char *name) {
         auto *e = new QLineEdit(PAltToplam);
         e->setObjectName(QLatin1String(name));
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
+        e->setFocusPolicy(Qt::NoFocus);
+        const QString widest = WorkstationLocale::locale().toString(-999999999.99, 'f', 2);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(widest) + 16);
         return e;
     };
     EToplamBorc = readOnlyBox("EToplamBorc");
@@ -292,18 +297,18 @@ void TFMUHFIS::buildRecordPage()
     BtnBakiyeGoster->setAutoDefault(false);
     connect(BtnBakiyeGoster, &QPushButton::clicked, this,
             [this] { FSDM->RunShowingErrors([this] { ShowBalance(); }); });
-    t->addWidget(BtnBakiyeGoster);
-    t->addWidget(new QLabel(QStringLiteral("Borç Bakiye"), PAltToplam));
-    t->addWidget(EBorcBakiye);
-    t->addWidget(new QLabel(QStringLiteral("Alacak Bakiye"), PAltToplam));
-    t->addWidget(EAlacakBakiye);
-    t->addStretch(1);
-    t->addWidget(new QLabel(QStringLiteral("TOPLAM"), PAltToplam));
-    t->addWidget(EToplamBorc);
-    t->addWidget(EToplamAlacak);
-    t->addWidget(new QLabel(QStringLiteral("BAKİYE"), PAltToplam));
-    t->addWidget(EBakiyeBorc);
-    t->addWidget(EBakiyeAlacak);
+    t->addWidget(BtnBakiyeGoster, 0, 0);
+    t->addWidget(new QLabel(QStringLiteral("Borç Bakiye"), PAltToplam), 0, 1);
+    t->addWidget(EBorcBakiye, 0, 2);
+    t->addWidget(new QLabel(QStringLiteral("Alacak Bakiye"), PAltToplam), 0, 3);
+    t->addWidget(EAlacakBakiye, 0, 4);
+    t->addWidget(new QLabel(QStringLiteral("TOPLAM"), PAltToplam), 1, 1, Qt::AlignRight);
+    t->addWidget(EToplamBorc, 1, 2);
+    t->addWidget(EToplamAlacak, 1, 4);
+    t->addWidget(new QLabel(QStringLiteral("BAKİYE"), PAltToplam), 2, 1, Qt::AlignRight);
+    t->addWidget(EBakiyeBorc, 2, 2);
+    t->addWidget(EBakiyeAlacak, 2, 4);
+    t->setColumnStretch(5, 1);
     PAltToplam->show();
 
     // The line grid: the window's own model, so that cells can be typed.
@@ -375,16 +380,21 @@ void TFMUHFIS::buildRecordPage()
     RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     RDBD->setScriptedRowHandler([this](const QVariantMap &values) {
-        try {
-            AppendLineValues(values);
-            return true;
-        } catch (const DbError &e) {
-            FSDM->ShowError(e.userText());
-        } catch (const OperationAborted &) {
-        }
-        return false;
+        return FSDM->RunShowingErrors([this, &values] { AppendLineValues(values); });
     });
+    RDBD->setNewLineHandler([this] {
+        bool made = false;
+        FSDM->RunShowingErrors([&] { made = StartLine(); });
+        return made;
+    });
+    // The grid's columns share its width, so that they grow with the window.
+    RDBD->setFitColumnsToWidth(true);
     RDBD->installEventFilter(this);
+    // The totals follow every typed cell, not only the posted lines.
+    connect(m_linesModel, &QAbstractItemModel::modelReset, this, [this] { showTotals(); });
+    connect(m_linesModel, &QAbstractItemModel::dataChanged, this, [this] { showTotals(); });
+    connect(m_linesModel, &QAbstractItemModel::rowsInserted, this, [this] { showTotals(); });
+    connect(m_linesModel, &QAbstractItemModel::rowsRemoved, this, [this] { showTotals(); });
 }
 
 void TFMUHFIS::readBranches()
@@ -445,7 +455,7 @@ void TFMUHFIS::tDBGNewRecord(TDDSet &d)
     if (CopyRunning)
         return;
     d.FieldByName(QStringLiteral("FISTURU")).SetValue(QStringLiteral("MAHSUP"));
-    QDate today = FSDM->ProgramDate();
+    QDate today = FSDM->GetProgramDate();
     if (FSDM->PeriodStart.isValid() && today < FSDM->PeriodStart)
         today = FSDM->PeriodStart;
     if (FSDM->PeriodEnd.isValid() && today > FSDM->PeriodEnd)
@@ -507,10 +517,8 @@ bool TFMUHFIS::linesEditing() const
     return tHESAPISL->IsEditing();
 }
 
-void TFMUHFIS::TotalVoucherLines()
+void TFMUHFIS::sumLines(double &debitTotal, double &creditTotal)
 {
-    if (!tHESAPISL->Active())
-        return;
     TDDSet &l = *tHESAPISL;
     l.FetchAll();
     const int debitField = l.FieldIndex(QStringLiteral("BORC"));
@@ -526,9 +534,16 @@ void TFMUHFIS::TotalVoucherLines()
         debit += l.Fields(debitField).AsFloat();
         credit += l.Fields(creditField).AsFloat();
     }
-    DebitTotal = double(debit);
-    CreditTotal = double(credit);
-    Difference = double(debit > credit ? debit - credit : credit - debit);
+    debitTotal = double(debit);
+    creditTotal = double(credit);
+}
+
+void TFMUHFIS::TotalVoucherLines()
+{
+    if (!tHESAPISL->Active())
+        return;
+    sumLines(DebitTotal, CreditTotal);
+    Difference = DebitTotal > CreditTotal ? DebitTotal - CreditTotal : CreditTotal - DebitTotal;
     if (!tDBG->Active())
         return;
     if (tDBG->State() == DataSetState::Browse) {
@@ -553,9 +568,13 @@ void TFMUHFIS::showTotals()
 {
     if (!EToplamBorc)
         return;
-    const bool has = tDBG->Active() && (tDBG->RecNo() >= 0 || tDBG->IsEditing());
-    const double debit = has ? tDBG->FieldByName(QStringLiteral("BORC")).AsFloat() : 0;
-    const double credit = has ? tDBG->FieldByName(QStringLiteral("ALACAK")).AsFloat() : 0;
+    double debit = 0, credit = 0;
+    if (CurrentPage() == 1 && tHESAPISL->Active()) {
+        sumLines(debit, credit);
+    } else if (tDBG->Active() && (tDBG->RecNo() >= 0 || tDBG->IsEditing())) {
+        debit = tDBG->FieldByName(QStringLiteral("BORC")).AsFloat();
+        credit = tDBG->FieldByName(QStringLiteral("ALACAK")).AsFloat();
+    }
     const auto money = [](double v) { return WorkstationLocale::locale().toString(v, 'f', 2); };
     EToplamBorc->setText(money(debit));
     EToplamAlacak->setText(money(credit));
@@ -788,10 +807,11 @@ void TFMUHFIS::CheckClosing()
 
 void TFMUHFIS::closeEvent(QCloseEvent *event)
 {
+    // By hand, not RunShowingErrors: a refused close also keeps the window open.
     try {
         CheckClosing();
     } catch (const DbError &e) {
-        FSDM->ShowError(e.userText());
+        FSDM->ShowError(e.message());
         event->ignore();
         return;
     }
@@ -799,6 +819,26 @@ void TFMUHFIS::closeEvent(QCloseEvent *event)
 }
 
 // ---------------------------------------------------------------------------- keys
+
+bool TFMUHFIS::StartLine()
+{
+    if (m_locked || CurrentPage() != 1)
+        return false;
+    RDBDEnter();
+    if (!tHESAPISL->Active())
+        tHESAPISL->Open();
+    const bool emptyNewLine = tHESAPISL->State() == DataSetState::Insert
+                              && tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger() == 0
+                              && tHESAPISL->FieldByName(QStringLiteral("BORC")).AsFloat() == 0
+                              && tHESAPISL->FieldByName(QStringLiteral("ALACAK")).AsFloat() == 0;
+    if (!emptyNewLine) { // an empty new line is the one to type into
+        PostLine();
+        tHESAPISL->Append();
+    }
+    RDBD->setCurrentIndex(m_linesModel->index(m_linesModel->rowCount() - 1, qMax(0, RDBD->firstShownColumn())));
+    RDBD->setFocus();
+    return true;
+}
 
 bool TFMUHFIS::eventFilter(QObject *watched, QEvent *event)
 {
@@ -816,20 +856,30 @@ bool TFMUHFIS::eventFilter(QObject *watched, QEvent *event)
                                    : QStringLiteral("Muhasebe Fiş Listesinden Çıkmak İçin <Kapat> Butonunu Kullanınız..."));
                 return true;
             }
-            const bool inLines = w == RDBD || (RDBD && RDBD->isAncestorOf(w));
-            if (plain && inLines && !m_locked && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-                // After the last column the grid takes a new line.
-                int next = RDBD->currentIndex().column() + 1;
-                while (next < m_linesModel->columnCount() && RDBD->isColumnHidden(next))
-                    ++next;
-                if (next >= m_linesModel->columnCount()) {
-                    FSDM->RunShowingErrors([this] {
-                        PostLine();
-                        tHESAPISL->Append();
-                        RDBD->setCurrentIndex(m_linesModel->index(m_linesModel->rowCount() - 1, 0));
-                    });
+            // The line grid itself (no cell editor open): Insert, Down on the last line and
+            // the first key typed into an empty grid begin a line.
+            if (w == RDBD && !m_locked && CurrentPage() == 1 && !RDBD->isEditing()) {
+                const int rows = m_linesModel->rowCount();
+                const bool last = rows == 0 || RDBD->currentIndex().row() == rows - 1;
+                const bool typing = rows == 0 && !key->text().isEmpty() && key->text().at(0).isPrint()
+                                    && (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+                if (plain && (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Down && last))) {
+                    FSDM->RunShowingErrors([this] { StartLine(); });
                     return true;
                 }
+                if (typing) {
+                    bool made = false;
+                    FSDM->RunShowingErrors([&] { made = StartLine(); });
+                    return !made; // the grid opens the new line's first cell with the key
+                }
+            }
+        } else if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+                   && RDBD && w == RDBD->viewport() && !m_locked && CurrentPage() == 1) {
+            // A click below the lines (or into the empty grid) begins a line.
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton && !RDBD->indexAt(mouse->position().toPoint()).isValid()) {
+                FSDM->RunShowingErrors([this] { StartLine(); });
+                return true;
             }
         }
     }

@@ -114,6 +114,9 @@ public:
     // Leaves the line being edited: rules of values written without them, then the post.
     void PostLine();
     void RDBDEnter();
+    // Begins a new line at the end of the grid (the line being edited is posted first) with
+    // the first column current; false while the lines may not be changed.
+    bool StartLine();
 
     // --- line tools
     void ShowAccountCard();     // F3
@@ -163,6 +166,8 @@ private:
     void watchControl(QWidget *control, FieldRules &rules);
     void setToolsEnabled(bool on);
     void showTotals();
+    // The sums of the lines, the line being edited included.
+    void sumLines(double &debit, double &credit);
     bool linesEditing() const;
     void readBranches();
     QDate voucherDate() const;

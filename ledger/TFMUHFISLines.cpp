@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QSqlQuery>
 #include <QToolBar>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,6 +40,51 @@ double roundAmount(double amount)
 }
 
 const QString kNegative = QStringLiteral("Eksi Değer Girilemez");
+
+// A button of the line tool bar: its caption (the key) and under it, in a smaller letter,
+// what it does, so that the bar reads without tool tips.
+class LineToolButton : public QToolButton
+{
+public:
+    LineToolButton(QString name, QWidget *parent) : QToolButton(parent), m_name(std::move(name)) {}
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics small(nameFont());
+        const QRect name = small.boundingRect(QRect(0, 0, kNameWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, m_name);
+        return {qMax(fontMetrics().horizontalAdvance(text()), name.width()) + 8,
+                fontMetrics().height() + name.height() + 6};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        p.drawComplexControl(QStyle::CC_ToolButton, option);
+        const QRect area = rect().adjusted(4, 3, -4, -3);
+        QFont key = font();
+        key.setBold(true);
+        p.setFont(key);
+        p.drawText(area, Qt::AlignHCenter | Qt::AlignTop, text().trimmed());
+        p.setFont(nameFont());
+        p.drawText(area.adjusted(0, fontMetrics().height(), 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                   m_name);
+    }
+
+private:
+    static constexpr int kNameWidth = 60;
+    QFont nameFont() const
+    {
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() * 0.8);
+        return f;
+    }
+    QString m_name;
+};
 
 } // namespace
 
@@ -499,7 +546,7 @@ void TFMUHFIS::buildLineTools()
                    {"TBF6", "F6", AFisiKapat},   {"TBF7", "F7", AKdvAyir},       {"TBF8", "F8", AGenelAciklama},
                    {"TBF9", "F9 ", AUstAciklama}, {"TBF11", "F11", AHesapListesi}, {"TBF12", "F12", ASatirKopyala}};
     for (const auto &b : buttons) {
-        auto *button = new QToolButton(TBSatir);
+        auto *button = new LineToolButton(b.action->text(), TBSatir);
         button->setObjectName(QLatin1String(b.name));
         button->setText(QLatin1String(b.caption));
         button->setToolTip(b.action->text());
@@ -605,7 +652,7 @@ void TFMUHFIS::TkdvClick()
             SetLineField(QStringLiteral("ALACAK"), roundAmount(credit - vat));
         PostLine();
     } catch (const DbError &e) {
-        FSDM->ShowError(QStringLiteral("Girmiş Olduğunuz KDV oranı Geçerli Değildir..") + e.userText());
+        FSDM->ShowError(QStringLiteral("Girmiş Olduğunuz KDV oranı Geçerli Değildir..") + e.message());
         return;
     }
     const QString branch = FSDM->UserBranchCode;

@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a throwaway PostgreSQL cluster on 127.0.0.1 and
 # runs every test on both database kinds. The cluster is stopped and removed at the end.
+# Then the keyboard roads run once more in a second build with AddressSanitizer, which
+# builds only what that test program needs, unoptimised so that it compiles fast
+# (OMK_SKIP_ASAN=1 leaves that step out).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${OMK_BUILD_DIR:-$root/build}"
+asan="${OMK_ASAN_BUILD_DIR:-$root/build-asan}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 source "$root/scripts/pg-cluster.sh"
 export QT_QPA_PLATFORM=offscreen
-cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
+
+if [ "${OMK_SKIP_ASAN:-0}" != "1" ]; then
+  if [ ! -f "$asan/build.ninja" ]; then
+    cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
+      -DCMAKE_C_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" >/dev/null
+  fi
+  started=$(date +%s)
+  cmake --build "$asan" --parallel "$(nproc)" --target tst_keyroads
+  # Qt and the font libraries keep their caches until exit: leaks are not what is looked for.
+  (cd "$asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+    ctest --output-on-failure -R '^tst_keyroads$')
+  echo "AddressSanitizer build and run of tst_keyroads: $(( $(date +%s) - started )) s"
+fi

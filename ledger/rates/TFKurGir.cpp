@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QShowEvent>
@@ -27,6 +28,8 @@ bool isRateField(const QString &name)
     return name == QLatin1String("KUR1") || name == QLatin1String("KUR2") || name == QLatin1String("KUR3")
            || name == QLatin1String("KUR4");
 }
+
+} // namespace
 
 // The list grid's model: rates are shown and typed in the rate format, codes are kept in
 // capitals, and a row added (AEkle) but never typed into is dropped rather than saved.
@@ -77,29 +80,48 @@ public:
 
     bool appendScriptedRow(const QVariantMap &fieldValues) override
     {
-        return runChange([this] { finishPending(-1); }) && writeRow(-1, fieldValues);
+        return finishPending(-1) && writeRow(-1, fieldValues);
     }
 
-    // Ends the change of any record but the grid row `keep`. A typed cell is saved at once,
-    // so a record still being added was never typed into (its date is only the default) and
-    // is dropped; an edited one is saved.
-    void finishPending(int keep)
+    // Ends the change of any record but the grid row `keep`. The row being added is saved
+    // when it is complete; one never typed into (its date is only the default) is dropped;
+    // an incomplete one is kept, its fault told, and false returned. An edited row is saved.
+    bool finishPending(int keep)
     {
         TDDSet &ds = *dataset();
         if (ds.State() == DataSetState::Insert && !isAppendedRow(keep)) {
-            ds.Cancel();
-        } else if (ds.State() == DataSetState::Edit && ds.RecNo() != keep) {
-            if (ds.Modified())
-                ds.Post();
-            else
+            if (!TypedInto(ds)) {
                 ds.Cancel();
+                return true;
+            }
+            const QString refusal = TFKurGir::RowRefusal(ds);
+            if (!refusal.isEmpty()) {
+                FSDM->ShowError(refusal);
+                return false;
+            }
+            return runChange([&] { ds.Post(); });
         }
+        if (ds.State() == DataSetState::Edit && ds.RecNo() != keep)
+            return runChange([&] {
+                if (ds.Modified())
+                    ds.Post();
+                else
+                    ds.Cancel();
+            });
+        return true;
     }
 
-signals:
-    // A cell of the row being added was saved. That rebuilds the row in the grid, which moves
-    // the grid's current cell away.
-    void appendedRowSaved(int row, int column);
+    bool hasPendingRow() const { return dataset()->State() == DataSetState::Insert; }
+
+    static bool TypedInto(TDDSet &ds)
+    {
+        for (const char *name : {"KODU", "KUR1", "KUR2", "KUR3", "KUR4"}) {
+            const QVariant v = ds.FieldByName(QLatin1String(name)).Value();
+            if (v.isValid() && !v.isNull() && !v.toString().trimmed().isEmpty())
+                return true;
+        }
+        return false;
+    }
 
 protected:
     bool storedValue(const TField &field, const QVariant &typed, QVariant &stored) const override
@@ -114,17 +136,23 @@ protected:
 
     bool writeCell(int row, int field, const QVariant &value) override
     {
-        const bool appended = isAppendedRow(row);
-        const int column = columnOfField(dataset()->Fields(field).FieldName);
-        if (!runChange([&] { finishPending(row); }) || !TDDSetEditModel::writeCell(row, field, value))
-            return false;
-        if (appended)
-            emit appendedRowSaved(row, column);
-        return true;
+        if (isAppendedRow(row)) {
+            // The row being added takes its cells in the buffer; it is saved whole when the
+            // user leaves it, so no change of the rows happens while a cell editor commits.
+            if (!runChange([&] { dataset()->Fields(field).SetValue(value); }))
+                return false;
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            return true;
+        }
+        // An editor left as it was (committed as the user moves on) changes nothing, not
+        // even the row being added elsewhere.
+        const QVariant stored = dataset()->ValueAt(row, field);
+        const auto empty = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
+        if (dataset()->State() != DataSetState::Edit && (empty(stored) ? empty(value) : stored == value))
+            return true;
+        return finishPending(row) && TDDSetEditModel::writeCell(row, field, value);
     }
 };
-
-} // namespace
 
 TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
 {
@@ -140,7 +168,7 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
     DTP->setObjectName(QStringLiteral("DTP"));
     DTP->setCalendarPopup(true);
     DTP->setDisplayFormat(WorkstationLocale::shortDateFormat());
-    DTP->setDate(FSDM->ProgramDate());
+    DTP->setDate(FSDM->GetProgramDate());
     day->addWidget(DTP);
     day->addStretch(1);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, PanelTarih);
@@ -172,23 +200,114 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
     };
     connect(model, &QAbstractItemModel::modelReset, this, hideColumns);
     hideColumns();
-    // The cell of a saved new row becomes current again, unless the current cell was moved
-    // on meanwhile.
-    connect(model, &RateGridModel::appendedRowSaved, this, [this, model](int row, int column) {
-        if (column < 0)
-            return;
-        const QPersistentModelIndex moved = DBG->currentIndex();
-        QTimer::singleShot(0, this, [this, model, row, column, moved] {
-            if (DBG->model() == model && QModelIndex(moved) == DBG->currentIndex() && row < model->rowCount())
-                DBG->setCurrentIndex(model->index(row, column));
+    // Leaving the row being added saves it, or, when it is incomplete, brings the user back.
+    connect(DBG->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, model](const QModelIndex &current, const QModelIndex &previous) {
+                if (!current.isValid() || !previous.isValid() || !model->isAppendedRow(previous.row())
+                    || model->isAppendedRow(current.row()))
+                    return;
+                const int column = previous.column();
+                const QPersistentModelIndex target = current;
+                QTimer::singleShot(0, this, [this, model, column, target] {
+                    if (DBG->model() != model || !model->hasPendingRow())
+                        return;
+                    if (model->finishPending(-1)) {
+                        if (target.isValid())
+                            DBG->setCurrentIndex(target);
+                    } else {
+                        DBG->setCurrentIndex(model->index(model->rowCount() - 1, column));
+                    }
+                });
+            });
+    // Enter after the last rate: the row is saved and a new one begins.
+    DBG->setNewLineHandler([this, model] {
+        bool made = false;
+        FSDM->RunShowingErrors([&] {
+            if (!model->finishPending(-1))
+                return;
+            rates().Append();
+            DBG->setCurrentIndex(model->index(model->rowCount() - 1, model->columnOfField(QStringLiteral("KODU"))));
+            made = true;
         });
+        return made;
     });
+    m_previousBeforePost = rates().BeforePost;
+    rates().BeforePost = [this](TDDSet &d) {
+        if (m_previousBeforePost)
+            m_previousBeforePost(d);
+        const QString refusal = RowRefusal(d);
+        if (!refusal.isEmpty())
+            throw DbError(refusal);
+    };
     DBG->setScriptedRowHandler([model](const QVariantMap &row) { return model->appendScriptedRow(row); });
 
     FormCreate();
 }
 
-TFKurGir::~TFKurGir() = default;
+TFKurGir::~TFKurGir()
+{
+    rates().BeforePost = m_previousBeforePost;
+}
+
+QString TFKurGir::RowRefusal(TDDSet &d)
+{
+    const TField &codeField = d.FieldByName(QStringLiteral("KODU"));
+    const QString code = codeField.AsString().trimmed();
+    if (code.isEmpty())
+        return QStringLiteral("Döviz kodunu giriniz.");
+    const int size = codeField.Size > 0 ? codeField.Size : 5;
+    if (code.size() > size)
+        return QStringLiteral("Döviz kodu en fazla %1 karakter olabilir : %2").arg(size).arg(code);
+    bool anyRate = false;
+    for (const char *name : {"KUR1", "KUR2", "KUR3", "KUR4"})
+        anyRate = anyRate || d.FieldByName(QLatin1String(name)).AsFloat() != 0;
+    if (!anyRate)
+        return QStringLiteral("%1 için en az bir kur giriniz.").arg(code);
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM DOVIZISL WHERE KODU=? AND ")
+                  + DayCondition(d.FieldByName(QStringLiteral("TARIH")).AsDate());
+    const QVariant id = d.FieldByName(QStringLiteral("DOVIZISLID")).Value();
+    if (id.isValid() && !id.isNull())
+        sql += QStringLiteral(" AND DOVIZISLID<>") + QString::number(id.toLongLong());
+    if (FSDM->DB.scalar(sql, {code}).toInt() > 0)
+        return QStringLiteral("%1 kuru bu gün için zaten girilmiş.").arg(code);
+    return {};
+}
+
+RateGridModel *TFKurGir::model() const
+{
+    return dynamic_cast<RateGridModel *>(DBG->model());
+}
+
+bool TFKurGir::eventFilter(QObject *watched, QEvent *event)
+{
+    // Esc on the row being added (no cell editor open) gives the row up: the user asked.
+    if (watched == DBG && event->type() == QEvent::KeyPress && isActiveWindow()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && !DBG->isEditing() && model() && model()->hasPendingRow()) {
+            rates().Cancel();
+            return true;
+        }
+    }
+    return TFStdDev::eventFilter(watched, event);
+}
+
+void TFKurGir::AEkleExecute()
+{
+    if (!finishPendingRow())
+        return;
+    TFStdDev::AEkleExecute();
+    if (model() && model()->hasPendingRow()) {
+        DBG->setCurrentIndex(model()->index(model()->rowCount() - 1, model()->columnOfField(QStringLiteral("KODU"))));
+        DBG->setFocus();
+    }
+}
+
+void TFKurGir::KapatExecute()
+{
+    if (finishPendingRow())
+        TFStdDev::KapatExecute();
+}
 
 TDDSet &TFKurGir::rates() const
 {
@@ -210,8 +329,14 @@ void TFKurGir::showEvent(QShowEvent *event)
 
 void TFKurGir::closeEvent(QCloseEvent *event)
 {
-    // A row added but never typed into is dropped, not saved empty by the closing.
-    FSDM->RunShowingErrors([this] { finishPendingRow(); });
+    // A row added but never typed into is dropped, not saved empty by the closing; an
+    // incomplete one keeps the window open.
+    bool finished = false;
+    FSDM->RunShowingErrors([&] { finished = finishPendingRow(); });
+    if (!finished) {
+        event->ignore();
+        return;
+    }
     TFStdDev::closeEvent(event);
 }
 
@@ -219,8 +344,9 @@ void TFKurGir::FormShow()
 {
     {
         const QSignalBlocker block(DTP);
-        DTP->setDate(FSDM->ProgramDate());
+        DTP->setDate(FSDM->GetProgramDate());
     }
+    m_day = DTP->date();
     // The shared dataset may still hold another day from an earlier window.
     TDDSet &d = rates();
     if (d.Active())
@@ -229,22 +355,28 @@ void TFKurGir::FormShow()
     TFStdDev::FormShow();
 }
 
-void TFKurGir::finishPendingRow()
+bool TFKurGir::finishPendingRow()
 {
-    if (auto *model = dynamic_cast<RateGridModel *>(DBG->model()))
-        model->finishPending(-1);
+    return !model() || model()->finishPending(-1);
 }
 
 void TFKurGir::DTPChange()
 {
-    finishPendingRow();
-    rates().eFilter = DayCondition(DTP->date());
+    if (!finishPendingRow()) {
+        // The row being added stays; so does its day.
+        const QSignalBlocker block(DTP);
+        DTP->setDate(m_day);
+        return;
+    }
+    m_day = DTP->date();
+    rates().eFilter = DayCondition(m_day);
     RequeryList();
 }
 
 void TFKurGir::reloadDay()
 {
-    finishPendingRow();
+    if (!finishPendingRow())
+        throw OperationAborted();
     rates().Close();
     rates().eFilter = DayCondition(DTP->date());
     RequeryList();
@@ -253,9 +385,10 @@ void TFKurGir::reloadDay()
 void TFKurGir::KurlarBugneKopyala1Click()
 {
     const QDate picked = DTP->date();
-    if (picked == FSDM->ProgramDate())
+    if (picked == FSDM->GetProgramDate())
         throw DbError(FSDM->Translate(QStringLiteral("Kurları almak istediğiniz güne gidiniz!")));
-    finishPendingRow();
+    if (!finishPendingRow())
+        return;
     // Every rate row of the picked day becomes a row of today; today's own rows are not
     // looked at, so a second copy adds the rows again.
     TSarvonaDB &db = FSDM->DB;
@@ -277,7 +410,8 @@ void TFKurGir::KurlarBugneKopyala1Click()
 
 void TFKurGir::F3KurlarMerkezBankasndanAl1Click()
 {
-    finishPendingRow();
+    if (!finishPendingRow())
+        return;
     FSDM->OpenForm(QStringLiteral("TFKurOku"), 0, true);
     reloadDay();
 }

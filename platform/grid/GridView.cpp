@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -708,6 +709,16 @@ void GridView::fetchAll()
     }
 }
 
+bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // A click on the current cell opens its editor at once: the view would wait for a double
+    // click first and drop the keys typed meanwhile.
+    if (trigger == SelectedClicked && (editTriggers() & SelectedClicked) && selectionModel()
+        && selectionModel()->isSelected(index))
+        trigger = AllEditTriggers;
+    return QTableView::edit(index, trigger, event);
+}
+
 QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     QAbstractItemModel *m = model();
@@ -763,6 +774,61 @@ QList<int> GridView::selectedRowNumbers() const
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+void GridView::commitEditor()
+{
+    const QModelIndex at = currentIndex();
+    QWidget *editor = at.isValid() ? indexWidget(at) : nullptr;
+    if (!editor || state() != EditingState)
+        return;
+    // The view's own commit and close: the editor is released by the view that owns it, so
+    // nothing touches it after a change of the model has taken it away.
+    const QPointer<QWidget> guard(editor);
+    const bool hadFocus = editor->hasFocus();
+    commitData(editor);
+    if (guard && indexWidget(at) == editor)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (hadFocus)
+        setFocus();
+}
+
+int GridView::firstShownColumn() const
+{
+    for (int l : columnsInVisualOrder())
+        if (!isColumnHidden(l))
+            return l;
+    return -1;
+}
+
+void GridView::advanceByEnter()
+{
+    commitEditor();
+    QAbstractItemModel *m = model();
+    if (!m)
+        return;
+    const QModelIndex at = currentIndex();
+    const int rows = m->rowCount(rootIndex());
+    if (!at.isValid()) {
+        if (rows > 0 && firstShownColumn() >= 0)
+            setCurrentIndex(m->index(0, firstShownColumn(), rootIndex()));
+        else if (m_newLineHandler)
+            m_newLineHandler();
+        return;
+    }
+    const QList<int> order = columnsInVisualOrder();
+    const qsizetype from = order.indexOf(at.column());
+    for (qsizetype i = from + 1; i < order.size(); ++i)
+        if (!isColumnHidden(order.at(i))) {
+            setCurrentIndex(m->index(at.row(), order.at(i), rootIndex()));
+            return;
+        }
+    if (at.row() + 1 < rows) {
+        setCurrentIndex(m->index(at.row() + 1, qMax(0, firstShownColumn()), rootIndex()));
+        return;
+    }
+    if (m_newLineHandler)
+        m_newLineHandler();
 }
 
 bool GridView::appendScriptedRow(const QVariantMap &fieldValues)

@@ -143,6 +143,20 @@ public:
     // The rows of the selection, ascending.
     QList<int> selectedRowNumbers() const;
 
+    // Enter in a typed-into grid: an open editor is committed through the view and closed,
+    // then the next shown column of the row becomes current, after the row's last column the
+    // first column of the next row, and after the last row the new-line handler is asked for
+    // a line (it makes the line and returns true, or refuses). The focus stays in the grid.
+    using NewLineHandler = std::function<bool()>;
+    void setNewLineHandler(NewLineHandler handler) { m_newLineHandler = std::move(handler); }
+    void advanceByEnter();
+    // Commits and closes the open editor through the view; nothing when none is open.
+    void commitEditor();
+    // A cell editor is open.
+    bool isEditing() const { return state() == EditingState; }
+    // The first shown column in visual order (-1: none).
+    int firstShownColumn() const;
+
     // Lines from a script (headless runs): handed to the handler, or without one to a model
     // (or a source model behind proxies) that takes scripted rows.
     using ScriptedRowHandler = std::function<bool(const QVariantMap &fieldValues)>;
@@ -155,6 +169,7 @@ signals:
     void sortRequested(int column, Qt::SortOrder order);
 
 protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -185,4 +200,5 @@ private:
     bool m_fitToWidth = false;
     bool m_fitting = false;
     ScriptedRowHandler m_scriptedRowHandler;
+    NewLineHandler m_newLineHandler;
 };

@@ -9,9 +9,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -23,6 +25,7 @@
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
+#include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridColors.h"
@@ -409,6 +412,16 @@ void TFStdDev::bindGrid(GridView *grid, TDDSet *dataset)
     auto *model = new TDDSetModel(dataset, grid);
     m_models.insert(grid, model);
     grid->setModel(model);
+    if (grid != DBG) {
+        // Enter after the last line of a typed-into lines or detail grid adds a line.
+        grid->setNewLineHandler([grid, dataset = QPointer<TDDSet>(dataset)] {
+            if (!dataset || !dataset->Active() || grid->editTriggers() == QAbstractItemView::NoEditTriggers)
+                return false;
+            dataset->Append();
+            grid->setCurrentIndex(grid->model()->index(dataset->RecNo(), qMax(0, grid->firstShownColumn())));
+            return true;
+        });
+    }
 }
 
 TDDSet *TFStdDev::ListDataSet() const
@@ -422,8 +435,17 @@ void TFStdDev::SetListDataSet(TDDSet *dataset)
         disconnect(m_list, nullptr, this, nullptr);
     m_list = dataset;
     bindGrid(DBG, dataset);
-    if (dataset)
+    if (dataset) {
         connect(dataset, &TDDSet::stateChanged, this, &TFStdDev::onListStateChanged);
+        // The count under the list follows records added and deleted.
+        for (auto signal : {&TDDSet::rowInserted, &TDDSet::rowRemoved})
+            connect(dataset, signal, this, [this] {
+                try {
+                    RecordNoShow();
+                } catch (const DbError &) { // the count stays as it was; the next listing shows it
+                }
+            });
+    }
 }
 
 void TFStdDev::SetLinesDataSet(TDDSet *dataset)
@@ -486,6 +508,7 @@ void TFStdDev::FormShow()
     removeUnusedPages();
     showStartPage();
     focusFirstControl();
+    growToShowRows(activeGrid());
     ApplyUserRights(FSDM->GroupCode, windowTitle(), StdMenu);
 }
 
@@ -595,9 +618,56 @@ void TFStdDev::focusFirstControl()
             DBG->selectRow(0);
         }
     } else if (StartMode == 1 && TSR) {
-        if (QWidget *w = TSR->nextInFocusChain())
-            w->setFocus();
+        focusFirstField();
     }
+}
+
+void TFStdDev::growToShowRows(GridView *grid)
+{
+    // A window opens tall enough for its grid to show ten lines, as far as the screen allows.
+    constexpr int kRows = 10;
+    if (!grid || !grid->isVisible() || isMaximized() || isFullScreen())
+        return;
+    if (layout())
+        layout()->activate();
+    const int rowHeight = qMax(1, grid->verticalHeader()->defaultSectionSize());
+    const int missing = kRows * rowHeight - grid->viewport()->height();
+    if (missing <= 0)
+        return;
+    int height = this->height() + missing;
+    if (const QScreen *s = screen())
+        height = qMin(height, s->availableGeometry().height() - (frameGeometry().height() - this->height()));
+    if (height > this->height())
+        resize(width(), height);
+}
+
+void TFStdDev::focusFirstField()
+{
+    // The first field of the record page a user types into: shown, enabled, taking the
+    // focus by Tab, neither a button nor a read-only box; the lines grid only when the page
+    // has no other field. The whole window's chain is walked, because a descendant's fields
+    // are made after the base's own controls.
+    if (!TSR)
+        return;
+    QWidget *grid = nullptr;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!TSR->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
+            || w->focusProxy())
+            continue;
+        if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w))
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->isReadOnly())
+            continue;
+        if (qobject_cast<GridView *>(w)) {
+            if (!grid)
+                grid = w;
+            continue;
+        }
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (grid)
+        grid->setFocus(Qt::TabFocusReason);
 }
 
 void TFStdDev::RecordShow()
@@ -608,6 +678,8 @@ void TFStdDev::RecordShow()
         PCChange();
         if (m_lines && RDBD && RDBD->isVisible() && !m_lines->Active())
             openWithRepair(m_lines, true);
+        focusFirstField();
+        growToShowRows(RDBD);
     } else {
         DBG->setFocus();
     }
@@ -675,5 +747,5 @@ void TFStdDev::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        TFSDM::FormTabs().clearActiveTab();
+        Forms::FormTabs().clearActiveTab();
 }

@@ -194,6 +194,8 @@ private:
     void showStartPage();
     void showPage(int page);
     void focusFirstControl();
+    void focusFirstField();
+    void growToShowRows(GridView *grid);
     void onFilterChanged(const FilterCriteria &criteria);
     void onSortRequested(int column, Qt::SortOrder order);
     void onListStateChanged();

@@ -279,9 +279,10 @@ void TFStdDev::AlanlariOku()
         GridView *grid;
         const char *name;
     } views[] = {{DBG, "DBG"}, {RDBD, "RDBD"}, {DBD, "DBD"}};
+    // Without a saved layout the columns fit their captions and the rows on screen.
     for (const auto &v : views)
-        if (v.grid && v.grid->model() && haveFile)
-            GridLayout::restore(*v.grid, QLatin1String(v.name), ini);
+        if (v.grid && v.grid->model() && !(haveFile && GridLayout::restore(*v.grid, QLatin1String(v.name), ini)))
+            v.grid->bestFitAll();
 }
 
 void TFStdDev::ListeAlanlariniKaydet()

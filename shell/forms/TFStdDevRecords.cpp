@@ -20,6 +20,7 @@
 #include "data/TDDSet.h"
 #include "dbcontrols/DBLineEdit.h"
 #include "db/Schema.h"
+#include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "grid/GridView.h"
 
@@ -432,7 +433,7 @@ void TFStdDev::closeEvent(QCloseEvent *event)
     }
     SelectMode = false;
     if (FSDM->FormsInTabs)
-        TFSDM::FormTabs().removeTab(objectName());
+        Forms::FormTabs().removeTab(objectName());
     m_closing = false;
     QDialog::closeEvent(event);
 }
@@ -669,11 +670,28 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
         return true;
     }
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        auto *grid = qobject_cast<GridView *>(widget);
-        if (!grid && widget && widget->parentWidget())
-            grid = qobject_cast<GridView *>(widget->parentWidget()->parentWidget());
         if (qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QTextEdit *>(widget))
             return false;
+        // The grid itself, or a cell editor on its viewport (not a filter cell of its header).
+        auto *grid = qobject_cast<GridView *>(widget);
+        bool inEditor = false;
+        for (QWidget *up = widget ? widget->parentWidget() : nullptr; !grid && up; up = up->parentWidget())
+            grid = qobject_cast<GridView *>(up);
+        if (grid && grid != widget) {
+            // An editor lies on the viewport (a combo box's line edit one level deeper); the
+            // filter cells lie on the header.
+            inEditor = grid->viewport()->isAncestorOf(widget);
+            if (!inEditor && grid != DBG)
+                grid = nullptr;
+        }
+        const bool typedInto = grid && grid->editTriggers() != QAbstractItemView::NoEditTriggers;
+        const bool onCells = grid && (widget == grid || inEditor);
+        // A list grid typed into (a window without a record page) moves on like the lines.
+        if (onCells && typedInto && (inEditor || grid != DBG || !HasRecordPage())) {
+            // The view commits its editor and moves on; the focus never leaves the grid.
+            grid->advanceByEnter();
+            return true;
+        }
         if (grid == DBG)
             return false; // the list grid's own Enter (filter row, editors)
         if (grid) {
@@ -681,20 +699,21 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
             int next = at.column() + 1;
             while (next < grid->model()->columnCount() && grid->isColumnHidden(next))
                 ++next;
-            if (next < grid->model()->columnCount()) {
+            if (next < grid->model()->columnCount())
                 grid->setCurrentIndex(grid->model()->index(at.row(), next));
-            } else if (grid->editTriggers() != QAbstractItemView::NoEditTriggers) {
-                TDDSet *ds = grid == RDBD ? m_lines.data() : m_detail.data();
-                if (ds && ds->objectName() != QLatin1String("tHESAPISL")) {
-                    ds->Append();
-                    grid->setCurrentIndex(grid->model()->index(ds->RecNo(), 0));
-                }
-            }
             return true;
         }
         if (qobject_cast<QPushButton *>(widget) || qobject_cast<QToolButton *>(widget))
             return false;
-        focusNextChild();
+        // On to the next field: buttons are passed over, so that a space typed next cannot
+        // press one.
+        QWidget *start = focusWidget();
+        for (int guard = 0; guard < 500; ++guard) {
+            focusNextChild();
+            QWidget *now = focusWidget();
+            if (!now || now == start || !(qobject_cast<QPushButton *>(now) || qobject_cast<QToolButton *>(now)))
+                break;
+        }
         return true;
     }
     if (auto *combo = qobject_cast<QComboBox *>(widget)) {

@@ -258,7 +258,7 @@ void tst_Rates::downloadStoresTodaysRatesOnce()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QDate today = sdm.ProgramDate();
+    const QDate today = sdm.GetProgramDate();
     PageServer server(PageServer::Mode::Page);
     useServer(sdm, server.host());
 
@@ -433,7 +433,7 @@ void tst_Rates::transferIsAllOrNothing()
         if (f.RateEdit(r, 0)->text().isEmpty())
             f.RateEdit(r, 0)->setText(QStringLiteral("1"));
     f.Button1->click();
-    QCOMPARE(codesOf(ratesOf(sdm.DB, sdm.ProgramDate())), (QStringList{"USD", "EURO", "GBP", "CHF", "DKK"}));
+    QCOMPARE(codesOf(ratesOf(sdm.DB, sdm.GetProgramDate())), (QStringList{"USD", "EURO", "GBP", "CHF", "DKK"}));
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
 
@@ -442,7 +442,7 @@ void tst_Rates::copyFromAnotherDay()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QDate today = sdm.ProgramDate();
+    const QDate today = sdm.GetProgramDate();
     const QDate earlier = today.addDays(-3);
     insertRate(sdm.DB, earlier, QStringLiteral("USD"), 1.43);
     insertRate(sdm.DB, earlier, QStringLiteral("EURO"), 1.91);
@@ -481,7 +481,7 @@ void tst_Rates::rateEntryInTheGrid()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QDate today = sdm.ProgramDate();
+    const QDate today = sdm.GetProgramDate();
     TFKurGir f;
     f.show();
     QAbstractItemModel *m = f.DBG->model();
@@ -492,16 +492,24 @@ void tst_Rates::rateEntryInTheGrid()
     QCOMPARE(m->headerData(kur3, Qt::Horizontal).toString(), QStringLiteral("Acenta"));
     QVERIFY(f.DBG->isColumnHidden(columnOf(m, "DOVIZISLID")));
 
-    // A new row shows in the grid at once and is saved, dated today, with its first cell.
+    // A new row shows in the grid at once and keeps its cells until it is left; then it is
+    // saved whole, dated today.
     f.AEkle->trigger();
     QCOMPARE(m->rowCount(), 1);
     QVERIFY(m->setData(m->index(0, kodu), QStringLiteral("usd")));
-    QCOMPARE(ratesOf(sdm.DB, today).size(), 1);
     QVERIFY(m->setData(m->index(0, kur3), QStringLiteral("1,4350")));
     QVERIFY(m->setData(m->index(0, kur1), QStringLiteral("1.3932")));
+    QCOMPARE(ratesOf(sdm.DB, today).size(), 0);
     QCOMPARE(m->rowCount(), 1);
     QCOMPARE(m->index(0, kur3).data().toString(), QStringLiteral("1,435"));
     QCOMPARE(m->index(0, kodu).data().toString(), QStringLiteral("USD"));
+    f.AEkle->trigger(); // the next row begins: the first is saved
+    QCOMPARE(ratesOf(sdm.DB, today).size(), 1);
+    QCOMPARE(m->rowCount(), 2);
+
+    // The untouched new row is dropped when the user leaves it.
+    f.DBG->setCurrentIndex(m->index(0, kodu));
+    QTRY_COMPARE(m->rowCount(), 1);
 
     // Typed into the cell's own editor, which the grid opens on the current cell.
     f.DBG->setCurrentIndex(m->index(0, kur4));
@@ -509,6 +517,7 @@ void tst_Rates::rateEntryInTheGrid()
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("1,44"));
+
     QTest::keyClick(editor, Qt::Key_Return); // the delegate commits on the next turn of the loop
     QTRY_COMPARE(ratesOf(sdm.DB, today).at(0).kur4, 1.44);
 

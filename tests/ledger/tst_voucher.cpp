@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QSqlDriver>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -17,13 +19,15 @@
 #include "TFDM.h"
 #include "TFMUHFIS.h"
 #include "TestDb.h"
+#include "UserInput.h"
 #include "VoucherLinesModel.h"
 #include "dm/VoucherNumbers.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "grid/GridView.h"
-#include "schema/LedgerTables.h"
-#include "schema/LedgerTables2.h"
+#include "schema/LedgerSchema.h"
+#include "schema/LedgerChartSchema.h"
+#include "schema/LedgerLockSchema.h"
 #include "text/WorkstationLocale.h"
 
 namespace {
@@ -202,6 +206,8 @@ private slots:
     void accountTools();
     void lineToolsAndClosing_data() { TestDb::addEngineRows(); }
     void lineToolsAndClosing();
+    void linesByKeyboard_data();
+    void linesByKeyboard();
 };
 
 void tst_Voucher::initTestCase()
@@ -910,6 +916,74 @@ void tst_Voucher::accountTools()
     QVERIFY(created > 21);
     QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger(), created);
     f.BtnVazgecClick();
+}
+
+void tst_Voucher::linesByKeyboard_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("way"); // how the first line is begun
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const char *way : {"click", "double click", "Insert", "Down", "typing"})
+            QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(way)))
+                << k << QString::fromLatin1(way);
+}
+
+// A new voucher typed line by line: the first line begun the ways a person tries, Enter from
+// cell to cell and at a line's end into a new line, totals current before a line is posted.
+void tst_Voucher::linesByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, way);
+    VoucherCompany c(kind);
+    TFMUHFIS f;
+    QVERIFY(UserInput::showActive(&f));
+    UserInput::click(f.StdTB->widgetForAction(f.AEkle));
+    // The head's first field has the focus.
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY(first && f.TSR->isAncestorOf(first) && !qobject_cast<QAbstractButton *>(first));
+
+    GridView *grid = f.RDBD;
+    QAbstractItemModel *m = grid->model();
+    QCOMPARE(m->rowCount(), 0);
+    QString code = QStringLiteral("120");
+    if (way == QLatin1String("click")) {
+        UserInput::clickCell(grid, QModelIndex());
+    } else if (way == QLatin1String("double click")) {
+        UserInput::doubleClickCell(grid, QModelIndex());
+    } else {
+        grid->setFocus();
+        UserInput::type(&f, way == QLatin1String("typing") ? QStringLiteral("1") : QLatin1Char('{') + way + QLatin1Char('}'));
+        if (way == QLatin1String("typing"))
+            code = QStringLiteral("20");
+    }
+    QCOMPARE(m->rowCount(), 1);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    if (grid->currentIndex().column() != 0)
+        UserInput::clickCell(grid, m->index(0, 0));
+
+    auto enterToNextLine = [&](int row) {
+        for (int guard = 0; guard < 20 && grid->currentIndex().row() == row; ++guard)
+            UserInput::type(&f, QStringLiteral("{Enter}"));
+    };
+    UserInput::type(&f, code + QStringLiteral("{Enter}{Enter}satış{Enter}1.234,56{Enter}"));
+    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger(), 2);
+    QCOMPARE(f.EToplamBorc->text(), QStringLiteral("1.234,56"));
+    QCOMPARE(f.EBakiyeBorc->text(), QStringLiteral("1.234,56"));
+    enterToNextLine(0);
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(grid->currentIndex(), m->index(1, 0));
+    UserInput::type(&f, QStringLiteral("600{Enter}{Enter}{Enter}{Enter}1.234,56{Enter}"));
+    QCOMPARE(f.EToplamAlacak->text(), QStringLiteral("1.234,56"));
+    QCOMPARE(f.EBakiyeBorc->text(), QStringLiteral("0,00"));
+    QVERIFY(grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid);
+
+    UserInput::click(f.StdTB->widgetForAction(f.AKaydet));
+    VERIFY_PROMPTS(c);
+    QCOMPARE(c.count(QStringLiteral("FIS")), 1);
+    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL WHERE HESAPID=2 AND BORC=1234.56")), 1);
+    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL WHERE HESAPID=3 AND ALACAK=1234.56")), 1);
+    QCOMPARE(c.value(QStringLiteral("SELECT ACIKLAMA FROM OMK_HESAPISL WHERE HESAPID=2")).toString(),
+             QStringLiteral("satış"));
 }
 
 QTEST_MAIN(tst_Voucher)

@@ -1,0 +1,229 @@
+// Keyboard and mouse roads through the rate window and the chart of accounts, typed with real
+// input events into shown, active windows on both engines: the rate grid's Enter from cell
+// to cell and row to row (repeated, so that an editor used after it was freed shows, under
+// AddressSanitizer too), the rows it refuses and keeps, the chart's card by keyboard.
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolBar>
+
+#include "AllSubsystems.h"
+#include "LedgerForms.h"
+#include "TFHesap.h"
+#include "TestDb.h"
+#include "UserInput.h"
+#include "data/TDDSetModel.h"
+#include "dbcontrols/TDBEdit.h"
+#include "grid/GridView.h"
+#include "rates/TFKurGir.h"
+
+namespace {
+
+int columnOf(const GridView *grid, const char *field)
+{
+    return grid->columnOfField(QLatin1String(field));
+}
+
+int rowsOfDay(TSarvonaDB &db, const QDate &day, const QString &code = QString())
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM DOVIZISL WHERE TARIH=") + db.dialect().dateLiteral(day);
+    if (!code.isEmpty())
+        sql += QStringLiteral(" AND KODU='") + code + QLatin1Char('\'');
+    return db.scalar(sql).toInt();
+}
+
+// Presses a tool-bar action of a form with the mouse, as a user would.
+void press(TFStdDev &f, QAction *action)
+{
+    QWidget *button = f.StdTB->widgetForAction(action);
+    QVERIFY2(button && button->isVisible(), qPrintable(action->objectName()));
+    UserInput::click(button);
+}
+
+// The rate window, shown and active, with a new row begun by "Ekle" and its code cell
+// clicked.
+struct RateWindow
+{
+    TFKurGir f;
+    GridView *grid = f.DBG;
+
+    void begin()
+    {
+        QVERIFY(UserInput::showActive(&f));
+        press(f, f.AEkle);
+        const int last = grid->model()->rowCount() - 1;
+        QVERIFY(last >= 0);
+        UserInput::clickCell(grid, grid->model()->index(last, columnOf(grid, "KODU")));
+    }
+    QString cell(const char *field) const
+    {
+        const QAbstractItemModel *m = grid->model();
+        return m->index(m->rowCount() - 1, columnOf(grid, field)).data().toString();
+    }
+    bool focusInGrid() const
+    {
+        QWidget *w = QApplication::focusWidget();
+        return w && (w == grid || grid->isAncestorOf(w));
+    }
+};
+
+} // namespace
+
+class tst_KeyRoads : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void rateRowByEnterNeverLeavesTheGrid_data() { TestDb::addEngineRows(); }
+    void rateRowByEnterNeverLeavesTheGrid();
+    void rateRowsRefusedAndKept_data();
+    void rateRowsRefusedAndKept();
+    void chartCardByKeyboard_data() { TestDb::addEngineRows(); }
+    void chartCardByKeyboard();
+};
+
+void tst_KeyRoads::initTestCase()
+{
+    registerCompanyForms();
+}
+
+void tst_KeyRoads::rateRowByEnterNeverLeavesTheGrid()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const QDate today = sdm.GetProgramDate();
+
+    // The sequence that once freed the cell editor under the view: many times over.
+    for (int round = 0; round < 12; ++round) {
+        RateWindow w;
+        w.begin();
+        UserInput::type(&w.f, QStringLiteral("USD{Enter}34,5678{Enter}34,6543{Enter}"));
+        QVERIFY2(w.focusInGrid(), qPrintable(QString::number(round)));
+        QCOMPARE(w.f.DTP->date(), today); // the digits did not go into the day
+        QCOMPARE(w.grid->currentIndex().column(), columnOf(w.grid, "KUR3"));
+        QCOMPARE(w.cell("KODU"), QStringLiteral("USD"));
+        QCOMPARE(w.cell("KUR1"), QStringLiteral("34,5678"));
+        QCOMPARE(w.cell("KUR2"), QStringLiteral("34,6543"));
+        // Nothing is written while the row is being typed. Esc leaves the cell opened on the
+        // next rate, a second Esc gives the row up, a third closes the window.
+        QCOMPARE(rowsOfDay(sdm.DB, today), 0);
+        UserInput::type(&w.f, QStringLiteral("{Esc}"));
+        QCOMPARE(w.grid->model()->rowCount(), 1);
+        UserInput::type(&w.f, QStringLiteral("{Esc}"));
+        QCOMPARE(w.grid->model()->rowCount(), 0);
+        UserInput::type(&w.f, QStringLiteral("{Esc}"));
+        QVERIFY(!w.f.isVisible());
+    }
+
+    // The whole row: Enter after the last rate saves it and begins the next row.
+    RateWindow w;
+    w.begin();
+    UserInput::type(&w.f, QStringLiteral("usd{Enter}34,5678{Enter}34,6543{Enter}34,6{Enter}34,61{Enter}"));
+    QCOMPARE(rowsOfDay(sdm.DB, today, QStringLiteral("USD")), 1);
+    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR2"), today), 34.6543);
+    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR4"), today), 34.61);
+    QCOMPARE(w.grid->model()->rowCount(), 2);
+    QCOMPARE(w.grid->currentIndex(), w.grid->model()->index(1, columnOf(w.grid, "KODU")));
+    // A second row typed, left for the first row with a click: saved on leaving.
+    UserInput::type(&w.f, QStringLiteral("EURO{Enter}36,1{Enter}"));
+    UserInput::clickCell(w.grid, w.grid->model()->index(0, columnOf(w.grid, "KUR3")));
+    QCOMPARE(rowsOfDay(sdm.DB, today, QStringLiteral("EURO")), 1);
+    QVERIFY(w.focusInGrid());
+    // An existing rate changed in place.
+    UserInput::type(&w.f, QStringLiteral("35{Enter}"));
+    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR3"), today), 35.0);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+void tst_KeyRoads::rateRowsRefusedAndKept_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("typed");   // into the new row's code cell
+    QTest::addColumn<QString>("message"); // shown once, before anything reaches the database
+    QTest::addColumn<QString>("code");    // the code the row still holds
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        QTest::newRow(qPrintable(e + "code without rates"))
+            << k << "USD{Enter}{Enter}{Enter}{Enter}{Enter}" << "USD için en az bir kur giriniz." << "USD";
+        QTest::newRow(qPrintable(e + "code longer than its column"))
+            << k << "DOLAR1{Enter}1,5{Enter}{Enter}{Enter}{Enter}" << "Döviz kodu en fazla 5 karakter olabilir : DOLAR1"
+            << "DOLAR1";
+        QTest::newRow(qPrintable(e + "currency of the day typed twice"))
+            << k << "GBP{Enter}2{Enter}{Enter}{Enter}{Enter}" << "GBP kuru bu gün için zaten girilmiş." << "GBP";
+        QTest::newRow(qPrintable(e + "rates without a code"))
+            << k << "{Enter}1,5{Enter}{Enter}{Enter}{Enter}" << "Döviz kodunu giriniz." << "";
+    }
+}
+
+void tst_KeyRoads::rateRowsRefusedAndKept()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, code);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const QDate today = sdm.GetProgramDate();
+    sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (")
+                    + sdm.DB.dialect().dateLiteral(today) + QStringLiteral(",'GBP',2,2,2,2)"));
+
+    RateWindow w;
+    w.begin();
+    co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(message)});
+    UserInput::type(&w.f, typed);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(rowsOfDay(sdm.DB, today), 1);
+    // The typing is kept, the user is back on the row.
+    QCOMPARE(w.grid->model()->rowCount(), 2);
+    QCOMPARE(w.cell("KODU"), code);
+    QCOMPARE(w.grid->currentIndex().row(), 1);
+    QVERIFY(w.focusInGrid());
+
+    // Leaving the row by the mouse, or closing the window, is refused the same way.
+    co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(message)});
+    UserInput::clickCell(w.grid, w.grid->model()->index(0, columnOf(w.grid, "KUR1")));
+    QCOMPARE(w.grid->currentIndex().row(), 1);
+    co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(message)});
+    w.f.close();
+    QVERIFY(w.f.isVisible());
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(rowsOfDay(sdm.DB, today), 1);
+}
+
+void tst_KeyRoads::chartCardByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    co.createSdm();
+    TFHesap f;
+    QVERIFY(UserInput::showActive(&f));
+    QCOMPARE(f.LCount->text(), QStringLiteral("Toplam : 0 Kayıt"));
+
+    for (const char *code : {"100", "100.01"}) {
+        press(f, f.AEkle);
+        // The card opens on its first field; Enter passes the button beside the code.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.EditKodu));
+        UserInput::type(&f, QString::fromLatin1(code) + QStringLiteral("{Enter}"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.EAciklama));
+        UserInput::type(&f, QStringLiteral(" KASA{Enter}"));
+        press(f, f.AKaydet);
+    }
+    QCOMPARE(co.sdm().DB.scalar(QStringLiteral("SELECT COUNT(*) FROM HESAP")).toInt(), 2);
+    QCOMPARE(co.sdm().DB.scalar(QStringLiteral("SELECT ACIKLAMA FROM HESAP WHERE KODU='100.01'")).toString(),
+             QStringLiteral(" KASA"));
+    QCOMPARE(f.LCount->text(), QStringLiteral("Toplam : 2 Kayıt"));
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+QTEST_MAIN(tst_KeyRoads)
+#include "tst_keyroads.moc"

@@ -1,0 +1,162 @@
+#include "UserInput.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QTest>
+#include <QWidget>
+
+namespace UserInput {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+bool showActive(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window, 2000))
+        return false;
+    settle();
+    return true;
+}
+
+QWidget *focused(QWidget *window)
+{
+    QWidget *w = QApplication::focusWidget();
+    if (w && w->window() == window->window())
+        return w;
+    return window;
+}
+
+void key(QWidget *window, Qt::Key k, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(focused(window), k, modifiers);
+    settle();
+}
+
+namespace {
+
+bool keyOfName(const QString &name, Qt::Key &k)
+{
+    static const QHash<QString, Qt::Key> keys = {
+        {QStringLiteral("ENTER"), Qt::Key_Return}, {QStringLiteral("RETURN"), Qt::Key_Return},
+        {QStringLiteral("TAB"), Qt::Key_Tab},      {QStringLiteral("ESC"), Qt::Key_Escape},
+        {QStringLiteral("SPACE"), Qt::Key_Space},  {QStringLiteral("UP"), Qt::Key_Up},
+        {QStringLiteral("DOWN"), Qt::Key_Down},    {QStringLiteral("LEFT"), Qt::Key_Left},
+        {QStringLiteral("RIGHT"), Qt::Key_Right},  {QStringLiteral("HOME"), Qt::Key_Home},
+        {QStringLiteral("END"), Qt::Key_End},      {QStringLiteral("PGUP"), Qt::Key_PageUp},
+        {QStringLiteral("PGDOWN"), Qt::Key_PageDown}, {QStringLiteral("INS"), Qt::Key_Insert}, {QStringLiteral("INSERT"), Qt::Key_Insert},
+        {QStringLiteral("DEL"), Qt::Key_Delete},   {QStringLiteral("BACKSPACE"), Qt::Key_Backspace},
+        {QStringLiteral("{"), Qt::Key_BraceLeft}};
+    const auto it = keys.constFind(name.toUpper());
+    if (it != keys.constEnd()) {
+        k = *it;
+        return true;
+    }
+    if (name.size() >= 2 && name.at(0).toUpper() == QLatin1Char('F')) {
+        bool ok = false;
+        const int n = name.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= 12) {
+            k = Qt::Key(Qt::Key_F1 + n - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void type(QWidget *window, const QString &sequence)
+{
+    for (qsizetype i = 0; i < sequence.size(); ++i) {
+        const QChar c = sequence.at(i);
+        if (c != QLatin1Char('{')) {
+            if (c.unicode() < 128)
+                QTest::keyClick(focused(window), char(c.unicode()));
+            else // a Turkish letter: a key event that carries only its text
+                for (QTest::KeyAction a : {QTest::Press, QTest::Release})
+                    QTest::sendKeyEvent(a, focused(window), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            settle();
+            continue;
+        }
+        qsizetype end = sequence.indexOf(QLatin1Char('}'), i + 2);
+        if (end < 0) {
+            QTest::qFail("a key name in the sequence is not closed", __FILE__, __LINE__);
+            return;
+        }
+        const QStringList parts = sequence.mid(i + 1, end - i - 1).split(QLatin1Char('+'));
+        i = end;
+        Qt::KeyboardModifiers mods;
+        for (int p = 0; p + 1 < parts.size(); ++p) {
+            const QString m = parts.at(p).toUpper();
+            mods |= m == QLatin1String("CTRL")    ? Qt::ControlModifier
+                    : m == QLatin1String("SHIFT") ? Qt::ShiftModifier
+                    : m == QLatin1String("ALT")   ? Qt::AltModifier
+                                                  : Qt::NoModifier;
+        }
+        Qt::Key k;
+        if (!keyOfName(parts.constLast(), k)) {
+            QTest::qFail(qPrintable(QStringLiteral("unknown key name '%1'").arg(parts.constLast())), __FILE__,
+                         __LINE__);
+            return;
+        }
+        if (k == Qt::Key_BraceLeft)
+            QTest::keyClick(focused(window), '{');
+        else
+            QTest::keyClick(focused(window), k, mods);
+        settle();
+    }
+}
+
+void click(QWidget *widget, QPoint at, Qt::MouseButton button)
+{
+    QTest::mouseClick(widget, button, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
+    settle();
+}
+
+void doubleClick(QWidget *widget, QPoint at)
+{
+    const QPoint p = at.isNull() ? widget->rect().center() : at;
+    // A person's double click: press and release, then the second press is the double click.
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, p);
+    settle();
+}
+
+namespace {
+
+QPoint cellPoint(QAbstractItemView *view, const QModelIndex &index)
+{
+    if (index.isValid())
+        return view->visualRect(index).center();
+    // Below the last row, or at the top of an empty view.
+    const QAbstractItemModel *m = view->model();
+    const int rows = m ? m->rowCount(view->rootIndex()) : 0;
+    int y = 4;
+    if (rows > 0)
+        y = view->visualRect(m->index(rows - 1, 0, view->rootIndex())).bottom() + 8;
+    return {view->viewport()->width() / 3, qMin(y, view->viewport()->height() - 2)};
+}
+
+} // namespace
+
+void clickCell(QAbstractItemView *view, const QModelIndex &index)
+{
+    click(view->viewport(), cellPoint(view, index));
+}
+
+void doubleClickCell(QAbstractItemView *view, const QModelIndex &index)
+{
+    doubleClick(view->viewport(), cellPoint(view, index));
+}
+
+} // namespace UserInput

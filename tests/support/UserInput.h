@@ -1,0 +1,43 @@
+#pragma once
+#include <QModelIndex>
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+class QAbstractItemView;
+class QWidget;
+
+// Real input on real widgets, as a person works: the window is shown and made active, every
+// key goes to the widget that has the focus at that moment (so focus moves, editors and key
+// filters are exercised), and after each key the event loop runs with deferred deletes, so
+// that an editor destroyed behind a view's back is touched while freed.
+namespace UserInput {
+
+// Shows the window, makes it the active one and waits until it is; false when it never is.
+bool showActive(QWidget *window);
+
+// The widget with the keyboard focus inside the window (the window itself when none).
+QWidget *focused(QWidget *window);
+
+// Types a sequence into the window: plain characters are typed, keys in braces are pressed,
+// with modifiers before a "+": "USD{Enter}34,5678{Enter}", "{Ctrl+Ins}", "{F11}", "{Shift+Tab}".
+// Key names: Enter, Return, Tab, Esc, Space, Up, Down, Left, Right, Home, End, PgUp, PgDown,
+// Ins, Del, Backspace, F1..F12; "{{}" types a brace. Fails the running test on an unknown name.
+void type(QWidget *window, const QString &sequence);
+
+// One key to the focused widget of the window.
+void key(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Clicks (or double-clicks) a widget at a point (its centre by default), then lets events run.
+void click(QWidget *widget, QPoint at = {}, Qt::MouseButton button = Qt::LeftButton);
+void doubleClick(QWidget *widget, QPoint at = {});
+
+// Clicks a cell of a view, or, with an invalid index, the empty part of its viewport below
+// the last row.
+void clickCell(QAbstractItemView *view, const QModelIndex &index);
+void doubleClickCell(QAbstractItemView *view, const QModelIndex &index);
+
+// Lets posted events run, deferred deletes included.
+void settle();
+
+} // namespace UserInput
