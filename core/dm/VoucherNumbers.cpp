@@ -7,14 +7,16 @@
 
 #include <QSqlQuery>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The counter row whose lock the numbering workstations queue on; its SIRANO is never used.
-const QString kLockRow = QStringLiteral("MUHFIS NUMARA KILIDI");
+const QString kLockRow = u"MUHFIS NUMARA KILIDI"_s;
 
 QString journalDateQuery()
 {
-    return QStringLiteral("SELECT MAX(TARIH) AS SONYEVTARIH FROM FIS WHERE YEVNO IS NOT NULL AND YEVNO<>''");
+    return u"SELECT MAX(TARIH) AS SONYEVTARIH FROM FIS WHERE YEVNO IS NOT NULL AND YEVNO<>''"_s;
 }
 
 QDate journalDate(const QVariant &stored)
@@ -35,7 +37,7 @@ QString VoucherNumbers::scope() const
 {
     if (m_branch.isEmpty())
         return QString();
-    return QStringLiteral(" SKODU LIKE ") + SqlDialect::quote(m_branch + QLatin1Char('%')) + QStringLiteral(" AND ");
+    return u" SKODU LIKE "_s + SqlDialect::quote(m_branch + QLatin1Char('%')) + u" AND "_s;
 }
 
 QString VoucherNumbers::padded(qint64 number) const
@@ -47,8 +49,8 @@ QString VoucherNumbers::Next(const QString &kind) const
 {
     // The highest number is the text maximum, as the numbers are zero-padded; one that is
     // no number counts as none.
-    const QVariant highest = m_db.scalar(QStringLiteral("SELECT MAX(FISNO) AS FNO FROM FIS WHERE ") + scope()
-                                         + QStringLiteral("FISTURU=") + SqlDialect::quote(kind));
+    const QVariant highest = m_db.scalar(u"SELECT MAX(FISNO) AS FNO FROM FIS WHERE "_s + scope() +
+                                         u"FISTURU="_s + SqlDialect::quote(kind));
     qint64 next = 0;
     if (!highest.isNull()) {
         bool ok = false;
@@ -61,24 +63,26 @@ QString VoucherNumbers::Next(const QString &kind) const
 
 QString VoucherNumbers::heldCondition(const QString &number, qint64 counter) const
 {
-    return QStringLiteral("FROM FIS WHERE ") + scope() + QStringLiteral(" [COUNTER]<>") + QString::number(counter)
-           + QStringLiteral(" AND FISNO=") + SqlDialect::quote(number);
+    return u"FROM FIS WHERE "_s + scope() + u" [COUNTER]<>"_s + QString::number(counter) +
+           u" AND FISNO="_s + SqlDialect::quote(number);
 }
 
 bool VoucherNumbers::Held(const QString &number, qint64 counter) const
 {
-    return m_db.exec(QStringLiteral("SELECT [COUNTER] ") + heldCondition(number, counter)).next();
+    return m_db.exec(u"SELECT [COUNTER] "_s + heldCondition(number, counter)).next();
 }
 
-QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 counter, QDate *lastJournal) const
+QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 counter,
+                             QDate *lastJournal) const
 {
     QString candidate = number;
     bool held = false;
     if (lastJournal) {
         // The save asks both before it writes: one round trip instead of two on a server.
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT (") + journalDateQuery()
-                                + QStringLiteral(") AS SONYEVTARIH, CASE WHEN EXISTS (SELECT 1 ")
-                                + heldCondition(candidate, counter) + QStringLiteral(") THEN 1 ELSE 0 END AS TUTULU"));
+        QSqlQuery q =
+            m_db.exec(u"SELECT ("_s + journalDateQuery() +
+                      u") AS SONYEVTARIH, CASE WHEN EXISTS (SELECT 1 "_s +
+                      heldCondition(candidate, counter) + u") THEN 1 ELSE 0 END AS TUTULU"_s);
         q.next();
         *lastJournal = journalDate(q.value(0));
         held = q.value(1).toInt() != 0;
@@ -88,8 +92,8 @@ QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 
     bool drawn = false;
     for (int tries = 0; held; ++tries) {
         if (tries >= MaxSkippedNumbers)
-            throw DbError(QStringLiteral("Fiş numarası verilemedi: %1 numarasından sonraki %2 numara şubenin "
-                                         "başka fişlerinde kullanılıyor. Fiş No alanına boş bir numara yazınız.")
+            throw DbError(u"Fiş numarası verilemedi: %1 numarasından sonraki %2 numara şubenin "
+                          "başka fişlerinde kullanılıyor. Fiş No alanına boş bir numara yazınız."_s
                               .arg(number)
                               .arg(MaxSkippedNumbers));
         // The kind's next number first; when a voucher of another kind holds that one, drawing
@@ -109,16 +113,14 @@ void VoucherNumbers::Lock() const
 {
     // Made on first use, updated (and so locked) by every later one: the row stays locked by
     // this transaction until it ends.
-    m_db.exec(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT ([TABLENAME]) "
-                             "DO UPDATE SET SIRANO = SAYACLAR.SIRANO")
-                  .arg(SqlDialect::quote(kLockRow)));
+    m_db.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT ([TABLENAME]) "
+              "DO UPDATE SET SIRANO = SAYACLAR.SIRANO"_s.arg(SqlDialect::quote(kLockRow)));
 }
 
 int VoucherNumbers::DigitsSetting()
 {
     bool ok = false;
-    const int digits = FSDM->GetSetting(QStringLiteral("MuhFisi"), QStringLiteral("Otomatik FisNo  Rakam Sayısı"),
-                                        QStringLiteral("7"))
+    const int digits = FSDM->GetSetting(u"MuhFisi"_s, u"Otomatik FisNo  Rakam Sayısı"_s, u"7"_s)
                            .trimmed()
                            .toInt(&ok);
     return ok ? digits : 7;
@@ -150,10 +152,10 @@ void SetDatedFisNoMaker(DatedFisNoMaker maker)
 
 void ApplyDatedFisNo(QString &number, const QDate &date)
 {
-    if (FSDM->GetSetting(QStringLiteral("Fis"), QStringLiteral("Fisno aagg001 formatında olsun"), QStringLiteral("1"))
-        != QLatin1String("1"))
+    if (FSDM->GetSetting(u"Fis"_s, u"Fisno aagg001 formatında olsun"_s, u"1"_s) != "1"_L1)
         return;
     if (!datedMaker())
-        throw DbError(QStringLiteral("Tarihli fiş numarası verilemiyor: entegrasyon numaralandırması yüklenmemiş."));
+        throw DbError(
+            u"Tarihli fiş numarası verilemiyor: entegrasyon numaralandırması yüklenmemiş."_s);
     number = datedMaker()(date);
 }
