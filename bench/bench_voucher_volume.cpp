@@ -3,6 +3,10 @@
 // save of the same voucher sent by hand (BEGIN, the head, one insert of its ten lines,
 // COMMIT), with the statements each save sends to the engine.
 //
+// "The save" is the window's save alone, as "Kaydet ve Yeni" runs it (the window stays on the
+// voucher); the plain "Kaydet" also takes the window back to its list, which is widget work
+// after the commit and is shown beside it.
+//
 // The big company is generated in the database (a recursive query on the file kind,
 // generate_series on the server): several years of heads, two lines each, the older ones
 // journal-numbered, three kinds and two branches. It is filled before the program's
@@ -29,7 +33,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kHeads = 1000000;
-constexpr int kVouchers = 60; // saved and timed on each company
+constexpr int kVouchers = 80; // saved and timed on each company, half of them by each road
 constexpr int kLines = 10;
 
 // Several years before today, 400 heads a day; all but the last 50,000 journal-numbered.
@@ -83,7 +87,8 @@ double median(std::vector<double> v)
 struct Figures
 {
     double entryMs = 0;    // a new voucher and its lines typed in, median
-    double saveMs = 0;     // the save, median
+    double saveMs = 0;     // the save ("Kaydet ve Yeni": the window stays on the voucher), median
+    double listMs = 0;     // the save with the window's return to its list ("Kaydet"), median
     double statements = 0; // sent to the engine by one save, on average
     double batchedMs = 0;  // server: the same voucher sent by hand in four statements, median
 };
@@ -116,7 +121,7 @@ Figures measure(TestCompany &co, int heads)
     TFMUHFIS form;
     form.show();
     QApplication::processEvents();
-    std::vector<double> entry, save;
+    std::vector<double> entry, save, withList;
     quint64 statements = 0;
     QElapsedTimer t;
     for (int v = 0; v < kVouchers; ++v) {
@@ -129,16 +134,25 @@ Figures measure(TestCompany &co, int heads)
         }
         entry.push_back(t.nsecsElapsed() / 1e6);
         const quint64 before = sdm.DB.statementsSent();
+        // Every other voucher is saved as "Kaydet ve Yeni" does it, the window staying on the
+        // voucher: that is the save alone. The others go back to the list as "Kaydet" does,
+        // which adds the page change to the same save.
+        const bool andNew = v % 2 == 0;
+        form.SaveAndNew = andNew;
         t.start();
-        if (!form.AKaydetExecute()) {
+        const bool saved = form.AKaydetExecute();
+        const double ms = t.nsecsElapsed() / 1e6;
+        form.SaveAndNew = false;
+        if (!saved) {
             std::printf("  voucher %d was not saved\n", v + 1);
             return f;
         }
-        save.push_back(t.nsecsElapsed() / 1e6);
+        (andNew ? save : withList).push_back(ms);
         statements += sdm.DB.statementsSent() - before;
     }
     f.entryMs = median(entry);
     f.saveMs = median(save);
+    f.listMs = median(withList);
     f.statements = double(statements) / kVouchers;
 
     if (co.kind() == DbKind::Server) {
@@ -190,10 +204,12 @@ void run(DbKind kind)
         big = measure(co, g_heads);
     }
     std::printf(
-        "  a voucher of %d lines, median of %d: empty company: entry %.2f ms, save %.2f ms (%.0f statements)\n",
-        kLines, kVouchers, empty.entryMs, empty.saveMs, empty.statements);
-    std::printf("  %d heads: entry %.2f ms, save %.2f ms (%.0f statements)\n", g_heads, big.entryMs,
-                big.saveMs, big.statements);
+        "  a voucher of %d lines, medians of %d: empty company: entry %.2f ms, save %.2f ms (%.0f statements), "
+        "save and back to the list %.2f ms\n",
+        kLines, kVouchers / 2, empty.entryMs, empty.saveMs, empty.statements, empty.listMs);
+    std::printf(
+        "  %d heads: entry %.2f ms, save %.2f ms (%.0f statements), save and back to the list %.2f ms\n",
+        g_heads, big.entryMs, big.saveMs, big.statements, big.listMs);
     std::printf("  save on %d heads / save on the empty company: %.2fx; entry: %.2fx\n", g_heads,
                 big.saveMs / empty.saveMs, big.entryMs / empty.entryMs);
     if (kind == DbKind::Server) {
@@ -201,6 +217,9 @@ void run(DbKind kind)
                     empty.batchedMs, g_heads, big.batchedMs);
         std::printf("  save / bare save: empty company %.2fx, %d heads %.2fx\n",
                     empty.saveMs / empty.batchedMs, g_heads, big.saveMs / big.batchedMs);
+        std::printf(
+            "  save and back to the list / bare save: empty company %.2fx, %d heads %.2fx\n",
+            empty.listMs / empty.batchedMs, g_heads, big.listMs / big.batchedMs);
     }
     std::fflush(stdout);
 }

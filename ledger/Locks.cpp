@@ -2,6 +2,9 @@
 
 #include "TFSDM.h"
 #include "db/Schema.h"
+#include "db/SqlConnection.h"
+
+#include <QSqlQuery>
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -42,6 +45,30 @@ bool IsAccountLocked(const QString &accountText, const QDate &voucherDate)
                               FSDM->DateSqlLiteral(voucherDate) + u" AND HSPKODUBAS <="_s +
                               TFSDM::SqlQuote(accountText) + u" AND HSPKODUSON >= "_s +
                               TFSDM::SqlQuote(accountText));
+}
+
+QSet<QString> LockedAccounts(const QStringList &accountTexts, const QDate &voucherDate)
+{
+    constexpr int kChunk = 100;
+    QSet<QString> locked;
+    const QString date = FSDM->DateSqlLiteral(voucherDate);
+    for (qsizetype first = 0; first < accountTexts.size(); first += kChunk) {
+        const QStringList chunk = accountTexts.mid(first, kChunk);
+        QStringList columns;
+        for (const QString &text : chunk) {
+            const QString quoted = TFSDM::SqlQuote(text);
+            columns << u"CASE WHEN EXISTS (SELECT 1 FROM HSPKILIT WHERE KILITTARIHI >="_s + date +
+                           u" AND HSPKODUBAS <="_s + quoted + u" AND HSPKODUSON >= "_s + quoted +
+                           u") THEN 1 ELSE 0 END"_s;
+        }
+        QSqlQuery q = FSDM->DB.exec(u"SELECT "_s + columns.join(QLatin1Char(',')));
+        if (!q.next())
+            continue;
+        for (int i = 0; i < chunk.size(); ++i)
+            if (q.value(i).toInt() != 0)
+                locked.insert(chunk.at(i));
+    }
+    return locked;
 }
 
 void CheckAccountLock(const QString &accountText, const QDate &voucherDate)

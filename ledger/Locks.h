@@ -1,5 +1,7 @@
 #pragma once
 #include <QDate>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 
 // The transaction locks that the voucher and document windows enforce: the account locks of
@@ -20,6 +22,9 @@ QString AccountLockText(const QString &code, const QString &name);
 // "199" takes "150.01.001 BANKA", and a range "100.01.001" to "100.01.001" does not take
 // "100.01.001 KASA".
 bool IsAccountLocked(const QString &accountText, const QDate &voucherDate);
+// IsAccountLocked() of several accounts at once: those of `accountTexts` that are locked,
+// asked in one query (a hundred accounts a query).
+QSet<QString> LockedAccounts(const QStringList &accountTexts, const QDate &voucherDate);
 // Throws DbError with AccountLockedText() when the account is locked.
 void CheckAccountLock(const QString &accountText, const QDate &voucherDate);
 

@@ -546,8 +546,16 @@ void TFMUHFIS::TotalVoucherLines()
             return;
         tDBG->Edit();
     }
-    tDBG->FieldByName(u"BORC"_s).SetValue(DebitTotal);
-    tDBG->FieldByName(u"ALACAK"_s).SetValue(CreditTotal);
+    // A head already changed that holds the totals is left alone: setting them again would
+    // only make every control of the window read the head once more.
+    const auto setTotal = [this](const QString &name, double total) {
+        TField &f = tDBG->FieldByName(name);
+        const QVariant held = f.Value();
+        if (!tDBG->Modified() || held.typeId() != QMetaType::Double || held.toDouble() != total)
+            f.SetValue(total);
+    };
+    setTotal(u"BORC"_s, DebitTotal);
+    setTotal(u"ALACAK"_s, CreditTotal);
     showTotals();
 }
 
@@ -606,8 +614,9 @@ bool TFMUHFIS::AKaydetExecute()
     const VoucherNumbers numbers = VoucherNumbers::ForCompany();
     numbers.Lock();
     TField &number = head.FieldByName(u"FISNO"_s);
+    QDate last; // the last journal date, read with the number check
     const QString free = numbers.Free(head.FieldByName(u"FISTURU"_s).AsString(), number.AsString(),
-                                      head.FieldByName(u"COUNTER"_s).AsInteger());
+                                      head.FieldByName(u"COUNTER"_s).AsInteger(), &last);
     if (free != number.AsString())
         number.SetValue(free);
     LedgerMarks::VoucherOpenedFromChart = false;
@@ -616,7 +625,6 @@ bool TFMUHFIS::AKaydetExecute()
         (FSDM->PeriodEnd.isValid() && d > FSDM->PeriodEnd))
         throw DbError(kOutsidePeriod);
     // Journal-numbered days stay closed whichever way the voucher reached them.
-    const QDate last = LastJournalDate();
     if (!NewVoucher && head.State() == DataSetState::Edit) {
         const QDate stored = SqlConnection::fromStored(date.OldValue(), ColumnType::Date).toDate();
         if (stored.isValid() && stored <= last)

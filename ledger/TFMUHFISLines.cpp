@@ -465,7 +465,18 @@ void TFMUHFIS::CheckVoucherLines()
     const int debitField = l.FieldIndex(u"BORC"_s);
     const int creditField = l.FieldIndex(u"ALACAK"_s);
     const QDate date = voucherDate();
-    QHash<qint64, bool> locked; // asked once an account: a voucher names few accounts many times
+    // The locks of all the voucher's accounts in one query: a voucher names few accounts
+    // many times.
+    QStringList accounts;
+    QSet<qint64> seen;
+    for (int row = 0; row < l.FetchedCount(); ++row) {
+        const qint64 id = l.ValueAt(row, idField).toLongLong();
+        if (id != 0 && !seen.contains(id)) {
+            seen.insert(id);
+            accounts << AccountText(id);
+        }
+    }
+    const QSet<QString> locked = Locks::LockedAccounts(accounts, date);
     for (int row = 0; row < l.FetchedCount(); ++row) {
         const auto refuse = [&](const QString &text) {
             l.MoveTo(row);
@@ -479,10 +490,7 @@ void TFMUHFIS::CheckVoucherLines()
         if (bothZeroRefused && debit == 0 && credit == 0)
             refuse(u"Borç veya Alacak Değeri Giriniz"_s);
         // A line posted before the head's date was moved into a locked period is caught here.
-        auto known = locked.find(id);
-        if (known == locked.end())
-            known = locked.insert(id, Locks::IsAccountLocked(AccountText(id), date));
-        if (*known)
+        if (locked.contains(AccountText(id)))
             refuse(Locks::AccountLockedText());
         if (!cashRule || AccountText(id).startsWith("100"_L1))
             continue;

@@ -472,6 +472,11 @@ void TDDSet::calcFields(Row &row)
     const DataSetState state = m_state;
     m_buffer = row.values;
     m_state = DataSetState::Insert; // writes go to the buffer
+    struct Calculating
+    {
+        bool &flag;
+        ~Calculating() { flag = false; }
+    } calculating{m_calculating = true};
     OnCalcFields(*this);
     row.values = m_buffer;
     m_buffer = saved;
@@ -729,7 +734,9 @@ void TDDSet::setBufferValue(int field, const QVariant &value)
     m_buffer[field] = value;
     m_modified = true;
     // A record being inserted is no stored row yet: -1 tells the editors to read it again.
-    emit rowChanged(m_state == DataSetState::Insert ? -1 : m_current);
+    // Values a row's calculation writes are announced with the row once it is in place.
+    if (!m_calculating)
+        emit rowChanged(m_state == DataSetState::Insert ? -1 : m_current);
 }
 
 void TDDSet::checkValue(const TField &f, const QVariant &value) const

@@ -280,6 +280,7 @@ private:
     QVector<QVariant> m_old;    // its values before the edit
     int m_insertAt = -1;
     bool m_modified = false;
+    bool m_calculating = false; // OnCalcFields runs on a row that is not the current record
     QVector<Pending> m_pending;
     int m_sentPending = 0; // sent inside a transaction that has not committed yet
     QHash<int, QHash<QString, QVariant>> m_lookupCache; // per lookup field: key text -> result

@@ -5,12 +5,25 @@
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
 
+#include <QSqlQuery>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // The counter row whose lock the numbering workstations queue on; its SIRANO is never used.
 const QString kLockRow = u"MUHFIS NUMARA KILIDI"_s;
+
+QString journalDateQuery()
+{
+    return u"SELECT MAX(TARIH) AS SONYEVTARIH FROM FIS WHERE YEVNO IS NOT NULL AND YEVNO<>''"_s;
+}
+
+QDate journalDate(const QVariant &stored)
+{
+    const QDate date = SqlConnection::fromStored(stored, ColumnType::Date).toDate();
+    return date.isValid() ? date : ZeroDate();
+}
 
 DatedFisNoMaker &datedMaker()
 {
@@ -48,18 +61,36 @@ QString VoucherNumbers::Next(const QString &kind) const
     return padded(next);
 }
 
-bool VoucherNumbers::Held(const QString &number, qint64 counter) const
+QString VoucherNumbers::heldCondition(const QString &number, qint64 counter) const
 {
-    const QString sql = u"SELECT [COUNTER] FROM FIS WHERE "_s + scope() + u" [COUNTER]<>"_s +
-                        QString::number(counter) + u" AND FISNO="_s + SqlDialect::quote(number);
-    return m_db.exec(sql).next();
+    return u"FROM FIS WHERE "_s + scope() + u" [COUNTER]<>"_s + QString::number(counter) +
+           u" AND FISNO="_s + SqlDialect::quote(number);
 }
 
-QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 counter) const
+bool VoucherNumbers::Held(const QString &number, qint64 counter) const
+{
+    return m_db.exec(u"SELECT [COUNTER] "_s + heldCondition(number, counter)).next();
+}
+
+QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 counter,
+                             QDate *lastJournal) const
 {
     QString candidate = number;
+    bool held = false;
+    if (lastJournal) {
+        // The save asks both before it writes: one round trip instead of two on a server.
+        QSqlQuery q =
+            m_db.exec(u"SELECT ("_s + journalDateQuery() +
+                      u") AS SONYEVTARIH, CASE WHEN EXISTS (SELECT 1 "_s +
+                      heldCondition(candidate, counter) + u") THEN 1 ELSE 0 END AS TUTULU"_s);
+        q.next();
+        *lastJournal = journalDate(q.value(0));
+        held = q.value(1).toInt() != 0;
+    } else {
+        held = Held(candidate, counter);
+    }
     bool drawn = false;
-    for (int tries = 0; Held(candidate, counter); ++tries) {
+    for (int tries = 0; held; ++tries) {
         if (tries >= MaxSkippedNumbers)
             throw DbError(u"Fiş numarası verilemedi: %1 numarasından sonraki %2 numara şubenin "
                           "başka fişlerinde kullanılıyor. Fiş No alanına boş bir numara yazınız."_s
@@ -73,18 +104,17 @@ QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 
         else
             candidate = padded(candidate.toLongLong() + 1);
         drawn = true;
+        held = Held(candidate, counter);
     }
     return candidate;
 }
 
 void VoucherNumbers::Lock() const
 {
-    m_db.exec(
-        u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT ([TABLENAME]) DO NOTHING"_s
-            .arg(SqlDialect::quote(kLockRow)));
-    // The row stays locked by this transaction until it ends.
-    m_db.exec(u"UPDATE SAYACLAR SET SIRANO = SIRANO WHERE [TABLENAME] = %1"_s.arg(
-        SqlDialect::quote(kLockRow)));
+    // Made on first use, updated (and so locked) by every later one: the row stays locked by
+    // this transaction until it ends.
+    m_db.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT ([TABLENAME]) "
+              "DO UPDATE SET SIRANO = SAYACLAR.SIRANO"_s.arg(SqlDialect::quote(kLockRow)));
 }
 
 int VoucherNumbers::DigitsSetting()
@@ -105,11 +135,7 @@ VoucherNumbers VoucherNumbers::ForCompany()
 
 QDate LastJournalDate(SqlConnection &db)
 {
-    const QVariant last =
-        db.scalar(u"SELECT MAX(TARIH) AS SONYEVTARIH FROM FIS WHERE YEVNO IS NOT NULL "
-                  "AND YEVNO<>''"_s);
-    const QDate date = SqlConnection::fromStored(last, ColumnType::Date).toDate();
-    return date.isValid() ? date : ZeroDate();
+    return journalDate(db.scalar(journalDateQuery()));
 }
 
 QDate LastJournalDate()

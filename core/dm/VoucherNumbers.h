@@ -30,7 +30,9 @@ public:
     // The number a voucher saves with: its own while no other voucher of the scope holds it,
     // else the kind's next number; when that is held too (a voucher of another kind holds
     // it) the numbers after it are tried. Throws DbError after MaxSkippedNumbers tries.
-    QString Free(const QString &kind, const QString &number, qint64 counter) const;
+    // Given lastJournal, the first check also reads LastJournalDate() (one query for both).
+    QString Free(const QString &kind, const QString &number, qint64 counter,
+                 QDate *lastJournal = nullptr) const;
 
     // Makes workstations that number vouchers wait for each other: from here to the end of
     // the caller's transaction no other connection gets past this call. Call it inside the
@@ -45,6 +47,7 @@ public:
 
 private:
     QString scope() const;
+    QString heldCondition(const QString &number, qint64 counter) const;
     QString padded(qint64 number) const;
 
     SqlConnection &m_db;

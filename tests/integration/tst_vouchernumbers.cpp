@@ -70,6 +70,8 @@ private slots:
     void integrationCounterGivesUpAfterHundredTries();
     void olderCompanyGetsTheNumberingIndexes_data() { TestDb::addEngineRows(); }
     void olderCompanyGetsTheNumberingIndexes();
+    void freeNumberReadsTheJournalDateAlong_data();
+    void freeNumberReadsTheJournalDateAlong();
 };
 
 void tst_VoucherNumbers::datedNumber_data()
@@ -226,6 +228,44 @@ void tst_VoucherNumbers::olderCompanyGetsTheNumberingIndexes()
     QCOMPARE(LastJournalDate(db), ZeroDate());
     db.exec(u"UPDATE FIS SET YEVNO='1' WHERE [COUNTER]=1"_s);
     QCOMPARE(LastJournalDate(db), QDate(2024, 3, 15));
+}
+
+void tst_VoucherNumbers::freeNumberReadsTheJournalDateAlong_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("journalNo"); // YEVNO of voucher 1 (0000001, 15.03.2024)
+    QTest::addColumn<qint64>("counter");    // the voucher being saved
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QDate>("lastJournal");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toLatin1();
+        QTest::newRow(e + " held by another, numbered")
+            << kind << "7" << qint64(5) << "0000003" << QDate(2024, 3, 15);
+        QTest::newRow(e + " held by another, empty journal number")
+            << kind << "" << qint64(5) << "0000003" << ZeroDate();
+        QTest::newRow(e + " its own number")
+            << kind << "7" << qint64(1) << "0000001" << QDate(2024, 3, 15);
+    }
+}
+
+void tst_VoucherNumbers::freeNumberReadsTheJournalDateAlong()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, journalNo);
+    QFETCH(qint64, counter);
+    QFETCH(QString, expected);
+    QFETCH(QDate, lastJournal);
+    Company c(kind);
+    c.voucher(1, u"0000001"_s);
+    c.voucher(2, u"0000002"_s);
+    c.sdm.DB.exec(u"UPDATE FIS SET YEVNO=? WHERE [COUNTER]=1"_s, {journalNo});
+    const VoucherNumbers numbers(c.sdm.DB, QString(), 7);
+    QDate last;
+    QCOMPARE(numbers.Free(u"MAHSUP"_s, u"0000001"_s, counter, &last), expected);
+    QCOMPARE(last, lastJournal);
+    // The same as asking each on its own.
+    QCOMPARE(numbers.Free(u"MAHSUP"_s, u"0000001"_s, counter), expected);
+    QCOMPARE(LastJournalDate(c.sdm.DB), lastJournal);
 }
 
 QTEST_MAIN(tst_VoucherNumbers)

@@ -124,6 +124,12 @@ void tst_Locks::accountLockByDateAndRange()
     lock(sdm.DB, 3, u"200"_s, u"299"_s, QDate(2024, 6, 30));
     const QString text = Locks::AccountLockText(code, name);
     QCOMPARE(Locks::IsAccountLocked(text, date), locked);
+    // Asked together with many others (past one query's hundred accounts), the answer stays.
+    QStringList many;
+    for (int i = 0; i < 150; ++i)
+        many << Locks::AccountLockText(u"900.%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"X"_s);
+    many.insert(120, text);
+    QCOMPARE(Locks::LockedAccounts(many, date), locked ? QSet<QString>{text} : QSet<QString>{});
     try {
         Locks::CheckAccountLock(text, date);
         QVERIFY(!locked);
