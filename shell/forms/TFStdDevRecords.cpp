@@ -239,7 +239,7 @@ bool TFStdDev::AKaydetExecute()
             if (SaveErrorsRaised)
                 throw DbError(text);
             // The batch is kept for the next save; the record goes back to editing.
-            if (!isEditing(list) && list->UpdatesPending() && list->RecNo() >= 0) {
+            if (!list->IsEditing() && list->UpdatesPending() && list->RecNo() >= 0) {
                 try {
                     list->Edit();
                 } catch (...) {
