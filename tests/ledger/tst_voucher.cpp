@@ -207,6 +207,8 @@ private slots:
     void lineToolsAndClosing();
     void linesByKeyboard_data();
     void linesByKeyboard();
+    void reopenChangeDelete_data();
+    void reopenChangeDelete();
 };
 
 void tst_Voucher::initTestCase()
@@ -983,6 +985,140 @@ void tst_Voucher::linesByKeyboard()
     QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL WHERE HESAPID=3 AND ALACAK=1234.56")), 1);
     QCOMPARE(c.value(QStringLiteral("SELECT ACIKLAMA FROM OMK_HESAPISL WHERE HESAPID=2")).toString(),
              QStringLiteral("satış"));
+}
+
+void tst_Voucher::reopenChangeDelete_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("keys"); // the keyboard alone, or the mouse wherever it can go
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (bool keys : {true, false})
+            QTest::newRow(qPrintable(TestDb::engineName(k) + (keys ? " keyboard" : " mouse"))) << k << keys;
+}
+
+// Saved vouchers reopened from the list, a line's amounts changed by typing, saved, seen
+// again; a voucher deleted from the list; leaving the window.
+void tst_Voucher::reopenChangeDelete()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, keys);
+    VoucherCompany c(kind);
+    {
+        TFMUHFIS f;
+        f.show();
+        for (double amount : {100.0, 200.0}) {
+            newVoucher(f, {debit("120.01.001", amount), credit("600.01.001", amount)});
+            QVERIFY(f.AKaydetExecute());
+        }
+        f.close();
+    }
+    QCOMPARE(c.count(QStringLiteral("FIS")), 2);
+    const QString second = c.value(QStringLiteral("SELECT MAX([COUNTER]) FROM FIS")).toString();
+
+    TFMUHFIS f;
+    QVERIFY(UserInput::showActive(&f));
+    GridView *list = f.DBG;
+    GridView *lines = f.RDBD;
+    const int debitColumn = lines->columnOfField(QStringLiteral("BORC"));
+    const int creditColumn = lines->columnOfField(QStringLiteral("ALACAK"));
+    auto listRowOf = [&](const QString &counter) {
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (list->model()->index(r, list->columnOfField(QStringLiteral("COUNTER"))).data().toString() == counter)
+                return r;
+        return -1;
+    };
+    // Goes to a list row and opens it: arrows and Alt+Y, or a double click.
+    auto reopen = [&](const QString &counter) {
+        const int row = listRowOf(counter);
+        QVERIFY(row >= 0);
+        if (keys) {
+            list->setFocus(); // where the list page leaves the user
+            UserInput::type(&f, QStringLiteral("{Home}") + QStringLiteral("{Down}").repeated(row) + QStringLiteral("{Alt+Y}"));
+        } else {
+            UserInput::doubleClickCell(list, list->model()->index(row, list->firstShownColumn()));
+        }
+        QCOMPARE(f.CurrentPage(), 1);
+        QCOMPARE(f.tDBG->FieldByName(QStringLiteral("COUNTER")).AsString(), counter);
+        QCOMPARE(lines->model()->rowCount(), 2);
+    };
+    // Goes to a line's cell and types into it: from the head by Tab and the arrows, within the
+    // lines by Enter from cell to cell; or two clicks on the cell.
+    auto typeInto = [&](int row, int column, const QString &text) {
+        const QModelIndex target = lines->model()->index(row, column);
+        if (!keys) {
+            UserInput::clickCell(lines, target);
+            UserInput::clickCell(lines, target);
+        } else if (!lines->isAncestorOf(UserInput::focused(&f)) && UserInput::focused(&f) != lines) {
+            for (int guard = 0; guard < 20 && UserInput::focused(&f) != lines; ++guard)
+                UserInput::type(&f, QStringLiteral("{Tab}"));
+            QCOMPARE(UserInput::focused(&f), static_cast<QWidget *>(lines));
+            QString moves = QStringLiteral("{Home}") + QStringLiteral("{Down}").repeated(row - lines->currentIndex().row());
+            for (int col = lines->firstShownColumn(); col < column; ++col)
+                if (!lines->isColumnHidden(col))
+                    moves += QStringLiteral("{Right}");
+            UserInput::type(&f, moves);
+        } else {
+            for (int guard = 0; guard < 20 && lines->currentIndex() != target; ++guard)
+                UserInput::type(&f, QStringLiteral("{Enter}"));
+        }
+        QCOMPARE(lines->currentIndex(), target);
+        UserInput::type(&f, text + QStringLiteral("{Enter}"));
+    };
+    auto press = [&](QAction *action, const char *altKey) {
+        if (keys)
+            UserInput::type(&f, QStringLiteral("{Alt+%1}").arg(QLatin1String(altKey)));
+        else
+            UserInput::click(f.StdTB->widgetForAction(action));
+    };
+
+    reopen(second);
+    typeInto(0, debitColumn, QStringLiteral("250"));
+    typeInto(1, creditColumn, QStringLiteral("250"));
+    QCOMPARE(f.EToplamBorc->text(), QStringLiteral("250,00"));
+    QCOMPARE(f.EBakiyeBorc->text(), QStringLiteral("0,00"));
+    press(f.AKaydet, "K");
+    VERIFY_PROMPTS(c);
+    QCOMPARE(f.CurrentPage(), 0);
+    QCOMPARE(c.value(QStringLiteral("SELECT BORC FROM FIS WHERE [COUNTER]=") + second).toDouble(), 250.0);
+    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL WHERE FISCOUNTER=") + second + QStringLiteral(" AND (BORC=250 OR ALACAK=250)")), 2);
+
+    // Seen again as saved; a change given up with Vazgeç leaves it so.
+    reopen(second);
+    QCOMPARE(lines->model()->index(0, debitColumn).data().toString(), QStringLiteral("250,00"));
+    typeInto(0, debitColumn, QStringLiteral("999"));
+    // Esc only says how to leave.
+    c.co.reply({R"({"box":"ok","expect":"Fişden Çıkmak İçin <Vazgeç> Butonunu Kullanınız..."})"});
+    UserInput::type(&f, QStringLiteral("{Esc}"));
+    VERIFY_PROMPTS(c);
+    QCOMPARE(f.CurrentPage(), 1);
+    if (keys)
+        UserInput::type(&f, QStringLiteral("{Alt+V}"));
+    else
+        UserInput::click(f.BtnVazgec);
+    QCOMPARE(f.CurrentPage(), 0);
+    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL WHERE BORC=999")), 0);
+
+    // Deleted from the list after the question.
+    const int row = listRowOf(second);
+    if (keys)
+        UserInput::type(&f, QStringLiteral("{Home}") + QStringLiteral("{Down}").repeated(row));
+    else
+        UserInput::clickCell(list, list->model()->index(row, list->firstShownColumn()));
+    c.co.reply({R"({"box":"yes","expect":"1 Adet Seçili Kayıt Silinecektir. Emin misiniz ?"})"});
+    press(f.ASil, "S");
+    VERIFY_PROMPTS(c);
+    QCOMPARE(c.count(QStringLiteral("FIS WHERE [COUNTER]=") + second), 0);
+    QCOMPARE(c.count(QStringLiteral("FIS")), 1);
+    QCOMPARE(list->model()->rowCount(), 1);
+
+    // Esc on the list says how to leave; Kapat (Alt+K while browsing) leaves.
+    c.co.reply({R"({"box":"ok","expect":"Muhasebe Fiş Listesinden Çıkmak İçin <Kapat> Butonunu Kullanınız..."})"});
+    UserInput::type(&f, QStringLiteral("{Esc}"));
+    VERIFY_PROMPTS(c);
+    QVERIFY(f.isVisible());
+    press(f.Kapat, "K");
+    VERIFY_PROMPTS(c);
+    QVERIFY(!f.isVisible());
 }
 
 QTEST_MAIN(tst_Voucher)
