@@ -10,11 +10,12 @@
 #include "TFSDM.h"
 #include "db/Schema.h"
 #include "schema/CoreSchema.h"
-#include "schema/CommercialTables.h"
+#include "schema/CommercialSchema.h"
 #include "IntegrationVoucherNumbers.h"
 #include "LedgerForms.h"
-#include "schema/LedgerTables.h"
-#include "schema/LedgerTables2.h"
+#include "schema/LedgerSchema.h"
+#include "schema/LedgerChartSchema.h"
+#include "schema/LedgerLockSchema.h"
 #include "schema/ShellSchema.h"
 #include "ui/ScriptedPromptService.h"
 
@@ -70,7 +71,7 @@ bool startSharedCore(TFSDM &sdm, const QStringList &arguments)
     try {
         SchemaBuilder::apply(sdm.DB, SchemaRegistry::instance());
     } catch (const DbError &e) {
-        sdm.ShowError(e.userText() + (e.engineText().isEmpty() ? QString() : QStringLiteral("\n") + e.engineText()));
+        sdm.ShowError(e.message());
         return false;
     }
     return true;

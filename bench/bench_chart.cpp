@@ -14,8 +14,9 @@
 #include "TFDM.h"
 #include "TFHesap.h"
 #include "TestDb.h"
-#include "schema/LedgerTables.h"
-#include "schema/LedgerTables2.h"
+#include "schema/LedgerSchema.h"
+#include "schema/LedgerChartSchema.h"
+#include "schema/LedgerLockSchema.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "TFDM.h"
 #include "TestDb.h"
 #include "db/Schema.h"
-#include "schema/LedgerSchema.h"
+#include "schema/LedgerCoreSchema.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "forms/FormRegistry.h"
-#include "schema/CommercialTables.h"
+#include "schema/CommercialSchema.h"
+#include "schema/LedgerCoreSchema.h"
 #include "schema/LedgerSchema.h"
-#include "schema/LedgerTables.h"
 
 namespace {
 

@@ -20,8 +20,9 @@
 #include "TFDM.h"
 #include "TFMUHFIS.h"
 #include "TestDb.h"
-#include "schema/LedgerTables.h"
-#include "schema/LedgerTables2.h"
+#include "schema/LedgerSchema.h"
+#include "schema/LedgerChartSchema.h"
+#include "schema/LedgerLockSchema.h"
 
 namespace {
 

@@ -13,15 +13,32 @@
 
 class QComboBox;
 class QDialog;
-class FormTabHost;
 
 // The shared data module: created first and freed last. It owns the company connection,
 // the work queries, the login state, the settings cache and the helpers every window uses
 // (settings, SQL runners and literals, messages). One instance, reached through FSDM.
+// How windows are shown and found again is not here but in forms/FormShowing.h.
 class TFSDM : public QObject
 {
     Q_OBJECT
+    // Map of the method groups below, in their order, each with the core/sdm file that
+    // defines it (the private helpers at the end belong to SettingsStore, SqlRunner and
+    // Messages):
+    //   start-up, the globals, the connection, database choice ............ StartUp.cpp
+    //   settings: CONFIG, the station's ini, Database.Ini, Tnm\ ........... SettingsStore.cpp
+    //   SQL runners, literal builders, error and action logs .............. SqlRunner.cpp
+    //   messages, questions, status text, the wait cursor ................. Messages.cpp
+    //   counters, log entries and the module's own datasets ............... Counters.cpp
+    //   rights checks and section passwords ............................... Rights.cpp
+    //   money, sums and exchange rates .................................... MoneyAndRates.cpp
+    //   dates and the program date ........................................ Dates.cpp
+    //   the other program databases of Database.Ini ....................... ProgramDatabases.cpp
+    //   status line, grids and menus ...................................... StatusGridsMenus.cpp
+    //   starters, file copies and the upgrade's record copy ............... StartersAndFiles.cpp
+    //   open-form routine, modal opener, pickers, generic lists ........... OpenForm.cpp
+    //   text reports and printing ......................................... TextReports.cpp
 public:
+    // ===== start-up, the globals, the connection, database choice (sdm/StartUp.cpp)
     // Identity values set by the program block before the module is created.
     static inline QString ProgramKey = QStringLiteral("OMK");
     static inline QString TemplateDatabaseName = QStringLiteral("RawOMK.MDB");
@@ -94,7 +111,7 @@ public:
     // program says which database it could not find and ends.
     std::function<bool(TFSDM &)> ShowDatabaseChooser;
 
-    // --- database choice
+    // Database choice and the module's creation.
     void ReadDatabaseChoice();
     void ApplyConnectionString(TSarvonaDB &connection);
     void SetConnectionString(TSarvonaDB &connection, const QString &database);
@@ -111,9 +128,8 @@ public:
     static void GetHostNameAndAddress(QString &hostName, QString &address);
     // Empty: the main program keeps no company title of its own (the title comes from settings).
     QString GetCompanyTitle() const { return {}; }
-    QDate ProgramDate() const { return QDate::currentDate(); }
 
-    // --- settings
+    // ===== settings: CONFIG, the station's ini, Database.Ini, Tnm\ (sdm/SettingsStore.cpp)
     QString GetSetting(const QString &section, const QString &key, const QString &def);
     QString ReadConfigValue(const QString &section, const QString &key, const QString &def);
     void WriteConfigValue(const QString &section, const QString &key, const QString &value);
@@ -137,7 +153,8 @@ public:
     void EditStationConfig();
     void EditConfigTable();
 
-    // --- SQL runners (a SELECT leaves its query open for the caller)
+    // ===== SQL runners, literal builders, error and action logs (sdm/SqlRunner.cpp)
+    // A SELECT leaves its query open for the caller.
     void RunSql(const QString &statement);
     void RunSqlL(const QString &statement);
     void RunSqlQuiet(const QString &statement);
@@ -158,27 +175,27 @@ public:
     QString GetDataSourceName() const;
     static bool IsSelectStatement(const QString &statement);
 
-    // --- literal builders
+    // Literal builders.
     static QString SqlQuote(const QString &text);
     static QString SqlQuoteBacktick(const QString &text);
     QString DateSqlLiteral(const QDate &date) const;
-    QString ProgramDateSqlLiteral() const { return DateSqlLiteral(ProgramDate()); }
+    QString ProgramDateSqlLiteral() const { return DateSqlLiteral(GetProgramDate()); }
     QString DateTimeToSqlLiteral(const QDateTime &dateTime) const;
     static QString FloatToSqlText(double value);
     const SqlDialect &Dialect() const { return DB.dialect(); }
 
-    // --- error and action logs
+    // Error and action logs.
     void ReportError(const QString &message);
     void AppendErrorLog(const QString &message);
     void AppendActionLog(const QString &fileName, const QString &line);
     void AddMissingColumns(TDDSet &dataset);
 
-    // --- messages
+    // ===== messages, questions, status text, the wait cursor (sdm/Messages.cpp)
     void ShowInfo(const QString &text);
     void ShowWarning(const QString &text);
     void ShowError(const QString &text);
-    // Runs a user's action: a refusal (DbError) is shown with its text, a silent abort ends it
-    // quietly. True when the action went through.
+    // Runs a user's action: a refusal (DbError) is shown with its message(), any other
+    // exception with its own text, a silent abort ends it quietly. True when it went through.
     bool RunShowingErrors(const std::function<void()> &action);
     bool AskYesNo(const QString &question);
     bool AskYesNoCancel(const QString &question);
@@ -189,7 +206,6 @@ public:
     static QString ApplicationTitle();
 
     // ===== counters, log entries and the module's own datasets (sdm/Counters.cpp)
-    // BEGIN counters
     // The next number of a series from SAYACLAR; a number that cannot be drawn is reported
     // and throws OperationAborted, so that the caller's insert stops.
     qint64 NextCounterValue(const QString &series);
@@ -207,10 +223,8 @@ public:
     void tDovizAfterOpen(TDDSet &dataSet);
     void tDovizDNewRecord(TDDSet &dataSet);
     void tKurGirNewRecord(TDDSet &dataSet);
-    // END counters
 
     // ===== rights checks and section passwords (sdm/Rights.cpp)
-    // BEGIN rights
     // Rights of a group (or user) in a window; without a USERD row the user's level decides,
     // and a rights query that fails refuses.
     bool UserMayList(const QString &groupCode, const QString &caption);
@@ -230,12 +244,10 @@ public:
     static bool IsPasswordSetting(const QString &section, const QString &key);
     static const QStringList &SectionPasswordNames();
     static inline const QString CounterCodeKeyName = QStringLiteral("Karşı Kod Anahtarı");
-    // END rights
 
-    // ===== money, dates and small shared services (sdm/SharedServices.cpp)
-    // BEGIN services
-    // Money. The pure routines live in money/; these read the company's amount decimals,
-    // the workstation's number format and the translation table.
+    // ===== money, sums and exchange rates (sdm/MoneyAndRates.cpp)
+    // The pure routines live in money/; these read the company's amount decimals, the
+    // workstation's number format and the translation table.
     double RoundAmount(double amount) const;
     static double RoundHalfUpCents(double amount);
     static double RoundToDecimals(int decimals, double amount);
@@ -255,7 +267,7 @@ public:
     double GetExchangeRate(const QString &currencyCode, const QString &rateColumn,
                            const QDate &date);
 
-    // Dates.
+    // ===== dates and the program date (sdm/Dates.cpp)
     static QDate FirstDayOfMonth(const QDate &date);
     static QDate LastDayOfMonth(const QDate &date);
     static QDate FirstDayOfYear(const QDate &date);
@@ -264,6 +276,7 @@ public:
     static QDate AddMonthsClamped(int months, const QDate &date);
     static QDate GetProgramDate() { return QDate::currentDate(); }
 
+    // ===== the other program databases of Database.Ini (sdm/ProgramDatabases.cpp)
     // The other program databases of Database.Ini ("Entegrasyon", "Aktarim",
     // "PersonelEntegrasyon"...), each with its own sections name + " Database" and
     // name + " SQL Server Params".
@@ -280,7 +293,7 @@ public:
     std::function<QString(SqlConnection &server, const QString &statement, const QString &caption)>
         ShowDatabaseList;
 
-    // Status line, grids and menus.
+    // ===== status line, grids and menus (sdm/StatusGridsMenus.cpp)
     void ShowSessionStatus();
     static QString ExcelColumnName(int column);
     // Paints a list-grid cell: an unselected row gets the palette's base (window) colour on
@@ -293,7 +306,8 @@ public:
     std::function<void(class QWidget *form, const QString &menuName)> MenuCaptionTranslator;
     void TranslateMenuOfForm(class QWidget *form, const QString &menuName);
 
-    // Starters. The text editor and the calculator are the settings "Programlar"/
+    // ===== starters, file copies and the upgrade's record copy (sdm/StartersAndFiles.cpp)
+    // The text editor and the calculator are the settings "Programlar"/
     // "Metin Editörü" and "Programlar"/"Hesap Makinesi"; programs are started directly,
     // never through a shell, so a file name reaches them as one argument whatever it holds.
     void OpenInNotepad(const QString &file);
@@ -311,20 +325,15 @@ public:
     }
     // Gives the dataset back unchanged, as the system's routine does.
     static TDDSet &PassDataSet(TDDSet &dataset) { return dataset; }
-    // END services
 
-    // ===== open-form routine, pickers and form tabs (sdm/OpenForm.cpp)
-    // BEGIN openform
+    // ===== open-form routine, modal opener, pickers, generic lists (sdm/OpenForm.cpp)
     // Windows are made by class name from the FormRegistry (forms/FormRegistry.h); a base form
     // implements OmkForm (forms/OmkForm.h). An instance variable is a QPointer<QDialog>: it
     // holds the window while it lives and is emptied when the routine frees it. The classes
-    // QDialog, QComboBox and FormTabHost are named here by elaborated type specifiers; include
-    // "forms/OmkForm.h" and "forms/FormTabHost.h" to use them.
+    // QDialog and QComboBox are named here by elaborated type specifiers; include
+    // "forms/OmkForm.h" to use them. The routines show windows through forms/FormShowing.h.
     using FormPointer = QPointer<class QDialog>;
 
-    // Set when the program is to end (the login cancelled, the direct-sales screen closed):
-    // from then on no window is shown, and every modal showing returns 0 at once.
-    static inline bool ProgramEnding = false;
     // The table name or SELECT of the generic grid window while it is created.
     QString GenericGridSource;
 
@@ -360,22 +369,8 @@ public:
     // The captions of Users.Cfg, one a line.
     static QStringList RegisteredFormNames();
 
-    // The one modal showing of every window: reports the showing and the closing to the
-    // prompt service around exec(); returns 0 at once while the program is ending.
-    static int ExecForm(class QDialog *form, int mode = 0);
-    // Modeless showing: reported to the prompt service, and its closing when it closes.
-    static void ShowFormModeless(class QDialog *form, int mode = 0);
-    // A window of that name held by the program (not one that is closing), or nullptr.
-    static class QDialog *FindForm(const QString &name);
-    // "TFCari" gives "FCari".
-    static QString FormNameOf(const QString &formClass);
-    // The tab strip of the main window; a list in memory until the main window sets its own.
-    static class FormTabHost &FormTabs();
-    static void SetFormTabHost(class FormTabHost *host); // not owned; nullptr: the stand-in
-    // END openform
 
     // ===== text reports and printing (sdm/TextReports.cpp)
-    // BEGIN textreports
     // The engine lives in textreport/ (TextReportEngine.h tells the template rules); its
     // windows are reached through textreport/TextReportWindows.h.
     // Set by the query dialog and the ledger report windows; trimmed by the engine.
@@ -400,17 +395,19 @@ public:
     // printer name the DOS printer choice is shown first. A refused job is shown as an error.
     void PrintLinesToDosPrinter(QStringList &lines, const QString &header1, const QString &header2,
                                 const QString &printerName = QString());
-    // END textreports
 
 private:
+    // SQL runners (sdm/SqlRunner.cpp).
     enum class Failure { Report, Quiet, InfoBox, Pass };
     void runOn(TDDSet &query, const QString &statement, bool applyTimeout, Failure selectFailure,
                Failure execFailure);
     bool rowTest(TDDSet &query, const QString &statement, bool quiet);
     void applyCommandTimeout(TDDSet *query);
     void appendSqlTrace(const QString &statement);
+    // Messages (sdm/Messages.cpp).
     void box(int kind, const QString &text, bool translate);
 
+    // The settings cache (sdm/SettingsStore.cpp).
     QHash<QString, QString> m_cache; // keys upper-cased: section + " " + key
     bool m_cacheMade = false;
 };

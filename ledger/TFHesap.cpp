@@ -32,6 +32,7 @@
 #include "dbcontrols/TDBCurrencyEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/GuardedConnect.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
@@ -212,12 +213,7 @@ TFHesap::~TFHesap() = default;
 
 void TFHesap::run(void (TFHesap::*handler)())
 {
-    try {
-        (this->*handler)();
-    } catch (const OperationAborted &) {
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.userText());
-    }
+    FSDM->RunShowingErrors([this, handler] { (this->*handler)(); });
 }
 
 void TFHesap::buildRecordPage()
@@ -448,31 +444,17 @@ void TFHesap::buildBudgetPage()
     v->addLayout(buttons);
     PC->addTab(TSButce, QStringLiteral("Butce"));
 
-    auto guarded = [this](const std::function<void()> &f) {
-        try {
-            f();
-        } catch (const OperationAborted &) {
-        } catch (const DbError &e) {
-            FSDM->ShowError(e.userText());
-        }
-    };
-    connect(BtnButceEkle, &QPushButton::clicked, this, [this, guarded] {
-        guarded([this] {
-            if (tButce->Active())
-                tButce->Append();
-        });
+    connectGuarded(BtnButceEkle, &QPushButton::clicked, this, [this] {
+        if (tButce->Active())
+            tButce->Append();
     });
-    connect(BtnButceKaydet, &QPushButton::clicked, this, [this, guarded] {
-        guarded([this] {
-            if (tButce->IsEditing())
-                tButce->Post();
-        });
+    connectGuarded(BtnButceKaydet, &QPushButton::clicked, this, [this] {
+        if (tButce->IsEditing())
+            tButce->Post();
     });
-    connect(BtnButceSil, &QPushButton::clicked, this, [this, guarded] {
-        guarded([this] {
-            if (tButce->Active() && !tButce->IsEmpty())
-                tButce->Delete();
-        });
+    connectGuarded(BtnButceSil, &QPushButton::clicked, this, [this] {
+        if (tButce->Active() && !tButce->IsEmpty())
+            tButce->Delete();
     });
     connect(BtnButceKapat, &QPushButton::clicked, this, [this] { run(&TFHesap::ButceKapatClick); });
 }

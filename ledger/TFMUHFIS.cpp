@@ -380,14 +380,7 @@ void TFMUHFIS::buildRecordPage()
     RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     RDBD->setScriptedRowHandler([this](const QVariantMap &values) {
-        try {
-            AppendLineValues(values);
-            return true;
-        } catch (const DbError &e) {
-            FSDM->ShowError(e.userText());
-        } catch (const OperationAborted &) {
-        }
-        return false;
+        return FSDM->RunShowingErrors([this, &values] { AppendLineValues(values); });
     });
     RDBD->setNewLineHandler([this] {
         bool made = false;
@@ -462,7 +455,7 @@ void TFMUHFIS::tDBGNewRecord(TDDSet &d)
     if (CopyRunning)
         return;
     d.FieldByName(QStringLiteral("FISTURU")).SetValue(QStringLiteral("MAHSUP"));
-    QDate today = FSDM->ProgramDate();
+    QDate today = FSDM->GetProgramDate();
     if (FSDM->PeriodStart.isValid() && today < FSDM->PeriodStart)
         today = FSDM->PeriodStart;
     if (FSDM->PeriodEnd.isValid() && today > FSDM->PeriodEnd)
@@ -806,10 +799,11 @@ void TFMUHFIS::CheckClosing()
 
 void TFMUHFIS::closeEvent(QCloseEvent *event)
 {
+    // By hand, not RunShowingErrors: a refused close also keeps the window open.
     try {
         CheckClosing();
     } catch (const DbError &e) {
-        FSDM->ShowError(e.userText());
+        FSDM->ShowError(e.message());
         event->ignore();
         return;
     }

@@ -649,7 +649,7 @@ void TFMUHFIS::TkdvClick()
             SetLineField(QStringLiteral("ALACAK"), roundAmount(credit - vat));
         PostLine();
     } catch (const DbError &e) {
-        FSDM->ShowError(QStringLiteral("Girmiş Olduğunuz KDV oranı Geçerli Değildir..") + e.userText());
+        FSDM->ShowError(QStringLiteral("Girmiş Olduğunuz KDV oranı Geçerli Değildir..") + e.message());
         return;
     }
     const QString branch = FSDM->UserBranchCode;

@@ -9,6 +9,7 @@
 #include "TFRSor.h"
 #include "TFSDM.h"
 #include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
 #include "textreport/TextReportWindows.h"
 
 namespace {
@@ -21,7 +22,7 @@ public:
         TFCikti preview;
         preview.setWindowTitle(caption);
         preview.SetLines(lines);
-        TFSDM::ExecForm(&preview);
+        Forms::ExecForm(&preview);
     }
 
     std::optional<QString> chooseDosPrinter(const QString &printerName) override

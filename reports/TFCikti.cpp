@@ -22,6 +22,7 @@
 #include "LinePrinter.h"
 #include "TFDosCikti.h"
 #include "TFSDM.h"
+#include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "text/TextCodecs.h"
 #include "ui/PromptService.h"
@@ -169,7 +170,7 @@ std::optional<QFont> TFCikti::ChooseFont(const QFont &start)
     QFontDialog dialog(start, this);
     dialog.setObjectName(QStringLiteral("FontDialog1"));
     dialog.setOption(QFontDialog::MonospacedFonts);
-    if (TFSDM::ExecForm(&dialog) != QDialog::Accepted)
+    if (Forms::ExecForm(&dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedFont();
 }
@@ -315,7 +316,7 @@ void TFCikti::ToolButton7Click()
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
-    if (TFSDM::ExecForm(&dialog) != QDialog::Accepted)
+    if (Forms::ExecForm(&dialog) != QDialog::Accepted)
         return;
     PrintOn(printer);
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "TFSDM.h"
+#include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "textreport/TPrnComboBox.h"
 
@@ -72,7 +73,7 @@ std::optional<QString> TFDosCikti::Choose(const QString &printerName)
         dialog.PCB->SelectPrinter(printerName);
         return dialog.PCB->currentText();
     }
-    if (TFSDM::ExecForm(&dialog) != 1)
+    if (Forms::ExecForm(&dialog) != 1)
         return std::nullopt;
     return dialog.PCB->currentText();
 }

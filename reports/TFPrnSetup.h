@@ -19,14 +19,9 @@ public:
 
     FormFamily Family() const override { return FormFamily::Simple; }
 
-    QLabel *PTitle;            // the title panel: the caption
     QComboBox *CBWinSatir;     // "Windows Çıktısında Satır Sayısı"
-    QComboBox *CBWinFontSize;  // "Windows Çıktısındaki Font Büyüklüğü"
-    QLineEdit *EWinFont;       // "Windows Çıktısındaki Font Adı"
-    QLineEdit *EEkranFont;     // "Ekran Çıktı Font Adı"
     QComboBox *CBEkranFontSize;// "Ekran Çıktı Font Büyüklüğü"
     QComboBox *CBDosSatir;     // "DOS Çıktı Satır Sayısı"
-    QLineEdit *EKoyuKod;       // "DOS Çıktı Koyu Yazı Komutu"
     QLineEdit *EDarKod;        // "DOS Çıktı Dar Yazı Modu"
     QComboBox *CBCiktiTuru;    // "Standart Çikti Türü"
     QToolButton *SpeedButton1; // screen font from the preview's font dialog
@@ -48,4 +43,11 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QLabel *PTitle;            // the title panel: the caption
+    QComboBox *CBWinFontSize;  // "Windows Çıktısındaki Font Büyüklüğü"
+    QLineEdit *EWinFont;       // "Windows Çıktısındaki Font Adı"
+    QLineEdit *EEkranFont;     // "Ekran Çıktı Font Adı"
+    QLineEdit *EKoyuKod;       // "DOS Çıktı Koyu Yazı Komutu"
 };

@@ -2,7 +2,8 @@
 # Installs what is missing, builds, starts a throwaway PostgreSQL cluster on 127.0.0.1 and
 # runs every test on both database kinds. The cluster is stopped and removed at the end.
 # Then the keyboard roads run once more in a second build with AddressSanitizer, which
-# builds only what that test program needs (OMK_SKIP_ASAN=1 leaves that step out).
+# builds only what that test program needs, unoptimised so that it compiles fast
+# (OMK_SKIP_ASAN=1 leaves that step out).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${OMK_BUILD_DIR:-$root/build}"
@@ -15,7 +16,7 @@ export QT_QPA_PLATFORM=offscreen
 
 if [ "${OMK_SKIP_ASAN:-0}" != "1" ]; then
   if [ ! -f "$asan/build.ninja" ]; then
-    cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
       -DCMAKE_C_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" >/dev/null

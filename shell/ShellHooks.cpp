@@ -4,6 +4,7 @@
 
 #include "TFDBSec.h"
 #include "TFSDM.h"
+#include "forms/FormShowing.h"
 
 std::function<void(QWidget *window)> ShellFormTranslator;
 
@@ -21,11 +22,11 @@ void installShellHooks(TFSDM &sdm)
     };
     sdm.ShowDatabaseList = [](SqlConnection &server, const QString &statement, const QString &caption) {
         auto list = std::make_unique<TFDBSec>();
-        list->setObjectName(TFSDM::FormNameOf(QStringLiteral("TFDBSec")));
+        list->setObjectName(Forms::FormNameOf(QStringLiteral("TFDBSec")));
         if (!caption.isEmpty())
             list->setWindowTitle(caption);
         list->Load(server, statement);
-        TFSDM::ExecForm(list.get(), 0);
+        Forms::ExecForm(list.get(), 0);
         return list->SelectedDatabase;
     };
 }

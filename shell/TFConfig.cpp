@@ -230,12 +230,10 @@ void TFConfig::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     translateShellForm(this);
-    try {
+    FSDM->RunShowingErrors([this] {
         if (!m_config->Active())
             m_config->Open();
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.message());
-    }
+    });
     DBG->resizeColumnsToContents();
 }
 
@@ -254,13 +252,12 @@ void TFConfig::AEkleExecute()
                                                        TFSDM::IsPasswordSetting(*section, *key));
     if (!value)
         return;
-    try {
+    const bool opened = FSDM->RunShowingErrors([this] {
         if (!m_config->Active())
             m_config->Open();
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.message());
+    });
+    if (!opened)
         return;
-    }
     m_model->appendRow({{QStringLiteral("SECTIONSTR"), *section},
                         {QStringLiteral("KEYNAME"), *key},
                         {QStringLiteral("VALUESTR"), *value}});
@@ -273,13 +270,10 @@ void TFConfig::ASilExecute()
         return;
     if (!FSDM->AskYesNo(QStringLiteral("1 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")))
         return;
-    try {
+    FSDM->RunShowingErrors([this, &current] {
         m_config->MoveTo(current.row());
         m_config->Delete();
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.message());
-    } catch (const OperationAborted &) {
-    }
+    });
 }
 
 void TFConfig::done(int result)
@@ -288,6 +282,7 @@ void TFConfig::done(int result)
         try {
             m_config->Post();
         } catch (...) {
+            // The window closes whatever the row holds: a change the table refuses is dropped.
             m_config->Cancel();
         }
     }

@@ -14,6 +14,7 @@
 #include "ShellHooks.h"
 #include "ShellWidgets.h"
 #include "TFSDM.h"
+#include "forms/FormShowing.h"
 #include "UserPasswords.h"
 #include "secrets/Secrets.h"
 #include "ui/PromptService.h"
@@ -301,14 +302,14 @@ void TFLogin::BitBtn2Click()
     sdm.UserLevel = 0;
     if (!sdm.AskYesNo(QStringLiteral("Program Kapanacaktır ; Emin misiniz ?")))
         return;
-    TFSDM::ProgramEnding = true;
+    Forms::ProgramEnding = true;
     done(2);
 }
 
 void TFLogin::FormClose()
 {
     if (!LoginSucceeded)
-        TFSDM::ProgramEnding = true;
+        Forms::ProgramEnding = true;
     if (FSDM)
         FSDM->tUser.Close();
 }

@@ -7,7 +7,7 @@ class TFSDM;
 
 // The login "Sarvona Login": a user code and a password checked against USER; a successful
 // check fills the login state of the shared data module. Closed without a successful login,
-// it asks the program to end (TFSDM::ProgramEnding; the main window ends on it).
+// it asks the program to end (Forms::ProgramEnding; the main window ends on it).
 //
 // Keys: Enter is "&Ok" (in the code field it only moves to the password), Escape is
 // "&Cancel"; typed characters, Backspace and Tab reach the fields, every other key (arrows,

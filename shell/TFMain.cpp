@@ -30,6 +30,7 @@
 #include "TFSDM.h"
 #include "db/DbError.h"
 #include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
@@ -102,17 +103,9 @@ bool settingIsOne(const char16_t *section, const char16_t *key)
 }
 
 // A step of the start that fails must not stop the steps after it.
-template <class F>
-void guarded(F &&step)
+void guarded(const std::function<void()> &step)
 {
-    try {
-        step();
-    } catch (const OperationAborted &) {
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.message());
-    } catch (const std::exception &e) {
-        FSDM->ShowError(QString::fromLocal8Bit(e.what()));
-    }
+    FSDM->RunShowingErrors(step);
 }
 
 } // namespace
@@ -162,7 +155,7 @@ TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
     buildToolBar();
     buildMenu();
     installStatusWriter();
-    TFSDM::SetFormTabHost(this);
+    Forms::SetFormTabHost(this);
     FMain = this;
     RefreshMenu();
 }
@@ -171,8 +164,8 @@ TFMain::~TFMain()
 {
     if (CP && CP->isOpen())
         CP->close();
-    if (&TFSDM::FormTabs() == this)
-        TFSDM::SetFormTabHost(nullptr);
+    if (&Forms::FormTabs() == this)
+        Forms::SetFormTabHost(nullptr);
     removeStatusWriter();
     if (FMain == this)
         FMain = nullptr;
@@ -277,44 +270,45 @@ void TFMain::FormShow()
     m_started = true;
     TFSDM &sdm = *FSDM;
 
-    // 1. The user reports; a failure leaves them out.
+    // The user's reports in the menu. Silent: a menu file that cannot be read leaves them out
+    // and the program starts without them.
     try {
         RaporMenu();
     } catch (...) {
     }
-    // 2.
+    // The mode globals (direct-sales till, accounting only) and the work period.
     guarded([] { ReadMainModeSettings(); });
-    // 3. A direct-sales till works in the sales screen; when it closes, the program ends.
+    // A direct-sales till works in the sales screen; when it closes, the program ends.
     if (DirectSalesStation && FormRegistry::instance().contains(QStringLiteral("TFBYPOS"))) {
         guarded([&] { sdm.OpenForm(QStringLiteral("TFBYPOS"), 0, true); });
-        TFSDM::ProgramEnding = true;
+        Forms::ProgramEnding = true;
     }
-    // 4.
+    // The accounting-only or the full menu.
     applyMenuVariant();
-    // 5. The row must exist for the invoice forms.
+    // The invoice forms' merge setting: the row must exist for them.
     guarded([] { settingOf(u"Fatura", u"Faturada Ayni Stoklari Birlestir"); });
-    // 6., 7. Nobody is logged in during the login: no menu.
+    // The login. Nobody is logged in during it: no menu.
     AttachMenu(false);
     if (FormRegistry::instance().contains(QStringLiteral("TFLogin")))
         guarded([&] { sdm.ShowModalForm(QStringLiteral("TFLogin"), 0); });
-    // 8., 9.
+    // The integration module and the revenue mapping tables.
     guarded([] { MainHooks::run(MainRoutine::CreateIntegrationModule); });
     guarded([] { MainHooks::run(MainRoutine::CreateRevenueMappingTables); });
-    // 10.
+    // The menu again, and the ledger's tool buttons as its ledger menu shows.
     AttachMenu(true);
     SyncLedgerButtons();
-    // 11. The setting is read once for each of the two.
+    // The integration items, shown by one setting read once for each of the two.
     guarded([this] {
         setItemVisible(QStringLiteral("DepartmanGelirleriEntegrasyonu1"),
                        settingIsOne(u"Entegrasyon", u"Askeri Entegrasyon Aktif"));
         setItemVisible(QStringLiteral("GnlkGelirler1"), settingIsOne(u"Entegrasyon", u"Askeri Entegrasyon Aktif"));
     });
-    // 12.
+    // The automatic report at opening.
     guarded([] {
         if (settingIsOne(u"Acılıs", u"Otomatik Raporla") && MainHooks::RunQueryReport)
             MainHooks::RunQueryReport(QStringLiteral("DGEY.RPR"));
     });
-    // 13., 14.
+    // The main menu's picture: the one the settings name, or the sports club's.
     guarded([this] {
         const QString picture = settingOf(u"Resim", u"Ana Menü Resim Dosyası", QString());
         if (!picture.isEmpty()) {
@@ -327,28 +321,28 @@ void TFMain::FormShow()
         if (settingIsOne(u"Sektor", u"Saglık ve Spor Klubu"))
             loadPicture(ProgramFolder::resolve(QStringLiteral("SGK.jpg")));
     });
-    // 15.
+    // The default rows: the main warehouse, the branch of a user who has none.
     guarded([] { SeedDefaultData(); });
-    // 16.
+    // The card reader of a school's sales.
     guarded([this] {
         if (settingIsOne(u"Okul", u"Satışta Kart Oku"))
             OpenCardReader();
     });
-    // 17.
+    // The student card list item.
     guarded([this] {
         setItemVisible(QStringLiteral("renciKartListesi1"), settingIsOne(u"Okul", u"Ogrenci Menu Aktif"));
     });
-    // 18.
+    // The start-up patches of the schema.
     guarded([] { MainHooks::run(MainRoutine::ApplySchemaPatches); });
-    // 19.
+    // The greeting with today's payments and the unread messages.
     guarded([this] { greet(); });
-    // 20. This branch works in the quotation list only; the list ends the program.
+    // This branch works in the quotation list only; the list ends the program.
     if (sdm.UserBranchCode == QLatin1String("NORLA"))
         RunItem(QStringLiteral("TeklifListesi1"));
 
     RefreshMenu();
     m_startFinished = true;
-    if (TFSDM::ProgramEnding)
+    if (Forms::ProgramEnding)
         endProgram();
 }
 
@@ -396,7 +390,7 @@ void TFMain::reLogin(bool freePersonnel)
     guarded([] { MainHooks::run(MainRoutine::FreeIntegrationModule); });
     if (freePersonnel)
         guarded([] { MainHooks::run(MainRoutine::FreePersonnelIntegrationModule); });
-    if (TFSDM::ProgramEnding)
+    if (Forms::ProgramEnding)
         endProgram();
 }
 
@@ -513,7 +507,7 @@ void TFMain::CPRxChar(qint64 count)
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
-    if (!m_closeWithoutQuestion && !TFSDM::ProgramEnding
+    if (!m_closeWithoutQuestion && !Forms::ProgramEnding
         && !FSDM->AskYesNo(QStringLiteral("Program Kapanacaktır. Emin misiniz?"))) {
         event->ignore();
         return;

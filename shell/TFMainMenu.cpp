@@ -21,6 +21,7 @@
 #include "TFSDM.h"
 #include "db/DbError.h"
 #include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
 #include "forms/OmkForm.h"
 #include "fs/ProgramFolder.h"
 #include "text/TextFile.h"
@@ -946,14 +947,7 @@ void TFMain::dispatch(int index)
     const Entry e = m_entries.at(index);
     if (!e.run || (e.available && !e.available()))
         return;
-    try {
-        e.run();
-    } catch (const OperationAborted &) {
-    } catch (const DbError &error) {
-        FSDM->ShowError(error.message());
-    } catch (const std::exception &error) {
-        FSDM->ShowError(QString::fromLocal8Bit(error.what()));
-    }
+    FSDM->RunShowingErrors(e.run);
 }
 
 QAction *TFMain::Item(const QString &name) const
@@ -1037,7 +1031,7 @@ void openGenericForm(const QString &target)
     }
     form->setWindowTitle(target);
     QPointer<QDialog> guard(form.get());
-    TFSDM::ExecForm(form.get(), 0);
+    Forms::ExecForm(form.get(), 0);
     if (!guard)
         (void)form.release(); // freed while it was shown
 }

@@ -170,15 +170,13 @@ void TFMesaj::loadUsers()
 {
     m_userCodes.clear();
     m_userNames.clear();
-    try {
+    FSDM->RunShowingErrors([this] {
         QSqlQuery q = FSDM->DB.exec(QStringLiteral("SELECT KODU, ADI FROM [USER] ORDER BY KODU"));
         while (q.next()) {
             m_userCodes.append(q.value(0).toString());
             m_userNames.insert(q.value(0).toString(), q.value(1).toString());
         }
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.message());
-    }
+    });
     const QSignalBlocker blockNames(CBAlanAdi), blockCodes(CBAlanKodu);
     CBAlanAdi->clear();
     CBAlanKodu->clear();
@@ -206,11 +204,7 @@ void TFMesaj::requeryList()
     m_list->Cancel();
     m_list->Close();
     m_list->eFilter = m_filter;
-    try {
-        m_list->Open();
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.message());
-    }
+    FSDM->RunShowingErrors([this] { m_list->Open(); });
 }
 
 void TFMesaj::showEvent(QShowEvent *event)
@@ -243,17 +237,13 @@ void TFMesaj::CBHepsiClick()
 
 void TFMesaj::NewRecClick()
 {
-    try {
+    const bool started = FSDM->RunShowingErrors([this] {
         if (!m_list->Active())
             m_list->Open();
         m_list->Append();
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.message());
-        return;
-    } catch (const OperationAborted &) {
-        return;
-    }
-    showRecordPage();
+    });
+    if (started)
+        showRecordPage();
 }
 
 void TFMesaj::EditRecClick()
@@ -261,16 +251,12 @@ void TFMesaj::EditRecClick()
     const int row = DBG->currentRow();
     if (row < 0 || !m_list->Active())
         return;
-    try {
+    const bool started = FSDM->RunShowingErrors([this, row] {
         m_list->MoveTo(row);
         m_list->Edit();
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.message());
-        return;
-    } catch (const OperationAborted &) {
-        return;
-    }
-    showRecordPage();
+    });
+    if (started)
+        showRecordPage();
 }
 
 void TFMesaj::showRecordPage()
@@ -304,7 +290,8 @@ void TFMesaj::showListPage()
 void TFMesaj::BtnKaydetClick()
 {
     TFSDM &sdm = *FSDM;
-    try {
+    bool saved = false;
+    sdm.RunShowingErrors([&] {
         if (m_list->State() == DataSetState::Edit) {
             m_list->FieldByName(QStringLiteral("OKUNDU")).SetValue(true);
             m_list->Post();
@@ -329,12 +316,10 @@ void TFMesaj::BtnKaydetClick()
                 m_list->Post();
             }
         }
-    } catch (const DbError &e) {
-        sdm.ShowError(e.message());
+        saved = true;
+    });
+    if (!saved)
         return;
-    } catch (const OperationAborted &) {
-        return;
-    }
     requeryList();
     showListPage();
 }

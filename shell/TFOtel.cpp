@@ -43,17 +43,16 @@ TFOtel::~TFOtel() = default;
 void TFOtel::FormShow()
 {
     TFSimple::FormShow();
-    try {
+    const bool opened = FSDM->RunShowingErrors([this] {
         m_otel->Close();
         m_otel->Open();
         if (m_otel->IsEmpty())
             m_otel->Insert();
         else
             m_otel->Edit();
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.message());
+    });
+    if (!opened)
         return;
-    }
     const auto text = [this](const char *field) {
         return m_otel->FieldByName(QLatin1String(field)).AsString();
     };
@@ -74,17 +73,14 @@ void TFOtel::BtnPostClick()
     }
     if (!m_otel->Active())
         return;
-    try {
+    const bool saved = FSDM->RunShowingErrors([this] {
         m_otel->FieldByName(QStringLiteral("OTELADI")).SetValue(DBEOtelAdi->text().trimmed());
         m_otel->FieldByName(QStringLiteral("ODASAYI")).SetValue(DBEOdaSayi->text().toInt());
         m_otel->FieldByName(QStringLiteral("KISISAYI")).SetValue(DBEKisiSayi->text().toInt());
         m_otel->Post();
-    } catch (const DbError &e) {
-        FSDM->ShowError(e.message());
+    });
+    if (!saved)
         return;
-    } catch (const OperationAborted &) {
-        return;
-    }
     m_otel->Close();
     FSDM->ShowInfo(QStringLiteral("Otel Bilgileri Kaydedilmiştir; Raporlarda Bu Bilgiler Dikkate Alınacaktır."));
     done(1);

@@ -15,6 +15,7 @@
 #include "ShellHooks.h"
 #include "TFSDM.h"
 #include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
 
 namespace {
 
@@ -219,10 +220,10 @@ void TFSimple::SBHelpClick()
     QDialog *help = FormRegistry::instance().create(QStringLiteral("TFHelp"));
     if (!help)
         return;
-    help->setObjectName(TFSDM::FormNameOf(QStringLiteral("TFHelp")));
+    help->setObjectName(Forms::FormNameOf(QStringLiteral("TFHelp")));
     if (auto *file = help->findChild<QLabel *>(QStringLiteral("LDosya")))
         file->setText(objectName());
-    TFSDM::ShowFormModeless(help, 0);
+    Forms::ShowFormModeless(help, 0);
 }
 
 void TFSimple::keyPressEvent(QKeyEvent *event)

@@ -7,6 +7,7 @@
 
 #include "TFSDM.h"
 #include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
 #include "forms/OmkForm.h"
 #include "money/Money.h"
 
@@ -130,7 +131,7 @@ bool TFDM::ShowCariIslemSource(qint64 id, const QString &kind)
     if (id == -1) {
         row->Append();
         // A new movement opened from a counterparty card belongs to that card.
-        if (QDialog *card = TFSDM::FindForm(QStringLiteral("FCARI")))
+        if (QDialog *card = Forms::FindForm(QStringLiteral("FCARI")))
             if (OmkForm *f = OmkForm::of(card))
                 if (TDDSet *list = f->ListDataSet(); list && list->Active() && list->RecNo() >= 0)
                     row->FieldByName(QStringLiteral("CARIID")).SetValue(list->FieldByName(QStringLiteral("CARIID")).Value());
@@ -139,5 +140,5 @@ bool TFDM::ShowCariIslemSource(qint64 id, const QString &kind)
             throw DbError(QStringLiteral("İstenılen Kayıt Bulunmadı"));
         row->Edit();
     }
-    return TFSDM::ExecForm(form.get()) == 99;
+    return Forms::ExecForm(form.get()) == 99;
 }

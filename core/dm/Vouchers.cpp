@@ -26,7 +26,7 @@ void TFDM::tFisNewRecord(TDDSet &d)
 {
     d.FieldByName(QStringLiteral("FISTURU")).SetValue(QStringLiteral("MAHSUP"));
     d.FieldByName(QStringLiteral("COUNTER")).SetValue(FSDM->NextCounterValue(QStringLiteral("MUHFIS")));
-    d.FieldByName(QStringLiteral("TARIH")).SetValue(FSDM->ProgramDate());
+    d.FieldByName(QStringLiteral("TARIH")).SetValue(FSDM->GetProgramDate());
     d.FieldByName(QStringLiteral("FISNO")).SetValue(NextFisNo(QStringLiteral("MAHSUP")));
 }
 

@@ -4,7 +4,7 @@
 
 // The strip of window tabs ("PCForms") at the bottom of the main window, on which tab mode
 // puts one button tab per modeless window; a tab carries the window's name and caption. The
-// main window installs its own host (TFSDM::SetFormTabHost); until then a list kept in memory
+// main window installs its own host (Forms::SetFormTabHost); until then a list kept in memory
 // stands in, so that tab mode works without a main window. When the user selects a tab, the
 // host calls TFSDM::ActivateFormTab with the tab's name; choosing a tab from code
 // (activateTab) does not call it.

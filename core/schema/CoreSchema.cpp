@@ -1,6 +1,6 @@
 #include "CoreSchema.h"
 
-#include "LedgerSchema.h"
+#include "LedgerCoreSchema.h"
 #include "db/Schema.h"
 
 void registerCoreSchema()

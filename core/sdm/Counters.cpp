@@ -139,7 +139,7 @@ void TFSDM::tDovizAfterOpen(TDDSet &dataSet)
 
 void TFSDM::tDovizDNewRecord(TDDSet &dataSet)
 {
-    dataSet.FieldByName(QStringLiteral("TARIH")).SetValue(ProgramDate());
+    dataSet.FieldByName(QStringLiteral("TARIH")).SetValue(GetProgramDate());
     // A new rate belongs to the current currency.
     if (tDoviz.Active() && !tDoviz.IsEmpty())
         dataSet.FieldByName(QStringLiteral("KODU")).SetValue(tDoviz.FieldByName(QStringLiteral("KODU")).Value());
@@ -147,5 +147,5 @@ void TFSDM::tDovizDNewRecord(TDDSet &dataSet)
 
 void TFSDM::tKurGirNewRecord(TDDSet &dataSet)
 {
-    dataSet.FieldByName(QStringLiteral("TARIH")).SetValue(ProgramDate());
+    dataSet.FieldByName(QStringLiteral("TARIH")).SetValue(GetProgramDate());
 }

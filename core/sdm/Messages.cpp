@@ -32,6 +32,8 @@ bool TFSDM::RunShowingErrors(const std::function<void()> &action)
     } catch (const OperationAborted &) {
     } catch (const DbError &e) {
         ShowError(e.message());
+    } catch (const std::exception &e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

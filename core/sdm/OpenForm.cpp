@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -14,6 +13,7 @@
 #include <QTabWidget>
 
 #include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "db/Schema.h"
 #include "forms/OmkForm.h"
@@ -23,20 +23,6 @@
 #include "ui/PromptService.h"
 
 namespace {
-
-// Dynamic properties the routines keep on the windows they show.
-constexpr char kInExec[] = "omkInExec";         // in a modal showing of ExecForm
-constexpr char kModeless[] = "omkModeless";     // shown modeless, its closing not yet reported
-constexpr char kCloseHooked[] = "omkCloseHooked";
-constexpr char kClosing[] = "omkClosing";       // closed and about to be deleted
-
-FormTabHost *installedTabHost = nullptr;
-
-MemoryFormTabHost &standInTabHost()
-{
-    static MemoryFormTabHost host;
-    return host;
-}
 
 // Deletes a window made by a routine and empties the instance variable, also when a data
 // operation throws on the way.
@@ -65,20 +51,13 @@ private:
     bool m_keep = false;
 };
 
-void makeTopLevel(QDialog *form)
-{
-    // Each window is a window of its own (its own task-bar button), never a dialog over another.
-    if (form->windowType() != Qt::Window && !form->isVisible())
-        form->setWindowFlags((form->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
-}
-
 QDialog *makeForm(const QString &formClass)
 {
     QDialog *form = FormRegistry::instance().create(formClass);
     if (!form)
         throw DbError(QStringLiteral("%1 formu tanımlı değil").arg(formClass));
-    form->setObjectName(TFSDM::FormNameOf(formClass));
-    makeTopLevel(form);
+    form->setObjectName(Forms::FormNameOf(formClass));
+    Forms::makeTopLevel(form);
     return form;
 }
 
@@ -137,39 +116,15 @@ QString refusalText(const TFSDM &sdm, const QString &caption, bool plainLetters)
                               + QStringLiteral(" Formunu Açma Yetkisi Yok");
 }
 
-void reportModelessClosed(QDialog *form, int result)
-{
-    if (!form->property(kModeless).toBool())
-        return;
-    form->setProperty(kModeless, false);
-    if (form->testAttribute(Qt::WA_DeleteOnClose))
-        form->setProperty(kClosing, true);
-    PromptService::current().windowClosed(form, result);
-}
-
 // A window found again is brought back: restored when minimized, shown when hidden.
 void bringToFront(QDialog *form, int mode)
 {
     if (!form->isVisible())
-        TFSDM::ShowFormModeless(form, mode);
+        Forms::ShowFormModeless(form, mode);
     if (form->isMinimized())
         form->showNormal();
     form->raise();
     form->activateWindow();
-}
-
-QDialog *findHeld(const QString &name, bool skipModal)
-{
-    if (name.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *form = qobject_cast<QDialog *>(widget);
-        if (form && !form->property(kClosing).toBool()
-            && !(skipModal && form->property(kInExec).toBool())
-            && form->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return form;
-    }
-    return nullptr;
 }
 
 QString codeOfItem(const QString &text)
@@ -185,75 +140,13 @@ QString formNamesPath()
 
 } // namespace
 
-// --- showing ---------------------------------------------------------------------------------
-
-int TFSDM::ExecForm(QDialog *form, int mode)
-{
-    if (!form || ProgramEnding)
-        return 0;
-    makeTopLevel(form);
-    // A window that frees itself on closing is freed here, after its closing was reported.
-    const bool deleteAfter = form->testAttribute(Qt::WA_DeleteOnClose);
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    QPointer<QDialog> guard(form);
-    form->setProperty(kInExec, true);
-    PromptService::current().windowShown(form, true, mode);
-    const int result = form->exec();
-    if (!guard)
-        return result;
-    form->setProperty(kInExec, false);
-    PromptService::current().windowClosed(form, result);
-    if (deleteAfter)
-        delete form;
-    return result;
-}
-
-void TFSDM::ShowFormModeless(QDialog *form, int mode)
-{
-    if (!form || ProgramEnding)
-        return;
-    makeTopLevel(form);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setProperty(kClosing, false);
-    if (!form->property(kCloseHooked).toBool()) {
-        form->setProperty(kCloseHooked, true);
-        QObject::connect(form, &QDialog::finished, form,
-                         [form](int result) { reportModelessClosed(form, result); });
-    }
-    const bool report = !form->property(kModeless).toBool();
-    form->setProperty(kModeless, true);
-    form->show();
-    form->raise();
-    form->activateWindow();
-    if (report)
-        PromptService::current().windowShown(form, false, mode);
-}
-
-QDialog *TFSDM::FindForm(const QString &name)
-{
-    return findHeld(name, false);
-}
-
-QString TFSDM::FormNameOf(const QString &formClass)
-{
-    return formClass.mid(1);
-}
-
-FormTabHost &TFSDM::FormTabs()
-{
-    return installedTabHost ? *installedTabHost : standInTabHost();
-}
-
-void TFSDM::SetFormTabHost(FormTabHost *host)
-{
-    installedTabHost = host;
-}
+// --- window tabs -----------------------------------------------------------------------------
 
 void TFSDM::ActivateFormTab(const QString &tabName)
 {
-    QDialog *form = FindForm(tabName);
+    QDialog *form = Forms::FindForm(tabName);
     if (!form) {
-        FormTabs().removeTab(tabName);
+        Forms::FormTabs().removeTab(tabName);
         return;
     }
     bringToFront(form, 0);
@@ -270,28 +163,28 @@ int TFSDM::OpenForm(const QString &formClass, int mode, bool modal, const QStrin
 int TFSDM::OpenForm(const QString &formClass, FormPointer &instance, int mode, bool modal,
                     const QString &filter)
 {
-    if (ProgramEnding)
+    if (Forms::ProgramEnding)
         return 0;
-    const QString name = FormNameOf(formClass);
+    const QString name = Forms::FormNameOf(formClass);
     const bool tabMode = FormsInTabs && !modal;
 
     if (tabMode) {
-        FormTabs().ensureStrip();
+        Forms::FormTabs().ensureStrip();
         // An open window is brought to front with its tab, without a second rights check.
-        if (QDialog *open = FindForm(name)) {
+        if (QDialog *open = Forms::FindForm(name)) {
             instance = open;
             bringToFront(open, mode);
-            FormTabs().activateTab(name);
+            Forms::FormTabs().activateTab(name);
             return 0;
         }
     }
 
     // A window of the name that is not in a modal showing of its own is taken over.
-    QDialog *form = findHeld(name, true);
+    QDialog *form = Forms::findFormNotInModalShowing(name);
     if (form) {
         // A window left open modeless is taken over: its modeless showing ends here.
         form->hide();
-        reportModelessClosed(form, 0);
+        Forms::endModelessShowing(form, 0);
     } else {
         form = makeForm(formClass);
     }
@@ -360,15 +253,15 @@ int TFSDM::OpenForm(const QString &formClass, FormPointer &instance, int mode, b
     }
 
     if (!tabMode) {
-        const int result = ExecForm(form, mode);
+        const int result = Forms::ExecForm(form, mode);
         if (listForm && list)
             list->eFilter = keptFilter;
         return result; // the holder frees the window
     }
 
     holder.keep();
-    ShowFormModeless(form, mode);
-    FormTabs().addTab(name, caption);
+    Forms::ShowFormModeless(form, mode);
+    Forms::FormTabs().addTab(name, caption);
     return 0;
 }
 
@@ -382,7 +275,7 @@ int TFSDM::ShowModalForm(const QString &formClass, int mode)
 
 int TFSDM::ShowModalForm(const QString &formClass, FormPointer &instance, int mode)
 {
-    if (ProgramEnding)
+    if (Forms::ProgramEnding)
         return 0;
     QDialog *form = makeForm(formClass);
     FormHolder holder(form, instance);
@@ -406,7 +299,7 @@ int TFSDM::ShowModalForm(const QString &formClass, FormPointer &instance, int mo
         ShowInfo(refusalText(*this, caption, true));
         return 0;
     }
-    return ExecForm(form, mode);
+    return Forms::ExecForm(form, mode);
 }
 
 int TFSDM::PickFromForm(const QString &formClass, const QString &filter)
@@ -417,7 +310,7 @@ int TFSDM::PickFromForm(const QString &formClass, const QString &filter)
 
 int TFSDM::PickFromForm(const QString &formClass, FormPointer &instance, const QString &filter)
 {
-    if (ProgramEnding)
+    if (Forms::ProgramEnding)
         return 0;
     QDialog *form = makeForm(formClass);
     FormHolder holder(form, instance);
@@ -445,7 +338,7 @@ int TFSDM::PickFromForm(const QString &formClass, FormPointer &instance, const Q
         RegisterFormName(caption);
 
     QPointer<QDialog> guard(form);
-    int result = ExecForm(form, 0);
+    int result = Forms::ExecForm(form, 0);
     if (guard && omk->RecordSelected)
         result = 99;
     // The list dataset may outlive the window; the picker's condition must not stay on it.
@@ -458,7 +351,7 @@ namespace {
 
 int pickWithoutRights(TFSDM &sdm, const QString &formClass, TFSDM::FormPointer &instance)
 {
-    if (TFSDM::ProgramEnding)
+    if (Forms::ProgramEnding)
         return 0;
     QDialog *form = makeForm(formClass);
     FormHolder holder(form, instance);
@@ -468,7 +361,7 @@ int pickWithoutRights(TFSDM &sdm, const QString &formClass, TFSDM::FormPointer &
     showPage(form, 0);
     sdm.PickedValue.clear();
     QPointer<QDialog> guard(form);
-    const int result = TFSDM::ExecForm(form, 0);
+    const int result = Forms::ExecForm(form, 0);
     return guard && omk && omk->RecordSelected ? 99 : result;
 }
 
@@ -499,7 +392,7 @@ int TFSDM::PickFromDaoForm(const QString &formClass)
 void TFSDM::PickCodesFromList(const QString &select, const QString &currentList, QString &newList)
 {
     newList = currentList;
-    if (ProgramEnding)
+    if (Forms::ProgramEnding)
         return;
     FormPointer instance;
     QDialog *dialog = makeForm(QStringLiteral("TFLCSecim"));
@@ -518,7 +411,7 @@ void TFSDM::PickCodesFromList(const QString &select, const QString &currentList,
         }
     }
     QPointer<QListWidget> list(clb);
-    if (ExecForm(dialog, 0) != QDialog::Accepted || !list)
+    if (Forms::ExecForm(dialog, 0) != QDialog::Accepted || !list)
         return;
     QString codes;
     for (int i = 0; i < list->count(); ++i) {
@@ -551,7 +444,7 @@ void TFSDM::FillComboFromSql(const QString &select, QComboBox *combo)
 
 int TFSDM::ShowGenericGrid(const QString &source, const QString &filter)
 {
-    if (ProgramEnding)
+    if (Forms::ProgramEnding)
         return 0;
     struct SourceReset {
         QString &source;
@@ -586,12 +479,12 @@ int TFSDM::ShowGenericGrid(const QString &source, const QString &filter)
     form->setObjectName(name);
     form->setWindowTitle(source + QStringLiteral(" Listesi"));
     omk->BindListGrid(list);
-    return ExecForm(form, 0);
+    return Forms::ExecForm(form, 0);
 }
 
 int TFSDM::ShowGenericList(const QString &source)
 {
-    if (ProgramEnding)
+    if (Forms::ProgramEnding)
         return 0;
     FormPointer instance;
     QDialog *form = makeForm(QStringLiteral("TFStdDao"));
@@ -635,7 +528,7 @@ int TFSDM::ShowGenericList(const QString &source)
     }
 
     QPointer<QDialog> guard(form);
-    const int result = ExecForm(form, 0);
+    const int result = Forms::ExecForm(form, 0);
     return guard && omk->RecordSelected ? 99 : result;
 }
 

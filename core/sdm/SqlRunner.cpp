@@ -281,7 +281,7 @@ void TFSDM::AppendActionLog(const QString &fileName, const QString &line)
 
 void TFSDM::appendSqlTrace(const QString &statement)
 {
-    AppendActionLog(QStringLiteral("SQL") + WorkstationLocale::dateText(ProgramDate()),
+    AppendActionLog(QStringLiteral("SQL") + WorkstationLocale::dateText(GetProgramDate()),
                     QStringLiteral(" Program : ") + QCoreApplication::applicationFilePath()
                         + QStringLiteral(" Kullanıcı : ") + UserCode + QStringLiteral(" \"")
                         + statement + QStringLiteral(" \""));

@@ -218,7 +218,7 @@ bool TextReportEngine::render(const QStringList &templateLines, TDDSet *head, TD
                 m_out.append(fillHeaderLine(line));
         }
     } catch (const DbError &e) {
-        m_context.showError(e.userText());
+        m_context.showError(e.message());
         return false;
     }
     return true;

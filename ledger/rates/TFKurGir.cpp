@@ -168,7 +168,7 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
     DTP->setObjectName(QStringLiteral("DTP"));
     DTP->setCalendarPopup(true);
     DTP->setDisplayFormat(WorkstationLocale::shortDateFormat());
-    DTP->setDate(FSDM->ProgramDate());
+    DTP->setDate(FSDM->GetProgramDate());
     day->addWidget(DTP);
     day->addStretch(1);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, PanelTarih);
@@ -344,7 +344,7 @@ void TFKurGir::FormShow()
 {
     {
         const QSignalBlocker block(DTP);
-        DTP->setDate(FSDM->ProgramDate());
+        DTP->setDate(FSDM->GetProgramDate());
     }
     m_day = DTP->date();
     // The shared dataset may still hold another day from an earlier window.
@@ -385,7 +385,7 @@ void TFKurGir::reloadDay()
 void TFKurGir::KurlarBugneKopyala1Click()
 {
     const QDate picked = DTP->date();
-    if (picked == FSDM->ProgramDate())
+    if (picked == FSDM->GetProgramDate())
         throw DbError(FSDM->Translate(QStringLiteral("Kurları almak istediğiniz güne gidiniz!")));
     if (!finishPendingRow())
         return;

@@ -237,7 +237,7 @@ void TFKurOku::Button1Click()
         try {
             x = NormaliseRateText(m_edits[s.row][0]->text());
         } catch (const DbError &e) {
-            throw DbError(QStringLiteral("%1 kuru aktarılamadı : %2").arg(QLatin1String(s.code), e.userText()));
+            throw DbError(QStringLiteral("%1 kuru aktarılamadı : %2").arg(QLatin1String(s.code), e.message()));
         }
         const QString insert = QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (") + today
                                + QLatin1Char(',') + code + QLatin1Char(',') + x + QStringLiteral("/1.03,") + x

@@ -25,6 +25,7 @@
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
+#include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridColors.h"
@@ -751,5 +752,5 @@ void TFStdDev::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        TFSDM::FormTabs().clearActiveTab();
+        Forms::FormTabs().clearActiveTab();
 }

@@ -21,6 +21,7 @@
 #include "data/TDDSet.h"
 #include "dbcontrols/DBLineEdit.h"
 #include "db/Schema.h"
+#include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "grid/GridView.h"
 
@@ -457,7 +458,7 @@ void TFStdDev::closeEvent(QCloseEvent *event)
     }
     SelectMode = false;
     if (FSDM->FormsInTabs)
-        TFSDM::FormTabs().removeTab(objectName());
+        Forms::FormTabs().removeTab(objectName());
     m_closing = false;
     QDialog::closeEvent(event);
 }

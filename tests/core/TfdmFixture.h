@@ -7,7 +7,7 @@
 #include "TFDM.h"
 #include "TestDb.h"
 #include "db/Schema.h"
-#include "schema/LedgerSchema.h"
+#include "schema/LedgerCoreSchema.h"
 
 // The ledger tables must be in the registry before the first company database is made.
 inline void registerLedgerTablesOnce()

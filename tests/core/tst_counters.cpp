@@ -304,7 +304,7 @@ void tst_Counters::ratesFollowTheCurrency()
     QCOMPARE(sdm.tDovizD.RecordCount(), 0); // EURO has no rate yet
     sdm.tDovizD.Append();
     QCOMPARE(sdm.tDovizD.FieldByName(QStringLiteral("KODU")).AsString(), QStringLiteral("EURO"));
-    QCOMPARE(sdm.tDovizD.FieldByName(QStringLiteral("TARIH")).AsDate(), sdm.ProgramDate());
+    QCOMPARE(sdm.tDovizD.FieldByName(QStringLiteral("TARIH")).AsDate(), sdm.GetProgramDate());
     sdm.tDovizD.FieldByName(QStringLiteral("KUR1")).SetValue(33.25);
     sdm.tDovizD.Post();
 
@@ -317,7 +317,7 @@ void tst_Counters::ratesFollowTheCurrency()
 
     sdm.tKurGir.Open();
     sdm.tKurGir.Append();
-    QCOMPARE(sdm.tKurGir.FieldByName(QStringLiteral("TARIH")).AsDate(), sdm.ProgramDate());
+    QCOMPARE(sdm.tKurGir.FieldByName(QStringLiteral("TARIH")).AsDate(), sdm.GetProgramDate());
     sdm.tKurGir.Cancel();
     QVERIFY(co.promptsClean());
 }

@@ -17,6 +17,7 @@
 #include "QtPromptService.h"
 #include "TestDb.h"
 #include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "forms/OmkForm.h"
 #include "text/IniFile.h"
@@ -330,7 +331,7 @@ QString windowReply(const QString &window, const QString &press)
 
 MemoryFormTabHost &standInTabs()
 {
-    return dynamic_cast<MemoryFormTabHost &>(TFSDM::FormTabs());
+    return dynamic_cast<MemoryFormTabHost &>(Forms::FormTabs());
 }
 
 } // namespace
@@ -361,7 +362,7 @@ private slots:
 
     void cleanup()
     {
-        TFSDM::ProgramEnding = false;
+        Forms::ProgramEnding = false;
         standInTabs().clear();
         QList<QPointer<QWidget>> left;
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -434,7 +435,7 @@ private slots:
         // The list gets its filter back, so the next opening finds no leftover of this one.
         QCOMPARE(f.list.eFilter, QStringLiteral("ADI IS NOT NULL"));
         QVERIFY(instance.isNull());
-        QCOMPARE(TFSDM::FindForm(QStringLiteral("FListe")), nullptr);
+        QCOMPARE(Forms::FindForm(QStringLiteral("FListe")), nullptr);
         QCOMPARE(script.windows(), (QStringList{QStringLiteral("open FListe modal %1").arg(mode),
                                                 QStringLiteral("close FListe 1")}));
     }
@@ -465,7 +466,7 @@ private slots:
         Fixture f(kind);
         f.sdm.UserBranchCode = branch;
         f.sdm.UserBranchFilter = QStringLiteral(" (SKODU='01' OR SKODU IS NULL OR SKODU='') ");
-        Script script(f.co, {windowReply(TFSDM::FormNameOf(formClass), QStringLiteral("BtnKapat"))});
+        Script script(f.co, {windowReply(Forms::FormNameOf(formClass), QStringLiteral("BtnKapat"))});
 
         QCOMPARE(f.sdm.OpenForm(formClass, 0, true), 0);
 
@@ -521,7 +522,7 @@ private slots:
                                                                      : QStringLiteral("Test Listesi");
         if (!row.isEmpty())
             f.addRight(caption, row.at(0), row.at(1), row.at(2));
-        const QString name = TFSDM::FormNameOf(formClass);
+        const QString name = Forms::FormNameOf(formClass);
         Script script(f.co, {opens ? windowReply(name, QStringLiteral("BtnKapat")) : QStringLiteral(R"({"box":"ok"})")});
         seen = Seen();
 
@@ -531,7 +532,7 @@ private slots:
         VERIFY_CLEAN(script);
         QCOMPARE(seen.shown, opens);
         QVERIFY(instance.isNull());
-        QCOMPARE(TFSDM::FindForm(name), nullptr);
+        QCOMPARE(Forms::FindForm(name), nullptr);
         if (!opens) {
             QCOMPARE(script.boxTexts(),
                      QStringList{"GRP Kodlu Grup veya Kullanıcının " + caption + " Formunu Açma Yetkisi Yok"});
@@ -574,7 +575,7 @@ private slots:
         QCOMPARE(script.trace(QStringLiteral("box")).value(0).value(QLatin1String("kind")).toString(),
                  QStringLiteral("info"));
         QCOMPARE(windowsMade, made + 1);
-        QCOMPARE(TFSDM::FindForm(QStringLiteral("FListe")), nullptr);
+        QCOMPARE(Forms::FindForm(QStringLiteral("FListe")), nullptr);
     }
 
     // The modal opener: the user window's level check, the rights by family, the start page.
@@ -607,7 +608,7 @@ private slots:
         Fixture f(DbKind::File);
         f.sdm.SecurityOn = security;
         f.sdm.UserLevel = level;
-        const QString name = TFSDM::FormNameOf(formClass);
+        const QString name = Forms::FormNameOf(formClass);
         QStringList replies;
         if (outcome == QLatin1String("shown"))
             replies << windowReply(name, QStringLiteral("BtnTamam"));
@@ -627,7 +628,7 @@ private slots:
 
         VERIFY_CLEAN(script);
         QVERIFY(instance.isNull());
-        QCOMPARE(TFSDM::FindForm(name), nullptr);
+        QCOMPARE(Forms::FindForm(name), nullptr);
         if (outcome == QLatin1String("raised")) {
             QCOMPARE(raised, QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır"));
             QVERIFY(!seen.shown);
@@ -685,7 +686,7 @@ private slots:
         QTEST(seen.startMode, "startMode");
         QTEST(seen.filter, "seenFilter");
         QCOMPARE(f.list.eFilter, QString());
-        QCOMPARE(TFSDM::FindForm(QStringLiteral("FListe")), nullptr);
+        QCOMPARE(Forms::FindForm(QStringLiteral("FListe")), nullptr);
     }
 
     // Tab mode: modeless windows with a tab each; an open window is brought back without a
@@ -733,7 +734,7 @@ private slots:
         f.sdm.OpenForm(QStringLiteral("TFDev"), refused, 0, false);
         VERIFY_CLEAN(*script);
         QVERIFY(refused.isNull());
-        QCOMPARE(TFSDM::FindForm(QStringLiteral("FDev")), nullptr);
+        QCOMPARE(Forms::FindForm(QStringLiteral("FDev")), nullptr);
         QCOMPARE(standInTabs().tabNames(), QStringList{"FListe"});
 
         // The user closes the window; its tab goes when it is selected.
@@ -751,7 +752,7 @@ private slots:
         const int before = windowsMade;
         QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), 0, true), 1);
         QCOMPARE(windowsMade, before);
-        QCOMPARE(TFSDM::FindForm(QStringLiteral("FListe")), nullptr);
+        QCOMPARE(Forms::FindForm(QStringLiteral("FListe")), nullptr);
         VERIFY_CLEAN(*script);
         QCOMPARE(script->windows(), (QStringList{"open FListe modeless 0", "close FListe 0",
                                                  "open FListe modal 0", "close FListe 1"}));
@@ -823,7 +824,7 @@ private slots:
         VERIFY_CLEAN(script);
         QTEST(ticksAtShowing, "ticks");
         QTEST(result, "result");
-        QCOMPARE(TFSDM::FindForm(QStringLiteral("FLCSecim")), nullptr);
+        QCOMPARE(Forms::FindForm(QStringLiteral("FLCSecim")), nullptr);
     }
 
     void fillComboFromSql_data() { TestDb::addEngineRows(); }
@@ -947,14 +948,14 @@ private slots:
     {
         Fixture f(DbKind::File);
         Script script(f.co, {});
-        TFSDM::ProgramEnding = true;
+        Forms::ProgramEnding = true;
         const int made = windowsMade;
         QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), 0, true), 0);
         QCOMPARE(f.sdm.ShowModalForm(QStringLiteral("TFDiger")), 0);
         QCOMPARE(f.sdm.PickFromForm(QStringLiteral("TFListe")), 0);
         QCOMPARE(windowsMade, made);
         PlainForm own;
-        QCOMPARE(TFSDM::ExecForm(&own), 0);
+        QCOMPARE(Forms::ExecForm(&own), 0);
         QVERIFY(!own.isVisible());
         VERIFY_CLEAN(script);
         QCOMPARE(script.windows(), QStringList());

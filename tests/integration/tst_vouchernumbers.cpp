@@ -8,7 +8,7 @@
 #include "dm/VoucherNumbers.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
-#include "schema/LedgerSchema.h"
+#include "schema/LedgerCoreSchema.h"
 
 namespace {
 

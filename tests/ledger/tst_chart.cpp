@@ -18,8 +18,9 @@
 #include "TestDb.h"
 #include "dbcontrols/TDBEdit.h"
 #include "grid/GridView.h"
-#include "schema/LedgerTables.h"
-#include "schema/LedgerTables2.h"
+#include "schema/LedgerSchema.h"
+#include "schema/LedgerChartSchema.h"
+#include "schema/LedgerLockSchema.h"
 
 namespace {
 

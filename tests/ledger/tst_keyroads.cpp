@@ -100,7 +100,7 @@ void tst_KeyRoads::rateRowByEnterNeverLeavesTheGrid()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QDate today = sdm.ProgramDate();
+    const QDate today = sdm.GetProgramDate();
 
     // The sequence that once freed the cell editor under the view: many times over.
     for (int round = 0; round < 12; ++round) {
@@ -173,7 +173,7 @@ void tst_KeyRoads::rateRowsRefusedAndKept()
     QFETCH(QString, code);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QDate today = sdm.ProgramDate();
+    const QDate today = sdm.GetProgramDate();
     sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (")
                     + sdm.DB.dialect().dateLiteral(today) + QStringLiteral(",'GBP',2,2,2,2)"));
 

@@ -12,8 +12,9 @@
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "grid/GridView.h"
-#include "schema/LedgerTables.h"
-#include "schema/LedgerTables2.h"
+#include "schema/LedgerSchema.h"
+#include "schema/LedgerChartSchema.h"
+#include "schema/LedgerLockSchema.h"
 #include "text/WorkstationLocale.h"
 
 namespace {

@@ -258,7 +258,7 @@ void tst_Rates::downloadStoresTodaysRatesOnce()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QDate today = sdm.ProgramDate();
+    const QDate today = sdm.GetProgramDate();
     PageServer server(PageServer::Mode::Page);
     useServer(sdm, server.host());
 
@@ -433,7 +433,7 @@ void tst_Rates::transferIsAllOrNothing()
         if (f.RateEdit(r, 0)->text().isEmpty())
             f.RateEdit(r, 0)->setText(QStringLiteral("1"));
     f.Button1->click();
-    QCOMPARE(codesOf(ratesOf(sdm.DB, sdm.ProgramDate())), (QStringList{"USD", "EURO", "GBP", "CHF", "DKK"}));
+    QCOMPARE(codesOf(ratesOf(sdm.DB, sdm.GetProgramDate())), (QStringList{"USD", "EURO", "GBP", "CHF", "DKK"}));
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
 
@@ -442,7 +442,7 @@ void tst_Rates::copyFromAnotherDay()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QDate today = sdm.ProgramDate();
+    const QDate today = sdm.GetProgramDate();
     const QDate earlier = today.addDays(-3);
     insertRate(sdm.DB, earlier, QStringLiteral("USD"), 1.43);
     insertRate(sdm.DB, earlier, QStringLiteral("EURO"), 1.91);
@@ -481,7 +481,7 @@ void tst_Rates::rateEntryInTheGrid()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QDate today = sdm.ProgramDate();
+    const QDate today = sdm.GetProgramDate();
     TFKurGir f;
     f.show();
     QAbstractItemModel *m = f.DBG->model();

@@ -19,6 +19,7 @@
 #include "TFRSor.h"
 #include "TestDb.h"
 #include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
 #include "textreport/TPrnComboBox.h"
 #include "textreport/TextReportWindows.h"
 
@@ -296,7 +297,7 @@ void tst_ReportWindows::previewSettings()
     co.reply({R"({"window":"FCikti","press":"ToolButton10"})",
               R"({"window":"FPrnSetup","set":{"CBWinSatir":"60","CBEkranFontSize":"12","CBDosSatir":"","EDarKod":"","CBCiktiTuru":1},"press":"BtnPost"})",
               R"({"window":"FCikti","press":"ToolButton2"})"});
-    TFSDM::ExecForm(&preview);
+    Forms::ExecForm(&preview);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     const auto station = [&](const char *key) {

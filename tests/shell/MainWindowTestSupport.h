@@ -18,10 +18,11 @@
 #include "TFMain.h"
 #include "TestDb.h"
 #include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
 #include "forms/OmkForm.h"
-#include "schema/CommercialTables.h"
+#include "schema/CommercialSchema.h"
+#include "schema/LedgerCoreSchema.h"
 #include "schema/LedgerSchema.h"
-#include "schema/LedgerTables.h"
 
 namespace MainTest {
 
@@ -95,7 +96,7 @@ public:
             accept();
         });
         connect(addButton(this, "BtnCancel", "Cancel"), &QPushButton::clicked, this, [this] {
-            TFSDM::ProgramEnding = true;
+            Forms::ProgramEnding = true;
             reject();
         });
     }
@@ -139,7 +140,7 @@ inline void reset()
     events.clear();
     loginUser = QStringLiteral("A");
     loginBranch.clear();
-    TFSDM::ProgramEnding = false;
+    Forms::ProgramEnding = false;
 }
 
 inline QString closeReply(const QString &window)

@@ -17,6 +17,7 @@
 #include "TFLogin.h"
 #include "TestDb.h"
 #include "db/Schema.h"
+#include "forms/FormShowing.h"
 #include "text/IniFile.h"
 
 using namespace ShellTest;
@@ -113,7 +114,7 @@ void tst_DbChooser::initTestCase()
 
 void tst_DbChooser::init()
 {
-    TFSDM::ProgramEnding = false;
+    Forms::ProgramEnding = false;
     TFLogin::LoginSucceeded = false;
 }
 
@@ -234,7 +235,7 @@ void tst_DbChooser::choiceCarriesUserOver()
         QCOMPARE(sdm.GroupCode, QStringLiteral("MUH"));
         QCOMPARE(sdm.UserName, QStringLiteral("Ayşe"));
     }
-    QVERIFY(!TFSDM::ProgramEnding);
+    QVERIFY(!Forms::ProgramEnding);
 }
 
 void tst_DbChooser::failedChoiceWritesNothing_data()

@@ -26,6 +26,7 @@
 #include "dbcontrols/TDBMaskEdit.h"
 #include "dbcontrols/TDBMemo.h"
 #include "dbcontrols/TDBRadioGroup.h"
+#include "forms/FormShowing.h"
 #include "text/WorkstationLocale.h"
 
 namespace {
@@ -719,7 +720,7 @@ void tst_DBControls::scriptedRepliesFindEditorsByField()
 
     f.co.reply({R"({"window":"TFDeneme","set":{"ADI":"Betik","TARIH":"05.06.2008","DOVIZ":"Euro",)"
                 R"("AKTIF":false},"press":"BtnKaydet"})"});
-    QCOMPARE(TFSDM::ExecForm(&dialog), int(QDialog::Accepted));
+    QCOMPARE(Forms::ExecForm(&dialog), int(QDialog::Accepted));
     QString why;
     QVERIFY2(f.co.promptsClean(&why), qPrintable(why));
     QCOMPARE(f.stored(QStringLiteral("ADI"), 1), QStringLiteral("Betik"));

@@ -6,9 +6,9 @@
 #include "DefaultData.h"
 #include "TFDM.h"
 #include "TestDb.h"
-#include "schema/CommercialTables.h"
+#include "schema/CommercialSchema.h"
+#include "schema/LedgerCoreSchema.h"
 #include "schema/LedgerSchema.h"
-#include "schema/LedgerTables.h"
 
 namespace {
 

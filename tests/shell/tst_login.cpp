@@ -11,6 +11,7 @@
 #include "TestDb.h"
 #include "UserInput.h"
 #include "UserPasswords.h"
+#include "forms/FormShowing.h"
 
 using namespace ShellTest;
 
@@ -70,7 +71,7 @@ void tst_Login::initTestCase()
 
 void tst_Login::init()
 {
-    TFSDM::ProgramEnding = false;
+    Forms::ProgramEnding = false;
     TFLogin::LoginSucceeded = false;
 }
 
@@ -96,7 +97,7 @@ void tst_Login::firstUserChoosesPassword()
     SHELL_VERIFY_PROMPTS(co);
 
     QVERIFY(TFLogin::LoginSucceeded);
-    QVERIFY(!TFSDM::ProgramEnding);
+    QVERIFY(!Forms::ProgramEnding);
     QCOMPARE(sdm.UserCode, QStringLiteral("S"));
     QCOMPARE(sdm.UserLevel, 7);
     QCOMPARE(sdm.GroupCode, QStringLiteral("S"));
@@ -123,7 +124,7 @@ void tst_Login::firstUserGivingUpLeavesNoUser()
     QCOMPARE(login(sdm), 2);
     SHELL_VERIFY_PROMPTS(co);
     QCOMPARE(count(sdm.DB, QStringLiteral("SELECT COUNT(*) FROM [USER]")), 0);
-    QVERIFY(TFSDM::ProgramEnding);
+    QVERIFY(Forms::ProgramEnding);
     QCOMPARE(sdm.UserLevel, 0);
 }
 
@@ -195,7 +196,7 @@ void tst_Login::checks()
         QCOMPARE(login(sdm), 2);
         SHELL_VERIFY_PROMPTS(co);
         QVERIFY(!TFLogin::LoginSucceeded);
-        QVERIFY(TFSDM::ProgramEnding);
+        QVERIFY(Forms::ProgramEnding);
         QCOMPARE(sdm.UserLevel, 0);
         QVERIFY(sdm.UserCode.isEmpty());
         QVERIFY(sdm.GroupCode.isEmpty());
@@ -261,7 +262,7 @@ void tst_Login::reLogin()
     co.reply({cancelReply(), R"({"box":"no"})", cancelReply(), endYes()});
     QCOMPARE(login(sdm), 2);
     SHELL_VERIFY_PROMPTS(co);
-    QVERIFY(TFSDM::ProgramEnding);
+    QVERIFY(Forms::ProgramEnding);
     QCOMPARE(sdm.UserLevel, 0);
     QVERIFY(sdm.UserCode.isEmpty());
     // From then on no window is shown.
@@ -330,7 +331,7 @@ void tst_Login::keys()
     QTest::keyClick(dialog.ESifre, Qt::Key_Escape);
     SHELL_VERIFY_PROMPTS(co);
     QVERIFY(dialog.isVisible());
-    QVERIFY(!TFSDM::ProgramEnding);
+    QVERIFY(!Forms::ProgramEnding);
 
     // A second Enter logs in.
     co.reply({});
@@ -351,7 +352,7 @@ void tst_Login::keys()
     QTest::keyClick(second.EUserKodu, Qt::Key_Escape);
     SHELL_VERIFY_PROMPTS(co);
     QVERIFY(!second.isVisible());
-    QVERIFY(TFSDM::ProgramEnding);
+    QVERIFY(Forms::ProgramEnding);
     QCOMPARE(sdm.UserLevel, 0);
 }
 

@@ -13,6 +13,7 @@
 #include "ProgramBlock.h"
 #include "MainWindowTestSupport.h"
 #include "ShellForms.h"
+#include "forms/FormShowing.h"
 #include "text/WorkstationLocale.h"
 
 using namespace MainTest;
@@ -118,7 +119,7 @@ void tst_MainWindow::startRunsItsStepsInOrder()
         QVERIFY2(c.w->Item(QLatin1String(name))->isVisible(), name);
     // The invoice forms find their setting row.
     QCOMPARE(c.count(QStringLiteral("CONFIG WHERE SECTIONSTR='Fatura' AND KEYNAME='Faturada Ayni Stoklari Birlestir'")), 1);
-    QVERIFY(!TFSDM::ProgramEnding);
+    QVERIFY(!Forms::ProgramEnding);
     QVERIFY(c.w->isVisible());
     QVERIFY(c.w->isMaximized());
 }
@@ -611,7 +612,7 @@ void tst_MainWindow::tabModeWindowsGetATabOnTheStrip()
     QVERIFY(c.start());
     c.sdm.FormsInTabs = true;
     TFMain &w = *c.w;
-    QCOMPARE(&TFSDM::FormTabs(), static_cast<FormTabHost *>(&w));
+    QCOMPARE(&Forms::FormTabs(), static_cast<FormTabHost *>(&w));
     QVERIFY(!w.PCForms);
     c.co.reply({});
     byPath(w, QStringLiteral("Planlama>Planlama"))->trigger();
@@ -626,7 +627,7 @@ void tst_MainWindow::tabModeWindowsGetATabOnTheStrip()
     QCOMPARE(w.activeTab(), QStringLiteral("FPlan"));
 
     // The user's click on a tab brings its window to front.
-    QDialog *plan = TFSDM::FindForm(QStringLiteral("FPlan"));
+    QDialog *plan = Forms::FindForm(QStringLiteral("FPlan"));
     QVERIFY(plan);
     plan->hide();
     w.clearActiveTab();
@@ -641,7 +642,7 @@ void tst_MainWindow::tabModeWindowsGetATabOnTheStrip()
     QCOMPARE(w.tabNames(), QStringList{QStringLiteral("FPlan")});
     QVERIFY(w.activeTab().isEmpty());
     for (const char *name : {"FPlan", "FHesap"}) {
-        if (QDialog *form = TFSDM::FindForm(QLatin1String(name)))
+        if (QDialog *form = Forms::FindForm(QLatin1String(name)))
             form->close();
     }
 }

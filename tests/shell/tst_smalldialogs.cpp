@@ -21,6 +21,7 @@
 #include "TFSimple.h"
 #include "TestDb.h"
 #include "data/TDDSetModel.h"
+#include "forms/FormShowing.h"
 
 using namespace ShellTest;
 
@@ -103,7 +104,7 @@ void tst_SmallDialogs::initTestCase()
 
 void tst_SmallDialogs::init()
 {
-    TFSDM::ProgramEnding = false;
+    Forms::ProgramEnding = false;
     PasswordDialogAccepted = false;
     PasswordDialogText.clear();
 }

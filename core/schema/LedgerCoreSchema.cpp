@@ -1,4 +1,4 @@
-#include "LedgerSchema.h"
+#include "LedgerCoreSchema.h"
 
 #include "db/Schema.h"
 

@@ -1,4 +1,4 @@
-#include "CommercialTables.h"
+#include "CommercialSchema.h"
 
 #include "db/Schema.h"
 

@@ -1,4 +1,4 @@
-#include "LedgerTables.h"
+#include "LedgerSchema.h"
 
 #include "db/Schema.h"
 

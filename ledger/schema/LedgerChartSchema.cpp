@@ -1,24 +1,7 @@
-#include "LedgerTables2.h"
+#include "LedgerChartSchema.h"
 
 #include "db/Schema.h"
 #include "db/SqlDialect.h"
-
-void registerLedgerLockSchema()
-{
-    SchemaRegistry &r = SchemaRegistry::instance();
-    if (r.table(QStringLiteral("HSPKILIT")))
-        return;
-    // Codes are compared as text: a range covers every code between its ends.
-    r.addTable(Table(QStringLiteral("HSPKILIT"))
-                   .integer(QStringLiteral("HSPKILITID"))
-                   .notNull()
-                   .text(QStringLiteral("HSPKODUBAS"), 40)
-                   .text(QStringLiteral("HSPKODUSON"), 40)
-                   .dateTime(QStringLiteral("KILITTARIHI"))
-                   .text(QStringLiteral("KAYDEDEN"), 15)
-                   .dateTime(QStringLiteral("KAYITTARIHI"))
-                   .key({QStringLiteral("HSPKILITID")}));
-}
 
 void registerLedgerChartSchema()
 {

@@ -1,0 +1,127 @@
+#include "FormShowing.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+
+#include "FormTabHost.h"
+#include "ui/PromptService.h"
+
+namespace {
+
+// Dynamic properties the showings keep on the windows they show.
+constexpr char kInExec[] = "omkInExec";         // in a modal showing of ExecForm
+constexpr char kModeless[] = "omkModeless";     // shown modeless, its closing not yet reported
+constexpr char kCloseHooked[] = "omkCloseHooked";
+constexpr char kClosing[] = "omkClosing";       // closed and about to be deleted
+
+FormTabHost *installedTabHost = nullptr;
+
+MemoryFormTabHost &standInTabHost()
+{
+    static MemoryFormTabHost host;
+    return host;
+}
+
+QDialog *findHeld(const QString &name, bool skipModal)
+{
+    if (name.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *form = qobject_cast<QDialog *>(widget);
+        if (form && !form->property(kClosing).toBool()
+            && !(skipModal && form->property(kInExec).toBool())
+            && form->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return form;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+namespace Forms {
+
+void makeTopLevel(QDialog *form)
+{
+    if (form->windowType() != Qt::Window && !form->isVisible())
+        form->setWindowFlags((form->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+}
+
+void endModelessShowing(QDialog *form, int result)
+{
+    if (!form->property(kModeless).toBool())
+        return;
+    form->setProperty(kModeless, false);
+    if (form->testAttribute(Qt::WA_DeleteOnClose))
+        form->setProperty(kClosing, true);
+    PromptService::current().windowClosed(form, result);
+}
+
+QDialog *findFormNotInModalShowing(const QString &name)
+{
+    return findHeld(name, true);
+}
+
+int ExecForm(QDialog *form, int mode)
+{
+    if (!form || ProgramEnding)
+        return 0;
+    makeTopLevel(form);
+    // A window that frees itself on closing is freed here, after its closing was reported.
+    const bool deleteAfter = form->testAttribute(Qt::WA_DeleteOnClose);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    QPointer<QDialog> guard(form);
+    form->setProperty(kInExec, true);
+    PromptService::current().windowShown(form, true, mode);
+    const int result = form->exec();
+    if (!guard)
+        return result;
+    form->setProperty(kInExec, false);
+    PromptService::current().windowClosed(form, result);
+    if (deleteAfter)
+        delete form;
+    return result;
+}
+
+void ShowFormModeless(QDialog *form, int mode)
+{
+    if (!form || ProgramEnding)
+        return;
+    makeTopLevel(form);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setProperty(kClosing, false);
+    if (!form->property(kCloseHooked).toBool()) {
+        form->setProperty(kCloseHooked, true);
+        QObject::connect(form, &QDialog::finished, form,
+                         [form](int result) { endModelessShowing(form, result); });
+    }
+    const bool report = !form->property(kModeless).toBool();
+    form->setProperty(kModeless, true);
+    form->show();
+    form->raise();
+    form->activateWindow();
+    if (report)
+        PromptService::current().windowShown(form, false, mode);
+}
+
+QDialog *FindForm(const QString &name)
+{
+    return findHeld(name, false);
+}
+
+QString FormNameOf(const QString &formClass)
+{
+    return formClass.mid(1);
+}
+
+FormTabHost &FormTabs()
+{
+    return installedTabHost ? *installedTabHost : standInTabHost();
+}
+
+void SetFormTabHost(FormTabHost *host)
+{
+    installedTabHost = host;
+}
+
+} // namespace Forms

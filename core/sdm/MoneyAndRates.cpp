@@ -1,0 +1,116 @@
+// Money with the company's amount decimals, amounts in words, the sum differences of the
+// balance lines and the exchange-rate lookup.
+#include <cmath>
+
+#include "TFSDM.h"
+#include "money/AmountInWords.h"
+#include "money/Money.h"
+#include "text/WorkstationLocale.h"
+
+namespace {
+
+// A sum read back rounded to the four decimals amounts are stored with, so that the float
+// sums of the file kind agree with the exact sums of the server kind.
+double storedScale(double sum)
+{
+    return Money::RoundToDecimals(4, sum);
+}
+
+} // namespace
+
+double TFSDM::RoundAmount(double amount) const
+{
+    return Money::RoundAmount(amount, AmountDecimals);
+}
+
+double TFSDM::RoundHalfUpCents(double amount)
+{
+    return Money::RoundHalfUpCents(amount);
+}
+
+double TFSDM::RoundToDecimals(int decimals, double amount)
+{
+    return Money::RoundToDecimals(decimals, amount);
+}
+
+double TFSDM::NetOfIncludedRate(double rate, double amount)
+{
+    return Money::NetOfIncludedRate(rate, amount);
+}
+
+QString TFSDM::AmountInWordsYtl(double amount)
+{
+    return ::AmountInWordsYtl(amount, [this](const QString &text) { return Translate(text); });
+}
+
+QString TFSDM::AmountInWordsByCurrency(const QString &currencyCode, double amount)
+{
+    return ::AmountInWordsByCurrency(currencyCode, amount);
+}
+
+QString TFSDM::FormatBalanceWithSide(int decimals, double amount)
+{
+    return Money::FormatBalanceWithSide(decimals, amount, WorkstationLocale::locale());
+}
+
+double TFSDM::SumDifference(const QString &table, const QString &sumA, const QString &sumB,
+                            const QString &condition)
+{
+    const auto sumOf = [&](const QString &expression) {
+        if (expression.trimmed().isEmpty())
+            return 0.0;
+        RunSqlQ3(QStringLiteral("SELECT SUM(") + expression + QStringLiteral(") AS TUTAR FROM ") + table
+                 + QLatin1Char(' ') + condition);
+        double sum = 0;
+        if (q3.Active() && !q3.IsEmpty() && q3.FieldCount() > 0 && !q3.Fields(0).IsNull())
+            sum = q3.Fields(0).AsFloat();
+        q3.Close();
+        return storedScale(sum);
+    };
+    const double a = sumOf(sumA);
+    const double b = sumOf(sumB);
+    return storedScale(a - b);
+}
+
+QString TFSDM::SumDifferenceText(const QString &table, const QString &sumA, const QString &sumB,
+                                 const QString &condition)
+{
+    const double difference = SumDifference(table, sumA, sumB, condition);
+    QString text = WorkstationLocale::locale().toString(std::fabs(difference), 'f', 2);
+    if (difference > 0)
+        text += QStringLiteral(" (B)");
+    else if (difference < 0)
+        text += QStringLiteral(" (A)");
+    else
+        text += QLatin1Char(' ');
+    return text;
+}
+
+double TFSDM::GetExchangeRate(const QString &currencyCode, const QString &rateColumn, const QDate &date)
+{
+    if (currencyCode.isEmpty())
+        return 1;
+    QString column = rateColumn.isEmpty() ? QStringLiteral("KUR3") : rateColumn;
+    if (!column.startsWith(QLatin1String("KUR")))
+        column = GetSetting(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"), QStringLiteral("KUR3"));
+    // The column name is written into the statement, so nothing but the four rate columns
+    // may come through: a wrong setting or caller is reported and the rate stays 1.
+    static const QStringList columns = {QStringLiteral("KUR1"), QStringLiteral("KUR2"),
+                                        QStringLiteral("KUR3"), QStringLiteral("KUR4")};
+    if (!columns.contains(column)) {
+        ReportError(QStringLiteral("Geçersiz kur tipi : ") + column);
+        return 1;
+    }
+    if (!date.isValid())
+        return 1;
+    // The day as a range: a rate stored with a time part (the file kind writes date-times
+    // as text) still belongs to its day.
+    RunSql(QStringLiteral("SELECT ") + column + QStringLiteral(" AS SONUC FROM DOVIZISL WHERE TARIH>=")
+           + DateSqlLiteral(date) + QStringLiteral(" AND TARIH<") + DateSqlLiteral(date.addDays(1))
+           + QStringLiteral(" AND KODU=") + SqlQuote(currencyCode));
+    double rate = 0;
+    if (q.Active() && !q.IsEmpty() && !q.FieldByName(QStringLiteral("SONUC")).IsNull())
+        rate = q.FieldByName(QStringLiteral("SONUC")).AsFloat();
+    q.Close();
+    return rate == 0 || !std::isfinite(rate) ? 1 : rate;
+}
