@@ -19,6 +19,8 @@
 #include "schema/ShellSchema.h"
 #include "ui/ScriptedPromptService.h"
 
+using namespace Qt::StringLiterals;
+
 void registerCompanySchema()
 {
     static bool done = false;
@@ -47,10 +49,10 @@ void registerCompanyForms()
 
 bool startSharedCore(TFSDM &sdm, const QStringList &arguments)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("OMK 2008"));
-    TFSDM::ProgramKey = QStringLiteral("OMK");
-    TFSDM::TemplateDatabaseName = QStringLiteral("RawOMK.MDB");
-    TFSDM::SettingsPrefix = QStringLiteral("OMK ");
+    QCoreApplication::setApplicationName(u"OMK 2008"_s);
+    TFSDM::ProgramKey = u"OMK"_s;
+    TFSDM::TemplateDatabaseName = u"RawOMK.MDB"_s;
+    TFSDM::SettingsPrefix = u"OMK "_s;
     TFSDM::ProgramKind = 1024;
     TFSDM::CommandLineParams = arguments.mid(1);
     registerCompanySchema();

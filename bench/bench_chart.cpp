@@ -18,6 +18,8 @@
 #include "schema/LedgerChartSchema.h"
 #include "schema/LedgerLockSchema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kAccounts = 2000;
@@ -28,7 +30,8 @@ constexpr int kBatch = 1000;
 // Returns the ids of the end accounts.
 QVector<int> fillChart(TSarvonaDB &db)
 {
-    struct Account {
+    struct Account
+    {
         QString code;
         bool end;
     };
@@ -43,7 +46,7 @@ QVector<int> fillChart(TSarvonaDB &db)
                 const QString ledger = group + QString::number(k);
                 chart.append({ledger, false});
                 for (int s = 1; s <= 2; ++s) {
-                    chart.append({ledger + QStringLiteral(".%1").arg(s, 2, 10, QLatin1Char('0')), false});
+                    chart.append({ledger + u".%1"_s.arg(s, 2, 10, QLatin1Char('0')), false});
                     subs.append(int(chart.size()) - 1);
                 }
             }
@@ -60,21 +63,21 @@ QVector<int> fillChart(TSarvonaDB &db)
         const int s = int(subs.indexOf(i));
         if (s >= 0)
             for (int e = 1; e <= perSub.at(s); ++e)
-                all.append({chart.at(i).code + QStringLiteral(".%1").arg(e, 3, 10, QLatin1Char('0')), true});
+                all.append({chart.at(i).code + u".%1"_s.arg(e, 3, 10, QLatin1Char('0')), true});
     }
     for (int i = 0; i < all.size(); ++i)
         if (all.at(i).end)
             ends.append(i + 1);
     TestDb::insertInBatches(
-        db, QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,MIKBIRIM,UCHESAP) VALUES "), int(all.size()),
+        db, u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,MIKBIRIM,UCHESAP) VALUES "_s,
+        int(all.size()),
         [&all](int i) {
             const int id = i + 1;
             const bool end = all.at(i).end;
-            const QString currency = end && id % 7 == 0 ? QStringLiteral("'USD'") : QStringLiteral("NULL");
-            const QString unit = end && id % 11 == 0 ? QStringLiteral("'Adet'") : QStringLiteral("NULL");
-            return QStringLiteral("(%1,'%2','Hesap %2',%3,%4,%5)")
-                .arg(id)
-                .arg(all.at(i).code, currency, unit, end ? QStringLiteral("1") : QStringLiteral("0"));
+            const QString currency = end && id % 7 == 0 ? u"'USD'"_s : u"NULL"_s;
+            const QString unit = end && id % 11 == 0 ? u"'Adet'"_s : u"NULL"_s;
+            return u"(%1,'%2','Hesap %2',%3,%4,%5)"_s.arg(id).arg(all.at(i).code, currency, unit,
+                                                                  end ? u"1"_s : u"0"_s);
         },
         kBatch);
     return ends;
@@ -87,24 +90,24 @@ void fill(TSarvonaDB &db, QVector<int> &ends)
     ends = fillChart(db);
     const QDate first(2024, 1, 1);
     TestDb::insertInBatches(
-        db, QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISTURU,SKODU) VALUES "), kVouchers,
+        db, u"INSERT INTO FIS ([COUNTER],TARIH,FISTURU,SKODU) VALUES "_s, kVouchers,
         [&](int i) {
-            return QStringLiteral("(%1,%2,'MAHSUP','%3')")
-                .arg(i + 1)
-                .arg(d.dateLiteral(first.addDays(i % 366)), i % 2 ? QStringLiteral("02") : QStringLiteral("01"));
+            return u"(%1,%2,'MAHSUP','%3')"_s.arg(i + 1).arg(d.dateLiteral(first.addDays(i % 366)),
+                                                             i % 2 ? u"02"_s : u"01"_s);
         },
         kBatch);
     TestDb::insertInBatches(
-        db, QStringLiteral("INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK,DBORC,DALACAK,MBORC,MALACAK) VALUES "),
+        db,
+        u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK,DBORC,DALACAK,MBORC,MALACAK) VALUES "_s,
         kLines,
         [&](int i) {
             const int account = ends.at(int((qint64(i) * 7919) % ends.size()));
             const double amount = 10 + (i % 97) * 1.25;
             const bool debit = i % 2 == 0;
             const QString a = SqlDialect::numberLiteral(amount);
-            const QString c = account % 7 == 0 ? SqlDialect::numberLiteral(amount / 30) : QStringLiteral("0");
-            const QString q = account % 11 == 0 ? QString::number(1 + i % 5) : QStringLiteral("0");
-            return (debit ? QStringLiteral("(%1,%2,%3,0,%4,0,%5,0)") : QStringLiteral("(%1,%2,0,%3,0,%4,0,%5)"))
+            const QString c = account % 7 == 0 ? SqlDialect::numberLiteral(amount / 30) : u"0"_s;
+            const QString q = account % 11 == 0 ? QString::number(1 + i % 5) : u"0"_s;
+            return (debit ? u"(%1,%2,%3,0,%4,0,%5,0)"_s : u"(%1,%2,0,%3,0,%4,0,%5)"_s)
                 .arg(i / (kLines / kVouchers) + 1)
                 .arg(account)
                 .arg(a, c, q);
@@ -123,20 +126,20 @@ void run(DbKind kind)
     QVector<int> ends;
     fill(sdm.DB, ends);
     if (kind == DbKind::Server)
-        sdm.DB.exec(QStringLiteral("ANALYZE"));
+        sdm.DB.exec(u"ANALYZE"_s);
     const qint64 built = t.elapsed();
 
     QVector<qint64> times;
     QHash<qint64, AccountBalance> balances;
     for (int i = 0; i < 3; ++i) {
         t.restart();
-        balances = AccountBalances::ReadBalances(sdm.DB, QStringLiteral("01"), QString());
+        balances = AccountBalances::ReadBalances(sdm.DB, u"01"_s, QString());
         times << t.elapsed();
     }
     std::sort(times.begin(), times.end());
 
     // The window: the menu item computes and reads the list again.
-    sdm.UserBranchCode = QStringLiteral("01");
+    sdm.UserBranchCode = u"01"_s;
     TFHesap f;
     f.show();
     t.restart();
@@ -148,15 +151,18 @@ void run(DbKind kind)
     for (const AccountBalance &b : balances)
         if (b.code.size() == 1)
             classes += b.debit - b.credit;
-    const double branch = sdm.DB.scalar(QStringLiteral("SELECT SUM(L.BORC - L.ALACAK) FROM HESAPISL L INNER JOIN FIS "
-                                                       "ON FIS.[COUNTER] = L.FISCOUNTER WHERE FIS.SKODU = '01'"))
-                              .toDouble();
-    std::printf("%s: chart balances of %d accounts over %d lines: query %lld ms (median of 3; %lld..%lld), "
-                "\"YTL Bakiyeler\" in the window %lld ms (data written in %lld ms; %d end accounts; "
-                "class balances %.2f = branch lines %.2f)\n",
-                kind == DbKind::File ? "sqlite" : "postgres", int(balances.size()), kLines, (long long)times.at(1),
-                (long long)times.first(), (long long)times.last(), (long long)window, (long long)built,
-                int(ends.size()), classes, branch);
+    const double branch =
+        sdm.DB
+            .scalar(u"SELECT SUM(L.BORC - L.ALACAK) FROM HESAPISL L INNER JOIN FIS "
+                    "ON FIS.[COUNTER] = L.FISCOUNTER WHERE FIS.SKODU = '01'"_s)
+            .toDouble();
+    std::printf(
+        "%s: chart balances of %d accounts over %d lines: query %lld ms (median of 3; %lld..%lld), "
+        "\"YTL Bakiyeler\" in the window %lld ms (data written in %lld ms; %d end accounts; "
+        "class balances %.2f = branch lines %.2f)\n",
+        kind == DbKind::File ? "sqlite" : "postgres", int(balances.size()), kLines,
+        (long long)times.at(1), (long long)times.first(), (long long)times.last(),
+        (long long)window, (long long)built, int(ends.size()), classes, branch);
     std::fflush(stdout);
 }
 

@@ -7,6 +7,8 @@
 #include "TestDb.h"
 #include "db/Schema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void run(DbKind kind)
@@ -16,26 +18,26 @@ void run(DbKind kind)
     const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
     {
         DbTransaction tx(sdm.DB);
-        TestDb::insertInBatches(sdm.DB, QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES "),
-                                100000, [](int i) {
-                                    return QStringLiteral("('2026-01-01','C%1',%2,1,2,3)").arg(i % 1000).arg(i);
-                                });
+        TestDb::insertInBatches(
+            sdm.DB, u"INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES "_s, 100000,
+            [](int i) { return u"('2026-01-01','C%1',%2,1,2,3)"_s.arg(i % 1000).arg(i); });
         tx.commit();
     }
     QElapsedTimer t;
     t.start();
     TDDSet list;
-    list.eTableName = QStringLiteral("DOVIZISL");
-    list.eOrder = QStringLiteral("DOVIZISLID");
+    list.eTableName = u"DOVIZISL"_s;
+    list.eOrder = u"DOVIZISLID"_s;
     list.Open();
     double sum = 0;
     for (int i = 0; i < 50 && !list.Eof(); ++i, list.Next())
-        sum += list.FieldByName(QStringLiteral("KUR1")).AsFloat();
-    std::printf("%s: open 100,000-row list and read 50 rows: %lld ms\n", engine, (long long)t.elapsed());
+        sum += list.FieldByName(u"KUR1"_s).AsFloat();
+    std::printf("%s: open 100,000-row list and read 50 rows: %lld ms\n", engine,
+                (long long)t.elapsed());
     list.Close();
 
     TDDSet counters;
-    counters.eTableName = QStringLiteral("DOVIZISL");
+    counters.eTableName = u"DOVIZISL"_s;
     counters.Open();
     t.restart();
     for (int i = 0; i < 10000; ++i)
@@ -43,19 +45,19 @@ void run(DbKind kind)
     std::printf("%s: 10,000 NextTableCounter calls: %lld ms\n", engine, (long long)t.elapsed());
     counters.Close();
 
-    sdm.DB.eUserCode = QStringLiteral("BENCH (host)");
+    sdm.DB.eUserCode = u"BENCH (host)"_s;
     TDDSet posts;
-    posts.eTableName = QStringLiteral("DOVIZ");
+    posts.eTableName = u"DOVIZ"_s;
     posts.Open();
     t.restart();
     for (int i = 0; i < 10000; ++i) {
         posts.Append();
-        posts.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("B%1").arg(i));
-        posts.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("Para %1").arg(i));
+        posts.FieldByName(u"KODU"_s).SetValue(u"B%1"_s.arg(i));
+        posts.FieldByName(u"ADI"_s).SetValue(u"Para %1"_s.arg(i));
         posts.Post();
     }
-    std::printf("%s: 10,000 posts with LOG rows: %lld ms (%d LOG rows)\n", engine, (long long)t.elapsed(),
-                sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt());
+    std::printf("%s: 10,000 posts with LOG rows: %lld ms (%d LOG rows)\n", engine,
+                (long long)t.elapsed(), sdm.DB.scalar(u"SELECT COUNT(*) FROM LOG"_s).toInt());
     std::fflush(stdout);
     Q_UNUSED(sum)
 }

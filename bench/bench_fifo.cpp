@@ -10,6 +10,8 @@
 #include "db/Schema.h"
 #include "schema/LedgerCoreSchema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kVouchers = 100000;
@@ -21,21 +23,24 @@ void fill(TFSDM &sdm)
     TSarvonaDB &db = sdm.DB;
     const SqlDialect &d = db.dialect();
     DbTransaction tx(db);
-    db.exec(QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (1,'120.01.001','MÜŞTERİ',1)"));
+    db.exec(
+        u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (1,'120.01.001','MÜŞTERİ',1)"_s);
     const QDate first(2020, 1, 1);
     TestDb::insertInBatches(
-        db, QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISTURU) VALUES "), kVouchers,
-        [&](int i) { return QStringLiteral("(%1,%2,'MAHSUP')").arg(i + 1).arg(d.dateLiteral(first.addDays(i % 2190))); },
+        db, u"INSERT INTO FIS ([COUNTER],TARIH,FISTURU) VALUES "_s, kVouchers,
+        [&](int i) {
+            return u"(%1,%2,'MAHSUP')"_s.arg(i + 1).arg(d.dateLiteral(first.addDays(i % 2190)));
+        },
         kBatch);
     TestDb::insertInBatches(
-        db, QStringLiteral("INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES "), kVouchers * kLinesPerVoucher,
+        db, u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES "_s,
+        kVouchers * kLinesPerVoucher,
         [](int i) {
             const bool item = i % 10 < 6;
             const double amount = item ? 100 + (i % 7) * 0.25 : 140 + (i % 5) * 0.5;
-            return QStringLiteral("(%1,1,%2,%3)")
-                .arg(i / kLinesPerVoucher + 1)
-                .arg(item ? SqlDialect::numberLiteral(amount) : QStringLiteral("0"),
-                     item ? QStringLiteral("0") : SqlDialect::numberLiteral(amount));
+            return u"(%1,1,%2,%3)"_s.arg(i / kLinesPerVoucher + 1)
+                .arg(item ? SqlDialect::numberLiteral(amount) : u"0"_s,
+                     item ? u"0"_s : SqlDialect::numberLiteral(amount));
         },
         kBatch);
     tx.commit();
@@ -51,15 +56,15 @@ void run(DbKind kind)
     fill(sdm);
     const qint64 built = t.elapsed();
     t.restart();
-    dm.CloseOpenItemsFifo(QStringLiteral("TAHSILAT YEDIRME"), QStringLiteral("120"), false, QDate(2030, 12, 31));
+    dm.CloseOpenItemsFifo(u"TAHSILAT YEDIRME"_s, u"120"_s, false, QDate(2030, 12, 31));
     const qint64 closing = t.elapsed();
     // Run again as the ageing report does each time: the same accounts, hardly a change.
     t.restart();
-    dm.CloseOpenItemsFifo(QStringLiteral("TAHSILAT YEDIRME"), QStringLiteral("120"), false, QDate(2030, 12, 31));
+    dm.CloseOpenItemsFifo(u"TAHSILAT YEDIRME"_s, u"120"_s, false, QDate(2030, 12, 31));
     const qint64 again = t.elapsed();
     // The payments are spent on the items: the closed amounts add up to the payments.
-    const double closed = sdm.DB.scalar(QStringLiteral("SELECT SUM(KAPANAN) FROM HESAPISL")).toDouble();
-    const double paid = sdm.DB.scalar(QStringLiteral("SELECT SUM(ALACAK) FROM HESAPISL")).toDouble();
+    const double closed = sdm.DB.scalar(u"SELECT SUM(KAPANAN) FROM HESAPISL"_s).toDouble();
+    const double paid = sdm.DB.scalar(u"SELECT SUM(ALACAK) FROM HESAPISL"_s).toDouble();
     std::printf("%s: FIFO closing of one account with 1,000,000 lines: %lld ms, run again %lld ms "
                 "(lines written in %lld ms; closed %.2f of payments %.2f)\n",
                 kind == DbKind::File ? "sqlite" : "postgres", (long long)closing, (long long)again,

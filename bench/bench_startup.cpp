@@ -19,6 +19,8 @@
 #include "schema/LedgerCoreSchema.h"
 #include "schema/LedgerSchema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kVouchers = 100000;
@@ -33,8 +35,8 @@ protected:
     {
         QDialog::showEvent(event);
         QTimer::singleShot(0, this, [this] {
-            FSDM->UserCode = QStringLiteral("A");
-            FSDM->GroupCode = QStringLiteral("A");
+            FSDM->UserCode = u"A"_s;
+            FSDM->GroupCode = u"A"_s;
             FSDM->UserLevel = 7;
             accept();
         });
@@ -50,20 +52,19 @@ void fill(TFSDM &sdm)
     for (int v = 0; v < kVouchers; v += kBatch) {
         QStringList heads, lines;
         for (int i = v; i < v + kBatch; ++i) {
-            heads << QStringLiteral("(%1,%2,'%3','MAHSUP','01',100,100)")
-                         .arg(i + 1)
+            heads << u"(%1,%2,'%3','MAHSUP','01',100,100)"_s.arg(i + 1)
                          .arg(d.dateLiteral(first.addDays(i % 2190)))
                          .arg(i + 1, 7, 10, QLatin1Char('0'));
-            lines << QStringLiteral("(%1,1,'satır',100,0)").arg(i + 1) << QStringLiteral("(%1,2,'satır',0,100)").arg(i + 1);
+            lines << u"(%1,1,'satır',100,0)"_s.arg(i + 1) << u"(%1,2,'satır',0,100)"_s.arg(i + 1);
         }
-        db.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU,BORC,ALACAK) VALUES ")
-                + heads.join(QLatin1Char(',')));
-        db.exec(QStringLiteral("INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK) VALUES ")
-                + lines.join(QLatin1Char(',')));
+        db.exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU,BORC,ALACAK) VALUES "_s +
+                heads.join(QLatin1Char(',')));
+        db.exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK) VALUES "_s +
+                lines.join(QLatin1Char(',')));
     }
     tx.commit();
     if (db.kind() == DbKind::Server)
-        db.exec(QStringLiteral("ANALYZE"));
+        db.exec(u"ANALYZE"_s);
 }
 
 struct Times
@@ -106,7 +107,7 @@ void run(DbKind kind, bool filled)
     TestCompany co(kind);
     {
         TFSDM &sdm = co.createSdm();
-        sdm.DB.exec(QStringLiteral("INSERT INTO [USER] (KODU,YETKISI) VALUES ('A',7)"));
+        sdm.DB.exec(u"INSERT INTO [USER] (KODU,YETKISI) VALUES ('A',7)"_s);
         if (filled)
             fill(sdm);
     }
@@ -118,10 +119,11 @@ void run(DbKind kind, bool filled)
         window << t.window;
         total << t.total();
     }
-    std::printf("%-10s %-32s shared core %5lld ms  schema %5lld ms  main window %5lld ms  total %5lld ms\n",
-                qPrintable(TestDb::engineName(kind)),
-                filled ? "100,000 vouchers, 200,000 lines" : "new company", median(core), median(schema),
-                median(window), median(total));
+    std::printf(
+        "%-10s %-32s shared core %5lld ms  schema %5lld ms  main window %5lld ms  total %5lld ms\n",
+        qPrintable(TestDb::engineName(kind)),
+        filled ? "100,000 vouchers, 200,000 lines" : "new company", median(core), median(schema),
+        median(window), median(total));
     std::fflush(stdout);
 }
 
@@ -135,7 +137,7 @@ int main(int argc, char **argv)
     registerLedgerCoreSchema();
     registerLedgerSchema();
     registerCommercialSchema();
-    FormRegistry::instance().add(QStringLiteral("TFLogin"), [] { return new InstantLogin; });
+    FormRegistry::instance().add(u"TFLogin"_s, [] { return new InstantLogin; });
     QList<DbKind> kinds{DbKind::File};
     if (!qEnvironmentVariableIsEmpty("OMK_TEST_PG_PORT"))
         kinds << DbKind::Server;

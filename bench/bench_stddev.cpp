@@ -10,18 +10,20 @@
 #include "forms/TFStdDev.h"
 #include "grid/GridView.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class TFBench : public TFStdDev
 {
 public:
     TDDSet *tList;
-    TFBench() : TFStdDev(nullptr, QStringLiteral("FBench"))
+    TFBench() : TFStdDev(nullptr, u"FBench"_s)
     {
-        setWindowTitle(QStringLiteral("Bench"));
-        tList = new TDDSet(this, QStringLiteral("tList"));
-        tList->eTableName = QStringLiteral("TSTBENCH");
-        tList->eOrder = QStringLiteral("BENCHID");
+        setWindowTitle(u"Bench"_s);
+        tList = new TDDSet(this, u"tList"_s);
+        tList->eTableName = u"TSTBENCH"_s;
+        tList->eOrder = u"BENCHID"_s;
         SetListDataSet(tList);
         FormCreate();
     }
@@ -34,15 +36,14 @@ void run(DbKind kind)
     const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
     {
         DbTransaction tx(sdm.DB);
-        TestDb::insertInBatches(sdm.DB, QStringLiteral("INSERT INTO TSTBENCH (BENCHID,KODU,ADI,TUTAR) VALUES "), 100000,
-                                [](int i) {
-                                    return QStringLiteral("(%1,'K%2','Ad %3',%4)")
-                                        .arg(i + 1)
+        TestDb::insertInBatches(sdm.DB, u"INSERT INTO TSTBENCH (BENCHID,KODU,ADI,TUTAR) VALUES "_s,
+                                100000, [](int i) {
+                                    return u"(%1,'K%2','Ad %3',%4)"_s.arg(i + 1)
                                         .arg(i + 1, 6, 10, QLatin1Char('0'))
                                         .arg(i % 997)
                                         .arg(i * 1.25);
                                 });
-        sdm.DB.exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,MAXKAYIT) VALUES ('FBench',200000)"));
+        sdm.DB.exec(u"INSERT INTO FORMLAR (FORMADI,MAXKAYIT) VALUES ('FBench',200000)"_s);
         tx.commit();
     }
     QElapsedTimer t;
@@ -57,14 +58,16 @@ void run(DbKind kind)
     form.DBG->setFocus();
     QTest::keyClick(form.DBG, Qt::Key_End);
     QApplication::processEvents();
-    std::printf("%s: scroll to its end (row %d): %lld ms\n", engine, form.tList->RecNo() + 1, (long long)t.elapsed());
+    std::printf("%s: scroll to its end (row %d): %lld ms\n", engine, form.tList->RecNo() + 1,
+                (long long)t.elapsed());
     t.restart();
-    form.DBG->setFilterText(QStringLiteral("ADI"), QStringLiteral("ad 99"));
+    form.DBG->setFilterText(u"ADI"_s, u"ad 99"_s);
     QApplication::processEvents();
-    std::printf("%s: filter ADI by 'ad 99' (%d rows): %lld ms\n", engine, form.tList->RecordCount(), (long long)t.elapsed());
+    std::printf("%s: filter ADI by 'ad 99' (%d rows): %lld ms\n", engine, form.tList->RecordCount(),
+                (long long)t.elapsed());
     form.DBG->clearFilter();
     t.restart();
-    emit form.DBG->sortRequested(form.DBG->columnOfField(QStringLiteral("TUTAR")), Qt::DescendingOrder);
+    emit form.DBG->sortRequested(form.DBG->columnOfField(u"TUTAR"_s), Qt::DescendingOrder);
     QApplication::processEvents();
     std::printf("%s: sort by TUTAR descending: %lld ms\n", engine, (long long)t.elapsed());
     std::fflush(stdout);
@@ -75,13 +78,13 @@ void run(DbKind kind)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    SchemaRegistry::instance().addTable(Table(QStringLiteral("TSTBENCH"))
-                                            .integer(QStringLiteral("BENCHID"))
+    SchemaRegistry::instance().addTable(Table(u"TSTBENCH"_s)
+                                            .integer(u"BENCHID"_s)
                                             .notNull()
-                                            .text(QStringLiteral("KODU"), 10)
-                                            .text(QStringLiteral("ADI"), 40)
-                                            .money(QStringLiteral("TUTAR"))
-                                            .key({QStringLiteral("BENCHID")}));
+                                            .text(u"KODU"_s, 10)
+                                            .text(u"ADI"_s, 40)
+                                            .money(u"TUTAR"_s)
+                                            .key({u"BENCHID"_s}));
     run(DbKind::File);
     run(DbKind::Server);
     return 0;

@@ -13,6 +13,8 @@
 #include "schema/LedgerChartSchema.h"
 #include "schema/LedgerLockSchema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kVouchers = 1000;
@@ -23,13 +25,13 @@ void run(DbKind kind)
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     TFDM dm;
-    sdm.UserCode = QStringLiteral("BENCH");
-    sdm.UserBranchCode = QStringLiteral("02");
-    sdm.DB.exec(QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (1,'100.01.001','KASA',1),"
-                               "(2,'600.01.001','SATISLAR',1)"));
-    sdm.DB.exec(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'02','SAHIL')"));
-    sdm.WriteConfigValue(QStringLiteral("Muhasebe Fisi"), QStringLiteral("Fiş Girişinde ÇekSenet Kartı Açılsın"),
-                         QStringLiteral("0"));
+    sdm.UserCode = u"BENCH"_s;
+    sdm.UserBranchCode = u"02"_s;
+    sdm.DB.exec(
+        u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (1,'100.01.001','KASA',1),"
+        "(2,'600.01.001','SATISLAR',1)"_s);
+    sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'02','SAHIL')"_s);
+    sdm.WriteConfigValue(u"Muhasebe Fisi"_s, u"Fiş Girişinde ÇekSenet Kartı Açılsın"_s, u"0"_s);
     const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
 
     TFMUHFIS form;
@@ -42,8 +44,8 @@ void run(DbKind kind)
         form.AEkleExecute();
         for (int l = 0; l < kLines; ++l) {
             const bool debit = l % 2 == 0;
-            form.AppendLine({{QStringLiteral("KODU"), debit ? QStringLiteral("100.01.001") : QStringLiteral("600.01.001")},
-                             {debit ? QStringLiteral("BORC") : QStringLiteral("ALACAK"), 10.0 + l / 2}});
+            form.AppendLine({{u"KODU"_s, debit ? u"100.01.001"_s : u"600.01.001"_s},
+                             {debit ? u"BORC"_s : u"ALACAK"_s, 10.0 + l / 2}});
         }
         save.start();
         if (!form.AKaydetExecute()) {
@@ -53,12 +55,13 @@ void run(DbKind kind)
         saving += save.elapsed();
     }
     const qint64 all = total.elapsed();
-    const int heads = sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM FIS")).toInt();
-    const int lines = sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM OMK_HESAPISL")).toInt();
-    std::printf("%s: %d vouchers of %d lines entered and saved: %lld ms (%.1f ms a voucher), of which the saves %lld ms "
-                "(%.1f ms a voucher); %d heads and %d lines stored\n",
-                engine, kVouchers, kLines, (long long)all, double(all) / kVouchers, (long long)saving,
-                double(saving) / kVouchers, heads, lines);
+    const int heads = sdm.DB.scalar(u"SELECT COUNT(*) FROM FIS"_s).toInt();
+    const int lines = sdm.DB.scalar(u"SELECT COUNT(*) FROM OMK_HESAPISL"_s).toInt();
+    std::printf(
+        "%s: %d vouchers of %d lines entered and saved: %lld ms (%.1f ms a voucher), of which the saves %lld ms "
+        "(%.1f ms a voucher); %d heads and %d lines stored\n",
+        engine, kVouchers, kLines, (long long)all, double(all) / kVouchers, (long long)saving,
+        double(saving) / kVouchers, heads, lines);
     std::fflush(stdout);
 }
 

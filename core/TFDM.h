@@ -10,17 +10,19 @@
 #include "data/TDDSet.h"
 #include "data/TSarvonaDB.h"
 
+using namespace Qt::StringLiterals;
+
 // One voucher line as SnapshotVoucherLines keeps it.
 struct VoucherLineRecord
 {
-    QString Description;        // up to 50 characters
-    QString CostCentre;         // up to 40
-    QString SpecialCode;        // up to 15
-    double Amount = 0;          // BORC - ALACAK
-    double Rate = 0;            // KUR
-    double CurrencyAmount = 0;  // DBORC - DALACAK
-    double Quantity = 0;        // MBORC - MALACAK
-    QString AccountCode;        // up to 40; the snapshot leaves it empty
+    QString Description;       // up to 50 characters
+    QString CostCentre;        // up to 40
+    QString SpecialCode;       // up to 15
+    double Amount = 0;         // BORC - ALACAK
+    double Rate = 0;           // KUR
+    double CurrencyAmount = 0; // DBORC - DALACAK
+    double Quantity = 0;       // MBORC - MALACAK
+    QString AccountCode;       // up to 40; the snapshot leaves it empty
 };
 
 // The main data module: created after the shared data module when a company database was
@@ -45,9 +47,9 @@ public:
     ~TFDM() override;
 
     // --- globals of the module
-    static inline int MainWarehouseId = 0;                 // set by the default-data seeding
+    static inline int MainWarehouseId = 0; // set by the default-data seeding
     static inline QVector<VoucherLineRecord> VoucherLineSnapshot;
-    static inline QString LastLineDescription;             // description of the last posted line
+    static inline QString LastLineDescription; // description of the last posted line
 
     // Connection to the hotel database; its before-connect handler takes the connection
     // from the setting "Otel"/"Connection String". Nothing here connects it.
@@ -101,7 +103,7 @@ public:
     // The next number of a voucher kind within the user's branch scope, zero-padded to
     // "MuhFisi"/"Otomatik FisNo  Rakam Sayısı" digits.
     QString NextFisNo(const QString &kind);
-    QString NextMahsupFisNo() { return NextFisNo(QStringLiteral("MAHSUP")); }
+    QString NextMahsupFisNo() { return NextFisNo(u"MAHSUP"_s); }
     // The voucher of one current-account movement (a row carrying CARIISLID, ISLTUR,
     // ACIKLAMA, CARIID and CARIID2). With `replace` the voucher this routine wrote earlier for
     // the same movement goes first. Always false; failures are thrown, and leave the earlier

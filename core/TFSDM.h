@@ -11,6 +11,8 @@
 #include "data/TDDSet.h"
 #include "data/TSarvonaDB.h"
 
+using namespace Qt::StringLiterals;
+
 class QComboBox;
 class QDialog;
 
@@ -40,9 +42,9 @@ class TFSDM : public QObject
 public:
     // ===== start-up, the globals, the connection, database choice (sdm/StartUp.cpp)
     // Identity values set by the program block before the module is created.
-    static inline QString ProgramKey = QStringLiteral("OMK");
-    static inline QString TemplateDatabaseName = QStringLiteral("RawOMK.MDB");
-    static inline QString SettingsPrefix = QStringLiteral("OMK ");
+    static inline QString ProgramKey = u"OMK"_s;
+    static inline QString TemplateDatabaseName = u"RawOMK.MDB"_s;
+    static inline QString SettingsPrefix = u"OMK "_s;
     static inline int ProgramKind = 1024;
     // The program's parameters after its name.
     static inline QStringList CommandLineParams;
@@ -71,7 +73,7 @@ public:
     QString UserMenuFile;
     QString LiraCode;
     QString MainCurrency;
-    QString UiLanguage = QStringLiteral("TURKISH");
+    QString UiLanguage = u"TURKISH"_s;
     bool UiNotTurkish = false;
     QString CompanyTitle;
     QString ReportTitle2;
@@ -79,7 +81,7 @@ public:
     QString NoRightsMessage;
     bool SecurityOn = false;
     bool SettingsCacheOn = true;
-    QString MaxListRecords = QStringLiteral("1000");
+    QString MaxListRecords = u"1000"_s;
     bool FormLogOn = false;
     bool RecordFormNames = false;
     bool TrialBalanceByDifference = false;
@@ -97,7 +99,7 @@ public:
     int UserLevel = 0;
     QString UserBranchCode;
     QString UserBranchName;
-    QString UserBranchFilter = QStringLiteral(" 1=1 ");
+    QString UserBranchFilter = u" 1=1 "_s;
     QString PickedValue;
     // Handed to the rights editor by the window whose rights it opens for.
     QString RightsFormCaption;
@@ -243,7 +245,7 @@ public:
     // Whether a settings key holds a password, so that the settings editors store its hash.
     static bool IsPasswordSetting(const QString &section, const QString &key);
     static const QStringList &SectionPasswordNames();
-    static inline const QString CounterCodeKeyName = QStringLiteral("Karşı Kod Anahtarı");
+    static inline const QString CounterCodeKeyName = u"Karşı Kod Anahtarı"_s;
 
     // ===== money, sums and exchange rates (sdm/MoneyAndRates.cpp)
     // The pure routines live in money/; these read the company's amount decimals, the
@@ -299,7 +301,8 @@ public:
     // Paints a list-grid cell: an unselected row gets the palette's base (window) colour on
     // odd record numbers (row + 1) and light grey on even ones, text in the window-text
     // colour; then the delegate paints as usual. A selected row is left to the delegate.
-    static void DrawStripedGridRow(class QPainter *painter, const class QStyleOptionViewItem &option,
+    static void DrawStripedGridRow(class QPainter *painter,
+                                   const class QStyleOptionViewItem &option,
                                    const class QModelIndex &index,
                                    const class QStyledItemDelegate &delegate);
     // The menu translation of the form framework, installed by the shell.
@@ -368,7 +371,6 @@ public:
     void RegisterFormName(const QString &caption);
     // The captions of Users.Cfg, one a line.
     static QStringList RegisteredFormNames();
-
 
     // ===== text reports and printing (sdm/TextReports.cpp)
     // The engine lives in textreport/ (TextReportEngine.h tells the template rules); its

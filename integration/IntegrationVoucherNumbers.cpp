@@ -5,6 +5,8 @@
 #include "dm/VoucherNumbers.h"
 #include "db/DbError.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qint64 kIntegrationOffset = 1000000000;
@@ -14,15 +16,15 @@ constexpr int kCounterTries = 100;
 
 QString FisnoVerGAY(const QDate &date)
 {
-    const QString monthDay = date.toString(QStringLiteral("MMdd"));
-    const QVariant highest = FSDM->DB.scalar(QStringLiteral("SELECT MAX(FISNO) AS FNO FROM FIS WHERE FISNO LIKE '")
-                                             + monthDay + QStringLiteral("%'"));
+    const QString monthDay = date.toString(u"MMdd"_s);
+    const QVariant highest = FSDM->DB.scalar(
+        u"SELECT MAX(FISNO) AS FNO FROM FIS WHERE FISNO LIKE '"_s + monthDay + u"%'"_s);
     qint64 next = monthDay.toLongLong() * 1000 + 1;
     if (!highest.isNull()) {
         bool ok = false;
         const qint64 n = highest.toString().trimmed().toLongLong(&ok);
         if (!ok)
-            throw DbError(QStringLiteral("'%1' geçerli bir tamsayı değil").arg(highest.toString()));
+            throw DbError(u"'%1' geçerli bir tamsayı değil"_s.arg(highest.toString()));
         next = n + 1;
     }
     return QString::number(next).rightJustified(VoucherNumbers::DigitsSetting(), QLatin1Char('0'));
@@ -30,7 +32,7 @@ QString FisnoVerGAY(const QDate &date)
 
 QString GetNextFisNo()
 {
-    const qint64 highest = qint64(FSDM->LookupFloat(QStringLiteral("SELECT MAX(FISNO) AS FNO FROM FIS")));
+    const qint64 highest = qint64(FSDM->LookupFloat(u"SELECT MAX(FISNO) AS FNO FROM FIS"_s));
     return QString::number(highest + 1).rightJustified(7, QLatin1Char('0'));
 }
 
@@ -38,17 +40,18 @@ void AllocateIntegrationVoucherCounter()
 {
     TDDSet &head = FDM->tFis;
     for (int tries = 1;; ++tries) {
-        TField &counter = head.FieldByName(QStringLiteral("COUNTER"));
+        TField &counter = head.FieldByName(u"COUNTER"_s);
         const qint64 moved = counter.AsInteger() + kIntegrationOffset;
         counter.SetValue(moved);
-        const qint64 lines = FSDM->DB
-                                 .scalar(QStringLiteral("SELECT COUNT(*) AS SAYI FROM OMK_HESAPISL WHERE FISCOUNTER = ")
-                                         + QString::number(moved))
-                                 .toLongLong();
+        const qint64 lines =
+            FSDM->DB
+                .scalar(u"SELECT COUNT(*) AS SAYI FROM OMK_HESAPISL WHERE FISCOUNTER = "_s +
+                        QString::number(moved))
+                .toLongLong();
         if (lines == 0)
             return;
         if (tries >= kCounterTries)
-            throw DbError(QStringLiteral("Muhasebe Fişi Yaratılamıyor. Programı kapatıp tekrar açınız."));
+            throw DbError(u"Muhasebe Fişi Yaratılamıyor. Programı kapatıp tekrar açınız."_s);
         head.Cancel();
         head.Insert();
     }

@@ -6,6 +6,8 @@
 #include "data/TSarvonaDB.h"
 #include "db/Schema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace AccountBalances {
 
 namespace {
@@ -21,8 +23,8 @@ bool isWordChar(QChar c)
 // The longest code of the chart, as wide as the column that holds it.
 int longestCode()
 {
-    if (const TableDef *t = SchemaRegistry::instance().table(QStringLiteral("HESAP")))
-        if (const ColumnDef *c = t->column(QStringLiteral("KODU")))
+    if (const TableDef *t = SchemaRegistry::instance().table(u"HESAP"_s))
+        if (const ColumnDef *c = t->column(u"KODU"_s))
             if (c->size > 0)
                 return c->size;
     return 40;
@@ -31,8 +33,8 @@ int longestCode()
 // Debit (or credit) balance of a pair of sums: the difference when it is on that side.
 QString sideBalance(const SqlDialect &d, const QString &mine, const QString &other)
 {
-    const QString diff = d.ifNull(mine, QStringLiteral("0")) + QStringLiteral(" - ") + d.ifNull(other, QStringLiteral("0"));
-    return d.ifThenElse(diff + QStringLiteral(" > 0"), diff, QStringLiteral("0"));
+    const QString diff = d.ifNull(mine, u"0"_s) + u" - "_s + d.ifNull(other, u"0"_s);
+    return d.ifThenElse(diff + u" > 0"_s, diff, u"0"_s);
 }
 
 } // namespace
@@ -40,30 +42,29 @@ QString sideBalance(const SqlDialect &d, const QString &mine, const QString &oth
 QString CodeAndBelow(const QString &column, const QString &code)
 {
     if (!code.contains(QLatin1Char('.')))
-        return QLatin1Char('(') + column + QStringLiteral(" LIKE ") + SqlDialect::quote(code + QLatin1Char('%'))
-               + QLatin1Char(')');
-    return QLatin1Char('(') + column + QStringLiteral(" = ") + SqlDialect::quote(code) + QStringLiteral(" OR ") + column
-           + QStringLiteral(" LIKE ") + SqlDialect::quote(code + QStringLiteral(".%")) + QLatin1Char(')');
+        return QLatin1Char('(') + column + u" LIKE "_s +
+               SqlDialect::quote(code + QLatin1Char('%')) + QLatin1Char(')');
+    return QLatin1Char('(') + column + u" = "_s + SqlDialect::quote(code) + u" OR "_s + column +
+           u" LIKE "_s + SqlDialect::quote(code + u".%"_s) + QLatin1Char(')');
 }
 
 QString CodeAndAbove(const QString &column, const QString &code)
 {
     const QString q = SqlDialect::quote(code);
-    return QStringLiteral("(SUBSTR(%1, 1, LENGTH(%2)) = %2 AND (%2 NOT LIKE '%.%' OR SUBSTR(%1, LENGTH(%2) + 1, 1) "
-                          "IN ('.', '')))")
-        .arg(q, column);
+    return u"(SUBSTR(%1, 1, LENGTH(%2)) = %2 AND (%2 NOT LIKE '%.%' OR SUBSTR(%1, LENGTH(%2) + 1, 1) "
+           "IN ('.', '')))"_s.arg(q, column);
 }
 
 QString BranchCondition(const QString &branchCode)
 {
     if (branchCode.isEmpty())
-        return QStringLiteral("(FIS.SKODU = '' OR FIS.SKODU IS NULL)");
-    return QStringLiteral("FIS.SKODU = ") + SqlDialect::quote(branchCode);
+        return u"(FIS.SKODU = '' OR FIS.SKODU IS NULL)"_s;
+    return u"FIS.SKODU = "_s + SqlDialect::quote(branchCode);
 }
 
 QString QualifyListFilter(const QString &filter)
 {
-    static const QStringList bare = {QStringLiteral("KODU"), QStringLiteral("SKODU"), QStringLiteral("ACIKLAMA")};
+    static const QStringList bare = {u"KODU"_s, u"SKODU"_s, u"ACIKLAMA"_s};
     QString out;
     out.reserve(filter.size() + 32);
     const int n = int(filter.size());
@@ -94,7 +95,7 @@ QString QualifyListFilter(const QString &filter)
                 break;
             }
             if (!qualified)
-                out += QStringLiteral("HESAP.");
+                out += u"HESAP."_s;
             out += filter.mid(i, close - i + 1);
             i = close + 1;
             continue;
@@ -105,7 +106,7 @@ QString QualifyListFilter(const QString &filter)
                 ++j;
             const QString word = filter.mid(i, j - i);
             if (!qualified && bare.contains(word, Qt::CaseInsensitive))
-                out += QStringLiteral("HESAP.") + word.toUpper();
+                out += u"HESAP."_s + word.toUpper();
             else
                 out += word;
             i = j;
@@ -115,72 +116,74 @@ QString QualifyListFilter(const QString &filter)
         ++i;
     }
     QString t = out.trimmed();
-    if (t.endsWith(QLatin1String("AND"), Qt::CaseInsensitive)
-        && (t.size() == 3 || !isWordChar(t.at(t.size() - 4))))
+    if (t.endsWith("AND"_L1, Qt::CaseInsensitive) &&
+        (t.size() == 3 || !isWordChar(t.at(t.size() - 4))))
         t = t.left(t.size() - 3).trimmed();
     return t;
 }
 
 QString BalanceQuery(const SqlDialect &d, const QString &branchCode, const QString &listFilter)
 {
-    const QString filter = listFilter.trimmed().isEmpty() ? QStringLiteral("1=1")
-                                                          : QLatin1Char('(') + listFilter + QLatin1Char(')');
+    const QString filter = listFilter.trimmed().isEmpty()
+                               ? u"1=1"_s
+                               : QLatin1Char('(') + listFilter + QLatin1Char(')');
     QStringList lineSums, carried, prefixSums, outer;
     for (int i = 0; i < 6; ++i) {
         const QString sum = QLatin1String(kSums[i]);
-        lineSums << QStringLiteral("SUM(L.%1) AS %2").arg(QLatin1String(kLineColumns[i]), sum);
-        carried << QStringLiteral("S.%1 AS %1").arg(sum);
-        prefixSums << QStringLiteral("SUM(E.%1) AS %1").arg(sum);
+        lineSums << u"SUM(L.%1) AS %2"_s.arg(QLatin1String(kLineColumns[i]), sum);
+        carried << u"S.%1 AS %1"_s.arg(sum);
+        prefixSums << u"SUM(E.%1) AS %1"_s.arg(sum);
     }
     for (int pair = 0; pair < 3; ++pair) {
         const QString debit = QLatin1String(kSums[2 * pair]);
         const QString credit = QLatin1String(kSums[2 * pair + 1]);
-        outer << QStringLiteral("R.%1 AS %1").arg(debit) << QStringLiteral("R.%1 AS %1").arg(credit)
-              << sideBalance(d, QStringLiteral("R.") + debit, QStringLiteral("R.") + credit) + QStringLiteral(" AS ")
-                     + debit + QLatin1Char('B')
-              << sideBalance(d, QStringLiteral("R.") + credit, QStringLiteral("R.") + debit) + QStringLiteral(" AS ")
-                     + credit + QLatin1Char('B');
+        outer << u"R.%1 AS %1"_s.arg(debit) << u"R.%1 AS %1"_s.arg(credit)
+              << sideBalance(d, u"R."_s + debit, u"R."_s + credit) + u" AS "_s + debit +
+                     QLatin1Char('B')
+              << sideBalance(d, u"R."_s + credit, u"R."_s + debit) + u" AS "_s + credit +
+                     QLatin1Char('B');
     }
-    const QString blanks = QStringLiteral("CASE WHEN LENGTH(HESAP.KODU) / 3 > 7 THEN 7 ELSE LENGTH(HESAP.KODU) / 3 END");
-    const QString mkodu = d.concat({QStringLiteral("SUBSTR('       ', 1, ") + blanks + QLatin1Char(')'),
-                                    QStringLiteral("HESAP.KODU")});
-    const QString dt = d.ifThenElse(d.ifNull(d.trim(QStringLiteral("HESAP.DOVTURU")), QStringLiteral("''"))
-                                        + QStringLiteral(" = ''"),
-                                    QStringLiteral("'YTL'"), QStringLiteral("HESAP.DOVTURU"));
+    const QString blanks =
+        u"CASE WHEN LENGTH(HESAP.KODU) / 3 > 7 THEN 7 ELSE LENGTH(HESAP.KODU) / 3 END"_s;
+    const QString mkodu =
+        d.concat({u"SUBSTR('       ', 1, "_s + blanks + QLatin1Char(')'), u"HESAP.KODU"_s});
+    const QString dt = d.ifThenElse(d.ifNull(d.trim(u"HESAP.DOVTURU"_s), u"''"_s) + u" = ''"_s,
+                                    u"'YTL'"_s, u"HESAP.DOVTURU"_s);
 
-    return QStringLiteral(
-               "WITH RECURSIVE N (I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < %1), "
-               // sums per account, over the lines of the branch's vouchers
-               "S AS (SELECT L.HESAPID AS HESAPID, %2 FROM HESAPISL L WHERE L.FISCOUNTER IN "
-               "(SELECT FIS.[COUNTER] FROM FIS WHERE %3) GROUP BY L.HESAPID), "
-               // with the code of the account, for the accounts the filter lets through
-               "E AS (SELECT HESAP.KODU AS KODU, %4 FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID "
-               "WHERE %5), "
-               // handed to every ancestor: a leading part of the code that is a dotless top
-               // level or ends where the code has a dot (CodeAndBelow)
-               "R AS (SELECT A.HESAPID AS HESAPID, %6 FROM E INNER JOIN N ON N.I <= LENGTH(E.KODU) "
-               "INNER JOIN HESAP A ON A.KODU = SUBSTR(E.KODU, 1, N.I) "
-               "AND (A.KODU NOT LIKE '%.%' OR SUBSTR(E.KODU, N.I + 1, 1) IN ('.', '')) GROUP BY A.HESAPID) "
-               "SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, %7 AS MKODU, "
-               "HESAP.MIKBIRIM AS MB, %8 AS DT, %9 "
-               "FROM HESAP LEFT JOIN R ON R.HESAPID = HESAP.HESAPID WHERE %5 ORDER BY HESAP.KODU")
-        .arg(longestCode())
-        .arg(lineSums.join(QStringLiteral(", ")), BranchCondition(branchCode), carried.join(QStringLiteral(", ")),
-             filter, prefixSums.join(QStringLiteral(", ")), mkodu, dt, outer.join(QStringLiteral(", ")));
+    return u"WITH RECURSIVE N (I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < %1), "
+           // sums per account, over the lines of the branch's vouchers
+           "S AS (SELECT L.HESAPID AS HESAPID, %2 FROM HESAPISL L WHERE L.FISCOUNTER IN "
+           "(SELECT FIS.[COUNTER] FROM FIS WHERE %3) GROUP BY L.HESAPID), "
+           // with the code of the account, for the accounts the filter lets through
+           "E AS (SELECT HESAP.KODU AS KODU, %4 FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID "
+           "WHERE %5), "
+           // handed to every ancestor: a leading part of the code that is a dotless top
+           // level or ends where the code has a dot (CodeAndBelow)
+           "R AS (SELECT A.HESAPID AS HESAPID, %6 FROM E INNER JOIN N ON N.I <= LENGTH(E.KODU) "
+           "INNER JOIN HESAP A ON A.KODU = SUBSTR(E.KODU, 1, N.I) "
+           "AND (A.KODU NOT LIKE '%.%' OR SUBSTR(E.KODU, N.I + 1, 1) IN ('.', '')) GROUP BY A.HESAPID) "
+           "SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, %7 AS MKODU, "
+           "HESAP.MIKBIRIM AS MB, %8 AS DT, %9 "
+           "FROM HESAP LEFT JOIN R ON R.HESAPID = HESAP.HESAPID WHERE %5 ORDER BY HESAP.KODU"_s
+               .arg(longestCode())
+               .arg(lineSums.join(u", "_s), BranchCondition(branchCode), carried.join(u", "_s),
+                    filter, prefixSums.join(u", "_s), mkodu, dt, outer.join(u", "_s));
 }
 
 namespace {
 
 QVector<AccountBalance> run(TSarvonaDB &db, const QString &sql, int maxRows)
 {
-    struct Timeout {
+    struct Timeout
+    {
         TSarvonaDB &db;
         int old;
         ~Timeout() { db.setCommandTimeout(old); }
     } timeout{db, db.commandTimeout()};
     db.setCommandTimeout(99999);
     TFSDM::BeginWaitCursor();
-    struct Cursor {
+    struct Cursor
+    {
         ~Cursor() { TFSDM::EndWaitCursor(); }
     } cursor;
     QSqlQuery q = db.exec(sql);
@@ -189,8 +192,8 @@ QVector<AccountBalance> run(TSarvonaDB &db, const QString &sql, int maxRows)
         AccountBalance b;
         b.hesapId = q.value(0).toLongLong();
         b.code = q.value(1).toString();
-        double *values[] = {&b.debit, &b.credit, &b.currencyDebit, &b.currencyCredit, &b.quantityDebit,
-                            &b.quantityCredit};
+        double *values[] = {&b.debit,          &b.credit,        &b.currencyDebit,
+                            &b.currencyCredit, &b.quantityDebit, &b.quantityCredit};
         // Sums and balances come in fours from the seventh column.
         for (int i = 0; i < 6; ++i)
             *values[i] = q.value(6 + (i / 2) * 4 + i % 2).toDouble();
@@ -201,10 +204,12 @@ QVector<AccountBalance> run(TSarvonaDB &db, const QString &sql, int maxRows)
 
 } // namespace
 
-QHash<qint64, AccountBalance> ReadBalances(TSarvonaDB &db, const QString &branchCode, const QString &listFilter)
+QHash<qint64, AccountBalance> ReadBalances(TSarvonaDB &db, const QString &branchCode,
+                                           const QString &listFilter)
 {
     QHash<qint64, AccountBalance> out;
-    for (const AccountBalance &b : run(db, BalanceQuery(db.dialect(), branchCode, QualifyListFilter(listFilter)), -1))
+    for (const AccountBalance &b :
+         run(db, BalanceQuery(db.dialect(), branchCode, QualifyListFilter(listFilter)), -1))
         out.insert(b.hesapId, b);
     return out;
 }
@@ -212,7 +217,7 @@ QHash<qint64, AccountBalance> ReadBalances(TSarvonaDB &db, const QString &branch
 AccountBalance BalanceOfCode(TSarvonaDB &db, const QString &code, const QString &branchCode)
 {
     const QVector<AccountBalance> rows =
-        run(db, BalanceQuery(db.dialect(), branchCode, CodeAndBelow(QStringLiteral("HESAP.KODU"), code)), 1);
+        run(db, BalanceQuery(db.dialect(), branchCode, CodeAndBelow(u"HESAP.KODU"_s, code)), 1);
     return rows.isEmpty() ? AccountBalance() : rows.first();
 }
 

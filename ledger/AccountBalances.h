@@ -54,7 +54,8 @@ QString QualifyListFilter(const QString &filter);
 // (TBORCB, TALACAKB; TDBORCB, TDALACAKB; TMBORCB, TMALACAKB). The filter, already
 // qualified, applies to the summed accounts and to the listed ones alike; an account
 // without lines below it has empty sums.
-QString BalanceQuery(const SqlDialect &dialect, const QString &branchCode, const QString &listFilter);
+QString BalanceQuery(const SqlDialect &dialect, const QString &branchCode,
+                     const QString &listFilter);
 
 // Runs the query on the connection with the long command timeout of the ledger reports.
 QHash<qint64, AccountBalance> ReadBalances(TSarvonaDB &db, const QString &branchCode,

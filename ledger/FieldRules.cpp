@@ -60,7 +60,8 @@ void FieldRules::run(TField &field, const QVariant &oldValue)
     if (m_depth >= kMaxCascade)
         return;
     ++m_depth;
-    struct Leave {
+    struct Leave
+    {
         int &depth;
         ~Leave() { --depth; }
     } leave{m_depth};

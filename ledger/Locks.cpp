@@ -4,12 +4,14 @@
 #include "db/Schema.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Locks {
 
 namespace {
 
-const QString kSection = QStringLiteral("Sistem");
-const QString kLockDateKey = QStringLiteral("Kilitleme Tarihi");
+const QString kSection = u"Sistem"_s;
+const QString kLockDateKey = u"Kilitleme Tarihi"_s;
 
 bool inSchema(const QString &name)
 {
@@ -26,7 +28,7 @@ bool inSchema(const QString &name)
 
 QString AccountLockedText()
 {
-    return QStringLiteral("Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!");
+    return u"Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!"_s;
 }
 
 QString AccountLockText(const QString &code, const QString &name)
@@ -36,10 +38,10 @@ QString AccountLockText(const QString &code, const QString &name)
 
 bool IsAccountLocked(const QString &accountText, const QDate &voucherDate)
 {
-    return FSDM->QueryHasRows(QStringLiteral("SELECT * FROM HSPKILIT WHERE KILITTARIHI >=")
-                              + FSDM->DateSqlLiteral(voucherDate) + QStringLiteral(" AND HSPKODUBAS <=")
-                              + TFSDM::SqlQuote(accountText) + QStringLiteral(" AND HSPKODUSON >= ")
-                              + TFSDM::SqlQuote(accountText));
+    return FSDM->QueryHasRows(u"SELECT * FROM HSPKILIT WHERE KILITTARIHI >="_s +
+                              FSDM->DateSqlLiteral(voucherDate) + u" AND HSPKODUBAS <="_s +
+                              TFSDM::SqlQuote(accountText) + u" AND HSPKODUSON >= "_s +
+                              TFSDM::SqlQuote(accountText));
 }
 
 void CheckAccountLock(const QString &accountText, const QDate &voucherDate)
@@ -50,15 +52,17 @@ void CheckAccountLock(const QString &accountText, const QDate &voucherDate)
 
 bool LockRangeOverlaps(qint64 exceptId, const QString &first, const QString &last)
 {
-    return FSDM->QueryHasRows(QStringLiteral("SELECT * FROM HSPKILIT WHERE HSPKILITID <> ") + QString::number(exceptId)
-                              + QStringLiteral(" AND HSPKODUBAS <= ") + TFSDM::SqlQuote(last)
-                              + QStringLiteral(" AND HSPKODUSON >= ") + TFSDM::SqlQuote(first));
+    return FSDM->QueryHasRows(u"SELECT * FROM HSPKILIT WHERE HSPKILITID <> "_s +
+                              QString::number(exceptId) + u" AND HSPKODUBAS <= "_s +
+                              TFSDM::SqlQuote(last) + u" AND HSPKODUSON >= "_s +
+                              TFSDM::SqlQuote(first));
 }
 
 QDate LockDate()
 {
     const QString yesterday = WorkstationLocale::dateText(QDate::currentDate().addDays(-1));
-    return WorkstationLocale::parseDate(FSDM->GetSetting(kSection, kLockDateKey, yesterday).trimmed());
+    return WorkstationLocale::parseDate(
+        FSDM->GetSetting(kSection, kLockDateKey, yesterday).trimmed());
 }
 
 void SetLockDate(const QDate &date)
@@ -78,10 +82,10 @@ bool BranchCodeInUse(const QString &branchCode)
     // uses no branch.
     const QString q = TFSDM::SqlQuote(branchCode);
     QStringList parts;
-    for (const QString &table : {QStringLiteral("CARIISLEM"), QStringLiteral("FATURA"), QStringLiteral("CEKBORDRO")})
+    for (const QString &table : {u"CARIISLEM"_s, u"FATURA"_s, u"CEKBORDRO"_s})
         if (inSchema(table))
-            parts << QStringLiteral("SELECT SKODU FROM ") + table + QStringLiteral(" WHERE SKODU =") + q;
-    return !parts.isEmpty() && FSDM->QueryHasRows(parts.join(QStringLiteral(" UNION ALL ")));
+            parts << u"SELECT SKODU FROM "_s + table + u" WHERE SKODU ="_s + q;
+    return !parts.isEmpty() && FSDM->QueryHasRows(parts.join(u" UNION ALL "_s));
 }
 
 } // namespace Locks

@@ -37,6 +37,8 @@
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The code box: a comma typed into a code is its dot.
@@ -67,8 +69,8 @@ protected:
         TDDSet *ds = model ? model->dataset() : nullptr;
         if (!ds || !ds->Active())
             return;
-        const int codeField = ds->FieldIndex(QStringLiteral("KODU"));
-        const int endField = ds->FieldIndex(QStringLiteral("UCHESAP"));
+        const int codeField = ds->FieldIndex(u"KODU"_s);
+        const int endField = ds->FieldIndex(u"UCHESAP"_s);
         if (codeField < 0)
             return;
         const QString code = ds->ValueAt(index.row(), codeField).toString();
@@ -86,7 +88,8 @@ protected:
     }
 };
 
-const char *const kBalanceFields[] = {"TBORC", "TALACAK", "TDBORC", "TDALACAK", "TMBORC", "TMALACAK"};
+const char *const kBalanceFields[] = {"TBORC",    "TALACAK", "TDBORC",
+                                      "TDALACAK", "TMBORC",  "TMALACAK"};
 
 QString money(double value, int decimals)
 {
@@ -95,7 +98,7 @@ QString money(double value, int decimals)
 
 QString typeLabelSection(const QString &type)
 {
-    return type + QStringLiteral(" Hesap Tipi Etiketleri");
+    return type + u" Hesap Tipi Etiketleri"_s;
 }
 
 template <class Editor>
@@ -109,15 +112,16 @@ Editor *editor(QWidget *parent, const char *name, TDDSet *ds, const char *field)
 
 } // namespace
 
-TFHesap::TFHesap() : TFStdDev(nullptr, QStringLiteral("FHesap"))
+TFHesap::TFHesap() : TFStdDev(nullptr, u"FHesap"_s)
 {
-    setWindowTitle(QStringLiteral("Hesap Listesi"));
-    tDBG->eTableName = QStringLiteral("HESAP");
-    tDBG->eOrder = QStringLiteral("KODU");
+    setWindowTitle(u"Hesap Listesi"_s);
+    tDBG->eTableName = u"HESAP"_s;
+    tDBG->eOrder = u"KODU"_s;
     // The derived values of the list.
-    tDBG->AddField(QStringLiteral("HESAPKODU"), ColumnType::Text, FieldKind::Calculated, 80).DisplayLabel =
-        QStringLiteral("Hesap Kodu");
-    const struct {
+    tDBG->AddField(u"HESAPKODU"_s, ColumnType::Text, FieldKind::Calculated, 80).DisplayLabel =
+        u"Hesap Kodu"_s;
+    const struct
+    {
         const char *name;
         ColumnType type;
         const char *caption;
@@ -134,7 +138,8 @@ TFHesap::TFHesap() : TFStdDev(nullptr, QStringLiteral("FHesap"))
                    {"MBAKIYE", ColumnType::Float, "Miktar Bakiye"},
                    {"MBA", ColumnType::Text, "M.B/A"}};
     for (const auto &d : derived)
-        tDBG->AddField(QLatin1String(d.name), d.type, FieldKind::Calculated, d.type == ColumnType::Text ? 1 : 0)
+        tDBG->AddField(QLatin1String(d.name), d.type, FieldKind::Calculated,
+                       d.type == ColumnType::Text ? 1 : 0)
             .DisplayLabel = QString::fromUtf8(d.caption);
     tDBG->OnNewRecord = [this](TDDSet &d) { tDBGNewRecord(d); };
     tDBG->BeforePost = [this](TDDSet &d) { tDBGBeforePost(d); };
@@ -144,55 +149,57 @@ TFHesap::TFHesap() : TFStdDev(nullptr, QStringLiteral("FHesap"))
     SetListDataSet(tDBG);
     DBG->setItemDelegate(new ChartListDelegate(DBG));
 
-    tSube = new TDDSet(this, QStringLiteral("tSube"));
-    tSube->eTableName = QStringLiteral("SUBELER");
-    tSube->eOrder = QStringLiteral("SUBEKODU");
-    tDoviz = new TDDSet(this, QStringLiteral("tDoviz"));
-    tDoviz->eTableName = QStringLiteral("DOVIZ");
-    tDoviz->eOrder = QStringLiteral("KODU");
+    tSube = new TDDSet(this, u"tSube"_s);
+    tSube->eTableName = u"SUBELER"_s;
+    tSube->eOrder = u"SUBEKODU"_s;
+    tDoviz = new TDDSet(this, u"tDoviz"_s);
+    tDoviz->eTableName = u"DOVIZ"_s;
+    tDoviz->eOrder = u"KODU"_s;
 
-    qDetay = new TDDSet(this, QStringLiteral("qDetay"));
+    qDetay = new TDDSet(this, u"qDetay"_s);
     qDetay->BeforeOpen = [this](TDDSet &d) { d.CommandText = LedgerSql(); };
     SetDetailDataSet(qDetay);
 
-    qAylik = new TDDSet(this, QStringLiteral("qAylik"));
-    qAylik->AddField(QStringLiteral("AYADI"), ColumnType::Text, FieldKind::Calculated, 10).DisplayLabel =
-        QStringLiteral("Ay Adı");
-    qAylik->AddField(QStringLiteral("AYBAKIYE"), ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
-        QStringLiteral("Dönem Bakiye");
-    qAylik->AddField(QStringLiteral("ILKDEVIRBA"), ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
-        QStringLiteral("Önceki Aydan Devir");
-    qAylik->AddField(QStringLiteral("SONDEVIRBA"), ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
-        QStringLiteral("Sonraki Aya Devir");
+    qAylik = new TDDSet(this, u"qAylik"_s);
+    qAylik->AddField(u"AYADI"_s, ColumnType::Text, FieldKind::Calculated, 10).DisplayLabel =
+        u"Ay Adı"_s;
+    qAylik->AddField(u"AYBAKIYE"_s, ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
+        u"Dönem Bakiye"_s;
+    qAylik->AddField(u"ILKDEVIRBA"_s, ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
+        u"Önceki Aydan Devir"_s;
+    qAylik->AddField(u"SONDEVIRBA"_s, ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
+        u"Sonraki Aya Devir"_s;
     qAylik->BeforeOpen = [this](TDDSet &d) { d.CommandText = MonthlySql(); };
     qAylik->AfterOpen = [this](TDDSet &d) {
-        const QString format = MonthlyPrefix() == QLatin1String("D") ? QStringLiteral("#,###.00")
-                                                                      : QStringLiteral("#,###.##");
+        const QString format = MonthlyPrefix() == "D"_L1 ? u"#,###.00"_s : u"#,###.##"_s;
         for (const char *amount : {"BORC", "ALACAK", "ILKDEVIR", "SONDEVIR"})
             if (TField *f = d.FindField(QLatin1String(amount)))
                 f->DisplayFormat = format;
     };
     qAylik->OnCalcFields = [this](TDDSet &d) {
-        const int decimals = MonthlyPrefix() == QLatin1String("D") ? 2 : 0;
-        d.FieldByName(QStringLiteral("AYADI")).SetValue(MonthName(int(d.FieldByName(QStringLiteral("AY")).AsInteger())));
-        d.FieldByName(QStringLiteral("AYBAKIYE"))
-            .SetValue(TFSDM::FormatBalanceWithSide(decimals, d.FieldByName(QStringLiteral("BORC")).AsFloat()
-                                                                 - d.FieldByName(QStringLiteral("ALACAK")).AsFloat()));
+        const int decimals = MonthlyPrefix() == "D"_L1 ? 2 : 0;
+        d.FieldByName(u"AYADI"_s).SetValue(MonthName(int(d.FieldByName(u"AY"_s).AsInteger())));
+        d.FieldByName(u"AYBAKIYE"_s)
+            .SetValue(
+                TFSDM::FormatBalanceWithSide(decimals, d.FieldByName(u"BORC"_s).AsFloat() -
+                                                           d.FieldByName(u"ALACAK"_s).AsFloat()));
         for (const char *pair : {"ILKDEVIR", "SONDEVIR"}) {
             const TField &amount = d.FieldByName(QLatin1String(pair));
-            d.FieldByName(QLatin1String(pair) + QStringLiteral("BA"))
-                .SetValue(amount.IsNull() ? QString() : TFSDM::FormatBalanceWithSide(decimals, amount.AsFloat()));
+            d.FieldByName(QLatin1String(pair) + u"BA"_s)
+                .SetValue(amount.IsNull()
+                              ? QString()
+                              : TFSDM::FormatBalanceWithSide(decimals, amount.AsFloat()));
         }
     };
 
-    tButce = new TDDSet(this, QStringLiteral("tButce"));
-    tButce->eTableName = QStringLiteral("BUTCE");
-    tButce->eOrder = QStringLiteral("YIL,AY");
+    tButce = new TDDSet(this, u"tButce"_s);
+    tButce->eTableName = u"BUTCE"_s;
+    tButce->eOrder = u"YIL,AY"_s;
     tButce->OnNewRecord = [this](TDDSet &d) {
-        d.FieldByName(QStringLiteral("HESAPID")).SetValue(currentId());
+        d.FieldByName(u"HESAPID"_s).SetValue(currentId());
         const QString branch = branchOfPicker();
         if (!branch.isEmpty())
-            d.FieldByName(QStringLiteral("SUBEKODU")).SetValue(branch);
+            d.FieldByName(u"SUBEKODU"_s).SetValue(branch);
     };
 
     buildRecordPage();
@@ -219,73 +226,75 @@ void TFHesap::run(void (TFHesap::*handler)())
 void TFHesap::buildRecordPage()
 {
     auto *card = new QWidget(Panel3);
-    card->setObjectName(QStringLiteral("PKart"));
+    card->setObjectName(u"PKart"_s);
     auto *g = new QGridLayout(card);
     int row = 0;
     EditKodu = new AccountCodeEdit(card);
-    EditKodu->setObjectName(QStringLiteral("EditKodu"));
-    EditKodu->bind(tDBG, QStringLiteral("KODU"));
-    addCaptionedEditor(g, row, QStringLiteral("Hesap &Kodu"), EditKodu, QStringLiteral("LKodu"));
-    btnSonHesapBul = namedButton(card, "btnSonHesapBul", QStringLiteral("Yazılan Kırılıma Göre Son Hesabı Bul "));
+    EditKodu->setObjectName(u"EditKodu"_s);
+    EditKodu->bind(tDBG, u"KODU"_s);
+    addCaptionedEditor(g, row, u"Hesap &Kodu"_s, EditKodu, u"LKodu"_s);
+    btnSonHesapBul =
+        namedButton(card, "btnSonHesapBul", u"Yazılan Kırılıma Göre Son Hesabı Bul "_s);
     g->addWidget(btnSonHesapBul, row++, 2, 1, 2);
     EAciklama = editor<TDBEdit>(card, "EAciklama", tDBG, "ACIKLAMA");
-    addCaptionedEditor(g, row++, QStringLiteral("&Açıklama"), EAciklama, QStringLiteral("LAciklama"), 0, 3);
+    addCaptionedEditor(g, row++, u"&Açıklama"_s, EAciklama, u"LAciklama"_s, 0, 3);
     EAciklama2 = editor<TDBEdit>(card, "EAciklama2", tDBG, "ACIKLAMA2");
-    LAciklama2 = addCaptionedEditor(g, row++, QStringLiteral("Aciklama2"), EAciklama2, QStringLiteral("LAciklama2"), 0, 3);
+    LAciklama2 = addCaptionedEditor(g, row++, u"Aciklama2"_s, EAciklama2, u"LAciklama2"_s, 0, 3);
     EAciklama3 = editor<TDBEdit>(card, "EAciklama3", tDBG, "ACIKLAMA3");
-    LAciklama3 = addCaptionedEditor(g, row++, QStringLiteral("Aciklama3"), EAciklama3, QStringLiteral("LAciklama3"), 0, 3);
+    LAciklama3 = addCaptionedEditor(g, row++, u"Aciklama3"_s, EAciklama3, u"LAciklama3"_s, 0, 3);
 
     ETip = editor<TDBComboBox>(card, "ETip", tDBG, "TIP");
     ETip->setEditable(false);
-    ETip->setItems({QStringLiteral("NORMAL"), QStringLiteral("KASA"), QStringLiteral("BANKA"), QStringLiteral("CARI"),
-                    QStringLiteral("CEKSENET"), QStringLiteral("PERSONEL"), QStringLiteral("KDV"), QStringLiteral("STOK")});
-    addCaptionedEditor(g, row, QStringLiteral("Hesap &Tipi"), ETip, QStringLiteral("LTip"));
+    ETip->setItems({u"NORMAL"_s, u"KASA"_s, u"BANKA"_s, u"CARI"_s, u"CEKSENET"_s, u"PERSONEL"_s,
+                    u"KDV"_s, u"STOK"_s});
+    addCaptionedEditor(g, row, u"Hesap &Tipi"_s, ETip, u"LTip"_s);
     ECSekli = editor<TDBComboBox>(card, "ECSekli", tDBG, "CSEKLI");
     ECSekli->setEditable(false);
-    ECSekli->setItems({QStringLiteral("BORC"), QStringLiteral("ALACAK"), QStringLiteral("SERBEST")});
-    addCaptionedEditor(g, row++, QStringLiteral("Çalışma Şekli"), ECSekli, QStringLiteral("LCSekli"), 2);
+    ECSekli->setItems({u"BORC"_s, u"ALACAK"_s, u"SERBEST"_s});
+    addCaptionedEditor(g, row++, u"Çalışma Şekli"_s, ECSekli, u"LCSekli"_s, 2);
 
     EOzelKod = editor<TDBEdit>(card, "EOzelKod", tDBG, "OZELKOD");
-    addCaptionedEditor(g, row, QStringLiteral("Özel Kod"), EOzelKod, QStringLiteral("LOzelKod"));
+    addCaptionedEditor(g, row, u"Özel Kod"_s, EOzelKod, u"LOzelKod"_s);
     EOzelKod2 = editor<TDBEdit>(card, "EOzelKod2", tDBG, "OZELKOD2");
-    addCaptionedEditor(g, row++, QStringLiteral("Özel Kod 2"), EOzelKod2, QStringLiteral("LOzelKod2"), 2);
+    addCaptionedEditor(g, row++, u"Özel Kod 2"_s, EOzelKod2, u"LOzelKod2"_s, 2);
 
     EMikBirim = editor<TDBComboBox>(card, "EMikBirim", tDBG, "MIKBIRIM");
-    EMikBirim->setItems({QStringLiteral("Adet"), QStringLiteral("Kg"), QStringLiteral("Metre"), QStringLiteral("Litre"),
-                         QStringLiteral("70 CC"), QStringLiteral("35 CC"), QStringLiteral("100 CC"), QStringLiteral("Koli")});
-    addCaptionedEditor(g, row, QStringLiteral("Miktar Birimi"), EMikBirim, QStringLiteral("LMikBirim"));
+    EMikBirim->setItems({u"Adet"_s, u"Kg"_s, u"Metre"_s, u"Litre"_s, u"70 CC"_s, u"35 CC"_s,
+                         u"100 CC"_s, u"Koli"_s});
+    addCaptionedEditor(g, row, u"Miktar Birimi"_s, EMikBirim, u"LMikBirim"_s);
     EDovTuru = editor<TDBLookupComboBox>(card, "EDovTuru", tDBG, "DOVTURU");
-    EDovTuru->setKeyFieldNames(QStringLiteral("KODU"));
-    EDovTuru->setListFieldNames(QStringLiteral("KODU;ADI"));
+    EDovTuru->setKeyFieldNames(u"KODU"_s);
+    EDovTuru->setListFieldNames(u"KODU;ADI"_s);
     EDovTuru->setListSource(tDoviz);
-    addCaptionedEditor(g, row, QStringLiteral("Döviz Türü"), EDovTuru, QStringLiteral("LDovTuru"), 2);
-    BitBtn11 = namedButton(card, "BitBtn11", QStringLiteral("X"));
-    BitBtn11->setToolTip(QStringLiteral("Döviz Türünü Temizler"));
+    addCaptionedEditor(g, row, u"Döviz Türü"_s, EDovTuru, u"LDovTuru"_s, 2);
+    BitBtn11 = namedButton(card, "BitBtn11", u"X"_s);
+    BitBtn11->setToolTip(u"Döviz Türünü Temizler"_s);
     g->addWidget(BitBtn11, row++, 4);
 
     EMasmer = editor<TDBEdit>(card, "EMasmer", tDBG, "MASMERID");
-    addCaptionedEditor(g, row, QStringLiteral("Masraf Merkezi"), EMasmer, QStringLiteral("LMasmer"));
-    BitBtn2 = namedButton(card, "BitBtn2", QStringLiteral("X"));
-    BitBtn2->setToolTip(QStringLiteral("Masraf Merkezini Temizler"));
+    addCaptionedEditor(g, row, u"Masraf Merkezi"_s, EMasmer, u"LMasmer"_s);
+    BitBtn2 = namedButton(card, "BitBtn2", u"X"_s);
+    BitBtn2->setToolTip(u"Masraf Merkezini Temizler"_s);
     g->addWidget(BitBtn2, row, 2);
     CBSMasraf = editor<TDBCheckBox>(card, "CBSMasraf", tDBG, "SMASRAF");
-    CBSMasraf->setText(QStringLiteral("Seçenekli Masraf Merkezi"));
+    CBSMasraf->setText(u"Seçenekli Masraf Merkezi"_s);
     g->addWidget(CBSMasraf, row++, 3, 1, 2);
 
     ESube = editor<TDBLookupComboBox>(card, "ESube", tDBG, "SKODU");
-    ESube->setKeyFieldNames(QStringLiteral("SUBEKODU"));
-    ESube->setListFieldNames(QStringLiteral("SUBEKODU;SUBEADI"));
+    ESube->setKeyFieldNames(u"SUBEKODU"_s);
+    ESube->setListFieldNames(u"SUBEKODU;SUBEADI"_s);
     ESube->setListSource(tSube);
-    addCaptionedEditor(g, row, QStringLiteral("Şube Kodu"), ESube, QStringLiteral("LSube"));
+    addCaptionedEditor(g, row, u"Şube Kodu"_s, ESube, u"LSube"_s);
     CBMGosterme = editor<TDBCheckBox>(card, "CBMGosterme", tDBG, "MGOSTERME");
-    CBMGosterme->setText(QStringLiteral("Mizanda Gösterme"));
+    CBMGosterme->setText(u"Mizanda Gösterme"_s);
     g->addWidget(CBMGosterme, row, 2);
     CBUcHesap = editor<TDBCheckBox>(card, "CBUcHesap", tDBG, "UCHESAP");
-    CBUcHesap->setText(QStringLiteral("Uç Hesap"));
+    CBUcHesap->setText(u"Uç Hesap"_s);
     CBUcHesap->setReadOnly(true);
     g->addWidget(CBUcHesap, row++, 3);
 
-    struct Extra {
+    struct Extra
+    {
         TDBEdit *&edit;
         QLabel *&label;
         const char *name;
@@ -298,67 +307,68 @@ void TFHesap::buildRecordPage()
     for (int i = 0; i < 4; ++i) {
         Extra &x = extras[i];
         x.edit = editor<TDBEdit>(card, x.name, tDBG, x.field);
-        x.label = addCaptionedEditor(g, row, QStringLiteral("Ek%1").arg(i + 1), x.edit, QLatin1String(x.labelName),
-                                     (i % 2) * 2);
+        x.label = addCaptionedEditor(g, row, u"Ek%1"_s.arg(i + 1), x.edit,
+                                     QLatin1String(x.labelName), (i % 2) * 2);
         if (i % 2)
             ++row;
     }
     ESeviye = editor<TDBEdit>(card, "ESeviye", tDBG, "SEVIYE");
     ESeviye->setReadOnly(true);
-    addCaptionedEditor(g, row, QStringLiteral("Seviye"), ESeviye, QStringLiteral("LSeviye"));
+    addCaptionedEditor(g, row, u"Seviye"_s, ESeviye, u"LSeviye"_s);
     EKebir = editor<TDBEdit>(card, "EKebir", tDBG, "KEBIR");
-    addCaptionedEditor(g, row++, QStringLiteral("Kebir"), EKebir, QStringLiteral("LKebir"), 2);
+    addCaptionedEditor(g, row++, u"Kebir"_s, EKebir, u"LKebir"_s, 2);
 
-    SpeedButton1 = namedButton(card, "SpeedButton1", QStringLiteral("Hesapla"));
+    SpeedButton1 = namedButton(card, "SpeedButton1", u"Hesapla"_s);
     g->addWidget(SpeedButton1, row, 0);
     LKartToplam = new QLabel(card);
-    LKartToplam->setObjectName(QStringLiteral("LKartToplam"));
+    LKartToplam->setObjectName(u"LKartToplam"_s);
     g->addWidget(LKartToplam, row++, 1, 1, 4);
 
     for (QLabel *l : {LAciklama2, LAciklama3, LEk1, LEk2, LEk3, LEk4})
         l->installEventFilter(this);
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
 
-    connect(btnSonHesapBul, &QPushButton::clicked, this, [this] { run(&TFHesap::btnSonHesapBulClick); });
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { run(&TFHesap::SpeedButton1Click); });
+    connect(btnSonHesapBul, &QPushButton::clicked, this,
+            [this] { run(&TFHesap::btnSonHesapBulClick); });
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            [this] { run(&TFHesap::SpeedButton1Click); });
     connect(BitBtn11, &QPushButton::clicked, this, [this] { run(&TFHesap::BitBtn11Click); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { run(&TFHesap::BitBtn2Click); });
     connect(ETip, &QComboBox::currentTextChanged, this, [this] { ETipChange(); });
-    connect(EditKodu, &QLineEdit::textChanged, this, [this](const QString &code) {
-        ESube->setEnabled(code.contains(QLatin1Char('.')));
-    });
+    connect(EditKodu, &QLineEdit::textChanged, this,
+            [this](const QString &code) { ESube->setEnabled(code.contains(QLatin1Char('.'))); });
 }
 
 void TFHesap::buildDetailPage()
 {
     auto *panel = new QWidget(TSD);
-    panel->setObjectName(QStringLiteral("PDetay"));
+    panel->setObjectName(u"PDetay"_s);
     auto *h = new QGridLayout(panel);
     DTIlk = new QDateEdit(panel);
-    DTIlk->setObjectName(QStringLiteral("DTIlk"));
+    DTIlk->setObjectName(u"DTIlk"_s);
     DTSon = new QDateEdit(panel);
-    DTSon->setObjectName(QStringLiteral("DTSon"));
+    DTSon->setObjectName(u"DTSon"_s);
     for (QDateEdit *e : {DTIlk, DTSon}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(WorkstationLocale::shortDateFormat());
     }
-    addCaptionedEditor(h, 0, QStringLiteral("İlk Tarih"), DTIlk, QStringLiteral("LIlk"));
-    addCaptionedEditor(h, 0, QStringLiteral("Son Tarih"), DTSon, QStringLiteral("LSon"), 2);
+    addCaptionedEditor(h, 0, u"İlk Tarih"_s, DTIlk, u"LIlk"_s);
+    addCaptionedEditor(h, 0, u"Son Tarih"_s, DTSon, u"LSon"_s, 2);
     CBSube = new QComboBox(panel);
-    CBSube->setObjectName(QStringLiteral("CBSube"));
+    CBSube->setObjectName(u"CBSube"_s);
     CBSube->installEventFilter(this);
-    addCaptionedEditor(h, 0, QStringLiteral("Şube"), CBSube, QStringLiteral("LSubeD"), 4);
-    CBDevir = new QCheckBox(QStringLiteral("Devir Toplamlarıda Dahil"), panel);
-    CBDevir->setObjectName(QStringLiteral("CBDevir"));
+    addCaptionedEditor(h, 0, u"Şube"_s, CBSube, u"LSubeD"_s, 4);
+    CBDevir = new QCheckBox(u"Devir Toplamlarıda Dahil"_s, panel);
+    CBDevir->setObjectName(u"CBDevir"_s);
     h->addWidget(CBDevir, 1, 0, 1, 2);
-    BitBtn9 = namedButton(panel, "BitBtn9", QStringLiteral("&Hesapla"));
-    BitBtn5 = namedButton(panel, "BitBtn5", QStringLiteral("Muhasebe Fişini Aç"));
+    BitBtn9 = namedButton(panel, "BitBtn9", u"&Hesapla"_s);
+    BitBtn5 = namedButton(panel, "BitBtn5", u"Muhasebe Fişini Aç"_s);
     h->addWidget(BitBtn9, 1, 2);
     h->addWidget(BitBtn5, 1, 3);
     LBakiye = new QLabel(panel);
-    LBakiye->setObjectName(QStringLiteral("LBakiye"));
+    LBakiye->setObjectName(u"LBakiye"_s);
     LToplam = new QLabel(panel);
-    LToplam->setObjectName(QStringLiteral("LToplam"));
+    LToplam->setObjectName(u"LToplam"_s);
     h->addWidget(LBakiye, 2, 0, 1, 3);
     h->addWidget(LToplam, 2, 3, 1, 3);
     static_cast<QVBoxLayout *>(TSD->layout())->insertWidget(1, panel);
@@ -376,73 +386,77 @@ void TFHesap::buildDetailPage()
 void TFHesap::buildMonthlyPage()
 {
     TSAylik = new QWidget;
-    TSAylik->setObjectName(QStringLiteral("TSAylik"));
+    TSAylik->setObjectName(u"TSAylik"_s);
     auto *v = new QVBoxLayout(TSAylik);
     auto *top = new QHBoxLayout;
-    RBTl = new QRadioButton(QStringLiteral("&1"), TSAylik);
-    RBTl->setObjectName(QStringLiteral("RBTl"));
-    RBTl->setToolTip(QStringLiteral("YTL"));
-    RBDoviz = new QRadioButton(QStringLiteral("&2"), TSAylik);
-    RBDoviz->setObjectName(QStringLiteral("RBDoviz"));
-    RBDoviz->setToolTip(QStringLiteral("Döviz"));
-    RBMiktar = new QRadioButton(QStringLiteral("&3"), TSAylik);
-    RBMiktar->setObjectName(QStringLiteral("RBMiktar"));
-    RBMiktar->setToolTip(QStringLiteral("Miktar"));
+    RBTl = new QRadioButton(u"&1"_s, TSAylik);
+    RBTl->setObjectName(u"RBTl"_s);
+    RBTl->setToolTip(u"YTL"_s);
+    RBDoviz = new QRadioButton(u"&2"_s, TSAylik);
+    RBDoviz->setObjectName(u"RBDoviz"_s);
+    RBDoviz->setToolTip(u"Döviz"_s);
+    RBMiktar = new QRadioButton(u"&3"_s, TSAylik);
+    RBMiktar->setObjectName(u"RBMiktar"_s);
+    RBMiktar->setToolTip(u"Miktar"_s);
     RBTl->setChecked(true);
-    BtnAylikEkstre = namedButton(TSAylik, "BtnAylikEkstre", QStringLiteral("&Aylık Ekstre"));
-    BtnAylikKapat = namedButton(TSAylik, "BtnAylikKapat", QStringLiteral("&Kapat"));
-    for (QWidget *w : {static_cast<QWidget *>(RBTl), static_cast<QWidget *>(RBDoviz), static_cast<QWidget *>(RBMiktar)})
+    BtnAylikEkstre = namedButton(TSAylik, "BtnAylikEkstre", u"&Aylık Ekstre"_s);
+    BtnAylikKapat = namedButton(TSAylik, "BtnAylikKapat", u"&Kapat"_s);
+    for (QWidget *w : {static_cast<QWidget *>(RBTl), static_cast<QWidget *>(RBDoviz),
+                       static_cast<QWidget *>(RBMiktar)})
         top->addWidget(w);
     top->addStretch(1);
     top->addWidget(BtnAylikEkstre);
     top->addWidget(BtnAylikKapat);
     v->addLayout(top);
     DBGAylik = new GridView(TSAylik);
-    DBGAylik->setObjectName(QStringLiteral("DBGAylik"));
+    DBGAylik->setObjectName(u"DBGAylik"_s);
     DBGAylik->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addWidget(DBGAylik, 1);
     bindGrid(DBGAylik, qAylik);
-    PC->addTab(TSAylik, QStringLiteral("Aylik"));
+    PC->addTab(TSAylik, u"Aylik"_s);
 
     for (QRadioButton *rb : {RBTl, RBDoviz, RBMiktar})
         connect(rb, &QRadioButton::toggled, this, [this](bool on) {
             if (on && qAylik->Active())
                 run(&TFHesap::AylikToplamlarClick);
         });
-    connect(BtnAylikEkstre, &QPushButton::clicked, this, [this] { run(&TFHesap::AylikEkstreClick); });
+    connect(BtnAylikEkstre, &QPushButton::clicked, this,
+            [this] { run(&TFHesap::AylikEkstreClick); });
     connect(BtnAylikKapat, &QPushButton::clicked, this, [this] { run(&TFHesap::AylikKapatClick); });
 }
 
 void TFHesap::buildBudgetPage()
 {
     TSButce = new QWidget;
-    TSButce->setObjectName(QStringLiteral("TSButce"));
+    TSButce->setObjectName(u"TSButce"_s);
     auto *v = new QVBoxLayout(TSButce);
     DBGButce = new GridView(TSButce);
-    DBGButce->setObjectName(QStringLiteral("DBGButce"));
+    DBGButce->setObjectName(u"DBGButce"_s);
     DBGButce->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addWidget(DBGButce, 1);
     bindGrid(DBGButce, tButce);
     auto *row = new QWidget(TSButce);
     auto *g = new QGridLayout(row);
-    addCaptionedEditor(g, 0, QStringLiteral("Şube"), editor<TDBEdit>(row, "EButceSube", tButce, "SUBEKODU"));
-    addCaptionedEditor(g, 0, QStringLiteral("Ay"), editor<TDBEdit>(row, "EButceAy", tButce, "AY"), QString(), 2);
-    addCaptionedEditor(g, 0, QStringLiteral("Yıl"), editor<TDBEdit>(row, "EButceYil", tButce, "YIL"), QString(), 4);
-    addCaptionedEditor(g, 1, QStringLiteral("TL Tutar"), editor<TDBCurrencyEdit>(row, "EButceTl", tButce, "TLTUTAR"));
-    addCaptionedEditor(g, 1, QStringLiteral("Eur. Tutar"), editor<TDBCurrencyEdit>(row, "EButceEur", tButce, "EURTUTAR"),
-                       QString(), 2);
+    addCaptionedEditor(g, 0, u"Şube"_s, editor<TDBEdit>(row, "EButceSube", tButce, "SUBEKODU"));
+    addCaptionedEditor(g, 0, u"Ay"_s, editor<TDBEdit>(row, "EButceAy", tButce, "AY"), QString(), 2);
+    addCaptionedEditor(g, 0, u"Yıl"_s, editor<TDBEdit>(row, "EButceYil", tButce, "YIL"), QString(),
+                       4);
+    addCaptionedEditor(g, 1, u"TL Tutar"_s,
+                       editor<TDBCurrencyEdit>(row, "EButceTl", tButce, "TLTUTAR"));
+    addCaptionedEditor(g, 1, u"Eur. Tutar"_s,
+                       editor<TDBCurrencyEdit>(row, "EButceEur", tButce, "EURTUTAR"), QString(), 2);
     v->addWidget(row);
     auto *buttons = new QHBoxLayout;
-    BtnButceEkle = namedButton(TSButce, "BtnButceEkle", QStringLiteral("&Ekle"));
-    BtnButceKaydet = namedButton(TSButce, "BtnButceKaydet", QStringLiteral("Kay&det"));
-    BtnButceSil = namedButton(TSButce, "BtnButceSil", QStringLiteral("&Sil"));
-    BtnButceKapat = namedButton(TSButce, "BtnButceKapat", QStringLiteral("&Kapat"));
+    BtnButceEkle = namedButton(TSButce, "BtnButceEkle", u"&Ekle"_s);
+    BtnButceKaydet = namedButton(TSButce, "BtnButceKaydet", u"Kay&det"_s);
+    BtnButceSil = namedButton(TSButce, "BtnButceSil", u"&Sil"_s);
+    BtnButceKapat = namedButton(TSButce, "BtnButceKapat", u"&Kapat"_s);
     for (QPushButton *b : {BtnButceEkle, BtnButceKaydet, BtnButceSil})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(BtnButceKapat);
     v->addLayout(buttons);
-    PC->addTab(TSButce, QStringLiteral("Butce"));
+    PC->addTab(TSButce, u"Butce"_s);
 
     connectGuarded(BtnButceEkle, &QPushButton::clicked, this, [this] {
         if (tButce->Active())
@@ -467,11 +481,12 @@ void TFHesap::buildMenu()
         connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
         return a;
     };
-    MYtlBakiye = item("MYtlBakiye", QStringLiteral("YTL Bakiyeler   "), &TFHesap::YtlBakiyelerClick);
-    MDovizBakiye = item("MDovizBakiye", QStringLiteral("Dövizli Bakiyeler   "), &TFHesap::DovizliBakiyelerClick);
-    MMiktarBakiye = item("MMiktarBakiye", QStringLiteral("Miktarlı Bakiyeler   "), &TFHesap::MiktarliBakiyelerClick);
-    MAylik = item("MAylik", QStringLiteral("Aylık Toplamlar   "), &TFHesap::AylikToplamlarClick);
-    MButce = item("MButce", QStringLiteral("Bütçe Planlama"), &TFHesap::ButcePlanlamaClick);
+    MYtlBakiye = item("MYtlBakiye", u"YTL Bakiyeler   "_s, &TFHesap::YtlBakiyelerClick);
+    MDovizBakiye = item("MDovizBakiye", u"Dövizli Bakiyeler   "_s, &TFHesap::DovizliBakiyelerClick);
+    MMiktarBakiye =
+        item("MMiktarBakiye", u"Miktarlı Bakiyeler   "_s, &TFHesap::MiktarliBakiyelerClick);
+    MAylik = item("MAylik", u"Aylık Toplamlar   "_s, &TFHesap::AylikToplamlarClick);
+    MButce = item("MButce", u"Bütçe Planlama"_s, &TFHesap::ButcePlanlamaClick);
 }
 
 // ------------------------------------------------------------------------ the account card
@@ -480,24 +495,24 @@ QString TFHesap::currentCode() const
 {
     if (!tDBG->Active() || (tDBG->IsEmpty() && tDBG->State() != DataSetState::Insert))
         return {};
-    return tDBG->FieldByName(QStringLiteral("KODU")).AsString();
+    return tDBG->FieldByName(u"KODU"_s).AsString();
 }
 
 qint64 TFHesap::currentId() const
 {
     if (!tDBG->Active() || (tDBG->IsEmpty() && tDBG->State() != DataSetState::Insert))
         return 0;
-    return tDBG->FieldByName(QStringLiteral("HESAPID")).AsInteger();
+    return tDBG->FieldByName(u"HESAPID"_s).AsInteger();
 }
 
 void TFHesap::tDBGNewRecord(TDDSet &dataSet)
 {
-    dataSet.FieldByName(QStringLiteral("UCHESAP")).SetValue(1);
+    dataSet.FieldByName(u"UCHESAP"_s).SetValue(1);
 }
 
 void TFHesap::tDBGBeforePost(TDDSet &dataSet)
 {
-    TField &kodu = dataSet.FieldByName(QStringLiteral("KODU"));
+    TField &kodu = dataSet.FieldByName(u"KODU"_s);
     QString code = kodu.AsString();
     if (code.contains(QLatin1Char(','))) {
         code.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -506,66 +521,68 @@ void TFHesap::tDBGBeforePost(TDDSet &dataSet)
     if (!code.contains(QLatin1Char('.')))
         return;
     const QString parent = code.left(code.lastIndexOf(QLatin1Char('.')));
-    if (!FSDM->QueryHasRows(QStringLiteral("SELECT * FROM HESAP WHERE KODU = ") + TFSDM::SqlQuote(parent)))
-        throw DbError(parent + QStringLiteral(" Kodlu Üst Hesap Bulunmadı, Önce Üst Hesabı Açınız"));
-    dataSet.FieldByName(QStringLiteral("SEVIYE")).SetValue(TFDM::AccountCodeLevel(code));
+    if (!FSDM->QueryHasRows(u"SELECT * FROM HESAP WHERE KODU = "_s + TFSDM::SqlQuote(parent)))
+        throw DbError(parent + u" Kodlu Üst Hesap Bulunmadı, Önce Üst Hesabı Açınız"_s);
+    dataSet.FieldByName(u"SEVIYE"_s).SetValue(TFDM::AccountCodeLevel(code));
     const bool hasChildren = FSDM->QueryHasRows(
-        QStringLiteral("SELECT * FROM HESAP WHERE ") + AccountBalances::CodeAndBelow(QStringLiteral("KODU"), code)
-        + QStringLiteral(" AND HESAPID<>") + QString::number(dataSet.FieldByName(QStringLiteral("HESAPID")).AsInteger()));
-    dataSet.FieldByName(QStringLiteral("UCHESAP")).SetValue(hasChildren ? 0 : 1);
+        u"SELECT * FROM HESAP WHERE "_s + AccountBalances::CodeAndBelow(u"KODU"_s, code) +
+        u" AND HESAPID<>"_s + QString::number(dataSet.FieldByName(u"HESAPID"_s).AsInteger()));
+    dataSet.FieldByName(u"UCHESAP"_s).SetValue(hasChildren ? 0 : 1);
 }
 
 void TFHesap::tDBGAfterPost(TDDSet &dataSet)
 {
-    const QString code = dataSet.FieldByName(QStringLiteral("KODU")).AsString();
+    const QString code = dataSet.FieldByName(u"KODU"_s).AsString();
     if (!code.contains(QLatin1Char('.')))
         return;
-    if (FSDM->QueryHasRows(QStringLiteral("SELECT HESAPID FROM HESAP WHERE KODU<>") + TFSDM::SqlQuote(code)
-                           + QStringLiteral(" AND ") + AccountBalances::CodeAndBelow(QStringLiteral("KODU"), code)))
+    if (FSDM->QueryHasRows(u"SELECT HESAPID FROM HESAP WHERE KODU<>"_s + TFSDM::SqlQuote(code) +
+                           u" AND "_s + AccountBalances::CodeAndBelow(u"KODU"_s, code)))
         return;
     // The parent and the accounts above it are the ancestors of the new end account; a
     // sibling whose code merely begins like the parent's ("600.1" beside "600.10") is not.
     const QString parent = code.left(code.lastIndexOf(QLatin1Char('.')));
-    FSDM->DB.exec(QStringLiteral("UPDATE HESAP SET UCHESAP=0 WHERE UCHESAP=1 AND ")
-                  + AccountBalances::CodeAndAbove(QStringLiteral("KODU"), parent) + QStringLiteral(" AND LENGTH(KODU)<= ")
-                  + QString::number(code.size()));
+    FSDM->DB.exec(u"UPDATE HESAP SET UCHESAP=0 WHERE UCHESAP=1 AND "_s +
+                  AccountBalances::CodeAndAbove(u"KODU"_s, parent) + u" AND LENGTH(KODU)<= "_s +
+                  QString::number(code.size()));
 }
 
 void TFHesap::tDBGBeforeDelete(TDDSet &dataSet)
 {
-    const QString code = dataSet.FieldByName(QStringLiteral("KODU")).AsString();
-    if (FSDM->QueryHasRows(QStringLiteral("SELECT * FROM HESAP WHERE KODU LIKE ")
-                           + TFSDM::SqlQuote(code + QStringLiteral(".%"))))
-        throw DbError(QStringLiteral("Hesap Silinemez ; Çünkü Alt Hesapları Var"));
-    if (FSDM->QueryHasRows(QStringLiteral("SELECT * FROM OMK_HESAPISL WHERE HESAPID IN (SELECT HESAPID FROM HESAP "
-                                          "WHERE ")
-                           + AccountBalances::CodeAndBelow(QStringLiteral("KODU"), code) + QLatin1Char(')')))
-        throw DbError(QStringLiteral("Hesap Silinemez ; Çünkü Kayıtlı İşlemler Var"));
+    const QString code = dataSet.FieldByName(u"KODU"_s).AsString();
+    if (FSDM->QueryHasRows(u"SELECT * FROM HESAP WHERE KODU LIKE "_s +
+                           TFSDM::SqlQuote(code + u".%"_s)))
+        throw DbError(u"Hesap Silinemez ; Çünkü Alt Hesapları Var"_s);
+    if (FSDM->QueryHasRows(
+            u"SELECT * FROM OMK_HESAPISL WHERE HESAPID IN (SELECT HESAPID FROM HESAP "
+            "WHERE "_s +
+            AccountBalances::CodeAndBelow(u"KODU"_s, code) + QLatin1Char(')')))
+        throw DbError(u"Hesap Silinemez ; Çünkü Kayıtlı İşlemler Var"_s);
 }
 
 void TFHesap::tDBGCalcFields(TDDSet &d)
 {
-    const QString code = d.FieldByName(QStringLiteral("KODU")).AsString();
-    d.FieldByName(QStringLiteral("HESAPKODU")).SetValue(QString(int(code.count(QLatin1Char('.'))) * 2, QLatin1Char(' ')) + code);
+    const QString code = d.FieldByName(u"KODU"_s).AsString();
+    d.FieldByName(u"HESAPKODU"_s)
+        .SetValue(QString(int(code.count(QLatin1Char('.'))) * 2, QLatin1Char(' ')) + code);
     if (!m_balancesComputed)
         return;
-    const auto it = m_balances.constFind(d.FieldByName(QStringLiteral("HESAPID")).AsInteger());
+    const auto it = m_balances.constFind(d.FieldByName(u"HESAPID"_s).AsInteger());
     if (it == m_balances.constEnd())
         return;
     const AccountBalance &b = *it;
-    const double sums[] = {b.debit, b.credit, b.currencyDebit, b.currencyCredit, b.quantityDebit, b.quantityCredit};
+    const double sums[] = {b.debit,          b.credit,        b.currencyDebit,
+                           b.currencyCredit, b.quantityDebit, b.quantityCredit};
     for (int i = 0; i < 6; ++i)
         d.FieldByName(QLatin1String(kBalanceFields[i])).SetValue(sums[i]);
     auto balance = [&](const char *amount, const char *side, double debit, double credit) {
         const double diff = FSDM->RoundAmount(debit) - FSDM->RoundAmount(credit);
         d.FieldByName(QLatin1String(amount)).SetValue(std::abs(diff));
-        d.FieldByName(QLatin1String(side))
-            .SetValue(diff > 0 ? QStringLiteral("B") : diff < 0 ? QStringLiteral("A") : QStringLiteral("-"));
+        d.FieldByName(QLatin1String(side)).SetValue(diff > 0 ? u"B"_s : diff < 0 ? u"A"_s : u"-"_s);
     };
     balance("BAKIYE", "BA", b.debit, b.credit);
-    if (!d.FieldByName(QStringLiteral("DOVTURU")).AsString().trimmed().isEmpty())
+    if (!d.FieldByName(u"DOVTURU"_s).AsString().trimmed().isEmpty())
         balance("DBAKIYE", "DBA", b.currencyDebit, b.currencyCredit);
-    if (!d.FieldByName(QStringLiteral("MIKBIRIM")).AsString().trimmed().isEmpty())
+    if (!d.FieldByName(u"MIKBIRIM"_s).AsString().trimmed().isEmpty())
         balance("MBAKIYE", "MBA", b.quantityDebit, b.quantityCredit);
 }
 
@@ -586,9 +603,9 @@ void TFHesap::ASecExecute()
     if (SelectMode) {
         if (DBG->currentIndex().isValid() && tDBG->Active())
             tDBG->MoveTo(DBG->currentIndex().row());
-        if (!FSDM->QueryHasRows(QStringLiteral("SELECT TOP 1  * FROM UCHESAP WHERE  KODU = ")
-                                + TFSDM::SqlQuote(currentCode())))
-            throw DbError(QStringLiteral("Uç Hesap Seçiniz"));
+        if (!FSDM->QueryHasRows(u"SELECT TOP 1  * FROM UCHESAP WHERE  KODU = "_s +
+                                TFSDM::SqlQuote(currentCode())))
+            throw DbError(u"Uç Hesap Seçiniz"_s);
     }
     TFStdDev::ASecExecute();
 }
@@ -601,7 +618,8 @@ QString TFHesap::NextCodeAtLevel(const QString &typed) const
     if (next.isEmpty())
         return typed;
     // The lookup leaves the highest code in the lookup query: its last part gives the width.
-    const QString highest = FSDM->qL.Active() && !FSDM->qL.IsEmpty() ? FSDM->qL.Fields(0).AsString() : QString();
+    const QString highest =
+        FSDM->qL.Active() && !FSDM->qL.IsEmpty() ? FSDM->qL.Fields(0).AsString() : QString();
     const int dot = int(highest.lastIndexOf(QLatin1Char('.')));
     const QString part = highest.mid(dot + 1);
     bool ok = false;
@@ -619,17 +637,17 @@ void TFHesap::btnSonHesapBulClick()
     const QString typed = EditKodu->text();
     const QString code = NextCodeAtLevel(typed);
     if (code != typed)
-        tDBG->FieldByName(QStringLiteral("KODU")).SetValue(code);
+        tDBG->FieldByName(u"KODU"_s).SetValue(code);
 }
 
 void TFHesap::SpeedButton1Click()
 {
     const QString code = currentCode();
     QSqlQuery q = FSDM->DB.exec(
-        QStringLiteral("SELECT SUM(BORC) AS TBORC,SUM(ALACAK) AS TALACAK,  SUM(DBORC) AS TDBORC,SUM(DALACAK) AS "
-                       "TDALACAK,SUM(MBORC) AS TMBORC,SUM(MALACAK) AS TMALACAK  FROM OMK_HESAPISL AS HESAPISL WHERE "
-                       "HESAPID IN (SELECT HESAPID FROM HESAP WHERE ")
-        + AccountBalances::CodeAndBelow(QStringLiteral("KODU"), code) + QLatin1Char(')'));
+        u"SELECT SUM(BORC) AS TBORC,SUM(ALACAK) AS TALACAK,  SUM(DBORC) AS TDBORC,SUM(DALACAK) AS "
+        "TDALACAK,SUM(MBORC) AS TMBORC,SUM(MALACAK) AS TMALACAK  FROM OMK_HESAPISL AS HESAPISL WHERE "
+        "HESAPID IN (SELECT HESAPID FROM HESAP WHERE "_s +
+        AccountBalances::CodeAndBelow(u"KODU"_s, code) + QLatin1Char(')'));
     m_card = CardTotals();
     if (q.next()) {
         m_card.TBORC = q.value(0).toDouble();
@@ -642,16 +660,16 @@ void TFHesap::SpeedButton1Click()
     m_card.TBAKIYE = m_card.TBORC - m_card.TALACAK;
     m_card.TDBAKIYE = m_card.TDBORC - m_card.TDALACAK;
     m_card.TMBAKIYE = m_card.TMBORC - m_card.TMALACAK;
-    LKartToplam->setText(QStringLiteral("Borç : %1   Alacak : %2   Bakiye : %3")
-                             .arg(money(m_card.TBORC, 2), money(m_card.TALACAK, 2),
-                                  TFSDM::FormatBalanceWithSide(2, m_card.TBAKIYE)));
+    LKartToplam->setText(u"Borç : %1   Alacak : %2   Bakiye : %3"_s.arg(
+        money(m_card.TBORC, 2), money(m_card.TALACAK, 2),
+        TFSDM::FormatBalanceWithSide(2, m_card.TBAKIYE)));
 }
 
 void TFHesap::EditKoduDblClick()
 {
     if (tDBG->State() == DataSetState::Insert || !tDBG->Active() || tDBG->IsEmpty())
         return;
-    if (!FSDM->CheckSectionPassword(QStringLiteral("Hesap Kodu Değiştirme")))
+    if (!FSDM->CheckSectionPassword(u"Hesap Kodu Değiştirme"_s))
         return;
     m_codeUnlocked = true;
     EditKodu->setReadOnly(false);
@@ -663,7 +681,7 @@ void TFHesap::BitBtn11Click()
         return;
     if (!tDBG->IsEditing())
         tDBG->Edit();
-    tDBG->FieldByName(QStringLiteral("DOVTURU")).Clear();
+    tDBG->FieldByName(u"DOVTURU"_s).Clear();
 }
 
 void TFHesap::BitBtn2Click()
@@ -672,7 +690,7 @@ void TFHesap::BitBtn2Click()
         return;
     if (!tDBG->IsEditing())
         tDBG->Edit();
-    tDBG->FieldByName(QStringLiteral("MASMERID")).SetValue(0);
+    tDBG->FieldByName(u"MASMERID"_s).SetValue(0);
 }
 
 // ------------------------------------------------------------------ labels per account type
@@ -681,19 +699,24 @@ void TFHesap::readLabelCaptions()
 {
     if (!FSDM || !FSDM->DB.isOpen() || !tDBG->Active())
         return;
-    const QString type = tDBG->IsEmpty() && !tDBG->IsEditing() ? QString()
-                                                            : tDBG->FieldByName(QStringLiteral("TIP")).AsString();
+    const QString type =
+        tDBG->IsEmpty() && !tDBG->IsEditing() ? QString() : tDBG->FieldByName(u"TIP"_s).AsString();
     if (m_labelsRead && type == m_labelType)
         return;
     m_labelType = type;
     m_labelsRead = true;
     const QString section = typeLabelSection(type);
-    const struct {
+    const struct
+    {
         QLabel *label;
         const char *key;
         const char *def;
-    } labels[] = {{LAciklama2, "LAciklama2", "Aciklama2"}, {LAciklama3, "LAciklama3", "Aciklama3"},
-                  {LEk1, "LEk1", "Ek1"}, {LEk2, "LEk2", "Ek2"}, {LEk3, "LEk3", "Ek3"}, {LEk4, "LEk4", "Ek4"}};
+    } labels[] = {{LAciklama2, "LAciklama2", "Aciklama2"},
+                  {LAciklama3, "LAciklama3", "Aciklama3"},
+                  {LEk1, "LEk1", "Ek1"},
+                  {LEk2, "LEk2", "Ek2"},
+                  {LEk3, "LEk3", "Ek3"},
+                  {LEk4, "LEk4", "Ek4"}};
     for (const auto &l : labels)
         l.label->setText(FSDM->GetSetting(section, QLatin1String(l.key), QLatin1String(l.def)));
 }
@@ -707,9 +730,8 @@ void TFHesap::ETipChange()
 
 void TFHesap::LabelDblClick(QLabel *label)
 {
-    const std::optional<QString> name =
-        PromptService::current().input(QStringLiteral("Etiket Değişikliği"), QStringLiteral("Yeni Alan İsmini Giriniz"),
-                                       label->text(), false);
+    const std::optional<QString> name = PromptService::current().input(
+        u"Etiket Değişikliği"_s, u"Yeni Alan İsmini Giriniz"_s, label->text(), false);
     if (!name)
         return;
     FSDM->SetSetting(typeLabelSection(m_labelType), label->objectName(), *name);
@@ -730,7 +752,7 @@ void TFHesap::DovizliBakiyelerClick()
     if (!m_balancesComputed)
         return;
     showBalances();
-    const int column = DBG->columnOfField(QStringLiteral("TDBORC"));
+    const int column = DBG->columnOfField(u"TDBORC"_s);
     if (column >= 0 && DBG->currentIndex().isValid())
         DBG->setCurrentIndex(DBG->model()->index(DBG->currentIndex().row(), column));
 }
@@ -740,7 +762,7 @@ void TFHesap::MiktarliBakiyelerClick()
     if (!m_balancesComputed)
         return;
     showBalances();
-    const int column = DBG->columnOfField(QStringLiteral("TMBORC"));
+    const int column = DBG->columnOfField(u"TMBORC"_s);
     if (column >= 0 && DBG->currentIndex().isValid())
         DBG->setCurrentIndex(DBG->model()->index(DBG->currentIndex().row(), column));
 }
@@ -748,13 +770,15 @@ void TFHesap::MiktarliBakiyelerClick()
 void TFHesap::showBalances()
 {
     // The list again, with the derived values; the current account stays current.
-    const qint64 current = tDBG->Active() && !tDBG->IsEmpty() && !tDBG->IsEditing() ? currentId() : 0;
+    const qint64 current =
+        tDBG->Active() && !tDBG->IsEmpty() && !tDBG->IsEditing() ? currentId() : 0;
     if (tDBG->IsEditing())
         return;
     tDBG->Close();
     RequeryList();
-    if (current && tDBG->Locate(QStringLiteral("HESAPID"), current))
-        DBG->setCurrentIndex(DBG->model()->index(tDBG->RecNo(), qMax(0, DBG->currentIndex().column())));
+    if (current && tDBG->Locate(u"HESAPID"_s, current))
+        DBG->setCurrentIndex(
+            DBG->model()->index(tDBG->RecNo(), qMax(0, DBG->currentIndex().column())));
     RecordNoShow();
 }
 
@@ -764,25 +788,26 @@ QString TFHesap::LedgerSql() const
 {
     const QString code = currentCode();
     if (code.isEmpty())
-        return QStringLiteral(" SELECT KODU, [COUNTER], TARIH, FISNO, ACIKLAMA, BORC, ALACAK, DBORC, DALACAK, MBORC, "
-                              "MALACAK, FISCOUNTER, MASMER,OZELKOD FROM qHESAPISL WHERE 1=0");
+        return u" SELECT KODU, [COUNTER], TARIH, FISNO, ACIKLAMA, BORC, ALACAK, DBORC, DALACAK, MBORC, "
+               "MALACAK, FISCOUNTER, MASMER,OZELKOD FROM qHESAPISL WHERE 1=0"_s;
     const QString branch = FSDM->UserBranchFilter;
-    const QString below = AccountBalances::CodeAndBelow(QStringLiteral("KODU"), code);
+    const QString below = AccountBalances::CodeAndBelow(u"KODU"_s, code);
     const QDate start = DTIlk->date();
     const QDate end = DTSon->date();
-    QString sql = QStringLiteral(" SELECT KODU, [COUNTER], TARIH, FISNO, ACIKLAMA, BORC, ALACAK, DBORC, DALACAK, MBORC, "
-                                 "MALACAK, FISCOUNTER, MASMER,OZELKOD FROM qHESAPISL WHERE ")
-                  + branch + QStringLiteral(" AND ") + below + QStringLiteral(" AND TARIH <= ")
-                  + FSDM->DateSqlLiteral(end) + QStringLiteral(" AND TARIH >= ") + FSDM->DateSqlLiteral(start);
+    QString sql =
+        u" SELECT KODU, [COUNTER], TARIH, FISNO, ACIKLAMA, BORC, ALACAK, DBORC, DALACAK, MBORC, "
+        "MALACAK, FISCOUNTER, MASMER,OZELKOD FROM qHESAPISL WHERE "_s +
+        branch + u" AND "_s + below + u" AND TARIH <= "_s + FSDM->DateSqlLiteral(end) +
+        u" AND TARIH >= "_s + FSDM->DateSqlLiteral(start);
     if (CBDevir->isChecked())
-        sql += QStringLiteral(" UNION ALL  SELECT KODU, NULL, ") + FSDM->DateSqlLiteral(start.addDays(-1))
-               + QStringLiteral(", '', 'DEVİR TOPLAMLARI', SUM(BORC), SUM(ALACAK), SUM(DBORC), SUM(DALACAK), "
-                                "SUM(MBORC), SUM(MALACAK), NULL, '', '' FROM qHESAPISL WHERE ")
-               + branch + QStringLiteral(" AND ") + below + QStringLiteral(" AND TARIH  < ")
-               + FSDM->DateSqlLiteral(start) + QStringLiteral(" GROUP BY KODU");
-    const bool creditWorking = tDBG->Active() && !tDBG->IsEmpty()
-                               && tDBG->FieldByName(QStringLiteral("CSEKLI")).AsString() == QLatin1String("ALACAK");
-    sql += QStringLiteral(" ORDER BY TARIH,FISNO,") + (creditWorking ? QStringLiteral("BORC") : QStringLiteral("ALACAK"));
+        sql += u" UNION ALL  SELECT KODU, NULL, "_s + FSDM->DateSqlLiteral(start.addDays(-1)) +
+               u", '', 'DEVİR TOPLAMLARI', SUM(BORC), SUM(ALACAK), SUM(DBORC), SUM(DALACAK), "
+               "SUM(MBORC), SUM(MALACAK), NULL, '', '' FROM qHESAPISL WHERE "_s +
+               branch + u" AND "_s + below + u" AND TARIH  < "_s + FSDM->DateSqlLiteral(start) +
+               u" GROUP BY KODU"_s;
+    const bool creditWorking = tDBG->Active() && !tDBG->IsEmpty() &&
+                               tDBG->FieldByName(u"CSEKLI"_s).AsString() == "ALACAK"_L1;
+    sql += u" ORDER BY TARIH,FISNO,"_s + (creditWorking ? u"BORC"_s : u"ALACAK"_s);
     return sql;
 }
 
@@ -818,9 +843,9 @@ TFHesap::LedgerTotals TFHesap::LedgerBalance() const
     LedgerTotals t;
     if (!qDetay->Active())
         return t;
-    const int borc = qDetay->FieldIndex(QStringLiteral("BORC")), alacak = qDetay->FieldIndex(QStringLiteral("ALACAK"));
-    const int dborc = qDetay->FieldIndex(QStringLiteral("DBORC")), dalacak = qDetay->FieldIndex(QStringLiteral("DALACAK"));
-    const int mborc = qDetay->FieldIndex(QStringLiteral("MBORC")), malacak = qDetay->FieldIndex(QStringLiteral("MALACAK"));
+    const int borc = qDetay->FieldIndex(u"BORC"_s), alacak = qDetay->FieldIndex(u"ALACAK"_s);
+    const int dborc = qDetay->FieldIndex(u"DBORC"_s), dalacak = qDetay->FieldIndex(u"DALACAK"_s);
+    const int mborc = qDetay->FieldIndex(u"MBORC"_s), malacak = qDetay->FieldIndex(u"MALACAK"_s);
     qDetay->FetchAll();
     for (int r = 0; r < qDetay->FetchedCount(); ++r) {
         t.debit += qDetay->ValueAt(r, borc).toDouble();
@@ -834,7 +859,7 @@ TFHesap::LedgerTotals TFHesap::LedgerBalance() const
 QString TFHesap::SideMark(double balance)
 {
     const double shown = std::round(balance * 100.0) / 100.0;
-    return shown < 0 ? QStringLiteral(" (A)") : shown > 0 ? QStringLiteral(" (B)") : QStringLiteral(" ( )");
+    return shown < 0 ? u" (A)"_s : shown > 0 ? u" (B)"_s : u" ( )"_s;
 }
 
 void TFHesap::refreshLedgerLabels()
@@ -847,13 +872,14 @@ void TFHesap::refreshLedgerLabels()
     const LedgerTotals t = LedgerBalance();
     const double lira = t.debit - t.credit;
     const bool hasAccount = tDBG->Active() && !tDBG->IsEmpty();
-    const QString currency = hasAccount ? tDBG->FieldByName(QStringLiteral("DOVTURU")).AsString() : QString();
-    const QString unit = hasAccount ? tDBG->FieldByName(QStringLiteral("MIKBIRIM")).AsString() : QString();
-    LBakiye->setText(QStringLiteral("YTL : ") + money(std::abs(lira), 2) + SideMark(lira) + QLatin1Char('\n')
-                     + QStringLiteral("Döviz :") + money(std::abs(t.currency), 2) + QLatin1Char(' ') + currency
-                     + SideMark(t.currency) + QLatin1Char('\n') + QStringLiteral("Miktar :")
-                     + money(std::abs(t.quantity), 0) + QLatin1Char(' ') + unit + SideMark(t.quantity));
-    LToplam->setText(QStringLiteral("Borç : ") + money(t.debit, 2) + QStringLiteral("   Alacak : ") + money(t.credit, 2));
+    const QString currency = hasAccount ? tDBG->FieldByName(u"DOVTURU"_s).AsString() : QString();
+    const QString unit = hasAccount ? tDBG->FieldByName(u"MIKBIRIM"_s).AsString() : QString();
+    LBakiye->setText(u"YTL : "_s + money(std::abs(lira), 2) + SideMark(lira) + QLatin1Char('\n') +
+                     u"Döviz :"_s + money(std::abs(t.currency), 2) + QLatin1Char(' ') + currency +
+                     SideMark(t.currency) + QLatin1Char('\n') + u"Miktar :"_s +
+                     money(std::abs(t.quantity), 0) + QLatin1Char(' ') + unit +
+                     SideMark(t.quantity));
+    LToplam->setText(u"Borç : "_s + money(t.debit, 2) + u"   Alacak : "_s + money(t.credit, 2));
 }
 
 QString TFHesap::branchOfPicker() const
@@ -864,9 +890,9 @@ QString TFHesap::branchOfPicker() const
 void TFHesap::setLedgerBranchFilter()
 {
     const QString branch = branchOfPicker();
-    FSDM->UserBranchFilter = branch.isEmpty() ? QStringLiteral(" 1=1 ")
-                                              : QStringLiteral("((SKODU=") + TFSDM::SqlQuote(branch)
-                                                    + QStringLiteral(") OR (SKODU IS NULL) OR (SKODU=''))");
+    FSDM->UserBranchFilter = branch.isEmpty() ? u" 1=1 "_s
+                                              : u"((SKODU="_s + TFSDM::SqlQuote(branch) +
+                                                    u") OR (SKODU IS NULL) OR (SKODU=''))"_s;
 }
 
 void TFHesap::SubeChange()
@@ -882,30 +908,29 @@ void TFHesap::BitBtn5Click()
         return;
     if (DBD && DBD->currentIndex().isValid())
         qDetay->MoveTo(DBD->currentIndex().row());
-    const TField &counter = qDetay->FieldByName(QStringLiteral("FISCOUNTER"));
+    const TField &counter = qDetay->FieldByName(u"FISCOUNTER"_s);
     if (counter.IsNull())
         return;
     LedgerMarks::VoucherOpenedFromChart = true;
-    FSDM->OpenForm(QStringLiteral("TFMUHFIS"), 1, true, QStringLiteral("COUNTER=") + QString::number(counter.AsInteger()));
+    FSDM->OpenForm(u"TFMUHFIS"_s, 1, true, u"COUNTER="_s + QString::number(counter.AsInteger()));
 }
 
 // ------------------------------------------------------------------------- monthly totals
 
 QString TFHesap::MonthName(int month)
 {
-    static const QStringList names = {QStringLiteral("Ocak"),   QStringLiteral("Şubat"),   QStringLiteral("Mart"),
-                                      QStringLiteral("Nisan"),  QStringLiteral("Mayıs"),   QStringLiteral("Haziran"),
-                                      QStringLiteral("Temmuz"), QStringLiteral("Ağustos"), QStringLiteral("Eylül"),
-                                      QStringLiteral("Ekim"),   QStringLiteral("Kasım"),   QStringLiteral("Aralık")};
+    static const QStringList names = {u"Ocak"_s,  u"Şubat"_s,   u"Mart"_s,   u"Nisan"_s,
+                                      u"Mayıs"_s, u"Haziran"_s, u"Temmuz"_s, u"Ağustos"_s,
+                                      u"Eylül"_s, u"Ekim"_s,    u"Kasım"_s,  u"Aralık"_s};
     return month >= 1 && month <= 12 ? names.at(month - 1) : QString();
 }
 
 QString TFHesap::MonthlyPrefix() const
 {
     if (RBDoviz->isChecked())
-        return QStringLiteral("D");
+        return u"D"_s;
     if (RBMiktar->isChecked())
-        return QStringLiteral("M");
+        return u"M"_s;
     return {};
 }
 
@@ -915,11 +940,11 @@ QString TFHesap::MonthlySql() const
     // The months of the account and everything below it; a month's brought-forward amount is
     // the balance of the months before it (none for the first), its carried-forward amount
     // the balance up to and with it.
-    return QStringLiteral("SELECT AY, BORC, ALACAK, SUM(BORC - ALACAK) OVER (ORDER BY AY ROWS BETWEEN UNBOUNDED "
-                          "PRECEDING AND 1 PRECEDING) AS ILKDEVIR, SUM(BORC - ALACAK) OVER (ORDER BY AY ROWS "
-                          "UNBOUNDED PRECEDING) AS SONDEVIR FROM (SELECT AY, SUM(%1BORC) AS BORC, SUM(%1ALACAK) AS "
-                          "ALACAK FROM qHESAPISL WHERE %2 GROUP BY AY) T ORDER BY AY")
-        .arg(p, AccountBalances::CodeAndBelow(QStringLiteral("KODU"), currentCode()));
+    return u"SELECT AY, BORC, ALACAK, SUM(BORC - ALACAK) OVER (ORDER BY AY ROWS BETWEEN UNBOUNDED "
+           "PRECEDING AND 1 PRECEDING) AS ILKDEVIR, SUM(BORC - ALACAK) OVER (ORDER BY AY ROWS "
+           "UNBOUNDED PRECEDING) AS SONDEVIR FROM (SELECT AY, SUM(%1BORC) AS BORC, SUM(%1ALACAK) AS "
+           "ALACAK FROM qHESAPISL WHERE %2 GROUP BY AY) T ORDER BY AY"_s.arg(
+               p, AccountBalances::CodeAndBelow(u"KODU"_s, currentCode()));
 }
 
 void TFHesap::showPageWidget(QWidget *page)
@@ -934,9 +959,10 @@ void TFHesap::AylikToplamlarClick()
         return;
     if (DBG->currentIndex().isValid())
         tDBG->MoveTo(DBG->currentIndex().row());
-    RBDoviz->setVisible(!tDBG->FieldByName(QStringLiteral("DOVTURU")).AsString().trimmed().isEmpty());
-    RBMiktar->setVisible(!tDBG->FieldByName(QStringLiteral("MIKBIRIM")).AsString().trimmed().isEmpty());
-    if ((RBDoviz->isChecked() && !RBDoviz->isVisibleTo(this)) || (RBMiktar->isChecked() && !RBMiktar->isVisibleTo(this)))
+    RBDoviz->setVisible(!tDBG->FieldByName(u"DOVTURU"_s).AsString().trimmed().isEmpty());
+    RBMiktar->setVisible(!tDBG->FieldByName(u"MIKBIRIM"_s).AsString().trimmed().isEmpty());
+    if ((RBDoviz->isChecked() && !RBDoviz->isVisibleTo(this)) ||
+        (RBMiktar->isChecked() && !RBMiktar->isVisibleTo(this)))
         RBTl->setChecked(true);
     qAylik->Close();
     qAylik->Open();
@@ -945,9 +971,8 @@ void TFHesap::AylikToplamlarClick()
 
 void TFHesap::AylikEkstreClick()
 {
-    FSDM->PrintTextReport(MonthlyPrefix() == QLatin1String("D") ? QStringLiteral("FHesAyD.rpf")
-                                                                 : QStringLiteral("FHesAy.rpf"),
-                          tDBG, qAylik);
+    FSDM->PrintTextReport(MonthlyPrefix() == "D"_L1 ? u"FHesAyD.rpf"_s : u"FHesAy.rpf"_s, tDBG,
+                          qAylik);
 }
 
 void TFHesap::AylikKapatClick()
@@ -965,10 +990,10 @@ void TFHesap::ButcePlanlamaClick()
         return;
     if (DBG->currentIndex().isValid())
         tDBG->MoveTo(DBG->currentIndex().row());
-    QString filter = QStringLiteral("HESAPID=") + QString::number(currentId());
+    QString filter = u"HESAPID="_s + QString::number(currentId());
     const QString branch = branchOfPicker();
     if (!branch.isEmpty())
-        filter += QStringLiteral(" AND SUBEKODU=") + TFSDM::SqlQuote(branch);
+        filter += u" AND SUBEKODU="_s + TFSDM::SqlQuote(branch);
     tButce->Close();
     tButce->eFilter = filter;
     tButce->Open();
@@ -1000,7 +1025,7 @@ void TFHesap::showEvent(QShowEvent *event)
         CBSube->clear();
         CBSube->addItem(QString());
         for (tSube->First(); !tSube->Eof(); tSube->Next())
-            CBSube->addItem(tSube->FieldByName(QStringLiteral("SUBEKODU")).AsString());
+            CBSube->addItem(tSube->FieldByName(u"SUBEKODU"_s).AsString());
         if (!FSDM->UserBranchCode.isEmpty()) {
             int at = CBSube->findText(FSDM->UserBranchCode);
             if (at < 0) {
@@ -1014,12 +1039,12 @@ void TFHesap::showEvent(QShowEvent *event)
             CBSube->setEnabled(true);
         }
         setLedgerBranchFilter();
-        if (FSDM->GetSetting(QStringLiteral("Hesap Plani"), QStringLiteral("Sube Koduna Gore Acilsin"), QStringLiteral("0"))
-                == QLatin1String("1")
-            && !FSDM->UserBranchCode.isEmpty()) {
+        if (FSDM->GetSetting(u"Hesap Plani"_s, u"Sube Koduna Gore Acilsin"_s, u"0"_s) == "1"_L1 &&
+            !FSDM->UserBranchCode.isEmpty()) {
             const QString q = TFSDM::SqlQuote(FSDM->UserBranchCode);
-            const QString own = QStringLiteral("((SKODU=") + q + QStringLiteral(") OR (SKODU IS NULL) OR (SKODU=''))");
-            tDBG->eFilter = tDBG->eFilter.trimmed().isEmpty() ? own : tDBG->eFilter + QStringLiteral(" AND ") + own;
+            const QString own = u"((SKODU="_s + q + u") OR (SKODU IS NULL) OR (SKODU=''))"_s;
+            tDBG->eFilter =
+                tDBG->eFilter.trimmed().isEmpty() ? own : tDBG->eFilter + u" AND "_s + own;
             tDBG->Close();
         }
         if (StartMode == 2) {
@@ -1059,8 +1084,8 @@ bool TFHesap::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
     }
-    if (watched == CBSube && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete && CBSube->isEnabled()) {
+    if (watched == CBSube && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete && CBSube->isEnabled()) {
         CBSube->setCurrentIndex(0);
         return true;
     }

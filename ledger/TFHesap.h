@@ -42,9 +42,10 @@ public:
     TDBEdit *EEk1 = nullptr, *EEk2 = nullptr, *EEk3 = nullptr, *EEk4 = nullptr;
     TDBEdit *ESeviye = nullptr, *EKebir = nullptr;
     TDBCheckBox *CBMGosterme = nullptr, *CBUcHesap = nullptr, *CBSMasraf = nullptr;
-    QLabel *LAciklama2 = nullptr, *LAciklama3 = nullptr, *LEk1 = nullptr, *LEk2 = nullptr, *LEk3 = nullptr,
-           *LEk4 = nullptr;
-    QPushButton *btnSonHesapBul = nullptr, *SpeedButton1 = nullptr, *BitBtn11 = nullptr, *BitBtn2 = nullptr;
+    QLabel *LAciklama2 = nullptr, *LAciklama3 = nullptr, *LEk1 = nullptr, *LEk2 = nullptr,
+           *LEk3 = nullptr, *LEk4 = nullptr;
+    QPushButton *btnSonHesapBul = nullptr, *SpeedButton1 = nullptr, *BitBtn11 = nullptr,
+                *BitBtn2 = nullptr;
     QLabel *LKartToplam = nullptr;
 
     // --- detail page: the account ledger
@@ -59,18 +60,19 @@ public:
     QRadioButton *RBTl = nullptr, *RBDoviz = nullptr, *RBMiktar = nullptr;
     GridView *DBGAylik = nullptr, *DBGButce = nullptr;
     QPushButton *BtnAylikEkstre = nullptr, *BtnAylikKapat = nullptr;
-    QPushButton *BtnButceEkle = nullptr, *BtnButceKaydet = nullptr, *BtnButceSil = nullptr, *BtnButceKapat = nullptr;
+    QPushButton *BtnButceEkle = nullptr, *BtnButceKaydet = nullptr, *BtnButceSil = nullptr,
+                *BtnButceKapat = nullptr;
 
     // --- menu items of the window
-    QAction *MYtlBakiye = nullptr, *MDovizBakiye = nullptr, *MMiktarBakiye = nullptr, *MAylik = nullptr,
-            *MButce = nullptr;
+    QAction *MYtlBakiye = nullptr, *MDovizBakiye = nullptr, *MMiktarBakiye = nullptr,
+            *MAylik = nullptr, *MButce = nullptr;
 
     // --- datasets besides the list (the inherited tDBG on HESAP)
-    TDDSet *qDetay = nullptr;  // the account ledger
-    TDDSet *qAylik = nullptr;  // the monthly totals
-    TDDSet *tButce = nullptr;  // the budget rows of the account
-    TDDSet *tSube = nullptr;   // the branch list of the pickers
-    TDDSet *tDoviz = nullptr;  // the currencies of the currency box
+    TDDSet *qDetay = nullptr; // the account ledger
+    TDDSet *qAylik = nullptr; // the monthly totals
+    TDDSet *tButce = nullptr; // the budget rows of the account
+    TDDSet *tSube = nullptr;  // the branch list of the pickers
+    TDDSet *tDoviz = nullptr; // the currencies of the currency box
 
     // --- handlers
     void tDBGNewRecord(TDDSet &dataSet);
@@ -115,14 +117,16 @@ public:
     const QHash<qint64, AccountBalance> &Balances() const { return m_balances; }
 
     // The card's "Hesapla": the account with everything below it, all dates and branches.
-    struct CardTotals {
+    struct CardTotals
+    {
         double TBORC = 0, TALACAK = 0, TDBORC = 0, TDALACAK = 0, TMBORC = 0, TMALACAK = 0;
         double TBAKIYE = 0, TDBAKIYE = 0, TMBAKIYE = 0;
     };
     const CardTotals &CardTotal() const { return m_card; }
 
     // The ledger rows' balances as the label shows them (debit minus credit).
-    struct LedgerTotals {
+    struct LedgerTotals
+    {
         double debit = 0, credit = 0, currency = 0, quantity = 0;
     };
     LedgerTotals LedgerBalance() const;

@@ -14,60 +14,61 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "text/WorkstationLocale.h"
 
-TFHesapKilit::TFHesapKilit() : TFStdDev(nullptr, QStringLiteral("FHesapKilit"))
+using namespace Qt::StringLiterals;
+
+TFHesapKilit::TFHesapKilit() : TFStdDev(nullptr, u"FHesapKilit"_s)
 {
-    setWindowTitle(QStringLiteral("Hesap Kilitlemeleri"));
-    tDBG->eTableName = QStringLiteral("HSPKILIT");
+    setWindowTitle(u"Hesap Kilitlemeleri"_s);
+    tDBG->eTableName = u"HSPKILIT"_s;
     tDBG->BeforePost = [this](TDDSet &d) { tDBGBeforePost(d); };
     tDBG->AfterScroll = [this](TDDSet &d) { tDBGAfterScroll(d); };
     tDBG->AfterOpen = [this](TDDSet &d) { tDBGAfterScroll(d); };
-    tDBG->FieldLabels = {{QStringLiteral("HSPKODUBAS"), QStringLiteral("Başlangıç Hesap Kodu")},
-                         {QStringLiteral("HSPKODUSON"), QStringLiteral("Bitiş Hesap Kodu")},
-                         {QStringLiteral("KILITTARIHI"), QStringLiteral("Kilitleme Bitiş Tarihi")},
-                         {QStringLiteral("KAYDEDEN"), QStringLiteral("Kaydeden")},
-                         {QStringLiteral("KAYITTARIHI"), QStringLiteral("Kayıt Tarihi")}};
+    tDBG->FieldLabels = {{u"HSPKODUBAS"_s, u"Başlangıç Hesap Kodu"_s},
+                         {u"HSPKODUSON"_s, u"Bitiş Hesap Kodu"_s},
+                         {u"KILITTARIHI"_s, u"Kilitleme Bitiş Tarihi"_s},
+                         {u"KAYDEDEN"_s, u"Kaydeden"_s},
+                         {u"KAYITTARIHI"_s, u"Kayıt Tarihi"_s}};
     SetListDataSet(tDBG);
 
-    tHesap = new TDDSet(this, QStringLiteral("tHesap"));
-    tHesap->eTableName = QStringLiteral("HESAP");
-    tHesap->eColumns = QStringLiteral("KODU,ACIKLAMA");
-    tHesap->eOrder = QStringLiteral("KODU");
+    tHesap = new TDDSet(this, u"tHesap"_s);
+    tHesap->eTableName = u"HESAP"_s;
+    tHesap->eColumns = u"KODU,ACIKLAMA"_s;
+    tHesap->eOrder = u"KODU"_s;
 
     auto *card = new QWidget(Panel3);
-    card->setObjectName(QStringLiteral("PKart"));
+    card->setObjectName(u"PKart"_s);
     auto *g = new QGridLayout(card);
     auto picker = [&](const char *name, const char *field) {
         auto *c = new TDBLookupComboBox(card);
         c->setObjectName(QLatin1String(name));
-        c->setKeyFieldNames(QStringLiteral("KODU"));
-        c->setListFieldNames(QStringLiteral("KODU;ACIKLAMA"));
+        c->setKeyFieldNames(u"KODU"_s);
+        c->setListFieldNames(u"KODU;ACIKLAMA"_s);
         c->setListSource(tHesap);
         c->bind(tDBG, QLatin1String(field));
         return c;
     };
     EIlkHesap = picker("EIlkHesap", "HSPKODUBAS");
     ESonHesap = picker("ESonHesap", "HSPKODUSON");
-    addCaptionedEditor(g, 0, QStringLiteral("İlk Hesap"), EIlkHesap, QStringLiteral("LIlkHesap"));
-    addCaptionedEditor(g, 1, QStringLiteral("Son Hesap"), ESonHesap, QStringLiteral("LSonHesap"));
+    addCaptionedEditor(g, 0, u"İlk Hesap"_s, EIlkHesap, u"LIlkHesap"_s);
+    addCaptionedEditor(g, 1, u"Son Hesap"_s, ESonHesap, u"LSonHesap"_s);
     DateTimePicker1 = new QDateEdit(card);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setObjectName(u"DateTimePicker1"_s);
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(WorkstationLocale::shortDateFormat());
     DateTimePicker1->setDate(QDate::currentDate());
-    addCaptionedEditor(g, 2, QStringLiteral("Kilitleme Bitiş Tarihi"), DateTimePicker1, QStringLiteral("LKilitTarihi"));
+    addCaptionedEditor(g, 2, u"Kilitleme Bitiş Tarihi"_s, DateTimePicker1, u"LKilitTarihi"_s);
     EKaydeden = new TDBEdit(card);
-    EKaydeden->setObjectName(QStringLiteral("EKaydeden"));
-    EKaydeden->bind(tDBG, QStringLiteral("KAYDEDEN"));
-    addCaptionedEditor(g, 3, QStringLiteral("Kaydeden"), EKaydeden, QStringLiteral("LKaydeden"));
+    EKaydeden->setObjectName(u"EKaydeden"_s);
+    EKaydeden->bind(tDBG, u"KAYDEDEN"_s);
+    addCaptionedEditor(g, 3, u"Kaydeden"_s, EKaydeden, u"LKaydeden"_s);
     EKayitTarihi = new TDBDateEdit(card);
-    EKayitTarihi->setObjectName(QStringLiteral("EKayitTarihi"));
-    EKayitTarihi->bind(tDBG, QStringLiteral("KAYITTARIHI"));
-    addCaptionedEditor(g, 4, QStringLiteral("Kayıt Tarihi"), EKayitTarihi, QStringLiteral("LKayitTarihi"));
+    EKayitTarihi->setObjectName(u"EKayitTarihi"_s);
+    EKayitTarihi->bind(tDBG, u"KAYITTARIHI"_s);
+    addCaptionedEditor(g, 4, u"Kayıt Tarihi"_s, EKayitTarihi, u"LKayitTarihi"_s);
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
 
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] {
-        FSDM->RunShowingErrors([this] { DateTimePicker1Change(); });
-    });
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this,
+            [this] { FSDM->RunShowingErrors([this] { DateTimePicker1Change(); }); });
     FormCreate();
 }
 
@@ -75,7 +76,7 @@ void TFHesapKilit::tDBGAfterScroll(TDDSet &dataSet)
 {
     QDate date = QDate::currentDate();
     if (dataSet.Active() && !dataSet.IsEmpty()) {
-        const TField &f = dataSet.FieldByName(QStringLiteral("KILITTARIHI"));
+        const TField &f = dataSet.FieldByName(u"KILITTARIHI"_s);
         if (!f.IsNull())
             date = f.AsDate();
     }
@@ -92,32 +93,32 @@ void TFHesapKilit::DateTimePicker1Change()
             return;
         tDBG->Edit();
     }
-    tDBG->FieldByName(QStringLiteral("KILITTARIHI")).SetValue(DateTimePicker1->date().startOfDay());
+    tDBG->FieldByName(u"KILITTARIHI"_s).SetValue(DateTimePicker1->date().startOfDay());
 }
 
 void TFHesapKilit::tDBGBeforePost(TDDSet &dataSet)
 {
     const bool onPage = isVisible() && CurrentPage() == 1;
-    const QString first = dataSet.FieldByName(QStringLiteral("HSPKODUBAS")).AsString();
-    const QString last = dataSet.FieldByName(QStringLiteral("HSPKODUSON")).AsString();
+    const QString first = dataSet.FieldByName(u"HSPKODUBAS"_s).AsString();
+    const QString last = dataSet.FieldByName(u"HSPKODUSON"_s).AsString();
     if (first.isEmpty()) {
         if (onPage)
             EIlkHesap->showPopup();
-        throw DbError(QStringLiteral("İlk hesap seçilmedi!"));
+        throw DbError(u"İlk hesap seçilmedi!"_s);
     }
     if (last.isEmpty()) {
         if (onPage)
             ESonHesap->showPopup();
-        throw DbError(QStringLiteral("Son hesap seçilmedi!"));
+        throw DbError(u"Son hesap seçilmedi!"_s);
     }
-    if (dataSet.FieldByName(QStringLiteral("KILITTARIHI")).IsNull()) {
+    if (dataSet.FieldByName(u"KILITTARIHI"_s).IsNull()) {
         if (onPage)
             DateTimePicker1->setFocus();
-        throw DbError(QStringLiteral("Kilit tarihi girilmedi!"));
+        throw DbError(u"Kilit tarihi girilmedi!"_s);
     }
-    if (Locks::LockRangeOverlaps(dataSet.FieldByName(QStringLiteral("HSPKILITID")).AsInteger(), first, last))
-        throw DbError(QStringLiteral(
-            "Bu hesap aralığındaki hesapların tümünü veya bir kısmını içeren başka bir kilitleme kaydı var!"));
+    if (Locks::LockRangeOverlaps(dataSet.FieldByName(u"HSPKILITID"_s).AsInteger(), first, last))
+        throw DbError(
+            u"Bu hesap aralığındaki hesapların tümünü veya bir kısmını içeren başka bir kilitleme kaydı var!"_s);
 }
 
 void TFHesapKilit::showEvent(QShowEvent *event)

@@ -9,17 +9,19 @@
 #include "TFSDM.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 TFKilit::TFKilit()
 {
-    setObjectName(QStringLiteral("FKilit"));
-    setWindowTitle(QStringLiteral("Kilitleme"));
+    setObjectName(u"FKilit"_s);
+    setWindowTitle(u"Kilitleme"_s);
     auto *row = new QHBoxLayout;
     DateTimePicker1 = new QDateEdit(Panel3);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setObjectName(u"DateTimePicker1"_s);
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(WorkstationLocale::shortDateFormat());
-    Label1 = new QLabel(QStringLiteral("Tarihinden Önceki İşlemleri Kilitle"), Panel3);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = new QLabel(u"Tarihinden Önceki İşlemleri Kilitle"_s, Panel3);
+    Label1->setObjectName(u"Label1"_s);
     row->addWidget(DateTimePicker1);
     row->addWidget(Label1, 1);
     clientLayout()->addLayout(row);
@@ -35,6 +37,6 @@ void TFKilit::FormShow()
 void TFKilit::BtnPostClick()
 {
     TFSimple::BtnPostClick();
-    if (FSDM->AskYesNo(QStringLiteral("Bu Tarihten önceki İşlemlerde Değişiklik Yapılamıyacaktır !")))
+    if (FSDM->AskYesNo(u"Bu Tarihten önceki İşlemlerde Değişiklik Yapılamıyacaktır !"_s))
         Locks::SetLockDate(DateTimePicker1->date());
 }

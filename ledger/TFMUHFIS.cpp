@@ -32,12 +32,13 @@
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QStringList &voucherKinds()
 {
-    static const QStringList kinds = {QStringLiteral("MAHSUP"), QStringLiteral("TAHSIL"), QStringLiteral("TEDIYE"),
-                                      QStringLiteral("ACILIS")};
+    static const QStringList kinds = {u"MAHSUP"_s, u"TAHSIL"_s, u"TEDIYE"_s, u"ACILIS"_s};
     return kinds;
 }
 
@@ -49,53 +50,56 @@ QString nextFisNo(const QString &kind)
 QString branchCondition()
 {
     const QString q = TFSDM::SqlQuote(FSDM->UserBranchCode);
-    return QStringLiteral("((SKODU=") + q + QStringLiteral(") OR (SKODU IS NULL) OR (SKODU=''))");
+    return u"((SKODU="_s + q + u") OR (SKODU IS NULL) OR (SKODU=''))"_s;
 }
 
 QString journalRefusal(const QDate &date, const QDate &lastJournal)
 {
-    return WorkstationLocale::dateText(date) + QStringLiteral(" tarihine fiş girişi yapılamaz.") + QStringLiteral("\n\r")
-           + QStringLiteral("(") + WorkstationLocale::dateText(lastJournal)
-           + QStringLiteral(" tarihine Yevmiye numaralandırması yapılmış)");
+    return WorkstationLocale::dateText(date) + u" tarihine fiş girişi yapılamaz."_s + u"\n\r"_s +
+           u"("_s + WorkstationLocale::dateText(lastJournal) +
+           u" tarihine Yevmiye numaralandırması yapılmış)"_s;
 }
 
-const QString kOutsidePeriod = QStringLiteral("Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz.");
-const QString kUnbalanced = QStringLiteral("Borç ve Alacak Toplamları Eşit Olmalıdır");
-const QString kLockedChange = QStringLiteral("Bu fişe yevmiye madde numarası verilmiş değiştirilemez.");
-const QString kLockedDelete = QStringLiteral("Bu fişe yevmiye madde numarası verilmiş silinemez.");
+const QString kOutsidePeriod = u"Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."_s;
+const QString kUnbalanced = u"Borç ve Alacak Toplamları Eşit Olmalıdır"_s;
+const QString kLockedChange = u"Bu fişe yevmiye madde numarası verilmiş değiştirilemez."_s;
+const QString kLockedDelete = u"Bu fişe yevmiye madde numarası verilmiş silinemez."_s;
 
 } // namespace
 
 TFMUHFIS::TFMUHFIS()
-    : TFStdDev(nullptr, QStringLiteral("FMUHFIS")), tHESAPISL(new TDDSet(this, QStringLiteral("tHESAPISL"))),
-      HeadRules(*tDBG), LineRules(*tHESAPISL)
+    : TFStdDev(nullptr, u"FMUHFIS"_s)
+    , tHESAPISL(new TDDSet(this, u"tHESAPISL"_s))
+    , HeadRules(*tDBG)
+    , LineRules(*tHESAPISL)
 {
-    setWindowTitle(QStringLiteral("Muhasebe Fişleri Listesi"));
+    setWindowTitle(u"Muhasebe Fişleri Listesi"_s);
 
     // Heads: the voucher id first, as the window hands it back as its picked value.
-    tDBG->eTableName = QStringLiteral("FIS");
-    tDBG->eOrder = QStringLiteral("TARIH,FISNO");
-    tDBG->eColumns = QStringLiteral("[COUNTER],TARIH,FISNO,FISTURU,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,BELGENO,SKODU,"
-                                    "OZELKOD,YETKILI,KULLANAN,YEVNO,KASAID,DEGISTIREN");
+    tDBG->eTableName = u"FIS"_s;
+    tDBG->eOrder = u"TARIH,FISNO"_s;
+    tDBG->eColumns =
+        u"[COUNTER],TARIH,FISNO,FISTURU,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,BELGENO,SKODU,"
+        "OZELKOD,YETKILI,KULLANAN,YEVNO,KASAID,DEGISTIREN"_s;
     tDBG->CachedUpdates = true;
-    tDBG->AddField(QStringLiteral("BBAKIYE"), ColumnType::Float, FieldKind::Calculated);
-    tDBG->AddField(QStringLiteral("ABAKIYE"), ColumnType::Float, FieldKind::Calculated);
-    tDBG->AddField(QStringLiteral("SUBEADI"), ColumnType::Text, FieldKind::Calculated, 50);
-    tDBG->AddField(QStringLiteral("RPRUNVAN"), ColumnType::Text, FieldKind::Calculated, 50);
+    tDBG->AddField(u"BBAKIYE"_s, ColumnType::Float, FieldKind::Calculated);
+    tDBG->AddField(u"ABAKIYE"_s, ColumnType::Float, FieldKind::Calculated);
+    tDBG->AddField(u"SUBEADI"_s, ColumnType::Text, FieldKind::Calculated, 50);
+    tDBG->AddField(u"RPRUNVAN"_s, ColumnType::Text, FieldKind::Calculated, 50);
     SetListDataSet(tDBG);
 
     // Lines of the current head; KODU comes from the view and is never written.
     TFDM::AddVoucherLineFields(*tHESAPISL);
-    tHESAPISL->AddField(QStringLiteral("MASMERID"), ColumnType::Integer);
-    tHESAPISL->AddField(QStringLiteral("DEGISTIREN"), ColumnType::Text, FieldKind::Data, 50);
-    tHESAPISL->AddField(QStringLiteral("KODU"), ColumnType::Text, FieldKind::Data, 40).Stored = false;
-    tHESAPISL->AddField(QStringLiteral("HESAPKODU"), ColumnType::Text, FieldKind::Calculated, 30);
-    tHESAPISL->AddField(QStringLiteral("HESAPADI"), ColumnType::Text, FieldKind::Calculated, 100);
-    tHESAPISL->AddField(QStringLiteral("HESAPDVZ"), ColumnType::Text, FieldKind::Calculated, 5);
-    tHESAPISL->AddField(QStringLiteral("MASMERADI"), ColumnType::Text, FieldKind::Calculated, 40);
-    tHESAPISL->AddField(QStringLiteral("YAZIDEGER"), ColumnType::Text, FieldKind::Calculated, 250);
-    tHESAPISL->eTableName = QStringLiteral("OMK_HESAPISL");
-    tHESAPISL->eOrder = QStringLiteral("KODU");
+    tHESAPISL->AddField(u"MASMERID"_s, ColumnType::Integer);
+    tHESAPISL->AddField(u"DEGISTIREN"_s, ColumnType::Text, FieldKind::Data, 50);
+    tHESAPISL->AddField(u"KODU"_s, ColumnType::Text, FieldKind::Data, 40).Stored = false;
+    tHESAPISL->AddField(u"HESAPKODU"_s, ColumnType::Text, FieldKind::Calculated, 30);
+    tHESAPISL->AddField(u"HESAPADI"_s, ColumnType::Text, FieldKind::Calculated, 100);
+    tHESAPISL->AddField(u"HESAPDVZ"_s, ColumnType::Text, FieldKind::Calculated, 5);
+    tHESAPISL->AddField(u"MASMERADI"_s, ColumnType::Text, FieldKind::Calculated, 40);
+    tHESAPISL->AddField(u"YAZIDEGER"_s, ColumnType::Text, FieldKind::Calculated, 250);
+    tHESAPISL->eTableName = u"OMK_HESAPISL"_s;
+    tHESAPISL->eOrder = u"KODU"_s;
     tHESAPISL->CachedUpdates = true;
     SetLinesDataSet(tHESAPISL);
 
@@ -106,8 +110,7 @@ TFMUHFIS::TFMUHFIS()
 
     // Window creation: favourites, the bold font, the branch's end accounts.
     LoadFavourites();
-    if (FSDM->GetSetting(QStringLiteral("Muhasebe Fisi"), QStringLiteral("Fiste Koyu Font Kullan"), QStringLiteral("0"))
-        == QLatin1String("1")) {
+    if (FSDM->GetSetting(u"Muhasebe Fisi"_s, u"Fiste Koyu Font Kullan"_s, u"0"_s) == "1"_L1) {
         QFont f = font();
         f.setBold(true);
         setFont(f);
@@ -143,15 +146,15 @@ void TFMUHFIS::bindHandlers()
         HeadRules.Remember();
     };
     h.AfterPost = [this](TDDSet &) { HeadRules.Remember(); };
-    h.FieldLabels = {{QStringLiteral("FISTURU"), QStringLiteral("Fiştürü")},
-                     {QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama")},
-                     {QStringLiteral("YETKILI"), QStringLiteral("Yetkili")},
-                     {QStringLiteral("DBORC"), QStringLiteral("Dvz.Borç")},
-                     {QStringLiteral("DALACAK"), QStringLiteral("Dvz.Alacak")}};
+    h.FieldLabels = {{u"FISTURU"_s, u"Fiştürü"_s},
+                     {u"ACIKLAMA"_s, u"Açıklama"_s},
+                     {u"YETKILI"_s, u"Yetkili"_s},
+                     {u"DBORC"_s, u"Dvz.Borç"_s},
+                     {u"DALACAK"_s, u"Dvz.Alacak"_s}};
     h.AfterOpen = [this](TDDSet &) {
         // Columns of the list: hidden ones stay in the dataset for the reports.
-        for (const char *hidden : {"COUNTER", "OZELKOD", "YETKILI", "KULLANAN", "YEVNO", "BBAKIYE", "ABAKIYE",
-                                   "KASAID", "SUBEADI", "RPRUNVAN", "DEGISTIREN"}) {
+        for (const char *hidden : {"COUNTER", "OZELKOD", "YETKILI", "KULLANAN", "YEVNO", "BBAKIYE",
+                                   "ABAKIYE", "KASAID", "SUBEADI", "RPRUNVAN", "DEGISTIREN"}) {
             const int column = DBG->columnOfField(QString::fromLatin1(hidden));
             if (column >= 0)
                 DBG->setColumnVisible(column, false);
@@ -160,21 +163,21 @@ void TFMUHFIS::bindHandlers()
     // A voucher's delete takes its lines along. Every voucher of a delete is checked, as
     // several selected ones go at once.
     h.BeforeDelete = [](TDDSet &d) {
-        const QDate date = d.FieldByName(QStringLiteral("TARIH")).AsDate();
+        const QDate date = d.FieldByName(u"TARIH"_s).AsDate();
         if (date.isValid() && date <= LastJournalDate())
             throw DbError(kLockedDelete);
-        FSDM->DB.exec(QStringLiteral("DELETE FROM OMK_HESAPISL WHERE FISCOUNTER=")
-                      + QString::number(d.FieldByName(QStringLiteral("COUNTER")).AsInteger()));
+        FSDM->DB.exec(u"DELETE FROM OMK_HESAPISL WHERE FISCOUNTER="_s +
+                      QString::number(d.FieldByName(u"COUNTER"_s).AsInteger()));
     };
-    HeadRules.Add(QStringLiteral("FISTURU"), [this](TField &f, const QVariant &) { tDBGFISTURUValidate(f); });
-    HeadRules.Add(QStringLiteral("TARIH"), [this](TField &f, const QVariant &) { tDBGTARIHValidate(f); });
+    HeadRules.Add(u"FISTURU"_s, [this](TField &f, const QVariant &) { tDBGFISTURUValidate(f); });
+    HeadRules.Add(u"TARIH"_s, [this](TField &f, const QVariant &) { tDBGTARIHValidate(f); });
 
     TDDSet &l = *tHESAPISL;
     l.BeforeOpen = [this](TDDSet &d) {
         const qint64 counter = tDBG->Active() && (tDBG->RecNo() >= 0 || tDBG->IsEditing())
-                                   ? tDBG->FieldByName(QStringLiteral("COUNTER")).AsInteger()
+                                   ? tDBG->FieldByName(u"COUNTER"_s).AsInteger()
                                    : 0;
-        d.eFilter = QStringLiteral("FISCOUNTER = ") + QString::number(counter);
+        d.eFilter = u"FISCOUNTER = "_s + QString::number(counter);
     };
     l.OnNewRecord = [this](TDDSet &d) { tHESAPISLNewRecord(d); };
     l.BeforePost = [this](TDDSet &d) { tHESAPISLBeforePost(d); };
@@ -185,18 +188,20 @@ void TFMUHFIS::bindHandlers()
     l.AfterScroll = [this](TDDSet &) { LineRules.Remember(); };
     l.AfterCancel = [this](TDDSet &) { LineRules.Remember(); };
     l.AfterOpen = [this](TDDSet &) { TotalVoucherLines(); };
-    LineRules.Add(QStringLiteral("HESAPID"), [this](TField &f, const QVariant &) { tHESAPISLHESAPIDValidate(f); });
-    LineRules.Add(QStringLiteral("BORC"), [this](TField &f, const QVariant &) { tHESAPISLBORCValidate(f); });
-    LineRules.Add(QStringLiteral("ALACAK"), [this](TField &f, const QVariant &) { tHESAPISLALACAKValidate(f); });
-    LineRules.Add(QStringLiteral("DBORC"), [this](TField &f, const QVariant &) { tHESAPISLDBORCValidate(f); });
-    LineRules.Add(QStringLiteral("DALACAK"), [this](TField &f, const QVariant &) { tHESAPISLDALACAKValidate(f); });
-    LineRules.Add(QStringLiteral("KUR"), [this](TField &f, const QVariant &) { tHESAPISLKURValidate(f); });
+    LineRules.Add(u"HESAPID"_s,
+                  [this](TField &f, const QVariant &) { tHESAPISLHESAPIDValidate(f); });
+    LineRules.Add(u"BORC"_s, [this](TField &f, const QVariant &) { tHESAPISLBORCValidate(f); });
+    LineRules.Add(u"ALACAK"_s, [this](TField &f, const QVariant &) { tHESAPISLALACAKValidate(f); });
+    LineRules.Add(u"DBORC"_s, [this](TField &f, const QVariant &) { tHESAPISLDBORCValidate(f); });
+    LineRules.Add(u"DALACAK"_s,
+                  [this](TField &f, const QVariant &) { tHESAPISLDALACAKValidate(f); });
+    LineRules.Add(u"KUR"_s, [this](TField &f, const QVariant &) { tHESAPISLKURValidate(f); });
 }
 
 void TFMUHFIS::buildRecordPage()
 {
     auto *head = new QWidget(Panel3);
-    head->setObjectName(QStringLiteral("PFisBaslik"));
+    head->setObjectName(u"PFisBaslik"_s);
     auto *g = new QGridLayout(head);
     auto label = [head](const QString &text, QWidget *buddy) {
         auto *l = new QLabel(text, head);
@@ -204,69 +209,70 @@ void TFMUHFIS::buildRecordPage()
         return l;
     };
     DBTarih = new TDBDateEdit(head);
-    DBTarih->setObjectName(QStringLiteral("DBTarih"));
+    DBTarih->setObjectName(u"DBTarih"_s);
     DBFisTuru = new TDBComboBox(head);
-    DBFisTuru->setObjectName(QStringLiteral("DBFisTuru"));
+    DBFisTuru->setObjectName(u"DBFisTuru"_s);
     DBFisTuru->setEditable(false);
     DBFisTuru->setItems(voucherKinds());
     DBFisTuruText = new TDBEdit(head);
-    DBFisTuruText->setObjectName(QStringLiteral("DBFisTuruText"));
+    DBFisTuruText->setObjectName(u"DBFisTuruText"_s);
     DBFisTuruText->setReadOnly(true);
     DBAciklama = new TDBComboBox(head);
-    DBAciklama->setObjectName(QStringLiteral("DBAciklama"));
+    DBAciklama->setObjectName(u"DBAciklama"_s);
     DBAciklama->setEditable(true);
-    BtnAciklamaEkle = new QPushButton(QStringLiteral("Bu Açıklamayı Listeye Ekle"), head);
-    BtnAciklamaEkle->setObjectName(QStringLiteral("BtnAciklamaEkle"));
+    BtnAciklamaEkle = new QPushButton(u"Bu Açıklamayı Listeye Ekle"_s, head);
+    BtnAciklamaEkle->setObjectName(u"BtnAciklamaEkle"_s);
     BtnAciklamaEkle->setAutoDefault(false);
     DBSube = new TDBLookupComboBox(head);
-    DBSube->setObjectName(QStringLiteral("DBSube"));
-    DBSube->setKeyFieldNames(QStringLiteral("SUBEKODU"));
-    DBSube->setListFieldNames(QStringLiteral("SUBEADI"));
-    DBSube->setListSql(QStringLiteral("SELECT SUBEKODU,SUBEADI FROM SUBELER ORDER BY SUBEKODU"));
+    DBSube->setObjectName(u"DBSube"_s);
+    DBSube->setKeyFieldNames(u"SUBEKODU"_s);
+    DBSube->setListFieldNames(u"SUBEADI"_s);
+    DBSube->setListSql(u"SELECT SUBEKODU,SUBEADI FROM SUBELER ORDER BY SUBEKODU"_s);
     DBCounter = new TDBEdit(head);
-    DBCounter->setObjectName(QStringLiteral("DBCounter"));
+    DBCounter->setObjectName(u"DBCounter"_s);
     DBCounter->setReadOnly(true);
     DBFisNo = new TDBEdit(head);
-    DBFisNo->setObjectName(QStringLiteral("DBFisNo"));
+    DBFisNo->setObjectName(u"DBFisNo"_s);
     DBOzelKod = new TDBEdit(head);
-    DBOzelKod->setObjectName(QStringLiteral("DBOzelKod"));
+    DBOzelKod->setObjectName(u"DBOzelKod"_s);
     DBYevNo = new TDBEdit(head);
-    DBYevNo->setObjectName(QStringLiteral("DBYevNo"));
+    DBYevNo->setObjectName(u"DBYevNo"_s);
     DBYevNo->setEnabled(false);
     DBBelgeNo = new TDBEdit(head);
-    DBBelgeNo->setObjectName(QStringLiteral("DBBelgeNo"));
+    DBBelgeNo->setObjectName(u"DBBelgeNo"_s);
 
-    const struct {
+    const struct
+    {
         DBControl *control;
         const char *field;
-    } bindings[] = {{DBTarih, "TARIH"},     {DBFisTuru, "FISTURU"}, {DBFisTuruText, "FISTURU"},
-                    {DBAciklama, "ACIKLAMA"}, {DBSube, "SKODU"},    {DBCounter, "COUNTER"},
-                    {DBFisNo, "FISNO"},     {DBOzelKod, "OZELKOD"}, {DBYevNo, "YEVNO"},
+    } bindings[] = {{DBTarih, "TARIH"},       {DBFisTuru, "FISTURU"}, {DBFisTuruText, "FISTURU"},
+                    {DBAciklama, "ACIKLAMA"}, {DBSube, "SKODU"},      {DBCounter, "COUNTER"},
+                    {DBFisNo, "FISNO"},       {DBOzelKod, "OZELKOD"}, {DBYevNo, "YEVNO"},
                     {DBBelgeNo, "BELGENO"}};
     for (const auto &b : bindings)
         b.control->bind(tDBG, QString::fromLatin1(b.field));
     for (QWidget *w : std::initializer_list<QWidget *>{DBTarih, DBFisTuru, DBAciklama, DBSube})
         watchControl(w, HeadRules);
 
-    g->addWidget(label(QStringLiteral("Tarih"), DBTarih), 0, 0);
+    g->addWidget(label(u"Tarih"_s, DBTarih), 0, 0);
     g->addWidget(DBTarih, 0, 1);
-    g->addWidget(label(QStringLiteral("&Fiş Türü"), DBFisTuru), 0, 2);
+    g->addWidget(label(u"&Fiş Türü"_s, DBFisTuru), 0, 2);
     g->addWidget(DBFisTuru, 0, 3);
     g->addWidget(DBFisTuruText, 0, 3);
-    g->addWidget(label(QStringLiteral("Counter: "), DBCounter), 0, 4);
+    g->addWidget(label(u"Counter: "_s, DBCounter), 0, 4);
     g->addWidget(DBCounter, 0, 5);
-    g->addWidget(label(QStringLiteral("Açıklama"), DBAciklama), 1, 0);
+    g->addWidget(label(u"Açıklama"_s, DBAciklama), 1, 0);
     g->addWidget(DBAciklama, 1, 1, 1, 3);
     g->addWidget(BtnAciklamaEkle, 1, 4, 1, 2);
-    g->addWidget(label(QStringLiteral("Şube Kodu"), DBSube), 2, 0);
+    g->addWidget(label(u"Şube Kodu"_s, DBSube), 2, 0);
     g->addWidget(DBSube, 2, 1);
-    g->addWidget(label(QStringLiteral("Fiş No"), DBFisNo), 2, 2);
+    g->addWidget(label(u"Fiş No"_s, DBFisNo), 2, 2);
     g->addWidget(DBFisNo, 2, 3);
-    g->addWidget(label(QStringLiteral("Yevm.No"), DBYevNo), 2, 4);
+    g->addWidget(label(u"Yevm.No"_s, DBYevNo), 2, 4);
     g->addWidget(DBYevNo, 2, 5);
-    g->addWidget(label(QStringLiteral("ÖzelKod"), DBOzelKod), 3, 0);
+    g->addWidget(label(u"ÖzelKod"_s, DBOzelKod), 3, 0);
     g->addWidget(DBOzelKod, 3, 1);
-    g->addWidget(label(QStringLiteral("BelgeNo"), DBBelgeNo), 3, 2);
+    g->addWidget(label(u"BelgeNo"_s, DBBelgeNo), 3, 2);
     g->addWidget(DBBelgeNo, 3, 3);
     auto *p3 = static_cast<QVBoxLayout *>(Panel3->layout());
     p3->insertWidget(0, head);
@@ -292,20 +298,20 @@ void TFMUHFIS::buildRecordPage()
     EBakiyeAlacak = readOnlyBox("EBakiyeAlacak");
     EBorcBakiye = readOnlyBox("EBorcBakiye");
     EAlacakBakiye = readOnlyBox("EAlacakBakiye");
-    BtnBakiyeGoster = new QPushButton(QStringLiteral("&Bakiye Göster"), PAltToplam);
-    BtnBakiyeGoster->setObjectName(QStringLiteral("BtnBakiyeGoster"));
+    BtnBakiyeGoster = new QPushButton(u"&Bakiye Göster"_s, PAltToplam);
+    BtnBakiyeGoster->setObjectName(u"BtnBakiyeGoster"_s);
     BtnBakiyeGoster->setAutoDefault(false);
     connect(BtnBakiyeGoster, &QPushButton::clicked, this,
             [this] { FSDM->RunShowingErrors([this] { ShowBalance(); }); });
     t->addWidget(BtnBakiyeGoster, 0, 0);
-    t->addWidget(new QLabel(QStringLiteral("Borç Bakiye"), PAltToplam), 0, 1);
+    t->addWidget(new QLabel(u"Borç Bakiye"_s, PAltToplam), 0, 1);
     t->addWidget(EBorcBakiye, 0, 2);
-    t->addWidget(new QLabel(QStringLiteral("Alacak Bakiye"), PAltToplam), 0, 3);
+    t->addWidget(new QLabel(u"Alacak Bakiye"_s, PAltToplam), 0, 3);
     t->addWidget(EAlacakBakiye, 0, 4);
-    t->addWidget(new QLabel(QStringLiteral("TOPLAM"), PAltToplam), 1, 1, Qt::AlignRight);
+    t->addWidget(new QLabel(u"TOPLAM"_s, PAltToplam), 1, 1, Qt::AlignRight);
     t->addWidget(EToplamBorc, 1, 2);
     t->addWidget(EToplamAlacak, 1, 4);
-    t->addWidget(new QLabel(QStringLiteral("BAKİYE"), PAltToplam), 2, 1, Qt::AlignRight);
+    t->addWidget(new QLabel(u"BAKİYE"_s, PAltToplam), 2, 1, Qt::AlignRight);
     t->addWidget(EBakiyeBorc, 2, 2);
     t->addWidget(EBakiyeAlacak, 2, 4);
     t->setColumnStretch(5, 1);
@@ -313,28 +319,17 @@ void TFMUHFIS::buildRecordPage()
 
     // The line grid: the window's own model, so that cells can be typed.
     const QList<VoucherLinesModel::Column> columns = {
-        {QStringLiteral("HESAPKODU"), QStringLiteral("Kodu"), true},
-        {QStringLiteral("HESAPADI"), QStringLiteral("Hesap Adı"), true},
-        {QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama"), true},
-        {QStringLiteral("BORC"), QStringLiteral("Borç"), true},
-        {QStringLiteral("ALACAK"), QStringLiteral("Alacak"), true},
-        {QStringLiteral("DBORC"), QStringLiteral("D. Borç"), true},
-        {QStringLiteral("DALACAK"), QStringLiteral("D. Alacak"), true},
-        {QStringLiteral("KUR"), QStringLiteral("Kur"), true},
-        {QStringLiteral("HESAPDVZ"), QStringLiteral("Döviz"), false},
-        {QStringLiteral("MASMERADI"), QStringLiteral("Masraf Merkezi"), false},
-        {QStringLiteral("COUNTER"), QStringLiteral("COUNTER"), false},
-        {QStringLiteral("HESAPID"), QStringLiteral("HESAPID"), false},
-        {QStringLiteral("MBORC"), QStringLiteral("MBORC"), false},
-        {QStringLiteral("MALACAK"), QStringLiteral("MALACAK"), false},
-        {QStringLiteral("FISCOUNTER"), QStringLiteral("FISCOUNTER"), false},
-        {QStringLiteral("OZELKOD"), QStringLiteral("OZELKOD"), false},
-        {QStringLiteral("KAPANAN"), QStringLiteral("KAPANAN"), false},
-        {QStringLiteral("VADE"), QStringLiteral("VADE"), false},
-        {QStringLiteral("YEVNO"), QStringLiteral("YEVNO"), false},
-        {QStringLiteral("KAYITID"), QStringLiteral("KAYITID"), false},
-        {QStringLiteral("MASMERID"), QStringLiteral("MASMERID"), false},
-        {QStringLiteral("YAZIDEGER"), QStringLiteral("YAZIDEGER"), false},
+        {u"HESAPKODU"_s, u"Kodu"_s, true},         {u"HESAPADI"_s, u"Hesap Adı"_s, true},
+        {u"ACIKLAMA"_s, u"Açıklama"_s, true},      {u"BORC"_s, u"Borç"_s, true},
+        {u"ALACAK"_s, u"Alacak"_s, true},          {u"DBORC"_s, u"D. Borç"_s, true},
+        {u"DALACAK"_s, u"D. Alacak"_s, true},      {u"KUR"_s, u"Kur"_s, true},
+        {u"HESAPDVZ"_s, u"Döviz"_s, false},        {u"MASMERADI"_s, u"Masraf Merkezi"_s, false},
+        {u"COUNTER"_s, u"COUNTER"_s, false},       {u"HESAPID"_s, u"HESAPID"_s, false},
+        {u"MBORC"_s, u"MBORC"_s, false},           {u"MALACAK"_s, u"MALACAK"_s, false},
+        {u"FISCOUNTER"_s, u"FISCOUNTER"_s, false}, {u"OZELKOD"_s, u"OZELKOD"_s, false},
+        {u"KAPANAN"_s, u"KAPANAN"_s, false},       {u"VADE"_s, u"VADE"_s, false},
+        {u"YEVNO"_s, u"YEVNO"_s, false},           {u"KAYITID"_s, u"KAYITID"_s, false},
+        {u"MASMERID"_s, u"MASMERID"_s, false},     {u"YAZIDEGER"_s, u"YAZIDEGER"_s, false},
     };
     m_linesModel = new VoucherLinesModel(
         tHESAPISL, columns,
@@ -348,8 +343,8 @@ void TFMUHFIS::buildRecordPage()
                     else
                         tHESAPISL->Edit();
                 }
-                const bool account = field == QLatin1String("HESAPKODU") || field == QLatin1String("HESAPADI");
-                SetLineField(account ? QStringLiteral("HESAPID") : field, value);
+                const bool account = field == "HESAPKODU"_L1 || field == "HESAPADI"_L1;
+                SetLineField(account ? u"HESAPID"_s : field, value);
             });
         },
         this);
@@ -369,7 +364,8 @@ void TFMUHFIS::buildRecordPage()
         [this] {
             QList<QPair<QString, qint64>> list;
             for (auto it = m_accounts.cbegin(); it != m_accounts.cend(); ++it)
-                list << qMakePair((it->name + QStringLiteral(" (") + it->code + QLatin1Char(')')).left(100), it.key());
+                list << qMakePair((it->name + u" ("_s + it->code + QLatin1Char(')')).left(100),
+                                  it.key());
             std::sort(list.begin(), list.end());
             return list;
         },
@@ -377,8 +373,8 @@ void TFMUHFIS::buildRecordPage()
     RDBD->setItemDelegateForColumn(0, codes);
     RDBD->setItemDelegateForColumn(1, names);
     RDBD->setFilterRowVisible(false);
-    RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                          | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     RDBD->setScriptedRowHandler([this](const QVariantMap &values) {
         return FSDM->RunShowingErrors([this, &values] { AppendLineValues(values); });
     });
@@ -400,9 +396,10 @@ void TFMUHFIS::buildRecordPage()
 void TFMUHFIS::readBranches()
 {
     m_branches.clear();
-    QSqlQuery q = FSDM->DB.exec(QStringLiteral("SELECT SUBEKODU,SUBEADI,ADRES2 FROM SUBELER"));
+    QSqlQuery q = FSDM->DB.exec(u"SELECT SUBEKODU,SUBEADI,ADRES2 FROM SUBELER"_s);
     while (q.next())
-        m_branches.insert(q.value(0).toString(), qMakePair(q.value(1).toString(), q.value(2).toString()));
+        m_branches.insert(q.value(0).toString(),
+                          qMakePair(q.value(1).toString(), q.value(2).toString()));
 }
 
 // ---------------------------------------------------------------------------- showing
@@ -411,30 +408,29 @@ void TFMUHFIS::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous() && !m_showing) {
         m_showing = true;
-        const QString rate = FSDM->GetSetting(QStringLiteral("Fis"), QStringLiteral("Fiste Kullanilacak Doviz"),
-                                              QStringLiteral("KUR3"))
-                                 .trimmed();
-        RateColumn = rate.isEmpty() ? QStringLiteral("KUR3") : rate;
+        const QString rate =
+            FSDM->GetSetting(u"Fis"_s, u"Fiste Kullanilacak Doviz"_s, u"KUR3"_s).trimmed();
+        RateColumn = rate.isEmpty() ? u"KUR3"_s : rate;
         AMasrafMerkezleri->setVisible(false);
         if (!FSDM->UserBranchCode.isEmpty()) {
             const QString condition = branchCondition();
             if (!tDBG->eFilter.contains(condition))
-                tDBG->eFilter = tDBG->eFilter.trimmed().isEmpty() ? condition
-                                                                   : tDBG->eFilter + QStringLiteral(" AND ") + condition;
+                tDBG->eFilter = tDBG->eFilter.trimmed().isEmpty()
+                                    ? condition
+                                    : tDBG->eFilter + u" AND "_s + condition;
             DBSube->setEnabled(false);
             FSDM->UserBranchFilter = condition;
         } else {
             DBSube->setEnabled(true);
-            FSDM->UserBranchFilter = QStringLiteral(" 1=1 ");
+            FSDM->UserBranchFilter = u" 1=1 "_s;
         }
     }
     TFStdDev::showEvent(event);
     if (!event->spontaneous()) {
         DBFisTuruText->hide();
-        DBFisNo->setReadOnly(FSDM->GetSetting(QStringLiteral("Muhasebe Fisi"),
-                                              QStringLiteral("Fis Girisinde Fisnosu Elle Girilebilsin"),
-                                              QStringLiteral("0"))
-                             != QLatin1String("1"));
+        DBFisNo->setReadOnly(FSDM->GetSetting(u"Muhasebe Fisi"_s,
+                                              u"Fis Girisinde Fisnosu Elle Girilebilsin"_s,
+                                              u"0"_s) != "1"_L1);
         if (LedgerMarks::VoucherOpenedFromChart)
             ApplyJournalLock();
         showTotals();
@@ -445,32 +441,32 @@ void TFMUHFIS::showEvent(QShowEvent *event)
 
 QDate TFMUHFIS::voucherDate() const
 {
-    return tDBG->Active() ? tDBG->FieldByName(QStringLiteral("TARIH")).AsDate() : QDate();
+    return tDBG->Active() ? tDBG->FieldByName(u"TARIH"_s).AsDate() : QDate();
 }
 
 void TFMUHFIS::tDBGNewRecord(TDDSet &d)
 {
-    d.FieldByName(QStringLiteral("YETKILI")).SetValue(FSDM->UserCode);
-    d.FieldByName(QStringLiteral("COUNTER")).SetValue(FSDM->NextCounterValue(QStringLiteral("MUHFIS")));
+    d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode);
+    d.FieldByName(u"COUNTER"_s).SetValue(FSDM->NextCounterValue(u"MUHFIS"_s));
     if (CopyRunning)
         return;
-    d.FieldByName(QStringLiteral("FISTURU")).SetValue(QStringLiteral("MAHSUP"));
+    d.FieldByName(u"FISTURU"_s).SetValue(u"MAHSUP"_s);
     QDate today = FSDM->GetProgramDate();
     if (FSDM->PeriodStart.isValid() && today < FSDM->PeriodStart)
         today = FSDM->PeriodStart;
     if (FSDM->PeriodEnd.isValid() && today > FSDM->PeriodEnd)
         today = FSDM->PeriodEnd;
-    d.FieldByName(QStringLiteral("TARIH")).SetValue(today);
-    d.FieldByName(QStringLiteral("FISNO")).SetValue(nextFisNo(d.FieldByName(QStringLiteral("FISTURU")).AsString()));
+    d.FieldByName(u"TARIH"_s).SetValue(today);
+    d.FieldByName(u"FISNO"_s).SetValue(nextFisNo(d.FieldByName(u"FISTURU"_s).AsString()));
     if (!FSDM->UserBranchCode.isEmpty())
-        d.FieldByName(QStringLiteral("SKODU")).SetValue(FSDM->UserBranchCode);
+        d.FieldByName(u"SKODU"_s).SetValue(FSDM->UserBranchCode);
     NewVoucher = true;
     HeadRules.Remember();
 }
 
 void TFMUHFIS::tDBGFISTURUValidate(TField &field)
 {
-    tDBG->FieldByName(QStringLiteral("FISNO")).SetValue(nextFisNo(field.AsString()));
+    tDBG->FieldByName(u"FISNO"_s).SetValue(nextFisNo(field.AsString()));
 }
 
 void TFMUHFIS::tDBGTARIHValidate(TField &field)
@@ -479,9 +475,8 @@ void TFMUHFIS::tDBGTARIHValidate(TField &field)
     const QDate last = LastJournalDate();
     if (date.isValid() && last >= date)
         throw DbError(journalRefusal(date, last));
-    if (date.isValid()
-        && ((FSDM->PeriodStart.isValid() && date < FSDM->PeriodStart)
-            || (FSDM->PeriodEnd.isValid() && date > FSDM->PeriodEnd)))
+    if (date.isValid() && ((FSDM->PeriodStart.isValid() && date < FSDM->PeriodStart) ||
+                           (FSDM->PeriodEnd.isValid() && date > FSDM->PeriodEnd)))
         throw DbError(kOutsidePeriod);
     if (!tHESAPISL->Active())
         tHESAPISL->Open();
@@ -503,13 +498,13 @@ void TFMUHFIS::tDBGBeforePost(TDDSet &)
 
 void TFMUHFIS::tDBGCalcFields(TDDSet &d)
 {
-    const double debit = d.FieldByName(QStringLiteral("BORC")).AsFloat();
-    const double credit = d.FieldByName(QStringLiteral("ALACAK")).AsFloat();
-    d.FieldByName(QStringLiteral("BBAKIYE")).SetValue(debit - credit);
-    d.FieldByName(QStringLiteral("ABAKIYE")).SetValue(credit - debit);
-    const auto branch = m_branches.value(d.FieldByName(QStringLiteral("SKODU")).AsString());
-    d.FieldByName(QStringLiteral("SUBEADI")).SetValue(branch.first);
-    d.FieldByName(QStringLiteral("RPRUNVAN")).SetValue(branch.second);
+    const double debit = d.FieldByName(u"BORC"_s).AsFloat();
+    const double credit = d.FieldByName(u"ALACAK"_s).AsFloat();
+    d.FieldByName(u"BBAKIYE"_s).SetValue(debit - credit);
+    d.FieldByName(u"ABAKIYE"_s).SetValue(credit - debit);
+    const auto branch = m_branches.value(d.FieldByName(u"SKODU"_s).AsString());
+    d.FieldByName(u"SUBEADI"_s).SetValue(branch.first);
+    d.FieldByName(u"RPRUNVAN"_s).SetValue(branch.second);
 }
 
 bool TFMUHFIS::linesEditing() const
@@ -521,8 +516,8 @@ void TFMUHFIS::sumLines(double &debitTotal, double &creditTotal)
 {
     TDDSet &l = *tHESAPISL;
     l.FetchAll();
-    const int debitField = l.FieldIndex(QStringLiteral("BORC"));
-    const int creditField = l.FieldIndex(QStringLiteral("ALACAK"));
+    const int debitField = l.FieldIndex(u"BORC"_s);
+    const int creditField = l.FieldIndex(u"ALACAK"_s);
     long double debit = 0, credit = 0;
     for (int row = 0; row < l.FetchedCount(); ++row) {
         if (l.State() == DataSetState::Edit && row == l.RecNo())
@@ -551,8 +546,8 @@ void TFMUHFIS::TotalVoucherLines()
             return;
         tDBG->Edit();
     }
-    tDBG->FieldByName(QStringLiteral("BORC")).SetValue(DebitTotal);
-    tDBG->FieldByName(QStringLiteral("ALACAK")).SetValue(CreditTotal);
+    tDBG->FieldByName(u"BORC"_s).SetValue(DebitTotal);
+    tDBG->FieldByName(u"ALACAK"_s).SetValue(CreditTotal);
     showTotals();
 }
 
@@ -564,8 +559,8 @@ void TFMUHFIS::showTotals()
     if (CurrentPage() == 1 && tHESAPISL->Active()) {
         sumLines(debit, credit);
     } else if (tDBG->Active() && (tDBG->RecNo() >= 0 || tDBG->IsEditing())) {
-        debit = tDBG->FieldByName(QStringLiteral("BORC")).AsFloat();
-        credit = tDBG->FieldByName(QStringLiteral("ALACAK")).AsFloat();
+        debit = tDBG->FieldByName(u"BORC"_s).AsFloat();
+        credit = tDBG->FieldByName(u"ALACAK"_s).AsFloat();
     }
     const auto money = [](double v) { return WorkstationLocale::locale().toString(v, 'f', 2); };
     EToplamBorc->setText(money(debit));
@@ -589,19 +584,20 @@ bool TFMUHFIS::AKaydetExecute()
         head.Edit();
     }
     TFSDM::BeginWaitCursor();
-    struct Cursor {
+    struct Cursor
+    {
         ~Cursor() { TFSDM::EndWaitCursor(); }
     } cursor;
-    TField &date = head.FieldByName(QStringLiteral("TARIH"));
+    TField &date = head.FieldByName(u"TARIH"_s);
     if (date.IsNull())
-        throw DbError(QStringLiteral("Tarih Girilmesi Zorunludur"));
-    if (head.FieldByName(QStringLiteral("SKODU")).AsString().trimmed().isEmpty())
-        throw DbError(QStringLiteral("Sube Kodu Girilmesi Zorunludur"));
+        throw DbError(u"Tarih Girilmesi Zorunludur"_s);
+    if (head.FieldByName(u"SKODU"_s).AsString().trimmed().isEmpty())
+        throw DbError(u"Sube Kodu Girilmesi Zorunludur"_s);
     HeadRules.Check();
     CheckVoucherLines();
     TotalVoucherLines();
-    if (std::fabs(head.FieldByName(QStringLiteral("BORC")).AsFloat() - head.FieldByName(QStringLiteral("ALACAK")).AsFloat())
-        > 0.005)
+    if (std::fabs(head.FieldByName(u"BORC"_s).AsFloat() - head.FieldByName(u"ALACAK"_s).AsFloat()) >
+        0.005)
         throw DbError(kUnbalanced);
 
     // From the number check to the write the voucher numbering of every workstation waits,
@@ -609,14 +605,15 @@ bool TFMUHFIS::AKaydetExecute()
     DbTransaction tx(FSDM->DB);
     const VoucherNumbers numbers = VoucherNumbers::ForCompany();
     numbers.Lock();
-    TField &number = head.FieldByName(QStringLiteral("FISNO"));
-    const QString free = numbers.Free(head.FieldByName(QStringLiteral("FISTURU")).AsString(), number.AsString(),
-                                      head.FieldByName(QStringLiteral("COUNTER")).AsInteger());
+    TField &number = head.FieldByName(u"FISNO"_s);
+    const QString free = numbers.Free(head.FieldByName(u"FISTURU"_s).AsString(), number.AsString(),
+                                      head.FieldByName(u"COUNTER"_s).AsInteger());
     if (free != number.AsString())
         number.SetValue(free);
     LedgerMarks::VoucherOpenedFromChart = false;
     const QDate d = date.AsDate();
-    if ((FSDM->PeriodStart.isValid() && d < FSDM->PeriodStart) || (FSDM->PeriodEnd.isValid() && d > FSDM->PeriodEnd))
+    if ((FSDM->PeriodStart.isValid() && d < FSDM->PeriodStart) ||
+        (FSDM->PeriodEnd.isValid() && d > FSDM->PeriodEnd))
         throw DbError(kOutsidePeriod);
     // Journal-numbered days stay closed whichever way the voucher reached them.
     const QDate last = LastJournalDate();
@@ -628,7 +625,7 @@ bool TFMUHFIS::AKaydetExecute()
     if (d <= last)
         throw DbError(journalRefusal(d, last));
     if (!NewVoucher)
-        head.FieldByName(QStringLiteral("DEGISTIREN")).SetValue(FSDM->UserCode);
+        head.FieldByName(u"DEGISTIREN"_s).SetValue(FSDM->UserCode);
     // The base save's refusal is shown once the transaction, and with it the numbering of
     // every workstation, is released.
     QString refused;
@@ -737,17 +734,18 @@ void TFMUHFIS::ACogaltExecute()
 {
     TDDSet &list = *tDBG;
     if (!list.Active() || list.IsEmpty())
-        throw DbError(QStringLiteral("Kayıt Yok!"));
+        throw DbError(u"Kayıt Yok!"_s);
     if (DBG->currentIndex().isValid() && DBG->currentIndex().row() != list.RecNo())
         list.MoveTo(DBG->currentIndex().row());
     if (JournalLocked())
-        throw DbError(QStringLiteral("Bu fişe yevmiye madde numarası verilmiş çoğaltılamaz."));
+        throw DbError(u"Bu fişe yevmiye madde numarası verilmiş çoğaltılamaz."_s);
     const QDate date = voucherDate();
-    if ((FSDM->PeriodStart.isValid() && date < FSDM->PeriodStart) || (FSDM->PeriodEnd.isValid() && date > FSDM->PeriodEnd))
+    if ((FSDM->PeriodStart.isValid() && date < FSDM->PeriodStart) ||
+        (FSDM->PeriodEnd.isValid() && date > FSDM->PeriodEnd))
         throw DbError(kOutsidePeriod);
     // Copying a voucher with its lines comes with the voucher tools; a copy of the head
     // alone would be a voucher without lines.
-    FSDM->ShowInfo(QStringLiteral("Fiş çoğaltma bu sürümde yapılamıyor."));
+    FSDM->ShowInfo(u"Fiş çoğaltma bu sürümde yapılamıyor."_s);
 }
 
 // Moving on the record page shows the next voucher's lines with its own journal lock. A
@@ -792,8 +790,8 @@ void TFMUHFIS::CheckClosing()
     if (!tDBG->IsEditing())
         return;
     TotalVoucherLines();
-    if (std::fabs(tDBG->FieldByName(QStringLiteral("BORC")).AsFloat() - tDBG->FieldByName(QStringLiteral("ALACAK")).AsFloat())
-        > 0.005)
+    if (std::fabs(tDBG->FieldByName(u"BORC"_s).AsFloat() -
+                  tDBG->FieldByName(u"ALACAK"_s).AsFloat()) > 0.005)
         throw DbError(kUnbalanced);
 }
 
@@ -819,15 +817,16 @@ bool TFMUHFIS::StartLine()
     RDBDEnter();
     if (!tHESAPISL->Active())
         tHESAPISL->Open();
-    const bool emptyNewLine = tHESAPISL->State() == DataSetState::Insert
-                              && tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger() == 0
-                              && tHESAPISL->FieldByName(QStringLiteral("BORC")).AsFloat() == 0
-                              && tHESAPISL->FieldByName(QStringLiteral("ALACAK")).AsFloat() == 0;
+    const bool emptyNewLine = tHESAPISL->State() == DataSetState::Insert &&
+                              tHESAPISL->FieldByName(u"HESAPID"_s).AsInteger() == 0 &&
+                              tHESAPISL->FieldByName(u"BORC"_s).AsFloat() == 0 &&
+                              tHESAPISL->FieldByName(u"ALACAK"_s).AsFloat() == 0;
     if (!emptyNewLine) { // an empty new line is the one to type into
         PostLine();
         tHESAPISL->Append();
     }
-    RDBD->setCurrentIndex(m_linesModel->index(m_linesModel->rowCount() - 1, qMax(0, RDBD->firstShownColumn())));
+    RDBD->setCurrentIndex(
+        m_linesModel->index(m_linesModel->rowCount() - 1, qMax(0, RDBD->firstShownColumn())));
     RDBD->setFocus();
     return true;
 }
@@ -843,9 +842,10 @@ bool TFMUHFIS::eventFilter(QObject *watched, QEvent *event)
             const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
             if (plain && key->key() == Qt::Key_Escape) {
                 // Esc only tells how to leave; the buttons do it.
-                FSDM->ShowInfo(CurrentPage() == 1
-                                   ? QStringLiteral("Fişden Çıkmak İçin <Vazgeç> Butonunu Kullanınız...")
-                                   : QStringLiteral("Muhasebe Fiş Listesinden Çıkmak İçin <Kapat> Butonunu Kullanınız..."));
+                FSDM->ShowInfo(
+                    CurrentPage() == 1
+                        ? u"Fişden Çıkmak İçin <Vazgeç> Butonunu Kullanınız..."_s
+                        : u"Muhasebe Fiş Listesinden Çıkmak İçin <Kapat> Butonunu Kullanınız..."_s);
                 return true;
             }
             // The line grid itself (no cell editor open): Insert, Down on the last line and
@@ -853,9 +853,12 @@ bool TFMUHFIS::eventFilter(QObject *watched, QEvent *event)
             if (w == RDBD && !m_locked && CurrentPage() == 1 && !RDBD->isEditing()) {
                 const int rows = m_linesModel->rowCount();
                 const bool last = rows == 0 || RDBD->currentIndex().row() == rows - 1;
-                const bool typing = rows == 0 && !key->text().isEmpty() && key->text().at(0).isPrint()
-                                    && (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
-                if (plain && (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Down && last))) {
+                const bool typing =
+                    rows == 0 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                    (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) ==
+                        Qt::NoModifier;
+                if (plain &&
+                    (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Down && last))) {
                     FSDM->RunShowingErrors([this] { StartLine(); });
                     return true;
                 }
@@ -865,11 +868,13 @@ bool TFMUHFIS::eventFilter(QObject *watched, QEvent *event)
                     return !made; // the grid opens the new line's first cell with the key
                 }
             }
-        } else if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-                   && RDBD && w == RDBD->viewport() && !m_locked && CurrentPage() == 1) {
+        } else if ((event->type() == QEvent::MouseButtonPress ||
+                    event->type() == QEvent::MouseButtonDblClick) &&
+                   RDBD && w == RDBD->viewport() && !m_locked && CurrentPage() == 1) {
             // A click below the lines (or into the empty grid) begins a line.
             auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton && !RDBD->indexAt(mouse->position().toPoint()).isValid()) {
+            if (mouse->button() == Qt::LeftButton &&
+                !RDBD->indexAt(mouse->position().toPoint()).isValid()) {
                 FSDM->RunShowingErrors([this] { StartLine(); });
                 return true;
             }

@@ -8,6 +8,8 @@
 #include "FieldRules.h"
 #include "forms/TFStdDev.h"
 
+using namespace Qt::StringLiterals;
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -45,22 +47,24 @@ public:
     TDBEdit *DBFisTuruText = nullptr;  // the read-only kind box, hidden at showing
     TDBComboBox *DBAciklama = nullptr; // with the favourite descriptions as its list
     TDBLookupComboBox *DBSube = nullptr;
-    TDBEdit *DBCounter = nullptr, *DBFisNo = nullptr, *DBOzelKod = nullptr, *DBYevNo = nullptr, *DBBelgeNo = nullptr;
+    TDBEdit *DBCounter = nullptr, *DBFisNo = nullptr, *DBOzelKod = nullptr, *DBYevNo = nullptr,
+            *DBBelgeNo = nullptr;
     QPushButton *BtnAciklamaEkle = nullptr;
     QToolBar *TBSatir = nullptr; // the line tool bar F3 ... F12
     QMenu *MnuKisaYollar = nullptr;
     QAction *AHesapKarti = nullptr, *AYeniHesap = nullptr, *AMuavin = nullptr,
-            *AFisiKapat = nullptr, *AKdvAyir = nullptr, *AGenelAciklama = nullptr, *AUstAciklama = nullptr,
-            *AHesapListesi = nullptr, *ASatirKopyala = nullptr, *ADovizKurlari = nullptr,
-            *AMasrafMerkezleri = nullptr, *ATopluFis = nullptr;
-    QLineEdit *EToplamBorc = nullptr, *EToplamAlacak = nullptr, *EBakiyeBorc = nullptr, *EBakiyeAlacak = nullptr;
+            *AFisiKapat = nullptr, *AKdvAyir = nullptr, *AGenelAciklama = nullptr,
+            *AUstAciklama = nullptr, *AHesapListesi = nullptr, *ASatirKopyala = nullptr,
+            *ADovizKurlari = nullptr, *AMasrafMerkezleri = nullptr, *ATopluFis = nullptr;
+    QLineEdit *EToplamBorc = nullptr, *EToplamAlacak = nullptr, *EBakiyeBorc = nullptr,
+              *EBakiyeAlacak = nullptr;
     QPushButton *BtnBakiyeGoster = nullptr;
     QLineEdit *EBorcBakiye = nullptr, *EAlacakBakiye = nullptr;
 
     // --- marks and window values
-    bool NewVoucher = false;      // a new head, until it is saved
-    bool CopyRunning = false;     // a copy of a voucher is being made
-    QString RateColumn = QStringLiteral("KUR3");
+    bool NewVoucher = false;  // a new head, until it is saved
+    bool CopyRunning = false; // a copy of a voucher is being made
+    QString RateColumn = u"KUR3"_s;
     QStringList FavouriteDescriptions;
     double DebitTotal = 0, CreditTotal = 0, Difference = 0; // of the last TotalVoucherLines
 
@@ -119,21 +123,22 @@ public:
     bool StartLine();
 
     // --- line tools
-    void ShowAccountCard();     // F3
-    void NewAccountCard();      // F4
+    void ShowAccountCard();      // F3
+    void NewAccountCard();       // F4
     void ShowAccountStatement(); // F5, Ctrl+F4
-    void tbBalansClick();       // F6
-    void TkdvClick();           // F7
-    void CopyHeadDescription(); // F8
+    void tbBalansClick();        // F6
+    void TkdvClick();            // F7
+    void CopyHeadDescription();  // F8
     void WriteLastDescription(); // F9
-    void PickAccount();         // F11
-    void CopyLine();            // F12
+    void PickAccount();          // F11
+    void CopyLine();             // F12
     void AddFavouriteDescription();
     void ShowBalance();
     void ClearBalance();
 
     // --- accounts of the lines (end accounts of the user's branch)
-    struct Account {
+    struct Account
+    {
         qint64 id = 0;
         QString code, name, currency, branch;
         qint64 costCentre = 0;

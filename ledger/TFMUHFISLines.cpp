@@ -32,6 +32,8 @@
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 double roundAmount(double amount)
@@ -39,7 +41,7 @@ double roundAmount(double amount)
     return FSDM->RoundAmount(amount);
 }
 
-const QString kNegative = QStringLiteral("Eksi Değer Girilemez");
+const QString kNegative = u"Eksi Değer Girilemez"_s;
 
 // A button of the line tool bar: its caption (the key) and under it, in a smaller letter,
 // what it does, so that the bar reads without tool tips.
@@ -56,7 +58,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics small(nameFont());
-        const QRect name = small.boundingRect(QRect(0, 0, kNameWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, m_name);
+        const QRect name = small.boundingRect(QRect(0, 0, kNameWidth, 1000),
+                                              Qt::AlignHCenter | Qt::TextWordWrap, m_name);
         return {qMax(fontMetrics().horizontalAdvance(text()), name.width()) + 8,
                 fontMetrics().height() + name.height() + 6};
     }
@@ -76,8 +79,8 @@ protected:
         p.setFont(key);
         p.drawText(area, Qt::AlignHCenter | Qt::AlignTop, text().trimmed());
         p.setFont(nameFont());
-        p.drawText(area.adjusted(0, fontMetrics().height(), 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                   m_name);
+        p.drawText(area.adjusted(0, fontMetrics().height(), 0, 0),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_name);
     }
 
 private:
@@ -99,12 +102,12 @@ void TFMUHFIS::ReadAccounts()
 {
     m_accounts.clear();
     m_accountByCode.clear();
-    QString sql = QStringLiteral("SELECT HESAPID,KODU,ACIKLAMA,DOVTURU,SKODU,MASMERID FROM [UCHESAP]");
+    QString sql = u"SELECT HESAPID,KODU,ACIKLAMA,DOVTURU,SKODU,MASMERID FROM [UCHESAP]"_s;
     if (!FSDM->UserBranchCode.isEmpty()) {
         const QString q = TFSDM::SqlQuote(FSDM->UserBranchCode);
-        sql += QStringLiteral(" WHERE ((SKODU=") + q + QStringLiteral(") OR (SKODU IS NULL) OR (SKODU=''))");
+        sql += u" WHERE ((SKODU="_s + q + u") OR (SKODU IS NULL) OR (SKODU=''))"_s;
     }
-    sql += QStringLiteral(" ORDER BY KODU ");
+    sql += u" ORDER BY KODU "_s;
     QSqlQuery q = FSDM->DB.exec(sql);
     while (q.next()) {
         Account a;
@@ -118,8 +121,8 @@ void TFMUHFIS::ReadAccounts()
         m_accountByCode.insert(a.code, a.id);
     }
     m_costCentres.clear();
-    if (SchemaRegistry::instance().table(QStringLiteral("MASMER"))) {
-        QSqlQuery c = FSDM->DB.exec(QStringLiteral("SELECT MASMERID,ACIKLAMA FROM [MASMER]"));
+    if (SchemaRegistry::instance().table(u"MASMER"_s)) {
+        QSqlQuery c = FSDM->DB.exec(u"SELECT MASMERID,ACIKLAMA FROM [MASMER]"_s);
         while (c.next())
             m_costCentres.insert(c.value(0).toLongLong(), c.value(1).toString());
     }
@@ -131,9 +134,10 @@ const TFMUHFIS::Account *TFMUHFIS::AccountOf(qint64 hesapId) const
     if (it == m_accounts.constEnd() && hesapId != 0) {
         // An account outside the branch's list (the VAT account of a split, one opened since)
         // is read from the chart itself.
-        QSqlQuery q = FSDM->DB.exec(QStringLiteral("SELECT HESAPID,KODU,ACIKLAMA,DOVTURU,SKODU,MASMERID FROM HESAP "
-                                                   "WHERE HESAPID=")
-                                    + QString::number(hesapId));
+        QSqlQuery q =
+            FSDM->DB.exec(u"SELECT HESAPID,KODU,ACIKLAMA,DOVTURU,SKODU,MASMERID FROM HESAP "
+                          "WHERE HESAPID="_s +
+                          QString::number(hesapId));
         if (!q.next())
             return nullptr;
         Account a;
@@ -161,7 +165,7 @@ QString TFMUHFIS::AccountText(qint64 hesapId) const
 
 QString TFMUHFIS::lineAccountText()
 {
-    return AccountText(tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger());
+    return AccountText(tHESAPISL->FieldByName(u"HESAPID"_s).AsInteger());
 }
 
 double TFMUHFIS::RateOfAccount(qint64 hesapId)
@@ -170,25 +174,22 @@ double TFMUHFIS::RateOfAccount(qint64 hesapId)
     if (!date.isValid())
         return 0;
     // Only the four rate columns ever reach the statement.
-    const QString column = QStringList{QStringLiteral("KUR1"), QStringLiteral("KUR2"), QStringLiteral("KUR3"),
-                                       QStringLiteral("KUR4")}
-                                   .contains(RateColumn)
-                               ? RateColumn
-                               : QStringLiteral("KUR3");
+    const QString column =
+        QStringList{u"KUR1"_s, u"KUR2"_s, u"KUR3"_s, u"KUR4"_s}.contains(RateColumn) ? RateColumn
+                                                                                     : u"KUR3"_s;
     // The day's rate of the account's currency as stored now; none (or no currency) is 0, so
     // that no currency amount is made up.
     return FSDM->DB
-        .scalar(QStringLiteral("SELECT MAX(") + column
-                + QStringLiteral(") FROM DOVIZISL WHERE KODU IN (SELECT DOVTURU FROM HESAP WHERE HESAPID=")
-                + QString::number(hesapId) + QStringLiteral(") AND TARIH>=") + FSDM->DateSqlLiteral(date)
-                + QStringLiteral(" AND TARIH<") + FSDM->DateSqlLiteral(date.addDays(1)))
+        .scalar(u"SELECT MAX("_s + column +
+                u") FROM DOVIZISL WHERE KODU IN (SELECT DOVTURU FROM HESAP WHERE HESAPID="_s +
+                QString::number(hesapId) + u") AND TARIH>="_s + FSDM->DateSqlLiteral(date) +
+                u" AND TARIH<"_s + FSDM->DateSqlLiteral(date.addDays(1)))
         .toDouble();
 }
 
 bool TFMUHFIS::CashRuleApplies()
 {
-    const QString headOffice =
-        FSDM->GetSetting(QStringLiteral("Butce"), QStringLiteral("Merkez icin Sube Kodu"), QStringLiteral("01"));
+    const QString headOffice = FSDM->GetSetting(u"Butce"_s, u"Merkez icin Sube Kodu"_s, u"01"_s);
     return FSDM->UserBranchCode.isEmpty() || FSDM->UserBranchCode != headOffice;
 }
 
@@ -196,8 +197,8 @@ bool TFMUHFIS::CashRuleApplies()
 
 void TFMUHFIS::tHESAPISLNewRecord(TDDSet &d)
 {
-    d.FieldByName(QStringLiteral("FISCOUNTER")).SetValue(tDBG->FieldByName(QStringLiteral("COUNTER")).Value());
-    d.FieldByName(QStringLiteral("YETKILI")).SetValue(FSDM->UserCode);
+    d.FieldByName(u"FISCOUNTER"_s).SetValue(tDBG->FieldByName(u"COUNTER"_s).Value());
+    d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode);
     LineRules.Remember();
 }
 
@@ -206,21 +207,23 @@ void TFMUHFIS::tHESAPISLHESAPIDValidate(TField &field)
     const qint64 id = field.AsInteger();
     const Account *a = AccountOf(id);
     TDDSet &l = *tHESAPISL;
-    l.FieldByName(QStringLiteral("HESAPKODU")).SetValue(AccountText(id));
-    l.FieldByName(QStringLiteral("HESAPADI"))
-        .SetValue(a ? (a->name + QStringLiteral(" (") + a->code + QLatin1Char(')')).left(100) : QString());
+    l.FieldByName(u"HESAPKODU"_s).SetValue(AccountText(id));
+    l.FieldByName(u"HESAPADI"_s)
+        .SetValue(a ? (a->name + u" ("_s + a->code + QLatin1Char(')')).left(100) : QString());
     if (CopyRunning || !voucherDate().isValid() || id == 0)
         return;
-    LineRules.Set(QStringLiteral("KUR"), RateOfAccount(id));
-    l.FieldByName(QStringLiteral("HESAPDVZ")).SetValue(a ? a->currency : QString());
-    l.FieldByName(QStringLiteral("MASMERID")).SetValue(a && a->costCentre ? QVariant(a->costCentre) : QVariant());
-    l.FieldByName(QStringLiteral("MASMERADI")).SetValue(a ? m_costCentres.value(a->costCentre) : QString());
+    LineRules.Set(u"KUR"_s, RateOfAccount(id));
+    l.FieldByName(u"HESAPDVZ"_s).SetValue(a ? a->currency : QString());
+    l.FieldByName(u"MASMERID"_s)
+        .SetValue(a && a->costCentre ? QVariant(a->costCentre) : QVariant());
+    l.FieldByName(u"MASMERADI"_s).SetValue(a ? m_costCentres.value(a->costCentre) : QString());
     ClearBalance();
 }
 
 // The debit and credit rules are one rule seen from either side.
 namespace {
-struct Side {
+struct Side
+{
     const char *amount, *currency, *quantity;
 };
 const Side kDebit{"BORC", "DBORC", "MBORC"};
@@ -230,7 +233,9 @@ const Side kCredit{"ALACAK", "DALACAK", "MALACAK"};
 static void amountRule(TFMUHFIS &f, const Side &side, const Side &other)
 {
     TDDSet &l = *f.tHESAPISL;
-    const auto value = [&l](const char *name) { return l.FieldByName(QString::fromLatin1(name)).AsFloat(); };
+    const auto value = [&l](const char *name) {
+        return l.FieldByName(QString::fromLatin1(name)).AsFloat();
+    };
     const double amount = value(side.amount);
     if (amount < 0)
         throw DbError(kNegative);
@@ -243,14 +248,16 @@ static void amountRule(TFMUHFIS &f, const Side &side, const Side &other)
     if (rate > 0)
         f.LineRules.Set(QString::fromLatin1(side.currency), roundAmount(value(side.amount) / rate));
     else if (rate == 0 && value(side.currency) > 0)
-        f.LineRules.Set(QStringLiteral("KUR"), value(side.amount) / value(side.currency));
+        f.LineRules.Set(u"KUR"_s, value(side.amount) / value(side.currency));
     f.ClearBalance();
 }
 
 static void currencyRule(TFMUHFIS &f, const Side &side, const Side &other)
 {
     TDDSet &l = *f.tHESAPISL;
-    const auto value = [&l](const char *name) { return l.FieldByName(QString::fromLatin1(name)).AsFloat(); };
+    const auto value = [&l](const char *name) {
+        return l.FieldByName(QString::fromLatin1(name)).AsFloat();
+    };
     const double currency = value(side.currency);
     if (currency < 0)
         throw DbError(kNegative);
@@ -264,24 +271,24 @@ static void currencyRule(TFMUHFIS &f, const Side &side, const Side &other)
     }
     const double nowCurrency = value(side.currency), amount = value(side.amount);
     if (nowCurrency != 0 && amount != 0 && std::fabs(value("KUR") - amount / nowCurrency) > 0.0001)
-        f.LineRules.Set(QStringLiteral("KUR"), amount / nowCurrency);
+        f.LineRules.Set(u"KUR"_s, amount / nowCurrency);
     f.ClearBalance();
 }
 
 void TFMUHFIS::tHESAPISLBORCValidate(TField &field)
 {
-    if (tDBG->FieldByName(QStringLiteral("FISTURU")).AsString() == QLatin1String("TAHSIL") && CashRuleApplies()
-        && field.AsFloat() != 0 && !lineAccountText().startsWith(QLatin1String("100")))
-        throw DbError(QStringLiteral("Tahsilat Fişinde Sadece Kasa Hesabına Borç Yazılabilir"));
+    if (tDBG->FieldByName(u"FISTURU"_s).AsString() == "TAHSIL"_L1 && CashRuleApplies() &&
+        field.AsFloat() != 0 && !lineAccountText().startsWith("100"_L1))
+        throw DbError(u"Tahsilat Fişinde Sadece Kasa Hesabına Borç Yazılabilir"_s);
     if (!CopyRunning)
         amountRule(*this, kDebit, kCredit);
 }
 
 void TFMUHFIS::tHESAPISLALACAKValidate(TField &field)
 {
-    if (tDBG->FieldByName(QStringLiteral("FISTURU")).AsString() == QLatin1String("TEDIYE") && CashRuleApplies()
-        && field.AsFloat() != 0 && !lineAccountText().startsWith(QLatin1String("100")))
-        throw DbError(QStringLiteral("Fiş Türü TEDIYE İse Sadece Kasa Hesabı Alacak Olabilir"));
+    if (tDBG->FieldByName(u"FISTURU"_s).AsString() == "TEDIYE"_L1 && CashRuleApplies() &&
+        field.AsFloat() != 0 && !lineAccountText().startsWith("100"_L1))
+        throw DbError(u"Fiş Türü TEDIYE İse Sadece Kasa Hesabı Alacak Olabilir"_s);
     if (!CopyRunning)
         amountRule(*this, kCredit, kDebit);
 }
@@ -305,12 +312,12 @@ void TFMUHFIS::tHESAPISLKURValidate(TField &field)
     const double rate = field.AsFloat();
     if (rate > 0) {
         TDDSet &l = *tHESAPISL;
-        const double debit = roundAmount(l.FieldByName(QStringLiteral("BORC")).AsFloat() / rate);
-        if (debit != l.FieldByName(QStringLiteral("DBORC")).AsFloat())
-            LineRules.Set(QStringLiteral("DBORC"), debit);
-        const double credit = roundAmount(l.FieldByName(QStringLiteral("ALACAK")).AsFloat() / rate);
-        if (credit != l.FieldByName(QStringLiteral("DALACAK")).AsFloat())
-            LineRules.Set(QStringLiteral("DALACAK"), credit);
+        const double debit = roundAmount(l.FieldByName(u"BORC"_s).AsFloat() / rate);
+        if (debit != l.FieldByName(u"DBORC"_s).AsFloat())
+            LineRules.Set(u"DBORC"_s, debit);
+        const double credit = roundAmount(l.FieldByName(u"ALACAK"_s).AsFloat() / rate);
+        if (credit != l.FieldByName(u"DALACAK"_s).AsFloat())
+            LineRules.Set(u"DALACAK"_s, credit);
     }
     ClearBalance();
 }
@@ -336,36 +343,34 @@ void TFMUHFIS::tHESAPISLBeforePost(TDDSet &d)
 {
     LineRules.Check();
     const QDate date = voucherDate();
-    const qint64 id = d.FieldByName(QStringLiteral("HESAPID")).AsInteger();
+    const qint64 id = d.FieldByName(u"HESAPID"_s).AsInteger();
     Locks::CheckAccountLock(AccountText(id), date);
     const Account *a = AccountOf(id);
-    if (a && !a->currency.isEmpty()
-        && FSDM->GetSetting(QStringLiteral("Fis Girisi"), QStringLiteral("Dovizli hesaplara Döviz Girisi Zorunlu"),
-                            QStringLiteral("1"))
-               == QLatin1String("1")
-        && d.FieldByName(QStringLiteral("DBORC")).AsFloat() + d.FieldByName(QStringLiteral("DALACAK")).AsFloat() == 0)
-        FSDM->ShowInfo(QStringLiteral("Bu hesap için döviz girişi zorunludur."));
-    TField &due = d.FieldByName(QStringLiteral("VADE"));
+    if (a && !a->currency.isEmpty() &&
+        FSDM->GetSetting(u"Fis Girisi"_s, u"Dovizli hesaplara Döviz Girisi Zorunlu"_s, u"1"_s) ==
+            "1"_L1 &&
+        d.FieldByName(u"DBORC"_s).AsFloat() + d.FieldByName(u"DALACAK"_s).AsFloat() == 0)
+        FSDM->ShowInfo(u"Bu hesap için döviz girişi zorunludur."_s);
+    TField &due = d.FieldByName(u"VADE"_s);
     if (due.IsNull())
         due.SetValue(date);
     if (!NewVoucher)
-        d.FieldByName(QStringLiteral("DEGISTIREN")).SetValue(FSDM->UserCode);
+        d.FieldByName(u"DEGISTIREN"_s).SetValue(FSDM->UserCode);
 }
 
 void TFMUHFIS::tHESAPISLAfterPost(TDDSet &d)
 {
     LineRules.Remember();
     TotalVoucherLines();
-    TFDM::LastLineDescription = d.FieldByName(QStringLiteral("ACIKLAMA")).AsString();
-    static const QStringList chequeAccounts = {QStringLiteral("101"), QStringLiteral("103"), QStringLiteral("121"),
-                                               QStringLiteral("221"), QStringLiteral("321"), QStringLiteral("421")};
-    const QString ledger = AccountText(d.FieldByName(QStringLiteral("HESAPID")).AsInteger()).left(3);
-    if (chequeAccounts.contains(ledger)
-        && FSDM->GetSetting(QStringLiteral("Muhasebe Fisi"), QStringLiteral("Fiş Girişinde ÇekSenet Kartı Açılsın"),
-                            QStringLiteral("1"))
-               == QLatin1String("1")
-        && FormRegistry::instance().contains(QStringLiteral("TFCekSenet")))
-        FSDM->OpenForm(QStringLiteral("TFCekSenet"), 0, true);
+    TFDM::LastLineDescription = d.FieldByName(u"ACIKLAMA"_s).AsString();
+    static const QStringList chequeAccounts = {u"101"_s, u"103"_s, u"121"_s,
+                                               u"221"_s, u"321"_s, u"421"_s};
+    const QString ledger = AccountText(d.FieldByName(u"HESAPID"_s).AsInteger()).left(3);
+    if (chequeAccounts.contains(ledger) &&
+        FSDM->GetSetting(u"Muhasebe Fisi"_s, u"Fiş Girişinde ÇekSenet Kartı Açılsın"_s, u"1"_s) ==
+            "1"_L1 &&
+        FormRegistry::instance().contains(u"TFCekSenet"_s))
+        FSDM->OpenForm(u"TFCekSenet"_s, 0, true);
 }
 
 void TFMUHFIS::tHESAPISLAfterDelete(TDDSet &)
@@ -375,18 +380,20 @@ void TFMUHFIS::tHESAPISLAfterDelete(TDDSet &)
 
 void TFMUHFIS::tHESAPISLCalcFields(TDDSet &d)
 {
-    const qint64 id = d.FieldByName(QStringLiteral("HESAPID")).AsInteger();
+    const qint64 id = d.FieldByName(u"HESAPID"_s).AsInteger();
     const Account *a = AccountOf(id);
-    d.FieldByName(QStringLiteral("HESAPKODU")).SetValue(AccountText(id));
-    d.FieldByName(QStringLiteral("HESAPADI"))
-        .SetValue(a ? (a->name + QStringLiteral(" (") + a->code + QLatin1Char(')')).left(100) : QString());
-    d.FieldByName(QStringLiteral("HESAPDVZ")).SetValue(a ? a->currency : QString());
-    d.FieldByName(QStringLiteral("MASMERADI"))
-        .SetValue(m_costCentres.value(d.FieldByName(QStringLiteral("MASMERID")).AsInteger()));
-    const double credit = d.FieldByName(QStringLiteral("ALACAK")).AsFloat();
-    const double debit = d.FieldByName(QStringLiteral("BORC")).AsFloat();
-    d.FieldByName(QStringLiteral("YAZIDEGER"))
-        .SetValue(credit > 0 ? FSDM->AmountInWordsYtl(credit) : debit > 0 ? FSDM->AmountInWordsYtl(debit) : QString());
+    d.FieldByName(u"HESAPKODU"_s).SetValue(AccountText(id));
+    d.FieldByName(u"HESAPADI"_s)
+        .SetValue(a ? (a->name + u" ("_s + a->code + QLatin1Char(')')).left(100) : QString());
+    d.FieldByName(u"HESAPDVZ"_s).SetValue(a ? a->currency : QString());
+    d.FieldByName(u"MASMERADI"_s)
+        .SetValue(m_costCentres.value(d.FieldByName(u"MASMERID"_s).AsInteger()));
+    const double credit = d.FieldByName(u"ALACAK"_s).AsFloat();
+    const double debit = d.FieldByName(u"BORC"_s).AsFloat();
+    d.FieldByName(u"YAZIDEGER"_s)
+        .SetValue(credit > 0  ? FSDM->AmountInWordsYtl(credit)
+                  : debit > 0 ? FSDM->AmountInWordsYtl(debit)
+                              : QString());
 }
 
 void TFMUHFIS::PostLine()
@@ -402,9 +409,9 @@ void TFMUHFIS::RDBDEnter()
     // The lines carry the head's COUNTER; a new head goes into the batch first.
     if (tDBG->State() != DataSetState::Insert)
         return;
-    TField &description = tDBG->FieldByName(QStringLiteral("ACIKLAMA"));
+    TField &description = tDBG->FieldByName(u"ACIKLAMA"_s);
     if (description.AsString().isEmpty())
-        description.SetValue(QStringLiteral(" "));
+        description.SetValue(u" "_s);
     HeadRules.Check();
     tDBG->Post();
     tDBG->Edit();
@@ -419,11 +426,11 @@ void TFMUHFIS::AppendLine(const QList<QPair<QString, QVariant>> &values)
     tHESAPISL->Append();
     for (const auto &v : values) {
         const QString name = v.first.toUpper();
-        if (name == QLatin1String("KODU") || name == QLatin1String("HESAPKODU")) {
+        if (name == "KODU"_L1 || name == "HESAPKODU"_L1) {
             const qint64 id = AccountIdByCode(v.second.toString());
             if (id == 0)
-                throw DbError(QStringLiteral("Hesap Kodu Bulunamadı : ") + v.second.toString());
-            SetLineField(QStringLiteral("HESAPID"), id);
+                throw DbError(u"Hesap Kodu Bulunamadı : "_s + v.second.toString());
+            SetLineField(u"HESAPID"_s, id);
         } else {
             SetLineField(name, v.second);
         }
@@ -434,9 +441,9 @@ void TFMUHFIS::AppendLine(const QList<QPair<QString, QVariant>> &values)
 void TFMUHFIS::AppendLineValues(const QVariantMap &values)
 {
     // A map has no order of its own: the account first, then what a user types next.
-    static const QStringList first = {QStringLiteral("HESAPID"), QStringLiteral("KODU"), QStringLiteral("HESAPKODU"),
-                                      QStringLiteral("ACIKLAMA"), QStringLiteral("BORC"),  QStringLiteral("ALACAK"),
-                                      QStringLiteral("DBORC"),    QStringLiteral("DALACAK"), QStringLiteral("KUR")};
+    static const QStringList first = {u"HESAPID"_s,  u"KODU"_s,    u"HESAPKODU"_s,
+                                      u"ACIKLAMA"_s, u"BORC"_s,    u"ALACAK"_s,
+                                      u"DBORC"_s,    u"DALACAK"_s, u"KUR"_s};
     QList<QPair<QString, QVariant>> ordered;
     for (const QString &name : first)
         for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -455,14 +462,13 @@ void TFMUHFIS::CheckVoucherLines()
     PostLine();
     TDDSet &l = *tHESAPISL;
     l.FetchAll();
-    const bool bothZeroRefused = FSDM->GetSetting(QStringLiteral("Fis"), QStringLiteral("Borc ve Alacak Aynı Anda 0 Olamaz"),
-                                                  QStringLiteral("1"))
-                                 == QLatin1String("1");
-    const QString kind = tDBG->FieldByName(QStringLiteral("FISTURU")).AsString();
+    const bool bothZeroRefused =
+        FSDM->GetSetting(u"Fis"_s, u"Borc ve Alacak Aynı Anda 0 Olamaz"_s, u"1"_s) == "1"_L1;
+    const QString kind = tDBG->FieldByName(u"FISTURU"_s).AsString();
     const bool cashRule = CashRuleApplies();
-    const int idField = l.FieldIndex(QStringLiteral("HESAPID"));
-    const int debitField = l.FieldIndex(QStringLiteral("BORC"));
-    const int creditField = l.FieldIndex(QStringLiteral("ALACAK"));
+    const int idField = l.FieldIndex(u"HESAPID"_s);
+    const int debitField = l.FieldIndex(u"BORC"_s);
+    const int creditField = l.FieldIndex(u"ALACAK"_s);
     const QDate date = voucherDate();
     QHash<qint64, bool> locked; // asked once an account: a voucher names few accounts many times
     for (int row = 0; row < l.FetchedCount(); ++row) {
@@ -474,21 +480,21 @@ void TFMUHFIS::CheckVoucherLines()
         const double debit = l.ValueAt(row, debitField).toDouble();
         const double credit = l.ValueAt(row, creditField).toDouble();
         if (id == 0)
-            refuse(QStringLiteral("Hesap Kodu Girilmemiş ! Lütfen Giriniz"));
+            refuse(u"Hesap Kodu Girilmemiş ! Lütfen Giriniz"_s);
         if (bothZeroRefused && debit == 0 && credit == 0)
-            refuse(QStringLiteral("Borç veya Alacak Değeri Giriniz"));
+            refuse(u"Borç veya Alacak Değeri Giriniz"_s);
         // A line posted before the head's date was moved into a locked period is caught here.
         auto known = locked.find(id);
         if (known == locked.end())
             known = locked.insert(id, Locks::IsAccountLocked(AccountText(id), date));
         if (*known)
             refuse(Locks::AccountLockedText());
-        if (!cashRule || AccountText(id).startsWith(QLatin1String("100")))
+        if (!cashRule || AccountText(id).startsWith("100"_L1))
             continue;
-        if (kind == QLatin1String("TAHSIL") && debit != 0)
-            refuse(QStringLiteral("Fiş Türü TAHSIL İse Borçta Sadece Kasa Hesabı Kullanılır"));
-        if (kind == QLatin1String("TEDIYE") && credit != 0)
-            refuse(QStringLiteral("Fiş Türü TEDİYE  İse Alacakta Sadece Kasa Hesabı Kullanılır"));
+        if (kind == "TAHSIL"_L1 && debit != 0)
+            refuse(u"Fiş Türü TAHSIL İse Borçta Sadece Kasa Hesabı Kullanılır"_s);
+        if (kind == "TEDIYE"_L1 && credit != 0)
+            refuse(u"Fiş Türü TEDİYE  İse Alacakta Sadece Kasa Hesabı Kullanılır"_s);
     }
 }
 
@@ -496,9 +502,10 @@ void TFMUHFIS::CheckVoucherLines()
 
 void TFMUHFIS::buildLineTools()
 {
-    MnuKisaYollar = new QMenu(QStringLiteral("Kısa Y&ollar"), this);
-    MnuKisaYollar->setObjectName(QStringLiteral("MnuKisaYollar"));
-    const auto item = [this](const char *name, const QString &caption, const QList<QKeySequence> &keys,
+    MnuKisaYollar = new QMenu(u"Kısa Y&ollar"_s, this);
+    MnuKisaYollar->setObjectName(u"MnuKisaYollar"_s);
+    const auto item = [this](const char *name, const QString &caption,
+                             const QList<QKeySequence> &keys,
                              const std::function<void()> &handler) {
         auto *a = new QAction(caption, MnuKisaYollar);
         a->setObjectName(QLatin1String(name));
@@ -508,22 +515,29 @@ void TFMUHFIS::buildLineTools()
         connect(a, &QAction::triggered, this, [this, handler] { FSDM->RunShowingErrors(handler); });
         return a;
     };
-    AHesapKarti = item("AHesapKarti", QStringLiteral("Hesap Kartını Göster"), {Qt::Key_F3}, [this] { ShowAccountCard(); });
-    AYeniHesap = item("AYeniHesap", QStringLiteral("Yeni Hesap Kartı Aç"), {Qt::Key_F4}, [this] { NewAccountCard(); });
-    AMuavin = item("AMuavin", QStringLiteral("Hesap Muavinini Göster"), {QKeySequence(Qt::CTRL | Qt::Key_F4), Qt::Key_F5},
-                   [this] { ShowAccountStatement(); });
-    AFisiKapat = item("AFisiKapat", QStringLiteral("Fişi Kapat"), {Qt::Key_F6}, [this] { tbBalansClick(); });
-    AKdvAyir = item("AKdvAyir", QStringLiteral("KDV Ayır"), {Qt::Key_F7}, [this] { TkdvClick(); });
-    AGenelAciklama = item("AGenelAciklama", QStringLiteral("Genel Açıklamasını Kopyala"), {Qt::Key_F8},
+    AHesapKarti =
+        item("AHesapKarti", u"Hesap Kartını Göster"_s, {Qt::Key_F3}, [this] { ShowAccountCard(); });
+    AYeniHesap =
+        item("AYeniHesap", u"Yeni Hesap Kartı Aç"_s, {Qt::Key_F4}, [this] { NewAccountCard(); });
+    AMuavin =
+        item("AMuavin", u"Hesap Muavinini Göster"_s,
+             {QKeySequence(Qt::CTRL | Qt::Key_F4), Qt::Key_F5}, [this] { ShowAccountStatement(); });
+    AFisiKapat = item("AFisiKapat", u"Fişi Kapat"_s, {Qt::Key_F6}, [this] { tbBalansClick(); });
+    AKdvAyir = item("AKdvAyir", u"KDV Ayır"_s, {Qt::Key_F7}, [this] { TkdvClick(); });
+    AGenelAciklama = item("AGenelAciklama", u"Genel Açıklamasını Kopyala"_s, {Qt::Key_F8},
                           [this] { CopyHeadDescription(); });
-    AUstAciklama = item("AUstAciklama", QStringLiteral("Üst Satır Açıklamasını Yaz"), {Qt::Key_F9},
+    AUstAciklama = item("AUstAciklama", u"Üst Satır Açıklamasını Yaz"_s, {Qt::Key_F9},
                         [this] { WriteLastDescription(); });
-    AHesapListesi = item("AHesapListesi", QStringLiteral("Hesap Listesi"), {Qt::Key_F11}, [this] { PickAccount(); });
-    ASatirKopyala = item("ASatirKopyala", QStringLiteral("Satırı Kopyala"), {Qt::Key_F12}, [this] { CopyLine(); });
-    ADovizKurlari = item("ADovizKurlari", QStringLiteral("Döviz Kurları "), {}, [] { FSDM->OpenForm(QStringLiteral("TFKurGir"), 0, true); });
-    AMasrafMerkezleri = item("AMasrafMerkezleri", QStringLiteral("Masraf Merkezleri Listesi  Ctrl+M"), {}, [] {});
+    AHesapListesi =
+        item("AHesapListesi", u"Hesap Listesi"_s, {Qt::Key_F11}, [this] { PickAccount(); });
+    ASatirKopyala =
+        item("ASatirKopyala", u"Satırı Kopyala"_s, {Qt::Key_F12}, [this] { CopyLine(); });
+    ADovizKurlari = item("ADovizKurlari", u"Döviz Kurları "_s, {},
+                         [] { FSDM->OpenForm(u"TFKurGir"_s, 0, true); });
+    AMasrafMerkezleri =
+        item("AMasrafMerkezleri", u"Masraf Merkezleri Listesi  Ctrl+M"_s, {}, [] {});
     AMasrafMerkezleri->setVisible(false);
-    ATopluFis = item("ATopluFis", QStringLiteral("Toplu Fiş Basımı"), {}, [] {});
+    ATopluFis = item("ATopluFis", u"Toplu Fiş Basımı"_s, {}, [] {});
     ATopluFis->setVisible(false);
     StdMenu->addMenu(MnuKisaYollar);
     auto *menuKey = new QAction(this);
@@ -535,13 +549,16 @@ void TFMUHFIS::buildLineTools()
     });
 
     TBSatir = new QToolBar(Panel3);
-    TBSatir->setObjectName(QStringLiteral("TBSatir"));
-    const struct {
+    TBSatir->setObjectName(u"TBSatir"_s);
+    const struct
+    {
         const char *name, *caption;
         QAction *action;
-    } buttons[] = {{"TBF3", "F3", AHesapKarti},  {"TBF4", "F4", AYeniHesap},     {"TBF5", "F5", AMuavin},
-                   {"TBF6", "F6", AFisiKapat},   {"TBF7", "F7", AKdvAyir},       {"TBF8", "F8", AGenelAciklama},
-                   {"TBF9", "F9 ", AUstAciklama}, {"TBF11", "F11", AHesapListesi}, {"TBF12", "F12", ASatirKopyala}};
+    } buttons[] = {{"TBF3", "F3", AHesapKarti},    {"TBF4", "F4", AYeniHesap},
+                   {"TBF5", "F5", AMuavin},        {"TBF6", "F6", AFisiKapat},
+                   {"TBF7", "F7", AKdvAyir},       {"TBF8", "F8", AGenelAciklama},
+                   {"TBF9", "F9 ", AUstAciklama},  {"TBF11", "F11", AHesapListesi},
+                   {"TBF12", "F12", ASatirKopyala}};
     for (const auto &b : buttons) {
         auto *button = new LineToolButton(b.action->text(), TBSatir);
         button->setObjectName(QLatin1String(b.name));
@@ -556,28 +573,29 @@ void TFMUHFIS::buildLineTools()
 
 void TFMUHFIS::ShowAccountCard()
 {
-    const qint64 id = tHESAPISL->Active() ? tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger() : 0;
+    const qint64 id = tHESAPISL->Active() ? tHESAPISL->FieldByName(u"HESAPID"_s).AsInteger() : 0;
     if (id != 0)
-        FSDM->OpenForm(QStringLiteral("TFHesap"), 1, true, QStringLiteral("HESAPID=") + QString::number(id));
+        FSDM->OpenForm(u"TFHesap"_s, 1, true, u"HESAPID="_s + QString::number(id));
 }
 
 void TFMUHFIS::ShowAccountStatement()
 {
-    const qint64 id = tHESAPISL->Active() ? tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger() : 0;
+    const qint64 id = tHESAPISL->Active() ? tHESAPISL->FieldByName(u"HESAPID"_s).AsInteger() : 0;
     if (id != 0)
-        FSDM->OpenForm(QStringLiteral("TFHesap"), 2, true, QStringLiteral("HESAPID=") + QString::number(id));
+        FSDM->OpenForm(u"TFHesap"_s, 2, true, u"HESAPID="_s + QString::number(id));
 }
 
 void TFMUHFIS::NewAccountCard()
 {
-    if (FSDM->OpenForm(QStringLiteral("TFHesap"), -1, true) != 1 || FSDM->PickedValue.isEmpty())
+    if (FSDM->OpenForm(u"TFHesap"_s, -1, true) != 1 || FSDM->PickedValue.isEmpty())
         return;
     const qint64 id = FSDM->PickedValue.toLongLong();
     ReadAccounts();
-    const bool hasAccount = tHESAPISL->Active() && (tHESAPISL->RecNo() >= 0 || tHESAPISL->IsEditing())
-                            && tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger() != 0;
-    if (!hasAccount || FSDM->AskYesNo(QStringLiteral("Yeni Hesap İle Değiştirilsin mi ?")))
-        SetLineField(QStringLiteral("HESAPID"), id);
+    const bool hasAccount = tHESAPISL->Active() &&
+                            (tHESAPISL->RecNo() >= 0 || tHESAPISL->IsEditing()) &&
+                            tHESAPISL->FieldByName(u"HESAPID"_s).AsInteger() != 0;
+    if (!hasAccount || FSDM->AskYesNo(u"Yeni Hesap İle Değiştirilsin mi ?"_s))
+        SetLineField(u"HESAPID"_s, id);
 }
 
 void TFMUHFIS::PickAccount()
@@ -586,11 +604,12 @@ void TFMUHFIS::PickAccount()
                              ? lineAccountText().section(QLatin1Char(' '), 0, 0)
                              : QString();
     const QString filter =
-        code.isEmpty() ? QString() : QStringLiteral("HESAP.KODU LIKE ") + TFSDM::SqlQuote(code.left(3) + QLatin1Char('%'));
-    if (FSDM->PickFromForm(QStringLiteral("TFHesap"), filter) != 99)
+        code.isEmpty() ? QString()
+                       : u"HESAP.KODU LIKE "_s + TFSDM::SqlQuote(code.left(3) + QLatin1Char('%'));
+    if (FSDM->PickFromForm(u"TFHesap"_s, filter) != 99)
         return;
     ReadAccounts();
-    SetLineField(QStringLiteral("HESAPID"), FSDM->PickedValue.toLongLong());
+    SetLineField(u"HESAPID"_s, FSDM->PickedValue.toLongLong());
 }
 
 void TFMUHFIS::tbBalansClick()
@@ -598,11 +617,11 @@ void TFMUHFIS::tbBalansClick()
     TDDSet &l = *tHESAPISL;
     if (!l.Active() || (l.RecNo() < 0 && !l.IsEditing()))
         return;
-    const bool noAccount = l.FieldByName(QStringLiteral("HESAPID")).AsInteger() == 0;
-    if (tDBG->FieldByName(QStringLiteral("FISTURU")).AsString() == QLatin1String("MAHSUP") && noAccount)
+    const bool noAccount = l.FieldByName(u"HESAPID"_s).AsInteger() == 0;
+    if (tDBG->FieldByName(u"FISTURU"_s).AsString() == "MAHSUP"_L1 && noAccount)
         return;
-    if (l.FieldByName(QStringLiteral("BORC")).AsFloat() != 0 || l.FieldByName(QStringLiteral("ALACAK")).AsFloat() != 0) {
-        if (!FSDM->AskYesNo(QStringLiteral("Satır Tutarı Silinip Yeniden Hesaplanacaktır ; Emin misiniz ?")))
+    if (l.FieldByName(u"BORC"_s).AsFloat() != 0 || l.FieldByName(u"ALACAK"_s).AsFloat() != 0) {
+        if (!FSDM->AskYesNo(u"Satır Tutarı Silinip Yeniden Hesaplanacaktır ; Emin misiniz ?"_s))
             return;
         for (const char *name : {"BORC", "ALACAK", "DBORC", "DALACAK"})
             SetLineField(QString::fromLatin1(name), 0.0);
@@ -611,9 +630,9 @@ void TFMUHFIS::tbBalansClick()
     if (!l.IsEditing())
         l.Edit();
     if (DebitTotal <= CreditTotal)
-        SetLineField(QStringLiteral("BORC"), roundAmount(CreditTotal - DebitTotal));
+        SetLineField(u"BORC"_s, roundAmount(CreditTotal - DebitTotal));
     else
-        SetLineField(QStringLiteral("ALACAK"), roundAmount(DebitTotal - CreditTotal));
+        SetLineField(u"ALACAK"_s, roundAmount(DebitTotal - CreditTotal));
 }
 
 void TFMUHFIS::TkdvClick()
@@ -622,8 +641,8 @@ void TFMUHFIS::TkdvClick()
     PostLine();
     if (CurrentPage() != 1 || !l.Active() || l.RecNo() < 0)
         return;
-    const std::optional<QString> typed =
-        PromptService::current().input(QStringLiteral("Otomatik KDV Ayırma"), QStringLiteral("KDV Oranını Giriniz"), QString(), false);
+    const std::optional<QString> typed = PromptService::current().input(
+        u"Otomatik KDV Ayırma"_s, u"KDV Oranını Giriniz"_s, QString(), false);
     if (!typed)
         return;
     double vat = 0;
@@ -633,53 +652,55 @@ void TFMUHFIS::TkdvClick()
         bool ok = false;
         const int rate = typed->trimmed().toInt(&ok);
         if (!ok)
-            throw DbError(QStringLiteral("'%1' geçerli bir tamsayı değil").arg(*typed));
+            throw DbError(u"'%1' geçerli bir tamsayı değil"_s.arg(*typed));
         // A rate of zero or below would change the line and then fail on the VAT line.
         if (rate <= 0)
             throw DbError(rate < 0 ? kNegative : QString());
         l.Edit();
-        const double debit = l.FieldByName(QStringLiteral("BORC")).AsFloat();
-        const double credit = l.FieldByName(QStringLiteral("ALACAK")).AsFloat();
+        const double debit = l.FieldByName(u"BORC"_s).AsFloat();
+        const double credit = l.FieldByName(u"ALACAK"_s).AsFloat();
         vat = roundAmount((debit + credit) * rate / (rate + 100));
         debitSide = debit > 0;
-        description = l.FieldByName(QStringLiteral("ACIKLAMA")).AsString();
+        description = l.FieldByName(u"ACIKLAMA"_s).AsString();
         if (debit > 0)
-            SetLineField(QStringLiteral("BORC"), roundAmount(debit - vat));
+            SetLineField(u"BORC"_s, roundAmount(debit - vat));
         if (credit > 0)
-            SetLineField(QStringLiteral("ALACAK"), roundAmount(credit - vat));
+            SetLineField(u"ALACAK"_s, roundAmount(credit - vat));
         PostLine();
     } catch (const DbError &e) {
-        FSDM->ShowError(QStringLiteral("Girmiş Olduğunuz KDV oranı Geçerli Değildir..") + e.message());
+        FSDM->ShowError(u"Girmiş Olduğunuz KDV oranı Geçerli Değildir.."_s + e.message());
         return;
     }
     const QString branch = FSDM->UserBranchCode;
-    const QString code = debitSide ? FSDM->GetSetting(branch + QStringLiteral(" Onburo Stok Entegrasyonu"),
-                                                      QStringLiteral("Alis KDV Hesabi %") + typed->trimmed(),
-                                                      QStringLiteral("191.01.001"))
-                                   : FSDM->GetSetting(branch + QStringLiteral(" Onburo Fatura Entegrasyonu"),
-                                                      QStringLiteral("Satis Faturasi KDV Hesabi"), QStringLiteral("391.01.001"));
+    const QString code =
+        debitSide ? FSDM->GetSetting(branch + u" Onburo Stok Entegrasyonu"_s,
+                                     u"Alis KDV Hesabi %"_s + typed->trimmed(), u"191.01.001"_s)
+                  : FSDM->GetSetting(branch + u" Onburo Fatura Entegrasyonu"_s,
+                                     u"Satis Faturasi KDV Hesabi"_s, u"391.01.001"_s);
     const qint64 id =
-        FSDM->DB.scalar(QStringLiteral("SELECT HESAPID FROM HESAP WHERE KODU=") + TFSDM::SqlQuote(code)).toLongLong();
+        FSDM->DB.scalar(u"SELECT HESAPID FROM HESAP WHERE KODU="_s + TFSDM::SqlQuote(code))
+            .toLongLong();
     const bool gridFocused = RDBD && (RDBD->hasFocus() || RDBD->isAncestorOf(focusWidget()));
     l.Append();
-    SetLineField(QStringLiteral("HESAPID"), id);
-    SetLineField(QStringLiteral("ACIKLAMA"), gridFocused ? description : tDBG->FieldByName(QStringLiteral("ACIKLAMA")).AsString().left(50));
-    SetLineField(debitSide ? QStringLiteral("BORC") : QStringLiteral("ALACAK"), roundAmount(vat));
+    SetLineField(u"HESAPID"_s, id);
+    SetLineField(u"ACIKLAMA"_s,
+                 gridFocused ? description : tDBG->FieldByName(u"ACIKLAMA"_s).AsString().left(50));
+    SetLineField(debitSide ? u"BORC"_s : u"ALACAK"_s, roundAmount(vat));
     PostLine();
 }
 
 void TFMUHFIS::CopyHeadDescription()
 {
-    const QString head = tDBG->Active() ? tDBG->FieldByName(QStringLiteral("ACIKLAMA")).AsString() : QString();
+    const QString head = tDBG->Active() ? tDBG->FieldByName(u"ACIKLAMA"_s).AsString() : QString();
     if (head.isEmpty() || !tHESAPISL->Active() || (tHESAPISL->IsEmpty() && !tHESAPISL->IsEditing()))
         return;
-    if (FSDM->AskYesNo(QStringLiteral("Genel Açıklama Satır Açıklamasına Kopyalasın mı ?")))
-        SetLineField(QStringLiteral("ACIKLAMA"), head.left(50));
+    if (FSDM->AskYesNo(u"Genel Açıklama Satır Açıklamasına Kopyalasın mı ?"_s))
+        SetLineField(u"ACIKLAMA"_s, head.left(50));
 }
 
 void TFMUHFIS::WriteLastDescription()
 {
-    SetLineField(QStringLiteral("ACIKLAMA"), TFDM::LastLineDescription.left(50));
+    SetLineField(u"ACIKLAMA"_s, TFDM::LastLineDescription.left(50));
 }
 
 void TFMUHFIS::CopyLine()
@@ -691,11 +712,11 @@ void TFMUHFIS::CopyLine()
     QList<QPair<QString, QVariant>> values;
     for (int i = 0; i < l.FieldCount(); ++i) {
         const TField &f = l.Fields(i);
-        if (f.Kind != FieldKind::Data || !f.Stored || f.FieldName == QLatin1String("COUNTER") || f.IsNull())
+        if (f.Kind != FieldKind::Data || !f.Stored || f.FieldName == "COUNTER"_L1 || f.IsNull())
             continue;
         values << qMakePair(f.FieldName, f.Value());
     }
-    OperationName = QStringLiteral("COGALT");
+    OperationName = u"COGALT"_s;
     l.Append();
     for (const auto &v : values)
         SetLineField(v.first, v.second);
@@ -705,7 +726,7 @@ void TFMUHFIS::CopyLine()
 
 QString TFMUHFIS::FavouritesFile()
 {
-    return ProgramFolder::resolve(QStringLiteral("MUHFISACIKLAMA.Txt"));
+    return ProgramFolder::resolve(u"MUHFISACIKLAMA.Txt"_s);
 }
 
 void TFMUHFIS::LoadFavourites()
@@ -714,11 +735,11 @@ void TFMUHFIS::LoadFavourites()
         FavouriteDescriptions = *lines;
         FavouriteDescriptions.removeAll(QString());
     } else {
-        FavouriteDescriptions = {QStringLiteral("Günlük Alış Faturaları"), QStringLiteral("Günlük Satış Faturaları"),
-                                 QStringLiteral("Günlük Ödemeler")};
+        FavouriteDescriptions = {u"Günlük Alış Faturaları"_s, u"Günlük Satış Faturaları"_s,
+                                 u"Günlük Ödemeler"_s};
         QFile out(FavouritesFile());
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write((FavouriteDescriptions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+            out.write((FavouriteDescriptions.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
     }
     if (DBAciklama)
         DBAciklama->setItems(FavouriteDescriptions);
@@ -727,15 +748,15 @@ void TFMUHFIS::LoadFavourites()
 void TFMUHFIS::AddFavouriteDescription()
 {
     const QString description = DBAciklama->currentText().trimmed();
-    if (!FSDM->AskYesNo(QStringLiteral("Bu Açıklama Sık Kullanılanlar Listesine  Eklensin mi ?")))
+    if (!FSDM->AskYesNo(u"Bu Açıklama Sık Kullanılanlar Listesine  Eklensin mi ?"_s))
         return;
-    if (FavouriteDescriptions.join(QStringLiteral("\r\n")).contains(description))
-        throw DbError(QStringLiteral("Listede Bu Açıklama Var Tekrar Eklenemez"));
+    if (FavouriteDescriptions.join(u"\r\n"_s).contains(description))
+        throw DbError(u"Listede Bu Açıklama Var Tekrar Eklenemez"_s);
     FavouriteDescriptions << description;
     QFile out(FavouritesFile());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw DbError(out.errorString());
-    out.write((FavouriteDescriptions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    out.write((FavouriteDescriptions.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
     DBAciklama->setItems(FavouriteDescriptions);
 }
 
@@ -745,17 +766,19 @@ void TFMUHFIS::ShowBalance()
 {
     ClearBalance();
     const Account *account =
-        AccountOf(tHESAPISL->Active() ? tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger() : 0);
+        AccountOf(tHESAPISL->Active() ? tHESAPISL->FieldByName(u"HESAPID"_s).AsInteger() : 0);
     if (!account)
         return;
     const QString code = account->code;
     TFSDM::BeginWaitCursor();
-    struct Cursor {
+    struct Cursor
+    {
         ~Cursor() { TFSDM::EndWaitCursor(); }
     } cursor;
     const int timeout = FSDM->DB.commandTimeout();
     FSDM->DB.setCommandTimeout(99999);
-    struct Timeout {
+    struct Timeout
+    {
         int seconds;
         ~Timeout() { FSDM->DB.setCommandTimeout(seconds); }
     } restore{timeout};

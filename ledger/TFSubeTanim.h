@@ -11,8 +11,8 @@ class TFSubeTanim : public TFStdDev
 public:
     TFSubeTanim();
 
-    TDBEdit *ESubeKodu = nullptr, *ESubeAdi = nullptr, *ETel = nullptr, *EFax = nullptr, *EAdres1 = nullptr,
-            *EAdres2 = nullptr, *EYetkili = nullptr;
+    TDBEdit *ESubeKodu = nullptr, *ESubeAdi = nullptr, *ETel = nullptr, *EFax = nullptr,
+            *EAdres1 = nullptr, *EAdres2 = nullptr, *EYetkili = nullptr;
 
     void tDBGBeforeDelete(TDDSet &dataSet);
 };

@@ -5,7 +5,8 @@
 
 #include "grid/GridRoles.h"
 
-VoucherLinesModel::VoucherLinesModel(TDDSet *lines, QList<Column> columns, Writer writer, QObject *parent)
+VoucherLinesModel::VoucherLinesModel(TDDSet *lines, QList<Column> columns, Writer writer,
+                                     QObject *parent)
     : TDDSetEditModel(lines, parent), m_writer(std::move(writer))
 {
     setColumns(std::move(columns));
@@ -30,7 +31,8 @@ bool VoucherLinesModel::writeCell(int row, int field, const QVariant &value)
 
 // ------------------------------------------------------------------------------ delegate
 
-QWidget *AccountColumnDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+QWidget *AccountColumnDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                             const QModelIndex &) const
 {
     auto *box = new QComboBox(parent);
     box->setEditable(true);
@@ -48,7 +50,8 @@ void AccountColumnDelegate::setEditorData(QWidget *editor, const QModelIndex &in
     box->setCurrentIndex(box->findText(index.data(Qt::DisplayRole).toString()));
 }
 
-void AccountColumnDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void AccountColumnDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                         const QModelIndex &index) const
 {
     auto *box = static_cast<QComboBox *>(editor);
     int at = box->findText(box->currentText());

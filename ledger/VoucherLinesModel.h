@@ -15,9 +15,11 @@ public:
     // Sets a field of a row as the user typed it (the window moves to the row first).
     using Writer = std::function<void(int row, const QString &field, const QVariant &value)>;
 
-    VoucherLinesModel(TDDSet *lines, QList<Column> columns, Writer writer, QObject *parent = nullptr);
+    VoucherLinesModel(TDDSet *lines, QList<Column> columns, Writer writer,
+                      QObject *parent = nullptr);
 
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
 protected:
     bool writeCell(int row, int field, const QVariant &value) override;
@@ -36,13 +38,13 @@ public:
     using Choices = std::function<QList<QPair<QString, qint64>>()>;
     AccountColumnDelegate(Choices choices, QObject *parent = nullptr)
         : QStyledItemDelegate(parent), m_choices(std::move(choices))
-    {
-    }
+    {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
 
 private:
     Choices m_choices;

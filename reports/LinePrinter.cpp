@@ -5,6 +5,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A line of blanks and `c` only, with at least one of each.
@@ -41,8 +43,8 @@ QList<Step> layout(const QStringList &lines, int pageLength, bool landscape)
         if (headersKnown && n > 0 && i > 0 && i % n == 0) {
             write(QString());
             bold = true;
-            write(QStringLiteral(" ___________"));
-            write(QStringLiteral(" Sayfa : ") + QString::number((i - 1) / n + 1) + QLatin1Char(' '));
+            write(u" ___________"_s);
+            write(u" Sayfa : "_s + QString::number((i - 1) / n + 1) + QLatin1Char(' '));
             steps.append({Step::NewPage, QString(), bold});
             if (i != count - 1) {
                 write(QString());
@@ -69,8 +71,8 @@ QList<Step> layout(const QStringList &lines, int pageLength, bool landscape)
         if (r < n - 3) {
             for (int k = 0; k < n - 2 - r; ++k)
                 write(QString());
-            write(QStringLiteral(" ___________"));
-            write(QStringLiteral(" Sayfa : ") + QString::number((count - 1) / n + 1));
+            write(u" ___________"_s);
+            write(u" Sayfa : "_s + QString::number((count - 1) / n + 1));
         }
     }
     return steps;

@@ -12,6 +12,8 @@
 #include "forms/FormShowing.h"
 #include "textreport/TextReportWindows.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class ReportWindows final : public TextReportWindows
@@ -30,14 +32,11 @@ public:
         return TFDosCikti::Choose(printerName);
     }
 
-    int chooseOutputKind() override
-    {
-        return FSDM ? FSDM->ShowModalForm(QStringLiteral("TFLCTuru")) : 2;
-    }
+    int chooseOutputKind() override { return FSDM ? FSDM->ShowModalForm(u"TFLCTuru"_s) : 2; }
 
     int askShowDesignPrint() override
     {
-        return FSDM ? FSDM->ShowModalForm(QStringLiteral("TFRSor")) : int(TFRSor::Cancel);
+        return FSDM ? FSDM->ShowModalForm(u"TFRSor"_s) : int(TFRSor::Cancel);
     }
 
     // The query dialog publishes its branch condition as the property "BranchCondition".
@@ -46,7 +45,7 @@ public:
         if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
             return {};
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("FFilitre") && w->isVisible())
+            if (w->objectName() == "FFilitre"_L1 && w->isVisible())
                 return w->property("BranchCondition").toString();
         return {};
     }

@@ -27,9 +27,11 @@
 #include "text/TextCodecs.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kPrinter = QStringLiteral("Printer");
+const QString kPrinter = u"Printer"_s;
 
 QString station(const QString &key, const QString &def)
 {
@@ -51,9 +53,9 @@ QString translated(const QString &text)
 bool ask(const QString &question)
 {
     return FSDM ? FSDM->AskYesNo(question)
-                : PromptService::current().box(PromptService::BoxKind::YesNo, QCoreApplication::applicationName(),
-                                               question)
-                      == PromptService::Answer::Yes;
+                : PromptService::current().box(PromptService::BoxKind::YesNo,
+                                               QCoreApplication::applicationName(),
+                                               question) == PromptService::Answer::Yes;
 }
 
 // A mail body longer than this would not fit the command line of the mail program.
@@ -63,61 +65,62 @@ constexpr int kMailBodyLimit = 60000;
 
 TFCikti::TFCikti(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FCikti"));
-    setWindowTitle(QStringLiteral("Rapor Çiktisi"));
+    setObjectName(u"FCikti"_s);
+    setWindowTitle(u"Rapor Çiktisi"_s);
     setSizeGripEnabled(true);
     resize(900, 600);
 
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(u"ToolBar1"_s);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto action = [this](const char *name, const QString &caption, void (TFCikti::*handler)()) {
+    const auto action = [this](const char *name, const QString &caption,
+                               void (TFCikti::*handler)()) {
         auto *a = new QAction(caption, this);
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, handler);
         ToolBar1->addAction(a);
         return a;
     };
-    ToolButton6 = action("ToolButton6", QStringLiteral("F1 : Kaydet"), &TFCikti::ToolButton6Click);
-    ToolButton9 = action("ToolButton9", QStringLiteral("F2 : Büyüt"), &TFCikti::ToolButton9Click);
-    ToolButton1 = action("ToolButton1", QStringLiteral("F3 : Aç"), &TFCikti::ToolButton1Click);
-    ToolButton7 = action("ToolButton7", QStringLiteral("F4 : Grafik"), &TFCikti::ToolButton7Click);
-    ToolButton4 = action("ToolButton4", QStringLiteral("F5 : Text"), &TFCikti::ToolButton4Click);
-    SendMail1 = action("SendMail1", QStringLiteral("F7 EMail..."), &TFCikti::SendMail);
-    ToolButton10 = action("ToolButton10", QStringLiteral("F8 : Ayarlar"), &TFCikti::ToolButton10Click);
-    ToolButton2 = action("ToolButton2", QStringLiteral("F9 : Kapat"), &TFCikti::ToolButton2Click);
+    ToolButton6 = action("ToolButton6", u"F1 : Kaydet"_s, &TFCikti::ToolButton6Click);
+    ToolButton9 = action("ToolButton9", u"F2 : Büyüt"_s, &TFCikti::ToolButton9Click);
+    ToolButton1 = action("ToolButton1", u"F3 : Aç"_s, &TFCikti::ToolButton1Click);
+    ToolButton7 = action("ToolButton7", u"F4 : Grafik"_s, &TFCikti::ToolButton7Click);
+    ToolButton4 = action("ToolButton4", u"F5 : Text"_s, &TFCikti::ToolButton4Click);
+    SendMail1 = action("SendMail1", u"F7 EMail..."_s, &TFCikti::SendMail);
+    ToolButton10 = action("ToolButton10", u"F8 : Ayarlar"_s, &TFCikti::ToolButton10Click);
+    ToolButton2 = action("ToolButton2", u"F9 : Kapat"_s, &TFCikti::ToolButton2Click);
     ToolBar1->installEventFilter(this);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Windowsta Yazdirirken"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = new QGroupBox(u"Windowsta Yazdirirken"_s, this);
+    GroupBox1->setObjectName(u"GroupBox1"_s);
     auto *group = new QHBoxLayout(GroupBox1);
     ESS = new QLineEdit(GroupBox1);
-    ESS->setObjectName(QStringLiteral("ESS"));
+    ESS->setObjectName(u"ESS"_s);
     ESS->setMaximumWidth(50);
     EFB = new QLineEdit(GroupBox1);
-    EFB->setObjectName(QStringLiteral("EFB"));
+    EFB->setObjectName(u"EFB"_s);
     EFB->setMaximumWidth(50);
-    group->addWidget(new QLabel(QStringLiteral("Satir"), GroupBox1));
+    group->addWidget(new QLabel(u"Satir"_s, GroupBox1));
     group->addWidget(ESS);
-    group->addWidget(new QLabel(QStringLiteral("Font"), GroupBox1));
+    group->addWidget(new QLabel(u"Font"_s, GroupBox1));
     group->addWidget(EFB);
     top->addWidget(ToolBar1, 1);
     top->addWidget(GroupBox1);
     layout->addLayout(top);
 
     M = new QPlainTextEdit(this);
-    M->setObjectName(QStringLiteral("M"));
+    M->setObjectName(u"M"_s);
     M->setLineWrapMode(QPlainTextEdit::NoWrap);
     M->setContextMenuPolicy(Qt::CustomContextMenu);
     M->installEventFilter(this);
     layout->addWidget(M, 1);
 
     PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    FontuDeitir1 = PopupMenu1->addAction(QStringLiteral("Fontu Degistir"));
-    FontuDeitir1->setObjectName(QStringLiteral("FontuDeitir1"));
+    PopupMenu1->setObjectName(u"PopupMenu1"_s);
+    FontuDeitir1 = PopupMenu1->addAction(u"Fontu Degistir"_s);
+    FontuDeitir1->setObjectName(u"FontuDeitir1"_s);
     connect(FontuDeitir1, &QAction::triggered, this, &TFCikti::FontuDeitir1Click);
     connect(M, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(M->mapToGlobal(at)); });
@@ -155,10 +158,10 @@ void TFCikti::FormShow()
 
 void TFCikti::ReadSettings()
 {
-    ESS->setText(station(QStringLiteral("Windows Çıktısında Satır Sayısı"), QStringLiteral("75")));
-    EFB->setText(station(QStringLiteral("Windows Çıktısındaki Font Büyüklüğü"), QStringLiteral("9")));
-    QFont font(station(QStringLiteral("Ekran Çıktı Font Adı"), QStringLiteral("Courier")));
-    font.setPointSize(numberOr(station(QStringLiteral("Ekran Çıktı Font Büyüklüğü"), QStringLiteral("9")), 9));
+    ESS->setText(station(u"Windows Çıktısında Satır Sayısı"_s, u"75"_s));
+    EFB->setText(station(u"Windows Çıktısındaki Font Büyüklüğü"_s, u"9"_s));
+    QFont font(station(u"Ekran Çıktı Font Adı"_s, u"Courier"_s));
+    font.setPointSize(numberOr(station(u"Ekran Çıktı Font Büyüklüğü"_s, u"9"_s), 9));
     // A report's columns need a fixed pitch whatever font the name finds on this system.
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
@@ -168,7 +171,7 @@ void TFCikti::ReadSettings()
 std::optional<QFont> TFCikti::ChooseFont(const QFont &start)
 {
     QFontDialog dialog(start, this);
-    dialog.setObjectName(QStringLiteral("FontDialog1"));
+    dialog.setObjectName(u"FontDialog1"_s);
     dialog.setOption(QFontDialog::MonospacedFonts);
     if (Forms::ExecForm(&dialog) != QDialog::Accepted)
         return std::nullopt;
@@ -224,18 +227,18 @@ void TFCikti::FormKeyDown(QKeyEvent *event)
 
 void TFCikti::ToolButton6Click()
 {
-    const QString folder = ProgramFolder::ensureFolder(QStringLiteral("Text"));
-    QString file = PromptService::current().chooseFile(PromptService::FileKind::Save, translated(QStringLiteral("Kaydet")),
-                                                       folder, QStringLiteral("Text|*.txt"));
+    const QString folder = ProgramFolder::ensureFolder(u"Text"_s);
+    QString file = PromptService::current().chooseFile(
+        PromptService::FileKind::Save, translated(u"Kaydet"_s), folder, u"Text|*.txt"_s);
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".TXT");
-    const QString question = file + QLatin1Char(' ') + translated(QStringLiteral("Kaydedilsin mi ?"));
+        file += u".TXT"_s;
+    const QString question = file + QLatin1Char(' ') + translated(u"Kaydedilsin mi ?"_s);
     const bool yes = FSDM ? FSDM->AskYesNoCancel(question)
                           : PromptService::current().box(PromptService::BoxKind::YesNoCancel,
-                                                         QCoreApplication::applicationName(), question)
-                                == PromptService::Answer::Yes;
+                                                         QCoreApplication::applicationName(),
+                                                         question) == PromptService::Answer::Yes;
     if (!yes)
         return;
     QFile out(file);
@@ -243,8 +246,9 @@ void TFCikti::ToolButton6Click()
     for (const QString &line : Lines())
         bytes += line.toUtf8() + "\r\n";
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
-        PromptService::current().box(PromptService::BoxKind::Error, QCoreApplication::applicationName(),
-                                     file + QStringLiteral(" : ") + out.errorString());
+        PromptService::current().box(PromptService::BoxKind::Error,
+                                     QCoreApplication::applicationName(),
+                                     file + u" : "_s + out.errorString());
     }
 }
 
@@ -255,8 +259,8 @@ void TFCikti::ToolButton9Click()
         return;
     M->setFont(*font);
     if (FSDM) {
-        FSDM->WriteStationConfig(kPrinter, QStringLiteral("Ekran Çıktı Font Adı"), font->family());
-        FSDM->WriteStationConfig(kPrinter, QStringLiteral("Ekran Çıktı Font Büyüklüğü"),
+        FSDM->WriteStationConfig(kPrinter, u"Ekran Çıktı Font Adı"_s, font->family());
+        FSDM->WriteStationConfig(kPrinter, u"Ekran Çıktı Font Büyüklüğü"_s,
                                  QString::number(font->pointSize()));
     }
 }
@@ -269,14 +273,15 @@ void TFCikti::FontuDeitir1Click()
 void TFCikti::ToolButton1Click()
 {
     const QString file = PromptService::current().chooseFile(
-        PromptService::FileKind::Open, translated(QStringLiteral("Eski Rapor Aç")),
-        ProgramFolder::ensureFolder(QStringLiteral("Text")), QStringLiteral("Text|*.txt|Tümü|*.*"));
+        PromptService::FileKind::Open, translated(u"Eski Rapor Aç"_s),
+        ProgramFolder::ensureFolder(u"Text"_s), u"Text|*.txt|Tümü|*.*"_s);
     if (file.isEmpty())
         return;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
-        PromptService::current().box(PromptService::BoxKind::Error, QCoreApplication::applicationName(),
-                                     file + QStringLiteral(" : ") + in.errorString());
+        PromptService::current().box(PromptService::BoxKind::Error,
+                                     QCoreApplication::applicationName(),
+                                     file + u" : "_s + in.errorString());
         return;
     }
     QString text = TextCodecs::decodeText(in.readAll());
@@ -298,15 +303,17 @@ int TFCikti::ReportWidth() const
 void TFCikti::ChooseOrientation(QPrinter &printer)
 {
     const int width = ReportWidth();
-    const int limit = numberOr(station(QStringLiteral("Windows Çıktısında Yatay Baskıya Geçiş Sınırı"), QStringLiteral("105")), 105);
+    const int limit =
+        numberOr(station(u"Windows Çıktısında Yatay Baskıya Geçiş Sınırı"_s, u"105"_s), 105);
     if (printer.pageLayout().orientation() == QPageLayout::Portrait) {
-        if (width > limit
-            && ask(QString::number(width) + QStringLiteral(" : ")
-                   + translated(QStringLiteral("Rapor genişliği çok fazla, yatay baskı yapılsın mı ?"))))
+        if (width > limit &&
+            ask(QString::number(width) + u" : "_s +
+                translated(u"Rapor genişliği çok fazla, yatay baskı yapılsın mı ?"_s)))
             printer.setPageOrientation(QPageLayout::Landscape);
-    } else if (width < limit && numberOr(EFB->text(), 9) < 10
-               && ask(QString::number(width) + QStringLiteral(" : ")
-                      + translated(QStringLiteral("Rapor genişliği dikey baskı için uygun , dikey baskı yapılsın mı ? ")))) {
+    } else if (width < limit && numberOr(EFB->text(), 9) < 10 &&
+               ask(QString::number(width) + u" : "_s +
+                   translated(
+                       u"Rapor genişliği dikey baskı için uygun , dikey baskı yapılsın mı ? "_s))) {
         printer.setPageOrientation(QPageLayout::Portrait);
     }
 }
@@ -315,7 +322,7 @@ void TFCikti::ToolButton7Click()
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+    dialog.setObjectName(u"PrinterSetupDialog1"_s);
     if (Forms::ExecForm(&dialog) != QDialog::Accepted)
         return;
     PrintOn(printer);
@@ -323,20 +330,21 @@ void TFCikti::ToolButton7Click()
 
 void TFCikti::PrintOn(QPrinter &printer)
 {
-    const bool fixedPitch = station(QStringLiteral("Font Genişliğini Sabitle"), QStringLiteral("1")) == QLatin1String("1");
+    const bool fixedPitch = station(u"Font Genişliğini Sabitle"_s, u"1"_s) == "1"_L1;
     ChooseOrientation(printer);
-    if (station(QStringLiteral("Rich Editten Direk Yazdır"), QStringLiteral("0")) == QLatin1String("1")) {
-        printer.setDocName(QStringLiteral("Ekrandan Yazıcıya"));
+    if (station(u"Rich Editten Direk Yazdır"_s, u"0"_s) == "1"_L1) {
+        printer.setDocName(u"Ekrandan Yazıcıya"_s);
         M->print(&printer);
         return;
     }
     const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-    const QList<LinePrinter::Step> steps = LinePrinter::layout(Lines(), numberOr(ESS->text(), 75), landscape);
-    const QString fontName = station(QStringLiteral("Windows Çıktısındaki Font Adı"), QStringLiteral("Courier New"));
+    const QList<LinePrinter::Step> steps =
+        LinePrinter::layout(Lines(), numberOr(ESS->text(), 75), landscape);
+    const QString fontName = station(u"Windows Çıktısındaki Font Adı"_s, u"Courier New"_s);
     if (!LinePrinter::paint(steps, printer, fontName, numberOr(EFB->text(), 9), fixedPitch))
-        PromptService::current().box(PromptService::BoxKind::Error, QCoreApplication::applicationName(),
-                                     translated(QStringLiteral("Yazıcıya yazılamadı")) + QStringLiteral(" : ")
-                                         + printer.printerName());
+        PromptService::current().box(
+            PromptService::BoxKind::Error, QCoreApplication::applicationName(),
+            translated(u"Yazıcıya yazılamadı"_s) + u" : "_s + printer.printerName());
 }
 
 void TFCikti::ToolButton4Click()
@@ -350,26 +358,27 @@ void TFCikti::ToolButton4Click()
 
 void TFCikti::ToolButton5Click()
 {
-    const QString text = QStringLiteral("Filitreleme Ekranindayken Cikti Turu Olarak Excel Seciniz");
+    const QString text = u"Filitreleme Ekranindayken Cikti Turu Olarak Excel Seciniz"_s;
     if (FSDM)
         FSDM->ShowInfo(text);
     else
-        PromptService::current().box(PromptService::BoxKind::Info, QCoreApplication::applicationName(), text);
+        PromptService::current().box(PromptService::BoxKind::Info,
+                                     QCoreApplication::applicationName(), text);
 }
 
 void TFCikti::ToolButton11Click()
 {
     if (FSDM)
-        FSDM->OpenDocument(QStringLiteral("mailto:"));
+        FSDM->OpenDocument(u"mailto:"_s);
 }
 
 void TFCikti::SendMail()
 {
-    QUrl url(QStringLiteral("mailto:"));
+    QUrl url(u"mailto:"_s);
     QUrlQuery query;
     // Lines of a mail body end in CR LF.
-    query.addQueryItem(QStringLiteral("body"),
-                       M->toPlainText().left(kMailBodyLimit).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+    query.addQueryItem(u"body"_s,
+                       M->toPlainText().left(kMailBodyLimit).replace(QLatin1Char('\n'), u"\r\n"_s));
     url.setQuery(query);
     if (FSDM)
         FSDM->OpenDocument(url.toString(QUrl::FullyEncoded));
@@ -378,7 +387,7 @@ void TFCikti::SendMail()
 void TFCikti::ToolButton10Click()
 {
     if (FSDM)
-        FSDM->ShowModalForm(QStringLiteral("TFPrnSetup"));
+        FSDM->ShowModalForm(u"TFPrnSetup"_s);
 }
 
 void TFCikti::ToolButton2Click()
@@ -389,9 +398,10 @@ void TFCikti::ToolButton2Click()
 void TFCikti::ToolBar1DblClick()
 {
     const int count = M->blockCount();
-    const int perPage = numberOr(station(QStringLiteral("DOS Çıktı Satır Sayısı"), QStringLiteral("55")), 55) - 2;
+    const int perPage = numberOr(station(u"DOS Çıktı Satır Sayısı"_s, u"55"_s), 55) - 2;
     const int pages = perPage > 0 ? qRound(double(count) / perPage) : count;
     PromptService::current().box(PromptService::BoxKind::Info, QCoreApplication::applicationName(),
-                                 translated(QStringLiteral("Satir Sayisi:")) + QString::number(count) + QStringLiteral("  ")
-                                     + translated(QStringLiteral("Yaklaşık Sayfa Sayısı:")) + QString::number(pages));
+                                 translated(u"Satir Sayisi:"_s) + QString::number(count) + u"  "_s +
+                                     translated(u"Yaklaşık Sayfa Sayısı:"_s) +
+                                     QString::number(pages));
 }

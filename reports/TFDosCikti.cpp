@@ -11,25 +11,27 @@
 #include "fs/ProgramFolder.h"
 #include "textreport/TPrnComboBox.h"
 
+using namespace Qt::StringLiterals;
+
 TFDosCikti::TFDosCikti(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FDosCikti"));
-    setWindowTitle(QStringLiteral("Yazici Seçimi"));
+    setObjectName(u"FDosCikti"_s);
+    setWindowTitle(u"Yazici Seçimi"_s);
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(QStringLiteral("Yazıcı"), this);
-    label->setObjectName(QStringLiteral("Label1"));
+    auto *label = new QLabel(u"Yazıcı"_s, this);
+    label->setObjectName(u"Label1"_s);
     PCB = new TPrnComboBox(this);
-    PCB->setObjectName(QStringLiteral("PCB"));
+    PCB->setObjectName(u"PCB"_s);
     PCB->setMinimumWidth(320);
     label->setBuddy(PCB);
     ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setValue(0);
-    BtnYazdir = new QPushButton(QStringLiteral("Ya&zdir"), this);
-    BtnYazdir->setObjectName(QStringLiteral("BtnYazdir"));
+    BtnYazdir = new QPushButton(u"Ya&zdir"_s, this);
+    BtnYazdir->setObjectName(u"BtnYazdir"_s);
     BtnYazdir->setDefault(true);
-    BtnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), this);
-    BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
+    BtnVazgec = new QPushButton(u"&Vazgeç"_s, this);
+    BtnVazgec->setObjectName(u"BtnVazgec"_s);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BtnYazdir);
@@ -63,7 +65,7 @@ void TFDosCikti::mouseDoubleClickEvent(QMouseEvent *event)
 void TFDosCikti::FormDblClick()
 {
     if (FSDM)
-        FSDM->OpenInNotepad(ProgramFolder::resolve(QStringLiteral("Lng\\") + objectName().left(8) + QStringLiteral(".Lng")));
+        FSDM->OpenInNotepad(ProgramFolder::resolve(u"Lng\\"_s + objectName().left(8) + u".Lng"_s));
 }
 
 std::optional<QString> TFDosCikti::Choose(const QString &printerName)

@@ -14,8 +14,8 @@ public:
     explicit TFDosCikti(QWidget *parent = nullptr);
 
     TPrnComboBox *PCB;
-    QPushButton *BtnYazdir;  // "Ya&zdir", OK (1)
-    QPushButton *BtnVazgec;  // "&Vazgeç", cancel (2)
+    QPushButton *BtnYazdir; // "Ya&zdir", OK (1)
+    QPushButton *BtnVazgec; // "&Vazgeç", cancel (2)
     QProgressBar *ProgressBar1;
 
     // The printer for a DOS print: a given name is selected (the same name, else the last

@@ -9,30 +9,32 @@
 
 #include "TFSDM.h"
 
+using namespace Qt::StringLiterals;
+
 TFLCTuru::TFLCTuru(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FLCTuru"));
-    setWindowTitle(QStringLiteral("Çıktı Türünü Seçiniz"));
+    setObjectName(u"FLCTuru"_s);
+    setWindowTitle(u"Çıktı Türünü Seçiniz"_s);
     auto *layout = new QVBoxLayout(this);
-    RadioGroup1 = new QGroupBox(QStringLiteral("Çıktı Şekli"), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1 = new QGroupBox(u"Çıktı Şekli"_s, this);
+    RadioGroup1->setObjectName(u"RadioGroup1"_s);
     auto *items = new QVBoxLayout(RadioGroup1);
     m_group = new QButtonGroup(this);
-    const QStringList captions = {QStringLiteral("&1-Ekran I"),          QStringLiteral("&2-Ekran II"),
-                                  QStringLiteral("&3-Excel Çıktısı"),    QStringLiteral("&4-Dosyaya Ekle"),
-                                  QStringLiteral("&5-Tasarımı Göster"), QStringLiteral("&6-Fast Report 3")};
+    const QStringList captions = {u"&1-Ekran I"_s,         u"&2-Ekran II"_s,
+                                  u"&3-Excel Çıktısı"_s,   u"&4-Dosyaya Ekle"_s,
+                                  u"&5-Tasarımı Göster"_s, u"&6-Fast Report 3"_s};
     for (int i = 0; i < captions.size(); ++i) {
         auto *item = new QRadioButton(captions.at(i), RadioGroup1);
-        item->setObjectName(QStringLiteral("RB%1").arg(i));
+        item->setObjectName(u"RB%1"_s.arg(i));
         m_group->addButton(item, i);
         items->addWidget(item);
         Items.append(item);
     }
-    Raporla = new QPushButton(QStringLiteral("&Raporla"), this);
-    Raporla->setObjectName(QStringLiteral("Raporla"));
+    Raporla = new QPushButton(u"&Raporla"_s, this);
+    Raporla->setObjectName(u"Raporla"_s);
     Raporla->setDefault(true);
-    Vazgec = new QPushButton(QStringLiteral("&Kapat"), this);
-    Vazgec->setObjectName(QStringLiteral("Vazgec"));
+    Vazgec = new QPushButton(u"&Kapat"_s, this);
+    Vazgec->setObjectName(u"Vazgec"_s);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Raporla);

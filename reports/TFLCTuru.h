@@ -15,10 +15,10 @@ class TFLCTuru : public QDialog
 public:
     explicit TFLCTuru(QWidget *parent = nullptr);
 
-    QGroupBox *RadioGroup1;           // "Çıktı Şekli"
-    QVector<QRadioButton *> Items;    // RB0 .. RB5: kinds 0 to 5
-    QPushButton *Raporla;             // "&Raporla": OK (1)
-    QPushButton *Vazgec;              // "&Kapat": cancel (2)
+    QGroupBox *RadioGroup1;        // "Çıktı Şekli"
+    QVector<QRadioButton *> Items; // RB0 .. RB5: kinds 0 to 5
+    QPushButton *Raporla;          // "&Raporla": OK (1)
+    QPushButton *Vazgec;           // "&Kapat": cancel (2)
 
     // The chosen kind, -1 when none is.
     int ItemIndex() const;

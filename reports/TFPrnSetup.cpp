@@ -14,9 +14,11 @@
 #include "TFCikti.h"
 #include "TFSDM.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kPrinter = QStringLiteral("Printer");
+const QString kPrinter = u"Printer"_s;
 
 QComboBox *numberBox(QWidget *parent, const char *name, const QList<int> &values)
 {
@@ -37,11 +39,11 @@ QString station(const QString &key, const QString &def)
 
 TFPrnSetup::TFPrnSetup(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FPrnSetup"));
-    setWindowTitle(QStringLiteral("Ekran ve Yazici Ayarlari"));
+    setObjectName(u"FPrnSetup"_s);
+    setWindowTitle(u"Ekran ve Yazici Ayarlari"_s);
     auto *layout = new QVBoxLayout(this);
     PTitle = new QLabel(this);
-    PTitle->setObjectName(QStringLiteral("PTitle"));
+    PTitle->setObjectName(u"PTitle"_s);
     QFont titleFont = PTitle->font();
     titleFont.setBold(true);
     PTitle->setFont(titleFont);
@@ -51,25 +53,24 @@ TFPrnSetup::TFPrnSetup(QWidget *parent) : QDialog(parent)
     CBWinSatir = numberBox(this, "CBWinSatir", {45, 50, 55, 60, 65, 70, 75, 80, 85});
     CBWinFontSize = numberBox(this, "CBWinFontSize", {7, 8, 9, 10, 11, 12, 14, 16});
     EWinFont = new QLineEdit(this);
-    EWinFont->setObjectName(QStringLiteral("EWinFont"));
+    EWinFont->setObjectName(u"EWinFont"_s);
     SpeedButton2 = new QToolButton(this);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("..."));
+    SpeedButton2->setObjectName(u"SpeedButton2"_s);
+    SpeedButton2->setText(u"..."_s);
     EEkranFont = new QLineEdit(this);
-    EEkranFont->setObjectName(QStringLiteral("EEkranFont"));
+    EEkranFont->setObjectName(u"EEkranFont"_s);
     SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setObjectName(u"SpeedButton1"_s);
+    SpeedButton1->setText(u"..."_s);
     CBEkranFontSize = numberBox(this, "CBEkranFontSize", {7, 8, 9, 10, 11, 12, 14, 16});
     CBDosSatir = numberBox(this, "CBDosSatir", {45, 47, 50, 52, 55, 57, 60});
     EKoyuKod = new QLineEdit(this);
-    EKoyuKod->setObjectName(QStringLiteral("EKoyuKod"));
+    EKoyuKod->setObjectName(u"EKoyuKod"_s);
     EDarKod = new QLineEdit(this);
-    EDarKod->setObjectName(QStringLiteral("EDarKod"));
+    EDarKod->setObjectName(u"EDarKod"_s);
     CBCiktiTuru = new QComboBox(this);
-    CBCiktiTuru->setObjectName(QStringLiteral("CBCiktiTuru"));
-    CBCiktiTuru->addItems({QStringLiteral("Ekran I"), QStringLiteral("Ekran II"), QStringLiteral("Excel"),
-                           QStringLiteral("Dosya")});
+    CBCiktiTuru->setObjectName(u"CBCiktiTuru"_s);
+    CBCiktiTuru->addItems({u"Ekran I"_s, u"Ekran II"_s, u"Excel"_s, u"Dosya"_s});
 
     const auto withButton = [this](QWidget *edit, QWidget *button) {
         auto *row = new QHBoxLayout;
@@ -77,22 +78,22 @@ TFPrnSetup::TFPrnSetup(QWidget *parent) : QDialog(parent)
         row->addWidget(button);
         return row;
     };
-    form->addRow(QStringLiteral("Windows Çıktısında Satır Sayısı"), CBWinSatir);
-    form->addRow(QStringLiteral("Windows Çıktısındaki Font Büyüklüğü"), CBWinFontSize);
-    form->addRow(QStringLiteral("Windows Çıktısındaki Font Adı"), withButton(EWinFont, SpeedButton2));
-    form->addRow(QStringLiteral("Ekran Çıktı Font Adı"), withButton(EEkranFont, SpeedButton1));
-    form->addRow(QStringLiteral("Ekran Çıktı Font Büyüklüğü"), CBEkranFontSize);
-    form->addRow(QStringLiteral("DOS Çıktı Satır Sayısı"), CBDosSatir);
-    form->addRow(QStringLiteral("DOS Çıktı Koyu Yazı Komutu"), EKoyuKod);
-    form->addRow(QStringLiteral("DOS Çıktı Dar Yazı Modu"), EDarKod);
-    form->addRow(QStringLiteral("Standart Çikti Türü"), CBCiktiTuru);
+    form->addRow(u"Windows Çıktısında Satır Sayısı"_s, CBWinSatir);
+    form->addRow(u"Windows Çıktısındaki Font Büyüklüğü"_s, CBWinFontSize);
+    form->addRow(u"Windows Çıktısındaki Font Adı"_s, withButton(EWinFont, SpeedButton2));
+    form->addRow(u"Ekran Çıktı Font Adı"_s, withButton(EEkranFont, SpeedButton1));
+    form->addRow(u"Ekran Çıktı Font Büyüklüğü"_s, CBEkranFontSize);
+    form->addRow(u"DOS Çıktı Satır Sayısı"_s, CBDosSatir);
+    form->addRow(u"DOS Çıktı Koyu Yazı Komutu"_s, EKoyuKod);
+    form->addRow(u"DOS Çıktı Dar Yazı Modu"_s, EDarKod);
+    form->addRow(u"Standart Çikti Türü"_s, CBCiktiTuru);
     layout->addLayout(form);
 
-    BtnPost = new QPushButton(QStringLiteral("&Kaydet"), this);
-    BtnPost->setObjectName(QStringLiteral("BtnPost"));
+    BtnPost = new QPushButton(u"&Kaydet"_s, this);
+    BtnPost->setObjectName(u"BtnPost"_s);
     BtnPost->setDefault(true);
-    BtnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), this);
-    BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
+    BtnVazgec = new QPushButton(u"&Vazgeç"_s, this);
+    BtnVazgec->setObjectName(u"BtnVazgec"_s);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BtnPost);
@@ -122,14 +123,14 @@ void TFPrnSetup::showEvent(QShowEvent *event)
 void TFPrnSetup::FormShow()
 {
     PTitle->setText(windowTitle());
-    CBWinSatir->setCurrentText(station(QStringLiteral("Windows Çıktısında Satır Sayısı"), QStringLiteral("75")));
-    CBWinFontSize->setCurrentText(station(QStringLiteral("Windows Çıktısındaki Font Büyüklüğü"), QStringLiteral("8")));
-    EWinFont->setText(station(QStringLiteral("Windows Çıktısındaki Font Adı"), QStringLiteral("Courier New")));
-    EEkranFont->setText(station(QStringLiteral("Ekran Çıktı Font Adı"), QStringLiteral("Courier New")));
-    CBEkranFontSize->setCurrentText(station(QStringLiteral("Ekran Çıktı Font Büyüklüğü"), QStringLiteral("9")));
-    CBDosSatir->setCurrentText(station(QStringLiteral("DOS Çıktı Satır Sayısı"), QStringLiteral("55")));
-    EKoyuKod->setText(station(QStringLiteral("DOS Çıktı Koyu Yazı Komutu"), QStringLiteral("027014")));
-    EDarKod->setText(station(QStringLiteral("DOS Çıktı Dar Yazı Modu"), QStringLiteral("027015")));
+    CBWinSatir->setCurrentText(station(u"Windows Çıktısında Satır Sayısı"_s, u"75"_s));
+    CBWinFontSize->setCurrentText(station(u"Windows Çıktısındaki Font Büyüklüğü"_s, u"8"_s));
+    EWinFont->setText(station(u"Windows Çıktısındaki Font Adı"_s, u"Courier New"_s));
+    EEkranFont->setText(station(u"Ekran Çıktı Font Adı"_s, u"Courier New"_s));
+    CBEkranFontSize->setCurrentText(station(u"Ekran Çıktı Font Büyüklüğü"_s, u"9"_s));
+    CBDosSatir->setCurrentText(station(u"DOS Çıktı Satır Sayısı"_s, u"55"_s));
+    EKoyuKod->setText(station(u"DOS Çıktı Koyu Yazı Komutu"_s, u"027014"_s));
+    EDarKod->setText(station(u"DOS Çıktı Dar Yazı Modu"_s, u"027015"_s));
     const int kind = FSDM ? FSDM->ListOutputKind : 0;
     CBCiktiTuru->setCurrentIndex(kind >= 0 && kind < CBCiktiTuru->count() ? kind : -1);
 }
@@ -141,15 +142,16 @@ void TFPrnSetup::BtnPostClick()
             if (!value.trimmed().isEmpty())
                 FSDM->WriteStationConfig(kPrinter, key, value.trimmed());
         };
-        store(QStringLiteral("Windows Çıktısında Satır Sayısı"), CBWinSatir->currentText());
-        store(QStringLiteral("Windows Çıktısındaki Font Büyüklüğü"), CBWinFontSize->currentText());
-        store(QStringLiteral("Windows Çıktısındaki Font Adı"), EWinFont->text());
-        store(QStringLiteral("Ekran Çıktı Font Adı"), EEkranFont->text());
-        store(QStringLiteral("Ekran Çıktı Font Büyüklüğü"), CBEkranFontSize->currentText());
-        store(QStringLiteral("DOS Çıktı Satır Sayısı"), CBDosSatir->currentText());
+        store(u"Windows Çıktısında Satır Sayısı"_s, CBWinSatir->currentText());
+        store(u"Windows Çıktısındaki Font Büyüklüğü"_s, CBWinFontSize->currentText());
+        store(u"Windows Çıktısındaki Font Adı"_s, EWinFont->text());
+        store(u"Ekran Çıktı Font Adı"_s, EEkranFont->text());
+        store(u"Ekran Çıktı Font Büyüklüğü"_s, CBEkranFontSize->currentText());
+        store(u"DOS Çıktı Satır Sayısı"_s, CBDosSatir->currentText());
         // The printer codes are stored even when emptied.
-        FSDM->WriteStationConfig(kPrinter, QStringLiteral("DOS Çıktı Koyu Yazı Komutu"), EKoyuKod->text().trimmed());
-        FSDM->WriteStationConfig(kPrinter, QStringLiteral("DOS Çıktı Dar Yazı Modu"), EDarKod->text().trimmed());
+        FSDM->WriteStationConfig(kPrinter, u"DOS Çıktı Koyu Yazı Komutu"_s,
+                                 EKoyuKod->text().trimmed());
+        FSDM->WriteStationConfig(kPrinter, u"DOS Çıktı Dar Yazı Modu"_s, EDarKod->text().trimmed());
         // Until the program ends; the start value stays the workstation's setting.
         if (CBCiktiTuru->currentIndex() >= 0)
             FSDM->ListOutputKind = CBCiktiTuru->currentIndex();
@@ -182,7 +184,8 @@ void TFPrnSetup::SpeedButton2Click()
     if (!preview)
         return;
     QFont start(EWinFont->text());
-    start.setPointSize(CBWinFontSize->currentText().toInt() > 0 ? CBWinFontSize->currentText().toInt() : 8);
+    start.setPointSize(
+        CBWinFontSize->currentText().toInt() > 0 ? CBWinFontSize->currentText().toInt() : 8);
     if (const auto font = preview->ChooseFont(start)) {
         EWinFont->setText(font->family());
         CBWinFontSize->setCurrentText(QString::number(font->pointSize()));

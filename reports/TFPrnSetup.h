@@ -19,15 +19,15 @@ public:
 
     FormFamily Family() const override { return FormFamily::Simple; }
 
-    QComboBox *CBWinSatir;     // "Windows Çıktısında Satır Sayısı"
-    QComboBox *CBEkranFontSize;// "Ekran Çıktı Font Büyüklüğü"
-    QComboBox *CBDosSatir;     // "DOS Çıktı Satır Sayısı"
-    QLineEdit *EDarKod;        // "DOS Çıktı Dar Yazı Modu"
-    QComboBox *CBCiktiTuru;    // "Standart Çikti Türü"
-    QToolButton *SpeedButton1; // screen font from the preview's font dialog
-    QToolButton *SpeedButton2; // printer font from the preview's font dialog
-    QPushButton *BtnPost;      // "&Kaydet"
-    QPushButton *BtnVazgec;    // "&Vazgeç"
+    QComboBox *CBWinSatir;      // "Windows Çıktısında Satır Sayısı"
+    QComboBox *CBEkranFontSize; // "Ekran Çıktı Font Büyüklüğü"
+    QComboBox *CBDosSatir;      // "DOS Çıktı Satır Sayısı"
+    QLineEdit *EDarKod;         // "DOS Çıktı Dar Yazı Modu"
+    QComboBox *CBCiktiTuru;     // "Standart Çikti Türü"
+    QToolButton *SpeedButton1;  // screen font from the preview's font dialog
+    QToolButton *SpeedButton2;  // printer font from the preview's font dialog
+    QPushButton *BtnPost;       // "&Kaydet"
+    QPushButton *BtnVazgec;     // "&Vazgeç"
 
     void FormShow();
     void BtnPostClick();
@@ -45,9 +45,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QLabel *PTitle;            // the title panel: the caption
-    QComboBox *CBWinFontSize;  // "Windows Çıktısındaki Font Büyüklüğü"
-    QLineEdit *EWinFont;       // "Windows Çıktısındaki Font Adı"
-    QLineEdit *EEkranFont;     // "Ekran Çıktı Font Adı"
-    QLineEdit *EKoyuKod;       // "DOS Çıktı Koyu Yazı Komutu"
+    QLabel *PTitle;           // the title panel: the caption
+    QComboBox *CBWinFontSize; // "Windows Çıktısındaki Font Büyüklüğü"
+    QLineEdit *EWinFont;      // "Windows Çıktısındaki Font Adı"
+    QLineEdit *EEkranFont;    // "Ekran Çıktı Font Adı"
+    QLineEdit *EKoyuKod;      // "DOS Çıktı Koyu Yazı Komutu"
 };

@@ -5,9 +5,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TFRSor::TFRSor(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FRSor"));
+    setObjectName(u"FRSor"_s);
     setWindowTitle(QString());
     auto *layout = new QVBoxLayout(this);
     const auto button = [&](const QString &name, const QString &caption, int result) {
@@ -17,10 +19,10 @@ TFRSor::TFRSor(QWidget *parent) : QDialog(parent)
         connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
         return b;
     };
-    BtnGoster = button(QStringLiteral("BtnGoster"), QStringLiteral("Raporu Ekranda &Göster"), Show);
-    BtnVazgec = button(QStringLiteral("BtnVazgec"), QStringLiteral("&Vazgeç"), Cancel);
-    BtnDizayn = button(QStringLiteral("BtnDizayn"), QStringLiteral("&Dizayn Et"), Design);
-    BtnYazdir = button(QStringLiteral("BtnYazdir"), QStringLiteral("&Yazdır"), Print);
+    BtnGoster = button(u"BtnGoster"_s, u"Raporu Ekranda &Göster"_s, Show);
+    BtnVazgec = button(u"BtnVazgec"_s, u"&Vazgeç"_s, Cancel);
+    BtnDizayn = button(u"BtnDizayn"_s, u"&Dizayn Et"_s, Design);
+    BtnYazdir = button(u"BtnYazdir"_s, u"&Yazdır"_s, Print);
     BtnGoster->setDefault(true);
     BtnGoster->setFocus();
     // A fixed border, centred on the screen.

@@ -13,10 +13,10 @@ public:
 
     explicit TFRSor(QWidget *parent = nullptr);
 
-    QPushButton *BtnGoster;  // "Raporu Ekranda &Göster", the default button
-    QPushButton *BtnVazgec;  // "&Vazgeç"
-    QPushButton *BtnDizayn;  // "&Dizayn Et"
-    QPushButton *BtnYazdir;  // "&Yazdır"
+    QPushButton *BtnGoster; // "Raporu Ekranda &Göster", the default button
+    QPushButton *BtnVazgec; // "&Vazgeç"
+    QPushButton *BtnDizayn; // "&Dizayn Et"
+    QPushButton *BtnYazdir; // "&Yazdır"
 
 public slots:
     // Esc and the window's close button cancel.

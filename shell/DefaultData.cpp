@@ -7,6 +7,8 @@
 #include "TFSDM.h"
 #include "db/SqlConnection.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString quoted(const QString &text)
@@ -16,39 +18,43 @@ QString quoted(const QString &text)
 
 void seedUnits(TFSDM &sdm)
 {
-    if (sdm.QueryHasRows(QStringLiteral("SELECT * FROM SBIRIM")))
+    if (sdm.QueryHasRows(u"SELECT * FROM SBIRIM"_s))
         return;
     for (const char16_t *unit : {u"Adet", u"Kutu", u"Koli", u"Kg", u"m", u"lt", u"Şişe"})
-        sdm.RunSql(QStringLiteral("INSERT INTO SBIRIM (BIRIM)  VALUES (") + quoted(QString::fromUtf16(unit))
-                   + QLatin1Char(')'));
+        sdm.RunSql(u"INSERT INTO SBIRIM (BIRIM)  VALUES ("_s + quoted(QString::fromUtf16(unit)) +
+                   QLatin1Char(')'));
 }
 
 void seedInvoiceGroups(TFSDM &sdm)
 {
-    if (sdm.QueryHasRows(QStringLiteral("SELECT * FROM FATGRUP")))
+    if (sdm.QueryHasRows(u"SELECT * FROM FATGRUP"_s))
         return;
     for (const char *group : {"R", "GR"})
-        sdm.RunSql(QStringLiteral("INSERT INTO FATGRUP (GRUPADI)  VALUES (") + quoted(QLatin1String(group))
-                   + QLatin1Char(')'));
+        sdm.RunSql(u"INSERT INTO FATGRUP (GRUPADI)  VALUES ("_s + quoted(QLatin1String(group)) +
+                   QLatin1Char(')'));
 }
 
 void seedInvoiceKinds(TFSDM &sdm)
 {
-    if (sdm.QueryHasRows(QStringLiteral("SELECT * FROM FATTUR")))
+    if (sdm.QueryHasRows(u"SELECT * FROM FATTUR"_s))
         return;
-    const struct {
+    const struct
+    {
         const char16_t *name;
         int sign;
-    } kinds[] = {{u"ALIŞ", 1}, {u"SATIŞ", -1}, {u"PERAKENDE", -1}, {u"ALIŞ İADE", 1}, {u"SATIŞ İADE", -1}};
+    } kinds[] = {
+        {u"ALIŞ", 1}, {u"SATIŞ", -1}, {u"PERAKENDE", -1}, {u"ALIŞ İADE", 1}, {u"SATIŞ İADE", -1}};
     for (const auto &k : kinds)
-        sdm.RunSql(QStringLiteral("INSERT INTO FATTUR (TURADI,KATSAYI)  VALUES (") + quoted(QString::fromUtf16(k.name))
-                   + QLatin1Char(',') + QString::number(k.sign) + QLatin1Char(')'));
+        sdm.RunSql(u"INSERT INTO FATTUR (TURADI,KATSAYI)  VALUES ("_s +
+                   quoted(QString::fromUtf16(k.name)) + QLatin1Char(',') + QString::number(k.sign) +
+                   QLatin1Char(')'));
 }
 
 // The fixed counterparties the documents post against when no card is chosen.
 void seedFixedCounterparties(TFSDM &sdm)
 {
-    const struct {
+    const struct
+    {
         int id;
         const char16_t *title;
         const char *kind;
@@ -58,44 +64,43 @@ void seedFixedCounterparties(TFSDM &sdm)
                  {-7, u"GENEL CEK SENET", "CEK"}};
     for (const auto &f : fixed) {
         const QString id = QString::number(f.id);
-        const QString lookup = f.id == -1
-                                   ? QStringLiteral("SELECT * FROM OMK_CARI AS CARI WHERE CARIID=") + id
-                                   : QStringLiteral("SELECT * FROM OMK_CARI WHERE CARIID=") + id;
+        const QString lookup = f.id == -1 ? u"SELECT * FROM OMK_CARI AS CARI WHERE CARIID="_s + id
+                                          : u"SELECT * FROM OMK_CARI WHERE CARIID="_s + id;
         if (sdm.QueryHasRows(lookup))
             continue;
-        sdm.RunSql(QStringLiteral("INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,DOVIZ) VALUES (") + id
-                   + QLatin1Char(',') + quoted(QString::fromUtf16(f.title)) + QLatin1Char(',')
-                   + quoted(QLatin1String(f.kind)) + QLatin1Char(',') + quoted(sdm.MainCurrency)
-                   + QLatin1Char(')'));
+        sdm.RunSql(u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,DOVIZ) VALUES ("_s + id +
+                   QLatin1Char(',') + quoted(QString::fromUtf16(f.title)) + QLatin1Char(',') +
+                   quoted(QLatin1String(f.kind)) + QLatin1Char(',') + quoted(sdm.MainCurrency) +
+                   QLatin1Char(')'));
     }
 }
 
 void seedBranch(TFSDM &sdm)
 {
-    const QString all = QStringLiteral("SELECT * FROM SUBELER");
+    const QString all = u"SELECT * FROM SUBELER"_s;
     if (!sdm.QueryHasRows(all)) {
-        const qint64 id = sdm.NextCounterValue(QStringLiteral("SUBELER"));
-        sdm.RunSql(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (") + QString::number(id)
-                   + QStringLiteral(",'01','MERKEZ')"));
+        const qint64 id = sdm.NextCounterValue(u"SUBELER"_s);
+        sdm.RunSql(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES ("_s +
+                   QString::number(id) + u",'01','MERKEZ')"_s);
         sdm.QueryHasRows(all);
     }
     // A company with one branch: a user without a branch works in it.
     TDDSet &branches = sdm.qRapor;
     if (sdm.UserBranchCode.isEmpty() && branches.Active() && branches.RecordCount() == 1) {
         branches.First();
-        sdm.UserBranchCode = branches.FieldByName(QStringLiteral("SUBEKODU")).AsString();
-        sdm.UserBranchName = branches.FieldByName(QStringLiteral("SUBEADI")).AsString();
+        sdm.UserBranchCode = branches.FieldByName(u"SUBEKODU"_s).AsString();
+        sdm.UserBranchName = branches.FieldByName(u"SUBEADI"_s).AsString();
     }
 }
 
 void seedMainWarehouse(TFSDM &sdm)
 {
     // Both queries list the main warehouses by DEPOID, so that "the first" is the lowest id.
-    const QString mains = QStringLiteral("SELECT * FROM DEPO WHERE ANADEPO<>0 ORDER BY DEPOID");
+    const QString mains = u"SELECT * FROM DEPO WHERE ANADEPO<>0 ORDER BY DEPOID"_s;
     if (!sdm.QueryHasRows(mains)) {
-        const qint64 id = sdm.NextCounterValue(QStringLiteral("DEPO"));
-        sdm.RunSql(QStringLiteral("INSERT INTO DEPO (DEPOID,DEPOADI,ANADEPO) VALUES (") + QString::number(id)
-                   + QStringLiteral(",'ANADEPO',1)"));
+        const qint64 id = sdm.NextCounterValue(u"DEPO"_s);
+        sdm.RunSql(u"INSERT INTO DEPO (DEPOID,DEPOADI,ANADEPO) VALUES ("_s + QString::number(id) +
+                   u",'ANADEPO',1)"_s);
         sdm.QueryHasRows(mains);
     }
     TDDSet &found = sdm.qRapor;
@@ -103,25 +108,23 @@ void seedMainWarehouse(TFSDM &sdm)
         return;
     if (found.RecordCount() == 1) {
         found.First();
-        TFDM::MainWarehouseId = int(found.FieldByName(QStringLiteral("DEPOID")).AsInteger());
+        TFDM::MainWarehouseId = int(found.FieldByName(u"DEPOID"_s).AsInteger());
         return;
     }
     bool ok = false;
-    int wanted = sdm.ReadStationConfig(QStringLiteral("Stok"), QStringLiteral("Ana Depo No"), QStringLiteral("1"))
-                     .trimmed()
-                     .toInt(&ok);
+    int wanted = sdm.ReadStationConfig(u"Stok"_s, u"Ana Depo No"_s, u"1"_s).trimmed().toInt(&ok);
     if (!ok)
         wanted = 1;
     for (found.First(); !found.Eof(); found.Next()) {
-        if (found.FieldByName(QStringLiteral("DEPOID")).AsInteger() == wanted) {
+        if (found.FieldByName(u"DEPOID"_s).AsInteger() == wanted) {
             TFDM::MainWarehouseId = wanted;
             return;
         }
     }
-    TFSDM::ShowStatusText(QStringLiteral("Terminal ana depo no su ile tanımlı depo yok! Tanımlı ilk ana depo "
-                                         "varsayılan ana depo olarak alınıyor."));
+    TFSDM::ShowStatusText(u"Terminal ana depo no su ile tanımlı depo yok! Tanımlı ilk ana depo "
+                          "varsayılan ana depo olarak alınıyor."_s);
     found.First();
-    TFDM::MainWarehouseId = int(found.FieldByName(QStringLiteral("DEPOID")).AsInteger());
+    TFDM::MainWarehouseId = int(found.FieldByName(u"DEPOID"_s).AsInteger());
 }
 
 // --- the sample statements ---------------------------------------------------------------
@@ -152,31 +155,45 @@ constexpr Side kBlank{u"", u"", u"", "", "", u"", 1};
 // profit or loss on 590/591 (the computation writes the difference of the two sides there);
 // the income statement (2) on the left side only.
 const SampleLine kSampleLines[] = {
-    {1, {u"1", u"DÖNEN VARLIKLAR", u"Grup", "", "", u"", 1},
+    {1,
+     {u"1", u"DÖNEN VARLIKLAR", u"Grup", "", "", u"", 1},
      {u"3", u"KISA VADELİ YABANCI KAYNAKLAR", u"Grup", "", "", u"", 1}},
-    {1, {u"1.1", u"Kasa", u"Hesap", "100", "", u"Borç Bakiye", 1},
+    {1,
+     {u"1.1", u"Kasa", u"Hesap", "100", "", u"Borç Bakiye", 1},
      {u"3.1", u"Banka Kredileri", u"Hesap", "300", "", u"Alacak Bakiye", 1}},
-    {1, {u"1.2", u"Bankalar", u"Hesap", "102", "", u"Borç Bakiye", 1},
+    {1,
+     {u"1.2", u"Bankalar", u"Hesap", "102", "", u"Borç Bakiye", 1},
      {u"3.2", u"Satıcılar", u"Hesap", "320", "", u"Alacak Bakiye", 1}},
-    {1, {u"1.3", u"Alıcılar", u"Hesap", "120", "", u"Borç Bakiye", 1},
+    {1,
+     {u"1.3", u"Alıcılar", u"Hesap", "120", "", u"Borç Bakiye", 1},
      {u"3.3", u"Borç Senetleri", u"Hesap", "321", "", u"Alacak Bakiye", 1}},
-    {1, {u"1.4", u"Alacak Senetleri", u"Hesap", "121", "", u"Borç Bakiye", 1},
+    {1,
+     {u"1.4", u"Alacak Senetleri", u"Hesap", "121", "", u"Borç Bakiye", 1},
      {u"3.4", u"Ödenecek Vergi ve Fonlar", u"Hesap", "360", "", u"Alacak Bakiye", 1}},
-    {1, {u"1.5", u"Ticari Mallar", u"Hesap", "153", "", u"Borç Bakiye", 1},
+    {1,
+     {u"1.5", u"Ticari Mallar", u"Hesap", "153", "", u"Borç Bakiye", 1},
      {u"3.5", u"Hesaplanan KDV", u"Hesap", "391", "", u"Alacak Bakiye", 1}},
-    {1, {u"1.6", u"İndirilecek KDV", u"Hesap", "191", "", u"Borç Bakiye", 1},
+    {1,
+     {u"1.6", u"İndirilecek KDV", u"Hesap", "191", "", u"Borç Bakiye", 1},
      {u"4", u"UZUN VADELİ YABANCI KAYNAKLAR", u"Grup", "", "", u"", 1}},
-    {1, {u"2", u"DURAN VARLIKLAR", u"Grup", "", "", u"", 1},
+    {1,
+     {u"2", u"DURAN VARLIKLAR", u"Grup", "", "", u"", 1},
      {u"4.1", u"Uzun Vadeli Banka Kredileri", u"Hesap", "400", "", u"Alacak Bakiye", 1}},
-    {1, {u"2.1", u"Taşıtlar", u"Hesap", "254", "", u"Borç Bakiye", 1},
+    {1,
+     {u"2.1", u"Taşıtlar", u"Hesap", "254", "", u"Borç Bakiye", 1},
      {u"5", u"ÖZ KAYNAKLAR", u"Grup", "", "", u"", 1}},
-    {1, {u"2.2", u"Demirbaşlar", u"Hesap", "255", "", u"Borç Bakiye", 1},
+    {1,
+     {u"2.2", u"Demirbaşlar", u"Hesap", "255", "", u"Borç Bakiye", 1},
      {u"5.1", u"Sermaye", u"Hesap", "500", "", u"Alacak Bakiye", 1}},
-    {1, {u"2.3", u"Birikmiş Amortismanlar (-)", u"Hesap", "257", "", u"Alacak Bakiye", -1},
+    {1,
+     {u"2.3", u"Birikmiş Amortismanlar (-)", u"Hesap", "257", "", u"Alacak Bakiye", -1},
      {u"5.2", u"Dönem Net Kârı", u"Hesap", "590", "", u"Alacak Bakiye", 1}},
     {1, kBlank, {u"5.3", u"Dönem Net Zararı (-)", u"Hesap", "591", "", u"Borç Bakiye", -1}},
-    {1, {u"", u"VARLIKLAR", u"Ara Toplam", "", "", u"", 1}, {u"", u"KAYNAKLAR", u"Ara Toplam", "", "", u"", 1}},
-    {1, {u"", u"AKTİF TOPLAMI", u"Genel Toplam", "", "", u"", 1},
+    {1,
+     {u"", u"VARLIKLAR", u"Ara Toplam", "", "", u"", 1},
+     {u"", u"KAYNAKLAR", u"Ara Toplam", "", "", u"", 1}},
+    {1,
+     {u"", u"AKTİF TOPLAMI", u"Genel Toplam", "", "", u"", 1},
      {u"", u"PASİF TOPLAMI", u"Genel Toplam", "", "", u"", 1}},
 
     {2, {u"1", u"BRÜT SATIŞLAR", u"Grup", "", "", u"", 1}, kBlank},
@@ -196,10 +213,10 @@ const SampleLine kSampleLines[] = {
 };
 
 // The 22 template columns, in the order both line tables have them.
-const QString kLineColumns = QStringLiteral(
-    "[NO],[SATIRNO],[KOD],[ACIKLAMA],[SATIRTIPI],[HESAP1],[HESAP2],[HESAPTUTARI],[CARPAN],[FORMUL],"
+const QString kLineColumns =
+    u"[NO],[SATIRNO],[KOD],[ACIKLAMA],[SATIRTIPI],[HESAP1],[HESAP2],[HESAPTUTARI],[CARPAN],[FORMUL],"
     "[ONCEKIDONEM],[CARIDONEM],[KODB],[ACIKLAMAB],[SATIRTIPIB],[HESAP1B],[HESAP2B],[HESAPTUTARIB],"
-    "[CARPANB],[FORMULB],[ONCEKIDONEMB],[CARIDONEMB]");
+    "[CARPANB],[FORMULB],[ONCEKIDONEMB],[CARIDONEMB]"_s;
 
 QVariant textOrNull(const char16_t *text)
 {
@@ -225,16 +242,16 @@ void ensureSampleStatements(TFSDM &sdm)
 {
     SqlConnection &db = sdm.DB;
     DbTransaction tx(db);
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM MTBLDOLU")).toInt() == 0) {
-        db.exec(QStringLiteral("INSERT INTO MTBLDOLU ([NO],ADI) VALUES (1,?)"), {QStringLiteral("BİLANÇO")});
-        db.exec(QStringLiteral("INSERT INTO MTBLDOLU ([NO],ADI) VALUES (2,?)"), {QStringLiteral("GELİR TABLOSU")});
+    if (db.scalar(u"SELECT COUNT(*) FROM MTBLDOLU"_s).toInt() == 0) {
+        db.exec(u"INSERT INTO MTBLDOLU ([NO],ADI) VALUES (1,?)"_s, {u"BİLANÇO"_s});
+        db.exec(u"INSERT INTO MTBLDOLU ([NO],ADI) VALUES (2,?)"_s, {u"GELİR TABLOSU"_s});
     }
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM MTBLSTRDOLU")).toInt() == 0) {
-        QString marks = QStringLiteral("?");
+    if (db.scalar(u"SELECT COUNT(*) FROM MTBLSTRDOLU"_s).toInt() == 0) {
+        QString marks = u"?"_s;
         for (int i = 1; i < 22; ++i)
-            marks += QStringLiteral(",?");
-        const QString insert = QStringLiteral("INSERT INTO MTBLSTRDOLU (") + kLineColumns + QStringLiteral(") VALUES (")
-                               + marks + QLatin1Char(')');
+            marks += u",?"_s;
+        const QString insert = u"INSERT INTO MTBLSTRDOLU ("_s + kLineColumns + u") VALUES ("_s +
+                               marks + QLatin1Char(')');
         int previous = 0;
         int line = 0;
         for (const SampleLine &l : kSampleLines) {
@@ -269,10 +286,11 @@ void tMTblAfterOpen(TDDSet &statementList)
     if (copying || !statementList.Active() || !statementList.IsEmpty())
         return;
     TFSDM &sdm = *FSDM;
-    if (!sdm.AskYesNo(QStringLiteral("Hiçbir Tablo Tanımlı değildir. Örnek Mali Tablolar Kopyalansın mı ? ")))
+    if (!sdm.AskYesNo(u"Hiçbir Tablo Tanımlı değildir. Örnek Mali Tablolar Kopyalansın mı ? "_s))
         return;
     copying = true;
-    struct Reset {
+    struct Reset
+    {
         ~Reset() { copying = false; }
     } reset;
     try {
@@ -281,9 +299,9 @@ void tMTblAfterOpen(TDDSet &statementList)
         sdm.ReportError(e.message());
         return;
     }
-    sdm.RunSql(QStringLiteral("INSERT INTO MTBL SELECT * FROM MTBLDOLU "));
-    sdm.RunSql(QStringLiteral("INSERT INTO MTBLSTR (") + kLineColumns + QStringLiteral(") SELECT ") + kLineColumns
-               + QStringLiteral(" FROM MTBLSTRDOLU"));
+    sdm.RunSql(u"INSERT INTO MTBL SELECT * FROM MTBLDOLU "_s);
+    sdm.RunSql(u"INSERT INTO MTBLSTR ("_s + kLineColumns + u") SELECT "_s + kLineColumns +
+               u" FROM MTBLSTRDOLU"_s);
     statementList.Close();
     statementList.Open();
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 // The main window's way into routines that live in other subsystems (integration data
 // modules, database maintenance, the service utilities, the query-report runner). Each
 // subsystem registers its routines by name from its registration function; the main window
@@ -29,35 +31,41 @@ namespace MainRoutine {
 // are run at every start: what they make belongs in the schema registry (tables, server
 // prelude, numbered steps), which changes the database only when a start finds it outdated;
 // a routine here only checks, and does no DDL on a current database.
-inline const QString CreateIntegrationModule = QStringLiteral("CreateIntegrationModule"); // TFDMEnt
-inline const QString CreateRevenueMappingTables = QStringLiteral("CreateRevenueMappingTables");
-inline const QString ApplySchemaPatches = QStringLiteral("ApplySchemaPatches"); // with the rounding function
+inline const QString CreateIntegrationModule = u"CreateIntegrationModule"_s; // TFDMEnt
+inline const QString CreateRevenueMappingTables = u"CreateRevenueMappingTables"_s;
+inline const QString ApplySchemaPatches = u"ApplySchemaPatches"_s; // with the rounding function
 // Login again frees the integration data modules; they are made again on demand.
-inline const QString FreeIntegrationModule = QStringLiteral("FreeIntegrationModule");
-inline const QString FreePersonnelIntegrationModule = QStringLiteral("FreePersonnelIntegrationModule");
+inline const QString FreeIntegrationModule = u"FreeIntegrationModule"_s;
+inline const QString FreePersonnelIntegrationModule = u"FreePersonnelIntegrationModule"_s;
 // "Integration database ready": TFDMEnt made when missing, its database opened when it has none.
-inline const QString EnsureIntegrationDatabase = QStringLiteral("EnsureIntegrationDatabase");
+inline const QString EnsureIntegrationDatabase = u"EnsureIntegrationDatabase"_s;
 // TFDMPersEnt made when missing and its database opened when it has none.
-inline const QString EnsurePersonnelIntegrationDatabase = QStringLiteral("EnsurePersonnelIntegrationDatabase");
-inline const QString SelectVoucherTransferCompany = QStringLiteral("SelectVoucherTransferCompany");
+inline const QString EnsurePersonnelIntegrationDatabase = u"EnsurePersonnelIntegrationDatabase"_s;
+inline const QString SelectVoucherTransferCompany = u"SelectVoucherTransferCompany"_s;
 // Company databases.
-inline const QString SwitchDatabaseTemporarily = QStringLiteral("SwitchDatabaseTemporarily");
-inline const QString CreateCompanyDatabase = QStringLiteral("CreateCompanyDatabase");
-inline const QString UpgradeDatabaseVersion = QStringLiteral("UpgradeDatabaseVersion");
-inline const QString CompactDatabase = QStringLiteral("CompactDatabase");
-inline const QString ShrinkSqlServerDatabase = QStringLiteral("ShrinkSqlServerDatabase");
+inline const QString SwitchDatabaseTemporarily = u"SwitchDatabaseTemporarily"_s;
+inline const QString CreateCompanyDatabase = u"CreateCompanyDatabase"_s;
+inline const QString UpgradeDatabaseVersion = u"UpgradeDatabaseVersion"_s;
+inline const QString CompactDatabase = u"CompactDatabase"_s;
+inline const QString ShrinkSqlServerDatabase = u"ShrinkSqlServerDatabase"_s;
 // The service utilities of the "Servis" menus.
-inline const QString RepairCounters = QStringLiteral("RepairCounters");                       // "Sayaç Bakımı"
-inline const QString RepairVoucherCounter = QStringLiteral("RepairVoucherCounter");           // "Muhasebe Fiş Sayacını Düzelt"
-inline const QString RepairEndAccounts = QStringLiteral("RepairEndAccounts");                 // "Uç Hesaplari Düzenle"
-inline const QString CheckParentAccounts = QStringLiteral("CheckParentAccounts");             // "Üst Hesap Kontrol"
-inline const QString DeleteOrphanVoucherLines = QStringLiteral("DeleteOrphanVoucherLines");   // "Fişi Olmayan Satırları Sil"
-inline const QString ResetJournalNumbers = QStringLiteral("ResetJournalNumbers");             // "Yevmiye Numaralarını Sıfırla"
-inline const QString FillCostCentres = QStringLiteral("FillCostCentres");                     // "Masraf Merkezlerini Düzenle"
-inline const QString RepairChequeStatuses = QStringLiteral("RepairChequeStatuses");           // "Çek ve Senet Statülerini Düzenle"
-inline const QString CheckBranchCodes = QStringLiteral("CheckBranchCodes");                   // "Şube Kodu Kontrol "
-inline const QString RebuildCariIslemView = QStringLiteral("RebuildCariIslemView");           // "Cari İşlemleri Düzenle"
-inline const QString RepairStockLastPurchase = QStringLiteral("RepairStockLastPurchase");     // "Stok Son Alış Fiyatlarını Düzenle"
-inline const QString AddCurrencyToCariIsl = QStringLiteral("AddCurrencyToCariIsl");           // "Cari İşlemlere Döviz Ekle"
-inline const QString EditStatementNames = QStringLiteral("EditStatementNames");               // "Mali Tablo Tanımları"
+inline const QString RepairCounters = u"RepairCounters"_s; // "Sayaç Bakımı"
+inline const QString RepairVoucherCounter =
+    u"RepairVoucherCounter"_s; // "Muhasebe Fiş Sayacını Düzelt"
+inline const QString RepairEndAccounts = u"RepairEndAccounts"_s;     // "Uç Hesaplari Düzenle"
+inline const QString CheckParentAccounts = u"CheckParentAccounts"_s; // "Üst Hesap Kontrol"
+inline const QString DeleteOrphanVoucherLines =
+    u"DeleteOrphanVoucherLines"_s; // "Fişi Olmayan Satırları Sil"
+inline const QString ResetJournalNumbers =
+    u"ResetJournalNumbers"_s;                                // "Yevmiye Numaralarını Sıfırla"
+inline const QString FillCostCentres = u"FillCostCentres"_s; // "Masraf Merkezlerini Düzenle"
+inline const QString RepairChequeStatuses =
+    u"RepairChequeStatuses"_s; // "Çek ve Senet Statülerini Düzenle"
+inline const QString CheckBranchCodes = u"CheckBranchCodes"_s;         // "Şube Kodu Kontrol "
+inline const QString RebuildCariIslemView = u"RebuildCariIslemView"_s; // "Cari İşlemleri Düzenle"
+inline const QString RepairStockLastPurchase =
+    u"RepairStockLastPurchase"_s; // "Stok Son Alış Fiyatlarını Düzenle"
+inline const QString AddCurrencyToCariIsl =
+    u"AddCurrencyToCariIsl"_s;                                     // "Cari İşlemlere Döviz Ekle"
+inline const QString EditStatementNames = u"EditStatementNames"_s; // "Mali Tablo Tanımları"
 } // namespace MainRoutine

@@ -3,6 +3,8 @@
 #include "TFSDM.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QDate periodDate(const QString &text, const QDate &fallback)
@@ -13,7 +15,7 @@ QDate periodDate(const QString &text, const QDate &fallback)
 
 bool isOne(const QString &value)
 {
-    return value == QLatin1String("1");
+    return value == "1"_L1;
 }
 
 } // namespace
@@ -21,29 +23,28 @@ bool isOne(const QString &value)
 void ReadMainModeSettings()
 {
     TFSDM &sdm = *FSDM;
-    StockBalancesOnOpen = isOne(
-        sdm.GetSetting(QStringLiteral("Stok"), QStringLiteral("Tablo Acılınca Tüm Bakiyeleri Hesapla"), QStringLiteral("0")));
+    StockBalancesOnOpen =
+        isOne(sdm.GetSetting(u"Stok"_s, u"Tablo Acılınca Tüm Bakiyeleri Hesapla"_s, u"0"_s));
     DirectSalesAutoPrint =
-        isOne(sdm.GetSetting(QStringLiteral("Direk Satis"), QStringLiteral("Otomatik Fis Yazdır"), QStringLiteral("0")));
-    DirectSalesPaymentCode = sdm.GetSetting(QStringLiteral("Direk Satis"), QStringLiteral("Odeme Al Kodu"), QString());
+        isOne(sdm.GetSetting(u"Direk Satis"_s, u"Otomatik Fis Yazdır"_s, u"0"_s));
+    DirectSalesPaymentCode = sdm.GetSetting(u"Direk Satis"_s, u"Odeme Al Kodu"_s, QString());
     DirectSalesStation = isOne(sdm.ReadStationConfig(
-        QStringLiteral("Direk Satis"), QStringLiteral("Bu Termmalde Açılışta Direk Satışa Gec"), QStringLiteral("0")));
-    AccountingOnlyMode =
-        sdm.GetSetting(QStringLiteral("Sistem"), QStringLiteral("Sadece muhasebe modulu deverede"), QStringLiteral("0"));
+        u"Direk Satis"_s, u"Bu Termmalde Açılışta Direk Satışa Gec"_s, u"0"_s));
+    AccountingOnlyMode = sdm.GetSetting(u"Sistem"_s, u"Sadece muhasebe modulu deverede"_s, u"0"_s);
 
     const int year = QDate::currentDate().year();
     const QDate jan1(year, 1, 1), dec31(year, 12, 31);
-    sdm.PeriodStart = periodDate(sdm.GetSetting(QStringLiteral("Muhasebe"), QStringLiteral("Donem baslangic tarihi"),
+    sdm.PeriodStart = periodDate(sdm.GetSetting(u"Muhasebe"_s, u"Donem baslangic tarihi"_s,
                                                 WorkstationLocale::dateText(jan1)),
                                  jan1);
-    sdm.PeriodEnd = periodDate(sdm.GetSetting(QStringLiteral("Muhasebe"), QStringLiteral("Donem bitis tarihi"),
-                                              WorkstationLocale::dateText(dec31)),
-                               dec31);
+    sdm.PeriodEnd = periodDate(
+        sdm.GetSetting(u"Muhasebe"_s, u"Donem bitis tarihi"_s, WorkstationLocale::dateText(dec31)),
+        dec31);
 }
 
 void SetFormBranchFilter()
 {
     const QString &branch = FSDM->UserBranchCode;
-    FormBranchFilter = branch.isEmpty() ? QStringLiteral(" 1=1 ")
-                                        : QStringLiteral(" SKODU=") + TFSDM::SqlQuote(branch) + QStringLiteral(" ");
+    FormBranchFilter =
+        branch.isEmpty() ? u" 1=1 "_s : u" SKODU="_s + TFSDM::SqlQuote(branch) + u" "_s;
 }

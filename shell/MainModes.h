@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 // Mode globals of the main program, read by ReadMainModeSettings at the main window's first
 // showing and again after the settings editor, a temporary company change and the choice of
 // the default company.
@@ -8,7 +10,7 @@ inline bool StockBalancesOnOpen = false;    // "Stok"/"Tablo Acılınca Tüm Bak
 inline bool DirectSalesAutoPrint = false;   // "Direk Satis"/"Otomatik Fis Yazdır"
 inline QString DirectSalesPaymentCode;      // "Direk Satis"/"Odeme Al Kodu"
 inline bool DirectSalesStation = false;     // this workstation is a direct-sales till
-inline QString AccountingOnlyMode = QStringLiteral("0"); // any value but "0": accounting only
+inline QString AccountingOnlyMode = u"0"_s; // any value but "0": accounting only
 
 // Fills the globals above and the work period (TFSDM::PeriodStart, PeriodEnd) of FSDM. A period
 // setting that is no date gives 1 January (31 December) of the current year; the stored value
@@ -17,12 +19,12 @@ void ReadMainModeSettings();
 // AccountingOnlyMode selects the accounting-only menus.
 inline bool AccountingOnly()
 {
-    return AccountingOnlyMode != QLatin1String("0");
+    return AccountingOnlyMode != "0"_L1;
 }
 
 // Set by menu items just before they open the form that reads them.
-inline QString ChequeSlipKind;                               // "GIRIS", "CIKIS", "ODEME", "TAHSILAT"
-inline int IntegrationKind = 0;                              // 1, 2, 3, 4 or 9 for TFEntOMK
-inline QString FormBranchFilter = QStringLiteral(" 1=1 ");   // " SKODU='01' " or " 1=1 "
+inline QString ChequeSlipKind;                // "GIRIS", "CIKIS", "ODEME", "TAHSILAT"
+inline int IntegrationKind = 0;               // 1, 2, 3, 4 or 9 for TFEntOMK
+inline QString FormBranchFilter = u" 1=1 "_s; // " SKODU='01' " or " 1=1 "
 // FormBranchFilter for the logged-in user.
 void SetFormBranchFilter();

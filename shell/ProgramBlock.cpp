@@ -15,7 +15,8 @@ int RunMainProgram(QApplication &app, TFSDM &sdm)
     InstallStatementSeeding(dm);
     TFMain main;
     // Other windows may still be open when the main window closes: the program ends anyway.
-    QObject::connect(&main, &TFMain::programEnd, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&main, &TFMain::programEnd, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     main.Start();
     return app.exec();
 }

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTranslator>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString captionOr(const QString &title)
@@ -35,15 +37,9 @@ PromptService::Answer QtPromptService::box(BoxKind kind, const QString &title, c
     box.setText(text);
     QMessageBox::StandardButton fallback = QMessageBox::Ok;
     switch (kind) {
-    case BoxKind::Info:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case BoxKind::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case BoxKind::Error:
-        box.setIcon(QMessageBox::Critical);
-        break;
+    case BoxKind::Info: box.setIcon(QMessageBox::Information); break;
+    case BoxKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case BoxKind::Error: box.setIcon(QMessageBox::Critical); break;
     case BoxKind::YesNo:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -61,7 +57,8 @@ PromptService::Answer QtPromptService::box(BoxKind kind, const QString &title, c
     }
     if (kind == BoxKind::Info || kind == BoxKind::Warning || kind == BoxKind::Error)
         box.setStandardButtons(QMessageBox::Ok);
-    const struct {
+    const struct
+    {
         QMessageBox::StandardButton button;
         const char16_t *text;
     } texts[] = {{QMessageBox::Ok, u"Tamam"},
@@ -76,18 +73,13 @@ PromptService::Answer QtPromptService::box(BoxKind kind, const QString &title, c
     QAbstractButton *clicked = box.clickedButton();
     const QMessageBox::StandardButton pressed = clicked ? box.standardButton(clicked) : fallback;
     switch (pressed) {
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    case QMessageBox::Cancel:
-        return Answer::Cancel;
-    case QMessageBox::Ok:
-        return Answer::Ok;
-    default:
-        break;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Ok: return Answer::Ok;
+    default: break;
     }
-    return fallback == QMessageBox::Ok ? Answer::Ok
+    return fallback == QMessageBox::Ok   ? Answer::Ok
            : fallback == QMessageBox::No ? Answer::No
                                          : Answer::Cancel;
 }
@@ -101,8 +93,8 @@ std::optional<QString> QtPromptService::input(const QString &title, const QStrin
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    dialog.setOkButtonText(QStringLiteral("Tamam"));
-    dialog.setCancelButtonText(QStringLiteral("İptal"));
+    dialog.setOkButtonText(u"Tamam"_s);
+    dialog.setCancelButtonText(u"İptal"_s);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
@@ -118,13 +110,13 @@ QString QtPromptService::qtFileFilter(const QString &filter)
         QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString &pattern : patterns) {
             pattern = pattern.trimmed();
-            if (pattern == QLatin1String("*.*"))
-                pattern = QStringLiteral("*");
+            if (pattern == "*.*"_L1)
+                pattern = u"*"_s;
         }
-        filters.append(parts.at(i).trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
-                       + QLatin1Char(')'));
+        filters.append(parts.at(i).trimmed() + u" ("_s + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')'));
     }
-    return filters.join(QStringLiteral(";;"));
+    return filters.join(u";;"_s);
 }
 
 QString QtPromptService::chooseFile(FileKind kind, const QString &title, const QString &folder,
@@ -151,8 +143,7 @@ void QtPromptService::statusText(int panel, const QString &text)
 bool installQtTurkishTranslations(QCoreApplication &app)
 {
     auto *translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral("qtbase_tr"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(u"qtbase_tr"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

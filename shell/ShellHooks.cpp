@@ -6,6 +6,8 @@
 #include "TFSDM.h"
 #include "forms/FormShowing.h"
 
+using namespace Qt::StringLiterals;
+
 std::function<void(QWidget *window)> ShellFormTranslator;
 
 void translateShellForm(QWidget *window)
@@ -17,12 +19,13 @@ void translateShellForm(QWidget *window)
 void installShellHooks(TFSDM &sdm)
 {
     sdm.ShowDatabaseChooser = [](TFSDM &module) {
-        module.ShowModalForm(QStringLiteral("TFDYSec"), 0);
+        module.ShowModalForm(u"TFDYSec"_s, 0);
         return module.DatabaseAvailable;
     };
-    sdm.ShowDatabaseList = [](SqlConnection &server, const QString &statement, const QString &caption) {
+    sdm.ShowDatabaseList = [](SqlConnection &server, const QString &statement,
+                              const QString &caption) {
         auto list = std::make_unique<TFDBSec>();
-        list->setObjectName(Forms::FormNameOf(QStringLiteral("TFDBSec")));
+        list->setObjectName(Forms::FormNameOf(u"TFDBSec"_s));
         if (!caption.isEmpty())
             list->setWindowTitle(caption);
         list->Load(server, statement);

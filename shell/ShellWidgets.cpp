@@ -89,7 +89,8 @@ bool PickGrid::appendScriptedRow(const QVariantMap &fieldValues)
             return false;
         bool all = true;
         for (const auto &[index, value] : wanted) {
-            const QVariant have = ds ? ds->ValueAt(row, index) : m->data(m->index(row, index), Qt::EditRole);
+            const QVariant have =
+                ds ? ds->ValueAt(row, index) : m->data(m->index(row, index), Qt::EditRole);
             all = all && sameListValue(have, value);
         }
         if (all) {

@@ -9,20 +9,22 @@
 
 #include "ShellHooks.h"
 
+using namespace Qt::StringLiterals;
+
 TFBekle::TFBekle(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FBekle"));
+    setObjectName(u"FBekle"_s);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     auto *layout = new QVBoxLayout(this);
     Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setObjectName(u"Image1"_s);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
-    Label1 = new QLabel(QStringLiteral("Günlük Detay Listesi Oluşturuluyor...."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = new QLabel(u"Günlük Detay Listesi Oluşturuluyor...."_s, this);
+    Label1->setObjectName(u"Label1"_s);
     Label1->setAlignment(Qt::AlignCenter);
-    LMsg = new QLabel(QStringLiteral("..."), this);
-    LMsg->setObjectName(QStringLiteral("LMsg"));
+    LMsg = new QLabel(u"..."_s, this);
+    LMsg->setObjectName(u"LMsg"_s);
     LMsg->setAlignment(Qt::AlignCenter);
     layout->addWidget(Image1);
     layout->addWidget(Label1);

@@ -16,9 +16,11 @@
 #include "ui/PromptService.h"
 #include "ui/ScriptedPromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kMask = QStringLiteral("********");
+const QString kMask = u"********"_s;
 
 QString fieldText(TDDSet &ds, int row, const char *field)
 {
@@ -27,7 +29,8 @@ QString fieldText(TDDSet &ds, int row, const char *field)
 
 bool isPasswordRow(TDDSet &ds, int row)
 {
-    return TFSDM::IsPasswordSetting(fieldText(ds, row, "SECTIONSTR"), fieldText(ds, row, "KEYNAME"));
+    return TFSDM::IsPasswordSetting(fieldText(ds, row, "SECTIONSTR"),
+                                    fieldText(ds, row, "KEYNAME"));
 }
 
 } // namespace
@@ -42,11 +45,12 @@ public:
     bool isValueColumn(int column) const
     {
         const int f = fieldOfColumn(column);
-        return f >= 0 && dataset()->Fields(f).FieldName == QLatin1String("VALUESTR");
+        return f >= 0 && dataset()->Fields(f).FieldName == "VALUESTR"_L1;
     }
     bool isPasswordValue(const QModelIndex &index) const
     {
-        return index.isValid() && isValueColumn(index.column()) && isPasswordRow(*dataset(), index.row());
+        return index.isValid() && isValueColumn(index.column()) &&
+               isPasswordRow(*dataset(), index.row());
     }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -69,8 +73,8 @@ public:
         TDDSet &ds = *dataset();
         ds.FetchAll();
         for (int row = 0; row < ds.FetchedCount(); ++row) {
-            if (fieldText(ds, row, "PROGNAME") == program && fieldText(ds, row, "SECTIONSTR") == section
-                && fieldText(ds, row, "KEYNAME") == key)
+            if (fieldText(ds, row, "PROGNAME") == program &&
+                fieldText(ds, row, "SECTIONSTR") == section && fieldText(ds, row, "KEYNAME") == key)
                 return row;
         }
         return -1;
@@ -86,8 +90,8 @@ public:
                     return it.value().toString();
             return def;
         };
-        return writeRow(rowOfSetting(given("PROGNAME", TFSDM::SettingsPrefix), given("SECTIONSTR", QString()),
-                                     given("KEYNAME", QString())),
+        return writeRow(rowOfSetting(given("PROGNAME", TFSDM::SettingsPrefix),
+                                     given("SECTIONSTR", QString()), given("KEYNAME", QString())),
                         fieldValues);
     }
 
@@ -102,7 +106,8 @@ namespace {
 class ValueDelegate : public QStyledItemDelegate
 {
 public:
-    ValueDelegate(ConfigModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+    ValueDelegate(ConfigModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model)
+    {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
@@ -114,15 +119,18 @@ public:
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && m_model->isPasswordValue(index)) {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor);
+            edit && m_model->isPasswordValue(index)) {
             edit->clear();
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);
     }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
     {
-        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && m_model->isPasswordValue(index)) {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor);
+            edit && m_model->isPasswordValue(index)) {
             if (!edit->text().isEmpty())
                 model->setData(index, edit->text(), Qt::EditRole);
             return;
@@ -138,35 +146,35 @@ private:
 
 TFConfig::TFConfig(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FConfig"));
-    setWindowTitle(QStringLiteral("Konfigürasyon Tablosu"));
+    setObjectName(u"FConfig"_s);
+    setWindowTitle(u"Konfigürasyon Tablosu"_s);
     setWindowFlags(Qt::Window);
     resize(820, 520);
 
-    m_config = new TDDSet(this, QStringLiteral("tConfig"));
+    m_config = new TDDSet(this, u"tConfig"_s);
     m_config->SetConnection(FSDM ? &FSDM->DB : nullptr);
-    m_config->eTableName = QStringLiteral("CONFIG");
-    m_config->eOrder = QStringLiteral("SECTIONSTR,KEYNAME");
-    m_config->AddField(QStringLiteral("CONFIGID"), ColumnType::AutoId).Visible = false;
-    m_config->AddField(QStringLiteral("PROGNAME"), ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
-        QStringLiteral("Program");
-    m_config->AddField(QStringLiteral("SECTIONSTR"), ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
-        QStringLiteral("Bölüm Adı");
-    m_config->AddField(QStringLiteral("KEYNAME"), ColumnType::Text, FieldKind::Data, 80).DisplayLabel =
-        QStringLiteral("Anahtar Adı");
-    m_config->AddField(QStringLiteral("VALUESTR"), ColumnType::Text, FieldKind::Data, 255).DisplayLabel =
-        QStringLiteral("Değer");
+    m_config->eTableName = u"CONFIG"_s;
+    m_config->eOrder = u"SECTIONSTR,KEYNAME"_s;
+    m_config->AddField(u"CONFIGID"_s, ColumnType::AutoId).Visible = false;
+    m_config->AddField(u"PROGNAME"_s, ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
+        u"Program"_s;
+    m_config->AddField(u"SECTIONSTR"_s, ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
+        u"Bölüm Adı"_s;
+    m_config->AddField(u"KEYNAME"_s, ColumnType::Text, FieldKind::Data, 80).DisplayLabel =
+        u"Anahtar Adı"_s;
+    m_config->AddField(u"VALUESTR"_s, ColumnType::Text, FieldKind::Data, 255).DisplayLabel =
+        u"Değer"_s;
     m_config->OnNewRecord = [](TDDSet &ds) {
-        ds.FieldByName(QStringLiteral("PROGNAME")).SetValue(TFSDM::SettingsPrefix);
+        ds.FieldByName(u"PROGNAME"_s).SetValue(TFSDM::SettingsPrefix);
     };
     m_config->BeforePost = [](TDDSet &ds) {
-        const QString section = ds.FieldByName(QStringLiteral("SECTIONSTR")).AsString();
-        const QString key = ds.FieldByName(QStringLiteral("KEYNAME")).AsString();
-        TField &value = ds.FieldByName(QStringLiteral("VALUESTR"));
+        const QString section = ds.FieldByName(u"SECTIONSTR"_s).AsString();
+        const QString key = ds.FieldByName(u"KEYNAME"_s).AsString();
+        TField &value = ds.FieldByName(u"VALUESTR"_s);
         const QString typed = value.AsString();
         const QString stored = StoredValue(section, key, typed);
         if (stored.isEmpty() && !typed.isEmpty()) {
-            FSDM->ShowError(QStringLiteral("Şifre saklanamadı"));
+            FSDM->ShowError(u"Şifre saklanamadı"_s);
             throw OperationAborted();
         }
         if (stored != typed)
@@ -175,12 +183,12 @@ TFConfig::TFConfig(QWidget *parent) : QDialog(parent)
 
     auto *layout = new QVBoxLayout(this);
     DBG = new QTableView(this);
-    DBG->setObjectName(QStringLiteral("DBG"));
+    DBG->setObjectName(u"DBG"_s);
     DBG->setProperty("dataGrid", true);
     DBG->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBG->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                         | QAbstractItemView::AnyKeyPressed);
+    DBG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed);
     DBG->horizontalHeader()->setStretchLastSection(true);
     m_model = new ConfigModel(m_config, this);
     DBG->setModel(m_model);
@@ -188,12 +196,12 @@ TFConfig::TFConfig(QWidget *parent) : QDialog(parent)
     layout->addWidget(DBG, 1);
 
     auto *buttons = new QHBoxLayout;
-    BtnEkle = new QPushButton(QStringLiteral("&Ekle"), this);
-    BtnEkle->setObjectName(QStringLiteral("BtnEkle"));
-    BtnSil = new QPushButton(QStringLiteral("&Sil"), this);
-    BtnSil->setObjectName(QStringLiteral("BtnSil"));
-    BtnKapat = new QPushButton(QStringLiteral("&Kapat"), this);
-    BtnKapat->setObjectName(QStringLiteral("BtnKapat"));
+    BtnEkle = new QPushButton(u"&Ekle"_s, this);
+    BtnEkle->setObjectName(u"BtnEkle"_s);
+    BtnSil = new QPushButton(u"&Sil"_s, this);
+    BtnSil->setObjectName(u"BtnSil"_s);
+    BtnKapat = new QPushButton(u"&Kapat"_s, this);
+    BtnKapat->setObjectName(u"BtnKapat"_s);
     buttons->addWidget(BtnEkle);
     buttons->addWidget(BtnSil);
     buttons->addStretch(1);
@@ -241,15 +249,15 @@ void TFConfig::AEkleExecute()
 {
     PromptService &prompts = PromptService::current();
     const QString title = windowTitle();
-    const std::optional<QString> section = prompts.input(title, QStringLiteral("Bölüm Adı"), QString(), false);
+    const std::optional<QString> section = prompts.input(title, u"Bölüm Adı"_s, QString(), false);
     if (!section || section->trimmed().isEmpty())
         return;
-    const std::optional<QString> key = prompts.input(title, QStringLiteral("Anahtar Adı"), QString(), false);
+    const std::optional<QString> key = prompts.input(title, u"Anahtar Adı"_s, QString(), false);
     if (!key || key->trimmed().isEmpty())
         return;
     // A password is typed masked and never traced.
-    const std::optional<QString> value = prompts.input(title, QStringLiteral("Değer"), QString(),
-                                                       TFSDM::IsPasswordSetting(*section, *key));
+    const std::optional<QString> value =
+        prompts.input(title, u"Değer"_s, QString(), TFSDM::IsPasswordSetting(*section, *key));
     if (!value)
         return;
     const bool opened = FSDM->RunShowingErrors([this] {
@@ -258,9 +266,8 @@ void TFConfig::AEkleExecute()
     });
     if (!opened)
         return;
-    m_model->appendRow({{QStringLiteral("SECTIONSTR"), *section},
-                        {QStringLiteral("KEYNAME"), *key},
-                        {QStringLiteral("VALUESTR"), *value}});
+    m_model->appendRow(
+        {{u"SECTIONSTR"_s, *section}, {u"KEYNAME"_s, *key}, {u"VALUESTR"_s, *value}});
 }
 
 void TFConfig::ASilExecute()
@@ -268,7 +275,7 @@ void TFConfig::ASilExecute()
     const QModelIndex current = DBG->currentIndex();
     if (!current.isValid() || !m_config->Active())
         return;
-    if (!FSDM->AskYesNo(QStringLiteral("1 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")))
+    if (!FSDM->AskYesNo(u"1 Adet Seçili Kayıt Silinecektir. Emin misiniz ? "_s))
         return;
     FSDM->RunShowingErrors([this, &current] {
         m_config->MoveTo(current.row());

@@ -11,7 +11,10 @@
 #include "TFSDM.h"
 #include "db/SqlConnection.h"
 
-void fillModelFromQuery(QStandardItemModel *model, SqlConnection &connection, const QString &statement)
+using namespace Qt::StringLiterals;
+
+void fillModelFromQuery(QStandardItemModel *model, SqlConnection &connection,
+                        const QString &statement)
 {
     model->clear();
     QSqlQuery q = connection.exec(statement);
@@ -34,15 +37,15 @@ void fillModelFromQuery(QStandardItemModel *model, SqlConnection &connection, co
 
 TFDBSec::TFDBSec(QWidget *parent) : TFSimple(parent)
 {
-    setObjectName(QStringLiteral("FDBSec"));
-    setWindowTitle(QStringLiteral("Database Listesi"));
-    Panel2->setText(QStringLiteral("Database Seç"));
+    setObjectName(u"FDBSec"_s);
+    setWindowTitle(u"Database Listesi"_s);
+    Panel2->setText(u"Database Seç"_s);
     DBG = new PickGrid(Panel3);
-    DBG->setObjectName(QStringLiteral("DBG"));
+    DBG->setObjectName(u"DBG"_s);
     m_rows = new QStandardItemModel(this);
     DBG->setModel(m_rows);
     clientLayout()->addWidget(DBG);
-    BtnPost->setText(QStringLiteral("&Seç"));
+    BtnPost->setText(u"&Seç"_s);
     resize(420, 380);
 }
 

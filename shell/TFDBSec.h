@@ -31,4 +31,5 @@ private:
 
 // Fills a model with the rows of a statement, the columns captioned by their upper-case
 // names. Throws DbError.
-void fillModelFromQuery(QStandardItemModel *model, SqlConnection &connection, const QString &statement);
+void fillModelFromQuery(QStandardItemModel *model, SqlConnection &connection,
+                        const QString &statement);

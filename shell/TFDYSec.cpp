@@ -24,9 +24,11 @@
 #include "text/IniFile.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kListFirst = QStringLiteral("Önce Databaseleri Seçiniz");
+const QString kListFirst = u"Önce Databaseleri Seçiniz"_s;
 
 struct WaitCursor
 {
@@ -49,7 +51,7 @@ struct ChooserHookOff
 
 QString databaseIniPath()
 {
-    return ProgramFolder::resolve(QStringLiteral("Database.Ini"));
+    return ProgramFolder::resolve(u"Database.Ini"_s);
 }
 
 QString fileNamePart(const QString &path)
@@ -66,15 +68,16 @@ void testCompanyDatabase(const ConnectionSettings &settings, const QString &name
         // Checked without opening it: opening an empty or damaged file could write to it.
         const QString problem = TFSDM::CompanyFileProblem(settings.filePath);
         if (!problem.isEmpty())
-            throw DbError(QStringLiteral("Şirket veritabanı dosyası kullanılamıyor: ")
-                          + QDir::toNativeSeparators(settings.filePath) + QLatin1Char('\n') + problem);
+            throw DbError(u"Şirket veritabanı dosyası kullanılamıyor: "_s +
+                          QDir::toNativeSeparators(settings.filePath) + QLatin1Char('\n') +
+                          problem);
     }
     SqlConnection test;
     test.setSettings(settings);
     test.open();
-    if (!SchemaBuilder::tableExists(test, QStringLiteral("USER"))
-        || !SchemaBuilder::tableExists(test, QStringLiteral("CONFIG")))
-        throw DbError(name + QStringLiteral(" bir şirket veritabanı değil"));
+    if (!SchemaBuilder::tableExists(test, u"USER"_s) ||
+        !SchemaBuilder::tableExists(test, u"CONFIG"_s))
+        throw DbError(name + u" bir şirket veritabanı değil"_s);
     test.close();
 }
 
@@ -82,50 +85,50 @@ void testCompanyDatabase(const ConnectionSettings &settings, const QString &name
 
 TFDYSec::TFDYSec(QWidget *parent) : TFSimple(parent)
 {
-    setObjectName(QStringLiteral("FDYSec"));
-    setWindowTitle(QStringLiteral("Database Seç"));
+    setObjectName(u"FDYSec"_s);
+    setWindowTitle(u"Database Seç"_s);
     resize(520, 460);
 
-    auto *rgdb = new QGroupBox(QStringLiteral("Aktif Database"), Panel3);
-    rgdb->setObjectName(QStringLiteral("RGDB"));
+    auto *rgdb = new QGroupBox(u"Aktif Database"_s, Panel3);
+    rgdb->setObjectName(u"RGDB"_s);
     auto *rgLayout = new QVBoxLayout(rgdb);
-    RGDB0 = new QRadioButton(QStringLiteral("Access (Microsoft Jet Veritabanı)"), rgdb);
-    RGDB0->setObjectName(QStringLiteral("RGDB0"));
-    RGDB1 = new QRadioButton(QStringLiteral("Microsoft SQL Server"), rgdb);
-    RGDB1->setObjectName(QStringLiteral("RGDB1"));
+    RGDB0 = new QRadioButton(u"Access (Microsoft Jet Veritabanı)"_s, rgdb);
+    RGDB0->setObjectName(u"RGDB0"_s);
+    RGDB1 = new QRadioButton(u"Microsoft SQL Server"_s, rgdb);
+    RGDB1->setObjectName(u"RGDB1"_s);
     RGDB0->setChecked(true);
     rgLayout->addWidget(RGDB0);
     rgLayout->addWidget(RGDB1);
     clientLayout()->addWidget(rgdb);
 
     PC = new QStackedWidget(Panel3);
-    PC->setObjectName(QStringLiteral("PC"));
+    PC->setObjectName(u"PC"_s);
     // page 0: the database files
     FLB = new PickList(PC);
-    FLB->setObjectName(QStringLiteral("FLB"));
+    FLB->setObjectName(u"FLB"_s);
     PC->addWidget(FLB);
     // page 1: the server and its databases
     auto *serverPage = new QWidget(PC);
-    serverPage->setObjectName(QStringLiteral("TSSQL"));
+    serverPage->setObjectName(u"TSSQL"_s);
     auto *serverLayout = new QVBoxLayout(serverPage);
     auto *form = new QFormLayout;
     ESQLServerName = new QLineEdit(serverPage);
-    ESQLServerName->setObjectName(QStringLiteral("ESQLServerName"));
+    ESQLServerName->setObjectName(u"ESQLServerName"_s);
     ESQLServerUser = new QLineEdit(serverPage);
-    ESQLServerUser->setObjectName(QStringLiteral("ESQLServerUser"));
+    ESQLServerUser->setObjectName(u"ESQLServerUser"_s);
     ESQLServerPsd = new QLineEdit(serverPage);
-    ESQLServerPsd->setObjectName(QStringLiteral("ESQLServerPsd"));
+    ESQLServerPsd->setObjectName(u"ESQLServerPsd"_s);
     ESQLServerPsd->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("SQL Server Adı / IP"), ESQLServerName);
-    form->addRow(QStringLiteral("SQL User Name"), ESQLServerUser);
-    form->addRow(QStringLiteral("SQL User Psd"), ESQLServerPsd);
+    form->addRow(u"SQL Server Adı / IP"_s, ESQLServerName);
+    form->addRow(u"SQL User Name"_s, ESQLServerUser);
+    form->addRow(u"SQL User Psd"_s, ESQLServerPsd);
     serverLayout->addLayout(form);
-    RServer = new QPushButton(QStringLiteral("DB Göster"), serverPage);
-    RServer->setObjectName(QStringLiteral("RServer"));
+    RServer = new QPushButton(u"DB Göster"_s, serverPage);
+    RServer->setObjectName(u"RServer"_s);
     RServer->setAutoDefault(false);
     serverLayout->addWidget(RServer, 0, Qt::AlignLeft);
     DBG = new PickGrid(serverPage);
-    DBG->setObjectName(QStringLiteral("DBG"));
+    DBG->setObjectName(u"DBG"_s);
     m_databases = new QStandardItemModel(this);
     DBG->setModel(m_databases);
     serverLayout->addWidget(DBG, 1);
@@ -133,12 +136,12 @@ TFDYSec::TFDYSec(QWidget *parent) : TFSimple(parent)
     clientLayout()->addWidget(PC, 1);
 
     // Serves both kinds: a new company file, or a new database on the server.
-    YSKur = new QPushButton(QStringLiteral("Yeni Şirket Kur"), Panel3);
-    YSKur->setObjectName(QStringLiteral("YSKur"));
+    YSKur = new QPushButton(u"Yeni Şirket Kur"_s, Panel3);
+    YSKur->setObjectName(u"YSKur"_s);
     YSKur->setAutoDefault(false);
     clientLayout()->addWidget(YSKur, 0, Qt::AlignLeft);
 
-    BtnPost->setText(QStringLiteral("&Seç"));
+    BtnPost->setText(u"&Seç"_s);
 
     connect(RGDB0, &QRadioButton::clicked, this, &TFDYSec::RGDBClick);
     connect(RGDB1, &QRadioButton::clicked, this, &TFDYSec::RGDBClick);
@@ -150,14 +153,14 @@ TFDYSec::~TFDYSec() = default;
 
 QString TFDYSec::ServerDatabasesSql()
 {
-    return QStringLiteral("SELECT datname AS name FROM pg_database WHERE NOT datistemplate AND datname <> "
-                          "'postgres' AND has_database_privilege(datname, 'CONNECT') ORDER BY datname "
-                          "LIMIT 100");
+    return u"SELECT datname AS name FROM pg_database WHERE NOT datistemplate AND datname <> "
+           "'postgres' AND has_database_privilege(datname, 'CONNECT') ORDER BY datname "
+           "LIMIT 100"_s;
 }
 
 bool TFDYSec::IsValidDatabaseName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,62}$"));
+    static const QRegularExpression pattern(u"^[A-Za-z][A-Za-z0-9_]{0,62}$"_s);
     return pattern.match(name).hasMatch();
 }
 
@@ -188,17 +191,15 @@ void TFDYSec::FormShow()
     // Read without writing defaults back: the choice is not touched until one is made.
     IniFile ini(databaseIniPath());
     ini.load();
-    const bool server = ini.value(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
-                                  QStringLiteral("0"))
-                        == QLatin1String("1");
+    const bool server = ini.value(u"Database"_s, u"SQL Server 2000"_s, u"0"_s) == "1"_L1;
     (server ? RGDB1 : RGDB0)->setChecked(true);
     PC->setCurrentIndex(server ? 1 : 0);
-    FLB->selectText(fileNamePart(ini.value(TFSDM::ProgramKey, QStringLiteral("Veri Tabanı Dosyası"))));
-    if (server && !ESQLServerName->text().trimmed().isEmpty() && !ESQLServerUser->text().trimmed().isEmpty()) {
+    FLB->selectText(fileNamePart(ini.value(TFSDM::ProgramKey, u"Veri Tabanı Dosyası"_s)));
+    if (server && !ESQLServerName->text().trimmed().isEmpty() &&
+        !ESQLServerUser->text().trimmed().isEmpty()) {
         RServerClick();
-        const QString current = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name"),
-                                          QStringLiteral("SERVER"));
-        DBG->selectRowWhere(QStringLiteral("NAME"), current);
+        const QString current = ini.value(u"SQL Server Params"_s, u"Database Name"_s, u"SERVER"_s);
+        DBG->selectRowWhere(u"NAME"_s, current);
     }
 }
 
@@ -212,9 +213,9 @@ void TFDYSec::refreshFiles()
 {
     const QString kept = FLB->currentItem() ? FLB->currentItem()->text() : QString();
     FLB->clear();
-    const QDir folder(ProgramFolder::resolve(QStringLiteral("DB")));
+    const QDir folder(ProgramFolder::resolve(u"DB"_s));
     // The template of new companies is no company of its own.
-    for (const QString &name : folder.entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name)) {
+    for (const QString &name : folder.entryList({u"*.mdb"_s}, QDir::Files, QDir::Name)) {
         if (name.compare(TFSDM::TemplateDatabaseName, Qt::CaseInsensitive) != 0)
             FLB->addItem(name);
     }
@@ -225,11 +226,11 @@ void TFDYSec::refreshFiles()
 bool TFDYSec::checkServerFields()
 {
     if (ESQLServerName->text().trimmed().isEmpty()) {
-        FSDM->ShowError(QStringLiteral("Önce Server Adını Yazınız"));
+        FSDM->ShowError(u"Önce Server Adını Yazınız"_s);
         return false;
     }
     if (ESQLServerUser->text().trimmed().isEmpty()) {
-        FSDM->ShowError(QStringLiteral("Önce User Adını Yazınız"));
+        FSDM->ShowError(u"Önce User Adını Yazınız"_s);
         return false;
     }
     return true;
@@ -255,7 +256,7 @@ void TFDYSec::RServerClick()
     m_listed = false;
     m_databases->clear();
     SqlConnection dbc;
-    dbc.setSettings(serverSettings(QStringLiteral("postgres")));
+    dbc.setSettings(serverSettings(u"postgres"_s));
     try {
         WaitCursor wait;
         dbc.open();
@@ -272,7 +273,8 @@ void TFDYSec::RServerClick()
 
 void TFDYSec::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == ESQLServerName) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        focusWidget() == ESQLServerName) {
         RServerClick();
         return;
     }
@@ -300,9 +302,10 @@ void TFDYSec::BtnPostClick()
         }
         name = FLB->currentItem()->text();
     }
-    if (!sdm.AskYesNo(QStringLiteral("Açılıştaki Varsayılan Şirketi ") + name + QStringLiteral(" Olarak Seçtiniz ;\n")
-                      + QStringLiteral(" Tüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu Şirkette Çalışacaklar ! \n")
-                      + QStringLiteral("Emin misiniz ?")))
+    if (!sdm.AskYesNo(
+            u"Açılıştaki Varsayılan Şirketi "_s + name + u" Olarak Seçtiniz ;\n"_s +
+            u" Tüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu Şirkette Çalışacaklar ! \n"_s +
+            u"Emin misiniz ?"_s))
         return;
     applyChoice(server, name);
 }
@@ -315,7 +318,7 @@ bool TFDYSec::applyChoice(bool server, const QString &name)
         target = serverSettings(name);
     } else {
         target.kind = DbKind::File;
-        target.filePath = ProgramFolder::resolve(QStringLiteral("DB\\") + name);
+        target.filePath = ProgramFolder::resolve(u"DB\\"_s + name);
     }
     // Nothing is written before the chosen database has been opened.
     try {
@@ -329,20 +332,19 @@ bool TFDYSec::applyChoice(bool server, const QString &name)
 
     ChooserHookOff noSecondChooser(sdm);
     sdm.DB.Disconnect();
-    sdm.WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
-                         server ? QStringLiteral("1") : QStringLiteral("0"));
+    sdm.WriteDatabaseIni(u"Database"_s, u"SQL Server 2000"_s, server ? u"1"_s : u"0"_s);
     if (server) {
-        const QString params = QStringLiteral("SQL Server Params");
-        sdm.WriteDatabaseIni(params, QStringLiteral("Server Name"), ESQLServerName->text().trimmed());
+        const QString params = u"SQL Server Params"_s;
+        sdm.WriteDatabaseIni(params, u"Server Name"_s, ESQLServerName->text().trimmed());
         // The program connects as the user that listed the databases.
-        sdm.WriteDatabaseIni(params, QStringLiteral("Login Name"), ESQLServerUser->text().trimmed());
-        sdm.WriteDatabaseIni(params, QStringLiteral("Database Name"), name);
+        sdm.WriteDatabaseIni(params, u"Login Name"_s, ESQLServerUser->text().trimmed());
+        sdm.WriteDatabaseIni(params, u"Database Name"_s, name);
         const QString password = ESQLServerPsd->text();
-        sdm.WriteDatabaseIni(params, QStringLiteral("Numeric Pswd Encrypted"),
+        sdm.WriteDatabaseIni(params, u"Numeric Pswd Encrypted"_s,
                              password.isEmpty() ? QString() : Secrets::protect(password));
     } else {
         QDir::setCurrent(ProgramFolder::root());
-        sdm.WriteDatabaseIni(TFSDM::ProgramKey, QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\") + name);
+        sdm.WriteDatabaseIni(TFSDM::ProgramKey, u"Veri Tabanı Dosyası"_s, u"DB\\"_s + name);
     }
     sdm.DatabaseIsSqlServer = server;
     sdm.TemporaryDatabase.clear();
@@ -351,16 +353,15 @@ bool TFDYSec::applyChoice(bool server, const QString &name)
     sdm.ReadDatabaseChoice();
     try {
         if (!sdm.DatabaseAvailable)
-            throw DbError(QStringLiteral("Seçilen veritabanı açılamadı"));
+            throw DbError(u"Seçilen veritabanı açılamadı"_s);
         sdm.DB.Connect();
     } catch (const DbError &e) {
         sdm.DatabaseAvailable = false;
         sdm.ShowError(e.message());
         return false;
     }
-    sdm.SecurityOn = sdm.GetSetting(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"),
-                                    QStringLiteral("0"))
-                     == QLatin1String("1");
+    sdm.SecurityOn =
+        sdm.GetSetting(u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"0"_s) == "1"_L1;
     sdm.ShowSessionStatus();
     carryUserOver();
     done(1);
@@ -374,28 +375,28 @@ void TFDYSec::carryUserOver()
     if (sdm.UserCode.isEmpty())
         return;
     try {
-        TDDSet user(nullptr, QStringLiteral("qCarryUser"));
+        TDDSet user(nullptr, u"qCarryUser"_s);
         user.SetConnection(&sdm.DB);
-        user.CommandText = QStringLiteral("SELECT * FROM [USER] WHERE KODU=") + TFSDM::SqlQuote(sdm.UserCode);
+        user.CommandText = u"SELECT * FROM [USER] WHERE KODU="_s + TFSDM::SqlQuote(sdm.UserCode);
         user.Open();
         if (!user.IsEmpty()) {
-            const QString stored = user.FieldByName(QStringLiteral("SIFRESI")).AsString();
+            const QString stored = user.FieldByName(u"SIFRESI"_s).AsString();
             // A row without a password takes the user as the one with the login's password.
             if (stored.isEmpty() || UserPasswords::matches(stored, sdm.UserPassword)) {
                 if (UserPasswords::isPlain(stored))
                     UserPasswords::store(sdm.DB, sdm.UserCode, sdm.UserPassword);
-                sdm.GroupCode = user.FieldByName(QStringLiteral("GRUBU")).AsString();
+                sdm.GroupCode = user.FieldByName(u"GRUBU"_s).AsString();
                 if (sdm.GroupCode.isEmpty())
                     sdm.GroupCode = sdm.UserCode;
-                sdm.UserName = user.FieldByName(QStringLiteral("ADI")).AsString();
-                sdm.UserLevel = int(user.FieldByName(QStringLiteral("YETKISI")).AsInteger());
+                sdm.UserName = user.FieldByName(u"ADI"_s).AsString();
+                sdm.UserLevel = int(user.FieldByName(u"YETKISI"_s).AsInteger());
                 return;
             }
         }
     } catch (const DbError &e) {
         sdm.AppendErrorLog(e.message());
     }
-    sdm.OpenForm(QStringLiteral("TFLogin"), 0, true);
+    sdm.OpenForm(u"TFLogin"_s, 0, true);
 }
 
 void TFDYSec::YSKurClick()
@@ -404,7 +405,7 @@ void TFDYSec::YSKurClick()
     const bool server = serverChosen();
     if (server && !checkServerFields())
         return;
-    if (!sdm.AskYesNo(QStringLiteral("Yeni Şirket Kurulacaktır ; Emin misiniz")))
+    if (!sdm.AskYesNo(u"Yeni Şirket Kurulacaktır ; Emin misiniz"_s))
         return;
     QString name;
     bool systemWide = false;
@@ -417,7 +418,7 @@ void TFDYSec::YSKurClick()
     // Not made the system's company: it waits in the list to be chosen.
     if (server) {
         RServerClick();
-        DBG->selectRowWhere(QStringLiteral("NAME"), name);
+        DBG->selectRowWhere(u"NAME"_s, name);
     } else {
         refreshFiles();
         FLB->selectText(name);
@@ -444,31 +445,32 @@ QString TFDYSec::askCompanyName(const QString &title, const QString &ruleText)
 bool TFDYSec::createFileCompany(QString *name, bool *systemWide)
 {
     TFSDM &sdm = *FSDM;
-    const QString code = askCompanyName(QStringLiteral("Yeni Database Adını Giriniz"),
-                                        QStringLiteral("Boşluk veya Noktalama Işareti Kullanmayınız"));
+    const QString code = askCompanyName(u"Yeni Database Adını Giriniz"_s,
+                                        u"Boşluk veya Noktalama Işareti Kullanmayınız"_s);
     if (code.isEmpty())
         return false;
     QDir::setCurrent(ProgramFolder::root());
-    const QString fileName = code + QStringLiteral(".MDB");
-    const QString path = ProgramFolder::resolve(QStringLiteral("DB\\") + fileName);
+    const QString fileName = code + u".MDB"_s;
+    const QString path = ProgramFolder::resolve(u"DB\\"_s + fileName);
     if (QFileInfo::exists(path)) {
-        sdm.ShowError(code + QLatin1Char(' ') + sdm.Translate(QStringLiteral("Kodlu Database Zaten Var !")));
+        sdm.ShowError(code + QLatin1Char(' ') + sdm.Translate(u"Kodlu Database Zaten Var !"_s));
         return false;
     }
-    const QString templatePath = ProgramFolder::resolve(QStringLiteral("DB\\") + TFSDM::TemplateDatabaseName);
+    const QString templatePath = ProgramFolder::resolve(u"DB\\"_s + TFSDM::TemplateDatabaseName);
     if (!QFileInfo::exists(templatePath)) {
-        sdm.ShowError(sdm.Translate(QStringLiteral("DB\\") + TFSDM::TemplateDatabaseName
-                                    + QStringLiteral(" Bulunamadi ; Database Yaratilmaz.")));
+        sdm.ShowError(sdm.Translate(u"DB\\"_s + TFSDM::TemplateDatabaseName +
+                                    u" Bulunamadi ; Database Yaratilmaz."_s));
         return false;
     }
-    if (!sdm.AskYesNo(QStringLiteral("Database Yaratilacaktir ; Devam Etmek Için Onaylayiniz")))
+    if (!sdm.AskYesNo(u"Database Yaratilacaktir ; Devam Etmek Için Onaylayiniz"_s))
         return false;
     try {
         WaitCursor wait;
-        ProgramFolder::ensureFolder(QStringLiteral("DB"));
+        ProgramFolder::ensureFolder(u"DB"_s);
         if (!QFile::copy(templatePath, path))
-            throw DbError(path + QStringLiteral(" yazılamadı"));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+            throw DbError(path + u" yazılamadı"_s);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                        QFile::WriteGroup);
         // A template left by an older version is brought up to this program's tables.
         SqlConnection made;
         ConnectionSettings s;
@@ -483,8 +485,9 @@ bool TFDYSec::createFileCompany(QString *name, bool *systemWide)
         sdm.ShowError(e.message());
         return false;
     }
-    *systemWide = sdm.AskYesNo(QStringLiteral("Bu sirketin tüm sistemde kullanilan sirket olmasini ister misiniz?"));
-    sdm.ShowInfo(path + QStringLiteral(": Database Basariyla Yaratilmistir."));
+    *systemWide =
+        sdm.AskYesNo(u"Bu sirketin tüm sistemde kullanilan sirket olmasini ister misiniz?"_s);
+    sdm.ShowInfo(path + u": Database Basariyla Yaratilmistir."_s);
     *name = fileName;
     return true;
 }
@@ -492,24 +495,25 @@ bool TFDYSec::createFileCompany(QString *name, bool *systemWide)
 bool TFDYSec::createServerCompany(QString *name, bool *systemWide)
 {
     TFSDM &sdm = *FSDM;
-    const QString code = askCompanyName(QStringLiteral("Şirket Kodunu Giriniz"),
-                                        QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır"));
+    const QString code =
+        askCompanyName(u"Şirket Kodunu Giriniz"_s, u"Boşluk veya Noktalama İşareti Olmamalıdır"_s);
     if (code.isEmpty())
         return false;
     // Unquoted names are folded to lower case by the server; the company is named so.
     const QString database = code.toLower();
     SqlConnection admin;
-    admin.setSettings(serverSettings(QStringLiteral("postgres")));
+    admin.setSettings(serverSettings(u"postgres"_s));
     try {
         WaitCursor wait;
         admin.open();
-        if (admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {database}).toInt() > 0) {
-            sdm.ShowError(code + QLatin1Char(' ') + sdm.Translate(QStringLiteral("Kodlu Database Zaten Var !")));
+        if (admin.scalar(u"SELECT COUNT(*) FROM pg_database WHERE datname = ?"_s, {database})
+                .toInt() > 0) {
+            sdm.ShowError(code + QLatin1Char(' ') + sdm.Translate(u"Kodlu Database Zaten Var !"_s));
             return false;
         }
         // Codes compare as bytes: the C collation.
-        admin.exec(QStringLiteral("CREATE DATABASE ") + database
-                   + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"));
+        admin.exec(u"CREATE DATABASE "_s + database +
+                   u" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"_s);
     } catch (const DbError &e) {
         sdm.ShowError(e.message());
         return false;
@@ -524,14 +528,13 @@ bool TFDYSec::createServerCompany(QString *name, bool *systemWide)
     } catch (const DbError &e) {
         // A half-made company is not left behind.
         try {
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + database + QStringLiteral(" WITH (FORCE)"));
-        } catch (const DbError &) {
-        }
+            admin.exec(u"DROP DATABASE IF EXISTS "_s + database + u" WITH (FORCE)"_s);
+        } catch (const DbError &) {}
         sdm.ShowError(e.message());
         return false;
     }
-    *systemWide = sdm.AskYesNo(QStringLiteral("Bu şirketin tüm sistemde geçerli olmasını ister misiniz?"));
-    sdm.ShowInfo(code + QStringLiteral(" Kodlu Şirket Başarıyla Yaratılmıştır."));
+    *systemWide = sdm.AskYesNo(u"Bu şirketin tüm sistemde geçerli olmasını ister misiniz?"_s);
+    sdm.ShowInfo(code + u" Kodlu Şirket Başarıyla Yaratılmıştır."_s);
     *name = database;
     return true;
 }

@@ -19,9 +19,11 @@
 #include "secrets/Secrets.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kFirstUser = QStringLiteral("S");
+const QString kFirstUser = u"S"_s;
 
 // Keys that still reach the fields: typed characters, Backspace, and Tab to move on.
 bool passesThrough(const QKeyEvent *event)
@@ -29,10 +31,8 @@ bool passesThrough(const QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return true;
-    default:
-        break;
+    case Qt::Key_Backtab: return true;
+    default: break;
     }
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
@@ -45,7 +45,7 @@ QWidget *mainWindow()
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("FMain"))
+        if (w->objectName() == "FMain"_L1)
             return w;
     }
     return nullptr;
@@ -55,35 +55,35 @@ QWidget *mainWindow()
 
 TFLogin::TFLogin(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FLogin"));
-    setWindowTitle(QStringLiteral("Sarvona Login"));
+    setObjectName(u"FLogin"_s);
+    setWindowTitle(u"Sarvona Login"_s);
     // No border icons: the dialog ends through its two buttons only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     EUserKodu = new QLineEdit(this);
-    EUserKodu->setObjectName(QStringLiteral("EUserKodu"));
+    EUserKodu->setObjectName(u"EUserKodu"_s);
     EUserKodu->setMaxLength(15);
     ESifre = new QLineEdit(this);
-    ESifre->setObjectName(QStringLiteral("ESifre"));
+    ESifre->setObjectName(u"ESifre"_s);
     ESifre->setEchoMode(QLineEdit::Password);
     makeUpperCaseEdit(EUserKodu);
     makeUpperCaseEdit(ESifre);
-    auto *l1 = new QLabel(QStringLiteral("Kodu"), this);
-    l1->setObjectName(QStringLiteral("Label1"));
-    auto *l2 = new QLabel(QStringLiteral("Şifresi"), this);
-    l2->setObjectName(QStringLiteral("Label2"));
+    auto *l1 = new QLabel(u"Kodu"_s, this);
+    l1->setObjectName(u"Label1"_s);
+    auto *l2 = new QLabel(u"Şifresi"_s, this);
+    l2->setObjectName(u"Label2"_s);
     form->addRow(l1, EUserKodu);
     form->addRow(l2, ESifre);
     layout->addLayout(form);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitBtn1 = new QPushButton(QStringLiteral("&Ok"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("&Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = new QPushButton(u"&Ok"_s, this);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitBtn2 = new QPushButton(u"&Cancel"_s, this);
+    BitBtn2->setObjectName(u"BitBtn2"_s);
     for (QPushButton *b : {BitBtn1, BitBtn2}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -120,7 +120,8 @@ void TFLogin::FormShow()
         sdm.tUser.Close();
         sdm.tUser.Open();
     } catch (const DbError &e) {
-        if (sdm.AskYesNo(e.message() + QStringLiteral(" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?")))
+        if (sdm.AskYesNo(e.message() +
+                         u" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?"_s))
             sdm.AddMissingColumns(sdm.tUser);
     }
     sdm.tUser.Close();
@@ -140,35 +141,35 @@ void TFLogin::FormShow()
 
 bool TFLogin::createFirstUser(TFSDM &sdm, QString *password)
 {
-    sdm.ShowInfo(QStringLiteral("İlk Kullanıcı Kodu S Olarak Yaratılmıştır !"));
+    sdm.ShowInfo(u"İlk Kullanıcı Kodu S Olarak Yaratılmıştır !"_s);
     // The first user has every right: it gets a password before anything goes on, typed
     // twice; the row is made only then, so giving up leaves no user without a password.
     PromptService &prompts = PromptService::current();
     for (;;) {
         const std::optional<QString> first =
-            prompts.input(TFSDM::ApplicationTitle(), QStringLiteral("Yeni Şifre"), QString(), true);
+            prompts.input(TFSDM::ApplicationTitle(), u"Yeni Şifre"_s, QString(), true);
         if (!first)
             return false;
         const std::optional<QString> second =
-            prompts.input(TFSDM::ApplicationTitle(), QStringLiteral("Yeni Şifre (Tekrar)"), QString(), true);
+            prompts.input(TFSDM::ApplicationTitle(), u"Yeni Şifre (Tekrar)"_s, QString(), true);
         if (!second)
             return false;
         // The password field turns letters into capitals, so the chosen password is kept so.
         const QString chosen = first->toUpper();
         if (chosen != second->toUpper()) {
-            sdm.ShowError(QStringLiteral("Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz."));
+            sdm.ShowError(u"Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz."_s);
             continue;
         }
         if (chosen.isEmpty()) {
-            sdm.ShowError(QStringLiteral("Şifre Boş Bırakılamaz"));
+            sdm.ShowError(u"Şifre Boş Bırakılamaz"_s);
             continue;
         }
         const QString hashed = PasswordHash::hash(chosen);
         if (hashed.isEmpty()) {
-            sdm.ShowError(QStringLiteral("Şifre saklanamadı"));
+            sdm.ShowError(u"Şifre saklanamadı"_s);
             return false;
         }
-        sdm.DB.exec(QStringLiteral("INSERT INTO [USER] (KODU,YETKISI,SIFRESI) VALUES (?,7,?)"),
+        sdm.DB.exec(u"INSERT INTO [USER] (KODU,YETKISI,SIFRESI) VALUES (?,7,?)"_s,
                     {kFirstUser, hashed});
         *password = chosen;
         return true;
@@ -186,14 +187,14 @@ void TFLogin::BitBtn1Click()
     const QString code = EUserKodu->text();
     QString password = ESifre->text();
     if (code.isEmpty()) {
-        sdm.ShowError(QStringLiteral("Kullanıcı Kodunu Giriniz"));
+        sdm.ShowError(u"Kullanıcı Kodunu Giriniz"_s);
         return;
     }
 
-    TDDSet user(nullptr, QStringLiteral("qLoginUser"));
+    TDDSet user(nullptr, u"qLoginUser"_s);
     user.SetConnection(&sdm.DB);
     try {
-        if (sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM [USER]")).toLongLong() == 0) {
+        if (sdm.DB.scalar(u"SELECT COUNT(*) FROM [USER]"_s).toLongLong() == 0) {
             QString chosen;
             if (!createFirstUser(sdm, &chosen))
                 return;
@@ -202,94 +203,90 @@ void TFLogin::BitBtn1Click()
                 ESifre->setText(chosen);
             }
         }
-        user.CommandText = QStringLiteral("SELECT * FROM [USER] WHERE KODU=") + TFSDM::SqlQuote(code);
+        user.CommandText = u"SELECT * FROM [USER] WHERE KODU="_s + TFSDM::SqlQuote(code);
         user.Open();
     } catch (const DbError &e) {
         sdm.ShowError(e.message());
         return;
     }
     if (user.IsEmpty()) {
-        sdm.ShowError(QStringLiteral("Kullanıcı Kodunuz Bulunamadı."));
+        sdm.ShowError(u"Kullanıcı Kodunuz Bulunamadı."_s);
         return;
     }
-    const QString stored = user.FieldByName(QStringLiteral("SIFRESI")).AsString();
+    const QString stored = user.FieldByName(u"SIFRESI"_s).AsString();
     if (!UserPasswords::matches(stored, password)) {
         ESifre->setFocus(Qt::OtherFocusReason);
         ESifre->selectAll();
-        sdm.ShowError(QStringLiteral("Şifreniz Hatalı"));
+        sdm.ShowError(u"Şifreniz Hatalı"_s);
         return;
     }
-    const QString kodu = user.FieldByName(QStringLiteral("KODU")).AsString();
+    const QString kodu = user.FieldByName(u"KODU"_s).AsString();
     if (UserPasswords::isPlain(stored)) {
         // Compared in plain text this once; from now on only its hash is kept.
         try {
             UserPasswords::store(sdm.DB, kodu, password);
         } catch (const DbError &e) {
-            sdm.AppendErrorLog(QStringLiteral("Şifre özetlenemedi: ") + e.message());
+            sdm.AppendErrorLog(u"Şifre özetlenemedi: "_s + e.message());
         }
     }
 
-    sdm.UiLanguage = QStringLiteral("TURKISH");
+    sdm.UiLanguage = u"TURKISH"_s;
     sdm.UserCode = kodu;
-    if (sdm.GetSetting(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("1"))
-        == QLatin1String("1"))
-        sdm.DB.eUserCode = sdm.UserCode + QStringLiteral(" (") + sdm.HostName + QLatin1Char(')');
+    if (sdm.GetSetting(u"Log"_s, u"Database LogTut Aktif"_s, u"1"_s) == "1"_L1)
+        sdm.DB.eUserCode = sdm.UserCode + u" ("_s + sdm.HostName + QLatin1Char(')');
     else
         sdm.DB.eUserCode.clear();
-    sdm.GroupCode = user.FieldByName(QStringLiteral("GRUBU")).AsString();
+    sdm.GroupCode = user.FieldByName(u"GRUBU"_s).AsString();
     sdm.UserPassword = password;
-    sdm.UserLevel = int(user.FieldByName(QStringLiteral("YETKISI")).AsInteger());
-    sdm.UserBranchCode = user.FieldByName(QStringLiteral("SKODU")).AsString();
+    sdm.UserLevel = int(user.FieldByName(u"YETKISI"_s).AsInteger());
+    sdm.UserBranchCode = user.FieldByName(u"SKODU"_s).AsString();
     if (sdm.GroupCode.isEmpty())
         sdm.GroupCode = sdm.UserCode;
-    sdm.UserName = user.FieldByName(QStringLiteral("ADI")).AsString();
+    sdm.UserName = user.FieldByName(u"ADI"_s).AsString();
     user.Close();
 
     sdm.UserBranchFilter = sdm.UserBranchCode.isEmpty()
-                               ? QStringLiteral(" 1=1 ")
-                               : QStringLiteral(" (SKODU=") + TFSDM::SqlQuote(sdm.UserBranchCode)
-                                     + QStringLiteral(" OR SKODU IS NULL OR SKODU=") + TFSDM::SqlQuote(QString())
-                                     + QStringLiteral(") ");
+                               ? u" 1=1 "_s
+                               : u" (SKODU="_s + TFSDM::SqlQuote(sdm.UserBranchCode) +
+                                     u" OR SKODU IS NULL OR SKODU="_s + TFSDM::SqlQuote(QString()) +
+                                     u") "_s;
     LoginSucceeded = true;
 
     try {
-        const QVariant branch = sdm.DB.scalar(QStringLiteral("SELECT SUBEADI FROM SUBELER WHERE SUBEKODU=")
-                                              + TFSDM::SqlQuote(sdm.UserBranchCode));
+        const QVariant branch = sdm.DB.scalar(u"SELECT SUBEADI FROM SUBELER WHERE SUBEKODU="_s +
+                                              TFSDM::SqlQuote(sdm.UserBranchCode));
         if (branch.isValid())
             sdm.UserBranchName = branch.toString();
     } catch (const DbError &) {
         // A company without branches keeps the name it had.
     }
 
-    if (sdm.GetSetting(QStringLiteral("DIL"), QStringLiteral("Program Dili Kullanıcıya Göre Değişsin"),
-                       QStringLiteral("0"))
-        == QLatin1String("1")) {
+    if (sdm.GetSetting(u"DIL"_s, u"Program Dili Kullanıcıya Göre Değişsin"_s, u"0"_s) == "1"_L1) {
         QString language;
         try {
-            language = sdm.DB.scalar(QStringLiteral("SELECT DIL FROM [USER] WHERE KODU = ") + TFSDM::SqlQuote(code))
-                           .toString()
-                           .trimmed();
-        } catch (const DbError &) {
-        }
-        sdm.UiLanguage = language.isEmpty() ? QStringLiteral("TURKISH") : language;
-        sdm.UiNotTurkish = sdm.UiLanguage != QLatin1String("TURKISH");
+            language =
+                sdm.DB.scalar(u"SELECT DIL FROM [USER] WHERE KODU = "_s + TFSDM::SqlQuote(code))
+                    .toString()
+                    .trimmed();
+        } catch (const DbError &) {}
+        sdm.UiLanguage = language.isEmpty() ? u"TURKISH"_s : language;
+        sdm.UiNotTurkish = sdm.UiLanguage != "TURKISH"_L1;
         if (QWidget *main = mainWindow())
-            sdm.TranslateMenuOfForm(main, QStringLiteral("MM"));
+            sdm.TranslateMenuOfForm(main, u"MM"_s);
     } else {
         sdm.UiNotTurkish = false;
     }
 
-    if (sdm.GetSetting(QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"),
-                       QStringLiteral("0"))
-        == QLatin1String("1")) {
-        sdm.RunSql(QStringLiteral("SELECT * FROM MESAJ WHERE ALAN=") + TFSDM::SqlQuote(sdm.UserCode)
-                   + QStringLiteral(" AND OKUNDU = 0 "));
+    if (sdm.GetSetting(u"Mesaj"_s, u"Login Yaptığında Mesajları Kontrol Et"_s, u"0"_s) == "1"_L1) {
+        sdm.RunSql(u"SELECT * FROM MESAJ WHERE ALAN="_s + TFSDM::SqlQuote(sdm.UserCode) +
+                   u" AND OKUNDU = 0 "_s);
         const int unread = sdm.q.Active() ? sdm.q.RecordCount() : 0;
         sdm.q.Close();
-        if (unread > 0
-            && sdm.AskYesNoCancel(QString::number(unread) + QLatin1Char(' ')
-                                  + sdm.Translate(QStringLiteral("Adet Okunmamış Mesajınız Var; Görmek İster misiniz ?"))))
-            sdm.OpenForm(QStringLiteral("TFMesaj"), 0, true);
+        if (unread > 0 &&
+            sdm.AskYesNoCancel(
+                QString::number(unread) + QLatin1Char(' ') +
+                sdm.Translate(u"Adet Okunmamış Mesajınız Var; Görmek İster misiniz ?"_s)))
+            sdm.OpenForm(u"TFMesaj"_s, 0, true);
     }
 
     sdm.ShowSessionStatus();
@@ -300,7 +297,7 @@ void TFLogin::BitBtn2Click()
 {
     TFSDM &sdm = *FSDM;
     sdm.UserLevel = 0;
-    if (!sdm.AskYesNo(QStringLiteral("Program Kapanacaktır ; Emin misiniz ?")))
+    if (!sdm.AskYesNo(u"Program Kapanacaktır ; Emin misiniz ?"_s))
         return;
     Forms::ProgramEnding = true;
     done(2);

@@ -35,6 +35,8 @@
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 TFMain *FMain = nullptr;
 
 // Status texts of the shared data module reach the status bar through the prompt service.
@@ -56,12 +58,19 @@ public:
     {
         return m_inner->input(title, prompt, value, masked);
     }
-    QString chooseFile(FileKind kind, const QString &title, const QString &folder, const QString &filter) override
+    QString chooseFile(FileKind kind, const QString &title, const QString &folder,
+                       const QString &filter) override
     {
         return m_inner->chooseFile(kind, title, folder, filter);
     }
-    void windowShown(QWidget *window, bool modal, int mode) override { m_inner->windowShown(window, modal, mode); }
-    void windowClosed(QWidget *window, int result) override { m_inner->windowClosed(window, result); }
+    void windowShown(QWidget *window, bool modal, int mode) override
+    {
+        m_inner->windowShown(window, modal, mode);
+    }
+    void windowClosed(QWidget *window, int result) override
+    {
+        m_inner->windowClosed(window, result);
+    }
     void statusText(int panel, const QString &text) override
     {
         m_window->WriteStatus(panel, text);
@@ -75,31 +84,31 @@ private:
 
 namespace {
 
-const QString kHint = QStringLiteral("Görmek İçin Tıklayınız");
+const QString kHint = u"Görmek İçin Tıklayınız"_s;
 
 QLabel *greetingLine(QWidget *parent, const char *name, bool clickable)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("Arial"));
+    QFont font(u"Arial"_s);
     font.setPointSize(12);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: gray;"));
+    label->setStyleSheet(u"color: gray;"_s);
     label->setToolTip(kHint);
     if (clickable)
         label->setCursor(Qt::PointingHandCursor);
     return label;
 }
 
-QString settingOf(const char16_t *section, const char16_t *key, const QString &def = QStringLiteral("0"))
+QString settingOf(const char16_t *section, const char16_t *key, const QString &def = u"0"_s)
 {
     return FSDM->GetSetting(QString::fromUtf16(section), QString::fromUtf16(key), def);
 }
 
 bool settingIsOne(const char16_t *section, const char16_t *key)
 {
-    return settingOf(section, key) == QLatin1String("1");
+    return settingOf(section, key) == "1"_L1;
 }
 
 // A step of the start that fails must not stop the steps after it.
@@ -139,8 +148,10 @@ protected:
     bool event(QEvent *e) override
     {
         if (e->type() == QEvent::ToolTip)
-            setToolTip(fontMetrics().horizontalAdvance(text().simplified()) > contentsRect().width() - 6 ? text()
-                                                                                                      : QString());
+            setToolTip(fontMetrics().horizontalAdvance(text().simplified()) >
+                               contentsRect().width() - 6
+                           ? text()
+                           : QString());
         return QLabel::event(e);
     }
 };
@@ -149,8 +160,8 @@ protected:
 
 TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("FMain"));
-    setWindowTitle(QStringLiteral("Sarvona Bilgi Yönetim Sistemi"));
+    setObjectName(u"FMain"_s);
+    setWindowTitle(u"Sarvona Bilgi Yönetim Sistemi"_s);
     buildWindow();
     buildToolBar();
     buildMenu();
@@ -174,7 +185,7 @@ TFMain::~TFMain()
 void TFMain::buildWindow()
 {
     auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("MainPanel"));
+    central->setObjectName(u"MainPanel"_s);
     m_central = new QVBoxLayout(central);
     m_central->setContentsMargins(0, 4, 0, 0);
     Giris1 = greetingLine(central, "Giris1", false);
@@ -187,7 +198,7 @@ void TFMain::buildWindow()
     m_central->addWidget(Giris3);
 
     MImage = new QLabel(central);
-    MImage->setObjectName(QStringLiteral("MImage"));
+    MImage->setObjectName(u"MImage"_s);
     MImage->setAlignment(Qt::AlignCenter);
     MImage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     MImage->setMinimumSize(1, 1);
@@ -196,13 +207,13 @@ void TFMain::buildWindow()
     setCentralWidget(central);
 
     SB = new QStatusBar(this);
-    SB->setObjectName(QStringLiteral("SB"));
+    SB->setObjectName(u"SB"_s);
     SB->setSizeGripEnabled(false);
     auto *panel0 = new StatusPanel(SB);
-    panel0->setObjectName(QStringLiteral("SBPanel0"));
+    panel0->setObjectName(u"SBPanel0"_s);
     panel0->setFixedWidth(500);
     auto *panel1 = new StatusPanel(SB);
-    panel1->setObjectName(QStringLiteral("SBPanel1"));
+    panel1->setObjectName(u"SBPanel1"_s);
     panel1->setMinimumWidth(100);
     SB->addWidget(panel0);
     SB->addWidget(panel1, 1);
@@ -210,7 +221,7 @@ void TFMain::buildWindow()
 
     // The card reader: 9600 baud, 8 data bits, no parity, one stop bit, no flow control.
     CP = new QSerialPort(this);
-    CP->setObjectName(QStringLiteral("CP"));
+    CP->setObjectName(u"CP"_s);
     CP->setReadBufferSize(1024);
     connect(CP, &QSerialPort::readyRead, this, [this] { CPRxChar(CP->bytesAvailable()); });
 }
@@ -240,13 +251,13 @@ void TFMain::removeStatusWriter()
 
 void TFMain::WriteStatus(int panel, const QString &text)
 {
-    if (auto *label = SB->findChild<QLabel *>(QStringLiteral("SBPanel%1").arg(panel == 1 ? 1 : 0)))
+    if (auto *label = SB->findChild<QLabel *>(u"SBPanel%1"_s.arg(panel == 1 ? 1 : 0)))
         label->setText(text);
 }
 
 QString TFMain::StatusText(int panel) const
 {
-    const auto *label = SB->findChild<QLabel *>(QStringLiteral("SBPanel%1").arg(panel == 1 ? 1 : 0));
+    const auto *label = SB->findChild<QLabel *>(u"SBPanel%1"_s.arg(panel == 1 ? 1 : 0));
     return label ? label->text() : QString();
 }
 
@@ -274,13 +285,12 @@ void TFMain::FormShow()
     // and the program starts without them.
     try {
         RaporMenu();
-    } catch (...) {
-    }
+    } catch (...) {}
     // The mode globals (direct-sales till, accounting only) and the work period.
     guarded([] { ReadMainModeSettings(); });
     // A direct-sales till works in the sales screen; when it closes, the program ends.
-    if (DirectSalesStation && FormRegistry::instance().contains(QStringLiteral("TFBYPOS"))) {
-        guarded([&] { sdm.OpenForm(QStringLiteral("TFBYPOS"), 0, true); });
+    if (DirectSalesStation && FormRegistry::instance().contains(u"TFBYPOS"_s)) {
+        guarded([&] { sdm.OpenForm(u"TFBYPOS"_s, 0, true); });
         Forms::ProgramEnding = true;
     }
     // The accounting-only or the full menu.
@@ -289,8 +299,8 @@ void TFMain::FormShow()
     guarded([] { settingOf(u"Fatura", u"Faturada Ayni Stoklari Birlestir"); });
     // The login. Nobody is logged in during it: no menu.
     AttachMenu(false);
-    if (FormRegistry::instance().contains(QStringLiteral("TFLogin")))
-        guarded([&] { sdm.ShowModalForm(QStringLiteral("TFLogin"), 0); });
+    if (FormRegistry::instance().contains(u"TFLogin"_s))
+        guarded([&] { sdm.ShowModalForm(u"TFLogin"_s, 0); });
     // The integration module and the revenue mapping tables.
     guarded([] { MainHooks::run(MainRoutine::CreateIntegrationModule); });
     guarded([] { MainHooks::run(MainRoutine::CreateRevenueMappingTables); });
@@ -299,27 +309,29 @@ void TFMain::FormShow()
     SyncLedgerButtons();
     // The integration items, shown by one setting read once for each of the two.
     guarded([this] {
-        setItemVisible(QStringLiteral("DepartmanGelirleriEntegrasyonu1"),
+        setItemVisible(u"DepartmanGelirleriEntegrasyonu1"_s,
                        settingIsOne(u"Entegrasyon", u"Askeri Entegrasyon Aktif"));
-        setItemVisible(QStringLiteral("GnlkGelirler1"), settingIsOne(u"Entegrasyon", u"Askeri Entegrasyon Aktif"));
+        setItemVisible(u"GnlkGelirler1"_s,
+                       settingIsOne(u"Entegrasyon", u"Askeri Entegrasyon Aktif"));
     });
     // The automatic report at opening.
     guarded([] {
         if (settingIsOne(u"Acılıs", u"Otomatik Raporla") && MainHooks::RunQueryReport)
-            MainHooks::RunQueryReport(QStringLiteral("DGEY.RPR"));
+            MainHooks::RunQueryReport(u"DGEY.RPR"_s);
     });
     // The main menu's picture: the one the settings name, or the sports club's.
     guarded([this] {
         const QString picture = settingOf(u"Resim", u"Ana Menü Resim Dosyası", QString());
         if (!picture.isEmpty()) {
-            const QString path = QDir::isAbsolutePath(picture) ? picture : ProgramFolder::resolve(picture);
+            const QString path =
+                QDir::isAbsolutePath(picture) ? picture : ProgramFolder::resolve(picture);
             if (QFileInfo::exists(path))
                 loadPicture(path);
         }
     });
     guarded([this] {
         if (settingIsOne(u"Sektor", u"Saglık ve Spor Klubu"))
-            loadPicture(ProgramFolder::resolve(QStringLiteral("SGK.jpg")));
+            loadPicture(ProgramFolder::resolve(u"SGK.jpg"_s));
     });
     // The default rows: the main warehouse, the branch of a user who has none.
     guarded([] { SeedDefaultData(); });
@@ -330,15 +342,15 @@ void TFMain::FormShow()
     });
     // The student card list item.
     guarded([this] {
-        setItemVisible(QStringLiteral("renciKartListesi1"), settingIsOne(u"Okul", u"Ogrenci Menu Aktif"));
+        setItemVisible(u"renciKartListesi1"_s, settingIsOne(u"Okul", u"Ogrenci Menu Aktif"));
     });
     // The start-up patches of the schema.
     guarded([] { MainHooks::run(MainRoutine::ApplySchemaPatches); });
     // The greeting with today's payments and the unread messages.
     guarded([this] { greet(); });
     // This branch works in the quotation list only; the list ends the program.
-    if (sdm.UserBranchCode == QLatin1String("NORLA"))
-        RunItem(QStringLiteral("TeklifListesi1"));
+    if (sdm.UserBranchCode == "NORLA"_L1)
+        RunItem(u"TeklifListesi1"_s);
 
     RefreshMenu();
     m_startFinished = true;
@@ -349,21 +361,21 @@ void TFMain::FormShow()
 void TFMain::greet()
 {
     TFSDM &sdm = *FSDM;
-    Giris1->setText(QStringLiteral("Merhaba ") + sdm.UserCode + QStringLiteral(", OMK ye hoşgeldiniz... "));
-    const QString due = sdm.LookupValue(QStringLiteral("SELECT COUNT(*) FROM [PLAN] WHERE VADE=")
-                                        + sdm.DateSqlLiteral(QDate::currentDate()));
-    Giris2->setText(QStringLiteral("1-Bugün tarihli ") + QString::number(due.trimmed().toLongLong())
-                    + QStringLiteral(" Adet Ödeme/Tahsilat İşleminiz Var"));
+    Giris1->setText(u"Merhaba "_s + sdm.UserCode + u", OMK ye hoşgeldiniz... "_s);
+    const QString due = sdm.LookupValue(u"SELECT COUNT(*) FROM [PLAN] WHERE VADE="_s +
+                                        sdm.DateSqlLiteral(QDate::currentDate()));
+    Giris2->setText(u"1-Bugün tarihli "_s + QString::number(due.trimmed().toLongLong()) +
+                    u" Adet Ödeme/Tahsilat İşleminiz Var"_s);
     countMessages();
 }
 
 void TFMain::countMessages()
 {
     TFSDM &sdm = *FSDM;
-    const QString unread = sdm.LookupValue(QStringLiteral("SELECT COUNT(*) FROM MESAJ WHERE OKUNDU=0 AND ALAN=")
-                                           + TFSDM::SqlQuote(sdm.UserCode));
-    Giris3->setText(QStringLiteral("2-Mesaj Listesinde ") + QString::number(unread.trimmed().toLongLong())
-                    + QStringLiteral(" Adet Okunmamış Mesajınız Var."));
+    const QString unread = sdm.LookupValue(
+        u"SELECT COUNT(*) FROM MESAJ WHERE OKUNDU=0 AND ALAN="_s + TFSDM::SqlQuote(sdm.UserCode));
+    Giris3->setText(u"2-Mesaj Listesinde "_s + QString::number(unread.trimmed().toLongLong()) +
+                    u" Adet Okunmamış Mesajınız Var."_s);
 }
 
 void TFMain::loadPicture(const QString &file)
@@ -384,8 +396,8 @@ void TFMain::endProgram()
 void TFMain::reLogin(bool freePersonnel)
 {
     TFSDM &sdm = *FSDM;
-    if (FormRegistry::instance().contains(QStringLiteral("TFLogin")))
-        guarded([&] { sdm.OpenForm(QStringLiteral("TFLogin"), 0, true); });
+    if (FormRegistry::instance().contains(u"TFLogin"_s))
+        guarded([&] { sdm.OpenForm(u"TFLogin"_s, 0, true); });
     SyncLedgerButtons();
     guarded([] { MainHooks::run(MainRoutine::FreeIntegrationModule); });
     if (freePersonnel)
@@ -408,41 +420,41 @@ void TFMain::Sistemdenk1Click()
 
 void TFMain::MImageClick()
 {
-    if (settingIsOne(u"POS", u"Ana EKrana Tıklayınca POS Gelsin")
-        && FormRegistry::instance().contains(QStringLiteral("TFBYPOS")))
-        guarded([] { FSDM->OpenForm(QStringLiteral("TFBYPOS"), 0, true); });
+    if (settingIsOne(u"POS", u"Ana EKrana Tıklayınca POS Gelsin") &&
+        FormRegistry::instance().contains(u"TFBYPOS"_s))
+        guarded([] { FSDM->OpenForm(u"TFBYPOS"_s, 0, true); });
 }
 
 void TFMain::MImageDblClick()
 {
     TFSDM &sdm = *FSDM;
-    if (!sdm.CheckSectionPassword(QStringLiteral("Ana Menu Resmi Seçimi")))
+    if (!sdm.CheckSectionPassword(u"Ana Menu Resmi Seçimi"_s))
         return;
-    const QString file = PromptService::current().chooseFile(PromptService::FileKind::Open,
-                                                             QStringLiteral("Ana Menü İçin Resim Seçiniz"),
-                                                             ProgramFolder::root(), QStringLiteral("Resim|*.JPG"));
+    const QString file = PromptService::current().chooseFile(
+        PromptService::FileKind::Open, u"Ana Menü İçin Resim Seçiniz"_s, ProgramFolder::root(),
+        u"Resim|*.JPG"_s);
     if (file.isEmpty())
         return;
     loadPicture(file);
-    if (sdm.AskYesNo(QStringLiteral("Bu Resim Sürekli Kalsın mı ?")))
-        sdm.SetSetting(QStringLiteral("Resim"), QStringLiteral("Ana Menü Resim Dosyası"), file);
+    if (sdm.AskYesNo(u"Bu Resim Sürekli Kalsın mı ?"_s))
+        sdm.SetSetting(u"Resim"_s, u"Ana Menü Resim Dosyası"_s, file);
 }
 
 void TFMain::Giris2Click()
 {
-    if (FormRegistry::instance().contains(QStringLiteral("TFPlan")))
-        guarded([] { FSDM->OpenForm(QStringLiteral("TFPlan"), 0, true); });
+    if (FormRegistry::instance().contains(u"TFPlan"_s))
+        guarded([] { FSDM->OpenForm(u"TFPlan"_s, 0, true); });
 }
 
 void TFMain::Giris3Click()
 {
-    RunItem(QStringLiteral("MesajListesi1"));
+    RunItem(u"MesajListesi1"_s);
 }
 
 bool TFMain::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool release = event->type() == QEvent::MouseButtonRelease
-                         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    const bool release = event->type() == QEvent::MouseButtonRelease &&
+                         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
     if (watched == MImage) {
         if (release)
             MImageClick();
@@ -462,7 +474,7 @@ QString TFMain::CardReaderPort()
 {
     const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     const QString first = ports.isEmpty() ? QString() : ports.first().portName();
-    return FSDM->ReadStationConfig(QStringLiteral("Okul"), QStringLiteral("Kart Okuyucu Portu"), first).trimmed();
+    return FSDM->ReadStationConfig(u"Okul"_s, u"Kart Okuyucu Portu"_s, first).trimmed();
 }
 
 bool TFMain::OpenCardReader()
@@ -477,8 +489,8 @@ bool TFMain::OpenCardReader()
     CP->setStopBits(QSerialPort::OneStop);
     CP->setFlowControl(QSerialPort::NoFlowControl);
     if (port.isEmpty() || !CP->open(QIODevice::ReadWrite)) {
-        FSDM->ShowError(QStringLiteral("Kart okuyucu portu açılamadı: ") + port
-                        + (port.isEmpty() ? QString() : QStringLiteral(" ") + CP->errorString()));
+        FSDM->ShowError(u"Kart okuyucu portu açılamadı: "_s + port +
+                        (port.isEmpty() ? QString() : u" "_s + CP->errorString()));
         return false;
     }
     // DTR and RTS stay off; a device without modem lines (a pseudo-terminal) refuses the
@@ -500,15 +512,16 @@ void TFMain::CPRxChar(qint64 count)
     QString text;
     for (qsizetype i = 4; i < bytes.size(); ++i)
         text += QLatin1Char(' ') + QString::number(quint8(bytes.at(i)));
-    TFSDM::ShowStatusText(WorkstationLocale::timeText(QTime::currentTime()) + QLatin1Char(':') + text, 0);
+    TFSDM::ShowStatusText(
+        WorkstationLocale::timeText(QTime::currentTime()) + QLatin1Char(':') + text, 0);
 }
 
 // --------------------------------------------------------------------------- closing
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
-    if (!m_closeWithoutQuestion && !Forms::ProgramEnding
-        && !FSDM->AskYesNo(QStringLiteral("Program Kapanacaktır. Emin misiniz?"))) {
+    if (!m_closeWithoutQuestion && !Forms::ProgramEnding &&
+        !FSDM->AskYesNo(u"Program Kapanacaktır. Emin misiniz?"_s)) {
         event->ignore();
         return;
     }
@@ -540,7 +553,7 @@ void TFMain::ensureStrip()
     if (PCForms)
         return;
     PCForms = new QTabBar(centralWidget());
-    PCForms->setObjectName(QStringLiteral("PCForms"));
+    PCForms->setObjectName(u"PCForms"_s);
     PCForms->setShape(QTabBar::RoundedSouth);
     PCForms->setExpanding(false);
     PCForms->setDocumentMode(true);

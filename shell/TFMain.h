@@ -52,7 +52,7 @@ public:
     QLabel *MImage = nullptr;
     QStatusBar *SB = nullptr;
     QSerialPort *CP = nullptr;
-    QTabBar *PCForms = nullptr; // made on first use
+    QTabBar *PCForms = nullptr;   // made on first use
     QMenu *RaporDesign = nullptr; // "Kullanıcı Tanımlı Raporlar" of the commercial reports
 
     // Shows the window maximised; the start of work runs once, right after the showing.

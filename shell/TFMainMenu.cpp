@@ -27,6 +27,8 @@
 #include "text/TextFile.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What an item does, and whether it can do it now.
@@ -75,12 +77,13 @@ Dispatch newForm(const char *formClass)
 // The generic grid window over a table.
 Dispatch table(const QString &name)
 {
-    return {[] { return registered(QStringLiteral("TFStdDev")); }, [name] { FSDM->ShowGenericGrid(name); }};
+    return {[] { return registered(u"TFStdDev"_s); }, [name] { FSDM->ShowGenericGrid(name); }};
 }
 
 Dispatch report(const QString &file)
 {
-    return {[] { return bool(MainHooks::RunQueryReport); }, [file] { MainHooks::RunQueryReport(file); }};
+    return {[] { return bool(MainHooks::RunQueryReport); },
+            [file] { MainHooks::RunQueryReport(file); }};
 }
 
 Dispatch routine(const QString &name)
@@ -143,7 +146,7 @@ bool branchRequired()
 {
     if (!FSDM->UserBranchCode.isEmpty())
         return true;
-    FSDM->ShowError(QStringLiteral("Kullanıcının şube kodu olmadan entegrasyon yapamazsınız!"));
+    FSDM->ShowError(u"Kullanıcının şube kodu olmadan entegrasyon yapamazsınız!"_s);
     return false;
 }
 
@@ -209,11 +212,12 @@ public:
     {
         QString base;
         for (const QChar c : caption) {
-            if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_')
+            if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+                c == u'_')
                 base += c;
         }
         if (base.isEmpty())
-            base = QStringLiteral("N");
+            base = u"N"_s;
         for (int n = 1;; ++n) {
             const QString name = base + QString::number(n);
             if (!m_used.contains(name)) {
@@ -230,7 +234,8 @@ public:
     }
 
     // A top-level menu; a key opens it.
-    QMenu *top(const QString &caption, const QString &name = QString(), const QString &key = QString())
+    QMenu *top(const QString &caption, const QString &name = QString(),
+               const QString &key = QString())
     {
         auto *menu = new QMenu(caption, m_window->MM);
         m_window->MM->addMenu(menu);
@@ -250,7 +255,8 @@ public:
         }
         const int index = m_window->addEntry(e);
         if (!key.isEmpty())
-            QObject::connect(e.action, &QAction::triggered, m_window, [w = m_window, index] { w->dispatch(index); });
+            QObject::connect(e.action, &QAction::triggered, m_window,
+                             [w = m_window, index] { w->dispatch(index); });
         QObject::connect(menu, &QMenu::aboutToShow, m_window, [w = m_window] { w->RefreshMenu(); });
         return menu;
     }
@@ -271,7 +277,8 @@ public:
 
     void end() { m_stack.removeLast(); }
 
-    QAction *item(const QString &caption, const QString &key, const Dispatch &d, const QString &name = QString())
+    QAction *item(const QString &caption, const QString &key, const Dispatch &d,
+                  const QString &name = QString())
     {
         QMenu *menu = m_stack.last();
         auto *a = new QAction(caption, menu);
@@ -285,7 +292,8 @@ public:
         e.parents = parents();
         e.inMenu = true;
         const int index = m_window->addEntry(e);
-        QObject::connect(a, &QAction::triggered, m_window, [w = m_window, index] { w->dispatch(index); });
+        QObject::connect(a, &QAction::triggered, m_window,
+                         [w = m_window, index] { w->dispatch(index); });
         return a;
     }
 
@@ -317,14 +325,15 @@ public:
                     const QString &name = QString())
     {
         auto *a = new QAction(m_window->style()->standardIcon(glyph), caption, m_window->ToolBar1);
-        a->setObjectName(name.isEmpty() ? claim(QStringLiteral("Sb") + latinLetters(caption)) : claim(name));
+        a->setObjectName(name.isEmpty() ? claim(u"Sb"_s + latinLetters(caption)) : claim(name));
         m_window->ToolBar1->addAction(a);
         Entry e;
         e.action = a;
         e.available = d.available;
         e.run = d.run;
         const int index = m_window->addEntry(e);
-        QObject::connect(a, &QAction::triggered, m_window, [w = m_window, index] { w->dispatch(index); });
+        QObject::connect(a, &QAction::triggered, m_window,
+                         [w = m_window, index] { w->dispatch(index); });
         return a;
     }
 
@@ -358,7 +367,7 @@ int TFMain::addEntry(Entry entry)
 void TFMain::buildToolBar()
 {
     ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(u"ToolBar1"_s);
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -369,15 +378,14 @@ void TFMain::buildToolBar()
 void TFMain::buildMenu()
 {
     MM = new QMenuBar(this);
-    MM->setObjectName(QStringLiteral("MM"));
+    MM->setObjectName(u"MM"_s);
     setMenuBar(MM);
     Builder b(this);
     const auto quotedBranch = [] { return TFSDM::SqlQuote(FSDM->UserBranchCode); };
 
     // Shared by menu items and tool buttons.
-    const Dispatch cariIslem = action(
-        [] { FDM->ShowCariIslemSource(-1, QString()); },
-        [] { return FDM != nullptr && registered(QStringLiteral("TFCariIsl2")); });
+    const Dispatch cariIslem = action([] { FDM->ShowCariIslemSource(-1, QString()); },
+                                      [] { return FDM != nullptr && registered(u"TFCariIsl2"_s); });
     const Dispatch cariList = modalForm("TFCari");
     const Dispatch stockList = modalForm("TFSStok");
     const Dispatch cashList = modalForm("TFSKasa");
@@ -393,17 +401,15 @@ void TFMain::buildMenu()
     const Dispatch statements = modalForm("TFMaliTablo");
     const Dispatch activityReport = {
         [] {
-            return registered(setting(QStringLiteral("Hesap Plani"), QStringLiteral("Hesap kodlari sube kodu iceriyor"),
-                                      QStringLiteral("0"))
-                                      == QLatin1String("1")
-                                  ? QStringLiteral("TFGelirGider")
-                                  : QStringLiteral("TFGelirGider2"));
+            return registered(
+                setting(u"Hesap Plani"_s, u"Hesap kodlari sube kodu iceriyor"_s, u"0"_s) == "1"_L1
+                    ? u"TFGelirGider"_s
+                    : u"TFGelirGider2"_s);
         },
         [] {
-            const bool byBranchCode = setting(QStringLiteral("Hesap Plani"),
-                                              QStringLiteral("Hesap kodlari sube kodu iceriyor"), QStringLiteral("0"))
-                                      == QLatin1String("1");
-            FSDM->OpenForm(byBranchCode ? QStringLiteral("TFGelirGider") : QStringLiteral("TFGelirGider2"), kList, kModal);
+            const bool byBranchCode =
+                setting(u"Hesap Plani"_s, u"Hesap kodlari sube kodu iceriyor"_s, u"0"_s) == "1"_L1;
+            FSDM->OpenForm(byBranchCode ? u"TFGelirGider"_s : u"TFGelirGider2"_s, kList, kModal);
         }};
     const auto chequeSlip = [](const char *kind, std::function<QString()> filter) {
         return before([kind] { ChequeSlipKind = QLatin1String(kind); },
@@ -413,10 +419,12 @@ void TFMain::buildMenu()
         return before([kind] { IntegrationKind = kind; }, tabForm("TFEntOMK"));
     };
     const auto hotelPosting = [](const QString &formClass) {
-        return checked([] { return branchRequired() && integrationReady(); }, form(formClass, kList, kTab));
+        return checked([] { return branchRequired() && integrationReady(); },
+                       form(formClass, kList, kTab));
     };
     const auto chequeReports = [&b] {
-        const struct {
+        const struct
+        {
             const char16_t *caption;
             const char *file;
         } reports[] = {{u"Müşteri Çek Senetleri Listesi", "5301.RPR"},
@@ -431,7 +439,7 @@ void TFMain::buildMenu()
                        {u"Ödenmiş Çeklerimiz-Senetlerimiz", "COCX.RPR"},
                        {u"İptal Edilen Çeklerimiz-Senetlerimiz", "CIEC.RPR"},
                        {u"Karşılıksız Çeklerimiz-Senetlerimiz", "CKCX.RPR"}};
-        b.sub(QStringLiteral("Çek Senet Raporları"));
+        b.sub(u"Çek Senet Raporları"_s);
         for (const auto &r : reports)
             b.item(QString::fromUtf16(r.caption), report(QLatin1String(r.file)));
         b.end();
@@ -439,258 +447,251 @@ void TFMain::buildMenu()
     // "Tablo ve Defterler", "Planlama Raporları", "Masraf Merkezi Raporları" and "Faaliyet Raporu"
     // of the two ledger report menus; the accounting-only menu has only the first six books.
     const auto ledgerBooks = [&](bool full) {
-        b.sub(QStringLiteral("Tablo ve Defterler"));
-        b.item(QStringLiteral("Kebir Defteri"), modalForm("TFDefteriKebir"));
-        b.item(QStringLiteral("Yevmiye Defteri"), modalForm("TFYeviyeDefteri"));
-        b.item(QStringLiteral("Muavin Defteri"), modalForm("TFMuavin"));
-        b.item(QStringLiteral("Kasa Defteri"), modalForm("TFKasaDefteri"));
-        b.item(QStringLiteral("Mali Tablolar"), QStringLiteral("F9"), statements);
-        b.item(QStringLiteral("Tablo Hazırlama"),
-               checked(financePassword, modalForm("TFMTablo")));
+        b.sub(u"Tablo ve Defterler"_s);
+        b.item(u"Kebir Defteri"_s, modalForm("TFDefteriKebir"));
+        b.item(u"Yevmiye Defteri"_s, modalForm("TFYeviyeDefteri"));
+        b.item(u"Muavin Defteri"_s, modalForm("TFMuavin"));
+        b.item(u"Kasa Defteri"_s, modalForm("TFKasaDefteri"));
+        b.item(u"Mali Tablolar"_s, u"F9"_s, statements);
+        b.item(u"Tablo Hazırlama"_s, checked(financePassword, modalForm("TFMTablo")));
         if (full) {
-            b.item(QStringLiteral("Mali Tablo Tanımları"), routine(MainRoutine::EditStatementNames));
-            b.item(QStringLiteral("Mali Tablo Şablonları"), modalForm("TFMaliSablon"));
-            b.item(QStringLiteral("Mali Tablo Hazırlama"), modalForm("TFMaliTablolar"));
+            b.item(u"Mali Tablo Tanımları"_s, routine(MainRoutine::EditStatementNames));
+            b.item(u"Mali Tablo Şablonları"_s, modalForm("TFMaliSablon"));
+            b.item(u"Mali Tablo Hazırlama"_s, modalForm("TFMaliTablolar"));
         }
         b.end();
-        b.sub(QStringLiteral("Planlama Raporları"));
-        b.item(QStringLiteral("Ödeme Tahsilat Listesi"), report(QStringLiteral("5501.RPR")));
-        b.item(QStringLiteral("Bütçe Planlama Raporu"), report(QStringLiteral("BUTCE.RPR")));
+        b.sub(u"Planlama Raporları"_s);
+        b.item(u"Ödeme Tahsilat Listesi"_s, report(u"5501.RPR"_s));
+        b.item(u"Bütçe Planlama Raporu"_s, report(u"BUTCE.RPR"_s));
         b.end();
-        b.sub(QStringLiteral("Masraf Merkezi Raporları"));
-        b.item(QStringLiteral("Bakiye Listesi (Detay)"), report(QStringLiteral("MMBLD.RPR")));
-        b.item(QStringLiteral("Bakiye Listesi (Hesap Gruplu)"), report(QStringLiteral("MMBLHG.RPR")));
-        b.item(QStringLiteral("Bakiye Listesi (Özet)"), report(QStringLiteral("MMBLO.RPR")));
+        b.sub(u"Masraf Merkezi Raporları"_s);
+        b.item(u"Bakiye Listesi (Detay)"_s, report(u"MMBLD.RPR"_s));
+        b.item(u"Bakiye Listesi (Hesap Gruplu)"_s, report(u"MMBLHG.RPR"_s));
+        b.item(u"Bakiye Listesi (Özet)"_s, report(u"MMBLO.RPR"_s));
         b.end();
-        b.item(QStringLiteral("Faaliyet Raporu"), activityReport);
+        b.item(u"Faaliyet Raporu"_s, activityReport);
     };
 
     // --- Sistem
-    b.top(QStringLiteral("Sistem"), QString(), QStringLiteral("Ctrl+T"));
-    b.item(QStringLiteral("Sisteme Giriş"), action([this] { SistemeGiri1Click(); }),
-           QStringLiteral("SistemeGiri1"));
-    b.item(QStringLiteral("Sistemden Çıkış"), action([this] { Sistemdenk1Click(); }),
-           QStringLiteral("Sistemdenk1"));
-    b.item(QStringLiteral("Şube Tanımlamaları"), tabForm("TFSubeTanim"));
-    b.item(QStringLiteral("Departman Tanımları"), table(QStringLiteral("DEPART")));
-    b.sub(QStringLiteral("Şirket İşlemleri"));
-    b.item(QStringLiteral("Genel Şirketi Seç"),
+    b.top(u"Sistem"_s, QString(), u"Ctrl+T"_s);
+    b.item(u"Sisteme Giriş"_s, action([this] { SistemeGiri1Click(); }), u"SistemeGiri1"_s);
+    b.item(u"Sistemden Çıkış"_s, action([this] { Sistemdenk1Click(); }), u"Sistemdenk1"_s);
+    b.item(u"Şube Tanımlamaları"_s, tabForm("TFSubeTanim"));
+    b.item(u"Departman Tanımları"_s, table(u"DEPART"_s));
+    b.sub(u"Şirket İşlemleri"_s);
+    b.item(u"Genel Şirketi Seç"_s,
            checked(systemPassword, after(modalForm("TFDYSec"), rereadModes)));
-    b.item(QStringLiteral("Geçici Şirket Değiştir"), QStringLiteral("Ctrl+Shift+S"),
-           checked(sectionPassword(QStringLiteral("Gecici Sirket Giriş")),
+    b.item(u"Geçici Şirket Değiştir"_s, u"Ctrl+Shift+S"_s,
+           checked(sectionPassword(u"Gecici Sirket Giriş"_s),
                    after(routine(MainRoutine::SwitchDatabaseTemporarily), rereadModes)));
-    b.item(QStringLiteral("Yeni Şirket Aç"),
-           checked(systemPassword, after(routine(MainRoutine::CreateCompanyDatabase), [] { SeedDefaultData(); })));
+    b.item(u"Yeni Şirket Aç"_s,
+           checked(systemPassword,
+                   after(routine(MainRoutine::CreateCompanyDatabase), [] { SeedDefaultData(); })));
     b.end();
-    b.item(QStringLiteral("Kullanıcı Tanımları"), tabForm("TFUser"));
-    b.item(QStringLiteral("Şifre Değiştirme"), modalForm("TFSifreD"));
-    b.item(QStringLiteral("Mesaj Listesi"), messages);
-    b.item(QStringLiteral("Rapor Tasarım"), QStringLiteral("Ctrl+F12"), tabForm("TFRaporTas"));
-    b.item(QStringLiteral("Raporlama"), action(
+    b.item(u"Kullanıcı Tanımları"_s, tabForm("TFUser"));
+    b.item(u"Şifre Değiştirme"_s, modalForm("TFSifreD"));
+    b.item(u"Mesaj Listesi"_s, messages);
+    b.item(u"Rapor Tasarım"_s, u"Ctrl+F12"_s, tabForm("TFRaporTas"));
+    b.item(u"Raporlama"_s,
+           action(
                [] {
                    TFSDM &sdm = *FSDM;
-                   if (setting(QStringLiteral("Yetkilendirme"), QStringLiteral("Raporlama Sistemi Sifreli"),
-                               QStringLiteral("0"))
-                           == QLatin1String("1")
-                       && !sdm.AskCounterCode()) {
-                       sdm.ShowError(QStringLiteral("Yetkili Değilsiniz. Bu Modulu Kullanamazsınız..."));
+                   if (setting(u"Yetkilendirme"_s, u"Raporlama Sistemi Sifreli"_s, u"0"_s) ==
+                           "1"_L1 &&
+                       !sdm.AskCounterCode()) {
+                       sdm.ShowError(u"Yetkili Değilsiniz. Bu Modulu Kullanamazsınız..."_s);
                        return;
                    }
                    const QString file = PromptService::current().chooseFile(
-                       PromptService::FileKind::Open, QStringLiteral("Raporlama"),
-                       ProgramFolder::ensureFolder(QStringLiteral("RPR")), QStringLiteral("RAPORLAR|*.*"));
+                       PromptService::FileKind::Open, u"Raporlama"_s,
+                       ProgramFolder::ensureFolder(u"RPR"_s), u"RAPORLAR|*.*"_s);
                    if (!file.isEmpty())
                        MainHooks::RunQueryReport(QFileInfo(file).fileName());
                },
                [] { return bool(MainHooks::RunQueryReport); }));
-    b.sub(QStringLiteral("Döviz Giriş"));
-    b.item(QStringLiteral("Döviz Tanımları"), tabForm("TFDoviz"));
-    b.item(QStringLiteral("Günlük Kur Giriş"), tabForm("TFKurGir"));
+    b.sub(u"Döviz Giriş"_s);
+    b.item(u"Döviz Tanımları"_s, tabForm("TFDoviz"));
+    b.item(u"Günlük Kur Giriş"_s, tabForm("TFKurGir"));
     b.end();
-    b.item(QStringLiteral("LOG (Kayıt İzleme)"), tabForm("TFLog"));
-    b.sub(QStringLiteral("Servis"));
-    b.item(QStringLiteral("Çalışma Parametreleri"),
-           action(
-               [] {
-                   FSDM->EditConfigTable();
-                   ReadMainModeSettings();
-               },
-               [] { return registered(QStringLiteral("TFConfig")); }));
-    b.item(QStringLiteral("Terminal Parametreleri"),
-           action([] { FSDM->EditStationConfig(); }, [] { return registered(QStringLiteral("TFConfig")); }));
-    b.hiddenItem(QStringLiteral("Konfigurasyon Tablosu"),
-                 checked(systemPassword, modalForm("TFConfig")));
-    b.item(QStringLiteral("Sayaç Bakımı"), service(MainRoutine::RepairCounters));
-    b.item(QStringLiteral("Fiş Çıktısı Dizaynı"),
-           checked(systemPassword,
-                   action([] { FSDM->OpenInNotepad(ProgramFolder::resolve(QStringLiteral("Tsr\\BYPOS.Rpf"))); })));
-    b.item(QStringLiteral("Versiyon Yenile"), maintenance(MainRoutine::UpgradeDatabaseVersion));
-    b.item(QStringLiteral("Şube Kodu Kontrol "), routine(MainRoutine::CheckBranchCodes));
-    b.item(QStringLiteral("Database Bakım"), maintenance(MainRoutine::CompactDatabase));
-    b.item(QStringLiteral("Yedekle"), nothing()); // shown without an action, as the system has it
-    b.item(QStringLiteral("Sarvona Muhasebeden Aktarım"), modalForm("TFVeriAl"));
-    b.item(QStringLiteral("Cari İşlemlere Döviz Ekle"), service(MainRoutine::AddCurrencyToCariIsl));
-    b.hiddenItem(QStringLiteral("İstek ve Düzeltmeler"), modalForm("TFISDUZ"));
-    b.item(QStringLiteral("Stok Son Alış Fiyatlarını Düzenle"), service(MainRoutine::RepairStockLastPurchase));
-    b.item(QStringLiteral("Cari İşlemleri Düzenle"), service(MainRoutine::RebuildCariIslemView));
-    b.item(QStringLiteral("SQL Server Shrink Database"), service(MainRoutine::ShrinkSqlServerDatabase));
-    b.item(QStringLiteral("İşlem Kilit Tarihi"),
-           checked(systemPassword, modalForm("TFKilit")));
+    b.item(u"LOG (Kayıt İzleme)"_s, tabForm("TFLog"));
+    b.sub(u"Servis"_s);
+    b.item(u"Çalışma Parametreleri"_s, action(
+                                           [] {
+                                               FSDM->EditConfigTable();
+                                               ReadMainModeSettings();
+                                           },
+                                           [] { return registered(u"TFConfig"_s); }));
+    b.item(u"Terminal Parametreleri"_s,
+           action([] { FSDM->EditStationConfig(); }, [] { return registered(u"TFConfig"_s); }));
+    b.hiddenItem(u"Konfigurasyon Tablosu"_s, checked(systemPassword, modalForm("TFConfig")));
+    b.item(u"Sayaç Bakımı"_s, service(MainRoutine::RepairCounters));
+    b.item(u"Fiş Çıktısı Dizaynı"_s,
+           checked(systemPassword, action([] {
+                       FSDM->OpenInNotepad(ProgramFolder::resolve(u"Tsr\\BYPOS.Rpf"_s));
+                   })));
+    b.item(u"Versiyon Yenile"_s, maintenance(MainRoutine::UpgradeDatabaseVersion));
+    b.item(u"Şube Kodu Kontrol "_s, routine(MainRoutine::CheckBranchCodes));
+    b.item(u"Database Bakım"_s, maintenance(MainRoutine::CompactDatabase));
+    b.item(u"Yedekle"_s, nothing()); // shown without an action, as the system has it
+    b.item(u"Sarvona Muhasebeden Aktarım"_s, modalForm("TFVeriAl"));
+    b.item(u"Cari İşlemlere Döviz Ekle"_s, service(MainRoutine::AddCurrencyToCariIsl));
+    b.hiddenItem(u"İstek ve Düzeltmeler"_s, modalForm("TFISDUZ"));
+    b.item(u"Stok Son Alış Fiyatlarını Düzenle"_s, service(MainRoutine::RepairStockLastPurchase));
+    b.item(u"Cari İşlemleri Düzenle"_s, service(MainRoutine::RebuildCariIslemView));
+    b.item(u"SQL Server Shrink Database"_s, service(MainRoutine::ShrinkSqlServerDatabase));
+    b.item(u"İşlem Kilit Tarihi"_s, checked(systemPassword, modalForm("TFKilit")));
     b.end();
-    b.item(QStringLiteral("Gelen Notlar"), QStringLiteral("Ctrl+N"), tabForm("TFGELENTEL"));
-    b.item(QStringLiteral("Adres ve Tel Rehberi"), tabForm("TFRehber"));
-    b.item(QStringLiteral("Tanıtım ve Destek"), modalForm("TFDestek"));
-    b.item(QStringLiteral("Manual"), tabForm("TFManual"));
-    b.item(QStringLiteral("Çıkış"), action([this] { close(); }));
+    b.item(u"Gelen Notlar"_s, u"Ctrl+N"_s, tabForm("TFGELENTEL"));
+    b.item(u"Adres ve Tel Rehberi"_s, tabForm("TFRehber"));
+    b.item(u"Tanıtım ve Destek"_s, modalForm("TFDestek"));
+    b.item(u"Manual"_s, tabForm("TFManual"));
+    b.item(u"Çıkış"_s, action([this] { close(); }));
 
     // --- Cari
-    m_hideAccountingOnly << b.top(QStringLiteral("Cari"), QStringLiteral("Cari1"))->menuAction();
-    b.item(QStringLiteral("Öğrenci Kart Listesi"), QStringLiteral("Ctrl+O"), modalForm("TFOGRENCI"));
-    b.item(QStringLiteral("Cari Kart Listesi"), QStringLiteral("Ctrl+C"), cariList);
-    b.item(QStringLiteral("Satış Temsilcileri"), QStringLiteral("Ctrl+T"), modalForm("TFSatisT"));
-    b.item(QStringLiteral("Bayi Listesi"), QStringLiteral("Ctrl+Y"), table(QStringLiteral("BAYI")));
-    b.item(QStringLiteral("Cari İşlem Girişi"), QStringLiteral("F4"), cariIslem);
-    b.item(QStringLiteral("Toplu Cari İşlem Girişi"), QStringLiteral("Ctrl+F4"),
-           before(SetFormBranchFilter,
-                  modalForm("TFSTCari", [] { return FormBranchFilter; })));
-    b.item(QStringLiteral("Serbest Meslek Makbuzu"), modalForm("TFSMakbuz"));
+    m_hideAccountingOnly << b.top(u"Cari"_s, u"Cari1"_s)->menuAction();
+    b.item(u"Öğrenci Kart Listesi"_s, u"Ctrl+O"_s, modalForm("TFOGRENCI"));
+    b.item(u"Cari Kart Listesi"_s, u"Ctrl+C"_s, cariList);
+    b.item(u"Satış Temsilcileri"_s, u"Ctrl+T"_s, modalForm("TFSatisT"));
+    b.item(u"Bayi Listesi"_s, u"Ctrl+Y"_s, table(u"BAYI"_s));
+    b.item(u"Cari İşlem Girişi"_s, u"F4"_s, cariIslem);
+    b.item(u"Toplu Cari İşlem Girişi"_s, u"Ctrl+F4"_s,
+           before(SetFormBranchFilter, modalForm("TFSTCari", [] { return FormBranchFilter; })));
+    b.item(u"Serbest Meslek Makbuzu"_s, modalForm("TFSMakbuz"));
 
     // --- Stok
-    m_hideAccountingOnly << b.top(QStringLiteral("Stok"), QStringLiteral("Stok1"))->menuAction();
-    b.item(QStringLiteral("Stok Kart Listesi"), QStringLiteral("Ctrl+S"), stockList);
-    b.item(QStringLiteral("Stok Barkod Tanımlama"), modalForm("TFSBARKOD"));
-    b.item(QStringLiteral("Stok Grup Listesi"), modalForm("TFStokgrup"));
-    b.item(QStringLiteral("Stok Sayım"), QStringLiteral("Ctrl+F11"), modalForm("TFStokSayim"));
-    b.item(QStringLiteral("Stok Grup Fiyat Indirim"), modalForm("TFSFiyatInd"));
-    b.item(QStringLiteral("Stok İşlem Listesi"), modalForm("TFSTOKISL"));
-    b.item(QStringLiteral("Depo Fişleri"), QStringLiteral("F6"), storeSlips);
-    b.item(QStringLiteral("Depo Fişleri (Barkod)"), modalForm("TFDEPOFIS2"));
-    b.item(QStringLiteral("Talep Fişleri"), QStringLiteral("Ctrl+F6"), modalForm("TFTalepFis"));
+    m_hideAccountingOnly << b.top(u"Stok"_s, u"Stok1"_s)->menuAction();
+    b.item(u"Stok Kart Listesi"_s, u"Ctrl+S"_s, stockList);
+    b.item(u"Stok Barkod Tanımlama"_s, modalForm("TFSBARKOD"));
+    b.item(u"Stok Grup Listesi"_s, modalForm("TFStokgrup"));
+    b.item(u"Stok Sayım"_s, u"Ctrl+F11"_s, modalForm("TFStokSayim"));
+    b.item(u"Stok Grup Fiyat Indirim"_s, modalForm("TFSFiyatInd"));
+    b.item(u"Stok İşlem Listesi"_s, modalForm("TFSTOKISL"));
+    b.item(u"Depo Fişleri"_s, u"F6"_s, storeSlips);
+    b.item(u"Depo Fişleri (Barkod)"_s, modalForm("TFDEPOFIS2"));
+    b.item(u"Talep Fişleri"_s, u"Ctrl+F6"_s, modalForm("TFTalepFis"));
     // Hidden and without an action, as the system has them.
-    b.hiddenItem(QStringLiteral("Üretim Fişleri"), nothing());
-    b.hiddenItem(QStringLiteral("Tüketim Fişleri"), QStringLiteral("Shift+F6"), nothing());
-    b.item(QStringLiteral("Depo Tanımları"), QStringLiteral("Ctrl+D"), table(QStringLiteral("DEPO")));
-    b.item(QStringLiteral("Stok Depo Kartları"), QStringLiteral("Ctrl+Shift+D"), table(QStringLiteral("SDEPO")));
-    b.item(QStringLiteral("Etiket Tipleri"), table(QStringLiteral("ETIKET")));
-    b.item(QStringLiteral("El Sipariş Sistemi"), modalForm("TFElSip"));
-    b.item(QStringLiteral("Stok Birim Tanımları"), table(QStringLiteral("SBIRIM")));
+    b.hiddenItem(u"Üretim Fişleri"_s, nothing());
+    b.hiddenItem(u"Tüketim Fişleri"_s, u"Shift+F6"_s, nothing());
+    b.item(u"Depo Tanımları"_s, u"Ctrl+D"_s, table(u"DEPO"_s));
+    b.item(u"Stok Depo Kartları"_s, u"Ctrl+Shift+D"_s, table(u"SDEPO"_s));
+    b.item(u"Etiket Tipleri"_s, table(u"ETIKET"_s));
+    b.item(u"El Sipariş Sistemi"_s, modalForm("TFElSip"));
+    b.item(u"Stok Birim Tanımları"_s, table(u"SBIRIM"_s));
 
     // --- İrsaliye
-    m_hideAccountingOnly << b.top(QStringLiteral("İrsaliye"), QStringLiteral("rsaliye1"))->menuAction();
-    b.item(QStringLiteral("Yeni İrsaliye"), QStringLiteral("Ctrl+Shift+F7"), newForm("TFIrsaliye"));
-    b.item(QStringLiteral("İrsaliye Listesi"), QStringLiteral("Shift+F7"), waybillList);
+    m_hideAccountingOnly << b.top(u"İrsaliye"_s, u"rsaliye1"_s)->menuAction();
+    b.item(u"Yeni İrsaliye"_s, u"Ctrl+Shift+F7"_s, newForm("TFIrsaliye"));
+    b.item(u"İrsaliye Listesi"_s, u"Shift+F7"_s, waybillList);
 
     // --- Fatura
-    m_hideAccountingOnly << b.top(QStringLiteral("Fatura"), QStringLiteral("Fatura1"))->menuAction();
-    b.item(QStringLiteral("Yeni Fatura"), QStringLiteral("Ctrl+F8"), newForm("TFSSAFATURA"));
-    b.item(QStringLiteral("Fatura Listesi"), QStringLiteral("F8"), invoiceList);
-    b.item(QStringLiteral("Fatura Grubu"), table(QStringLiteral("FATGRUP")));
-    b.item(QStringLiteral("Fatura Türleri"), table(QStringLiteral("FATTUR")));
-    b.item(QStringLiteral("Direkt Satış"), QStringLiteral("Ctrl+Alt+S"), modalForm("TFBYPOS"));
-    b.item(QStringLiteral("Teklif Listesi"),
-           modalForm("TFTeklif", [quotedBranch] {
-               return FSDM->UserBranchCode.isEmpty() ? QString() : QStringLiteral("SUBEKODU=") + quotedBranch();
+    m_hideAccountingOnly << b.top(u"Fatura"_s, u"Fatura1"_s)->menuAction();
+    b.item(u"Yeni Fatura"_s, u"Ctrl+F8"_s, newForm("TFSSAFATURA"));
+    b.item(u"Fatura Listesi"_s, u"F8"_s, invoiceList);
+    b.item(u"Fatura Grubu"_s, table(u"FATGRUP"_s));
+    b.item(u"Fatura Türleri"_s, table(u"FATTUR"_s));
+    b.item(u"Direkt Satış"_s, u"Ctrl+Alt+S"_s, modalForm("TFBYPOS"));
+    b.item(u"Teklif Listesi"_s, modalForm("TFTeklif", [quotedBranch] {
+               return FSDM->UserBranchCode.isEmpty() ? QString() : u"SUBEKODU="_s + quotedBranch();
            }));
 
     // --- Kasa
-    m_hideAccountingOnly << b.top(QStringLiteral("Kasa"), QStringLiteral("Kasa1"))->menuAction();
-    b.item(QStringLiteral("Kasa Kartları"), QStringLiteral("Ctrl+K"), cashList);
-    b.item(QStringLiteral("Gelir Gider Kartları"), QStringLiteral("Ctrl+G"), modalForm("TFGelGid"));
-    b.item(QStringLiteral("Döviz Tanımları"), modalForm("TFDoviz"));
-    b.item(QStringLiteral("Kur Girişi"), QStringLiteral("Ctrl+Shift+G"), modalForm("TFKurGir"));
+    m_hideAccountingOnly << b.top(u"Kasa"_s, u"Kasa1"_s)->menuAction();
+    b.item(u"Kasa Kartları"_s, u"Ctrl+K"_s, cashList);
+    b.item(u"Gelir Gider Kartları"_s, u"Ctrl+G"_s, modalForm("TFGelGid"));
+    b.item(u"Döviz Tanımları"_s, modalForm("TFDoviz"));
+    b.item(u"Kur Girişi"_s, u"Ctrl+Shift+G"_s, modalForm("TFKurGir"));
 
     // --- Banka
-    m_hideAccountingOnly << b.top(QStringLiteral("Banka"), QStringLiteral("Banka1"))->menuAction();
-    b.item(QStringLiteral("Banka Kartları"), QStringLiteral("Ctrl+B"), bankList);
+    m_hideAccountingOnly << b.top(u"Banka"_s, u"Banka1"_s)->menuAction();
+    b.item(u"Banka Kartları"_s, u"Ctrl+B"_s, bankList);
 
     // --- Çek Senet
-    m_hideAccountingOnly << b.top(QStringLiteral("Çek Senet"), QStringLiteral("CekSenet"))->menuAction();
-    b.item(QStringLiteral("Çek Senet Listesi"), QStringLiteral("F5"), chequeList);
-    b.item(QStringLiteral("Çek Senet Giriş Bordrosu"), QStringLiteral("Ctrl+F5"),
-           chequeSlip("GIRIS", [] { return QStringLiteral("TIP='GIRIS'"); }));
-    b.item(QStringLiteral("Çek Senet Çıkış Bordrosu"), QStringLiteral("Shift+F5"),
+    m_hideAccountingOnly << b.top(u"Çek Senet"_s, u"CekSenet"_s)->menuAction();
+    b.item(u"Çek Senet Listesi"_s, u"F5"_s, chequeList);
+    b.item(u"Çek Senet Giriş Bordrosu"_s, u"Ctrl+F5"_s,
+           chequeSlip("GIRIS", [] { return u"TIP='GIRIS'"_s; }));
+    b.item(u"Çek Senet Çıkış Bordrosu"_s, u"Shift+F5"_s,
            before(SetFormBranchFilter,
-                  chequeSlip("CIKIS", [] { return QStringLiteral("TIP='CIKIS' AND ") + FormBranchFilter; })));
-    b.item(QStringLiteral("Kendi Çek Senetlerimizin Ödemesi"), QStringLiteral("Ctrl+Shift+F5"),
-           chequeSlip("ODEME", [] { return QStringLiteral("TIP='ODEME'"); }));
-    b.item(QStringLiteral("Müşteri Çek Senetlerinin Tahsilatı"), QStringLiteral("Ctrl+Alt+F5"),
-           chequeSlip("TAHSILAT", [] { return QStringLiteral("TIP LIKE 'TAHS%'"); }));
-    b.sub(QStringLiteral("Servis"));
-    b.item(QStringLiteral("Çek ve Senet Statülerini Düzenle"), service(MainRoutine::RepairChequeStatuses));
+                  chequeSlip("CIKIS", [] { return u"TIP='CIKIS' AND "_s + FormBranchFilter; })));
+    b.item(u"Kendi Çek Senetlerimizin Ödemesi"_s, u"Ctrl+Shift+F5"_s,
+           chequeSlip("ODEME", [] { return u"TIP='ODEME'"_s; }));
+    b.item(u"Müşteri Çek Senetlerinin Tahsilatı"_s, u"Ctrl+Alt+F5"_s,
+           chequeSlip("TAHSILAT", [] { return u"TIP LIKE 'TAHS%'"_s; }));
+    b.sub(u"Servis"_s);
+    b.item(u"Çek ve Senet Statülerini Düzenle"_s, service(MainRoutine::RepairChequeStatuses));
     b.end();
 
     // --- &Muhasebe
-    b.top(QStringLiteral("&Muhasebe"), QStringLiteral("Muhasebe1"));
-    b.item(QStringLiteral("Yeni Hesap Kartı"), newForm("TFHesap"));
-    b.item(QStringLiteral("Hesap Planı"), QStringLiteral("F2"), tabForm("TFHesap"));
-    b.item(QStringLiteral("Yeni Fiş Girişi"), QStringLiteral("Ctrl+F3"), newForm("TFMUHFIS"));
-    b.item(QStringLiteral("Fiş Listesi"), QStringLiteral("F3"), tabForm("TFMUHFIS"));
-    b.item(QStringLiteral("Yeni Çek-Senet Kartı"), newForm("TFCekSenet"));
-    b.item(QStringLiteral("Çek-Senet Listesi"), modalForm("TFCekSenet"));
-    b.item(QStringLiteral("Masraf Merkezleri"), QStringLiteral("Ctrl+F2"), tabForm("TFMasmerkez"));
-    b.sub(QStringLiteral("Bütçeleme İşlemleri"));
-    b.item(QStringLiteral("Hızlı Bütçe Giriş Formu"), tabForm("TFButceGiris"));
-    b.item(QStringLiteral("İstatistiki Bilgiler"), tabForm("TFButceDeger"));
+    b.top(u"&Muhasebe"_s, u"Muhasebe1"_s);
+    b.item(u"Yeni Hesap Kartı"_s, newForm("TFHesap"));
+    b.item(u"Hesap Planı"_s, u"F2"_s, tabForm("TFHesap"));
+    b.item(u"Yeni Fiş Girişi"_s, u"Ctrl+F3"_s, newForm("TFMUHFIS"));
+    b.item(u"Fiş Listesi"_s, u"F3"_s, tabForm("TFMUHFIS"));
+    b.item(u"Yeni Çek-Senet Kartı"_s, newForm("TFCekSenet"));
+    b.item(u"Çek-Senet Listesi"_s, modalForm("TFCekSenet"));
+    b.item(u"Masraf Merkezleri"_s, u"Ctrl+F2"_s, tabForm("TFMasmerkez"));
+    b.sub(u"Bütçeleme İşlemleri"_s);
+    b.item(u"Hızlı Bütçe Giriş Formu"_s, tabForm("TFButceGiris"));
+    b.item(u"İstatistiki Bilgiler"_s, tabForm("TFButceDeger"));
     b.end();
-    b.sub(QStringLiteral("Servis"));
-    b.item(QStringLiteral("Geçici Vergi Dönemi Kapanış İşlemleri"), modalForm("TFDonemKapa"));
-    b.item(QStringLiteral("Hesaplari Kilitle"), modalForm("TFHesapKilit"));
-    b.item(QStringLiteral("Yevmiye Nosu  Ver"),
-           checked(financePassword, modalForm("TFYevmiyeNo")));
-    b.item(QStringLiteral("Yevmiye Numaralarını Sıfırla"), routine(MainRoutine::ResetJournalNumbers));
-    b.item(QStringLiteral("Uç Hesaplari Düzenle"), routine(MainRoutine::RepairEndAccounts));
-    b.item(QStringLiteral("Hesap Seviyelerini Düzenle"),
-           checked(financePassword, action([] { FDM->RebuildAccountLevels(); }, [] { return FDM != nullptr; })));
-    b.item(QStringLiteral("Muhasebe Fiş Sayacını Düzelt"), service(MainRoutine::RepairVoucherCounter));
-    b.item(QStringLiteral("Silinmiş Fişler Listesi"),
-           checked(sectionPassword(QStringLiteral("Silinmiş Fişleri Geri Alma")),
-                   modalForm("TFFisSil")));
-    b.item(QStringLiteral("Açılış ve Kapanış Fişi Servisi"), modalForm("TFAcKapanis"));
-    b.item(QStringLiteral("Seçenekli Muhasebe Fiş Aktarımı"),
+    b.sub(u"Servis"_s);
+    b.item(u"Geçici Vergi Dönemi Kapanış İşlemleri"_s, modalForm("TFDonemKapa"));
+    b.item(u"Hesaplari Kilitle"_s, modalForm("TFHesapKilit"));
+    b.item(u"Yevmiye Nosu  Ver"_s, checked(financePassword, modalForm("TFYevmiyeNo")));
+    b.item(u"Yevmiye Numaralarını Sıfırla"_s, routine(MainRoutine::ResetJournalNumbers));
+    b.item(u"Uç Hesaplari Düzenle"_s, routine(MainRoutine::RepairEndAccounts));
+    b.item(u"Hesap Seviyelerini Düzenle"_s,
+           checked(financePassword,
+                   action([] { FDM->RebuildAccountLevels(); }, [] { return FDM != nullptr; })));
+    b.item(u"Muhasebe Fiş Sayacını Düzelt"_s, service(MainRoutine::RepairVoucherCounter));
+    b.item(u"Silinmiş Fişler Listesi"_s,
+           checked(sectionPassword(u"Silinmiş Fişleri Geri Alma"_s), modalForm("TFFisSil")));
+    b.item(u"Açılış ve Kapanış Fişi Servisi"_s, modalForm("TFAcKapanis"));
+    b.item(u"Seçenekli Muhasebe Fiş Aktarımı"_s,
            checked(financePassword, tabForm("TFMuhFisAktarim")));
-    b.item(QStringLiteral("Seçenek Sunulmadan Muhasebe Fiş Aktarımı"),
+    b.item(u"Seçenek Sunulmadan Muhasebe Fiş Aktarımı"_s,
            checked(financePassword, modalForm("TFAktarTarih")));
-    b.item(QStringLiteral("Muhasebe Fişleri Alınacak ENTEGRASYON Şirketini Belirle"),
-           checked(sectionPassword(QStringLiteral("Fis Aktarim Entegrasyonu")),
+    b.item(u"Muhasebe Fişleri Alınacak ENTEGRASYON Şirketini Belirle"_s,
+           checked(sectionPassword(u"Fis Aktarim Entegrasyonu"_s),
                    routine(MainRoutine::SelectVoucherTransferCompany)));
-    b.item(QStringLiteral("İşlemleri Başka Hesaba Transfer"),
-           checked(sectionPassword(QStringLiteral("Hesap Kodu Degistirme")),
-                   modalForm("TFKodDegistir")));
-    b.item(QStringLiteral("Fiş Numaralarını Düzenleme"),
-           checked(sectionPassword(QStringLiteral("Fis Numaralari Düzenleme Servisi")),
+    b.item(u"İşlemleri Başka Hesaba Transfer"_s,
+           checked(sectionPassword(u"Hesap Kodu Degistirme"_s), modalForm("TFKodDegistir")));
+    b.item(u"Fiş Numaralarını Düzenleme"_s,
+           checked(sectionPassword(u"Fis Numaralari Düzenleme Servisi"_s),
                    modalForm("TFFisnoDuzelt")));
-    b.item(QStringLiteral("Fişi Olmayan Satırları Sil"), service(MainRoutine::DeleteOrphanVoucherLines));
-    b.item(QStringLiteral("Üst Hesap Kontrol"), service(MainRoutine::CheckParentAccounts));
-    b.item(QStringLiteral("Masraf Merkezlerini Düzenle"), service(MainRoutine::FillCostCentres));
-    b.item(QStringLiteral("Fiş Borç Alacak Kontrol Raporu"), report(QStringLiteral("FISKONTROL.RPR")));
-    b.item(QStringLiteral("Fiş ve İşlem Şube Kontrol Raporu"), report(QStringLiteral("SubeKontrol.RPR")));
+    b.item(u"Fişi Olmayan Satırları Sil"_s, service(MainRoutine::DeleteOrphanVoucherLines));
+    b.item(u"Üst Hesap Kontrol"_s, service(MainRoutine::CheckParentAccounts));
+    b.item(u"Masraf Merkezlerini Düzenle"_s, service(MainRoutine::FillCostCentres));
+    b.item(u"Fiş Borç Alacak Kontrol Raporu"_s, report(u"FISKONTROL.RPR"_s));
+    b.item(u"Fiş ve İşlem Şube Kontrol Raporu"_s, report(u"SubeKontrol.RPR"_s));
     b.end();
-    m_hideAccountingOnly << b.sub(QStringLiteral("Raporlar"), QStringLiteral("RaporlarMnu"))->menuAction();
-    b.item(QStringLiteral("Mizan"), QStringLiteral("F11"), trialBalance);
-    b.item(QStringLiteral("Yaşlandırma"), modalForm("TFYaslan"));
-    b.item(QStringLiteral("Mutabakat Formu"), modalForm("TFMutabakat"));
+    m_hideAccountingOnly << b.sub(u"Raporlar"_s, u"RaporlarMnu"_s)->menuAction();
+    b.item(u"Mizan"_s, u"F11"_s, trialBalance);
+    b.item(u"Yaşlandırma"_s, modalForm("TFYaslan"));
+    b.item(u"Mutabakat Formu"_s, modalForm("TFMutabakat"));
     chequeReports();
     ledgerBooks(true);
-    b.item(QStringLiteral("Nakit Akış ve Pozisyon"), QStringLiteral("Ctrl+F11"), modalForm("TFFINANSTMP"));
+    b.item(u"Nakit Akış ve Pozisyon"_s, u"Ctrl+F11"_s, modalForm("TFFINANSTMP"));
     b.end();
-    b.item(QStringLiteral("Kur Değerleme Fişi Hazırlama"), modalForm("TFKurFark"));
-    b.item(QStringLiteral("Gelir Grup Entegrasyonu Muhasebe Kodları Tanımları"),
+    b.item(u"Kur Değerleme Fişi Hazırlama"_s, modalForm("TFKurFark"));
+    b.item(u"Gelir Grup Entegrasyonu Muhasebe Kodları Tanımları"_s,
            checked(integrationReady, tabForm("TFGelirMuhTanim")));
-    b.item(QStringLiteral("Gelir Grup KDV Muhasebe Kodları Tanımları"),
+    b.item(u"Gelir Grup KDV Muhasebe Kodları Tanımları"_s,
            checked(integrationReady, tabForm("TFGelirKDV")));
-    b.item(QStringLiteral("Gelir Grup Entegrasyonu Pansiyon Oranları Tanımlama"),
+    b.item(u"Gelir Grup Entegrasyonu Pansiyon Oranları Tanımlama"_s,
            checked(integrationReady, tabForm("TFPanGelir")));
 
     // --- Çek Senet Kartları (accounting only)
-    m_hideFull << b.top(QStringLiteral("Çek Senet Kartları"), QStringLiteral("MuhCeksenet"))->menuAction();
-    b.item(QStringLiteral("Yeni Çek-Senet Kartı"), form(QStringLiteral("TFCekSenet"), kNew, kTab));
-    b.item(QStringLiteral("Çek-Senet Listesi"), ledgerCheques);
+    m_hideFull << b.top(u"Çek Senet Kartları"_s, u"MuhCeksenet"_s)->menuAction();
+    b.item(u"Yeni Çek-Senet Kartı"_s, form(u"TFCekSenet"_s, kNew, kTab));
+    b.item(u"Çek-Senet Listesi"_s, ledgerCheques);
 
     // --- Demirbaş
-    b.top(QStringLiteral("Demirbaş"));
-    b.item(QStringLiteral("Demirbaş Kartları"), QStringLiteral("Ctrl+D"), tabForm("TFDemirbas"));
-    b.item(QStringLiteral("Demirbaş Transfer İşlemleri"), tabForm("TFDEMTRANS"));
-    const struct {
+    b.top(u"Demirbaş"_s);
+    b.item(u"Demirbaş Kartları"_s, u"Ctrl+D"_s, tabForm("TFDemirbas"));
+    b.item(u"Demirbaş Transfer İşlemleri"_s, tabForm("TFDEMTRANS"));
+    const struct
+    {
         const char16_t *caption;
         const char16_t *password;
         const char *table;
@@ -702,70 +703,74 @@ void TFMain::buildMenu()
         {u"Şube Tanımları", u"Demirbas Subeleri Tanimlama", "DEMSUBE", nullptr, false},
         {u"Departman Tanımları", u"Demirbas Departman Tanimlama", "DEMDEPART", nullptr, false},
         {u"Sayım Yer Tanımları", u"Demirbas Sayim Yeri Tanimlama", "DEMYER", nullptr, false},
-        {u"Satıcı ve Servis Firma Kartları", u"Demirbas Satici Tanimlama", "DEMSATICI", nullptr, false},
-        {u"Garanti ve Servis Sözleşmeleri", u"Demirbas Sozlesme Tanimlama", nullptr, "TFDemSozlesme", false},
+        {u"Satıcı ve Servis Firma Kartları", u"Demirbas Satici Tanimlama", "DEMSATICI", nullptr,
+         false},
+        {u"Garanti ve Servis Sözleşmeleri", u"Demirbas Sozlesme Tanimlama", nullptr,
+         "TFDemSozlesme", false},
         {u"Zayi ve Kayıp Listesi", u"Demirbas Kayip Tanimlama", nullptr, "TFDemKayip", false},
         {u"Demirbaş İade Listesi", u"Demirbas IADE Tanimlama", nullptr, "TFDemiade", false},
-        {u"Satılan ve Onay Bekleyen Demirbaş Listesi", u"Satilan Demirbas Tanimlama", nullptr, "TFDemSts", false},
+        {u"Satılan ve Onay Bekleyen Demirbaş Listesi", u"Satilan Demirbas Tanimlama", nullptr,
+         "TFDemSts", false},
     };
     for (const auto &a : assets) {
-        const Dispatch target = a.table ? table(QLatin1String(a.table))
-                                        : form(QLatin1String(a.formClass), kList, a.modal ? kModal : kTab);
-        b.item(QString::fromUtf16(a.caption), checked(sectionPassword(QString::fromUtf16(a.password)), target));
+        const Dispatch target =
+            a.table ? table(QLatin1String(a.table))
+                    : form(QLatin1String(a.formClass), kList, a.modal ? kModal : kTab);
+        b.item(QString::fromUtf16(a.caption),
+               checked(sectionPassword(QString::fromUtf16(a.password)), target));
     }
 
     // --- Satış
-    m_hideAccountingOnly << b.top(QStringLiteral("Satış"), QStringLiteral("Sat1"))->menuAction();
-    b.item(QStringLiteral("Ana Firmalar"), modalForm("TFSTAnaFirma"));
-    b.item(QStringLiteral("Firmalar"), modalForm("TFSTFirma"));
-    b.item(QStringLiteral("Yetkililer"), modalForm("TFSTYetkili"));
-    b.item(QStringLiteral("Satış Temsilcileri"), table(QStringLiteral("STSTEMSILCI")));
-    b.item(QStringLiteral("Satış Takip Kartları"), QStringLiteral("Ctrl+Shift+S"), modalForm("TFSTAKIP"));
-    b.item(QStringLiteral("Randevular"),
-           modalForm("TFSTGorusme", [] { return QStringLiteral("RANDEVU<>0"); }));
-    b.item(QStringLiteral("Görüşmeler"),
-           modalForm("TFGorusme", [] { return QStringLiteral("RANDEVU=0"); }));
-    b.item(QStringLiteral("Teklifler"), table(QStringLiteral("STTEKLIF")));
-    b.item(QStringLiteral("Satış Kontratları"), table(QStringLiteral("STKONTRAT")));
+    m_hideAccountingOnly << b.top(u"Satış"_s, u"Sat1"_s)->menuAction();
+    b.item(u"Ana Firmalar"_s, modalForm("TFSTAnaFirma"));
+    b.item(u"Firmalar"_s, modalForm("TFSTFirma"));
+    b.item(u"Yetkililer"_s, modalForm("TFSTYetkili"));
+    b.item(u"Satış Temsilcileri"_s, table(u"STSTEMSILCI"_s));
+    b.item(u"Satış Takip Kartları"_s, u"Ctrl+Shift+S"_s, modalForm("TFSTAKIP"));
+    b.item(u"Randevular"_s, modalForm("TFSTGorusme", [] { return u"RANDEVU<>0"_s; }));
+    b.item(u"Görüşmeler"_s, modalForm("TFGorusme", [] { return u"RANDEVU=0"_s; }));
+    b.item(u"Teklifler"_s, table(u"STTEKLIF"_s));
+    b.item(u"Satış Kontratları"_s, table(u"STKONTRAT"_s));
     for (const char16_t *caption : {u"Toplu Faks", u"Toplu E-mail", u"Toplu SMS"})
         b.item(QString::fromUtf16(caption),
-               action([] { FSDM->ShowInfo(QStringLiteral("Yetki Seviyeniz Yeterli Değildir")); }));
+               action([] { FSDM->ShowInfo(u"Yetki Seviyeniz Yeterli Değildir"_s); }));
 
     // --- &Entegrasyon
-    b.top(QStringLiteral("&Entegrasyon"), QStringLiteral("Entegrasyon1"), QStringLiteral("F12"));
-    m_hideAccountingOnly << b.item(QStringLiteral("Stok Alış ve Satış Faturaları Ent."), integration(1));
-    m_hideAccountingOnly << b.item(QStringLiteral("Çek Senet Entegrasyonu"), integration(2));
-    m_hideAccountingOnly << b.item(QStringLiteral("Cari Entegrasyonu"), integration(3));
-    m_hideAccountingOnly << b.item(QStringLiteral("Alış ve Satış Iade Entegrasyonlari"), integration(4));
-    m_hideAccountingOnly << b.item(QStringLiteral("Serbest Meslek Makbuz Entegrasyonu"), integration(9));
-    b.item(QStringLiteral("Hotel Stok Fişleri Entegrasyonlari"), hotelPosting(QStringLiteral("TFStokFisEnt")));
+    b.top(u"&Entegrasyon"_s, u"Entegrasyon1"_s, u"F12"_s);
+    m_hideAccountingOnly << b.item(u"Stok Alış ve Satış Faturaları Ent."_s, integration(1));
+    m_hideAccountingOnly << b.item(u"Çek Senet Entegrasyonu"_s, integration(2));
+    m_hideAccountingOnly << b.item(u"Cari Entegrasyonu"_s, integration(3));
+    m_hideAccountingOnly << b.item(u"Alış ve Satış Iade Entegrasyonlari"_s, integration(4));
+    m_hideAccountingOnly << b.item(u"Serbest Meslek Makbuz Entegrasyonu"_s, integration(9));
+    b.item(u"Hotel Stok Fişleri Entegrasyonlari"_s, hotelPosting(u"TFStokFisEnt"_s));
     const auto newRevenuePosting = [] {
-        return setting(QStringLiteral("Entegrasyon"), QStringLiteral("Gelir Ent. Yeni Aktif"), QStringLiteral("1"));
+        return setting(u"Entegrasyon"_s, u"Gelir Ent. Yeni Aktif"_s, u"1"_s);
     };
-    b.item(QStringLiteral("Hotel Gece Raporları Entegrasyonu"),
+    b.item(u"Hotel Gece Raporları Entegrasyonu"_s,
            checked(
                [newRevenuePosting] {
-                   if (newRevenuePosting() == QLatin1String("0"))
+                   if (newRevenuePosting() == "0"_L1)
                        return true;
-                   FSDM->ShowInfo(QStringLiteral("Gelir Grubuna Göre Entegrasyon Devrede olduğundan kullanılamaz..."));
+                   FSDM->ShowInfo(
+                       u"Gelir Grubuna Göre Entegrasyon Devrede olduğundan kullanılamaz..."_s);
                    return false;
                },
-               hotelPosting(QStringLiteral("TFOnburoEnt"))));
-    b.item(QStringLiteral("Hotel Gece Raporları Entegrasyonu (Gelir Gruplu)"),
+               hotelPosting(u"TFOnburoEnt"_s)));
+    b.item(u"Hotel Gece Raporları Entegrasyonu (Gelir Gruplu)"_s,
            checked(
                [newRevenuePosting] {
-                   if (newRevenuePosting() == QLatin1String("1"))
+                   if (newRevenuePosting() == "1"_L1)
                        return true;
-                   FSDM->ShowInfo(QStringLiteral("Eski Entegrasyon Devrede olduğundan kullanılamaz..."));
+                   FSDM->ShowInfo(u"Eski Entegrasyon Devrede olduğundan kullanılamaz..."_s);
                    return false;
                },
-               hotelPosting(QStringLiteral("TFGelirEntegrasyon"))));
-    b.item(QStringLiteral("Hotel Sayım Entegrasyonu"), hotelPosting(QStringLiteral("TFSayimEnt")));
-    b.item(QStringLiteral("Hotel Acenta Faturaları Entegrasyonu"), hotelPosting(QStringLiteral("TFAcentaFatEnt")));
-    b.item(QStringLiteral("Hotel Acenta Faturaları Entegrasyonu (Gelir Gruplu)"),
-           hotelPosting(QStringLiteral("TFAcentaFatEntGG")));
-    b.item(QStringLiteral("Departman Gelirleri Entegrasyonu"), modalForm("TFGelirEnt"));
-    b.item(QStringLiteral("Personel Modülü Entegrasyonu"),
+               hotelPosting(u"TFGelirEntegrasyon"_s)));
+    b.item(u"Hotel Sayım Entegrasyonu"_s, hotelPosting(u"TFSayimEnt"_s));
+    b.item(u"Hotel Acenta Faturaları Entegrasyonu"_s, hotelPosting(u"TFAcentaFatEnt"_s));
+    b.item(u"Hotel Acenta Faturaları Entegrasyonu (Gelir Gruplu)"_s,
+           hotelPosting(u"TFAcentaFatEntGG"_s));
+    b.item(u"Departman Gelirleri Entegrasyonu"_s, modalForm("TFGelirEnt"));
+    b.item(u"Personel Modülü Entegrasyonu"_s,
            checked(
                [] {
                    if (!branchRequired())
@@ -774,35 +779,36 @@ void TFMain::buildMenu()
                    return true;
                },
                tabForm("TFPersEnt")));
-    b.item(QStringLiteral("Demirbaş Entegrasyonları"), tabForm("TFEntDemirbas"));
+    b.item(u"Demirbaş Entegrasyonları"_s, tabForm("TFEntDemirbas"));
 
     // --- Günlük Gelirler
-    b.top(QStringLiteral("Günlük Gelirler"));
-    b.item(QStringLiteral("Departmanlara Göre Günlük Satışlar"),
-           modalForm("TFGunlukSatislar"));
+    b.top(u"Günlük Gelirler"_s);
+    b.item(u"Departmanlara Göre Günlük Satışlar"_s, modalForm("TFGunlukSatislar"));
 
     // --- Planlama
-    b.top(QStringLiteral("Planlama"));
-    b.item(QStringLiteral("Planlama"), QStringLiteral("F7"), planning);
-    b.item(QStringLiteral("Sipariş Notları"), QStringLiteral("Ctrl+F7"), table(QStringLiteral("SIPNOT")));
+    b.top(u"Planlama"_s);
+    b.item(u"Planlama"_s, u"F7"_s, planning);
+    b.item(u"Sipariş Notları"_s, u"Ctrl+F7"_s, table(u"SIPNOT"_s));
 
     // --- Raporlar (commercial)
-    m_hideAccountingOnly << b.top(QStringLiteral("Raporlar"), QStringLiteral("Cek"))->menuAction();
-    RaporDesign = b.sub(QStringLiteral("Kullanıcı Tanımlı Raporlar"), QStringLiteral("RaporDesign"));
+    m_hideAccountingOnly << b.top(u"Raporlar"_s, u"Cek"_s)->menuAction();
+    RaporDesign = b.sub(u"Kullanıcı Tanımlı Raporlar"_s, u"RaporDesign"_s);
     b.end();
-    const auto reportMenu = [&b](const char16_t *caption,
-                                 std::initializer_list<std::pair<const char16_t *, const char *>> items) {
-        b.sub(QString::fromUtf16(caption));
-        for (const auto &[text, file] : items)
-            b.item(QString::fromUtf16(text), report(QLatin1String(file)));
-        b.end();
-    };
+    const auto reportMenu =
+        [&b](const char16_t *caption,
+             std::initializer_list<std::pair<const char16_t *, const char *>> items) {
+            b.sub(QString::fromUtf16(caption));
+            for (const auto &[text, file] : items)
+                b.item(QString::fromUtf16(text), report(QLatin1String(file)));
+            b.end();
+        };
     reportMenu(u"Cari Raporları", {{u"Adres ve Tel Listesi", "4001.RPR"},
                                    {u"Borç Alacak Bakiye Listesi", "4002.RPR"},
                                    {u"Detaylı Ekstre", "4004.RPR"},
                                    {u"Toplu Cari İşlem Raporu", "4007.RPR"}});
-    b.sub(QStringLiteral("Stok Raporları"));
-    for (const auto &[text, file] : std::initializer_list<std::pair<const char16_t *, const char *>>{
+    b.sub(u"Stok Raporları"_s);
+    for (const auto &[text, file] :
+         std::initializer_list<std::pair<const char16_t *, const char *>>{
              {u"Stok Fiyat Listesi", "5001.RPR"},
              {u"Stok Toplam Değer ve Bakiyeleri", "5022.RPR"},
              {u"Depolara Göre Stok Toplamları", "5002.RPR"},
@@ -813,14 +819,16 @@ void TFMain::buildMenu()
              {u"Stok Satış Listesi", "5006.RPR"},
              {u"Asgari ve Optimal Stok Seviyeleri Raporu", "5016.RPR"}})
         b.item(QString::fromUtf16(text), report(QLatin1String(file)));
-    b.item(QStringLiteral("Stok Sayım Listesi"), modalForm("TFStokSayim"));
-    for (const auto &[text, file] : std::initializer_list<std::pair<const char16_t *, const char *>>{
+    b.item(u"Stok Sayım Listesi"_s, modalForm("TFStokSayim"));
+    for (const auto &[text, file] :
+         std::initializer_list<std::pair<const char16_t *, const char *>>{
              {u"Depo Fiş Listesi", "5131.RPR"},
              {u"Stok Talep Fiş Listesi", "5133.RPR"},
              {u"Eksik Verilen Talepler", "5122.RPR"}})
         b.item(QString::fromUtf16(text), report(QLatin1String(file)));
     b.end();
-    reportMenu(u"Kasa Raporları", {{u"Kasa Bakiye Listesi", "5101.RPR"}, {u"Kasa Ekstreleri", "5102.RPR"}});
+    reportMenu(u"Kasa Raporları",
+               {{u"Kasa Bakiye Listesi", "5101.RPR"}, {u"Kasa Ekstreleri", "5102.RPR"}});
     reportMenu(u"Banka Raporları", {{u"Banka Listesi", "5201.RPR"},
                                     {u"Banka Bakiye Listesi", "5202.RPR"},
                                     {u"Banka Ekstreleri", "5203.RPR"}});
@@ -836,39 +844,40 @@ void TFMain::buildMenu()
     reportMenu(u"İrsaliye Raporları", {{u"Alış İrsaliye Listesi", "6601.RPR"},
                                        {u"Satış İrsaliye Listesi", "6602.RPR"},
                                        {u"İrsaliye Kalemleri Listesi", "6603.RPR"}});
-    reportMenu(u"Planlama Raporları", {{u"Borç Alacak Yaşlandırma", "5500.RPR"}, {u"Ödeme Tahsilat Listesi", "5501.RPR"}});
+    reportMenu(u"Planlama Raporları",
+               {{u"Borç Alacak Yaşlandırma", "5500.RPR"}, {u"Ödeme Tahsilat Listesi", "5501.RPR"}});
 
     // --- Raporlar (accounting only)
-    m_hideFull << b.top(QStringLiteral("Raporlar"), QStringLiteral("Raporlar1"))->menuAction();
+    m_hideFull << b.top(u"Raporlar"_s, u"Raporlar1"_s)->menuAction();
     // Its own action is none: the user report menu fills the submenu (RaporMenu).
-    b.item(QStringLiteral("Kullanıcı Tanımlı Raporlar"), nothing());
-    b.item(QStringLiteral("Mizan"), QStringLiteral("F11"), trialBalance);
-    b.item(QStringLiteral("Yaşlandırma"), modalForm("TFYaslan"));
-    b.item(QStringLiteral("Mutabakat Formu"), modalForm("TFMutabakat"));
+    b.item(u"Kullanıcı Tanımlı Raporlar"_s, nothing());
+    b.item(u"Mizan"_s, u"F11"_s, trialBalance);
+    b.item(u"Yaşlandırma"_s, modalForm("TFYaslan"));
+    b.item(u"Mutabakat Formu"_s, modalForm("TFMutabakat"));
     chequeReports();
     ledgerBooks(false);
 
     // --- the tool bar
     using SP = QStyle::StandardPixmap;
-    b.button(QStringLiteral("&Günlük Kurlar"), tabForm("TFKurGir"), SP::SP_BrowserReload);
-    m_hideAccountingOnly << b.button(QStringLiteral("&Cari İşlem"), cariIslem, SP::SP_FileDialogNewFolder);
-    m_hideAccountingOnly << b.button(QStringLiteral("Ca&ri"), cariList, SP::SP_DirHomeIcon);
-    m_hideAccountingOnly << b.button(QStringLiteral("&Stok"), stockList, SP::SP_DriveHDIcon);
-    m_hideAccountingOnly << b.button(QStringLiteral("&Kasa"), cashList, SP::SP_DialogSaveButton);
-    m_hideAccountingOnly << b.button(QStringLiteral("&Banka"), bankList, SP::SP_DriveNetIcon);
-    m_hideAccountingOnly << b.button(QStringLiteral("&Çek-Senet"), chequeList, SP::SP_FileDialogContentsView,
-                                     QStringLiteral("SbCeksenet"));
-    m_hideAccountingOnly << b.button(QStringLiteral("&Irsaliye"), waybillList, SP::SP_FileDialogListView);
-    m_hideAccountingOnly << b.button(QStringLiteral("&Fatura"), invoiceList, SP::SP_FileIcon);
-    b.button(QStringLiteral("&Hesap Planı"), tabForm("TFHesap"), SP::SP_FileDialogDetailedView);
-    b.button(QStringLiteral("Fiş &Listesi"), tabForm("TFMUHFIS"), SP::SP_FileDialogInfoView);
-    m_hideFull << b.button(QStringLiteral("&Yeni Fiş"), newForm("TFMUHFIS"), SP::SP_FileDialogStart);
-    m_hideFull << b.button(QStringLiteral("&Çek-Senet"), ledgerCheques, SP::SP_FileDialogContentsView,
-                           QStringLiteral("SbmuhCeksenet"));
-    m_hideFull << b.button(QStringLiteral("&Mizan"), trialBalance, SP::SP_FileDialogToParent);
-    m_hideAccountingOnly << b.button(QStringLiteral("Depo Fişleri"), storeSlips, SP::SP_DirOpenIcon);
-    b.button(QStringLiteral("&Planlama"), planning, SP::SP_MessageBoxInformation);
-    b.button(QStringLiteral("Mesa&j"), newForm("TFMesaj"), SP::SP_MessageBoxQuestion);
+    b.button(u"&Günlük Kurlar"_s, tabForm("TFKurGir"), SP::SP_BrowserReload);
+    m_hideAccountingOnly << b.button(u"&Cari İşlem"_s, cariIslem, SP::SP_FileDialogNewFolder);
+    m_hideAccountingOnly << b.button(u"Ca&ri"_s, cariList, SP::SP_DirHomeIcon);
+    m_hideAccountingOnly << b.button(u"&Stok"_s, stockList, SP::SP_DriveHDIcon);
+    m_hideAccountingOnly << b.button(u"&Kasa"_s, cashList, SP::SP_DialogSaveButton);
+    m_hideAccountingOnly << b.button(u"&Banka"_s, bankList, SP::SP_DriveNetIcon);
+    m_hideAccountingOnly << b.button(u"&Çek-Senet"_s, chequeList, SP::SP_FileDialogContentsView,
+                                     u"SbCeksenet"_s);
+    m_hideAccountingOnly << b.button(u"&Irsaliye"_s, waybillList, SP::SP_FileDialogListView);
+    m_hideAccountingOnly << b.button(u"&Fatura"_s, invoiceList, SP::SP_FileIcon);
+    b.button(u"&Hesap Planı"_s, tabForm("TFHesap"), SP::SP_FileDialogDetailedView);
+    b.button(u"Fiş &Listesi"_s, tabForm("TFMUHFIS"), SP::SP_FileDialogInfoView);
+    m_hideFull << b.button(u"&Yeni Fiş"_s, newForm("TFMUHFIS"), SP::SP_FileDialogStart);
+    m_hideFull << b.button(u"&Çek-Senet"_s, ledgerCheques, SP::SP_FileDialogContentsView,
+                           u"SbmuhCeksenet"_s);
+    m_hideFull << b.button(u"&Mizan"_s, trialBalance, SP::SP_FileDialogToParent);
+    m_hideAccountingOnly << b.button(u"Depo Fişleri"_s, storeSlips, SP::SP_DirOpenIcon);
+    b.button(u"&Planlama"_s, planning, SP::SP_MessageBoxInformation);
+    b.button(u"Mesa&j"_s, newForm("TFMesaj"), SP::SP_MessageBoxQuestion);
 }
 
 // ------------------------------------------------------------------------------ variants
@@ -876,7 +885,8 @@ void TFMain::buildMenu()
 void TFMain::applyMenuVariant()
 {
     const bool accountingOnly = AccountingOnly();
-    for (const QPointer<QAction> &a : std::as_const(accountingOnly ? m_hideAccountingOnly : m_hideFull)) {
+    for (const QPointer<QAction> &a :
+         std::as_const(accountingOnly ? m_hideAccountingOnly : m_hideFull)) {
         if (a)
             a->setVisible(false);
     }
@@ -891,10 +901,10 @@ void TFMain::setItemVisible(const QString &name, bool visible)
 
 void TFMain::SyncLedgerButtons()
 {
-    const QAction *ledger = Item(QStringLiteral("Muhasebe1"));
+    const QAction *ledger = Item(u"Muhasebe1"_s);
     const bool shown = ledger && ledger->isVisible();
-    setItemVisible(QStringLiteral("SbHesapPlani"), shown);
-    setItemVisible(QStringLiteral("SbFisListesi"), shown);
+    setItemVisible(u"SbHesapPlani"_s, shown);
+    setItemVisible(u"SbFisListesi"_s, shown);
 }
 
 void TFMain::AttachMenu(bool attached)
@@ -999,7 +1009,7 @@ QStringList menuFileLines(const QString &path)
 {
     const std::optional<QStringList> lines = TextFile::readLines(path);
     if (!lines)
-        throw DbError(QStringLiteral("Rapor menü dosyası okunamadı: ") + path);
+        throw DbError(u"Rapor menü dosyası okunamadı: "_s + path);
     return *lines;
 }
 
@@ -1007,23 +1017,23 @@ QStringList menuFileLines(const QString &path)
 void openGenericForm(const QString &target)
 {
     TFSDM &sdm = *FSDM;
-    if (sdm.GetSetting(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("0"))
-            != QLatin1String("0")
-        && !sdm.QueryHasRows(QStringLiteral("SELECT KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY "
-                                            "FROM USERD WHERE KODU = ")
-                             + TFSDM::SqlQuote(sdm.UserCode) + QStringLiteral(" AND (LISTE = 1 OR LISTE = -1) AND FORM = ")
-                             + TFSDM::SqlQuote(target))) {
-        sdm.ShowInfo(sdm.UserCode + QStringLiteral(" Kodlu Kullanıcının ") + target
-                     + QStringLiteral(" Formunu Açma Yetkisi Yok "));
+    if (sdm.GetSetting(u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"0"_s) != "0"_L1 &&
+        !sdm.QueryHasRows(u"SELECT KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY "
+                          "FROM USERD WHERE KODU = "_s +
+                          TFSDM::SqlQuote(sdm.UserCode) +
+                          u" AND (LISTE = 1 OR LISTE = -1) AND FORM = "_s +
+                          TFSDM::SqlQuote(target))) {
+        sdm.ShowInfo(sdm.UserCode + u" Kodlu Kullanıcının "_s + target +
+                     u" Formunu Açma Yetkisi Yok "_s);
         return;
     }
-    std::unique_ptr<QDialog> form(FormRegistry::instance().create(QStringLiteral("TFGeneric")));
+    std::unique_ptr<QDialog> form(FormRegistry::instance().create(u"TFGeneric"_s));
     if (!form)
         return;
-    form->setObjectName(QStringLiteral("FGeneric"));
+    form->setObjectName(u"FGeneric"_s);
     if (OmkForm *omk = OmkForm::of(form.get()))
         omk->StartMode = 0;
-    if (auto *pc = form->findChild<QWidget *>(QStringLiteral("PC"))) {
+    if (auto *pc = form->findChild<QWidget *>(u"PC"_s)) {
         if (auto *tabs = qobject_cast<QTabWidget *>(pc); tabs && tabs->count() > 0)
             tabs->setCurrentIndex(0);
         else if (auto *stack = qobject_cast<QStackedWidget *>(pc); stack && stack->count() > 0)
@@ -1054,12 +1064,13 @@ void TFMain::RaporMenu()
     // Entries of an earlier build go first (they were added after the fixed entries).
     for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
         const Entry &e = m_entries.at(i);
-        if (!e.action || (e.action->parent() == RaporDesign && e.action != RaporDesign->menuAction()))
+        if (!e.action ||
+            (e.action->parent() == RaporDesign && e.action != RaporDesign->menuAction()))
             m_entries.removeAt(i);
     }
     RaporDesign->clear();
 
-    QList<QPointer<QMenu>> parents{Menu(QStringLiteral("Cek")), RaporDesign};
+    QList<QPointer<QMenu>> parents{Menu(u"Cek"_s), RaporDesign};
     const auto add = [&](QAction *a, Dispatch d) {
         Entry e;
         e.action = a;
@@ -1071,8 +1082,8 @@ void TFMain::RaporMenu()
         connect(a, &QAction::triggered, this, [this, index] { dispatch(index); });
     };
 
-    auto *design = RaporDesign->addAction(QStringLiteral("Rapor Menüsü Oluştur"));
-    design->setObjectName(QStringLiteral("RaporMenOlutur1"));
+    auto *design = RaporDesign->addAction(u"Rapor Menüsü Oluştur"_s);
+    design->setObjectName(u"RaporMenOlutur1"_s);
     add(design, modalForm("TFRaporM"));
     RaporDesign->addSeparator();
 
@@ -1083,15 +1094,18 @@ void TFMain::RaporMenu()
         const QString target = equals < 0 ? line : line.mid(equals + 1);
         try {
             auto *a = RaporDesign->addAction(caption);
-            a->setObjectName(QStringLiteral("KTML") + QString::number(i));
+            a->setObjectName(u"KTML"_s + QString::number(i));
             a->setToolTip(target);
             a->setStatusTip(target);
-            if (caption.toUpper().contains(QLatin1String("FORM"))) {
-                add(a, {[] { return registered(QStringLiteral("TFGeneric")); }, [target] { openGenericForm(target); }});
+            if (caption.toUpper().contains("FORM"_L1)) {
+                add(a, {[] { return registered(u"TFGeneric"_s); },
+                        [target] { openGenericForm(target); }});
             } else {
                 // The folder part of the target is dropped.
                 QString file = target;
-                file = file.mid(qMax(file.lastIndexOf(QLatin1Char('\\')), file.lastIndexOf(QLatin1Char('/'))) + 1);
+                file = file.mid(
+                    qMax(file.lastIndexOf(QLatin1Char('\\')), file.lastIndexOf(QLatin1Char('/'))) +
+                    1);
                 add(a, report(file));
             }
         } catch (...) {

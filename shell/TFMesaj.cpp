@@ -18,6 +18,8 @@
 #include "data/TDDSetModel.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool inserting(const TDDSet &ds)
@@ -29,38 +31,38 @@ bool inserting(const TDDSet &ds)
 
 TFMesaj::TFMesaj(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FMesaj"));
-    setWindowTitle(QStringLiteral("Mesaj Listesi"));
+    setObjectName(u"FMesaj"_s);
+    setWindowTitle(u"Mesaj Listesi"_s);
     setWindowFlags(Qt::Window);
     resize(760, 480);
 
-    m_list = new TDDSet(this, QStringLiteral("tMesajList"));
+    m_list = new TDDSet(this, u"tMesajList"_s);
     m_list->SetConnection(FSDM ? &FSDM->DB : nullptr);
-    m_list->eTableName = QStringLiteral("MESAJ");
-    m_list->eOrder = QStringLiteral("TARIH DESC, ID DESC");
-    m_list->AddField(QStringLiteral("ALANADI"), ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
-        QStringLiteral("Alan");
-    m_list->AddField(QStringLiteral("GONDERENADI"), ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
-        QStringLiteral("Gönderen");
-    m_list->AddField(QStringLiteral("ALANKODU"), ColumnType::Text, FieldKind::Calculated, 15).Visible = false;
-    m_list->AddField(QStringLiteral("MESAJC"), ColumnType::Text, FieldKind::Calculated, 500).DisplayLabel =
-        QStringLiteral("Mesaj");
+    m_list->eTableName = u"MESAJ"_s;
+    m_list->eOrder = u"TARIH DESC, ID DESC"_s;
+    m_list->AddField(u"ALANADI"_s, ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
+        u"Alan"_s;
+    m_list->AddField(u"GONDERENADI"_s, ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
+        u"Gönderen"_s;
+    m_list->AddField(u"ALANKODU"_s, ColumnType::Text, FieldKind::Calculated, 15).Visible = false;
+    m_list->AddField(u"MESAJC"_s, ColumnType::Text, FieldKind::Calculated, 500).DisplayLabel =
+        u"Mesaj"_s;
     m_list->BeforeOpen = [this](TDDSet &) { loadUsers(); };
     m_list->OnCalcFields = [this](TDDSet &ds) {
-        const QString to = ds.FieldByName(QStringLiteral("ALAN")).AsString();
-        const QString from = ds.FieldByName(QStringLiteral("GONDEREN")).AsString();
-        ds.FieldByName(QStringLiteral("ALANADI")).SetValue(m_userNames.value(to));
-        ds.FieldByName(QStringLiteral("GONDERENADI")).SetValue(m_userNames.value(from));
-        ds.FieldByName(QStringLiteral("ALANKODU")).SetValue(to);
-        ds.FieldByName(QStringLiteral("MESAJC")).SetValue(ds.FieldByName(QStringLiteral("MESAJ")).AsString().left(500));
+        const QString to = ds.FieldByName(u"ALAN"_s).AsString();
+        const QString from = ds.FieldByName(u"GONDEREN"_s).AsString();
+        ds.FieldByName(u"ALANADI"_s).SetValue(m_userNames.value(to));
+        ds.FieldByName(u"GONDERENADI"_s).SetValue(m_userNames.value(from));
+        ds.FieldByName(u"ALANKODU"_s).SetValue(to);
+        ds.FieldByName(u"MESAJC"_s).SetValue(ds.FieldByName(u"MESAJ"_s).AsString().left(500));
     };
     m_list->AfterOpen = [this](TDDSet &ds) {
         for (int i = 0; i < ds.FieldCount(); ++i) {
             TField &f = ds.Fields(i);
-            if (f.FieldName == QLatin1String("TARIH"))
-                f.DisplayLabel = QStringLiteral("Tarih");
-            else if (f.FieldName == QLatin1String("OKUNDU"))
-                f.DisplayLabel = QStringLiteral("Okundu");
+            if (f.FieldName == "TARIH"_L1)
+                f.DisplayLabel = u"Tarih"_s;
+            else if (f.FieldName == "OKUNDU"_L1)
+                f.DisplayLabel = u"Okundu"_s;
             else if (f.Kind == FieldKind::Data)
                 f.Visible = false;
         }
@@ -71,25 +73,25 @@ TFMesaj::TFMesaj(QWidget *parent) : QDialog(parent)
 
     auto *layout = new QVBoxLayout(this);
     PC = new QStackedWidget(this);
-    PC->setObjectName(QStringLiteral("PC"));
+    PC->setObjectName(u"PC"_s);
     layout->addWidget(PC);
 
     // --- list page
     auto *tsg = new QWidget(PC);
-    tsg->setObjectName(QStringLiteral("TSG"));
+    tsg->setObjectName(u"TSG"_s);
     auto *listLayout = new QVBoxLayout(tsg);
-    CBHepsi = new QCheckBox(QStringLiteral("Okunanları da Göster"), tsg);
-    CBHepsi->setObjectName(QStringLiteral("CBHepsi"));
+    CBHepsi = new QCheckBox(u"Okunanları da Göster"_s, tsg);
+    CBHepsi->setObjectName(u"CBHepsi"_s);
     listLayout->addWidget(CBHepsi);
     DBG = new PickGrid(tsg);
-    DBG->setObjectName(QStringLiteral("DBG"));
+    DBG->setObjectName(u"DBG"_s);
     m_model = new TDDSetModel(m_list, this);
     DBG->setModel(m_model);
     listLayout->addWidget(DBG, 1);
     auto *listButtons = new QHBoxLayout;
-    BtnEkle = namedButton(tsg, "BtnEkle", QStringLiteral("&Ekle"));
-    BtnYenile = namedButton(tsg, "BtnYenile", QStringLiteral("&Yenile"));
-    BtnKapat = namedButton(tsg, "BtnKapat", QStringLiteral("&Kapat"));
+    BtnEkle = namedButton(tsg, "BtnEkle", u"&Ekle"_s);
+    BtnYenile = namedButton(tsg, "BtnYenile", u"&Yenile"_s);
+    BtnKapat = namedButton(tsg, "BtnKapat", u"&Kapat"_s);
     listButtons->addWidget(BtnEkle);
     listButtons->addWidget(BtnYenile);
     listButtons->addStretch(1);
@@ -99,37 +101,37 @@ TFMesaj::TFMesaj(QWidget *parent) : QDialog(parent)
 
     // --- record page
     auto *tsr = new QWidget(PC);
-    tsr->setObjectName(QStringLiteral("TSR"));
+    tsr->setObjectName(u"TSR"_s);
     auto *recordLayout = new QVBoxLayout(tsr);
     auto *form = new QFormLayout;
     DBETarih = new QLineEdit(tsr);
-    DBETarih->setObjectName(QStringLiteral("DBETarih"));
-    DBETarih->setProperty("dataField", QStringLiteral("TARIH"));
+    DBETarih->setObjectName(u"DBETarih"_s);
+    DBETarih->setProperty("dataField", u"TARIH"_s);
     DBETarih->setReadOnly(true);
     DBEGonderen = new QLineEdit(tsr);
-    DBEGonderen->setObjectName(QStringLiteral("DBEGonderen"));
-    DBEGonderen->setProperty("dataField", QStringLiteral("GONDERENADI"));
+    DBEGonderen->setObjectName(u"DBEGonderen"_s);
+    DBEGonderen->setProperty("dataField", u"GONDERENADI"_s);
     DBEGonderen->setReadOnly(true);
     CBAlanAdi = new QComboBox(tsr);
-    CBAlanAdi->setObjectName(QStringLiteral("CBAlanAdi"));
-    CBAlanAdi->setProperty("dataField", QStringLiteral("ALANADI"));
+    CBAlanAdi->setObjectName(u"CBAlanAdi"_s);
+    CBAlanAdi->setProperty("dataField", u"ALANADI"_s);
     CBAlanKodu = new QComboBox(tsr);
-    CBAlanKodu->setObjectName(QStringLiteral("CBAlanKodu"));
-    CBAlanKodu->setProperty("dataField", QStringLiteral("ALAN"));
-    DBCBOkundu = new QCheckBox(QStringLiteral("&Okundu"), tsr);
-    DBCBOkundu->setObjectName(QStringLiteral("DBCBOkundu"));
-    DBCBOkundu->setProperty("dataField", QStringLiteral("OKUNDU"));
-    cbAll = new QCheckBox(QStringLiteral("Herkese Gönder"), tsr);
-    cbAll->setObjectName(QStringLiteral("cbAll"));
+    CBAlanKodu->setObjectName(u"CBAlanKodu"_s);
+    CBAlanKodu->setProperty("dataField", u"ALAN"_s);
+    DBCBOkundu = new QCheckBox(u"&Okundu"_s, tsr);
+    DBCBOkundu->setObjectName(u"DBCBOkundu"_s);
+    DBCBOkundu->setProperty("dataField", u"OKUNDU"_s);
+    cbAll = new QCheckBox(u"Herkese Gönder"_s, tsr);
+    cbAll->setObjectName(u"cbAll"_s);
     MemoMesaj = new QPlainTextEdit(tsr);
-    MemoMesaj->setObjectName(QStringLiteral("MemoMesaj"));
-    MemoMesaj->setProperty("dataField", QStringLiteral("MESAJ"));
-    form->addRow(QStringLiteral("Tarih"), DBETarih);
-    form->addRow(QStringLiteral("Gönderen"), DBEGonderen);
+    MemoMesaj->setObjectName(u"MemoMesaj"_s);
+    MemoMesaj->setProperty("dataField", u"MESAJ"_s);
+    form->addRow(u"Tarih"_s, DBETarih);
+    form->addRow(u"Gönderen"_s, DBEGonderen);
     auto *receiver = new QHBoxLayout;
     receiver->addWidget(CBAlanAdi, 2);
     receiver->addWidget(CBAlanKodu, 1);
-    form->addRow(QStringLiteral("Alan"), receiver);
+    form->addRow(u"Alan"_s, receiver);
     recordLayout->addLayout(form);
     auto *checks = new QHBoxLayout;
     checks->addWidget(DBCBOkundu);
@@ -139,8 +141,8 @@ TFMesaj::TFMesaj(QWidget *parent) : QDialog(parent)
     recordLayout->addWidget(MemoMesaj, 1);
     auto *recordButtons = new QHBoxLayout;
     recordButtons->addStretch(1);
-    BtnKaydet = namedButton(tsr, "BtnKaydet", QStringLiteral("Gönder"));
-    BtnVazgec = namedButton(tsr, "BtnVazgec", QStringLiteral("&Vazgeç"));
+    BtnKaydet = namedButton(tsr, "BtnKaydet", u"Gönder"_s);
+    BtnVazgec = namedButton(tsr, "BtnVazgec", u"&Vazgeç"_s);
     recordButtons->addWidget(BtnKaydet);
     recordButtons->addWidget(BtnVazgec);
     recordLayout->addLayout(recordButtons);
@@ -171,7 +173,7 @@ void TFMesaj::loadUsers()
     m_userCodes.clear();
     m_userNames.clear();
     FSDM->RunShowingErrors([this] {
-        QSqlQuery q = FSDM->DB.exec(QStringLiteral("SELECT KODU, ADI FROM [USER] ORDER BY KODU"));
+        QSqlQuery q = FSDM->DB.exec(u"SELECT KODU, ADI FROM [USER] ORDER BY KODU"_s);
         while (q.next()) {
             m_userCodes.append(q.value(0).toString());
             m_userNames.insert(q.value(0).toString(), q.value(1).toString());
@@ -191,12 +193,12 @@ void TFMesaj::loadUsers()
 QString TFMesaj::listFilter() const
 {
     const TFSDM &sdm = *FSDM;
-    const QString mine = QStringLiteral("ALAN = ") + TFSDM::SqlQuote(sdm.UserCode);
+    const QString mine = u"ALAN = "_s + TFSDM::SqlQuote(sdm.UserCode);
     if (CBHepsi->isChecked())
         return mine;
     if (sdm.UserLevel == 7)
         return QString();
-    return mine + QStringLiteral(" AND OKUNDU=0");
+    return mine + u" AND OKUNDU=0"_s;
 }
 
 void TFMesaj::requeryList()
@@ -229,9 +231,9 @@ void TFMesaj::showEvent(QShowEvent *event)
 void TFMesaj::CBHepsiClick()
 {
     // Ticked: the user's read messages too; cleared: the unread ones again.
-    m_filter = QStringLiteral("ALAN = ") + TFSDM::SqlQuote(FSDM->UserCode);
+    m_filter = u"ALAN = "_s + TFSDM::SqlQuote(FSDM->UserCode);
     if (!CBHepsi->isChecked())
-        m_filter += QStringLiteral(" AND OKUNDU=0");
+        m_filter += u" AND OKUNDU=0"_s;
     requeryList();
 }
 
@@ -262,21 +264,21 @@ void TFMesaj::EditRecClick()
 void TFMesaj::showRecordPage()
 {
     const bool isNew = inserting(*m_list);
-    const QDateTime sent = m_list->FieldByName(QStringLiteral("TARIH")).AsDateTime();
+    const QDateTime sent = m_list->FieldByName(u"TARIH"_s).AsDateTime();
     DBETarih->setText(sent.isValid() ? WorkstationLocale::dateTimeText(sent) : QString());
-    const QString from = m_list->FieldByName(QStringLiteral("GONDEREN")).AsString();
+    const QString from = m_list->FieldByName(u"GONDEREN"_s).AsString();
     DBEGonderen->setText(m_userNames.value(from, from));
-    const int receiver = int(m_userCodes.indexOf(m_list->FieldByName(QStringLiteral("ALAN")).AsString()));
+    const int receiver = int(m_userCodes.indexOf(m_list->FieldByName(u"ALAN"_s).AsString()));
     CBAlanKodu->setCurrentIndex(receiver + 1);
     CBAlanAdi->setEnabled(isNew);
     CBAlanKodu->setEnabled(isNew);
-    DBCBOkundu->setChecked(m_list->FieldByName(QStringLiteral("OKUNDU")).AsBoolean());
+    DBCBOkundu->setChecked(m_list->FieldByName(u"OKUNDU"_s).AsBoolean());
     DBCBOkundu->setVisible(!isNew);
     cbAll->setChecked(false);
     cbAll->setVisible(isNew);
-    MemoMesaj->setPlainText(m_list->FieldByName(QStringLiteral("MESAJ")).AsString());
+    MemoMesaj->setPlainText(m_list->FieldByName(u"MESAJ"_s).AsString());
     MemoMesaj->setReadOnly(!isNew);
-    BtnKaydet->setText(isNew ? QStringLiteral("Gönder") : QStringLiteral("Okudum"));
+    BtnKaydet->setText(isNew ? u"Gönder"_s : u"Okudum"_s);
     PC->setCurrentIndex(1);
     (isNew ? static_cast<QWidget *>(CBAlanAdi) : static_cast<QWidget *>(BtnKaydet))->setFocus();
 }
@@ -293,7 +295,7 @@ void TFMesaj::BtnKaydetClick()
     bool saved = false;
     sdm.RunShowingErrors([&] {
         if (m_list->State() == DataSetState::Edit) {
-            m_list->FieldByName(QStringLiteral("OKUNDU")).SetValue(true);
+            m_list->FieldByName(u"OKUNDU"_s).SetValue(true);
             m_list->Post();
         } else if (inserting(*m_list)) {
             const QString text = MemoMesaj->toPlainText();
@@ -301,18 +303,18 @@ void TFMesaj::BtnKaydetClick()
                 m_list->Cancel();
                 for (const QString &code : std::as_const(m_userCodes)) {
                     m_list->Append();
-                    m_list->FieldByName(QStringLiteral("ALAN")).SetValue(code);
-                    m_list->FieldByName(QStringLiteral("MESAJ")).SetValue(text);
+                    m_list->FieldByName(u"ALAN"_s).SetValue(code);
+                    m_list->FieldByName(u"MESAJ"_s).SetValue(text);
                     m_list->Post();
                 }
             } else {
                 const int receiver = CBAlanKodu->currentIndex() - 1;
                 if (receiver < 0 || receiver >= m_userCodes.size()) {
-                    sdm.ShowError(QStringLiteral("Lütfen Mesajı ALacak Olanın Adını Giriniz."));
+                    sdm.ShowError(u"Lütfen Mesajı ALacak Olanın Adını Giriniz."_s);
                     return;
                 }
-                m_list->FieldByName(QStringLiteral("ALAN")).SetValue(m_userCodes.at(receiver));
-                m_list->FieldByName(QStringLiteral("MESAJ")).SetValue(text);
+                m_list->FieldByName(u"ALAN"_s).SetValue(m_userCodes.at(receiver));
+                m_list->FieldByName(u"MESAJ"_s).SetValue(text);
                 m_list->Post();
             }
         }

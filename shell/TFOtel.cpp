@@ -7,16 +7,19 @@
 
 #include "TFSDM.h"
 
+using namespace Qt::StringLiterals;
+
 TFOtel::TFOtel(QWidget *parent) : TFSimple(parent)
 {
-    setObjectName(QStringLiteral("FOtel"));
-    setWindowTitle(QStringLiteral("Otel Bilgileri"));
-    m_otel = new TDDSet(this, QStringLiteral("tOtel"));
+    setObjectName(u"FOtel"_s);
+    setWindowTitle(u"Otel Bilgileri"_s);
+    m_otel = new TDDSet(this, u"tOtel"_s);
     m_otel->SetConnection(FSDM ? &FSDM->DB : nullptr);
-    m_otel->eTableName = QStringLiteral("OTEL");
-    m_otel->eTop = QStringLiteral("1");
+    m_otel->eTableName = u"OTEL"_s;
+    m_otel->eTop = u"1"_s;
 
-    const struct {
+    const struct
+    {
         QLineEdit **edit;
         const char *name;
         const char *field;
@@ -57,8 +60,9 @@ void TFOtel::FormShow()
         return m_otel->FieldByName(QLatin1String(field)).AsString();
     };
     DBEOtelAdi->setText(text("OTELADI"));
-    DBEOdaSayi->setText(m_otel->FieldByName(QStringLiteral("ODASAYI")).IsNull() ? QString() : text("ODASAYI"));
-    DBEKisiSayi->setText(m_otel->FieldByName(QStringLiteral("KISISAYI")).IsNull() ? QString() : text("KISISAYI"));
+    DBEOdaSayi->setText(m_otel->FieldByName(u"ODASAYI"_s).IsNull() ? QString() : text("ODASAYI"));
+    DBEKisiSayi->setText(m_otel->FieldByName(u"KISISAYI"_s).IsNull() ? QString()
+                                                                     : text("KISISAYI"));
     DBEOtelAdi->setFocus(Qt::OtherFocusReason);
 }
 
@@ -74,15 +78,15 @@ void TFOtel::BtnPostClick()
     if (!m_otel->Active())
         return;
     const bool saved = FSDM->RunShowingErrors([this] {
-        m_otel->FieldByName(QStringLiteral("OTELADI")).SetValue(DBEOtelAdi->text().trimmed());
-        m_otel->FieldByName(QStringLiteral("ODASAYI")).SetValue(DBEOdaSayi->text().toInt());
-        m_otel->FieldByName(QStringLiteral("KISISAYI")).SetValue(DBEKisiSayi->text().toInt());
+        m_otel->FieldByName(u"OTELADI"_s).SetValue(DBEOtelAdi->text().trimmed());
+        m_otel->FieldByName(u"ODASAYI"_s).SetValue(DBEOdaSayi->text().toInt());
+        m_otel->FieldByName(u"KISISAYI"_s).SetValue(DBEKisiSayi->text().toInt());
         m_otel->Post();
     });
     if (!saved)
         return;
     m_otel->Close();
-    FSDM->ShowInfo(QStringLiteral("Otel Bilgileri Kaydedilmiştir; Raporlarda Bu Bilgiler Dikkate Alınacaktır."));
+    FSDM->ShowInfo(u"Otel Bilgileri Kaydedilmiştir; Raporlarda Bu Bilgiler Dikkate Alınacaktır."_s);
     done(1);
 }
 

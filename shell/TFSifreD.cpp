@@ -10,6 +10,8 @@
 #include "UserPasswords.h"
 #include "secrets/Secrets.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The user dataset is closed on every way out of the change.
@@ -23,9 +25,10 @@ struct ClosesOnExit
 
 TFSifreD::TFSifreD(QWidget *parent) : TFSimple(parent)
 {
-    setObjectName(QStringLiteral("FSifreD"));
-    setWindowTitle(QStringLiteral("Sifre Degistirme"));
-    const struct {
+    setObjectName(u"FSifreD"_s);
+    setWindowTitle(u"Sifre Degistirme"_s);
+    const struct
+    {
         QLineEdit **edit;
         const char *name;
         const char16_t *label;
@@ -48,7 +51,7 @@ TFSifreD::TFSifreD(QWidget *parent) : TFSimple(parent)
         *f.edit = edit;
     }
     EUser->setMaxLength(15);
-    BtnPost->setText(QStringLiteral("&Değiştir"));
+    BtnPost->setText(u"&Değiştir"_s);
 }
 
 void TFSifreD::BtnPostClick()
@@ -60,7 +63,8 @@ void TFSifreD::BtnPostClick()
         return;
     }
     if (EYSifre->text() != EYSifre2->text()) {
-        sdm.ShowError(sdm.Translate(QStringLiteral("Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz.")));
+        sdm.ShowError(
+            sdm.Translate(u"Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz."_s));
         return;
     }
     TDDSet &users = sdm.tUser;
@@ -68,27 +72,27 @@ void TFSifreD::BtnPostClick()
     try {
         users.Close();
         users.Open();
-        if (!users.Locate(QStringLiteral("KODU"), code)) {
-            sdm.ShowError(QStringLiteral("Kullanıcı Kodu Geçersiz."));
+        if (!users.Locate(u"KODU"_s, code)) {
+            sdm.ShowError(u"Kullanıcı Kodu Geçersiz."_s);
             return;
         }
-        if (!UserPasswords::matches(users.FieldByName(QStringLiteral("SIFRESI")).AsString(), EESifre->text())) {
-            sdm.ShowError(QStringLiteral("Eski Şifreniz Hatalı"));
+        if (!UserPasswords::matches(users.FieldByName(u"SIFRESI"_s).AsString(), EESifre->text())) {
+            sdm.ShowError(u"Eski Şifreniz Hatalı"_s);
             return;
         }
-        if (!sdm.AskYesNo(QStringLiteral("Şifreniz Yeni Şifre İle Değiştirilecektir; Onaylıyor musunuz ?")))
+        if (!sdm.AskYesNo(u"Şifreniz Yeni Şifre İle Değiştirilecektir; Onaylıyor musunuz ?"_s))
             return;
         const QString password = EYSifre->text();
         QString stored;
         if (!password.isEmpty()) {
             stored = PasswordHash::hash(password);
             if (stored.isEmpty()) {
-                sdm.ShowError(QStringLiteral("Şifre saklanamadı"));
+                sdm.ShowError(u"Şifre saklanamadı"_s);
                 return;
             }
         }
         users.Edit();
-        users.FieldByName(QStringLiteral("SIFRESI")).SetValue(stored);
+        users.FieldByName(u"SIFRESI"_s).SetValue(stored);
         users.Post();
     } catch (const DbError &e) {
         users.Cancel();
@@ -102,5 +106,5 @@ void TFSifreD::BtnPostClick()
         sdm.UserPassword = EYSifre->text();
     users.Close();
     done(1);
-    sdm.ShowInfo(QStringLiteral("Şifreniz Başarı ile Değiştirildi"));
+    sdm.ShowInfo(u"Şifreniz Başarı ile Değiştirildi"_s);
 }

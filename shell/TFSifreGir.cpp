@@ -4,15 +4,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 TFSifreGir::TFSifreGir(QWidget *parent) : TFSimple(parent)
 {
-    setObjectName(QStringLiteral("FSifreGir"));
-    setWindowTitle(QStringLiteral("Şifre Giriş"));
+    setObjectName(u"FSifreGir"_s);
+    setWindowTitle(u"Şifre Giriş"_s);
     ESifre = new QLineEdit(Panel3);
-    ESifre->setObjectName(QStringLiteral("ESifre"));
+    ESifre->setObjectName(u"ESifre"_s);
     ESifre->setEchoMode(QLineEdit::Password);
     clientLayout()->addWidget(ESifre);
-    BtnPost->setText(QStringLiteral("&Tamam"));
+    BtnPost->setText(u"&Tamam"_s);
     setDefaultButton(BtnPost);
 }
 

@@ -17,6 +17,8 @@
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool insideOf(const QWidget *widget, const char *className)
@@ -33,9 +35,8 @@ bool insideOf(const QWidget *widget, const char *className)
 // Enter belongs to grids (their cell editors too) and to multi-line editors.
 bool keepsEnter(const QWidget *focus)
 {
-    return focus
-           && (insideOf(focus, "QAbstractItemView") || insideOf(focus, "QPlainTextEdit")
-               || insideOf(focus, "QTextEdit"));
+    return focus && (insideOf(focus, "QAbstractItemView") || insideOf(focus, "QPlainTextEdit") ||
+                     insideOf(focus, "QTextEdit"));
 }
 
 bool isEnter(const QKeyEvent *event)
@@ -56,8 +57,8 @@ void focusNextControl(QWidget *window, bool next)
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == start)
             return;
-        if (w->window() == window && w->isVisibleTo(window) && w->isEnabled()
-            && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+        if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
         }
@@ -66,7 +67,7 @@ void focusNextControl(QWidget *window, bool next)
 
 TFSimple::TFSimple(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Dialog"));
+    setWindowTitle(u"Dialog"_s);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto *outer = new QVBoxLayout(this);
@@ -74,7 +75,7 @@ TFSimple::TFSimple(QWidget *parent) : QDialog(parent)
     outer->setSpacing(0);
 
     Panel2 = new QLabel(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setObjectName(u"Panel2"_s);
     Panel2->setAlignment(Qt::AlignCenter);
     Panel2->setFrameShape(QFrame::Panel);
     Panel2->setFrameShadow(QFrame::Raised);
@@ -87,24 +88,24 @@ TFSimple::TFSimple(QWidget *parent) : QDialog(parent)
 
     // Out of sight, working through its accelerator only.
     SBHelp = new QToolButton(Panel2);
-    SBHelp->setObjectName(QStringLiteral("SBHelp"));
-    SBHelp->setText(QStringLiteral("&Help"));
+    SBHelp->setObjectName(u"SBHelp"_s);
+    SBHelp->setText(u"&Help"_s);
     SBHelp->setFocusPolicy(Qt::NoFocus);
     SBHelp->setGeometry(-200, 0, 40, 20);
     connect(SBHelp, &QToolButton::clicked, this, &TFSimple::SBHelpClick);
 
     Panel3 = new QWidget(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setObjectName(u"Panel3"_s);
     outer->addWidget(Panel3, 1);
 
     Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setObjectName(u"Panel1"_s);
     auto *buttons = new QHBoxLayout(Panel1);
     buttons->addStretch(1);
-    BtnPost = new QPushButton(QStringLiteral("&Kaydet"), Panel1);
-    BtnPost->setObjectName(QStringLiteral("BtnPost"));
-    BtnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), Panel1);
-    BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
+    BtnPost = new QPushButton(u"&Kaydet"_s, Panel1);
+    BtnPost->setObjectName(u"BtnPost"_s);
+    BtnVazgec = new QPushButton(u"&Vazgeç"_s, Panel1);
+    BtnVazgec->setObjectName(u"BtnVazgec"_s);
     for (QPushButton *b : {BtnPost, BtnVazgec}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);
@@ -147,9 +148,8 @@ void TFSimple::FormShow()
     Panel2->setText(windowTitle());
     translateShellForm(this);
     TFSDM *sdm = FSDM;
-    if (sdm && sdm->DB.isOpen()
-        && sdm->GetSetting(QStringLiteral("Sipmle Formlar"), QStringLiteral("Yetkilendirme"), QStringLiteral("0"))
-               == QLatin1String("1"))
+    if (sdm && sdm->DB.isOpen() &&
+        sdm->GetSetting(u"Sipmle Formlar"_s, u"Yetkilendirme"_s, u"0"_s) == "1"_L1)
         ApplyRights(sdm->GroupCode, windowTitle());
     RegisterFormName();
 }
@@ -159,15 +159,15 @@ void TFSimple::ApplyRights(const QString &groupCode, const QString &caption)
     TFSDM *sdm = FSDM;
     if (!sdm || !sdm->SecurityOn)
         return;
-    TFSDM::ShowStatusText(QStringLiteral("User : ") + groupCode + QStringLiteral("    Form : ") + caption
-                              + QStringLiteral("  ve  ") + caption + QStringLiteral(" Menu "),
+    TFSDM::ShowStatusText(u"User : "_s + groupCode + u"    Form : "_s + caption + u"  ve  "_s +
+                              caption + u" Menu "_s,
                           0);
     bool mayPost = false;
     try {
         QSqlQuery q = sdm->DB.exec(
-            QStringLiteral("SELECT KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY FROM USERD "
-                           "WHERE KODU = ")
-            + TFSDM::SqlQuote(groupCode) + QStringLiteral(" AND FORM = ") + TFSDM::SqlQuote(caption));
+            u"SELECT KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY FROM USERD "
+            "WHERE KODU = "_s +
+            TFSDM::SqlQuote(groupCode) + u" AND FORM = "_s + TFSDM::SqlQuote(caption));
         mayPost = q.next() ? q.value(3).toLongLong() != 0 : sdm->UserLevel > 0;
     } catch (const DbError &) {
         mayPost = false; // a rights query that fails refuses
@@ -182,9 +182,9 @@ void TFSimple::ApplyRights(const QString &groupCode, const QString &caption)
                 continue;
             if (!grid->property("omkEditTriggers").isValid())
                 grid->setProperty("omkEditTriggers", int(grid->editTriggers()));
-            grid->setEditTriggers(mayPost ? QAbstractItemView::EditTriggers(
-                                                grid->property("omkEditTriggers").toInt())
-                                          : QAbstractItemView::NoEditTriggers);
+            grid->setEditTriggers(
+                mayPost ? QAbstractItemView::EditTriggers(grid->property("omkEditTriggers").toInt())
+                        : QAbstractItemView::NoEditTriggers);
         } else if (w->property("dataField").isValid()) {
             w->setEnabled(mayPost);
         }
@@ -215,13 +215,13 @@ void TFSimple::reject()
 
 void TFSimple::SBHelpClick()
 {
-    if (!FormRegistry::instance().contains(QStringLiteral("TFHelp")))
+    if (!FormRegistry::instance().contains(u"TFHelp"_s))
         return;
-    QDialog *help = FormRegistry::instance().create(QStringLiteral("TFHelp"));
+    QDialog *help = FormRegistry::instance().create(u"TFHelp"_s);
     if (!help)
         return;
-    help->setObjectName(Forms::FormNameOf(QStringLiteral("TFHelp")));
-    if (auto *file = help->findChild<QLabel *>(QStringLiteral("LDosya")))
+    help->setObjectName(Forms::FormNameOf(u"TFHelp"_s));
+    if (auto *file = help->findChild<QLabel *>(u"LDosya"_s))
         file->setText(objectName());
     Forms::ShowFormModeless(help, 0);
 }
@@ -239,8 +239,8 @@ void TFSimple::keyPressEvent(QKeyEvent *event)
             QDialog::keyPressEvent(event);
             return;
         }
-        if (m_default && m_default->isEnabled() && m_default->isVisible()
-            && !(event->modifiers() & Qt::ShiftModifier)) {
+        if (m_default && m_default->isEnabled() && m_default->isVisible() &&
+            !(event->modifiers() & Qt::ShiftModifier)) {
             m_default->click();
             return;
         }

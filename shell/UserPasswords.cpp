@@ -3,6 +3,8 @@
 #include "db/SqlConnection.h"
 #include "secrets/Secrets.h"
 
+using namespace Qt::StringLiterals;
+
 namespace UserPasswords {
 
 bool matches(const QString &stored, const QString &entered)
@@ -26,9 +28,9 @@ void store(SqlConnection &connection, const QString &userCode, const QString &pa
         value = PasswordHash::hash(password);
         // Never the typed text in its place.
         if (value.isEmpty())
-            throw DbError(QStringLiteral("Şifre saklanamadı"));
+            throw DbError(u"Şifre saklanamadı"_s);
     }
-    connection.exec(QStringLiteral("UPDATE [USER] SET SIFRESI = ? WHERE KODU = ?"), {value, userCode});
+    connection.exec(u"UPDATE [USER] SET SIFRESI = ? WHERE KODU = ?"_s, {value, userCode});
 }
 
 } // namespace UserPasswords

@@ -4,12 +4,14 @@
 #include "AllSubsystems.h"
 #include "TFSDM.h"
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     TFSDM sdm;
     if (!startSharedCore(sdm, app.arguments()))
         return 1;
-    TFSDM::ShowStatusText(QStringLiteral("Başlangıç ayarları okundu: ") + sdm.GetDataSourceName(), 0);
+    TFSDM::ShowStatusText(u"Başlangıç ayarları okundu: "_s + sdm.GetDataSourceName(), 0);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -21,7 +23,7 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
 
-    QFile script(folder + QStringLiteral("/dbscript.sql"));
+    QFile script(folder + u"/dbscript.sql"_s);
     if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(script.fileName()));
         return 1;
@@ -29,8 +31,8 @@ int main(int argc, char **argv)
     script.write(SchemaBuilder::serverScript(SchemaRegistry::instance()).toUtf8());
     script.close();
 
-    const QString templatePath = folder + QStringLiteral("/RawOMK.MDB");
-    const QString work = templatePath + QStringLiteral(".new");
+    const QString templatePath = folder + u"/RawOMK.MDB"_s;
+    const QString work = templatePath + u".new"_s;
     QFile::remove(work);
     try {
         SqlConnection c;
@@ -41,7 +43,7 @@ int main(int argc, char **argv)
         c.open();
         SchemaBuilder::apply(c, SchemaRegistry::instance());
         // A template is copied as one file: no write-ahead log beside it.
-        c.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        c.exec(u"PRAGMA journal_mode = DELETE"_s);
         c.close();
     } catch (const DbError &e) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(e.userText()), qPrintable(e.engineText()));

@@ -2,64 +2,62 @@
 
 #include "db/Schema.h"
 
+using namespace Qt::StringLiterals;
+
 void registerCommercialSchema()
 {
     SchemaRegistry &r = SchemaRegistry::instance();
 
     // Unit names offered to the stock card's four unit fields.
-    r.addTable(Table(QStringLiteral("SBIRIM"))
-                   .autoId(QStringLiteral("SBIRIMID"))
-                   .text(QStringLiteral("BIRIM"), 15));
+    r.addTable(Table(u"SBIRIM"_s).autoId(u"SBIRIMID"_s).text(u"BIRIM"_s, 15));
 
     // Invoice document groups (the invoice's FATGRUP, the special codes of movements).
-    r.addTable(Table(QStringLiteral("FATGRUP"))
-                   .autoId(QStringLiteral("FATGRUPID"))
-                   .text(QStringLiteral("GRUPADI"), 15));
+    r.addTable(Table(u"FATGRUP"_s).autoId(u"FATGRUPID"_s).text(u"GRUPADI"_s, 15));
 
     // Invoice kinds; KATSAYI is the sign: +1 purchases, -1 sales.
-    r.addTable(Table(QStringLiteral("FATTUR"))
-                   .autoId(QStringLiteral("FATTURID"))
-                   .text(QStringLiteral("TURADI"), 50)
-                   .floating(QStringLiteral("KATSAYI"))
-                   .text(QStringLiteral("MUHKODU"), 50));
+    r.addTable(Table(u"FATTUR"_s)
+                   .autoId(u"FATTURID"_s)
+                   .text(u"TURADI"_s, 50)
+                   .floating(u"KATSAYI"_s)
+                   .text(u"MUHKODU"_s, 50));
 
     // Warehouses; DEPOID is drawn from the counter "DEPO". ANADEPO marks a main warehouse.
-    r.addTable(Table(QStringLiteral("DEPO"))
-                   .integer(QStringLiteral("DEPOID"))
+    r.addTable(Table(u"DEPO"_s)
+                   .integer(u"DEPOID"_s)
                    .notNull()
-                   .text(QStringLiteral("DEPOADI"), 15)
-                   .boolean(QStringLiteral("ANADEPO"))
-                   .defaultSql(QStringLiteral("0"))
-                   .integer(QStringLiteral("DEPOMUH"))
-                   .text(QStringLiteral("SKODU"), 10)
-                   .text(QStringLiteral("VARSAYILANBIRIM"), 15)
-                   .key({QStringLiteral("DEPOID")}));
+                   .text(u"DEPOADI"_s, 15)
+                   .boolean(u"ANADEPO"_s)
+                   .defaultSql(u"0"_s)
+                   .integer(u"DEPOMUH"_s)
+                   .text(u"SKODU"_s, 10)
+                   .text(u"VARSAYILANBIRIM"_s, 15)
+                   .key({u"DEPOID"_s}));
 
     // Expected payments (ALACAK) and collections (BORC) by due date.
-    r.addTable(Table(QStringLiteral("PLAN"))
-                   .autoId(QStringLiteral("PLANID"))
-                   .date(QStringLiteral("VADE"))
-                   .text(QStringLiteral("KKODU"), 25)
-                   .integer(QStringLiteral("CARIID"))
-                   .floating(QStringLiteral("BORC"))
-                   .floating(QStringLiteral("ALACAK"))
-                   .floating(QStringLiteral("DBORC"))
-                   .floating(QStringLiteral("DALACAK"))
-                   .text(QStringLiteral("ACIKLAMA"), 100)
-                   .text(QStringLiteral("ACIKLAMA2"), 100)
-                   .text(QStringLiteral("ACIKLAMA3"), 100)
-                   .date(QStringLiteral("TARIH"))
-                   .text(QStringLiteral("EK1"), 50)
-                   .text(QStringLiteral("EK2"), 50)
-                   .text(QStringLiteral("EK3"), 50)
-                   .text(QStringLiteral("GRUP"), 20)
-                   .text(QStringLiteral("ENO"), 15)
-                   .integer(QStringLiteral("CEKID"))
-                   .integer(QStringLiteral("CEKSENETID"))
-                   .integer(QStringLiteral("FATID"))
-                   .integer(QStringLiteral("TAMAMLANDI"))
-                   .text(QStringLiteral("SKODU"), 10)
-                   .boolean(QStringLiteral("ODENDI"))
-                   .defaultSql(QStringLiteral("0"))
-                   .index(QStringLiteral("IX_PLAN_VADE"), {QStringLiteral("VADE")}));
+    r.addTable(Table(u"PLAN"_s)
+                   .autoId(u"PLANID"_s)
+                   .date(u"VADE"_s)
+                   .text(u"KKODU"_s, 25)
+                   .integer(u"CARIID"_s)
+                   .floating(u"BORC"_s)
+                   .floating(u"ALACAK"_s)
+                   .floating(u"DBORC"_s)
+                   .floating(u"DALACAK"_s)
+                   .text(u"ACIKLAMA"_s, 100)
+                   .text(u"ACIKLAMA2"_s, 100)
+                   .text(u"ACIKLAMA3"_s, 100)
+                   .date(u"TARIH"_s)
+                   .text(u"EK1"_s, 50)
+                   .text(u"EK2"_s, 50)
+                   .text(u"EK3"_s, 50)
+                   .text(u"GRUP"_s, 20)
+                   .text(u"ENO"_s, 15)
+                   .integer(u"CEKID"_s)
+                   .integer(u"CEKSENETID"_s)
+                   .integer(u"FATID"_s)
+                   .integer(u"TAMAMLANDI"_s)
+                   .text(u"SKODU"_s, 10)
+                   .boolean(u"ODENDI"_s)
+                   .defaultSql(u"0"_s)
+                   .index(u"IX_PLAN_VADE"_s, {u"VADE"_s}));
 }

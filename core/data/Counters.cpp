@@ -5,13 +5,16 @@
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Counters {
 
 NumberedKey numberedKey(const QString &series)
 {
     QString name = series;
     name.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    static const struct {
+    static const struct
+    {
         const char *series, *table, *column;
     } aliases[] = {{"MUHFIS", "FIS", "COUNTER"}};
     for (const auto &a : aliases)
@@ -24,9 +27,8 @@ NumberedKey numberedKey(const QString &series)
     if (key.size() != 1)
         return {};
     const ColumnDef *column = table->column(key.first());
-    if (!column
-        || (column->type != ColumnType::AutoId && column->type != ColumnType::Integer
-            && column->type != ColumnType::BigInt))
+    if (!column || (column->type != ColumnType::AutoId && column->type != ColumnType::Integer &&
+                    column->type != ColumnType::BigInt))
         return {};
     return {table->name, column->name};
 }
@@ -37,21 +39,20 @@ qint64 draw(SqlConnection &db, const QString &series, const NumberedKey &key)
     // The floor is the number after the table's highest key (stored one further on, as the
     // row always holds the next free number).
     const QString floor = key.isEmpty()
-                              ? QStringLiteral("SELECT %1, 2 WHERE 1=1").arg(SqlDialect::quote(series))
-                              : QStringLiteral("SELECT %1, COALESCE(MAX(%2),0)+2 FROM %3 WHERE 1=1")
-                                    .arg(SqlDialect::quote(series), d.quoteIdentifier(key.column),
-                                         d.quoteIdentifier(key.table));
-    QSqlQuery q = db.exec(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) %1 "
-                                         "ON CONFLICT ([TABLENAME]) DO UPDATE SET SIRANO = CASE "
-                                         "WHEN SAYACLAR.SIRANO IS NULL OR SAYACLAR.SIRANO > excluded.SIRANO - 2 "
-                                         "THEN SAYACLAR.SIRANO + 1 ELSE excluded.SIRANO END "
-                                         "RETURNING SIRANO - 1")
-                              .arg(floor));
+                              ? u"SELECT %1, 2 WHERE 1=1"_s.arg(SqlDialect::quote(series))
+                              : u"SELECT %1, COALESCE(MAX(%2),0)+2 FROM %3 WHERE 1=1"_s.arg(
+                                    SqlDialect::quote(series), d.quoteIdentifier(key.column),
+                                    d.quoteIdentifier(key.table));
+    QSqlQuery q = db.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) %1 "
+                          "ON CONFLICT ([TABLENAME]) DO UPDATE SET SIRANO = CASE "
+                          "WHEN SAYACLAR.SIRANO IS NULL OR SAYACLAR.SIRANO > excluded.SIRANO - 2 "
+                          "THEN SAYACLAR.SIRANO + 1 ELSE excluded.SIRANO END "
+                          "RETURNING SIRANO - 1"_s.arg(floor));
     if (!q.next())
-        throw DbError(QStringLiteral("SAYACLAR: ") + series + QStringLiteral(" serisi okunamadı"));
+        throw DbError(u"SAYACLAR: "_s + series + u" serisi okunamadı"_s);
     const QVariant value = q.value(0);
     if (value.isNull())
-        throw DbError(QStringLiteral("SAYACLAR: ") + series + QStringLiteral(" serisinin SIRANO değeri boş"));
+        throw DbError(u"SAYACLAR: "_s + series + u" serisinin SIRANO değeri boş"_s);
     return value.toLongLong();
 }
 

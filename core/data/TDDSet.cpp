@@ -16,6 +16,8 @@
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::function<TSarvonaDB *()> &defaultProvider()
@@ -26,8 +28,8 @@ std::function<TSarvonaDB *()> &defaultProvider()
 
 void plainMessage(const QString &text)
 {
-    PromptService::current().box(PromptService::BoxKind::Info,
-                                 QCoreApplication::applicationName(), text);
+    PromptService::current().box(PromptService::BoxKind::Info, QCoreApplication::applicationName(),
+                                 text);
 }
 
 ColumnType typeOfSqlField(const QSqlField &f)
@@ -122,8 +124,7 @@ QString TField::TextOf(const QVariant &v, ColumnType type)
     if (!v.isValid() || v.isNull())
         return {};
     switch (type) {
-    case ColumnType::Boolean:
-        return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case ColumnType::Boolean: return v.toLongLong() != 0 ? u"True"_s : u"False"_s;
     case ColumnType::Float:
     case ColumnType::Money: return WorkstationLocale::floatText(v.toDouble());
     case ColumnType::AutoId:
@@ -131,8 +132,8 @@ QString TField::TextOf(const QVariant &v, ColumnType type)
     case ColumnType::SmallInt:
     case ColumnType::BigInt: return QString::number(v.toLongLong());
     case ColumnType::Date:
-        return WorkstationLocale::dateText(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
-                                                                             : v.toDate());
+        return WorkstationLocale::dateText(
+            v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
     case ColumnType::DateTime:
         return WorkstationLocale::dateTimeText(
             v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime());
@@ -172,7 +173,7 @@ bool TField::AsBoolean() const
     const QVariant v = Value();
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
-        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (s.toInt() != 0);
+        return s.compare("true"_L1, Qt::CaseInsensitive) == 0 || (s.toInt() != 0);
     }
     return v.toLongLong() != 0;
 }
@@ -213,7 +214,7 @@ TSarvonaDB &TDDSet::connection()
     if (!m_connection && defaultProvider())
         m_connection = defaultProvider()();
     if (!m_connection)
-        throw DbError(QStringLiteral("Veritabanı bağlantısı yok"));
+        throw DbError(u"Veritabanı bağlantısı yok"_s);
     return *m_connection;
 }
 
@@ -237,7 +238,7 @@ QString TDDSet::TableNameFind() const
 {
     if (!eTableName.isEmpty())
         return eTableName;
-    const int at = CommandText.toUpper().indexOf(QLatin1String("FROM "));
+    const int at = CommandText.toUpper().indexOf("FROM "_L1);
     if (at < 0)
         return {};
     QString rest = CommandText.mid(at + 5, 1000);
@@ -247,17 +248,18 @@ QString TDDSet::TableNameFind() const
 
 QString TDDSet::SelectText(const QString &where) const
 {
-    const SqlDialect &d = m_connection ? m_connection->dialect() : SqlDialect::forKind(DbKind::File);
+    const SqlDialect &d =
+        m_connection ? m_connection->dialect() : SqlDialect::forKind(DbKind::File);
     const QString tableRef = eTableName.size() <= 30 ? d.quoteIdentifier(eTableName) : eTableName;
-    QString s = eDistinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
+    QString s = eDistinct ? u"SELECT DISTINCT "_s : u"SELECT "_s;
     if (eColumns.isEmpty())
-        s += QStringLiteral(" * FROM ") + tableRef;
+        s += u" * FROM "_s + tableRef;
     else
-        s += eColumns + QStringLiteral(" FROM ") + tableRef;
+        s += eColumns + u" FROM "_s + tableRef;
     if (!where.trimmed().isEmpty())
-        s += QStringLiteral(" WHERE ") + where;
+        s += u" WHERE "_s + where;
     if (!eOrder.isEmpty())
-        s += QStringLiteral(" ORDER BY ") + eOrder + QLatin1Char(' ');
+        s += u" ORDER BY "_s + eOrder + QLatin1Char(' ');
     bool topOk = false;
     const int top = eTop.trimmed().toInt(&topOk);
     if (topOk && top >= 0) {
@@ -272,7 +274,8 @@ QString TDDSet::SelectText(const QString &where) const
 QString TDDSet::BuildSelect() const
 {
     QString body;
-    const struct {
+    const struct
+    {
         const QString &text;
         TeFilterOption option;
     } parts[] = {{eFilter, foNotUseFilter},
@@ -282,10 +285,11 @@ QString TDDSet::BuildSelect() const
         if (p.text.trimmed().isEmpty() || eFilterOptions.testFlag(p.option))
             continue;
         if (!body.isEmpty())
-            body += QStringLiteral(" AND ");
-        body += QStringLiteral(" (") + p.text + QStringLiteral(") ");
+            body += u" AND "_s;
+        body += u" ("_s + p.text + u") "_s;
     }
-    return SelectText(body.trimmed().isEmpty() ? QString() : QLatin1Char('(') + body + QLatin1Char(')'));
+    return SelectText(body.trimmed().isEmpty() ? QString()
+                                               : QLatin1Char('(') + body + QLatin1Char(')'));
 }
 
 void TDDSet::Open()
@@ -296,10 +300,9 @@ void TDDSet::Open()
     TSarvonaDB &db = connection();
     bool hasSubeField = false;
     for (const TField &f : m_declared)
-        hasSubeField |= f.FieldName == QLatin1String("SUBEID");
+        hasSubeField |= f.FieldName == "SUBEID"_L1;
     if (hasSubeField && !db.eSUBEID.isEmpty())
-        eFilterSube = QStringLiteral("(SUBEID=") + db.eSUBEID
-                      + QStringLiteral(" OR SUBEID IS NULL OR SUBEID=0)");
+        eFilterSube = u"(SUBEID="_s + db.eSUBEID + u" OR SUBEID IS NULL OR SUBEID=0)"_s;
     if (!db.isOpen())
         db.Connect();
     if (CommandText.isEmpty())
@@ -359,7 +362,7 @@ void TDDSet::setupFields(const QSqlRecord &record)
                 continue;
             const int c = columnOf(d.FieldName);
             if (c < 0)
-                throw DbError(QStringLiteral("%1: Alan bulunamadı: %2").arg(objectName(), d.FieldName));
+                throw DbError(u"%1: Alan bulunamadı: %2"_s.arg(objectName(), d.FieldName));
             m_fields.append(d);
             m_queryColumn.append(c);
         }
@@ -383,7 +386,7 @@ void TDDSet::setupFields(const QSqlRecord &record)
                     m_typeFromValue.insert(m_fields.size());
             }
             if (f.FieldName.isEmpty())
-                f.FieldName = QStringLiteral("COLUMN%1").arg(i + 1);
+                f.FieldName = u"COLUMN%1"_s.arg(i + 1);
             m_fields.append(f);
             m_queryColumn.append(i);
         }
@@ -399,7 +402,8 @@ void TDDSet::setupFields(const QSqlRecord &record)
         m_fields[i].m_ds = this;
         m_fields[i].m_index = i;
         if (m_fields[i].DisplayLabel.isEmpty())
-            m_fields[i].DisplayLabel = FieldLabels.value(m_fields[i].FieldName, m_fields[i].FieldName);
+            m_fields[i].DisplayLabel =
+                FieldLabels.value(m_fields[i].FieldName, m_fields[i].FieldName);
         m_fieldIndex.insert(m_fields[i].FieldName, i);
     }
 }
@@ -500,8 +504,7 @@ bool TDDSet::FetchMore(int rows)
 
 void TDDSet::FetchAll()
 {
-    while (FetchMore(4096)) {
-    }
+    while (FetchMore(4096)) {}
 }
 
 int TDDSet::RecordCount()
@@ -520,7 +523,7 @@ int TDDSet::CountRows()
         QString inner = CommandText.trimmed();
         while (inner.endsWith(QLatin1Char(';')))
             inner.chop(1);
-        return connection().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + inner + QStringLiteral(") OMK_COUNT")).toInt();
+        return connection().scalar(u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_COUNT"_s).toInt();
     } catch (const DbError &) {
         return RecordCount();
     }
@@ -565,7 +568,7 @@ void TDDSet::setState(DataSetState state)
 void TDDSet::checkActive() const
 {
     if (!Active())
-        throw DbError(QStringLiteral("%1: Veri kümesi kapalı").arg(objectName()));
+        throw DbError(u"%1: Veri kümesi kapalı"_s.arg(objectName()));
 }
 
 void TDDSet::checkBrowse()
@@ -631,8 +634,7 @@ void TDDSet::Prior()
 void TDDSet::MoveTo(int row)
 {
     checkBrowse();
-    while (row >= m_rows.size() && FetchMore(FetchBlock)) {
-    }
+    while (row >= m_rows.size() && FetchMore(FetchBlock)) {}
     if (row < 0 || row >= m_rows.size())
         return;
     setCurrent(row);
@@ -697,7 +699,7 @@ TField &TDDSet::FieldByName(const QString &name)
 {
     TField *f = FindField(name);
     if (!f)
-        throw DbError(QStringLiteral("%1: Alan bulunamadı: %2").arg(objectName(), name));
+        throw DbError(u"%1: Alan bulunamadı: %2"_s.arg(objectName(), name));
     return *f;
 }
 
@@ -719,7 +721,7 @@ const QVector<QVariant> &TDDSet::currentValues() const
 void TDDSet::setBufferValue(int field, const QVariant &value)
 {
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
-        throw DbError(QStringLiteral("%1: Kayıt düzenleme durumunda değil").arg(objectName()));
+        throw DbError(u"%1: Kayıt düzenleme durumunda değil"_s.arg(objectName()));
     if (field < 0 || field >= m_buffer.size())
         return;
     if (field < m_fields.size())
@@ -747,11 +749,11 @@ void TDDSet::checkValue(const TField &f, const QVariant &value) const
             e.setFault(DbError::Fault::NumericOverflow);
             throw e;
         }
-    } else if (f.DataType == ColumnType::Text && f.Size > 0 && value.typeId() == QMetaType::QString) {
+    } else if (f.DataType == ColumnType::Text && f.Size > 0 &&
+               value.typeId() == QMetaType::QString) {
         const qsizetype length = value.toString().size();
         if (length > f.Size) {
-            DbError e(QStringLiteral("%1 alanı en fazla %2 karakter olabilir; %3 karakter girildi.")
-                          .arg(caption)
+            DbError e(u"%1 alanı en fazla %2 karakter olabilir; %3 karakter girildi."_s.arg(caption)
                           .arg(f.Size)
                           .arg(length));
             e.setFault(DbError::Fault::ValueTooLong);
@@ -802,13 +804,14 @@ void TDDSet::newRecordDefaults()
     if (!m_fields.isEmpty()) {
         const TField &f = m_fields.first();
         const QString name = f.FieldName.toUpper();
-        const bool plainInteger = f.DataType == ColumnType::Integer || f.DataType == ColumnType::BigInt;
-        if (name.endsWith(QLatin1String("ID")) && name.indexOf(QLatin1String("ID")) == name.size() - 2
-            && plainInteger && f.Kind == FieldKind::Data)
+        const bool plainInteger =
+            f.DataType == ColumnType::Integer || f.DataType == ColumnType::BigInt;
+        if (name.endsWith("ID"_L1) && name.indexOf("ID"_L1) == name.size() - 2 && plainInteger &&
+            f.Kind == FieldKind::Data)
             m_buffer[0] = NextTableCounter();
     }
     if (eSubeZorunlu && m_connection && !m_connection->eSUBEID.isEmpty()) {
-        const int i = FieldIndex(QStringLiteral("SUBEID"));
+        const int i = FieldIndex(u"SUBEID"_s);
         if (i >= 0)
             m_buffer[i] = m_connection->eSUBEID;
     }
@@ -820,7 +823,7 @@ void TDDSet::Edit()
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         return;
     if (m_current < 0 || m_current >= m_rows.size())
-        throw DbError(QStringLiteral("%1: Düzenlenecek kayıt yok").arg(objectName()));
+        throw DbError(u"%1: Düzenlenecek kayıt yok"_s.arg(objectName()));
     if (!eAllowedUpdateKinds.testFlag(ukModify))
         throw OperationAborted();
     fire(BeforeEdit);
@@ -837,7 +840,7 @@ void TDDSet::nullNumericsToZero()
         return;
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
-        if (f.Kind != FieldKind::Data || !f.IsNumeric() || f.FieldName.contains(QLatin1String("ID")))
+        if (f.Kind != FieldKind::Data || !f.IsNumeric() || f.FieldName.contains("ID"_L1))
             continue;
         if (!m_buffer.at(i).isValid() || m_buffer.at(i).isNull())
             m_buffer[i] = f.DataType == ColumnType::Float || f.DataType == ColumnType::Money
@@ -853,7 +856,7 @@ void TDDSet::Post()
         return;
     nullNumericsToZero();
     if (eSubeZorunlu && m_connection && !m_connection->eSUBEID.isEmpty()) {
-        const int i = FieldIndex(QStringLiteral("SUBEID"));
+        const int i = FieldIndex(u"SUBEID"_s);
         if (i >= 0)
             m_buffer[i] = m_connection->eSUBEID;
     }
@@ -861,10 +864,11 @@ void TDDSet::Post()
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
         const QVariant &v = m_buffer.at(i);
-        const bool empty = !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-        if (f.Kind == FieldKind::Data && f.DataType != ColumnType::AutoId && empty
-            && RequiredFieldNames.contains(f.FieldName))
-            throw DbError(QStringLiteral("%1 alanına değer girilmelidir").arg(f.DisplayLabel));
+        const bool empty = !v.isValid() || v.isNull() ||
+                           (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+        if (f.Kind == FieldKind::Data && f.DataType != ColumnType::AutoId && empty &&
+            RequiredFieldNames.contains(f.FieldName))
+            throw DbError(u"%1 alanına değer girilmelidir"_s.arg(f.DisplayLabel));
     }
     if (!connection().eUserCode.isEmpty())
         writePostLog();
@@ -892,8 +896,8 @@ void TDDSet::Post()
     } else {
         bool changed = false;
         for (int i = 0; i < m_fields.size() && !changed; ++i)
-            changed = m_fields.at(i).Kind == FieldKind::Data
-                      && !sameText(m_old.value(i), m_buffer.at(i), m_fields.at(i).DataType);
+            changed = m_fields.at(i).Kind == FieldKind::Data &&
+                      !sameText(m_old.value(i), m_buffer.at(i), m_fields.at(i).DataType);
         if (changed) {
             if (CachedUpdates) {
                 // An edit of a row still waiting to be inserted changes that insert.
@@ -949,7 +953,7 @@ void TDDSet::Delete()
     if (m_state == DataSetState::Edit)
         Cancel();
     if (m_current < 0 || m_current >= m_rows.size())
-        throw DbError(QStringLiteral("%1: Silinecek kayıt yok").arg(objectName()));
+        throw DbError(u"%1: Silinecek kayıt yok"_s.arg(objectName()));
     if (!eAllowedUpdateKinds.testFlag(ukDelete))
         throw OperationAborted();
     fire(BeforeDelete);
@@ -965,9 +969,10 @@ void TDDSet::Delete()
                     m_pending[i].op = Pending::Update; // superseded below by the delete
             }
         if (wasPendingInsert) {
-            m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
-                                           [&](const Pending &p) { return p.serial == row.serial; }),
-                            m_pending.end());
+            m_pending.erase(
+                std::remove_if(m_pending.begin(), m_pending.end(),
+                               [&](const Pending &p) { return p.serial == row.serial; }),
+                m_pending.end());
         } else {
             QVector<QVariant> original = row.values;
             for (const Pending &p : m_pending)
@@ -975,9 +980,10 @@ void TDDSet::Delete()
                     original = p.oldValues;
                     break;
                 }
-            m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
-                                           [&](const Pending &p) { return p.serial == row.serial; }),
-                            m_pending.end());
+            m_pending.erase(
+                std::remove_if(m_pending.begin(), m_pending.end(),
+                               [&](const Pending &p) { return p.serial == row.serial; }),
+                m_pending.end());
             m_pending.append({Pending::Delete, row.serial, original, {}});
         }
     } else {
@@ -1113,13 +1119,13 @@ void TDDSet::writeInsert(const QVector<QVariant> &values, qint64 serial)
     QStringList cols;
     QVariantList binds;
     const int autoField = insertValues(values, cols, binds);
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(d.quoteIdentifier(writeTable()), cols.join(QLatin1Char(',')),
-                           QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
+        d.quoteIdentifier(writeTable()), cols.join(QLatin1Char(',')),
+        QStringList(cols.size(), u"?"_s).join(QLatin1Char(',')));
     if (cols.isEmpty())
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d.quoteIdentifier(writeTable()));
+        sql = u"INSERT INTO %1 DEFAULT VALUES"_s.arg(d.quoteIdentifier(writeTable()));
     if (autoField >= 0 && d.isServer())
-        sql += QStringLiteral(" RETURNING ") + d.quoteIdentifier(m_fields.at(autoField).FieldName);
+        sql += u" RETURNING "_s + d.quoteIdentifier(m_fields.at(autoField).FieldName);
     QSqlQuery q = db.exec(sql, binds);
     if (autoField >= 0) {
         QVariant id = d.isServer() ? (q.next() ? q.value(0) : QVariant()) : q.lastInsertId();
@@ -1158,11 +1164,12 @@ int TDDSet::writeInsertRun(int first)
     }
     if (rows < 2)
         return 0;
-    const QString marks = QLatin1Char('(') + QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                          + QLatin1Char(')');
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                .arg(db.dialect().quoteIdentifier(writeTable()), cols.join(QLatin1Char(',')),
-                     QStringList(rows, marks).join(QLatin1Char(','))),
+    const QString marks = QLatin1Char('(') +
+                          QStringList(cols.size(), u"?"_s).join(QLatin1Char(',')) +
+                          QLatin1Char(')');
+    db.exec(u"INSERT INTO %1 (%2) VALUES %3"_s.arg(db.dialect().quoteIdentifier(writeTable()),
+                                                   cols.join(QLatin1Char(',')),
+                                                   QStringList(rows, marks).join(QLatin1Char(','))),
             binds);
     for (int i = first; i < first + rows; ++i) {
         const int row = rowOfSerial(m_pending.at(i).serial);
@@ -1182,10 +1189,10 @@ void TDDSet::writeUpdate(const QVector<QVariant> &oldValues, const QVector<QVari
         const TField &f = m_fields.at(i);
         if (f.Kind != FieldKind::Data || !f.Stored || f.DataType == ColumnType::AutoId)
             continue;
-        if (sameText(oldValues.value(i), newValues.value(i), f.DataType)
-            && oldValues.value(i).isNull() == newValues.value(i).isNull())
+        if (sameText(oldValues.value(i), newValues.value(i), f.DataType) &&
+            oldValues.value(i).isNull() == newValues.value(i).isNull())
             continue;
-        sets << d.quoteIdentifier(f.FieldName) + QStringLiteral(" = ?");
+        sets << d.quoteIdentifier(f.FieldName) + u" = ?"_s;
         binds << db.toStored(newValues.value(i), f.DataType);
     }
     if (sets.isEmpty())
@@ -1193,13 +1200,12 @@ void TDDSet::writeUpdate(const QVector<QVariant> &oldValues, const QVector<QVari
     for (const QString &k : KeyFields()) {
         const int i = FieldIndex(k);
         if (i < 0)
-            throw DbError(QStringLiteral("%1: Anahtar alan listede yok: %2").arg(objectName(), k));
-        where << d.quoteIdentifier(m_fields.at(i).FieldName) + QStringLiteral(" = ?");
+            throw DbError(u"%1: Anahtar alan listede yok: %2"_s.arg(objectName(), k));
+        where << d.quoteIdentifier(m_fields.at(i).FieldName) + u" = ?"_s;
         keyBinds << db.toStored(oldValues.value(i), m_fields.at(i).DataType);
     }
-    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                .arg(d.quoteIdentifier(writeTable()), sets.join(QLatin1Char(',')),
-                     where.join(QStringLiteral(" AND "))),
+    db.exec(u"UPDATE %1 SET %2 WHERE %3"_s.arg(d.quoteIdentifier(writeTable()),
+                                               sets.join(QLatin1Char(',')), where.join(u" AND "_s)),
             binds + keyBinds);
 }
 
@@ -1212,13 +1218,13 @@ void TDDSet::writeDelete(const QVector<QVariant> &oldValues)
     for (const QString &k : KeyFields()) {
         const int i = FieldIndex(k);
         if (i < 0)
-            throw DbError(QStringLiteral("%1: Anahtar alan listede yok: %2").arg(objectName(), k));
-        where << d.quoteIdentifier(m_fields.at(i).FieldName) + QStringLiteral(" = ?");
+            throw DbError(u"%1: Anahtar alan listede yok: %2"_s.arg(objectName(), k));
+        where << d.quoteIdentifier(m_fields.at(i).FieldName) + u" = ?"_s;
         binds << db.toStored(oldValues.value(i), m_fields.at(i).DataType);
     }
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2")
-                .arg(d.quoteIdentifier(writeTable()), where.join(QStringLiteral(" AND "))),
-            binds);
+    db.exec(
+        u"DELETE FROM %1 WHERE %2"_s.arg(d.quoteIdentifier(writeTable()), where.join(u" AND "_s)),
+        binds);
 }
 
 // ---------------------------------------------------------------------------------- LOG
@@ -1229,32 +1235,31 @@ void TDDSet::writePostLog()
     if (editing) {
         bool anyChange = false;
         for (int i = 0; i < m_fields.size() && !anyChange; ++i)
-            anyChange = m_fields.at(i).Kind == FieldKind::Data
-                        && !sameText(m_old.value(i), m_buffer.value(i), m_fields.at(i).DataType);
+            anyChange = m_fields.at(i).Kind == FieldKind::Data &&
+                        !sameText(m_old.value(i), m_buffer.value(i), m_fields.at(i).DataType);
         if (!anyChange)
             return;
     }
-    QString degisiklik = QStringLiteral("BP : ");
+    QString degisiklik = u"BP : "_s;
     QString icerik;
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
-        if (f.Kind != FieldKind::Data || f.FieldName == QLatin1String("SIFRESI"))
+        if (f.Kind != FieldKind::Data || f.FieldName == "SIFRESI"_L1)
             continue;
         const QString now = TField::TextOf(m_buffer.value(i), f.DataType);
         QString line = padName(f.FieldName) + QLatin1Char(':');
         if (editing) {
             const QString old = TField::TextOf(m_old.value(i), f.DataType);
             if (old != now) {
-                degisiklik += f.FieldName + QLatin1Char(':') + old + QStringLiteral("->") + now
-                              + QStringLiteral(" / ");
-                line += QLatin1Char(' ') + old + QLatin1Char('\t') + QStringLiteral("-->");
+                degisiklik += f.FieldName + QLatin1Char(':') + old + u"->"_s + now + u" / "_s;
+                line += QLatin1Char(' ') + old + QLatin1Char('\t') + u"-->"_s;
             }
         }
         line += QLatin1Char(' ') + now;
         if (line.size() < 1000)
             icerik += line + QLatin1Char('\r');
     }
-    insertLogRow(editing ? QStringLiteral("YENILE") : QStringLiteral("EKLE"), degisiklik, icerik);
+    insertLogRow(editing ? u"YENILE"_s : u"EKLE"_s, degisiklik, icerik);
 }
 
 void TDDSet::writeDeleteLog()
@@ -1263,12 +1268,12 @@ void TDDSet::writeDeleteLog()
     const QVector<QVariant> &values = m_rows.at(m_current).values;
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
-        if (f.Kind != FieldKind::Data || f.FieldName == QLatin1String("SIFRESI"))
+        if (f.Kind != FieldKind::Data || f.FieldName == "SIFRESI"_L1)
             continue;
-        icerik += padName(f.FieldName) + QStringLiteral(": ") + TField::TextOf(values.at(i), f.DataType)
-                  + QLatin1Char('\r');
+        icerik += padName(f.FieldName) + u": "_s + TField::TextOf(values.at(i), f.DataType) +
+                  QLatin1Char('\r');
     }
-    insertLogRow(QStringLiteral("SIL"), QStringLiteral("BD"), icerik);
+    insertLogRow(u"SIL"_s, u"BD"_s, icerik);
 }
 
 void TDDSet::insertLogRow(const QString &islem, QString degisiklik, QString icerik)
@@ -1277,24 +1282,22 @@ void TDDSet::insertLogRow(const QString &islem, QString degisiklik, QString icer
     const SqlDialect &d = db.dialect();
     icerik.replace(QLatin1Char('\''), QLatin1Char(' '));
     degisiklik.replace(QLatin1Char('\''), QLatin1Char(' '));
-    const QVector<QVariant> &values = m_state == DataSetState::Browse && m_current >= 0
-                                          ? m_rows.at(m_current).values
-                                          : m_buffer;
-    const QString kayitNo = m_fields.isEmpty()
-                                ? QString()
-                                : TField::TextOf(values.value(0), m_fields.first().DataType);
+    const QVector<QVariant> &values =
+        m_state == DataSetState::Browse && m_current >= 0 ? m_rows.at(m_current).values : m_buffer;
+    const QString kayitNo =
+        m_fields.isEmpty() ? QString() : TField::TextOf(values.value(0), m_fields.first().DataType);
     const QString sql =
-        QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
-                       "VALUES (%1,%2,%3,%4,%5,%6,%7,%8)")
-            .arg(d.dateLiteral(QDate::currentDate()),
-                 SqlDialect::quote(WorkstationLocale::timeText(QTime::currentTime())),
-                 SqlDialect::quote(db.eUserCode.left(15)), SqlDialect::quote(islem.left(25)),
-                 SqlDialect::quote(TableNameFind().left(15)), SqlDialect::quote(kayitNo.left(25)),
-                 SqlDialect::quote(degisiklik.left(100)), SqlDialect::quote(icerik));
+        u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
+        "VALUES (%1,%2,%3,%4,%5,%6,%7,%8)"_s.arg(
+            d.dateLiteral(QDate::currentDate()),
+            SqlDialect::quote(WorkstationLocale::timeText(QTime::currentTime())),
+            SqlDialect::quote(db.eUserCode.left(15)), SqlDialect::quote(islem.left(25)),
+            SqlDialect::quote(TableNameFind().left(15)), SqlDialect::quote(kayitNo.left(25)),
+            SqlDialect::quote(degisiklik.left(100)), SqlDialect::quote(icerik));
     try {
         db.exec(sql);
     } catch (const DbError &e) {
-        plainMessage(QStringLiteral("Log Kaydedilemedi; ") + e.message());
+        plainMessage(u"Log Kaydedilemedi; "_s + e.message());
     }
 }
 
@@ -1309,15 +1312,16 @@ qint64 TDDSet::NextTableCounter()
         Counters::NumberedKey key = Counters::numberedKey(table);
         if (key.isEmpty() && !m_fields.isEmpty()) {
             const ColumnType type = m_fields.first().DataType;
-            if (type == ColumnType::AutoId || type == ColumnType::Integer || type == ColumnType::BigInt)
+            if (type == ColumnType::AutoId || type == ColumnType::Integer ||
+                type == ColumnType::BigInt)
                 key = {stripBrackets(table), m_fields.first().FieldName};
         }
         return Counters::draw(db, table, key);
     } catch (const DbError &e) {
         // A number that cannot be drawn must not start the series again; the insert stops.
-        plainMessage(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım "
-                                    "Yaptırınız.(")
-                     + e.message() + QLatin1Char(')'));
+        plainMessage(u"Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım "
+                     "Yaptırınız.("_s +
+                     e.message() + QLatin1Char(')'));
         throw OperationAborted();
     }
 }

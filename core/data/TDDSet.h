@@ -33,14 +33,14 @@ enum class DataSetState { Inactive, Browse, Edit, Insert };
 class TField
 {
 public:
-    QString FieldName;            // upper case
+    QString FieldName; // upper case
     ColumnType DataType = ColumnType::Text;
     FieldKind Kind = FieldKind::Data;
     int Size = 0;
     bool Required = false;
-    bool Stored = true;           // a column of the dataset's table (written on post)
+    bool Stored = true; // a column of the dataset's table (written on post)
     QString DisplayLabel;
-    QString DisplayFormat;        // a number pattern for the grids ("#,###.00"); empty: the default text
+    QString DisplayFormat; // a number pattern for the grids ("#,###.00"); empty: the default text
     bool Visible = true;
     int DisplayWidth = 0;
 
@@ -102,9 +102,9 @@ public:
     bool eNotSetNumFZero = false;
     TUpdateKinds eAllowedUpdateKinds = ukModify | ukInsert | ukDelete;
 
-    QString CommandText;          // used unchanged when set; emptied at close
-    int FetchBlock = 256;         // rows read from the engine at a time
-    bool CachedUpdates = false;   // posts and deletes wait for ApplyUpdates
+    QString CommandText;            // used unchanged when set; emptied at close
+    int FetchBlock = 256;           // rows read from the engine at a time
+    bool CachedUpdates = false;     // posts and deletes wait for ApplyUpdates
     QStringList RequiredFieldNames; // fields that may not be posted empty (form settings)
     // Captions of fields read from the result, by field name; kept across openings (a field
     // without one is captioned with its name).
@@ -133,12 +133,16 @@ public:
 
     // --- opening and closing
     QString TableNameFind() const;
-    QString BuildSelect() const;  // the SELECT the properties give
+    QString BuildSelect() const; // the SELECT the properties give
     // The SELECT of the table, columns, order and row limit with the given WHERE text.
     QString SelectText(const QString &where) const;
-    void Open();                  // throws DbError
+    void Open(); // throws DbError
     void Close();
-    void Requery() { Close(); Open(); }
+    void Requery()
+    {
+        Close();
+        Open();
+    }
     bool Active() const { return m_state != DataSetState::Inactive; }
     DataSetState State() const { return m_state; }
     // A record is being changed or entered (Edit or Insert).
@@ -158,9 +162,9 @@ public:
     // --- rows and navigation
     int FetchedCount() const { return int(m_rows.size()); }
     bool FetchedAll() const { return m_fetchedAll; }
-    bool FetchMore(int rows = -1);        // false when nothing more came
+    bool FetchMore(int rows = -1); // false when nothing more came
     void FetchAll();
-    int RecordCount();                     // fetches all rows
+    int RecordCount(); // fetches all rows
     // The number of rows without reading them all (a COUNT over the query when rows are
     // still unread); the rows pending insertion are not in it.
     int CountRows();
@@ -174,7 +178,7 @@ public:
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
     QVariant ValueAt(int row, int field) const;
-    qint64 Bookmark() const;               // row identity of the current record
+    qint64 Bookmark() const; // row identity of the current record
     bool GotoBookmark(qint64 bookmark);
     bool Locate(const QString &field, const QVariant &value);
 
@@ -187,7 +191,7 @@ public:
     void Delete();
     bool Modified() const { return m_modified; }
     bool UpdatesPending() const { return m_sentPending < m_pending.size(); }
-    void ApplyUpdates();                   // one transaction; throws DbError
+    void ApplyUpdates(); // one transaction; throws DbError
     void CancelUpdates();
 
     // --- numbering
@@ -207,11 +211,13 @@ signals:
 
 private:
     friend class TField;
-    struct Row {
+    struct Row
+    {
         qint64 serial = 0;
         QVector<QVariant> values;
     };
-    struct Pending {
+    struct Pending
+    {
         enum Op { Insert, Update, Delete } op;
         qint64 serial;
         QVector<QVariant> oldValues;
@@ -246,14 +252,18 @@ private:
     void writeDelete(const QVector<QVariant> &oldValues);
     QString writeTable() const;
     int rowOfSerial(qint64 serial) const;
-    void fire(const Handler &h) { if (h) h(*this); }
+    void fire(const Handler &h)
+    {
+        if (h)
+            h(*this);
+    }
 
     TSarvonaDB *m_connection = nullptr;
     QVector<TField> m_declared;
     QVector<TField> m_fields;
     QHash<QString, int> m_fieldIndex;
-    QVector<int> m_queryColumn;          // query column of each field (-1 if none)
-    QSet<int> m_typeFromValue;           // fields typed by their first non-null value
+    QVector<int> m_queryColumn; // query column of each field (-1 if none)
+    QSet<int> m_typeFromValue;  // fields typed by their first non-null value
     QSqlQuery *m_query = nullptr;
     bool m_fetchedAll = true;
     bool m_opening = false;
@@ -263,8 +273,8 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     DataSetState m_state = DataSetState::Inactive;
-    QVector<QVariant> m_buffer;          // the record being edited or inserted
-    QVector<QVariant> m_old;             // its values before the edit
+    QVector<QVariant> m_buffer; // the record being edited or inserted
+    QVector<QVariant> m_old;    // its values before the edit
     int m_insertAt = -1;
     bool m_modified = false;
     QVector<Pending> m_pending;

@@ -10,6 +10,8 @@
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 TDDSetModel::TDDSetModel(TDDSet *dataset, QObject *parent)
     : QAbstractTableModel(parent), m_ds(dataset)
 {
@@ -115,12 +117,9 @@ QString TDDSetModel::displayText(const TField &field, const QVariant &value)
             return WorkstationLocale::numberText(d, field.DisplayFormat);
     }
     switch (field.DataType) {
-    case ColumnType::Money:
-        return WorkstationLocale::locale().toString(value.toDouble(), 'f', 2);
-    case ColumnType::Boolean:
-        return value.toLongLong() != 0 ? QStringLiteral("Evet") : QStringLiteral("Hayır");
-    default:
-        return TField::TextOf(value, field.DataType);
+    case ColumnType::Money: return WorkstationLocale::locale().toString(value.toDouble(), 'f', 2);
+    case ColumnType::Boolean: return value.toLongLong() != 0 ? u"Evet"_s : u"Hayır"_s;
+    default: return TField::TextOf(value, field.DataType);
     }
 }
 
@@ -205,7 +204,8 @@ namespace {
 
 bool isEmptyValue(const QVariant &v)
 {
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    return !v.isValid() || v.isNull() ||
+           (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -234,8 +234,8 @@ bool isNumberType(const QVariant &v)
 // Through the prompt service, as the dataset reports, so that the model needs no shared module.
 void showUserError(const QString &text)
 {
-    PromptService::current().box(PromptService::BoxKind::Error,
-                                 QCoreApplication::applicationName(), text);
+    PromptService::current().box(PromptService::BoxKind::Error, QCoreApplication::applicationName(),
+                                 text);
 }
 
 } // namespace
@@ -301,7 +301,8 @@ int TDDSetEditModel::rowCount(const QModelIndex &parent) const
 void TDDSetEditModel::refresh()
 {
     const TDDSet *ds = dataset();
-    const int rows = ds && ds->Active() ? ds->FetchedCount() + (ds->State() == DataSetState::Insert ? 1 : 0) : 0;
+    const int rows =
+        ds && ds->Active() ? ds->FetchedCount() + (ds->State() == DataSetState::Insert ? 1 : 0) : 0;
     if (rows != rowCount()) {
         refreshColumns();
         return;
@@ -313,11 +314,15 @@ void TDDSetEditModel::refresh()
 
 QVariant TDDSetEditModel::data(const QModelIndex &index, int role) const
 {
-    if (role == Qt::EditRole && dataset() && dataset()->Active() && index.isValid() && index.row() < rowCount()) {
+    if (role == Qt::EditRole && dataset() && dataset()->Active() && index.isValid() &&
+        index.row() < rowCount()) {
         const int f = fieldOfColumn(index.column());
-        if (f >= 0 && dataset()->Fields(f).IsNumeric() && dataset()->Fields(f).DataType != ColumnType::Boolean) {
+        if (f >= 0 && dataset()->Fields(f).IsNumeric() &&
+            dataset()->Fields(f).DataType != ColumnType::Boolean) {
             const QVariant value = valueAt(index.row(), f);
-            return value.isNull() || !value.isValid() ? QString() : WorkstationLocale::floatText(value.toDouble());
+            return value.isNull() || !value.isValid()
+                       ? QString()
+                       : WorkstationLocale::floatText(value.toDouble());
         }
     }
     return TDDSetModel::data(index, role);
@@ -338,14 +343,16 @@ Qt::ItemFlags TDDSetEditModel::flags(const QModelIndex &index) const
     }
     const int field = fieldOfColumn(index.column());
     const TDDSet *ds = dataset();
-    if (field >= 0 && ds && ds->Active() && ds->Fields(field).Kind == FieldKind::Data && !ds->Fields(field).IsAutoInc())
+    if (field >= 0 && ds && ds->Active() && ds->Fields(field).Kind == FieldKind::Data &&
+        !ds->Fields(field).IsAutoInc())
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool TDDSetEditModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !dataset() || !dataset()->Active())
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !dataset() ||
+        !dataset()->Active())
         return false;
     const int field = fieldOfColumn(index.column());
     if (field < 0)
@@ -365,7 +372,8 @@ std::optional<double> TDDSetEditModel::readNumber(const QString &text) const
     return value;
 }
 
-bool TDDSetEditModel::storedValue(const TField &field, const QVariant &typed, QVariant &stored) const
+bool TDDSetEditModel::storedValue(const TField &field, const QVariant &typed,
+                                  QVariant &stored) const
 {
     const bool date = field.DataType == ColumnType::Date || field.DataType == ColumnType::DateTime;
     if (!field.IsNumeric() && !date) {
@@ -404,7 +412,7 @@ bool TDDSetEditModel::storedValue(const TField &field, const QVariant &typed, QV
     if (field.IsNumeric()) {
         const std::optional<double> number = readNumber(text);
         if (!number) {
-            showUserError(QStringLiteral("'%1' geçerli bir sayı değil").arg(text));
+            showUserError(u"'%1' geçerli bir sayı değil"_s.arg(text));
             return false;
         }
         stored = *number;
@@ -412,7 +420,7 @@ bool TDDSetEditModel::storedValue(const TField &field, const QVariant &typed, QV
     }
     const QDate day = WorkstationLocale::parseDate(text);
     if (!day.isValid()) {
-        showUserError(QStringLiteral("'%1' geçerli bir tarih değil").arg(text));
+        showUserError(u"'%1' geçerli bir tarih değil"_s.arg(text));
         return false;
     }
     stored = day; // a whole day, stored without a time
@@ -421,7 +429,7 @@ bool TDDSetEditModel::storedValue(const TField &field, const QVariant &typed, QV
 
 void TDDSetEditModel::showWriteError(const DbError &error) const
 {
-    showUserError(QStringLiteral("Kayıt yapılamadı : ") + error.message());
+    showUserError(u"Kayıt yapılamadı : "_s + error.message());
 }
 
 bool TDDSetEditModel::runChange(const std::function<void()> &change)

@@ -18,7 +18,8 @@ class TDDSetModel : public QAbstractTableModel
 public:
     // A column of a chosen list: the field it shows, its caption, and whether it may be typed
     // into (while the model is editable; see TDDSetEditModel).
-    struct Column {
+    struct Column
+    {
         QString field;
         QString caption;
         bool editable = true;
@@ -40,7 +41,8 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
@@ -60,8 +62,8 @@ private:
 
     QPointer<TDDSet> m_ds;
     QList<Column> m_chosen;
-    QVector<int> m_columns;  // field index per column (-1: a chosen field the dataset lacks)
-    int m_rows = 0;          // rows announced to the views
+    QVector<int> m_columns; // field index per column (-1: a chosen field the dataset lacks)
+    int m_rows = 0;         // rows announced to the views
     bool m_fetching = false;
 };
 

@@ -11,19 +11,21 @@
 #include "forms/OmkForm.h"
 #include "money/Money.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString kCarriedRow = QStringLiteral("XDEVIRDEN GELENX");
+const QString kCarriedRow = u"XDEVIRDEN GELENX"_s;
 }
 
 void TFDM::ConvertCurrencyToLocal(TDDSet &row)
 {
     if (row.State() == DataSetState::Browse)
         row.Edit();
-    TField &currency = row.FieldByName(QStringLiteral("DOVIZ"));
-    TField &debit = row.FieldByName(QStringLiteral("BORC"));
-    TField &credit = row.FieldByName(QStringLiteral("ALACAK"));
-    const double currencyDebit = row.FieldByName(QStringLiteral("DBORC")).AsFloat();
-    const double currencyCredit = row.FieldByName(QStringLiteral("DALACAK")).AsFloat();
+    TField &currency = row.FieldByName(u"DOVIZ"_s);
+    TField &debit = row.FieldByName(u"BORC"_s);
+    TField &credit = row.FieldByName(u"ALACAK"_s);
+    const double currencyDebit = row.FieldByName(u"DBORC"_s).AsFloat();
+    const double currencyCredit = row.FieldByName(u"DALACAK"_s).AsFloat();
     const QString code = currency.AsString();
     if (code.isEmpty() || code == FSDM->MainCurrency) {
         debit.SetValue(currencyDebit);
@@ -33,10 +35,10 @@ void TFDM::ConvertCurrencyToLocal(TDDSet &row)
     }
     if (debit.AsFloat() != 0 || credit.AsFloat() != 0)
         return;
-    const double rate = FSDM->GetExchangeRate(code, QStringLiteral("KUR3"),
-                                              row.FieldByName(QStringLiteral("TARIH")).AsDate());
+    const double rate =
+        FSDM->GetExchangeRate(code, u"KUR3"_s, row.FieldByName(u"TARIH"_s).AsDate());
     if (rate == 1)
-        FSDM->AskYesNo(QStringLiteral("Bugünkü ") + code + QStringLiteral(" Kuru Tanımsız 1 Kabul Edilecektir."));
+        FSDM->AskYesNo(u"Bugünkü "_s + code + u" Kuru Tanımsız 1 Kabul Edilecektir."_s);
     debit.SetValue(FSDM->RoundAmount(rate * currencyDebit));
     credit.SetValue(FSDM->RoundAmount(rate * currencyCredit));
 }
@@ -49,15 +51,15 @@ void TFDM::CarryForwardCariBalances(qint64 cariId, const QDate &start)
     DbTransaction tx(db);
     // Only this counterparty's own brought-forward row: another card may be on screen with
     // its own at the same time.
-    db.exec(QStringLiteral("DELETE FROM CARIISL WHERE ACIKLAMA=") + TFSDM::SqlQuote(kCarriedRow)
-            + QStringLiteral(" AND CARIID=") + id);
+    db.exec(u"DELETE FROM CARIISL WHERE ACIKLAMA="_s + TFSDM::SqlQuote(kCarriedRow) +
+            u" AND CARIID="_s + id);
     // A user without a branch carries the rows of every branch.
-    QString sql = QStringLiteral("SELECT SUM(BORC) AS BORC,SUM(ALACAK) AS ALACAK,SUM(DBORC) AS DBORC,"
-                                 "SUM(DALACAK) AS DALACAK,CARIID FROM CARIISLEM  WHERE TARIH <")
-                  + FSDM->DateSqlLiteral(start) + QStringLiteral(" AND CARIID=") + id;
+    QString sql = u"SELECT SUM(BORC) AS BORC,SUM(ALACAK) AS ALACAK,SUM(DBORC) AS DBORC,"
+                  "SUM(DALACAK) AS DALACAK,CARIID FROM CARIISLEM  WHERE TARIH <"_s +
+                  FSDM->DateSqlLiteral(start) + u" AND CARIID="_s + id;
     if (!branch.isEmpty())
-        sql += QStringLiteral(" AND  SKODU=") + TFSDM::SqlQuote(branch);
-    sql += QStringLiteral(" GROUP BY CARIID");
+        sql += u" AND  SKODU="_s + TFSDM::SqlQuote(branch);
+    sql += u" GROUP BY CARIID"_s;
     FSDM->RunSqlQ4(sql);
     TDDSet &sums = FSDM->q4;
     if (sums.Active() && !sums.IsEmpty()) {
@@ -67,13 +69,15 @@ void TFDM::CarryForwardCariBalances(qint64 cariId, const QDate &start)
         const double debit = sum("BORC"), credit = sum("ALACAK");
         if (debit != 0 || credit != 0) {
             const QString day = FSDM->DateSqlLiteral(start);
-            db.exec(QStringLiteral("INSERT INTO CARIISL (CARIID,TARIH,VADE,ACIKLAMA,EVRAKNO,BORC,ALACAK,DBORC,"
-                                   "DALACAK,DOVIZ,SKODU) VALUES (")
-                    + id + QLatin1Char(',') + day + QLatin1Char(',') + day + QLatin1Char(',')
-                    + TFSDM::SqlQuote(kCarriedRow) + QStringLiteral(",'00000000',") + TFSDM::FloatToSqlText(debit)
-                    + QLatin1Char(',') + TFSDM::FloatToSqlText(credit) + QLatin1Char(',')
-                    + TFSDM::FloatToSqlText(sum("DBORC")) + QLatin1Char(',') + TFSDM::FloatToSqlText(sum("DALACAK"))
-                    + QStringLiteral(",'YTL',") + TFSDM::SqlQuote(branch) + QLatin1Char(')'));
+            db.exec(u"INSERT INTO CARIISL (CARIID,TARIH,VADE,ACIKLAMA,EVRAKNO,BORC,ALACAK,DBORC,"
+                    "DALACAK,DOVIZ,SKODU) VALUES ("_s +
+                    id + QLatin1Char(',') + day + QLatin1Char(',') + day + QLatin1Char(',') +
+                    TFSDM::SqlQuote(kCarriedRow) + u",'00000000',"_s +
+                    TFSDM::FloatToSqlText(debit) + QLatin1Char(',') +
+                    TFSDM::FloatToSqlText(credit) + QLatin1Char(',') +
+                    TFSDM::FloatToSqlText(sum("DBORC")) + QLatin1Char(',') +
+                    TFSDM::FloatToSqlText(sum("DALACAK")) + u",'YTL',"_s + TFSDM::SqlQuote(branch) +
+                    QLatin1Char(')'));
         }
     }
     sums.Close();
@@ -84,28 +88,30 @@ bool TFDM::ShowCariIslemSource(qint64 id, const QString &kind)
 {
     TFSDM &sdm = *FSDM;
     const QString number = QString::number(id);
-    if (id != -1 && (kind == QLatin1String("FATURA") || kind == QLatin1String("CEK"))) {
-        const bool invoice = kind == QLatin1String("FATURA");
-        if (!sdm.UserMayList(sdm.GroupCode, invoice ? QStringLiteral("FSSAFATURA") : QStringLiteral("FCEKBORDRO")))
-            throw DbError(sdm.GroupCode + (invoice ? QStringLiteral(" Yetki Gurubunun Fatura Formunu Açmaya Yetkisi Yok")
-                                                   : QStringLiteral(" Yetki Gurubunun Cek Bordro Formunu Açmaya Yetkisi Yok")));
+    if (id != -1 && (kind == "FATURA"_L1 || kind == "CEK"_L1)) {
+        const bool invoice = kind == "FATURA"_L1;
+        if (!sdm.UserMayList(sdm.GroupCode, invoice ? u"FSSAFATURA"_s : u"FCEKBORDRO"_s))
+            throw DbError(sdm.GroupCode +
+                          (invoice ? u" Yetki Gurubunun Fatura Formunu Açmaya Yetkisi Yok"_s
+                                   : u" Yetki Gurubunun Cek Bordro Formunu Açmaya Yetkisi Yok"_s));
         if (id > 0)
-            sdm.OpenForm(invoice ? QStringLiteral("TFSSAFATURA") : QStringLiteral("TFCekBordro"), 1, true,
-                         (invoice ? QStringLiteral("FATID=") : QStringLiteral("CEKBORDROID=")) + number);
+            sdm.OpenForm(invoice ? u"TFSSAFATURA"_s : u"TFCekBordro"_s, 1, true,
+                         (invoice ? u"FATID="_s : u"CEKBORDROID="_s) + number);
         return true;
     }
 
-    if (!sdm.UserMayList(sdm.GroupCode, QStringLiteral("CariIslem")))
-        throw DbError(sdm.GroupCode + QStringLiteral(" Yetki Gurubunun CariIslem Formunu Açmaya Yetkisi Yok"));
-    std::unique_ptr<QDialog> form(FormRegistry::instance().create(QStringLiteral("TFCariIsl2")));
+    if (!sdm.UserMayList(sdm.GroupCode, u"CariIslem"_s))
+        throw DbError(sdm.GroupCode + u" Yetki Gurubunun CariIslem Formunu Açmaya Yetkisi Yok"_s);
+    std::unique_ptr<QDialog> form(FormRegistry::instance().create(u"TFCariIsl2"_s));
     if (!form)
-        throw DbError(QStringLiteral("TFCariIsl2 formu tanımlı değil"));
-    form->setObjectName(QStringLiteral("FCariIsl2"));
-    TDDSet *row = form->findChild<TDDSet *>(QStringLiteral("TCARIISL"));
-    TDDSet *counterparties = form->findChild<TDDSet *>(QStringLiteral("TCARI"));
+        throw DbError(u"TFCariIsl2 formu tanımlı değil"_s);
+    form->setObjectName(u"FCariIsl2"_s);
+    TDDSet *row = form->findChild<TDDSet *>(u"TCARIISL"_s);
+    TDDSet *counterparties = form->findChild<TDDSet *>(u"TCARI"_s);
     if (!row)
-        throw DbError(QStringLiteral("FCariIsl2: TCARIISL bulunamadı"));
-    struct Closer {
+        throw DbError(u"FCariIsl2: TCARIISL bulunamadı"_s);
+    struct Closer
+    {
         TDDSet *a, *b;
         ~Closer()
         {
@@ -117,11 +123,13 @@ bool TFDM::ShowCariIslemSource(qint64 id, const QString &kind)
     } closer{row, counterparties};
 
     row->Close();
-    row->eFilter = QStringLiteral("CARIISLID=") + number;
+    row->eFilter = u"CARIISLID="_s + number;
     try {
         row->Open();
     } catch (const DbError &e) {
-        if (!sdm.AskYesNo(e.message() + QStringLiteral(" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?")))
+        if (!sdm.AskYesNo(
+                e.message() +
+                u" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?"_s))
             return false;
         sdm.AddMissingColumns(*row);
         row->Open();
@@ -131,13 +139,13 @@ bool TFDM::ShowCariIslemSource(qint64 id, const QString &kind)
     if (id == -1) {
         row->Append();
         // A new movement opened from a counterparty card belongs to that card.
-        if (QDialog *card = Forms::FindForm(QStringLiteral("FCARI")))
+        if (QDialog *card = Forms::FindForm(u"FCARI"_s))
             if (OmkForm *f = OmkForm::of(card))
                 if (TDDSet *list = f->ListDataSet(); list && list->Active() && list->RecNo() >= 0)
-                    row->FieldByName(QStringLiteral("CARIID")).SetValue(list->FieldByName(QStringLiteral("CARIID")).Value());
+                    row->FieldByName(u"CARIID"_s).SetValue(list->FieldByName(u"CARIID"_s).Value());
     } else {
         if (row->IsEmpty())
-            throw DbError(QStringLiteral("İstenılen Kayıt Bulunmadı"));
+            throw DbError(u"İstenılen Kayıt Bulunmadı"_s);
         row->Edit();
     }
     return Forms::ExecForm(form.get()) == 99;

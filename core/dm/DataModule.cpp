@@ -10,6 +10,8 @@
 #include "money/Money.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 TFDM *FDM = nullptr;
 
 namespace {
@@ -18,7 +20,7 @@ namespace {
 QString literalOf(const TField &field)
 {
     if (field.IsNull())
-        return QStringLiteral("NULL");
+        return u"NULL"_s;
     if (field.IsNumeric())
         return field.DataType == ColumnType::Float || field.DataType == ColumnType::Money
                    ? SqlDialect::numberLiteral(field.AsFloat())
@@ -34,7 +36,7 @@ void linkDetail(TDDSet &master, TDDSet &detail, const QString &field)
         if (master.Active() && master.RecNo() >= 0)
             d.eFilter = field + QLatin1Char('=') + literalOf(master.FieldByName(field));
         else
-            d.eFilter = QStringLiteral("1=0");
+            d.eFilter = u"1=0"_s;
     };
     master.AfterScroll = [&detail](TDDSet &) {
         if (detail.Active())
@@ -53,14 +55,14 @@ ConnectionSettings settingsOfConnectionString(const QString &text)
             parts.insert(item.left(eq).trimmed().toUpper(), item.mid(eq + 1).trimmed());
     }
     ConnectionSettings s;
-    const QString source = parts.value(QStringLiteral("DATA SOURCE"));
-    const QString catalog = parts.value(QStringLiteral("INITIAL CATALOG"));
+    const QString source = parts.value(u"DATA SOURCE"_s);
+    const QString catalog = parts.value(u"INITIAL CATALOG"_s);
     if (!catalog.isEmpty()) {
         s.kind = DbKind::Server;
         ConnectionSettings::splitServerName(source, &s.host, &s.port);
         s.database = catalog;
-        s.user = parts.value(QStringLiteral("USER ID"));
-        s.password = parts.value(QStringLiteral("PASSWORD"));
+        s.user = parts.value(u"USER ID"_s);
+        s.password = parts.value(u"PASSWORD"_s);
     } else {
         s.kind = DbKind::File;
         s.filePath = QFileInfo(source).isAbsolute() ? source : ProgramFolder::resolve(source);
@@ -77,10 +79,11 @@ QString padded(const QString &name)
 
 TFDM::TFDM(QObject *parent) : QObject(parent)
 {
-    setObjectName(QStringLiteral("FDM"));
+    setObjectName(u"FDM"_s);
     FDM = this;
 
-    const struct {
+    const struct
+    {
         TDDSet *dataSet;
         const char *name;
         const char *table;
@@ -130,9 +133,9 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
     q.SetConnection(&DBOTEL);
 
     // Voucher heads.
-    tFis.eOrder = QStringLiteral("TARIH,FISNO");
-    tFis.AddField(QStringLiteral("BBAKIYE"), ColumnType::Float, FieldKind::Calculated);
-    tFis.AddField(QStringLiteral("ABAKIYE"), ColumnType::Float, FieldKind::Calculated);
+    tFis.eOrder = u"TARIH,FISNO"_s;
+    tFis.AddField(u"BBAKIYE"_s, ColumnType::Float, FieldKind::Calculated);
+    tFis.AddField(u"ABAKIYE"_s, ColumnType::Float, FieldKind::Calculated);
     tFis.OnNewRecord = [this](TDDSet &d) { tFisNewRecord(d); };
     tFis.BeforePost = [this](TDDSet &d) { tFisBeforePost(d); };
     tFis.OnCalcFields = [this](TDDSet &d) { tFisCalcFields(d); };
@@ -140,14 +143,14 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
     // Voucher lines. The line key is numbered by the table; a line posted here reads back
     // with an empty COUNTER until the lines are opened again.
     AddVoucherLineFields(tFisSatir);
-    tFisSatir.AddField(QStringLiteral("HESAPDVZ"), ColumnType::Text, FieldKind::Lookup, 30);
-    tFisSatir.AddField(QStringLiteral("HALACAKB"), ColumnType::Float, FieldKind::Calculated);
-    tFisSatir.AddField(QStringLiteral("HBORCB"), ColumnType::Float, FieldKind::Calculated);
+    tFisSatir.AddField(u"HESAPDVZ"_s, ColumnType::Text, FieldKind::Lookup, 30);
+    tFisSatir.AddField(u"HALACAKB"_s, ColumnType::Float, FieldKind::Calculated);
+    tFisSatir.AddField(u"HBORCB"_s, ColumnType::Float, FieldKind::Calculated);
     tFisSatir.BeforeOpen = [this](TDDSet &d) {
         QVariant counter = tFisSatirCOUNTER;
         if (counter.isNull() && tFis.Active() && tFis.RecNo() >= 0)
-            counter = tFis.FieldByName(QStringLiteral("COUNTER")).Value();
-        d.eFilter = QStringLiteral("FISCOUNTER = ") + QString::number(counter.toLongLong());
+            counter = tFis.FieldByName(u"COUNTER"_s).Value();
+        d.eFilter = u"FISCOUNTER = "_s + QString::number(counter.toLongLong());
         ForgetAccountCurrencies();
     };
     tFisSatir.OnNewRecord = [this](TDDSet &d) { tFisSatirNewRecord(d); };
@@ -157,41 +160,41 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
     tFisSatir.AfterScroll = [this](TDDSet &d) { tFisSatirAfterScroll(d); };
     tFisSatir.OnCalcFields = [this](TDDSet &d) {
         // The lookup of the line's account currency, then the (empty) calculated fields.
-        d.FieldByName(QStringLiteral("HESAPDVZ"))
-            .SetValue(AccountCurrency(d.FieldByName(QStringLiteral("HESAPID")).AsInteger()));
+        d.FieldByName(u"HESAPDVZ"_s)
+            .SetValue(AccountCurrency(d.FieldByName(u"HESAPID"_s).AsInteger()));
         tFisSatirCalcFields(d);
     };
 
     // Accounts.
-    const QString accountColumns = QStringLiteral("HESAPID,KODU,ACIKLAMA,DOVTURU");
-    tUCHESAP.eFilter = QStringLiteral("UCHESAP=1");
-    tUCHESAP.eOrder = QStringLiteral("ACIKLAMA");
+    const QString accountColumns = u"HESAPID,KODU,ACIKLAMA,DOVTURU"_s;
+    tUCHESAP.eFilter = u"UCHESAP=1"_s;
+    tUCHESAP.eOrder = u"ACIKLAMA"_s;
     tUCHESAP.eColumns = accountColumns;
-    tUcHesapEnt.eOrder = QStringLiteral("ACIKLAMA");
+    tUcHesapEnt.eOrder = u"ACIKLAMA"_s;
     tUcHesapEnt.eColumns = accountColumns;
-    tUchesap1.eOrder = QStringLiteral("ACIKLAMA");
-    tHsp.eOrder = QStringLiteral("KODU");
-    tHspIsl.eOrder = QStringLiteral("KODU,TARIH");
-    linkDetail(tHsp, tHspIsl, QStringLiteral("KODU"));
-    tHesap.eOrder = QStringLiteral("KODU");
-    tHesap.eColumns = QStringLiteral("KODU,ACIKLAMA,SEVIYE,KEBIR");
-    tHLbyName.eOrder = QStringLiteral("ACIKLAMA");
+    tUchesap1.eOrder = u"ACIKLAMA"_s;
+    tHsp.eOrder = u"KODU"_s;
+    tHspIsl.eOrder = u"KODU,TARIH"_s;
+    linkDetail(tHsp, tHspIsl, u"KODU"_s);
+    tHesap.eOrder = u"KODU"_s;
+    tHesap.eColumns = u"KODU,ACIKLAMA,SEVIYE,KEBIR"_s;
+    tHLbyName.eOrder = u"ACIKLAMA"_s;
 
     // Statements, cheques, personnel, stock, branches, cost centres.
-    tMTblStr.eOrder = QStringLiteral("NO,SATIRNO");
-    linkDetail(tMTbl, tMTblStr, QStringLiteral("NO"));
+    tMTblStr.eOrder = u"NO,SATIRNO"_s;
+    linkDetail(tMTbl, tMTblStr, u"NO"_s);
     tMTblStr.OnNewRecord = [this](TDDSet &d) { tMTblStrNewRecord(d); };
-    tCekSenet.eOrder = QStringLiteral("VADETAR");
+    tCekSenet.eOrder = u"VADETAR"_s;
     tCekSenet.OnNewRecord = [this](TDDSet &d) { tCekSenetNewRecord(d); };
-    tCEKBORDRO.eFilter = QStringLiteral("1=0");
-    linkDetail(tSicil, tYakinlar, QStringLiteral("SICILID"));
+    tCEKBORDRO.eFilter = u"1=0"_s;
+    linkDetail(tSicil, tYakinlar, u"SICILID"_s);
     // Both details follow the same master row.
     {
         const auto first = tSicil.AfterScroll;
         tBorcIsl.BeforeOpen = [this](TDDSet &d) {
             d.eFilter = tSicil.Active() && tSicil.RecNo() >= 0
-                            ? QStringLiteral("SICILID=") + literalOf(tSicil.FieldByName(QStringLiteral("SICILID")))
-                            : QStringLiteral("1=0");
+                            ? u"SICILID="_s + literalOf(tSicil.FieldByName(u"SICILID"_s))
+                            : u"1=0"_s;
         };
         tSicil.AfterScroll = [this, first](TDDSet &m) {
             first(m);
@@ -199,14 +202,14 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
                 tBorcIsl.Requery();
         };
     }
-    tSTOK.eOrder = QStringLiteral("KODU");
-    TSTOKL.eOrder = QStringLiteral("ADI");
-    TSTOKL.eColumns = QStringLiteral("STOKID,ADI");
-    tMasmer.eOrder = QStringLiteral("KODU");
-    qMasmerAytoplam.AddField(QStringLiteral("AYADI"), ColumnType::Text, FieldKind::Calculated, 10);
-    qMasmerAytoplam.AddField(QStringLiteral("AYBAKIYE"), ColumnType::Text, FieldKind::Calculated, 30);
-    qMasmerAytoplam.AddField(QStringLiteral("ILKDEVIRBA"), ColumnType::Text, FieldKind::Calculated, 30);
-    qMasmerAytoplam.AddField(QStringLiteral("SONDEVIRBA"), ColumnType::Text, FieldKind::Calculated, 30);
+    tSTOK.eOrder = u"KODU"_s;
+    TSTOKL.eOrder = u"ADI"_s;
+    TSTOKL.eColumns = u"STOKID,ADI"_s;
+    tMasmer.eOrder = u"KODU"_s;
+    qMasmerAytoplam.AddField(u"AYADI"_s, ColumnType::Text, FieldKind::Calculated, 10);
+    qMasmerAytoplam.AddField(u"AYBAKIYE"_s, ColumnType::Text, FieldKind::Calculated, 30);
+    qMasmerAytoplam.AddField(u"ILKDEVIRBA"_s, ColumnType::Text, FieldKind::Calculated, 30);
+    qMasmerAytoplam.AddField(u"SONDEVIRBA"_s, ColumnType::Text, FieldKind::Calculated, 30);
     qMasmerAytoplam.OnCalcFields = [this](TDDSet &d) { qMasmerAytoplamCalcFields(d); };
     qMasmerAytoplam.BeforeOpen = [this](TDDSet &d) { qMasmerAytoplamBeforeOpen(d); };
 }
@@ -221,43 +224,43 @@ TFDM::~TFDM()
 
 void TFDM::tMTblStrNewRecord(TDDSet &d)
 {
-    d.FieldByName(QStringLiteral("CARPAN")).SetValue(1);
-    d.FieldByName(QStringLiteral("ONCEKIDONEM")).SetValue(0);
-    d.FieldByName(QStringLiteral("ONCEKIDONEMB")).SetValue(0);
+    d.FieldByName(u"CARPAN"_s).SetValue(1);
+    d.FieldByName(u"ONCEKIDONEM"_s).SetValue(0);
+    d.FieldByName(u"ONCEKIDONEMB"_s).SetValue(0);
 }
 
 void TFDM::tCekSenetNewRecord(TDDSet &d)
 {
-    if (TField *f = d.FindField(QStringLiteral("SKODU")))
+    if (TField *f = d.FindField(u"SKODU"_s))
         f->SetValue(FSDM->UserBranchCode);
 }
 
 void TFDM::qMasmerAytoplamCalcFields(TDDSet &d)
 {
-    static const char *const months[] = {"Ocak",   "Şubat",   "Mart",  "Nisan", "Mayıs",  "Haziran",
+    static const char *const months[] = {"Ocak",   "Şubat",   "Mart",  "Nisan", "Mayıs", "Haziran",
                                          "Temmuz", "Ağustos", "Eylül", "Ekim",  "Kasım", "Aralık"};
     const auto value = [&d](const char *name) {
         const TField *f = d.FindField(QString::fromLatin1(name));
         return f ? f->AsFloat() : 0.0;
     };
-    const TField *ay = d.FindField(QStringLiteral("AY"));
+    const TField *ay = d.FindField(u"AY"_s);
     const qint64 month = ay ? ay->AsInteger() : 0;
-    d.FieldByName(QStringLiteral("AYADI"))
+    d.FieldByName(u"AYADI"_s)
         .SetValue(month >= 1 && month <= 12 ? QString::fromUtf8(months[month - 1]) : QString());
     const QLocale locale = WorkstationLocale::locale();
-    d.FieldByName(QStringLiteral("AYBAKIYE"))
+    d.FieldByName(u"AYBAKIYE"_s)
         .SetValue(Money::FormatBalanceWithSide(2, value("BORC") - value("ALACAK"), locale));
-    d.FieldByName(QStringLiteral("ILKDEVIRBA")).SetValue(Money::FormatBalanceWithSide(2, value("ILKDEVIR"), locale));
-    d.FieldByName(QStringLiteral("SONDEVIRBA")).SetValue(Money::FormatBalanceWithSide(2, value("SONDEVIR"), locale));
+    d.FieldByName(u"ILKDEVIRBA"_s)
+        .SetValue(Money::FormatBalanceWithSide(2, value("ILKDEVIR"), locale));
+    d.FieldByName(u"SONDEVIRBA"_s)
+        .SetValue(Money::FormatBalanceWithSide(2, value("SONDEVIR"), locale));
 }
 
-void TFDM::qMasmerAytoplamBeforeOpen(TDDSet &)
-{
-}
+void TFDM::qMasmerAytoplamBeforeOpen(TDDSet &) {}
 
 void TFDM::DBOTELBeforeConnect(TSarvonaDB &connection)
 {
-    const QString text = FSDM->GetSetting(QStringLiteral("Otel"), QStringLiteral("Connection String"), QString());
+    const QString text = FSDM->GetSetting(u"Otel"_s, u"Connection String"_s, QString());
     ConnectionSettings s = settingsOfConnectionString(text);
     s.connectTimeoutSeconds = connection.ConnectionTimeout;
     connection.setSettings(s);
@@ -271,7 +274,8 @@ QString TFDM::AccountCurrency(qint64 hesapId)
     QString currency;
     try {
         currency = FSDM->DB
-                       .scalar(QStringLiteral("SELECT DOVTURU FROM UCHESAP WHERE HESAPID = ") + QString::number(hesapId))
+                       .scalar(u"SELECT DOVTURU FROM UCHESAP WHERE HESAPID = "_s +
+                               QString::number(hesapId))
                        .toString()
                        .trimmed();
     } catch (const DbError &) {
@@ -284,8 +288,8 @@ QString TFDM::AccountCurrency(qint64 hesapId)
 bool TFDM::HesapIdByCode(const QString &code, qint64 &id)
 {
     id = 0;
-    QSqlQuery query = FSDM->DB.exec(QStringLiteral("SELECT HESAPID as HID FROM HESAP WHERE KODU=")
-                                    + TFSDM::SqlQuote(code.trimmed()));
+    QSqlQuery query = FSDM->DB.exec(u"SELECT HESAPID as HID FROM HESAP WHERE KODU="_s +
+                                    TFSDM::SqlQuote(code.trimmed()));
     if (!query.next())
         return false;
     id = query.value(0).toLongLong();
@@ -296,8 +300,7 @@ bool TFDM::HesapIdByCode(const QString &code, qint64 &id)
 
 void TFDM::LogRecordDeletion(TDDSet &grid)
 {
-    if (FSDM->GetSetting(QStringLiteral("Sistem"), QStringLiteral("Log Tutma Aktif"), QStringLiteral("0"))
-        == QLatin1String("0"))
+    if (FSDM->GetSetting(u"Sistem"_s, u"Log Tutma Aktif"_s, u"0"_s) == "0"_L1)
         return;
     try {
         QString content;
@@ -306,9 +309,9 @@ void TFDM::LogRecordDeletion(TDDSet &grid)
         for (int i = 0; i < grid.FieldCount(); ++i) {
             const TField &f = grid.Fields(i);
             // A password never goes into the log, not even as its hash.
-            if (f.FieldName == QLatin1String("SIFRESI"))
+            if (f.FieldName == "SIFRESI"_L1)
                 continue;
-            const QString name = padded(f.FieldName) + QStringLiteral("\t:");
+            const QString name = padded(f.FieldName) + u"\t:"_s;
             const QString value = f.AsString();
             if (first) {
                 content = name + QLatin1Char('"') + value + QLatin1Char('"');
@@ -319,16 +322,16 @@ void TFDM::LogRecordDeletion(TDDSet &grid)
             const QString old = TField::TextOf(f.OldValue(), f.DataType);
             if (value.isEmpty() && old.isEmpty())
                 continue;
-            content += QStringLiteral("\r\n") + name + QStringLiteral(" \"") + value + QLatin1Char('"');
+            content += u"\r\n"_s + name + u" \""_s + value + QLatin1Char('"');
         }
         TSarvonaDB &db = FSDM->DB;
-        db.exec(QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,ICERIK1) "
-                               "VALUES (?,?,?,?,?,?,?)"),
+        db.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,ICERIK1) "
+                "VALUES (?,?,?,?,?,?,?)"_s,
                 {db.toStored(QDate::currentDate(), ColumnType::DateTime),
                  WorkstationLocale::timeText(QTime::currentTime()), FSDM->UserCode.left(15),
-                 QStringLiteral("SILME"), grid.TableNameFind().left(15), recordNumber.left(25), content});
+                 u"SILME"_s, grid.TableNameFind().left(15), recordNumber.left(25), content});
     } catch (const DbError &e) {
-        FSDM->ShowInfo(QStringLiteral("Log Tutulamıyor; ") + e.message());
+        FSDM->ShowInfo(u"Log Tutulamıyor; "_s + e.message());
     }
 }
 
@@ -340,21 +343,21 @@ void TFDM::EnsureCalendarDays(const QDate &start, const QDate &end)
         return;
     TSarvonaDB &db = FSDM->DB;
     try {
-        const QString range = QStringLiteral(" WHERE [GUN] BETWEEN ") + FSDM->DateSqlLiteral(start)
-                              + QStringLiteral(" AND ") + FSDM->DateSqlLiteral(end);
+        const QString range = u" WHERE [GUN] BETWEEN "_s + FSDM->DateSqlLiteral(start) +
+                              u" AND "_s + FSDM->DateSqlLiteral(end);
         const qint64 days = start.daysTo(end) + 1;
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM [GUNLER]") + range).toLongLong() >= days)
+        if (db.scalar(u"SELECT COUNT(*) FROM [GUNLER]"_s + range).toLongLong() >= days)
             return;
         // The days already there are read once; the missing ones go in one transaction.
         QSet<QDate> present;
-        QSqlQuery have = db.exec(QStringLiteral("SELECT [GUN] FROM [GUNLER]") + range);
+        QSqlQuery have = db.exec(u"SELECT [GUN] FROM [GUNLER]"_s + range);
         while (have.next())
             present.insert(SqlConnection::fromStored(have.value(0), ColumnType::Date).toDate());
         DbTransaction tx(db, DbTransaction::Savepoint); // a failure is passed over, see below
         for (QDate day = start; day <= end; day = day.addDays(1))
             if (!present.contains(day))
-                db.exec(QStringLiteral("INSERT INTO [GUNLER] ([GUN]) VALUES (") + FSDM->DateSqlLiteral(day)
-                        + QLatin1Char(')'));
+                db.exec(u"INSERT INTO [GUNLER] ([GUN]) VALUES ("_s + FSDM->DateSqlLiteral(day) +
+                        QLatin1Char(')'));
         tx.commit();
     } catch (const DbError &) {
         // The day table only speeds up the summaries; a failure here must not stop them.
@@ -363,7 +366,8 @@ void TFDM::EnsureCalendarDays(const QDate &start, const QDate &end)
 
 void TFDM::AddVoucherLineFields(TDDSet &lines)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         ColumnType type;
         int size;

@@ -10,9 +10,11 @@
 #include "secrets/Secrets.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kServerKey = QStringLiteral("SQL Server 2000");
+const QString kServerKey = u"SQL Server 2000"_s;
 
 QString fileNamePart(QString name)
 {
@@ -22,7 +24,8 @@ QString fileNamePart(QString name)
 
 // The server, login and password of the current branch's integration database; the
 // password is kept protected as the main one is.
-struct BranchServer {
+struct BranchServer
+{
     QString server, login, password;
 };
 
@@ -30,15 +33,16 @@ BranchServer branchServer(TFSDM &sdm, const QString &paramsSection)
 {
     const QString branch = sdm.UserBranchCode;
     BranchServer b;
-    b.login = sdm.ReadDatabaseIni(paramsSection, branch + QStringLiteral(" Nolu Sube Login Name"), QStringLiteral("sa"));
+    b.login = sdm.ReadDatabaseIni(paramsSection, branch + u" Nolu Sube Login Name"_s, u"sa"_s);
     b.server = sdm.ReadDatabaseIni(
-        paramsSection, branch + QStringLiteral(" Nolu Sube Server Name"),
-        sdm.ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), QStringLiteral("SERVER")));
+        paramsSection, branch + u" Nolu Sube Server Name"_s,
+        sdm.ReadDatabaseIni(u"SQL Server Params"_s, u"Server Name"_s, u"SERVER"_s));
     const QString mainStored =
-        sdm.ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted"), QString());
-    const QString stored =
-        sdm.ReadDatabaseIni(paramsSection, branch + QStringLiteral(" Nolu Sube Numeric Pswd Encrypted"), mainStored);
-    b.password = Secrets::isProtected(stored) ? Secrets::unprotect(stored).value_or(QString()) : stored;
+        sdm.ReadDatabaseIni(u"SQL Server Params"_s, u"Numeric Pswd Encrypted"_s, QString());
+    const QString stored = sdm.ReadDatabaseIni(
+        paramsSection, branch + u" Nolu Sube Numeric Pswd Encrypted"_s, mainStored);
+    b.password =
+        Secrets::isProtected(stored) ? Secrets::unprotect(stored).value_or(QString()) : stored;
     return b;
 }
 
@@ -56,24 +60,23 @@ ConnectionSettings serverSettings(const BranchServer &b, const QString &database
 
 } // namespace
 
-void TFDM::connectIntegration(TSarvonaDB &connection, const QString &databaseName, const QString &section,
-                              const QString &failureText)
+void TFDM::connectIntegration(TSarvonaDB &connection, const QString &databaseName,
+                              const QString &section, const QString &failureText)
 {
     TFSDM &sdm = *FSDM;
     connection.Disconnect();
     QDir::setCurrent(ProgramFolder::root());
     ConnectionSettings s;
-    if (sdm.ReadDatabaseIni(section + QStringLiteral(" Database"), kServerKey, QStringLiteral("1"))
-        != QLatin1String("1")) {
-        const QString path = ProgramFolder::resolve(QStringLiteral("DB\\") + fileNamePart(databaseName));
+    if (sdm.ReadDatabaseIni(section + u" Database"_s, kServerKey, u"1"_s) != "1"_L1) {
+        const QString path = ProgramFolder::resolve(u"DB\\"_s + fileNamePart(databaseName));
         if (!QFileInfo(path).isFile())
-            throw DbError(sdm.Translate(QStringLiteral("Belirtilen Dizin ve DataBase Hatalı")) + QStringLiteral(" : ")
-                          + path);
+            throw DbError(sdm.Translate(u"Belirtilen Dizin ve DataBase Hatalı"_s) + u" : "_s +
+                          path);
         s.kind = DbKind::File;
         s.filePath = path;
         s.connectTimeoutSeconds = connection.ConnectionTimeout;
     } else {
-        s = serverSettings(branchServer(sdm, section + QStringLiteral(" SQL Server Params")), databaseName,
+        s = serverSettings(branchServer(sdm, section + u" SQL Server Params"_s), databaseName,
                            connection.ConnectionTimeout);
     }
     connection.setSettings(s);
@@ -92,46 +95,46 @@ void TFDM::ConnectIntegrationDb(TSarvonaDB &connection, const QString &databaseN
 {
     tkontrol.Close();
     tkontrol.SetConnection(&connection);
-    connectIntegration(connection, databaseName, QStringLiteral("Entegrasyon"),
-                       QStringLiteral(" : Entegrasyon VeriTabanı Dosyasını Belirleyiniz."));
+    connectIntegration(connection, databaseName, u"Entegrasyon"_s,
+                       u" : Entegrasyon VeriTabanı Dosyasını Belirleyiniz."_s);
 }
 
 void TFDM::ConnectPersonnelIntegrationDb(TSarvonaDB &connection, const QString &databaseName)
 {
-    connectIntegration(connection, databaseName, QStringLiteral("Personel Entegrasyon"),
-                       QStringLiteral(" : Personel Entegrasyon VeriTabanı Dosyasını Belirleyiniz."));
+    connectIntegration(connection, databaseName, u"Personel Entegrasyon"_s,
+                       u" : Personel Entegrasyon VeriTabanı Dosyasını Belirleyiniz."_s);
 }
 
 void TFDM::ChooseIntegrationDb(TSarvonaDB &connection)
 {
     TFSDM &sdm = *FSDM;
-    if (sdm.ReadDatabaseIni(QStringLiteral("Entegrasyon Database"), kServerKey, QStringLiteral("0"))
-        != QLatin1String("1")) {
+    if (sdm.ReadDatabaseIni(u"Entegrasyon Database"_s, kServerKey, u"0"_s) != "1"_L1) {
         const QString chosen = PromptService::current().chooseFile(
-            PromptService::FileKind::Open, TFSDM::ApplicationTitle(), ProgramFolder::resolve(QStringLiteral("DB")),
-            QStringLiteral("Databases (*.mdb)"));
+            PromptService::FileKind::Open, TFSDM::ApplicationTitle(),
+            ProgramFolder::resolve(u"DB"_s), u"Databases (*.mdb)"_s);
         if (chosen.isEmpty())
             return;
-        if (!fileNamePart(chosen).toUpper().contains(QLatin1String(".MDB")))
-            throw DbError(QStringLiteral("MDB Uzantılı Database Dosyası Seçmelisiniz"));
-        ConnectIntegrationDb(connection, QStringLiteral("DB\\") + fileNamePart(chosen));
+        if (!fileNamePart(chosen).toUpper().contains(".MDB"_L1))
+            throw DbError(u"MDB Uzantılı Database Dosyası Seçmelisiniz"_s);
+        ConnectIntegrationDb(connection, u"DB\\"_s + fileNamePart(chosen));
         return;
     }
     // The databases of the branch's server, read over its maintenance database.
     SqlConnection master;
-    master.setSettings(serverSettings(branchServer(sdm, QStringLiteral("Entegrasyon SQL Server Params")),
-                                      QStringLiteral("postgres"), connection.ConnectionTimeout));
+    master.setSettings(serverSettings(branchServer(sdm, u"Entegrasyon SQL Server Params"_s),
+                                      u"postgres"_s, connection.ConnectionTimeout));
     try {
         master.open();
     } catch (const DbError &e) {
         sdm.ShowInfo(e.message());
         return;
     }
-    const QString statement = QStringLiteral("SELECT datname AS name FROM pg_database WHERE NOT datistemplate "
-                                             "AND datname <> 'postgres' ORDER BY datname");
-    const QString picked =
-        sdm.ShowDatabaseList ? sdm.ShowDatabaseList(master, statement, QStringLiteral("Database List")) : QString();
-    if (picked.isEmpty() || !sdm.AskYesNo(QStringLiteral("Emin misiniz ? ")))
+    const QString statement = u"SELECT datname AS name FROM pg_database WHERE NOT datistemplate "
+                              "AND datname <> 'postgres' ORDER BY datname"_s;
+    const QString picked = sdm.ShowDatabaseList
+                               ? sdm.ShowDatabaseList(master, statement, u"Database List"_s)
+                               : QString();
+    if (picked.isEmpty() || !sdm.AskYesNo(u"Emin misiniz ? "_s))
         return;
     ConnectIntegrationDb(connection, picked);
 }

@@ -5,10 +5,12 @@
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The counter row whose lock the numbering workstations queue on; its SIRANO is never used.
-const QString kLockRow = QStringLiteral("MUHFIS NUMARA KILIDI");
+const QString kLockRow = u"MUHFIS NUMARA KILIDI"_s;
 
 DatedFisNoMaker &datedMaker()
 {
@@ -22,7 +24,7 @@ QString VoucherNumbers::scope() const
 {
     if (m_branch.isEmpty())
         return QString();
-    return QStringLiteral(" SKODU LIKE ") + SqlDialect::quote(m_branch + QLatin1Char('%')) + QStringLiteral(" AND ");
+    return u" SKODU LIKE "_s + SqlDialect::quote(m_branch + QLatin1Char('%')) + u" AND "_s;
 }
 
 QString VoucherNumbers::padded(qint64 number) const
@@ -34,8 +36,8 @@ QString VoucherNumbers::Next(const QString &kind) const
 {
     // The highest number is the text maximum, as the numbers are zero-padded; one that is
     // no number counts as none.
-    const QVariant highest = m_db.scalar(QStringLiteral("SELECT MAX(FISNO) AS FNO FROM FIS WHERE ") + scope()
-                                         + QStringLiteral("FISTURU=") + SqlDialect::quote(kind));
+    const QVariant highest = m_db.scalar(u"SELECT MAX(FISNO) AS FNO FROM FIS WHERE "_s + scope() +
+                                         u"FISTURU="_s + SqlDialect::quote(kind));
     qint64 next = 0;
     if (!highest.isNull()) {
         bool ok = false;
@@ -48,8 +50,8 @@ QString VoucherNumbers::Next(const QString &kind) const
 
 bool VoucherNumbers::Held(const QString &number, qint64 counter) const
 {
-    const QString sql = QStringLiteral("SELECT [COUNTER] FROM FIS WHERE ") + scope() + QStringLiteral(" [COUNTER]<>")
-                        + QString::number(counter) + QStringLiteral(" AND FISNO=") + SqlDialect::quote(number);
+    const QString sql = u"SELECT [COUNTER] FROM FIS WHERE "_s + scope() + u" [COUNTER]<>"_s +
+                        QString::number(counter) + u" AND FISNO="_s + SqlDialect::quote(number);
     return m_db.exec(sql).next();
 }
 
@@ -59,8 +61,8 @@ QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 
     bool drawn = false;
     for (int tries = 0; Held(candidate, counter); ++tries) {
         if (tries >= MaxSkippedNumbers)
-            throw DbError(QStringLiteral("Fiş numarası verilemedi: %1 numarasından sonraki %2 numara şubenin "
-                                         "başka fişlerinde kullanılıyor. Fiş No alanına boş bir numara yazınız.")
+            throw DbError(u"Fiş numarası verilemedi: %1 numarasından sonraki %2 numara şubenin "
+                          "başka fişlerinde kullanılıyor. Fiş No alanına boş bir numara yazınız."_s
                               .arg(number)
                               .arg(MaxSkippedNumbers));
         // The kind's next number first; when a voucher of another kind holds that one, drawing
@@ -77,17 +79,18 @@ QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 
 
 void VoucherNumbers::Lock() const
 {
-    m_db.exec(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT ([TABLENAME]) DO NOTHING")
-                  .arg(SqlDialect::quote(kLockRow)));
+    m_db.exec(
+        u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT ([TABLENAME]) DO NOTHING"_s
+            .arg(SqlDialect::quote(kLockRow)));
     // The row stays locked by this transaction until it ends.
-    m_db.exec(QStringLiteral("UPDATE SAYACLAR SET SIRANO = SIRANO WHERE [TABLENAME] = %1").arg(SqlDialect::quote(kLockRow)));
+    m_db.exec(u"UPDATE SAYACLAR SET SIRANO = SIRANO WHERE [TABLENAME] = %1"_s.arg(
+        SqlDialect::quote(kLockRow)));
 }
 
 int VoucherNumbers::DigitsSetting()
 {
     bool ok = false;
-    const int digits = FSDM->GetSetting(QStringLiteral("MuhFisi"), QStringLiteral("Otomatik FisNo  Rakam Sayısı"),
-                                        QStringLiteral("7"))
+    const int digits = FSDM->GetSetting(u"MuhFisi"_s, u"Otomatik FisNo  Rakam Sayısı"_s, u"7"_s)
                            .trimmed()
                            .toInt(&ok);
     return ok ? digits : 7;
@@ -102,8 +105,9 @@ VoucherNumbers VoucherNumbers::ForCompany()
 
 QDate LastJournalDate(SqlConnection &db)
 {
-    const QVariant last = db.scalar(QStringLiteral("SELECT MAX(TARIH) AS SONYEVTARIH FROM FIS WHERE YEVNO IS NOT NULL "
-                                                   "AND YEVNO<>''"));
+    const QVariant last =
+        db.scalar(u"SELECT MAX(TARIH) AS SONYEVTARIH FROM FIS WHERE YEVNO IS NOT NULL "
+                  "AND YEVNO<>''"_s);
     const QDate date = SqlConnection::fromStored(last, ColumnType::Date).toDate();
     return date.isValid() ? date : ZeroDate();
 }
@@ -122,10 +126,10 @@ void SetDatedFisNoMaker(DatedFisNoMaker maker)
 
 void ApplyDatedFisNo(QString &number, const QDate &date)
 {
-    if (FSDM->GetSetting(QStringLiteral("Fis"), QStringLiteral("Fisno aagg001 formatında olsun"), QStringLiteral("1"))
-        != QLatin1String("1"))
+    if (FSDM->GetSetting(u"Fis"_s, u"Fisno aagg001 formatında olsun"_s, u"1"_s) != "1"_L1)
         return;
     if (!datedMaker())
-        throw DbError(QStringLiteral("Tarihli fiş numarası verilemiyor: entegrasyon numaralandırması yüklenmemiş."));
+        throw DbError(
+            u"Tarihli fiş numarası verilemiyor: entegrasyon numaralandırması yüklenmemiş."_s);
     number = datedMaker()(date);
 }

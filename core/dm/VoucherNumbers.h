@@ -20,8 +20,7 @@ public:
 
     VoucherNumbers(SqlConnection &db, const QString &branchCode, int digits)
         : m_db(db), m_branch(branchCode), m_digits(digits)
-    {
-    }
+    {}
 
     // The highest number of the kind in the scope plus one (0 without one), left-padded with
     // "0" to the digit count; a longer number is not cut.
@@ -58,7 +57,10 @@ private:
 // are closed to change.
 QDate LastJournalDate(SqlConnection &db);
 QDate LastJournalDate(); // on the company connection
-inline QDate ZeroDate() { return QDate(1899, 12, 30); }
+inline QDate ZeroDate()
+{
+    return QDate(1899, 12, 30);
+}
 
 // The dated voucher number ("mmdd" and a three-digit sequence) in place of `number` when
 // "Fis"/"Fisno aagg001 formatında olsun" is "1" (the default); otherwise `number` stays.

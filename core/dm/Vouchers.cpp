@@ -6,6 +6,8 @@
 #include "dm/VoucherNumbers.h"
 #include "money/Money.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 double rounded(double amount)
@@ -15,7 +17,7 @@ double rounded(double amount)
 
 QString counterText(TDDSet &d)
 {
-    return QString::number(d.FieldByName(QStringLiteral("COUNTER")).AsInteger());
+    return QString::number(d.FieldByName(u"COUNTER"_s).AsInteger());
 }
 
 } // namespace
@@ -24,32 +26,32 @@ QString counterText(TDDSet &d)
 
 void TFDM::tFisNewRecord(TDDSet &d)
 {
-    d.FieldByName(QStringLiteral("FISTURU")).SetValue(QStringLiteral("MAHSUP"));
-    d.FieldByName(QStringLiteral("COUNTER")).SetValue(FSDM->NextCounterValue(QStringLiteral("MUHFIS")));
-    d.FieldByName(QStringLiteral("TARIH")).SetValue(FSDM->GetProgramDate());
-    d.FieldByName(QStringLiteral("FISNO")).SetValue(NextFisNo(QStringLiteral("MAHSUP")));
+    d.FieldByName(u"FISTURU"_s).SetValue(u"MAHSUP"_s);
+    d.FieldByName(u"COUNTER"_s).SetValue(FSDM->NextCounterValue(u"MUHFIS"_s));
+    d.FieldByName(u"TARIH"_s).SetValue(FSDM->GetProgramDate());
+    d.FieldByName(u"FISNO"_s).SetValue(NextFisNo(u"MAHSUP"_s));
 }
 
 void TFDM::tFisBeforePost(TDDSet &d)
 {
     SumVoucherLines();
-    TField &number = d.FieldByName(QStringLiteral("FISNO"));
+    TField &number = d.FieldByName(u"FISNO"_s);
     if (number.AsString().isEmpty())
-        number.SetValue(NextFisNo(d.FieldByName(QStringLiteral("FISTURU")).AsString()));
+        number.SetValue(NextFisNo(d.FieldByName(u"FISTURU"_s).AsString()));
 }
 
 void TFDM::tFisCalcFields(TDDSet &d)
 {
-    const double debit = d.FieldByName(QStringLiteral("BORC")).AsFloat();
-    const double credit = d.FieldByName(QStringLiteral("ALACAK")).AsFloat();
+    const double debit = d.FieldByName(u"BORC"_s).AsFloat();
+    const double credit = d.FieldByName(u"ALACAK"_s).AsFloat();
     double bBakiye = debit - credit;
     double aBakiye = credit - debit;
     if (aBakiye >= 0)
         bBakiye = 0;
     else
         aBakiye = 0;
-    d.FieldByName(QStringLiteral("BBAKIYE")).SetValue(bBakiye);
-    d.FieldByName(QStringLiteral("ABAKIYE")).SetValue(aBakiye);
+    d.FieldByName(u"BBAKIYE"_s).SetValue(bBakiye);
+    d.FieldByName(u"ABAKIYE"_s).SetValue(aBakiye);
 }
 
 void TFDM::SumVoucherLines()
@@ -57,22 +59,22 @@ void TFDM::SumVoucherLines()
     if (!tFis.Active() || (tFis.State() == DataSetState::Browse && tFis.RecNo() < 0))
         return;
     tFis.Edit();
-    const QString sql = QStringLiteral("SELECT SUM(BORC) AS TLBORC,SUM(ALACAK) AS TLALACAK,SUM(DBORC) AS "
-                                       "DVZBORC,SUM(DALACAK) AS DVZALACAK FROM ")
-                        + tFisSatir.TableNameFind() + QStringLiteral(" WHERE FISCOUNTER = ") + counterText(tFis);
-    TField &debit = tFis.FieldByName(QStringLiteral("BORC"));
-    TField &credit = tFis.FieldByName(QStringLiteral("ALACAK"));
-    TField &currencyDebit = tFis.FieldByName(QStringLiteral("DBORC"));
-    TField &currencyCredit = tFis.FieldByName(QStringLiteral("DALACAK"));
+    const QString sql = u"SELECT SUM(BORC) AS TLBORC,SUM(ALACAK) AS TLALACAK,SUM(DBORC) AS "
+                        "DVZBORC,SUM(DALACAK) AS DVZALACAK FROM "_s +
+                        tFisSatir.TableNameFind() + u" WHERE FISCOUNTER = "_s + counterText(tFis);
+    TField &debit = tFis.FieldByName(u"BORC"_s);
+    TField &credit = tFis.FieldByName(u"ALACAK"_s);
+    TField &currencyDebit = tFis.FieldByName(u"DBORC"_s);
+    TField &currencyCredit = tFis.FieldByName(u"DALACAK"_s);
     if (FSDM->QueryHasRows(sql)) {
         TDDSet &r = FSDM->qRapor;
-        debit.SetValue(rounded(r.FieldByName(QStringLiteral("TLBORC")).AsFloat()));
-        credit.SetValue(rounded(r.FieldByName(QStringLiteral("TLALACAK")).AsFloat()));
+        debit.SetValue(rounded(r.FieldByName(u"TLBORC"_s).AsFloat()));
+        credit.SetValue(rounded(r.FieldByName(u"TLALACAK"_s).AsFloat()));
         // Each side's currency total goes into its own column; a line snapshot being kept
         // means the caller sets them itself.
         if (VoucherLineSnapshot.isEmpty()) {
-            currencyDebit.SetValue(rounded(r.FieldByName(QStringLiteral("DVZBORC")).AsFloat()));
-            currencyCredit.SetValue(rounded(r.FieldByName(QStringLiteral("DVZALACAK")).AsFloat()));
+            currencyDebit.SetValue(rounded(r.FieldByName(u"DVZBORC"_s).AsFloat()));
+            currencyCredit.SetValue(rounded(r.FieldByName(u"DVZALACAK"_s).AsFloat()));
         }
         if (debit.AsFloat() == 0)
             currencyDebit.SetValue(0.0);
@@ -95,25 +97,24 @@ QString TFDM::NextFisNo(const QString &kind)
 
 void TFDM::tFisSatirNewRecord(TDDSet &d)
 {
-    d.FieldByName(QStringLiteral("HESAPID")).SetValue(1);
+    d.FieldByName(u"HESAPID"_s).SetValue(1);
 }
 
 void TFDM::tFisSatirBeforePost(TDDSet &d)
 {
-    if (FSDM->GetSetting(QStringLiteral("Fis Girisi"), QStringLiteral("Dovizli hesaplara Döviz Girisi Zorunlu"),
-                         QStringLiteral("1"))
-        != QLatin1String("1"))
+    if (FSDM->GetSetting(u"Fis Girisi"_s, u"Dovizli hesaplara Döviz Girisi Zorunlu"_s, u"1"_s) !=
+        "1"_L1)
         return;
-    const QString currency = AccountCurrency(d.FieldByName(QStringLiteral("HESAPID")).AsInteger());
-    if (!currency.isEmpty()
-        && d.FieldByName(QStringLiteral("DBORC")).AsFloat() + d.FieldByName(QStringLiteral("DALACAK")).AsFloat() == 0)
-        throw DbError(QStringLiteral("Bu hesap için döviz girişi zorunludur."));
+    const QString currency = AccountCurrency(d.FieldByName(u"HESAPID"_s).AsInteger());
+    if (!currency.isEmpty() &&
+        d.FieldByName(u"DBORC"_s).AsFloat() + d.FieldByName(u"DALACAK"_s).AsFloat() == 0)
+        throw DbError(u"Bu hesap için döviz girişi zorunludur."_s);
 }
 
 void TFDM::tFisSatirAfterPost(TDDSet &d)
 {
     SumVoucherLines();
-    LastLineDescription = d.FieldByName(QStringLiteral("ACIKLAMA")).AsString();
+    LastLineDescription = d.FieldByName(u"ACIKLAMA"_s).AsString();
 }
 
 void TFDM::tFisSatirAfterDelete(TDDSet &)
@@ -124,16 +125,15 @@ void TFDM::tFisSatirAfterDelete(TDDSet &)
 void TFDM::tFisSatirAfterScroll(TDDSet &d)
 {
     if (tUCHESAP.Active() && d.RecNo() >= 0)
-        tUCHESAP.Locate(QStringLiteral("HESAPID"), d.FieldByName(QStringLiteral("HESAPID")).Value());
+        tUCHESAP.Locate(u"HESAPID"_s, d.FieldByName(u"HESAPID"_s).Value());
 }
 
-void TFDM::tFisSatirCalcFields(TDDSet &)
-{
-}
+void TFDM::tFisSatirCalcFields(TDDSet &) {}
 
 void TFDM::SnapshotVoucherLines()
 {
-    struct Refresh {
+    struct Refresh
+    {
         TDDSet &lines;
         ~Refresh()
         {
@@ -178,10 +178,12 @@ void TFDM::WriteVoucher(const std::function<void()> &fill)
         numbers.Lock();
         fill();
         if (tFis.State() == DataSetState::Insert || tFis.State() == DataSetState::Edit) {
-            TField &number = tFis.FieldByName(QStringLiteral("FISNO"));
-            const QString kind = tFis.FieldByName(QStringLiteral("FISTURU")).AsString();
-            const QString wanted = number.AsString().isEmpty() ? numbers.Next(kind) : number.AsString();
-            const QString free = numbers.Free(kind, wanted, tFis.FieldByName(QStringLiteral("COUNTER")).AsInteger());
+            TField &number = tFis.FieldByName(u"FISNO"_s);
+            const QString kind = tFis.FieldByName(u"FISTURU"_s).AsString();
+            const QString wanted =
+                number.AsString().isEmpty() ? numbers.Next(kind) : number.AsString();
+            const QString free =
+                numbers.Free(kind, wanted, tFis.FieldByName(u"COUNTER"_s).AsInteger());
             if (free != number.AsString())
                 number.SetValue(free);
             tFis.Post(); // totals the head from its lines first
@@ -207,37 +209,36 @@ bool TFDM::PostCariIslemToLedger(TDDSet &row, bool replace)
         return f ? f->AsInteger() : 0;
     };
     const QString id = QString::number(integerOf("CARIISLID"));
-    QString kind = row.FieldByName(QStringLiteral("ISLTUR")).AsString();
+    QString kind = row.FieldByName(u"ISLTUR"_s).AsString();
     if (kind.trimmed().isEmpty())
-        kind = row.FieldByName(QStringLiteral("ACIKLAMA")).AsString();
-    const QString description = id + QStringLiteral(" nolu ") + kind + QStringLiteral(" Cari İşlem Ent.");
+        kind = row.FieldByName(u"ACIKLAMA"_s).AsString();
+    const QString description = id + u" nolu "_s + kind + u" Cari İşlem Ent."_s;
     const QString cariId = QString::number(integerOf("CARIID"));
     const QString counterCariId = QString::number(integerOf("CARIID2"));
 
     // The cash box, bank or other card on the movement's other side is a counterparty of
     // its own; its ledger account is the counter line's account.
     const QString kindUpper = kind.trimmed().toUpper();
-    const bool cash = kindUpper == QLatin1String("NAKIT") || kindUpper == QLatin1String("KASA");
+    const bool cash = kindUpper == "NAKIT"_L1 || kindUpper == "KASA"_L1;
     const QVariant counterAccount =
-        db.scalar(QStringLiteral("SELECT HESAPID FROM OMK_CARI WHERE CARIID=") + counterCariId);
+        db.scalar(u"SELECT HESAPID FROM OMK_CARI WHERE CARIID="_s + counterCariId);
     if (counterAccount.isNull() || counterAccount.toLongLong() == 0)
-        throw DbError(QStringLiteral("Hesabin muhasebe planinda karti tanimli değil...")
-                      + (cash ? QStringLiteral("KasaID:") : QStringLiteral("BankaID:")) + counterCariId
-                      + QStringLiteral(" Tür:") + kind);
+        throw DbError(u"Hesabin muhasebe planinda karti tanimli değil..."_s +
+                      (cash ? u"KasaID:"_s : u"BankaID:"_s) + counterCariId + u" Tür:"_s + kind);
     const QString account = QString::number(counterAccount.toLongLong());
-    if (!db.exec(QStringLiteral("SELECT HESAPID FROM HESAP  WHERE HESAP.HESAPID=") + account).next())
-        throw DbError(QStringLiteral("Hesabin muhasebe planinda karti tanimli değil...HesapID:") + account
-                      + QStringLiteral(" Tür:") + kind);
-    if (!db.exec(QStringLiteral("SELECT CARI.HESAPID FROM HESAP,OMK_CARI AS CARI WHERE "
-                                "HESAP.HESAPID=CARI.HESAPID   AND CARI.CARIID=")
-                 + cariId)
+    if (!db.exec(u"SELECT HESAPID FROM HESAP  WHERE HESAP.HESAPID="_s + account).next())
+        throw DbError(u"Hesabin muhasebe planinda karti tanimli değil...HesapID:"_s + account +
+                      u" Tür:"_s + kind);
+    if (!db.exec(u"SELECT CARI.HESAPID FROM HESAP,OMK_CARI AS CARI WHERE "
+                 "HESAP.HESAPID=CARI.HESAPID   AND CARI.CARIID="_s +
+                 cariId)
              .next())
-        throw DbError(QStringLiteral("Carinin muhasebedeki hesabi tanımlanmamış...CariID:") + cariId);
+        throw DbError(u"Carinin muhasebedeki hesabi tanımlanmamış...CariID:"_s + cariId);
 
     DbTransaction tx(db);
-    const qint64 counterValue = FSDM->NextCounterValue(QStringLiteral("MUHFIS"));
+    const qint64 counterValue = FSDM->NextCounterValue(u"MUHFIS"_s);
     if (counterValue <= 0)
-        throw DbError(QStringLiteral("Sıradaki sayac no okunamıyor... SAYACOKU(\"MUHFIS\")"));
+        throw DbError(u"Sıradaki sayac no okunamıyor... SAYACOKU(\"MUHFIS\")"_s);
     const QString counter = QString::number(counterValue);
 
     if (replace) {
@@ -245,38 +246,37 @@ bool TFDM::PostCariIslemToLedger(TDDSet &row, bool replace)
         // description, and lines that all name the movement. A voucher typed by hand with
         // the same document number stays.
         const QString ours =
-            QStringLiteral("BELGENO=") + TFSDM::SqlQuote(id) + QStringLiteral(" AND FISTURU='MAHSUP' AND ACIKLAMA LIKE ")
-            + TFSDM::SqlQuote(id + QStringLiteral(" nolu %"))
-            + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM HESAPISL WHERE HESAPISL.FISCOUNTER = FIS.[COUNTER] AND ")
-            + d.ifNull(QStringLiteral("HESAPISL.KAYITID"), QStringLiteral("0")) + QStringLiteral(" <> ") + id
-            + QLatin1Char(')');
+            u"BELGENO="_s + TFSDM::SqlQuote(id) + u" AND FISTURU='MAHSUP' AND ACIKLAMA LIKE "_s +
+            TFSDM::SqlQuote(id + u" nolu %"_s) +
+            u" AND NOT EXISTS (SELECT 1 FROM HESAPISL WHERE HESAPISL.FISCOUNTER = FIS.[COUNTER] AND "_s +
+            d.ifNull(u"HESAPISL.KAYITID"_s, u"0"_s) + u" <> "_s + id + QLatin1Char(')');
         QStringList earlier;
-        QSqlQuery found = db.exec(QStringLiteral("SELECT [COUNTER] FROM FIS WHERE ") + ours);
+        QSqlQuery found = db.exec(u"SELECT [COUNTER] FROM FIS WHERE "_s + ours);
         while (found.next())
             earlier << QString::number(found.value(0).toLongLong());
         if (!earlier.isEmpty()) {
             const QString list = earlier.join(QLatin1Char(','));
-            db.exec(QStringLiteral("DELETE FROM OMK_HESAPISL WHERE FISCOUNTER IN (") + list + QLatin1Char(')'));
-            db.exec(QStringLiteral("DELETE FROM FIS WHERE [COUNTER] IN (") + list + QLatin1Char(')'));
+            db.exec(u"DELETE FROM OMK_HESAPISL WHERE FISCOUNTER IN ("_s + list + QLatin1Char(')'));
+            db.exec(u"DELETE FROM FIS WHERE [COUNTER] IN ("_s + list + QLatin1Char(')'));
         }
     }
 
-    const QString amount = d.ifNull(QStringLiteral("CARIISL.ALACAK"), QStringLiteral("0")) + QLatin1Char('+')
-                           + d.ifNull(QStringLiteral("CARIISL.BORC"), QStringLiteral("0"));
-    db.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,ACIKLAMA,BORC,ALACAK,OZELKOD,BELGENO) "
-                           "SELECT %1, CARIISL.TARIH, SUBSTR(CARIISL.EVRAKNO,1,10), 'MAHSUP', %2, %3, %3, "
-                           "SUBSTR(CARIISL.EVRAKNO,1,15), %4 FROM CARIISL WHERE CARIISLID = %5")
-                .arg(counter, TFSDM::SqlQuote(description.left(80)), amount, TFSDM::SqlQuote(id), id));
+    const QString amount = d.ifNull(u"CARIISL.ALACAK"_s, u"0"_s) + QLatin1Char('+') +
+                           d.ifNull(u"CARIISL.BORC"_s, u"0"_s);
+    db.exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,ACIKLAMA,BORC,ALACAK,OZELKOD,BELGENO) "
+            "SELECT %1, CARIISL.TARIH, SUBSTR(CARIISL.EVRAKNO,1,10), 'MAHSUP', %2, %3, %3, "
+            "SUBSTR(CARIISL.EVRAKNO,1,15), %4 FROM CARIISL WHERE CARIISLID = %5"_s.arg(
+                counter, TFSDM::SqlQuote(description.left(80)), amount, TFSDM::SqlQuote(id), id));
     // Both lines as CARIISL reads them: the first account with the movement's sides, the
     // counter account with the sides exchanged. Each line names the movement.
     const QString lineText = TFSDM::SqlQuote(description.left(50));
-    db.exec(QStringLiteral("INSERT INTO OMK_HESAPISL (FISCOUNTER,ACIKLAMA,HESAPID,BORC,ALACAK,KAYITID) "
-                           "SELECT %1, %2, CARI.HESAPID, CARIISL.BORC, CARIISL.ALACAK, %3 FROM OMK_CARI AS CARI, "
-                           "CARIISL WHERE CARI.CARIID = CARIISL.CARIID AND CARIISL.CARIISLID = %3 "
-                           "UNION ALL "
-                           "SELECT %1, %2, CARI.HESAPID, CARIISL.ALACAK, CARIISL.BORC, %3 FROM OMK_CARI AS CARI, "
-                           "CARIISL WHERE CARI.CARIID = CARIISL.CARIID2 AND CARIISL.CARIISLID = %3")
-                .arg(counter, lineText, id));
+    db.exec(u"INSERT INTO OMK_HESAPISL (FISCOUNTER,ACIKLAMA,HESAPID,BORC,ALACAK,KAYITID) "
+            "SELECT %1, %2, CARI.HESAPID, CARIISL.BORC, CARIISL.ALACAK, %3 FROM OMK_CARI AS CARI, "
+            "CARIISL WHERE CARI.CARIID = CARIISL.CARIID AND CARIISL.CARIISLID = %3 "
+            "UNION ALL "
+            "SELECT %1, %2, CARI.HESAPID, CARIISL.ALACAK, CARIISL.BORC, %3 FROM OMK_CARI AS CARI, "
+            "CARIISL WHERE CARI.CARIID = CARIISL.CARIID2 AND CARIISL.CARIISLID = %3"_s.arg(
+                counter, lineText, id));
     tx.commit();
     return false;
 }

@@ -10,10 +10,10 @@
 namespace {
 
 // Dynamic properties the showings keep on the windows they show.
-constexpr char kInExec[] = "omkInExec";         // in a modal showing of ExecForm
-constexpr char kModeless[] = "omkModeless";     // shown modeless, its closing not yet reported
+constexpr char kInExec[] = "omkInExec";     // in a modal showing of ExecForm
+constexpr char kModeless[] = "omkModeless"; // shown modeless, its closing not yet reported
 constexpr char kCloseHooked[] = "omkCloseHooked";
-constexpr char kClosing[] = "omkClosing";       // closed and about to be deleted
+constexpr char kClosing[] = "omkClosing"; // closed and about to be deleted
 
 FormTabHost *installedTabHost = nullptr;
 
@@ -29,9 +29,9 @@ QDialog *findHeld(const QString &name, bool skipModal)
         return nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *form = qobject_cast<QDialog *>(widget);
-        if (form && !form->property(kClosing).toBool()
-            && !(skipModal && form->property(kInExec).toBool())
-            && form->objectName().compare(name, Qt::CaseInsensitive) == 0)
+        if (form && !form->property(kClosing).toBool() &&
+            !(skipModal && form->property(kInExec).toBool()) &&
+            form->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return form;
     }
     return nullptr;

@@ -13,7 +13,8 @@
 //     connectGuarded(BtnKaydet, &QPushButton::clicked, this, &TFOtel::BtnPostClick);
 //     connectGuarded(BtnSil, &QPushButton::clicked, this, [this] { tButce->Delete(); });
 template <class Sender, class Signal, class Context, class Action>
-QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Context *context, Action action)
+QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Context *context,
+                                       Action action)
 {
     return QObject::connect(sender, signal, context, [context, action] {
         FSDM->RunShowingErrors([context, action] {

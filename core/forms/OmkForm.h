@@ -47,7 +47,10 @@ public:
     bool RecordSelected = false;
 
     // TFStdAdo with its descendant TFStdOMK.
-    bool IsStdAdo() const { return Family() == FormFamily::StdAdo || Family() == FormFamily::StdOMK; }
+    bool IsStdAdo() const
+    {
+        return Family() == FormFamily::StdAdo || Family() == FormFamily::StdOMK;
+    }
     // The list forms of rights and start modes: TFStdAdo (and TFStdOMK) and TFStdDev.
     bool IsListForm() const { return IsStdAdo() || Family() == FormFamily::StdDev; }
 

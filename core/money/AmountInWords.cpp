@@ -4,12 +4,14 @@
 
 #include "money/Money.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const char16_t *const kOnes[] = {u"", u"Bir", u"İki", u"Üç", u"Dört", u"Beş",
-                                 u"Altı", u"Yedi", u"Sekiz", u"Dokuz"};
-const char16_t *const kTens[] = {u"", u"On", u"Yirmi", u"Otuz", u"Kırk", u"Elli",
-                                 u"Altmış", u"Yetmiş", u"Seksen", u"Doksan"};
+const char16_t *const kOnes[] = {u"",    u"Bir",  u"İki",  u"Üç",    u"Dört",
+                                 u"Beş", u"Altı", u"Yedi", u"Sekiz", u"Dokuz"};
+const char16_t *const kTens[] = {u"",     u"On",     u"Yirmi",  u"Otuz",   u"Kırk",
+                                 u"Elli", u"Altmış", u"Yetmiş", u"Seksen", u"Doksan"};
 
 // The whole part and the hundredths of an amount, the hundredths rounded (halves up) and
 // carried into the whole part when they reach 100.
@@ -37,7 +39,7 @@ QString TripletToTurkishWords(int triplet)
     if (d1 > 1)
         words += QString::fromUtf16(kOnes[d1]);
     if (d1 > 0)
-        words += QStringLiteral("Yüz");
+        words += u"Yüz"_s;
     words += QString::fromUtf16(kTens[d2]);
     words += QString::fromUtf16(kOnes[d3]);
     return words;
@@ -55,42 +57,43 @@ QString AmountToTurkishWords(double amount)
     QString result = TripletToTurkishWords(group(4));
     const int thousands = group(3);
     if (thousands == 1)
-        result.prepend(QStringLiteral("Bin"));
+        result.prepend(u"Bin"_s);
     else if (thousands > 0)
-        result.prepend(TripletToTurkishWords(thousands) + QStringLiteral("Bin"));
+        result.prepend(TripletToTurkishWords(thousands) + u"Bin"_s);
     if (group(2) > 0)
-        result.prepend(TripletToTurkishWords(group(2)) + QStringLiteral("Milyon"));
+        result.prepend(TripletToTurkishWords(group(2)) + u"Milyon"_s);
     if (group(1) > 0)
-        result.prepend(TripletToTurkishWords(group(1)) + QStringLiteral("Milyar"));
+        result.prepend(TripletToTurkishWords(group(1)) + u"Milyar"_s);
     if (group(0) > 0)
-        result.prepend(TripletToTurkishWords(group(0)) + QStringLiteral("Trilyon"));
+        result.prepend(TripletToTurkishWords(group(0)) + u"Trilyon"_s);
     return result;
 }
 
 QString AmountInWordsYtl(double amount, const std::function<QString(const QString &)> &translate)
 {
-    const auto tr = [&translate](const QString &text) { return translate ? translate(text) : text; };
+    const auto tr = [&translate](const QString &text) {
+        return translate ? translate(text) : text;
+    };
     const Parts p = split(amount);
-    return tr(QStringLiteral("YALNIZ:")) + AmountToTurkishWords(p.whole) + QStringLiteral("YTL")
-           + QStringLiteral("-") + AmountToTurkishWords(p.hundredths) + QStringLiteral("YKR")
-           + tr(QStringLiteral(" tur. "));
+    return tr(u"YALNIZ:"_s) + AmountToTurkishWords(p.whole) + u"YTL"_s + u"-"_s +
+           AmountToTurkishWords(p.hundredths) + u"YKR"_s + tr(u" tur. "_s);
 }
 
 QString AmountInWordsByCurrency(const QString &currencyCode, double amount)
 {
-    QString unit = QStringLiteral("TL");
-    QString subUnit = QStringLiteral("Kuruş");
-    if (currencyCode.compare(QLatin1String("GBP"), Qt::CaseInsensitive) == 0) {
-        unit = QStringLiteral("Pounds");
-        subUnit = QStringLiteral("Pence");
-    } else if (currencyCode.startsWith(QLatin1String("EUR"), Qt::CaseInsensitive)) {
-        unit = QStringLiteral("EURO");
-        subUnit = QStringLiteral("Cents");
-    } else if (currencyCode.startsWith(QLatin1String("USD"), Qt::CaseInsensitive)) {
-        unit = QStringLiteral("USD");
-        subUnit = QStringLiteral("Cents");
+    QString unit = u"TL"_s;
+    QString subUnit = u"Kuruş"_s;
+    if (currencyCode.compare("GBP"_L1, Qt::CaseInsensitive) == 0) {
+        unit = u"Pounds"_s;
+        subUnit = u"Pence"_s;
+    } else if (currencyCode.startsWith("EUR"_L1, Qt::CaseInsensitive)) {
+        unit = u"EURO"_s;
+        subUnit = u"Cents"_s;
+    } else if (currencyCode.startsWith("USD"_L1, Qt::CaseInsensitive)) {
+        unit = u"USD"_s;
+        subUnit = u"Cents"_s;
     }
     const Parts p = split(amount);
-    return QStringLiteral("Yalnız:") + AmountToTurkishWords(p.whole) + u' ' + unit + u'-'
-           + AmountToTurkishWords(p.hundredths) + u' ' + subUnit + u'.';
+    return u"Yalnız:"_s + AmountToTurkishWords(p.whole) + u' ' + unit + u'-' +
+           AmountToTurkishWords(p.hundredths) + u' ' + subUnit + u'.';
 }

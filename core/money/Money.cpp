@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // |amount| × 10^n split into its whole part and the digits of its fraction, taken from the
@@ -13,7 +15,7 @@ struct Scaled
     bool negative = false;
     bool beyondPrecision = false; // no fraction digits left at this scale: keep the amount
     qint64 whole = 0;
-    QByteArray fraction;          // digits after the point, without trailing zeros
+    QByteArray fraction; // digits after the point, without trailing zeros
 };
 
 Scaled scale(double amount, int n)
@@ -126,9 +128,9 @@ QString FormatBalanceWithSide(int decimals, double amount, const QLocale &locale
     const double shown = roundTo(std::fabs(amount), n, Half::AwayFromZero);
     QString text = locale.toString(shown, 'f', n);
     if (shown == 0.0)
-        text += QStringLiteral(" (-)");
+        text += u" (-)"_s;
     else
-        text += amount > 0 ? QStringLiteral(" (B)") : QStringLiteral(" (A)");
+        text += amount > 0 ? u" (B)"_s : u" (A)"_s;
     return text;
 }
 

@@ -3,73 +3,70 @@
 #include "LedgerCoreSchema.h"
 #include "db/Schema.h"
 
+using namespace Qt::StringLiterals;
+
 void registerCoreSchema()
 {
     SchemaRegistry &r = SchemaRegistry::instance();
 
-    r.addServerPrelude(QStringLiteral("CREATE SCHEMA IF NOT EXISTS dbo"));
+    r.addServerPrelude(u"CREATE SCHEMA IF NOT EXISTS dbo"_s);
     // Case folding for filters typed by users; the Turkish i letters are folded explicitly
     // so that the result does not depend on the server's character type setting.
-    r.addServerPrelude(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION dbo.omk_fold(t text) RETURNS text LANGUAGE sql IMMUTABLE "
-        "AS $$ SELECT lower(translate(t, 'İIıÇĞÖŞÜÂÎÛ', 'iiiçğöşüâîû')) $$"));
+    r.addServerPrelude(
+        u"CREATE OR REPLACE FUNCTION dbo.omk_fold(t text) RETURNS text LANGUAGE sql IMMUTABLE "
+        "AS $$ SELECT lower(translate(t, 'İIıÇĞÖŞÜÂÎÛ', 'iiiçğöşüâîû')) $$"_s);
 
     // The change log written by every dataset post and delete.
-    r.addTable(Table(QStringLiteral("LOG"))
-                   .autoId(QStringLiteral("LOGID"))
-                   .dateTime(QStringLiteral("TARIH"))
-                   .text(QStringLiteral("SAAT"), 11)
-                   .text(QStringLiteral("USER"), 15)
-                   .text(QStringLiteral("ISLEM"), 25)
-                   .text(QStringLiteral("TABLE"), 15)
-                   .text(QStringLiteral("KAYITNO"), 25)
-                   .text(QStringLiteral("DEGISIKLIK"), 100)
-                   .memo(QStringLiteral("ICERIK1"))
-                   .index(QStringLiteral("IX_LOG_TABLE"), {QStringLiteral("TABLE"), QStringLiteral("KAYITNO")}));
+    r.addTable(Table(u"LOG"_s)
+                   .autoId(u"LOGID"_s)
+                   .dateTime(u"TARIH"_s)
+                   .text(u"SAAT"_s, 11)
+                   .text(u"USER"_s, 15)
+                   .text(u"ISLEM"_s, 25)
+                   .text(u"TABLE"_s, 15)
+                   .text(u"KAYITNO"_s, 25)
+                   .text(u"DEGISIKLIK"_s, 100)
+                   .memo(u"ICERIK1"_s)
+                   .index(u"IX_LOG_TABLE"_s, {u"TABLE"_s, u"KAYITNO"_s}));
 
     // Settings. VALUESTR is wider than the 80 characters of old databases so that it can
     // hold a password hash.
-    r.addTable(Table(QStringLiteral("CONFIG"))
-                   .autoId(QStringLiteral("CONFIGID"))
-                   .text(QStringLiteral("PROGNAME"), 30)
-                   .text(QStringLiteral("SECTIONSTR"), 30)
-                   .text(QStringLiteral("KEYNAME"), 80)
-                   .text(QStringLiteral("VALUESTR"), 255)
-                   .index(QStringLiteral("IX_CONFIG_KEY"),
-                          {QStringLiteral("PROGNAME"), QStringLiteral("SECTIONSTR"), QStringLiteral("KEYNAME")}));
+    r.addTable(Table(u"CONFIG"_s)
+                   .autoId(u"CONFIGID"_s)
+                   .text(u"PROGNAME"_s, 30)
+                   .text(u"SECTIONSTR"_s, 30)
+                   .text(u"KEYNAME"_s, 80)
+                   .text(u"VALUESTR"_s, 255)
+                   .index(u"IX_CONFIG_KEY"_s, {u"PROGNAME"_s, u"SECTIONSTR"_s, u"KEYNAME"_s}));
 
     // Record counters: one row per series holding its next free number.
-    r.addTable(Table(QStringLiteral("SAYACLAR"))
-                   .text(QStringLiteral("TABLENAME"), 60)
+    r.addTable(Table(u"SAYACLAR"_s)
+                   .text(u"TABLENAME"_s, 60)
                    .notNull()
-                   .bigInt(QStringLiteral("SIRANO"))
-                   .key({QStringLiteral("TABLENAME")}));
+                   .bigInt(u"SIRANO"_s)
+                   .key({u"TABLENAME"_s}));
 
     // Translations of the interface's sentences, filled by the users themselves.
-    r.addTable(Table(QStringLiteral("LANG"))
-                   .text(QStringLiteral("LANG"), 30)
-                   .text(QStringLiteral("SENTENCE"), 255)
-                   .text(QStringLiteral("TRANSLATION"), 255)
-                   .index(QStringLiteral("IX_LANG"), {QStringLiteral("LANG"), QStringLiteral("SENTENCE")}));
+    r.addTable(Table(u"LANG"_s)
+                   .text(u"LANG"_s, 30)
+                   .text(u"SENTENCE"_s, 255)
+                   .text(u"TRANSLATION"_s, 255)
+                   .index(u"IX_LANG"_s, {u"LANG"_s, u"SENTENCE"_s}));
 
     // Currencies and their daily rates.
-    r.addTable(Table(QStringLiteral("DOVIZ"))
-                   .text(QStringLiteral("KODU"), 5)
-                   .notNull()
-                   .text(QStringLiteral("ADI"), 25)
-                   .key({QStringLiteral("KODU")}));
-    r.addTable(Table(QStringLiteral("DOVIZISL"))
-                   .autoId(QStringLiteral("DOVIZISLID"))
-                   .dateTime(QStringLiteral("TARIH"))
-                   .text(QStringLiteral("KODU"), 5)
-                   .floating(QStringLiteral("KUR1"))
-                   .floating(QStringLiteral("KUR2"))
-                   .floating(QStringLiteral("KUR3"))
-                   .floating(QStringLiteral("KUR4"))
-                   .index(QStringLiteral("IX_DOVIZISL_KODU"), {QStringLiteral("KODU"), QStringLiteral("TARIH")}));
+    r.addTable(Table(u"DOVIZ"_s).text(u"KODU"_s, 5).notNull().text(u"ADI"_s, 25).key({u"KODU"_s}));
+    r.addTable(Table(u"DOVIZISL"_s)
+                   .autoId(u"DOVIZISLID"_s)
+                   .dateTime(u"TARIH"_s)
+                   .text(u"KODU"_s, 5)
+                   .floating(u"KUR1"_s)
+                   .floating(u"KUR2"_s)
+                   .floating(u"KUR3"_s)
+                   .floating(u"KUR4"_s)
+                   .index(u"IX_DOVIZISL_KODU"_s, {u"KODU"_s, u"TARIH"_s}));
 
     registerSecuritySchema();
     registerLedgerCoreSchema();
 
-    r.addStep({1, QStringLiteral("Çekirdek tablolar"), nullptr});
+    r.addStep({1, u"Çekirdek tablolar"_s, nullptr});
 }

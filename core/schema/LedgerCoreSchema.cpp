@@ -2,40 +2,56 @@
 
 #include "db/Schema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const SqlDialect &fileKind() { return SqlDialect::forKind(DbKind::File); }
-const SqlDialect &serverKind() { return SqlDialect::forKind(DbKind::Server); }
+const SqlDialect &fileKind()
+{
+    return SqlDialect::forKind(DbKind::File);
+}
+const SqlDialect &serverKind()
+{
+    return SqlDialect::forKind(DbKind::Server);
+}
 
 // Voucher lines. Amounts default to 0 so that a writer that names only some of them leaves
 // no empty amount behind (sums and balances then need no null handling).
 TableDef voucherLines()
 {
-    return Table(QStringLiteral("HESAPISL"))
-        .autoId(QStringLiteral("COUNTER"))
-        .bigInt(QStringLiteral("FISCOUNTER"))
-        .integer(QStringLiteral("HESAPID"))
-        .text(QStringLiteral("ACIKLAMA"), 50)
-        .money(QStringLiteral("BORC")).defaultSql(QStringLiteral("0"))
-        .money(QStringLiteral("ALACAK")).defaultSql(QStringLiteral("0"))
-        .money(QStringLiteral("DBORC")).defaultSql(QStringLiteral("0"))
-        .money(QStringLiteral("DALACAK")).defaultSql(QStringLiteral("0"))
-        .money(QStringLiteral("MBORC")).defaultSql(QStringLiteral("0"))
-        .money(QStringLiteral("MALACAK")).defaultSql(QStringLiteral("0"))
-        .text(QStringLiteral("MASMER"), 40)
-        .text(QStringLiteral("OZELKOD"), 15)
-        .money(QStringLiteral("KAPANAN"))
-        .date(QStringLiteral("VADE"))
-        .floating(QStringLiteral("KUR"))
-        .text(QStringLiteral("YEVNO"), 10)
-        .money(QStringLiteral("TLBORC")).defaultSql(QStringLiteral("0"))
-        .money(QStringLiteral("TLALACAK")).defaultSql(QStringLiteral("0"))
-        .integer(QStringLiteral("KAYITID"))
-        .text(QStringLiteral("YETKILI"), 50)
-        .integer(QStringLiteral("MASMERID"))
-        .text(QStringLiteral("DEGISTIREN"), 50)
-        .index(QStringLiteral("IX_HESAPISL_FISCOUNTER"), {QStringLiteral("FISCOUNTER")})
-        .index(QStringLiteral("IX_HESAPISL_HESAPID"), {QStringLiteral("HESAPID")});
+    return Table(u"HESAPISL"_s)
+        .autoId(u"COUNTER"_s)
+        .bigInt(u"FISCOUNTER"_s)
+        .integer(u"HESAPID"_s)
+        .text(u"ACIKLAMA"_s, 50)
+        .money(u"BORC"_s)
+        .defaultSql(u"0"_s)
+        .money(u"ALACAK"_s)
+        .defaultSql(u"0"_s)
+        .money(u"DBORC"_s)
+        .defaultSql(u"0"_s)
+        .money(u"DALACAK"_s)
+        .defaultSql(u"0"_s)
+        .money(u"MBORC"_s)
+        .defaultSql(u"0"_s)
+        .money(u"MALACAK"_s)
+        .defaultSql(u"0"_s)
+        .text(u"MASMER"_s, 40)
+        .text(u"OZELKOD"_s, 15)
+        .money(u"KAPANAN"_s)
+        .date(u"VADE"_s)
+        .floating(u"KUR"_s)
+        .text(u"YEVNO"_s, 10)
+        .money(u"TLBORC"_s)
+        .defaultSql(u"0"_s)
+        .money(u"TLALACAK"_s)
+        .defaultSql(u"0"_s)
+        .integer(u"KAYITID"_s)
+        .text(u"YETKILI"_s, 50)
+        .integer(u"MASMERID"_s)
+        .text(u"DEGISTIREN"_s, 50)
+        .index(u"IX_HESAPISL_FISCOUNTER"_s, {u"FISCOUNTER"_s})
+        .index(u"IX_HESAPISL_HESAPID"_s, {u"HESAPID"_s});
 }
 
 // Voucher heads; FISSIL has the same columns in the same order (a deleted voucher is copied
@@ -43,27 +59,35 @@ TableDef voucherLines()
 Table voucherHeads(const QString &name)
 {
     Table t(name);
-    t.bigInt(QStringLiteral("COUNTER")).notNull()
-        .date(QStringLiteral("TARIH"))
-        .text(QStringLiteral("FISNO"), 10)
-        .text(QStringLiteral("FISTURU"), 7)
-        .integer(QStringLiteral("KASAID"))
-        .text(QStringLiteral("ACIKLAMA"), 80)
-        .money(QStringLiteral("BORC")).defaultSql(QStringLiteral("0"))
-        .money(QStringLiteral("ALACAK")).defaultSql(QStringLiteral("0"))
-        .text(QStringLiteral("BELGENO"), 10)
-        .text(QStringLiteral("OZELKOD"), 15)
-        .text(QStringLiteral("YETKILI"), 25)
-        .money(QStringLiteral("DBORC")).defaultSql(QStringLiteral("0"))
-        .money(QStringLiteral("DALACAK")).defaultSql(QStringLiteral("0"))
-        .text(QStringLiteral("KULLANAN"), 10)
-        .text(QStringLiteral("YEVNO"), 10)
-        .text(QStringLiteral("SKODU"), 10)
-        .text(QStringLiteral("DEGISTIREN"), 50);
+    t.bigInt(u"COUNTER"_s)
+        .notNull()
+        .date(u"TARIH"_s)
+        .text(u"FISNO"_s, 10)
+        .text(u"FISTURU"_s, 7)
+        .integer(u"KASAID"_s)
+        .text(u"ACIKLAMA"_s, 80)
+        .money(u"BORC"_s)
+        .defaultSql(u"0"_s)
+        .money(u"ALACAK"_s)
+        .defaultSql(u"0"_s)
+        .text(u"BELGENO"_s, 10)
+        .text(u"OZELKOD"_s, 15)
+        .text(u"YETKILI"_s, 25)
+        .money(u"DBORC"_s)
+        .defaultSql(u"0"_s)
+        .money(u"DALACAK"_s)
+        .defaultSql(u"0"_s)
+        .text(u"KULLANAN"_s, 10)
+        .text(u"YEVNO"_s, 10)
+        .text(u"SKODU"_s, 10)
+        .text(u"DEGISTIREN"_s, 50);
     return t;
 }
 
-QString q(const SqlDialect &d, const QString &name) { return d.quoteIdentifier(name); }
+QString q(const SqlDialect &d, const QString &name)
+{
+    return d.quoteIdentifier(name);
+}
 
 // The line columns an INSTEAD OF trigger writes: every column of HESAPISL but its key.
 QStringList lineColumns(const TableDef &lines)
@@ -79,14 +103,14 @@ QStringList lineColumns(const TableDef &lines)
 QString insertedValue(const ColumnDef &c, const QString &rowName, const SqlDialect &d)
 {
     const QString v = rowName + QLatin1Char('.') + q(d, c.name);
-    return c.defaultSql.isEmpty() ? v : QStringLiteral("COALESCE(%1,%2)").arg(v, c.defaultSql);
+    return c.defaultSql.isEmpty() ? v : u"COALESCE(%1,%2)"_s.arg(v, c.defaultSql);
 }
 
 QString setList(const QStringList &cols, const SqlDialect &d)
 {
     QStringList sets;
     for (const QString &c : cols)
-        sets << QStringLiteral("%1 = NEW.%1").arg(q(d, c));
+        sets << u"%1 = NEW.%1"_s.arg(q(d, c));
     return sets.join(QLatin1Char(','));
 }
 
@@ -96,60 +120,59 @@ QString setList(const QStringList &cols, const SqlDialect &d)
 ViewDef omkHesapIsl(const TableDef &lines)
 {
     ViewDef v;
-    v.name = QStringLiteral("OMK_HESAPISL");
-    const QString select = QStringLiteral(
-        "SELECT HESAPISL.*, HESAP.KODU AS KODU FROM HESAPISL LEFT JOIN HESAP ON HESAP.HESAPID = "
-        "HESAPISL.HESAPID");
+    v.name = u"OMK_HESAPISL"_s;
+    const QString select =
+        u"SELECT HESAPISL.*, HESAP.KODU AS KODU FROM HESAPISL LEFT JOIN HESAP ON HESAP.HESAPID = "
+        "HESAPISL.HESAPID"_s;
     v.fileSql = select;
     v.serverSql = select;
     const QStringList cols = lineColumns(lines);
 
     {
         const SqlDialect &d = fileKind();
-        QStringList names{q(d, QStringLiteral("COUNTER"))}, values{QStringLiteral("NULLIF(NEW.[COUNTER],0)")};
+        QStringList names{q(d, u"COUNTER"_s)}, values{u"NULLIF(NEW.[COUNTER],0)"_s};
         for (const QString &c : cols) {
             names << q(d, c);
-            values << insertedValue(*lines.column(c), QStringLiteral("NEW"), d);
+            values << insertedValue(*lines.column(c), u"NEW"_s, d);
         }
-        v.fileAfter << QStringLiteral("CREATE TRIGGER [OMK_HESAPISL_INS] INSTEAD OF INSERT ON [OMK_HESAPISL] "
-                                      "BEGIN INSERT INTO [HESAPISL] (%1) VALUES (%2); END")
-                           .arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
-        v.fileAfter << QStringLiteral("CREATE TRIGGER [OMK_HESAPISL_UPD] INSTEAD OF UPDATE ON [OMK_HESAPISL] "
-                                      "BEGIN UPDATE [HESAPISL] SET %1 WHERE [COUNTER] = OLD.[COUNTER]; END")
-                           .arg(setList(cols, d));
-        v.fileAfter << QStringLiteral("CREATE TRIGGER [OMK_HESAPISL_DEL] INSTEAD OF DELETE ON [OMK_HESAPISL] "
-                                      "BEGIN DELETE FROM [HESAPISL] WHERE [COUNTER] = OLD.[COUNTER]; END");
+        v.fileAfter << u"CREATE TRIGGER [OMK_HESAPISL_INS] INSTEAD OF INSERT ON [OMK_HESAPISL] "
+                       "BEGIN INSERT INTO [HESAPISL] (%1) VALUES (%2); END"_s.arg(
+                           names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+        v.fileAfter << u"CREATE TRIGGER [OMK_HESAPISL_UPD] INSTEAD OF UPDATE ON [OMK_HESAPISL] "
+                       "BEGIN UPDATE [HESAPISL] SET %1 WHERE [COUNTER] = OLD.[COUNTER]; END"_s.arg(
+                           setList(cols, d));
+        v.fileAfter << u"CREATE TRIGGER [OMK_HESAPISL_DEL] INSTEAD OF DELETE ON [OMK_HESAPISL] "
+                       "BEGIN DELETE FROM [HESAPISL] WHERE [COUNTER] = OLD.[COUNTER]; END"_s;
     }
     {
         const SqlDialect &d = serverKind();
         QStringList names, values;
         for (const QString &c : cols) {
             names << q(d, c);
-            values << insertedValue(*lines.column(c), QStringLiteral("NEW"), d);
+            values << insertedValue(*lines.column(c), u"NEW"_s, d);
         }
-        v.serverAfter << QStringLiteral(
-                             "CREATE OR REPLACE FUNCTION dbo.omk_hesapisl_write() RETURNS trigger "
-                             "LANGUAGE plpgsql AS $$\n"
-                             "BEGIN\n"
-                             "  IF TG_OP = 'INSERT' THEN\n"
-                             "    IF NEW.counter IS NULL OR NEW.counter = 0 THEN\n"
-                             "      INSERT INTO hesapisl (%1) VALUES (%2) RETURNING counter INTO NEW.counter;\n"
-                             "    ELSE\n"
-                             "      INSERT INTO hesapisl (counter,%1) VALUES (NEW.counter,%2);\n"
-                             "    END IF;\n"
-                             "    RETURN NEW;\n"
-                             "  ELSIF TG_OP = 'UPDATE' THEN\n"
-                             "    UPDATE hesapisl SET %3 WHERE counter = OLD.counter;\n"
-                             "    RETURN NEW;\n"
-                             "  END IF;\n"
-                             "  DELETE FROM hesapisl WHERE counter = OLD.counter;\n"
-                             "  RETURN OLD;\n"
-                             "END $$")
-                             .arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
-                                  setList(cols, d));
-        v.serverAfter << QStringLiteral(
-            "CREATE TRIGGER omk_hesapisl_write INSTEAD OF INSERT OR UPDATE OR DELETE ON omk_hesapisl "
-            "FOR EACH ROW EXECUTE FUNCTION dbo.omk_hesapisl_write()");
+        v.serverAfter
+            << u"CREATE OR REPLACE FUNCTION dbo.omk_hesapisl_write() RETURNS trigger "
+               "LANGUAGE plpgsql AS $$\n"
+               "BEGIN\n"
+               "  IF TG_OP = 'INSERT' THEN\n"
+               "    IF NEW.counter IS NULL OR NEW.counter = 0 THEN\n"
+               "      INSERT INTO hesapisl (%1) VALUES (%2) RETURNING counter INTO NEW.counter;\n"
+               "    ELSE\n"
+               "      INSERT INTO hesapisl (counter,%1) VALUES (NEW.counter,%2);\n"
+               "    END IF;\n"
+               "    RETURN NEW;\n"
+               "  ELSIF TG_OP = 'UPDATE' THEN\n"
+               "    UPDATE hesapisl SET %3 WHERE counter = OLD.counter;\n"
+               "    RETURN NEW;\n"
+               "  END IF;\n"
+               "  DELETE FROM hesapisl WHERE counter = OLD.counter;\n"
+               "  RETURN OLD;\n"
+               "END $$"_s.arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+                              setList(cols, d));
+        v.serverAfter
+            << u"CREATE TRIGGER omk_hesapisl_write INSTEAD OF INSERT OR UPDATE OR DELETE ON omk_hesapisl "
+               "FOR EACH ROW EXECUTE FUNCTION dbo.omk_hesapisl_write()"_s;
     }
     return v;
 }
@@ -159,40 +182,38 @@ ViewDef omkHesapIsl(const TableDef &lines)
 // line's own columns are written through.
 ViewDef linesWithHeads(const QString &name)
 {
-    const QStringList lineCols{QStringLiteral("ACIKLAMA"), QStringLiteral("BORC"),   QStringLiteral("ALACAK"),
-                               QStringLiteral("DBORC"),    QStringLiteral("DALACAK"), QStringLiteral("MBORC"),
-                               QStringLiteral("MALACAK"),  QStringLiteral("VADE"),   QStringLiteral("KAPANAN"),
-                               QStringLiteral("KUR"),      QStringLiteral("OZELKOD"), QStringLiteral("MASMER"),
-                               QStringLiteral("YEVNO")};
-    QStringList select{QStringLiteral("HESAPISL.[COUNTER] AS [COUNTER]"),
-                       QStringLiteral("HESAPISL.FISCOUNTER AS FISCOUNTER"),
-                       QStringLiteral("HESAPISL.HESAPID AS HESAPID"), QStringLiteral("HESAP.KODU AS KODU"),
-                       QStringLiteral("HESAP.DOVTURU AS DOVTURU"), QStringLiteral("FIS.TARIH AS TARIH"),
-                       QStringLiteral("FIS.FISNO AS FISNO"), QStringLiteral("FIS.FISTURU AS FISTURU"),
-                       QStringLiteral("FIS.SKODU AS SKODU")};
+    const QStringList lineCols{u"ACIKLAMA"_s, u"BORC"_s,    u"ALACAK"_s, u"DBORC"_s,   u"DALACAK"_s,
+                               u"MBORC"_s,    u"MALACAK"_s, u"VADE"_s,   u"KAPANAN"_s, u"KUR"_s,
+                               u"OZELKOD"_s,  u"MASMER"_s,  u"YEVNO"_s};
+    QStringList select{u"HESAPISL.[COUNTER] AS [COUNTER]"_s,
+                       u"HESAPISL.FISCOUNTER AS FISCOUNTER"_s,
+                       u"HESAPISL.HESAPID AS HESAPID"_s,
+                       u"HESAP.KODU AS KODU"_s,
+                       u"HESAP.DOVTURU AS DOVTURU"_s,
+                       u"FIS.TARIH AS TARIH"_s,
+                       u"FIS.FISNO AS FISNO"_s,
+                       u"FIS.FISTURU AS FISTURU"_s,
+                       u"FIS.SKODU AS SKODU"_s};
     for (const QString &c : lineCols)
-        select << QStringLiteral("HESAPISL.%1 AS %1").arg(c);
-    const QString text = QStringLiteral("SELECT %1 FROM HESAPISL INNER JOIN FIS ON FIS.[COUNTER] = "
-                                        "HESAPISL.FISCOUNTER INNER JOIN HESAP ON HESAP.HESAPID = "
-                                        "HESAPISL.HESAPID")
-                             .arg(select.join(QStringLiteral(", ")));
+        select << u"HESAPISL.%1 AS %1"_s.arg(c);
+    const QString text = u"SELECT %1 FROM HESAPISL INNER JOIN FIS ON FIS.[COUNTER] = "
+                         "HESAPISL.FISCOUNTER INNER JOIN HESAP ON HESAP.HESAPID = "
+                         "HESAPISL.HESAPID"_s.arg(select.join(u", "_s));
     ViewDef v;
     v.name = name;
     v.fileSql = text;
     v.serverSql = serverKind().adaptSql(text);
-    v.fileAfter << QStringLiteral("CREATE TRIGGER [%1_UPD] INSTEAD OF UPDATE ON [%1] BEGIN UPDATE [HESAPISL] "
-                                  "SET %2 WHERE [COUNTER] = OLD.[COUNTER]; END")
-                       .arg(name, setList(lineCols, fileKind()));
-    v.serverAfter << QStringLiteral("CREATE OR REPLACE FUNCTION dbo.omk_lines_with_heads_write() RETURNS "
-                                    "trigger LANGUAGE plpgsql AS $$\n"
-                                    "BEGIN\n"
-                                    "  UPDATE hesapisl SET %1 WHERE counter = OLD.counter;\n"
-                                    "  RETURN NEW;\n"
-                                    "END $$")
-        .arg(setList(lineCols, serverKind()));
-    v.serverAfter << QStringLiteral("CREATE TRIGGER %1_write INSTEAD OF UPDATE ON %1 FOR EACH ROW EXECUTE "
-                                    "FUNCTION dbo.omk_lines_with_heads_write()")
-        .arg(name.toLower());
+    v.fileAfter << u"CREATE TRIGGER [%1_UPD] INSTEAD OF UPDATE ON [%1] BEGIN UPDATE [HESAPISL] "
+                   "SET %2 WHERE [COUNTER] = OLD.[COUNTER]; END"_s.arg(
+                       name, setList(lineCols, fileKind()));
+    v.serverAfter << u"CREATE OR REPLACE FUNCTION dbo.omk_lines_with_heads_write() RETURNS "
+                     "trigger LANGUAGE plpgsql AS $$\n"
+                     "BEGIN\n"
+                     "  UPDATE hesapisl SET %1 WHERE counter = OLD.counter;\n"
+                     "  RETURN NEW;\n"
+                     "END $$"_s.arg(setList(lineCols, serverKind()));
+    v.serverAfter << u"CREATE TRIGGER %1_write INSTEAD OF UPDATE ON %1 FOR EACH ROW EXECUTE "
+                     "FUNCTION dbo.omk_lines_with_heads_write()"_s.arg(name.toLower());
     return v;
 }
 
@@ -201,33 +222,33 @@ ViewDef linesWithHeads(const QString &name)
 // come.
 ViewDef cariIslem()
 {
-    const QString common = QStringLiteral(
-        "I.TARIH AS TARIH, I.CARIISLID AS CARIISLID, I.VADE AS VADE, I.ACIKLAMA AS ACIKLAMA, "
+    const QString common =
+        u"I.TARIH AS TARIH, I.CARIISLID AS CARIISLID, I.VADE AS VADE, I.ACIKLAMA AS ACIKLAMA, "
         "I.EVRAKNO AS EVRAKNO, I.ISLTUR AS ISLTUR, %1, I.DOVIZ AS DOVIZ, I.FATCOUNTER AS FATCOUNTER, "
         "I.BORDROID AS BORDROID, I.KAPANAN AS KAPANAN, I.ODEMEID AS ODEMEID, I.SKODU AS SKODU, "
-        "I.OZELKOD AS OZELKOD, I.DURUM AS DURUM, %2 AS ODENEN");
+        "I.OZELKOD AS OZELKOD, I.DURUM AS DURUM, %2 AS ODENEN"_s;
     const QString first =
-        QStringLiteral("SELECT I.CARIID AS CARIID, C.UNVANI AS CARIUNVANI, I.CARIID2 AS CARIID2, "
-                       "C2.UNVANI AS CARIUNVANI2, C.TIP AS CARITIP, ")
-        + common.arg(QStringLiteral("I.BORC AS BORC, I.ALACAK AS ALACAK, I.DBORC AS DBORC, "
-                                    "I.DALACAK AS DALACAK"),
-                     QStringLiteral("%1"))
-        + QStringLiteral(" FROM CARIISL I INNER JOIN OMK_CARI C ON C.CARIID = I.CARIID LEFT JOIN "
-                         "OMK_CARI C2 ON C2.CARIID = I.CARIID2 WHERE I.CARIID <> 0");
+        u"SELECT I.CARIID AS CARIID, C.UNVANI AS CARIUNVANI, I.CARIID2 AS CARIID2, "
+        "C2.UNVANI AS CARIUNVANI2, C.TIP AS CARITIP, "_s +
+        common.arg(u"I.BORC AS BORC, I.ALACAK AS ALACAK, I.DBORC AS DBORC, "
+                   "I.DALACAK AS DALACAK"_s,
+                   u"%1"_s) +
+        u" FROM CARIISL I INNER JOIN OMK_CARI C ON C.CARIID = I.CARIID LEFT JOIN "
+        "OMK_CARI C2 ON C2.CARIID = I.CARIID2 WHERE I.CARIID <> 0"_s;
     const QString counter =
-        QStringLiteral("SELECT I.CARIID2 AS CARIID, C2.UNVANI AS CARIUNVANI, I.CARIID AS CARIID2, "
-                       "C.UNVANI AS CARIUNVANI2, C2.TIP AS CARITIP, ")
-        + common.arg(QStringLiteral("I.ALACAK AS BORC, I.BORC AS ALACAK, I.DALACAK AS DBORC, "
-                                    "I.DBORC AS DALACAK"),
-                     QStringLiteral("%1"))
-        + QStringLiteral(" FROM CARIISL I LEFT JOIN OMK_CARI C2 ON C2.CARIID = I.CARIID2 LEFT JOIN "
-                         "OMK_CARI C ON C.CARIID = I.CARIID WHERE I.CARIID2 IS NOT NULL AND I.CARIID2 <> 0");
-    const QString text = first + QStringLiteral(" UNION ALL ") + counter;
+        u"SELECT I.CARIID2 AS CARIID, C2.UNVANI AS CARIUNVANI, I.CARIID AS CARIID2, "
+        "C.UNVANI AS CARIUNVANI2, C2.TIP AS CARITIP, "_s +
+        common.arg(u"I.ALACAK AS BORC, I.BORC AS ALACAK, I.DALACAK AS DBORC, "
+                   "I.DBORC AS DALACAK"_s,
+                   u"%1"_s) +
+        u" FROM CARIISL I LEFT JOIN OMK_CARI C2 ON C2.CARIID = I.CARIID2 LEFT JOIN "
+        "OMK_CARI C ON C.CARIID = I.CARIID WHERE I.CARIID2 IS NOT NULL AND I.CARIID2 <> 0"_s;
+    const QString text = first + u" UNION ALL "_s + counter;
     ViewDef v;
-    v.name = QStringLiteral("CARIISLEM");
+    v.name = u"CARIISLEM"_s;
     // ODENEN is an amount on both sides of the union (the invoice rows carry their paid sum).
-    v.fileSql = QString(text).replace(QStringLiteral("%1"), QStringLiteral("0.0"));
-    v.serverSql = QString(text).replace(QStringLiteral("%1"), QStringLiteral("CAST(0 AS NUMERIC(19,4))"));
+    v.fileSql = QString(text).replace(u"%1"_s, u"0.0"_s);
+    v.serverSql = QString(text).replace(u"%1"_s, u"CAST(0 AS NUMERIC(19,4))"_s);
     return v;
 }
 
@@ -240,228 +261,229 @@ void registerLedgerCoreSchema()
     // Besides the lists by date: the journal's last date (the journal-numbered heads only),
     // a number held in the branch, and the highest number of a kind, which every voucher
     // save asks for; on a year of vouchers each would otherwise read every head.
-    r.addTable(voucherHeads(QStringLiteral("FIS"))
-                   .key({QStringLiteral("COUNTER")})
-                   .index(QStringLiteral("IX_FIS_TARIH"), {QStringLiteral("TARIH"), QStringLiteral("FISNO")})
-                   .index(QStringLiteral("IX_FIS_BELGENO"), {QStringLiteral("BELGENO")})
-                   .partialIndex(QStringLiteral("IX_FIS_YEVTARIH"), {QStringLiteral("TARIH")},
-                                 QStringLiteral("YEVNO IS NOT NULL AND YEVNO<>''"))
-                   .index(QStringLiteral("IX_FIS_FISNO"), {QStringLiteral("FISNO"), QStringLiteral("SKODU")})
-                   .index(QStringLiteral("IX_FIS_TURNO"),
-                          {QStringLiteral("FISTURU"), QStringLiteral("FISNO"), QStringLiteral("SKODU")}));
-    r.addStep({2, QStringLiteral("Fiş başlıklarının numara ve yevmiye indeksleri"), [](SqlConnection &c) {
-                   SchemaBuilder::ensureIndexes(c, QStringLiteral("FIS"), SchemaRegistry::instance());
+    r.addTable(
+        voucherHeads(u"FIS"_s)
+            .key({u"COUNTER"_s})
+            .index(u"IX_FIS_TARIH"_s, {u"TARIH"_s, u"FISNO"_s})
+            .index(u"IX_FIS_BELGENO"_s, {u"BELGENO"_s})
+            .partialIndex(u"IX_FIS_YEVTARIH"_s, {u"TARIH"_s}, u"YEVNO IS NOT NULL AND YEVNO<>''"_s)
+            .index(u"IX_FIS_FISNO"_s, {u"FISNO"_s, u"SKODU"_s})
+            .index(u"IX_FIS_TURNO"_s, {u"FISTURU"_s, u"FISNO"_s, u"SKODU"_s}));
+    r.addStep({2, u"Fiş başlıklarının numara ve yevmiye indeksleri"_s, [](SqlConnection &c) {
+                   SchemaBuilder::ensureIndexes(c, u"FIS"_s, SchemaRegistry::instance());
                }});
     const TableDef lines = voucherLines();
     r.addTable(lines);
     // Backups of deleted vouchers: a voucher may be deleted, restored and deleted again, so
     // the heads carry no key.
-    r.addTable(voucherHeads(QStringLiteral("FISSIL")).index(QStringLiteral("IX_FISSIL_COUNTER"),
-                                                            {QStringLiteral("COUNTER")}));
-    r.addTable(Table(QStringLiteral("HESAPISLSIL"))
-                   .autoId(QStringLiteral("HESAPISLSILID"))
-                   .bigInt(QStringLiteral("FISCOUNTER"))
-                   .integer(QStringLiteral("HESAPID"))
-                   .text(QStringLiteral("ACIKLAMA"), 50)
-                   .money(QStringLiteral("BORC"))
-                   .money(QStringLiteral("ALACAK"))
-                   .money(QStringLiteral("DBORC"))
-                   .money(QStringLiteral("DALACAK"))
-                   .money(QStringLiteral("MBORC"))
-                   .money(QStringLiteral("MALACAK"))
-                   .text(QStringLiteral("MASMER"), 40)
-                   .text(QStringLiteral("OZELKOD"), 15)
-                   .money(QStringLiteral("KAPANAN"))
-                   .date(QStringLiteral("VADE"))
-                   .floating(QStringLiteral("KUR"))
-                   .text(QStringLiteral("YEVNO"), 10)
-                   .money(QStringLiteral("TLBORC"))
-                   .money(QStringLiteral("TLALACAK"))
-                   .integer(QStringLiteral("KAYITID"))
-                   .index(QStringLiteral("IX_HESAPISLSIL_FISCOUNTER"), {QStringLiteral("FISCOUNTER")}));
+    r.addTable(voucherHeads(u"FISSIL"_s).index(u"IX_FISSIL_COUNTER"_s, {u"COUNTER"_s}));
+    r.addTable(Table(u"HESAPISLSIL"_s)
+                   .autoId(u"HESAPISLSILID"_s)
+                   .bigInt(u"FISCOUNTER"_s)
+                   .integer(u"HESAPID"_s)
+                   .text(u"ACIKLAMA"_s, 50)
+                   .money(u"BORC"_s)
+                   .money(u"ALACAK"_s)
+                   .money(u"DBORC"_s)
+                   .money(u"DALACAK"_s)
+                   .money(u"MBORC"_s)
+                   .money(u"MALACAK"_s)
+                   .text(u"MASMER"_s, 40)
+                   .text(u"OZELKOD"_s, 15)
+                   .money(u"KAPANAN"_s)
+                   .date(u"VADE"_s)
+                   .floating(u"KUR"_s)
+                   .text(u"YEVNO"_s, 10)
+                   .money(u"TLBORC"_s)
+                   .money(u"TLALACAK"_s)
+                   .integer(u"KAYITID"_s)
+                   .index(u"IX_HESAPISLSIL_FISCOUNTER"_s, {u"FISCOUNTER"_s}));
 
     // Chart of accounts. An account is an end account until a sub-account is saved under it,
     // also when a writer names only its code and description.
-    r.addTable(Table(QStringLiteral("HESAP"))
-                   .integer(QStringLiteral("HESAPID")).notNull()
-                   .text(QStringLiteral("KODU"), 40)
-                   .text(QStringLiteral("ACIKLAMA"), 50)
-                   .text(QStringLiteral("ACIKLAMA2"), 50)
-                   .text(QStringLiteral("ACIKLAMA3"), 50)
-                   .text(QStringLiteral("TIP"), 10)
-                   .text(QStringLiteral("CSEKLI"), 7)
-                   .text(QStringLiteral("OZELKOD"), 15)
-                   .text(QStringLiteral("OZELKOD2"), 15)
-                   .integer(QStringLiteral("MASMERID"))
-                   .text(QStringLiteral("MIKBIRIM"), 15)
-                   .text(QStringLiteral("DOVTURU"), 5)
-                   .money(QStringLiteral("BORC"))
-                   .money(QStringLiteral("ALACAK"))
-                   .money(QStringLiteral("DBORC"))
-                   .money(QStringLiteral("DALACAK"))
-                   .money(QStringLiteral("MBORC"))
-                   .money(QStringLiteral("MALACAK"))
-                   .smallInt(QStringLiteral("SEVIYE"))
-                   .text(QStringLiteral("EK1"), 30)
-                   .text(QStringLiteral("EK2"), 30)
-                   .text(QStringLiteral("EK3"), 30)
-                   .text(QStringLiteral("EK4"), 30)
-                   .text(QStringLiteral("KEBIR"), 3)
-                   .integer(QStringLiteral("MGOSTERME"))
-                   .smallInt(QStringLiteral("UCHESAP")).defaultSql(QStringLiteral("1"))
-                   .text(QStringLiteral("SKODU"), 10)
-                   .integer(QStringLiteral("SMASRAF"))
-                   .key({QStringLiteral("HESAPID")})
-                   .index(QStringLiteral("IX_HESAP_KODU"), {QStringLiteral("KODU")}));
+    r.addTable(Table(u"HESAP"_s)
+                   .integer(u"HESAPID"_s)
+                   .notNull()
+                   .text(u"KODU"_s, 40)
+                   .text(u"ACIKLAMA"_s, 50)
+                   .text(u"ACIKLAMA2"_s, 50)
+                   .text(u"ACIKLAMA3"_s, 50)
+                   .text(u"TIP"_s, 10)
+                   .text(u"CSEKLI"_s, 7)
+                   .text(u"OZELKOD"_s, 15)
+                   .text(u"OZELKOD2"_s, 15)
+                   .integer(u"MASMERID"_s)
+                   .text(u"MIKBIRIM"_s, 15)
+                   .text(u"DOVTURU"_s, 5)
+                   .money(u"BORC"_s)
+                   .money(u"ALACAK"_s)
+                   .money(u"DBORC"_s)
+                   .money(u"DALACAK"_s)
+                   .money(u"MBORC"_s)
+                   .money(u"MALACAK"_s)
+                   .smallInt(u"SEVIYE"_s)
+                   .text(u"EK1"_s, 30)
+                   .text(u"EK2"_s, 30)
+                   .text(u"EK3"_s, 30)
+                   .text(u"EK4"_s, 30)
+                   .text(u"KEBIR"_s, 3)
+                   .integer(u"MGOSTERME"_s)
+                   .smallInt(u"UCHESAP"_s)
+                   .defaultSql(u"1"_s)
+                   .text(u"SKODU"_s, 10)
+                   .integer(u"SMASRAF"_s)
+                   .key({u"HESAPID"_s})
+                   .index(u"IX_HESAP_KODU"_s, {u"KODU"_s}));
 
     // Counterparties: customers, suppliers, cash boxes, banks and the other cards. The card
     // on file is kept protected, so its columns are wide enough for the protected form.
-    r.addTable(Table(QStringLiteral("OMK_CARI"))
-                   .integer(QStringLiteral("CARIID")).notNull()
-                   .text(QStringLiteral("KODU"), 20)
-                   .text(QStringLiteral("UNVANI"), 100)
-                   .text(QStringLiteral("TIP"), 15)
-                   .text(QStringLiteral("CGRUBU"), 15)
-                   .text(QStringLiteral("GRUBU"), 10)
-                   .text(QStringLiteral("STATUSU"), 15)
-                   .text(QStringLiteral("KARTNO"), 25)
-                   .text(QStringLiteral("ADRES1"), 50)
-                   .text(QStringLiteral("ADRES2"), 50)
-                   .text(QStringLiteral("SEHIR"), 20)
-                   .text(QStringLiteral("PKODU"), 20)
-                   .text(QStringLiteral("ULKE"), 20)
-                   .text(QStringLiteral("VD"), 20)
-                   .text(QStringLiteral("VDNO"), 20)
-                   .text(QStringLiteral("TEL1"), 20)
-                   .text(QStringLiteral("TEL2"), 20)
-                   .text(QStringLiteral("FAX"), 20)
-                   .text(QStringLiteral("GSM"), 20)
-                   .text(QStringLiteral("EMAIL"), 50)
-                   .text(QStringLiteral("WEB"), 50)
-                   .text(QStringLiteral("YETKILI"), 50)
-                   .text(QStringLiteral("GOREVI"), 15)
-                   .smallInt(QStringLiteral("AFIYATNO"))
-                   .integer(QStringLiteral("FKODU"))
-                   .floating(QStringLiteral("STDIND"))
-                   .floating(QStringLiteral("ALISIND"))
-                   .integer(QStringLiteral("VADEGUN"))
-                   .floating(QStringLiteral("GFAIZ"))
-                   .money(QStringLiteral("KLIMITI"))
-                   .integer(QStringLiteral("SATISTID"))
-                   .text(QStringLiteral("SATISTEMSIL"), 15)
-                   .integer(QStringLiteral("HESAPID"))
-                   .text(QStringLiteral("DOVIZ"), 5)
-                   .text(QStringLiteral("GKODU"), 10)
-                   .text(QStringLiteral("KREDIKARTNO"), 160)
-                   .text(QStringLiteral("KKSAHIBI"), 160)
-                   .text(QStringLiteral("KKSGECTRHAY"), 64)
-                   .text(QStringLiteral("KKSGECTRHYIL"), 64)
-                   .text(QStringLiteral("KKCV2"), 3)
-                   .text(QStringLiteral("ADISOYADI"), 25)
-                   .date(QStringLiteral("DTARIHI"))
-                   .text(QStringLiteral("DYERI"), 15)
-                   .text(QStringLiteral("BABAADI"), 15)
-                   .text(QStringLiteral("CINSIYETI"), 1)
-                   .text(QStringLiteral("TCKIMLIKNO"), 12)
-                   .text(QStringLiteral("MESLEK"), 20)
-                   .text(QStringLiteral("ESIADI"), 25)
-                   .date(QStringLiteral("EVLILIKT"))
-                   .text(QStringLiteral("COCUK1"), 15)
-                   .text(QStringLiteral("COCUK2"), 15)
-                   .text(QStringLiteral("YAZISMA"), 2)
-                   .text(QStringLiteral("EVADRES"), 40)
-                   .text(QStringLiteral("EVADRES2"), 40)
-                   .text(QStringLiteral("EVADRES3"), 20)
-                   .text(QStringLiteral("EVPKODU"), 50)
-                   .text(QStringLiteral("EVTEL"), 14)
-                   .text(QStringLiteral("EVFAX"), 14)
-                   .text(QStringLiteral("FIRMA"), 15)
-                   .text(QStringLiteral("ISADRES"), 55)
-                   .text(QStringLiteral("ISADRES2"), 40)
-                   .text(QStringLiteral("ISADRES3"), 20)
-                   .text(QStringLiteral("ISPKODU"), 7)
-                   .text(QStringLiteral("ISTEL"), 14)
-                   .text(QStringLiteral("ISTEL2"), 14)
-                   .text(QStringLiteral("ISTEL3"), 14)
-                   .text(QStringLiteral("ISFAXNO"), 14)
-                   .text(QStringLiteral("CEPTEL"), 14)
-                   .text(QStringLiteral("ARACTEL"), 14)
-                   .text(QStringLiteral("UYENO"), 15)
-                   .date(QStringLiteral("UYEBASLAMA"))
-                   .date(QStringLiteral("UYEBITIS"))
-                   .text(QStringLiteral("UYELIKTIPI"), 15)
-                   .text(QStringLiteral("UYEKISITIPI"), 10)
-                   .text(QStringLiteral("UYENOT"), 15)
-                   .text(QStringLiteral("SAC"), 10)
-                   .integer(QStringLiteral("BOY"))
-                   .integer(QStringLiteral("KILO"))
-                   .text(QStringLiteral("HASTALIKLAR"), 100)
-                   .text(QStringLiteral("KANGRUBU"), 7)
-                   .text(QStringLiteral("ACILDURUM"), 100)
-                   .text(QStringLiteral("REF1"), 50)
-                   .text(QStringLiteral("REF2"), 50)
-                   .text(QStringLiteral("EK1"), 50)
-                   .text(QStringLiteral("EK2"), 50)
-                   .text(QStringLiteral("EK3"), 50)
-                   .text(QStringLiteral("EK4"), 50)
-                   .text(QStringLiteral("EK5"), 50)
-                   .date(QStringLiteral("EKTARIH1"))
-                   .date(QStringLiteral("EKTARIH2"))
-                   .date(QStringLiteral("EKTARIH3"))
-                   .money(QStringLiteral("EKTUTAR1"))
-                   .money(QStringLiteral("EKTUTAR2"))
-                   .money(QStringLiteral("EKTUTAR3"))
-                   .money(QStringLiteral("EKTUTAR4"))
-                   .text(QStringLiteral("NOTLAR"), 250)
-                   .floating(QStringLiteral("DDEVIR"))
-                   .floating(QStringLiteral("YDEVIR"))
-                   .floating(QStringLiteral("DDDEVIR"))
-                   .floating(QStringLiteral("DYDEVIR"))
-                   .key({QStringLiteral("CARIID")})
-                   .index(QStringLiteral("IX_OMK_CARI_TIP"), {QStringLiteral("TIP"), QStringLiteral("UNVANI")}));
+    r.addTable(Table(u"OMK_CARI"_s)
+                   .integer(u"CARIID"_s)
+                   .notNull()
+                   .text(u"KODU"_s, 20)
+                   .text(u"UNVANI"_s, 100)
+                   .text(u"TIP"_s, 15)
+                   .text(u"CGRUBU"_s, 15)
+                   .text(u"GRUBU"_s, 10)
+                   .text(u"STATUSU"_s, 15)
+                   .text(u"KARTNO"_s, 25)
+                   .text(u"ADRES1"_s, 50)
+                   .text(u"ADRES2"_s, 50)
+                   .text(u"SEHIR"_s, 20)
+                   .text(u"PKODU"_s, 20)
+                   .text(u"ULKE"_s, 20)
+                   .text(u"VD"_s, 20)
+                   .text(u"VDNO"_s, 20)
+                   .text(u"TEL1"_s, 20)
+                   .text(u"TEL2"_s, 20)
+                   .text(u"FAX"_s, 20)
+                   .text(u"GSM"_s, 20)
+                   .text(u"EMAIL"_s, 50)
+                   .text(u"WEB"_s, 50)
+                   .text(u"YETKILI"_s, 50)
+                   .text(u"GOREVI"_s, 15)
+                   .smallInt(u"AFIYATNO"_s)
+                   .integer(u"FKODU"_s)
+                   .floating(u"STDIND"_s)
+                   .floating(u"ALISIND"_s)
+                   .integer(u"VADEGUN"_s)
+                   .floating(u"GFAIZ"_s)
+                   .money(u"KLIMITI"_s)
+                   .integer(u"SATISTID"_s)
+                   .text(u"SATISTEMSIL"_s, 15)
+                   .integer(u"HESAPID"_s)
+                   .text(u"DOVIZ"_s, 5)
+                   .text(u"GKODU"_s, 10)
+                   .text(u"KREDIKARTNO"_s, 160)
+                   .text(u"KKSAHIBI"_s, 160)
+                   .text(u"KKSGECTRHAY"_s, 64)
+                   .text(u"KKSGECTRHYIL"_s, 64)
+                   .text(u"KKCV2"_s, 3)
+                   .text(u"ADISOYADI"_s, 25)
+                   .date(u"DTARIHI"_s)
+                   .text(u"DYERI"_s, 15)
+                   .text(u"BABAADI"_s, 15)
+                   .text(u"CINSIYETI"_s, 1)
+                   .text(u"TCKIMLIKNO"_s, 12)
+                   .text(u"MESLEK"_s, 20)
+                   .text(u"ESIADI"_s, 25)
+                   .date(u"EVLILIKT"_s)
+                   .text(u"COCUK1"_s, 15)
+                   .text(u"COCUK2"_s, 15)
+                   .text(u"YAZISMA"_s, 2)
+                   .text(u"EVADRES"_s, 40)
+                   .text(u"EVADRES2"_s, 40)
+                   .text(u"EVADRES3"_s, 20)
+                   .text(u"EVPKODU"_s, 50)
+                   .text(u"EVTEL"_s, 14)
+                   .text(u"EVFAX"_s, 14)
+                   .text(u"FIRMA"_s, 15)
+                   .text(u"ISADRES"_s, 55)
+                   .text(u"ISADRES2"_s, 40)
+                   .text(u"ISADRES3"_s, 20)
+                   .text(u"ISPKODU"_s, 7)
+                   .text(u"ISTEL"_s, 14)
+                   .text(u"ISTEL2"_s, 14)
+                   .text(u"ISTEL3"_s, 14)
+                   .text(u"ISFAXNO"_s, 14)
+                   .text(u"CEPTEL"_s, 14)
+                   .text(u"ARACTEL"_s, 14)
+                   .text(u"UYENO"_s, 15)
+                   .date(u"UYEBASLAMA"_s)
+                   .date(u"UYEBITIS"_s)
+                   .text(u"UYELIKTIPI"_s, 15)
+                   .text(u"UYEKISITIPI"_s, 10)
+                   .text(u"UYENOT"_s, 15)
+                   .text(u"SAC"_s, 10)
+                   .integer(u"BOY"_s)
+                   .integer(u"KILO"_s)
+                   .text(u"HASTALIKLAR"_s, 100)
+                   .text(u"KANGRUBU"_s, 7)
+                   .text(u"ACILDURUM"_s, 100)
+                   .text(u"REF1"_s, 50)
+                   .text(u"REF2"_s, 50)
+                   .text(u"EK1"_s, 50)
+                   .text(u"EK2"_s, 50)
+                   .text(u"EK3"_s, 50)
+                   .text(u"EK4"_s, 50)
+                   .text(u"EK5"_s, 50)
+                   .date(u"EKTARIH1"_s)
+                   .date(u"EKTARIH2"_s)
+                   .date(u"EKTARIH3"_s)
+                   .money(u"EKTUTAR1"_s)
+                   .money(u"EKTUTAR2"_s)
+                   .money(u"EKTUTAR3"_s)
+                   .money(u"EKTUTAR4"_s)
+                   .text(u"NOTLAR"_s, 250)
+                   .floating(u"DDEVIR"_s)
+                   .floating(u"YDEVIR"_s)
+                   .floating(u"DDDEVIR"_s)
+                   .floating(u"DYDEVIR"_s)
+                   .key({u"CARIID"_s})
+                   .index(u"IX_OMK_CARI_TIP"_s, {u"TIP"_s, u"UNVANI"_s}));
 
     // Movements between two counterparties, read from the side of CARIID.
-    r.addTable(Table(QStringLiteral("CARIISL"))
-                   .autoId(QStringLiteral("CARIISLID"))
-                   .integer(QStringLiteral("CARIID"))
-                   .integer(QStringLiteral("CARIID2"))
-                   .date(QStringLiteral("TARIH"))
-                   .date(QStringLiteral("VADE"))
-                   .text(QStringLiteral("ACIKLAMA"), 50)
-                   .text(QStringLiteral("EVRAKNO"), 20)
-                   .text(QStringLiteral("ISLTUR"), 20)
-                   .integer(QStringLiteral("ISLEMNO"))
-                   .money(QStringLiteral("BORC"))
-                   .money(QStringLiteral("ALACAK"))
-                   .money(QStringLiteral("DBORC"))
-                   .money(QStringLiteral("DALACAK"))
-                   .text(QStringLiteral("DOVIZ"), 5)
-                   .integer(QStringLiteral("FATCOUNTER"))
-                   .integer(QStringLiteral("BORDROID"))
-                   .money(QStringLiteral("KAPANAN"))
-                   .integer(QStringLiteral("ODEMEID"))
-                   .text(QStringLiteral("OZELKOD"), 15)
-                   .text(QStringLiteral("GKODU"), 10)
-                   .text(QStringLiteral("SKODU"), 10)
-                   .dateTime(QStringLiteral("KTARIH"))
-                   .text(QStringLiteral("KYAPAN"), 15)
-                   .integer(QStringLiteral("DURUM"))
-                   .bigInt(QStringLiteral("MUHFC"))
-                   .integer(QStringLiteral("BANKAID"))
-                   .integer(QStringLiteral("KASAID"))
-                   .index(QStringLiteral("IX_CARIISL_CARIID"), {QStringLiteral("CARIID"), QStringLiteral("TARIH")})
-                   .index(QStringLiteral("IX_CARIISL_CARIID2"), {QStringLiteral("CARIID2")}));
+    r.addTable(Table(u"CARIISL"_s)
+                   .autoId(u"CARIISLID"_s)
+                   .integer(u"CARIID"_s)
+                   .integer(u"CARIID2"_s)
+                   .date(u"TARIH"_s)
+                   .date(u"VADE"_s)
+                   .text(u"ACIKLAMA"_s, 50)
+                   .text(u"EVRAKNO"_s, 20)
+                   .text(u"ISLTUR"_s, 20)
+                   .integer(u"ISLEMNO"_s)
+                   .money(u"BORC"_s)
+                   .money(u"ALACAK"_s)
+                   .money(u"DBORC"_s)
+                   .money(u"DALACAK"_s)
+                   .text(u"DOVIZ"_s, 5)
+                   .integer(u"FATCOUNTER"_s)
+                   .integer(u"BORDROID"_s)
+                   .money(u"KAPANAN"_s)
+                   .integer(u"ODEMEID"_s)
+                   .text(u"OZELKOD"_s, 15)
+                   .text(u"GKODU"_s, 10)
+                   .text(u"SKODU"_s, 10)
+                   .dateTime(u"KTARIH"_s)
+                   .text(u"KYAPAN"_s, 15)
+                   .integer(u"DURUM"_s)
+                   .bigInt(u"MUHFC"_s)
+                   .integer(u"BANKAID"_s)
+                   .integer(u"KASAID"_s)
+                   .index(u"IX_CARIISL_CARIID"_s, {u"CARIID"_s, u"TARIH"_s})
+                   .index(u"IX_CARIISL_CARIID2"_s, {u"CARIID2"_s}));
 
     // One row per calendar day, for the day-by-day summaries.
-    r.addTable(Table(QStringLiteral("GUNLER")).date(QStringLiteral("GUN")).notNull().key({QStringLiteral("GUN")}));
+    r.addTable(Table(u"GUNLER"_s).date(u"GUN"_s).notNull().key({u"GUN"_s}));
 
     r.addView(omkHesapIsl(lines));
-    r.addView(linesWithHeads(QStringLiteral("HESAPISL2")));
-    r.addView(linesWithHeads(QStringLiteral("HESAPISL3")));
+    r.addView(linesWithHeads(u"HESAPISL2"_s));
+    r.addView(linesWithHeads(u"HESAPISL3"_s));
     {
         ViewDef v;
-        v.name = QStringLiteral("UCHESAP");
-        v.fileSql = v.serverSql = QStringLiteral("SELECT * FROM HESAP WHERE UCHESAP IN (1,-1)");
+        v.name = u"UCHESAP"_s;
+        v.fileSql = v.serverSql = u"SELECT * FROM HESAP WHERE UCHESAP IN (1,-1)"_s;
         r.addView(v);
     }
     r.addView(cariIslem());

@@ -11,6 +11,8 @@
 
 #include "fs/ProgramFolder.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 quint32 bigEndian(const QByteArray &bytes, int at, int size)
@@ -24,7 +26,8 @@ quint32 bigEndian(const QByteArray &bytes, int at, int size)
 // Write permission as the mode bits say, also for a user whom the system lets write anyway.
 bool writable(const QFileInfo &info)
 {
-    const QFileDevice::Permissions bits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const QFileDevice::Permissions bits =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return info.isWritable() && (info.permissions() & bits);
 }
 
@@ -33,24 +36,23 @@ QString headerProblem(const QString &path, qint64 size)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Dosya okunamıyor: ") + f.errorString();
+        return u"Dosya okunamıyor: "_s + f.errorString();
     const QByteArray header = f.read(100);
     if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        return QStringLiteral("Dosya bir veritabanı dosyası değil ya da başı bozulmuş.");
+        return u"Dosya bir veritabanı dosyası değil ya da başı bozulmuş."_s;
     quint32 pageSize = bigEndian(header, 16, 2);
     if (pageSize == 1)
         pageSize = 65536;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
-        return QStringLiteral("Dosyanın başı bozulmuş (geçersiz sayfa boyu).");
+        return u"Dosyanın başı bozulmuş (geçersiz sayfa boyu)."_s;
     const quint32 pages = bigEndian(header, 28, 4);
     const bool pagesValid = bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
     // While another workstation copies its journal into the file, the new page count can be
     // written before the file has grown to it.
-    const bool journalBeside = QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+    const bool journalBeside = QFileInfo(path + u"-wal"_s).size() > 0;
     if (size % pageSize != 0 || (pagesValid && !journalBeside && size < qint64(pages) * pageSize))
-        return QStringLiteral("Dosya eksik; sonu kesilmiş (%1 bayt, olması gereken %2 bayt).")
-            .arg(size)
-            .arg(qint64(pages) * pageSize);
+        return u"Dosya eksik; sonu kesilmiş (%1 bayt, olması gereken %2 bayt)."_s.arg(size).arg(
+            qint64(pages) * pageSize);
     return {};
 }
 
@@ -58,29 +60,29 @@ QString headerProblem(const QString &path, qint64 size)
 QString tablesProblem(const QString &path)
 {
     static int serial = 0;
-    const QString name = QStringLiteral("omk_company_file_check_%1").arg(++serial);
+    const QString name = u"omk_company_file_check_%1"_s.arg(++serial);
     QString problem;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"_s);
         if (!db.open()) {
-            problem = QStringLiteral("Dosya açılamıyor: ") + db.lastError().text();
+            problem = u"Dosya açılamıyor: "_s + db.lastError().text();
         } else {
             QSqlQuery q(db);
             QStringList tables;
-            if (!q.exec(QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'table'"))) {
-                problem = QStringLiteral("Dosya okunamıyor; veritabanı bozuk: ") + q.lastError().text();
+            if (!q.exec(u"SELECT upper(name) FROM sqlite_master WHERE type = 'table'"_s)) {
+                problem = u"Dosya okunamıyor; veritabanı bozuk: "_s + q.lastError().text();
             } else {
                 while (q.next())
                     tables << q.value(0).toString();
                 QStringList missing;
-                for (const QString &t : {QStringLiteral("USER"), QStringLiteral("CONFIG")})
+                for (const QString &t : {u"USER"_s, u"CONFIG"_s})
                     if (!tables.contains(t))
                         missing << t;
                 if (!missing.isEmpty())
-                    problem = QStringLiteral("Dosya bir şirket veritabanı değil; %1 tablosu yok.")
-                                  .arg(missing.join(QStringLiteral(", ")));
+                    problem = u"Dosya bir şirket veritabanı değil; %1 tablosu yok."_s.arg(
+                        missing.join(u", "_s));
             }
             q.finish();
             db.close();
@@ -98,36 +100,38 @@ QString TFSDM::CompanyFileProblem(const QString &path, bool *empty)
         *empty = false;
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("Dosya bulunamadı.");
+        return u"Dosya bulunamadı."_s;
     if (!info.isFile())
-        return QStringLiteral("Bu bir dosya değil.");
+        return u"Bu bir dosya değil."_s;
     if (info.size() == 0) {
         if (empty)
             *empty = true;
-        return QStringLiteral("Dosya boş (0 bayt); bir şirket veritabanı değil.");
+        return u"Dosya boş (0 bayt); bir şirket veritabanı değil."_s;
     }
     QString problem = headerProblem(path, info.size());
     if (!problem.isEmpty())
         return problem;
     // The program writes to the company file and beside it (its journal): both must allow it.
     if (!writable(info))
-        return QStringLiteral("Dosya salt okunur; yazma izni yok.");
+        return u"Dosya salt okunur; yazma izni yok."_s;
     const QFileInfo folder(info.absolutePath());
     if (!writable(folder))
-        return QStringLiteral("Dosyanın klasörü (%1) salt okunur; yazma izni yok.").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+        return u"Dosyanın klasörü (%1) salt okunur; yazma izni yok."_s.arg(
+            QDir::toNativeSeparators(folder.absoluteFilePath()));
     return tablesProblem(path);
 }
 
 bool TFSDM::CompanyFileUsable()
 {
-    const QString path = QFileInfo(DatabaseName).isAbsolute() ? DatabaseName : ProgramFolder::resolve(DatabaseName);
+    const QString path =
+        QFileInfo(DatabaseName).isAbsolute() ? DatabaseName : ProgramFolder::resolve(DatabaseName);
     bool empty = false;
     const QString problem = CompanyFileProblem(path, &empty);
     if (problem.isEmpty())
         return true;
     DatabaseAvailable = false;
-    ShowError(QStringLiteral("Şirket veritabanı dosyası kullanılamıyor: ") + QDir::toNativeSeparators(path)
-              + QLatin1Char('\n') + problem);
+    ShowError(u"Şirket veritabanı dosyası kullanılamıyor: "_s + QDir::toNativeSeparators(path) +
+              QLatin1Char('\n') + problem);
     // An empty file is no company: the choice offers another one or a new one.
     if (empty && CommandLineParams.isEmpty() && ShowDatabaseChooser)
         ShowDatabaseChooser(*this);

@@ -9,8 +9,11 @@
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
-struct WaitCursor {
+struct WaitCursor
+{
     WaitCursor() { TFSDM::BeginWaitCursor(); }
     ~WaitCursor() { TFSDM::EndWaitCursor(); }
 };
@@ -24,32 +27,33 @@ qint64 TFSDM::NextCounterValue(const QString &series)
         applyCommandTimeout(&q);
         const Counters::NumberedKey key = Counters::numberedKey(series);
         if (SqlTraceOn)
-            appendSqlTrace(QStringLiteral("SAYACLAR: ") + series);
+            appendSqlTrace(u"SAYACLAR: "_s + series);
         return Counters::draw(DB, series, key);
     } catch (const DbError &e) {
         if (e.connectionLost())
             DB.Disconnect(); // the next statement connects again
         // Handing out a made-up number would let two documents share it: the insert stops.
-        ReportError(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(")
-                    + e.message() + QLatin1Char(')'));
+        ReportError(u"Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.("_s +
+                    e.message() + QLatin1Char(')'));
         throw OperationAborted();
     }
 }
 
-void TFSDM::WriteLogEntry(const QString &table, const QString &recordNumber, const QString &operation,
-                          const QString &change)
+void TFSDM::WriteLogEntry(const QString &table, const QString &recordNumber,
+                          const QString &operation, const QString &change)
 {
     QString text = change;
     text.remove(QLatin1Char('\''));
     text.remove(QLatin1Char('"'));
     // Cut to the column widths so that the server kind takes what the file kind takes.
     const QString sql =
-        QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  (")
-        + DateSqlLiteral(QDate::currentDate()) + QLatin1Char(',')
-        + SqlQuote(WorkstationLocale::timeText(QTime::currentTime())) + QLatin1Char(',')
-        + SqlQuote(table.left(15)) + QLatin1Char(',') + SqlQuote(UserCode.left(5)) + QLatin1Char(',')
-        + SqlQuote(operation.left(25)) + QLatin1Char(',') + SqlQuote(recordNumber.left(25))
-        + QLatin1Char(',') + SqlQuote(text.left(100)) + QLatin1Char(')');
+        u"INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  ("_s +
+        DateSqlLiteral(QDate::currentDate()) + QLatin1Char(',') +
+        SqlQuote(WorkstationLocale::timeText(QTime::currentTime())) + QLatin1Char(',') +
+        SqlQuote(table.left(15)) + QLatin1Char(',') + SqlQuote(UserCode.left(5)) +
+        QLatin1Char(',') + SqlQuote(operation.left(25)) + QLatin1Char(',') +
+        SqlQuote(recordNumber.left(25)) + QLatin1Char(',') + SqlQuote(text.left(100)) +
+        QLatin1Char(')');
     try {
         DB.exec(sql);
     } catch (const DbError &e) {
@@ -61,7 +65,8 @@ void TFSDM::WriteLogEntry(const QString &table, const QString &recordNumber, con
 
 void TFSDM::SetupOwnDatasets()
 {
-    const struct {
+    const struct
+    {
         TDDSet *dataSet;
         const char *name;
         const char *table;
@@ -86,7 +91,7 @@ void TFSDM::SetupOwnDatasets()
     // tDoviz's current row, and moving in tDoviz reads them again.
     tDovizD.BeforeOpen = [this](TDDSet &d) {
         d.eFilter = tDoviz.Active()
-                        ? QStringLiteral("KODU=") + SqlQuote(tDoviz.FieldByName(QStringLiteral("KODU")).AsString())
+                        ? u"KODU="_s + SqlQuote(tDoviz.FieldByName(u"KODU"_s).AsString())
                         : QString();
     };
     tDoviz.AfterScroll = [this](TDDSet &) {
@@ -97,38 +102,39 @@ void TFSDM::SetupOwnDatasets()
 
 void TFSDM::tUserNewRecord(TDDSet &dataSet)
 {
-    dataSet.FieldByName(QStringLiteral("YETKISI")).SetValue(7);
+    dataSet.FieldByName(u"YETKISI"_s).SetValue(7);
 }
 
 void TFSDM::tUserBeforeDelete(TDDSet &dataSet)
 {
-    if (!AskYesNo(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"))) {
-        ShowError(QStringLiteral("İşlem iptal Edildi"));
+    if (!AskYesNo(u"Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"_s)) {
+        ShowError(u"İşlem iptal Edildi"_s);
         throw OperationAborted();
     }
-    RunSql(QStringLiteral("DELETE FROM USERD WHERE KODU=")
-           + SqlQuote(dataSet.FieldByName(QStringLiteral("KODU")).AsString()));
+    RunSql(u"DELETE FROM USERD WHERE KODU="_s +
+           SqlQuote(dataSet.FieldByName(u"KODU"_s).AsString()));
 }
 
 void TFSDM::tMesajNewRecord(TDDSet &dataSet)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    dataSet.FieldByName(QStringLiteral("GONDEREN")).SetValue(UserCode);
+    dataSet.FieldByName(u"GONDEREN"_s).SetValue(UserCode);
     // Whole seconds: both kinds then hold the same value.
-    dataSet.FieldByName(QStringLiteral("TARIH"))
-        .SetValue(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
-    dataSet.FieldByName(QStringLiteral("OKUNDU")).SetValue(false);
+    dataSet.FieldByName(u"TARIH"_s)
+        .SetValue(QDateTime(now.date(),
+                            QTime(now.time().hour(), now.time().minute(), now.time().second())));
+    dataSet.FieldByName(u"OKUNDU"_s).SetValue(false);
 }
 
 void TFSDM::tDovizAfterOpen(TDDSet &dataSet)
 {
     // A filtered list that comes back empty says nothing about the table.
-    if (dataSet.CommandText.contains(QLatin1String("WHERE"), Qt::CaseInsensitive) || !dataSet.IsEmpty())
+    if (dataSet.CommandText.contains("WHERE"_L1, Qt::CaseInsensitive) || !dataSet.IsEmpty())
         return;
     for (const char *code : {"YTL", "TL", "USD", "EURO", "GBP"}) {
         dataSet.Append();
         try {
-            dataSet.FieldByName(QStringLiteral("KODU")).SetValue(QString::fromLatin1(code));
+            dataSet.FieldByName(u"KODU"_s).SetValue(QString::fromLatin1(code));
             dataSet.Post();
         } catch (...) {
             dataSet.Cancel();
@@ -139,13 +145,13 @@ void TFSDM::tDovizAfterOpen(TDDSet &dataSet)
 
 void TFSDM::tDovizDNewRecord(TDDSet &dataSet)
 {
-    dataSet.FieldByName(QStringLiteral("TARIH")).SetValue(GetProgramDate());
+    dataSet.FieldByName(u"TARIH"_s).SetValue(GetProgramDate());
     // A new rate belongs to the current currency.
     if (tDoviz.Active() && !tDoviz.IsEmpty())
-        dataSet.FieldByName(QStringLiteral("KODU")).SetValue(tDoviz.FieldByName(QStringLiteral("KODU")).Value());
+        dataSet.FieldByName(u"KODU"_s).SetValue(tDoviz.FieldByName(u"KODU"_s).Value());
 }
 
 void TFSDM::tKurGirNewRecord(TDDSet &dataSet)
 {
-    dataSet.FieldByName(QStringLiteral("TARIH")).SetValue(GetProgramDate());
+    dataSet.FieldByName(u"TARIH"_s).SetValue(GetProgramDate());
 }

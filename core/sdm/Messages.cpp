@@ -9,6 +9,8 @@
 #include "db/DbError.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 QString TFSDM::ApplicationTitle()
 {
     return QCoreApplication::applicationName();
@@ -17,12 +19,22 @@ QString TFSDM::ApplicationTitle()
 void TFSDM::box(int kind, const QString &text, bool translate)
 {
     const QString shown = translate && UiNotTurkish ? Translate(text) : text;
-    PromptService::current().box(static_cast<PromptService::BoxKind>(kind), ApplicationTitle(), shown);
+    PromptService::current().box(static_cast<PromptService::BoxKind>(kind), ApplicationTitle(),
+                                 shown);
 }
 
-void TFSDM::ShowInfo(const QString &text) { box(int(PromptService::BoxKind::Info), text, true); }
-void TFSDM::ShowWarning(const QString &text) { box(int(PromptService::BoxKind::Warning), text, true); }
-void TFSDM::ShowError(const QString &text) { box(int(PromptService::BoxKind::Error), text, true); }
+void TFSDM::ShowInfo(const QString &text)
+{
+    box(int(PromptService::BoxKind::Info), text, true);
+}
+void TFSDM::ShowWarning(const QString &text)
+{
+    box(int(PromptService::BoxKind::Warning), text, true);
+}
+void TFSDM::ShowError(const QString &text)
+{
+    box(int(PromptService::BoxKind::Error), text, true);
+}
 
 bool TFSDM::RunShowingErrors(const std::function<void()> &action)
 {
@@ -40,42 +52,41 @@ bool TFSDM::RunShowingErrors(const std::function<void()> &action)
 
 bool TFSDM::AskYesNo(const QString &question)
 {
-    const bool translate = !UiLanguage.isEmpty() && UiLanguage != QLatin1String("TURKISH");
+    const bool translate = !UiLanguage.isEmpty() && UiLanguage != "TURKISH"_L1;
     const QString text = translate ? Translate(question) : question;
-    return PromptService::current().box(PromptService::BoxKind::YesNo, ApplicationTitle(), text)
-           == PromptService::Answer::Yes;
+    return PromptService::current().box(PromptService::BoxKind::YesNo, ApplicationTitle(), text) ==
+           PromptService::Answer::Yes;
 }
 
 bool TFSDM::AskYesNoCancel(const QString &question)
 {
-    return PromptService::current().box(PromptService::BoxKind::YesNoCancel, ApplicationTitle(), question)
-           == PromptService::Answer::Yes;
+    return PromptService::current().box(PromptService::BoxKind::YesNoCancel, ApplicationTitle(),
+                                        question) == PromptService::Answer::Yes;
 }
 
 QString TFSDM::Translate(const QString &text)
 {
-    if (UiLanguage.isEmpty() || UiLanguage == QLatin1String("TURKISH"))
+    if (UiLanguage.isEmpty() || UiLanguage == "TURKISH"_L1)
         return text;
     QString result = text;
     qLang.Close();
     qLang.SetConnection(&DB);
-    qLang.CommandText = QStringLiteral("SELECT * FROM LANG WHERE LANG=") + SqlQuote(UiLanguage)
-                        + QStringLiteral(" AND SENTENCE=") + SqlQuote(text);
+    qLang.CommandText = u"SELECT * FROM LANG WHERE LANG="_s + SqlQuote(UiLanguage) +
+                        u" AND SENTENCE="_s + SqlQuote(text);
     try {
         qLang.Open();
         if (qLang.IsEmpty()) {
-            DB.exec(QStringLiteral("INSERT INTO LANG VALUES (") + SqlQuote(UiLanguage) + QLatin1Char(',')
-                    + SqlQuote(text) + QLatin1Char(',') + SqlQuote(text) + QLatin1Char(')'));
+            DB.exec(u"INSERT INTO LANG VALUES ("_s + SqlQuote(UiLanguage) + QLatin1Char(',') +
+                    SqlQuote(text) + QLatin1Char(',') + SqlQuote(text) + QLatin1Char(')'));
         } else {
-            result = qLang.FieldByName(QStringLiteral("TRANSLATION")).AsString();
+            result = qLang.FieldByName(u"TRANSLATION"_s).AsString();
             if (result == text) {
                 const auto answer = PromptService::current().input(
-                    QStringLiteral("Please Enter ") + UiLanguage + QStringLiteral(" Translation :"), text,
-                    text, false);
+                    u"Please Enter "_s + UiLanguage + u" Translation :"_s, text, text, false);
                 if (answer && *answer != text) {
-                    DB.exec(QStringLiteral("UPDATE LANG SET TRANSLATION=") + SqlQuote(*answer)
-                            + QStringLiteral(" WHERE LANG=") + SqlQuote(UiLanguage)
-                            + QStringLiteral(" AND SENTENCE=") + SqlQuote(text));
+                    DB.exec(u"UPDATE LANG SET TRANSLATION="_s + SqlQuote(*answer) +
+                            u" WHERE LANG="_s + SqlQuote(UiLanguage) + u" AND SENTENCE="_s +
+                            SqlQuote(text));
                     result = *answer;
                 }
             }

@@ -7,6 +7,8 @@
 #include "money/Money.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A sum read back rounded to the four decimals amounts are stored with, so that the float
@@ -59,8 +61,8 @@ double TFSDM::SumDifference(const QString &table, const QString &sumA, const QSt
     const auto sumOf = [&](const QString &expression) {
         if (expression.trimmed().isEmpty())
             return 0.0;
-        RunSqlQ3(QStringLiteral("SELECT SUM(") + expression + QStringLiteral(") AS TUTAR FROM ") + table
-                 + QLatin1Char(' ') + condition);
+        RunSqlQ3(u"SELECT SUM("_s + expression + u") AS TUTAR FROM "_s + table + QLatin1Char(' ') +
+                 condition);
         double sum = 0;
         if (q3.Active() && !q3.IsEmpty() && q3.FieldCount() > 0 && !q3.Fields(0).IsNull())
             sum = q3.Fields(0).AsFloat();
@@ -78,39 +80,39 @@ QString TFSDM::SumDifferenceText(const QString &table, const QString &sumA, cons
     const double difference = SumDifference(table, sumA, sumB, condition);
     QString text = WorkstationLocale::locale().toString(std::fabs(difference), 'f', 2);
     if (difference > 0)
-        text += QStringLiteral(" (B)");
+        text += u" (B)"_s;
     else if (difference < 0)
-        text += QStringLiteral(" (A)");
+        text += u" (A)"_s;
     else
         text += QLatin1Char(' ');
     return text;
 }
 
-double TFSDM::GetExchangeRate(const QString &currencyCode, const QString &rateColumn, const QDate &date)
+double TFSDM::GetExchangeRate(const QString &currencyCode, const QString &rateColumn,
+                              const QDate &date)
 {
     if (currencyCode.isEmpty())
         return 1;
-    QString column = rateColumn.isEmpty() ? QStringLiteral("KUR3") : rateColumn;
-    if (!column.startsWith(QLatin1String("KUR")))
-        column = GetSetting(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"), QStringLiteral("KUR3"));
+    QString column = rateColumn.isEmpty() ? u"KUR3"_s : rateColumn;
+    if (!column.startsWith("KUR"_L1))
+        column = GetSetting(u"Sistem"_s, u"Standart Kur Tipi"_s, u"KUR3"_s);
     // The column name is written into the statement, so nothing but the four rate columns
     // may come through: a wrong setting or caller is reported and the rate stays 1.
-    static const QStringList columns = {QStringLiteral("KUR1"), QStringLiteral("KUR2"),
-                                        QStringLiteral("KUR3"), QStringLiteral("KUR4")};
+    static const QStringList columns = {u"KUR1"_s, u"KUR2"_s, u"KUR3"_s, u"KUR4"_s};
     if (!columns.contains(column)) {
-        ReportError(QStringLiteral("Geçersiz kur tipi : ") + column);
+        ReportError(u"Geçersiz kur tipi : "_s + column);
         return 1;
     }
     if (!date.isValid())
         return 1;
     // The day as a range: a rate stored with a time part (the file kind writes date-times
     // as text) still belongs to its day.
-    RunSql(QStringLiteral("SELECT ") + column + QStringLiteral(" AS SONUC FROM DOVIZISL WHERE TARIH>=")
-           + DateSqlLiteral(date) + QStringLiteral(" AND TARIH<") + DateSqlLiteral(date.addDays(1))
-           + QStringLiteral(" AND KODU=") + SqlQuote(currencyCode));
+    RunSql(u"SELECT "_s + column + u" AS SONUC FROM DOVIZISL WHERE TARIH>="_s +
+           DateSqlLiteral(date) + u" AND TARIH<"_s + DateSqlLiteral(date.addDays(1)) +
+           u" AND KODU="_s + SqlQuote(currencyCode));
     double rate = 0;
-    if (q.Active() && !q.IsEmpty() && !q.FieldByName(QStringLiteral("SONUC")).IsNull())
-        rate = q.FieldByName(QStringLiteral("SONUC")).AsFloat();
+    if (q.Active() && !q.IsEmpty() && !q.FieldByName(u"SONUC"_s).IsNull())
+        rate = q.FieldByName(u"SONUC"_s).AsFloat();
     q.Close();
     return rate == 0 || !std::isfinite(rate) ? 1 : rate;
 }

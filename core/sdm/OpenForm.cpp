@@ -22,6 +22,8 @@
 #include "text/TextFile.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Deletes a window made by a routine and empties the instance variable, also when a data
@@ -55,7 +57,7 @@ QDialog *makeForm(const QString &formClass)
 {
     QDialog *form = FormRegistry::instance().create(formClass);
     if (!form)
-        throw DbError(QStringLiteral("%1 formu tanımlı değil").arg(formClass));
+        throw DbError(u"%1 formu tanımlı değil"_s.arg(formClass));
     form->setObjectName(Forms::FormNameOf(formClass));
     Forms::makeTopLevel(form);
     return form;
@@ -64,7 +66,7 @@ QDialog *makeForm(const QString &formClass)
 // The page control "PC" when it is a direct child of the window.
 QWidget *pageControl(QDialog *form)
 {
-    return form->findChild<QWidget *>(QStringLiteral("PC"), Qt::FindDirectChildrenOnly);
+    return form->findChild<QWidget *>(u"PC"_s, Qt::FindDirectChildrenOnly);
 }
 
 void showPage(QDialog *form, int page)
@@ -84,7 +86,7 @@ void appendFilter(TDDSet &list, const QString &filter)
     if (filter.isEmpty())
         return;
     if (!list.eFilter.isEmpty())
-        list.eFilter += QStringLiteral(" AND ");
+        list.eFilter += u" AND "_s;
     list.eFilter += filter;
 }
 
@@ -92,7 +94,7 @@ void appendFilter(TDDSet &list, const QString &filter)
 // the columns of its table in the schema.
 bool hasBranchField(TDDSet &list)
 {
-    const QString name = QStringLiteral("SKODU");
+    const QString name = u"SKODU"_s;
     if (list.Active())
         return list.FindField(name) != nullptr;
     for (const TField &f : list.DeclaredFields()) {
@@ -110,10 +112,10 @@ QString refusalText(const TFSDM &sdm, const QString &caption, bool plainLetters)
     if (!sdm.NoRightsMessage.isEmpty())
         return sdm.NoRightsMessage;
     // The open-form routine writes the Turkish letters, the other openers do not.
-    return plainLetters ? sdm.GroupCode + QStringLiteral(" Kodlu Grup veya Kullanicinin ") + caption
-                              + QStringLiteral(" Formunu Acma Yetkisi Yok")
-                        : sdm.GroupCode + QStringLiteral(" Kodlu Grup veya Kullanıcının ") + caption
-                              + QStringLiteral(" Formunu Açma Yetkisi Yok");
+    return plainLetters ? sdm.GroupCode + u" Kodlu Grup veya Kullanicinin "_s + caption +
+                              u" Formunu Acma Yetkisi Yok"_s
+                        : sdm.GroupCode + u" Kodlu Grup veya Kullanıcının "_s + caption +
+                              u" Formunu Açma Yetkisi Yok"_s;
 }
 
 // A window found again is brought back: restored when minimized, shown when hidden.
@@ -135,7 +137,7 @@ QString codeOfItem(const QString &text)
 
 QString formNamesPath()
 {
-    return ProgramFolder::resolve(QStringLiteral("Users.Cfg"));
+    return ProgramFolder::resolve(u"Users.Cfg"_s);
 }
 
 } // namespace
@@ -196,13 +198,12 @@ int TFSDM::OpenForm(const QString &formClass, FormPointer &instance, int mode, b
     const QString caption = form->windowTitle();
 
     // The branch condition is the strict one of the user's branch from here on.
-    UserBranchFilter = UserBranchCode.isEmpty()
-                           ? QStringLiteral(" 1=1 ")
-                           : QStringLiteral(" SKODU=") + SqlQuote(UserBranchCode) + QStringLiteral(" ");
+    UserBranchFilter =
+        UserBranchCode.isEmpty() ? u" 1=1 "_s : u" SKODU="_s + SqlQuote(UserBranchCode) + u" "_s;
     QString listFilter = filter;
     if (omk && omk->Family() == FormFamily::StdOMK && list && hasBranchField(*list)) {
         if (!listFilter.isEmpty())
-            listFilter += QStringLiteral(" AND ");
+            listFilter += u" AND "_s;
         listFilter += UserBranchFilter;
     }
 
@@ -230,7 +231,7 @@ int TFSDM::OpenForm(const QString &formClass, FormPointer &instance, int mode, b
         RegisterFormName(caption);
     } else if (list) {
         if (mode == -1) {
-            list->eFilter = QStringLiteral("1=0");
+            list->eFilter = u"1=0"_s;
             list->Close();
             list->CommandText.clear();
             list->Open();
@@ -241,7 +242,7 @@ int TFSDM::OpenForm(const QString &formClass, FormPointer &instance, int mode, b
             list->CommandText.clear();
             list->Open();
             if (list->IsEmpty()) {
-                ShowWarning(QStringLiteral("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"));
+                ShowWarning(u"Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"_s);
                 list->Insert();
             } else {
                 list->Edit();
@@ -279,10 +280,9 @@ int TFSDM::ShowModalForm(const QString &formClass, FormPointer &instance, int mo
         return 0;
     QDialog *form = makeForm(formClass);
     FormHolder holder(form, instance);
-    if (UserLevel < 5
-        && (formClass.compare(QLatin1String("TFUser"), Qt::CaseInsensitive) == 0
-            || form->inherits("TFUser")))
-        throw DbError(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır"));
+    if (UserLevel < 5 &&
+        (formClass.compare("TFUser"_L1, Qt::CaseInsensitive) == 0 || form->inherits("TFUser")))
+        throw DbError(u"Yetki Seviyeniz 4 ten büyük olmalıdır"_s);
 
     OmkForm *omk = OmkForm::of(form);
     const FormFamily family = OmkForm::familyOf(form);
@@ -292,8 +292,8 @@ int TFSDM::ShowModalForm(const QString &formClass, FormPointer &instance, int mo
 
     const QString caption = form->windowTitle();
     bool granted = true;
-    if (SecurityOn
-        && (family == FormFamily::Simple || family == FormFamily::StdDao || (omk && omk->IsStdAdo())))
+    if (SecurityOn &&
+        (family == FormFamily::Simple || family == FormFamily::StdDao || (omk && omk->IsStdAdo())))
         granted = mode != 0 ? UserMayUpdate(GroupCode, caption) : UserMayList(GroupCode, caption);
     if (!granted) {
         ShowInfo(refusalText(*this, caption, true));
@@ -323,8 +323,8 @@ int TFSDM::PickFromForm(const QString &formClass, FormPointer &instance, const Q
     showPage(form, 0);
 
     const QString caption = form->windowTitle();
-    if (SecurityOn
-        && !(listForm ? UserMayList(GroupCode, caption) : UserMayUpdate(GroupCode, caption))) {
+    if (SecurityOn &&
+        !(listForm ? UserMayList(GroupCode, caption) : UserMayUpdate(GroupCode, caption))) {
         ShowInfo(refusalText(*this, caption, true));
         return 0;
     }
@@ -333,7 +333,7 @@ int TFSDM::PickFromForm(const QString &formClass, FormPointer &instance, const Q
     QPointer<TDDSet> list = listForm ? omk->ListDataSet() : nullptr;
     const QString keptFilter = list ? list->eFilter : QString();
     if (list)
-        appendFilter(*list, filter.isEmpty() ? QStringLiteral(" 1=1 ") : filter);
+        appendFilter(*list, filter.isEmpty() ? u" 1=1 "_s : filter);
     else if (!listForm)
         RegisterFormName(caption);
 
@@ -395,11 +395,11 @@ void TFSDM::PickCodesFromList(const QString &select, const QString &currentList,
     if (Forms::ProgramEnding)
         return;
     FormPointer instance;
-    QDialog *dialog = makeForm(QStringLiteral("TFLCSecim"));
+    QDialog *dialog = makeForm(u"TFLCSecim"_s);
     FormHolder holder(dialog, instance);
-    auto *clb = dialog->findChild<QListWidget *>(QStringLiteral("CLB"));
+    auto *clb = dialog->findChild<QListWidget *>(u"CLB"_s);
     if (!clb)
-        throw DbError(QStringLiteral("TFLCSecim: CLB listesi yok"));
+        throw DbError(u"TFLCSecim: CLB listesi yok"_s);
 
     RunSql(select);
     if (q.Active() && q.FieldCount() > 0) {
@@ -407,7 +407,8 @@ void TFSDM::PickCodesFromList(const QString &select, const QString &currentList,
             const QString text = q.Fields(0).AsString();
             auto *item = new QListWidgetItem(text, clb);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(currentList.contains(codeOfItem(text)) ? Qt::Checked : Qt::Unchecked);
+            item->setCheckState(currentList.contains(codeOfItem(text)) ? Qt::Checked
+                                                                       : Qt::Unchecked);
         }
     }
     QPointer<QListWidget> list(clb);
@@ -446,18 +447,19 @@ int TFSDM::ShowGenericGrid(const QString &source, const QString &filter)
 {
     if (Forms::ProgramEnding)
         return 0;
-    struct SourceReset {
+    struct SourceReset
+    {
         QString &source;
         ~SourceReset() { source.clear(); }
     } reset{GenericGridSource};
     GenericGridSource = source;
 
     FormPointer instance;
-    QDialog *form = makeForm(QStringLiteral("TFStdDev"));
+    QDialog *form = makeForm(u"TFStdDev"_s);
     FormHolder holder(form, instance);
     OmkForm *omk = OmkForm::of(form);
     if (!omk)
-        throw DbError(QStringLiteral("TFStdDev bir liste formu değil"));
+        throw DbError(u"TFStdDev bir liste formu değil"_s);
     omk->StartMode = 0;
     showPage(form, 0);
 
@@ -468,16 +470,16 @@ int TFSDM::ShowGenericGrid(const QString &source, const QString &filter)
     }
     list->eFilter = filter;
     QString name;
-    if (source.toUpper().contains(QLatin1String("SELECT "))) {
+    if (source.toUpper().contains("SELECT "_L1)) {
         list->CommandText = source;
         list->eNotClrCT = true;
-        name = QStringLiteral("F") + list->TableNameFind();
+        name = u"F"_s + list->TableNameFind();
     } else {
         list->eTableName = source;
-        name = QStringLiteral("F") + source;
+        name = u"F"_s + source;
     }
     form->setObjectName(name);
-    form->setWindowTitle(source + QStringLiteral(" Listesi"));
+    form->setWindowTitle(source + u" Listesi"_s);
     omk->BindListGrid(list);
     return Forms::ExecForm(form, 0);
 }
@@ -487,20 +489,20 @@ int TFSDM::ShowGenericList(const QString &source)
     if (Forms::ProgramEnding)
         return 0;
     FormPointer instance;
-    QDialog *form = makeForm(QStringLiteral("TFStdDao"));
+    QDialog *form = makeForm(u"TFStdDao"_s);
     FormHolder holder(form, instance);
     OmkForm *omk = OmkForm::of(form);
     if (!omk)
-        throw DbError(QStringLiteral("TFStdDao bir liste formu değil"));
+        throw DbError(u"TFStdDao bir liste formu değil"_s);
     omk->StartMode = 0;
     showPage(form, 0);
     omk->SelectMode = true;
-    form->setObjectName(QStringLiteral("F") + source);
-    form->setWindowTitle(source + QStringLiteral(" Listesi"));
+    form->setObjectName(u"F"_s + source);
+    form->setWindowTitle(source + u" Listesi"_s);
 
     auto *list = new TDDSet(form);
     list->SetConnection(&DB);
-    if (source.toUpper().contains(QLatin1String("SELECT "))) {
+    if (source.toUpper().contains("SELECT "_L1)) {
         list->CommandText = source;
         list->eNotClrCT = true; // the function items open the list again
     } else {
@@ -510,19 +512,19 @@ int TFSDM::ShowGenericList(const QString &source)
 
     // Functions of the list: Tnm\<the first eight letters of the name>.tnm, section
     // "Fonksiyonlar", a menu item per key that runs the key's statement.
-    const QString base = (source == QLatin1String("FGeneric") ? form->windowTitle() : form->objectName()).left(8);
-    IniFile ini(ProgramFolder::resolve(QStringLiteral("Tnm\\") + base + QStringLiteral(".tnm")));
+    const QString base =
+        (source == "FGeneric"_L1 ? form->windowTitle() : form->objectName()).left(8);
+    IniFile ini(ProgramFolder::resolve(u"Tnm\\"_s + base + u".tnm"_s));
     ini.load();
-    if (auto *menu = form->findChild<QWidget *>(QStringLiteral("StdMenu"))) {
-        for (const QString &key : ini.keys(QStringLiteral("Fonksiyonlar"))) {
-            const QString statement = ini.value(QStringLiteral("Fonksiyonlar"), key);
+    if (auto *menu = form->findChild<QWidget *>(u"StdMenu"_s)) {
+        for (const QString &key : ini.keys(u"Fonksiyonlar"_s)) {
+            const QString statement = ini.value(u"Fonksiyonlar"_s, key);
             auto *item = new QAction(key, menu);
             item->setToolTip(statement);
             item->setStatusTip(statement);
             QPointer<TDDSet> target(list);
-            QObject::connect(item, &QAction::triggered, form, [this, statement, target] {
-                RunListFunction(statement, target);
-            });
+            QObject::connect(item, &QAction::triggered, form,
+                             [this, statement, target] { RunListFunction(statement, target); });
             menu->addAction(item);
         }
     }
@@ -535,7 +537,8 @@ int TFSDM::ShowGenericList(const QString &source)
 void TFSDM::RunListFunction(const QString &statement, TDDSet *list)
 {
     {
-        struct WaitCursor {
+        struct WaitCursor
+        {
             WaitCursor() { TFSDM::BeginWaitCursor(); }
             ~WaitCursor() { TFSDM::EndWaitCursor(); }
         } wait;
@@ -554,7 +557,7 @@ void TFSDM::RegisterFormName(const QString &caption)
     if (!RecordFormNames || caption.isEmpty())
         return;
     const QString path = formNamesPath();
-    QString eol = QStringLiteral("\n");
+    QString eol = u"\n"_s;
     QStringList lines;
     if (QFile::exists(path))
         lines = TextFile::readLines(path, &eol).value_or(QStringList());
@@ -563,7 +566,7 @@ void TFSDM::RegisterFormName(const QString &caption)
     lines.append(caption);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        AppendErrorLog(QStringLiteral("Users.Cfg yazılamadı: ") + file.errorString());
+        AppendErrorLog(u"Users.Cfg yazılamadı: "_s + file.errorString());
         return;
     }
     file.write((lines.join(eol) + eol).toUtf8());

@@ -10,14 +10,17 @@
 #include "secrets/Secrets.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kServerKey = QStringLiteral("SQL Server 2000");
+const QString kServerKey = u"SQL Server 2000"_s;
 
 // The part after the last "\" or "/".
 QString fileNamePart(const QString &path)
 {
-    const qsizetype at = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    const qsizetype at =
+        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     return at < 0 ? path : path.mid(at + 1);
 }
 
@@ -25,11 +28,11 @@ QString fileNamePart(const QString &path)
 // protected, as the main password is.
 QString readPassword(TFSDM &sdm, const QString &section, const QString &def)
 {
-    const QString stored = sdm.ReadDatabaseIni(section, QStringLiteral("Numeric Pswd Encrypted"), def);
+    const QString stored = sdm.ReadDatabaseIni(section, u"Numeric Pswd Encrypted"_s, def);
     if (Secrets::isProtected(stored))
         return Secrets::unprotect(stored).value_or(QString());
     if (!stored.isEmpty())
-        sdm.WriteDatabaseIni(section, QStringLiteral("Numeric Pswd Encrypted"), Secrets::protect(stored));
+        sdm.WriteDatabaseIni(section, u"Numeric Pswd Encrypted"_s, Secrets::protect(stored));
     return stored;
 }
 
@@ -43,16 +46,16 @@ struct ProgramServer
 
 ProgramServer programServer(TFSDM &sdm, const QString &programName)
 {
-    const QString section = programName + QStringLiteral(" SQL Server Params");
+    const QString section = programName + u" SQL Server Params"_s;
     ProgramServer p;
-    const QString mainServer = sdm.ReadDatabaseIni(QStringLiteral("SQL Server Params"),
-                                                   QStringLiteral("Server Name"), QStringLiteral("SERVER"));
-    p.serverName = sdm.ReadDatabaseIni(section, QStringLiteral("Server Name"), mainServer);
-    p.login = sdm.ReadDatabaseIni(section, QStringLiteral("Login Name"), QStringLiteral("sa"));
+    const QString mainServer =
+        sdm.ReadDatabaseIni(u"SQL Server Params"_s, u"Server Name"_s, u"SERVER"_s);
+    p.serverName = sdm.ReadDatabaseIni(section, u"Server Name"_s, mainServer);
+    p.login = sdm.ReadDatabaseIni(section, u"Login Name"_s, u"sa"_s);
     // The default is the main password as the file keeps it, so that no plain text is
     // written as a default.
-    const QString mainStored = sdm.ReadDatabaseIni(QStringLiteral("SQL Server Params"),
-                                                   QStringLiteral("Numeric Pswd Encrypted"), QString());
+    const QString mainStored =
+        sdm.ReadDatabaseIni(u"SQL Server Params"_s, u"Numeric Pswd Encrypted"_s, QString());
     p.password = readPassword(sdm, section, mainStored);
     return p;
 }
@@ -61,23 +64,23 @@ ProgramServer programServer(TFSDM &sdm, const QString &programName)
 
 QString TFSDM::SqlDateForProgramDb(const QString &programName, const QDate &date)
 {
-    const bool server = ReadDatabaseIni(programName + QStringLiteral(" Database"), kServerKey, QStringLiteral("0"))
-                        == QLatin1String("1");
+    const bool server = ReadDatabaseIni(programName + u" Database"_s, kServerKey, u"0"_s) == "1"_L1;
     return SqlDialect::forKind(server ? DbKind::Server : DbKind::File).dateLiteral(date);
 }
 
-void TFSDM::ConnectProgramDatabase(TSarvonaDB &connection, const QString &database, const QString &programName)
+void TFSDM::ConnectProgramDatabase(TSarvonaDB &connection, const QString &database,
+                                   const QString &programName)
 {
     connection.Disconnect();
     QDir::setCurrent(ProgramFolder::root());
-    struct RestoreFolder {
+    struct RestoreFolder
+    {
         ~RestoreFolder() { QDir::setCurrent(ProgramFolder::root()); }
     } restore;
 
     ConnectionSettings s;
     s.connectTimeoutSeconds = connection.ConnectionTimeout;
-    const bool server = ReadDatabaseIni(programName + QStringLiteral(" Database"), kServerKey, QStringLiteral("1"))
-                        == QLatin1String("1");
+    const bool server = ReadDatabaseIni(programName + u" Database"_s, kServerKey, u"1"_s) == "1"_L1;
     if (server) {
         const ProgramServer p = programServer(*this, programName);
         s.kind = DbKind::Server;
@@ -86,9 +89,9 @@ void TFSDM::ConnectProgramDatabase(TSarvonaDB &connection, const QString &databa
         s.password = p.password;
         s.database = database;
     } else {
-        const QString path = ProgramFolder::resolve(QStringLiteral("DB\\") + fileNamePart(database));
+        const QString path = ProgramFolder::resolve(u"DB\\"_s + fileNamePart(database));
         if (!QFileInfo(path).isFile())
-            throw DbError(Translate(QStringLiteral("Belirtilen Dizin ve DataBase Hatalı")) + QStringLiteral(" : ") + path);
+            throw DbError(Translate(u"Belirtilen Dizin ve DataBase Hatalı"_s) + u" : "_s + path);
         s.kind = DbKind::File;
         s.filePath = path;
     }
@@ -100,26 +103,25 @@ void TFSDM::ConnectProgramDatabase(TSarvonaDB &connection, const QString &databa
     } catch (const DbError &e) {
         connection.close();
         box(int(PromptService::BoxKind::Info),
-            e.message() + QStringLiteral(" : ")
-                + Translate(QStringLiteral("Çalışma Parametrelerinden VeriTabanı Dosyasını Belirleyiniz.")),
+            e.message() + u" : "_s +
+                Translate(u"Çalışma Parametrelerinden VeriTabanı Dosyasını Belirleyiniz."_s),
             false);
     }
 }
 
 void TFSDM::ChooseProgramDatabase(TSarvonaDB &connection, const QString &programName)
 {
-    const bool server = ReadDatabaseIni(programName + QStringLiteral(" Database"), kServerKey, QStringLiteral("0"))
-                        == QLatin1String("1");
+    const bool server = ReadDatabaseIni(programName + u" Database"_s, kServerKey, u"0"_s) == "1"_L1;
     QString database;
     if (!server) {
         const QString chosen = PromptService::current().chooseFile(
-            PromptService::FileKind::Open, programName + QStringLiteral(" Database"),
-            ProgramFolder::resolve(QStringLiteral("DB")), QStringLiteral("Databases (*.mdb)"));
+            PromptService::FileKind::Open, programName + u" Database"_s,
+            ProgramFolder::resolve(u"DB"_s), u"Databases (*.mdb)"_s);
         if (chosen.isEmpty())
             return;
-        if (!chosen.contains(QLatin1String(".MDB"), Qt::CaseInsensitive))
-            throw DbError(Translate(QStringLiteral("MDB Uzantılı Database Dosyası Seçmelisiniz")));
-        database = QStringLiteral("DB\\") + fileNamePart(chosen);
+        if (!chosen.contains(".MDB"_L1, Qt::CaseInsensitive))
+            throw DbError(Translate(u"MDB Uzantılı Database Dosyası Seçmelisiniz"_s));
+        database = u"DB\\"_s + fileNamePart(chosen);
     } else {
         const ProgramServer p = programServer(*this, programName);
         SqlConnection master;
@@ -128,7 +130,7 @@ void TFSDM::ChooseProgramDatabase(TSarvonaDB &connection, const QString &program
         ConnectionSettings::splitServerName(p.serverName, &s.host, &s.port);
         s.user = LoginName;
         s.password = ServerPassword;
-        s.database = QStringLiteral("postgres");
+        s.database = u"postgres"_s;
         s.connectTimeoutSeconds = connection.ConnectionTimeout;
         master.setSettings(s);
         try {
@@ -138,12 +140,12 @@ void TFSDM::ChooseProgramDatabase(TSarvonaDB &connection, const QString &program
             return;
         }
         // The server's own maintenance database and the templates are not company databases.
-        const QString statement = QStringLiteral(
-            "SELECT datname AS name FROM pg_database WHERE NOT datistemplate AND datname <> 'postgres' "
-            "ORDER BY datname");
-        const QString picked = ShowDatabaseList ? ShowDatabaseList(master, statement, QStringLiteral("Database List"))
-                                                : QString();
-        if (picked.isEmpty() || !AskYesNo(QStringLiteral("Emin misiniz ? ")))
+        const QString statement =
+            u"SELECT datname AS name FROM pg_database WHERE NOT datistemplate AND datname <> 'postgres' "
+            "ORDER BY datname"_s;
+        const QString picked =
+            ShowDatabaseList ? ShowDatabaseList(master, statement, u"Database List"_s) : QString();
+        if (picked.isEmpty() || !AskYesNo(u"Emin misiniz ? "_s))
             return;
         database = picked;
     }

@@ -8,9 +8,11 @@
 #include "secrets/Secrets.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString kSection = QStringLiteral("Sistem");
-const QString kRefused = QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !");
+const QString kSection = u"Sistem"_s;
+const QString kRefused = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
 constexpr qint64 kCodeRange = 1000000; // challenges, keys and counter-codes have six digits
 
 // The counter-code key is a number; "042" and "42" are the same key.
@@ -68,39 +70,38 @@ bool groupRight(TFSDM &sdm, const QString &flag, const QString &group, const QSt
 {
     const QString g = TFSDM::SqlQuote(group);
     const QString c = TFSDM::SqlQuote(caption);
-    if (!sdm.QueryHasRows(QStringLiteral("SELECT KODU FROM USERD WHERE KODU = ") + g
-                          + QStringLiteral(" AND FORM = ") + c)) {
+    if (!sdm.QueryHasRows(u"SELECT KODU FROM USERD WHERE KODU = "_s + g + u" AND FORM = "_s + c)) {
         if (!sdm.qRapor.Active())
             return false;
         return sdm.UserLevel > levelAbove;
     }
-    return sdm.QueryHasRows(QStringLiteral("SELECT KODU,FORM,") + flag + QStringLiteral(" FROM USERD WHERE KODU = ")
-                            + g + QStringLiteral(" AND (") + flag + QStringLiteral(" = 1 OR ") + flag
-                            + QStringLiteral(" = -1) AND FORM = ") + c);
+    return sdm.QueryHasRows(u"SELECT KODU,FORM,"_s + flag + u" FROM USERD WHERE KODU = "_s + g +
+                            u" AND ("_s + flag + u" = 1 OR "_s + flag + u" = -1) AND FORM = "_s +
+                            c);
 }
 } // namespace
 
 bool TFSDM::UserMayList(const QString &groupCode, const QString &caption)
 {
-    return groupRight(*this, QStringLiteral("LISTE"), groupCode, caption, 0);
+    return groupRight(*this, u"LISTE"_s, groupCode, caption, 0);
 }
 
 bool TFSDM::UserMayUpdate(const QString &groupCode, const QString &caption)
 {
-    return groupRight(*this, QStringLiteral("YENILE"), groupCode, caption, 0);
+    return groupRight(*this, u"YENILE"_s, groupCode, caption, 0);
 }
 
 bool TFSDM::UserMaySelect(const QString &groupCode, const QString &caption)
 {
-    return groupRight(*this, QStringLiteral("SEC"), groupCode, caption, 2);
+    return groupRight(*this, u"SEC"_s, groupCode, caption, 2);
 }
 
 bool TFSDM::UserMayDelete(const QString &caption)
 {
     if (!SecurityOn)
         return true;
-    const bool found = QueryHasRows(QStringLiteral("SELECT SIL FROM USERD WHERE KODU = ") + SqlQuote(GroupCode)
-                                    + QStringLiteral(" AND FORM = ") + SqlQuote(caption));
+    const bool found = QueryHasRows(u"SELECT SIL FROM USERD WHERE KODU = "_s + SqlQuote(GroupCode) +
+                                    u" AND FORM = "_s + SqlQuote(caption));
     if (!qRapor.Active())
         return false;
     if (!found)
@@ -113,7 +114,7 @@ bool TFSDM::CheckSectionPassword(const QString &name)
     const QString stored = storedPassword(*this, name);
     if (stored.isEmpty())
         return true;
-    const std::optional<QString> entered = askPassword(name + QStringLiteral(" Giriniz"));
+    const std::optional<QString> entered = askPassword(name + u" Giriniz"_s);
     if (entered && matches(stored, *entered))
         return true;
     ShowInfo(kRefused);
@@ -122,14 +123,12 @@ bool TFSDM::CheckSectionPassword(const QString &name)
 
 bool TFSDM::CheckSystemPassword()
 {
-    return checkFixedPassword(*this, QStringLiteral("Sistem Şifresi"),
-                              QStringLiteral("Please Enter System Password"));
+    return checkFixedPassword(*this, u"Sistem Şifresi"_s, u"Please Enter System Password"_s);
 }
 
 bool TFSDM::CheckFinancePassword()
 {
-    return checkFixedPassword(*this, QStringLiteral("Mali Kontrol Şifresi"),
-                              QStringLiteral("Please Enter Finance Password"));
+    return checkFixedPassword(*this, u"Mali Kontrol Şifresi"_s, u"Please Enter Finance Password"_s);
 }
 
 bool TFSDM::AskCounterCode()
@@ -141,8 +140,8 @@ bool TFSDM::AskCounterCode()
         return false;
     const qint64 challenge = QRandomGenerator::global()->bounded(kCodeRange / 10, kCodeRange);
     const std::optional<QString> entered =
-        PromptService::current().input(QStringLiteral("Guvenlik Kodu:") + QString::number(challenge),
-                                       QStringLiteral("Lütfen Karşı Kodu Giriniz"), QString(), false);
+        PromptService::current().input(u"Guvenlik Kodu:"_s + QString::number(challenge),
+                                       u"Lütfen Karşı Kodu Giriniz"_s, QString(), false);
     if (!entered)
         return false;
     bool ok = false;
@@ -162,7 +161,7 @@ void TFSDM::SetSectionPassword(const QString &name, const QString &password)
     const QString hashed = PasswordHash::hash(normalised(name, password));
     if (hashed.isEmpty()) {
         // Never store the typed text in its place.
-        ShowError(QStringLiteral("Şifre saklanamadı"));
+        ShowError(u"Şifre saklanamadı"_s);
         return;
     }
     WriteConfigValue(kSection, name, hashed);
@@ -178,38 +177,38 @@ bool TFSDM::IsPasswordSetting(const QString &section, const QString &key)
 const QStringList &TFSDM::SectionPasswordNames()
 {
     static const QStringList names = {
-        QStringLiteral("Sistem Şifresi"),
-        QStringLiteral("Mali Kontrol Şifresi"),
-        QStringLiteral("Konfigurasyon Menusu Acma"),
-        QStringLiteral("FR Rapor Tasarım"),
-        QStringLiteral("Rapor Tasarıma Giriş Şifresi"),
-        QStringLiteral("Raporlama Şifresi"),
-        QStringLiteral("Liste Çıktı Tasarımı"),
-        QStringLiteral("Ek Filitre Şifresi"),
-        QStringLiteral("Sql Goruntule"),
-        QStringLiteral("Ana Menu Resmi Seçimi"),
-        QStringLiteral("Gecici Sirket Giriş"),
-        QStringLiteral("Hotel Entegrasyonu Sirketi Degistirme"),
-        QStringLiteral("Fis Aktarim Entegrasyonu"),
-        QStringLiteral("Fis Numaralari Düzenleme Servisi"),
-        QStringLiteral("Yevmiye Nolari Sifirlama"),
-        QStringLiteral("Silinmiş Fişleri Geri Alma"),
-        QStringLiteral("Hesap Kodu Degistirme"),
-        QStringLiteral("Hesap Kodu Değiştirme"),
-        QStringLiteral("Fatura İptali"),
-        QStringLiteral("Fatura Yazdırma Onaylama"),
-        QStringLiteral("SAYIM YAPTIRMA ONAY"),
-        QStringLiteral("Demirbas yetki sifresi"),
-        QStringLiteral("Demirbas Departman Tanimlama"),
-        QStringLiteral("Demirbas Gruplari Tanimlama"),
-        QStringLiteral("Demirbas IADE Tanimlama"),
-        QStringLiteral("Demirbas Kayip Tanimlama"),
-        QStringLiteral("Demirbas Satici Tanimlama"),
-        QStringLiteral("Demirbas Sayim Yeri Tanimlama"),
-        QStringLiteral("Demirbas Sozlesme Tanimlama"),
-        QStringLiteral("Demirbas Subeleri Tanimlama"),
-        QStringLiteral("Demirbas Turleri Tanimlama"),
-        QStringLiteral("Satilan Demirbas Tanimlama"),
+        u"Sistem Şifresi"_s,
+        u"Mali Kontrol Şifresi"_s,
+        u"Konfigurasyon Menusu Acma"_s,
+        u"FR Rapor Tasarım"_s,
+        u"Rapor Tasarıma Giriş Şifresi"_s,
+        u"Raporlama Şifresi"_s,
+        u"Liste Çıktı Tasarımı"_s,
+        u"Ek Filitre Şifresi"_s,
+        u"Sql Goruntule"_s,
+        u"Ana Menu Resmi Seçimi"_s,
+        u"Gecici Sirket Giriş"_s,
+        u"Hotel Entegrasyonu Sirketi Degistirme"_s,
+        u"Fis Aktarim Entegrasyonu"_s,
+        u"Fis Numaralari Düzenleme Servisi"_s,
+        u"Yevmiye Nolari Sifirlama"_s,
+        u"Silinmiş Fişleri Geri Alma"_s,
+        u"Hesap Kodu Degistirme"_s,
+        u"Hesap Kodu Değiştirme"_s,
+        u"Fatura İptali"_s,
+        u"Fatura Yazdırma Onaylama"_s,
+        u"SAYIM YAPTIRMA ONAY"_s,
+        u"Demirbas yetki sifresi"_s,
+        u"Demirbas Departman Tanimlama"_s,
+        u"Demirbas Gruplari Tanimlama"_s,
+        u"Demirbas IADE Tanimlama"_s,
+        u"Demirbas Kayip Tanimlama"_s,
+        u"Demirbas Satici Tanimlama"_s,
+        u"Demirbas Sayim Yeri Tanimlama"_s,
+        u"Demirbas Sozlesme Tanimlama"_s,
+        u"Demirbas Subeleri Tanimlama"_s,
+        u"Demirbas Turleri Tanimlama"_s,
+        u"Satilan Demirbas Tanimlama"_s,
     };
     return names;
 }

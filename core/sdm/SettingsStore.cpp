@@ -5,6 +5,8 @@
 #include "fs/ProgramFolder.h"
 #include "text/IniFile.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QString cacheKey(const QString &section, const QString &key)
 {
@@ -13,7 +15,7 @@ QString cacheKey(const QString &section, const QString &key)
 
 QString orXXX(const QString &s)
 {
-    return s.isEmpty() ? QStringLiteral("XXX") : s;
+    return s.isEmpty() ? u"XXX"_s : s;
 }
 } // namespace
 
@@ -29,9 +31,9 @@ QString TFSDM::ReadConfigValue(const QString &section, const QString &key, const
         return cached;
     QString result = def;
     qConfig.Close();
-    qConfig.CommandText = QStringLiteral("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=")
-                          + SqlQuote(SettingsPrefix) + QStringLiteral(" AND SECTIONSTR=") + SqlQuote(section)
-                          + QStringLiteral(" AND KEYNAME=") + SqlQuote(key);
+    qConfig.CommandText = u"SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME="_s +
+                          SqlQuote(SettingsPrefix) + u" AND SECTIONSTR="_s + SqlQuote(section) +
+                          u" AND KEYNAME="_s + SqlQuote(key);
     try {
         qConfig.Open();
     } catch (const DbError &e) {
@@ -42,14 +44,15 @@ QString TFSDM::ReadConfigValue(const QString &section, const QString &key, const
     }
     if (qConfig.IsEmpty()) {
         try {
-            DB.exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (")
-                    + SqlQuote(SettingsPrefix) + QLatin1Char(',') + SqlQuote(section) + QLatin1Char(',')
-                    + SqlQuote(key) + QLatin1Char(',') + SqlQuote(def) + QLatin1Char(')'));
+            DB.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ("_s +
+                    SqlQuote(SettingsPrefix) + QLatin1Char(',') + SqlQuote(section) +
+                    QLatin1Char(',') + SqlQuote(key) + QLatin1Char(',') + SqlQuote(def) +
+                    QLatin1Char(')'));
         } catch (const DbError &e) {
-            ShowStatusText(QStringLiteral("Config tablosuna yazilamadi: ") + e.message(), 0);
+            ShowStatusText(u"Config tablosuna yazilamadi: "_s + e.message(), 0);
         }
     } else {
-        result = qConfig.FieldByName(QStringLiteral("VALUESTR")).AsString();
+        result = qConfig.FieldByName(u"VALUESTR"_s).AsString();
     }
     qConfig.Close();
     CacheSetting(section, key, result);
@@ -62,13 +65,13 @@ void TFSDM::WriteConfigValue(const QString &section, const QString &key, const Q
     // goes on after a failure, so inside its transaction this one undoes only itself.
     try {
         DbTransaction tx(DB, DbTransaction::Savepoint);
-        const QString where = QStringLiteral(" WHERE PROGNAME=") + SqlQuote(SettingsPrefix)
-                              + QStringLiteral(" AND SECTIONSTR=") + SqlQuote(section)
-                              + QStringLiteral(" AND KEYNAME=") + SqlQuote(key);
-        DB.exec(QStringLiteral("DELETE FROM [CONFIG]") + where);
-        DB.exec(QStringLiteral("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (")
-                + SqlQuote(SettingsPrefix) + QLatin1Char(',') + SqlQuote(section) + QLatin1Char(',')
-                + SqlQuote(key) + QLatin1Char(',') + SqlQuote(value) + QLatin1Char(')'));
+        const QString where = u" WHERE PROGNAME="_s + SqlQuote(SettingsPrefix) +
+                              u" AND SECTIONSTR="_s + SqlQuote(section) + u" AND KEYNAME="_s +
+                              SqlQuote(key);
+        DB.exec(u"DELETE FROM [CONFIG]"_s + where);
+        DB.exec(u"INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ("_s +
+                SqlQuote(SettingsPrefix) + QLatin1Char(',') + SqlQuote(section) + QLatin1Char(',') +
+                SqlQuote(key) + QLatin1Char(',') + SqlQuote(value) + QLatin1Char(')'));
         tx.commit();
     } catch (const DbError &e) {
         ShowInfo(e.message());
@@ -124,23 +127,23 @@ void TFSDM::ClearSettingsCache()
 
 QString TFSDM::ReadDatabaseIni(const QString &section, const QString &key, const QString &def)
 {
-    return ReadIniSetting(QStringLiteral("Database"), section, key, def);
+    return ReadIniSetting(u"Database"_s, section, key, def);
 }
 
 void TFSDM::WriteDatabaseIni(const QString &section, const QString &key, const QString &value)
 {
-    WriteIniSetting(QStringLiteral("Database"), section, key, value);
+    WriteIniSetting(u"Database"_s, section, key, value);
 }
 
 QString TFSDM::ReadIniSetting(const QString &file, const QString &section, const QString &key,
                               const QString &def)
 {
     const QString s = orXXX(section), k = orXXX(key);
-    const bool bypassCache = file.startsWith(QLatin1String("DATA"), Qt::CaseInsensitive);
+    const bool bypassCache = file.startsWith("DATA"_L1, Qt::CaseInsensitive);
     QString cached;
     if (!bypassCache && FindCachedSetting(s, k, cached))
         return cached;
-    IniFile ini(ProgramFolder::resolve(file + QStringLiteral(".Ini")));
+    IniFile ini(ProgramFolder::resolve(file + u".Ini"_s));
     if (!ini.load())
         return def;
     QString result = def;
@@ -158,7 +161,7 @@ QString TFSDM::ReadIniSetting(const QString &file, const QString &section, const
 void TFSDM::WriteIniSetting(const QString &file, const QString &section, const QString &key,
                             const QString &value)
 {
-    IniFile ini(ProgramFolder::resolve(file + QStringLiteral(".Ini")));
+    IniFile ini(ProgramFolder::resolve(file + u".Ini"_s));
     ini.load();
     ini.setValue(orXXX(section), orXXX(key), value);
     ini.save();
@@ -168,7 +171,7 @@ QString TFSDM::ReadTnmSetting(const QString &formFile, const QString &section, c
                               const QString &def)
 {
     const QString s = orXXX(section), k = orXXX(key);
-    IniFile ini(ProgramFolder::resolve(QStringLiteral("Tnm\\") + formFile + QStringLiteral(".Tnm")));
+    IniFile ini(ProgramFolder::resolve(u"Tnm\\"_s + formFile + u".Tnm"_s));
     ini.load();
     const QString v = ini.value(s, k);
     if (!v.isEmpty())
@@ -182,9 +185,9 @@ void TFSDM::EditStationConfig()
 {
     if (!CheckSystemPassword())
         return;
-    OpenForm(QStringLiteral("TFConfig"), 0, true,
-             QStringLiteral("PROGNAME=") + SqlQuote(SettingsPrefix) + QStringLiteral(" AND SECTIONSTR LIKE ")
-                 + SqlQuote(ComputerName + QLatin1Char('%')));
+    OpenForm(u"TFConfig"_s, 0, true,
+             u"PROGNAME="_s + SqlQuote(SettingsPrefix) + u" AND SECTIONSTR LIKE "_s +
+                 SqlQuote(ComputerName + QLatin1Char('%')));
     ClearSettingsCache();
 }
 
@@ -192,6 +195,6 @@ void TFSDM::EditConfigTable()
 {
     if (!CheckSystemPassword())
         return;
-    OpenForm(QStringLiteral("TFConfig"), 0, true, QStringLiteral("PROGNAME=") + SqlQuote(SettingsPrefix));
+    OpenForm(u"TFConfig"_s, 0, true, u"PROGNAME="_s + SqlQuote(SettingsPrefix));
     ClearSettingsCache();
 }

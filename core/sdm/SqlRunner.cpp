@@ -11,15 +11,18 @@
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
-struct WaitCursor {
+struct WaitCursor
+{
     WaitCursor() { TFSDM::BeginWaitCursor(); }
     ~WaitCursor() { TFSDM::EndWaitCursor(); }
 };
 
 QString oneLine(QString s)
 {
-    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace("\r\n"_L1, " "_L1);
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     return s;
@@ -28,19 +31,18 @@ QString oneLine(QString s)
 
 bool TFSDM::IsSelectStatement(const QString &statement)
 {
-    const int at = statement.indexOf(QLatin1String("SELECT")); // upper case only
+    const int at = statement.indexOf("SELECT"_L1); // upper case only
     return at >= 0 && at <= 2;
 }
 
 void TFSDM::applyCommandTimeout(TDDSet *query)
 {
     Q_UNUSED(query)
-    const QString text = GetSetting(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"),
-                                    QStringLiteral("300"));
+    const QString text = GetSetting(u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"300"_s);
     bool ok = false;
     const int seconds = text.trimmed().toInt(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' geçerli bir tamsayı değil").arg(text));
+        throw DbError(u"'%1' geçerli bir tamsayı değil"_s.arg(text));
     DB.setCommandTimeout(seconds);
 }
 
@@ -67,11 +69,11 @@ void TFSDM::runOn(TDDSet &query, const QString &statement, bool applyTimeout, Fa
             }
             switch (selectFailure) {
             case Failure::Report:
-                ReportError(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + e.message());
+                ReportError(Translate(u"Query Calismadi"_s) + u" : "_s + e.message());
                 ReportError(e.message());
                 break;
             case Failure::InfoBox:
-                ShowInfo(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + e.message());
+                ShowInfo(Translate(u"Query Calismadi"_s) + u" : "_s + e.message());
                 break;
             case Failure::Quiet: break;
             case Failure::Pass: throw;
@@ -95,14 +97,38 @@ void TFSDM::runOn(TDDSet &query, const QString &statement, bool applyTimeout, Fa
     }
 }
 
-void TFSDM::RunSql(const QString &s) { runOn(q, s, true, Failure::Report, Failure::Report); }
-void TFSDM::RunSqlL(const QString &s) { runOn(qL, s, false, Failure::Report, Failure::Report); }
-void TFSDM::RunSqlQuiet(const QString &s) { runOn(q, s, false, Failure::Quiet, Failure::Quiet); }
-void TFSDM::RunSqlQ2(const QString &s) { runOn(q2, s, true, Failure::InfoBox, Failure::Pass); }
-void TFSDM::RunSqlQ3(const QString &s) { runOn(q3, s, true, Failure::InfoBox, Failure::Pass); }
-void TFSDM::RunSqlQ4(const QString &s) { runOn(q4, s, true, Failure::InfoBox, Failure::Pass); }
-void TFSDM::RunSqlQ5(const QString &s) { runOn(q5, s, false, Failure::InfoBox, Failure::Pass); }
-void TFSDM::RunSqlQ6(const QString &s) { runOn(q6, s, false, Failure::InfoBox, Failure::Pass); }
+void TFSDM::RunSql(const QString &s)
+{
+    runOn(q, s, true, Failure::Report, Failure::Report);
+}
+void TFSDM::RunSqlL(const QString &s)
+{
+    runOn(qL, s, false, Failure::Report, Failure::Report);
+}
+void TFSDM::RunSqlQuiet(const QString &s)
+{
+    runOn(q, s, false, Failure::Quiet, Failure::Quiet);
+}
+void TFSDM::RunSqlQ2(const QString &s)
+{
+    runOn(q2, s, true, Failure::InfoBox, Failure::Pass);
+}
+void TFSDM::RunSqlQ3(const QString &s)
+{
+    runOn(q3, s, true, Failure::InfoBox, Failure::Pass);
+}
+void TFSDM::RunSqlQ4(const QString &s)
+{
+    runOn(q4, s, true, Failure::InfoBox, Failure::Pass);
+}
+void TFSDM::RunSqlQ5(const QString &s)
+{
+    runOn(q5, s, false, Failure::InfoBox, Failure::Pass);
+}
+void TFSDM::RunSqlQ6(const QString &s)
+{
+    runOn(q6, s, false, Failure::InfoBox, Failure::Pass);
+}
 
 bool TFSDM::rowTest(TDDSet &query, const QString &statement, bool quiet)
 {
@@ -122,17 +148,32 @@ bool TFSDM::rowTest(TDDSet &query, const QString &statement, bool quiet)
             DB.Disconnect();
             return false;
         }
-        ReportError(Translate(QStringLiteral("Query Calismadi")) + QStringLiteral(" : ") + e.message());
+        ReportError(Translate(u"Query Calismadi"_s) + u" : "_s + e.message());
         return false;
     }
     return !query.IsEmpty();
 }
 
-bool TFSDM::QueryHasRows(const QString &s) { return rowTest(qRapor, s, false); }
-bool TFSDM::QueryHasRows2(const QString &s) { return rowTest(qRapor2, s, false); }
-bool TFSDM::QueryHasRows4(const QString &s) { return rowTest(qRapor4, s, false); }
-bool TFSDM::QueryHasRowsDate(const QString &s) { return rowTest(qRaporTarih, s, false); }
-bool TFSDM::QueryHasRowsQuiet(const QString &s) { return rowTest(qRapor, s, true); }
+bool TFSDM::QueryHasRows(const QString &s)
+{
+    return rowTest(qRapor, s, false);
+}
+bool TFSDM::QueryHasRows2(const QString &s)
+{
+    return rowTest(qRapor2, s, false);
+}
+bool TFSDM::QueryHasRows4(const QString &s)
+{
+    return rowTest(qRapor4, s, false);
+}
+bool TFSDM::QueryHasRowsDate(const QString &s)
+{
+    return rowTest(qRaporTarih, s, false);
+}
+bool TFSDM::QueryHasRowsQuiet(const QString &s)
+{
+    return rowTest(qRapor, s, true);
+}
 
 std::unique_ptr<TDDSet> TFSDM::OpenNewQuery(const QString &statement)
 {
@@ -142,7 +183,8 @@ std::unique_ptr<TDDSet> TFSDM::OpenNewQuery(const QString &statement)
 }
 
 // Opens a lookup on qL; false (after the caller's failure handling) when it fails.
-static bool openLookup(TFSDM &sdm, const QString &statement, const std::function<void(const DbError &)> &onError)
+static bool openLookup(TFSDM &sdm, const QString &statement,
+                       const std::function<void(const DbError &)> &onError)
 {
     sdm.qL.Close();
     sdm.qL.SetConnection(&sdm.DB);
@@ -160,7 +202,7 @@ static bool openLookup(TFSDM &sdm, const QString &statement, const std::function
 QString TFSDM::LookupValueL(const QString &statement)
 {
     if (!openLookup(*this, statement, [&](const DbError &e) {
-            ReportError(QStringLiteral("SQLLookup: ") + statement + QLatin1Char(' ') + e.message());
+            ReportError(u"SQLLookup: "_s + statement + QLatin1Char(' ') + e.message());
         }))
         return {};
     return qL.Fields(0).AsString();
@@ -170,14 +212,14 @@ QString TFSDM::LookupValue(const QString &statement)
 {
     RunSqlQuiet(statement);
     if (!q.Active() || q.IsEmpty() || q.FieldCount() == 0)
-        return QStringLiteral(" ");
+        return u" "_s;
     return q.Fields(0).AsString();
 }
 
 double TFSDM::LookupFloat(const QString &statement)
 {
-    if (!openLookup(*this, statement, [&](const DbError &e) { ShowInfo(e.message()); })
-        || qL.Fields(0).IsNull())
+    if (!openLookup(*this, statement, [&](const DbError &e) { ShowInfo(e.message()); }) ||
+        qL.Fields(0).IsNull())
         return 0;
     return qL.Fields(0).AsFloat();
 }
@@ -185,9 +227,9 @@ double TFSDM::LookupFloat(const QString &statement)
 QString TFSDM::GetDataSourceName() const
 {
     const QString cs = DB.ConnectionString();
-    const int at = cs.indexOf(QLatin1String("Data Source="));
+    const int at = cs.indexOf("Data Source="_L1);
     if (at < 0)
-        return QStringLiteral("No Database Selected");
+        return u"No Database Selected"_s;
     const int start = at + 12;
     const int end = cs.indexOf(QLatin1Char(';'), start);
     return end < 0 ? cs.mid(start) : cs.mid(start, end - start);
@@ -226,32 +268,30 @@ QString TFSDM::FloatToSqlText(double value)
 
 void TFSDM::ReportError(const QString &message)
 {
-    if (GetSetting(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Goster"), QStringLiteral("1"))
-        == QLatin1String("1"))
+    if (GetSetting(u"Error Handling"_s, u"Error Mesajlarini Goster"_s, u"1"_s) == "1"_L1)
         ShowError(message);
-    if (GetSetting(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Kaydet"), QStringLiteral("1"))
-        == QLatin1String("1"))
+    if (GetSetting(u"Error Handling"_s, u"Error Mesajlarini Kaydet"_s, u"1"_s) == "1"_L1)
         AppendErrorLog(message);
 }
 
 void TFSDM::AppendErrorLog(const QString &message)
 {
     try {
-        const QString folder = ProgramFolder::ensureFolder(QStringLiteral("Errors"));
-        const QString path = folder + QStringLiteral("/ErrorLog.Txt");
+        const QString folder = ProgramFolder::ensureFolder(u"Errors"_s);
+        const QString path = folder + u"/ErrorLog.Txt"_s;
         const QDateTime now = QDateTime::currentDateTime();
         IniFile ini(path);
         bool ok = ini.load();
         if (ok) {
             ini.setValue(WorkstationLocale::dateText(now.date()),
-                         WorkstationLocale::timeText(now.time()) + QStringLiteral(" : ") + UserCode,
+                         WorkstationLocale::timeText(now.time()) + u" : "_s + UserCode,
                          oneLine(message));
             ok = ini.save();
         }
         if (!ok) {
             // Move the unwritable file aside so that the next message starts a new one.
-            QFile::rename(path, folder + QLatin1Char('/') + WorkstationLocale::dateText(now.date())
-                                    + QStringLiteral("ErrorLog.Txt"));
+            QFile::rename(path, folder + QLatin1Char('/') +
+                                    WorkstationLocale::dateText(now.date()) + u"ErrorLog.Txt"_s);
         }
     } catch (...) {
         // The log only records an error already shown; failing to write it must not add one.
@@ -264,15 +304,15 @@ void TFSDM::AppendActionLog(const QString &fileName, const QString &line)
         QString name = fileName;
         name.replace(QLatin1Char('/'), QLatin1Char('.'));
         name = QFileInfo(name.replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-        const QString folder = ProgramFolder::ensureFolder(QStringLiteral("Actions"));
+        const QString folder = ProgramFolder::ensureFolder(u"Actions"_s);
         IniFile ini(folder + QLatin1Char('/') + name);
         if (!ini.load())
             return;
         const QDateTime now = QDateTime::currentDateTime();
-        const QString key = WorkstationLocale::dateTimeText(now) + QStringLiteral(" (")
-                            + QString::number(QRandomGenerator::global()->bounded(10, 99))
-                            + QLatin1Char(')');
-        ini.setValue(QStringLiteral("Liste"), key, oneLine(line));
+        const QString key = WorkstationLocale::dateTimeText(now) + u" ("_s +
+                            QString::number(QRandomGenerator::global()->bounded(10, 99)) +
+                            QLatin1Char(')');
+        ini.setValue(u"Liste"_s, key, oneLine(line));
         ini.save();
     } catch (...) {
         // The action log is a record only; a failure to write it never stops the action.
@@ -281,10 +321,9 @@ void TFSDM::AppendActionLog(const QString &fileName, const QString &line)
 
 void TFSDM::appendSqlTrace(const QString &statement)
 {
-    AppendActionLog(QStringLiteral("SQL") + WorkstationLocale::dateText(GetProgramDate()),
-                    QStringLiteral(" Program : ") + QCoreApplication::applicationFilePath()
-                        + QStringLiteral(" Kullanıcı : ") + UserCode + QStringLiteral(" \"")
-                        + statement + QStringLiteral(" \""));
+    AppendActionLog(u"SQL"_s + WorkstationLocale::dateText(GetProgramDate()),
+                    u" Program : "_s + QCoreApplication::applicationFilePath() +
+                        u" Kullanıcı : "_s + UserCode + u" \""_s + statement + u" \""_s);
 }
 
 void TFSDM::AddMissingColumns(TDDSet &dataset)
@@ -296,8 +335,9 @@ void TFSDM::AddMissingColumns(TDDSet &dataset)
     try {
         q.Open();
     } catch (const DbError &e) {
-        ShowInfo(q.BuildSelect() + Translate(QStringLiteral(" : Belirtilen Table Yok Versiyon Yenile Yaptırınız"))
-                 + QLatin1Char('\r') + e.message());
+        ShowInfo(q.BuildSelect() +
+                 Translate(u" : Belirtilen Table Yok Versiyon Yenile Yaptırınız"_s) +
+                 QLatin1Char('\r') + e.message());
         q.eTableName.clear();
         return;
     }
@@ -311,12 +351,12 @@ void TFSDM::AddMissingColumns(TDDSet &dataset)
     const SqlDialect &d = Dialect();
     for (const TField &f : toAdd) {
         if (f.DataType == ColumnType::AutoId || f.DataType == ColumnType::Blob) {
-            ShowInfo(Translate(QStringLiteral("Bu Alan Tipi Bulunamadı; Field Name :")) + f.FieldName);
+            ShowInfo(Translate(u"Bu Alan Tipi Bulunamadı; Field Name :"_s) + f.FieldName);
             continue;
         }
         const QString type = d.columnTypeName(f.DataType, f.Size > 0 ? f.Size : 50);
-        RunSqlQ3(QStringLiteral("ALTER TABLE [") + dataset.eTableName + QStringLiteral("] ADD ")
-                 + f.FieldName + QLatin1Char(' ') + type);
+        RunSqlQ3(u"ALTER TABLE ["_s + dataset.eTableName + u"] ADD "_s + f.FieldName +
+                 QLatin1Char(' ') + type);
     }
     dataset.Open();
 }

@@ -14,10 +14,12 @@
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 TFSDM *FSDM = nullptr;
 
 namespace {
-const QString kDatabaseIni = QStringLiteral("Database");
+const QString kDatabaseIni = u"Database"_s;
 
 QDate settingDate(const QString &text, const QDate &fallback)
 {
@@ -35,15 +37,16 @@ int settingInt(const QString &text, int fallback)
 
 TFSDM::TFSDM(QObject *parent) : QObject(parent)
 {
-    setObjectName(QStringLiteral("FSDM"));
+    setObjectName(u"FSDM"_s);
     FSDM = this;
     DB.ConnectionTimeout = 80;
     DB.CommandTimeout = 90;
     DB.BeforeConnect = [this](TSarvonaDB &c) { DBBeforeConnect(c); };
-    TDDSet *queries[] = {&q, &qL, &q2, &q3, &q4, &q5, &q6, &qRapor, &qRapor2, &qRapor4,
-                         &qRaporTarih, &qCombo, &qConfig, &qLang};
-    const char *names[] = {"q", "qL", "q2", "q3", "q4", "q5", "q6", "qRapor", "qRapor2",
-                           "qRapor4", "qRaporTarih", "qCombo", "qConfig", "qLang"};
+    TDDSet *queries[] = {&q,      &qL,      &q2,      &q3,          &q4,     &q5,      &q6,
+                         &qRapor, &qRapor2, &qRapor4, &qRaporTarih, &qCombo, &qConfig, &qLang};
+    const char *names[] = {"q",           "qL",     "q2",      "q3",      "q4",
+                           "q5",          "q6",     "qRapor",  "qRapor2", "qRapor4",
+                           "qRaporTarih", "qCombo", "qConfig", "qLang"};
     for (int i = 0; i < 14; ++i) {
         queries[i]->setObjectName(QString::fromLatin1(names[i]));
         queries[i]->SetConnection(&DB);
@@ -70,31 +73,29 @@ void TFSDM::ReadDatabaseChoice()
     const QStringList &params = CommandLineParams;
     if (params.isEmpty()) {
         DatabaseIsSqlServer =
-            ReadDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"))
-            == QLatin1String("1");
+            ReadDatabaseIni(u"Database"_s, u"SQL Server 2000"_s, u"0"_s) == "1"_L1;
         // The password is kept protected; a plain one found in the file is taken once and
         // written back protected.
-        const QString stored = ReadDatabaseIni(QStringLiteral("SQL Server Params"),
-                                               QStringLiteral("Numeric Pswd Encrypted"), QString());
+        const QString stored =
+            ReadDatabaseIni(u"SQL Server Params"_s, u"Numeric Pswd Encrypted"_s, QString());
         if (Secrets::isProtected(stored)) {
             ServerPassword = Secrets::unprotect(stored).value_or(QString());
         } else {
             ServerPassword = stored;
             if (!stored.isEmpty())
-                WriteDatabaseIni(QStringLiteral("SQL Server Params"),
-                                 QStringLiteral("Numeric Pswd Encrypted"), Secrets::protect(stored));
+                WriteDatabaseIni(u"SQL Server Params"_s, u"Numeric Pswd Encrypted"_s,
+                                 Secrets::protect(stored));
         }
-        ServerName = ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), QString());
-        LoginName = ReadDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name"),
-                                    QStringLiteral("SA"));
+        ServerName = ReadDatabaseIni(u"SQL Server Params"_s, u"Server Name"_s, QString());
+        LoginName = ReadDatabaseIni(u"SQL Server Params"_s, u"Login Name"_s, u"SA"_s);
         bool usable;
         if (DatabaseIsSqlServer) {
-            DatabaseName = ReadDatabaseIni(QStringLiteral("SQL Server Params"),
-                                           QStringLiteral("Database Name"), QStringLiteral("SARVONA"));
+            DatabaseName =
+                ReadDatabaseIni(u"SQL Server Params"_s, u"Database Name"_s, u"SARVONA"_s);
             usable = !ServerName.isEmpty();
         } else {
-            DatabaseName = ReadDatabaseIni(ProgramKey, QStringLiteral("Veri Tabanı Dosyası"),
-                                           QStringLiteral("DB\\SARVONA.MDB"));
+            DatabaseName =
+                ReadDatabaseIni(ProgramKey, u"Veri Tabanı Dosyası"_s, u"DB\\SARVONA.MDB"_s);
             usable = QFileInfo::exists(ProgramFolder::resolve(DatabaseName));
         }
         if (usable) {
@@ -104,17 +105,17 @@ void TFSDM::ReadDatabaseChoice()
         } else {
             DatabaseAvailable = false;
             ShowError(DatabaseIsSqlServer
-                          ? QStringLiteral("Veritabanı sunucusu belirtilmemiş. Database.Ini dosyasının "
-                                           "\"SQL Server Params\" bölümüne sunucu adını yazınız.")
-                          : QStringLiteral("Veritabanı dosyası bulunamadı: ")
-                                + ProgramFolder::resolve(DatabaseName));
+                          ? u"Veritabanı sunucusu belirtilmemiş. Database.Ini dosyasının "
+                            "\"SQL Server Params\" bölümüne sunucu adını yazınız."_s
+                          : u"Veritabanı dosyası bulunamadı: "_s +
+                                ProgramFolder::resolve(DatabaseName));
         }
         return;
     }
-    DatabaseIsSqlServer = !params.first().toUpper().contains(QLatin1String(".MDB"));
+    DatabaseIsSqlServer = !params.first().toUpper().contains(".MDB"_L1);
     if (!DatabaseIsSqlServer) {
         const QString own = params.first();
-        const QString inDb = QStringLiteral("DB\\") + own;
+        const QString inDb = u"DB\\"_s + own;
         if (QFileInfo::exists(ProgramFolder::resolve(own))) {
             DatabaseName = own;
             DatabaseAvailable = true;
@@ -123,7 +124,7 @@ void TFSDM::ReadDatabaseChoice()
             DatabaseAvailable = true;
         } else {
             DatabaseAvailable = false;
-            ShowInfo(QStringLiteral("Database db\\sarvona.mdb seklinde Exe den sonra yazılmalıdır."));
+            ShowInfo(u"Database db\\sarvona.mdb seklinde Exe den sonra yazılmalıdır."_s);
         }
         return;
     }
@@ -190,107 +191,89 @@ void TFSDM::DataModuleCreate()
         DB.open();
     } catch (const DbError &e) {
         DatabaseAvailable = false;
-        ShowError(QStringLiteral("Veritabanı açılamadı: ") + e.message());
+        ShowError(u"Veritabanı açılamadı: "_s + e.message());
         return;
     }
 
     const int year = QDate::currentDate().year();
     const QDate jan1(year, 1, 1), dec31(year, 12, 31);
-    PeriodStart = settingDate(GetSetting(QStringLiteral("Muhasebe"), QStringLiteral("Donem baslangic tarihi"),
-                                         WorkstationLocale::dateText(jan1)),
-                              jan1);
-    PeriodEnd = settingDate(GetSetting(QStringLiteral("Muhasebe"), QStringLiteral("Donem bitis tarihi"),
-                                       WorkstationLocale::dateText(dec31)),
-                            dec31);
+    PeriodStart = settingDate(
+        GetSetting(u"Muhasebe"_s, u"Donem baslangic tarihi"_s, WorkstationLocale::dateText(jan1)),
+        jan1);
+    PeriodEnd = settingDate(
+        GetSetting(u"Muhasebe"_s, u"Donem bitis tarihi"_s, WorkstationLocale::dateText(dec31)),
+        dec31);
 
     ComputerName = QSysInfo::machineHostName().left(50).toUpper();
     WindowsUserName = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")).left(50);
     GetHostNameAndAddress(HostName, HostAddress);
 
     ExcelBackgroundColours =
-        GetSetting(QStringLiteral("Excel"), QStringLiteral("Excelde Background Renkleri Kullan"), QStringLiteral("1"))
-        == QLatin1String("1");
+        GetSetting(u"Excel"_s, u"Excelde Background Renkleri Kullan"_s, u"1"_s) == "1"_L1;
 
     ListOutputKind = settingInt(
-        ReadStationConfig(QStringLiteral("Printer"),
-                          QStringLiteral("Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"),
-                          QStringLiteral("0")),
+        ReadStationConfig(
+            u"Printer"_s,
+            u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s, u"0"_s),
         0);
 
-    const bool byUser = GetSetting(QStringLiteral("Menu"),
-                                   QStringLiteral("Kullanıcı Tanımlı Raporlar Network User Name Gore"),
-                                   QStringLiteral("0"))
-                        == QLatin1String("1");
-    const QString menuFolder = ProgramFolder::ensureFolder(QStringLiteral("MNU"));
-    UserMenuFile = menuFolder + QLatin1Char('/') + (byUser ? WindowsUserName : ComputerName)
-                   + QStringLiteral(".MNU");
+    const bool byUser =
+        GetSetting(u"Menu"_s, u"Kullanıcı Tanımlı Raporlar Network User Name Gore"_s, u"0"_s) ==
+        "1"_L1;
+    const QString menuFolder = ProgramFolder::ensureFolder(u"MNU"_s);
+    UserMenuFile =
+        menuFolder + QLatin1Char('/') + (byUser ? WindowsUserName : ComputerName) + u".MNU"_s;
 
     try {
-        WriteConfigValue(QStringLiteral("Yeni TL"), QStringLiteral("TL Kodu"), QStringLiteral("YTL"));
-        LiraCode = GetSetting(QStringLiteral("Yeni TL"), QStringLiteral("TL Kodu"), QStringLiteral("YTL")).toUpper();
-        MainCurrency = GetSetting(QStringLiteral("YTL"), QStringLiteral("Ana Para Birimi"), LiraCode);
-        if (!QueryHasRowsQuiet(QStringLiteral("SELECT KODU FROM DOVIZ WHERE KODU=") + SqlQuote(LiraCode)))
-            RunSqlQuiet(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES (") + SqlQuote(LiraCode)
-                        + QStringLiteral(",'TURK LIRASI')"));
+        WriteConfigValue(u"Yeni TL"_s, u"TL Kodu"_s, u"YTL"_s);
+        LiraCode = GetSetting(u"Yeni TL"_s, u"TL Kodu"_s, u"YTL"_s).toUpper();
+        MainCurrency = GetSetting(u"YTL"_s, u"Ana Para Birimi"_s, LiraCode);
+        if (!QueryHasRowsQuiet(u"SELECT KODU FROM DOVIZ WHERE KODU="_s + SqlQuote(LiraCode)))
+            RunSqlQuiet(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ("_s + SqlQuote(LiraCode) +
+                        u",'TURK LIRASI')"_s);
     } catch (...) {
         // A database without these tables yet still opens; what could not be read stays empty.
     }
 
-    UiLanguage = QStringLiteral("TURKISH");
+    UiLanguage = u"TURKISH"_s;
     UiNotTurkish = false;
 
-    ProgramFolder::ensureFolder(QStringLiteral("RPR"));
-    ProgramFolder::ensureFolder(QStringLiteral("TSR"));
+    ProgramFolder::ensureFolder(u"RPR"_s);
+    ProgramFolder::ensureFolder(u"TSR"_s);
 
     SqlTraceOn = false;
     CompanyTitle = GetCompanyTitle();
-    ReportTitle2 = ReadDatabaseIni(QStringLiteral("Rapor Tasarim"), QStringLiteral("Raporda Standart Unvan2"), QString());
-    ShowSqlWithFilters = GetSetting(QStringLiteral("Rapor Tasarım"),
-                                    QStringLiteral("Raporlarken SQL i Filitreleri ile Birlikte Göster"),
-                                    QStringLiteral("0"))
-                         == QLatin1String("1");
-    NoRightsMessage = GetSetting(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
-    SecurityOn = GetSetting(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"),
-                            QStringLiteral("0"))
-                 == QLatin1String("1");
-    SettingsCacheOn = GetSetting(QStringLiteral("Sistem"), QStringLiteral("Parametreleri Hafızada Tut"),
-                                 QStringLiteral("1"))
-                      == QLatin1String("1");
-    MaxListRecords = GetSetting(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"),
-                                QStringLiteral("1000"));
-    FormLogOn = GetSetting(QStringLiteral("Sistem"), QStringLiteral("Log Tutma Aktif"), QStringLiteral("0"))
-                == QLatin1String("1");
-    RecordFormNames = GetSetting(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"),
-                                 QStringLiteral("0"))
-                      == QLatin1String("1");
+    ReportTitle2 = ReadDatabaseIni(u"Rapor Tasarim"_s, u"Raporda Standart Unvan2"_s, QString());
+    ShowSqlWithFilters =
+        GetSetting(u"Rapor Tasarım"_s, u"Raporlarken SQL i Filitreleri ile Birlikte Göster"_s,
+                   u"0"_s) == "1"_L1;
+    NoRightsMessage = GetSetting(u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, QString());
+    SecurityOn = GetSetting(u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"0"_s) == "1"_L1;
+    SettingsCacheOn = GetSetting(u"Sistem"_s, u"Parametreleri Hafızada Tut"_s, u"1"_s) == "1"_L1;
+    MaxListRecords = GetSetting(u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"1000"_s);
+    FormLogOn = GetSetting(u"Sistem"_s, u"Log Tutma Aktif"_s, u"0"_s) == "1"_L1;
+    RecordFormNames = GetSetting(u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"0"_s) == "1"_L1;
     TrialBalanceByDifference =
-        GetSetting(QStringLiteral("Genel Tanimlar"),
-                   QStringLiteral("Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"), QStringLiteral("0"))
-        == QLatin1String("1");
-    ScreenOutputLocked = GetSetting(QStringLiteral("Rapor Tasarim"),
-                                    QStringLiteral("Ekran Ciktisina Mudahale Edilemesin"), QStringLiteral("1"))
-                         == QLatin1String("1");
-    AmountDecimals = settingInt(GetSetting(QStringLiteral("YTL"), QStringLiteral("YTL Std Kusurat"),
-                                           QStringLiteral("2")),
-                                2);
+        GetSetting(u"Genel Tanimlar"_s, u"Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"_s,
+                   u"0"_s) == "1"_L1;
+    ScreenOutputLocked =
+        GetSetting(u"Rapor Tasarim"_s, u"Ekran Ciktisina Mudahale Edilemesin"_s, u"1"_s) == "1"_L1;
+    AmountDecimals = settingInt(GetSetting(u"YTL"_s, u"YTL Std Kusurat"_s, u"2"_s), 2);
 
-    if (GetSetting(QStringLiteral("Sistem"), QStringLiteral("Ini Config e Aktarıldı"), QStringLiteral("0"))
-        == QLatin1String("0")) {
-        if (!AskYesNo(QStringLiteral("Bu Versiyon İlk Kez Çalıştırıldığı İçin Ini, Config Tablosuna "
-                                     "Aktarılacaktır; Lütfen Onaylayınız")))
+    if (GetSetting(u"Sistem"_s, u"Ini Config e Aktarıldı"_s, u"0"_s) == "0"_L1) {
+        if (!AskYesNo(u"Bu Versiyon İlk Kez Çalıştırıldığı İçin Ini, Config Tablosuna "
+                      "Aktarılacaktır; Lütfen Onaylayınız"_s))
             return;
         TransferIniToConfig();
-        WriteConfigValue(QStringLiteral("Sistem"), QStringLiteral("Ini Config e Aktarıldı"), QStringLiteral("1"));
+        WriteConfigValue(u"Sistem"_s, u"Ini Config e Aktarıldı"_s, u"1"_s);
     }
-    FormsInTabs = GetSetting(QStringLiteral("Sistem"), QStringLiteral("MDI Yapı Std Olarak Aktif"),
-                             QStringLiteral("0"))
-                  == QLatin1String("1");
+    FormsInTabs = GetSetting(u"Sistem"_s, u"MDI Yapı Std Olarak Aktif"_s, u"0"_s) == "1"_L1;
 }
 
 void TFSDM::DataModuleDestroy()
 {
-    TDDSet *queries[] = {&q, &qL, &q2, &q3, &q4, &q5, &q6, &qRapor, &qRapor2, &qRapor4,
-                         &qRaporTarih, &qCombo, &qConfig, &qLang};
+    TDDSet *queries[] = {&q,      &qL,      &q2,      &q3,          &q4,     &q5,      &q6,
+                         &qRapor, &qRapor2, &qRapor4, &qRaporTarih, &qCombo, &qConfig, &qLang};
     for (TDDSet *d : queries)
         d->Close();
     DB.Disconnect();
@@ -298,15 +281,15 @@ void TFSDM::DataModuleDestroy()
 
 void TFSDM::TransferIniToConfig()
 {
-    const QString path = ProgramFolder::resolve(ProgramFolder::programFileName() + QStringLiteral(".Ini"));
-    if (!AskYesNo(path + QStringLiteral(" Dosyasındaki Ayarlar Config Tablosuna Aktarılacaktır. Emin misiniz?")))
+    const QString path = ProgramFolder::resolve(ProgramFolder::programFileName() + u".Ini"_s);
+    if (!AskYesNo(path + u" Dosyasındaki Ayarlar Config Tablosuna Aktarılacaktır. Emin misiniz?"_s))
         return;
     IniFile ini(path);
     ini.load();
     for (const QString &section : ini.sections())
         for (const QString &key : ini.keys(section))
             WriteConfigValue(section, key, ini.value(section, key));
-    ShowInfo(QStringLiteral("Aktarım Başarıyla Tamamlanmıştır"));
+    ShowInfo(u"Aktarım Başarıyla Tamamlanmıştır"_s);
 }
 
 void TFSDM::GetHostNameAndAddress(QString &hostName, QString &address)

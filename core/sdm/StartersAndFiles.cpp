@@ -9,25 +9,27 @@
 #include "TFSDM.h"
 #include "fs/ProgramFolder.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kProgramsSection = QStringLiteral("Programlar");
+const QString kProgramsSection = u"Programlar"_s;
 
 QString defaultEditor()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("notepad.exe");
+    return u"notepad.exe"_s;
 #else
-    return QStringLiteral("xdg-open");
+    return u"xdg-open"_s;
 #endif
 }
 
 QString defaultCalculator()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("calc.exe");
+    return u"calc.exe"_s;
 #else
-    return QStringLiteral("gnome-calculator");
+    return u"gnome-calculator"_s;
 #endif
 }
 
@@ -49,16 +51,14 @@ bool startProgram(TFSDM &sdm, const QString &program, const QStringList &argumen
 {
     if (!program.trimmed().isEmpty() && QProcess::startDetached(program.trimmed(), arguments))
         return true;
-    sdm.ShowInfo(QStringLiteral("Program çalıştırılamadı : ") + program);
+    sdm.ShowInfo(u"Program çalıştırılamadı : "_s + program);
     return false;
 }
 
 bool isUpgradeCounterTable(const QString &table)
 {
-    static const QStringList tables = {QStringLiteral("EXTENS"), QStringLiteral("LOG"),
-                                       QStringLiteral("RC"), QStringLiteral("SANTRAL"),
-                                       QStringLiteral("SANTARV"), QStringLiteral("MESAJ"),
-                                       QStringLiteral("FOLYOARV"), QStringLiteral("FOLYOISL")};
+    static const QStringList tables = {u"EXTENS"_s,  u"LOG"_s,   u"RC"_s,       u"SANTRAL"_s,
+                                       u"SANTARV"_s, u"MESAJ"_s, u"FOLYOARV"_s, u"FOLYOISL"_s};
     QString name = table.trimmed().toUpper();
     name.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
     return tables.contains(name);
@@ -68,13 +68,13 @@ bool isUpgradeCounterTable(const QString &table)
 
 void TFSDM::OpenInNotepad(const QString &file)
 {
-    const QString editor = GetSetting(kProgramsSection, QStringLiteral("Metin Editörü"), defaultEditor());
+    const QString editor = GetSetting(kProgramsSection, u"Metin Editörü"_s, defaultEditor());
     startProgram(*this, editor, {localPath(file)});
 }
 
 void TFSDM::RunCalculator()
 {
-    startProgram(*this, GetSetting(kProgramsSection, QStringLiteral("Hesap Makinesi"), defaultCalculator()), {});
+    startProgram(*this, GetSetting(kProgramsSection, u"Hesap Makinesi"_s, defaultCalculator()), {});
 }
 
 bool TFSDM::OpenDocument(const QString &pathOrUrl)
@@ -85,7 +85,7 @@ bool TFSDM::OpenDocument(const QString &pathOrUrl)
         url = QUrl::fromLocalFile(localPath(pathOrUrl));
     if (QDesktopServices::openUrl(url))
         return true;
-    ShowInfo(QStringLiteral("Dosya açılamadı : ") + pathOrUrl);
+    ShowInfo(u"Dosya açılamadı : "_s + pathOrUrl);
     return false;
 }
 
@@ -94,21 +94,21 @@ void TFSDM::CopyFileStream(const QString &source, const QString &destination)
     QFile in(localPath(source));
     QFile out(localPath(destination));
     if (!in.open(QIODevice::ReadOnly)) {
-        ShowInfo(in.fileName() + QStringLiteral(" : ") + in.errorString());
+        ShowInfo(in.fileName() + u" : "_s + in.errorString());
         return;
     }
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ShowInfo(out.fileName() + QStringLiteral(" : ") + out.errorString());
+        ShowInfo(out.fileName() + u" : "_s + out.errorString());
         return;
     }
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 16);
         if (block.isEmpty() && in.error() != QFileDevice::NoError) {
-            ShowInfo(in.fileName() + QStringLiteral(" : ") + in.errorString());
+            ShowInfo(in.fileName() + u" : "_s + in.errorString());
             return;
         }
         if (out.write(block) != block.size()) {
-            ShowInfo(out.fileName() + QStringLiteral(" : ") + out.errorString());
+            ShowInfo(out.fileName() + u" : "_s + out.errorString());
             return;
         }
     }
@@ -118,9 +118,8 @@ void TFSDM::CopyRecordForUpgrade(TDDSet &source, TDDSet &destination)
 {
     // Copying towards the server kind moves date-times before 1900 two days later, where
     // the day counts of the two kinds differ.
-    const bool toServer = GetSetting(QStringLiteral("Versiyon Upgrade"), QStringLiteral("SQL2000 e aktarim"),
-                                     QStringLiteral("0"))
-                          != QLatin1String("0");
+    const bool toServer =
+        GetSetting(u"Versiyon Upgrade"_s, u"SQL2000 e aktarim"_s, u"0"_s) != "0"_L1;
     try {
         destination.Append();
         for (int i = 0; i < source.FieldCount(); ++i) {
@@ -141,14 +140,15 @@ void TFSDM::CopyRecordForUpgrade(TDDSet &source, TDDSet &destination)
             to->SetValue(value);
         }
         if (toServer && isUpgradeCounterTable(destination.TableNameFind()))
-            if (TField *counter = destination.FindField(QStringLiteral("COUNTER")))
+            if (TField *counter = destination.FindField(u"COUNTER"_s))
                 counter->SetValue(0);
         destination.Post();
     } catch (const DbError &e) {
-        if (AskYesNoCancel(e.message() + Translate(QStringLiteral(" Islem Iptal Edilsin mi ?"))))
+        if (AskYesNoCancel(e.message() + Translate(u" Islem Iptal Edilsin mi ?"_s)))
             throw;
-        if (destination.State() == DataSetState::Insert || destination.State() == DataSetState::Edit)
+        if (destination.State() == DataSetState::Insert ||
+            destination.State() == DataSetState::Edit)
             destination.Cancel();
-        ShowInfo(QStringLiteral("Kopyalama Yapilamadi; Kayit Atlandi"));
+        ShowInfo(u"Kopyalama Yapilamadi; Kayit Atlandi"_s);
     }
 }

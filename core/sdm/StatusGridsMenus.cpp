@@ -8,14 +8,16 @@
 #include "TFSDM.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 void TFSDM::ShowSessionStatus()
 {
     QString database = TemporaryDatabase;
     if (database.isEmpty())
         database = DatabaseIsSqlServer ? DatabaseName : GetDataSourceName();
-    ShowStatusText(WorkstationLocale::dateText(GetProgramDate()) + QStringLiteral(" : ") + UserCode
-                       + QStringLiteral(" (") + QString::number(UserLevel) + QStringLiteral(") Logged In ")
-                       + database + QLatin1Char(' ') + MainCurrency + QLatin1Char(' ') + UiLanguage,
+    ShowStatusText(WorkstationLocale::dateText(GetProgramDate()) + u" : "_s + UserCode + u" ("_s +
+                       QString::number(UserLevel) + u") Logged In "_s + database +
+                       QLatin1Char(' ') + MainCurrency + QLatin1Char(' ') + UiLanguage,
                    1);
 }
 
@@ -23,9 +25,9 @@ QString TFSDM::ExcelColumnName(int column)
 {
     const auto letter = [](int n) { return QChar(u'A' + (n - 1)); };
     if (column <= 0)
-        return QStringLiteral("A");
+        return u"A"_s;
     if (column >= 703)
-        return QStringLiteral("ZZ");
+        return u"ZZ"_s;
     if (column <= 26)
         return letter(column);
     const int rest = column % 26;
@@ -33,8 +35,8 @@ QString TFSDM::ExcelColumnName(int column)
     return QString(letter(first)) + letter(rest == 0 ? 26 : rest);
 }
 
-void TFSDM::DrawStripedGridRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
-                               const QStyledItemDelegate &delegate)
+void TFSDM::DrawStripedGridRow(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index, const QStyledItemDelegate &delegate)
 {
     if (option.state & QStyle::State_Selected) {
         delegate.paint(painter, option, index);

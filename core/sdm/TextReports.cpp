@@ -18,6 +18,8 @@
 #include "textreport/TextReportWindows.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The shared module as the text report engine sees it.
@@ -33,7 +35,7 @@ public:
     QString reportHeading() override
     {
         const QString database = TFSDM::GetConnectionDatabaseName(m_sdm.DB);
-        return m_sdm.GetSetting(QStringLiteral("Rapor Baslik"), database, database);
+        return m_sdm.GetSetting(u"Rapor Baslik"_s, database, database);
     }
     QString amountInWords(double amount) override { return m_sdm.AmountInWordsYtl(amount); }
     QString programDateSqlLiteral() override { return m_sdm.ProgramDateSqlLiteral(); }
@@ -57,10 +59,7 @@ public:
     }
     QString translate(const QString &text) override { return m_sdm.Translate(text); }
     void showError(const QString &text) override { m_sdm.ShowError(text); }
-    bool askYesNoCancel(const QString &question) override
-    {
-        return m_sdm.AskYesNoCancel(question);
-    }
+    bool askYesNoCancel(const QString &question) override { return m_sdm.AskYesNoCancel(question); }
 
 private:
     TFSDM &m_sdm;
@@ -71,15 +70,15 @@ enum class Output { None, Preview, Dos, Excel, File, Host, HostFile, Xml };
 // Which output a rendered template goes to.
 Output outputFor(TFSDM &sdm, const QString &upperName)
 {
-    static const QStringList folioAndInvoice = {QStringLiteral("TCIN.RPF"), QStringLiteral("FFATURA.RPF"),
-                                                QStringLiteral("OZFAT.RPF")};
+    static const QStringList folioAndInvoice = {u"TCIN.RPF"_s, u"FFATURA.RPF"_s, u"OZFAT.RPF"_s};
     if (folioAndInvoice.contains(upperName)) {
         bool ok = false;
-        const int kind = sdm.ReadStationConfig(QStringLiteral("Printer"),
-                                               QStringLiteral("Folyo ve Fatura Çıktısı (0:Ekran 1:DOS 2:Windows 3:Excel 4 :Dosya)"),
-                                               QStringLiteral("0"))
-                             .trimmed()
-                             .toInt(&ok);
+        const int kind =
+            sdm.ReadStationConfig(
+                   u"Printer"_s,
+                   u"Folyo ve Fatura Çıktısı (0:Ekran 1:DOS 2:Windows 3:Excel 4 :Dosya)"_s, u"0"_s)
+                .trimmed()
+                .toInt(&ok);
         switch (ok ? kind : 0) {
         case 0:
         case 2: return Output::Preview;
@@ -90,7 +89,7 @@ Output outputFor(TFSDM &sdm, const QString &upperName)
         }
     }
     const int kind = sdm.ListOutputKind;
-    if (upperName.contains(QLatin1String(".RPF"))) {
+    if (upperName.contains(".RPF"_L1)) {
         switch (kind) {
         case 0:
         case 1: return Output::Preview;
@@ -100,7 +99,7 @@ Output outputFor(TFSDM &sdm, const QString &upperName)
         default: return Output::None;
         }
     }
-    if (upperName.contains(QLatin1String(".LST"))) {
+    if (upperName.contains(".LST"_L1)) {
         switch (kind) {
         case 0: return Output::Preview;
         case 1: return Output::Host;
@@ -132,14 +131,14 @@ bool saveLines(const QStringList &lines, const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = path + QStringLiteral(" : ") + file.errorString();
+        *error = path + u" : "_s + file.errorString();
         return false;
     }
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
     if (file.write(bytes) != bytes.size()) {
-        *error = path + QStringLiteral(" : ") + file.errorString();
+        *error = path + u" : "_s + file.errorString();
         return false;
     }
     return true;
@@ -150,7 +149,8 @@ void showPreview(const QStringList &lines, const QString &caption)
     if (TextReportWindows *windows = TextReportWindows::current())
         windows->showOutput(lines, caption);
     else
-        qWarning("No text report windows are installed; the report %s is not shown", qPrintable(caption));
+        qWarning("No text report windows are installed; the report %s is not shown",
+                 qPrintable(caption));
 }
 
 } // namespace
@@ -159,28 +159,28 @@ void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *d
                             const QString &printerName)
 {
     const QString upper = templateName.toUpper();
-    const bool recordForm = upper.contains(QLatin1String(".RPF"));
-    const bool list = upper.contains(QLatin1String(".LST"));
-    const bool query = upper.contains(QLatin1String(".RPR"));
+    const bool recordForm = upper.contains(".RPF"_L1);
+    const bool list = upper.contains(".LST"_L1);
+    const bool query = upper.contains(".RPR"_L1);
     if (recordForm && ListOutputKind != 9)
         ListOutputKind = 0;
 
     // Kind 4 of list and record templates opens the template for editing instead.
-    if ((recordForm || list) && ListOutputKind == 4
-        && CheckSectionPassword(QStringLiteral("Liste Çıktı Tasarımı"))) {
-        OpenInNotepad(ProgramFolder::resolve((query ? QStringLiteral("Rpr\\") : QStringLiteral("Tsr\\")) + templateName));
+    if ((recordForm || list) && ListOutputKind == 4 &&
+        CheckSectionPassword(u"Liste Çıktı Tasarımı"_s)) {
+        OpenInNotepad(ProgramFolder::resolve((query ? u"Rpr\\"_s : u"Tsr\\"_s) + templateName));
         return;
     }
 
     const auto toExcel = [&](TDDSet *data) {
         if (!data || !data->Active())
             return;
-        const QString path = ProgramFolder::ensureFolder(QStringLiteral("Temp")) + QLatin1Char('/')
-                             + QFileInfo(withoutExtension(templateName)).fileName() + QStringLiteral(".xlsx");
+        const QString path = ProgramFolder::ensureFolder(u"Temp"_s) + QLatin1Char('/') +
+                             QFileInfo(withoutExtension(templateName)).fileName() + u".xlsx"_s;
         QString error;
         BeginWaitCursor();
-        const bool written = DataSetExport::exportVisibleFieldsToXlsx(*data, templateName, CompanyTitle, path,
-                                                                      QDateTime::currentDateTime(), &error);
+        const bool written = DataSetExport::exportVisibleFieldsToXlsx(
+            *data, templateName, CompanyTitle, path, QDateTime::currentDateTime(), &error);
         EndWaitCursor();
         if (!written) {
             ShowError(error);
@@ -192,12 +192,12 @@ void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *d
     const auto toHost = [&](ListFormatHost &host) {
         if (!host.prepare(templateName, head))
             return;
-        const QString design = ProgramFolder::resolve(QStringLiteral("FR3\\") + withoutExtension(templateName)
-                                                      + QStringLiteral(".FR3"));
+        const QString design =
+            ProgramFolder::resolve(u"FR3\\"_s + withoutExtension(templateName) + u".FR3"_s);
         if (!QFileInfo::exists(design)) {
-            ProgramFolder::ensureFolder(QStringLiteral("FR3"));
+            ProgramFolder::ensureFolder(u"FR3"_s);
             if (!host.saveDesign(design))
-                ShowError(design + QStringLiteral(" Tasarımı Kaydedilemedi"));
+                ShowError(design + u" Tasarımı Kaydedilemedi"_s);
         }
         host.showPrepared();
     };
@@ -214,10 +214,10 @@ void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *d
         }
     }
 
-    const QString path = ProgramFolder::resolve(QStringLiteral("Tsr\\") + templateName);
+    const QString path = ProgramFolder::resolve(u"Tsr\\"_s + templateName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(path + QLatin1Char(' ') + Translate(QStringLiteral("Form Dosyasi Bulunamadi")));
+        ShowError(path + QLatin1Char(' ') + Translate(u"Form Dosyasi Bulunamadi"_s));
         return;
     }
     QString text = TextCodecs::decodeText(file.readAll());
@@ -249,13 +249,13 @@ void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *d
     }
     case Output::Excel: toExcel(data); return;
     case Output::File: {
-        const QString folder = ProgramFolder::ensureFolder(QStringLiteral("Text"));
-        QString chosen = PromptService::current().chooseFile(PromptService::FileKind::Save, Translate(QStringLiteral("Kaydet")),
-                                                             folder, QStringLiteral("Text|*.txt"));
+        const QString folder = ProgramFolder::ensureFolder(u"Text"_s);
+        QString chosen = PromptService::current().chooseFile(
+            PromptService::FileKind::Save, Translate(u"Kaydet"_s), folder, u"Text|*.txt"_s);
         if (chosen.isEmpty())
             return;
         if (QFileInfo(chosen).suffix().isEmpty())
-            chosen += QStringLiteral(".Txt");
+            chosen += u".Txt"_s;
         QString error;
         if (!saveLines(lines, chosen, &error))
             ShowError(error);
@@ -269,7 +269,7 @@ void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *d
         return;
     case Output::HostFile: {
         QString design = upper;
-        design.replace(QLatin1String(".LST"), QLatin1String(".FR3"));
+        design.replace(".LST"_L1, ".FR3"_L1);
         if (const ListFormatHosts::DesignRunner &run = ListFormatHosts::designRunner())
             run(design, data);
         else
@@ -280,7 +280,7 @@ void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *d
         if (!data || !data->Active())
             return;
         QString error;
-        if (!DataSetExport::saveAsXml(*data, ProgramFolder::resolve(QStringLiteral("XMLDosya.XML")), &error))
+        if (!DataSetExport::saveAsXml(*data, ProgramFolder::resolve(u"XMLDosya.XML"_s), &error))
             ShowError(error);
         return;
     }
@@ -290,11 +290,12 @@ void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *d
 bool TFSDM::EnsureListTemplateForGrid(const QAbstractItemView *grid, const QString &name,
                                       const QString &title)
 {
-    const QString path = ProgramFolder::resolve(QStringLiteral("Tsr\\") + name);
+    const QString path = ProgramFolder::resolve(u"Tsr\\"_s + name);
     if (!grid || QFileInfo::exists(path))
         return false;
-    ProgramFolder::ensureFolder(QStringLiteral("Tsr"));
-    const QStringList lines = ListTemplate::build(ListTemplate::columnsOf(*grid), title, !UiNotTurkish);
+    ProgramFolder::ensureFolder(u"Tsr"_s);
+    const QStringList lines =
+        ListTemplate::build(ListTemplate::columnsOf(*grid), title, !UiNotTurkish);
     QString error;
     if (!saveLines(lines, path, &error)) {
         ShowError(error);
@@ -303,28 +304,27 @@ bool TFSDM::EnsureListTemplateForGrid(const QAbstractItemView *grid, const QStri
     return true;
 }
 
-void TFSDM::PrintLinesToDosPrinter(QStringList &lines, const QString &header1, const QString &header2,
-                                   const QString &printerName)
+void TFSDM::PrintLinesToDosPrinter(QStringList &lines, const QString &header1,
+                                   const QString &header2, const QString &printerName)
 {
     if (lines.isEmpty())
         return;
     QString printer = printerName;
     if (printer.isEmpty()) {
         TextReportWindows *windows = TextReportWindows::current();
-        const std::optional<QString> chosen = windows ? windows->chooseDosPrinter(QString()) : std::nullopt;
+        const std::optional<QString> chosen =
+            windows ? windows->chooseDosPrinter(QString()) : std::nullopt;
         if (!chosen || chosen->isEmpty())
             return;
         printer = *chosen;
     }
     DosPrint::Options options;
-    options.condensed = ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("DOS Çıktısında Dar Yazı Komutu Gönder"),
-                                          QStringLiteral("1"))
-                        == QLatin1String("1");
+    options.condensed = ReadStationConfig(u"Printer"_s, u"DOS Çıktısında Dar Yazı Komutu Gönder"_s,
+                                          u"1"_s) == "1"_L1;
     options.pageLength = DosPrint::pageLengthOf(
-        ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("DOS Çıktı Satır Sayısı"), QStringLiteral("55")));
-    options.finalFormFeed = ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Sayfa Sonu Komutu Gonder"),
-                                              QStringLiteral("1"))
-                            == QLatin1String("1");
+        ReadStationConfig(u"Printer"_s, u"DOS Çıktı Satır Sayısı"_s, u"55"_s));
+    options.finalFormFeed =
+        ReadStationConfig(u"Printer"_s, u"Sayfa Sonu Komutu Gonder"_s, u"1"_s) == "1"_L1;
     DosPrint::paginate(lines, header1, header2, options);
 
     QString error;
@@ -339,13 +339,12 @@ void TFSDM::PrintLinesToDosPrinter(QStringList &lines, const QString &header1, c
     }
     TranPrn1->FileName = workFile;
     TranPrn1->PrinterName = printer;
-    TranPrn1->SpoolerProgram = ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Ham Yazdırma Programı"),
-                                                 QStringLiteral("lp"));
+    TranPrn1->SpoolerProgram = ReadStationConfig(u"Printer"_s, u"Ham Yazdırma Programı"_s, u"lp"_s);
     BeginWaitCursor();
     const bool printed = TranPrn1->Print();
     EndWaitCursor();
     // The shared component reports nothing itself; a job that did not reach the printer is
     // never passed over in silence.
     if (!printed)
-        ShowError(printer + QStringLiteral(" : ") + TranPrn1->LastError());
+        ShowError(printer + u" : "_s + TranPrn1->LastError());
 }

@@ -8,6 +8,8 @@
 #include "text/WorkstationLocale.h"
 #include "xlsx/XlsxWriter.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct XmlType
@@ -20,19 +22,19 @@ XmlType xmlTypeOf(const TField &f)
 {
     switch (f.DataType) {
     case ColumnType::AutoId:
-    case ColumnType::Integer: return {QStringLiteral("int"), {}};
-    case ColumnType::SmallInt: return {QStringLiteral("i2"), {}};
-    case ColumnType::BigInt: return {QStringLiteral("i8"), {}};
-    case ColumnType::Boolean: return {QStringLiteral("boolean"), {}};
-    case ColumnType::Float: return {QStringLiteral("float"), {}};
-    case ColumnType::Money: return {QStringLiteral("number"), QStringLiteral("currency")};
-    case ColumnType::Date: return {QStringLiteral("dateTime"), QStringLiteral("timestamp")};
-    case ColumnType::DateTime: return {QStringLiteral("dateTime"), QStringLiteral("timestamp")};
-    case ColumnType::Blob: return {QStringLiteral("bin.base64"), {}};
+    case ColumnType::Integer: return {u"int"_s, {}};
+    case ColumnType::SmallInt: return {u"i2"_s, {}};
+    case ColumnType::BigInt: return {u"i8"_s, {}};
+    case ColumnType::Boolean: return {u"boolean"_s, {}};
+    case ColumnType::Float: return {u"float"_s, {}};
+    case ColumnType::Money: return {u"number"_s, u"currency"_s};
+    case ColumnType::Date: return {u"dateTime"_s, u"timestamp"_s};
+    case ColumnType::DateTime: return {u"dateTime"_s, u"timestamp"_s};
+    case ColumnType::Blob: return {u"bin.base64"_s, {}};
     case ColumnType::Memo:
     case ColumnType::Text: break;
     }
-    return {QStringLiteral("string"), {}};
+    return {u"string"_s, {}};
 }
 
 // Values in the locale-free forms of XML: ISO dates, "." decimals, True/False.
@@ -40,15 +42,15 @@ QString xmlValue(const TField &f)
 {
     const QVariant v = f.Value();
     switch (f.DataType) {
-    case ColumnType::Boolean: return f.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    case ColumnType::Boolean: return f.AsBoolean() ? u"True"_s : u"False"_s;
     case ColumnType::Float:
     case ColumnType::Money: return QString::number(f.AsFloat(), 'g', 15);
     case ColumnType::AutoId:
     case ColumnType::Integer:
     case ColumnType::SmallInt:
     case ColumnType::BigInt: return QString::number(f.AsInteger());
-    case ColumnType::Date: return f.AsDate().toString(QStringLiteral("yyyy-MM-dd'T'00:00:00"));
-    case ColumnType::DateTime: return f.AsDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    case ColumnType::Date: return f.AsDate().toString(u"yyyy-MM-dd'T'00:00:00"_s);
+    case ColumnType::DateTime: return f.AsDateTime().toString(u"yyyy-MM-dd'T'HH:mm:ss"_s);
     case ColumnType::Blob: return QString::fromLatin1(v.toByteArray().toBase64());
     case ColumnType::Memo:
     case ColumnType::Text: break;
@@ -80,53 +82,53 @@ bool saveAsXml(TDDSet &data, const QString &path, QString *error)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error)
-            *error = path + QStringLiteral(" : ") + file.errorString();
+            *error = path + u" : "_s + file.errorString();
         return false;
     }
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
-    xml.writeStartElement(QStringLiteral("xml"));
-    xml.writeNamespace(QStringLiteral("uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882"), QStringLiteral("s"));
-    xml.writeNamespace(QStringLiteral("uuid:C2F41010-65B3-11d1-A29F-00AA00C14882"), QStringLiteral("dt"));
-    xml.writeNamespace(QStringLiteral("urn:schemas-microsoft-com:rowset"), QStringLiteral("rs"));
-    xml.writeNamespace(QStringLiteral("#RowsetSchema"), QStringLiteral("z"));
-    const QString s = QStringLiteral("uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882");
-    const QString dt = QStringLiteral("uuid:C2F41010-65B3-11d1-A29F-00AA00C14882");
-    const QString rs = QStringLiteral("urn:schemas-microsoft-com:rowset");
-    const QString z = QStringLiteral("#RowsetSchema");
+    xml.writeStartElement(u"xml"_s);
+    xml.writeNamespace(u"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882"_s, u"s"_s);
+    xml.writeNamespace(u"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882"_s, u"dt"_s);
+    xml.writeNamespace(u"urn:schemas-microsoft-com:rowset"_s, u"rs"_s);
+    xml.writeNamespace(u"#RowsetSchema"_s, u"z"_s);
+    const QString s = u"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882"_s;
+    const QString dt = u"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882"_s;
+    const QString rs = u"urn:schemas-microsoft-com:rowset"_s;
+    const QString z = u"#RowsetSchema"_s;
 
-    xml.writeStartElement(s, QStringLiteral("Schema"));
-    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("RowsetSchema"));
-    xml.writeStartElement(s, QStringLiteral("ElementType"));
-    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("row"));
-    xml.writeAttribute(QStringLiteral("content"), QStringLiteral("eltOnly"));
+    xml.writeStartElement(s, u"Schema"_s);
+    xml.writeAttribute(u"id"_s, u"RowsetSchema"_s);
+    xml.writeStartElement(s, u"ElementType"_s);
+    xml.writeAttribute(u"name"_s, u"row"_s);
+    xml.writeAttribute(u"content"_s, u"eltOnly"_s);
     for (int i = 0; i < data.FieldCount(); ++i) {
         const TField &f = data.Fields(i);
-        xml.writeStartElement(s, QStringLiteral("AttributeType"));
-        xml.writeAttribute(QStringLiteral("name"), f.FieldName);
-        xml.writeAttribute(rs, QStringLiteral("number"), QString::number(i + 1));
+        xml.writeStartElement(s, u"AttributeType"_s);
+        xml.writeAttribute(u"name"_s, f.FieldName);
+        xml.writeAttribute(rs, u"number"_s, QString::number(i + 1));
         if (!f.Required)
-            xml.writeAttribute(rs, QStringLiteral("nullable"), QStringLiteral("true"));
-        xml.writeStartElement(s, QStringLiteral("datatype"));
+            xml.writeAttribute(rs, u"nullable"_s, u"true"_s);
+        xml.writeStartElement(s, u"datatype"_s);
         const XmlType t = xmlTypeOf(f);
-        xml.writeAttribute(dt, QStringLiteral("type"), t.type);
+        xml.writeAttribute(dt, u"type"_s, t.type);
         if (!t.dbType.isEmpty())
-            xml.writeAttribute(rs, QStringLiteral("dbtype"), t.dbType);
-        if (t.type == QLatin1String("string") && f.Size > 0)
-            xml.writeAttribute(dt, QStringLiteral("maxLength"), QString::number(f.Size));
+            xml.writeAttribute(rs, u"dbtype"_s, t.dbType);
+        if (t.type == "string"_L1 && f.Size > 0)
+            xml.writeAttribute(dt, u"maxLength"_s, QString::number(f.Size));
         xml.writeEndElement();
         xml.writeEndElement();
     }
-    xml.writeEmptyElement(s, QStringLiteral("extends"));
-    xml.writeAttribute(QStringLiteral("type"), QStringLiteral("rs:rowbase"));
+    xml.writeEmptyElement(s, u"extends"_s);
+    xml.writeAttribute(u"type"_s, u"rs:rowbase"_s);
     xml.writeEndElement(); // ElementType
     xml.writeEndElement(); // Schema
 
-    xml.writeStartElement(rs, QStringLiteral("data"));
+    xml.writeStartElement(rs, u"data"_s);
     if (data.Active()) {
         const int at = data.RecNo();
         for (data.First(); !data.Eof(); data.Next()) {
-            xml.writeEmptyElement(z, QStringLiteral("row"));
+            xml.writeEmptyElement(z, u"row"_s);
             for (int i = 0; i < data.FieldCount(); ++i) {
                 const TField &f = data.Fields(i);
                 if (!f.IsNull())
@@ -141,7 +143,7 @@ bool saveAsXml(TDDSet &data, const QString &path, QString *error)
     xml.writeEndDocument();
     if (file.error() != QFile::NoError) {
         if (error)
-            *error = path + QStringLiteral(" : ") + file.errorString();
+            *error = path + u" : "_s + file.errorString();
         return false;
     }
     return true;
@@ -160,7 +162,7 @@ bool exportVisibleFieldsToXlsx(TDDSet &data, const QString &title, const QString
         book.close(error);
         return false;
     }
-    const QString arial = QStringLiteral("Arial");
+    const QString arial = u"Arial"_s;
     XlsxWriter::Style small;
     small.fontSize = 8;
     XlsxWriter::Style smallRight = small;
@@ -182,23 +184,23 @@ bool exportVisibleFieldsToXlsx(TDDSet &data, const QString &title, const QString
     cell.fillColour = 0xFFFFE0;
     cell.border = XlsxWriter::Border::Thin;
     XlsxWriter::Style numberCell = cell;
-    numberCell.numberFormat = QStringLiteral("#,##0.00");
+    numberCell.numberFormat = u"#,##0.00"_s;
     XlsxWriter::Style integerCell = cell;
-    integerCell.numberFormat = QStringLiteral("0");
+    integerCell.numberFormat = u"0"_s;
     XlsxWriter::Style dateCell = cell;
-    dateCell.numberFormat = QStringLiteral("dd.mm.yyyy");
+    dateCell.numberFormat = u"dd.mm.yyyy"_s;
     XlsxWriter::Style dateTimeCell = cell;
-    dateTimeCell.numberFormat = QStringLiteral("dd.mm.yyyy hh:mm:ss");
+    dateTimeCell.numberFormat = u"dd.mm.yyyy hh:mm:ss"_s;
     XlsxWriter::Style sum;
     sum.fontName = arial;
     sum.fontSize = 15;
     sum.bold = true;
     sum.bottomBorder = XlsxWriter::Border::Double;
     sum.border = XlsxWriter::Border::Thin;
-    sum.numberFormat = QStringLiteral("#,##0.00");
+    sum.numberFormat = u"#,##0.00"_s;
 
     const int last = qMax(0, int(fields.size()) - 1);
-    book.writeText(0, 0, QStringLiteral("Sarvona"), book.style(small));
+    book.writeText(0, 0, u"Sarvona"_s, book.style(small));
     book.writeText(1, 0, companyTitle, book.style(small));
     book.writeText(0, last, WorkstationLocale::dateText(now.date()), book.style(smallRight));
     book.writeText(1, last, WorkstationLocale::timeText(now.time()), book.style(smallRight));
@@ -235,8 +237,12 @@ bool exportVisibleFieldsToXlsx(TDDSet &data, const QString &title, const QString
                     book.writeNumber(row, c, double(f.AsInteger()), book.style(integerCell));
                     sums[c] += double(f.AsInteger());
                     break;
-                case ColumnType::Date: book.writeDateTime(row, c, f.AsDate().startOfDay(), book.style(dateCell)); break;
-                case ColumnType::DateTime: book.writeDateTime(row, c, f.AsDateTime(), book.style(dateTimeCell)); break;
+                case ColumnType::Date:
+                    book.writeDateTime(row, c, f.AsDate().startOfDay(), book.style(dateCell));
+                    break;
+                case ColumnType::DateTime:
+                    book.writeDateTime(row, c, f.AsDateTime(), book.style(dateTimeCell));
+                    break;
                 default: book.writeText(row, c, f.AsString(), book.style(cell)); break;
                 }
                 widths[c] = qMax(widths.at(c), int(f.AsString().size()) + 2);

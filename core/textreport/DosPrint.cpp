@@ -5,6 +5,8 @@
 #include "fs/ProgramFolder.h"
 #include "text/TextCodecs.h"
 
+using namespace Qt::StringLiterals;
+
 namespace DosPrint {
 
 int pageLengthOf(const QString &setting)
@@ -22,7 +24,7 @@ void paginate(QStringList &lines, QString header1, QString header2, const Option
         lines[0] += QChar(15);
     if (header1.isEmpty()) {
         for (qsizetype i = 3; i < lines.size(); ++i) {
-            if (lines.at(i).contains(QLatin1String("-- --")) || lines.at(i).contains(QLatin1String("--  --"))) {
+            if (lines.at(i).contains("-- --"_L1) || lines.at(i).contains("--  --"_L1)) {
                 header1 = lines.at(i - 1);
                 header2 = lines.at(i);
                 break;
@@ -58,17 +60,17 @@ QByteArray encode(const QStringList &lines)
 
 QString writeWorkFile(const QByteArray &bytes, QString *error)
 {
-    const QString folder = ProgramFolder::ensureFolder(QStringLiteral("Temp"));
+    const QString folder = ProgramFolder::ensureFolder(u"Temp"_s);
     QString lastError;
     // A file still held by the spooler cannot be opened; the next number is tried.
     for (int n = 0; n < 1000; ++n) {
-        QFile file(folder + QStringLiteral("/Dokum") + QString::number(n) + QStringLiteral(".Txt"));
+        QFile file(folder + u"/Dokum"_s + QString::number(n) + u".Txt"_s);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            lastError = file.fileName() + QStringLiteral(" : ") + file.errorString();
+            lastError = file.fileName() + u" : "_s + file.errorString();
             continue;
         }
         if (file.write(bytes) != bytes.size()) {
-            lastError = file.fileName() + QStringLiteral(" : ") + file.errorString();
+            lastError = file.fileName() + u" : "_s + file.errorString();
             continue;
         }
         return file.fileName();

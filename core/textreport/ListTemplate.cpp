@@ -6,6 +6,8 @@
 
 #include "data/TDDSetModel.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A heading line of 105 characters: `left` from column 2, `label` ending in column 95 and the
@@ -28,31 +30,32 @@ namespace ListTemplate {
 
 QStringList build(const QList<Column> &columns, const QString &title, bool turkish)
 {
-    const QString title1Placeholder = QStringLiteral("[UNVAN1") + QString(77, QLatin1Char(' ')) + QStringLiteral("]");
-    const QString title2Placeholder = QStringLiteral("[UNVAN2") + QString(77, QLatin1Char(' ')) + QStringLiteral("]");
+    const QString title1Placeholder = u"[UNVAN1"_s + QString(77, QLatin1Char(' ')) + u"]"_s;
+    const QString title2Placeholder = u"[UNVAN2"_s + QString(77, QLatin1Char(' ')) + u"]"_s;
     QStringList lines;
     lines << QString();
-    lines << headingLine(QStringLiteral("Sarvona Bilisim"), turkish ? QStringLiteral("Tarih : ") : QStringLiteral("Date  : "),
-                         QStringLiteral("[BUGUN   ]"));
-    lines << headingLine(title1Placeholder, turkish ? QStringLiteral(" Saat  : ") : QStringLiteral(" Time  : "),
-                         QStringLiteral("[>BUSAAT ]"));
-    lines << headingLine(title2Placeholder, turkish ? QStringLiteral(" Yetki.: ") : QStringLiteral(" User  : "),
-                         QStringLiteral("[PYETKILI]"));
+    lines << headingLine(u"Sarvona Bilisim"_s, turkish ? u"Tarih : "_s : u"Date  : "_s,
+                         u"[BUGUN   ]"_s);
+    lines << headingLine(title1Placeholder, turkish ? u" Saat  : "_s : u" Time  : "_s,
+                         u"[>BUSAAT ]"_s);
+    lines << headingLine(title2Placeholder, turkish ? u" Yetki.: "_s : u" User  : "_s,
+                         u"[PYETKILI]"_s);
     lines << QLatin1Char(' ') + title;
     lines << QString();
 
     QString captions, dashes, detail;
     for (const Column &c : columns) {
-        const QString marker = c.numeric ? (turkish ? QStringLiteral(">") : QStringLiteral("|")) : QString();
+        const QString marker = c.numeric ? (turkish ? u">"_s : u"|"_s) : QString();
         int width = qMax(c.widthPixels / 8, int(c.fieldName.size()) + 2);
         // The number marker takes a character of its own, so that the placeholder keeps the width.
         width = qMax(width, int(marker.size() + c.fieldName.size()) + 2);
-        if (c.fieldName.compare(QLatin1String("TARIH"), Qt::CaseInsensitive) == 0
-            || c.fieldName == QStringLiteral("TARİH"))
+        if (c.fieldName.compare("TARIH"_L1, Qt::CaseInsensitive) == 0 || c.fieldName == u"TARİH"_s)
             width = qMax(width, 10);
         captions += QLatin1Char(' ') + c.caption.leftJustified(width, QLatin1Char(' '), true);
         dashes += QLatin1Char(' ') + QString(width, QLatin1Char('-'));
-        detail += QLatin1Char(' ') + (QLatin1Char('[') + (marker + c.fieldName).leftJustified(width - 2) + QLatin1Char(']'));
+        detail +=
+            QLatin1Char(' ') +
+            (QLatin1Char('[') + (marker + c.fieldName).leftJustified(width - 2) + QLatin1Char(']'));
     }
     lines << captions << dashes;
     lines << QLatin1Char('{') + detail.mid(1) + QLatin1Char('}');

@@ -5,6 +5,8 @@
 
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The digits of |value| × 10^decimals rounded to a whole number, half away from zero, read
@@ -13,7 +15,7 @@ QString scaledDigits(double value, int decimals)
 {
     const double a = std::fabs(value);
     if (a == 0)
-        return QStringLiteral("0");
+        return u"0"_s;
     const QString e = QString::number(a, 'e', 14); // d.dddddddddddddde±XX
     const qsizetype ePos = e.indexOf(QLatin1Char('e'));
     QString digits = e.left(ePos);
@@ -30,7 +32,7 @@ QString scaledDigits(double value, int decimals)
         up = digits.at(keep) >= QLatin1Char('5');
     }
     if (whole.isEmpty())
-        whole = QStringLiteral("0");
+        whole = u"0"_s;
     if (up) {
         qsizetype i = whole.size() - 1;
         for (; i >= 0; --i) {
@@ -49,7 +51,8 @@ QString scaledDigits(double value, int decimals)
 
 bool allZero(const QString &digits)
 {
-    return std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c == QLatin1Char('0'); });
+    return std::all_of(digits.cbegin(), digits.cend(),
+                       [](QChar c) { return c == QLatin1Char('0'); });
 }
 
 } // namespace

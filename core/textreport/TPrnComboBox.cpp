@@ -2,6 +2,8 @@
 
 #include <QPrinterInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 TPrnComboBox::NameSource &names()
 {
@@ -35,7 +37,7 @@ QString TPrnComboBox::DefaultPrinter() const
 void TPrnComboBox::Refill()
 {
     QStringList list = names() ? names()() : QPrinterInfo::availablePrinterNames();
-    list.removeAll(QStringLiteral("Rendering Subsystem"));
+    list.removeAll(u"Rendering Subsystem"_s);
     clear();
     addItems(list);
     const int at = int(list.indexOf(DefaultPrinter()));

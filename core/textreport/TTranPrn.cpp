@@ -8,14 +8,16 @@
 
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 TTranPrn::TTranPrn(QObject *parent) : QObject(parent)
 {
-    setObjectName(QStringLiteral("TranPrn1"));
+    setObjectName(u"TranPrn1"_s);
 }
 
 QString TTranPrn::fileTarget(const QString &printerName)
 {
-    if (printerName.startsWith(QLatin1String("FILE:"), Qt::CaseInsensitive))
+    if (printerName.startsWith("FILE:"_L1, Qt::CaseInsensitive))
         return printerName.mid(5);
     if (printerName.startsWith(QLatin1Char('/')))
         return printerName;
@@ -28,8 +30,8 @@ bool TTranPrn::fail(const QString &text, const Event &event, const QString &deta
     if (event)
         event(*this);
     else if (DefaultMessage)
-        PromptService::current().box(PromptService::BoxKind::Error, QCoreApplication::applicationName(),
-                                     m_lastError);
+        PromptService::current().box(PromptService::BoxKind::Error,
+                                     QCoreApplication::applicationName(), m_lastError);
     return false;
 }
 
@@ -39,7 +41,7 @@ bool TTranPrn::Print()
     if (OnBeforePrint)
         OnBeforePrint(*this);
     if (PrinterName.trimmed().isEmpty())
-        return fail(QStringLiteral("Error:OpenPrinter!"), OnOpenPrinterError);
+        return fail(u"Error:OpenPrinter!"_s, OnOpenPrinterError);
     const QString target = fileTarget(PrinterName);
     const bool ok = target.isEmpty() ? printToQueue() : printToFile(target);
     if (ok && OnAfterPrint)
@@ -51,37 +53,36 @@ bool TTranPrn::printToFile(const QString &target)
 {
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(QStringLiteral("Error:OpenPrinter!"), OnOpenPrinterError, out.errorString());
+        return fail(u"Error:OpenPrinter!"_s, OnOpenPrinterError, out.errorString());
     QFile in(FileName);
     if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Error:OpenFile!"), OnOpenFileError, in.errorString());
+        return fail(u"Error:OpenFile!"_s, OnOpenFileError, in.errorString());
     const QByteArray bytes = in.readAll();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (OnAfterReadByte)
             OnAfterReadByte(*this);
         if (out.write(bytes.constData() + i, 1) != 1)
-            return fail(QStringLiteral("Error:WritePrinter!"), OnWritePrinterError, out.errorString());
+            return fail(u"Error:WritePrinter!"_s, OnWritePrinterError, out.errorString());
         if ((i & 0xFFF) == 0)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     if (!out.flush())
-        return fail(QStringLiteral("Error:EndDocPrinter!"), OnWritePrinterError, out.errorString());
+        return fail(u"Error:EndDocPrinter!"_s, OnWritePrinterError, out.errorString());
     return true;
 }
 
 bool TTranPrn::printToQueue()
 {
     if (!QFileInfo(FileName).isReadable())
-        return fail(QStringLiteral("Error:OpenFile!"), OnOpenFileError, FileName);
+        return fail(u"Error:OpenFile!"_s, OnOpenFileError, FileName);
     const QString document = DocumentName.isEmpty() ? FileName : DocumentName;
     QProcess spooler;
     spooler.setProgram(SpoolerProgram);
-    spooler.setArguments({QStringLiteral("-d"), PrinterName, QStringLiteral("-o"), QStringLiteral("raw"),
-                          QStringLiteral("-t"), document, FileName});
+    spooler.setArguments({u"-d"_s, PrinterName, u"-o"_s, u"raw"_s, u"-t"_s, document, FileName});
     spooler.start();
     if (!spooler.waitForStarted())
-        return fail(QStringLiteral("Error:OpenPrinter!"), OnOpenPrinterError,
-                    SpoolerProgram + QStringLiteral(" : ") + spooler.errorString());
+        return fail(u"Error:OpenPrinter!"_s, OnOpenPrinterError,
+                    SpoolerProgram + u" : "_s + spooler.errorString());
     // The window stays responsive while the spooler takes the job.
     QElapsedTimer timer;
     timer.start();
@@ -92,16 +93,16 @@ bool TTranPrn::printToQueue()
         if (timer.elapsed() > SpoolerTimeoutMs) {
             spooler.kill();
             spooler.waitForFinished();
-            return fail(QStringLiteral("Error:WritePrinter!"), OnWritePrinterError,
-                        SpoolerProgram + QStringLiteral(" : zaman aşımı"));
+            return fail(u"Error:WritePrinter!"_s, OnWritePrinterError,
+                        SpoolerProgram + u" : zaman aşımı"_s);
         }
     }
     const QString said = QString::fromLocal8Bit(spooler.readAllStandardError()).trimmed();
     if (spooler.exitStatus() != QProcess::NormalExit)
-        return fail(QStringLiteral("Error:WritePrinter!"), OnWritePrinterError, said);
+        return fail(u"Error:WritePrinter!"_s, OnWritePrinterError, said);
     if (spooler.exitCode() != 0)
-        return fail(QStringLiteral("Error:StartDocPrinter!"), OnStartDocPrinterError,
-                    said.isEmpty() ? SpoolerProgram + QStringLiteral(" : ") + QString::number(spooler.exitCode())
+        return fail(u"Error:StartDocPrinter!"_s, OnStartDocPrinterError,
+                    said.isEmpty() ? SpoolerProgram + u" : "_s + QString::number(spooler.exitCode())
                                    : said);
     return true;
 }

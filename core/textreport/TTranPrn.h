@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 // Copies a file byte for byte to a printer, past the printer driver's rendering. A printer
 // name is a print queue, which gets the file through the spooler program (CUPS:
 // "lp -d <queue> -o raw -t <document> <file>"), or "FILE:" + a path, or an absolute path,
@@ -17,9 +19,9 @@ public:
 
     QString FileName;
     QString PrinterName;
-    QString DocumentName;        // empty: the file name
-    bool DefaultMessage = true;  // errors without an event of their own go to a message box
-    QString SpoolerProgram = QStringLiteral("lp");
+    QString DocumentName;       // empty: the file name
+    bool DefaultMessage = true; // errors without an event of their own go to a message box
+    QString SpoolerProgram = u"lp"_s;
     int SpoolerTimeoutMs = 120000;
 
     Event OnBeforePrint, OnAfterPrint, OnAfterReadByte;

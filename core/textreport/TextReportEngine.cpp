@@ -9,6 +9,8 @@
 #include "db/DbError.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QChar kEuro(0x20AC);
@@ -39,12 +41,13 @@ bool headerNumeric(const TField &f)
 
 bool detailNumeric(const TField &f)
 {
-    return headerNumeric(f) || f.DataType == ColumnType::SmallInt || f.DataType == ColumnType::Integer;
+    return headerNumeric(f) || f.DataType == ColumnType::SmallInt ||
+           f.DataType == ColumnType::Integer;
 }
 
 bool namesTime(const QString &name)
 {
-    return name.contains(QLatin1String("SAAT")) || name.contains(QLatin1String("TIME"));
+    return name.contains("SAAT"_L1) || name.contains("TIME"_L1);
 }
 
 // "HH:MM" of a date-time value, or of a text that holds one; nullopt otherwise.
@@ -53,10 +56,11 @@ std::optional<QString> clockText(const TField &f)
     if (f.IsNull())
         return std::nullopt;
     if (f.DataType == ColumnType::DateTime)
-        return f.AsDateTime().time().toString(QStringLiteral("HH:mm"));
+        return f.AsDateTime().time().toString(u"HH:mm"_s);
     const QString text = f.AsString();
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (colon >= 2 && WorkstationLocale::parseDate(text.left(text.indexOf(QLatin1Char(' ')))).isValid())
+    if (colon >= 2 &&
+        WorkstationLocale::parseDate(text.left(text.indexOf(QLatin1Char(' ')))).isValid())
         return text.mid(colon - 2, 5);
     return std::nullopt;
 }
@@ -83,8 +87,7 @@ bool TextReportEngine::Cell::rightAligned() const
 
 TextReportEngine::TextReportEngine(TextReportContext &context, const QString &templateName)
     : m_context(context), m_name(templateName.toUpper())
-{
-}
+{}
 
 TextReportEngine::Cell TextReportEngine::parseCell(const QString &line, int open, int close,
                                                    bool detailLine)
@@ -97,8 +100,8 @@ TextReportEngine::Cell TextReportEngine::parseCell(const QString &line, int open
     if (!s.isEmpty() && (detailLine ? isDetailOption(s.at(0)) : isHeaderOption(s.at(0)))) {
         c.option = s.at(0);
         optionLength = 1;
-        if ((c.option == QLatin1Char('~') || c.option == QLatin1Char('|')) && s.size() > 1
-            && isAsciiDigit(s.at(1))) {
+        if ((c.option == QLatin1Char('~') || c.option == QLatin1Char('|')) && s.size() > 1 &&
+            isAsciiDigit(s.at(1))) {
             c.digit = s.at(1).digitValue();
             optionLength = 2;
         }
@@ -116,15 +119,16 @@ TextReportEngine::Cell TextReportEngine::parseCell(const QString &line, int open
             c.position1 = toIntOr(s.mid(p, 2), 0);
             c.op = p + 2 < s.size() ? s.at(p + 2) : QChar();
             c.position2 = toIntOr(s.mid(p + 3, 2), 0);
-            c.balanceSide = s.contains(QLatin1String("BA"));
+            c.balanceSide = s.contains("BA"_L1);
         }
     }
     name.remove(0, optionLength);
-    c.millionTimes = name.contains(QLatin1String("*M"));
-    c.millionth = name.contains(QLatin1String("/M"));
-    name.remove(QLatin1String("*M"));
-    name.remove(QLatin1String("/M"));
-    for (qsizetype at = name.indexOf(QLatin1Char(':')); at >= 0; at = name.indexOf(QLatin1Char(':')))
+    c.millionTimes = name.contains("*M"_L1);
+    c.millionth = name.contains("/M"_L1);
+    name.remove("*M"_L1);
+    name.remove("/M"_L1);
+    for (qsizetype at = name.indexOf(QLatin1Char(':')); at >= 0;
+         at = name.indexOf(QLatin1Char(':')))
         name.remove(at, 2);
     name.remove(QLatin1Char(' '));
     if (name.contains(QLatin1Char('.'))) {
@@ -166,8 +170,8 @@ QString TextReportEngine::side(const Cell &cell, double value, int decimals) con
         value /= 1000000.0;
     // The side follows the amount as shown, so a remainder below the last decimal is zero.
     if (ReportNumber::showsAsZero(value, decimals))
-        return QStringLiteral(" (-)");
-    return value > 0 ? QStringLiteral(" (B)") : QStringLiteral(" (A)");
+        return u" (-)"_s;
+    return value > 0 ? u" (B)"_s : u" (A)"_s;
 }
 
 TField *TextReportEngine::fieldOf(TDDSet *data, const Cell &cell) const
@@ -176,7 +180,7 @@ TField *TextReportEngine::fieldOf(TDDSet *data, const Cell &cell) const
         return nullptr;
     if (cell.byPosition) {
         if (cell.fieldPosition < 0 || cell.fieldPosition >= data->FieldCount())
-            throw DbError(QStringLiteral("%1: %2 numaralı alan yok").arg(data->objectName(), cell.name));
+            throw DbError(u"%1: %2 numaralı alan yok"_s.arg(data->objectName(), cell.name));
         return &data->Fields(cell.fieldPosition);
     }
     return data->FindField(cell.name);
@@ -184,10 +188,9 @@ TField *TextReportEngine::fieldOf(TDDSet *data, const Cell &cell) const
 
 bool TextReportEngine::isMizan() const
 {
-    static const QStringList names = {
-        QStringLiteral("FMIZAN.LST"),  QStringLiteral("FMIZAN0.LST"),  QStringLiteral("FMIZAN1.LST"),
-        QStringLiteral("FMIZAN2.LST"), QStringLiteral("FMIZAN3.LST"),  QStringLiteral("FMIZANX.LST"),
-        QStringLiteral("FMUHFISI.RPF"), QStringLiteral("YEVDEF.RPR")};
+    static const QStringList names = {u"FMIZAN.LST"_s,   u"FMIZAN0.LST"_s, u"FMIZAN1.LST"_s,
+                                      u"FMIZAN2.LST"_s,  u"FMIZAN3.LST"_s, u"FMIZANX.LST"_s,
+                                      u"FMUHFISI.RPF"_s, u"YEVDEF.RPR"_s};
     return names.contains(m_name);
 }
 
@@ -226,13 +229,13 @@ bool TextReportEngine::render(const QStringList &templateLines, TDDSet *head, TD
 
 void TextReportEngine::runEmbeddedSql(QString statement)
 {
-    statement.replace(QLatin1String("BUGUN"), m_context.programDateSqlLiteral());
+    statement.replace("BUGUN"_L1, m_context.programDateSqlLiteral());
     const TextReportWindows *windows = TextReportWindows::current();
     const QString condition = windows ? windows->queryDialogBranchCondition().trimmed() : QString();
     if (!condition.isEmpty()) {
-        const QString inserted = condition + QStringLiteral(" AND ");
-        for (qsizetype at = statement.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive); at >= 0;
-             at = statement.indexOf(QLatin1String("WHERE"), at, Qt::CaseInsensitive)) {
+        const QString inserted = condition + u" AND "_s;
+        for (qsizetype at = statement.indexOf("WHERE"_L1, 0, Qt::CaseInsensitive); at >= 0;
+             at = statement.indexOf("WHERE"_L1, at, Qt::CaseInsensitive)) {
             at = qMin(at + 6, statement.size());
             statement.insert(at, inserted);
             at += inserted.size();
@@ -254,7 +257,8 @@ QString TextReportEngine::decodePrinterCodes(const QString &line)
             if (j > i + 1 && j < line.size() && line.at(j) == QLatin1Char('>')) {
                 const QString digits = line.mid(i + 1, j - i - 1);
                 if (digits.size() % 3 != 0)
-                    m_context.showError(QStringLiteral("Yazıcı Komutları Hatalı; Formatı <027015> Şeklinde Olmalı"));
+                    m_context.showError(
+                        u"Yazıcı Komutları Hatalı; Formatı <027015> Şeklinde Olmalı"_s);
                 for (qsizetype k = 0; k + 3 <= digits.size(); k += 3)
                     out += QChar(digits.mid(k, 3).toInt() % 256);
                 // Blanks as wide as the code keep the printed columns to its right.
@@ -297,29 +301,30 @@ QString TextReportEngine::headerValue(const Cell &cell, int &lineDecimals)
 
     const QString &name = cell.name;
     if (!cell.byPosition) {
-        if (name == QLatin1String("PYETKILI"))
+        if (name == "PYETKILI"_L1)
             return m_context.userCode();
-        if (name == QLatin1String("GTARIH"))
+        if (name == "GTARIH"_L1)
             return WorkstationLocale::dateText(clock()().date());
-        if (name == QLatin1String("BUGUN"))
+        if (name == "BUGUN"_L1)
             return WorkstationLocale::dateText(m_context.programDate());
-        if (name.startsWith(QLatin1String("BUGUN+")))
-            return WorkstationLocale::dateText(m_context.programDate().addDays(toIntOr(name.mid(6), 0)));
-        if (name == QLatin1String("FILITRE"))
+        if (name.startsWith("BUGUN+"_L1))
+            return WorkstationLocale::dateText(
+                m_context.programDate().addDays(toIntOr(name.mid(6), 0)));
+        if (name == "FILITRE"_L1)
             return QString();
-        if (name.compare(QLatin1String("UNVAN1"), Qt::CaseInsensitive) == 0)
+        if (name.compare("UNVAN1"_L1, Qt::CaseInsensitive) == 0)
             return m_context.companyTitle();
-        if (name == QLatin1String("UNVAN2"))
+        if (name == "UNVAN2"_L1)
             return m_context.reportTitle2();
-        if (name == QLatin1String("BUSAAT"))
+        if (name == "BUSAAT"_L1)
             return clock()().time().toString(
                 WorkstationLocale::locale().timeFormat(QLocale::ShortFormat));
-        if (name.compare(QLatin1String("SARVONA"), Qt::CaseInsensitive) == 0)
+        if (name.compare("SARVONA"_L1, Qt::CaseInsensitive) == 0)
             return m_context.reportHeading();
     }
     const TField *f = fieldOf(m_head, cell);
     if (!f)
-        return QStringLiteral("UNDEFINED");
+        return u"UNDEFINED"_s;
     if (namesTime(name) && f->DataType == ColumnType::DateTime) {
         if (const auto hhmm = clockText(*f))
             return *hhmm;
@@ -341,11 +346,11 @@ QString TextReportEngine::headerValue(const Cell &cell, int &lineDecimals)
 
 struct TextReportEngine::Detail
 {
-    QString text;          // the detail line with "{" and "}" as blanks, cut after "}"
+    QString text; // the detail line with "{" and "}" as blanks, cut after "}"
     int braceColumn = 0;
     int length = 0;
-    int ruleLength = 0;    // up to "é" when the line holds one
-    QVector<Cell> cells;   // position m is cells[m - 1]
+    int ruleLength = 0;  // up to "é" when the line holds one
+    QVector<Cell> cells; // position m is cells[m - 1]
     QVector<bool> currency;
     bool groupKeys = false, subgroupKeys = false;
 
@@ -373,7 +378,7 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
     m_context.setPageHeaderLines(m_out.size() >= 2 ? m_out.at(m_out.size() - 2) : QString(),
                                  m_out.isEmpty() ? QString() : m_out.last());
 
-    const bool listOrQuery = m_name.contains(QLatin1String(".RPR")) || m_name.contains(QLatin1String(".LST"));
+    const bool listOrQuery = m_name.contains(".RPR"_L1) || m_name.contains(".LST"_L1);
     const QString condition = listOrQuery ? m_context.reportConditionText() : QString();
     if (!condition.isEmpty()) {
         const qsizetype at = qMax<qsizetype>(0, m_out.size() - 2);
@@ -383,11 +388,12 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
 
     TDDSet *data = m_detail && m_detail->Active() ? m_detail : nullptr;
     if (!data) {
-        m_out.append(QStringLiteral(" "));
+        m_out.append(u" "_s);
         return;
     }
 
-    for (qsizetype o = d.text.indexOf(QLatin1Char('[')); o >= 0; o = d.text.indexOf(QLatin1Char('['), o)) {
+    for (qsizetype o = d.text.indexOf(QLatin1Char('[')); o >= 0;
+         o = d.text.indexOf(QLatin1Char('['), o)) {
         const qsizetype c = d.text.indexOf(QLatin1Char(']'), o + 1);
         if (c < 0)
             break;
@@ -398,7 +404,9 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
     for (const Cell &cell : std::as_const(d.cells)) {
         d.groupKeys |= cell.option == QLatin1Char('^');
         d.subgroupKeys |= cell.option == QLatin1Char('_');
-        const TField *f = !cell.byPosition && !cell.rowNumber && !cell.formula ? data->FindField(cell.name) : nullptr;
+        const TField *f = !cell.byPosition && !cell.rowNumber && !cell.formula
+                              ? data->FindField(cell.name)
+                              : nullptr;
         d.currency.append(f && f->DataType == ColumnType::Money);
     }
     d.row.fill(0, n);
@@ -407,21 +415,20 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
     d.grand.fill(0, n);
 
     const bool mizan = isMizan();
-    const bool yevdef = m_name.contains(QLatin1String("YEVDEF"));
-    const bool boldByFont = m_context.stationSetting(QStringLiteral("Printer"),
-                                                     QStringLiteral("FONT Alanina Göre Koyu Yaz"),
-                                                     QStringLiteral("0"))
-                            == QLatin1String("1");
+    const bool yevdef = m_name.contains("YEVDEF"_L1);
+    const bool boldByFont =
+        m_context.stationSetting(u"Printer"_s, u"FONT Alanina Göre Koyu Yaz"_s, u"0"_s) == "1"_L1;
     QString boldOn, boldOff;
     if (boldByFont) {
-        boldOn = QString(kEsc) + QChar(toIntOr(m_context.stationSetting(QStringLiteral("Printer"),
-                                                                       QStringLiteral("Dos Çıktısında Koyu Yazı Modu"),
-                                                                       QStringLiteral("71")),
-                                               71));
-        boldOff = QString(kEsc) + QChar(toIntOr(m_context.stationSetting(QStringLiteral("Printer"),
-                                                                        QStringLiteral("Dos Çıktısında Koyu Yazı Modu İptali"),
-                                                                        QStringLiteral("72")),
-                                                72));
+        boldOn = QString(kEsc) +
+                 QChar(toIntOr(m_context.stationSetting(
+                                   u"Printer"_s, u"Dos Çıktısında Koyu Yazı Modu"_s, u"71"_s),
+                               71));
+        boldOff =
+            QString(kEsc) +
+            QChar(toIntOr(m_context.stationSetting(
+                              u"Printer"_s, u"Dos Çıktısında Koyu Yazı Modu İptali"_s, u"72"_s),
+                          72));
     }
 
     // A line made from the detail line; "é" splits it in two.
@@ -447,8 +454,8 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
     };
     const auto totalDecimalsOf = [&](int m) {
         const Cell &cell = d.cells.at(m);
-        if (cell.option == QLatin1Char('$') || cell.option == kEuro || d.currency.at(m)
-            || (cell.formula && cell.balanceSide))
+        if (cell.option == QLatin1Char('$') || cell.option == kEuro || d.currency.at(m) ||
+            (cell.formula && cell.balanceSide))
             return 2;
         if (cell.option == QLatin1Char('~'))
             return cell.digit >= 0 ? cell.digit : 2;
@@ -456,11 +463,12 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
     };
     const auto isTotalCell = [&](int m, bool grandLine) {
         const QChar o = d.cells.at(m).option;
-        return o == QLatin1Char('$') || o == QLatin1Char('+') || o == QLatin1Char('~')
-               || (!grandLine && o == kEuro);
+        return o == QLatin1Char('$') || o == QLatin1Char('+') || o == QLatin1Char('~') ||
+               (!grandLine && o == kEuro);
     };
     // The detail line with the sums in its total columns and the other columns blank.
-    const auto totalLine = [&](const QVector<double> &sums, bool minusRow, bool withSide, bool grandLine) {
+    const auto totalLine = [&](const QVector<double> &sums, bool minusRow, bool withSide,
+                               bool grandLine) {
         QString line = d.text;
         for (int m = 0; m < n; ++m) {
             const Cell &cell = d.cells.at(m);
@@ -481,7 +489,7 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
     };
     const auto add = [&](int m, double v) {
         if (mizan) {
-            const TField *code = data->FindField(QStringLiteral("KODU"));
+            const TField *code = data->FindField(u"KODU"_s);
             if (code && code->AsString().trimmed().size() == 3) {
                 d.grand[m] += v;
                 d.group[m] += v;
@@ -495,14 +503,14 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
 
     const auto closeSubgroup = [&](bool withTotals, bool withLabel, const QString &key) {
         if (withTotals && d.subgroupOpen) {
-            m_out.append(QStringLiteral(" ") + QStringLiteral("  ").leftJustified(qMax(2, d.length - 3), QLatin1Char('.'))
-                         + QStringLiteral("."));
+            m_out.append(u" "_s + u"  "_s.leftJustified(qMax(2, d.length - 3), QLatin1Char('.')) +
+                         u"."_s);
             insertLine(withCount(totalLine(d.subgroup, true, false, false),
                                  QString::asprintf("   Adet:%4d", d.subgroupRows)));
             m_out.append(QString());
         }
         if (withLabel && d.rowsRemain)
-            m_out.append((QStringLiteral("   Alt Grup : ") + key.left(qMax(0, d.length - 12)))
+            m_out.append((u"   Alt Grup : "_s + key.left(qMax(0, d.length - 12)))
                              .leftJustified(d.length - 1, QLatin1Char('.')));
         d.subgroup = d.row;
         d.subgroupRows = 0;
@@ -510,8 +518,7 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
     };
     const auto closeGroup = [&](bool withLabel, const QString &key) {
         if (d.groupOpen) {
-            m_out.append(QStringLiteral(" ") + QString(qMax(0, d.ruleLength - 4), QLatin1Char('_'))
-                         + QStringLiteral("_"));
+            m_out.append(u" "_s + QString(qMax(0, d.ruleLength - 4), QLatin1Char('_')) + u"_"_s);
             insertLine(withCount(totalLine(d.group, true, true, false),
                                  QString::asprintf(" Adet : %4d", d.groupRows)));
             m_out.append(QString());
@@ -519,9 +526,9 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
         if (withLabel && d.rowsRemain) {
             QString label;
             if (yevdef)
-                label = QStringLiteral(" ") + key.left(qMax(0, d.length - 4));
+                label = u" "_s + key.left(qMax(0, d.length - 4));
             else
-                label = QStringLiteral(" Grup : ") + key.left(qMax(0, d.length - 12));
+                label = u" Grup : "_s + key.left(qMax(0, d.length - 12));
             m_out.append(yevdef && boldByFont ? boldOn + label + boldOff : label);
             m_out.append(QString(label.size(), QLatin1Char('.')));
         }
@@ -558,7 +565,8 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
                 d.row[m] = r;
                 add(m, r);
                 const int decimals = decimalsOf(m);
-                text = number(cell, r, decimals) + (cell.balanceSide ? side(cell, r, decimals) : QString());
+                text = number(cell, r, decimals) +
+                       (cell.balanceSide ? side(cell, r, decimals) : QString());
             } else if (cell.formula == 2) {
                 const auto diff = [&](QVector<double> &sums) {
                     const auto at = [&](int p) { return p >= 1 && p <= n ? sums.at(p - 1) : 0.0; };
@@ -567,9 +575,12 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
                 diff(d.grand);
                 diff(d.group);
                 diff(d.subgroup);
-                const double shown = d.subgroupKeys ? d.subgroup.at(m) : d.groupKeys ? d.group.at(m) : d.grand.at(m);
+                const double shown = d.subgroupKeys ? d.subgroup.at(m)
+                                     : d.groupKeys  ? d.group.at(m)
+                                                    : d.grand.at(m);
                 const int decimals = decimalsOf(m);
-                text = number(cell, shown, decimals) + (cell.balanceSide ? side(cell, shown, decimals) : QString());
+                text = number(cell, shown, decimals) +
+                       (cell.balanceSide ? side(cell, shown, decimals) : QString());
             } else if (const TField *f = fieldOf(data, cell)) {
                 if (detailNumeric(*f)) {
                     if (!f->IsNull()) {
@@ -585,14 +596,18 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
                 } else {
                     text = f->AsString();
                 }
-            } else if (!cell.name.startsWith(QLatin1Char('3')) && (firstRow || !m_askedAboutField)) {
+            } else if (!cell.name.startsWith(QLatin1Char('3')) &&
+                       (firstRow || !m_askedAboutField)) {
                 m_askedAboutField = true;
-                if (!m_context.askYesNoCancel(cell.name + m_context.translate(QStringLiteral(" isimli alan hatali ; Devam Edilsin mi ?"))))
+                if (!m_context.askYesNoCancel(
+                        cell.name +
+                        m_context.translate(u" isimli alan hatali ; Devam Edilsin mi ?"_s)))
                     data->FieldByName(cell.name); // stops the report with the field's error
             }
             const QString shown = fit(cell, text);
             if (cell.option == QLatin1Char('^')) {
-                if (d.lastGroupKey && *d.lastGroupKey != shown && d.subgroupKeys && d.subgroupRows > 0)
+                if (d.lastGroupKey && *d.lastGroupKey != shown && d.subgroupKeys &&
+                    d.subgroupRows > 0)
                     closeSubgroup(true, false, QString());
                 if (!d.lastGroupKey || *d.lastGroupKey != shown)
                     closeGroup(true, text);
@@ -609,7 +624,7 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
             d.lastSubgroupKey = subgroupShown;
         }
         if (boldByFont) {
-            const TField *font = data->FindField(QStringLiteral("FONT"));
+            const TField *font = data->FindField(u"FONT"_s);
             if (font && !font->IsNull() && font->AsInteger() == 1)
                 line = boldOn + line + boldOff;
         }
@@ -628,12 +643,11 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
     if (d.groupKeys && d.groupOpen)
         closeGroup(false, QString());
 
-    m_out.append(QStringLiteral(" ") + QString(d.braceColumn, QLatin1Char(' '))
-                 + QString(qMax(0, d.ruleLength - 2 - d.braceColumn), QLatin1Char('=')) + QStringLiteral("="));
-    if (m_context.trialBalanceByDifference() && n >= 6
-        && QStringList({QStringLiteral("FMIZAN.LST"), QStringLiteral("FMIZAN2.LST"), QStringLiteral("FMIZAN3.LST"),
-                        QStringLiteral("FMIZANX.LST")})
-               .contains(m_name)) {
+    m_out.append(u" "_s + QString(d.braceColumn, QLatin1Char(' ')) +
+                 QString(qMax(0, d.ruleLength - 2 - d.braceColumn), QLatin1Char('=')) + u"="_s);
+    if (m_context.trialBalanceByDifference() && n >= 6 &&
+        QStringList({u"FMIZAN.LST"_s, u"FMIZAN2.LST"_s, u"FMIZAN3.LST"_s, u"FMIZANX.LST"_s})
+            .contains(m_name)) {
         const double debit = d.grand.at(2), credit = d.grand.at(3);
         d.grand[4] = qMax(0.0, debit - credit);
         d.grand[5] = qMax(0.0, credit - debit);
@@ -641,14 +655,13 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
     insertLine(totalLine(d.grand, false, true, true));
     for (int r = d.rows; r < minimumLines; ++r)
         m_out.append(QString());
-    if (!m_name.contains(QLatin1String(".RPF"))
-        && m_context.stationSetting(QStringLiteral("Rapor Ciktisi"), QStringLiteral("Listelenen Kismi Yazsin"),
-                                    QStringLiteral("1"))
-               == QLatin1String("1")) {
+    if (!m_name.contains(".RPF"_L1) &&
+        m_context.stationSetting(u"Rapor Ciktisi"_s, u"Listelenen Kismi Yazsin"_s, u"1"_s) ==
+            "1"_L1) {
         m_out.append(QString());
-        m_out.append(QStringLiteral(" _______________"));
-        m_out.append(m_context.translate(QStringLiteral(" Listelenen")) + QString::asprintf("%5d", d.rows));
+        m_out.append(u" _______________"_s);
+        m_out.append(m_context.translate(u" Listelenen"_s) + QString::asprintf("%5d", d.rows));
     }
-    m_out.append(QStringLiteral(" "));
+    m_out.append(u" "_s);
     data->First();
 }

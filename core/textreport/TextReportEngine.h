@@ -78,7 +78,7 @@ private:
     bool isMizan() const;
 
     TextReportContext &m_context;
-    QString m_name;   // upper case
+    QString m_name; // upper case
     TDDSet *m_head = nullptr;
     TDDSet *m_detail = nullptr;
     QStringList m_out;

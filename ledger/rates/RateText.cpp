@@ -7,6 +7,8 @@
 #include "db/DbError.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 QString FormatRate(double rate)
 {
     if (!std::isfinite(rate))
@@ -17,7 +19,7 @@ QString FormatRate(double rate)
     QString fraction = digits.mid(point + 1);
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
-    if (whole == QLatin1String("0"))
+    if (whole == "0"_L1)
         whole.clear();
     const QLocale locale = WorkstationLocale::locale();
     const QString group = locale.groupSeparator();
@@ -60,6 +62,6 @@ QString NormaliseRateText(const QString &text)
 {
     const std::optional<double> value = ReadRateText(text);
     if (!value)
-        throw DbError(QStringLiteral("'%1' geçerli bir sayı değil").arg(text));
+        throw DbError(u"'%1' geçerli bir sayı değil"_s.arg(text));
     return TFSDM::FloatToSqlText(*value);
 }

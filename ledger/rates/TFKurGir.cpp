@@ -21,12 +21,13 @@
 #include "text/WorkstationLocale.h"
 #include "ui/ScriptedPromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool isRateField(const QString &name)
 {
-    return name == QLatin1String("KUR1") || name == QLatin1String("KUR2") || name == QLatin1String("KUR3")
-           || name == QLatin1String("KUR4");
+    return name == "KUR1"_L1 || name == "KUR2"_L1 || name == "KUR3"_L1 || name == "KUR4"_L1;
 }
 
 } // namespace
@@ -41,7 +42,8 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
     {
-        const int f = index.isValid() && index.row() < rowCount() ? fieldOfColumn(index.column()) : -1;
+        const int f =
+            index.isValid() && index.row() < rowCount() ? fieldOfColumn(index.column()) : -1;
         if (f < 0 || !dataset()->Active() || (role != Qt::DisplayRole && role != Qt::EditRole))
             return TDDSetEditModel::data(index, role);
         const TField &field = dataset()->Fields(f);
@@ -58,18 +60,15 @@ public:
         return empty ? QString() : displayText(field, value);
     }
 
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && dataset()) {
             const int f = fieldOfColumn(section);
             if (f >= 0) {
                 static const QHash<QString, QString> captions = {
-                    {QStringLiteral("TARIH"), QStringLiteral("Tarih")},
-                    {QStringLiteral("KODU"), QStringLiteral("Kodu")},
-                    {QStringLiteral("KUR1"), QStringLiteral("Alış")},
-                    {QStringLiteral("KUR2"), QStringLiteral("Satış")},
-                    {QStringLiteral("KUR3"), QStringLiteral("Acenta")},
-                    {QStringLiteral("KUR4"), QStringLiteral("Stok")}};
+                    {u"TARIH"_s, u"Tarih"_s}, {u"KODU"_s, u"Kodu"_s},   {u"KUR1"_s, u"Alış"_s},
+                    {u"KUR2"_s, u"Satış"_s},  {u"KUR3"_s, u"Acenta"_s}, {u"KUR4"_s, u"Stok"_s}};
                 const auto it = captions.constFind(dataset()->Fields(f).FieldName);
                 if (it != captions.constEnd())
                     return *it;
@@ -126,13 +125,17 @@ public:
 protected:
     bool storedValue(const TField &field, const QVariant &typed, QVariant &stored) const override
     {
-        if (field.IsNumeric() || field.DataType == ColumnType::Date || field.DataType == ColumnType::DateTime)
+        if (field.IsNumeric() || field.DataType == ColumnType::Date ||
+            field.DataType == ColumnType::DateTime)
             return TDDSetEditModel::storedValue(field, typed, stored);
         stored = typed.toString().trimmed().toUpper();
         return true;
     }
 
-    std::optional<double> readNumber(const QString &text) const override { return ReadRateText(text); }
+    std::optional<double> readNumber(const QString &text) const override
+    {
+        return ReadRateText(text);
+    }
 
     bool writeCell(int row, int field, const QVariant &value) override
     {
@@ -148,24 +151,25 @@ protected:
         // even the row being added elsewhere.
         const QVariant stored = dataset()->ValueAt(row, field);
         const auto empty = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
-        if (dataset()->State() != DataSetState::Edit && (empty(stored) ? empty(value) : stored == value))
+        if (dataset()->State() != DataSetState::Edit &&
+            (empty(stored) ? empty(value) : stored == value))
             return true;
         return finishPending(row) && TDDSetEditModel::writeCell(row, field, value);
     }
 };
 
-TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
+TFKurGir::TFKurGir() : TFStdDev(nullptr, u"FKurGir"_s)
 {
-    setWindowTitle(QStringLiteral("Gunluk Kur Girisi"));
+    setWindowTitle(u"Gunluk Kur Girisi"_s);
 
     // The day above the list.
     PanelTarih = new QWidget(TSG);
-    PanelTarih->setObjectName(QStringLiteral("PanelTarih"));
+    PanelTarih->setObjectName(u"PanelTarih"_s);
     auto *day = new QHBoxLayout(PanelTarih);
     day->setContentsMargins(0, 0, 0, 0);
-    day->addWidget(new QLabel(QStringLiteral("Tarih"), PanelTarih));
+    day->addWidget(new QLabel(u"Tarih"_s, PanelTarih));
     DTP = new QDateEdit(PanelTarih);
-    DTP->setObjectName(QStringLiteral("DTP"));
+    DTP->setObjectName(u"DTP"_s);
     DTP->setCalendarPopup(true);
     DTP->setDisplayFormat(WorkstationLocale::shortDateFormat());
     DTP->setDate(FSDM->GetProgramDate());
@@ -173,11 +177,11 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
     day->addStretch(1);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, PanelTarih);
 
-    KurlarBugneKopyala1 = new QAction(QStringLiteral("F2 : Kurları Bugüne Kopyala"), this);
-    KurlarBugneKopyala1->setObjectName(QStringLiteral("KurlarBugneKopyala1"));
+    KurlarBugneKopyala1 = new QAction(u"F2 : Kurları Bugüne Kopyala"_s, this);
+    KurlarBugneKopyala1->setObjectName(u"KurlarBugneKopyala1"_s);
     KurlarBugneKopyala1->setShortcut(QKeySequence(Qt::Key_F2));
-    F3KurlarMerkezBankasndanAl1 = new QAction(QStringLiteral("F3 : Kurları Merkez Bankasından Al"), this);
-    F3KurlarMerkezBankasndanAl1->setObjectName(QStringLiteral("F3KurlarMerkezBankasndanAl1"));
+    F3KurlarMerkezBankasndanAl1 = new QAction(u"F3 : Kurları Merkez Bankasından Al"_s, this);
+    F3KurlarMerkezBankasndanAl1->setObjectName(u"F3KurlarMerkezBankasndanAl1"_s);
     F3KurlarMerkezBankasndanAl1->setShortcut(QKeySequence(Qt::Key_F3));
     for (QAction *a : {KurlarBugneKopyala1, F3KurlarMerkezBankasndanAl1}) {
         a->setShortcutContext(Qt::WindowShortcut);
@@ -188,7 +192,8 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
             [this] { FSDM->RunShowingErrors([this] { KurlarBugneKopyala1Click(); }); });
     connect(F3KurlarMerkezBankasndanAl1, &QAction::triggered, this,
             [this] { FSDM->RunShowingErrors([this] { F3KurlarMerkezBankasndanAl1Click(); }); });
-    connect(DTP, &QDateEdit::dateChanged, this, [this] { FSDM->RunShowingErrors([this] { DTPChange(); }); });
+    connect(DTP, &QDateEdit::dateChanged, this,
+            [this] { FSDM->RunShowingErrors([this] { DTPChange(); }); });
 
     SetListDataSet(&FSDM->tKurGir);
     auto *model = new RateGridModel(&FSDM->tKurGir, DBG);
@@ -203,8 +208,8 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
     // Leaving the row being added saves it, or, when it is incomplete, brings the user back.
     connect(DBG->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, model](const QModelIndex &current, const QModelIndex &previous) {
-                if (!current.isValid() || !previous.isValid() || !model->isAppendedRow(previous.row())
-                    || model->isAppendedRow(current.row()))
+                if (!current.isValid() || !previous.isValid() ||
+                    !model->isAppendedRow(previous.row()) || model->isAppendedRow(current.row()))
                     return;
                 const int column = previous.column();
                 const QPersistentModelIndex target = current;
@@ -226,7 +231,8 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
             if (!model->finishPending(-1))
                 return;
             rates().Append();
-            DBG->setCurrentIndex(model->index(model->rowCount() - 1, model->columnOfField(QStringLiteral("KODU"))));
+            DBG->setCurrentIndex(
+                model->index(model->rowCount() - 1, model->columnOfField(u"KODU"_s)));
             made = true;
         });
         return made;
@@ -239,7 +245,8 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, QStringLiteral("FKurGir"))
         if (!refusal.isEmpty())
             throw DbError(refusal);
     };
-    DBG->setScriptedRowHandler([model](const QVariantMap &row) { return model->appendScriptedRow(row); });
+    DBG->setScriptedRowHandler(
+        [model](const QVariantMap &row) { return model->appendScriptedRow(row); });
 
     FormCreate();
 }
@@ -251,25 +258,25 @@ TFKurGir::~TFKurGir()
 
 QString TFKurGir::RowRefusal(TDDSet &d)
 {
-    const TField &codeField = d.FieldByName(QStringLiteral("KODU"));
+    const TField &codeField = d.FieldByName(u"KODU"_s);
     const QString code = codeField.AsString().trimmed();
     if (code.isEmpty())
-        return QStringLiteral("Döviz kodunu giriniz.");
+        return u"Döviz kodunu giriniz."_s;
     const int size = codeField.Size > 0 ? codeField.Size : 5;
     if (code.size() > size)
-        return QStringLiteral("Döviz kodu en fazla %1 karakter olabilir : %2").arg(size).arg(code);
+        return u"Döviz kodu en fazla %1 karakter olabilir : %2"_s.arg(size).arg(code);
     bool anyRate = false;
     for (const char *name : {"KUR1", "KUR2", "KUR3", "KUR4"})
         anyRate = anyRate || d.FieldByName(QLatin1String(name)).AsFloat() != 0;
     if (!anyRate)
-        return QStringLiteral("%1 için en az bir kur giriniz.").arg(code);
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM DOVIZISL WHERE KODU=? AND ")
-                  + DayCondition(d.FieldByName(QStringLiteral("TARIH")).AsDate());
-    const QVariant id = d.FieldByName(QStringLiteral("DOVIZISLID")).Value();
+        return u"%1 için en az bir kur giriniz."_s.arg(code);
+    QString sql = u"SELECT COUNT(*) FROM DOVIZISL WHERE KODU=? AND "_s +
+                  DayCondition(d.FieldByName(u"TARIH"_s).AsDate());
+    const QVariant id = d.FieldByName(u"DOVIZISLID"_s).Value();
     if (id.isValid() && !id.isNull())
-        sql += QStringLiteral(" AND DOVIZISLID<>") + QString::number(id.toLongLong());
+        sql += u" AND DOVIZISLID<>"_s + QString::number(id.toLongLong());
     if (FSDM->DB.scalar(sql, {code}).toInt() > 0)
-        return QStringLiteral("%1 kuru bu gün için zaten girilmiş.").arg(code);
+        return u"%1 kuru bu gün için zaten girilmiş."_s.arg(code);
     return {};
 }
 
@@ -283,8 +290,9 @@ bool TFKurGir::eventFilter(QObject *watched, QEvent *event)
     // Esc on the row being added (no cell editor open) gives the row up: the user asked.
     if (watched == DBG && event->type() == QEvent::KeyPress && isActiveWindow()) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-            && !DBG->isEditing() && model() && model()->hasPendingRow()) {
+        if (key->key() == Qt::Key_Escape &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !DBG->isEditing() &&
+            model() && model()->hasPendingRow()) {
             rates().Cancel();
             return true;
         }
@@ -298,7 +306,8 @@ void TFKurGir::AEkleExecute()
         return;
     TFStdDev::AEkleExecute();
     if (model() && model()->hasPendingRow()) {
-        DBG->setCurrentIndex(model()->index(model()->rowCount() - 1, model()->columnOfField(QStringLiteral("KODU"))));
+        DBG->setCurrentIndex(
+            model()->index(model()->rowCount() - 1, model()->columnOfField(u"KODU"_s)));
         DBG->setFocus();
     }
 }
@@ -316,7 +325,7 @@ TDDSet &TFKurGir::rates() const
 
 QString TFKurGir::DayCondition(const QDate &day)
 {
-    return QStringLiteral("TARIH=") + FSDM->DateSqlLiteral(day);
+    return u"TARIH="_s + FSDM->DateSqlLiteral(day);
 }
 
 void TFKurGir::showEvent(QShowEvent *event)
@@ -386,22 +395,24 @@ void TFKurGir::KurlarBugneKopyala1Click()
 {
     const QDate picked = DTP->date();
     if (picked == FSDM->GetProgramDate())
-        throw DbError(FSDM->Translate(QStringLiteral("Kurları almak istediğiniz güne gidiniz!")));
+        throw DbError(FSDM->Translate(u"Kurları almak istediğiniz güne gidiniz!"_s));
     if (!finishPendingRow())
         return;
     // Every rate row of the picked day becomes a row of today; today's own rows are not
     // looked at, so a second copy adds the rows again.
     TSarvonaDB &db = FSDM->DB;
-    struct Rate {
+    struct Rate
+    {
         QVariant code, kur1, kur2, kur3, kur4;
     };
     QVector<Rate> rows;
-    QSqlQuery source = db.exec(QStringLiteral("SELECT KODU,KUR1,KUR2,KUR3,KUR4 FROM DOVIZISL WHERE ")
-                               + DayCondition(picked) + QStringLiteral(" ORDER BY DOVIZISLID"));
+    QSqlQuery source = db.exec(u"SELECT KODU,KUR1,KUR2,KUR3,KUR4 FROM DOVIZISL WHERE "_s +
+                               DayCondition(picked) + u" ORDER BY DOVIZISLID"_s);
     while (source.next())
-        rows.append({source.value(0), source.value(1), source.value(2), source.value(3), source.value(4)});
-    const QString insert = QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (")
-                           + FSDM->ProgramDateSqlLiteral() + QStringLiteral(",?,?,?,?,?)");
+        rows.append(
+            {source.value(0), source.value(1), source.value(2), source.value(3), source.value(4)});
+    const QString insert = u"INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES ("_s +
+                           FSDM->ProgramDateSqlLiteral() + u",?,?,?,?,?)"_s;
     DbTransaction tx(db);
     for (const Rate &r : std::as_const(rows))
         db.exec(insert, {r.code, r.kur1, r.kur2, r.kur3, r.kur4});
@@ -412,7 +423,7 @@ void TFKurGir::F3KurlarMerkezBankasndanAl1Click()
 {
     if (!finishPendingRow())
         return;
-    FSDM->OpenForm(QStringLiteral("TFKurOku"), 0, true);
+    FSDM->OpenForm(u"TFKurOku"_s, 0, true);
     reloadDay();
 }
 

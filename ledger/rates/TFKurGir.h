@@ -21,7 +21,7 @@ public:
 
     QWidget *PanelTarih = nullptr;
     QDateEdit *DTP = nullptr;
-    QAction *KurlarBugneKopyala1 = nullptr;        // "F2 : Kurları Bugüne Kopyala"
+    QAction *KurlarBugneKopyala1 = nullptr;         // "F2 : Kurları Bugüne Kopyala"
     QAction *F3KurlarMerkezBankasndanAl1 = nullptr; // "F3 : Kurları Merkez Bankasından Al"
 
     // Handlers.

@@ -21,9 +21,12 @@
 #include "db/SqlConnection.h"
 #include "text/TextCodecs.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-struct PageRow {
+struct PageRow
+{
     const char *code;     // as the page writes it
     const char *nextCode; // the code that follows its line on the page
     const char *caption;
@@ -37,18 +40,16 @@ const PageRow kRows[TFKurOku::RowCount] = {
     {"DKK", "EUR", "DKK Danimarka Kronu"},
 };
 
-struct StoredCurrency {
+struct StoredCurrency
+{
     const char *code; // in DOVIZ and DOVIZISL
     const char *name;
-    int row;          // window row of its rates
+    int row; // window row of its rates
 };
 // The order in which the currencies are added and their rates stored.
 const StoredCurrency kStored[] = {
-    {"USD", "AMERIKAN DOLARI", 0},
-    {"EURO", "EURO", 2},
-    {"GBP", "INGILIZ PUANI", 1},
-    {"CHF", "ISVICERE FARNGI", 3},
-    {"DKK", "DANIMARKA KRONU", 4},
+    {"USD", "AMERIKAN DOLARI", 0}, {"EURO", "EURO", 2},           {"GBP", "INGILIZ PUANI", 1},
+    {"CHF", "ISVICERE FARNGI", 3}, {"DKK", "DANIMARKA KRONU", 4},
 };
 
 const int kColumnPositions[TFKurOku::ColumnCount] = {39, 52, 68, 81};
@@ -58,19 +59,20 @@ constexpr int kColumnWidth = 11;
 
 TFKurOku::TFKurOku(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FKurOku"));
-    setWindowTitle(QStringLiteral("TC Merkez Bankası Kur Oku"));
+    setObjectName(u"FKurOku"_s);
+    setWindowTitle(u"TC Merkez Bankası Kur Oku"_s);
 
     auto *root = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
-    const char *headers[ColumnCount] = {"Döviz Alış", "Döviz Satış", "Efektif Alış", "Efektif Satış"};
+    const char *headers[ColumnCount] = {"Döviz Alış", "Döviz Satış", "Efektif Alış",
+                                        "Efektif Satış"};
     for (int c = 0; c < ColumnCount; ++c)
         grid->addWidget(new QLabel(QString::fromUtf8(headers[c]), this), 0, c + 1, Qt::AlignCenter);
     for (int r = 0; r < RowCount; ++r) {
         grid->addWidget(new QLabel(QString::fromUtf8(kRows[r].caption), this), r + 1, 0);
         for (int c = 0; c < ColumnCount; ++c) {
             auto *edit = new QLineEdit(this);
-            edit->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(kRows[r].code)).arg(c + 1));
+            edit->setObjectName(u"%1%2"_s.arg(QLatin1String(kRows[r].code)).arg(c + 1));
             edit->setAlignment(Qt::AlignRight);
             m_edits[r][c] = edit;
             grid->addWidget(edit, r + 1, c + 1);
@@ -79,10 +81,10 @@ TFKurOku::TFKurOku(QWidget *parent) : QDialog(parent)
     root->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;
-    Button2 = new QPushButton(QStringLiteral("Kurları Oku"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button1 = new QPushButton(QStringLiteral("Kurları Aktar"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(u"Kurları Oku"_s, this);
+    Button2->setObjectName(u"Button2"_s);
+    Button1 = new QPushButton(u"Kurları Aktar"_s, this);
+    Button1->setObjectName(u"Button1"_s);
     for (QPushButton *b : {Button2, Button1}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -92,14 +94,16 @@ TFKurOku::TFKurOku(QWidget *parent) : QDialog(parent)
 
     // The page as text, in a fixed font so that its columns line up.
     PageView = new QPlainTextEdit(this);
-    PageView->setObjectName(QStringLiteral("PageView"));
+    PageView->setObjectName(u"PageView"_s);
     PageView->setReadOnly(true);
     PageView->setLineWrapMode(QPlainTextEdit::NoWrap);
     PageView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     root->addWidget(PageView, 1);
 
-    connect(Button2, &QPushButton::clicked, this, [this] { FSDM->RunShowingErrors([this] { Button2Click(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { FSDM->RunShowingErrors([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { FSDM->RunShowingErrors([this] { Button2Click(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { FSDM->RunShowingErrors([this] { Button1Click(); }); });
     resize(640, 520);
 }
 
@@ -128,27 +132,30 @@ QString TFKurOku::downloadPage(QString &error)
 {
     const QString host = FSDM->GetSetting(SettingsSection, HostKey, DefaultHost).trimmed();
     bool ok = false;
-    int seconds = FSDM->GetSetting(SettingsSection, TimeoutKey, QString::number(DefaultTimeoutSeconds))
-                      .trimmed()
-                      .toInt(&ok);
+    int seconds =
+        FSDM->GetSetting(SettingsSection, TimeoutKey, QString::number(DefaultTimeoutSeconds))
+            .trimmed()
+            .toInt(&ok);
     if (!ok || seconds <= 0)
         seconds = DefaultTimeoutSeconds;
 
-    QUrl url = QUrl::fromUserInput(host.contains(QLatin1String("://")) ? host : QStringLiteral("http://") + host);
+    QUrl url = QUrl::fromUserInput(host.contains("://"_L1) ? host : u"http://"_s + host);
     url.setPath(PagePath);
     if (host.isEmpty() || !url.isValid()) {
-        error = QStringLiteral("Merkez Bankası sunucusunun adresi geçersiz : ") + host;
+        error = u"Merkez Bankası sunucusunun adresi geçersiz : "_s + host;
         return {};
     }
 
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "text/html, */*");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
 
     // The window waits for the page, but never longer than the setting allows.
     TFSDM::BeginWaitCursor();
-    struct Restore {
+    struct Restore
+    {
         ~Restore() { TFSDM::EndWaitCursor(); }
     } restore;
     QNetworkReply *reply = manager.get(request);
@@ -168,13 +175,13 @@ QString TFKurOku::downloadPage(QString &error)
     timer.stop();
 
     if (timedOut) {
-        error = QStringLiteral("Merkez Bankası sunucusu (%1) %2 saniye içinde yanıt vermedi; kurlar okunamadı.")
+        error = u"Merkez Bankası sunucusu (%1) %2 saniye içinde yanıt vermedi; kurlar okunamadı."_s
                     .arg(url.authority())
                     .arg(seconds);
         return {};
     }
     if (reply->error() != QNetworkReply::NoError) {
-        error = QStringLiteral("Kur sayfası okunamadı (%1) : %2").arg(url.toString(), reply->errorString());
+        error = u"Kur sayfası okunamadı (%1) : %2"_s.arg(url.toString(), reply->errorString());
         return {};
     }
     return TextCodecs::decodeText(reply->readAll());
@@ -210,17 +217,17 @@ void TFKurOku::Button2Click()
     }
     PageView->setPlainText(m_page);
     if (!anyRate)
-        FSDM->ShowWarning(m_page.isEmpty() ? QStringLiteral("Kur sayfası okunamadığından kurlar alınamadı.")
-                                           : QStringLiteral("Sayfada döviz kurları bulunamadı."));
+        FSDM->ShowWarning(m_page.isEmpty() ? u"Kur sayfası okunamadığından kurlar alınamadı."_s
+                                           : u"Sayfada döviz kurları bulunamadı."_s);
 }
 
 void TFKurOku::Button1Click()
 {
     for (const StoredCurrency &s : kStored) {
         const QString code = TFSDM::SqlQuote(QLatin1String(s.code));
-        if (!FSDM->QueryHasRows(QStringLiteral("SELECT * FROM DOVIZ WHERE KODU=") + code))
-            FSDM->RunSql(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES (") + code + QLatin1Char(',')
-                         + TFSDM::SqlQuote(QLatin1String(s.name)) + QLatin1Char(')'));
+        if (!FSDM->QueryHasRows(u"SELECT * FROM DOVIZ WHERE KODU="_s + code))
+            FSDM->RunSql(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ("_s + code + QLatin1Char(',') +
+                         TFSDM::SqlQuote(QLatin1String(s.name)) + QLatin1Char(')'));
     }
     // Only the forex buying rate is stored; the other columns are derived from it by the
     // database. A rate already stored for today stays as it is. The day's rates go in
@@ -230,18 +237,19 @@ void TFKurOku::Button1Click()
     DbTransaction tx(FSDM->DB);
     for (const StoredCurrency &s : kStored) {
         const QString code = TFSDM::SqlQuote(QLatin1String(s.code));
-        if (FSDM->QueryHasRows(QStringLiteral("SELECT * FROM DOVIZISL WHERE TARIH=") + today
-                               + QStringLiteral(" AND KODU=") + code))
+        if (FSDM->QueryHasRows(u"SELECT * FROM DOVIZISL WHERE TARIH="_s + today + u" AND KODU="_s +
+                               code))
             continue;
         QString x;
         try {
             x = NormaliseRateText(m_edits[s.row][0]->text());
         } catch (const DbError &e) {
-            throw DbError(QStringLiteral("%1 kuru aktarılamadı : %2").arg(QLatin1String(s.code), e.message()));
+            throw DbError(u"%1 kuru aktarılamadı : %2"_s.arg(QLatin1String(s.code), e.message()));
         }
-        const QString insert = QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (") + today
-                               + QLatin1Char(',') + code + QLatin1Char(',') + x + QStringLiteral("/1.03,") + x
-                               + QStringLiteral("*1.03,") + x + QLatin1Char(',') + x + QLatin1Char(')');
+        const QString insert = u"INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES ("_s +
+                               today + QLatin1Char(',') + code + QLatin1Char(',') + x +
+                               u"/1.03,"_s + x + u"*1.03,"_s + x + QLatin1Char(',') + x +
+                               QLatin1Char(')');
         try {
             FSDM->DB.exec(insert);
         } catch (const DbError &e) {

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -20,16 +22,17 @@ public:
     explicit TFKurOku(QWidget *parent = nullptr);
     ~TFKurOku() override;
 
-    static inline const QString SettingsSection = QStringLiteral("Kur Okuma");
-    static inline const QString HostKey = QStringLiteral("Merkez Bankasi Sunucusu");
-    static inline const QString DefaultHost = QStringLiteral("www.tcmb.gov.tr");
-    static inline const QString TimeoutKey = QStringLiteral("Zaman Asimi Suresi");
+    static inline const QString SettingsSection = u"Kur Okuma"_s;
+    static inline const QString HostKey = u"Merkez Bankasi Sunucusu"_s;
+    static inline const QString DefaultHost = u"www.tcmb.gov.tr"_s;
+    static inline const QString TimeoutKey = u"Zaman Asimi Suresi"_s;
     static inline const int DefaultTimeoutSeconds = 20;
-    static inline const QString PagePath = QStringLiteral("/kurlar/today.html");
+    static inline const QString PagePath = u"/kurlar/today.html"_s;
 
     // The rows of the window in their order: USD, GBP, EUR, CHF, DKK.
     static constexpr int RowCount = 5;
-    static constexpr int ColumnCount = 4; // "Döviz Alış", "Döviz Satış", "Efektif Alış", "Efektif Satış"
+    static constexpr int ColumnCount =
+        4; // "Döviz Alış", "Döviz Satış", "Efektif Alış", "Efektif Satış"
 
     // The part of the page from the first occurrence of `code` to the first occurrence of
     // `nextCode`, trimmed; empty when either is missing or the following code comes first.

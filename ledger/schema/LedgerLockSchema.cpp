@@ -2,19 +2,21 @@
 
 #include "db/Schema.h"
 
+using namespace Qt::StringLiterals;
+
 void registerLedgerLockSchema()
 {
     SchemaRegistry &r = SchemaRegistry::instance();
-    if (r.table(QStringLiteral("HSPKILIT")))
+    if (r.table(u"HSPKILIT"_s))
         return;
     // Codes are compared as text: a range covers every code between its ends.
-    r.addTable(Table(QStringLiteral("HSPKILIT"))
-                   .integer(QStringLiteral("HSPKILITID"))
+    r.addTable(Table(u"HSPKILIT"_s)
+                   .integer(u"HSPKILITID"_s)
                    .notNull()
-                   .text(QStringLiteral("HSPKODUBAS"), 40)
-                   .text(QStringLiteral("HSPKODUSON"), 40)
-                   .dateTime(QStringLiteral("KILITTARIHI"))
-                   .text(QStringLiteral("KAYDEDEN"), 15)
-                   .dateTime(QStringLiteral("KAYITTARIHI"))
-                   .key({QStringLiteral("HSPKILITID")}));
+                   .text(u"HSPKODUBAS"_s, 40)
+                   .text(u"HSPKODUSON"_s, 40)
+                   .dateTime(u"KILITTARIHI"_s)
+                   .text(u"KAYDEDEN"_s, 15)
+                   .dateTime(u"KAYITTARIHI"_s)
+                   .key({u"HSPKILITID"_s}));
 }

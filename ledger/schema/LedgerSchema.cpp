@@ -2,16 +2,14 @@
 
 #include "db/Schema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A statement: its number (1 is the balance sheet) and its name.
 TableDef statements(const QString &name)
 {
-    return Table(name)
-        .smallInt(QStringLiteral("NO"))
-        .notNull()
-        .text(QStringLiteral("ADI"), 100)
-        .key({QStringLiteral("NO")});
+    return Table(name).smallInt(u"NO"_s).notNull().text(u"ADI"_s, 100).key({u"NO"_s});
 }
 
 // The lines of a statement, both sides on one row: the left side in the plain columns, the
@@ -21,21 +19,20 @@ TableDef statements(const QString &name)
 TableDef statementLines(const QString &name, const QString &idColumn)
 {
     Table t(name);
-    t.smallInt(QStringLiteral("NO")).integer(QStringLiteral("SATIRNO"));
-    for (const QString &side : {QString(), QStringLiteral("B")}) {
-        t.text(QStringLiteral("KOD") + side, 20)
-            .text(QStringLiteral("ACIKLAMA") + side, 200)
-            .text(QStringLiteral("SATIRTIPI") + side, 20)
-            .text(QStringLiteral("HESAP1") + side, 30)
-            .text(QStringLiteral("HESAP2") + side, 30)
-            .text(QStringLiteral("HESAPTUTARI") + side, 20)
-            .smallInt(QStringLiteral("CARPAN") + side)
-            .text(QStringLiteral("FORMUL") + side, 100)
-            .floating(QStringLiteral("ONCEKIDONEM") + side)
-            .floating(QStringLiteral("CARIDONEM") + side);
+    t.smallInt(u"NO"_s).integer(u"SATIRNO"_s);
+    for (const QString &side : {QString(), u"B"_s}) {
+        t.text(u"KOD"_s + side, 20)
+            .text(u"ACIKLAMA"_s + side, 200)
+            .text(u"SATIRTIPI"_s + side, 20)
+            .text(u"HESAP1"_s + side, 30)
+            .text(u"HESAP2"_s + side, 30)
+            .text(u"HESAPTUTARI"_s + side, 20)
+            .smallInt(u"CARPAN"_s + side)
+            .text(u"FORMUL"_s + side, 100)
+            .floating(u"ONCEKIDONEM"_s + side)
+            .floating(u"CARIDONEM"_s + side);
     }
-    t.autoId(idColumn).index(QStringLiteral("IX_") + name + QStringLiteral("_NO"),
-                             {QStringLiteral("NO"), QStringLiteral("SATIRNO")});
+    t.autoId(idColumn).index(u"IX_"_s + name + u"_NO"_s, {u"NO"_s, u"SATIRNO"_s});
     return t;
 }
 
@@ -46,21 +43,21 @@ void registerLedgerSchema()
     SchemaRegistry &r = SchemaRegistry::instance();
 
     // Branches; SUBEID is drawn from the counter "SUBELER".
-    r.addTable(Table(QStringLiteral("SUBELER"))
-                   .integer(QStringLiteral("SUBEID"))
+    r.addTable(Table(u"SUBELER"_s)
+                   .integer(u"SUBEID"_s)
                    .notNull()
-                   .text(QStringLiteral("SUBEKODU"), 10)
-                   .text(QStringLiteral("SUBEADI"), 50)
-                   .text(QStringLiteral("TEL"), 20)
-                   .text(QStringLiteral("FAX"), 20)
-                   .text(QStringLiteral("ADRES1"), 50)
-                   .text(QStringLiteral("ADRES2"), 50)
-                   .text(QStringLiteral("YETKILI"), 50)
-                   .key({QStringLiteral("SUBEID")})
-                   .index(QStringLiteral("IX_SUBELER_SUBEKODU"), {QStringLiteral("SUBEKODU")}));
+                   .text(u"SUBEKODU"_s, 10)
+                   .text(u"SUBEADI"_s, 50)
+                   .text(u"TEL"_s, 20)
+                   .text(u"FAX"_s, 20)
+                   .text(u"ADRES1"_s, 50)
+                   .text(u"ADRES2"_s, 50)
+                   .text(u"YETKILI"_s, 50)
+                   .key({u"SUBEID"_s})
+                   .index(u"IX_SUBELER_SUBEKODU"_s, {u"SUBEKODU"_s}));
 
-    r.addTable(statements(QStringLiteral("MTBL")));
-    r.addTable(statements(QStringLiteral("MTBLDOLU")));
-    r.addTable(statementLines(QStringLiteral("MTBLSTR"), QStringLiteral("MTBLSTRID")));
-    r.addTable(statementLines(QStringLiteral("MTBLSTRDOLU"), QStringLiteral("MTBLSTRDOLUID")));
+    r.addTable(statements(u"MTBL"_s));
+    r.addTable(statements(u"MTBLDOLU"_s));
+    r.addTable(statementLines(u"MTBLSTR"_s, u"MTBLSTRID"_s));
+    r.addTable(statementLines(u"MTBLSTRDOLU"_s, u"MTBLSTRDOLUID"_s));
 }

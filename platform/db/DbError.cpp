@@ -1,29 +1,25 @@
 #include "DbError.h"
 
+using namespace Qt::StringLiterals;
+
 QString DbError::faultText(Fault fault)
 {
     switch (fault) {
     case Fault::None: break;
     case Fault::ConnectionLost:
-        return QStringLiteral("Veritabanı bağlantısı koptu; işlem yapılamadı. Bağlantıyı kontrol "
-                              "edip tekrar deneyiniz.");
+        return u"Veritabanı bağlantısı koptu; işlem yapılamadı. Bağlantıyı kontrol "
+               "edip tekrar deneyiniz."_s;
     case Fault::Busy:
-        return QStringLiteral("Kayıtlar başka bir kullanıcının işlemi tarafından kilitli; işlem "
-                              "yapılamadı. Biraz sonra tekrar deneyiniz.");
+        return u"Kayıtlar başka bir kullanıcının işlemi tarafından kilitli; işlem "
+               "yapılamadı. Biraz sonra tekrar deneyiniz."_s;
     case Fault::DiskFull:
-        return QStringLiteral("Diskte yer kalmadı; kayıt yapılamadı. Yer açıp tekrar deneyiniz.");
-    case Fault::ValueTooLong:
-        return QStringLiteral("Girilen metin alanın uzunluğunu aşıyor; kayıt yapılamadı.");
-    case Fault::NumericOverflow:
-        return QStringLiteral("Girilen sayı alanın sınırını aşıyor; kayıt yapılamadı.");
-    case Fault::Unique:
-        return QStringLiteral("Aynı anahtarla başka bir kayıt var; kayıt yapılamadı.");
-    case Fault::ForeignKey:
-        return QStringLiteral("Kayıt ilişkili kayıtlarla uyuşmuyor; işlem yapılamadı.");
-    case Fault::Check:
-        return QStringLiteral("Girilen değer alanın kuralına uymuyor; kayıt yapılamadı.");
-    case Fault::Other:
-        return QStringLiteral("Veritabanı işlemi yapılamadı.");
+        return u"Diskte yer kalmadı; kayıt yapılamadı. Yer açıp tekrar deneyiniz."_s;
+    case Fault::ValueTooLong: return u"Girilen metin alanın uzunluğunu aşıyor; kayıt yapılamadı."_s;
+    case Fault::NumericOverflow: return u"Girilen sayı alanın sınırını aşıyor; kayıt yapılamadı."_s;
+    case Fault::Unique: return u"Aynı anahtarla başka bir kayıt var; kayıt yapılamadı."_s;
+    case Fault::ForeignKey: return u"Kayıt ilişkili kayıtlarla uyuşmuyor; işlem yapılamadı."_s;
+    case Fault::Check: return u"Girilen değer alanın kuralına uymuyor; kayıt yapılamadı."_s;
+    case Fault::Other: return u"Veritabanı işlemi yapılamadı."_s;
     }
     return QString();
 }
@@ -34,5 +30,5 @@ QString DbError::message() const
         return m_userText;
     if (m_userText.isEmpty())
         return m_engineText;
-    return m_userText + QStringLiteral("\nAyrıntı: ") + m_engineText;
+    return m_userText + u"\nAyrıntı: "_s + m_engineText;
 }

@@ -13,9 +13,9 @@ class DbError : public std::runtime_error
 {
 public:
     enum class Fault {
-        None,            // raised by the program itself, not by the engine
+        None, // raised by the program itself, not by the engine
         ConnectionLost,
-        Busy,            // a lock held by another writer past the wait
+        Busy, // a lock held by another writer past the wait
         DiskFull,
         ValueTooLong,
         NumericOverflow,
@@ -27,11 +27,12 @@ public:
 
     DbError(QString userText, QString engineText = {}, QString statement = {},
             bool connectionLost = false)
-        : std::runtime_error(userText.toStdString()), m_userText(std::move(userText)),
-          m_engineText(std::move(engineText)), m_statement(std::move(statement)),
-          m_connectionLost(connectionLost)
-    {
-    }
+        : std::runtime_error(userText.toStdString())
+        , m_userText(std::move(userText))
+        , m_engineText(std::move(engineText))
+        , m_statement(std::move(statement))
+        , m_connectionLost(connectionLost)
+    {}
 
     // An error the engine raised, with the user text of its kind.
     static DbError fromEngine(Fault fault, const QString &engineText, const QString &statement)

@@ -9,6 +9,8 @@
 
 #include "SqlConnection.h"
 
+using namespace Qt::StringLiterals;
+
 const ColumnDef *TableDef::column(const QString &name) const
 {
     for (const ColumnDef &c : columns)
@@ -117,13 +119,13 @@ QString columnSql(const ColumnDef &c, const SqlDialect &dialect)
         return dialect.autoIdColumn(name);
     QString s = name + QLatin1Char(' ') + dialect.columnTypeName(c.type, c.size);
     if (c.notNull)
-        s += QStringLiteral(" NOT NULL");
+        s += u" NOT NULL"_s;
     if (!c.defaultSql.isEmpty())
-        s += QStringLiteral(" DEFAULT ") + c.defaultSql;
+        s += u" DEFAULT "_s + c.defaultSql;
     // SQLite does not enforce a text column's size; the check makes both engines refuse a
     // value that does not fit.
     if (c.type == ColumnType::Text && dialect.kind() == DbKind::File)
-        s += QStringLiteral(" CHECK (length(%1) <= %2)").arg(name).arg(c.size > 0 ? c.size : 255);
+        s += u" CHECK (length(%1) <= %2)"_s.arg(name).arg(c.size > 0 ? c.size : 255);
     return s;
 }
 
@@ -136,7 +138,7 @@ QStringList createTableSql(const TableDef &t, const SqlDialect &dialect)
         QStringList cols;
         for (const QString &c : t.primaryKey)
             cols << dialect.quoteIdentifier(c);
-        parts << QStringLiteral("PRIMARY KEY (%1)").arg(cols.join(QLatin1Char(',')));
+        parts << u"PRIMARY KEY (%1)"_s.arg(cols.join(QLatin1Char(',')));
     }
     for (const ForeignKeyDef &fk : t.foreignKeys) {
         QStringList cols, refs;
@@ -144,33 +146,33 @@ QStringList createTableSql(const TableDef &t, const SqlDialect &dialect)
             cols << dialect.quoteIdentifier(c);
         for (const QString &c : fk.refColumns)
             refs << dialect.quoteIdentifier(c);
-        QString s = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")
-                        .arg(cols.join(QLatin1Char(',')), dialect.quoteIdentifier(fk.refTable),
-                             refs.join(QLatin1Char(',')));
+        QString s = u"FOREIGN KEY (%1) REFERENCES %2 (%3)"_s.arg(
+            cols.join(QLatin1Char(',')), dialect.quoteIdentifier(fk.refTable),
+            refs.join(QLatin1Char(',')));
         if (!fk.onDelete.isEmpty())
-            s += QStringLiteral(" ON DELETE ") + fk.onDelete;
+            s += u" ON DELETE "_s + fk.onDelete;
         parts << s;
     }
     QStringList out;
-    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
-               .arg(dialect.quoteIdentifier(t.name), parts.join(QStringLiteral(",\n  ")));
+    out << u"CREATE TABLE %1 (\n  %2\n)"_s.arg(dialect.quoteIdentifier(t.name),
+                                               parts.join(u",\n  "_s));
     for (const IndexDef &ix : t.indexes)
         out << createIndexSql(t, ix, dialect);
     return out;
 }
 
-QString createIndexSql(const TableDef &t, const IndexDef &ix, const SqlDialect &dialect, bool ifNotExists)
+QString createIndexSql(const TableDef &t, const IndexDef &ix, const SqlDialect &dialect,
+                       bool ifNotExists)
 {
     QStringList cols;
     for (const QString &c : ix.columns)
         cols << dialect.quoteIdentifier(c);
-    QString s = QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
-                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                         ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(),
-                         dialect.quoteIdentifier(ix.name), dialect.quoteIdentifier(t.name),
-                         cols.join(QLatin1Char(',')));
+    QString s = u"CREATE %1INDEX %2%3 ON %4 (%5)"_s.arg(
+        ix.unique ? u"UNIQUE "_s : QString(), ifNotExists ? u"IF NOT EXISTS "_s : QString(),
+        dialect.quoteIdentifier(ix.name), dialect.quoteIdentifier(t.name),
+        cols.join(QLatin1Char(',')));
     if (!ix.where.isEmpty())
-        s += QStringLiteral(" WHERE ") + ix.where;
+        s += u" WHERE "_s + ix.where;
     return s;
 }
 
@@ -187,38 +189,38 @@ QString serverScript(const SchemaRegistry &registry)
 {
     const SqlDialect &d = SqlDialect::forKind(DbKind::Server);
     QStringList out;
-    out << QStringLiteral("-- Company database of OMK 2008 (PostgreSQL). Generated from the "
-                          "program's schema; run on a new database made with the C collation.");
+    out << u"-- Company database of OMK 2008 (PostgreSQL). Generated from the "
+           "program's schema; run on a new database made with the C collation."_s;
     for (const QString &s : registry.serverPrelude())
         out << s + QLatin1Char(';');
     for (const TableDef &t : registry.tables())
         for (const QString &s : createTableSql(t, d))
             out << s + QLatin1Char(';');
     for (const ViewDef &v : registry.views()) {
-        out << QStringLiteral("CREATE VIEW %1 AS %2;").arg(d.quoteIdentifier(v.name), v.serverSql);
+        out << u"CREATE VIEW %1 AS %2;"_s.arg(d.quoteIdentifier(v.name), v.serverSql);
         for (const QString &s : v.serverAfter)
             out << s + QLatin1Char(';');
     }
-    out << QStringLiteral("CREATE TABLE omk_schema (version INTEGER NOT NULL, fingerprint VARCHAR(64));");
-    out << QStringLiteral("INSERT INTO omk_schema (version, fingerprint) VALUES (%1, '%2');")
+    out << u"CREATE TABLE omk_schema (version INTEGER NOT NULL, fingerprint VARCHAR(64));"_s;
+    out << u"INSERT INTO omk_schema (version, fingerprint) VALUES (%1, '%2');"_s
                .arg(registry.version())
                .arg(registry.fingerprint());
-    return out.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
+    return out.join(u"\n\n"_s) + QLatin1Char('\n');
 }
 
 bool tableExists(SqlConnection &connection, const QString &table)
 {
     if (connection.kind() == DbKind::File)
         return connection
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN "
-                                   "('table','view') AND upper(name) = upper(?)"),
-                    {table})
-            .toInt() > 0;
+                   .scalar(u"SELECT COUNT(*) FROM sqlite_master WHERE type IN "
+                           "('table','view') AND upper(name) = upper(?)"_s,
+                           {table})
+                   .toInt() > 0;
     return connection
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
-                               "table_schema = current_schema() AND upper(table_name) = upper(?)"),
-                {table})
-        .toInt() > 0;
+               .scalar(u"SELECT COUNT(*) FROM information_schema.tables WHERE "
+                       "table_schema = current_schema() AND upper(table_name) = upper(?)"_s,
+                       {table})
+               .toInt() > 0;
 }
 
 QStringList existingColumns(SqlConnection &connection, const QString &table)
@@ -226,19 +228,18 @@ QStringList existingColumns(SqlConnection &connection, const QString &table)
     QStringList cols;
     QSqlQuery q;
     if (connection.kind() == DbKind::File)
-        q = connection.exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+        q = connection.exec(u"SELECT name FROM pragma_table_info(?)"_s, {table});
     else
-        q = connection.exec(QStringLiteral(
-                                "SELECT column_name FROM information_schema.columns WHERE "
-                                "table_schema = current_schema() AND upper(table_name) = upper(?)"),
+        q = connection.exec(u"SELECT column_name FROM information_schema.columns WHERE "
+                            "table_schema = current_schema() AND upper(table_name) = upper(?)"_s,
                             {table});
     while (q.next())
         cols << q.value(0).toString().toUpper();
     if (cols.isEmpty() && connection.kind() == DbKind::File) {
         // pragma_table_info matches the name exactly; find the stored spelling.
         const QString stored = connection
-                                   .scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE "
-                                                          "upper(name) = upper(?)"),
+                                   .scalar(u"SELECT name FROM sqlite_master WHERE "
+                                           "upper(name) = upper(?)"_s,
                                            {table})
                                    .toString();
         if (!stored.isEmpty() && stored != table)
@@ -254,7 +255,7 @@ QString referencingTable(SqlConnection &c, const DbError &error, const QString &
         return {};
     // The server names the table: ... violates foreign key constraint "x" on table "child".
     const QString text = error.engineText();
-    const int at = text.lastIndexOf(QLatin1String("on table \""));
+    const int at = text.lastIndexOf("on table \""_L1);
     if (c.kind() == DbKind::Server && at >= 0) {
         const int start = at + 10;
         const int end = text.indexOf(QLatin1Char('"'), start);
@@ -273,16 +274,14 @@ QString referencingTable(SqlConnection &c, const DbError &error, const QString &
                 continue;
             QStringList where;
             for (const QString &col : fk.columns)
-                where << c.dialect().quoteIdentifier(col) + QStringLiteral(" = ?");
+                where << c.dialect().quoteIdentifier(col) + u" = ?"_s;
             try {
-                if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                                 .arg(c.dialect().quoteIdentifier(t.name), where.join(QStringLiteral(" AND "))),
+                if (c.scalar(u"SELECT COUNT(*) FROM %1 WHERE %2"_s.arg(
+                                 c.dialect().quoteIdentifier(t.name), where.join(u" AND "_s)),
                              parentKey)
-                        .toInt()
-                    > 0)
+                        .toInt() > 0)
                     return t.name;
-            } catch (const DbError &) {
-            }
+            } catch (const DbError &) {}
         }
     return first;
 }
@@ -302,13 +301,13 @@ struct StoredSchema
 StoredSchema readStored(SqlConnection &c)
 {
     StoredSchema s;
-    s.table = tableExists(c, QStringLiteral("OMK_SCHEMA"));
+    s.table = tableExists(c, u"OMK_SCHEMA"_s);
     if (!s.table)
         return s;
-    s.fingerprintColumn = existingColumns(c, QStringLiteral("omk_schema")).contains(QStringLiteral("FINGERPRINT"));
-    QSqlQuery q = c.exec(s.fingerprintColumn
-                             ? QStringLiteral("SELECT version, fingerprint FROM omk_schema ORDER BY version DESC")
-                             : QStringLiteral("SELECT version, NULL FROM omk_schema ORDER BY version DESC"));
+    s.fingerprintColumn = existingColumns(c, u"omk_schema"_s).contains(u"FINGERPRINT"_s);
+    QSqlQuery q = c.exec(
+        s.fingerprintColumn ? u"SELECT version, fingerprint FROM omk_schema ORDER BY version DESC"_s
+                            : u"SELECT version, NULL FROM omk_schema ORDER BY version DESC"_s);
     if (q.next()) {
         s.version = q.value(0).toInt();
         s.fingerprint = q.value(1).toString();
@@ -319,8 +318,8 @@ StoredSchema readStored(SqlConnection &c)
 void refuseNewer(const StoredSchema &s, const SchemaRegistry &registry)
 {
     if (s.version > registry.version())
-        throw DbError(QStringLiteral("Bu veritabanı programın bu sürümünden daha yeni bir sürümle "
-                                     "güncellenmiş. Lütfen programı güncelleyiniz."));
+        throw DbError(u"Bu veritabanı programın bu sürümünden daha yeni bir sürümle "
+                      "güncellenmiş. Lütfen programı güncelleyiniz."_s);
 }
 
 bool isCurrent(const StoredSchema &s, const SchemaRegistry &registry, const QString &fingerprint)
@@ -332,11 +331,11 @@ void writeStored(SqlConnection &c, const StoredSchema &s, const SchemaRegistry &
                  const QString &fingerprint)
 {
     if (!s.table)
-        c.exec(QStringLiteral("CREATE TABLE omk_schema (version INTEGER NOT NULL, fingerprint VARCHAR(64))"));
+        c.exec(u"CREATE TABLE omk_schema (version INTEGER NOT NULL, fingerprint VARCHAR(64))"_s);
     else if (!s.fingerprintColumn)
-        c.exec(QStringLiteral("ALTER TABLE omk_schema ADD fingerprint VARCHAR(64)"));
-    c.exec(QStringLiteral("DELETE FROM omk_schema"));
-    c.exec(QStringLiteral("INSERT INTO omk_schema (version, fingerprint) VALUES (?, ?)"),
+        c.exec(u"ALTER TABLE omk_schema ADD fingerprint VARCHAR(64)"_s);
+    c.exec(u"DELETE FROM omk_schema"_s);
+    c.exec(u"INSERT INTO omk_schema (version, fingerprint) VALUES (?, ?)"_s,
            {registry.version(), fingerprint});
 }
 
@@ -345,25 +344,25 @@ QString replacing(const QString &statement)
 {
     static const QLatin1String trigger("CREATE TRIGGER ");
     if (statement.startsWith(trigger, Qt::CaseInsensitive))
-        return QStringLiteral("CREATE OR REPLACE TRIGGER ") + statement.mid(trigger.size());
+        return u"CREATE OR REPLACE TRIGGER "_s + statement.mid(trigger.size());
     return statement;
 }
 
 void createView(SqlConnection &c, const ViewDef &v, bool orReplace)
 {
     const bool file = c.kind() == DbKind::File;
-    c.exec(QStringLiteral("CREATE %1VIEW %2 AS %3")
-               .arg(orReplace ? QStringLiteral("OR REPLACE ") : QString(),
-                    c.dialect().quoteIdentifier(v.name), file ? v.fileSql : v.serverSql));
+    c.exec(u"CREATE %1VIEW %2 AS %3"_s.arg(orReplace ? u"OR REPLACE "_s : QString(),
+                                           c.dialect().quoteIdentifier(v.name),
+                                           file ? v.fileSql : v.serverSql));
     for (const QString &s : file ? v.fileAfter : v.serverAfter)
         c.exec(orReplace ? replacing(s) : s);
 }
 
 void dropViews(SqlConnection &c, const SchemaRegistry &registry)
 {
-    const QString cascade = c.kind() == DbKind::File ? QString() : QStringLiteral(" CASCADE");
+    const QString cascade = c.kind() == DbKind::File ? QString() : u" CASCADE"_s;
     for (const ViewDef &v : registry.views())
-        c.exec(QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(c.dialect().quoteIdentifier(v.name), cascade));
+        c.exec(u"DROP VIEW IF EXISTS %1%2"_s.arg(c.dialect().quoteIdentifier(v.name), cascade));
 }
 
 // The server replaces each view in place, so that a workstation reading it meanwhile never
@@ -377,8 +376,7 @@ void replaceServerViews(SqlConnection &c, const SchemaRegistry &registry)
             createView(c, v, true);
         attempt.commit();
         return;
-    } catch (const DbError &) {
-    }
+    } catch (const DbError &) {}
     dropViews(c, registry);
     for (const ViewDef &v : registry.views())
         createView(c, v, false);
@@ -396,7 +394,8 @@ void addMissingTablesAndColumns(SqlConnection &c, const SchemaRegistry &registry
         const QStringList have = existingColumns(c, t.name);
         for (const ColumnDef &col : t.columns)
             if (!have.contains(col.name.toUpper()) && col.type != ColumnType::AutoId)
-                c.exec(QStringLiteral("ALTER TABLE %1 ADD %2").arg(d.quoteIdentifier(t.name), columnSql(col, d)));
+                c.exec(
+                    u"ALTER TABLE %1 ADD %2"_s.arg(d.quoteIdentifier(t.name), columnSql(col, d)));
     }
 }
 
@@ -431,14 +430,14 @@ QStringList relationsToChange(SqlConnection &c, const SchemaRegistry &registry)
 }
 
 struct RelationsBusy
-{
-};
+{};
 
 // One attempt. On the server the relations to change are locked before any of them is
 // changed, without waiting while `yieldToOthers`: a workstation in the middle of a save keeps
 // its locks and finishes, and the start tries again (waiting for them one by one could
 // deadlock with that save).
-bool applyOnce(SqlConnection &c, const SchemaRegistry &registry, const QString &fingerprint, bool yieldToOthers)
+bool applyOnce(SqlConnection &c, const SchemaRegistry &registry, const QString &fingerprint,
+               bool yieldToOthers)
 {
     // One transaction: a start that stops midway leaves the old schema whole. Workstations
     // starting together wait here in turn (the write lock on the file kind, an advisory
@@ -446,7 +445,7 @@ bool applyOnce(SqlConnection &c, const SchemaRegistry &registry, const QString &
     DbTransaction tx(c);
     const bool server = c.kind() == DbKind::Server;
     if (server)
-        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('omk_schema'))"));
+        c.exec(u"SELECT pg_advisory_xact_lock(hashtext('omk_schema'))"_s);
     const StoredSchema stored = readStored(c);
     refuseNewer(stored, registry);
     if (isCurrent(stored, registry, fingerprint)) {
@@ -456,13 +455,14 @@ bool applyOnce(SqlConnection &c, const SchemaRegistry &registry, const QString &
     if (server) {
         const QStringList relations = relationsToChange(c, registry);
         if (!relations.isEmpty()) {
-            const QString lock = QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(relations.join(QLatin1Char(',')));
+            const QString lock =
+                u"LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE"_s.arg(relations.join(QLatin1Char(',')));
             if (!yieldToOthers) {
                 c.exec(lock);
             } else {
                 try {
                     DbTransaction attempt(c, DbTransaction::Savepoint);
-                    c.exec(lock + QStringLiteral(" NOWAIT"));
+                    c.exec(lock + u" NOWAIT"_s);
                     attempt.commit();
                 } catch (const DbError &) {
                     throw RelationsBusy();

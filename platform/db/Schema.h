@@ -15,9 +15,9 @@ struct ColumnDef
 {
     QString name;
     ColumnType type = ColumnType::Text;
-    int size = 0;          // text columns
+    int size = 0; // text columns
     bool notNull = false;
-    QString defaultSql;    // a literal both engines take ("0", "''")
+    QString defaultSql; // a literal both engines take ("0", "''")
 };
 
 struct ForeignKeyDef
@@ -25,7 +25,7 @@ struct ForeignKeyDef
     QStringList columns;
     QString refTable;
     QStringList refColumns;
-    QString onDelete;      // "" (refuse), "CASCADE", "SET NULL"
+    QString onDelete; // "" (refuse), "CASCADE", "SET NULL"
 };
 
 struct IndexDef
@@ -40,7 +40,7 @@ struct TableDef
 {
     QString name;
     QVector<ColumnDef> columns;
-    QStringList primaryKey;            // empty: the AutoId column, if any
+    QStringList primaryKey; // empty: the AutoId column, if any
     QVector<ForeignKeyDef> foreignKeys;
     QVector<IndexDef> indexes;
 

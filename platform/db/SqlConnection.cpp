@@ -9,6 +9,8 @@
 
 #include "SqliteFunctions.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QAtomicInt g_connectionSerial;
 }
@@ -37,17 +39,14 @@ void ConnectionSettings::splitServerName(const QString &serverName, QString *hos
 QString ConnectionSettings::describe() const
 {
     if (kind == DbKind::File)
-        return QStringLiteral("Provider=SQLite;Data Source=%1;Persist Security Info=False")
-            .arg(filePath);
-    return QStringLiteral("Provider=PostgreSQL;User ID=%1;Initial Catalog=%2;Data Source=%3:%4")
+        return u"Provider=SQLite;Data Source=%1;Persist Security Info=False"_s.arg(filePath);
+    return u"Provider=PostgreSQL;User ID=%1;Initial Catalog=%2;Data Source=%3:%4"_s
         .arg(user, database, host)
         .arg(port);
 }
 
-SqlConnection::SqlConnection()
-    : m_name(QStringLiteral("omk-%1").arg(g_connectionSerial.fetchAndAddOrdered(1)))
-{
-}
+SqlConnection::SqlConnection() : m_name(u"omk-%1"_s.arg(g_connectionSerial.fetchAndAddOrdered(1)))
+{}
 
 SqlConnection::~SqlConnection()
 {
@@ -70,44 +69,43 @@ void SqlConnection::open()
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
     if (m_settings.kind == DbKind::File) {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
         m_db.setDatabaseName(m_settings.filePath);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=15000"_s);
     } else {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        m_db = QSqlDatabase::addDatabase(u"QPSQL"_s, m_name);
         m_db.setHostName(m_settings.host);
         m_db.setPort(m_settings.port);
         m_db.setDatabaseName(m_settings.database);
         m_db.setUserName(m_settings.user);
         m_db.setPassword(m_settings.password);
         m_db.setConnectOptions(
-            QStringLiteral("connect_timeout=%1").arg(qMax(1, m_settings.connectTimeoutSeconds)));
+            u"connect_timeout=%1"_s.arg(qMax(1, m_settings.connectTimeoutSeconds)));
     }
     m_db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!m_db.open())
-        throw DbError(QStringLiteral("Veritabanına bağlanılamadı"), m_db.lastError().text(), {},
-                      true);
+        throw DbError(u"Veritabanına bağlanılamadı"_s, m_db.lastError().text(), {}, true);
     m_depth = 0;
     m_levels.clear();
     m_doomed = false;
     if (m_settings.kind == DbKind::File) {
         registerSqliteFunctions(m_db);
         QSqlQuery q(m_db);
-        q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-        q.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        q.exec(u"PRAGMA foreign_keys = ON"_s);
+        q.exec(u"PRAGMA journal_mode = WAL"_s);
+        q.exec(u"PRAGMA synchronous = NORMAL"_s);
+        q.exec(u"PRAGMA temp_store = MEMORY"_s);
         // 64 MB of pages: a year of vouchers and their indexes stays in memory.
-        q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+        q.exec(u"PRAGMA cache_size = -65536"_s);
         // Without statistics the planner takes any index over a scan, also where it looks
         // up a row for every line. A file that never had them gets them (sampled) here;
         // afterwards the close keeps those of the tables a session used up to date.
-        q.exec(QStringLiteral("PRAGMA analysis_limit = 1000"));
-        if (q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'")) && !q.next())
-            q.exec(QStringLiteral("ANALYZE"));
+        q.exec(u"PRAGMA analysis_limit = 1000"_s);
+        if (q.exec(u"SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'"_s) && !q.next())
+            q.exec(u"ANALYZE"_s);
     } else {
         QSqlQuery q(m_db);
-        q.exec(QStringLiteral("SET client_min_messages = warning"));
+        q.exec(u"SET client_min_messages = warning"_s);
         if (m_commandTimeout > 0)
             dialect().setStatementTimeout(m_db, m_commandTimeout);
     }
@@ -120,7 +118,7 @@ void SqlConnection::close()
     if (m_db.isValid() && m_db.isOpen()) {
         if (m_settings.kind == DbKind::File && m_depth == 0) {
             // Statistics for the tables this session used, where they are missing or old.
-            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA optimize"));
+            QSqlQuery(m_db).exec(u"PRAGMA optimize"_s);
         }
         m_db.close();
     }
@@ -270,27 +268,25 @@ QVariant SqlConnection::toStored(const QVariant &value, ColumnType type) const
         return value;
     const bool file = m_settings.kind == DbKind::File;
     switch (type) {
-    case ColumnType::Boolean:
-        return value.toBool() ? 1 : 0;
+    case ColumnType::Boolean: return value.toBool() ? 1 : 0;
     case ColumnType::Date: {
-        const QDate d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date()
-                                                                : value.toDate();
+        const QDate d =
+            value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
         if (!d.isValid())
             return QVariant(QMetaType(QMetaType::QString));
-        return file ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(d);
+        return file ? QVariant(d.toString(u"yyyy-MM-dd"_s)) : QVariant(d);
     }
     case ColumnType::DateTime: {
-        const QDateTime dt = value.typeId() == QMetaType::QDate
-                                 ? value.toDate().startOfDay()
-                                 : value.toDateTime();
+        const QDateTime dt =
+            value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
         if (!dt.isValid())
             return QVariant(QMetaType(QMetaType::QString));
         if (!file)
             return dt;
         // A whole day is written without its time, so that it equals a date literal.
         if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return dt.date().toString(u"yyyy-MM-dd"_s);
+        return dt.toString(u"yyyy-MM-dd HH:mm:ss"_s);
     }
     case ColumnType::Money: {
         // NUMERIC(19,4) rounds on the server; SQLite keeps what it gets, so round here,
@@ -322,9 +318,9 @@ QVariant SqlConnection::toStored(const QVariant &value, ColumnType type) const
         return value.toLongLong();
     default:
         if (value.typeId() == QMetaType::QDateTime && file)
-            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
         if (value.typeId() == QMetaType::QDate && file)
-            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            return value.toDate().toString(u"yyyy-MM-dd"_s);
         return value;
     }
 }
@@ -336,11 +332,10 @@ bool SqlConnection::amountFits(double value)
 
 QString SqlConnection::amountTooLargeText(const QString &caption)
 {
-    const QString limit = QStringLiteral("999.999.999.999.999,9999");
+    const QString limit = u"999.999.999.999.999,9999"_s;
     if (caption.isEmpty())
-        return QStringLiteral("Tutar çok büyük; en fazla %1 girilebilir.").arg(limit);
-    return QStringLiteral("%1 alanına girilen tutar çok büyük; en fazla %2 girilebilir.")
-        .arg(caption, limit);
+        return u"Tutar çok büyük; en fazla %1 girilebilir."_s.arg(limit);
+    return u"%1 alanına girilen tutar çok büyük; en fazla %2 girilebilir."_s.arg(caption, limit);
 }
 
 QVariant SqlConnection::fromStored(const QVariant &value, ColumnType type)
@@ -351,7 +346,7 @@ QVariant SqlConnection::fromStored(const QVariant &value, ColumnType type)
     case ColumnType::Date:
         if (value.typeId() == QMetaType::QString) {
             const QString s = value.toString();
-            return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+            return QDate::fromString(s.left(10), u"yyyy-MM-dd"_s);
         }
         if (value.typeId() == QMetaType::QDateTime)
             return value.toDateTime().date();
@@ -360,8 +355,8 @@ QVariant SqlConnection::fromStored(const QVariant &value, ColumnType type)
         if (value.typeId() == QMetaType::QString) {
             const QString s = value.toString();
             if (s.size() <= 10)
-                return QDate::fromString(s, QStringLiteral("yyyy-MM-dd")).startOfDay();
-            QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                return QDate::fromString(s, u"yyyy-MM-dd"_s).startOfDay();
+            QDateTime dt = QDateTime::fromString(s.left(19), u"yyyy-MM-dd HH:mm:ss"_s);
             if (!dt.isValid())
                 dt = QDateTime::fromString(s, Qt::ISODateWithMs);
             return dt;
@@ -370,8 +365,7 @@ QVariant SqlConnection::fromStored(const QVariant &value, ColumnType type)
             return value.toDate().startOfDay();
         return value;
     case ColumnType::Money:
-    case ColumnType::Float:
-        return value.toDouble();
+    case ColumnType::Float: return value.toDouble();
     case ColumnType::AutoId:
     case ColumnType::Integer:
     case ColumnType::SmallInt:
@@ -380,8 +374,7 @@ QVariant SqlConnection::fromStored(const QVariant &value, ColumnType type)
         if (value.typeId() == QMetaType::Double)
             return qint64(std::llround(value.toDouble()));
         return value.toLongLong();
-    default:
-        return value;
+    default: return value;
     }
 }
 
@@ -393,7 +386,7 @@ void SqlConnection::begin(bool savepoint)
         m_doomed = false;
         m_levels.clear();
     } else if (savepoint) {
-        exec(QStringLiteral("SAVEPOINT omk_sp%1").arg(m_depth));
+        exec(u"SAVEPOINT omk_sp%1"_s.arg(m_depth));
     }
     m_levels.push_back({m_depth > 0 && savepoint, m_doomed});
     ++m_depth;
@@ -420,8 +413,8 @@ void SqlConnection::commit()
     if (m_depth == 1 && m_doomed) {
         // A joined step rolled back: committing the rest would keep half of the work.
         rollback();
-        throw DbError(QStringLiteral("İşlem tamamlanamadı: içindeki bir adım geri alındı, hiçbir değişiklik "
-                                     "kaydedilmedi."));
+        throw DbError(u"İşlem tamamlanamadı: içindeki bir adım geri alındı, hiçbir değişiklik "
+                      "kaydedilmedi."_s);
     }
     --m_depth;
     const Level level = m_levels.back();
@@ -429,7 +422,7 @@ void SqlConnection::commit()
     if (m_depth > 0) {
         if (level.savepoint) {
             try {
-                exec(QStringLiteral("RELEASE SAVEPOINT omk_sp%1").arg(m_depth));
+                exec(u"RELEASE SAVEPOINT omk_sp%1"_s.arg(m_depth));
             } catch (const DbError &) {
                 if (isOpen()) { // still open: the caller's guard rolls this level back
                     ++m_depth;
@@ -444,7 +437,7 @@ void SqlConnection::commit()
     committed.swap(m_afterCommit);
     rolledBack.swap(m_afterRollback);
     try {
-        exec(QStringLiteral("COMMIT"));
+        exec(u"COMMIT"_s);
     } catch (const DbError &) {
         // A refused COMMIT (a deferred constraint, a full disk, a lost connection) ends the
         // transaction without its changes: whoever waited for the commit hears a rollback.
@@ -453,7 +446,7 @@ void SqlConnection::commit()
             a();
         if (isOpen()) {
             QSqlQuery q = newQuery();
-            q.exec(QStringLiteral("ROLLBACK")); // fails harmlessly when nothing is open
+            q.exec(u"ROLLBACK"_s); // fails harmlessly when nothing is open
         }
         throw;
     }
@@ -484,9 +477,9 @@ void SqlConnection::rollback()
     if (!isOpen())
         return;
     if (m_depth == 0)
-        exec(QStringLiteral("ROLLBACK"));
+        exec(u"ROLLBACK"_s);
     else
-        exec(QStringLiteral("ROLLBACK TO SAVEPOINT omk_sp%1").arg(m_depth));
+        exec(u"ROLLBACK TO SAVEPOINT omk_sp%1"_s.arg(m_depth));
 }
 
 void SqlConnection::setCommandTimeout(int seconds)

@@ -16,8 +16,8 @@
 struct ConnectionSettings
 {
     DbKind kind = DbKind::File;
-    QString filePath;        // File kind: the SQLite file
-    QString host;            // Server kind
+    QString filePath; // File kind: the SQLite file
+    QString host;     // Server kind
     int port = 5432;
     QString database;
     QString user;
@@ -144,7 +144,8 @@ class DbTransaction
 {
 public:
     enum Nesting { Join, Savepoint };
-    explicit DbTransaction(SqlConnection &connection, Nesting nesting = Join) : m_connection(connection)
+    explicit DbTransaction(SqlConnection &connection, Nesting nesting = Join)
+        : m_connection(connection)
     {
         m_connection.begin(nesting == Savepoint);
     }
@@ -153,8 +154,7 @@ public:
         if (!m_done) {
             try {
                 m_connection.rollback();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
     void commit()

@@ -13,22 +13,23 @@
 #include <algorithm>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 QString SqlDialect::quote(const QString &text)
 {
     QString s = text;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    s.replace(QLatin1Char('\''), "''"_L1);
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
 QString SqlDialect::dateLiteral(const QDate &date) const
 {
-    return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    return QLatin1Char('\'') + date.toString(u"yyyy-MM-dd"_s) + QLatin1Char('\'');
 }
 
 QString SqlDialect::dateTimeLiteral(const QDateTime &dateTime) const
 {
-    return QLatin1Char('\'') + dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-           + QLatin1Char('\'');
+    return QLatin1Char('\'') + dateTime.toString(u"yyyy-MM-dd HH:mm:ss"_s) + QLatin1Char('\'');
 }
 
 QString SqlDialect::numberLiteral(double value)
@@ -41,23 +42,23 @@ QString SqlDialect::numberLiteral(double value)
 
 QString SqlDialect::ifNull(const QString &expr, const QString &fallback) const
 {
-    return QStringLiteral("COALESCE(%1,%2)").arg(expr, fallback);
+    return u"COALESCE(%1,%2)"_s.arg(expr, fallback);
 }
 
 QString SqlDialect::ifThenElse(const QString &condition, const QString &then,
                                const QString &otherwise) const
 {
-    return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(condition, then, otherwise);
+    return u"(CASE WHEN %1 THEN %2 ELSE %3 END)"_s.arg(condition, then, otherwise);
 }
 
 QString SqlDialect::concat(const QStringList &parts) const
 {
-    return QLatin1Char('(') + parts.join(QLatin1String(" || ")) + QLatin1Char(')');
+    return QLatin1Char('(') + parts.join(" || "_L1) + QLatin1Char(')');
 }
 
 QString SqlDialect::trim(const QString &expr) const
 {
-    return QStringLiteral("TRIM(%1)").arg(expr);
+    return u"TRIM(%1)"_s.arg(expr);
 }
 
 namespace {
@@ -90,13 +91,15 @@ int skipSpaces(const QString &s, int pos)
 
 QString SqlDialect::rewrite(const QString &sql, bool rewriteBrackets) const
 {
-    struct Edit {
+    struct Edit
+    {
         int pos;
         int length;
         QString text;
     };
     std::vector<Edit> edits;
-    struct Top {
+    struct Top
+    {
         int depth;
         QString rows;
     };
@@ -158,11 +161,11 @@ QString SqlDialect::rewrite(const QString &sql, bool rewriteBrackets) const
             ++i;
             continue;
         }
-        if (matchWord(sql, i, QLatin1String("SELECT"))) {
+        if (matchWord(sql, i, "SELECT"_L1)) {
             int p = skipSpaces(sql, i + 6);
-            if (matchWord(sql, p, QLatin1String("DISTINCT")))
+            if (matchWord(sql, p, "DISTINCT"_L1))
                 p = skipSpaces(sql, p + 8);
-            if (matchWord(sql, p, QLatin1String("TOP"))) {
+            if (matchWord(sql, p, "TOP"_L1)) {
                 int q = skipSpaces(sql, p + 3);
                 int digitsEnd = q;
                 while (digitsEnd < n && sql.at(digitsEnd).isDigit())
@@ -214,12 +217,12 @@ public:
     QString adaptSql(const QString &sql) const override { return rewrite(sql, false); }
     QString likeInsensitive(const QString &expr, const QString &patternSql) const override
     {
-        return QStringLiteral("OMK_FOLD(%1) LIKE OMK_FOLD(%2)").arg(expr, patternSql);
+        return u"OMK_FOLD(%1) LIKE OMK_FOLD(%2)"_s.arg(expr, patternSql);
     }
-    QString foldFunction() const override { return QStringLiteral("OMK_FOLD"); }
+    QString foldFunction() const override { return u"OMK_FOLD"_s; }
     QString monthOf(const QString &dateExpr) const override
     {
-        return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(dateExpr);
+        return u"CAST(strftime('%m', %1) AS INTEGER)"_s.arg(dateExpr);
     }
     QString columnTypeName(ColumnType type, int size) const override
     {
@@ -228,22 +231,22 @@ public:
         case ColumnType::Integer:
         case ColumnType::SmallInt:
         case ColumnType::BigInt:
-        case ColumnType::Boolean: return QStringLiteral("INTEGER");
+        case ColumnType::Boolean: return u"INTEGER"_s;
         case ColumnType::Float:
-        case ColumnType::Money: return QStringLiteral("REAL");
-        case ColumnType::Text: return QStringLiteral("VARCHAR(%1)").arg(size > 0 ? size : 255);
-        case ColumnType::Memo: return QStringLiteral("TEXT");
-        case ColumnType::Date: return QStringLiteral("DATE");
-        case ColumnType::DateTime: return QStringLiteral("DATETIME");
-        case ColumnType::Blob: return QStringLiteral("BLOB");
+        case ColumnType::Money: return u"REAL"_s;
+        case ColumnType::Text: return u"VARCHAR(%1)"_s.arg(size > 0 ? size : 255);
+        case ColumnType::Memo: return u"TEXT"_s;
+        case ColumnType::Date: return u"DATE"_s;
+        case ColumnType::DateTime: return u"DATETIME"_s;
+        case ColumnType::Blob: return u"BLOB"_s;
         }
-        return QStringLiteral("TEXT");
+        return u"TEXT"_s;
     }
     QString autoIdColumn(const QString &quotedName) const override
     {
-        return quotedName + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        return quotedName + u" INTEGER PRIMARY KEY AUTOINCREMENT"_s;
     }
-    QString beginTransactionSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString beginTransactionSql() const override { return u"BEGIN IMMEDIATE"_s; }
     bool isConnectionLost(const QSqlDatabase &db, const QSqlError &error) const override
     {
         return error.type() == QSqlError::ConnectionError || !db.isOpen();
@@ -255,8 +258,7 @@ public:
         const int code = error.nativeErrorCode().toInt(&ok);
         if (ok && (code & 0xff) == 19)
             return true;
-        return error.databaseText().contains(QLatin1String("constraint failed"),
-                                             Qt::CaseInsensitive);
+        return error.databaseText().contains("constraint failed"_L1, Qt::CaseInsensitive);
     }
     bool isForeignKeyViolation(const QSqlError &error) const override
     {
@@ -264,7 +266,7 @@ public:
         const int code = error.nativeErrorCode().toInt(&ok);
         if (ok && code == 787)
             return true;
-        return error.databaseText().contains(QLatin1String("FOREIGN KEY constraint failed"),
+        return error.databaseText().contains("FOREIGN KEY constraint failed"_L1,
                                              Qt::CaseInsensitive);
     }
     DbError::Fault faultOf(const QSqlDatabase &db, const QSqlError &error) const override
@@ -275,8 +277,8 @@ public:
         const QString text = error.databaseText();
         if (ok) {
             switch (code & 0xff) {
-            case 5:  // SQLITE_BUSY
-            case 6:  // SQLITE_LOCKED
+            case 5: // SQLITE_BUSY
+            case 6: // SQLITE_LOCKED
                 return F::Busy;
             case 13: // SQLITE_FULL
                 return F::DiskFull;
@@ -286,10 +288,10 @@ public:
                 switch (code) {
                 case 531: return F::Other; // COMMITHOOK: the commit was turned back
                 case 787: return F::ForeignKey;
-                case 1555:                 // PRIMARYKEY
+                case 1555: // PRIMARYKEY
                 case 2067: return F::Unique;
-                case 275:                  // CHECK: the length checks stand in for the
-                    return text.contains(QLatin1String("length("), Qt::CaseInsensitive)
+                case 275: // CHECK: the length checks stand in for the
+                    return text.contains("length("_L1, Qt::CaseInsensitive)
                                ? F::ValueTooLong // server's character limits
                                : F::Check;
                 default: return F::Check;
@@ -299,16 +301,15 @@ public:
         }
         if (isConnectionLost(db, error))
             return F::ConnectionLost;
-        if (text.contains(QLatin1String("locked"), Qt::CaseInsensitive))
+        if (text.contains("locked"_L1, Qt::CaseInsensitive))
             return F::Busy;
-        if (text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
+        if (text.contains("UNIQUE constraint failed"_L1, Qt::CaseInsensitive))
             return F::Unique;
         if (isForeignKeyViolation(error))
             return F::ForeignKey;
-        if (text.contains(QLatin1String("CHECK constraint failed"), Qt::CaseInsensitive))
-            return text.contains(QLatin1String("length("), Qt::CaseInsensitive) ? F::ValueTooLong
-                                                                                : F::Check;
-        if (text.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+        if (text.contains("CHECK constraint failed"_L1, Qt::CaseInsensitive))
+            return text.contains("length("_L1, Qt::CaseInsensitive) ? F::ValueTooLong : F::Check;
+        if (text.contains("disk is full"_L1, Qt::CaseInsensitive))
             return F::DiskFull;
         return F::Other;
     }
@@ -319,26 +320,154 @@ public:
 const QSet<QString> &serverReservedWords()
 {
     static const QSet<QString> words = [] {
-        const char *list[] = {
-            "ALL", "ANALYSE", "ANALYZE", "AND", "ANY", "ARRAY", "AS", "ASC", "ASYMMETRIC",
-            "AUTHORIZATION", "BINARY", "BOTH", "CASE", "CAST", "CHECK", "COLLATE", "COLLATION",
-            "COLUMN", "CONCURRENTLY", "CONSTRAINT", "CREATE", "CROSS", "CURRENT_CATALOG",
-            "CURRENT_DATE", "CURRENT_ROLE", "CURRENT_SCHEMA", "CURRENT_TIME",
-            "CURRENT_TIMESTAMP", "CURRENT_USER", "DEFAULT", "DEFERRABLE", "DESC", "DISTINCT",
-            "DO", "ELSE", "END", "EXCEPT", "FALSE", "FETCH", "FOR", "FOREIGN", "FREEZE", "FROM",
-            "FULL", "GRANT", "GROUP", "HAVING", "ILIKE", "IN", "INITIALLY", "INNER", "INTERSECT",
-            "INTO", "IS", "ISNULL", "JOIN", "LATERAL", "LEADING", "LEFT", "LIKE", "LIMIT",
-            "LOCALTIME", "LOCALTIMESTAMP", "NATURAL", "NOT", "NOTNULL", "NULL", "OFFSET", "ON",
-            "ONLY", "OR", "ORDER", "OUTER", "OVERLAPS", "PLACING", "PRIMARY", "REFERENCES",
-            "RETURNING", "RIGHT", "SELECT", "SESSION_USER", "SIMILAR", "SOME", "SYMMETRIC",
-            "SYSTEM_USER", "TABLE", "TABLESAMPLE", "THEN", "TO", "TRAILING", "TRUE", "UNION",
-            "UNIQUE", "USER", "USING", "VARIADIC", "VERBOSE", "WHEN", "WHERE", "WINDOW", "WITH",
-            "YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND", "VALUE", "POSITION", "TIME",
-            "TIMESTAMP", "INTERVAL", "CHAR", "CHARACTER", "VARCHAR", "NUMERIC", "DECIMAL",
-            "INT", "INTEGER", "SMALLINT", "BIGINT", "REAL", "FLOAT", "BOOLEAN", "BIT", "DEC",
-            "NCHAR", "NATIONAL", "NONE", "OUT", "OVERLAY", "ROW", "SETOF", "SUBSTRING", "TREAT",
-            "TRIM", "VALUES", "XMLATTRIBUTES", "BETWEEN", "COALESCE", "EXISTS", "EXTRACT",
-            "GREATEST", "GROUPING", "INOUT", "LEAST", "NULLIF", "PRECISION"};
+        const char *list[] = {"ALL",
+                              "ANALYSE",
+                              "ANALYZE",
+                              "AND",
+                              "ANY",
+                              "ARRAY",
+                              "AS",
+                              "ASC",
+                              "ASYMMETRIC",
+                              "AUTHORIZATION",
+                              "BINARY",
+                              "BOTH",
+                              "CASE",
+                              "CAST",
+                              "CHECK",
+                              "COLLATE",
+                              "COLLATION",
+                              "COLUMN",
+                              "CONCURRENTLY",
+                              "CONSTRAINT",
+                              "CREATE",
+                              "CROSS",
+                              "CURRENT_CATALOG",
+                              "CURRENT_DATE",
+                              "CURRENT_ROLE",
+                              "CURRENT_SCHEMA",
+                              "CURRENT_TIME",
+                              "CURRENT_TIMESTAMP",
+                              "CURRENT_USER",
+                              "DEFAULT",
+                              "DEFERRABLE",
+                              "DESC",
+                              "DISTINCT",
+                              "DO",
+                              "ELSE",
+                              "END",
+                              "EXCEPT",
+                              "FALSE",
+                              "FETCH",
+                              "FOR",
+                              "FOREIGN",
+                              "FREEZE",
+                              "FROM",
+                              "FULL",
+                              "GRANT",
+                              "GROUP",
+                              "HAVING",
+                              "ILIKE",
+                              "IN",
+                              "INITIALLY",
+                              "INNER",
+                              "INTERSECT",
+                              "INTO",
+                              "IS",
+                              "ISNULL",
+                              "JOIN",
+                              "LATERAL",
+                              "LEADING",
+                              "LEFT",
+                              "LIKE",
+                              "LIMIT",
+                              "LOCALTIME",
+                              "LOCALTIMESTAMP",
+                              "NATURAL",
+                              "NOT",
+                              "NOTNULL",
+                              "NULL",
+                              "OFFSET",
+                              "ON",
+                              "ONLY",
+                              "OR",
+                              "ORDER",
+                              "OUTER",
+                              "OVERLAPS",
+                              "PLACING",
+                              "PRIMARY",
+                              "REFERENCES",
+                              "RETURNING",
+                              "RIGHT",
+                              "SELECT",
+                              "SESSION_USER",
+                              "SIMILAR",
+                              "SOME",
+                              "SYMMETRIC",
+                              "SYSTEM_USER",
+                              "TABLE",
+                              "TABLESAMPLE",
+                              "THEN",
+                              "TO",
+                              "TRAILING",
+                              "TRUE",
+                              "UNION",
+                              "UNIQUE",
+                              "USER",
+                              "USING",
+                              "VARIADIC",
+                              "VERBOSE",
+                              "WHEN",
+                              "WHERE",
+                              "WINDOW",
+                              "WITH",
+                              "YEAR",
+                              "MONTH",
+                              "DAY",
+                              "HOUR",
+                              "MINUTE",
+                              "SECOND",
+                              "VALUE",
+                              "POSITION",
+                              "TIME",
+                              "TIMESTAMP",
+                              "INTERVAL",
+                              "CHAR",
+                              "CHARACTER",
+                              "VARCHAR",
+                              "NUMERIC",
+                              "DECIMAL",
+                              "INT",
+                              "INTEGER",
+                              "SMALLINT",
+                              "BIGINT",
+                              "REAL",
+                              "FLOAT",
+                              "BOOLEAN",
+                              "BIT",
+                              "DEC",
+                              "NCHAR",
+                              "NATIONAL",
+                              "NONE",
+                              "OUT",
+                              "OVERLAY",
+                              "ROW",
+                              "SETOF",
+                              "SUBSTRING",
+                              "TREAT",
+                              "TRIM",
+                              "VALUES",
+                              "XMLATTRIBUTES",
+                              "BETWEEN",
+                              "COALESCE",
+                              "EXISTS",
+                              "EXTRACT",
+                              "GREATEST",
+                              "GROUPING",
+                              "INOUT",
+                              "LEAST",
+                              "NULLIF",
+                              "PRECISION"};
         QSet<QString> s;
         for (const char *w : list)
             s.insert(QString::fromLatin1(w));
@@ -377,42 +506,42 @@ public:
         if (isPlainIdentifier(name) && !serverReservedWords().contains(name.toUpper()))
             return name;
         QString s = asciiLower(name);
-        s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        s.replace(QLatin1Char('"'), "\"\""_L1);
         return QLatin1Char('"') + s + QLatin1Char('"');
     }
     QString adaptSql(const QString &sql) const override { return rewrite(sql, true); }
     QString likeInsensitive(const QString &expr, const QString &patternSql) const override
     {
-        return QStringLiteral("dbo.omk_fold(%1) LIKE dbo.omk_fold(%2)").arg(expr, patternSql);
+        return u"dbo.omk_fold(%1) LIKE dbo.omk_fold(%2)"_s.arg(expr, patternSql);
     }
-    QString foldFunction() const override { return QStringLiteral("dbo.omk_fold"); }
+    QString foldFunction() const override { return u"dbo.omk_fold"_s; }
     QString monthOf(const QString &dateExpr) const override
     {
-        return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(dateExpr);
+        return u"CAST(EXTRACT(MONTH FROM %1) AS INTEGER)"_s.arg(dateExpr);
     }
     QString columnTypeName(ColumnType type, int size) const override
     {
         switch (type) {
         case ColumnType::AutoId:
-        case ColumnType::Integer: return QStringLiteral("INTEGER");
+        case ColumnType::Integer: return u"INTEGER"_s;
         case ColumnType::SmallInt:
-        case ColumnType::Boolean: return QStringLiteral("SMALLINT");
-        case ColumnType::BigInt: return QStringLiteral("BIGINT");
-        case ColumnType::Float: return QStringLiteral("DOUBLE PRECISION");
-        case ColumnType::Money: return QStringLiteral("NUMERIC(19,4)");
-        case ColumnType::Text: return QStringLiteral("VARCHAR(%1)").arg(size > 0 ? size : 255);
-        case ColumnType::Memo: return QStringLiteral("TEXT");
-        case ColumnType::Date: return QStringLiteral("DATE");
-        case ColumnType::DateTime: return QStringLiteral("TIMESTAMP");
-        case ColumnType::Blob: return QStringLiteral("BYTEA");
+        case ColumnType::Boolean: return u"SMALLINT"_s;
+        case ColumnType::BigInt: return u"BIGINT"_s;
+        case ColumnType::Float: return u"DOUBLE PRECISION"_s;
+        case ColumnType::Money: return u"NUMERIC(19,4)"_s;
+        case ColumnType::Text: return u"VARCHAR(%1)"_s.arg(size > 0 ? size : 255);
+        case ColumnType::Memo: return u"TEXT"_s;
+        case ColumnType::Date: return u"DATE"_s;
+        case ColumnType::DateTime: return u"TIMESTAMP"_s;
+        case ColumnType::Blob: return u"BYTEA"_s;
         }
-        return QStringLiteral("TEXT");
+        return u"TEXT"_s;
     }
     QString autoIdColumn(const QString &quotedName) const override
     {
-        return quotedName + QStringLiteral(" INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+        return quotedName + u" INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"_s;
     }
-    QString beginTransactionSql() const override { return QStringLiteral("BEGIN"); }
+    QString beginTransactionSql() const override { return u"BEGIN"_s; }
     bool isConnectionLost(const QSqlDatabase &db, const QSqlError &error) const override
     {
         if (error.type() == QSqlError::ConnectionError || !db.isOpen())
@@ -426,42 +555,41 @@ public:
     }
     bool isConstraintViolation(const QSqlError &error) const override
     {
-        return error.nativeErrorCode().startsWith(QLatin1String("23"));
+        return error.nativeErrorCode().startsWith("23"_L1);
     }
     bool isForeignKeyViolation(const QSqlError &error) const override
     {
-        return error.nativeErrorCode() == QLatin1String("23503");
+        return error.nativeErrorCode() == "23503"_L1;
     }
     DbError::Fault faultOf(const QSqlDatabase &db, const QSqlError &error) const override
     {
         using F = DbError::Fault;
         const QString state = error.nativeErrorCode();
-        if (isConnectionLost(db, error) || state.startsWith(QLatin1String("08"))
-            || state == QLatin1String("57P01") || state == QLatin1String("57P02")
-            || state == QLatin1String("57P03"))
+        if (isConnectionLost(db, error) || state.startsWith("08"_L1) || state == "57P01"_L1 ||
+            state == "57P02"_L1 || state == "57P03"_L1)
             return F::ConnectionLost;
         // A lock not granted, a deadlock, a serialization failure, a statement timeout.
-        if (state == QLatin1String("55P03") || state == QLatin1String("40P01")
-            || state == QLatin1String("40001") || state == QLatin1String("57014"))
+        if (state == "55P03"_L1 || state == "40P01"_L1 || state == "40001"_L1 ||
+            state == "57014"_L1)
             return F::Busy;
-        if (state == QLatin1String("53100"))
+        if (state == "53100"_L1)
             return F::DiskFull;
-        if (state == QLatin1String("22001"))
+        if (state == "22001"_L1)
             return F::ValueTooLong;
-        if (state == QLatin1String("22003"))
+        if (state == "22003"_L1)
             return F::NumericOverflow;
-        if (state == QLatin1String("23505"))
+        if (state == "23505"_L1)
             return F::Unique;
-        if (state == QLatin1String("23503"))
+        if (state == "23503"_L1)
             return F::ForeignKey;
-        if (state.startsWith(QLatin1String("23")))
+        if (state.startsWith("23"_L1))
             return F::Check;
         return F::Other;
     }
     void setStatementTimeout(QSqlDatabase &db, int seconds) const override
     {
         QSqlQuery q(db);
-        q.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds) * 1000));
+        q.exec(u"SET statement_timeout = %1"_s.arg(qint64(seconds) * 1000));
     }
 };
 

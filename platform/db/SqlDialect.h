@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 class QSqlDatabase;
 class QSqlError;
 
@@ -12,16 +14,16 @@ enum class DbKind { File, Server }; // File: SQLite; Server: PostgreSQL
 
 // Logical column types of the schema; each dialect names them in its DDL.
 enum class ColumnType {
-    AutoId,    // auto-increment integer key
+    AutoId, // auto-increment integer key
     Integer,
     SmallInt,
     BigInt,
-    Boolean,   // stored as an integer: 1 or -1 is true, 0 false
+    Boolean, // stored as an integer: 1 or -1 is true, 0 false
     Float,
-    Money,     // amounts: NUMERIC(19,4) on the server, REAL on SQLite
-    Text,      // with a size
+    Money, // amounts: NUMERIC(19,4) on the server, REAL on SQLite
+    Text,  // with a size
     Memo,
-    Date,      // whole day
+    Date, // whole day
     DateTime,
     Blob,
 };
@@ -51,12 +53,13 @@ public:
     QString dateLiteral(const QDate &date) const;
     QString dateTimeLiteral(const QDateTime &dateTime) const;
     static QString numberLiteral(double value);
-    QString boolLiteral(bool value) const { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+    QString boolLiteral(bool value) const { return value ? u"1"_s : u"0"_s; }
 
     // Expression builders.
-    QString limitClause(int rows) const { return QStringLiteral(" LIMIT %1").arg(rows); }
+    QString limitClause(int rows) const { return u" LIMIT %1"_s.arg(rows); }
     QString ifNull(const QString &expr, const QString &fallback) const;
-    QString ifThenElse(const QString &condition, const QString &then, const QString &otherwise) const;
+    QString ifThenElse(const QString &condition, const QString &then,
+                       const QString &otherwise) const;
     QString concat(const QStringList &parts) const;
     QString trim(const QString &expr) const;
     // The month (1..12) of a date or date-time expression, as an integer.

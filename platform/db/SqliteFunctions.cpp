@@ -15,8 +15,7 @@ QString foldForSearch(const QString &text)
         case 0x0131: // ı
             c = QLatin1Char('i');
             break;
-        default:
-            c = c.toLower();
+        default: c = c.toLower();
         }
     }
     return s;
@@ -46,6 +45,6 @@ void registerSqliteFunctions(QSqlDatabase &db)
     sqlite3 *handle = *static_cast<sqlite3 *const *>(v.data());
     if (!handle)
         return;
-    sqlite3_create_function_v2(handle, "OMK_FOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                               nullptr, omkFold, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "OMK_FOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               omkFold, nullptr, nullptr, nullptr);
 }

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString normalised(const QString &path)
@@ -20,8 +22,8 @@ bool sameName(const QString &a, const QString &b)
     if (a.compare(b, Qt::CaseInsensitive) == 0)
         return true;
     // Composed again, because "İ" lower-cases to "i" + U+0307 and upper-cases back from that.
-    return a.toUpper().normalized(QString::NormalizationForm_C)
-        == b.toUpper().normalized(QString::NormalizationForm_C);
+    return a.toUpper().normalized(QString::NormalizationForm_C) ==
+           b.toUpper().normalized(QString::NormalizationForm_C);
 }
 
 // The entry of folder `dir` that `part` names: itself when it exists as spelled, else the
@@ -52,8 +54,8 @@ QString joined(const QString &dir, const QString &name)
 qsizetype rootLength(const QString &path)
 {
 #ifdef Q_OS_WIN
-    if (path.size() >= 3 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':')
-        && path.at(2) == QLatin1Char('/'))
+    if (path.size() >= 3 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':') &&
+        path.at(2) == QLatin1Char('/'))
         return 3;
 #endif
     return path.startsWith(QLatin1Char('/')) ? 1 : 0;
@@ -99,9 +101,9 @@ QString resolveIn(const QString &base, const QString &relativeName)
     bool searching = true;
     const QStringList parts = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
-        if (part == QLatin1String("."))
+        if (part == "."_L1)
             continue;
-        if (part == QLatin1String("..")) {
+        if (part == ".."_L1) {
             current = QDir::cleanPath(joined(current, part));
             searching = true;
             continue;
@@ -132,7 +134,7 @@ QString programFileName()
         if (!name.isEmpty())
             return name;
     }
-    return QStringLiteral("OMK2008");
+    return u"OMK2008"_s;
 }
 
 } // namespace ProgramFolder

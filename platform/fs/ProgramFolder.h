@@ -6,8 +6,8 @@
 // what exists ("RPR\x.rpr" finds "Rpr/X.RPR"); parts that do not exist keep their spelling.
 namespace ProgramFolder {
 
-QString root();                                   // absolute, no trailing slash
-QString resolve(const QString &relativeName);     // absolute path of root()/relativeName
+QString root();                               // absolute, no trailing slash
+QString resolve(const QString &relativeName); // absolute path of root()/relativeName
 QString resolveIn(const QString &base, const QString &relativeName);
 // resolve() and make the folder (and its parents) when missing; returns the path.
 QString ensureFolder(const QString &relativeName);

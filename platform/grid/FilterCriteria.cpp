@@ -7,6 +7,8 @@
 #include "db/SqliteFunctions.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Op = FilterCriteria::Operator;
@@ -56,7 +58,7 @@ std::optional<double> parseNumber(const QString &text)
 
 QDate fixTwoDigitYear(QDate d, const QString &format)
 {
-    if (d.isValid() && !format.contains(QLatin1String("yyyy")) && d.year() < 1950)
+    if (d.isValid() && !format.contains("yyyy"_L1) && d.year() < 1950)
         d = d.addYears(100);
     return d;
 }
@@ -82,9 +84,9 @@ QDate parseDateText(const QString &text)
 QDateTime parseDateTimeText(const QString &text)
 {
     const QString t = text.trimmed();
-    static const char *formats[] = {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm",  "d.M.yyyy H:mm:ss",
-                                    "d.M.yyyy H:mm",       "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
-                                    "yyyy-MM-ddTHH:mm:ss"};
+    static const char *formats[] = {
+        "dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "d.M.yyyy H:mm:ss",   "d.M.yyyy H:mm",
+        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss"};
     for (const char *f : formats) {
         const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
         if (dt.isValid())
@@ -96,7 +98,8 @@ QDateTime parseDateTimeText(const QString &text)
 std::optional<bool> parseBoolText(const QString &text)
 {
     const QString t = foldForSearch(text.trimmed());
-    static const char *yes[] = {"1", "-1", "evet", "e", "doğru", "dogru", "true", "x", "yes", "var"};
+    static const char *yes[] = {"1",     "-1",   "evet", "e",   "doğru",
+                                "dogru", "true", "x",    "yes", "var"};
     static const char *no[] = {"0", "hayir", "h", "yanliş", "yanlis", "false", "no", "yok"};
     for (const char *w : yes)
         if (t == QString::fromUtf8(w))
@@ -110,7 +113,7 @@ std::optional<bool> parseBoolText(const QString &text)
 // A value of a date column: a whole day, or (on a date-time column) an instant.
 struct DateValue
 {
-    QDate day;        // set for a whole day
+    QDate day;         // set for a whole day
     QDateTime instant; // set for a date-time
     bool isDay() const { return day.isValid(); }
 };
@@ -119,9 +122,7 @@ std::optional<DateValue> dateValueOf(const QVariant &v, bool dateTimeColumn)
 {
     DateValue out;
     switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        out.day = v.toDate();
-        break;
+    case QMetaType::QDate: out.day = v.toDate(); break;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (!dateTimeColumn || dt.time() == QTime(0, 0))
@@ -184,7 +185,7 @@ bool isIntegral(const QVariant &v)
 std::optional<QString> numberSql(const QVariant &v)
 {
     if (v.metaType().id() == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        return v.toBool() ? u"1"_s : u"0"_s;
     if (isIntegral(v))
         return QString::number(v.toLongLong());
     if (v.metaType().id() == QMetaType::QString) {
@@ -208,8 +209,8 @@ std::optional<QString> numberSql(const QVariant &v)
 QString textOf(const QVariant &v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate: return v.toDate().toString(u"yyyy-MM-dd"_s);
+    case QMetaType::QDateTime: return v.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
     case QMetaType::Double:
     case QMetaType::Float: return SqlDialect::numberLiteral(v.toDouble());
     default: return v.toString();
@@ -218,7 +219,7 @@ QString textOf(const QVariant &v)
 
 // ---- SQL writing -------------------------------------------------------------------------
 
-const QString kFalse = QStringLiteral("(1=0)");
+const QString kFalse = u"(1=0)"_s;
 
 QString quoteField(const SqlDialect &dialect, const QString &field)
 {
@@ -231,17 +232,18 @@ QString quoteField(const SqlDialect &dialect, const QString &field)
 
 // Backslash is the escape character of LIKE on both engines (PostgreSQL's default, and the
 // ESCAPE clause written for SQLite too), so a typed backslash is doubled to stay itself.
-QString likeSql(const SqlDialect &dialect, const QString &expr, const QString &pattern, bool negated)
+QString likeSql(const SqlDialect &dialect, const QString &expr, const QString &pattern,
+                bool negated)
 {
     QString p = pattern;
-    p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    const QString like = dialect.likeInsensitive(expr, SqlDialect::quote(p)) + QStringLiteral(" ESCAPE '\\'");
-    return negated ? QStringLiteral("(NOT (%1))").arg(like) : QStringLiteral("(%1)").arg(like);
+    p.replace(QLatin1Char('\\'), "\\\\"_L1);
+    const QString like = dialect.likeInsensitive(expr, SqlDialect::quote(p)) + u" ESCAPE '\\'"_s;
+    return negated ? u"(NOT (%1))"_s.arg(like) : u"(%1)"_s.arg(like);
 }
 
 QString compareSql(const QString &expr, Op op, const QString &literal)
 {
-    return QStringLiteral("(%1 %2 %3)").arg(expr, FilterCriteria::operatorSymbol(op), literal);
+    return u"(%1 %2 %3)"_s.arg(expr, FilterCriteria::operatorSymbol(op), literal);
 }
 
 QString joinSql(const QStringList &parts, const QString &glue)
@@ -263,7 +265,7 @@ std::optional<QString> literalFor(const SqlDialect &dialect, ValueClass cls, con
             const auto b = boolValueOf(v);
             if (!b)
                 return std::nullopt;
-            return *b ? QStringLiteral("1") : QStringLiteral("0");
+            return *b ? u"1"_s : u"0"_s;
         }
         return numberSql(v);
     }
@@ -282,7 +284,7 @@ std::optional<QString> literalFor(const SqlDialect &dialect, ValueClass cls, con
 
 QString nullTest(const QString &expr, bool isNull)
 {
-    return QStringLiteral("(%1 IS %2NULL)").arg(expr, isNull ? QString() : QStringLiteral("NOT "));
+    return u"(%1 IS %2NULL)"_s.arg(expr, isNull ? QString() : u"NOT "_s);
 }
 
 // A date-time column compared with whole days: a day is the half-open range [d, d+1).
@@ -291,23 +293,24 @@ QString dayRangeSql(const SqlDialect &dialect, const QString &f, Op op, const QD
     const QString from = dialect.dateLiteral(day);
     const QString to = dialect.dateLiteral(day.addDays(1));
     switch (op) {
-    case Op::Equal: return QStringLiteral("(%1 >= %2 AND %1 < %3)").arg(f, from, to);
-    case Op::NotEqual: return QStringLiteral("(%1 < %2 OR %1 >= %3)").arg(f, from, to);
-    case Op::Less: return QStringLiteral("(%1 < %2)").arg(f, from);
-    case Op::LessEqual: return QStringLiteral("(%1 < %2)").arg(f, to);
-    case Op::Greater: return QStringLiteral("(%1 >= %2)").arg(f, to);
-    case Op::GreaterEqual: return QStringLiteral("(%1 >= %2)").arg(f, from);
+    case Op::Equal: return u"(%1 >= %2 AND %1 < %3)"_s.arg(f, from, to);
+    case Op::NotEqual: return u"(%1 < %2 OR %1 >= %3)"_s.arg(f, from, to);
+    case Op::Less: return u"(%1 < %2)"_s.arg(f, from);
+    case Op::LessEqual: return u"(%1 < %2)"_s.arg(f, to);
+    case Op::Greater: return u"(%1 >= %2)"_s.arg(f, to);
+    case Op::GreaterEqual: return u"(%1 >= %2)"_s.arg(f, from);
     default: return kFalse;
     }
 }
 
 QString booleanSql(const QString &f, bool value)
 {
-    return value ? QStringLiteral("(%1=1 OR %1=-1)").arg(f) : QStringLiteral("(%1=0)").arg(f);
+    return value ? u"(%1=1 OR %1=-1)"_s.arg(f) : u"(%1=0)"_s.arg(f);
 }
 
 // The condition of one leaf on the expression f of a column of class cls.
-QString leafSql(const SqlDialect &dialect, const FilterCriteria &c, const QString &f, ValueClass cls)
+QString leafSql(const SqlDialect &dialect, const FilterCriteria &c, const QString &f,
+                ValueClass cls)
 {
     const Op op = c.op();
     switch (op) {
@@ -322,10 +325,10 @@ QString leafSql(const SqlDialect &dialect, const FilterCriteria &c, const QStrin
         if (isNullValue(c.value()))
             return kFalse;
         // Patterns over numbers and dates match the column's text.
-        const QString expr = cls == ValueClass::Text
-                                 ? f
-                                 : QStringLiteral("CAST(%1 AS %2)")
-                                       .arg(f, dialect.columnTypeName(ColumnType::Text, 255));
+        const QString expr =
+            cls == ValueClass::Text
+                ? f
+                : u"CAST(%1 AS %2)"_s.arg(f, dialect.columnTypeName(ColumnType::Text, 255));
         return likeSql(dialect, expr, c.value().toString(), op == Op::NotLike);
     }
 
@@ -338,7 +341,8 @@ QString leafSql(const SqlDialect &dialect, const FilterCriteria &c, const QStrin
                 if (!d)
                     return kFalse;
                 parts << (d->isDay() ? dayRangeSql(dialect, f, Op::GreaterEqual, d->day)
-                                     : compareSql(f, Op::GreaterEqual, dialect.dateTimeLiteral(d->instant)));
+                                     : compareSql(f, Op::GreaterEqual,
+                                                  dialect.dateTimeLiteral(d->instant)));
             } else {
                 const auto l = literalFor(dialect, cls, lo);
                 if (!l)
@@ -351,8 +355,9 @@ QString leafSql(const SqlDialect &dialect, const FilterCriteria &c, const QStrin
                 const auto d = dateValueOf(hi, true);
                 if (!d)
                     return kFalse;
-                parts << (d->isDay() ? dayRangeSql(dialect, f, Op::LessEqual, d->day)
-                                     : compareSql(f, Op::LessEqual, dialect.dateTimeLiteral(d->instant)));
+                parts << (d->isDay()
+                              ? dayRangeSql(dialect, f, Op::LessEqual, d->day)
+                              : compareSql(f, Op::LessEqual, dialect.dateTimeLiteral(d->instant)));
             } else {
                 const auto h = literalFor(dialect, cls, hi);
                 if (!h)
@@ -362,9 +367,9 @@ QString leafSql(const SqlDialect &dialect, const FilterCriteria &c, const QStrin
         }
         QString inner;
         if (cls == ValueClass::DateTime) {
-            inner = joinSql(parts, QStringLiteral(" AND "));
+            inner = joinSql(parts, u" AND "_s);
         } else if (!isNullValue(lo) && !isNullValue(hi)) {
-            inner = QStringLiteral("(%1 BETWEEN %2 AND %3)").arg(f, parts.at(0), parts.at(1));
+            inner = u"(%1 BETWEEN %2 AND %3)"_s.arg(f, parts.at(0), parts.at(1));
         } else if (!isNullValue(lo)) {
             inner = compareSql(f, Op::GreaterEqual, parts.at(0));
         } else if (!isNullValue(hi)) {
@@ -372,7 +377,7 @@ QString leafSql(const SqlDialect &dialect, const FilterCriteria &c, const QStrin
         }
         if (inner.isEmpty())
             return {}; // no bound at all: no condition
-        return op == Op::NotBetween ? QStringLiteral("(NOT %1)").arg(inner) : inner;
+        return op == Op::NotBetween ? u"(NOT %1)"_s.arg(inner) : inner;
     }
 
     if (op == Op::In || op == Op::NotIn) {
@@ -388,14 +393,15 @@ QString leafSql(const SqlDialect &dialect, const FilterCriteria &c, const QStrin
                 } else {
                     const auto d = dateValueOf(v, true);
                     parts << (!d ? kFalse
-                                 : d->isDay() ? dayRangeSql(dialect, f, Op::Equal, d->day)
-                                              : compareSql(f, Op::Equal, dialect.dateTimeLiteral(d->instant)));
+                              : d->isDay()
+                                  ? dayRangeSql(dialect, f, Op::Equal, d->day)
+                                  : compareSql(f, Op::Equal, dialect.dateTimeLiteral(d->instant)));
                 }
             }
             if (parts.isEmpty())
                 return op == Op::In ? kFalse : QString();
-            const QString any = parts.size() == 1 ? parts.first() : joinSql(parts, QStringLiteral(" OR "));
-            return op == Op::NotIn ? QStringLiteral("(NOT %1)").arg(any) : any;
+            const QString any = parts.size() == 1 ? parts.first() : joinSql(parts, u" OR "_s);
+            return op == Op::NotIn ? u"(NOT %1)"_s.arg(any) : any;
         }
         bool withNull = false;
         for (const QVariant &v : c.values()) {
@@ -409,18 +415,17 @@ QString leafSql(const SqlDialect &dialect, const FilterCriteria &c, const QStrin
         }
         QString list;
         if (!parts.isEmpty())
-            list = QStringLiteral("(%1 %2 (%3))")
-                       .arg(f, op == Op::In ? QStringLiteral("IN") : QStringLiteral("NOT IN"),
-                            parts.join(QStringLiteral(", ")));
+            list =
+                u"(%1 %2 (%3))"_s.arg(f, op == Op::In ? u"IN"_s : u"NOT IN"_s, parts.join(u", "_s));
         if (op == Op::In) {
             if (withNull)
                 return list.isEmpty() ? nullTest(f, true)
-                                      : QStringLiteral("(%1 OR %2)").arg(list, nullTest(f, true));
+                                      : u"(%1 OR %2)"_s.arg(list, nullTest(f, true));
             return list.isEmpty() ? kFalse : list;
         }
         if (withNull)
             return list.isEmpty() ? nullTest(f, false)
-                                  : QStringLiteral("(%1 AND %2)").arg(list, nullTest(f, false));
+                                  : u"(%1 AND %2)"_s.arg(list, nullTest(f, false));
         return list;
     }
 
@@ -469,10 +474,11 @@ QString keyListSql(const SqlDialect &dialect, const QString &keys)
         parts << quoteField(dialect, k);
     if (parts.size() == 1)
         return parts.first();
-    return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QLatin1Char('(') + parts.join(u", "_s) + QLatin1Char(')');
 }
 
-QString nodeSql(const FilterCriteria &c, const SqlDialect &dialect, const FilterCriteria::SqlContext &ctx)
+QString nodeSql(const FilterCriteria &c, const SqlDialect &dialect,
+                const FilterCriteria::SqlContext &ctx)
 {
     using Kind = FilterCriteria::Kind;
     if (c.kind() == Kind::Condition) {
@@ -484,20 +490,20 @@ QString nodeSql(const FilterCriteria &c, const SqlDialect &dialect, const Filter
                     QStringList parts;
                     for (const QString &k : splitKeys(lk->keyFields))
                         parts << nullTest(quoteField(dialect, k), c.op() == Op::IsNull);
-                    return joinSql(parts, QStringLiteral(" AND "));
+                    return joinSql(parts, u" AND "_s);
                 }
                 const QString inner = leafSql(dialect, c, quoteField(dialect, lk->resultField),
                                               classOf(lk->resultType));
                 if (inner.isEmpty())
                     return {};
-                const QString lookupKeys = lk->lookupKeyFields.trimmed().isEmpty() ? lk->keyFields
-                                                                                    : lk->lookupKeyFields;
+                const QString lookupKeys =
+                    lk->lookupKeyFields.trimmed().isEmpty() ? lk->keyFields : lk->lookupKeyFields;
                 QStringList selected;
                 for (const QString &k : splitKeys(lookupKeys))
                     selected << quoteField(dialect, k);
-                return QStringLiteral("(%1 IN (SELECT %2 FROM %3 WHERE %4))")
-                    .arg(keyListSql(dialect, lk->keyFields), selected.join(QStringLiteral(", ")),
-                         quoteField(dialect, lk->lookupTable), inner);
+                return u"(%1 IN (SELECT %2 FROM %3 WHERE %4))"_s.arg(
+                    keyListSql(dialect, lk->keyFields), selected.join(u", "_s),
+                    quoteField(dialect, lk->lookupTable), inner);
             }
         }
         const ColumnType type = ctx.fieldType ? ctx.fieldType(c.field()) : ColumnType::Text;
@@ -510,11 +516,11 @@ QString nodeSql(const FilterCriteria &c, const SqlDialect &dialect, const Filter
             parts << s;
     }
     switch (c.kind()) {
-    case Kind::And: return joinSql(parts, QStringLiteral(" AND "));
-    case Kind::Or: return joinSql(parts, QStringLiteral(" OR "));
+    case Kind::And: return joinSql(parts, u" AND "_s);
+    case Kind::Or: return joinSql(parts, u" OR "_s);
     case Kind::Not: {
-        const QString inner = joinSql(parts, QStringLiteral(" AND "));
-        return inner.isEmpty() ? QString() : QStringLiteral("(NOT %1)").arg(inner);
+        const QString inner = joinSql(parts, u" AND "_s);
+        return inner.isEmpty() ? QString() : u"(NOT %1)"_s.arg(inner);
     }
     case Kind::Condition: break;
     }
@@ -526,9 +532,9 @@ QString nodeSql(const FilterCriteria &c, const SqlDialect &dialect, const Filter
 QString captionValue(const QVariant &v)
 {
     if (isNullValue(v))
-        return QStringLiteral("boş");
+        return u"boş"_s;
     switch (v.metaType().id()) {
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+    case QMetaType::Bool: return v.toBool() ? u"Evet"_s : u"Hayır"_s;
     case QMetaType::QDate: return WorkstationLocale::dateText(v.toDate());
     case QMetaType::QDateTime: return WorkstationLocale::dateTimeText(v.toDateTime());
     case QMetaType::QString: return SqlDialect::quote(v.toString());
@@ -557,47 +563,47 @@ QString leafCaption(const FilterCriteria &c, const QString &name)
 {
     const QVariant v = c.value();
     switch (c.op()) {
-    case Op::IsNull: return name + QStringLiteral(" boş");
-    case Op::IsNotNull: return name + QStringLiteral(" boş değil");
+    case Op::IsNull: return name + u" boş"_s;
+    case Op::IsNotNull: return name + u" boş değil"_s;
     case Op::Equal:
         if (isNullValue(v))
-            return name + QStringLiteral(" boş");
+            return name + u" boş"_s;
         break;
     case Op::NotEqual:
         if (isNullValue(v))
-            return name + QStringLiteral(" boş değil");
+            return name + u" boş değil"_s;
         break;
     case Op::Like:
     case Op::NotLike: {
         const bool neg = c.op() == Op::NotLike;
         QString prefix;
         if (isPrefixPattern(v.toString(), &prefix))
-            return QStringLiteral("%1 %2 ile %3").arg(name, SqlDialect::quote(prefix),
-                                                      neg ? QStringLiteral("başlamaz") : QStringLiteral("başlar"));
-        return QStringLiteral("%1 %2 kalıbına %3").arg(name, SqlDialect::quote(v.toString()),
-                                                       neg ? QStringLiteral("uymaz") : QStringLiteral("uyar"));
+            return u"%1 %2 ile %3"_s.arg(name, SqlDialect::quote(prefix),
+                                         neg ? u"başlamaz"_s : u"başlar"_s);
+        return u"%1 %2 kalıbına %3"_s.arg(name, SqlDialect::quote(v.toString()),
+                                          neg ? u"uymaz"_s : u"uyar"_s);
     }
     case Op::Between:
     case Op::NotBetween: {
-        const QString tail = c.op() == Op::NotBetween ? QStringLiteral(" arasında değil") : QStringLiteral(" arasında");
-        return QStringLiteral("%1 %2 ile %3").arg(name, captionValue(c.value()), captionValue(c.value2())) + tail;
+        const QString tail = c.op() == Op::NotBetween ? u" arasında değil"_s : u" arasında"_s;
+        return u"%1 %2 ile %3"_s.arg(name, captionValue(c.value()), captionValue(c.value2())) +
+               tail;
     }
     case Op::In:
     case Op::NotIn: {
         QStringList items;
         for (const QVariant &item : c.values())
             items << captionValue(item);
-        return QStringLiteral("%1 %2 değerlerinden biri%3")
-            .arg(name, items.join(QStringLiteral(", ")),
-                 c.op() == Op::NotIn ? QStringLiteral(" değil") : QString());
+        return u"%1 %2 değerlerinden biri%3"_s.arg(name, items.join(u", "_s),
+                                                   c.op() == Op::NotIn ? u" değil"_s : QString());
     }
     default: break;
     }
-    return QStringLiteral("%1 %2 %3").arg(name, FilterCriteria::operatorSymbol(c.op()), captionValue(v));
+    return u"%1 %2 %3"_s.arg(name, FilterCriteria::operatorSymbol(c.op()), captionValue(v));
 }
 
-QString nodeCaption(const FilterCriteria &c, const std::function<QString(const QString &)> &fieldCaption,
-                    bool nested)
+QString nodeCaption(const FilterCriteria &c,
+                    const std::function<QString(const QString &)> &fieldCaption, bool nested)
 {
     using Kind = FilterCriteria::Kind;
     if (c.kind() == Kind::Condition) {
@@ -612,19 +618,19 @@ QString nodeCaption(const FilterCriteria &c, const std::function<QString(const Q
             parts << nodeCaption(child, fieldCaption, true);
     if (parts.isEmpty())
         return {};
-    const QString glue = c.kind() == Kind::Or ? QStringLiteral(" veya ") : QStringLiteral(" ve ");
+    const QString glue = c.kind() == Kind::Or ? u" veya "_s : u" ve "_s;
     const QString joined = parts.join(glue);
     if (c.kind() == Kind::Not)
-        return QStringLiteral("değil (%1)").arg(joined);
-    return nested && parts.size() > 1 ? QStringLiteral("(%1)").arg(joined) : joined;
+        return u"değil (%1)"_s.arg(joined);
+    return nested && parts.size() > 1 ? u"(%1)"_s.arg(joined) : joined;
 }
 
 QString describeValue(const QVariant &v)
 {
     if (isNullValue(v))
-        return QStringLiteral("NULL");
+        return u"NULL"_s;
     switch (v.metaType().id()) {
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Bool: return v.toBool() ? u"true"_s : u"false"_s;
     case QMetaType::QString: return QLatin1Char('"') + v.toString() + QLatin1Char('"');
     case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
     case QMetaType::QDateTime: return v.toDateTime().toString(Qt::ISODate);
@@ -647,7 +653,8 @@ FilterCriteria FilterCriteria::condition(const QString &field, Operator op, cons
     return c;
 }
 
-FilterCriteria FilterCriteria::between(const QString &field, const QVariant &low, const QVariant &high)
+FilterCriteria FilterCriteria::between(const QString &field, const QVariant &low,
+                                       const QVariant &high)
 {
     FilterCriteria c = condition(field, Operator::Between);
     c.m_values = {low, high};
@@ -707,8 +714,8 @@ bool FilterCriteria::isEmpty() const
 
 // ---- typed text --------------------------------------------------------------------------
 
-FilterCriteria FilterCriteria::fromTypedText(const QString &field, ColumnType type, const QString &text,
-                                             bool *ok)
+FilterCriteria FilterCriteria::fromTypedText(const QString &field, ColumnType type,
+                                             const QString &text, bool *ok)
 {
     if (ok)
         *ok = true;
@@ -722,11 +729,12 @@ FilterCriteria FilterCriteria::fromTypedText(const QString &field, ColumnType ty
     };
 
     // An operator written in front of the value.
-    struct Prefix {
+    struct Prefix
+    {
         const char *text;
         Operator op;
     };
-    static const Prefix prefixes[] = {{"<>", Operator::NotEqual}, {"!=", Operator::NotEqual},
+    static const Prefix prefixes[] = {{"<>", Operator::NotEqual},  {"!=", Operator::NotEqual},
                                       {"<=", Operator::LessEqual}, {">=", Operator::GreaterEqual},
                                       {"=", Operator::Equal},      {"<", Operator::Less},
                                       {">", Operator::Greater}};
@@ -806,12 +814,13 @@ FilterCriteria FilterCriteria::fromTypedText(const QString &field, ColumnType ty
     }
 
     // A range: "10..20", "..20", "01.01.2024..31.01.2024".
-    if (!op && rest.contains(QLatin1String(".."))) {
-        const qsizetype at = rest.indexOf(QLatin1String(".."));
+    if (!op && rest.contains(".."_L1)) {
+        const qsizetype at = rest.indexOf(".."_L1);
         const QString a = rest.left(at).trimmed(), b = rest.mid(at + 2).trimmed();
         const QVariant lo = a.isEmpty() ? QVariant() : parseOne(a);
         const QVariant hi = b.isEmpty() ? QVariant() : parseOne(b);
-        if ((!a.isEmpty() && !lo.isValid()) || (!b.isEmpty() && !hi.isValid()) || (a.isEmpty() && b.isEmpty()))
+        if ((!a.isEmpty() && !lo.isValid()) || (!b.isEmpty() && !hi.isValid()) ||
+            (a.isEmpty() && b.isEmpty()))
             return fail();
         if (a.isEmpty())
             return condition(field, Operator::LessEqual, hi);
@@ -849,20 +858,20 @@ QString FilterCriteria::caption(const std::function<QString(const QString &)> &f
 QString FilterCriteria::operatorSymbol(Operator op)
 {
     switch (op) {
-    case Operator::Equal: return QStringLiteral("=");
-    case Operator::NotEqual: return QStringLiteral("<>");
-    case Operator::Less: return QStringLiteral("<");
-    case Operator::LessEqual: return QStringLiteral("<=");
-    case Operator::Greater: return QStringLiteral(">");
-    case Operator::GreaterEqual: return QStringLiteral(">=");
-    case Operator::Like: return QStringLiteral("LIKE");
-    case Operator::NotLike: return QStringLiteral("NOT LIKE");
-    case Operator::Between: return QStringLiteral("BETWEEN");
-    case Operator::NotBetween: return QStringLiteral("NOT BETWEEN");
-    case Operator::IsNull: return QStringLiteral("IS NULL");
-    case Operator::IsNotNull: return QStringLiteral("IS NOT NULL");
-    case Operator::In: return QStringLiteral("IN");
-    case Operator::NotIn: return QStringLiteral("NOT IN");
+    case Operator::Equal: return u"="_s;
+    case Operator::NotEqual: return u"<>"_s;
+    case Operator::Less: return u"<"_s;
+    case Operator::LessEqual: return u"<="_s;
+    case Operator::Greater: return u">"_s;
+    case Operator::GreaterEqual: return u">="_s;
+    case Operator::Like: return u"LIKE"_s;
+    case Operator::NotLike: return u"NOT LIKE"_s;
+    case Operator::Between: return u"BETWEEN"_s;
+    case Operator::NotBetween: return u"NOT BETWEEN"_s;
+    case Operator::IsNull: return u"IS NULL"_s;
+    case Operator::IsNotNull: return u"IS NOT NULL"_s;
+    case Operator::In: return u"IN"_s;
+    case Operator::NotIn: return u"NOT IN"_s;
     }
     return {};
 }
@@ -876,17 +885,16 @@ QString FilterCriteria::describe() const
         case Operator::IsNotNull: return m_field + QLatin1Char(' ') + operatorSymbol(m_op);
         case Operator::Between:
         case Operator::NotBetween:
-            return QStringLiteral("%1 %2 %3 AND %4")
-                .arg(m_field, operatorSymbol(m_op), describeValue(value()), describeValue(value2()));
+            return u"%1 %2 %3 AND %4"_s.arg(m_field, operatorSymbol(m_op), describeValue(value()),
+                                            describeValue(value2()));
         case Operator::In:
         case Operator::NotIn: {
             QStringList items;
             for (const QVariant &v : m_values)
                 items << describeValue(v);
-            return QStringLiteral("%1 %2 (%3)").arg(m_field, operatorSymbol(m_op), items.join(QStringLiteral(", ")));
+            return u"%1 %2 (%3)"_s.arg(m_field, operatorSymbol(m_op), items.join(u", "_s));
         }
-        default:
-            return QStringLiteral("%1 %2 %3").arg(m_field, operatorSymbol(m_op), describeValue(value()));
+        default: return u"%1 %2 %3"_s.arg(m_field, operatorSymbol(m_op), describeValue(value()));
         }
     }
     case Kind::And:
@@ -896,7 +904,7 @@ QString FilterCriteria::describe() const
         for (const FilterCriteria &c : m_children)
             items << c.describe();
         const char *name = m_kind == Kind::And ? "AND" : m_kind == Kind::Or ? "OR" : "NOT";
-        return QStringLiteral("%1(%2)").arg(QLatin1String(name), items.join(QStringLiteral(", ")));
+        return u"%1(%2)"_s.arg(QLatin1String(name), items.join(u", "_s));
     }
     }
     return {};

@@ -25,13 +25,13 @@ public:
         LessEqual,
         Greater,
         GreaterEqual,
-        Like,       // the value is a pattern with % and _; case-insensitive on text
+        Like, // the value is a pattern with % and _; case-insensitive on text
         NotLike,
-        Between,    // two values, both bounds included
+        Between, // two values, both bounds included
         NotBetween,
         IsNull,
         IsNotNull,
-        In,         // a list of values
+        In, // a list of values
         NotIn,
     };
 

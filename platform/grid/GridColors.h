@@ -32,7 +32,10 @@ constexpr int clSkyBlue = 0xF0CAA6;
 constexpr int clCream = 0xF0FBFF;
 constexpr int clMedGray = 0xA4A0A0;
 
-constexpr int systemColor(int index) { return int(0x80000000u | unsigned(index)); }
+constexpr int systemColor(int index)
+{
+    return int(0x80000000u | unsigned(index));
+}
 constexpr int clScrollBar = systemColor(0);
 constexpr int clBackground = systemColor(1);
 constexpr int clActiveCaption = systemColor(2);
@@ -70,10 +73,10 @@ constexpr int clDefault = 0x20000000;
 // The colours of a grid; an invalid colour keeps the view's palette for that part.
 struct GridColors
 {
-    QColor header;        // header background
+    QColor header; // header background
     QColor headerText;
-    QColor oddRow;        // the first, third... row
-    QColor evenRow;       // the second, fourth... row
+    QColor oddRow;  // the first, third... row
+    QColor evenRow; // the second, fourth... row
     QColor text;
     QColor selection;
     QColor selectionText;

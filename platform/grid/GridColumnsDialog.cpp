@@ -5,29 +5,31 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int FieldRole = Qt::UserRole + 1;
 }
 
 GridColumnsDialog::GridColumnsDialog(QWidget *parent) : QDialog(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("GridColumnsDialog"));
-    setWindowTitle(QStringLiteral("Kolonları Özelleştir"));
+    setObjectName(u"GridColumnsDialog"_s);
+    setWindowTitle(u"Kolonları Özelleştir"_s);
 
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("LBKolonlar"));
+    m_list->setObjectName(u"LBKolonlar"_s);
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
     m_list->setDefaultDropAction(Qt::MoveAction);
 
-    auto *up = new QPushButton(QStringLiteral("Yukarı"), this);
-    up->setObjectName(QStringLiteral("BtnYukari"));
-    auto *down = new QPushButton(QStringLiteral("Aşağı"), this);
-    down->setObjectName(QStringLiteral("BtnAsagi"));
-    auto *ok = new QPushButton(QStringLiteral("Tamam"), this);
-    ok->setObjectName(QStringLiteral("BtnTamam"));
+    auto *up = new QPushButton(u"Yukarı"_s, this);
+    up->setObjectName(u"BtnYukari"_s);
+    auto *down = new QPushButton(u"Aşağı"_s, this);
+    down->setObjectName(u"BtnAsagi"_s);
+    auto *ok = new QPushButton(u"Tamam"_s, this);
+    ok->setObjectName(u"BtnTamam"_s);
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Vazgeç"), this);
-    cancel->setObjectName(QStringLiteral("BtnVazgec"));
+    auto *cancel = new QPushButton(u"Vazgeç"_s, this);
+    cancel->setObjectName(u"BtnVazgec"_s);
     connect(up, &QPushButton::clicked, this, [this] { moveCurrent(-1); });
     connect(down, &QPushButton::clicked, this, [this] { moveCurrent(1); });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -51,8 +53,8 @@ void GridColumnsDialog::setColumns(const QList<Column> &columns)
     for (const Column &c : columns) {
         auto *item = new QListWidgetItem(c.caption.isEmpty() ? c.field : c.caption, m_list);
         item->setData(FieldRole, c.field);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
-                       | Qt::ItemIsDragEnabled);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+                       Qt::ItemIsDragEnabled);
         item->setCheckState(c.visible ? Qt::Checked : Qt::Unchecked);
     }
     if (m_list->count() > 0)

@@ -8,6 +8,8 @@
 
 #include "GridView.h"
 
+using namespace Qt::StringLiterals;
+
 GridHeader::GridHeader(GridView *view)
     : QHeaderView(Qt::Horizontal, view), m_view(view), m_hint(GridView::defaultFilterHint())
 {
@@ -79,7 +81,8 @@ void GridHeader::setFilterColors(const QColor &background, const QColor &text)
 
 QColor GridHeader::filterBackground() const
 {
-    return m_filterBackground.isValid() ? m_filterBackground : m_view->palette().color(QPalette::Base);
+    return m_filterBackground.isValid() ? m_filterBackground
+                                        : m_view->palette().color(QPalette::Base);
 }
 
 QLineEdit *GridHeader::editorOf(const QString &field) const
@@ -105,7 +108,7 @@ void GridHeader::clearEditors()
 QLineEdit *GridHeader::createEditor(const QString &field)
 {
     auto *e = new QLineEdit(viewport());
-    e->setObjectName(QStringLiteral("Filtre_") + field);
+    e->setObjectName(u"Filtre_"_s + field);
     e->setFrame(false);
     e->setAutoFillBackground(false);
     e->setFocusPolicy(Qt::ClickFocus);
@@ -199,7 +202,8 @@ void GridHeader::paintEvent(QPaintEvent *event)
     }
     if (isShowingHint()) {
         p.setPen(m_view->palette().color(QPalette::Disabled, QPalette::Text));
-        p.drawText(row.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_hint);
+        p.drawText(row.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   m_hint);
     }
 }
 
@@ -249,10 +253,11 @@ bool GridHeader::eventFilter(QObject *watched, QEvent *event)
             if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
                 // Down leaves the filter row for the rows.
                 m_view->setFocus(Qt::OtherFocusReason);
-                if (!m_view->currentIndex().isValid() && m_view->model()
-                    && m_view->model()->rowCount(m_view->rootIndex()) > 0) {
+                if (!m_view->currentIndex().isValid() && m_view->model() &&
+                    m_view->model()->rowCount(m_view->rootIndex()) > 0) {
                     const int l = m_view->columnOfField(m_editors.key(editor));
-                    m_view->setCurrentIndex(m_view->model()->index(0, qMax(0, l), m_view->rootIndex()));
+                    m_view->setCurrentIndex(
+                        m_view->model()->index(0, qMax(0, l), m_view->rootIndex()));
                 }
                 return true;
             }

@@ -3,16 +3,18 @@
 #include "GridView.h"
 #include "text/IniFile.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kVersion = QStringLiteral("Version");
-const QString kCount = QStringLiteral("Count");
-const QString kSortField = QStringLiteral("SortField");
-const QString kSortOrder = QStringLiteral("SortOrder");
+const QString kVersion = u"Version"_s;
+const QString kCount = u"Count"_s;
+const QString kSortField = u"SortField"_s;
+const QString kSortOrder = u"SortOrder"_s;
 
 QString columnKey(int i)
 {
-    return QStringLiteral("Column%1").arg(i);
+    return u"Column%1"_s.arg(i);
 }
 
 } // namespace
@@ -23,15 +25,15 @@ void save(const GridView &view, const QString &viewName, IniFile &ini)
 {
     const GridLayoutState state = view.layoutState();
     remove(viewName, ini);
-    ini.setValue(viewName, kVersion, QStringLiteral("1"));
+    ini.setValue(viewName, kVersion, u"1"_s);
     ini.setValue(viewName, kCount, QString::number(state.columns.size()));
     int i = 0;
     for (const GridColumnState &c : state.columns)
         ini.setValue(viewName, columnKey(++i),
-                     QStringLiteral("%1,%2,%3").arg(c.field).arg(c.width).arg(c.visible ? 1 : 0));
+                     u"%1,%2,%3"_s.arg(c.field).arg(c.width).arg(c.visible ? 1 : 0));
     ini.setValue(viewName, kSortField, state.sortField);
     ini.setValue(viewName, kSortOrder,
-                 state.sortOrder == Qt::DescendingOrder ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+                 state.sortOrder == Qt::DescendingOrder ? u"DESC"_s : u"ASC"_s);
 }
 
 bool restore(GridView &view, const QString &viewName, const IniFile &ini)
@@ -50,13 +52,14 @@ bool restore(GridView &view, const QString &viewName, const IniFile &ini)
         bool ok = false;
         const int width = parts.value(1).trimmed().toInt(&ok);
         c.width = ok && width > 0 ? width : -1;
-        c.visible = parts.value(2).trimmed() != QLatin1String("0");
+        c.visible = parts.value(2).trimmed() != "0"_L1;
         state.columns << c;
     }
     state.sortField = ini.value(viewName, kSortField).trimmed();
-    state.sortOrder = ini.value(viewName, kSortOrder).trimmed().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0
-                          ? Qt::DescendingOrder
-                          : Qt::AscendingOrder;
+    state.sortOrder =
+        ini.value(viewName, kSortOrder).trimmed().compare("DESC"_L1, Qt::CaseInsensitive) == 0
+            ? Qt::DescendingOrder
+            : Qt::AscendingOrder;
     view.setLayoutState(state, true);
     return true;
 }

@@ -16,6 +16,8 @@
 #include "GridRoles.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 GridView::GridView(QWidget *parent) : QTableView(parent), m_emptyText(defaultEmptyText())
 {
     m_header = new GridHeader(this);
@@ -61,23 +63,30 @@ void GridView::setModel(QAbstractItemModel *model)
     if (model) {
         m_modelConnections << connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
                                       &GridView::onModelAboutToBeReset)
-                           << connect(model, &QAbstractItemModel::modelReset, this, &GridView::onModelReset)
+                           << connect(model, &QAbstractItemModel::modelReset, this,
+                                      &GridView::onModelReset)
                            << connect(model, &QAbstractItemModel::headerDataChanged, this,
-                                      [this] { refreshFields(); m_header->layoutEditors(); })
-                           << connect(model, &QAbstractItemModel::columnsInserted, this, [this] {
-                                  const QStringList before = m_fields;
-                                  refreshFields();
-                                  fitNewColumnsToCaptions(before);
-                                  m_header->layoutEditors();
-                              })
-                           << connect(model, &QAbstractItemModel::columnsRemoved, this, [this] {
-                                  refreshFields();
-                                  m_header->layoutEditors();
-                              })
-                           << connect(model, &QAbstractItemModel::columnsMoved, this, [this] {
-                                  refreshFields();
-                                  m_header->layoutEditors();
-                              })
+                                      [this] {
+                                          refreshFields();
+                                          m_header->layoutEditors();
+                                      })
+                           << connect(model, &QAbstractItemModel::columnsInserted, this,
+                                      [this] {
+                                          const QStringList before = m_fields;
+                                          refreshFields();
+                                          fitNewColumnsToCaptions(before);
+                                          m_header->layoutEditors();
+                                      })
+                           << connect(model, &QAbstractItemModel::columnsRemoved, this,
+                                      [this] {
+                                          refreshFields();
+                                          m_header->layoutEditors();
+                                      })
+                           << connect(model, &QAbstractItemModel::columnsMoved, this,
+                                      [this] {
+                                          refreshFields();
+                                          m_header->layoutEditors();
+                                      })
                            << connect(model, &QAbstractItemModel::rowsInserted, this,
                                       [this] { viewport()->update(); })
                            << connect(model, &QAbstractItemModel::rowsRemoved, this,
@@ -308,7 +317,8 @@ FilterCriteria GridView::filterCriteria() const
         const QLineEdit *e = m_header->editorOf(fieldName(l));
         if (!e || e->text().trimmed().isEmpty())
             continue;
-        const FilterCriteria c = FilterCriteria::fromTypedText(fieldName(l), fieldType(l), e->text());
+        const FilterCriteria c =
+            FilterCriteria::fromTypedText(fieldName(l), fieldType(l), e->text());
         if (!c.isEmpty())
             parts << c;
     }
@@ -317,7 +327,8 @@ FilterCriteria GridView::filterCriteria() const
 
 QString GridView::filterCaption() const
 {
-    return m_appliedFilter.caption([this](const QString &field) { return fieldCaption(columnOfField(field)); });
+    return m_appliedFilter.caption(
+        [this](const QString &field) { return fieldCaption(columnOfField(field)); });
 }
 
 void GridView::applyFilterRow()
@@ -389,8 +400,9 @@ GridLayoutState GridView::layoutState() const
     for (int l : columnsInVisualOrder()) {
         GridColumnState c;
         c.field = fieldName(l);
-        c.width = m_header->isSectionHidden(l) ? m_hiddenWidths.value(c.field, m_header->defaultSectionSize())
-                                               : columnWidth(l);
+        c.width = m_header->isSectionHidden(l)
+                      ? m_hiddenWidths.value(c.field, m_header->defaultSectionSize())
+                      : columnWidth(l);
         c.visible = !m_header->isSectionHidden(l);
         s.columns << c;
     }
@@ -444,7 +456,8 @@ void GridView::setLayoutState(const GridLayoutState &state, bool notifySort)
     m_header->layoutEditors();
     if (m_fitToWidth)
         fitToWidth();
-    const bool changed = m_sortField != oldField || (!m_sortField.isEmpty() && m_sortOrder != oldOrder);
+    const bool changed =
+        m_sortField != oldField || (!m_sortField.isEmpty() && m_sortOrder != oldOrder);
     if (notifySort && changed)
         emit sortRequested(sortColumn(), m_sortOrder);
 }
@@ -566,7 +579,7 @@ void GridView::fitToWidth()
 QMenu *GridView::createHeaderMenu(int column, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    menu->setObjectName(QStringLiteral("GridHeaderMenu"));
+    menu->setObjectName(u"GridHeaderMenu"_s);
     auto add = [menu](const QString &name, const QString &text, auto slot) {
         QAction *a = menu->addAction(text);
         a->setObjectName(name);
@@ -575,35 +588,37 @@ QMenu *GridView::createHeaderMenu(int column, QWidget *parent)
     };
     if (column >= 0 && model() && column < model()->columnCount(rootIndex())) {
         const bool sortable = isColumnSortable(column);
-        add(QStringLiteral("ASiralaArtan"), QStringLiteral("Artan Sırala"),
-            [this, column] { requestSort(column, Qt::AscendingOrder); })->setEnabled(sortable);
-        add(QStringLiteral("ASiralaAzalan"), QStringLiteral("Azalan Sırala"),
-            [this, column] { requestSort(column, Qt::DescendingOrder); })->setEnabled(sortable);
-        add(QStringLiteral("ASiralamaKaldir"), QStringLiteral("Sıralamayı Kaldır"),
-            [this] { requestSort(-1, Qt::AscendingOrder); })->setEnabled(!m_sortField.isEmpty());
+        add(u"ASiralaArtan"_s, u"Artan Sırala"_s, [this, column] {
+            requestSort(column, Qt::AscendingOrder);
+        })->setEnabled(sortable);
+        add(u"ASiralaAzalan"_s, u"Azalan Sırala"_s, [this, column] {
+            requestSort(column, Qt::DescendingOrder);
+        })->setEnabled(sortable);
+        add(u"ASiralamaKaldir"_s, u"Sıralamayı Kaldır"_s, [this] {
+            requestSort(-1, Qt::AscendingOrder);
+        })->setEnabled(!m_sortField.isEmpty());
         menu->addSeparator();
-        add(QStringLiteral("AEnUygun"), QStringLiteral("En Uygun Genişlik"), [this, column] { bestFit(column); });
+        add(u"AEnUygun"_s, u"En Uygun Genişlik"_s, [this, column] { bestFit(column); });
     }
-    add(QStringLiteral("ATumuEnUygun"), QStringLiteral("Tüm Kolonlar İçin En Uygun Genişlik"),
-        [this] { bestFitAll(); });
+    add(u"ATumuEnUygun"_s, u"Tüm Kolonlar İçin En Uygun Genişlik"_s, [this] { bestFitAll(); });
     menu->addSeparator();
 
-    QMenu *columns = menu->addMenu(QStringLiteral("Kolonlar"));
-    columns->setObjectName(QStringLiteral("MnuKolonlar"));
+    QMenu *columns = menu->addMenu(u"Kolonlar"_s);
+    columns->setObjectName(u"MnuKolonlar"_s);
     int shown = 0;
     for (int l : columnsInVisualOrder())
         shown += isColumnHidden(l) ? 0 : 1;
     for (int l : columnsInVisualOrder()) {
         QAction *a = columns->addAction(fieldCaption(l));
-        a->setObjectName(QStringLiteral("AKolon_") + fieldName(l));
+        a->setObjectName(u"AKolon_"_s + fieldName(l));
         a->setCheckable(true);
         a->setChecked(!isColumnHidden(l));
         a->setEnabled(isColumnHidden(l) || shown > 1);
         const QString field = fieldName(l);
-        connect(a, &QAction::toggled, menu, [this, field](bool on) { setColumnVisible(columnOfField(field), on); });
+        connect(a, &QAction::toggled, menu,
+                [this, field](bool on) { setColumnVisible(columnOfField(field), on); });
     }
-    add(QStringLiteral("AKolonOzellestir"), QStringLiteral("Kolonları Özelleştir..."),
-        [this] { customizeColumns(); });
+    add(u"AKolonOzellestir"_s, u"Kolonları Özelleştir..."_s, [this] { customizeColumns(); });
     return menu;
 }
 
@@ -713,8 +728,8 @@ bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 {
     // A click on the current cell opens its editor at once: the view would wait for a double
     // click first and drop the keys typed meanwhile.
-    if (trigger == SelectedClicked && (editTriggers() & SelectedClicked) && selectionModel()
-        && selectionModel()->isSelected(index))
+    if (trigger == SelectedClicked && (editTriggers() & SelectedClicked) && selectionModel() &&
+        selectionModel()->isSelected(index))
         trigger = AllEditTriggers;
     return QTableView::edit(index, trigger, event);
 }

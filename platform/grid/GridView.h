@@ -10,6 +10,8 @@
 #include "GridColors.h"
 #include "ui/ScriptedPromptService.h"
 
+using namespace Qt::StringLiterals;
+
 class GridHeader;
 class QLineEdit;
 class QMenu;
@@ -34,8 +36,8 @@ struct GridLayoutState
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     bool operator==(const GridLayoutState &o) const
     {
-        return columns == o.columns && sortField == o.sortField
-               && (sortField.isEmpty() || sortOrder == o.sortOrder);
+        return columns == o.columns && sortField == o.sortField &&
+               (sortField.isEmpty() || sortOrder == o.sortOrder);
     }
 };
 
@@ -56,8 +58,8 @@ class GridView : public QTableView, public ScriptableGrid
 {
     Q_OBJECT
 public:
-    static QString defaultFilterHint() { return QStringLiteral("Filitrelemek İçin Burayı Kullanınız"); }
-    static QString defaultEmptyText() { return QStringLiteral("<Listelenecek Kayıt Yok>"); }
+    static QString defaultFilterHint() { return u"Filitrelemek İçin Burayı Kullanınız"_s; }
+    static QString defaultEmptyText() { return u"<Listelenecek Kayıt Yok>"_s; }
 
     explicit GridView(QWidget *parent = nullptr);
     ~GridView() override;
@@ -160,7 +162,10 @@ public:
     // Lines from a script (headless runs): handed to the handler, or without one to a model
     // (or a source model behind proxies) that takes scripted rows.
     using ScriptedRowHandler = std::function<bool(const QVariantMap &fieldValues)>;
-    void setScriptedRowHandler(ScriptedRowHandler handler) { m_scriptedRowHandler = std::move(handler); }
+    void setScriptedRowHandler(ScriptedRowHandler handler)
+    {
+        m_scriptedRowHandler = std::move(handler);
+    }
     bool appendScriptedRow(const QVariantMap &fieldValues) override;
 
 signals:
@@ -188,9 +193,9 @@ private:
 
     GridHeader *m_header = nullptr;
     QList<QMetaObject::Connection> m_modelConnections;
-    QStringList m_fields; // field name per logical column, upper case
+    QStringList m_fields;               // field name per logical column, upper case
     QHash<QString, int> m_hiddenWidths; // by field, for hidden columns
-    GridLayoutState m_heldLayout; // kept over a model reset
+    GridLayoutState m_heldLayout;       // kept over a model reset
     bool m_holdingLayout = false;
     QString m_sortField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

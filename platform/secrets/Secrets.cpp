@@ -12,9 +12,11 @@
 
 #include <sodium.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kPrefix = QStringLiteral("SB1:");
+const QString kPrefix = u"SB1:"_s;
 
 bool sodiumReady()
 {
@@ -32,12 +34,13 @@ struct KeyHolder
     ~KeyHolder() { sodium_memzero(key.data(), key.size()); }
 };
 
-constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerOnlyFile =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOwnerOnlyDir =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions kGroupOrOther =
-    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 bool readKey(const QString &path, Key &key)
 {
@@ -70,7 +73,7 @@ bool makeKey(const QString &path, Key &key)
     const QFileInfo info(path);
     QDir dir = info.absoluteDir();
     if (!dir.exists()) {
-        if (!dir.mkpath(QStringLiteral(".")))
+        if (!dir.mkpath(u"."_s))
             return false;
         QFile::setPermissions(dir.absolutePath(), kOwnerOnlyDir);
     }
@@ -79,9 +82,9 @@ bool makeKey(const QString &path, Key &key)
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile))
         return false;
     randombytes_buf(key.data(), key.size());
-    const bool ok = f.write(reinterpret_cast<const char *>(key.data()), qint64(key.size()))
-                        == qint64(key.size())
-                    && f.flush();
+    const bool ok = f.write(reinterpret_cast<const char *>(key.data()), qint64(key.size())) ==
+                        qint64(key.size()) &&
+                    f.flush();
     f.close();
     if (!ok)
         f.remove();
@@ -125,8 +128,8 @@ QString keyFilePath()
         return own;
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/OMK2008/secret.key");
+        config = QDir::homePath() + u"/.config"_s;
+    return config + u"/OMK2008/secret.key"_s;
 }
 
 bool isProtected(const QString &stored)
@@ -140,7 +143,8 @@ QString protect(const QString &plain)
     if (!loadKey(k.key, true))
         return {};
     QByteArray message = plain.toUtf8();
-    QByteArray out(qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + message.size(),
+    QByteArray out(qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) +
+                       message.size(),
                    Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(out.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
@@ -168,11 +172,9 @@ std::optional<QString> unprotect(const QString &stored)
         return std::nullopt;
     const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
     QByteArray message(box.size() - overhead, Qt::Uninitialized);
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(message.data()),
-                                   nonce + crypto_secretbox_NONCEBYTES,
-                                   quint64(box.size()) - crypto_secretbox_NONCEBYTES, nonce,
-                                   k.key.data())
-        != 0)
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char *>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
+            quint64(box.size()) - crypto_secretbox_NONCEBYTES, nonce, k.key.data()) != 0)
         return std::nullopt;
     QString plain = QString::fromUtf8(message);
     sodium_memzero(message.data(), size_t(message.size()));
@@ -185,7 +187,7 @@ namespace PasswordHash {
 
 bool isHash(const QString &stored)
 {
-    return stored.startsWith(QLatin1String("$argon2id$"));
+    return stored.startsWith("$argon2id$"_L1);
 }
 
 QString hash(const QString &password)
@@ -217,7 +219,8 @@ bool verify(const QString &stored, const QString &password)
     if (str.size() >= qsizetype(crypto_pwhash_STRBYTES))
         return false;
     QByteArray pw = utf8Nfc(password);
-    const bool ok = crypto_pwhash_str_verify(str.constData(), pw.constData(), quint64(pw.size())) == 0;
+    const bool ok =
+        crypto_pwhash_str_verify(str.constData(), pw.constData(), quint64(pw.size())) == 0;
     sodium_memzero(pw.data(), size_t(pw.size()));
     return ok;
 }

@@ -8,8 +8,8 @@
 namespace Secrets {
 
 QString keyFilePath();
-bool isProtected(const QString &stored);          // has our "SB1:" prefix
-QString protect(const QString &plain);            // "SB1:" + base64(nonce | box)
+bool isProtected(const QString &stored); // has our "SB1:" prefix
+QString protect(const QString &plain);   // "SB1:" + base64(nonce | box)
 // The plain text of a protected value; nullopt when it is not ours or does not open.
 std::optional<QString> unprotect(const QString &stored);
 
@@ -18,7 +18,7 @@ std::optional<QString> unprotect(const QString &stored);
 // Salted password hashes: libsodium crypto_pwhash_str (Argon2id).
 namespace PasswordHash {
 
-bool isHash(const QString &stored);               // an Argon2id hash string
+bool isHash(const QString &stored); // an Argon2id hash string
 QString hash(const QString &password);
 bool verify(const QString &stored, const QString &password);
 // Tests use libsodium's smallest limits so that a hash costs little.

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Names match as the old profile functions matched them: without regard to case. The
@@ -18,8 +20,8 @@ bool sameName(const QString &a, const QString &b)
     if (a.compare(b, Qt::CaseInsensitive) == 0)
         return true;
     // Composed again, because "İ" lower-cases to "i" + U+0307 and upper-cases back from that.
-    return a.toUpper().normalized(QString::NormalizationForm_C)
-        == b.toUpper().normalized(QString::NormalizationForm_C);
+    return a.toUpper().normalized(QString::NormalizationForm_C) ==
+           b.toUpper().normalized(QString::NormalizationForm_C);
 }
 
 QString valueOf(const QString &lineText)
@@ -39,7 +41,7 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 bool IniFile::load()
 {
     m_lines.clear();
-    m_eol = QStringLiteral("\n");
+    m_eol = u"\n"_s;
     m_finalEol = true;
 
     QFile file(m_path);
@@ -56,7 +58,7 @@ bool IniFile::load()
         return true;
     const qsizetype firstLf = text.indexOf(QLatin1Char('\n'));
     if (firstLf > 0 && text.at(firstLf - 1) == QLatin1Char('\r'))
-        m_eol = QStringLiteral("\r\n");
+        m_eol = u"\r\n"_s;
     m_finalEol = text.endsWith(QLatin1Char('\n'));
 
     QStringList raw = text.split(QLatin1Char('\n'));

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QVector>
 
+using namespace Qt::StringLiterals;
+
 // An ini file read and written the way the original platform's profile functions did:
 // section and key names match case-insensitively, values are trimmed, and a rewrite keeps
 // the file's layout (comments, blank lines, order, the spelling of existing names).
@@ -27,10 +29,11 @@ public:
     QStringList keys(const QString &section) const;
 
 private:
-    struct Line {
-        QString text;     // the line as it stands in the file
-        QString section;  // the section this line lies in ("" before the first header)
-        QString key;      // set for key=value lines
+    struct Line
+    {
+        QString text;    // the line as it stands in the file
+        QString section; // the section this line lies in ("" before the first header)
+        QString key;     // set for key=value lines
         bool isHeader = false;
     };
     int findKey(const QString &section, const QString &key) const;
@@ -38,6 +41,6 @@ private:
 
     QString m_path;
     QVector<Line> m_lines;
-    QString m_eol = QStringLiteral("\n"); // line ending found in the file, written back
-    bool m_finalEol = true;               // whether the file's last line was terminated
+    QString m_eol = u"\n"_s; // line ending found in the file, written back
+    bool m_finalEol = true;  // whether the file's last line was terminated
 };

@@ -4,6 +4,8 @@
 
 #include "TextCodecs.h"
 
+using namespace Qt::StringLiterals;
+
 namespace TextFile {
 
 std::optional<QStringList> readLines(const QString &path, QString *eol)
@@ -13,7 +15,7 @@ std::optional<QStringList> readLines(const QString &path, QString *eol)
         return std::nullopt;
     const QString text = TextCodecs::decodeText(file.readAll());
     if (eol)
-        *eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        *eol = text.contains("\r\n"_L1) ? u"\r\n"_s : u"\n"_s;
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString &line : lines) {
         if (line.endsWith(QLatin1Char('\r')))

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QLocale &current()
 {
@@ -28,14 +30,14 @@ QString shortDateFormat()
     const QString f = current().dateFormat(QLocale::ShortFormat);
     // Qt's Turkish short format is "d.MM.yyyy"; the workstation format pads the day.
     if (current().language() == QLocale::Turkish)
-        return QStringLiteral("dd.MM.yyyy");
+        return u"dd.MM.yyyy"_s;
     return f;
 }
 
 QString longTimeFormat()
 {
     if (current().language() == QLocale::Turkish)
-        return QStringLiteral("HH:mm:ss");
+        return u"HH:mm:ss"_s;
     return current().timeFormat(QLocale::LongFormat);
 }
 
@@ -104,7 +106,8 @@ QString numberText(double value, const QString &pattern)
     if (!fraction.isEmpty())
         text += current().decimalPoint() + fraction;
     // A value that rounds to zero carries no sign.
-    const bool nonZero = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
+    const bool nonZero = std::any_of(text.cbegin(), text.cend(),
+                                     [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
     if (value < 0 && nonZero)
         text.prepend(current().negativeSign());
     return text;
@@ -115,7 +118,7 @@ QDate parseDate(const QString &text)
     const QString t = text.trimmed();
     QDate d = QDate::fromString(t, shortDateFormat());
     if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+        d = QDate::fromString(t, u"d.M.yyyy"_s);
     return d;
 }
 

@@ -11,8 +11,8 @@ namespace WorkstationLocale {
 QLocale locale();
 void setLocale(const QLocale &locale);
 
-QString shortDateFormat();   // "dd.MM.yyyy"
-QString longTimeFormat();    // "HH:mm:ss"
+QString shortDateFormat(); // "dd.MM.yyyy"
+QString longTimeFormat();  // "HH:mm:ss"
 QChar decimalSeparator();
 
 QString dateText(const QDate &date);

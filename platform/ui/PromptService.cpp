@@ -11,14 +11,11 @@ public:
     Answer box(BoxKind kind, const QString &, const QString &) override
     {
         switch (kind) {
-        case BoxKind::YesNo:
-            return Answer::No;
-        case BoxKind::YesNoCancel:
-            return Answer::Cancel;
+        case BoxKind::YesNo: return Answer::No;
+        case BoxKind::YesNoCancel: return Answer::Cancel;
         case BoxKind::Info:
         case BoxKind::Warning:
-        case BoxKind::Error:
-            break;
+        case BoxKind::Error: break;
         }
         return Answer::Ok;
     }

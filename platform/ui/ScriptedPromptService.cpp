@@ -16,6 +16,8 @@
 #include "ScriptedReplies.h"
 #include "ScriptedWidgetInput.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Answer = PromptService::Answer;
@@ -46,11 +48,11 @@ QByteArray jsonLine(const Fields &fields)
 QString boxKindName(BoxKind kind)
 {
     switch (kind) {
-    case BoxKind::Info: return QStringLiteral("info");
-    case BoxKind::Warning: return QStringLiteral("warning");
-    case BoxKind::Error: return QStringLiteral("error");
-    case BoxKind::YesNo: return QStringLiteral("yesno");
-    case BoxKind::YesNoCancel: return QStringLiteral("yesnocancel");
+    case BoxKind::Info: return u"info"_s;
+    case BoxKind::Warning: return u"warning"_s;
+    case BoxKind::Error: return u"error"_s;
+    case BoxKind::YesNo: return u"yesno"_s;
+    case BoxKind::YesNoCancel: return u"yesnocancel"_s;
     }
     return QString();
 }
@@ -58,10 +60,10 @@ QString boxKindName(BoxKind kind)
 QString answerName(Answer answer)
 {
     switch (answer) {
-    case Answer::Ok: return QStringLiteral("ok");
-    case Answer::Yes: return QStringLiteral("yes");
-    case Answer::No: return QStringLiteral("no");
-    case Answer::Cancel: return QStringLiteral("cancel");
+    case Answer::Ok: return u"ok"_s;
+    case Answer::Yes: return u"yes"_s;
+    case Answer::No: return u"no"_s;
+    case Answer::Cancel: return u"cancel"_s;
     }
     return QString();
 }
@@ -69,9 +71,9 @@ QString answerName(Answer answer)
 QString fileKindName(FileKind kind)
 {
     switch (kind) {
-    case FileKind::Open: return QStringLiteral("open");
-    case FileKind::Save: return QStringLiteral("save");
-    case FileKind::Folder: return QStringLiteral("folder");
+    case FileKind::Open: return u"open"_s;
+    case FileKind::Save: return u"save"_s;
+    case FileKind::Folder: return u"folder"_s;
     }
     return QString();
 }
@@ -80,13 +82,13 @@ QString fileKindName(FileKind kind)
 std::optional<Answer> answerFor(BoxKind kind, const QString &name)
 {
     const bool question = kind == BoxKind::YesNo || kind == BoxKind::YesNoCancel;
-    if (name == QLatin1String("ok") && !question)
+    if (name == "ok"_L1 && !question)
         return Answer::Ok;
-    if (name == QLatin1String("yes") && question)
+    if (name == "yes"_L1 && question)
         return Answer::Yes;
-    if (name == QLatin1String("no") && question)
+    if (name == "no"_L1 && question)
         return Answer::No;
-    if (name == QLatin1String("cancel") && kind == BoxKind::YesNoCancel)
+    if (name == "cancel"_L1 && kind == BoxKind::YesNoCancel)
         return Answer::Cancel;
     return std::nullopt;
 }
@@ -104,11 +106,11 @@ Answer defaultAnswer(BoxKind kind)
 template <typename Result>
 struct Prompt
 {
-    Reply::Kind kind;    // the reply that answers it
-    QString traceName;   // its name in an "unanswered" line
-    QString what;        // its name in a failure's text
-    Fields described;    // its fields in an "unanswered" line
-    Result fallback;     // the answer when no reply fits
+    Reply::Kind kind;                 // the reply that answers it
+    QString traceName;                // its name in an "unanswered" line
+    QString what;                     // its name in a failure's text
+    Fields described;                 // its fields in an "unanswered" line
+    Result fallback;                  // the answer when no reply fits
     std::function<Result()> ask = {}; // recording: the other service's answer
     // The answer that a reply of the kind gives, or nullopt with *why when it gives none.
     std::function<std::optional<Result>(const Reply &, QString *why)> read = {};
@@ -212,11 +214,10 @@ void ScriptedPromptService::Private::fail(int code, const QString &why)
 Fields ScriptedPromptService::Private::describeNext() const
 {
     if (!hasNext())
-        return {{QStringLiteral("next"), QJsonValue::Null}};
-    Fields fields{{QStringLiteral("next"), head().kindName()},
-                  {QStringLiteral("reply"), head().number}};
+        return {{u"next"_s, QJsonValue::Null}};
+    Fields fields{{u"next"_s, head().kindName()}, {u"reply"_s, head().number}};
     if (head().kind == Reply::Kind::Window)
-        fields.append({QStringLiteral("window"), head().windowName()});
+        fields.append({u"window"_s, head().windowName()});
     return fields;
 }
 
@@ -224,32 +225,31 @@ Fields ScriptedPromptService::Private::describeNext() const
 QString ScriptedPromptService::Private::notFitting(const QString &what, qsizetype index) const
 {
     if (index >= replies.size())
-        return QStringLiteral("%1: replies used up").arg(what);
+        return u"%1: replies used up"_s.arg(what);
     const Reply &reply = replies.at(index);
-    QString why = QStringLiteral("%1: reply %2 is a %3 reply").arg(what).arg(reply.number).arg(
-        reply.kindName());
+    QString why = u"%1: reply %2 is a %3 reply"_s.arg(what).arg(reply.number).arg(reply.kindName());
     if (reply.kind == Reply::Kind::Window)
-        why += QStringLiteral(" for %1").arg(reply.windowName());
+        why += u" for %1"_s.arg(reply.windowName());
     else if (reply.kind == Reply::Kind::Invalid)
-        why += QStringLiteral(" (%1)").arg(reply.error);
+        why += u" (%1)"_s.arg(reply.error);
     return why;
 }
 
 void ScriptedPromptService::Private::unanswered(const QString &what, Fields fields,
                                                 const QString &why)
 {
-    fields.prepend({QStringLiteral("for"), what});
-    fields.prepend({QStringLiteral("ev"), QStringLiteral("unanswered")});
+    fields.prepend({u"for"_s, what});
+    fields.prepend({u"ev"_s, u"unanswered"_s});
     fields += describeNext();
-    fields.append({QStringLiteral("why"), why});
+    fields.append({u"why"_s, why});
     write(fields);
     fail(3, why);
 }
 
 void ScriptedPromptService::Private::mismatch(Fields fields, const QString &why)
 {
-    fields.prepend({QStringLiteral("ev"), QStringLiteral("mismatch")});
-    fields.append({QStringLiteral("why"), why});
+    fields.prepend({u"ev"_s, u"mismatch"_s});
+    fields.append({u"why"_s, why});
     write(fields);
     fail(4, why);
 }
@@ -272,7 +272,7 @@ void ScriptedPromptService::Private::runWait(int ms)
 void ScriptedPromptService::Private::runLeadingWaits()
 {
     while (hasNext() && head().kind == Reply::Kind::Wait) {
-        const int ms = head().object.value(QLatin1String("wait")).toInt();
+        const int ms = head().object.value("wait"_L1).toInt();
         ++next;
         runWait(ms);
     }
@@ -344,7 +344,7 @@ void ScriptedPromptService::Private::step()
     switch (reply.kind) {
     case Reply::Kind::Wait:
         ++next;
-        runWait(reply.object.value(QLatin1String("wait")).toInt());
+        runWait(reply.object.value("wait"_L1).toInt());
         return;
     case Reply::Kind::Quit:
         ++next;
@@ -370,8 +370,7 @@ void ScriptedPromptService::Private::step()
     case Reply::Kind::Box:
     case Reply::Kind::Input:
     case Reply::Kind::File:
-    case Reply::Kind::Invalid:
-        return; // waits for its prompt
+    case Reply::Kind::Invalid: return; // waits for its prompt
     }
 }
 
@@ -379,13 +378,11 @@ void ScriptedPromptService::Private::applyWindowReply(const Reply &reply, QWidge
 {
     const QString name = reply.windowName();
     const auto windowMismatch = [&](const WidgetInputFault &fault) {
-        mismatch({{QStringLiteral("reply"), reply.number},
-                  {QStringLiteral("window"), name},
-                  {QStringLiteral("control"), fault.control}},
-                 QStringLiteral("window %1, %2: %3").arg(name, fault.control, fault.why));
+        mismatch({{u"reply"_s, reply.number}, {u"window"_s, name}, {u"control"_s, fault.control}},
+                 u"window %1, %2: %3"_s.arg(name, fault.control, fault.why));
     };
 
-    const QJsonObject set = reply.object.value(QLatin1String("set")).toObject();
+    const QJsonObject set = reply.object.value("set"_L1).toObject();
     if (const auto fault = fillControls(window, set, reply.setOrder)) {
         windowMismatch(*fault);
         queueStep();
@@ -395,7 +392,7 @@ void ScriptedPromptService::Private::applyWindowReply(const Reply &reply, QWidge
     // The press may open a modal window and stay in its exec(); the next reply must then be
     // taken from within.
     queueStep();
-    const QString press = reply.object.value(QLatin1String("press")).toString();
+    const QString press = reply.object.value("press"_L1).toString();
     if (press.isEmpty())
         return;
     if (const auto fault = pressControl(window, press))
@@ -451,8 +448,8 @@ ScriptedPromptService::ScriptedPromptService(const QString &repliesPath, const Q
     }
     for (const Reply &reply : std::as_const(d->replies)) {
         if (reply.kind == Reply::Kind::Invalid)
-            qWarning("Reply %d of %s is not understood: %s", reply.number,
-                     qPrintable(repliesPath), qPrintable(reply.error));
+            qWarning("Reply %d of %s is not understood: %s", reply.number, qPrintable(repliesPath),
+                     qPrintable(reply.error));
     }
     d->start();
 }
@@ -548,39 +545,35 @@ QList<int> ScriptedPromptService::failureCodes() const
 PromptService::Answer ScriptedPromptService::box(BoxKind kind, const QString &title,
                                                  const QString &text)
 {
-    Prompt<Answer> prompt{.kind = Reply::Kind::Box,
-                          .traceName = QStringLiteral("box"),
-                          .what = QStringLiteral("%1 box \"%2\"").arg(boxKindName(kind), title),
-                          .described = {{QStringLiteral("kind"), boxKindName(kind)},
-                                        {QStringLiteral("title"), title},
-                                        {QStringLiteral("text"), text}},
-                          .fallback = defaultAnswer(kind)};
+    Prompt<Answer> prompt{
+        .kind = Reply::Kind::Box,
+        .traceName = u"box"_s,
+        .what = u"%1 box \"%2\""_s.arg(boxKindName(kind), title),
+        .described = {{u"kind"_s, boxKindName(kind)}, {u"title"_s, title}, {u"text"_s, text}},
+        .fallback = defaultAnswer(kind)};
     prompt.ask = [&] { return d->answerer->box(kind, title, text); };
     prompt.read = [&](const Reply &reply, QString *why) {
-        const QString name = reply.object.value(QLatin1String("box")).toString().toLower();
+        const QString name = reply.object.value("box"_L1).toString().toLower();
         const std::optional<Answer> answer = answerFor(kind, name);
         if (!answer)
-            *why = QStringLiteral("%1: reply %2 answers \"%3\"")
-                       .arg(prompt.what)
-                       .arg(reply.number)
-                       .arg(name);
+            *why = u"%1: reply %2 answers \"%3\""_s.arg(prompt.what).arg(reply.number).arg(name);
         return answer;
     };
     prompt.trace = [&](Answer answer) {
         Fields fields = prompt.described;
-        fields.prepend({QStringLiteral("ev"), QStringLiteral("box")});
-        fields.append({QStringLiteral("answer"), answerName(answer)});
+        fields.prepend({u"ev"_s, u"box"_s});
+        fields.append({u"answer"_s, answerName(answer)});
         d->write(fields);
     };
     prompt.check = [&](const Reply &reply) {
-        const QJsonValue expect = reply.object.value(QLatin1String("expect"));
+        const QJsonValue expect = reply.object.value("expect"_L1);
         if (expect.isUndefined() || text.contains(expect.toString()))
             return;
         Fields fields = prompt.described;
-        fields.prepend({QStringLiteral("reply"), reply.number});
-        fields.append({QStringLiteral("expect"), expect.toString()});
-        d->mismatch(fields, QStringLiteral("%1: the text \"%2\" does not contain \"%3\"")
-                                .arg(prompt.what, text, expect.toString()));
+        fields.prepend({u"reply"_s, reply.number});
+        fields.append({u"expect"_s, expect.toString()});
+        d->mismatch(fields, u"%1: the text \"%2\" does not contain \"%3\""_s.arg(
+                                prompt.what, text, expect.toString()));
     };
     return d->answerPrompt(prompt);
 }
@@ -590,16 +583,15 @@ std::optional<QString> ScriptedPromptService::input(const QString &title, const 
 {
     using Result = std::optional<QString>;
     Prompt<Result> course{.kind = Reply::Kind::Input,
-                          .traceName = QStringLiteral("input"),
-                          .what = QStringLiteral("input \"%1\"").arg(title),
-                          .described = {{QStringLiteral("title"), title},
-                                        {QStringLiteral("prompt"), prompt}},
+                          .traceName = u"input"_s,
+                          .what = u"input \"%1\""_s.arg(title),
+                          .described = {{u"title"_s, title}, {u"prompt"_s, prompt}},
                           .fallback = std::nullopt};
     if (!masked)
-        course.described.append({QStringLiteral("value"), value});
+        course.described.append({u"value"_s, value});
     course.ask = [&] { return d->answerer->input(title, prompt, value, masked); };
     course.read = [](const Reply &reply, QString *) -> std::optional<Result> {
-        const QJsonValue answer = reply.object.value(QLatin1String("input"));
+        const QJsonValue answer = reply.object.value("input"_L1);
         if (answer.isString())
             return std::make_optional<Result>(answer.toString());
         if (answer.isDouble())
@@ -607,14 +599,11 @@ std::optional<QString> ScriptedPromptService::input(const QString &title, const 
         return std::make_optional<Result>(); // null: cancelled
     };
     course.trace = [&](const Result &answer) {
-        Fields fields{{QStringLiteral("ev"), QStringLiteral("input")},
-                      {QStringLiteral("title"), title},
-                      {QStringLiteral("prompt"), prompt}};
+        Fields fields{{u"ev"_s, u"input"_s}, {u"title"_s, title}, {u"prompt"_s, prompt}};
         // The value in the box when it closed: the answer, or the untouched value if cancelled.
         if (!masked)
-            fields.append({QStringLiteral("value"), answer.value_or(value)});
-        fields.append({QStringLiteral("answer"), answer ? QStringLiteral("ok")
-                                                        : QStringLiteral("cancel")});
+            fields.append({u"value"_s, answer.value_or(value)});
+        fields.append({u"answer"_s, answer ? u"ok"_s : u"cancel"_s});
         d->write(fields);
     };
     return d->answerPrompt(course);
@@ -623,22 +612,20 @@ std::optional<QString> ScriptedPromptService::input(const QString &title, const 
 QString ScriptedPromptService::chooseFile(FileKind kind, const QString &title,
                                           const QString &folder, const QString &filter)
 {
-    Prompt<QString> prompt{
-        .kind = Reply::Kind::File,
-        .traceName = QStringLiteral("file"),
-        .what = QStringLiteral("%1 file choice \"%2\"").arg(fileKindName(kind), title),
-        .described = {{QStringLiteral("kind"), fileKindName(kind)},
-                      {QStringLiteral("title"), title}},
-        .fallback = QString()};
+    Prompt<QString> prompt{.kind = Reply::Kind::File,
+                           .traceName = u"file"_s,
+                           .what = u"%1 file choice \"%2\""_s.arg(fileKindName(kind), title),
+                           .described = {{u"kind"_s, fileKindName(kind)}, {u"title"_s, title}},
+                           .fallback = QString()};
     prompt.ask = [&] { return d->answerer->chooseFile(kind, title, folder, filter); };
     prompt.read = [](const Reply &reply, QString *) -> std::optional<QString> {
-        return reply.object.value(QLatin1String("file")).toString();
+        return reply.object.value("file"_L1).toString();
     };
     prompt.trace = [&](const QString &answer) {
-        d->write({{QStringLiteral("ev"), QStringLiteral("file")},
-                  {QStringLiteral("kind"), fileKindName(kind)},
-                  {QStringLiteral("title"), title},
-                  {QStringLiteral("answer"), answer}});
+        d->write({{u"ev"_s, u"file"_s},
+                  {u"kind"_s, fileKindName(kind)},
+                  {u"title"_s, title},
+                  {u"answer"_s, answer}});
     };
     return d->answerPrompt(prompt);
 }
@@ -648,12 +635,12 @@ void ScriptedPromptService::windowShown(QWidget *window, bool modal, int mode)
     if (!window)
         return;
     const QString className = QLatin1String(window->metaObject()->className());
-    d->write({{QStringLiteral("ev"), QStringLiteral("open")},
-              {QStringLiteral("class"), className},
-              {QStringLiteral("name"), window->objectName()},
-              {QStringLiteral("caption"), window->windowTitle()},
-              {QStringLiteral("modal"), modal},
-              {QStringLiteral("mode"), mode}});
+    d->write({{u"ev"_s, u"open"_s},
+              {u"class"_s, className},
+              {u"name"_s, window->objectName()},
+              {u"caption"_s, window->windowTitle()},
+              {u"modal"_s, modal},
+              {u"mode"_s, mode}});
     d->open.append({window, modal});
     if (d->answerer) {
         d->answerer->windowShown(window, modal, mode);
@@ -665,13 +652,11 @@ void ScriptedPromptService::windowShown(QWidget *window, bool modal, int mode)
         qsizetype i = d->next;
         while (i < d->replies.size() && d->replies.at(i).kind == Reply::Kind::Wait)
             ++i;
-        const bool fits = i < d->replies.size() && d->replies.at(i).kind == Reply::Kind::Window
-                          && d->replies.at(i).windowName() == window->objectName();
+        const bool fits = i < d->replies.size() && d->replies.at(i).kind == Reply::Kind::Window &&
+                          d->replies.at(i).windowName() == window->objectName();
         if (!fits) {
-            const QString what = QStringLiteral("modal window %1").arg(window->objectName());
-            d->unanswered(QStringLiteral("window"),
-                          {{QStringLiteral("class"), className},
-                           {QStringLiteral("name"), window->objectName()}},
+            const QString what = u"modal window %1"_s.arg(window->objectName());
+            d->unanswered(u"window"_s, {{u"class"_s, className}, {u"name"_s, window->objectName()}},
                           d->notFitting(what, i));
         }
     }
@@ -682,10 +667,10 @@ void ScriptedPromptService::windowClosed(QWidget *window, int result)
 {
     if (!window)
         return;
-    d->write({{QStringLiteral("ev"), QStringLiteral("close")},
-              {QStringLiteral("class"), QLatin1String(window->metaObject()->className())},
-              {QStringLiteral("name"), window->objectName()},
-              {QStringLiteral("result"), result}});
+    d->write({{u"ev"_s, u"close"_s},
+              {u"class"_s, QLatin1String(window->metaObject()->className())},
+              {u"name"_s, window->objectName()},
+              {u"result"_s, result}});
     for (qsizetype i = d->open.size() - 1; i >= 0; --i) {
         if (d->open.at(i).widget == window || !d->open.at(i).widget) {
             const bool same = d->open.at(i).widget == window;
@@ -703,9 +688,7 @@ void ScriptedPromptService::windowClosed(QWidget *window, int result)
 
 void ScriptedPromptService::statusText(int panel, const QString &text)
 {
-    d->write({{QStringLiteral("ev"), QStringLiteral("status")},
-              {QStringLiteral("panel"), panel},
-              {QStringLiteral("text"), text}});
+    d->write({{u"ev"_s, u"status"_s}, {u"panel"_s, panel}, {u"text"_s, text}});
     if (d->answerer)
         d->answerer->statusText(panel, text);
 }

@@ -39,7 +39,8 @@ public:
 
     // Replies from a file (one JSON object a line; blank lines and lines starting with '#'
     // are skipped). An empty trace path traces nothing.
-    explicit ScriptedPromptService(const QString &repliesPath, const QString &tracePath = QString());
+    explicit ScriptedPromptService(const QString &repliesPath,
+                                   const QString &tracePath = QString());
     // Replies from JSON texts, one reply each.
     explicit ScriptedPromptService(const QStringList &replyLines,
                                    const QString &tracePath = QString());
@@ -73,8 +74,8 @@ public:
     QList<int> failureCodes() const;
 
     Answer box(BoxKind kind, const QString &title, const QString &text) override;
-    std::optional<QString> input(const QString &title, const QString &prompt,
-                                 const QString &value, bool masked) override;
+    std::optional<QString> input(const QString &title, const QString &prompt, const QString &value,
+                                 bool masked) override;
     QString chooseFile(FileKind kind, const QString &title, const QString &folder,
                        const QString &filter) override;
     void windowShown(QWidget *window, bool modal, int mode) override;

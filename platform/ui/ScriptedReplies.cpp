@@ -5,6 +5,8 @@
 #include <QJsonParseError>
 #include <QVariant>
 
+using namespace Qt::StringLiterals;
+
 using Reply = ScriptedReply;
 
 namespace {
@@ -57,8 +59,8 @@ void skipValue(const QString &s, qsizetype &i)
                 break;
         }
     } else {
-        while (i < s.size() && !s.at(i).isSpace() && s.at(i) != u',' && s.at(i) != u'}'
-               && s.at(i) != u']')
+        while (i < s.size() && !s.at(i).isSpace() && s.at(i) != u',' && s.at(i) != u'}' &&
+               s.at(i) != u']')
             ++i;
     }
 }
@@ -114,15 +116,15 @@ QStringList memberKeysInOrder(const QString &s, const QString &member)
 QString ScriptedReply::kindName() const
 {
     switch (kind) {
-    case Kind::Box: return QStringLiteral("box");
-    case Kind::Input: return QStringLiteral("input");
-    case Kind::File: return QStringLiteral("file");
-    case Kind::Window: return QStringLiteral("window");
-    case Kind::Wait: return QStringLiteral("wait");
-    case Kind::Quit: return QStringLiteral("quit");
+    case Kind::Box: return u"box"_s;
+    case Kind::Input: return u"input"_s;
+    case Kind::File: return u"file"_s;
+    case Kind::Window: return u"window"_s;
+    case Kind::Wait: return u"wait"_s;
+    case Kind::Quit: return u"quit"_s;
     case Kind::Invalid: break;
     }
-    return QStringLiteral("invalid");
+    return u"invalid"_s;
 }
 
 Reply classifyReply(const QJsonObject &object, int number, const QStringList &setOrder)
@@ -135,45 +137,43 @@ Reply classifyReply(const QJsonObject &object, int number, const QStringList &se
         reply.error = why;
         return reply;
     };
-    if (object.contains(QLatin1String("box"))) {
-        if (!object.value(QLatin1String("box")).isString())
-            return invalid(QStringLiteral("\"box\" is not a text"));
+    if (object.contains("box"_L1)) {
+        if (!object.value("box"_L1).isString())
+            return invalid(u"\"box\" is not a text"_s);
         reply.kind = Reply::Kind::Box;
-    } else if (object.contains(QLatin1String("input"))) {
-        const QJsonValue v = object.value(QLatin1String("input"));
+    } else if (object.contains("input"_L1)) {
+        const QJsonValue v = object.value("input"_L1);
         if (!v.isString() && !v.isNull() && !v.isDouble())
-            return invalid(QStringLiteral("\"input\" is neither a text nor null"));
+            return invalid(u"\"input\" is neither a text nor null"_s);
         reply.kind = Reply::Kind::Input;
-    } else if (object.contains(QLatin1String("file"))) {
-        const QJsonValue v = object.value(QLatin1String("file"));
+    } else if (object.contains("file"_L1)) {
+        const QJsonValue v = object.value("file"_L1);
         if (!v.isString() && !v.isNull())
-            return invalid(QStringLiteral("\"file\" is neither a text nor null"));
+            return invalid(u"\"file\" is neither a text nor null"_s);
         reply.kind = Reply::Kind::File;
-    } else if (object.contains(QLatin1String("window"))) {
-        if (!object.value(QLatin1String("window")).isString())
-            return invalid(QStringLiteral("\"window\" is not a text"));
-        if (object.contains(QLatin1String("set")) && !object.value(QLatin1String("set")).isObject())
-            return invalid(QStringLiteral("\"set\" is not an object"));
-        if (object.contains(QLatin1String("press"))
-            && !object.value(QLatin1String("press")).isString())
-            return invalid(QStringLiteral("\"press\" is not a text"));
+    } else if (object.contains("window"_L1)) {
+        if (!object.value("window"_L1).isString())
+            return invalid(u"\"window\" is not a text"_s);
+        if (object.contains("set"_L1) && !object.value("set"_L1).isObject())
+            return invalid(u"\"set\" is not an object"_s);
+        if (object.contains("press"_L1) && !object.value("press"_L1).isString())
+            return invalid(u"\"press\" is not a text"_s);
         reply.kind = Reply::Kind::Window;
-        const QJsonObject set = object.value(QLatin1String("set")).toObject();
+        const QJsonObject set = object.value("set"_L1).toObject();
         QStringList order = setOrder;
         QStringList sortedOrder = order;
         sortedOrder.sort();
         if (sortedOrder != set.keys()) // text not at hand (or not understood): name order
             order = set.keys();
         reply.setOrder = order;
-    } else if (object.contains(QLatin1String("wait"))) {
-        if (!object.value(QLatin1String("wait")).isDouble()
-            || object.value(QLatin1String("wait")).toDouble() < 0)
-            return invalid(QStringLiteral("\"wait\" is not a count of milliseconds"));
+    } else if (object.contains("wait"_L1)) {
+        if (!object.value("wait"_L1).isDouble() || object.value("wait"_L1).toDouble() < 0)
+            return invalid(u"\"wait\" is not a count of milliseconds"_s);
         reply.kind = Reply::Kind::Wait;
-    } else if (object.contains(QLatin1String("quit"))) {
+    } else if (object.contains("quit"_L1)) {
         reply.kind = Reply::Kind::Quit;
     } else {
-        return invalid(QStringLiteral("no box, input, file, window, wait or quit"));
+        return invalid(u"no box, input, file, window, wait or quit"_s);
     }
     return reply;
 }
@@ -185,11 +185,11 @@ Reply parseReply(const QString &text, int number)
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         Reply reply;
         reply.number = number;
-        reply.error = error.error != QJsonParseError::NoError ? error.errorString()
-                                                              : QStringLiteral("not an object");
+        reply.error =
+            error.error != QJsonParseError::NoError ? error.errorString() : u"not an object"_s;
         return reply;
     }
-    return classifyReply(doc.object(), number, memberKeysInOrder(text, QStringLiteral("set")));
+    return classifyReply(doc.object(), number, memberKeysInOrder(text, u"set"_s));
 }
 
 QList<Reply> parseReplyLines(const QStringList &lines, bool numberByLine)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 // The replies of the scripted prompt service: one JSON object each, read from the lines of a
 // replies file or from texts, and sorted by what they answer.
 
@@ -18,7 +20,7 @@ struct ScriptedReply
     QString error;        // why an Invalid reply is one
 
     QString kindName() const;
-    QString windowName() const { return object.value(QLatin1String("window")).toString(); }
+    QString windowName() const { return object.value("window"_L1).toString(); }
 };
 
 // Sorts a reply object. `setOrder` is the order its "set" keys were written in; when it does not

@@ -29,6 +29,8 @@
 #include "ScriptedPromptService.h"
 #include "ScriptedReplies.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // "&Dosya" -> "Dosya", "Kes\tCtrl+X" -> "Kes", "A && B" -> "A & B".
@@ -108,9 +110,9 @@ QString setControl(QWidget *control, const QJsonValue &value)
     if (auto *edit = qobject_cast<QLineEdit *>(control)) {
         QString text;
         if (!textOf(&text))
-            return QStringLiteral("an edit takes a text");
+            return u"an edit takes a text"_s;
         if (edit->isReadOnly())
-            return QStringLiteral("the edit is read-only");
+            return u"the edit is read-only"_s;
         // Typed over the whole content, so validators, length limits and textEdited apply.
         edit->selectAll();
         edit->insert(text);
@@ -120,9 +122,9 @@ QString setControl(QWidget *control, const QJsonValue &value)
     const auto setPlainText = [&](auto *edit) {
         QString text;
         if (!textOf(&text))
-            return QStringLiteral("a text edit takes a text");
+            return u"a text edit takes a text"_s;
         if (edit->isReadOnly())
-            return QStringLiteral("the text edit is read-only");
+            return u"the text edit is read-only"_s;
         edit->setPlainText(text);
         return QString();
     };
@@ -135,17 +137,17 @@ QString setControl(QWidget *control, const QJsonValue &value)
         if (value.isDouble()) {
             index = value.toInt(-1);
             if (index < 0 || index >= combo->count())
-                return QStringLiteral("the combo box has no item %1").arg(replyNumberText(value));
+                return u"the combo box has no item %1"_s.arg(replyNumberText(value));
         } else if (value.isString()) {
             index = combo->findText(value.toString());
             if (index < 0) {
                 if (!combo->isEditable())
-                    return QStringLiteral("the combo box has no item \"%1\"").arg(value.toString());
+                    return u"the combo box has no item \"%1\""_s.arg(value.toString());
                 combo->setEditText(value.toString());
                 return QString();
             }
         } else {
-            return QStringLiteral("a combo box takes an index or a text");
+            return u"a combo box takes an index or a text"_s;
         }
         combo->setCurrentIndex(index);
         // A user's choice also reports itself as activated; data-aware combos listen to that.
@@ -155,9 +157,9 @@ QString setControl(QWidget *control, const QJsonValue &value)
     }
     if (auto *button = qobject_cast<QAbstractButton *>(control)) {
         if (!button->isCheckable())
-            return QStringLiteral("the button cannot be checked; name it in \"press\"");
+            return u"the button cannot be checked; name it in \"press\""_s;
         if (!value.isBool() && !value.isDouble())
-            return QStringLiteral("a check box takes true or false");
+            return u"a check box takes true or false"_s;
         const bool checked = value.isBool() ? value.toBool() : value.toDouble() != 0;
         if (button->isChecked() != checked)
             button->click();
@@ -169,33 +171,34 @@ QString setControl(QWidget *control, const QJsonValue &value)
         // A group of radio buttons takes the index of a button or its caption.
         QList<QRadioButton *> radios = group->findChildren<QRadioButton *>();
         if (radios.isEmpty())
-            return QStringLiteral("the group box holds no radio buttons");
+            return u"the group box holds no radio buttons"_s;
         QRadioButton *target = nullptr;
         if (value.isDouble()) {
             target = radios.value(value.toInt(), nullptr);
         } else if (value.isString()) {
             for (QRadioButton *r : radios)
-                if (QString(r->text()).remove(QLatin1Char('&')) == QString(value.toString()).remove(QLatin1Char('&')))
+                if (QString(r->text()).remove(QLatin1Char('&')) ==
+                    QString(value.toString()).remove(QLatin1Char('&')))
                     target = r;
         }
         if (!target)
-            return QStringLiteral("the radio group has no item %1").arg(value.toVariant().toString());
+            return u"the radio group has no item %1"_s.arg(value.toVariant().toString());
         if (!target->isChecked())
             target->click();
         return QString();
     }
     if (auto *edit = qobject_cast<QDateTimeEdit *>(control)) {
         if (!value.isString())
-            return QStringLiteral("a date takes a text dd.MM.yyyy");
+            return u"a date takes a text dd.MM.yyyy"_s;
         const QString text = value.toString().trimmed();
         if (qobject_cast<QTimeEdit *>(control)) {
-            QTime time = QTime::fromString(text, QStringLiteral("hh:mm:ss"));
+            QTime time = QTime::fromString(text, u"hh:mm:ss"_s);
             if (!time.isValid())
-                time = QTime::fromString(text, QStringLiteral("hh:mm"));
+                time = QTime::fromString(text, u"hh:mm"_s);
             if (!time.isValid())
-                return QStringLiteral("\"%1\" is not a time hh:mm").arg(text);
+                return u"\"%1\" is not a time hh:mm"_s.arg(text);
             edit->setTime(time);
-            return edit->time() == time ? QString() : QStringLiteral("the time is out of range");
+            return edit->time() == time ? QString() : u"the time is out of range"_s;
         }
         QDateTime stamp;
         for (const char *format : {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy"}) {
@@ -204,23 +207,21 @@ QString setControl(QWidget *control, const QJsonValue &value)
                 break;
         }
         if (!stamp.isValid())
-            return QStringLiteral("\"%1\" is not a date dd.MM.yyyy").arg(text);
+            return u"\"%1\" is not a date dd.MM.yyyy"_s.arg(text);
         if (qobject_cast<QDateEdit *>(control)) {
             edit->setDate(stamp.date());
-            return edit->date() == stamp.date() ? QString()
-                                                : QStringLiteral("the date is out of range");
+            return edit->date() == stamp.date() ? QString() : u"the date is out of range"_s;
         }
         edit->setDateTime(stamp);
-        return edit->dateTime() == stamp ? QString()
-                                         : QStringLiteral("the date is out of range");
+        return edit->dateTime() == stamp ? QString() : u"the date is out of range"_s;
     }
     if (auto *spin = qobject_cast<QSpinBox *>(control)) {
         bool ok = value.isDouble();
         const double number = ok ? value.toDouble() : value.toString().toDouble(&ok);
         if (!ok || number != std::trunc(number))
-            return QStringLiteral("the spin box takes a whole number");
+            return u"the spin box takes a whole number"_s;
         if (number < spin->minimum() || number > spin->maximum())
-            return QStringLiteral("the number is out of range");
+            return u"the number is out of range"_s;
         spin->setValue(int(number));
         return QString();
     }
@@ -228,32 +229,31 @@ QString setControl(QWidget *control, const QJsonValue &value)
         bool ok = value.isDouble();
         const double number = ok ? value.toDouble() : value.toString().toDouble(&ok);
         if (!ok)
-            return QStringLiteral("the spin box takes a number");
+            return u"the spin box takes a number"_s;
         if (number < spin->minimum() || number > spin->maximum())
-            return QStringLiteral("the number is out of range");
+            return u"the number is out of range"_s;
         spin->setValue(number);
         return QString();
     }
     if (auto *view = qobject_cast<QAbstractItemView *>(control)) {
         if (!value.isArray())
-            return QStringLiteral("a grid takes a list of rows");
+            return u"a grid takes a list of rows"_s;
         ScriptableGrid *grid = scriptableGrid(view);
         if (!grid)
-            return QStringLiteral("the grid cannot take lines");
+            return u"the grid cannot take lines"_s;
         int row = 0;
         for (const QJsonValue &line : value.toArray()) {
             ++row;
             if (!line.isObject())
-                return QStringLiteral("row %1 is not an object of field values").arg(row);
+                return u"row %1 is not an object of field values"_s.arg(row);
             if (!grid->appendScriptedRow(line.toObject().toVariantMap()))
-                return QStringLiteral("the grid refused row %1").arg(row);
+                return u"the grid refused row %1"_s.arg(row);
         }
         return QString();
     }
     if (QWidget *proxy = control->focusProxy(); proxy && proxy != control)
         return setControl(proxy, value);
-    return QStringLiteral("a %1 cannot take a value")
-        .arg(QLatin1String(control->metaObject()->className()));
+    return u"a %1 cannot take a value"_s.arg(QLatin1String(control->metaObject()->className()));
 }
 
 struct MenuHit
@@ -277,8 +277,8 @@ bool followMenus(QAction *action, const QStringList &levels, qsizetype level, Me
     Q_EMIT menu->aboutToShow();
     hit->opened.append(menu);
     for (QAction *item : menu->actions()) {
-        if (!item->isSeparator() && captionMatches(item, levels.at(level))
-            && followMenus(item, levels, level + 1, hit))
+        if (!item->isSeparator() && captionMatches(item, levels.at(level)) &&
+            followMenus(item, levels, level + 1, hit))
             return true;
     }
     hit->opened.removeLast();
@@ -298,8 +298,8 @@ MenuHit findCaptionPath(QWidget *window, const QStringList &levels)
         roots += menu->menuAction();
     roots += window->actions();
     for (QAction *action : std::as_const(roots)) {
-        if (!action->isSeparator() && captionMatches(action, levels.first())
-            && followMenus(action, levels, 1, &hit))
+        if (!action->isSeparator() && captionMatches(action, levels.first()) &&
+            followMenus(action, levels, 1, &hit))
             return hit;
     }
     for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
@@ -331,9 +331,9 @@ std::optional<WidgetInputFault> fillControls(QWidget *window, const QJsonObject 
     for (const QString &controlName : order) {
         QWidget *control = findControl(window, controlName);
         if (!control)
-            return WidgetInputFault{controlName, QStringLiteral("no such control")};
+            return WidgetInputFault{controlName, u"no such control"_s};
         if (!control->isEnabled())
-            return WidgetInputFault{controlName, QStringLiteral("the control is disabled")};
+            return WidgetInputFault{controlName, u"the control is disabled"_s};
         control->setFocus(Qt::MouseFocusReason);
         const QString why = setControl(control, set.value(controlName));
         if (!why.isEmpty())
@@ -347,13 +347,13 @@ std::optional<WidgetInputFault> pressControl(QWidget *window, const QString &pre
     const auto fault = [&](const QString &why) { return WidgetInputFault{press, why}; };
     if (auto *button = window->findChild<QAbstractButton *>(press)) {
         if (!button->isEnabled() || button->isHidden())
-            return fault(QStringLiteral("the button cannot be pressed"));
+            return fault(u"the button cannot be pressed"_s);
         button->click();
         return std::nullopt;
     }
     if (auto *action = window->findChild<QAction *>(press)) {
         if (!action->isEnabled() || !action->isVisible())
-            return fault(QStringLiteral("the action cannot be used"));
+            return fault(u"the action cannot be used"_s);
         action->trigger();
         return std::nullopt;
     }
@@ -362,18 +362,18 @@ std::optional<WidgetInputFault> pressControl(QWidget *window, const QString &pre
         levels.append(level.trimmed());
     const MenuHit hit = findCaptionPath(window, levels);
     for (auto it = hit.opened.crbegin(); it != hit.opened.crend(); ++it)
-        Q_EMIT (*it)->aboutToHide();
+        Q_EMIT(*it)->aboutToHide();
     if (hit.button) {
         if (!hit.button->isEnabled() || hit.button->isHidden())
-            return fault(QStringLiteral("the button cannot be pressed"));
+            return fault(u"the button cannot be pressed"_s);
         hit.button->click();
         return std::nullopt;
     }
     if (hit.action) {
         if (!hit.action->isEnabled() || !hit.action->isVisible())
-            return fault(QStringLiteral("the menu item cannot be used"));
+            return fault(u"the menu item cannot be used"_s);
         hit.action->trigger();
         return std::nullopt;
     }
-    return fault(QStringLiteral("no such button, action or menu item"));
+    return fault(u"no such button, action or menu item"_s);
 }

@@ -2,14 +2,16 @@
 
 #include <xlsxwriter.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool sameStyle(const XlsxWriter::Style &a, const XlsxWriter::Style &b)
 {
-    return a.fontName == b.fontName && a.fontSize == b.fontSize && a.bold == b.bold
-           && a.fontColour == b.fontColour && a.fillColour == b.fillColour && a.border == b.border
-           && a.bottomBorder == b.bottomBorder && a.align == b.align
-           && a.numberFormat == b.numberFormat;
+    return a.fontName == b.fontName && a.fontSize == b.fontSize && a.bold == b.bold &&
+           a.fontColour == b.fontColour && a.fillColour == b.fillColour && a.border == b.border &&
+           a.bottomBorder == b.bottomBorder && a.align == b.align &&
+           a.numberFormat == b.numberFormat;
 }
 
 uint8_t borderOf(XlsxWriter::Border border)
@@ -28,7 +30,7 @@ XlsxWriter::XlsxWriter(const QString &path)
 {
     m_book = workbook_new(path.toUtf8().constData());
     if (!m_book)
-        m_error = QStringLiteral("the workbook cannot be made");
+        m_error = u"the workbook cannot be made"_s;
 }
 
 XlsxWriter::~XlsxWriter()
@@ -63,14 +65,14 @@ bool XlsxWriter::addSheet(const QString &name)
     if (!valid.isEmpty()) {
         const QString base = valid;
         for (int n = 2; m_sheetNames.contains(valid, Qt::CaseInsensitive); ++n) {
-            const QString suffix = QStringLiteral(" (%1)").arg(n);
+            const QString suffix = u" (%1)"_s.arg(n);
             valid = base.left(31 - suffix.size()) + suffix;
         }
     }
     const QByteArray utf8 = valid.toUtf8();
     m_sheet = workbook_add_worksheet(m_book, valid.isEmpty() ? nullptr : utf8.constData());
     if (!m_sheet) {
-        m_error = QStringLiteral("the sheet \"%1\" cannot be added").arg(valid);
+        m_error = u"the sheet \"%1\" cannot be added"_s.arg(valid);
         return false;
     }
     m_sheetNames.append(valid);
@@ -125,8 +127,8 @@ lxw_format *XlsxWriter::format(int style) const
 void XlsxWriter::writeText(int row, int column, const QString &text, int style)
 {
     if (m_sheet)
-        worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
-                               format(style));
+        worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
+                               text.toUtf8().constData(), format(style));
 }
 
 void XlsxWriter::writeNumber(int row, int column, double value, int style)

@@ -19,14 +19,14 @@ public:
     struct Style
     {
         QString fontName;
-        double fontSize = 0;      // 0: the workbook's default
+        double fontSize = 0; // 0: the workbook's default
         bool bold = false;
-        int fontColour = -1;      // 0xRRGGBB; -1: automatic
-        int fillColour = -1;      // 0xRRGGBB; -1: none
+        int fontColour = -1;                // 0xRRGGBB; -1: automatic
+        int fillColour = -1;                // 0xRRGGBB; -1: none
         Border border = Border::None;       // all four sides
         Border bottomBorder = Border::None; // overrides the bottom side when set
         Align align = Align::General;
-        QString numberFormat;     // Excel format code ("dd.mm.yyyy", "#,##0.00")
+        QString numberFormat; // Excel format code ("dd.mm.yyyy", "#,##0.00")
     };
 
     explicit XlsxWriter(const QString &path);

@@ -10,4 +10,5 @@ class QWidget;
 // (its "&" letter focuses the editor) and carries `labelName` as its objectName, so that
 // the form settings can rename it. Returns the label.
 QLabel *addCaptionedEditor(QGridLayout *grid, int row, const QString &caption, QWidget *editor,
-                           const QString &labelName = QString(), int column = 0, int editorSpan = 1);
+                           const QString &labelName = QString(), int column = 0,
+                           int editorSpan = 1);

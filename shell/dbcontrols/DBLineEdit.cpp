@@ -66,8 +66,8 @@ bool DBLineEdit::refuseText()
     if (m_toldText != text()) {
         m_toldText = text();
         m_telling = true;
-        PromptService::current().box(PromptService::BoxKind::Error, QCoreApplication::applicationName(),
-                                     refusal);
+        PromptService::current().box(PromptService::BoxKind::Error,
+                                     QCoreApplication::applicationName(), refusal);
         m_telling = false;
     }
     // Back to the control once the focus change that led here is over.

@@ -9,6 +9,8 @@
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool parseInteger(const QString &text, qint64 *value)
@@ -20,9 +22,7 @@ bool parseInteger(const QString &text, qint64 *value)
 
 } // namespace
 
-DataLink::DataLink(QWidget *control) : QObject(control), m_control(control)
-{
-}
+DataLink::DataLink(QWidget *control) : QObject(control), m_control(control) {}
 
 QStringList DataLink::fieldNames() const
 {
@@ -234,9 +234,9 @@ QVariant DataLink::valueFromText(const QString &text, const TField &field, bool 
         return {};
     switch (field.DataType) {
     case ColumnType::Boolean: {
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        if (t.compare("true"_L1, Qt::CaseInsensitive) == 0)
             return qint64(1);
-        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        if (t.compare("false"_L1, Qt::CaseInsensitive) == 0)
             return qint64(0);
         qint64 n = 0;
         valid = parseInteger(t, &n);
@@ -267,9 +267,9 @@ QVariant DataLink::valueFromText(const QString &text, const TField &field, bool 
         QTime time(0, 0);
         if (blank >= 0) {
             const QString rest = t.mid(blank + 1).trimmed();
-            time = QTime::fromString(rest, QStringLiteral("HH:mm:ss"));
+            time = QTime::fromString(rest, u"HH:mm:ss"_s);
             if (!time.isValid())
-                time = QTime::fromString(rest, QStringLiteral("HH:mm"));
+                time = QTime::fromString(rest, u"HH:mm"_s);
         }
         valid = d.isValid() && time.isValid();
         return valid ? QVariant(QDateTime(d, time)) : QVariant();
@@ -283,7 +283,7 @@ QDate DataLink::parseDate(const QString &text)
     const QString t = text.trimmed();
     QDate d = WorkstationLocale::parseDate(t);
     if (!d.isValid() && t.size() == 8)
-        d = QDate::fromString(t, QStringLiteral("ddMMyyyy"));
+        d = QDate::fromString(t, u"ddMMyyyy"_s);
     return d;
 }
 
@@ -305,8 +305,8 @@ bool DataLink::parseNumber(const QString &text, double *value)
         s.replace(decimal, QLatin1Char('.'));
     } else if (!group.isNull()) {
         // Whole groups of three are thousands (1.234.567); any other dot is a decimal point.
-        const QRegularExpression grouped(QStringLiteral("^-?\\d{1,3}(%1\\d{3})+$")
-                                             .arg(QRegularExpression::escape(QString(group))));
+        const QRegularExpression grouped(
+            u"^-?\\d{1,3}(%1\\d{3})+$"_s.arg(QRegularExpression::escape(QString(group))));
         if (grouped.match(s).hasMatch())
             s.remove(group);
     }

@@ -1,8 +1,8 @@
 #include "TDBCheckBox.h"
 
-TDBCheckBox::TDBCheckBox(QWidget *parent) : TDBCheckBox(QString(), parent)
-{
-}
+using namespace Qt::StringLiterals;
+
+TDBCheckBox::TDBCheckBox(QWidget *parent) : TDBCheckBox(QString(), parent) {}
 
 TDBCheckBox::TDBCheckBox(const QString &caption, QWidget *parent)
     : QCheckBox(caption, parent), DBControl(this)
@@ -19,7 +19,7 @@ bool TDBCheckBox::isCheckedValue(const QVariant &value)
     case QMetaType::Bool: return value.toBool();
     case QMetaType::QString: {
         const QString s = value.toString().trimmed();
-        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        if (s.compare("true"_L1, Qt::CaseInsensitive) == 0)
             return true;
         const qint64 n = s.toLongLong();
         return n == 1 || n == -1;

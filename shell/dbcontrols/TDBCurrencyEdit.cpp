@@ -6,11 +6,12 @@
 #include "money/Money.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 TDBCurrencyEdit::TDBCurrencyEdit(QWidget *parent) : DBLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[-+]?[0-9., ]*$")), this));
+    setValidator(new QRegularExpressionValidator(QRegularExpression(u"^[-+]?[0-9., ]*$"_s), this));
 }
 
 int TDBCurrencyEdit::decimals() const

@@ -9,6 +9,8 @@
 
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Digits and dots up to the length of dd.MM.yyyy; acceptable when empty or a whole date.
@@ -36,8 +38,9 @@ public:
 TDBDateEdit::TDBDateEdit(QWidget *parent) : DBLineEdit(parent)
 {
     setValidator(new DateTextValidator(this));
-    QAction *drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    drop->setToolTip(QStringLiteral("Takvim"));
+    QAction *drop =
+        addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    drop->setToolTip(u"Takvim"_s);
     connect(drop, &QAction::triggered, this, &TDBDateEdit::showCalendar);
 }
 
@@ -51,7 +54,7 @@ QString TDBDateEdit::refusalOfText() const
     const QString typed = text().trimmed();
     if (typed.isEmpty() || date().isValid())
         return {};
-    return QStringLiteral("'%1' geçerli bir tarih değil; tarihi gg.aa.yyyy olarak giriniz.").arg(typed);
+    return u"'%1' geçerli bir tarih değil; tarihi gg.aa.yyyy olarak giriniz."_s.arg(typed);
 }
 
 QString TDBDateEdit::textOfField(const TField &field) const
@@ -125,8 +128,8 @@ void TDBDateEdit::pickDate(const QDate &date)
 
 void TDBDateEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F4
-        || (event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier))) {
+    if (event->key() == Qt::Key_F4 ||
+        (event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier))) {
         showCalendar();
         event->accept();
         return;

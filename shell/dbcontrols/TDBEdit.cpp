@@ -1,8 +1,6 @@
 #include "TDBEdit.h"
 
-TDBEdit::TDBEdit(QWidget *parent) : DBLineEdit(parent)
-{
-}
+TDBEdit::TDBEdit(QWidget *parent) : DBLineEdit(parent) {}
 
 QString TDBEdit::typedText(const QString &text)
 {
@@ -11,8 +9,8 @@ QString TDBEdit::typedText(const QString &text)
 
 void TDBEdit::fieldShown(const TField *field)
 {
-    const int length = field && field->DataType == ColumnType::Text && field->Size > 0 ? field->Size
-                                                                                      : 32767;
+    const int length =
+        field && field->DataType == ColumnType::Text && field->Size > 0 ? field->Size : 32767;
     if (maxLength() != length)
         setMaxLength(length);
 }

@@ -10,6 +10,8 @@
 
 #include "TFSDM.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList namesOf(const QString &names)
@@ -74,8 +76,8 @@ void TDBLookupComboBox::setListSql(const QString &select, TSarvonaDB *connection
 {
     if (!m_ownList) {
         m_ownList = new TDDSet(this);
-        m_ownList->setObjectName(objectName().isEmpty() ? QStringLiteral("qLookupList")
-                                                        : objectName() + QStringLiteral("List"));
+        m_ownList->setObjectName(objectName().isEmpty() ? u"qLookupList"_s
+                                                        : objectName() + u"List"_s);
     }
     m_ownList->Close();
     m_ownList->eTableName.clear();
@@ -130,7 +132,8 @@ void TDBLookupComboBox::fillList()
         for (int r = 0; r < list->FetchedCount(); ++r) {
             QList<QStandardItem *> items;
             for (int c : std::as_const(listColumns)) {
-                auto *item = new QStandardItem(TField::TextOf(list->ValueAt(r, c), list->Fields(c).DataType));
+                auto *item = new QStandardItem(
+                    TField::TextOf(list->ValueAt(r, c), list->Fields(c).DataType));
                 item->setEditable(false);
                 items << item;
             }
@@ -222,7 +225,8 @@ void TDBLookupComboBox::choose(int row)
         }
         // A key of another type is written as the data field's type reads its text.
         bool ok = false;
-        const QVariant typed = DataLink::valueFromText(TField::TextOf(key, listType), *fs.at(k), &ok);
+        const QVariant typed =
+            DataLink::valueFromText(TField::TextOf(key, listType), *fs.at(k), &ok);
         values << (ok ? typed : key);
     }
     m_link->writeValues(values);
@@ -259,8 +263,8 @@ void TDBLookupComboBox::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    if (event->key() == Qt::Key_Delete
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Delete &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         clearValue();
         event->accept();
         return;

@@ -1,8 +1,6 @@
 #include "TDBMaskEdit.h"
 
-TDBMaskEdit::TDBMaskEdit(QWidget *parent) : DBLineEdit(parent)
-{
-}
+TDBMaskEdit::TDBMaskEdit(QWidget *parent) : DBLineEdit(parent) {}
 
 void TDBMaskEdit::setEditMask(const QString &mask)
 {

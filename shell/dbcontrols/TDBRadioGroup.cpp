@@ -4,9 +4,7 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
-TDBRadioGroup::TDBRadioGroup(QWidget *parent) : TDBRadioGroup(QString(), parent)
-{
-}
+TDBRadioGroup::TDBRadioGroup(QWidget *parent) : TDBRadioGroup(QString(), parent) {}
 
 TDBRadioGroup::TDBRadioGroup(const QString &title, QWidget *parent)
     : QGroupBox(title, parent), DBControl(this), m_group(new QButtonGroup(this))

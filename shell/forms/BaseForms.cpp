@@ -3,7 +3,9 @@
 #include "TFStdDev.h"
 #include "forms/FormRegistry.h"
 
+using namespace Qt::StringLiterals;
+
 void registerBaseForms()
 {
-    FormRegistry::instance().add(QStringLiteral("TFStdDev"), [] { return new TFStdDev; });
+    FormRegistry::instance().add(u"TFStdDev"_s, [] { return new TFStdDev; });
 }

@@ -11,6 +11,8 @@
 #include "data/TDDSet.h"
 #include "grid/GridView.h"
 
+using namespace Qt::StringLiterals;
+
 namespace FormSettings {
 
 namespace {
@@ -36,8 +38,9 @@ void applyCaption(TFStdDev &form, const QString &name, const QString &caption)
 void setGridEditing(GridView *grid, bool on)
 {
     if (grid)
-        grid->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                        | QAbstractItemView::AnyKeyPressed
+        grid->setEditTriggers(on ? QAbstractItemView::DoubleClicked |
+                                       QAbstractItemView::EditKeyPressed |
+                                       QAbstractItemView::AnyKeyPressed
                                  : QAbstractItemView::NoEditTriggers);
 }
 
@@ -47,33 +50,36 @@ void LoadFormSettings(TFStdDev &form)
 {
     TSarvonaDB &db = FSDM->DB;
     const QString name = form.objectName();
-    const QString select = QStringLiteral("SELECT  * FROM FORMLAR WHERE FORMADI=") + q(name);
+    const QString select = u"SELECT  * FROM FORMLAR WHERE FORMADI="_s + q(name);
     auto readRow = [&]() -> QSqlRecord {
         try {
             QSqlQuery query = db.exec(select);
             if (query.next())
                 return query.record();
-        } catch (const DbError &) {
-        }
+        } catch (const DbError &) {}
         return {};
     };
     QSqlRecord row = readRow();
     if (row.isEmpty()) {
         TDDSet *list = form.ListDataSet();
-        const bool listEditing = form.DBG && form.DBG->editTriggers() != QAbstractItemView::NoEditTriggers;
-        const bool detailEditing = form.DBD && form.DBD->editTriggers() != QAbstractItemView::NoEditTriggers;
+        const bool listEditing =
+            form.DBG && form.DBG->editTriggers() != QAbstractItemView::NoEditTriggers;
+        const bool detailEditing =
+            form.DBD && form.DBD->editTriggers() != QAbstractItemView::NoEditTriggers;
         bool ok = false;
         const int maxRecords = FSDM->MaxListRecords.toInt(&ok);
         try {
-            db.exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI, CAPTION, WSTATE, MAXKAYIT, LBASLIK, KBASLIK, "
-                                   "DBASLIK,  LGIRIS, DGIRIS, ETABLENAME, EFILTER, ECOLUMNS, EORDER,WIDTH,HEIGHT )"
-                                   "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                    {name, form.windowTitle().left(50), form.windowState().testFlag(Qt::WindowMaximized) ? 2 : 0,
-                     ok ? maxRecords : 1000, form.windowTitle().left(50), form.windowTitle().left(50),
-                     form.windowTitle().left(50), listEditing ? 1 : 0, detailEditing ? 1 : 0,
-                     list ? list->eTableName.left(50) : QString(), list ? list->eFilter.left(50) : QString(),
-                     list ? list->eColumns.left(100) : QString(), list ? list->eOrder.left(15) : QString(),
-                     form.width(), form.height()});
+            db.exec(u"INSERT INTO FORMLAR (FORMADI, CAPTION, WSTATE, MAXKAYIT, LBASLIK, KBASLIK, "
+                    "DBASLIK,  LGIRIS, DGIRIS, ETABLENAME, EFILTER, ECOLUMNS, EORDER,WIDTH,HEIGHT )"
+                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
+                    {name, form.windowTitle().left(50),
+                     form.windowState().testFlag(Qt::WindowMaximized) ? 2 : 0,
+                     ok ? maxRecords : 1000, form.windowTitle().left(50),
+                     form.windowTitle().left(50), form.windowTitle().left(50), listEditing ? 1 : 0,
+                     detailEditing ? 1 : 0, list ? list->eTableName.left(50) : QString(),
+                     list ? list->eFilter.left(50) : QString(),
+                     list ? list->eColumns.left(100) : QString(),
+                     list ? list->eOrder.left(15) : QString(), form.width(), form.height()});
         } catch (const DbError &) {
             // The settings are a convenience: a form opens without its row.
         }
@@ -94,7 +100,7 @@ void LoadFormSettings(TFStdDev &form)
     form.ListTitle = text("LBASLIK");
     form.RecordTitle = text("KBASLIK");
     form.DetailTitle = text("DBASLIK");
-    if (!row.value(QStringLiteral("MAXKAYIT")).isNull())
+    if (!row.value(u"MAXKAYIT"_s).isNull())
         FSDM->MaxListRecords = QString::number(number("MAXKAYIT"));
     setGridEditing(form.DBG, number("LGIRIS") == 1);
     setGridEditing(form.DBD, number("DGIRIS") == 1);

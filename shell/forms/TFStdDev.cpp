@@ -31,6 +31,8 @@
 #include "grid/GridColors.h"
 #include "grid/GridView.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QToolButton *speedButton(QWidget *parent, const char *name, QAction *action)
@@ -96,47 +98,62 @@ QAction *TFStdDev::action(const char *name, const QString &caption, const QStrin
 
 void TFStdDev::buildComponents()
 {
-    AEkle = action("AEkle", QStringLiteral("  &Ekle"), QStringLiteral("Yeni bir kayıt ekler"));
-    AYenile = action("AYenile", QStringLiteral(" &Yenile"), QStringLiteral("Seçili kaydı yeniler"));
-    ASil = action("ASil", QStringLiteral("&Sil"), QStringLiteral("Seçili kayıtları siler"));
-    ASec = action("ASec", QStringLiteral("Se&ç"), QStringLiteral("Değişikliğe izin vermeden gösterir"));
-    ACogalt = action("ACogalt", QStringLiteral("Ç&oğalt"), QStringLiteral("Seçili kayıttan bir tane çoğaltır"));
-    ADetay = action("ADetay", QStringLiteral("&Detay"), QStringLiteral("Seçili kaydın detay işlemlerini gösterir"));
-    AYazdir = action("AYazdir", QStringLiteral("Ya&zdır"), QStringLiteral("Form ve raporları yazdırır"));
-    AListele = action("AListele", QStringLiteral("&Listele"), QStringLiteral("Ekrandaki görünen kayıtları listeler"));
-    AFilitre = action("AFilitre", QStringLiteral("&Filitre"), QStringLiteral("Seçili koşullara göre listeyi filitreler"));
-    Kapat = action("Kapat", QStringLiteral("&Kapat"), QStringLiteral("Formu kapatır"));
-    Araclar = action("Araclar", QStringLiteral("Araçlar"), QString());
-    AYetkiler = action("AYetkiler", QStringLiteral("Form Yetki Tanımları"), QStringLiteral("Kullanıcılara ait yetkileri tanımlar"));
-    AYetkiler2 = action("AYetkiler2", QString(), QStringLiteral("Kullanıcılara ait yetkileri tanımlar"));
-    AKayitGecmisi = action("AKayitGecmisi", QStringLiteral("Kayıt Geçmişi"), QStringLiteral("Bu kayıda ait geçmiş değişiklikleri gösterir"));
-    AKayitGecmisi2 = action("AKayitGecmisi2", QStringLiteral("Kayıt Geçmişi"), QStringLiteral("Bu kayıda ait geçmiş değişiklikleri gösterir"));
-    ARaporlama = action("ARaporlama", QStringLiteral("Rapor Tasarım"), QStringLiteral("Form ile ilgili raporlar tasarlanmasını sağlar"));
-    AExceleGonder = action("AExceleGonder", QStringLiteral("Listeyi Excel e Gonder"), QStringLiteral("Listeyi excele gönderir"));
-    ATextGonder = action("ATextGonder", QStringLiteral("Listeyi Text Olarak Gönder"), QStringLiteral("Listeyi text olarak gönderir"));
-    AHTMLGonder = action("AHTMLGonder", QStringLiteral("Listeyi HTML Gönder"), QStringLiteral("Listeyi HTML olarak gönderir"));
-    AXMLGonder = action("AXMLGonder", QStringLiteral("Listeyi XML e Gönder"), QStringLiteral("Listeyi XML formatında gönderir"));
-    ASvExcel = action("ASvExcel", QStringLiteral("Sarvona Excele Aktarım"), QStringLiteral("Listeyi excele gönderir"));
-    AFormTasKaydet = action("AFormTasKaydet", QStringLiteral("Kolon Tasarımını Kaydet"), QStringLiteral("Formdaki kolon tasarımını kaydeder"));
-    AFormTasAc = action("AFormTasAc", QStringLiteral("Form Tasarım Kaydını Göster"), QStringLiteral("Forma ait parametreleri açar"));
-    ATumunuSec = action("ATumunuSec", QStringLiteral("Tümünü Seç"), QStringLiteral("Tüm kayıtları seçili yapar"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    ATumBirak = action("ATumBirak", QStringLiteral("Tüm Seçilenleri Bırak"), QStringLiteral("Tüm seçimleri kaldırır"));
-    AOtoKolonGenis = action("AOtoKolonGenis", QStringLiteral("Otomatik Kolon Genişliği"), QStringLiteral("Kolonların en uygun genişliğe ayarlar"));
-    AKolonTasSifirla = action("AKolonTasSifirla", QStringLiteral("Kolon Tasarımlarını Sil"), QStringLiteral("Kolon tasarımlarını silerek ilk haline döndürür"));
-    AEkranaSig = action("AEkranaSig", QStringLiteral("Tüm Kolonları Ekrana Sığdır"), QStringLiteral("Tüm kolonları ekrana sığdırır"));
+    AEkle = action("AEkle", u"  &Ekle"_s, u"Yeni bir kayıt ekler"_s);
+    AYenile = action("AYenile", u" &Yenile"_s, u"Seçili kaydı yeniler"_s);
+    ASil = action("ASil", u"&Sil"_s, u"Seçili kayıtları siler"_s);
+    ASec = action("ASec", u"Se&ç"_s, u"Değişikliğe izin vermeden gösterir"_s);
+    ACogalt = action("ACogalt", u"Ç&oğalt"_s, u"Seçili kayıttan bir tane çoğaltır"_s);
+    ADetay = action("ADetay", u"&Detay"_s, u"Seçili kaydın detay işlemlerini gösterir"_s);
+    AYazdir = action("AYazdir", u"Ya&zdır"_s, u"Form ve raporları yazdırır"_s);
+    AListele = action("AListele", u"&Listele"_s, u"Ekrandaki görünen kayıtları listeler"_s);
+    AFilitre = action("AFilitre", u"&Filitre"_s, u"Seçili koşullara göre listeyi filitreler"_s);
+    Kapat = action("Kapat", u"&Kapat"_s, u"Formu kapatır"_s);
+    Araclar = action("Araclar", u"Araçlar"_s, QString());
+    AYetkiler =
+        action("AYetkiler", u"Form Yetki Tanımları"_s, u"Kullanıcılara ait yetkileri tanımlar"_s);
+    AYetkiler2 = action("AYetkiler2", QString(), u"Kullanıcılara ait yetkileri tanımlar"_s);
+    AKayitGecmisi = action("AKayitGecmisi", u"Kayıt Geçmişi"_s,
+                           u"Bu kayıda ait geçmiş değişiklikleri gösterir"_s);
+    AKayitGecmisi2 = action("AKayitGecmisi2", u"Kayıt Geçmişi"_s,
+                            u"Bu kayıda ait geçmiş değişiklikleri gösterir"_s);
+    ARaporlama = action("ARaporlama", u"Rapor Tasarım"_s,
+                        u"Form ile ilgili raporlar tasarlanmasını sağlar"_s);
+    AExceleGonder =
+        action("AExceleGonder", u"Listeyi Excel e Gonder"_s, u"Listeyi excele gönderir"_s);
+    ATextGonder =
+        action("ATextGonder", u"Listeyi Text Olarak Gönder"_s, u"Listeyi text olarak gönderir"_s);
+    AHTMLGonder =
+        action("AHTMLGonder", u"Listeyi HTML Gönder"_s, u"Listeyi HTML olarak gönderir"_s);
+    AXMLGonder =
+        action("AXMLGonder", u"Listeyi XML e Gönder"_s, u"Listeyi XML formatında gönderir"_s);
+    ASvExcel = action("ASvExcel", u"Sarvona Excele Aktarım"_s, u"Listeyi excele gönderir"_s);
+    AFormTasKaydet = action("AFormTasKaydet", u"Kolon Tasarımını Kaydet"_s,
+                            u"Formdaki kolon tasarımını kaydeder"_s);
+    AFormTasAc =
+        action("AFormTasAc", u"Form Tasarım Kaydını Göster"_s, u"Forma ait parametreleri açar"_s);
+    ATumunuSec = action("ATumunuSec", u"Tümünü Seç"_s, u"Tüm kayıtları seçili yapar"_s,
+                        QKeySequence(Qt::CTRL | Qt::Key_A));
+    ATumBirak = action("ATumBirak", u"Tüm Seçilenleri Bırak"_s, u"Tüm seçimleri kaldırır"_s);
+    AOtoKolonGenis = action("AOtoKolonGenis", u"Otomatik Kolon Genişliği"_s,
+                            u"Kolonların en uygun genişliğe ayarlar"_s);
+    AKolonTasSifirla = action("AKolonTasSifirla", u"Kolon Tasarımlarını Sil"_s,
+                              u"Kolon tasarımlarını silerek ilk haline döndürür"_s);
+    AEkranaSig =
+        action("AEkranaSig", u"Tüm Kolonları Ekrana Sığdır"_s, u"Tüm kolonları ekrana sığdırır"_s);
     AEkranaSig->setCheckable(true);
-    ACopyClip = action("ACopyClip", QStringLiteral("Seçili Olanları Clipboarda Kopyala"), QString());
-    AOtoEdit = action("AOtoEdit", QStringLiteral("Listeden Oto Edit"), QString());
-    ARecSatirSil = action("ARecSatirSil", QStringLiteral("Satır Sil"), QStringLiteral("Seçili satırı siler"));
-    AKaydet = action("AKaydet", QStringLiteral("&Kaydet"), QStringLiteral("Formu kaydeder"));
-    AKaydetYazdir = action("AKaydetYazdir", QStringLiteral("KaydYaz"), QStringLiteral("Kaydeder ve Yazıcıya Gönderir"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    ADexcel = action("ADexcel", QStringLiteral("Excel"), QStringLiteral("Listeyi excele gönderir"));
-    ADgeri = action("ADgeri", QStringLiteral("Geri"), QStringLiteral("Liste ekranına geri döner"));
-    ADYenile = action("ADYenile", QStringLiteral("Yenile"), QStringLiteral("Listeyi yeniden okur"));
-    ADYazdir = action("ADYazdir", QStringLiteral("Yazdır"), QStringLiteral("Listeyi yazdırır"));
-    AZorunlu = action("AZorunlu", QStringLiteral("Zorunlu Alanları Seç"), QString());
-    AFormDizayn = action("AFormDizayn", QStringLiteral("Form Tasarımı Aktif"), QString());
-    AFormSil = action("AFormSil", QStringLiteral("Form Tasarımını Sil"), QString());
+    ACopyClip = action("ACopyClip", u"Seçili Olanları Clipboarda Kopyala"_s, QString());
+    AOtoEdit = action("AOtoEdit", u"Listeden Oto Edit"_s, QString());
+    ARecSatirSil = action("ARecSatirSil", u"Satır Sil"_s, u"Seçili satırı siler"_s);
+    AKaydet = action("AKaydet", u"&Kaydet"_s, u"Formu kaydeder"_s);
+    AKaydetYazdir = action("AKaydetYazdir", u"KaydYaz"_s, u"Kaydeder ve Yazıcıya Gönderir"_s,
+                           QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ADexcel = action("ADexcel", u"Excel"_s, u"Listeyi excele gönderir"_s);
+    ADgeri = action("ADgeri", u"Geri"_s, u"Liste ekranına geri döner"_s);
+    ADYenile = action("ADYenile", u"Yenile"_s, u"Listeyi yeniden okur"_s);
+    ADYazdir = action("ADYazdir", u"Yazdır"_s, u"Listeyi yazdırır"_s);
+    AZorunlu = action("AZorunlu", u"Zorunlu Alanları Seç"_s, QString());
+    AFormDizayn = action("AFormDizayn", u"Form Tasarımı Aktif"_s, QString());
+    AFormSil = action("AFormSil", u"Form Tasarımını Sil"_s, QString());
     AShowSQL = action("AShowSQL", QString(), QString());
     AOnceki = action("AOnceki", QString(), QString());
     ASonraki = action("ASonraki", QString(), QString());
@@ -148,15 +165,15 @@ void TFStdDev::buildComponents()
     root->setSpacing(0);
 
     StdMenu = new QMenuBar(this);
-    StdMenu->setObjectName(QStringLiteral("StdMenu"));
+    StdMenu->setObjectName(u"StdMenu"_s);
     root->setMenuBar(StdMenu);
 
     // Title panel with the speed buttons on both sides.
     Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setObjectName(u"Panel1"_s);
     auto *p1 = new QHBoxLayout(Panel1);
     PLogHelp = new QWidget(Panel1);
-    PLogHelp->setObjectName(QStringLiteral("PLogHelp"));
+    PLogHelp->setObjectName(u"PLogHelp"_s);
     auto *pl = new QHBoxLayout(PLogHelp);
     pl->setContentsMargins(0, 0, 0, 0);
     SBYetkiler = speedButton(PLogHelp, "SBYetkiler", AYetkiler2);
@@ -166,15 +183,15 @@ void TFStdDev::buildComponents()
     pl->addWidget(SBYetkiler);
     pl->addWidget(SBLog);
     pl->addWidget(SBEditR);
-    PanelTitle = new QLabel(QStringLiteral("FormAdı"), Panel1);
-    PanelTitle->setObjectName(QStringLiteral("PanelTitle"));
+    PanelTitle = new QLabel(u"FormAdı"_s, Panel1);
+    PanelTitle->setObjectName(u"PanelTitle"_s);
     QFont big = PanelTitle->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     PanelTitle->setFont(big);
     PanelTitle->setAlignment(Qt::AlignCenter);
     PUstSag = new QWidget(Panel1);
-    PUstSag->setObjectName(QStringLiteral("PUstSag"));
+    PUstSag->setObjectName(u"PUstSag"_s);
     auto *pr = new QHBoxLayout(PUstSag);
     pr->setContentsMargins(0, 0, 0, 0);
     SBOncekiK = speedButton(PUstSag, "SBOncekiK", AOnceki);
@@ -189,8 +206,8 @@ void TFStdDev::buildComponents()
     root->addWidget(Panel1);
 
     // Tool bar.
-    pMnuAraclar = new QMenu(QStringLiteral("Araçlar"), this);
-    pMnuAraclar->setObjectName(QStringLiteral("pMnuAraclar"));
+    pMnuAraclar = new QMenu(u"Araçlar"_s, this);
+    pMnuAraclar->setObjectName(u"pMnuAraclar"_s);
     for (QAction *a : {AKayitGecmisi, AYetkiler, ARaporlama})
         pMnuAraclar->addAction(a);
     pMnuAraclar->addSeparator();
@@ -203,16 +220,18 @@ void TFStdDev::buildComponents()
     for (QAction *a : {AFormTasKaydet, AOtoKolonGenis, AEkranaSig, AKolonTasSifirla, AOtoEdit})
         pMnuAraclar->addAction(a);
     PMnuListele = new QMenu(this);
-    PMnuListele->setObjectName(QStringLiteral("PMnuListele"));
-    for (QAction *a : {AListele, AExceleGonder, AHTMLGonder, AXMLGonder, ATextGonder, ASvExcel, ARaporlama})
+    PMnuListele->setObjectName(u"PMnuListele"_s);
+    for (QAction *a :
+         {AListele, AExceleGonder, AHTMLGonder, AXMLGonder, ATextGonder, ASvExcel, ARaporlama})
         PMnuListele->addAction(a);
     pMnuAlanEkle = new QMenu(this);
-    pMnuAlanEkle->setObjectName(QStringLiteral("pMnuAlanEkle"));
-    for (const char *t : {"Alan Ekle", "Alanı Düzenle", "Alanı Sil", "Hareket Ettir", "Boyunu Değiştir"})
+    pMnuAlanEkle->setObjectName(u"pMnuAlanEkle"_s);
+    for (const char *t :
+         {"Alan Ekle", "Alanı Düzenle", "Alanı Sil", "Hareket Ettir", "Boyunu Değiştir"})
         pMnuAlanEkle->addAction(QString::fromUtf8(t));
 
     StdTB = new QToolBar(this);
-    StdTB->setObjectName(QStringLiteral("StdTB"));
+    StdTB->setObjectName(u"StdTB"_s);
     StdTB->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto addTb = [this](const char *name, QAction *a) {
         StdTB->addAction(a);
@@ -247,7 +266,7 @@ void TFStdDev::buildComponents()
 
     // Pages; the program switches them, the user never sees their tabs.
     PC = new QTabWidget(this);
-    PC->setObjectName(QStringLiteral("PC"));
+    PC->setObjectName(u"PC"_s);
     PC->setTabPosition(QTabWidget::South);
     PC->tabBar()->hide();
     // Its hidden tab bar would take the focus that Tab gives the page: Tab from the last field
@@ -255,33 +274,33 @@ void TFStdDev::buildComponents()
     PC->setFocusPolicy(Qt::NoFocus);
 
     TSG = new QWidget;
-    TSG->setObjectName(QStringLiteral("TSG"));
+    TSG->setObjectName(u"TSG"_s);
     auto *g = new QVBoxLayout(TSG);
     GBALt = new QGroupBox(TSG);
-    GBALt->setObjectName(QStringLiteral("GBALt"));
+    GBALt->setObjectName(u"GBALt"_s);
     auto *gb = new QHBoxLayout(GBALt);
     LCount = new QLabel(GBALt);
-    LCount->setObjectName(QStringLiteral("LCount"));
-    LCount->setToolTip(QStringLiteral("Tüm Kayıtlar İçin % Yazıp Filitreleyiniz..."));
+    LCount->setObjectName(u"LCount"_s);
+    LCount->setToolTip(u"Tüm Kayıtlar İçin % Yazıp Filitreleyiniz..."_s);
     gb->addWidget(LCount);
     TabG = new QTabBar(TSG);
-    TabG->setObjectName(QStringLiteral("TabG"));
+    TabG->setObjectName(u"TabG"_s);
     TabG->hide();
     DBG = makeGrid(TSG, "DBG");
     g->addWidget(TabG);
     g->addWidget(DBG, 1);
     g->addWidget(GBALt);
-    PC->addTab(TSG, QStringLiteral("Liste"));
+    PC->addTab(TSG, u"Liste"_s);
 
     TSR = new QWidget;
-    TSR->setObjectName(QStringLiteral("TSR"));
+    TSR->setObjectName(u"TSR"_s);
     auto *r = new QVBoxLayout(TSR);
     Panel3 = new QWidget(TSR);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setObjectName(u"Panel3"_s);
     auto *p3 = new QVBoxLayout(Panel3);
     p3->setContentsMargins(0, 0, 0, 0);
     PAltToplam = new QWidget(Panel3);
-    PAltToplam->setObjectName(QStringLiteral("PAltToplam"));
+    PAltToplam->setObjectName(u"PAltToplam"_s);
     PAltToplam->hide();
     RDBD = makeGrid(Panel3, "RDBD");
     RDBD->hide();
@@ -289,16 +308,16 @@ void TFStdDev::buildComponents()
     p3->addWidget(RDBD, 1);
     p3->addWidget(PAltToplam);
     Panel5 = new QWidget(TSR);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setObjectName(u"Panel5"_s);
     auto *p5 = new QHBoxLayout(Panel5);
     BtnRecSatSil = new QPushButton(ARecSatirSil->text(), Panel5);
-    BtnRecSatSil->setObjectName(QStringLiteral("BtnRecSatSil"));
-    BtnKaydet = new QPushButton(QStringLiteral("&Kaydet"), Panel5);
-    BtnKaydet->setObjectName(QStringLiteral("BtnKaydet"));
+    BtnRecSatSil->setObjectName(u"BtnRecSatSil"_s);
+    BtnKaydet = new QPushButton(u"&Kaydet"_s, Panel5);
+    BtnKaydet->setObjectName(u"BtnKaydet"_s);
     BtnKaydet->setEnabled(false);
-    BtnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), Panel5);
-    BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
-    BtnVazgec->setToolTip(QStringLiteral("Kayıttaki değişiliklerin geri alınmasını sağlar"));
+    BtnVazgec = new QPushButton(u"&Vazgeç"_s, Panel5);
+    BtnVazgec->setObjectName(u"BtnVazgec"_s);
+    BtnVazgec->setToolTip(u"Kayıttaki değişiliklerin geri alınmasını sağlar"_s);
     for (QPushButton *b : {BtnRecSatSil, BtnKaydet, BtnVazgec}) {
         b->setAutoDefault(false);
         p5->addWidget(b);
@@ -307,38 +326,38 @@ void TFStdDev::buildComponents()
     Panel5->hide();
     r->addWidget(Panel3, 1);
     r->addWidget(Panel5);
-    PC->addTab(TSR, QStringLiteral("Kayit"));
+    PC->addTab(TSR, u"Kayit"_s);
 
     TSD = new QWidget;
-    TSD->setObjectName(QStringLiteral("TSD"));
+    TSD->setObjectName(u"TSD"_s);
     auto *d = new QVBoxLayout(TSD);
     GB1 = new QGroupBox(TSD);
-    GB1->setObjectName(QStringLiteral("GB1"));
+    GB1->setObjectName(u"GB1"_s);
     auto *gb1 = new QHBoxLayout(GB1);
     LCountD = new QLabel(GB1);
-    LCountD->setObjectName(QStringLiteral("LCountD"));
+    LCountD->setObjectName(u"LCountD"_s);
     BtnDKapat = new QPushButton(ADgeri->text(), GB1);
-    BtnDKapat->setObjectName(QStringLiteral("BtnDKapat"));
+    BtnDKapat->setObjectName(u"BtnDKapat"_s);
     BtnDKapat->setAutoDefault(false);
     gb1->addWidget(LCountD, 1);
     gb1->addWidget(BtnDKapat);
     DBD = makeGrid(TSD, "DBD");
     d->addWidget(GB1);
     d->addWidget(DBD, 1);
-    PC->addTab(TSD, QStringLiteral("Detay"));
+    PC->addTab(TSD, u"Detay"_s);
     root->addWidget(PC, 1);
 
     SBar = new QStatusBar(this);
-    SBar->setObjectName(QStringLiteral("SBar"));
+    SBar->setObjectName(u"SBar"_s);
     for (int i = 0; i < 3; ++i) {
         auto *panel = new QLabel(SBar);
-        panel->setObjectName(QStringLiteral("SBarPanel%1").arg(i));
+        panel->setObjectName(u"SBarPanel%1"_s.arg(i));
         SBar->addWidget(panel, i == 2 ? 1 : 0);
     }
     root->addWidget(SBar);
 
     // The generic table window's own list dataset.
-    tDBG = new TDDSet(this, QStringLiteral("tDBG"));
+    tDBG = new TDDSet(this, u"tDBG"_s);
 }
 
 void TFStdDev::connectActions()
@@ -366,7 +385,8 @@ void TFStdDev::connectActions()
     on(ARecSatirSil, &TFStdDev::ARecSatirSilExecute);
     on(AOtoEdit, &TFStdDev::AOtoEditExecute);
     on(AFormTasKaydet, &TFStdDev::ListeAlanlariniKaydet);
-    connect(AKaydet, &QAction::triggered, this, [this] { FSDM->RunShowingErrors([this] { AKaydetExecute(); }); });
+    connect(AKaydet, &QAction::triggered, this,
+            [this] { FSDM->RunShowingErrors([this] { AKaydetExecute(); }); });
     connect(AKolonTasSifirla, &QAction::triggered, this, [this] {
         QFile::remove(LayoutFile);
         for (GridView *g : {DBG, RDBD, DBD})
@@ -420,10 +440,12 @@ void TFStdDev::bindGrid(GridView *grid, TDDSet *dataset)
     if (grid != DBG) {
         // Enter after the last line of a typed-into lines or detail grid adds a line.
         grid->setNewLineHandler([grid, dataset = QPointer<TDDSet>(dataset)] {
-            if (!dataset || !dataset->Active() || grid->editTriggers() == QAbstractItemView::NoEditTriggers)
+            if (!dataset || !dataset->Active() ||
+                grid->editTriggers() == QAbstractItemView::NoEditTriggers)
                 return false;
             dataset->Append();
-            grid->setCurrentIndex(grid->model()->index(dataset->RecNo(), qMax(0, grid->firstShownColumn())));
+            grid->setCurrentIndex(
+                grid->model()->index(dataset->RecNo(), qMax(0, grid->firstShownColumn())));
             return true;
         });
     }
@@ -482,11 +504,11 @@ void TFStdDev::FormCreate()
     if (!m_list)
         SetListDataSet(tDBG);
     // Binding: the layout file and the filter the list started with.
-    const QString tnm = ProgramFolder::ensureFolder(QStringLiteral("Tnm"));
-    LayoutFile = tnm + QLatin1Char('/') + objectName() + QStringLiteral("2.tnm");
+    const QString tnm = ProgramFolder::ensureFolder(u"Tnm"_s);
+    LayoutFile = tnm + QLatin1Char('/') + objectName() + u"2.tnm"_s;
     TabFilter.clear();
     BaseFilter = ListDataSet()->eFilter;
-    ReportFolder = ProgramFolder::resolve(QStringLiteral("RPRTSR\\") + objectName());
+    ReportFolder = ProgramFolder::resolve(u"RPRTSR\\"_s + objectName());
     FormSettings::LoadFormSettings(*this);
     FormSettings::LoadDesignedControls(*this);
     BuildGroupTabs();
@@ -503,7 +525,8 @@ void TFStdDev::FormShow()
 {
     FormCreate();
     TFSDM::BeginWaitCursor();
-    struct Restore {
+    struct Restore
+    {
         ~Restore() { TFSDM::EndWaitCursor(); }
     } restore;
     PC->tabBar()->hide();
@@ -522,9 +545,9 @@ void TFStdDev::openWithRepair(TDDSet *dataset, bool ask)
     try {
         dataset->Open();
     } catch (const DbError &e) {
-        if (!ask
-            || FSDM->AskYesNo(e.message()
-                              + QStringLiteral(" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?")))
+        if (!ask || FSDM->AskYesNo(
+                        e.message() +
+                        u" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?"_s))
             FSDM->AddMissingColumns(*dataset);
     }
 }
@@ -545,12 +568,12 @@ void TFStdDev::openFormDataSets()
                 try {
                     RequeryList();
                     repaired = true;
-                } catch (const DbError &) {
-                }
+                } catch (const DbError &) {}
             }
-            if (!repaired
-                && FSDM->AskYesNo(e.message()
-                                  + QStringLiteral(" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?")))
+            if (!repaired &&
+                FSDM->AskYesNo(
+                    e.message() +
+                    u" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?"_s))
                 FSDM->AddMissingColumns(*list);
         }
     }
@@ -641,7 +664,8 @@ void TFStdDev::growToShowRows(GridView *grid)
         return;
     int height = this->height() + missing;
     if (const QScreen *s = screen())
-        height = qMin(height, s->availableGeometry().height() - (frameGeometry().height() - this->height()));
+        height = qMin(height, s->availableGeometry().height() -
+                                  (frameGeometry().height() - this->height()));
     if (height > this->height())
         resize(width(), height);
 }
@@ -656,8 +680,8 @@ void TFStdDev::focusFirstField()
         return;
     QWidget *grid = nullptr;
     for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (!TSR->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
-            || w->focusProxy())
+        if (!TSR->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
             continue;
         if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w))
             continue;
@@ -693,7 +717,8 @@ void TFStdDev::RecordShow()
 void TFStdDev::PCChange()
 {
     TFSDM::BeginWaitCursor();
-    struct Restore {
+    struct Restore
+    {
         ~Restore() { TFSDM::EndWaitCursor(); }
     } restore;
     const int page = CurrentPage();

@@ -10,6 +10,8 @@
 #include "db/DbError.h"
 #include "grid/FilterCriteria.h"
 
+using namespace Qt::StringLiterals;
+
 class GridView;
 class QAction;
 class QGroupBox;
@@ -37,7 +39,7 @@ class TFStdDev : public QDialog, public OmkForm
 {
     Q_OBJECT
 public:
-    explicit TFStdDev(QWidget *parent = nullptr, const QString &componentName = QStringLiteral("FStdDev"));
+    explicit TFStdDev(QWidget *parent = nullptr, const QString &componentName = u"FStdDev"_s);
     ~TFStdDev() override;
 
     // --- OmkForm
@@ -86,10 +88,10 @@ public:
         *ADYenile, *ADYazdir, *AZorunlu, *AFormDizayn, *AFormSil, *AShowSQL, *AOnceki, *ASonraki;
 
     // --- state
-    QString FilterSql;   // condition of the list grid's filter
-    QString TabFilter;   // condition of the chosen group tab
-    QString WhereText;   // WHERE text of the last list query
-    QString BaseFilter;  // the list dataset's eFilter at creation
+    QString FilterSql;  // condition of the list grid's filter
+    QString TabFilter;  // condition of the chosen group tab
+    QString WhereText;  // WHERE text of the last list query
+    QString BaseFilter; // the list dataset's eFilter at creation
     bool SaveAndNew = false;
     bool LinesWereOpen = false;
     QString ListTitle, RecordTitle, DetailTitle;

@@ -15,6 +15,8 @@
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A piece of a WHERE clause joined with others keeps its own meaning: "A OR B" of a user's
@@ -43,12 +45,13 @@ void joinCondition(QString &where, const QString &piece)
     if (p.isEmpty())
         return;
     if (!where.isEmpty())
-        where += QStringLiteral(" AND ");
+        where += u" AND "_s;
     where += isWrapped(p) ? p : QLatin1Char('(') + p + QLatin1Char(')');
 }
 
 // Text conditions are prefix searches: a value that does not end in % gets one.
-FilterCriteria prefixSearches(const FilterCriteria &c, const std::function<ColumnType(const QString &)> &type)
+FilterCriteria prefixSearches(const FilterCriteria &c,
+                              const std::function<ColumnType(const QString &)> &type)
 {
     if (c.isGroup()) {
         QList<FilterCriteria> children;
@@ -61,7 +64,8 @@ FilterCriteria prefixSearches(const FilterCriteria &c, const std::function<Colum
         }
     }
     const bool text = type(c.field()) == ColumnType::Text || type(c.field()) == ColumnType::Memo;
-    const bool positive = c.op() == FilterCriteria::Operator::Equal || c.op() == FilterCriteria::Operator::Like;
+    const bool positive =
+        c.op() == FilterCriteria::Operator::Equal || c.op() == FilterCriteria::Operator::Like;
     if (!text || !positive || c.value().toString().isEmpty())
         return c;
     QString v = c.value().toString();
@@ -108,18 +112,20 @@ QString TFStdDev::BuildListSelect(const QString &where) const
 void TFStdDev::RequeryList()
 {
     TFSDM::BeginWaitCursor();
-    struct Restore {
+    struct Restore
+    {
         ~Restore() { TFSDM::EndWaitCursor(); }
     } restore;
     TDDSet *list = ListDataSet();
     if (!list)
         return;
-    if (StartMode == 0 && (list->State() == DataSetState::Edit || list->State() == DataSetState::Insert)
-        && list->Modified()) {
+    if (StartMode == 0 &&
+        (list->State() == DataSetState::Edit || list->State() == DataSetState::Insert) &&
+        list->Modified()) {
         try {
             list->Post();
         } catch (const DbError &e) {
-            throw DbError(QStringLiteral("Kayıt yapılamadı : ") + e.message());
+            throw DbError(u"Kayıt yapılamadı : "_s + e.message());
         }
     }
     QString condition;
@@ -171,7 +177,7 @@ void TFStdDev::onSortRequested(int column, Qt::SortOrder order)
     TField *f = list->FindField(DBG->fieldName(column));
     if (!f || f->Kind != FieldKind::Data)
         return; // the server cannot sort by a calculated or lookup field
-    const QString sort = f->FieldName + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    const QString sort = f->FieldName + (order == Qt::DescendingOrder ? u" DESC"_s : QString());
     list->Close();
     list->eOrder = sort;
     try {
@@ -191,11 +197,12 @@ void TFStdDev::RecordNoShow()
     const int top = list->eTop.toInt(&ok);
     const QString number = WorkstationLocale::locale().toString(count);
     if (count != 0 && ok && count == top)
-        LCount->setText(QStringLiteral("İlk ") + list->eTop + QStringLiteral(" Kayıt ... Hepsi İçin % İle Filitreleyiniz... "));
+        LCount->setText(u"İlk "_s + list->eTop +
+                        u" Kayıt ... Hepsi İçin % İle Filitreleyiniz... "_s);
     else if (FSDM->UiNotTurkish)
-        LCount->setText(QStringLiteral("Total : ") + number + QStringLiteral(" Records"));
+        LCount->setText(u"Total : "_s + number + u" Records"_s);
     else
-        LCount->setText(QStringLiteral("Toplam : ") + number + QStringLiteral(" Kayıt"));
+        LCount->setText(u"Toplam : "_s + number + u" Kayıt"_s);
 }
 
 void TFStdDev::BuildGroupTabs()
@@ -210,21 +217,21 @@ void TFStdDev::BuildGroupTabs()
             QSqlQuery q = FSDM->DB.exec(TabSql);
             int n = 0;
             while (q.next())
-                tabs << QStringLiteral("&%1 %2").arg(++n).arg(q.value(0).toString());
+                tabs << u"&%1 %2"_s.arg(++n).arg(q.value(0).toString());
         } catch (const DbError &e) {
             FSDM->ShowError(e.message());
         }
         if (tabs.isEmpty())
             return;
     } else if (!TabList.isEmpty()) {
-        tabs = TabList.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+        tabs = TabList.split(QRegularExpression(u"\r?\n"_s), Qt::SkipEmptyParts);
     } else {
         return;
     }
     const QSignalBlocker block(TabG);
     while (TabG->count())
         TabG->removeTab(0);
-    TabG->addTab(QStringLiteral("&0 HEPSI"));
+    TabG->addTab(u"&0 HEPSI"_s);
     for (const QString &t : tabs)
         TabG->addTab(t);
     TabG->setFixedHeight(24);
@@ -234,29 +241,30 @@ void TFStdDev::BuildGroupTabs()
 void TFStdDev::TabGChange(int index)
 {
     TFSDM::BeginWaitCursor();
-    struct Restore {
+    struct Restore
+    {
         ~Restore() { TFSDM::EndWaitCursor(); }
     } restore;
     QString text = TabG->tabText(index);
-    const bool unquoted = text.contains(QLatin1String("::"));
+    const bool unquoted = text.contains("::"_L1);
     const int blank = text.indexOf(QLatin1Char(' '));
     if (blank >= 0)
         text = text.mid(blank + 1);
-    int cut = text.indexOf(QLatin1String(":: "));
+    int cut = text.indexOf(":: "_L1);
     if (cut >= 0)
         text = text.left(cut);
-    cut = text.indexOf(QLatin1String(": "));
+    cut = text.indexOf(": "_L1);
     if (cut >= 0)
         text = text.left(cut);
     const QString upper = text.toUpper();
-    if (upper.startsWith(QLatin1String("HEPS")) || upper.startsWith(QLatin1String("ALL"))) {
+    if (upper.startsWith("HEPS"_L1) || upper.startsWith("ALL"_L1)) {
         TabFilter.clear();
-    } else if (TabField.compare(QLatin1String("TARIH"), Qt::CaseInsensitive) == 0) {
-        TabFilter = QStringLiteral("TARIH=") + FSDM->DateSqlLiteral(WorkstationLocale::parseDate(text));
+    } else if (TabField.compare("TARIH"_L1, Qt::CaseInsensitive) == 0) {
+        TabFilter = u"TARIH="_s + FSDM->DateSqlLiteral(WorkstationLocale::parseDate(text));
     } else if (unquoted) {
         // A "::" tab compares with a number; anything else is quoted.
         QString v = text.trimmed();
-        if (v.endsWith(QLatin1String("::")))
+        if (v.endsWith("::"_L1))
             v.chop(2);
         bool isNumber = false;
         v.toDouble(&isNumber);
@@ -275,25 +283,27 @@ void TFStdDev::AlanlariOku()
 {
     IniFile ini(LayoutFile);
     const bool haveFile = QFile::exists(LayoutFile) && ini.load();
-    const struct {
+    const struct
+    {
         GridView *grid;
         const char *name;
     } views[] = {{DBG, "DBG"}, {RDBD, "RDBD"}, {DBD, "DBD"}};
     // Without a saved layout the columns fit their captions and the rows on screen.
     for (const auto &v : views)
-        if (v.grid && v.grid->model() && !(haveFile && GridLayout::restore(*v.grid, QLatin1String(v.name), ini)))
+        if (v.grid && v.grid->model() &&
+            !(haveFile && GridLayout::restore(*v.grid, QLatin1String(v.name), ini)))
             v.grid->bestFitAll();
 }
 
 void TFStdDev::ListeAlanlariniKaydet()
 {
-    if (FSDM->GetSetting(QStringLiteral("Genel"), QStringLiteral("Form Tasarımını Kaydet Şifreli"), QStringLiteral("0"))
-            == QLatin1String("1")
-        && !FSDM->CheckSystemPassword())
+    if (FSDM->GetSetting(u"Genel"_s, u"Form Tasarımını Kaydet Şifreli"_s, u"0"_s) == "1"_L1 &&
+        !FSDM->CheckSystemPassword())
         return;
     IniFile ini(LayoutFile);
     ini.load();
-    const struct {
+    const struct
+    {
         GridView *grid;
         const char *name;
     } views[] = {{DBG, "DBG"}, {DBD, "DBD"}, {RDBD, "RDBD"}};

@@ -25,6 +25,8 @@
 #include "forms/FormTabHost.h"
 #include "grid/GridView.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool readOnly(const TDDSet *ds)
@@ -35,8 +37,8 @@ bool readOnly(const TDDSet *ds)
 // The forms whose Ctrl+Ins is their own.
 bool ownsCtrlIns(const QString &name)
 {
-    static const QStringList names = {QStringLiteral("FAdisyon"), QStringLiteral("FMuhFisi"), QStringLiteral("FStokFis"),
-                                      QStringLiteral("FFaturaT"), QStringLiteral("FSiparis"), QStringLiteral("FUretimTalep")};
+    static const QStringList names = {u"FAdisyon"_s, u"FMuhFisi"_s, u"FStokFis"_s,
+                                      u"FFaturaT"_s, u"FSiparis"_s, u"FUretimTalep"_s};
     return names.contains(name, Qt::CaseInsensitive);
 }
 
@@ -52,7 +54,8 @@ QAction *toolBarActionOf(const QToolBar *bar, const QKeyEvent *key, const QList<
     for (QAction *a : bar->actions()) {
         const QWidget *button = bar->widgetForAction(a);
         // A button the bar has moved into its overflow menu still counts.
-        if (a->isSeparator() || passed.contains(a) || !a->isVisible() || !a->isEnabled() || !button || !button->isEnabled())
+        if (a->isSeparator() || passed.contains(a) || !a->isVisible() || !a->isEnabled() ||
+            !button || !button->isEnabled())
             continue;
         const QKeySequence mark = QKeySequence::mnemonic(a->text());
         if (mark.isEmpty())
@@ -72,7 +75,7 @@ void TFStdDev::AEkleExecute()
 {
     TDDSet *list = ListDataSet();
     if (readOnly(list) || !list->eAllowedUpdateKinds.testFlag(ukInsert)) {
-        FSDM->ShowInfo(QStringLiteral("Sadece Okuma Modu Aktif"));
+        FSDM->ShowInfo(u"Sadece Okuma Modu Aktif"_s);
         return;
     }
     list->Append();
@@ -83,7 +86,7 @@ void TFStdDev::AYenileExecute()
 {
     TDDSet *list = ListDataSet();
     if (!list || !list->Active() || list->IsEmpty())
-        throw DbError(QStringLiteral("Kayıt Yok!"));
+        throw DbError(u"Kayıt Yok!"_s);
     if (readOnly(list))
         return;
     if (DBG->currentIndex().isValid())
@@ -111,8 +114,8 @@ void TFStdDev::ASecExecute()
 
 void TFStdDev::AOtoEditExecute()
 {
-    DBG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                         | QAbstractItemView::AnyKeyPressed);
+    DBG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed);
 }
 
 // -------------------------------------------------------------------------------- copy
@@ -127,11 +130,11 @@ void TFStdDev::copyCurrentInto(TDDSet *dataset, bool skipIdFields)
     for (int i = 0; i < n; ++i) {
         TField &f = dataset->Fields(i);
         const QString name = f.FieldName.toUpper();
-        if (f.Kind != FieldKind::Data || !kept.at(i).isValid() || kept.at(i).isNull() || f.IsAutoInc())
+        if (f.Kind != FieldKind::Data || !kept.at(i).isValid() || kept.at(i).isNull() ||
+            f.IsAutoInc())
             continue;
-        if (skipIdFields
-            && (name == QLatin1String("ID") || name.contains(QLatin1String("OTOID"))
-                || (i == 0 && name.contains(QLatin1String("ID")))))
+        if (skipIdFields &&
+            (name == "ID"_L1 || name.contains("OTOID"_L1) || (i == 0 && name.contains("ID"_L1))))
             continue;
         f.SetValue(kept.at(i));
     }
@@ -141,7 +144,7 @@ void TFStdDev::ACogaltExecute()
 {
     TDDSet *list = ListDataSet();
     if (!list || !list->Active() || list->IsEmpty())
-        throw DbError(QStringLiteral("Kayıt Yok!"));
+        throw DbError(u"Kayıt Yok!"_s);
     if (DBG->currentIndex().isValid())
         list->MoveTo(DBG->currentIndex().row());
     copyCurrentInto(list, true);
@@ -150,7 +153,7 @@ void TFStdDev::ACogaltExecute()
 
 void TFStdDev::CloneRecClick()
 {
-    OperationName = QStringLiteral("COGALT");
+    OperationName = u"COGALT"_s;
     OldValues.clear();
     ACogaltExecute();
 }
@@ -160,19 +163,21 @@ void TFStdDev::CloneRecClick()
 QString TFStdDev::ReferenceConflictText(const DbError &error, const QString &table)
 {
     Q_UNUSED(error)
-    return QStringLiteral("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ") + table;
+    return u"Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: "_s +
+           table;
 }
 
 void TFStdDev::deleteSelected(GridView *grid, TDDSet *dataset)
 {
     QList<int> rows = grid->selectedRowNumbers();
-    const int focused = grid->currentIndex().isValid() ? grid->currentIndex().row() : (dataset->RecNo());
+    const int focused =
+        grid->currentIndex().isValid() ? grid->currentIndex().row() : (dataset->RecNo());
     if (focused >= 0 && !rows.contains(focused))
         rows << focused;
     if (rows.isEmpty())
         return;
-    const QString question = QString::number(rows.size()) + QLatin1Char(' ')
-                             + FSDM->Translate(QStringLiteral("Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
+    const QString question = QString::number(rows.size()) + QLatin1Char(' ') +
+                             FSDM->Translate(u"Adet Seçili Kayıt Silinecektir. Emin misiniz ? "_s);
     if (!FSDM->AskYesNoCancel(question))
         return;
     std::sort(rows.begin(), rows.end(), std::greater<int>());
@@ -197,8 +202,7 @@ void TFStdDev::deleteSelected(GridView *grid, TDDSet *dataset)
         dataset->Close();
         try {
             RequeryList();
-        } catch (const DbError &) {
-        }
+        } catch (const DbError &) {}
         if (!referencing.isEmpty())
             FSDM->ShowError(ReferenceConflictText(e, referencing));
         else
@@ -219,7 +223,7 @@ void TFStdDev::KayitSil()
 {
     if (CurrentPage() != 0)
         return;
-    OperationName = QStringLiteral("SIL");
+    OperationName = u"SIL"_s;
     OldValues.clear();
     ASilExecute();
 }
@@ -228,7 +232,8 @@ void TFStdDev::KayitSil()
 
 bool TFStdDev::AKaydetExecute()
 {
-    struct Restore {
+    struct Restore
+    {
         ~Restore() { TFSDM::EndWaitCursor(); }
     } restore;
     TFSDM::BeginWaitCursor();
@@ -259,9 +264,11 @@ bool TFStdDev::AKaydetExecute()
         } catch (const OperationAborted &) {
             throw;
         } catch (const DbError &e) {
-            const bool linesFailed = m_lines && m_lines->UpdatesPending() && !list->UpdatesPending();
+            const bool linesFailed =
+                m_lines && m_lines->UpdatesPending() && !list->UpdatesPending();
             const QString text =
-                (linesFailed ? QStringLiteral("Detay kaydı yapılamadı : ") : QStringLiteral("Kayıt yapılamadı : ")) + e.message();
+                (linesFailed ? u"Detay kaydı yapılamadı : "_s : u"Kayıt yapılamadı : "_s) +
+                e.message();
             if (SaveErrorsRaised)
                 throw DbError(text);
             // The batch is kept for the next save; the record goes back to editing.
@@ -335,7 +342,8 @@ void TFStdDev::BitBtn10Click()
 {
     StartMode = 0;
     SaveAndNew = true;
-    struct Clear {
+    struct Clear
+    {
         bool &flag;
         ~Clear() { flag = false; }
     } clear{SaveAndNew};
@@ -443,7 +451,7 @@ void TFStdDev::closeEvent(QCloseEvent *event)
         try {
             list->Post();
         } catch (const DbError &e) {
-            FSDM->ShowError(e.message() + QStringLiteral(" : Form Kapanacaktır ! Kayıt Yapılamadı."));
+            FSDM->ShowError(e.message() + u" : Form Kapanacaktır ! Kayıt Yapılamadı."_s);
             list->Cancel();
         } catch (const OperationAborted &) {
             list->Cancel();
@@ -513,15 +521,15 @@ void TFStdDev::BtnDSilClick()
 
 void TFStdDev::DBDExit()
 {
-    if (m_detail && m_detail->IsEditing() && m_detail->Modified()
-        && FSDM->AskYesNo(QStringLiteral("Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?")))
+    if (m_detail && m_detail->IsEditing() && m_detail->Modified() &&
+        FSDM->AskYesNo(u"Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?"_s))
         m_detail->Post();
 }
 
 void TFStdDev::ARecSatirSilExecute()
 {
-    if (m_lines && m_lines->Active() && !m_lines->IsEmpty()
-        && FSDM->AskYesNo(QStringLiteral("Seçili Satır Silinecektir ; Emin misiniz ?")))
+    if (m_lines && m_lines->Active() && !m_lines->IsEmpty() &&
+        FSDM->AskYesNo(u"Seçili Satır Silinecektir ; Emin misiniz ?"_s))
         m_lines->Delete();
 }
 
@@ -546,12 +554,11 @@ void TFStdDev::RDBDEnter()
 void TFStdDev::ApplyUserRights(const QString &rightsKey, const QString &caption, QMenuBar *menu)
 {
     if (FSDM->SecurityOn) {
-        TFSDM::ShowStatusText(QStringLiteral("User : ") + rightsKey + QStringLiteral("    Form : ") + caption
-                                  + QStringLiteral("  ve  ") + caption + QStringLiteral(" Menu "),
+        TFSDM::ShowStatusText(u"User : "_s + rightsKey + u"    Form : "_s + caption + u"  ve  "_s +
+                                  caption + u" Menu "_s,
                               0);
-        const QStringList flags = {QStringLiteral("LISTE"), QStringLiteral("EKLE"), QStringLiteral("YENILE"),
-                                   QStringLiteral("SIL"),   QStringLiteral("SEC"),  QStringLiteral("COGALT"),
-                                   QStringLiteral("YAZDIR"), QStringLiteral("RAPOR"), QStringLiteral("DETAY")};
+        const QStringList flags = {u"LISTE"_s,  u"EKLE"_s,   u"YENILE"_s, u"SIL"_s,  u"SEC"_s,
+                                   u"COGALT"_s, u"YAZDIR"_s, u"RAPOR"_s,  u"DETAY"_s};
         // The row of the caption; a failed query denies everything rather than fall back
         // to the level rule.
         auto readRow = [&](const QString &form, bool &failed) -> QHash<QString, bool> {
@@ -559,9 +566,9 @@ void TFStdDev::ApplyUserRights(const QString &rightsKey, const QString &caption,
             failed = false;
             try {
                 QSqlQuery q = FSDM->DB.exec(
-                    QStringLiteral("SELECT KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY FROM USERD "
-                                   "WHERE KODU = ")
-                    + TFSDM::SqlQuote(rightsKey) + QStringLiteral(" AND FORM = ") + TFSDM::SqlQuote(form));
+                    u"SELECT KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY FROM USERD "
+                    "WHERE KODU = "_s +
+                    TFSDM::SqlQuote(rightsKey) + u" AND FORM = "_s + TFSDM::SqlQuote(form));
                 if (q.next())
                     for (int i = 0; i < flags.size(); ++i)
                         row.insert(flags.at(i), q.value(2 + i).toInt() != 0);
@@ -573,18 +580,20 @@ void TFStdDev::ApplyUserRights(const QString &rightsKey, const QString &caption,
         bool failed = false;
         const QHash<QString, bool> row = readRow(caption, failed);
         const int level = FSDM->UserLevel;
-        const struct {
+        const struct
+        {
             QAction *action;
             const char *flag;
             int above;
-        } rules[] = {{AEkle, "EKLE", 1},    {AYenile, "YENILE", 2}, {ASil, "SIL", 3},
-                     {ASec, "SEC", 1},      {ACogalt, "COGALT", 1}, {AYazdir, "YAZDIR", 1},
+        } rules[] = {{AEkle, "EKLE", 1},     {AYenile, "YENILE", 2}, {ASil, "SIL", 3},
+                     {ASec, "SEC", 1},       {ACogalt, "COGALT", 1}, {AYazdir, "YAZDIR", 1},
                      {AListele, "RAPOR", 1}, {ADetay, "DETAY", 1}};
         for (const auto &r : rules)
-            r.action->setEnabled(!failed && (row.isEmpty() ? level > r.above : row.value(QLatin1String(r.flag))));
+            r.action->setEnabled(
+                !failed && (row.isEmpty() ? level > r.above : row.value(QLatin1String(r.flag))));
 
         if (menu) {
-            const QHash<QString, bool> menuRow = readRow(caption + QStringLiteral(" MENU"), failed);
+            const QHash<QString, bool> menuRow = readRow(caption + u" MENU"_s, failed);
             const QList<QAction *> items = menu->actions();
             for (int i = 0; i < items.size(); ++i) {
                 bool on;
@@ -593,7 +602,7 @@ void TFStdDev::ApplyUserRights(const QString &rightsKey, const QString &caption,
                 else if (menuRow.isEmpty())
                     on = level > 1;
                 else
-                    on = menuRow.value(i < flags.size() ? flags.at(i) : QStringLiteral("RAPOR"));
+                    on = menuRow.value(i < flags.size() ? flags.at(i) : u"RAPOR"_s);
                 items.at(i)->setEnabled(on);
             }
         }
@@ -610,9 +619,9 @@ void TFStdDev::AYetkilerExecute()
     if (!FSDM->CheckSystemPassword())
         return;
     FSDM->RightsFormCaption = windowTitle();
-    FSDM->OpenForm(QStringLiteral("TFYetkiT"), 0, true,
-                   QStringLiteral("(FORM=") + TFSDM::SqlQuote(windowTitle()) + QStringLiteral(" OR FORM=")
-                       + TFSDM::SqlQuote(windowTitle() + QStringLiteral(" Menu")) + QLatin1Char(')'));
+    FSDM->OpenForm(u"TFYetkiT"_s, 0, true,
+                   u"(FORM="_s + TFSDM::SqlQuote(windowTitle()) + u" OR FORM="_s +
+                       TFSDM::SqlQuote(windowTitle() + u" Menu"_s) + QLatin1Char(')'));
 }
 
 void TFStdDev::onListStateChanged()
@@ -663,7 +672,7 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
         return true;
     }
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_F11) {
-        FSDM->OpenForm(QStringLiteral("TFTelefon"), 0, true);
+        FSDM->OpenForm(u"TFTelefon"_s, 0, true);
         return true;
     }
     if (k == Qt::Key_Escape && mods == Qt::NoModifier) {
@@ -675,13 +684,14 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
             showPage(0);
         return true;
     }
-    if (CurrentPage() == 0 && mods == Qt::NoModifier && (k == Qt::Key_End || k == Qt::Key_Home)
-        && qobject_cast<GridView *>(widget) == DBG && list && list->Active()) {
+    if (CurrentPage() == 0 && mods == Qt::NoModifier && (k == Qt::Key_End || k == Qt::Key_Home) &&
+        qobject_cast<GridView *>(widget) == DBG && list && list->Active()) {
         if (k == Qt::Key_End)
             list->Last();
         else
             list->First();
-        DBG->setCurrentIndex(DBG->model()->index(list->RecNo(), qMax(0, DBG->currentIndex().column())));
+        DBG->setCurrentIndex(
+            DBG->model()->index(list->RecNo(), qMax(0, DBG->currentIndex().column())));
         return true;
     }
     if (mods == Qt::ControlModifier && k == Qt::Key_Delete)
@@ -695,8 +705,8 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
             return true;
         }
     }
-    if (mods == Qt::ControlModifier && k == Qt::Key_Insert && CurrentPage() == 1 && !ownsCtrlIns(objectName())
-        && list && list->Active()) {
+    if (mods == Qt::ControlModifier && k == Qt::Key_Insert && CurrentPage() == 1 &&
+        !ownsCtrlIns(objectName()) && list && list->Active()) {
         if (!list->IsEditing())
             list->Edit();
         list->Post();
@@ -709,7 +719,8 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
         // The grid itself, or a cell editor on its viewport (not a filter cell of its header).
         auto *grid = qobject_cast<GridView *>(widget);
         bool inEditor = false;
-        for (QWidget *up = widget ? widget->parentWidget() : nullptr; !grid && up; up = up->parentWidget())
+        for (QWidget *up = widget ? widget->parentWidget() : nullptr; !grid && up;
+             up = up->parentWidget())
             grid = qobject_cast<GridView *>(up);
         if (grid && grid != widget) {
             // An editor lies on the viewport (a combo box's line edit one level deeper); the
@@ -745,13 +756,15 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
         for (int guard = 0; guard < 500; ++guard) {
             focusNextChild();
             QWidget *now = focusWidget();
-            if (!now || now == start || !(qobject_cast<QPushButton *>(now) || qobject_cast<QToolButton *>(now)))
+            if (!now || now == start ||
+                !(qobject_cast<QPushButton *>(now) || qobject_cast<QToolButton *>(now)))
                 break;
         }
         return true;
     }
     if (auto *combo = qobject_cast<QComboBox *>(widget)) {
-        if ((k == Qt::Key_Up || k == Qt::Key_Down) && mods == Qt::NoModifier && !combo->view()->isVisible()) {
+        if ((k == Qt::Key_Up || k == Qt::Key_Down) && mods == Qt::NoModifier &&
+            !combo->view()->isVisible()) {
             combo->showPopup();
             return true;
         }

@@ -16,13 +16,15 @@
 #include "AllSubsystems.h"
 #include "TestDb.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A whole road takes about a second; a program left waiting for a window is ended by then.
 constexpr int kRunTimeoutMs = 120000;
 
-const QString kUnbalanced = QStringLiteral("Borç ve Alacak Toplamları Eşit Olmalıdır");
-const QString kProgramEnd = QStringLiteral("Program Kapanacaktır. Emin misiniz?");
+const QString kUnbalanced = u"Borç ve Alacak Toplamları Eşit Olmalıdır"_s;
+const QString kProgramEnd = u"Program Kapanacaktır. Emin misiniz?"_s;
 
 QString json(const QJsonObject &object)
 {
@@ -31,7 +33,8 @@ QString json(const QJsonObject &object)
 
 QString jsonValue(const QJsonValue &value)
 {
-    const QString wrapped = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    const QString wrapped =
+        QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
@@ -40,46 +43,45 @@ QString jsonValue(const QJsonValue &value)
 using Controls = QList<QPair<QString, QJsonValue>>;
 QString window(const QString &name, const QString &press, const Controls &set = {})
 {
-    QStringList parts{QStringLiteral("\"window\":") + jsonValue(name)};
+    QStringList parts{u"\"window\":"_s + jsonValue(name)};
     if (!set.isEmpty()) {
         QStringList controls;
         for (const auto &[control, value] : set)
             controls << jsonValue(control) + QLatin1Char(':') + jsonValue(value);
-        parts << QStringLiteral("\"set\":{") + controls.join(QLatin1Char(',')) + QLatin1Char('}');
+        parts << u"\"set\":{"_s + controls.join(QLatin1Char(',')) + QLatin1Char('}');
     }
     if (!press.isEmpty())
-        parts << QStringLiteral("\"press\":") + jsonValue(press);
+        parts << u"\"press\":"_s + jsonValue(press);
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
 QString box(const QString &answer, const QString &expect = QString())
 {
-    QJsonObject reply{{QStringLiteral("box"), answer}};
+    QJsonObject reply{{u"box"_s, answer}};
     if (!expect.isEmpty())
-        reply.insert(QStringLiteral("expect"), expect);
+        reply.insert(u"expect"_s, expect);
     return json(reply);
 }
 
 QJsonObject debit(const char *code, double amount, const QString &text = QString())
 {
-    QJsonObject line{{QStringLiteral("KODU"), QLatin1String(code)}, {QStringLiteral("BORC"), amount}};
+    QJsonObject line{{u"KODU"_s, QLatin1String(code)}, {u"BORC"_s, amount}};
     if (!text.isEmpty())
-        line.insert(QStringLiteral("ACIKLAMA"), text);
+        line.insert(u"ACIKLAMA"_s, text);
     return line;
 }
 
 QJsonObject credit(const char *code, double amount)
 {
-    return {{QStringLiteral("KODU"), QLatin1String(code)}, {QStringLiteral("ALACAK"), amount}};
+    return {{u"KODU"_s, QLatin1String(code)}, {u"ALACAK"_s, amount}};
 }
 
 // Adds an account on the chart's list window: the card of a new record, filled and saved.
 QStringList addAccount(const char *code, const char *name)
 {
-    return {window(QStringLiteral("FHesap"), QStringLiteral("AEkle")),
-            window(QStringLiteral("FHesap"), QStringLiteral("AKaydet"),
-                   {{QStringLiteral("EditKodu"), QLatin1String(code)},
-                    {QStringLiteral("EAciklama"), QString::fromUtf8(name)}})};
+    return {window(u"FHesap"_s, u"AEkle"_s), window(u"FHesap"_s, u"AKaydet"_s,
+                                                    {{u"EditKodu"_s, QLatin1String(code)},
+                                                     {u"EAciklama"_s, QString::fromUtf8(name)}})};
 }
 
 // The whole road, one reply a line.
@@ -88,62 +90,59 @@ QStringList roadReplies()
     QStringList r;
     // First start of the company (its settings go into CONFIG) and first login: S chooses a
     // password.
-    r << box(QStringLiteral("yes"), QStringLiteral("Bu Versiyon İlk Kez Çalıştırıldığı İçin")) << box(QStringLiteral("yes"))
-      << box(QStringLiteral("ok"), QStringLiteral("Aktarım Başarıyla Tamamlanmıştır"))
-      << window(QStringLiteral("FLogin"), QStringLiteral("BitBtn1"),
-                {{QStringLiteral("EUserKodu"), QStringLiteral("S")}, {QStringLiteral("ESifre"), QString()}})
-      << box(QStringLiteral("ok"), QStringLiteral("İlk Kullanıcı Kodu S")) << QStringLiteral(R"({"input":"gizli"})")
-      << QStringLiteral(R"({"input":"gizli"})");
+    r << box(u"yes"_s, u"Bu Versiyon İlk Kez Çalıştırıldığı İçin"_s) << box(u"yes"_s)
+      << box(u"ok"_s, u"Aktarım Başarıyla Tamamlanmıştır"_s)
+      << window(u"FLogin"_s, u"BitBtn1"_s, {{u"EUserKodu"_s, u"S"_s}, {u"ESifre"_s, QString()}})
+      << box(u"ok"_s, u"İlk Kullanıcı Kodu S"_s) << uR"({"input":"gizli"})"_s
+      << uR"({"input":"gizli"})"_s;
 
     // The chart: each parent before its sub-accounts.
-    r << window(QStringLiteral("FMain"), QStringLiteral("Muhasebe>Hesap Planı"));
-    r << addAccount("100", "KASA") << addAccount("100.01", "TL KASALAR") << addAccount("100.01.001", "MERKEZ KASA")
-      << addAccount("600", "YURTİÇİ SATIŞLAR") << addAccount("600.01", "ODA SATIŞLARI")
-      << addAccount("600.01.001", "KONAKLAMA GELİRİ");
-    r << window(QStringLiteral("FHesap"), QStringLiteral("Kapat"));
+    r << window(u"FMain"_s, u"Muhasebe>Hesap Planı"_s);
+    r << addAccount("100", "KASA") << addAccount("100.01", "TL KASALAR")
+      << addAccount("100.01.001", "MERKEZ KASA") << addAccount("600", "YURTİÇİ SATIŞLAR")
+      << addAccount("600.01", "ODA SATIŞLARI") << addAccount("600.01.001", "KONAKLAMA GELİRİ");
+    r << window(u"FHesap"_s, u"Kapat"_s);
 
     // A second branch beside the company's first one.
-    r << window(QStringLiteral("FMain"), QStringLiteral("Sistem>Şube Tanımlamaları"))
-      << window(QStringLiteral("FSubeTanim"), QStringLiteral("AEkle"))
-      << window(QStringLiteral("FSubeTanim"), QStringLiteral("AKaydet"),
-                {{QStringLiteral("ESubeKodu"), QStringLiteral("02")}, {QStringLiteral("ESubeAdi"), QStringLiteral("SAHİL ŞUBE")}})
-      << window(QStringLiteral("FSubeTanim"), QStringLiteral("Kapat"));
+    r << window(u"FMain"_s, u"Sistem>Şube Tanımlamaları"_s) << window(u"FSubeTanim"_s, u"AEkle"_s)
+      << window(u"FSubeTanim"_s, u"AKaydet"_s,
+                {{u"ESubeKodu"_s, u"02"_s}, {u"ESubeAdi"_s, u"SAHİL ŞUBE"_s}})
+      << window(u"FSubeTanim"_s, u"Kapat"_s);
 
     // Today's dollar rates, typed as the workstation writes numbers.
-    r << window(QStringLiteral("FMain"), QStringLiteral("Sistem>Döviz Giriş>Günlük Kur Giriş"))
-      << window(QStringLiteral("FKurGir"), QString(),
-                {{QStringLiteral("DBG"), QJsonArray{QJsonObject{{QStringLiteral("KODU"), QStringLiteral("USD")},
-                                                                {QStringLiteral("KUR1"), QStringLiteral("32,1050")},
-                                                                {QStringLiteral("KUR2"), QStringLiteral("32,2500")},
-                                                                {QStringLiteral("KUR3"), QStringLiteral("32,5000")}}}}})
-      << window(QStringLiteral("FKurGir"), QStringLiteral("Kapat"));
+    r << window(u"FMain"_s, u"Sistem>Döviz Giriş>Günlük Kur Giriş"_s)
+      << window(u"FKurGir"_s, QString(),
+                {{u"DBG"_s, QJsonArray{QJsonObject{{u"KODU"_s, u"USD"_s},
+                                                   {u"KUR1"_s, u"32,1050"_s},
+                                                   {u"KUR2"_s, u"32,2500"_s},
+                                                   {u"KUR3"_s, u"32,5000"_s}}}}})
+      << window(u"FKurGir"_s, u"Kapat"_s);
 
     // A balanced voucher, saved: the window closes.
-    r << window(QStringLiteral("FMain"), QStringLiteral("Muhasebe>Yeni Fiş Girişi"))
-      << window(QStringLiteral("FMUHFIS"), QStringLiteral("AKaydet"),
-                {{QStringLiteral("DBAciklama"), QStringLiteral("Günlük Konaklama Geliri")},
-                 {QStringLiteral("RDBD"), QJsonArray{debit("100.01.001", 1180.25, QStringLiteral("Peşin tahsilat")),
-                                                     credit("600.01.001", 1180.25)}}});
+    r << window(u"FMain"_s, u"Muhasebe>Yeni Fiş Girişi"_s)
+      << window(u"FMUHFIS"_s, u"AKaydet"_s,
+                {{u"DBAciklama"_s, u"Günlük Konaklama Geliri"_s},
+                 {u"RDBD"_s, QJsonArray{debit("100.01.001", 1180.25, u"Peşin tahsilat"_s),
+                                        credit("600.01.001", 1180.25)}}});
 
     // An unbalanced one is refused and stays open; given up, nothing of it is written.
-    r << window(QStringLiteral("FMain"), QStringLiteral("Muhasebe>Yeni Fiş Girişi"))
-      << window(QStringLiteral("FMUHFIS"), QStringLiteral("AKaydet"),
-                {{QStringLiteral("RDBD"), QJsonArray{debit("100.01.001", 500), credit("600.01.001", 450)}}})
-      << box(QStringLiteral("ok"), kUnbalanced) << window(QStringLiteral("FMUHFIS"), QStringLiteral("BtnVazgec"));
+    r << window(u"FMain"_s, u"Muhasebe>Yeni Fiş Girişi"_s)
+      << window(u"FMUHFIS"_s, u"AKaydet"_s,
+                {{u"RDBD"_s, QJsonArray{debit("100.01.001", 500), credit("600.01.001", 450)}}})
+      << box(u"ok"_s, kUnbalanced) << window(u"FMUHFIS"_s, u"BtnVazgec"_s);
 
     // The first voucher from the list: its two lines are deleted and entered again with
     // another amount on both sides (the script can only append lines to the grid), saved.
-    r << window(QStringLiteral("FMain"), QStringLiteral("Muhasebe>Fiş Listesi"))
-      << window(QStringLiteral("FMUHFIS"), QStringLiteral("AYenile"));
+    r << window(u"FMain"_s, u"Muhasebe>Fiş Listesi"_s) << window(u"FMUHFIS"_s, u"AYenile"_s);
     for (int i = 0; i < 2; ++i)
-        r << window(QStringLiteral("FMUHFIS"), QStringLiteral("BtnRecSatSil"))
-          << box(QStringLiteral("yes"), QStringLiteral("Seçili Satır Silinecektir"));
-    r << window(QStringLiteral("FMUHFIS"), QStringLiteral("AKaydet"),
-                {{QStringLiteral("RDBD"), QJsonArray{debit("100.01.001", 1500.75, QStringLiteral("Düzeltilmiş tahsilat")),
-                                                     credit("600.01.001", 1500.75)}}})
-      << window(QStringLiteral("FMUHFIS"), QStringLiteral("Kapat"));
+        r << window(u"FMUHFIS"_s, u"BtnRecSatSil"_s)
+          << box(u"yes"_s, u"Seçili Satır Silinecektir"_s);
+    r << window(u"FMUHFIS"_s, u"AKaydet"_s,
+                {{u"RDBD"_s, QJsonArray{debit("100.01.001", 1500.75, u"Düzeltilmiş tahsilat"_s),
+                                        credit("600.01.001", 1500.75)}}})
+      << window(u"FMUHFIS"_s, u"Kapat"_s);
 
-    r << window(QStringLiteral("FMain"), QStringLiteral("Sistem>Çıkış")) << box(QStringLiteral("yes"), kProgramEnd);
+    r << window(u"FMain"_s, u"Sistem>Çıkış"_s) << box(u"yes"_s, kProgramEnd);
     return r;
 }
 
@@ -163,8 +162,9 @@ QString traceTail(const QString &path, int count = 40)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("(no trace)");
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return u"(no trace)"_s;
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines.mid(qMax(0, int(lines.size()) - count)).join(QLatin1Char('\n'));
 }
 
@@ -209,8 +209,8 @@ void tst_AccountantRoad::road()
 {
     QFETCH(DbKind, kind);
     TestCompany co(kind);
-    const QString trace = co.path(QStringLiteral("trace.jsonl"));
-    const QString replies = co.path(QStringLiteral("replies.jsonl"));
+    const QString trace = co.path(u"trace.jsonl"_s);
+    const QString replies = co.path(u"replies.jsonl"_s);
     {
         QFile file(replies);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -220,10 +220,10 @@ void tst_AccountantRoad::road()
     // The company's program folder and key file come from the environment TestCompany set.
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("OMK_HOME"), co.home());
-    env.insert(QStringLiteral("OMK_UI_REPLIES"), replies);
-    env.insert(QStringLiteral("OMK_UI_TRACE"), trace);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(u"OMK_HOME"_s, co.home());
+    env.insert(u"OMK_UI_REPLIES"_s, replies);
+    env.insert(u"OMK_UI_TRACE"_s, trace);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(co.home());
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -233,11 +233,11 @@ void tst_AccountantRoad::road()
         program.kill();
         program.waitForFinished();
         qWarning().noquote() << "The trace ends:\n" + traceTail(trace);
-        QFAIL(qPrintable(QStringLiteral("the program did not end in %1 s").arg(kRunTimeoutMs / 1000)));
+        QFAIL(qPrintable(u"the program did not end in %1 s"_s.arg(kRunTimeoutMs / 1000)));
     }
     if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0) {
         qWarning().noquote() << "The trace ends:\n" + traceTail(trace);
-        QFAIL(qPrintable(QStringLiteral("the program ended with exit code %1").arg(program.exitCode())));
+        QFAIL(qPrintable(u"the program ended with exit code %1"_s.arg(program.exitCode())));
     }
 
     // The trace: the windows of the road in order, no failure, the one refusal, and the
@@ -245,22 +245,22 @@ void tst_AccountantRoad::road()
     QStringList opened, errors;
     QJsonObject lastBox;
     for (const QJsonObject &e : readTrace(trace)) {
-        const QString ev = e.value(QLatin1String("ev")).toString();
-        QVERIFY2(ev != QLatin1String("unanswered") && ev != QLatin1String("mismatch"), qPrintable(json(e)));
-        if (ev == QLatin1String("open"))
-            opened << e.value(QLatin1String("name")).toString() + QLatin1Char(' ')
-                          + QString::number(e.value(QLatin1String("mode")).toInt());
-        if (ev == QLatin1String("box")) {
+        const QString ev = e.value("ev"_L1).toString();
+        QVERIFY2(ev != "unanswered"_L1 && ev != "mismatch"_L1, qPrintable(json(e)));
+        if (ev == "open"_L1)
+            opened << e.value("name"_L1).toString() + QLatin1Char(' ') +
+                          QString::number(e.value("mode"_L1).toInt());
+        if (ev == "box"_L1) {
             lastBox = e;
-            if (e.value(QLatin1String("kind")).toString() == QLatin1String("error"))
-                errors << e.value(QLatin1String("text")).toString();
+            if (e.value("kind"_L1).toString() == "error"_L1)
+                errors << e.value("text"_L1).toString();
         }
     }
-    QCOMPARE(opened, QStringList({"FMain 0", "FLogin 0", "FHesap 0", "FSubeTanim 0", "FKurGir 0", "FMUHFIS -1",
-                                  "FMUHFIS -1", "FMUHFIS 0"}));
+    QCOMPARE(opened, QStringList({"FMain 0", "FLogin 0", "FHesap 0", "FSubeTanim 0", "FKurGir 0",
+                                  "FMUHFIS -1", "FMUHFIS -1", "FMUHFIS 0"}));
     QCOMPARE(errors, QStringList({kUnbalanced}));
-    QCOMPARE(lastBox.value(QLatin1String("text")).toString(), kProgramEnd);
-    QCOMPARE(lastBox.value(QLatin1String("answer")).toString(), QStringLiteral("yes"));
+    QCOMPARE(lastBox.value("text"_L1).toString(), kProgramEnd);
+    QCOMPARE(lastBox.value("answer"_L1).toString(), u"yes"_s);
 
     // What the program wrote.
     SqlConnection db;
@@ -268,47 +268,50 @@ void tst_AccountantRoad::road()
     db.open();
     const QDate today = QDate::currentDate();
     // End accounts are marked, and a code's level is its count of parts.
-    QCOMPARE(rows(db, QStringLiteral("SELECT KODU,ACIKLAMA,ABS(UCHESAP),SEVIYE FROM HESAP ORDER BY KODU"), "ttii"),
-             QStringList({QStringLiteral("100|KASA|0|0"), QStringLiteral("100.01|TL KASALAR|0|2"),
-                          QStringLiteral("100.01.001|MERKEZ KASA|1|3"), QStringLiteral("600|YURTİÇİ SATIŞLAR|0|0"),
-                          QStringLiteral("600.01|ODA SATIŞLARI|0|2"), QStringLiteral("600.01.001|KONAKLAMA GELİRİ|1|3")}));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT HESAPID) FROM HESAP")).toInt(), 6);
+    QCOMPARE(
+        rows(db, u"SELECT KODU,ACIKLAMA,ABS(UCHESAP),SEVIYE FROM HESAP ORDER BY KODU"_s, "ttii"),
+        QStringList({u"100|KASA|0|0"_s, u"100.01|TL KASALAR|0|2"_s, u"100.01.001|MERKEZ KASA|1|3"_s,
+                     u"600|YURTİÇİ SATIŞLAR|0|0"_s, u"600.01|ODA SATIŞLARI|0|2"_s,
+                     u"600.01.001|KONAKLAMA GELİRİ|1|3"_s}));
+    QCOMPARE(db.scalar(u"SELECT COUNT(DISTINCT HESAPID) FROM HESAP"_s).toInt(), 6);
     // The first branch is the new company's own.
-    QCOMPARE(rows(db, QStringLiteral("SELECT SUBEKODU,SUBEADI FROM SUBELER ORDER BY SUBEKODU"), "tt"),
-             QStringList({QStringLiteral("01|MERKEZ"), QStringLiteral("02|SAHİL ŞUBE")}));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT SUBEID) FROM SUBELER")).toInt(), 2);
+    QCOMPARE(rows(db, u"SELECT SUBEKODU,SUBEADI FROM SUBELER ORDER BY SUBEKODU"_s, "tt"),
+             QStringList({u"01|MERKEZ"_s, u"02|SAHİL ŞUBE"_s}));
+    QCOMPARE(db.scalar(u"SELECT COUNT(DISTINCT SUBEID) FROM SUBELER"_s).toInt(), 2);
 
-    QSqlQuery rate = db.exec(QStringLiteral("SELECT TARIH,KODU,KUR1,KUR2,KUR3 FROM DOVIZISL"));
+    QSqlQuery rate = db.exec(u"SELECT TARIH,KODU,KUR1,KUR2,KUR3 FROM DOVIZISL"_s);
     QVERIFY(rate.next());
     QCOMPARE(SqlConnection::fromStored(rate.value(0), ColumnType::DateTime).toDate(), today);
-    QCOMPARE(rate.value(1).toString(), QStringLiteral("USD"));
+    QCOMPARE(rate.value(1).toString(), u"USD"_s);
     QCOMPARE(rate.value(2).toDouble(), 32.105);
     QCOMPARE(rate.value(3).toDouble(), 32.25);
     QCOMPARE(rate.value(4).toDouble(), 32.5);
     QVERIFY(!rate.next());
 
     // One voucher, the first of its kind, changed by S: head and lines carry the new amount.
-    QSqlQuery head = db.exec(QStringLiteral("SELECT [COUNTER],TARIH,FISNO,FISTURU,SKODU,ACIKLAMA,BORC,ALACAK,YETKILI,"
-                                            "DEGISTIREN FROM FIS"));
+    QSqlQuery head =
+        db.exec(u"SELECT [COUNTER],TARIH,FISNO,FISTURU,SKODU,ACIKLAMA,BORC,ALACAK,YETKILI,"
+                "DEGISTIREN FROM FIS"_s);
     QVERIFY(head.next());
     const qint64 counter = head.value(0).toLongLong();
     QCOMPARE(SqlConnection::fromStored(head.value(1), ColumnType::Date).toDate(), today);
-    QCOMPARE(head.value(2).toString(), QStringLiteral("0000000"));
-    QCOMPARE(head.value(3).toString(), QStringLiteral("MAHSUP"));
-    QCOMPARE(head.value(4).toString(), QStringLiteral("01"));
-    QCOMPARE(head.value(5).toString(), QStringLiteral("Günlük Konaklama Geliri"));
+    QCOMPARE(head.value(2).toString(), u"0000000"_s);
+    QCOMPARE(head.value(3).toString(), u"MAHSUP"_s);
+    QCOMPARE(head.value(4).toString(), u"01"_s);
+    QCOMPARE(head.value(5).toString(), u"Günlük Konaklama Geliri"_s);
     QCOMPARE(head.value(6).toDouble(), 1500.75);
     QCOMPARE(head.value(7).toDouble(), 1500.75);
-    QCOMPARE(head.value(8).toString(), QStringLiteral("S"));
-    QCOMPARE(head.value(9).toString(), QStringLiteral("S"));
+    QCOMPARE(head.value(8).toString(), u"S"_s);
+    QCOMPARE(head.value(9).toString(), u"S"_s);
     QVERIFY(!head.next()); // the refused voucher left no head
     // Every line of the company is one of its lines: none of the refused voucher, none deleted.
-    QCOMPARE(rows(db, QStringLiteral("SELECT H.KODU,L.ACIKLAMA,L.BORC,L.ALACAK,L.FISCOUNTER FROM HESAPISL L "
-                                     "INNER JOIN HESAP H ON H.HESAPID=L.HESAPID ORDER BY H.KODU"),
+    QCOMPARE(rows(db,
+                  u"SELECT H.KODU,L.ACIKLAMA,L.BORC,L.ALACAK,L.FISCOUNTER FROM HESAPISL L "
+                  "INNER JOIN HESAP H ON H.HESAPID=L.HESAPID ORDER BY H.KODU"_s,
                   "ttmmi"),
-             QStringList({QStringLiteral("100.01.001|Düzeltilmiş tahsilat|1500.75|0.00|%1").arg(counter),
-                          QStringLiteral("600.01.001||0.00|1500.75|%1").arg(counter)}));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM HESAPISL")).toInt(), 2);
+             QStringList({u"100.01.001|Düzeltilmiş tahsilat|1500.75|0.00|%1"_s.arg(counter),
+                          u"600.01.001||0.00|1500.75|%1"_s.arg(counter)}));
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM HESAPISL"_s).toInt(), 2);
 }
 
 QTEST_MAIN(tst_AccountantRoad)

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // Expected outputs kept beside the tests (tests/core/textreport/). A comparison that fails
 // prints a diff; OMK_UPDATE_GOLDEN=1 writes the outputs as the new expected files instead.
 namespace GoldenFile {
@@ -27,46 +29,47 @@ inline bool matches(const QString &name, const QByteArray &actual, QString *why)
 {
     const QString dir = folder();
     if (dir.isEmpty()) {
-        *why = QStringLiteral("the fixture folder textreport is not found");
+        *why = u"the fixture folder textreport is not found"_s;
         return false;
     }
     const QString path = dir + QLatin1Char('/') + name;
     if (qEnvironmentVariableIntValue("OMK_UPDATE_GOLDEN") == 1) {
         QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(actual) != actual.size()) {
-            *why = path + QStringLiteral(" cannot be written");
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(actual) != actual.size()) {
+            *why = path + u" cannot be written"_s;
             return false;
         }
         return true;
     }
     QFile in(path);
-    const QString rewrite = QStringLiteral("OMK_UPDATE_GOLDEN=1 %1 rewrites it")
-                                .arg(QCoreApplication::applicationFilePath());
+    const QString rewrite =
+        u"OMK_UPDATE_GOLDEN=1 %1 rewrites it"_s.arg(QCoreApplication::applicationFilePath());
     if (!in.open(QIODevice::ReadOnly)) {
-        *why = path + QStringLiteral(" is missing; ") + rewrite;
+        *why = path + u" is missing; "_s + rewrite;
         return false;
     }
     if (in.readAll() == actual)
         return true;
     QTemporaryDir tmp;
-    const QString actualPath = tmp.path() + QStringLiteral("/actual");
+    const QString actualPath = tmp.path() + u"/actual"_s;
     QFile out(actualPath);
     if (out.open(QIODevice::WriteOnly))
         out.write(actual);
     out.close();
     QProcess diff;
-    diff.start(QStringLiteral("diff"), {QStringLiteral("-u"), QStringLiteral("--text"), path, actualPath});
+    diff.start(u"diff"_s, {u"-u"_s, u"--text"_s, path, actualPath});
     diff.waitForFinished();
     qWarning("%s", diff.readAllStandardOutput().constData());
-    *why = path + QStringLiteral(" differs (diff above); ") + rewrite;
+    *why = path + u" differs (diff above); "_s + rewrite;
     return false;
 }
 
 } // namespace GoldenFile
 
-#define COMPARE_GOLDEN(name, actual)                                                              \
-    do {                                                                                          \
-        QString why_;                                                                             \
-        if (!GoldenFile::matches((name), (actual), &why_))                                        \
-            QFAIL(qPrintable(why_));                                                              \
+#define COMPARE_GOLDEN(name, actual)                                                               \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        if (!GoldenFile::matches((name), (actual), &why_))                                         \
+            QFAIL(qPrintable(why_));                                                               \
     } while (false)

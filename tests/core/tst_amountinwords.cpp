@@ -2,6 +2,8 @@
 
 #include "money/AmountInWords.h"
 
+using namespace Qt::StringLiterals;
+
 class TstAmountInWords : public QObject
 {
     Q_OBJECT
@@ -23,12 +25,12 @@ void TstAmountInWords::triplet_data()
     QTest::addColumn<int>("triplet");
     QTest::addColumn<QString>("words");
     QTest::newRow("000") << 0 << QString();
-    QTest::newRow("005") << 5 << QStringLiteral("Beş");
-    QTest::newRow("010") << 10 << QStringLiteral("On");
-    QTest::newRow("100") << 100 << QStringLiteral("Yüz");
-    QTest::newRow("110") << 110 << QStringLiteral("YüzOn");
-    QTest::newRow("206") << 206 << QStringLiteral("İkiYüzAltı");
-    QTest::newRow("999") << 999 << QStringLiteral("DokuzYüzDoksanDokuz");
+    QTest::newRow("005") << 5 << u"Beş"_s;
+    QTest::newRow("010") << 10 << u"On"_s;
+    QTest::newRow("100") << 100 << u"Yüz"_s;
+    QTest::newRow("110") << 110 << u"YüzOn"_s;
+    QTest::newRow("206") << 206 << u"İkiYüzAltı"_s;
+    QTest::newRow("999") << 999 << u"DokuzYüzDoksanDokuz"_s;
 }
 
 void TstAmountInWords::triplet()
@@ -45,31 +47,29 @@ void TstAmountInWords::amountToTurkishWords_data()
     QTest::newRow("zero") << 0.0 << QString();
     QTest::newRow("negative") << -5.0 << QString();
     QTest::newRow("0.4 rounds to 0") << 0.4 << QString();
-    QTest::newRow("0.5 rounds up") << 0.5 << QStringLiteral("Bir");
-    QTest::newRow("2.5 rounds up") << 2.5 << QStringLiteral("Üç");
-    QTest::newRow("1.49") << 1.49 << QStringLiteral("Bir");
-    QTest::newRow("1") << 1.0 << QStringLiteral("Bir");
-    QTest::newRow("10") << 10.0 << QStringLiteral("On");
-    QTest::newRow("11") << 11.0 << QStringLiteral("OnBir");
-    QTest::newRow("100") << 100.0 << QStringLiteral("Yüz");
-    QTest::newRow("101") << 101.0 << QStringLiteral("YüzBir");
-    QTest::newRow("999") << 999.0 << QStringLiteral("DokuzYüzDoksanDokuz");
-    QTest::newRow("1000") << 1000.0 << QStringLiteral("Bin");
-    QTest::newRow("1001") << 1001.0 << QStringLiteral("BinBir");
-    QTest::newRow("1250") << 1250.0 << QStringLiteral("BinİkiYüzElli");
-    QTest::newRow("2000") << 2000.0 << QStringLiteral("İkiBin");
-    QTest::newRow("11000") << 11000.0 << QStringLiteral("OnBirBin");
-    QTest::newRow("101000") << 101000.0 << QStringLiteral("YüzBirBin");
-    QTest::newRow("999999") << 999999.0 << QStringLiteral("DokuzYüzDoksanDokuzBinDokuzYüzDoksanDokuz");
-    QTest::newRow("1000000") << 1000000.0 << QStringLiteral("BirMilyon");
-    QTest::newRow("1001000") << 1001000.0 << QStringLiteral("BirMilyonBin");
-    QTest::newRow("1234567") << 1234567.0
-                             << QStringLiteral("BirMilyonİkiYüzOtuzDörtBinBeşYüzAltmışYedi");
-    QTest::newRow("1000000000") << 1e9 << QStringLiteral("BirMilyar");
-    QTest::newRow("2000000000000") << 2e12 << QStringLiteral("İkiTrilyon");
-    QTest::newRow("1002003004005") << 1002003004005.0
-                                   << QStringLiteral("BirTrilyonİkiMilyarÜçMilyonDörtBinBeş");
-    QTest::newRow("10^15 + 7 keeps 15 digits") << 1000000000000007.0 << QStringLiteral("Yedi");
+    QTest::newRow("0.5 rounds up") << 0.5 << u"Bir"_s;
+    QTest::newRow("2.5 rounds up") << 2.5 << u"Üç"_s;
+    QTest::newRow("1.49") << 1.49 << u"Bir"_s;
+    QTest::newRow("1") << 1.0 << u"Bir"_s;
+    QTest::newRow("10") << 10.0 << u"On"_s;
+    QTest::newRow("11") << 11.0 << u"OnBir"_s;
+    QTest::newRow("100") << 100.0 << u"Yüz"_s;
+    QTest::newRow("101") << 101.0 << u"YüzBir"_s;
+    QTest::newRow("999") << 999.0 << u"DokuzYüzDoksanDokuz"_s;
+    QTest::newRow("1000") << 1000.0 << u"Bin"_s;
+    QTest::newRow("1001") << 1001.0 << u"BinBir"_s;
+    QTest::newRow("1250") << 1250.0 << u"BinİkiYüzElli"_s;
+    QTest::newRow("2000") << 2000.0 << u"İkiBin"_s;
+    QTest::newRow("11000") << 11000.0 << u"OnBirBin"_s;
+    QTest::newRow("101000") << 101000.0 << u"YüzBirBin"_s;
+    QTest::newRow("999999") << 999999.0 << u"DokuzYüzDoksanDokuzBinDokuzYüzDoksanDokuz"_s;
+    QTest::newRow("1000000") << 1000000.0 << u"BirMilyon"_s;
+    QTest::newRow("1001000") << 1001000.0 << u"BirMilyonBin"_s;
+    QTest::newRow("1234567") << 1234567.0 << u"BirMilyonİkiYüzOtuzDörtBinBeşYüzAltmışYedi"_s;
+    QTest::newRow("1000000000") << 1e9 << u"BirMilyar"_s;
+    QTest::newRow("2000000000000") << 2e12 << u"İkiTrilyon"_s;
+    QTest::newRow("1002003004005") << 1002003004005.0 << u"BirTrilyonİkiMilyarÜçMilyonDörtBinBeş"_s;
+    QTest::newRow("10^15 + 7 keeps 15 digits") << 1000000000000007.0 << u"Yedi"_s;
     QTest::newRow("10^15") << 1e15 << QString();
 }
 
@@ -84,15 +84,15 @@ void TstAmountInWords::ytl_data()
 {
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << 0.0 << QStringLiteral("YALNIZ:YTL-YKR tur. ");
-    QTest::newRow("1") << 1.0 << QStringLiteral("YALNIZ:BirYTL-YKR tur. ");
-    QTest::newRow("1 kuruş") << 0.01 << QStringLiteral("YALNIZ:YTL-BirYKR tur. ");
-    QTest::newRow("0.29") << 0.29 << QStringLiteral("YALNIZ:YTL-YirmiDokuzYKR tur. ");
-    QTest::newRow("1250.75") << 1250.75 << QStringLiteral("YALNIZ:BinİkiYüzElliYTL-YetmişBeşYKR tur. ");
-    QTest::newRow("half kuruş up") << 1.005 << QStringLiteral("YALNIZ:BirYTL-BirYKR tur. ");
-    QTest::newRow("2.675") << 2.675 << QStringLiteral("YALNIZ:İkiYTL-AltmışSekizYKR tur. ");
-    QTest::newRow("100 kuruş carried") << 12.999 << QStringLiteral("YALNIZ:OnÜçYTL-YKR tur. ");
-    QTest::newRow("1000000") << 1000000.0 << QStringLiteral("YALNIZ:BirMilyonYTL-YKR tur. ");
+    QTest::newRow("zero") << 0.0 << u"YALNIZ:YTL-YKR tur. "_s;
+    QTest::newRow("1") << 1.0 << u"YALNIZ:BirYTL-YKR tur. "_s;
+    QTest::newRow("1 kuruş") << 0.01 << u"YALNIZ:YTL-BirYKR tur. "_s;
+    QTest::newRow("0.29") << 0.29 << u"YALNIZ:YTL-YirmiDokuzYKR tur. "_s;
+    QTest::newRow("1250.75") << 1250.75 << u"YALNIZ:BinİkiYüzElliYTL-YetmişBeşYKR tur. "_s;
+    QTest::newRow("half kuruş up") << 1.005 << u"YALNIZ:BirYTL-BirYKR tur. "_s;
+    QTest::newRow("2.675") << 2.675 << u"YALNIZ:İkiYTL-AltmışSekizYKR tur. "_s;
+    QTest::newRow("100 kuruş carried") << 12.999 << u"YALNIZ:OnÜçYTL-YKR tur. "_s;
+    QTest::newRow("1000000") << 1000000.0 << u"YALNIZ:BirMilyonYTL-YKR tur. "_s;
 }
 
 void TstAmountInWords::ytl()
@@ -105,9 +105,9 @@ void TstAmountInWords::ytl()
 void TstAmountInWords::ytlTranslated()
 {
     const auto english = [](const QString &text) {
-        return text == QLatin1String("YALNIZ:") ? QStringLiteral("ONLY:") : QStringLiteral(" only. ");
+        return text == "YALNIZ:"_L1 ? u"ONLY:"_s : u" only. "_s;
     };
-    QCOMPARE(AmountInWordsYtl(5.5, english), QStringLiteral("ONLY:BeşYTL-ElliYKR only. "));
+    QCOMPARE(AmountInWordsYtl(5.5, english), u"ONLY:BeşYTL-ElliYKR only. "_s);
 }
 
 void TstAmountInWords::byCurrency_data()
@@ -115,17 +115,17 @@ void TstAmountInWords::byCurrency_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("text");
-    QTest::newRow("GBP") << "GBP" << 12.5 << QStringLiteral("Yalnız:Onİki Pounds-Elli Pence.");
-    QTest::newRow("gbp") << "gbp" << 1.0 << QStringLiteral("Yalnız:Bir Pounds- Pence.");
-    QTest::newRow("GBP only exact") << "GBPX" << 1.0 << QStringLiteral("Yalnız:Bir TL- Kuruş.");
-    QTest::newRow("EUR carries 100 cents") << "EUR" << 12.999 << QStringLiteral("Yalnız:OnÜç EURO- Cents.");
-    QTest::newRow("EURO") << "EURO" << 100.0 << QStringLiteral("Yalnız:Yüz EURO- Cents.");
-    QTest::newRow("eur") << "eur" << 1.0 << QStringLiteral("Yalnız:Bir EURO- Cents.");
-    QTest::newRow("USD") << "USD" << 1000000.01 << QStringLiteral("Yalnız:BirMilyon USD-Bir Cents.");
-    QTest::newRow("TL") << "TL" << 1250.5 << QStringLiteral("Yalnız:BinİkiYüzElli TL-Elli Kuruş.");
-    QTest::newRow("YTL") << "YTL" << 2.675 << QStringLiteral("Yalnız:İki TL-AltmışSekiz Kuruş.");
-    QTest::newRow("no code") << "" << 0.99 << QStringLiteral("Yalnız: TL-DoksanDokuz Kuruş.");
-    QTest::newRow("zero") << "USD" << 0.0 << QStringLiteral("Yalnız: USD- Cents.");
+    QTest::newRow("GBP") << "GBP" << 12.5 << u"Yalnız:Onİki Pounds-Elli Pence."_s;
+    QTest::newRow("gbp") << "gbp" << 1.0 << u"Yalnız:Bir Pounds- Pence."_s;
+    QTest::newRow("GBP only exact") << "GBPX" << 1.0 << u"Yalnız:Bir TL- Kuruş."_s;
+    QTest::newRow("EUR carries 100 cents") << "EUR" << 12.999 << u"Yalnız:OnÜç EURO- Cents."_s;
+    QTest::newRow("EURO") << "EURO" << 100.0 << u"Yalnız:Yüz EURO- Cents."_s;
+    QTest::newRow("eur") << "eur" << 1.0 << u"Yalnız:Bir EURO- Cents."_s;
+    QTest::newRow("USD") << "USD" << 1000000.01 << u"Yalnız:BirMilyon USD-Bir Cents."_s;
+    QTest::newRow("TL") << "TL" << 1250.5 << u"Yalnız:BinİkiYüzElli TL-Elli Kuruş."_s;
+    QTest::newRow("YTL") << "YTL" << 2.675 << u"Yalnız:İki TL-AltmışSekiz Kuruş."_s;
+    QTest::newRow("no code") << "" << 0.99 << u"Yalnız: TL-DoksanDokuz Kuruş."_s;
+    QTest::newRow("zero") << "USD" << 0.0 << u"Yalnız: USD- Cents."_s;
 }
 
 void TstAmountInWords::byCurrency()

@@ -9,6 +9,8 @@
 
 #include "TestDb.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_Counters : public QObject
 {
     Q_OBJECT
@@ -33,8 +35,8 @@ private slots:
 private:
     static qint64 storedNext(TFSDM &sdm, const QString &series)
     {
-        return sdm.DB.scalar(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = ")
-                             + TFSDM::SqlQuote(series))
+        return sdm.DB
+            .scalar(u"SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = "_s + TFSDM::SqlQuote(series))
             .toLongLong();
     }
     static int count(TFSDM &sdm, const QString &sql) { return sdm.DB.scalar(sql).toInt(); }
@@ -46,14 +48,14 @@ void tst_Counters::seriesStartsAtOne()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
 
-    QCOMPARE(sdm.NextCounterValue(QStringLiteral("FATURA")), 1);
-    QCOMPARE(storedNext(sdm, QStringLiteral("FATURA")), 2);
-    QCOMPARE(sdm.NextCounterValue(QStringLiteral("FATURA")), 2);
-    QCOMPARE(storedNext(sdm, QStringLiteral("FATURA")), 3);
+    QCOMPARE(sdm.NextCounterValue(u"FATURA"_s), 1);
+    QCOMPARE(storedNext(sdm, u"FATURA"_s), 2);
+    QCOMPARE(sdm.NextCounterValue(u"FATURA"_s), 2);
+    QCOMPARE(storedNext(sdm, u"FATURA"_s), 3);
     // Series are independent, and a quote in a name does not break the statements.
-    QCOMPARE(sdm.NextCounterValue(QStringLiteral("CEK'ISL")), 1);
-    QCOMPARE(storedNext(sdm, QStringLiteral("CEK'ISL")), 2);
-    QCOMPARE(storedNext(sdm, QStringLiteral("FATURA")), 3);
+    QCOMPARE(sdm.NextCounterValue(u"CEK'ISL"_s), 1);
+    QCOMPARE(storedNext(sdm, u"CEK'ISL"_s), 2);
+    QCOMPARE(storedNext(sdm, u"FATURA"_s), 3);
     QVERIFY(co.promptsClean());
 }
 
@@ -62,7 +64,7 @@ void tst_Counters::twoWorkstationsNeverShareANumber()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QString series = QStringLiteral("MUHFIS");
+    const QString series = u"MUHFIS"_s;
     const int perSide = 200;
 
     QVector<qint64> numbers{sdm.NextCounterValue(series)}; // starts the series
@@ -126,8 +128,9 @@ void tst_Counters::unreadableCounterStopsTheInsert()
     TFSDM &sdm = co.createSdm();
     sdm.DB.exec(breakage);
 
-    co.reply({R"({"box":"ok","expect":"Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.("})"});
-    QVERIFY_THROWS_EXCEPTION(OperationAborted, sdm.NextCounterValue(QStringLiteral("FATURA")));
+    co.reply(
+        {R"({"box":"ok","expect":"Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.("})"});
+    QVERIFY_THROWS_EXCEPTION(OperationAborted, sdm.NextCounterValue(u"FATURA"_s));
     QVERIFY(co.promptsClean());
 }
 
@@ -141,15 +144,19 @@ void tst_Counters::lostCounterIsRebuiltFromTheTable_data()
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
         const auto row = [&](const char *name, bool dataset, const char *fault, qint64 expected) {
-            QTest::newRow(qPrintable(e + (dataset ? " dataset " : " module ") + QLatin1String(name)))
+            QTest::newRow(
+                qPrintable(e + (dataset ? " dataset " : " module ") + QLatin1String(name)))
                 << k << dataset << QString::fromLatin1(fault) << expected;
         };
         for (bool dataset : {false, true}) {
             row("row lost", dataset, "DELETE FROM SAYACLAR WHERE [TABLENAME] = '%1'", 6);
-            row("row below the keys", dataset, "UPDATE SAYACLAR SET SIRANO = 2 WHERE [TABLENAME] = '%1'", 6);
+            row("row below the keys", dataset,
+                "UPDATE SAYACLAR SET SIRANO = 2 WHERE [TABLENAME] = '%1'", 6);
         }
-        row("row at the highest key", false, "UPDATE SAYACLAR SET SIRANO = 5 WHERE [TABLENAME] = '%1'", 6);
-        row("row ahead of the keys", false, "UPDATE SAYACLAR SET SIRANO = 9 WHERE [TABLENAME] = '%1'", 9);
+        row("row at the highest key", false,
+            "UPDATE SAYACLAR SET SIRANO = 5 WHERE [TABLENAME] = '%1'", 6);
+        row("row ahead of the keys", false,
+            "UPDATE SAYACLAR SET SIRANO = 9 WHERE [TABLENAME] = '%1'", 9);
     }
 }
 
@@ -162,20 +169,24 @@ void tst_Counters::lostCounterIsRebuiltFromTheTable()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     // The voucher heads are numbered by the series MUHFIS, the branches by their own table's.
-    const QString series = dataset ? QStringLiteral("SUBELER") : QStringLiteral("MUHFIS");
+    const QString series = dataset ? u"SUBELER"_s : u"MUHFIS"_s;
     if (dataset)
-        sdm.DB.exec(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (3,'03','A'),(5,'05','B')"));
+        sdm.DB.exec(
+            u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (3,'03','A'),(5,'05','B')"_s);
     else
-        sdm.DB.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES "
-                                   "(3,'0000003','MAHSUP','01'),(5,'0000005','MAHSUP','01')"));
-    sdm.DB.exec(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (?,6) ON CONFLICT ([TABLENAME]) DO NOTHING"),
-                {series});
+        sdm.DB.exec(u"INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES "
+                    "(3,'0000003','MAHSUP','01'),(5,'0000005','MAHSUP','01')"_s);
+    sdm.DB.exec(
+        u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (?,6) ON CONFLICT ([TABLENAME]) DO NOTHING"_s,
+        {series});
     sdm.DB.exec(fault.arg(series));
 
     TDDSet ds;
     ds.SetConnection(&sdm.DB);
     ds.eTableName = series;
-    const auto draw = [&] { return dataset ? ds.NextTableCounter() : sdm.NextCounterValue(series); };
+    const auto draw = [&] {
+        return dataset ? ds.NextTableCounter() : sdm.NextCounterValue(series);
+    };
     QCOMPARE(draw(), expected);
     QCOMPARE(storedNext(sdm, series), expected + 1);
     QCOMPARE(draw(), expected + 1);
@@ -187,22 +198,25 @@ void tst_Counters::logEntryRow()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.UserCode = QStringLiteral("MEHMET");
+    sdm.UserCode = u"MEHMET"_s;
     sdm.DB.eUserCode.clear(); // written whatever the logging switch says
 
-    const QString statement = QStringLiteral("UPDATE HESAP SET ADI='A\"B' WHERE ") + QString(120, QLatin1Char('K'));
-    sdm.WriteLogEntry(QStringLiteral("SQL"), QString(), QStringLiteral("UPDDEL") + QString(30, QLatin1Char('-')),
-                      statement);
+    const QString statement =
+        u"UPDATE HESAP SET ADI='A\"B' WHERE "_s + QString(120, QLatin1Char('K'));
+    sdm.WriteLogEntry(u"SQL"_s, QString(), u"UPDDEL"_s + QString(30, QLatin1Char('-')), statement);
 
-    QSqlQuery r = sdm.DB.exec(QStringLiteral("SELECT TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK,ICERIK1 FROM LOG"));
+    QSqlQuery r = sdm.DB.exec(
+        u"SELECT TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK,ICERIK1 FROM LOG"_s);
     QVERIFY(r.next());
-    QCOMPARE(SqlConnection::fromStored(r.value(0), ColumnType::DateTime).toDateTime().date(), QDate::currentDate());
-    QVERIFY(QTime::fromString(r.value(1).toString(), QStringLiteral("HH:mm:ss")).isValid());
-    QCOMPARE(r.value(2).toString(), QStringLiteral("SQL"));
-    QCOMPARE(r.value(3).toString(), QStringLiteral("MEHME"));
-    QCOMPARE(r.value(4).toString(), (QStringLiteral("UPDDEL") + QString(30, QLatin1Char('-'))).left(25));
+    QCOMPARE(SqlConnection::fromStored(r.value(0), ColumnType::DateTime).toDateTime().date(),
+             QDate::currentDate());
+    QVERIFY(QTime::fromString(r.value(1).toString(), u"HH:mm:ss"_s).isValid());
+    QCOMPARE(r.value(2).toString(), u"SQL"_s);
+    QCOMPARE(r.value(3).toString(), u"MEHME"_s);
+    QCOMPARE(r.value(4).toString(), (u"UPDDEL"_s + QString(30, QLatin1Char('-'))).left(25));
     QCOMPARE(r.value(5).toString(), QString());
-    QCOMPARE(r.value(6).toString(), (QStringLiteral("UPDATE HESAP SET ADI=AB WHERE ") + QString(120, QLatin1Char('K'))).left(100));
+    QCOMPARE(r.value(6).toString(),
+             (u"UPDATE HESAP SET ADI=AB WHERE "_s + QString(120, QLatin1Char('K'))).left(100));
     QVERIFY(r.value(7).isNull());
     QVERIFY(!r.next());
     QVERIFY(co.promptsClean());
@@ -230,28 +244,30 @@ void tst_Counters::userDeleteTakesItsRights()
     users.Open();
     for (const char *code : {"U'1", "U2"}) {
         users.Append();
-        users.FieldByName(QStringLiteral("KODU")).SetValue(QString::fromLatin1(code));
+        users.FieldByName(u"KODU"_s).SetValue(QString::fromLatin1(code));
         users.Post();
     }
-    QCOMPARE(count(sdm, QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE YETKISI = 7")), 2);
+    QCOMPARE(count(sdm, u"SELECT COUNT(*) FROM [USER] WHERE YETKISI = 7"_s), 2);
     for (const char *code : {"U'1", "U'1", "U2"})
-        sdm.DB.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE) VALUES (%1,'Cari Kartlar',1)")
-                        .arg(TFSDM::SqlQuote(QString::fromLatin1(code))));
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE) VALUES (%1,'Cari Kartlar',1)"_s.arg(
+            TFSDM::SqlQuote(QString::fromLatin1(code))));
 
-    QVERIFY(users.Locate(QStringLiteral("KODU"), QStringLiteral("U'1")));
+    QVERIFY(users.Locate(u"KODU"_s, u"U'1"_s));
     if (yes) {
-        co.reply({R"({"box":"yes","expect":"Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"})"});
+        co.reply(
+            {R"({"box":"yes","expect":"Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"})"});
         users.Delete();
     } else {
-        co.reply({R"({"box":"no","expect":"Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"})",
-                  R"({"box":"ok","expect":"İşlem iptal Edildi"})"});
+        co.reply(
+            {R"({"box":"no","expect":"Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"})",
+             R"({"box":"ok","expect":"İşlem iptal Edildi"})"});
         QVERIFY_THROWS_EXCEPTION(OperationAborted, users.Delete());
     }
     QVERIFY(co.promptsClean());
-    QCOMPARE(count(sdm, QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE KODU = 'U''1'")), yes ? 0 : 1);
-    QCOMPARE(count(sdm, QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU = 'U''1'")), yes ? 0 : 2);
-    QCOMPARE(count(sdm, QStringLiteral("SELECT COUNT(*) FROM USERD WHERE KODU = 'U2'")), 1);
-    QCOMPARE(count(sdm, QStringLiteral("SELECT COUNT(*) FROM [USER]")), yes ? 1 : 2);
+    QCOMPARE(count(sdm, u"SELECT COUNT(*) FROM [USER] WHERE KODU = 'U''1'"_s), yes ? 0 : 1);
+    QCOMPARE(count(sdm, u"SELECT COUNT(*) FROM USERD WHERE KODU = 'U''1'"_s), yes ? 0 : 2);
+    QCOMPARE(count(sdm, u"SELECT COUNT(*) FROM USERD WHERE KODU = 'U2'"_s), 1);
+    QCOMPARE(count(sdm, u"SELECT COUNT(*) FROM [USER]"_s), yes ? 1 : 2);
 }
 
 void tst_Counters::currenciesSeededOnceWithoutWhere()
@@ -260,15 +276,15 @@ void tst_Counters::currenciesSeededOnceWithoutWhere()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     sdm.SetupOwnDatasets();
-    sdm.DB.exec(QStringLiteral("DELETE FROM DOVIZ"));
-    const QString rows = QStringLiteral("SELECT COUNT(*) FROM DOVIZ");
+    sdm.DB.exec(u"DELETE FROM DOVIZ"_s);
+    const QString rows = u"SELECT COUNT(*) FROM DOVIZ"_s;
 
-    sdm.tDoviz.eFilter = QStringLiteral("KODU<>''");
+    sdm.tDoviz.eFilter = u"KODU<>''"_s;
     sdm.tDoviz.Open();
     QVERIFY(sdm.tDoviz.IsEmpty());
     QCOMPARE(count(sdm, rows), 0);
     sdm.tDoviz.Close();
-    sdm.tDoviz.CommandText = QStringLiteral("SELECT * FROM DOVIZ where KODU='USD'");
+    sdm.tDoviz.CommandText = u"SELECT * FROM DOVIZ where KODU='USD'"_s;
     sdm.tDoviz.Open();
     QCOMPARE(count(sdm, rows), 0);
     sdm.tDoviz.Close();
@@ -280,7 +296,7 @@ void tst_Counters::currenciesSeededOnceWithoutWhere()
         sdm.tDoviz.Close();
     }
     QStringList codes;
-    QSqlQuery r = sdm.DB.exec(QStringLiteral("SELECT KODU FROM DOVIZ ORDER BY KODU"));
+    QSqlQuery r = sdm.DB.exec(u"SELECT KODU FROM DOVIZ ORDER BY KODU"_s);
     while (r.next())
         codes << r.value(0).toString();
     QCOMPARE(codes, QStringList({"EURO", "GBP", "TL", "USD", "YTL"}));
@@ -293,31 +309,31 @@ void tst_Counters::ratesFollowTheCurrency()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     sdm.SetupOwnDatasets();
-    sdm.DB.exec(QStringLiteral("DELETE FROM DOVIZ"));
-    sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZ (KODU) VALUES ('EURO')"));
-    sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZ (KODU) VALUES ('USD')"));
-    sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZISL (KODU,KUR1) VALUES ('USD',30.5)"));
+    sdm.DB.exec(u"DELETE FROM DOVIZ"_s);
+    sdm.DB.exec(u"INSERT INTO DOVIZ (KODU) VALUES ('EURO')"_s);
+    sdm.DB.exec(u"INSERT INTO DOVIZ (KODU) VALUES ('USD')"_s);
+    sdm.DB.exec(u"INSERT INTO DOVIZISL (KODU,KUR1) VALUES ('USD',30.5)"_s);
 
-    sdm.tDoviz.eOrder = QStringLiteral("KODU");
+    sdm.tDoviz.eOrder = u"KODU"_s;
     sdm.tDoviz.Open();
     sdm.tDovizD.Open();
     QCOMPARE(sdm.tDovizD.RecordCount(), 0); // EURO has no rate yet
     sdm.tDovizD.Append();
-    QCOMPARE(sdm.tDovizD.FieldByName(QStringLiteral("KODU")).AsString(), QStringLiteral("EURO"));
-    QCOMPARE(sdm.tDovizD.FieldByName(QStringLiteral("TARIH")).AsDate(), sdm.GetProgramDate());
-    sdm.tDovizD.FieldByName(QStringLiteral("KUR1")).SetValue(33.25);
+    QCOMPARE(sdm.tDovizD.FieldByName(u"KODU"_s).AsString(), u"EURO"_s);
+    QCOMPARE(sdm.tDovizD.FieldByName(u"TARIH"_s).AsDate(), sdm.GetProgramDate());
+    sdm.tDovizD.FieldByName(u"KUR1"_s).SetValue(33.25);
     sdm.tDovizD.Post();
 
     sdm.tDoviz.Next();
     QCOMPARE(sdm.tDovizD.RecordCount(), 1);
-    QCOMPARE(sdm.tDovizD.FieldByName(QStringLiteral("KUR1")).AsFloat(), 30.5);
+    QCOMPARE(sdm.tDovizD.FieldByName(u"KUR1"_s).AsFloat(), 30.5);
     sdm.tDoviz.First();
     QCOMPARE(sdm.tDovizD.RecordCount(), 1);
-    QCOMPARE(sdm.tDovizD.FieldByName(QStringLiteral("KUR1")).AsFloat(), 33.25);
+    QCOMPARE(sdm.tDovizD.FieldByName(u"KUR1"_s).AsFloat(), 33.25);
 
     sdm.tKurGir.Open();
     sdm.tKurGir.Append();
-    QCOMPARE(sdm.tKurGir.FieldByName(QStringLiteral("TARIH")).AsDate(), sdm.GetProgramDate());
+    QCOMPARE(sdm.tKurGir.FieldByName(u"TARIH"_s).AsDate(), sdm.GetProgramDate());
     sdm.tKurGir.Cancel();
     QVERIFY(co.promptsClean());
 }

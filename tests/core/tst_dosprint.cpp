@@ -7,16 +7,18 @@
 #include "textreport/TTranPrn.h"
 #include "textreport/TextReportWindows.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // 120 report lines: a title, the column headers (a line of dashes after the third line) and
 // rows holding Turkish letters.
 QStringList reportLines()
 {
-    QStringList lines = {QStringLiteral(" ÇINAR OTEL şığİÇ"), QStringLiteral(" Müşteri Listesi"), QString(),
-                         QStringLiteral(" Kodu  Adı"), QStringLiteral(" ----- ---------------")};
+    QStringList lines = {u" ÇINAR OTEL şığİÇ"_s, u" Müşteri Listesi"_s, QString(), u" Kodu  Adı"_s,
+                         u" ----- ---------------"_s};
     for (int i = 1; lines.size() < 120; ++i)
-        lines << QStringLiteral(" %1 Müşteri şığİÇ %1").arg(i, 5, 10, QLatin1Char('0'));
+        lines << u" %1 Müşteri şığİÇ %1"_s.arg(i, 5, 10, QLatin1Char('0'));
     return lines;
 }
 
@@ -58,16 +60,16 @@ public:
 // arguments and the file it was given, or refuses the job.
 QString writeFakeSpooler(const TestCompany &co, bool refuse)
 {
-    const QString path = co.path(refuse ? QStringLiteral("lp-refuses.sh") : QStringLiteral("lp-fake.sh"));
+    const QString path = co.path(refuse ? u"lp-refuses.sh"_s : u"lp-fake.sh"_s);
     QFile script(path);
     if (!script.open(QIODevice::WriteOnly))
         return QString();
     if (refuse)
         script.write("#!/bin/sh\necho 'lp: The printer or class does not exist.' >&2\nexit 1\n");
     else
-        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n"
-                                    "eval last=\\${$#}\ncp \"$last\" '%2'\n")
-                         .arg(co.path(QStringLiteral("spooler-args.txt")), co.path(QStringLiteral("spooled.prn")))
+        script.write(u"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n"
+                     "eval last=\\${$#}\ncp \"$last\" '%2'\n"_s
+                         .arg(co.path(u"spooler-args.txt"_s), co.path(u"spooled.prn"_s))
                          .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -135,18 +137,18 @@ void tst_DosPrint::pageBreaks()
     QFETCH(int, lineCount);
     QStringList lines = reportLines();
     if (!headers) // no line of dashes to take headers from
-        lines.replaceInStrings(QStringLiteral("-"), QStringLiteral("="));
+        lines.replaceInStrings(u"-"_s, u"="_s);
     DosPrint::Options options;
     options.condensed = false;
     options.finalFormFeed = false;
     options.pageLength = DosPrint::pageLengthOf(pageLength);
-    DosPrint::paginate(lines, headers ? QStringLiteral("H1") : QString(), headers ? QStringLiteral("H2") : QString(),
+    DosPrint::paginate(lines, headers ? u"H1"_s : QString(), headers ? u"H2"_s : QString(),
                        options);
     QCOMPARE(formFeedLines(lines), formFeeds);
     QCOMPARE(lines.size(), lineCount);
     if (lineCount > 120) {
-        QCOMPARE(lines.at(formFeeds.first() + 1), QStringLiteral("H1"));
-        QCOMPARE(lines.at(formFeeds.first() + 2), QStringLiteral("H2"));
+        QCOMPARE(lines.at(formFeeds.first() + 1), u"H1"_s);
+        QCOMPARE(lines.at(formFeeds.first() + 2), u"H2"_s);
     }
 }
 
@@ -168,19 +170,19 @@ void tst_DosPrint::headersFromTheLines()
     QFETCH(bool, found);
     QStringList lines;
     for (int i = 0; i < 30; ++i)
-        lines << QStringLiteral("line %1").arg(i);
+        lines << u"line %1"_s.arg(i);
     lines[ruleAt] = rule;
     DosPrint::Options options;
     options.condensed = false;
     options.finalFormFeed = false;
     options.pageLength = 11;
     DosPrint::paginate(lines, QString(), QString(), options);
-    QCOMPARE(lines.at(10), QStringLiteral("line 10") + QChar(12));
+    QCOMPARE(lines.at(10), u"line 10"_s + QChar(12));
     if (found) {
-        QCOMPARE(lines.at(11), QStringLiteral("line %1").arg(ruleAt - 1));
+        QCOMPARE(lines.at(11), u"line %1"_s.arg(ruleAt - 1));
         QCOMPARE(lines.at(12), rule);
     } else {
-        QCOMPARE(lines.at(11), QStringLiteral("line 11"));
+        QCOMPARE(lines.at(11), u"line 11"_s);
     }
 }
 
@@ -198,15 +200,15 @@ void tst_DosPrint::printToFile()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QString target = co.path(QStringLiteral("printer.prn"));
+    const QString target = co.path(u"printer.prn"_s);
     QStringList lines = reportLines();
-    sdm.PrintLinesToDosPrinter(lines, QString(), QString(), QStringLiteral("FILE:") + target);
+    sdm.PrintLinesToDosPrinter(lines, QString(), QString(), u"FILE:"_s + target);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 
     const QByteArray bytes = readAll(target);
-    QCOMPARE(bytes, readAll(co.path(QStringLiteral("Temp/Dokum0.Txt"))));
-    COMPARE_GOLDEN(QStringLiteral("DOSPRINT_120.prn"), bytes);
+    QCOMPARE(bytes, readAll(co.path(u"Temp/Dokum0.Txt"_s)));
+    COMPARE_GOLDEN(u"DOSPRINT_120.prn"_s, bytes);
 
     const QList<QByteArray> printed = fileLines(bytes);
     QCOMPARE(printed.size(), 120 + 4 + 1);
@@ -231,12 +233,12 @@ void tst_DosPrint::printerSettings()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    sdm.WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("DOS Çıktısında Dar Yazı Komutu Gönder"), QStringLiteral("0"));
-    sdm.WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Sayfa Sonu Komutu Gonder"), QStringLiteral("0"));
-    sdm.WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("DOS Çıktı Satır Sayısı"), QStringLiteral("0"));
-    const QString target = co.path(QStringLiteral("printer.prn"));
-    QStringList lines = {QStringLiteral("şığİÇ"), QStringLiteral("ikinci")};
-    sdm.PrintLinesToDosPrinter(lines, QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("FILE:") + target);
+    sdm.WriteStationConfig(u"Printer"_s, u"DOS Çıktısında Dar Yazı Komutu Gönder"_s, u"0"_s);
+    sdm.WriteStationConfig(u"Printer"_s, u"Sayfa Sonu Komutu Gonder"_s, u"0"_s);
+    sdm.WriteStationConfig(u"Printer"_s, u"DOS Çıktı Satır Sayısı"_s, u"0"_s);
+    const QString target = co.path(u"printer.prn"_s);
+    QStringList lines = {u"şığİÇ"_s, u"ikinci"_s};
+    sdm.PrintLinesToDosPrinter(lines, u"H1"_s, u"H2"_s, u"FILE:"_s + target);
     QCOMPARE(readAll(target), QByteArray("\x9F\x8D\xA7\x98\x80\r\nikinci\r\n"));
 }
 
@@ -245,9 +247,9 @@ void tst_DosPrint::emptyListPrintsNothing()
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
     QStringList lines;
-    sdm.PrintLinesToDosPrinter(lines, QString(), QString(), QStringLiteral("FILE:") + co.path(QStringLiteral("p.prn")));
-    QVERIFY(!QFile::exists(co.path(QStringLiteral("p.prn"))));
-    QVERIFY(!QFile::exists(co.path(QStringLiteral("Temp/Dokum0.Txt"))));
+    sdm.PrintLinesToDosPrinter(lines, QString(), QString(), u"FILE:"_s + co.path(u"p.prn"_s));
+    QVERIFY(!QFile::exists(co.path(u"p.prn"_s)));
+    QVERIFY(!QFile::exists(co.path(u"Temp/Dokum0.Txt"_s)));
 }
 
 void tst_DosPrint::cancelledPrinterChoice()
@@ -256,38 +258,41 @@ void tst_DosPrint::cancelledPrinterChoice()
     TFSDM &sdm = co.createSdm();
     NoPrinterChosen windows;
     TextReportWindows::install(&windows);
-    QStringList lines = {QStringLiteral("satır")};
+    QStringList lines = {u"satır"_s};
     sdm.PrintLinesToDosPrinter(lines, QString(), QString());
     TextReportWindows::install(nullptr);
     QCOMPARE(windows.asked, 1);
-    QCOMPARE(lines, QStringList{QStringLiteral("satır")});
-    QVERIFY(!QFile::exists(co.path(QStringLiteral("Temp/Dokum0.Txt"))));
+    QCOMPARE(lines, QStringList{u"satır"_s});
+    QVERIFY(!QFile::exists(co.path(u"Temp/Dokum0.Txt"_s)));
 }
 
 void tst_DosPrint::rawToQueue()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    sdm.WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Ham Yazdırma Programı"), writeFakeSpooler(co, false));
-    QStringList lines = {QStringLiteral("Şişli"), QStringLiteral("ğüİ")};
-    sdm.PrintLinesToDosPrinter(lines, QString(), QString(), QStringLiteral("Epson_LX300"));
+    sdm.WriteStationConfig(u"Printer"_s, u"Ham Yazdırma Programı"_s, writeFakeSpooler(co, false));
+    QStringList lines = {u"Şişli"_s, u"ğüİ"_s};
+    sdm.PrintLinesToDosPrinter(lines, QString(), QString(), u"Epson_LX300"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    const QString workFile = co.path(QStringLiteral("Temp/Dokum0.Txt"));
-    QCOMPARE(QString::fromUtf8(readAll(co.path(QStringLiteral("spooler-args.txt")))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-             QStringList({QStringLiteral("-d"), QStringLiteral("Epson_LX300"), QStringLiteral("-o"), QStringLiteral("raw"),
-                          QStringLiteral("-t"), workFile, workFile}));
-    QCOMPARE(readAll(co.path(QStringLiteral("spooled.prn"))), QByteArray("\x9Ei\x9Fli\x0F\r\n\xA7\x81\x98\r\n\x0C\r\n"));
+    const QString workFile = co.path(u"Temp/Dokum0.Txt"_s);
+    QCOMPARE(
+        QString::fromUtf8(readAll(co.path(u"spooler-args.txt"_s)))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        QStringList({u"-d"_s, u"Epson_LX300"_s, u"-o"_s, u"raw"_s, u"-t"_s, workFile, workFile}));
+    QCOMPARE(readAll(co.path(u"spooled.prn"_s)),
+             QByteArray("\x9Ei\x9Fli\x0F\r\n\xA7\x81\x98\r\n\x0C\r\n"));
 }
 
 void tst_DosPrint::refusedJob()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    sdm.WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Ham Yazdırma Programı"), writeFakeSpooler(co, true));
-    co.reply({R"({"box":"ok","expect":"YOK_KUYRUK : Error:StartDocPrinter!\nlp: The printer or class does not exist."})"});
-    QStringList lines = {QStringLiteral("satır")};
-    sdm.PrintLinesToDosPrinter(lines, QString(), QString(), QStringLiteral("YOK_KUYRUK"));
+    sdm.WriteStationConfig(u"Printer"_s, u"Ham Yazdırma Programı"_s, writeFakeSpooler(co, true));
+    co.reply(
+        {R"({"box":"ok","expect":"YOK_KUYRUK : Error:StartDocPrinter!\nlp: The printer or class does not exist."})"});
+    QStringList lines = {u"satır"_s};
+    sdm.PrintLinesToDosPrinter(lines, QString(), QString(), u"YOK_KUYRUK"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
@@ -296,11 +301,10 @@ void tst_DosPrint::missingSpooler()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    sdm.WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("Ham Yazdırma Programı"),
-                           co.path(QStringLiteral("yok/lp")));
+    sdm.WriteStationConfig(u"Printer"_s, u"Ham Yazdırma Programı"_s, co.path(u"yok/lp"_s));
     co.reply({R"({"box":"ok","expect":"Error:OpenPrinter!"})"});
-    QStringList lines = {QStringLiteral("satır")};
-    sdm.PrintLinesToDosPrinter(lines, QString(), QString(), QStringLiteral("Epson"));
+    QStringList lines = {u"satır"_s};
+    sdm.PrintLinesToDosPrinter(lines, QString(), QString(), u"Epson"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
@@ -310,7 +314,7 @@ void tst_DosPrint::missingSpooler()
 void tst_DosPrint::errorEvents()
 {
     TestCompany co(DbKind::File);
-    const QString file = co.path(QStringLiteral("job.txt"));
+    const QString file = co.path(u"job.txt"_s);
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("abc");
@@ -318,17 +322,19 @@ void tst_DosPrint::errorEvents()
 
     TTranPrn prn;
     QStringList events;
-    prn.OnBeforePrint = [&](TTranPrn &) { events << QStringLiteral("before"); };
-    prn.OnAfterPrint = [&](TTranPrn &) { events << QStringLiteral("after"); };
-    prn.OnStartDocPrinterError = [&](TTranPrn &p) { events << p.LastError().section(QLatin1Char('\n'), 0, 0); };
+    prn.OnBeforePrint = [&](TTranPrn &) { events << u"before"_s; };
+    prn.OnAfterPrint = [&](TTranPrn &) { events << u"after"_s; };
+    prn.OnStartDocPrinterError = [&](TTranPrn &p) {
+        events << p.LastError().section(QLatin1Char('\n'), 0, 0);
+    };
     prn.SpoolerProgram = writeFakeSpooler(co, true);
     prn.FileName = file;
-    prn.PrinterName = QStringLiteral("Q");
+    prn.PrinterName = u"Q"_s;
     QVERIFY(!prn.Print());
-    QCOMPARE(events, QStringList({QStringLiteral("before"), QStringLiteral("Error:StartDocPrinter!")}));
+    QCOMPARE(events, QStringList({u"before"_s, u"Error:StartDocPrinter!"_s}));
 
     events.clear();
-    prn.FileName = co.path(QStringLiteral("missing.txt"));
+    prn.FileName = co.path(u"missing.txt"_s);
     co.reply({R"({"box":"ok","expect":"Error:OpenFile!"})"});
     QVERIFY(!prn.Print());
     prn.DefaultMessage = false;
@@ -338,13 +344,13 @@ void tst_DosPrint::errorEvents()
 
     events.clear();
     prn.FileName = file;
-    prn.PrinterName = QStringLiteral("FILE:") + co.path(QStringLiteral("out.prn"));
+    prn.PrinterName = u"FILE:"_s + co.path(u"out.prn"_s);
     int bytes = 0;
     prn.OnAfterReadByte = [&](TTranPrn &) { ++bytes; };
     QVERIFY(prn.Print());
-    QCOMPARE(events, QStringList({QStringLiteral("before"), QStringLiteral("after")}));
+    QCOMPARE(events, QStringList({u"before"_s, u"after"_s}));
     QCOMPARE(bytes, 3);
-    QCOMPARE(readAll(co.path(QStringLiteral("out.prn"))), QByteArray("abc"));
+    QCOMPARE(readAll(co.path(u"out.prn"_s)), QByteArray("abc"));
 }
 
 QTEST_MAIN(tst_DosPrint)

@@ -4,6 +4,8 @@
 
 #include "TestDb.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_Messages : public QObject
 {
     Q_OBJECT
@@ -19,33 +21,34 @@ void tst_Messages::translationIsAskedOnceThenKept()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.UiLanguage = QStringLiteral("ENGLISH");
+    sdm.UiLanguage = u"ENGLISH"_s;
     sdm.UiNotTurkish = true;
-    const QString sentence = QStringLiteral("Kayıt bulunamadı");
-    co.reply({QStringLiteral(R"({"box":"ok","expect":"Kayıt bulunamadı"})"),
+    const QString sentence = u"Kayıt bulunamadı"_s;
+    co.reply({uR"({"box":"ok","expect":"Kayıt bulunamadı"})"_s,
               // second time: asked, cancelled, shown in Turkish
-              QStringLiteral(R"({"input":null})"), QStringLiteral(R"({"box":"ok","expect":"Kayıt bulunamadı"})"),
+              uR"({"input":null})"_s, uR"({"box":"ok","expect":"Kayıt bulunamadı"})"_s,
               // third time: asked again, answered
-              QStringLiteral(R"({"input":"Record not found"})"), QStringLiteral(R"({"box":"ok","expect":"Record not found"})"),
+              uR"({"input":"Record not found"})"_s,
+              uR"({"box":"ok","expect":"Record not found"})"_s,
               // fourth time: the stored translation, no question
-              QStringLiteral(R"({"box":"ok","expect":"Record not found"})")});
+              uR"({"box":"ok","expect":"Record not found"})"_s});
     for (int i = 0; i < 4; ++i)
         sdm.ShowInfo(sentence);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM LANG")).toInt(), 1);
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT TRANSLATION FROM LANG WHERE LANG='ENGLISH'")).toString(),
-             QStringLiteral("Record not found"));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM LANG"_s).toInt(), 1);
+    QCOMPARE(sdm.DB.scalar(u"SELECT TRANSLATION FROM LANG WHERE LANG='ENGLISH'"_s).toString(),
+             u"Record not found"_s);
 }
 
 void tst_Messages::turkishNeedsNoTable()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    sdm.DB.exec(QStringLiteral("DROP TABLE LANG")); // any LANG query would now fail
-    co.reply({QStringLiteral(R"({"box":"ok","expect":"Merhaba"})")});
-    sdm.ShowWarning(QStringLiteral("Merhaba"));
-    QCOMPARE(sdm.Translate(QStringLiteral("Merhaba")), QStringLiteral("Merhaba"));
+    sdm.DB.exec(u"DROP TABLE LANG"_s); // any LANG query would now fail
+    co.reply({uR"({"box":"ok","expect":"Merhaba"})"_s});
+    sdm.ShowWarning(u"Merhaba"_s);
+    QCOMPARE(sdm.Translate(u"Merhaba"_s), u"Merhaba"_s);
     QVERIFY(co.promptsClean());
 }
 
@@ -53,11 +56,10 @@ void tst_Messages::cancelIsNo()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    co.reply({QStringLiteral(R"({"box":"cancel"})"), QStringLiteral(R"({"box":"yes"})"),
-              QStringLiteral(R"({"box":"no"})")});
-    QVERIFY(!sdm.AskYesNoCancel(QStringLiteral("Kaydedilsin mi ?")));
-    QVERIFY(sdm.AskYesNo(QStringLiteral("Emin misiniz ?")));
-    QVERIFY(!sdm.AskYesNo(QStringLiteral("Emin misiniz ?")));
+    co.reply({uR"({"box":"cancel"})"_s, uR"({"box":"yes"})"_s, uR"({"box":"no"})"_s});
+    QVERIFY(!sdm.AskYesNoCancel(u"Kaydedilsin mi ?"_s));
+    QVERIFY(sdm.AskYesNo(u"Emin misiniz ?"_s));
+    QVERIFY(!sdm.AskYesNo(u"Emin misiniz ?"_s));
     QVERIFY(co.promptsClean());
 }
 

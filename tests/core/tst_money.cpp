@@ -2,6 +2,8 @@
 
 #include "money/Money.h"
 
+using namespace Qt::StringLiterals;
+
 class TstMoney : public QObject
 {
     Q_OBJECT
@@ -146,14 +148,14 @@ void TstMoney::formatBalanceWithSide_data()
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("credit") << "tr_TR" << 2 << -1234.5 << QStringLiteral("1.234,50 (A)");
-    QTest::newRow("debit") << "tr_TR" << 2 << 1234567.891 << QStringLiteral("1.234.567,89 (B)");
-    QTest::newRow("zero") << "tr_TR" << 2 << 0.0 << QStringLiteral("0,00 (-)");
-    QTest::newRow("remainder of a sum") << "tr_TR" << 2 << 0.1 + 0.2 - 0.3 << QStringLiteral("0,00 (-)");
-    QTest::newRow("half cent shown up") << "tr_TR" << 2 << 1.005 << QStringLiteral("1,01 (B)");
-    QTest::newRow("negative half cent") << "tr_TR" << 2 << -1.005 << QStringLiteral("1,01 (A)");
-    QTest::newRow("no decimals") << "tr_TR" << 0 << 2.5 << QStringLiteral("3 (B)");
-    QTest::newRow("english") << "en_US" << 2 << -1234.5 << QStringLiteral("1,234.50 (A)");
+    QTest::newRow("credit") << "tr_TR" << 2 << -1234.5 << u"1.234,50 (A)"_s;
+    QTest::newRow("debit") << "tr_TR" << 2 << 1234567.891 << u"1.234.567,89 (B)"_s;
+    QTest::newRow("zero") << "tr_TR" << 2 << 0.0 << u"0,00 (-)"_s;
+    QTest::newRow("remainder of a sum") << "tr_TR" << 2 << 0.1 + 0.2 - 0.3 << u"0,00 (-)"_s;
+    QTest::newRow("half cent shown up") << "tr_TR" << 2 << 1.005 << u"1,01 (B)"_s;
+    QTest::newRow("negative half cent") << "tr_TR" << 2 << -1.005 << u"1,01 (A)"_s;
+    QTest::newRow("no decimals") << "tr_TR" << 0 << 2.5 << u"3 (B)"_s;
+    QTest::newRow("english") << "en_US" << 2 << -1234.5 << u"1,234.50 (A)"_s;
 }
 
 void TstMoney::formatBalanceWithSide()

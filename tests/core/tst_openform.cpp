@@ -22,6 +22,8 @@
 #include "forms/OmkForm.h"
 #include "text/IniFile.h"
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(DataSetState)
 
 namespace {
@@ -49,8 +51,8 @@ struct Seen
 Seen seen;
 TDDSet *sharedList = nullptr; // the list of the windows that use a dataset outliving them
 int windowsMade = 0;
-QString sourceAtCreation;    // GenericGridSource while the generic window was made
-QList<bool> ticksAtShowing;  // the check list's ticks when it was shown
+QString sourceAtCreation;   // GenericGridSource while the generic window was made
+QList<bool> ticksAtShowing; // the check list's ticks when it was shown
 
 QPushButton *addButton(QDialog *dialog, QLayout *layout, const char *name)
 {
@@ -80,11 +82,11 @@ public:
         auto *layout = new QVBoxLayout(this);
         if (menu) {
             auto *bar = new QMenuBar(this);
-            bar->setObjectName(QStringLiteral("StdMenu"));
+            bar->setObjectName(u"StdMenu"_s);
             layout->setMenuBar(bar);
         }
         auto *pc = new QTabWidget(this);
-        pc->setObjectName(QStringLiteral("PC"));
+        pc->setObjectName(u"PC"_s);
         for (const char *page : {"TSG", "TSR", "TSD"})
             pc->addTab(new QWidget(pc), QLatin1String(page));
         pc->setCurrentIndex(1);
@@ -124,7 +126,7 @@ protected:
         seen.shown = true;
         seen.startMode = StartMode;
         seen.selectMode = SelectMode;
-        seen.page = findChild<QTabWidget *>(QStringLiteral("PC"))->currentIndex();
+        seen.page = findChild<QTabWidget *>(u"PC"_s)->currentIndex();
         seen.type = windowType();
         seen.name = objectName();
         seen.caption = windowTitle();
@@ -137,7 +139,7 @@ protected:
             seen.state = list->State();
             seen.rows = list->RecordCount();
             if (!list->IsEmpty() || list->State() == DataSetState::Insert)
-                seen.kodu = list->FieldByName(QStringLiteral("KODU")).AsString();
+                seen.kodu = list->FieldByName(u"KODU"_s).AsString();
         }
     }
 
@@ -156,7 +158,7 @@ public:
     PlainForm()
     {
         ++windowsMade;
-        setWindowTitle(QStringLiteral("Diğer Pencere"));
+        setWindowTitle(u"Diğer Pencere"_s);
         auto *layout = new QVBoxLayout(this);
         connect(addButton(this, layout, "BtnTamam"), &QPushButton::clicked, this, &QDialog::accept);
         connect(addButton(this, layout, "BtnKapat"), &QPushButton::clicked, this, &QDialog::reject);
@@ -180,16 +182,17 @@ class CheckListForm : public QDialog
 public:
     CheckListForm()
     {
-        setWindowTitle(QStringLiteral("Liste"));
+        setWindowTitle(u"Liste"_s);
         auto *layout = new QVBoxLayout(this);
         m_list = new QListWidget(this);
-        m_list->setObjectName(QStringLiteral("CLB"));
+        m_list->setObjectName(u"CLB"_s);
         layout->addWidget(m_list);
         connect(addButton(this, layout, "BtnHepsi"), &QPushButton::clicked, this, [this] {
             for (int i = 0; i < m_list->count(); ++i)
                 m_list->item(i)->setCheckState(Qt::Checked);
         });
-        connect(addButton(this, layout, "BtnAktar"), &QPushButton::clicked, this, [this] { done(1); });
+        connect(addButton(this, layout, "BtnAktar"), &QPushButton::clicked, this,
+                [this] { done(1); });
         connect(addButton(this, layout, "BtnKapat"), &QPushButton::clicked, this, &QDialog::reject);
     }
 
@@ -217,12 +220,12 @@ void rejectModalWindow()
 class Script
 {
 public:
-    Script(TestCompany &co, const QStringList &lines)
-        : m_co(co), m_trace(co.path(QStringLiteral("trace.jsonl")))
+    Script(TestCompany &co, const QStringList &lines) : m_co(co), m_trace(co.path(u"trace.jsonl"_s))
     {
         QFile::remove(m_trace);
         m_service = std::make_unique<ScriptedPromptService>(lines, m_trace);
-        m_service->setFailureHook([](int, const QString &) { QTimer::singleShot(0, rejectModalWindow); });
+        m_service->setFailureHook(
+            [](int, const QString &) { QTimer::singleShot(0, rejectModalWindow); });
         PromptService::install(m_service.get());
     }
     ~Script() { PromptService::install(&m_co.prompts()); }
@@ -230,9 +233,9 @@ public:
     bool clean(QString *why) const
     {
         if (!m_service->failures().isEmpty())
-            *why = m_service->failures().join(QStringLiteral("; "));
+            *why = m_service->failures().join(u"; "_s);
         else if (!m_service->allConsumed())
-            *why = QStringLiteral("%1 replies not used").arg(m_service->remainingReplies());
+            *why = u"%1 replies not used"_s.arg(m_service->remainingReplies());
         return why->isEmpty();
     }
 
@@ -244,7 +247,7 @@ public:
             return events;
         for (const QByteArray &line : file.readAll().split('\n')) {
             const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (!o.isEmpty() && o.value(QLatin1String("ev")).toString() == ev)
+            if (!o.isEmpty() && o.value("ev"_L1).toString() == ev)
                 events.append(o);
         }
         return events;
@@ -258,24 +261,23 @@ public:
             return list;
         for (const QByteArray &line : file.readAll().split('\n')) {
             const QJsonObject o = QJsonDocument::fromJson(line).object();
-            const QString ev = o.value(QLatin1String("ev")).toString();
-            const QString name = o.value(QLatin1String("name")).toString();
-            if (ev == QLatin1String("open"))
-                list.append(QStringLiteral("open %1 %2 %3")
-                                .arg(name,
-                                     o.value(QLatin1String("modal")).toBool() ? QStringLiteral("modal")
-                                                                              : QStringLiteral("modeless"))
-                                .arg(o.value(QLatin1String("mode")).toInt()));
-            else if (ev == QLatin1String("close"))
-                list.append(QStringLiteral("close %1 %2").arg(name).arg(o.value(QLatin1String("result")).toInt()));
+            const QString ev = o.value("ev"_L1).toString();
+            const QString name = o.value("name"_L1).toString();
+            if (ev == "open"_L1)
+                list.append(
+                    u"open %1 %2 %3"_s
+                        .arg(name, o.value("modal"_L1).toBool() ? u"modal"_s : u"modeless"_s)
+                        .arg(o.value("mode"_L1).toInt()));
+            else if (ev == "close"_L1)
+                list.append(u"close %1 %2"_s.arg(name).arg(o.value("result"_L1).toInt()));
         }
         return list;
     }
     QStringList boxTexts() const
     {
         QStringList texts;
-        for (const QJsonObject &o : trace(QStringLiteral("box")))
-            texts.append(o.value(QLatin1String("text")).toString());
+        for (const QJsonObject &o : trace(u"box"_s))
+            texts.append(o.value("text"_L1).toString());
         return texts;
     }
 
@@ -301,32 +303,34 @@ struct Fixture
 
     explicit Fixture(DbKind kind) : co(kind), sdm(co.createSdm())
     {
-        sdm.DB.exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,SKODU,YETKISI) VALUES "
-                                   "('A1','Ali','01',1),('B2','Veli','02',1)"));
+        sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI,SKODU,YETKISI) VALUES "
+                    "('A1','Ali','01',1),('B2','Veli','02',1)"_s);
         list.SetConnection(&sdm.DB);
-        list.eTableName = QStringLiteral("USER");
-        list.eOrder = QStringLiteral("KODU");
+        list.eTableName = u"USER"_s;
+        list.eOrder = u"KODU"_s;
         sharedList = &list;
         sdm.SecurityOn = false;
         sdm.FormsInTabs = false;
         sdm.RecordFormNames = false;
         sdm.NoRightsMessage.clear();
-        sdm.GroupCode = QStringLiteral("GRP");
+        sdm.GroupCode = u"GRP"_s;
         sdm.UserLevel = 1;
         sdm.UserBranchCode.clear();
     }
     ~Fixture() { sharedList = nullptr; }
 
-    void addRight(const QString &caption, const QString &liste, const QString &yenile, const QString &sec)
+    void addRight(const QString &caption, const QString &liste, const QString &yenile,
+                  const QString &sec)
     {
-        sdm.DB.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,YENILE,SEC) VALUES ('GRP',%1,%2,%3,%4)")
-                        .arg(TFSDM::SqlQuote(caption), liste, yenile, sec));
+        sdm.DB.exec(
+            u"INSERT INTO USERD (KODU,FORM,LISTE,YENILE,SEC) VALUES ('GRP',%1,%2,%3,%4)"_s.arg(
+                TFSDM::SqlQuote(caption), liste, yenile, sec));
     }
 };
 
 QString windowReply(const QString &window, const QString &press)
 {
-    return QStringLiteral(R"({"window":"%1","press":"%2"})").arg(window, press);
+    return uR"({"window":"%1","press":"%2"})"_s.arg(window, press);
 }
 
 MemoryFormTabHost &standInTabs()
@@ -344,20 +348,20 @@ private slots:
     void initTestCase()
     {
         FormRegistry &r = FormRegistry::instance();
-        r.add(QStringLiteral("TFListe"), [] { return new TestForm(FormFamily::StdAdo, QStringLiteral("Test Listesi")); });
-        r.add(QStringLiteral("TFSubeli"), [] { return new TestForm(FormFamily::StdOMK, QStringLiteral("Şubeli Liste")); });
-        r.add(QStringLiteral("TFDev"), [] { return new TestForm(FormFamily::StdDev, QStringLiteral("Dev Listesi")); });
-        r.add(QStringLiteral("TFDao"), [] { return new TestForm(FormFamily::StdDao, QStringLiteral("Dao Penceresi")); });
-        r.add(QStringLiteral("TFBasit"), [] { return new TestForm(FormFamily::Simple, QStringLiteral("Basit Pencere")); });
-        r.add(QStringLiteral("TFUser"), [] { return new TestForm(FormFamily::StdDao, QStringLiteral("Kullanici Tanimlari")); });
-        r.add(QStringLiteral("TFDiger"), [] { return new PlainForm; });
-        r.add(QStringLiteral("TFStdDev"), [] {
-            return new TestForm(FormFamily::StdDev, QStringLiteral("Std"), TestForm::List::Own);
+        r.add(u"TFListe"_s, [] { return new TestForm(FormFamily::StdAdo, u"Test Listesi"_s); });
+        r.add(u"TFSubeli"_s, [] { return new TestForm(FormFamily::StdOMK, u"Şubeli Liste"_s); });
+        r.add(u"TFDev"_s, [] { return new TestForm(FormFamily::StdDev, u"Dev Listesi"_s); });
+        r.add(u"TFDao"_s, [] { return new TestForm(FormFamily::StdDao, u"Dao Penceresi"_s); });
+        r.add(u"TFBasit"_s, [] { return new TestForm(FormFamily::Simple, u"Basit Pencere"_s); });
+        r.add(u"TFUser"_s,
+              [] { return new TestForm(FormFamily::StdDao, u"Kullanici Tanimlari"_s); });
+        r.add(u"TFDiger"_s, [] { return new PlainForm; });
+        r.add(u"TFStdDev"_s,
+              [] { return new TestForm(FormFamily::StdDev, u"Std"_s, TestForm::List::Own); });
+        r.add(u"TFStdDao"_s, [] {
+            return new TestForm(FormFamily::StdDao, u"Dao"_s, TestForm::List::Bound, true);
         });
-        r.add(QStringLiteral("TFStdDao"), [] {
-            return new TestForm(FormFamily::StdDao, QStringLiteral("Dao"), TestForm::List::Bound, true);
-        });
-        r.add(QStringLiteral("TFLCSecim"), [] { return new CheckListForm; });
+        r.add(u"TFLCSecim"_s, [] { return new CheckListForm; });
     }
 
     void cleanup()
@@ -385,7 +389,7 @@ private slots:
         QTest::addColumn<DataSetState>("state");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("kodu");
-        const QString base = QStringLiteral("ADI IS NOT NULL");
+        const QString base = u"ADI IS NOT NULL"_s;
         for (DbKind kind : {DbKind::File, DbKind::Server}) {
             const QString e = QLatin1Char(' ') + TestDb::engineName(kind);
             QTest::newRow(qPrintable("list" + e)) << kind << 0 << QString() << false << 0 << base
@@ -393,10 +397,11 @@ private slots:
             QTest::newRow(qPrintable("list with filter" + e))
                 << kind << 0 << "KODU='B2'" << false << 0 << base + " AND KODU='B2'"
                 << DataSetState::Browse << 1 << "B2";
-            QTest::newRow(qPrintable("new record" + e)) << kind << -1 << "KODU='B2'" << false << 1 << "1=0"
-                                                        << DataSetState::Insert << 0 << "";
-            QTest::newRow(qPrintable("edit" + e)) << kind << 1 << "KODU='B2'" << false << 1
-                                                  << base + " AND KODU='B2'" << DataSetState::Edit << 1 << "B2";
+            QTest::newRow(qPrintable("new record" + e)) << kind << -1 << "KODU='B2'" << false << 1
+                                                        << "1=0" << DataSetState::Insert << 0 << "";
+            QTest::newRow(qPrintable("edit" + e))
+                << kind << 1 << "KODU='B2'" << false << 1 << base + " AND KODU='B2'"
+                << DataSetState::Edit << 1 << "B2";
             QTest::newRow(qPrintable("edit without record" + e))
                 << kind << 1 << "KODU='ZZ'" << true << 1 << base + " AND KODU='ZZ'"
                 << DataSetState::Insert << 0 << "";
@@ -411,16 +416,17 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(bool, warning);
         Fixture f(kind);
-        f.list.eFilter = QStringLiteral("ADI IS NOT NULL");
-        f.sdm.PickedValue = QStringLiteral("eski");
+        f.list.eFilter = u"ADI IS NOT NULL"_s;
+        f.sdm.PickedValue = u"eski"_s;
         QStringList replies;
         if (warning)
-            replies << R"({"box":"ok","expect":"Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"})";
-        replies << windowReply(QStringLiteral("FListe"), QStringLiteral("BtnTamam"));
+            replies
+                << R"({"box":"ok","expect":"Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"})";
+        replies << windowReply(u"FListe"_s, u"BtnTamam"_s);
         Script script(f.co, replies);
 
         TFSDM::FormPointer instance;
-        const int result = f.sdm.OpenForm(QStringLiteral("TFListe"), instance, mode, true, filter);
+        const int result = f.sdm.OpenForm(u"TFListe"_s, instance, mode, true, filter);
 
         VERIFY_CLEAN(script);
         QCOMPARE(result, 1);
@@ -433,11 +439,11 @@ private slots:
         QTEST(seen.kodu, "kodu");
         QCOMPARE(f.sdm.PickedValue, QString());
         // The list gets its filter back, so the next opening finds no leftover of this one.
-        QCOMPARE(f.list.eFilter, QStringLiteral("ADI IS NOT NULL"));
+        QCOMPARE(f.list.eFilter, u"ADI IS NOT NULL"_s);
         QVERIFY(instance.isNull());
-        QCOMPARE(Forms::FindForm(QStringLiteral("FListe")), nullptr);
-        QCOMPARE(script.windows(), (QStringList{QStringLiteral("open FListe modal %1").arg(mode),
-                                                QStringLiteral("close FListe 1")}));
+        QCOMPARE(Forms::FindForm(u"FListe"_s), nullptr);
+        QCOMPARE(script.windows(),
+                 (QStringList{u"open FListe modal %1"_s.arg(mode), u"close FListe 1"_s}));
     }
 
     // The branch condition: rebuilt at every opening, added to the lists of TFStdOMK only.
@@ -451,11 +457,15 @@ private slots:
         QTest::addColumn<QString>("branchFilter");
         for (DbKind kind : {DbKind::File, DbKind::Server}) {
             const QString e = QLatin1Char(' ') + TestDb::engineName(kind);
-            QTest::newRow(qPrintable("branch user" + e)) << kind << "TFSubeli" << "01" << " SKODU='01' " << 1
-                                                         << " SKODU='01' ";
-            QTest::newRow(qPrintable("no branch" + e)) << kind << "TFSubeli" << "" << " 1=1 " << 2 << " 1=1 ";
-            QTest::newRow(qPrintable("not a branch list" + e)) << kind << "TFListe" << "01" << "" << 2
-                                                               << " SKODU='01' ";
+            QTest::newRow(qPrintable("branch user" + e)) << kind << "TFSubeli"
+                                                         << "01"
+                                                         << " SKODU='01' " << 1 << " SKODU='01' ";
+            QTest::newRow(qPrintable("no branch" + e)) << kind << "TFSubeli"
+                                                       << ""
+                                                       << " 1=1 " << 2 << " 1=1 ";
+            QTest::newRow(qPrintable("not a branch list" + e)) << kind << "TFListe"
+                                                               << "01"
+                                                               << "" << 2 << " SKODU='01' ";
         }
     }
     void branchCondition()
@@ -465,8 +475,8 @@ private slots:
         QFETCH(QString, branch);
         Fixture f(kind);
         f.sdm.UserBranchCode = branch;
-        f.sdm.UserBranchFilter = QStringLiteral(" (SKODU='01' OR SKODU IS NULL OR SKODU='') ");
-        Script script(f.co, {windowReply(Forms::FormNameOf(formClass), QStringLiteral("BtnKapat"))});
+        f.sdm.UserBranchFilter = u" (SKODU='01' OR SKODU IS NULL OR SKODU='') "_s;
+        Script script(f.co, {windowReply(Forms::FormNameOf(formClass), u"BtnKapat"_s)});
 
         QCOMPARE(f.sdm.OpenForm(formClass, 0, true), 0);
 
@@ -490,10 +500,12 @@ private slots:
         const QStringList none;
         for (DbKind kind : {DbKind::File, DbKind::Server}) {
             const QString e = QLatin1Char(' ') + TestDb::engineName(kind);
-            QTest::newRow(qPrintable("list by level" + e)) << kind << "TFListe" << 0 << true << 1 << none << true;
-            QTest::newRow(qPrintable("level 0 refused" + e)) << kind << "TFListe" << 0 << true << 0 << none << false;
-            QTest::newRow(qPrintable("security off" + e)) << kind << "TFListe" << 0 << false << 0
-                                                          << QStringList{"0", "0", "0"} << true;
+            QTest::newRow(qPrintable("list by level" + e))
+                << kind << "TFListe" << 0 << true << 1 << none << true;
+            QTest::newRow(qPrintable("level 0 refused" + e))
+                << kind << "TFListe" << 0 << true << 0 << none << false;
+            QTest::newRow(qPrintable("security off" + e))
+                << kind << "TFListe" << 0 << false << 0 << QStringList{"0", "0", "0"} << true;
             QTest::newRow(qPrintable("row refuses level 7" + e))
                 << kind << "TFListe" << 0 << true << 7 << QStringList{"0", "1", "1"} << false;
             QTest::newRow(qPrintable("edit by the select right" + e))
@@ -518,24 +530,23 @@ private slots:
         Fixture f(kind);
         f.sdm.SecurityOn = security;
         f.sdm.UserLevel = level;
-        const QString caption = formClass == QLatin1String("TFDiger") ? QStringLiteral("Diğer Pencere")
-                                                                     : QStringLiteral("Test Listesi");
+        const QString caption = formClass == "TFDiger"_L1 ? u"Diğer Pencere"_s : u"Test Listesi"_s;
         if (!row.isEmpty())
             f.addRight(caption, row.at(0), row.at(1), row.at(2));
         const QString name = Forms::FormNameOf(formClass);
-        Script script(f.co, {opens ? windowReply(name, QStringLiteral("BtnKapat")) : QStringLiteral(R"({"box":"ok"})")});
+        Script script(f.co, {opens ? windowReply(name, u"BtnKapat"_s) : uR"({"box":"ok"})"_s});
         seen = Seen();
 
         TFSDM::FormPointer instance;
-        f.sdm.OpenForm(formClass, instance, mode, true, QStringLiteral("KODU='A1'"));
+        f.sdm.OpenForm(formClass, instance, mode, true, u"KODU='A1'"_s);
 
         VERIFY_CLEAN(script);
         QCOMPARE(seen.shown, opens);
         QVERIFY(instance.isNull());
         QCOMPARE(Forms::FindForm(name), nullptr);
         if (!opens) {
-            QCOMPARE(script.boxTexts(),
-                     QStringList{"GRP Kodlu Grup veya Kullanıcının " + caption + " Formunu Açma Yetkisi Yok"});
+            QCOMPARE(script.boxTexts(), QStringList{"GRP Kodlu Grup veya Kullanıcının " + caption +
+                                                    " Formunu Açma Yetkisi Yok"});
             QVERIFY(!f.list.Active()); // nothing was prepared for a refused window
         }
     }
@@ -546,12 +557,19 @@ private slots:
         QTest::addColumn<int>("opener");
         QTest::addColumn<QString>("noRights");
         QTest::addColumn<QString>("text");
-        QTest::newRow("open form") << 0 << "" << "GRP Kodlu Grup veya Kullanıcının Test Listesi Formunu Açma Yetkisi Yok";
-        QTest::newRow("modal form") << 1 << "" << "GRP Kodlu Grup veya Kullanicinin Test Listesi Formunu Acma Yetkisi Yok";
-        QTest::newRow("picker") << 2 << "" << "GRP Kodlu Grup veya Kullanicinin Test Listesi Formunu Acma Yetkisi Yok";
+        QTest::newRow("open form")
+            << 0 << ""
+            << "GRP Kodlu Grup veya Kullanıcının Test Listesi Formunu Açma Yetkisi Yok";
+        QTest::newRow("modal form")
+            << 1 << ""
+            << "GRP Kodlu Grup veya Kullanicinin Test Listesi Formunu Acma Yetkisi Yok";
+        QTest::newRow("picker")
+            << 2 << ""
+            << "GRP Kodlu Grup veya Kullanicinin Test Listesi Formunu Acma Yetkisi Yok";
         for (int opener : {0, 1, 2})
-            QTest::newRow(qPrintable(QStringLiteral("own message %1").arg(opener)))
-                << opener << "Bu pencere için yetkiniz yok." << "Bu pencere için yetkiniz yok.";
+            QTest::newRow(qPrintable(u"own message %1"_s.arg(opener)))
+                << opener << "Bu pencere için yetkiniz yok."
+                << "Bu pencere için yetkiniz yok.";
     }
     void refusalText()
     {
@@ -561,8 +579,8 @@ private slots:
         f.sdm.SecurityOn = true;
         f.sdm.UserLevel = 0;
         f.sdm.NoRightsMessage = noRights;
-        Script script(f.co, {QStringLiteral(R"({"box":"ok"})")});
-        const QString cls = QStringLiteral("TFListe");
+        Script script(f.co, {uR"({"box":"ok"})"_s});
+        const QString cls = u"TFListe"_s;
         const int made = windowsMade;
 
         const int result = opener == 0   ? f.sdm.OpenForm(cls, 0, true)
@@ -572,10 +590,9 @@ private slots:
         VERIFY_CLEAN(script);
         QCOMPARE(result, 0);
         QTEST(script.boxTexts().value(0), "text");
-        QCOMPARE(script.trace(QStringLiteral("box")).value(0).value(QLatin1String("kind")).toString(),
-                 QStringLiteral("info"));
+        QCOMPARE(script.trace(u"box"_s).value(0).value("kind"_L1).toString(), u"info"_s);
         QCOMPARE(windowsMade, made + 1);
-        QCOMPARE(Forms::FindForm(QStringLiteral("FListe")), nullptr);
+        QCOMPARE(Forms::FindForm(u"FListe"_s), nullptr);
     }
 
     // The modal opener: the user window's level check, the rights by family, the start page.
@@ -587,11 +604,14 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("outcome"); // shown, refused, raised
         QTest::addColumn<int>("startMode");
-        QTest::newRow("user window, level 4") << "TFUser" << false << 4 << 0 << "raised" << kUntouched;
+        QTest::newRow("user window, level 4")
+            << "TFUser" << false << 4 << 0 << "raised" << kUntouched;
         QTest::newRow("user window, level 5") << "TFUser" << false << 5 << 0 << "shown" << 0;
         QTest::newRow("dao page 2") << "TFDao" << false << 0 << 2 << "shown" << 2;
-        QTest::newRow("list form keeps its start mode") << "TFListe" << false << 0 << 2 << "shown" << kUntouched;
-        QTest::newRow("simple dialog checked") << "TFBasit" << true << 0 << 0 << "refused" << kUntouched;
+        QTest::newRow("list form keeps its start mode")
+            << "TFListe" << false << 0 << 2 << "shown" << kUntouched;
+        QTest::newRow("simple dialog checked")
+            << "TFBasit" << true << 0 << 0 << "refused" << kUntouched;
         QTest::newRow("dao checked") << "TFDao" << true << 0 << 1 << "refused" << kUntouched;
         QTest::newRow("ado checked") << "TFListe" << true << 0 << 0 << "refused" << kUntouched;
         QTest::newRow("omk checked") << "TFSubeli" << true << 0 << 0 << "refused" << kUntouched;
@@ -610,10 +630,10 @@ private slots:
         f.sdm.UserLevel = level;
         const QString name = Forms::FormNameOf(formClass);
         QStringList replies;
-        if (outcome == QLatin1String("shown"))
-            replies << windowReply(name, QStringLiteral("BtnTamam"));
-        else if (outcome == QLatin1String("refused"))
-            replies << QStringLiteral(R"({"box":"ok","expect":"Formunu Acma Yetkisi Yok"})");
+        if (outcome == "shown"_L1)
+            replies << windowReply(name, u"BtnTamam"_s);
+        else if (outcome == "refused"_L1)
+            replies << uR"({"box":"ok","expect":"Formunu Acma Yetkisi Yok"})"_s;
         Script script(f.co, replies);
         seen = Seen();
 
@@ -629,17 +649,17 @@ private slots:
         VERIFY_CLEAN(script);
         QVERIFY(instance.isNull());
         QCOMPARE(Forms::FindForm(name), nullptr);
-        if (outcome == QLatin1String("raised")) {
-            QCOMPARE(raised, QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır"));
+        if (outcome == "raised"_L1) {
+            QCOMPARE(raised, u"Yetki Seviyeniz 4 ten büyük olmalıdır"_s);
             QVERIFY(!seen.shown);
             return;
         }
         QCOMPARE(raised, QString());
-        QCOMPARE(seen.shown, outcome == QLatin1String("shown"));
+        QCOMPARE(seen.shown, outcome == "shown"_L1);
         QCOMPARE(result, seen.shown ? 1 : 0);
         if (seen.shown) {
             QTEST(seen.startMode, "startMode");
-            if (formClass != QLatin1String("TFDiger"))
+            if (formClass != "TFDiger"_L1)
                 QCOMPARE(seen.page, mode);
         }
     }
@@ -654,12 +674,30 @@ private slots:
         QTest::addColumn<QString>("picked");
         QTest::addColumn<QString>("seenFilter");
         QTest::addColumn<int>("startMode");
-        QTest::newRow("picked") << "form" << "KODU='B2'" << "BtnSec" << 99 << "B2" << "KODU='B2'" << 0;
-        QTest::newRow("no filter") << "form" << "" << "BtnSec" << 99 << "A1" << " 1=1 " << 0;
-        QTest::newRow("closed without a pick") << "form" << "KODU='B2'" << "BtnKapat" << 0 << "" << "KODU='B2'" << 0;
-        QTest::newRow("closed with OK") << "form" << "" << "BtnTamam" << 1 << "" << " 1=1 " << 0;
-        QTest::newRow("ado picker, no rights check") << "ado" << "" << "BtnSec" << 99 << "A1" << "" << kUntouched;
-        QTest::newRow("dao picker") << "dao" << "" << "BtnKapat" << 0 << "" << "" << kUntouched;
+        QTest::newRow("picked") << "form"
+                                << "KODU='B2'"
+                                << "BtnSec" << 99 << "B2"
+                                << "KODU='B2'" << 0;
+        QTest::newRow("no filter") << "form"
+                                   << ""
+                                   << "BtnSec" << 99 << "A1"
+                                   << " 1=1 " << 0;
+        QTest::newRow("closed without a pick") << "form"
+                                               << "KODU='B2'"
+                                               << "BtnKapat" << 0 << ""
+                                               << "KODU='B2'" << 0;
+        QTest::newRow("closed with OK") << "form"
+                                        << ""
+                                        << "BtnTamam" << 1 << ""
+                                        << " 1=1 " << 0;
+        QTest::newRow("ado picker, no rights check") << "ado"
+                                                     << ""
+                                                     << "BtnSec" << 99 << "A1"
+                                                     << "" << kUntouched;
+        QTest::newRow("dao picker") << "dao"
+                                    << ""
+                                    << "BtnKapat" << 0 << ""
+                                    << "" << kUntouched;
     }
     void pickers()
     {
@@ -669,14 +707,14 @@ private slots:
         Fixture f(DbKind::File);
         // The pickers without a check open for anyone; PickFromForm asks the list right.
         f.sdm.SecurityOn = true;
-        f.sdm.UserLevel = routine == QLatin1String("form") ? 1 : 0;
-        f.sdm.PickedValue = QStringLiteral("eski");
-        Script script(f.co, {windowReply(QStringLiteral("FListe"), press)});
+        f.sdm.UserLevel = routine == "form"_L1 ? 1 : 0;
+        f.sdm.PickedValue = u"eski"_s;
+        Script script(f.co, {windowReply(u"FListe"_s, press)});
 
-        const QString cls = QStringLiteral("TFListe");
-        const int result = routine == QLatin1String("form") ? f.sdm.PickFromForm(cls, filter)
-                           : routine == QLatin1String("ado") ? f.sdm.PickFromAdoForm(cls)
-                                                             : f.sdm.PickFromDaoForm(cls);
+        const QString cls = u"TFListe"_s;
+        const int result = routine == "form"_L1  ? f.sdm.PickFromForm(cls, filter)
+                           : routine == "ado"_L1 ? f.sdm.PickFromAdoForm(cls)
+                                                 : f.sdm.PickFromDaoForm(cls);
 
         VERIFY_CLEAN(script);
         QTEST(result, "result");
@@ -686,7 +724,7 @@ private slots:
         QTEST(seen.startMode, "startMode");
         QTEST(seen.filter, "seenFilter");
         QCOMPARE(f.list.eFilter, QString());
-        QCOMPARE(Forms::FindForm(QStringLiteral("FListe")), nullptr);
+        QCOMPARE(Forms::FindForm(u"FListe"_s), nullptr);
     }
 
     // Tab mode: modeless windows with a tab each; an open window is brought back without a
@@ -707,7 +745,7 @@ private slots:
         const int made = windowsMade;
 
         TFSDM::FormPointer first;
-        QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), first, 2, false), 0);
+        QCOMPARE(f.sdm.OpenForm(u"TFListe"_s, first, 2, false), 0);
         QVERIFY(first);
         QVERIFY(first->isVisible());
         QVERIFY(!first->isModal());
@@ -715,26 +753,26 @@ private slots:
         QCOMPARE(seen.startMode, 2);
         QVERIFY(standInTabs().stripMade());
         QCOMPARE(standInTabs().tabNames(), QStringList{"FListe"});
-        QCOMPARE(standInTabs().tabCaption(QStringLiteral("FListe")), QStringLiteral("Test Listesi"));
-        QCOMPARE(standInTabs().activeTab(), QStringLiteral("FListe"));
+        QCOMPARE(standInTabs().tabCaption(u"FListe"_s), u"Test Listesi"_s);
+        QCOMPARE(standInTabs().activeTab(), u"FListe"_s);
 
         // Asked again by a user who would now be refused: the same window, no rights box.
         standInTabs().clearActiveTab();
         f.sdm.UserLevel = 0;
         TFSDM::FormPointer again;
-        QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), again, 0, false), 0);
+        QCOMPARE(f.sdm.OpenForm(u"TFListe"_s, again, 0, false), 0);
         QCOMPARE(again.data(), first.data());
         QCOMPARE(windowsMade, made + 1);
-        QCOMPARE(standInTabs().activeTab(), QStringLiteral("FListe"));
+        QCOMPARE(standInTabs().activeTab(), u"FListe"_s);
         QCOMPARE(standInTabs().tabNames().size(), 1);
 
         // A refused window is neither kept nor given a tab.
         rescript({R"({"box":"ok"})"});
         TFSDM::FormPointer refused;
-        f.sdm.OpenForm(QStringLiteral("TFDev"), refused, 0, false);
+        f.sdm.OpenForm(u"TFDev"_s, refused, 0, false);
         VERIFY_CLEAN(*script);
         QVERIFY(refused.isNull());
-        QCOMPARE(Forms::FindForm(QStringLiteral("FDev")), nullptr);
+        QCOMPARE(Forms::FindForm(u"FDev"_s), nullptr);
         QCOMPARE(standInTabs().tabNames(), QStringList{"FListe"});
 
         // The user closes the window; its tab goes when it is selected.
@@ -742,17 +780,17 @@ private slots:
         QTRY_VERIFY(first.isNull());
         VERIFY_CLEAN(*script);
         QCOMPARE(script->windows(), QStringList{"close FListe 0"});
-        f.sdm.ActivateFormTab(QStringLiteral("FListe"));
+        f.sdm.ActivateFormTab(u"FListe"_s);
         QCOMPARE(standInTabs().tabNames(), QStringList());
 
         // A modal request takes over a window left open modeless, and frees it after.
         f.sdm.UserLevel = 1;
         rescript({windowReply("FListe", "BtnTamam")});
-        QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), 0, false), 0);
+        QCOMPARE(f.sdm.OpenForm(u"TFListe"_s, 0, false), 0);
         const int before = windowsMade;
-        QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), 0, true), 1);
+        QCOMPARE(f.sdm.OpenForm(u"TFListe"_s, 0, true), 1);
         QCOMPARE(windowsMade, before);
-        QCOMPARE(Forms::FindForm(QStringLiteral("FListe")), nullptr);
+        QCOMPARE(Forms::FindForm(u"FListe"_s), nullptr);
         VERIFY_CLEAN(*script);
         QCOMPARE(script->windows(), (QStringList{"open FListe modeless 0", "close FListe 0",
                                                  "open FListe modal 0", "close FListe 1"}));
@@ -760,7 +798,7 @@ private slots:
         // Without tab mode, a window asked for without the modal flag is shown modally.
         f.sdm.FormsInTabs = false;
         rescript({windowReply("FListe", "BtnTamam")});
-        QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), 0, false), 1);
+        QCOMPARE(f.sdm.OpenForm(u"TFListe"_s, 0, false), 1);
         VERIFY_CLEAN(*script);
         QCOMPARE(script->windows(), (QStringList{"open FListe modal 0", "close FListe 1"}));
     }
@@ -772,11 +810,11 @@ private slots:
         f.sdm.FormsInTabs = true;
         Script script(f.co, {});
         TFSDM::FormPointer window;
-        f.sdm.OpenForm(QStringLiteral("TFDiger"), window, 0, false);
+        f.sdm.OpenForm(u"TFDiger"_s, window, 0, false);
         QVERIFY(window);
         window->showMinimized();
         QTRY_VERIFY(window->isMinimized());
-        f.sdm.ActivateFormTab(QStringLiteral("FDiger"));
+        f.sdm.ActivateFormTab(u"FDiger"_s);
         QVERIFY(!window->isMinimized());
         QVERIFY(window->isVisible());
         QCOMPARE(standInTabs().tabNames(), QStringList{"FDiger"});
@@ -795,13 +833,16 @@ private slots:
         for (DbKind kind : {DbKind::File, DbKind::Server}) {
             const QString e = QLatin1Char(' ') + TestDb::engineName(kind);
             QTest::newRow(qPrintable("both ticked" + e))
-                << kind << "WHERE METIN LIKE '0%'" << "" << QStringList{"BtnHepsi", "BtnAktar"}
-                << QList<bool>{false, false} << "01 ,02 ,";
+                << kind << "WHERE METIN LIKE '0%'"
+                << "" << QStringList{"BtnHepsi", "BtnAktar"} << QList<bool>{false, false}
+                << "01 ,02 ,";
             QTest::newRow(qPrintable("ticks from the current list" + e))
-                << kind << "" << "02 ,GENEL," << QStringList{"BtnAktar"} << QList<bool>{false, true, true}
+                << kind << ""
+                << "02 ,GENEL," << QStringList{"BtnAktar"} << QList<bool>{false, true, true}
                 << "02 ,GENEL,";
-            QTest::newRow(qPrintable("closed" + e)) << kind << "" << "01 ," << QStringList{"BtnKapat"}
-                                                    << QList<bool>{true, false, false} << "01 ,";
+            QTest::newRow(qPrintable("closed" + e))
+                << kind << ""
+                << "01 ," << QStringList{"BtnKapat"} << QList<bool>{true, false, false} << "01 ,";
         }
     }
     void pickCodesFromList()
@@ -811,20 +852,21 @@ private slots:
         QFETCH(QString, current);
         QFETCH(QStringList, presses);
         Fixture f(kind);
-        f.sdm.DB.exec(QStringLiteral("CREATE TABLE LCTEST (METIN VARCHAR(30))"));
-        f.sdm.DB.exec(QStringLiteral("INSERT INTO LCTEST (METIN) VALUES ('01 MERKEZ'),('02 SUBE'),('GENEL')"));
+        f.sdm.DB.exec(u"CREATE TABLE LCTEST (METIN VARCHAR(30))"_s);
+        f.sdm.DB.exec(u"INSERT INTO LCTEST (METIN) VALUES ('01 MERKEZ'),('02 SUBE'),('GENEL')"_s);
         QStringList replies;
         for (const QString &press : presses)
-            replies << windowReply(QStringLiteral("FLCSecim"), press);
+            replies << windowReply(u"FLCSecim"_s, press);
         Script script(f.co, replies);
 
-        QString result = QStringLiteral("unset");
-        f.sdm.PickCodesFromList("SELECT METIN FROM LCTEST " + where + " ORDER BY METIN", current, result);
+        QString result = u"unset"_s;
+        f.sdm.PickCodesFromList("SELECT METIN FROM LCTEST " + where + " ORDER BY METIN", current,
+                                result);
 
         VERIFY_CLEAN(script);
         QTEST(ticksAtShowing, "ticks");
         QTEST(result, "result");
-        QCOMPARE(Forms::FindForm(QStringLiteral("FLCSecim")), nullptr);
+        QCOMPARE(Forms::FindForm(u"FLCSecim"_s), nullptr);
     }
 
     void fillComboFromSql_data() { TestDb::addEngineRows(); }
@@ -833,19 +875,18 @@ private slots:
         QFETCH(DbKind, kind);
         Fixture f(kind);
         QComboBox combo;
-        combo.addItem(QStringLiteral("eski"));
+        combo.addItem(u"eski"_s);
         Script script(f.co, {R"({"box":"ok"})"});
 
-        f.sdm.FillComboFromSql(QStringLiteral("SELECT ADI FROM [USER] ORDER BY KODU"), &combo);
+        f.sdm.FillComboFromSql(u"SELECT ADI FROM [USER] ORDER BY KODU"_s, &combo);
         QCOMPARE(combo.count(), 2);
-        QCOMPARE(combo.itemText(0), QStringLiteral("Ali"));
-        QCOMPARE(combo.itemText(1), QStringLiteral("Veli"));
+        QCOMPARE(combo.itemText(0), u"Ali"_s);
+        QCOMPARE(combo.itemText(1), u"Veli"_s);
 
         // A failing statement is shown and leaves the items as they were.
-        f.sdm.FillComboFromSql(QStringLiteral("SELECT ADI FROM YOKTABLO"), &combo);
+        f.sdm.FillComboFromSql(u"SELECT ADI FROM YOKTABLO"_s, &combo);
         VERIFY_CLEAN(script);
-        QCOMPARE(script.trace(QStringLiteral("box")).value(0).value(QLatin1String("kind")).toString(),
-                 QStringLiteral("info"));
+        QCOMPARE(script.trace(u"box"_s).value(0).value("kind"_L1).toString(), u"info"_s);
         QCOMPARE(combo.count(), 2);
         QVERIFY(!f.sdm.qCombo.Active());
     }
@@ -858,8 +899,13 @@ private slots:
         QTest::addColumn<QString>("tableName");
         QTest::addColumn<QString>("commandText");
         QTest::addColumn<int>("rows");
-        QTest::newRow("table") << "USER" << "FUSER" << "USER" << "" << 1;
-        QTest::newRow("select") << "SELECT KODU,FORM FROM USERD WHERE 1=1" << "FUSERD" << ""
+        QTest::newRow("table") << "USER"
+                               << "FUSER"
+                               << "USER"
+                               << "" << 1;
+        QTest::newRow("select") << "SELECT KODU,FORM FROM USERD WHERE 1=1"
+                                << "FUSERD"
+                                << ""
                                 << "SELECT KODU,FORM FROM USERD WHERE 1=1" << 0;
     }
     void genericGrid()
@@ -867,8 +913,8 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, name);
         Fixture f(DbKind::File);
-        const QString filter = source == QLatin1String("USER") ? QStringLiteral("SKODU='02'") : QString();
-        Script script(f.co, {windowReply(name, QStringLiteral("BtnTamam"))});
+        const QString filter = source == "USER"_L1 ? u"SKODU='02'"_s : QString();
+        Script script(f.co, {windowReply(name, u"BtnTamam"_s)});
 
         QCOMPARE(f.sdm.ShowGenericGrid(source, filter), 1);
 
@@ -876,7 +922,7 @@ private slots:
         QCOMPARE(sourceAtCreation, source);
         QCOMPARE(f.sdm.GenericGridSource, QString());
         QCOMPARE(seen.name, name);
-        QCOMPARE(seen.caption, source + QStringLiteral(" Listesi"));
+        QCOMPARE(seen.caption, source + u" Listesi"_s);
         QCOMPARE(seen.startMode, 0);
         QCOMPARE(seen.page, 0);
         QCOMPARE(seen.filter, filter);
@@ -891,21 +937,20 @@ private slots:
     {
         QFETCH(DbKind, kind);
         Fixture f(kind);
-        IniFile tnm(f.co.path(QStringLiteral("Tnm/FUSER.tnm")));
-        tnm.setValue(QStringLiteral("Fonksiyonlar"), QStringLiteral("Aliyi Sil"),
-                     QStringLiteral("DELETE FROM [USER] WHERE KODU='A1'"));
+        IniFile tnm(f.co.path(u"Tnm/FUSER.tnm"_s));
+        tnm.setValue(u"Fonksiyonlar"_s, u"Aliyi Sil"_s, u"DELETE FROM [USER] WHERE KODU='A1'"_s);
         QVERIFY(tnm.save());
         Script script(f.co, {windowReply("FUSER", "Aliyi Sil"), windowReply("FUSER", "BtnSec")});
 
-        QCOMPARE(f.sdm.ShowGenericList(QStringLiteral("USER")), 99);
+        QCOMPARE(f.sdm.ShowGenericList(u"USER"_s), 99);
 
         VERIFY_CLEAN(script);
-        QCOMPARE(seen.caption, QStringLiteral("USER Listesi"));
+        QCOMPARE(seen.caption, u"USER Listesi"_s);
         QVERIFY(seen.selectMode);
         QCOMPARE(seen.rows, 2);
         // The function ran and the list was opened again before the pick.
-        QCOMPARE(f.sdm.PickedValue, QStringLiteral("B2"));
-        QCOMPARE(f.sdm.LookupValue(QStringLiteral("SELECT COUNT(*) FROM [USER]")), QStringLiteral("1"));
+        QCOMPARE(f.sdm.PickedValue, u"B2"_s);
+        QCOMPARE(f.sdm.LookupValue(u"SELECT COUNT(*) FROM [USER]"_s), u"1"_s);
     }
 
     // Users.Cfg collects the captions of the windows that are not list forms.
@@ -915,8 +960,10 @@ private slots:
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("new file") << true << QByteArray() << QByteArray("Diğer Pencere\n");
-        QTest::newRow("lines kept") << true << QByteArray("Eski\r\n") << QByteArray("Eski\r\nDiğer Pencere\r\n");
-        QTest::newRow("already there") << true << QByteArray("Diğer Pencere\r\n") << QByteArray("Diğer Pencere\r\n");
+        QTest::newRow("lines kept")
+            << true << QByteArray("Eski\r\n") << QByteArray("Eski\r\nDiğer Pencere\r\n");
+        QTest::newRow("already there")
+            << true << QByteArray("Diğer Pencere\r\n") << QByteArray("Diğer Pencere\r\n");
         QTest::newRow("not recorded") << false << QByteArray() << QByteArray();
     }
     void formNames()
@@ -925,7 +972,7 @@ private slots:
         QFETCH(QByteArray, before);
         Fixture f(DbKind::File);
         f.sdm.RecordFormNames = record;
-        const QString path = f.co.path(QStringLiteral("Users.Cfg"));
+        const QString path = f.co.path(u"Users.Cfg"_s);
         if (!before.isEmpty()) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -933,9 +980,9 @@ private slots:
         }
         Script script(f.co, {windowReply("FDiger", "BtnKapat"), windowReply("FListe", "BtnKapat"),
                              windowReply("FDiger", "BtnKapat")});
-        f.sdm.OpenForm(QStringLiteral("TFDiger"), 0, true);
-        f.sdm.OpenForm(QStringLiteral("TFListe"), 0, true);
-        f.sdm.OpenForm(QStringLiteral("TFDiger"), 0, true);
+        f.sdm.OpenForm(u"TFDiger"_s, 0, true);
+        f.sdm.OpenForm(u"TFListe"_s, 0, true);
+        f.sdm.OpenForm(u"TFDiger"_s, 0, true);
         VERIFY_CLEAN(script);
 
         QFile file(path);
@@ -950,9 +997,9 @@ private slots:
         Script script(f.co, {});
         Forms::ProgramEnding = true;
         const int made = windowsMade;
-        QCOMPARE(f.sdm.OpenForm(QStringLiteral("TFListe"), 0, true), 0);
-        QCOMPARE(f.sdm.ShowModalForm(QStringLiteral("TFDiger")), 0);
-        QCOMPARE(f.sdm.PickFromForm(QStringLiteral("TFListe")), 0);
+        QCOMPARE(f.sdm.OpenForm(u"TFListe"_s, 0, true), 0);
+        QCOMPARE(f.sdm.ShowModalForm(u"TFDiger"_s), 0);
+        QCOMPARE(f.sdm.PickFromForm(u"TFListe"_s), 0);
         QCOMPARE(windowsMade, made);
         PlainForm own;
         QCOMPARE(Forms::ExecForm(&own), 0);
@@ -966,24 +1013,29 @@ private slots:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("qt");
-        QTest::newRow("old form") << "Metin|*.txt;*.csv|Hepsi|*.*" << "Metin (*.txt *.csv);;Hepsi (*)";
-        QTest::newRow("qt form") << "Excel (*.xlsx)" << "Excel (*.xlsx)";
-        QTest::newRow("none") << "" << "";
+        QTest::newRow("old form") << "Metin|*.txt;*.csv|Hepsi|*.*"
+                                  << "Metin (*.txt *.csv);;Hepsi (*)";
+        QTest::newRow("qt form") << "Excel (*.xlsx)"
+                                 << "Excel (*.xlsx)";
+        QTest::newRow("none") << ""
+                              << "";
     }
     void qtPromptService()
     {
         QFETCH(QString, filter);
         QtPromptService service;
         QList<QPair<int, QString>> written;
-        service.statusText(0, QStringLiteral("yazılmaz")); // no writer yet
-        service.setStatusWriter([&](int panel, const QString &text) { written.append({panel, text}); });
+        service.statusText(0, u"yazılmaz"_s); // no writer yet
+        service.setStatusWriter([&](int panel, const QString &text) {
+            written.append({panel, text});
+        });
         PromptService::install(&service);
-        TFSDM::ShowStatusText(QStringLiteral("Kullanıcı: A1"), 1);
+        TFSDM::ShowStatusText(u"Kullanıcı: A1"_s, 1);
         PromptService::install(nullptr);
-        QCOMPARE(written, (QList<QPair<int, QString>>{{1, QStringLiteral("Kullanıcı: A1")}}));
+        QCOMPARE(written, (QList<QPair<int, QString>>{{1, u"Kullanıcı: A1"_s}}));
         QTEST(QtPromptService::qtFileFilter(filter), "qt");
-        const bool present = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
-                                           + QStringLiteral("/qtbase_tr.qm"));
+        const bool present =
+            QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_tr.qm"_s);
         QCOMPARE(installQtTurkishTranslations(*QCoreApplication::instance()), present);
     }
 };

@@ -7,11 +7,12 @@
 #include "TestDb.h"
 #include "secrets/Secrets.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString kCaption = QStringLiteral("Kasa'nın Fişleri");
-const QString kFlags[] = {QStringLiteral("LISTE"), QStringLiteral("EKLE"), QStringLiteral("YENILE"),
-                          QStringLiteral("SIL"), QStringLiteral("SEC"), QStringLiteral("COGALT"),
-                          QStringLiteral("YAZDIR"), QStringLiteral("DETAY"), QStringLiteral("RAPOR")};
+const QString kCaption = u"Kasa'nın Fişleri"_s;
+const QString kFlags[] = {u"LISTE"_s,  u"EKLE"_s,   u"YENILE"_s, u"SIL"_s,  u"SEC"_s,
+                          u"COGALT"_s, u"YAZDIR"_s, u"DETAY"_s,  u"RAPOR"_s};
 
 // Answers the counter-code question from the challenge in its caption.
 class CounterCodeAnswerer : public PromptService
@@ -23,17 +24,21 @@ public:
     bool masked = true;
 
     Answer box(BoxKind, const QString &, const QString &) override { return Answer::Ok; }
-    std::optional<QString> input(const QString &title, const QString &p, const QString &, bool m) override
+    std::optional<QString> input(const QString &title, const QString &p, const QString &,
+                                 bool m) override
     {
         ++inputs;
         prompt = p;
         masked = m;
-        const QString prefix = QStringLiteral("Guvenlik Kodu:");
+        const QString prefix = u"Guvenlik Kodu:"_s;
         if (!title.startsWith(prefix))
             return std::nullopt;
         return answer(title.mid(prefix.size()).toLongLong());
     }
-    QString chooseFile(FileKind, const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseFile(FileKind, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
     void windowShown(QWidget *, bool, int) override {}
     void windowClosed(QWidget *, int) override {}
     void statusText(int, const QString &) override {}
@@ -54,34 +59,35 @@ private slots:
     void counterCode();
 
 private:
-    static bool askRight(TFSDM &sdm, const QString &flag, const QString &group, const QString &caption)
+    static bool askRight(TFSDM &sdm, const QString &flag, const QString &group,
+                         const QString &caption)
     {
-        if (flag == QLatin1String("LISTE"))
+        if (flag == "LISTE"_L1)
             return sdm.UserMayList(group, caption);
-        if (flag == QLatin1String("YENILE"))
+        if (flag == "YENILE"_L1)
             return sdm.UserMayUpdate(group, caption);
-        if (flag == QLatin1String("SEC"))
+        if (flag == "SEC"_L1)
             return sdm.UserMaySelect(group, caption);
         return sdm.UserMayDelete(caption);
     }
     // A USERD row with `value` in `flag` and `others` in every other flag.
-    static void addRightsRow(TFSDM &sdm, const QString &group, const QString &form, const QString &flag,
-                             int value, int others)
+    static void addRightsRow(TFSDM &sdm, const QString &group, const QString &form,
+                             const QString &flag, int value, int others)
     {
-        QStringList columns{QStringLiteral("KODU"), QStringLiteral("FORM")};
+        QStringList columns{u"KODU"_s, u"FORM"_s};
         QStringList values{TFSDM::SqlQuote(group), TFSDM::SqlQuote(form)};
         for (const QString &f : kFlags) {
             columns << f;
             values << QString::number(f == flag ? value : others);
         }
-        sdm.DB.exec(QStringLiteral("INSERT INTO USERD (%1) VALUES (%2)")
-                        .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+        sdm.DB.exec(u"INSERT INTO USERD (%1) VALUES (%2)"_s.arg(columns.join(QLatin1Char(',')),
+                                                                values.join(QLatin1Char(','))));
     }
     static QString storedSetting(TFSDM &sdm, const QString &key)
     {
         return sdm.DB
-            .scalar(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR='Sistem' AND KEYNAME=")
-                    + TFSDM::SqlQuote(key))
+            .scalar(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR='Sistem' AND KEYNAME="_s +
+                    TFSDM::SqlQuote(key))
             .toString();
     }
 };
@@ -94,7 +100,8 @@ void tst_Rights::rightsByLevelAndRow_data()
     QTest::addColumn<QString>("row"); // the flag's value in the group's row, or "none"
     QTest::addColumn<bool>("securityOn");
     QTest::addColumn<bool>("expected");
-    const struct {
+    const struct
+    {
         const char *tag, *flag;
         int level;
         const char *row;
@@ -123,9 +130,10 @@ void tst_Rights::rightsByLevelAndRow_data()
     };
     for (DbKind k : {DbKind::File, DbKind::Server})
         for (const auto &c : cases)
-            QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(c.tag)))
-                << k << QString::fromLatin1(c.flag) << c.level << QString::fromLatin1(c.row) << c.securityOn
-                << c.expected;
+            QTest::newRow(
+                qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(c.tag)))
+                << k << QString::fromLatin1(c.flag) << c.level << QString::fromLatin1(c.row)
+                << c.securityOn << c.expected;
 }
 
 void tst_Rights::rightsByLevelAndRow()
@@ -138,19 +146,19 @@ void tst_Rights::rightsByLevelAndRow()
     QFETCH(bool, expected);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.GroupCode = QStringLiteral("GRP");
+    sdm.GroupCode = u"GRP"_s;
     sdm.UserLevel = level;
     sdm.SecurityOn = securityOn;
 
     // Rows of the window's menu and of another group say the opposite; they must not count.
-    const bool none = row == QLatin1String("none");
-    const int opposite = none || row == QLatin1String("0") ? 1 : 0;
-    addRightsRow(sdm, QStringLiteral("GRP"), kCaption + QStringLiteral(" Menu"), flag, opposite, opposite);
-    addRightsRow(sdm, QStringLiteral("DIGER"), kCaption, flag, opposite, opposite);
+    const bool none = row == "none"_L1;
+    const int opposite = none || row == "0"_L1 ? 1 : 0;
+    addRightsRow(sdm, u"GRP"_s, kCaption + u" Menu"_s, flag, opposite, opposite);
+    addRightsRow(sdm, u"DIGER"_s, kCaption, flag, opposite, opposite);
     if (!none)
-        addRightsRow(sdm, QStringLiteral("GRP"), kCaption, flag, row.toInt(), opposite);
+        addRightsRow(sdm, u"GRP"_s, kCaption, flag, row.toInt(), opposite);
 
-    QCOMPARE(askRight(sdm, flag, QStringLiteral("GRP"), kCaption), expected);
+    QCOMPARE(askRight(sdm, flag, u"GRP"_s, kCaption), expected);
     QVERIFY(co.promptsClean());
 }
 
@@ -170,13 +178,13 @@ void tst_Rights::failedRightsQueryRefuses()
     QFETCH(QString, flag);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.GroupCode = QStringLiteral("GRP");
+    sdm.GroupCode = u"GRP"_s;
     sdm.UserLevel = 7; // the level rule would allow everything
     sdm.SecurityOn = true;
-    sdm.DB.exec(QStringLiteral("DROP TABLE USERD"));
+    sdm.DB.exec(u"DROP TABLE USERD"_s);
 
     co.reply({R"({"box":"ok","expect":"Query Calismadi"})"});
-    QCOMPARE(askRight(sdm, flag, QStringLiteral("GRP"), kCaption), false);
+    QCOMPARE(askRight(sdm, flag, u"GRP"_s, kCaption), false);
     QVERIFY(co.promptsClean());
 }
 
@@ -190,7 +198,8 @@ void tst_Rights::passwords_data()
     const char *secret = R"({"input":"Gİ'ZLİ"})";
     const char *other = R"({"input":"BASKA"})"; // the other fixed password
     const char *cancel = R"({"input":null})";
-    const struct {
+    const struct
+    {
         const char *tag, *check, *stored, *reply;
         bool expected;
     } cases[] = {
@@ -210,7 +219,8 @@ void tst_Rights::passwords_data()
     };
     for (DbKind k : {DbKind::File, DbKind::Server})
         for (const auto &c : cases)
-            QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(c.tag)))
+            QTest::newRow(
+                qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(c.tag)))
                 << k << QString::fromLatin1(c.check) << QString::fromLatin1(c.stored)
                 << QString::fromUtf8(c.reply) << c.expected;
 }
@@ -224,30 +234,29 @@ void tst_Rights::passwords()
     QFETCH(bool, expected);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QString secret = QStringLiteral("Gİ'ZLİ");
-    const QString name = check == QLatin1String("section") ? QStringLiteral("Fatura İptali")
-                         : check == QLatin1String("system") ? QStringLiteral("Sistem Şifresi")
-                                                            : QStringLiteral("Mali Kontrol Şifresi");
-    if (check != QLatin1String("section"))
-        sdm.SetSectionPassword(check == QLatin1String("system") ? QStringLiteral("Mali Kontrol Şifresi")
-                                                                : QStringLiteral("Sistem Şifresi"),
-                               QStringLiteral("BASKA"));
-    if (stored == QLatin1String("hash")) {
+    const QString secret = u"Gİ'ZLİ"_s;
+    const QString name = check == "section"_L1  ? u"Fatura İptali"_s
+                         : check == "system"_L1 ? u"Sistem Şifresi"_s
+                                                : u"Mali Kontrol Şifresi"_s;
+    if (check != "section"_L1)
+        sdm.SetSectionPassword(
+            check == "system"_L1 ? u"Mali Kontrol Şifresi"_s : u"Sistem Şifresi"_s, u"BASKA"_s);
+    if (stored == "hash"_L1) {
         sdm.SetSectionPassword(name, secret);
         QVERIFY(PasswordHash::isHash(storedSetting(sdm, name)));
-    } else if (stored == QLatin1String("plain")) {
-        sdm.WriteConfigValue(QStringLiteral("Sistem"), name, secret); // left by an old database
+    } else if (stored == "plain"_L1) {
+        sdm.WriteConfigValue(u"Sistem"_s, name, secret); // left by an old database
     }
 
     QStringList replies;
     if (!reply.isEmpty())
         replies << reply;
     if (!expected)
-        replies << QStringLiteral(R"({"box":"ok","expect":"Bu İşlemi Yapmak İçin Yetkiniz Yok !"})");
+        replies << uR"({"box":"ok","expect":"Bu İşlemi Yapmak İçin Yetkiniz Yok !"})"_s;
     co.reply(replies);
-    const bool granted = check == QLatin1String("section") ? sdm.CheckSectionPassword(name)
-                         : check == QLatin1String("system") ? sdm.CheckSystemPassword()
-                                                            : sdm.CheckFinancePassword();
+    const bool granted = check == "section"_L1  ? sdm.CheckSectionPassword(name)
+                         : check == "system"_L1 ? sdm.CheckSystemPassword()
+                                                : sdm.CheckFinancePassword();
     QCOMPARE(granted, expected);
     QVERIFY(co.promptsClean());
 
@@ -255,9 +264,10 @@ void tst_Rights::passwords()
     if (stored.isEmpty()) {
         // The first check of a new name leaves its empty row for the settings editor.
         QCOMPARE(after, QString());
-        QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE KEYNAME=") + TFSDM::SqlQuote(name))
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            sdm.DB.scalar(u"SELECT COUNT(*) FROM CONFIG WHERE KEYNAME="_s + TFSDM::SqlQuote(name))
+                .toInt(),
+            1);
     } else {
         // A plain value is read once and then only its hash remains.
         QVERIFY(PasswordHash::isHash(after));
@@ -271,17 +281,18 @@ void tst_Rights::counterCode_data()
     QTest::addColumn<QString>("key");    // hash, plain or none
     QTest::addColumn<QString>("answer"); // right, wrong, outside, empty, text, cancel
     QTest::addColumn<bool>("expected");
-    const struct {
+    const struct
+    {
         const char *key, *answer;
         bool expected;
     } cases[] = {
-        {"hash", "right", true},    {"hash", "wrong", false}, {"hash", "outside", false},
-        {"hash", "empty", false},   {"hash", "text", false},  {"hash", "cancel", false},
-        {"plain", "right", true},   {"none", "right", false},
+        {"hash", "right", true},  {"hash", "wrong", false}, {"hash", "outside", false},
+        {"hash", "empty", false}, {"hash", "text", false},  {"hash", "cancel", false},
+        {"plain", "right", true}, {"none", "right", false},
     };
     for (DbKind k : {DbKind::File, DbKind::Server})
         for (const auto &c : cases)
-            QTest::newRow(qPrintable(QStringLiteral("%1 key %2 %3").arg(TestDb::engineName(k), c.key, c.answer)))
+            QTest::newRow(qPrintable(u"%1 key %2 %3"_s.arg(TestDb::engineName(k), c.key, c.answer)))
                 << k << QString::fromLatin1(c.key) << QString::fromLatin1(c.answer) << c.expected;
 }
 
@@ -295,24 +306,24 @@ void tst_Rights::counterCode()
     TFSDM &sdm = co.createSdm();
     // A large key: challenge + key always passes 1000000, so the wrap is always taken.
     const qint64 keyNumber = 987654;
-    if (key == QLatin1String("hash"))
+    if (key == "hash"_L1)
         sdm.SetSectionPassword(TFSDM::CounterCodeKeyName, QString::number(keyNumber));
-    else if (key == QLatin1String("plain"))
-        sdm.WriteConfigValue(QStringLiteral("Sistem"), TFSDM::CounterCodeKeyName, QStringLiteral("0987654"));
+    else if (key == "plain"_L1)
+        sdm.WriteConfigValue(u"Sistem"_s, TFSDM::CounterCodeKeyName, u"0987654"_s);
 
     CounterCodeAnswerer answerer;
     answerer.answer = [&](qint64 challenge) -> std::optional<QString> {
         const qint64 right = (challenge + keyNumber) % 1000000;
-        if (answer == QLatin1String("right"))
+        if (answer == "right"_L1)
             return QString::number(right);
-        if (answer == QLatin1String("wrong"))
+        if (answer == "wrong"_L1)
             return QString::number((right + 1) % 1000000);
-        if (answer == QLatin1String("outside"))
+        if (answer == "outside"_L1)
             return QString::number(right + 1000000);
-        if (answer == QLatin1String("empty"))
+        if (answer == "empty"_L1)
             return QString();
-        if (answer == QLatin1String("text"))
-            return QStringLiteral("abc");
+        if (answer == "text"_L1)
+            return u"abc"_s;
         return std::nullopt;
     };
     PromptService::install(&answerer);
@@ -320,9 +331,9 @@ void tst_Rights::counterCode()
     PromptService::install(&co.prompts());
 
     QCOMPARE(granted, expected);
-    QCOMPARE(answerer.inputs, key == QLatin1String("none") ? 0 : 1);
+    QCOMPARE(answerer.inputs, key == "none"_L1 ? 0 : 1);
     if (answerer.inputs) {
-        QCOMPARE(answerer.prompt, QStringLiteral("Lütfen Karşı Kodu Giriniz"));
+        QCOMPARE(answerer.prompt, u"Lütfen Karşı Kodu Giriniz"_s);
         QVERIFY(!answerer.masked);
         const QString stored = storedSetting(sdm, TFSDM::CounterCodeKeyName);
         QVERIFY(PasswordHash::verify(stored, QString::number(keyNumber)));

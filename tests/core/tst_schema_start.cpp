@@ -8,6 +8,8 @@
 #include "TestDb.h"
 #include "db/Schema.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_SchemaStart : public QObject
 {
     Q_OBJECT
@@ -27,18 +29,19 @@ private:
     static const SchemaRegistry &schema() { return SchemaRegistry::instance(); }
     static void makeOutdated(SqlConnection &c)
     {
-        c.exec(QStringLiteral("UPDATE omk_schema SET fingerprint = 'older'"));
+        c.exec(u"UPDATE omk_schema SET fingerprint = 'older'"_s);
     }
     // Changes with any DDL: the schema cookie on SQLite, the catalog rows' versions on the server.
     static QString ddlStamp(SqlConnection &c)
     {
         if (c.kind() == DbKind::File)
-            return c.scalar(QStringLiteral("PRAGMA schema_version")).toString();
-        return c.scalar(QStringLiteral(
-                            "SELECT md5(string_agg(x, ',' ORDER BY x)) FROM ("
-                            "SELECT xmin::text AS x FROM pg_class UNION ALL SELECT xmin::text FROM pg_rewrite "
-                            "UNION ALL SELECT xmin::text FROM pg_attribute UNION ALL SELECT xmin::text FROM pg_trigger "
-                            "UNION ALL SELECT xmin::text FROM pg_proc) t"))
+            return c.scalar(u"PRAGMA schema_version"_s).toString();
+        return c
+            .scalar(
+                u"SELECT md5(string_agg(x, ',' ORDER BY x)) FROM ("
+                "SELECT xmin::text AS x FROM pg_class UNION ALL SELECT xmin::text FROM pg_rewrite "
+                "UNION ALL SELECT xmin::text FROM pg_attribute UNION ALL SELECT xmin::text FROM pg_trigger "
+                "UNION ALL SELECT xmin::text FROM pg_proc) t"_s)
             .toString();
     }
     static QStringList missingViews(SqlConnection &c)
@@ -52,17 +55,21 @@ private:
     // A voucher head (with the account its lines take).
     static void writeHead(SqlConnection &c, int voucher)
     {
-        c.exec(QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,UCHESAP) VALUES (1,'100','KASA','YTL',1) "
-                              "ON CONFLICT (HESAPID) DO NOTHING"));
-        c.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (?,?,'MAHSUP','01')"),
-               {voucher, QStringLiteral("%1").arg(voucher, 7, 10, QLatin1Char('0'))});
+        c.exec(
+            u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,UCHESAP) VALUES (1,'100','KASA','YTL',1) "
+            "ON CONFLICT (HESAPID) DO NOTHING"_s);
+        c.exec(u"INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (?,?,'MAHSUP','01')"_s,
+               {voucher, u"%1"_s.arg(voucher, 7, 10, QLatin1Char('0'))});
     }
     // A line written through the view the voucher writes through, and read back through the
     // lines-with-heads view.
     static void writeLine(SqlConnection &c, int voucher)
     {
-        c.exec(QStringLiteral("INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES (?,1,10,0)"), {voucher});
-        QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM HESAPISL2 WHERE FISCOUNTER = ?"), {voucher}).toInt() > 0);
+        c.exec(u"INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES (?,1,10,0)"_s,
+               {voucher});
+        QVERIFY(
+            c.scalar(u"SELECT COUNT(*) FROM HESAPISL2 WHERE FISCOUNTER = ?"_s, {voucher}).toInt() >
+            0);
     }
     static std::unique_ptr<SqlConnection> connect(const ConnectionSettings &s)
     {
@@ -93,16 +100,16 @@ void tst_SchemaStart::outdatedSchemaIsBroughtUp_data()
         const auto row = [&](const char *name, const QStringList &sql) {
             QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << k << sql;
         };
-        row("other fingerprint", {QStringLiteral("UPDATE omk_schema SET fingerprint = 'older'")});
-        row("version table of old", {QStringLiteral("DROP TABLE omk_schema"),
-                                     QStringLiteral("CREATE TABLE omk_schema (version INTEGER NOT NULL)"),
-                                     QStringLiteral("INSERT INTO omk_schema (version) VALUES (1)")});
+        row("other fingerprint", {u"UPDATE omk_schema SET fingerprint = 'older'"_s});
+        row("version table of old",
+            {u"DROP TABLE omk_schema"_s, u"CREATE TABLE omk_schema (version INTEGER NOT NULL)"_s,
+             u"INSERT INTO omk_schema (version) VALUES (1)"_s});
         row("no version table and a view missing",
-            {QStringLiteral("DROP TABLE omk_schema"), QStringLiteral("DROP VIEW UCHESAP")});
+            {u"DROP TABLE omk_schema"_s, u"DROP VIEW UCHESAP"_s});
         // The server cannot replace a view whose columns differ: it is made anew.
-        row("view of other columns", {QStringLiteral("DROP VIEW UCHESAP"),
-                                      QStringLiteral("CREATE VIEW UCHESAP AS SELECT 1 AS X"),
-                                      QStringLiteral("UPDATE omk_schema SET fingerprint = NULL")});
+        row("view of other columns",
+            {u"DROP VIEW UCHESAP"_s, u"CREATE VIEW UCHESAP AS SELECT 1 AS X"_s,
+             u"UPDATE omk_schema SET fingerprint = NULL"_s});
     }
 }
 
@@ -119,8 +126,8 @@ void tst_SchemaStart::outdatedSchemaIsBroughtUp()
     QVERIFY(SchemaBuilder::apply(*c, schema()));
     QVERIFY(SchemaBuilder::isCurrent(*c, schema()));
     QCOMPARE(missingViews(*c), QStringList());
-    QVERIFY(SchemaBuilder::existingColumns(*c, QStringLiteral("UCHESAP")).contains(QStringLiteral("KODU")));
-    QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM omk_schema")).toInt(), 1);
+    QVERIFY(SchemaBuilder::existingColumns(*c, u"UCHESAP"_s).contains(u"KODU"_s));
+    QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM omk_schema"_s).toInt(), 1);
     QVERIFY(!SchemaBuilder::apply(*c, schema()));
 }
 
@@ -147,27 +154,26 @@ void tst_SchemaStart::failedStartKeepsTheOldSchema()
     // A newer program whose start stops midway: after the views were dropped on SQLite, after
     // a new table and column were made.
     SchemaRegistry newer = schema();
-    newer.addTable(Table(QStringLiteral("YENITABLO")).integer(QStringLiteral("ID")));
-    TableDef lines = *schema().table(QStringLiteral("HESAPISL"));
+    newer.addTable(Table(u"YENITABLO"_s).integer(u"ID"_s));
+    TableDef lines = *schema().table(u"HESAPISL"_s);
     ColumnDef added;
-    added.name = QStringLiteral("YENIALAN");
+    added.name = u"YENIALAN"_s;
     added.type = ColumnType::Integer;
     lines.columns.append(added);
     newer.addTable(lines);
     if (failingView) {
-        newer.addView({QStringLiteral("ZZBOZUK"), QStringLiteral("SELECT 1 +"), QStringLiteral("SELECT 1 +"), {}, {}});
+        newer.addView({u"ZZBOZUK"_s, u"SELECT 1 +"_s, u"SELECT 1 +"_s, {}, {}});
     } else {
-        newer.addStep({schema().version() + 1, QStringLiteral("kesilen adım"), [](SqlConnection &) {
-                           throw DbError(QStringLiteral("adım yarıda kaldı"));
-                       }});
+        newer.addStep({schema().version() + 1, u"kesilen adım"_s,
+                       [](SqlConnection &) { throw DbError(u"adım yarıda kaldı"_s); }});
     }
     QVERIFY_THROWS_EXCEPTION(DbError, SchemaBuilder::apply(*c, newer));
 
     QVERIFY(SchemaBuilder::isCurrent(*c, schema()));
     QCOMPARE(missingViews(*c), QStringList());
-    QVERIFY(!SchemaBuilder::tableExists(*c, QStringLiteral("YENITABLO")));
-    QVERIFY(!SchemaBuilder::existingColumns(*c, QStringLiteral("HESAPISL")).contains(QStringLiteral("YENIALAN")));
-    QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM OMK_HESAPISL")).toInt(), 1);
+    QVERIFY(!SchemaBuilder::tableExists(*c, u"YENITABLO"_s));
+    QVERIFY(!SchemaBuilder::existingColumns(*c, u"HESAPISL"_s).contains(u"YENIALAN"_s));
+    QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM OMK_HESAPISL"_s).toInt(), 1);
     writeLine(*c, 1); // the views still write through
 }
 
@@ -178,7 +184,7 @@ void tst_SchemaStart::fourWorkstationsStartAtOnce()
     {
         auto c = connect(co.settings());
         makeOutdated(*c);
-        c->exec(QStringLiteral("DROP VIEW UCHESAP"));
+        c->exec(u"DROP VIEW UCHESAP"_s);
     }
     const int count = 4;
     std::atomic<int> ready{0};
@@ -223,7 +229,7 @@ void tst_SchemaStart::startDuringASaveLetsTheSaveFinish()
     // that one and wait for the first: a deadlock).
     DbTransaction tx(*save);
     writeHead(*save, 7);
-    QCOMPARE(save->scalar(QStringLiteral("SELECT COUNT(*) FROM qHESAPISL WHERE FISCOUNTER = 7")).toInt(), 0);
+    QCOMPARE(save->scalar(u"SELECT COUNT(*) FROM qHESAPISL WHERE FISCOUNTER = 7"_s).toInt(), 0);
     bool started = false;
     QString startFailure;
     std::jthread start([&] {
@@ -241,7 +247,7 @@ void tst_SchemaStart::startDuringASaveLetsTheSaveFinish()
 
     QVERIFY2(startFailure.isEmpty(), qPrintable(startFailure));
     QVERIFY(started);
-    QCOMPARE(save->scalar(QStringLiteral("SELECT COUNT(*) FROM HESAPISL WHERE FISCOUNTER = 7")).toInt(), 1);
+    QCOMPARE(save->scalar(u"SELECT COUNT(*) FROM HESAPISL WHERE FISCOUNTER = 7"_s).toInt(), 1);
     QVERIFY(SchemaBuilder::isCurrent(*save, schema()));
 }
 

@@ -12,6 +12,8 @@
 #include "secrets/Secrets.h"
 #include "text/IniFile.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_SdmStartup : public QObject
 {
     Q_OBJECT
@@ -39,28 +41,31 @@ void tst_SdmStartup::startUpSettingsAndFolders()
         SqlConnection c;
         c.setSettings(co.settings());
         c.open();
-        c.exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('OMK ','Yeni TL','TL Kodu','TRY')"));
-        c.exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('OMK ','Muhasebe','Donem baslangic tarihi','bozuk')"));
+        c.exec(
+            u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('OMK ','Yeni TL','TL Kodu','TRY')"_s);
+        c.exec(
+            u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('OMK ','Muhasebe','Donem baslangic tarihi','bozuk')"_s);
     }
     TFSDM &sdm = co.createSdm();
     QVERIFY(sdm.DatabaseAvailable);
     QCOMPARE(sdm.DatabaseIsSqlServer, kind == DbKind::Server);
-    QCOMPARE(sdm.LiraCode, QStringLiteral("YTL"));
-    QCOMPARE(sdm.MainCurrency, QStringLiteral("YTL"));
+    QCOMPARE(sdm.LiraCode, u"YTL"_s);
+    QCOMPARE(sdm.MainCurrency, u"YTL"_s);
     QCOMPARE(sdm.PeriodStart, QDate(QDate::currentDate().year(), 1, 1));
     QCOMPARE(sdm.PeriodEnd, QDate(QDate::currentDate().year(), 12, 31));
-    QCOMPARE(sdm.MaxListRecords, QStringLiteral("1000"));
+    QCOMPARE(sdm.MaxListRecords, u"1000"_s);
     QCOMPARE(sdm.AmountDecimals, 2);
     QVERIFY(sdm.SettingsCacheOn);
     QVERIFY(sdm.ScreenOutputLocked);
     QVERIFY(!sdm.SecurityOn);
     QVERIFY(!sdm.ComputerName.isEmpty());
-    QVERIFY(sdm.UserMenuFile.endsWith(QLatin1Char('/') + sdm.ComputerName + QStringLiteral(".MNU")));
+    QVERIFY(sdm.UserMenuFile.endsWith(QLatin1Char('/') + sdm.ComputerName + u".MNU"_s));
     for (const char *folder : {"MNU", "RPR", "TSR"})
         QVERIFY2(QDir(co.path(QString::fromLatin1(folder))).exists(), folder);
 
     // The settings read at start are stored with their defaults.
-    const struct {
+    const struct
+    {
         const char *section, *key, *value;
     } stored[] = {{"DataSet", "Listelerde Std Kayit Sayisi", "1000"},
                   {"Sistem", "Parametreleri Hafızada Tut", "1"},
@@ -69,34 +74,36 @@ void tst_SdmStartup::startUpSettingsAndFolders()
                   {"Rapor Tasarim", "Ekran Ciktisina Mudahale Edilemesin", "1"},
                   {"Sistem", "MDI Yapı Std Olarak Aktif", "0"}};
     for (const auto &s : stored)
-        QCOMPARE(sdm.DB
-                     .scalar(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME='OMK ' AND SECTIONSTR=? AND KEYNAME=?"),
-                             {QString::fromUtf8(s.section), QString::fromUtf8(s.key)})
-                     .toString(),
-                 QString::fromUtf8(s.value));
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='YTL'")).toString(),
-             QStringLiteral("TURK LIRASI"));
+        QCOMPARE(
+            sdm.DB
+                .scalar(
+                    u"SELECT VALUESTR FROM CONFIG WHERE PROGNAME='OMK ' AND SECTIONSTR=? AND KEYNAME=?"_s,
+                    {QString::fromUtf8(s.section), QString::fromUtf8(s.key)})
+                .toString(),
+            QString::fromUtf8(s.value));
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM DOVIZ WHERE KODU='YTL'"_s).toString(),
+             u"TURK LIRASI"_s);
     // The report title comes from Database.Ini, which now holds the key with its default.
-    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    IniFile ini(co.path(u"Database.Ini"_s));
     ini.load();
-    QVERIFY(ini.contains(QStringLiteral("Rapor Tasarim"), QStringLiteral("Raporda Standart Unvan2")));
+    QVERIFY(ini.contains(u"Rapor Tasarim"_s, u"Raporda Standart Unvan2"_s));
     QVERIFY(co.promptsClean());
 }
 
 void tst_SdmStartup::withoutDatabaseIniTheFileCompanyIsUsed()
 {
     TestCompany co(DbKind::File);
-    QFile::remove(co.path(QStringLiteral("Database.Ini")));
+    QFile::remove(co.path(u"Database.Ini"_s));
     TFSDM &sdm = co.createSdm();
     QVERIFY(sdm.DatabaseAvailable);
     QVERIFY(!sdm.DatabaseIsSqlServer);
-    QCOMPARE(sdm.DatabaseName, QStringLiteral("DB\\SARVONA.MDB"));
-    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    QCOMPARE(sdm.DatabaseName, u"DB\\SARVONA.MDB"_s);
+    IniFile ini(co.path(u"Database.Ini"_s));
     ini.load();
-    QCOMPARE(ini.value(QStringLiteral("Database"), QStringLiteral("SQL Server 2000")), QStringLiteral("0"));
-    QCOMPARE(ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name")), QStringLiteral("SA"));
-    QCOMPARE(ini.value(QStringLiteral("OMK"), QStringLiteral("Veri Tabanı Dosyası")), QStringLiteral("DB\\SARVONA.MDB"));
-    QVERIFY(ini.contains(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name")));
+    QCOMPARE(ini.value(u"Database"_s, u"SQL Server 2000"_s), u"0"_s);
+    QCOMPARE(ini.value(u"SQL Server Params"_s, u"Login Name"_s), u"SA"_s);
+    QCOMPARE(ini.value(u"OMK"_s, u"Veri Tabanı Dosyası"_s), u"DB\\SARVONA.MDB"_s);
+    QVERIFY(ini.contains(u"SQL Server Params"_s, u"Server Name"_s));
 }
 
 void tst_SdmStartup::commandLineForms_data()
@@ -118,7 +125,8 @@ void tst_SdmStartup::commandLineForms()
     TestCompany co(DbKind::File);
     TFSDM::CommandLineParams = {param};
     if (!available)
-        co.reply({QStringLiteral(R"({"box":"ok","expect":"Database db\\sarvona.mdb seklinde Exe den sonra yazılmalıdır."})")});
+        co.reply(
+            {uR"({"box":"ok","expect":"Database db\\sarvona.mdb seklinde Exe den sonra yazılmalıdır."})"_s});
     TFSDM &sdm = co.createSdm();
     TFSDM::CommandLineParams.clear();
     QCOMPARE(sdm.DatabaseAvailable, available);
@@ -134,7 +142,7 @@ void tst_SdmStartup::serverOnTheCommandLine()
     // Four parameters name the server database whatever Database.Ini says.
     TestCompany file(DbKind::File);
     const ConnectionSettings server = TestDb::newCompanyDatabase(DbKind::Server, QString());
-    TFSDM::CommandLineParams = {server.database, QStringLiteral("%1:%2").arg(server.host).arg(server.port),
+    TFSDM::CommandLineParams = {server.database, u"%1:%2"_s.arg(server.host).arg(server.port),
                                 server.user, QString()};
     TFSDM &sdm = file.createSdm(false);
     TFSDM::CommandLineParams.clear();
@@ -142,7 +150,7 @@ void tst_SdmStartup::serverOnTheCommandLine()
     QVERIFY(sdm.DatabaseIsSqlServer);
     QCOMPARE(sdm.DB.kind(), DbKind::Server);
     QCOMPARE(sdm.DB.settings().database, server.database);
-    QCOMPARE(sdm.GetDataSourceName(), QStringLiteral("%1:%2").arg(server.host).arg(server.port));
+    QCOMPARE(sdm.GetDataSourceName(), u"%1:%2"_s.arg(server.host).arg(server.port));
     // The first-start question came, and with no answer scripted the default (No) ended it.
     QVERIFY(!file.prompts().failures().isEmpty());
     QVERIFY(!sdm.FormsInTabs);
@@ -152,11 +160,11 @@ void tst_SdmStartup::serverOnTheCommandLine()
 void tst_SdmStartup::serverWithoutNameEndsWithAMessage()
 {
     TestCompany co(DbKind::File);
-    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    IniFile ini(co.path(u"Database.Ini"_s));
     ini.load();
-    ini.setValue(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
+    ini.setValue(u"Database"_s, u"SQL Server 2000"_s, u"1"_s);
     ini.save();
-    co.reply({QStringLiteral(R"({"box":"ok","expect":"sunucu adını"})")});
+    co.reply({uR"({"box":"ok","expect":"sunucu adını"})"_s});
     TFSDM &sdm = co.createSdm(false);
     QVERIFY(!sdm.DatabaseAvailable);
     QVERIFY(co.promptsClean());
@@ -165,21 +173,21 @@ void tst_SdmStartup::serverWithoutNameEndsWithAMessage()
 void tst_SdmStartup::plainServerPasswordIsWrittenBackProtected()
 {
     TestCompany co(DbKind::Server);
-    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    IniFile ini(co.path(u"Database.Ini"_s));
     ini.load();
-    ini.setValue(QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted"), QStringLiteral("gizli;x=1"));
+    ini.setValue(u"SQL Server Params"_s, u"Numeric Pswd Encrypted"_s, u"gizli;x=1"_s);
     ini.save();
     TFSDM &sdm = co.createSdm();
     QVERIFY(sdm.DatabaseAvailable);
-    QCOMPARE(sdm.ServerPassword, QStringLiteral("gizli;x=1"));
-    QCOMPARE(sdm.DB.settings().password, QStringLiteral("gizli;x=1"));
+    QCOMPARE(sdm.ServerPassword, u"gizli;x=1"_s);
+    QCOMPARE(sdm.DB.settings().password, u"gizli;x=1"_s);
     ini.load();
-    const QString stored = ini.value(QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted"));
+    const QString stored = ini.value(u"SQL Server Params"_s, u"Numeric Pswd Encrypted"_s);
     QVERIFY(Secrets::isProtected(stored));
-    QVERIFY(!stored.contains(QLatin1String("gizli")));
+    QVERIFY(!stored.contains("gizli"_L1));
     // Read again from the protected form.
     sdm.ReadDatabaseChoice();
-    QCOMPARE(sdm.ServerPassword, QStringLiteral("gizli;x=1"));
+    QCOMPARE(sdm.ServerPassword, u"gizli;x=1"_s);
 }
 
 void tst_SdmStartup::firstStartQuestion()
@@ -190,27 +198,29 @@ void tst_SdmStartup::firstStartQuestion()
         SqlConnection c;
         c.setSettings(co.settings());
         c.open();
-        c.exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('OMK ','Sistem','MDI Yapı Std Olarak Aktif','1')"));
+        c.exec(
+            u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('OMK ','Sistem','MDI Yapı Std Olarak Aktif','1')"_s);
     }
-    IniFile old(ProgramFolder::resolve(ProgramFolder::programFileName() + QStringLiteral(".Ini")));
-    old.setValue(QStringLiteral("Muhasebe"), QStringLiteral("Eski Ayar"), QStringLiteral("değer"));
+    IniFile old(ProgramFolder::resolve(ProgramFolder::programFileName() + u".Ini"_s));
+    old.setValue(u"Muhasebe"_s, u"Eski Ayar"_s, u"değer"_s);
     old.save();
 
     // No: the handler ends there; tabs stay off and the question comes again.
-    co.reply({QStringLiteral(R"({"box":"no","expect":"Bu Versiyon İlk Kez Çalıştırıldığı İçin"})")});
+    co.reply({uR"({"box":"no","expect":"Bu Versiyon İlk Kez Çalıştırıldığı İçin"})"_s});
     {
         TFSDM &sdm = co.createSdm(false);
         QVERIFY(!sdm.FormsInTabs);
         QVERIFY(co.promptsClean());
     }
-    co.reply({QStringLiteral(R"({"box":"yes","expect":"Bu Versiyon İlk Kez"})"),
-              QStringLiteral(R"({"box":"yes","expect":"Dosyasındaki Ayarlar Config Tablosuna Aktarılacaktır. Emin misiniz?"})"),
-              QStringLiteral(R"({"box":"ok","expect":"Aktarım Başarıyla Tamamlanmıştır"})")});
+    co.reply(
+        {uR"({"box":"yes","expect":"Bu Versiyon İlk Kez"})"_s,
+         uR"({"box":"yes","expect":"Dosyasındaki Ayarlar Config Tablosuna Aktarılacaktır. Emin misiniz?"})"_s,
+         uR"({"box":"ok","expect":"Aktarım Başarıyla Tamamlanmıştır"})"_s});
     TFSDM &sdm = co.createSdm(false);
     QVERIFY(co.promptsClean());
     QVERIFY(sdm.FormsInTabs);
-    QCOMPARE(sdm.GetSetting(QStringLiteral("Muhasebe"), QStringLiteral("Eski Ayar"), QString()), QStringLiteral("değer"));
-    QCOMPARE(sdm.GetSetting(QStringLiteral("Sistem"), QStringLiteral("Ini Config e Aktarıldı"), QString()), QStringLiteral("1"));
+    QCOMPARE(sdm.GetSetting(u"Muhasebe"_s, u"Eski Ayar"_s, QString()), u"değer"_s);
+    QCOMPARE(sdm.GetSetting(u"Sistem"_s, u"Ini Config e Aktarıldı"_s, QString()), u"1"_s);
 }
 
 void tst_SdmStartup::damagedCompanyFileIsRefused_data()
@@ -218,12 +228,19 @@ void tst_SdmStartup::damagedCompanyFileIsRefused_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("problem");
     QTest::addColumn<bool>("chooserOffered");
-    QTest::newRow("empty") << "empty" << "Dosya boş (0 bayt)" << true;
-    QTest::newRow("not a database") << "text" << "Dosya bir veritabanı dosyası değil" << false;
-    QTest::newRow("truncated") << "truncated" << "Dosya eksik; sonu kesilmiş" << false;
-    QTest::newRow("read-only file") << "read-only file" << "Dosya salt okunur" << false;
-    QTest::newRow("read-only folder") << "read-only folder" << "Dosyanın klasörü" << false;
-    QTest::newRow("no company tables") << "no tables" << "Dosya bir şirket veritabanı değil; USER, CONFIG" << false;
+    QTest::newRow("empty") << "empty"
+                           << "Dosya boş (0 bayt)" << true;
+    QTest::newRow("not a database") << "text"
+                                    << "Dosya bir veritabanı dosyası değil" << false;
+    QTest::newRow("truncated") << "truncated"
+                               << "Dosya eksik; sonu kesilmiş" << false;
+    QTest::newRow("read-only file") << "read-only file"
+                                    << "Dosya salt okunur" << false;
+    QTest::newRow("read-only folder") << "read-only folder"
+                                      << "Dosyanın klasörü" << false;
+    QTest::newRow("no company tables")
+        << "no tables"
+        << "Dosya bir şirket veritabanı değil; USER, CONFIG" << false;
 }
 
 void tst_SdmStartup::damagedCompanyFileIsRefused()
@@ -236,38 +253,41 @@ void tst_SdmStartup::damagedCompanyFileIsRefused()
     const QString folder = QFileInfo(path).absolutePath();
     {
         QFile f(path);
-        if (damage == QLatin1String("empty") || damage == QLatin1String("text")) {
+        if (damage == "empty"_L1 || damage == "text"_L1) {
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            if (damage == QLatin1String("text"))
+            if (damage == "text"_L1)
                 f.write(QByteArray("Bir metin dosyası, veritabanı değil.\n").repeated(200));
-        } else if (damage == QLatin1String("truncated")) {
+        } else if (damage == "truncated"_L1) {
             QVERIFY(f.resize(f.size() / 2 + 100));
-        } else if (damage == QLatin1String("no tables")) {
+        } else if (damage == "no tables"_L1) {
             QVERIFY(f.remove());
             SqlConnection other;
             other.setSettings(co.settings());
             other.open();
-            other.exec(QStringLiteral("CREATE TABLE NOTLAR (ID INTEGER)"));
-            other.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            other.exec(u"CREATE TABLE NOTLAR (ID INTEGER)"_s);
+            other.exec(u"PRAGMA journal_mode = DELETE"_s);
         }
     }
-    if (damage == QLatin1String("read-only file"))
+    if (damage == "read-only file"_L1)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const QFile::Permissions folderMode = QFile::permissions(folder);
-    if (damage == QLatin1String("read-only folder"))
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    if (damage == "read-only folder"_L1)
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup);
     const auto fileState = [&] {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
-        return QDir(folder).entryList(QDir::Files).join(QLatin1Char(' ')) + QLatin1Char(' ')
-               + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
+        return QDir(folder).entryList(QDir::Files).join(QLatin1Char(' ')) + QLatin1Char(' ') +
+               QString::fromLatin1(
+                   QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
     };
     const QString before = fileState();
 
     // One message naming the file and what is wrong; no question about the old ini file.
-    QJsonObject box{{QStringLiteral("box"), QStringLiteral("ok")},
-                    {QStringLiteral("expect"), QStringLiteral("Şirket veritabanı dosyası kullanılamıyor: ")
-                                                   + QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem}};
+    QJsonObject box{{u"box"_s, u"ok"_s},
+                    {u"expect"_s, u"Şirket veritabanı dosyası kullanılamıyor: "_s +
+                                      QDir::toNativeSeparators(path) + QLatin1Char('\n') +
+                                      problem}};
     co.reply({QString::fromUtf8(QJsonDocument(box).toJson(QJsonDocument::Compact))});
     bool chooserShown = false;
     {

@@ -9,6 +9,8 @@
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_SettingsSql : public QObject
 {
     Q_OBJECT
@@ -38,8 +40,9 @@ namespace {
 QString configValue(TFSDM &sdm, const QString &section, const QString &key)
 {
     return sdm.DB
-        .scalar(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME='OMK ' AND SECTIONSTR=? AND KEYNAME=?"),
-                {section, key})
+        .scalar(
+            u"SELECT VALUESTR FROM CONFIG WHERE PROGNAME='OMK ' AND SECTIONSTR=? AND KEYNAME=?"_s,
+            {section, key})
         .toString();
 }
 } // namespace
@@ -49,13 +52,13 @@ void tst_SettingsSql::defaultIsStoredOnFirstRead()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    QCOMPARE(sdm.GetSetting(QStringLiteral("Test"), QStringLiteral("Anahtar"), QStringLiteral("ilk")), QStringLiteral("ilk"));
-    QCOMPARE(configValue(sdm, QStringLiteral("Test"), QStringLiteral("Anahtar")), QStringLiteral("ilk"));
+    QCOMPARE(sdm.GetSetting(u"Test"_s, u"Anahtar"_s, u"ilk"_s), u"ilk"_s);
+    QCOMPARE(configValue(sdm, u"Test"_s, u"Anahtar"_s), u"ilk"_s);
     sdm.ClearSettingsCache();
-    QCOMPARE(sdm.GetSetting(QStringLiteral("Test"), QStringLiteral("Anahtar"), QStringLiteral("ikinci")), QStringLiteral("ilk"));
-    sdm.SetSetting(QStringLiteral("Test"), QStringLiteral("Anahtar"), QStringLiteral("yeni"));
-    QCOMPARE(sdm.GetSetting(QStringLiteral("Test"), QStringLiteral("Anahtar"), QString()), QStringLiteral("yeni"));
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Test'")).toInt(), 1);
+    QCOMPARE(sdm.GetSetting(u"Test"_s, u"Anahtar"_s, u"ikinci"_s), u"ilk"_s);
+    sdm.SetSetting(u"Test"_s, u"Anahtar"_s, u"yeni"_s);
+    QCOMPARE(sdm.GetSetting(u"Test"_s, u"Anahtar"_s, QString()), u"yeni"_s);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR='Test'"_s).toInt(), 1);
 }
 
 void tst_SettingsSql::cacheHidesDirectChangesUntilCleared()
@@ -63,14 +66,14 @@ void tst_SettingsSql::cacheHidesDirectChangesUntilCleared()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    QCOMPARE(sdm.GetSetting(QStringLiteral("Test"), QStringLiteral("K"), QStringLiteral("1")), QStringLiteral("1"));
-    sdm.DB.exec(QStringLiteral("UPDATE CONFIG SET VALUESTR='2' WHERE SECTIONSTR='Test'"));
-    QCOMPARE(sdm.GetSetting(QStringLiteral("test"), QStringLiteral("k"), QStringLiteral("1")), QStringLiteral("1"));
+    QCOMPARE(sdm.GetSetting(u"Test"_s, u"K"_s, u"1"_s), u"1"_s);
+    sdm.DB.exec(u"UPDATE CONFIG SET VALUESTR='2' WHERE SECTIONSTR='Test'"_s);
+    QCOMPARE(sdm.GetSetting(u"test"_s, u"k"_s, u"1"_s), u"1"_s);
     sdm.ClearSettingsCache();
-    QCOMPARE(sdm.GetSetting(QStringLiteral("Test"), QStringLiteral("K"), QStringLiteral("1")), QStringLiteral("2"));
+    QCOMPARE(sdm.GetSetting(u"Test"_s, u"K"_s, u"1"_s), u"2"_s);
     sdm.SettingsCacheOn = false;
-    sdm.DB.exec(QStringLiteral("UPDATE CONFIG SET VALUESTR='3' WHERE SECTIONSTR='Test'"));
-    QCOMPARE(sdm.GetSetting(QStringLiteral("Test"), QStringLiteral("K"), QStringLiteral("1")), QStringLiteral("3"));
+    sdm.DB.exec(u"UPDATE CONFIG SET VALUESTR='3' WHERE SECTIONSTR='Test'"_s);
+    QCOMPARE(sdm.GetSetting(u"Test"_s, u"K"_s, u"1"_s), u"3"_s);
 }
 
 void tst_SettingsSql::failedWriteKeepsTheOldValue()
@@ -78,37 +81,35 @@ void tst_SettingsSql::failedWriteKeepsTheOldValue()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.WriteConfigValue(QStringLiteral("Test"), QStringLiteral("K"), QStringLiteral("eski"));
-    co.reply({QStringLiteral(R"({"box":"ok"})")}); // the database's refusal
-    sdm.WriteConfigValue(QStringLiteral("Test"), QStringLiteral("K"), QString(300, QLatin1Char('x')));
+    sdm.WriteConfigValue(u"Test"_s, u"K"_s, u"eski"_s);
+    co.reply({uR"({"box":"ok"})"_s}); // the database's refusal
+    sdm.WriteConfigValue(u"Test"_s, u"K"_s, QString(300, QLatin1Char('x')));
     QVERIFY(co.promptsClean());
-    QCOMPARE(configValue(sdm, QStringLiteral("Test"), QStringLiteral("K")), QStringLiteral("eski"));
+    QCOMPARE(configValue(sdm, u"Test"_s, u"K"_s), u"eski"_s);
 }
 
 void tst_SettingsSql::stationAndIniAndTnmSettings()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    sdm.ComputerName = QStringLiteral("ACCT");
-    sdm.ReadStationConfig(QStringLiteral("Printer"), QStringLiteral("Yazici"), QStringLiteral("lp0"));
-    QCOMPARE(configValue(sdm, QStringLiteral("ACCT-Printer"), QStringLiteral("Yazici")), QStringLiteral("lp0"));
+    sdm.ComputerName = u"ACCT"_s;
+    sdm.ReadStationConfig(u"Printer"_s, u"Yazici"_s, u"lp0"_s);
+    QCOMPARE(configValue(sdm, u"ACCT-Printer"_s, u"Yazici"_s), u"lp0"_s);
 
-    QCOMPARE(sdm.ReadDatabaseIni(QStringLiteral("Yeni Bölüm"), QStringLiteral("Yeni Anahtar"), QStringLiteral("v")),
-             QStringLiteral("v"));
-    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    QCOMPARE(sdm.ReadDatabaseIni(u"Yeni Bölüm"_s, u"Yeni Anahtar"_s, u"v"_s), u"v"_s);
+    IniFile ini(co.path(u"Database.Ini"_s));
     ini.load();
-    QCOMPARE(ini.value(QStringLiteral("Yeni Bölüm"), QStringLiteral("Yeni Anahtar")), QStringLiteral("v"));
+    QCOMPARE(ini.value(u"Yeni Bölüm"_s, u"Yeni Anahtar"_s), u"v"_s);
 
     // An empty value in a form file counts as missing; the folder is found in any case.
-    QDir().mkpath(co.path(QStringLiteral("TNM")));
-    IniFile tnm(co.path(QStringLiteral("TNM/TFCARI.tnm")));
-    tnm.setValue(QStringLiteral("Max"), QStringLiteral("Açılırken Max Kayıt"), QString());
+    QDir().mkpath(co.path(u"TNM"_s));
+    IniFile tnm(co.path(u"TNM/TFCARI.tnm"_s));
+    tnm.setValue(u"Max"_s, u"Açılırken Max Kayıt"_s, QString());
     tnm.save();
-    QCOMPARE(sdm.ReadTnmSetting(QStringLiteral("TFCARI"), QStringLiteral("Max"), QStringLiteral("Açılırken Max Kayıt"),
-                                QStringLiteral("500")),
-             QStringLiteral("500"));
+    QCOMPARE(sdm.ReadTnmSetting(u"TFCARI"_s, u"Max"_s, u"Açılırken Max Kayıt"_s, u"500"_s),
+             u"500"_s);
     tnm.load();
-    QCOMPARE(tnm.value(QStringLiteral("Max"), QStringLiteral("Açılırken Max Kayıt")), QStringLiteral("500"));
+    QCOMPARE(tnm.value(u"Max"_s, u"Açılırken Max Kayıt"_s), u"500"_s);
 }
 
 void tst_SettingsSql::selectDetection_data()
@@ -135,16 +136,16 @@ void tst_SettingsSql::failingSelectIsReportedTwiceAndLogged()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.UserCode = QStringLiteral("AHMET");
-    co.reply({QStringLiteral(R"({"box":"ok","expect":"Query Calismadi : "})"), QStringLiteral(R"({"box":"ok"})")});
-    sdm.RunSql(QStringLiteral("SELECT * FROM YOKTABLO"));
+    sdm.UserCode = u"AHMET"_s;
+    co.reply({uR"({"box":"ok","expect":"Query Calismadi : "})"_s, uR"({"box":"ok"})"_s});
+    sdm.RunSql(u"SELECT * FROM YOKTABLO"_s);
     QVERIFY(co.promptsClean());
-    IniFile log(co.path(QStringLiteral("Errors/ErrorLog.Txt")));
+    IniFile log(co.path(u"Errors/ErrorLog.Txt"_s));
     QVERIFY(log.load());
     const QString today = WorkstationLocale::dateText(QDate::currentDate());
     const QStringList keys = log.keys(today);
     QVERIFY(!keys.isEmpty());
-    QVERIFY(keys.last().endsWith(QStringLiteral(" : AHMET")));
+    QVERIFY(keys.last().endsWith(u" : AHMET"_s));
     QVERIFY(!log.value(today, keys.last()).isEmpty());
 }
 
@@ -153,15 +154,15 @@ void tst_SettingsSql::executedFailuresPassOnOrReport()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    QVERIFY_THROWS_EXCEPTION(DbError, sdm.RunSqlQ2(QStringLiteral("DELETE FROM YOKTABLO")));
-    co.reply({QStringLiteral(R"({"box":"ok","expect":"DELETE FROM YOKTABLO"})")});
-    sdm.RunSql(QStringLiteral("DELETE FROM YOKTABLO"));
+    QVERIFY_THROWS_EXCEPTION(DbError, sdm.RunSqlQ2(u"DELETE FROM YOKTABLO"_s));
+    co.reply({uR"({"box":"ok","expect":"DELETE FROM YOKTABLO"})"_s});
+    sdm.RunSql(u"DELETE FROM YOKTABLO"_s);
     QVERIFY(co.promptsClean());
-    sdm.RunSqlQuiet(QStringLiteral("DELETE FROM YOKTABLO")); // says nothing
+    sdm.RunSqlQuiet(u"DELETE FROM YOKTABLO"_s); // says nothing
     // A timeout setting that is not a number fails before the statement runs.
-    sdm.WriteConfigValue(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"), QStringLiteral("abc"));
-    QVERIFY_THROWS_EXCEPTION(DbError, sdm.RunSql(QStringLiteral("DELETE FROM DOVIZ")));
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZ")).toInt(), 1);
+    sdm.WriteConfigValue(u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"abc"_s);
+    QVERIFY_THROWS_EXCEPTION(DbError, sdm.RunSql(u"DELETE FROM DOVIZ"_s));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM DOVIZ"_s).toInt(), 1);
 }
 
 void tst_SettingsSql::lookups()
@@ -169,15 +170,15 @@ void tst_SettingsSql::lookups()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    QCOMPARE(sdm.LookupValue(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='YOK'")), QStringLiteral(" "));
-    QCOMPARE(sdm.LookupValueL(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='YOK'")), QString());
-    QCOMPARE(sdm.LookupValue(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='YTL'")), QStringLiteral("TURK LIRASI"));
-    QCOMPARE(sdm.LookupFloat(QStringLiteral("SELECT KUR1 FROM DOVIZISL")), 0.0);
-    sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZISL (KODU,KUR1) VALUES ('USD',34.5)"));
-    QCOMPARE(sdm.LookupFloat(QStringLiteral("SELECT KUR1 FROM DOVIZISL")), 34.5);
-    QVERIFY(sdm.QueryHasRows(QStringLiteral("SELECT * FROM DOVIZ WHERE ADI LIKE 'TURK%'")));
-    QVERIFY(!sdm.QueryHasRows2(QStringLiteral("SELECT * FROM DOVIZ WHERE KODU=':x'")));
-    auto own = sdm.OpenNewQuery(QStringLiteral("SELECT KODU FROM DOVIZ"));
+    QCOMPARE(sdm.LookupValue(u"SELECT ADI FROM DOVIZ WHERE KODU='YOK'"_s), u" "_s);
+    QCOMPARE(sdm.LookupValueL(u"SELECT ADI FROM DOVIZ WHERE KODU='YOK'"_s), QString());
+    QCOMPARE(sdm.LookupValue(u"SELECT ADI FROM DOVIZ WHERE KODU='YTL'"_s), u"TURK LIRASI"_s);
+    QCOMPARE(sdm.LookupFloat(u"SELECT KUR1 FROM DOVIZISL"_s), 0.0);
+    sdm.DB.exec(u"INSERT INTO DOVIZISL (KODU,KUR1) VALUES ('USD',34.5)"_s);
+    QCOMPARE(sdm.LookupFloat(u"SELECT KUR1 FROM DOVIZISL"_s), 34.5);
+    QVERIFY(sdm.QueryHasRows(u"SELECT * FROM DOVIZ WHERE ADI LIKE 'TURK%'"_s));
+    QVERIFY(!sdm.QueryHasRows2(u"SELECT * FROM DOVIZ WHERE KODU=':x'"_s));
+    auto own = sdm.OpenNewQuery(u"SELECT KODU FROM DOVIZ"_s);
     QCOMPARE(own->RecordCount(), 1);
 }
 
@@ -185,15 +186,15 @@ void tst_SettingsSql::lostConnectionReconnects()
 {
     TestCompany co(DbKind::Server);
     TFSDM &sdm = co.createSdm();
-    const int pid = sdm.DB.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    const int pid = sdm.DB.scalar(u"SELECT pg_backend_pid()"_s).toInt();
     auto other = co.secondConnection();
-    other->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
-    co.reply({QStringLiteral(R"({"box":"ok"})")});
-    sdm.RunSql(QStringLiteral("SELECT * FROM DOVIZ")); // reported once, not twice
+    other->exec(u"SELECT pg_terminate_backend(?)"_s, {pid});
+    co.reply({uR"({"box":"ok"})"_s});
+    sdm.RunSql(u"SELECT * FROM DOVIZ"_s); // reported once, not twice
     QVERIFY(co.promptsClean());
-    QVERIFY(sdm.DB.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt() != pid);
+    QVERIFY(sdm.DB.scalar(u"SELECT pg_backend_pid()"_s).toInt() != pid);
     // The next statement connects again through the before-connect handler.
-    QVERIFY(sdm.QueryHasRows(QStringLiteral("SELECT * FROM DOVIZ")));
+    QVERIFY(sdm.QueryHasRows(u"SELECT * FROM DOVIZ"_s));
     QVERIFY(sdm.DB.Connected());
 }
 
@@ -203,15 +204,15 @@ void tst_SettingsSql::addMissingColumns()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     TDDSet ds;
-    ds.eTableName = QStringLiteral("DOVIZ");
-    ds.AddField(QStringLiteral("KODU"), ColumnType::Text, FieldKind::Data, 5);
-    ds.AddField(QStringLiteral("ADI"), ColumnType::Text, FieldKind::Data, 25);
-    ds.AddField(QStringLiteral("SIRA"), ColumnType::SmallInt);
-    ds.AddField(QStringLiteral("RESIM"), ColumnType::Blob);
-    co.reply({QStringLiteral(R"({"box":"ok","expect":"Bu Alan Tipi Bulunamadı; Field Name :RESIM"})")});
+    ds.eTableName = u"DOVIZ"_s;
+    ds.AddField(u"KODU"_s, ColumnType::Text, FieldKind::Data, 5);
+    ds.AddField(u"ADI"_s, ColumnType::Text, FieldKind::Data, 25);
+    ds.AddField(u"SIRA"_s, ColumnType::SmallInt);
+    ds.AddField(u"RESIM"_s, ColumnType::Blob);
+    co.reply({uR"({"box":"ok","expect":"Bu Alan Tipi Bulunamadı; Field Name :RESIM"})"_s});
     QVERIFY_THROWS_EXCEPTION(DbError, sdm.AddMissingColumns(ds)); // the dataset still lacks RESIM
     QVERIFY(co.promptsClean());
-    QVERIFY(SchemaBuilder::existingColumns(sdm.DB, QStringLiteral("DOVIZ")).contains(QStringLiteral("SIRA")));
+    QVERIFY(SchemaBuilder::existingColumns(sdm.DB, u"DOVIZ"_s).contains(u"SIRA"_s));
 }
 
 void tst_SettingsSql::sqlTraceAndActionLog()
@@ -219,18 +220,18 @@ void tst_SettingsSql::sqlTraceAndActionLog()
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
     sdm.SqlTraceOn = true;
-    sdm.UserCode = QStringLiteral("S");
-    sdm.RunSql(QStringLiteral("UPDATE DOVIZ SET ADI='X' WHERE KODU='YOK'"));
-    sdm.AppendActionLog(QStringLiteral("Stok/Fis"), QStringLiteral("satır bir"));
-    const QString traceName = QStringLiteral("SQL") + WorkstationLocale::dateText(QDate::currentDate());
-    IniFile trace(co.path(QStringLiteral("Actions/") + traceName));
+    sdm.UserCode = u"S"_s;
+    sdm.RunSql(u"UPDATE DOVIZ SET ADI='X' WHERE KODU='YOK'"_s);
+    sdm.AppendActionLog(u"Stok/Fis"_s, u"satır bir"_s);
+    const QString traceName = u"SQL"_s + WorkstationLocale::dateText(QDate::currentDate());
+    IniFile trace(co.path(u"Actions/"_s + traceName));
     QVERIFY(trace.load());
-    const QStringList keys = trace.keys(QStringLiteral("Liste"));
+    const QStringList keys = trace.keys(u"Liste"_s);
     QCOMPARE(keys.size(), 1);
-    QVERIFY(trace.value(QStringLiteral("Liste"), keys.first()).contains(QStringLiteral(" Kullanıcı : S \"UPDATE DOVIZ")));
-    IniFile action(co.path(QStringLiteral("Actions/Stok.Fis")));
+    QVERIFY(trace.value(u"Liste"_s, keys.first()).contains(u" Kullanıcı : S \"UPDATE DOVIZ"_s));
+    IniFile action(co.path(u"Actions/Stok.Fis"_s));
     QVERIFY(action.load());
-    QCOMPARE(action.value(QStringLiteral("Liste"), action.keys(QStringLiteral("Liste")).value(0)), QStringLiteral("satır bir"));
+    QCOMPARE(action.value(u"Liste"_s, action.keys(u"Liste"_s).value(0)), u"satır bir"_s);
 }
 
 QTEST_MAIN(tst_SettingsSql)

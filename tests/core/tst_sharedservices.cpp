@@ -18,6 +18,8 @@
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum class DateFn { FirstDayOfMonth, LastDayOfMonth, FirstDayOfYear, LastDayOfYear, AddMonths };
@@ -67,7 +69,7 @@ void exec(TFSDM &sdm, const QString &sql)
 // Writes Database.Ini behind the module's back, so its settings cache is emptied.
 void writeIni(TestCompany &co, const QString &section, const QString &key, const QString &value)
 {
-    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    IniFile ini(co.path(u"Database.Ini"_s));
     ini.load();
     ini.setValue(section, key, value);
     ini.save();
@@ -76,7 +78,7 @@ void writeIni(TestCompany &co, const QString &section, const QString &key, const
 
 QString readIni(const TestCompany &co, const QString &section, const QString &key)
 {
-    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    IniFile ini(co.path(u"Database.Ini"_s));
     ini.load();
     return ini.value(section, key);
 }
@@ -85,7 +87,7 @@ QString readIni(const TestCompany &co, const QString &section, const QString &ke
 // beside itself into args.txt (written whole, then renamed, so a reader never sees half).
 QString makeFakeProgram(const QString &folder)
 {
-    const QString path = folder + QStringLiteral("/fake program.sh");
+    const QString path = folder + u"/fake program.sh"_s;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return {};
@@ -101,9 +103,9 @@ QString makeFakeProgram(const QString &folder)
 
 QStringList waitForArguments(const QString &folder)
 {
-    const QString out = folder + QStringLiteral("/args.txt");
+    const QString out = folder + u"/args.txt"_s;
     if (!QTest::qWaitFor([&] { return QFile::exists(out); }, 10000))
-        return {QStringLiteral("program did not run")};
+        return {u"program did not run"_s};
     QFile f(out);
     f.open(QIODevice::ReadOnly);
     QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
@@ -117,15 +119,15 @@ QStringList waitForArguments(const QString &folder)
 void addRate(TFSDM &sdm, const QDate &day, const QString &code, const QVariantList &rates)
 {
     TDDSet ds;
-    ds.eTableName = QStringLiteral("DOVIZISL");
-    ds.eFilter = QStringLiteral("1=0");
+    ds.eTableName = u"DOVIZISL"_s;
+    ds.eFilter = u"1=0"_s;
     ds.eNotSetNumFZero = true;
     ds.Open();
     ds.Append();
-    ds.FieldByName(QStringLiteral("TARIH")).SetValue(day);
-    ds.FieldByName(QStringLiteral("KODU")).SetValue(code);
+    ds.FieldByName(u"TARIH"_s).SetValue(day);
+    ds.FieldByName(u"KODU"_s).SetValue(code);
     for (int i = 0; i < rates.size(); ++i)
-        ds.FieldByName(QStringLiteral("KUR%1").arg(i + 1)).SetValue(rates.at(i));
+        ds.FieldByName(u"KUR%1"_s.arg(i + 1)).SetValue(rates.at(i));
     ds.Post();
 }
 
@@ -182,29 +184,29 @@ private slots:
 void tst_SharedServices::initTestCase()
 {
     SchemaRegistry &r = SchemaRegistry::instance();
-    r.addTable(Table(QStringLiteral("TSTHAREKET"))
-                   .autoId(QStringLiteral("TSTHAREKETID"))
-                   .text(QStringLiteral("KODU"), 10)
-                   .money(QStringLiteral("BORC"))
-                   .money(QStringLiteral("ALACAK")));
+    r.addTable(Table(u"TSTHAREKET"_s)
+                   .autoId(u"TSTHAREKETID"_s)
+                   .text(u"KODU"_s, 10)
+                   .money(u"BORC"_s)
+                   .money(u"ALACAK"_s));
     // Source and destination of the upgrade copy; the destination is one of the tables
     // whose COUNTER the copy towards the server kind resets.
-    r.addTable(Table(QStringLiteral("TSTESKI"))
-                   .autoId(QStringLiteral("TSTESKIID"))
-                   .integer(QStringLiteral("FOLYOARVID"))
-                   .text(QStringLiteral("KODU"), 10)
-                   .dateTime(QStringLiteral("TARIH"))
-                   .money(QStringLiteral("TUTAR"))
-                   .integer(QStringLiteral("COUNTER"))
-                   .text(QStringLiteral("ZORUNLU"), 10)
-                   .text(QStringLiteral("FAZLA"), 10));
-    r.addTable(Table(QStringLiteral("FOLYOARV"))
-                   .autoId(QStringLiteral("FOLYOARVID"))
-                   .text(QStringLiteral("KODU"), 10)
-                   .dateTime(QStringLiteral("TARIH"))
-                   .money(QStringLiteral("TUTAR"))
-                   .integer(QStringLiteral("COUNTER"))
-                   .text(QStringLiteral("ZORUNLU"), 10)
+    r.addTable(Table(u"TSTESKI"_s)
+                   .autoId(u"TSTESKIID"_s)
+                   .integer(u"FOLYOARVID"_s)
+                   .text(u"KODU"_s, 10)
+                   .dateTime(u"TARIH"_s)
+                   .money(u"TUTAR"_s)
+                   .integer(u"COUNTER"_s)
+                   .text(u"ZORUNLU"_s, 10)
+                   .text(u"FAZLA"_s, 10));
+    r.addTable(Table(u"FOLYOARV"_s)
+                   .autoId(u"FOLYOARVID"_s)
+                   .text(u"KODU"_s, 10)
+                   .dateTime(u"TARIH"_s)
+                   .money(u"TUTAR"_s)
+                   .integer(u"COUNTER"_s)
+                   .text(u"ZORUNLU"_s, 10)
                    .notNull());
 }
 
@@ -217,30 +219,46 @@ void tst_SharedServices::dateHelpers_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QDate>("expected");
 
-    QTest::newRow("first of month") << DateFn::FirstDayOfMonth << 0 << QDate(2026, 5, 17) << QDate(2026, 5, 1);
-    QTest::newRow("first of month, on it") << DateFn::FirstDayOfMonth << 0 << QDate(2026, 5, 1) << QDate(2026, 5, 1);
-    QTest::newRow("last of February") << DateFn::LastDayOfMonth << 0 << QDate(2026, 2, 3) << QDate(2026, 2, 28);
-    QTest::newRow("last of leap February") << DateFn::LastDayOfMonth << 0 << QDate(2028, 2, 3) << QDate(2028, 2, 29);
-    QTest::newRow("last of 2000's February") << DateFn::LastDayOfMonth << 0 << QDate(2000, 2, 1) << QDate(2000, 2, 29);
-    QTest::newRow("last of 2100's February") << DateFn::LastDayOfMonth << 0 << QDate(2100, 2, 1) << QDate(2100, 2, 28);
-    QTest::newRow("last of April") << DateFn::LastDayOfMonth << 0 << QDate(2026, 4, 30) << QDate(2026, 4, 30);
-    QTest::newRow("last of December") << DateFn::LastDayOfMonth << 0 << QDate(2026, 12, 1) << QDate(2026, 12, 31);
-    QTest::newRow("first of year") << DateFn::FirstDayOfYear << 0 << QDate(2026, 12, 31) << QDate(2026, 1, 1);
-    QTest::newRow("last of year") << DateFn::LastDayOfYear << 0 << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+    QTest::newRow("first of month")
+        << DateFn::FirstDayOfMonth << 0 << QDate(2026, 5, 17) << QDate(2026, 5, 1);
+    QTest::newRow("first of month, on it")
+        << DateFn::FirstDayOfMonth << 0 << QDate(2026, 5, 1) << QDate(2026, 5, 1);
+    QTest::newRow("last of February")
+        << DateFn::LastDayOfMonth << 0 << QDate(2026, 2, 3) << QDate(2026, 2, 28);
+    QTest::newRow("last of leap February")
+        << DateFn::LastDayOfMonth << 0 << QDate(2028, 2, 3) << QDate(2028, 2, 29);
+    QTest::newRow("last of 2000's February")
+        << DateFn::LastDayOfMonth << 0 << QDate(2000, 2, 1) << QDate(2000, 2, 29);
+    QTest::newRow("last of 2100's February")
+        << DateFn::LastDayOfMonth << 0 << QDate(2100, 2, 1) << QDate(2100, 2, 28);
+    QTest::newRow("last of April")
+        << DateFn::LastDayOfMonth << 0 << QDate(2026, 4, 30) << QDate(2026, 4, 30);
+    QTest::newRow("last of December")
+        << DateFn::LastDayOfMonth << 0 << QDate(2026, 12, 1) << QDate(2026, 12, 31);
+    QTest::newRow("first of year")
+        << DateFn::FirstDayOfYear << 0 << QDate(2026, 12, 31) << QDate(2026, 1, 1);
+    QTest::newRow("last of year") << DateFn::LastDayOfYear << 0 << QDate(2026, 1, 1)
+                                  << QDate(2026, 12, 31);
     QTest::newRow("invalid stays invalid") << DateFn::LastDayOfMonth << 0 << QDate() << QDate();
 
-    QTest::newRow("+0 months") << DateFn::AddMonths << 0 << QDate(2026, 1, 31) << QDate(2026, 1, 31);
-    QTest::newRow("31 Jan +1") << DateFn::AddMonths << 1 << QDate(2026, 1, 31) << QDate(2026, 2, 28);
-    QTest::newRow("31 Jan +25 into leap February") << DateFn::AddMonths << 25 << QDate(2026, 1, 31)
-                                                   << QDate(2028, 2, 29);
-    QTest::newRow("31 Mar +1 keeps no 31") << DateFn::AddMonths << 1 << QDate(2026, 3, 31) << QDate(2026, 4, 30);
-    QTest::newRow("30 Apr +1 keeps 30") << DateFn::AddMonths << 1 << QDate(2026, 4, 30) << QDate(2026, 5, 30);
-    QTest::newRow("December +1 into next year") << DateFn::AddMonths << 1 << QDate(2025, 12, 15)
-                                                << QDate(2026, 1, 15);
-    QTest::newRow("+12 one year") << DateFn::AddMonths << 12 << QDate(2028, 2, 29) << QDate(2029, 2, 28);
-    QTest::newRow("+48 from 29 Feb to 29 Feb") << DateFn::AddMonths << 48 << QDate(2028, 2, 29)
-                                               << QDate(2032, 2, 29);
-    QTest::newRow("+13 over a year end") << DateFn::AddMonths << 13 << QDate(2025, 12, 31) << QDate(2027, 1, 31);
+    QTest::newRow("+0 months") << DateFn::AddMonths << 0 << QDate(2026, 1, 31)
+                               << QDate(2026, 1, 31);
+    QTest::newRow("31 Jan +1") << DateFn::AddMonths << 1 << QDate(2026, 1, 31)
+                               << QDate(2026, 2, 28);
+    QTest::newRow("31 Jan +25 into leap February")
+        << DateFn::AddMonths << 25 << QDate(2026, 1, 31) << QDate(2028, 2, 29);
+    QTest::newRow("31 Mar +1 keeps no 31")
+        << DateFn::AddMonths << 1 << QDate(2026, 3, 31) << QDate(2026, 4, 30);
+    QTest::newRow("30 Apr +1 keeps 30")
+        << DateFn::AddMonths << 1 << QDate(2026, 4, 30) << QDate(2026, 5, 30);
+    QTest::newRow("December +1 into next year")
+        << DateFn::AddMonths << 1 << QDate(2025, 12, 15) << QDate(2026, 1, 15);
+    QTest::newRow("+12 one year") << DateFn::AddMonths << 12 << QDate(2028, 2, 29)
+                                  << QDate(2029, 2, 28);
+    QTest::newRow("+48 from 29 Feb to 29 Feb")
+        << DateFn::AddMonths << 48 << QDate(2028, 2, 29) << QDate(2032, 2, 29);
+    QTest::newRow("+13 over a year end")
+        << DateFn::AddMonths << 13 << QDate(2025, 12, 31) << QDate(2027, 1, 31);
 }
 
 void tst_SharedServices::dateHelpers()
@@ -311,9 +329,9 @@ void tst_SharedServices::roundAmountFollowsAmountDecimals()
 void tst_SharedServices::formatBalanceWithSide()
 {
     WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
-    QCOMPARE(TFSDM::FormatBalanceWithSide(2, -1234.5), QStringLiteral("1.234,50 (A)"));
-    QCOMPARE(TFSDM::FormatBalanceWithSide(0, 1234.5), QStringLiteral("1.235 (B)"));
-    QCOMPARE(TFSDM::FormatBalanceWithSide(2, 0.0), QStringLiteral("0,00 (-)"));
+    QCOMPARE(TFSDM::FormatBalanceWithSide(2, -1234.5), u"1.234,50 (A)"_s);
+    QCOMPARE(TFSDM::FormatBalanceWithSide(0, 1234.5), u"1.235 (B)"_s);
+    QCOMPARE(TFSDM::FormatBalanceWithSide(2, 0.0), u"0,00 (-)"_s);
 }
 
 // ------------------------------------------------------------------------ sums and rates
@@ -327,12 +345,24 @@ void tst_SharedServices::sumDifferenceText_data()
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k) + QLatin1Char(' ');
         // Ten lines of 0.1 against two of 0.35: float sums that must still give cents.
-        QTest::newRow(qPrintable(e + "debit")) << k << "ALACAK" << "WHERE KODU='A'" << "0,30 (B)";
-        QTest::newRow(qPrintable(e + "credit")) << k << "ALACAK" << "WHERE KODU='B'" << "1.234,50 (A)";
-        QTest::newRow(qPrintable(e + "no rows")) << k << "ALACAK" << "WHERE KODU='C'" << "0,00 ";
-        QTest::newRow(qPrintable(e + "balanced")) << k << "ALACAK" << "WHERE KODU='D'" << "0,00 ";
-        QTest::newRow(qPrintable(e + "no second sum")) << k << "" << "WHERE KODU='A'" << "1,00 (B)";
-        QTest::newRow(qPrintable(e + "all rows")) << k << "ALACAK" << "" << "1.234,20 (A)";
+        QTest::newRow(qPrintable(e + "debit")) << k << "ALACAK"
+                                               << "WHERE KODU='A'"
+                                               << "0,30 (B)";
+        QTest::newRow(qPrintable(e + "credit")) << k << "ALACAK"
+                                                << "WHERE KODU='B'"
+                                                << "1.234,50 (A)";
+        QTest::newRow(qPrintable(e + "no rows")) << k << "ALACAK"
+                                                 << "WHERE KODU='C'"
+                                                 << "0,00 ";
+        QTest::newRow(qPrintable(e + "balanced")) << k << "ALACAK"
+                                                  << "WHERE KODU='D'"
+                                                  << "0,00 ";
+        QTest::newRow(qPrintable(e + "no second sum")) << k << ""
+                                                       << "WHERE KODU='A'"
+                                                       << "1,00 (B)";
+        QTest::newRow(qPrintable(e + "all rows")) << k << "ALACAK"
+                                                  << ""
+                                                  << "1.234,20 (A)";
     }
 }
 
@@ -345,8 +375,8 @@ void tst_SharedServices::sumDifferenceText()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     const auto line = [&](const char *code, const char *borc, const char *alacak) {
-        exec(sdm, QStringLiteral("INSERT INTO TSTHAREKET (KODU,BORC,ALACAK) VALUES ('%1',%2,%3)")
-                      .arg(QLatin1String(code), QLatin1String(borc), QLatin1String(alacak)));
+        exec(sdm, u"INSERT INTO TSTHAREKET (KODU,BORC,ALACAK) VALUES ('%1',%2,%3)"_s.arg(
+                      QLatin1String(code), QLatin1String(borc), QLatin1String(alacak)));
     };
     for (int i = 0; i < 10; ++i)
         line("A", "0.1", "0");
@@ -355,7 +385,7 @@ void tst_SharedServices::sumDifferenceText()
     line("B", "0", "1234.5");
     line("D", "0.7", "0.35");
     line("D", "0", "0.35");
-    QCOMPARE(sdm.SumDifferenceText(QStringLiteral("TSTHAREKET"), QStringLiteral("BORC"), sumB, condition), text);
+    QCOMPARE(sdm.SumDifferenceText(u"TSTHAREKET"_s, u"BORC"_s, sumB, condition), text);
     QVERIFY(co.promptsClean());
 }
 
@@ -364,13 +394,12 @@ void tst_SharedServices::amountInWordsYtlIsTranslated()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    exec(sdm, QStringLiteral("INSERT INTO LANG (LANG,SENTENCE,TRANSLATION) VALUES "
-                             "('ENGLISH','YALNIZ:','ONLY:'), ('ENGLISH',' tur. ',' only. ')"));
-    QCOMPARE(sdm.AmountInWordsYtl(5.5), QStringLiteral("YALNIZ:BeşYTL-ElliYKR tur. "));
-    sdm.UiLanguage = QStringLiteral("ENGLISH");
-    QCOMPARE(sdm.AmountInWordsYtl(5.5), QStringLiteral("ONLY:BeşYTL-ElliYKR only. "));
-    QCOMPARE(TFSDM::AmountInWordsByCurrency(QStringLiteral("EUR"), 12.999),
-             QStringLiteral("Yalnız:OnÜç EURO- Cents."));
+    exec(sdm, u"INSERT INTO LANG (LANG,SENTENCE,TRANSLATION) VALUES "
+              "('ENGLISH','YALNIZ:','ONLY:'), ('ENGLISH',' tur. ',' only. ')"_s);
+    QCOMPARE(sdm.AmountInWordsYtl(5.5), u"YALNIZ:BeşYTL-ElliYKR tur. "_s);
+    sdm.UiLanguage = u"ENGLISH"_s;
+    QCOMPARE(sdm.AmountInWordsYtl(5.5), u"ONLY:BeşYTL-ElliYKR only. "_s);
+    QCOMPARE(TFSDM::AmountInWordsByCurrency(u"EUR"_s, 12.999), u"Yalnız:OnÜç EURO- Cents."_s);
     QVERIFY(co.promptsClean());
 }
 
@@ -382,29 +411,29 @@ void tst_SharedServices::exchangeRate()
     const QDate day(2026, 3, 10);
     // Rows as the rate window stores them (a date-time through the dataset) and as the
     // download stores them (a date literal in the statement).
-    addRate(sdm, day, QStringLiteral("USD"), {30.1, 30.2, 30.3, 30.4});
-    addRate(sdm, day, QStringLiteral("GBP"), {40.0, 41.0, 0.0, 43.0});
-    addRate(sdm, day, QStringLiteral("CHF"), {35.0, 36.0, QVariant(), 37.0});
-    exec(sdm, QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES "
-                             "('2026-03-11','USD',31.1,31.2,31.3,31.4)"));
+    addRate(sdm, day, u"USD"_s, {30.1, 30.2, 30.3, 30.4});
+    addRate(sdm, day, u"GBP"_s, {40.0, 41.0, 0.0, 43.0});
+    addRate(sdm, day, u"CHF"_s, {35.0, 36.0, QVariant(), 37.0});
+    exec(sdm, u"INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES "
+              "('2026-03-11','USD',31.1,31.2,31.3,31.4)"_s);
 
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR1"), day), 30.1);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR4"), day), 30.4);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QString(), day), 30.3);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR2"), day.addDays(1)), 31.2);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"KUR1"_s, day), 30.1);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"KUR4"_s, day), 30.4);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, QString(), day), 30.3);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"KUR2"_s, day.addDays(1)), 31.2);
     // A name that is not a rate column means the standard rate type of the settings.
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("ALIS"), day), 30.3);
-    sdm.WriteConfigValue(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"), QStringLiteral("KUR2"));
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("ALIS"), day), 30.2);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"ALIS"_s, day), 30.3);
+    sdm.WriteConfigValue(u"Sistem"_s, u"Standart Kur Tipi"_s, u"KUR2"_s);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"ALIS"_s, day), 30.2);
 
     // Missing rates are 1.
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR1"), day.addDays(2)), 1.0);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR1"), day.addDays(-1)), 1.0);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("JPY"), QStringLiteral("KUR1"), day), 1.0);
-    QCOMPARE(sdm.GetExchangeRate(QString(), QStringLiteral("KUR1"), day), 1.0);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("GBP"), QStringLiteral("KUR3"), day), 1.0);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("CHF"), QStringLiteral("KUR3"), day), 1.0);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("CHF"), QStringLiteral("KUR4"), day), 37.0);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"KUR1"_s, day.addDays(2)), 1.0);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"KUR1"_s, day.addDays(-1)), 1.0);
+    QCOMPARE(sdm.GetExchangeRate(u"JPY"_s, u"KUR1"_s, day), 1.0);
+    QCOMPARE(sdm.GetExchangeRate(QString(), u"KUR1"_s, day), 1.0);
+    QCOMPARE(sdm.GetExchangeRate(u"GBP"_s, u"KUR3"_s, day), 1.0);
+    QCOMPARE(sdm.GetExchangeRate(u"CHF"_s, u"KUR3"_s, day), 1.0);
+    QCOMPARE(sdm.GetExchangeRate(u"CHF"_s, u"KUR4"_s, day), 37.0);
     QCOMPARE(sdm.q.Active(), false);
     QVERIFY(co.promptsClean());
 }
@@ -418,10 +447,13 @@ void tst_SharedServices::exchangeRateRefusesOtherColumns_data()
         const QString e = TestDb::engineName(k) + QLatin1Char(' ');
         // Each would read 30.1 if it reached the statement.
         QTest::newRow(qPrintable(e + "statement in the column"))
-            << k << "KUR1 AS SONUC FROM DOVIZISL WHERE KODU='USD' --" << "";
-        QTest::newRow(qPrintable(e + "no such rate column")) << k << "KUR5" << "";
+            << k << "KUR1 AS SONUC FROM DOVIZISL WHERE KODU='USD' --"
+            << "";
+        QTest::newRow(qPrintable(e + "no such rate column")) << k << "KUR5"
+                                                             << "";
         QTest::newRow(qPrintable(e + "statement in the setting"))
-            << k << "ALIS" << "KUR1 AS SONUC FROM DOVIZISL --";
+            << k << "ALIS"
+            << "KUR1 AS SONUC FROM DOVIZISL --";
     }
 }
 
@@ -432,11 +464,11 @@ void tst_SharedServices::exchangeRateRefusesOtherColumns()
     QFETCH(QString, setting);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    addRate(sdm, QDate(2026, 3, 10), QStringLiteral("USD"), {30.1, 30.2, 30.3, 30.4});
+    addRate(sdm, QDate(2026, 3, 10), u"USD"_s, {30.1, 30.2, 30.3, 30.4});
     if (!setting.isEmpty())
-        sdm.WriteConfigValue(QStringLiteral("Sistem"), QStringLiteral("Standart Kur Tipi"), setting);
+        sdm.WriteConfigValue(u"Sistem"_s, u"Standart Kur Tipi"_s, setting);
     co.reply({R"({"box":"ok","expect":"Geçersiz kur tipi"})"});
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), column, QDate(2026, 3, 10)), 1.0);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, column, QDate(2026, 3, 10)), 1.0);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
@@ -450,47 +482,46 @@ void tst_SharedServices::connectProgramDatabase()
     TFSDM &sdm = co.createSdm();
     QString database;
     if (kind == DbKind::File) {
-        writeIni(co, QStringLiteral("Aktarim Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
+        writeIni(co, u"Aktarim Database"_s, u"SQL Server 2000"_s, u"0"_s);
         // Only the file name counts; the file is looked for in DB\ of the program folder.
-        database = QStringLiteral("C:\\Eski Dizin\\sarvona.mdb");
+        database = u"C:\\Eski Dizin\\sarvona.mdb"_s;
     } else {
         // Server name and password come from the main section; the login is its own.
-        writeIni(co, QStringLiteral("Aktarim SQL Server Params"), QStringLiteral("Login Name"), co.settings().user);
-        writeIni(co, QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted"),
-                 Secrets::protect(QStringLiteral("ana sifre")));
+        writeIni(co, u"Aktarim SQL Server Params"_s, u"Login Name"_s, co.settings().user);
+        writeIni(co, u"SQL Server Params"_s, u"Numeric Pswd Encrypted"_s,
+                 Secrets::protect(u"ana sifre"_s));
         database = co.settings().database;
     }
-    exec(sdm, QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('ZZZ','DENEME')"));
+    exec(sdm, u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('ZZZ','DENEME')"_s);
 
     TSarvonaDB other;
     bool beforeConnectRan = false;
     other.BeforeConnect = [&](TSarvonaDB &) { beforeConnectRan = true; };
     QDir::setCurrent(QDir::tempPath());
-    sdm.ConnectProgramDatabase(other, database, QStringLiteral("Aktarim"));
+    sdm.ConnectProgramDatabase(other, database, u"Aktarim"_s);
     QVERIFY(other.Connected());
     QVERIFY(!beforeConnectRan);
     QCOMPARE(QDir::currentPath(), QDir(co.home()).canonicalPath());
-    QCOMPARE(other.scalar(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='ZZZ'")).toString(),
-             QStringLiteral("DENEME"));
+    QCOMPARE(other.scalar(u"SELECT ADI FROM DOVIZ WHERE KODU='ZZZ'"_s).toString(), u"DENEME"_s);
     if (kind == DbKind::File) {
         QCOMPARE(other.settings().filePath, co.settings().filePath);
-        QCOMPARE(TFSDM::GetConnectionDatabaseName(other), QStringLiteral("SARVONA.MDB"));
+        QCOMPARE(TFSDM::GetConnectionDatabaseName(other), u"SARVONA.MDB"_s);
     } else {
         QCOMPARE(other.settings().host, co.settings().host);
         QCOMPARE(other.settings().port, co.settings().port);
-        QCOMPARE(other.settings().password, QStringLiteral("ana sifre"));
+        QCOMPARE(other.settings().password, u"ana sifre"_s);
         QCOMPARE(TFSDM::GetConnectionDatabaseName(other), database);
-        QVERIFY(Secrets::isProtected(readIni(co, QStringLiteral("Aktarim SQL Server Params"),
-                                             QStringLiteral("Numeric Pswd Encrypted"))));
+        QVERIFY(Secrets::isProtected(
+            readIni(co, u"Aktarim SQL Server Params"_s, u"Numeric Pswd Encrypted"_s)));
         // A plain password typed into the program's section is used and kept protected.
-        writeIni(co, QStringLiteral("Aktarim SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted"),
-                 QStringLiteral("kendi;sifresi"));
-        sdm.ConnectProgramDatabase(other, database, QStringLiteral("Aktarim"));
+        writeIni(co, u"Aktarim SQL Server Params"_s, u"Numeric Pswd Encrypted"_s,
+                 u"kendi;sifresi"_s);
+        sdm.ConnectProgramDatabase(other, database, u"Aktarim"_s);
         QVERIFY(other.Connected());
-        QCOMPARE(other.settings().password, QStringLiteral("kendi;sifresi"));
-        const QString stored = readIni(co, QStringLiteral("Aktarim SQL Server Params"),
-                                       QStringLiteral("Numeric Pswd Encrypted"));
-        QCOMPARE(Secrets::unprotect(stored).value_or(QString()), QStringLiteral("kendi;sifresi"));
+        QCOMPARE(other.settings().password, u"kendi;sifresi"_s);
+        const QString stored =
+            readIni(co, u"Aktarim SQL Server Params"_s, u"Numeric Pswd Encrypted"_s);
+        QCOMPARE(Secrets::unprotect(stored).value_or(QString()), u"kendi;sifresi"_s);
     }
     QCOMPARE(TFSDM::GetConnectionDatabaseName(TSarvonaDB()), QString());
     QVERIFY(co.promptsClean());
@@ -503,21 +534,21 @@ void tst_SharedServices::connectProgramDatabaseFailure()
     TFSDM &sdm = co.createSdm();
     TSarvonaDB other;
     if (kind == DbKind::File) {
-        writeIni(co, QStringLiteral("Entegrasyon Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
+        writeIni(co, u"Entegrasyon Database"_s, u"SQL Server 2000"_s, u"0"_s);
         bool thrown = false;
         try {
-            sdm.ConnectProgramDatabase(other, QStringLiteral("DB\\YOK.MDB"), QStringLiteral("Entegrasyon"));
+            sdm.ConnectProgramDatabase(other, u"DB\\YOK.MDB"_s, u"Entegrasyon"_s);
         } catch (const DbError &e) {
             thrown = true;
-            QCOMPARE(e.userText(), QStringLiteral("Belirtilen Dizin ve DataBase Hatalı : ")
-                                       + ProgramFolder::resolve(QStringLiteral("DB/YOK.MDB")));
+            QCOMPARE(e.userText(), u"Belirtilen Dizin ve DataBase Hatalı : "_s +
+                                       ProgramFolder::resolve(u"DB/YOK.MDB"_s));
         }
         QVERIFY(thrown);
     } else {
-        writeIni(co, QStringLiteral("Entegrasyon SQL Server Params"), QStringLiteral("Login Name"),
-                 co.settings().user);
-        co.reply({R"({"box":"ok","expect":" : Çalışma Parametrelerinden VeriTabanı Dosyasını Belirleyiniz."})"});
-        sdm.ConnectProgramDatabase(other, QStringLiteral("omk_yok_boyle_bir_db"), QStringLiteral("Entegrasyon"));
+        writeIni(co, u"Entegrasyon SQL Server Params"_s, u"Login Name"_s, co.settings().user);
+        co.reply(
+            {R"({"box":"ok","expect":" : Çalışma Parametrelerinden VeriTabanı Dosyasını Belirleyiniz."})"});
+        sdm.ConnectProgramDatabase(other, u"omk_yok_boyle_bir_db"_s, u"Entegrasyon"_s);
     }
     QVERIFY(!other.Connected());
     QString why;
@@ -528,21 +559,21 @@ void tst_SharedServices::chooseProgramDatabaseFile()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    QFile::copy(co.settings().filePath, co.path(QStringLiteral("DB/AKTAR.MDB")));
+    QFile::copy(co.settings().filePath, co.path(u"DB/AKTAR.MDB"_s));
     TSarvonaDB other;
 
     co.reply({R"({"file":""})"});
-    sdm.ChooseProgramDatabase(other, QStringLiteral("Aktarim"));
+    sdm.ChooseProgramDatabase(other, u"Aktarim"_s);
     QVERIFY(!other.Connected());
 
-    co.reply({QStringLiteral(R"({"file":"%1"})").arg(co.path(QStringLiteral("DB/notlar.txt")))});
-    QVERIFY_THROWS_EXCEPTION(DbError, sdm.ChooseProgramDatabase(other, QStringLiteral("Aktarim")));
+    co.reply({uR"({"file":"%1"})"_s.arg(co.path(u"DB/notlar.txt"_s))});
+    QVERIFY_THROWS_EXCEPTION(DbError, sdm.ChooseProgramDatabase(other, u"Aktarim"_s));
     QVERIFY(!other.Connected());
 
-    co.reply({QStringLiteral(R"({"file":"%1"})").arg(co.path(QStringLiteral("DB/AKTAR.MDB")))});
-    sdm.ChooseProgramDatabase(other, QStringLiteral("Aktarim"));
+    co.reply({uR"({"file":"%1"})"_s.arg(co.path(u"DB/AKTAR.MDB"_s))});
+    sdm.ChooseProgramDatabase(other, u"Aktarim"_s);
     QVERIFY(other.Connected());
-    QCOMPARE(TFSDM::GetConnectionDatabaseName(other), QStringLiteral("AKTAR.MDB"));
+    QCOMPARE(TFSDM::GetConnectionDatabaseName(other), u"AKTAR.MDB"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
@@ -551,11 +582,12 @@ void tst_SharedServices::chooseProgramDatabaseServer()
 {
     TestCompany co(DbKind::Server);
     TFSDM &sdm = co.createSdm();
-    writeIni(co, QStringLiteral("Aktarim Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
-    writeIni(co, QStringLiteral("Aktarim SQL Server Params"), QStringLiteral("Login Name"), co.settings().user);
+    writeIni(co, u"Aktarim Database"_s, u"SQL Server 2000"_s, u"1"_s);
+    writeIni(co, u"Aktarim SQL Server Params"_s, u"Login Name"_s, co.settings().user);
     QStringList listed;
     QString caption;
-    sdm.ShowDatabaseList = [&](SqlConnection &server, const QString &statement, const QString &title) {
+    sdm.ShowDatabaseList = [&](SqlConnection &server, const QString &statement,
+                               const QString &title) {
         caption = title;
         QSqlQuery query = server.exec(statement);
         while (query.next())
@@ -565,15 +597,15 @@ void tst_SharedServices::chooseProgramDatabaseServer()
     TSarvonaDB other;
 
     co.reply({R"({"box":"no","expect":"Emin misiniz ? "})"});
-    sdm.ChooseProgramDatabase(other, QStringLiteral("Aktarim"));
+    sdm.ChooseProgramDatabase(other, u"Aktarim"_s);
     QVERIFY(!other.Connected());
-    QCOMPARE(caption, QStringLiteral("Database List"));
+    QCOMPARE(caption, u"Database List"_s);
     QVERIFY(listed.contains(co.settings().database));
-    QVERIFY(!listed.contains(QStringLiteral("postgres")));
-    QVERIFY(!listed.contains(QStringLiteral("template1")));
+    QVERIFY(!listed.contains(u"postgres"_s));
+    QVERIFY(!listed.contains(u"template1"_s));
 
     co.reply({R"({"box":"yes","expect":"Emin misiniz ? "})"});
-    sdm.ChooseProgramDatabase(other, QStringLiteral("Aktarim"));
+    sdm.ChooseProgramDatabase(other, u"Aktarim"_s);
     QVERIFY(other.Connected());
     QCOMPARE(TFSDM::GetConnectionDatabaseName(other), co.settings().database);
     QString why;
@@ -585,9 +617,12 @@ void tst_SharedServices::sessionStatus_data()
     QTest::addColumn<bool>("server");
     QTest::addColumn<QString>("temporary");
     QTest::addColumn<QString>("database");
-    QTest::newRow("server") << true << "" << "SIRKET";
-    QTest::newRow("temporary database first") << true << "GECICI" << "GECICI";
-    QTest::newRow("file") << false << "" << "/tmp/x/SARVONA.MDB";
+    QTest::newRow("server") << true << ""
+                            << "SIRKET";
+    QTest::newRow("temporary database first") << true << "GECICI"
+                                              << "GECICI";
+    QTest::newRow("file") << false << ""
+                          << "/tmp/x/SARVONA.MDB";
 }
 
 void tst_SharedServices::sessionStatus()
@@ -600,22 +635,22 @@ void tst_SharedServices::sessionStatus()
     PromptService::install(&recorder);
     TFSDM sdm;
     ConnectionSettings s;
-    s.filePath = QStringLiteral("/tmp/x/SARVONA.MDB");
+    s.filePath = u"/tmp/x/SARVONA.MDB"_s;
     sdm.DB.setSettings(s);
     sdm.DatabaseIsSqlServer = server;
-    sdm.DatabaseName = QStringLiteral("SIRKET");
+    sdm.DatabaseName = u"SIRKET"_s;
     sdm.TemporaryDatabase = temporary;
-    sdm.UserCode = QStringLiteral("ALI");
+    sdm.UserCode = u"ALI"_s;
     sdm.UserLevel = 5;
-    sdm.MainCurrency = QStringLiteral("YTL");
+    sdm.MainCurrency = u"YTL"_s;
     sdm.ShowSessionStatus();
     PromptService::install(nullptr);
     QVERIFY(!recorder.failed);
     QCOMPARE(recorder.texts.size(), 1);
     QCOMPARE(recorder.texts.first().first, 1);
-    QCOMPARE(recorder.texts.first().second, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
-                                                + QStringLiteral(" : ALI (5) Logged In ") + database
-                                                + QStringLiteral(" YTL TURKISH"));
+    QCOMPARE(recorder.texts.first().second, QDate::currentDate().toString(u"dd.MM.yyyy"_s) +
+                                                u" : ALI (5) Logged In "_s + database +
+                                                u" YTL TURKISH"_s);
 }
 
 // --------------------------------------------------------------- grids, starters, files
@@ -654,11 +689,14 @@ void tst_SharedServices::startersPassArgumentsIntact_data()
     QTest::addColumn<bool>("calculator");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("argument"); // relative to the program folder
-    QTest::newRow("editor, blank and ';' in the name")
-        << false << "{home}/notlar; eski sürüm.txt" << "notlar; eski sürüm.txt";
-    QTest::newRow("editor, relative with backslash") << false << "Lng\\FMain form;x.Lng" << "Lng/FMain form;x.Lng";
-    QTest::newRow("editor, quotes and dollar") << false << "{home}/a \"b\" $HOME `c`.txt" << "a \"b\" $HOME `c`.txt";
-    QTest::newRow("calculator") << true << "" << "";
+    QTest::newRow("editor, blank and ';' in the name") << false << "{home}/notlar; eski sürüm.txt"
+                                                       << "notlar; eski sürüm.txt";
+    QTest::newRow("editor, relative with backslash") << false << "Lng\\FMain form;x.Lng"
+                                                     << "Lng/FMain form;x.Lng";
+    QTest::newRow("editor, quotes and dollar") << false << "{home}/a \"b\" $HOME `c`.txt"
+                                               << "a \"b\" $HOME `c`.txt";
+    QTest::newRow("calculator") << true << ""
+                                << "";
 }
 
 void tst_SharedServices::startersPassArgumentsIntact()
@@ -668,18 +706,18 @@ void tst_SharedServices::startersPassArgumentsIntact()
     QFETCH(QString, argument);
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    QDir(co.home()).mkdir(QStringLiteral("Lng"));
+    QDir(co.home()).mkdir(u"Lng"_s);
     QTemporaryDir bin;
     const QString program = makeFakeProgram(bin.path());
-    sdm.WriteConfigValue(QStringLiteral("Programlar"),
-                         calculator ? QStringLiteral("Hesap Makinesi") : QStringLiteral("Metin Editörü"), program);
+    sdm.WriteConfigValue(u"Programlar"_s, calculator ? u"Hesap Makinesi"_s : u"Metin Editörü"_s,
+                         program);
     if (calculator) {
         sdm.RunCalculator();
-        QCOMPARE(waitForArguments(bin.path()), QStringList{QStringLiteral("0")});
+        QCOMPARE(waitForArguments(bin.path()), QStringList{u"0"_s});
     } else {
-        file.replace(QStringLiteral("{home}"), co.home());
+        file.replace(u"{home}"_s, co.home());
         sdm.OpenInNotepad(file);
-        QCOMPARE(waitForArguments(bin.path()), (QStringList{QStringLiteral("1"), co.path(argument)}));
+        QCOMPARE(waitForArguments(bin.path()), (QStringList{u"1"_s, co.path(argument)}));
     }
     QVERIFY(co.promptsClean());
 }
@@ -688,8 +726,7 @@ void tst_SharedServices::starterWithMissingProgram()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    sdm.WriteConfigValue(QStringLiteral("Programlar"), QStringLiteral("Hesap Makinesi"),
-                         co.path(QStringLiteral("yok/hesap")));
+    sdm.WriteConfigValue(u"Programlar"_s, u"Hesap Makinesi"_s, co.path(u"yok/hesap"_s));
     co.reply({R"({"box":"ok","expect":"Program çalıştırılamadı"})"});
     sdm.RunCalculator();
     QString why;
@@ -700,10 +737,14 @@ void tst_SharedServices::openDocument_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("url"); // "{home}": the program folder's URL
-    QTest::newRow("relative file") << "Lng\\a b;c.txt" << "{home}/Lng/a%20b;c.txt";
-    QTest::newRow("absolute file") << "/tmp/x y.pdf" << "file:///tmp/x%20y.pdf";
-    QTest::newRow("mail") << "mailto:muhasebe@example.com?subject=Fiş 12" << "mailto:muhasebe@example.com?subject=Fi%C5%9F%2012";
-    QTest::newRow("web") << "http://example.com/a?b=c;d" << "http://example.com/a?b=c;d";
+    QTest::newRow("relative file") << "Lng\\a b;c.txt"
+                                   << "{home}/Lng/a%20b;c.txt";
+    QTest::newRow("absolute file") << "/tmp/x y.pdf"
+                                   << "file:///tmp/x%20y.pdf";
+    QTest::newRow("mail") << "mailto:muhasebe@example.com?subject=Fiş 12"
+                          << "mailto:muhasebe@example.com?subject=Fi%C5%9F%2012";
+    QTest::newRow("web") << "http://example.com/a?b=c;d"
+                         << "http://example.com/a?b=c;d";
 }
 
 void tst_SharedServices::openDocument()
@@ -712,7 +753,7 @@ void tst_SharedServices::openDocument()
     QFETCH(QString, url);
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    QDir(co.home()).mkdir(QStringLiteral("Lng"));
+    QDir(co.home()).mkdir(u"Lng"_s);
     UrlCatcher catcher;
     for (const char *scheme : {"file", "mailto", "http"})
         QDesktopServices::setUrlHandler(QLatin1String(scheme), &catcher, "open");
@@ -721,7 +762,7 @@ void tst_SharedServices::openDocument()
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     QVERIFY(opened);
     QCOMPARE(catcher.urls.size(), 1);
-    url.replace(QStringLiteral("{home}"), QUrl::fromLocalFile(co.home()).toString(QUrl::FullyEncoded));
+    url.replace(u"{home}"_s, QUrl::fromLocalFile(co.home()).toString(QUrl::FullyEncoded));
     QCOMPARE(catcher.urls.first().toString(QUrl::FullyEncoded), url);
     QVERIFY(co.promptsClean());
 }
@@ -742,14 +783,14 @@ void tst_SharedServices::copyFileStream()
     };
     QByteArray big(200000, 'x');
     big[150000] = 'y';
-    write(QStringLiteral("kaynak.bin"), big);
-    write(QStringLiteral("hedef.bin"), QByteArray(300000, 'z'));
-    sdm.CopyFileStream(co.path(QStringLiteral("kaynak.bin")), QStringLiteral("hedef.bin"));
-    QCOMPARE(read(QStringLiteral("hedef.bin")), big);
+    write(u"kaynak.bin"_s, big);
+    write(u"hedef.bin"_s, QByteArray(300000, 'z'));
+    sdm.CopyFileStream(co.path(u"kaynak.bin"_s), u"hedef.bin"_s);
+    QCOMPARE(read(u"hedef.bin"_s), big);
 
     co.reply({R"({"box":"ok","expect":"yok.bin"})"});
-    sdm.CopyFileStream(QStringLiteral("yok.bin"), QStringLiteral("hedef2.bin"));
-    QVERIFY(!QFile::exists(co.path(QStringLiteral("hedef2.bin"))));
+    sdm.CopyFileStream(u"yok.bin"_s, u"hedef2.bin"_s);
+    QVERIFY(!QFile::exists(co.path(u"hedef2.bin"_s)));
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
@@ -768,9 +809,10 @@ void tst_SharedServices::copyRecordForUpgrade_data()
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k) + QLatin1Char(' ');
         QTest::newRow(qPrintable(e + "plain copy")) << k << false << early << early << 7;
-        QTest::newRow(qPrintable(e + "towards the server, early date")) << k << true << early
-                                                                        << early.addDays(2) << 0;
-        QTest::newRow(qPrintable(e + "towards the server, later date")) << k << true << late << late << 0;
+        QTest::newRow(qPrintable(e + "towards the server, early date"))
+            << k << true << early << early.addDays(2) << 0;
+        QTest::newRow(qPrintable(e + "towards the server, later date"))
+            << k << true << late << late << 0;
     }
 }
 
@@ -783,29 +825,28 @@ void tst_SharedServices::copyRecordForUpgrade()
     QFETCH(int, copiedCounter);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.WriteConfigValue(QStringLiteral("Versiyon Upgrade"), QStringLiteral("SQL2000 e aktarim"),
-                         toServer ? QStringLiteral("1") : QStringLiteral("0"));
-    sdm.DB.exec(QStringLiteral("INSERT INTO TSTESKI (FOLYOARVID,KODU,TARIH,TUTAR,COUNTER,ZORUNLU,FAZLA) "
-                               "VALUES (99,'K1',?,12.5,7,'var','fazla')"),
+    sdm.WriteConfigValue(u"Versiyon Upgrade"_s, u"SQL2000 e aktarim"_s, toServer ? u"1"_s : u"0"_s);
+    sdm.DB.exec(u"INSERT INTO TSTESKI (FOLYOARVID,KODU,TARIH,TUTAR,COUNTER,ZORUNLU,FAZLA) "
+                "VALUES (99,'K1',?,12.5,7,'var','fazla')"_s,
                 {sdm.DB.toStored(date, ColumnType::DateTime)});
     TDDSet source, destination;
-    source.eTableName = QStringLiteral("TSTESKI");
-    destination.eTableName = QStringLiteral("FOLYOARV");
+    source.eTableName = u"TSTESKI"_s;
+    destination.eTableName = u"FOLYOARV"_s;
     source.Open();
     destination.Open();
     sdm.CopyRecordForUpgrade(source, destination);
 
     TDDSet check;
-    check.eTableName = QStringLiteral("FOLYOARV");
+    check.eTableName = u"FOLYOARV"_s;
     check.Open();
     QCOMPARE(check.RecordCount(), 1);
     // The destination's own auto-increment key is not copied over.
-    QVERIFY(check.FieldByName(QStringLiteral("FOLYOARVID")).AsInteger() != 99);
-    QCOMPARE(check.FieldByName(QStringLiteral("KODU")).AsString(), QStringLiteral("K1"));
-    QCOMPARE(check.FieldByName(QStringLiteral("TUTAR")).AsFloat(), 12.5);
-    QCOMPARE(check.FieldByName(QStringLiteral("ZORUNLU")).AsString(), QStringLiteral("var"));
-    QCOMPARE(check.FieldByName(QStringLiteral("TARIH")).AsDateTime(), copiedDate);
-    QCOMPARE(check.FieldByName(QStringLiteral("COUNTER")).AsInteger(), qint64(copiedCounter));
+    QVERIFY(check.FieldByName(u"FOLYOARVID"_s).AsInteger() != 99);
+    QCOMPARE(check.FieldByName(u"KODU"_s).AsString(), u"K1"_s);
+    QCOMPARE(check.FieldByName(u"TUTAR"_s).AsFloat(), 12.5);
+    QCOMPARE(check.FieldByName(u"ZORUNLU"_s).AsString(), u"var"_s);
+    QCOMPARE(check.FieldByName(u"TARIH"_s).AsDateTime(), copiedDate);
+    QCOMPARE(check.FieldByName(u"COUNTER"_s).AsInteger(), qint64(copiedCounter));
     QVERIFY(co.promptsClean());
 }
 
@@ -827,16 +868,16 @@ void tst_SharedServices::copyRecordForUpgradeFailure()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     // ZORUNLU is required in the destination and empty in the source.
-    sdm.DB.exec(QStringLiteral("INSERT INTO TSTESKI (KODU,TUTAR) VALUES ('K1',1)"));
+    sdm.DB.exec(u"INSERT INTO TSTESKI (KODU,TUTAR) VALUES ('K1',1)"_s);
     TDDSet source, destination;
-    source.eTableName = QStringLiteral("TSTESKI");
-    destination.eTableName = QStringLiteral("FOLYOARV");
+    source.eTableName = u"TSTESKI"_s;
+    destination.eTableName = u"FOLYOARV"_s;
     source.Open();
     destination.Open();
-    const bool stop = answer == QLatin1String("yes");
-    QStringList replies{QStringLiteral(R"({"box":"%1","expect":" Islem Iptal Edilsin mi ?"})").arg(answer)};
+    const bool stop = answer == "yes"_L1;
+    QStringList replies{uR"({"box":"%1","expect":" Islem Iptal Edilsin mi ?"})"_s.arg(answer)};
     if (!stop)
-        replies << QStringLiteral(R"({"box":"ok","expect":"Kopyalama Yapilamadi; Kayit Atlandi"})");
+        replies << uR"({"box":"ok","expect":"Kopyalama Yapilamadi; Kayit Atlandi"})"_s;
     co.reply(replies);
     bool thrown = false;
     try {
@@ -847,7 +888,7 @@ void tst_SharedServices::copyRecordForUpgradeFailure()
     QCOMPARE(thrown, stop);
     if (!stop)
         QCOMPARE(destination.State(), DataSetState::Browse);
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM FOLYOARV")).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FOLYOARV"_s).toInt(), 0);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }

@@ -9,6 +9,8 @@
 #include "TestDb.h"
 #include "db/Schema.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_TDDSet : public QObject
 {
     Q_OBJECT
@@ -55,16 +57,16 @@ private:
 void tst_TDDSet::initTestCase()
 {
     // A table of the test's own beside the company schema.
-    SchemaRegistry::instance().addTable(Table(QStringLiteral("TSTKART"))
-                                            .integer(QStringLiteral("TSTKARTID"))
+    SchemaRegistry::instance().addTable(Table(u"TSTKART"_s)
+                                            .integer(u"TSTKARTID"_s)
                                             .notNull()
-                                            .text(QStringLiteral("KODU"), 10)
-                                            .text(QStringLiteral("ADI"), 30)
-                                            .text(QStringLiteral("SIFRESI"), 100)
-                                            .money(QStringLiteral("TUTAR"))
-                                            .integer(QStringLiteral("CARIID"))
-                                            .date(QStringLiteral("TARIH"))
-                                            .key({QStringLiteral("TSTKARTID")}));
+                                            .text(u"KODU"_s, 10)
+                                            .text(u"ADI"_s, 30)
+                                            .text(u"SIFRESI"_s, 100)
+                                            .money(u"TUTAR"_s)
+                                            .integer(u"CARIID"_s)
+                                            .date(u"TARIH"_s)
+                                            .key({u"TSTKARTID"_s}));
 }
 
 void tst_TDDSet::buildSelect_data()
@@ -84,30 +86,64 @@ void tst_TDDSet::buildSelect_data()
         const QString e = TestDb::engineName(k);
         const bool file = k == DbKind::File;
         QTest::newRow(qPrintable(e + " order only"))
-            << k << "MUST" << "" << "" << "" << "" << "ADISOYADI" << false << 0
-            << (file ? "SELECT  * FROM [MUST] ORDER BY ADISOYADI " : "SELECT  * FROM MUST ORDER BY ADISOYADI ");
+            << k << "MUST"
+            << ""
+            << ""
+            << ""
+            << ""
+            << "ADISOYADI" << false << 0
+            << (file ? "SELECT  * FROM [MUST] ORDER BY ADISOYADI "
+                     : "SELECT  * FROM MUST ORDER BY ADISOYADI ");
         QTest::newRow(qPrintable(e + " top columns two filters"))
-            << k << "HESAP" << "1001" << "KODU,ACIKLAMA" << "UCHESAP=1" << "SKODU='01'" << "" << false << 0
-            << (file ? "SELECT KODU,ACIKLAMA FROM [HESAP] WHERE ( (UCHESAP=1)  AND  (SKODU='01') ) LIMIT 1001"
-                     : "SELECT KODU,ACIKLAMA FROM HESAP WHERE ( (UCHESAP=1)  AND  (SKODU='01') ) LIMIT 1001");
+            << k << "HESAP"
+            << "1001"
+            << "KODU,ACIKLAMA"
+            << "UCHESAP=1"
+            << "SKODU='01'"
+            << "" << false << 0
+            << (file
+                    ? "SELECT KODU,ACIKLAMA FROM [HESAP] WHERE ( (UCHESAP=1)  AND  (SKODU='01') ) LIMIT 1001"
+                    : "SELECT KODU,ACIKLAMA FROM HESAP WHERE ( (UCHESAP=1)  AND  (SKODU='01') ) LIMIT 1001");
         QTest::newRow(qPrintable(e + " distinct and top"))
-            << k << "HESAP" << "1" << "KODU" << "" << "" << "KODU" << true << 0
+            << k << "HESAP"
+            << "1"
+            << "KODU"
+            << ""
+            << ""
+            << "KODU" << true << 0
             << (file ? "SELECT DISTINCT KODU FROM [HESAP] ORDER BY KODU LIMIT 1"
                      : "SELECT DISTINCT KODU FROM HESAP ORDER BY KODU LIMIT 1");
         QTest::newRow(qPrintable(e + " blank condition skipped"))
-            << k << "HESAP" << "" << "" << "   " << "A=1" << "" << false << 0
-            << (file ? "SELECT  * FROM [HESAP] WHERE ( (A=1) )" : "SELECT  * FROM HESAP WHERE ( (A=1) )");
+            << k << "HESAP"
+            << ""
+            << ""
+            << "   "
+            << "A=1"
+            << "" << false << 0
+            << (file ? "SELECT  * FROM [HESAP] WHERE ( (A=1) )"
+                     : "SELECT  * FROM HESAP WHERE ( (A=1) )");
         QTest::newRow(qPrintable(e + " all filters switched off"))
-            << k << "HESAP" << "" << "" << "A=1" << "B=2" << "" << false << 7
-            << (file ? "SELECT  * FROM [HESAP]" : "SELECT  * FROM HESAP");
+            << k << "HESAP"
+            << ""
+            << ""
+            << "A=1"
+            << "B=2"
+            << "" << false << 7 << (file ? "SELECT  * FROM [HESAP]" : "SELECT  * FROM HESAP");
         QTest::newRow(qPrintable(e + " reserved table name"))
-            << k << "USER" << "" << "" << "" << "" << "" << false << 0
-            << (file ? "SELECT  * FROM [USER]" : "SELECT  * FROM \"user\"");
+            << k << "USER"
+            << ""
+            << ""
+            << ""
+            << ""
+            << "" << false << 0 << (file ? "SELECT  * FROM [USER]" : "SELECT  * FROM \"user\"");
     }
-    const QString longName = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE"); // 31 characters
+    const QString longName = u"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE"_s; // 31 characters
     QTest::newRow("long table name without brackets")
-        << DbKind::File << longName << "" << "" << "" << "" << "" << false << 0
-        << QStringLiteral("SELECT  * FROM ") + longName;
+        << DbKind::File << longName << ""
+        << ""
+        << ""
+        << ""
+        << "" << false << 0 << u"SELECT  * FROM "_s + longName;
 }
 
 void tst_TDDSet::buildSelect()
@@ -146,15 +182,15 @@ void tst_TDDSet::selectRuns()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     TDDSet ds;
-    ds.eTableName = QStringLiteral("CONFIG");
-    ds.eTop = QStringLiteral("2");
-    ds.eColumns = QStringLiteral("KEYNAME,VALUESTR");
-    ds.eFilter = QStringLiteral("PROGNAME='OMK '");
-    ds.eFilterUser = QStringLiteral("SECTIONSTR='Sistem' OR SECTIONSTR='YTL'");
-    ds.eOrder = QStringLiteral("KEYNAME");
+    ds.eTableName = u"CONFIG"_s;
+    ds.eTop = u"2"_s;
+    ds.eColumns = u"KEYNAME,VALUESTR"_s;
+    ds.eFilter = u"PROGNAME='OMK '"_s;
+    ds.eFilterUser = u"SECTIONSTR='Sistem' OR SECTIONSTR='YTL'"_s;
+    ds.eOrder = u"KEYNAME"_s;
     ds.Open();
     QCOMPARE(ds.RecordCount(), 2);
-    QVERIFY(ds.FindField(QStringLiteral("VALUESTR")));
+    QVERIFY(ds.FindField(u"VALUESTR"_s));
     ds.Close();
     QVERIFY(ds.CommandText.isEmpty());
     Q_UNUSED(sdm)
@@ -165,37 +201,38 @@ void tst_TDDSet::logRowsOfEditAndDelete()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU,ADI,SIFRESI,TUTAR) VALUES (5,'A1','X','gizli',1.5)"));
-    sdm.DB.eUserCode = QStringLiteral("AHMET (host)");
+    sdm.DB.exec(
+        u"INSERT INTO TSTKART (TSTKARTID,KODU,ADI,SIFRESI,TUTAR) VALUES (5,'A1','X','gizli',1.5)"_s);
+    sdm.DB.eUserCode = u"AHMET (host)"_s;
 
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTKART");
-    ds.eColumns = QStringLiteral("KODU,ADI,SIFRESI,TSTKARTID");
+    ds.eTableName = u"TSTKART"_s;
+    ds.eColumns = u"KODU,ADI,SIFRESI,TSTKARTID"_s;
     ds.Open();
     ds.Edit();
-    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("A2"));
-    ds.FieldByName(QStringLiteral("SIFRESI")).SetValue(QStringLiteral("yeni'gizli"));
+    ds.FieldByName(u"KODU"_s).SetValue(u"A2"_s);
+    ds.FieldByName(u"SIFRESI"_s).SetValue(u"yeni'gizli"_s);
     ds.Post();
     ds.Delete();
 
-    QSqlQuery q = sdm.DB.exec(QStringLiteral(
-        "SELECT [USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1,TARIH FROM LOG ORDER BY LOGID"));
+    QSqlQuery q = sdm.DB.exec(
+        u"SELECT [USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1,TARIH FROM LOG ORDER BY LOGID"_s);
     QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("AHMET (host)"));
-    QCOMPARE(q.value(1).toString(), QStringLiteral("YENILE"));
-    QCOMPARE(q.value(2).toString(), QStringLiteral("TSTKART"));
-    QCOMPARE(q.value(3).toString(), QStringLiteral("A2"));
-    QCOMPARE(q.value(4).toString(), QStringLiteral("BP : KODU:A1->A2 / "));
-    QCOMPARE(q.value(5).toString(), QStringLiteral("KODU        : A1\t--> A2\rADI         : X\r"
-                                                   "TSTKARTID   : 5\r"));
+    QCOMPARE(q.value(0).toString(), u"AHMET (host)"_s);
+    QCOMPARE(q.value(1).toString(), u"YENILE"_s);
+    QCOMPARE(q.value(2).toString(), u"TSTKART"_s);
+    QCOMPARE(q.value(3).toString(), u"A2"_s);
+    QCOMPARE(q.value(4).toString(), u"BP : KODU:A1->A2 / "_s);
+    QCOMPARE(q.value(5).toString(), u"KODU        : A1\t--> A2\rADI         : X\r"
+                                    "TSTKARTID   : 5\r"_s);
     QCOMPARE(SqlConnection::fromStored(q.value(6), ColumnType::DateTime).toDateTime().date(),
              QDate::currentDate());
     QVERIFY(q.next());
-    QCOMPARE(q.value(1).toString(), QStringLiteral("SIL"));
-    QCOMPARE(q.value(4).toString(), QStringLiteral("BD"));
-    QCOMPARE(q.value(5).toString(), QStringLiteral("KODU        : A2\rADI         : X\rTSTKARTID   : 5\r"));
+    QCOMPARE(q.value(1).toString(), u"SIL"_s);
+    QCOMPARE(q.value(4).toString(), u"BD"_s);
+    QCOMPARE(q.value(5).toString(), u"KODU        : A2\rADI         : X\rTSTKARTID   : 5\r"_s);
     QVERIFY(!q.next());
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 0);
 }
 
 void tst_TDDSet::unchangedEditWritesNoLog()
@@ -203,15 +240,15 @@ void tst_TDDSet::unchangedEditWritesNoLog()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU,TUTAR) VALUES (1,'A',2)"));
-    sdm.DB.eUserCode = QStringLiteral("S");
+    sdm.DB.exec(u"INSERT INTO TSTKART (TSTKARTID,KODU,TUTAR) VALUES (1,'A',2)"_s);
+    sdm.DB.eUserCode = u"S"_s;
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTKART");
+    ds.eTableName = u"TSTKART"_s;
     ds.Open();
     ds.Edit();
-    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("A"));
+    ds.FieldByName(u"KODU"_s).SetValue(u"A"_s);
     ds.Post();
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM LOG"_s).toInt(), 0);
     QCOMPARE(ds.State(), DataSetState::Browse);
 }
 
@@ -220,10 +257,10 @@ void tst_TDDSet::refusedKindsAbortSilently()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (1,'A')"));
-    sdm.DB.eUserCode = QStringLiteral("S");
+    sdm.DB.exec(u"INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (1,'A')"_s);
+    sdm.DB.eUserCode = u"S"_s;
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTKART");
+    ds.eTableName = u"TSTKART"_s;
     ds.eAllowedUpdateKinds = ukModify;
     int beforeDelete = 0;
     ds.BeforeDelete = [&](TDDSet &) { ++beforeDelete; };
@@ -231,8 +268,8 @@ void tst_TDDSet::refusedKindsAbortSilently()
     QVERIFY_THROWS_EXCEPTION(OperationAborted, ds.Delete());
     QVERIFY_THROWS_EXCEPTION(OperationAborted, ds.Insert());
     QCOMPARE(beforeDelete, 0);
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), 0);
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 1);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM LOG"_s).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 1);
     QVERIFY(co.promptsClean());
 }
 
@@ -241,20 +278,21 @@ void tst_TDDSet::tableCounterFromEmptySayaclar()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (41,'A')"));
+    sdm.DB.exec(u"INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (41,'A')"_s);
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTKART");
+    ds.eTableName = u"TSTKART"_s;
     ds.Open();
     // Without a row the series starts after the table's highest id and stores the next one.
     QCOMPARE(ds.NextTableCounter(), 42);
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME]='TSTKART'")).toInt(), 43);
+    QCOMPARE(sdm.DB.scalar(u"SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME]='TSTKART'"_s).toInt(),
+             43);
     QCOMPARE(ds.NextTableCounter(), 43);
 
     // Two connections drawing from one series never get the same number.
     auto other = co.secondConnection();
     TDDSet ds2;
     ds2.SetConnection(other.get());
-    ds2.eTableName = QStringLiteral("TSTKART");
+    ds2.eTableName = u"TSTKART"_s;
     ds2.Open();
     QSet<qint64> seen;
     for (int i = 0; i < 50; ++i) {
@@ -272,15 +310,18 @@ void tst_TDDSet::newRecordNumbering_data()
     QTest::addColumn<bool>("numbered");
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
-        QTest::newRow(qPrintable(e + " HESAPID integer")) << k << "HESAPID" << "INTEGER" << true;
-        QTest::newRow(qPrintable(e + " IDNO")) << k << "IDNO" << "INTEGER" << false;
-        QTest::newRow(qPrintable(e + " text id")) << k << "KODID" << "VARCHAR(10)" << false;
+        QTest::newRow(qPrintable(e + " HESAPID integer")) << k << "HESAPID"
+                                                          << "INTEGER" << true;
+        QTest::newRow(qPrintable(e + " IDNO")) << k << "IDNO"
+                                               << "INTEGER" << false;
+        QTest::newRow(qPrintable(e + " text id")) << k << "KODID"
+                                                  << "VARCHAR(10)" << false;
     }
 }
 
 void tst_TDDSet::makeTable(TSarvonaDB &db, const QString &firstField, const QString &firstType)
 {
-    db.exec(QStringLiteral("CREATE TABLE TSTNUM (%1 %2, ADI VARCHAR(10))").arg(firstField, firstType));
+    db.exec(u"CREATE TABLE TSTNUM (%1 %2, ADI VARCHAR(10))"_s.arg(firstField, firstType));
 }
 
 void tst_TDDSet::newRecordNumbering()
@@ -293,8 +334,8 @@ void tst_TDDSet::newRecordNumbering()
     TFSDM &sdm = co.createSdm();
     makeTable(sdm.DB, firstField, firstType);
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTNUM");
-    QString seenInHandler = QStringLiteral("unset");
+    ds.eTableName = u"TSTNUM"_s;
+    QString seenInHandler = u"unset"_s;
     ds.OnNewRecord = [&](TDDSet &d) { seenInHandler = d.Fields(0).AsString(); };
     ds.Open();
     ds.Append();
@@ -302,9 +343,9 @@ void tst_TDDSet::newRecordNumbering()
     QCOMPARE(!ds.Fields(0).IsNull(), numbered);
     if (numbered)
         QCOMPARE(ds.Fields(0).AsInteger(), 1);
-    ds.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("X"));
+    ds.FieldByName(u"ADI"_s).SetValue(u"X"_s);
     ds.Post();
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTNUM")).toInt(), 1);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTNUM"_s).toInt(), 1);
 }
 
 void tst_TDDSet::nullNumericsOnPost()
@@ -313,16 +354,16 @@ void tst_TDDSet::nullNumericsOnPost()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTKART");
+    ds.eTableName = u"TSTKART"_s;
     ds.Open();
     ds.Append();
-    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("B"));
+    ds.FieldByName(u"KODU"_s).SetValue(u"B"_s);
     ds.Post();
-    QSqlQuery q = sdm.DB.exec(QStringLiteral("SELECT TUTAR, CARIID, TSTKARTID FROM TSTKART"));
+    QSqlQuery q = sdm.DB.exec(u"SELECT TUTAR, CARIID, TSTKARTID FROM TSTKART"_s);
     QVERIFY(q.next());
-    QCOMPARE(q.value(0).toDouble(), 0.0);  // a null amount becomes 0
-    QVERIFY(q.value(1).isNull());          // a field named ...ID stays null
-    QCOMPARE(q.value(2).toInt(), 1);       // numbered from the empty series
+    QCOMPARE(q.value(0).toDouble(), 0.0); // a null amount becomes 0
+    QVERIFY(q.value(1).isNull());         // a field named ...ID stays null
+    QCOMPARE(q.value(2).toInt(), 1);      // numbered from the empty series
 }
 
 void tst_TDDSet::cachedUpdatesAreOneTransaction()
@@ -331,35 +372,35 @@ void tst_TDDSet::cachedUpdatesAreOneTransaction()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTKART");
+    ds.eTableName = u"TSTKART"_s;
     ds.CachedUpdates = true;
     ds.Open();
     for (int i = 0; i < 3; ++i) {
         ds.Append();
-        ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("K%1").arg(i));
+        ds.FieldByName(u"KODU"_s).SetValue(u"K%1"_s.arg(i));
         ds.Post();
     }
     // The last line repeats the first one's key: nothing of the batch may stay behind. (A
     // text too long for its column no longer reaches the database: the field refuses it.)
     ds.First();
-    const QVariant firstKey = ds.FieldByName(QStringLiteral("TSTKARTID")).Value();
+    const QVariant firstKey = ds.FieldByName(u"TSTKARTID"_s).Value();
     ds.Append();
-    const QVariant freeKey = ds.FieldByName(QStringLiteral("TSTKARTID")).Value();
-    ds.FieldByName(QStringLiteral("TSTKARTID")).SetValue(firstKey);
-    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("K9"));
+    const QVariant freeKey = ds.FieldByName(u"TSTKARTID"_s).Value();
+    ds.FieldByName(u"TSTKARTID"_s).SetValue(firstKey);
+    ds.FieldByName(u"KODU"_s).SetValue(u"K9"_s);
     ds.Post();
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 0);
     QVERIFY_THROWS_EXCEPTION(DbError, ds.ApplyUpdates());
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 0);
     QVERIFY(ds.UpdatesPending());
     ds.Last();
     ds.Edit();
-    ds.FieldByName(QStringLiteral("TSTKARTID")).SetValue(freeKey);
-    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("K3"));
+    ds.FieldByName(u"TSTKARTID"_s).SetValue(freeKey);
+    ds.FieldByName(u"KODU"_s).SetValue(u"K3"_s);
     ds.Post();
     ds.ApplyUpdates();
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 4);
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT MAX(KODU) FROM TSTKART")).toString(), QStringLiteral("K3"));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 4);
+    QCOMPARE(sdm.DB.scalar(u"SELECT MAX(KODU) FROM TSTKART"_s).toString(), u"K3"_s);
 }
 
 void tst_TDDSet::readsLazily()
@@ -370,24 +411,24 @@ void tst_TDDSet::readsLazily()
     {
         DbTransaction tx(sdm.DB);
         for (int i = 1; i <= 1000; ++i)
-            sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (?,?)"),
-                        {i, QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'))});
+            sdm.DB.exec(u"INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (?,?)"_s,
+                        {i, u"K%1"_s.arg(i, 4, 10, QLatin1Char('0'))});
         tx.commit();
     }
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTKART");
-    ds.eOrder = QStringLiteral("KODU");
+    ds.eTableName = u"TSTKART"_s;
+    ds.eOrder = u"KODU"_s;
     ds.FetchBlock = 100;
     ds.Open();
     QCOMPARE(ds.FetchedCount(), 100);
     QVERIFY(!ds.FetchedAll());
     // Another statement on the same connection while the list is half read.
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 1000);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 1000);
     ds.Last();
     QCOMPARE(ds.RecNo(), 999);
-    QCOMPARE(ds.FieldByName(QStringLiteral("KODU")).AsString(), QStringLiteral("K1000"));
-    QVERIFY(ds.Locate(QStringLiteral("KODU"), QStringLiteral("K0500")));
-    QCOMPARE(ds.FieldByName(QStringLiteral("TSTKARTID")).AsInteger(), 500);
+    QCOMPARE(ds.FieldByName(u"KODU"_s).AsString(), u"K1000"_s);
+    QVERIFY(ds.Locate(u"KODU"_s, u"K0500"_s));
+    QCOMPARE(ds.FieldByName(u"TSTKARTID"_s).AsInteger(), 500);
 }
 
 void tst_TDDSet::newRecordIsAnnouncedWithItsDefaults()
@@ -395,7 +436,7 @@ void tst_TDDSet::newRecordIsAnnouncedWithItsDefaults()
     TestCompany co(DbKind::File);
     co.createSdm();
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTKART");
+    ds.eTableName = u"TSTKART"_s;
     ds.Open(); // empty: no current row the editors could follow
     QVariant seen;
     connect(&ds, &TDDSet::rowChanged, &ds, [&](int row) {
@@ -412,12 +453,12 @@ void tst_TDDSet::sentChangesAreKeptUntilTheCallersCommit()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     TDDSet lines;
-    lines.eTableName = QStringLiteral("TSTKART");
+    lines.eTableName = u"TSTKART"_s;
     lines.CachedUpdates = true;
     lines.Open();
     for (int i = 0; i < 2; ++i) {
         lines.Append();
-        lines.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("L%1").arg(i));
+        lines.FieldByName(u"KODU"_s).SetValue(u"L%1"_s.arg(i));
         lines.Post();
     }
     {
@@ -426,17 +467,17 @@ void tst_TDDSet::sentChangesAreKeptUntilTheCallersCommit()
         lines.ApplyUpdates();
         QVERIFY(!lines.UpdatesPending());
     }
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 0);
     QVERIFY(lines.UpdatesPending()); // nothing of the batch is lost for the next try
     {
         DbTransaction tx(sdm.DB);
         lines.ApplyUpdates();
         tx.commit();
     }
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 2);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 2);
     QVERIFY(!lines.UpdatesPending());
     lines.ApplyUpdates(); // nothing left to send twice
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 2);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 2);
 }
 
 void tst_TDDSet::amountLimits_data()
@@ -445,7 +486,8 @@ void tst_TDDSet::amountLimits_data()
     QTest::addColumn<double>("amount");
     QTest::addColumn<bool>("accepted");
     const double inf = std::numeric_limits<double>::infinity();
-    const struct {
+    const struct
+    {
         const char *what;
         double amount;
         bool accepted;
@@ -461,7 +503,8 @@ void tst_TDDSet::amountLimits_data()
     };
     for (DbKind k : {DbKind::File, DbKind::Server})
         for (const auto &r : rows)
-            QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(r.what)))
+            QTest::newRow(
+                qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(r.what)))
                 << k << r.amount << r.accepted;
 }
 
@@ -473,14 +516,14 @@ void tst_TDDSet::amountLimits()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTKART");
-    ds.FieldLabels.insert(QStringLiteral("TUTAR"), QStringLiteral("Tutar"));
+    ds.eTableName = u"TSTKART"_s;
+    ds.FieldLabels.insert(u"TUTAR"_s, u"Tutar"_s);
     ds.Open();
     ds.Append();
-    ds.FieldByName(QStringLiteral("TSTKARTID")).SetValue(1);
+    ds.FieldByName(u"TSTKARTID"_s).SetValue(1);
     QString refusal;
     try {
-        ds.FieldByName(QStringLiteral("TUTAR")).SetValue(amount);
+        ds.FieldByName(u"TUTAR"_s).SetValue(amount);
         ds.Post();
     } catch (const DbError &e) {
         refusal = e.message();
@@ -488,13 +531,13 @@ void tst_TDDSet::amountLimits()
     }
     QCOMPARE(refusal.isEmpty(), accepted);
     if (accepted) {
-        QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT TUTAR FROM TSTKART")).toDouble(), amount);
+        QCOMPARE(sdm.DB.scalar(u"SELECT TUTAR FROM TSTKART"_s).toDouble(), amount);
         return;
     }
     // Refused before the database, in the user's words, and never stored another way.
-    QVERIFY2(refusal.startsWith(QStringLiteral("Tutar alanına girilen tutar çok büyük")), qPrintable(refusal));
+    QVERIFY2(refusal.startsWith(u"Tutar alanına girilen tutar çok büyük"_s), qPrintable(refusal));
     QVERIFY_THROWS_EXCEPTION(DbError, sdm.DB.toStored(amount, ColumnType::Money));
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 0);
 }
 
 void tst_TDDSet::oversizeTextRefusedWithItsCaption()
@@ -503,18 +546,18 @@ void tst_TDDSet::oversizeTextRefusedWithItsCaption()
     TestCompany co(kind);
     co.createSdm();
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTKART");
-    ds.FieldLabels.insert(QStringLiteral("ADI"), QStringLiteral("Adı"));
+    ds.eTableName = u"TSTKART"_s;
+    ds.FieldLabels.insert(u"ADI"_s, u"Adı"_s);
     ds.Open();
     ds.Append();
-    ds.FieldByName(QStringLiteral("ADI")).SetValue(QString(30, QLatin1Char('x')));
+    ds.FieldByName(u"ADI"_s).SetValue(QString(30, QLatin1Char('x')));
     try {
-        ds.FieldByName(QStringLiteral("ADI")).SetValue(QString(31, QLatin1Char('x')));
+        ds.FieldByName(u"ADI"_s).SetValue(QString(31, QLatin1Char('x')));
         QFAIL("a text longer than its column was taken");
     } catch (const DbError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Adı alanı en fazla 30 karakter olabilir; 31 karakter girildi."));
+        QCOMPARE(e.message(), u"Adı alanı en fazla 30 karakter olabilir; 31 karakter girildi."_s);
     }
-    QCOMPARE(ds.FieldByName(QStringLiteral("ADI")).AsString().size(), 30);
+    QCOMPARE(ds.FieldByName(u"ADI"_s).AsString().size(), 30);
 }
 
 void tst_TDDSet::engineErrorsAreOneTurkishMessage_data()
@@ -522,7 +565,8 @@ void tst_TDDSet::engineErrorsAreOneTurkishMessage_data()
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("what");
     QTest::addColumn<int>("fault");
-    const struct {
+    const struct
+    {
         const char *what;
         DbError::Fault fault;
         bool file, server;
@@ -537,7 +581,8 @@ void tst_TDDSet::engineErrorsAreOneTurkishMessage_data()
     for (DbKind k : {DbKind::File, DbKind::Server})
         for (const auto &r : rows)
             if (k == DbKind::File ? r.file : r.server)
-                QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(r.what)))
+                QTest::newRow(
+                    qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(r.what)))
                     << k << QString::fromLatin1(r.what) << int(r.fault);
 }
 
@@ -548,30 +593,31 @@ void tst_TDDSet::engineErrorsAreOneTurkishMessage()
     QFETCH(int, fault);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (1,'A')"));
+    sdm.DB.exec(u"INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (1,'A')"_s);
     std::unique_ptr<TSarvonaDB> other = co.secondConnection();
-    QString statement = QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (2,'B')");
-    if (what == QLatin1String("unique key")) {
-        statement = QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (1,'B')");
-    } else if (what == QLatin1String("text too long")) {
-        statement = QStringLiteral("UPDATE TSTKART SET ADI='%1'").arg(QString(31, QLatin1Char('x')));
-    } else if (what == QLatin1String("amount overflow")) {
-        statement = QStringLiteral("UPDATE TSTKART SET TUTAR=1e16");
-    } else if (what == QLatin1String("lock held past the wait")) {
+    QString statement = u"INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (2,'B')"_s;
+    if (what == "unique key"_L1) {
+        statement = u"INSERT INTO TSTKART (TSTKARTID,KODU) VALUES (1,'B')"_s;
+    } else if (what == "text too long"_L1) {
+        statement = u"UPDATE TSTKART SET ADI='%1'"_s.arg(QString(31, QLatin1Char('x')));
+    } else if (what == "amount overflow"_L1) {
+        statement = u"UPDATE TSTKART SET TUTAR=1e16"_s;
+    } else if (what == "lock held past the wait"_L1) {
         // Another workstation writes and holds its transaction open.
         other->begin();
-        other->exec(QStringLiteral("UPDATE TSTKART SET KODU='C'"));
+        other->exec(u"UPDATE TSTKART SET KODU='C'"_s);
         QSqlQuery wait(sdm.DB.database());
-        QVERIFY(wait.exec(kind == DbKind::File ? QStringLiteral("PRAGMA busy_timeout = 100")
-                                               : QStringLiteral("SET lock_timeout = 100")));
-        statement = kind == DbKind::File ? QStringLiteral("BEGIN IMMEDIATE")
-                                         : QStringLiteral("UPDATE TSTKART SET KODU='D'");
-    } else if (what == QLatin1String("connection lost")) {
-        const qint64 pid = sdm.DB.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-        other->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
-        QTRY_COMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=?"), {pid}).toInt(), 0);
-    } else if (what == QLatin1String("no such table")) {
-        statement = QStringLiteral("SELECT * FROM TSTYOK");
+        QVERIFY(wait.exec(kind == DbKind::File ? u"PRAGMA busy_timeout = 100"_s
+                                               : u"SET lock_timeout = 100"_s));
+        statement = kind == DbKind::File ? u"BEGIN IMMEDIATE"_s : u"UPDATE TSTKART SET KODU='D'"_s;
+    } else if (what == "connection lost"_L1) {
+        const qint64 pid = sdm.DB.scalar(u"SELECT pg_backend_pid()"_s).toLongLong();
+        other->exec(u"SELECT pg_terminate_backend(?)"_s, {pid});
+        QTRY_COMPARE(
+            other->scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid=?"_s, {pid}).toInt(),
+            0);
+    } else if (what == "no such table"_L1) {
+        statement = u"SELECT * FROM TSTYOK"_s;
     }
     try {
         sdm.DB.exec(statement);
@@ -581,10 +627,10 @@ void tst_TDDSet::engineErrorsAreOneTurkishMessage()
         // The kind's Turkish text first, the engine's own words as the detail.
         QCOMPARE(e.userText(), DbError::faultText(DbError::Fault(fault)));
         QVERIFY(!e.engineText().isEmpty());
-        QCOMPARE(e.message(), e.userText() + QStringLiteral("\nAyrıntı: ") + e.engineText());
+        QCOMPARE(e.message(), e.userText() + u"\nAyrıntı: "_s + e.engineText());
     }
-    if (what == QLatin1String("connection lost")) // the next statement connects again
-        QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTKART")).toInt(), 1);
+    if (what == "connection lost"_L1) // the next statement connects again
+        QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 1);
 }
 
 void tst_TDDSet::expressionColumnTypedByItsFirstValue()
@@ -592,19 +638,20 @@ void tst_TDDSet::expressionColumnTypedByItsFirstValue()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU,TUTAR) VALUES (1,'A',10),(2,'B',20.5),(3,'C',-5)"));
+    sdm.DB.exec(
+        u"INSERT INTO TSTKART (TSTKARTID,KODU,TUTAR) VALUES (1,'A',10),(2,'B',20.5),(3,'C',-5)"_s);
     // A running total brought forward: nothing before the first row.
     TDDSet ds;
-    ds.CommandText = QStringLiteral("SELECT KODU, SUM(TUTAR) OVER (ORDER BY TSTKARTID ROWS BETWEEN UNBOUNDED "
-                                    "PRECEDING AND 1 PRECEDING) AS DEVIR FROM TSTKART ORDER BY TSTKARTID");
+    ds.CommandText = u"SELECT KODU, SUM(TUTAR) OVER (ORDER BY TSTKARTID ROWS BETWEEN UNBOUNDED "
+                     "PRECEDING AND 1 PRECEDING) AS DEVIR FROM TSTKART ORDER BY TSTKARTID"_s;
     ds.Open();
-    TField &devir = ds.FieldByName(QStringLiteral("DEVIR"));
+    TField &devir = ds.FieldByName(u"DEVIR"_s);
     QVERIFY(devir.IsNumeric());
     QStringList values;
     for (ds.First(); !ds.Eof(); ds.Next())
-        values << (devir.IsNull() ? QStringLiteral("-") : QString::number(devir.AsFloat()));
+        values << (devir.IsNull() ? u"-"_s : QString::number(devir.AsFloat()));
     QCOMPARE(values, (QStringList{"-", "10", "30.5"}));
-    QCOMPARE(ds.FieldByName(QStringLiteral("KODU")).DataType, ColumnType::Text);
+    QCOMPARE(ds.FieldByName(u"KODU"_s).DataType, ColumnType::Text);
 }
 
 void tst_TDDSet::cachedChangesGoInTheirOrder()
@@ -612,32 +659,33 @@ void tst_TDDSet::cachedChangesGoInTheirOrder()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.DB.exec(QStringLiteral("INSERT INTO TSTKART (TSTKARTID,KODU,TUTAR) VALUES (100,'OLD1',1),(101,'OLD2',2)"));
+    sdm.DB.exec(
+        u"INSERT INTO TSTKART (TSTKARTID,KODU,TUTAR) VALUES (100,'OLD1',1),(101,'OLD2',2)"_s);
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTKART");
-    ds.eOrder = QStringLiteral("TSTKARTID");
+    ds.eTableName = u"TSTKART"_s;
+    ds.eOrder = u"TSTKARTID"_s;
     ds.CachedUpdates = true;
     ds.Open();
     const auto add = [&](const QString &code, const QVariant &amount) {
         ds.Append();
-        ds.FieldByName(QStringLiteral("KODU")).SetValue(code);
-        ds.FieldByName(QStringLiteral("TUTAR")).SetValue(amount);
+        ds.FieldByName(u"KODU"_s).SetValue(code);
+        ds.FieldByName(u"TUTAR"_s).SetValue(amount);
         ds.Post();
     };
-    add(QStringLiteral("A"), 1.5);
-    add(QStringLiteral("B"), QVariant());
-    QVERIFY(ds.Locate(QStringLiteral("KODU"), QStringLiteral("OLD1")));
+    add(u"A"_s, 1.5);
+    add(u"B"_s, QVariant());
+    QVERIFY(ds.Locate(u"KODU"_s, u"OLD1"_s));
     ds.Edit();
-    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("NEW1"));
+    ds.FieldByName(u"KODU"_s).SetValue(u"NEW1"_s);
     ds.Post();
-    QVERIFY(ds.Locate(QStringLiteral("KODU"), QStringLiteral("OLD2")));
+    QVERIFY(ds.Locate(u"KODU"_s, u"OLD2"_s));
     ds.Delete();
-    add(QStringLiteral("C"), 3);
+    add(u"C"_s, 3);
     // The key the delete freed is taken by an insert after it: sent out of order, it clashes.
     ds.Append();
-    ds.FieldByName(QStringLiteral("TSTKARTID")).SetValue(101);
-    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("D"));
-    ds.FieldByName(QStringLiteral("TUTAR")).SetValue(0.0001);
+    ds.FieldByName(u"TSTKARTID"_s).SetValue(101);
+    ds.FieldByName(u"KODU"_s).SetValue(u"D"_s);
+    ds.FieldByName(u"TUTAR"_s).SetValue(0.0001);
     ds.Post();
     const quint64 before = sdm.DB.statementsSent();
     ds.ApplyUpdates();
@@ -645,12 +693,11 @@ void tst_TDDSet::cachedChangesGoInTheirOrder()
     // prepared at its first run: the server gets each run of inserts as one statement.
     QCOMPARE(sdm.DB.statementsSent() - before, quint64(kind == DbKind::Server ? 9 : 11));
     QStringList rows;
-    QSqlQuery q = sdm.DB.exec(QStringLiteral("SELECT KODU,TUTAR FROM TSTKART ORDER BY KODU"));
+    QSqlQuery q = sdm.DB.exec(u"SELECT KODU,TUTAR FROM TSTKART ORDER BY KODU"_s);
     while (q.next())
         rows << q.value(0).toString() + QLatin1Char('=') + QString::number(q.value(1).toDouble());
     QCOMPARE(rows, QStringList({"A=1.5", "B=0", "C=3", "D=0.0001", "NEW1=1"}));
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT KODU FROM TSTKART WHERE TSTKARTID=101")).toString(),
-             QStringLiteral("D"));
+    QCOMPARE(sdm.DB.scalar(u"SELECT KODU FROM TSTKART WHERE TSTKARTID=101"_s).toString(), u"D"_s);
     QVERIFY(!ds.UpdatesPending());
 }
 

@@ -8,6 +8,8 @@
 #include "data/TDDSetModel.h"
 #include "grid/GridRoles.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_TDDSetModel : public QObject
 {
     Q_OBJECT
@@ -24,16 +26,17 @@ private slots:
     void writeRow();
 };
 
-#define VERIFY_PROMPTS(t)                                                                                          \
-    do {                                                                                                           \
-        QString why;                                                                                               \
-        QVERIFY2((t).co.promptsClean(&why), qPrintable(why));                                                      \
+#define VERIFY_PROMPTS(t)                                                                          \
+    do {                                                                                           \
+        QString why;                                                                               \
+        QVERIFY2((t).co.promptsClean(&why), qPrintable(why));                                      \
     } while (false)
 
 namespace {
 
 // Two rates, USD and EURO at 1,5, in DOVIZISL: DOVIZISLID (automatic), TARIH, KODU, KUR1..KUR4.
-struct RateTable {
+struct RateTable
+{
     TestCompany co{DbKind::File};
     TFSDM &sdm = co.createSdm();
     TDDSet ds;
@@ -41,23 +44,23 @@ struct RateTable {
     RateTable()
     {
         for (const char *code : {"USD", "EURO"})
-            sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1) VALUES (?,?,?)"),
+            sdm.DB.exec(u"INSERT INTO DOVIZISL (TARIH,KODU,KUR1) VALUES (?,?,?)"_s,
                         {QDate(2024, 3, 1), QString::fromLatin1(code), 1.5});
-        ds.eTableName = QStringLiteral("DOVIZISL");
-        ds.eOrder = QStringLiteral("DOVIZISLID");
+        ds.eTableName = u"DOVIZISL"_s;
+        ds.eOrder = u"DOVIZISLID"_s;
         ds.eNotSetNumFZero = true; // an emptied number stays null
         ds.Open();
     }
     QVariant stored(const char *field, int row) const
     {
         QSqlQuery q =
-            sdm.DB.exec(QStringLiteral("SELECT %1 FROM DOVIZISL ORDER BY DOVIZISLID").arg(QLatin1String(field)));
+            sdm.DB.exec(u"SELECT %1 FROM DOVIZISL ORDER BY DOVIZISLID"_s.arg(QLatin1String(field)));
         for (int i = 0; i <= row; ++i)
             if (!q.next())
-                return QStringLiteral("<no row>");
+                return u"<no row>"_s;
         return q.value(0);
     }
-    int storedRows() const { return sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZISL")).toInt(); }
+    int storedRows() const { return sdm.DB.scalar(u"SELECT COUNT(*) FROM DOVIZISL"_s).toInt(); }
 };
 
 } // namespace
@@ -70,13 +73,13 @@ void tst_TDDSetModel::lazyRowsAndContract()
     {
         DbTransaction tx(sdm.DB);
         for (int i = 1; i <= 700; ++i)
-            sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES (?,?)"),
-                        {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Ad %1").arg(i)});
+            sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES (?,?)"_s,
+                        {u"C%1"_s.arg(i, 4, 10, QLatin1Char('0')), u"Ad %1"_s.arg(i)});
         tx.commit();
     }
     TDDSet ds;
-    ds.eTableName = QStringLiteral("DOVIZ");
-    ds.eOrder = QStringLiteral("KODU");
+    ds.eTableName = u"DOVIZ"_s;
+    ds.eOrder = u"KODU"_s;
     ds.FetchBlock = 200;
     TDDSetModel model(&ds);
     ds.Open();
@@ -85,26 +88,27 @@ void tst_TDDSetModel::lazyRowsAndContract()
     QVERIFY(model.canFetchMore({}));
     model.fetchMore({});
     QCOMPARE(model.rowCount(), 400);
-    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("KODU"));
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"KODU"_s);
 
     // The model contract, checked on a second model while the dataset reads and changes.
     TDDSetModel checked(&ds);
-    QAbstractItemModelTester tester(&checked, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(&checked,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     ds.Last(); // the dataset reads the rest itself
     QCOMPARE(model.rowCount(), 701);
     QVERIFY(!model.canFetchMore({}));
 
     ds.Edit();
-    ds.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("Son"));
+    ds.FieldByName(u"ADI"_s).SetValue(u"Son"_s);
     ds.Post();
-    QCOMPARE(model.data(model.index(ds.RecNo(), 1)).toString(), QStringLiteral("Son"));
+    QCOMPARE(model.data(model.index(ds.RecNo(), 1)).toString(), u"Son"_s);
     ds.Delete();
     QCOMPARE(model.rowCount(), 700);
     ds.Append();
-    ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("ZZZ"));
+    ds.FieldByName(u"KODU"_s).SetValue(u"ZZZ"_s);
     ds.Post();
     QCOMPARE(model.rowCount(), 701);
-    QCOMPARE(model.data(model.index(700, 0)).toString(), QStringLiteral("ZZZ"));
+    QCOMPARE(model.data(model.index(700, 0)).toString(), u"ZZZ"_s);
     ds.Close();
     QCOMPARE(model.rowCount(), 0);
 }
@@ -114,18 +118,18 @@ void tst_TDDSetModel::bufferedRecordShown()
     RateTable t;
     TDDSetEditModel model(&t.ds);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    const int kodu = model.columnOfField(QStringLiteral("KODU")), kur1 = model.columnOfField(QStringLiteral("KUR1"));
+    const int kodu = model.columnOfField(u"KODU"_s), kur1 = model.columnOfField(u"KUR1"_s);
     QCOMPARE(model.rowCount(), 2);
 
     // The edited record shows its unsaved values in its own row, and no row is added.
     t.ds.MoveTo(1);
     t.ds.Edit();
-    t.ds.FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("GBP"));
+    t.ds.FieldByName(u"KODU"_s).SetValue(u"GBP"_s);
     QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(model.index(1, kodu).data().toString(), QStringLiteral("GBP"));
-    QCOMPARE(model.index(0, kodu).data().toString(), QStringLiteral("USD"));
+    QCOMPARE(model.index(1, kodu).data().toString(), u"GBP"_s);
+    QCOMPARE(model.index(0, kodu).data().toString(), u"USD"_s);
     t.ds.Cancel();
-    QCOMPARE(model.index(1, kodu).data().toString(), QStringLiteral("EURO"));
+    QCOMPARE(model.index(1, kodu).data().toString(), u"EURO"_s);
 
     // The record being appended is an extra last row until it is posted or cancelled, and
     // the views are told of it.
@@ -136,10 +140,10 @@ void tst_TDDSetModel::bufferedRecordShown()
     QVERIFY(model.isAppendedRow(2));
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(inserted.at(0).at(1).toInt(), 2);
-    t.ds.FieldByName(QStringLiteral("KUR1")).SetValue(2.2575);
-    QCOMPARE(model.index(2, kur1).data().toString(), QStringLiteral("2,2575"));
+    t.ds.FieldByName(u"KUR1"_s).SetValue(2.2575);
+    QCOMPARE(model.index(2, kur1).data().toString(), u"2,2575"_s);
     // A number is edited as text with every decimal (a spin box would keep two).
-    QCOMPARE(model.index(2, kur1).data(Qt::EditRole), QVariant(QStringLiteral("2,2575")));
+    QCOMPARE(model.index(2, kur1).data(Qt::EditRole), QVariant(u"2,2575"_s));
     t.ds.Cancel();
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(removed.size(), 1);
@@ -147,11 +151,11 @@ void tst_TDDSetModel::bufferedRecordShown()
 
     // Typed into the appended row: it is saved and becomes a stored row, the count stays.
     t.ds.Append();
-    QVERIFY(model.setData(model.index(2, kodu), QStringLiteral("CHF")));
+    QVERIFY(model.setData(model.index(2, kodu), u"CHF"_s));
     QCOMPARE(t.ds.State(), DataSetState::Browse);
     QCOMPARE(model.rowCount(), 3);
     QVERIFY(!model.isAppendedRow(2));
-    QCOMPARE(model.index(2, kodu).data().toString(), QStringLiteral("CHF"));
+    QCOMPARE(model.index(2, kodu).data().toString(), u"CHF"_s);
     QCOMPARE(t.storedRows(), 3);
     // A model made while the dataset appends shows the row from the start.
     t.ds.Append();
@@ -169,56 +173,58 @@ void tst_TDDSetModel::chosenColumns()
     TDDSetEditModel model(&t.ds);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     // Without a list: data fields are typed into, the automatic key is not, nothing while off.
-    const int id = model.columnOfField(QStringLiteral("DOVIZISLID"));
+    const int id = model.columnOfField(u"DOVIZISLID"_s);
     QVERIFY(id >= 0);
     QVERIFY(!(model.flags(model.index(0, id)) & Qt::ItemIsEditable));
-    QVERIFY(model.flags(model.index(0, model.columnOfField(QStringLiteral("KUR1")))) & Qt::ItemIsEditable);
+    QVERIFY(model.flags(model.index(0, model.columnOfField(u"KUR1"_s))) & Qt::ItemIsEditable);
     model.setEditable(false);
-    QVERIFY(!(model.flags(model.index(0, model.columnOfField(QStringLiteral("KUR1")))) & Qt::ItemIsEditable));
+    QVERIFY(!(model.flags(model.index(0, model.columnOfField(u"KUR1"_s))) & Qt::ItemIsEditable));
     model.setEditable(true);
 
-    model.setColumns({{QStringLiteral("KUR1"), QStringLiteral("Alış")},
-                      {QStringLiteral("KODU"), QStringLiteral("Kodu"), false},
-                      {QStringLiteral("YOKALAN"), QStringLiteral("Yok")}});
+    model.setColumns(
+        {{u"KUR1"_s, u"Alış"_s}, {u"KODU"_s, u"Kodu"_s, false}, {u"YOKALAN"_s, u"Yok"_s}});
     QCOMPARE(model.columnCount(), 3);
-    QCOMPARE(model.columnOfField(QStringLiteral("kodu")), 1);
-    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Alış"));
-    QCOMPARE(model.headerData(0, Qt::Horizontal, GridRole::FieldType).toInt(), int(ColumnType::Float));
-    QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("EURO"));
+    QCOMPARE(model.columnOfField(u"kodu"_s), 1);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"Alış"_s);
+    QCOMPARE(model.headerData(0, Qt::Horizontal, GridRole::FieldType).toInt(),
+             int(ColumnType::Float));
+    QCOMPARE(model.index(1, 1).data().toString(), u"EURO"_s);
     QCOMPARE(model.index(1, 2).data(), QVariant());
     QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
     QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
     // The columns stay while the dataset is closed.
     t.ds.Close();
     QCOMPARE(model.columnCount(), 3);
-    QCOMPARE(model.headerData(1, Qt::Horizontal, GridRole::FieldName).toString(), QStringLiteral("KODU"));
-    QCOMPARE(model.columnOfField(QStringLiteral("KUR1")), 0);
+    QCOMPARE(model.headerData(1, Qt::Horizontal, GridRole::FieldName).toString(), u"KODU"_s);
+    QCOMPARE(model.columnOfField(u"KUR1"_s), 0);
     t.ds.Open();
-    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("1,5"));
+    QCOMPARE(model.index(0, 0).data().toString(), u"1,5"_s);
 }
 
 void tst_TDDSetModel::typedValueStored_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("typed");
-    QTest::addColumn<QVariant>("stored");  // in the database afterwards
-    QTest::addColumn<QString>("refusal");  // the message, empty when the value is taken
+    QTest::addColumn<QVariant>("stored"); // in the database afterwards
+    QTest::addColumn<QString>("refusal"); // the message, empty when the value is taken
     const QVariant unchanged = 1.5;
-    QTest::newRow("grouped number") << "KUR1" << QVariant(QStringLiteral("1.234,56")) << QVariant(1234.56) << QString();
-    QTest::newRow("blanks around") << "KUR1" << QVariant(QStringLiteral(" 12,5 ")) << QVariant(12.5) << QString();
-    QTest::newRow("dot groups") << "KUR1" << QVariant(QStringLiteral("1.234")) << QVariant(1234.0) << QString();
+    QTest::newRow("grouped number")
+        << "KUR1" << QVariant(u"1.234,56"_s) << QVariant(1234.56) << QString();
+    QTest::newRow("blanks around")
+        << "KUR1" << QVariant(u" 12,5 "_s) << QVariant(12.5) << QString();
+    QTest::newRow("dot groups") << "KUR1" << QVariant(u"1.234"_s) << QVariant(1234.0) << QString();
     QTest::newRow("a number") << "KUR1" << QVariant(3) << QVariant(3.0) << QString();
     QTest::newRow("empty number") << "KUR1" << QVariant(QString()) << QVariant() << QString();
-    QTest::newRow("not a number") << "KUR1" << QVariant(QStringLiteral("abc")) << unchanged
-                                  << QStringLiteral("'abc' geçerli bir sayı değil");
-    QTest::newRow("point decimal") << "KUR1" << QVariant(QStringLiteral("1.3932")) << unchanged
-                                   << QStringLiteral("'1.3932' geçerli bir sayı değil");
-    QTest::newRow("date") << "TARIH" << QVariant(QStringLiteral("05.03.2024")) << QVariant(QDate(2024, 3, 5))
+    QTest::newRow("not a number") << "KUR1" << QVariant(u"abc"_s) << unchanged
+                                  << u"'abc' geçerli bir sayı değil"_s;
+    QTest::newRow("point decimal")
+        << "KUR1" << QVariant(u"1.3932"_s) << unchanged << u"'1.3932' geçerli bir sayı değil"_s;
+    QTest::newRow("date") << "TARIH" << QVariant(u"05.03.2024"_s) << QVariant(QDate(2024, 3, 5))
                           << QString();
-    QTest::newRow("no date") << "TARIH" << QVariant(QStringLiteral("31.02.2024")) << QVariant(QDate(2024, 3, 1))
-                             << QStringLiteral("'31.02.2024' geçerli bir tarih değil");
-    QTest::newRow("text as typed") << "KODU" << QVariant(QStringLiteral("usd ")) << QVariant(QStringLiteral("usd "))
-                                   << QString();
+    QTest::newRow("no date") << "TARIH" << QVariant(u"31.02.2024"_s) << QVariant(QDate(2024, 3, 1))
+                             << u"'31.02.2024' geçerli bir tarih değil"_s;
+    QTest::newRow("text as typed")
+        << "KODU" << QVariant(u"usd "_s) << QVariant(u"usd "_s) << QString();
 }
 
 void tst_TDDSetModel::typedValueStored()
@@ -231,7 +237,7 @@ void tst_TDDSetModel::typedValueStored()
     TDDSetEditModel model(&t.ds);
     const int column = model.columnOfField(field);
     if (!refusal.isEmpty())
-        t.co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(refusal)});
+        t.co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(refusal)});
     QCOMPARE(model.setData(model.index(1, column), typed), refusal.isEmpty());
     VERIFY_PROMPTS(t);
     QCOMPARE(t.ds.State(), DataSetState::Browse);
@@ -242,7 +248,7 @@ void tst_TDDSetModel::typedValueStored()
         QVERIFY2(have.isNull(), qPrintable(have.toString()));
     else
         QCOMPARE(have, stored);
-    QCOMPARE(t.stored("KODU", 0), QVariant(QStringLiteral("USD"))); // the other row is untouched
+    QCOMPARE(t.stored("KODU", 0), QVariant(u"USD"_s)); // the other row is untouched
 }
 
 void tst_TDDSetModel::failedWriteCancels_data()
@@ -265,21 +271,21 @@ void tst_TDDSetModel::failedWriteCancels()
     t.ds.BeforePost = [silent](TDDSet &) {
         if (silent)
             throw OperationAborted();
-        throw DbError(QStringLiteral("Kur girilemez"));
+        throw DbError(u"Kur girilemez"_s);
     };
     if (appended)
         t.ds.Append();
     const int row = appended ? 2 : 1;
-    const int kur1 = model.columnOfField(QStringLiteral("KUR1"));
+    const int kur1 = model.columnOfField(u"KUR1"_s);
     if (!silent)
         t.co.reply({R"({"box":"ok","expect":"Kayıt yapılamadı : Kur girilemez"})"});
-    QVERIFY(!model.setData(model.index(row, kur1), QStringLiteral("2,5")));
+    QVERIFY(!model.setData(model.index(row, kur1), u"2,5"_s));
     VERIFY_PROMPTS(t);
     QCOMPARE(t.ds.State(), DataSetState::Browse);
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(t.storedRows(), 2);
     QCOMPARE(t.stored("KUR1", 1), QVariant(1.5));
-    QCOMPARE(model.index(1, kur1).data().toString(), QStringLiteral("1,5"));
+    QCOMPARE(model.index(1, kur1).data().toString(), u"1,5"_s);
 }
 
 void tst_TDDSetModel::writeRow()
@@ -288,23 +294,21 @@ void tst_TDDSetModel::writeRow()
     TDDSetEditModel model(&t.ds);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     // Values typed as in cells; -1 appends, a row number edits that row.
-    QVERIFY(model.writeRow(-1, {{QStringLiteral("KODU"), QStringLiteral("GBP")},
-                                {QStringLiteral("kur3"), QStringLiteral("2,8351")}}));
-    QVERIFY(model.writeRow(0, {{QStringLiteral("KUR2"), QStringLiteral("1,75")}}));
+    QVERIFY(model.writeRow(-1, {{u"KODU"_s, u"GBP"_s}, {u"kur3"_s, u"2,8351"_s}}));
+    QVERIFY(model.writeRow(0, {{u"KUR2"_s, u"1,75"_s}}));
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(t.stored("KUR3", 2), QVariant(2.8351));
     QCOMPARE(t.stored("KUR2", 0), QVariant(1.75));
     // A field the table lacks, the automatic key, or an unreadable value: nothing is written.
-    QVERIFY(!model.writeRow(-1, {{QStringLiteral("KODU"), QStringLiteral("CHF")}, {QStringLiteral("YOKALAN"), 1}}));
-    QVERIFY(!model.writeRow(-1, {{QStringLiteral("DOVIZISLID"), 99}}));
+    QVERIFY(!model.writeRow(-1, {{u"KODU"_s, u"CHF"_s}, {u"YOKALAN"_s, 1}}));
+    QVERIFY(!model.writeRow(-1, {{u"DOVIZISLID"_s, 99}}));
     t.co.reply({R"({"box":"ok","expect":"'x' geçerli bir sayı değil"})"});
-    QVERIFY(!model.writeRow(1, {{QStringLiteral("KODU"), QStringLiteral("CHF")},
-                                {QStringLiteral("KUR1"), QStringLiteral("x")}}));
+    QVERIFY(!model.writeRow(1, {{u"KODU"_s, u"CHF"_s}, {u"KUR1"_s, u"x"_s}}));
     VERIFY_PROMPTS(t);
     QCOMPARE(t.ds.State(), DataSetState::Browse);
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(t.storedRows(), 3);
-    QCOMPARE(t.stored("KODU", 1), QVariant(QStringLiteral("EURO")));
+    QCOMPARE(t.stored("KODU", 1), QVariant(u"EURO"_s));
 }
 
 QTEST_GUILESS_MAIN(tst_TDDSetModel)

@@ -20,6 +20,8 @@
 #include "textreport/TextReportEngine.h"
 #include "textreport/TextReportWindows.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Stands in for the report windows: keeps what the engine shows instead of showing it.
@@ -56,16 +58,16 @@ public:
     static inline QStringList calls;
     bool prepare(const QString &name, TDDSet *data) override
     {
-        calls << QStringLiteral("prepare ") + name + (data ? QStringLiteral(" data") : QString());
+        calls << u"prepare "_s + name + (data ? u" data"_s : QString());
         return true;
     }
     bool saveDesign(const QString &path) override
     {
-        calls << QStringLiteral("save ") + QFileInfo(path).fileName();
+        calls << u"save "_s + QFileInfo(path).fileName();
         QFile f(path);
         return f.open(QIODevice::WriteOnly);
     }
-    void showPrepared() override { calls << QStringLiteral("show"); }
+    void showPrepared() override { calls << u"show"_s; }
 };
 
 // Opened documents (the Excel workbook, mail) are kept here instead of being opened.
@@ -106,15 +108,15 @@ struct ReportCompany
     explicit ReportCompany(DbKind kind) : co(kind), sdm(co.createSdm())
     {
         for (const QByteArray &row : kFixtureRows)
-            sdm.DB.exec(QStringLiteral("INSERT INTO TRSATIS (GRUP,ALTGRUP,KODU,ADI,TARIH,BORC,ALACAK,MIKTAR,ADET,"
-                                       "GIRISSAAT,FONT) VALUES ")
-                        + QString::fromUtf8(row));
-        sdm.CompanyTitle = QStringLiteral("Çınar Turizm Ltd. Şti.");
-        sdm.ReportTitle2 = QStringLiteral("Merkez Şube");
-        sdm.UserCode = QStringLiteral("ADMİN");
+            sdm.DB.exec(u"INSERT INTO TRSATIS (GRUP,ALTGRUP,KODU,ADI,TARIH,BORC,ALACAK,MIKTAR,ADET,"
+                        "GIRISSAAT,FONT) VALUES "_s +
+                        QString::fromUtf8(row));
+        sdm.CompanyTitle = u"Çınar Turizm Ltd. Şti."_s;
+        sdm.ReportTitle2 = u"Merkez Şube"_s;
+        sdm.UserCode = u"ADMİN"_s;
         sdm.ListOutputKind = 0;
         const QString database = TFSDM::GetConnectionDatabaseName(sdm.DB);
-        sdm.WriteConfigValue(QStringLiteral("Rapor Baslik"), database, QStringLiteral("ÇINAR OTEL İŞLETMESİ"));
+        sdm.WriteConfigValue(u"Rapor Baslik"_s, database, u"ÇINAR OTEL İŞLETMESİ"_s);
         TextReportWindows::install(&windows);
         rows = open(QString());
     }
@@ -122,11 +124,11 @@ struct ReportCompany
 
     std::unique_ptr<TDDSet> open(const QString &filter)
     {
-        auto ds = std::make_unique<TDDSet>(nullptr, QStringLiteral("tRows"));
+        auto ds = std::make_unique<TDDSet>(nullptr, u"tRows"_s);
         ds->SetConnection(&sdm.DB);
-        ds->eTableName = QStringLiteral("TRSATIS");
+        ds->eTableName = u"TRSATIS"_s;
         ds->eFilter = filter;
-        ds->eOrder = QStringLiteral("KODU");
+        ds->eOrder = u"KODU"_s;
         ds->Open();
         return ds;
     }
@@ -134,7 +136,7 @@ struct ReportCompany
     // Where the program looks for a template (the start-up made the folder TSR).
     static QString templatePath(const QString &name)
     {
-        return ProgramFolder::resolve(QStringLiteral("Tsr\\") + name);
+        return ProgramFolder::resolve(u"Tsr\\"_s + name);
     }
 
     void copyFixture(const QString &name)
@@ -207,28 +209,28 @@ private:
 
 void tst_TextReport::initTestCase()
 {
-    SchemaRegistry::instance().addTable(Table(QStringLiteral("TRSATIS"))
-                                            .autoId(QStringLiteral("TRSATISID"))
-                                            .text(QStringLiteral("GRUP"), 10)
-                                            .text(QStringLiteral("ALTGRUP"), 10)
-                                            .text(QStringLiteral("KODU"), 15)
-                                            .text(QStringLiteral("ADI"), 40)
-                                            .date(QStringLiteral("TARIH"))
-                                            .money(QStringLiteral("BORC"))
-                                            .money(QStringLiteral("ALACAK"))
-                                            .floating(QStringLiteral("MIKTAR"))
-                                            .integer(QStringLiteral("ADET"))
-                                            .dateTime(QStringLiteral("GIRISSAAT"))
-                                            .integer(QStringLiteral("FONT")));
+    SchemaRegistry::instance().addTable(Table(u"TRSATIS"_s)
+                                            .autoId(u"TRSATISID"_s)
+                                            .text(u"GRUP"_s, 10)
+                                            .text(u"ALTGRUP"_s, 10)
+                                            .text(u"KODU"_s, 15)
+                                            .text(u"ADI"_s, 40)
+                                            .date(u"TARIH"_s)
+                                            .money(u"BORC"_s)
+                                            .money(u"ALACAK"_s)
+                                            .floating(u"MIKTAR"_s)
+                                            .integer(u"ADET"_s)
+                                            .dateTime(u"GIRISSAAT"_s)
+                                            .integer(u"FONT"_s));
     TextReportEngine::clock() = [] { return QDateTime(QDate(2008, 3, 14), QTime(15, 45, 10)); };
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_urls, "open");
+    QDesktopServices::setUrlHandler(u"file"_s, &m_urls, "open");
+    QDesktopServices::setUrlHandler(u"mailto"_s, &m_urls, "open");
 }
 
 void tst_TextReport::cleanupTestCase()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    QDesktopServices::unsetUrlHandler(u"mailto"_s);
 }
 
 // ----------------------------------------------------------------------------------- numbers
@@ -238,18 +240,18 @@ void tst_TextReport::numbers_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("text");
-    QTest::newRow("grouping") << 1234.5 << 2 << QStringLiteral("1.234,50");
-    QTest::newRow("millions") << 1234567.891 << 2 << QStringLiteral("1.234.567,89");
-    QTest::newRow("whole") << 9876.5 << 0 << QStringLiteral("9.877");
-    QTest::newRow("half away from zero") << 0.125 << 2 << QStringLiteral("0,13");
-    QTest::newRow("negative half away from zero") << -0.125 << 2 << QStringLiteral("-0,13");
-    QTest::newRow("decimal half stored below") << 2.675 << 2 << QStringLiteral("2,68");
-    QTest::newRow("negative whole half") << -2.5 << 0 << QStringLiteral("-3");
-    QTest::newRow("carry into a new digit") << 999.995 << 2 << QStringLiteral("1.000,00");
-    QTest::newRow("tiny rounds to zero without sign") << -0.004 << 2 << QStringLiteral("0,00");
-    QTest::newRow("small half") << 0.005 << 2 << QStringLiteral("0,01");
-    QTest::newRow("more decimals than digits") << 0.0012345 << 4 << QStringLiteral("0,0012");
-    QTest::newRow("zero") << 0.0 << 3 << QStringLiteral("0,000");
+    QTest::newRow("grouping") << 1234.5 << 2 << u"1.234,50"_s;
+    QTest::newRow("millions") << 1234567.891 << 2 << u"1.234.567,89"_s;
+    QTest::newRow("whole") << 9876.5 << 0 << u"9.877"_s;
+    QTest::newRow("half away from zero") << 0.125 << 2 << u"0,13"_s;
+    QTest::newRow("negative half away from zero") << -0.125 << 2 << u"-0,13"_s;
+    QTest::newRow("decimal half stored below") << 2.675 << 2 << u"2,68"_s;
+    QTest::newRow("negative whole half") << -2.5 << 0 << u"-3"_s;
+    QTest::newRow("carry into a new digit") << 999.995 << 2 << u"1.000,00"_s;
+    QTest::newRow("tiny rounds to zero without sign") << -0.004 << 2 << u"0,00"_s;
+    QTest::newRow("small half") << 0.005 << 2 << u"0,01"_s;
+    QTest::newRow("more decimals than digits") << 0.0012345 << 4 << u"0,0012"_s;
+    QTest::newRow("zero") << 0.0 << 3 << u"0,000"_s;
 }
 
 void tst_TextReport::numbers()
@@ -257,7 +259,8 @@ void tst_TextReport::numbers()
     QFETCH(double, value);
     QFETCH(int, decimals);
     QFETCH(QString, text);
-    QCOMPARE(ReportNumber::format(value, decimals, QLocale(QLocale::Turkish, QLocale::Turkey)), text);
+    QCOMPARE(ReportNumber::format(value, decimals, QLocale(QLocale::Turkish, QLocale::Turkey)),
+             text);
 }
 
 // ----------------------------------------------------------------------------- golden files
@@ -266,11 +269,12 @@ void tst_TextReport::goldenOutputs_data()
 {
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("name");
-    const QStringList names = {QStringLiteral("SATIS.LST"), QStringLiteral("BAKIYE.LST"), QStringLiteral("FATURA.RPF"),
-                               QStringLiteral("SORGU.RPR"), QStringLiteral("IKISATIR.LST")};
+    const QStringList names = {u"SATIS.LST"_s, u"BAKIYE.LST"_s, u"FATURA.RPF"_s, u"SORGU.RPR"_s,
+                               u"IKISATIR.LST"_s};
     for (const QString &name : names)
         for (DbKind kind : {DbKind::File, DbKind::Server})
-            QTest::newRow(qPrintable(name + QLatin1Char(' ') + TestDb::engineName(kind))) << kind << name;
+            QTest::newRow(qPrintable(name + QLatin1Char(' ') + TestDb::engineName(kind)))
+                << kind << name;
 }
 
 // Templates of every line kind over the fixture rows, compared with the expected text.
@@ -283,18 +287,17 @@ void tst_TextReport::goldenOutputs()
     std::unique_ptr<TDDSet> lines;
     TDDSet *head = r.rows.get();
     TDDSet *detail = r.rows.get();
-    if (name == QLatin1String("SATIS.LST")) {
-        r.sdm.ReportConditionText = QStringLiteral("   Tüm gruplar, 2008 yılı   ");
-    } else if (name == QLatin1String("BAKIYE.LST")) {
+    if (name == "SATIS.LST"_L1) {
+        r.sdm.ReportConditionText = u"   Tüm gruplar, 2008 yılı   "_s;
+    } else if (name == "BAKIYE.LST"_L1) {
         // Rows whose FONT is 1 are printed bold.
-        r.sdm.WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("FONT Alanina Göre Koyu Yaz"),
-                                 QStringLiteral("1"));
-    } else if (name == QLatin1String("FATURA.RPF")) {
+        r.sdm.WriteStationConfig(u"Printer"_s, u"FONT Alanina Göre Koyu Yaz"_s, u"1"_s);
+    } else if (name == "FATURA.RPF"_L1) {
         // The form's head is the first row; its lines the two rows of one subgroup.
-        lines = r.open(QStringLiteral("ALTGRUP='A1'"));
+        lines = r.open(u"ALTGRUP='A1'"_s);
         detail = lines.get();
-    } else if (name == QLatin1String("SORGU.RPR")) {
-        r.sdm.ReportConditionText = QStringLiteral("Adet > 0");
+    } else if (name == "SORGU.RPR"_L1) {
+        r.sdm.ReportConditionText = u"Adet > 0"_s;
         detail = nullptr;
     }
     r.sdm.PrintTextReport(name, head, detail);
@@ -302,20 +305,20 @@ void tst_TextReport::goldenOutputs()
     QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
     QCOMPARE(r.windows.shows, 1);
     QCOMPARE(r.windows.caption, name);
-    COMPARE_GOLDEN(name + QStringLiteral(".txt"), joined(r.windows.shown));
+    COMPARE_GOLDEN(name + u".txt"_s, joined(r.windows.shown));
 
-    if (name == QLatin1String("SATIS.LST")) {
-        QCOMPARE(r.sdm.ReportConditionText, QStringLiteral("Tüm gruplar, 2008 yılı"));
-        QVERIFY(r.sdm.PageHeaderLine1.startsWith(QLatin1String(" No  Grup")));
-        QVERIFY(r.sdm.PageHeaderLine2.startsWith(QLatin1String(" --- ----")));
+    if (name == "SATIS.LST"_L1) {
+        QCOMPARE(r.sdm.ReportConditionText, u"Tüm gruplar, 2008 yılı"_s);
+        QVERIFY(r.sdm.PageHeaderLine1.startsWith(" No  Grup"_L1));
+        QVERIFY(r.sdm.PageHeaderLine2.startsWith(" --- ----"_L1));
     }
-    if (name == QLatin1String("SORGU.RPR")) {
+    if (name == "SORGU.RPR"_L1) {
         // The same query report as an XML file in the program folder.
         r.sdm.ListOutputKind = 5;
         r.sdm.PrintTextReport(name, head, nullptr);
-        QFile xml(r.co.path(QStringLiteral("XMLDosya.XML")));
+        QFile xml(r.co.path(u"XMLDosya.XML"_s));
         QVERIFY(xml.open(QIODevice::ReadOnly));
-        COMPARE_GOLDEN(QStringLiteral("SORGU.RPR.xml"), xml.readAll());
+        COMPARE_GOLDEN(u"SORGU.RPR.xml"_s, xml.readAll());
     }
 }
 
@@ -328,43 +331,62 @@ void tst_TextReport::placeholderRules_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("firstLine");
 
-    QTest::newRow("whole number right-aligned")
-        << "A.LST" << "{[>MIKTAR ]}" << "KODU='200'" << " " + QStringLiteral("     9.877") + " ";
-    QTest::newRow("two decimals right-aligned")
-        << "A.LST" << "{[$MIKTAR ]}" << "KODU='200'" << " " + QStringLiteral("  9.876,50") + " ";
+    QTest::newRow("whole number right-aligned") << "A.LST"
+                                                << "{[>MIKTAR ]}"
+                                                << "KODU='200'"
+                                                << " " + u"     9.877"_s + " ";
+    QTest::newRow("two decimals right-aligned") << "A.LST"
+                                                << "{[$MIKTAR ]}"
+                                                << "KODU='200'"
+                                                << " " + u"  9.876,50"_s + " ";
     QTest::newRow("formula with balance side")
-        << "A.LST" << "{[$BORC  ] [$ALACAK] [$&01-02BA]}" << "KODU='101'"
-        << QStringLiteral("    100,00    150,00  -50,00 (A) ");
-    QTest::newRow("formula division by zero")
-        << "A.LST" << "{[$BORC  ][$&01/02   ]}" << "KODU='102'" << QStringLiteral("      2,68        0,00 ");
-    QTest::newRow("million times")
-        << "A.LST" << "{[>BORC*M    ]}" << "KODU='202'" << QStringLiteral("      5.000,00 ");
-    QTest::newRow("million times on a float")
-        << "A.LST" << "{[>MIKTAR/M ]}" << "KODU='102'" << QStringLiteral("            0 ");
-    QTest::newRow("digit decimals on a detail line")
-        << "A.LST" << "{[|2MIKTAR  ]}" << "KODU='101'" << QStringLiteral("         0,13 ");
-    QTest::newRow("integer field is a number in a detail line")
-        << "A.LST" << "{[+ADET]}" << "KODU='200'" << QStringLiteral("      10 ");
-    QTest::newRow("field position")
-        << "A.LST" << "{[.4     ]}" << "KODU='100'" << QStringLiteral(" Çağrı Şiş ");
-    QTest::newRow("type suffix and row number")
-        << "A.LST" << "{[>#][KODU:N ]}" << "KODU='100'" << QStringLiteral("    1100       ");
-    QTest::newRow("time of a date-time")
-        << "A.LST" << "{[GIRISSAAT]}" << "KODU='101'" << QStringLiteral(" 14:05       ");
-    QTest::newRow("centred in a header")
-        << "A.RPF" << " [:ALTGRUP ]|" << "KODU='100'" << QStringLiteral("      A1    |");
+        << "A.LST"
+        << "{[$BORC  ] [$ALACAK] [$&01-02BA]}"
+        << "KODU='101'" << u"    100,00    150,00  -50,00 (A) "_s;
+    QTest::newRow("formula division by zero") << "A.LST"
+                                              << "{[$BORC  ][$&01/02   ]}"
+                                              << "KODU='102'" << u"      2,68        0,00 "_s;
+    QTest::newRow("million times") << "A.LST"
+                                   << "{[>BORC*M    ]}"
+                                   << "KODU='202'" << u"      5.000,00 "_s;
+    QTest::newRow("million times on a float") << "A.LST"
+                                              << "{[>MIKTAR/M ]}"
+                                              << "KODU='102'" << u"            0 "_s;
+    QTest::newRow("digit decimals on a detail line") << "A.LST"
+                                                     << "{[|2MIKTAR  ]}"
+                                                     << "KODU='101'" << u"         0,13 "_s;
+    QTest::newRow("integer field is a number in a detail line") << "A.LST"
+                                                                << "{[+ADET]}"
+                                                                << "KODU='200'" << u"      10 "_s;
+    QTest::newRow("field position") << "A.LST"
+                                    << "{[.4     ]}"
+                                    << "KODU='100'" << u" Çağrı Şiş "_s;
+    QTest::newRow("type suffix and row number") << "A.LST"
+                                                << "{[>#][KODU:N ]}"
+                                                << "KODU='100'" << u"    1100       "_s;
+    QTest::newRow("time of a date-time") << "A.LST"
+                                         << "{[GIRISSAAT]}"
+                                         << "KODU='101'" << u" 14:05       "_s;
+    QTest::newRow("centred in a header") << "A.RPF"
+                                         << " [:ALTGRUP ]|"
+                                         << "KODU='100'" << u"      A1    |"_s;
     QTest::newRow("header decimals carried to the next placeholder")
-        << "A.RPF" << "[~3BORC    ] [MIKTAR  ] [>MIKTAR ]" << "KODU='100'"
-        << QStringLiteral("   1.234,500 2,500               3");
-    QTest::newRow("integer field is text in a header")
-        << "A.RPF" << "[>ADET ]" << "KODU='200'" << QStringLiteral("      10");
+        << "A.RPF"
+        << "[~3BORC    ] [MIKTAR  ] [>MIKTAR ]"
+        << "KODU='100'" << u"   1.234,500 2,500               3"_s;
+    QTest::newRow("integer field is text in a header") << "A.RPF"
+                                                       << "[>ADET ]"
+                                                       << "KODU='200'" << u"      10"_s;
     QTest::newRow("special names")
-        << "A.RPF" << "[PYETKILI][UNVAN2      ][unvan1   ][GTARIH    ][FILITRE]" << "KODU='100'"
-        << QStringLiteral("ADMİN     Merkez Şube   Çınar Turiz14.03.2008           ");
-    QTest::newRow("missing header field")
-        << "A.RPF" << "[YOK      ]" << "KODU='100'" << QStringLiteral("UNDEFINED  ");
-    QTest::newRow("brackets inside a value become blanks")
-        << "A.RPF" << "[GRUP  ]" << "KODU='300'" << QStringLiteral("A B C   ");
+        << "A.RPF"
+        << "[PYETKILI][UNVAN2      ][unvan1   ][GTARIH    ][FILITRE]"
+        << "KODU='100'" << u"ADMİN     Merkez Şube   Çınar Turiz14.03.2008           "_s;
+    QTest::newRow("missing header field") << "A.RPF"
+                                          << "[YOK      ]"
+                                          << "KODU='100'" << u"UNDEFINED  "_s;
+    QTest::newRow("brackets inside a value become blanks") << "A.RPF"
+                                                           << "[GRUP  ]"
+                                                           << "KODU='300'" << u"A B C   "_s;
 }
 
 void tst_TextReport::placeholderRules()
@@ -374,7 +396,7 @@ void tst_TextReport::placeholderRules()
     QFETCH(QString, filter);
     QFETCH(QString, firstLine);
     ReportCompany r(DbKind::File);
-    r.sdm.DB.exec(QStringLiteral("INSERT INTO TRSATIS (GRUP,KODU) VALUES ('A[B]C','300')"));
+    r.sdm.DB.exec(u"INSERT INTO TRSATIS (GRUP,KODU) VALUES ('A[B]C','300')"_s);
     std::unique_ptr<TDDSet> data = r.open(filter);
     const QStringList lines = r.preview(templateName, templateText, data.get(), data.get());
     QString why;
@@ -386,24 +408,25 @@ void tst_TextReport::placeholderRules()
 void tst_TextReport::minimumDetailLines()
 {
     ReportCompany r(DbKind::File);
-    std::unique_ptr<TDDSet> two = r.open(QStringLiteral("ALTGRUP='A1'"));
+    std::unique_ptr<TDDSet> two = r.open(u"ALTGRUP='A1'"_s);
     // Two digits after "}" and one more character: at least five detail lines.
-    const QStringList kept = r.preview(QStringLiteral("M.RPF"), QStringLiteral("{[KODU]}05x"), nullptr, two.get());
-    QCOMPARE(kept, QStringList({QStringLiteral(" 100    "), QStringLiteral(" 101    "), QStringLiteral(" ======="),
-                                QString(8, QLatin1Char(' ')), QString(), QString(), QString(), QStringLiteral(" ")}));
+    const QStringList kept = r.preview(u"M.RPF"_s, u"{[KODU]}05x"_s, nullptr, two.get());
+    QCOMPARE(kept,
+             QStringList({u" 100    "_s, u" 101    "_s, u" ======="_s, QString(8, QLatin1Char(' ')),
+                          QString(), QString(), QString(), u" "_s}));
     // The same digits ending the line give no minimum.
-    const QStringList plain = r.preview(QStringLiteral("M.RPF"), QStringLiteral("{[KODU]}05"), nullptr, two.get());
+    const QStringList plain = r.preview(u"M.RPF"_s, u"{[KODU]}05"_s, nullptr, two.get());
     QCOMPARE(plain.size(), 5);
 }
 
 void tst_TextReport::templateWithoutDetailLine()
 {
     ReportCompany r(DbKind::File);
-    r.sdm.PageHeaderLine1 = QStringLiteral("left over");
-    r.sdm.PageHeaderLine2 = QStringLiteral("left over");
-    const QStringList lines = r.preview(QStringLiteral("N.LST"), QStringLiteral(" Yalnız başlık [KODU ]\n İkinci"),
-                                        r.rows.get(), r.rows.get());
-    QCOMPARE(lines, QStringList({QStringLiteral(" Yalnız başlık 100    "), QStringLiteral(" İkinci")}));
+    r.sdm.PageHeaderLine1 = u"left over"_s;
+    r.sdm.PageHeaderLine2 = u"left over"_s;
+    const QStringList lines =
+        r.preview(u"N.LST"_s, u" Yalnız başlık [KODU ]\n İkinci"_s, r.rows.get(), r.rows.get());
+    QCOMPARE(lines, QStringList({u" Yalnız başlık 100    "_s, u" İkinci"_s}));
     QCOMPARE(r.sdm.PageHeaderLine1, QString());
     QCOMPARE(r.sdm.PageHeaderLine2, QString());
 }
@@ -411,22 +434,23 @@ void tst_TextReport::templateWithoutDetailLine()
 void tst_TextReport::embeddedSqlGetsBranchCondition()
 {
     ReportCompany r(DbKind::File);
-    r.windows.branchCondition = QStringLiteral("GRUP='ANKARA'");
-    const QStringList lines = r.preview(QStringLiteral("Q.RPR"),
-                                        QStringLiteral(">>>>>>>>>>>>>>>\n"
-                                                       "SELECT KODU FROM TRSATIS WHERE ADET>1 AND TARIH<=BUGUN ORDER BY KODU\n"
-                                                       "{[KODU]}"),
-                                        nullptr, nullptr);
-    QCOMPARE(lines.mid(0, 2), QStringList({QStringLiteral(" 100    "), QStringLiteral(" 102    ")}));
-    QCOMPARE(lines.at(lines.size() - 2), QStringLiteral(" Listelenen    2"));
+    r.windows.branchCondition = u"GRUP='ANKARA'"_s;
+    const QStringList lines =
+        r.preview(u"Q.RPR"_s,
+                  u">>>>>>>>>>>>>>>\n"
+                  "SELECT KODU FROM TRSATIS WHERE ADET>1 AND TARIH<=BUGUN ORDER BY KODU\n"
+                  "{[KODU]}"_s,
+                  nullptr, nullptr);
+    QCOMPARE(lines.mid(0, 2), QStringList({u" 100    "_s, u" 102    "_s}));
+    QCOMPARE(lines.at(lines.size() - 2), u" Listelenen    2"_s);
 }
 
 void tst_TextReport::trialBalanceTemplates_data()
 {
     QTest::addColumn<bool>("byDifference");
     QTest::addColumn<QString>("balances");
-    QTest::newRow("sums") << false << QStringLiteral("   1.334,50     250,00");
-    QTest::newRow("by difference") << true << QStringLiteral("   1.084,50       0,00");
+    QTest::newRow("sums") << false << u"   1.334,50     250,00"_s;
+    QTest::newRow("by difference") << true << u"   1.084,50       0,00"_s;
 }
 
 // The trial balance sums only the accounts of three-character codes, and may show the
@@ -436,15 +460,15 @@ void tst_TextReport::trialBalanceTemplates()
     QFETCH(bool, byDifference);
     QFETCH(QString, balances);
     ReportCompany r(DbKind::File);
-    r.sdm.DB.exec(QStringLiteral("INSERT INTO TRSATIS (KODU,ADI,BORC,ALACAK) VALUES ('1001','Alt',500,70)"));
+    r.sdm.DB.exec(u"INSERT INTO TRSATIS (KODU,ADI,BORC,ALACAK) VALUES ('1001','Alt',500,70)"_s);
     r.sdm.TrialBalanceByDifference = byDifference;
-    std::unique_ptr<TDDSet> accounts = r.open(QStringLiteral("KODU IN ('100','101','1001')"));
-    const QStringList lines = r.preview(QStringLiteral("FMIZAN.LST"),
-                                        QStringLiteral("{[KODU][ADI ][$BORC    ][$ALACAK  ][$BORC    ][$ALACAK  ]}"),
-                                        nullptr, accounts.get());
-    QCOMPARE(lines.at(1), QStringLiteral(" 1001  Alt        500,00      70,00     500,00      70,00 "));
-    QCOMPARE(lines.at(4), QString(13, QLatin1Char(' ')) + QStringLiteral("   1.334,50     250,00") + balances
-                              + QLatin1Char(' '));
+    std::unique_ptr<TDDSet> accounts = r.open(u"KODU IN ('100','101','1001')"_s);
+    const QStringList lines =
+        r.preview(u"FMIZAN.LST"_s, u"{[KODU][ADI ][$BORC    ][$ALACAK  ][$BORC    ][$ALACAK  ]}"_s,
+                  nullptr, accounts.get());
+    QCOMPARE(lines.at(1), u" 1001  Alt        500,00      70,00     500,00      70,00 "_s);
+    QCOMPARE(lines.at(4), QString(13, QLatin1Char(' ')) + u"   1.334,50     250,00"_s + balances +
+                              QLatin1Char(' '));
 }
 
 // ---------------------------------------------------------------------------------- messages
@@ -453,7 +477,7 @@ void tst_TextReport::missingTemplate()
 {
     ReportCompany r(DbKind::File);
     r.co.reply({R"({"box":"ok","expect":"YOK.LST Form Dosyasi Bulunamadi"})"});
-    r.sdm.PrintTextReport(QStringLiteral("YOK.LST"), r.rows.get(), nullptr);
+    r.sdm.PrintTextReport(u"YOK.LST"_s, r.rows.get(), nullptr);
     QString why;
     QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
     QCOMPARE(r.windows.shows, 0);
@@ -465,12 +489,12 @@ void tst_TextReport::missingField()
     // Asked for the first row only; the cell stays empty and a name starting with "3" is not
     // asked about at all.
     r.co.reply({R"({"box":"yes","expect":"YOKALAN isimli alan hatali ; Devam Edilsin mi ?"})"});
-    const QStringList lines = r.preview(QStringLiteral("F.LST"), QStringLiteral("{[KODU][YOKALAN][3YOK]}"),
-                                        nullptr, r.rows.get());
+    const QStringList lines =
+        r.preview(u"F.LST"_s, u"{[KODU][YOKALAN][3YOK]}"_s, nullptr, r.rows.get());
     QString why;
     QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
     QCOMPARE(lines.size(), 6 + 6);
-    QCOMPARE(lines.at(1), QStringLiteral(" 101") + QString(19, QLatin1Char(' ')));
+    QCOMPARE(lines.at(1), u" 101"_s + QString(19, QLatin1Char(' ')));
 }
 
 void tst_TextReport::missingFieldStopsReport()
@@ -479,7 +503,7 @@ void tst_TextReport::missingFieldStopsReport()
     r.co.reply({R"({"box":"no","expect":"YOKALAN isimli alan hatali"})",
                 R"({"box":"ok","expect":"Alan bulunamadı: YOKALAN"})"});
     r.sdm.ListOutputKind = 0;
-    r.preview(QStringLiteral("F.LST"), QStringLiteral("{[KODU][YOKALAN]}"), nullptr, r.rows.get());
+    r.preview(u"F.LST"_s, u"{[KODU][YOKALAN]}"_s, nullptr, r.rows.get());
     QString why;
     QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
     QCOMPARE(r.windows.shows, 0);
@@ -488,20 +512,22 @@ void tst_TextReport::missingFieldStopsReport()
 void tst_TextReport::badPrinterCode()
 {
     ReportCompany r(DbKind::File);
-    r.co.reply({R"({"box":"ok","expect":"Yazıcı Komutları Hatalı; Formatı <027015> Şeklinde Olmalı"})"});
-    const QStringList lines = r.preview(QStringLiteral("P.RPF"), QStringLiteral("<02701>Başlık <027015>son"), nullptr, nullptr);
+    r.co.reply(
+        {R"({"box":"ok","expect":"Yazıcı Komutları Hatalı; Formatı <027015> Şeklinde Olmalı"})"});
+    const QStringList lines =
+        r.preview(u"P.RPF"_s, u"<02701>Başlık <027015>son"_s, nullptr, nullptr);
     QString why;
     QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
     // Whole triplets decode; the blanks keep the printed columns of the text behind.
-    QCOMPARE(lines, QStringList({QString(QChar(27)) + QString(7, QLatin1Char(' ')) + QStringLiteral("Başlık ")
-                                 + QChar(27) + QChar(15) + QString(8, QLatin1Char(' ')) + QStringLiteral("son")}));
+    QCOMPARE(lines, QStringList({QString(QChar(27)) + QString(7, QLatin1Char(' ')) + u"Başlık "_s +
+                                 QChar(27) + QChar(15) + QString(8, QLatin1Char(' ')) + u"son"_s}));
 }
 
 void tst_TextReport::fieldPositionOutOfRange()
 {
     ReportCompany r(DbKind::File);
     r.co.reply({R"({"box":"ok","expect":"tRows: 99 numaralı alan yok"})"});
-    r.preview(QStringLiteral("P.LST"), QStringLiteral("{[KODU][.99  ]}"), nullptr, r.rows.get());
+    r.preview(u"P.LST"_s, u"{[KODU][.99  ]}"_s, nullptr, r.rows.get());
     QString why;
     QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
     QCOMPARE(r.windows.shows, 0);
@@ -517,17 +543,28 @@ void tst_TextReport::outputKinds_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("kindAfter");
 
-    QTest::newRow("list preview") << "L.LST" << 0 << "" << "preview" << 0;
-    QTest::newRow("list printer kind prints nothing") << "L.LST" << 9 << "" << "none" << 9;
-    QTest::newRow("list host file without host") << "L.LST" << 5 << "" << "preview" << 5;
-    QTest::newRow("record form forced to preview") << "R.RPF" << 3 << "" << "preview" << 0;
-    QTest::newRow("record form on the DOS printer") << "R.RPF" << 9 << "" << "dos" << 9;
-    QTest::newRow("query on the DOS printer") << "Q.RPR" << 9 << "" << "dos" << 9;
-    QTest::newRow("query chart kind prints nothing") << "Q.RPR" << 4 << "" << "none" << 4;
-    QTest::newRow("query as XML") << "Q.RPR" << 5 << "" << "xml" << 5;
-    QTest::newRow("invoice by its setting: DOS") << "FFATURA.RPF" << 0 << "1" << "dos" << 0;
-    QTest::newRow("invoice by its setting: Windows") << "FFATURA.RPF" << 9 << "2" << "preview" << 9;
-    QTest::newRow("invoice by its setting: none") << "OZFAT.RPF" << 0 << "5" << "none" << 0;
+    QTest::newRow("list preview") << "L.LST" << 0 << ""
+                                  << "preview" << 0;
+    QTest::newRow("list printer kind prints nothing") << "L.LST" << 9 << ""
+                                                      << "none" << 9;
+    QTest::newRow("list host file without host") << "L.LST" << 5 << ""
+                                                 << "preview" << 5;
+    QTest::newRow("record form forced to preview") << "R.RPF" << 3 << ""
+                                                   << "preview" << 0;
+    QTest::newRow("record form on the DOS printer") << "R.RPF" << 9 << ""
+                                                    << "dos" << 9;
+    QTest::newRow("query on the DOS printer") << "Q.RPR" << 9 << ""
+                                              << "dos" << 9;
+    QTest::newRow("query chart kind prints nothing") << "Q.RPR" << 4 << ""
+                                                     << "none" << 4;
+    QTest::newRow("query as XML") << "Q.RPR" << 5 << ""
+                                  << "xml" << 5;
+    QTest::newRow("invoice by its setting: DOS") << "FFATURA.RPF" << 0 << "1"
+                                                 << "dos" << 0;
+    QTest::newRow("invoice by its setting: Windows") << "FFATURA.RPF" << 9 << "2"
+                                                     << "preview" << 9;
+    QTest::newRow("invoice by its setting: none") << "OZFAT.RPF" << 0 << "5"
+                                                  << "none" << 0;
 }
 
 void tst_TextReport::outputKinds()
@@ -539,26 +576,26 @@ void tst_TextReport::outputKinds()
     QFETCH(int, kindAfter);
     ReportCompany r(DbKind::File);
     if (!folioKind.isEmpty())
-        r.sdm.WriteStationConfig(QStringLiteral("Printer"),
-                                 QStringLiteral("Folyo ve Fatura Çıktısı (0:Ekran 1:DOS 2:Windows 3:Excel 4 :Dosya)"),
-                                 folioKind);
-    const QString printed = r.co.path(QStringLiteral("printed.prn"));
-    r.windows.printer = QStringLiteral("FILE:") + printed;
+        r.sdm.WriteStationConfig(
+            u"Printer"_s, u"Folyo ve Fatura Çıktısı (0:Ekran 1:DOS 2:Windows 3:Excel 4 :Dosya)"_s,
+            folioKind);
+    const QString printed = r.co.path(u"printed.prn"_s);
+    r.windows.printer = u"FILE:"_s + printed;
     r.sdm.ListOutputKind = kind;
-    r.writeTemplate(name, QStringLiteral(" Başlık\n Kodu\n ----\n{[KODU]}"));
-    r.sdm.PrintTextReport(name, r.rows.get(), r.rows.get(), QStringLiteral("Epson"));
+    r.writeTemplate(name, u" Başlık\n Kodu\n ----\n{[KODU]}"_s);
+    r.sdm.PrintTextReport(name, r.rows.get(), r.rows.get(), u"Epson"_s);
 
     QString why;
     QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
     QCOMPARE(r.sdm.ListOutputKind, kindAfter);
-    QCOMPARE(r.windows.shows, output == QLatin1String("preview") ? 1 : 0);
-    QCOMPARE(r.windows.printerAsks, output == QLatin1String("dos") ? QStringList{QStringLiteral("Epson")} : QStringList());
-    QCOMPARE(QFile::exists(printed), output == QLatin1String("dos"));
-    QCOMPARE(QFile::exists(r.co.path(QStringLiteral("XMLDosya.XML"))), output == QLatin1String("xml"));
-    if (output == QLatin1String("dos")) {
+    QCOMPARE(r.windows.shows, output == "preview"_L1 ? 1 : 0);
+    QCOMPARE(r.windows.printerAsks, output == "dos"_L1 ? QStringList{u"Epson"_s} : QStringList());
+    QCOMPARE(QFile::exists(printed), output == "dos"_L1);
+    QCOMPARE(QFile::exists(r.co.path(u"XMLDosya.XML"_s)), output == "xml"_L1);
+    if (output == "dos"_L1) {
         // The page headers of the DOS print are the column titles above the detail line.
-        QCOMPARE(r.sdm.PageHeaderLine1, QStringLiteral(" Kodu"));
-        QCOMPARE(r.sdm.PageHeaderLine2, QStringLiteral(" ----"));
+        QCOMPARE(r.sdm.PageHeaderLine1, u" Kodu"_s);
+        QCOMPARE(r.sdm.PageHeaderLine2, u" ----"_s);
         QFile f(printed);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().startsWith(" Ba\x9Fl\x8Dk"
@@ -569,19 +606,19 @@ void tst_TextReport::outputKinds()
 void tst_TextReport::fileOutput()
 {
     ReportCompany r(DbKind::File);
-    const QString target = r.co.path(QStringLiteral("Text/liste"));
-    r.co.reply({QStringLiteral(R"({"file":"%1"})").arg(target)});
+    const QString target = r.co.path(u"Text/liste"_s);
+    r.co.reply({uR"({"file":"%1"})"_s.arg(target)});
     r.sdm.ListOutputKind = 3;
-    r.writeTemplate(QStringLiteral("D.LST"), QStringLiteral(" Şişli\n{[KODU]}"));
-    r.sdm.PrintTextReport(QStringLiteral("D.LST"), nullptr, r.rows.get());
+    r.writeTemplate(u"D.LST"_s, u" Şişli\n{[KODU]}"_s);
+    r.sdm.PrintTextReport(u"D.LST"_s, nullptr, r.rows.get());
     QString why;
     QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
-    QVERIFY(QFileInfo(r.co.path(QStringLiteral("Text"))).isDir());
-    QFile f(target + QStringLiteral(".Txt"));
+    QVERIFY(QFileInfo(r.co.path(u"Text"_s)).isDir());
+    QFile f(target + u".Txt"_s);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    QVERIFY(bytes.startsWith(QStringLiteral(" Şişli\r\n 100    \r\n 101    \r\n").toUtf8()));
-    QVERIFY(bytes.endsWith(QStringLiteral(" Listelenen    6\r\n \r\n").toUtf8()));
+    QVERIFY(bytes.startsWith(u" Şişli\r\n 100    \r\n 101    \r\n"_s.toUtf8()));
+    QVERIFY(bytes.endsWith(u" Listelenen    6\r\n \r\n"_s.toUtf8()));
 }
 
 void tst_TextReport::excelOutput()
@@ -589,11 +626,11 @@ void tst_TextReport::excelOutput()
     ReportCompany r(DbKind::File);
     m_urls.urls.clear();
     r.sdm.ListOutputKind = 2;
-    r.writeTemplate(QStringLiteral("E.LST"), QStringLiteral("{[KODU]}"));
-    r.sdm.PrintTextReport(QStringLiteral("E.LST"), nullptr, r.rows.get());
+    r.writeTemplate(u"E.LST"_s, u"{[KODU]}"_s);
+    r.sdm.PrintTextReport(u"E.LST"_s, nullptr, r.rows.get());
     QString why;
     QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
-    const QString book = r.co.path(QStringLiteral("Temp/E.xlsx"));
+    const QString book = r.co.path(u"Temp/E.xlsx"_s);
     QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(book)});
 
     int error = 0;
@@ -613,9 +650,10 @@ void tst_TextReport::excelOutput()
     const QString strings = QString::fromUtf8(entry("xl/sharedStrings.xml"));
     const QString workbook = QString::fromUtf8(entry("xl/workbook.xml"));
     zip_close(zip);
-    for (const char *expected : {"Sarvona", "Çınar Turizm Ltd. Şti.", "E.LST", "Çağrı Şişli", "BORC"})
+    for (const char *expected :
+         {"Sarvona", "Çınar Turizm Ltd. Şti.", "E.LST", "Çağrı Şişli", "BORC"})
         QVERIFY2(strings.contains(QString::fromUtf8(expected)), expected);
-    QVERIFY(workbook.contains(QLatin1String("name=\"E.LST\"")));
+    QVERIFY(workbook.contains("name=\"E.LST\""_L1));
 }
 
 void tst_TextReport::reportHost()
@@ -624,15 +662,14 @@ void tst_TextReport::reportHost()
     ListFormatHosts::setFactory([] { return std::make_unique<FakeHost>(); });
     FakeHost::calls.clear();
     r.sdm.ListOutputKind = 1;
-    r.writeTemplate(QStringLiteral("H.LST"), QStringLiteral("{[KODU]}"));
-    r.sdm.PrintTextReport(QStringLiteral("H.LST"), r.rows.get(), nullptr);
+    r.writeTemplate(u"H.LST"_s, u"{[KODU]}"_s);
+    r.sdm.PrintTextReport(u"H.LST"_s, r.rows.get(), nullptr);
     // The design is saved once, when it is not there yet.
-    r.sdm.PrintTextReport(QStringLiteral("H.LST"), r.rows.get(), nullptr);
+    r.sdm.PrintTextReport(u"H.LST"_s, r.rows.get(), nullptr);
     ListFormatHosts::setFactory({});
-    QCOMPARE(FakeHost::calls, QStringList({QStringLiteral("prepare H.LST data"), QStringLiteral("save H.FR3"),
-                                           QStringLiteral("show"), QStringLiteral("prepare H.LST data"),
-                                           QStringLiteral("show")}));
-    QVERIFY(QFile::exists(r.co.path(QStringLiteral("FR3/H.FR3"))));
+    QCOMPARE(FakeHost::calls, QStringList({u"prepare H.LST data"_s, u"save H.FR3"_s, u"show"_s,
+                                           u"prepare H.LST data"_s, u"show"_s}));
+    QVERIFY(QFile::exists(r.co.path(u"FR3/H.FR3"_s)));
     QCOMPARE(r.windows.shows, 0);
 }
 
@@ -640,28 +677,28 @@ void tst_TextReport::designKindOpensTemplate()
 {
     ReportCompany r(DbKind::File);
     // The text editor is a setting; a script stands in for it and says what it was given.
-    const QString opened = r.co.path(QStringLiteral("opened.txt"));
-    const QString editor = r.co.path(QStringLiteral("editor.sh"));
+    const QString opened = r.co.path(u"opened.txt"_s);
+    const QString editor = r.co.path(u"editor.sh"_s);
     QFile script(editor);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(opened).toUtf8());
+    script.write(u"#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n"_s.arg(opened).toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    r.sdm.WriteConfigValue(QStringLiteral("Programlar"), QStringLiteral("Metin Editörü"), editor);
-    r.writeTemplate(QStringLiteral("T.LST"), QStringLiteral("{[KODU]}"));
+    r.sdm.WriteConfigValue(u"Programlar"_s, u"Metin Editörü"_s, editor);
+    r.writeTemplate(u"T.LST"_s, u"{[KODU]}"_s);
 
     r.sdm.ListOutputKind = 4;
-    r.sdm.PrintTextReport(QStringLiteral("T.LST"), nullptr, r.rows.get());
+    r.sdm.PrintTextReport(u"T.LST"_s, nullptr, r.rows.get());
     QTRY_VERIFY(QFile::exists(opened));
     QFile f(opened);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(QFileInfo(QString::fromUtf8(f.readAll())).fileName(), QStringLiteral("T.LST"));
+    QCOMPARE(QFileInfo(QString::fromUtf8(f.readAll())).fileName(), u"T.LST"_s);
     QCOMPARE(r.windows.shows, 0);
 
     // A refused password renders the template and, for this kind, shows nothing.
-    r.sdm.SetSectionPassword(QStringLiteral("Liste Çıktı Tasarımı"), QStringLiteral("gizli"));
+    r.sdm.SetSectionPassword(u"Liste Çıktı Tasarımı"_s, u"gizli"_s);
     r.co.reply({R"({"input":"yanlış"})", R"({"box":"ok"})"});
-    r.sdm.PrintTextReport(QStringLiteral("T.LST"), nullptr, r.rows.get());
+    r.sdm.PrintTextReport(u"T.LST"_s, nullptr, r.rows.get());
     QString why;
     QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
     QCOMPARE(r.windows.shows, 0);
@@ -679,8 +716,8 @@ void tst_TextReport::listTemplateForGrid()
     QFETCH(DbKind, kind);
     ReportCompany r(kind);
     std::unique_ptr<TDDSet> data = r.open(QString());
-    data->FieldByName(QStringLiteral("TRSATISID")).Visible = false;
-    data->FieldByName(QStringLiteral("KODU")).DisplayLabel = QStringLiteral("Müşteri Kodu Uzun");
+    data->FieldByName(u"TRSATISID"_s).Visible = false;
+    data->FieldByName(u"KODU"_s).DisplayLabel = u"Müşteri Kodu Uzun"_s;
     TDDSetModel model(data.get());
     model.refreshColumns();
     QTableView grid;
@@ -688,24 +725,24 @@ void tst_TextReport::listTemplateForGrid()
     for (int c = 0; c < model.columnCount(); ++c)
         grid.setColumnWidth(c, 8 * (c + 4));
     // A moved column keeps its place; a hidden one is left out.
-    grid.horizontalHeader()->moveSection(model.columnOfField(QStringLiteral("ADI")), 0);
-    grid.setColumnHidden(model.columnOfField(QStringLiteral("FONT")), true);
+    grid.horizontalHeader()->moveSection(model.columnOfField(u"ADI"_s), 0);
+    grid.setColumnHidden(model.columnOfField(u"FONT"_s), true);
 
-    QVERIFY(r.sdm.EnsureListTemplateForGrid(&grid, QStringLiteral("GRID.LST"), QStringLiteral("Satış Listesi")));
-    QFile f(ReportCompany::templatePath(QStringLiteral("GRID.LST")));
+    QVERIFY(r.sdm.EnsureListTemplateForGrid(&grid, u"GRID.LST"_s, u"Satış Listesi"_s));
+    QFile f(ReportCompany::templatePath(u"GRID.LST"_s));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    COMPARE_GOLDEN(QStringLiteral("GRID.LST"), f.readAll());
+    COMPARE_GOLDEN(u"GRID.LST"_s, f.readAll());
     // An existing template is left alone.
-    QVERIFY(!r.sdm.EnsureListTemplateForGrid(&grid, QStringLiteral("GRID.LST"), QStringLiteral("Başka")));
+    QVERIFY(!r.sdm.EnsureListTemplateForGrid(&grid, u"GRID.LST"_s, u"Başka"_s));
 
     // The template it wrote renders: every column is found in the dataset.
-    r.sdm.UserCode = QStringLiteral("ADMİN");
-    r.sdm.PrintTextReport(QStringLiteral("GRID.LST"), data.get(), data.get());
+    r.sdm.UserCode = u"ADMİN"_s;
+    r.sdm.PrintTextReport(u"GRID.LST"_s, data.get(), data.get());
     QString why;
     QVERIFY2(r.co.promptsClean(&why), qPrintable(why));
     QCOMPARE(r.windows.shows, 1);
-    QVERIFY(r.windows.shown.at(2).contains(QStringLiteral("Çınar Turizm Ltd. Şti.")));
-    QVERIFY(r.windows.shown.at(2).endsWith(QLatin1String("     15:45")));
+    QVERIFY(r.windows.shown.at(2).contains(u"Çınar Turizm Ltd. Şti."_s));
+    QVERIFY(r.windows.shown.at(2).endsWith("     15:45"_L1));
 }
 
 QTEST_MAIN(tst_TextReport)

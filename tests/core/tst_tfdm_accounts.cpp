@@ -3,6 +3,8 @@
 
 #include "TfdmFixture.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_TfdmAccounts : public QObject
 {
     Q_OBJECT
@@ -23,12 +25,13 @@ private slots:
 namespace {
 // Codes with their level and ledger account: the rule of AccountCodeLevel, which the
 // set-based rebuild must give as well.
-const struct {
+const struct
+{
     const char *tag, *code;
     int level;
     const char *kebir;
-} kLevels[] = {{"one character", "1", -1, ""},          {"two characters", "10", -2, "1"},
-               {"ledger account", "100", 1, "100"},     {"third level", "100.01.001", 3, "100"},
+} kLevels[] = {{"one character", "1", -1, ""},           {"two characters", "10", -2, "1"},
+               {"ledger account", "100", 1, "100"},      {"third level", "100.01.001", 3, "100"},
                {"dotted two characters", "1.", -2, "1"}, {"second level", "320.05", 2, "320"}};
 } // namespace
 
@@ -55,13 +58,14 @@ void tst_TfdmAccounts::rebuildAccountLevels()
     int id = 1;
     for (const auto &r : kLevels)
         c.account(id++, QString::fromLatin1(r.code));
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"İşlem Başarıyla Tamamlandı"})")});
+    c.co.reply({uR"({"box":"ok","expect":"İşlem Başarıyla Tamamlandı"})"_s});
     c.dm.RebuildAccountLevels();
     QVERIFY(c.co.promptsClean());
     for (const auto &r : kLevels) {
         const QString code = QString::fromLatin1(r.code);
-        QCOMPARE(c.value(QStringLiteral("SELECT SEVIYE FROM HESAP WHERE KODU = '%1'").arg(code)).toInt(), r.level);
-        QCOMPARE(c.value(QStringLiteral("SELECT KEBIR FROM HESAP WHERE KODU = '%1'").arg(code)).toString(),
+        QCOMPARE(c.value(u"SELECT SEVIYE FROM HESAP WHERE KODU = '%1'"_s.arg(code)).toInt(),
+                 r.level);
+        QCOMPARE(c.value(u"SELECT KEBIR FROM HESAP WHERE KODU = '%1'"_s.arg(code)).toString(),
                  QString::fromLatin1(r.kebir));
     }
 }
@@ -75,13 +79,18 @@ void tst_TfdmAccounts::nextAccountCode_data()
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toUtf8();
         QTest::newRow("leading zeros dropped " + e)
-            << kind << QStringList{"100.01", "100.01.01"} << "100.01" << "100.01.2";
+            << kind << QStringList{"100.01", "100.01.01"} << "100.01"
+            << "100.01.2";
         QTest::newRow("last part not a number " + e)
-            << kind << QStringList{"100.01", "100.01.01", "100.01.A"} << "100.01" << "100.01.A";
-        QTest::newRow("no code under the prefix " + e) << kind << QStringList{"100.01"} << "120" << "";
+            << kind << QStringList{"100.01", "100.01.01", "100.01.A"} << "100.01"
+            << "100.01.A";
+        QTest::newRow("no code under the prefix " + e) << kind << QStringList{"100.01"} << "120"
+                                                       << "";
         QTest::newRow("highest by text " + e)
-            << kind << QStringList{"120", "120.01", "120.01.005", "120.01.004"} << "120.01." << "120.01.6";
-        QTest::newRow("no dot " + e) << kind << QStringList{"120"} << "12" << "121";
+            << kind << QStringList{"120", "120.01", "120.01.005", "120.01.004"} << "120.01."
+            << "120.01.6";
+        QTest::newRow("no dot " + e) << kind << QStringList{"120"} << "12"
+                                     << "121";
     }
 }
 
@@ -97,9 +106,9 @@ void tst_TfdmAccounts::nextAccountCode()
         c.account(id++, code);
     QCOMPARE(c.dm.NextAccountCode(prefix), expected);
     qint64 found = -1;
-    QVERIFY(c.dm.HesapIdByCode(QStringLiteral(" ") + codes.first() + QStringLiteral(" "), found));
+    QVERIFY(c.dm.HesapIdByCode(u" "_s + codes.first() + u" "_s, found));
     QCOMPARE(found, qint64(1));
-    QVERIFY(!c.dm.HesapIdByCode(QStringLiteral("999"), found));
+    QVERIFY(!c.dm.HesapIdByCode(u"999"_s, found));
     QCOMPARE(found, qint64(0));
 }
 
@@ -113,30 +122,37 @@ void tst_TfdmAccounts::closeOpenItemsFifo_data()
     QTest::addColumn<int>("cutOffDay");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QList<double>>("closed");
-    const QString collect = QStringLiteral("TAHSILAT YEDIRME");
+    const QString collect = u"TAHSILAT YEDIRME"_s;
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toUtf8();
         QTest::newRow("payment spread over items in order " + e)
-            << kind << collect << "" << 31 << QStringList{"1 100 0", "2 100 0", "3 0 150"} << QList<double>{100, 50, 0};
+            << kind << collect << "" << 31 << QStringList{"1 100 0", "2 100 0", "3 0 150"}
+            << QList<double>{100, 50, 0};
         QTest::newRow("no payment: nothing closed " + e)
-            << kind << collect << "" << 31 << QStringList{"1 100 0", "2 100 0"} << QList<double>{0, 0};
+            << kind << collect << "" << 31 << QStringList{"1 100 0", "2 100 0"}
+            << QList<double>{0, 0};
         QTest::newRow("payment ends on an item " + e)
-            << kind << collect << "" << 31 << QStringList{"1 100 0", "2 100 0", "3 0 100"} << QList<double>{100, 0, 0};
+            << kind << collect << "" << 31 << QStringList{"1 100 0", "2 100 0", "3 0 100"}
+            << QList<double>{100, 0, 0};
         QTest::newRow("account paid up: all closed " + e)
-            << kind << collect << "" << 31 << QStringList{"1 100 0", "2 100 0", "3 0 250"} << QList<double>{100, 100, 0};
+            << kind << collect << "" << 31 << QStringList{"1 100 0", "2 100 0", "3 0 250"}
+            << QList<double>{100, 100, 0};
         QTest::newRow("payment after the cut-off does not count " + e)
-            << kind << collect << "" << 10 << QStringList{"1 100 0", "2 100 0", "20 0 150"} << QList<double>{0, 0, 0};
+            << kind << collect << "" << 10 << QStringList{"1 100 0", "2 100 0", "20 0 150"}
+            << QList<double>{0, 0, 0};
         QTest::newRow("date order, not entry order " + e)
-            << kind << collect << "" << 31 << QStringList{"9 100 0", "2 100 0", "12 0 120"} << QList<double>{20, 100, 0};
+            << kind << collect << "" << 31 << QStringList{"9 100 0", "2 100 0", "12 0 120"}
+            << QList<double>{20, 100, 0};
         QTest::newRow("a zero item between " + e)
             << kind << collect << "" << 31 << QStringList{"1 80 0", "2 0 0", "3 70 0", "4 0 100"}
             << QList<double>{80, 0, 20, 0};
         QTest::newRow("credits closed by debits " + e)
-            << kind << QStringLiteral("BORC KAPATMA") << "" << 31 << QStringList{"1 0 60", "2 0 60", "3 90 0"}
+            << kind << u"BORC KAPATMA"_s << "" << 31 << QStringList{"1 0 60", "2 0 60", "3 90 0"}
             << QList<double>{60, 30, 0};
         QTest::newRow("currency account in due-date order " + e)
             << kind << collect << "USD" << 31
-            << QStringList{"1 300 0 20 10 0", "2 300 0 5 10 0", "3 0 450 3 0 15"} << QList<double>{5, 10, 0};
+            << QStringList{"1 300 0 20 10 0", "2 300 0 5 10 0", "3 0 450 3 0 15"}
+            << QList<double>{5, 10, 0};
         QTest::newRow("lira account with the currency flag " + e)
             << kind << collect << "" << 31 << QStringList{"1 100 0 20", "2 100 0 5", "3 0 150 3"}
             << QList<double>{50, 100, 0};
@@ -152,9 +168,9 @@ void tst_TfdmAccounts::closeOpenItemsFifo()
     QFETCH(QStringList, lines);
     QFETCH(QList<double>, closed);
     LedgerCompany c(kind);
-    c.account(1, QStringLiteral("120.01.001"), currency);
+    c.account(1, u"120.01.001"_s, currency);
     // An account of another group is not touched.
-    c.account(2, QStringLiteral("320.01.001"));
+    c.account(2, u"320.01.001"_s);
     qint64 counter = 0;
     for (const QString &l : lines) {
         const QStringList p = l.split(QLatin1Char(' '));
@@ -164,14 +180,15 @@ void tst_TfdmAccounts::closeOpenItemsFifo()
                p.value(4).toDouble(), p.value(5).toDouble());
     }
     c.line(1, 2, 7, 0);
-    c.dm.CloseOpenItemsFifo(mode, QStringLiteral("120.01"), !currency.isEmpty() || lines.first().count(' ') > 2,
+    c.dm.CloseOpenItemsFifo(mode, u"120.01"_s, !currency.isEmpty() || lines.first().count(' ') > 2,
                             QDate(2026, 1, cutOffDay));
-    QSqlQuery q = c.sdm.DB.exec(QStringLiteral("SELECT KAPANAN FROM HESAPISL WHERE HESAPID = 1 ORDER BY [COUNTER]"));
+    QSqlQuery q =
+        c.sdm.DB.exec(u"SELECT KAPANAN FROM HESAPISL WHERE HESAPID = 1 ORDER BY [COUNTER]"_s);
     QList<double> got;
     while (q.next())
         got << q.value(0).toDouble();
     QCOMPARE(got, closed);
-    QVERIFY(c.value(QStringLiteral("SELECT KAPANAN FROM HESAPISL WHERE HESAPID = 2")).isNull());
+    QVERIFY(c.value(u"SELECT KAPANAN FROM HESAPISL WHERE HESAPID = 2"_s).isNull());
     QVERIFY(c.co.promptsClean());
 }
 
@@ -182,19 +199,19 @@ void tst_TfdmAccounts::fifoKeepsToTheUsersBranch()
 {
     QFETCH(DbKind, kind);
     LedgerCompany c(kind);
-    c.account(1, QStringLiteral("120.01"));
-    c.head(1, QDate(2026, 2, 1), QStringLiteral("01"));
-    c.head(2, QDate(2026, 2, 2), QStringLiteral("02"));
-    c.head(3, QDate(2026, 2, 3), QStringLiteral("01"));
+    c.account(1, u"120.01"_s);
+    c.head(1, QDate(2026, 2, 1), u"01"_s);
+    c.head(2, QDate(2026, 2, 2), u"02"_s);
+    c.head(3, QDate(2026, 2, 3), u"01"_s);
     c.line(1, 1, 100, 0);
     c.line(2, 1, 0, 100); // a payment of the other branch
     c.line(3, 1, 0, 30);
-    c.sdm.UserBranchCode = QStringLiteral("01");
-    c.dm.CloseOpenItemsFifo(QStringLiteral("TAHSILAT YEDIRME"), QStringLiteral("120"), false, QDate(2026, 12, 31));
-    QCOMPARE(c.value(QStringLiteral("SELECT KAPANAN FROM HESAPISL WHERE FISCOUNTER = 1")).toDouble(), 30.0);
-    QVERIFY(c.value(QStringLiteral("SELECT KAPANAN FROM HESAPISL WHERE FISCOUNTER = 2")).isNull());
-    QCOMPARE(c.count(QStringLiteral("HESAPISL3 WHERE ALACAK > 0 AND VADE = TARIH")), 2);
-    QCOMPARE(c.count(QStringLiteral("HESAPISL3 WHERE BORC > 0 AND VADE IS NULL")), 1);
+    c.sdm.UserBranchCode = u"01"_s;
+    c.dm.CloseOpenItemsFifo(u"TAHSILAT YEDIRME"_s, u"120"_s, false, QDate(2026, 12, 31));
+    QCOMPARE(c.value(u"SELECT KAPANAN FROM HESAPISL WHERE FISCOUNTER = 1"_s).toDouble(), 30.0);
+    QVERIFY(c.value(u"SELECT KAPANAN FROM HESAPISL WHERE FISCOUNTER = 2"_s).isNull());
+    QCOMPARE(c.count(u"HESAPISL3 WHERE ALACAK > 0 AND VADE = TARIH"_s), 2);
+    QCOMPARE(c.count(u"HESAPISL3 WHERE BORC > 0 AND VADE IS NULL"_s), 1);
 }
 
 QTEST_MAIN(tst_TfdmAccounts)

@@ -7,6 +7,8 @@
 #include "TfdmFixture.h"
 #include "text/IniFile.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_TfdmServices : public QObject
 {
     Q_OBJECT
@@ -26,21 +28,22 @@ void tst_TfdmServices::deletionLog()
 {
     QFETCH(DbKind, kind);
     LedgerCompany c(kind);
-    c.sdm.UserCode = QStringLiteral("AHMET");
+    c.sdm.UserCode = u"AHMET"_s;
     TDDSet grid;
-    grid.CommandText = QStringLiteral("SELECT 'K7' AS KODU, 'Ayşe' AS ADI, 'gizli' AS SIFRESI, '' AS BOS, "
-                                      "'x' AS NOTU");
+    grid.CommandText = u"SELECT 'K7' AS KODU, 'Ayşe' AS ADI, 'gizli' AS SIFRESI, '' AS BOS, "
+                       "'x' AS NOTU"_s;
     grid.Open();
 
     c.dm.LogRecordDeletion(grid); // logging is off by default
-    QCOMPARE(c.count(QStringLiteral("LOG")), 0);
+    QCOMPARE(c.count(u"LOG"_s), 0);
 
-    c.sdm.SetSetting(QStringLiteral("Sistem"), QStringLiteral("Log Tutma Aktif"), QStringLiteral("1"));
+    c.sdm.SetSetting(u"Sistem"_s, u"Log Tutma Aktif"_s, u"1"_s);
     c.dm.LogRecordDeletion(grid);
-    QCOMPARE(c.count(QStringLiteral("LOG WHERE ISLEM = 'SILME' AND [USER] = 'AHMET' AND KAYITNO = 'K7'")), 1);
-    const QString content = c.value(QStringLiteral("SELECT ICERIK1 FROM LOG")).toString();
-    QCOMPARE(content, QStringLiteral("KODU        \t:\"K7\"\r\nADI         \t: \"Ayşe\"\r\nNOTU        \t: \"x\""));
-    QVERIFY(!content.contains(QLatin1String("gizli")));
+    QCOMPARE(c.count(u"LOG WHERE ISLEM = 'SILME' AND [USER] = 'AHMET' AND KAYITNO = 'K7'"_s), 1);
+    const QString content = c.value(u"SELECT ICERIK1 FROM LOG"_s).toString();
+    QCOMPARE(content,
+             u"KODU        \t:\"K7\"\r\nADI         \t: \"Ayşe\"\r\nNOTU        \t: \"x\""_s);
+    QVERIFY(!content.contains("gizli"_L1));
     QVERIFY(c.co.promptsClean());
 }
 
@@ -48,13 +51,13 @@ void tst_TfdmServices::calendarDays()
 {
     QFETCH(DbKind, kind);
     LedgerCompany c(kind);
-    c.sdm.DB.exec(QStringLiteral("INSERT INTO GUNLER (GUN) VALUES ('2026-02-27')"));
+    c.sdm.DB.exec(u"INSERT INTO GUNLER (GUN) VALUES ('2026-02-27')"_s);
     c.dm.EnsureCalendarDays(QDate(2026, 2, 25), QDate(2026, 3, 2));
     c.dm.EnsureCalendarDays(QDate(2026, 2, 25), QDate(2026, 3, 2));
-    QCOMPARE(c.count(QStringLiteral("GUNLER")), 6);
-    QCOMPARE(c.count(QStringLiteral("GUNLER WHERE GUN = '2026-03-01'")), 1);
+    QCOMPARE(c.count(u"GUNLER"_s), 6);
+    QCOMPARE(c.count(u"GUNLER WHERE GUN = '2026-03-01'"_s), 1);
     c.dm.EnsureCalendarDays(QDate(2026, 3, 2), QDate(2026, 2, 25)); // an empty range adds nothing
-    QCOMPARE(c.count(QStringLiteral("GUNLER")), 6);
+    QCOMPARE(c.count(u"GUNLER"_s), 6);
 }
 
 // A file integration database lies in DB\ of the program folder; a missing one is refused
@@ -62,33 +65,33 @@ void tst_TfdmServices::calendarDays()
 void tst_TfdmServices::integrationFileDatabase()
 {
     LedgerCompany c(DbKind::File);
-    c.sdm.WriteDatabaseIni(QStringLiteral("Entegrasyon Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
-    QVERIFY(QFile::copy(c.co.settings().filePath, c.co.path(QStringLiteral("DB/OTEL.MDB"))));
+    c.sdm.WriteDatabaseIni(u"Entegrasyon Database"_s, u"SQL Server 2000"_s, u"0"_s);
+    QVERIFY(QFile::copy(c.co.settings().filePath, c.co.path(u"DB/OTEL.MDB"_s)));
     TSarvonaDB dbEnt;
-    c.dm.ConnectIntegrationDb(dbEnt, QStringLiteral("C:\\eski\\OTEL.MDB"));
+    c.dm.ConnectIntegrationDb(dbEnt, u"C:\\eski\\OTEL.MDB"_s);
     QVERIFY(dbEnt.Connected());
-    QCOMPARE(dbEnt.settings().filePath, c.co.path(QStringLiteral("DB/OTEL.MDB")));
+    QCOMPARE(dbEnt.settings().filePath, c.co.path(u"DB/OTEL.MDB"_s));
     QCOMPARE(c.dm.tkontrol.Connection(), &dbEnt);
 
     QString failure;
     try {
-        c.dm.ConnectIntegrationDb(dbEnt, QStringLiteral("YOK.MDB"));
+        c.dm.ConnectIntegrationDb(dbEnt, u"YOK.MDB"_s);
     } catch (const DbError &e) {
         failure = e.userText();
     }
-    QCOMPARE(failure, QStringLiteral("Belirtilen Dizin ve DataBase Hatalı : ") + c.co.path(QStringLiteral("DB/YOK.MDB")));
+    QCOMPARE(failure, u"Belirtilen Dizin ve DataBase Hatalı : "_s + c.co.path(u"DB/YOK.MDB"_s));
     QVERIFY(!dbEnt.Connected());
 
-    c.co.reply({QStringLiteral(R"({"file":"%1"})").arg(c.co.path(QStringLiteral("DB/X.DAT")))});
+    c.co.reply({uR"({"file":"%1"})"_s.arg(c.co.path(u"DB/X.DAT"_s))});
     failure.clear();
     try {
         c.dm.ChooseIntegrationDb(dbEnt);
     } catch (const DbError &e) {
         failure = e.userText();
     }
-    QCOMPARE(failure, QStringLiteral("MDB Uzantılı Database Dosyası Seçmelisiniz"));
+    QCOMPARE(failure, u"MDB Uzantılı Database Dosyası Seçmelisiniz"_s);
 
-    c.co.reply({QStringLiteral(R"({"file":"%1"})").arg(c.co.path(QStringLiteral("DB/OTEL.MDB")))});
+    c.co.reply({uR"({"file":"%1"})"_s.arg(c.co.path(u"DB/OTEL.MDB"_s))});
     c.dm.ChooseIntegrationDb(dbEnt);
     QVERIFY(dbEnt.Connected());
     QVERIFY(c.co.promptsClean());
@@ -101,31 +104,31 @@ void tst_TfdmServices::integrationServerDatabase()
 {
     LedgerCompany c(DbKind::Server);
     const ConnectionSettings &s = c.co.settings();
-    c.sdm.UserBranchCode = QStringLiteral("03");
-    c.sdm.WriteDatabaseIni(QStringLiteral("Entegrasyon SQL Server Params"), QStringLiteral("03 Nolu Sube Server Name"),
-                           QStringLiteral("%1:%2").arg(s.host).arg(s.port));
-    c.sdm.WriteDatabaseIni(QStringLiteral("Entegrasyon SQL Server Params"), QStringLiteral("03 Nolu Sube Login Name"),
+    c.sdm.UserBranchCode = u"03"_s;
+    c.sdm.WriteDatabaseIni(u"Entegrasyon SQL Server Params"_s, u"03 Nolu Sube Server Name"_s,
+                           u"%1:%2"_s.arg(s.host).arg(s.port));
+    c.sdm.WriteDatabaseIni(u"Entegrasyon SQL Server Params"_s, u"03 Nolu Sube Login Name"_s,
                            s.user);
     TSarvonaDB dbEnt;
     c.dm.ConnectIntegrationDb(dbEnt, s.database);
     QVERIFY(dbEnt.Connected());
     QCOMPARE(dbEnt.settings().database, s.database);
-    QCOMPARE(dbEnt.scalar(QStringLiteral("SELECT COUNT(*) FROM FIS")).toInt(), 0);
+    QCOMPARE(dbEnt.scalar(u"SELECT COUNT(*) FROM FIS"_s).toInt(), 0);
 
     // The hotel connection takes its database from the setting's connection text.
-    c.sdm.SetSetting(QStringLiteral("Otel"), QStringLiteral("Connection String"),
-                     QStringLiteral("Provider=SQLOLEDB;Data Source=%1:%2;Initial Catalog=%3;User ID=%4")
-                         .arg(s.host)
-                         .arg(s.port)
-                         .arg(s.database, s.user));
-    c.dm.q.CommandText = QStringLiteral("SELECT COUNT(*) AS N FROM HESAP");
+    c.sdm.SetSetting(
+        u"Otel"_s, u"Connection String"_s,
+        u"Provider=SQLOLEDB;Data Source=%1:%2;Initial Catalog=%3;User ID=%4"_s.arg(s.host)
+            .arg(s.port)
+            .arg(s.database, s.user));
+    c.dm.q.CommandText = u"SELECT COUNT(*) AS N FROM HESAP"_s;
     c.dm.q.Open();
     QVERIFY(c.dm.DBOTEL.Connected());
-    QCOMPARE(c.dm.q.FieldByName(QStringLiteral("N")).AsInteger(), qint64(0));
+    QCOMPARE(c.dm.q.FieldByName(u"N"_s).AsInteger(), qint64(0));
     c.dm.q.Close();
 
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":" : Entegrasyon VeriTabanı Dosyasını Belirleyiniz."})")});
-    c.dm.ConnectIntegrationDb(dbEnt, QStringLiteral("olmayan_veritabani"));
+    c.co.reply({uR"({"box":"ok","expect":" : Entegrasyon VeriTabanı Dosyasını Belirleyiniz."})"_s});
+    c.dm.ConnectIntegrationDb(dbEnt, u"olmayan_veritabani"_s);
     QVERIFY(!dbEnt.Connected());
     QVERIFY(c.co.promptsClean());
 }

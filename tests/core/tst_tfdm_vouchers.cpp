@@ -4,6 +4,8 @@
 
 #include "TfdmFixture.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_TfdmVouchers : public QObject
 {
     Q_OBJECT
@@ -30,29 +32,29 @@ private slots:
 namespace {
 
 void appendLine(TFDM &dm, qint64 hesapId, double debit, double credit, double currencyDebit = 0,
-                double currencyCredit = 0, const QString &description = QStringLiteral("satır"))
+                double currencyCredit = 0, const QString &description = u"satır"_s)
 {
     TDDSet &l = dm.tFisSatir;
     l.Append();
-    QCOMPARE(l.FieldByName(QStringLiteral("HESAPID")).AsInteger(), qint64(1));
-    l.FieldByName(QStringLiteral("FISCOUNTER")).SetValue(dm.tFis.FieldByName(QStringLiteral("COUNTER")).Value());
-    l.FieldByName(QStringLiteral("HESAPID")).SetValue(hesapId);
-    l.FieldByName(QStringLiteral("ACIKLAMA")).SetValue(description);
-    l.FieldByName(QStringLiteral("BORC")).SetValue(debit);
-    l.FieldByName(QStringLiteral("ALACAK")).SetValue(credit);
-    l.FieldByName(QStringLiteral("DBORC")).SetValue(currencyDebit);
-    l.FieldByName(QStringLiteral("DALACAK")).SetValue(currencyCredit);
+    QCOMPARE(l.FieldByName(u"HESAPID"_s).AsInteger(), qint64(1));
+    l.FieldByName(u"FISCOUNTER"_s).SetValue(dm.tFis.FieldByName(u"COUNTER"_s).Value());
+    l.FieldByName(u"HESAPID"_s).SetValue(hesapId);
+    l.FieldByName(u"ACIKLAMA"_s).SetValue(description);
+    l.FieldByName(u"BORC"_s).SetValue(debit);
+    l.FieldByName(u"ALACAK"_s).SetValue(credit);
+    l.FieldByName(u"DBORC"_s).SetValue(currencyDebit);
+    l.FieldByName(u"DALACAK"_s).SetValue(currencyCredit);
     l.Post();
 }
 
 // Appends a head and opens its lines.
 void startVoucher(TFDM &dm, const QString &description)
 {
-    dm.tFis.eFilter = QStringLiteral("1=0");
+    dm.tFis.eFilter = u"1=0"_s;
     dm.tFis.Open();
     dm.tFis.Append();
-    dm.tFis.FieldByName(QStringLiteral("ACIKLAMA")).SetValue(description);
-    dm.tFis.FieldByName(QStringLiteral("SKODU")).SetValue(QStringLiteral("01"));
+    dm.tFis.FieldByName(u"ACIKLAMA"_s).SetValue(description);
+    dm.tFis.FieldByName(u"SKODU"_s).SetValue(u"01"_s);
     dm.tFisSatirCOUNTER = QVariant();
     dm.tFisSatir.Open();
 }
@@ -69,50 +71,50 @@ void tst_TfdmVouchers::voucherPairWritesHeadAndLines()
 {
     QFETCH(DbKind, kind);
     LedgerCompany c(kind);
-    c.account(10, QStringLiteral("100.01"));
-    c.account(20, QStringLiteral("120.01"), QStringLiteral("USD"));
+    c.account(10, u"100.01"_s);
+    c.account(20, u"120.01"_s, u"USD"_s);
 
     qint64 counter = 0;
     c.dm.WriteVoucher([&] {
-        startVoucher(c.dm, QStringLiteral("ilk fiş"));
-        TField &head = c.dm.tFis.FieldByName(QStringLiteral("COUNTER"));
+        startVoucher(c.dm, u"ilk fiş"_s);
+        TField &head = c.dm.tFis.FieldByName(u"COUNTER"_s);
         counter = head.AsInteger();
-        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("FISTURU")).AsString(), QStringLiteral("MAHSUP"));
-        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("TARIH")).AsDate(), QDate::currentDate());
-        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000000"));
-        appendLine(c.dm, 20, 150.25, 0, 5.5, 0, QStringLiteral("müşteri"));
-        appendLine(c.dm, 10, 0, 150.25, 0, 0, QStringLiteral("kasa"));
+        QCOMPARE(c.dm.tFis.FieldByName(u"FISTURU"_s).AsString(), u"MAHSUP"_s);
+        QCOMPARE(c.dm.tFis.FieldByName(u"TARIH"_s).AsDate(), QDate::currentDate());
+        QCOMPARE(c.dm.tFis.FieldByName(u"FISNO"_s).AsString(), u"0000000"_s);
+        appendLine(c.dm, 20, 150.25, 0, 5.5, 0, u"müşteri"_s);
+        appendLine(c.dm, 10, 0, 150.25, 0, 0, u"kasa"_s);
         // Each line's post totals the head at once.
-        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("BORC")).AsFloat(), 150.25);
+        QCOMPARE(c.dm.tFis.FieldByName(u"BORC"_s).AsFloat(), 150.25);
     });
     QCOMPARE(counter, qint64(1));
-    QCOMPARE(TFDM::LastLineDescription, QStringLiteral("kasa"));
+    QCOMPARE(TFDM::LastLineDescription, u"kasa"_s);
     finish(c.dm);
 
-    QCOMPARE(c.count(QStringLiteral("FIS")), 1);
-    QCOMPARE(c.value(QStringLiteral("SELECT BORC FROM FIS")).toDouble(), 150.25);
-    QCOMPARE(c.value(QStringLiteral("SELECT ALACAK FROM FIS")).toDouble(), 150.25);
+    QCOMPARE(c.count(u"FIS"_s), 1);
+    QCOMPARE(c.value(u"SELECT BORC FROM FIS"_s).toDouble(), 150.25);
+    QCOMPARE(c.value(u"SELECT ALACAK FROM FIS"_s).toDouble(), 150.25);
     // The currency debit of the lines is the head's currency debit, not its credit.
-    QCOMPARE(c.value(QStringLiteral("SELECT DBORC FROM FIS")).toDouble(), 5.5);
-    QCOMPARE(c.value(QStringLiteral("SELECT DALACAK FROM FIS")).toDouble(), 0.0);
-    QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE FISCOUNTER = 1 AND [COUNTER] > 0")), 2);
-    QCOMPARE(c.value(QStringLiteral("SELECT KODU FROM OMK_HESAPISL WHERE HESAPID = 20")).toString(),
-             QStringLiteral("120.01"));
+    QCOMPARE(c.value(u"SELECT DBORC FROM FIS"_s).toDouble(), 5.5);
+    QCOMPARE(c.value(u"SELECT DALACAK FROM FIS"_s).toDouble(), 0.0);
+    QCOMPARE(c.count(u"HESAPISL WHERE FISCOUNTER = 1 AND [COUNTER] > 0"_s), 2);
+    QCOMPARE(c.value(u"SELECT KODU FROM OMK_HESAPISL WHERE HESAPID = 20"_s).toString(),
+             u"120.01"_s);
 
     // The next voucher of the kind takes the next number and counter; the lines read back
     // with their currency lookup.
     c.dm.WriteVoucher([&] {
-        startVoucher(c.dm, QStringLiteral("ikinci"));
-        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000001"));
-        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("COUNTER")).AsInteger(), qint64(2));
+        startVoucher(c.dm, u"ikinci"_s);
+        QCOMPARE(c.dm.tFis.FieldByName(u"FISNO"_s).AsString(), u"0000001"_s);
+        QCOMPARE(c.dm.tFis.FieldByName(u"COUNTER"_s).AsInteger(), qint64(2));
     });
     finish(c.dm);
     c.dm.tFisSatirCOUNTER = 1;
     c.dm.tFisSatir.Open();
     QCOMPARE(c.dm.tFisSatir.RecordCount(), 2);
-    QVERIFY(c.dm.tFisSatir.Locate(QStringLiteral("HESAPID"), 20));
-    QCOMPARE(c.dm.tFisSatir.FieldByName(QStringLiteral("HESAPDVZ")).AsString(), QStringLiteral("USD"));
-    QCOMPARE(c.count(QStringLiteral("FIS")), 2);
+    QVERIFY(c.dm.tFisSatir.Locate(u"HESAPID"_s, 20));
+    QCOMPARE(c.dm.tFisSatir.FieldByName(u"HESAPDVZ"_s).AsString(), u"USD"_s);
+    QCOMPARE(c.count(u"FIS"_s), 2);
     QVERIFY(c.co.promptsClean());
 }
 
@@ -121,15 +123,15 @@ void tst_TfdmVouchers::emptyVoucherTotalsZero()
     QFETCH(DbKind, kind);
     LedgerCompany c(kind);
     c.dm.WriteVoucher([&] {
-        startVoucher(c.dm, QStringLiteral("boş"));
-        c.dm.tFis.FieldByName(QStringLiteral("BORC")).SetValue(99.0);
+        startVoucher(c.dm, u"boş"_s);
+        c.dm.tFis.FieldByName(u"BORC"_s).SetValue(99.0);
     });
-    QCOMPARE(c.value(QStringLiteral("SELECT BORC FROM FIS")).toDouble(), 0.0);
-    QCOMPARE(c.value(QStringLiteral("SELECT ALACAK FROM FIS")).toDouble(), 0.0);
+    QCOMPARE(c.value(u"SELECT BORC FROM FIS"_s).toDouble(), 0.0);
+    QCOMPARE(c.value(u"SELECT ALACAK FROM FIS"_s).toDouble(), 0.0);
     c.dm.tFis.Close();
     c.dm.tFis.eFilter.clear();
     c.dm.tFis.Open();
-    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("BBAKIYE")).AsFloat(), 0.0);
+    QCOMPARE(c.dm.tFis.FieldByName(u"BBAKIYE"_s).AsFloat(), 0.0);
     QVERIFY(c.co.promptsClean());
 }
 
@@ -154,19 +156,19 @@ void tst_TfdmVouchers::currencyAmountRequired()
     QFETCH(double, currencyAmount);
     QFETCH(bool, refused);
     LedgerCompany c(kind);
-    c.account(20, QStringLiteral("120.01"), QStringLiteral("EUR"));
-    c.sdm.SetSetting(QStringLiteral("Fis Girisi"), QStringLiteral("Dovizli hesaplara Döviz Girisi Zorunlu"), setting);
+    c.account(20, u"120.01"_s, u"EUR"_s);
+    c.sdm.SetSetting(u"Fis Girisi"_s, u"Dovizli hesaplara Döviz Girisi Zorunlu"_s, setting);
     QString failure;
     try {
         c.dm.WriteVoucher([&] {
-            startVoucher(c.dm, QStringLiteral("döviz"));
+            startVoucher(c.dm, u"döviz"_s);
             appendLine(c.dm, 20, 10, 0, currencyAmount, 0);
         });
     } catch (const DbError &e) {
         failure = e.userText();
     }
-    QCOMPARE(failure, refused ? QStringLiteral("Bu hesap için döviz girişi zorunludur.") : QString());
-    QCOMPARE(c.count(QStringLiteral("HESAPISL")), refused ? 0 : 1);
+    QCOMPARE(failure, refused ? u"Bu hesap için döviz girişi zorunludur."_s : QString());
+    QCOMPARE(c.count(u"HESAPISL"_s), refused ? 0 : 1);
 }
 
 void tst_TfdmVouchers::failedWriteLeavesNothing_data()
@@ -188,29 +190,29 @@ void tst_TfdmVouchers::failedWriteLeavesNothing()
     QFETCH(DbKind, kind);
     QFETCH(QString, failing);
     LedgerCompany c(kind);
-    c.account(10, QStringLiteral("100.01"));
-    c.account(20, QStringLiteral("120.01"), QStringLiteral("USD"));
+    c.account(10, u"100.01"_s);
+    c.account(20, u"120.01"_s, u"USD"_s);
     bool failed = false;
     try {
         c.dm.WriteVoucher([&] {
-            startVoucher(c.dm, QStringLiteral("yarım"));
+            startVoucher(c.dm, u"yarım"_s);
             appendLine(c.dm, 10, 100, 0);
-            if (failing == QLatin1String("refused"))
+            if (failing == "refused"_L1)
                 appendLine(c.dm, 20, 0, 100);
-            else if (failing == QLatin1String("database"))
+            else if (failing == "database"_L1)
                 appendLine(c.dm, 10, 0, 100, 0, 0, QString(60, QLatin1Char('x')));
             else
-                c.dm.tFis.FieldByName(QStringLiteral("BELGENO")).SetValue(QString(11, QLatin1Char('9')));
+                c.dm.tFis.FieldByName(u"BELGENO"_s).SetValue(QString(11, QLatin1Char('9')));
         });
     } catch (const DbError &) {
         failed = true;
     }
     QVERIFY(failed);
-    QCOMPARE(c.count(QStringLiteral("FIS")), 0);
-    QCOMPARE(c.count(QStringLiteral("HESAPISL")), 0);
+    QCOMPARE(c.count(u"FIS"_s), 0);
+    QCOMPARE(c.count(u"HESAPISL"_s), 0);
     QVERIFY(!c.dm.tFis.Active());
     QVERIFY(!c.dm.tFisSatir.Active());
-    QCOMPARE(c.sdm.NextCounterValue(QStringLiteral("MUHFIS")), qint64(1));
+    QCOMPARE(c.sdm.NextCounterValue(u"MUHFIS"_s), qint64(1));
 }
 
 // OMK_HESAPISL numbers new lines (also when a writer gives COUNTER 0), writes and deletes
@@ -222,29 +224,30 @@ void tst_TfdmVouchers::linesViewsWriteThrough()
     LedgerCompany c(kind);
     // The views and their triggers are made again at every start.
     SchemaBuilder::apply(c.sdm.DB, SchemaRegistry::instance());
-    c.account(10, QStringLiteral("100.01"));
-    c.head(7, QDate(2026, 3, 2), QStringLiteral("01"));
+    c.account(10, u"100.01"_s);
+    c.head(7, QDate(2026, 3, 2), u"01"_s);
     for (int i = 0; i < 2; ++i)
-        c.sdm.DB.exec(QStringLiteral("INSERT INTO OMK_HESAPISL ([COUNTER],FISCOUNTER,HESAPID,BORC) VALUES (0,7,10,5)"));
+        c.sdm.DB.exec(
+            u"INSERT INTO OMK_HESAPISL ([COUNTER],FISCOUNTER,HESAPID,BORC) VALUES (0,7,10,5)"_s);
     c.line(7, 10, 0, 10);
-    QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE [COUNTER] > 0")), 3);
-    QCOMPARE(c.value(QStringLiteral("SELECT COUNT(DISTINCT [COUNTER]) FROM HESAPISL")).toInt(), 3);
+    QCOMPARE(c.count(u"HESAPISL WHERE [COUNTER] > 0"_s), 3);
+    QCOMPARE(c.value(u"SELECT COUNT(DISTINCT [COUNTER]) FROM HESAPISL"_s).toInt(), 3);
     // Amounts a writer leaves out are 0, not empty.
-    QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE ALACAK = 0 AND DBORC = 0 AND TLBORC = 0")), 2);
+    QCOMPARE(c.count(u"HESAPISL WHERE ALACAK = 0 AND DBORC = 0 AND TLBORC = 0"_s), 2);
 
-    c.sdm.DB.exec(QStringLiteral("UPDATE OMK_HESAPISL SET ACIKLAMA = 'değişti' WHERE ALACAK = 10"));
-    QCOMPARE(c.value(QStringLiteral("SELECT ACIKLAMA FROM HESAPISL WHERE ALACAK = 10")).toString(),
-             QStringLiteral("değişti"));
-    c.sdm.DB.exec(QStringLiteral("UPDATE HESAPISL3 SET KAPANAN = 4 WHERE BORC = 5"));
-    c.sdm.DB.exec(QStringLiteral("UPDATE HESAPISL2 SET VADE = TARIH WHERE VADE IS NULL AND ALACAK > 0"));
-    QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE KAPANAN = 4")), 2);
-    QCOMPARE(c.value(QStringLiteral("SELECT VADE FROM HESAPISL3 WHERE ALACAK = 10")).toString().left(10),
-             QStringLiteral("2026-03-02"));
-    QCOMPARE(c.value(QStringLiteral("SELECT SKODU FROM HESAPISL3 WHERE ALACAK = 10")).toString(), QStringLiteral("01"));
+    c.sdm.DB.exec(u"UPDATE OMK_HESAPISL SET ACIKLAMA = 'değişti' WHERE ALACAK = 10"_s);
+    QCOMPARE(c.value(u"SELECT ACIKLAMA FROM HESAPISL WHERE ALACAK = 10"_s).toString(),
+             u"değişti"_s);
+    c.sdm.DB.exec(u"UPDATE HESAPISL3 SET KAPANAN = 4 WHERE BORC = 5"_s);
+    c.sdm.DB.exec(u"UPDATE HESAPISL2 SET VADE = TARIH WHERE VADE IS NULL AND ALACAK > 0"_s);
+    QCOMPARE(c.count(u"HESAPISL WHERE KAPANAN = 4"_s), 2);
+    QCOMPARE(c.value(u"SELECT VADE FROM HESAPISL3 WHERE ALACAK = 10"_s).toString().left(10),
+             u"2026-03-02"_s);
+    QCOMPARE(c.value(u"SELECT SKODU FROM HESAPISL3 WHERE ALACAK = 10"_s).toString(), u"01"_s);
 
-    c.sdm.DB.exec(QStringLiteral("DELETE FROM OMK_HESAPISL WHERE BORC = 5"));
-    QCOMPARE(c.count(QStringLiteral("HESAPISL")), 1);
-    QCOMPARE(c.count(QStringLiteral("UCHESAP WHERE KODU = '100.01'")), 1);
+    c.sdm.DB.exec(u"DELETE FROM OMK_HESAPISL WHERE BORC = 5"_s);
+    QCOMPARE(c.count(u"HESAPISL"_s), 1);
+    QCOMPARE(c.count(u"UCHESAP WHERE KODU = '100.01'"_s), 1);
 }
 
 void tst_TfdmVouchers::nextFisNo_data()
@@ -256,12 +259,30 @@ void tst_TfdmVouchers::nextFisNo_data()
     QTest::addColumn<QString>("expected");
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toUtf8();
-        QTest::newRow("all branches " + e) << kind << "" << "7" << "MAHSUP" << "0000041";
-        QTest::newRow("branch 02 and its sub-branches " + e) << kind << "02" << "7" << "MAHSUP" << "0000013";
-        QTest::newRow("branch without vouchers " + e) << kind << "05" << "7" << "MAHSUP" << "0000000";
-        QTest::newRow("other kind " + e) << kind << "" << "7" << "TAHSIL" << "0000501";
-        QTest::newRow("fewer digits " + e) << kind << "01" << "3" << "MAHSUP" << "041";
-        QTest::newRow("longer number is not cut " + e) << kind << "" << "2" << "TAHSIL" << "501";
+        QTest::newRow("all branches " + e) << kind << ""
+                                           << "7"
+                                           << "MAHSUP"
+                                           << "0000041";
+        QTest::newRow("branch 02 and its sub-branches " + e) << kind << "02"
+                                                             << "7"
+                                                             << "MAHSUP"
+                                                             << "0000013";
+        QTest::newRow("branch without vouchers " + e) << kind << "05"
+                                                      << "7"
+                                                      << "MAHSUP"
+                                                      << "0000000";
+        QTest::newRow("other kind " + e) << kind << ""
+                                         << "7"
+                                         << "TAHSIL"
+                                         << "0000501";
+        QTest::newRow("fewer digits " + e) << kind << "01"
+                                           << "3"
+                                           << "MAHSUP"
+                                           << "041";
+        QTest::newRow("longer number is not cut " + e) << kind << ""
+                                                       << "2"
+                                                       << "TAHSIL"
+                                                       << "501";
     }
 }
 
@@ -273,7 +294,8 @@ void tst_TfdmVouchers::nextFisNo()
     QFETCH(QString, kindOfVoucher);
     QFETCH(QString, expected);
     LedgerCompany c(kind);
-    const struct {
+    const struct
+    {
         int counter;
         const char *number, *kind, *branch;
     } vouchers[] = {{1, "0000040", "MAHSUP", "01"},
@@ -281,10 +303,11 @@ void tst_TfdmVouchers::nextFisNo()
                     {3, "0000009", "MAHSUP", "021"},
                     {4, "0000500", "TAHSIL", "01"}};
     for (const auto &v : vouchers)
-        c.sdm.DB.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (?,?,?,?)"),
-                      {v.counter, QString::fromLatin1(v.number), QString::fromLatin1(v.kind), QString::fromLatin1(v.branch)});
+        c.sdm.DB.exec(u"INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (?,?,?,?)"_s,
+                      {v.counter, QString::fromLatin1(v.number), QString::fromLatin1(v.kind),
+                       QString::fromLatin1(v.branch)});
     c.sdm.UserBranchCode = branch;
-    c.sdm.SetSetting(QStringLiteral("MuhFisi"), QStringLiteral("Otomatik FisNo  Rakam Sayısı"), digits);
+    c.sdm.SetSetting(u"MuhFisi"_s, u"Otomatik FisNo  Rakam Sayısı"_s, digits);
     QCOMPARE(c.dm.NextFisNo(kindOfVoucher), expected);
 }
 
@@ -294,14 +317,15 @@ void tst_TfdmVouchers::writeStepsPastAHeldNumber()
 {
     QFETCH(DbKind, kind);
     LedgerCompany c(kind);
-    c.sdm.DB.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (500,'0000000','TAHSIL','01'),"
-                                 "(501,'0000001','TAHSIL','01')"));
+    c.sdm.DB.exec(
+        u"INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (500,'0000000','TAHSIL','01'),"
+        "(501,'0000001','TAHSIL','01')"_s);
     c.dm.WriteVoucher([&] {
-        startVoucher(c.dm, QStringLiteral("çakışan"));
-        QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000000"));
+        startVoucher(c.dm, u"çakışan"_s);
+        QCOMPARE(c.dm.tFis.FieldByName(u"FISNO"_s).AsString(), u"0000000"_s);
     });
     finish(c.dm);
-    QCOMPARE(c.value(QStringLiteral("SELECT FISNO FROM FIS WHERE FISTURU='MAHSUP'")).toString(), QStringLiteral("0000002"));
+    QCOMPARE(c.value(u"SELECT FISNO FROM FIS WHERE FISTURU='MAHSUP'"_s).toString(), u"0000002"_s);
     QVERIFY(c.co.promptsClean());
 }
 
@@ -311,11 +335,11 @@ void tst_TfdmVouchers::snapshotKeepsCurrencyTotals()
 {
     QFETCH(DbKind, kind);
     LedgerCompany c(kind);
-    c.account(10, QStringLiteral("100.01"));
+    c.account(10, u"100.01"_s);
     c.head(3, QDate(2026, 1, 5));
     c.line(3, 10, 40, 0, QVariant(), 4, 0);
     c.line(3, 10, 0, 15.5, QVariant(), 0, 1.5);
-    c.dm.tFis.eFilter = QStringLiteral("[COUNTER] = 3");
+    c.dm.tFis.eFilter = u"[COUNTER] = 3"_s;
     c.dm.tFis.Open();
     c.dm.tFisSatir.Open();
     c.dm.SnapshotVoucherLines();
@@ -326,17 +350,17 @@ void tst_TfdmVouchers::snapshotKeepsCurrencyTotals()
     QCOMPARE(c.dm.tFisSatir.RecNo(), 0);
 
     c.dm.SumVoucherLines();
-    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("BORC")).AsFloat(), 40.0);
-    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("ALACAK")).AsFloat(), 15.5);
-    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("DBORC")).AsFloat(), 0.0);
+    QCOMPARE(c.dm.tFis.FieldByName(u"BORC"_s).AsFloat(), 40.0);
+    QCOMPARE(c.dm.tFis.FieldByName(u"ALACAK"_s).AsFloat(), 15.5);
+    QCOMPARE(c.dm.tFis.FieldByName(u"DBORC"_s).AsFloat(), 0.0);
     TFDM::VoucherLineSnapshot.clear();
     c.dm.SumVoucherLines();
-    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("DBORC")).AsFloat(), 4.0);
-    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("DALACAK")).AsFloat(), 1.5);
+    QCOMPARE(c.dm.tFis.FieldByName(u"DBORC"_s).AsFloat(), 4.0);
+    QCOMPARE(c.dm.tFis.FieldByName(u"DALACAK"_s).AsFloat(), 1.5);
     c.dm.tFis.Post();
-    QCOMPARE(c.value(QStringLiteral("SELECT DALACAK FROM FIS")).toDouble(), 1.5);
-    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("BBAKIYE")).AsFloat(), 24.5);
-    QCOMPARE(c.dm.tFis.FieldByName(QStringLiteral("ABAKIYE")).AsFloat(), 0.0);
+    QCOMPARE(c.value(u"SELECT DALACAK FROM FIS"_s).toDouble(), 1.5);
+    QCOMPARE(c.dm.tFis.FieldByName(u"BBAKIYE"_s).AsFloat(), 24.5);
+    QCOMPARE(c.dm.tFis.FieldByName(u"ABAKIYE"_s).AsFloat(), 0.0);
     QVERIFY(c.co.promptsClean());
 }
 

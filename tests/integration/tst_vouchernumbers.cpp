@@ -10,6 +10,8 @@
 #include "db/Schema.h"
 #include "schema/LedgerCoreSchema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Company
@@ -20,30 +22,31 @@ struct Company
 
     explicit Company(DbKind kind) : co(kind), sdm(co.createSdm()) {}
 
-    void voucher(qint64 counter, const QString &number, const QString &kind = QStringLiteral("MAHSUP"),
+    void voucher(qint64 counter, const QString &number, const QString &kind = u"MAHSUP"_s,
                  const QString &branch = QString())
     {
-        sdm.DB.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU) VALUES (?,?,?,?,?)"),
-                    {counter, sdm.DB.toStored(QDate(2024, 3, 15), ColumnType::Date), number, kind, branch});
+        sdm.DB.exec(
+            u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU) VALUES (?,?,?,?,?)"_s,
+            {counter, sdm.DB.toStored(QDate(2024, 3, 15), ColumnType::Date), number, kind, branch});
     }
     void line(qint64 fisCounter)
     {
-        sdm.DB.exec(QStringLiteral("INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES (?,1,1,0)"),
+        sdm.DB.exec(u"INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES (?,1,1,0)"_s,
                     {fisCounter});
     }
     // The next counter "MUHFIS" will hand out.
     void nextCounter(qint64 value)
     {
-        sdm.DB.exec(QStringLiteral("DELETE FROM SAYACLAR WHERE [TABLENAME]='MUHFIS'"));
-        sdm.DB.exec(QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES ('MUHFIS',?)"), {value});
+        sdm.DB.exec(u"DELETE FROM SAYACLAR WHERE [TABLENAME]='MUHFIS'"_s);
+        sdm.DB.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES ('MUHFIS',?)"_s, {value});
     }
     void startHead()
     {
-        dm.tFis.eFilter = QStringLiteral("1=0");
+        dm.tFis.eFilter = u"1=0"_s;
         dm.tFis.Open();
         dm.tFis.Insert();
     }
-    qint64 headCounter() { return dm.tFis.FieldByName(QStringLiteral("COUNTER")).AsInteger(); }
+    qint64 headCounter() { return dm.tFis.FieldByName(u"COUNTER"_s).AsInteger(); }
 };
 
 } // namespace
@@ -77,15 +80,15 @@ void tst_VoucherNumbers::datedNumber_data()
     QTest::addColumn<QString>("expected");    // for 15 March
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toLatin1();
-        QTest::newRow(e + " first of the day") << kind << QStringList{} << QString() << QStringLiteral("0315001");
+        QTest::newRow(e + " first of the day")
+            << kind << QStringList{} << QString() << u"0315001"_s;
         QTest::newRow(e + " other days do not count")
-            << kind << QStringList{QStringLiteral("0316004"), QStringLiteral("1503009")} << QString()
-            << QStringLiteral("0315001");
+            << kind << QStringList{u"0316004"_s, u"1503009"_s} << QString() << u"0315001"_s;
         QTest::newRow(e + " after the highest of the day, any kind or branch")
-            << kind << QStringList{QStringLiteral("0315002"), QStringLiteral("0315017"), QStringLiteral("0316050")}
-            << QString() << QStringLiteral("0315018");
-        QTest::newRow(e + " nine digits") << kind << QStringList{} << QStringLiteral("9") << QStringLiteral("000315001");
-        QTest::newRow(e + " digits no number") << kind << QStringList{} << QStringLiteral("x") << QStringLiteral("0315001");
+            << kind << QStringList{u"0315002"_s, u"0315017"_s, u"0316050"_s} << QString()
+            << u"0315018"_s;
+        QTest::newRow(e + " nine digits") << kind << QStringList{} << u"9"_s << u"000315001"_s;
+        QTest::newRow(e + " digits no number") << kind << QStringList{} << u"x"_s << u"0315001"_s;
     }
 }
 
@@ -96,11 +99,11 @@ void tst_VoucherNumbers::datedNumber()
     QFETCH(QString, digits);
     QFETCH(QString, expected);
     Company c(kind);
-    const QStringList kinds{QStringLiteral("MAHSUP"), QStringLiteral("TAHSIL"), QStringLiteral("TEDIYE")};
+    const QStringList kinds{u"MAHSUP"_s, u"TAHSIL"_s, u"TEDIYE"_s};
     for (int i = 0; i < numbers.size(); ++i)
-        c.voucher(i + 1, numbers.at(i), kinds.at(i % kinds.size()), i % 2 ? QStringLiteral("02") : QString());
+        c.voucher(i + 1, numbers.at(i), kinds.at(i % kinds.size()), i % 2 ? u"02"_s : QString());
     if (!digits.isEmpty())
-        c.sdm.WriteConfigValue(QStringLiteral("MuhFisi"), QStringLiteral("Otomatik FisNo  Rakam Sayısı"), digits);
+        c.sdm.WriteConfigValue(u"MuhFisi"_s, u"Otomatik FisNo  Rakam Sayısı"_s, digits);
     QCOMPARE(FisnoVerGAY(QDate(2024, 3, 15)), expected);
     QVERIFY(c.co.promptsClean());
 }
@@ -109,18 +112,18 @@ void tst_VoucherNumbers::datedNumberRefusesTextNumbers()
 {
     QFETCH(DbKind, kind);
     Company c(kind);
-    c.voucher(1, QStringLiteral("0315A"));
+    c.voucher(1, u"0315A"_s);
     QVERIFY_THROWS_EXCEPTION(DbError, FisnoVerGAY(QDate(2024, 3, 15)));
 }
 
 void tst_VoucherNumbers::ledgerNumbersVouchersByDateThroughIt()
 {
     Company c(DbKind::File);
-    c.voucher(1, QStringLiteral("0315004"));
+    c.voucher(1, u"0315004"_s);
     installIntegrationVoucherNumbering();
-    QString number = QStringLiteral("0000001");
+    QString number = u"0000001"_s;
     ApplyDatedFisNo(number, QDate(2025, 3, 15));
-    QCOMPARE(number, QStringLiteral("0315005"));
+    QCOMPARE(number, u"0315005"_s);
 }
 
 void tst_VoucherNumbers::nextNumber_data()
@@ -130,12 +133,11 @@ void tst_VoucherNumbers::nextNumber_data()
     QTest::addColumn<QString>("expected");
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toLatin1();
-        QTest::newRow(e + " none") << kind << QStringList{} << QStringLiteral("0000001");
+        QTest::newRow(e + " none") << kind << QStringList{} << u"0000001"_s;
         QTest::newRow(e + " highest of all kinds")
-            << kind << QStringList{QStringLiteral("0000041"), QStringLiteral("0000120"), QStringLiteral("0000007")}
-            << QStringLiteral("0000121");
-        QTest::newRow(e + " longer than seven") << kind << QStringList{QStringLiteral("12345678")}
-                                                << QStringLiteral("12345679");
+            << kind << QStringList{u"0000041"_s, u"0000120"_s, u"0000007"_s} << u"0000121"_s;
+        QTest::newRow(e + " longer than seven")
+            << kind << QStringList{u"12345678"_s} << u"12345679"_s;
     }
 }
 
@@ -146,8 +148,8 @@ void tst_VoucherNumbers::nextNumber()
     QFETCH(QString, expected);
     Company c(kind);
     for (int i = 0; i < numbers.size(); ++i)
-        c.voucher(i + 1, numbers.at(i), i % 2 ? QStringLiteral("TAHSIL") : QStringLiteral("MAHSUP"),
-                  i % 2 ? QStringLiteral("02") : QStringLiteral("01"));
+        c.voucher(i + 1, numbers.at(i), i % 2 ? u"TAHSIL"_s : u"MAHSUP"_s,
+                  i % 2 ? u"02"_s : u"01"_s);
     QCOMPARE(GetNextFisNo(), expected);
     QVERIFY(c.co.promptsClean());
 }
@@ -165,9 +167,9 @@ void tst_VoucherNumbers::integrationCounterSkipsUsedCounters()
     AllocateIntegrationVoucherCounter();
     QCOMPARE(c.dm.tFis.State(), DataSetState::Insert);
     QCOMPARE(c.headCounter(), qint64(1000000502));
-    c.dm.tFis.FieldByName(QStringLiteral("ACIKLAMA")).SetValue(QStringLiteral("entegrasyon"));
+    c.dm.tFis.FieldByName(u"ACIKLAMA"_s).SetValue(u"entegrasyon"_s);
     c.dm.tFis.Post();
-    QCOMPARE(c.sdm.DB.scalar(QStringLiteral("SELECT [COUNTER] FROM FIS")).toLongLong(), qint64(1000000502));
+    QCOMPARE(c.sdm.DB.scalar(u"SELECT [COUNTER] FROM FIS"_s).toLongLong(), qint64(1000000502));
     QVERIFY(c.co.promptsClean());
 }
 
@@ -187,7 +189,7 @@ void tst_VoucherNumbers::integrationCounterGivesUpAfterHundredTries()
         AllocateIntegrationVoucherCounter();
         QFAIL("no exception");
     } catch (const DbError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Muhasebe Fişi Yaratılamıyor. Programı kapatıp tekrar açınız."));
+        QCOMPARE(e.message(), u"Muhasebe Fişi Yaratılamıyor. Programı kapatıp tekrar açınız."_s);
     }
     // The hundredth counter was drawn, so 101 would have been free.
     QCOMPARE(c.headCounter(), qint64(1000000100));
@@ -198,14 +200,14 @@ void tst_VoucherNumbers::olderCompanyGetsTheNumberingIndexes()
     QFETCH(DbKind, kind);
     Company c(kind);
     SqlConnection &db = c.sdm.DB;
-    const QStringList names{QStringLiteral("IX_FIS_YEVTARIH"), QStringLiteral("IX_FIS_FISNO"),
-                            QStringLiteral("IX_FIS_TURNO")};
+    const QStringList names{u"IX_FIS_YEVTARIH"_s, u"IX_FIS_FISNO"_s, u"IX_FIS_TURNO"_s};
     const auto present = [&] {
         QStringList found;
         for (const QString &n : names) {
-            const QString sql = kind == DbKind::File
-                                    ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?")
-                                    : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname=lower(?)");
+            const QString sql =
+                kind == DbKind::File
+                    ? u"SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?"_s
+                    : u"SELECT COUNT(*) FROM pg_indexes WHERE indexname=lower(?)"_s;
             if (db.scalar(sql, {n}).toInt() == 1)
                 found << n;
         }
@@ -214,15 +216,15 @@ void tst_VoucherNumbers::olderCompanyGetsTheNumberingIndexes()
     QCOMPARE(present(), names);
     // A company made before them: the start adds them once.
     for (const QString &n : names)
-        db.exec(QStringLiteral("DROP INDEX %1").arg(n));
-    db.exec(QStringLiteral("UPDATE omk_schema SET version = 1"));
+        db.exec(u"DROP INDEX %1"_s.arg(n));
+    db.exec(u"UPDATE omk_schema SET version = 1"_s);
     SchemaBuilder::apply(db, SchemaRegistry::instance());
     QCOMPARE(present(), names);
     // The journal's last date reads only the numbered heads.
-    c.voucher(1, QStringLiteral("0000001"));
-    db.exec(QStringLiteral("UPDATE FIS SET YEVNO='' WHERE [COUNTER]=1"));
+    c.voucher(1, u"0000001"_s);
+    db.exec(u"UPDATE FIS SET YEVNO='' WHERE [COUNTER]=1"_s);
     QCOMPARE(LastJournalDate(db), ZeroDate());
-    db.exec(QStringLiteral("UPDATE FIS SET YEVNO='1' WHERE [COUNTER]=1"));
+    db.exec(u"UPDATE FIS SET YEVNO='1' WHERE [COUNTER]=1"_s);
     QCOMPARE(LastJournalDate(db), QDate(2024, 3, 15));
 }
 

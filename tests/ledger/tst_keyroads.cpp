@@ -24,6 +24,8 @@
 #include "grid/GridView.h"
 #include "rates/TFKurGir.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int columnOf(const GridView *grid, const char *field)
@@ -33,9 +35,9 @@ int columnOf(const GridView *grid, const char *field)
 
 int rowsOfDay(TSarvonaDB &db, const QDate &day, const QString &code = QString())
 {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM DOVIZISL WHERE TARIH=") + db.dialect().dateLiteral(day);
+    QString sql = u"SELECT COUNT(*) FROM DOVIZISL WHERE TARIH="_s + db.dialect().dateLiteral(day);
     if (!code.isEmpty())
-        sql += QStringLiteral(" AND KODU='") + code + QLatin1Char('\'');
+        sql += u" AND KODU='"_s + code + QLatin1Char('\'');
     return db.scalar(sql).toInt();
 }
 
@@ -106,41 +108,41 @@ void tst_KeyRoads::rateRowByEnterNeverLeavesTheGrid()
     for (int round = 0; round < 12; ++round) {
         RateWindow w;
         w.begin();
-        UserInput::type(&w.f, QStringLiteral("USD{Enter}34,5678{Enter}34,6543{Enter}"));
+        UserInput::type(&w.f, u"USD{Enter}34,5678{Enter}34,6543{Enter}"_s);
         QVERIFY2(w.focusInGrid(), qPrintable(QString::number(round)));
         QCOMPARE(w.f.DTP->date(), today); // the digits did not go into the day
         QCOMPARE(w.grid->currentIndex().column(), columnOf(w.grid, "KUR3"));
-        QCOMPARE(w.cell("KODU"), QStringLiteral("USD"));
-        QCOMPARE(w.cell("KUR1"), QStringLiteral("34,5678"));
-        QCOMPARE(w.cell("KUR2"), QStringLiteral("34,6543"));
+        QCOMPARE(w.cell("KODU"), u"USD"_s);
+        QCOMPARE(w.cell("KUR1"), u"34,5678"_s);
+        QCOMPARE(w.cell("KUR2"), u"34,6543"_s);
         // Nothing is written while the row is being typed. Esc leaves the cell opened on the
         // next rate, a second Esc gives the row up, a third closes the window.
         QCOMPARE(rowsOfDay(sdm.DB, today), 0);
-        UserInput::type(&w.f, QStringLiteral("{Esc}"));
+        UserInput::type(&w.f, u"{Esc}"_s);
         QCOMPARE(w.grid->model()->rowCount(), 1);
-        UserInput::type(&w.f, QStringLiteral("{Esc}"));
+        UserInput::type(&w.f, u"{Esc}"_s);
         QCOMPARE(w.grid->model()->rowCount(), 0);
-        UserInput::type(&w.f, QStringLiteral("{Esc}"));
+        UserInput::type(&w.f, u"{Esc}"_s);
         QVERIFY(!w.f.isVisible());
     }
 
     // The whole row: Enter after the last rate saves it and begins the next row.
     RateWindow w;
     w.begin();
-    UserInput::type(&w.f, QStringLiteral("usd{Enter}34,5678{Enter}34,6543{Enter}34,6{Enter}34,61{Enter}"));
-    QCOMPARE(rowsOfDay(sdm.DB, today, QStringLiteral("USD")), 1);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR2"), today), 34.6543);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR4"), today), 34.61);
+    UserInput::type(&w.f, u"usd{Enter}34,5678{Enter}34,6543{Enter}34,6{Enter}34,61{Enter}"_s);
+    QCOMPARE(rowsOfDay(sdm.DB, today, u"USD"_s), 1);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"KUR2"_s, today), 34.6543);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"KUR4"_s, today), 34.61);
     QCOMPARE(w.grid->model()->rowCount(), 2);
     QCOMPARE(w.grid->currentIndex(), w.grid->model()->index(1, columnOf(w.grid, "KODU")));
     // A second row typed, left for the first row with a click: saved on leaving.
-    UserInput::type(&w.f, QStringLiteral("EURO{Enter}36,1{Enter}"));
+    UserInput::type(&w.f, u"EURO{Enter}36,1{Enter}"_s);
     UserInput::clickCell(w.grid, w.grid->model()->index(0, columnOf(w.grid, "KUR3")));
-    QCOMPARE(rowsOfDay(sdm.DB, today, QStringLiteral("EURO")), 1);
+    QCOMPARE(rowsOfDay(sdm.DB, today, u"EURO"_s), 1);
     QVERIFY(w.focusInGrid());
     // An existing rate changed in place.
-    UserInput::type(&w.f, QStringLiteral("35{Enter}"));
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR3"), today), 35.0);
+    UserInput::type(&w.f, u"35{Enter}"_s);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"KUR3"_s, today), 35.0);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
@@ -154,14 +156,21 @@ void tst_KeyRoads::rateRowsRefusedAndKept_data()
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k) + QLatin1Char(' ');
         QTest::newRow(qPrintable(e + "code without rates"))
-            << k << "USD{Enter}{Enter}{Enter}{Enter}{Enter}" << "USD için en az bir kur giriniz." << "USD";
+            << k << "USD{Enter}{Enter}{Enter}{Enter}{Enter}"
+            << "USD için en az bir kur giriniz."
+            << "USD";
         QTest::newRow(qPrintable(e + "code longer than its column"))
-            << k << "DOLAR1{Enter}1,5{Enter}{Enter}{Enter}{Enter}" << "Döviz kodu en fazla 5 karakter olabilir : DOLAR1"
+            << k << "DOLAR1{Enter}1,5{Enter}{Enter}{Enter}{Enter}"
+            << "Döviz kodu en fazla 5 karakter olabilir : DOLAR1"
             << "DOLAR1";
         QTest::newRow(qPrintable(e + "currency of the day typed twice"))
-            << k << "GBP{Enter}2{Enter}{Enter}{Enter}{Enter}" << "GBP kuru bu gün için zaten girilmiş." << "GBP";
+            << k << "GBP{Enter}2{Enter}{Enter}{Enter}{Enter}"
+            << "GBP kuru bu gün için zaten girilmiş."
+            << "GBP";
         QTest::newRow(qPrintable(e + "rates without a code"))
-            << k << "{Enter}1,5{Enter}{Enter}{Enter}{Enter}" << "Döviz kodunu giriniz." << "";
+            << k << "{Enter}1,5{Enter}{Enter}{Enter}{Enter}"
+            << "Döviz kodunu giriniz."
+            << "";
     }
 }
 
@@ -174,12 +183,12 @@ void tst_KeyRoads::rateRowsRefusedAndKept()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     const QDate today = sdm.GetProgramDate();
-    sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (")
-                    + sdm.DB.dialect().dateLiteral(today) + QStringLiteral(",'GBP',2,2,2,2)"));
+    sdm.DB.exec(u"INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES ("_s +
+                sdm.DB.dialect().dateLiteral(today) + u",'GBP',2,2,2,2)"_s);
 
     RateWindow w;
     w.begin();
-    co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(message)});
+    co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(message)});
     UserInput::type(&w.f, typed);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -191,10 +200,10 @@ void tst_KeyRoads::rateRowsRefusedAndKept()
     QVERIFY(w.focusInGrid());
 
     // Leaving the row by the mouse, or closing the window, is refused the same way.
-    co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(message)});
+    co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(message)});
     UserInput::clickCell(w.grid, w.grid->model()->index(0, columnOf(w.grid, "KUR1")));
     QCOMPARE(w.grid->currentIndex().row(), 1);
-    co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(message)});
+    co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(message)});
     w.f.close();
     QVERIFY(w.f.isVisible());
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -208,21 +217,21 @@ void tst_KeyRoads::chartCardByKeyboard()
     co.createSdm();
     TFHesap f;
     QVERIFY(UserInput::showActive(&f));
-    QCOMPARE(f.LCount->text(), QStringLiteral("Toplam : 0 Kayıt"));
+    QCOMPARE(f.LCount->text(), u"Toplam : 0 Kayıt"_s);
 
     for (const char *code : {"100", "100.01"}) {
         press(f, f.AEkle);
         // The card opens on its first field; Enter passes the button beside the code.
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.EditKodu));
-        UserInput::type(&f, QString::fromLatin1(code) + QStringLiteral("{Enter}"));
+        UserInput::type(&f, QString::fromLatin1(code) + u"{Enter}"_s);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.EAciklama));
-        UserInput::type(&f, QStringLiteral(" KASA{Enter}"));
+        UserInput::type(&f, u" KASA{Enter}"_s);
         press(f, f.AKaydet);
     }
-    QCOMPARE(co.sdm().DB.scalar(QStringLiteral("SELECT COUNT(*) FROM HESAP")).toInt(), 2);
-    QCOMPARE(co.sdm().DB.scalar(QStringLiteral("SELECT ACIKLAMA FROM HESAP WHERE KODU='100.01'")).toString(),
-             QStringLiteral(" KASA"));
-    QCOMPARE(f.LCount->text(), QStringLiteral("Toplam : 2 Kayıt"));
+    QCOMPARE(co.sdm().DB.scalar(u"SELECT COUNT(*) FROM HESAP"_s).toInt(), 2);
+    QCOMPARE(co.sdm().DB.scalar(u"SELECT ACIKLAMA FROM HESAP WHERE KODU='100.01'"_s).toString(),
+             u" KASA"_s);
+    QCOMPARE(f.LCount->text(), u"Toplam : 2 Kayıt"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
@@ -233,9 +242,9 @@ void tst_KeyRoads::chartListFitsItsColumns()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    const QString longest = QStringLiteral("YURT İÇİ SATIŞLARDAN DOĞAN TİCARİ ALACAKLAR");
-    sdm.DB.exec(QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (1,'120','ALICILAR',0),"
-                               "(2,'120.01.001',?,1),(3,'600','SATIŞLAR',0)"),
+    const QString longest = u"YURT İÇİ SATIŞLARDAN DOĞAN TİCARİ ALACAKLAR"_s;
+    sdm.DB.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (1,'120','ALICILAR',0),"
+                "(2,'120.01.001',?,1),(3,'600','SATIŞLAR',0)"_s,
                 {longest});
     TFHesap f;
     f.resize(1500, 700);
@@ -253,15 +262,17 @@ void tst_KeyRoads::chartListFitsItsColumns()
         int need = caption.horizontalAdvance(m->headerData(col, Qt::Horizontal).toString());
         for (int row = 0; row < m->rowCount(); ++row)
             need = qMax(need, text.horizontalAdvance(m->index(row, col).data().toString()));
-        QVERIFY2(grid->columnWidth(col) >= need,
-                 qPrintable(QStringLiteral("%1: %2 < %3").arg(grid->fieldName(col)).arg(grid->columnWidth(col)).arg(need)));
+        QVERIFY2(
+            grid->columnWidth(col) >= need,
+            qPrintable(
+                u"%1: %2 < %3"_s.arg(grid->fieldName(col)).arg(grid->columnWidth(col)).arg(need)));
     }
     QVERIFY(shown > 1);
     // The description column is as wide as the longest description, not one width for all.
-    const int description = grid->columnOfField(QStringLiteral("ACIKLAMA"));
+    const int description = grid->columnOfField(u"ACIKLAMA"_s);
     QVERIFY(!grid->isColumnHidden(description));
     QVERIFY(grid->columnWidth(description) >= text.horizontalAdvance(longest));
-    QVERIFY(grid->columnWidth(description) > grid->columnWidth(grid->columnOfField(QStringLiteral("KODU"))));
+    QVERIFY(grid->columnWidth(description) > grid->columnWidth(grid->columnOfField(u"KODU"_s)));
 }
 
 QTEST_MAIN(tst_KeyRoads)

@@ -17,17 +17,22 @@
 #include "schema/LedgerLockSchema.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void lock(TSarvonaDB &db, qint64 id, const QString &first, const QString &last, const QDate &until)
 {
-    db.exec(QStringLiteral("INSERT INTO HSPKILIT (HSPKILITID,HSPKODUBAS,HSPKODUSON,KILITTARIHI) VALUES (?,?,?,?)"),
-            {id, first, last, db.toStored(until.startOfDay(), ColumnType::DateTime)});
+    db.exec(
+        u"INSERT INTO HSPKILIT (HSPKILITID,HSPKODUBAS,HSPKODUSON,KILITTARIHI) VALUES (?,?,?,?)"_s,
+        {id, first, last, db.toStored(until.startOfDay(), ColumnType::DateTime)});
 }
 
 QString lastSetting(TFSDM &sdm)
 {
-    return sdm.DB.scalar(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR='Sistem' AND KEYNAME='Kilitleme Tarihi'"))
+    return sdm.DB
+        .scalar(
+            u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR='Sistem' AND KEYNAME='Kilitleme Tarihi'"_s)
         .toString();
 }
 
@@ -60,10 +65,10 @@ void tst_Locks::initTestCase()
     registerLedgerChartSchema();
     // The documents that carry a branch, as far as this test needs them.
     SchemaRegistry &r = SchemaRegistry::instance();
-    if (!r.table(QStringLiteral("FATURA")))
-        r.addTable(Table(QStringLiteral("FATURA")).autoId(QStringLiteral("FATURAID")).text(QStringLiteral("SKODU"), 10));
-    if (!r.table(QStringLiteral("CEKBORDRO")))
-        r.addTable(Table(QStringLiteral("CEKBORDRO")).autoId(QStringLiteral("BORDROID")).text(QStringLiteral("SKODU"), 10));
+    if (!r.table(u"FATURA"_s))
+        r.addTable(Table(u"FATURA"_s).autoId(u"FATURAID"_s).text(u"SKODU"_s, 10));
+    if (!r.table(u"CEKBORDRO"_s))
+        r.addTable(Table(u"CEKBORDRO"_s).autoId(u"BORDROID"_s).text(u"SKODU"_s, 10));
 }
 
 void tst_Locks::accountLockByDateAndRange_data()
@@ -78,19 +83,30 @@ void tst_Locks::accountLockByDateAndRange_data()
         // Locks: 100 to 199 up to 31.03.2024; 100.01.001 to 100.01.001 up to 31.12.2024;
         // 200 to 299 up to 30.06.2024.
         QTest::newRow(qPrintable(e + " inside the range, on the lock date"))
-            << k << "150.01.001" << "BANKA" << QDate(2024, 3, 31) << true;
-        QTest::newRow(qPrintable(e + " inside the range, before")) << k << "150.01.001" << "BANKA" << QDate(2024, 1, 2) << true;
-        QTest::newRow(qPrintable(e + " after the lock date")) << k << "150.01.001" << "BANKA" << QDate(2024, 4, 1) << false;
+            << k << "150.01.001"
+            << "BANKA" << QDate(2024, 3, 31) << true;
+        QTest::newRow(qPrintable(e + " inside the range, before"))
+            << k << "150.01.001"
+            << "BANKA" << QDate(2024, 1, 2) << true;
+        QTest::newRow(qPrintable(e + " after the lock date"))
+            << k << "150.01.001"
+            << "BANKA" << QDate(2024, 4, 1) << false;
         QTest::newRow(qPrintable(e + " first code of the range, with its name"))
-            << k << "100" << "KASA" << QDate(2024, 3, 1) << true;
+            << k << "100"
+            << "KASA" << QDate(2024, 3, 1) << true;
         // The name follows the code, so a range of one code never takes its named account
         // after the first range has let it go.
         QTest::newRow(qPrintable(e + " a one-code range misses the named account"))
-            << k << "100.01.001" << "KASA" << QDate(2024, 6, 1) << false;
+            << k << "100.01.001"
+            << "KASA" << QDate(2024, 6, 1) << false;
         QTest::newRow(qPrintable(e + " the end code itself, named, is past 199"))
-            << k << "199" << "DİĞER" << QDate(2024, 3, 1) << false;
-        QTest::newRow(qPrintable(e + " another range")) << k << "250.01" << "X" << QDate(2024, 6, 30) << true;
-        QTest::newRow(qPrintable(e + " outside every range")) << k << "300" << "SERMAYE" << QDate(2024, 1, 1) << false;
+            << k << "199"
+            << "DİĞER" << QDate(2024, 3, 1) << false;
+        QTest::newRow(qPrintable(e + " another range")) << k << "250.01"
+                                                        << "X" << QDate(2024, 6, 30) << true;
+        QTest::newRow(qPrintable(e + " outside every range"))
+            << k << "300"
+            << "SERMAYE" << QDate(2024, 1, 1) << false;
     }
 }
 
@@ -103,9 +119,9 @@ void tst_Locks::accountLockByDateAndRange()
     QFETCH(bool, locked);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    lock(sdm.DB, 1, QStringLiteral("100"), QStringLiteral("199"), QDate(2024, 3, 31));
-    lock(sdm.DB, 2, QStringLiteral("100.01.001"), QStringLiteral("100.01.001"), QDate(2024, 12, 31));
-    lock(sdm.DB, 3, QStringLiteral("200"), QStringLiteral("299"), QDate(2024, 6, 30));
+    lock(sdm.DB, 1, u"100"_s, u"199"_s, QDate(2024, 3, 31));
+    lock(sdm.DB, 2, u"100.01.001"_s, u"100.01.001"_s, QDate(2024, 12, 31));
+    lock(sdm.DB, 3, u"200"_s, u"299"_s, QDate(2024, 6, 30));
     const QString text = Locks::AccountLockText(code, name);
     QCOMPARE(Locks::IsAccountLocked(text, date), locked);
     try {
@@ -113,11 +129,12 @@ void tst_Locks::accountLockByDateAndRange()
         QVERIFY(!locked);
     } catch (const DbError &e) {
         QVERIFY(locked);
-        QCOMPARE(e.userText(), QStringLiteral("Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!"));
+        QCOMPARE(e.userText(),
+                 u"Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!"_s);
     }
     // The text is the line's "Kodu" value, at most 30 characters.
-    QCOMPARE(Locks::AccountLockText(QStringLiteral("100.01.001"), QStringLiteral("DÖVİZLİ TAHSİLATLARIN KASASI")),
-             QStringLiteral("100.01.001 DÖVİZLİ TAHSİLATLAR"));
+    QCOMPARE(Locks::AccountLockText(u"100.01.001"_s, u"DÖVİZLİ TAHSİLATLARIN KASASI"_s),
+             u"100.01.001 DÖVİZLİ TAHSİLATLAR"_s);
     QVERIFY(co.promptsClean());
 }
 
@@ -129,16 +146,28 @@ void tst_Locks::lockListRefusals_data()
     QTest::addColumn<bool>("withDate");
     QTest::addColumn<QString>("existing"); // "first-last" of a row already there, or empty
     QTest::addColumn<QString>("refusal");  // empty: saved
-    const QString overlap = QStringLiteral("Bu hesap aralığındaki hesapların tümünü veya bir kısmını içeren başka bir kilitleme kaydı var!");
+    const QString overlap =
+        u"Bu hesap aralığındaki hesapların tümünü veya bir kısmını içeren başka bir kilitleme kaydı var!"_s;
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
-        QTest::newRow(qPrintable(e + " no first account")) << k << "" << "199" << true << "" << "İlk hesap seçilmedi!";
-        QTest::newRow(qPrintable(e + " no last account")) << k << "100" << "" << true << "" << "Son hesap seçilmedi!";
-        QTest::newRow(qPrintable(e + " no date")) << k << "100" << "199" << false << "" << "Kilit tarihi girilmedi!";
-        QTest::newRow(qPrintable(e + " contains another")) << k << "100" << "199" << true << "150-159" << overlap;
-        QTest::newRow(qPrintable(e + " overlaps another")) << k << "100" << "199" << true << "120-300" << overlap;
-        QTest::newRow(qPrintable(e + " shares an end")) << k << "100" << "199" << true << "199-250" << overlap;
-        QTest::newRow(qPrintable(e + " next to another")) << k << "200" << "299" << true << "100-199" << "";
+        QTest::newRow(qPrintable(e + " no first account")) << k << ""
+                                                           << "199" << true << ""
+                                                           << "İlk hesap seçilmedi!";
+        QTest::newRow(qPrintable(e + " no last account")) << k << "100"
+                                                          << "" << true << ""
+                                                          << "Son hesap seçilmedi!";
+        QTest::newRow(qPrintable(e + " no date")) << k << "100"
+                                                  << "199" << false << ""
+                                                  << "Kilit tarihi girilmedi!";
+        QTest::newRow(qPrintable(e + " contains another")) << k << "100"
+                                                           << "199" << true << "150-159" << overlap;
+        QTest::newRow(qPrintable(e + " overlaps another")) << k << "100"
+                                                           << "199" << true << "120-300" << overlap;
+        QTest::newRow(qPrintable(e + " shares an end")) << k << "100"
+                                                        << "199" << true << "199-250" << overlap;
+        QTest::newRow(qPrintable(e + " next to another")) << k << "200"
+                                                          << "299" << true << "100-199"
+                                                          << "";
     }
 }
 
@@ -153,38 +182,40 @@ void tst_Locks::lockListRefusals()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     if (!existing.isEmpty())
-        lock(sdm.DB, 50, existing.section(QLatin1Char('-'), 0, 0), existing.section(QLatin1Char('-'), 1, 1),
-             QDate(2024, 1, 31));
-    const int before = sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM HSPKILIT")).toInt();
+        lock(sdm.DB, 50, existing.section(QLatin1Char('-'), 0, 0),
+             existing.section(QLatin1Char('-'), 1, 1), QDate(2024, 1, 31));
+    const int before = sdm.DB.scalar(u"SELECT COUNT(*) FROM HSPKILIT"_s).toInt();
     TFHesapKilit f;
     f.show();
     f.AEkleExecute();
     TDDSet &d = *f.tDBG;
     if (!first.isEmpty())
-        d.FieldByName(QStringLiteral("HSPKODUBAS")).SetValue(first);
+        d.FieldByName(u"HSPKODUBAS"_s).SetValue(first);
     if (!last.isEmpty())
-        d.FieldByName(QStringLiteral("HSPKODUSON")).SetValue(last);
+        d.FieldByName(u"HSPKODUSON"_s).SetValue(last);
     if (withDate)
         f.DateTimePicker1->setDate(QDate(2024, 2, 29));
     if (!refusal.isEmpty())
-        co.reply({QStringLiteral(R"({"box":"ok","expect":"Kayıt yapılamadı : %1"})").arg(refusal)});
+        co.reply({uR"({"box":"ok","expect":"Kayıt yapılamadı : %1"})"_s.arg(refusal)});
     QCOMPARE(f.AKaydetExecute(), refusal.isEmpty());
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM HSPKILIT")).toInt(), before + (refusal.isEmpty() ? 1 : 0));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM HSPKILIT"_s).toInt(),
+             before + (refusal.isEmpty() ? 1 : 0));
     if (!refusal.isEmpty()) {
         QCOMPARE(d.State(), DataSetState::Insert);
         return;
     }
     // The saved row passes its own overlap test when it is saved again unchanged.
-    QVERIFY(d.Locate(QStringLiteral("HSPKODUBAS"), first));
+    QVERIFY(d.Locate(u"HSPKODUBAS"_s, first));
     f.DBG->setCurrentIndex(f.DBG->model()->index(d.RecNo(), 0));
     f.AYenileExecute();
-    d.FieldByName(QStringLiteral("KAYDEDEN")).SetValue(QStringLiteral("ADMIN"));
+    d.FieldByName(u"KAYDEDEN"_s).SetValue(u"ADMIN"_s);
     QVERIFY(f.AKaydetExecute());
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT KAYDEDEN FROM HSPKILIT WHERE HSPKODUBAS=?"), {first}).toString(),
-             QStringLiteral("ADMIN"));
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM HSPKILIT")).toInt(), before + 1);
+    QCOMPARE(
+        sdm.DB.scalar(u"SELECT KAYDEDEN FROM HSPKILIT WHERE HSPKODUBAS=?"_s, {first}).toString(),
+        u"ADMIN"_s);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM HSPKILIT"_s).toInt(), before + 1);
 }
 
 void tst_Locks::lockListDatePicker()
@@ -192,23 +223,24 @@ void tst_Locks::lockListDatePicker()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    lock(sdm.DB, 1, QStringLiteral("100"), QStringLiteral("199"), QDate(2024, 3, 31));
-    sdm.DB.exec(QStringLiteral("INSERT INTO HSPKILIT (HSPKILITID,HSPKODUBAS,HSPKODUSON) VALUES (2,'300','399')"));
+    lock(sdm.DB, 1, u"100"_s, u"199"_s, QDate(2024, 3, 31));
+    sdm.DB.exec(
+        u"INSERT INTO HSPKILIT (HSPKILITID,HSPKODUBAS,HSPKODUSON) VALUES (2,'300','399')"_s);
     TFHesapKilit f;
     f.show();
     TDDSet &d = *f.tDBG;
-    QVERIFY(d.Locate(QStringLiteral("HSPKILITID"), 1));
+    QVERIFY(d.Locate(u"HSPKILITID"_s, 1));
     QCOMPARE(f.DateTimePicker1->date(), QDate(2024, 3, 31));
     QCOMPARE(d.State(), DataSetState::Browse); // showing a row's date changes nothing
-    QVERIFY(d.Locate(QStringLiteral("HSPKILITID"), 2));
+    QVERIFY(d.Locate(u"HSPKILITID"_s, 2));
     QCOMPARE(f.DateTimePicker1->date(), QDate::currentDate());
     // Changing the picker edits the row and writes the date.
     f.DateTimePicker1->setDate(QDate(2024, 5, 15));
     QCOMPARE(d.State(), DataSetState::Edit);
-    QCOMPARE(d.FieldByName(QStringLiteral("KILITTARIHI")).AsDate(), QDate(2024, 5, 15));
+    QCOMPARE(d.FieldByName(u"KILITTARIHI"_s).AsDate(), QDate(2024, 5, 15));
     QVERIFY(f.AKaydetExecute());
-    QVERIFY(Locks::IsAccountLocked(Locks::AccountLockText(QStringLiteral("350"), QStringLiteral("X")), QDate(2024, 5, 15)));
-    QVERIFY(!Locks::IsAccountLocked(Locks::AccountLockText(QStringLiteral("350"), QStringLiteral("X")), QDate(2024, 5, 16)));
+    QVERIFY(Locks::IsAccountLocked(Locks::AccountLockText(u"350"_s, u"X"_s), QDate(2024, 5, 15)));
+    QVERIFY(!Locks::IsAccountLocked(Locks::AccountLockText(u"350"_s, u"X"_s), QDate(2024, 5, 16)));
 }
 
 void tst_Locks::lockDate()
@@ -225,7 +257,8 @@ void tst_Locks::lockDate()
         QCOMPARE(lastSetting(sdm), WorkstationLocale::dateText(yesterday));
         // No: the setting stays.
         k.DateTimePicker1->setDate(QDate(2024, 6, 30));
-        co.reply({QStringLiteral(R"({"box":"no","expect":"Bu Tarihten önceki İşlemlerde Değişiklik Yapılamıyacaktır !"})")});
+        co.reply(
+            {uR"({"box":"no","expect":"Bu Tarihten önceki İşlemlerde Değişiklik Yapılamıyacaktır !"})"_s});
         k.BtnPostClick();
         QCOMPARE(k.result(), 1);
         QCOMPARE(lastSetting(sdm), WorkstationLocale::dateText(yesterday));
@@ -233,11 +266,11 @@ void tst_Locks::lockDate()
     TFKilit k;
     k.show();
     k.DateTimePicker1->setDate(QDate(2024, 6, 30));
-    co.reply({QStringLiteral(R"({"box":"yes"})")});
+    co.reply({uR"({"box":"yes"})"_s});
     k.BtnPostClick();
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(lastSetting(sdm), QStringLiteral("30.06.2024"));
+    QCOMPARE(lastSetting(sdm), u"30.06.2024"_s);
     QCOMPARE(Locks::LockDate(), QDate(2024, 6, 30));
     QVERIFY(Locks::IsDateLocked(QDate(2024, 6, 30)));
     QVERIFY(Locks::IsDateLocked(QDate(2023, 1, 1)));
@@ -269,41 +302,46 @@ void tst_Locks::branchDelete()
     QFETCH(bool, refused);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.DB.exec(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ'),(2,'02','ŞUBE')"));
-    if (usedBy == QLatin1String("FIS")) {
-        sdm.DB.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (1,'0000001','MAHSUP','02')"));
-    } else if (usedBy == QLatin1String("CARIISL")) {
-        sdm.DB.exec(QStringLiteral("INSERT INTO OMK_CARI (CARIID,UNVANI,TIP) VALUES (10,'Müşteri','MUSTERI')"));
-        sdm.DB.exec(QStringLiteral("INSERT INTO CARIISL (CARIID,BORC,ALACAK,SKODU) VALUES (10,5,0,'02')"));
+    sdm.DB.exec(
+        u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ'),(2,'02','ŞUBE')"_s);
+    if (usedBy == "FIS"_L1) {
+        sdm.DB.exec(
+            u"INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (1,'0000001','MAHSUP','02')"_s);
+    } else if (usedBy == "CARIISL"_L1) {
+        sdm.DB.exec(u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP) VALUES (10,'Müşteri','MUSTERI')"_s);
+        sdm.DB.exec(u"INSERT INTO CARIISL (CARIID,BORC,ALACAK,SKODU) VALUES (10,5,0,'02')"_s);
     } else if (!usedBy.isEmpty()) {
-        sdm.DB.exec(QStringLiteral("INSERT INTO %1 (SKODU) VALUES ('02')").arg(usedBy));
+        sdm.DB.exec(u"INSERT INTO %1 (SKODU) VALUES ('02')"_s.arg(usedBy));
     }
     TFSubeTanim f;
     f.show();
-    QVERIFY(f.tDBG->Locate(QStringLiteral("SUBEKODU"), QStringLiteral("02")));
+    QVERIFY(f.tDBG->Locate(u"SUBEKODU"_s, u"02"_s));
     f.DBG->setCurrentIndex(f.DBG->model()->index(f.tDBG->RecNo(), 0));
-    QStringList replies{QStringLiteral(R"({"box":"yes"})")};
+    QStringList replies{uR"({"box":"yes"})"_s};
     if (refused)
-        replies << QStringLiteral(R"({"box":"ok","expect":"Bu Şube Kodu Kullanılmış Silinemez."})");
+        replies << uR"({"box":"ok","expect":"Bu Şube Kodu Kullanılmış Silinemez."})"_s;
     co.reply(replies);
     f.ASilExecute();
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM SUBELER WHERE SUBEKODU='02'")).toInt(), refused ? 1 : 0);
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM SUBELER")).toInt(), refused ? 2 : 1);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM SUBELER WHERE SUBEKODU='02'"_s).toInt(),
+             refused ? 1 : 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM SUBELER"_s).toInt(), refused ? 2 : 1);
 }
 
 void tst_Locks::listCaptions_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("captions"); // field=caption of the list grid's columns
-    QTest::newRow("branches") << "SUBELER"
-                              << QStringList{"SUBEKODU=Şube Kodu", "SUBEADI=Şube Adı", "TEL=Telefon", "FAX=Fax",
-                                             "ADRES1=Adres1", "ADRES2=Adres2", "YETKILI=Yetkili"};
-    QTest::newRow("account locks") << "HSPKILIT"
-                                   << QStringList{"HSPKODUBAS=Başlangıç Hesap Kodu", "HSPKODUSON=Bitiş Hesap Kodu",
-                                                  "KILITTARIHI=Kilitleme Bitiş Tarihi", "KAYDEDEN=Kaydeden",
-                                                  "KAYITTARIHI=Kayıt Tarihi"};
+    QTest::newRow("branches") << "SUBELER" << QStringList{"SUBEKODU=Şube Kodu", "SUBEADI=Şube Adı",
+                                                          "TEL=Telefon",        "FAX=Fax",
+                                                          "ADRES1=Adres1",      "ADRES2=Adres2",
+                                                          "YETKILI=Yetkili"};
+    QTest::newRow("account locks")
+        << "HSPKILIT"
+        << QStringList{"HSPKODUBAS=Başlangıç Hesap Kodu", "HSPKODUSON=Bitiş Hesap Kodu",
+                       "KILITTARIHI=Kilitleme Bitiş Tarihi", "KAYDEDEN=Kaydeden",
+                       "KAYITTARIHI=Kayıt Tarihi"};
 }
 
 void tst_Locks::listCaptions()
@@ -313,7 +351,7 @@ void tst_Locks::listCaptions()
     TestCompany co(DbKind::File);
     co.createSdm();
     std::unique_ptr<TFStdDev> f;
-    if (table == QLatin1String("SUBELER"))
+    if (table == "SUBELER"_L1)
         f = std::make_unique<TFSubeTanim>();
     else
         f = std::make_unique<TFHesapKilit>();
@@ -324,7 +362,8 @@ void tst_Locks::listCaptions()
         for (const QString &expected : captions) {
             const QString field = expected.section(QLatin1Char('='), 0, 0);
             const int column = f->DBG->columnOfField(field);
-            out << field + QLatin1Char('=') + (column < 0 ? QString() : m->headerData(column, Qt::Horizontal).toString());
+            out << field + QLatin1Char('=') +
+                       (column < 0 ? QString() : m->headerData(column, Qt::Horizontal).toString());
         }
         return out;
     };

@@ -22,11 +22,14 @@
 #include "rates/TFKurOku.h"
 #include "text/TextCodecs.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The central bank's daily page as the system reads it: one line per currency, the four
 // rates starting at the characters 39, 52, 68 and 81 of the line. Served in Windows-1254.
-const char *const kPage = R"(<html><head><title>Gösterge Niteliğindeki Merkez Bankası Kurları</title></head>
+const char *const kPage =
+    R"(<html><head><title>Gösterge Niteliğindeki Merkez Bankası Kurları</title></head>
 <body><pre>
                     T.C. MERKEZ BANKASI  -  Tarih: 05.01.2009
                                       DÖVİZ ALIŞ   DÖVİZ SATIŞ     EFEKTİF ALIŞ EFEKTİF SATIŞ
@@ -53,7 +56,8 @@ class PageServer : public QObject
 public:
     enum class Mode { Page, NotFound, Silent };
 
-    explicit PageServer(Mode mode, const QString &body = page()) : m_mode(mode), m_body(TextCodecs::toWindows1254(body))
+    explicit PageServer(Mode mode, const QString &body = page())
+        : m_mode(mode), m_body(TextCodecs::toWindows1254(body))
     {
         QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -63,7 +67,7 @@ public:
             }
         });
     }
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString host() const { return u"127.0.0.1:%1"_s.arg(m_server.serverPort()); }
     // The request heads received, one text each.
     QStringList requests;
 
@@ -80,9 +84,9 @@ private:
         if (m_mode == Mode::Silent)
             return;
         const QByteArray body = m_mode == Mode::Page ? m_body : QByteArray("<html>yok</html>");
-        s->write((m_mode == Mode::Page ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
-                 + QByteArray("Content-Type: text/html\r\nConnection: close\r\nContent-Length: ")
-                 + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        s->write((m_mode == Mode::Page ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                 QByteArray("Content-Type: text/html\r\nConnection: close\r\nContent-Length: ") +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
         s->disconnectFromHost();
     }
 
@@ -99,10 +103,11 @@ QString closedHost()
     s.listen(QHostAddress::LocalHost, 0);
     const quint16 port = s.serverPort();
     s.close();
-    return QStringLiteral("127.0.0.1:%1").arg(port);
+    return u"127.0.0.1:%1"_s.arg(port);
 }
 
-struct RateRow {
+struct RateRow
+{
     QString code;
     double kur1, kur2, kur3, kur4;
 };
@@ -110,11 +115,11 @@ struct RateRow {
 QList<RateRow> ratesOf(TSarvonaDB &db, const QDate &day)
 {
     QList<RateRow> rows;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT KODU,KUR1,KUR2,KUR3,KUR4 FROM DOVIZISL WHERE TARIH=")
-                          + db.dialect().dateLiteral(day) + QStringLiteral(" ORDER BY DOVIZISLID"));
+    QSqlQuery q = db.exec(u"SELECT KODU,KUR1,KUR2,KUR3,KUR4 FROM DOVIZISL WHERE TARIH="_s +
+                          db.dialect().dateLiteral(day) + u" ORDER BY DOVIZISLID"_s);
     while (q.next())
-        rows.append({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
-                     q.value(4).toDouble()});
+        rows.append({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(),
+                     q.value(3).toDouble(), q.value(4).toDouble()});
     return rows;
 }
 
@@ -128,20 +133,21 @@ QStringList codesOf(const QList<RateRow> &rows)
 
 int rateRowCount(TSarvonaDB &db)
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZISL")).toInt();
+    return db.scalar(u"SELECT COUNT(*) FROM DOVIZISL"_s).toInt();
 }
 
 void insertRate(TSarvonaDB &db, const QDate &day, const QString &code, double rate)
 {
-    db.exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (")
-                + db.dialect().dateLiteral(day) + QStringLiteral(",?,?,?,?,?)"),
+    db.exec(u"INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES ("_s +
+                db.dialect().dateLiteral(day) + u",?,?,?,?,?)"_s,
             {code, rate - 0.01, rate + 0.01, rate, rate});
 }
 
 int columnOf(const QAbstractItemModel *m, const char *field)
 {
     for (int c = 0; c < m->columnCount(); ++c)
-        if (m->headerData(c, Qt::Horizontal, GridRole::FieldName).toString() == QLatin1String(field))
+        if (m->headerData(c, Qt::Horizontal, GridRole::FieldName).toString() ==
+            QLatin1String(field))
             return c;
     return -1;
 }
@@ -150,7 +156,8 @@ void useServer(TFSDM &sdm, const QString &host, int timeoutSeconds = 0)
 {
     sdm.WriteConfigValue(TFKurOku::SettingsSection, TFKurOku::HostKey, host);
     if (timeoutSeconds > 0)
-        sdm.WriteConfigValue(TFKurOku::SettingsSection, TFKurOku::TimeoutKey, QString::number(timeoutSeconds));
+        sdm.WriteConfigValue(TFKurOku::SettingsSection, TFKurOku::TimeoutKey,
+                             QString::number(timeoutSeconds));
 }
 
 } // namespace
@@ -209,12 +216,18 @@ void tst_Rates::normaliseRateText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("literal"); // empty: refused
-    QTest::newRow("page's point") << "1.4350" << "1.435";
-    QTest::newRow("comma and blanks") << " 1,43 50 " << "1.435";
-    QTest::newRow("whole") << "2" << "2";
-    QTest::newRow("empty field") << "" << "";
-    QTest::newRow("text") << "USD" << "";
-    QTest::newRow("two separators") << "1.234,56" << "";
+    QTest::newRow("page's point") << "1.4350"
+                                  << "1.435";
+    QTest::newRow("comma and blanks") << " 1,43 50 "
+                                      << "1.435";
+    QTest::newRow("whole") << "2"
+                           << "2";
+    QTest::newRow("empty field") << ""
+                                 << "";
+    QTest::newRow("text") << "USD"
+                          << "";
+    QTest::newRow("two separators") << "1.234,56"
+                                    << "";
 }
 
 void tst_Rates::normaliseRateText()
@@ -226,7 +239,7 @@ void tst_Rates::normaliseRateText()
             NormaliseRateText(text);
             QFAIL("the text was taken");
         } catch (const DbError &e) {
-            QVERIFY2(e.userText().contains(QStringLiteral("geçerli bir sayı değil")), qPrintable(e.userText()));
+            QVERIFY2(e.userText().contains(u"geçerli bir sayı değil"_s), qPrintable(e.userText()));
         }
     } else {
         QCOMPARE(NormaliseRateText(text), literal);
@@ -237,20 +250,20 @@ void tst_Rates::cutSegment_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("columns");
-    const QString line = QStringLiteral("USD 1 ABD DOLARI                      1.4350       1.4419          1.4340       1.4441\n");
-    QTest::newRow("line of the page") << line + QStringLiteral("AUD ...")
-                                      << QStringList{"1.4350", "1.4419", "1.4340", "1.4441"};
-    QTest::newRow("following code first") << QStringLiteral("AUD ...\n") + line << QStringList{"", "", "", ""};
+    const QString line =
+        u"USD 1 ABD DOLARI                      1.4350       1.4419          1.4340       1.4441\n"_s;
+    QTest::newRow("line of the page")
+        << line + u"AUD ..."_s << QStringList{"1.4350", "1.4419", "1.4340", "1.4441"};
+    QTest::newRow("following code first") << u"AUD ...\n"_s + line << QStringList{"", "", "", ""};
     QTest::newRow("following code missing") << line << QStringList{"", "", "", ""};
-    QTest::newRow("code missing") << QStringLiteral("EUR 1 EURO  1.90\nAUD") << QStringList{"", "", "", ""};
+    QTest::newRow("code missing") << u"EUR 1 EURO  1.90\nAUD"_s << QStringList{"", "", "", ""};
 }
 
 void tst_Rates::cutSegment()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, columns);
-    QCOMPARE(TFKurOku::SegmentColumns(TFKurOku::CutSegment(text, QStringLiteral("USD"), QStringLiteral("AUD"))),
-             columns);
+    QCOMPARE(TFKurOku::SegmentColumns(TFKurOku::CutSegment(text, u"USD"_s, u"AUD"_s)), columns);
 }
 
 void tst_Rates::downloadStoresTodaysRatesOnce()
@@ -266,10 +279,10 @@ void tst_Rates::downloadStoresTodaysRatesOnce()
         TFKurOku f;
         f.show();
         QCOMPARE(server.requests.size(), 1);
-        QVERIFY2(server.requests.first().startsWith(QStringLiteral("GET /kurlar/today.html HTTP/1.1")),
+        QVERIFY2(server.requests.first().startsWith(u"GET /kurlar/today.html HTTP/1.1"_s),
                  qPrintable(server.requests.first()));
-        QVERIFY(server.requests.first().contains(QStringLiteral("Accept: text/html, */*"), Qt::CaseInsensitive));
-        QVERIFY(f.PageText().contains(QStringLiteral("İNGİLİZ STERLİNİ"))); // Windows-1254 decoded
+        QVERIFY(server.requests.first().contains(u"Accept: text/html, */*"_s, Qt::CaseInsensitive));
+        QVERIFY(f.PageText().contains(u"İNGİLİZ STERLİNİ"_s)); // Windows-1254 decoded
         QVERIFY(f.PageView->toPlainText().isEmpty());
 
         f.Button2Click();
@@ -277,8 +290,8 @@ void tst_Rates::downloadStoresTodaysRatesOnce()
         const QStringList usd = {"1.4350", "1.4419", "1.4340", "1.4441"};
         for (int c = 0; c < 4; ++c)
             QCOMPARE(f.RateEdit(0, c)->text(), usd.at(c));
-        QCOMPARE(f.findChild<QLineEdit *>(QStringLiteral("EUR1"))->text(), QStringLiteral("1.9093"));
-        QCOMPARE(f.findChild<QLineEdit *>(QStringLiteral("DKK4"))->text(), QStringLiteral("0.2580"));
+        QCOMPARE(f.findChild<QLineEdit *>(u"EUR1"_s)->text(), u"1.9093"_s);
+        QCOMPARE(f.findChild<QLineEdit *>(u"DKK4"_s)->text(), u"0.2580"_s);
         f.Button1Click();
         QCOMPARE(f.result(), int(QDialog::Accepted));
     }
@@ -292,24 +305,27 @@ void tst_Rates::downloadStoresTodaysRatesOnce()
     QVERIFY(qFuzzyCompare(usd.kur2, 1.435 * 1.03));
     QCOMPARE(rows.at(1).kur3, 1.9093); // the page's EUR row is stored as EURO
     QCOMPARE(rows.at(4).kur3, 0.256);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR3"), today), 1.435);
-    QCOMPARE(sdm.LookupValue(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='CHF'")),
-             QStringLiteral("ISVICERE FARNGI"));
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"KUR3"_s, today), 1.435);
+    QCOMPARE(sdm.LookupValue(u"SELECT ADI FROM DOVIZ WHERE KODU='CHF'"_s), u"ISVICERE FARNGI"_s);
     QVERIFY(sdm.tDoviz.Active());
 
     // The next page of the day changes nothing that is already stored.
-    PageServer later(PageServer::Mode::Page, page().replace(QStringLiteral("1.4350"), QStringLiteral("1.5000")));
+    PageServer later(PageServer::Mode::Page, page().replace(u"1.4350"_s, u"1.5000"_s));
     useServer(sdm, later.host());
     {
         TFKurOku f;
         f.show();
         f.Button2Click();
-        QCOMPARE(f.RateEdit(0, 0)->text(), QStringLiteral("1.5000"));
+        QCOMPARE(f.RateEdit(0, 0)->text(), u"1.5000"_s);
         f.Button1Click();
     }
     QCOMPARE(rateRowCount(sdm.DB), 5);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR3"), today), 1.435);
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZ WHERE KODU IN ('USD','EURO','GBP','CHF','DKK')")).toInt(), 5);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"KUR3"_s, today), 1.435);
+    QCOMPARE(
+        sdm.DB
+            .scalar(u"SELECT COUNT(*) FROM DOVIZ WHERE KODU IN ('USD','EURO','GBP','CHF','DKK')"_s)
+            .toInt(),
+        5);
     QVERIFY2(co.promptsClean(), "unexpected prompts");
 }
 
@@ -323,14 +339,15 @@ void tst_Rates::rateWindowDownloadsWithF3()
     TFKurGir f;
     f.show();
     QCOMPARE(f.DBG->model()->rowCount(), 0);
-    co.reply({R"({"window":"FKurOku","press":"Button2"})", R"({"window":"FKurOku","press":"Button1"})"});
+    co.reply(
+        {R"({"window":"FKurOku","press":"Button2"})", R"({"window":"FKurOku","press":"Button1"})"});
     f.F3KurlarMerkezBankasndanAl1->trigger();
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     // The day is read again after the download.
     QCOMPARE(f.DBG->model()->rowCount(), 5);
     const int kur3 = columnOf(f.DBG->model(), "KUR3");
-    QCOMPARE(f.DBG->model()->index(0, kur3).data().toString(), QStringLiteral("1,435"));
+    QCOMPARE(f.DBG->model()->index(0, kur3).data().toString(), u"1,435"_s);
 }
 
 void tst_Rates::failedDownloadIsShown_data()
@@ -342,7 +359,8 @@ void tst_Rates::failedDownloadIsShown_data()
         const QString e = TestDb::engineName(k);
         QTest::newRow(qPrintable(e + " server never answers"))
             << k << int(PageServer::Mode::Silent) << "2 saniye içinde yanıt vermedi";
-        QTest::newRow(qPrintable(e + " page not found")) << k << int(PageServer::Mode::NotFound) << "Kur sayfası okunamadı";
+        QTest::newRow(qPrintable(e + " page not found"))
+            << k << int(PageServer::Mode::NotFound) << "Kur sayfası okunamadı";
         QTest::newRow(qPrintable(e + " no server")) << k << -1 << "Kur sayfası okunamadı";
     }
 }
@@ -360,7 +378,7 @@ void tst_Rates::failedDownloadIsShown()
     useServer(sdm, server ? server->host() : closedHost(), 2);
 
     TFKurOku f;
-    co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(message)});
+    co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(message)});
     QElapsedTimer clock;
     clock.start();
     f.show();
@@ -388,13 +406,15 @@ void tst_Rates::transferIsAllOrNothing_data()
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
         QTest::newRow(qPrintable(e + " maintenance page"))
-            << k << QStringLiteral("<html><body>Sayfa bakımdadır.</body></html>") << false << "" << "USD kuru aktarılamadı";
+            << k << u"<html><body>Sayfa bakımdadır.</body></html>"_s << false << ""
+            << "USD kuru aktarılamadı";
         QTest::newRow(qPrintable(e + " USD line after AUD"))
-            << k << page().replace(QStringLiteral("USD 1 ABD DOLARI "), QStringLiteral("XXX 1 ABD DOLARI ")) + QStringLiteral("USD")
-            << true << "" << "USD kuru aktarılamadı";
+            << k << page().replace(u"USD 1 ABD DOLARI "_s, u"XXX 1 ABD DOLARI "_s) + u"USD"_s
+            << true << ""
+            << "USD kuru aktarılamadı";
         // USD and EURO are read and would be stored first; the third one, GBP, is not a number.
         QTest::newRow(qPrintable(e + " third currency unreadable"))
-            << k << page().replace(QStringLiteral("2.8351"), QStringLiteral("2.83.51")) << true << "1.4350"
+            << k << page().replace(u"2.8351"_s, u"2.83.51"_s) << true << "1.4350"
             << "GBP kuru aktarılamadı : '2.83.51' geçerli bir sayı değil";
     }
 }
@@ -418,22 +438,27 @@ void tst_Rates::transferIsAllOrNothing()
         co.reply({R"({"box":"ok","expect":"Sayfada döviz kurları bulunamadı."})"});
     f.Button2Click();
     QCOMPARE(f.RateEdit(0, 0)->text(), usd);
-    co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(refusal)});
+    co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(refusal)});
     f.Button1->click();
     QVERIFY(f.isVisible());
     // No rate of the day is stored; the currencies added on the way stay.
     QCOMPARE(rateRowCount(sdm.DB), 0);
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM DOVIZ WHERE KODU IN ('USD','EURO','GBP','CHF','DKK')")).toInt(), 5);
+    QCOMPARE(
+        sdm.DB
+            .scalar(u"SELECT COUNT(*) FROM DOVIZ WHERE KODU IN ('USD','EURO','GBP','CHF','DKK')"_s)
+            .toInt(),
+        5);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 
     // Once the page reads, the same window stores all five.
-    f.RateEdit(1, 0)->setText(QStringLiteral("2.8351"));
+    f.RateEdit(1, 0)->setText(u"2.8351"_s);
     for (int r = 0; r < TFKurOku::RowCount; ++r)
         if (f.RateEdit(r, 0)->text().isEmpty())
-            f.RateEdit(r, 0)->setText(QStringLiteral("1"));
+            f.RateEdit(r, 0)->setText(u"1"_s);
     f.Button1->click();
-    QCOMPARE(codesOf(ratesOf(sdm.DB, sdm.GetProgramDate())), (QStringList{"USD", "EURO", "GBP", "CHF", "DKK"}));
+    QCOMPARE(codesOf(ratesOf(sdm.DB, sdm.GetProgramDate())),
+             (QStringList{"USD", "EURO", "GBP", "CHF", "DKK"}));
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
 
@@ -444,10 +469,10 @@ void tst_Rates::copyFromAnotherDay()
     TFSDM &sdm = co.createSdm();
     const QDate today = sdm.GetProgramDate();
     const QDate earlier = today.addDays(-3);
-    insertRate(sdm.DB, earlier, QStringLiteral("USD"), 1.43);
-    insertRate(sdm.DB, earlier, QStringLiteral("EURO"), 1.91);
-    insertRate(sdm.DB, earlier, QStringLiteral("GBP"), 2.83);
-    insertRate(sdm.DB, today, QStringLiteral("USD"), 1.50);
+    insertRate(sdm.DB, earlier, u"USD"_s, 1.43);
+    insertRate(sdm.DB, earlier, u"EURO"_s, 1.91);
+    insertRate(sdm.DB, earlier, u"GBP"_s, 2.83);
+    insertRate(sdm.DB, today, u"USD"_s, 1.50);
 
     TFKurGir f;
     f.show();
@@ -488,21 +513,21 @@ void tst_Rates::rateEntryInTheGrid()
     const int kodu = columnOf(m, "KODU"), kur1 = columnOf(m, "KUR1"), kur3 = columnOf(m, "KUR3"),
               kur4 = columnOf(m, "KUR4");
     QVERIFY(kodu >= 0 && kur1 >= 0 && kur3 >= 0 && kur4 >= 0);
-    QCOMPARE(m->headerData(kur1, Qt::Horizontal).toString(), QStringLiteral("Alış"));
-    QCOMPARE(m->headerData(kur3, Qt::Horizontal).toString(), QStringLiteral("Acenta"));
+    QCOMPARE(m->headerData(kur1, Qt::Horizontal).toString(), u"Alış"_s);
+    QCOMPARE(m->headerData(kur3, Qt::Horizontal).toString(), u"Acenta"_s);
     QVERIFY(f.DBG->isColumnHidden(columnOf(m, "DOVIZISLID")));
 
     // A new row shows in the grid at once and keeps its cells until it is left; then it is
     // saved whole, dated today.
     f.AEkle->trigger();
     QCOMPARE(m->rowCount(), 1);
-    QVERIFY(m->setData(m->index(0, kodu), QStringLiteral("usd")));
-    QVERIFY(m->setData(m->index(0, kur3), QStringLiteral("1,4350")));
-    QVERIFY(m->setData(m->index(0, kur1), QStringLiteral("1.3932")));
+    QVERIFY(m->setData(m->index(0, kodu), u"usd"_s));
+    QVERIFY(m->setData(m->index(0, kur3), u"1,4350"_s));
+    QVERIFY(m->setData(m->index(0, kur1), u"1.3932"_s));
     QCOMPARE(ratesOf(sdm.DB, today).size(), 0);
     QCOMPARE(m->rowCount(), 1);
-    QCOMPARE(m->index(0, kur3).data().toString(), QStringLiteral("1,435"));
-    QCOMPARE(m->index(0, kodu).data().toString(), QStringLiteral("USD"));
+    QCOMPARE(m->index(0, kur3).data().toString(), u"1,435"_s);
+    QCOMPARE(m->index(0, kodu).data().toString(), u"USD"_s);
     f.AEkle->trigger(); // the next row begins: the first is saved
     QCOMPARE(ratesOf(sdm.DB, today).size(), 1);
     QCOMPARE(m->rowCount(), 2);
@@ -516,20 +541,20 @@ void tst_Rates::rateEntryInTheGrid()
     auto *editor = qobject_cast<QLineEdit *>(f.DBG->indexWidget(m->index(0, kur4)));
     QVERIFY(editor);
     editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("1,44"));
+    QTest::keyClicks(editor, u"1,44"_s);
 
     QTest::keyClick(editor, Qt::Key_Return); // the delegate commits on the next turn of the loop
     QTRY_COMPARE(ratesOf(sdm.DB, today).at(0).kur4, 1.44);
 
     QList<RateRow> rows = ratesOf(sdm.DB, today);
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.at(0).code, QStringLiteral("USD"));
+    QCOMPARE(rows.at(0).code, u"USD"_s);
     QCOMPARE(rows.at(0).kur1, 1.3932);
     QCOMPARE(rows.at(0).kur3, 1.435);
-    QCOMPARE(sdm.GetExchangeRate(QStringLiteral("USD"), QStringLiteral("KUR3"), today), 1.435);
+    QCOMPARE(sdm.GetExchangeRate(u"USD"_s, u"KUR3"_s, today), 1.435);
 
     co.reply({R"({"box":"ok","expect":"'abc' geçerli bir sayı değil"})"});
-    QVERIFY(!m->setData(m->index(0, kur3), QStringLiteral("abc")));
+    QVERIFY(!m->setData(m->index(0, kur3), u"abc"_s));
     QCOMPARE(ratesOf(sdm.DB, today).at(0).kur3, 1.435);
 
     // A row from a script, as a headless run enters it.

@@ -30,6 +30,8 @@
 #include "schema/LedgerLockSchema.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Line = QList<QPair<QString, QVariant>>;
@@ -41,36 +43,46 @@ struct VoucherCompany
     TFSDM &sdm;
     TFDM dm;
 
-    explicit VoucherCompany(DbKind kind, const QString &branch = QStringLiteral("02")) : co(kind), sdm(co.createSdm())
+    explicit VoucherCompany(DbKind kind, const QString &branch = u"02"_s)
+        : co(kind), sdm(co.createSdm())
     {
-        sdm.UserCode = QStringLiteral("TEST");
+        sdm.UserCode = u"TEST"_s;
         sdm.UserLevel = 7;
         sdm.UserBranchCode = branch;
-        const struct {
+        const struct
+        {
             int id;
             const char *code, *name, *currency;
-        } accounts[] = {{1, "100.01.001", "KASA", ""},          {2, "120.01.001", "ALICILAR", ""},
-                        {3, "600.01.001", "SATISLAR", ""},      {4, "191.01.001", "INDIRILECEK KDV", ""},
-                        {5, "391.01.001", "HESAPLANAN KDV", ""}, {6, "102.01.002", "BANKA USD", "USD"},
-                        {7, "150.01.001", "BANKA", ""},         {8, "191.01.008", "KDV YUZDE 8", ""}};
+        } accounts[] = {
+            {1, "100.01.001", "KASA", ""},           {2, "120.01.001", "ALICILAR", ""},
+            {3, "600.01.001", "SATISLAR", ""},       {4, "191.01.001", "INDIRILECEK KDV", ""},
+            {5, "391.01.001", "HESAPLANAN KDV", ""}, {6, "102.01.002", "BANKA USD", "USD"},
+            {7, "150.01.001", "BANKA", ""},          {8, "191.01.008", "KDV YUZDE 8", ""}};
         for (const auto &a : accounts)
-            sdm.DB.exec(QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,UCHESAP) VALUES (?,?,?,?,1)"),
-                        {a.id, QString::fromLatin1(a.code), QString::fromLatin1(a.name), QString::fromLatin1(a.currency)});
-        sdm.DB.exec(QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ'),(2,'02','SAHIL')"));
+            sdm.DB.exec(
+                u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,UCHESAP) VALUES (?,?,?,?,1)"_s,
+                {a.id, QString::fromLatin1(a.code), QString::fromLatin1(a.name),
+                 QString::fromLatin1(a.currency)});
+        sdm.DB.exec(
+            u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ'),(2,'02','SAHIL')"_s);
         // The cheque card does not open in these tests.
-        sdm.WriteConfigValue(QStringLiteral("Muhasebe Fisi"), QStringLiteral("Fiş Girişinde ÇekSenet Kartı Açılsın"),
-                             QStringLiteral("0"));
+        sdm.WriteConfigValue(u"Muhasebe Fisi"_s, u"Fiş Girişinde ÇekSenet Kartı Açılsın"_s, u"0"_s);
     }
 
     QVariant value(const QString &sql) { return sdm.DB.scalar(sql); }
-    int count(const QString &fromWhere) { return value(QStringLiteral("SELECT COUNT(*) FROM ") + fromWhere).toInt(); }
-    // A voucher head written as another writer would.
-    void voucher(qint64 counter, const QDate &date, const QString &number, const QString &kind = QStringLiteral("MAHSUP"),
-                 const QString &branch = QStringLiteral("02"), const QVariant &journalNo = QVariant())
+    int count(const QString &fromWhere)
     {
-        sdm.DB.exec(QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU,YEVNO) VALUES (?,?,?,?,?,?)"),
-                    {counter, sdm.DB.toStored(date, ColumnType::Date), number, kind, branch,
-                     journalNo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : journalNo});
+        return value(u"SELECT COUNT(*) FROM "_s + fromWhere).toInt();
+    }
+    // A voucher head written as another writer would.
+    void voucher(qint64 counter, const QDate &date, const QString &number,
+                 const QString &kind = u"MAHSUP"_s, const QString &branch = u"02"_s,
+                 const QVariant &journalNo = QVariant())
+    {
+        sdm.DB.exec(
+            u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU,YEVNO) VALUES (?,?,?,?,?,?)"_s,
+            {counter, sdm.DB.toStored(date, ColumnType::Date), number, kind, branch,
+             journalNo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : journalNo});
     }
 };
 
@@ -84,12 +96,12 @@ void newVoucher(TFMUHFIS &f, const QList<Line> &lines)
 
 const Line debit(const char *code, double amount)
 {
-    return {{QStringLiteral("KODU"), QString::fromLatin1(code)}, {QStringLiteral("BORC"), amount}};
+    return {{u"KODU"_s, QString::fromLatin1(code)}, {u"BORC"_s, amount}};
 }
 
 const Line credit(const char *code, double amount)
 {
-    return {{QStringLiteral("KODU"), QString::fromLatin1(code)}, {QStringLiteral("ALACAK"), amount}};
+    return {{u"KODU"_s, QString::fromLatin1(code)}, {u"ALACAK"_s, amount}};
 }
 
 QString refusalOf(const std::function<void()> &action)
@@ -118,7 +130,8 @@ struct RefusedCommitSqlite : SaveFault
     {
         const QVariant h = db.database().driver()->handle();
         handle = *static_cast<sqlite3 *const *>(h.data());
-        sqlite3_commit_hook(handle, [](void *) { return 1; }, nullptr);
+        sqlite3_commit_hook(
+            handle, [](void *) { return 1; }, nullptr);
     }
     void disarm() override { sqlite3_commit_hook(handle, nullptr, nullptr); }
 };
@@ -130,12 +143,12 @@ struct RefusedCommitServer : SaveFault
     explicit RefusedCommitServer(SqlConnection &connection) : db(connection)
     {
         QSqlQuery q(db.database());
-        QVERIFY(q.exec(QStringLiteral("CREATE FUNCTION test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
-                                      "$$ BEGIN RAISE EXCEPTION 'refused at commit'; END $$")));
-        QVERIFY(q.exec(QStringLiteral("CREATE CONSTRAINT TRIGGER test_refuse AFTER INSERT ON fis DEFERRABLE "
-                                      "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION test_refuse()")));
+        QVERIFY(q.exec(u"CREATE FUNCTION test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$ BEGIN RAISE EXCEPTION 'refused at commit'; END $$"_s));
+        QVERIFY(q.exec(u"CREATE CONSTRAINT TRIGGER test_refuse AFTER INSERT ON fis DEFERRABLE "
+                       "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION test_refuse()"_s));
     }
-    void disarm() override { QSqlQuery(db.database()).exec(QStringLiteral("DROP TRIGGER test_refuse ON fis")); }
+    void disarm() override { QSqlQuery(db.database()).exec(u"DROP TRIGGER test_refuse ON fis"_s); }
 };
 
 // PostgreSQL: a second connection ends the window's server process once the head is
@@ -148,23 +161,26 @@ struct KilledConnection : SaveFault
     KilledConnection(VoucherCompany &c, TDDSet &headSet) : head(headSet), kept(headSet.AfterPost)
     {
         other = c.co.secondConnection();
-        const qint64 pid = c.value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        const qint64 pid = c.value(u"SELECT pg_backend_pid()"_s).toLongLong();
         head.AfterPost = [this, pid](TDDSet &d) {
             if (kept)
                 kept(d);
-            other->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
-            for (int i = 0; i < 200 && other->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=?"),
-                                                     {pid}).toInt() > 0; ++i)
+            other->exec(u"SELECT pg_terminate_backend(?)"_s, {pid});
+            for (int i = 0;
+                 i < 200 &&
+                 other->scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid=?"_s, {pid})
+                         .toInt() > 0;
+                 ++i)
                 QTest::qWait(10);
         };
     }
     void disarm() override { head.AfterPost = kept; }
 };
 
-#define VERIFY_PROMPTS(company)                                                                   \
-    do {                                                                                          \
-        QString why_;                                                                             \
-        QVERIFY2((company).co.promptsClean(&why_), qPrintable(why_));                             \
+#define VERIFY_PROMPTS(company)                                                                    \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        QVERIFY2((company).co.promptsClean(&why_), qPrintable(why_));                              \
     } while (false)
 
 } // namespace
@@ -224,37 +240,40 @@ void tst_Voucher::roadOfOneRequest()
 {
     QFETCH(DbKind, kind);
     VoucherCompany c(kind);
-    c.voucher(900, QDate::currentDate(), QStringLiteral("0000004"));
-    c.voucher(901, QDate::currentDate(), QStringLiteral("0000009"), QStringLiteral("MAHSUP"), QStringLiteral("01"));
-    const qint64 counter = c.sdm.NextCounterValue(QStringLiteral("MUHFIS")) + 1;
-    c.co.reply({QStringLiteral(R"({"window":"FMUHFIS","set":{"DBAciklama":"Günlük Satış Faturaları",)"
-                               R"("RDBD":[{"KODU":"100.01.001","BORC":118,"ACIKLAMA":"Peşin satış"},)"
-                               R"({"KODU":"600.01.001","ALACAK":118}]},"press":"AKaydet"})")});
-    QCOMPARE(c.sdm.OpenForm(QStringLiteral("TFMUHFIS"), -1, true), 1);
+    c.voucher(900, QDate::currentDate(), u"0000004"_s);
+    c.voucher(901, QDate::currentDate(), u"0000009"_s, u"MAHSUP"_s, u"01"_s);
+    const qint64 counter = c.sdm.NextCounterValue(u"MUHFIS"_s) + 1;
+    c.co.reply({uR"({"window":"FMUHFIS","set":{"DBAciklama":"Günlük Satış Faturaları",)"
+                R"("RDBD":[{"KODU":"100.01.001","BORC":118,"ACIKLAMA":"Peşin satış"},)"
+                R"({"KODU":"600.01.001","ALACAK":118}]},"press":"AKaydet"})"_s});
+    QCOMPARE(c.sdm.OpenForm(u"TFMUHFIS"_s, -1, true), 1);
     VERIFY_PROMPTS(c);
     QCOMPARE(c.sdm.PickedValue, QString::number(counter));
 
-    QSqlQuery head = c.sdm.DB.exec(QStringLiteral("SELECT FISTURU,TARIH,FISNO,SKODU,YETKILI,BORC,ALACAK,ACIKLAMA "
-                                                  "FROM FIS WHERE [COUNTER]=")
-                                   + QString::number(counter));
+    QSqlQuery head = c.sdm.DB.exec(u"SELECT FISTURU,TARIH,FISNO,SKODU,YETKILI,BORC,ALACAK,ACIKLAMA "
+                                   "FROM FIS WHERE [COUNTER]="_s +
+                                   QString::number(counter));
     QVERIFY(head.next());
-    QCOMPARE(head.value(0).toString(), QStringLiteral("MAHSUP"));
-    QCOMPARE(SqlConnection::fromStored(head.value(1), ColumnType::Date).toDate(), QDate::currentDate());
-    QCOMPARE(head.value(2).toString(), QStringLiteral("0000005")); // branch 02 only
-    QCOMPARE(head.value(3).toString(), QStringLiteral("02"));
-    QCOMPARE(head.value(4).toString(), QStringLiteral("TEST"));
+    QCOMPARE(head.value(0).toString(), u"MAHSUP"_s);
+    QCOMPARE(SqlConnection::fromStored(head.value(1), ColumnType::Date).toDate(),
+             QDate::currentDate());
+    QCOMPARE(head.value(2).toString(), u"0000005"_s); // branch 02 only
+    QCOMPARE(head.value(3).toString(), u"02"_s);
+    QCOMPARE(head.value(4).toString(), u"TEST"_s);
     QCOMPARE(head.value(5).toDouble(), 118.0);
     QCOMPARE(head.value(6).toDouble(), 118.0);
-    QCOMPARE(head.value(7).toString(), QStringLiteral("Günlük Satış Faturaları"));
-    QSqlQuery lines = c.sdm.DB.exec(QStringLiteral("SELECT HESAPID,BORC,ALACAK,VADE,YETKILI,ACIKLAMA FROM OMK_HESAPISL "
-                                                   "WHERE FISCOUNTER=")
-                                    + QString::number(counter) + QStringLiteral(" ORDER BY HESAPID"));
+    QCOMPARE(head.value(7).toString(), u"Günlük Satış Faturaları"_s);
+    QSqlQuery lines =
+        c.sdm.DB.exec(u"SELECT HESAPID,BORC,ALACAK,VADE,YETKILI,ACIKLAMA FROM OMK_HESAPISL "
+                      "WHERE FISCOUNTER="_s +
+                      QString::number(counter) + u" ORDER BY HESAPID"_s);
     QVERIFY(lines.next());
     QCOMPARE(lines.value(0).toInt(), 1);
     QCOMPARE(lines.value(1).toDouble(), 118.0);
-    QCOMPARE(SqlConnection::fromStored(lines.value(3), ColumnType::Date).toDate(), QDate::currentDate());
-    QCOMPARE(lines.value(4).toString(), QStringLiteral("TEST"));
-    QCOMPARE(lines.value(5).toString(), QStringLiteral("Peşin satış"));
+    QCOMPARE(SqlConnection::fromStored(lines.value(3), ColumnType::Date).toDate(),
+             QDate::currentDate());
+    QCOMPARE(lines.value(4).toString(), u"TEST"_s);
+    QCOMPARE(lines.value(5).toString(), u"Peşin satış"_s);
     QVERIFY(lines.next());
     QCOMPARE(lines.value(0).toInt(), 3);
     QCOMPARE(lines.value(2).toDouble(), 118.0);
@@ -266,15 +285,18 @@ void tst_Voucher::saveRefusals_data()
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("refusal");
-    const struct {
+    const struct
+    {
         const char *what, *refusal;
     } rows[] = {
         {"no date", "Tarih Girilmesi Zorunludur"},
         {"no branch", "Sube Kodu Girilmesi Zorunludur"},
         {"line without account", "Hesap Kodu Girilmemiş ! Lütfen Giriniz"},
         {"line without amounts", "Borç veya Alacak Değeri Giriniz"},
-        {"receipt debits a non-cash account", "Fiş Türü TAHSIL İse Borçta Sadece Kasa Hesabı Kullanılır"},
-        {"payment credits a non-cash account", "Fiş Türü TEDİYE  İse Alacakta Sadece Kasa Hesabı Kullanılır"},
+        {"receipt debits a non-cash account",
+         "Fiş Türü TAHSIL İse Borçta Sadece Kasa Hesabı Kullanılır"},
+        {"payment credits a non-cash account",
+         "Fiş Türü TEDİYE  İse Alacakta Sadece Kasa Hesabı Kullanılır"},
         {"off by 0.006", "Borç ve Alacak Toplamları Eşit Olmalıdır"},
         {"off by 0.004", ""},
         {"outside the period", "Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."},
@@ -282,7 +304,8 @@ void tst_Voucher::saveRefusals_data()
     };
     for (DbKind k : {DbKind::File, DbKind::Server})
         for (const auto &r : rows)
-            QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(r.what)))
+            QTest::newRow(
+                qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(r.what)))
                 << k << QString::fromLatin1(r.what) << QString::fromUtf8(r.refusal);
 }
 
@@ -292,40 +315,40 @@ void tst_Voucher::saveRefusals()
     QFETCH(QString, what);
     QFETCH(QString, refusal);
     VoucherCompany c(kind);
-    if (what == QLatin1String("zero lines allowed by the setting"))
-        c.sdm.WriteConfigValue(QStringLiteral("Fis"), QStringLiteral("Borc ve Alacak Aynı Anda 0 Olamaz"), QStringLiteral("0"));
+    if (what == "zero lines allowed by the setting"_L1)
+        c.sdm.WriteConfigValue(u"Fis"_s, u"Borc ve Alacak Aynı Anda 0 Olamaz"_s, u"0"_s);
     TFMUHFIS f;
     f.show();
     newVoucher(f, {debit("120.01.001", 100), credit("600.01.001", 100)});
-    if (what == QLatin1String("no date"))
-        f.tDBG->FieldByName(QStringLiteral("TARIH")).Clear();
-    else if (what == QLatin1String("no branch"))
-        f.tDBG->FieldByName(QStringLiteral("SKODU")).SetValue(QString());
-    else if (what == QLatin1String("line without account"))
-        f.AppendLine({{QStringLiteral("BORC"), 1.0}});
-    else if (what.startsWith(QLatin1String("line without amounts")) || what.startsWith(QLatin1String("zero lines")))
-        f.AppendLine({{QStringLiteral("KODU"), QStringLiteral("100.01.001")}});
-    else if (what.startsWith(QLatin1String("receipt")))
-        f.SetHeadField(QStringLiteral("FISTURU"), QStringLiteral("TAHSIL"));
-    else if (what.startsWith(QLatin1String("payment")))
-        f.SetHeadField(QStringLiteral("FISTURU"), QStringLiteral("TEDIYE"));
-    else if (what == QLatin1String("off by 0.006"))
+    if (what == "no date"_L1)
+        f.tDBG->FieldByName(u"TARIH"_s).Clear();
+    else if (what == "no branch"_L1)
+        f.tDBG->FieldByName(u"SKODU"_s).SetValue(QString());
+    else if (what == "line without account"_L1)
+        f.AppendLine({{u"BORC"_s, 1.0}});
+    else if (what.startsWith("line without amounts"_L1) || what.startsWith("zero lines"_L1))
+        f.AppendLine({{u"KODU"_s, u"100.01.001"_s}});
+    else if (what.startsWith("receipt"_L1))
+        f.SetHeadField(u"FISTURU"_s, u"TAHSIL"_s);
+    else if (what.startsWith("payment"_L1))
+        f.SetHeadField(u"FISTURU"_s, u"TEDIYE"_s);
+    else if (what == "off by 0.006"_L1)
         f.AppendLine(debit("120.01.001", 0.006));
-    else if (what == QLatin1String("off by 0.004"))
+    else if (what == "off by 0.004"_L1)
         f.AppendLine(debit("120.01.001", 0.004));
-    else if (what == QLatin1String("outside the period"))
+    else if (what == "outside the period"_L1)
         c.sdm.PeriodEnd = QDate::currentDate().addDays(-1);
 
     const QString refused = refusalOf([&] { QVERIFY(f.AKaydetExecute()); });
     QCOMPARE(refused, refusal);
     VERIFY_PROMPTS(c);
     if (refusal.isEmpty()) {
-        QCOMPARE(c.count(QStringLiteral("FIS")), 1);
-        QVERIFY(c.count(QStringLiteral("OMK_HESAPISL")) >= 2);
+        QCOMPARE(c.count(u"FIS"_s), 1);
+        QVERIFY(c.count(u"OMK_HESAPISL"_s) >= 2);
     } else {
         // Nothing of the voucher was written, and it is still being edited.
-        QCOMPARE(c.count(QStringLiteral("FIS")), 0);
-        QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 0);
+        QCOMPARE(c.count(u"FIS"_s), 0);
+        QCOMPARE(c.count(u"OMK_HESAPISL"_s), 0);
         QVERIFY(f.tDBG->State() == DataSetState::Edit || f.tDBG->State() == DataSetState::Insert);
     }
 }
@@ -339,22 +362,23 @@ void tst_Voucher::headAndLinesInOneTransaction()
     newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
     // Another writer took the head's id: the head cannot be written, and its lines, sent
     // first, go with it.
-    const qint64 counter = f.tDBG->FieldByName(QStringLiteral("COUNTER")).AsInteger();
-    c.voucher(counter, QDate::currentDate(), QStringLiteral("X"));
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"Kayıt yapılamadı : "})")});
+    const qint64 counter = f.tDBG->FieldByName(u"COUNTER"_s).AsInteger();
+    c.voucher(counter, QDate::currentDate(), u"X"_s);
+    c.co.reply({uR"({"box":"ok","expect":"Kayıt yapılamadı : "})"_s});
     QVERIFY(!f.AKaydetExecute());
     VERIFY_PROMPTS(c);
-    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 0);
-    QCOMPARE(c.count(QStringLiteral("FIS")), 1);
+    QCOMPARE(c.count(u"OMK_HESAPISL"_s), 0);
+    QCOMPARE(c.count(u"FIS"_s), 1);
 
     // Saving again goes through every check: meanwhile another voucher took the number.
-    const QString number = f.tDBG->FieldByName(QStringLiteral("FISNO")).AsString();
-    c.sdm.DB.exec(QStringLiteral("DELETE FROM FIS WHERE [COUNTER]=") + QString::number(counter));
+    const QString number = f.tDBG->FieldByName(u"FISNO"_s).AsString();
+    c.sdm.DB.exec(u"DELETE FROM FIS WHERE [COUNTER]="_s + QString::number(counter));
     c.voucher(counter + 1000, QDate::currentDate(), number);
     QVERIFY(f.AKaydetExecute());
     VERIFY_PROMPTS(c);
-    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL WHERE FISCOUNTER=") + QString::number(counter)), 2);
-    const QString saved = c.value(QStringLiteral("SELECT FISNO FROM FIS WHERE [COUNTER]=") + QString::number(counter)).toString();
+    QCOMPARE(c.count(u"OMK_HESAPISL WHERE FISCOUNTER="_s + QString::number(counter)), 2);
+    const QString saved =
+        c.value(u"SELECT FISNO FROM FIS WHERE [COUNTER]="_s + QString::number(counter)).toString();
     QVERIFY2(saved != number, qPrintable(saved));
 }
 
@@ -363,10 +387,12 @@ void tst_Voucher::faultDuringTheSaveKeepsTheVoucher_data()
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("sqlite refused commit") << DbKind::File << "refused commit" << "Veritabanı işlemi yapılamadı.";
-    QTest::newRow("postgres refused commit") << DbKind::Server << "refused commit" << "refused at commit";
-    QTest::newRow("postgres connection killed")
-        << DbKind::Server << "connection killed" << "Veritabanı bağlantısı koptu";
+    QTest::newRow("sqlite refused commit") << DbKind::File << "refused commit"
+                                           << "Veritabanı işlemi yapılamadı.";
+    QTest::newRow("postgres refused commit") << DbKind::Server << "refused commit"
+                                             << "refused at commit";
+    QTest::newRow("postgres connection killed") << DbKind::Server << "connection killed"
+                                                << "Veritabanı bağlantısı koptu";
 }
 
 void tst_Voucher::faultDuringTheSaveKeepsTheVoucher()
@@ -379,21 +405,21 @@ void tst_Voucher::faultDuringTheSaveKeepsTheVoucher()
     f.StartMode = 1; // opened for one record: a save closes the window
     f.show();
     newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 4), credit("600.01.001", 6)});
-    const qint64 counter = f.tDBG->FieldByName(QStringLiteral("COUNTER")).AsInteger();
+    const qint64 counter = f.tDBG->FieldByName(u"COUNTER"_s).AsInteger();
     std::unique_ptr<SaveFault> injected;
-    if (fault == QLatin1String("connection killed"))
+    if (fault == "connection killed"_L1)
         injected = std::make_unique<KilledConnection>(c, *f.tDBG);
     else if (kind == DbKind::File)
         injected = std::make_unique<RefusedCommitSqlite>(c.sdm.DB);
     else
         injected = std::make_unique<RefusedCommitServer>(c.sdm.DB);
 
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(shown)});
+    c.co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(shown)});
     QVERIFY(!f.AKaydetExecute());
     VERIFY_PROMPTS(c);
     // Nothing reached the company; the window is open, editing the voucher with every line.
-    QCOMPARE(c.count(QStringLiteral("FIS")), 0);
-    QCOMPARE(c.count(QStringLiteral("HESAPISL")), 0);
+    QCOMPARE(c.count(u"FIS"_s), 0);
+    QCOMPARE(c.count(u"HESAPISL"_s), 0);
     QVERIFY(f.isVisible());
     QCOMPARE(f.tDBG->State(), DataSetState::Edit);
     QCOMPARE(f.tHESAPISL->RecordCount(), 3);
@@ -403,9 +429,9 @@ void tst_Voucher::faultDuringTheSaveKeepsTheVoucher()
     injected->disarm();
     QVERIFY(f.AKaydetExecute());
     VERIFY_PROMPTS(c);
-    QCOMPARE(c.count(QStringLiteral("FIS")), 1);
-    QCOMPARE(c.count(QStringLiteral("HESAPISL WHERE FISCOUNTER=") + QString::number(counter)), 3);
-    QCOMPARE(c.value(QStringLiteral("SELECT SUM(ALACAK) FROM HESAPISL")).toDouble(), 10.0);
+    QCOMPARE(c.count(u"FIS"_s), 1);
+    QCOMPARE(c.count(u"HESAPISL WHERE FISCOUNTER="_s + QString::number(counter)), 3);
+    QCOMPARE(c.value(u"SELECT SUM(ALACAK) FROM HESAPISL"_s).toDouble(), 10.0);
     QVERIFY(!f.isVisible());
 }
 
@@ -417,25 +443,27 @@ void tst_Voucher::dayThatDoesNotExistStopsTheSave()
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
-    const QDate before = f.tDBG->FieldByName(QStringLiteral("TARIH")).AsDate();
+    const QDate before = f.tDBG->FieldByName(u"TARIH"_s).AsDate();
     // Typed into the head's date and saved without leaving it (the save's short-cut key).
     f.DBTarih->setFocus();
     f.DBTarih->selectAll();
-    QTest::keyClicks(f.DBTarih, QStringLiteral("31.02.2026"));
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"'31.02.2026' geçerli bir tarih değil"})")});
+    QTest::keyClicks(f.DBTarih, u"31.02.2026"_s);
+    c.co.reply({uR"({"box":"ok","expect":"'31.02.2026' geçerli bir tarih değil"})"_s});
     QVERIFY_THROWS_EXCEPTION(OperationAborted, f.AKaydetExecute());
     VERIFY_PROMPTS(c);
-    QCOMPARE(c.count(QStringLiteral("FIS")), 0);
-    QCOMPARE(f.DBTarih->text(), QStringLiteral("31.02.2026"));
-    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("TARIH")).AsDate(), before);
+    QCOMPARE(c.count(u"FIS"_s), 0);
+    QCOMPARE(f.DBTarih->text(), u"31.02.2026"_s);
+    QCOMPARE(f.tDBG->FieldByName(u"TARIH"_s).AsDate(), before);
     QTRY_VERIFY(f.DBTarih->hasFocus());
     // Put right, the voucher saves under the day typed.
     const QDate day = before.addDays(-1);
     f.DBTarih->selectAll();
-    QTest::keyClicks(f.DBTarih, day.toString(QStringLiteral("dd.MM.yyyy")));
+    QTest::keyClicks(f.DBTarih, day.toString(u"dd.MM.yyyy"_s));
     QVERIFY(f.AKaydetExecute());
     VERIFY_PROMPTS(c);
-    QCOMPARE(SqlConnection::fromStored(c.value(QStringLiteral("SELECT TARIH FROM FIS")), ColumnType::Date).toDate(), day);
+    QCOMPARE(
+        SqlConnection::fromStored(c.value(u"SELECT TARIH FROM FIS"_s), ColumnType::Date).toDate(),
+        day);
 }
 
 void tst_Voucher::amountTooLargeForItsColumnIsRefusedAtTheLine()
@@ -445,16 +473,16 @@ void tst_Voucher::amountTooLargeForItsColumnIsRefusedAtTheLine()
     TFMUHFIS f;
     f.show();
     newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
-    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("BORC")).DataType, ColumnType::Money);
+    QCOMPARE(f.tHESAPISL->FieldByName(u"BORC"_s).DataType, ColumnType::Money);
     QAbstractItemModel *m = f.RDBD->model();
-    const QModelIndex cell = m->index(0, f.RDBD->columnOfField(QStringLiteral("BORC")));
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"tutar çok büyük"})")});
-    QVERIFY(!m->setData(cell, QStringLiteral("1e306")));
+    const QModelIndex cell = m->index(0, f.RDBD->columnOfField(u"BORC"_s));
+    c.co.reply({uR"({"box":"ok","expect":"tutar çok büyük"})"_s});
+    QVERIFY(!m->setData(cell, u"1e306"_s));
     VERIFY_PROMPTS(c);
     // The line stays as it was, and the voucher saves as it stands.
     QCOMPARE(f.tHESAPISL->RecordCount(), 2);
     QVERIFY(f.AKaydetExecute());
-    QCOMPARE(c.value(QStringLiteral("SELECT MAX(BORC) FROM HESAPISL")).toDouble(), 10.0);
+    QCOMPARE(c.value(u"SELECT MAX(BORC) FROM HESAPISL"_s).toDouble(), 10.0);
 }
 
 void tst_Voucher::numbering()
@@ -465,42 +493,42 @@ void tst_Voucher::numbering()
     f.show();
     // No voucher of the kind yet: the first number is 0, padded to seven digits.
     newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
-    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000000"));
+    QCOMPARE(f.tDBG->FieldByName(u"FISNO"_s).AsString(), u"0000000"_s);
     QVERIFY(f.AKaydetExecute());
     f.AEkleExecute();
-    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000001"));
+    QCOMPARE(f.tDBG->FieldByName(u"FISNO"_s).AsString(), u"0000001"_s);
     // A change of the kind draws the kind's own number.
-    c.voucher(900, QDate::currentDate(), QStringLiteral("0000041"), QStringLiteral("TEDIYE"));
-    f.SetHeadField(QStringLiteral("FISTURU"), QStringLiteral("TEDIYE"));
-    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000042"));
+    c.voucher(900, QDate::currentDate(), u"0000041"_s, u"TEDIYE"_s);
+    f.SetHeadField(u"FISTURU"_s, u"TEDIYE"_s);
+    QCOMPARE(f.tDBG->FieldByName(u"FISNO"_s).AsString(), u"0000042"_s);
     f.BtnVazgecClick();
 
     // The branch scope: branch 02 numbers over codes beginning with "02"; the data module's
     // numbering and the workstation-free one agree; the padding follows the setting.
-    c.voucher(901, QDate::currentDate(), QStringLiteral("0000077"), QStringLiteral("MAHSUP"), QStringLiteral("01"));
-    c.voucher(902, QDate::currentDate(), QStringLiteral("0000012"), QStringLiteral("MAHSUP"), QStringLiteral("02B"));
-    QCOMPARE(c.dm.NextFisNo(QStringLiteral("MAHSUP")), QStringLiteral("0000013"));
-    QCOMPARE(VoucherNumbers(c.sdm.DB, QStringLiteral("02"), 7).Next(QStringLiteral("MAHSUP")), QStringLiteral("0000013"));
+    c.voucher(901, QDate::currentDate(), u"0000077"_s, u"MAHSUP"_s, u"01"_s);
+    c.voucher(902, QDate::currentDate(), u"0000012"_s, u"MAHSUP"_s, u"02B"_s);
+    QCOMPARE(c.dm.NextFisNo(u"MAHSUP"_s), u"0000013"_s);
+    QCOMPARE(VoucherNumbers(c.sdm.DB, u"02"_s, 7).Next(u"MAHSUP"_s), u"0000013"_s);
     c.sdm.UserBranchCode.clear();
-    QCOMPARE(c.dm.NextFisNo(QStringLiteral("MAHSUP")), QStringLiteral("0000078"));
-    QCOMPARE(VoucherNumbers(c.sdm.DB, QString(), 7).Next(QStringLiteral("MAHSUP")), QStringLiteral("0000078"));
-    c.sdm.WriteConfigValue(QStringLiteral("MuhFisi"), QStringLiteral("Otomatik FisNo  Rakam Sayısı"), QStringLiteral("4"));
+    QCOMPARE(c.dm.NextFisNo(u"MAHSUP"_s), u"0000078"_s);
+    QCOMPARE(VoucherNumbers(c.sdm.DB, QString(), 7).Next(u"MAHSUP"_s), u"0000078"_s);
+    c.sdm.WriteConfigValue(u"MuhFisi"_s, u"Otomatik FisNo  Rakam Sayısı"_s, u"4"_s);
     c.sdm.ClearSettingsCache();
     QCOMPARE(VoucherNumbers::DigitsSetting(), 4);
-    QCOMPARE(VoucherNumbers(c.sdm.DB, QString(), 4).Next(QStringLiteral("TEDIYE")), QStringLiteral("0042"));
+    QCOMPARE(VoucherNumbers(c.sdm.DB, QString(), 4).Next(u"TEDIYE"_s), u"0042"_s);
 
     // Dated numbers come from the integration's maker, by default; without one they are refused.
-    SetDatedFisNoMaker([](const QDate &d) { return d.toString(QStringLiteral("MMdd")) + QStringLiteral("001"); });
-    QString number = QStringLiteral("0000009");
+    SetDatedFisNoMaker([](const QDate &d) { return d.toString(u"MMdd"_s) + u"001"_s; });
+    QString number = u"0000009"_s;
     ApplyDatedFisNo(number, QDate(2024, 5, 6));
-    QCOMPARE(number, QStringLiteral("0506001"));
+    QCOMPARE(number, u"0506001"_s);
     SetDatedFisNoMaker({});
     QVERIFY(!refusalOf([&] { ApplyDatedFisNo(number, QDate(2024, 5, 6)); }).isEmpty());
-    c.sdm.WriteConfigValue(QStringLiteral("Fis"), QStringLiteral("Fisno aagg001 formatında olsun"), QStringLiteral("0"));
+    c.sdm.WriteConfigValue(u"Fis"_s, u"Fisno aagg001 formatında olsun"_s, u"0"_s);
     c.sdm.ClearSettingsCache();
-    number = QStringLiteral("0000009");
+    number = u"0000009"_s;
     ApplyDatedFisNo(number, QDate(2024, 5, 6));
-    QCOMPARE(number, QStringLiteral("0000009"));
+    QCOMPARE(number, u"0000009"_s);
 }
 
 void tst_Voucher::numberHeldByAnotherKindIsSteppedPast()
@@ -510,28 +538,29 @@ void tst_Voucher::numberHeldByAnotherKindIsSteppedPast()
     TFMUHFIS f;
     f.show();
     newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
-    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000000"));
+    QCOMPARE(f.tDBG->FieldByName(u"FISNO"_s).AsString(), u"0000000"_s);
     // Meanwhile vouchers of other kinds took this number and the next one: drawing the
     // MAHSUP number again gives the same number, so the save steps past both.
-    c.voucher(900, QDate::currentDate(), QStringLiteral("0000000"), QStringLiteral("TAHSIL"));
-    c.voucher(901, QDate::currentDate(), QStringLiteral("0000001"), QStringLiteral("TEDIYE"));
+    c.voucher(900, QDate::currentDate(), u"0000000"_s, u"TAHSIL"_s);
+    c.voucher(901, QDate::currentDate(), u"0000001"_s, u"TEDIYE"_s);
     QVERIFY(f.AKaydetExecute());
-    QCOMPARE(c.value(QStringLiteral("SELECT FISNO FROM FIS WHERE FISTURU='MAHSUP'")).toString(), QStringLiteral("0000002"));
+    QCOMPARE(c.value(u"SELECT FISNO FROM FIS WHERE FISTURU='MAHSUP'"_s).toString(), u"0000002"_s);
 
     // Beyond the bound the save is refused, and says so.
     {
         DbTransaction tx(c.sdm.DB);
         for (int n = 3; n <= 3 + VoucherNumbers::MaxSkippedNumbers; ++n)
-            c.voucher(1000 + n, QDate::currentDate(), QString::number(n).rightJustified(7, QLatin1Char('0')),
-                      QStringLiteral("ACILIS"));
+            c.voucher(1000 + n, QDate::currentDate(),
+                      QString::number(n).rightJustified(7, QLatin1Char('0')), u"ACILIS"_s);
         tx.commit();
     }
     newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
-    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("0000003"));
-    QCOMPARE(refusalOf([&] { f.AKaydetExecute(); }),
-             QStringLiteral("Fiş numarası verilemedi: 0000003 numarasından sonraki 100 numara şubenin başka fişlerinde "
-                            "kullanılıyor. Fiş No alanına boş bir numara yazınız."));
-    QCOMPARE(c.count(QStringLiteral("FIS WHERE FISTURU='MAHSUP'")), 1);
+    QCOMPARE(f.tDBG->FieldByName(u"FISNO"_s).AsString(), u"0000003"_s);
+    QCOMPARE(
+        refusalOf([&] { f.AKaydetExecute(); }),
+        u"Fiş numarası verilemedi: 0000003 numarasından sonraki 100 numara şubenin başka fişlerinde "
+        "kullanılıyor. Fiş No alanına boş bir numara yazınız."_s);
+    QCOMPARE(c.count(u"FIS WHERE FISTURU='MAHSUP'"_s), 1);
 }
 
 void tst_Voucher::twoWorkstationsNeverShareANumber()
@@ -547,10 +576,10 @@ void tst_Voucher::twoWorkstationsNeverShareANumber()
     QString otherFailure;
     std::thread other([&] {
         std::unique_ptr<TSarvonaDB> db = c.co.secondConnection();
-        VoucherNumbers numbers(*db, QStringLiteral("02"), 7);
+        VoucherNumbers numbers(*db, u"02"_s, 7);
         TDDSet counters;
         counters.SetConnection(db.get());
-        counters.eTableName = QStringLiteral("MUHFIS");
+        counters.eTableName = u"MUHFIS"_s;
         while (!go)
             std::this_thread::yield();
         try {
@@ -558,12 +587,14 @@ void tst_Voucher::twoWorkstationsNeverShareANumber()
                 DbTransaction tx(*db);
                 const qint64 counter = counters.NextTableCounter();
                 numbers.Lock();
-                const QString number = numbers.Free(QStringLiteral("MAHSUP"), numbers.Next(QStringLiteral("MAHSUP")), counter);
-                db->exec(QStringLiteral("INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU,BORC,ALACAK) "
-                                        "VALUES (?,?,?,'MAHSUP','02',5,5)"),
+                const QString number =
+                    numbers.Free(u"MAHSUP"_s, numbers.Next(u"MAHSUP"_s), counter);
+                db->exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU,BORC,ALACAK) "
+                         "VALUES (?,?,?,'MAHSUP','02',5,5)"_s,
                          {counter, db->toStored(QDate::currentDate(), ColumnType::Date), number});
-                db->exec(QStringLiteral("INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES (?,1,5,0),(?,3,0,5)"),
-                         {counter, counter});
+                db->exec(
+                    u"INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES (?,1,5,0),(?,3,0,5)"_s,
+                    {counter, counter});
                 tx.commit();
             }
         } catch (const DbError &e) {
@@ -577,9 +608,9 @@ void tst_Voucher::twoWorkstationsNeverShareANumber()
     }
     other.join();
     QCOMPARE(otherFailure, QString());
-    QCOMPARE(c.count(QStringLiteral("FIS")), 2 * perStation);
-    QCOMPARE(c.count(QStringLiteral("(SELECT DISTINCT FISNO FROM FIS) T")), 2 * perStation);
-    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 4 * perStation);
+    QCOMPARE(c.count(u"FIS"_s), 2 * perStation);
+    QCOMPARE(c.count(u"(SELECT DISTINCT FISNO FROM FIS) T"_s), 2 * perStation);
+    QCOMPARE(c.count(u"OMK_HESAPISL"_s), 4 * perStation);
 }
 
 void tst_Voucher::journalLock()
@@ -589,19 +620,20 @@ void tst_Voucher::journalLock()
     const QDate numbered = c.sdm.PeriodStart.addDays(2), after = c.sdm.PeriodStart.addDays(4);
     QCOMPARE(LastJournalDate(c.sdm.DB), ZeroDate()); // nothing numbered locks nothing
     // An empty journal number is no journal number.
-    c.voucher(900, c.sdm.PeriodStart.addDays(1), QStringLiteral("0000001"), QStringLiteral("MAHSUP"), QStringLiteral("02"),
-              QStringLiteral("7"));
-    c.voucher(901, numbered, QStringLiteral("0000002"), QStringLiteral("MAHSUP"), QStringLiteral("02"), QStringLiteral("8"));
-    c.voucher(902, after, QStringLiteral("0000003"), QStringLiteral("MAHSUP"), QStringLiteral("02"), QStringLiteral(""));
+    c.voucher(900, c.sdm.PeriodStart.addDays(1), u"0000001"_s, u"MAHSUP"_s, u"02"_s, u"7"_s);
+    c.voucher(901, numbered, u"0000002"_s, u"MAHSUP"_s, u"02"_s, u"8"_s);
+    c.voucher(902, after, u"0000003"_s, u"MAHSUP"_s, u"02"_s, u""_s);
     for (qint64 counter : {901, 902})
-        c.sdm.DB.exec(QStringLiteral("INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES (?,1,5,0),(?,3,0,5)"),
-                      {counter, counter});
+        c.sdm.DB.exec(
+            u"INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES (?,1,5,0),(?,3,0,5)"_s,
+            {counter, counter});
     QCOMPARE(LastJournalDate(c.sdm.DB), numbered);
 
     TFMUHFIS f;
     f.show();
     f.DBG->setCurrentIndex(f.DBG->model()->index(1, 0)); // ordered by date: the numbered one
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"Bu fişe yevmiye madde numarası verilmiş değiştirilemez."})")});
+    c.co.reply(
+        {uR"({"box":"ok","expect":"Bu fişe yevmiye madde numarası verilmiş değiştirilemez."})"_s});
     f.AYenileExecute();
     VERIFY_PROMPTS(c);
     QVERIFY(f.LockedByJournal());
@@ -612,20 +644,24 @@ void tst_Voucher::journalLock()
     QVERIFY(!f.StdMenu->actions().contains(f.MnuKisaYollar->menuAction()));
     QVERIFY(!(f.RDBD->model()->flags(f.RDBD->model()->index(0, 3)) & Qt::ItemIsEditable));
     // The record page's own button still reaches the save, which refuses.
-    QCOMPARE(refusalOf([&] { f.AKaydetExecute(); }), QStringLiteral("Bu fişe yevmiye madde numarası verilmiş değiştirilemez."));
+    QCOMPARE(refusalOf([&] { f.AKaydetExecute(); }),
+             u"Bu fişe yevmiye madde numarası verilmiş değiştirilemez."_s);
     f.BtnVazgecClick();
-    QCOMPARE(refusalOf([&] { f.ASilExecute(); }), QStringLiteral("Bu fişe yevmiye madde numarası verilmiş silinemez."));
-    QCOMPARE(c.count(QStringLiteral("FIS")), 3);
+    QCOMPARE(refusalOf([&] { f.ASilExecute(); }),
+             u"Bu fişe yevmiye madde numarası verilmiş silinemez."_s);
+    QCOMPARE(c.count(u"FIS"_s), 3);
     // Selected together with an open one, the numbered voucher still stops the delete, and
     // the open one stays too.
     f.DBG->selectAll();
-    f.DBG->selectionModel()->setCurrentIndex(f.DBG->model()->index(2, 0), QItemSelectionModel::NoUpdate);
-    c.co.reply({QStringLiteral(R"({"box":"yes"})"),
-                QStringLiteral(R"({"box":"ok","expect":"Bu fişe yevmiye madde numarası verilmiş silinemez."})")});
+    f.DBG->selectionModel()->setCurrentIndex(f.DBG->model()->index(2, 0),
+                                             QItemSelectionModel::NoUpdate);
+    c.co.reply(
+        {uR"({"box":"yes"})"_s,
+         uR"({"box":"ok","expect":"Bu fişe yevmiye madde numarası verilmiş silinemez."})"_s});
     f.ASilExecute();
     VERIFY_PROMPTS(c);
-    QCOMPARE(c.count(QStringLiteral("FIS")), 3);
-    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 4);
+    QCOMPARE(c.count(u"FIS"_s), 3);
+    QCOMPARE(c.count(u"OMK_HESAPISL"_s), 4);
 
     // A voucher after the numbered day opens with everything on again.
     f.DBG->setCurrentIndex(f.DBG->model()->index(2, 0));
@@ -634,24 +670,26 @@ void tst_Voucher::journalLock()
     QVERIFY(f.TBSatir->isEnabled());
     QVERIFY(f.StdMenu->actions().contains(f.MnuKisaYollar->menuAction()));
     // Moving back on the record page shows the numbered voucher's own lines, locked.
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"Bu fişe yevmiye madde numarası verilmiş değiştirilemez."})")});
+    c.co.reply(
+        {uR"({"box":"ok","expect":"Bu fişe yevmiye madde numarası verilmiş değiştirilemez."})"_s});
     QCOMPARE(refusalOf([&] { f.AOncekiExecute(); }), QString());
     VERIFY_PROMPTS(c);
-    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("COUNTER")).AsInteger(), qint64(901));
+    QCOMPARE(f.tDBG->FieldByName(u"COUNTER"_s).AsInteger(), qint64(901));
     QCOMPARE(f.tHESAPISL->RecordCount(), 2);
-    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("FISCOUNTER")).AsInteger(), qint64(901));
+    QCOMPARE(f.tHESAPISL->FieldByName(u"FISCOUNTER"_s).AsInteger(), qint64(901));
     QVERIFY(f.LockedByJournal());
     f.ASonrakiExecute();
-    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("FISCOUNTER")).AsInteger(), qint64(902));
+    QCOMPARE(f.tHESAPISL->FieldByName(u"FISCOUNTER"_s).AsInteger(), qint64(902));
     QVERIFY(!f.LockedByJournal());
     f.AYenileExecute();
     // Moving it onto the numbered day is refused with both dates.
-    const QString expected = WorkstationLocale::dateText(numbered) + QStringLiteral(" tarihine fiş girişi yapılamaz.\n\r(")
-                             + WorkstationLocale::dateText(numbered) + QStringLiteral(" tarihine Yevmiye numaralandırması yapılmış)");
-    QCOMPARE(refusalOf([&] { f.SetHeadField(QStringLiteral("TARIH"), numbered); }), expected);
-    QCOMPARE(f.tDBG->FieldByName(QStringLiteral("TARIH")).AsDate(), after);
-    QCOMPARE(refusalOf([&] { f.SetHeadField(QStringLiteral("TARIH"), c.sdm.PeriodEnd.addDays(1)); }),
-             QStringLiteral("Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."));
+    const QString expected =
+        WorkstationLocale::dateText(numbered) + u" tarihine fiş girişi yapılamaz.\n\r("_s +
+        WorkstationLocale::dateText(numbered) + u" tarihine Yevmiye numaralandırması yapılmış)"_s;
+    QCOMPARE(refusalOf([&] { f.SetHeadField(u"TARIH"_s, numbered); }), expected);
+    QCOMPARE(f.tDBG->FieldByName(u"TARIH"_s).AsDate(), after);
+    QCOMPARE(refusalOf([&] { f.SetHeadField(u"TARIH"_s, c.sdm.PeriodEnd.addDays(1)); }),
+             u"Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."_s);
 }
 
 void tst_Voucher::cashRule_data()
@@ -662,18 +700,47 @@ void tst_Voucher::cashRule_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("refusal");
-    const QString receipt = QStringLiteral("Tahsilat Fişinde Sadece Kasa Hesabına Borç Yazılabilir");
-    const QString payment = QStringLiteral("Fiş Türü TEDIYE İse Sadece Kasa Hesabı Alacak Olabilir");
+    const QString receipt = u"Tahsilat Fişinde Sadece Kasa Hesabına Borç Yazılabilir"_s;
+    const QString payment = u"Fiş Türü TEDIYE İse Sadece Kasa Hesabı Alacak Olabilir"_s;
     for (DbKind engine : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(engine) + QLatin1Char(' ');
-        QTest::newRow(qPrintable(e + QStringLiteral("receipt debits a customer"))) << engine << "TAHSIL" << "02" << "BORC" << "120.01.001" << receipt;
-        QTest::newRow(qPrintable(e + QStringLiteral("receipt debits the cash"))) << engine << "TAHSIL" << "02" << "BORC" << "100.01.001" << "";
-        QTest::newRow(qPrintable(e + QStringLiteral("receipt credits a customer"))) << engine << "TAHSIL" << "02" << "ALACAK" << "120.01.001" << "";
-        QTest::newRow(qPrintable(e + QStringLiteral("head office may debit anything"))) << engine << "TAHSIL" << "01" << "BORC" << "120.01.001" << "";
-        QTest::newRow(qPrintable(e + QStringLiteral("no branch is no head office"))) << engine << "TAHSIL" << "" << "BORC" << "120.01.001" << receipt;
-        QTest::newRow(qPrintable(e + QStringLiteral("payment credits a supplier"))) << engine << "TEDIYE" << "02" << "ALACAK" << "120.01.001" << payment;
-        QTest::newRow(qPrintable(e + QStringLiteral("payment debits a supplier"))) << engine << "TEDIYE" << "02" << "BORC" << "120.01.001" << "";
-        QTest::newRow(qPrintable(e + QStringLiteral("general voucher"))) << engine << "MAHSUP" << "02" << "BORC" << "120.01.001" << "";
+        QTest::newRow(qPrintable(e + u"receipt debits a customer"_s)) << engine << "TAHSIL"
+                                                                      << "02"
+                                                                      << "BORC"
+                                                                      << "120.01.001" << receipt;
+        QTest::newRow(qPrintable(e + u"receipt debits the cash"_s)) << engine << "TAHSIL"
+                                                                    << "02"
+                                                                    << "BORC"
+                                                                    << "100.01.001"
+                                                                    << "";
+        QTest::newRow(qPrintable(e + u"receipt credits a customer"_s)) << engine << "TAHSIL"
+                                                                       << "02"
+                                                                       << "ALACAK"
+                                                                       << "120.01.001"
+                                                                       << "";
+        QTest::newRow(qPrintable(e + u"head office may debit anything"_s)) << engine << "TAHSIL"
+                                                                           << "01"
+                                                                           << "BORC"
+                                                                           << "120.01.001"
+                                                                           << "";
+        QTest::newRow(qPrintable(e + u"no branch is no head office"_s)) << engine << "TAHSIL"
+                                                                        << ""
+                                                                        << "BORC"
+                                                                        << "120.01.001" << receipt;
+        QTest::newRow(qPrintable(e + u"payment credits a supplier"_s)) << engine << "TEDIYE"
+                                                                       << "02"
+                                                                       << "ALACAK"
+                                                                       << "120.01.001" << payment;
+        QTest::newRow(qPrintable(e + u"payment debits a supplier"_s)) << engine << "TEDIYE"
+                                                                      << "02"
+                                                                      << "BORC"
+                                                                      << "120.01.001"
+                                                                      << "";
+        QTest::newRow(qPrintable(e + u"general voucher"_s)) << engine << "MAHSUP"
+                                                            << "02"
+                                                            << "BORC"
+                                                            << "120.01.001"
+                                                            << "";
     }
 }
 
@@ -690,9 +757,9 @@ void tst_Voucher::cashRule()
     f.show();
     f.AEkleExecute();
     if (branch.isEmpty())
-        f.SetHeadField(QStringLiteral("SKODU"), QStringLiteral("01"));
-    f.SetHeadField(QStringLiteral("FISTURU"), kind);
-    QCOMPARE(refusalOf([&] { f.AppendLine({{QStringLiteral("KODU"), account}, {field, 50.0}}); }), refusal);
+        f.SetHeadField(u"SKODU"_s, u"01"_s);
+    f.SetHeadField(u"FISTURU"_s, kind);
+    QCOMPARE(refusalOf([&] { f.AppendLine({{u"KODU"_s, account}, {field, 50.0}}); }), refusal);
     // A refused amount is taken back.
     QCOMPARE(f.tHESAPISL->FieldByName(field).AsFloat(), refusal.isEmpty() ? 50.0 : 0.0);
 }
@@ -708,13 +775,20 @@ void tst_Voucher::vatSplit_data()
     QTest::addColumn<int>("vatAccount"); // 0: refused, the line stays as it was
     for (DbKind engine : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(engine) + QLatin1Char(' ');
-        QTest::newRow(qPrintable(e + QStringLiteral("purchase 118 at 18"))) << engine << "BORC" << 118.0 << "18" << 100.0 << 18.0 << 4;
-        QTest::newRow(qPrintable(e + QStringLiteral("sale 236 at 18"))) << engine << "ALACAK" << 236.0 << "18" << 200.0 << 36.0 << 5;
-        QTest::newRow(qPrintable(e + QStringLiteral("purchase at 8 takes its own key"))) << engine << "BORC" << 108.0 << "8" << 100.0 << 8.0 << 8;
-        QTest::newRow(qPrintable(e + QStringLiteral("rounded to the kurus"))) << engine << "BORC" << 100.0 << "18" << 84.75 << 15.25 << 4;
-        QTest::newRow(qPrintable(e + QStringLiteral("rate that is no number"))) << engine << "BORC" << 118.0 << "on sekiz" << 118.0 << 0.0 << 0;
-        QTest::newRow(qPrintable(e + QStringLiteral("negative rate"))) << engine << "BORC" << 118.0 << "-18" << 118.0 << 0.0 << 0;
-        QTest::newRow(qPrintable(e + QStringLiteral("zero rate"))) << engine << "ALACAK" << 118.0 << "0" << 118.0 << 0.0 << 0;
+        QTest::newRow(qPrintable(e + u"purchase 118 at 18"_s))
+            << engine << "BORC" << 118.0 << "18" << 100.0 << 18.0 << 4;
+        QTest::newRow(qPrintable(e + u"sale 236 at 18"_s))
+            << engine << "ALACAK" << 236.0 << "18" << 200.0 << 36.0 << 5;
+        QTest::newRow(qPrintable(e + u"purchase at 8 takes its own key"_s))
+            << engine << "BORC" << 108.0 << "8" << 100.0 << 8.0 << 8;
+        QTest::newRow(qPrintable(e + u"rounded to the kurus"_s))
+            << engine << "BORC" << 100.0 << "18" << 84.75 << 15.25 << 4;
+        QTest::newRow(qPrintable(e + u"rate that is no number"_s))
+            << engine << "BORC" << 118.0 << "on sekiz" << 118.0 << 0.0 << 0;
+        QTest::newRow(qPrintable(e + u"negative rate"_s))
+            << engine << "BORC" << 118.0 << "-18" << 118.0 << 0.0 << 0;
+        QTest::newRow(qPrintable(e + u"zero rate"_s))
+            << engine << "ALACAK" << 118.0 << "0" << 118.0 << 0.0 << 0;
     }
 }
 
@@ -728,17 +802,18 @@ void tst_Voucher::vatSplit()
     QFETCH(double, vat);
     QFETCH(int, vatAccount);
     VoucherCompany c(engine);
-    c.sdm.WriteConfigValue(QStringLiteral("02 Onburo Stok Entegrasyonu"), QStringLiteral("Alis KDV Hesabi %8"),
-                           QStringLiteral("191.01.008"));
+    c.sdm.WriteConfigValue(u"02 Onburo Stok Entegrasyonu"_s, u"Alis KDV Hesabi %8"_s,
+                           u"191.01.008"_s);
     TFMUHFIS f;
     f.show();
-    newVoucher(f, {{{QStringLiteral("KODU"), QStringLiteral("120.01.001")}, {field, amount}}});
-    QStringList replies{QStringLiteral(R"({"input":"%1"})").arg(rate)};
+    newVoucher(f, {{{u"KODU"_s, u"120.01.001"_s}, {field, amount}}});
+    QStringList replies{uR"({"input":"%1"})"_s.arg(rate)};
     if (vatAccount == 0) {
-        const QString why = rate == QLatin1String("-18") ? QStringLiteral("Eksi Değer Girilemez")
-                            : rate == QLatin1String("0") ? QString()
-                                                         : QStringLiteral("'%1'").arg(rate);
-        replies << QStringLiteral(R"({"box":"ok","expect":"Girmiş Olduğunuz KDV oranı Geçerli Değildir..%1"})").arg(why);
+        const QString why = rate == "-18"_L1 ? u"Eksi Değer Girilemez"_s
+                            : rate == "0"_L1 ? QString()
+                                             : u"'%1'"_s.arg(rate);
+        replies << uR"({"box":"ok","expect":"Girmiş Olduğunuz KDV oranı Geçerli Değildir..%1"})"_s
+                       .arg(why);
     }
     c.co.reply(replies);
     f.TkdvClick();
@@ -750,7 +825,7 @@ void tst_Voucher::vatSplit()
     QCOMPARE(l.FieldByName(field).AsFloat(), net);
     if (vatAccount) {
         l.Last();
-        QCOMPARE(l.FieldByName(QStringLiteral("HESAPID")).AsInteger(), qint64(vatAccount));
+        QCOMPARE(l.FieldByName(u"HESAPID"_s).AsInteger(), qint64(vatAccount));
         QCOMPARE(l.FieldByName(field).AsFloat(), vat);
         QCOMPARE(f.DebitTotal + f.CreditTotal, amount);
     }
@@ -761,38 +836,40 @@ void tst_Voucher::currencyLines()
     QFETCH(DbKind, kind);
     VoucherCompany c(kind);
     const QDate today = QDate::currentDate();
-    c.sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (?,'USD',4.9,4.95,5,5.1)"),
-                  {c.sdm.DB.toStored(QDateTime(today, QTime(10, 30)), ColumnType::DateTime)});
+    c.sdm.DB.exec(
+        u"INSERT INTO DOVIZISL (TARIH,KODU,KUR1,KUR2,KUR3,KUR4) VALUES (?,'USD',4.9,4.95,5,5.1)"_s,
+        {c.sdm.DB.toStored(QDateTime(today, QTime(10, 30)), ColumnType::DateTime)});
     TFMUHFIS f;
     f.show();
     f.AEkleExecute();
     // The account brings the rate of the voucher date; the amounts follow it both ways.
-    f.AppendLine({{QStringLiteral("KODU"), QStringLiteral("102.01.002")}, {QStringLiteral("BORC"), 100.0}});
+    f.AppendLine({{u"KODU"_s, u"102.01.002"_s}, {u"BORC"_s, 100.0}});
     TDDSet &l = *f.tHESAPISL;
-    QCOMPARE(l.FieldByName(QStringLiteral("KUR")).AsFloat(), 5.0);
-    QCOMPARE(l.FieldByName(QStringLiteral("DBORC")).AsFloat(), 20.0);
-    f.SetLineField(QStringLiteral("DBORC"), 25.0);
-    QCOMPARE(l.FieldByName(QStringLiteral("KUR")).AsFloat(), 4.0);
-    QCOMPARE(l.FieldByName(QStringLiteral("BORC")).AsFloat(), 100.0);
+    QCOMPARE(l.FieldByName(u"KUR"_s).AsFloat(), 5.0);
+    QCOMPARE(l.FieldByName(u"DBORC"_s).AsFloat(), 20.0);
+    f.SetLineField(u"DBORC"_s, 25.0);
+    QCOMPARE(l.FieldByName(u"KUR"_s).AsFloat(), 4.0);
+    QCOMPARE(l.FieldByName(u"BORC"_s).AsFloat(), 100.0);
     // A currency amount on the other side moves the line there.
-    f.SetLineField(QStringLiteral("DALACAK"), 10.0);
-    QCOMPARE(l.FieldByName(QStringLiteral("BORC")).AsFloat(), 0.0);
-    QCOMPARE(l.FieldByName(QStringLiteral("ALACAK")).AsFloat(), 40.0);
+    f.SetLineField(u"DALACAK"_s, 10.0);
+    QCOMPARE(l.FieldByName(u"BORC"_s).AsFloat(), 0.0);
+    QCOMPARE(l.FieldByName(u"ALACAK"_s).AsFloat(), 40.0);
     for (const char *name : {"BORC", "ALACAK", "DBORC", "DALACAK"})
-        QCOMPARE(refusalOf([&] { f.SetLineField(QString::fromLatin1(name), -1.0); }), QStringLiteral("Eksi Değer Girilemez"));
+        QCOMPARE(refusalOf([&] { f.SetLineField(QString::fromLatin1(name), -1.0); }),
+                 u"Eksi Değer Girilemez"_s);
     f.PostLine();
-    QCOMPARE(l.FieldByName(QStringLiteral("YAZIDEGER")).AsString(), c.sdm.AmountInWordsYtl(40));
+    QCOMPARE(l.FieldByName(u"YAZIDEGER"_s).AsString(), c.sdm.AmountInWordsYtl(40));
 
     // A currency line without a currency amount is only told about; a day without a rate
     // leaves the rate 0.
-    f.SetHeadField(QStringLiteral("TARIH"), today.addDays(today > c.sdm.PeriodStart ? -1 : 1));
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"Bu hesap için döviz girişi zorunludur."})")});
-    f.AppendLine({{QStringLiteral("KODU"), QStringLiteral("102.01.002")}, {QStringLiteral("BORC"), 40.0}});
+    f.SetHeadField(u"TARIH"_s, today.addDays(today > c.sdm.PeriodStart ? -1 : 1));
+    c.co.reply({uR"({"box":"ok","expect":"Bu hesap için döviz girişi zorunludur."})"_s});
+    f.AppendLine({{u"KODU"_s, u"102.01.002"_s}, {u"BORC"_s, 40.0}});
     VERIFY_PROMPTS(c);
-    QCOMPARE(l.FieldByName(QStringLiteral("KUR")).AsFloat(), 0.0);
-    QCOMPARE(l.FieldByName(QStringLiteral("DBORC")).AsFloat(), 0.0);
+    QCOMPARE(l.FieldByName(u"KUR"_s).AsFloat(), 0.0);
+    QCOMPARE(l.FieldByName(u"DBORC"_s).AsFloat(), 0.0);
     QVERIFY(f.AKaydetExecute());
-    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 2);
+    QCOMPARE(c.count(u"OMK_HESAPISL"_s), 2);
 }
 
 void tst_Voucher::accountLocks_data()
@@ -805,11 +882,16 @@ void tst_Voucher::accountLocks_data()
     QTest::addColumn<bool>("refused");
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k) + QLatin1Char(' ');
-        QTest::newRow(qPrintable(e + "range takes the account")) << k << "100" << "199" << 0 << "150.01.001" << true;
-        QTest::newRow(qPrintable(e + "lock ended before")) << k << "100" << "199" << -1 << "150.01.001" << false;
-        QTest::newRow(qPrintable(e + "outside the range")) << k << "100" << "149" << 5 << "150.01.001" << false;
+        QTest::newRow(qPrintable(e + "range takes the account"))
+            << k << "100"
+            << "199" << 0 << "150.01.001" << true;
+        QTest::newRow(qPrintable(e + "lock ended before")) << k << "100"
+                                                           << "199" << -1 << "150.01.001" << false;
+        QTest::newRow(qPrintable(e + "outside the range")) << k << "100"
+                                                           << "149" << 5 << "150.01.001" << false;
         QTest::newRow(qPrintable(e + "code alone misses code and name"))
-            << k << "100.01.001" << "100.01.001" << 5 << "100.01.001" << false;
+            << k << "100.01.001"
+            << "100.01.001" << 5 << "100.01.001" << false;
     }
 }
 
@@ -822,24 +904,29 @@ void tst_Voucher::accountLocks()
     QFETCH(QString, account);
     QFETCH(bool, refused);
     VoucherCompany c(kind);
-    c.sdm.DB.exec(QStringLiteral("INSERT INTO HSPKILIT (HSPKILITID,HSPKODUBAS,HSPKODUSON,KILITTARIHI) VALUES (1,?,?,?)"),
-                  {first, last, c.sdm.DB.toStored(QDateTime(QDate::currentDate().addDays(daysAfter), QTime(0, 0)),
-                                                  ColumnType::DateTime)});
+    c.sdm.DB.exec(
+        u"INSERT INTO HSPKILIT (HSPKILITID,HSPKODUBAS,HSPKODUSON,KILITTARIHI) VALUES (1,?,?,?)"_s,
+        {first, last,
+         c.sdm.DB.toStored(QDateTime(QDate::currentDate().addDays(daysAfter), QTime(0, 0)),
+                           ColumnType::DateTime)});
     TFMUHFIS f;
     f.show();
     f.AEkleExecute();
-    QCOMPARE(refusalOf([&] { f.AppendLine({{QStringLiteral("KODU"), account}, {QStringLiteral("BORC"), 10.0}}); }),
-             refused ? QStringLiteral("Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!") : QString());
+    QCOMPARE(refusalOf([&] {
+                 f.AppendLine({{u"KODU"_s, account}, {u"BORC"_s, 10.0}});
+             }),
+             refused ? u"Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!"_s
+                     : QString());
     // A refused line stays being edited.
     QCOMPARE(f.tHESAPISL->State(), refused ? DataSetState::Insert : DataSetState::Browse);
     if (daysAfter < 0) {
         // The head moved back into the locked days after the line was in: the save refuses.
         f.AppendLine(credit("600.01.001", 10));
         c.sdm.PeriodStart = QDate::currentDate().addDays(-10); // also on the first day of a year
-        f.SetHeadField(QStringLiteral("TARIH"), QDate::currentDate().addDays(daysAfter));
+        f.SetHeadField(u"TARIH"_s, QDate::currentDate().addDays(daysAfter));
         QCOMPARE(refusalOf([&] { f.AKaydetExecute(); }),
-                 QStringLiteral("Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!"));
-        QCOMPARE(c.count(QStringLiteral("FIS")), 0);
+                 u"Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!"_s);
+        QCOMPARE(c.count(u"FIS"_s), 0);
     }
 }
 
@@ -851,45 +938,47 @@ void tst_Voucher::lineToolsAndClosing()
     f.show();
     newVoucher(f, {debit("120.01.001", 150), credit("600.01.001", 100)});
     // F6 on a new line writes the difference on the side that balances.
-    f.AppendLine({{QStringLiteral("KODU"), QStringLiteral("100.01.001")}});
+    f.AppendLine({{u"KODU"_s, u"100.01.001"_s}});
     f.tHESAPISL->Edit();
     f.tbBalansClick();
-    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("ALACAK")).AsFloat(), 50.0);
+    QCOMPARE(f.tHESAPISL->FieldByName(u"ALACAK"_s).AsFloat(), 50.0);
     f.PostLine();
     QCOMPARE(f.Difference, 0.0);
     // F12 copies the line; F9 writes the last posted description.
-    f.SetLineField(QStringLiteral("ACIKLAMA"), QStringLiteral("Kasa farkı"));
+    f.SetLineField(u"ACIKLAMA"_s, u"Kasa farkı"_s);
     f.PostLine();
     f.CopyLine();
     f.PostLine();
     QCOMPARE(f.tHESAPISL->RecordCount(), 4);
-    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("ALACAK")).AsFloat(), 50.0);
-    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("ACIKLAMA")).AsString(), QStringLiteral("Kasa farkı"));
-    QCOMPARE(TFDM::LastLineDescription, QStringLiteral("Kasa farkı"));
+    QCOMPARE(f.tHESAPISL->FieldByName(u"ALACAK"_s).AsFloat(), 50.0);
+    QCOMPARE(f.tHESAPISL->FieldByName(u"ACIKLAMA"_s).AsString(), u"Kasa farkı"_s);
+    QCOMPARE(TFDM::LastLineDescription, u"Kasa farkı"_s);
 
     // Closing while the voucher does not balance is refused and keeps the window.
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"Borç ve Alacak Toplamları Eşit Olmalıdır"})")});
+    c.co.reply({uR"({"box":"ok","expect":"Borç ve Alacak Toplamları Eşit Olmalıdır"})"_s});
     f.close();
     VERIFY_PROMPTS(c);
     QVERIFY(f.isVisible());
     f.tHESAPISL->Delete();
     QVERIFY(f.AKaydetExecute());
-    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL")), 3);
+    QCOMPARE(c.count(u"OMK_HESAPISL"_s), 3);
 
     // Favourite descriptions: the built-in list is written once; a known one is refused.
     QFile file(TFMUHFIS::FavouritesFile());
     QVERIFY(file.exists());
     f.AEkleExecute();
-    f.DBAciklama->setEditText(QStringLiteral("Günlük Ödemeler"));
-    c.co.reply({QStringLiteral(R"({"box":"yes"})")});
-    QCOMPARE(refusalOf([&] { f.AddFavouriteDescription(); }), QStringLiteral("Listede Bu Açıklama Var Tekrar Eklenemez"));
-    f.DBAciklama->setEditText(QStringLiteral("Banka Masrafları"));
-    c.co.reply({QStringLiteral(R"({"box":"yes","expect":"Bu Açıklama Sık Kullanılanlar Listesine  Eklensin mi ?"})")});
+    f.DBAciklama->setEditText(u"Günlük Ödemeler"_s);
+    c.co.reply({uR"({"box":"yes"})"_s});
+    QCOMPARE(refusalOf([&] { f.AddFavouriteDescription(); }),
+             u"Listede Bu Açıklama Var Tekrar Eklenemez"_s);
+    f.DBAciklama->setEditText(u"Banka Masrafları"_s);
+    c.co.reply(
+        {uR"({"box":"yes","expect":"Bu Açıklama Sık Kullanılanlar Listesine  Eklensin mi ?"})"_s});
     f.AddFavouriteDescription();
     VERIFY_PROMPTS(c);
     TFMUHFIS again;
     QCOMPARE(again.FavouriteDescriptions.size(), 4);
-    QCOMPARE(again.FavouriteDescriptions.last(), QStringLiteral("Banka Masrafları"));
+    QCOMPARE(again.FavouriteDescriptions.last(), u"Banka Masrafları"_s);
     f.BtnVazgecClick();
 }
 
@@ -902,21 +991,23 @@ void tst_Voucher::accountTools()
     TFMUHFIS f;
     f.show();
     newVoucher(f, {debit("191.01.008", 100)});
-    c.co.reply({QStringLiteral(R"({"window":"FHesap","press":"ASec"})")});
+    c.co.reply({uR"({"window":"FHesap","press":"ASec"})"_s});
     f.PickAccount();
     VERIFY_PROMPTS(c);
-    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger(), qint64(4)); // 191.01.001, the first of "191"
+    QCOMPARE(f.tHESAPISL->FieldByName(u"HESAPID"_s).AsInteger(),
+             qint64(4)); // 191.01.001, the first of "191"
 
-    c.sdm.DB.exec(QStringLiteral("INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (20,'191','KDV',0),"
-                                 "(21,'191.01','KDV',0)"));
-    c.co.reply({QStringLiteral(R"({"window":"FHesap","set":{"EditKodu":"191.01.018","EAciklama":"KDV YUZDE 18"},)"
-                               R"("press":"AKaydet"})"),
-                QStringLiteral(R"({"box":"yes","expect":"Yeni Hesap İle Değiştirilsin mi ?"})")});
+    c.sdm.DB.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (20,'191','KDV',0),"
+                  "(21,'191.01','KDV',0)"_s);
+    c.co.reply({uR"({"window":"FHesap","set":{"EditKodu":"191.01.018","EAciklama":"KDV YUZDE 18"},)"
+                R"("press":"AKaydet"})"_s,
+                uR"({"box":"yes","expect":"Yeni Hesap İle Değiştirilsin mi ?"})"_s});
     f.NewAccountCard();
     VERIFY_PROMPTS(c);
-    const qint64 created = c.value(QStringLiteral("SELECT HESAPID FROM HESAP WHERE KODU='191.01.018'")).toLongLong();
+    const qint64 created =
+        c.value(u"SELECT HESAPID FROM HESAP WHERE KODU='191.01.018'"_s).toLongLong();
     QVERIFY(created > 21);
-    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger(), created);
+    QCOMPARE(f.tHESAPISL->FieldByName(u"HESAPID"_s).AsInteger(), created);
     f.BtnVazgecClick();
 }
 
@@ -947,16 +1038,17 @@ void tst_Voucher::linesByKeyboard()
     GridView *grid = f.RDBD;
     QAbstractItemModel *m = grid->model();
     QCOMPARE(m->rowCount(), 0);
-    QString code = QStringLiteral("120");
-    if (way == QLatin1String("click")) {
+    QString code = u"120"_s;
+    if (way == "click"_L1) {
         UserInput::clickCell(grid, QModelIndex());
-    } else if (way == QLatin1String("double click")) {
+    } else if (way == "double click"_L1) {
         UserInput::doubleClickCell(grid, QModelIndex());
     } else {
         grid->setFocus();
-        UserInput::type(&f, way == QLatin1String("typing") ? QStringLiteral("1") : QLatin1Char('{') + way + QLatin1Char('}'));
-        if (way == QLatin1String("typing"))
-            code = QStringLiteral("20");
+        UserInput::type(&f,
+                        way == "typing"_L1 ? u"1"_s : QLatin1Char('{') + way + QLatin1Char('}'));
+        if (way == "typing"_L1)
+            code = u"20"_s;
     }
     QCOMPARE(m->rowCount(), 1);
     QCOMPARE(grid->currentIndex().row(), 0);
@@ -965,27 +1057,27 @@ void tst_Voucher::linesByKeyboard()
 
     auto enterToNextLine = [&](int row) {
         for (int guard = 0; guard < 20 && grid->currentIndex().row() == row; ++guard)
-            UserInput::type(&f, QStringLiteral("{Enter}"));
+            UserInput::type(&f, u"{Enter}"_s);
     };
-    UserInput::type(&f, code + QStringLiteral("{Enter}{Enter}satış{Enter}1.234,56{Enter}"));
-    QCOMPARE(f.tHESAPISL->FieldByName(QStringLiteral("HESAPID")).AsInteger(), 2);
-    QCOMPARE(f.EToplamBorc->text(), QStringLiteral("1.234,56"));
-    QCOMPARE(f.EBakiyeBorc->text(), QStringLiteral("1.234,56"));
+    UserInput::type(&f, code + u"{Enter}{Enter}satış{Enter}1.234,56{Enter}"_s);
+    QCOMPARE(f.tHESAPISL->FieldByName(u"HESAPID"_s).AsInteger(), 2);
+    QCOMPARE(f.EToplamBorc->text(), u"1.234,56"_s);
+    QCOMPARE(f.EBakiyeBorc->text(), u"1.234,56"_s);
     enterToNextLine(0);
     QCOMPARE(m->rowCount(), 2);
     QCOMPARE(grid->currentIndex(), m->index(1, 0));
-    UserInput::type(&f, QStringLiteral("600{Enter}{Enter}{Enter}{Enter}1.234,56{Enter}"));
-    QCOMPARE(f.EToplamAlacak->text(), QStringLiteral("1.234,56"));
-    QCOMPARE(f.EBakiyeBorc->text(), QStringLiteral("0,00"));
+    UserInput::type(&f, u"600{Enter}{Enter}{Enter}{Enter}1.234,56{Enter}"_s);
+    QCOMPARE(f.EToplamAlacak->text(), u"1.234,56"_s);
+    QCOMPARE(f.EBakiyeBorc->text(), u"0,00"_s);
     QVERIFY(grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid);
 
     UserInput::click(f.StdTB->widgetForAction(f.AKaydet));
     VERIFY_PROMPTS(c);
-    QCOMPARE(c.count(QStringLiteral("FIS")), 1);
-    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL WHERE HESAPID=2 AND BORC=1234.56")), 1);
-    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL WHERE HESAPID=3 AND ALACAK=1234.56")), 1);
-    QCOMPARE(c.value(QStringLiteral("SELECT ACIKLAMA FROM OMK_HESAPISL WHERE HESAPID=2")).toString(),
-             QStringLiteral("satış"));
+    QCOMPARE(c.count(u"FIS"_s), 1);
+    QCOMPARE(c.count(u"OMK_HESAPISL WHERE HESAPID=2 AND BORC=1234.56"_s), 1);
+    QCOMPARE(c.count(u"OMK_HESAPISL WHERE HESAPID=3 AND ALACAK=1234.56"_s), 1);
+    QCOMPARE(c.value(u"SELECT ACIKLAMA FROM OMK_HESAPISL WHERE HESAPID=2"_s).toString(),
+             u"satış"_s);
 }
 
 void tst_Voucher::reopenChangeDelete_data()
@@ -994,7 +1086,8 @@ void tst_Voucher::reopenChangeDelete_data()
     QTest::addColumn<bool>("keys"); // the keyboard alone, or the mouse wherever it can go
     for (DbKind k : {DbKind::File, DbKind::Server})
         for (bool keys : {true, false})
-            QTest::newRow(qPrintable(TestDb::engineName(k) + (keys ? " keyboard" : " mouse"))) << k << keys;
+            QTest::newRow(qPrintable(TestDb::engineName(k) + (keys ? " keyboard" : " mouse")))
+                << k << keys;
 }
 
 // Saved vouchers reopened from the list, a line's amounts changed by typing, saved, seen
@@ -1013,18 +1106,19 @@ void tst_Voucher::reopenChangeDelete()
         }
         f.close();
     }
-    QCOMPARE(c.count(QStringLiteral("FIS")), 2);
-    const QString second = c.value(QStringLiteral("SELECT MAX([COUNTER]) FROM FIS")).toString();
+    QCOMPARE(c.count(u"FIS"_s), 2);
+    const QString second = c.value(u"SELECT MAX([COUNTER]) FROM FIS"_s).toString();
 
     TFMUHFIS f;
     QVERIFY(UserInput::showActive(&f));
     GridView *list = f.DBG;
     GridView *lines = f.RDBD;
-    const int debitColumn = lines->columnOfField(QStringLiteral("BORC"));
-    const int creditColumn = lines->columnOfField(QStringLiteral("ALACAK"));
+    const int debitColumn = lines->columnOfField(u"BORC"_s);
+    const int creditColumn = lines->columnOfField(u"ALACAK"_s);
     auto listRowOf = [&](const QString &counter) {
         for (int r = 0; r < list->model()->rowCount(); ++r)
-            if (list->model()->index(r, list->columnOfField(QStringLiteral("COUNTER"))).data().toString() == counter)
+            if (list->model()->index(r, list->columnOfField(u"COUNTER"_s)).data().toString() ==
+                counter)
                 return r;
         return -1;
     };
@@ -1034,12 +1128,12 @@ void tst_Voucher::reopenChangeDelete()
         QVERIFY(row >= 0);
         if (keys) {
             list->setFocus(); // where the list page leaves the user
-            UserInput::type(&f, QStringLiteral("{Home}") + QStringLiteral("{Down}").repeated(row) + QStringLiteral("{Alt+Y}"));
+            UserInput::type(&f, u"{Home}"_s + u"{Down}"_s.repeated(row) + u"{Alt+Y}"_s);
         } else {
             UserInput::doubleClickCell(list, list->model()->index(row, list->firstShownColumn()));
         }
         QCOMPARE(f.CurrentPage(), 1);
-        QCOMPARE(f.tDBG->FieldByName(QStringLiteral("COUNTER")).AsString(), counter);
+        QCOMPARE(f.tDBG->FieldByName(u"COUNTER"_s).AsString(), counter);
         QCOMPARE(lines->model()->rowCount(), 2);
     };
     // Goes to a line's cell and types into it: from the head by Tab and the arrows, within the
@@ -1049,72 +1143,76 @@ void tst_Voucher::reopenChangeDelete()
         if (!keys) {
             UserInput::clickCell(lines, target);
             UserInput::clickCell(lines, target);
-        } else if (!lines->isAncestorOf(UserInput::focused(&f)) && UserInput::focused(&f) != lines) {
+        } else if (!lines->isAncestorOf(UserInput::focused(&f)) &&
+                   UserInput::focused(&f) != lines) {
             for (int guard = 0; guard < 20 && UserInput::focused(&f) != lines; ++guard)
-                UserInput::type(&f, QStringLiteral("{Tab}"));
+                UserInput::type(&f, u"{Tab}"_s);
             QCOMPARE(UserInput::focused(&f), static_cast<QWidget *>(lines));
-            QString moves = QStringLiteral("{Home}") + QStringLiteral("{Down}").repeated(row - lines->currentIndex().row());
+            QString moves = u"{Home}"_s + u"{Down}"_s.repeated(row - lines->currentIndex().row());
             for (int col = lines->firstShownColumn(); col < column; ++col)
                 if (!lines->isColumnHidden(col))
-                    moves += QStringLiteral("{Right}");
+                    moves += u"{Right}"_s;
             UserInput::type(&f, moves);
         } else {
             for (int guard = 0; guard < 20 && lines->currentIndex() != target; ++guard)
-                UserInput::type(&f, QStringLiteral("{Enter}"));
+                UserInput::type(&f, u"{Enter}"_s);
         }
         QCOMPARE(lines->currentIndex(), target);
-        UserInput::type(&f, text + QStringLiteral("{Enter}"));
+        UserInput::type(&f, text + u"{Enter}"_s);
     };
     auto press = [&](QAction *action, const char *altKey) {
         if (keys)
-            UserInput::type(&f, QStringLiteral("{Alt+%1}").arg(QLatin1String(altKey)));
+            UserInput::type(&f, u"{Alt+%1}"_s.arg(QLatin1String(altKey)));
         else
             UserInput::click(f.StdTB->widgetForAction(action));
     };
 
     reopen(second);
-    typeInto(0, debitColumn, QStringLiteral("250"));
-    typeInto(1, creditColumn, QStringLiteral("250"));
-    QCOMPARE(f.EToplamBorc->text(), QStringLiteral("250,00"));
-    QCOMPARE(f.EBakiyeBorc->text(), QStringLiteral("0,00"));
+    typeInto(0, debitColumn, u"250"_s);
+    typeInto(1, creditColumn, u"250"_s);
+    QCOMPARE(f.EToplamBorc->text(), u"250,00"_s);
+    QCOMPARE(f.EBakiyeBorc->text(), u"0,00"_s);
     press(f.AKaydet, "K");
     VERIFY_PROMPTS(c);
     QCOMPARE(f.CurrentPage(), 0);
-    QCOMPARE(c.value(QStringLiteral("SELECT BORC FROM FIS WHERE [COUNTER]=") + second).toDouble(), 250.0);
-    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL WHERE FISCOUNTER=") + second + QStringLiteral(" AND (BORC=250 OR ALACAK=250)")), 2);
+    QCOMPARE(c.value(u"SELECT BORC FROM FIS WHERE [COUNTER]="_s + second).toDouble(), 250.0);
+    QCOMPARE(
+        c.count(u"OMK_HESAPISL WHERE FISCOUNTER="_s + second + u" AND (BORC=250 OR ALACAK=250)"_s),
+        2);
 
     // Seen again as saved; a change given up with Vazgeç leaves it so.
     reopen(second);
-    QCOMPARE(lines->model()->index(0, debitColumn).data().toString(), QStringLiteral("250,00"));
-    typeInto(0, debitColumn, QStringLiteral("999"));
+    QCOMPARE(lines->model()->index(0, debitColumn).data().toString(), u"250,00"_s);
+    typeInto(0, debitColumn, u"999"_s);
     // Esc only says how to leave.
     c.co.reply({R"({"box":"ok","expect":"Fişden Çıkmak İçin <Vazgeç> Butonunu Kullanınız..."})"});
-    UserInput::type(&f, QStringLiteral("{Esc}"));
+    UserInput::type(&f, u"{Esc}"_s);
     VERIFY_PROMPTS(c);
     QCOMPARE(f.CurrentPage(), 1);
     if (keys)
-        UserInput::type(&f, QStringLiteral("{Alt+V}"));
+        UserInput::type(&f, u"{Alt+V}"_s);
     else
         UserInput::click(f.BtnVazgec);
     QCOMPARE(f.CurrentPage(), 0);
-    QCOMPARE(c.count(QStringLiteral("OMK_HESAPISL WHERE BORC=999")), 0);
+    QCOMPARE(c.count(u"OMK_HESAPISL WHERE BORC=999"_s), 0);
 
     // Deleted from the list after the question.
     const int row = listRowOf(second);
     if (keys)
-        UserInput::type(&f, QStringLiteral("{Home}") + QStringLiteral("{Down}").repeated(row));
+        UserInput::type(&f, u"{Home}"_s + u"{Down}"_s.repeated(row));
     else
         UserInput::clickCell(list, list->model()->index(row, list->firstShownColumn()));
     c.co.reply({R"({"box":"yes","expect":"1 Adet Seçili Kayıt Silinecektir. Emin misiniz ?"})"});
     press(f.ASil, "S");
     VERIFY_PROMPTS(c);
-    QCOMPARE(c.count(QStringLiteral("FIS WHERE [COUNTER]=") + second), 0);
-    QCOMPARE(c.count(QStringLiteral("FIS")), 1);
+    QCOMPARE(c.count(u"FIS WHERE [COUNTER]="_s + second), 0);
+    QCOMPARE(c.count(u"FIS"_s), 1);
     QCOMPARE(list->model()->rowCount(), 1);
 
     // Esc on the list says how to leave; Kapat (Alt+K while browsing) leaves.
-    c.co.reply({R"({"box":"ok","expect":"Muhasebe Fiş Listesinden Çıkmak İçin <Kapat> Butonunu Kullanınız..."})"});
-    UserInput::type(&f, QStringLiteral("{Esc}"));
+    c.co.reply(
+        {R"({"box":"ok","expect":"Muhasebe Fiş Listesinden Çıkmak İçin <Kapat> Butonunu Kullanınız..."})"});
+    UserInput::type(&f, u"{Esc}"_s);
     VERIFY_PROMPTS(c);
     QVERIFY(f.isVisible());
     press(f.Kapat, "K");

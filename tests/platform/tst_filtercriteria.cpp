@@ -6,6 +6,8 @@
 #include "db/SqlConnection.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 using Op = FilterCriteria::Operator;
 
 namespace QTest {
@@ -26,10 +28,10 @@ struct Column
     int size;
 };
 const Column kColumns[] = {
-    {"ID", ColumnType::Integer, 0},        {"KODU", ColumnType::Text, 15},
-    {"ADI", ColumnType::Text, 40},         {"BAKIYE", ColumnType::Money, 0},
-    {"TARIH", ColumnType::Date, 0},        {"ZAMAN", ColumnType::DateTime, 0},
-    {"AKTIF", ColumnType::Boolean, 0},     {"ADET", ColumnType::Integer, 0},
+    {"ID", ColumnType::Integer, 0},    {"KODU", ColumnType::Text, 15},
+    {"ADI", ColumnType::Text, 40},     {"BAKIYE", ColumnType::Money, 0},
+    {"TARIH", ColumnType::Date, 0},    {"ZAMAN", ColumnType::DateTime, 0},
+    {"AKTIF", ColumnType::Boolean, 0}, {"ADET", ColumnType::Integer, 0},
     {"SEHIRKOD", ColumnType::Text, 5},
 };
 
@@ -50,13 +52,14 @@ QVariant dt(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 const QList<QVariantList> &rows()
 {
     static const QList<QVariantList> r = {
-        {1, "120.01", QString::fromUtf8("IŞIK Ltd"), 100.5, QDate(2024, 1, 5), dt(2024, 1, 5, 10, 30), 1, 3, "06"},
-        {2, "120.02", QString::fromUtf8("İSTANBUL Otel"), 250.0, QDate(2024, 1, 31), dt(2024, 1, 31, 23, 59, 59),
-         -1, 10, "34"},
+        {1, "120.01", QString::fromUtf8("IŞIK Ltd"), 100.5, QDate(2024, 1, 5),
+         dt(2024, 1, 5, 10, 30), 1, 3, "06"},
+        {2, "120.02", QString::fromUtf8("İSTANBUL Otel"), 250.0, QDate(2024, 1, 31),
+         dt(2024, 1, 31, 23, 59, 59), -1, 10, "34"},
         {3, "320.01", "O'Neil & Co", 0.0, QDate(2024, 2, 1), dt(2024, 2, 1), 0, QVariant(), "34"},
         {4, "320.02", "C:\\TEMP 50%", -75.25, QVariant(), QVariant(), QVariant(), 7, QVariant()},
-        {5, "600.01", QString::fromUtf8("ılık su"), QVariant(), QDate(2023, 12, 31), dt(2023, 12, 31, 12), 0, 0,
-         "35"},
+        {5, "600.01", QString::fromUtf8("ılık su"), QVariant(), QDate(2023, 12, 31),
+         dt(2023, 12, 31, 12), 0, 0, "35"},
         {6, "600.02", QVariant(), 1000.0, QDate(2024, 1, 15), dt(2024, 1, 15, 8), 1, 5, "06"},
     };
     return r;
@@ -113,24 +116,26 @@ void TstFilterCriteria::initTestCase()
     WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
     const DbKind kinds[] = {DbKind::File, DbKind::Server};
     for (int k = 0; k < 2; ++k) {
-        m_settings[k] = TestDb::newCompanyDatabase(kinds[k], m_dir.filePath(QStringLiteral("grid.db")));
+        m_settings[k] = TestDb::newCompanyDatabase(kinds[k], m_dir.filePath(u"grid.db"_s));
         m_db[k] = std::make_unique<SqlConnection>();
         m_db[k]->setSettings(m_settings[k]);
         m_db[k]->open();
         SqlConnection &db = *m_db[k];
         QStringList columns;
         for (const Column &c : kColumns)
-            columns << db.dialect().quoteIdentifier(QLatin1String(c.name)) + QLatin1Char(' ')
-                           + db.dialect().columnTypeName(c.type, c.size);
-        db.exec(QStringLiteral("CREATE TABLE FLTTEST (%1)").arg(columns.join(QStringLiteral(", "))));
+            columns << db.dialect().quoteIdentifier(QLatin1String(c.name)) + QLatin1Char(' ') +
+                           db.dialect().columnTypeName(c.type, c.size);
+        db.exec(u"CREATE TABLE FLTTEST (%1)"_s.arg(columns.join(u", "_s)));
         for (const QVariantList &row : rows()) {
             QVariantList binds;
             for (int i = 0; i < row.size(); ++i)
-                binds << (kColumns[i].type == ColumnType::Boolean ? row.at(i) : db.toStored(row.at(i), kColumns[i].type));
-            db.exec(QStringLiteral("INSERT INTO FLTTEST VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"), binds);
+                binds << (kColumns[i].type == ColumnType::Boolean
+                              ? row.at(i)
+                              : db.toStored(row.at(i), kColumns[i].type));
+            db.exec(u"INSERT INTO FLTTEST VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s, binds);
         }
-        db.exec(QStringLiteral("CREATE TABLE FLTSEHIR (KOD VARCHAR(5), AD VARCHAR(30))"));
-        db.exec(QStringLiteral("INSERT INTO FLTSEHIR VALUES ('06', 'ANKARA'), ('34', ?), ('35', ?)"),
+        db.exec(u"CREATE TABLE FLTSEHIR (KOD VARCHAR(5), AD VARCHAR(30))"_s);
+        db.exec(u"INSERT INTO FLTSEHIR VALUES ('06', 'ANKARA'), ('34', ?), ('35', ?)"_s,
                 {QString::fromUtf8("İSTANBUL"), QString::fromUtf8("İZMİR")});
     }
 }
@@ -148,7 +153,7 @@ void TstFilterCriteria::cleanupTestCase()
 QList<int> TstFilterCriteria::idsWhere(SqlConnection &db, const QString &condition)
 {
     QList<int> ids;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM FLTTEST WHERE %1 ORDER BY ID").arg(condition));
+    QSqlQuery q = db.exec(u"SELECT ID FROM FLTTEST WHERE %1 ORDER BY ID"_s.arg(condition));
     while (q.next())
         ids << q.value(0).toInt();
     return ids;
@@ -162,112 +167,131 @@ void TstFilterCriteria::toSqlRunsOnBothEngines_data()
     QTest::addColumn<QList<int>>("ids");
 
     // Typed text: prefix patterns, case-insensitive with the Turkish letters.
-    QTest::newRow("typed prefix ış finds IŞIK") << typed("ADI", "ış")
+    QTest::newRow("typed prefix ış finds IŞIK")
+        << typed("ADI", "ış")
         << QString::fromUtf8(R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('ış%') ESCAPE '\'))")
         << QString::fromUtf8(R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('ış%') ESCAPE '\'))")
         << QList<int>{1};
-    QTest::newRow("typed i finds I, İ and ı") << typed("ADI", "i")
-        << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('i%') ESCAPE '\'))"
-        << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('i%') ESCAPE '\'))"
-        << QList<int>{1, 2, 5};
-    QTest::newRow("typed İST") << typed("ADI", "İST")
+    QTest::newRow("typed i finds I, İ and ı")
+        << typed("ADI", "i") << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('i%') ESCAPE '\'))"
+        << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('i%') ESCAPE '\'))" << QList<int>{1, 2, 5};
+    QTest::newRow("typed İST")
+        << typed("ADI", "İST")
         << QString::fromUtf8(R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('İST%') ESCAPE '\'))")
         << QString::fromUtf8(R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('İST%') ESCAPE '\'))")
         << QList<int>{2};
     QTest::newRow("typed quote") << typed("ADI", "o'n")
-        << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('o''n%') ESCAPE '\'))"
-        << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('o''n%') ESCAPE '\'))"
-        << QList<int>{3};
-    QTest::newRow("typed backslash stays a backslash") << typed("ADI", R"(c:\t)")
-        << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('c:\\t%') ESCAPE '\'))"
-        << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('c:\\t%') ESCAPE '\'))"
-        << QList<int>{4};
-    QTest::newRow("typed pattern") << typed("ADI", "%50%")
-        << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('%50%') ESCAPE '\'))"
-        << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('%50%') ESCAPE '\'))"
-        << QList<int>{4};
-    QTest::newRow("typed text never leaves its quotes") << typed("ADI", "x') OR ('1'='1")
+                                 << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('o''n%') ESCAPE '\'))"
+                                 << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('o''n%') ESCAPE '\'))"
+                                 << QList<int>{3};
+    QTest::newRow("typed backslash stays a backslash")
+        << typed("ADI", R"(c:\t)") << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('c:\\t%') ESCAPE '\'))"
+        << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('c:\\t%') ESCAPE '\'))" << QList<int>{4};
+    QTest::newRow("typed pattern")
+        << typed("ADI", "%50%") << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('%50%') ESCAPE '\'))"
+        << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('%50%') ESCAPE '\'))" << QList<int>{4};
+    QTest::newRow("typed text never leaves its quotes")
+        << typed("ADI", "x') OR ('1'='1")
         << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('x'') OR (''1''=''1%') ESCAPE '\'))"
         << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('x'') OR (''1''=''1%') ESCAPE '\'))"
         << QList<int>{};
-    QTest::newRow("typed = alone is null") << typed("ADI", "=")
-        << "([ADI] IS NULL)" << "(ADI IS NULL)" << QList<int>{6};
+    QTest::newRow("typed = alone is null") << typed("ADI", "=") << "([ADI] IS NULL)"
+                                           << "(ADI IS NULL)" << QList<int>{6};
 
     // Text comparisons.
-    QTest::newRow("equal text with a quote") << cond("ADI", Op::Equal, "O'Neil & Co")
-        << "([ADI] = 'O''Neil & Co')" << "(ADI = 'O''Neil & Co')" << QList<int>{3};
-    QTest::newRow("not equal") << cond("KODU", Op::NotEqual, "120.01")
-        << "([KODU] <> '120.01')" << "(KODU <> '120.01')" << QList<int>{2, 3, 4, 5, 6};
+    QTest::newRow("equal text with a quote")
+        << cond("ADI", Op::Equal, "O'Neil & Co") << "([ADI] = 'O''Neil & Co')"
+        << "(ADI = 'O''Neil & Co')" << QList<int>{3};
+    QTest::newRow("not equal") << cond("KODU", Op::NotEqual, "120.01") << "([KODU] <> '120.01')"
+                               << "(KODU <> '120.01')" << QList<int>{2, 3, 4, 5, 6};
     QTest::newRow("not like") << cond("ADI", Op::NotLike, "i%")
-        << R"((NOT (OMK_FOLD([ADI]) LIKE OMK_FOLD('i%') ESCAPE '\')))"
-        << R"((NOT (dbo.omk_fold(ADI) LIKE dbo.omk_fold('i%') ESCAPE '\')))"
-        << QList<int>{3, 4};
-    QTest::newRow("codes between compare as bytes") << FilterCriteria::between("KODU", "120", "320.01")
-        << "([KODU] BETWEEN '120' AND '320.01')" << "(KODU BETWEEN '120' AND '320.01')" << QList<int>{1, 2, 3};
+                              << R"((NOT (OMK_FOLD([ADI]) LIKE OMK_FOLD('i%') ESCAPE '\')))"
+                              << R"((NOT (dbo.omk_fold(ADI) LIKE dbo.omk_fold('i%') ESCAPE '\')))"
+                              << QList<int>{3, 4};
+    QTest::newRow("codes between compare as bytes")
+        << FilterCriteria::between("KODU", "120", "320.01") << "([KODU] BETWEEN '120' AND '320.01')"
+        << "(KODU BETWEEN '120' AND '320.01')" << QList<int>{1, 2, 3};
     QTest::newRow("in texts") << FilterCriteria::in("KODU", {"120.01", "600.02"})
-        << "([KODU] IN ('120.01', '600.02'))" << "(KODU IN ('120.01', '600.02'))" << QList<int>{1, 6};
-    QTest::newRow("in with a null") << FilterCriteria::in("SEHIRKOD", {"35", QVariant()})
+                              << "([KODU] IN ('120.01', '600.02'))"
+                              << "(KODU IN ('120.01', '600.02'))" << QList<int>{1, 6};
+    QTest::newRow("in with a null")
+        << FilterCriteria::in("SEHIRKOD", {"35", QVariant()})
         << "(([SEHIRKOD] IN ('35')) OR ([SEHIRKOD] IS NULL))"
         << "((SEHIRKOD IN ('35')) OR (SEHIRKOD IS NULL))" << QList<int>{4, 5};
 
     // Numbers are number literals.
-    QTest::newRow("number greater") << cond("BAKIYE", Op::Greater, 100)
-        << "([BAKIYE] > 100)" << "(BAKIYE > 100)" << QList<int>{1, 2, 6};
-    QTest::newRow("number typed as the workstation writes it") << typed("BAKIYE", "=100,5")
-        << "([BAKIYE] = 100.5)" << "(BAKIYE = 100.5)" << QList<int>{1};
-    QTest::newRow("number between") << FilterCriteria::between("BAKIYE", -100, 100)
-        << "([BAKIYE] BETWEEN -100 AND 100)" << "(BAKIYE BETWEEN -100 AND 100)" << QList<int>{3, 4};
-    QTest::newRow("number in") << FilterCriteria::in("ADET", {3, 7, 99})
-        << "([ADET] IN (3, 7, 99))" << "(ADET IN (3, 7, 99))" << QList<int>{1, 4};
-    QTest::newRow("text for a number is false") << cond("BAKIYE", Op::Equal, "abc")
-        << "(1=0)" << "(1=0)" << QList<int>{};
-    QTest::newRow("hostile text for a number is false") << cond("ADET", Op::Equal, "1) OR (1=1")
-        << "(1=0)" << "(1=0)" << QList<int>{};
-    QTest::newRow("pattern over a number") << typed("BAKIYE", "10%")
+    QTest::newRow("number greater") << cond("BAKIYE", Op::Greater, 100) << "([BAKIYE] > 100)"
+                                    << "(BAKIYE > 100)" << QList<int>{1, 2, 6};
+    QTest::newRow("number typed as the workstation writes it")
+        << typed("BAKIYE", "=100,5") << "([BAKIYE] = 100.5)"
+        << "(BAKIYE = 100.5)" << QList<int>{1};
+    QTest::newRow("number between")
+        << FilterCriteria::between("BAKIYE", -100, 100) << "([BAKIYE] BETWEEN -100 AND 100)"
+        << "(BAKIYE BETWEEN -100 AND 100)" << QList<int>{3, 4};
+    QTest::newRow("number in") << FilterCriteria::in("ADET", {3, 7, 99}) << "([ADET] IN (3, 7, 99))"
+                               << "(ADET IN (3, 7, 99))" << QList<int>{1, 4};
+    QTest::newRow("text for a number is false") << cond("BAKIYE", Op::Equal, "abc") << "(1=0)"
+                                                << "(1=0)" << QList<int>{};
+    QTest::newRow("hostile text for a number is false")
+        << cond("ADET", Op::Equal, "1) OR (1=1") << "(1=0)"
+        << "(1=0)" << QList<int>{};
+    QTest::newRow("pattern over a number")
+        << typed("BAKIYE", "10%")
         << R"((OMK_FOLD(CAST([BAKIYE] AS VARCHAR(255))) LIKE OMK_FOLD('10%') ESCAPE '\'))"
         << R"((dbo.omk_fold(CAST(BAKIYE AS VARCHAR(255))) LIKE dbo.omk_fold('10%') ESCAPE '\'))"
         << QList<int>{1, 6};
 
     // Dates: ISO literals; a date-time column takes a day as the whole day.
-    QTest::newRow("date typed") << typed("TARIH", "31.01.2024")
-        << "([TARIH] = '2024-01-31')" << "(TARIH = '2024-01-31')" << QList<int>{2};
-    QTest::newRow("date range") << FilterCriteria::between("TARIH", QDate(2024, 1, 1), QDate(2024, 1, 31))
-        << "([TARIH] BETWEEN '2024-01-01' AND '2024-01-31')"
-        << "(TARIH BETWEEN '2024-01-01' AND '2024-01-31')" << QList<int>{1, 2, 6};
-    QTest::newRow("date-time equals a day") << cond("ZAMAN", Op::Equal, QDate(2024, 1, 31))
+    QTest::newRow("date typed") << typed("TARIH", "31.01.2024") << "([TARIH] = '2024-01-31')"
+                                << "(TARIH = '2024-01-31')" << QList<int>{2};
+    QTest::newRow("date range") << FilterCriteria::between("TARIH", QDate(2024, 1, 1),
+                                                           QDate(2024, 1, 31))
+                                << "([TARIH] BETWEEN '2024-01-01' AND '2024-01-31')"
+                                << "(TARIH BETWEEN '2024-01-01' AND '2024-01-31')"
+                                << QList<int>{1, 2, 6};
+    QTest::newRow("date-time equals a day")
+        << cond("ZAMAN", Op::Equal, QDate(2024, 1, 31))
         << "([ZAMAN] >= '2024-01-31' AND [ZAMAN] < '2024-02-01')"
         << "(ZAMAN >= '2024-01-31' AND ZAMAN < '2024-02-01')" << QList<int>{2};
-    QTest::newRow("date-time up to a day") << cond("ZAMAN", Op::LessEqual, QDate(2024, 1, 31))
-        << "([ZAMAN] < '2024-02-01')" << "(ZAMAN < '2024-02-01')" << QList<int>{1, 2, 5, 6};
-    QTest::newRow("date-time after a day") << cond("ZAMAN", Op::Greater, QDate(2024, 1, 31))
-        << "([ZAMAN] >= '2024-02-01')" << "(ZAMAN >= '2024-02-01')" << QList<int>{3};
-    QTest::newRow("date-time from an instant") << cond("ZAMAN", Op::GreaterEqual, dt(2024, 1, 5, 10, 30))
-        << "([ZAMAN] >= '2024-01-05 10:30:00')" << "(ZAMAN >= '2024-01-05 10:30:00')" << QList<int>{1, 2, 3, 6};
-    QTest::newRow("date-time typed range of days") << typed("ZAMAN", "01.01.2024..31.01.2024")
+    QTest::newRow("date-time up to a day")
+        << cond("ZAMAN", Op::LessEqual, QDate(2024, 1, 31)) << "([ZAMAN] < '2024-02-01')"
+        << "(ZAMAN < '2024-02-01')" << QList<int>{1, 2, 5, 6};
+    QTest::newRow("date-time after a day")
+        << cond("ZAMAN", Op::Greater, QDate(2024, 1, 31)) << "([ZAMAN] >= '2024-02-01')"
+        << "(ZAMAN >= '2024-02-01')" << QList<int>{3};
+    QTest::newRow("date-time from an instant")
+        << cond("ZAMAN", Op::GreaterEqual, dt(2024, 1, 5, 10, 30))
+        << "([ZAMAN] >= '2024-01-05 10:30:00')"
+        << "(ZAMAN >= '2024-01-05 10:30:00')" << QList<int>{1, 2, 3, 6};
+    QTest::newRow("date-time typed range of days")
+        << typed("ZAMAN", "01.01.2024..31.01.2024")
         << "(([ZAMAN] >= '2024-01-01') AND ([ZAMAN] < '2024-02-01'))"
         << "((ZAMAN >= '2024-01-01') AND (ZAMAN < '2024-02-01'))" << QList<int>{1, 2, 6};
-    QTest::newRow("is null") << FilterCriteria::isNull("TARIH")
-        << "([TARIH] IS NULL)" << "(TARIH IS NULL)" << QList<int>{4};
-    QTest::newRow("is not null") << FilterCriteria::isNotNull("ADI")
-        << "([ADI] IS NOT NULL)" << "(ADI IS NOT NULL)" << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("is null") << FilterCriteria::isNull("TARIH") << "([TARIH] IS NULL)"
+                             << "(TARIH IS NULL)" << QList<int>{4};
+    QTest::newRow("is not null") << FilterCriteria::isNotNull("ADI") << "([ADI] IS NOT NULL)"
+                                 << "(ADI IS NOT NULL)" << QList<int>{1, 2, 3, 4, 5};
 
     // Booleans: true is 1 or -1.
-    QTest::newRow("boolean true takes -1") << cond("AKTIF", Op::Equal, true)
-        << "([AKTIF]=1 OR [AKTIF]=-1)" << "(AKTIF=1 OR AKTIF=-1)" << QList<int>{1, 2, 6};
-    QTest::newRow("boolean false typed") << typed("AKTIF", "hayır")
-        << "([AKTIF]=0)" << "(AKTIF=0)" << QList<int>{3, 5};
-    QTest::newRow("boolean not true") << cond("AKTIF", Op::NotEqual, true)
-        << "([AKTIF]=0)" << "(AKTIF=0)" << QList<int>{3, 5};
+    QTest::newRow("boolean true takes -1")
+        << cond("AKTIF", Op::Equal, true) << "([AKTIF]=1 OR [AKTIF]=-1)"
+        << "(AKTIF=1 OR AKTIF=-1)" << QList<int>{1, 2, 6};
+    QTest::newRow("boolean false typed") << typed("AKTIF", "hayır") << "([AKTIF]=0)"
+                                         << "(AKTIF=0)" << QList<int>{3, 5};
+    QTest::newRow("boolean not true") << cond("AKTIF", Op::NotEqual, true) << "([AKTIF]=0)"
+                                      << "(AKTIF=0)" << QList<int>{3, 5};
 
     // Groups.
-    QTest::newRow("or") << FilterCriteria::anyOf({typed("KODU", "6"), cond("BAKIYE", Op::Less, 0)})
+    QTest::newRow("or")
+        << FilterCriteria::anyOf({typed("KODU", "6"), cond("BAKIYE", Op::Less, 0)})
         << R"(((OMK_FOLD([KODU]) LIKE OMK_FOLD('6%') ESCAPE '\') OR ([BAKIYE] < 0)))"
         << R"(((dbo.omk_fold(KODU) LIKE dbo.omk_fold('6%') ESCAPE '\') OR (BAKIYE < 0)))"
         << QList<int>{4, 5, 6};
-    QTest::newRow("not of and")
-        << FilterCriteria::negate(QList{cond("AKTIF", Op::Equal, true), cond("BAKIYE", Op::Greater, 200)})
-        << "(NOT (([AKTIF]=1 OR [AKTIF]=-1) AND ([BAKIYE] > 200)))"
-        << "(NOT ((AKTIF=1 OR AKTIF=-1) AND (BAKIYE > 200)))" << QList<int>{1, 3, 4, 5};
+    QTest::newRow("not of and") << FilterCriteria::negate(QList{cond("AKTIF", Op::Equal, true),
+                                                                cond("BAKIYE", Op::Greater, 200)})
+                                << "(NOT (([AKTIF]=1 OR [AKTIF]=-1) AND ([BAKIYE] > 200)))"
+                                << "(NOT ((AKTIF=1 OR AKTIF=-1) AND (BAKIYE > 200)))"
+                                << QList<int>{1, 3, 4, 5};
     QTest::newRow("or nested in and")
         << FilterCriteria::allOf({FilterCriteria::anyOf({typed("ADI", "i"), typed("ADI", "o")}),
                                   cond("ADET", Op::Greater, 2)})
@@ -291,10 +315,10 @@ void TstFilterCriteria::toSqlRunsOnBothEngines()
         try {
             got = idsWhere(*m_db[k], sql);
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("%1: %2").arg(TestDb::engineName(m_db[k]->kind()), e.what())));
+            QFAIL(qPrintable(u"%1: %2"_s.arg(TestDb::engineName(m_db[k]->kind()), e.what())));
         }
-        QVERIFY2(got == ids, qPrintable(QStringLiteral("%1 gives rows {%2}, expected {%3}")
-                                            .arg(TestDb::engineName(m_db[k]->kind()), joined(got), joined(ids))));
+        QVERIFY2(got == ids, qPrintable(u"%1 gives rows {%2}, expected {%3}"_s.arg(
+                                 TestDb::engineName(m_db[k]->kind()), joined(got), joined(ids))));
     }
 }
 
@@ -304,7 +328,7 @@ void TstFilterCriteria::lookupFieldConditionRunsOnBothEngines()
     FilterCriteria::SqlContext ctx;
     ctx.fieldType = typeOf;
     ctx.lookup = [](const QString &field) -> std::optional<FilterCriteria::Lookup> {
-        if (field != QLatin1String("SEHIR"))
+        if (field != "SEHIR"_L1)
             return std::nullopt;
         return FilterCriteria::Lookup{"SEHIRKOD", "FLTSEHIR", "KOD", "AD", ColumnType::Text};
     };
@@ -314,8 +338,8 @@ void TstFilterCriteria::lookupFieldConditionRunsOnBothEngines()
     for (int k = 0; k < 2; ++k) {
         SqlConnection &db = *m_db[k];
         const QString sql = istanbulOrIzmir.toSql(db.dialect(), ctx);
-        const QString f = db.dialect().quoteIdentifier(QStringLiteral("SEHIRKOD"));
-        QVERIFY2(sql.startsWith(QStringLiteral("(%1 IN (SELECT ").arg(f)), qPrintable(sql));
+        const QString f = db.dialect().quoteIdentifier(u"SEHIRKOD"_s);
+        QVERIFY2(sql.startsWith(u"(%1 IN (SELECT "_s.arg(f)), qPrintable(sql));
         QCOMPARE(idsWhere(db, sql), (QList<int>{5}));
         QCOMPARE(idsWhere(db, noCity.toSql(db.dialect(), ctx)), (QList<int>{4}));
     }
@@ -327,10 +351,11 @@ void TstFilterCriteria::emptyGroupsWriteNothing()
     QVERIFY(FilterCriteria().isEmpty());
     QCOMPARE(FilterCriteria().toSql(d, typeOf), QString());
     const FilterCriteria nested = FilterCriteria::allOf(
-        {FilterCriteria::anyOf({}), FilterCriteria::negate(QList<FilterCriteria>{}), cond("ADET", Op::Less, 5)});
+        {FilterCriteria::anyOf({}), FilterCriteria::negate(QList<FilterCriteria>{}),
+         cond("ADET", Op::Less, 5)});
     QVERIFY(!nested.isEmpty());
     // Empty groups drop out; one condition left needs no group parentheses of its own.
-    QCOMPARE(nested.toSql(d, typeOf), QStringLiteral("([ADET] < 5)"));
+    QCOMPARE(nested.toSql(d, typeOf), u"([ADET] < 5)"_s);
     QVERIFY(FilterCriteria::allOf({FilterCriteria::anyOf({}), FilterCriteria()}).isEmpty());
 }
 
@@ -341,8 +366,10 @@ void TstFilterCriteria::typedText_data()
     QTest::addColumn<FilterCriteria>("expected");
     QTest::addColumn<bool>("ok");
 
-    const int text = int(ColumnType::Text), money = int(ColumnType::Money), integer = int(ColumnType::Integer);
-    const int date = int(ColumnType::Date), dateTime = int(ColumnType::DateTime), boolean = int(ColumnType::Boolean);
+    const int text = int(ColumnType::Text), money = int(ColumnType::Money),
+              integer = int(ColumnType::Integer);
+    const int date = int(ColumnType::Date), dateTime = int(ColumnType::DateTime),
+              boolean = int(ColumnType::Boolean);
     auto c = [](Op op, const QVariant &v) { return FilterCriteria::condition("F", op, v); };
 
     QTest::newRow("text prefix") << text << "abc" << c(Op::Like, "abc%") << true;
@@ -357,7 +384,8 @@ void TstFilterCriteria::typedText_data()
     QTest::newRow("number greater") << money << ">100" << c(Op::Greater, 100.0) << true;
     QTest::newRow("number Turkish") << money << ">=1.234,5" << c(Op::GreaterEqual, 1234.5) << true;
     QTest::newRow("number plain") << money << "1234.5" << c(Op::Equal, 1234.5) << true;
-    QTest::newRow("number range") << integer << "10..20" << FilterCriteria::between("F", 10.0, 20.0) << true;
+    QTest::newRow("number range") << integer << "10..20" << FilterCriteria::between("F", 10.0, 20.0)
+                                  << true;
     QTest::newRow("number open range") << integer << "..20" << c(Op::LessEqual, 20.0) << true;
     QTest::newRow("number not a number") << money << "abc" << FilterCriteria() << false;
     QTest::newRow("date") << date << "05.02.2024" << c(Op::Equal, QDate(2024, 2, 5)) << true;
@@ -393,17 +421,19 @@ void TstFilterCriteria::caption_data()
     QTest::newRow("prefix and number")
         << FilterCriteria::allOf({typed("ADI", "abc"), cond("BAKIYE", Op::Greater, 1234.5)})
         << QString::fromUtf8("Adı 'abc' ile başlar ve Bakiye > 1234,5");
-    QTest::newRow("date range")
-        << FilterCriteria::between("TARIH", QDate(2024, 1, 1), QDate(2024, 1, 31))
-        << QString::fromUtf8("TARIH 01.01.2024 ile 31.01.2024 arasında");
+    QTest::newRow("date range") << FilterCriteria::between("TARIH", QDate(2024, 1, 1),
+                                                           QDate(2024, 1, 31))
+                                << QString::fromUtf8("TARIH 01.01.2024 ile 31.01.2024 arasında");
     QTest::newRow("or inside and")
-        << FilterCriteria::allOf({FilterCriteria::anyOf({typed("KODU", "6"), cond("ADET", Op::Less, 0)}),
-                                  cond("AKTIF", Op::Equal, true)})
+        << FilterCriteria::allOf(
+               {FilterCriteria::anyOf({typed("KODU", "6"), cond("ADET", Op::Less, 0)}),
+                cond("AKTIF", Op::Equal, true)})
         << QString::fromUtf8("(KODU '6' ile başlar veya ADET < 0) ve AKTIF = Evet");
     QTest::newRow("not and null") << FilterCriteria::negate(FilterCriteria::isNull("ADI"))
                                   << QString::fromUtf8("değil (Adı boş)");
     QTest::newRow("pattern and list")
-        << FilterCriteria::allOf({cond("ADI", Op::NotLike, "%a_"), FilterCriteria::in("KODU", {"1", "2"})})
+        << FilterCriteria::allOf(
+               {cond("ADI", Op::NotLike, "%a_"), FilterCriteria::in("KODU", {"1", "2"})})
         << QString::fromUtf8("Adı '%a_' kalıbına uymaz ve KODU '1', '2' değerlerinden biri");
 }
 
@@ -412,10 +442,10 @@ void TstFilterCriteria::caption()
     QFETCH(FilterCriteria, criteria);
     QFETCH(QString, caption);
     const auto names = [](const QString &field) {
-        if (field == QLatin1String("ADI"))
+        if (field == "ADI"_L1)
             return QString::fromUtf8("Adı");
-        if (field == QLatin1String("BAKIYE"))
-            return QStringLiteral("Bakiye");
+        if (field == "BAKIYE"_L1)
+            return u"Bakiye"_s;
         return QString();
     };
     QCOMPARE(criteria.caption(names), caption);

@@ -17,6 +17,8 @@
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
+using namespace Qt::StringLiterals;
+
 using Op = FilterCriteria::Operator;
 
 namespace QTest {
@@ -53,11 +55,16 @@ class ListModel : public QAbstractTableModel
 {
 public:
     ListModel(QList<Field> fields, int rows, int block = 0)
-        : m_fields(std::move(fields)), m_total(rows), m_block(block), m_fetched(block > 0 ? 0 : rows)
-    {
-    }
+        : m_fields(std::move(fields))
+        , m_total(rows)
+        , m_block(block)
+        , m_fetched(block > 0 ? 0 : rows)
+    {}
 
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_fetched; }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_fetched;
+    }
     int columnCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() ? 0 : int(m_fields.size());
@@ -77,7 +84,7 @@ public:
         case ColumnType::Money: return r * 1.5;
         case ColumnType::Date: return QDate(2024, 1, 1).addDays(r % 365);
         case ColumnType::Boolean: return r % 2 == 0;
-        default: return QStringLiteral("%1%2").arg(f.name.left(1)).arg(r, 6, 10, QLatin1Char('0'));
+        default: return u"%1%2"_s.arg(f.name.left(1)).arg(r, 6, 10, QLatin1Char('0'));
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -150,13 +157,14 @@ struct Grid
 {
     // The model tester checks every row at each fetch; a test that fetches 100,000 rows in
     // blocks goes without it (the same model class is tested in the smaller grids).
-    explicit Grid(int rows = 20, QList<Field> fields = standardFields(), int block = 0, bool tested = true)
+    explicit Grid(int rows = 20, QList<Field> fields = standardFields(), int block = 0,
+                  bool tested = true)
         : model(std::move(fields), rows, block)
     {
         if (tested)
             tester = std::make_unique<QAbstractItemModelTester>(
                 &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        view.setObjectName(QStringLiteral("DBG"));
+        view.setObjectName(u"DBG"_s);
         view.setModel(&model);
         view.resize(800, 400);
     }
@@ -169,7 +177,8 @@ struct Grid
     QPoint captionPoint(int column) const
     {
         const GridHeader *h = view.gridHeader();
-        return {h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->captionHeight() / 2};
+        return {h->sectionViewportPosition(column) + h->sectionSize(column) / 2,
+                h->captionHeight() / 2};
     }
 
     ListModel model;
@@ -184,8 +193,14 @@ public:
     std::function<void(GridColumnsDialog &)> edit;
     int shown = 0;
     Answer box(BoxKind, const QString &, const QString &) override { return Answer::Ok; }
-    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override { return {}; }
-    QString chooseFile(FileKind, const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override
+    {
+        return {};
+    }
+    QString chooseFile(FileKind, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
     void windowShown(QWidget *window, bool, int) override
     {
         ++shown;
@@ -269,15 +284,25 @@ void TstGridView::filterRowTyping_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<FilterCriteria>("expected");
 
-    auto c = [](const char *f, Op op, const QVariant &v) { return FilterCriteria::condition(f, op, v); };
-    QTest::newRow("text prefix") << "ADI" << "abc" << c("ADI", Op::Like, "abc%");
-    QTest::newRow("text with a quote") << "ADI" << "O'Neil" << c("ADI", Op::Like, "O'Neil%");
-    QTest::newRow("Turkish text") << "ADI" << QString::fromUtf8("ışık") << c("ADI", Op::Like, QString::fromUtf8("ışık%"));
-    QTest::newRow("text not equal") << "KODU" << "<>X" << c("KODU", Op::NotEqual, "X");
-    QTest::newRow("number greater") << "BAKIYE" << ">100" << c("BAKIYE", Op::Greater, 100.0);
-    QTest::newRow("number equal") << "BAKIYE" << "1.234,5" << c("BAKIYE", Op::Equal, 1234.5);
-    QTest::newRow("date equal") << "TARIH" << "05.02.2024" << c("TARIH", Op::Equal, QDate(2024, 2, 5));
-    QTest::newRow("boolean") << "AKTIF" << "evet" << c("AKTIF", Op::Equal, true);
+    auto c = [](const char *f, Op op, const QVariant &v) {
+        return FilterCriteria::condition(f, op, v);
+    };
+    QTest::newRow("text prefix") << "ADI"
+                                 << "abc" << c("ADI", Op::Like, "abc%");
+    QTest::newRow("text with a quote") << "ADI"
+                                       << "O'Neil" << c("ADI", Op::Like, "O'Neil%");
+    QTest::newRow("Turkish text") << "ADI" << QString::fromUtf8("ışık")
+                                  << c("ADI", Op::Like, QString::fromUtf8("ışık%"));
+    QTest::newRow("text not equal") << "KODU"
+                                    << "<>X" << c("KODU", Op::NotEqual, "X");
+    QTest::newRow("number greater") << "BAKIYE"
+                                    << ">100" << c("BAKIYE", Op::Greater, 100.0);
+    QTest::newRow("number equal") << "BAKIYE"
+                                  << "1.234,5" << c("BAKIYE", Op::Equal, 1234.5);
+    QTest::newRow("date equal") << "TARIH"
+                                << "05.02.2024" << c("TARIH", Op::Equal, QDate(2024, 2, 5));
+    QTest::newRow("boolean") << "AKTIF"
+                             << "evet" << c("AKTIF", Op::Equal, true);
 }
 
 void TstGridView::filterRowTyping()
@@ -343,7 +368,7 @@ void TstGridView::filterRowSurvivesRequery()
     QCoreApplication::processEvents();
 
     QCOMPARE(g.view.filterEditor(1), editor);
-    QCOMPARE(editor->text(), QStringLiteral("ab"));
+    QCOMPARE(editor->text(), u"ab"_s);
     QVERIFY(editor->isVisible());
     QVERIFY(editor->hasFocus());
     QCOMPARE(editor->geometry().left(), g.view.gridHeader()->sectionViewportPosition(1));
@@ -392,7 +417,7 @@ void TstGridView::captionClickAsksTheServerToSort()
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(1).value<Qt::SortOrder>(), Qt::DescendingOrder);
     QCOMPARE(g.view.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-    QCOMPARE(g.view.sortField(), QStringLiteral("ADI"));
+    QCOMPARE(g.view.sortField(), u"ADI"_s);
 
     QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, g.captionPoint(2));
     QCOMPARE(spy.count(), 3);
@@ -438,7 +463,8 @@ void TstGridView::emptyTextIsPainted()
         for (int x = 0; x < withText.width(); ++x)
             if (withText.pixel(x, y) != without.pixel(x, y)) {
                 firstInk = y;
-                QVERIFY2(qAbs(x - withText.width() / 2) < withText.width() / 3, "the text is not centred");
+                QVERIFY2(qAbs(x - withText.width() / 2) < withText.width() / 3,
+                         "the text is not centred");
                 break;
             }
     QVERIFY(firstInk >= 0 && firstInk < 40);
@@ -462,7 +488,8 @@ void TstGridView::bestFitReadsOnlyTheRowsOnScreen()
     const int top = g.view.rowAt(0), bottom = g.view.rowAt(g.view.viewport()->height() - 1);
     QVERIFY(top >= 49990 && bottom > top && bottom - top < 60);
     for (auto it = g.model.calls.cbegin(); it != g.model.calls.cend(); ++it)
-        QVERIFY2(it.key() >= top - 1 && it.key() <= bottom + 1, qPrintable(QString::number(it.key())));
+        QVERIFY2(it.key() >= top - 1 && it.key() <= bottom + 1,
+                 qPrintable(QString::number(it.key())));
 
     g.model.texts.insert({50002, "ADI"}, QString(40, QLatin1Char('M')));
     g.model.calls.clear();
@@ -570,10 +597,10 @@ void TstGridView::customiseDialogReordersAndHides()
     service.edit = [](GridColumnsDialog &d) {
         QListWidget *list = d.list();
         QCOMPARE(list->count(), 5);
-        QCOMPARE(list->item(2)->text(), QStringLiteral("Bakiye"));
+        QCOMPARE(list->item(2)->text(), u"Bakiye"_s);
         list->setCurrentRow(2);
         d.moveCurrent(-1);
-        d.moveCurrent(-1); // BAKIYE first
+        d.moveCurrent(-1);                           // BAKIYE first
         list->item(4)->setCheckState(Qt::Unchecked); // AKTIF
     };
     const bool accepted = g.view.customizeColumns();
@@ -621,10 +648,10 @@ void TstGridView::layoutRoundTrip()
     }
     IniFile ini(path);
     QVERIFY(ini.load());
-    QCOMPARE(ini.value("Genel", "Max"), QStringLiteral("100"));
-    QCOMPARE(ini.value("RDBD", "Column1").section(',', 0, 0), QStringLiteral("MIKTAR"));
-    QCOMPARE(ini.value("DBG", "Column1"), QStringLiteral("ADI,%1,1").arg(saved.columns.at(0).width));
-    QCOMPARE(ini.value("DBG", "SortOrder"), QStringLiteral("DESC"));
+    QCOMPARE(ini.value("Genel", "Max"), u"100"_s);
+    QCOMPARE(ini.value("RDBD", "Column1").section(',', 0, 0), u"MIKTAR"_s);
+    QCOMPARE(ini.value("DBG", "Column1"), u"ADI,%1,1"_s.arg(saved.columns.at(0).width));
+    QCOMPARE(ini.value("DBG", "SortOrder"), u"DESC"_s);
 
     Grid g;
     QVERIFY(g.show());
@@ -633,7 +660,7 @@ void TstGridView::layoutRoundTrip()
     QCOMPARE(g.view.layoutState(), saved);
     QCOMPARE(g.view.columnWidth(2), 150);
     QVERIFY(g.view.isColumnHidden(3));
-    QCOMPARE(saved.columns.at(3).field, QStringLiteral("TARIH"));
+    QCOMPARE(saved.columns.at(3).field, u"TARIH"_s);
     QCOMPARE(saved.columns.at(3).width, 133); // a hidden column keeps its width
     QCOMPARE(g.view.horizontalHeader()->visualIndex(1), 0);
     QCOMPARE(g.view.horizontalHeader()->sortIndicatorSection(), 0);
@@ -652,7 +679,8 @@ void TstGridView::layoutRoundTrip()
 
     // Back to the model's own arrangement.
     g.view.resetLayout();
-    QCOMPARE(fieldsOf(g.view.layoutState()), (QList<QString>{"KODU", "ADI", "BAKIYE", "TARIH", "AKTIF"}));
+    QCOMPARE(fieldsOf(g.view.layoutState()),
+             (QList<QString>{"KODU", "ADI", "BAKIYE", "TARIH", "AKTIF"}));
     for (int c = 0; c < 5; ++c)
         QVERIFY(!g.view.isColumnHidden(c));
     QVERIFY(g.view.sortField().isEmpty());
@@ -713,7 +741,8 @@ void TstGridView::layoutSurvivesRequery()
     fields.append({"YENI", ColumnType::Text, "Yeni"});
     g.model.requery(fields);
     QCoreApplication::processEvents();
-    QCOMPARE(fieldsOf(g.view.layoutState()), (QList<QString>{"TARIH", "ADI", "BAKIYE", "AKTIF", "YENI"}));
+    QCOMPARE(fieldsOf(g.view.layoutState()),
+             (QList<QString>{"TARIH", "ADI", "BAKIYE", "AKTIF", "YENI"}));
     QCOMPARE(g.view.columnWidth(g.view.columnOfField("ADI")), 180);
     QVERIFY(g.view.isColumnHidden(g.view.columnOfField("BAKIYE")));
     QCOMPARE(g.view.sortColumn(), g.view.columnOfField("ADI"));
@@ -730,8 +759,10 @@ void TstGridView::colorsFromVcl_data()
     QTest::newRow("clRed") << VclColor::clRed << QColor(0xFF, 0, 0);
     QTest::newRow("clNavy") << VclColor::clNavy << QColor(0, 0, 0x80);
     QTest::newRow("clWindow") << VclColor::clWindow << pal.color(QPalette::Active, QPalette::Base);
-    QTest::newRow("clHighlight") << VclColor::clHighlight << pal.color(QPalette::Active, QPalette::Highlight);
-    QTest::newRow("clBtnFace") << VclColor::clBtnFace << pal.color(QPalette::Active, QPalette::Button);
+    QTest::newRow("clHighlight") << VclColor::clHighlight
+                                 << pal.color(QPalette::Active, QPalette::Highlight);
+    QTest::newRow("clBtnFace") << VclColor::clBtnFace
+                               << pal.color(QPalette::Active, QPalette::Button);
     QTest::newRow("clNone") << VclColor::clNone << QColor();
     QTest::newRow("clDefault") << VclColor::clDefault << QColor();
 }
@@ -799,7 +830,7 @@ void TstGridView::scriptedRows()
     QVERIFY(grid->appendScriptedRow({{"KODU", "320"}, {"TUTAR", 5}}));
     QVERIFY(!grid->appendScriptedRow({{"TUTAR", 5}}));
     QCOMPARE(handled.size(), 2);
-    QCOMPARE(handled.at(0).value("KODU").toString(), QStringLiteral("320"));
+    QCOMPARE(handled.at(0).value("KODU").toString(), u"320"_s);
     QCOMPARE(lines.lines.size(), 1);
 
     GridView bare;

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -66,36 +68,51 @@ void TstIniFile::setValueKeepsLayout_data()
                             "\r\n"
                             "[SQL Server Params]\r\n"
                             "Server Name=srv\r\n";
-    QTest::newRow("same value: file unchanged")
-        << crlf << "DATABASE" << "sql server 2000" << "0" << crlf;
+    QTest::newRow("same value: file unchanged") << crlf << "DATABASE"
+                                                << "sql server 2000"
+                                                << "0" << crlf;
     QTest::newRow("existing key replaced in place, spelling and spacing kept")
-        << crlf << "database" << "SQL SERVER 2000" << "1"
+        << crlf << "database"
+        << "SQL SERVER 2000"
+        << "1"
         << QByteArray("; settings\r\n\r\n[Database]\r\nSQL Server 2000 = 1\r\nOther=x\r\n\r\n"
                       "[SQL Server Params]\r\nServer Name=srv\r\n");
     QTest::newRow("new key after the last key, before blank lines, CRLF kept")
-        << crlf << "Database" << "Yeni" << "v"
-        << QByteArray("; settings\r\n\r\n[Database]\r\nSQL Server 2000 = 0\r\nOther=x\r\nYeni=v\r\n\r\n"
-                      "[SQL Server Params]\r\nServer Name=srv\r\n");
+        << crlf << "Database"
+        << "Yeni"
+        << "v"
+        << QByteArray(
+               "; settings\r\n\r\n[Database]\r\nSQL Server 2000 = 0\r\nOther=x\r\nYeni=v\r\n\r\n"
+               "[SQL Server Params]\r\nServer Name=srv\r\n");
     QTest::newRow("new key in the last section")
-        << crlf << "sql server params" << "Login Name" << "sa"
+        << crlf << "sql server params"
+        << "Login Name"
+        << "sa"
         << QByteArray("; settings\r\n\r\n[Database]\r\nSQL Server 2000 = 0\r\nOther=x\r\n\r\n"
                       "[SQL Server Params]\r\nServer Name=srv\r\nLogin Name=sa\r\n");
     QTest::newRow("new section at the end")
-        << crlf << "Rapor Tasarim" << "Raporda Standart Unvan2" << ""
-        << crlf + "\r\n[Rapor Tasarim]\r\nRaporda Standart Unvan2=\r\n";
+        << crlf << "Rapor Tasarim"
+        << "Raporda Standart Unvan2"
+        << "" << crlf + "\r\n[Rapor Tasarim]\r\nRaporda Standart Unvan2=\r\n";
     QTest::newRow("comment above the next section stays with it")
-        << QByteArray("[A]\na=1\n; about B\n[B]\nb=1\n") << "a" << "c" << "3"
-        << QByteArray("[A]\na=1\nc=3\n; about B\n[B]\nb=1\n");
+        << QByteArray("[A]\na=1\n; about B\n[B]\nb=1\n") << "a"
+        << "c"
+        << "3" << QByteArray("[A]\na=1\nc=3\n; about B\n[B]\nb=1\n");
     QTest::newRow("section without keys gets the key right under its header")
-        << QByteArray("[A]\n\n; none yet\n[B]\n") << "A" << "k" << "v"
-        << QByteArray("[A]\nk=v\n\n; none yet\n[B]\n");
-    QTest::newRow("empty file")
-        << QByteArray() << "OMK" << "Veri Tabanı Dosyası" << "DB\\SARVONA.MDB"
-        << QStringLiteral("[OMK]\nVeri Tabanı Dosyası=DB\\SARVONA.MDB\n").toUtf8();
-    QTest::newRow("missing final line end stays missing")
-        << QByteArray("[A]\r\na=1") << "A" << "a" << "2" << QByteArray("[A]\r\na=2");
+        << QByteArray("[A]\n\n; none yet\n[B]\n") << "A"
+        << "k"
+        << "v" << QByteArray("[A]\nk=v\n\n; none yet\n[B]\n");
+    QTest::newRow("empty file") << QByteArray() << "OMK"
+                                << "Veri Tabanı Dosyası"
+                                << "DB\\SARVONA.MDB"
+                                << u"[OMK]\nVeri Tabanı Dosyası=DB\\SARVONA.MDB\n"_s.toUtf8();
+    QTest::newRow("missing final line end stays missing") << QByteArray("[A]\r\na=1") << "A"
+                                                          << "a"
+                                                          << "2" << QByteArray("[A]\r\na=2");
     QTest::newRow("comment that looks like a key is not replaced")
-        << QByteArray("[A]\nk=1\n;a=old\n") << "A" << "a" << "new" << QByteArray("[A]\nk=1\na=new\n;a=old\n");
+        << QByteArray("[A]\nk=1\n;a=old\n") << "A"
+        << "a"
+        << "new" << QByteArray("[A]\nk=1\na=new\n;a=old\n");
 }
 
 void TstIniFile::setValueKeepsLayout()
@@ -106,13 +123,13 @@ void TstIniFile::setValueKeepsLayout()
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
 
-    const QString path = file(QStringLiteral("Database.Ini"));
+    const QString path = file(u"Database.Ini"_s);
     if (!before.isEmpty())
         writeBytes(path, before);
     IniFile ini(path);
     QVERIFY(ini.load());
     ini.setValue(section, key, value);
-    QCOMPARE(ini.value(section, key, QStringLiteral("<none>")), value);
+    QCOMPARE(ini.value(section, key, u"<none>"_s), value);
     QVERIFY(ini.save());
     QCOMPARE(readBytes(path), after);
 }
@@ -124,17 +141,28 @@ void TstIniFile::lookup_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("exact") << "Database" << "SQL Server 2000" << true << "1";
-    QTest::newRow("other case") << "DATABASE" << "sql server 2000" << true << "1";
-    QTest::newRow("names trimmed") << " database " << " SQL Server 2000" << true << "1";
-    QTest::newRow("value trimmed, spaces inside kept") << "Params" << "Server Name" << true << "my server";
-    QTest::newRow("value keeps further =") << "Params" << "Conn" << true << "a=b;c=d";
-    QTest::newRow("empty value") << "Params" << "Password" << true << "";
-    QTest::newRow("first duplicate wins") << "Params" << "dup" << true << "first";
-    QTest::newRow("key of another section") << "Database" << "Conn" << false << "<def>";
-    QTest::newRow("comment is no key") << "Params" << ";Hidden" << false << "<def>";
-    QTest::newRow("missing section") << "Nowhere" << "Conn" << false << "<def>";
-    QTest::newRow("turkish key, default upper case") << "omk" << "VERI TABANI DOSYASI" << true << "x.mdb";
+    QTest::newRow("exact") << "Database"
+                           << "SQL Server 2000" << true << "1";
+    QTest::newRow("other case") << "DATABASE"
+                                << "sql server 2000" << true << "1";
+    QTest::newRow("names trimmed") << " database "
+                                   << " SQL Server 2000" << true << "1";
+    QTest::newRow("value trimmed, spaces inside kept") << "Params"
+                                                       << "Server Name" << true << "my server";
+    QTest::newRow("value keeps further =") << "Params"
+                                           << "Conn" << true << "a=b;c=d";
+    QTest::newRow("empty value") << "Params"
+                                 << "Password" << true << "";
+    QTest::newRow("first duplicate wins") << "Params"
+                                          << "dup" << true << "first";
+    QTest::newRow("key of another section") << "Database"
+                                            << "Conn" << false << "<def>";
+    QTest::newRow("comment is no key") << "Params"
+                                       << ";Hidden" << false << "<def>";
+    QTest::newRow("missing section") << "Nowhere"
+                                     << "Conn" << false << "<def>";
+    QTest::newRow("turkish key, default upper case") << "omk"
+                                                     << "VERI TABANI DOSYASI" << true << "x.mdb";
 }
 
 void TstIniFile::lookup()
@@ -144,114 +172,112 @@ void TstIniFile::lookup()
     QFETCH(bool, found);
     QFETCH(QString, value);
 
-    const QString path = file(QStringLiteral("a.ini"));
-    writeBytes(path, QStringLiteral("[Database]\n"
-                                    "SQL Server 2000=1\n"
-                                    "  [ Params ]  \n"
-                                    "  Server Name =   my server  \n"
-                                    "Conn=a=b;c=d\n"
-                                    "Password=\n"
-                                    ";Hidden=1\n"
-                                    "dup=first\n"
-                                    "DUP=second\n"
-                                    "[OMK]\n"
-                                    "Veri Tabanı Dosyası=x.mdb\n")
-                         .toUtf8());
+    const QString path = file(u"a.ini"_s);
+    writeBytes(path, u"[Database]\n"
+                     "SQL Server 2000=1\n"
+                     "  [ Params ]  \n"
+                     "  Server Name =   my server  \n"
+                     "Conn=a=b;c=d\n"
+                     "Password=\n"
+                     ";Hidden=1\n"
+                     "dup=first\n"
+                     "DUP=second\n"
+                     "[OMK]\n"
+                     "Veri Tabanı Dosyası=x.mdb\n"_s.toUtf8());
     IniFile ini(path);
     QVERIFY(ini.load());
     QCOMPARE(ini.contains(section, key), found);
-    QCOMPARE(ini.value(section, key, QStringLiteral("<def>")), value);
+    QCOMPARE(ini.value(section, key, u"<def>"_s), value);
 }
 
 void TstIniFile::removeKeyKeepsTheRest()
 {
-    const QString path = file(QStringLiteral("r.ini"));
+    const QString path = file(u"r.ini"_s);
     writeBytes(path, "; top\n[A]\na=1\nb=2\nA=3\n\n[B]\na=9\n");
     IniFile ini(path);
     QVERIFY(ini.load());
-    QVERIFY(ini.removeKey(QStringLiteral("a"), QStringLiteral("A")));
-    QVERIFY(!ini.contains(QStringLiteral("A"), QStringLiteral("a")));
-    QVERIFY(!ini.removeKey(QStringLiteral("A"), QStringLiteral("a")));
-    QCOMPARE(ini.value(QStringLiteral("B"), QStringLiteral("a")), QStringLiteral("9"));
+    QVERIFY(ini.removeKey(u"a"_s, u"A"_s));
+    QVERIFY(!ini.contains(u"A"_s, u"a"_s));
+    QVERIFY(!ini.removeKey(u"A"_s, u"a"_s));
+    QCOMPARE(ini.value(u"B"_s, u"a"_s), u"9"_s);
     QVERIFY(ini.save());
     QCOMPARE(readBytes(path), QByteArray("; top\n[A]\nb=2\n\n[B]\na=9\n"));
 }
 
 void TstIniFile::sectionsAndKeysKeepSpelling()
 {
-    const QString path = file(QStringLiteral("s.ini"));
+    const QString path = file(u"s.ini"_s);
     writeBytes(path, "[Genel Tanimlar]\nKod Uzunlugu=3\n;x=1\nkod uzunlugu=4\nTarih=\n"
                      "[Sistem]\n[GENEL TANIMLAR]\nSon=1\n");
     IniFile ini(path);
     QVERIFY(ini.load());
     QCOMPARE(ini.sections(), (QStringList{"Genel Tanimlar", "Sistem"}));
-    QCOMPARE(ini.keys(QStringLiteral("genel tanimlar")), (QStringList{"Kod Uzunlugu", "Tarih", "Son"}));
-    QCOMPARE(ini.keys(QStringLiteral("Sistem")), QStringList());
-    QCOMPARE(ini.keys(QStringLiteral("Yok")), QStringList());
+    QCOMPARE(ini.keys(u"genel tanimlar"_s), (QStringList{"Kod Uzunlugu", "Tarih", "Son"}));
+    QCOMPARE(ini.keys(u"Sistem"_s), QStringList());
+    QCOMPARE(ini.keys(u"Yok"_s), QStringList());
 }
 
 void TstIniFile::windows1254FileIsRewrittenAsUtf8()
 {
-    const QString path = file(QStringLiteral("Database.Ini"));
+    const QString path = file(u"Database.Ini"_s);
     // "[OMK]" / "Veri Tabanı Dosyası=DB\ŞİRKET.MDB" in Windows-1254.
     writeBytes(path, "[OMK]\r\nVeri Taban\xFD Dosyas\xFD=DB\\\xDE\xDDRKET.MDB\r\n");
     IniFile ini(path);
     QVERIFY(ini.load());
-    QCOMPARE(ini.value(QStringLiteral("omk"), QStringLiteral("Veri Tabanı Dosyası")),
-             QStringLiteral("DB\\ŞİRKET.MDB"));
-    ini.setValue(QStringLiteral("OMK"), QStringLiteral("Şube"), QStringLiteral("01"));
+    QCOMPARE(ini.value(u"omk"_s, u"Veri Tabanı Dosyası"_s), u"DB\\ŞİRKET.MDB"_s);
+    ini.setValue(u"OMK"_s, u"Şube"_s, u"01"_s);
     QVERIFY(ini.save());
     QCOMPARE(readBytes(path),
-             QStringLiteral("[OMK]\r\nVeri Tabanı Dosyası=DB\\ŞİRKET.MDB\r\nŞube=01\r\n").toUtf8());
+             u"[OMK]\r\nVeri Tabanı Dosyası=DB\\ŞİRKET.MDB\r\nŞube=01\r\n"_s.toUtf8());
 }
 
 void TstIniFile::bomIsDroppedAndNotWritten()
 {
-    const QString path = file(QStringLiteral("bom.ini"));
+    const QString path = file(u"bom.ini"_s);
     writeBytes(path, "\xEF\xBB\xBF[Sistem]\nIni Config e Aktar\xC4\xB1ld\xC4\xB1=0\n");
     IniFile ini(path);
     QVERIFY(ini.load());
-    QCOMPARE(ini.sections(), QStringList{QStringLiteral("Sistem")});
-    ini.setValue(QStringLiteral("Sistem"), QStringLiteral("Ini Config e Aktarıldı"), QStringLiteral("1"));
+    QCOMPARE(ini.sections(), QStringList{u"Sistem"_s});
+    ini.setValue(u"Sistem"_s, u"Ini Config e Aktarıldı"_s, u"1"_s);
     QVERIFY(ini.save());
-    QCOMPARE(readBytes(path), QStringLiteral("[Sistem]\nIni Config e Aktarıldı=1\n").toUtf8());
+    QCOMPARE(readBytes(path), u"[Sistem]\nIni Config e Aktarıldı=1\n"_s.toUtf8());
 }
 
 void TstIniFile::turkishNamesRoundTrip()
 {
-    const QString path = file(QStringLiteral("Yeni Klasör/Alt/Database.Ini"));
-    const QString section = QStringLiteral("Entegrasyon Şube Ğİ");
-    const QString key = QStringLiteral("Veri Tabanı Dosyası");
-    const QString value = QStringLiteral("DB\\ÇĞİÖŞÜ çğıöşü.MDB");
+    const QString path = file(u"Yeni Klasör/Alt/Database.Ini"_s);
+    const QString section = u"Entegrasyon Şube Ğİ"_s;
+    const QString key = u"Veri Tabanı Dosyası"_s;
+    const QString value = u"DB\\ÇĞİÖŞÜ çğıöşü.MDB"_s;
     {
         IniFile ini(path);
         QVERIFY(ini.load());
         ini.setValue(section, key, value);
-        ini.setValue(QStringLiteral("OMK"), key, QStringLiteral("a"));
+        ini.setValue(u"OMK"_s, key, u"a"_s);
         QVERIFY(ini.save()); // makes both missing folders
     }
     IniFile ini(path);
     QVERIFY(ini.load());
-    QCOMPARE(ini.sections(), (QStringList{section, QStringLiteral("OMK")}));
+    QCOMPARE(ini.sections(), (QStringList{section, u"OMK"_s}));
     QCOMPARE(ini.keys(section), QStringList{key});
     QCOMPARE(ini.value(section.toLower(), key), value);
-    QCOMPARE(ini.value(QStringLiteral("OMK"), key), QStringLiteral("a"));
+    QCOMPARE(ini.value(u"OMK"_s, key), u"a"_s);
 }
 
 void TstIniFile::missingFileAndErrors()
 {
-    IniFile missing(file(QStringLiteral("none.ini")));
+    IniFile missing(file(u"none.ini"_s));
     QVERIFY(missing.load());
     QCOMPARE(missing.sections(), QStringList());
-    QCOMPARE(missing.value(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(missing.value(u"A"_s, u"b"_s, u"d"_s), u"d"_s);
 
     // A folder where the file should be cannot be read, and a file where a folder should be
     // cannot be written under.
     IniFile folder(m_dir->path());
     QVERIFY(!folder.load());
-    writeBytes(file(QStringLiteral("plain")), "x");
-    IniFile blocked(file(QStringLiteral("plain/sub.ini")));
-    blocked.setValue(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"));
+    writeBytes(file(u"plain"_s), "x");
+    IniFile blocked(file(u"plain/sub.ini"_s));
+    blocked.setValue(u"A"_s, u"b"_s, u"c"_s);
     QVERIFY(!blocked.save());
 }
 

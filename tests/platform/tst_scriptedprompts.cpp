@@ -25,6 +25,8 @@
 #include "ui/ScriptedPromptService.h"
 #include "ui/ScriptedReplies.h"
 
+using namespace Qt::StringLiterals;
+
 using Answer = PromptService::Answer;
 using BoxKind = PromptService::BoxKind;
 using FileKind = PromptService::FileKind;
@@ -37,31 +39,30 @@ class EntryDialog : public QDialog
 public:
     EntryDialog()
     {
-        setObjectName(QStringLiteral("TFDeneme"));
-        setWindowTitle(QStringLiteral("Deneme"));
+        setObjectName(u"TFDeneme"_s);
+        setWindowTitle(u"Deneme"_s);
         auto *layout = new QVBoxLayout(this);
         code = new QLineEdit(this);
-        code->setObjectName(QStringLiteral("EKodu"));
+        code->setObjectName(u"EKodu"_s);
         name = new QLineEdit(this);
-        name->setObjectName(QStringLiteral("DBEdit1"));
-        name->setProperty("dataField", QStringLiteral("ADI"));
+        name->setObjectName(u"DBEdit1"_s);
+        name->setProperty("dataField", u"ADI"_s);
         kind = new QComboBox(this);
-        kind->setObjectName(QStringLiteral("CBTur"));
-        kind->addItems({QStringLiteral("Borç"), QStringLiteral("Alacak")});
-        active = new QCheckBox(QStringLiteral("Aktif"), this);
-        active->setObjectName(QStringLiteral("CBAktif"));
+        kind->setObjectName(u"CBTur"_s);
+        kind->addItems({u"Borç"_s, u"Alacak"_s});
+        active = new QCheckBox(u"Aktif"_s, this);
+        active->setObjectName(u"CBAktif"_s);
         date = new QDateEdit(QDate(2008, 1, 1), this);
-        date->setObjectName(QStringLiteral("ETarih"));
-        save = new QPushButton(QStringLiteral("Kaydet"), this);
-        save->setObjectName(QStringLiteral("BtnKaydet"));
+        date->setObjectName(u"ETarih"_s);
+        save = new QPushButton(u"Kaydet"_s, this);
+        save->setObjectName(u"BtnKaydet"_s);
         for (QWidget *w : std::initializer_list<QWidget *>{code, name, kind, active, date, save})
             layout->addWidget(w);
         connect(save, &QPushButton::clicked, this, &QDialog::accept);
         // What a user's entry reports, in the order it happens.
-        connect(code, &QLineEdit::textEdited, this, [this] { events << QStringLiteral("EKodu"); });
-        connect(kind, &QComboBox::activated, this, [this] { events << QStringLiteral("CBTur"); });
-        connect(code, &QLineEdit::editingFinished, this,
-                [this] { events << QStringLiteral("EKodu finished"); });
+        connect(code, &QLineEdit::textEdited, this, [this] { events << u"EKodu"_s; });
+        connect(kind, &QComboBox::activated, this, [this] { events << u"CBTur"_s; });
+        connect(code, &QLineEdit::editingFinished, this, [this] { events << u"EKodu finished"_s; });
     }
 
     QLineEdit *code;
@@ -80,10 +81,10 @@ public:
     LinesModel() : QStandardItemModel(0, 2) {}
     bool appendScriptedRow(const QVariantMap &fieldValues) override
     {
-        if (!fieldValues.contains(QStringLiteral("HESAP")))
+        if (!fieldValues.contains(u"HESAP"_s))
             return false;
-        appendRow({new QStandardItem(fieldValues.value(QStringLiteral("HESAP")).toString()),
-                   new QStandardItem(fieldValues.value(QStringLiteral("BORC")).toString())});
+        appendRow({new QStandardItem(fieldValues.value(u"HESAP"_s).toString()),
+                   new QStandardItem(fieldValues.value(u"BORC"_s).toString())});
         return true;
     }
 };
@@ -95,11 +96,11 @@ public:
     Answer box(BoxKind, const QString &, const QString &) override { return Answer::Yes; }
     std::optional<QString> input(const QString &, const QString &, const QString &, bool) override
     {
-        return QStringLiteral("Gizli123");
+        return u"Gizli123"_s;
     }
     QString chooseFile(FileKind, const QString &, const QString &, const QString &) override
     {
-        return QStringLiteral("/tmp/secim.txt");
+        return u"/tmp/secim.txt"_s;
     }
     void windowShown(QWidget *, bool, int) override {}
     void windowClosed(QWidget *, int) override {}
@@ -146,7 +147,7 @@ private:
             const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
             if (error.error != QJsonParseError::NoError || !doc.isObject()) {
                 qWarning("not a JSON object: %s", line.constData());
-                lines.append(QJsonObject{{QStringLiteral("ev"), QStringLiteral("BROKEN")}});
+                lines.append(QJsonObject{{u"ev"_s, u"BROKEN"_s}});
                 continue;
             }
             lines.append(doc.object());
@@ -158,7 +159,7 @@ private:
     {
         QStringList events;
         for (const QJsonObject &line : traceLines())
-            events << line.value(QLatin1String("ev")).toString();
+            events << line.value("ev"_L1).toString();
         return events;
     }
 
@@ -166,9 +167,9 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_trace = m_dir.filePath(QStringLiteral("trace-%1.jsonl")
-                                     .arg(QString::fromLatin1(QTest::currentDataTag())
-                                              + QString::fromLatin1(QTest::currentTestFunction())));
+        m_trace = m_dir.filePath(
+            u"trace-%1.jsonl"_s.arg(QString::fromLatin1(QTest::currentDataTag()) +
+                                    QString::fromLatin1(QTest::currentTestFunction())));
         QFile::remove(m_trace);
     }
     void cleanup() { PromptService::install(nullptr); }
@@ -179,7 +180,7 @@ private slots:
         QCOMPARE(service.box(BoxKind::Error, QString(), QString()), Answer::Ok);
         QCOMPARE(service.box(BoxKind::YesNo, QString(), QString()), Answer::No);
         QCOMPARE(service.box(BoxKind::YesNoCancel, QString(), QString()), Answer::Cancel);
-        QCOMPARE(service.input(QString(), QString(), QStringLiteral("x"), false), std::nullopt);
+        QCOMPARE(service.input(QString(), QString(), u"x"_s, false), std::nullopt);
         QCOMPARE(service.chooseFile(FileKind::Open, QString(), QString(), QString()), QString());
 
         FixedAnswers fixed;
@@ -199,9 +200,9 @@ private slots:
 
         const int info = int(BoxKind::Info), yesNo = int(BoxKind::YesNo),
                   yesNoCancel = int(BoxKind::YesNoCancel), warning = int(BoxKind::Warning);
-        const QStringList box{QStringLiteral("box")};
-        const QStringList unanswered{QStringLiteral("unanswered")};
-        const QStringList mismatch{QStringLiteral("box"), QStringLiteral("mismatch")};
+        const QStringList box{u"box"_s};
+        const QStringList unanswered{u"unanswered"_s};
+        const QStringList mismatch{u"box"_s, u"mismatch"_s};
 
         QTest::newRow("info ok") << info << R"({"box":"ok"})" << int(Answer::Ok) << 0 << box;
         QTest::newRow("yesno yes") << yesNo << R"({"box":"yes"})" << int(Answer::Yes) << 0 << box;
@@ -230,20 +231,20 @@ private slots:
         QFETCH(QStringList, events);
 
         auto service = scripted(reply.isEmpty() ? QStringList() : QStringList{reply});
-        const QString text = QStringLiteral("Hesap bulunamadı: 120.01");
-        QCOMPARE(int(service->box(BoxKind(kind), QStringLiteral("Uyarı"), text)), answer);
+        const QString text = u"Hesap bulunamadı: 120.01"_s;
+        QCOMPARE(int(service->box(BoxKind(kind), u"Uyarı"_s, text)), answer);
 
         QCOMPARE(service->failureCodes(), failure ? QList<int>{failure} : QList<int>());
         QCOMPARE(service->remainingReplies(), failure == 3 && !reply.isEmpty() ? 1 : 0);
         QCOMPARE(traceEvents(), events);
         const QJsonObject first = traceLines().value(0);
-        QCOMPARE(first.value(QLatin1String("title")).toString(), QStringLiteral("Uyarı"));
-        QCOMPARE(first.value(QLatin1String("text")).toString(), text);
+        QCOMPARE(first.value("title"_L1).toString(), u"Uyarı"_s);
+        QCOMPARE(first.value("text"_L1).toString(), text);
         const QString kinds[] = {"info", "warning", "error", "yesno", "yesnocancel"};
-        QCOMPARE(first.value(QLatin1String("kind")).toString(), kinds[kind]);
+        QCOMPARE(first.value("kind"_L1).toString(), kinds[kind]);
         if (failure != 3) {
             const QString answers[] = {"ok", "yes", "no", "cancel"};
-            QCOMPARE(first.value(QLatin1String("answer")).toString(), answers[answer]);
+            QCOMPARE(first.value("answer"_L1).toString(), answers[answer]);
         }
     }
 
@@ -251,43 +252,44 @@ private slots:
     {
         auto service = scripted({R"({"input":"120.01"})", R"({"input":null})",
                                  R"({"file":"/tmp/aktar.txt"})", R"({"file":""})"});
-        QCOMPARE(service->input(QStringLiteral("Hesap"), QStringLiteral("Kodu"), QString(), false),
-                 QStringLiteral("120.01"));
-        QCOMPARE(service->input(QStringLiteral("Hesap"), QStringLiteral("Kodu"),
-                                QStringLiteral("100"), false),
-                 std::nullopt);
-        QCOMPARE(service->chooseFile(FileKind::Open, QStringLiteral("Aç"), QString(), QString()),
-                 QStringLiteral("/tmp/aktar.txt"));
-        QCOMPARE(service->chooseFile(FileKind::Save, QStringLiteral("Kaydet"), QString(), QString()),
-                 QString());
+        QCOMPARE(service->input(u"Hesap"_s, u"Kodu"_s, QString(), false), u"120.01"_s);
+        QCOMPARE(service->input(u"Hesap"_s, u"Kodu"_s, u"100"_s, false), std::nullopt);
+        QCOMPARE(service->chooseFile(FileKind::Open, u"Aç"_s, QString(), QString()),
+                 u"/tmp/aktar.txt"_s);
+        QCOMPARE(service->chooseFile(FileKind::Save, u"Kaydet"_s, QString(), QString()), QString());
         QVERIFY(service->allConsumed());
         QVERIFY(service->failures().isEmpty());
 
         const QList<QJsonObject> lines = traceLines();
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0], (QJsonObject{{"ev", "input"}, {"title", "Hesap"}, {"prompt", "Kodu"},
-                                        {"value", "120.01"}, {"answer", "ok"}}));
-        QCOMPARE(lines[1], (QJsonObject{{"ev", "input"}, {"title", "Hesap"}, {"prompt", "Kodu"},
-                                        {"value", "100"}, {"answer", "cancel"}}));
-        QCOMPARE(lines[2], (QJsonObject{{"ev", "file"}, {"kind", "open"}, {"title", "Aç"},
-                                        {"answer", "/tmp/aktar.txt"}}));
-        QCOMPARE(lines[3], (QJsonObject{{"ev", "file"}, {"kind", "save"}, {"title", "Kaydet"},
-                                        {"answer", ""}}));
+        QCOMPARE(lines[0], (QJsonObject{{"ev", "input"},
+                                        {"title", "Hesap"},
+                                        {"prompt", "Kodu"},
+                                        {"value", "120.01"},
+                                        {"answer", "ok"}}));
+        QCOMPARE(lines[1], (QJsonObject{{"ev", "input"},
+                                        {"title", "Hesap"},
+                                        {"prompt", "Kodu"},
+                                        {"value", "100"},
+                                        {"answer", "cancel"}}));
+        QCOMPARE(
+            lines[2],
+            (QJsonObject{
+                {"ev", "file"}, {"kind", "open"}, {"title", "Aç"}, {"answer", "/tmp/aktar.txt"}}));
+        QCOMPARE(
+            lines[3],
+            (QJsonObject{{"ev", "file"}, {"kind", "save"}, {"title", "Kaydet"}, {"answer", ""}}));
     }
 
     void maskedValuesNeverTraced()
     {
         auto service = scripted({R"({"input":"Gizli123"})"});
         // A box meets the password reply: unanswered, and the reply's value stays out.
-        service->box(BoxKind::Info, QStringLiteral("Bilgi"), QStringLiteral("Hoş geldiniz"));
+        service->box(BoxKind::Info, u"Bilgi"_s, u"Hoş geldiniz"_s);
         QCOMPARE(service->failureCodes(), QList<int>{3});
-        QCOMPARE(service->input(QStringLiteral("Şifre"), QStringLiteral("Şifre"),
-                                QStringLiteral("EskiSifre"), true),
-                 QStringLiteral("Gizli123"));
+        QCOMPARE(service->input(u"Şifre"_s, u"Şifre"_s, u"EskiSifre"_s, true), u"Gizli123"_s);
         // Replies used up: unanswered, the shown value stays out too.
-        QCOMPARE(service->input(QStringLiteral("Şifre"), QStringLiteral("Tekrar"),
-                                QStringLiteral("EskiSifre"), true),
-                 std::nullopt);
+        QCOMPARE(service->input(u"Şifre"_s, u"Tekrar"_s, u"EskiSifre"_s, true), std::nullopt);
         QCOMPARE(service->failureCodes(), (QList<int>{3, 3}));
 
         QCOMPARE(traceEvents(), (QStringList{"unanswered", "input", "unanswered"}));
@@ -295,13 +297,13 @@ private slots:
         QVERIFY(!bytes.contains("Gizli123"));
         QVERIFY(!bytes.contains("EskiSifre"));
         const QJsonObject masked = traceLines().at(1);
-        QVERIFY(!masked.contains(QLatin1String("value")));
-        QCOMPARE(masked.value(QLatin1String("answer")).toString(), QStringLiteral("ok"));
+        QVERIFY(!masked.contains("value"_L1));
+        QCOMPARE(masked.value("answer"_L1).toString(), u"ok"_s);
     }
 
     void repliesFile()
     {
-        const QString path = m_dir.filePath(QStringLiteral("replies.jsonl"));
+        const QString path = m_dir.filePath(u"replies.jsonl"_s);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("{\"box\":\"yes\"}\n\n# the account code\r\n{\"input\":\"Çek\"}\nnot json\n");
@@ -310,14 +312,14 @@ private slots:
         ScriptedPromptService service(path, m_trace);
         service.setFailureHook([](int, const QString &) {});
         QCOMPARE(service.box(BoxKind::YesNo, QString(), QString()), Answer::Yes);
-        QCOMPARE(service.input(QString(), QString(), QString(), false), QStringLiteral("Çek"));
+        QCOMPARE(service.input(QString(), QString(), QString(), false), u"Çek"_s);
         QCOMPARE(service.remainingReplies(), 1);
         // The broken line is reported by its line number when a prompt meets it.
         service.box(BoxKind::Info, QString(), QString());
         QCOMPARE(service.failureCodes(), QList<int>{3});
-        QVERIFY2(service.failures().value(0).contains(QLatin1String("reply 5")),
+        QVERIFY2(service.failures().value(0).contains("reply 5"_L1),
                  qPrintable(service.failures().value(0)));
-        QCOMPARE(traceLines().last().value(QLatin1String("reply")).toInt(), 5);
+        QCOMPARE(traceLines().last().value("reply"_L1).toInt(), 5);
     }
 
     // The order a window reply's controls are filled in comes from its text, which
@@ -326,7 +328,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("set first") << R"({"set":{"B":1,"A":2},"window":"W"})" << QStringList{"B", "A"};
+        QTest::newRow("set first")
+            << R"({"set":{"B":1,"A":2},"window":"W"})" << QStringList{"B", "A"};
         QTest::newRow("after other members")
             << R"({"window":"W","press":"X","set":{"Z":"1","M":true,"A":null}})"
             << QStringList{"Z", "M", "A"};
@@ -337,8 +340,7 @@ private slots:
         QTest::newRow("blanks everywhere")
             << "{ \"window\" : \"W\" ,\n \"set\" : { \"Y\" : 1 , \"X\" : 2 } }"
             << QStringList{"Y", "X"};
-        QTest::newRow("escaped key") << R"({"set":{"\u00c7":1,"A":2}})"
-                                     << QStringList{QStringLiteral("Ç"), "A"};
+        QTest::newRow("escaped key") << R"({"set":{"\u00c7":1,"A":2}})" << QStringList{u"Ç"_s, "A"};
         QTest::newRow("a nested set is not the reply's")
             << R"({"window":"W","press":{"set":{"Q":1}},"set":{"B":1,"A":1}})"
             << QStringList{"B", "A"};
@@ -349,7 +351,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, keys);
-        QCOMPARE(memberKeysInOrder(text, QStringLiteral("set")), keys);
+        QCOMPARE(memberKeysInOrder(text, u"set"_s), keys);
     }
 
     void windowReplyOnShowing()
@@ -367,8 +369,8 @@ private slots:
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(service->failures().isEmpty());
         QVERIFY(service->allConsumed());
-        QCOMPARE(dialog.code->text(), QStringLiteral("120.01"));
-        QCOMPARE(dialog.name->text(), QStringLiteral("Kasa"));
+        QCOMPARE(dialog.code->text(), u"120.01"_s);
+        QCOMPARE(dialog.name->text(), u"Kasa"_s);
         QCOMPARE(dialog.kind->currentIndex(), 1);
         QVERIFY(dialog.active->isChecked());
         QCOMPARE(dialog.date->date(), QDate(2008, 2, 29));
@@ -377,10 +379,15 @@ private slots:
 
         const QList<QJsonObject> lines = traceLines();
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], (QJsonObject{{"ev", "open"}, {"class", "QDialog"}, {"name", "TFDeneme"},
-                                        {"caption", "Deneme"}, {"modal", true}, {"mode", 0}}));
-        QCOMPARE(lines[1], (QJsonObject{{"ev", "close"}, {"class", "QDialog"},
-                                        {"name", "TFDeneme"}, {"result", 1}}));
+        QCOMPARE(lines[0], (QJsonObject{{"ev", "open"},
+                                        {"class", "QDialog"},
+                                        {"name", "TFDeneme"},
+                                        {"caption", "Deneme"},
+                                        {"modal", true},
+                                        {"mode", 0}}));
+        QCOMPARE(lines[1],
+                 (QJsonObject{
+                     {"ev", "close"}, {"class", "QDialog"}, {"name", "TFDeneme"}, {"result", 1}}));
     }
 
     void windowReplyWhenAlreadyShowing_data()
@@ -406,7 +413,7 @@ private slots:
         }
         QTRY_VERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(dialog.code->text(), QStringLiteral("320"));
+        QCOMPARE(dialog.code->text(), u"320"_s);
         QVERIFY(service->allConsumed());
         QVERIFY(service->failures().isEmpty());
     }
@@ -415,12 +422,12 @@ private slots:
     {
         // The main window's reply waits until the modal window opened over it has closed.
         QMainWindow main;
-        main.setObjectName(QStringLiteral("TFMain"));
+        main.setObjectName(u"TFMain"_s);
         int mainPressed = 0;
-        auto *open = main.menuBar()->addAction(QStringLiteral("Aç"));
-        open->setObjectName(QStringLiteral("AAc"));
-        auto *other = main.menuBar()->addAction(QStringLiteral("Diğer"));
-        other->setObjectName(QStringLiteral("ADiger"));
+        auto *open = main.menuBar()->addAction(u"Aç"_s);
+        open->setObjectName(u"AAc"_s);
+        auto *other = main.menuBar()->addAction(u"Diğer"_s);
+        other->setObjectName(u"ADiger"_s);
         connect(other, &QAction::triggered, this, [&] { ++mainPressed; });
         QStringList order;
         auto service = scripted({R"({"window":"TFMain","press":"AAc"})",
@@ -431,12 +438,12 @@ private slots:
             QTimer::singleShot(5000, &dialog, &QDialog::reject);
             service->windowShown(&dialog, true, 0);
             const int result = dialog.exec();
-            order << QStringLiteral("exec returned");
+            order << u"exec returned"_s;
             QTest::qWait(100); // the code after exec() still runs before the next reply
-            order << QStringLiteral("after exec");
+            order << u"after exec"_s;
             service->windowClosed(&dialog, result);
         });
-        connect(other, &QAction::triggered, this, [&] { order << QStringLiteral("other"); });
+        connect(other, &QAction::triggered, this, [&] { order << u"other"_s; });
         main.show();
         QTRY_COMPARE(mainPressed, 1);
         QCOMPARE(order, (QStringList{"exec returned", "after exec", "other"}));
@@ -459,11 +466,11 @@ private slots:
         service->windowShown(&dialog, true, 2);
         QCOMPARE(service->failureCodes(), QList<int>{3});
         const QJsonObject line = traceLines().value(1);
-        QCOMPARE(line.value(QLatin1String("ev")).toString(), QStringLiteral("unanswered"));
-        QCOMPARE(line.value(QLatin1String("name")).toString(), QStringLiteral("TFDeneme"));
+        QCOMPARE(line.value("ev"_L1).toString(), u"unanswered"_s);
+        QCOMPARE(line.value("name"_L1).toString(), u"TFDeneme"_s);
         // A window shown in a tab does not hold the program: no reply needed.
         EntryDialog tab;
-        tab.setObjectName(QStringLiteral("TFSekme"));
+        tab.setObjectName(u"TFSekme"_s);
         service->windowShown(&tab, false, 1);
         QCOMPARE(service->failureCodes(), QList<int>{3});
     }
@@ -472,14 +479,22 @@ private slots:
     {
         QTest::addColumn<QString>("press");
         QTest::addColumn<QString>("triggered"); // empty: a mismatch
-        QTest::newRow("menu path") << "Sistem>Şifre Değiştirme" << "ASifre";
-        QTest::newRow("three levels") << "Sistem>Yedek>Al" << "AYedekAl";
-        QTest::newRow("tool bar caption") << "Kapat" << "AKapat";
-        QTest::newRow("action by name") << "AKapat" << "AKapat";
-        QTest::newRow("shortcut text ignored") << "Sistem>Kullanıcılar" << "AKullanici";
-        QTest::newRow("no such item") << "Sistem>Yok" << "";
-        QTest::newRow("disabled item") << "Sistem>Kilitli" << "";
-        QTest::newRow("hidden by rights") << "Sistem>Gizli" << "";
+        QTest::newRow("menu path") << "Sistem>Şifre Değiştirme"
+                                   << "ASifre";
+        QTest::newRow("three levels") << "Sistem>Yedek>Al"
+                                      << "AYedekAl";
+        QTest::newRow("tool bar caption") << "Kapat"
+                                          << "AKapat";
+        QTest::newRow("action by name") << "AKapat"
+                                        << "AKapat";
+        QTest::newRow("shortcut text ignored") << "Sistem>Kullanıcılar"
+                                               << "AKullanici";
+        QTest::newRow("no such item") << "Sistem>Yok"
+                                      << "";
+        QTest::newRow("disabled item") << "Sistem>Kilitli"
+                                       << "";
+        QTest::newRow("hidden by rights") << "Sistem>Gizli"
+                                          << "";
     }
 
     void press()
@@ -488,7 +503,7 @@ private slots:
         QFETCH(QString, triggered);
 
         QMainWindow main;
-        main.setObjectName(QStringLiteral("TFMain"));
+        main.setObjectName(u"TFMain"_s);
         QStringList fired;
         const auto addAction = [&](QWidget *to, const QString &text, const QString &name) {
             auto *action = new QAction(text, &main);
@@ -497,20 +512,19 @@ private slots:
             connect(action, &QAction::triggered, this, [&fired, name] { fired << name; });
             return action;
         };
-        QMenu *system = main.menuBar()->addMenu(QStringLiteral("&Sistem"));
-        addAction(system, QStringLiteral("Şifre &Değiştirme"), QStringLiteral("ASifre"));
-        addAction(system, QStringLiteral("&Kullanıcılar\tCtrl+K"), QStringLiteral("AKullanici"));
-        addAction(system, QStringLiteral("Kilitli"), QStringLiteral("AKilitli"))->setEnabled(false);
-        addAction(system, QStringLiteral("Gizli"), QStringLiteral("AGizli"))->setVisible(false);
-        QMenu *backup = system->addMenu(QStringLiteral("&Yedek"));
-        addAction(backup, QStringLiteral("&Al"), QStringLiteral("AYedekAl"));
-        addAction(main.addToolBar(QStringLiteral("Araçlar")), QStringLiteral("&Kapat"),
-                  QStringLiteral("AKapat"));
+        QMenu *system = main.menuBar()->addMenu(u"&Sistem"_s);
+        addAction(system, u"Şifre &Değiştirme"_s, u"ASifre"_s);
+        addAction(system, u"&Kullanıcılar\tCtrl+K"_s, u"AKullanici"_s);
+        addAction(system, u"Kilitli"_s, u"AKilitli"_s)->setEnabled(false);
+        addAction(system, u"Gizli"_s, u"AGizli"_s)->setVisible(false);
+        QMenu *backup = system->addMenu(u"&Yedek"_s);
+        addAction(backup, u"&Al"_s, u"AYedekAl"_s);
+        addAction(main.addToolBar(u"Araçlar"_s), u"&Kapat"_s, u"AKapat"_s);
         main.show();
 
-        auto service = scripted({QString::fromUtf8(
-            QJsonDocument(QJsonObject{{"window", "TFMain"}, {"press", press}})
-                .toJson(QJsonDocument::Compact))});
+        auto service = scripted(
+            {QString::fromUtf8(QJsonDocument(QJsonObject{{"window", "TFMain"}, {"press", press}})
+                                   .toJson(QJsonDocument::Compact))});
         QTRY_VERIFY(service->allConsumed());
         QCOMPARE(fired, triggered.isEmpty() ? QStringList() : QStringList{triggered});
         QCOMPARE(service->failureCodes(), triggered.isEmpty() ? QList<int>{4} : QList<int>());
@@ -528,8 +542,10 @@ private slots:
         QTest::newRow("model") << "model" << rows << 2 << 0;
         QTest::newRow("through a proxy") << "proxy" << rows << 2 << 0;
         QTest::newRow("plain model") << "none" << rows << 0 << 4;
-        QTest::newRow("row refused") << "model" << R"([{"HESAP":"100"},{"BORC":1}])" << 1 << 4;
-        QTest::newRow("not a list") << "model" << R"({"HESAP":"100"})" << 0 << 4;
+        QTest::newRow("row refused") << "model"
+                                     << R"([{"HESAP":"100"},{"BORC":1}])" << 1 << 4;
+        QTest::newRow("not a list") << "model"
+                                    << R"({"HESAP":"100"})" << 0 << 4;
     }
 
     void gridRows()
@@ -540,18 +556,18 @@ private slots:
         QFETCH(int, failure);
 
         QDialog window;
-        window.setObjectName(QStringLiteral("TFMUHFIS"));
+        window.setObjectName(u"TFMUHFIS"_s);
         auto *layout = new QVBoxLayout(&window);
         auto *grid = new QTableView(&window);
-        grid->setObjectName(QStringLiteral("DBG"));
+        grid->setObjectName(u"DBG"_s);
         layout->addWidget(grid);
         LinesModel lines;
         QStandardItemModel plain;
         QSortFilterProxyModel proxy;
         proxy.setSourceModel(&lines);
-        grid->setModel(through == QLatin1String("none")    ? static_cast<QAbstractItemModel *>(&plain)
-                       : through == QLatin1String("proxy") ? static_cast<QAbstractItemModel *>(&proxy)
-                                                           : &lines);
+        grid->setModel(through == "none"_L1    ? static_cast<QAbstractItemModel *>(&plain)
+                       : through == "proxy"_L1 ? static_cast<QAbstractItemModel *>(&proxy)
+                                               : &lines);
         window.show();
 
         auto service = scripted({R"({"window":"TFMUHFIS","set":{"DBG":)" + rows + "}}"});
@@ -559,8 +575,8 @@ private slots:
         QCOMPARE(lines.rowCount(), appended);
         QCOMPARE(service->failureCodes(), failure ? QList<int>{failure} : QList<int>());
         if (appended == 2) {
-            QCOMPARE(lines.item(1, 0)->text(), QStringLiteral("120.01"));
-            QCOMPARE(lines.item(1, 1)->text(), QStringLiteral("2.5"));
+            QCOMPARE(lines.item(1, 0)->text(), u"120.01"_s);
+            QCOMPARE(lines.item(1, 1)->text(), u"2.5"_s);
         }
     }
 
@@ -580,15 +596,15 @@ private slots:
         EntryDialog dialog;
         dialog.code->setEnabled(false);
         dialog.show();
-        auto service = scripted({R"({"window":"TFDeneme","set":)" + set
-                                 + R"(,"press":"BtnKaydet"})"});
+        auto service =
+            scripted({R"({"window":"TFDeneme","set":)" + set + R"(,"press":"BtnKaydet"})"});
         QTRY_VERIFY(service->allConsumed());
         QCOMPARE(service->failureCodes(), QList<int>{4});
         // The reply stops at the fault: nothing is pressed.
         QVERIFY(dialog.isVisible());
         const QJsonObject line = traceLines().value(0);
-        QCOMPARE(line.value(QLatin1String("ev")).toString(), QStringLiteral("mismatch"));
-        QCOMPARE(line.value(QLatin1String("window")).toString(), QStringLiteral("TFDeneme"));
+        QCOMPARE(line.value("ev"_L1).toString(), u"mismatch"_s);
+        QCOMPARE(line.value("window"_L1).toString(), u"TFDeneme"_s);
     }
 
     void waitThenQuit()
@@ -621,11 +637,11 @@ private slots:
             file.write("{\"ev\":\"earlier\"}\n");
         }
         auto service = scripted({});
-        service->statusText(2, QStringLiteral("Dönem: 2008"));
+        service->statusText(2, u"Dönem: 2008"_s);
         // Written at once, not when the service goes.
         QCOMPARE(traceEvents(), (QStringList{"earlier", "status"}));
-        QCOMPARE(traceLines().at(1), (QJsonObject{{"ev", "status"}, {"panel", 2},
-                                                  {"text", "Dönem: 2008"}}));
+        QCOMPARE(traceLines().at(1),
+                 (QJsonObject{{"ev", "status"}, {"panel", 2}, {"text", "Dönem: 2008"}}));
         QVERIFY(traceBytes().contains("\"ev\":\"status\""));
         QVERIFY(traceBytes().startsWith("{\"ev\":\"earlier\"}\n{\"ev\":"));
     }
@@ -645,19 +661,17 @@ private slots:
         QVERIFY(recording);
         QVERIFY(recording->isRecording());
         QCOMPARE(&PromptService::current(), recording.get());
-        QCOMPARE(PromptService::current().box(BoxKind::YesNo, QStringLiteral("Soru"), QString()),
-                 Answer::Yes);
+        QCOMPARE(PromptService::current().box(BoxKind::YesNo, u"Soru"_s, QString()), Answer::Yes);
         QCOMPARE(PromptService::current().input(QString(), QString(), QString(), true),
-                 QStringLiteral("Gizli123"));
-        PromptService::current().statusText(0, QStringLiteral("Hazır"));
+                 u"Gizli123"_s);
+        PromptService::current().statusText(0, u"Hazır"_s);
         recording.reset();
         QCOMPARE(traceEvents(), (QStringList{"box", "input", "status"}));
-        QCOMPARE(traceLines().at(0).value(QLatin1String("answer")).toString(),
-                 QStringLiteral("yes"));
+        QCOMPARE(traceLines().at(0).value("answer"_L1).toString(), u"yes"_s);
         QVERIFY(!traceBytes().contains("Gizli123"));
 
         // Replies set: scripted.
-        const QString replies = m_dir.filePath(QStringLiteral("env-replies.jsonl"));
+        const QString replies = m_dir.filePath(u"env-replies.jsonl"_s);
         QFile file(replies);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("{\"box\":\"no\"}\n");

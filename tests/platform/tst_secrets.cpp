@@ -7,6 +7,8 @@
 
 #include "secrets/Secrets.h"
 
+using namespace Qt::StringLiterals;
+
 class TstSecrets : public QObject
 {
     Q_OBJECT
@@ -46,7 +48,7 @@ void TstSecrets::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     // A folder that does not exist yet, so that its making is tested too.
-    m_keyFile = m_dir->filePath(QStringLiteral("conf/secret.key"));
+    m_keyFile = m_dir->filePath(u"conf/secret.key"_s);
     qputenv("OMK_SECRET_KEY_FILE", m_keyFile.toLocal8Bit());
 }
 
@@ -55,17 +57,17 @@ void TstSecrets::keyFilePath()
     QCOMPARE(Secrets::keyFilePath(), m_keyFile);
     qunsetenv("OMK_SECRET_KEY_FILE");
     qputenv("XDG_CONFIG_HOME", "/tmp/xdg-test");
-    QCOMPARE(Secrets::keyFilePath(), QStringLiteral("/tmp/xdg-test/OMK2008/secret.key"));
+    QCOMPARE(Secrets::keyFilePath(), u"/tmp/xdg-test/OMK2008/secret.key"_s);
     qunsetenv("XDG_CONFIG_HOME");
-    QCOMPARE(Secrets::keyFilePath(), QDir::homePath() + QStringLiteral("/.config/OMK2008/secret.key"));
+    QCOMPARE(Secrets::keyFilePath(), QDir::homePath() + u"/.config/OMK2008/secret.key"_s);
 }
 
 void TstSecrets::roundTrip_data()
 {
     QTest::addColumn<QString>("plain");
     QTest::newRow("empty") << QString();
-    QTest::newRow("ascii") << QStringLiteral("sa");
-    QTest::newRow("turkish") << QStringLiteral("Şifre ğüşıöç İĞÜŞÖÇ 123");
+    QTest::newRow("ascii") << u"sa"_s;
+    QTest::newRow("turkish") << u"Şifre ğüşıöç İĞÜŞÖÇ 123"_s;
     QTest::newRow("long") << QString(5000, QChar(u'ı'));
 }
 
@@ -73,7 +75,7 @@ void TstSecrets::roundTrip()
 {
     QFETCH(QString, plain);
     const QString stored = Secrets::protect(plain);
-    QVERIFY(stored.startsWith(QLatin1String("SB1:")));
+    QVERIFY(stored.startsWith("SB1:"_L1));
     QVERIFY(Secrets::isProtected(stored));
     const auto back = Secrets::unprotect(stored);
     QVERIFY(back.has_value());
@@ -83,10 +85,10 @@ void TstSecrets::roundTrip()
 void TstSecrets::sameTextGivesNewValue()
 {
     // A fresh nonce each time: equal passwords must not show as equal values.
-    const QString a = Secrets::protect(QStringLiteral("parola"));
-    const QString b = Secrets::protect(QStringLiteral("parola"));
+    const QString a = Secrets::protect(u"parola"_s);
+    const QString b = Secrets::protect(u"parola"_s);
     QVERIFY(a != b);
-    QCOMPARE(Secrets::unprotect(b), std::optional<QString>(QStringLiteral("parola")));
+    QCOMPARE(Secrets::unprotect(b), std::optional<QString>(u"parola"_s));
 }
 
 // Values that must not open, made from a good one by the named damage. The good value is
@@ -95,19 +97,19 @@ static QString damaged(const QString &good, const QString &damage)
 {
     const QByteArray box = QByteArray::fromBase64(good.mid(4).toLatin1());
     const auto sealed = [](const QByteArray &bytes) {
-        return QStringLiteral("SB1:") + QString::fromLatin1(bytes.toBase64());
+        return u"SB1:"_s + QString::fromLatin1(bytes.toBase64());
     };
-    if (damage == QLatin1String("lower-case prefix"))
-        return QStringLiteral("sb1:") + good.mid(4);
-    if (damage == QLatin1String("prefix only"))
-        return QStringLiteral("SB1:");
-    if (damage == QLatin1String("not base64"))
-        return QStringLiteral("SB1:%%%%not*base64");
-    if (damage == QLatin1String("shorter than nonce and tag"))
+    if (damage == "lower-case prefix"_L1)
+        return u"sb1:"_s + good.mid(4);
+    if (damage == "prefix only"_L1)
+        return u"SB1:"_s;
+    if (damage == "not base64"_L1)
+        return u"SB1:%%%%not*base64"_s;
+    if (damage == "shorter than nonce and tag"_L1)
         return sealed(box.left(30));
-    if (damage == QLatin1String("last byte cut"))
+    if (damage == "last byte cut"_L1)
         return sealed(box.chopped(1));
-    if (damage.startsWith(QLatin1String("byte "))) {
+    if (damage.startsWith("byte "_L1)) {
         const int at = damage.mid(5).toInt();
         QByteArray tampered = box;
         tampered[at < 0 ? box.size() + at : at] ^= char(0x01);
@@ -119,41 +121,41 @@ static QString damaged(const QString &good, const QString &damage)
 void TstSecrets::rejected_data()
 {
     QTest::addColumn<QString>("damage");
-    for (const char *damage : {"lower-case prefix", "prefix only", "not base64",
-                               "shorter than nonce and tag", "last byte cut",
-                               "byte 0", "byte 30", "byte -1"})
+    for (const char *damage :
+         {"lower-case prefix", "prefix only", "not base64", "shorter than nonce and tag",
+          "last byte cut", "byte 0", "byte 30", "byte -1"})
         QTest::newRow(damage) << QString::fromLatin1(damage);
 }
 
 void TstSecrets::rejected()
 {
     QFETCH(QString, damage);
-    const QString good = Secrets::protect(QStringLiteral("gizli parola"));
+    const QString good = Secrets::protect(u"gizli parola"_s);
     QVERIFY(Secrets::unprotect(good).has_value());
-    QCOMPARE(Secrets::unprotect(QStringLiteral("gizli parola")), std::nullopt);
+    QCOMPARE(Secrets::unprotect(u"gizli parola"_s), std::nullopt);
     QCOMPARE(Secrets::unprotect(damaged(good, damage)), std::nullopt);
 }
 
 void TstSecrets::otherKeyDoesNotOpen()
 {
-    const QString stored = Secrets::protect(QStringLiteral("parola"));
+    const QString stored = Secrets::protect(u"parola"_s);
     QTemporaryDir other;
-    qputenv("OMK_SECRET_KEY_FILE", other.filePath(QStringLiteral("secret.key")).toLocal8Bit());
-    Secrets::protect(QStringLiteral("x")); // makes the other user's key
+    qputenv("OMK_SECRET_KEY_FILE", other.filePath(u"secret.key"_s).toLocal8Bit());
+    Secrets::protect(u"x"_s); // makes the other user's key
     QCOMPARE(Secrets::unprotect(stored), std::nullopt);
 }
 
 void TstSecrets::keyFileMadeOnceOwnerOnly()
 {
     QVERIFY(!QFileInfo::exists(m_keyFile));
-    const QString first = Secrets::protect(QStringLiteral("bir"));
+    const QString first = Secrets::protect(u"bir"_s);
     QVERIFY(QFileInfo::exists(m_keyFile));
 
     const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     // Owner, group and others; the "user" bits only repeat the owner's for our own files.
-    const auto everyone = owner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                          | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                          | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto everyone = owner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                          QFileDevice::WriteOther | QFileDevice::ExeOther;
     QCOMPARE(QFile::permissions(m_keyFile) & everyone, owner);
     QCOMPARE(QFile::permissions(QFileInfo(m_keyFile).absolutePath()) & everyone,
              owner | QFileDevice::ExeOwner);
@@ -165,22 +167,23 @@ void TstSecrets::keyFileMadeOnceOwnerOnly()
     QCOMPARE(key.size(), 32);
 
     // Later calls use the same key: the first value still opens, the file is unchanged.
-    const QString second = Secrets::protect(QStringLiteral("iki"));
-    QCOMPARE(Secrets::unprotect(first), std::optional<QString>(QStringLiteral("bir")));
-    QCOMPARE(Secrets::unprotect(second), std::optional<QString>(QStringLiteral("iki")));
+    const QString second = Secrets::protect(u"iki"_s);
+    QCOMPARE(Secrets::unprotect(first), std::optional<QString>(u"bir"_s));
+    QCOMPARE(Secrets::unprotect(second), std::optional<QString>(u"iki"_s));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), key);
     f.close();
 
     // A key file that others could read is made owner-only again when it is used.
-    QVERIFY(QFile::setPermissions(m_keyFile, owner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    QCOMPARE(Secrets::unprotect(first), std::optional<QString>(QStringLiteral("bir")));
+    QVERIFY(
+        QFile::setPermissions(m_keyFile, owner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QCOMPARE(Secrets::unprotect(first), std::optional<QString>(u"bir"_s));
     QCOMPARE(QFile::permissions(m_keyFile) & everyone, owner);
 }
 
 void TstSecrets::unprotectMakesNoKey()
 {
-    const QString stored = Secrets::protect(QStringLiteral("parola"));
+    const QString stored = Secrets::protect(u"parola"_s);
     QVERIFY(QFile::remove(m_keyFile));
     QCOMPARE(Secrets::unprotect(stored), std::nullopt);
     QVERIFY(!QFileInfo::exists(m_keyFile));
@@ -192,17 +195,15 @@ void TstSecrets::hashVerify_data()
     QTest::addColumn<QString>("attempt");
     QTest::addColumn<bool>("ok");
 
-    const QString turkish = QStringLiteral("Şişli-Ğüçö İı");
-    QTest::newRow("same") << QStringLiteral("parola") << QStringLiteral("parola") << true;
-    QTest::newRow("wrong") << QStringLiteral("parola") << QStringLiteral("parolA") << false;
-    QTest::newRow("empty attempt") << QStringLiteral("parola") << QString() << false;
+    const QString turkish = u"Şişli-Ğüçö İı"_s;
+    QTest::newRow("same") << u"parola"_s << u"parola"_s << true;
+    QTest::newRow("wrong") << u"parola"_s << u"parolA"_s << false;
+    QTest::newRow("empty attempt") << u"parola"_s << QString() << false;
     QTest::newRow("turkish") << turkish << turkish << true;
-    QTest::newRow("dotted and dotless i differ")
-        << QStringLiteral("şifreİ") << QStringLiteral("şifreI") << false;
-    QTest::newRow("i and ı differ") << QStringLiteral("kılıç") << QStringLiteral("kiliç") << false;
+    QTest::newRow("dotted and dotless i differ") << u"şifreİ"_s << u"şifreI"_s << false;
+    QTest::newRow("i and ı differ") << u"kılıç"_s << u"kiliç"_s << false;
     // The same letters typed as base letter plus combining mark still match.
-    QTest::newRow("decomposed letters")
-        << QStringLiteral("Şİğ") << QStringLiteral("S\u0327I\u0307g\u0306") << true;
+    QTest::newRow("decomposed letters") << u"Şİğ"_s << u"S\u0327I\u0307g\u0306"_s << true;
 }
 
 void TstSecrets::hashVerify()
@@ -222,11 +223,11 @@ void TstSecrets::isHash_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("hash");
-    QTest::newRow("plain password") << QStringLiteral("1234") << false;
+    QTest::newRow("plain password") << u"1234"_s << false;
     QTest::newRow("empty") << QString() << false;
-    QTest::newRow("argon2i") << QStringLiteral("$argon2i$v=19$m=8,t=1,p=1$c2FsdA$aGFzaA") << false;
-    QTest::newRow("argon2id") << QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$c2FsdA$aGFzaA") << true;
-    QTest::newRow("protected value") << QStringLiteral("SB1:AAAAAAAA") << false;
+    QTest::newRow("argon2i") << u"$argon2i$v=19$m=8,t=1,p=1$c2FsdA$aGFzaA"_s << false;
+    QTest::newRow("argon2id") << u"$argon2id$v=19$m=8,t=1,p=1$c2FsdA$aGFzaA"_s << true;
+    QTest::newRow("protected value") << u"SB1:AAAAAAAA"_s << false;
 }
 
 void TstSecrets::isHash()
@@ -241,12 +242,12 @@ void TstSecrets::isHash()
 
 void TstSecrets::limits()
 {
-    QVERIFY(PasswordHash::hash(QStringLiteral("x")).startsWith(QLatin1String("$argon2id$v=19$m=8,t=1,")));
+    QVERIFY(PasswordHash::hash(u"x"_s).startsWith("$argon2id$v=19$m=8,t=1,"_L1));
     PasswordHash::useMinimalLimits(false);
-    const QString normal = PasswordHash::hash(QStringLiteral("x"));
+    const QString normal = PasswordHash::hash(u"x"_s);
     PasswordHash::useMinimalLimits(true);
-    QVERIFY(normal.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,")));
-    QVERIFY(PasswordHash::verify(normal, QStringLiteral("x")));
+    QVERIFY(normal.startsWith("$argon2id$v=19$m=65536,t=2,"_L1));
+    QVERIFY(PasswordHash::verify(normal, u"x"_s));
 }
 
 QTEST_GUILESS_MAIN(TstSecrets)

@@ -6,6 +6,8 @@
 #include "TestDb.h"
 #include "db/SqlConnection.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_SqlConnection : public QObject
 {
     Q_OBJECT
@@ -24,9 +26,9 @@ struct Db
 {
     explicit Db(DbKind kind)
     {
-        c.setSettings(TestDb::newEmptyDatabase(kind, dir.path() + QStringLiteral("/x.db")));
+        c.setSettings(TestDb::newEmptyDatabase(kind, dir.path() + u"/x.db"_s));
         c.open();
-        c.exec(QStringLiteral("CREATE TABLE T (A INTEGER PRIMARY KEY, B VARCHAR(20))"));
+        c.exec(u"CREATE TABLE T (A INTEGER PRIMARY KEY, B VARCHAR(20))"_s);
     }
     ~Db()
     {
@@ -37,7 +39,7 @@ struct Db
     QStringList rows()
     {
         QStringList out;
-        QSqlQuery q = c.exec(QStringLiteral("SELECT A, B FROM T ORDER BY A"));
+        QSqlQuery q = c.exec(u"SELECT A, B FROM T ORDER BY A"_s);
         while (q.next())
             out << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
         return out;
@@ -48,7 +50,7 @@ struct Db
 
 void insert(SqlConnection &c, int a, const QString &b)
 {
-    c.exec(QStringLiteral("INSERT INTO T (A,B) VALUES (?,?)"), {a, b});
+    c.exec(u"INSERT INTO T (A,B) VALUES (?,?)"_s, {a, b});
 }
 
 } // namespace
@@ -58,26 +60,26 @@ void tst_SqlConnection::keptStatementsRunAgainWithNewValues()
     QFETCH(DbKind, kind);
     Db db(kind);
     SqlConnection &c = db.c;
-    insert(c, 1, QStringLiteral("x"));
+    insert(c, 1, u"x"_s);
     const quint64 before = c.statementsSent();
-    insert(c, 2, QStringLiteral("y"));
+    insert(c, 2, u"y"_s);
     QCOMPARE(c.statementsSent() - before, quint64(1)); // prepared once, then one run each
     // A refused run leaves the statement usable, inside a transaction and after it.
-    QVERIFY_THROWS_EXCEPTION(DbError, insert(c, 2, QStringLiteral("again")));
-    insert(c, 3, QStringLiteral("z"));
+    QVERIFY_THROWS_EXCEPTION(DbError, insert(c, 2, u"again"_s));
+    insert(c, 3, u"z"_s);
     {
         DbTransaction tx(c);
-        insert(c, 4, QStringLiteral("w"));
+        insert(c, 4, u"w"_s);
         tx.commit();
     }
     // A reopened connection prepares its statements again.
-    QCOMPARE(c.exec(QStringLiteral("UPDATE T SET B = ? WHERE A = ?"), {QStringLiteral("Y"), 2}).numRowsAffected(), 1);
+    QCOMPARE(c.exec(u"UPDATE T SET B = ? WHERE A = ?"_s, {u"Y"_s, 2}).numRowsAffected(), 1);
     c.close();
     c.open();
-    QCOMPARE(c.exec(QStringLiteral("UPDATE T SET B = ? WHERE A = ?"), {QStringLiteral("W"), 4}).numRowsAffected(), 1);
-    insert(c, 5, QStringLiteral("v"));
-    QCOMPARE(c.scalar(QStringLiteral("SELECT B FROM T WHERE A = ?"), {5}).toString(), QStringLiteral("v"));
-    QCOMPARE(c.scalar(QStringLiteral("SELECT B FROM T WHERE A = ?"), {1}).toString(), QStringLiteral("x"));
+    QCOMPARE(c.exec(u"UPDATE T SET B = ? WHERE A = ?"_s, {u"W"_s, 4}).numRowsAffected(), 1);
+    insert(c, 5, u"v"_s);
+    QCOMPARE(c.scalar(u"SELECT B FROM T WHERE A = ?"_s, {5}).toString(), u"v"_s);
+    QCOMPARE(c.scalar(u"SELECT B FROM T WHERE A = ?"_s, {1}).toString(), u"x"_s);
     QCOMPARE(db.rows(), QStringList({"1=x", "2=Y", "3=z", "4=W", "5=v"}));
 }
 
@@ -92,10 +94,14 @@ void tst_SqlConnection::nestedTransactions_data()
     QTest::addColumn<bool>("refused");
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(kind);
-        QTest::newRow(qPrintable(e + " joined, committed")) << kind << false << true << QStringList{"1=outer", "2=inner", "3=after"} << false;
-        QTest::newRow(qPrintable(e + " joined, rolled back")) << kind << false << false << QStringList() << true;
-        QTest::newRow(qPrintable(e + " savepoint, committed")) << kind << true << true << QStringList{"1=outer", "2=inner", "3=after"} << false;
-        QTest::newRow(qPrintable(e + " savepoint, rolled back")) << kind << true << false << QStringList{"1=outer", "3=after"} << false;
+        QTest::newRow(qPrintable(e + " joined, committed"))
+            << kind << false << true << QStringList{"1=outer", "2=inner", "3=after"} << false;
+        QTest::newRow(qPrintable(e + " joined, rolled back"))
+            << kind << false << false << QStringList() << true;
+        QTest::newRow(qPrintable(e + " savepoint, committed"))
+            << kind << true << true << QStringList{"1=outer", "2=inner", "3=after"} << false;
+        QTest::newRow(qPrintable(e + " savepoint, rolled back"))
+            << kind << true << false << QStringList{"1=outer", "3=after"} << false;
     }
 }
 
@@ -114,20 +120,20 @@ void tst_SqlConnection::nestedTransactions()
         DbTransaction outer(c);
         c.afterCommit([&] { committedHook = true; });
         c.afterRollback([&] { rolledBackHook = true; });
-        insert(c, 1, QStringLiteral("outer"));
+        insert(c, 1, u"outer"_s);
         {
             DbTransaction inner(c, savepoint ? DbTransaction::Savepoint : DbTransaction::Join);
             {
                 // A joined level inside the savepoint that fails is taken back with it.
                 DbTransaction deeper(c);
-                insert(c, 2, QStringLiteral("inner"));
+                insert(c, 2, u"inner"_s);
                 if (innerCommits)
                     deeper.commit();
             }
             if (innerCommits)
                 inner.commit();
         }
-        insert(c, 3, QStringLiteral("after"));
+        insert(c, 3, u"after"_s);
         try {
             outer.commit();
         } catch (const DbError &e) {
@@ -142,9 +148,9 @@ void tst_SqlConnection::nestedTransactions()
     QCOMPARE(db.rows(), rows);
     // The connection is ready for the next transaction.
     DbTransaction next(c);
-    insert(c, 9, QStringLiteral("next"));
+    insert(c, 9, u"next"_s);
     next.commit();
-    QCOMPARE(db.rows().last(), QStringLiteral("9=next"));
+    QCOMPARE(db.rows().last(), u"9=next"_s);
 }
 
 void tst_SqlConnection::joinedLevelsSendNoStatements()
@@ -152,13 +158,13 @@ void tst_SqlConnection::joinedLevelsSendNoStatements()
     QFETCH(DbKind, kind);
     Db db(kind);
     SqlConnection &c = db.c;
-    insert(c, 1, QStringLiteral("warm"));
+    insert(c, 1, u"warm"_s);
     const quint64 before = c.statementsSent();
     {
         DbTransaction outer(c);
         for (int i = 2; i < 5; ++i) {
             DbTransaction inner(c);
-            insert(c, i, QStringLiteral("x"));
+            insert(c, i, u"x"_s);
             inner.commit();
         }
         outer.commit();

@@ -5,6 +5,8 @@
 #include "TestDb.h"
 #include "db/SqlDialect.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_SqlDialect : public QObject
 {
     Q_OBJECT
@@ -28,7 +30,8 @@ void tst_SqlDialect::adaptSql_data()
                               << "SELECT [USER],KODU FROM [CONFIG] WHERE [TABLE]='x'"
                               << "SELECT \"user\",KODU FROM CONFIG WHERE \"table\"='x'";
     QTest::newRow("brackets inside a literal stay")
-        << "SELECT * FROM [LOG] WHERE ICERIK1 LIKE '[A]%'" << "SELECT * FROM [LOG] WHERE ICERIK1 LIKE '[A]%'"
+        << "SELECT * FROM [LOG] WHERE ICERIK1 LIKE '[A]%'"
+        << "SELECT * FROM [LOG] WHERE ICERIK1 LIKE '[A]%'"
         << "SELECT * FROM LOG WHERE ICERIK1 LIKE '[A]%'";
     QTest::newRow("top") << "SELECT TOP 10 * FROM FIS ORDER BY TARIH DESC"
                          << "SELECT * FROM FIS ORDER BY TARIH DESC LIMIT 10"
@@ -40,8 +43,9 @@ void tst_SqlDialect::adaptSql_data()
         << "SELECT A FROM T WHERE B IN (SELECT TOP 1 B FROM U ORDER BY B) AND C=1"
         << "SELECT A FROM T WHERE B IN (SELECT B FROM U ORDER BY B LIMIT 1) AND C=1"
         << "SELECT A FROM T WHERE B IN (SELECT B FROM U ORDER BY B LIMIT 1) AND C=1";
-    QTest::newRow("a literal saying TOP is no limit")
-        << "SELECT 'SELECT TOP 3' FROM T" << "SELECT 'SELECT TOP 3' FROM T" << "SELECT 'SELECT TOP 3' FROM T";
+    QTest::newRow("a literal saying TOP is no limit") << "SELECT 'SELECT TOP 3' FROM T"
+                                                      << "SELECT 'SELECT TOP 3' FROM T"
+                                                      << "SELECT 'SELECT TOP 3' FROM T";
     QTest::newRow("quoted apostrophes") << "UPDATE [CONFIG] SET VALUESTR='O''Neil [x]'"
                                         << "UPDATE [CONFIG] SET VALUESTR='O''Neil [x]'"
                                         << "UPDATE CONFIG SET VALUESTR='O''Neil [x]'";
@@ -61,43 +65,65 @@ void tst_SqlDialect::builders_data()
     QTest::addColumn<QString>("construct");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("server");
-    QTest::newRow("date") << "date" << "'2026-12-14'" << "'2026-12-14'";
-    QTest::newRow("date-time") << "datetime" << "'2026-12-14 15:30:05'" << "'2026-12-14 15:30:05'";
-    QTest::newRow("number") << "number" << "1234.5" << "1234.5";
-    QTest::newRow("big number") << "bignumber" << "1000000000" << "1000000000";
-    QTest::newRow("if null") << "ifnull" << "COALESCE(A,0)" << "COALESCE(A,0)";
-    QTest::newRow("if") << "if" << "(CASE WHEN A>0 THEN 1 ELSE 2 END)" << "(CASE WHEN A>0 THEN 1 ELSE 2 END)";
-    QTest::newRow("concat") << "concat" << "(A || '-' || B)" << "(A || '-' || B)";
-    QTest::newRow("month") << "month" << "CAST(strftime('%m', D) AS INTEGER)" << "CAST(EXTRACT(MONTH FROM D) AS INTEGER)";
-    QTest::newRow("like") << "like" << "OMK_FOLD(ADI) LIKE OMK_FOLD('ış%')" << "dbo.omk_fold(ADI) LIKE dbo.omk_fold('ış%')";
-    QTest::newRow("reserved identifier") << "ident" << "[ORDER]" << "\"order\"";
-    QTest::newRow("plain identifier") << "ident2" << "[KODU]" << "KODU";
+    QTest::newRow("date") << "date"
+                          << "'2026-12-14'"
+                          << "'2026-12-14'";
+    QTest::newRow("date-time") << "datetime"
+                               << "'2026-12-14 15:30:05'"
+                               << "'2026-12-14 15:30:05'";
+    QTest::newRow("number") << "number"
+                            << "1234.5"
+                            << "1234.5";
+    QTest::newRow("big number") << "bignumber"
+                                << "1000000000"
+                                << "1000000000";
+    QTest::newRow("if null") << "ifnull"
+                             << "COALESCE(A,0)"
+                             << "COALESCE(A,0)";
+    QTest::newRow("if") << "if"
+                        << "(CASE WHEN A>0 THEN 1 ELSE 2 END)"
+                        << "(CASE WHEN A>0 THEN 1 ELSE 2 END)";
+    QTest::newRow("concat") << "concat"
+                            << "(A || '-' || B)"
+                            << "(A || '-' || B)";
+    QTest::newRow("month") << "month"
+                           << "CAST(strftime('%m', D) AS INTEGER)"
+                           << "CAST(EXTRACT(MONTH FROM D) AS INTEGER)";
+    QTest::newRow("like") << "like"
+                          << "OMK_FOLD(ADI) LIKE OMK_FOLD('ış%')"
+                          << "dbo.omk_fold(ADI) LIKE dbo.omk_fold('ış%')";
+    QTest::newRow("reserved identifier") << "ident"
+                                         << "[ORDER]"
+                                         << "\"order\"";
+    QTest::newRow("plain identifier") << "ident2"
+                                      << "[KODU]"
+                                      << "KODU";
 }
 
 namespace {
 QString build(const SqlDialect &d, const QString &construct)
 {
-    if (construct == QLatin1String("date"))
+    if (construct == "date"_L1)
         return d.dateLiteral(QDate(2026, 12, 14));
-    if (construct == QLatin1String("datetime"))
+    if (construct == "datetime"_L1)
         return d.dateTimeLiteral(QDateTime(QDate(2026, 12, 14), QTime(15, 30, 5)));
-    if (construct == QLatin1String("number"))
+    if (construct == "number"_L1)
         return SqlDialect::numberLiteral(1234.5);
-    if (construct == QLatin1String("bignumber"))
+    if (construct == "bignumber"_L1)
         return SqlDialect::numberLiteral(1e9);
-    if (construct == QLatin1String("ifnull"))
-        return d.ifNull(QStringLiteral("A"), QStringLiteral("0"));
-    if (construct == QLatin1String("if"))
-        return d.ifThenElse(QStringLiteral("A>0"), QStringLiteral("1"), QStringLiteral("2"));
-    if (construct == QLatin1String("concat"))
-        return d.concat({QStringLiteral("A"), QStringLiteral("'-'"), QStringLiteral("B")});
-    if (construct == QLatin1String("month"))
-        return d.monthOf(QStringLiteral("D"));
-    if (construct == QLatin1String("like"))
-        return d.likeInsensitive(QStringLiteral("ADI"), SqlDialect::quote(QStringLiteral("ış%")));
-    if (construct == QLatin1String("ident"))
-        return d.quoteIdentifier(QStringLiteral("ORDER"));
-    return d.quoteIdentifier(QStringLiteral("KODU"));
+    if (construct == "ifnull"_L1)
+        return d.ifNull(u"A"_s, u"0"_s);
+    if (construct == "if"_L1)
+        return d.ifThenElse(u"A>0"_s, u"1"_s, u"2"_s);
+    if (construct == "concat"_L1)
+        return d.concat({u"A"_s, u"'-'"_s, u"B"_s});
+    if (construct == "month"_L1)
+        return d.monthOf(u"D"_s);
+    if (construct == "like"_L1)
+        return d.likeInsensitive(u"ADI"_s, SqlDialect::quote(u"ış%"_s));
+    if (construct == "ident"_L1)
+        return d.quoteIdentifier(u"ORDER"_s);
+    return d.quoteIdentifier(u"KODU"_s);
 }
 } // namespace
 
@@ -115,12 +141,14 @@ void tst_SqlDialect::runs_data()
     TestDb::addEngineColumn();
     QTest::addColumn<QString>("construct");
     QTest::addColumn<QString>("expected");
-    const char *rows[][2] = {{"date", "1"},   {"datetime", "1"}, {"number", "1"}, {"ifnull", "7"},
-                             {"if", "1"},     {"concat", "X-Y"}, {"like", "ışık IŞIK İi"},
-                             {"ident", "1"},  {"top", "2"}, {"month", "12"}};
+    const char *rows[][2] = {
+        {"date", "1"}, {"datetime", "1"}, {"number", "1"},          {"ifnull", "7"},
+        {"if", "1"},   {"concat", "X-Y"}, {"like", "ışık IŞIK İi"}, {"ident", "1"},
+        {"top", "2"},  {"month", "12"}};
     for (DbKind k : {DbKind::File, DbKind::Server})
         for (const auto &r : rows)
-            QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(r[0])))
+            QTest::newRow(
+                qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(r[0])))
                 << k << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
 }
 
@@ -130,57 +158,56 @@ void tst_SqlDialect::runs()
     QFETCH(QString, construct);
     QFETCH(QString, expected);
     QTemporaryDir dir;
-    const ConnectionSettings s = TestDb::newEmptyDatabase(kind, dir.path() + QStringLiteral("/x.db"));
+    const ConnectionSettings s = TestDb::newEmptyDatabase(kind, dir.path() + u"/x.db"_s);
     SqlConnection c;
     c.setSettings(s);
     c.open();
     const SqlDialect &d = c.dialect();
-    c.exec(QStringLiteral("CREATE TABLE T (A INTEGER, B VARCHAR(20), D %1, DT %2, N %3, ADI VARCHAR(20), [ORDER] INTEGER)")
-               .arg(d.columnTypeName(ColumnType::Date, 0), d.columnTypeName(ColumnType::DateTime, 0),
-                    d.columnTypeName(ColumnType::Money, 0)));
+    c.exec(
+        u"CREATE TABLE T (A INTEGER, B VARCHAR(20), D %1, DT %2, N %3, ADI VARCHAR(20), [ORDER] INTEGER)"_s
+            .arg(d.columnTypeName(ColumnType::Date, 0), d.columnTypeName(ColumnType::DateTime, 0),
+                 d.columnTypeName(ColumnType::Money, 0)));
     if (kind == DbKind::Server) {
-        c.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS dbo"));
-        c.exec(QStringLiteral("CREATE OR REPLACE FUNCTION dbo.omk_fold(t text) RETURNS text LANGUAGE sql "
-                              "IMMUTABLE AS $$ SELECT lower(translate(t, 'İIıÇĞÖŞÜÂÎÛ', 'iiiçğöşüâîû')) $$"));
+        c.exec(u"CREATE SCHEMA IF NOT EXISTS dbo"_s);
+        c.exec(u"CREATE OR REPLACE FUNCTION dbo.omk_fold(t text) RETURNS text LANGUAGE sql "
+               "IMMUTABLE AS $$ SELECT lower(translate(t, 'İIıÇĞÖŞÜÂÎÛ', 'iiiçğöşüâîû')) $$"_s);
     }
-    c.exec(QStringLiteral("INSERT INTO T (A,B,D,DT,N,ADI,[ORDER]) VALUES (?,?,?,?,?,?,?)"),
-           {1, QStringLiteral("Y"), c.toStored(QDate(2026, 12, 14), ColumnType::Date),
-            c.toStored(QDateTime(QDate(2026, 12, 14), QTime(15, 30, 5)), ColumnType::DateTime), 1234.5,
-            QStringLiteral("IŞIK"), 1});
-    c.exec(QStringLiteral("INSERT INTO T (A,B,ADI) VALUES (NULL,'Z','ışık')"));
-    c.exec(QStringLiteral("INSERT INTO T (A,B,ADI) VALUES (3,'W','İi')"));
-    c.exec(QStringLiteral("INSERT INTO T (A,B,ADI) VALUES (4,'V','Kalem')"));
+    c.exec(u"INSERT INTO T (A,B,D,DT,N,ADI,[ORDER]) VALUES (?,?,?,?,?,?,?)"_s,
+           {1, u"Y"_s, c.toStored(QDate(2026, 12, 14), ColumnType::Date),
+            c.toStored(QDateTime(QDate(2026, 12, 14), QTime(15, 30, 5)), ColumnType::DateTime),
+            1234.5, u"IŞIK"_s, 1});
+    c.exec(u"INSERT INTO T (A,B,ADI) VALUES (NULL,'Z','ışık')"_s);
+    c.exec(u"INSERT INTO T (A,B,ADI) VALUES (3,'W','İi')"_s);
+    c.exec(u"INSERT INTO T (A,B,ADI) VALUES (4,'V','Kalem')"_s);
 
     QString sql;
-    if (construct == QLatin1String("date"))
-        sql = QStringLiteral("SELECT COUNT(*) FROM T WHERE D = ") + build(d, construct);
-    else if (construct == QLatin1String("datetime"))
-        sql = QStringLiteral("SELECT COUNT(*) FROM T WHERE DT = ") + build(d, construct);
-    else if (construct == QLatin1String("number"))
-        sql = QStringLiteral("SELECT COUNT(*) FROM T WHERE N = ") + build(d, construct);
-    else if (construct == QLatin1String("ifnull"))
-        sql = QStringLiteral("SELECT SUM(") + d.ifNull(QStringLiteral("A"), QStringLiteral("-1")) + QStringLiteral(") FROM T");
-    else if (construct == QLatin1String("if"))
-        sql = QStringLiteral("SELECT ") + build(d, construct) + QStringLiteral(" FROM T WHERE B='Y'");
-    else if (construct == QLatin1String("concat"))
-        sql = QStringLiteral("SELECT ") + d.concat({QStringLiteral("'X'"), QStringLiteral("'-'"), QStringLiteral("B")})
-              + QStringLiteral(" FROM T WHERE B='Y'");
-    else if (construct == QLatin1String("like"))
-        sql = QStringLiteral("SELECT ADI FROM T WHERE ")
-              + d.likeInsensitive(QStringLiteral("ADI"), SqlDialect::quote(QStringLiteral("%ı%")))
-              + QStringLiteral(" ORDER BY B DESC");
-    else if (construct == QLatin1String("ident"))
-        sql = QStringLiteral("SELECT ") + build(d, construct) + QStringLiteral(" FROM T WHERE B='Y'");
-    else if (construct == QLatin1String("month"))
-        sql = QStringLiteral("SELECT ") + build(d, construct) + QStringLiteral(" FROM T WHERE B='Y'");
-    else if (construct == QLatin1String("top"))
-        sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT TOP 2 A FROM T ORDER BY B) X");
+    if (construct == "date"_L1)
+        sql = u"SELECT COUNT(*) FROM T WHERE D = "_s + build(d, construct);
+    else if (construct == "datetime"_L1)
+        sql = u"SELECT COUNT(*) FROM T WHERE DT = "_s + build(d, construct);
+    else if (construct == "number"_L1)
+        sql = u"SELECT COUNT(*) FROM T WHERE N = "_s + build(d, construct);
+    else if (construct == "ifnull"_L1)
+        sql = u"SELECT SUM("_s + d.ifNull(u"A"_s, u"-1"_s) + u") FROM T"_s;
+    else if (construct == "if"_L1)
+        sql = u"SELECT "_s + build(d, construct) + u" FROM T WHERE B='Y'"_s;
+    else if (construct == "concat"_L1)
+        sql = u"SELECT "_s + d.concat({u"'X'"_s, u"'-'"_s, u"B"_s}) + u" FROM T WHERE B='Y'"_s;
+    else if (construct == "like"_L1)
+        sql = u"SELECT ADI FROM T WHERE "_s +
+              d.likeInsensitive(u"ADI"_s, SqlDialect::quote(u"%ı%"_s)) + u" ORDER BY B DESC"_s;
+    else if (construct == "ident"_L1)
+        sql = u"SELECT "_s + build(d, construct) + u" FROM T WHERE B='Y'"_s;
+    else if (construct == "month"_L1)
+        sql = u"SELECT "_s + build(d, construct) + u" FROM T WHERE B='Y'"_s;
+    else if (construct == "top"_L1)
+        sql = u"SELECT COUNT(*) FROM (SELECT TOP 2 A FROM T ORDER BY B) X"_s;
 
     QSqlQuery q = c.exec(sql);
     QStringList got;
     while (q.next())
         got << q.value(0).toString();
-    if (construct == QLatin1String("ifnull"))
+    if (construct == "ifnull"_L1)
         QCOMPARE(got.value(0).toDouble(), 7.0);
     else
         QCOMPARE(got.join(QLatin1Char(' ')), expected);
@@ -193,13 +220,14 @@ void tst_SqlDialect::literalsKeepQuotesAndLetters()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QString text = QStringLiteral("O'Neil şığİÇ \"x\" ; DROP");
-    sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('Q',") + TFSDM::SqlQuote(text) + QLatin1Char(')'));
-    QCOMPARE(sdm.LookupValueL(QStringLiteral("SELECT ADI FROM DOVIZ WHERE KODU='Q'")), text);
-    QCOMPARE(TFSDM::SqlQuote(QStringLiteral("O'Neil")), QStringLiteral("'O''Neil'"));
-    QCOMPARE(TFSDM::SqlQuoteBacktick(QStringLiteral("O'Neil")), QStringLiteral("'O`Neil'"));
-    QCOMPARE(TFSDM::FloatToSqlText(1234.5), QStringLiteral("1234.5"));
-    QCOMPARE(sdm.DateSqlLiteral(QDate(2026, 12, 14)), QStringLiteral("'2026-12-14'"));
+    const QString text = u"O'Neil şığİÇ \"x\" ; DROP"_s;
+    sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('Q',"_s + TFSDM::SqlQuote(text) +
+                QLatin1Char(')'));
+    QCOMPARE(sdm.LookupValueL(u"SELECT ADI FROM DOVIZ WHERE KODU='Q'"_s), text);
+    QCOMPARE(TFSDM::SqlQuote(u"O'Neil"_s), u"'O''Neil'"_s);
+    QCOMPARE(TFSDM::SqlQuoteBacktick(u"O'Neil"_s), u"'O`Neil'"_s);
+    QCOMPARE(TFSDM::FloatToSqlText(1234.5), u"1234.5"_s);
+    QCOMPARE(sdm.DateSqlLiteral(QDate(2026, 12, 14)), u"'2026-12-14'"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_SqlDialect)

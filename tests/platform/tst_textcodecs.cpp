@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum class CodePage { Windows1254, Cp857 };
@@ -47,12 +49,12 @@ private slots:
 
 void TstTextCodecs::cp857PrinterBytes()
 {
-    const QString text = QStringLiteral("şığİÇ");
+    const QString text = u"şığİÇ"_s;
     const QByteArray bytes("\x9F\x8D\xA7\x98\x80");
     QCOMPARE(TextCodecs::toCp857(text), bytes);
     QCOMPARE(TextCodecs::fromCp857(bytes), text);
     // ASCII passes through unchanged around the letters.
-    QCOMPARE(TextCodecs::toCp857(QStringLiteral("A=ş;")), QByteArray("A=\x9F;"));
+    QCOMPARE(TextCodecs::toCp857(u"A=ş;"_s), QByteArray("A=\x9F;"));
 }
 
 void TstTextCodecs::turkishLetters_data()
@@ -61,7 +63,8 @@ void TstTextCodecs::turkishLetters_data()
     QTest::addColumn<QString>("letter");
     QTest::addColumn<int>("byte");
 
-    struct Row {
+    struct Row
+    {
         char16_t letter;
         int win1254;
         int cp857;
@@ -73,7 +76,8 @@ void TstTextCodecs::turkishLetters_data()
     };
     for (const Row &row : rows) {
         const QString letter(QChar(row.letter));
-        QTest::addRow("1254 %s", qPrintable(letter)) << CodePage::Windows1254 << letter << row.win1254;
+        QTest::addRow("1254 %s", qPrintable(letter))
+            << CodePage::Windows1254 << letter << row.win1254;
         QTest::addRow("857 %s", qPrintable(letter)) << CodePage::Cp857 << letter << row.cp857;
     }
 }
@@ -113,7 +117,8 @@ void TstTextCodecs::everyDefinedByteRoundTrips()
             QCOMPARE(text.at(0), QChar(QChar::ReplacementCharacter));
             continue;
         }
-        QVERIFY2(text.at(0) != QChar(QChar::ReplacementCharacter), qPrintable(QString::number(b, 16)));
+        QVERIFY2(text.at(0) != QChar(QChar::ReplacementCharacter),
+                 qPrintable(QString::number(b, 16)));
         QCOMPARE(encode(page, text, '#'), byte);
     }
 }
@@ -125,13 +130,17 @@ void TstTextCodecs::unmappableCharacters_data()
     QTest::addColumn<char>("replacement");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("euro not in 857") << CodePage::Cp857 << QStringLiteral("1€") << '?' << QByteArray("1?");
-    QTest::newRow("euro in 1254") << CodePage::Windows1254 << QStringLiteral("1€") << '?' << QByteArray("1\x80");
-    QTest::newRow("box drawing not in 1254") << CodePage::Windows1254 << QStringLiteral("─") << '*' << QByteArray("*");
-    QTest::newRow("a-macron") << CodePage::Cp857 << QStringLiteral("ā") << '_' << QByteArray("_");
-    QTest::newRow("replacement char itself") << CodePage::Windows1254 << QStringLiteral("\uFFFD") << '?' << QByteArray("?");
-    QTest::newRow("surrogate pair is one char") << CodePage::Cp857 << QStringLiteral("a😀b") << '?' << QByteArray("a?b");
-    QTest::newRow("lone surrogate") << CodePage::Windows1254 << QString(QChar(0xD800)) << '?' << QByteArray("?");
+    QTest::newRow("euro not in 857") << CodePage::Cp857 << u"1€"_s << '?' << QByteArray("1?");
+    QTest::newRow("euro in 1254") << CodePage::Windows1254 << u"1€"_s << '?' << QByteArray("1\x80");
+    QTest::newRow("box drawing not in 1254")
+        << CodePage::Windows1254 << u"─"_s << '*' << QByteArray("*");
+    QTest::newRow("a-macron") << CodePage::Cp857 << u"ā"_s << '_' << QByteArray("_");
+    QTest::newRow("replacement char itself")
+        << CodePage::Windows1254 << u"\uFFFD"_s << '?' << QByteArray("?");
+    QTest::newRow("surrogate pair is one char")
+        << CodePage::Cp857 << u"a😀b"_s << '?' << QByteArray("a?b");
+    QTest::newRow("lone surrogate")
+        << CodePage::Windows1254 << QString(QChar(0xD800)) << '?' << QByteArray("?");
 }
 
 void TstTextCodecs::unmappableCharacters()
@@ -150,7 +159,7 @@ void TstTextCodecs::utf8Validity_data()
 
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("ascii") << QByteArray("[OMK]\r\nA=1") << true;
-    QTest::newRow("turkish") << QStringLiteral("Veri Tabanı Dosyası=ŞİRKET").toUtf8() << true;
+    QTest::newRow("turkish") << u"Veri Tabanı Dosyası=ŞİRKET"_s.toUtf8() << true;
     QTest::newRow("bom") << QByteArray("\xEF\xBB\xBFx") << true;
     QTest::newRow("U+FFFF") << QByteArray("\xEF\xBF\xBF") << true;
     QTest::newRow("U+10FFFF") << QByteArray("\xF4\x8F\xBF\xBF") << true;
@@ -185,12 +194,12 @@ void TstTextCodecs::decodeText_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("utf-8") << QStringLiteral("Şirket ğı").toUtf8() << QStringLiteral("Şirket ğı");
-    QTest::newRow("utf-8 bom dropped") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("İş").toUtf8()
-                                       << QStringLiteral("İş");
-    QTest::newRow("windows-1254") << QByteArray("\xDE\x69rket \xF0\xFD \xDD\xFE") << QStringLiteral("Şirket ğı İş");
+    QTest::newRow("utf-8") << u"Şirket ğı"_s.toUtf8() << u"Şirket ğı"_s;
+    QTest::newRow("utf-8 bom dropped") << QByteArray("\xEF\xBB\xBF") + u"İş"_s.toUtf8() << u"İş"_s;
+    QTest::newRow("windows-1254") << QByteArray("\xDE\x69rket \xF0\xFD \xDD\xFE")
+                                  << u"Şirket ğı İş"_s;
     // One byte that is not UTF-8 makes the whole text Windows-1254, even where it looked like UTF-8.
-    QTest::newRow("mixed") << QByteArray("\xC3\xA7 \xFE") << QStringLiteral("Ã§ ş");
+    QTest::newRow("mixed") << QByteArray("\xC3\xA7 \xFE") << u"Ã§ ş"_s;
 }
 
 void TstTextCodecs::decodeText()
@@ -206,16 +215,17 @@ void TstTextCodecs::fileLines_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("eol");
 
-    const QString lf = QStringLiteral("\n"), crlf = QStringLiteral("\r\n");
+    const QString lf = u"\n"_s, crlf = u"\r\n"_s;
     QTest::newRow("lf, final end") << QByteArray("a\nb\n") << QStringList{"a", "b"} << lf;
     QTest::newRow("crlf, final end") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"} << crlf;
     QTest::newRow("no final end") << QByteArray("a\r\nb") << QStringList{"a", "b"} << crlf;
-    QTest::newRow("blank lines kept") << QByteArray("a\n\n\nb\n") << QStringList{"a", "", "", "b"} << lf;
+    QTest::newRow("blank lines kept")
+        << QByteArray("a\n\n\nb\n") << QStringList{"a", "", "", "b"} << lf;
     QTest::newRow("only the last end dropped") << QByteArray("a\n\n") << QStringList{"a", ""} << lf;
     QTest::newRow("a CR inside a line stays") << QByteArray("a\rb\n") << QStringList{"a\rb"} << lf;
     QTest::newRow("empty file") << QByteArray() << QStringList() << lf;
     QTest::newRow("windows-1254") << QByteArray("\xDE\x69rket\r\n\xDD\xFE\r\n")
-                                  << QStringList{QStringLiteral("Şirket"), QStringLiteral("İş")} << crlf;
+                                  << QStringList{u"Şirket"_s, u"İş"_s} << crlf;
 }
 
 void TstTextCodecs::fileLines()
@@ -224,7 +234,7 @@ void TstTextCodecs::fileLines()
     QFETCH(QStringList, lines);
     QFETCH(QString, eol);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    const QString path = dir.filePath(u"lines.txt"_s);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -240,7 +250,7 @@ void TstTextCodecs::fileLines()
 void TstTextCodecs::unreadableFileHasNoLines()
 {
     QTemporaryDir dir;
-    QVERIFY(!TextFile::readLines(dir.filePath(QStringLiteral("missing.txt"))));
+    QVERIFY(!TextFile::readLines(dir.filePath(u"missing.txt"_s)));
     QVERIFY(!TextFile::readLines(dir.path())); // a folder
 }
 

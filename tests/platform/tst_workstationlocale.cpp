@@ -3,6 +3,8 @@
 
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 class tst_WorkstationLocale : public QObject
 {
     Q_OBJECT
@@ -18,7 +20,7 @@ void tst_WorkstationLocale::numberText_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
-    const QString tr = QStringLiteral("tr_TR");
+    const QString tr = u"tr_TR"_s;
     QTest::newRow("two decimals, grouped") << tr << "#,###.00" << 1234567.891 << "1.234.567,89";
     QTest::newRow("two decimals, padded") << tr << "#,###.00" << 1234.5 << "1.234,50";
     QTest::newRow("two decimals, no leading zero") << tr << "#,###.00" << 0.5 << ",50";
@@ -32,7 +34,8 @@ void tst_WorkstationLocale::numberText_data()
     QTest::newRow("rounds to zero, no sign") << tr << "#,###.##" << -0.001 << "";
     QTest::newRow("leading zero placeholder") << tr << "#,##0.00" << 0.25 << "0,25";
     QTest::newRow("no grouping") << tr << "###0.00" << 1234.5 << "1234,50";
-    QTest::newRow("other locale") << "en_US" << "#,###.00" << 1234567.5 << "1,234,567.50";
+    QTest::newRow("other locale") << "en_US"
+                                  << "#,###.00" << 1234567.5 << "1,234,567.50";
 }
 
 void tst_WorkstationLocale::numberText()

@@ -23,6 +23,8 @@
 #include "textreport/TPrnComboBox.h"
 #include "textreport/TextReportWindows.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class UrlCatcher : public QObject
@@ -94,13 +96,13 @@ private:
 void tst_ReportWindows::initTestCase()
 {
     registerReportWindows();
-    TPrnComboBox::setPrinterSource([this] { return m_printers; }, [] { return QStringLiteral("HP LaserJet"); });
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_urls, "open");
+    TPrnComboBox::setPrinterSource([this] { return m_printers; }, [] { return u"HP LaserJet"_s; });
+    QDesktopServices::setUrlHandler(u"mailto"_s, &m_urls, "open");
 }
 
 void tst_ReportWindows::cleanupTestCase()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QDesktopServices::unsetUrlHandler(u"mailto"_s);
     TextReportWindows::install(nullptr);
 }
 
@@ -110,18 +112,27 @@ void tst_ReportWindows::windows_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("controls");
-    QTest::newRow("TFCikti") << "TFCikti" << "Rapor Çiktisi"
-                             << QStringList{"ToolBar1", "ToolButton6", "ToolButton9", "ToolButton1", "ToolButton7",
-                                            "ToolButton4", "SendMail1", "ToolButton10", "ToolButton2", "GroupBox1",
-                                            "ESS", "EFB", "M", "PopupMenu1", "FontuDeitir1"};
-    QTest::newRow("TFPrnSetup") << "TFPrnSetup" << "Ekran ve Yazici Ayarlari"
-                                << QStringList{"BtnPost", "BtnVazgec", "SpeedButton1", "SpeedButton2", "CBWinSatir",
-                                               "CBDosSatir", "CBCiktiTuru"};
-    QTest::newRow("TFDosCikti") << "TFDosCikti" << "Yazici Seçimi"
+    QTest::newRow("TFCikti") << "TFCikti"
+                             << "Rapor Çiktisi"
+                             << QStringList{"ToolBar1",    "ToolButton6",  "ToolButton9",
+                                            "ToolButton1", "ToolButton7",  "ToolButton4",
+                                            "SendMail1",   "ToolButton10", "ToolButton2",
+                                            "GroupBox1",   "ESS",          "EFB",
+                                            "M",           "PopupMenu1",   "FontuDeitir1"};
+    QTest::newRow("TFPrnSetup") << "TFPrnSetup"
+                                << "Ekran ve Yazici Ayarlari"
+                                << QStringList{"BtnPost",      "BtnVazgec",  "SpeedButton1",
+                                               "SpeedButton2", "CBWinSatir", "CBDosSatir",
+                                               "CBCiktiTuru"};
+    QTest::newRow("TFDosCikti") << "TFDosCikti"
+                                << "Yazici Seçimi"
                                 << QStringList{"PCB", "BtnYazdir", "BtnVazgec", "ProgressBar1"};
-    QTest::newRow("TFLCTuru") << "TFLCTuru" << "Çıktı Türünü Seçiniz"
+    QTest::newRow("TFLCTuru") << "TFLCTuru"
+                              << "Çıktı Türünü Seçiniz"
                               << QStringList{"RadioGroup1", "RB0", "RB5", "Raporla", "Vazgec"};
-    QTest::newRow("TFRSor") << "TFRSor" << "" << QStringList{"BtnGoster", "BtnVazgec", "BtnDizayn", "BtnYazdir"};
+    QTest::newRow("TFRSor") << "TFRSor"
+                            << ""
+                            << QStringList{"BtnGoster", "BtnVazgec", "BtnDizayn", "BtnYazdir"};
 }
 
 void tst_ReportWindows::windows()
@@ -142,9 +153,11 @@ void tst_ReportWindows::outputKindChoice_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("kind");
-    QTest::newRow("Excel") << R"({"window":"FLCTuru","set":{"RB2":true},"press":"Raporla"})" << 1 << 2;
+    QTest::newRow("Excel") << R"({"window":"FLCTuru","set":{"RB2":true},"press":"Raporla"})" << 1
+                           << 2;
     QTest::newRow("preselected kind") << R"({"window":"FLCTuru","press":"Raporla"})" << 1 << 3;
-    QTest::newRow("closed") << R"({"window":"FLCTuru","set":{"RB5":true},"press":"Vazgec"})" << 2 << 3;
+    QTest::newRow("closed") << R"({"window":"FLCTuru","set":{"RB5":true},"press":"Vazgec"})" << 2
+                            << 3;
 }
 
 void tst_ReportWindows::outputKindChoice()
@@ -178,7 +191,7 @@ void tst_ReportWindows::showDesignPrintQuestion()
     QFETCH(int, result);
     TestCompany co(DbKind::File);
     co.createSdm();
-    co.reply({QStringLiteral(R"({"window":"FRSor","press":"%1"})").arg(button)});
+    co.reply({uR"({"window":"FRSor","press":"%1"})"_s.arg(button)});
     QCOMPARE(TextReportWindows::current()->askShowDesignPrint(), result);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -186,17 +199,17 @@ void tst_ReportWindows::showDesignPrintQuestion()
 
 void tst_ReportWindows::printerPicker()
 {
-    m_printers = {QStringLiteral("Rendering Subsystem"), QStringLiteral("Epson LX-300"), QStringLiteral("HP LaserJet"),
-                  QStringLiteral("Epson LQ-2180")};
+    m_printers = {u"Rendering Subsystem"_s, u"Epson LX-300"_s, u"HP LaserJet"_s,
+                  u"Epson LQ-2180"_s};
     TPrnComboBox picker;
     QCOMPARE(picker.count(), 3);
-    QCOMPARE(picker.currentText(), QStringLiteral("HP LaserJet"));
-    QVERIFY(picker.SelectPrinter(QStringLiteral("Epson LX-300")));
-    QCOMPARE(picker.currentText(), QStringLiteral("Epson LX-300"));
-    QVERIFY(picker.SelectPrinter(QStringLiteral("epson")));
-    QCOMPARE(picker.currentText(), QStringLiteral("Epson LQ-2180"));
-    QVERIFY(!picker.SelectPrinter(QStringLiteral("Canon")));
-    QCOMPARE(picker.currentText(), QStringLiteral("Epson LQ-2180"));
+    QCOMPARE(picker.currentText(), u"HP LaserJet"_s);
+    QVERIFY(picker.SelectPrinter(u"Epson LX-300"_s));
+    QCOMPARE(picker.currentText(), u"Epson LX-300"_s);
+    QVERIFY(picker.SelectPrinter(u"epson"_s));
+    QCOMPARE(picker.currentText(), u"Epson LQ-2180"_s);
+    QVERIFY(!picker.SelectPrinter(u"Canon"_s));
+    QCOMPARE(picker.currentText(), u"Epson LQ-2180"_s);
 
     m_printers.clear();
     picker.Refill();
@@ -209,13 +222,13 @@ void tst_ReportWindows::dosPrinterChoice()
 {
     TestCompany co(DbKind::File);
     co.createSdm();
-    m_printers = {QStringLiteral("HP LaserJet"), QStringLiteral("Epson LX-300"), QStringLiteral("Epson LQ-2180")};
+    m_printers = {u"HP LaserJet"_s, u"Epson LX-300"_s, u"Epson LQ-2180"_s};
     TextReportWindows *windows = TextReportWindows::current();
     // A given name is chosen without the window.
-    QCOMPARE(windows->chooseDosPrinter(QStringLiteral("LX-300")), std::optional<QString>(QStringLiteral("Epson LX-300")));
+    QCOMPARE(windows->chooseDosPrinter(u"LX-300"_s), std::optional<QString>(u"Epson LX-300"_s));
     co.reply({R"({"window":"FDosCikti","set":{"PCB":"Epson LQ-2180"},"press":"BtnYazdir"})",
               R"({"window":"FDosCikti","press":"BtnVazgec"})"});
-    QCOMPARE(windows->chooseDosPrinter(QString()), std::optional<QString>(QStringLiteral("Epson LQ-2180")));
+    QCOMPARE(windows->chooseDosPrinter(QString()), std::optional<QString>(u"Epson LQ-2180"_s));
     QCOMPARE(windows->chooseDosPrinter(QString()), std::nullopt);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -227,13 +240,14 @@ void tst_ReportWindows::previewSavesText()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    const QString file = co.path(QStringLiteral("Text/rapor.txt"));
-    co.reply({R"({"window":"FCikti","press":"ToolButton6"})", QStringLiteral(R"({"file":"%1"})").arg(file),
-              R"({"box":"yes","expect":"rapor.txt Kaydedilsin mi ?"})", R"({"window":"FCikti","press":"ToolButton2"})"});
-    TextReportWindows::current()->showOutput({QStringLiteral(" Başlık"), QStringLiteral(" şığ")}, QStringLiteral("X.LST"));
+    const QString file = co.path(u"Text/rapor.txt"_s);
+    co.reply({R"({"window":"FCikti","press":"ToolButton6"})", uR"({"file":"%1"})"_s.arg(file),
+              R"({"box":"yes","expect":"rapor.txt Kaydedilsin mi ?"})",
+              R"({"window":"FCikti","press":"ToolButton2"})"});
+    TextReportWindows::current()->showOutput({u" Başlık"_s, u" şığ"_s}, u"X.LST"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(readAll(file), QStringLiteral(" Başlık\r\n şığ\r\n").toUtf8());
+    QCOMPARE(readAll(file), u" Başlık\r\n şığ\r\n"_s.toUtf8());
     Q_UNUSED(sdm)
 }
 
@@ -244,21 +258,22 @@ void tst_ReportWindows::previewKeys()
     sdm.ScreenOutputLocked = true;
     m_urls.urls.clear();
     TFCikti preview;
-    preview.SetLines({QStringLiteral("a b"), QStringLiteral("c")});
+    preview.SetLines({u"a b"_s, u"c"_s});
     preview.show();
     QVERIFY(preview.M->isReadOnly());
-    QCOMPARE(preview.ESS->text(), QStringLiteral("75"));
-    QCOMPARE(preview.EFB->text(), QStringLiteral("9"));
+    QCOMPARE(preview.ESS->text(), u"75"_s);
+    QCOMPARE(preview.EFB->text(), u"9"_s);
     QVERIFY(preview.M->font().fixedPitch());
 
     QTest::keyClick(preview.M, Qt::Key_F7, Qt::AltModifier); // Alt alone leaves the keys alone
     QVERIFY(m_urls.urls.isEmpty());
     QTest::keyClick(preview.M, Qt::Key_F7);
-    QCOMPARE(m_urls.urls, QStringList{QStringLiteral("mailto:")});
+    QCOMPARE(m_urls.urls, QStringList{u"mailto:"_s});
     preview.SendMail1->trigger();
-    QCOMPARE(m_urls.urls.last(), QStringLiteral("mailto:?body=a b%0D%0Ac"));
+    QCOMPARE(m_urls.urls.last(), u"mailto:?body=a b%0D%0Ac"_s);
 
-    co.reply({R"({"box":"ok","expect":"Filitreleme Ekranindayken Cikti Turu Olarak Excel Seciniz"})"});
+    co.reply(
+        {R"({"box":"ok","expect":"Filitreleme Ekranindayken Cikti Turu Olarak Excel Seciniz"})"});
     QTest::keyClick(preview.M, Qt::Key_F6);
     QTest::keyClick(preview.M, Qt::Key_F9);
     QVERIFY(!preview.isVisible());
@@ -270,21 +285,20 @@ void tst_ReportWindows::previewDosPrint()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    const QString target = co.path(QStringLiteral("dos.prn"));
-    m_printers = {QStringLiteral("HP LaserJet"), QStringLiteral("FILE:") + target};
-    sdm.PageHeaderLine1 = QStringLiteral(" Kodu");
-    sdm.PageHeaderLine2 = QStringLiteral(" ----");
-    sdm.WriteStationConfig(QStringLiteral("Printer"), QStringLiteral("DOS Çıktı Satır Sayısı"), QStringLiteral("4"));
+    const QString target = co.path(u"dos.prn"_s);
+    m_printers = {u"HP LaserJet"_s, u"FILE:"_s + target};
+    sdm.PageHeaderLine1 = u" Kodu"_s;
+    sdm.PageHeaderLine2 = u" ----"_s;
+    sdm.WriteStationConfig(u"Printer"_s, u"DOS Çıktı Satır Sayısı"_s, u"4"_s);
     co.reply({R"({"window":"FCikti","press":"ToolButton4"})",
-              QStringLiteral(R"({"window":"FDosCikti","set":{"PCB":1},"press":"BtnYazdir"})"),
+              uR"({"window":"FDosCikti","set":{"PCB":1},"press":"BtnYazdir"})"_s,
               R"({"window":"FCikti","press":"ToolButton2"})"});
-    TextReportWindows::current()->showOutput({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                              QStringLiteral("4"), QStringLiteral("5")},
-                                             QStringLiteral("X.LST"));
+    TextReportWindows::current()->showOutput({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}, u"X.LST"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     // The preview's own DOS print repeats the headers of the last rendered report.
-    QCOMPARE(readAll(target), QByteArray("1\x0F\r\n2\r\n3\r\n4\x0C\r\n Kodu\r\n ----\r\n5\r\n\x0C\r\n"));
+    QCOMPARE(readAll(target),
+             QByteArray("1\x0F\r\n2\r\n3\r\n4\x0C\r\n Kodu\r\n ----\r\n5\r\n\x0C\r\n"));
 }
 
 void tst_ReportWindows::previewSettings()
@@ -293,25 +307,26 @@ void tst_ReportWindows::previewSettings()
     TFSDM &sdm = co.createSdm();
     sdm.ListOutputKind = 0;
     TFCikti preview;
-    preview.SetLines({QStringLiteral("x")});
-    co.reply({R"({"window":"FCikti","press":"ToolButton10"})",
-              R"({"window":"FPrnSetup","set":{"CBWinSatir":"60","CBEkranFontSize":"12","CBDosSatir":"","EDarKod":"","CBCiktiTuru":1},"press":"BtnPost"})",
-              R"({"window":"FCikti","press":"ToolButton2"})"});
+    preview.SetLines({u"x"_s});
+    co.reply(
+        {R"({"window":"FCikti","press":"ToolButton10"})",
+         R"({"window":"FPrnSetup","set":{"CBWinSatir":"60","CBEkranFontSize":"12","CBDosSatir":"","EDarKod":"","CBCiktiTuru":1},"press":"BtnPost"})",
+         R"({"window":"FCikti","press":"ToolButton2"})"});
     Forms::ExecForm(&preview);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     const auto station = [&](const char *key) {
-        return sdm.ReadStationConfig(QStringLiteral("Printer"), QString::fromUtf8(key), QStringLiteral("?"));
+        return sdm.ReadStationConfig(u"Printer"_s, QString::fromUtf8(key), u"?"_s);
     };
-    QCOMPARE(station("Windows Çıktısında Satır Sayısı"), QStringLiteral("60"));
-    QCOMPARE(station("Ekran Çıktı Font Büyüklüğü"), QStringLiteral("12"));
+    QCOMPARE(station("Windows Çıktısında Satır Sayısı"), u"60"_s);
+    QCOMPARE(station("Ekran Çıktı Font Büyüklüğü"), u"12"_s);
     // An emptied box keeps its setting; the printer codes are stored even when emptied.
-    QCOMPARE(station("DOS Çıktı Satır Sayısı"), QStringLiteral("55"));
+    QCOMPARE(station("DOS Çıktı Satır Sayısı"), u"55"_s);
     QCOMPARE(station("DOS Çıktı Dar Yazı Modu"), QString());
-    QCOMPARE(station("DOS Çıktı Koyu Yazı Komutu"), QStringLiteral("027014"));
+    QCOMPARE(station("DOS Çıktı Koyu Yazı Komutu"), u"027014"_s);
     QCOMPARE(sdm.ListOutputKind, 1);
     // The open preview took the new settings.
-    QCOMPARE(preview.ESS->text(), QStringLiteral("60"));
+    QCOMPARE(preview.ESS->text(), u"60"_s);
     QCOMPARE(preview.M->font().pointSize(), 12);
 }
 
@@ -334,9 +349,9 @@ void tst_ReportWindows::pageCountMessage()
 
 void tst_ReportWindows::linePrinterPages()
 {
-    QStringList lines = {QStringLiteral(" RAPOR"), QStringLiteral(" Kodu Adı"), QStringLiteral(" ---- ----")};
+    QStringList lines = {u" RAPOR"_s, u" Kodu Adı"_s, u" ---- ----"_s};
     for (int i = 3; i < 300; ++i)
-        lines << QStringLiteral(" %1 satır").arg(i, 4, 10, QLatin1Char('0'));
+        lines << u" %1 satır"_s.arg(i, 4, 10, QLatin1Char('0'));
     const QList<LinePrinter::Step> steps = LinePrinter::layout(lines, 75, false);
     // After the first break a page holds three lines less.
     QCOMPARE(linesAfterBreaks(steps), (QList<int>{75, 144, 216, 288}));
@@ -344,22 +359,22 @@ void tst_ReportWindows::linePrinterPages()
     int firstBreak = 0;
     while (steps.at(firstBreak).kind != LinePrinter::Step::NewPage)
         ++firstBreak;
-    QCOMPARE(steps.at(firstBreak - 1).text, QStringLiteral(" Sayfa : 1 "));
-    QCOMPARE(steps.at(firstBreak - 2).text, QStringLiteral(" ___________"));
-    QCOMPARE(steps.at(firstBreak + 4).text, QStringLiteral(" Kodu Adı"));
-    QCOMPARE(steps.at(firstBreak + 5).text, QStringLiteral(" ---- ----"));
+    QCOMPARE(steps.at(firstBreak - 1).text, u" Sayfa : 1 "_s);
+    QCOMPARE(steps.at(firstBreak - 2).text, u" ___________"_s);
+    QCOMPARE(steps.at(firstBreak + 4).text, u" Kodu Adı"_s);
+    QCOMPARE(steps.at(firstBreak + 5).text, u" ---- ----"_s);
     // The title area is bold, the rows are not.
     QVERIFY(steps.at(0).bold);
     QVERIFY(!steps.at(3).bold);
     // The last page is filled up to its footer.
-    QCOMPARE(steps.last().text, QStringLiteral(" Sayfa : 5"));
+    QCOMPARE(steps.last().text, u" Sayfa : 5"_s);
 }
 
 void tst_ReportWindows::linePrinterWithoutHeaderRule()
 {
     QStringList lines;
     for (int i = 0; i < 200; ++i)
-        lines << QStringLiteral("satır %1").arg(i);
+        lines << u"satır %1"_s.arg(i);
     const QList<LinePrinter::Step> steps = LinePrinter::layout(lines, 75, false);
     QCOMPARE(steps.size(), 200);
     for (const LinePrinter::Step &s : steps)
@@ -371,9 +386,10 @@ void tst_ReportWindows::orientationQuestion_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<QStringList>("replies");
     QTest::addColumn<bool>("landscape");
-    QTest::newRow("wide report asks") << 120
-                                      << QStringList{R"({"box":"yes","expect":"120 : Rapor genişliği çok fazla, yatay baskı yapılsın mı ?"})"}
-                                      << true;
+    QTest::newRow("wide report asks")
+        << 120
+        << QStringList{R"({"box":"yes","expect":"120 : Rapor genişliği çok fazla, yatay baskı yapılsın mı ?"})"}
+        << true;
     QTest::newRow("narrow report does not ask") << 100 << QStringList{} << false;
 }
 
@@ -386,16 +402,16 @@ void tst_ReportWindows::orientationQuestion()
     co.createSdm();
     TFCikti preview;
     preview.ReadSettings();
-    preview.SetLines({QString(width, QLatin1Char('x')), QStringLiteral(" ---- ----"), QStringLiteral("satır")});
+    preview.SetLines({QString(width, QLatin1Char('x')), u" ---- ----"_s, u"satır"_s});
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(co.path(QStringLiteral("out.pdf")));
+    printer.setOutputFileName(co.path(u"out.pdf"_s));
     co.reply(replies);
     preview.PrintOn(printer);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(printer.pageLayout().orientation() == QPageLayout::Landscape, landscape);
-    QVERIFY(readAll(co.path(QStringLiteral("out.pdf"))).startsWith("%PDF"));
+    QVERIFY(readAll(co.path(u"out.pdf"_s)).startsWith("%PDF"));
 }
 
 QTEST_MAIN(tst_ReportWindows)

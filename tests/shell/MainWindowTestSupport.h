@@ -24,12 +24,14 @@
 #include "schema/LedgerCoreSchema.h"
 #include "schema/LedgerSchema.h"
 
+using namespace Qt::StringLiterals;
+
 namespace MainTest {
 
 // What happened, in order: windows shown (by objectName), routines run, reports.
 inline QStringList events;
 // The login stand-in's user.
-inline QString loginUser = QStringLiteral("A");
+inline QString loginUser = u"A"_s;
 inline QString loginBranch;
 inline QStringList registeredClasses;
 
@@ -60,7 +62,8 @@ public:
     explicit StandIn(FormFamily family = FormFamily::Other) : m_family(family)
     {
         new QVBoxLayout(this);
-        connect(addButton(this, "BtnKapat", "Kapat"), &QPushButton::clicked, this, &QDialog::reject);
+        connect(addButton(this, "BtnKapat", "Kapat"), &QPushButton::clicked, this,
+                &QDialog::reject);
     }
     FormFamily Family() const override { return m_family; }
     TDDSet *ListDataSet() const override { return m_list; }
@@ -70,7 +73,7 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QDialog::showEvent(event);
-        events << objectName() + (windowTitle().isEmpty() ? QString() : QStringLiteral(" ") + windowTitle());
+        events << objectName() + (windowTitle().isEmpty() ? QString() : u" "_s + windowTitle());
         // A window that no reply closes must not hold the test for ever.
         QTimer::singleShot(5000, this, &QDialog::reject);
     }
@@ -105,7 +108,7 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QDialog::showEvent(event);
-        events << QStringLiteral("login") + (FMain && FMain->MenuAttached() ? QStringLiteral(" with menu") : QString());
+        events << u"login"_s + (FMain && FMain->MenuAttached() ? u" with menu"_s : QString());
         QTimer::singleShot(5000, this, &QDialog::reject);
     }
 };
@@ -118,8 +121,8 @@ inline void standIn(const QString &formClass, FormFamily family = FormFamily::Ot
 
 inline void standInLogin()
 {
-    FormRegistry::instance().add(QStringLiteral("TFLogin"), [] { return new StandInLogin; });
-    registeredClasses << QStringLiteral("TFLogin");
+    FormRegistry::instance().add(u"TFLogin"_s, [] { return new StandInLogin; });
+    registeredClasses << u"TFLogin"_s;
 }
 
 // Records a routine of MainHooks.
@@ -138,17 +141,17 @@ inline void reset()
         FormRegistry::instance().remove(c);
     registeredClasses.clear();
     events.clear();
-    loginUser = QStringLiteral("A");
+    loginUser = u"A"_s;
     loginBranch.clear();
     Forms::ProgramEnding = false;
 }
 
 inline QString closeReply(const QString &window)
 {
-    return QStringLiteral(R"({"window":"%1","press":"BtnKapat"})").arg(window);
+    return uR"({"window":"%1","press":"BtnKapat"})"_s.arg(window);
 }
 
-inline const QString loginOk = QStringLiteral(R"({"window":"FLogin","press":"BtnOk"})");
+inline const QString loginOk = uR"({"window":"FLogin","press":"BtnOk"})"_s;
 
 // A menu item or tool button by its caption path ("Sistem>Servis>Sayaç Bakımı"), "&" marks left
 // out; the first item of a caption wins at each level.
@@ -183,7 +186,7 @@ struct MainCompany
 
     explicit MainCompany(DbKind kind = DbKind::File) : co(kind), sdm(co.createSdm())
     {
-        sdm.DB.exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI) VALUES ('A','Ali','',5)"));
+        sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI) VALUES ('A','Ali','',5)"_s);
     }
     ~MainCompany() { w.reset(); }
 
@@ -194,7 +197,7 @@ struct MainCompany
     }
     int count(const QString &fromWhere)
     {
-        return sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + fromWhere).toInt();
+        return sdm.DB.scalar(u"SELECT COUNT(*) FROM "_s + fromWhere).toInt();
     }
     // Makes the main window with the replies its start needs and waits for the start.
     bool start(const QStringList &replies = {loginOk})

@@ -9,6 +9,8 @@
 #include "db/SqlConnection.h"
 #include "secrets/Secrets.h"
 
+using namespace Qt::StringLiterals;
+
 namespace ShellTest {
 
 // A USER row; `stored` is written to SIFRESI as it stands (a hash, a plain old value or empty).
@@ -16,13 +18,13 @@ inline void addUser(SqlConnection &db, const QString &code, const QString &store
                     const QString &group = QString(), const QString &branch = QString(),
                     const QString &name = QString())
 {
-    db.exec(QStringLiteral("INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI,GRUBU,SKODU) VALUES (?,?,?,?,?,?)"),
+    db.exec(u"INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI,GRUBU,SKODU) VALUES (?,?,?,?,?,?)"_s,
             {code, name, stored, level, group, branch});
 }
 
 inline QString storedPassword(SqlConnection &db, const QString &code)
 {
-    return db.scalar(QStringLiteral("SELECT SIFRESI FROM [USER] WHERE KODU = ?"), {code}).toString();
+    return db.scalar(u"SELECT SIFRESI FROM [USER] WHERE KODU = ?"_s, {code}).toString();
 }
 
 inline int count(SqlConnection &db, const QString &sql, const QVariantList &binds = {})
@@ -45,8 +47,8 @@ inline void setSetting(TFSDM &sdm, const QString &section, const QString &key, c
 } // namespace ShellTest
 
 // Every scripted reply used and no prompt unanswered.
-#define SHELL_VERIFY_PROMPTS(company)                                                             \
-    do {                                                                                          \
-        QString why_;                                                                             \
-        QVERIFY2((company).promptsClean(&why_), qPrintable(why_));                                \
+#define SHELL_VERIFY_PROMPTS(company)                                                              \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        QVERIFY2((company).promptsClean(&why_), qPrintable(why_));                                 \
     } while (false)

@@ -11,6 +11,8 @@
 
 #include "MainWindowTestSupport.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace MainTest;
 
 namespace {
@@ -31,7 +33,10 @@ public:
             ::close(m_master);
     }
     QString slave() const { return m_slave; }
-    bool write(const QByteArray &bytes) { return ::write(m_master, bytes.constData(), bytes.size()) == bytes.size(); }
+    bool write(const QByteArray &bytes)
+    {
+        return ::write(m_master, bytes.constData(), bytes.size()) == bytes.size();
+    }
 
 private:
     int m_master = -1;
@@ -69,8 +74,8 @@ void tst_CardReader::receiptsGoToTheStatusBar()
     PseudoTerminal pty;
     QVERIFY(!pty.slave().isEmpty());
     MainCompany c;
-    c.setting(QStringLiteral("Okul"), QStringLiteral("Satışta Kart Oku"), QStringLiteral("1"));
-    c.sdm.WriteStationConfig(QStringLiteral("Okul"), QStringLiteral("Kart Okuyucu Portu"), pty.slave());
+    c.setting(u"Okul"_s, u"Satışta Kart Oku"_s, u"1"_s);
+    c.sdm.WriteStationConfig(u"Okul"_s, u"Kart Okuyucu Portu"_s, pty.slave());
     QVERIFY(c.start());
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
     TFMain &w = *c.w;
@@ -84,14 +89,14 @@ void tst_CardReader::receiptsGoToTheStatusBar()
     QCOMPARE(w.StatusText(0), QString());
     QVERIFY(pty.write(bytes({7})));
     QTRY_VERIFY(!w.StatusText(0).isEmpty());
-    const QRegularExpression receipt(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d: 4 5 6 7$"));
+    const QRegularExpression receipt(u"^\\d\\d:\\d\\d:\\d\\d: 4 5 6 7$"_s);
     QVERIFY2(receipt.match(w.StatusText(0)).hasMatch(), qPrintable(w.StatusText(0)));
 
     // The next receipt replaces it; byte values are written in decimal.
     QVERIFY(pty.write(bytes({9, 9, 9, 9, 200, 32, 0, 255, 10, 13})));
-    QTRY_VERIFY(w.StatusText(0).endsWith(QStringLiteral(": 200 32 0 255 10 13")));
+    QTRY_VERIFY(w.StatusText(0).endsWith(u": 200 32 0 255 10 13"_s));
 
-    c.co.reply({QStringLiteral(R"({"box":"yes"})")});
+    c.co.reply({uR"({"box":"yes"})"_s});
     w.close();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
     QVERIFY(!w.CP->isOpen());
@@ -101,11 +106,11 @@ void tst_CardReader::portStaysClosedWithoutCardReading()
 {
     PseudoTerminal pty;
     MainCompany c;
-    c.sdm.WriteStationConfig(QStringLiteral("Okul"), QStringLiteral("Kart Okuyucu Portu"), pty.slave());
+    c.sdm.WriteStationConfig(u"Okul"_s, u"Kart Okuyucu Portu"_s, pty.slave());
     QVERIFY(c.start());
     QVERIFY(!c.w->CP->isOpen());
     // Closing a port that never opened is harmless.
-    c.co.reply({QStringLiteral(R"({"box":"yes"})")});
+    c.co.reply({uR"({"box":"yes"})"_s});
     c.w->close();
     QVERIFY(!c.w->isVisible());
 }

@@ -20,6 +20,8 @@
 #include "forms/FormShowing.h"
 #include "text/IniFile.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace ShellTest;
 
 namespace {
@@ -31,13 +33,14 @@ struct ExtraDatabase
     ~ExtraDatabase() { TestDb::dropDatabase(settings); }
     QString name() const
     {
-        return settings.kind == DbKind::File ? QFileInfo(settings.filePath).fileName() : settings.database;
+        return settings.kind == DbKind::File ? QFileInfo(settings.filePath).fileName()
+                                             : settings.database;
     }
 };
 
 QString iniValue(const TestCompany &co, const QString &section, const QString &key)
 {
-    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    IniFile ini(co.path(u"Database.Ini"_s));
     ini.load();
     return ini.value(section, key);
 }
@@ -45,21 +48,22 @@ QString iniValue(const TestCompany &co, const QString &section, const QString &k
 QString json(const QString &s)
 {
     QString q = s;
-    q.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    q.replace(QLatin1Char('\\'), u"\\\\"_s).replace(QLatin1Char('"'), u"\\\""_s);
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 // Picks the database (a file of DB/ or a server database) and presses "&Seç".
 QString chooseReply(DbKind kind, const QString &name)
 {
-    const QString list = kind == DbKind::File ? QStringLiteral("FLB") : QStringLiteral("DBG");
-    return QStringLiteral(R"({"window":"FDYSec","set":{"%1":[{"NAME":%2}]},"press":"BtnPost"})").arg(list, json(name));
+    const QString list = kind == DbKind::File ? u"FLB"_s : u"DBG"_s;
+    return uR"({"window":"FDYSec","set":{"%1":[{"NAME":%2}]},"press":"BtnPost"})"_s.arg(list,
+                                                                                        json(name));
 }
 
 QString confirmReply(const QString &name)
 {
-    return QStringLiteral(R"({"box":"yes","expect":%1})")
-        .arg(json(QStringLiteral("Açılıştaki Varsayılan Şirketi ") + name + QStringLiteral(" Olarak Seçtiniz ;")));
+    return uR"({"box":"yes","expect":%1})"_s.arg(
+        json(u"Açılıştaki Varsayılan Şirketi "_s + name + u" Olarak Seçtiniz ;"_s));
 }
 
 // The name of the database the company connection is on.
@@ -76,7 +80,8 @@ QStringList serverDatabases()
     SqlConnection admin;
     admin.setSettings(TestDb::serverAdmin());
     admin.open();
-    QSqlQuery q = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname NOT LIKE 'omk\\_%' ORDER BY datname"));
+    QSqlQuery q = admin.exec(
+        u"SELECT datname FROM pg_database WHERE datname NOT LIKE 'omk\\_%' ORDER BY datname"_s);
     QStringList names;
     while (q.next())
         names << q.value(0).toString();
@@ -122,9 +127,9 @@ void tst_DbChooser::fileListLeavesOutTemplate()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    ExtraDatabase other{TestDb::newCompanyDatabase(DbKind::File, co.path(QStringLiteral("DB/IKINCI.mdb")))};
-    ExtraDatabase tpl{TestDb::newCompanyDatabase(DbKind::File, co.path(QStringLiteral("DB/RawOMK.MDB")))};
-    QFile notes(co.path(QStringLiteral("DB/NOTLAR.TXT")));
+    ExtraDatabase other{TestDb::newCompanyDatabase(DbKind::File, co.path(u"DB/IKINCI.mdb"_s))};
+    ExtraDatabase tpl{TestDb::newCompanyDatabase(DbKind::File, co.path(u"DB/RawOMK.MDB"_s))};
+    QFile notes(co.path(u"DB/NOTLAR.TXT"_s));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.close();
 
@@ -133,9 +138,9 @@ void tst_DbChooser::fileListLeavesOutTemplate()
     QStringList names;
     for (int i = 0; i < dialog.FLB->count(); ++i)
         names << dialog.FLB->item(i)->text();
-    QCOMPARE(names, (QStringList{QStringLiteral("IKINCI.mdb"), QStringLiteral("SARVONA.MDB")}));
+    QCOMPARE(names, (QStringList{u"IKINCI.mdb"_s, u"SARVONA.MDB"_s}));
     // The company in use is the one selected; nothing is available while the choice is open.
-    QCOMPARE(dialog.FLB->currentItem()->text(), QStringLiteral("SARVONA.MDB"));
+    QCOMPARE(dialog.FLB->currentItem()->text(), u"SARVONA.MDB"_s);
     QVERIFY(!sdm.DatabaseAvailable);
     QVERIFY(dialog.RGDB0->isChecked());
     SHELL_VERIFY_PROMPTS(co);
@@ -165,18 +170,19 @@ void tst_DbChooser::serverListLeavesOutSystemDatabases()
 void tst_DbChooser::choiceCarriesUserOver_data()
 {
     QTest::addColumn<DbKind>("kind");
-    QTest::addColumn<QString>("loggedIn");   // empty: chosen before any login
-    QTest::addColumn<QString>("storedThere"); // SIFRESI of that user in the chosen company; "-": no row
+    QTest::addColumn<QString>("loggedIn"); // empty: chosen before any login
+    QTest::addColumn<QString>(
+        "storedThere"); // SIFRESI of that user in the chosen company; "-": no row
     QTest::addColumn<bool>("loginAsked");
     QTest::addColumn<int>("level"); // the user's level afterwards
 
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toUtf8();
-        QTest::newRow("nobody logged in " + e) << kind << QString() << QStringLiteral("-") << false << 0;
-        QTest::newRow("same password " + e) << kind << QStringLiteral("A") << QStringLiteral("PW") << false << 6;
-        QTest::newRow("empty password there " + e) << kind << QStringLiteral("A") << QString() << false << 6;
-        QTest::newRow("other password there " + e) << kind << QStringLiteral("A") << QStringLiteral("XX") << true << 6;
-        QTest::newRow("no such user there " + e) << kind << QStringLiteral("A") << QStringLiteral("-") << true << 4;
+        QTest::newRow("nobody logged in " + e) << kind << QString() << u"-"_s << false << 0;
+        QTest::newRow("same password " + e) << kind << u"A"_s << u"PW"_s << false << 6;
+        QTest::newRow("empty password there " + e) << kind << u"A"_s << QString() << false << 6;
+        QTest::newRow("other password there " + e) << kind << u"A"_s << u"XX"_s << true << 6;
+        QTest::newRow("no such user there " + e) << kind << u"A"_s << u"-"_s << true << 4;
     }
 }
 
@@ -190,50 +196,52 @@ void tst_DbChooser::choiceCarriesUserOver()
 
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    ExtraDatabase other{TestDb::newCompanyDatabase(kind, co.path(QStringLiteral("DB/IKINCI.MDB")))};
+    ExtraDatabase other{TestDb::newCompanyDatabase(kind, co.path(u"DB/IKINCI.MDB"_s))};
     {
         SqlConnection there;
         there.setSettings(other.settings);
         there.open();
-        there.exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
-                                  "('OMK ','Test','Hangi','IKINCI')"));
-        if (storedThere != QLatin1String("-"))
-            addUser(there, QStringLiteral("A"), storedThere.isEmpty() ? QString() : PasswordHash::hash(storedThere), 6,
-                    QStringLiteral("MUH"), QString(), QStringLiteral("Ayşe"));
-        addUser(there, QStringLiteral("Z"), PasswordHash::hash(QStringLiteral("ZZ")), 4);
+        there.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                   "('OMK ','Test','Hangi','IKINCI')"_s);
+        if (storedThere != "-"_L1)
+            addUser(there, u"A"_s,
+                    storedThere.isEmpty() ? QString() : PasswordHash::hash(storedThere), 6,
+                    u"MUH"_s, QString(), u"Ayşe"_s);
+        addUser(there, u"Z"_s, PasswordHash::hash(u"ZZ"_s), 4);
     }
     if (!loggedIn.isEmpty()) {
         sdm.UserCode = loggedIn;
-        sdm.UserPassword = QStringLiteral("PW");
+        sdm.UserPassword = u"PW"_s;
         sdm.GroupCode = loggedIn;
         sdm.UserLevel = 3;
     }
 
     QStringList replies{chooseReply(kind, other.name()), confirmReply(other.name())};
     if (loginAsked)
-        replies << (storedThere == QLatin1String("-")
-                        ? QStringLiteral(R"({"window":"FLogin","set":{"EUserKodu":"Z","ESifre":"zz"},"press":"BitBtn1"})")
-                        : QStringLiteral(R"({"window":"FLogin","set":{"ESifre":"xx"},"press":"BitBtn1"})"));
+        replies
+            << (storedThere == "-"_L1
+                    ? uR"({"window":"FLogin","set":{"EUserKodu":"Z","ESifre":"zz"},"press":"BitBtn1"})"_s
+                    : uR"({"window":"FLogin","set":{"ESifre":"xx"},"press":"BitBtn1"})"_s);
     co.reply(replies);
-    QCOMPARE(sdm.OpenForm(QStringLiteral("TFDYSec"), 0, true), 1);
+    QCOMPARE(sdm.OpenForm(u"TFDYSec"_s, 0, true), 1);
     SHELL_VERIFY_PROMPTS(co);
 
     QVERIFY(sdm.DatabaseAvailable);
     QCOMPARE(sdm.DatabaseIsSqlServer, kind == DbKind::Server);
     QCOMPARE(connectedName(sdm), other.name());
-    QCOMPARE(sdm.GetSetting(QStringLiteral("Test"), QStringLiteral("Hangi"), QString()), QStringLiteral("IKINCI"));
+    QCOMPARE(sdm.GetSetting(u"Test"_s, u"Hangi"_s, QString()), u"IKINCI"_s);
     if (kind == DbKind::File) {
-        QCOMPARE(iniValue(co, QStringLiteral("OMK"), QStringLiteral("Veri Tabanı Dosyası")), QStringLiteral("DB\\IKINCI.MDB"));
-        QCOMPARE(iniValue(co, QStringLiteral("Database"), QStringLiteral("SQL Server 2000")), QStringLiteral("0"));
+        QCOMPARE(iniValue(co, u"OMK"_s, u"Veri Tabanı Dosyası"_s), u"DB\\IKINCI.MDB"_s);
+        QCOMPARE(iniValue(co, u"Database"_s, u"SQL Server 2000"_s), u"0"_s);
     } else {
-        QCOMPARE(iniValue(co, QStringLiteral("SQL Server Params"), QStringLiteral("Database Name")), other.name());
-        QCOMPARE(iniValue(co, QStringLiteral("Database"), QStringLiteral("SQL Server 2000")), QStringLiteral("1"));
+        QCOMPARE(iniValue(co, u"SQL Server Params"_s, u"Database Name"_s), other.name());
+        QCOMPARE(iniValue(co, u"Database"_s, u"SQL Server 2000"_s), u"1"_s);
     }
     QCOMPARE(sdm.UserLevel, level);
     if (!loggedIn.isEmpty() && !loginAsked) {
-        QCOMPARE(sdm.UserCode, QStringLiteral("A"));
-        QCOMPARE(sdm.GroupCode, QStringLiteral("MUH"));
-        QCOMPARE(sdm.UserName, QStringLiteral("Ayşe"));
+        QCOMPARE(sdm.UserCode, u"A"_s);
+        QCOMPARE(sdm.GroupCode, u"MUH"_s);
+        QCOMPARE(sdm.UserName, u"Ayşe"_s);
     }
     QVERIFY(!Forms::ProgramEnding);
 }
@@ -243,9 +251,11 @@ void tst_DbChooser::failedChoiceWritesNothing_data()
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QByteArray>("brokenBytes"); // the file kind's broken file
     QTest::addColumn<QString>("problem");
-    QTest::newRow("no database sqlite") << DbKind::File << QByteArray(4096, 'x') << "Dosya bir veritabanı dosyası değil";
+    QTest::newRow("no database sqlite")
+        << DbKind::File << QByteArray(4096, 'x') << "Dosya bir veritabanı dosyası değil";
     QTest::newRow("empty file sqlite") << DbKind::File << QByteArray() << "Dosya boş (0 bayt)";
-    QTest::newRow("no company tables postgres") << DbKind::Server << QByteArray() << "bir şirket veritabanı değil";
+    QTest::newRow("no company tables postgres")
+        << DbKind::Server << QByteArray() << "bir şirket veritabanı değil";
 }
 
 void tst_DbChooser::failedChoiceWritesNothing()
@@ -260,37 +270,38 @@ void tst_DbChooser::failedChoiceWritesNothing()
     ExtraDatabase broken;
     if (kind == DbKind::File) {
         broken.settings.kind = DbKind::File;
-        broken.settings.filePath = co.path(QStringLiteral("DB/BOZUK.MDB"));
+        broken.settings.filePath = co.path(u"DB/BOZUK.MDB"_s);
         QFile f(broken.settings.filePath);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(brokenBytes);
     } else {
         broken.settings = TestDb::newEmptyDatabase(DbKind::Server, QString());
     }
-    const QByteArray iniBefore = fileBytes(co.path(QStringLiteral("Database.Ini")));
+    const QByteArray iniBefore = fileBytes(co.path(u"Database.Ini"_s));
     QVERIFY(!iniBefore.isEmpty());
 
     co.reply({chooseReply(kind, broken.name()), confirmReply(broken.name()),
-              QStringLiteral(R"({"box":"ok","expect":"%1"})").arg(problem),
+              uR"({"box":"ok","expect":"%1"})"_s.arg(problem),
               R"({"window":"FDYSec","press":"BtnVazgec"})"});
     QVERIFY(!sdm.ShowDatabaseChooser(sdm));
     SHELL_VERIFY_PROMPTS(co);
     QVERIFY(!sdm.DatabaseAvailable);
-    QCOMPARE(fileBytes(co.path(QStringLiteral("Database.Ini"))), iniBefore);
+    QCOMPARE(fileBytes(co.path(u"Database.Ini"_s)), iniBefore);
     if (kind == DbKind::File)
         QCOMPARE(fileBytes(broken.settings.filePath), brokenBytes);
     // The company connection was left on the company it had.
-    QCOMPARE(connectedName(sdm), kind == DbKind::File ? QStringLiteral("SARVONA.MDB") : co.settings().database);
+    QCOMPARE(connectedName(sdm), kind == DbKind::File ? u"SARVONA.MDB"_s : co.settings().database);
     QVERIFY(sdm.DB.isOpen());
 
     // With the server's listing failing "&Seç" refuses before anything else.
     if (kind == DbKind::Server) {
         co.reply({R"({"window":"FDYSec","set":{"ESQLServerName":"127.0.0.1:1"},"press":"RServer"})",
                   R"({"box":"ok"})", R"({"window":"FDYSec","press":"BtnPost"})",
-                  R"({"box":"ok","expect":"Önce Databaseleri Seçiniz"})", R"({"window":"FDYSec","press":"BtnVazgec"})"});
+                  R"({"box":"ok","expect":"Önce Databaseleri Seçiniz"})",
+                  R"({"window":"FDYSec","press":"BtnVazgec"})"});
         QVERIFY(!sdm.ShowDatabaseChooser(sdm));
         SHELL_VERIFY_PROMPTS(co);
-        QCOMPARE(fileBytes(co.path(QStringLiteral("Database.Ini"))), iniBefore);
+        QCOMPARE(fileBytes(co.path(u"Database.Ini"_s)), iniBefore);
     }
 }
 
@@ -311,12 +322,12 @@ void tst_DbChooser::newCompany()
     QFETCH(bool, systemWide);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QString typed = QStringLiteral("Yeni_%1").arg(QCoreApplication::applicationPid());
+    const QString typed = u"Yeni_%1"_s.arg(QCoreApplication::applicationPid());
     ExtraDatabase made;
     made.settings = co.settings();
     if (kind == DbKind::File) {
-        TestDb::newCompanyDatabase(DbKind::File, co.path(QStringLiteral("DB/RawOMK.MDB")));
-        made.settings.filePath = co.path(QStringLiteral("DB/") + typed + QStringLiteral(".MDB"));
+        TestDb::newCompanyDatabase(DbKind::File, co.path(u"DB/RawOMK.MDB"_s));
+        made.settings.filePath = co.path(u"DB/"_s + typed + u".MDB"_s);
     } else {
         made.settings.database = typed.toLower();
         TestDb::dropDatabase(made.settings);
@@ -325,35 +336,38 @@ void tst_DbChooser::newCompany()
 
     QStringList replies{R"({"window":"FDYSec","press":"YSKur"})",
                         R"({"box":"yes","expect":"Yeni Şirket Kurulacaktır ; Emin misiniz"})",
-                        QStringLiteral(R"({"input":%1})").arg(json(typed))};
+                        uR"({"input":%1})"_s.arg(json(typed))};
     if (kind == DbKind::File)
-        replies << R"({"box":"yes","expect":"Database Yaratilacaktir ; Devam Etmek Için Onaylayiniz"})"
-                << QStringLiteral(R"({"box":"%1","expect":"Bu sirketin tüm sistemde kullanilan sirket olmasini ister misiniz?"})")
-                       .arg(systemWide ? QStringLiteral("yes") : QStringLiteral("no"))
-                << R"({"box":"ok","expect":": Database Basariyla Yaratilmistir."})";
+        replies
+            << R"({"box":"yes","expect":"Database Yaratilacaktir ; Devam Etmek Için Onaylayiniz"})"
+            << uR"({"box":"%1","expect":"Bu sirketin tüm sistemde kullanilan sirket olmasini ister misiniz?"})"_s
+                   .arg(systemWide ? u"yes"_s : u"no"_s)
+            << R"({"box":"ok","expect":": Database Basariyla Yaratilmistir."})";
     else
-        replies << QStringLiteral(R"({"box":"%1","expect":"Bu şirketin tüm sistemde geçerli olmasını ister misiniz?"})")
-                       .arg(systemWide ? QStringLiteral("yes") : QStringLiteral("no"))
-                << QStringLiteral(R"({"box":"ok","expect":"%1 Kodlu Şirket Başarıyla Yaratılmıştır."})").arg(typed);
+        replies
+            << uR"({"box":"%1","expect":"Bu şirketin tüm sistemde geçerli olmasını ister misiniz?"})"_s
+                   .arg(systemWide ? u"yes"_s : u"no"_s)
+            << uR"({"box":"ok","expect":"%1 Kodlu Şirket Başarıyla Yaratılmıştır."})"_s.arg(typed);
     // Not made the system's company, it is the selected one of the list, ready to be chosen.
     if (!systemWide)
         replies << R"({"window":"FDYSec","press":"BtnPost"})" << confirmReply(name);
     co.reply(replies);
-    QCOMPARE(sdm.OpenForm(QStringLiteral("TFDYSec"), 0, true), 1);
+    QCOMPARE(sdm.OpenForm(u"TFDYSec"_s, 0, true), 1);
     SHELL_VERIFY_PROMPTS(co);
 
     QVERIFY(sdm.DatabaseAvailable);
     QCOMPARE(connectedName(sdm), name);
-    QVERIFY(SchemaBuilder::tableExists(sdm.DB, QStringLiteral("USER")));
-    QVERIFY(SchemaBuilder::tableExists(sdm.DB, QStringLiteral("OTEL")));
+    QVERIFY(SchemaBuilder::tableExists(sdm.DB, u"USER"_s));
+    QVERIFY(SchemaBuilder::tableExists(sdm.DB, u"OTEL"_s));
     if (kind == DbKind::File) {
         QVERIFY(QFileInfo::exists(made.settings.filePath));
-        QCOMPARE(iniValue(co, QStringLiteral("OMK"), QStringLiteral("Veri Tabanı Dosyası")), QStringLiteral("DB\\") + name);
+        QCOMPARE(iniValue(co, u"OMK"_s, u"Veri Tabanı Dosyası"_s), u"DB\\"_s + name);
     } else {
-        QCOMPARE(iniValue(co, QStringLiteral("SQL Server Params"), QStringLiteral("Database Name")), name);
+        QCOMPARE(iniValue(co, u"SQL Server Params"_s, u"Database Name"_s), name);
         // Codes sort as bytes in a new company.
-        QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT datcollate FROM pg_database WHERE datname = ?"), {name}).toString(),
-                 QStringLiteral("C"));
+        QCOMPARE(sdm.DB.scalar(u"SELECT datcollate FROM pg_database WHERE datname = ?"_s, {name})
+                     .toString(),
+                 u"C"_s);
         sdm.DB.Disconnect();
     }
 }
@@ -363,22 +377,22 @@ void tst_DbChooser::newCompanyNameRefused_data()
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("error");
-    const QString fileRule = QStringLiteral("Boşluk veya Noktalama Işareti Kullanmayınız");
-    const QString serverRule = QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır");
+    const QString fileRule = u"Boşluk veya Noktalama Işareti Kullanmayınız"_s;
+    const QString serverRule = u"Boşluk veya Noktalama İşareti Olmamalıdır"_s;
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toUtf8();
         const QString rule = kind == DbKind::File ? fileRule : serverRule;
-        QTest::newRow("blank " + e) << kind << QStringLiteral("Yeni Sirket") << rule;
-        QTest::newRow("statement " + e) << kind << QStringLiteral("x;DROP DATABASE postgres") << rule;
-        QTest::newRow("quote " + e) << kind << QStringLiteral("a'b") << rule;
-        QTest::newRow("leading digit " + e) << kind << QStringLiteral("1abc") << rule;
-        QTest::newRow("turkish letter " + e) << kind << QStringLiteral("Şirket") << rule;
-        QTest::newRow("path " + e) << kind << QStringLiteral("../dis") << rule;
+        QTest::newRow("blank " + e) << kind << u"Yeni Sirket"_s << rule;
+        QTest::newRow("statement " + e) << kind << u"x;DROP DATABASE postgres"_s << rule;
+        QTest::newRow("quote " + e) << kind << u"a'b"_s << rule;
+        QTest::newRow("leading digit " + e) << kind << u"1abc"_s << rule;
+        QTest::newRow("turkish letter " + e) << kind << u"Şirket"_s << rule;
+        QTest::newRow("path " + e) << kind << u"../dis"_s << rule;
     }
-    QTest::newRow("existing file") << DbKind::File << QStringLiteral("sarvona")
-                                   << QStringLiteral("sarvona Kodlu Database Zaten Var !");
-    QTest::newRow("existing server database") << DbKind::Server << QStringLiteral("template1")
-                                              << QStringLiteral("template1 Kodlu Database Zaten Var !");
+    QTest::newRow("existing file")
+        << DbKind::File << u"sarvona"_s << u"sarvona Kodlu Database Zaten Var !"_s;
+    QTest::newRow("existing server database")
+        << DbKind::Server << u"template1"_s << u"template1 Kodlu Database Zaten Var !"_s;
 }
 
 void tst_DbChooser::newCompanyNameRefused()
@@ -389,21 +403,21 @@ void tst_DbChooser::newCompanyNameRefused()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     if (kind == DbKind::File)
-        TestDb::newCompanyDatabase(DbKind::File, co.path(QStringLiteral("DB/RawOMK.MDB")));
-    const QStringList filesBefore = QDir(co.path(QStringLiteral("DB"))).entryList(QDir::Files);
+        TestDb::newCompanyDatabase(DbKind::File, co.path(u"DB/RawOMK.MDB"_s));
+    const QStringList filesBefore = QDir(co.path(u"DB"_s)).entryList(QDir::Files);
     const QStringList databasesBefore = kind == DbKind::Server ? serverDatabases() : QStringList();
-    const QByteArray iniBefore = fileBytes(co.path(QStringLiteral("Database.Ini")));
+    const QByteArray iniBefore = fileBytes(co.path(u"Database.Ini"_s));
 
     co.reply({R"({"window":"FDYSec","press":"YSKur"})", R"({"box":"yes"})",
-              QStringLiteral(R"({"input":%1})").arg(json(typed)),
-              QStringLiteral(R"({"box":"ok","expect":%1})").arg(json(error)),
+              uR"({"input":%1})"_s.arg(json(typed)),
+              uR"({"box":"ok","expect":%1})"_s.arg(json(error)),
               R"({"window":"FDYSec","press":"BtnVazgec"})"});
-    QCOMPARE(sdm.OpenForm(QStringLiteral("TFDYSec"), 0, true), 2);
+    QCOMPARE(sdm.OpenForm(u"TFDYSec"_s, 0, true), 2);
     SHELL_VERIFY_PROMPTS(co);
-    QCOMPARE(QDir(co.path(QStringLiteral("DB"))).entryList(QDir::Files), filesBefore);
+    QCOMPARE(QDir(co.path(u"DB"_s)).entryList(QDir::Files), filesBefore);
     if (kind == DbKind::Server)
         QCOMPARE(serverDatabases(), databasesBefore);
-    QCOMPARE(fileBytes(co.path(QStringLiteral("Database.Ini"))), iniBefore);
+    QCOMPARE(fileBytes(co.path(u"Database.Ini"_s)), iniBefore);
     QVERIFY(!sdm.DatabaseAvailable);
 }
 
@@ -420,24 +434,24 @@ void tst_DbChooser::chooserAtStartUp()
         SqlConnection c;
         c.setSettings(co.settings());
         c.open();
-        c.exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
-                              "('OMK ','Sistem','Ini Config e Aktarıldı','1')"));
+        c.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+               "('OMK ','Sistem','Ini Config e Aktarıldı','1')"_s);
     }
     // Nothing usable named: no server, or a file that is not there.
-    IniFile ini(co.path(QStringLiteral("Database.Ini")));
+    IniFile ini(co.path(u"Database.Ini"_s));
     ini.load();
     if (kind == DbKind::Server)
-        ini.setValue(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), QString());
+        ini.setValue(u"SQL Server Params"_s, u"Server Name"_s, QString());
     else
-        ini.setValue(QStringLiteral("OMK"), QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\YOK.MDB"));
+        ini.setValue(u"OMK"_s, u"Veri Tabanı Dosyası"_s, u"DB\\YOK.MDB"_s);
     QVERIFY(ini.save());
 
     QStringList replies;
-    QString name = QStringLiteral("SARVONA.MDB");
+    QString name = u"SARVONA.MDB"_s;
     if (kind == DbKind::Server) {
         name = co.settings().database;
         // Nothing is listed before the server is named.
-        replies << QStringLiteral(R"({"window":"FDYSec","set":{"ESQLServerName":"%1:%2"},"press":"RServer"})")
+        replies << uR"({"window":"FDYSec","set":{"ESQLServerName":"%1:%2"},"press":"RServer"})"_s
                        .arg(co.settings().host)
                        .arg(co.settings().port);
     }
@@ -453,12 +467,12 @@ void tst_DbChooser::chooserAtStartUp()
     QCOMPARE(connectedName(sdm), name);
     QVERIFY(sdm.UserCode.isEmpty()); // the main window asks the login
     if (kind == DbKind::Server)
-        QCOMPARE(iniValue(co, QStringLiteral("SQL Server Params"), QStringLiteral("Server Name")),
-                 QStringLiteral("%1:%2").arg(co.settings().host).arg(co.settings().port));
+        QCOMPARE(iniValue(co, u"SQL Server Params"_s, u"Server Name"_s),
+                 u"%1:%2"_s.arg(co.settings().host).arg(co.settings().port));
     else
-        QCOMPARE(iniValue(co, QStringLiteral("OMK"), QStringLiteral("Veri Tabanı Dosyası")), QStringLiteral("DB\\SARVONA.MDB"));
+        QCOMPARE(iniValue(co, u"OMK"_s, u"Veri Tabanı Dosyası"_s), u"DB\\SARVONA.MDB"_s);
     // The start-up settings were read from the chosen company.
-    QCOMPARE(sdm.LiraCode, QStringLiteral("YTL"));
+    QCOMPARE(sdm.LiraCode, u"YTL"_s);
 }
 
 void tst_DbChooser::databaseListHook()
@@ -470,12 +484,13 @@ void tst_DbChooser::databaseListHook()
     server.setSettings(TestDb::serverAdmin());
     server.open();
 
-    co.reply({QStringLiteral(R"({"window":"FDBSec","set":{"DBG":[{"NAME":%1}]},"press":"BtnPost"})")
-                  .arg(json(co.settings().database)),
+    co.reply({uR"({"window":"FDBSec","set":{"DBG":[{"NAME":%1}]},"press":"BtnPost"})"_s.arg(
+                  json(co.settings().database)),
               R"({"window":"FDBSec","press":"BtnVazgec"})"});
-    QCOMPARE(sdm.ShowDatabaseList(server, TFDYSec::ServerDatabasesSql(), QStringLiteral("Database List")),
+    QCOMPARE(sdm.ShowDatabaseList(server, TFDYSec::ServerDatabasesSql(), u"Database List"_s),
              co.settings().database);
-    QVERIFY(sdm.ShowDatabaseList(server, TFDYSec::ServerDatabasesSql(), QStringLiteral("Database List")).isEmpty());
+    QVERIFY(
+        sdm.ShowDatabaseList(server, TFDYSec::ServerDatabasesSql(), u"Database List"_s).isEmpty());
     SHELL_VERIFY_PROMPTS(co);
 }
 

@@ -29,9 +29,11 @@
 #include "forms/FormShowing.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kPhoneMask = QStringLiteral("(999) 999 99 99");
+const QString kPhoneMask = u"(999) 999 99 99"_s;
 
 // Two records that differ in every column, the second with nulls, and two currencies.
 struct Fixture
@@ -44,71 +46,71 @@ struct Fixture
     explicit Fixture(const QString &filter = QString())
     {
         TFSDM &sdm = co.createSdm();
-        sdm.DB.exec(QStringLiteral("INSERT INTO TSTDBK (TSTDBKID,KODU,ADI,ACIKLAMA,TARIH,TUTAR,AKTIF,TUR,"
-                                   "DURUM,TELEFON,DOVIZ) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                    {1, QStringLiteral("A1"), QStringLiteral("Birinci"), QStringLiteral("satır 1"),
-                     QDate(2008, 1, 15), 1234.56, -1, 2, QStringLiteral("Açık"),
-                     QStringLiteral("(212) 555 12 34"), QStringLiteral("USD")});
-        sdm.DB.exec(QStringLiteral("INSERT INTO TSTDBK (TSTDBKID,KODU,ADI,AKTIF,TUR,DURUM) VALUES (?,?,?,?,?,?)"),
-                    {2, QStringLiteral("B2"), QStringLiteral("İkinci"), 0, 5, QStringLiteral("Beklemede")});
-        sdm.DB.exec(QStringLiteral("DELETE FROM DOVIZ")); // the lira that the start-up adds
-        sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','Amerikan Doları')"));
-        sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('EUR','Euro')"));
-        ds.setObjectName(QStringLiteral("tKart"));
-        ds.eTableName = QStringLiteral("TSTDBK");
+        sdm.DB.exec(u"INSERT INTO TSTDBK (TSTDBKID,KODU,ADI,ACIKLAMA,TARIH,TUTAR,AKTIF,TUR,"
+                    "DURUM,TELEFON,DOVIZ) VALUES (?,?,?,?,?,?,?,?,?,?,?)"_s,
+                    {1, u"A1"_s, u"Birinci"_s, u"satır 1"_s, QDate(2008, 1, 15), 1234.56, -1, 2,
+                     u"Açık"_s, u"(212) 555 12 34"_s, u"USD"_s});
+        sdm.DB.exec(
+            u"INSERT INTO TSTDBK (TSTDBKID,KODU,ADI,AKTIF,TUR,DURUM) VALUES (?,?,?,?,?,?)"_s,
+            {2, u"B2"_s, u"İkinci"_s, 0, 5, u"Beklemede"_s});
+        sdm.DB.exec(u"DELETE FROM DOVIZ"_s); // the lira that the start-up adds
+        sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','Amerikan Doları')"_s);
+        sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('EUR','Euro')"_s);
+        ds.setObjectName(u"tKart"_s);
+        ds.eTableName = u"TSTDBK"_s;
         ds.eFilter = filter;
-        ds.eOrder = QStringLiteral("TSTDBKID");
+        ds.eOrder = u"TSTDBKID"_s;
         ds.Open();
-        currencies.eTableName = QStringLiteral("DOVIZ");
-        currencies.eOrder = QStringLiteral("KODU");
+        currencies.eTableName = u"DOVIZ"_s;
+        currencies.eOrder = u"KODU"_s;
         currencies.Open();
     }
 
     QString stored(const QString &field, int id)
     {
-        const QVariant v = co.sdm().DB.scalar(
-            QStringLiteral("SELECT %1 FROM TSTDBK WHERE TSTDBKID=%2").arg(field).arg(id));
-        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+        const QVariant v =
+            co.sdm().DB.scalar(u"SELECT %1 FROM TSTDBK WHERE TSTDBKID=%2"_s.arg(field).arg(id));
+        return v.isNull() ? u"<null>"_s : v.toString();
     }
 };
 
 QWidget *makeEditor(const QString &kind, Fixture &f, const QString &field)
 {
     QWidget *w = nullptr;
-    if (kind == QLatin1String("edit")) {
+    if (kind == "edit"_L1) {
         w = new TDBEdit(&f.window);
-    } else if (kind == QLatin1String("upper edit")) {
+    } else if (kind == "upper edit"_L1) {
         auto *e = new TDBEdit(&f.window);
         e->setUpperCase(true);
         w = e;
-    } else if (kind == QLatin1String("memo")) {
+    } else if (kind == "memo"_L1) {
         w = new TDBMemo(&f.window);
-    } else if (kind == QLatin1String("date")) {
+    } else if (kind == "date"_L1) {
         w = new TDBDateEdit(&f.window);
-    } else if (kind == QLatin1String("currency")) {
+    } else if (kind == "currency"_L1) {
         w = new TDBCurrencyEdit(&f.window);
-    } else if (kind == QLatin1String("mask")) {
+    } else if (kind == "mask"_L1) {
         auto *e = new TDBMaskEdit(&f.window);
         e->setEditMask(kPhoneMask);
         w = e;
-    } else if (kind == QLatin1String("check")) {
-        w = new TDBCheckBox(QStringLiteral("Aktif"), &f.window);
-    } else if (kind == QLatin1String("radio")) {
-        auto *r = new TDBRadioGroup(QStringLiteral("Tür"), &f.window);
-        r->setItems({QStringLiteral("Nakit"), QStringLiteral("Kredi"), QStringLiteral("Çek")});
-        r->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    } else if (kind == "check"_L1) {
+        w = new TDBCheckBox(u"Aktif"_s, &f.window);
+    } else if (kind == "radio"_L1) {
+        auto *r = new TDBRadioGroup(u"Tür"_s, &f.window);
+        r->setItems({u"Nakit"_s, u"Kredi"_s, u"Çek"_s});
+        r->setValues({u"1"_s, u"2"_s, u"3"_s});
         w = r;
-    } else if (kind == QLatin1String("combo")) {
+    } else if (kind == "combo"_L1) {
         auto *c = new TDBComboBox(&f.window);
-        c->setItems({QStringLiteral("Açık"), QStringLiteral("Kapalı")});
+        c->setItems({u"Açık"_s, u"Kapalı"_s});
         w = c;
-    } else if (kind == QLatin1String("lookup")) {
+    } else if (kind == "lookup"_L1) {
         auto *l = new TDBLookupComboBox(&f.window);
         l->setListSource(&f.currencies);
-        l->setKeyFieldNames(QStringLiteral("KODU"));
-        l->setListFieldNames(QStringLiteral("ADI"));
+        l->setKeyFieldNames(u"KODU"_s);
+        l->setListFieldNames(u"ADI"_s);
         w = l;
-    } else if (kind == QLatin1String("label")) {
+    } else if (kind == "label"_L1) {
         w = new TDBLabel(&f.window);
     }
     if (!w)
@@ -130,7 +132,7 @@ QString shown(QWidget *w)
     if (auto *r = qobject_cast<TDBRadioGroup *>(w))
         return r->itemIndex() < 0 ? QString() : r->items().at(r->itemIndex());
     if (auto *c = qobject_cast<QCheckBox *>(w))
-        return c->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+        return c->isChecked() ? u"checked"_s : u"unchecked"_s;
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
         if (!e->inputMask().isEmpty() && e->text() == blankMaskText())
             return QString();
@@ -142,7 +144,7 @@ QString shown(QWidget *w)
         return c->currentText();
     if (auto *l = qobject_cast<QLabel *>(w))
         return l->text();
-    return QStringLiteral("?");
+    return u"?"_s;
 }
 
 // 1 or 0 for editors with a read-only look, -1 for the others.
@@ -244,20 +246,20 @@ private slots:
 void tst_DBControls::initTestCase()
 {
     WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
-    SchemaRegistry::instance().addTable(Table(QStringLiteral("TSTDBK"))
-                                            .integer(QStringLiteral("TSTDBKID"))
+    SchemaRegistry::instance().addTable(Table(u"TSTDBK"_s)
+                                            .integer(u"TSTDBKID"_s)
                                             .notNull()
-                                            .text(QStringLiteral("KODU"), 10)
-                                            .text(QStringLiteral("ADI"), 30)
-                                            .memo(QStringLiteral("ACIKLAMA"))
-                                            .date(QStringLiteral("TARIH"))
-                                            .money(QStringLiteral("TUTAR"))
-                                            .boolean(QStringLiteral("AKTIF"))
-                                            .smallInt(QStringLiteral("TUR"))
-                                            .text(QStringLiteral("DURUM"), 15)
-                                            .text(QStringLiteral("TELEFON"), 20)
-                                            .text(QStringLiteral("DOVIZ"), 5)
-                                            .key({QStringLiteral("TSTDBKID")}));
+                                            .text(u"KODU"_s, 10)
+                                            .text(u"ADI"_s, 30)
+                                            .memo(u"ACIKLAMA"_s)
+                                            .date(u"TARIH"_s)
+                                            .money(u"TUTAR"_s)
+                                            .boolean(u"AKTIF"_s)
+                                            .smallInt(u"TUR"_s)
+                                            .text(u"DURUM"_s, 15)
+                                            .text(u"TELEFON"_s, 20)
+                                            .text(u"DOVIZ"_s, 5)
+                                            .key({u"TSTDBKID"_s}));
 }
 
 void tst_DBControls::showsTheCurrentRecord_data()
@@ -267,16 +269,46 @@ void tst_DBControls::showsTheCurrentRecord_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
 
-    QTest::newRow("edit") << "edit" << "ADI" << "Birinci" << "İkinci";
-    QTest::newRow("memo") << "memo" << "ACIKLAMA" << "satır 1" << "";
-    QTest::newRow("date, null empty") << "date" << "TARIH" << "15.01.2008" << "";
-    QTest::newRow("currency, null empty") << "currency" << "TUTAR" << "1.234,56" << "";
-    QTest::newRow("check -1 and 0") << "check" << "AKTIF" << "checked" << "unchecked";
-    QTest::newRow("radio, value of no item") << "radio" << "TUR" << "Kredi" << "";
-    QTest::newRow("combo, text of no item") << "combo" << "DURUM" << "Açık" << "Beklemede";
-    QTest::newRow("mask") << "mask" << "TELEFON" << "(212) 555 12 34" << "";
-    QTest::newRow("lookup, null key") << "lookup" << "DOVIZ" << "Amerikan Doları" << "";
-    QTest::newRow("label") << "label" << "KODU" << "A1" << "B2";
+    QTest::newRow("edit") << "edit"
+                          << "ADI"
+                          << "Birinci"
+                          << "İkinci";
+    QTest::newRow("memo") << "memo"
+                          << "ACIKLAMA"
+                          << "satır 1"
+                          << "";
+    QTest::newRow("date, null empty") << "date"
+                                      << "TARIH"
+                                      << "15.01.2008"
+                                      << "";
+    QTest::newRow("currency, null empty") << "currency"
+                                          << "TUTAR"
+                                          << "1.234,56"
+                                          << "";
+    QTest::newRow("check -1 and 0") << "check"
+                                    << "AKTIF"
+                                    << "checked"
+                                    << "unchecked";
+    QTest::newRow("radio, value of no item") << "radio"
+                                             << "TUR"
+                                             << "Kredi"
+                                             << "";
+    QTest::newRow("combo, text of no item") << "combo"
+                                            << "DURUM"
+                                            << "Açık"
+                                            << "Beklemede";
+    QTest::newRow("mask") << "mask"
+                          << "TELEFON"
+                          << "(212) 555 12 34"
+                          << "";
+    QTest::newRow("lookup, null key") << "lookup"
+                                      << "DOVIZ"
+                                      << "Amerikan Doları"
+                                      << "";
+    QTest::newRow("label") << "label"
+                           << "KODU"
+                           << "A1"
+                           << "B2";
 }
 
 void tst_DBControls::showsTheCurrentRecord()
@@ -288,7 +320,7 @@ void tst_DBControls::showsTheCurrentRecord()
     Fixture f;
     QWidget *w = makeEditor(kind, f, field);
     QCOMPARE(w->property("dataField").toString(), field);
-    QCOMPARE(w->property("dataSource").toString(), QStringLiteral("tKart"));
+    QCOMPARE(w->property("dataSource").toString(), u"tKart"_s);
 
     QCOMPARE(shown(w), first);
     f.ds.Next();
@@ -299,7 +331,7 @@ void tst_DBControls::showsTheCurrentRecord()
 
     // A closed dataset shows nothing and takes nothing; opening shows the first record.
     f.ds.Close();
-    QCOMPARE(shown(w), kind == QLatin1String("check") ? QStringLiteral("unchecked") : QString());
+    QCOMPARE(shown(w), kind == "check"_L1 ? u"unchecked"_s : QString());
     QVERIFY(looksReadOnly(w) != 0);
     f.ds.Open();
     QCOMPARE(shown(w), first);
@@ -316,42 +348,121 @@ void tst_DBControls::entryEditsAndWrites_data()
     QTest::addColumn<QString>("left");      // shown when the focus has left
     QTest::addColumn<QString>("stored");    // in the database after the post
 
-    QTest::newRow("edit") << "edit" << "ADI" << 1 << "Yeni ad" << "Yeni ad" << "Yeni ad" << "Yeni ad"
+    QTest::newRow("edit") << "edit"
+                          << "ADI" << 1 << "Yeni ad"
+                          << "Yeni ad"
+                          << "Yeni ad"
+                          << "Yeni ad"
                           << "Yeni ad";
-    QTest::newRow("edit, field size") << "edit" << "KODU" << 1 << "ABCDEFGHIJKL" << "ABCDEFGHIJ"
-                                      << "ABCDEFGHIJ" << "ABCDEFGHIJ" << "ABCDEFGHIJ";
-    QTest::newRow("edit, capitals") << "upper edit" << "KODU" << 1 << "kiz" << "KIZ" << "KIZ" << "KIZ"
+    QTest::newRow("edit, field size") << "edit"
+                                      << "KODU" << 1 << "ABCDEFGHIJKL"
+                                      << "ABCDEFGHIJ"
+                                      << "ABCDEFGHIJ"
+                                      << "ABCDEFGHIJ"
+                                      << "ABCDEFGHIJ";
+    QTest::newRow("edit, capitals") << "upper edit"
+                                    << "KODU" << 1 << "kiz"
+                                    << "KIZ"
+                                    << "KIZ"
+                                    << "KIZ"
                                     << "KIZ";
-    QTest::newRow("memo") << "memo" << "ACIKLAMA" << 2 << "iki\nsatır" << "iki\nsatır" << "iki\nsatır"
-                          << "iki\nsatır" << "iki\nsatır";
-    QTest::newRow("date") << "date" << "TARIH" << 1 << "01.02.2008" << "01.02.2008" << "01.02.2008"
-                          << "01.02.2008" << "2008-02-01";
-    QTest::newRow("date without dots") << "date" << "TARIH" << 2 << "03042009" << "03042009"
-                                       << "03.04.2009" << "03.04.2009" << "2009-04-03";
-    QTest::newRow("date cleared to null") << "date" << "TARIH" << 1 << "" << "" << "" << "" << "<null>";
-    QTest::newRow("currency, workstation format") << "currency" << "TUTAR" << 2 << "9.876,5" << "9.876,5"
-                                                  << "9876,5" << "9.876,50" << "9876.5";
-    QTest::newRow("currency, C format") << "currency" << "TUTAR" << 1 << "1234.5" << "1234.5" << "1234,5"
-                                        << "1.234,50" << "1234.5";
-    QTest::newRow("currency, rounded") << "currency" << "TUTAR" << 1 << "1,005" << "1,005" << "1,01"
-                                       << "1,01" << "1.01";
+    QTest::newRow("memo") << "memo"
+                          << "ACIKLAMA" << 2 << "iki\nsatır"
+                          << "iki\nsatır"
+                          << "iki\nsatır"
+                          << "iki\nsatır"
+                          << "iki\nsatır";
+    QTest::newRow("date") << "date"
+                          << "TARIH" << 1 << "01.02.2008"
+                          << "01.02.2008"
+                          << "01.02.2008"
+                          << "01.02.2008"
+                          << "2008-02-01";
+    QTest::newRow("date without dots") << "date"
+                                       << "TARIH" << 2 << "03042009"
+                                       << "03042009"
+                                       << "03.04.2009"
+                                       << "03.04.2009"
+                                       << "2009-04-03";
+    QTest::newRow("date cleared to null") << "date"
+                                          << "TARIH" << 1 << ""
+                                          << ""
+                                          << ""
+                                          << ""
+                                          << "<null>";
+    QTest::newRow("currency, workstation format") << "currency"
+                                                  << "TUTAR" << 2 << "9.876,5"
+                                                  << "9.876,5"
+                                                  << "9876,5"
+                                                  << "9.876,50"
+                                                  << "9876.5";
+    QTest::newRow("currency, C format") << "currency"
+                                        << "TUTAR" << 1 << "1234.5"
+                                        << "1234.5"
+                                        << "1234,5"
+                                        << "1.234,50"
+                                        << "1234.5";
+    QTest::newRow("currency, rounded") << "currency"
+                                       << "TUTAR" << 1 << "1,005"
+                                       << "1,005"
+                                       << "1,01"
+                                       << "1,01"
+                                       << "1.01";
     // Null while being edited; the post turns a null amount into 0.
-    QTest::newRow("currency cleared") << "currency" << "TUTAR" << 1 << "" << "" << "" << "" << "0";
-    QTest::newRow("check off stores 0") << "check" << "AKTIF" << 1 << "" << "unchecked" << "False"
-                                        << "unchecked" << "0";
-    QTest::newRow("check on stores 1") << "check" << "AKTIF" << 2 << "" << "checked" << "True" << "checked"
+    QTest::newRow("currency cleared") << "currency"
+                                      << "TUTAR" << 1 << ""
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "0";
+    QTest::newRow("check off stores 0") << "check"
+                                        << "AKTIF" << 1 << ""
+                                        << "unchecked"
+                                        << "False"
+                                        << "unchecked"
+                                        << "0";
+    QTest::newRow("check on stores 1") << "check"
+                                       << "AKTIF" << 2 << ""
+                                       << "checked"
+                                       << "True"
+                                       << "checked"
                                        << "1";
-    QTest::newRow("radio") << "radio" << "TUR" << 1 << "Çek" << "Çek" << "3" << "Çek" << "3";
-    QTest::newRow("combo item") << "combo" << "DURUM" << 2 << "Kapalı" << "Kapalı" << "Kapalı" << "Kapalı"
+    QTest::newRow("radio") << "radio"
+                           << "TUR" << 1 << "Çek"
+                           << "Çek"
+                           << "3"
+                           << "Çek"
+                           << "3";
+    QTest::newRow("combo item") << "combo"
+                                << "DURUM" << 2 << "Kapalı"
+                                << "Kapalı"
+                                << "Kapalı"
+                                << "Kapalı"
                                 << "Kapalı";
-    QTest::newRow("combo typed") << "combo" << "DURUM" << 1 << "Yeni durum" << "Yeni durum" << "Yeni durum"
-                                 << "Yeni durum" << "Yeni durum";
-    QTest::newRow("mask") << "mask" << "TELEFON" << 2 << "3124441122" << "(312) 444 11 22"
-                          << "(312) 444 11 22" << "(312) 444 11 22" << "(312) 444 11 22";
-    QTest::newRow("lookup writes the key") << "lookup" << "DOVIZ" << 1 << "Euro" << "Euro" << "EUR" << "Euro"
+    QTest::newRow("combo typed") << "combo"
+                                 << "DURUM" << 1 << "Yeni durum"
+                                 << "Yeni durum"
+                                 << "Yeni durum"
+                                 << "Yeni durum"
+                                 << "Yeni durum";
+    QTest::newRow("mask") << "mask"
+                          << "TELEFON" << 2 << "3124441122"
+                          << "(312) 444 11 22"
+                          << "(312) 444 11 22"
+                          << "(312) 444 11 22"
+                          << "(312) 444 11 22";
+    QTest::newRow("lookup writes the key") << "lookup"
+                                           << "DOVIZ" << 1 << "Euro"
+                                           << "Euro"
+                                           << "EUR"
+                                           << "Euro"
                                            << "EUR";
-    QTest::newRow("lookup from null") << "lookup" << "DOVIZ" << 2 << "Amerikan Doları" << "Amerikan Doları"
-                                      << "USD" << "Amerikan Doları" << "USD";
+    QTest::newRow("lookup from null") << "lookup"
+                                      << "DOVIZ" << 2 << "Amerikan Doları"
+                                      << "Amerikan Doları"
+                                      << "USD"
+                                      << "Amerikan Doları"
+                                      << "USD";
 }
 
 void tst_DBControls::entryEditsAndWrites()
@@ -368,7 +479,7 @@ void tst_DBControls::entryEditsAndWrites()
     QWidget *w = makeEditor(kind, f, field);
     auto *label = new TDBLabel(&f.window); // a second control on the same field
     label->bind(&f.ds, field);
-    QVERIFY(f.ds.Locate(QStringLiteral("TSTDBKID"), id));
+    QVERIFY(f.ds.Locate(u"TSTDBKID"_s, id));
     const QString before = shown(w);
     const QString fieldBefore = f.ds.FieldByName(field).AsString();
 
@@ -398,8 +509,12 @@ void tst_DBControls::halfTypedValueIsNotWritten_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("entered");
 
-    QTest::newRow("currency") << "currency" << "TUTAR" << "-";
-    QTest::newRow("mask") << "mask" << "TELEFON" << "31244";
+    QTest::newRow("currency") << "currency"
+                              << "TUTAR"
+                              << "-";
+    QTest::newRow("mask") << "mask"
+                          << "TELEFON"
+                          << "31244";
 }
 
 void tst_DBControls::halfTypedValueIsNotWritten()
@@ -433,7 +548,7 @@ void tst_DBControls::dayThatDoesNotExistIsRefused()
 {
     QFETCH(QString, entered);
     Fixture f;
-    auto *date = static_cast<TDBDateEdit *>(makeEditor(QStringLiteral("date"), f, QStringLiteral("TARIH")));
+    auto *date = static_cast<TDBDateEdit *>(makeEditor(u"date"_s, f, u"TARIH"_s));
     auto *next = new QLineEdit(&f.window);
     new QVBoxLayout(&f.window);
     f.window.layout()->addWidget(date);
@@ -441,25 +556,25 @@ void tst_DBControls::dayThatDoesNotExistIsRefused()
     f.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     date->setFocus();
-    const QVariant before = f.ds.FieldByName(QStringLiteral("TARIH")).Value();
+    const QVariant before = f.ds.FieldByName(u"TARIH"_s).Value();
 
     enter(date, entered);
-    f.co.reply({QStringLiteral(R"({"box":"ok","expect":"'%1' geçerli bir tarih değil"})").arg(entered)});
+    f.co.reply({uR"({"box":"ok","expect":"'%1' geçerli bir tarih değil"})"_s.arg(entered)});
     QTest::keyClick(date, Qt::Key_Tab);
     QVERIFY(f.co.promptsClean());
     // The text stays to be put right, the focus comes back, the field keeps its day.
     QTRY_VERIFY(date->hasFocus());
     QCOMPARE(date->text(), entered);
-    QCOMPARE(f.ds.FieldByName(QStringLiteral("TARIH")).Value(), before);
+    QCOMPARE(f.ds.FieldByName(u"TARIH"_s).Value(), before);
     // Leaving again with the same text does not tell it twice.
     next->setFocus();
     QTRY_VERIFY(date->hasFocus());
     QVERIFY(f.co.promptsClean());
 
-    enter(date, QStringLiteral("28.02.2026"));
+    enter(date, u"28.02.2026"_s);
     next->setFocus();
     QVERIFY(f.co.promptsClean());
-    QCOMPARE(f.ds.FieldByName(QStringLiteral("TARIH")).AsDate(), QDate(2026, 2, 28));
+    QCOMPARE(f.ds.FieldByName(u"TARIH"_s).AsDate(), QDate(2026, 2, 28));
 }
 
 void tst_DBControls::autoEditOff_data()
@@ -469,14 +584,38 @@ void tst_DBControls::autoEditOff_data()
     QTest::addColumn<QString>("entered");
     QTest::addColumn<QString>("fieldText");
 
-    QTest::newRow("edit") << "edit" << "ADI" << "Yeni" << "Yeni";
-    QTest::newRow("memo") << "memo" << "ACIKLAMA" << "Yeni" << "Yeni";
-    QTest::newRow("date") << "date" << "TARIH" << "01.02.2008" << "01.02.2008";
-    QTest::newRow("currency") << "currency" << "TUTAR" << "5" << "5";
-    QTest::newRow("check") << "check" << "AKTIF" << "" << "False";
-    QTest::newRow("radio") << "radio" << "TUR" << "Çek" << "3";
-    QTest::newRow("combo") << "combo" << "DURUM" << "Kapalı" << "Kapalı";
-    QTest::newRow("lookup") << "lookup" << "DOVIZ" << "Euro" << "EUR";
+    QTest::newRow("edit") << "edit"
+                          << "ADI"
+                          << "Yeni"
+                          << "Yeni";
+    QTest::newRow("memo") << "memo"
+                          << "ACIKLAMA"
+                          << "Yeni"
+                          << "Yeni";
+    QTest::newRow("date") << "date"
+                          << "TARIH"
+                          << "01.02.2008"
+                          << "01.02.2008";
+    QTest::newRow("currency") << "currency"
+                              << "TUTAR"
+                              << "5"
+                              << "5";
+    QTest::newRow("check") << "check"
+                           << "AKTIF"
+                           << ""
+                           << "False";
+    QTest::newRow("radio") << "radio"
+                           << "TUR"
+                           << "Çek"
+                           << "3";
+    QTest::newRow("combo") << "combo"
+                           << "DURUM"
+                           << "Kapalı"
+                           << "Kapalı";
+    QTest::newRow("lookup") << "lookup"
+                            << "DOVIZ"
+                            << "Euro"
+                            << "EUR";
 }
 
 void tst_DBControls::autoEditOff()
@@ -512,13 +651,27 @@ void tst_DBControls::refusedEditLeavesTheValue_data()
 
     for (const bool byHandler : {false, true}) {
         const char *how = byHandler ? "BeforeEdit aborts" : "no ukModify";
-        QTest::addRow("edit, %s", how) << "edit" << "ADI" << "Yeni" << byHandler;
-        QTest::addRow("date, %s", how) << "date" << "TARIH" << "01.02.2008" << byHandler;
-        QTest::addRow("currency, %s", how) << "currency" << "TUTAR" << "5" << byHandler;
-        QTest::addRow("check, %s", how) << "check" << "AKTIF" << "" << byHandler;
-        QTest::addRow("radio, %s", how) << "radio" << "TUR" << "Çek" << byHandler;
-        QTest::addRow("combo, %s", how) << "combo" << "DURUM" << "Kapalı" << byHandler;
-        QTest::addRow("lookup, %s", how) << "lookup" << "DOVIZ" << "Euro" << byHandler;
+        QTest::addRow("edit, %s", how) << "edit"
+                                       << "ADI"
+                                       << "Yeni" << byHandler;
+        QTest::addRow("date, %s", how) << "date"
+                                       << "TARIH"
+                                       << "01.02.2008" << byHandler;
+        QTest::addRow("currency, %s", how) << "currency"
+                                           << "TUTAR"
+                                           << "5" << byHandler;
+        QTest::addRow("check, %s", how) << "check"
+                                        << "AKTIF"
+                                        << "" << byHandler;
+        QTest::addRow("radio, %s", how) << "radio"
+                                        << "TUR"
+                                        << "Çek" << byHandler;
+        QTest::addRow("combo, %s", how) << "combo"
+                                        << "DURUM"
+                                        << "Kapalı" << byHandler;
+        QTest::addRow("lookup, %s", how) << "lookup"
+                                         << "DOVIZ"
+                                         << "Euro" << byHandler;
     }
 }
 
@@ -552,8 +705,8 @@ void tst_DBControls::refusedEditLeavesTheValue()
 void tst_DBControls::failedEditIsReported()
 {
     Fixture f;
-    f.ds.BeforeEdit = [](TDDSet &) { throw DbError(QStringLiteral("Kayıt başka kullanıcıda")); };
-    auto *check = static_cast<TDBCheckBox *>(makeEditor(QStringLiteral("check"), f, QStringLiteral("AKTIF")));
+    f.ds.BeforeEdit = [](TDDSet &) { throw DbError(u"Kayıt başka kullanıcıda"_s); };
+    auto *check = static_cast<TDBCheckBox *>(makeEditor(u"check"_s, f, u"AKTIF"_s));
     f.co.reply({R"({"box":"ok","expect":"Kayıt başka kullanıcıda"})"});
     check->click();
     QVERIFY(check->isChecked());
@@ -564,28 +717,31 @@ void tst_DBControls::failedEditIsReported()
 
 void tst_DBControls::insertIntoEmptyDataset()
 {
-    Fixture f(QStringLiteral("1=0"));
-    auto *name = static_cast<TDBEdit *>(makeEditor(QStringLiteral("edit"), f, QStringLiteral("ADI")));
-    auto *amount = static_cast<TDBCurrencyEdit *>(makeEditor(QStringLiteral("currency"), f, QStringLiteral("TUTAR")));
+    Fixture f(u"1=0"_s);
+    auto *name = static_cast<TDBEdit *>(makeEditor(u"edit"_s, f, u"ADI"_s));
+    auto *amount = static_cast<TDBCurrencyEdit *>(makeEditor(u"currency"_s, f, u"TUTAR"_s));
     QVERIFY(name->QLineEdit::isReadOnly());
     QVERIFY(amount->QLineEdit::isReadOnly());
 
     f.ds.Insert();
     QVERIFY(!name->QLineEdit::isReadOnly());
-    enter(name, QStringLiteral("Yeni kart"));
-    enter(amount, QStringLiteral("12,5"));
+    enter(name, u"Yeni kart"_s);
+    enter(amount, u"12,5"_s);
     QCOMPARE(f.ds.State(), DataSetState::Insert);
     f.ds.Post();
-    QCOMPARE(f.co.sdm().DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTDBK WHERE ADI='Yeni kart' AND TUTAR=12.5")).toInt(), 1);
-    QCOMPARE(name->text(), QStringLiteral("Yeni kart"));
-    QCOMPARE(amount->text(), QStringLiteral("12,50"));
+    QCOMPARE(f.co.sdm()
+                 .DB.scalar(u"SELECT COUNT(*) FROM TSTDBK WHERE ADI='Yeni kart' AND TUTAR=12.5"_s)
+                 .toInt(),
+             1);
+    QCOMPARE(name->text(), u"Yeni kart"_s);
+    QCOMPARE(amount->text(), u"12,50"_s);
 
     // The control's own read-only flag holds in every state.
     name->setReadOnly(true);
     f.ds.Edit();
     QVERIFY(name->QLineEdit::isReadOnly());
-    enter(name, QStringLiteral("Başka"));
-    QCOMPARE(f.ds.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("Yeni kart"));
+    enter(name, u"Başka"_s);
+    QCOMPARE(f.ds.FieldByName(u"ADI"_s).AsString(), u"Yeni kart"_s);
 }
 
 void tst_DBControls::parseAmount_data()
@@ -647,44 +803,44 @@ void tst_DBControls::lookupFromSql()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.DB.exec(QStringLiteral("INSERT INTO TSTDBK (TSTDBKID,KODU,DOVIZ) VALUES (1,'A1','USD')"));
-    sdm.DB.exec(QStringLiteral("DELETE FROM DOVIZ"));
-    sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','Amerikan Doları')"));
-    sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('EUR','Euro')"));
+    sdm.DB.exec(u"INSERT INTO TSTDBK (TSTDBKID,KODU,DOVIZ) VALUES (1,'A1','USD')"_s);
+    sdm.DB.exec(u"DELETE FROM DOVIZ"_s);
+    sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','Amerikan Doları')"_s);
+    sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('EUR','Euro')"_s);
     TDDSet ds;
-    ds.eTableName = QStringLiteral("TSTDBK");
+    ds.eTableName = u"TSTDBK"_s;
     ds.Open();
 
     TDBLookupComboBox lookup;
-    lookup.setKeyFieldNames(QStringLiteral("KODU"));
-    lookup.setListFieldNames(QStringLiteral("ADI;KODU"));
-    lookup.setListSql(QStringLiteral("SELECT KODU, ADI FROM DOVIZ ORDER BY KODU"));
-    lookup.bind(&ds, QStringLiteral("DOVIZ"));
+    lookup.setKeyFieldNames(u"KODU"_s);
+    lookup.setListFieldNames(u"ADI;KODU"_s);
+    lookup.setListSql(u"SELECT KODU, ADI FROM DOVIZ ORDER BY KODU"_s);
+    lookup.bind(&ds, u"DOVIZ"_s);
     QCOMPARE(lookup.count(), 2);
     QVERIFY(qobject_cast<QTableView *>(lookup.view())); // both list fields side by side
-    QCOMPARE(lookup.model()->index(0, 1).data().toString(), QStringLiteral("EUR"));
-    QCOMPARE(lookup.currentText(), QStringLiteral("Amerikan Doları"));
+    QCOMPARE(lookup.model()->index(0, 1).data().toString(), u"EUR"_s);
+    QCOMPARE(lookup.currentText(), u"Amerikan Doları"_s);
 
-    enter(&lookup, QStringLiteral("Euro"));
-    QCOMPARE(ds.FieldByName(QStringLiteral("DOVIZ")).AsString(), QStringLiteral("EUR"));
+    enter(&lookup, u"Euro"_s);
+    QCOMPARE(ds.FieldByName(u"DOVIZ"_s).AsString(), u"EUR"_s);
     // A key the list lacks shows empty.
-    ds.FieldByName(QStringLiteral("DOVIZ")).SetValue(QStringLiteral("JPY"));
+    ds.FieldByName(u"DOVIZ"_s).SetValue(u"JPY"_s);
     QCOMPARE(lookup.currentIndex(), -1);
     QCOMPARE(lookup.currentText(), QString());
-    enter(&lookup, QStringLiteral("Euro"));
+    enter(&lookup, u"Euro"_s);
     ds.Post();
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT DOVIZ FROM TSTDBK")).toString(), QStringLiteral("EUR"));
+    QCOMPARE(sdm.DB.scalar(u"SELECT DOVIZ FROM TSTDBK"_s).toString(), u"EUR"_s);
 
     // Del clears the key to null.
     QTest::keyClick(&lookup, Qt::Key_Delete);
     QCOMPARE(ds.State(), DataSetState::Edit);
-    QVERIFY(ds.FieldByName(QStringLiteral("DOVIZ")).IsNull());
+    QVERIFY(ds.FieldByName(u"DOVIZ"_s).IsNull());
     QCOMPARE(lookup.currentText(), QString());
     ds.Post();
-    QVERIFY(sdm.DB.scalar(QStringLiteral("SELECT DOVIZ FROM TSTDBK")).isNull());
+    QVERIFY(sdm.DB.scalar(u"SELECT DOVIZ FROM TSTDBK"_s).isNull());
 
     // The list is read again on request.
-    sdm.DB.exec(QStringLiteral("INSERT INTO DOVIZ (KODU,ADI) VALUES ('GBP','Sterlin')"));
+    sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('GBP','Sterlin')"_s);
     lookup.reloadList();
     QCOMPARE(lookup.count(), 3);
     QVERIFY(co.promptsClean());
@@ -694,22 +850,22 @@ void tst_DBControls::scriptedRepliesFindEditorsByField()
 {
     Fixture f;
     QDialog dialog;
-    dialog.setObjectName(QStringLiteral("TFDeneme"));
+    dialog.setObjectName(u"TFDeneme"_s);
     auto *layout = new QVBoxLayout(&dialog);
     auto *name = new TDBEdit(&dialog);
-    name->setObjectName(QStringLiteral("DBEdit1"));
-    name->bind(&f.ds, QStringLiteral("ADI"));
+    name->setObjectName(u"DBEdit1"_s);
+    name->bind(&f.ds, u"ADI"_s);
     auto *date = new TDBDateEdit(&dialog);
-    date->bind(&f.ds, QStringLiteral("TARIH"));
+    date->bind(&f.ds, u"TARIH"_s);
     auto *currency = new TDBLookupComboBox(&dialog);
     currency->setListSource(&f.currencies);
-    currency->setKeyFieldNames(QStringLiteral("KODU"));
-    currency->setListFieldNames(QStringLiteral("ADI"));
-    currency->bind(&f.ds, QStringLiteral("DOVIZ"));
-    auto *active = new TDBCheckBox(QStringLiteral("Aktif"), &dialog);
-    active->bind(&f.ds, QStringLiteral("AKTIF"));
-    auto *save = new QPushButton(QStringLiteral("Kaydet"), &dialog);
-    save->setObjectName(QStringLiteral("BtnKaydet"));
+    currency->setKeyFieldNames(u"KODU"_s);
+    currency->setListFieldNames(u"ADI"_s);
+    currency->bind(&f.ds, u"DOVIZ"_s);
+    auto *active = new TDBCheckBox(u"Aktif"_s, &dialog);
+    active->bind(&f.ds, u"AKTIF"_s);
+    auto *save = new QPushButton(u"Kaydet"_s, &dialog);
+    save->setObjectName(u"BtnKaydet"_s);
     for (QWidget *w : std::initializer_list<QWidget *>{name, date, currency, active, save})
         layout->addWidget(w);
     QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
@@ -723,10 +879,10 @@ void tst_DBControls::scriptedRepliesFindEditorsByField()
     QCOMPARE(Forms::ExecForm(&dialog), int(QDialog::Accepted));
     QString why;
     QVERIFY2(f.co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(f.stored(QStringLiteral("ADI"), 1), QStringLiteral("Betik"));
-    QCOMPARE(f.stored(QStringLiteral("TARIH"), 1), QStringLiteral("2008-06-05"));
-    QCOMPARE(f.stored(QStringLiteral("DOVIZ"), 1), QStringLiteral("EUR"));
-    QCOMPARE(f.stored(QStringLiteral("AKTIF"), 1), QStringLiteral("0"));
+    QCOMPARE(f.stored(u"ADI"_s, 1), u"Betik"_s);
+    QCOMPARE(f.stored(u"TARIH"_s, 1), u"2008-06-05"_s);
+    QCOMPARE(f.stored(u"DOVIZ"_s, 1), u"EUR"_s);
+    QCOMPARE(f.stored(u"AKTIF"_s, 1), u"0"_s);
 }
 
 QTEST_MAIN(tst_DBControls)

@@ -13,6 +13,8 @@
 #include "UserPasswords.h"
 #include "forms/FormShowing.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace ShellTest;
 
 class tst_Login : public QObject
@@ -39,28 +41,27 @@ private:
     // A, with the hash of "PW", branch 01; B with an old plain password and a group.
     static void addUsers(TFSDM &sdm)
     {
-        addUser(sdm.DB, QStringLiteral("A"), PasswordHash::hash(QStringLiteral("PW")), 3, QString(),
-                QStringLiteral("01"), QStringLiteral("Ali"));
-        addUser(sdm.DB, QStringLiteral("B"), QStringLiteral("ESKI"), 5, QStringLiteral("MUH"));
-        addUser(sdm.DB, QStringLiteral("O'NEIL"), QString(), 1);
-        addUser(sdm.DB, QStringLiteral("C"), QString(), 1, QString(), QStringLiteral("02"));
+        addUser(sdm.DB, u"A"_s, PasswordHash::hash(u"PW"_s), 3, QString(), u"01"_s, u"Ali"_s);
+        addUser(sdm.DB, u"B"_s, u"ESKI"_s, 5, u"MUH"_s);
+        addUser(sdm.DB, u"O'NEIL"_s, QString(), 1);
+        addUser(sdm.DB, u"C"_s, QString(), 1, QString(), u"02"_s);
     }
-    static int login(TFSDM &sdm) { return sdm.OpenForm(QStringLiteral("TFLogin"), 0, true); }
+    static int login(TFSDM &sdm) { return sdm.OpenForm(u"TFLogin"_s, 0, true); }
     static QString loginReply(const QString &code, const QString &password)
     {
-        return QStringLiteral(R"({"window":"FLogin","set":{"EUserKodu":%1,"ESifre":%2},"press":"BitBtn1"})")
-            .arg(jsonText(code), jsonText(password));
+        return uR"({"window":"FLogin","set":{"EUserKodu":%1,"ESifre":%2},"press":"BitBtn1"})"_s.arg(
+            jsonText(code), jsonText(password));
     }
     static QString jsonText(const QString &s)
     {
         QString quoted = s;
-        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        quoted.replace(QLatin1Char('\\'), u"\\\\"_s).replace(QLatin1Char('"'), u"\\\""_s);
         return QLatin1Char('"') + quoted + QLatin1Char('"');
     }
-    static const QString cancelReply() { return QStringLiteral(R"({"window":"FLogin","press":"BitBtn2"})"); }
+    static const QString cancelReply() { return uR"({"window":"FLogin","press":"BitBtn2"})"_s; }
     static const QString endYes()
     {
-        return QStringLiteral(R"({"box":"yes","expect":"Program Kapanacaktır ; Emin misiniz ?"})");
+        return uR"({"box":"yes","expect":"Program Kapanacaktır ; Emin misiniz ?"})"_s;
     }
 };
 
@@ -85,31 +86,32 @@ void tst_Login::firstUserChoosesPassword()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    QCOMPARE(count(sdm.DB, QStringLiteral("SELECT COUNT(*) FROM [USER]")), 0);
+    QCOMPARE(count(sdm.DB, u"SELECT COUNT(*) FROM [USER]"_s), 0);
 
-    co.reply({loginReply(QStringLiteral("s"), QString()),
-              R"({"box":"ok","expect":"İlk Kullanıcı Kodu S Olarak Yaratılmıştır !"})",
-              R"({"input":"gizli"})", R"({"input":"başka"})",
-              R"({"box":"ok","expect":"Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz."})",
-              R"({"input":""})", R"({"input":""})", R"({"box":"ok"})", // an empty one is refused too
-              R"({"input":"gizli"})", R"({"input":"GIZLI"})"});
+    co.reply(
+        {loginReply(u"s"_s, QString()),
+         R"({"box":"ok","expect":"İlk Kullanıcı Kodu S Olarak Yaratılmıştır !"})",
+         R"({"input":"gizli"})", R"({"input":"başka"})",
+         R"({"box":"ok","expect":"Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz."})",
+         R"({"input":""})", R"({"input":""})", R"({"box":"ok"})", // an empty one is refused too
+         R"({"input":"gizli"})", R"({"input":"GIZLI"})"});
     QCOMPARE(login(sdm), 1);
     SHELL_VERIFY_PROMPTS(co);
 
     QVERIFY(TFLogin::LoginSucceeded);
     QVERIFY(!Forms::ProgramEnding);
-    QCOMPARE(sdm.UserCode, QStringLiteral("S"));
+    QCOMPARE(sdm.UserCode, u"S"_s);
     QCOMPARE(sdm.UserLevel, 7);
-    QCOMPARE(sdm.GroupCode, QStringLiteral("S"));
-    QCOMPARE(count(sdm.DB, QStringLiteral("SELECT COUNT(*) FROM [USER]")), 1);
+    QCOMPARE(sdm.GroupCode, u"S"_s);
+    QCOMPARE(count(sdm.DB, u"SELECT COUNT(*) FROM [USER]"_s), 1);
     // Stored as a hash of the password as the upper-casing field gives it.
-    const QString stored = storedPassword(sdm.DB, QStringLiteral("S"));
+    const QString stored = storedPassword(sdm.DB, u"S"_s);
     QVERIFY(PasswordHash::isHash(stored));
-    QVERIFY(PasswordHash::verify(stored, QStringLiteral("GIZLI")));
+    QVERIFY(PasswordHash::verify(stored, u"GIZLI"_s));
 
     // The next login needs that password.
-    co.reply({loginReply(QStringLiteral("S"), QString()), R"({"box":"ok","expect":"Şifreniz Hatalı"})",
-              loginReply(QStringLiteral("S"), QStringLiteral("gizli"))});
+    co.reply({loginReply(u"S"_s, QString()), R"({"box":"ok","expect":"Şifreniz Hatalı"})",
+              loginReply(u"S"_s, u"gizli"_s)});
     QCOMPARE(login(sdm), 1);
     SHELL_VERIFY_PROMPTS(co);
     QCOMPARE(sdm.UserLevel, 7);
@@ -119,11 +121,11 @@ void tst_Login::firstUserGivingUpLeavesNoUser()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    co.reply({loginReply(QStringLiteral("S"), QString()), R"({"box":"ok"})", R"({"input":"X"})",
+    co.reply({loginReply(u"S"_s, QString()), R"({"box":"ok"})", R"({"input":"X"})",
               R"({"input":null})", cancelReply(), endYes()});
     QCOMPARE(login(sdm), 2);
     SHELL_VERIFY_PROMPTS(co);
-    QCOMPARE(count(sdm.DB, QStringLiteral("SELECT COUNT(*) FROM [USER]")), 0);
+    QCOMPARE(count(sdm.DB, u"SELECT COUNT(*) FROM [USER]"_s), 0);
     QVERIFY(Forms::ProgramEnding);
     QCOMPARE(sdm.UserLevel, 0);
 }
@@ -139,22 +141,21 @@ void tst_Login::checks_data()
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("branchFilter");
 
-    const QString branch01 = QStringLiteral(" (SKODU='01' OR SKODU IS NULL OR SKODU='') ");
+    const QString branch01 = u" (SKODU='01' OR SKODU IS NULL OR SKODU='') "_s;
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toUtf8();
-        QTest::newRow("empty code " + e) << kind << QString() << QString() << QStringLiteral("Kullanıcı Kodunu Giriniz")
-                                         << QString() << QString() << 0 << QString();
-        QTest::newRow("unknown code " + e) << kind << QStringLiteral("X") << QString()
-                                           << QStringLiteral("Kullanıcı Kodunuz Bulunamadı.") << QString()
-                                           << QString() << 0 << QString();
-        QTest::newRow("wrong password " + e) << kind << QStringLiteral("A") << QStringLiteral("PX")
-                                             << QStringLiteral("Şifreniz Hatalı") << QString() << QString() << 0
-                                             << QString();
-        QTest::newRow("typed in lower case " + e) << kind << QStringLiteral("a") << QStringLiteral("pw") << QString()
-                                                  << QStringLiteral("A") << QStringLiteral("A") << 3 << branch01;
-        QTest::newRow("quote in the code " + e) << kind << QStringLiteral("O'NEIL") << QString() << QString()
-                                                << QStringLiteral("O'NEIL") << QStringLiteral("O'NEIL") << 1
-                                                << QStringLiteral(" 1=1 ");
+        QTest::newRow("empty code " + e)
+            << kind << QString() << QString() << u"Kullanıcı Kodunu Giriniz"_s << QString()
+            << QString() << 0 << QString();
+        QTest::newRow("unknown code " + e)
+            << kind << u"X"_s << QString() << u"Kullanıcı Kodunuz Bulunamadı."_s << QString()
+            << QString() << 0 << QString();
+        QTest::newRow("wrong password " + e) << kind << u"A"_s << u"PX"_s << u"Şifreniz Hatalı"_s
+                                             << QString() << QString() << 0 << QString();
+        QTest::newRow("typed in lower case " + e)
+            << kind << u"a"_s << u"pw"_s << QString() << u"A"_s << u"A"_s << 3 << branch01;
+        QTest::newRow("quote in the code " + e) << kind << u"O'NEIL"_s << QString() << QString()
+                                                << u"O'NEIL"_s << u"O'NEIL"_s << 1 << u" 1=1 "_s;
     }
 }
 
@@ -183,16 +184,16 @@ void tst_Login::checks()
         QCOMPARE(sdm.UserLevel, level);
         QCOMPARE(sdm.UserBranchFilter, branchFilter);
         QCOMPARE(sdm.UserPassword, password.toUpper());
-        QCOMPARE(sdm.UiLanguage, QStringLiteral("TURKISH"));
+        QCOMPARE(sdm.UiLanguage, u"TURKISH"_s);
         // Logging is on by default: the connection names the user.
-        QVERIFY2(sdm.DB.eUserCode.startsWith(user + QStringLiteral(" (")), qPrintable(sdm.DB.eUserCode));
+        QVERIFY2(sdm.DB.eUserCode.startsWith(user + u" ("_s), qPrintable(sdm.DB.eUserCode));
         // The branch filter is usable SQL: the branch's rows and those of no branch.
-        const int rows = branchFilter == QLatin1String(" 1=1 ") ? 4 : 3;
-        QCOMPARE(count(sdm.DB, QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE ") + branchFilter), rows);
+        const int rows = branchFilter == " 1=1 "_L1 ? 4 : 3;
+        QCOMPARE(count(sdm.DB, u"SELECT COUNT(*) FROM [USER] WHERE "_s + branchFilter), rows);
     } else {
         // The error leaves the dialog open with the state cleared; cancelling ends the program.
-        co.reply({loginReply(code, password),
-                  QStringLiteral(R"({"box":"ok","expect":%1})").arg(jsonText(error)), cancelReply(), endYes()});
+        co.reply({loginReply(code, password), uR"({"box":"ok","expect":%1})"_s.arg(jsonText(error)),
+                  cancelReply(), endYes()});
         QCOMPARE(login(sdm), 2);
         SHELL_VERIFY_PROMPTS(co);
         QVERIFY(!TFLogin::LoginSucceeded);
@@ -215,19 +216,19 @@ void tst_Login::plainPasswordBecomesHash()
     TFSDM &sdm = co.createSdm();
     addUsers(sdm);
 
-    co.reply({loginReply(QStringLiteral("B"), QStringLiteral("eski"))});
+    co.reply({loginReply(u"B"_s, u"eski"_s)});
     QCOMPARE(login(sdm), 1);
     SHELL_VERIFY_PROMPTS(co);
-    QCOMPARE(sdm.GroupCode, QStringLiteral("MUH"));
+    QCOMPARE(sdm.GroupCode, u"MUH"_s);
     QCOMPARE(sdm.UserLevel, 5);
-    QCOMPARE(sdm.UserBranchFilter, QStringLiteral(" 1=1 "));
+    QCOMPARE(sdm.UserBranchFilter, u" 1=1 "_s);
     QVERIFY(sdm.UserBranchCode.isEmpty());
-    const QString stored = storedPassword(sdm.DB, QStringLiteral("B"));
+    const QString stored = storedPassword(sdm.DB, u"B"_s);
     QVERIFY2(PasswordHash::isHash(stored), qPrintable(stored));
-    QVERIFY(PasswordHash::verify(stored, QStringLiteral("ESKI")));
+    QVERIFY(PasswordHash::verify(stored, u"ESKI"_s));
 
     // From now on the hash decides.
-    co.reply({loginReply(QStringLiteral("B"), QStringLiteral("ESKI")), loginReply(QStringLiteral("B"), QStringLiteral("ESKİ")),
+    co.reply({loginReply(u"B"_s, u"ESKI"_s), loginReply(u"B"_s, u"ESKİ"_s),
               R"({"box":"ok","expect":"Şifreniz Hatalı"})", cancelReply(), endYes()});
     QCOMPARE(login(sdm), 1);
     QCOMPARE(login(sdm), 2);
@@ -239,24 +240,24 @@ void tst_Login::reLogin()
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
     addUsers(sdm);
-    co.reply({loginReply(QStringLiteral("A"), QStringLiteral("PW")),
+    co.reply({loginReply(u"A"_s, u"PW"_s),
               // The previous user's code is offered: only the password is typed.
               R"({"window":"FLogin","set":{"ESifre":"pw"},"press":"BitBtn1"})",
-              loginReply(QStringLiteral("B"), QStringLiteral("ESKI"))});
+              loginReply(u"B"_s, u"ESKI"_s)});
     QCOMPARE(login(sdm), 1);
-    QCOMPARE(sdm.UserCode, QStringLiteral("A"));
+    QCOMPARE(sdm.UserCode, u"A"_s);
     QCOMPARE(login(sdm), 1);
-    QCOMPARE(sdm.UserCode, QStringLiteral("A"));
-    QCOMPARE(sdm.UserBranchCode, QStringLiteral("01"));
+    QCOMPARE(sdm.UserCode, u"A"_s);
+    QCOMPARE(sdm.UserBranchCode, u"01"_s);
     QCOMPARE(login(sdm), 1);
     SHELL_VERIFY_PROMPTS(co);
     // The whole state is B's now.
-    QCOMPARE(sdm.UserCode, QStringLiteral("B"));
-    QCOMPARE(sdm.GroupCode, QStringLiteral("MUH"));
+    QCOMPARE(sdm.UserCode, u"B"_s);
+    QCOMPARE(sdm.GroupCode, u"MUH"_s);
     QCOMPARE(sdm.UserLevel, 5);
     QVERIFY(sdm.UserBranchCode.isEmpty());
-    QCOMPARE(sdm.UserBranchFilter, QStringLiteral(" 1=1 "));
-    QVERIFY(sdm.DB.eUserCode.startsWith(QStringLiteral("B (")));
+    QCOMPARE(sdm.UserBranchFilter, u" 1=1 "_s);
+    QVERIFY(sdm.DB.eUserCode.startsWith(u"B ("_s));
 
     // A re-login given up ends the program and leaves nobody logged in.
     co.reply({cancelReply(), R"({"box":"no"})", cancelReply(), endYes()});
@@ -274,21 +275,21 @@ void tst_Login::settingsAtLogin()
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
     addUsers(sdm);
-    setSetting(sdm, QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("0"));
-    setSetting(sdm, QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"), QStringLiteral("1"));
+    setSetting(sdm, u"Log"_s, u"Database LogTut Aktif"_s, u"0"_s);
+    setSetting(sdm, u"Mesaj"_s, u"Login Yaptığında Mesajları Kontrol Et"_s, u"1"_s);
     for (const char *to : {"A", "A", "B"})
-        sdm.DB.exec(QStringLiteral("INSERT INTO MESAJ (GONDEREN,ALAN,OKUNDU,MESAJ) VALUES ('B',?,0,'x')"),
+        sdm.DB.exec(u"INSERT INTO MESAJ (GONDEREN,ALAN,OKUNDU,MESAJ) VALUES ('B',?,0,'x')"_s,
                     {QLatin1String(to)});
-    sdm.DB.exec(QStringLiteral("INSERT INTO MESAJ (GONDEREN,ALAN,OKUNDU,MESAJ) VALUES ('B','A',1,'okundu')"));
+    sdm.DB.exec(u"INSERT INTO MESAJ (GONDEREN,ALAN,OKUNDU,MESAJ) VALUES ('B','A',1,'okundu')"_s);
 
-    co.reply({loginReply(QStringLiteral("A"), QStringLiteral("PW")),
+    co.reply({loginReply(u"A"_s, u"PW"_s),
               R"({"box":"no","expect":"2 Adet Okunmamış Mesajınız Var; Görmek İster misiniz ?"})"});
     QCOMPARE(login(sdm), 1);
     SHELL_VERIFY_PROMPTS(co);
     QVERIFY(sdm.DB.eUserCode.isEmpty());
 
     // Yes opens the message list.
-    co.reply({loginReply(QStringLiteral("A"), QStringLiteral("PW")), R"({"box":"yes"})",
+    co.reply({loginReply(u"A"_s, u"PW"_s), R"({"box":"yes"})",
               R"({"window":"FMesaj","press":"BtnKapat"})"});
     QCOMPARE(login(sdm), 1);
     SHELL_VERIFY_PROMPTS(co);
@@ -307,18 +308,18 @@ void tst_Login::keys()
     QCOMPARE(dialog.focusWidget(), dialog.EUserKodu);
 
     // Letters come out as capitals; arrows and Delete do nothing.
-    QTest::keyClicks(dialog.EUserKodu, QStringLiteral("ab"));
+    QTest::keyClicks(dialog.EUserKodu, u"ab"_s);
     QTest::keyClick(dialog.EUserKodu, Qt::Key_Left);
     QTest::keyClick(dialog.EUserKodu, Qt::Key_Home);
     QTest::keyClick(dialog.EUserKodu, Qt::Key_Delete);
-    QTest::keyClicks(dialog.EUserKodu, QStringLiteral("c"));
-    QCOMPARE(dialog.EUserKodu->text(), QStringLiteral("ABC"));
+    QTest::keyClicks(dialog.EUserKodu, u"c"_s);
+    QCOMPARE(dialog.EUserKodu->text(), u"ABC"_s);
     QTest::keyClick(dialog.EUserKodu, Qt::Key_Backspace);
     QTest::keyClick(dialog.EUserKodu, Qt::Key_Backspace);
-    QCOMPARE(dialog.EUserKodu->text(), QStringLiteral("A"));
+    QCOMPARE(dialog.EUserKodu->text(), u"A"_s);
 
     // Enter in the code field goes to the password, even with one already typed.
-    dialog.ESifre->setText(QStringLiteral("PW"));
+    dialog.ESifre->setText(u"PW"_s);
     dialog.EUserKodu->setFocus();
     QTest::keyClick(dialog.EUserKodu, Qt::Key_Return);
     QCOMPARE(dialog.focusWidget(), dialog.ESifre);
@@ -340,14 +341,14 @@ void tst_Login::keys()
     QVERIFY(TFLogin::LoginSucceeded);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), 1);
-    QCOMPARE(sdm.UserCode, QStringLiteral("A"));
+    QCOMPARE(sdm.UserCode, u"A"_s);
 
     // Escape answered Yes ends the program.
     TFLogin second;
     second.show();
     QApplication::setActiveWindow(&second);
     QVERIFY(QTest::qWaitForWindowActive(&second));
-    QCOMPARE(second.EUserKodu->text(), QStringLiteral("A"));
+    QCOMPARE(second.EUserKodu->text(), u"A"_s);
     co.reply({endYes()});
     QTest::keyClick(second.EUserKodu, Qt::Key_Escape);
     SHELL_VERIFY_PROMPTS(co);
@@ -359,12 +360,12 @@ void tst_Login::keys()
 void tst_Login::keyboardRoads_data()
 {
     QTest::addColumn<DbKind>("kind");
-    QTest::addColumn<QString>("typed");   // into the shown dialog, from its code field
-    QTest::addColumn<QString>("reply");   // the one prompt the typing raises, or none
-    QTest::addColumn<QString>("focus");   // the field that has the focus after the prompt
-    QTest::addColumn<QString>("kept");    // the code field's text after the prompt
-    QTest::addColumn<QString>("then");    // typed next
-    QTest::addColumn<QString>("user");    // logged in at the end; empty: the program ends
+    QTest::addColumn<QString>("typed"); // into the shown dialog, from its code field
+    QTest::addColumn<QString>("reply"); // the one prompt the typing raises, or none
+    QTest::addColumn<QString>("focus"); // the field that has the focus after the prompt
+    QTest::addColumn<QString>("kept");  // the code field's text after the prompt
+    QTest::addColumn<QString>("then");  // typed next
+    QTest::addColumn<QString>("user");  // logged in at the end; empty: the program ends
     const QString none;
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k) + QLatin1Char(' ');
@@ -372,16 +373,26 @@ void tst_Login::keyboardRoads_data()
             << k << "a{Enter}pw{Enter}" << none << none << none << none << "A";
         // The password is selected, so typing it again replaces it.
         QTest::newRow(qPrintable(e + "wrong password typed again"))
-            << k << "a{Enter}px{Enter}" << R"({"box":"ok","expect":"Şifreniz Hatalı"})" << "ESifre" << "A"
-            << "pw{Enter}" << "A";
+            << k << "a{Enter}px{Enter}"
+            << R"({"box":"ok","expect":"Şifreniz Hatalı"})"
+            << "ESifre"
+            << "A"
+            << "pw{Enter}"
+            << "A";
         QTest::newRow(qPrintable(e + "unknown code mended by Shift+Tab"))
-            << k << "x{Enter}{Enter}" << R"({"box":"ok","expect":"Kullanıcı Kodunuz Bulunamadı."})" << "ESifre" << "X"
-            << "{Shift+Tab}{Backspace}a{Tab}pw{Enter}" << "A";
-        QTest::newRow(qPrintable(e + "old plain password")) << k << "b{Enter}eski{Enter}" << none << none << none << none
-                                                             << "B";
+            << k << "x{Enter}{Enter}"
+            << R"({"box":"ok","expect":"Kullanıcı Kodunuz Bulunamadı."})"
+            << "ESifre"
+            << "X"
+            << "{Shift+Tab}{Backspace}a{Tab}pw{Enter}"
+            << "A";
+        QTest::newRow(qPrintable(e + "old plain password"))
+            << k << "b{Enter}eski{Enter}" << none << none << none << none << "B";
         QTest::newRow(qPrintable(e + "Esc answered Yes"))
-            << k << "{Esc}" << R"({"box":"yes","expect":"Program Kapanacaktır ; Emin misiniz ?"})" << "EUserKodu" << ""
-            << none << none;
+            << k << "{Esc}"
+            << R"({"box":"yes","expect":"Program Kapanacaktır ; Emin misiniz ?"})"
+            << "EUserKodu"
+            << "" << none << none;
     }
 }
 

@@ -16,6 +16,8 @@
 #include "forms/FormShowing.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace MainTest;
 
 class tst_MainWindow : public QObject
@@ -76,49 +78,53 @@ void tst_MainWindow::cleanup()
 void tst_MainWindow::programBlockRunsUntilTheWindowCloses()
 {
     // The real login, the menu used as a headless run uses it, the closing question.
-    FormRegistry::instance().remove(QStringLiteral("TFLogin"));
+    FormRegistry::instance().remove(u"TFLogin"_s);
     registerShellForms();
     MainCompany c;
-    c.co.reply({QStringLiteral(R"({"window":"FLogin","set":{"EUserKodu":"A","ESifre":""},"press":"BitBtn1"})"),
-                QStringLiteral(R"({"window":"FMain","press":"Sistem>Çıkış"})"),
-                QStringLiteral(R"({"box":"yes","expect":"Program Kapanacaktır. Emin misiniz?"})")});
+    c.co.reply({uR"({"window":"FLogin","set":{"EUserKodu":"A","ESifre":""},"press":"BitBtn1"})"_s,
+                uR"({"window":"FMain","press":"Sistem>Çıkış"})"_s,
+                uR"({"box":"yes","expect":"Program Kapanacaktır. Emin misiniz?"})"_s});
     QCOMPARE(RunMainProgram(*qobject_cast<QApplication *>(QCoreApplication::instance()), c.sdm), 0);
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
-    QCOMPARE(c.sdm.UserCode, QStringLiteral("A"));
-    QCOMPARE(c.count(QStringLiteral("SBIRIM")), 7);
+    QCOMPARE(c.sdm.UserCode, u"A"_s);
+    QCOMPARE(c.count(u"SBIRIM"_s), 7);
     QVERIFY(!FMain);
 }
 
 void tst_MainWindow::startRunsItsStepsInOrder()
 {
     MainCompany c;
-    c.setting(QStringLiteral("Acılıs"), QStringLiteral("Otomatik Raporla"), QStringLiteral("1"));
-    c.setting(QStringLiteral("Entegrasyon"), QStringLiteral("Askeri Entegrasyon Aktif"), QStringLiteral("1"));
-    c.setting(QStringLiteral("Okul"), QStringLiteral("Ogrenci Menu Aktif"), QStringLiteral("1"));
+    c.setting(u"Acılıs"_s, u"Otomatik Raporla"_s, u"1"_s);
+    c.setting(u"Entegrasyon"_s, u"Askeri Entegrasyon Aktif"_s, u"1"_s);
+    c.setting(u"Okul"_s, u"Ogrenci Menu Aktif"_s, u"1"_s);
     // Each routine notes whether the menu is there and whether the default data are in.
     const auto note = [&c](const QString &what) {
         return [&c, what] {
-            events << what + (FMain->MenuAttached() ? QStringLiteral(" with menu") : QString())
-                          + (c.count(QStringLiteral("SBIRIM")) ? QStringLiteral(" seeded") : QString());
+            events << what + (FMain->MenuAttached() ? u" with menu"_s : QString()) +
+                          (c.count(u"SBIRIM"_s) ? u" seeded"_s : QString());
         };
     };
-    MainHooks::add(MainRoutine::CreateIntegrationModule, note(QStringLiteral("integration")));
-    MainHooks::add(MainRoutine::CreateRevenueMappingTables, note(QStringLiteral("revenue tables")));
-    MainHooks::add(MainRoutine::ApplySchemaPatches, note(QStringLiteral("schema patches")));
-    MainHooks::RunQueryReport = [note](const QString &file) { note(QStringLiteral("report ") + file)(); };
+    MainHooks::add(MainRoutine::CreateIntegrationModule, note(u"integration"_s));
+    MainHooks::add(MainRoutine::CreateRevenueMappingTables, note(u"revenue tables"_s));
+    MainHooks::add(MainRoutine::ApplySchemaPatches, note(u"schema patches"_s));
+    MainHooks::RunQueryReport = [note](const QString &file) { note(u"report "_s + file)(); };
 
     QVERIFY(c.start());
-    QCOMPARE(c.startEvents, QStringList({QStringLiteral("login"), QStringLiteral("integration"),
-                                  QStringLiteral("revenue tables"), QStringLiteral("report DGEY.RPR with menu"),
-                                  QStringLiteral("schema patches with menu seeded")}));
+    QCOMPARE(c.startEvents,
+             QStringList({u"login"_s, u"integration"_s, u"revenue tables"_s,
+                          u"report DGEY.RPR with menu"_s, u"schema patches with menu seeded"_s}));
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
     QVERIFY(c.w->MenuAttached());
-    QCOMPARE(c.w->Giris1->text(), QStringLiteral("Merhaba A, OMK ye hoşgeldiniz... "));
+    QCOMPARE(c.w->Giris1->text(), u"Merhaba A, OMK ye hoşgeldiniz... "_s);
     // The items the settings show.
-    for (const char *name : {"DepartmanGelirleriEntegrasyonu1", "GnlkGelirler1", "renciKartListesi1"})
+    for (const char *name :
+         {"DepartmanGelirleriEntegrasyonu1", "GnlkGelirler1", "renciKartListesi1"})
         QVERIFY2(c.w->Item(QLatin1String(name))->isVisible(), name);
     // The invoice forms find their setting row.
-    QCOMPARE(c.count(QStringLiteral("CONFIG WHERE SECTIONSTR='Fatura' AND KEYNAME='Faturada Ayni Stoklari Birlestir'")), 1);
+    QCOMPARE(
+        c.count(
+            u"CONFIG WHERE SECTIONSTR='Fatura' AND KEYNAME='Faturada Ayni Stoklari Birlestir'"_s),
+        1);
     QVERIFY(!Forms::ProgramEnding);
     QVERIFY(c.w->isVisible());
     QVERIFY(c.w->isMaximized());
@@ -127,17 +133,16 @@ void tst_MainWindow::startRunsItsStepsInOrder()
 void tst_MainWindow::directSalesStationEndsAfterTheSalesScreen()
 {
     MainCompany c;
-    standIn(QStringLiteral("TFBYPOS"));
-    c.sdm.WriteStationConfig(QStringLiteral("Direk Satis"), QStringLiteral("Bu Termmalde Açılışta Direk Satışa Gec"),
-                             QStringLiteral("1"));
+    standIn(u"TFBYPOS"_s);
+    c.sdm.WriteStationConfig(u"Direk Satis"_s, u"Bu Termmalde Açılışta Direk Satışa Gec"_s, u"1"_s);
     record(MainRoutine::ApplySchemaPatches);
-    c.co.reply({closeReply(QStringLiteral("FBYPOS"))});
+    c.co.reply({closeReply(u"FBYPOS"_s)});
     c.w = std::make_unique<TFMain>();
     QSignalSpy end(c.w.get(), &TFMain::programEnd);
     c.w->Start();
     QVERIFY(QTest::qWaitFor([&] { return c.w->StartFinished(); }, 10000));
     // No login after the sales screen; the other steps still run; no closing question.
-    QCOMPARE(events, QStringList({QStringLiteral("FBYPOS"), MainRoutine::ApplySchemaPatches}));
+    QCOMPARE(events, QStringList({u"FBYPOS"_s, MainRoutine::ApplySchemaPatches}));
     QCOMPARE(end.count(), 1);
     QVERIFY(!c.w->isVisible());
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
@@ -147,12 +152,12 @@ void tst_MainWindow::cancelledLoginEndsAfterTheStart()
 {
     MainCompany c;
     record(MainRoutine::ApplySchemaPatches);
-    c.co.reply({QStringLiteral(R"({"window":"FLogin","press":"BtnCancel"})")});
+    c.co.reply({uR"({"window":"FLogin","press":"BtnCancel"})"_s});
     c.w = std::make_unique<TFMain>();
     QSignalSpy end(c.w.get(), &TFMain::programEnd);
     c.w->Start();
     QVERIFY(QTest::qWaitFor([&] { return c.w->StartFinished(); }, 10000));
-    QCOMPARE(events, QStringList({QStringLiteral("login"), MainRoutine::ApplySchemaPatches}));
+    QCOMPARE(events, QStringList({u"login"_s, MainRoutine::ApplySchemaPatches}));
     QCOMPARE(end.count(), 1);
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
 }
@@ -163,27 +168,24 @@ void tst_MainWindow::menuVariants_data()
     QTest::addColumn<QStringList>("menus");
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<int>("integrationItems");
-    const QStringList fullMenus{QStringLiteral("Sistem"), QStringLiteral("Cari"), QStringLiteral("Stok"),
-                                QStringLiteral("İrsaliye"), QStringLiteral("Fatura"), QStringLiteral("Kasa"),
-                                QStringLiteral("Banka"), QStringLiteral("Çek Senet"), QStringLiteral("Muhasebe"),
-                                QStringLiteral("Demirbaş"), QStringLiteral("Satış"), QStringLiteral("Entegrasyon"),
-                                QStringLiteral("Planlama"), QStringLiteral("Raporlar")};
-    const QStringList fullButtons{QStringLiteral("SbGunlukKurlar"), QStringLiteral("SbCariIslem"), QStringLiteral("SbCari"),
-                                  QStringLiteral("SbStok"), QStringLiteral("SbKasa"), QStringLiteral("SbBanka"),
-                                  QStringLiteral("SbCeksenet"), QStringLiteral("SbIrsaliye"), QStringLiteral("SbFatura"),
-                                  QStringLiteral("SbHesapPlani"), QStringLiteral("SbFisListesi"),
-                                  QStringLiteral("SbDepoFisleri"), QStringLiteral("SbPlanlama"), QStringLiteral("SbMesaj")};
-    const QStringList ledgerMenus{QStringLiteral("Sistem"), QStringLiteral("Muhasebe"), QStringLiteral("Çek Senet Kartları"),
-                                  QStringLiteral("Demirbaş"), QStringLiteral("Entegrasyon"), QStringLiteral("Planlama"),
-                                  QStringLiteral("Raporlar")};
-    const QStringList ledgerButtons{QStringLiteral("SbGunlukKurlar"), QStringLiteral("SbHesapPlani"),
-                                    QStringLiteral("SbFisListesi"), QStringLiteral("SbYeniFis"),
-                                    QStringLiteral("SbmuhCeksenet"), QStringLiteral("SbMizan"),
-                                    QStringLiteral("SbPlanlama"), QStringLiteral("SbMesaj")};
-    QTest::newRow("0: full program") << QStringLiteral("0") << fullMenus << fullButtons << 13;
+    const QStringList fullMenus{u"Sistem"_s,   u"Cari"_s,     u"Stok"_s,  u"İrsaliye"_s,
+                                u"Fatura"_s,   u"Kasa"_s,     u"Banka"_s, u"Çek Senet"_s,
+                                u"Muhasebe"_s, u"Demirbaş"_s, u"Satış"_s, u"Entegrasyon"_s,
+                                u"Planlama"_s, u"Raporlar"_s};
+    const QStringList fullButtons{
+        u"SbGunlukKurlar"_s, u"SbCariIslem"_s,   u"SbCari"_s,     u"SbStok"_s,   u"SbKasa"_s,
+        u"SbBanka"_s,        u"SbCeksenet"_s,    u"SbIrsaliye"_s, u"SbFatura"_s, u"SbHesapPlani"_s,
+        u"SbFisListesi"_s,   u"SbDepoFisleri"_s, u"SbPlanlama"_s, u"SbMesaj"_s};
+    const QStringList ledgerMenus{u"Sistem"_s,   u"Muhasebe"_s,    u"Çek Senet Kartları"_s,
+                                  u"Demirbaş"_s, u"Entegrasyon"_s, u"Planlama"_s,
+                                  u"Raporlar"_s};
+    const QStringList ledgerButtons{u"SbGunlukKurlar"_s, u"SbHesapPlani"_s,  u"SbFisListesi"_s,
+                                    u"SbYeniFis"_s,      u"SbmuhCeksenet"_s, u"SbMizan"_s,
+                                    u"SbPlanlama"_s,     u"SbMesaj"_s};
+    QTest::newRow("0: full program") << u"0"_s << fullMenus << fullButtons << 13;
     for (const char *value : {"1", "2", "", "hayır"})
-        QTest::newRow(QByteArray("accounting only: '") + value + "'") << QString::fromUtf8(value) << ledgerMenus
-                                                                     << ledgerButtons << 8;
+        QTest::newRow(QByteArray("accounting only: '") + value + "'")
+            << QString::fromUtf8(value) << ledgerMenus << ledgerButtons << 8;
 }
 
 void tst_MainWindow::menuVariants()
@@ -193,7 +195,7 @@ void tst_MainWindow::menuVariants()
     QFETCH(QStringList, buttons);
     QFETCH(int, integrationItems);
     MainCompany c;
-    c.setting(QStringLiteral("Sistem"), QStringLiteral("Sadece muhasebe modulu deverede"), value);
+    c.setting(u"Sistem"_s, u"Sadece muhasebe modulu deverede"_s, value);
     QVERIFY(c.start());
     QStringList shownMenus, shownButtons;
     for (QAction *a : c.w->MM->actions()) {
@@ -209,10 +211,10 @@ void tst_MainWindow::menuVariants()
     QCOMPARE(shownMenus, menus);
     QCOMPARE(shownButtons, buttons);
     int integration = 0;
-    for (QAction *a : c.w->Menu(QStringLiteral("Entegrasyon1"))->actions())
+    for (QAction *a : c.w->Menu(u"Entegrasyon1"_s)->actions())
         integration += a->isVisible() ? 1 : 0;
     QCOMPARE(integration, integrationItems);
-    QCOMPARE(c.w->Item(QStringLiteral("RaporlarMnu"))->isVisible(), value == QLatin1String("0"));
+    QCOMPARE(c.w->Item(u"RaporlarMnu"_s)->isVisible(), value == "0"_L1);
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
 }
 
@@ -220,29 +222,57 @@ void tst_MainWindow::sharedKeysGoToTheFirstVisibleItem_data()
 {
     QTest::addColumn<QString>("variant");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("owner"); // empty: no item takes the key
+    QTest::addColumn<QString>("owner");        // empty: no item takes the key
     QTest::addColumn<QStringList>("declared"); // every item the tree gives the key
-    const QStringList ctrlT{QStringLiteral("Sistem1"), QStringLiteral("SatTemsilcileri1")};
-    const QStringList ctrlShiftS{QStringLiteral("GeiciirketDeitir1"), QStringLiteral("SatTakipKartlar1")};
-    const QStringList ctrlD{QStringLiteral("DepoTanmlar1"), QStringLiteral("DemirbaKartlar1")};
-    const QStringList ctrlF11{QStringLiteral("StokSaym1"), QStringLiteral("NakitAkvePozisyon1")};
-    const QStringList f11{QStringLiteral("Mizan1"), QStringLiteral("Mizan2")};
-    const QStringList f9{QStringLiteral("MaliTablolar1"), QStringLiteral("MaliTablolar2")};
-    const QStringList ctrlC{QStringLiteral("CariKartListesi1")};
-    QTest::newRow("full Ctrl+T") << "0" << "Ctrl+T" << "Sistem1" << ctrlT;
-    QTest::newRow("full Ctrl+Shift+S") << "0" << "Ctrl+Shift+S" << "GeiciirketDeitir1" << ctrlShiftS;
-    QTest::newRow("full Ctrl+D") << "0" << "Ctrl+D" << "DepoTanmlar1" << ctrlD;
-    QTest::newRow("full Ctrl+F11") << "0" << "Ctrl+F11" << "StokSaym1" << ctrlF11;
-    QTest::newRow("full F11") << "0" << "F11" << "Mizan1" << f11;
-    QTest::newRow("full F9") << "0" << "F9" << "MaliTablolar1" << f9;
-    QTest::newRow("full Ctrl+C") << "0" << "Ctrl+C" << "CariKartListesi1" << ctrlC;
-    QTest::newRow("accounting Ctrl+T") << "1" << "Ctrl+T" << "Sistem1" << ctrlT;
-    QTest::newRow("accounting Ctrl+Shift+S") << "1" << "Ctrl+Shift+S" << "GeiciirketDeitir1" << ctrlShiftS;
-    QTest::newRow("accounting Ctrl+D") << "1" << "Ctrl+D" << "DemirbaKartlar1" << ctrlD;
-    QTest::newRow("accounting Ctrl+F11") << "1" << "Ctrl+F11" << "" << ctrlF11;
-    QTest::newRow("accounting F11") << "1" << "F11" << "Mizan2" << f11;
-    QTest::newRow("accounting F9") << "1" << "F9" << "MaliTablolar2" << f9;
-    QTest::newRow("accounting Ctrl+C") << "1" << "Ctrl+C" << "" << ctrlC;
+    const QStringList ctrlT{u"Sistem1"_s, u"SatTemsilcileri1"_s};
+    const QStringList ctrlShiftS{u"GeiciirketDeitir1"_s, u"SatTakipKartlar1"_s};
+    const QStringList ctrlD{u"DepoTanmlar1"_s, u"DemirbaKartlar1"_s};
+    const QStringList ctrlF11{u"StokSaym1"_s, u"NakitAkvePozisyon1"_s};
+    const QStringList f11{u"Mizan1"_s, u"Mizan2"_s};
+    const QStringList f9{u"MaliTablolar1"_s, u"MaliTablolar2"_s};
+    const QStringList ctrlC{u"CariKartListesi1"_s};
+    QTest::newRow("full Ctrl+T") << "0"
+                                 << "Ctrl+T"
+                                 << "Sistem1" << ctrlT;
+    QTest::newRow("full Ctrl+Shift+S") << "0"
+                                       << "Ctrl+Shift+S"
+                                       << "GeiciirketDeitir1" << ctrlShiftS;
+    QTest::newRow("full Ctrl+D") << "0"
+                                 << "Ctrl+D"
+                                 << "DepoTanmlar1" << ctrlD;
+    QTest::newRow("full Ctrl+F11") << "0"
+                                   << "Ctrl+F11"
+                                   << "StokSaym1" << ctrlF11;
+    QTest::newRow("full F11") << "0"
+                              << "F11"
+                              << "Mizan1" << f11;
+    QTest::newRow("full F9") << "0"
+                             << "F9"
+                             << "MaliTablolar1" << f9;
+    QTest::newRow("full Ctrl+C") << "0"
+                                 << "Ctrl+C"
+                                 << "CariKartListesi1" << ctrlC;
+    QTest::newRow("accounting Ctrl+T") << "1"
+                                       << "Ctrl+T"
+                                       << "Sistem1" << ctrlT;
+    QTest::newRow("accounting Ctrl+Shift+S") << "1"
+                                             << "Ctrl+Shift+S"
+                                             << "GeiciirketDeitir1" << ctrlShiftS;
+    QTest::newRow("accounting Ctrl+D") << "1"
+                                       << "Ctrl+D"
+                                       << "DemirbaKartlar1" << ctrlD;
+    QTest::newRow("accounting Ctrl+F11") << "1"
+                                         << "Ctrl+F11"
+                                         << "" << ctrlF11;
+    QTest::newRow("accounting F11") << "1"
+                                    << "F11"
+                                    << "Mizan2" << f11;
+    QTest::newRow("accounting F9") << "1"
+                                   << "F9"
+                                   << "MaliTablolar2" << f9;
+    QTest::newRow("accounting Ctrl+C") << "1"
+                                       << "Ctrl+C"
+                                       << "" << ctrlC;
 }
 
 void tst_MainWindow::sharedKeysGoToTheFirstVisibleItem()
@@ -252,7 +282,7 @@ void tst_MainWindow::sharedKeysGoToTheFirstVisibleItem()
     QFETCH(QString, owner);
     QFETCH(QStringList, declared);
     MainCompany c;
-    c.setting(QStringLiteral("Sistem"), QStringLiteral("Sadece muhasebe modulu deverede"), variant);
+    c.setting(u"Sistem"_s, u"Sadece muhasebe modulu deverede"_s, variant);
     QVERIFY(c.start());
     const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::PortableText);
     QStringList holders, withKey;
@@ -275,10 +305,10 @@ void tst_MainWindow::keysFireOnlyForVisibleMenus()
         standInLogin();
         for (const char *formClass : {"TFCari", "TFSatisT", "TFDemirbas", "TFMizan"})
             standIn(QLatin1String(formClass));
-        standIn(QStringLiteral("TFStdDev"), FormFamily::StdDev);
-        const bool full = QLatin1String(variant) == QLatin1String("0");
+        standIn(u"TFStdDev"_s, FormFamily::StdDev);
+        const bool full = QLatin1String(variant) == "0"_L1;
         MainCompany c;
-        c.setting(QStringLiteral("Sistem"), QStringLiteral("Sadece muhasebe modulu deverede"), QLatin1String(variant));
+        c.setting(u"Sistem"_s, u"Sadece muhasebe modulu deverede"_s, QLatin1String(variant));
         QVERIFY(c.start());
         TFMain &w = *c.w;
         const auto press = [&](int key, Qt::KeyboardModifiers modifiers, const QString &window) {
@@ -289,14 +319,14 @@ void tst_MainWindow::keysFireOnlyForVisibleMenus()
             QTest::keyClick(&w, Qt::Key(key), modifiers);
             QTRY_VERIFY2(c.co.promptsClean(), qPrintable(c.why()));
         };
-        press(Qt::Key_D, Qt::ControlModifier, full ? QStringLiteral("FDEPO") : QStringLiteral("FDemirbas"));
-        QCOMPARE(events, QStringList{full ? QStringLiteral("FDEPO DEPO Listesi") : QStringLiteral("FDemirbas")});
-        press(Qt::Key_F11, Qt::NoModifier, QStringLiteral("FMizan"));
-        QCOMPARE(events, QStringList{QStringLiteral("FMizan")});
-        press(Qt::Key_C, Qt::ControlModifier, full ? QStringLiteral("FCari") : QString());
-        QCOMPARE(events, full ? QStringList{QStringLiteral("FCari")} : QStringList());
+        press(Qt::Key_D, Qt::ControlModifier, full ? u"FDEPO"_s : u"FDemirbas"_s);
+        QCOMPARE(events, QStringList{full ? u"FDEPO DEPO Listesi"_s : u"FDemirbas"_s});
+        press(Qt::Key_F11, Qt::NoModifier, u"FMizan"_s);
+        QCOMPARE(events, QStringList{u"FMizan"_s});
+        press(Qt::Key_C, Qt::ControlModifier, full ? u"FCari"_s : QString());
+        QCOMPARE(events, full ? QStringList{u"FCari"_s} : QStringList());
         // The Sistem menu takes Ctrl+T from "Satış Temsilcileri".
-        QMenu *system = w.Menu(QStringLiteral("Sistem1"));
+        QMenu *system = w.Menu(u"Sistem1"_s);
         press(Qt::Key_T, Qt::ControlModifier, QString());
         QVERIFY(events.isEmpty());
         QTRY_VERIFY(system->isVisible());
@@ -306,8 +336,8 @@ void tst_MainWindow::keysFireOnlyForVisibleMenus()
         press(Qt::Key_F11, Qt::NoModifier, QString());
         QVERIFY(events.isEmpty());
         w.AttachMenu(true);
-        press(Qt::Key_F11, Qt::NoModifier, QStringLiteral("FMizan"));
-        QCOMPARE(events, QStringList{QStringLiteral("FMizan")});
+        press(Qt::Key_F11, Qt::NoModifier, u"FMizan"_s);
+        QCOMPARE(events, QStringList{u"FMizan"_s});
     }
 }
 
@@ -315,13 +345,13 @@ void tst_MainWindow::itemsOfMissingWindowsAreDisabled_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("enabledBy"); // a window class, "report" or a routine name
-    QTest::newRow("window") << QStringLiteral("Cari>Cari Kart Listesi") << QStringLiteral("TFCari");
-    QTest::newRow("its tool button") << QStringLiteral("SbCari") << QStringLiteral("TFCari");
-    QTest::newRow("table list") << QStringLiteral("Stok>Depo Tanımları") << QStringLiteral("TFStdDev");
-    QTest::newRow("report") << QStringLiteral("Raporlar>Kasa Raporları>Kasa Ekstreleri") << QStringLiteral("report");
-    QTest::newRow("routine") << QStringLiteral("Sistem>Servis>Sayaç Bakımı") << MainRoutine::RepairCounters;
-    QTest::newRow("window by setting") << QStringLiteral("Muhasebe>Raporlar>Faaliyet Raporu")
-                                       << QStringLiteral("TFGelirGider2");
+    QTest::newRow("window") << u"Cari>Cari Kart Listesi"_s << u"TFCari"_s;
+    QTest::newRow("its tool button") << u"SbCari"_s << u"TFCari"_s;
+    QTest::newRow("table list") << u"Stok>Depo Tanımları"_s << u"TFStdDev"_s;
+    QTest::newRow("report") << u"Raporlar>Kasa Raporları>Kasa Ekstreleri"_s << u"report"_s;
+    QTest::newRow("routine") << u"Sistem>Servis>Sayaç Bakımı"_s << MainRoutine::RepairCounters;
+    QTest::newRow("window by setting")
+        << u"Muhasebe>Raporlar>Faaliyet Raporu"_s << u"TFGelirGider2"_s;
 }
 
 void tst_MainWindow::itemsOfMissingWindowsAreDisabled()
@@ -330,17 +360,17 @@ void tst_MainWindow::itemsOfMissingWindowsAreDisabled()
     QFETCH(QString, enabledBy);
     MainCompany c;
     QVERIFY(c.start());
-    QAction *item = path.startsWith(QLatin1String("Sb")) ? c.w->Item(path) : byPath(*c.w, path);
+    QAction *item = path.startsWith("Sb"_L1) ? c.w->Item(path) : byPath(*c.w, path);
     QVERIFY(item);
     QVERIFY(!item->isEnabled());
-    if (enabledBy == QLatin1String("report"))
+    if (enabledBy == "report"_L1)
         MainHooks::RunQueryReport = [](const QString &) {};
-    else if (enabledBy.startsWith(QLatin1String("TF")))
+    else if (enabledBy.startsWith("TF"_L1))
         standIn(enabledBy, FormFamily::StdDev);
     else
         record(enabledBy);
     // Checked again when a menu is opened.
-    Q_EMIT c.w->Menu(QStringLiteral("Sistem1"))->aboutToShow();
+    Q_EMIT c.w->Menu(u"Sistem1"_s)->aboutToShow();
     QVERIFY(item->isEnabled());
 }
 
@@ -349,15 +379,17 @@ void tst_MainWindow::serviceItemsAskTheSystemPassword_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("routine");
     QTest::addColumn<bool>("asks");
-    QTest::newRow("Sayaç Bakımı") << QStringLiteral("Sistem>Servis>Sayaç Bakımı") << MainRoutine::RepairCounters << true;
-    QTest::newRow("Cari İşlemleri Düzenle") << QStringLiteral("Sistem>Servis>Cari İşlemleri Düzenle")
-                                           << MainRoutine::RebuildCariIslemView << true;
-    QTest::newRow("Fişi Olmayan Satırları Sil") << QStringLiteral("Muhasebe>Servis>Fişi Olmayan Satırları Sil")
-                                               << MainRoutine::DeleteOrphanVoucherLines << true;
+    QTest::newRow("Sayaç Bakımı") << u"Sistem>Servis>Sayaç Bakımı"_s << MainRoutine::RepairCounters
+                                  << true;
+    QTest::newRow("Cari İşlemleri Düzenle")
+        << u"Sistem>Servis>Cari İşlemleri Düzenle"_s << MainRoutine::RebuildCariIslemView << true;
+    QTest::newRow("Fişi Olmayan Satırları Sil") << u"Muhasebe>Servis>Fişi Olmayan Satırları Sil"_s
+                                                << MainRoutine::DeleteOrphanVoucherLines << true;
     QTest::newRow("Çek ve Senet Statülerini Düzenle")
-        << QStringLiteral("Çek Senet>Servis>Çek ve Senet Statülerini Düzenle") << MainRoutine::RepairChequeStatuses << true;
-    QTest::newRow("Şube Kodu Kontrol (reads only)") << QStringLiteral("Sistem>Servis>Şube Kodu Kontrol ")
-                                                   << MainRoutine::CheckBranchCodes << false;
+        << u"Çek Senet>Servis>Çek ve Senet Statülerini Düzenle"_s
+        << MainRoutine::RepairChequeStatuses << true;
+    QTest::newRow("Şube Kodu Kontrol (reads only)")
+        << u"Sistem>Servis>Şube Kodu Kontrol "_s << MainRoutine::CheckBranchCodes << false;
 }
 
 void tst_MainWindow::serviceItemsAskTheSystemPassword()
@@ -366,18 +398,18 @@ void tst_MainWindow::serviceItemsAskTheSystemPassword()
     QFETCH(QString, routine);
     QFETCH(bool, asks);
     MainCompany c;
-    c.sdm.SetSectionPassword(QStringLiteral("Sistem Şifresi"), QStringLiteral("GIZLI"));
+    c.sdm.SetSectionPassword(u"Sistem Şifresi"_s, u"GIZLI"_s);
     record(routine);
     QVERIFY(c.start());
     QAction *item = byPath(*c.w, path);
     QVERIFY(item);
     if (asks) {
-        c.co.reply({QStringLiteral(R"({"input":"YANLIS"})"),
-                    QStringLiteral(R"({"box":"ok","expect":"Bu İşlemi Yapmak İçin Yetkiniz Yok !"})")});
+        c.co.reply({uR"({"input":"YANLIS"})"_s,
+                    uR"({"box":"ok","expect":"Bu İşlemi Yapmak İçin Yetkiniz Yok !"})"_s});
         item->trigger();
         QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
         QVERIFY(events.isEmpty());
-        c.co.reply({QStringLiteral(R"({"input":"GIZLI"})")});
+        c.co.reply({uR"({"input":"GIZLI"})"_s});
     } else {
         c.co.reply({});
     }
@@ -389,37 +421,39 @@ void tst_MainWindow::serviceItemsAskTheSystemPassword()
 void tst_MainWindow::integrationItemsCheckTheirPreconditions()
 {
     MainCompany c;
-    standIn(QStringLiteral("TFOnburoEnt"));
-    standIn(QStringLiteral("TFGelirEntegrasyon"));
+    standIn(u"TFOnburoEnt"_s);
+    standIn(u"TFGelirEntegrasyon"_s);
     record(MainRoutine::EnsureIntegrationDatabase);
     QVERIFY(c.start());
-    QAction *old = byPath(*c.w, QStringLiteral("Entegrasyon>Hotel Gece Raporları Entegrasyonu"));
-    QAction *byGroup = byPath(*c.w, QStringLiteral("Entegrasyon>Hotel Gece Raporları Entegrasyonu (Gelir Gruplu)"));
+    QAction *old = byPath(*c.w, u"Entegrasyon>Hotel Gece Raporları Entegrasyonu"_s);
+    QAction *byGroup =
+        byPath(*c.w, u"Entegrasyon>Hotel Gece Raporları Entegrasyonu (Gelir Gruplu)"_s);
 
     // "Gelir Ent. Yeni Aktif" at its default "1": only the posting by revenue group.
-    c.co.reply({QStringLiteral(
-        R"({"box":"ok","expect":"Gelir Grubuna Göre Entegrasyon Devrede olduğundan kullanılamaz..."})")});
+    c.co.reply(
+        {uR"({"box":"ok","expect":"Gelir Grubuna Göre Entegrasyon Devrede olduğundan kullanılamaz..."})"_s});
     old->trigger();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
     c.sdm.UserBranchCode.clear();
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"Kullanıcının şube kodu olmadan entegrasyon yapamazsınız!"})")});
+    c.co.reply(
+        {uR"({"box":"ok","expect":"Kullanıcının şube kodu olmadan entegrasyon yapamazsınız!"})"_s});
     byGroup->trigger();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
     QVERIFY(events.isEmpty());
-    c.sdm.UserBranchCode = QStringLiteral("01");
-    c.co.reply({closeReply(QStringLiteral("FGelirEntegrasyon"))});
+    c.sdm.UserBranchCode = u"01"_s;
+    c.co.reply({closeReply(u"FGelirEntegrasyon"_s)});
     byGroup->trigger();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
-    QCOMPARE(events, QStringList({MainRoutine::EnsureIntegrationDatabase, QStringLiteral("FGelirEntegrasyon")}));
+    QCOMPARE(events, QStringList({MainRoutine::EnsureIntegrationDatabase, u"FGelirEntegrasyon"_s}));
 
     events.clear();
-    c.setting(QStringLiteral("Entegrasyon"), QStringLiteral("Gelir Ent. Yeni Aktif"), QStringLiteral("0"));
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"Eski Entegrasyon Devrede olduğundan kullanılamaz..."})"),
-                closeReply(QStringLiteral("FOnburoEnt"))});
+    c.setting(u"Entegrasyon"_s, u"Gelir Ent. Yeni Aktif"_s, u"0"_s);
+    c.co.reply({uR"({"box":"ok","expect":"Eski Entegrasyon Devrede olduğundan kullanılamaz..."})"_s,
+                closeReply(u"FOnburoEnt"_s)});
     byGroup->trigger();
     old->trigger();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
-    QCOMPARE(events, QStringList({MainRoutine::EnsureIntegrationDatabase, QStringLiteral("FOnburoEnt")}));
+    QCOMPARE(events, QStringList({MainRoutine::EnsureIntegrationDatabase, u"FOnburoEnt"_s}));
 }
 
 void tst_MainWindow::userReportMenu()
@@ -434,7 +468,7 @@ void tst_MainWindow::userReportMenu()
         QVERIFY(QFile::exists(c.sdm.UserMenuFile));
         const QList<QAction *> items = c.w->RaporDesign->actions();
         QCOMPARE(items.size(), 2);
-        QCOMPARE(items.at(0)->text(), QStringLiteral("Rapor Menüsü Oluştur"));
+        QCOMPARE(items.at(0)->text(), u"Rapor Menüsü Oluştur"_s);
         QVERIFY(items.at(1)->isSeparator());
     }
     reset();
@@ -443,14 +477,14 @@ void tst_MainWindow::userReportMenu()
     MainCompany c;
     QFile file(c.sdm.UserMenuFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("Stok Formu=GENFORM\r\nAylık Satış=C:\\OMK\\Rpr\\5001.RPR\r\nsatırsız\r\n"
-                              "Kasa=Rpr/K=1.RPR\r\n")
-                   .toUtf8());
+    file.write(u"Stok Formu=GENFORM\r\nAylık Satış=C:\\OMK\\Rpr\\5001.RPR\r\nsatırsız\r\n"
+               "Kasa=Rpr/K=1.RPR\r\n"_s.toUtf8());
     file.close();
     QVERIFY(c.start());
     const QList<QAction *> items = c.w->RaporDesign->actions();
     QCOMPARE(items.size(), 6);
-    const struct {
+    const struct
+    {
         const char *name;
         const char16_t *caption;
         const char16_t *hint;
@@ -466,55 +500,56 @@ void tst_MainWindow::userReportMenu()
     // "FORM" in the caption makes a generic form, which is not there yet.
     QVERIFY(!items.at(2)->isEnabled());
     items.at(3)->trigger();
-    QCOMPARE(report, QStringLiteral("5001.RPR"));
+    QCOMPARE(report, u"5001.RPR"_s);
     items.at(4)->trigger();
-    QCOMPARE(report, QStringLiteral("satırsız"));
+    QCOMPARE(report, u"satırsız"_s);
     items.at(5)->trigger();
-    QCOMPARE(report, QStringLiteral("K=1.RPR"));
+    QCOMPARE(report, u"K=1.RPR"_s);
 
-    standIn(QStringLiteral("TFGeneric"), FormFamily::StdDao);
+    standIn(u"TFGeneric"_s, FormFamily::StdDao);
     c.w->RefreshMenu();
-    c.co.reply({closeReply(QStringLiteral("FGeneric"))});
+    c.co.reply({closeReply(u"FGeneric"_s)});
     items.at(2)->trigger();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
-    QCOMPARE(events, QStringList{QStringLiteral("FGeneric GENFORM")});
+    QCOMPARE(events, QStringList{u"FGeneric GENFORM"_s});
 }
 
 void tst_MainWindow::userReportFormsFollowTheUsersOwnRights()
 {
-    standIn(QStringLiteral("TFGeneric"), FormFamily::StdDao);
+    standIn(u"TFGeneric"_s, FormFamily::StdDao);
     MainCompany c;
     QFile file(c.sdm.UserMenuFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("Stok Formu=GENFORM\n");
     file.close();
-    c.setting(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("1"));
-    loginUser = QStringLiteral("A");
+    c.setting(u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"1"_s);
+    loginUser = u"A"_s;
     QVERIFY(c.start());
-    c.sdm.GroupCode = QStringLiteral("MUH");
+    c.sdm.GroupCode = u"MUH"_s;
     // The group's right is not enough: the user needs a row of his own.
-    c.sdm.DB.exec(QStringLiteral("INSERT INTO USERD (USERDID,KODU,FORM,LISTE) VALUES (1,'MUH','GENFORM',1)"));
-    QAction *item = c.w->Item(QStringLiteral("KTML0"));
-    c.co.reply({QStringLiteral(R"({"box":"ok","expect":"A Kodlu Kullanıcının GENFORM Formunu Açma Yetkisi Yok "})")});
+    c.sdm.DB.exec(u"INSERT INTO USERD (USERDID,KODU,FORM,LISTE) VALUES (1,'MUH','GENFORM',1)"_s);
+    QAction *item = c.w->Item(u"KTML0"_s);
+    c.co.reply(
+        {uR"({"box":"ok","expect":"A Kodlu Kullanıcının GENFORM Formunu Açma Yetkisi Yok "})"_s});
     item->trigger();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
     QVERIFY(events.isEmpty());
-    c.sdm.DB.exec(QStringLiteral("INSERT INTO USERD (USERDID,KODU,FORM,LISTE) VALUES (2,'A','GENFORM',-1)"));
-    c.co.reply({closeReply(QStringLiteral("FGeneric"))});
+    c.sdm.DB.exec(u"INSERT INTO USERD (USERDID,KODU,FORM,LISTE) VALUES (2,'A','GENFORM',-1)"_s);
+    c.co.reply({closeReply(u"FGeneric"_s)});
     item->trigger();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
-    QCOMPARE(events, QStringList{QStringLiteral("FGeneric GENFORM")});
+    QCOMPARE(events, QStringList{u"FGeneric GENFORM"_s});
 }
 
 void tst_MainWindow::loginAgainFreesIntegrationModules_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QStringList>("freed");
-    QTest::newRow("Sisteme Giriş") << QStringLiteral("SistemeGiri1")
+    QTest::newRow("Sisteme Giriş") << u"SistemeGiri1"_s
                                    << QStringList{MainRoutine::FreeIntegrationModule,
                                                   MainRoutine::FreePersonnelIntegrationModule};
-    QTest::newRow("Sistemden Çıkış") << QStringLiteral("Sistemdenk1")
-                                     << QStringList{MainRoutine::FreeIntegrationModule};
+    QTest::newRow("Sistemden Çıkış")
+        << u"Sistemdenk1"_s << QStringList{MainRoutine::FreeIntegrationModule};
 }
 
 void tst_MainWindow::loginAgainFreesIntegrationModules()
@@ -526,12 +561,12 @@ void tst_MainWindow::loginAgainFreesIntegrationModules()
     record(MainRoutine::FreePersonnelIntegrationModule);
     QVERIFY(c.start());
     events.clear();
-    loginUser = QStringLiteral("B");
+    loginUser = u"B"_s;
     c.co.reply({loginOk});
     c.w->Item(item)->trigger();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
-    QCOMPARE(events, QStringList{QStringLiteral("login with menu")} + freed);
-    QCOMPARE(c.sdm.UserCode, QStringLiteral("B"));
+    QCOMPARE(events, QStringList{u"login with menu"_s} + freed);
+    QCOMPARE(c.sdm.UserCode, u"B"_s);
     QVERIFY(c.w->isVisible());
 }
 
@@ -550,17 +585,17 @@ void tst_MainWindow::closingAsks()
     QSignalSpy end(c.w.get(), &TFMain::programEnd);
     const auto close = [&] {
         if (byItem)
-            byPath(*c.w, QStringLiteral("Sistem>Çıkış"))->trigger();
+            byPath(*c.w, u"Sistem>Çıkış"_s)->trigger();
         else
             c.w->close();
     };
-    c.co.reply({QStringLiteral(R"({"box":"no","expect":"Program Kapanacaktır. Emin misiniz?"})")});
+    c.co.reply({uR"({"box":"no","expect":"Program Kapanacaktır. Emin misiniz?"})"_s});
     close();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
     QVERIFY(c.w->isVisible());
-    QCOMPARE(c.sdm.UserCode, QStringLiteral("A"));
+    QCOMPARE(c.sdm.UserCode, u"A"_s);
     QCOMPARE(end.count(), 0);
-    c.co.reply({QStringLiteral(R"({"box":"yes","expect":"Program Kapanacaktır. Emin misiniz?"})")});
+    c.co.reply({uR"({"box":"yes","expect":"Program Kapanacaktır. Emin misiniz?"})"_s});
     close();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
     QVERIFY(!c.w->isVisible());
@@ -571,43 +606,45 @@ void tst_MainWindow::greetingCounts()
 {
     QFETCH(DbKind, kind);
     // The real login this time.
-    FormRegistry::instance().remove(QStringLiteral("TFLogin"));
-    registeredClasses.removeAll(QStringLiteral("TFLogin"));
+    FormRegistry::instance().remove(u"TFLogin"_s);
+    registeredClasses.removeAll(u"TFLogin"_s);
     registerShellForms();
     MainCompany c(kind);
     const QDate today = QDate::currentDate();
     for (const QDate &due : {today, today, today.addDays(1), today.addDays(-1)})
-        c.sdm.DB.exec(QStringLiteral("INSERT INTO [PLAN] (VADE,BORC) VALUES (?,1)"),
+        c.sdm.DB.exec(u"INSERT INTO [PLAN] (VADE,BORC) VALUES (?,1)"_s,
                       {c.sdm.DB.toStored(due, ColumnType::Date)});
     const auto message = [&c, today](const char *to, int read) {
-        c.sdm.DB.exec(QStringLiteral("INSERT INTO MESAJ (ID,TARIH,OKUNDU,MESAJ,GONDEREN,ALAN) VALUES (?,?,?,'x','B',?)"),
-                      {c.count(QStringLiteral("MESAJ")) + 1, c.sdm.DB.toStored(today, ColumnType::Date), read,
-                       QLatin1String(to)});
+        c.sdm.DB.exec(
+            u"INSERT INTO MESAJ (ID,TARIH,OKUNDU,MESAJ,GONDEREN,ALAN) VALUES (?,?,?,'x','B',?)"_s,
+            {c.count(u"MESAJ"_s) + 1, c.sdm.DB.toStored(today, ColumnType::Date), read,
+             QLatin1String(to)});
     };
     message("A", 0);
     message("A", 0);
     message("A", 1);
     message("B", 0);
-    QVERIFY(c.start({QStringLiteral(R"({"window":"FLogin","set":{"EUserKodu":"A","ESifre":""},"press":"BitBtn1"})")}));
+    QVERIFY(c.start(
+        {uR"({"window":"FLogin","set":{"EUserKodu":"A","ESifre":""},"press":"BitBtn1"})"_s}));
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
-    QCOMPARE(c.w->Giris1->text(), QStringLiteral("Merhaba A, OMK ye hoşgeldiniz... "));
-    QCOMPARE(c.w->Giris2->text(), QStringLiteral("1-Bugün tarihli 2 Adet Ödeme/Tahsilat İşleminiz Var"));
-    QCOMPARE(c.w->Giris3->text(), QStringLiteral("2-Mesaj Listesinde 2 Adet Okunmamış Mesajınız Var."));
-    QCOMPARE(c.w->Giris2->toolTip(), QStringLiteral("Görmek İçin Tıklayınız"));
+    QCOMPARE(c.w->Giris1->text(), u"Merhaba A, OMK ye hoşgeldiniz... "_s);
+    QCOMPARE(c.w->Giris2->text(), u"1-Bugün tarihli 2 Adet Ödeme/Tahsilat İşleminiz Var"_s);
+    QCOMPARE(c.w->Giris3->text(), u"2-Mesaj Listesinde 2 Adet Okunmamış Mesajınız Var."_s);
+    QCOMPARE(c.w->Giris2->toolTip(), u"Görmek İçin Tıklayınız"_s);
 
     // The message list recounts when it closes.
-    standIn(QStringLiteral("TFMesaj"));
+    standIn(u"TFMesaj"_s);
     message("A", 0);
-    c.co.reply({closeReply(QStringLiteral("FMesaj"))});
+    c.co.reply({closeReply(u"FMesaj"_s)});
     c.w->Giris3Click();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
-    QCOMPARE(c.w->Giris3->text(), QStringLiteral("2-Mesaj Listesinde 3 Adet Okunmamış Mesajınız Var."));
+    QCOMPARE(c.w->Giris3->text(), u"2-Mesaj Listesinde 3 Adet Okunmamış Mesajınız Var."_s);
 }
 
 void tst_MainWindow::tabModeWindowsGetATabOnTheStrip()
 {
-    standIn(QStringLiteral("TFPlan"));
-    standIn(QStringLiteral("TFHesap"));
+    standIn(u"TFPlan"_s);
+    standIn(u"TFHesap"_s);
     MainCompany c;
     QVERIFY(c.start());
     c.sdm.FormsInTabs = true;
@@ -615,31 +652,31 @@ void tst_MainWindow::tabModeWindowsGetATabOnTheStrip()
     QCOMPARE(&Forms::FormTabs(), static_cast<FormTabHost *>(&w));
     QVERIFY(!w.PCForms);
     c.co.reply({});
-    byPath(w, QStringLiteral("Planlama>Planlama"))->trigger();
-    byPath(w, QStringLiteral("Muhasebe>Hesap Planı"))->trigger();
+    byPath(w, u"Planlama>Planlama"_s)->trigger();
+    byPath(w, u"Muhasebe>Hesap Planı"_s)->trigger();
     // Opened again: brought to front, no second tab.
-    byPath(w, QStringLiteral("Planlama>Planlama"))->trigger();
+    byPath(w, u"Planlama>Planlama"_s)->trigger();
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
-    QCOMPARE(events, QStringList({QStringLiteral("FPlan"), QStringLiteral("FHesap")}));
+    QCOMPARE(events, QStringList({u"FPlan"_s, u"FHesap"_s}));
     QVERIFY(w.PCForms);
-    QCOMPARE(w.PCForms->objectName(), QStringLiteral("PCForms"));
-    QCOMPARE(w.tabNames(), QStringList({QStringLiteral("FPlan"), QStringLiteral("FHesap")}));
-    QCOMPARE(w.activeTab(), QStringLiteral("FPlan"));
+    QCOMPARE(w.PCForms->objectName(), u"PCForms"_s);
+    QCOMPARE(w.tabNames(), QStringList({u"FPlan"_s, u"FHesap"_s}));
+    QCOMPARE(w.activeTab(), u"FPlan"_s);
 
     // The user's click on a tab brings its window to front.
-    QDialog *plan = Forms::FindForm(QStringLiteral("FPlan"));
+    QDialog *plan = Forms::FindForm(u"FPlan"_s);
     QVERIFY(plan);
     plan->hide();
     w.clearActiveTab();
     QTest::mouseClick(w.PCForms, Qt::LeftButton, {}, w.PCForms->tabRect(0).center());
-    QCOMPARE(w.activeTab(), QStringLiteral("FPlan"));
+    QCOMPARE(w.activeTab(), u"FPlan"_s);
     QVERIFY(plan->isVisible());
     // Chosen in code, a tab only becomes the active one.
-    w.activateTab(QStringLiteral("FHesap"));
-    QCOMPARE(w.activeTab(), QStringLiteral("FHesap"));
+    w.activateTab(u"FHesap"_s);
+    QCOMPARE(w.activeTab(), u"FHesap"_s);
     QCOMPARE(w.PCForms->currentIndex(), 1);
-    w.removeTab(QStringLiteral("FHesap"));
-    QCOMPARE(w.tabNames(), QStringList{QStringLiteral("FPlan")});
+    w.removeTab(u"FHesap"_s);
+    QCOMPARE(w.tabNames(), QStringList{u"FPlan"_s});
     QVERIFY(w.activeTab().isEmpty());
     for (const char *name : {"FPlan", "FHesap"}) {
         if (QDialog *form = Forms::FindForm(QLatin1String(name)))
@@ -650,27 +687,27 @@ void tst_MainWindow::tabModeWindowsGetATabOnTheStrip()
 void tst_MainWindow::pictureChosenByDoubleClickIsKeptOnYes_data()
 {
     QTest::addColumn<QString>("answer");
-    QTest::newRow("kept") << QStringLiteral("yes");
-    QTest::newRow("this time only") << QStringLiteral("no");
+    QTest::newRow("kept") << u"yes"_s;
+    QTest::newRow("this time only") << u"no"_s;
 }
 
 void tst_MainWindow::pictureChosenByDoubleClickIsKeptOnYes()
 {
     QFETCH(QString, answer);
     MainCompany c;
-    const QString picture = c.co.path(QStringLiteral("resim.JPG"));
+    const QString picture = c.co.path(u"resim.JPG"_s);
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(picture, "PNG"));
     QVERIFY(c.start());
     QVERIFY(c.w->MImage->pixmap().isNull());
-    c.co.reply({QStringLiteral(R"({"file":"%1"})").arg(picture),
-                QStringLiteral(R"({"box":"%1","expect":"Bu Resim Sürekli Kalsın mı ?"})").arg(answer)});
+    c.co.reply({uR"({"file":"%1"})"_s.arg(picture),
+                uR"({"box":"%1","expect":"Bu Resim Sürekli Kalsın mı ?"})"_s.arg(answer)});
     QTest::mouseDClick(c.w->MImage, Qt::LeftButton);
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
     QCOMPARE(c.w->MImage->pixmap().size(), QSize(8, 6));
-    const bool kept = answer == QLatin1String("yes");
-    QCOMPARE(c.sdm.GetSetting(QStringLiteral("Resim"), QStringLiteral("Ana Menü Resim Dosyası"), QString()),
+    const bool kept = answer == "yes"_L1;
+    QCOMPARE(c.sdm.GetSetting(u"Resim"_s, u"Ana Menü Resim Dosyası"_s, QString()),
              kept ? picture : QString());
 
     // The next start shows the kept picture.
@@ -684,9 +721,9 @@ void tst_MainWindow::periodFallsBackToTheCurrentYear_data()
     const int year = QDate::currentDate().year();
     QTest::addColumn<QString>("start");
     QTest::addColumn<QDate>("expected");
-    QTest::newRow("date") << QStringLiteral("01.04.2024") << QDate(2024, 4, 1);
-    QTest::newRow("no such day") << QStringLiteral("31.02.2024") << QDate(year, 1, 1);
-    QTest::newRow("no date") << QStringLiteral("yok") << QDate(year, 1, 1);
+    QTest::newRow("date") << u"01.04.2024"_s << QDate(2024, 4, 1);
+    QTest::newRow("no such day") << u"31.02.2024"_s << QDate(year, 1, 1);
+    QTest::newRow("no date") << u"yok"_s << QDate(year, 1, 1);
 }
 
 void tst_MainWindow::periodFallsBackToTheCurrentYear()
@@ -694,11 +731,11 @@ void tst_MainWindow::periodFallsBackToTheCurrentYear()
     QFETCH(QString, start);
     QFETCH(QDate, expected);
     MainCompany c;
-    c.setting(QStringLiteral("Muhasebe"), QStringLiteral("Donem baslangic tarihi"), start);
+    c.setting(u"Muhasebe"_s, u"Donem baslangic tarihi"_s, start);
     ReadMainModeSettings();
     QCOMPARE(c.sdm.PeriodStart, expected);
     QCOMPARE(c.sdm.PeriodEnd, QDate(QDate::currentDate().year(), 12, 31));
-    QCOMPARE(c.sdm.GetSetting(QStringLiteral("Muhasebe"), QStringLiteral("Donem baslangic tarihi"), QString()), start);
+    QCOMPARE(c.sdm.GetSetting(u"Muhasebe"_s, u"Donem baslangic tarihi"_s, QString()), start);
 }
 
 void tst_MainWindow::namesAreTheSystemsAndUnique()
@@ -706,10 +743,11 @@ void tst_MainWindow::namesAreTheSystemsAndUnique()
     MainCompany c;
     QVERIFY(c.start());
     TFMain &w = *c.w;
-    QCOMPARE(w.windowTitle(), QStringLiteral("Sarvona Bilgi Yönetim Sistemi"));
+    QCOMPARE(w.windowTitle(), u"Sarvona Bilgi Yönetim Sistemi"_s);
     for (const char *name : {"MM", "ToolBar1", "Giris1", "Giris2", "Giris3", "MImage", "SB", "CP"})
         QVERIFY2(w.findChild<QObject *>(QLatin1String(name)), name);
-    const struct {
+    const struct
+    {
         const char *name;
         const char16_t *caption;
     } items[] = {{"SistemeGiri1", u"Sisteme Giriş"},
@@ -741,7 +779,7 @@ void tst_MainWindow::namesAreTheSystemsAndUnique()
         QVERIFY2(a, item.name);
         QCOMPARE(a->text(), QString::fromUtf16(item.caption));
     }
-    QCOMPARE(w.Item(QStringLiteral("ekSenetListesi3"))->parent(), w.Menu(QStringLiteral("MuhCeksenet")));
+    QCOMPARE(w.Item(u"ekSenetListesi3"_s)->parent(), w.Menu(u"MuhCeksenet"_s));
     QStringList names;
     for (QAction *a : w.findChildren<QAction *>()) {
         if (!a->objectName().isEmpty())

@@ -23,6 +23,8 @@
 #include "data/TDDSetModel.h"
 #include "forms/FormShowing.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace ShellTest;
 
 namespace {
@@ -36,10 +38,10 @@ public:
     QTableView *DBG = nullptr;
     TFDeneme()
     {
-        setObjectName(QStringLiteral("FDeneme"));
-        setWindowTitle(QStringLiteral("Deneme Diyaloğu"));
+        setObjectName(u"FDeneme"_s);
+        setWindowTitle(u"Deneme Diyaloğu"_s);
         DBEKodu = new QLineEdit(Panel3);
-        DBEKodu->setProperty("dataField", QStringLiteral("KODU"));
+        DBEKodu->setProperty("dataField", u"KODU"_s);
         EPlain = new QLineEdit(Panel3);
         DBG = new QTableView(Panel3);
         DBG->setProperty("dataGrid", true);
@@ -53,15 +55,16 @@ public:
 QString json(const QString &s)
 {
     QString q = s;
-    q.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    q.replace(QLatin1Char('\\'), u"\\\\"_s).replace(QLatin1Char('"'), u"\\\""_s);
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 QString configValue(TFSDM &sdm, const QString &section, const QString &key)
 {
     return sdm.DB
-        .scalar(QStringLiteral("SELECT VALUESTR FROM CONFIG WHERE PROGNAME='OMK ' AND SECTIONSTR=? AND KEYNAME=?"),
-                {section, key})
+        .scalar(
+            u"SELECT VALUESTR FROM CONFIG WHERE PROGNAME='OMK ' AND SECTIONSTR=? AND KEYNAME=?"_s,
+            {section, key})
         .toString();
 }
 
@@ -115,7 +118,7 @@ void tst_SmallDialogs::baseKeys()
     co.createSdm();
     TFDeneme dialog;
     activate(&dialog);
-    QCOMPARE(dialog.Panel2->text(), QStringLiteral("Deneme Diyaloğu"));
+    QCOMPARE(dialog.Panel2->text(), u"Deneme Diyaloğu"_s);
     dialog.DBEKodu->setFocus();
     // Enter moves on, Shift+Enter back; in a grid Enter stays there.
     QTest::keyClick(dialog.DBEKodu, Qt::Key_Return);
@@ -135,9 +138,9 @@ void tst_SmallDialogs::baseKeys()
 
 void tst_SmallDialogs::baseRights_data()
 {
-    QTest::addColumn<bool>("switchOn");  // "Sipmle Formlar"/"Yetkilendirme"
+    QTest::addColumn<bool>("switchOn"); // "Sipmle Formlar"/"Yetkilendirme"
     QTest::addColumn<bool>("securityOn");
-    QTest::addColumn<int>("ekle");       // the group's EKLE for the caption; -1: no row
+    QTest::addColumn<int>("ekle"); // the group's EKLE for the caption; -1: no row
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("mayPost");
 
@@ -160,13 +163,12 @@ void tst_SmallDialogs::baseRights()
 
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    setSetting(sdm, QStringLiteral("Sipmle Formlar"), QStringLiteral("Yetkilendirme"),
-               switchOn ? QStringLiteral("1") : QStringLiteral("0"));
+    setSetting(sdm, u"Sipmle Formlar"_s, u"Yetkilendirme"_s, switchOn ? u"1"_s : u"0"_s);
     sdm.SecurityOn = securityOn;
-    sdm.GroupCode = QStringLiteral("MUH");
+    sdm.GroupCode = u"MUH"_s;
     sdm.UserLevel = level;
     if (ekle != -1)
-        sdm.DB.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,EKLE) VALUES ('MUH','Deneme Diyaloğu',?)"),
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,EKLE) VALUES ('MUH','Deneme Diyaloğu',?)"_s,
                     {ekle == -2 ? -1 : ekle});
 
     TFDeneme dialog;
@@ -188,32 +190,28 @@ void tst_SmallDialogs::passwordChange_data()
     QTest::addColumn<QString>("oldPassword");
     QTest::addColumn<QString>("newPassword");
     QTest::addColumn<QString>("repeat");
-    QTest::addColumn<QString>("answer");   // to the confirmation; empty: none asked
-    QTest::addColumn<QString>("message");  // the box that follows
-    QTest::addColumn<QString>("stored");   // the password that opens SIFRESI afterwards
+    QTest::addColumn<QString>("answer");  // to the confirmation; empty: none asked
+    QTest::addColumn<QString>("message"); // the box that follows
+    QTest::addColumn<QString>("stored");  // the password that opens SIFRESI afterwards
 
-    const QString done = QStringLiteral("Şifreniz Başarı ile Değiştirildi");
+    const QString done = u"Şifreniz Başarı ile Değiştirildi"_s;
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toUtf8();
-        QTest::newRow("changed " + e) << kind << QStringLiteral("a") << QStringLiteral("pw") << QStringLiteral("yeni")
-                                      << QStringLiteral("YENI") << QStringLiteral("yes") << done << QStringLiteral("YENI");
-        QTest::newRow("old plain password " + e) << kind << QStringLiteral("B") << QStringLiteral("ESKI")
-                                                 << QStringLiteral("YENI") << QStringLiteral("YENI")
-                                                 << QStringLiteral("yes") << done << QStringLiteral("YENI");
+        QTest::newRow("changed " + e)
+            << kind << u"a"_s << u"pw"_s << u"yeni"_s << u"YENI"_s << u"yes"_s << done << u"YENI"_s;
+        QTest::newRow("old plain password " + e) << kind << u"B"_s << u"ESKI"_s << u"YENI"_s
+                                                 << u"YENI"_s << u"yes"_s << done << u"YENI"_s;
     }
     const DbKind file = DbKind::File;
-    QTest::newRow("repeat differs") << file << QStringLiteral("A") << QStringLiteral("PW") << QStringLiteral("YENI")
-                                    << QStringLiteral("YENİ") << QString()
-                                    << QStringLiteral("Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz.")
-                                    << QStringLiteral("PW");
-    QTest::newRow("unknown user") << file << QStringLiteral("X") << QStringLiteral("PW") << QStringLiteral("YENI")
-                                  << QStringLiteral("YENI") << QString() << QStringLiteral("Kullanıcı Kodu Geçersiz.")
-                                  << QStringLiteral("PW");
-    QTest::newRow("old password wrong") << file << QStringLiteral("A") << QStringLiteral("PX") << QStringLiteral("YENI")
-                                        << QStringLiteral("YENI") << QString() << QStringLiteral("Eski Şifreniz Hatalı")
-                                        << QStringLiteral("PW");
-    QTest::newRow("answered no") << file << QStringLiteral("A") << QStringLiteral("PW") << QStringLiteral("YENI")
-                                 << QStringLiteral("YENI") << QStringLiteral("no") << QString() << QStringLiteral("PW");
+    QTest::newRow("repeat differs")
+        << file << u"A"_s << u"PW"_s << u"YENI"_s << u"YENİ"_s << QString()
+        << u"Kontrol Amacıyla Girdiğiniz Yeni Şifre Yanlış; Lütfen Düzeltiniz."_s << u"PW"_s;
+    QTest::newRow("unknown user") << file << u"X"_s << u"PW"_s << u"YENI"_s << u"YENI"_s
+                                  << QString() << u"Kullanıcı Kodu Geçersiz."_s << u"PW"_s;
+    QTest::newRow("old password wrong") << file << u"A"_s << u"PX"_s << u"YENI"_s << u"YENI"_s
+                                        << QString() << u"Eski Şifreniz Hatalı"_s << u"PW"_s;
+    QTest::newRow("answered no") << file << u"A"_s << u"PW"_s << u"YENI"_s << u"YENI"_s << u"no"_s
+                                 << QString() << u"PW"_s;
 }
 
 void tst_SmallDialogs::passwordChange()
@@ -229,27 +227,30 @@ void tst_SmallDialogs::passwordChange()
 
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    addUser(sdm.DB, QStringLiteral("A"), PasswordHash::hash(QStringLiteral("PW")), 3);
-    addUser(sdm.DB, QStringLiteral("B"), QStringLiteral("ESKI"), 3);
+    addUser(sdm.DB, u"A"_s, PasswordHash::hash(u"PW"_s), 3);
+    addUser(sdm.DB, u"B"_s, u"ESKI"_s, 3);
 
-    QStringList replies{QStringLiteral(R"({"window":"FSifreD","set":{"EUser":%1,"EESifre":%2,"EYSifre":%3,"EYSifre2":%4},"press":"BtnPost"})")
-                            .arg(json(user), json(oldPassword), json(newPassword), json(repeat))};
+    QStringList replies{
+        uR"({"window":"FSifreD","set":{"EUser":%1,"EESifre":%2,"EYSifre":%3,"EYSifre2":%4},"press":"BtnPost"})"_s
+            .arg(json(user), json(oldPassword), json(newPassword), json(repeat))};
     if (!answer.isEmpty())
-        replies << QStringLiteral(R"({"box":"%1","expect":"Şifreniz Yeni Şifre İle Değiştirilecektir; Onaylıyor musunuz ?"})").arg(answer);
+        replies
+            << uR"({"box":"%1","expect":"Şifreniz Yeni Şifre İle Değiştirilecektir; Onaylıyor musunuz ?"})"_s
+                   .arg(answer);
     if (!message.isEmpty())
-        replies << QStringLiteral(R"({"box":"ok","expect":%1})").arg(json(message));
-    const bool changed = stored != QLatin1String("PW");
+        replies << uR"({"box":"ok","expect":%1})"_s.arg(json(message));
+    const bool changed = stored != "PW"_L1;
     // The dialog stays open after an error or a No.
     if (!changed)
         replies << R"({"window":"FSifreD","press":"BtnVazgec"})";
     co.reply(replies);
-    QCOMPARE(sdm.OpenForm(QStringLiteral("TFSifreD"), 0, true), changed ? 1 : 2);
+    QCOMPARE(sdm.OpenForm(u"TFSifreD"_s, 0, true), changed ? 1 : 2);
     SHELL_VERIFY_PROMPTS(co);
 
-    const QString code = user.toUpper() == QLatin1String("B") ? QStringLiteral("B") : QStringLiteral("A");
+    const QString code = user.toUpper() == "B"_L1 ? u"B"_s : u"A"_s;
     const QString now = storedPassword(sdm.DB, code);
-    if (code == QLatin1String("B") && !changed) {
-        QCOMPARE(now, QStringLiteral("ESKI"));
+    if (code == "B"_L1 && !changed) {
+        QCOMPARE(now, u"ESKI"_s);
     } else {
         QVERIFY2(PasswordHash::isHash(now), qPrintable(now));
         QVERIFY(PasswordHash::verify(now, stored));
@@ -264,8 +265,8 @@ void tst_SmallDialogs::passwordChangeKeys()
     TFSifreD dialog;
     activate(&dialog);
     dialog.EUser->setFocus();
-    QTest::keyClicks(dialog.EUser, QStringLiteral("ab"));
-    QCOMPARE(dialog.EUser->text(), QStringLiteral("AB"));
+    QTest::keyClicks(dialog.EUser, u"ab"_s);
+    QCOMPARE(dialog.EUser->text(), u"AB"_s);
     QTest::keyClick(dialog.EUser, Qt::Key_Return);
     QCOMPARE(dialog.focusWidget(), dialog.EESifre);
     QTest::keyClick(dialog.EESifre, Qt::Key_Return);
@@ -291,79 +292,84 @@ void tst_SmallDialogs::configStoresHashes()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     // The settings editor behind the system password (none set yet: empty is right).
-    co.reply({R"({"input":""})",
-              R"({"window":"FConfig","set":{"DBG":[{"SECTIONSTR":"Sistem","KEYNAME":"Sistem Şifresi","VALUESTR":"gizli"},{"SECTIONSTR":"Sistem","KEYNAME":"Karşı Kod Anahtarı","VALUESTR":"042"}]},"press":"BtnEkle"})",
-              R"({"input":"Sistem"})", R"({"input":"Mali Kontrol Şifresi"})", R"({"input":"mali"})",
-              R"({"window":"FConfig","press":"BtnEkle"})", R"({"input":"Genel"})", R"({"input":"Not"})",
-              R"({"input":"açık metin"})", R"({"window":"FConfig","press":"BtnKapat"})"});
+    co.reply(
+        {R"({"input":""})",
+         R"({"window":"FConfig","set":{"DBG":[{"SECTIONSTR":"Sistem","KEYNAME":"Sistem Şifresi","VALUESTR":"gizli"},{"SECTIONSTR":"Sistem","KEYNAME":"Karşı Kod Anahtarı","VALUESTR":"042"}]},"press":"BtnEkle"})",
+         R"({"input":"Sistem"})", R"({"input":"Mali Kontrol Şifresi"})", R"({"input":"mali"})",
+         R"({"window":"FConfig","press":"BtnEkle"})", R"({"input":"Genel"})", R"({"input":"Not"})",
+         R"({"input":"açık metin"})", R"({"window":"FConfig","press":"BtnKapat"})"});
     sdm.EditConfigTable();
     SHELL_VERIFY_PROMPTS(co);
 
-    const struct {
+    const struct
+    {
         const char16_t *key;
         const char16_t *plain;
-    } passwords[] = {{u"Sistem Şifresi", u"gizli"}, {u"Karşı Kod Anahtarı", u"42"}, {u"Mali Kontrol Şifresi", u"mali"}};
+    } passwords[] = {{u"Sistem Şifresi", u"gizli"},
+                     {u"Karşı Kod Anahtarı", u"42"},
+                     {u"Mali Kontrol Şifresi", u"mali"}};
     for (const auto &p : passwords) {
-        const QString stored = configValue(sdm, QStringLiteral("Sistem"), QString::fromUtf16(p.key));
-        QVERIFY2(PasswordHash::isHash(stored), qPrintable(QString::fromUtf16(p.key) + QLatin1String(": ") + stored));
+        const QString stored = configValue(sdm, u"Sistem"_s, QString::fromUtf16(p.key));
+        QVERIFY2(PasswordHash::isHash(stored),
+                 qPrintable(QString::fromUtf16(p.key) + ": "_L1 + stored));
         QVERIFY(PasswordHash::verify(stored, QString::fromUtf16(p.plain)));
     }
-    QCOMPARE(configValue(sdm, QStringLiteral("Genel"), QStringLiteral("Not")), QStringLiteral("açık metin"));
+    QCOMPARE(configValue(sdm, u"Genel"_s, u"Not"_s), u"açık metin"_s);
     // The rights checks take the stored hash.
     co.reply({R"({"input":"gizli"})"});
     QVERIFY(sdm.CheckSystemPassword());
     SHELL_VERIFY_PROMPTS(co);
 
     // Closing the window itself empties the cache: a stale value is read anew.
-    sdm.CacheSetting(QStringLiteral("Genel"), QStringLiteral("Renk"), QStringLiteral("Kırmızı"));
-    co.reply({R"({"window":"FConfig","set":{"DBG":[{"SECTIONSTR":"Genel","KEYNAME":"Renk","VALUESTR":"Mavi"}]},"press":"BtnKapat"})"});
-    QCOMPARE(sdm.OpenForm(QStringLiteral("TFConfig"), 0, true, QStringLiteral("PROGNAME='OMK '")), 1);
+    sdm.CacheSetting(u"Genel"_s, u"Renk"_s, u"Kırmızı"_s);
+    co.reply(
+        {R"({"window":"FConfig","set":{"DBG":[{"SECTIONSTR":"Genel","KEYNAME":"Renk","VALUESTR":"Mavi"}]},"press":"BtnKapat"})"});
+    QCOMPARE(sdm.OpenForm(u"TFConfig"_s, 0, true, u"PROGNAME='OMK '"_s), 1);
     SHELL_VERIFY_PROMPTS(co);
-    QCOMPARE(sdm.GetSetting(QStringLiteral("Genel"), QStringLiteral("Renk"), QStringLiteral("Kırmızı")),
-             QStringLiteral("Mavi"));
+    QCOMPARE(sdm.GetSetting(u"Genel"_s, u"Renk"_s, u"Kırmızı"_s), u"Mavi"_s);
 }
 
 void tst_SmallDialogs::configGridEditing()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    sdm.WriteConfigValue(QStringLiteral("Sistem"), QStringLiteral("Raporlama Şifresi"), QString());
-    sdm.WriteConfigValue(QStringLiteral("Sistem"), QStringLiteral("Log Tutma Aktif"), QStringLiteral("0"));
+    sdm.WriteConfigValue(u"Sistem"_s, u"Raporlama Şifresi"_s, QString());
+    sdm.WriteConfigValue(u"Sistem"_s, u"Log Tutma Aktif"_s, u"0"_s);
 
     TFConfig window;
-    window.ListDataSet()->eFilter = QStringLiteral("SECTIONSTR='Sistem'");
+    window.ListDataSet()->eFilter = u"SECTIONSTR='Sistem'"_s;
     window.show();
     TDDSetModel *model = qobject_cast<TDDSetModel *>(window.DBG->model());
     QVERIFY(model);
-    const int valueColumn = model->columnOfField(QStringLiteral("VALUESTR"));
+    const int valueColumn = model->columnOfField(u"VALUESTR"_s);
     QVERIFY(valueColumn >= 0);
-    QCOMPARE(model->columnOfField(QStringLiteral("CONFIGID")), -1); // hidden
-    QCOMPARE(model->headerData(valueColumn, Qt::Horizontal).toString(), QStringLiteral("Değer"));
+    QCOMPARE(model->columnOfField(u"CONFIGID"_s), -1); // hidden
+    QCOMPARE(model->headerData(valueColumn, Qt::Horizontal).toString(), u"Değer"_s);
     const auto rowOf = [&](const QString &key) {
         TDDSet *ds = window.ListDataSet();
         for (int row = 0; row < model->rowCount(); ++row)
-            if (ds->ValueAt(row, ds->FieldIndex(QStringLiteral("KEYNAME"))).toString() == key)
+            if (ds->ValueAt(row, ds->FieldIndex(u"KEYNAME"_s)).toString() == key)
                 return row;
         return -1;
     };
 
-    const int passwordRow = rowOf(QStringLiteral("Raporlama Şifresi"));
-    const int plainRow = rowOf(QStringLiteral("Log Tutma Aktif"));
+    const int passwordRow = rowOf(u"Raporlama Şifresi"_s);
+    const int plainRow = rowOf(u"Log Tutma Aktif"_s);
     QVERIFY(passwordRow >= 0 && plainRow >= 0);
-    QVERIFY(model->setData(model->index(passwordRow, valueColumn), QStringLiteral("rapor"), Qt::EditRole));
-    QVERIFY(model->setData(model->index(plainRow, valueColumn), QStringLiteral("1"), Qt::EditRole));
-    const QString stored = configValue(sdm, QStringLiteral("Sistem"), QStringLiteral("Raporlama Şifresi"));
-    QVERIFY(PasswordHash::verify(stored, QStringLiteral("rapor")));
-    QCOMPARE(configValue(sdm, QStringLiteral("Sistem"), QStringLiteral("Log Tutma Aktif")), QStringLiteral("1"));
+    QVERIFY(model->setData(model->index(passwordRow, valueColumn), u"rapor"_s, Qt::EditRole));
+    QVERIFY(model->setData(model->index(plainRow, valueColumn), u"1"_s, Qt::EditRole));
+    const QString stored = configValue(sdm, u"Sistem"_s, u"Raporlama Şifresi"_s);
+    QVERIFY(PasswordHash::verify(stored, u"rapor"_s));
+    QCOMPARE(configValue(sdm, u"Sistem"_s, u"Log Tutma Aktif"_s), u"1"_s);
     // The password shows masked; the hash is what the cell holds, and leaving it is no change.
-    QCOMPARE(model->data(model->index(passwordRow, valueColumn), Qt::DisplayRole).toString(), QStringLiteral("********"));
+    QCOMPARE(model->data(model->index(passwordRow, valueColumn), Qt::DisplayRole).toString(),
+             u"********"_s);
     QVERIFY(model->setData(model->index(passwordRow, valueColumn), stored, Qt::EditRole));
-    QCOMPARE(configValue(sdm, QStringLiteral("Sistem"), QStringLiteral("Raporlama Şifresi")), stored);
+    QCOMPARE(configValue(sdm, u"Sistem"_s, u"Raporlama Şifresi"_s), stored);
     // A plain value that becomes a password setting by its key is hashed then.
-    const int keyColumn = model->columnOfField(QStringLiteral("KEYNAME"));
-    QVERIFY(model->setData(model->index(plainRow, keyColumn), QStringLiteral("Sql Goruntule"), Qt::EditRole));
-    QVERIFY(PasswordHash::verify(configValue(sdm, QStringLiteral("Sistem"), QStringLiteral("Sql Goruntule")),
-                                 QStringLiteral("1")));
+    const int keyColumn = model->columnOfField(u"KEYNAME"_s);
+    QVERIFY(model->setData(model->index(plainRow, keyColumn), u"Sql Goruntule"_s, Qt::EditRole));
+    QVERIFY(PasswordHash::verify(configValue(sdm, u"Sistem"_s, u"Sql Goruntule"_s), u"1"_s));
     SHELL_VERIFY_PROMPTS(co);
 }
 
@@ -377,65 +383,68 @@ void tst_SmallDialogs::messages()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    addUser(sdm.DB, QStringLiteral("S"), QString(), 7, QString(), QString(), QStringLiteral("Sistem"));
-    addUser(sdm.DB, QStringLiteral("A"), QString(), 1, QString(), QString(), QStringLiteral("Ali"));
-    addUser(sdm.DB, QStringLiteral("B"), QString(), 1, QString(), QString(), QStringLiteral("Berk"));
-    sdm.UserCode = QStringLiteral("S");
+    addUser(sdm.DB, u"S"_s, QString(), 7, QString(), QString(), u"Sistem"_s);
+    addUser(sdm.DB, u"A"_s, QString(), 1, QString(), QString(), u"Ali"_s);
+    addUser(sdm.DB, u"B"_s, QString(), 1, QString(), QString(), u"Berk"_s);
+    sdm.UserCode = u"S"_s;
     sdm.UserLevel = 7;
 
-    co.reply({R"({"window":"FMesaj","press":"BtnEkle"})",
-              // No receiver: refused, the message stays on the page.
-              R"({"window":"FMesaj","set":{"MemoMesaj":"Merhaba\nAli"},"press":"BtnKaydet"})",
-              R"({"box":"ok","expect":"Lütfen Mesajı ALacak Olanın Adını Giriniz."})",
-              R"({"window":"FMesaj","set":{"CBAlanAdi":"Ali"},"press":"BtnKaydet"})",
-              R"({"window":"FMesaj","press":"BtnEkle"})",
-              R"({"window":"FMesaj","set":{"cbAll":true,"MemoMesaj":"Toplantı"},"press":"BtnKaydet"})",
-              R"({"window":"FMesaj","press":"BtnEkle"})",
-              R"({"window":"FMesaj","set":{"CBAlanKodu":"B","MemoMesaj":"vazgeçilen"},"press":"BtnVazgec"})",
-              R"({"window":"FMesaj","press":"BtnKapat"})"});
-    QCOMPARE(sdm.OpenForm(QStringLiteral("TFMesaj"), 0, true), 1);
+    co.reply(
+        {R"({"window":"FMesaj","press":"BtnEkle"})",
+         // No receiver: refused, the message stays on the page.
+         R"({"window":"FMesaj","set":{"MemoMesaj":"Merhaba\nAli"},"press":"BtnKaydet"})",
+         R"({"box":"ok","expect":"Lütfen Mesajı ALacak Olanın Adını Giriniz."})",
+         R"({"window":"FMesaj","set":{"CBAlanAdi":"Ali"},"press":"BtnKaydet"})",
+         R"({"window":"FMesaj","press":"BtnEkle"})",
+         R"({"window":"FMesaj","set":{"cbAll":true,"MemoMesaj":"Toplantı"},"press":"BtnKaydet"})",
+         R"({"window":"FMesaj","press":"BtnEkle"})",
+         R"({"window":"FMesaj","set":{"CBAlanKodu":"B","MemoMesaj":"vazgeçilen"},"press":"BtnVazgec"})",
+         R"({"window":"FMesaj","press":"BtnKapat"})"});
+    QCOMPARE(sdm.OpenForm(u"TFMesaj"_s, 0, true), 1);
     SHELL_VERIFY_PROMPTS(co);
 
-    QSqlQuery q = sdm.DB.exec(QStringLiteral("SELECT ALAN, GONDEREN, OKUNDU, MESAJ, TARIH FROM MESAJ ORDER BY ID"));
+    QSqlQuery q =
+        sdm.DB.exec(u"SELECT ALAN, GONDEREN, OKUNDU, MESAJ, TARIH FROM MESAJ ORDER BY ID"_s);
     QStringList rows;
     while (q.next()) {
-        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString()}
                     .join(QLatin1Char('|'));
         QVERIFY(!q.value(4).isNull());
     }
     // "Herkese Gönder" writes to every user, the sender too.
-    QCOMPARE(rows, (QStringList{QStringLiteral("A|S|0|Merhaba\nAli"), QStringLiteral("A|S|0|Toplantı"),
-                                QStringLiteral("B|S|0|Toplantı"), QStringLiteral("S|S|0|Toplantı")}));
+    QCOMPARE(rows, (QStringList{u"A|S|0|Merhaba\nAli"_s, u"A|S|0|Toplantı"_s, u"B|S|0|Toplantı"_s,
+                                u"S|S|0|Toplantı"_s}));
 }
 
 void tst_SmallDialogs::readingMessages()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    addUser(sdm.DB, QStringLiteral("A"), QString(), 1, QString(), QString(), QStringLiteral("Ali"));
-    addUser(sdm.DB, QStringLiteral("B"), QString(), 1, QString(), QString(), QStringLiteral("Berk"));
+    addUser(sdm.DB, u"A"_s, QString(), 1, QString(), QString(), u"Ali"_s);
+    addUser(sdm.DB, u"B"_s, QString(), 1, QString(), QString(), u"Berk"_s);
     const char *messages[][3] = {{"B", "A", "ilk"}, {"B", "A", "ikinci"}, {"A", "B", "Berk'e"}};
     for (const auto &m : messages)
-        sdm.DB.exec(QStringLiteral("INSERT INTO MESAJ (GONDEREN,ALAN,OKUNDU,MESAJ,TARIH) VALUES (?,?,0,?,?)"),
+        sdm.DB.exec(u"INSERT INTO MESAJ (GONDEREN,ALAN,OKUNDU,MESAJ,TARIH) VALUES (?,?,0,?,?)"_s,
                     {QLatin1String(m[0]), QLatin1String(m[1]), QString::fromUtf8(m[2]),
                      QDateTime(QDate(2024, 5, 1), QTime(10, 0))});
-    sdm.UserCode = QStringLiteral("A");
+    sdm.UserCode = u"A"_s;
     sdm.UserLevel = 1;
 
     TFMesaj window;
     window.show();
     TDDSet *list = window.ListDataSet();
     QCOMPARE(list->RecordCount(), 2); // A's unread ones
-    QVERIFY(window.DBG->selectRowWhere(QStringLiteral("MESAJ"), QStringLiteral("ilk")));
+    QVERIFY(window.DBG->selectRowWhere(u"MESAJ"_s, u"ilk"_s));
     window.BtnYenile->click();
     QCOMPARE(window.PC->currentIndex(), 1);
-    QCOMPARE(window.BtnKaydet->text(), QStringLiteral("Okudum"));
-    QCOMPARE(window.DBEGonderen->text(), QStringLiteral("Berk"));
+    QCOMPARE(window.BtnKaydet->text(), u"Okudum"_s);
+    QCOMPARE(window.DBEGonderen->text(), u"Berk"_s);
     QVERIFY(!window.cbAll->isVisibleTo(&window));
     QVERIFY(window.DBCBOkundu->isVisibleTo(&window));
     window.BtnKaydet->click();
     QCOMPARE(window.PC->currentIndex(), 0);
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT OKUNDU FROM MESAJ WHERE MESAJ='ilk'")).toInt(), 1);
+    QCOMPARE(sdm.DB.scalar(u"SELECT OKUNDU FROM MESAJ WHERE MESAJ='ilk'"_s).toInt(), 1);
     QCOMPARE(list->RecordCount(), 1);
     // The read ones too.
     window.CBHepsi->click();
@@ -445,7 +454,7 @@ void tst_SmallDialogs::readingMessages()
     window.done(1);
 
     // A level-7 user sees every message.
-    sdm.UserCode = QStringLiteral("S");
+    sdm.UserCode = u"S"_s;
     sdm.UserLevel = 7;
     TFMesaj all;
     all.show();
@@ -457,23 +466,23 @@ void tst_SmallDialogs::hotelCard()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    const QString saved = QStringLiteral(
-        R"({"box":"ok","expect":"Otel Bilgileri Kaydedilmiştir; Raporlarda Bu Bilgiler Dikkate Alınacaktır."})");
+    const QString saved =
+        uR"({"box":"ok","expect":"Otel Bilgileri Kaydedilmiştir; Raporlarda Bu Bilgiler Dikkate Alınacaktır."})"_s;
     // The three are required in order; a missing one keeps the dialog open.
     co.reply({R"({"window":"FOtel","set":{"OTELADI":"Deniz Otel"},"press":"BtnPost"})",
               R"({"window":"FOtel","set":{"ODASAYI":"40"},"press":"BtnPost"})",
               R"({"window":"FOtel","set":{"KISISAYI":"80"},"press":"BtnPost"})", saved});
-    QCOMPARE(sdm.ShowModalForm(QStringLiteral("TFOtel")), 1);
+    QCOMPARE(sdm.ShowModalForm(u"TFOtel"_s), 1);
     SHELL_VERIFY_PROMPTS(co);
     // The one row is edited from then on; "&Vazgeç" keeps it as it was.
     co.reply({R"({"window":"FOtel","set":{"OTELADI":"Vazgeçilen"},"press":"BtnVazgec"})",
               R"({"window":"FOtel","set":{"OTELADI":"Dağ Otel"},"press":"BtnPost"})", saved});
-    QCOMPARE(sdm.ShowModalForm(QStringLiteral("TFOtel")), 2);
-    QCOMPARE(sdm.ShowModalForm(QStringLiteral("TFOtel")), 1);
+    QCOMPARE(sdm.ShowModalForm(u"TFOtel"_s), 2);
+    QCOMPARE(sdm.ShowModalForm(u"TFOtel"_s), 1);
     SHELL_VERIFY_PROMPTS(co);
-    QSqlQuery q = sdm.DB.exec(QStringLiteral("SELECT OTELADI, ODASAYI, KISISAYI FROM OTEL"));
+    QSqlQuery q = sdm.DB.exec(u"SELECT OTELADI, ODASAYI, KISISAYI FROM OTEL"_s);
     QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("Dağ Otel"));
+    QCOMPARE(q.value(0).toString(), u"Dağ Otel"_s);
     QCOMPARE(q.value(1).toInt(), 40);
     QCOMPARE(q.value(2).toInt(), 80);
     QVERIFY(!q.next());
@@ -485,10 +494,10 @@ void tst_SmallDialogs::passwordEntry()
     TFSDM &sdm = co.createSdm();
     co.reply({R"({"window":"FSifreGir","set":{"ESifre":"Gizli"},"press":"BtnPost"})",
               R"({"window":"FSifreGir","set":{"ESifre":"yarım"},"press":"BtnVazgec"})"});
-    QCOMPARE(sdm.ShowModalForm(QStringLiteral("TFSifreGir")), 1);
+    QCOMPARE(sdm.ShowModalForm(u"TFSifreGir"_s), 1);
     QVERIFY(PasswordDialogAccepted);
-    QCOMPARE(PasswordDialogText, QStringLiteral("Gizli"));
-    QCOMPARE(sdm.ShowModalForm(QStringLiteral("TFSifreGir")), 2);
+    QCOMPARE(PasswordDialogText, u"Gizli"_s);
+    QCOMPARE(sdm.ShowModalForm(u"TFSifreGir"_s), 2);
     QVERIFY(!PasswordDialogAccepted);
     QVERIFY(PasswordDialogText.isEmpty());
     SHELL_VERIFY_PROMPTS(co);

@@ -17,22 +17,24 @@
 #include "forms/TFStdDev.h"
 #include "grid/GridView.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class TFTestKart : public TFStdDev
 {
 public:
     TDDSet *tKart;
-    explicit TFTestKart(bool withRecordPage = true) : TFStdDev(nullptr, QStringLiteral("FTestKart"))
+    explicit TFTestKart(bool withRecordPage = true) : TFStdDev(nullptr, u"FTestKart"_s)
     {
-        setWindowTitle(QStringLiteral("Test Kartları"));
-        tKart = new TDDSet(this, QStringLiteral("tKart"));
-        tKart->eTableName = QStringLiteral("TSTCARI");
-        tKart->eOrder = QStringLiteral("KODID");
+        setWindowTitle(u"Test Kartları"_s);
+        tKart = new TDDSet(this, u"tKart"_s);
+        tKart->eTableName = u"TSTCARI"_s;
+        tKart->eOrder = u"KODID"_s;
         SetListDataSet(tKart);
         if (withRecordPage) {
             auto *e = new QLineEdit(Panel3);
-            e->setObjectName(QStringLiteral("EAdi"));
+            e->setObjectName(u"EAdi"_s);
             static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, e);
         }
         FormCreate();
@@ -43,10 +45,11 @@ void fill(TSarvonaDB &db, int rows)
 {
     DbTransaction tx(db);
     for (int i = 1; i <= rows; ++i)
-        db.exec(QStringLiteral("INSERT INTO TSTCARI (KODID,KODU,ADI,BAKIYE,AKTIF,SEHIR,TARIH) VALUES (?,?,?,?,?,?,?)"),
-                {i, QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Ad %1").arg(i), i * 10.5,
-                 i % 2, i % 3 == 0 ? QStringLiteral("ANKARA") : QStringLiteral("İZMİR"),
-                 QStringLiteral("2026-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))});
+        db.exec(
+            u"INSERT INTO TSTCARI (KODID,KODU,ADI,BAKIYE,AKTIF,SEHIR,TARIH) VALUES (?,?,?,?,?,?,?)"_s,
+            {i, u"K%1"_s.arg(i, 4, 10, QLatin1Char('0')), u"Ad %1"_s.arg(i), i * 10.5, i % 2,
+             i % 3 == 0 ? u"ANKARA"_s : u"İZMİR"_s,
+             u"2026-01-%1"_s.arg(1 + i % 28, 2, 10, QLatin1Char('0'))});
     tx.commit();
 }
 
@@ -82,21 +85,21 @@ private slots:
 void tst_StdDev::initTestCase()
 {
     SchemaRegistry &r = SchemaRegistry::instance();
-    r.addTable(Table(QStringLiteral("TSTCARI"))
-                   .integer(QStringLiteral("KODID"))
+    r.addTable(Table(u"TSTCARI"_s)
+                   .integer(u"KODID"_s)
                    .notNull()
-                   .text(QStringLiteral("KODU"), 10)
-                   .text(QStringLiteral("ADI"), 40)
-                   .money(QStringLiteral("BAKIYE"))
-                   .boolean(QStringLiteral("AKTIF"))
-                   .text(QStringLiteral("SEHIR"), 20)
-                   .date(QStringLiteral("TARIH"))
-                   .text(QStringLiteral("OTOID_X"), 10)
-                   .key({QStringLiteral("KODID")}));
-    r.addTable(Table(QStringLiteral("TSTHAREKET"))
-                   .autoId(QStringLiteral("TSTHAREKETID"))
-                   .integer(QStringLiteral("KODID"))
-                   .foreignKey({QStringLiteral("KODID")}, QStringLiteral("TSTCARI"), {QStringLiteral("KODID")}));
+                   .text(u"KODU"_s, 10)
+                   .text(u"ADI"_s, 40)
+                   .money(u"BAKIYE"_s)
+                   .boolean(u"AKTIF"_s)
+                   .text(u"SEHIR"_s, 20)
+                   .date(u"TARIH"_s)
+                   .text(u"OTOID_X"_s, 10)
+                   .key({u"KODID"_s}));
+    r.addTable(Table(u"TSTHAREKET"_s)
+                   .autoId(u"TSTHAREKETID"_s)
+                   .integer(u"KODID"_s)
+                   .foreignKey({u"KODID"_s}, u"TSTCARI"_s, {u"KODID"_s}));
     registerBaseForms();
 }
 
@@ -112,18 +115,25 @@ void tst_StdDev::filterRowSql_data()
         const SqlDialect &d = SqlDialect::forKind(k);
         // Written as SQLite takes it; the server's text is the same adapted.
         auto sql = [&](const char *text) {
-            return d.adaptSql(QString::fromUtf8(text).replace(QStringLiteral("FOLD"), d.foldFunction()));
+            return d.adaptSql(QString::fromUtf8(text).replace(u"FOLD"_s, d.foldFunction()));
         };
         QTest::newRow(qPrintable(e + " text prefix"))
-            << k << "ADI" << "ad 1" << sql("(FOLD([ADI]) LIKE FOLD('ad 1%') ESCAPE '\\')") << 11;
+            << k << "ADI"
+            << "ad 1" << sql("(FOLD([ADI]) LIKE FOLD('ad 1%') ESCAPE '\\')") << 11;
         QTest::newRow(qPrintable(e + " text equal is a prefix search"))
-            << k << "KODU" << "=K001" << sql("(FOLD([KODU]) LIKE FOLD('K001%') ESCAPE '\\')") << 10;
+            << k << "KODU"
+            << "=K001" << sql("(FOLD([KODU]) LIKE FOLD('K001%') ESCAPE '\\')") << 10;
         QTest::newRow(qPrintable(e + " Turkish letters"))
-            << k << "SEHIR" << "izmir" << sql("(FOLD([SEHIR]) LIKE FOLD('izmir%') ESCAPE '\\')") << 14;
-        QTest::newRow(qPrintable(e + " number")) << k << "BAKIYE" << ">100" << sql("([BAKIYE] > 100)") << 12;
-        QTest::newRow(qPrintable(e + " boolean true")) << k << "AKTIF" << "1" << sql("([AKTIF]=1 OR [AKTIF]=-1)") << 11;
+            << k << "SEHIR"
+            << "izmir" << sql("(FOLD([SEHIR]) LIKE FOLD('izmir%') ESCAPE '\\')") << 14;
+        QTest::newRow(qPrintable(e + " number")) << k << "BAKIYE"
+                                                 << ">100" << sql("([BAKIYE] > 100)") << 12;
+        QTest::newRow(qPrintable(e + " boolean true"))
+            << k << "AKTIF"
+            << "1" << sql("([AKTIF]=1 OR [AKTIF]=-1)") << 11;
         QTest::newRow(qPrintable(e + " quote in the value"))
-            << k << "ADI" << "O'N" << sql("(FOLD([ADI]) LIKE FOLD('O''N%') ESCAPE '\\')") << 0;
+            << k << "ADI"
+            << "O'N" << sql("(FOLD([ADI]) LIKE FOLD('O''N%') ESCAPE '\\')") << 0;
     }
 }
 
@@ -141,8 +151,9 @@ void tst_StdDev::filterRowSql()
     form.show();
     form.DBG->setFilterText(field, typed);
     QCOMPARE(form.FilterSql, where);
-    const QString table = kind == DbKind::File ? QStringLiteral("[TSTCARI]") : QStringLiteral("TSTCARI");
-    QCOMPARE(form.tKart->CommandText, QStringLiteral("SELECT  * FROM %1 WHERE %2 ORDER BY KODID ").arg(table, where));
+    const QString table = kind == DbKind::File ? u"[TSTCARI]"_s : u"TSTCARI"_s;
+    QCOMPARE(form.tKart->CommandText,
+             u"SELECT  * FROM %1 WHERE %2 ORDER BY KODID "_s.arg(table, where));
     QCOMPARE(form.tKart->RecordCount(), rows);
     QVERIFY(co.promptsClean());
 }
@@ -154,15 +165,16 @@ void tst_StdDev::userOrStaysInsideItsParentheses()
     TFSDM &sdm = co.createSdm();
     fill(sdm.DB, 21);
     TFTestKart form;
-    form.tKart->eFilter = QStringLiteral("SEHIR='ANKARA'");
+    form.tKart->eFilter = u"SEHIR='ANKARA'"_s;
     form.show();
     // A user's OR condition never reaches rows outside the form's own condition.
-    form.FilterSql = QStringLiteral("SEHIR='İZMİR' OR 1=1");
+    form.FilterSql = u"SEHIR='İZMİR' OR 1=1"_s;
     form.RequeryList();
     QCOMPARE(form.tKart->RecordCount(), 7);
     for (form.tKart->First(); !form.tKart->Eof(); form.tKart->Next())
-        QCOMPARE(form.tKart->FieldByName(QStringLiteral("SEHIR")).AsString(), QStringLiteral("ANKARA"));
-    QVERIFY(form.tKart->CommandText.contains(QStringLiteral("WHERE (SEHIR='ANKARA') AND (SEHIR='İZMİR' OR 1=1)")));
+        QCOMPARE(form.tKart->FieldByName(u"SEHIR"_s).AsString(), u"ANKARA"_s);
+    QVERIFY(
+        form.tKart->CommandText.contains(u"WHERE (SEHIR='ANKARA') AND (SEHIR='İZMİR' OR 1=1)"_s));
 }
 
 void tst_StdDev::groupTabs_data()
@@ -175,12 +187,18 @@ void tst_StdDev::groupTabs_data()
     QTest::addColumn<int>("rows");
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
-        QTest::newRow(qPrintable(e + " quoted")) << k << "SEHIR" << "&1 ANKARA\n&2 İZMİR" << 1 << "SEHIR='ANKARA'" << 7;
-        QTest::newRow(qPrintable(e + " all")) << k << "SEHIR" << "&1 ANKARA" << 0 << "" << 21;
-        QTest::newRow(qPrintable(e + " number")) << k << "KODID" << "&1 5:: Beş" << 1 << "KODID=5" << 1;
+        QTest::newRow(qPrintable(e + " quoted"))
+            << k << "SEHIR"
+            << "&1 ANKARA\n&2 İZMİR" << 1 << "SEHIR='ANKARA'" << 7;
+        QTest::newRow(qPrintable(e + " all")) << k << "SEHIR"
+                                              << "&1 ANKARA" << 0 << "" << 21;
+        QTest::newRow(qPrintable(e + " number")) << k << "KODID"
+                                                 << "&1 5:: Beş" << 1 << "KODID=5" << 1;
         QTest::newRow(qPrintable(e + " not a number stays quoted"))
-            << k << "KODU" << "&1 1 OR 1=1:: x" << 1 << "KODU='1 OR 1=1'" << 0;
-        QTest::newRow(qPrintable(e + " date")) << k << "TARIH" << "&1 03.01.2026" << 1 << "TARIH='2026-01-03'" << 1;
+            << k << "KODU"
+            << "&1 1 OR 1=1:: x" << 1 << "KODU='1 OR 1=1'" << 0;
+        QTest::newRow(qPrintable(e + " date")) << k << "TARIH"
+                                               << "&1 03.01.2026" << 1 << "TARIH='2026-01-03'" << 1;
     }
 }
 
@@ -195,12 +213,13 @@ void tst_StdDev::groupTabs()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     fill(sdm.DB, 21);
-    sdm.DB.exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,MAXKAYIT,TABALAN,TABS) VALUES ('FTestKart',1000,?,?)"),
-                {tabField, tabs});
+    sdm.DB.exec(
+        u"INSERT INTO FORMLAR (FORMADI,MAXKAYIT,TABALAN,TABS) VALUES ('FTestKart',1000,?,?)"_s,
+        {tabField, tabs});
     TFTestKart form;
     form.show();
     QVERIFY(form.TabG->isVisible());
-    QCOMPARE(form.TabG->tabText(0), QStringLiteral("&0 HEPSI"));
+    QCOMPARE(form.TabG->tabText(0), u"&0 HEPSI"_s);
     form.TabG->setCurrentIndex(tab == 0 ? 1 : 0); // move away first so the change fires
     form.TabG->setCurrentIndex(tab);
     QCOMPARE(form.TabFilter, filter);
@@ -215,12 +234,12 @@ void tst_StdDev::sortIsDoneOnTheServer()
     fill(sdm.DB, 1500);
     TFTestKart form;
     form.show();
-    QCOMPARE(form.tKart->eTop, QStringLiteral("1000"));
-    const int column = form.DBG->columnOfField(QStringLiteral("KODID"));
+    QCOMPARE(form.tKart->eTop, u"1000"_s);
+    const int column = form.DBG->columnOfField(u"KODID"_s);
     emit form.DBG->sortRequested(column, Qt::DescendingOrder);
-    QCOMPARE(form.tKart->eOrder, QStringLiteral("KODID DESC"));
+    QCOMPARE(form.tKart->eOrder, u"KODID DESC"_s);
     form.tKart->First();
-    QCOMPARE(form.tKart->FieldByName(QStringLiteral("KODID")).AsInteger(), 1500); // the overall highest
+    QCOMPARE(form.tKart->FieldByName(u"KODID"_s).AsInteger(), 1500); // the overall highest
     QCOMPARE(form.tKart->RecordCount(), 1000);
 }
 
@@ -232,13 +251,13 @@ void tst_StdDev::filterIsNotCutAtTheLimit()
     fill(sdm.DB, 1500);
     TFTestKart form;
     form.show();
-    QVERIFY(form.LCount->text().startsWith(QStringLiteral("İlk 1000 Kayıt")));
-    form.DBG->setFilterText(QStringLiteral("KODU"), QStringLiteral("K"));
+    QVERIFY(form.LCount->text().startsWith(u"İlk 1000 Kayıt"_s));
+    form.DBG->setFilterText(u"KODU"_s, u"K"_s);
     QVERIFY(form.tKart->eTop.isEmpty());
     QCOMPARE(form.tKart->RecordCount(), 1500);
-    QCOMPARE(form.LCount->text(), QStringLiteral("Toplam : 1.500 Kayıt"));
+    QCOMPARE(form.LCount->text(), u"Toplam : 1.500 Kayıt"_s);
     form.DBG->clearFilter();
-    QCOMPARE(form.tKart->eTop, QStringLiteral("1000"));
+    QCOMPARE(form.tKart->eTop, u"1000"_s);
 }
 
 void tst_StdDev::countTexts()
@@ -246,19 +265,19 @@ void tst_StdDev::countTexts()
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
     fill(sdm.DB, 3);
-    sdm.MaxListRecords = QStringLiteral("3");
-    sdm.DB.exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,MAXKAYIT) VALUES ('FTestKart',3)"));
+    sdm.MaxListRecords = u"3"_s;
+    sdm.DB.exec(u"INSERT INTO FORMLAR (FORMADI,MAXKAYIT) VALUES ('FTestKart',3)"_s);
     {
         TFTestKart form;
         form.show();
-        QCOMPARE(form.LCount->text(), QStringLiteral("İlk 3 Kayıt ... Hepsi İçin % İle Filitreleyiniz... "));
+        QCOMPARE(form.LCount->text(), u"İlk 3 Kayıt ... Hepsi İçin % İle Filitreleyiniz... "_s);
     }
-    sdm.DB.exec(QStringLiteral("UPDATE FORMLAR SET MAXKAYIT=4"));
+    sdm.DB.exec(u"UPDATE FORMLAR SET MAXKAYIT=4"_s);
     TFTestKart form;
     form.show();
-    QCOMPARE(form.LCount->text(), QStringLiteral("Toplam : 3 Kayıt"));
+    QCOMPARE(form.LCount->text(), u"Toplam : 3 Kayıt"_s);
     // Changing the filter to the same condition twice opens the list once.
-    form.DBG->setFilterText(QStringLiteral("KODU"), QStringLiteral("K"));
+    form.DBG->setFilterText(u"KODU"_s, u"K"_s);
     const QString text = form.tKart->CommandText;
     int opened = 0;
     form.tKart->AfterOpen = [&](TDDSet &) { ++opened; };
@@ -271,19 +290,19 @@ void tst_StdDev::copyLeavesOutIdsAndNulls()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    sdm.DB.exec(QStringLiteral("INSERT INTO TSTCARI (KODID,KODU,ADI,OTOID_X) VALUES (7,'A','Ad',NULL)"));
-    sdm.DB.exec(QStringLiteral("UPDATE TSTCARI SET OTOID_X='z'"));
+    sdm.DB.exec(u"INSERT INTO TSTCARI (KODID,KODU,ADI,OTOID_X) VALUES (7,'A','Ad',NULL)"_s);
+    sdm.DB.exec(u"UPDATE TSTCARI SET OTOID_X='z'"_s);
     TFTestKart form;
     form.show();
     form.CloneRecClick();
-    QCOMPARE(form.OperationName, QStringLiteral("COGALT"));
+    QCOMPARE(form.OperationName, u"COGALT"_s);
     QCOMPARE(form.CurrentPage(), 1);
     TDDSet &ds = *form.tKart;
     QCOMPARE(ds.State(), DataSetState::Insert);
-    QCOMPARE(ds.FieldByName(QStringLiteral("KODU")).AsString(), QStringLiteral("A"));
-    QVERIFY(ds.FieldByName(QStringLiteral("OTOID_X")).IsNull());
-    QVERIFY(ds.FieldByName(QStringLiteral("BAKIYE")).IsNull());
-    QCOMPARE(ds.FieldByName(QStringLiteral("KODID")).AsInteger(), 8); // drawn anew, not copied
+    QCOMPARE(ds.FieldByName(u"KODU"_s).AsString(), u"A"_s);
+    QVERIFY(ds.FieldByName(u"OTOID_X"_s).IsNull());
+    QVERIFY(ds.FieldByName(u"BAKIYE"_s).IsNull());
+    QCOMPARE(ds.FieldByName(u"KODID"_s).AsInteger(), 8); // drawn anew, not copied
 }
 
 void tst_StdDev::addSaveAndEdit()
@@ -291,39 +310,40 @@ void tst_StdDev::addSaveAndEdit()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    sdm.DB.exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI,MAXKAYIT,ZORUNLUALAN) VALUES ('FTestKart',1000,'ADI,')"));
+    sdm.DB.exec(
+        u"INSERT INTO FORMLAR (FORMADI,MAXKAYIT,ZORUNLUALAN) VALUES ('FTestKart',1000,'ADI,')"_s);
     TFTestKart form;
     form.show();
     form.AEkleExecute();
     QCOMPARE(form.CurrentPage(), 1);
     QVERIFY(form.BtnKaydet->isEnabled());
-    form.tKart->FieldByName(QStringLiteral("KODU")).SetValue(QStringLiteral("Y1"));
+    form.tKart->FieldByName(u"KODU"_s).SetValue(u"Y1"_s);
     // A mandatory field left empty: the save is refused and the record stays in editing.
-    co.reply({QStringLiteral(R"({"box":"ok","expect":"Kayıt yapılamadı : ADI"})")});
+    co.reply({uR"({"box":"ok","expect":"Kayıt yapılamadı : ADI"})"_s});
     QVERIFY(!form.AKaydetExecute());
     QVERIFY(co.promptsClean());
     QCOMPARE(form.tKart->State(), DataSetState::Insert);
-    form.tKart->FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("Yeni"));
+    form.tKart->FieldByName(u"ADI"_s).SetValue(u"Yeni"_s);
     QVERIFY(form.AKaydetExecute());
     QCOMPARE(form.CurrentPage(), 0);
     QVERIFY(!form.BtnKaydet->isEnabled());
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT ADI FROM TSTCARI WHERE KODU='Y1'")).toString(), QStringLiteral("Yeni"));
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM TSTCARI WHERE KODU='Y1'"_s).toString(), u"Yeni"_s);
 
     form.DBG->setCurrentIndex(form.DBG->model()->index(0, 0));
     form.AYenileExecute();
-    form.tKart->FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("Değişti"));
+    form.tKart->FieldByName(u"ADI"_s).SetValue(u"Değişti"_s);
     form.BtnVazgecClick(); // cancel keeps the stored value
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT ADI FROM TSTCARI WHERE KODU='Y1'")).toString(), QStringLiteral("Yeni"));
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM TSTCARI WHERE KODU='Y1'"_s).toString(), u"Yeni"_s);
 
     // Opened for one record: the save closes the form and hands back the first field.
     TFTestKart one;
     one.StartMode = 1;
     one.show();
     one.AEkleExecute();
-    one.tKart->FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("Tek"));
+    one.tKart->FieldByName(u"ADI"_s).SetValue(u"Tek"_s);
     QVERIFY(one.AKaydetExecute());
     QCOMPARE(one.result(), 1);
-    QCOMPARE(sdm.PickedValue, QStringLiteral("2"));
+    QCOMPARE(sdm.PickedValue, u"2"_s);
 }
 
 void tst_StdDev::deleteAsksAndRefusesReferencedRows()
@@ -332,41 +352,47 @@ void tst_StdDev::deleteAsksAndRefusesReferencedRows()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     fill(sdm.DB, 5);
-    sdm.DB.exec(QStringLiteral("INSERT INTO TSTHAREKET (KODID) VALUES (2)"));
+    sdm.DB.exec(u"INSERT INTO TSTHAREKET (KODID) VALUES (2)"_s);
     TFTestKart form;
     form.show();
     form.DBG->setCurrentIndex(form.DBG->model()->index(2, 0));
     form.DBG->selectionModel()->select(form.DBG->model()->index(0, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    co.reply({QStringLiteral(R"({"box":"yes","expect":"2 Adet Seçili Kayıt Silinecektir. Emin misiniz ? "})")});
+    co.reply({uR"({"box":"yes","expect":"2 Adet Seçili Kayıt Silinecektir. Emin misiniz ? "})"_s});
     form.ASilExecute();
     QString first;
     QVERIFY2(co.promptsClean(&first), qPrintable(first));
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTCARI")).toInt(), 3);
-    QCOMPARE(form.LCount->text(), QStringLiteral("Toplam : 3 Kayıt"));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTCARI"_s).toInt(), 3);
+    QCOMPARE(form.LCount->text(), u"Toplam : 3 Kayıt"_s);
 
     // Row 2 is referred to: nothing of the selection goes, and the table is named.
     form.DBG->clearSelection();
     form.DBG->setCurrentIndex(form.DBG->model()->index(0, 0)); // KODID 2
-    co.reply({QStringLiteral(R"({"box":"yes"})"),
-              QStringLiteral(R"({"box":"ok","expect":"Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: TSTHAREKET"})")});
+    co.reply(
+        {uR"({"box":"yes"})"_s,
+         uR"({"box":"ok","expect":"Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: TSTHAREKET"})"_s});
     form.ASilExecute();
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM TSTCARI")).toInt(), 3);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTCARI"_s).toInt(), 3);
     QCOMPARE(form.tKart->RecordCount(), 3);
 }
 
 void tst_StdDev::rightsByLevelAndRow_data()
 {
     QTest::addColumn<int>("level");
-    QTest::addColumn<QString>("row"); // LISTE..DETAY flags, empty: no row
+    QTest::addColumn<QString>("row");     // LISTE..DETAY flags, empty: no row
     QTest::addColumn<QString>("enabled"); // Ekle Yenile Sil Sec Cogalt Yazdir Listele Detay
-    QTest::newRow("level 1") << 1 << "" << "00000000";
-    QTest::newRow("level 2") << 2 << "" << "10011111";
-    QTest::newRow("level 3") << 3 << "" << "11011111";
-    QTest::newRow("level 4") << 4 << "" << "11111111";
-    QTest::newRow("row wins over level") << 7 << "1,1,0,0,1,0,0,0,0" << "10010000";
+    QTest::newRow("level 1") << 1 << ""
+                             << "00000000";
+    QTest::newRow("level 2") << 2 << ""
+                             << "10011111";
+    QTest::newRow("level 3") << 3 << ""
+                             << "11011111";
+    QTest::newRow("level 4") << 4 << ""
+                             << "11111111";
+    QTest::newRow("row wins over level") << 7 << "1,1,0,0,1,0,0,0,0"
+                                         << "10010000";
 }
 
 void tst_StdDev::rightsByLevelAndRow()
@@ -378,14 +404,14 @@ void tst_StdDev::rightsByLevelAndRow()
     TFSDM &sdm = co.createSdm();
     sdm.SecurityOn = true;
     sdm.UserLevel = level;
-    sdm.GroupCode = QStringLiteral("G1");
+    sdm.GroupCode = u"G1"_s;
     if (!row.isEmpty())
-        sdm.DB.exec(QStringLiteral("INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) "
-                                   "VALUES ('G1','Test Kartları',%1)")
-                        .arg(row));
+        sdm.DB.exec(
+            u"INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY) "
+            "VALUES ('G1','Test Kartları',%1)"_s.arg(row));
     TFTestKart form;
     form.show();
-    const QList<QAction *> actions = {form.AEkle, form.AYenile, form.ASil, form.ASec,
+    const QList<QAction *> actions = {form.AEkle,   form.AYenile, form.ASil,     form.ASec,
                                       form.ACogalt, form.AYazdir, form.AListele, form.ADetay};
     QString got;
     for (QAction *a : actions)
@@ -419,11 +445,11 @@ void tst_StdDev::genericTableWindow()
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
     fill(sdm.DB, 4);
-    co.reply({QStringLiteral(R"({"window":"FTSTCARI","press":"Kapat"})")});
-    sdm.ShowGenericGrid(QStringLiteral("TSTCARI"), QStringLiteral("KODID>2"));
+    co.reply({uR"({"window":"FTSTCARI","press":"Kapat"})"_s});
+    sdm.ShowGenericGrid(u"TSTCARI"_s, u"KODID>2"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(sdm.DB.scalar(QStringLiteral("SELECT COUNT(*) FROM FORMLAR WHERE FORMADI='FTSTCARI'")).toInt(), 1);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FORMLAR WHERE FORMADI='FTSTCARI'"_s).toInt(), 1);
 }
 
 QTEST_MAIN(tst_StdDev)

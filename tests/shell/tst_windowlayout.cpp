@@ -27,22 +27,26 @@
 #include "forms/TFStdDev.h"
 #include "grid/GridView.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString nameOf(const QWidget *w)
 {
-    return QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+    return u"%1 (%2)"_s.arg(w->objectName(), QLatin1String(w->metaObject()->className()));
 }
 
 // Parents whose children are placed by the parent's own painting rules, not as controls.
 bool composite(const QWidget *parent)
 {
-    return qobject_cast<const QAbstractScrollArea *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent)
-           || qobject_cast<const QComboBox *>(parent) || qobject_cast<const QTabBar *>(parent)
-           || qobject_cast<const QTabWidget *>(parent) || qobject_cast<const QToolBar *>(parent)
-           || qobject_cast<const QMenuBar *>(parent) || qobject_cast<const QStatusBar *>(parent)
-           || qobject_cast<const QSplitter *>(parent) || qobject_cast<const QStackedWidget *>(parent)
-           || qobject_cast<const QAbstractButton *>(parent) || qobject_cast<const QLineEdit *>(parent);
+    return qobject_cast<const QAbstractScrollArea *>(parent) ||
+           qobject_cast<const QAbstractSpinBox *>(parent) ||
+           qobject_cast<const QComboBox *>(parent) || qobject_cast<const QTabBar *>(parent) ||
+           qobject_cast<const QTabWidget *>(parent) || qobject_cast<const QToolBar *>(parent) ||
+           qobject_cast<const QMenuBar *>(parent) || qobject_cast<const QStatusBar *>(parent) ||
+           qobject_cast<const QSplitter *>(parent) ||
+           qobject_cast<const QStackedWidget *>(parent) ||
+           qobject_cast<const QAbstractButton *>(parent) || qobject_cast<const QLineEdit *>(parent);
 }
 
 // The faults of the window as it shows now, one text each.
@@ -53,16 +57,18 @@ QStringList layoutFaults(QWidget *window)
     for (QWidget *w : all) {
         if (!w->isVisible() || w->isWindow())
             continue;
-        if (auto *box = qobject_cast<QLineEdit *>(w); box && box->isReadOnly() && !box->text().isEmpty()
-                                                      && !composite(box->parentWidget())) {
-            const int room = box->contentsRect().width() - box->textMargins().left() - box->textMargins().right() - 4;
+        if (auto *box = qobject_cast<QLineEdit *>(w);
+            box && box->isReadOnly() && !box->text().isEmpty() && !composite(box->parentWidget())) {
+            const int room = box->contentsRect().width() - box->textMargins().left() -
+                             box->textMargins().right() - 4;
             if (box->fontMetrics().horizontalAdvance(box->text()) > room)
-                faults << QStringLiteral("%1 cuts \"%2\"").arg(nameOf(box), box->text());
+                faults << u"%1 cuts \"%2\""_s.arg(nameOf(box), box->text());
         }
-        if (auto *label = qobject_cast<QLabel *>(w); label && label->objectName().startsWith(QLatin1String("LCount"))
-                                                     && !label->wordWrap()) {
-            if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
-                faults << QStringLiteral("%1 cuts \"%2\"").arg(nameOf(label), label->text());
+        if (auto *label = qobject_cast<QLabel *>(w);
+            label && label->objectName().startsWith("LCount"_L1) && !label->wordWrap()) {
+            if (label->fontMetrics().horizontalAdvance(label->text()) >
+                label->contentsRect().width())
+                faults << u"%1 cuts \"%2\""_s.arg(nameOf(label), label->text());
         }
     }
     // Siblings that are controls of a plain container.
@@ -74,14 +80,15 @@ QStringList layoutFaults(QWidget *window)
         QList<QWidget *> kids;
         for (QObject *o : parent->children())
             // The size grip sits in its corner over the content by design.
-            if (auto *k = qobject_cast<QWidget *>(o); k && k->isVisible() && !k->isWindow() && !k->size().isEmpty()
-                                                      && !qobject_cast<QSizeGrip *>(k))
+            if (auto *k = qobject_cast<QWidget *>(o); k && k->isVisible() && !k->isWindow() &&
+                                                      !k->size().isEmpty() &&
+                                                      !qobject_cast<QSizeGrip *>(k))
                 kids << k;
         for (int i = 0; i < kids.size(); ++i)
             for (int j = i + 1; j < kids.size(); ++j) {
                 const QRect both = kids.at(i)->geometry().intersected(kids.at(j)->geometry());
                 if (both.width() > 1 && both.height() > 1)
-                    faults << QStringLiteral("%1 lies over %2").arg(nameOf(kids.at(i)), nameOf(kids.at(j)));
+                    faults << u"%1 lies over %2"_s.arg(nameOf(kids.at(i)), nameOf(kids.at(j)));
             }
     }
     return faults;
@@ -124,7 +131,8 @@ void tst_WindowLayout::everyWindowAtItsDefaultSize()
     try {
         window->show();
     } catch (const std::exception &e) {
-        QSKIP(qPrintable(QStringLiteral("the window does not open without its caller: ") + QString::fromUtf8(e.what())));
+        QSKIP(qPrintable(u"the window does not open without its caller: "_s +
+                         QString::fromUtf8(e.what())));
     }
     UserInput::settle();
     if (!window->isVisible())
@@ -133,10 +141,12 @@ void tst_WindowLayout::everyWindowAtItsDefaultSize()
     QStringList faults = layoutFaults(window.get());
     if (auto *form = qobject_cast<TFStdDev *>(window.get())) {
         if (form->DBG && form->DBG->isVisible()) {
-            const int rows = form->DBG->viewport()->height() / form->DBG->verticalHeader()->defaultSectionSize();
-            const bool screenFull = form->frameGeometry().height() >= form->screen()->availableGeometry().height() - 1;
+            const int rows =
+                form->DBG->viewport()->height() / form->DBG->verticalHeader()->defaultSectionSize();
+            const bool screenFull =
+                form->frameGeometry().height() >= form->screen()->availableGeometry().height() - 1;
             if (rows < 10 && !screenFull)
-                faults << QStringLiteral("the list grid shows %1 lines").arg(rows);
+                faults << u"the list grid shows %1 lines"_s.arg(rows);
         }
         for (QWidget *page : {form->TSR, form->TSD}) {
             if (!page)
@@ -144,11 +154,11 @@ void tst_WindowLayout::everyWindowAtItsDefaultSize()
             form->PC->setCurrentWidget(page);
             UserInput::settle();
             for (const QString &f : layoutFaults(window.get()))
-                faults << page->objectName() + QStringLiteral(": ") + f;
+                faults << page->objectName() + u": "_s + f;
         }
     }
     faults.removeDuplicates();
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
 }
 
 QTEST_MAIN(tst_WindowLayout)

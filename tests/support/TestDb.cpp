@@ -16,13 +16,17 @@
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int g_serial = 0;
 
 QString uniqueName(const char *prefix)
 {
-    return QStringLiteral("%1_%2_%3").arg(QLatin1String(prefix)).arg(QCoreApplication::applicationPid()).arg(++g_serial);
+    return u"%1_%2_%3"_s.arg(QLatin1String(prefix))
+        .arg(QCoreApplication::applicationPid())
+        .arg(++g_serial);
 }
 
 // A prompt the script does not answer is recorded as a failure; a modal window it was shown
@@ -64,12 +68,12 @@ const ConnectionSettings &templateDatabase(DbKind kind)
         if (!fileMade) {
             static QTemporaryDir dir;
             file.kind = DbKind::File;
-            file.filePath = dir.path() + QStringLiteral("/template.db");
+            file.filePath = dir.path() + u"/template.db"_s;
             SqlConnection c;
             c.setSettings(file);
             c.open();
             SchemaBuilder::apply(c, SchemaRegistry::instance());
-            c.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            c.exec(u"PRAGMA journal_mode = DELETE"_s);
             c.close();
             fileMade = true;
         }
@@ -78,9 +82,8 @@ const ConnectionSettings &templateDatabase(DbKind kind)
     if (!serverMade) {
         server = TestDb::serverAdmin();
         server.database = uniqueName("omk_tpl");
-        execAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                 "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'")
-                      .arg(server.database));
+        execAdmin(u"CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                  "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"_s.arg(server.database));
         {
             SqlConnection c;
             c.setSettings(server);
@@ -88,13 +91,13 @@ const ConnectionSettings &templateDatabase(DbKind kind)
             SchemaBuilder::apply(c, SchemaRegistry::instance());
         }
         serverMade = true;
-        static struct Dropper {
+        static struct Dropper
+        {
             ~Dropper()
             {
                 try {
-                    execAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(server.database));
-                } catch (...) {
-                }
+                    execAdmin(u"DROP DATABASE IF EXISTS %1"_s.arg(server.database));
+                } catch (...) {}
             }
         } dropper;
     }
@@ -107,7 +110,7 @@ namespace TestDb {
 
 QString engineName(DbKind kind)
 {
-    return kind == DbKind::File ? QStringLiteral("sqlite") : QStringLiteral("postgres");
+    return kind == DbKind::File ? u"sqlite"_s : u"postgres"_s;
 }
 
 void addEngineColumn()
@@ -117,7 +120,8 @@ void addEngineColumn()
 
 void addEngineRow(const QString &tag, DbKind kind)
 {
-    const QString name = tag.isEmpty() ? engineName(kind) : tag + QLatin1Char(' ') + engineName(kind);
+    const QString name =
+        tag.isEmpty() ? engineName(kind) : tag + QLatin1Char(' ') + engineName(kind);
     QTest::newRow(name.toUtf8().constData()) << kind;
 }
 
@@ -128,7 +132,8 @@ void addEngineRows(const QString &tag)
     addEngineRow(tag, DbKind::Server);
 }
 
-void insertInBatches(SqlConnection &db, const QString &head, int count, const std::function<QString(int)> &row, int batch)
+void insertInBatches(SqlConnection &db, const QString &head, int count,
+                     const std::function<QString(int)> &row, int batch)
 {
     for (int first = 0; first < count; first += batch) {
         QStringList rows;
@@ -146,10 +151,10 @@ ConnectionSettings serverAdmin()
                "the test PostgreSQL cluster");
     ConnectionSettings s;
     s.kind = DbKind::Server;
-    s.host = QStringLiteral("127.0.0.1");
+    s.host = u"127.0.0.1"_s;
     s.port = port.toInt();
-    s.user = qEnvironmentVariable("OMK_TEST_PG_USER", QStringLiteral("postgres"));
-    s.database = QStringLiteral("postgres");
+    s.user = qEnvironmentVariable("OMK_TEST_PG_USER", u"postgres"_s);
+    s.database = u"postgres"_s;
     s.connectTimeoutSeconds = 10;
     return s;
 }
@@ -166,9 +171,8 @@ ConnectionSettings newEmptyDatabase(DbKind kind, const QString &filePath)
     }
     ConnectionSettings s = serverAdmin();
     s.database = uniqueName("omk_t");
-    execAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' "
-                             "LC_CTYPE 'C.UTF-8'")
-                  .arg(s.database));
+    execAdmin(u"CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' "
+              "LC_CTYPE 'C.UTF-8'"_s.arg(s.database));
     return s;
 }
 
@@ -188,7 +192,7 @@ ConnectionSettings newCompanyDatabase(DbKind kind, const QString &filePath)
     }
     ConnectionSettings s = serverAdmin();
     s.database = uniqueName("omk_t");
-    execAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(s.database, tpl.database));
+    execAdmin(u"CREATE DATABASE %1 TEMPLATE %2"_s.arg(s.database, tpl.database));
     return s;
 }
 
@@ -196,14 +200,13 @@ void dropDatabase(const ConnectionSettings &s)
 {
     if (s.kind == DbKind::File) {
         QFile::remove(s.filePath);
-        QFile::remove(s.filePath + QStringLiteral("-wal"));
-        QFile::remove(s.filePath + QStringLiteral("-shm"));
+        QFile::remove(s.filePath + u"-wal"_s);
+        QFile::remove(s.filePath + u"-shm"_s);
         return;
     }
     try {
-        execAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(s.database));
-    } catch (...) {
-    }
+        execAdmin(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(s.database));
+    } catch (...) {}
 }
 
 } // namespace TestDb
@@ -216,19 +219,19 @@ TestCompany::TestCompany(DbKind kind) : m_kind(kind)
     WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
     m_oldHome = qgetenv("OMK_HOME");
     qputenv("OMK_HOME", m_home.path().toUtf8());
-    qputenv("OMK_SECRET_KEY_FILE", (m_home.path() + QStringLiteral("/secret.key")).toUtf8());
-    QCoreApplication::setApplicationName(QStringLiteral("OMK 2008"));
-    m_settings = TestDb::newCompanyDatabase(kind, m_home.path() + QStringLiteral("/DB/SARVONA.MDB"));
-    IniFile ini(m_home.path() + QStringLiteral("/Database.Ini"));
+    qputenv("OMK_SECRET_KEY_FILE", (m_home.path() + u"/secret.key"_s).toUtf8());
+    QCoreApplication::setApplicationName(u"OMK 2008"_s);
+    m_settings = TestDb::newCompanyDatabase(kind, m_home.path() + u"/DB/SARVONA.MDB"_s);
+    IniFile ini(m_home.path() + u"/Database.Ini"_s);
     if (kind == DbKind::Server) {
-        ini.setValue(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
-        ini.setValue(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"),
-                     QStringLiteral("%1:%2").arg(m_settings.host).arg(m_settings.port));
-        ini.setValue(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name"), m_settings.user);
-        ini.setValue(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name"), m_settings.database);
+        ini.setValue(u"Database"_s, u"SQL Server 2000"_s, u"1"_s);
+        ini.setValue(u"SQL Server Params"_s, u"Server Name"_s,
+                     u"%1:%2"_s.arg(m_settings.host).arg(m_settings.port));
+        ini.setValue(u"SQL Server Params"_s, u"Login Name"_s, m_settings.user);
+        ini.setValue(u"SQL Server Params"_s, u"Database Name"_s, m_settings.database);
     } else {
-        ini.setValue(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
-        ini.setValue(QStringLiteral("OMK"), QStringLiteral("Veri Tabanı Dosyası"), QStringLiteral("DB\\SARVONA.MDB"));
+        ini.setValue(u"Database"_s, u"SQL Server 2000"_s, u"0"_s);
+        ini.setValue(u"OMK"_s, u"Veri Tabanı Dosyası"_s, u"DB\\SARVONA.MDB"_s);
     }
     ini.save();
     TFSDM::CommandLineParams.clear();
@@ -263,9 +266,9 @@ bool TestCompany::promptsClean(QString *why) const
 {
     QString w;
     if (!m_prompts->failures().isEmpty())
-        w = m_prompts->failures().join(QStringLiteral("; "));
+        w = m_prompts->failures().join(u"; "_s);
     else if (!m_prompts->allConsumed())
-        w = QStringLiteral("%1 scripted replies were not used").arg(m_prompts->remainingReplies());
+        w = u"%1 scripted replies were not used"_s.arg(m_prompts->remainingReplies());
     if (why)
         *why = w;
     return w.isEmpty();
@@ -277,8 +280,8 @@ TFSDM &TestCompany::createSdm(bool markConfigured)
         SqlConnection c;
         c.setSettings(m_settings);
         c.open();
-        c.exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
-                              "('OMK ','Sistem','Ini Config e Aktarıldı','1')"));
+        c.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+               "('OMK ','Sistem','Ini Config e Aktarıldı','1')"_s);
     }
     m_sdm = std::make_unique<TFSDM>();
     m_sdm->Create();

@@ -33,8 +33,8 @@ ConnectionSettings serverAdmin();
 
 // Inserts `count` rows in statements of `batch` rows each: `head` is the "INSERT INTO T (...)
 // VALUES " part and row(i) the "(...)" of row i, counted from 0. Fills the benchmarks' tables.
-void insertInBatches(SqlConnection &db, const QString &head, int count, const std::function<QString(int)> &row,
-                     int batch = 1000);
+void insertInBatches(SqlConnection &db, const QString &head, int count,
+                     const std::function<QString(int)> &row, int batch = 1000);
 
 } // namespace TestDb
 
@@ -49,7 +49,10 @@ public:
 
     DbKind kind() const { return m_kind; }
     QString home() const { return m_home.path(); }
-    QString path(const QString &relative) const { return m_home.path() + QLatin1Char('/') + relative; }
+    QString path(const QString &relative) const
+    {
+        return m_home.path() + QLatin1Char('/') + relative;
+    }
     const ConnectionSettings &settings() const { return m_settings; }
 
     // Replies for the next prompts (JSON lines as in OMK_UI_REPLIES).

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace UserInput {
 
 void settle()
@@ -47,16 +49,24 @@ namespace {
 
 bool keyOfName(const QString &name, Qt::Key &k)
 {
-    static const QHash<QString, Qt::Key> keys = {
-        {QStringLiteral("ENTER"), Qt::Key_Return}, {QStringLiteral("RETURN"), Qt::Key_Return},
-        {QStringLiteral("TAB"), Qt::Key_Tab},      {QStringLiteral("ESC"), Qt::Key_Escape},
-        {QStringLiteral("SPACE"), Qt::Key_Space},  {QStringLiteral("UP"), Qt::Key_Up},
-        {QStringLiteral("DOWN"), Qt::Key_Down},    {QStringLiteral("LEFT"), Qt::Key_Left},
-        {QStringLiteral("RIGHT"), Qt::Key_Right},  {QStringLiteral("HOME"), Qt::Key_Home},
-        {QStringLiteral("END"), Qt::Key_End},      {QStringLiteral("PGUP"), Qt::Key_PageUp},
-        {QStringLiteral("PGDOWN"), Qt::Key_PageDown}, {QStringLiteral("INS"), Qt::Key_Insert}, {QStringLiteral("INSERT"), Qt::Key_Insert},
-        {QStringLiteral("DEL"), Qt::Key_Delete},   {QStringLiteral("BACKSPACE"), Qt::Key_Backspace},
-        {QStringLiteral("{"), Qt::Key_BraceLeft}};
+    static const QHash<QString, Qt::Key> keys = {{u"ENTER"_s, Qt::Key_Return},
+                                                 {u"RETURN"_s, Qt::Key_Return},
+                                                 {u"TAB"_s, Qt::Key_Tab},
+                                                 {u"ESC"_s, Qt::Key_Escape},
+                                                 {u"SPACE"_s, Qt::Key_Space},
+                                                 {u"UP"_s, Qt::Key_Up},
+                                                 {u"DOWN"_s, Qt::Key_Down},
+                                                 {u"LEFT"_s, Qt::Key_Left},
+                                                 {u"RIGHT"_s, Qt::Key_Right},
+                                                 {u"HOME"_s, Qt::Key_Home},
+                                                 {u"END"_s, Qt::Key_End},
+                                                 {u"PGUP"_s, Qt::Key_PageUp},
+                                                 {u"PGDOWN"_s, Qt::Key_PageDown},
+                                                 {u"INS"_s, Qt::Key_Insert},
+                                                 {u"INSERT"_s, Qt::Key_Insert},
+                                                 {u"DEL"_s, Qt::Key_Delete},
+                                                 {u"BACKSPACE"_s, Qt::Key_Backspace},
+                                                 {u"{"_s, Qt::Key_BraceLeft}};
     const auto it = keys.constFind(name.toUpper());
     if (it != keys.constEnd()) {
         k = *it;
@@ -88,7 +98,8 @@ void type(QWidget *window, const QString &sequence)
                 QTest::keyClick(focused(window), char(c.unicode()));
             else // a Turkish letter: a key event that carries only its text
                 for (QTest::KeyAction a : {QTest::Press, QTest::Release})
-                    QTest::sendKeyEvent(a, focused(window), Qt::Key_unknown, QString(c), Qt::NoModifier);
+                    QTest::sendKeyEvent(a, focused(window), Qt::Key_unknown, QString(c),
+                                        Qt::NoModifier);
             settle();
             continue;
         }
@@ -102,14 +113,14 @@ void type(QWidget *window, const QString &sequence)
         Qt::KeyboardModifiers mods;
         for (int p = 0; p + 1 < parts.size(); ++p) {
             const QString m = parts.at(p).toUpper();
-            mods |= m == QLatin1String("CTRL")    ? Qt::ControlModifier
-                    : m == QLatin1String("SHIFT") ? Qt::ShiftModifier
-                    : m == QLatin1String("ALT")   ? Qt::AltModifier
-                                                  : Qt::NoModifier;
+            mods |= m == "CTRL"_L1    ? Qt::ControlModifier
+                    : m == "SHIFT"_L1 ? Qt::ShiftModifier
+                    : m == "ALT"_L1   ? Qt::AltModifier
+                                      : Qt::NoModifier;
         }
         Qt::Key k;
         if (!keyOfName(parts.constLast(), k)) {
-            QTest::qFail(qPrintable(QStringLiteral("unknown key name '%1'").arg(parts.constLast())), __FILE__,
+            QTest::qFail(qPrintable(u"unknown key name '%1'"_s.arg(parts.constLast())), __FILE__,
                          __LINE__);
             return;
         }
