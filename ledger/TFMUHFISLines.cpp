@@ -48,7 +48,12 @@ const QString kNegative = u"Eksi Değer Girilemez"_s;
 class LineToolButton : public QToolButton
 {
 public:
-    LineToolButton(QString name, QWidget *parent) : QToolButton(parent), m_name(std::move(name)) {}
+    // Pressed by its function key or the mouse: it takes no focus, so Tab from the head goes
+    // on to the lines.
+    LineToolButton(QString name, QWidget *parent) : QToolButton(parent), m_name(std::move(name))
+    {
+        setFocusPolicy(Qt::NoFocus);
+    }
 
     QSize sizeHint() const override
     {

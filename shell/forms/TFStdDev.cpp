@@ -40,6 +40,8 @@ QToolButton *speedButton(QWidget *parent, const char *name, QAction *action)
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoRaise(true);
+    // A speed button is pressed by the mouse; it never takes the focus from the fields.
+    b->setFocusPolicy(Qt::NoFocus);
     if (action)
         b->setDefaultAction(action);
     return b;
@@ -267,6 +269,9 @@ void TFStdDev::buildComponents()
     PC->setObjectName(u"PC"_s);
     PC->setTabPosition(QTabWidget::South);
     PC->tabBar()->hide();
+    // Its hidden tab bar would take the focus that Tab gives the page: Tab from the last field
+    // stopped there instead of going on to the grid.
+    PC->setFocusPolicy(Qt::NoFocus);
 
     TSG = new QWidget;
     TSG->setObjectName(u"TSG"_s);

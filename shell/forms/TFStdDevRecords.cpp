@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "TFSDM.h"
@@ -39,6 +40,31 @@ bool ownsCtrlIns(const QString &name)
     static const QStringList names = {u"FAdisyon"_s, u"FMuhFisi"_s, u"FStokFis"_s,
                                       u"FFaturaT"_s, u"FSiparis"_s, u"FUretimTalep"_s};
     return names.contains(name, Qt::CaseInsensitive);
+}
+
+// The tool bar's buttons take no focus, so their captions' letters are the keyboard's way to
+// them: Alt and the marked letter presses the first enabled button that carries it
+// (Alt+Y Yenile, Alt+S Sil, Alt+K Kaydet on a record page, Kapat on the list). Captions
+// are kept as they are; the buttons show them without the mark.
+QAction *toolBarActionOf(const QToolBar *bar, const QKeyEvent *key, const QList<QAction *> &passed)
+{
+    if (!bar || !bar->isVisible())
+        return nullptr;
+    const QString typed = key->text().toUpper();
+    for (QAction *a : bar->actions()) {
+        const QWidget *button = bar->widgetForAction(a);
+        // A button the bar has moved into its overflow menu still counts.
+        if (a->isSeparator() || passed.contains(a) || !a->isVisible() || !a->isEnabled() ||
+            !button || !button->isEnabled())
+            continue;
+        const QKeySequence mark = QKeySequence::mnemonic(a->text());
+        if (mark.isEmpty())
+            continue;
+        const int marked = mark[0].key();
+        if (marked == key->key() || (!typed.isEmpty() && QString(QChar(marked)).toUpper() == typed))
+            return a;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -670,6 +696,15 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
     }
     if (mods == Qt::ControlModifier && k == Qt::Key_Delete)
         return true;
+    if (mods == Qt::AltModifier) {
+        // Nothing is saved from the list page: there the letter belongs to the next button (Kapat).
+        const QList<QAction *> passed =
+            CurrentPage() == 0 ? QList<QAction *>{AKaydet, AKaydetYazdir} : QList<QAction *>{};
+        if (QAction *a = toolBarActionOf(StdTB, key, passed)) {
+            a->trigger();
+            return true;
+        }
+    }
     if (mods == Qt::ControlModifier && k == Qt::Key_Insert && CurrentPage() == 1 &&
         !ownsCtrlIns(objectName()) && list && list->Active()) {
         if (!list->IsEditing())

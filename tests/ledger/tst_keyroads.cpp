@@ -1,7 +1,8 @@
 // Keyboard and mouse roads through the rate window and the chart of accounts, typed with real
 // input events into shown, active windows on both engines: the rate grid's Enter from cell
 // to cell and row to row (repeated, so that an editor used after it was freed shows, under
-// AddressSanitizer too), the rows it refuses and keeps, the chart's card by keyboard.
+// AddressSanitizer too), the rows it refuses and keeps, the chart's card by keyboard and its
+// list's column widths.
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
@@ -88,6 +89,7 @@ private slots:
     void rateRowsRefusedAndKept();
     void chartCardByKeyboard_data() { TestDb::addEngineRows(); }
     void chartCardByKeyboard();
+    void chartListFitsItsColumns();
 };
 
 void tst_KeyRoads::initTestCase()
@@ -232,6 +234,45 @@ void tst_KeyRoads::chartCardByKeyboard()
     QCOMPARE(f.LCount->text(), u"Toplam : 2 Kayıt"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+// Hesap Listesi without a saved layout, opened wide: every shown column holds its caption and
+// the texts of the rows on screen, so no description is cut.
+void tst_KeyRoads::chartListFitsItsColumns()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    const QString longest = u"YURT İÇİ SATIŞLARDAN DOĞAN TİCARİ ALACAKLAR"_s;
+    sdm.DB.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (1,'120','ALICILAR',0),"
+                "(2,'120.01.001',?,1),(3,'600','SATIŞLAR',0)"_s,
+                {longest});
+    TFHesap f;
+    f.resize(1500, 700);
+    QVERIFY(UserInput::showActive(&f));
+    GridView *grid = f.DBG;
+    const QAbstractItemModel *m = grid->model();
+    QCOMPARE(m->rowCount(), 3);
+    const QFontMetrics text(grid->font());
+    const QFontMetrics caption(grid->horizontalHeader()->font());
+    int shown = 0;
+    for (int col = 0; col < m->columnCount(); ++col) {
+        if (grid->isColumnHidden(col))
+            continue;
+        ++shown;
+        int need = caption.horizontalAdvance(m->headerData(col, Qt::Horizontal).toString());
+        for (int row = 0; row < m->rowCount(); ++row)
+            need = qMax(need, text.horizontalAdvance(m->index(row, col).data().toString()));
+        QVERIFY2(
+            grid->columnWidth(col) >= need,
+            qPrintable(
+                u"%1: %2 < %3"_s.arg(grid->fieldName(col)).arg(grid->columnWidth(col)).arg(need)));
+    }
+    QVERIFY(shown > 1);
+    // The description column is as wide as the longest description, not one width for all.
+    const int description = grid->columnOfField(u"ACIKLAMA"_s);
+    QVERIFY(!grid->isColumnHidden(description));
+    QVERIFY(grid->columnWidth(description) >= text.horizontalAdvance(longest));
+    QVERIFY(grid->columnWidth(description) > grid->columnWidth(grid->columnOfField(u"KODU"_s)));
 }
 
 QTEST_MAIN(tst_KeyRoads)

@@ -224,6 +224,8 @@ private slots:
     void lineToolsAndClosing();
     void linesByKeyboard_data();
     void linesByKeyboard();
+    void reopenChangeDelete_data();
+    void reopenChangeDelete();
 };
 
 void tst_Voucher::initTestCase()
@@ -1076,6 +1078,146 @@ void tst_Voucher::linesByKeyboard()
     QCOMPARE(c.count(u"OMK_HESAPISL WHERE HESAPID=3 AND ALACAK=1234.56"_s), 1);
     QCOMPARE(c.value(u"SELECT ACIKLAMA FROM OMK_HESAPISL WHERE HESAPID=2"_s).toString(),
              u"satış"_s);
+}
+
+void tst_Voucher::reopenChangeDelete_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("keys"); // the keyboard alone, or the mouse wherever it can go
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (bool keys : {true, false})
+            QTest::newRow(qPrintable(TestDb::engineName(k) + (keys ? " keyboard" : " mouse")))
+                << k << keys;
+}
+
+// Saved vouchers reopened from the list, a line's amounts changed by typing, saved, seen
+// again; a voucher deleted from the list; leaving the window.
+void tst_Voucher::reopenChangeDelete()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, keys);
+    VoucherCompany c(kind);
+    {
+        TFMUHFIS f;
+        f.show();
+        for (double amount : {100.0, 200.0}) {
+            newVoucher(f, {debit("120.01.001", amount), credit("600.01.001", amount)});
+            QVERIFY(f.AKaydetExecute());
+        }
+        f.close();
+    }
+    QCOMPARE(c.count(u"FIS"_s), 2);
+    const QString second = c.value(u"SELECT MAX([COUNTER]) FROM FIS"_s).toString();
+
+    TFMUHFIS f;
+    QVERIFY(UserInput::showActive(&f));
+    GridView *list = f.DBG;
+    GridView *lines = f.RDBD;
+    const int debitColumn = lines->columnOfField(u"BORC"_s);
+    const int creditColumn = lines->columnOfField(u"ALACAK"_s);
+    auto listRowOf = [&](const QString &counter) {
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (list->model()->index(r, list->columnOfField(u"COUNTER"_s)).data().toString() ==
+                counter)
+                return r;
+        return -1;
+    };
+    // Goes to a list row and opens it: arrows and Alt+Y, or a double click.
+    auto reopen = [&](const QString &counter) {
+        const int row = listRowOf(counter);
+        QVERIFY(row >= 0);
+        if (keys) {
+            list->setFocus(); // where the list page leaves the user
+            UserInput::type(&f, u"{Home}"_s + u"{Down}"_s.repeated(row) + u"{Alt+Y}"_s);
+        } else {
+            UserInput::doubleClickCell(list, list->model()->index(row, list->firstShownColumn()));
+        }
+        QCOMPARE(f.CurrentPage(), 1);
+        QCOMPARE(f.tDBG->FieldByName(u"COUNTER"_s).AsString(), counter);
+        QCOMPARE(lines->model()->rowCount(), 2);
+    };
+    // Goes to a line's cell and types into it: from the head by Tab and the arrows, within the
+    // lines by Enter from cell to cell; or two clicks on the cell.
+    auto typeInto = [&](int row, int column, const QString &text) {
+        const QModelIndex target = lines->model()->index(row, column);
+        if (!keys) {
+            UserInput::clickCell(lines, target);
+            UserInput::clickCell(lines, target);
+        } else if (!lines->isAncestorOf(UserInput::focused(&f)) &&
+                   UserInput::focused(&f) != lines) {
+            for (int guard = 0; guard < 20 && UserInput::focused(&f) != lines; ++guard)
+                UserInput::type(&f, u"{Tab}"_s);
+            QCOMPARE(UserInput::focused(&f), static_cast<QWidget *>(lines));
+            QString moves = u"{Home}"_s + u"{Down}"_s.repeated(row - lines->currentIndex().row());
+            for (int col = lines->firstShownColumn(); col < column; ++col)
+                if (!lines->isColumnHidden(col))
+                    moves += u"{Right}"_s;
+            UserInput::type(&f, moves);
+        } else {
+            for (int guard = 0; guard < 20 && lines->currentIndex() != target; ++guard)
+                UserInput::type(&f, u"{Enter}"_s);
+        }
+        QCOMPARE(lines->currentIndex(), target);
+        UserInput::type(&f, text + u"{Enter}"_s);
+    };
+    auto press = [&](QAction *action, const char *altKey) {
+        if (keys)
+            UserInput::type(&f, u"{Alt+%1}"_s.arg(QLatin1String(altKey)));
+        else
+            UserInput::click(f.StdTB->widgetForAction(action));
+    };
+
+    reopen(second);
+    typeInto(0, debitColumn, u"250"_s);
+    typeInto(1, creditColumn, u"250"_s);
+    QCOMPARE(f.EToplamBorc->text(), u"250,00"_s);
+    QCOMPARE(f.EBakiyeBorc->text(), u"0,00"_s);
+    press(f.AKaydet, "K");
+    VERIFY_PROMPTS(c);
+    QCOMPARE(f.CurrentPage(), 0);
+    QCOMPARE(c.value(u"SELECT BORC FROM FIS WHERE [COUNTER]="_s + second).toDouble(), 250.0);
+    QCOMPARE(
+        c.count(u"OMK_HESAPISL WHERE FISCOUNTER="_s + second + u" AND (BORC=250 OR ALACAK=250)"_s),
+        2);
+
+    // Seen again as saved; a change given up with Vazgeç leaves it so.
+    reopen(second);
+    QCOMPARE(lines->model()->index(0, debitColumn).data().toString(), u"250,00"_s);
+    typeInto(0, debitColumn, u"999"_s);
+    // Esc only says how to leave.
+    c.co.reply({R"({"box":"ok","expect":"Fişden Çıkmak İçin <Vazgeç> Butonunu Kullanınız..."})"});
+    UserInput::type(&f, u"{Esc}"_s);
+    VERIFY_PROMPTS(c);
+    QCOMPARE(f.CurrentPage(), 1);
+    if (keys)
+        UserInput::type(&f, u"{Alt+V}"_s);
+    else
+        UserInput::click(f.BtnVazgec);
+    QCOMPARE(f.CurrentPage(), 0);
+    QCOMPARE(c.count(u"OMK_HESAPISL WHERE BORC=999"_s), 0);
+
+    // Deleted from the list after the question.
+    const int row = listRowOf(second);
+    if (keys)
+        UserInput::type(&f, u"{Home}"_s + u"{Down}"_s.repeated(row));
+    else
+        UserInput::clickCell(list, list->model()->index(row, list->firstShownColumn()));
+    c.co.reply({R"({"box":"yes","expect":"1 Adet Seçili Kayıt Silinecektir. Emin misiniz ?"})"});
+    press(f.ASil, "S");
+    VERIFY_PROMPTS(c);
+    QCOMPARE(c.count(u"FIS WHERE [COUNTER]="_s + second), 0);
+    QCOMPARE(c.count(u"FIS"_s), 1);
+    QCOMPARE(list->model()->rowCount(), 1);
+
+    // Esc on the list says how to leave; Kapat (Alt+K while browsing) leaves.
+    c.co.reply(
+        {R"({"box":"ok","expect":"Muhasebe Fiş Listesinden Çıkmak İçin <Kapat> Butonunu Kullanınız..."})"});
+    UserInput::type(&f, u"{Esc}"_s);
+    VERIFY_PROMPTS(c);
+    QVERIFY(f.isVisible());
+    press(f.Kapat, "K");
+    VERIFY_PROMPTS(c);
+    QVERIFY(!f.isVisible());
 }
 
 QTEST_MAIN(tst_Voucher)

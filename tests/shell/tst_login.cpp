@@ -9,6 +9,8 @@
 #include "ShellTestSupport.h"
 #include "TFLogin.h"
 #include "TestDb.h"
+#include "UserInput.h"
+#include "UserPasswords.h"
 #include "forms/FormShowing.h"
 
 using namespace Qt::StringLiterals;
@@ -32,6 +34,8 @@ private slots:
     void reLogin();
     void settingsAtLogin();
     void keys();
+    void keyboardRoads_data();
+    void keyboardRoads();
 
 private:
     // A, with the hash of "PW", branch 01; B with an old plain password and a group.
@@ -351,6 +355,90 @@ void tst_Login::keys()
     QVERIFY(!second.isVisible());
     QVERIFY(Forms::ProgramEnding);
     QCOMPARE(sdm.UserLevel, 0);
+}
+
+void tst_Login::keyboardRoads_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("typed"); // into the shown dialog, from its code field
+    QTest::addColumn<QString>("reply"); // the one prompt the typing raises, or none
+    QTest::addColumn<QString>("focus"); // the field that has the focus after the prompt
+    QTest::addColumn<QString>("kept");  // the code field's text after the prompt
+    QTest::addColumn<QString>("then");  // typed next
+    QTest::addColumn<QString>("user");  // logged in at the end; empty: the program ends
+    const QString none;
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        QTest::newRow(qPrintable(e + "code, Enter, password, Enter"))
+            << k << "a{Enter}pw{Enter}" << none << none << none << none << "A";
+        // The password is selected, so typing it again replaces it.
+        QTest::newRow(qPrintable(e + "wrong password typed again"))
+            << k << "a{Enter}px{Enter}"
+            << R"({"box":"ok","expect":"Şifreniz Hatalı"})"
+            << "ESifre"
+            << "A"
+            << "pw{Enter}"
+            << "A";
+        QTest::newRow(qPrintable(e + "unknown code mended by Shift+Tab"))
+            << k << "x{Enter}{Enter}"
+            << R"({"box":"ok","expect":"Kullanıcı Kodunuz Bulunamadı."})"
+            << "ESifre"
+            << "X"
+            << "{Shift+Tab}{Backspace}a{Tab}pw{Enter}"
+            << "A";
+        QTest::newRow(qPrintable(e + "old plain password"))
+            << k << "b{Enter}eski{Enter}" << none << none << none << none << "B";
+        QTest::newRow(qPrintable(e + "Esc answered Yes"))
+            << k << "{Esc}"
+            << R"({"box":"yes","expect":"Program Kapanacaktır ; Emin misiniz ?"})"
+            << "EUserKodu"
+            << "" << none << none;
+    }
+}
+
+// The login by keyboard alone, with real key events into the shown dialog.
+void tst_Login::keyboardRoads()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, reply);
+    QFETCH(QString, focus);
+    QFETCH(QString, kept);
+    QFETCH(QString, then);
+    QFETCH(QString, user);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    addUsers(sdm);
+    sdm.UserCode.clear();
+
+    TFLogin dialog;
+    QVERIFY(UserInput::showActive(&dialog));
+    QCOMPARE(UserInput::focused(&dialog), dialog.EUserKodu);
+    co.reply(reply.isEmpty() ? QStringList() : QStringList{reply});
+    UserInput::type(&dialog, typed);
+    SHELL_VERIFY_PROMPTS(co);
+    if (!focus.isEmpty() && !then.isEmpty()) {
+        // Refused: the dialog stays, the user is put where the fault is, the typing kept.
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(UserInput::focused(&dialog)->objectName(), focus);
+        QCOMPARE(dialog.EUserKodu->text(), kept);
+        QVERIFY(!TFLogin::LoginSucceeded);
+        UserInput::type(&dialog, then);
+        SHELL_VERIFY_PROMPTS(co);
+    }
+    QVERIFY(!dialog.isVisible());
+    if (user.isEmpty()) {
+        QCOMPARE(dialog.result(), 2);
+        QVERIFY(Forms::ProgramEnding);
+        QVERIFY(sdm.UserCode.isEmpty());
+        return;
+    }
+    QCOMPARE(dialog.result(), 1);
+    QVERIFY(TFLogin::LoginSucceeded);
+    QCOMPARE(sdm.UserCode, user);
+    // What was typed is what was checked (and, for an old password, stored as its hash).
+    QVERIFY(UserPasswords::matches(storedPassword(sdm.DB, user), sdm.UserPassword));
+    QVERIFY(PasswordHash::isHash(storedPassword(sdm.DB, user)));
 }
 
 QTEST_MAIN(tst_Login)

@@ -72,6 +72,10 @@ bool keyOfName(const QString &name, Qt::Key &k)
         k = *it;
         return true;
     }
+    if (name.size() == 1 && name.at(0).isLetterOrNumber()) { // "{Alt+Y}": the key of the letter
+        k = Qt::Key(name.at(0).toUpper().unicode());
+        return true;
+    }
     if (name.size() >= 2 && name.at(0).toUpper() == QLatin1Char('F')) {
         bool ok = false;
         const int n = name.mid(1).toInt(&ok);
@@ -124,6 +128,9 @@ void type(QWidget *window, const QString &sequence)
             QTest::keyClick(focused(window), '{');
         else
             QTest::keyClick(focused(window), k, mods);
+        // Alt and a push button's marked letter presses it after a short animation (100 ms).
+        if (mods & Qt::AltModifier)
+            QTest::qWait(150);
         settle();
     }
 }

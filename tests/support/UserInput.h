@@ -22,7 +22,8 @@ QWidget *focused(QWidget *window);
 // Types a sequence into the window: plain characters are typed, keys in braces are pressed,
 // with modifiers before a "+": "USD{Enter}34,5678{Enter}", "{Ctrl+Ins}", "{F11}", "{Shift+Tab}".
 // Key names: Enter, Return, Tab, Esc, Space, Up, Down, Left, Right, Home, End, PgUp, PgDown,
-// Ins, Del, Backspace, F1..F12; "{{}" types a brace. Fails the running test on an unknown name.
+// Ins, Del, Backspace, F1..F12, or one letter or digit ("{Alt+Y}"); "{{}" types a brace.
+// Fails the running test on an unknown name.
 void type(QWidget *window, const QString &sequence);
 
 // One key to the focused widget of the window.
