@@ -457,15 +457,11 @@ private slots:
         QTest::addColumn<QString>("branchFilter");
         for (DbKind kind : {DbKind::File, DbKind::Server}) {
             const QString e = QLatin1Char(' ') + TestDb::engineName(kind);
-            QTest::newRow(qPrintable("branch user" + e)) << kind << "TFSubeli"
-                                                         << "01"
-                                                         << " SKODU='01' " << 1 << " SKODU='01' ";
-            QTest::newRow(qPrintable("no branch" + e)) << kind << "TFSubeli"
-                                                       << ""
-                                                       << " 1=1 " << 2 << " 1=1 ";
-            QTest::newRow(qPrintable("not a branch list" + e)) << kind << "TFListe"
-                                                               << "01"
-                                                               << "" << 2 << " SKODU='01' ";
+            // clang-format off
+            QTest::newRow(qPrintable("branch user" + e)) << kind << "TFSubeli" << "01" << " SKODU='01' " << 1 << " SKODU='01' ";
+            QTest::newRow(qPrintable("no branch" + e)) << kind << "TFSubeli" << "" << " 1=1 " << 2 << " 1=1 ";
+            QTest::newRow(qPrintable("not a branch list" + e)) << kind << "TFListe" << "01" << "" << 2 << " SKODU='01' ";
+            // clang-format on
         }
     }
     void branchCondition()
@@ -557,19 +553,16 @@ private slots:
         QTest::addColumn<int>("opener");
         QTest::addColumn<QString>("noRights");
         QTest::addColumn<QString>("text");
-        QTest::newRow("open form")
-            << 0 << ""
-            << "GRP Kodlu Grup veya Kullanıcının Test Listesi Formunu Açma Yetkisi Yok";
-        QTest::newRow("modal form")
-            << 1 << ""
-            << "GRP Kodlu Grup veya Kullanicinin Test Listesi Formunu Acma Yetkisi Yok";
-        QTest::newRow("picker")
-            << 2 << ""
-            << "GRP Kodlu Grup veya Kullanicinin Test Listesi Formunu Acma Yetkisi Yok";
-        for (int opener : {0, 1, 2})
-            QTest::newRow(qPrintable(u"own message %1"_s.arg(opener)))
-                << opener << "Bu pencere için yetkiniz yok."
-                << "Bu pencere için yetkiniz yok.";
+        // clang-format off
+        QTest::newRow("open form") << 0 << "" << "GRP Kodlu Grup veya Kullanıcının Test Listesi Formunu Açma Yetkisi Yok";
+        QTest::newRow("modal form") << 1 << "" << "GRP Kodlu Grup veya Kullanicinin Test Listesi Formunu Acma Yetkisi Yok";
+        QTest::newRow("picker") << 2 << "" << "GRP Kodlu Grup veya Kullanicinin Test Listesi Formunu Acma Yetkisi Yok";
+        // clang-format on
+        for (int opener : {0, 1, 2}) {
+            // clang-format off
+            QTest::newRow(qPrintable(u"own message %1"_s.arg(opener))) << opener << "Bu pencere için yetkiniz yok." << "Bu pencere için yetkiniz yok.";
+            // clang-format on
+        }
     }
     void refusalText()
     {
@@ -674,30 +667,14 @@ private slots:
         QTest::addColumn<QString>("picked");
         QTest::addColumn<QString>("seenFilter");
         QTest::addColumn<int>("startMode");
-        QTest::newRow("picked") << "form"
-                                << "KODU='B2'"
-                                << "BtnSec" << 99 << "B2"
-                                << "KODU='B2'" << 0;
-        QTest::newRow("no filter") << "form"
-                                   << ""
-                                   << "BtnSec" << 99 << "A1"
-                                   << " 1=1 " << 0;
-        QTest::newRow("closed without a pick") << "form"
-                                               << "KODU='B2'"
-                                               << "BtnKapat" << 0 << ""
-                                               << "KODU='B2'" << 0;
-        QTest::newRow("closed with OK") << "form"
-                                        << ""
-                                        << "BtnTamam" << 1 << ""
-                                        << " 1=1 " << 0;
-        QTest::newRow("ado picker, no rights check") << "ado"
-                                                     << ""
-                                                     << "BtnSec" << 99 << "A1"
-                                                     << "" << kUntouched;
-        QTest::newRow("dao picker") << "dao"
-                                    << ""
-                                    << "BtnKapat" << 0 << ""
-                                    << "" << kUntouched;
+        // clang-format off
+        QTest::newRow("picked") << "form" << "KODU='B2'" << "BtnSec" << 99 << "B2" << "KODU='B2'" << 0;
+        QTest::newRow("no filter") << "form" << "" << "BtnSec" << 99 << "A1" << " 1=1 " << 0;
+        QTest::newRow("closed without a pick") << "form" << "KODU='B2'" << "BtnKapat" << 0 << "" << "KODU='B2'" << 0;
+        QTest::newRow("closed with OK") << "form" << "" << "BtnTamam" << 1 << "" << " 1=1 " << 0;
+        QTest::newRow("ado picker, no rights check") << "ado" << "" << "BtnSec" << 99 << "A1" << "" << kUntouched;
+        QTest::newRow("dao picker") << "dao" << "" << "BtnKapat" << 0 << "" << "" << kUntouched;
+        // clang-format on
     }
     void pickers()
     {
@@ -832,17 +809,13 @@ private slots:
         QTest::addColumn<QString>("result");
         for (DbKind kind : {DbKind::File, DbKind::Server}) {
             const QString e = QLatin1Char(' ') + TestDb::engineName(kind);
-            QTest::newRow(qPrintable("both ticked" + e))
-                << kind << "WHERE METIN LIKE '0%'"
-                << "" << QStringList{"BtnHepsi", "BtnAktar"} << QList<bool>{false, false}
-                << "01 ,02 ,";
-            QTest::newRow(qPrintable("ticks from the current list" + e))
-                << kind << ""
-                << "02 ,GENEL," << QStringList{"BtnAktar"} << QList<bool>{false, true, true}
-                << "02 ,GENEL,";
+            // clang-format off
+            QTest::newRow(qPrintable("both ticked" + e)) << kind << "WHERE METIN LIKE '0%'" << "" << QStringList{"BtnHepsi", "BtnAktar"} << QList<bool>{false, false} << "01 ,02 ,";
+            QTest::newRow(qPrintable("ticks from the current list" + e)) << kind << "" << "02 ,GENEL," << QStringList{"BtnAktar"} << QList<bool>{false, true, true} << "02 ,GENEL,";
             QTest::newRow(qPrintable("closed" + e))
                 << kind << ""
                 << "01 ," << QStringList{"BtnKapat"} << QList<bool>{true, false, false} << "01 ,";
+            // clang-format on
         }
     }
     void pickCodesFromList()
@@ -899,14 +872,13 @@ private slots:
         QTest::addColumn<QString>("tableName");
         QTest::addColumn<QString>("commandText");
         QTest::addColumn<int>("rows");
+        // clang-format off
         QTest::newRow("table") << "USER"
                                << "FUSER"
                                << "USER"
                                << "" << 1;
-        QTest::newRow("select") << "SELECT KODU,FORM FROM USERD WHERE 1=1"
-                                << "FUSERD"
-                                << ""
-                                << "SELECT KODU,FORM FROM USERD WHERE 1=1" << 0;
+        QTest::newRow("select") << "SELECT KODU,FORM FROM USERD WHERE 1=1" << "FUSERD" << "" << "SELECT KODU,FORM FROM USERD WHERE 1=1" << 0;
+        // clang-format on
     }
     void genericGrid()
     {
@@ -1013,12 +985,11 @@ private slots:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("qt");
-        QTest::newRow("old form") << "Metin|*.txt;*.csv|Hepsi|*.*"
-                                  << "Metin (*.txt *.csv);;Hepsi (*)";
-        QTest::newRow("qt form") << "Excel (*.xlsx)"
-                                 << "Excel (*.xlsx)";
-        QTest::newRow("none") << ""
-                              << "";
+        // clang-format off
+        QTest::newRow("old form") << "Metin|*.txt;*.csv|Hepsi|*.*" << "Metin (*.txt *.csv);;Hepsi (*)";
+        QTest::newRow("qt form") << "Excel (*.xlsx)" << "Excel (*.xlsx)";
+        QTest::newRow("none") << "" << "";
+        // clang-format on
     }
     void qtPromptService()
     {

@@ -228,6 +228,7 @@ void tst_SdmStartup::damagedCompanyFileIsRefused_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("problem");
     QTest::addColumn<bool>("chooserOffered");
+    // clang-format off
     QTest::newRow("empty") << "empty"
                            << "Dosya boş (0 bayt)" << true;
     QTest::newRow("not a database") << "text"
@@ -238,9 +239,8 @@ void tst_SdmStartup::damagedCompanyFileIsRefused_data()
                                     << "Dosya salt okunur" << false;
     QTest::newRow("read-only folder") << "read-only folder"
                                       << "Dosyanın klasörü" << false;
-    QTest::newRow("no company tables")
-        << "no tables"
-        << "Dosya bir şirket veritabanı değil; USER, CONFIG" << false;
+    QTest::newRow("no company tables") << "no tables" << "Dosya bir şirket veritabanı değil; USER, CONFIG" << false;
+    // clang-format on
 }
 
 void tst_SdmStartup::damagedCompanyFileIsRefused()

@@ -345,24 +345,14 @@ void tst_SharedServices::sumDifferenceText_data()
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k) + QLatin1Char(' ');
         // Ten lines of 0.1 against two of 0.35: float sums that must still give cents.
-        QTest::newRow(qPrintable(e + "debit")) << k << "ALACAK"
-                                               << "WHERE KODU='A'"
-                                               << "0,30 (B)";
-        QTest::newRow(qPrintable(e + "credit")) << k << "ALACAK"
-                                                << "WHERE KODU='B'"
-                                                << "1.234,50 (A)";
-        QTest::newRow(qPrintable(e + "no rows")) << k << "ALACAK"
-                                                 << "WHERE KODU='C'"
-                                                 << "0,00 ";
-        QTest::newRow(qPrintable(e + "balanced")) << k << "ALACAK"
-                                                  << "WHERE KODU='D'"
-                                                  << "0,00 ";
-        QTest::newRow(qPrintable(e + "no second sum")) << k << ""
-                                                       << "WHERE KODU='A'"
-                                                       << "1,00 (B)";
-        QTest::newRow(qPrintable(e + "all rows")) << k << "ALACAK"
-                                                  << ""
-                                                  << "1.234,20 (A)";
+        // clang-format off
+        QTest::newRow(qPrintable(e + "debit")) << k << "ALACAK" << "WHERE KODU='A'" << "0,30 (B)";
+        QTest::newRow(qPrintable(e + "credit")) << k << "ALACAK" << "WHERE KODU='B'" << "1.234,50 (A)";
+        QTest::newRow(qPrintable(e + "no rows")) << k << "ALACAK" << "WHERE KODU='C'" << "0,00 ";
+        QTest::newRow(qPrintable(e + "balanced")) << k << "ALACAK" << "WHERE KODU='D'" << "0,00 ";
+        QTest::newRow(qPrintable(e + "no second sum")) << k << "" << "WHERE KODU='A'" << "1,00 (B)";
+        QTest::newRow(qPrintable(e + "all rows")) << k << "ALACAK" << "" << "1.234,20 (A)";
+        // clang-format on
     }
 }
 
@@ -446,14 +436,11 @@ void tst_SharedServices::exchangeRateRefusesOtherColumns_data()
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k) + QLatin1Char(' ');
         // Each would read 30.1 if it reached the statement.
-        QTest::newRow(qPrintable(e + "statement in the column"))
-            << k << "KUR1 AS SONUC FROM DOVIZISL WHERE KODU='USD' --"
-            << "";
-        QTest::newRow(qPrintable(e + "no such rate column")) << k << "KUR5"
-                                                             << "";
-        QTest::newRow(qPrintable(e + "statement in the setting"))
-            << k << "ALIS"
-            << "KUR1 AS SONUC FROM DOVIZISL --";
+        // clang-format off
+        QTest::newRow(qPrintable(e + "statement in the column")) << k << "KUR1 AS SONUC FROM DOVIZISL WHERE KODU='USD' --" << "";
+        QTest::newRow(qPrintable(e + "no such rate column")) << k << "KUR5" << "";
+        QTest::newRow(qPrintable(e + "statement in the setting")) << k << "ALIS" << "KUR1 AS SONUC FROM DOVIZISL --";
+        // clang-format on
     }
 }
 
@@ -689,14 +676,13 @@ void tst_SharedServices::startersPassArgumentsIntact_data()
     QTest::addColumn<bool>("calculator");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("argument"); // relative to the program folder
-    QTest::newRow("editor, blank and ';' in the name") << false << "{home}/notlar; eski sürüm.txt"
-                                                       << "notlar; eski sürüm.txt";
-    QTest::newRow("editor, relative with backslash") << false << "Lng\\FMain form;x.Lng"
-                                                     << "Lng/FMain form;x.Lng";
+    // clang-format off
+    QTest::newRow("editor, blank and ';' in the name") << false << "{home}/notlar; eski sürüm.txt" << "notlar; eski sürüm.txt";
+    QTest::newRow("editor, relative with backslash") << false << "Lng\\FMain form;x.Lng" << "Lng/FMain form;x.Lng";
     QTest::newRow("editor, quotes and dollar") << false << "{home}/a \"b\" $HOME `c`.txt"
                                                << "a \"b\" $HOME `c`.txt";
-    QTest::newRow("calculator") << true << ""
-                                << "";
+    QTest::newRow("calculator") << true << "" << "";
+    // clang-format on
 }
 
 void tst_SharedServices::startersPassArgumentsIntact()
@@ -737,14 +723,14 @@ void tst_SharedServices::openDocument_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("url"); // "{home}": the program folder's URL
-    QTest::newRow("relative file") << "Lng\\a b;c.txt"
-                                   << "{home}/Lng/a%20b;c.txt";
+    // clang-format off
+    QTest::newRow("relative file") << "Lng\\a b;c.txt" << "{home}/Lng/a%20b;c.txt";
     QTest::newRow("absolute file") << "/tmp/x y.pdf"
                                    << "file:///tmp/x%20y.pdf";
-    QTest::newRow("mail") << "mailto:muhasebe@example.com?subject=Fiş 12"
-                          << "mailto:muhasebe@example.com?subject=Fi%C5%9F%2012";
+    QTest::newRow("mail") << "mailto:muhasebe@example.com?subject=Fiş 12" << "mailto:muhasebe@example.com?subject=Fi%C5%9F%2012";
     QTest::newRow("web") << "http://example.com/a?b=c;d"
                          << "http://example.com/a?b=c;d";
+    // clang-format on
 }
 
 void tst_SharedServices::openDocument()

@@ -85,50 +85,12 @@ void tst_TDDSet::buildSelect_data()
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
         const bool file = k == DbKind::File;
-        QTest::newRow(qPrintable(e + " order only"))
-            << k << "MUST"
-            << ""
-            << ""
-            << ""
-            << ""
-            << "ADISOYADI" << false << 0
-            << (file ? "SELECT  * FROM [MUST] ORDER BY ADISOYADI "
-                     : "SELECT  * FROM MUST ORDER BY ADISOYADI ");
-        QTest::newRow(qPrintable(e + " top columns two filters"))
-            << k << "HESAP"
-            << "1001"
-            << "KODU,ACIKLAMA"
-            << "UCHESAP=1"
-            << "SKODU='01'"
-            << "" << false << 0
-            << (file
-                    ? "SELECT KODU,ACIKLAMA FROM [HESAP] WHERE ( (UCHESAP=1)  AND  (SKODU='01') ) LIMIT 1001"
-                    : "SELECT KODU,ACIKLAMA FROM HESAP WHERE ( (UCHESAP=1)  AND  (SKODU='01') ) LIMIT 1001");
-        QTest::newRow(qPrintable(e + " distinct and top"))
-            << k << "HESAP"
-            << "1"
-            << "KODU"
-            << ""
-            << ""
-            << "KODU" << true << 0
-            << (file ? "SELECT DISTINCT KODU FROM [HESAP] ORDER BY KODU LIMIT 1"
-                     : "SELECT DISTINCT KODU FROM HESAP ORDER BY KODU LIMIT 1");
-        QTest::newRow(qPrintable(e + " blank condition skipped"))
-            << k << "HESAP"
-            << ""
-            << ""
-            << "   "
-            << "A=1"
-            << "" << false << 0
-            << (file ? "SELECT  * FROM [HESAP] WHERE ( (A=1) )"
-                     : "SELECT  * FROM HESAP WHERE ( (A=1) )");
-        QTest::newRow(qPrintable(e + " all filters switched off"))
-            << k << "HESAP"
-            << ""
-            << ""
-            << "A=1"
-            << "B=2"
-            << "" << false << 7 << (file ? "SELECT  * FROM [HESAP]" : "SELECT  * FROM HESAP");
+        // clang-format off
+        QTest::newRow(qPrintable(e + " order only")) << k << "MUST" << "" << "" << "" << "" << "ADISOYADI" << false << 0 << (file ? "SELECT  * FROM [MUST] ORDER BY ADISOYADI " : "SELECT  * FROM MUST ORDER BY ADISOYADI ");
+        QTest::newRow(qPrintable(e + " top columns two filters")) << k << "HESAP" << "1001" << "KODU,ACIKLAMA" << "UCHESAP=1" << "SKODU='01'" << "" << false << 0 << (file ? "SELECT KODU,ACIKLAMA FROM [HESAP] WHERE ( (UCHESAP=1)  AND  (SKODU='01') ) LIMIT 1001" : "SELECT KODU,ACIKLAMA FROM HESAP WHERE ( (UCHESAP=1)  AND  (SKODU='01') ) LIMIT 1001");
+        QTest::newRow(qPrintable(e + " distinct and top")) << k << "HESAP" << "1" << "KODU" << "" << "" << "KODU" << true << 0 << (file ? "SELECT DISTINCT KODU FROM [HESAP] ORDER BY KODU LIMIT 1" : "SELECT DISTINCT KODU FROM HESAP ORDER BY KODU LIMIT 1");
+        QTest::newRow(qPrintable(e + " blank condition skipped")) << k << "HESAP" << "" << "" << "   " << "A=1" << "" << false << 0 << (file ? "SELECT  * FROM [HESAP] WHERE ( (A=1) )" : "SELECT  * FROM HESAP WHERE ( (A=1) )");
+        QTest::newRow(qPrintable(e + " all filters switched off")) << k << "HESAP" << "" << "" << "A=1" << "B=2" << "" << false << 7 << (file ? "SELECT  * FROM [HESAP]" : "SELECT  * FROM HESAP");
         QTest::newRow(qPrintable(e + " reserved table name"))
             << k << "USER"
             << ""
@@ -136,14 +98,12 @@ void tst_TDDSet::buildSelect_data()
             << ""
             << ""
             << "" << false << 0 << (file ? "SELECT  * FROM [USER]" : "SELECT  * FROM \"user\"");
+        // clang-format on
     }
     const QString longName = u"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE"_s; // 31 characters
-    QTest::newRow("long table name without brackets")
-        << DbKind::File << longName << ""
-        << ""
-        << ""
-        << ""
-        << "" << false << 0 << u"SELECT  * FROM "_s + longName;
+    // clang-format off
+    QTest::newRow("long table name without brackets") << DbKind::File << longName << "" << "" << "" << "" << "" << false << 0 << u"SELECT  * FROM "_s + longName;
+    // clang-format on
 }
 
 void tst_TDDSet::buildSelect()

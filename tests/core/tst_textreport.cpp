@@ -331,62 +331,25 @@ void tst_TextReport::placeholderRules_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("firstLine");
 
-    QTest::newRow("whole number right-aligned") << "A.LST"
-                                                << "{[>MIKTAR ]}"
-                                                << "KODU='200'"
-                                                << " " + u"     9.877"_s + " ";
-    QTest::newRow("two decimals right-aligned") << "A.LST"
-                                                << "{[$MIKTAR ]}"
-                                                << "KODU='200'"
-                                                << " " + u"  9.876,50"_s + " ";
-    QTest::newRow("formula with balance side")
-        << "A.LST"
-        << "{[$BORC  ] [$ALACAK] [$&01-02BA]}"
-        << "KODU='101'" << u"    100,00    150,00  -50,00 (A) "_s;
-    QTest::newRow("formula division by zero") << "A.LST"
-                                              << "{[$BORC  ][$&01/02   ]}"
-                                              << "KODU='102'" << u"      2,68        0,00 "_s;
-    QTest::newRow("million times") << "A.LST"
-                                   << "{[>BORC*M    ]}"
-                                   << "KODU='202'" << u"      5.000,00 "_s;
-    QTest::newRow("million times on a float") << "A.LST"
-                                              << "{[>MIKTAR/M ]}"
-                                              << "KODU='102'" << u"            0 "_s;
-    QTest::newRow("digit decimals on a detail line") << "A.LST"
-                                                     << "{[|2MIKTAR  ]}"
-                                                     << "KODU='101'" << u"         0,13 "_s;
-    QTest::newRow("integer field is a number in a detail line") << "A.LST"
-                                                                << "{[+ADET]}"
-                                                                << "KODU='200'" << u"      10 "_s;
-    QTest::newRow("field position") << "A.LST"
-                                    << "{[.4     ]}"
-                                    << "KODU='100'" << u" Çağrı Şiş "_s;
-    QTest::newRow("type suffix and row number") << "A.LST"
-                                                << "{[>#][KODU:N ]}"
-                                                << "KODU='100'" << u"    1100       "_s;
-    QTest::newRow("time of a date-time") << "A.LST"
-                                         << "{[GIRISSAAT]}"
-                                         << "KODU='101'" << u" 14:05       "_s;
-    QTest::newRow("centred in a header") << "A.RPF"
-                                         << " [:ALTGRUP ]|"
-                                         << "KODU='100'" << u"      A1    |"_s;
-    QTest::newRow("header decimals carried to the next placeholder")
-        << "A.RPF"
-        << "[~3BORC    ] [MIKTAR  ] [>MIKTAR ]"
-        << "KODU='100'" << u"   1.234,500 2,500               3"_s;
-    QTest::newRow("integer field is text in a header") << "A.RPF"
-                                                       << "[>ADET ]"
-                                                       << "KODU='200'" << u"      10"_s;
-    QTest::newRow("special names")
-        << "A.RPF"
-        << "[PYETKILI][UNVAN2      ][unvan1   ][GTARIH    ][FILITRE]"
-        << "KODU='100'" << u"ADMİN     Merkez Şube   Çınar Turiz14.03.2008           "_s;
-    QTest::newRow("missing header field") << "A.RPF"
-                                          << "[YOK      ]"
-                                          << "KODU='100'" << u"UNDEFINED  "_s;
-    QTest::newRow("brackets inside a value become blanks") << "A.RPF"
-                                                           << "[GRUP  ]"
-                                                           << "KODU='300'" << u"A B C   "_s;
+    // clang-format off
+    QTest::newRow("whole number right-aligned") << "A.LST" << "{[>MIKTAR ]}" << "KODU='200'" << " " + u"     9.877"_s + " ";
+    QTest::newRow("two decimals right-aligned") << "A.LST" << "{[$MIKTAR ]}" << "KODU='200'" << " " + u"  9.876,50"_s + " ";
+    QTest::newRow("formula with balance side") << "A.LST" << "{[$BORC  ] [$ALACAK] [$&01-02BA]}" << "KODU='101'" << u"    100,00    150,00  -50,00 (A) "_s;
+    QTest::newRow("formula division by zero") << "A.LST" << "{[$BORC  ][$&01/02   ]}" << "KODU='102'" << u"      2,68        0,00 "_s;
+    QTest::newRow("million times") << "A.LST" << "{[>BORC*M    ]}" << "KODU='202'" << u"      5.000,00 "_s;
+    QTest::newRow("million times on a float") << "A.LST" << "{[>MIKTAR/M ]}" << "KODU='102'" << u"            0 "_s;
+    QTest::newRow("digit decimals on a detail line") << "A.LST" << "{[|2MIKTAR  ]}" << "KODU='101'" << u"         0,13 "_s;
+    QTest::newRow("integer field is a number in a detail line") << "A.LST" << "{[+ADET]}" << "KODU='200'" << u"      10 "_s;
+    QTest::newRow("field position") << "A.LST" << "{[.4     ]}" << "KODU='100'" << u" Çağrı Şiş "_s;
+    QTest::newRow("type suffix and row number") << "A.LST" << "{[>#][KODU:N ]}" << "KODU='100'" << u"    1100       "_s;
+    QTest::newRow("time of a date-time") << "A.LST" << "{[GIRISSAAT]}" << "KODU='101'" << u" 14:05       "_s;
+    QTest::newRow("centred in a header") << "A.RPF" << " [:ALTGRUP ]|" << "KODU='100'" << u"      A1    |"_s;
+    QTest::newRow("header decimals carried to the next placeholder") << "A.RPF" << "[~3BORC    ] [MIKTAR  ] [>MIKTAR ]" << "KODU='100'" << u"   1.234,500 2,500               3"_s;
+    QTest::newRow("integer field is text in a header") << "A.RPF" << "[>ADET ]" << "KODU='200'" << u"      10"_s;
+    QTest::newRow("special names") << "A.RPF" << "[PYETKILI][UNVAN2      ][unvan1   ][GTARIH    ][FILITRE]" << "KODU='100'" << u"ADMİN     Merkez Şube   Çınar Turiz14.03.2008           "_s;
+    QTest::newRow("missing header field") << "A.RPF" << "[YOK      ]" << "KODU='100'" << u"UNDEFINED  "_s;
+    QTest::newRow("brackets inside a value become blanks") << "A.RPF" << "[GRUP  ]" << "KODU='300'" << u"A B C   "_s;
+    // clang-format on
 }
 
 void tst_TextReport::placeholderRules()

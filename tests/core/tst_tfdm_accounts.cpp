@@ -78,19 +78,13 @@ void tst_TfdmAccounts::nextAccountCode_data()
     QTest::addColumn<QString>("expected");
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toUtf8();
-        QTest::newRow("leading zeros dropped " + e)
-            << kind << QStringList{"100.01", "100.01.01"} << "100.01"
-            << "100.01.2";
-        QTest::newRow("last part not a number " + e)
-            << kind << QStringList{"100.01", "100.01.01", "100.01.A"} << "100.01"
-            << "100.01.A";
-        QTest::newRow("no code under the prefix " + e) << kind << QStringList{"100.01"} << "120"
-                                                       << "";
-        QTest::newRow("highest by text " + e)
-            << kind << QStringList{"120", "120.01", "120.01.005", "120.01.004"} << "120.01."
-            << "120.01.6";
-        QTest::newRow("no dot " + e) << kind << QStringList{"120"} << "12"
-                                     << "121";
+        // clang-format off
+        QTest::newRow("leading zeros dropped " + e) << kind << QStringList{"100.01", "100.01.01"} << "100.01" << "100.01.2";
+        QTest::newRow("last part not a number " + e) << kind << QStringList{"100.01", "100.01.01", "100.01.A"} << "100.01" << "100.01.A";
+        QTest::newRow("no code under the prefix " + e) << kind << QStringList{"100.01"} << "120" << "";
+        QTest::newRow("highest by text " + e) << kind << QStringList{"120", "120.01", "120.01.005", "120.01.004"} << "120.01." << "120.01.6";
+        QTest::newRow("no dot " + e) << kind << QStringList{"120"} << "12" << "121";
+        // clang-format on
     }
 }
 

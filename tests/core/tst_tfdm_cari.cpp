@@ -132,22 +132,12 @@ void tst_TfdmCari::movementVoucherRefusals_data()
     QTest::addColumn<QString>("message");
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toUtf8();
-        QTest::newRow("cash box without account " + e)
-            << kind << "UPDATE OMK_CARI SET HESAPID = NULL WHERE CARIID = 6"
-            << "KASA"
-            << "Hesabin muhasebe planinda karti tanimli değil...KasaID:6 Tür:KASA";
-        QTest::newRow("bank without account " + e)
-            << kind << "UPDATE OMK_CARI SET HESAPID = 0 WHERE CARIID = 6"
-            << "BANKA"
-            << "Hesabin muhasebe planinda karti tanimli değil...BankaID:6 Tür:BANKA";
-        QTest::newRow("account not in the chart " + e)
-            << kind << "DELETE FROM HESAP WHERE HESAPID = 10"
-            << "KASA"
-            << "Hesabin muhasebe planinda karti tanimli değil...HesapID:10 Tür:KASA";
-        QTest::newRow("customer without account " + e)
-            << kind << "UPDATE OMK_CARI SET HESAPID = 77 WHERE CARIID = 5"
-            << "KASA"
-            << "Carinin muhasebedeki hesabi tanımlanmamış...CariID:5";
+        // clang-format off
+        QTest::newRow("cash box without account " + e) << kind << "UPDATE OMK_CARI SET HESAPID = NULL WHERE CARIID = 6" << "KASA" << "Hesabin muhasebe planinda karti tanimli değil...KasaID:6 Tür:KASA";
+        QTest::newRow("bank without account " + e) << kind << "UPDATE OMK_CARI SET HESAPID = 0 WHERE CARIID = 6" << "BANKA" << "Hesabin muhasebe planinda karti tanimli değil...BankaID:6 Tür:BANKA";
+        QTest::newRow("account not in the chart " + e) << kind << "DELETE FROM HESAP WHERE HESAPID = 10" << "KASA" << "Hesabin muhasebe planinda karti tanimli değil...HesapID:10 Tür:KASA";
+        QTest::newRow("customer without account " + e) << kind << "UPDATE OMK_CARI SET HESAPID = 77 WHERE CARIID = 5" << "KASA" << "Carinin muhasebedeki hesabi tanımlanmamış...CariID:5";
+        // clang-format on
     }
 }
 

@@ -259,30 +259,14 @@ void tst_TfdmVouchers::nextFisNo_data()
     QTest::addColumn<QString>("expected");
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toUtf8();
-        QTest::newRow("all branches " + e) << kind << ""
-                                           << "7"
-                                           << "MAHSUP"
-                                           << "0000041";
-        QTest::newRow("branch 02 and its sub-branches " + e) << kind << "02"
-                                                             << "7"
-                                                             << "MAHSUP"
-                                                             << "0000013";
-        QTest::newRow("branch without vouchers " + e) << kind << "05"
-                                                      << "7"
-                                                      << "MAHSUP"
-                                                      << "0000000";
-        QTest::newRow("other kind " + e) << kind << ""
-                                         << "7"
-                                         << "TAHSIL"
-                                         << "0000501";
-        QTest::newRow("fewer digits " + e) << kind << "01"
-                                           << "3"
-                                           << "MAHSUP"
-                                           << "041";
-        QTest::newRow("longer number is not cut " + e) << kind << ""
-                                                       << "2"
-                                                       << "TAHSIL"
-                                                       << "501";
+        // clang-format off
+        QTest::newRow("all branches " + e) << kind << "" << "7" << "MAHSUP" << "0000041";
+        QTest::newRow("branch 02 and its sub-branches " + e) << kind << "02" << "7" << "MAHSUP" << "0000013";
+        QTest::newRow("branch without vouchers " + e) << kind << "05" << "7" << "MAHSUP" << "0000000";
+        QTest::newRow("other kind " + e) << kind << "" << "7" << "TAHSIL" << "0000501";
+        QTest::newRow("fewer digits " + e) << kind << "01" << "3" << "MAHSUP" << "041";
+        QTest::newRow("longer number is not cut " + e) << kind << "" << "2" << "TAHSIL" << "501";
+        // clang-format on
     }
 }
 

@@ -266,24 +266,15 @@ void tst_Chart::nextCode_data()
                                u"100.02"_s};
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
-        QTest::newRow(qPrintable(e + " keeps the width")) << k << chart << "100.01."
-                                                          << "100.01.008";
-        QTest::newRow(qPrintable(e + " carries into the next digit"))
-            << k << QStringList{u"100.01.009"_s} << "100.01."
-            << "100.01.010";
-        QTest::newRow(qPrintable(e + " outgrows the width"))
-            << k << QStringList{u"100.01.999"_s} << "100.01."
-            << "100.01.1000";
-        QTest::newRow(qPrintable(e + " level above")) << k << chart << "100.0"
-                                                      << "100.03";
-        QTest::newRow(qPrintable(e + " not a number"))
-            << k << QStringList{u"100.01.A"_s} << "100.01."
-            << "100.01.";
-        QTest::newRow(qPrintable(e + " nothing found")) << k << chart << "300."
-                                                        << "300.";
-        QTest::newRow(qPrintable(e + " no dot in the highest"))
-            << k << QStringList{u"153"_s} << "15"
-            << "154";
+        // clang-format off
+        QTest::newRow(qPrintable(e + " keeps the width")) << k << chart << "100.01." << "100.01.008";
+        QTest::newRow(qPrintable(e + " carries into the next digit")) << k << QStringList{u"100.01.009"_s} << "100.01." << "100.01.010";
+        QTest::newRow(qPrintable(e + " outgrows the width")) << k << QStringList{u"100.01.999"_s} << "100.01." << "100.01.1000";
+        QTest::newRow(qPrintable(e + " level above")) << k << chart << "100.0" << "100.03";
+        QTest::newRow(qPrintable(e + " not a number")) << k << QStringList{u"100.01.A"_s} << "100.01." << "100.01.";
+        QTest::newRow(qPrintable(e + " nothing found")) << k << chart << "300." << "300.";
+        QTest::newRow(qPrintable(e + " no dot in the highest")) << k << QStringList{u"153"_s} << "15" << "154";
+        // clang-format on
     }
 }
 
@@ -316,17 +307,12 @@ void tst_Chart::deleteRefusals_data()
     QTest::addColumn<QString>("refusal"); // empty: deleted
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
-        QTest::newRow(qPrintable(e + " has sub-accounts"))
-            << k << "100.01"
-            << "Hesap Silinemez ; Çünkü Alt Hesapları Var";
-        QTest::newRow(qPrintable(e + " has lines"))
-            << k << "100.01.001"
-            << "Hesap Silinemez ; Çünkü Kayıtlı İşlemler Var";
-        QTest::newRow(qPrintable(e + " lines below, found by prefix"))
-            << k << "153"
-            << "Hesap Silinemez ; Çünkü Alt Hesapları Var";
-        QTest::newRow(qPrintable(e + " free end account")) << k << "100.02"
-                                                           << "";
+        // clang-format off
+        QTest::newRow(qPrintable(e + " has sub-accounts")) << k << "100.01" << "Hesap Silinemez ; Çünkü Alt Hesapları Var";
+        QTest::newRow(qPrintable(e + " has lines")) << k << "100.01.001" << "Hesap Silinemez ; Çünkü Kayıtlı İşlemler Var";
+        QTest::newRow(qPrintable(e + " lines below, found by prefix")) << k << "153" << "Hesap Silinemez ; Çünkü Alt Hesapları Var";
+        QTest::newRow(qPrintable(e + " free end account")) << k << "100.02" << "";
+        // clang-format on
     }
 }
 
@@ -464,15 +450,12 @@ void tst_Chart::qualifiedListFilter_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("qualified");
-    QTest::newRow("brackets") << "(OMK_FOLD([KODU]) LIKE OMK_FOLD('100%') ESCAPE '\\')"
-                              << "(OMK_FOLD(HESAP.[KODU]) LIKE OMK_FOLD('100%') ESCAPE '\\')";
-    QTest::newRow("bare names and a trailing AND")
-        << "SKODU='01' AND ACIKLAMA LIKE 'A%' AND "
-        << "HESAP.SKODU='01' AND HESAP.ACIKLAMA LIKE 'A%'";
-    QTest::newRow("literals untouched") << "[TIP]='KODU ''ACIKLAMA'''"
-                                        << "HESAP.[TIP]='KODU ''ACIKLAMA'''";
-    QTest::newRow("qualified stays") << "HESAP.KODU='1' AND ACIKLAMA2='x'"
-                                     << "HESAP.KODU='1' AND ACIKLAMA2='x'";
+    // clang-format off
+    QTest::newRow("brackets") << "(OMK_FOLD([KODU]) LIKE OMK_FOLD('100%') ESCAPE '\\')" << "(OMK_FOLD(HESAP.[KODU]) LIKE OMK_FOLD('100%') ESCAPE '\\')";
+    QTest::newRow("bare names and a trailing AND") << "SKODU='01' AND ACIKLAMA LIKE 'A%' AND " << "HESAP.SKODU='01' AND HESAP.ACIKLAMA LIKE 'A%'";
+    QTest::newRow("literals untouched") << "[TIP]='KODU ''ACIKLAMA'''" << "HESAP.[TIP]='KODU ''ACIKLAMA'''";
+    QTest::newRow("qualified stays") << "HESAP.KODU='1' AND ACIKLAMA2='x'" << "HESAP.KODU='1' AND ACIKLAMA2='x'";
+    // clang-format on
 }
 
 void tst_Chart::qualifiedListFilter()

@@ -155,22 +155,12 @@ void tst_KeyRoads::rateRowsRefusedAndKept_data()
     QTest::addColumn<QString>("code");    // the code the row still holds
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k) + QLatin1Char(' ');
-        QTest::newRow(qPrintable(e + "code without rates"))
-            << k << "USD{Enter}{Enter}{Enter}{Enter}{Enter}"
-            << "USD için en az bir kur giriniz."
-            << "USD";
-        QTest::newRow(qPrintable(e + "code longer than its column"))
-            << k << "DOLAR1{Enter}1,5{Enter}{Enter}{Enter}{Enter}"
-            << "Döviz kodu en fazla 5 karakter olabilir : DOLAR1"
-            << "DOLAR1";
-        QTest::newRow(qPrintable(e + "currency of the day typed twice"))
-            << k << "GBP{Enter}2{Enter}{Enter}{Enter}{Enter}"
-            << "GBP kuru bu gün için zaten girilmiş."
-            << "GBP";
-        QTest::newRow(qPrintable(e + "rates without a code"))
-            << k << "{Enter}1,5{Enter}{Enter}{Enter}{Enter}"
-            << "Döviz kodunu giriniz."
-            << "";
+        // clang-format off
+        QTest::newRow(qPrintable(e + "code without rates")) << k << "USD{Enter}{Enter}{Enter}{Enter}{Enter}" << "USD için en az bir kur giriniz." << "USD";
+        QTest::newRow(qPrintable(e + "code longer than its column")) << k << "DOLAR1{Enter}1,5{Enter}{Enter}{Enter}{Enter}" << "Döviz kodu en fazla 5 karakter olabilir : DOLAR1" << "DOLAR1";
+        QTest::newRow(qPrintable(e + "currency of the day typed twice")) << k << "GBP{Enter}2{Enter}{Enter}{Enter}{Enter}" << "GBP kuru bu gün için zaten girilmiş." << "GBP";
+        QTest::newRow(qPrintable(e + "rates without a code")) << k << "{Enter}1,5{Enter}{Enter}{Enter}{Enter}" << "Döviz kodunu giriniz." << "";
+        // clang-format on
     }
 }
 

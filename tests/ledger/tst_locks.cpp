@@ -156,24 +156,18 @@ void tst_Locks::lockListRefusals_data()
         u"Bu hesap aralığındaki hesapların tümünü veya bir kısmını içeren başka bir kilitleme kaydı var!"_s;
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
-        QTest::newRow(qPrintable(e + " no first account")) << k << ""
-                                                           << "199" << true << ""
-                                                           << "İlk hesap seçilmedi!";
-        QTest::newRow(qPrintable(e + " no last account")) << k << "100"
-                                                          << "" << true << ""
-                                                          << "Son hesap seçilmedi!";
-        QTest::newRow(qPrintable(e + " no date")) << k << "100"
-                                                  << "199" << false << ""
-                                                  << "Kilit tarihi girilmedi!";
+        // clang-format off
+        QTest::newRow(qPrintable(e + " no first account")) << k << "" << "199" << true << "" << "İlk hesap seçilmedi!";
+        QTest::newRow(qPrintable(e + " no last account")) << k << "100" << "" << true << "" << "Son hesap seçilmedi!";
+        QTest::newRow(qPrintable(e + " no date")) << k << "100" << "199" << false << "" << "Kilit tarihi girilmedi!";
         QTest::newRow(qPrintable(e + " contains another")) << k << "100"
                                                            << "199" << true << "150-159" << overlap;
         QTest::newRow(qPrintable(e + " overlaps another")) << k << "100"
                                                            << "199" << true << "120-300" << overlap;
         QTest::newRow(qPrintable(e + " shares an end")) << k << "100"
                                                         << "199" << true << "199-250" << overlap;
-        QTest::newRow(qPrintable(e + " next to another")) << k << "200"
-                                                          << "299" << true << "100-199"
-                                                          << "";
+        QTest::newRow(qPrintable(e + " next to another")) << k << "200" << "299" << true << "100-199" << "";
+        // clang-format on
     }
 }
 
@@ -339,15 +333,13 @@ void tst_Locks::listCaptions_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("captions"); // field=caption of the list grid's columns
+    // clang-format off
     QTest::newRow("branches") << "SUBELER" << QStringList{"SUBEKODU=Şube Kodu", "SUBEADI=Şube Adı",
                                                           "TEL=Telefon",        "FAX=Fax",
                                                           "ADRES1=Adres1",      "ADRES2=Adres2",
                                                           "YETKILI=Yetkili"};
-    QTest::newRow("account locks")
-        << "HSPKILIT"
-        << QStringList{"HSPKODUBAS=Başlangıç Hesap Kodu", "HSPKODUSON=Bitiş Hesap Kodu",
-                       "KILITTARIHI=Kilitleme Bitiş Tarihi", "KAYDEDEN=Kaydeden",
-                       "KAYITTARIHI=Kayıt Tarihi"};
+    QTest::newRow("account locks") << "HSPKILIT" << QStringList{"HSPKODUBAS=Başlangıç Hesap Kodu", "HSPKODUSON=Bitiş Hesap Kodu", "KILITTARIHI=Kilitleme Bitiş Tarihi", "KAYDEDEN=Kaydeden", "KAYITTARIHI=Kayıt Tarihi"};
+    // clang-format on
 }
 
 void tst_Locks::listCaptions()

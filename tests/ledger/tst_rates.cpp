@@ -405,17 +405,14 @@ void tst_Rates::transferIsAllOrNothing_data()
     QTest::addColumn<QString>("refusal"); // the message of the stopped transfer
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
-        QTest::newRow(qPrintable(e + " maintenance page"))
-            << k << u"<html><body>Sayfa bakımdadır.</body></html>"_s << false << ""
-            << "USD kuru aktarılamadı";
-        QTest::newRow(qPrintable(e + " USD line after AUD"))
-            << k << page().replace(u"USD 1 ABD DOLARI "_s, u"XXX 1 ABD DOLARI "_s) + u"USD"_s
-            << true << ""
-            << "USD kuru aktarılamadı";
+        // clang-format off
+        QTest::newRow(qPrintable(e + " maintenance page")) << k << u"<html><body>Sayfa bakımdadır.</body></html>"_s << false << "" << "USD kuru aktarılamadı";
+        QTest::newRow(qPrintable(e + " USD line after AUD")) << k << page().replace(u"USD 1 ABD DOLARI "_s, u"XXX 1 ABD DOLARI "_s) + u"USD"_s << true << "" << "USD kuru aktarılamadı";
+        // clang-format on
         // USD and EURO are read and would be stored first; the third one, GBP, is not a number.
-        QTest::newRow(qPrintable(e + " third currency unreadable"))
-            << k << page().replace(u"2.8351"_s, u"2.83.51"_s) << true << "1.4350"
-            << "GBP kuru aktarılamadı : '2.83.51' geçerli bir sayı değil";
+        // clang-format off
+        QTest::newRow(qPrintable(e + " third currency unreadable")) << k << page().replace(u"2.8351"_s, u"2.83.51"_s) << true << "1.4350" << "GBP kuru aktarılamadı : '2.83.51' geçerli bir sayı değil";
+        // clang-format on
     }
 }
 

@@ -387,12 +387,11 @@ void tst_Voucher::faultDuringTheSaveKeepsTheVoucher_data()
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("sqlite refused commit") << DbKind::File << "refused commit"
-                                           << "Veritabanı işlemi yapılamadı.";
-    QTest::newRow("postgres refused commit") << DbKind::Server << "refused commit"
-                                             << "refused at commit";
-    QTest::newRow("postgres connection killed") << DbKind::Server << "connection killed"
-                                                << "Veritabanı bağlantısı koptu";
+    // clang-format off
+    QTest::newRow("sqlite refused commit") << DbKind::File << "refused commit" << "Veritabanı işlemi yapılamadı.";
+    QTest::newRow("postgres refused commit") << DbKind::Server << "refused commit" << "refused at commit";
+    QTest::newRow("postgres connection killed") << DbKind::Server << "connection killed" << "Veritabanı bağlantısı koptu";
+    // clang-format on
 }
 
 void tst_Voucher::faultDuringTheSaveKeepsTheVoucher()
@@ -704,43 +703,16 @@ void tst_Voucher::cashRule_data()
     const QString payment = u"Fiş Türü TEDIYE İse Sadece Kasa Hesabı Alacak Olabilir"_s;
     for (DbKind engine : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(engine) + QLatin1Char(' ');
-        QTest::newRow(qPrintable(e + u"receipt debits a customer"_s)) << engine << "TAHSIL"
-                                                                      << "02"
-                                                                      << "BORC"
-                                                                      << "120.01.001" << receipt;
-        QTest::newRow(qPrintable(e + u"receipt debits the cash"_s)) << engine << "TAHSIL"
-                                                                    << "02"
-                                                                    << "BORC"
-                                                                    << "100.01.001"
-                                                                    << "";
-        QTest::newRow(qPrintable(e + u"receipt credits a customer"_s)) << engine << "TAHSIL"
-                                                                       << "02"
-                                                                       << "ALACAK"
-                                                                       << "120.01.001"
-                                                                       << "";
-        QTest::newRow(qPrintable(e + u"head office may debit anything"_s)) << engine << "TAHSIL"
-                                                                           << "01"
-                                                                           << "BORC"
-                                                                           << "120.01.001"
-                                                                           << "";
-        QTest::newRow(qPrintable(e + u"no branch is no head office"_s)) << engine << "TAHSIL"
-                                                                        << ""
-                                                                        << "BORC"
-                                                                        << "120.01.001" << receipt;
-        QTest::newRow(qPrintable(e + u"payment credits a supplier"_s)) << engine << "TEDIYE"
-                                                                       << "02"
-                                                                       << "ALACAK"
-                                                                       << "120.01.001" << payment;
-        QTest::newRow(qPrintable(e + u"payment debits a supplier"_s)) << engine << "TEDIYE"
-                                                                      << "02"
-                                                                      << "BORC"
-                                                                      << "120.01.001"
-                                                                      << "";
-        QTest::newRow(qPrintable(e + u"general voucher"_s)) << engine << "MAHSUP"
-                                                            << "02"
-                                                            << "BORC"
-                                                            << "120.01.001"
-                                                            << "";
+        // clang-format off
+        QTest::newRow(qPrintable(e + u"receipt debits a customer"_s)) << engine << "TAHSIL" << "02" << "BORC" << "120.01.001" << receipt;
+        QTest::newRow(qPrintable(e + u"receipt debits the cash"_s)) << engine << "TAHSIL" << "02" << "BORC" << "100.01.001" << "";
+        QTest::newRow(qPrintable(e + u"receipt credits a customer"_s)) << engine << "TAHSIL" << "02" << "ALACAK" << "120.01.001" << "";
+        QTest::newRow(qPrintable(e + u"head office may debit anything"_s)) << engine << "TAHSIL" << "01" << "BORC" << "120.01.001" << "";
+        QTest::newRow(qPrintable(e + u"no branch is no head office"_s)) << engine << "TAHSIL" << "" << "BORC" << "120.01.001" << receipt;
+        QTest::newRow(qPrintable(e + u"payment credits a supplier"_s)) << engine << "TEDIYE" << "02" << "ALACAK" << "120.01.001" << payment;
+        QTest::newRow(qPrintable(e + u"payment debits a supplier"_s)) << engine << "TEDIYE" << "02" << "BORC" << "120.01.001" << "";
+        QTest::newRow(qPrintable(e + u"general voucher"_s)) << engine << "MAHSUP" << "02" << "BORC" << "120.01.001" << "";
+        // clang-format on
     }
 }
 

@@ -199,6 +199,7 @@ void TstFilterCriteria::toSqlRunsOnBothEngines_data()
                                            << "(ADI IS NULL)" << QList<int>{6};
 
     // Text comparisons.
+    // clang-format off
     QTest::newRow("equal text with a quote")
         << cond("ADI", Op::Equal, "O'Neil & Co") << "([ADI] = 'O''Neil & Co')"
         << "(ADI = 'O''Neil & Co')" << QList<int>{3};
@@ -211,13 +212,9 @@ void TstFilterCriteria::toSqlRunsOnBothEngines_data()
     QTest::newRow("codes between compare as bytes")
         << FilterCriteria::between("KODU", "120", "320.01") << "([KODU] BETWEEN '120' AND '320.01')"
         << "(KODU BETWEEN '120' AND '320.01')" << QList<int>{1, 2, 3};
-    QTest::newRow("in texts") << FilterCriteria::in("KODU", {"120.01", "600.02"})
-                              << "([KODU] IN ('120.01', '600.02'))"
-                              << "(KODU IN ('120.01', '600.02'))" << QList<int>{1, 6};
-    QTest::newRow("in with a null")
-        << FilterCriteria::in("SEHIRKOD", {"35", QVariant()})
-        << "(([SEHIRKOD] IN ('35')) OR ([SEHIRKOD] IS NULL))"
-        << "((SEHIRKOD IN ('35')) OR (SEHIRKOD IS NULL))" << QList<int>{4, 5};
+    QTest::newRow("in texts") << FilterCriteria::in("KODU", {"120.01", "600.02"}) << "([KODU] IN ('120.01', '600.02'))" << "(KODU IN ('120.01', '600.02'))" << QList<int>{1, 6};
+    QTest::newRow("in with a null") << FilterCriteria::in("SEHIRKOD", {"35", QVariant()}) << "(([SEHIRKOD] IN ('35')) OR ([SEHIRKOD] IS NULL))" << "((SEHIRKOD IN ('35')) OR (SEHIRKOD IS NULL))" << QList<int>{4, 5};
+    // clang-format on
 
     // Numbers are number literals.
     QTest::newRow("number greater") << cond("BAKIYE", Op::Greater, 100) << "([BAKIYE] > 100)"
@@ -242,35 +239,24 @@ void TstFilterCriteria::toSqlRunsOnBothEngines_data()
         << QList<int>{1, 6};
 
     // Dates: ISO literals; a date-time column takes a day as the whole day.
+    // clang-format off
     QTest::newRow("date typed") << typed("TARIH", "31.01.2024") << "([TARIH] = '2024-01-31')"
                                 << "(TARIH = '2024-01-31')" << QList<int>{2};
-    QTest::newRow("date range") << FilterCriteria::between("TARIH", QDate(2024, 1, 1),
-                                                           QDate(2024, 1, 31))
-                                << "([TARIH] BETWEEN '2024-01-01' AND '2024-01-31')"
-                                << "(TARIH BETWEEN '2024-01-01' AND '2024-01-31')"
-                                << QList<int>{1, 2, 6};
-    QTest::newRow("date-time equals a day")
-        << cond("ZAMAN", Op::Equal, QDate(2024, 1, 31))
-        << "([ZAMAN] >= '2024-01-31' AND [ZAMAN] < '2024-02-01')"
-        << "(ZAMAN >= '2024-01-31' AND ZAMAN < '2024-02-01')" << QList<int>{2};
+    QTest::newRow("date range") << FilterCriteria::between("TARIH", QDate(2024, 1, 1), QDate(2024, 1, 31)) << "([TARIH] BETWEEN '2024-01-01' AND '2024-01-31')" << "(TARIH BETWEEN '2024-01-01' AND '2024-01-31')" << QList<int>{1, 2, 6};
+    QTest::newRow("date-time equals a day") << cond("ZAMAN", Op::Equal, QDate(2024, 1, 31)) << "([ZAMAN] >= '2024-01-31' AND [ZAMAN] < '2024-02-01')" << "(ZAMAN >= '2024-01-31' AND ZAMAN < '2024-02-01')" << QList<int>{2};
     QTest::newRow("date-time up to a day")
         << cond("ZAMAN", Op::LessEqual, QDate(2024, 1, 31)) << "([ZAMAN] < '2024-02-01')"
         << "(ZAMAN < '2024-02-01')" << QList<int>{1, 2, 5, 6};
     QTest::newRow("date-time after a day")
         << cond("ZAMAN", Op::Greater, QDate(2024, 1, 31)) << "([ZAMAN] >= '2024-02-01')"
         << "(ZAMAN >= '2024-02-01')" << QList<int>{3};
-    QTest::newRow("date-time from an instant")
-        << cond("ZAMAN", Op::GreaterEqual, dt(2024, 1, 5, 10, 30))
-        << "([ZAMAN] >= '2024-01-05 10:30:00')"
-        << "(ZAMAN >= '2024-01-05 10:30:00')" << QList<int>{1, 2, 3, 6};
-    QTest::newRow("date-time typed range of days")
-        << typed("ZAMAN", "01.01.2024..31.01.2024")
-        << "(([ZAMAN] >= '2024-01-01') AND ([ZAMAN] < '2024-02-01'))"
-        << "((ZAMAN >= '2024-01-01') AND (ZAMAN < '2024-02-01'))" << QList<int>{1, 2, 6};
+    QTest::newRow("date-time from an instant") << cond("ZAMAN", Op::GreaterEqual, dt(2024, 1, 5, 10, 30)) << "([ZAMAN] >= '2024-01-05 10:30:00')" << "(ZAMAN >= '2024-01-05 10:30:00')" << QList<int>{1, 2, 3, 6};
+    QTest::newRow("date-time typed range of days") << typed("ZAMAN", "01.01.2024..31.01.2024") << "(([ZAMAN] >= '2024-01-01') AND ([ZAMAN] < '2024-02-01'))" << "((ZAMAN >= '2024-01-01') AND (ZAMAN < '2024-02-01'))" << QList<int>{1, 2, 6};
     QTest::newRow("is null") << FilterCriteria::isNull("TARIH") << "([TARIH] IS NULL)"
                              << "(TARIH IS NULL)" << QList<int>{4};
     QTest::newRow("is not null") << FilterCriteria::isNotNull("ADI") << "([ADI] IS NOT NULL)"
                                  << "(ADI IS NOT NULL)" << QList<int>{1, 2, 3, 4, 5};
+    // clang-format on
 
     // Booleans: true is 1 or -1.
     QTest::newRow("boolean true takes -1")
@@ -282,22 +268,20 @@ void TstFilterCriteria::toSqlRunsOnBothEngines_data()
                                       << "(AKTIF=0)" << QList<int>{3, 5};
 
     // Groups.
+    // clang-format off
     QTest::newRow("or")
         << FilterCriteria::anyOf({typed("KODU", "6"), cond("BAKIYE", Op::Less, 0)})
         << R"(((OMK_FOLD([KODU]) LIKE OMK_FOLD('6%') ESCAPE '\') OR ([BAKIYE] < 0)))"
         << R"(((dbo.omk_fold(KODU) LIKE dbo.omk_fold('6%') ESCAPE '\') OR (BAKIYE < 0)))"
         << QList<int>{4, 5, 6};
-    QTest::newRow("not of and") << FilterCriteria::negate(QList{cond("AKTIF", Op::Equal, true),
-                                                                cond("BAKIYE", Op::Greater, 200)})
-                                << "(NOT (([AKTIF]=1 OR [AKTIF]=-1) AND ([BAKIYE] > 200)))"
-                                << "(NOT ((AKTIF=1 OR AKTIF=-1) AND (BAKIYE > 200)))"
-                                << QList<int>{1, 3, 4, 5};
+    QTest::newRow("not of and") << FilterCriteria::negate(QList{cond("AKTIF", Op::Equal, true), cond("BAKIYE", Op::Greater, 200)}) << "(NOT (([AKTIF]=1 OR [AKTIF]=-1) AND ([BAKIYE] > 200)))" << "(NOT ((AKTIF=1 OR AKTIF=-1) AND (BAKIYE > 200)))" << QList<int>{1, 3, 4, 5};
     QTest::newRow("or nested in and")
         << FilterCriteria::allOf({FilterCriteria::anyOf({typed("ADI", "i"), typed("ADI", "o")}),
                                   cond("ADET", Op::Greater, 2)})
         << R"((((OMK_FOLD([ADI]) LIKE OMK_FOLD('i%') ESCAPE '\') OR (OMK_FOLD([ADI]) LIKE OMK_FOLD('o%') ESCAPE '\')) AND ([ADET] > 2)))"
         << R"((((dbo.omk_fold(ADI) LIKE dbo.omk_fold('i%') ESCAPE '\') OR (dbo.omk_fold(ADI) LIKE dbo.omk_fold('o%') ESCAPE '\')) AND (ADET > 2)))"
         << QList<int>{1, 2};
+    // clang-format on
 }
 
 void TstFilterCriteria::toSqlRunsOnBothEngines()

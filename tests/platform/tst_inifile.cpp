@@ -68,51 +68,18 @@ void TstIniFile::setValueKeepsLayout_data()
                             "\r\n"
                             "[SQL Server Params]\r\n"
                             "Server Name=srv\r\n";
-    QTest::newRow("same value: file unchanged") << crlf << "DATABASE"
-                                                << "sql server 2000"
-                                                << "0" << crlf;
-    QTest::newRow("existing key replaced in place, spelling and spacing kept")
-        << crlf << "database"
-        << "SQL SERVER 2000"
-        << "1"
-        << QByteArray("; settings\r\n\r\n[Database]\r\nSQL Server 2000 = 1\r\nOther=x\r\n\r\n"
-                      "[SQL Server Params]\r\nServer Name=srv\r\n");
-    QTest::newRow("new key after the last key, before blank lines, CRLF kept")
-        << crlf << "Database"
-        << "Yeni"
-        << "v"
-        << QByteArray(
-               "; settings\r\n\r\n[Database]\r\nSQL Server 2000 = 0\r\nOther=x\r\nYeni=v\r\n\r\n"
-               "[SQL Server Params]\r\nServer Name=srv\r\n");
-    QTest::newRow("new key in the last section")
-        << crlf << "sql server params"
-        << "Login Name"
-        << "sa"
-        << QByteArray("; settings\r\n\r\n[Database]\r\nSQL Server 2000 = 0\r\nOther=x\r\n\r\n"
-                      "[SQL Server Params]\r\nServer Name=srv\r\nLogin Name=sa\r\n");
-    QTest::newRow("new section at the end")
-        << crlf << "Rapor Tasarim"
-        << "Raporda Standart Unvan2"
-        << "" << crlf + "\r\n[Rapor Tasarim]\r\nRaporda Standart Unvan2=\r\n";
-    QTest::newRow("comment above the next section stays with it")
-        << QByteArray("[A]\na=1\n; about B\n[B]\nb=1\n") << "a"
-        << "c"
-        << "3" << QByteArray("[A]\na=1\nc=3\n; about B\n[B]\nb=1\n");
-    QTest::newRow("section without keys gets the key right under its header")
-        << QByteArray("[A]\n\n; none yet\n[B]\n") << "A"
-        << "k"
-        << "v" << QByteArray("[A]\nk=v\n\n; none yet\n[B]\n");
-    QTest::newRow("empty file") << QByteArray() << "OMK"
-                                << "Veri Tabanı Dosyası"
-                                << "DB\\SARVONA.MDB"
-                                << u"[OMK]\nVeri Tabanı Dosyası=DB\\SARVONA.MDB\n"_s.toUtf8();
-    QTest::newRow("missing final line end stays missing") << QByteArray("[A]\r\na=1") << "A"
-                                                          << "a"
-                                                          << "2" << QByteArray("[A]\r\na=2");
-    QTest::newRow("comment that looks like a key is not replaced")
-        << QByteArray("[A]\nk=1\n;a=old\n") << "A"
-        << "a"
-        << "new" << QByteArray("[A]\nk=1\na=new\n;a=old\n");
+    // clang-format off
+    QTest::newRow("same value: file unchanged") << crlf << "DATABASE" << "sql server 2000" << "0" << crlf;
+    QTest::newRow("existing key replaced in place, spelling and spacing kept") << crlf << "database" << "SQL SERVER 2000" << "1" << QByteArray("; settings\r\n\r\n[Database]\r\nSQL Server 2000 = 1\r\nOther=x\r\n\r\n" "[SQL Server Params]\r\nServer Name=srv\r\n");
+    QTest::newRow("new key after the last key, before blank lines, CRLF kept") << crlf << "Database" << "Yeni" << "v" << QByteArray("; settings\r\n\r\n[Database]\r\nSQL Server 2000 = 0\r\nOther=x\r\nYeni=v\r\n\r\n" "[SQL Server Params]\r\nServer Name=srv\r\n");
+    QTest::newRow("new key in the last section") << crlf << "sql server params" << "Login Name" << "sa" << QByteArray("; settings\r\n\r\n[Database]\r\nSQL Server 2000 = 0\r\nOther=x\r\n\r\n" "[SQL Server Params]\r\nServer Name=srv\r\nLogin Name=sa\r\n");
+    QTest::newRow("new section at the end") << crlf << "Rapor Tasarim" << "Raporda Standart Unvan2" << "" << crlf + "\r\n[Rapor Tasarim]\r\nRaporda Standart Unvan2=\r\n";
+    QTest::newRow("comment above the next section stays with it") << QByteArray("[A]\na=1\n; about B\n[B]\nb=1\n") << "a" << "c" << "3" << QByteArray("[A]\na=1\nc=3\n; about B\n[B]\nb=1\n");
+    QTest::newRow("section without keys gets the key right under its header") << QByteArray("[A]\n\n; none yet\n[B]\n") << "A" << "k" << "v" << QByteArray("[A]\nk=v\n\n; none yet\n[B]\n");
+    QTest::newRow("empty file") << QByteArray() << "OMK" << "Veri Tabanı Dosyası" << "DB\\SARVONA.MDB" << u"[OMK]\nVeri Tabanı Dosyası=DB\\SARVONA.MDB\n"_s.toUtf8();
+    QTest::newRow("missing final line end stays missing") << QByteArray("[A]\r\na=1") << "A" << "a" << "2" << QByteArray("[A]\r\na=2");
+    QTest::newRow("comment that looks like a key is not replaced") << QByteArray("[A]\nk=1\n;a=old\n") << "A" << "a" << "new" << QByteArray("[A]\nk=1\na=new\n;a=old\n");
+    // clang-format on
 }
 
 void TstIniFile::setValueKeepsLayout()

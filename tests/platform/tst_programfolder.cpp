@@ -97,28 +97,23 @@ void TstProgramFolder::resolveMatchesCaseInsensitively_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected"); // relative to the root
 
+    // clang-format off
     QTest::newRow("backslashes, other case") << "RPR\\a.rpr"
                                              << "Rpr/A.RPR";
     QTest::newRow("slashes") << "rpr/A.rpr"
                              << "Rpr/A.RPR";
     QTest::newRow("exact") << "Rpr\\A.RPR"
                            << "Rpr/A.RPR";
-    QTest::newRow("folder only") << "tnm"
-                                 << "Tnm";
-    QTest::newRow("missing file keeps spelling") << "TNM\\TFYeni.Tnm"
-                                                 << "Tnm/TFYeni.Tnm";
-    QTest::newRow("missing folder: later parts keep spelling too") << "Lng\\rpr\\A.rpr"
-                                                                   << "Lng/rpr/A.rpr";
-    QTest::newRow("part under a file keeps spelling") << "rpr\\a.rpr\\tnm"
-                                                      << "Rpr/A.RPR/tnm";
+    QTest::newRow("folder only") << "tnm" << "Tnm";
+    QTest::newRow("missing file keeps spelling") << "TNM\\TFYeni.Tnm" << "Tnm/TFYeni.Tnm";
+    QTest::newRow("missing folder: later parts keep spelling too") << "Lng\\rpr\\A.rpr" << "Lng/rpr/A.rpr";
+    QTest::newRow("part under a file keeps spelling") << "rpr\\a.rpr\\tnm" << "Rpr/A.RPR/tnm";
     QTest::newRow("doubled and trailing separators") << "rpr\\\\a.rpr\\"
                                                      << "Rpr/A.RPR";
-    QTest::newRow("dot parts") << ".\\rpr\\..\\ERRORS"
-                               << "Errors";
-    QTest::newRow("turkish letters kept") << "Şablonlar\\Çıktı.txt"
-                                          << "Şablonlar/Çıktı.txt";
-    QTest::newRow("empty is the root") << ""
-                                       << "";
+    QTest::newRow("dot parts") << ".\\rpr\\..\\ERRORS" << "Errors";
+    QTest::newRow("turkish letters kept") << "Şablonlar\\Çıktı.txt" << "Şablonlar/Çıktı.txt";
+    QTest::newRow("empty is the root") << "" << "";
+    // clang-format on
 }
 
 void TstProgramFolder::resolveMatchesCaseInsensitively()

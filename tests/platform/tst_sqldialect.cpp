@@ -26,29 +26,15 @@ void tst_SqlDialect::adaptSql_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("server");
-    QTest::newRow("brackets") << "SELECT [USER],KODU FROM [CONFIG] WHERE [TABLE]='x'"
-                              << "SELECT [USER],KODU FROM [CONFIG] WHERE [TABLE]='x'"
-                              << "SELECT \"user\",KODU FROM CONFIG WHERE \"table\"='x'";
-    QTest::newRow("brackets inside a literal stay")
-        << "SELECT * FROM [LOG] WHERE ICERIK1 LIKE '[A]%'"
-        << "SELECT * FROM [LOG] WHERE ICERIK1 LIKE '[A]%'"
-        << "SELECT * FROM LOG WHERE ICERIK1 LIKE '[A]%'";
-    QTest::newRow("top") << "SELECT TOP 10 * FROM FIS ORDER BY TARIH DESC"
-                         << "SELECT * FROM FIS ORDER BY TARIH DESC LIMIT 10"
-                         << "SELECT * FROM FIS ORDER BY TARIH DESC LIMIT 10";
-    QTest::newRow("distinct top with semicolon") << "SELECT DISTINCT TOP 5 KODU FROM HESAP;"
-                                                 << "SELECT DISTINCT KODU FROM HESAP LIMIT 5;"
-                                                 << "SELECT DISTINCT KODU FROM HESAP LIMIT 5;";
-    QTest::newRow("top in a sub-query")
-        << "SELECT A FROM T WHERE B IN (SELECT TOP 1 B FROM U ORDER BY B) AND C=1"
-        << "SELECT A FROM T WHERE B IN (SELECT B FROM U ORDER BY B LIMIT 1) AND C=1"
-        << "SELECT A FROM T WHERE B IN (SELECT B FROM U ORDER BY B LIMIT 1) AND C=1";
-    QTest::newRow("a literal saying TOP is no limit") << "SELECT 'SELECT TOP 3' FROM T"
-                                                      << "SELECT 'SELECT TOP 3' FROM T"
-                                                      << "SELECT 'SELECT TOP 3' FROM T";
-    QTest::newRow("quoted apostrophes") << "UPDATE [CONFIG] SET VALUESTR='O''Neil [x]'"
-                                        << "UPDATE [CONFIG] SET VALUESTR='O''Neil [x]'"
-                                        << "UPDATE CONFIG SET VALUESTR='O''Neil [x]'";
+    // clang-format off
+    QTest::newRow("brackets") << "SELECT [USER],KODU FROM [CONFIG] WHERE [TABLE]='x'" << "SELECT [USER],KODU FROM [CONFIG] WHERE [TABLE]='x'" << "SELECT \"user\",KODU FROM CONFIG WHERE \"table\"='x'";
+    QTest::newRow("brackets inside a literal stay") << "SELECT * FROM [LOG] WHERE ICERIK1 LIKE '[A]%'" << "SELECT * FROM [LOG] WHERE ICERIK1 LIKE '[A]%'" << "SELECT * FROM LOG WHERE ICERIK1 LIKE '[A]%'";
+    QTest::newRow("top") << "SELECT TOP 10 * FROM FIS ORDER BY TARIH DESC" << "SELECT * FROM FIS ORDER BY TARIH DESC LIMIT 10" << "SELECT * FROM FIS ORDER BY TARIH DESC LIMIT 10";
+    QTest::newRow("distinct top with semicolon") << "SELECT DISTINCT TOP 5 KODU FROM HESAP;" << "SELECT DISTINCT KODU FROM HESAP LIMIT 5;" << "SELECT DISTINCT KODU FROM HESAP LIMIT 5;";
+    QTest::newRow("top in a sub-query") << "SELECT A FROM T WHERE B IN (SELECT TOP 1 B FROM U ORDER BY B) AND C=1" << "SELECT A FROM T WHERE B IN (SELECT B FROM U ORDER BY B LIMIT 1) AND C=1" << "SELECT A FROM T WHERE B IN (SELECT B FROM U ORDER BY B LIMIT 1) AND C=1";
+    QTest::newRow("a literal saying TOP is no limit") << "SELECT 'SELECT TOP 3' FROM T" << "SELECT 'SELECT TOP 3' FROM T" << "SELECT 'SELECT TOP 3' FROM T";
+    QTest::newRow("quoted apostrophes") << "UPDATE [CONFIG] SET VALUESTR='O''Neil [x]'" << "UPDATE [CONFIG] SET VALUESTR='O''Neil [x]'" << "UPDATE CONFIG SET VALUESTR='O''Neil [x]'";
+    // clang-format on
 }
 
 void tst_SqlDialect::adaptSql()
@@ -65,39 +51,19 @@ void tst_SqlDialect::builders_data()
     QTest::addColumn<QString>("construct");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("server");
-    QTest::newRow("date") << "date"
-                          << "'2026-12-14'"
-                          << "'2026-12-14'";
-    QTest::newRow("date-time") << "datetime"
-                               << "'2026-12-14 15:30:05'"
-                               << "'2026-12-14 15:30:05'";
-    QTest::newRow("number") << "number"
-                            << "1234.5"
-                            << "1234.5";
-    QTest::newRow("big number") << "bignumber"
-                                << "1000000000"
-                                << "1000000000";
-    QTest::newRow("if null") << "ifnull"
-                             << "COALESCE(A,0)"
-                             << "COALESCE(A,0)";
-    QTest::newRow("if") << "if"
-                        << "(CASE WHEN A>0 THEN 1 ELSE 2 END)"
-                        << "(CASE WHEN A>0 THEN 1 ELSE 2 END)";
-    QTest::newRow("concat") << "concat"
-                            << "(A || '-' || B)"
-                            << "(A || '-' || B)";
-    QTest::newRow("month") << "month"
-                           << "CAST(strftime('%m', D) AS INTEGER)"
-                           << "CAST(EXTRACT(MONTH FROM D) AS INTEGER)";
-    QTest::newRow("like") << "like"
-                          << "OMK_FOLD(ADI) LIKE OMK_FOLD('ış%')"
-                          << "dbo.omk_fold(ADI) LIKE dbo.omk_fold('ış%')";
-    QTest::newRow("reserved identifier") << "ident"
-                                         << "[ORDER]"
-                                         << "\"order\"";
-    QTest::newRow("plain identifier") << "ident2"
-                                      << "[KODU]"
-                                      << "KODU";
+    // clang-format off
+    QTest::newRow("date") << "date" << "'2026-12-14'" << "'2026-12-14'";
+    QTest::newRow("date-time") << "datetime" << "'2026-12-14 15:30:05'" << "'2026-12-14 15:30:05'";
+    QTest::newRow("number") << "number" << "1234.5" << "1234.5";
+    QTest::newRow("big number") << "bignumber" << "1000000000" << "1000000000";
+    QTest::newRow("if null") << "ifnull" << "COALESCE(A,0)" << "COALESCE(A,0)";
+    QTest::newRow("if") << "if" << "(CASE WHEN A>0 THEN 1 ELSE 2 END)" << "(CASE WHEN A>0 THEN 1 ELSE 2 END)";
+    QTest::newRow("concat") << "concat" << "(A || '-' || B)" << "(A || '-' || B)";
+    QTest::newRow("month") << "month" << "CAST(strftime('%m', D) AS INTEGER)" << "CAST(EXTRACT(MONTH FROM D) AS INTEGER)";
+    QTest::newRow("like") << "like" << "OMK_FOLD(ADI) LIKE OMK_FOLD('ış%')" << "dbo.omk_fold(ADI) LIKE dbo.omk_fold('ış%')";
+    QTest::newRow("reserved identifier") << "ident" << "[ORDER]" << "\"order\"";
+    QTest::newRow("plain identifier") << "ident2" << "[KODU]" << "KODU";
+    // clang-format on
 }
 
 namespace {

@@ -112,27 +112,13 @@ void tst_ReportWindows::windows_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("controls");
-    QTest::newRow("TFCikti") << "TFCikti"
-                             << "Rapor Çiktisi"
-                             << QStringList{"ToolBar1",    "ToolButton6",  "ToolButton9",
-                                            "ToolButton1", "ToolButton7",  "ToolButton4",
-                                            "SendMail1",   "ToolButton10", "ToolButton2",
-                                            "GroupBox1",   "ESS",          "EFB",
-                                            "M",           "PopupMenu1",   "FontuDeitir1"};
-    QTest::newRow("TFPrnSetup") << "TFPrnSetup"
-                                << "Ekran ve Yazici Ayarlari"
-                                << QStringList{"BtnPost",      "BtnVazgec",  "SpeedButton1",
-                                               "SpeedButton2", "CBWinSatir", "CBDosSatir",
-                                               "CBCiktiTuru"};
-    QTest::newRow("TFDosCikti") << "TFDosCikti"
-                                << "Yazici Seçimi"
-                                << QStringList{"PCB", "BtnYazdir", "BtnVazgec", "ProgressBar1"};
-    QTest::newRow("TFLCTuru") << "TFLCTuru"
-                              << "Çıktı Türünü Seçiniz"
-                              << QStringList{"RadioGroup1", "RB0", "RB5", "Raporla", "Vazgec"};
-    QTest::newRow("TFRSor") << "TFRSor"
-                            << ""
-                            << QStringList{"BtnGoster", "BtnVazgec", "BtnDizayn", "BtnYazdir"};
+    // clang-format off
+    QTest::newRow("TFCikti") << "TFCikti" << "Rapor Çiktisi" << QStringList{"ToolBar1",    "ToolButton6",  "ToolButton9", "ToolButton1", "ToolButton7",  "ToolButton4", "SendMail1",   "ToolButton10", "ToolButton2", "GroupBox1",   "ESS",          "EFB", "M",           "PopupMenu1",   "FontuDeitir1"};
+    QTest::newRow("TFPrnSetup") << "TFPrnSetup" << "Ekran ve Yazici Ayarlari" << QStringList{"BtnPost",      "BtnVazgec",  "SpeedButton1", "SpeedButton2", "CBWinSatir", "CBDosSatir", "CBCiktiTuru"};
+    QTest::newRow("TFDosCikti") << "TFDosCikti" << "Yazici Seçimi" << QStringList{"PCB", "BtnYazdir", "BtnVazgec", "ProgressBar1"};
+    QTest::newRow("TFLCTuru") << "TFLCTuru" << "Çıktı Türünü Seçiniz" << QStringList{"RadioGroup1", "RB0", "RB5", "Raporla", "Vazgec"};
+    QTest::newRow("TFRSor") << "TFRSor" << "" << QStringList{"BtnGoster", "BtnVazgec", "BtnDizayn", "BtnYazdir"};
+    // clang-format on
 }
 
 void tst_ReportWindows::windows()

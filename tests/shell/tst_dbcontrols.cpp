@@ -348,48 +348,14 @@ void tst_DBControls::entryEditsAndWrites_data()
     QTest::addColumn<QString>("left");      // shown when the focus has left
     QTest::addColumn<QString>("stored");    // in the database after the post
 
-    QTest::newRow("edit") << "edit"
-                          << "ADI" << 1 << "Yeni ad"
-                          << "Yeni ad"
-                          << "Yeni ad"
-                          << "Yeni ad"
-                          << "Yeni ad";
-    QTest::newRow("edit, field size") << "edit"
-                                      << "KODU" << 1 << "ABCDEFGHIJKL"
-                                      << "ABCDEFGHIJ"
-                                      << "ABCDEFGHIJ"
-                                      << "ABCDEFGHIJ"
-                                      << "ABCDEFGHIJ";
-    QTest::newRow("edit, capitals") << "upper edit"
-                                    << "KODU" << 1 << "kiz"
-                                    << "KIZ"
-                                    << "KIZ"
-                                    << "KIZ"
-                                    << "KIZ";
-    QTest::newRow("memo") << "memo"
-                          << "ACIKLAMA" << 2 << "iki\nsatır"
-                          << "iki\nsatır"
-                          << "iki\nsatır"
-                          << "iki\nsatır"
-                          << "iki\nsatır";
-    QTest::newRow("date") << "date"
-                          << "TARIH" << 1 << "01.02.2008"
-                          << "01.02.2008"
-                          << "01.02.2008"
-                          << "01.02.2008"
-                          << "2008-02-01";
-    QTest::newRow("date without dots") << "date"
-                                       << "TARIH" << 2 << "03042009"
-                                       << "03042009"
-                                       << "03.04.2009"
-                                       << "03.04.2009"
-                                       << "2009-04-03";
-    QTest::newRow("date cleared to null") << "date"
-                                          << "TARIH" << 1 << ""
-                                          << ""
-                                          << ""
-                                          << ""
-                                          << "<null>";
+    // clang-format off
+    QTest::newRow("edit") << "edit" << "ADI" << 1 << "Yeni ad" << "Yeni ad" << "Yeni ad" << "Yeni ad" << "Yeni ad";
+    QTest::newRow("edit, field size") << "edit" << "KODU" << 1 << "ABCDEFGHIJKL" << "ABCDEFGHIJ" << "ABCDEFGHIJ" << "ABCDEFGHIJ" << "ABCDEFGHIJ";
+    QTest::newRow("edit, capitals") << "upper edit" << "KODU" << 1 << "kiz" << "KIZ" << "KIZ" << "KIZ" << "KIZ";
+    QTest::newRow("memo") << "memo" << "ACIKLAMA" << 2 << "iki\nsatır" << "iki\nsatır" << "iki\nsatır" << "iki\nsatır" << "iki\nsatır";
+    QTest::newRow("date") << "date" << "TARIH" << 1 << "01.02.2008" << "01.02.2008" << "01.02.2008" << "01.02.2008" << "2008-02-01";
+    QTest::newRow("date without dots") << "date" << "TARIH" << 2 << "03042009" << "03042009" << "03.04.2009" << "03.04.2009" << "2009-04-03";
+    QTest::newRow("date cleared to null") << "date" << "TARIH" << 1 << "" << "" << "" << "" << "<null>";
     QTest::newRow("currency, workstation format") << "currency"
                                                   << "TUTAR" << 2 << "9.876,5"
                                                   << "9.876,5"
@@ -408,61 +374,34 @@ void tst_DBControls::entryEditsAndWrites_data()
                                        << "1,01"
                                        << "1,01"
                                        << "1.01";
+    // clang-format on
     // Null while being edited; the post turns a null amount into 0.
+    // clang-format off
     QTest::newRow("currency cleared") << "currency"
                                       << "TUTAR" << 1 << ""
                                       << ""
                                       << ""
                                       << ""
                                       << "0";
-    QTest::newRow("check off stores 0") << "check"
-                                        << "AKTIF" << 1 << ""
-                                        << "unchecked"
-                                        << "False"
-                                        << "unchecked"
-                                        << "0";
-    QTest::newRow("check on stores 1") << "check"
-                                       << "AKTIF" << 2 << ""
-                                       << "checked"
-                                       << "True"
-                                       << "checked"
-                                       << "1";
+    QTest::newRow("check off stores 0") << "check" << "AKTIF" << 1 << "" << "unchecked" << "False" << "unchecked" << "0";
+    QTest::newRow("check on stores 1") << "check" << "AKTIF" << 2 << "" << "checked" << "True" << "checked" << "1";
     QTest::newRow("radio") << "radio"
                            << "TUR" << 1 << "Çek"
                            << "Çek"
                            << "3"
                            << "Çek"
                            << "3";
-    QTest::newRow("combo item") << "combo"
-                                << "DURUM" << 2 << "Kapalı"
-                                << "Kapalı"
-                                << "Kapalı"
-                                << "Kapalı"
-                                << "Kapalı";
-    QTest::newRow("combo typed") << "combo"
-                                 << "DURUM" << 1 << "Yeni durum"
-                                 << "Yeni durum"
-                                 << "Yeni durum"
-                                 << "Yeni durum"
-                                 << "Yeni durum";
-    QTest::newRow("mask") << "mask"
-                          << "TELEFON" << 2 << "3124441122"
-                          << "(312) 444 11 22"
-                          << "(312) 444 11 22"
-                          << "(312) 444 11 22"
-                          << "(312) 444 11 22";
+    QTest::newRow("combo item") << "combo" << "DURUM" << 2 << "Kapalı" << "Kapalı" << "Kapalı" << "Kapalı" << "Kapalı";
+    QTest::newRow("combo typed") << "combo" << "DURUM" << 1 << "Yeni durum" << "Yeni durum" << "Yeni durum" << "Yeni durum" << "Yeni durum";
+    QTest::newRow("mask") << "mask" << "TELEFON" << 2 << "3124441122" << "(312) 444 11 22" << "(312) 444 11 22" << "(312) 444 11 22" << "(312) 444 11 22";
     QTest::newRow("lookup writes the key") << "lookup"
                                            << "DOVIZ" << 1 << "Euro"
                                            << "Euro"
                                            << "EUR"
                                            << "Euro"
                                            << "EUR";
-    QTest::newRow("lookup from null") << "lookup"
-                                      << "DOVIZ" << 2 << "Amerikan Doları"
-                                      << "Amerikan Doları"
-                                      << "USD"
-                                      << "Amerikan Doları"
-                                      << "USD";
+    QTest::newRow("lookup from null") << "lookup" << "DOVIZ" << 2 << "Amerikan Doları" << "Amerikan Doları" << "USD" << "Amerikan Doları" << "USD";
+    // clang-format on
 }
 
 void tst_DBControls::entryEditsAndWrites()

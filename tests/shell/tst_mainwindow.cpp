@@ -231,48 +231,22 @@ void tst_MainWindow::sharedKeysGoToTheFirstVisibleItem_data()
     const QStringList f11{u"Mizan1"_s, u"Mizan2"_s};
     const QStringList f9{u"MaliTablolar1"_s, u"MaliTablolar2"_s};
     const QStringList ctrlC{u"CariKartListesi1"_s};
-    QTest::newRow("full Ctrl+T") << "0"
-                                 << "Ctrl+T"
-                                 << "Sistem1" << ctrlT;
-    QTest::newRow("full Ctrl+Shift+S") << "0"
-                                       << "Ctrl+Shift+S"
-                                       << "GeiciirketDeitir1" << ctrlShiftS;
-    QTest::newRow("full Ctrl+D") << "0"
-                                 << "Ctrl+D"
-                                 << "DepoTanmlar1" << ctrlD;
-    QTest::newRow("full Ctrl+F11") << "0"
-                                   << "Ctrl+F11"
-                                   << "StokSaym1" << ctrlF11;
-    QTest::newRow("full F11") << "0"
-                              << "F11"
-                              << "Mizan1" << f11;
-    QTest::newRow("full F9") << "0"
-                             << "F9"
-                             << "MaliTablolar1" << f9;
-    QTest::newRow("full Ctrl+C") << "0"
-                                 << "Ctrl+C"
-                                 << "CariKartListesi1" << ctrlC;
-    QTest::newRow("accounting Ctrl+T") << "1"
-                                       << "Ctrl+T"
-                                       << "Sistem1" << ctrlT;
-    QTest::newRow("accounting Ctrl+Shift+S") << "1"
-                                             << "Ctrl+Shift+S"
-                                             << "GeiciirketDeitir1" << ctrlShiftS;
-    QTest::newRow("accounting Ctrl+D") << "1"
-                                       << "Ctrl+D"
-                                       << "DemirbaKartlar1" << ctrlD;
-    QTest::newRow("accounting Ctrl+F11") << "1"
-                                         << "Ctrl+F11"
-                                         << "" << ctrlF11;
-    QTest::newRow("accounting F11") << "1"
-                                    << "F11"
-                                    << "Mizan2" << f11;
-    QTest::newRow("accounting F9") << "1"
-                                   << "F9"
-                                   << "MaliTablolar2" << f9;
-    QTest::newRow("accounting Ctrl+C") << "1"
-                                       << "Ctrl+C"
-                                       << "" << ctrlC;
+    // clang-format off
+    QTest::newRow("full Ctrl+T") << "0" << "Ctrl+T" << "Sistem1" << ctrlT;
+    QTest::newRow("full Ctrl+Shift+S") << "0" << "Ctrl+Shift+S" << "GeiciirketDeitir1" << ctrlShiftS;
+    QTest::newRow("full Ctrl+D") << "0" << "Ctrl+D" << "DepoTanmlar1" << ctrlD;
+    QTest::newRow("full Ctrl+F11") << "0" << "Ctrl+F11" << "StokSaym1" << ctrlF11;
+    QTest::newRow("full F11") << "0" << "F11" << "Mizan1" << f11;
+    QTest::newRow("full F9") << "0" << "F9" << "MaliTablolar1" << f9;
+    QTest::newRow("full Ctrl+C") << "0" << "Ctrl+C" << "CariKartListesi1" << ctrlC;
+    QTest::newRow("accounting Ctrl+T") << "1" << "Ctrl+T" << "Sistem1" << ctrlT;
+    QTest::newRow("accounting Ctrl+Shift+S") << "1" << "Ctrl+Shift+S" << "GeiciirketDeitir1" << ctrlShiftS;
+    QTest::newRow("accounting Ctrl+D") << "1" << "Ctrl+D" << "DemirbaKartlar1" << ctrlD;
+    QTest::newRow("accounting Ctrl+F11") << "1" << "Ctrl+F11" << "" << ctrlF11;
+    QTest::newRow("accounting F11") << "1" << "F11" << "Mizan2" << f11;
+    QTest::newRow("accounting F9") << "1" << "F9" << "MaliTablolar2" << f9;
+    QTest::newRow("accounting Ctrl+C") << "1" << "Ctrl+C" << "" << ctrlC;
+    // clang-format on
 }
 
 void tst_MainWindow::sharedKeysGoToTheFirstVisibleItem()
