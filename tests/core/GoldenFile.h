@@ -9,13 +9,18 @@
 
 using namespace Qt::StringLiterals;
 
-// Expected outputs kept beside the tests (tests/core/textreport/). A comparison that fails
-// prints a diff; OMK_UPDATE_GOLDEN=1 writes the outputs as the new expected files instead.
+// Expected outputs kept beside the tests (tests/core/textreport/; a test program names another
+// folder beside it by defining OMK_GOLDEN_FOLDER first). A comparison that fails prints a diff;
+// OMK_UPDATE_GOLDEN=1 writes the outputs as the new expected files instead.
+#ifndef OMK_GOLDEN_FOLDER
+#define OMK_GOLDEN_FOLDER "textreport"
+#endif
+
 namespace GoldenFile {
 
 inline QString folder()
 {
-    return QFINDTESTDATA("textreport");
+    return QFINDTESTDATA(OMK_GOLDEN_FOLDER);
 }
 
 inline QByteArray read(const QString &name)
@@ -29,7 +34,7 @@ inline bool matches(const QString &name, const QByteArray &actual, QString *why)
 {
     const QString dir = folder();
     if (dir.isEmpty()) {
-        *why = u"the fixture folder textreport is not found"_s;
+        *why = u"the fixture folder " OMK_GOLDEN_FOLDER " is not found"_s;
         return false;
     }
     const QString path = dir + QLatin1Char('/') + name;

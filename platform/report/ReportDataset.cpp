@@ -1,0 +1,207 @@
+#include "ReportDataset.h"
+
+#include <QAbstractItemModel>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+#include "db/SqlConnection.h"
+
+namespace {
+
+// The file kind keeps dates as ISO text; a report shows them as dates.
+QVariant isoDateOrText(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    const QString s = v.toString();
+    if ((s.size() != 10 && s.size() != 19) || s.at(4) != QLatin1Char('-') ||
+        s.at(7) != QLatin1Char('-') || !s.at(0).isDigit())
+        return v;
+    if (s.size() == 10) {
+        const QDate d = QDate::fromString(s, u"yyyy-MM-dd"_s);
+        return d.isValid() ? QVariant(d) : v;
+    }
+    const QDateTime dt = QDateTime::fromString(s, u"yyyy-MM-dd HH:mm:ss"_s);
+    return dt.isValid() ? QVariant(dt) : v;
+}
+
+} // namespace
+
+int ReportDataset::fieldIndex(const QString &name) const
+{
+    const QStringList names = fieldNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant ReportDataset::value(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? QVariant() : value(i);
+}
+
+SqlQueryDataset::SqlQueryDataset(SqlConnection &connection, const QString &sql,
+                                 const QVariantList &binds)
+    : m_connection(connection), m_sql(sql), m_binds(binds)
+{}
+
+void SqlQueryDataset::setSql(const QString &sql, const QVariantList &binds)
+{
+    m_sql = sql;
+    m_binds = binds;
+}
+
+bool SqlQueryDataset::open(QString *error)
+{
+    m_query = QSqlQuery();
+    m_fields.clear();
+    m_types.clear();
+    try {
+        m_connection.ensureOpen();
+        QSqlQuery q = m_connection.newQuery();
+        q.setForwardOnly(true);
+        const QString text = m_connection.dialect().adaptSql(m_sql);
+        bool ok = q.prepare(text);
+        for (const QVariant &v : m_binds)
+            q.addBindValue(v);
+        ok = ok && q.exec();
+        m_connection.countSent();
+        if (!ok)
+            throw m_connection.errorOf(q.lastError(), m_sql);
+        m_query = std::move(q);
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    const QSqlRecord r = m_query.record();
+    for (int i = 0; i < r.count(); ++i) {
+        m_fields << r.fieldName(i).toUpper();
+        m_types << r.field(i).metaType().id();
+    }
+    return true;
+}
+
+bool SqlQueryDataset::next()
+{
+    return m_query.isActive() && m_query.next();
+}
+
+int SqlQueryDataset::fieldType(int field) const
+{
+    return field >= 0 && field < m_types.size() ? m_types[field] : int(QMetaType::UnknownType);
+}
+
+QVariant SqlQueryDataset::value(int field) const
+{
+    const QVariant v = m_query.value(field);
+    return m_connection.kind() == DbKind::File ? isoDateOrText(v) : v;
+}
+
+ModelDataset::ModelDataset(const QAbstractItemModel *model, int role) : m_model(model), m_role(role)
+{}
+
+void ModelDataset::setFieldNames(const QStringList &names)
+{
+    m_names = names;
+}
+
+bool ModelDataset::open(QString *error)
+{
+    if (!m_model) {
+        if (error)
+            *error = u"Rapor verisi yok"_s;
+        return false;
+    }
+    m_row = -1;
+    return true;
+}
+
+bool ModelDataset::next()
+{
+    if (!m_model || m_row >= m_model->rowCount())
+        return false;
+    ++m_row;
+    // Models that fetch on demand give their next rows here.
+    if (m_row >= m_model->rowCount() && m_model->canFetchMore({}))
+        const_cast<QAbstractItemModel *>(m_model)->fetchMore({});
+    return m_row < m_model->rowCount();
+}
+
+QStringList ModelDataset::fieldNames() const
+{
+    if (!m_names.isEmpty() || !m_model)
+        return m_names;
+    QStringList names;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        names << m_model->headerData(c, Qt::Horizontal, m_headerRole).toString();
+    return names;
+}
+
+int ModelDataset::fieldType(int field) const
+{
+    if (!m_model || m_model->rowCount() == 0)
+        return QMetaType::UnknownType;
+    return m_model->index(0, field).data(m_role).typeId();
+}
+
+QVariant ModelDataset::value(int field) const
+{
+    if (!m_model || m_row < 0)
+        return {};
+    return m_model->index(m_row, field).data(m_role);
+}
+
+DetailQuery::DetailQuery(SqlConnection &connection, const QString &sql,
+                         const QStringList &masterFields, const QStringList &detailFields)
+    : SqlQueryDataset(connection, sql)
+    , m_detailSql(sql)
+    , m_masterFields(masterFields)
+    , m_detailFields(detailFields)
+{}
+
+std::unique_ptr<DetailQuery> DetailQuery::fromVariables(SqlConnection &connection,
+                                                        const QString &sqld, const QString &mfield,
+                                                        const QString &dfield)
+{
+    const auto split = [](const QString &s) {
+        QStringList out;
+        for (const QString &part : s.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!part.trimmed().isEmpty())
+                out << part.trimmed();
+        return out;
+    };
+    return std::make_unique<DetailQuery>(connection, sqld, split(mfield), split(dfield));
+}
+
+bool DetailQuery::open(QString *error)
+{
+    if (m_masterFields.size() != m_detailFields.size()) {
+        if (error)
+            *error = u"Alt sorgunun ana ve bağlı alanlarının sayısı aynı değil"_s;
+        return false;
+    }
+    if (m_masterFields.isEmpty() || !m_master) {
+        setSql(m_detailSql);
+        return SqlQueryDataset::open(error);
+    }
+    QString where;
+    QVariantList binds;
+    for (int i = 0; i < m_detailFields.size(); ++i) {
+        const int at = m_master->fieldIndex(m_masterFields[i]);
+        if (at < 0) {
+            if (error)
+                *error = u"Ana veride %1 alanı yok"_s.arg(m_masterFields[i]);
+            return false;
+        }
+        where += (i ? u" AND "_s : QString()) + m_detailFields[i] + u" = ?"_s;
+        binds << m_master->value(at);
+    }
+    setSql(u"SELECT * FROM (%1) omk_detail WHERE %2"_s.arg(m_detailSql, where), binds);
+    return SqlQueryDataset::open(error);
+}

@@ -1,0 +1,109 @@
+#pragma once
+#include <memory>
+#include <QMetaType>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+using namespace Qt::StringLiterals;
+
+class QAbstractItemModel;
+class SqlConnection;
+
+// The rows a report reads. The engine opens a dataset, reads its rows once from the first to
+// the last (forward only) and never goes back; a dataset opened again starts over (a detail
+// query reads the rows of the master's current row).
+class ReportDataset
+{
+public:
+    virtual ~ReportDataset() = default;
+
+    // Starts reading before the first row; false with the reason when it cannot.
+    virtual bool open(QString *error) = 0;
+    // Moves to the next row; false after the last.
+    virtual bool next() = 0;
+    virtual QStringList fieldNames() const = 0;
+    // The kind of a field's values (QMetaType id); UnknownType when the dataset cannot tell.
+    virtual int fieldType(int field) const { return QMetaType::UnknownType; }
+    virtual QVariant value(int field) const = 0;
+
+    // The index of a field, case-insensitive; -1 when there is none.
+    int fieldIndex(const QString &name) const;
+    QVariant value(const QString &name) const;
+};
+
+// The rows of a statement on a connection, read forward only. The statement passes through
+// the connection's dialect like every other.
+class SqlQueryDataset : public ReportDataset
+{
+public:
+    SqlQueryDataset(SqlConnection &connection, const QString &sql, const QVariantList &binds = {});
+
+    void setSql(const QString &sql, const QVariantList &binds = {});
+    const QString &sql() const { return m_sql; }
+
+    bool open(QString *error) override;
+    bool next() override;
+    QStringList fieldNames() const override { return m_fields; }
+    int fieldType(int field) const override;
+    QVariant value(int field) const override;
+
+protected:
+    SqlConnection &m_connection;
+    QString m_sql;
+    QVariantList m_binds;
+    QSqlQuery m_query;
+    QStringList m_fields;
+    QList<int> m_types;
+};
+
+// The rows of an item model (a grid's model): its columns are the fields, named by the
+// horizontal header (the role given; Qt::DisplayRole by default) unless named here.
+class ModelDataset : public ReportDataset
+{
+public:
+    explicit ModelDataset(const QAbstractItemModel *model, int role = Qt::EditRole);
+
+    void setFieldNames(const QStringList &names);
+    void setHeaderRole(int role) { m_headerRole = role; }
+
+    bool open(QString *error) override;
+    bool next() override;
+    QStringList fieldNames() const override;
+    int fieldType(int field) const override;
+    QVariant value(int field) const override;
+
+private:
+    const QAbstractItemModel *m_model;
+    int m_role;
+    int m_headerRole = Qt::DisplayRole;
+    QStringList m_names;
+    int m_row = -1;
+};
+
+// The detail rows of a master's current row: the statement (the design variable "SQLD")
+// filtered by its index fields ("DFIELD", ";"-separated) equal to the master's fields
+// ("MFIELD"), run again each time the engine opens it.
+class DetailQuery : public SqlQueryDataset
+{
+public:
+    DetailQuery(SqlConnection &connection, const QString &sql, const QStringList &masterFields,
+                const QStringList &detailFields);
+    // From the design variables SQLD, MFIELD and DFIELD.
+    static std::unique_ptr<DetailQuery> fromVariables(SqlConnection &connection,
+                                                      const QString &sqld, const QString &mfield,
+                                                      const QString &dfield);
+
+    void setMaster(const ReportDataset *master) { m_master = master; }
+    const ReportDataset *master() const { return m_master; }
+
+    bool open(QString *error) override;
+
+private:
+    QString m_detailSql;
+    QStringList m_masterFields;
+    QStringList m_detailFields;
+    const ReportDataset *m_master = nullptr;
+};

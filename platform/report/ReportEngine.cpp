@@ -1,0 +1,710 @@
+#include "ReportEngine.h"
+
+#include <algorithm>
+#include <QFile>
+#include <QImage>
+
+#include "ReportExpression.h"
+#include "ReportXml.h"
+
+namespace {
+
+const QString totalPagesMark = u"\u0001TOTALPAGES\u0001"_s;
+
+bool isDataBand(ReportBand::Type t)
+{
+    return t == ReportBand::Type::MasterData || t == ReportBand::Type::DetailData;
+}
+
+// One dataset as the run reads it: the current row and the one before (a group footer
+// prints the last row of its group after the next row was read).
+struct Source
+{
+    QString name;
+    ReportDataset *dataset = nullptr;
+    QStringList fields;
+    QVariantList row;
+    QVariantList previous;
+    bool hasRow = false;
+
+    bool open(QString *error)
+    {
+        hasRow = false;
+        row.clear();
+        previous.clear();
+        if (!dataset->open(error))
+            return false;
+        fields = dataset->fieldNames();
+        return true;
+    }
+    bool next()
+    {
+        previous.swap(row);
+        if (!dataset->next()) {
+            hasRow = false;
+            return false;
+        }
+        row.resize(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row[i] = dataset->value(i);
+        hasRow = true;
+        return true;
+    }
+};
+
+struct Aggregate
+{
+    QString function;
+    int dataBand = -1;  // the band whose rows it counts
+    int resetBand = -1; // the band it is printed in: it starts again after that band
+    ReportExpression argument;
+    double sum = 0;
+    qint64 count = 0;
+    QVariant min, max;
+
+    void add(const QVariant &v)
+    {
+        if (function == "COUNT"_L1) {
+            ++count;
+            return;
+        }
+        if (v.isNull())
+            return;
+        ++count;
+        sum += v.toDouble();
+        if (!min.isValid() || v.toDouble() < min.toDouble())
+            min = v;
+        if (!max.isValid() || v.toDouble() > max.toDouble())
+            max = v;
+    }
+    QVariant value() const
+    {
+        if (function == "COUNT"_L1)
+            return count;
+        if (function == "MIN"_L1)
+            return min;
+        if (function == "MAX"_L1)
+            return max;
+        if (function == "AVG"_L1)
+            return count ? QVariant(sum / double(count)) : QVariant();
+        return sum;
+    }
+    void reset()
+    {
+        sum = 0;
+        count = 0;
+        min = max = QVariant();
+    }
+};
+
+struct Slot
+{
+    enum class Kind { Field, Constant, Page, TotalPages, Line, Date, Time, Aggregate };
+    Kind kind = Kind::Constant;
+    int source = -1;
+    int field = -1;
+    int index = -1; // a band for Line, an aggregate for Aggregate
+    QVariant value;
+};
+
+struct CompiledObject
+{
+    const ReportObject *object = nullptr;
+    ReportText text;
+    QImage image;
+    ReportExpression imageExpression;
+    QString font;
+    double fontSize = 10;
+    bool bold = false, italic = false;
+    QColor color, fill;
+};
+
+struct CompiledBand
+{
+    const ReportBand *band = nullptr;
+    int source = -1;  // data bands
+    int context = -1; // the dataset of the band's bare names
+    ReportExpression condition;
+    ReportExpression highlight;
+    QList<CompiledObject> objects;
+    int line = 0;
+    QVariant groupValue;
+    bool groupStarted = false;
+};
+
+class Run : public ReportExpression::Binder, public ReportExpression::Values
+{
+public:
+    Run(const ReportDocument &doc, const QHash<QString, ReportDataset *> &datasets,
+        const QHash<QString, QVariant> &variables, const QDateTime &now)
+        : m_doc(doc), m_datasets(datasets), m_variables(variables), m_now(now)
+    {}
+
+    bool run(PreparedReport &out, QString *error);
+
+    // Binder
+    int field(const QString &dataset, const QString &name, QString *error) override;
+    int aggregate(const QString &function, const QString &band, const ReportExpression &argument,
+                  QString *error) override;
+    // Values
+    QVariant slot(int slot) const override;
+
+private:
+    int sourceOf(const QString &name, QString *error);
+    int addSlot(const Slot &s)
+    {
+        m_slots.append(s);
+        return int(m_slots.size() - 1);
+    }
+    bool compilePage(const ReportPage &page, QString *error);
+    bool runPage(const ReportPage &page, QString *error);
+    void startPage();
+    void endPage();
+    void printBand(int band, bool usePrevious = false);
+    void emitBand(int band, double top);
+    bool fits(double height) const { return m_y + height <= m_bottom + 0.01; }
+    void printHeaders(int masterSource, bool reprintOnly);
+    bool runDetails(int masterBand, QString *error);
+
+    const ReportDocument &m_doc;
+    const QHash<QString, ReportDataset *> &m_datasets;
+    const QHash<QString, QVariant> &m_variables;
+    QDateTime m_now;
+
+    QList<Source> m_sources;
+    QList<Slot> m_slots;
+    QList<Aggregate> m_aggregates;
+    QList<CompiledBand> m_bands;
+    int m_bindingBand = -1;
+    bool m_usePrevious = false;
+    int m_lineBand = -1;
+
+    // Layout of the current page of the design.
+    const ReportPage *m_page = nullptr;
+    PreparedReport *m_out = nullptr;
+    double m_y = 0, m_bottom = 0, m_left = 0, m_top = 0;
+    bool m_pageOpen = false;
+    bool m_freshPage = false;
+    int m_pageHeader = -1, m_pageFooter = -1;
+};
+
+int Run::sourceOf(const QString &name, QString *error)
+{
+    for (int i = 0; i < m_sources.size(); ++i)
+        if (m_sources[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    ReportDataset *ds = m_datasets.value(name.toUpper());
+    if (!ds) {
+        *error = u"%1 adlı veri bağlanmamış"_s.arg(name);
+        return -1;
+    }
+    Source s;
+    s.name = name;
+    s.dataset = ds;
+    if (!s.open(error))
+        return -1;
+    m_sources.append(s);
+    return int(m_sources.size() - 1);
+}
+
+int Run::field(const QString &dataset, const QString &name, QString *error)
+{
+    const QString upper = name.toUpper();
+    if (!dataset.isEmpty()) {
+        const int src = sourceOf(dataset, error);
+        if (src < 0)
+            return -1;
+        const int f = int(m_sources[src].fields.indexOf(upper));
+        int found = f;
+        if (found < 0) {
+            for (int i = 0; i < m_sources[src].fields.size(); ++i)
+                if (m_sources[src].fields[i].compare(name, Qt::CaseInsensitive) == 0)
+                    found = i;
+        }
+        if (found < 0) {
+            *error = u"%1 verisinde %2 alanı yok"_s.arg(dataset, name);
+            return -1;
+        }
+        Slot s;
+        s.kind = Slot::Kind::Field;
+        s.source = src;
+        s.field = found;
+        return addSlot(s);
+    }
+    Slot s;
+    if (upper == "PAGE#"_L1) {
+        s.kind = Slot::Kind::Page;
+        return addSlot(s);
+    }
+    if (upper == "TOTALPAGES#"_L1) {
+        s.kind = Slot::Kind::TotalPages;
+        return addSlot(s);
+    }
+    if (upper == "LINE#"_L1) {
+        s.kind = Slot::Kind::Line;
+        s.index = m_bindingBand;
+        return addSlot(s);
+    }
+    if (upper == "DATE"_L1) {
+        s.kind = Slot::Kind::Date;
+        return addSlot(s);
+    }
+    if (upper == "TIME"_L1) {
+        s.kind = Slot::Kind::Time;
+        return addSlot(s);
+    }
+    // A field of the band's own dataset, then a variable.
+    if (m_bindingBand >= 0 && m_bands[m_bindingBand].context >= 0) {
+        const Source &src = m_sources[m_bands[m_bindingBand].context];
+        for (int i = 0; i < src.fields.size(); ++i) {
+            if (src.fields[i].compare(name, Qt::CaseInsensitive) == 0) {
+                s.kind = Slot::Kind::Field;
+                s.source = m_bands[m_bindingBand].context;
+                s.field = i;
+                return addSlot(s);
+            }
+        }
+    }
+    if (m_variables.contains(upper)) {
+        s.value = m_variables.value(upper);
+        return addSlot(s);
+    }
+    for (const auto &v : m_doc.variables) {
+        if (v.first.compare(name, Qt::CaseInsensitive) == 0) {
+            s.value = v.second;
+            return addSlot(s);
+        }
+    }
+    *error = u"Bilinmeyen ad: %1"_s.arg(name);
+    return -1;
+}
+
+int Run::aggregate(const QString &function, const QString &band, const ReportExpression &argument,
+                   QString *error)
+{
+    int dataBand = -1;
+    for (int i = 0; i < m_bands.size(); ++i)
+        if (m_bands[i].band->name.compare(band, Qt::CaseInsensitive) == 0)
+            dataBand = i;
+    if (dataBand < 0 || !isDataBand(m_bands[dataBand].band->type)) {
+        *error = u"%1(%2): %2 bir veri bandı değil"_s.arg(function, band);
+        return -1;
+    }
+    Aggregate a;
+    a.function = function;
+    a.dataBand = dataBand;
+    a.resetBand = m_bindingBand;
+    a.argument = argument;
+    const int holder = m_bindingBand;
+    m_bindingBand = dataBand;
+    const bool ok = a.argument.bind(*this, error);
+    m_bindingBand = holder;
+    if (!ok)
+        return -1;
+    m_aggregates.append(a);
+    Slot s;
+    s.kind = Slot::Kind::Aggregate;
+    s.index = int(m_aggregates.size() - 1);
+    return addSlot(s);
+}
+
+QVariant Run::slot(int i) const
+{
+    const Slot &s = m_slots[i];
+    switch (s.kind) {
+    case Slot::Kind::Field: {
+        const Source &src = m_sources[s.source];
+        const QVariantList &row = m_usePrevious ? src.previous : src.row;
+        return s.field < row.size() ? row[s.field] : QVariant();
+    }
+    case Slot::Kind::Constant: return s.value;
+    case Slot::Kind::Page: return qlonglong(m_out->pageCount());
+    case Slot::Kind::TotalPages: return totalPagesMark;
+    case Slot::Kind::Line: {
+        const int band =
+            s.index >= 0 && isDataBand(m_bands[s.index].band->type) ? s.index : m_lineBand;
+        return band >= 0 ? qlonglong(m_bands[band].line) : qlonglong(0);
+    }
+    case Slot::Kind::Date: return m_now.date();
+    case Slot::Kind::Time: return m_now.time().toString(u"HH:mm:ss"_s);
+    case Slot::Kind::Aggregate: return m_aggregates[s.index].value();
+    }
+    return {};
+}
+
+bool Run::compilePage(const ReportPage &page, QString *error)
+{
+    m_bands.clear();
+    m_aggregates.clear();
+    for (const ReportBand &b : page.bands) {
+        CompiledBand cb;
+        cb.band = &b;
+        m_bands.append(cb);
+    }
+    // Data bands first: the other bands' bare names and aggregates refer to them.
+    for (int i = 0; i < m_bands.size(); ++i) {
+        const ReportBand &b = *m_bands[i].band;
+        if (isDataBand(b.type)) {
+            if (b.dataset.isEmpty()) {
+                *error = u"%1 bandının verisi seçilmemiş"_s.arg(b.name);
+                return false;
+            }
+            m_bands[i].source = sourceOf(b.dataset, error);
+            if (m_bands[i].source < 0)
+                return false;
+        }
+    }
+    int master = -1;
+    for (int i = 0; i < m_bands.size(); ++i)
+        if (m_bands[i].band->type == ReportBand::Type::MasterData && master < 0)
+            master = i;
+    for (int i = 0; i < m_bands.size(); ++i) {
+        CompiledBand &cb = m_bands[i];
+        const ReportBand &b = *cb.band;
+        // Bands around the data take the master's dataset for their bare names.
+        cb.context = cb.source >= 0 ? cb.source : (master >= 0 ? m_bands[master].source : -1);
+        m_bindingBand = i;
+        const auto where = [&](const QString &what) { return u"%1: %2"_s.arg(what, *error); };
+        if (!b.condition.isEmpty()) {
+            cb.condition = ReportExpression::parse(b.condition, error);
+            if (cb.condition.isNull() || !cb.condition.bind(*this, error)) {
+                *error = where(b.name);
+                return false;
+            }
+        }
+        if (!b.highlight.isEmpty()) {
+            cb.highlight = ReportExpression::parse(b.highlight, error);
+            if (cb.highlight.isNull() || !cb.highlight.bind(*this, error)) {
+                *error = where(b.name);
+                return false;
+            }
+        }
+        for (const ReportObject &o : b.objects) {
+            CompiledObject co;
+            co.object = &o;
+            const ReportStyle *st = o.style.isEmpty() ? nullptr : m_doc.style(o.style);
+            co.font =
+                !o.font.isEmpty() ? o.font : (st && !st->font.isEmpty() ? st->font : u"Arial"_s);
+            co.fontSize = o.fontSize > 0 ? o.fontSize : (st && st->size > 0 ? st->size : 10);
+            co.bold = o.bold || (st && st->bold);
+            co.italic = o.italic || (st && st->italic);
+            co.color = o.color.isValid()
+                           ? o.color
+                           : (st && st->color.isValid() ? st->color : QColor(Qt::black));
+            co.fill = o.fill.isValid() ? o.fill : (st ? st->fill : QColor());
+            if (o.kind == ReportObject::Kind::Memo) {
+                QString why;
+                co.text = ReportText::parse(o.text, &why);
+                if (!why.isEmpty() || !co.text.bind(*this, &why)) {
+                    *error = u"%1: %2"_s.arg(o.name, why);
+                    return false;
+                }
+            } else if (o.kind == ReportObject::Kind::Picture) {
+                if (!o.imageData.isEmpty())
+                    co.image.loadFromData(o.imageData);
+                const QString src = o.text.trimmed();
+                if (src.startsWith(QLatin1Char('[')) && src.endsWith(QLatin1Char(']'))) {
+                    QString why;
+                    co.imageExpression = ReportExpression::parse(src.mid(1, src.size() - 2), &why);
+                    if (co.imageExpression.isNull() || !co.imageExpression.bind(*this, &why)) {
+                        *error = u"%1: %2"_s.arg(o.name, why);
+                        return false;
+                    }
+                } else if (!src.isEmpty() && co.image.isNull()) {
+                    co.image.load(src);
+                }
+            }
+            cb.objects.append(co);
+        }
+    }
+    m_bindingBand = -1;
+    return true;
+}
+
+void Run::emitBand(int bandIndex, double top)
+{
+    CompiledBand &cb = m_bands[bandIndex];
+    const bool highlighted =
+        !cb.highlight.isNull() && ReportExpression::truth(cb.highlight.evaluate(*this));
+    const QColor highlight =
+        cb.band->highlightColor.isValid() ? cb.band->highlightColor : QColor(235, 235, 235);
+    PreparedPage &page = m_out->pages.last();
+    for (const CompiledObject &co : cb.objects) {
+        const ReportObject &o = *co.object;
+        PreparedItem item;
+        item.name = o.name;
+        item.rect = QRectF(m_left + o.x, top + o.y, o.w, o.h);
+        item.font = co.font;
+        item.fontSize = co.fontSize;
+        item.bold = co.bold;
+        item.italic = co.italic;
+        item.color = co.color;
+        item.fill = highlighted && o.kind == ReportObject::Kind::Memo ? highlight : co.fill;
+        item.align = o.align;
+        item.wordWrap = o.wordWrap;
+        item.frame = o.frame;
+        switch (o.kind) {
+        case ReportObject::Kind::Memo:
+            item.kind = PreparedItem::Kind::Text;
+            item.text = co.text.evaluate(*this, o.format, o.hideZeros, &item.value);
+            break;
+        case ReportObject::Kind::Line: item.kind = PreparedItem::Kind::Line; break;
+        case ReportObject::Kind::Picture: {
+            item.kind = PreparedItem::Kind::Image;
+            item.image = co.image;
+            if (!co.imageExpression.isNull()) {
+                const QVariant v = co.imageExpression.evaluate(*this);
+                QImage img;
+                if (v.typeId() == QMetaType::QByteArray)
+                    img.loadFromData(v.toByteArray());
+                else if (v.typeId() == QMetaType::QImage)
+                    img = v.value<QImage>();
+                else if (!v.toString().isEmpty())
+                    img.load(v.toString());
+                item.image = img;
+            }
+            break;
+        }
+        }
+        page.items.append(item);
+    }
+}
+
+void Run::startPage()
+{
+    PreparedPage p;
+    p.paper = m_page->paper;
+    p.landscape = m_page->landscape;
+    p.size = m_page->pageSizePx();
+    m_out->pages.append(p);
+    m_pageOpen = true;
+    m_left = m_page->margins.left() * ReportDocument::PxPerMm;
+    m_top = m_page->margins.top() * ReportDocument::PxPerMm;
+    m_y = m_top;
+    m_bottom = p.size.height() - m_page->margins.bottom() * ReportDocument::PxPerMm;
+    if (m_pageFooter >= 0)
+        m_bottom -= m_bands[m_pageFooter].band->height;
+    // Objects of an older design outside every band stand on each page.
+    for (const ReportObject &o : m_page->objects) {
+        if (o.kind != ReportObject::Kind::Memo)
+            continue;
+        PreparedItem item;
+        item.name = o.name;
+        item.rect = QRectF(m_left + o.x, m_top + o.y, o.w, o.h);
+        item.text = o.text;
+        m_out->pages.last().items.append(item);
+    }
+}
+
+void Run::endPage()
+{
+    if (!m_pageOpen)
+        return;
+    if (m_pageFooter >= 0) {
+        const CompiledBand &f = m_bands[m_pageFooter];
+        const double top = m_out->pages.last().size.height() -
+                           m_page->margins.bottom() * ReportDocument::PxPerMm - f.band->height;
+        emitBand(m_pageFooter, top);
+        for (Aggregate &a : m_aggregates)
+            if (a.resetBand == m_pageFooter)
+                a.reset();
+    }
+    m_pageOpen = false;
+}
+
+void Run::printBand(int band, bool usePrevious)
+{
+    const double h = m_bands[band].band->height;
+    if (!m_pageOpen || (!fits(h) && !m_freshPage)) {
+        endPage();
+        startPage();
+        m_freshPage = true;
+        if (m_pageHeader >= 0) {
+            emitBand(m_pageHeader, m_y);
+            m_y += m_bands[m_pageHeader].band->height;
+        }
+        // Headers marked to repeat, when the data has begun.
+        for (int i = 0; i < m_bands.size(); ++i) {
+            const ReportBand &b = *m_bands[i].band;
+            const bool header =
+                b.type == ReportBand::Type::Header || b.type == ReportBand::Type::GroupHeader;
+            if (header && b.reprintOnNewPage && i != band && m_bands[i].groupStarted) {
+                emitBand(i, m_y);
+                m_y += b.height;
+            }
+        }
+    }
+    m_usePrevious = usePrevious;
+    emitBand(band, m_y);
+    m_usePrevious = false;
+    m_y += h;
+    m_freshPage = false;
+    for (Aggregate &a : m_aggregates)
+        if (a.resetBand == band)
+            a.reset();
+}
+
+bool Run::runDetails(int masterBand, QString *error)
+{
+    for (int i = 0; i < m_bands.size(); ++i) {
+        CompiledBand &cb = m_bands[i];
+        if (cb.band->type != ReportBand::Type::DetailData)
+            continue;
+        Source &src = m_sources[cb.source];
+        if (!src.open(error))
+            return false;
+        cb.line = 0;
+        while (src.next()) {
+            ++cb.line;
+            for (Aggregate &a : m_aggregates)
+                if (a.dataBand == i)
+                    a.add(a.argument.evaluate(*this));
+            printBand(i);
+        }
+    }
+    return true;
+}
+
+bool Run::runPage(const ReportPage &page, QString *error)
+{
+    m_page = &page;
+    m_pageHeader = m_pageFooter = -1;
+    int title = -1, master = -1, summary = -1;
+    QList<int> headers, groupHeaders, groupFooters, footers;
+    for (int i = 0; i < m_bands.size(); ++i) {
+        switch (m_bands[i].band->type) {
+        case ReportBand::Type::ReportTitle: title = title < 0 ? i : title; break;
+        case ReportBand::Type::PageHeader:
+            m_pageHeader = m_pageHeader < 0 ? i : m_pageHeader;
+            break;
+        case ReportBand::Type::PageFooter:
+            m_pageFooter = m_pageFooter < 0 ? i : m_pageFooter;
+            break;
+        case ReportBand::Type::Header: headers << i; break;
+        case ReportBand::Type::GroupHeader: groupHeaders << i; break;
+        case ReportBand::Type::GroupFooter: groupFooters << i; break;
+        case ReportBand::Type::Footer: footers << i; break;
+        case ReportBand::Type::MasterData: master = master < 0 ? i : master; break;
+        case ReportBand::Type::ReportSummary: summary = summary < 0 ? i : summary; break;
+        case ReportBand::Type::DetailData: break;
+        }
+    }
+    // The inner group's footer is written first: footer k closes header n-1-k.
+    const auto footerOf = [&](int g) {
+        const qsizetype k = groupHeaders.size() - 1 - g;
+        return k >= 0 && k < groupFooters.size() ? groupFooters[k] : -1;
+    };
+    m_lineBand = master;
+
+    // The title stands above the page header on the first page.
+    startPage();
+    m_freshPage = true;
+    if (title >= 0)
+        printBand(title);
+    if (m_pageHeader >= 0) {
+        emitBand(m_pageHeader, m_y);
+        m_y += m_bands[m_pageHeader].band->height;
+    }
+    if (master >= 0) {
+        Source &src = m_sources[m_bands[master].source];
+        bool first = true;
+        while (src.next()) {
+            if (first) {
+                for (int h : headers) {
+                    m_bands[h].groupStarted = true;
+                    printBand(h);
+                }
+            }
+            // The first group whose value changed closes itself and every inner group.
+            int changed = first ? 0 : int(groupHeaders.size());
+            for (int g = 0; g < groupHeaders.size() && !first; ++g) {
+                CompiledBand &gh = m_bands[groupHeaders[g]];
+                const QVariant v = gh.condition.evaluate(*this);
+                if (v != gh.groupValue) {
+                    changed = g;
+                    break;
+                }
+            }
+            for (int g = int(groupHeaders.size()) - 1; g >= changed && !first; --g)
+                if (footerOf(g) >= 0)
+                    printBand(footerOf(g), true);
+            for (int g = changed; g < groupHeaders.size(); ++g) {
+                CompiledBand &gh = m_bands[groupHeaders[g]];
+                gh.groupValue = gh.condition.evaluate(*this);
+                gh.groupStarted = true;
+                printBand(groupHeaders[g]);
+            }
+            if (changed < groupHeaders.size())
+                m_bands[master].line = 0;
+            first = false;
+            ++m_bands[master].line;
+            for (Aggregate &a : m_aggregates)
+                if (a.dataBand == master)
+                    a.add(a.argument.evaluate(*this));
+            printBand(master);
+            if (!runDetails(master, error))
+                return false;
+        }
+        if (!first) {
+            for (int g = int(groupHeaders.size()) - 1; g >= 0; --g)
+                if (footerOf(g) >= 0)
+                    printBand(footerOf(g), true);
+            for (int f : footers)
+                printBand(f, true);
+        }
+    }
+    if (summary >= 0)
+        printBand(summary, true);
+    endPage();
+    return true;
+}
+
+bool Run::run(PreparedReport &out, QString *error)
+{
+    m_out = &out;
+    out.clear();
+    for (const ReportPage &page : m_doc.pages) {
+        m_slots.clear();
+        if (!compilePage(page, error) || !runPage(page, error))
+            return false;
+    }
+    const QString total = QString::number(out.pageCount());
+    for (PreparedPage &p : out.pages)
+        for (PreparedItem &item : p.items)
+            if (item.text.contains(totalPagesMark))
+                item.text.replace(totalPagesMark, total);
+    return true;
+}
+
+} // namespace
+
+ReportEngine::ReportEngine() = default;
+ReportEngine::~ReportEngine() = default;
+
+void ReportEngine::setDataset(const QString &name, ReportDataset *dataset)
+{
+    if (dataset)
+        m_datasets.insert(name.toUpper(), dataset);
+    else
+        m_datasets.remove(name.toUpper());
+}
+
+void ReportEngine::setVariable(const QString &name, const QVariant &value)
+{
+    m_variables.insert(name.toUpper(), value);
+}
+
+bool ReportEngine::prepare(PreparedReport &out, QString *error)
+{
+    ReportDocument doc = m_document;
+    ReportXml::convertGeneration25(&doc);
+    const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
+    Run run(doc, m_datasets, m_variables, now);
+    QString why;
+    if (run.run(out, &why))
+        return true;
+    out.clear();
+    if (error)
+        *error = why;
+    return false;
+}
