@@ -64,7 +64,9 @@ bool SqlQueryDataset::open(QString *error)
     try {
         m_connection.ensureOpen();
         QSqlQuery q = m_connection.newQuery();
-        q.setForwardOnly(true);
+        // The file kind reads row by row; the server kind's rows arrive whole, and a second
+        // query on the connection (a detail query) must not cut a row-by-row result short.
+        q.setForwardOnly(m_connection.kind() == DbKind::File);
         const QString text = m_connection.dialect().adaptSql(m_sql);
         bool ok = q.prepare(text);
         for (const QVariant &v : m_binds)
@@ -99,6 +101,8 @@ int SqlQueryDataset::fieldType(int field) const
 
 QVariant SqlQueryDataset::value(int field) const
 {
+    if (!m_query.isValid())
+        return {};
     const QVariant v = m_query.value(field);
     return m_connection.kind() == DbKind::File ? isoDateOrText(v) : v;
 }

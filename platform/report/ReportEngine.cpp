@@ -1,6 +1,7 @@
 #include "ReportEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QFile>
 #include <QImage>
 
@@ -87,7 +88,8 @@ struct Aggregate
             return max;
         if (function == "AVG"_L1)
             return count ? QVariant(sum / double(count)) : QVariant();
-        return sum;
+        // Sums are read at the amounts' four decimals, so that both kinds print one total.
+        return std::round(sum * 10000.0) / 10000.0;
     }
     void reset()
     {

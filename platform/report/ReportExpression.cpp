@@ -628,6 +628,12 @@ ReportText ReportText::parse(const QString &text, QString *error)
             }
         }
         if (j >= text.size()) {
+            if (!quote.isNull()) {
+                if (error)
+                    *error = u"İfade hatalı: %1 (kapanmayan tırnak)"_s.arg(text.mid(i + 1));
+                return {};
+            }
+            // A bracket that never closes is plain text.
             literal += text.mid(i);
             break;
         }

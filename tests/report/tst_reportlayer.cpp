@@ -1,7 +1,12 @@
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,6 +141,139 @@ int pdfPages(const QString &path)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// One row of every kind of value, for the expression and format cases.
+std::unique_ptr<QStandardItemModel> valuesModel()
+{
+    auto m = std::make_unique<QStandardItemModel>(1, 6);
+    const QStringList names{u"F"_s, u"Z"_s, u"D"_s, u"T"_s, u"S"_s, u"N"_s};
+    m->setHorizontalHeaderLabels(names);
+    m->setData(m->index(0, 0), 1234567.891);
+    m->setData(m->index(0, 1), 0.0);
+    m->setData(m->index(0, 2), QDate(2024, 3, 5));
+    m->setData(m->index(0, 3), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    m->setData(m->index(0, 4), u"Çiğdem"_s);
+    m->setData(m->index(0, 5), 7);
+    return m;
+}
+
+// A design of one data band over frDB with one memo.
+ReportDocument oneMemo(const QString &text, const QString &format = {}, bool hideZeros = false)
+{
+    ReportDocument d = ReportDocument::blank();
+    ReportBand title;
+    title.name = u"ReportTitle1"_s;
+    title.type = ReportBand::Type::ReportTitle;
+    title.height = 10;
+    ReportBand band;
+    band.name = u"MasterData1"_s;
+    band.type = ReportBand::Type::MasterData;
+    band.dataset = u"frDB"_s;
+    band.height = 20;
+    ReportObject memo;
+    memo.name = u"M"_s;
+    memo.w = 200;
+    memo.h = 16;
+    memo.text = text;
+    memo.format = format;
+    memo.hideZeros = hideZeros;
+    band.objects.append(memo);
+    d.pages[0].bands << title << band;
+    return d;
+}
+
+// A small list over a model for the outputs: a header line, three rows and a total.
+ReportDocument smallList()
+{
+    ReportDocument d = ReportDocument::blank();
+    const auto memo = [](const QString &name, double x, double w, const QString &text,
+                         ReportObject::Align align = ReportObject::Align::Left) {
+        ReportObject o;
+        o.name = name;
+        o.x = x;
+        o.y = 1;
+        o.w = w;
+        o.h = 15;
+        o.text = text;
+        o.align = align;
+        return o;
+    };
+    ReportBand header;
+    header.name = u"Header1"_s;
+    header.type = ReportBand::Type::Header;
+    header.height = 18;
+    header.objects << memo(u"H1"_s, 0, 70, u"Kodu"_s) << memo(u"H2"_s, 77, 140, u"Adı"_s)
+                   << memo(u"H3"_s, 224, 70, u"Tutar"_s, ReportObject::Align::Right);
+    ReportBand data;
+    data.name = u"MasterData1"_s;
+    data.type = ReportBand::Type::MasterData;
+    data.dataset = u"frDB"_s;
+    data.height = 17;
+    data.objects << memo(u"D1"_s, 0, 70, u"[KODU]"_s) << memo(u"D2"_s, 77, 140, u"[ADI]"_s)
+                 << memo(u"D3"_s, 224, 70, u"[TUTAR]"_s, ReportObject::Align::Right);
+    data.objects.last().format = u"###,###.00"_s;
+    ReportBand footer;
+    footer.name = u"Footer1"_s;
+    footer.type = ReportBand::Type::Footer;
+    footer.height = 18;
+    footer.objects << memo(u"T3"_s, 224, 70, u"[SUM(<frDB.\"TUTAR\">,MasterData1)]"_s,
+                           ReportObject::Align::Right);
+    footer.objects.last().format = u"###,###.00"_s;
+    d.pages[0].bands << header << data << footer;
+    return d;
+}
+
+std::unique_ptr<QStandardItemModel> smallModel()
+{
+    auto m = std::make_unique<QStandardItemModel>(3, 3);
+    m->setHorizontalHeaderLabels({u"KODU"_s, u"ADI"_s, u"TUTAR"_s});
+    const QVariantList rows[] = {{u"100"_s, u"Kasa; merkez"_s, 1500.5},
+                                 {u"102"_s, u"Banka \"A\""_s, 0.25},
+                                 {u"320"_s, u"Satıcılar"_s, -12000.0}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m->setData(m->index(r, c), rows[r][c]);
+    return m;
+}
+
+// The texts of a prepared report in order, one "name=text" each.
+QStringList texts(const PreparedReport &report)
+{
+    QStringList out;
+    for (const PreparedPage &p : report.pages)
+        for (const PreparedItem &i : p.items)
+            if (i.kind == PreparedItem::Kind::Text)
+                out << i.name + u"="_s + i.text;
+    return out;
+}
+
+// Prints through a PDF file of its own and keeps what was asked of it.
+class RecordingPrinters : public ReportPrinters
+{
+public:
+    explicit RecordingPrinters(const QString &folder) : m_folder(folder) {}
+    QStringList printerNames() const override { return {u"Muhasebe"_s, u"Depo"_s}; }
+    QString defaultPrinterName() const override { return u"Depo"_s; }
+    std::unique_ptr<QPagedPaintDevice> open(const QString &name, int copies,
+                                            QString *error) override
+    {
+        if (!printerNames().contains(name)) {
+            *error = u"%1 adlı yazıcı bulunamadı"_s.arg(name);
+            return nullptr;
+        }
+        asked << u"%1 x%2"_s.arg(name).arg(copies);
+        lastFile = m_folder + u"/job%1.pdf"_s.arg(asked.size());
+        return std::make_unique<QPdfWriter>(lastFile);
+    }
+    void finished(QPagedPaintDevice &) override { ++done; }
+
+    QStringList asked;
+    QString lastFile;
+    int done = 0;
+
+private:
+    QString m_folder;
+};
+
 } // namespace
 
 class tst_ReportLayer : public QObject
@@ -149,6 +287,20 @@ private slots:
 
     void listReport_data() { TestDb::addEngineRows(); }
     void listReport();
+    void groupedReport_data() { TestDb::addEngineRows(); }
+    void groupedReport();
+    void detailQuery_data() { TestDb::addEngineRows(); }
+    void detailQuery();
+    void memoText_data();
+    void memoText();
+    void refusals_data();
+    void refusals();
+    void designFileRoundTrip();
+    void olderDesignConverted();
+    void preparedFileAndExports();
+    void namedPrinter();
+    void preview();
+    void designer();
 };
 
 void tst_ReportLayer::listReport()
@@ -166,6 +318,387 @@ void tst_ReportLayer::listReport()
     QString error;
     QVERIFY2(PainterRenderer::exportPdf(out, pdf, &error), qPrintable(error));
     QCOMPARE(pdfPages(pdf), out.pageCount());
+}
+
+void tst_ReportLayer::groupedReport()
+{
+    QFETCH(DbKind, kind);
+    Fixture f(kind, 12);
+    SqlQueryDataset data(f.db, u"SELECT GRUP, KODU, TUTAR FROM RPT ORDER BY GRUP, KODU"_s);
+    PreparedReport out;
+    QCOMPARE(prepareWith(design(groupDesign), data, out), QString());
+    COMPARE_GOLDEN(u"grouped.txt"_s, out.dumpText().toUtf8());
+}
+
+void tst_ReportLayer::detailQuery()
+{
+    QFETCH(DbKind, kind);
+    Fixture f(kind, 7);
+    ReportDocument doc = design(groupDesign);
+    doc.removeBand(u"GroupFooter1"_s);
+    doc.removeBand(u"ReportSummary1"_s);
+    doc.removeBand(u"GroupHeader1"_s);
+    ReportBand *master = doc.band(u"MasterData1"_s);
+    master->objects = {master->objects[1]};
+    master->objects[0].text = u"[GRUP]"_s;
+    ReportBand detail = *master;
+    detail.name = u"DetailData1"_s;
+    detail.type = ReportBand::Type::DetailData;
+    detail.dataset = u"frDB2"_s;
+    detail.objects[0].name = u"DD"_s;
+    detail.objects[0].text = u"[Line#]. [KODU] [frDB2.\"TUTAR\"]"_s;
+    doc.pages[0].bands.append(detail);
+    doc.setVariable(u"SQLD"_s, u"SELECT GRUP, KODU, TUTAR FROM RPT WHERE ID > 0 ORDER BY KODU"_s);
+    doc.setVariable(u"MFIELD"_s, u"GRUP"_s);
+    doc.setVariable(u"DFIELD"_s, u"GRUP"_s);
+
+    ReportHost host;
+    host.setDocument(doc);
+    host.bindDataset(u"frDB"_s, std::make_unique<SqlQueryDataset>(
+                                    f.db, u"SELECT DISTINCT GRUP FROM RPT ORDER BY GRUP"_s));
+    QVERIFY(host.bindDetailQuery(f.db));
+    QString error;
+    QVERIFY2(host.prepare(&error), qPrintable(error));
+    // clang-format off
+    const QStringList expected{
+        u"D1=G0"_s, u"DD=1. K003 3703,5"_s, u"DD=2. K006 7407"_s,
+        u"D1=G1"_s, u"DD=1. K001 1234,5"_s, u"DD=2. K004 4938"_s,
+        u"D1=G2"_s, u"DD=1. K002 2469"_s, u"DD=2. K005 6172,5"_s};
+    // clang-format on
+    QCOMPARE(texts(host.prepared()), expected);
+}
+
+void tst_ReportLayer::memoText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("hideZeros");
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("fixed decimals") << u"[F]"_s << u"%2.2f"_s << false << u"1234567,89"_s;
+    QTest::newRow("no decimals") << u"[frDB.\"F\"]"_s << u"%2.0f"_s << false << u"1234568"_s;
+    QTest::newRow("grouped") << u"[F]"_s << u"###,###.##"_s << false << u"1.234.567,89"_s;
+    QTest::newRow("grouped whole") << u"<frDB.\"N\">"_s << u"###,###.##"_s << false << u"<frDB.\"N\">"_s;
+    QTest::newRow("zero hidden") << u"[Z]"_s << u"%2.2f"_s << true << QString();
+    QTest::newRow("zero shown") << u"[Z]"_s << u"%2.2f"_s << false << u"0,00"_s;
+    QTest::newRow("plain number") << u"Tutar: [F]"_s << QString() << false << u"Tutar: 1234567,891"_s;
+    QTest::newRow("hours and minutes") << u"[T]"_s << u"HH:MM"_s << false << u"14:07"_s;
+    QTest::newRow("day month year") << u"[D]"_s << u"dd.mm.yyyy"_s << false << u"05.03.2024"_s;
+    QTest::newRow("plain date") << u"[D]"_s << QString() << false << u"05.03.2024"_s;
+    QTest::newRow("formatfloat") << u"[FORMATFLOAT('###,###.##', F / 1000)]"_s << QString() << false << u"1.234,57"_s;
+    QTest::newRow("formatdatetime") << u"[FORMATDATETIME('yyyy-mm-dd hh:nn', T)]"_s << QString() << false << u"2024-03-05 14:07"_s;
+    QTest::newRow("arithmetic") << u"[(N + 3) * 2 - N mod 4] [N div 2]"_s << QString() << false << u"17 3"_s;
+    QTest::newRow("comparison") << u"[IIF(N >= 7 and not (S = 'x'), 'evet', 'hayır')]"_s << QString() << false << u"evet"_s;
+    QTest::newRow("texts") << u"[UPPERCASE(S) + '/' + COPY(S, 2, 3)] [LENGTH(S)]"_s << QString() << false << u"ÇIĞDEM/iğd 6"_s;
+    QTest::newRow("quote in text") << u"['O''nun']"_s << QString() << false << u"O'nun"_s;
+    QTest::newRow("variable") << u"[BASLIK]-[KOSUL]"_s << QString() << false << u"Mizan-Tümü"_s;
+    QTest::newRow("line and page") << u"[Line#]/[Page#]/[TotalPages#]"_s << QString() << false << u"1/1/1"_s;
+    QTest::newRow("date and time") << u"[Date] [Time]"_s << QString() << false << u"05.03.2024 14:07:09"_s;
+    QTest::newRow("running sum") << u"[SUM(N, MasterData1)] [COUNT(MasterData1)]"_s << QString() << false << u"7 1"_s;
+    QTest::newRow("nested brackets") << u"[[N] + 1]"_s << QString() << false << u"8"_s;
+    QTest::newRow("no expression") << u"Sadece metin"_s << u"%2.2f"_s << false << u"Sadece metin"_s;
+    // clang-format on
+}
+
+void tst_ReportLayer::memoText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    QFETCH(bool, hideZeros);
+    QFETCH(QString, expected);
+    ReportDocument doc = oneMemo(text, format, hideZeros);
+    doc.setVariable(u"BASLIK"_s, u"Mizan"_s);
+    doc.setVariable(u"KOSUL"_s, u"tasarımdaki"_s);
+    const auto model = valuesModel();
+    ModelDataset data(model.get());
+    PreparedReport out;
+    QCOMPARE(prepareWith(doc, data, out, {{u"KOSUL"_s, u"Tümü"_s}}), QString());
+    QCOMPARE(texts(out), QStringList{u"M="_s + expected});
+}
+
+void tst_ReportLayer::refusals_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("unknown field") << u"[frDB.\"YOK\"]"_s << u"M: frDB verisinde YOK alanı yok"_s;
+    QTest::newRow("unknown name") << u"[YOK]"_s << u"M: Bilinmeyen ad: YOK"_s;
+    QTest::newRow("unbound dataset") << u"[frDB3.\"A\"]"_s << u"M: frDB3 adlı veri bağlanmamış"_s;
+    QTest::newRow("unknown function") << u"[HESAPLA(1)]"_s << u"M: Bilinmeyen işlev: HESAPLA"_s;
+    QTest::newRow("not a data band") << u"[SUM(F, ReportTitle1)]"_s << u"M: SUM(ReportTitle1): ReportTitle1 bir veri bandı değil"_s;
+    QTest::newRow("aggregate without band") << u"[SUM(F)]"_s << u"M: İfade hatalı: SUM(F) (SUM için veri bandı bekleniyor)"_s;
+    QTest::newRow("open quote") << u"['abc]"_s << u"M: İfade hatalı: 'abc] (kapanmayan tırnak)"_s;
+    QTest::newRow("operand missing") << u"[1 +]"_s << u"M: İfade hatalı: 1 + (ifade eksik)"_s;
+    QTest::newRow("trailing text") << u"[F F]"_s << u"M: İfade hatalı: F F (beklenmeyen 'F')"_s;
+    // clang-format on
+}
+
+void tst_ReportLayer::refusals()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const auto model = valuesModel();
+    ModelDataset data(model.get());
+    PreparedReport out;
+    out.pages.append(PreparedPage());
+    QCOMPARE(prepareWith(oneMemo(text), data, out), expected);
+    QCOMPARE(out.pageCount(), 0);
+}
+
+void tst_ReportLayer::designFileRoundTrip()
+{
+    const ReportDocument doc = design(listDesign);
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/Liste.xml"_s;
+    QString error;
+    QVERIFY2(ReportXml::save(doc, path, &error), qPrintable(error));
+    ReportDocument again;
+    QVERIFY2(ReportXml::load(path, &again, &error), qPrintable(error));
+    QCOMPARE(ReportXml::toXml(again), ReportXml::toXml(doc));
+    QCOMPARE(again.variable(u"baslik"_s), u"Ürün Listesi"_s);
+    QCOMPARE(again.style(u"Title"_s)->fill, QColor(0, 0, 128));
+    QCOMPARE(again.band(u"MasterData1"_s)->highlight, u"<Line#> mod 2"_s);
+    QCOMPARE(again.object(u"D4"_s)->format, u"###,###.##"_s);
+    QVERIFY(again.object(u"D4"_s)->hideZeros);
+    QVERIFY(again.pages[0].landscape);
+
+    QVERIFY(!ReportXml::fromXml("<report/>", &again, &error));
+    QCOMPARE(error, u"Rapor tasarımı değil (omkreport bulunamadı)"_s);
+    QVERIFY(!ReportXml::fromXml(
+        "<omkreport><page><band name=\"B\" type=\"yan\"/></page></omkreport>", &again, &error));
+    QCOMPARE(error, u"B bandının türü tanınmıyor: yan"_s);
+    QVERIFY(!ReportXml::load(dir.path() + u"/yok.xml"_s, &again, &error));
+    QVERIFY(error.startsWith(u"Rapor dosyası açılamadı"_s));
+    QCOMPARE(again.band(u"MasterData1"_s)->name, u"MasterData1"_s); // left as it was
+}
+
+void tst_ReportLayer::olderDesignConverted()
+{
+    // Objects placed on the page: the title's memo at 5, the data memo at 45 and one below
+    // every band, which stays on the page.
+    const QByteArray older = R"(<omkreport version="1" generation="2.5">
+ <page name="Page1" paper="A4" orientation="portrait" margins="10,10,10,10">
+  <band name="ReportTitle1" type="reportTitle" height="30" top="0"/>
+  <band name="MasterData1" type="masterData" dataset="frDB" height="20" top="40">
+   <memo name="Inside" x="200" y="42" w="50" h="15">[N]</memo></band>
+  <memo name="Title" x="0" y="5" w="100" h="16">Başlık</memo>
+  <memo name="Data" x="0" y="45" w="100" h="15">[S]</memo>
+  <memo name="Loose" x="0" y="500" w="100" h="15">Not</memo>
+ </page></omkreport>)";
+    QTemporaryDir dir;
+    const QString from = dir.path() + u"/eski.xml"_s, to = dir.path() + u"/yeni.xml"_s;
+    QFile file(from);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(older);
+    file.close();
+    QString error;
+    QVERIFY2(ReportXml::convertFile(from, to, &error), qPrintable(error));
+    ReportDocument doc;
+    QVERIFY2(ReportXml::load(to, &doc, &error), qPrintable(error));
+    QCOMPARE(doc.generation, u"4"_s);
+    ReportBand *owner = nullptr;
+    QCOMPARE(doc.object(u"Title"_s, &owner)->y, 5.0);
+    QCOMPARE(owner->name, u"ReportTitle1"_s);
+    QCOMPARE(doc.object(u"Data"_s, &owner)->y, 5.0);
+    QCOMPARE(owner->name, u"MasterData1"_s);
+    QCOMPARE(doc.object(u"Inside"_s)->y, 2.0);
+    QVERIFY(doc.object(u"Loose"_s, &owner) && !owner);
+
+    // The older design prepares as its converted form does.
+    ReportDocument unconverted;
+    QVERIFY(ReportXml::fromXml(older, &unconverted, &error));
+    const auto model = valuesModel();
+    PreparedReport a, b;
+    ModelDataset da(model.get()), db(model.get());
+    QCOMPARE(prepareWith(unconverted, da, a), QString());
+    QCOMPARE(prepareWith(doc, db, b), QString());
+    QCOMPARE(a.dumpText(), b.dumpText());
+    QVERIFY(texts(a).contains(u"Data=Çiğdem"_s));
+}
+
+void tst_ReportLayer::preparedFileAndExports()
+{
+    const auto model = smallModel();
+    ReportHost host;
+    host.setDocument(smallList());
+    host.bindDataset(u"frDB"_s, std::make_unique<ModelDataset>(model.get()));
+    QString error;
+    QVERIFY2(host.prepare(&error), qPrintable(error));
+    QTemporaryDir dir;
+    const QString omkp = dir.path() + u"/r.omkp"_s;
+    QVERIFY2(host.exportByName(omkp, &error), qPrintable(error));
+    ReportHost loaded;
+    QVERIFY2(loaded.loadPrepared(omkp, &error), qPrintable(error));
+    QCOMPARE(loaded.prepared().dumpText(), host.prepared().dumpText());
+    QVERIFY(!loaded.loadPrepared(dir.path() + u"/yok.omkp"_s, &error));
+    PreparedReport notOne;
+    QVERIFY(!notOne.fromBytes("PK\x03\x04", &error));
+    QCOMPARE(error, u"Hazırlanmış rapor dosyası değil"_s);
+
+    QCOMPARE(CsvExporter::toBytes(host.prepared()),
+             QByteArray("Kodu;Adı;Tutar\r\n100;\"Kasa; merkez\";1.500,50\r\n"
+                        "102;\"Banka \"\"A\"\"\";,25\r\n320;Satıcılar;-12.000,00\r\n"
+                        "-10.499,25\r\n"));
+    QCOMPARE(TextExporter::toText(host.prepared()),
+             u"Kodu       Adı                       Tutar\n"
+             "100        Kasa; merkez           1.500,50\n"
+             "102        Banka \"A\"                   ,25\n"
+             "320        Satıcılar            -12.000,00\n"
+             "                                -10.499,25\n"_s);
+
+    const QString xlsx = dir.path() + u"/r.xlsx"_s;
+    QVERIFY2(host.exportByName(xlsx, &error), qPrintable(error));
+    QProcess unzip;
+    unzip.start(u"python3"_s, {u"-c"_s,
+                               u"import zipfile,sys; sys.stdout.write(zipfile.ZipFile("
+                               "sys.argv[1]).read('xl/worksheets/sheet1.xml').decode())"_s,
+                               xlsx});
+    QVERIFY(unzip.waitForFinished(30000));
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    QVERIFY2(sheet.contains(u"<v>1500.5</v>"_s), qPrintable(sheet));
+    QVERIFY(sheet.contains(u"<v>-10499.25</v>"_s));
+    QVERIFY(!host.exportByName(dir.path() + u"/r.doc"_s, &error));
+    QCOMPARE(error, u"Bu dosya türüne aktarılamaz: %1/r.doc"_s.arg(dir.path()));
+}
+
+void tst_ReportLayer::namedPrinter()
+{
+    QTemporaryDir dir;
+    RecordingPrinters printers(dir.path());
+    ReportPrinters::install(&printers);
+    const auto model = valuesModel();
+    ReportHost host;
+    host.setDocument(design(listDesign));
+    host.document().pages[0].paper = u"A4"_s;
+    host.bindDataset(u"frDB"_s, std::make_unique<ModelDataset>(model.get()));
+    host.setVariable(u"KOSUL"_s, QString());
+    QString error;
+    host.document().object(u"D2"_s)->text = u"[S]"_s;
+    host.document().object(u"D1"_s)->text = u"[N]"_s;
+    host.document().object(u"D3"_s)->text = u"[D]"_s;
+    host.document().object(u"D4"_s)->text = u"[F]"_s;
+    host.document().object(u"T4"_s)->text = u"[SUM(F,MasterData1)]"_s;
+    QVERIFY2(host.prepare(&error), qPrintable(error));
+
+    QVERIFY2(host.print(u"Muhasebe"_s, 2, &error), qPrintable(error));
+    QVERIFY2(host.print(QString(), 1, &error), qPrintable(error));
+    QCOMPARE(printers.asked, (QStringList{u"Muhasebe x2"_s, u"Depo x1"_s}));
+    QCOMPARE(printers.done, 2);
+    QCOMPARE(pdfPages(printers.lastFile), host.prepared().pageCount());
+    QVERIFY(!host.print(u"Yok"_s, 1, &error));
+    QCOMPARE(error, u"Yok adlı yazıcı bulunamadı"_s);
+    ReportPrinters::install(nullptr);
+
+    // The system's printers: a name that no queue has is refused before anything prints.
+    QVERIFY(!host.print(u"OMK Olmayan Yazıcı"_s, 1, &error));
+    QCOMPARE(error, u"OMK Olmayan Yazıcı adlı yazıcı bulunamadı"_s);
+}
+
+void tst_ReportLayer::preview()
+{
+    Fixture f(DbKind::File, 30);
+    SqlQueryDataset data(f.db, u"SELECT KODU, ADI, TUTAR, TARIH FROM RPT ORDER BY KODU"_s);
+    PreparedReport out;
+    QCOMPARE(prepareWith(design(listDesign), data, out, {{u"KOSUL"_s, QString()}}), QString());
+    ReportPreview preview;
+    preview.resize(600, 400);
+    preview.show();
+    QSignalSpy pages(&preview, &ReportPreview::pageChanged);
+    preview.setReport(out);
+    QCOMPARE(preview.currentPage(), 1);
+    QCOMPARE(preview.zoom(), 1.0);
+    QWidget *canvas = preview.findChild<QWidget *>(u"PreviewCanvas"_s);
+    QVERIFY(canvas);
+    const QSize atFull = canvas->size();
+
+    preview.nextPage();
+    QCOMPARE(preview.currentPage(), 2);
+    preview.nextPage(); // past the last page it stays
+    QCOMPARE(preview.currentPage(), 2);
+    preview.firstPage();
+    QCOMPARE(preview.currentPage(), 1);
+    preview.lastPage();
+    QCOMPARE(pages.last(), (QVariantList{2, 2}));
+
+    preview.setZoom(2.0);
+    QVERIFY(qAbs((canvas->width() - 20) - 2 * (atFull.width() - 20)) <= 2);
+    QCOMPARE(preview.currentPage(), 2);
+    preview.zoomToFit();
+    QVERIFY(preview.zoom() < 0.8);
+    QCOMPARE(preview.zoomMode(), ReportPreview::ZoomMode::WholePage);
+    preview.zoomToPageWidth();
+    QVERIFY(preview.zoom() > preview.zoom() * 0 && canvas->width() <= preview.width());
+    preview.zoomTo100();
+    QCOMPARE(preview.zoom(), 1.0);
+    canvas->repaint(); // the pages in view are drawn without a fault
+}
+
+void tst_ReportLayer::designer()
+{
+    ReportDesigner designer;
+    designer.resize(1000, 700);
+    designer.setDocument(smallList());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    QSignalSpy modified(&designer, &ReportDesigner::modified);
+
+    // A memo added on the footer is selected, and moved and sized with the mouse.
+    const QString name = designer.addMemo(u"Footer1"_s, QPointF(10, 1), u"Toplam"_s);
+    QCOMPARE(name, u"Memo1"_s);
+    QCOMPARE(designer.selected(), name);
+    QWidget *canvas = designer.canvas();
+    QPoint at = designer.canvasPoint(u"Footer1"_s, QPointF(20, 5));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+    QTest::mouseMove(canvas, at + QPoint(30, 0));
+    QMouseEvent move(QEvent::MouseMove, at + QPoint(40, 0), canvas->mapToGlobal(at + QPoint(40, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, at + QPoint(40, 0));
+    QCOMPARE(designer.objectProperty(name, u"x"_s), u"50"_s);
+    const QPoint corner = designer.canvasPoint(u"Footer1"_s, QPointF(50 + 100 - 2, 1 + 16 - 2));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+    QMouseEvent grow(QEvent::MouseMove, corner + QPoint(20, 0), canvas->mapToGlobal(corner),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &grow);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner + QPoint(20, 0));
+    QCOMPARE(designer.objectProperty(name, u"w"_s), u"120"_s);
+    QCOMPARE(designer.objectProperty(name, u"x"_s), u"50"_s);
+
+    // Properties: through the list, and refused when they make no sense.
+    auto *properties = designer.findChild<QTableWidget *>(u"Properties"_s);
+    QVERIFY(properties);
+    int textRow = -1;
+    for (int r = 0; r < properties->rowCount(); ++r)
+        if (properties->item(r, 0)->text() == "text"_L1)
+            textRow = r;
+    QVERIFY(textRow >= 0);
+    properties->item(textRow, 1)->setText(u"Toplam: [COUNT(MasterData1)]"_s);
+    QCOMPARE(designer.document().object(name)->text, u"Toplam: [COUNT(MasterData1)]"_s);
+    QVERIFY(designer.setObjectProperty(name, u"align"_s, u"right"_s));
+    QVERIFY(!designer.setObjectProperty(name, u"w"_s, u"0"_s));
+    QVERIFY(!designer.setObjectProperty(name, u"name"_s, u"D1"_s));
+    QVERIFY(!designer.setObjectProperty(name, u"fill"_s, u"mavimsi"_s));
+    QVERIFY(designer.isModified());
+    QVERIFY(modified.count() >= 4);
+
+    // The tree names every object; deleting takes the memo out of both.
+    auto *tree = designer.findChild<QTreeWidget *>(u"ObjectTree"_s);
+    QVERIFY(tree);
+    QCOMPARE(tree->findItems(name, Qt::MatchFixedString | Qt::MatchRecursive).size(), 1);
+    designer.select(u"D2"_s);
+    designer.deleteSelected();
+    QVERIFY(!designer.document().object(u"D2"_s));
+    QVERIFY(tree->findItems(u"D2"_s, Qt::MatchFixedString | Qt::MatchRecursive).isEmpty());
+
+    // The edited design prepares with the new memo where it was dragged.
+    const auto model = smallModel();
+    ModelDataset data(model.get());
+    PreparedReport out;
+    QCOMPARE(prepareWith(designer.document(), data, out), QString());
+    const QStringList all = texts(out);
+    QVERIFY2(all.contains(u"Memo1=Toplam: 3"_s), qPrintable(all.join(u", "_s)));
+    QVERIFY(!all.join(u" "_s).contains(u"Kasa"_s));
+    QCOMPARE(out.pages[0].items.last().rect.width(), 120.0);
 }
 
 QTEST_MAIN(tst_ReportLayer)
