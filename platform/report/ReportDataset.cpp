@@ -11,21 +11,39 @@
 
 namespace {
 
-// The file kind keeps dates as ISO text; a report shows them as dates.
+// Digits at [from, from + count) of s as a number; -1 when one is not a digit.
+int digitsAt(const QString &s, int from, int count)
+{
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The file kind keeps dates as ISO text; a report shows them as dates. Read by hand: a list
+// of many rows reads one on every row.
 QVariant isoDateOrText(const QVariant &v)
 {
     if (v.typeId() != QMetaType::QString)
         return v;
     const QString s = v.toString();
     if ((s.size() != 10 && s.size() != 19) || s.at(4) != QLatin1Char('-') ||
-        s.at(7) != QLatin1Char('-') || !s.at(0).isDigit())
+        s.at(7) != QLatin1Char('-'))
         return v;
-    if (s.size() == 10) {
-        const QDate d = QDate::fromString(s, u"yyyy-MM-dd"_s);
-        return d.isValid() ? QVariant(d) : v;
-    }
-    const QDateTime dt = QDateTime::fromString(s, u"yyyy-MM-dd HH:mm:ss"_s);
-    return dt.isValid() ? QVariant(dt) : v;
+    const QDate d(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+    if (!d.isValid())
+        return v;
+    if (s.size() == 10)
+        return d;
+    if (s.at(10) != QLatin1Char(' ') || s.at(13) != QLatin1Char(':') ||
+        s.at(16) != QLatin1Char(':'))
+        return v;
+    const QTime t(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2));
+    return t.isValid() ? QVariant(QDateTime(d, t)) : v;
 }
 
 } // namespace
