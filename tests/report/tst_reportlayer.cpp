@@ -142,6 +142,18 @@ int pdfPages(const QString &path)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// A band of the given kind; data bands read frDB.
+ReportBand newBand(const QString &name, ReportBand::Type type, double height)
+{
+    ReportBand b;
+    b.name = name;
+    b.type = type;
+    b.height = height;
+    if (type == ReportBand::Type::MasterData)
+        b.dataset = u"frDB"_s;
+    return b;
+}
+
 // One row of every kind of value, for the expression and format cases.
 std::unique_ptr<QStandardItemModel> valuesModel()
 {
@@ -161,15 +173,8 @@ std::unique_ptr<QStandardItemModel> valuesModel()
 ReportDocument oneMemo(const QString &text, const QString &format = {}, bool hideZeros = false)
 {
     ReportDocument d = ReportDocument::blank();
-    ReportBand title;
-    title.name = u"ReportTitle1"_s;
-    title.type = ReportBand::Type::ReportTitle;
-    title.height = 10;
-    ReportBand band;
-    band.name = u"MasterData1"_s;
-    band.type = ReportBand::Type::MasterData;
-    band.dataset = u"frDB"_s;
-    band.height = 20;
+    ReportBand title = newBand(u"ReportTitle1"_s, ReportBand::Type::ReportTitle, 10);
+    ReportBand band = newBand(u"MasterData1"_s, ReportBand::Type::MasterData, 20);
     ReportObject memo;
     memo.name = u"M"_s;
     memo.w = 200;
@@ -198,24 +203,14 @@ ReportDocument smallList()
         o.align = align;
         return o;
     };
-    ReportBand header;
-    header.name = u"Header1"_s;
-    header.type = ReportBand::Type::Header;
-    header.height = 18;
+    ReportBand header = newBand(u"Header1"_s, ReportBand::Type::Header, 18);
     header.objects << memo(u"H1"_s, 0, 70, u"Kodu"_s) << memo(u"H2"_s, 77, 140, u"Adı"_s)
                    << memo(u"H3"_s, 224, 70, u"Tutar"_s, ReportObject::Align::Right);
-    ReportBand data;
-    data.name = u"MasterData1"_s;
-    data.type = ReportBand::Type::MasterData;
-    data.dataset = u"frDB"_s;
-    data.height = 17;
+    ReportBand data = newBand(u"MasterData1"_s, ReportBand::Type::MasterData, 17);
     data.objects << memo(u"D1"_s, 0, 70, u"[KODU]"_s) << memo(u"D2"_s, 77, 140, u"[ADI]"_s)
                  << memo(u"D3"_s, 224, 70, u"[TUTAR]"_s, ReportObject::Align::Right);
     data.objects.last().format = u"###,###.00"_s;
-    ReportBand footer;
-    footer.name = u"Footer1"_s;
-    footer.type = ReportBand::Type::Footer;
-    footer.height = 18;
+    ReportBand footer = newBand(u"Footer1"_s, ReportBand::Type::Footer, 18);
     footer.objects << memo(u"T3"_s, 224, 70, u"[SUM(<frDB.\"TUTAR\">,MasterData1)]"_s,
                            ReportObject::Align::Right);
     footer.objects.last().format = u"###,###.00"_s;
@@ -453,10 +448,7 @@ void tst_ReportLayer::datasetsAcrossPages()
     ReportDocument doc = smallList();
     doc.pages[0].bands.removeAt(0);
     doc.pages[0].bands.removeLast();
-    ReportBand title;
-    title.name = u"ReportTitle1"_s;
-    title.type = ReportBand::Type::ReportTitle;
-    title.height = 20;
+    ReportBand title = newBand(u"ReportTitle1"_s, ReportBand::Type::ReportTitle, 20);
     ReportObject memo;
     memo.name = u"Baslik"_s;
     memo.w = 300;
