@@ -55,6 +55,18 @@ QString CodeAndAbove(const QString &column, const QString &code)
            "IN ('.', '')))"_s.arg(q, column);
 }
 
+QString NumbersCte()
+{
+    return u"N (I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < "_s +
+           QString::number(longestCode()) + QLatin1Char(')');
+}
+
+QString AncestorJoin(const QString &code, const QString &a)
+{
+    return u" INNER JOIN N ON N.I <= LENGTH(%1) INNER JOIN HESAP %2 ON %2.KODU = SUBSTR(%1, 1, N.I) "
+           "AND (%2.KODU NOT LIKE '%.%' OR SUBSTR(%1, N.I + 1, 1) IN ('.', ''))"_s.arg(code, a);
+}
+
 QString BranchCondition(const QString &branchCode)
 {
     if (branchCode.isEmpty())
@@ -202,20 +214,16 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
                                     SqlDialect::quote(o.blankCurrency), u"HESAP.DOVTURU"_s);
 
     // Pieces are joined, not arg()-ed: conditions may hold "%" followed by a digit.
-    return u"WITH RECURSIVE N (I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < "_s +
-           QString::number(longestCode()) + u"), "_s + dayRates + perAccount +
+    return u"WITH RECURSIVE "_s + NumbersCte() + u", "_s + dayRates + perAccount +
            // with the code of the account, for the accounts whose lines count
            u"E AS (SELECT HESAP.KODU AS KODU, "_s + carried.join(u", "_s) +
            u" FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID WHERE "_s +
            bracketed(o.summedAccounts) +
            // handed to every ancestor: a leading part of the code that is a dotless top
            // level or ends where the code has a dot (CodeAndBelow)
-           u"), R AS (SELECT A.HESAPID AS HESAPID, "_s + prefixSums.join(u", "_s) +
-           u" FROM E INNER JOIN N ON N.I <= LENGTH(E.KODU) "
-           "INNER JOIN HESAP A ON A.KODU = SUBSTR(E.KODU, 1, N.I) "
-           "AND (A.KODU NOT LIKE '%.%' OR SUBSTR(E.KODU, N.I + 1, 1) IN ('.', '')) "
-           "GROUP BY A.HESAPID) "
-           "SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, "_s +
+           u"), R AS (SELECT A.HESAPID AS HESAPID, "_s + prefixSums.join(u", "_s) + u" FROM E"_s +
+           AncestorJoin(u"E.KODU"_s, u"A"_s) +
+           u" GROUP BY A.HESAPID) SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, "_s +
            mkodu + u" AS MKODU, HESAP.MIKBIRIM AS MB, "_s + dt + u" AS DT, "_s +
            outer.join(u", "_s) +
            u", HESAP.DOVTURU AS DOVTURU, HESAP.SEVIYE AS SEVIYE FROM HESAP "_s +

@@ -67,6 +67,12 @@ QString CodeAndBelow(const QString &column, const QString &code);
 // The condition that the code in `column` is `code` or above it (one of its ancestors).
 QString CodeAndAbove(const QString &column, const QString &code);
 
+// The numbers 0 to the longest code ("N (I) AS (...)", for a WITH RECURSIVE list) and the
+// joins that give, for the code in codeExpr, every account of HESAP (as `alias`) that is
+// that code or above it: equality joins on the code, as the balance query rolls up.
+QString NumbersCte();
+QString AncestorJoin(const QString &codeExpr, const QString &alias);
+
 // The condition on the voucher heads (FIS) of the branch.
 QString BranchCondition(const QString &branchCode);
 
