@@ -71,7 +71,7 @@ QString TFBook::periodText(const QString &rangePrefix) const
                                  rangePrefix);
 }
 
-void TFBook::openBook(const QString &statement)
+void TFBook::openBook(const QString &statement, const QList<QPair<QString, ColumnType>> &columns)
 {
     TFSDM::BeginWaitCursor();
     struct Cursor
@@ -79,6 +79,9 @@ void TFBook::openBook(const QString &statement)
         ~Cursor() { TFSDM::EndWaitCursor(); }
     } cursor;
     tBook.Close();
+    tBook.ClearDeclaredFields();
+    for (const auto &[name, type] : columns)
+        tBook.AddField(name, type);
     tBook.CommandText = statement;
     AccountBalances::LongStatements timeout(FSDM->DB);
     tBook.Open();

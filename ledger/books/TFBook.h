@@ -35,7 +35,8 @@ public:
     QString periodText(const QString &rangePrefix) const;
 
 protected:
-    // Opens tBook on the statement with the long timeout.
-    void openBook(const QString &statement);
+    // Opens tBook on the statement with the long timeout. Given columns are declared with
+    // their types (the file kind cannot tell a date column of a UNION from text).
+    void openBook(const QString &statement, const QList<QPair<QString, ColumnType>> &columns = {});
     void done(int result) override;
 };

@@ -78,7 +78,15 @@ bool TFMuavin::Print()
     FSDM->UserBranchFilter = Sube->code().isEmpty()
                                  ? u" 1=1 "_s
                                  : u" (F.SKODU="_s + TFSDM::SqlQuote(Sube->code()) + u") "_s;
-    openBook(Statement());
+    QList<QPair<QString, ColumnType>> columns;
+    for (const char *text : {"FT", "KODU", "K", "FISNO", "ACIKLAMA", "DT", "BRM"})
+        columns.append({QLatin1String(text), ColumnType::Text});
+    for (const char *amount : {"BORC", "ALACAK", "DBORC", "DALACAK", "MBORC", "MALACAK"})
+        columns.append({QLatin1String(amount), ColumnType::Float});
+    columns.append({u"AY"_s, ColumnType::Integer});
+    columns.append({u"TARIH"_s, ColumnType::Date});
+    columns.append({u"COUNTER"_s, ColumnType::BigInt});
+    openBook(Statement(), columns);
     if (RGCikti->index() == 0)
         return DesignedReports::Run(designs[form], {&tBook});
     FSDM->ListOutputKind = RGCikti->index() == 1 ? 0 : 2;

@@ -99,7 +99,7 @@ bool TFYevmiyeNo::NumberVouchers()
         throw;
     }
     TFSDM::EndWaitCursor();
-    showLastVoucher(count);
+    showLastVoucher(count, from, to);
     FSDM->ShowInfo(u"Numaralandırma İşlemi Tamamlandı"_s);
     if (FSDM->AskYesNo(u"Fiş Numaraları, Yevmiye Numaraları ile değiştirilsin mi?"_s) &&
         FSDM->AskYesNo(u"Tüm Fiş Numaraları Yevmiye Numaraları ile değiştirilecek ve eski fiş "
@@ -112,14 +112,16 @@ bool TFYevmiyeNo::NumberVouchers()
 }
 
 // The last numbered voucher in the group, the count beside the bar.
-void TFYevmiyeNo::showLastVoucher(int count)
+void TFYevmiyeNo::showLastVoucher(int count, const QDate &from, const QDate &to)
 {
     PB->setMaximum(qMax(count, 1));
     PB->setValue(count);
     LSayi->setText(QString::number(count) + QLatin1Char('/') + QString::number(count));
     QSqlQuery q = FSDM->DB.exec(
-        u"SELECT FISTURU, TARIH, ACIKLAMA, FISNO, YEVNO FROM FIS WHERE YEVNO IS NOT NULL AND "
-        "YEVNO <> '' ORDER BY TARIH DESC, YEVNO DESC LIMIT 1"_s);
+        u"SELECT FISTURU, TARIH, ACIKLAMA, FISNO, YEVNO FROM FIS WHERE TARIH BETWEEN ? AND ? AND "
+        "YEVNO IS NOT NULL AND YEVNO <> '' ORDER BY TARIH DESC, LENGTH(YEVNO) DESC, YEVNO DESC "
+        "LIMIT 1"_s,
+        {FSDM->DB.toStored(from, ColumnType::Date), FSDM->DB.toStored(to, ColumnType::Date)});
     if (!q.next())
         return;
     EFisTuru->setText(q.value(0).toString());

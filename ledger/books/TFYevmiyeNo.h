@@ -1,4 +1,6 @@
 #pragma once
+#include <QDate>
+
 #include "TFSimple.h"
 
 class QDateEdit;
@@ -32,5 +34,5 @@ public:
     bool NumberVouchers();
 
 private:
-    void showLastVoucher(int count);
+    void showLastVoucher(int count, const QDate &from, const QDate &to);
 };
