@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
 
@@ -190,9 +191,19 @@ void run(DbKind kind)
     std::fflush(stdout);
 
     // The detailed general ledger read forward, row by row, as the output reads it.
-    sdm.DB.exec(BookQueries::GeneralLedgerPrepare());
+    BookQueries::PrepareGeneralLedger(sdm.DB);
     BookQueries::Range r{u"000"_s, u"9999999"_s, QDate(2024, 2, 1), QDate(2024, 12, 31)};
     const QString sql = BookQueries::GeneralLedger(sdm.DB.dialect(), r, u"01"_s, true);
+    if (qEnvironmentVariableIsSet("OMK_BENCH_EXPLAIN")) {
+        QSqlQuery plan = sdm.DB.exec(
+            (kind == DbKind::Server ? u"EXPLAIN ANALYZE "_s : u"EXPLAIN QUERY PLAN "_s) + sql);
+        while (plan.next()) {
+            QStringList cells;
+            for (int i = 0; i < plan.record().count(); ++i)
+                cells << plan.value(i).toString();
+            std::printf("  %s\n", qPrintable(cells.join(u" | "_s)));
+        }
+    }
     QFile clear(u"/proc/self/clear_refs"_s);
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
@@ -225,7 +236,10 @@ int main(int argc, char **argv)
     registerLedgerSchema();
     registerLedgerLockSchema();
     registerLedgerChartSchema();
-    run(DbKind::File);
-    run(DbKind::Server);
+    const QByteArray only = qgetenv("OMK_BENCH_KIND");
+    if (only.isEmpty() || only == "sqlite")
+        run(DbKind::File);
+    if (only.isEmpty() || only == "postgres")
+        run(DbKind::Server);
     return 0;
 }

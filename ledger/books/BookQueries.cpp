@@ -1,8 +1,10 @@
 #include "BookQueries.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 #include "AccountBalances.h"
+#include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
 #include "text/WorkstationLocale.h"
 
@@ -33,10 +35,12 @@ QString branchOf(const QString &alias, const QString &userBranchCode)
 
 } // namespace
 
-QString GeneralLedgerPrepare()
+void PrepareGeneralLedger(SqlConnection &db)
 {
-    return u"UPDATE HESAP SET KEBIR = SUBSTR(KODU, 1, 3) WHERE KEBIR IS NULL OR KEBIR <> "
-           "SUBSTR(KODU, 1, 3)"_s;
+    QSqlQuery q = db.exec(u"UPDATE HESAP SET KEBIR = SUBSTR(KODU, 1, 3) WHERE KEBIR IS NULL OR "
+                          "KEBIR <> SUBSTR(KODU, 1, 3)"_s);
+    if (q.numRowsAffected() > 0)
+        db.exec(u"ANALYZE HESAP"_s);
 }
 
 QString GeneralLedger(const SqlDialect &d, const Range &r, const QString &userBranchCode,
@@ -44,12 +48,15 @@ QString GeneralLedger(const SqlDialect &d, const Range &r, const QString &userBr
 {
     const QString carry = d.dateLiteral(r.from.addDays(-1));
     const QString k = d.concat({u"H.KEBIR"_s, u"' : '"_s, u"H2.ACIKLAMA"_s});
-    const QString from = u" FROM HESAP H INNER JOIN HESAPISL HI ON HI.HESAPID = H.HESAPID "
-                         "INNER JOIN FIS ON FIS.[COUNTER] = HI.FISCOUNTER "
-                         "INNER JOIN HESAP H2 ON H2.KODU = H.KEBIR WHERE H.KODU >= "_s +
+    // The heads lead, through their date index, then their lines and accounts by key: CROSS
+    // JOIN keeps that order on the file kind, whose planner would otherwise look up the lines
+    // of every account through the account index, one random read a line.
+    const QString from = u" FROM FIS CROSS JOIN HESAPISL HI CROSS JOIN HESAP H CROSS JOIN HESAP "
+                         "H2 WHERE HI.FISCOUNTER = FIS.[COUNTER] AND H.HESAPID = HI.HESAPID AND "
+                         "H2.KODU = H.KEBIR AND H.KODU >= "_s +
                          q(r.firstCode) + u" AND H.KODU <= "_s + q(r.lastCode) + u" AND "_s +
                          branchOf(u"FIS"_s, userBranchCode);
-    const QString before = u" AND FIS.TARIH < "_s + carry.left(0) + d.dateLiteral(r.from);
+    const QString before = u" AND FIS.TARIH < "_s + d.dateLiteral(r.from);
     const QString within = u" AND FIS.TARIH >= "_s + d.dateLiteral(r.from) +
                            u" AND FIS.TARIH <= "_s + d.dateLiteral(r.to);
     const QString sums = u"SUM(HI.BORC) AS BORC, SUM(HI.ALACAK) AS ALACAK, SUM(HI.DBORC) AS "

@@ -4,6 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
+class SqlConnection;
 class SqlDialect;
 
 // The statements of the statutory books. Each book is one statement that the output reads
@@ -21,8 +22,9 @@ struct Range
 // branch is the user's (empty: the vouchers without a branch).
 QString GeneralLedger(const SqlDialect &d, const Range &r, const QString &userBranchCode,
                       bool detailed);
-// Sets KEBIR to the first three characters of every code.
-QString GeneralLedgerPrepare();
+// Sets KEBIR to the first three characters of every code; when that changed any account,
+// the chart's statistics are gathered again, since the book joins on KEBIR.
+void PrepareGeneralLedger(SqlConnection &db);
 
 // "Yevmiye Defteri": the lines of TAHSIL, TEDIYE and MAHSUP vouchers of the user's branch in
 // journal order, per line or per voucher and account of the level; with carry, first the

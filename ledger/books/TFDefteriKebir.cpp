@@ -31,7 +31,7 @@ TFDefteriKebir::TFDefteriKebir()
 
 QString TFDefteriKebir::Statement()
 {
-    FSDM->DB.exec(BookQueries::GeneralLedgerPrepare());
+    BookQueries::PrepareGeneralLedger(FSDM->DB);
     BookQueries::Range r;
     r.firstCode = EIlkKod->code().isEmpty() ? u"000"_s : EIlkKod->code();
     r.lastCode = ESonKod->code().isEmpty() ? u"9999999"_s : ESonKod->code();

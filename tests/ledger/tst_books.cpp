@@ -599,7 +599,7 @@ void tst_Books::generalLedgerRows()
     QFETCH(DbKind, kind);
     Books b(kind);
     b.fixture();
-    b.sdm.DB.exec(BookQueries::GeneralLedgerPrepare());
+    BookQueries::PrepareGeneralLedger(b.sdm.DB);
     b.sdm.DB.exec(u"UPDATE FIS SET YEVNO = '000002' WHERE [COUNTER] = 2"_s);
     BookQueries::Range r{u"000"_s, u"9999999"_s, QDate(2024, 1, 10), QDate(2024, 12, 31)};
     const SqlDialect &d = b.sdm.DB.dialect();
