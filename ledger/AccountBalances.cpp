@@ -55,6 +55,18 @@ QString CodeAndAbove(const QString &column, const QString &code)
            "IN ('.', '')))"_s.arg(q, column);
 }
 
+QString NumbersCte()
+{
+    return u"N (I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < "_s +
+           QString::number(longestCode()) + QLatin1Char(')');
+}
+
+QString AncestorJoin(const QString &code, const QString &a)
+{
+    return u" INNER JOIN N ON N.I <= LENGTH(%1) INNER JOIN HESAP %2 ON %2.KODU = SUBSTR(%1, 1, N.I) "
+           "AND (%2.KODU NOT LIKE '%.%' OR SUBSTR(%1, N.I + 1, 1) IN ('.', ''))"_s.arg(code, a);
+}
+
 QString BranchCondition(const QString &branchCode)
 {
     if (branchCode.isEmpty())
@@ -122,21 +134,72 @@ QString QualifyListFilter(const QString &filter)
     return t;
 }
 
-QString BalanceQuery(const SqlDialect &d, const QString &branchCode, const QString &listFilter)
+QString BalanceQuery(const SqlDialect &d, const Options &o)
 {
-    const QString filter = listFilter.trimmed().isEmpty()
-                               ? u"1=1"_s
-                               : QLatin1Char('(') + listFilter + QLatin1Char(')');
-    QStringList lineSums, carried, prefixSums, outer;
+    const auto bracketed = [](const QString &c) {
+        return c.trimmed().isEmpty() ? u"1=1"_s : QLatin1Char('(') + c + QLatin1Char(')');
+    };
+    const bool perDay = !o.rateCurrency.isEmpty();
+    const bool heads = o.conditionNeedsHeads || perDay;
+    const int sums = o.sums | LiraSums | (perDay ? CurrencySums : 0);
+    const auto needed = [&](int pair) { return (sums & (1 << pair)) != 0; };
+
+    // The per-account sums; with per-day rates, first per account and voucher day.
+    const QString from = u"HESAPISL L"_s + (heads ? u" INNER JOIN FIS ON FIS.[COUNTER] = "
+                                                    "L.FISCOUNTER"_s
+                                                  : QString());
+    const QString where =
+        o.lineCondition.trimmed().isEmpty() ? QString() : u" WHERE "_s + bracketed(o.lineCondition);
+    const auto having = [&](const QString &alias) {
+        return o.dropBalanced ? u" HAVING ABS(SUM(%1BORC) - SUM(%1ALACAK)) > 0.001"_s.arg(alias)
+                              : QString();
+    };
+    QString perAccount;
+    QString dayRates;
+    QStringList summed;
+    if (!perDay) {
+        for (int i = 0; i < 6; ++i)
+            if (needed(i / 2))
+                summed << u"SUM(L.%1) AS %2"_s.arg(QLatin1String(kLineColumns[i]),
+                                                   QLatin1String(kSums[i]));
+        perAccount =
+            u"S AS (SELECT L.HESAPID AS HESAPID, %1 FROM %2%3 GROUP BY L.HESAPID%4), "_s.arg(
+                summed.join(u", "_s), from, where, having(u"L."_s));
+    } else {
+        QStringList daySums{u"SUM(L.BORC) AS BORC"_s, u"SUM(L.ALACAK) AS ALACAK"_s};
+        summed << u"SUM(D.BORC) AS TBORC"_s << u"SUM(D.ALACAK) AS TALACAK"_s
+               << u"SUM(D.BORC / K.KUR) AS TDBORC"_s << u"SUM(D.ALACAK / K.KUR) AS TDALACAK"_s;
+        if (needed(2)) {
+            daySums << u"SUM(L.MBORC) AS MBORC"_s << u"SUM(L.MALACAK) AS MALACAK"_s;
+            summed << u"SUM(D.MBORC) AS TMBORC"_s << u"SUM(D.MALACAK) AS TMALACAK"_s;
+        }
+        const QString rate = o.rateColumn;
+        dayRates = u"K AS (SELECT DATE(TARIH) AS GUN, MAX(CASE WHEN %1 = 0 THEN 1 ELSE %1 END) "
+                   "AS KUR FROM DOVIZISL WHERE KODU = %2 GROUP BY DATE(TARIH)), "_s.arg(
+                       rate, SqlDialect::quote(o.rateCurrency));
+        perAccount = u"D AS (SELECT L.HESAPID AS HESAPID, FIS.TARIH AS GUN, %1 FROM %2%3 "
+                     "GROUP BY L.HESAPID, FIS.TARIH), "
+                     "S AS (SELECT D.HESAPID AS HESAPID, %4 FROM D LEFT JOIN K ON K.GUN = D.GUN "
+                     "GROUP BY D.HESAPID%5), "_s.arg(daySums.join(u", "_s), from, where,
+                                                     summed.join(u", "_s), having(u"D."_s));
+    }
+
+    QStringList carried, prefixSums, outer;
     for (int i = 0; i < 6; ++i) {
+        if (!needed(i / 2))
+            continue;
         const QString sum = QLatin1String(kSums[i]);
-        lineSums << u"SUM(L.%1) AS %2"_s.arg(QLatin1String(kLineColumns[i]), sum);
         carried << u"S.%1 AS %1"_s.arg(sum);
         prefixSums << u"SUM(E.%1) AS %1"_s.arg(sum);
     }
     for (int pair = 0; pair < 3; ++pair) {
         const QString debit = QLatin1String(kSums[2 * pair]);
         const QString credit = QLatin1String(kSums[2 * pair + 1]);
+        if (!needed(pair)) {
+            for (const QString &c : {debit, credit, debit + u"B"_s, credit + u"B"_s})
+                outer << u"NULL AS "_s + c;
+            continue;
+        }
         outer << u"R.%1 AS %1"_s.arg(debit) << u"R.%1 AS %1"_s.arg(credit)
               << sideBalance(d, u"R."_s + debit, u"R."_s + credit) + u" AS "_s + debit +
                      QLatin1Char('B')
@@ -148,39 +211,52 @@ QString BalanceQuery(const SqlDialect &d, const QString &branchCode, const QStri
     const QString mkodu =
         d.concat({u"SUBSTR('       ', 1, "_s + blanks + QLatin1Char(')'), u"HESAP.KODU"_s});
     const QString dt = d.ifThenElse(d.ifNull(d.trim(u"HESAP.DOVTURU"_s), u"''"_s) + u" = ''"_s,
-                                    u"'YTL'"_s, u"HESAP.DOVTURU"_s);
+                                    SqlDialect::quote(o.blankCurrency), u"HESAP.DOVTURU"_s);
 
-    return u"WITH RECURSIVE N (I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < %1), "
-           // sums per account, over the lines of the branch's vouchers
-           "S AS (SELECT L.HESAPID AS HESAPID, %2 FROM HESAPISL L WHERE L.FISCOUNTER IN "
-           "(SELECT FIS.[COUNTER] FROM FIS WHERE %3) GROUP BY L.HESAPID), "
-           // with the code of the account, for the accounts the filter lets through
-           "E AS (SELECT HESAP.KODU AS KODU, %4 FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID "
-           "WHERE %5), "
+    // Pieces are joined, not arg()-ed: conditions may hold "%" followed by a digit.
+    return u"WITH RECURSIVE "_s + NumbersCte() + u", "_s + dayRates + perAccount +
+           // with the code of the account, for the accounts whose lines count
+           u"E AS (SELECT HESAP.KODU AS KODU, "_s + carried.join(u", "_s) +
+           u" FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID WHERE "_s +
+           bracketed(o.summedAccounts) +
            // handed to every ancestor: a leading part of the code that is a dotless top
            // level or ends where the code has a dot (CodeAndBelow)
-           "R AS (SELECT A.HESAPID AS HESAPID, %6 FROM E INNER JOIN N ON N.I <= LENGTH(E.KODU) "
-           "INNER JOIN HESAP A ON A.KODU = SUBSTR(E.KODU, 1, N.I) "
-           "AND (A.KODU NOT LIKE '%.%' OR SUBSTR(E.KODU, N.I + 1, 1) IN ('.', '')) GROUP BY A.HESAPID) "
-           "SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, %7 AS MKODU, "
-           "HESAP.MIKBIRIM AS MB, %8 AS DT, %9 "
-           "FROM HESAP LEFT JOIN R ON R.HESAPID = HESAP.HESAPID WHERE %5 ORDER BY HESAP.KODU"_s
-               .arg(longestCode())
-               .arg(lineSums.join(u", "_s), BranchCondition(branchCode), carried.join(u", "_s),
-                    filter, prefixSums.join(u", "_s), mkodu, dt, outer.join(u", "_s));
+           u"), R AS (SELECT A.HESAPID AS HESAPID, "_s + prefixSums.join(u", "_s) + u" FROM E"_s +
+           AncestorJoin(u"E.KODU"_s, u"A"_s) +
+           u" GROUP BY A.HESAPID) SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, "_s +
+           mkodu + u" AS MKODU, HESAP.MIKBIRIM AS MB, "_s + dt + u" AS DT, "_s +
+           outer.join(u", "_s) +
+           u", HESAP.DOVTURU AS DOVTURU, HESAP.SEVIYE AS SEVIYE FROM HESAP "_s +
+           (o.onlyWithSums ? u"INNER"_s : u"LEFT"_s) +
+           u" JOIN R ON R.HESAPID = HESAP.HESAPID WHERE "_s + bracketed(o.listedAccounts) +
+           u" ORDER BY HESAP.KODU"_s;
+}
+
+QString BalanceQuery(const SqlDialect &d, const QString &branchCode, const QString &listFilter)
+{
+    Options o;
+    o.lineCondition = BranchCondition(branchCode);
+    o.conditionNeedsHeads = true;
+    o.summedAccounts = listFilter;
+    o.listedAccounts = listFilter;
+    return BalanceQuery(d, o);
+}
+
+LongStatements::LongStatements(TSarvonaDB &db) : m_db(db), m_old(db.commandTimeout())
+{
+    m_db.setCommandTimeout(99999);
+}
+
+LongStatements::~LongStatements()
+{
+    m_db.setCommandTimeout(m_old);
 }
 
 namespace {
 
 QVector<AccountBalance> run(TSarvonaDB &db, const QString &sql, int maxRows)
 {
-    struct Timeout
-    {
-        TSarvonaDB &db;
-        int old;
-        ~Timeout() { db.setCommandTimeout(old); }
-    } timeout{db, db.commandTimeout()};
-    db.setCommandTimeout(99999);
+    LongStatements timeout(db);
     TFSDM::BeginWaitCursor();
     struct Cursor
     {

@@ -2,6 +2,8 @@
 #include <QHash>
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 class SqlDialect;
 class TSarvonaDB;
 
@@ -19,15 +21,40 @@ struct AccountBalance
     double quantityCredit = 0; // TMALACAK
 };
 
-// The account balance query of the chart of accounts, which the chart's balance lists and
-// the voucher lines' balance display share.
+// The ledger's one balance query: the chart's balance lists, the voucher lines' balance
+// display, the trial balance, the statements and the closings build it here.
 //
-// Lines count when their voucher belongs to the branch (FIS.SKODU = the branch code; for a
-// user without a branch, the vouchers without one). The lines are summed per account once;
-// those sums are then handed to every ancestor of the account ("1", "10", "100", "100.01"...),
-// found through the index on the code: one pass over the lines and equality joins only,
-// however deep the chart.
+// The lines that pass the conditions are summed per account once; those sums are then handed
+// to every ancestor of the account ("1", "10", "100", "100.01"...), found through the index
+// on the code: one pass over the lines and equality joins only, however deep the chart.
 namespace AccountBalances {
+
+// Which sums a run needs; the others come back as NULL columns, so that the rows keep one
+// shape and a lira run reads only two amount columns of every line.
+enum Sums { LiraSums = 1, CurrencySums = 2, QuantitySums = 4, AllSums = 7 };
+
+struct Options
+{
+    // Conditions on the lines (alias L, the table HESAPISL) and their heads (FIS); the heads
+    // are joined only when a condition, the per-day rates or the opening voucher needs them.
+    QString lineCondition;
+    bool conditionNeedsHeads = false;
+    // Accounts whose own lines count, and accounts listed; both on HESAP. Empty: all.
+    QString summedAccounts;
+    QString listedAccounts;
+    // Drops, before the roll-up, every account whose debit and credit differ by 0.001 or less.
+    bool dropBalanced = false;
+    // Lists only accounts that something was summed under (else every listed account, with
+    // empty sums where nothing fell under it).
+    bool onlyWithSums = false;
+    int sums = AllSums;
+    // The currency sums as the lira sums of each voucher day divided by that day's rate of
+    // this currency (DOVIZISL; a rate of 0 divides by 1, a day without a rate adds nothing).
+    QString rateCurrency;
+    QString rateColumn = u"KUR3"_s;
+    // DT of an account without a currency.
+    QString blankCurrency = u"YTL"_s;
+};
 
 // Which codes lie below which. Below the dotless top levels a code continues its parent after
 // a dot, and the next-code help writes a part without its leading zeros, so "600.1" and
@@ -40,6 +67,12 @@ QString CodeAndBelow(const QString &column, const QString &code);
 // The condition that the code in `column` is `code` or above it (one of its ancestors).
 QString CodeAndAbove(const QString &column, const QString &code);
 
+// The numbers 0 to the longest code ("N (I) AS (...)", for a WITH RECURSIVE list) and the
+// joins that give, for the code in codeExpr, every account of HESAP (as `alias`) that is
+// that code or above it: equality joins on the code, as the balance query rolls up.
+QString NumbersCte();
+QString AncestorJoin(const QString &codeExpr, const QString &alias);
+
 // The condition on the voucher heads (FIS) of the branch.
 QString BranchCondition(const QString &branchCode);
 
@@ -47,15 +80,32 @@ QString BranchCondition(const QString &branchCode);
 // bare names KODU, SKODU and ACIKLAMA are those of HESAP, and a trailing AND goes.
 QString QualifyListFilter(const QString &filter);
 
-// One row per account of HESAP that passes the filter, in code order: HESAPID, KODU,
-// ACIKLAMA, MKODU (the code behind LEN/3 blanks, at most seven), MB (the unit), DT (the
-// currency, "YTL" when blank), and for lira, currency and quantity the debit and credit sums
-// (TBORC, TALACAK; TDBORC, TDALACAK; TMBORC, TMALACAK) and the debit and credit balances
-// (TBORCB, TALACAKB; TDBORCB, TDALACAKB; TMBORCB, TMALACAKB). The filter, already
-// qualified, applies to the summed accounts and to the listed ones alike; an account
-// without lines below it has empty sums.
+// One row per listed account of HESAP, in code order: HESAPID, KODU, ACIKLAMA, MKODU (the
+// code behind LEN/3 blanks, at most seven), MB (the unit), DT (the currency, or the blank
+// currency's text), and for lira, currency and quantity the debit and credit sums (TBORC,
+// TALACAK; TDBORC, TDALACAK; TMBORC, TMALACAK) and the debit and credit balances (TBORCB,
+// TALACAKB; TDBORCB, TDALACAKB; TMBORCB, TMALACAKB), then DOVTURU and SEVIYE.
+QString BalanceQuery(const SqlDialect &dialect, const Options &options);
+
+// The chart's query: the lines of the branch's vouchers, the filter (already qualified) on
+// the summed and the listed accounts alike; an account without lines below it has empty sums.
 QString BalanceQuery(const SqlDialect &dialect, const QString &branchCode,
                      const QString &listFilter);
+
+// The long command timeout of the ledger reports on the statements run while it lives; the
+// connection stays open and gets its old timeout back.
+class LongStatements
+{
+public:
+    explicit LongStatements(TSarvonaDB &db);
+    ~LongStatements();
+    LongStatements(const LongStatements &) = delete;
+    LongStatements &operator=(const LongStatements &) = delete;
+
+private:
+    TSarvonaDB &m_db;
+    int m_old;
+};
 
 // Runs the query on the connection with the long command timeout of the ledger reports.
 QHash<qint64, AccountBalance> ReadBalances(TSarvonaDB &db, const QString &branchCode,

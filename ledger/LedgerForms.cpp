@@ -5,6 +5,13 @@
 #include "TFKilit.h"
 #include "TFMUHFIS.h"
 #include "TFSubeTanim.h"
+#include "books/TFDefteriKebir.h"
+#include "books/TFKasaDefteri.h"
+#include "books/TFMizan.h"
+#include "books/TFMuavin.h"
+#include "books/TFMutabakat.h"
+#include "books/TFYevmiyeNo.h"
+#include "books/TFYeviyeDefteri.h"
 #include "forms/FormRegistry.h"
 #include "rates/TFKurGir.h"
 #include "rates/TFKurOku.h"
@@ -18,4 +25,11 @@ void registerLedgerForms()
     FormRegistry::instance().add<TFMUHFIS>();
     FormRegistry::instance().add<TFKurGir>();
     FormRegistry::instance().add<TFKurOku>();
+    FormRegistry::instance().add<TFMizan>();
+    FormRegistry::instance().add<TFYevmiyeNo>();
+    FormRegistry::instance().add<TFYeviyeDefteri>();
+    FormRegistry::instance().add<TFDefteriKebir>();
+    FormRegistry::instance().add<TFMuavin>();
+    FormRegistry::instance().add<TFKasaDefteri>();
+    FormRegistry::instance().add<TFMutabakat>();
 }

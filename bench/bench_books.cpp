@@ -1,0 +1,245 @@
+// The trial balance and the statutory books over a chart of 2,000 accounts and 2,000,000
+// voucher lines in 200,000 vouchers of two branches, on both kinds: the trial balance next to
+// the bare GROUP BY of the same lines (the ratio is the figure), journal numbering of the
+// 200,000 vouchers, and the peak memory of reading the detailed general ledger forward.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstdio>
+
+#include "AllSubsystems.h"
+#include "TestDb.h"
+#include "books/BookQueries.h"
+#include "books/JournalNumbering.h"
+#include "books/TrialBalance.h"
+#include "schema/LedgerChartSchema.h"
+#include "schema/LedgerLockSchema.h"
+#include "schema/LedgerSchema.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kVouchers = 200000;
+constexpr int kLines = 2000000;
+constexpr int kBatch = 1000;
+
+// Five classes, four groups each, five ledgers each, two sub-accounts each and end accounts
+// under them; returns the ids of the end accounts.
+QVector<int> fillChart(TSarvonaDB &db)
+{
+    QStringList codes;
+    QVector<int> levels;
+    QVector<bool> ends;
+    int subs = 0;
+    const auto add = [&](const QString &code, int level, bool end) {
+        codes << code;
+        levels << level;
+        ends << end;
+    };
+    for (int c = 1; c <= 5; ++c) {
+        add(QString::number(c), 1, false);
+        for (int g = 0; g < 4; ++g) {
+            const QString group = QString::number(c) + QString::number(g);
+            add(group, 2, false);
+            for (int k = 0; k < 5; ++k) {
+                const QString ledger = group + QString::number(k);
+                add(ledger, 3, false);
+                for (int s = 1; s <= 2; ++s) {
+                    const QString sub = ledger + u".%1"_s.arg(s, 2, 10, QLatin1Char('0'));
+                    add(sub, 4, false);
+                    // 200 sub-accounts of eight or nine end accounts: 2,000 accounts in all.
+                    const int count = subs++ < 75 ? 9 : 8;
+                    for (int e = 1; e <= count; ++e)
+                        add(sub + u".%1"_s.arg(e, 3, 10, QLatin1Char('0')), 5, true);
+                }
+            }
+        }
+    }
+    TestDb::insertInBatches(
+        db, u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,SEVIYE,UCHESAP) VALUES "_s,
+        int(codes.size()),
+        [&](int i) {
+            return u"(%1,'%2','Hesap %2',%3,%4)"_s.arg(i + 1)
+                .arg(codes.at(i))
+                .arg(levels.at(i))
+                .arg(ends.at(i) ? 1 : 0);
+        },
+        kBatch);
+    QVector<int> out;
+    for (int i = 0; i < ends.size(); ++i)
+        if (ends.at(i))
+            out << i + 1;
+    return out;
+}
+
+void fill(TSarvonaDB &db, const QVector<int> &ends)
+{
+    const SqlDialect &d = db.dialect();
+    const QDate first(2024, 1, 1);
+    static const char *const kinds[] = {"MAHSUP", "TAHSIL", "TEDIYE", "MAHSUP", "MAHSUP"};
+    TestDb::insertInBatches(
+        db, u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU) VALUES "_s, kVouchers,
+        [&](int i) {
+            return u"(%1,%2,'%3','%4','%5')"_s.arg(i + 1)
+                .arg(d.dateLiteral(first.addDays(i % 366)))
+                .arg(i + 1, 7, 10, QLatin1Char('0'))
+                .arg(QLatin1String(kinds[i % 5]), i % 2 ? u"02"_s : u"01"_s);
+        },
+        kBatch);
+    TestDb::insertInBatches(
+        db, u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES "_s, kLines,
+        [&](int i) {
+            const int account = ends.at(int((qint64(i) * 7919) % ends.size()));
+            const QString a = SqlDialect::numberLiteral(10 + (i % 97) * 1.25);
+            return (i % 2 == 0 ? u"(%1,%2,%3,0)"_s : u"(%1,%2,0,%3)"_s)
+                .arg(i / (kLines / kVouchers) + 1)
+                .arg(account)
+                .arg(a);
+        },
+        kBatch);
+}
+
+qint64 medianMs(const std::function<void()> &run)
+{
+    QVector<qint64> times;
+    QElapsedTimer t;
+    for (int i = 0; i < 3; ++i) {
+        t.start();
+        run();
+        times << t.elapsed();
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(1);
+}
+
+long statusKb(const char *key)
+{
+    QFile f(u"/proc/self/status"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void run(DbKind kind)
+{
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    QElapsedTimer t;
+    t.start();
+    {
+        DbTransaction tx(sdm.DB);
+        const QVector<int> ends = fillChart(sdm.DB);
+        fill(sdm.DB, ends);
+        tx.commit();
+    }
+    // A company in use has its statistics (the server's autovacuum, the file's optimize at
+    // close).
+    sdm.DB.exec(u"ANALYZE"_s);
+    const qint64 built = t.elapsed();
+    const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
+
+    double bareSum = 0;
+    const qint64 bare = medianMs([&] {
+        QSqlQuery q =
+            sdm.DB.exec(u"SELECT HESAPID, SUM(BORC), SUM(ALACAK) FROM HESAPISL GROUP BY HESAPID"_s);
+        bareSum = 0;
+        while (q.next())
+            bareSum += q.value(1).toDouble() - q.value(2).toDouble();
+    });
+    const auto trialBalance = [&](const TrialBalance::Request &r, double *classes) {
+        QSqlQuery q = sdm.DB.exec(TrialBalance::Query(sdm.DB.dialect(), r));
+        *classes = 0;
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            if (q.value(1).toString().size() == 1)
+                *classes += q.value(6).toDouble() - q.value(7).toDouble();
+        }
+        return rows;
+    };
+    double classes = 0;
+    int rows = 0;
+    TrialBalance::Request all;
+    const qint64 tb = medianMs([&] { rows = trialBalance(all, &classes); });
+    TrialBalance::Request branch;
+    branch.branchCode = u"01"_s;
+    branch.from = QDate(2024, 1, 1);
+    branch.to = QDate(2024, 12, 31);
+    double branchClasses = 0;
+    const qint64 tbBranch = medianMs([&] { trialBalance(branch, &branchClasses); });
+    std::printf("%s: trial balance of %d accounts over %d lines %lld ms, bare GROUP BY %lld ms: "
+                "ratio %.2f (classes %.2f = lines %.2f); one branch and a date range %lld ms "
+                "(ratio %.2f); data written in %lld ms\n",
+                engine, rows, kLines, (long long)tb, (long long)bare,
+                bare > 0 ? double(tb) / double(bare) : 0.0, classes, bareSum, (long long)tbBranch,
+                bare > 0 ? double(tbBranch) / double(bare) : 0.0, (long long)built);
+    std::fflush(stdout);
+
+    t.restart();
+    const int numbered = JournalNumbering::Number(sdm.DB, QDate(2024, 1, 1), QDate(2024, 12, 31),
+                                                  u"000001"_s, u"S"_s);
+    const qint64 numbering = t.elapsed();
+    std::printf("%s: journal numbering of %d vouchers (%d lines) %lld ms\n", engine, numbered,
+                kLines, (long long)numbering);
+    std::fflush(stdout);
+
+    // The detailed general ledger read forward, row by row, as the output reads it.
+    BookQueries::PrepareGeneralLedger(sdm.DB);
+    BookQueries::Range r{u"000"_s, u"9999999"_s, QDate(2024, 2, 1), QDate(2024, 12, 31)};
+    const QString sql = BookQueries::GeneralLedger(sdm.DB.dialect(), r, u"01"_s, true);
+    if (qEnvironmentVariableIsSet("OMK_BENCH_EXPLAIN")) {
+        QSqlQuery plan = sdm.DB.exec(
+            (kind == DbKind::Server ? u"EXPLAIN ANALYZE "_s : u"EXPLAIN QUERY PLAN "_s) + sql);
+        while (plan.next()) {
+            QStringList cells;
+            for (int i = 0; i < plan.record().count(); ++i)
+                cells << plan.value(i).toString();
+            std::printf("  %s\n", qPrintable(cells.join(u" | "_s)));
+        }
+    }
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const long before = statusKb("VmRSS:");
+    t.restart();
+    QSqlQuery q = sdm.DB.newQuery();
+    q.setForwardOnly(true);
+    q.exec(sdm.DB.dialect().adaptSql(sql));
+    qint64 lines = 0;
+    double sum = 0;
+    while (q.next()) {
+        ++lines;
+        sum += q.value(u"BORC"_s).toDouble();
+    }
+    const qint64 ledger = t.elapsed();
+    const long peak = statusKb("VmHWM:");
+    std::printf("%s: detailed general ledger, %lld rows read forward in %lld ms: peak memory "
+                "%ld kB over %ld kB before (%+ld kB)\n",
+                engine, (long long)lines, (long long)ledger, peak, before, peak - before);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    registerCompanySchema();
+    registerLedgerSchema();
+    registerLedgerLockSchema();
+    registerLedgerChartSchema();
+    const QByteArray only = qgetenv("OMK_BENCH_KIND");
+    if (only.isEmpty() || only == "sqlite")
+        run(DbKind::File);
+    if (only.isEmpty() || only == "postgres")
+        run(DbKind::Server);
+    return 0;
+}

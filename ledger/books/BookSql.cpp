@@ -1,0 +1,104 @@
+#include "BookSql.h"
+
+#include "TFSDM.h"
+#include "db/SqlDialect.h"
+
+using namespace Qt::StringLiterals;
+
+namespace BookSql {
+
+QString BuildIfExpr(const SqlDialect &d, const QString &condition, const QString &thenValue,
+                    const QString &elseValue)
+{
+    return QLatin1Char(' ') + d.ifThenElse(condition, thenValue, elseValue) + QLatin1Char(' ');
+}
+
+QString BuildTrimExpr(const SqlDialect &d, const QString &expression)
+{
+    return QLatin1Char(' ') + d.trim(expression) + QLatin1Char(' ');
+}
+
+QString BuildIfExpr(const QString &condition, const QString &thenValue, const QString &elseValue)
+{
+    return BuildIfExpr(FSDM->Dialect(), condition, thenValue, elseValue);
+}
+
+QString BuildTrimExpr(const QString &expression)
+{
+    return BuildTrimExpr(FSDM->Dialect(), expression);
+}
+
+QString MonthName(int month)
+{
+    static const QString names[] = {u"Ocak"_s,  u"Şubat"_s,   u"Mart"_s,   u"Nisan"_s,
+                                    u"Mayıs"_s, u"Haziran"_s, u"Temmuz"_s, u"Ağustos"_s,
+                                    u"Eylül"_s, u"Ekim"_s,    u"Kasım"_s,  u"Aralık"_s};
+    return month >= 1 && month <= 12 ? names[month - 1] : QString();
+}
+
+QString RangeText(const QString &prefix, const QString &first, const QString &last)
+{
+    if (!first.isEmpty())
+        return prefix + first + u" .. "_s + last;
+    if (!last.isEmpty())
+        return prefix + u".. "_s + last;
+    return {};
+}
+
+QString ConditionText(const QString &range, const QString &period)
+{
+    if (period.isEmpty())
+        return range;
+    return range.isEmpty() ? period : range + QLatin1Char(' ') + period;
+}
+
+QString CodeBetween(const QString &column, const QString &first, const QString &last)
+{
+    return u"(%1 BETWEEN %2 AND %3)"_s.arg(column, SqlDialect::quote(first),
+                                           SqlDialect::quote(last));
+}
+
+} // namespace BookSql
+
+#include <QFile>
+
+#include "MainHooks.h"
+#include "fs/ProgramFolder.h"
+#include "text/TextCodecs.h"
+
+namespace BookSql {
+
+bool WriteQueryReportStatement(const QString &name, const QString &statement)
+{
+    const QString path = ProgramFolder::resolve(u"RPR\\"_s + name);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FSDM->ShowError(path + u" : "_s + file.errorString());
+        return false;
+    }
+    QString text = TextCodecs::decodeText(file.readAll());
+    file.close();
+    text.remove(QLatin1Char('\r'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.isEmpty())
+        lines << QString();
+    lines[0] = QString(statement).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(lines.join(u"\r\n"_s).toUtf8()) < 0) {
+        FSDM->ShowError(path + u" : "_s + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool RunQueryReport(const QString &name)
+{
+    if (!MainHooks::RunQueryReport) {
+        FSDM->ShowWarning(u"Sorgu raporları bu kurulumda çalıştırılamıyor: "_s + name);
+        return false;
+    }
+    MainHooks::RunQueryReport(name);
+    return true;
+}
+
+} // namespace BookSql

@@ -1,0 +1,96 @@
+#pragma once
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The period choice of the trial balance, the books and the statements: "Genel", "Aylık"
+// (the picked month's first to last day) and "Tarih Aralıklı"; each shows only its own panel.
+class PeriodChoice : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Kind { General, Monthly, Range };
+    explicit PeriodChoice(const QString &monthCaption, QWidget *parent = nullptr);
+
+    QRadioButton *RBGenel = nullptr;
+    QRadioButton *RBAylik = nullptr;
+    QRadioButton *RBTarihAralikli = nullptr;
+    QWidget *PAylik = nullptr;
+    QWidget *PTarih = nullptr;
+    QDateEdit *DTPAy = nullptr;
+    QLineEdit *EAyAdi = nullptr;
+    QDateEdit *DTPIlkTarih = nullptr;
+    QDateEdit *DTPSonTarih = nullptr;
+
+    // The month picker at the period start, "İlk Tarih" on the first day of its month,
+    // "Son Tarih" at the period end; "Genel" checked.
+    void init(const QDate &periodStart, const QDate &periodEnd);
+    Kind kind() const;
+    // The first and last day; "Genel" gives the two dates given for it (invalid: all dates).
+    QDate first(const QDate &general) const;
+    QDate last(const QDate &general) const;
+    // The period part of a condition line: "Genel" gives generalText, "Aylık" "Yıl: y, Ay: m",
+    // "Tarih Aralıklı" rangePrefix + first + " .. " + last.
+    QString conditionPart(const QString &generalText, const QString &rangePrefix) const;
+
+private:
+    void showPanels();
+};
+
+// An account code chosen from the chart (code and name), with the name beside it. The
+// list is HESAP, ordered by code, within the given condition.
+class AccountPicker : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit AccountPicker(QWidget *parent = nullptr);
+    QLabel *NameLabel = nullptr;
+    // Fills the list; the condition is on HESAP (empty: all accounts).
+    void load(const QString &condition, const QString &table = u"HESAP"_s);
+    QString code() const;
+    void setCode(const QString &code);
+    QString accountName() const;
+};
+
+// The branch of the vouchers: a list of SUBELER by name with an empty first row, and the
+// "Sil" button that clears it.
+class BranchPicker : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BranchPicker(QWidget *parent = nullptr);
+    QComboBox *Combo = nullptr;
+    QPushButton *BtnSil = nullptr;
+    void load();
+    QString code() const;
+    QString name() const;
+    void setCode(const QString &code);
+    // A user bound to a branch: that branch, and neither the list nor "Sil" can change it.
+    void bindToUser(const QString &userBranchCode);
+signals:
+    void touched();
+};
+
+// "Çıktı Şekli": the outputs as radio buttons (index in the given order); "Lazer" is
+// enabled only while the designed reports can run.
+class OutputChoice : public QGroupBox
+{
+    Q_OBJECT
+public:
+    OutputChoice(const QString &caption, const QStringList &items, QWidget *parent = nullptr);
+    int index() const;
+    void setIndex(int index);
+    QList<QRadioButton *> Buttons;
+};
+
+// The condition of the accounts a branch-bound user may pick.
+QString UserAccountCondition(const QString &userBranchCode);

@@ -1,0 +1,94 @@
+#include "TFBook.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "AccountBalances.h"
+#include "BookWidgets.h"
+#include "TFSDM.h"
+#include "text/WorkstationLocale.h"
+
+using namespace Qt::StringLiterals;
+
+TFBook::TFBook(const QString &name, const QString &caption, const QString &printCaption,
+               const QStringList &outputs)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    BtnPost->hide();
+    QFormLayout *form = formLayout();
+    const auto picker = [&](const QString &objectName, const QString &label) {
+        auto *p = new AccountPicker(Panel3);
+        p->setObjectName(objectName);
+        auto *w = new QWidget(Panel3);
+        auto *row = new QHBoxLayout(w);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(p);
+        row->addWidget(p->NameLabel, 1);
+        form->addRow(label, w);
+        return p;
+    };
+    EIlkKod = picker(u"EIlkKod"_s, u"İlk Kod"_s);
+    ESonKod = picker(u"ESonKod"_s, u"Son Kod"_s);
+    Period = new PeriodChoice(u"Ay"_s, Panel3);
+    form->addRow(Period);
+    RGCikti = new OutputChoice(u"Çıktı Şekli"_s, outputs, Panel3);
+    RGCikti->setObjectName(u"RGCikti"_s);
+    form->addRow(RGCikti);
+    BtnBasim = new QPushButton(printCaption, Panel3);
+    BtnBasim->setObjectName(u"BtnBasim"_s);
+    clientLayout()->addWidget(BtnBasim);
+    tBook.setObjectName(u"tBook"_s);
+    connect(BtnBasim, &QPushButton::clicked, this,
+            [this] { FSDM->RunShowingErrors([this] { Print(); }); });
+}
+
+void TFBook::FormShow()
+{
+    TFSimple::FormShow();
+    Period->init(FSDM->PeriodStart, FSDM->PeriodEnd);
+    const QString accounts = UserAccountCondition(FSDM->UserBranchCode);
+    EIlkKod->load(accounts);
+    ESonKod->load(accounts);
+}
+
+QDate TFBook::firstDay() const
+{
+    return Period->first(FSDM->PeriodStart);
+}
+
+QDate TFBook::lastDay() const
+{
+    return Period->last(FSDM->PeriodEnd);
+}
+
+QString TFBook::periodText(const QString &rangePrefix) const
+{
+    return Period->conditionPart(u"Tarih: "_s + WorkstationLocale::dateText(FSDM->PeriodStart) +
+                                     u" .. "_s + WorkstationLocale::dateText(FSDM->PeriodEnd),
+                                 rangePrefix);
+}
+
+void TFBook::openBook(const QString &statement, const QList<QPair<QString, ColumnType>> &columns)
+{
+    TFSDM::BeginWaitCursor();
+    struct Cursor
+    {
+        ~Cursor() { TFSDM::EndWaitCursor(); }
+    } cursor;
+    tBook.Close();
+    tBook.ClearDeclaredFields();
+    for (const auto &[name, type] : columns)
+        tBook.AddField(name, type);
+    tBook.CommandText = statement;
+    AccountBalances::LongStatements timeout(FSDM->DB);
+    tBook.Open();
+}
+
+void TFBook::done(int result)
+{
+    tBook.Close();
+    TFSimple::done(result);
+}

@@ -1,0 +1,58 @@
+#include "TFDefteriKebir.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+
+#include "BookQueries.h"
+#include "BookSql.h"
+#include "BookWidgets.h"
+#include "DesignedReports.h"
+#include "TFSDM.h"
+
+using namespace Qt::StringLiterals;
+
+TFDefteriKebir::TFDefteriKebir()
+    : TFBook(u"FDefteriKebir"_s, u"Defteri Kebir"_s, u"Defter Basımı"_s,
+             {u"Lazer"_s, u"Dot Matrix"_s, u"Excel"_s})
+{
+    auto *kind = new QGroupBox(Panel3);
+    auto *row = new QHBoxLayout(kind);
+    RBDetayli = new QRadioButton(u"&Detaylı "_s, kind);
+    RBDetayli->setObjectName(u"RBDetayli"_s);
+    RBOzet = new QRadioButton(u"Ö&zet"_s, kind);
+    RBOzet->setObjectName(u"RBOzet"_s);
+    RBDetayli->setChecked(true);
+    row->addWidget(RBDetayli);
+    row->addWidget(RBOzet);
+    formLayout()->addRow(kind);
+}
+
+QString TFDefteriKebir::Statement()
+{
+    BookQueries::PrepareGeneralLedger(FSDM->DB);
+    BookQueries::Range r;
+    r.firstCode = EIlkKod->code().isEmpty() ? u"000"_s : EIlkKod->code();
+    r.lastCode = ESonKod->code().isEmpty() ? u"9999999"_s : ESonKod->code();
+    r.from = firstDay();
+    r.to = lastDay();
+    return BookQueries::GeneralLedger(FSDM->Dialect(), r, FSDM->UserBranchCode,
+                                      RBDetayli->isChecked());
+}
+
+bool TFDefteriKebir::Print()
+{
+    FSDM->ReportConditionText = BookSql::ConditionText(
+        BookSql::RangeText(u"Hesap Kodu: "_s, EIlkKod->code(), ESonKod->code()),
+        periodText(u"Tarih: "_s));
+    const QString statement = Statement();
+    if (RGCikti->index() == 0) {
+        openBook(statement);
+        return DesignedReports::Run(u"DKebir.FRF"_s, {&tBook});
+    }
+    FSDM->ListOutputKind = RGCikti->index() == 1 ? 0 : 2;
+    if (!BookSql::WriteQueryReportStatement(u"DKEBIR.RPR"_s, statement))
+        return false;
+    return BookSql::RunQueryReport(u"DKEBIR.RPR"_s);
+}

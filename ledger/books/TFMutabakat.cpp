@@ -1,0 +1,180 @@
+#include "TFMutabakat.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "AccountBalances.h"
+#include "BookQueries.h"
+#include "BookWidgets.h"
+#include "DesignedReports.h"
+#include "TFSDM.h"
+#include "text/WorkstationLocale.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDateEdit *dateEdit(const QString &name, QWidget *parent)
+{
+    auto *e = new QDateEdit(parent);
+    e->setObjectName(name);
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(WorkstationLocale::shortDateFormat());
+    return e;
+}
+
+QLineEdit *lineEdit(const QString &name, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+} // namespace
+
+TFMutabakat::TFMutabakat()
+{
+    setObjectName(u"FMutabakat"_s);
+    setWindowTitle(u"Mutabakat Formu"_s);
+    BtnPost->hide();
+    PC = new QTabWidget(Panel3);
+    PC->setObjectName(u"PC"_s);
+    clientLayout()->addWidget(PC);
+    auto *page = new QWidget(PC);
+    page->setObjectName(u"TSParametreler"_s);
+    auto *form = new QFormLayout(page);
+    const auto picker = [&](const QString &name, const QString &label) {
+        auto *p = new AccountPicker(page);
+        p->setObjectName(name);
+        auto *w = new QWidget(page);
+        auto *row = new QHBoxLayout(w);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(p);
+        row->addWidget(p->NameLabel, 1);
+        form->addRow(label, w);
+        return p;
+    };
+    Kod1 = picker(u"Kod1"_s, u"İlk Hesap"_s);
+    Kod2 = picker(u"Kod2"_s, u"Son Hesap"_s);
+    DBLSUBE = new BranchPicker(page);
+    form->addRow(u"Şubesi"_s, DBLSUBE);
+    CBHareket = new QCheckBox(u"Hareket Görmeyenler Gösterilmesin"_s, page);
+    CBHareket->setObjectName(u"CBHareket"_s);
+    CBHareket->setChecked(true);
+    CBBakiye = new QCheckBox(u"Bakiyesi 0 Olanlar Gösterilmesin"_s, page);
+    CBBakiye->setObjectName(u"CBBakiye"_s);
+    CBBakiye->setChecked(true);
+    form->addRow(CBHareket);
+    form->addRow(CBBakiye);
+    auto *dates = new QWidget(page);
+    auto *datesRow = new QHBoxLayout(dates);
+    datesRow->setContentsMargins(0, 0, 0, 0);
+    DTPBaslangic = dateEdit(u"DTPBaslangic"_s, dates);
+    DTPBitis = dateEdit(u"DTPBitis"_s, dates);
+    datesRow->addWidget(new QLabel(u"Başlangıç"_s, dates));
+    datesRow->addWidget(DTPBaslangic);
+    datesRow->addWidget(new QLabel(u"Bitiş"_s, dates));
+    datesRow->addWidget(DTPBitis);
+    form->addRow(u"Mutabakat Tarih Aralığı"_s, dates);
+    EKacGun = lineEdit(u"EKacGun"_s, page);
+    EYetkili = lineEdit(u"EYetkili"_s, page);
+    EFax = lineEdit(u"EFax"_s, page);
+    ETel = lineEdit(u"ETel"_s, page);
+    form->addRow(u"Kaç Gün Süre Verildiği"_s, EKacGun);
+    form->addRow(u"Formda Gözüken Yetkili Adı"_s, EYetkili);
+    form->addRow(u"Dönülmesi İstenen Fax No"_s, EFax);
+    form->addRow(u"Dönülmesi İstenen Telefon"_s, ETel);
+    PC->addTab(page, u"Parametreler"_s);
+
+    auto *buttons = new QHBoxLayout;
+    BitBtn1 = new QPushButton(u"&Hesapla"_s, Panel3);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    B1 = new QPushButton(u"&Mutabakat Listesi"_s, Panel3);
+    B1->setObjectName(u"B1"_s);
+    B2 = new QPushButton(u"&Mutabakat Faxı"_s, Panel3);
+    B2->setObjectName(u"B2"_s);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(B1);
+    buttons->addWidget(B2);
+    clientLayout()->addLayout(buttons);
+
+    tMutabakat.setObjectName(u"tMutabakat"_s);
+    tMutabakat.AddField(u"YAZIYLA"_s, ColumnType::Text, FieldKind::Calculated, 250);
+    tMutabakat.OnCalcFields = [](TDDSet &d) {
+        d.FieldByName(u"YAZIYLA"_s)
+            .SetValue(FSDM->AmountInWordsYtl(d.FieldByName(u"BAKIYE"_s).AsFloat()));
+    };
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { FSDM->RunShowingErrors([this] { Compute(); }); });
+    connect(B1, &QPushButton::clicked, this,
+            [this] { DesignedReports::Run(u"MutLis.FR3"_s, {&tMutabakat}); });
+    connect(B2, &QPushButton::clicked, this,
+            [this] { DesignedReports::Run(u"MutForm.FR3"_s, {&tMutabakat}); });
+    enablePrints();
+}
+
+void TFMutabakat::FormShow()
+{
+    TFSimple::FormShow();
+    EFax->setText(FSDM->GetSetting(u"Mutabakat"_s, u"Donulecek Fax No"_s, QString()));
+    ETel->setText(FSDM->GetSetting(u"Mutabakat"_s, u"Donulecek Tel No"_s, QString()));
+    EYetkili->setText(FSDM->GetSetting(u"Mutabakat"_s, u"Formdaki Yetkili"_s, QString()));
+    EKacGun->setText(FSDM->GetSetting(u"Mutabakat"_s, u"Istenen Donus Suresi"_s, u"30"_s));
+    DTPBaslangic->setDate(FSDM->PeriodStart);
+    DTPBitis->setDate(QDate::currentDate());
+    const QString accounts = UserAccountCondition(FSDM->UserBranchCode);
+    Kod1->load(accounts, u"UCHESAP"_s);
+    Kod2->load(accounts, u"UCHESAP"_s);
+    DBLSUBE->load();
+    DBLSUBE->bindToUser(FSDM->UserBranchCode);
+    Kod1->setFocus();
+}
+
+bool TFMutabakat::Compute()
+{
+    if (Kod1->code().isEmpty() || Kod2->code().isEmpty())
+        return false;
+    BookQueries::Confirmation c;
+    c.firstCode = Kod1->code();
+    c.lastCode = Kod2->code();
+    c.branchCode = DBLSUBE->code();
+    c.from = DTPBaslangic->date();
+    c.to = DTPBitis->date();
+    c.hideUnmoved = CBHareket->isChecked();
+    c.hideZero = CBBakiye->isChecked();
+    c.days = EKacGun->text();
+    c.fax = EFax->text();
+    c.phone = ETel->text();
+    c.signer = EYetkili->text();
+    TFSDM::BeginWaitCursor();
+    struct Cursor
+    {
+        ~Cursor() { TFSDM::EndWaitCursor(); }
+    } cursor;
+    tMutabakat.Close();
+    tMutabakat.CommandText = BookQueries::Confirmations(FSDM->Dialect(), c);
+    AccountBalances::LongStatements timeout(FSDM->DB);
+    tMutabakat.Open();
+    enablePrints();
+    return true;
+}
+
+void TFMutabakat::enablePrints()
+{
+    const bool on = tMutabakat.Active() && DesignedReports::Available();
+    B1->setEnabled(on);
+    B2->setEnabled(on);
+}
+
+void TFMutabakat::done(int result)
+{
+    tMutabakat.Close();
+    TFSimple::done(result);
+}

@@ -1,0 +1,767 @@
+// The trial balance and the statutory books on both engines: the dialect builders run on
+// each engine, the trial balance's variants and refusals, journal numbering (order, padding,
+// the voucher numbers replaced, a failure that leaves every number as it was), the rows and
+// carry rows of each book, and the text outputs against golden files.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include "AllSubsystems.h"
+#include "TestDb.h"
+#include "books/BookQueries.h"
+#include "books/BookSql.h"
+#include "books/BookWidgets.h"
+#include "books/JournalNumbering.h"
+#include "books/TFMizan.h"
+#include "books/TFMuavin.h"
+#include "books/TFYevmiyeNo.h"
+#include "books/TrialBalance.h"
+#include "dm/VoucherNumbers.h"
+#include "schema/LedgerChartSchema.h"
+#include "schema/LedgerLockSchema.h"
+#include "schema/LedgerSchema.h"
+#include "text/WorkstationLocale.h"
+#include "textreport/TextReportEngine.h"
+#include "textreport/TextReportWindows.h"
+
+using namespace Qt::StringLiterals;
+
+#define VERIFY_PROMPTS(company)                                                                    \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        QVERIFY2((company).co.promptsClean(&why_), qPrintable(why_));                              \
+    } while (false)
+
+namespace {
+
+// Keeps what the text preview would show.
+class CapturedOutput : public TextReportWindows
+{
+public:
+    QStringList lines;
+    QString caption;
+    void showOutput(const QStringList &l, const QString &c) override
+    {
+        lines = l;
+        caption = c;
+    }
+    std::optional<QString> chooseDosPrinter(const QString &) override { return std::nullopt; }
+    int chooseOutputKind() override { return 2; }
+    int askShowDesignPrint() override { return 12; }
+};
+
+QString money(const QVariant &v)
+{
+    return v.isNull() ? u"-"_s : QString::number(v.toDouble(), 'f', 2);
+}
+
+// Two branches, a small chart and six vouchers:
+//   1 02.01 ACILIS 0000001 br 01: 100.01 D 1000, 600.01 C 1000
+//   2 15.01 MAHSUP 0000002 br 01: 120.01 D 500,  600.01 C 500
+//   3 15.01 TAHSIL 0000003 br 01 (cash 100.01): 100.01 D 300, 120.01 C 300
+//   4 10.02 TEDIYE 0000004 br 02 (cash 100.01): 770 D 200, 100.01 C 200
+//   5 10.02 MAHSUP 0000005 br 02: 100.02 D 100 (4 USD, due 01.03), 120.02 C 100
+//   6 20.02 MAHSUP 0000001 br 01: 120.02 D 50, 120.02 C 50
+struct Books
+{
+    TestCompany co;
+    TFSDM &sdm;
+
+    explicit Books(DbKind kind) : co(kind), sdm(co.createSdm())
+    {
+        sdm.PeriodStart = QDate(2024, 1, 1);
+        sdm.PeriodEnd = QDate(2024, 12, 31);
+        sdm.UserCode = u"S"_s;
+    }
+
+    void account(qint64 id, const QString &code, int level, bool end,
+                 const QString &currency = QString(), const QString &kind = QString())
+    {
+        sdm.DB.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,SEVIYE,UCHESAP,TIP) "
+                    "VALUES (?,?,?,?,?,?,?)"_s,
+                    {id, code, u"Hesap "_s + code, currency, level, end ? 1 : 0, kind});
+    }
+    void head(qint64 counter, const QDate &date, const QString &kind, const QString &number,
+              const QString &branch, qint64 cash = 0)
+    {
+        sdm.DB.exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU,KASAID,ACIKLAMA) "
+                    "VALUES (?,?,?,?,?,?,?)"_s,
+                    {counter, sdm.DB.toStored(date, ColumnType::Date), number, kind, branch, cash,
+                     u"Fiş "_s + number});
+    }
+    void line(qint64 fis, qint64 account, double debit, double credit, double cDebit = 0,
+              const QDate &due = QDate())
+    {
+        sdm.DB.exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK,DBORC,VADE) "
+                    "VALUES (?,?,?,?,?,?,?)"_s,
+                    {fis, account, u"Satır %1"_s.arg(fis), debit, credit, cDebit,
+                     due.isValid() ? sdm.DB.toStored(due, ColumnType::Date)
+                                   : QVariant(QMetaType(QMetaType::QString))});
+    }
+    void rate(const QDate &day, double kur3)
+    {
+        sdm.DB.exec(u"INSERT INTO DOVIZISL (TARIH,KODU,KUR3) VALUES (?,'USD',?)"_s,
+                    {sdm.DB.toStored(day.startOfDay(), ColumnType::DateTime), kur3});
+    }
+
+    void fixture()
+    {
+        account(1, u"100"_s, 1, false);
+        account(2, u"100.01"_s, 2, true);
+        account(3, u"100.02"_s, 2, true, u"USD"_s);
+        account(4, u"120"_s, 1, false);
+        account(5, u"120.01"_s, 2, true, QString(), u"CARI"_s);
+        account(6, u"120.02"_s, 2, true, QString(), u"CARI"_s);
+        account(7, u"600"_s, 1, false);
+        account(8, u"600.01"_s, 2, true);
+        account(9, u"770"_s, 1, true);
+        sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES "
+                    "(1,'01','MERKEZ'),(2,'02','ŞUBE')"_s);
+        sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','Dolar'),('TL','Lira')"_s);
+        head(1, QDate(2024, 1, 2), u"ACILIS"_s, u"0000001"_s, u"01"_s);
+        line(1, 2, 1000, 0);
+        line(1, 8, 0, 1000);
+        head(2, QDate(2024, 1, 15), u"MAHSUP"_s, u"0000002"_s, u"01"_s);
+        line(2, 5, 500, 0);
+        line(2, 8, 0, 500);
+        head(3, QDate(2024, 1, 15), u"TAHSIL"_s, u"0000003"_s, u"01"_s, 2);
+        line(3, 2, 300, 0);
+        line(3, 5, 0, 300);
+        head(4, QDate(2024, 2, 10), u"TEDIYE"_s, u"0000004"_s, u"02"_s, 2);
+        line(4, 9, 200, 0);
+        line(4, 2, 0, 200);
+        head(5, QDate(2024, 2, 10), u"MAHSUP"_s, u"0000005"_s, u"02"_s);
+        line(5, 3, 100, 0, 4, QDate(2024, 3, 1));
+        line(5, 6, 0, 100);
+        head(6, QDate(2024, 2, 20), u"MAHSUP"_s, u"0000001"_s, u"01"_s);
+        line(6, 6, 50, 0);
+        line(6, 6, 0, 50);
+        rate(QDate(2024, 1, 2), 20);
+        rate(QDate(2024, 1, 15), 0);
+        rate(QDate(2024, 2, 20), 25);
+    }
+
+    // Rows as "KODU debit credit debit-balance credit-balance | currency debit credit".
+    QStringList balanceRows(const QString &sql)
+    {
+        QStringList out;
+        QSqlQuery q = sdm.DB.exec(sql);
+        while (q.next()) {
+            const QSqlRecord r = q.record();
+            out << r.value(u"KODU"_s).toString() + QLatin1Char(' ') + money(r.value(u"TBORC"_s)) +
+                       QLatin1Char(' ') + money(r.value(u"TALACAK"_s)) + QLatin1Char(' ') +
+                       money(r.value(u"TBORCB"_s)) + QLatin1Char(' ') +
+                       money(r.value(u"TALACAKB"_s)) + u" | "_s + money(r.value(u"TDBORC"_s)) +
+                       QLatin1Char(' ') + money(r.value(u"TDALACAK"_s));
+        }
+        return out;
+    }
+    QStringList column(const QString &sql, const QStringList &names)
+    {
+        QStringList out;
+        QSqlQuery q = sdm.DB.exec(sql);
+        while (q.next()) {
+            QStringList cells;
+            for (const QString &n : names) {
+                const QVariant v = q.record().value(n);
+                cells << (v.typeId() == QMetaType::Double || n.contains("BORC"_L1) ||
+                                  n.contains("ALACAK"_L1) || n == "BAKIYE"_L1
+                              ? money(v)
+                              : v.toString());
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+};
+
+QString goldenPath(const QString &name)
+{
+    return QString::fromUtf8(OMK_BOOK_GOLDEN) + QLatin1Char('/') + name;
+}
+
+// Compares the lines with the golden file; OMK_WRITE_GOLDEN=1 writes it anew.
+bool sameAsGolden(const QStringList &lines, const QString &name, QString *why)
+{
+    const QString path = goldenPath(name);
+    const QByteArray text = (lines.join(u"\n"_s) + u"\n"_s).toUtf8();
+    if (qEnvironmentVariableIntValue("OMK_WRITE_GOLDEN") == 1) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text);
+        return true;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = path + u" is missing; write it with OMK_WRITE_GOLDEN=1"_s;
+        return false;
+    }
+    const QByteArray expected = f.readAll();
+    if (expected == text)
+        return true;
+    *why = u"differs from %1 (OMK_WRITE_GOLDEN=1 writes it anew):\n%2"_s.arg(
+        path, QString::fromUtf8(text));
+    return false;
+}
+
+void copyBookFiles(const TestCompany &co)
+{
+    for (const QString &folder : {u"Tsr"_s, u"RPR"_s}) {
+        QDir().mkpath(co.path(folder));
+        const QDir source(QString::fromUtf8(OMK_BOOK_FILES) + QLatin1Char('/') + folder);
+        for (const QString &f : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(f), co.path(folder + QLatin1Char('/') + f));
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TrialBalance::Request)
+
+class tst_Books : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void dialectBuilders_data();
+    void dialectBuilders();
+    void trialBalanceVariants_data();
+    void trialBalanceVariants();
+    void trialBalanceRefusals_data() { TestDb::addEngineRows(); }
+    void trialBalanceRefusals();
+    void journalNumbering_data();
+    void journalNumbering();
+    void journalNumberReplacement_data();
+    void journalNumberReplacement();
+    void journalNumberingFailure_data() { TestDb::addEngineRows(); }
+    void journalNumberingFailure();
+    void generalLedgerRows_data() { TestDb::addEngineRows(); }
+    void generalLedgerRows();
+    void journalBookRows_data() { TestDb::addEngineRows(); }
+    void journalBookRows();
+    void subsidiaryLedgerRows_data() { TestDb::addEngineRows(); }
+    void subsidiaryLedgerRows();
+    void cashBookRows_data() { TestDb::addEngineRows(); }
+    void cashBookRows();
+    void confirmationRows_data() { TestDb::addEngineRows(); }
+    void confirmationRows();
+    void textOutputs_data() { TestDb::addEngineRows(); }
+    void textOutputs();
+};
+
+void tst_Books::initTestCase()
+{
+    registerCompanySchema();
+    registerLedgerSchema();
+    registerLedgerLockSchema();
+    registerLedgerChartSchema();
+    WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    TextReportEngine::clock() = [] { return QDateTime(QDate(2024, 3, 14), QTime(15, 45, 10)); };
+}
+
+void tst_Books::dialectBuilders_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const SqlDialect &d = SqlDialect::forKind(k);
+        const QString e = TestDb::engineName(k);
+        // clang-format off
+        QTest::newRow(qPrintable(e + " if, then")) << k << BookSql::BuildIfExpr(d, u"1 < 2"_s, u"'A'"_s, u"'B'"_s) << u" (CASE WHEN 1 < 2 THEN 'A' ELSE 'B' END) "_s << u"A"_s;
+        QTest::newRow(qPrintable(e + " if, else")) << k << BookSql::BuildIfExpr(d, u"1 > 2"_s, u"'A'"_s, u"'B'"_s) << u" (CASE WHEN 1 > 2 THEN 'A' ELSE 'B' END) "_s << u"B"_s;
+        QTest::newRow(qPrintable(e + " trim")) << k << BookSql::BuildTrimExpr(d, u"'  x '"_s) << u" TRIM('  x ') "_s << u"x"_s;
+        QTest::newRow(qPrintable(e + " trim inside if")) << k << BookSql::BuildIfExpr(d, BookSql::BuildTrimExpr(d, u"' '"_s) + u"<>''"_s, u"'DOLU'"_s, u"'TL'"_s) << u" (CASE WHEN  TRIM(' ') <>'' THEN 'DOLU' ELSE 'TL' END) "_s << u"TL"_s;
+        // clang-format on
+    }
+}
+
+void tst_Books::dialectBuilders()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, expression);
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QCOMPARE(expression, text);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    QCOMPARE(sdm.DB.scalar(u"SELECT "_s + expression).toString(), value);
+}
+
+void tst_Books::trialBalanceVariants_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<TrialBalance::Request>("request");
+    QTest::addColumn<QStringList>("rows");
+    const auto with = [](const std::function<void(TrialBalance::Request &)> &f) {
+        TrialBalance::Request r;
+        f(r);
+        return r;
+    };
+    struct Case
+    {
+        const char *tag;
+        TrialBalance::Request request;
+        QStringList rows;
+    };
+    const QList<Case> cases = {
+        {"all branches, all dates",
+         with([](auto &) {}),
+         {"100 1400.00 200.00 1200.00 0.00 | - -", "100.01 1300.00 200.00 1100.00 0.00 | - -",
+          "100.02 100.00 0.00 100.00 0.00 | - -", "120 550.00 450.00 100.00 0.00 | - -",
+          "120.01 500.00 300.00 200.00 0.00 | - -", "120.02 50.00 150.00 0.00 100.00 | - -",
+          "600 0.00 1500.00 0.00 1500.00 | - -", "600.01 0.00 1500.00 0.00 1500.00 | - -",
+          "770 200.00 0.00 200.00 0.00 | - -"}},
+        {"level 1 carries the deeper sums",
+         with([](auto &r) { r.level = 1; }),
+         {"100 1400.00 200.00 1200.00 0.00 | - -", "120 550.00 450.00 100.00 0.00 | - -",
+          "600 0.00 1500.00 0.00 1500.00 | - -", "770 200.00 0.00 200.00 0.00 | - -"}},
+        {"one branch",
+         with([](auto &r) { r.branchCode = u"01"_s; }),
+         {"100 1300.00 0.00 1300.00 0.00 | - -", "100.01 1300.00 0.00 1300.00 0.00 | - -",
+          "120 550.00 350.00 200.00 0.00 | - -", "120.01 500.00 300.00 200.00 0.00 | - -",
+          "120.02 50.00 50.00 0.00 0.00 | - -", "600 0.00 1500.00 0.00 1500.00 | - -",
+          "600.01 0.00 1500.00 0.00 1500.00 | - -"}},
+        {"balanced accounts dropped before the roll-up",
+         with([](auto &r) {
+             r.branchCode = u"01"_s;
+             r.hideBalanced = true;
+             r.firstCode = u"120"_s;
+             r.lastCode = u"120.99"_s;
+         }),
+         {"120 500.00 300.00 200.00 0.00 | - -", "120.01 500.00 300.00 200.00 0.00 | - -"}},
+        {"every account of the range without the boxes",
+         with([](auto &r) {
+             r.branchCode = u"01"_s;
+             r.hideUnmoved = false;
+             r.firstCode = u"100"_s;
+             r.lastCode = u"100.99"_s;
+         }),
+         {"100 1300.00 0.00 1300.00 0.00 | - -", "100.01 1300.00 0.00 1300.00 0.00 | - -",
+          "100.02 - - 0.00 0.00 | - -"}},
+        {"one month",
+         with([](auto &r) {
+             r.from = QDate(2024, 1, 1);
+             r.to = QDate(2024, 1, 31);
+             r.level = 1;
+         }),
+         {"100 1300.00 0.00 1300.00 0.00 | - -", "120 500.00 300.00 200.00 0.00 | - -",
+          "600 0.00 1500.00 0.00 1500.00 | - -"}},
+        {"by due date",
+         with([](auto &r) {
+             r.from = QDate(2024, 2, 1);
+             r.to = QDate(2024, 2, 29);
+             r.byDueDate = true;
+             r.level = 1;
+         }),
+         {"100 0.00 200.00 0.00 200.00 | - -", "120 50.00 150.00 0.00 100.00 | - -",
+          "770 200.00 0.00 200.00 0.00 | - -"}},
+        {"only the opening voucher of the number left out",
+         with([](auto &r) {
+             r.openingVoucherNo = u"0000001"_s;
+             r.level = 1;
+         }),
+         {"100 400.00 200.00 200.00 0.00 | - -", "120 550.00 450.00 100.00 0.00 | - -",
+          "600 0.00 500.00 0.00 500.00 | - -", "770 200.00 0.00 200.00 0.00 | - -"}},
+        {"currency accounts only",
+         with([](auto &r) { r.currencyAccountsOnly = true; }),
+         {"100.02 100.00 0.00 100.00 0.00 | - -"}},
+        {"currency sums from the day rates",
+         with([](auto &r) {
+             r.byCurrencyRate = true;
+             r.currencyCode = u"USD"_s;
+             r.firstCode = u"100"_s;
+             r.lastCode = u"100.99"_s;
+         }),
+         // 1000 / 20 on 02.01, 300 / 1 on 15.01 (rate 0), no rate on 10.02.
+         {"100 1400.00 200.00 1200.00 0.00 | 350.00 0.00",
+          "100.01 1300.00 200.00 1100.00 0.00 | 350.00 0.00",
+          "100.02 100.00 0.00 100.00 0.00 | - -"}},
+    };
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const Case &c : cases)
+            QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + c.tag))
+                << k << c.request << c.rows;
+}
+
+void tst_Books::trialBalanceVariants()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(TrialBalance::Request, request);
+    QFETCH(QStringList, rows);
+    Books b(kind);
+    b.fixture();
+    QCOMPARE(b.balanceRows(TrialBalance::Query(b.sdm.DB.dialect(), request)), rows);
+}
+
+void tst_Books::trialBalanceRefusals()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    b.fixture();
+    TFMizan f;
+    f.show();
+    // Printing before the run, then the two currency refusals; nothing is sent or opened.
+    b.co.reply(
+        {uR"({"box":"ok","expect":"Önce Mizanı Hazırlatınız ..."})"_s,
+         uR"({"box":"ok","expect":"Dövizli Mizanda Döviz Kodu <TL> veya <YTL> den Farklı Olmalıdır."})"_s,
+         uR"({"box":"ok","expect":"Dövizli Mizan için Kullanılacak Döviz Türünü Seçiniz.."})"_s});
+    f.Show();
+    f.CBDoviz->setCurrentIndex(f.CBDoviz->findText(u"TL"_s));
+    QVERIFY(!f.Prepare());
+    f.CBDoviz->setCurrentIndex(0);
+    f.CBSecilenDoviz->setChecked(true);
+    QVERIFY(!f.Prepare());
+    QVERIFY(!f.tMizan.Active());
+    QVERIFY(!f.BtnGoster->isEnabled());
+    VERIFY_PROMPTS(b);
+
+    // A run opens the result and enables printing; the level or the branch disables it again.
+    f.CBSecilenDoviz->setChecked(false);
+    QVERIFY(f.Prepare());
+    QVERIFY(f.BtnGoster->isEnabled());
+    QCOMPARE(b.sdm.UserBranchFilter, u" 1=1 "_s);
+    f.CBSeviye->setCurrentIndex(1);
+    emit f.CBSeviye->activated(1);
+    QVERIFY(!f.BtnGoster->isEnabled());
+
+    // A branch-bound user gets the branch, and neither the list nor "Sil" can change it.
+    b.sdm.UserBranchCode = u"02"_s;
+    TFMizan bound;
+    bound.show();
+    QCOMPARE(bound.Sube->code(), u"02"_s);
+    QVERIFY(!bound.Sube->Combo->isEnabled());
+    QVERIFY(!bound.Sube->BtnSil->isEnabled());
+    QVERIFY(bound.Prepare());
+    QCOMPARE(b.sdm.UserBranchFilter, u"(FIS.SKODU='02')"_s);
+}
+
+void tst_Books::journalNumbering_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QStringList>("numbers");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        // clang-format off
+        QTest::newRow(qPrintable(e + " from the default")) << k << "000001" << QStringList{"000001", "000002", "000003", "000004", "000005"};
+        QTest::newRow(qPrintable(e + " the first as the setting holds it")) << k << "9" << QStringList{"9", "000010", "000011", "000012", "000013"};
+        QTest::newRow(qPrintable(e + " past six digits")) << k << "999999" << QStringList{"999999", "1000000", "1000001", "1000002", "1000003"};
+        // clang-format on
+    }
+}
+
+namespace {
+
+// January: an opening voucher on the 3rd; on the 5th MAHSUP "9" and "10", a TEDIYE and a
+// TAHSIL, and a voucher of another kind that holds an old number; February's voucher keeps
+// its old number, being after the last date.
+void numberingFixture(Books &b)
+{
+    b.fixture();
+    b.sdm.DB.exec(u"DELETE FROM HESAPISL"_s);
+    b.sdm.DB.exec(u"DELETE FROM FIS"_s);
+    b.head(11, QDate(2024, 1, 5), u"MAHSUP"_s, u"9"_s, u"01"_s);
+    b.head(12, QDate(2024, 1, 5), u"MAHSUP"_s, u"10"_s, u"02"_s);
+    b.head(13, QDate(2024, 1, 5), u"TEDIYE"_s, u"5"_s, u"01"_s);
+    b.head(14, QDate(2024, 1, 5), u"TAHSIL"_s, u"7"_s, u"01"_s);
+    b.head(15, QDate(2024, 1, 3), u"ACILIS"_s, u"1"_s, u"01"_s);
+    b.head(16, QDate(2024, 1, 4), u"KAPANIS"_s, u"2"_s, u"01"_s);
+    b.head(17, QDate(2024, 2, 1), u"MAHSUP"_s, u"3"_s, u"01"_s);
+    for (qint64 fis = 11; fis <= 17; ++fis) {
+        b.line(fis, 2, 10, 0);
+        b.line(fis, 8, 0, 10);
+    }
+    b.sdm.DB.exec(u"UPDATE FIS SET YEVNO = 'ESKI'"_s);
+    b.sdm.DB.exec(u"UPDATE HESAPISL SET YEVNO = 'ESKI'"_s);
+}
+
+QString yevno(Books &b, qint64 counter)
+{
+    return b.sdm.DB.scalar(u"SELECT YEVNO FROM FIS WHERE [COUNTER] = ?"_s, {counter}).toString();
+}
+
+} // namespace
+
+void tst_Books::journalNumbering()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, first);
+    QFETCH(QStringList, numbers);
+    Books b(kind);
+    numberingFixture(b);
+    QCOMPARE(
+        JournalNumbering::Number(b.sdm.DB, QDate(2024, 1, 1), QDate(2024, 1, 31), first, u"S"_s),
+        5);
+    // Date, then ACILIS < TAHSIL < TEDIYE < MAHSUP, then the number as text ("10" < "9").
+    const QList<qint64> order{15, 14, 13, 12, 11};
+    for (int i = 0; i < order.size(); ++i)
+        QCOMPARE(yevno(b, order.at(i)), numbers.at(i));
+    QCOMPARE(b.sdm.DB.scalar(u"SELECT YEVNO FROM FIS WHERE [COUNTER] = 16"_s).isNull(), true);
+    QCOMPARE(yevno(b, 17), u"ESKI"_s);
+    // The lines hold their head's number; a LOG row for every numbered head.
+    QCOMPARE(b.sdm.DB
+                 .scalar(u"SELECT COUNT(*) FROM HESAPISL L INNER JOIN FIS F ON F.[COUNTER] = "
+                         "L.FISCOUNTER WHERE COALESCE(L.YEVNO, '-') <> COALESCE(F.YEVNO, '-')"_s)
+                 .toInt(),
+             0);
+    QCOMPARE(b.sdm.DB.scalar(u"SELECT COUNT(*) FROM LOG WHERE [TABLE] = 'FIS'"_s).toInt(), 5);
+    // Vouchers on or before the last numbered date are closed.
+    QCOMPARE(LastJournalDate(b.sdm.DB), QDate(2024, 2, 1));
+    QVERIFY(JournalNumbering::ParseFirstNumber(u"000001"_s, nullptr));
+    QVERIFY(!JournalNumbering::ParseFirstNumber(u"A1"_s, nullptr));
+}
+
+void tst_Books::journalNumberReplacement_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("replaced");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " two Yes")) << k << QStringList{"yes", "yes"} << true;
+        QTest::newRow(qPrintable(e + " Yes, then No")) << k << QStringList{"yes", "no"} << false;
+        QTest::newRow(qPrintable(e + " No")) << k << QStringList{"no"} << false;
+    }
+}
+
+void tst_Books::journalNumberReplacement()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, replaced);
+    Books b(kind);
+    numberingFixture(b);
+    TFYevmiyeNo f;
+    f.show();
+    QCOMPARE(f.EIlkYevNo->text(), u"000001"_s);
+    QCOMPARE(f.DTPSonTarih->date(), QDate(2024, 1, 31));
+    QStringList replies{
+        uR"({"box":"ok","expect":"Numaralandırma İşlemi Tamamlandı"})"_s,
+        uR"({"box":"%1","expect":"Fiş Numaraları, Yevmiye Numaraları ile değiştirilsin mi?"})"_s
+            .arg(answers.at(0))};
+    if (answers.size() > 1)
+        replies << uR"({"box":"%1","expect":"Emin misiniz?"})"_s.arg(answers.at(1));
+    if (replaced)
+        replies
+            << uR"({"box":"ok","expect":"Fiş Numaraları, Yevmiye Numaraları ile Değiştirildi."})"_s;
+    b.co.reply(replies);
+    QVERIFY(f.NumberVouchers());
+    VERIFY_PROMPTS(b);
+    QCOMPARE(f.EYevNo->text(), u"000005"_s);
+    const auto fisno = [&](qint64 c) {
+        return b.sdm.DB.scalar(u"SELECT FISNO FROM FIS WHERE [COUNTER] = ?"_s, {c}).toString();
+    };
+    QCOMPARE(fisno(11), replaced ? u"000005"_s : u"9"_s);
+    QCOMPARE(fisno(15), replaced ? u"000001"_s : u"1"_s);
+    // The voucher without a journal number keeps its own number.
+    QCOMPARE(fisno(16), u"2"_s);
+}
+
+void tst_Books::journalNumberingFailure()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    numberingFixture(b);
+    // The change log cannot take its rows: the heads and lines were numbered by then.
+    b.sdm.DB.exec(u"DROP TABLE LOG"_s);
+    bool failed = false;
+    try {
+        JournalNumbering::Number(b.sdm.DB, QDate(2024, 1, 1), QDate(2024, 1, 31), u"000001"_s,
+                                 u"S"_s);
+    } catch (const DbError &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QCOMPARE(b.sdm.DB.scalar(u"SELECT COUNT(*) FROM FIS WHERE YEVNO = 'ESKI'"_s).toInt(), 7);
+    QCOMPARE(b.sdm.DB.scalar(u"SELECT COUNT(*) FROM HESAPISL WHERE YEVNO = 'ESKI'"_s).toInt(), 14);
+
+    // The window refuses a first number that is not a whole number before anything runs.
+    TFYevmiyeNo f;
+    f.show();
+    f.EIlkYevNo->setText(u"A1"_s);
+    b.co.reply({uR"({"box":"ok","expect":"'A1' geçerli bir tam sayı değil."})"_s});
+    QVERIFY(!f.NumberVouchers());
+    VERIFY_PROMPTS(b);
+}
+
+void tst_Books::generalLedgerRows()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    b.fixture();
+    BookQueries::PrepareGeneralLedger(b.sdm.DB);
+    b.sdm.DB.exec(u"UPDATE FIS SET YEVNO = '000002' WHERE [COUNTER] = 2"_s);
+    BookQueries::Range r{u"000"_s, u"9999999"_s, QDate(2024, 1, 10), QDate(2024, 12, 31)};
+    const SqlDialect &d = b.sdm.DB.dialect();
+    // The carry row first, then the unnumbered lines, then the numbered ones.
+    QCOMPARE(b.column(BookQueries::GeneralLedger(d, r, u"01"_s, true),
+                      {u"KEBIRKODU"_s, u"HKODU"_s, u"K"_s, u"FISNO"_s, u"ACIKLAMA"_s, u"BORC"_s,
+                       u"ALACAK"_s}),
+             (QStringList{"100|100.01|100 : Hesap 100||DEVİR TOPLAMI|1000.00|0.00",
+                          "100|100.01|100 : Hesap 100|0000003|Satır 3|300.00|0.00",
+                          "120|120.01|120 : Hesap 120|0000003|Satır 3|0.00|300.00",
+                          "120|120.01|120 : Hesap 120|0000002|Satır 2|500.00|0.00",
+                          "120|120.02|120 : Hesap 120|0000001|Satır 6|50.00|0.00",
+                          "120|120.02|120 : Hesap 120|0000001|Satır 6|0.00|50.00",
+                          "600|600.01|600 : Hesap 600||DEVİR TOPLAMI|0.00|1000.00",
+                          "600|600.01|600 : Hesap 600|0000002|Satır 2|0.00|500.00"}));
+    QCOMPARE(
+        b.column(BookQueries::GeneralLedger(d, r, u"01"_s, false),
+                 {u"TUR"_s, u"HKODU"_s, u"K"_s, u"FISNO"_s, u"ACIKLAMA"_s, u"BORC"_s, u"ALACAK"_s}),
+        (QStringList{"A|100|DEVIR TOPLAMLARI||DEVİR TOPLAMI|1000.00|0.00",
+                     "B|100|100 : Hesap 100|0000003|Fiş 0000003|300.00|0.00",
+                     "B|120|120 : Hesap 120|0000003|Fiş 0000003|0.00|300.00",
+                     "B|120|120 : Hesap 120|0000001|Fiş 0000001|50.00|50.00",
+                     "B|120|120 : Hesap 120|0000002|Fiş 0000002|500.00|0.00",
+                     "A|600|DEVIR TOPLAMLARI||DEVİR TOPLAMI|0.00|1000.00",
+                     "B|600|600 : Hesap 600|0000002|Fiş 0000002|0.00|500.00"}));
+}
+
+void tst_Books::journalBookRows()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    b.fixture();
+    BookQueries::Range r{u"0000001"_s, u"9999999"_s, QDate(2024, 1, 10), QDate(2024, 2, 29)};
+    const SqlDialect &d = b.sdm.DB.dialect();
+    // The carry row of everything up to the 9th, then the vouchers in journal order; the
+    // opening voucher is no part of the book.
+    QCOMPARE(b.column(BookQueries::JournalBook(d, r, u"01"_s, 1, true, true),
+                      {u"FT"_s, u"A"_s, u"KODU"_s, u"ANAHESAP"_s, u"ANAADI"_s, u"BORC"_s,
+                       u"ALACAK"_s, u"BA"_s}),
+             (QStringList{"1|0000001-0000001 NOLU FISLERDEN DEVIR TOPLAMI|   |||1000.00|1000.00|1",
+                          "2|15.01.2024 0000003  TAHSIL|100.01|100|Hesap 100|300.00|0.00|1",
+                          "2|15.01.2024 0000003  TAHSIL|120.01|120|Hesap 120|0.00|300.00|2",
+                          "4|15.01.2024 0000002  MAHSUP|120.01|120|Hesap 120|500.00|0.00|1",
+                          "4|15.01.2024 0000002  MAHSUP|600.01|600|Hesap 600|0.00|500.00|2",
+                          "4|20.02.2024 0000001  MAHSUP|120.02|120|Hesap 120|50.00|0.00|1",
+                          "4|20.02.2024 0000001  MAHSUP|120.02|120|Hesap 120|0.00|50.00|2"}));
+    // Per voucher and account of level 1.
+    QCOMPARE(b.column(BookQueries::JournalBook(d, r, u"01"_s, 1, false, false),
+                      {u"FT"_s, u"KODU"_s, u"BORC"_s, u"ALACAK"_s}),
+             (QStringList{"2|100|300.00|0.00", "2|120|0.00|300.00", "4|120|500.00|0.00",
+                          "4|600|0.00|500.00", "4|120|50.00|50.00"}));
+}
+
+void tst_Books::subsidiaryLedgerRows()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    b.fixture();
+    BookQueries::Range r{u"100"_s, u"100.01"_s, QDate(2024, 2, 1), QDate(2024, 2, 29)};
+    const SqlDialect &d = b.sdm.DB.dialect();
+    const QStringList names{u"KODU"_s,  u"K"_s,        u"FT"_s,   u"AY"_s,
+                            u"FISNO"_s, u"ACIKLAMA"_s, u"BORC"_s, u"ALACAK"_s};
+    // "100" collects its own and the lines below it; "100.01" lists its lines once more.
+    QCOMPARE(b.column(BookQueries::SubsidiaryLedger(d, r, QString()), names),
+             (QStringList{"100|100 : Hesap 100||0||DEVİR TOPLAMLARI|1300.00|0.00",
+                          "100|100 : Hesap 100|TEDIYE|2|0000004|Satır 4|0.00|200.00",
+                          "100|100 : Hesap 100|MAHSUP|2|0000005|Satır 5|100.00|0.00",
+                          "100.01|100.01 : Hesap 100.01||0||DEVİR TOPLAMLARI|1300.00|0.00",
+                          "100.01|100.01 : Hesap 100.01|TEDIYE|2|0000004|Satır 4|0.00|200.00"}));
+    // A branch: only its vouchers, in the lines and the carry sums alike.
+    QCOMPARE(b.column(BookQueries::SubsidiaryLedger(d, r, u"02"_s), names),
+             (QStringList{"100|100 : Hesap 100|TEDIYE|2|0000004|Satır 4|0.00|200.00",
+                          "100|100 : Hesap 100|MAHSUP|2|0000005|Satır 5|100.00|0.00",
+                          "100.01|100.01 : Hesap 100.01|TEDIYE|2|0000004|Satır 4|0.00|200.00"}));
+}
+
+void tst_Books::cashBookRows()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    b.fixture();
+    const SqlDialect &d = b.sdm.DB.dialect();
+    const QStringList names{u"KODU"_s, u"FISNO"_s, u"ACIKLAMA"_s, u"BORC"_s, u"ALACAK"_s};
+    const QDate day(2024, 1, 15);
+    QCOMPARE(b.column(BookQueries::CashIncoming(d, u"100"_s, day, false), names),
+             (QStringList{"||DÜNDEN DEVİR|1000.00|-", "100.01|0000003|Satır 3|300.00|0.00"}));
+    QCOMPARE(b.column(BookQueries::CashOutgoing(d, u"100"_s, day, false), names), QStringList());
+    // Cash vouchers: the counter account's credit comes in.
+    QCOMPARE(b.column(BookQueries::CashIncoming(d, u"100"_s, day, true), names),
+             (QStringList{"||DÜNDEN DEVİR|1000.00|-", "120.01|0000003|Satır 3|300.00|0.00"}));
+    QCOMPARE(b.column(BookQueries::CashOutgoing(d, u"100"_s, QDate(2024, 2, 10), true), names),
+             QStringList{"770|0000004|Satır 4|0.00|200.00"});
+    // A day without movements still has the brought-forward row.
+    QCOMPARE(b.column(BookQueries::CashIncoming(d, u"100"_s, QDate(2024, 3, 1), false), names),
+             QStringList{"||DÜNDEN DEVİR|1200.00|-"});
+    QCOMPARE(b.sdm.DB.scalar(BookQueries::CashBalance(d, u"100"_s, QDate(2024, 2, 10))).toDouble(),
+             1200.0);
+}
+
+void tst_Books::confirmationRows()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    b.fixture();
+    BookQueries::Confirmation c;
+    c.firstCode = u"120"_s;
+    c.lastCode = u"120.99"_s;
+    c.from = QDate(2024, 1, 1);
+    c.to = QDate(2024, 12, 31);
+    c.days = u"30"_s;
+    const SqlDialect &d = b.sdm.DB.dialect();
+    const QStringList names{u"HESAPKODU"_s, u"BAKIYE"_s, u"TUR"_s, u"TARIHARALIGI"_s};
+    QCOMPARE(b.column(BookQueries::Confirmations(d, c), names),
+             (QStringList{"120.01|200.00|BORÇ BAKIYESI|01.01.2024 ile 31.12.2024",
+                          "120.02|100.00|ALACAK BAKIYESI|01.01.2024 ile 31.12.2024"}));
+    // Branch 01: 120.02 sums to zero; listed with both boxes unticked.
+    c.branchCode = u"01"_s;
+    QCOMPARE(b.column(BookQueries::Confirmations(d, c), names).size(), 1);
+    c.hideUnmoved = c.hideZero = false;
+    c.from = QDate(2024, 2, 1);
+    QCOMPARE(b.column(BookQueries::Confirmations(d, c), {u"HESAPKODU"_s, u"BAKIYE"_s, u"TUR"_s}),
+             (QStringList{"120.01|0.00|ALACAK BAKIYESI", "120.02|0.00|ALACAK BAKIYESI"}));
+}
+
+void tst_Books::textOutputs()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    b.fixture();
+    copyBookFiles(b.co);
+    CapturedOutput output;
+    TextReportWindows::install(&output);
+    struct Uninstall
+    {
+        ~Uninstall() { TextReportWindows::install(nullptr); }
+    } uninstall;
+    QString why;
+
+    TFMizan mizan;
+    mizan.show();
+    mizan.CBSeviye->setCurrentIndex(1);
+    mizan.RGCikti->setIndex(1);
+    QVERIFY(mizan.Prepare());
+    mizan.Show();
+    QCOMPARE(output.caption, u"FMizan0.lst"_s);
+    QCOMPARE(b.sdm.ReportConditionText, QString());
+    QVERIFY2(sameAsGolden(output.lines, u"FMizan0.txt"_s, &why), qPrintable(why));
+
+    TFMuavin muavin;
+    muavin.show();
+    muavin.EIlkKod->setCode(u"100"_s);
+    muavin.CopyFirstCode();
+    QCOMPARE(muavin.ESonKod->code(), u"100"_s);
+    muavin.Period->RBAylik->setChecked(true);
+    muavin.Period->DTPAy->setDate(QDate(2024, 2, 1));
+    muavin.RGCikti->setIndex(1);
+    QVERIFY(muavin.Print());
+    QCOMPARE(output.caption, u"FMuavin.lst"_s);
+    QCOMPARE(b.sdm.ReportConditionText, u"Hesap Aralığı: 100 .. 100 Yıl: 2024, Ay: Şubat"_s);
+    QVERIFY2(sameAsGolden(output.lines, u"FMuavin.txt"_s, &why), qPrintable(why));
+    VERIFY_PROMPTS(b);
+}
+
+QTEST_MAIN(tst_Books)
+#include "tst_books.moc"
