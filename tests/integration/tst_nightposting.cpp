@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QItemSelectionModel>
 #include <QSqlQuery>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include "AllSubsystems.h"
@@ -171,6 +173,10 @@ private slots:
     void handMarksBehindPassword_data();
     void handMarksBehindPassword();
     void checkReportKeepsEveryFinding();
+    void selectionRunVisitsInSelectionOrder_data();
+    void selectionRunVisitsInSelectionOrder();
+    void payrollModuleStoresItsAccounts_data() { TestDb::addEngineRows(); }
+    void payrollModuleStoresItsAccounts();
 };
 
 void tst_NightPosting::netAmounts_data()
@@ -574,6 +580,69 @@ void tst_NightPosting::checkReportKeepsEveryFinding()
     IniFile ini(report.path());
     QVERIFY(ini.load());
     QCOMPARE(ini.keys(u"Liste"_s).size(), 40);
+}
+
+void tst_NightPosting::selectionRunVisitsInSelectionOrder_data()
+{
+    QTest::addColumn<DbKind>("hotel");
+    QTest::addColumn<QList<int>>("selected"); // rows selected one after the other
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QStringList>("visited");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(k).toLatin1();
+        // clang-format off
+        QTest::newRow(e + " current row added last") << k << QList<int>{2, 0} << 1 << QStringList{"30", "10", "20"};
+        QTest::newRow(e + " current row among them") << k << QList<int>{1, 2} << 2 << QStringList{"20", "30"};
+        QTest::newRow(e + " nothing selected") << k << QList<int>{} << 0 << QStringList{"10"};
+        // clang-format on
+    }
+}
+
+void tst_NightPosting::selectionRunVisitsInSelectionOrder()
+{
+    QFETCH(DbKind, hotel);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, current);
+    QFETCH(QStringList, visited);
+    Night n(DbKind::File, hotel);
+    for (const char *code : {"10", "20", "30"})
+        n.hotel.day(kDay, QLatin1String(code), 1);
+    FDMEnt->OpenDayRows(kDay);
+    QStandardItemModel grid(3, 1);
+    QItemSelectionModel selection(&grid);
+    selection.setCurrentIndex(grid.index(current, 0), QItemSelectionModel::NoUpdate);
+    for (int row : selected)
+        selection.select(grid.index(row, 0),
+                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QStringList codes, progress;
+    SelectionRun::run(
+        FDMEnt->tDepIsl, SelectionRun::rows(&selection),
+        [&] { codes << FDMEnt->tDepIsl.FieldByName(u"KODU"_s).AsString(); },
+        [&](int done, int total) { progress << u"%1/%2"_s.arg(done).arg(total); });
+    QCOMPARE(codes, visited);
+    QCOMPARE(progress.size(), visited.size());
+    QCOMPARE(progress.last(), u"%1/%1"_s.arg(visited.size()));
+}
+
+void tst_NightPosting::payrollModuleStoresItsAccounts()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    sdm.UserBranchCode = u"02"_s;
+    // A payroll database already chosen keeps its own account; the missing ones are stored.
+    sdm.WriteConfigValue(u"02 PersonelEnt"_s, u"SSK Hesap Kodu"_s, u"361.99"_s);
+    new TFDMPersEnt(&dm);
+    QVERIFY(!FDMPersEnt->DBEnt.Connected());
+    QCOMPARE(sdm.ReadConfigValue(u"02 PersonelEnt"_s, u"SSK Hesap Kodu"_s, QString()), u"361.99"_s);
+    QCOMPARE(sdm.ReadConfigValue(u"02 PersonelEnt"_s, u"Net Ucretler Hesap Kodu"_s, QString()),
+             u"335.06.01.01.001"_s);
+    QCOMPARE(
+        sdm.DB.scalar(u"SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR = '02 PersonelEnt'"_s).toInt(),
+        6);
+    delete FDMPersEnt;
+    QVERIFY(co.promptsClean());
 }
 
 QTEST_MAIN(tst_NightPosting)
