@@ -11,6 +11,7 @@
 #include "db/Schema.h"
 #include "schema/CoreSchema.h"
 #include "schema/CommercialSchema.h"
+#include "IntegrationForms.h"
 #include "IntegrationVoucherNumbers.h"
 #include "LedgerForms.h"
 #include "schema/LedgerSchema.h"
@@ -45,6 +46,7 @@ void registerCompanyForms()
     registerShellForms();
     registerReportWindows();
     registerLedgerForms();
+    registerIntegrationForms();
 }
 
 bool startSharedCore(TFSDM &sdm, const QStringList &arguments)

@@ -242,7 +242,8 @@ public:
     bool AskCounterCode();
     // Stores a named password (or the counter-code key) as its hash; empty clears it.
     void SetSectionPassword(const QString &name, const QString &password);
-    // Whether a settings key holds a password, so that the settings editors store its hash.
+    // Whether a settings key holds a password (the named passwords of "Sistem", the mark
+    // password of any section), so that the settings editors store its hash.
     static bool IsPasswordSetting(const QString &section, const QString &key);
     static const QStringList &SectionPasswordNames();
     static inline const QString CounterCodeKeyName = u"Karşı Kod Anahtarı"_s;

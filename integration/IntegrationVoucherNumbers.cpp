@@ -39,21 +39,23 @@ QString GetNextFisNo()
 void AllocateIntegrationVoucherCounter()
 {
     TDDSet &head = FDM->tFis;
+    // Only the first counter drawn is moved into the integration range; a head inserted again
+    // after a collision keeps the plain counter its new-record handler drew.
+    TField *counter = &head.FieldByName(u"COUNTER"_s);
+    counter->SetValue(counter->AsInteger() + kIntegrationOffset);
     for (int tries = 1;; ++tries) {
-        TField &counter = head.FieldByName(u"COUNTER"_s);
-        const qint64 moved = counter.AsInteger() + kIntegrationOffset;
-        counter.SetValue(moved);
         const qint64 lines =
             FSDM->DB
                 .scalar(u"SELECT COUNT(*) AS SAYI FROM OMK_HESAPISL WHERE FISCOUNTER = "_s +
-                        QString::number(moved))
+                        QString::number(counter->AsInteger()))
                 .toLongLong();
         if (lines == 0)
             return;
-        if (tries >= kCounterTries)
-            throw DbError(u"Muhasebe Fişi Yaratılamıyor. Programı kapatıp tekrar açınız."_s);
         head.Cancel();
         head.Insert();
+        counter = &head.FieldByName(u"COUNTER"_s);
+        if (tries >= kCounterTries)
+            throw DbError(u"Muhasebe Fişi Yaratılamıyor. Programı kapatıp tekrar açınız."_s);
     }
 }
 

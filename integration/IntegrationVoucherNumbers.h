@@ -14,9 +14,10 @@ QString FisnoVerGAY(const QDate &date);
 QString GetNextFisNo();
 
 // While the main data module's tFis inserts a new head: moves its COUNTER into the integration
-// range (1,000,000,000 above the drawn counter) so that no voucher line uses it; a counter that
-// lines already use is given back and the head inserted again, at most 100 times, then DbError
-// "Muhasebe Fişi Yaratılamıyor. Programı kapatıp tekrar açınız.".
+// range (1,000,000,000 above the drawn counter). When voucher lines already use the counter the
+// head is inserted again with the next plain counter (not moved), and so on; after 100 such
+// re-inserts DbError "Muhasebe Fişi Yaratılamıyor. Programı kapatıp tekrar açınız.", the head
+// left in insert state for the caller to cancel.
 void AllocateIntegrationVoucherCounter();
 
 // Hands FisnoVerGAY to the ledger's voucher numbering as its maker of dated numbers

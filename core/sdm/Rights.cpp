@@ -169,6 +169,9 @@ void TFSDM::SetSectionPassword(const QString &name, const QString &password)
 
 bool TFSDM::IsPasswordSetting(const QString &section, const QString &key)
 {
+    // The posting forms keep their mark password in their own sections.
+    if (key == u"Muhasebe İşareti Değiştirme Şifresi"_s)
+        return true;
     if (section.compare(kSection, Qt::CaseInsensitive) != 0)
         return false;
     return key == CounterCodeKeyName || SectionPasswordNames().contains(key);

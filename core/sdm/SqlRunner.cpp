@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "fs/ProgramFolder.h"
 #include "text/IniFile.h"
@@ -308,10 +307,12 @@ void TFSDM::AppendActionLog(const QString &fileName, const QString &line)
         IniFile ini(folder + QLatin1Char('/') + name);
         if (!ini.load())
             return;
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString key = WorkstationLocale::dateTimeText(now) + u" ("_s +
-                            QString::number(QRandomGenerator::global()->bounded(10, 99)) +
-                            QLatin1Char(')');
+        // Findings of one second share the time: each takes the first free number after it,
+        // so that none overwrites another.
+        const QString stamp = WorkstationLocale::dateTimeText(QDateTime::currentDateTime());
+        QString key;
+        for (int n = 1; key.isEmpty() || ini.contains(u"Liste"_s, key); ++n)
+            key = stamp + u" ("_s + QString::number(n) + QLatin1Char(')');
         ini.setValue(u"Liste"_s, key, oneLine(line));
         ini.save();
     } catch (...) {

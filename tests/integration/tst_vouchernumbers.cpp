@@ -64,9 +64,9 @@ private slots:
     void ledgerNumbersVouchersByDateThroughIt();
     void nextNumber_data();
     void nextNumber();
-    void integrationCounterSkipsUsedCounters_data() { TestDb::addEngineRows(); }
+    void integrationCounterSkipsUsedCounters_data();
     void integrationCounterSkipsUsedCounters();
-    void integrationCounterGivesUpAfterHundredTries_data() { TestDb::addEngineRows(); }
+    void integrationCounterGivesUpAfterHundredTries_data();
     void integrationCounterGivesUpAfterHundredTries();
     void olderCompanyGetsTheNumberingIndexes_data() { TestDb::addEngineRows(); }
     void olderCompanyGetsTheNumberingIndexes();
@@ -156,45 +156,79 @@ void tst_VoucherNumbers::nextNumber()
     QVERIFY(c.co.promptsClean());
 }
 
+void tst_VoucherNumbers::integrationCounterSkipsUsedCounters_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QList<qint64>>("used"); // FISCOUNTER of existing lines
+    QTest::addColumn<qint64>("expected");    // the head's counter; 0: refused
+    // clang-format off
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toLatin1();
+        QTest::newRow(e + " free at once") << kind << QList<qint64>{500, 1000000501} << qint64(1000000500);
+        QTest::newRow(e + " taken: the plain counter") << kind << QList<qint64>{1000000500} << qint64(501);
+        QTest::newRow(e + " plain ones taken too") << kind << QList<qint64>{1000000500, 501, 502} << qint64(503);
+    }
+    // clang-format on
+}
+
 void tst_VoucherNumbers::integrationCounterSkipsUsedCounters()
 {
     QFETCH(DbKind, kind);
+    QFETCH(QList<qint64>, used);
+    QFETCH(qint64, expected);
     Company c(kind);
     c.nextCounter(500);
-    // Lines already hold the integration counters of 500 and 501.
-    c.line(1000000500);
-    c.line(1000000501);
+    for (qint64 counter : used)
+        c.line(counter);
     c.startHead();
     QCOMPARE(c.headCounter(), qint64(500));
     AllocateIntegrationVoucherCounter();
     QCOMPARE(c.dm.tFis.State(), DataSetState::Insert);
-    QCOMPARE(c.headCounter(), qint64(1000000502));
+    QCOMPARE(c.headCounter(), expected);
     c.dm.tFis.FieldByName(u"ACIKLAMA"_s).SetValue(u"entegrasyon"_s);
     c.dm.tFis.Post();
-    QCOMPARE(c.sdm.DB.scalar(u"SELECT [COUNTER] FROM FIS"_s).toLongLong(), qint64(1000000502));
+    QCOMPARE(c.sdm.DB.scalar(u"SELECT [COUNTER] FROM FIS"_s).toLongLong(), expected);
     QVERIFY(c.co.promptsClean());
+}
+
+void tst_VoucherNumbers::integrationCounterGivesUpAfterHundredTries_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<int>("collisions");
+    QTest::addColumn<bool>("refused");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toLatin1();
+        QTest::newRow(e + " 99 collisions") << kind << 99 << false;
+        QTest::newRow(e + " 100 collisions") << kind << 100 << true;
+    }
 }
 
 void tst_VoucherNumbers::integrationCounterGivesUpAfterHundredTries()
 {
     QFETCH(DbKind, kind);
+    QFETCH(int, collisions);
+    QFETCH(bool, refused);
     Company c(kind);
     c.nextCounter(1);
     {
+        // The raised first counter, then the plain ones from 2 on.
         DbTransaction tx(c.sdm.DB);
-        for (qint64 n = 1; n <= 100; ++n)
-            c.line(1000000000 + n);
+        c.line(1000000001);
+        for (qint64 n = 2; n <= collisions; ++n)
+            c.line(n);
         tx.commit();
     }
     c.startHead();
     try {
         AllocateIntegrationVoucherCounter();
-        QFAIL("no exception");
+        QVERIFY(!refused);
     } catch (const DbError &e) {
+        QVERIFY(refused);
         QCOMPARE(e.message(), u"Muhasebe Fişi Yaratılamıyor. Programı kapatıp tekrar açınız."_s);
     }
-    // The hundredth counter was drawn, so 101 would have been free.
-    QCOMPARE(c.headCounter(), qint64(1000000100));
+    // Every collision drew the next plain counter; the head stays in insert state.
+    QCOMPARE(c.dm.tFis.State(), DataSetState::Insert);
+    QCOMPARE(c.headCounter(), qint64(collisions + 1));
 }
 
 void tst_VoucherNumbers::olderCompanyGetsTheNumberingIndexes()

@@ -1,0 +1,41 @@
+#include "IntegrationForms.h"
+
+#include "MainHooks.h"
+#include "TFDM.h"
+#include "TFDMEnt.h"
+#include "TFOnburoEnt.h"
+#include "TFSDM.h"
+#include "forms/FormRegistry.h"
+
+namespace {
+
+bool namesNoDatabase(const TSarvonaDB &connection)
+{
+    return !connection.Connected() || TFSDM::GetConnectionDatabaseName(connection).isEmpty();
+}
+
+} // namespace
+
+void registerIntegrationForms()
+{
+    FormRegistry::instance().add<TFOnburoEnt>();
+
+    MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
+        if (!FDMEnt)
+            new TFDMEnt(FDM);
+    });
+    MainHooks::add(MainRoutine::FreeIntegrationModule, [] { delete FDMEnt; });
+    MainHooks::add(MainRoutine::EnsureIntegrationDatabase, [] {
+        if (!FDMEnt)
+            new TFDMEnt(FDM);
+        if (namesNoDatabase(FDMEnt->DBEnt))
+            OpenIntegrationDatabase();
+    });
+    MainHooks::add(MainRoutine::FreePersonnelIntegrationModule, [] { delete FDMPersEnt; });
+    MainHooks::add(MainRoutine::EnsurePersonnelIntegrationDatabase, [] {
+        if (!FDMPersEnt)
+            new TFDMPersEnt(FDM);
+        if (namesNoDatabase(FDMPersEnt->DBEnt))
+            OpenPersonnelIntegrationDatabase();
+    });
+}

@@ -1,0 +1,254 @@
+// The integration data modules, their connections to the hotel and payroll databases and the
+// net amounts of the night report's department rows.
+#include "TFDMEnt.h"
+
+#include <cmath>
+
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "money/Money.h"
+
+using namespace Qt::StringLiterals;
+
+TFDMEnt *FDMEnt = nullptr;
+TFDMPersEnt *FDMPersEnt = nullptr;
+
+namespace {
+
+const QString kFileKey = u" Nolu Sube Entegre Edilecek Sirketin Dosya Adi"_s;
+const QString kChoose = u"Lütfen Hedef Şirketi Seçiniz..."_s;
+const QString kNotOpened = u"Entegrasyon Sirketi Acilamadi."_s;
+
+void showNotOpened(TSarvonaDB &connection, const DbError &e)
+{
+    connection.close();
+    FSDM->ShowInfo(kNotOpened + u"\n\r"_s + e.message());
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------ TFDMEnt
+
+TFDMEnt::TFDMEnt(QObject *parent) : QObject(parent)
+{
+    setObjectName(u"FDMEnt"_s);
+    FDMEnt = this;
+    tDepIsl.setObjectName(u"tDepIsl"_s);
+    tDepart.setObjectName(u"tDepart"_s);
+    for (TDDSet *d : {&tDepIsl, &tDepart})
+        d->SetConnection(&DBEnt);
+
+    tDepart.eTableName = u"DEPART"_s;
+    tDepart.eOrder = u"KODU"_s;
+
+    tDepIsl.eTableName = u"DEPISL"_s;
+    tDepIsl.eOrder = u"KODU"_s;
+    tDepIsl.eTop = u"1001"_s;
+    tDepIsl.eFilter = u"1=0"_s;
+    // The postings only read the report.
+    tDepIsl.eAllowedUpdateKinds = TUpdateKinds();
+    tDepIsl.AddField(u"TARIH"_s, ColumnType::Date);
+    tDepIsl.AddField(u"KODU"_s, ColumnType::Text, FieldKind::Data, 10);
+    for (const char *amount : {"GUNB", "GUNA", "YIYECEK", "ICECEK", "AYB", "YILB", "GECENGUNB",
+                               "GECENAYB", "GECENYILB", "KISIGELIR", "GELGID"})
+        tDepIsl.AddField(QLatin1String(amount), ColumnType::Float);
+    tDepIsl.AddField(u"DEPISLID"_s, ColumnType::AutoId);
+    tDepIsl.AddField(u"DKODU"_s, ColumnType::Text, FieldKind::Data, 10);
+    tDepIsl.AddField(u"DTUTAR"_s, ColumnType::Float);
+    const struct
+    {
+        const char *name, *result;
+    } lookups[] = {{"DEPARTTUR", "TUR"},
+                   {"KDV", "KDV"},
+                   {"DEPADI", "ADI"},
+                   {"MUHYIYECEK", "MUHKODUYIYECEK"},
+                   {"MUHICECEK", "MUHKODUICECEK"},
+                   {"MUHDIGER", "MUHKODU"}};
+    for (const auto &l : lookups) {
+        TField &f =
+            tDepIsl.AddField(QLatin1String(l.name), ColumnType::Text, FieldKind::Lookup, 40);
+        f.LookupDataSet = &tDepart;
+        f.KeyFields = u"KODU"_s;
+        f.LookupKeyFields = u"KODU"_s;
+        f.LookupResultField = QLatin1String(l.result);
+    }
+    for (const char *net : {"NETYIYECEK", "NETICECEK", "NETDIGER", "NETKDV"})
+        tDepIsl.AddField(QLatin1String(net), ColumnType::Float, FieldKind::Calculated);
+    tDepIsl.OnCalcFields = [this](TDDSet &d) { tDepIslCalcFields(d); };
+    // The departments are read afresh with each opening of the day rows.
+    tDepIsl.BeforeOpen = [this](TDDSet &) { tDepart.Close(); };
+
+    TFSDM &sdm = *FSDM;
+    if (sdm.UserBranchCode.isEmpty())
+        return;
+    const QString name =
+        sdm.ReadDatabaseIni(u"Entegrasyon Database"_s, sdm.UserBranchCode + kFileKey, QString());
+    if (name.isEmpty() || !FDM)
+        return;
+    try {
+        FDM->ConnectIntegrationDb(DBEnt, name);
+    } catch (const DbError &e) {
+        showNotOpened(DBEnt, e);
+    }
+}
+
+TFDMEnt::~TFDMEnt()
+{
+    tDepIsl.Close();
+    tDepart.Close();
+    if (FDM && FDM->tkontrol.Connection() == &DBEnt) {
+        FDM->tkontrol.Close();
+        FDM->tkontrol.SetConnection(nullptr);
+    }
+    if (FDMEnt == this)
+        FDMEnt = nullptr;
+}
+
+void TFDMEnt::OpenDayRows(const QDate &day)
+{
+    tDepIsl.Close();
+    m_day = day;
+    tDepIsl.eFilter = u"TARIH = "_s + FSDM->SqlDateForProgramDb(u"Entegrasyon"_s, day);
+    tDepIsl.Open();
+    // Read whole here, so that a department whose amounts cannot be worked out is told while
+    // the day opens, not while the list paints.
+    tDepIsl.FetchAll();
+}
+
+void TFDMEnt::tDepIslCalcFields(TDDSet &d)
+{
+    if (d.FieldByName(u"DEPARTTUR"_s).AsString().trimmed() != "B"_L1)
+        return;
+    const QString code = d.FieldByName(u"KODU"_s).AsString();
+    const double total = d.FieldByName(u"GUNB"_s).AsFloat();
+    const double food = d.FieldByName(u"YIYECEK"_s).AsFloat();
+    const double drink = d.FieldByName(u"ICECEK"_s).AsFloat();
+    const QString rateText = d.FieldByName(u"KDV"_s).AsString().trimmed();
+    bool ok = false;
+    const int rate = rateText.toInt(&ok);
+    if (!ok || rate == -100) {
+        QString why;
+        if (total < 0)
+            why =
+                u" kodlu departmanın geliri (-)negatif oldugu için entegre edilen fişi düzeltiniz."_s;
+        else if (rateText.isEmpty())
+            why = u" kodlu departmanın KDV değeri girilmemiştir."_s;
+        else
+            why =
+                u" kodlu departmanın muhasebe entegrasyon hesaplamaları sırasında hata oluştu ("_s +
+                u"'%1' geçerli bir KDV oranı değil"_s.arg(rateText) + QLatin1Char(')');
+        FSDM->ShowInfo(code + why);
+        return;
+    }
+    const double factor = (rate + 100) / 100.0;
+    double netFood = food, netDrink = drink, other = total - food - drink;
+    if (!BoardDepartmentCode.isEmpty() && code == BoardDepartmentCode && BoardFoodRatio > 0) {
+        netFood = total * BoardFoodRatio / 100;
+        netDrink = total - netFood;
+        other = 0;
+    } else if (other < 0 && food + drink != 0) {
+        // The share is a ratio: two decimals whatever the money decimals, which at 0 would
+        // make it 0 or 1.
+        const double share = Money::RoundToDecimals(2, food / (food + drink));
+        netFood = share * total;
+        netDrink = total - netFood;
+        other = 0;
+    }
+    netFood = FSDM->RoundAmount(netFood / factor);
+    netDrink = FSDM->RoundAmount(netDrink / factor);
+    other = FSDM->RoundAmount(other / factor);
+    d.FieldByName(u"NETYIYECEK"_s).SetValue(netFood);
+    d.FieldByName(u"NETICECEK"_s).SetValue(netDrink);
+    d.FieldByName(u"NETDIGER"_s).SetValue(other);
+    d.FieldByName(u"NETKDV"_s).SetValue(total - (netFood + netDrink + other));
+}
+
+void OpenIntegrationDatabase()
+{
+    TFSDM &sdm = *FSDM;
+    if (!FDMEnt)
+        new TFDMEnt(FDM);
+    if (sdm.UserBranchCode.isEmpty())
+        sdm.UserBranchCode = u"01"_s;
+    const QString name =
+        sdm.ReadDatabaseIni(u"Entegrasyon Database"_s, sdm.UserBranchCode + kFileKey, QString());
+    try {
+        if (name.isEmpty()) {
+            sdm.ShowInfo(kChoose);
+            FDM->ChooseIntegrationDb(FDMEnt->DBEnt);
+        } else {
+            FDM->ConnectIntegrationDb(FDMEnt->DBEnt, name);
+        }
+    } catch (const DbError &e) {
+        showNotOpened(FDMEnt->DBEnt, e);
+    }
+}
+
+// ------------------------------------------------------------------------------ TFDMPersEnt
+
+TFDMPersEnt::TFDMPersEnt(QObject *parent) : QObject(parent)
+{
+    setObjectName(u"FDMPersEnt"_s);
+    FDMPersEnt = this;
+    tBordro.setObjectName(u"tBordro"_s);
+    tBordroDetay.setObjectName(u"tBordroDetay"_s);
+    for (TDDSet *d : {&tBordro, &tBordroDetay})
+        d->SetConnection(&DBEnt);
+
+    TFSDM &sdm = *FSDM;
+    const QString branch = sdm.UserBranchCode;
+    const QString name =
+        sdm.ReadDatabaseIni(u"Personel Entegrasyon Database"_s, branch + kFileKey, QString());
+    if (!name.isEmpty() && FDM) {
+        try {
+            FDM->ConnectPersonnelIntegrationDb(DBEnt, name);
+        } catch (const DbError &e) {
+            showNotOpened(DBEnt, e);
+        }
+    }
+    // The payroll accounts: stored with these values when missing, before the payroll form
+    // reads them with its own.
+    const QString section = branch + u" PersonelEnt"_s;
+    const struct
+    {
+        const char16_t *key, *value;
+    } accounts[] = {{u"SSK Hesap Kodu", u"361.06.01.01.001"},
+                    {u"SGDP Hesap Kodu", u"361.06.02.01.001"},
+                    {u"Issizlik Hesap Kodu", u"361.06.03.01.001"},
+                    {u"Damga Vergisi Hesap Kodu", u"360.06.02.01.001"},
+                    {u"Gelir Vergisi Hesap Kodu", u"360.06.01.01.001"},
+                    {u"Net Ucretler Hesap Kodu", u"335.06.01.01.001"}};
+    for (const auto &a : accounts)
+        sdm.GetSetting(section, QString::fromUtf16(a.key), QString::fromUtf16(a.value));
+}
+
+TFDMPersEnt::~TFDMPersEnt()
+{
+    tBordro.Close();
+    tBordroDetay.Close();
+    if (FDMPersEnt == this)
+        FDMPersEnt = nullptr;
+}
+
+void OpenPersonnelIntegrationDatabase()
+{
+    TFSDM &sdm = *FSDM;
+    if (!FDMPersEnt)
+        new TFDMPersEnt(FDM);
+    const bool server = sdm.ReadDatabaseIni(u"PersonelEntegrasyon Database"_s, u"SQL Server 2000"_s,
+                                            u"1"_s) == "1"_L1;
+    const QString key =
+        sdm.UserBranchCode +
+        (server ? u" Nolu Sube SQL Entegre Edilecek Sirketin Dosya Adi"_s : kFileKey);
+    const QString name = sdm.ReadDatabaseIni(u"PersonelEntegrasyon Database"_s, key, QString());
+    try {
+        if (name.isEmpty()) {
+            sdm.ShowInfo(kChoose);
+            sdm.ChooseProgramDatabase(FDMPersEnt->DBEnt, u"PersonelEntegrasyon"_s);
+        } else {
+            sdm.ConnectProgramDatabase(FDMPersEnt->DBEnt, name, u"PersonelEntegrasyon"_s);
+        }
+    } catch (const DbError &e) {
+        showNotOpened(FDMPersEnt->DBEnt, e);
+    }
+}

@@ -1,0 +1,248 @@
+#include "TFOnburoEnt.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "NightReportPosting.h"
+#include "TFDM.h"
+#include "TFDMEnt.h"
+#include "TFSDM.h"
+#include "frame/PostingContext.h"
+#include "frame/PostingSteps.h"
+#include "grid/GridView.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+TFOnburoEnt::TFOnburoEnt() : TFStdDev(nullptr, u"FOnburoEnt"_s)
+{
+    setWindowTitle(u"Önbüro Gece Raporu Entegrasyon Formu"_s);
+    if (!FDMEnt)
+        new TFDMEnt(FDM);
+    m_context = std::make_unique<PostingContext>(
+        PostingContext::ForSection(NightReportPosting::SectionName, &FDMEnt->DBEnt));
+    m_posting = std::make_unique<NightReportPosting>(*m_context, *FDMEnt);
+
+    // Above the list: the day, the multiplier, the buttons and the state of the day.
+    auto *panel = new QWidget(TSG);
+    panel->setObjectName(u"PanelUst"_s);
+    auto *rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QHBoxLayout;
+    auto *dayBox = new QGroupBox(u"Tarih Seçiniz"_s, panel);
+    dayBox->setObjectName(u"GroupBox1"_s);
+    auto *dayRow = new QHBoxLayout(dayBox);
+    TarihSec = new QDateEdit(dayBox);
+    TarihSec->setObjectName(u"TarihSec"_s);
+    TarihSec->setCalendarPopup(true);
+    TarihSec->setDisplayFormat(u"dd MMMM yyyy dddd"_s);
+    dayRow->addWidget(TarihSec);
+    top->addWidget(dayBox);
+    LKur = new QLabel(u"Çarpılacak Günlük Kur :"_s, panel);
+    LKur->setObjectName(u"LKur"_s);
+    EKur = new QLineEdit(panel);
+    EKur->setObjectName(u"EKur"_s);
+    top->addWidget(LKur);
+    top->addWidget(EKur);
+    BitBtn2 = button(panel, "BitBtn2", u"Muhasebe Fişini Kes"_s);
+    BitBtn12 = button(panel, "BitBtn12", u"Parametreler"_s);
+    BitBtn13 = button(panel, "BitBtn13", u"&Kapat"_s);
+    CMuhfisiGoster = new QCheckBox(u"Muhasebe Fişini Hazırlayınca Göster"_s, panel);
+    CMuhfisiGoster->setObjectName(u"CMuhfisiGoster"_s);
+    CMuhfisiGoster->setChecked(true);
+    top->addWidget(BitBtn2);
+    top->addWidget(CMuhfisiGoster);
+    top->addStretch(1);
+    top->addWidget(BitBtn12);
+    top->addWidget(BitBtn13);
+    rows->addLayout(top);
+    auto *state = new QHBoxLayout;
+    LEntDurumu = new QLabel(panel);
+    LEntDurumu->setObjectName(u"LEntDurumu"_s);
+    LEntDurumu->setAutoFillBackground(true);
+    LDurum = new QLabel(panel);
+    LDurum->setObjectName(u"LDurum"_s);
+    Animate1 = new QProgressBar(panel);
+    Animate1->setObjectName(u"Animate1"_s);
+    Animate1->setRange(0, 0);
+    Animate1->setTextVisible(false);
+    Animate1->setMaximumWidth(120);
+    Animate1->hide();
+    state->addWidget(LEntDurumu);
+    state->addWidget(LDurum, 1);
+    state->addWidget(Animate1);
+    rows->addLayout(state);
+    LblSirket = new QLabel(panel);
+    LblSirket->setObjectName(u"LblSirket"_s);
+    rows->addWidget(LblSirket);
+    static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
+
+    const auto run = [this](void (TFOnburoEnt::*handler)()) {
+        return [this, handler] { FSDM->RunShowingErrors([this, handler] { (this->*handler)(); }); };
+    };
+    connect(BitBtn2, &QPushButton::clicked, this, run(&TFOnburoEnt::BitBtn11Click));
+    connect(BitBtn12, &QPushButton::clicked, this, run(&TFOnburoEnt::BitBtn12Click));
+    connect(BitBtn13, &QPushButton::clicked, this, [this] {
+        done(1);
+        if (!isModal())
+            close();
+    });
+    connect(TarihSec, &QDateEdit::dateChanged, this, run(&TFOnburoEnt::TarihSecChange));
+
+    SetListDataSet(&FDMEnt->tDepIsl);
+    FormCreate();
+    LoadNightReportSettings();
+    // Read afresh with the picked day's rows.
+    FDMEnt->tDepIsl.Close();
+}
+
+TFOnburoEnt::~TFOnburoEnt() = default;
+
+void TFOnburoEnt::LoadNightReportSettings()
+{
+    m_posting->LoadSettings();
+    const NightReportSettings &s = m_posting->settings();
+    LKur->setVisible(s.rateMultiplierShown);
+    EKur->setVisible(s.rateMultiplierShown);
+    EKur->setText(s.rateText);
+}
+
+void TFOnburoEnt::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FSDM->RunShowingErrors([this] { FormShow(); });
+}
+
+void TFOnburoEnt::FormShow()
+{
+    {
+        const QSignalBlocker block(TarihSec);
+        TarihSec->setDate(FSDM->GetProgramDate().addDays(-1));
+    }
+    TFStdDev::FormShow();
+    TarihSecChange();
+    LblSirket->setText(u"Entegre Edilecek Şirket : "_s +
+                       TFSDM::GetConnectionDatabaseName(FDMEnt->DBEnt));
+}
+
+void TFOnburoEnt::RequeryList()
+{
+    FDMEnt->OpenDayRows(TarihSec->date());
+    LCount->setText(u"Toplam : "_s + QString::number(FDMEnt->tDepIsl.RecordCount()));
+}
+
+void TFOnburoEnt::TarihSecChange()
+{
+    RequeryList();
+    LDurum->clear();
+    ShowNightPostingState();
+}
+
+void TFOnburoEnt::ShowNightPostingState()
+{
+    const bool posted = m_posting->PostedVoucher(TarihSec->date()) != 0;
+    QPalette palette = LEntDurumu->palette();
+    palette.setColor(QPalette::Window, posted ? QColor(204, 204, 255) : QColor(255, 255, 224));
+    palette.setColor(QPalette::WindowText, posted ? QColor(128, 0, 0) : QColor(Qt::black));
+    LEntDurumu->setPalette(palette);
+    QFont font = LEntDurumu->font();
+    font.setPointSize(posted ? 12 : 10);
+    font.setBold(posted);
+    LEntDurumu->setFont(font);
+    LEntDurumu->setText(posted ? u"Muhasebeye Aktarılmış.."_s
+                               : u"Muhasebeye Aktarımı Yapılmamış.."_s);
+}
+
+void TFOnburoEnt::setProgress(const QString &text)
+{
+    LDurum->setText(text);
+    KeepPainting();
+}
+
+void TFOnburoEnt::setBusy(bool busy)
+{
+    Animate1->setVisible(busy);
+    KeepPainting();
+}
+
+void TFOnburoEnt::BitBtn11Click()
+{
+    const QDate day = TarihSec->date();
+    if (FDMEnt->DayOfRows() != day)
+        RequeryList();
+    if (FDMEnt->tDepIsl.IsEmpty())
+        return;
+    ShowNightPostingState();
+    setBusy(true);
+    LDurum->clear();
+    const qint64 posted = m_posting->PostedVoucher(day);
+    if (posted != 0) {
+        setBusy(false);
+        ExistingVoucherProbe::offerToOpen(
+            posted, u"Önbüro Departman Gelir Entegrasyonu Seçilen Tarih için Önceden "
+                    "Yapılmış.Fişi Açmak İstermisiniz ?."_s);
+        return;
+    }
+    const double m = m_posting->multiplier(EKur->text());
+    setProgress(u"Önbüro Departman Gelirleri Muhasebeleştiriliyor..."_s);
+    const auto cancelled = [this] {
+        LDurum->setText(u"İşlem İptal Edildi...."_s);
+        setBusy(false);
+        ShowNightPostingState();
+    };
+    qint64 counter = 0;
+    try {
+        counter = m_posting->Post(day, m, [this](const QString &text) { setProgress(text); });
+    } catch (...) {
+        cancelled();
+        throw;
+    }
+    if (counter == 0) {
+        cancelled();
+        return;
+    }
+    if (CMuhfisiGoster->isChecked()) {
+        try {
+            ExistingVoucherProbe::open(counter);
+        } catch (const std::exception &e) {
+            // A voucher the user was not shown is taken back whole.
+            const QString c = QString::number(counter);
+            FSDM->DB.exec(u"DELETE FROM OMK_HESAPISL WHERE FISCOUNTER="_s + c);
+            FSDM->DB.exec(u"DELETE FROM FIS WHERE [COUNTER]="_s + c);
+            cancelled();
+            const auto *db = dynamic_cast<const DbError *>(&e);
+            throw DbError(u"Fişi Kaydederken Hata Oluştu. "_s +
+                          (db ? db->message() : QString::fromUtf8(e.what())));
+        }
+    }
+    setBusy(false);
+    ShowNightPostingState();
+    LDurum->setText(u"Muhasebeleştirme İşlemi Tamamlandı"_s);
+    FSDM->ShowInfo(u"Önbüro Gelir Entegrasyonu Başarıyla Tamamlandı."_s);
+}
+
+void TFOnburoEnt::BitBtn12Click()
+{
+    LDurum->clear();
+    SettingsButton::run(m_context->section, [this] { LoadNightReportSettings(); });
+}

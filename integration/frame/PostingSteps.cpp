@@ -1,0 +1,195 @@
+#include "PostingSteps.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QSet>
+
+#include "TFSDM.h"
+#include "data/TDDSet.h"
+#include "db/SqlConnection.h"
+#include "fs/ProgramFolder.h"
+#include "secrets/Secrets.h"
+#include "ui/PromptService.h"
+
+using namespace Qt::StringLiterals;
+
+// ---------------------------------------------------------------- ExistingVoucherProbe
+
+qint64 ExistingVoucherProbe::find(SqlConnection &company, const QString &tag, const QDate &date,
+                                  Span span)
+{
+    const SqlDialect &d = company.dialect();
+    const QString days = span == Span::Day
+                             ? u"TARIH = "_s + d.dateLiteral(date)
+                             : u"TARIH BETWEEN "_s + d.dateLiteral(TFSDM::FirstDayOfMonth(date)) +
+                                   u" AND "_s + d.dateLiteral(TFSDM::LastDayOfMonth(date));
+    return company
+        .scalar(u"SELECT MAX([COUNTER]) FROM FIS WHERE "_s + days +
+                    u" AND OZELKOD = ? AND BORC > 0"_s,
+                {tag})
+        .toLongLong();
+}
+
+void ExistingVoucherProbe::open(qint64 counter)
+{
+    FSDM->OpenForm(u"TFMUHFIS"_s, 1, true, u"COUNTER="_s + QString::number(counter));
+}
+
+bool ExistingVoucherProbe::offerToOpen(qint64 counter, const QString &question)
+{
+    if (!FSDM->AskYesNo(question))
+        return false;
+    open(counter);
+    return true;
+}
+
+// ------------------------------------------------------------------------ SourceMarker
+
+void SourceMarker::write(const QVariantList &keys, const QString &assignments,
+                         const QVariantList &values)
+{
+    if (keys.isEmpty())
+        return;
+    DbTransaction tx(m_db);
+    const QString sql =
+        u"UPDATE "_s + m_table + u" SET "_s + assignments + u" WHERE "_s + m_key + u" = ?"_s;
+    for (const QVariant &key : keys)
+        m_db.exec(sql, QVariantList(values) << key);
+    tx.commit();
+}
+
+void SourceMarker::mark(const QVariantList &keys, qint64 counter)
+{
+    write(keys, u"MUHASEBE = 'M', MUHENTSAYAC = ?"_s, {counter});
+}
+
+void SourceMarker::unmark(const QVariantList &keys)
+{
+    write(keys, u"MUHASEBE = NULL, MUHENTSAYAC = NULL"_s, {});
+}
+
+// -------------------------------------------------------------------- MarkPasswordGate
+
+const QString &MarkPasswordGate::PasswordKey()
+{
+    static const QString key = u"Muhasebe İşareti Değiştirme Şifresi"_s;
+    return key;
+}
+
+bool MarkPasswordGate::passes(const QString &section, const QString &title, const QString &prompt)
+{
+    TFSDM &sdm = *FSDM;
+    QString stored = sdm.GetSetting(section, PasswordKey(), QString());
+    const std::optional<QString> typed =
+        PromptService::current().input(title, prompt, QString(), true);
+    if (!typed || stored.isEmpty())
+        return false;
+    if (!PasswordHash::isHash(stored)) {
+        // A plain value left by an older program: compared once, then kept as its hash.
+        const bool same = stored == *typed;
+        const QString hashed = PasswordHash::hash(stored);
+        if (!hashed.isEmpty())
+            sdm.WriteConfigValue(section, PasswordKey(), hashed);
+        return same;
+    }
+    return PasswordHash::verify(stored, *typed);
+}
+
+bool MarkPasswordGate::confirmUnmark(const QString &section, const QString &title, bool hasRows)
+{
+    TFSDM &sdm = *FSDM;
+    // Only a reminder: the vouchers stay whatever the answer, the user removes them in the
+    // ledger.
+    sdm.AskYesNo(u"İşareti Kaldırılacak Olan Entegrasyona ait Muhasebe Fişlerini Sildinizmi ?"_s);
+    if (!passes(section, title, u"Muhasebe İşareti Değiştirme Şifrenizi Giriniz"_s) || !hasRows)
+        return false;
+    return sdm.AskYesNo(u"Seçili Kayıdın Muhasebe İşareti Kaldırılacaktır.Emin misiniz ? "_s);
+}
+
+bool MarkPasswordGate::confirmHandMark(const QString &section, const QString &title, bool hasRows)
+{
+    if (!passes(section, title) || !hasRows)
+        return false;
+    return FSDM->AskYesNo(u"Seçili Kayıda Muhasebe İşareti Konulacaktır. Emin misiniz ? "_s);
+}
+
+// ------------------------------------------------------------------------ SelectionRun
+
+QList<int> SelectionRun::rows(const QItemSelectionModel *selection)
+{
+    QList<int> result;
+    if (!selection)
+        return result;
+    QSet<int> seen;
+    // The ranges stand in the order the user made them.
+    for (const QItemSelectionRange &range : selection->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            if (!seen.contains(r)) {
+                seen.insert(r);
+                result << r;
+            }
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && !seen.contains(current.row()))
+        result << current.row();
+    return result;
+}
+
+void SelectionRun::run(TDDSet &dataset, const QList<int> &rows, const std::function<void()> &step,
+                       const std::function<void(int, int)> &progress)
+{
+    const int total = int(rows.size());
+    for (int i = 0; i < total; ++i) {
+        dataset.MoveTo(rows.at(i));
+        step();
+        if (progress)
+            progress(i + 1, total);
+        KeepPainting();
+    }
+}
+
+void KeepPainting()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ------------------------------------------------------------------------- CheckReport
+
+CheckReport::CheckReport(const QString &kindWord, const QString &branch)
+    : m_fileName(kindWord + u"Entegre"_s + branch + u".Txt"_s)
+{}
+
+QString CheckReport::path() const
+{
+    return ProgramFolder::resolve(u"Actions\\"_s + m_fileName);
+}
+
+void CheckReport::add(const QString &finding)
+{
+    FSDM->AppendActionLog(m_fileName, finding);
+}
+
+void CheckReport::view() const
+{
+    const QString file = path();
+    if (QFileInfo::exists(file))
+        FSDM->OpenInNotepad(file);
+    else
+        FSDM->ShowInfo(u"Kontrol raporu bulunamadı. Önce kontrol işlemini çalıştırınız."_s);
+}
+
+// ---------------------------------------------------------------------- SettingsButton
+
+void SettingsButton::run(const QString &section, const std::function<void()> &reload)
+{
+    TFSDM &sdm = *FSDM;
+    if (!sdm.CheckSectionPassword(u"Konfigurasyon Menusu Acma"_s))
+        return;
+    // The program's rows are those of its settings prefix, as the settings store writes them.
+    sdm.OpenForm(u"TFConfig"_s, 0, true,
+                 u"PROGNAME="_s + TFSDM::SqlQuote(TFSDM::SettingsPrefix) + u" AND SECTIONSTR ="_s +
+                     TFSDM::SqlQuote(section));
+    sdm.ClearSettingsCache();
+    if (reload)
+        reload();
+}

@@ -1,0 +1,100 @@
+#pragma once
+#include <functional>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include "PostingContext.h"
+
+class QItemSelectionModel;
+class SqlConnection;
+class TDDSet;
+
+// The steps the hotel posting forms share around the voucher itself.
+
+// A voucher already posted for a day (or its month): tagged in OZELKOD with a positive debit.
+namespace ExistingVoucherProbe {
+enum class Span { Day, Month };
+// Its COUNTER; 0 when there is none.
+qint64 find(SqlConnection &company, const QString &tag, const QDate &date, Span span = Span::Day);
+// The voucher window TFMUHFIS on that voucher, modal, in start mode 1.
+void open(qint64 counter);
+// Asks `question`; on yes opens the voucher. True when the user said yes.
+bool offerToOpen(qint64 counter, const QString &question);
+} // namespace ExistingVoucherProbe
+
+// The posted mark of hotel rows: MUHASEBE 'M' and the voucher's COUNTER in MUHENTSAYAC,
+// written by the row's key on the source connection.
+class SourceMarker
+{
+public:
+    // The counter a mark set by hand carries.
+    static constexpr qint64 HandMark = -1422;
+
+    SourceMarker(SqlConnection &source, const QString &table, const QString &keyField)
+        : m_db(source), m_table(table), m_key(keyField)
+    {}
+    void mark(const QVariantList &keys, qint64 counter);
+    void markByHand(const QVariantList &keys) { mark(keys, HandMark); }
+    void unmark(const QVariantList &keys);
+
+private:
+    void write(const QVariantList &keys, const QString &assignments, const QVariantList &values);
+    SqlConnection &m_db;
+    QString m_table, m_key;
+};
+
+// Changing the posted mark by hand, behind the mark password "Muhasebe İşareti Değiştirme
+// Şifresi" of the form's section. The password is kept as a salted hash; an empty setting
+// matches no input; a wrong one ends the action without a message.
+namespace MarkPasswordGate {
+const QString &PasswordKey();
+bool passes(const QString &section, const QString &title,
+            const QString &prompt = u"Değiştirme Şifrenizi Giriniz"_s);
+// Removing: the question whether the vouchers were deleted, the password, rows to change and
+// the confirmation. True when the marks may be removed.
+bool confirmUnmark(const QString &section, const QString &title, bool hasRows);
+// Setting by hand: the password, rows to change and the confirmation.
+bool confirmHandMark(const QString &section, const QString &title, bool hasRows);
+} // namespace MarkPasswordGate
+
+// A run over the rows a user selected in a list: the focused row is always taken, the rows
+// are visited in the order they were selected, and the window keeps painting between rows.
+class SelectionRun
+{
+public:
+    // Rows of the selection in selection order, the current row added when it is not in it.
+    static QList<int> rows(const QItemSelectionModel *selection);
+
+    // Moves `dataset` to each row in turn and runs `step`; `progress` (may be empty) is told
+    // how many rows are done. A failing step ends the run; the rows done before it stay done.
+    static void run(TDDSet &dataset, const QList<int> &rows, const std::function<void()> &step,
+                    const std::function<void(int done, int total)> &progress = {});
+};
+
+// Lets the window paint and take its events while a long run goes on.
+void KeepPainting();
+
+// A check report of a posting kind: Actions\ + kind word + "Entegre" + branch + ".Txt", one
+// line a finding, each under a key of its own.
+class CheckReport
+{
+public:
+    CheckReport(const QString &kindWord, const QString &branch);
+    QString fileName() const { return m_fileName; }
+    QString path() const;
+    void add(const QString &finding);
+    // Opens the report in the text editor, or tells the user to run the check first.
+    void view() const;
+
+private:
+    QString m_fileName;
+};
+
+// "Parametreler" of a posting form: behind the section password "Konfigurasyon Menusu Acma"
+// the settings editor on the form's section; afterwards the settings cache is emptied and
+// `reload` reads the form's settings again.
+namespace SettingsButton {
+void run(const QString &section, const std::function<void()> &reload);
+}
