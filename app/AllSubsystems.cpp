@@ -13,6 +13,7 @@
 #include "schema/CommercialSchema.h"
 #include "IntegrationVoucherNumbers.h"
 #include "LedgerForms.h"
+#include "assets/AssetSchema.h"
 #include "schema/LedgerSchema.h"
 #include "schema/LedgerChartSchema.h"
 #include "schema/LedgerLockSchema.h"
@@ -32,6 +33,7 @@ void registerCompanySchema()
     registerLedgerSchema();
     registerLedgerLockSchema();
     registerLedgerChartSchema();
+    registerAssetSchema();
     registerCommercialSchema();
 }
 

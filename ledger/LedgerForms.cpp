@@ -5,6 +5,7 @@
 #include "TFKilit.h"
 #include "TFMUHFIS.h"
 #include "TFSubeTanim.h"
+#include "assets/AssetForms.h"
 #include "forms/FormRegistry.h"
 #include "rates/TFKurGir.h"
 #include "rates/TFKurOku.h"
@@ -18,4 +19,5 @@ void registerLedgerForms()
     FormRegistry::instance().add<TFMUHFIS>();
     FormRegistry::instance().add<TFKurGir>();
     FormRegistry::instance().add<TFKurOku>();
+    registerAssetForms();
 }

@@ -169,9 +169,14 @@ void TFSDM::SetSectionPassword(const QString &name, const QString &password)
 
 bool TFSDM::IsPasswordSetting(const QString &section, const QString &key)
 {
+    // The fixed-asset posting keeps its two mark passwords in each branch's own section.
+    if (section.endsWith(" Demirbas Entegrasyonu"_L1, Qt::CaseInsensitive))
+        return key == u"Muhasebe İşareti Değiştirme Şifresi"_s ||
+               key == u"Amortisman Muhasebe İşareti Değiştirme Şifresi"_s;
     if (section.compare(kSection, Qt::CaseInsensitive) != 0)
         return false;
-    return key == CounterCodeKeyName || SectionPasswordNames().contains(key);
+    return key == CounterCodeKeyName || SectionPasswordNames().contains(key) ||
+           key.endsWith(" Nolu sube faydali omur"_L1);
 }
 
 const QStringList &TFSDM::SectionPasswordNames()
