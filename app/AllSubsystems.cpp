@@ -14,6 +14,7 @@
 #include "IntegrationForms.h"
 #include "IntegrationVoucherNumbers.h"
 #include "LedgerForms.h"
+#include "assets/AssetSchema.h"
 #include "schema/LedgerSchema.h"
 #include "schema/LedgerChartSchema.h"
 #include "schema/LedgerLockSchema.h"
@@ -33,6 +34,7 @@ void registerCompanySchema()
     registerLedgerSchema();
     registerLedgerLockSchema();
     registerLedgerChartSchema();
+    registerAssetSchema();
     registerCommercialSchema();
 }
 

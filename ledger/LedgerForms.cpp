@@ -12,6 +12,7 @@
 #include "books/TFMutabakat.h"
 #include "books/TFYevmiyeNo.h"
 #include "books/TFYeviyeDefteri.h"
+#include "assets/AssetForms.h"
 #include "forms/FormRegistry.h"
 #include "rates/TFKurGir.h"
 #include "rates/TFKurOku.h"
@@ -32,4 +33,5 @@ void registerLedgerForms()
     FormRegistry::instance().add<TFMuavin>();
     FormRegistry::instance().add<TFKasaDefteri>();
     FormRegistry::instance().add<TFMutabakat>();
+    registerAssetForms();
 }

@@ -15,6 +15,11 @@ void registerCoreSchema()
     r.addServerPrelude(
         u"CREATE OR REPLACE FUNCTION dbo.omk_fold(t text) RETURNS text LANGUAGE sql IMMUTABLE "
         "AS $$ SELECT lower(translate(t, 'İIıÇĞÖŞÜÂÎÛ', 'iiiçğöşüâîû')) $$"_s);
+    // The money rounding of the postings (on SQLite a function of each connection):
+    // to 6 decimals, then to 2, halves away from zero.
+    r.addServerPrelude(
+        u"CREATE OR REPLACE FUNCTION dbo.parayuvarla(t double precision) RETURNS numeric(18,2) "
+        "LANGUAGE sql IMMUTABLE AS $$ SELECT round(CAST(t AS numeric(18,6)), 2) $$"_s);
 
     // The change log written by every dataset post and delete.
     r.addTable(Table(u"LOG"_s)

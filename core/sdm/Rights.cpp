@@ -169,12 +169,17 @@ void TFSDM::SetSectionPassword(const QString &name, const QString &password)
 
 bool TFSDM::IsPasswordSetting(const QString &section, const QString &key)
 {
-    // The posting forms keep their mark password in their own sections.
+    // The posting forms keep their mark password in their own sections; the fixed-asset
+    // posting has a second one for the depreciation marks.
     if (key == u"Muhasebe İşareti Değiştirme Şifresi"_s)
+        return true;
+    if (section.endsWith(" Demirbas Entegrasyonu"_L1, Qt::CaseInsensitive) &&
+        key == u"Amortisman Muhasebe İşareti Değiştirme Şifresi"_s)
         return true;
     if (section.compare(kSection, Qt::CaseInsensitive) != 0)
         return false;
-    return key == CounterCodeKeyName || SectionPasswordNames().contains(key);
+    return key == CounterCodeKeyName || SectionPasswordNames().contains(key) ||
+           key.endsWith(" Nolu sube faydali omur"_L1);
 }
 
 const QStringList &TFSDM::SectionPasswordNames()

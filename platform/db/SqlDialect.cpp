@@ -220,6 +220,10 @@ public:
         return u"OMK_FOLD(%1) LIKE OMK_FOLD(%2)"_s.arg(expr, patternSql);
     }
     QString foldFunction() const override { return u"OMK_FOLD"_s; }
+    QString moneyRound(const QString &expr) const override
+    {
+        return u"PARAYUVARLA(%1)"_s.arg(expr);
+    }
     QString monthOf(const QString &dateExpr) const override
     {
         return u"CAST(strftime('%m', %1) AS INTEGER)"_s.arg(dateExpr);
@@ -515,6 +519,10 @@ public:
         return u"dbo.omk_fold(%1) LIKE dbo.omk_fold(%2)"_s.arg(expr, patternSql);
     }
     QString foldFunction() const override { return u"dbo.omk_fold"_s; }
+    QString moneyRound(const QString &expr) const override
+    {
+        return u"dbo.parayuvarla(%1)"_s.arg(expr);
+    }
     QString monthOf(const QString &dateExpr) const override
     {
         return u"CAST(EXTRACT(MONTH FROM %1) AS INTEGER)"_s.arg(dateExpr);

@@ -67,6 +67,9 @@ public:
     // Case-insensitive pattern match that also folds the Turkish dotted and dotless i.
     virtual QString likeInsensitive(const QString &expr, const QString &patternSql) const = 0;
     virtual QString foldFunction() const = 0;
+    // The money rounding of the database, PARAYUVARLA: the value taken to 6 decimals, then
+    // rounded to 2 with halves away from zero (a numeric on the server, a real on SQLite).
+    virtual QString moneyRound(const QString &expr) const = 0;
 
     // DDL.
     virtual QString columnTypeName(ColumnType type, int size) const = 0;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTabBar>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
@@ -153,6 +154,20 @@ QString setControl(QWidget *control, const QJsonValue &value)
         // A user's choice also reports itself as activated; data-aware combos listen to that.
         Q_EMIT combo->activated(index);
         Q_EMIT combo->textActivated(combo->itemText(index));
+        return QString();
+    }
+    if (auto *tabs = qobject_cast<QTabBar *>(control)) {
+        // A tab bar takes the index of a tab or its caption without the "&" marks.
+        int index = -1;
+        if (value.isDouble())
+            index = value.toInt(-1);
+        for (int i = 0; value.isString() && i < tabs->count(); ++i)
+            if (QString(tabs->tabText(i)).remove(QLatin1Char('&')) == value.toString())
+                index = i;
+        if (index < 0 || index >= tabs->count())
+            return u"the tab bar has no tab %1"_s.arg(value.isString() ? value.toString()
+                                                                       : replyNumberText(value));
+        tabs->setCurrentIndex(index);
         return QString();
     }
     if (auto *button = qobject_cast<QAbstractButton *>(control)) {

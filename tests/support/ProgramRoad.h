@@ -1,0 +1,38 @@
+#pragma once
+// Writing the replies of a headless run of a built program and reading its trace (the files
+// named by OMK_UI_REPLIES and OMK_UI_TRACE).
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class SqlConnection;
+class TestCompany;
+
+namespace ProgramRoad {
+
+QString json(const QJsonObject &object);
+QString jsonValue(const QJsonValue &value);
+
+// A window reply. The controls are filled in the order given, as a user would fill them (a
+// QJsonObject would sort them by name): focus leaving a control runs its checks.
+using Controls = QList<QPair<QString, QJsonValue>>;
+QString window(const QString &name, const QString &press, const Controls &set = {});
+QString box(const QString &answer, const QString &expect = QString());
+
+QList<QJsonObject> readTrace(const QString &path);
+QString traceTail(const QString &path, int count = 40);
+
+// The rows of a query, each as its values joined by "|". `kinds` tells each column's form:
+// 't' text, 'i' whole number, 'm' amount with two decimals (the engines give numbers in
+// types of their own).
+QStringList rows(SqlConnection &db, const QString &sql, const char *kinds);
+
+// Runs `program` on the company's folder with the replies, headless, tracing to `trace`.
+// Empty when it ended by itself with exit code 0; else why not, with the trace's end.
+QString run(const QString &program, const TestCompany &company, const QStringList &replies,
+            const QString &trace, int timeoutMs = 120000);
+
+} // namespace ProgramRoad
