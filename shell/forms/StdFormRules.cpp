@@ -79,6 +79,31 @@ QString CountText(int count, const QString &top, bool notTurkish)
     return u"Toplam : "_s + number + u" Kayıt"_s;
 }
 
+FilterCriteria::SqlContext FilterSqlContext(TDDSet *list)
+{
+    FilterCriteria::SqlContext context;
+    context.fieldType = [list](const QString &field) {
+        if (list)
+            if (TField *f = list->FindField(field))
+                return f->DataType;
+        return ColumnType::Text;
+    };
+    context.lookup = [list](const QString &field) -> std::optional<FilterCriteria::Lookup> {
+        TField *f = list ? list->FindField(field) : nullptr;
+        if (!f || f->Kind != FieldKind::Lookup || !f->LookupDataSet)
+            return std::nullopt;
+        FilterCriteria::Lookup l;
+        l.keyFields = f->KeyFields;
+        l.lookupTable = f->LookupDataSet->TableNameFind();
+        l.lookupKeyFields = f->LookupKeyFields;
+        l.resultField = f->LookupResultField;
+        if (TField *r = f->LookupDataSet->FindField(f->LookupResultField))
+            l.resultType = r->DataType;
+        return l;
+    };
+    return context;
+}
+
 QString TabCondition(const QString &tabText, const QString &field, bool refuseText)
 {
     QString text = tabText;
@@ -224,6 +249,51 @@ QString SaveHeadAndLines(TDDSet &list, TDDSet *lines)
                e.message();
     }
     return {};
+}
+
+void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,
+                        const std::function<void()> &reread)
+{
+    if (lines) {
+        if (lines->CachedUpdates)
+            lines->CancelUpdates();
+        lines->Cancel();
+        if (!linesWereOpen)
+            lines->Close();
+    }
+    if (list) {
+        if (list->CachedUpdates && list->UpdatesPending()) {
+            list->CancelUpdates();
+            list->Close();
+            if (reread)
+                reread();
+        }
+        list->Cancel();
+    }
+}
+
+void PostBeforeClose(TDDSet *list)
+{
+    if (!list || !list->IsEditing())
+        return;
+    try {
+        list->Post();
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.message() + u" : Form Kapanacaktır ! Kayıt Yapılamadı."_s);
+        list->Cancel();
+    } catch (const OperationAborted &) {
+        list->Cancel();
+    }
+}
+
+void OpenRightsOfForm(const QString &caption)
+{
+    if (!FSDM->CheckSystemPassword())
+        return;
+    FSDM->RightsFormCaption = caption;
+    FSDM->OpenForm(u"TFYetkiT"_s, 0, true,
+                   u"(FORM="_s + TFSDM::SqlQuote(caption) + u" OR FORM="_s +
+                       TFSDM::SqlQuote(caption + u" Menu"_s) + QLatin1Char(')'));
 }
 
 const QStringList &RightFlags()

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "grid/FilterCriteria.h"
+
 class DbError;
 class QAction;
 class QKeyEvent;
@@ -32,6 +34,10 @@ bool OpenListWith(TDDSet &list, const QString &text);
 // "Toplam : 1.234 Kayıt", or the "İlk n Kayıt" text when the list stops at its limit.
 QString CountText(int count, const QString &top, bool notTurkish);
 
+// What the filter of a list needs of its fields: their types and the lookups, so that a
+// condition on a looked-up column asks the lookup's table.
+FilterCriteria::SqlContext FilterSqlContext(TDDSet *list);
+
 // --- group tabs: "&n value", "&n value: description", "&n 5:: description"
 // The condition of a tab's text on the field; empty for the "HEPSI" tab. A "::" tab
 // compares with a number; any other value is quoted, or with refuseText refused (DbError).
@@ -51,6 +57,12 @@ bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &r
 // Posts the head and sends both batches in one transaction. Empty when saved, otherwise the
 // user's text ("Kayıt yapılamadı : " or "Detay kaydı yapılamadı : " and the message).
 QString SaveHeadAndLines(TDDSet &list, TDDSet *lines);
+// Cancel: the lines' batch or edit (closed unless they were open before), then the head's;
+// a head whose batch is thrown away is read again through reread.
+void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,
+                        const std::function<void()> &reread);
+// A window that closes posts its list; a post that fails is told and the edit dropped.
+void PostBeforeClose(TDDSet *list);
 
 // --- rights
 // One USERD row of a group: the flags LISTE ... DETAY by name. A row that is missing leaves
@@ -76,6 +88,9 @@ void ApplyActionRights(const RightsRow &row, const QList<ActionRight> &rules, in
 // every item is enabled above level 1.
 void ApplyMenuRights(QMenuBar *menu, const RightsRow &row, int level);
 const QStringList &RightFlags();
+// The rights editor over the window's two rows (caption and caption + " Menu"), after the
+// system password.
+void OpenRightsOfForm(const QString &caption);
 
 // --- keys: a family's key filter is a table of these, tried in order
 struct KeyBinding

@@ -301,25 +301,7 @@ QString TFStdAdo::FilterRowSql() const
     const FilterCriteria criteria = DBG->filterCriteria();
     if (!list || criteria.isEmpty())
         return {};
-    FilterCriteria::SqlContext context;
-    context.fieldType = [list](const QString &field) {
-        if (TField *f = list->FindField(field))
-            return f->DataType;
-        return ColumnType::Text;
-    };
-    context.lookup = [list](const QString &field) -> std::optional<FilterCriteria::Lookup> {
-        TField *f = list->FindField(field);
-        if (!f || f->Kind != FieldKind::Lookup || !f->LookupDataSet)
-            return std::nullopt;
-        FilterCriteria::Lookup l;
-        l.keyFields = f->KeyFields;
-        l.lookupTable = f->LookupDataSet->TableNameFind();
-        l.lookupKeyFields = f->LookupKeyFields;
-        l.resultField = f->LookupResultField;
-        if (TField *r = f->LookupDataSet->FindField(f->LookupResultField))
-            l.resultType = r->DataType;
-        return l;
-    };
+    const FilterCriteria::SqlContext context = StdFormRules::FilterSqlContext(list);
     // Calculated fields cannot be asked of the server; HESAPKODU stands for KODU.
     QList<FilterCriteria> parts;
     for (const FilterCriteria &c : criteria.children()) {

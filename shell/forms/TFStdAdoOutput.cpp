@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "StdFormRules.h"
 #include "TFKolonD.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
@@ -403,12 +404,7 @@ void TFStdAdo::KaytTarihesiLog1Click()
 
 void TFStdAdo::YetkiTanmlar1Click()
 {
-    if (!FSDM->CheckSystemPassword())
-        return;
-    FSDM->RightsFormCaption = windowTitle();
-    FSDM->OpenForm(u"TFYetkiT"_s, 0, true,
-                   u"(FORM="_s + TFSDM::SqlQuote(windowTitle()) + u" OR FORM="_s +
-                       TFSDM::SqlQuote(windowTitle() + u" Menu"_s) + QLatin1Char(')'));
+    StdFormRules::OpenRightsOfForm(windowTitle());
 }
 
 void TFStdAdo::RaporTasarm1Click()

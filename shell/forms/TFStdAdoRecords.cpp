@@ -164,21 +164,8 @@ void TFStdAdo::finishSave()
 
 void TFStdAdo::BtnVazgecClick()
 {
-    if (m_lines) {
-        if (m_lines->CachedUpdates)
-            m_lines->CancelUpdates();
-        m_lines->Cancel();
-        if (!LinesWasActive)
-            m_lines->Close();
-    }
-    if (TDDSet *list = ListDataSet()) {
-        if (list->CachedUpdates && list->UpdatesPending()) {
-            list->CancelUpdates();
-            list->Close();
-            RequeryList();
-        }
-        list->Cancel();
-    }
+    StdFormRules::CancelHeadAndLines(ListDataSet(), m_lines, LinesWasActive,
+                                     [this] { RequeryList(); });
     if (StartMode == 1)
         closeForm(QDialog::Rejected);
     else
@@ -267,14 +254,7 @@ void TFStdAdo::closeEvent(QCloseEvent *event)
     }
     m_closing = true;
     TDDSet *list = ListDataSet();
-    if (list && list->IsEditing()) {
-        try {
-            list->Post();
-        } catch (const DbError &e) {
-            FSDM->ShowError(e.message() + u" : Form Kapanacaktır ! Kayıt Yapılamadı."_s);
-            list->Cancel();
-        }
-    }
+    StdFormRules::PostBeforeClose(list);
     if (list && !ListWasActive)
         list->Close();
     TFSDM::ShowStatusText(QString(), 0);

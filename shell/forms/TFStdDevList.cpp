@@ -57,21 +57,7 @@ QString TFStdDev::FilterCriteriaToSql(const FilterCriteria &criteria) const
                 return f->DataType;
         return ColumnType::Text;
     };
-    FilterCriteria::SqlContext context;
-    context.fieldType = type;
-    context.lookup = [list](const QString &field) -> std::optional<FilterCriteria::Lookup> {
-        TField *f = list ? list->FindField(field) : nullptr;
-        if (!f || f->Kind != FieldKind::Lookup || !f->LookupDataSet)
-            return std::nullopt;
-        FilterCriteria::Lookup l;
-        l.keyFields = f->KeyFields;
-        l.lookupTable = f->LookupDataSet->TableNameFind();
-        l.lookupKeyFields = f->LookupKeyFields;
-        l.resultField = f->LookupResultField;
-        if (TField *r = f->LookupDataSet->FindField(f->LookupResultField))
-            l.resultType = r->DataType;
-        return l;
-    };
+    const FilterCriteria::SqlContext context = StdFormRules::FilterSqlContext(list);
     return prefixSearches(criteria, type).toSql(FSDM->Dialect(), context);
 }
 

@@ -327,21 +327,8 @@ void TFStdDev::showLinesOfRecord()
 
 void TFStdDev::BtnVazgecClick()
 {
-    if (m_lines) {
-        if (m_lines->CachedUpdates)
-            m_lines->CancelUpdates();
-        m_lines->Cancel();
-        if (!LinesWereOpen)
-            m_lines->Close();
-    }
-    if (TDDSet *list = ListDataSet()) {
-        if (list->CachedUpdates && list->UpdatesPending()) {
-            list->CancelUpdates();
-            list->Close();
-            RequeryList();
-        }
-        list->Cancel();
-    }
+    StdFormRules::CancelHeadAndLines(ListDataSet(), m_lines, LinesWereOpen,
+                                     [this] { RequeryList(); });
     if (StartMode == 1)
         closeForm(0);
     else
@@ -378,16 +365,7 @@ void TFStdDev::closeEvent(QCloseEvent *event)
     }
     m_closing = true;
     TDDSet *list = ListDataSet();
-    if (list && list->IsEditing()) {
-        try {
-            list->Post();
-        } catch (const DbError &e) {
-            FSDM->ShowError(e.message() + u" : Form Kapanacaktır ! Kayıt Yapılamadı."_s);
-            list->Cancel();
-        } catch (const OperationAborted &) {
-            list->Cancel();
-        }
-    }
+    StdFormRules::PostBeforeClose(list);
     if (list)
         list->Close();
     TFSDM::ShowStatusText(QString(), 0);
@@ -513,12 +491,7 @@ void TFStdDev::ApplyUserRights(const QString &rightsKey, const QString &caption,
 
 void TFStdDev::AYetkilerExecute()
 {
-    if (!FSDM->CheckSystemPassword())
-        return;
-    FSDM->RightsFormCaption = windowTitle();
-    FSDM->OpenForm(u"TFYetkiT"_s, 0, true,
-                   u"(FORM="_s + TFSDM::SqlQuote(windowTitle()) + u" OR FORM="_s +
-                       TFSDM::SqlQuote(windowTitle() + u" Menu"_s) + QLatin1Char(')'));
+    StdFormRules::OpenRightsOfForm(windowTitle());
 }
 
 void TFStdDev::onListStateChanged()
