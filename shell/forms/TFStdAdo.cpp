@@ -76,6 +76,10 @@ TFStdAdo::TFStdAdo(QWidget *parent, const QString &componentName, const Switches
     setWindowFlags(windowFlags() | Qt::Window | Qt::WindowMinMaxButtonsHint);
     setFont(QFont(u"Arial"_s, font().pointSize()));
     buildComponents();
+    if (m_switches.dateFilterInTitle)
+        for (QWidget *w :
+             {static_cast<QWidget *>(cbTarihFiltreVar), static_cast<QWidget *>(dtpFilter)})
+            Panel1->parentWidget()->layout()->addWidget(w);
     buildPopupMenu();
     connectHandlers();
     // Form creation: the window size and the list limit of the layout file. The limit is

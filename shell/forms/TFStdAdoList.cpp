@@ -123,6 +123,7 @@ void TFStdAdo::AlanlariOku()
     cbTarihFiltreVar->setVisible(DateFilterActive);
     MandatoryFields = ini.keys(u"Zorunlu Alanlar"_s);
     readGridSection(ini, u"Alanlar"_s, DBG, list);
+    placeDateFilter(); // while the grid has its columns
     if (opened)
         list->Close();
 
@@ -185,7 +186,6 @@ void TFStdAdo::AlanlariOku()
         ini.setValue(params, u"Otomatik Acilacak Kolon"_s, AutoOpenColumn);
     }
     readTabs(ini);
-    placeDateFilter();
     ini.save();
 }
 

@@ -15,11 +15,13 @@
 #include <QVBoxLayout>
 
 #include "TestDb.h"
+#include "UserInput.h"
 #include "db/Schema.h"
 #include "forms/TFStdAdo.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
 #include "text/IniFile.h"
+#include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +78,7 @@ private slots:
     void rightsOfActionsAndMenu_data();
     void rightsOfActionsAndMenu();
     void formLog();
+    void keys();
     void templatesAndColumnChoice();
 };
 
@@ -408,6 +411,47 @@ void tst_StdAdo::formLog()
     QVERIFY(!content.contains(u"SIFRESI"_s));
     QVERIFY(!content.contains(u"yenisi"_s));
     QVERIFY(!q.next());
+}
+
+void tst_StdAdo::keys()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    fill(sdm.DB, 20);
+    {
+        QDir().mkpath(co.path(u"Tnm"_s));
+        IniFile ini(layoutPath(co));
+        for (const char *f : {"ADI", "KODID", "TARIH"})
+            ini.setValue(u"Alanlar"_s, QLatin1String(f), QLatin1String(f) + u",90"_s);
+        ini.setValue(u"Genel"_s, u"Tarih Filitresi Aktif"_s, u"1"_s);
+        QVERIFY(ini.save());
+    }
+    TFAdoKart form;
+    QVERIFY(UserInput::showActive(&form));
+    // The list opens on today's date; Up in the date's filter edit goes a day back.
+    QLineEdit *date = form.DBG->filterEditor(form.DBG->columnOfField(u"TARIH"_s));
+    QVERIFY(date);
+    QCOMPARE(date->text(), WorkstationLocale::dateText(QDate::currentDate()));
+    date->setFocus();
+    UserInput::type(&form, u"{Up}"_s);
+    QCOMPARE(date->text(), WorkstationLocale::dateText(QDate::currentDate().addDays(-1)));
+    date->clear();
+    // Enter in the filter row lists.
+    QLineEdit *name = form.DBG->filterEditor(form.DBG->columnOfField(u"ADI"_s));
+    name->setFocus();
+    UserInput::type(&form, u"ad 1{Enter}"_s);
+    QCOMPARE(form.tDBG->RecordCount(), 11);
+    // The search box finds by the first column; End and Home move the list.
+    form.EAra->setFocus();
+    UserInput::type(&form, u"ad 15{Enter}"_s);
+    QCOMPARE(form.tDBG->FieldByName(u"ADI"_s).AsString(), u"Ad 15"_s);
+    UserInput::type(&form, u"{End}"_s);
+    QCOMPARE(form.tDBG->RecNo(), 10);
+    UserInput::type(&form, u"{Home}"_s);
+    QCOMPARE(form.tDBG->RecNo(), 0);
+    // Esc on the list page closes the window.
+    UserInput::type(&form, u"{Esc}"_s);
+    QVERIFY(!form.isVisible());
 }
 
 void tst_StdAdo::templatesAndColumnChoice()
