@@ -11,6 +11,11 @@ ListFormatHosts::DesignRunner &runner()
     static ListFormatHosts::DesignRunner r;
     return r;
 }
+ListFormatHosts::RecordReports &records()
+{
+    static ListFormatHosts::RecordReports r;
+    return r;
+}
 } // namespace
 
 namespace ListFormatHosts {
@@ -33,6 +38,16 @@ void setDesignRunner(DesignRunner r)
 const DesignRunner &designRunner()
 {
     return runner();
+}
+
+void setRecordReports(RecordReports r)
+{
+    records() = std::move(r);
+}
+
+const RecordReports &recordReports()
+{
+    return records();
 }
 
 } // namespace ListFormatHosts

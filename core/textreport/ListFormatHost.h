@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QString>
+#include <QStringList>
 
 class TDDSet;
 
@@ -34,5 +36,19 @@ std::unique_ptr<ListFormatHost> create();
 
 void setDesignRunner(DesignRunner runner);
 const DesignRunner &designRunner();
+
+// The record reports of the list forms (their layout files' "Raporlar"), set by the report
+// windows: the chooser of one of several report names (nullopt when the user gave up), the
+// designed record report run over the list, its lines and its detail (either may be null;
+// false when no design of that name exists), and the report designer over a SELECT.
+struct RecordReports
+{
+    std::function<std::optional<QString>(const QStringList &names)> choose;
+    std::function<bool(const QString &reportName, TDDSet *list, TDDSet *lines, TDDSet *detail)>
+        print;
+    std::function<void(const QString &sql)> design;
+};
+void setRecordReports(RecordReports reports);
+const RecordReports &recordReports();
 
 } // namespace ListFormatHosts

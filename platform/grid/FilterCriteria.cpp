@@ -714,6 +714,85 @@ bool FilterCriteria::isEmpty() const
 
 // ---- typed text --------------------------------------------------------------------------
 
+namespace {
+
+struct OperatorPrefix
+{
+    const char *text;
+    FilterCriteria::Operator op;
+};
+
+// The first prefix the text starts with, the rest of the text behind it in rest.
+template <std::size_t N>
+std::optional<FilterCriteria::Operator>
+takeOperator(const QString &text, const OperatorPrefix (&prefixes)[N], QString &rest)
+{
+    for (const OperatorPrefix &p : prefixes)
+        if (text.startsWith(QLatin1String(p.text))) {
+            rest = text.mid(int(qstrlen(p.text))).trimmed();
+            return p.op;
+        }
+    rest = text;
+    return std::nullopt;
+}
+
+} // namespace
+
+FilterCriteria FilterCriteria::fromOperatorText(const QString &field, ColumnType type,
+                                                const QString &text, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    auto fail = [&] {
+        if (ok)
+            *ok = false;
+        return FilterCriteria();
+    };
+    static const OperatorPrefix prefixes[] = {
+        {">=", Operator::GreaterEqual}, {"<=", Operator::LessEqual}, {"<>", Operator::NotEqual},
+        {"<", Operator::Less},          {"=", Operator::Equal},      {">", Operator::Greater}};
+    QString rest;
+    const std::optional<Operator> op = takeOperator(t, prefixes, rest);
+    switch (classOf(type)) {
+    case ValueClass::Text:
+        if (!op)
+            return condition(field, Operator::Like, rest + QLatin1Char('%'));
+        return condition(field, *op, rest.isNull() ? u""_s : rest);
+    case ValueClass::Number:
+    case ValueClass::Boolean: {
+        bool whole = false;
+        const qlonglong n = rest.toLongLong(&whole);
+        if (!whole)
+            return fail();
+        return condition(field, op.value_or(Operator::Equal), n);
+    }
+    case ValueClass::Date:
+    case ValueClass::DateTime: {
+        QVariant value;
+        if (rest.size() <= 5) {
+            const QTime time = QTime::fromString(rest, u"H:mm"_s);
+            QDate day = QDate::fromString(rest + QLatin1Char('.') +
+                                              QString::number(QDate::currentDate().year()),
+                                          u"d.M.yyyy"_s);
+            if (time.isValid())
+                value = QDateTime(QDate::currentDate(), time);
+            else if (day.isValid())
+                value = day;
+        } else if (const QDate day = parseDateText(rest); day.isValid()) {
+            value = day;
+        }
+        if (!value.isValid())
+            return fail();
+        return condition(field, op.value_or(Operator::Equal), value);
+    }
+    case ValueClass::Blob: break;
+    }
+    return fail();
+}
+
 FilterCriteria FilterCriteria::fromTypedText(const QString &field, ColumnType type,
                                              const QString &text, bool *ok)
 {
@@ -729,24 +808,12 @@ FilterCriteria FilterCriteria::fromTypedText(const QString &field, ColumnType ty
     };
 
     // An operator written in front of the value.
-    struct Prefix
-    {
-        const char *text;
-        Operator op;
-    };
-    static const Prefix prefixes[] = {{"<>", Operator::NotEqual},  {"!=", Operator::NotEqual},
-                                      {"<=", Operator::LessEqual}, {">=", Operator::GreaterEqual},
-                                      {"=", Operator::Equal},      {"<", Operator::Less},
-                                      {">", Operator::Greater}};
-    std::optional<Operator> op;
-    QString rest = t;
-    for (const Prefix &p : prefixes) {
-        if (t.startsWith(QLatin1String(p.text))) {
-            op = p.op;
-            rest = t.mid(int(qstrlen(p.text))).trimmed();
-            break;
-        }
-    }
+    static const OperatorPrefix prefixes[] = {
+        {"<>", Operator::NotEqual},     {"!=", Operator::NotEqual}, {"<=", Operator::LessEqual},
+        {">=", Operator::GreaterEqual}, {"=", Operator::Equal},     {"<", Operator::Less},
+        {">", Operator::Greater}};
+    QString rest;
+    const std::optional<Operator> op = takeOperator(t, prefixes, rest);
     if (op && rest.isEmpty()) {
         if (*op == Operator::Equal)
             return isNull(field);

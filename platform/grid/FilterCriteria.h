@@ -81,6 +81,16 @@ public:
     // empty criteria and sets *ok to false.
     static FilterCriteria fromTypedText(const QString &field, ColumnType type, const QString &text,
                                         bool *ok = nullptr);
+    // The older rules of the list forms with a filter edit per column, giving the same tree:
+    //   an operator ">=", "<=", "<>", then "<", "=", ">" in front of the value, else:
+    //   text:          "abc" -> LIKE 'abc%' (so "%" lists every row with a value); with an
+    //                  operator the value compares exactly ("=ab" is an equality)
+    //   numbers:       a whole number only ("12.5" gives no condition); default "="
+    //   dates:         a day (dd.MM.yyyy, or a short "dd.MM" of this year) or a time
+    //                  "hh:mm" of today; default "="
+    // Text that does not fit the column gives an empty criteria and sets *ok to false.
+    static FilterCriteria fromOperatorText(const QString &field, ColumnType type,
+                                           const QString &text, bool *ok = nullptr);
 
     Kind kind() const { return m_kind; }
     bool isGroup() const { return m_kind != Kind::Condition; }

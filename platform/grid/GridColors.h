@@ -82,4 +82,5 @@ struct GridColors
     QColor selectionText;
     QColor filterRow;
     QColor filterText;
+    QColor sortColumn; // the cells of the column the list is sorted by
 };

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyledItemDelegate>
 
 #include "GridColumnsDialog.h"
 #include "GridHeader.h"
@@ -18,10 +19,34 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Paints the cells of the sort column in the grid's sort colour, when it has one.
+class GridItemDelegate : public QStyledItemDelegate
+{
+public:
+    explicit GridItemDelegate(GridView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QColor c = m_view->colors().sortColumn;
+        if (c.isValid() && index.column() == m_view->sortColumn())
+            option->backgroundBrush = c;
+    }
+
+private:
+    GridView *m_view;
+};
+
+} // namespace
+
 GridView::GridView(QWidget *parent) : QTableView(parent), m_emptyText(defaultEmptyText())
 {
     m_header = new GridHeader(this);
     setHorizontalHeader(m_header);
+    setItemDelegate(new GridItemDelegate(this));
     setSortingEnabled(false); // the server sorts; the indicator is ours
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -318,7 +343,8 @@ FilterCriteria GridView::filterCriteria() const
         if (!e || e->text().trimmed().isEmpty())
             continue;
         const FilterCriteria c =
-            FilterCriteria::fromTypedText(fieldName(l), fieldType(l), e->text());
+            m_filterParser ? m_filterParser(fieldName(l), fieldType(l), e->text(), nullptr)
+                           : FilterCriteria::fromTypedText(fieldName(l), fieldType(l), e->text());
         if (!c.isEmpty())
             parts << c;
     }
@@ -336,7 +362,10 @@ void GridView::applyFilterRow()
     for (int l : columnsInVisualOrder()) {
         if (QLineEdit *e = m_header->editorOf(fieldName(l))) {
             bool ok = true;
-            FilterCriteria::fromTypedText(fieldName(l), fieldType(l), e->text(), &ok);
+            if (m_filterParser)
+                m_filterParser(fieldName(l), fieldType(l), e->text(), &ok);
+            else
+                FilterCriteria::fromTypedText(fieldName(l), fieldType(l), e->text(), &ok);
             m_header->markInvalid(e, !ok);
         }
     }
@@ -377,6 +406,8 @@ void GridView::applySortIndicator()
     const bool blocked = m_header->blockSignals(true);
     m_header->setSortIndicator(column, column >= 0 ? m_sortOrder : Qt::AscendingOrder);
     m_header->blockSignals(blocked);
+    if (m_colors.sortColumn.isValid())
+        viewport()->update();
 }
 
 void GridView::setSortIndicator(int column, Qt::SortOrder order)

@@ -93,6 +93,10 @@ public:
     void clearFilter();
     // The criteria of the cells as they stand now.
     FilterCriteria filterCriteria() const;
+    // The rules that read a cell's text (FilterCriteria::fromTypedText unless set).
+    using FilterParser = std::function<FilterCriteria(const QString &field, ColumnType type,
+                                                      const QString &text, bool *ok)>;
+    void setFilterParser(FilterParser parser) { m_filterParser = std::move(parser); }
     // The criteria last sent by filterChanged.
     const FilterCriteria &appliedFilter() const { return m_appliedFilter; }
     // The Turkish reading of the applied filter, with columns named by their captions.
@@ -206,4 +210,5 @@ private:
     bool m_fitting = false;
     ScriptedRowHandler m_scriptedRowHandler;
     NewLineHandler m_newLineHandler;
+    FilterParser m_filterParser;
 };

@@ -1,6 +1,8 @@
 #include "BaseForms.h"
 
+#include "TFStdAdo.h"
 #include "TFStdDev.h"
+#include "TFStdOMK.h"
 #include "forms/FormRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -8,4 +10,6 @@ using namespace Qt::StringLiterals;
 void registerBaseForms()
 {
     FormRegistry::instance().add(u"TFStdDev"_s, [] { return new TFStdDev; });
+    FormRegistry::instance().add(u"TFStdAdo"_s, [] { return new TFStdAdo; });
+    FormRegistry::instance().add(u"TFStdOMK"_s, [] { return new TFStdOMK; });
 }

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "FormSettings.h"
+#include "StdFormRules.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
@@ -744,23 +745,7 @@ void TFStdDev::PCChange()
 
 QString TFStdDev::ExpandCaptionFields() const
 {
-    QString text = DetailTitle;
-    TDDSet *list = ListDataSet();
-    for (int guard = 0; guard < 100; ++guard) {
-        const int colon = text.indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            break;
-        int end = colon + 1;
-        while (end < text.size() && end - colon <= 255 && text.at(end) != QLatin1Char(' '))
-            ++end;
-        const QString field = text.mid(colon + 1, end - colon - 1);
-        QString value;
-        if (list && list->Active())
-            if (TField *f = list->FindField(field))
-                value = f->AsString();
-        text = text.left(colon) + value + text.mid(end);
-    }
-    return text;
+    return StdFormRules::ExpandFieldCaption(DetailTitle, ListDataSet());
 }
 
 GridView *TFStdDev::activeGrid() const

@@ -2,6 +2,8 @@
 // and sorting sent to the server, group tabs, the record count and the column layouts.
 #include "TFStdDev.h"
 
+#include "StdFormRules.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -18,36 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A piece of a WHERE clause joined with others keeps its own meaning: "A OR B" of a user's
-// filter never escapes the branch condition beside it.
-bool isWrapped(const QString &s)
-{
-    if (!s.startsWith(QLatin1Char('(')) || !s.endsWith(QLatin1Char(')')))
-        return false;
-    int depth = 0;
-    bool inText = false;
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c == QLatin1Char('\''))
-            inText = !inText;
-        else if (!inText && c == QLatin1Char('('))
-            ++depth;
-        else if (!inText && c == QLatin1Char(')') && --depth == 0)
-            return i == s.size() - 1;
-    }
-    return false;
-}
-
-void joinCondition(QString &where, const QString &piece)
-{
-    const QString p = piece.trimmed();
-    if (p.isEmpty())
-        return;
-    if (!where.isEmpty())
-        where += u" AND "_s;
-    where += isWrapped(p) ? p : QLatin1Char('(') + p + QLatin1Char(')');
-}
 
 // Text conditions are prefix searches: a value that does not end in % gets one.
 FilterCriteria prefixSearches(const FilterCriteria &c,
@@ -85,21 +57,7 @@ QString TFStdDev::FilterCriteriaToSql(const FilterCriteria &criteria) const
                 return f->DataType;
         return ColumnType::Text;
     };
-    FilterCriteria::SqlContext context;
-    context.fieldType = type;
-    context.lookup = [list](const QString &field) -> std::optional<FilterCriteria::Lookup> {
-        TField *f = list ? list->FindField(field) : nullptr;
-        if (!f || f->Kind != FieldKind::Lookup || !f->LookupDataSet)
-            return std::nullopt;
-        FilterCriteria::Lookup l;
-        l.keyFields = f->KeyFields;
-        l.lookupTable = f->LookupDataSet->TableNameFind();
-        l.lookupKeyFields = f->LookupKeyFields;
-        l.resultField = f->LookupResultField;
-        if (TField *r = f->LookupDataSet->FindField(f->LookupResultField))
-            l.resultType = r->DataType;
-        return l;
-    };
+    const FilterCriteria::SqlContext context = StdFormRules::FilterSqlContext(list);
     return prefixSearches(criteria, type).toSql(FSDM->Dialect(), context);
 }
 
@@ -129,34 +87,19 @@ void TFStdDev::RequeryList()
         }
     }
     QString condition;
-    joinCondition(condition, FilterSql);
-    joinCondition(condition, TabFilter);
+    StdFormRules::JoinCondition(condition, FilterSql);
+    StdFormRules::JoinCondition(condition, TabFilter);
     QString where;
-    joinCondition(where, list->eFilter);
-    joinCondition(where, condition);
+    StdFormRules::JoinCondition(where, list->eFilter);
+    StdFormRules::JoinCondition(where, condition);
     WhereText = where;
-    // A filtered list is never cut; an unfiltered one shows the form's limit.
-    if (!condition.isEmpty())
-        list->eTop.clear();
-    else if (list->eTop != FSDM->MaxListRecords)
-        list->eTop = FSDM->MaxListRecords;
+    StdFormRules::ApplyTopRule(*list, !condition.isEmpty(), FSDM->MaxListRecords);
     // A list over a SELECT of its own (the generic list of a statement) keeps it.
     const QString text = list->eTableName.isEmpty() && !list->CommandText.isEmpty()
                              ? list->CommandText
                              : BuildListSelect(WhereText);
-    TFSDM::ShowStatusText(text, 0);
-    if (list->Active() && text == list->CommandText)
-        return;
-    list->Close();
-    list->CommandText = text;
-    try {
-        list->Open();
-    } catch (const DbError &) {
-        if (!list->eNotClrCT)
-            list->CommandText.clear();
-        throw;
-    }
-    RecordNoShow();
+    if (StdFormRules::OpenListWith(*list, text))
+        RecordNoShow();
 }
 
 void TFStdDev::onFilterChanged(const FilterCriteria &criteria)
@@ -193,16 +136,7 @@ void TFStdDev::RecordNoShow()
     if (!list || !LCount)
         return;
     const int count = list->Active() ? list->CountRows() : 0;
-    bool ok = false;
-    const int top = list->eTop.toInt(&ok);
-    const QString number = WorkstationLocale::locale().toString(count);
-    if (count != 0 && ok && count == top)
-        LCount->setText(u"İlk "_s + list->eTop +
-                        u" Kayıt ... Hepsi İçin % İle Filitreleyiniz... "_s);
-    else if (FSDM->UiNotTurkish)
-        LCount->setText(u"Total : "_s + number + u" Records"_s);
-    else
-        LCount->setText(u"Toplam : "_s + number + u" Kayıt"_s);
+    LCount->setText(StdFormRules::CountText(count, list->eTop, FSDM->UiNotTurkish));
 }
 
 void TFStdDev::BuildGroupTabs()
@@ -245,33 +179,7 @@ void TFStdDev::TabGChange(int index)
     {
         ~Restore() { TFSDM::EndWaitCursor(); }
     } restore;
-    QString text = TabG->tabText(index);
-    const bool unquoted = text.contains("::"_L1);
-    const int blank = text.indexOf(QLatin1Char(' '));
-    if (blank >= 0)
-        text = text.mid(blank + 1);
-    int cut = text.indexOf(":: "_L1);
-    if (cut >= 0)
-        text = text.left(cut);
-    cut = text.indexOf(": "_L1);
-    if (cut >= 0)
-        text = text.left(cut);
-    const QString upper = text.toUpper();
-    if (upper.startsWith("HEPS"_L1) || upper.startsWith("ALL"_L1)) {
-        TabFilter.clear();
-    } else if (TabField.compare("TARIH"_L1, Qt::CaseInsensitive) == 0) {
-        TabFilter = u"TARIH="_s + FSDM->DateSqlLiteral(WorkstationLocale::parseDate(text));
-    } else if (unquoted) {
-        // A "::" tab compares with a number; anything else is quoted.
-        QString v = text.trimmed();
-        if (v.endsWith("::"_L1))
-            v.chop(2);
-        bool isNumber = false;
-        v.toDouble(&isNumber);
-        TabFilter = TabField + QLatin1Char('=') + (isNumber ? v : TFSDM::SqlQuote(v));
-    } else {
-        TabFilter = TabField + QLatin1Char('=') + TFSDM::SqlQuote(text);
-    }
+    TabFilter = StdFormRules::TabCondition(TabG->tabText(index), TabField, false);
     try {
         RequeryList();
     } catch (const DbError &e) {

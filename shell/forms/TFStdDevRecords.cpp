@@ -1,6 +1,8 @@
 // The base entry form's record operations, keyboard rules and rights per action.
 #include "TFStdDev.h"
 
+#include "StdFormRules.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -122,22 +124,7 @@ void TFStdDev::AOtoEditExecute()
 
 void TFStdDev::copyCurrentInto(TDDSet *dataset, bool skipIdFields)
 {
-    const int n = qMin(dataset->FieldCount(), 256);
-    QVector<QVariant> kept(n);
-    for (int i = 0; i < n; ++i)
-        kept[i] = dataset->Fields(i).Value();
-    dataset->Insert();
-    for (int i = 0; i < n; ++i) {
-        TField &f = dataset->Fields(i);
-        const QString name = f.FieldName.toUpper();
-        if (f.Kind != FieldKind::Data || !kept.at(i).isValid() || kept.at(i).isNull() ||
-            f.IsAutoInc())
-            continue;
-        if (skipIdFields &&
-            (name == "ID"_L1 || name.contains("OTOID"_L1) || (i == 0 && name.contains("ID"_L1))))
-            continue;
-        f.SetValue(kept.at(i));
-    }
+    StdFormRules::CopyCurrentInto(*dataset, skipIdFields);
 }
 
 void TFStdDev::ACogaltExecute()
@@ -176,38 +163,7 @@ void TFStdDev::deleteSelected(GridView *grid, TDDSet *dataset)
         rows << focused;
     if (rows.isEmpty())
         return;
-    const QString question = QString::number(rows.size()) + QLatin1Char(' ') +
-                             FSDM->Translate(u"Adet Seçili Kayıt Silinecektir. Emin misiniz ? "_s);
-    if (!FSDM->AskYesNoCancel(question))
-        return;
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    QVariantList key;
-    try {
-        DbTransaction tx(FSDM->DB);
-        for (int row : rows) {
-            dataset->MoveTo(row);
-            key.clear();
-            for (const QString &k : dataset->KeyFields())
-                if (TField *f = dataset->FindField(k))
-                    key << FSDM->DB.toStored(f->Value(), f->DataType);
-            dataset->Delete();
-        }
-        if (dataset->CachedUpdates)
-            dataset->ApplyUpdates();
-        tx.commit();
-    } catch (const DbError &e) {
-        // A refused delete leaves every selected row; the list is read again to show them.
-        const QString referencing = SchemaBuilder::referencingTable(
-            FSDM->DB, e, dataset->TableNameFind(), key, SchemaRegistry::instance());
-        dataset->Close();
-        try {
-            RequeryList();
-        } catch (const DbError &) {}
-        if (!referencing.isEmpty())
-            FSDM->ShowError(ReferenceConflictText(e, referencing));
-        else
-            FSDM->ShowError(e.message());
-    }
+    StdFormRules::DeleteRows(*dataset, rows, [this] { RequeryList(); });
 }
 
 void TFStdDev::ASilExecute()
@@ -242,33 +198,8 @@ bool TFStdDev::AKaydetExecute()
     TDDSet *list = ListDataSet();
     if (list && list->Active()) {
         // The head and its lines go in one transaction: neither half is left behind.
-        try {
-            DbTransaction tx(FSDM->DB);
-            if (list->CachedUpdates && m_lines && m_lines->CachedUpdates) {
-                if (list->IsEditing())
-                    list->Post();
-                m_lines->ApplyUpdates();
-                list->ApplyUpdates();
-            } else {
-                if (list->IsEditing())
-                    list->Post();
-                if (list->CachedUpdates)
-                    list->ApplyUpdates();
-                if (m_lines && m_lines->CachedUpdates) {
-                    if (m_lines->IsEditing())
-                        m_lines->Post();
-                    m_lines->ApplyUpdates();
-                }
-            }
-            tx.commit();
-        } catch (const OperationAborted &) {
-            throw;
-        } catch (const DbError &e) {
-            const bool linesFailed =
-                m_lines && m_lines->UpdatesPending() && !list->UpdatesPending();
-            const QString text =
-                (linesFailed ? u"Detay kaydı yapılamadı : "_s : u"Kayıt yapılamadı : "_s) +
-                e.message();
+        const QString text = StdFormRules::SaveHeadAndLines(*list, m_lines);
+        if (!text.isEmpty()) {
             if (SaveErrorsRaised)
                 throw DbError(text);
             // The batch is kept for the next save; the record goes back to editing.
@@ -396,21 +327,8 @@ void TFStdDev::showLinesOfRecord()
 
 void TFStdDev::BtnVazgecClick()
 {
-    if (m_lines) {
-        if (m_lines->CachedUpdates)
-            m_lines->CancelUpdates();
-        m_lines->Cancel();
-        if (!LinesWereOpen)
-            m_lines->Close();
-    }
-    if (TDDSet *list = ListDataSet()) {
-        if (list->CachedUpdates && list->UpdatesPending()) {
-            list->CancelUpdates();
-            list->Close();
-            RequeryList();
-        }
-        list->Cancel();
-    }
+    StdFormRules::CancelHeadAndLines(ListDataSet(), m_lines, LinesWereOpen,
+                                     [this] { RequeryList(); });
     if (StartMode == 1)
         closeForm(0);
     else
@@ -447,16 +365,7 @@ void TFStdDev::closeEvent(QCloseEvent *event)
     }
     m_closing = true;
     TDDSet *list = ListDataSet();
-    if (list && list->IsEditing()) {
-        try {
-            list->Post();
-        } catch (const DbError &e) {
-            FSDM->ShowError(e.message() + u" : Form Kapanacaktır ! Kayıt Yapılamadı."_s);
-            list->Cancel();
-        } catch (const OperationAborted &) {
-            list->Cancel();
-        }
-    }
+    StdFormRules::PostBeforeClose(list);
     if (list)
         list->Close();
     TFSDM::ShowStatusText(QString(), 0);
@@ -557,55 +466,21 @@ void TFStdDev::ApplyUserRights(const QString &rightsKey, const QString &caption,
         TFSDM::ShowStatusText(u"User : "_s + rightsKey + u"    Form : "_s + caption + u"  ve  "_s +
                                   caption + u" Menu "_s,
                               0);
-        const QStringList flags = {u"LISTE"_s,  u"EKLE"_s,   u"YENILE"_s, u"SIL"_s,  u"SEC"_s,
-                                   u"COGALT"_s, u"YAZDIR"_s, u"RAPOR"_s,  u"DETAY"_s};
-        // The row of the caption; a failed query denies everything rather than fall back
-        // to the level rule.
-        auto readRow = [&](const QString &form, bool &failed) -> QHash<QString, bool> {
-            QHash<QString, bool> row;
-            failed = false;
-            try {
-                QSqlQuery q = FSDM->DB.exec(
-                    u"SELECT KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY FROM USERD "
-                    "WHERE KODU = "_s +
-                    TFSDM::SqlQuote(rightsKey) + u" AND FORM = "_s + TFSDM::SqlQuote(form));
-                if (q.next())
-                    for (int i = 0; i < flags.size(); ++i)
-                        row.insert(flags.at(i), q.value(2 + i).toInt() != 0);
-            } catch (const DbError &) {
-                failed = true;
-            }
-            return row;
-        };
-        bool failed = false;
-        const QHash<QString, bool> row = readRow(caption, failed);
+        const StdFormRules::RightsRow row = StdFormRules::ReadRightsRow(rightsKey, caption);
         const int level = FSDM->UserLevel;
-        const struct
-        {
-            QAction *action;
-            const char *flag;
-            int above;
-        } rules[] = {{AEkle, "EKLE", 1},     {AYenile, "YENILE", 2}, {ASil, "SIL", 3},
-                     {ASec, "SEC", 1},       {ACogalt, "COGALT", 1}, {AYazdir, "YAZDIR", 1},
-                     {AListele, "RAPOR", 1}, {ADetay, "DETAY", 1}};
-        for (const auto &r : rules)
-            r.action->setEnabled(
-                !failed && (row.isEmpty() ? level > r.above : row.value(QLatin1String(r.flag))));
-
-        if (menu) {
-            const QHash<QString, bool> menuRow = readRow(caption + u" MENU"_s, failed);
-            const QList<QAction *> items = menu->actions();
-            for (int i = 0; i < items.size(); ++i) {
-                bool on;
-                if (failed)
-                    on = false;
-                else if (menuRow.isEmpty())
-                    on = level > 1;
-                else
-                    on = menuRow.value(i < flags.size() ? flags.at(i) : u"RAPOR"_s);
-                items.at(i)->setEnabled(on);
-            }
-        }
+        StdFormRules::ApplyActionRights(row,
+                                        {{AEkle, "EKLE", 1},
+                                         {AYenile, "YENILE", 2},
+                                         {ASil, "SIL", 3},
+                                         {ASec, "SEC", 1},
+                                         {ACogalt, "COGALT", 1},
+                                         {AYazdir, "YAZDIR", 1},
+                                         {AListele, "RAPOR", 1},
+                                         {ADetay, "DETAY", 1}},
+                                        level);
+        if (menu)
+            StdFormRules::ApplyMenuRights(menu, StdFormRules::ReadMenuRightsRow(rightsKey, caption),
+                                          level);
     }
     // A form without a record page edits in its list grid, as far as the rights allow.
     if (!TSR) {
@@ -616,12 +491,7 @@ void TFStdDev::ApplyUserRights(const QString &rightsKey, const QString &caption,
 
 void TFStdDev::AYetkilerExecute()
 {
-    if (!FSDM->CheckSystemPassword())
-        return;
-    FSDM->RightsFormCaption = windowTitle();
-    FSDM->OpenForm(u"TFYetkiT"_s, 0, true,
-                   u"(FORM="_s + TFSDM::SqlQuote(windowTitle()) + u" OR FORM="_s +
-                       TFSDM::SqlQuote(windowTitle() + u" Menu"_s) + QLatin1Char(')'));
+    StdFormRules::OpenRightsOfForm(windowTitle());
 }
 
 void TFStdDev::onListStateChanged()

@@ -100,6 +100,8 @@ private slots:
     void emptyGroupsWriteNothing();
     void typedText_data();
     void typedText();
+    void operatorText_data();
+    void operatorText();
     void caption_data();
     void caption();
 
@@ -394,6 +396,44 @@ void TstFilterCriteria::typedText()
     QFETCH(bool, ok);
     bool parsed = !ok;
     QCOMPARE(FilterCriteria::fromTypedText("F", ColumnType(type), text, &parsed), expected);
+    QCOMPARE(parsed, ok);
+}
+
+// The older rules of the list forms with a layout file: same tree, other readings.
+void TstFilterCriteria::operatorText_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<FilterCriteria>("expected");
+    QTest::addColumn<bool>("ok");
+    const int text = int(ColumnType::Text), money = int(ColumnType::Money),
+              integer = int(ColumnType::Integer), date = int(ColumnType::Date);
+    auto c = [](Op op, const QVariant &v) { return FilterCriteria::condition("F", op, v); };
+    const int year = QDate::currentDate().year();
+    // clang-format off
+    QTest::newRow("text prefix") << text << "abc" << c(Op::Like, "abc%") << true;
+    QTest::newRow("text % alone") << text << "%" << c(Op::Like, "%%") << true;
+    QTest::newRow("text = is equality") << text << "=ab%" << c(Op::Equal, "ab%") << true;
+    QTest::newRow("text = empty") << text << "=" << c(Op::Equal, "") << true;
+    QTest::newRow("whole number") << integer << ">=100" << c(Op::GreaterEqual, 100LL) << true;
+    QTest::newRow("whole on money") << money << "<>5" << c(Op::NotEqual, 5LL) << true;
+    QTest::newRow("fraction refused") << money << "12.5" << FilterCriteria() << false;
+    QTest::newRow("Turkish fraction refused") << money << "12,5" << FilterCriteria() << false;
+    QTest::newRow("day") << date << "<05.02.2024" << c(Op::Less, QDate(2024, 2, 5)) << true;
+    QTest::newRow("short day of this year") << date << "5.2" << c(Op::Equal, QDate(year, 2, 5)) << true;
+    QTest::newRow("time of today") << date << ">10:30" << c(Op::Greater, QDateTime(QDate::currentDate(), QTime(10, 30))) << true;
+    QTest::newRow("no day") << date << "31.02.2024" << FilterCriteria() << false;
+    // clang-format on
+}
+
+void TstFilterCriteria::operatorText()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(FilterCriteria, expected);
+    QFETCH(bool, ok);
+    bool parsed = !ok;
+    QCOMPARE(FilterCriteria::fromOperatorText("F", ColumnType(type), text, &parsed), expected);
     QCOMPARE(parsed, ok);
 }
 

@@ -1,0 +1,181 @@
+// Figures of the account-card base form over 100,000 cards and 1,000,000 movements on both
+// kinds: the first screen, a filter, the count and one card's detail, each beside the bare
+// statements that give the same rows, as a ratio.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "TestDb.h"
+#include "db/Schema.h"
+#include "forms/TFStdOMK.h"
+#include "grid/GridView.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kCards = 100000;
+constexpr int kMovesPerCard = 10;
+
+class TFBench : public TFStdOMK
+{
+public:
+    TDDSet *tHareket;
+    TFBench() : TFStdOMK(nullptr, u"FCARI"_s)
+    {
+        setWindowTitle(u"Cari Kartlar"_s);
+        tDBG->eTableName = u"TSTOMKKART"_s;
+        tDBG->eOrder = u"CARIID"_s;
+        auto *e = new QLineEdit(Panel3);
+        static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, e);
+        tHareket = new TDDSet(this, u"tHareket"_s);
+        tHareket->eTableName = u"CARIISLEM"_s;
+        tHareket->eOrder = u"TARIH"_s;
+        SetDetailDataSet(tHareket);
+    }
+};
+
+// Reads rows of a statement as a grid would: the first `rows` (all when -1).
+qint64 bare(TSarvonaDB &db, const QStringList &statements, int rows = -1)
+{
+    QElapsedTimer t;
+    t.start();
+    for (const QString &s : statements) {
+        QSqlQuery q = db.exec(s);
+        for (int n = 0; (rows < 0 || n < rows) && q.next(); ++n)
+            q.value(0);
+    }
+    return t.nsecsElapsed();
+}
+
+void line(const char *engine, const char *what, qint64 form, qint64 plain)
+{
+    std::printf("%s: %-34s %8.1f ms   bare %8.1f ms   ratio %5.2f\n", engine, what, form / 1e6,
+                plain / 1e6, plain > 0 ? double(form) / double(plain) : 0.0);
+}
+
+void run(DbKind kind)
+{
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
+    {
+        DbTransaction tx(sdm.DB);
+        auto card = [](int i) {
+            return u"(%1,'C%2','Cari %3','%4')"_s.arg(i + 1)
+                .arg(i + 1, 6, 10, QLatin1Char('0'))
+                .arg(i + 1)
+                .arg(i % 4 == 0 ? u"USD"_s : u"YTL"_s);
+        };
+        TestDb::insertInBatches(
+            sdm.DB, u"INSERT INTO OMK_CARI (CARIID,KODU,UNVANI,DOVIZ) VALUES "_s, kCards, card);
+        TestDb::insertInBatches(
+            sdm.DB, u"INSERT INTO TSTOMKKART (CARIID,KODU,UNVANI,DOVIZ,SKODU) VALUES "_s, kCards,
+            [&card](int i) { return card(i).chopped(1) + u",'01')"_s; });
+        TestDb::insertInBatches(
+            sdm.DB, u"INSERT INTO CARIISL (CARIID,TARIH,BORC,ALACAK,DBORC,DALACAK,SKODU) VALUES "_s,
+            kCards * kMovesPerCard, [](int i) {
+                const int cardId = i / kMovesPerCard + 1;
+                return u"(%1,'2026-%2-%3',%4,%5,%6,%7,'0%8')"_s.arg(cardId)
+                    .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                    .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                    .arg(i % 2 ? 0 : 10 + i % 90)
+                    .arg(i % 2 ? 5 + i % 40 : 0)
+                    .arg(i % 2 ? 0 : 1)
+                    .arg(i % 2 ? 1 : 0)
+                    .arg(1 + i % 2);
+            });
+        tx.commit();
+    }
+    sdm.MaxListRecords = u"1000"_s;
+    sdm.PeriodStart = QDate(2026, 4, 1);
+    sdm.PeriodEnd = QDate(2026, 6, 30);
+
+    QElapsedTimer t;
+    t.start();
+    {
+        // The very first window also writes its layout file.
+        TFBench first;
+        first.resize(1000, 700);
+        first.show();
+        QApplication::processEvents();
+        line(engine, "first window, layout file written", t.nsecsElapsed(),
+             bare(sdm.DB, {first.tDBG->CommandText}, first.tDBG->FetchedCount()));
+    }
+    t.restart();
+    TFBench form;
+    form.resize(1000, 700);
+    form.show();
+    QApplication::processEvents();
+    const qint64 firstScreen = t.nsecsElapsed();
+    line(engine, "first screen (1,000 of 100,000)", firstScreen,
+         bare(sdm.DB, {form.tDBG->CommandText}, form.tDBG->FetchedCount()));
+
+    t.restart();
+    form.SetFilterText(u"UNVANI"_s, u"Cari 9999"_s);
+    form.RequeryList();
+    QApplication::processEvents();
+    const qint64 filter = t.nsecsElapsed();
+    const int filtered = form.tDBG->RecordCount();
+    line(engine, qPrintable(u"filter UNVANI 'Cari 9999' (%1)"_s.arg(filtered)), filter,
+         bare(sdm.DB, {form.tDBG->CommandText}));
+
+    form.SetFilterText(u"UNVANI"_s, u"%"_s);
+    form.RequeryList();
+    t.restart();
+    form.RecordNoShow();
+    const qint64 count = t.nsecsElapsed();
+    line(engine, qPrintable(u"count (%1)"_s.arg(form.LCount->text())), count,
+         bare(sdm.DB, {u"SELECT COUNT(*) FROM TSTOMKKART WHERE "_s + form.ListWhere}));
+
+    const QString from = sdm.DateSqlLiteral(sdm.PeriodStart),
+                  to = sdm.DateSqlLiteral(sdm.PeriodEnd);
+    const QString where = u" FROM CARIISLEM WHERE CARIID=50001 AND  1=1 "_s;
+    const QStringList detailStatements = {
+        u"SELECT * FROM CARIISLEM WHERE TARIH BETWEEN "_s + from + u" AND "_s + to +
+            u" AND CARIID=50001 ORDER BY TARIH"_s,
+        u"SELECT SUM(BORC)-SUM(ALACAK)"_s + where + u" AND TARIH<"_s + from,
+        u"SELECT SUM(BORC)-SUM(ALACAK)"_s + where + u" AND TARIH<="_s + to,
+        u"SELECT SUM(DBORC)-SUM(DALACAK)"_s + where + u" AND TARIH<"_s + from,
+        u"SELECT SUM(DBORC)-SUM(DALACAK)"_s + where + u" AND TARIH<="_s + to,
+        // the card row keeps the balances
+        u"UPDATE TSTOMKKART SET DDEVIR=1,YDEVIR=2,DDDEVIR=3,DYDEVIR=4 WHERE CARIID=50001"_s};
+    bare(sdm.DB, detailStatements); // both sides find the pages read
+    form.SetFilterText(u"UNVANI"_s, QString());
+    form.SetFilterText(u"CARIID"_s, u"=50001"_s);
+    form.RequeryList();
+    t.restart();
+    form.BtnDetayClick();
+    QApplication::processEvents();
+    const qint64 detail = t.nsecsElapsed();
+    line(engine,
+         qPrintable(u"one card's detail (%1 movements)"_s.arg(form.tHareket->RecordCount())),
+         detail, bare(sdm.DB, detailStatements));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    SchemaRegistry::instance().addTable(Table(u"TSTOMKKART"_s)
+                                            .integer(u"CARIID"_s)
+                                            .notNull()
+                                            .text(u"KODU"_s, 20)
+                                            .text(u"UNVANI"_s, 60)
+                                            .text(u"DOVIZ"_s, 5)
+                                            .text(u"SKODU"_s, 10)
+                                            .floating(u"DDEVIR"_s)
+                                            .floating(u"YDEVIR"_s)
+                                            .floating(u"DDDEVIR"_s)
+                                            .floating(u"DYDEVIR"_s)
+                                            .key({u"CARIID"_s}));
+    run(DbKind::File);
+    run(DbKind::Server);
+    return 0;
+}

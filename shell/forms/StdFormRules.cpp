@@ -1,0 +1,377 @@
+#include "StdFormRules.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QSqlQuery>
+
+#include "TFSDM.h"
+#include "data/TDDSet.h"
+#include "db/Schema.h"
+#include "text/WorkstationLocale.h"
+
+using namespace Qt::StringLiterals;
+
+namespace StdFormRules {
+
+bool IsWrapped(const QString &s)
+{
+    if (!s.startsWith(QLatin1Char('(')) || !s.endsWith(QLatin1Char(')')))
+        return false;
+    int depth = 0;
+    bool inText = false;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\''))
+            inText = !inText;
+        else if (!inText && c == QLatin1Char('('))
+            ++depth;
+        else if (!inText && c == QLatin1Char(')') && --depth == 0)
+            return i == s.size() - 1;
+    }
+    return false;
+}
+
+void JoinCondition(QString &where, const QString &piece)
+{
+    const QString p = piece.trimmed();
+    if (p.isEmpty())
+        return;
+    if (!where.isEmpty())
+        where += u" AND "_s;
+    where += IsWrapped(p) ? p : QLatin1Char('(') + p + QLatin1Char(')');
+}
+
+void ApplyTopRule(TDDSet &list, bool filtered, const QString &limit)
+{
+    if (filtered)
+        list.eTop.clear();
+    else if (list.eTop != limit)
+        list.eTop = limit;
+}
+
+bool OpenListWith(TDDSet &list, const QString &text)
+{
+    TFSDM::ShowStatusText(text, 0);
+    if (list.Active() && text == list.CommandText)
+        return false;
+    list.Close();
+    list.CommandText = text;
+    try {
+        list.Open();
+    } catch (const DbError &) {
+        if (!list.eNotClrCT)
+            list.CommandText.clear();
+        throw;
+    }
+    return true;
+}
+
+QString CountText(int count, const QString &top, bool notTurkish)
+{
+    bool ok = false;
+    const int limit = top.toInt(&ok);
+    if (count != 0 && ok && count == limit)
+        return u"İlk "_s + top + u" Kayıt ... Hepsi İçin % İle Filitreleyiniz... "_s;
+    const QString number = WorkstationLocale::locale().toString(count);
+    if (notTurkish)
+        return u"Total : "_s + number + u" Records"_s;
+    return u"Toplam : "_s + number + u" Kayıt"_s;
+}
+
+FilterCriteria::SqlContext FilterSqlContext(TDDSet *list)
+{
+    FilterCriteria::SqlContext context;
+    context.fieldType = [list](const QString &field) {
+        if (list)
+            if (TField *f = list->FindField(field))
+                return f->DataType;
+        return ColumnType::Text;
+    };
+    context.lookup = [list](const QString &field) -> std::optional<FilterCriteria::Lookup> {
+        TField *f = list ? list->FindField(field) : nullptr;
+        if (!f || f->Kind != FieldKind::Lookup || !f->LookupDataSet)
+            return std::nullopt;
+        FilterCriteria::Lookup l;
+        l.keyFields = f->KeyFields;
+        l.lookupTable = f->LookupDataSet->TableNameFind();
+        l.lookupKeyFields = f->LookupKeyFields;
+        l.resultField = f->LookupResultField;
+        if (TField *r = f->LookupDataSet->FindField(f->LookupResultField))
+            l.resultType = r->DataType;
+        return l;
+    };
+    return context;
+}
+
+QString TabCondition(const QString &tabText, const QString &field, bool refuseText)
+{
+    QString text = tabText;
+    const bool numeric = text.contains("::"_L1);
+    const int blank = text.indexOf(QLatin1Char(' '));
+    if (blank >= 0)
+        text = text.mid(blank + 1);
+    int cut = text.indexOf(":: "_L1);
+    if (cut >= 0)
+        text = text.left(cut);
+    cut = text.indexOf(": "_L1);
+    if (cut >= 0)
+        text = text.left(cut);
+    const QString upper = text.toUpper();
+    if (upper.startsWith("HEPS"_L1) || upper.startsWith("ALL"_L1))
+        return {};
+    if (field.compare("TARIH"_L1, Qt::CaseInsensitive) == 0)
+        return field + QLatin1Char('=') +
+               FSDM->DateSqlLiteral(WorkstationLocale::parseDate(text.trimmed()));
+    if (numeric) {
+        QString v = text.trimmed();
+        if (v.endsWith("::"_L1))
+            v.chop(2);
+        bool isNumber = false;
+        v.trimmed().toDouble(&isNumber);
+        if (isNumber)
+            return field + QLatin1Char('=') + v.trimmed();
+        if (refuseText)
+            throw DbError(u"Sekmenin değeri bir sayı olmalıdır: "_s + v.trimmed());
+        return field + QLatin1Char('=') + TFSDM::SqlQuote(v.trimmed());
+    }
+    return field + QLatin1Char('=') + TFSDM::SqlQuote(text);
+}
+
+QString ExpandFieldCaption(const QString &caption, TDDSet *list)
+{
+    QString text = caption;
+    for (int guard = 0; guard < 100; ++guard) {
+        const int colon = text.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            break;
+        int end = colon + 1;
+        while (end < text.size() && end - colon <= 255 && text.at(end) != QLatin1Char(' '))
+            ++end;
+        const QString field = text.mid(colon + 1, end - colon - 1);
+        QString value;
+        if (list && list->Active())
+            if (TField *f = list->FindField(field))
+                value = f->AsString();
+        text = text.left(colon) + value + text.mid(end);
+    }
+    return text;
+}
+
+void CopyCurrentInto(TDDSet &dataset, bool skipIdFields)
+{
+    const int n = qMin(dataset.FieldCount(), 256);
+    QVector<QVariant> kept(n);
+    for (int i = 0; i < n; ++i)
+        kept[i] = dataset.Fields(i).Value();
+    dataset.Insert();
+    for (int i = 0; i < n; ++i) {
+        TField &f = dataset.Fields(i);
+        const QString name = f.FieldName.toUpper();
+        if (f.Kind != FieldKind::Data || !kept.at(i).isValid() || kept.at(i).isNull() ||
+            f.IsAutoInc())
+            continue;
+        if (skipIdFields &&
+            (name == "ID"_L1 || name.contains("OTOID"_L1) || (i == 0 && name.contains("ID"_L1))))
+            continue;
+        f.SetValue(kept.at(i));
+    }
+}
+
+bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &reread)
+{
+    if (rows.isEmpty())
+        return false;
+    const QString question = QString::number(rows.size()) + QLatin1Char(' ') +
+                             FSDM->Translate(u"Adet Seçili Kayıt Silinecektir. Emin misiniz ? "_s);
+    if (!FSDM->AskYesNoCancel(question))
+        return false;
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    QVariantList key;
+    try {
+        DbTransaction tx(FSDM->DB);
+        for (int row : rows) {
+            dataset.MoveTo(row);
+            key.clear();
+            for (const QString &k : dataset.KeyFields())
+                if (TField *f = dataset.FindField(k))
+                    key << FSDM->DB.toStored(f->Value(), f->DataType);
+            dataset.Delete();
+        }
+        if (dataset.CachedUpdates)
+            dataset.ApplyUpdates();
+        tx.commit();
+    } catch (const DbError &e) {
+        // A refused delete leaves every selected row; the list is read again to show them.
+        const QString referencing = SchemaBuilder::referencingTable(
+            FSDM->DB, e, dataset.TableNameFind(), key, SchemaRegistry::instance());
+        dataset.Close();
+        try {
+            if (reread)
+                reread();
+        } catch (const DbError &) { // the refusal below is what the user must see
+        }
+        if (!referencing.isEmpty())
+            FSDM->ShowError(
+                u"Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: "_s +
+                referencing);
+        else
+            FSDM->ShowError(e.message());
+        return false;
+    }
+    return true;
+}
+
+QString SaveHeadAndLines(TDDSet &list, TDDSet *lines)
+{
+    try {
+        DbTransaction tx(FSDM->DB);
+        if (list.CachedUpdates && lines && lines->CachedUpdates) {
+            if (list.IsEditing())
+                list.Post();
+            lines->ApplyUpdates();
+            list.ApplyUpdates();
+        } else {
+            if (list.IsEditing())
+                list.Post();
+            if (list.CachedUpdates)
+                list.ApplyUpdates();
+            if (lines && lines->CachedUpdates) {
+                if (lines->IsEditing())
+                    lines->Post();
+                lines->ApplyUpdates();
+            }
+        }
+        tx.commit();
+    } catch (const DbError &e) {
+        const bool linesFailed = lines && lines->UpdatesPending() && !list.UpdatesPending();
+        return (linesFailed ? u"Detay kaydı yapılamadı : "_s : u"Kayıt yapılamadı : "_s) +
+               e.message();
+    }
+    return {};
+}
+
+void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,
+                        const std::function<void()> &reread)
+{
+    if (lines) {
+        if (lines->CachedUpdates)
+            lines->CancelUpdates();
+        lines->Cancel();
+        if (!linesWereOpen)
+            lines->Close();
+    }
+    if (list) {
+        if (list->CachedUpdates && list->UpdatesPending()) {
+            list->CancelUpdates();
+            list->Close();
+            if (reread)
+                reread();
+        }
+        list->Cancel();
+    }
+}
+
+void PostBeforeClose(TDDSet *list)
+{
+    if (!list || !list->IsEditing())
+        return;
+    try {
+        list->Post();
+    } catch (const DbError &e) {
+        FSDM->ShowError(e.message() + u" : Form Kapanacaktır ! Kayıt Yapılamadı."_s);
+        list->Cancel();
+    } catch (const OperationAborted &) {
+        list->Cancel();
+    }
+}
+
+void OpenRightsOfForm(const QString &caption)
+{
+    if (!FSDM->CheckSystemPassword())
+        return;
+    FSDM->RightsFormCaption = caption;
+    FSDM->OpenForm(u"TFYetkiT"_s, 0, true,
+                   u"(FORM="_s + TFSDM::SqlQuote(caption) + u" OR FORM="_s +
+                       TFSDM::SqlQuote(caption + u" Menu"_s) + QLatin1Char(')'));
+}
+
+const QStringList &RightFlags()
+{
+    static const QStringList flags = {u"LISTE"_s,  u"EKLE"_s,   u"YENILE"_s, u"SIL"_s,  u"SEC"_s,
+                                      u"COGALT"_s, u"YAZDIR"_s, u"RAPOR"_s,  u"DETAY"_s};
+    return flags;
+}
+
+namespace {
+
+RightsRow readRow(const QString &group, const QString &formCondition)
+{
+    RightsRow row;
+    try {
+        QSqlQuery q = FSDM->DB.exec(
+            u"SELECT KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,RAPOR,DETAY FROM USERD "
+            "WHERE KODU = "_s +
+            TFSDM::SqlQuote(group) + u" AND "_s + formCondition);
+        if (q.next()) {
+            row.found = true;
+            for (int i = 0; i < RightFlags().size(); ++i)
+                row.flags.insert(RightFlags().at(i), q.value(2 + i).toInt() != 0);
+        }
+    } catch (const DbError &) {
+        row.failed = true;
+    }
+    return row;
+}
+
+} // namespace
+
+RightsRow ReadRightsRow(const QString &group, const QString &form)
+{
+    return readRow(group, u"FORM = "_s + TFSDM::SqlQuote(form));
+}
+
+RightsRow ReadMenuRightsRow(const QString &group, const QString &caption)
+{
+    QStringList names;
+    for (const char *suffix : {" Menu", " MENU", " menu"})
+        names << TFSDM::SqlQuote(caption + QLatin1String(suffix));
+    return readRow(group, u"FORM IN ("_s + names.join(QLatin1Char(',')) + QLatin1Char(')'));
+}
+
+void ApplyActionRights(const RightsRow &row, const QList<ActionRight> &rules, int level)
+{
+    for (const ActionRight &r : rules)
+        if (r.target)
+            r.target->setProperty("enabled",
+                                  !row.failed && (row.found ? row.flags.value(QLatin1String(r.flag))
+                                                            : level > r.above));
+}
+
+void ApplyMenuRights(QMenuBar *menu, const RightsRow &row, int level)
+{
+    if (!menu)
+        return;
+    const QList<QAction *> items = menu->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        bool on;
+        if (row.failed)
+            on = false;
+        else if (!row.found)
+            on = level > 1;
+        else
+            on = row.flags.value(i < RightFlags().size() ? RightFlags().at(i) : u"RAPOR"_s);
+        items.at(i)->setEnabled(on);
+    }
+}
+
+bool RunKeyBindings(const QList<KeyBinding> &bindings, const QKeyEvent &event, QWidget *focus)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    for (const KeyBinding &b : bindings)
+        if ((b.key == 0 || b.key == event.key()) && b.mods == mods && b.run(focus))
+            return true;
+    return false;
+}
+
+} // namespace StdFormRules

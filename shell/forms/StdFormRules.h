@@ -1,0 +1,104 @@
+#pragma once
+#include <functional>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "grid/FilterCriteria.h"
+
+class DbError;
+class QAction;
+class QKeyEvent;
+class QObject;
+class QWidget;
+class QMenuBar;
+class TDDSet;
+
+using namespace Qt::StringLiterals;
+
+// What the list-and-entry base forms (TFStdDev, TFStdAdo and its descendants) do alike:
+// the list query's WHERE and row limit, the count text, group tabs, title captions, record
+// copies, deletes, the save of a head with its lines, and rights per action and menu row.
+namespace StdFormRules {
+
+// --- the list query
+// Joins a piece to a WHERE text with AND, the piece in parentheses of its own, so that a
+// user's "A OR B" never escapes the condition beside it.
+void JoinCondition(QString &where, const QString &piece);
+bool IsWrapped(const QString &piece);
+// A filtered list is never cut; an unfiltered one shows the form's limit.
+void ApplyTopRule(TDDSet &list, bool filtered, const QString &limit);
+// Shows the SELECT in the status bar and opens the list with it, unless the list already
+// shows that very text. True when the list was (re)opened.
+bool OpenListWith(TDDSet &list, const QString &text);
+// "Toplam : 1.234 Kayıt", or the "İlk n Kayıt" text when the list stops at its limit.
+QString CountText(int count, const QString &top, bool notTurkish);
+
+// What the filter of a list needs of its fields: their types and the lookups, so that a
+// condition on a looked-up column asks the lookup's table.
+FilterCriteria::SqlContext FilterSqlContext(TDDSet *list);
+
+// --- group tabs: "&n value", "&n value: description", "&n 5:: description"
+// The condition of a tab's text on the field; empty for the "HEPSI" tab. A "::" tab
+// compares with a number; any other value is quoted, or with refuseText refused (DbError).
+QString TabCondition(const QString &tabText, const QString &field, bool refuseText);
+
+// --- captions: every ":NAME" is replaced by that field's text in the list's record
+QString ExpandFieldCaption(const QString &text, TDDSet *list);
+
+// --- records
+// A new record with the current one's values; auto-increment fields are never copied, and
+// with skipIdFields neither ID, ...OTOID... nor a first field named like ...ID.
+void CopyCurrentInto(TDDSet &dataset, bool skipIdFields);
+// Asks "n Adet Seçili Kayıt Silinecektir" and deletes the rows in one transaction. A delete
+// the database refuses leaves every row, calls reread, and is always shown: a refusal by
+// another table's rows names that table. False when nothing was deleted.
+bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &reread);
+// Posts the head and sends both batches in one transaction. Empty when saved, otherwise the
+// user's text ("Kayıt yapılamadı : " or "Detay kaydı yapılamadı : " and the message).
+QString SaveHeadAndLines(TDDSet &list, TDDSet *lines);
+// Cancel: the lines' batch or edit (closed unless they were open before), then the head's;
+// a head whose batch is thrown away is read again through reread.
+void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,
+                        const std::function<void()> &reread);
+// A window that closes posts its list; a post that fails is told and the edit dropped.
+void PostBeforeClose(TDDSet *list);
+
+// --- rights
+// One USERD row of a group: the flags LISTE ... DETAY by name. A row that is missing leaves
+// found false; a query that fails sets failed, and everything is refused.
+struct RightsRow
+{
+    bool found = false;
+    bool failed = false;
+    QHash<QString, bool> flags;
+};
+RightsRow ReadRightsRow(const QString &group, const QString &form);
+// The menu's row under caption + " Menu", whatever the case its editor wrote it in.
+RightsRow ReadMenuRightsRow(const QString &group, const QString &caption);
+// One action of a row: the row's flag, without a row the user's level above the given one.
+struct ActionRight
+{
+    QObject *target; // an action or a button
+    const char *flag;
+    int above;
+};
+void ApplyActionRights(const RightsRow &row, const QList<ActionRight> &rules, int level);
+// The menu's top-level items take LISTE ... DETAY in order, later items RAPOR; without a row
+// every item is enabled above level 1.
+void ApplyMenuRights(QMenuBar *menu, const RightsRow &row, int level);
+const QStringList &RightFlags();
+// The rights editor over the window's two rows (caption and caption + " Menu"), after the
+// system password.
+void OpenRightsOfForm(const QString &caption);
+
+// --- keys: a family's key filter is a table of these, tried in order
+struct KeyBinding
+{
+    int key;                                 // Qt::Key; 0 matches any key
+    Qt::KeyboardModifiers mods;              // compared without the keypad modifier
+    std::function<bool(QWidget *focus)> run; // true when it took the key
+};
+bool RunKeyBindings(const QList<KeyBinding> &bindings, const QKeyEvent &event, QWidget *focus);
+
+} // namespace StdFormRules

@@ -1,0 +1,538 @@
+// The list form's layout file, list query, filter row, date filter, tabs, extra filter,
+// search box and sort column.
+#include "TFStdAdo.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabBar>
+
+#include "StdFormRules.h"
+#include "TFSDM.h"
+#include "data/TDDSet.h"
+#include "grid/GridView.h"
+#include "db/SqliteFunctions.h"
+#include "text/IniFile.h"
+#include "text/WorkstationLocale.h"
+#include "ui/PromptService.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "caption,width": split at the first comma; a width that is no number is 30; without a
+// comma the whole value is the width.
+std::pair<QString, int> captionAndWidth(const QString &value)
+{
+    const int comma = value.indexOf(QLatin1Char(','));
+    const QString caption = comma < 0 ? QString() : value.left(comma);
+    bool ok = false;
+    const int width = (comma < 0 ? value : value.mid(comma + 1)).trimmed().toInt(&ok);
+    return {caption, ok ? width : 30};
+}
+
+// The extra filter is one condition: brackets and quotes balanced, nothing after it.
+bool isOneCondition(const QString &text)
+{
+    int depth = 0;
+    bool inText = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'')) {
+            inText = !inText;
+        } else if (!inText) {
+            if (c == QLatin1Char(';'))
+                return false;
+            if (text.mid(i, 2) == "--"_L1 || text.mid(i, 2) == "/*"_L1)
+                return false;
+            if (c == QLatin1Char('(')) {
+                ++depth;
+            } else if (c == QLatin1Char(')') && --depth < 0) {
+                return false;
+            }
+        }
+    }
+    return depth == 0 && !inText;
+}
+
+void openFieldsOnly(TDDSet &ds, bool &opened)
+{
+    opened = false;
+    if (ds.Active())
+        return;
+    const QString filter = ds.eFilter;
+    const QString text = ds.CommandText;
+    ds.eFilter = u"1=0"_s;
+    ds.CommandText.clear();
+    try {
+        ds.Open();
+        opened = true;
+    } catch (const DbError &) {}
+    ds.eFilter = filter;
+    if (!opened)
+        ds.CommandText = text;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------ layout file
+
+void TFStdAdo::AlanlariOku()
+{
+    IniFile ini(LayoutFileName());
+    ini.load();
+    // The form's creation may have written its size and limit already: a file without
+    // columns is a first run.
+    const bool existed = !ini.keys(u"Alanlar"_s).isEmpty();
+    TDDSet *list = ListDataSet();
+    bool opened = false;
+    if (list && (!existed || list->FieldCount() == 0))
+        openFieldsOnly(*list, opened);
+    if (!existed && list) {
+        // A first run writes the grid's own columns for the user to edit.
+        for (int i = 0; i < list->FieldCount(); ++i) {
+            const TField &f = list->Fields(i);
+            if (!f.Visible)
+                continue;
+            const int column = DBG->columnOfField(f.FieldName);
+            const int width = column >= 0 ? DBG->columnWidth(column) : 64;
+            ini.setValue(u"Alanlar"_s, f.FieldName,
+                         (f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel) +
+                             QLatin1Char(',') + QString::number(width));
+            if (f.Required)
+                ini.setValue(u"Zorunlu Alanlar"_s, f.FieldName,
+                             f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel);
+        }
+    }
+    DateFilterActive = false;
+    if (ini.value(u"Genel"_s, u"Tarih Filitresi Aktif"_s, u"0"_s) == "1"_L1) {
+        DateFilterActive = true;
+        if (!ini.contains(u"Genel"_s, u"Tablodaki Tarih Alaninin Adi"_s))
+            ini.setValue(u"Genel"_s, u"Tablodaki Tarih Alaninin Adi"_s, u"TARIH"_s);
+        DateFieldName = ini.value(u"Genel"_s, u"Tablodaki Tarih Alaninin Adi"_s).toUpper();
+        const QString timeKey = u"Tablodaki Tarih Filtresi Alanı Saat Bilgisi İçeriyor"_s;
+        if (!ini.contains(u"Genel"_s, timeKey))
+            ini.setValue(u"Genel"_s, timeKey, u"0"_s);
+        DateHasTime = ini.value(u"Genel"_s, timeKey) == "1"_L1;
+    } else if (!ini.contains(u"Genel"_s, u"Tarih Filitresi Aktif"_s)) {
+        ini.setValue(u"Genel"_s, u"Tarih Filitresi Aktif"_s, u"0"_s);
+    }
+    cbTarihFiltreVar->setVisible(DateFilterActive);
+    MandatoryFields = ini.keys(u"Zorunlu Alanlar"_s);
+    readGridSection(ini, u"Alanlar"_s, DBG, list);
+    placeDateFilter(); // while the grid has its columns
+    if (opened)
+        list->Close();
+
+    const struct
+    {
+        const char *key;
+        QString *title;
+    } titles[] = {{"Liste Başlığı", &ListTitle},
+                  {"Kart Başlığı", &CardTitle},
+                  {"Detay Başlığı", &DetailTitle}};
+    for (const auto &t : titles) {
+        const QString key = QString::fromUtf8(t.key);
+        *t.title = ini.value(u"Başlık"_s, key);
+        if (t.title->isEmpty()) {
+            *t.title = windowTitle();
+            ini.setValue(u"Başlık"_s, key, *t.title);
+        }
+    }
+    if (!ini.contains(u"Genel"_s, u"Listeden Bilgi Girilemesin"_s))
+        ini.setValue(u"Genel"_s, u"Listeden Bilgi Girilemesin"_s, u"0"_s);
+    ListReadOnly = ini.value(u"Genel"_s, u"Listeden Bilgi Girilemesin"_s) == "1"_L1;
+
+    if (m_detail && DBD) {
+        if (!ini.contains(u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s))
+            ini.setValue(u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s, u"0"_s);
+        if (ini.value(u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s) != "1"_L1)
+            DBD->setEditTriggers(QAbstractItemView::AllEditTriggers);
+        bool detailOpened = false;
+        if (ini.keys(u"Detay Alanlar"_s).isEmpty())
+            openFieldsOnly(*m_detail, detailOpened);
+        for (int i = 0; detailOpened && i < m_detail->FieldCount(); ++i) {
+            const TField &f = m_detail->Fields(i);
+            ini.setValue(u"Detay Alanlar"_s, f.FieldName,
+                         (f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel) + u",64"_s);
+        }
+        readGridSection(ini, u"Detay Alanlar"_s, DBD, m_detail);
+        if (detailOpened)
+            m_detail->Close();
+    }
+    if (m_lines && RDBD) {
+        const QString section = u"Record Form Detay Alanlar"_s;
+        bool linesOpened = false;
+        if (ini.keys(section).isEmpty())
+            openFieldsOnly(*m_lines, linesOpened);
+        for (int i = 0; linesOpened && i < m_lines->FieldCount(); ++i) {
+            const TField &f = m_lines->Fields(i);
+            ini.setValue(section, f.FieldName,
+                         (f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel) + u",64"_s);
+        }
+        readGridSection(ini, section, RDBD, m_lines);
+        if (linesOpened)
+            m_lines->Close();
+        const QStringList keys = ini.keys(section);
+        const QString params = u"Record Form Detay Parametreleri"_s;
+        EditButtonColumn =
+            ini.value(params, u"Edit Buton Kolonu"_s, keys.value(0).toUpper()).toUpper();
+        AutoOpenColumn =
+            ini.value(params, u"Otomatik Acilacak Kolon"_s, keys.value(1).toUpper()).toUpper();
+        ini.setValue(params, u"Edit Buton Kolonu"_s, EditButtonColumn);
+        ini.setValue(params, u"Otomatik Acilacak Kolon"_s, AutoOpenColumn);
+    }
+    readTabs(ini);
+    ini.save();
+}
+
+void TFStdAdo::readGridSection(IniFile &ini, const QString &section, GridView *grid,
+                               TDDSet *dataset)
+{
+    if (!grid || !dataset)
+        return;
+    const QStringList keys = ini.keys(section);
+    if (keys.isEmpty())
+        return;
+    GridLayoutState state;
+    QStringList named;
+    for (const QString &key : keys) {
+        const auto [caption, width] = captionAndWidth(ini.value(section, key, u"Alan"_s));
+        const QString field = key.toUpper();
+        named << field;
+        dataset->FieldLabels.insert(field, caption.isEmpty() ? field : caption);
+        if (TField *f = dataset->FindField(field))
+            f->DisplayLabel = caption.isEmpty() ? field : caption;
+        state.columns << GridColumnState{field, width, true};
+    }
+    // The columns the file does not name are not shown.
+    for (int c = 0; grid->model() && c < grid->model()->columnCount(); ++c)
+        if (!named.contains(grid->fieldName(c).toUpper()))
+            state.columns << GridColumnState{grid->fieldName(c), -1, false};
+    state.sortField = grid == DBG ? SortField : QString();
+    grid->setLayoutState(state, false);
+}
+
+void TFStdAdo::readTabs(IniFile &ini)
+{
+    const QString section = u"Ilk Formdaki Tab Ayarlari"_s;
+    TabField = ini.value(section, u"Tab de kullanilacak Alan"_s);
+    ini.setValue(section, u"Tab de kullanilacak Alan"_s, TabField);
+    if (TabField.isEmpty())
+        return;
+    const int width = ini.value(section, u"Tab Genisligi"_s, u"0"_s).toInt();
+    ini.setValue(section, u"Tab Genisligi"_s, QString::number(width));
+    TabG->setExpanding(width < 2);
+    if (width >= 2)
+        TabG->setStyleSheet(u"QTabBar::tab { width: %1px; }"_s.arg(width));
+    QStringList tabs;
+    const QString sql = ini.value(section, u"SQL"_s);
+    if (!sql.isEmpty()) {
+        TFSDM::BeginWaitCursor();
+        try {
+            QSqlQuery q = FSDM->DB.exec(sql);
+            while (q.next())
+                tabs << q.value(0).toString();
+        } catch (const DbError &) {
+            TFSDM::EndWaitCursor();
+            return; // a failed tab query shows no tabs
+        }
+        TFSDM::EndWaitCursor();
+        if (tabs.isEmpty())
+            return;
+    } else {
+        for (int n = 1; n <= 100; ++n)
+            if (const QString v = ini.value(section, QString::number(n)); !v.isEmpty())
+                tabs << v;
+    }
+    const QSignalBlocker block(TabG);
+    while (TabG->count())
+        TabG->removeTab(0);
+    TabG->addTab(u"&0 HEPSI"_s);
+    for (int i = 0; i < tabs.size(); ++i)
+        TabG->addTab(u"&%1 %2"_s.arg(i + 1).arg(tabs.at(i)));
+    TabG->setFixedHeight(24);
+    TabG->show();
+}
+
+void TFStdAdo::placeDateFilter()
+{
+    const int column = DBG->columnOfField(DateFieldName);
+    const bool on = DateFilterActive && StartMode == 0 && column >= 0;
+    dtpFilter->setVisible(on && cbTarihFiltreVar->isChecked());
+    if (!on)
+        return;
+    dtpFilter->setObjectName(u"dtp"_s + DateFieldName);
+    dtpFilter->setDate(QDate::currentDate());
+    if (cbTarihFiltreVar->isChecked())
+        DBG->setFilterText(DateFieldName, WorkstationLocale::dateText(QDate::currentDate()), false);
+}
+
+// ------------------------------------------------------------------------------ filters
+
+FilterCriteria TFStdAdo::parseTyped(const QString &field, ColumnType type, const QString &text,
+                                    bool *ok) const
+{
+    TDDSet *list = ListDataSet();
+    // Guest names: the first and second names are searched together, anywhere in the name.
+    if (field.compare("MADI1"_L1, Qt::CaseInsensitive) == 0 && list &&
+        list->FindField(u"MADI2"_s) &&
+        FSDM->GetSetting(u"Onburo"_s, u"Listede Isim Ararken 1. ve 2. Kisi de Birlikte Ara"_s,
+                         u"1"_s) == "1"_L1) {
+        if (ok)
+            *ok = true;
+        const QString v = text.trimmed();
+        if (v.isEmpty())
+            return {};
+        const QString pattern = u"%"_s + v + u"%"_s;
+        return FilterCriteria::anyOf(
+            {FilterCriteria::condition(u"MADI1"_s, FilterCriteria::Operator::Like, pattern),
+             FilterCriteria::condition(u"MADI2"_s, FilterCriteria::Operator::Like, pattern)});
+    }
+    return FilterCriteria::fromOperatorText(field, type, text, ok);
+}
+
+QString TFStdAdo::FilterRowSql() const
+{
+    TDDSet *list = ListDataSet();
+    const FilterCriteria criteria = DBG->filterCriteria();
+    if (!list || criteria.isEmpty())
+        return {};
+    const FilterCriteria::SqlContext context = StdFormRules::FilterSqlContext(list);
+    // Calculated fields cannot be asked of the server; HESAPKODU stands for KODU.
+    QList<FilterCriteria> parts;
+    for (const FilterCriteria &c : criteria.children()) {
+        if (!c.isGroup()) {
+            TField *f = list->FindField(c.field());
+            if (f && f->Kind == FieldKind::Calculated) {
+                if (f->FieldName != "HESAPKODU"_L1)
+                    continue;
+                parts << FilterCriteria::condition(u"KODU"_s, c.op(), c.value());
+                continue;
+            }
+        }
+        parts << c;
+    }
+    return FilterCriteria::allOf(parts).toSql(FSDM->Dialect(), context);
+}
+
+void TFStdAdo::SetFilterText(const QString &field, const QString &text)
+{
+    DBG->setFilterText(field, text, false);
+}
+
+void TFStdAdo::RequeryList()
+{
+    TFSDM::BeginWaitCursor();
+    struct Restore
+    {
+        ~Restore() { TFSDM::EndWaitCursor(); }
+    } restore;
+    TDDSet *list = ListDataSet();
+    if (!list)
+        return;
+    if (StartMode == 0 && list->IsEditing() && list->Modified()) {
+        try {
+            list->Post();
+        } catch (const DbError &e) {
+            throw DbError(u"Kayıt yapılamadı : "_s + e.message());
+        }
+    }
+    QString condition;
+    StdFormRules::JoinCondition(condition, FilterRowSql());
+    StdFormRules::JoinCondition(condition, TabCondition);
+    QString where;
+    StdFormRules::JoinCondition(where, list->eFilter);
+    StdFormRules::JoinCondition(where, condition);
+    StdFormRules::JoinCondition(where, ExtraFilter);
+    ListWhere = where;
+    StdFormRules::ApplyTopRule(*list, !condition.isEmpty(), FSDM->MaxListRecords);
+    const QString order = list->eOrder;
+    if (!SortField.isEmpty())
+        list->eOrder = SortField == "HESAPKODU"_L1 ? u"KODU"_s : SortField;
+    const QString text = list->eTableName.isEmpty() && !list->CommandText.isEmpty()
+                             ? list->CommandText
+                             : list->SelectText(ListWhere);
+    list->eOrder = order;
+    if (StdFormRules::OpenListWith(*list, text))
+        RecordNoShow();
+}
+
+void TFStdAdo::RecordNoShow()
+{
+    TDDSet *list = ListDataSet();
+    if (!list || !LCount)
+        return;
+    int count = 0;
+    if (list->Active()) {
+        if (m_switches.countByQuery && !ListWhere.isNull())
+            count = FSDM->LookupValue(u"SELECT COUNT(*) FROM "_s + list->TableNameFind() +
+                                      (ListWhere.isEmpty() ? QString() : u" WHERE "_s + ListWhere))
+                        .toInt();
+        else
+            count = list->CountRows();
+    }
+    LCount->setText(StdFormRules::CountText(count, list->eTop, FSDM->UiNotTurkish));
+}
+
+void TFStdAdo::SBSilClick()
+{
+    for (int c = 0; DBG->model() && c < DBG->model()->columnCount(); ++c)
+        DBG->setFilterText(DBG->fieldName(c), QString(), false);
+    RequeryList();
+    FSDM->ShowInfo(u"Tüm Kayıtları Görmek İçin Sadece % Yazıp Fililtreye Basınız..."_s);
+}
+
+void TFStdAdo::onSortRequested(int column)
+{
+    const QString field = column >= 0 ? DBG->fieldName(column).toUpper() : QString();
+    TDDSet *list = ListDataSet();
+    TField *f = list && !field.isEmpty() ? list->FindField(field) : nullptr;
+    if (!field.isEmpty() && (!f || (f->Kind != FieldKind::Data && field != "HESAPKODU"_L1))) {
+        DBG->setSortIndicator(DBG->columnOfField(SortField), Qt::AscendingOrder);
+        return;
+    }
+    DBGTitleClick(field);
+}
+
+void TFStdAdo::DBGTitleClick(const QString &field)
+{
+    // Clicking the sort column again lists in the dataset's own order.
+    SortField = field.isEmpty() || field == SortField ? QString() : field;
+    DBG->setSortIndicator(DBG->columnOfField(SortField), Qt::AscendingOrder);
+    RequeryList();
+}
+
+void TFStdAdo::TabGChange(int index)
+{
+    TabCondition = StdFormRules::TabCondition(TabG->tabText(index), TabField, true);
+    RequeryList();
+}
+
+void TFStdAdo::cbTarihFiltreVarClick()
+{
+    if (!DateFilterActive || DBG->columnOfField(DateFieldName) < 0)
+        return;
+    if (cbTarihFiltreVar->isChecked()) {
+        dtpFilter->show();
+        const QDate typed = WorkstationLocale::parseDate(DBG->filterText(DateFieldName));
+        if (typed.isValid()) {
+            dtpFilter->setDate(typed);
+            return;
+        }
+        dtpFilter->setDate(QDate::currentDate());
+        SetFilterText(DateFieldName, WorkstationLocale::dateText(QDate::currentDate()));
+        RequeryList();
+    } else {
+        dtpFilter->hide();
+        if (!DBG->filterText(DateFieldName).isEmpty()) {
+            SetFilterText(DateFieldName, QString());
+            RequeryList();
+        }
+    }
+}
+
+void TFStdAdo::dtpEFiltreCloseUp()
+{
+    if (cbTarihFiltreVar->isChecked())
+        SetFilterText(DateFieldName, WorkstationLocale::dateText(dtpFilter->date()));
+    RequeryList();
+}
+
+void TFStdAdo::SetExtraFilter(const QString &condition)
+{
+    const QString c = condition.trimmed();
+    if (!c.isEmpty() && !isOneCondition(c))
+        throw DbError(u"Ek filitre tek bir koşul olmalıdır: "_s + c);
+    if (c == ExtraFilter)
+        return;
+    ExtraFilter = c;
+    EkFilitre->setText(c);
+    EkFilitre->setVisible(!c.isEmpty());
+    RequeryList();
+}
+
+void TFStdAdo::SBEkFilitreClick()
+{
+    if (!FSDM->CheckSectionPassword(u"Ek Filitre Şifresi"_s))
+        return;
+    const std::optional<QString> typed = PromptService::current().input(
+        u"Ek Filitreyi Giriniz"_s, u"Ek Filitre"_s, ExtraFilter, false);
+    if (typed)
+        SetExtraFilter(*typed);
+}
+
+// ------------------------------------------------------------------------------ search
+
+void TFStdAdo::BBulClick()
+{
+    Bul();
+}
+
+void TFStdAdo::Bul()
+{
+    TDDSet *list = ListDataSet();
+    const QString field = LBul->text();
+    const QString text = EAra->text();
+    if (!list || !list->Active() || field.isEmpty())
+        return;
+    const int index = list->FieldIndex(field);
+    if (index < 0)
+        return;
+    const ColumnType type = list->Fields(index).DataType;
+    if (type == ColumnType::Date || type == ColumnType::DateTime) {
+        if (text.size() != 5 && text.size() != 10)
+            return;
+        const QString full = text.size() == 5 ? text + QLatin1Char('.') +
+                                                    QString::number(QDate::currentDate().year())
+                                              : text;
+        if (!WorkstationLocale::parseDate(full).isValid())
+            throw DbError(FSDM->Translate(u"Tarihi Lütfen Tam Giriniz !"_s));
+    }
+    DBG->clearSelection();
+    const QString wanted = foldForSearch(text);
+    for (int row = 0;; ++row) {
+        if (row >= list->FetchedCount() && !list->FetchMore())
+            break;
+        const QVariant v = list->ValueAt(row, index);
+        if (foldForSearch(TField::TextOf(v, type)).startsWith(wanted)) {
+            list->MoveTo(row);
+            DBG->setCurrentIndex(DBG->model()->index(row, qMax(0, DBG->columnOfField(field))));
+            DBG->selectRow(row);
+            return;
+        }
+    }
+}
+
+void TFStdAdo::EAraChange()
+{
+    TDDSet *list = ListDataSet();
+    if (!list || !list->Active())
+        return;
+    bool ok = false;
+    int limit;
+    if (SelectMode) {
+        limit = FSDM->GetSetting(u"Genel Tanimlar"_s,
+                                 u"SECMODU nda otomatik arama yapilacak maximum kayit sayisi"_s,
+                                 u"2000"_s)
+                    .toInt(&ok);
+        if (!ok)
+            limit = 2500;
+    } else {
+        limit = FSDM->GetSetting(u"Genel Tanimlar"_s,
+                                 u"NORMAL MOD da otomatik arama yapilacak maximum kayit sayisi"_s,
+                                 u"100"_s)
+                    .toInt();
+    }
+    if (list->CountRows() > limit)
+        return;
+    if (!EAra->text().isEmpty()) {
+        Bul();
+    } else {
+        DBG->clearSelection();
+        list->First();
+    }
+}
