@@ -11,6 +11,11 @@ ListFormatHosts::DesignRunner &runner()
     static ListFormatHosts::DesignRunner r;
     return r;
 }
+ListFormatHosts::DesignedFactory &designedFactory()
+{
+    static ListFormatHosts::DesignedFactory f;
+    return f;
+}
 } // namespace
 
 namespace ListFormatHosts {
@@ -33,6 +38,16 @@ void setDesignRunner(DesignRunner r)
 const DesignRunner &designRunner()
 {
     return runner();
+}
+
+void setDesignedFactory(DesignedFactory f)
+{
+    designedFactory() = std::move(f);
+}
+
+std::unique_ptr<DesignedReportHost> createDesigned(DesignedReportHost::Generation generation)
+{
+    return designedFactory() ? designedFactory()(generation) : nullptr;
 }
 
 } // namespace ListFormatHosts
