@@ -39,6 +39,7 @@ class TFSDM : public QObject
     //   starters, file copies and the upgrade's record copy ............... StartersAndFiles.cpp
     //   open-form routine, modal opener, pickers, generic lists ........... OpenForm.cpp
     //   text reports and printing ......................................... TextReports.cpp
+    //   designed reports, the query report and Excel output ............... ReportRunners.cpp
 public:
     // ===== start-up, the globals, the connection, database choice (sdm/StartUp.cpp)
     // Identity values set by the program block before the module is created.
@@ -398,6 +399,26 @@ public:
     // printer name the DOS printer choice is shown first. A refused job is shown as an error.
     void PrintLinesToDosPrinter(QStringList &lines, const QString &header1, const QString &header2,
                                 const QString &printerName = QString());
+
+    // ===== designed reports, the query report and Excel output (sdm/ReportRunners.cpp)
+    // Designs are FRF\<name> (the older generation) and FR3\<name>; the hosts are reached
+    // through textreport/ListFormatHost.h. Users of level 6 and up are asked first whether
+    // to show, design or print.
+    void RunFastReport2(const QString &name, TDDSet *data1, TDDSet *data2 = nullptr,
+                        TDDSet *data3 = nullptr, TDDSet *data4 = nullptr,
+                        bool printDirectly = false);
+    void RunFastReport2OnDataSet(const QString &name, TDDSet *data);
+    void RunFastReport4OnDataSet(const QString &name, TDDSet *data);
+    void RunFastReport4(const QString &name, const QList<TDDSet *> &data,
+                        bool printDirectly = false);
+    // The query dialog over Rpr\<name>.
+    void RunQueryReport(const QString &name);
+    // A dataset (all its fields, or the visible ones) into a new workbook under the standard
+    // heading, opened afterwards.
+    void ExportDataSetToExcel(TDDSet &data, const QString &title);
+    void ExportVisibleFieldsToExcel(TDDSet &data, const QString &title);
+    // Set while the query dialog is shown.
+    bool QueryDialogOpen = false;
 
 private:
     // SQL runners (sdm/SqlRunner.cpp).

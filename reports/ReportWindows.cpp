@@ -4,12 +4,20 @@
 
 #include "TFCikti.h"
 #include "TFDosCikti.h"
+#include "TFFastReport.h"
+#include "TFFastReport3.h"
+#include "TFFilitre.h"
 #include "TFLCTuru.h"
 #include "TFPrnSetup.h"
+#include "TFRPFSec.h"
+#include "TFRaporSec.h"
 #include "TFRSor.h"
+#include "TFRaporPrev.h"
+#include "MainHooks.h"
 #include "TFSDM.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
+#include "textreport/ListFormatHost.h"
 #include "textreport/TextReportWindows.h"
 
 using namespace Qt::StringLiterals;
@@ -53,6 +61,14 @@ public:
 
 } // namespace
 
+void runShowingErrors(const std::function<void()> &action)
+{
+    if (FSDM)
+        FSDM->RunShowingErrors(action);
+    else
+        action();
+}
+
 void registerReportWindows()
 {
     static ReportWindows windows;
@@ -62,5 +78,28 @@ void registerReportWindows()
     forms.add<TFDosCikti>();
     forms.add<TFLCTuru>();
     forms.add<TFRSor>();
+    forms.add<TFFilitre>();
+    forms.add<TFRaporSec>();
+    forms.add<TFRPFSec>();
+    forms.add<TFRaporPrev>();
+    forms.add<TFFastReport3>();
+    forms.add<TFFastReport>();
+    // The report hosts of the designed reports and of the list formats.
+    ListFormatHosts::setFactory([] { return std::make_unique<TFFastReport3>(); });
+    ListFormatHosts::setDesignedFactory(
+        [](DesignedReportHost::Generation generation) -> std::unique_ptr<DesignedReportHost> {
+            if (generation == DesignedReportHost::Generation::Older)
+                return std::make_unique<TFFastReport>();
+            return std::make_unique<TFFastReport3>();
+        });
+    ListFormatHosts::setDesignRunner([](const QString &designName, TDDSet *data) {
+        if (FSDM)
+            FSDM->RunShowingErrors([&] { FSDM->RunFastReport4OnDataSet(designName, data); });
+    });
     TextReportWindows::install(&windows);
+    // The menus' query reports run through the query dialog; setting the runner enables them.
+    MainHooks::RunQueryReport = [](const QString &fileName) {
+        if (FSDM)
+            FSDM->RunShowingErrors([&] { FSDM->RunQueryReport(fileName); });
+    };
 }

@@ -150,7 +150,8 @@ bool saveAsXml(TDDSet &data, const QString &path, QString *error)
 }
 
 bool exportVisibleFieldsToXlsx(TDDSet &data, const QString &title, const QString &companyTitle,
-                               const QString &path, const QDateTime &now, QString *error)
+                               const QString &path, const QDateTime &now, QString *error,
+                               const QString &sheetName)
 {
     QVector<int> fields;
     for (int i = 0; i < data.FieldCount(); ++i)
@@ -158,7 +159,7 @@ bool exportVisibleFieldsToXlsx(TDDSet &data, const QString &title, const QString
             fields.append(i);
 
     XlsxWriter book(path);
-    if (!book.addSheet(title.trimmed())) {
+    if (!book.addSheet(sheetName.isEmpty() ? title.trimmed() : sheetName)) {
         book.close(error);
         return false;
     }

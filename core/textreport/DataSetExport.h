@@ -13,8 +13,10 @@ bool saveAsXml(TDDSet &data, const QString &path, QString *error = nullptr);
 
 // Heading: A1 "Sarvona", A2 the company title, the date and the time in rows 1 and 2 of the
 // last column, the title merged over row 3; column titles on row 5, the rows from row 6 and a
-// row of sums of the number columns. The sheet is named after the title.
+// row of sums of the number columns. The sheet is named after the title unless a sheet name
+// is given.
 bool exportVisibleFieldsToXlsx(TDDSet &data, const QString &title, const QString &companyTitle,
-                               const QString &path, const QDateTime &now, QString *error = nullptr);
+                               const QString &path, const QDateTime &now, QString *error = nullptr,
+                               const QString &sheetName = QString());
 
 } // namespace DataSetExport

@@ -16,6 +16,11 @@ ListFormatHosts::RecordReports &records()
     static ListFormatHosts::RecordReports r;
     return r;
 }
+ListFormatHosts::DesignedFactory &designedFactory()
+{
+    static ListFormatHosts::DesignedFactory f;
+    return f;
+}
 } // namespace
 
 namespace ListFormatHosts {
@@ -48,6 +53,16 @@ void setRecordReports(RecordReports r)
 const RecordReports &recordReports()
 {
     return records();
+}
+
+void setDesignedFactory(DesignedFactory f)
+{
+    designedFactory() = std::move(f);
+}
+
+std::unique_ptr<DesignedReportHost> createDesigned(DesignedReportHost::Generation generation)
+{
+    return designedFactory() ? designedFactory()(generation) : nullptr;
 }
 
 } // namespace ListFormatHosts

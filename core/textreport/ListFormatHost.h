@@ -24,11 +24,53 @@ public:
     virtual void showPrepared() = 0;
 };
 
+// A designed report on one of the report hosts, as the report runners of the shared data
+// module use it: a design file, datasets bound by slot, the named objects the runners fill,
+// the design's variables, the detail query, and the outputs.
+class DesignedReportHost
+{
+public:
+    // The two generations of designs: FR3\ files and the older FRF\ files.
+    enum class Generation { Current, Older };
+
+    virtual ~DesignedReportHost() = default;
+
+    virtual bool loadDesign(const QString &path) = 0;
+    virtual bool saveDesign(const QString &path) = 0;
+    // An empty design in place of the loaded one.
+    virtual void clearDesign() = 0;
+    // Slot 1 is frDB, 2 frDB2 ... (the older host has four, the current six); nullptr unbinds.
+    virtual void bindDataset(int slot, TDDSet *data) = 0;
+
+    // Named objects: a memo's text, a picture's file. With firstPageOnly only the design's
+    // first page is searched. False when the design has no such object.
+    virtual bool hasObject(const QString &name, bool firstPageOnly = false) const = 0;
+    virtual bool setObjectText(const QString &name, const QString &text,
+                               bool firstPageOnly = false) = 0;
+    virtual bool setPicture(const QString &name, const QString &file) = 0;
+    // A design variable; nullopt when the design has none of that name.
+    virtual std::optional<QString> variable(const QString &name) const = 0;
+    // The detail query (qFRD): its statement, master and detail fields over `master`'s
+    // rows; it is bound as the second dataset.
+    virtual void setDetailQuery(const QString &statement, const QString &masterFields,
+                                const QString &detailFields, TDDSet *master) = 0;
+
+    virtual bool prepare() = 0;
+    virtual void showPrepared() = 0;
+    // Prints the prepared report: on the named printer (empty: the design's own), through
+    // the print dialog when asked. False when nothing was printed.
+    virtual bool print(const QString &printerName, bool showDialog) = 0;
+    // The designer, modally, opening and saving in `folder`.
+    virtual void design(const QString &folder) = 0;
+};
+
 namespace ListFormatHosts {
 
 using Factory = std::function<std::unique_ptr<ListFormatHost>()>;
 // Runs a stored design (FR3\<name>) over a dataset: the list templates' output kind 5.
 using DesignRunner = std::function<void(const QString &designName, TDDSet *data)>;
+using DesignedFactory =
+    std::function<std::unique_ptr<DesignedReportHost>(DesignedReportHost::Generation)>;
 
 void setFactory(Factory factory);
 // A new host, or nullptr when none is registered.
@@ -50,5 +92,8 @@ struct RecordReports
 };
 void setRecordReports(RecordReports reports);
 const RecordReports &recordReports();
+void setDesignedFactory(DesignedFactory factory);
+// A host of that generation, or nullptr when none is registered.
+std::unique_ptr<DesignedReportHost> createDesigned(DesignedReportHost::Generation generation);
 
 } // namespace ListFormatHosts

@@ -22,7 +22,9 @@
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "dbcontrols/DBLineEdit.h"
+#include "db/DbError.h"
 #include "db/Schema.h"
+#include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "grid/GridView.h"
@@ -251,7 +253,25 @@ void TFStdDev::CheckTypedTexts()
 
 void TFStdDev::AYazdirExecute()
 {
-    // Printing of the form's reports comes with the report choice.
+    // The report choice over the form's report folder (registered by the report windows),
+    // with the list, the lines and the detail as the reports' data.
+    std::unique_ptr<QDialog> choice(FormRegistry::instance().create(u"TFRaporSec"_s));
+    if (!choice)
+        return;
+    TFSDM &sdm = *FSDM;
+    bool ok = false;
+    const QString key = objectName() + u" Formu Varsayilan Rapor Sirasi"_s;
+    const QString index = sdm.ReadStationConfig(u"Raporlar"_s, key, u"0"_s);
+    const int first = index.trimmed().toInt(&ok);
+    if (!ok)
+        throw DbError(u"'%1' geçerli bir tamsayı değil"_s.arg(index));
+    QVariantList data;
+    for (TDDSet *set : {ListDataSet(), LinesDataSet(), DetailDataSet()})
+        data.append(QVariant::fromValue<QObject *>(set));
+    choice->setProperty("ReportFolder", ReportFolder);
+    choice->setProperty("ReportData", data);
+    choice->setProperty("ItemIndex", first);
+    Forms::ExecForm(choice.get());
 }
 
 void TFStdDev::AKaydetYazdirExecute()

@@ -74,6 +74,8 @@ private slots:
     void showDesignPrintQuestion_data();
     void showDesignPrintQuestion();
 
+    void layoutChoice_data();
+    void layoutChoice();
     void printerPicker();
     void dosPrinterChoice();
 
@@ -118,6 +120,12 @@ void tst_ReportWindows::windows_data()
     QTest::newRow("TFDosCikti") << "TFDosCikti" << "Yazici Seçimi" << QStringList{"PCB", "BtnYazdir", "BtnVazgec", "ProgressBar1"};
     QTest::newRow("TFLCTuru") << "TFLCTuru" << "Çıktı Türünü Seçiniz" << QStringList{"RadioGroup1", "RB0", "RB5", "Raporla", "Vazgec"};
     QTest::newRow("TFRSor") << "TFRSor" << "" << QStringList{"BtnGoster", "BtnVazgec", "BtnDizayn", "BtnYazdir"};
+    QTest::newRow("TFFilitre") << "TFFilitre" << "Sorgu" << QStringList{"PC", "TableCB0", "TableCB6", "EDeger0", "Edeger0s", "EDeger6s", "EDeger0adi", "Edeger0sadi", "BtnCopy0", "RGBaglac6", "OrderByEdit", "GruplaE", "ESS", "EkWhere", "GroupBox7", "RGCiktiTuru", "RGCiktiTuru7", "cb1", "NRaporAdi", "MMTasarim", "Raporla", "Vazgec", "BitBtn1", "BDizayn"};
+    QTest::newRow("TFRaporSec") << "TFRaporSec" << "Rapor Seç" << QStringList{"RFLB", "CBPrinter", "BitBtn1", "SBYazdir", "Tasarim", "YeniRapor", "Kopyala", "YenidenAdlandir", "RaporSil", "PrnYaziciSabitle", "BtnVazgec"};
+    QTest::newRow("TFRPFSec") << "TFRPFSec" << "Formu Seçiniz" << QStringList{"LB", "SpeedButton1", "LDosya", "BtnPost", "BtnVazgec"};
+    QTest::newRow("TFRaporPrev") << "TFRaporPrev" << "Sarvona Rapor Önizleme" << QStringList{"frp", "frSpeedButton1", "frSpeedButton12", "Action1"};
+    QTest::newRow("TFFastReport3") << "TFFastReport3" << "FastReport3" << QStringList{};
+    QTest::newRow("TFFastReport") << "TFFastReport" << "Fast Report" << QStringList{};
     // clang-format on
 }
 
@@ -181,6 +189,31 @@ void tst_ReportWindows::showDesignPrintQuestion()
     QCOMPARE(TextReportWindows::current()->askShowDesignPrint(), result);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+void tst_ReportWindows::layoutChoice_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("result");
+    QTest::newRow("prepare") << R"({"window":"FRPFSec","press":"BtnPost"})" << 11;
+    QTest::newRow("give up") << R"({"window":"FRPFSec","press":"BtnVazgec"})" << 10;
+}
+
+// "Formu Seçiniz" gives 11 or 10 by its buttons; closed otherwise, the ordinary cancel.
+void tst_ReportWindows::layoutChoice()
+{
+    QFETCH(QString, reply);
+    QFETCH(int, result);
+    TestCompany co(DbKind::File);
+    co.createSdm();
+    std::unique_ptr<QDialog> w(FormRegistry::instance().create(u"TFRPFSec"_s));
+    co.reply({reply});
+    QCOMPARE(Forms::ExecForm(w.get()), result);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    w->show();
+    w->close();
+    QCOMPARE(w->result(), 2);
 }
 
 void tst_ReportWindows::printerPicker()
