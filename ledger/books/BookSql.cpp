@@ -1,7 +1,13 @@
 #include "BookSql.h"
 
+#include <QFile>
+#include <QStringList>
+
+#include "MainHooks.h"
 #include "TFSDM.h"
 #include "db/SqlDialect.h"
+#include "fs/ProgramFolder.h"
+#include "text/TextCodecs.h"
 
 using namespace Qt::StringLiterals;
 
@@ -57,16 +63,6 @@ QString CodeBetween(const QString &column, const QString &first, const QString &
     return u"(%1 BETWEEN %2 AND %3)"_s.arg(column, SqlDialect::quote(first),
                                            SqlDialect::quote(last));
 }
-
-} // namespace BookSql
-
-#include <QFile>
-
-#include "MainHooks.h"
-#include "fs/ProgramFolder.h"
-#include "text/TextCodecs.h"
-
-namespace BookSql {
 
 bool WriteQueryReportStatement(const QString &name, const QString &statement)
 {

@@ -30,9 +30,6 @@ QString ConditionText(const QString &range, const QString &period);
 // The condition that the code in `column` lies between the two codes (as text).
 QString CodeBetween(const QString &column, const QString &first, const QString &last);
 
-} // namespace BookSql
-
-namespace BookSql {
 // Replaces the first line of the query report Rpr\<name> by the statement and saves it;
 // false (the error shown) when the file cannot be read or written.
 bool WriteQueryReportStatement(const QString &name, const QString &statement);
