@@ -425,25 +425,23 @@ void AssetPosting::depreciationStatements(const QString &counter, int month, qin
                   QString::number(month), counter,
                   R(u"CASE WHEN %1 < %2 THEN %1 ELSE %2 END"_s.arg(monthly, left)), active, left));
     const QString description = u"'Aylık Birikmiş Amortisman Entegrasyonu.'"_s;
+    // Summed per group and account code first, so that the chart is read once a group.
     const auto side = [&](const char *code, bool debit) {
-        const QString sum = R(u"SUM(A.TUTAR)"_s);
-        return u"SELECT %1, %2, %3, H.HESAPID, %4, %5, 0, 0, 0, 0 FROM DEMAMORT A INNER JOIN "
-               "VW_DEMIRBAS V ON V.DEMKARTID = A.DEMKARTID INNER JOIN HESAP H ON H.KODU = V.%6 "
-               "AND H.SKODU = %7 WHERE A.FISCOUNTER = %1 GROUP BY V.GRUPID, H.HESAPID HAVING "
-               "SUM(A.TUTAR) <> 0"_s.arg(counter, QString::number(current), description,
-                                         debit ? sum : u"0"_s, debit ? u"0"_s : sum,
-                                         QLatin1String(code), TFSDM::SqlQuote(m_branch));
+        const QString sum = R(u"G.TUTAR"_s);
+        return u"SELECT %1, %2, %3, H.HESAPID, %4, %5, 0, 0, 0, 0 FROM (SELECT V.GRUPID AS GRUPID, "
+               "V.%6 AS KOD, SUM(A.TUTAR) AS TUTAR FROM DEMAMORT A INNER JOIN VW_DEMIRBAS V ON "
+               "V.DEMKARTID = A.DEMKARTID WHERE A.FISCOUNTER = %1 GROUP BY V.GRUPID, V.%6) G "
+               "INNER JOIN HESAP H ON H.KODU = G.KOD AND H.SKODU = %7 WHERE G.TUTAR <> 0"_s.arg(
+                   counter, QString::number(current), description, debit ? sum : u"0"_s,
+                   debit ? u"0"_s : sum, QLatin1String(code), TFSDM::SqlQuote(m_branch));
     };
     db().exec(u"INSERT INTO OMK_HESAPISL (FISCOUNTER, KAYITID, ACIKLAMA, HESAPID, BORC, ALACAK, "
               "DBORC, DALACAK, MBORC, MALACAK) "_s +
               side("BRKMUHKODU", false) + u" UNION ALL "_s + side("MLYTMUHKODU", true));
-    db().exec(
-        u"UPDATE DEMKART SET %1 = 'M', BRKAMORTISMAN = %2 WHERE DEMKARTID IN (SELECT "
-        "DEMKARTID FROM DEMAMORT WHERE FISCOUNTER = %3)"_s.arg(
-            MonthMark(month),
-            R(u"COALESCE(BRKAMORTISMAN, 0) + COALESCE((SELECT SUM(A.TUTAR) FROM DEMAMORT A "
-              "WHERE A.DEMKARTID = DEMKART.DEMKARTID AND A.FISCOUNTER = %1), 0)"_s.arg(counter)),
-            counter));
+    // Each card has one row of this posting (both engines take UPDATE ... FROM).
+    db().exec(u"UPDATE DEMKART SET %1 = 'M', BRKAMORTISMAN = %2 FROM DEMAMORT A WHERE "
+              "A.DEMKARTID = DEMKART.DEMKARTID AND A.FISCOUNTER = %3"_s.arg(
+                  MonthMark(month), R(u"COALESCE(DEMKART.BRKAMORTISMAN, 0) + A.TUTAR"_s), counter));
 }
 
 qint64 AssetPosting::postVoucher(Kind kind, const QDate &date, const QList<qint64> &cards,
@@ -504,6 +502,11 @@ QList<qint64> AssetPosting::Post(Kind kind, const QList<qint64> &selected, qint6
             0)
             throw DbError(u"Demirbaş Kartlarinda Faydalı Ömrü Girilmemiş Kayıtlar Tespit "
                           "Edildi.Kontrol Ediniz..."_s);
+        // A month with no card to take anything writes no empty voucher.
+        if (db().scalar(u"SELECT COUNT(*)"_s + active +
+                        u" AND ABS(COALESCE(DEGERI, 0) - COALESCE(BRKAMORTISMAN, 0)) > 1"_s)
+                .toInt() == 0)
+            throw DbError(u"Amortisman ayrılacak demirbaş kartı bulunamadı."_s);
         written << postVoucher(kind, TFSDM::LastDayOfMonth(QDate::currentDate()), {}, current,
                                month);
         return written;

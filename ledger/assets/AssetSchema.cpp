@@ -235,7 +235,8 @@ void registerAssetSchema()
                    .smallInt(u"AY"_s)
                    .bigInt(u"FISCOUNTER"_s)
                    .floating(u"TUTAR"_s)
-                   .index(u"IX_DEMAMORT_KART"_s, {u"DEMKARTID"_s, u"AY"_s}));
+                   .index(u"IX_DEMAMORT_KART"_s, {u"DEMKARTID"_s, u"AY"_s})
+                   .index(u"IX_DEMAMORT_FIS"_s, {u"FISCOUNTER"_s}));
 
     // The card with its group's account codes, the supplier's and the buyer's account codes
     // and the posting amounts.

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -67,7 +68,7 @@ TFEntDemirbas::TFEntDemirbas() : TFStdDev(nullptr, u"FEntDemirbas"_s)
     auto *buttons = new QHBoxLayout;
     const auto button = [&](QPushButton *&b, const char *name, const QString &caption,
                             void (TFEntDemirbas::*handler)()) {
-        b = new QPushButton(caption, panel);
+        b = new QPushButton(caption, GBALt);
         b->setObjectName(QLatin1String(name));
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, handler] {
@@ -80,15 +81,18 @@ TFEntDemirbas::TFEntDemirbas() : TFStdDev(nullptr, u"FEntDemirbas"_s)
     button(SBMuhasebeIsaretiniKoy, "SBMuhasebeIsaretiniKoy", u"İşa&retle"_s,
            &TFEntDemirbas::SBMuhasebeIsaretiniKoyClick);
     button(BitBtn21, "BitBtn21", u"Parametreler"_s, &TFEntDemirbas::BitBtn21Click);
-    v->addLayout(buttons);
-    CBGoster = new QCheckBox(u"Muhasebe Fişini Hazırlayınca Göster"_s, panel);
+    CBGoster = new QCheckBox(u"Muhasebe Fişini Hazırlayınca Göster"_s, GBALt);
     CBGoster->setObjectName(u"CBGoster"_s);
-    CBTekFis = new QCheckBox(u"Seçilenleri Tek Fiş Olarak Muhasebeleştir"_s, panel);
+    CBTekFis = new QCheckBox(u"Seçilenleri Tek Fiş Olarak Muhasebeleştir"_s, GBALt);
     CBTekFis->setObjectName(u"CBTekFis"_s);
-    CBSecilenler = new QCheckBox(u"Sadece Seçilenleri Muhasebeleştir"_s, panel);
+    CBSecilenler = new QCheckBox(u"Sadece Seçilenleri Muhasebeleştir"_s, GBALt);
     CBSecilenler->setObjectName(u"CBSecilenler"_s);
+    // The commands share the row of the record count under the list, so that the list keeps
+    // its height.
     for (QCheckBox *c : {CBGoster, CBTekFis, CBSecilenler})
-        v->addWidget(c);
+        buttons->addWidget(c);
+    static_cast<QHBoxLayout *>(GBALt->layout())->addLayout(buttons);
+    v->setContentsMargins(0, 0, 0, 0);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
     connect(tCtDemirbas, &QTabBar::currentChanged, this,
             [this] { FSDM->RunShowingErrors([this] { tCtDemirbasChange(); }); });

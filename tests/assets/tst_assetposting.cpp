@@ -21,6 +21,8 @@ private slots:
         registerCompanySchema();
         PasswordHash::useMinimalLimits(true);
     }
+    void moneyRound_data();
+    void moneyRound();
     void purchase_data();
     void purchase();
     void cardByCard_data();
@@ -48,6 +50,40 @@ QVariantMap row(std::initializer_list<std::pair<QString, QVariant>> values)
 }
 
 } // namespace
+
+void tst_AssetPosting::moneyRound_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("rounded");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        // clang-format off
+        QTest::newRow(qPrintable(e + "a half up")) << k << 0.125 << 0.13;
+        QTest::newRow(qPrintable(e + "a negative half away from zero")) << k << -0.125 << -0.13;
+        QTest::newRow(qPrintable(e + "taken to 6 decimals first")) << k << 2.675 << 2.68;
+        QTest::newRow(qPrintable(e + "1.005")) << k << 1.005 << 1.01;
+        QTest::newRow(qPrintable(e + "below a half")) << k << 16.6666 << 16.67;
+        QTest::newRow(qPrintable(e + "a large amount")) << k << 1234567.894999 << 1234567.89;
+        // clang-format on
+    }
+}
+
+void tst_AssetPosting::moneyRound()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(double, value);
+    QFETCH(double, rounded);
+    AssetCompany c(kind);
+    const SqlDialect &d = c.sdm.DB.dialect();
+    QCOMPARE(c.value(u"SELECT "_s + d.moneyRound(SqlDialect::numberLiteral(value))).toDouble(),
+             rounded);
+    // A column of either type, and a null.
+    c.sdm.DB.exec(u"INSERT INTO DEMKART (DEGERI, SATTUTAR) VALUES (?, NULL)"_s, {value});
+    QCOMPARE(c.value(u"SELECT "_s + d.moneyRound(u"DEGERI"_s) + u" FROM DEMKART"_s).toDouble(),
+             rounded);
+    QVERIFY(c.value(u"SELECT "_s + d.moneyRound(u"SATTUTAR"_s) + u" FROM DEMKART"_s).isNull());
+}
 
 void tst_AssetPosting::purchase_data()
 {
@@ -202,6 +238,7 @@ void tst_AssetPosting::checks_data()
         QTest::newRow(qPrintable(e + "transfer, group without accumulated account")) << k << Kind::Transfer << u"UPDATE DEMGRUP SET BRKMUHKODU=NULL"_s << card + u"Kartında Birikmiş Amortisman Muhasebe Bilgisi Girilmemiş.Kontrol Ediniz..."_s;
         QTest::newRow(qPrintable(e + "depreciation without cost code")) << k << Kind::Depreciation << u"UPDATE DEMGRUP SET MLYTMUHKODU=''"_s << u"Demirbaş Kartlarinda Maliyet Muhasebe Kodu Girilmemiş \r Kayıtlar Tespit Edildi.Demirbaş Kartlarındaki Maliyet Muhasebe Bilgisini Kontrol Ediniz..."_s;
         QTest::newRow(qPrintable(e + "depreciation, cost account not in the plan")) << k << Kind::Depreciation << u"UPDATE DEMGRUP SET MLYTMUHKODU='780.01'"_s << u"780.01 hesabı hesap planında tanımlanmamış.."_s;
+        QTest::newRow(qPrintable(e + "depreciation, nothing left on any card")) << k << Kind::Depreciation << u"UPDATE DEMKART SET BRKAMORTISMAN=DEGERI-0.5"_s << u"Amortisman ayrılacak demirbaş kartı bulunamadı."_s;
         QTest::newRow(qPrintable(e + "depreciation, a card without a life")) << k << Kind::Depreciation << u"UPDATE DEMKART SET OMRU=0"_s << u"Demirbaş Kartlarinda Faydalı Ömrü Girilmemiş Kayıtlar Tespit Edildi.Kontrol Ediniz..."_s;
         // clang-format on
     }

@@ -4,6 +4,8 @@
 #include <QTest>
 
 #include "AssetFixture.h"
+#include "assets/AssetFormParts.h"
+#include "assets/TFDEMTRANS.h"
 #include "assets/TFDemGrup.h"
 #include "assets/TFDemirbas.h"
 #include "grid/GridView.h"
@@ -28,6 +30,8 @@ private slots:
     void groupDelete();
     void discount_data();
     void discount();
+    void transferWindow_data();
+    void transferWindow();
     void labels_data() { TestDb::addEngineRows(); }
     void labels();
 };
@@ -206,6 +210,61 @@ void tst_AssetWindows::discount()
     QCOMPARE(f.tDBG->FieldByName(u"DEGERI"_s).AsFloat(), value);
     if (f.tDBG->IsEditing())
         f.tDBG->Cancel();
+    f.close();
+}
+
+void tst_AssetWindows::transferWindow_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<int>("daysAgo"); // the row's date; the card's last transfer was 5 days ago
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cards");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        // clang-format off
+        QTest::newRow(qPrintable(e + "a part moved")) << k << 0 << 1 << 2;
+        QTest::newRow(qPrintable(e + "dated before the last transfer")) << k << 6 << 0 << 1;
+        // clang-format on
+    }
+}
+
+void tst_AssetWindows::transferWindow()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, daysAgo);
+    QFETCH(int, rows);
+    QFETCH(int, cards);
+    AssetCompany c(kind);
+    const QDate today = QDate::currentDate();
+    const qint64 id = c.card(u"A"_s, {{u"MIKTAR"_s, 5},
+                                      {u"EKKOD"_s, u"10000"_s},
+                                      {u"YERID"_s, 3},
+                                      {u"SONTRANS"_s, today.addDays(-5)}});
+    AssetFormParts::HandedCardId = id;
+    TFDEMTRANS f;
+    f.tDBG->Close();
+    f.tDBG->eFilter = u"1=0"_s;
+    f.tDBG->Open();
+    f.tDBG->Insert();
+    f.show();
+    AssetFormParts::HandedCardId = 0;
+    QCOMPARE(f.tDBG->FieldByName(u"DEMKARTID"_s).AsInteger(), id);
+    QCOMPARE(f.tDBG->FieldByName(u"YERID1"_s).AsInteger(), qint64(3));
+    QCOMPARE(f.tDBG->FieldByName(u"MIKTAR"_s).AsFloat(), 1.0);
+    f.tDBG->FieldByName(u"MIKTAR"_s).SetValue(2.0);
+    f.tDBG->FieldByName(u"YERID2"_s).SetValue(9);
+    f.tDBG->FieldByName(u"TARIH"_s).SetValue(today.addDays(-daysAgo));
+    if (rows)
+        c.co.reply({uR"({"box":"ok","expect":"Transfer işlemi yapıldı."})"_s});
+    f.AKaydetExecute();
+    QString why;
+    QVERIFY2(c.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(c.value(u"SELECT COUNT(*) FROM DEMTRANS"_s).toInt(), rows);
+    QCOMPARE(c.value(u"SELECT COUNT(*) FROM DEMKART"_s).toInt(), cards);
+    QCOMPARE(c.value(u"SELECT MIKTAR FROM DEMKART WHERE DEMKARTID = ?"_s, {id}).toDouble(),
+             rows ? 3.0 : 5.0);
+    if (rows)
+        QCOMPARE(c.value(u"SELECT YERID FROM DEMKART WHERE DEMKARTID <> ?"_s, {id}).toInt(), 9);
     f.close();
 }
 
