@@ -42,6 +42,17 @@ void JoinCondition(QString &where, const QString &piece)
     where += IsWrapped(p) ? p : QLatin1Char('(') + p + QLatin1Char(')');
 }
 
+void PostBeforeListing(TDDSet &list)
+{
+    if (!list.IsEditing() || !list.Modified())
+        return;
+    try {
+        list.Post();
+    } catch (const DbError &e) {
+        throw DbError(u"Kayıt yapılamadı : "_s + e.message());
+    }
+}
+
 void ApplyTopRule(TDDSet &list, bool filtered, const QString &limit)
 {
     if (filtered)

@@ -26,6 +26,9 @@ namespace StdFormRules {
 // user's "A OR B" never escapes the condition beside it.
 void JoinCondition(QString &where, const QString &piece);
 bool IsWrapped(const QString &piece);
+// A list being edited on the list page is posted before it is listed again; a refusal is
+// "Kayıt yapılamadı : " and the message.
+void PostBeforeListing(TDDSet &list);
 // A filtered list is never cut; an unfiltered one shows the form's limit.
 void ApplyTopRule(TDDSet &list, bool filtered, const QString &limit);
 // Shows the SELECT in the status bar and opens the list with it, unless the list already

@@ -334,13 +334,8 @@ void TFStdAdo::RequeryList()
     TDDSet *list = ListDataSet();
     if (!list)
         return;
-    if (StartMode == 0 && list->IsEditing() && list->Modified()) {
-        try {
-            list->Post();
-        } catch (const DbError &e) {
-            throw DbError(u"Kayıt yapılamadı : "_s + e.message());
-        }
-    }
+    if (StartMode == 0)
+        StdFormRules::PostBeforeListing(*list);
     QString condition;
     StdFormRules::JoinCondition(condition, FilterRowSql());
     StdFormRules::JoinCondition(condition, TabCondition);

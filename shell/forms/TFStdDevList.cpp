@@ -77,15 +77,8 @@ void TFStdDev::RequeryList()
     TDDSet *list = ListDataSet();
     if (!list)
         return;
-    if (StartMode == 0 &&
-        (list->State() == DataSetState::Edit || list->State() == DataSetState::Insert) &&
-        list->Modified()) {
-        try {
-            list->Post();
-        } catch (const DbError &e) {
-            throw DbError(u"Kayıt yapılamadı : "_s + e.message());
-        }
-    }
+    if (StartMode == 0)
+        StdFormRules::PostBeforeListing(*list);
     QString condition;
     StdFormRules::JoinCondition(condition, FilterSql);
     StdFormRules::JoinCondition(condition, TabFilter);
