@@ -144,6 +144,8 @@ bool exportPdf(const PreparedReport &report, const QString &path, QString *error
 
 bool print(const PreparedReport &report, QPrinter &printer, QString *error)
 {
+    // The pages carry their own margins.
+    printer.setFullPage(true);
     return render(report, printer, error, printer.fromPage() > 0 ? printer.fromPage() : 1,
                   printer.toPage());
 }

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include "db/SqlConnection.h"
+#include "grid/GridRoles.h"
 
 namespace {
 
@@ -160,8 +161,17 @@ QStringList ModelDataset::fieldNames() const
     if (!m_names.isEmpty() || !m_model)
         return m_names;
     QStringList names;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        names << m_model->headerData(c, Qt::Horizontal, m_headerRole).toString();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        QString name;
+        if (m_headerRole < 0)
+            name = m_model->headerData(c, Qt::Horizontal, GridRole::FieldName).toString();
+        if (name.isEmpty())
+            name = m_model
+                       ->headerData(c, Qt::Horizontal,
+                                    m_headerRole < 0 ? int(Qt::DisplayRole) : m_headerRole)
+                       .toString();
+        names << name;
+    }
     return names;
 }
 

@@ -60,7 +60,8 @@ protected:
 };
 
 // The rows of an item model (a grid's model): its columns are the fields, named by the
-// horizontal header (the role given; Qt::DisplayRole by default) unless named here.
+// horizontal header's field name (GridRole::FieldName, else the header's text, or the role
+// set with setHeaderRole) unless named here.
 class ModelDataset : public ReportDataset
 {
 public:
@@ -78,7 +79,7 @@ public:
 private:
     const QAbstractItemModel *m_model;
     int m_role;
-    int m_headerRole = Qt::DisplayRole;
+    int m_headerRole = -1; // -1: the field name, else the text
     QStringList m_names;
     int m_row = -1;
 };

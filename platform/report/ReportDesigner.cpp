@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -160,6 +161,32 @@ protected:
         m_moved = true;
         update();
     }
+    // Delete takes the selected object out; the arrows move it a pixel (with Shift, size it).
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        ReportObject *o = m_designer->m_document.object(m_designer->m_selected);
+        if (!o) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        const bool size = event->modifiers() & Qt::ShiftModifier;
+        QPointF step;
+        switch (event->key()) {
+        case Qt::Key_Delete: m_designer->deleteSelected(); return;
+        case Qt::Key_Left: step = QPointF(-1, 0); break;
+        case Qt::Key_Right: step = QPointF(1, 0); break;
+        case Qt::Key_Up: step = QPointF(0, -1); break;
+        case Qt::Key_Down: step = QPointF(0, 1); break;
+        default: QWidget::keyPressEvent(event); return;
+        }
+        if (size)
+            m_designer->resizeObject(
+                o->name, QSizeF(std::max(1.0, o->w + step.x()), std::max(1.0, o->h + step.y())));
+        else
+            m_designer->moveObject(
+                o->name, QPointF(std::max(0.0, o->x + step.x()), std::max(0.0, o->y + step.y())));
+    }
+
     void mouseReleaseEvent(QMouseEvent *) override
     {
         if (m_drag != None && m_moved) {

@@ -27,10 +27,12 @@ struct Source
     QVariantList row;
     QVariantList previous;
     bool hasRow = false;
+    bool consumed = false; // read to its end by a data band
 
     bool open(QString *error)
     {
         hasRow = false;
+        consumed = false;
         row.clear();
         previous.clear();
         if (!dataset->open(error))
@@ -609,6 +611,10 @@ bool Run::runPage(const ReportPage &page, QString *error)
     }
     if (master >= 0) {
         Source &src = m_sources[m_bands[master].source];
+        // A dataset that an earlier page of the design read to its end starts over.
+        if (src.consumed && !src.open(error))
+            return false;
+        src.consumed = true;
         bool first = true;
         while (src.next()) {
             if (first) {
@@ -667,7 +673,19 @@ bool Run::run(PreparedReport &out, QString *error)
     out.clear();
     for (const ReportPage &page : m_doc.pages) {
         m_slots.clear();
-        if (!compilePage(page, error) || !runPage(page, error))
+        if (!compilePage(page, error))
+            return false;
+        // A dataset named outside every data band shows its first row.
+        for (int s = 0; s < m_sources.size(); ++s) {
+            bool drives = false;
+            for (const CompiledBand &b : m_bands)
+                drives = drives || b.source == s;
+            if (!drives && !m_sources[s].hasRow && !m_sources[s].consumed) {
+                m_sources[s].next();
+                m_sources[s].consumed = true;
+            }
+        }
+        if (!runPage(page, error))
             return false;
     }
     const QString total = QString::number(out.pageCount());

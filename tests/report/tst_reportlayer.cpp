@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QApplication>
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,6 +142,18 @@ int pdfPages(const QString &path)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// A band of the given kind; data bands read frDB.
+ReportBand newBand(const QString &name, ReportBand::Type type, double height)
+{
+    ReportBand b;
+    b.name = name;
+    b.type = type;
+    b.height = height;
+    if (type == ReportBand::Type::MasterData)
+        b.dataset = u"frDB"_s;
+    return b;
+}
+
 // One row of every kind of value, for the expression and format cases.
 std::unique_ptr<QStandardItemModel> valuesModel()
 {
@@ -160,15 +173,8 @@ std::unique_ptr<QStandardItemModel> valuesModel()
 ReportDocument oneMemo(const QString &text, const QString &format = {}, bool hideZeros = false)
 {
     ReportDocument d = ReportDocument::blank();
-    ReportBand title;
-    title.name = u"ReportTitle1"_s;
-    title.type = ReportBand::Type::ReportTitle;
-    title.height = 10;
-    ReportBand band;
-    band.name = u"MasterData1"_s;
-    band.type = ReportBand::Type::MasterData;
-    band.dataset = u"frDB"_s;
-    band.height = 20;
+    ReportBand title = newBand(u"ReportTitle1"_s, ReportBand::Type::ReportTitle, 10);
+    ReportBand band = newBand(u"MasterData1"_s, ReportBand::Type::MasterData, 20);
     ReportObject memo;
     memo.name = u"M"_s;
     memo.w = 200;
@@ -197,24 +203,14 @@ ReportDocument smallList()
         o.align = align;
         return o;
     };
-    ReportBand header;
-    header.name = u"Header1"_s;
-    header.type = ReportBand::Type::Header;
-    header.height = 18;
+    ReportBand header = newBand(u"Header1"_s, ReportBand::Type::Header, 18);
     header.objects << memo(u"H1"_s, 0, 70, u"Kodu"_s) << memo(u"H2"_s, 77, 140, u"Adı"_s)
                    << memo(u"H3"_s, 224, 70, u"Tutar"_s, ReportObject::Align::Right);
-    ReportBand data;
-    data.name = u"MasterData1"_s;
-    data.type = ReportBand::Type::MasterData;
-    data.dataset = u"frDB"_s;
-    data.height = 17;
+    ReportBand data = newBand(u"MasterData1"_s, ReportBand::Type::MasterData, 17);
     data.objects << memo(u"D1"_s, 0, 70, u"[KODU]"_s) << memo(u"D2"_s, 77, 140, u"[ADI]"_s)
                  << memo(u"D3"_s, 224, 70, u"[TUTAR]"_s, ReportObject::Align::Right);
     data.objects.last().format = u"###,###.00"_s;
-    ReportBand footer;
-    footer.name = u"Footer1"_s;
-    footer.type = ReportBand::Type::Footer;
-    footer.height = 18;
+    ReportBand footer = newBand(u"Footer1"_s, ReportBand::Type::Footer, 18);
     footer.objects << memo(u"T3"_s, 224, 70, u"[SUM(<frDB.\"TUTAR\">,MasterData1)]"_s,
                            ReportObject::Align::Right);
     footer.objects.last().format = u"###,###.00"_s;
@@ -295,6 +291,7 @@ private slots:
     void memoText();
     void refusals_data();
     void refusals();
+    void datasetsAcrossPages();
     void designFileRoundTrip();
     void olderDesignConverted();
     void preparedFileAndExports();
@@ -445,6 +442,45 @@ void tst_ReportLayer::refusals()
     QCOMPARE(out.pageCount(), 0);
 }
 
+void tst_ReportLayer::datasetsAcrossPages()
+{
+    // Page 1 names a second dataset in its title; page 2 of the design lists frDB again.
+    ReportDocument doc = smallList();
+    doc.pages[0].bands.removeAt(0);
+    doc.pages[0].bands.removeLast();
+    ReportBand title = newBand(u"ReportTitle1"_s, ReportBand::Type::ReportTitle, 20);
+    ReportObject memo;
+    memo.name = u"Baslik"_s;
+    memo.w = 300;
+    memo.h = 16;
+    memo.text = u"[frDB2.\"S\"] [frDB2.\"N\"]"_s;
+    title.objects << memo;
+    doc.pages[0].bands.prepend(title);
+    ReportPage second = doc.pages[0];
+    second.name = u"Page2"_s;
+    second.bands.removeFirst();
+    for (ReportBand &b : second.bands) {
+        b.name += u"b"_s;
+        for (ReportObject &o : b.objects)
+            o.name += u"b"_s;
+    }
+    second.bands[0].objects = {second.bands[0].objects[0]};
+    doc.pages << second;
+
+    const auto rows = smallModel();
+    const auto values = valuesModel();
+    ReportHost host;
+    host.setDocument(doc);
+    host.bindDataset(u"frDB"_s, std::make_unique<ModelDataset>(rows.get()));
+    host.bindDataset(u"frDB2"_s, std::make_unique<ModelDataset>(values.get()));
+    QString error;
+    QVERIFY2(host.prepare(&error), qPrintable(error));
+    QCOMPARE(host.prepared().pageCount(), 2);
+    QCOMPARE(texts(host.prepared()).first(), u"Baslik=Çiğdem 7"_s);
+    QCOMPARE(texts(host.prepared()).mid(10),
+             (QStringList{u"D1b=100"_s, u"D1b=102"_s, u"D1b=320"_s}));
+}
+
 void tst_ReportLayer::designFileRoundTrip()
 {
     const ReportDocument doc = design(listDesign);
@@ -462,6 +498,36 @@ void tst_ReportLayer::designFileRoundTrip()
     QVERIFY(again.object(u"D4"_s)->hideZeros);
     QVERIFY(again.pages[0].landscape);
 
+    // A picture kept in the design comes back whole, and one named by a variable is drawn.
+    QImage logo(4, 2, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    logo.save(&buffer, "PNG");
+    ReportDocument pictured = oneMemo(u"x"_s);
+    ReportObject stored;
+    stored.kind = ReportObject::Kind::Picture;
+    stored.name = u"LOGO"_s;
+    stored.w = 100;
+    stored.h = 40;
+    stored.imageData = png;
+    ReportObject named = stored;
+    named.name = u"RESIM"_s;
+    named.imageData.clear();
+    named.text = u"[RESIMDOSYASI]"_s;
+    pictured.band(u"ReportTitle1"_s)->objects << stored << named;
+    QVERIFY(ReportXml::fromXml(ReportXml::toXml(pictured), &again, &error));
+    QCOMPARE(again.object(u"LOGO"_s)->imageData, png);
+    const QString logoPath = dir.path() + u"/logo.png"_s;
+    QVERIFY(logo.scaled(8, 8).save(logoPath));
+    const auto model = valuesModel();
+    ModelDataset data(model.get());
+    PreparedReport out;
+    QCOMPARE(prepareWith(again, data, out, {{u"RESIMDOSYASI"_s, logoPath}}), QString());
+    QCOMPARE(out.pages[0].items[0].kind, PreparedItem::Kind::Image);
+    QCOMPARE(out.pages[0].items[0].image.size(), QSize(4, 2));
+    QCOMPARE(out.pages[0].items[1].image.size(), QSize(8, 8));
+
     QVERIFY(!ReportXml::fromXml("<report/>", &again, &error));
     QCOMPARE(error, u"Rapor tasarımı değil (omkreport bulunamadı)"_s);
     QVERIFY(!ReportXml::fromXml(
@@ -469,7 +535,7 @@ void tst_ReportLayer::designFileRoundTrip()
     QCOMPARE(error, u"B bandının türü tanınmıyor: yan"_s);
     QVERIFY(!ReportXml::load(dir.path() + u"/yok.xml"_s, &again, &error));
     QVERIFY(error.startsWith(u"Rapor dosyası açılamadı"_s));
-    QCOMPARE(again.band(u"MasterData1"_s)->name, u"MasterData1"_s); // left as it was
+    QCOMPARE(again.object(u"LOGO"_s)->name, u"LOGO"_s); // left as it was
 }
 
 void tst_ReportLayer::olderDesignConverted()
@@ -685,8 +751,13 @@ void tst_ReportLayer::designer()
     auto *tree = designer.findChild<QTreeWidget *>(u"ObjectTree"_s);
     QVERIFY(tree);
     QCOMPARE(tree->findItems(name, Qt::MatchFixedString | Qt::MatchRecursive).size(), 1);
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Down);
+    QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(designer.objectProperty(name, u"y"_s), u"2"_s);
+    QCOMPARE(designer.objectProperty(name, u"w"_s), u"121"_s);
     designer.select(u"D2"_s);
-    designer.deleteSelected();
+    QTest::keyClick(canvas, Qt::Key_Delete);
     QVERIFY(!designer.document().object(u"D2"_s));
     QVERIFY(tree->findItems(u"D2"_s, Qt::MatchFixedString | Qt::MatchRecursive).isEmpty());
 
@@ -698,7 +769,7 @@ void tst_ReportLayer::designer()
     const QStringList all = texts(out);
     QVERIFY2(all.contains(u"Memo1=Toplam: 3"_s), qPrintable(all.join(u", "_s)));
     QVERIFY(!all.join(u" "_s).contains(u"Kasa"_s));
-    QCOMPARE(out.pages[0].items.last().rect.width(), 120.0);
+    QCOMPARE(out.pages[0].items.last().rect.width(), 121.0);
 }
 
 QTEST_MAIN(tst_ReportLayer)
