@@ -55,11 +55,7 @@ QStringList roadReplies()
     QStringList r;
     // First start of the company (its settings go into CONFIG) and first login: S chooses a
     // password.
-    r << box(u"yes"_s, u"Bu Versiyon İlk Kez Çalıştırıldığı İçin"_s) << box(u"yes"_s)
-      << box(u"ok"_s, u"Aktarım Başarıyla Tamamlanmıştır"_s)
-      << window(u"FLogin"_s, u"BitBtn1"_s, {{u"EUserKodu"_s, u"S"_s}, {u"ESifre"_s, QString()}})
-      << box(u"ok"_s, u"İlk Kullanıcı Kodu S"_s) << uR"({"input":"gizli"})"_s
-      << uR"({"input":"gizli"})"_s;
+    r << firstLogin();
 
     // The chart: each parent before its sub-accounts.
     r << window(u"FMain"_s, u"Muhasebe>Hesap Planı"_s);

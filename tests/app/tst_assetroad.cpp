@@ -26,11 +26,7 @@ QStringList roadReplies()
 {
     const QString invoiced = WorkstationLocale::dateText(QDate::currentDate().addDays(-40));
     QStringList r;
-    r << box(u"yes"_s, u"Bu Versiyon İlk Kez Çalıştırıldığı İçin"_s) << box(u"yes"_s)
-      << box(u"ok"_s, u"Aktarım Başarıyla Tamamlanmıştır"_s)
-      << window(u"FLogin"_s, u"BitBtn1"_s, {{u"EUserKodu"_s, u"S"_s}, {u"ESifre"_s, QString()}})
-      << box(u"ok"_s, u"İlk Kullanıcı Kodu S"_s) << uR"({"input":"gizli"})"_s
-      << uR"({"input":"gizli"})"_s;
+    r << firstLogin();
 
     r << window(u"FMain"_s, u"Demirbaş>Demirbaş Kartları"_s) << window(u"FDemirbas"_s, u"AEkle"_s)
       << window(u"FDemirbas"_s, u"AKaydet"_s,

@@ -46,6 +46,17 @@ QString box(const QString &answer, const QString &expect)
     return json(reply);
 }
 
+QStringList firstLogin()
+{
+    return {box(u"yes"_s, u"Bu Versiyon İlk Kez Çalıştırıldığı İçin"_s),
+            box(u"yes"_s),
+            box(u"ok"_s, u"Aktarım Başarıyla Tamamlanmıştır"_s),
+            window(u"FLogin"_s, u"BitBtn1"_s, {{u"EUserKodu"_s, u"S"_s}, {u"ESifre"_s, QString()}}),
+            box(u"ok"_s, u"İlk Kullanıcı Kodu S"_s),
+            uR"({"input":"gizli"})"_s,
+            uR"({"input":"gizli"})"_s};
+}
+
 QList<QJsonObject> readTrace(const QString &path)
 {
     QList<QJsonObject> events;

@@ -22,6 +22,10 @@ using Controls = QList<QPair<QString, QJsonValue>>;
 QString window(const QString &name, const QString &press, const Controls &set = {});
 QString box(const QString &answer, const QString &expect = QString());
 
+// The first start of a new company (its settings go into CONFIG) and the first login: S
+// chooses the password "gizli".
+QStringList firstLogin();
+
 QList<QJsonObject> readTrace(const QString &path);
 QString traceTail(const QString &path, int count = 40);
 
