@@ -1,6 +1,7 @@
 // The base entry form's record operations, keyboard rules and rights per action.
 #include "TFStdDev.h"
 
+#include <utility>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -237,7 +238,8 @@ bool TFStdDev::AKaydetExecute()
         ~Restore() { TFSDM::EndWaitCursor(); }
     } restore;
     TFSDM::BeginWaitCursor();
-    CheckTypedTexts();
+    if (!std::exchange(TypedTextsChecked, false))
+        CheckTypedTexts();
     ZorunluAlanKontrol();
     TDDSet *list = ListDataSet();
     if (list && list->Active()) {
