@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "LedgerForms.h"
@@ -78,6 +79,15 @@ void prepare(SqlConnection &db)
         u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ'),(2,'02','SAHIL')"_s);
 }
 
+// The calling thread's CPU time in milliseconds: what the program itself spends, apart from
+// waiting on the engine, and less moved by other work on the machine than the wall time.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -89,8 +99,10 @@ struct Figures
     double entryMs = 0;    // a new voucher and its lines typed in, median
     double saveMs = 0;     // the save ("Kaydet ve Yeni": the window stays on the voucher), median
     double listMs = 0;     // the save with the window's return to its list ("Kaydet"), median
+    double saveCpuMs = 0;  // the save's CPU time in this thread, median
     double statements = 0; // sent to the engine by one save, on average
     double batchedMs = 0;  // server: the same voucher sent by hand in four statements, median
+    double batchedCpuMs = 0;
 };
 
 Figures measure(TestCompany &co, int heads)
@@ -121,7 +133,7 @@ Figures measure(TestCompany &co, int heads)
     TFMUHFIS form;
     form.show();
     QApplication::processEvents();
-    std::vector<double> entry, save, withList;
+    std::vector<double> entry, save, saveCpu, withList;
     quint64 statements = 0;
     QElapsedTimer t;
     for (int v = 0; v < kVouchers; ++v) {
@@ -139,9 +151,12 @@ Figures measure(TestCompany &co, int heads)
         // which adds the page change to the same save.
         const bool andNew = v % 2 == 0;
         form.SaveAndNew = andNew;
+        const double cpu = threadCpuMs();
         t.start();
         const bool saved = form.AKaydetExecute();
         const double ms = t.nsecsElapsed() / 1e6;
+        if (andNew)
+            saveCpu.push_back(threadCpuMs() - cpu);
         form.SaveAndNew = false;
         if (!saved) {
             std::printf("  voucher %d was not saved\n", v + 1);
@@ -152,13 +167,14 @@ Figures measure(TestCompany &co, int heads)
     }
     f.entryMs = median(entry);
     f.saveMs = median(save);
+    f.saveCpuMs = median(saveCpu);
     f.listMs = median(withList);
     f.statements = double(statements) / kVouchers;
 
     if (co.kind() == DbKind::Server) {
         // The bare save: literal statements, one round trip each, on the same connection.
         QSqlQuery q(sdm.DB.database());
-        std::vector<double> batched;
+        std::vector<double> batched, batchedCpu;
         const QString day = QDate::currentDate().toString(Qt::ISODate);
         for (int v = 0; v < kVouchers; ++v) {
             const qint64 counter = 9000000 + v;
@@ -168,6 +184,7 @@ Figures measure(TestCompany &co, int heads)
                             .arg(l % 2 == 0 ? 1 : 2)
                             .arg(l % 2 == 0 ? 10.0 + l / 2 : 0)
                             .arg(l % 2 == 0 ? 0 : 10.0 + l / 2);
+            const double cpu = threadCpuMs();
             t.start();
             q.exec(u"BEGIN"_s);
             q.exec(
@@ -181,8 +198,10 @@ Figures measure(TestCompany &co, int heads)
             if (!q.exec(u"COMMIT"_s))
                 std::printf("  the bare save failed\n");
             batched.push_back(t.nsecsElapsed() / 1e6);
+            batchedCpu.push_back(threadCpuMs() - cpu);
         }
         f.batchedMs = median(batched);
+        f.batchedCpuMs = median(batchedCpu);
     }
     return f;
 }
@@ -220,6 +239,23 @@ void run(DbKind kind)
         std::printf(
             "  save and back to the list / bare save: empty company %.2fx, %d heads %.2fx\n",
             empty.listMs / empty.batchedMs, g_heads, big.listMs / big.batchedMs);
+        // A save's wall time is the program's CPU time plus its waits on the engine (round
+        // trips, the server's work); on a loaded machine the waits stretch most, so both are
+        // shown apart.
+        std::printf("  CPU time of this thread: save %.2f / %.2f ms, bare save %.2f / %.2f ms "
+                    "(empty company / %d heads)\n",
+                    empty.saveCpuMs, big.saveCpuMs, empty.batchedCpuMs, big.batchedCpuMs, g_heads);
+        std::printf(
+            "  waiting on the engine (wall less CPU): save %.2f / %.2f ms, bare save %.2f / "
+            "%.2f ms\n",
+            empty.saveMs - empty.saveCpuMs, big.saveMs - big.saveCpuMs,
+            empty.batchedMs - empty.batchedCpuMs, big.batchedMs - big.batchedCpuMs);
+        std::printf("  save / bare save in CPU time: empty company %.2fx, %d heads %.2fx\n",
+                    empty.saveCpuMs / empty.batchedCpuMs, g_heads,
+                    big.saveCpuMs / big.batchedCpuMs);
+    } else {
+        std::printf("  CPU time of this thread: save %.2f / %.2f ms (empty company / %d heads)\n",
+                    empty.saveCpuMs, big.saveCpuMs, g_heads);
     }
     std::fflush(stdout);
 }

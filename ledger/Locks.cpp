@@ -47,21 +47,27 @@ bool IsAccountLocked(const QString &accountText, const QDate &voucherDate)
                               TFSDM::SqlQuote(accountText));
 }
 
+QStringList AccountLockColumns(const QStringList &accountTexts, const QDate &voucherDate)
+{
+    const QString date = FSDM->DateSqlLiteral(voucherDate);
+    QStringList columns;
+    for (const QString &text : accountTexts) {
+        const QString quoted = TFSDM::SqlQuote(text);
+        columns << u"CASE WHEN EXISTS (SELECT 1 FROM HSPKILIT WHERE KILITTARIHI >="_s + date +
+                       u" AND HSPKODUBAS <="_s + quoted + u" AND HSPKODUSON >= "_s + quoted +
+                       u") THEN 1 ELSE 0 END"_s;
+    }
+    return columns;
+}
+
 QSet<QString> LockedAccounts(const QStringList &accountTexts, const QDate &voucherDate)
 {
     constexpr int kChunk = 100;
     QSet<QString> locked;
-    const QString date = FSDM->DateSqlLiteral(voucherDate);
     for (qsizetype first = 0; first < accountTexts.size(); first += kChunk) {
         const QStringList chunk = accountTexts.mid(first, kChunk);
-        QStringList columns;
-        for (const QString &text : chunk) {
-            const QString quoted = TFSDM::SqlQuote(text);
-            columns << u"CASE WHEN EXISTS (SELECT 1 FROM HSPKILIT WHERE KILITTARIHI >="_s + date +
-                           u" AND HSPKODUBAS <="_s + quoted + u" AND HSPKODUSON >= "_s + quoted +
-                           u") THEN 1 ELSE 0 END"_s;
-        }
-        QSqlQuery q = FSDM->DB.exec(u"SELECT "_s + columns.join(QLatin1Char(',')));
+        QSqlQuery q = FSDM->DB.exec(u"SELECT "_s +
+                                    AccountLockColumns(chunk, voucherDate).join(QLatin1Char(',')));
         if (!q.next())
             continue;
         for (int i = 0; i < chunk.size(); ++i)

@@ -25,6 +25,9 @@ bool IsAccountLocked(const QString &accountText, const QDate &voucherDate);
 // IsAccountLocked() of several accounts at once: those of `accountTexts` that are locked,
 // asked in one query (a hundred accounts a query).
 QSet<QString> LockedAccounts(const QStringList &accountTexts, const QDate &voucherDate);
+// The same test as columns of one row, 1 for a locked account and 0 for another, in the order
+// of `accountTexts`: for a query that reads them along with its own. Keep to a hundred.
+QStringList AccountLockColumns(const QStringList &accountTexts, const QDate &voucherDate);
 // Throws DbError with AccountLockedText() when the account is locked.
 void CheckAccountLock(const QString &accountText, const QDate &voucherDate);
 

@@ -3,6 +3,7 @@
 #include "TFMUHFIS.h"
 
 #include <cmath>
+#include <optional>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "LedgerMarks.h"
+#include "Locks.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "VoucherLinesModel.h"
@@ -587,8 +589,10 @@ bool TFMUHFIS::AKaydetExecute()
     // unless a save the database refused left its batch behind, which goes through the checks
     // again like any change.
     if (!head.IsEditing()) {
-        if (!head.UpdatesPending() && !tHESAPISL->UpdatesPending())
+        if (!head.UpdatesPending() && !tHESAPISL->UpdatesPending()) {
+            TypedTextsChecked = true;
             return TFStdDev::AKaydetExecute();
+        }
         head.Edit();
     }
     TFSDM::BeginWaitCursor();
@@ -602,11 +606,8 @@ bool TFMUHFIS::AKaydetExecute()
     if (head.FieldByName(u"SKODU"_s).AsString().trimmed().isEmpty())
         throw DbError(u"Sube Kodu Girilmesi Zorunludur"_s);
     HeadRules.Check();
-    CheckVoucherLines();
-    TotalVoucherLines();
-    if (std::fabs(head.FieldByName(u"BORC"_s).AsFloat() - head.FieldByName(u"ALACAK"_s).AsFloat()) >
-        0.005)
-        throw DbError(kUnbalanced);
+    const QStringList accounts = VoucherAccounts();
+    const QDate d = date.AsDate();
 
     // From the number check to the write the voucher numbering of every workstation waits,
     // so that no two vouchers of a branch leave with one number.
@@ -614,13 +615,36 @@ bool TFMUHFIS::AKaydetExecute()
     const VoucherNumbers numbers = VoucherNumbers::ForCompany();
     numbers.Lock();
     TField &number = head.FieldByName(u"FISNO"_s);
-    QDate last; // the last journal date, read with the number check
-    const QString free = numbers.Free(head.FieldByName(u"FISTURU"_s).AsString(), number.AsString(),
-                                      head.FieldByName(u"COUNTER"_s).AsInteger(), &last);
+    // The number check also reads the last journal date and the locks of the lines' accounts:
+    // one query. The refusals keep their order: the lines', the balance, then the number's.
+    constexpr int kLocksAlong = 100;
+    const QStringList lockColumns = Locks::AccountLockColumns(accounts.mid(0, kLocksAlong), d);
+    QVariantList locks;
+    QDate last;
+    QString free;
+    std::optional<DbError> numberRefusal;
+    try {
+        free = numbers.Free(head.FieldByName(u"FISTURU"_s).AsString(), number.AsString(),
+                            head.FieldByName(u"COUNTER"_s).AsInteger(), &last, lockColumns, &locks);
+    } catch (const DbError &e) {
+        if (locks.size() < lockColumns.size())
+            throw;
+        numberRefusal = e;
+    }
+    QSet<QString> locked = Locks::LockedAccounts(accounts.mid(kLocksAlong), d);
+    for (qsizetype i = 0; i < locks.size(); ++i)
+        if (locks.at(i).toInt() != 0)
+            locked.insert(accounts.at(i));
+    CheckVoucherLines(locked);
+    TotalVoucherLines();
+    if (std::fabs(head.FieldByName(u"BORC"_s).AsFloat() - head.FieldByName(u"ALACAK"_s).AsFloat()) >
+        0.005)
+        throw DbError(kUnbalanced);
+    if (numberRefusal)
+        throw *numberRefusal;
     if (free != number.AsString())
         number.SetValue(free);
     LedgerMarks::VoucherOpenedFromChart = false;
-    const QDate d = date.AsDate();
     if ((FSDM->PeriodStart.isValid() && d < FSDM->PeriodStart) ||
         (FSDM->PeriodEnd.isValid() && d > FSDM->PeriodEnd))
         throw DbError(kOutsidePeriod);
@@ -639,6 +663,7 @@ bool TFMUHFIS::AKaydetExecute()
     QString refused;
     SaveErrorsRaised = true;
     try {
+        TypedTextsChecked = true; // at the start of this save; nothing was typed since
         const bool saved = TFStdDev::AKaydetExecute();
         SaveErrorsRaised = false;
         if (!saved)

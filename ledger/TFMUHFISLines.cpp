@@ -455,23 +455,15 @@ void TFMUHFIS::AppendLineValues(const QVariantMap &values)
     AppendLine(ordered);
 }
 
-void TFMUHFIS::CheckVoucherLines()
+QStringList TFMUHFIS::VoucherAccounts()
 {
     if (!tHESAPISL->Active())
-        return;
+        return {};
     PostLine();
     TDDSet &l = *tHESAPISL;
     l.FetchAll();
-    const bool bothZeroRefused =
-        FSDM->GetSetting(u"Fis"_s, u"Borc ve Alacak Aynı Anda 0 Olamaz"_s, u"1"_s) == "1"_L1;
-    const QString kind = tDBG->FieldByName(u"FISTURU"_s).AsString();
-    const bool cashRule = CashRuleApplies();
     const int idField = l.FieldIndex(u"HESAPID"_s);
-    const int debitField = l.FieldIndex(u"BORC"_s);
-    const int creditField = l.FieldIndex(u"ALACAK"_s);
-    const QDate date = voucherDate();
-    // The locks of all the voucher's accounts in one query: a voucher names few accounts
-    // many times.
+    // A voucher names few accounts many times: their locks are asked once each.
     QStringList accounts;
     QSet<qint64> seen;
     for (int row = 0; row < l.FetchedCount(); ++row) {
@@ -481,7 +473,21 @@ void TFMUHFIS::CheckVoucherLines()
             accounts << AccountText(id);
         }
     }
-    const QSet<QString> locked = Locks::LockedAccounts(accounts, date);
+    return accounts;
+}
+
+void TFMUHFIS::CheckVoucherLines(const QSet<QString> &locked)
+{
+    if (!tHESAPISL->Active())
+        return;
+    TDDSet &l = *tHESAPISL;
+    const bool bothZeroRefused =
+        FSDM->GetSetting(u"Fis"_s, u"Borc ve Alacak Aynı Anda 0 Olamaz"_s, u"1"_s) == "1"_L1;
+    const QString kind = tDBG->FieldByName(u"FISTURU"_s).AsString();
+    const bool cashRule = CashRuleApplies();
+    const int idField = l.FieldIndex(u"HESAPID"_s);
+    const int debitField = l.FieldIndex(u"BORC"_s);
+    const int creditField = l.FieldIndex(u"ALACAK"_s);
     for (int row = 0; row < l.FetchedCount(); ++row) {
         const auto refuse = [&](const QString &text) {
             l.MoveTo(row);

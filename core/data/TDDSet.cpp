@@ -314,6 +314,7 @@ void TDDSet::Open()
         m_query->setForwardOnly(true); // SQLite steps lazily; the server sends it all at once
     const QString adapted = db.dialect().adaptSql(text);
     // The text runs as it stands: a ":" in it is never taken for a parameter marker.
+    db.sendWaiting();
     db.countSent();
     if (!m_query->exec(adapted)) {
         const DbError e = db.errorOf(m_query->lastError(), text);
@@ -1152,34 +1153,68 @@ int TDDSet::writeInsertRun(int first)
     // as one statement of many rows. A row whose key the table draws goes alone, as its key
     // is read back; the file kind sends each row, which costs no trip.
     TSarvonaDB &db = connection();
-    if (!db.dialect().isServer())
+    const SqlDialect &d = db.dialect();
+    if (!d.isServer())
         return 0;
+    QList<int> fields;
     QStringList cols;
-    QVariantList binds;
-    int rows = 0;
-    for (int i = first; i < m_pending.size() && m_pending.at(i).op == Pending::Insert; ++i) {
-        QStringList rowCols;
-        QVariantList rowBinds;
-        if (insertValues(m_pending.at(i).newValues, rowCols, rowBinds) >= 0 || rowCols.isEmpty())
-            break;
-        if (rows > 0 && rowCols != cols)
-            break;
-        // The engine's limit on bound values in one statement.
-        if (binds.size() + rowBinds.size() > 30000)
-            break;
-        cols = rowCols;
-        binds += rowBinds;
-        ++rows;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const TField &f = m_fields.at(i);
+        if (f.Kind == FieldKind::Data && f.Stored) {
+            fields << i;
+            cols << d.quoteIdentifier(f.FieldName);
+        }
     }
-    if (rows < 2)
+    if (fields.isEmpty())
         return 0;
-    const QString marks = QLatin1Char('(') +
-                          QStringList(cols.size(), u"?"_s).join(QLatin1Char(',')) +
-                          QLatin1Char(')');
-    db.exec(u"INSERT INTO %1 (%2) VALUES %3"_s.arg(db.dialect().quoteIdentifier(writeTable()),
-                                                   cols.join(QLatin1Char(',')),
-                                                   QStringList(rows, marks).join(QLatin1Char(','))),
-            binds);
+    const auto drawsKey = [&](const QVector<QVariant> &values) {
+        for (int i : fields)
+            if (m_fields.at(i).DataType == ColumnType::AutoId &&
+                (values.at(i).isNull() || !values.at(i).isValid()))
+                return true;
+        return false;
+    };
+    int rows = 0;
+    // The engine's limit on bound values in one statement.
+    const int maxRows = qMax(1, 30000 / int(fields.size()));
+    for (int i = first; i < m_pending.size() && m_pending.at(i).op == Pending::Insert &&
+                        rows < maxRows && !drawsKey(m_pending.at(i).newValues);
+         ++i)
+        ++rows;
+    if (rows == 0)
+        return 0;
+    QVariantList binds;
+    binds.reserve(rows * fields.size());
+    for (int r = first; r < first + rows; ++r)
+        for (int i : fields)
+            binds << db.toStored(m_pending.at(r).newValues.at(i), m_fields.at(i).DataType);
+    const QString insert = u"INSERT INTO %1 (%2) VALUES "_s.arg(d.quoteIdentifier(writeTable()),
+                                                                cols.join(QLatin1Char(',')));
+    // The server's driver sends bound values written out as literals anyway; writing them
+    // here at once costs a fraction of binding them one by one. A value that has no literal
+    // sends the run bound.
+    QString values;
+    values.reserve(binds.size() * 8);
+    const qsizetype width = fields.size();
+    for (qsizetype b = 0; b < binds.size(); ++b) {
+        const QString literal = d.storedLiteral(binds.at(b));
+        if (literal.isNull()) {
+            values.clear();
+            break;
+        }
+        values += b % width != 0 ? ","_L1 : b == 0 ? "("_L1 : "),("_L1;
+        values += literal;
+    }
+    if (!values.isEmpty())
+        values += QLatin1Char(')');
+    if (!values.isEmpty()) {
+        db.execNative(insert + values);
+    } else {
+        const QString marks = QLatin1Char('(') +
+                              QStringList(cols.size(), u"?"_s).join(QLatin1Char(',')) +
+                              QLatin1Char(')');
+        db.exec(insert + QStringList(rows, marks).join(QLatin1Char(',')), binds);
+    }
     for (int i = first; i < first + rows; ++i) {
         const int row = rowOfSerial(m_pending.at(i).serial);
         if (row >= 0 && !m_pending.at(i).newValues.isEmpty())

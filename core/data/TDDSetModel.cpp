@@ -51,17 +51,33 @@ void TDDSetModel::setColumns(QList<Column> columns)
 
 void TDDSetModel::onReset()
 {
-    beginResetModel();
-    m_columns.clear();
     const bool active = m_ds && m_ds->Active();
+    QList<int> columns;
     if (!m_chosen.isEmpty()) {
         for (const Column &c : std::as_const(m_chosen))
-            m_columns.append(active ? m_ds->FieldIndex(c.field) : -1);
+            columns.append(active ? m_ds->FieldIndex(c.field) : -1);
     } else if (active) {
         for (int i = 0; i < m_ds->FieldCount(); ++i)
             if (m_ds->Fields(i).Visible)
-                m_columns.append(i);
+                columns.append(i);
     }
+    if (!active && !m_chosen.isEmpty() && columns.size() == m_columns.size()) {
+        // A closed dataset keeps the chosen columns: only its rows go, which a view takes
+        // without laying out its columns again as it does after a reset.
+        const int before = rowCount();
+        if (before > 0)
+            beginRemoveRows({}, 0, before - 1);
+        m_columns = columns;
+        m_rows = 0;
+        rowsReset();
+        if (before > 0)
+            endRemoveRows();
+        if (!m_columns.isEmpty())
+            emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+        return;
+    }
+    beginResetModel();
+    m_columns = columns;
     m_rows = active ? m_ds->FetchedCount() : 0;
     rowsReset();
     endResetModel();

@@ -73,19 +73,26 @@ bool VoucherNumbers::Held(const QString &number, qint64 counter) const
 }
 
 QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 counter,
-                             QDate *lastJournal) const
+                             QDate *lastJournal, const QStringList &alsoRead,
+                             QVariantList *alsoValues) const
 {
     QString candidate = number;
     bool held = false;
     if (lastJournal) {
-        // The save asks both before it writes: one round trip instead of two on a server.
-        QSqlQuery q =
-            m_db.exec(u"SELECT ("_s + journalDateQuery() +
-                      u") AS SONYEVTARIH, CASE WHEN EXISTS (SELECT 1 "_s +
-                      heldCondition(candidate, counter) + u") THEN 1 ELSE 0 END AS TUTULU"_s);
+        // The save asks all before it writes: one round trip instead of several on a server.
+        QString also;
+        for (const QString &column : alsoRead)
+            also += QLatin1Char(',') + column;
+        QSqlQuery q = m_db.exec(u"SELECT ("_s + journalDateQuery() +
+                                u") AS SONYEVTARIH, CASE WHEN EXISTS (SELECT 1 "_s +
+                                heldCondition(candidate, counter) +
+                                u") THEN 1 ELSE 0 END AS TUTULU"_s + also);
         q.next();
         *lastJournal = journalDate(q.value(0));
         held = q.value(1).toInt() != 0;
+        if (alsoValues)
+            for (int i = 0; i < alsoRead.size(); ++i)
+                *alsoValues << q.value(2 + i);
     } else {
         held = Held(candidate, counter);
     }
@@ -113,8 +120,10 @@ void VoucherNumbers::Lock() const
 {
     // Made on first use, updated (and so locked) by every later one: the row stays locked by
     // this transaction until it ends.
-    m_db.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT ([TABLENAME]) "
-              "DO UPDATE SET SIRANO = SAYACLAR.SIRANO"_s.arg(SqlDialect::quote(kLockRow)));
+    // Nothing is read from it: on the server it goes with the number check that follows.
+    m_db.execAlong(
+        u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT ([TABLENAME]) "
+        "DO UPDATE SET SIRANO = SAYACLAR.SIRANO"_s.arg(SqlDialect::quote(kLockRow)));
 }
 
 int VoucherNumbers::DigitsSetting()

@@ -2,6 +2,8 @@
 #include <functional>
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 class SqlConnection;
 
@@ -30,9 +32,12 @@ public:
     // The number a voucher saves with: its own while no other voucher of the scope holds it,
     // else the kind's next number; when that is held too (a voucher of another kind holds
     // it) the numbers after it are tried. Throws DbError after MaxSkippedNumbers tries.
-    // Given lastJournal, the first check also reads LastJournalDate() (one query for both).
+    // Given lastJournal, the first check also reads LastJournalDate() (one query for both),
+    // and the SQL expressions of alsoRead into alsoValues, which hold them before any later
+    // step can throw.
     QString Free(const QString &kind, const QString &number, qint64 counter,
-                 QDate *lastJournal = nullptr) const;
+                 QDate *lastJournal = nullptr, const QStringList &alsoRead = {},
+                 QVariantList *alsoValues = nullptr) const;
 
     // Makes workstations that number vouchers wait for each other: from here to the end of
     // the caller's transaction no other connection gets past this call. Call it inside the

@@ -125,6 +125,8 @@ void SqlConnection::close()
     m_depth = 0;
     m_levels.clear();
     m_doomed = false;
+    m_waiting.clear();
+    m_waitingCount = 0;
     m_afterCommit.clear();
     m_afterRollback.clear();
 }
@@ -176,8 +178,9 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &binds)
     bool ok;
     if (binds.isEmpty()) {
         ++m_sent;
-        ok = q.exec(text);
+        ok = runWithWaiting(q, text);
     } else {
+        sendWaiting();
         // Prepared, run and released when the query goes.
         m_sent += 3;
         ok = q.prepare(text);
@@ -187,15 +190,74 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &binds)
             ok = q.exec();
         }
     }
-    if (!ok) {
-        const DbError e = errorOf(q.lastError(), sql);
-        if (e.connectionLost()) {
-            q.clear();
-            connectionGone();
-        }
-        throw e;
-    }
+    if (!ok)
+        fail(q, sql);
     return q;
+}
+
+void SqlConnection::fail(QSqlQuery &q, const QString &statement)
+{
+    const DbError e = errorOf(q.lastError(), statement);
+    if (e.connectionLost()) {
+        q.clear();
+        connectionGone();
+    }
+    throw e;
+}
+
+QSqlQuery SqlConnection::execNative(const QString &text)
+{
+    ensureOpen();
+    QSqlQuery q = newQuery();
+    ++m_sent;
+    if (!runWithWaiting(q, text))
+        fail(q, text);
+    return q;
+}
+
+void SqlConnection::execAlong(const QString &sql)
+{
+    if (m_settings.kind == DbKind::File) {
+        exec(sql);
+        return;
+    }
+    ensureOpen();
+    const QString text = dialect().adaptSql(sql);
+    m_waiting = m_waiting.isEmpty() ? text : m_waiting + u";\n"_s + text;
+    ++m_waitingCount;
+}
+
+bool SqlConnection::runWithWaiting(QSqlQuery &q, const QString &text)
+{
+    if (m_waiting.isEmpty())
+        return q.exec(text);
+    return runAll(q, m_waiting + u";\n"_s + text, m_waitingCount + 1);
+}
+
+bool SqlConnection::runAll(QSqlQuery &q, const QString &text, int results)
+{
+    // One simple query of several statements: the engine runs them in order, each with its
+    // own snapshot; the query answers with the first one's result, and the failure of a
+    // later one shows when its result is reached.
+    m_waiting.clear();
+    m_waitingCount = 0;
+    if (!q.exec(text))
+        return false;
+    for (int i = 1; i < results; ++i)
+        if (!q.nextResult())
+            return false;
+    return true;
+}
+
+void SqlConnection::sendWaiting()
+{
+    if (m_waiting.isEmpty())
+        return;
+    const QString text = m_waiting;
+    QSqlQuery q = newQuery();
+    ++m_sent;
+    if (!runAll(q, text, m_waitingCount))
+        fail(q, text);
 }
 
 void SqlConnection::connectionGone()
@@ -215,6 +277,7 @@ void SqlConnection::connectionGone()
 
 QSqlQuery SqlConnection::runKept(const QString &text, const QString &sql, const QVariantList &binds)
 {
+    sendWaiting(); // a prepared statement goes alone
     auto it = m_kept.find(text);
     if (it == m_kept.end()) {
         if (m_kept.size() >= kMaxKept)
@@ -382,7 +445,8 @@ void SqlConnection::begin(bool savepoint)
 {
     ensureOpen();
     if (m_depth == 0) {
-        exec(dialect().beginTransactionSql());
+        // On the server the start goes with the transaction's first statement.
+        execAlong(dialect().beginTransactionSql());
         m_doomed = false;
         m_levels.clear();
     } else if (savepoint) {
@@ -476,6 +540,11 @@ void SqlConnection::rollback()
     }
     if (!isOpen())
         return;
+    if (m_depth == 0 && !m_waiting.isEmpty()) {
+        m_waiting.clear(); // the transaction never reached the engine
+        m_waitingCount = 0;
+        return;
+    }
     if (m_depth == 0)
         exec(u"ROLLBACK"_s);
     else

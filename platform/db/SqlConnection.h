@@ -61,6 +61,16 @@ public:
     // running it again with other values costs one round trip: read what it returns
     // (RETURNING) before the same text runs again.
     QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
+    // Runs a statement already written for this engine (quoted by the dialect, no TOP),
+    // as it stands and unbound; throws DbError.
+    QSqlQuery execNative(const QString &text);
+    // A statement whose result nobody reads (a transaction's start, a row lock): on the
+    // server it waits and goes in one round trip with the next statement, whose failure then
+    // may be its failure; on the file kind it runs at once. Call it inside a transaction: a
+    // rollback before anything else was sent drops it unsent.
+    void execAlong(const QString &sql);
+    // Sends at once what waits to go along: before a statement sent past exec().
+    void sendWaiting();
     // Runs a statement and returns the first column of its first row (invalid when none).
     // A bound one is kept prepared as above.
     QVariant scalar(const QString &sql, const QVariantList &binds = {});
@@ -114,7 +124,14 @@ protected:
 private:
     void connectionGone();
     QSqlQuery runKept(const QString &text, const QString &sql, const QVariantList &binds);
+    // Throws the failure of q's statement, closing a lost connection first.
+    [[noreturn]] void fail(QSqlQuery &q, const QString &statement);
     void forgetKept();
+    // Runs text with what waits to go along before it, leaving q on text's own result.
+    bool runWithWaiting(QSqlQuery &q, const QString &text);
+    // Runs text, which holds the waiting statements and gives `results` results, as one
+    // query; nothing waits afterwards.
+    bool runAll(QSqlQuery &q, const QString &text, int results);
 
     QString m_name;
     QSqlDatabase m_db;
@@ -131,6 +148,8 @@ private:
     std::vector<Level> m_levels;
     bool m_doomed = false;
     quint64 m_sent = 0;
+    QString m_waiting; // adapted statements waiting to go along with the next one
+    int m_waitingCount = 0;
     QHash<QString, QSqlQuery> m_kept; // prepared statements by their adapted text
     int m_commandTimeout = 0;
     std::vector<std::function<void()>> m_afterCommit;

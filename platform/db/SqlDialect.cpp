@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,37 @@ QString SqlDialect::numberLiteral(double value)
     // never in exponent form for ordinary amounts.
     QString s = QString::number(value, 'f', QLocale::FloatingPointShortest);
     return s;
+}
+
+QString SqlDialect::storedLiteral(const QVariant &stored) const
+{
+    if (!stored.isValid() || stored.isNull())
+        return u"NULL"_s;
+    switch (stored.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong: return QString::number(stored.toLongLong());
+    case QMetaType::Double: {
+        const double v = stored.toDouble();
+        return std::isfinite(v) ? numberLiteral(v) : QString();
+    }
+    case QMetaType::QString: return quote(stored.toString());
+    case QMetaType::QDate: return dateLiteral(stored.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = stored.toDateTime();
+        if (!dt.isValid())
+            return u"NULL"_s;
+        if (!isServer())
+            return dateTimeLiteral(dt);
+        // As the server's driver writes a bound one: the instant in UTC, which the server
+        // turns into its session's local time for a TIMESTAMP column.
+        return u"TIMESTAMP WITH TIME ZONE '"_s +
+               QLocale::c().toString(dt.toUTC(), u"yyyy-MM-ddThh:mm:ss.zzz"_s) + u"Z'"_s;
+    }
+    default: return QString();
+    }
 }
 
 QString SqlDialect::ifNull(const QString &expr, const QString &fallback) const

@@ -54,6 +54,10 @@ public:
     QString dateTimeLiteral(const QDateTime &dateTime) const;
     static QString numberLiteral(double value);
     QString boolLiteral(bool value) const { return value ? u"1"_s : u"0"_s; }
+    // A value as SqlConnection::toStored gives it, written as this engine reads the same
+    // value bound: NULL, a number, quoted text, a date. Null text for what is better bound
+    // (binary data, a time of day, a number that is no finite one, an odd type).
+    QString storedLiteral(const QVariant &stored) const;
 
     // Expression builders.
     QString limitClause(int rows) const { return u" LIMIT %1"_s.arg(rows); }

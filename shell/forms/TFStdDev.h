@@ -166,6 +166,9 @@ public:
     // A save first refuses a text standing in an editor that cannot be taken (a day that
     // does not exist): told once, the focus put back there, and the save aborted.
     void CheckTypedTexts();
+    // Set by a descendant's save that has just checked them before it calls the base save,
+    // which then does not walk the editors again; the base save clears it.
+    bool TypedTextsChecked = false;
     void AOtoEditExecute();
     void AYetkilerExecute();
     void AYazdirExecute();

@@ -3,6 +3,8 @@
 
 #include "StdFormRules.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -195,7 +197,8 @@ bool TFStdDev::AKaydetExecute()
         ~Restore() { TFSDM::EndWaitCursor(); }
     } restore;
     TFSDM::BeginWaitCursor();
-    CheckTypedTexts();
+    if (!std::exchange(TypedTextsChecked, false))
+        CheckTypedTexts();
     ZorunluAlanKontrol();
     TDDSet *list = ListDataSet();
     if (list && list->Active()) {

@@ -649,9 +649,10 @@ void tst_TDDSet::cachedChangesGoInTheirOrder()
     ds.Post();
     const quint64 before = sdm.DB.statementsSent();
     ds.ApplyUpdates();
-    // BEGIN, the inserts, the change, the delete, the inserts, COMMIT, each statement
-    // prepared at its first run: the server gets each run of inserts as one statement.
-    QCOMPARE(sdm.DB.statementsSent() - before, quint64(kind == DbKind::Server ? 9 : 11));
+    // BEGIN, the inserts, the change, the delete, the inserts, COMMIT, each bound statement
+    // prepared at its first run. The server gets each run of inserts as one statement with
+    // its values written out, the first with BEGIN before it.
+    QCOMPARE(sdm.DB.statementsSent() - before, quint64(kind == DbKind::Server ? 7 : 11));
     QStringList rows;
     QSqlQuery q = sdm.DB.exec(u"SELECT KODU,TUTAR FROM TSTKART ORDER BY KODU"_s);
     while (q.next())

@@ -894,10 +894,12 @@ void tst_Voucher::accountLocks()
     if (daysAfter < 0) {
         // The head moved back into the locked days after the line was in: the save refuses.
         f.AppendLine(credit("600.01.001", 10));
+        f.AppendLine(debit("600.01.001", 1)); // unbalanced too: the line's refusal comes first
         c.sdm.PeriodStart = QDate::currentDate().addDays(-10); // also on the first day of a year
         f.SetHeadField(u"TARIH"_s, QDate::currentDate().addDays(daysAfter));
         QCOMPARE(refusalOf([&] { f.AKaydetExecute(); }),
                  u"Bu hesap, bu tarihte giriş için kilitlenmiş. Bu hesabı kullanamazsınız!"_s);
+        QCOMPARE(f.tHESAPISL->RecNo(), 0);
         QCOMPARE(c.count(u"FIS"_s), 0);
     }
 }

@@ -18,6 +18,8 @@ private slots:
     void nestedTransactions();
     void joinedLevelsSendNoStatements_data() { TestDb::addEngineRows(); }
     void joinedLevelsSendNoStatements();
+    void statementsGoAlongTheNext_data();
+    void statementsGoAlongTheNext();
 };
 
 namespace {
@@ -172,6 +174,75 @@ void tst_SqlConnection::joinedLevelsSendNoStatements()
     // BEGIN, three inserts, COMMIT.
     QCOMPARE(c.statementsSent() - before, quint64(5));
     QCOMPARE(db.rows().size(), 4);
+}
+
+void tst_SqlConnection::statementsGoAlongTheNext_data()
+{
+    // along: a statement whose result nobody reads, right after BEGIN; then an insert when
+    // `next`, and a commit when `commits` (else a rollback). sent: statements the engine got
+    // (-1: not compared); refused: where a failure showed ("along" or "next").
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("along");
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<bool>("commits");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("refused");
+    const QString touch = u"UPDATE T SET B = B WHERE A = 1"_s;
+    const QString duplicate = u"INSERT INTO T (A,B) VALUES (1,'again')"_s;
+    const QStringList warm{"1=warm"}, both{"1=warm", "2=two"};
+    // clang-format off
+    QTest::newRow("sqlite rolled back") << DbKind::File << touch << false << false << 3 << warm << "";
+    QTest::newRow("sqlite with the next") << DbKind::File << touch << true << true << 4 << both << "";
+    QTest::newRow("sqlite committed alone") << DbKind::File << touch << false << true << 3 << warm << "";
+    QTest::newRow("sqlite refused") << DbKind::File << duplicate << true << true << -1 << warm << "along";
+    QTest::newRow("postgres rolled back: nothing sent") << DbKind::Server << touch << false << false << 0 << warm << "";
+    QTest::newRow("postgres with the next") << DbKind::Server << touch << true << true << 2 << both << "";
+    QTest::newRow("postgres committed alone") << DbKind::Server << touch << false << true << 1 << warm << "";
+    QTest::newRow("postgres refused with the next") << DbKind::Server << duplicate << true << true << -1 << warm << "next";
+    // clang-format on
+}
+
+void tst_SqlConnection::statementsGoAlongTheNext()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, along);
+    QFETCH(bool, next);
+    QFETCH(bool, commits);
+    QFETCH(int, sent);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, refused);
+    Db db(kind);
+    SqlConnection &c = db.c;
+    c.exec(u"INSERT INTO T (A,B) VALUES (1,'warm')"_s);
+    const quint64 before = c.statementsSent();
+    QString failedAt;
+    {
+        DbTransaction tx(c);
+        try {
+            c.execAlong(along);
+            if (next) {
+                failedAt = u"next"_s;
+                c.exec(u"INSERT INTO T (A,B) VALUES (2,'two')"_s);
+            }
+            failedAt.clear();
+        } catch (const DbError &) {
+            if (failedAt.isEmpty())
+                failedAt = u"along"_s;
+        }
+        if (failedAt.isEmpty() && commits)
+            tx.commit();
+    }
+    QCOMPARE(failedAt, refused);
+    if (sent >= 0)
+        QCOMPARE(c.statementsSent() - before, quint64(sent));
+    QCOMPARE(c.transactionDepth(), 0);
+    QCOMPARE(db.rows(), rows);
+    // Nothing waits any more: the next transaction goes as usual.
+    DbTransaction again(c);
+    insert(c, 9, u"next"_s);
+    again.commit();
+    QCOMPARE(db.rows().last(), u"9=next"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_SqlConnection)

@@ -1,8 +1,11 @@
 // The two dialects as a table: the text each engine gets for a construct, and the same
 // construct run on a real SQLite file and on the test PostgreSQL cluster.
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TestDb.h"
+#include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
 
 using namespace Qt::StringLiterals;
@@ -19,6 +22,8 @@ private slots:
     void runs();
     void literalsKeepQuotesAndLetters_data() { TestDb::addEngineRows(); }
     void literalsKeepQuotesAndLetters();
+    void storedLiteralsReadBackAsBound_data();
+    void storedLiteralsReadBackAsBound();
 };
 
 void tst_SqlDialect::adaptSql_data()
@@ -197,4 +202,67 @@ void tst_SqlDialect::literalsKeepQuotesAndLetters()
 }
 
 QTEST_GUILESS_MAIN(tst_SqlDialect)
+void tst_SqlDialect::storedLiteralsReadBackAsBound_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<int>("type"); // ColumnType
+    QTest::addColumn<QVariant>("value");
+    const QDateTime at(QDate(2026, 12, 14), QTime(15, 30, 5, 123));
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const auto row = [&](const char *name, ColumnType type, const QVariant &value) {
+            QTest::newRow(
+                qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') + QLatin1String(name)))
+                << kind << int(type) << value;
+        };
+        // clang-format off
+        row("text with quote and backslash", ColumnType::Text, u"O'Neil \\ şığİÇ [x] ;"_s);
+        row("empty text", ColumnType::Text, u""_s);
+        row("null text", ColumnType::Text, QVariant(QMetaType(QMetaType::QString)));
+        row("memo with a new line", ColumnType::Memo, u"bir\niki"_s);
+        row("amount", ColumnType::Money, 1234.5678);
+        row("negative small amount", ColumnType::Money, -0.0001);
+        row("largest amount", ColumnType::Money, 999999999999.9999);
+        row("float", ColumnType::Float, 0.1);
+        row("small float", ColumnType::Float, 1e-12);
+        row("integer", ColumnType::Integer, 2147483647);
+        row("big integer", ColumnType::BigInt, Q_INT64_C(9000000000));
+        row("boolean", ColumnType::Boolean, true);
+        row("date", ColumnType::Date, QDate(2026, 2, 28));
+        row("date and time", ColumnType::DateTime, at);
+        row("null date", ColumnType::Date, QVariant(QMetaType(QMetaType::QDate)));
+        // clang-format on
+    }
+}
+
+void tst_SqlDialect::storedLiteralsReadBackAsBound()
+{
+    // A statement may write a value as a literal where another binds it: both must store
+    // the same.
+    QFETCH(DbKind, kind);
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QTemporaryDir dir;
+    SqlConnection c;
+    c.setSettings(TestDb::newEmptyDatabase(kind, dir.path() + u"/x.db"_s));
+    c.open();
+    const SqlDialect &d = c.dialect();
+    const ColumnType t = ColumnType(type);
+    c.exec(u"CREATE TABLE L (K INTEGER PRIMARY KEY, V %1)"_s.arg(d.columnTypeName(t, 40)));
+    const QVariant stored = c.toStored(value, t);
+    c.exec(u"INSERT INTO L (K,V) VALUES (1,?)"_s, {stored});
+    const QString literal = d.storedLiteral(stored);
+    QVERIFY(!literal.isNull());
+    c.execNative(u"INSERT INTO L (K,V) VALUES (2,"_s + literal + QLatin1Char(')'));
+    QSqlQuery q = c.exec(u"SELECT V, (SELECT COUNT(*) FROM L A, L B WHERE A.K=1 AND B.K=2 AND "
+                         "(A.V=B.V OR (A.V IS NULL AND B.V IS NULL))) FROM L ORDER BY K"_s);
+    QVERIFY(q.next());
+    const QVariant bound = q.value(0);
+    QCOMPARE(q.value(1).toInt(), 1); // equal as the engine compares them
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0), bound);
+    const ConnectionSettings settings = c.settings();
+    c.close();
+    TestDb::dropDatabase(settings);
+}
+
 #include "tst_sqldialect.moc"
