@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "CommercialForms.h"
+
 #include "QtPromptService.h"
 #include "ReportWindows.h"
 #include "ShellForms.h"
@@ -45,6 +47,7 @@ void registerCompanyForms()
     registerShellForms();
     registerReportWindows();
     registerLedgerForms();
+    registerCommercialForms();
 }
 
 bool startSharedCore(TFSDM &sdm, const QStringList &arguments)

@@ -61,6 +61,12 @@ public:
     // running it again with other values costs one round trip: read what it returns
     // (RETURNING) before the same text runs again.
     QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
+    // A check every statement of every connection passes before it runs (with its text as
+    // the caller wrote it); it refuses one by throwing DbError. For the rules the file kind
+    // cannot keep in a trigger of its own.
+    using StatementGuard =
+        std::function<void(SqlConnection &, const QString &sql, const QVariantList &binds)>;
+    static void addStatementGuard(StatementGuard guard);
     // Runs a statement and returns the first column of its first row (invalid when none).
     // A bound one is kept prepared as above.
     QVariant scalar(const QString &sql, const QVariantList &binds = {});
