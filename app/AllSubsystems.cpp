@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "CommercialForms.h"
+
 #include "QtPromptService.h"
 #include "ReportWindows.h"
 #include "ShellForms.h"
@@ -49,6 +51,7 @@ void registerCompanyForms()
     registerReportWindows();
     registerLedgerForms();
     registerIntegrationForms();
+    registerCommercialForms();
 }
 
 bool startSharedCore(TFSDM &sdm, const QStringList &arguments)

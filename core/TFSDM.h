@@ -263,7 +263,8 @@ public:
     // sum counts as 0.
     double SumDifference(const QString &table, const QString &sumA, const QString &sumB,
                          const QString &condition);
-    // The difference's absolute value with two decimals, then " (B)", " (A)" or " ".
+    // The difference's absolute value in the currency format ("1.234,56 TL"), then " (B)",
+    // " (A)" or " ".
     QString SumDifferenceText(const QString &table, const QString &sumA, const QString &sumB,
                               const QString &condition);
     // The day's rate of a currency from DOVIZISL; 1 for an empty code, a missing row, a

@@ -1,7 +1,15 @@
 #pragma once
+#include <QString>
 
-// Tables of the commercial documents that the start of the program already needs: the stock
-// units SBIRIM, the invoice groups FATGRUP and kinds FATTUR, the warehouses DEPO (seeded with
-// the default data) and the payment plan PLAN (counted in the main window's greeting). Safe
-// to call more than once.
+// Tables of the commercial documents: the stock units SBIRIM, the invoice groups FATGRUP and
+// kinds FATTUR, the warehouses DEPO and the payment plan PLAN; invoices FATURA/FATISL, stock
+// cards STOK with BARKOD, RECETE, SDEPO and the groups STOKGRUP; cheques CEK, CEKISL and
+// their slips CEKBORDRO, self-employment receipts SMMAKBUZ, waybills IRSALIYE/IRSDETAY and
+// warehouse slips DEPOFIS/DEPOFISISL. Views: the movements of every account CARIISLEM (typed
+// movements, invoices, cheque slips and receipts), the stock movements STOKISL and CARI over
+// OMK_CARI. A statement may not delete more than ten CARIISL rows. Safe to call more than
+// once.
 void registerCommercialSchema();
+
+// The refusal of a statement that would delete more than ten movements.
+extern const QString kTooManyMovementsDeleted;

@@ -814,8 +814,10 @@ void TDDSet::newRecordDefaults()
         const QString name = f.FieldName.toUpper();
         const bool plainInteger =
             f.DataType == ColumnType::Integer || f.DataType == ColumnType::BigInt;
+        // A key the form's handler drew already is kept: a second draw would waste a number.
+        const QVariant &drawn = m_buffer.at(0);
         if (name.endsWith("ID"_L1) && name.indexOf("ID"_L1) == name.size() - 2 && plainInteger &&
-            f.Kind == FieldKind::Data)
+            f.Kind == FieldKind::Data && (drawn.isNull() || drawn.toLongLong() == 0))
             m_buffer[0] = NextTableCounter();
     }
     if (eSubeZorunlu && m_connection && !m_connection->eSUBEID.isEmpty()) {

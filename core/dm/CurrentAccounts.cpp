@@ -6,16 +6,13 @@
 #include <memory>
 
 #include "TFSDM.h"
+#include "dm/CariBalance.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "forms/OmkForm.h"
 #include "money/Money.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-const QString kCarriedRow = u"XDEVIRDEN GELENX"_s;
-}
 
 void TFDM::ConvertCurrencyToLocal(TDDSet &row)
 {
@@ -49,38 +46,31 @@ void TFDM::CarryForwardCariBalances(qint64 cariId, const QDate &start)
     const QString id = QString::number(cariId);
     const QString branch = FSDM->UserBranchCode;
     DbTransaction tx(db);
-    // Only this counterparty's own brought-forward row: another card may be on screen with
-    // its own at the same time.
-    db.exec(u"DELETE FROM CARIISL WHERE ACIKLAMA="_s + TFSDM::SqlQuote(kCarriedRow) +
-            u" AND CARIID="_s + id);
-    // A user without a branch carries the rows of every branch.
-    QString sql = u"SELECT SUM(BORC) AS BORC,SUM(ALACAK) AS ALACAK,SUM(DBORC) AS DBORC,"
-                  "SUM(DALACAK) AS DALACAK,CARIID FROM CARIISLEM  WHERE TARIH <"_s +
-                  FSDM->DateSqlLiteral(start) + u" AND CARIID="_s + id;
-    if (!branch.isEmpty())
-        sql += u" AND  SKODU="_s + TFSDM::SqlQuote(branch);
-    sql += u" GROUP BY CARIID"_s;
-    FSDM->RunSqlQ4(sql);
-    TDDSet &sums = FSDM->q4;
-    if (sums.Active() && !sums.IsEmpty()) {
-        const auto sum = [&sums](const char *name) {
-            return FSDM->RoundAmount(sums.FieldByName(QString::fromLatin1(name)).AsFloat());
-        };
-        const double debit = sum("BORC"), credit = sum("ALACAK");
-        if (debit != 0 || credit != 0) {
-            const QString day = FSDM->DateSqlLiteral(start);
-            db.exec(u"INSERT INTO CARIISL (CARIID,TARIH,VADE,ACIKLAMA,EVRAKNO,BORC,ALACAK,DBORC,"
-                    "DALACAK,DOVIZ,SKODU) VALUES ("_s +
-                    id + QLatin1Char(',') + day + QLatin1Char(',') + day + QLatin1Char(',') +
-                    TFSDM::SqlQuote(kCarriedRow) + u",'00000000',"_s +
-                    TFSDM::FloatToSqlText(debit) + QLatin1Char(',') +
-                    TFSDM::FloatToSqlText(credit) + QLatin1Char(',') +
-                    TFSDM::FloatToSqlText(sum("DBORC")) + QLatin1Char(',') +
-                    TFSDM::FloatToSqlText(sum("DALACAK")) + u",'YTL',"_s + TFSDM::SqlQuote(branch) +
-                    QLatin1Char(')'));
-        }
+    // Only this counterparty's own brought-forward row of this branch: another card, or the
+    // same card in another branch, may be on screen with its own at the same time.
+    db.exec(u"DELETE FROM CARIISL WHERE ACIKLAMA="_s + TFSDM::SqlQuote(CariBalance::kCarriedRow) +
+            u" AND CARIID=0"_s + id + u" AND "_s +
+            (branch.isEmpty() ? u"(SKODU IS NULL OR SKODU='')"_s
+                              : u"SKODU="_s + TFSDM::SqlQuote(branch)));
+    // A user without a branch carries the rows of every branch; rows carried for another
+    // branch or date are no movements and stay out of the sums.
+    CariBalance::Filter filter;
+    filter.branch = branch;
+    filter.to = start.addDays(-1);
+    filter.withoutCarried = true;
+    const CariBalance::Sums sums = CariBalance::Read(db, id, filter);
+    const double debit = FSDM->RoundAmount(sums.borc), credit = FSDM->RoundAmount(sums.alacak);
+    if (debit != 0 || credit != 0) {
+        const QString day = FSDM->DateSqlLiteral(start);
+        db.exec(u"INSERT INTO CARIISL (CARIID,TARIH,VADE,ACIKLAMA,EVRAKNO,BORC,ALACAK,DBORC,"
+                "DALACAK,DOVIZ,SKODU) VALUES ("_s +
+                id + QLatin1Char(',') + day + QLatin1Char(',') + day + QLatin1Char(',') +
+                TFSDM::SqlQuote(CariBalance::kCarriedRow) + u",'00000000',"_s +
+                TFSDM::FloatToSqlText(debit) + QLatin1Char(',') + TFSDM::FloatToSqlText(credit) +
+                QLatin1Char(',') + TFSDM::FloatToSqlText(FSDM->RoundAmount(sums.dBorc)) +
+                QLatin1Char(',') + TFSDM::FloatToSqlText(FSDM->RoundAmount(sums.dAlacak)) +
+                u",'YTL',"_s + TFSDM::SqlQuote(branch) + QLatin1Char(')'));
     }
-    sums.Close();
     tx.commit();
 }
 

@@ -472,7 +472,7 @@ void registerLedgerCoreSchema()
                    .integer(u"BANKAID"_s)
                    .integer(u"KASAID"_s)
                    .index(u"IX_CARIISL_CARIID"_s, {u"CARIID"_s, u"TARIH"_s})
-                   .index(u"IX_CARIISL_CARIID2"_s, {u"CARIID2"_s}));
+                   .index(u"IX_CARIISL_CARIID2"_s, {u"CARIID2"_s, u"TARIH"_s}));
 
     // One row per calendar day, for the day-by-day summaries.
     r.addTable(Table(u"GUNLER"_s).date(u"GUN"_s).notNull().key({u"GUN"_s}));

@@ -78,7 +78,7 @@ QString TFSDM::SumDifferenceText(const QString &table, const QString &sumA, cons
                                  const QString &condition)
 {
     const double difference = SumDifference(table, sumA, sumB, condition);
-    QString text = WorkstationLocale::locale().toString(std::fabs(difference), 'f', 2);
+    QString text = WorkstationLocale::currencyText(std::fabs(difference), 2);
     if (difference > 0)
         text += u" (B)"_s;
     else if (difference < 0)

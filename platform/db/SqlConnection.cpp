@@ -168,9 +168,24 @@ bool changesRows(const QString &text)
 
 } // namespace
 
+namespace {
+std::vector<SqlConnection::StatementGuard> &statementGuards()
+{
+    static std::vector<SqlConnection::StatementGuard> guards;
+    return guards;
+}
+} // namespace
+
+void SqlConnection::addStatementGuard(StatementGuard guard)
+{
+    statementGuards().push_back(std::move(guard));
+}
+
 QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &binds)
 {
     ensureOpen();
+    for (const StatementGuard &guard : statementGuards())
+        guard(*this, sql, binds);
     const QString text = dialect().adaptSql(sql);
     if (!binds.isEmpty() && changesRows(text))
         return runKept(text, sql, binds);
@@ -318,6 +333,8 @@ QVariant SqlConnection::scalar(const QString &sql, const QVariantList &binds)
         return q.next() ? q.value(0) : QVariant();
     }
     ensureOpen();
+    for (const StatementGuard &guard : statementGuards())
+        guard(*this, sql, binds);
     QSqlQuery q = runKept(dialect().adaptSql(sql), sql, binds);
     const QVariant value = q.next() ? q.value(0) : QVariant();
     // A kept query left on its row would hold the file's read snapshot open.

@@ -71,6 +71,12 @@ public:
     void execAlong(const QString &sql);
     // Sends at once what waits to go along: before a statement sent past exec().
     void sendWaiting();
+    // A check every statement of every connection passes before it runs (with its text as
+    // the caller wrote it); it refuses one by throwing DbError. For the rules the file kind
+    // cannot keep in a trigger of its own.
+    using StatementGuard =
+        std::function<void(SqlConnection &, const QString &sql, const QVariantList &binds)>;
+    static void addStatementGuard(StatementGuard guard);
     // Runs a statement and returns the first column of its first row (invalid when none).
     // A bound one is kept prepared as above.
     QVariant scalar(const QString &sql, const QVariantList &binds = {});

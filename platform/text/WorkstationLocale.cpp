@@ -11,6 +11,11 @@ QLocale &current()
     static QLocale l(QLocale::Turkish, QLocale::Turkey);
     return l;
 }
+QString &symbolOverride()
+{
+    static QString s;
+    return s;
+}
 } // namespace
 
 namespace WorkstationLocale {
@@ -39,6 +44,26 @@ QString longTimeFormat()
     if (current().language() == QLocale::Turkish)
         return u"HH:mm:ss"_s;
     return current().timeFormat(QLocale::LongFormat);
+}
+
+QString currencySymbol()
+{
+    if (!symbolOverride().isEmpty())
+        return symbolOverride();
+    // Turkish workstations write the lira as "TL" (Qt's own symbol is the sign "₺").
+    if (current().language() == QLocale::Turkish)
+        return u"TL"_s;
+    return current().currencySymbol(QLocale::CurrencySymbol);
+}
+
+void setCurrencySymbol(const QString &symbol)
+{
+    symbolOverride() = symbol;
+}
+
+QString currencyText(double value, int decimals)
+{
+    return current().toString(value, 'f', decimals) + QLatin1Char(' ') + currencySymbol();
 }
 
 QChar decimalSeparator()

@@ -27,6 +27,12 @@ QString floatText(double value);
 // are the whole digits always written, so "#,###.00" writes 0,5 as ",50" and "#,###.##" writes
 // 0 as an empty text. Separators are the workstation's.
 QString numberText(double value, const QString &pattern);
+// The workstation's currency format: the number with grouping and `decimals` decimals, then
+// a blank and the currency symbol ("1.234,56 TL"; "-" before a negative number).
+QString currencyText(double value, int decimals = 2);
+// The symbol it writes: "TL" on a Turkish workstation, else the locale's own.
+QString currencySymbol();
+void setCurrencySymbol(const QString &symbol); // tests and settings; empty: the default
 // Parses a date typed in the short date format; invalid when it is not one.
 QDate parseDate(const QString &text);
 

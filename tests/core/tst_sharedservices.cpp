@@ -346,12 +346,12 @@ void tst_SharedServices::sumDifferenceText_data()
         const QString e = TestDb::engineName(k) + QLatin1Char(' ');
         // Ten lines of 0.1 against two of 0.35: float sums that must still give cents.
         // clang-format off
-        QTest::newRow(qPrintable(e + "debit")) << k << "ALACAK" << "WHERE KODU='A'" << "0,30 (B)";
-        QTest::newRow(qPrintable(e + "credit")) << k << "ALACAK" << "WHERE KODU='B'" << "1.234,50 (A)";
-        QTest::newRow(qPrintable(e + "no rows")) << k << "ALACAK" << "WHERE KODU='C'" << "0,00 ";
-        QTest::newRow(qPrintable(e + "balanced")) << k << "ALACAK" << "WHERE KODU='D'" << "0,00 ";
-        QTest::newRow(qPrintable(e + "no second sum")) << k << "" << "WHERE KODU='A'" << "1,00 (B)";
-        QTest::newRow(qPrintable(e + "all rows")) << k << "ALACAK" << "" << "1.234,20 (A)";
+        QTest::newRow(qPrintable(e + "debit")) << k << "ALACAK" << "WHERE KODU='A'" << "0,30 TL (B)";
+        QTest::newRow(qPrintable(e + "credit")) << k << "ALACAK" << "WHERE KODU='B'" << "1.234,50 TL (A)";
+        QTest::newRow(qPrintable(e + "no rows")) << k << "ALACAK" << "WHERE KODU='C'" << "0,00 TL ";
+        QTest::newRow(qPrintable(e + "balanced")) << k << "ALACAK" << "WHERE KODU='D'" << "0,00 TL ";
+        QTest::newRow(qPrintable(e + "no second sum")) << k << "" << "WHERE KODU='A'" << "1,00 TL (B)";
+        QTest::newRow(qPrintable(e + "all rows")) << k << "ALACAK" << "" << "1.234,20 TL (A)";
         // clang-format on
     }
 }

@@ -30,6 +30,8 @@ private slots:
     void tableCounterFromEmptySayaclar();
     void newRecordNumbering_data();
     void newRecordNumbering();
+    void keyDrawnByTheHandlerIsKept_data() { TestDb::addEngineRows(); }
+    void keyDrawnByTheHandlerIsKept();
     void nullNumericsOnPost_data() { TestDb::addEngineRows(); }
     void nullNumericsOnPost();
     void cachedUpdatesAreOneTransaction_data() { TestDb::addEngineRows(); }
@@ -306,6 +308,26 @@ void tst_TDDSet::newRecordNumbering()
     ds.FieldByName(u"ADI"_s).SetValue(u"X"_s);
     ds.Post();
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTNUM"_s).toInt(), 1);
+}
+
+// A form's handler that draws the key itself leaves the dataset nothing to draw: the series
+// moves on by one number, not two.
+void tst_TDDSet::keyDrawnByTheHandlerIsKept()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    makeTable(sdm.DB, u"HESAPID"_s, u"INTEGER"_s);
+    TDDSet ds;
+    ds.eTableName = u"TSTNUM"_s;
+    ds.OnNewRecord = [&](TDDSet &d) { d.Fields(0).SetValue(sdm.NextCounterValue(u"TSTNUM"_s)); };
+    ds.Open();
+    ds.Append();
+    QCOMPARE(ds.Fields(0).AsInteger(), 1);
+    ds.Post();
+    ds.Append();
+    QCOMPARE(ds.Fields(0).AsInteger(), 2);
+    QCOMPARE(sdm.DB.scalar(u"SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME]='TSTNUM'"_s).toInt(), 3);
 }
 
 void tst_TDDSet::nullNumericsOnPost()

@@ -270,8 +270,14 @@ void tst_TfdmCari::carryForward()
     const QDate day = QDate::fromString(start, Qt::ISODate);
     c.dm.CarryForwardCariBalances(5, day);
 
-    const QString carried = u"CARIISL WHERE ACIKLAMA = 'XDEVIRDEN GELENX' AND CARIID = 5"_s;
+    // Carried rows are per account and branch: the row the user's branch carried is rebuilt,
+    // another branch's row of the same account stays and is no movement of the sums.
+    const QString carried = u"CARIISL WHERE ACIKLAMA = 'XDEVIRDEN GELENX' AND CARIID = 5 AND "
+                            "COALESCE(SKODU,'') = '%1'"_s.arg(branch);
     QCOMPARE(c.count(u"CARIISL WHERE ACIKLAMA = 'XDEVIRDEN GELENX' AND CARIID = 6"_s), 1);
+    QCOMPARE(c.count(u"CARIISL WHERE ACIKLAMA = 'XDEVIRDEN GELENX' AND CARIID = 5 AND "
+                     "SKODU = '01'"_s),
+             1);
     if (debit == 0 && credit == 0) {
         QCOMPARE(c.count(carried), 0);
         return;
@@ -283,7 +289,9 @@ void tst_TfdmCari::carryForward()
     QCOMPARE(c.value(u"SELECT SKODU FROM "_s + carried).toString(), branch);
     QCOMPARE(c.value(u"SELECT VADE FROM "_s + carried).toString().left(10), start);
     // The carried row is one-sided: listed once, on its own account.
-    QCOMPARE(c.count(u"CARIISLEM WHERE ACIKLAMA = 'XDEVIRDEN GELENX' AND CARIID = 5"_s), 1);
+    QCOMPARE(c.count(u"CARIISLEM WHERE ACIKLAMA = 'XDEVIRDEN GELENX' AND CARIID = 5 AND "
+                     "COALESCE(SKODU,'') = '%1'"_s.arg(branch)),
+             1);
     QVERIFY(c.co.promptsClean());
 }
 

@@ -311,7 +311,8 @@ void tst_Locks::branchDelete()
         sdm.DB.exec(u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP) VALUES (10,'Müşteri','MUSTERI')"_s);
         sdm.DB.exec(u"INSERT INTO CARIISL (CARIID,BORC,ALACAK,SKODU) VALUES (10,5,0,'02')"_s);
     } else if (!usedBy.isEmpty()) {
-        sdm.DB.exec(u"INSERT INTO %1 (SKODU) VALUES ('02')"_s.arg(usedBy));
+        const QString key = usedBy == "FATURA"_L1 ? u"FATID"_s : usedBy + u"ID"_s;
+        sdm.DB.exec(u"INSERT INTO %1 (%2,SKODU) VALUES (1,'02')"_s.arg(usedBy, key));
     }
     TFSubeTanim f;
     f.show();

@@ -12,6 +12,8 @@ private slots:
     void cleanup() { WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey)); }
     void numberText_data();
     void numberText();
+    void currencyText_data();
+    void currencyText();
 };
 
 void tst_WorkstationLocale::numberText_data()
@@ -46,6 +48,30 @@ void tst_WorkstationLocale::numberText()
     QFETCH(QString, text);
     WorkstationLocale::setLocale(QLocale(locale));
     QCOMPARE(WorkstationLocale::numberText(value, pattern), text);
+}
+
+void tst_WorkstationLocale::currencyText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("grouped, symbol") << "tr_TR" << 1234.56 << 2 << "1.234,56 TL";
+    QTest::newRow("zero") << "tr_TR" << 0.0 << 2 << "0,00 TL";
+    QTest::newRow("negative") << "tr_TR" << -150.0 << 2 << "-150,00 TL";
+    QTest::newRow("other locale") << "en_US" << 1234.5 << 2 << "1,234.50 $";
+    // clang-format on
+}
+
+void tst_WorkstationLocale::currencyText()
+{
+    QFETCH(QString, locale);
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    WorkstationLocale::setLocale(QLocale(locale));
+    QCOMPARE(WorkstationLocale::currencyText(value, decimals), text);
 }
 
 QTEST_MAIN(tst_WorkstationLocale)

@@ -1,0 +1,16 @@
+#include "CommercialForms.h"
+
+#include "forms/FormRegistry.h"
+#include "stock/TFSBARKOD.h"
+#include "stock/TFSStok.h"
+#include "stock/TFSTOKISL.h"
+#include "stock/TFStokgrup.h"
+
+void registerCommercialForms()
+{
+    FormRegistry &r = FormRegistry::instance();
+    r.add<TFSStok>();
+    r.add<TFStokgrup>();
+    r.add<TFSBARKOD>();
+    r.add<TFSTOKISL>();
+}

@@ -1,0 +1,66 @@
+#include "CariBalance.h"
+
+#include <QSqlQuery>
+
+#include "db/SqlConnection.h"
+
+using namespace Qt::StringLiterals;
+
+namespace CariBalance {
+
+const QString kCarriedRow = u"XDEVIRDEN GELENX"_s;
+
+QString Condition(const QString &cariId, const Filter &filter)
+{
+    // Only the id's own digits (and its sign) reach the SQL.
+    QString digits;
+    const QString id = cariId.trimmed();
+    for (qsizetype i = 0; i < id.size(); ++i) {
+        const QChar c = id.at(i);
+        if (c.isDigit() || (i == 0 && c == QLatin1Char('-')))
+            digits += c;
+        else
+            break;
+    }
+    if (digits == "-"_L1)
+        digits.clear();
+    QString where = u"CARIID=0"_s + digits;
+    const SqlDialect &d = SqlDialect::forKind(DbKind::File); // ISO literals on both kinds
+    if (!filter.branch.isEmpty())
+        where += u" AND SKODU="_s + SqlDialect::quote(filter.branch);
+    if (filter.from.isValid())
+        where += u" AND TARIH >= "_s + d.dateLiteral(filter.from);
+    if (filter.to.isValid())
+        where += u" AND TARIH <= "_s + d.dateLiteral(filter.to);
+    if (filter.withoutCarried)
+        where +=
+            u" AND (ACIKLAMA IS NULL OR ACIKLAMA <> "_s + SqlDialect::quote(kCarriedRow) + u")"_s;
+    return where;
+}
+
+QString Condition(qint64 cariId, const Filter &filter)
+{
+    return Condition(QString::number(cariId), filter);
+}
+
+QString SumSql(const QString &cariId, const Filter &filter)
+{
+    return u"SELECT SUM(BORC) AS BORC, SUM(ALACAK) AS ALACAK, SUM(DBORC) AS DBORC, "
+           "SUM(DALACAK) AS DALACAK FROM CARIISLEM WHERE "_s +
+           Condition(cariId, filter);
+}
+
+Sums Read(SqlConnection &db, const QString &cariId, const Filter &filter)
+{
+    QSqlQuery q = db.exec(SumSql(cariId, filter));
+    Sums s;
+    if (q.next()) {
+        s.borc = q.value(0).toDouble();
+        s.alacak = q.value(1).toDouble();
+        s.dBorc = q.value(2).toDouble();
+        s.dAlacak = q.value(3).toDouble();
+    }
+    return s;
+}
+
+} // namespace CariBalance
