@@ -55,7 +55,14 @@ QString SqlDialect::storedLiteral(const QVariant &stored) const
         const double v = stored.toDouble();
         return std::isfinite(v) ? numberLiteral(v) : QString();
     }
-    case QMetaType::QString: return quote(stored.toString());
+    case QMetaType::QString: {
+        // Doubling the quote is the whole escape only while backslashes are plain text,
+        // which a server setting can change; such a text and a NUL go bound instead.
+        const QString text = stored.toString();
+        if (text.contains(QLatin1Char('\\')) || text.contains(QChar(0)))
+            return QString();
+        return quote(text);
+    }
     case QMetaType::QDate: return dateLiteral(stored.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dt = stored.toDateTime();

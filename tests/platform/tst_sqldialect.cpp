@@ -207,15 +207,18 @@ void tst_SqlDialect::storedLiteralsReadBackAsBound_data()
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<int>("type"); // ColumnType
     QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("written"); // false: the value has no literal and goes bound
     const QDateTime at(QDate(2026, 12, 14), QTime(15, 30, 5, 123));
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
-        const auto row = [&](const char *name, ColumnType type, const QVariant &value) {
+        const auto row = [&](const char *name, ColumnType type, const QVariant &value,
+                             bool written = true) {
             QTest::newRow(
                 qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') + QLatin1String(name)))
-                << kind << int(type) << value;
+                << kind << int(type) << value << written;
         };
         // clang-format off
-        row("text with quote and backslash", ColumnType::Text, u"O'Neil \\ şığİÇ [x] ;"_s);
+        row("text with a quote", ColumnType::Text, u"O'Neil şığİÇ [x] ;"_s);
+        row("text with a backslash", ColumnType::Text, u"O'Neil \\' ; şığ"_s, false);
         row("empty text", ColumnType::Text, u""_s);
         row("null text", ColumnType::Text, QVariant(QMetaType(QMetaType::QString)));
         row("memo with a new line", ColumnType::Memo, u"bir\niki"_s);
@@ -241,6 +244,7 @@ void tst_SqlDialect::storedLiteralsReadBackAsBound()
     QFETCH(DbKind, kind);
     QFETCH(int, type);
     QFETCH(QVariant, value);
+    QFETCH(bool, written);
     QTemporaryDir dir;
     SqlConnection c;
     c.setSettings(TestDb::newEmptyDatabase(kind, dir.path() + u"/x.db"_s));
@@ -251,8 +255,11 @@ void tst_SqlDialect::storedLiteralsReadBackAsBound()
     const QVariant stored = c.toStored(value, t);
     c.exec(u"INSERT INTO L (K,V) VALUES (1,?)"_s, {stored});
     const QString literal = d.storedLiteral(stored);
-    QVERIFY(!literal.isNull());
-    c.execNative(u"INSERT INTO L (K,V) VALUES (2,"_s + literal + QLatin1Char(')'));
+    QCOMPARE(!literal.isNull(), written);
+    if (written)
+        c.execNative(u"INSERT INTO L (K,V) VALUES (2,"_s + literal + QLatin1Char(')'));
+    else
+        c.exec(u"INSERT INTO L (K,V) VALUES (2,?)"_s, {stored});
     QSqlQuery q = c.exec(u"SELECT V, (SELECT COUNT(*) FROM L A, L B WHERE A.K=1 AND B.K=2 AND "
                          "(A.V=B.V OR (A.V IS NULL AND B.V IS NULL))) FROM L ORDER BY K"_s);
     QVERIFY(q.next());
