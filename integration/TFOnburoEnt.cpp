@@ -141,6 +141,8 @@ void TFOnburoEnt::FormShow()
     }
     TFStdDev::FormShow();
     TarihSecChange();
+    // The day is what the window is opened for: the keys go there first, not to the list.
+    TarihSec->setFocus(Qt::TabFocusReason);
     LblSirket->setText(u"Entegre Edilecek Şirket : "_s +
                        TFSDM::GetConnectionDatabaseName(FDMEnt->DBEnt));
 }

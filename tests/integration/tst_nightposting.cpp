@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "AllSubsystems.h"
-#include "HotelDb.h"
+#include "NightDay.h"
 #include "NightReportPosting.h"
 #include "TFDM.h"
 #include "TFDMEnt.h"
@@ -30,7 +30,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDate kDay(2024, 3, 15);
-const QString kSection = u"01 Onburo Gece Entegrasyonu"_s;
 
 // A row of a company kind and a hotel kind; the other columns follow.
 QTestData &pairRow(const char *tag, DbKind company, DbKind hotel)
@@ -53,95 +52,6 @@ const QList<std::pair<DbKind, DbKind>> &pairs()
                                                       {DbKind::Server, DbKind::File},
                                                       {DbKind::Server, DbKind::Server}};
     return all;
-}
-
-// A company with its main data module, the hotel database of branch 01 and the integration
-// data module connected to it.
-struct Night
-{
-    TestCompany co;
-    TFSDM &sdm;
-    TFDM dm;
-    HotelDb hotel;
-
-    Night(DbKind company, DbKind hotelKind) : co(company), sdm(co.createSdm()), hotel(co, hotelKind)
-    {
-        sdm.UserCode = u"S"_s;
-        sdm.UserBranchCode = u"01"_s;
-        new TFDMEnt(&dm);
-    }
-    ~Night() { delete FDMEnt; }
-
-    void accounts(const QStringList &codes)
-    {
-        DbTransaction tx(sdm.DB);
-        int id = 100;
-        for (const QString &code : codes)
-            sdm.DB.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (?,?,?,1)"_s,
-                        {++id, code, u"HESAP "_s + code});
-        tx.commit();
-    }
-    void set(const QStringList &settings)
-    {
-        for (const QString &s : settings) {
-            const qsizetype eq = s.indexOf(QLatin1Char('='));
-            sdm.WriteConfigValue(kSection, s.left(eq), s.mid(eq + 1));
-        }
-    }
-    int count(const QString &from)
-    {
-        return sdm.DB.scalar(u"SELECT COUNT(*) FROM "_s + from).toInt();
-    }
-    // The lines of a voucher in the order written: the account, the side and amount, and
-    // the currency amounts when there are any ("600.01 A 1000 DA 1000", "600.02 0").
-    QStringList lines(qint64 counter)
-    {
-        QStringList result;
-        QSqlQuery q = sdm.DB.exec(u"SELECT KODU,BORC,ALACAK,DBORC,DALACAK FROM OMK_HESAPISL "
-                                  "WHERE FISCOUNTER = ? ORDER BY [COUNTER]"_s,
-                                  {counter});
-        const auto amount = [](double v) { return QString::number(v, 'f', 2).remove(u".00"_s); };
-        while (q.next()) {
-            const double b = q.value(1).toDouble(), a = q.value(2).toDouble();
-            QString line = q.value(0).toString() + QLatin1Char(' ');
-            line += b != 0 ? u"B "_s + amount(b) : a != 0 ? u"A "_s + amount(a) : u"0"_s;
-            if (q.value(3).toDouble() != 0)
-                line += u" DB "_s + amount(q.value(3).toDouble());
-            if (q.value(4).toDouble() != 0)
-                line += u" DA "_s + amount(q.value(4).toDouble());
-            result << line;
-        }
-        return result;
-    }
-};
-
-const QStringList kChart{u"100.01"_s,     u"108.01"_s,    u"611.01"_s,   u"600.01"_s,
-                         u"600.02"_s,     u"600.03"_s,    u"600.05"_s,   u"600.06"_s,
-                         u"391.01.001"_s, u"120.10.05"_s, u"181.10.04"_s};
-
-// The day worked by hand: rooms at 8 %, a restaurant's food and drink, the board department
-// (split 30/70 by "Pansiyon Yiyecek Orani"), cash and card collections, a discount, a negative
-// minibar revenue and a department without turnover.
-void standardDay(Night &n, const QDate &day = kDay)
-{
-    HotelDb &h = n.hotel;
-    h.department(u"01"_s, u"B"_s, 8, u"600.01"_s, u"600.02"_s, u"600.03"_s);
-    h.department(u"02"_s, u"B"_s, 18, u"600.09"_s, u"600.02"_s, u"600.03"_s);
-    h.department(u"05"_s, u"B"_s, 18, u"600.09"_s, u"600.02"_s, u"600.03"_s);
-    h.department(u"10"_s, u"T"_s, QVariant(), u"100.01"_s);
-    h.department(u"11"_s, u"T"_s, QVariant(), u"108.01"_s);
-    h.department(u"20"_s, u"T"_s, QVariant(), u"611.01"_s);
-    h.department(u"30"_s, u"B"_s, 18, u"600.09"_s, u"600.02"_s, u"600.03"_s);
-    h.department(u"40"_s, u"B"_s, 18, u"600.09"_s, u"600.02"_s, u"600.03"_s);
-    h.day(day, u"01"_s, 1080);
-    h.day(day, u"02"_s, 236, 118, 118);
-    h.day(day, u"05"_s, 1180);
-    h.day(day, u"10"_s, -1500);
-    h.day(day, u"11"_s, -1000);
-    h.day(day, u"20"_s, -118);
-    h.day(day, u"30"_s, -59, -59);
-    h.day(day, u"40"_s, 0);
-    n.set({u"Pan Departmani=05"_s, u"Pansiyon Yiyecek Orani=30"_s});
 }
 
 qint64 post(const QString &typedRate = u"1"_s, const QDate &day = kDay)
@@ -294,8 +204,8 @@ void tst_NightPosting::handComputedDay()
     QFETCH(QString, typedRate);
     QFETCH(QStringList, lines);
     Night n(company, hotel);
-    n.accounts(kChart);
-    standardDay(n);
+    n.accounts(kNightChart);
+    standardDay(n, kDay);
     n.hotel.day(kDay.addDays(1), u"01"_s, 5000); // another day stays out
     n.set(settings);
     n.sdm.DB.exec(u"UPDATE SAYACLAR SET SIRANO = 41 WHERE [TABLENAME]='MUHFIS'"_s);
@@ -348,10 +258,10 @@ void tst_NightPosting::refusalLeavesNothing()
     QFETCH(QString, missing);
     QFETCH(QString, message);
     Night n(company, hotel);
-    QStringList chart = kChart;
+    QStringList chart = kNightChart;
     chart.removeAll(missing);
     n.accounts(chart);
-    standardDay(n);
+    standardDay(n, kDay);
     n.set(settings);
     try {
         post();
@@ -377,8 +287,8 @@ void tst_NightPosting::windowPostsOncePerDay()
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
     Night n(company, hotel);
-    n.accounts(kChart);
-    standardDay(n);
+    n.accounts(kNightChart);
+    standardDay(n, kDay);
     // The next day was posted by the revenue-group posting (same tag); the one after has
     // only departments without turnover; on the fourth the tagged voucher has no debit.
     n.hotel.day(kDay.addDays(1), u"01"_s, 100);

@@ -2,7 +2,7 @@
 // input events into shown, active windows on both engines: the rate grid's Enter from cell
 // to cell and row to row (repeated, so that an editor used after it was freed shows, under
 // AddressSanitizer too), the rows it refuses and keeps, the chart's card by keyboard and its
-// list's column widths.
+// list's column widths, and the night report's day typed and posted.
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
@@ -16,11 +16,14 @@
 
 #include "AllSubsystems.h"
 #include "LedgerForms.h"
+#include "NightDay.h"
+#include "TFOnburoEnt.h"
 #include "TFHesap.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "data/TDDSetModel.h"
 #include "dbcontrols/TDBEdit.h"
+#include "forms/FormShowing.h"
 #include "grid/GridView.h"
 #include "rates/TFKurGir.h"
 
@@ -90,6 +93,7 @@ private slots:
     void chartCardByKeyboard_data() { TestDb::addEngineRows(); }
     void chartCardByKeyboard();
     void chartListFitsItsColumns();
+    void nightReportPostedByKeyboard();
 };
 
 void tst_KeyRoads::initTestCase()
@@ -263,6 +267,59 @@ void tst_KeyRoads::chartListFitsItsColumns()
     QVERIFY(!grid->isColumnHidden(description));
     QVERIFY(grid->columnWidth(description) >= text.horizontalAdvance(longest));
     QVERIFY(grid->columnWidth(description) > grid->columnWidth(grid->columnOfField(u"KODU"_s)));
+}
+
+// The night report opened from its menu item's routine: the day typed into the date field,
+// "Muhasebe Fişini Kes" pressed from the keyboard, the voucher shown and the end confirmed.
+void tst_KeyRoads::nightReportPostedByKeyboard()
+{
+    const QDate day(2024, 3, 15);
+    Night n(DbKind::File, DbKind::File);
+    n.accounts(kNightChart);
+    standardDay(n, day);
+    // With windows on tabs the menu item's routine shows it modeless, where keys can reach it.
+    n.sdm.FormsInTabs = true;
+    n.sdm.OpenForm(u"TFOnburoEnt"_s, 0, false);
+    auto *f = qobject_cast<TFOnburoEnt *>(Forms::FindForm(u"FOnburoEnt"_s));
+    QVERIFY(f);
+    QVERIFY(UserInput::showActive(f));
+    // The window opens on the day before the program date, its date field taking the keys.
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->TarihSec));
+    const QString month = f->TarihSec->locale().monthName(3);
+    UserInput::type(f, u"15"_s + month + u"2024"_s);
+    QCOMPARE(f->TarihSec->date(), day);
+    QCOMPARE(f->LCount->text(), u"Toplam : 8"_s);
+    QCOMPARE(f->LEntDurumu->text(), u"Muhasebeye Aktarımı Yapılmamış.."_s);
+    UserInput::type(f, u"{Tab}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->BitBtn2));
+
+    n.co.reply({uR"({"window":"FMUHFIS","press":"Kapat"})"_s,
+                uR"({"box":"ok","expect":"Önbüro Gelir Entegrasyonu Başarıyla Tamamlandı."})"_s});
+    UserInput::type(f, u"{Space}"_s);
+    QString why;
+    QVERIFY2(n.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->LDurum->text(), u"Muhasebeleştirme İşlemi Tamamlandı"_s);
+    QCOMPARE(f->LEntDurumu->text(), u"Muhasebeye Aktarılmış.."_s);
+
+    // One voucher of the day with the night report's tag, its lines balanced and summing to it.
+    const QVariant stored = n.sdm.DB.toStored(day, ColumnType::Date);
+    QSqlQuery q = n.sdm.DB.exec(u"SELECT [COUNTER],BORC,ALACAK FROM FIS WHERE "
+                                "OZELKOD='01 OBGeceEnt' AND TARIH=?"_s,
+                                {stored});
+    QVERIFY(q.next());
+    const qint64 counter = q.value(0).toLongLong();
+    const double debit = q.value(1).toDouble();
+    QVERIFY(debit > 0);
+    QCOMPARE(q.value(2).toDouble(), debit);
+    QVERIFY(!q.next());
+    QCOMPARE(n.count(u"FIS"_s), 1);
+    QSqlQuery sums = n.sdm.DB.exec(
+        u"SELECT SUM(BORC),SUM(ALACAK) FROM OMK_HESAPISL WHERE FISCOUNTER=?"_s, {counter});
+    QVERIFY(sums.next());
+    QCOMPARE(sums.value(0).toDouble(), debit);
+    QCOMPARE(sums.value(1).toDouble(), debit);
+    f->close();
+    UserInput::settle(); // freed while the integration data module still lives
 }
 
 QTEST_MAIN(tst_KeyRoads)
