@@ -6,6 +6,9 @@
 #include "TFOnburoEnt.h"
 #include "TFSDM.h"
 #include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -24,7 +27,14 @@ void registerIntegrationForms()
         if (!FDMEnt)
             new TFDMEnt(FDM);
     });
-    MainHooks::add(MainRoutine::FreeIntegrationModule, [] { delete FDMEnt; });
+    MainHooks::add(MainRoutine::FreeIntegrationModule, [] {
+        // A posting window open on a tab reads the hotel module: it goes first.
+        if (QDialog *open = Forms::FindForm(u"FOnburoEnt"_s)) {
+            open->close();
+            delete open;
+        }
+        delete FDMEnt;
+    });
     MainHooks::add(MainRoutine::EnsureIntegrationDatabase, [] {
         if (!FDMEnt)
             new TFDMEnt(FDM);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QPointer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +17,9 @@
 
 #include "AllSubsystems.h"
 #include "LedgerForms.h"
+#include "MainHooks.h"
 #include "NightDay.h"
+#include "TFDMEnt.h"
 #include "TFOnburoEnt.h"
 #include "TFHesap.h"
 #include "TestDb.h"
@@ -94,6 +97,7 @@ private slots:
     void chartCardByKeyboard();
     void chartListFitsItsColumns();
     void nightReportPostedByKeyboard();
+    void nightReportClosesBeforeTheHotelModuleGoes();
 };
 
 void tst_KeyRoads::initTestCase()
@@ -320,6 +324,25 @@ void tst_KeyRoads::nightReportPostedByKeyboard()
     QCOMPARE(sums.value(1).toDouble(), debit);
     f->close();
     UserInput::settle(); // freed while the integration data module still lives
+}
+
+// Logging in again frees the hotel module: a night report open on its tab closes first, so
+// nothing reads the freed module (AddressSanitizer sees it when it does).
+void tst_KeyRoads::nightReportClosesBeforeTheHotelModuleGoes()
+{
+    Night n(DbKind::File, DbKind::File);
+    n.accounts(kNightChart);
+    standardDay(n, QDate(2024, 3, 15));
+    n.sdm.FormsInTabs = true;
+    n.sdm.OpenForm(u"TFOnburoEnt"_s, 0, false);
+    QPointer<QDialog> f = Forms::FindForm(u"FOnburoEnt"_s);
+    QVERIFY(f);
+    QVERIFY(UserInput::showActive(f));
+    UserInput::type(f, u"{Tab}"_s);
+    MainHooks::run(MainRoutine::FreeIntegrationModule);
+    UserInput::settle();
+    QVERIFY(!f);
+    QVERIFY(!FDMEnt);
 }
 
 QTEST_MAIN(tst_KeyRoads)
