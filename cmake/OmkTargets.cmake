@@ -39,6 +39,7 @@ function(omk_tests)
     get_filename_component(tname ${src} NAME_WE)
     add_executable(${tname} ${src})
     target_compile_options(${tname} PRIVATE ${OMK_WARNINGS})
+    target_compile_definitions(${tname} PRIVATE OMK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${tname} PRIVATE omk_testsupport ${ARG_LIBS} Qt6::Test)
     add_test(NAME ${tname} COMMAND ${tname})
     set_tests_properties(${tname} PROPERTIES

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -9,9 +10,11 @@
 
 using namespace Qt::StringLiterals;
 
-// Expected outputs kept beside the tests (tests/core/textreport/; a test program names another
-// folder beside it by defining OMK_GOLDEN_FOLDER first). A comparison that fails prints a diff;
-// OMK_UPDATE_GOLDEN=1 writes the outputs as the new expected files instead.
+// Expected outputs kept beside the test program's source (its textreport/ folder; a test program
+// names another folder by defining OMK_GOLDEN_FOLDER first). The build passes that source folder
+// as OMK_TEST_SOURCE_DIR: a search from this header's own place would find tests/core's folder
+// first for every program. A comparison that fails prints a diff; OMK_UPDATE_GOLDEN=1 writes the
+// outputs as the new expected files instead.
 #ifndef OMK_GOLDEN_FOLDER
 #define OMK_GOLDEN_FOLDER "textreport"
 #endif
@@ -20,7 +23,8 @@ namespace GoldenFile {
 
 inline QString folder()
 {
-    return QFINDTESTDATA(OMK_GOLDEN_FOLDER);
+    const QString dir = QStringLiteral(OMK_TEST_SOURCE_DIR "/" OMK_GOLDEN_FOLDER);
+    return QFileInfo(dir).isDir() ? dir : QString();
 }
 
 inline QByteArray read(const QString &name)
@@ -34,7 +38,7 @@ inline bool matches(const QString &name, const QByteArray &actual, QString *why)
 {
     const QString dir = folder();
     if (dir.isEmpty()) {
-        *why = u"the fixture folder " OMK_GOLDEN_FOLDER " is not found"_s;
+        *why = u"the fixture folder " OMK_TEST_SOURCE_DIR "/" OMK_GOLDEN_FOLDER " is not found"_s;
         return false;
     }
     const QString path = dir + QLatin1Char('/') + name;

@@ -196,7 +196,8 @@ void tst_ReportHosts::queryKind1()
     QVERIFY2(report.load(prepared, &why), qPrintable(why));
     QVERIFY(report.pageCount() > 1);
     QCOMPARE(pdfPages(pdf), report.pageCount());
-    QVERIFY(GoldenFile::matches(u"query-kind1.txt"_s, report.dumpText().toUtf8(), &why));
+    QVERIFY2(GoldenFile::matches(u"query-kind1.txt"_s, report.dumpText().toUtf8(), &why),
+             qPrintable(why));
     QVERIFY(QFileInfo::exists(co.path(u"FR3/TEST.FR3"_s)));
     QVERIFY(QFileInfo::exists(co.path(u"FR3/Sablon.FR3"_s)));
 }
