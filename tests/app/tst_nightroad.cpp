@@ -2,18 +2,16 @@
 // login, "Entegrasyon>Hotel Gece Raporları Entegrasyonu", a day picked and posted, the new
 // voucher opened and closed, the program ended; then the company holds the day's voucher.
 // The company and the hotel database are of different kinds.
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
 
 #include "AllSubsystems.h"
 #include "HotelDb.h"
+#include "ProgramRoad.h"
 #include "TestDb.h"
 
 using namespace Qt::StringLiterals;
+using namespace ProgramRoad;
 
 class tst_NightRoad : public QObject
 {
@@ -55,51 +53,23 @@ void tst_NightRoad::road()
                      {++id, QLatin1String(code), QLatin1String(code)});
     }
     const QStringList replies{
-        uR"({"window":"FLogin","set":{"EUserKodu":"S","ESifre":""},"press":"BitBtn1"})"_s,
-        uR"({"box":"ok","expect":"İlk Kullanıcı Kodu S"})"_s,
+        window(u"FLogin"_s, u"BitBtn1"_s, {{u"EUserKodu"_s, u"S"_s}, {u"ESifre"_s, QString()}}),
+        box(u"ok"_s, u"İlk Kullanıcı Kodu S"_s),
         uR"({"input":"gizli"})"_s,
         uR"({"input":"gizli"})"_s,
-        uR"({"window":"FMain","press":"Entegrasyon>Hotel Gece Raporları Entegrasyonu"})"_s,
-        uR"({"window":"FOnburoEnt","set":{"TarihSec":"15.03.2024"},"press":"BitBtn2"})"_s,
-        uR"({"window":"FMUHFIS","press":"Kapat"})"_s,
-        uR"({"box":"ok","expect":"Önbüro Gelir Entegrasyonu Başarıyla Tamamlandı."})"_s,
-        uR"({"window":"FOnburoEnt","press":"BitBtn13"})"_s,
-        uR"({"window":"FMain","press":"Sistem>Çıkış"})"_s,
-        uR"({"box":"yes","expect":"Program Kapanacaktır"})"_s};
-    const QString replyFile = co.path(u"replies.jsonl"_s);
-    const QString traceFile = co.path(u"trace.jsonl"_s);
-    {
-        QFile file(replyFile);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(replies.join(QLatin1Char('\n')).toUtf8() + '\n');
-    }
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"OMK_HOME"_s, co.home());
-    env.insert(u"OMK_UI_REPLIES"_s, replyFile);
-    env.insert(u"OMK_UI_TRACE"_s, traceFile);
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(co.home());
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(OMK2008_PROGRAM), {});
-    QVERIFY(program.waitForStarted());
-    const bool ended = program.waitForFinished(120000);
-    if (!ended)
-        program.kill();
-    QFile trace(traceFile);
-    QVERIFY(trace.open(QIODevice::ReadOnly));
-    QStringList opened;
-    for (const QByteArray &line : trace.readAll().split('\n')) {
-        const QJsonObject e = QJsonDocument::fromJson(line).object();
-        const QString ev = e.value("ev"_L1).toString();
-        QVERIFY2(ev != "unanswered"_L1 && ev != "mismatch"_L1, line.constData());
-        if (ev == "open"_L1)
-            opened << e.value("name"_L1).toString() + QLatin1Char(' ') +
-                          QString::number(e.value("mode"_L1).toInt());
-    }
-    QVERIFY(ended);
-    QCOMPARE(program.exitCode(), 0);
+        window(u"FMain"_s, u"Entegrasyon>Hotel Gece Raporları Entegrasyonu"_s),
+        window(u"FOnburoEnt"_s, u"BitBtn2"_s, {{u"TarihSec"_s, u"15.03.2024"_s}}),
+        window(u"FMUHFIS"_s, u"Kapat"_s),
+        box(u"ok"_s, u"Önbüro Gelir Entegrasyonu Başarıyla Tamamlandı."_s),
+        window(u"FOnburoEnt"_s, u"BitBtn13"_s),
+        window(u"FMain"_s, u"Sistem>Çıkış"_s),
+        box(u"yes"_s, u"Program Kapanacaktır"_s)};
+    const QString trace = co.path(u"trace.jsonl"_s);
+    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, replies, trace);
+    QString fault;
+    const QStringList opened = openedWindows(trace, &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QCOMPARE(opened, QStringList({u"FMain 0"_s, u"FLogin 0"_s, u"FOnburoEnt 0"_s, u"FMUHFIS 1"_s}));
 
     auto db = co.secondConnection();
