@@ -469,6 +469,7 @@ void TFStdAdo::FormShow()
     if (FSDM->UiNotTurkish)
         setWindowTitle(u"VESKA"_s);
     GuvenlikImage->setVisible(FSDM->SecurityOn);
+    enableReportDesign();
     LogImage->setVisible(!FSDM->DB.eUserCode.isEmpty());
     m_shown = true;
 }
