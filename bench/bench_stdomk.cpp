@@ -1,11 +1,14 @@
 // Figures of the account-card base form over 100,000 cards and 1,000,000 movements on both
 // kinds: the first screen, a filter, the count and one card's detail, each beside the bare
-// statements that give the same rows, as a ratio.
+// statements that give the same rows, as a ratio. The first screen is also set beside the
+// least window that shows it: a table view over a query model of the same SELECT.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -49,6 +52,24 @@ qint64 bare(TSarvonaDB &db, const QStringList &statements, int rows = -1)
         for (int n = 0; (rows < 0 || n < rows) && q.next(); ++n)
             q.value(0);
     }
+    return t.nsecsElapsed();
+}
+
+// A table view over a query model of the statement, shown at the form's size: the time until
+// its first screen is painted.
+qint64 bareWindow(TSarvonaDB &db, const QString &select)
+{
+    QElapsedTimer t;
+    t.start();
+    QTableView view;
+    QSqlQueryModel model;
+    QSqlQuery q(db.database());
+    q.exec(db.dialect().adaptSql(select));
+    model.setQuery(std::move(q));
+    view.setModel(&model);
+    view.resize(1000, 700);
+    view.show();
+    QApplication::processEvents();
     return t.nsecsElapsed();
 }
 
@@ -114,6 +135,9 @@ void run(DbKind kind)
     const qint64 firstScreen = t.nsecsElapsed();
     line(engine, "first screen (1,000 of 100,000)", firstScreen,
          bare(sdm.DB, {form.tDBG->CommandText}, form.tDBG->FetchedCount()));
+    bareWindow(sdm.DB, form.tDBG->CommandText); // both sides find the pages read
+    line(engine, "  the same beside a bare window", firstScreen,
+         bareWindow(sdm.DB, form.tDBG->CommandText));
 
     t.restart();
     form.SetFilterText(u"UNVANI"_s, u"Cari 9999"_s);

@@ -1,6 +1,8 @@
 #include "ReportWindows.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QListWidget>
 
 #include "TFCikti.h"
 #include "TFDosCikti.h"
@@ -17,6 +19,7 @@
 #include "TFSDM.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
+#include "fs/ProgramFolder.h"
 #include "textreport/ListFormatHost.h"
 #include "textreport/TextReportWindows.h"
 
@@ -96,6 +99,30 @@ void registerReportWindows()
         if (FSDM)
             FSDM->RunShowingErrors([&] { FSDM->RunFastReport4OnDataSet(designName, data); });
     });
+    // The record print of the list forms: "Formu Seçiniz" when the form names two or more
+    // reports, then the designed record report over the list, its lines and its detail,
+    // FRF\ when that design exists, else FR3\ (made and designed when missing). The designer
+    // over the list's SELECT is not there: left unset, the forms keep that item disabled.
+    ListFormatHosts::RecordReports records;
+    records.choose = [](const QStringList &names) -> std::optional<QString> {
+        TFRPFSec chooser;
+        chooser.LB->addItems(names);
+        chooser.LB->setCurrentRow(0);
+        if (Forms::ExecForm(&chooser) == TFRPFSec::GivenUp)
+            return std::nullopt;
+        const QListWidgetItem *item = chooser.LB->currentItem();
+        return item ? item->text() : names.value(0);
+    };
+    records.print = [](const QString &report, TDDSet *list, TDDSet *lines, TDDSet *detail) {
+        if (!FSDM)
+            return false;
+        if (QFileInfo::exists(ProgramFolder::resolve(u"FRF\\"_s + report + u".FRF"_s)))
+            FSDM->RunFastReport2(report + u".FRF"_s, list, lines, detail);
+        else
+            FSDM->RunFastReport4(report + u".FR3"_s, {list, lines, detail});
+        return true;
+    };
+    ListFormatHosts::setRecordReports(records);
     TextReportWindows::install(&windows);
     // The menus' query reports run through the query dialog; setting the runner enables them.
     MainHooks::RunQueryReport = [](const QString &fileName) {

@@ -312,11 +312,21 @@ void TDDSet::Open()
     m_query = new QSqlQuery(db.newQuery());
     if (db.kind() == DbKind::File)
         m_query->setForwardOnly(true); // SQLite steps lazily; the server sends it all at once
-    const QString adapted = db.dialect().adaptSql(text);
-    // The text runs as it stands: a ":" in it is never taken for a parameter marker.
+    QVariantList binds;
+    const QString adapted = db.dialect().adaptSql(BoundText(text, binds));
     db.sendWaiting();
     db.countSent();
-    if (!m_query->exec(adapted)) {
+    bool ok;
+    if (binds.isEmpty()) {
+        // The text runs as it stands: a ":" in it is never taken for a parameter marker.
+        ok = m_query->exec(adapted);
+    } else {
+        ok = m_query->prepare(adapted);
+        for (const QVariant &v : std::as_const(binds))
+            m_query->addBindValue(v);
+        ok = ok && m_query->exec();
+    }
+    if (!ok) {
         const DbError e = db.errorOf(m_query->lastError(), text);
         delete m_query;
         m_query = nullptr;
@@ -526,13 +536,71 @@ int TDDSet::CountRows()
     if (m_fetchedAll || CommandText.isEmpty())
         return RecordCount();
     try {
-        QString inner = CommandText.trimmed();
+        QVariantList binds;
+        QString inner = BoundText(CommandText, binds).trimmed();
         while (inner.endsWith(QLatin1Char(';')))
             inner.chop(1);
-        return connection().scalar(u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_COUNT"_s).toInt();
+        return connection()
+            .scalar(u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_COUNT"_s, binds)
+            .toInt();
     } catch (const DbError &) {
         return RecordCount();
     }
+}
+
+void TDDSet::SetParam(const QString &name, const QVariant &value)
+{
+    m_params.insert(name.toUpper(), Param{value, nullptr, QString()});
+}
+
+void TDDSet::LinkParam(const QString &name, TDDSet *master, const QString &masterField)
+{
+    m_params.insert(name.toUpper(),
+                    Param{QVariant(), master, (masterField.isEmpty() ? name : masterField)});
+}
+
+QVariant TDDSet::ParamValue(const QString &name) const
+{
+    const auto it = m_params.constFind(name.toUpper());
+    if (it == m_params.cend())
+        return {};
+    if (!it->master)
+        return it->value;
+    TDDSet *m = it->master.data();
+    TField *f = m->Active() && m->RecNo() >= 0 ? m->FindField(it->masterField) : nullptr;
+    return f ? f->Value() : QVariant();
+}
+
+QString TDDSet::BoundText(const QString &text, QVariantList &binds) const
+{
+    if (m_params.isEmpty())
+        return text;
+    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    QString out;
+    out.reserve(text.size());
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char(':') || (i > 0 && text.at(i - 1) == QLatin1Char(':')) ||
+            (i + 1 < text.size() && text.at(i + 1) == QLatin1Char(':'))) {
+            out += c;
+            continue;
+        }
+        int end = i + 1;
+        while (end < text.size() && isNameChar(text.at(end)))
+            ++end;
+        const QString name = text.mid(i + 1, end - i - 1).toUpper();
+        if (name.isEmpty() || !m_params.contains(name)) {
+            out += c;
+            continue;
+        }
+        binds << ParamValue(name);
+        out += QLatin1Char('?');
+        i = end - 1;
+    }
+    return out;
 }
 
 bool TDDSet::IsEmpty()

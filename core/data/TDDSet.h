@@ -5,6 +5,7 @@
 #include <QFlags>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QSqlQuery>
 #include <QString>
@@ -200,6 +201,16 @@ public:
     // --- numbering
     qint64 NextTableCounter();
 
+    // --- parameters: a ":NAME" of the statement (outside quoted text, not a "::" cast)
+    // whose name is set here goes to the engine as a bound value, never as text. A parameter
+    // linked to a master dataset takes the master's current value of the field at each
+    // opening (NULL when the master has no current record).
+    void SetParam(const QString &name, const QVariant &value);
+    void LinkParam(const QString &name, TDDSet *master, const QString &masterField = {});
+    QVariant ParamValue(const QString &name) const;
+    // The statement as sent, every parameter a "?", with the values in their order.
+    QString BoundText(const QString &text, QVariantList &binds) const;
+
     // The key columns through which posts and deletes find their row.
     QStringList KeyFields() const;
 
@@ -260,6 +271,14 @@ private:
         if (h)
             h(*this);
     }
+
+    struct Param
+    {
+        QVariant value;
+        QPointer<TDDSet> master;
+        QString masterField;
+    };
+    QHash<QString, Param> m_params; // by upper-case name
 
     TSarvonaDB *m_connection = nullptr;
     QVector<TField> m_declared;

@@ -182,6 +182,18 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     QHeaderView::paintSection(painter, caption, logicalIndex);
 }
 
+void GridHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    const GridColumnStyle style = m_view->columnStyle(logicalIndex);
+    if (style.titleText.isValid()) {
+        option->palette.setColor(QPalette::ButtonText, style.titleText);
+        option->palette.setColor(QPalette::WindowText, style.titleText);
+    }
+    if (style.titleAlignment)
+        option->textAlignment = style.titleAlignment;
+}
+
 void GridHeader::paintEvent(QPaintEvent *event)
 {
     QHeaderView::paintEvent(event);

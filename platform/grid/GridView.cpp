@@ -21,16 +21,52 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Paints the cells of the sort column in the grid's sort colour, when it has one.
+// Paints a column in its own colour and the sort column in the grid's sort colour, and
+// edits a column with an input mask in a masked line edit.
 class GridItemDelegate : public QStyledItemDelegate
 {
 public:
     explicit GridItemDelegate(GridView *view) : QStyledItemDelegate(view), m_view(view) {}
 
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        const QString mask = m_view->columnStyle(index.column()).inputMask;
+        if (mask.isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        edit->setInputMask(mask);
+        return edit;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (m_view->columnStyle(index.column()).inputMask.isEmpty())
+            return QStyledItemDelegate::setEditorData(editor, index);
+        // The text as the cell shows it, so that a date fits its mask.
+        auto *edit = static_cast<QLineEdit *>(editor);
+        edit->setText(index.data(Qt::DisplayRole).toString());
+        edit->setCursorPosition(0);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        if (m_view->columnStyle(index.column()).inputMask.isEmpty())
+            return QStyledItemDelegate::setModelData(editor, model, index);
+        // A mask left blank (only its separators remain) is an empty cell.
+        const QString typed = static_cast<QLineEdit *>(editor)->text();
+        const bool blank = std::none_of(typed.cbegin(), typed.cend(),
+                                        [](QChar c) { return c.isLetterOrNumber(); });
+        model->setData(index, blank ? QString() : typed);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        const QColor own = m_view->columnStyle(index.column()).background;
+        if (own.isValid())
+            option->backgroundBrush = own;
         const QColor c = m_view->colors().sortColumn;
         if (c.isValid() && index.column() == m_view->sortColumn())
             option->backgroundBrush = c;
@@ -706,6 +742,28 @@ void GridView::paintEvent(QPaintEvent *event)
     p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     const QRect area = viewport()->rect().adjusted(4, 6, -4, -4);
     p.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_emptyText);
+}
+
+void GridView::setColumnStyle(const QString &field, const GridColumnStyle &style)
+{
+    if (style.isEmpty())
+        m_columnStyles.remove(field.toUpper());
+    else
+        m_columnStyles.insert(field.toUpper(), style);
+    m_header->viewport()->update();
+    viewport()->update();
+}
+
+GridColumnStyle GridView::columnStyle(const QString &field) const
+{
+    return m_columnStyles.value(field.toUpper());
+}
+
+void GridView::clearColumnStyles()
+{
+    m_columnStyles.clear();
+    m_header->viewport()->update();
+    viewport()->update();
 }
 
 void GridView::setColors(const GridColors &colors)

@@ -41,6 +41,20 @@ struct GridLayoutState
     }
 };
 
+// How one column looks beyond the grid's colours; kept by field over model resets.
+struct GridColumnStyle
+{
+    QColor background;            // the column's cells; invalid: the rows' own
+    QColor titleText;             // its caption; invalid: the header's
+    Qt::Alignment titleAlignment; // empty: the header's own
+    QString inputMask;            // the cell editor's mask (QLineEdit::inputMask), or none
+    bool isEmpty() const
+    {
+        return !background.isValid() && !titleText.isValid() && !titleAlignment &&
+               inputMask.isEmpty();
+    }
+};
+
 // The list grid of the system over any item model (a dataset's table model in the windows).
 //
 // - Filter row under the captions: each cell takes a typed condition (see
@@ -143,6 +157,10 @@ public:
 
     void setColors(const GridColors &colors);
     const GridColors &colors() const { return m_colors; }
+    void setColumnStyle(const QString &field, const GridColumnStyle &style);
+    GridColumnStyle columnStyle(const QString &field) const;
+    GridColumnStyle columnStyle(int column) const { return columnStyle(fieldName(column)); }
+    void clearColumnStyles();
 
     // Fetches every row the model still holds back.
     void fetchAll();
@@ -206,6 +224,7 @@ private:
     FilterCriteria m_appliedFilter;
     QString m_emptyText;
     GridColors m_colors;
+    QHash<QString, GridColumnStyle> m_columnStyles; // by upper-case field
     bool m_fitToWidth = false;
     bool m_fitting = false;
     ScriptedRowHandler m_scriptedRowHandler;

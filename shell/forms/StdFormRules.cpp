@@ -1,13 +1,22 @@
 #include "StdFormRules.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSqlQuery>
 
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "data/TDDSetModel.h"
 #include "db/Schema.h"
+#include "forms/FormShowing.h"
+#include "forms/FormTabHost.h"
+#include "forms/OmkForm.h"
+#include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -297,6 +306,68 @@ void PostBeforeClose(TDDSet *list)
     }
 }
 
+TDDSetModel *BindGrid(GridView *grid, TDDSet *dataset, bool addsLines)
+{
+    if (!grid)
+        return nullptr;
+    QAbstractItemModel *old = grid->model();
+    auto *model = dataset ? new TDDSetModel(dataset, grid) : nullptr;
+    grid->setModel(model);
+    if (old && old->parent() == grid)
+        delete old;
+    if (model && addsLines) {
+        grid->setNewLineHandler([grid, dataset = QPointer<TDDSet>(dataset)] {
+            if (!dataset || !dataset->Active() ||
+                grid->editTriggers() == QAbstractItemView::NoEditTriggers)
+                return false;
+            dataset->Append();
+            grid->setCurrentIndex(
+                grid->model()->index(dataset->RecNo(), qMax(0, grid->firstShownColumn())));
+            return true;
+        });
+    }
+    return model;
+}
+
+void FollowCount(QObject *form, TDDSet *list, const std::function<void()> &recordNoShow)
+{
+    if (!list)
+        return;
+    for (auto signal : {&TDDSet::rowInserted, &TDDSet::rowRemoved})
+        QObject::connect(list, signal, form, [recordNoShow] {
+            try {
+                recordNoShow();
+            } catch (const DbError &) { // the next listing shows the count
+            }
+        });
+}
+
+void CloseForm(QDialog &window, int result)
+{
+    window.done(result);
+    if (!window.isModal())
+        window.close();
+}
+
+void ReleaseOnClose(QDialog &window, OmkForm &form, TDDSet *list, bool closeList, TDDSet *detail)
+{
+    PostBeforeClose(list);
+    if (list && closeList)
+        list->Close();
+    TFSDM::ShowStatusText(QString(), 0);
+    if (detail) {
+        try {
+            detail->Cancel();
+            detail->Close();
+        } catch (const DbError &e) {
+            FSDM->ShowError(e.message() + u" : Table Kapatılamıyor"_s);
+        }
+    }
+    form.SelectMode = false;
+    if (FSDM->FormsInTabs)
+        Forms::FormTabs().removeTab(window.objectName());
+}
+
 void OpenRightsOfForm(const QString &caption)
 {
     if (!FSDM->CheckSystemPassword())
@@ -383,6 +454,57 @@ bool RunKeyBindings(const QList<KeyBinding> &bindings, const QKeyEvent &event, Q
         if ((b.key == 0 || b.key == event.key()) && b.mods == mods && b.run(focus))
             return true;
     return false;
+}
+
+QList<KeyBinding> CommonKeyBindings(const CommonKeys &keys)
+{
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    auto dropDown = [](QWidget *w) {
+        auto *combo = qobject_cast<QComboBox *>(w);
+        if (!combo || combo->view()->isVisible())
+            return false;
+        combo->showPopup();
+        return true;
+    };
+    return {
+        {Qt::Key_Escape, Qt::NoModifier,
+         [keys](QWidget *) {
+             if (!keys.browsing)
+                 return false;
+             keys.escCloses ? keys.close() : keys.showList();
+             return true;
+         }},
+        {Qt::Key_Insert, Qt::ControlModifier,
+         [keys, list = QPointer<TDDSet>(keys.list)](QWidget *) {
+             if (!keys.onRecordPage || !list || !list->Active() || OwnsCtrlIns(keys.formName))
+                 return false;
+             if (!list->IsEditing())
+                 list->Edit();
+             list->Post();
+             list->Append();
+             return true;
+         }},
+        {Qt::Key_Up, Qt::NoModifier, dropDown},
+        {Qt::Key_Down, Qt::NoModifier, dropDown},
+        {Qt::Key_Delete, Qt::ControlModifier, [](QWidget *) { return true; }},
+        {Qt::Key_F12, ctrlShift,
+         [](QWidget *) {
+             FSDM->RunCalculator();
+             return true;
+         }},
+        {Qt::Key_F11, ctrlShift,
+         [](QWidget *) {
+             FSDM->OpenForm(u"TFTelefon"_s, 0, true);
+             return true;
+         }},
+    };
+}
+
+bool OwnsCtrlIns(const QString &formName)
+{
+    static const QStringList names = {u"FAdisyon"_s, u"FMuhFisi"_s, u"FStokFis"_s,
+                                      u"FFaturaT"_s, u"FSiparis"_s, u"FUretimTalep"_s};
+    return names.contains(formName, Qt::CaseInsensitive);
 }
 
 } // namespace StdFormRules

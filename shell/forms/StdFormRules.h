@@ -7,12 +7,16 @@
 #include "grid/FilterCriteria.h"
 
 class DbError;
+class GridView;
+class OmkForm;
 class QAction;
+class QDialog;
 class QKeyEvent;
 class QObject;
 class QWidget;
 class QMenuBar;
 class TDDSet;
+class TDDSetModel;
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +71,20 @@ void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,
 // A window that closes posts its list; a post that fails is told and the edit dropped.
 void PostBeforeClose(TDDSet *list);
 
+// --- binding and closing
+// Shows the dataset in the grid through a model of the grid's own, dropping the one it
+// showed before. With addsLines, Enter after the last line of a typed-into grid appends one.
+TDDSetModel *BindGrid(GridView *grid, TDDSet *dataset, bool addsLines);
+// The count under the list follows records added and deleted; a count that cannot be read
+// stays as it was until the next listing.
+void FollowCount(QObject *form, TDDSet *list, const std::function<void()> &recordNoShow);
+// Ends the window with the result; a window shown in a tab is closed as well.
+void CloseForm(QDialog &window, int result);
+// What a list form gives up when it closes: the list's edit posted and the list closed
+// unless it was open before, the status text, the detail dataset, the pick mode and the
+// window's tab on the main window.
+void ReleaseOnClose(QDialog &window, OmkForm &form, TDDSet *list, bool closeList, TDDSet *detail);
+
 // --- rights
 // One USERD row of a group: the flags LISTE ... DETAY by name. A row that is missing leaves
 // found false; a query that fails sets failed, and everything is refused.
@@ -103,5 +121,21 @@ struct KeyBinding
     std::function<bool(QWidget *focus)> run; // true when it took the key
 };
 bool RunKeyBindings(const QList<KeyBinding> &bindings, const QKeyEvent &event, QWidget *focus);
+// What the keys every family binds alike need to know of the window.
+struct CommonKeys
+{
+    bool browsing = true;      // the list is not being edited
+    bool escCloses = true;     // Esc closes (the list page, or a window opened on one record)
+    bool onRecordPage = false; // Ctrl+Ins posts and appends there
+    QString formName;
+    TDDSet *list = nullptr;
+    std::function<void()> close, showList;
+};
+// Ctrl+Shift+F12 the calculator, Ctrl+Shift+F11 the phone book, Ctrl+Del taken so that it
+// never deletes a row, Esc (while browsing) closes or goes back to the list, Ctrl+Ins on the
+// record page posts and appends, Up/Down drop a closed combo box down.
+QList<KeyBinding> CommonKeyBindings(const CommonKeys &keys);
+// The windows whose Ctrl+Ins (post and append) is their own.
+bool OwnsCtrlIns(const QString &formName);
 
 } // namespace StdFormRules

@@ -356,11 +356,7 @@ void TFStdAdo::connectHandlers()
 
 void TFStdAdo::bindGrid(GridView *grid, TDDSet *dataset)
 {
-    if (!grid)
-        return;
-    if (QAbstractItemModel *old = grid->model(); old && old->parent() == grid)
-        old->deleteLater();
-    grid->setModel(dataset ? new TDDSetModel(dataset, grid) : nullptr);
+    StdFormRules::BindGrid(grid, dataset, false);
 }
 
 TDDSet *TFStdAdo::ListDataSet() const
@@ -374,14 +370,7 @@ void TFStdAdo::SetListDataSet(TDDSet *dataset)
         disconnect(m_list, nullptr, this, nullptr);
     m_list = dataset;
     bindGrid(DBG, dataset);
-    if (dataset)
-        for (auto signal : {&TDDSet::rowInserted, &TDDSet::rowRemoved})
-            connect(dataset, signal, this, [this] {
-                try {
-                    RecordNoShow();
-                } catch (const DbError &) { // the next listing shows the count
-                }
-            });
+    StdFormRules::FollowCount(this, dataset, [this] { RecordNoShow(); });
 }
 
 void TFStdAdo::SetLinesDataSet(TDDSet *dataset)
@@ -480,6 +469,7 @@ void TFStdAdo::FormShow()
     if (FSDM->UiNotTurkish)
         setWindowTitle(u"VESKA"_s);
     GuvenlikImage->setVisible(FSDM->SecurityOn);
+    enableReportDesign();
     LogImage->setVisible(!FSDM->DB.eUserCode.isEmpty());
     m_shown = true;
 }

@@ -211,6 +211,7 @@ protected:
 private:
     void buildComponents();
     void buildPopupMenu();
+    void enableReportDesign();
     void connectHandlers();
     void bindGrid(GridView *grid, TDDSet *dataset);
     void openList();

@@ -13,6 +13,7 @@
 #include "StdFormRules.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "grid/GridColors.h"
 #include "grid/GridView.h"
 #include "db/SqliteFunctions.h"
 #include "text/IniFile.h"
@@ -56,6 +57,47 @@ bool isOneCondition(const QString &text)
         }
     }
     return depth == 0 && !inText;
+}
+// How a column of the layout looks by its field: a date is typed through a mask (a time of
+// day, named ...SAAT..., is not), numbers have their titles on the right, a looked-up column
+// is light yellow with a yellow title and a calculated one light cyan with a blue title. The
+// list grid's titles stay white.
+GridColumnStyle columnStyleOf(const TField &f, bool listGrid)
+{
+    GridColumnStyle s;
+    const bool dated = f.DataType == ColumnType::Date || f.DataType == ColumnType::DateTime;
+    if (dated && !f.FieldName.contains("SAAT"_L1, Qt::CaseInsensitive))
+        s.inputMask = u"00.00.0000;_"_s; // every digit optional: an emptied cell is taken
+    switch (f.DataType) {
+    case ColumnType::AutoId:
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::BigInt:
+    case ColumnType::Float:
+    case ColumnType::Money: s.titleAlignment = Qt::AlignRight | Qt::AlignVCenter; break;
+    default: break;
+    }
+    if (f.Kind == FieldKind::Lookup) {
+        s.background = colorFromVcl(0x80FFFF);
+        s.titleText = colorFromVcl(VclColor::clYellow);
+    } else if (f.Kind == FieldKind::Calculated) {
+        s.background = colorFromVcl(0xFFFF80);
+        s.titleText = colorFromVcl(VclColor::clBlue);
+    }
+    if (listGrid)
+        s.titleText = QColor();
+    return s;
+}
+
+// A field of an open dataset, else one it declares.
+const TField *fieldOf(TDDSet &ds, const QString &name)
+{
+    if (const TField *f = ds.FindField(name))
+        return f;
+    for (const TField &d : ds.DeclaredFields())
+        if (d.FieldName.compare(name, Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
 }
 
 void openFieldsOnly(TDDSet &ds, bool &opened)
@@ -214,6 +256,10 @@ void TFStdAdo::readGridSection(IniFile &ini, const QString &section, GridView *g
             state.columns << GridColumnState{grid->fieldName(c), -1, false};
     state.sortField = grid == DBG ? SortField : QString();
     grid->setLayoutState(state, false);
+    grid->clearColumnStyles();
+    for (const QString &field : std::as_const(named))
+        if (const TField *f = fieldOf(*dataset, field))
+            grid->setColumnStyle(field, columnStyleOf(*f, grid == DBG));
 }
 
 void TFStdAdo::readTabs(IniFile &ini)

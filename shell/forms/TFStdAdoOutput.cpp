@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QToolButton>
 
 #include "StdFormRules.h"
 #include "TFKolonD.h"
@@ -284,6 +285,15 @@ void TFStdAdo::buildPopupMenu()
     PupM->addSeparator()->setObjectName(u"Nyt1"_s);
     item("YetkiTanmlar1", u"Yetki Tanımları"_s, [this] { YetkiTanmlar1Click(); });
     item("RaporTasarm1", u"Rapor Tasarımı"_s, [this] { RaporTasarm1Click(); });
+}
+
+void TFStdAdo::enableReportDesign()
+{
+    // Only while a designer over the list's SELECT is installed.
+    const bool on = bool(ListFormatHosts::recordReports().design);
+    if (auto *a = PupM->findChild<QAction *>(u"RaporTasarm1"_s))
+        a->setEnabled(on);
+    RapImg->setEnabled(on);
 }
 
 QList<QAction *> TFStdAdo::popupItems() const

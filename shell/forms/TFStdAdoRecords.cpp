@@ -241,9 +241,7 @@ void TFStdAdo::BtnPostClick()
 
 void TFStdAdo::closeForm(int result)
 {
-    done(result);
-    if (!isModal())
-        close();
+    StdFormRules::CloseForm(*this, result);
 }
 
 void TFStdAdo::closeEvent(QCloseEvent *event)
@@ -253,22 +251,7 @@ void TFStdAdo::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
-    TDDSet *list = ListDataSet();
-    StdFormRules::PostBeforeClose(list);
-    if (list && !ListWasActive)
-        list->Close();
-    TFSDM::ShowStatusText(QString(), 0);
-    if (m_detail) {
-        try {
-            m_detail->Cancel();
-            m_detail->Close();
-        } catch (const DbError &e) {
-            FSDM->ShowError(e.message() + u" : Table Kapatılamıyor"_s);
-        }
-    }
-    SelectMode = false;
-    if (FSDM->FormsInTabs)
-        Forms::FormTabs().removeTab(objectName());
+    StdFormRules::ReleaseOnClose(*this, *this, ListDataSet(), !ListWasActive, m_detail);
     m_closing = false;
     m_shown = false;
     QDialog::closeEvent(event);
@@ -442,7 +425,6 @@ bool TFStdAdo::handleKey(QKeyEvent *key, QWidget *focus)
 {
     using StdFormRules::KeyBinding;
     const Qt::KeyboardModifiers none = Qt::NoModifier;
-    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     TDDSet *list = ListDataSet();
     const bool browsing = !list || !list->IsEditing();
     auto inFilterRow = [this](QWidget *w) {
@@ -455,133 +437,101 @@ bool TFStdAdo::handleKey(QKeyEvent *key, QWidget *focus)
         DBG->setCurrentIndex(DBG->model()->index(list->RecNo(), qMax(0, DBG->firstShownColumn())));
         return true;
     };
-    const QList<KeyBinding> bindings = {
-        {Qt::Key_Delete, Qt::ControlModifier, [](QWidget *) { return true; }},
-        {Qt::Key_F12, ctrlShift,
-         [](QWidget *) {
-             FSDM->RunCalculator();
-             return true;
-         }},
-        {Qt::Key_F11, ctrlShift,
-         [](QWidget *) {
-             FSDM->OpenForm(u"TFTelefon"_s, 0, true);
-             return true;
-         }},
-        {Qt::Key_Escape, none,
-         [this, browsing](QWidget *) {
-             if (!browsing)
-                 return false;
-             if (CurrentPage() == 0 || StartMode != 0)
-                 closeForm(QDialog::Rejected);
-             else
-                 ShowPage(0);
-             return true;
-         }},
-        // The search box: Enter searches, the arrows move the list.
-        {Qt::Key_Return, none,
-         [this](QWidget *w) {
-             if (w != EAra || EAra->text().isEmpty())
-                 return false;
-             Bul();
-             return true;
-         }},
-        {Qt::Key_End, none, [&](QWidget *w) { return (w == EAra || w == DBG) && moveList(true); }},
-        {Qt::Key_Home, none,
-         [&](QWidget *w) { return (w == EAra || w == DBG) && moveList(false); }},
-        {Qt::Key_Up, none,
-         [list](QWidget *w) {
-             if (!list || w->objectName() != "EAra"_L1)
-                 return false;
-             list->Prior();
-             return true;
-         }},
-        {Qt::Key_Down, none,
-         [list](QWidget *w) {
-             if (!list || w->objectName() != "EAra"_L1)
-                 return false;
-             list->Next();
-             return true;
-         }},
-        // A date in the filter row steps by a day; an empty one becomes today.
-        {0, none,
-         [&](QWidget *w) {
-             if ((key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) || !inFilterRow(w))
-                 return false;
-             const int column = DBG->columnOfField(DateFieldName);
-             if (!DateFilterActive || column < 0 || DBG->filterEditor(column) != w)
-                 return false;
-             auto *edit = static_cast<QLineEdit *>(w);
-             QDate day = WorkstationLocale::parseDate(edit->text());
-             day = !day.isValid() ? QDate::currentDate()
-                                  : day.addDays(key->key() == Qt::Key_Up ? -1 : 1);
-             edit->setText(WorkstationLocale::dateText(day));
-             return true;
-         }},
-        // Enter in the filter row lists.
-        {Qt::Key_Return, none,
-         [&](QWidget *w) {
-             if (!inFilterRow(w))
-                 return false;
-             DBG->applyFilterRow();
-             RequeryList();
-             return true;
-         }},
-        {Qt::Key_Insert, Qt::ControlModifier,
-         [this, list](QWidget *) {
-             static const QStringList own = {u"FAdisyon"_s, u"FMuhFisi"_s, u"FStokFis"_s,
-                                             u"FFaturaT"_s, u"FSiparis"_s, u"FUretimTalep"_s};
-             if (CurrentPage() != 1 || !list || !list->Active() ||
-                 own.contains(objectName(), Qt::CaseInsensitive))
-                 return false;
-             if (!list->IsEditing())
-                 list->Edit();
-             list->Post();
-             list->Append();
-             return true;
-         }},
-        // Delete in a lookup combo clears its value.
-        {Qt::Key_Delete, none,
-         [](QWidget *w) {
-             auto *combo = qobject_cast<QComboBox *>(w);
-             if (!combo || combo->currentIndex() < 0)
-                 return false;
-             combo->setCurrentIndex(-1);
-             return true;
-         }},
-        {0, none,
-         [&](QWidget *w) {
-             auto *combo = qobject_cast<QComboBox *>(w);
-             if (!combo || (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) ||
-                 combo->view()->isVisible())
-                 return false;
-             combo->showPopup();
-             return true;
-         }},
-        // Enter on the select button of a picker picks.
-        {Qt::Key_Return, none,
-         [this](QWidget *w) {
-             if (!SelectMode || CurrentPage() != 0 || w != SelectRec)
-                 return false;
-             SelectMode = false;
-             closeForm(QDialog::Accepted);
-             return true;
-         }},
-        // Enter moves from field to field, except in grids, memos and the list's bottom bar.
-        {Qt::Key_Return, none,
-         [this](QWidget *w) {
-             if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
-                 qobject_cast<QPushButton *>(w) || GBALt->isAncestorOf(w))
-                 return false;
-             for (QWidget *up = w; up; up = up->parentWidget())
-                 if (qobject_cast<GridView *>(up)) {
-                     if (CurrentPage() == 0)
-                         RecordNoShow();
+    StdFormRules::CommonKeys common;
+    common.browsing = browsing;
+    common.escCloses = CurrentPage() == 0 || StartMode != 0;
+    common.onRecordPage = CurrentPage() == 1;
+    common.formName = objectName();
+    common.list = list;
+    common.close = [this] { closeForm(QDialog::Rejected); };
+    common.showList = [this] { ShowPage(0); };
+    const QList<KeyBinding> bindings =
+        StdFormRules::CommonKeyBindings(common) +
+        QList<KeyBinding>{
+            // The search box: Enter searches, the arrows move the list.
+            {Qt::Key_Return, none,
+             [this](QWidget *w) {
+                 if (w != EAra || EAra->text().isEmpty())
                      return false;
-                 }
-             focusNextChild();
-             return true;
-         }},
-    };
+                 Bul();
+                 return true;
+             }},
+            {Qt::Key_End, none,
+             [&](QWidget *w) { return (w == EAra || w == DBG) && moveList(true); }},
+            {Qt::Key_Home, none,
+             [&](QWidget *w) { return (w == EAra || w == DBG) && moveList(false); }},
+            {Qt::Key_Up, none,
+             [list](QWidget *w) {
+                 if (!list || w->objectName() != "EAra"_L1)
+                     return false;
+                 list->Prior();
+                 return true;
+             }},
+            {Qt::Key_Down, none,
+             [list](QWidget *w) {
+                 if (!list || w->objectName() != "EAra"_L1)
+                     return false;
+                 list->Next();
+                 return true;
+             }},
+            // A date in the filter row steps by a day; an empty one becomes today.
+            {0, none,
+             [&](QWidget *w) {
+                 if ((key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) || !inFilterRow(w))
+                     return false;
+                 const int column = DBG->columnOfField(DateFieldName);
+                 if (!DateFilterActive || column < 0 || DBG->filterEditor(column) != w)
+                     return false;
+                 auto *edit = static_cast<QLineEdit *>(w);
+                 QDate day = WorkstationLocale::parseDate(edit->text());
+                 day = !day.isValid() ? QDate::currentDate()
+                                      : day.addDays(key->key() == Qt::Key_Up ? -1 : 1);
+                 edit->setText(WorkstationLocale::dateText(day));
+                 return true;
+             }},
+            // Enter in the filter row lists.
+            {Qt::Key_Return, none,
+             [&](QWidget *w) {
+                 if (!inFilterRow(w))
+                     return false;
+                 DBG->applyFilterRow();
+                 RequeryList();
+                 return true;
+             }},
+            // Delete in a lookup combo clears its value.
+            {Qt::Key_Delete, none,
+             [](QWidget *w) {
+                 auto *combo = qobject_cast<QComboBox *>(w);
+                 if (!combo || combo->currentIndex() < 0)
+                     return false;
+                 combo->setCurrentIndex(-1);
+                 return true;
+             }},
+            // Enter on the select button of a picker picks.
+            {Qt::Key_Return, none,
+             [this](QWidget *w) {
+                 if (!SelectMode || CurrentPage() != 0 || w != SelectRec)
+                     return false;
+                 SelectMode = false;
+                 closeForm(QDialog::Accepted);
+                 return true;
+             }},
+            // Enter moves from field to field, except in grids, memos and the list's bottom bar.
+            {Qt::Key_Return, none,
+             [this](QWidget *w) {
+                 if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
+                     qobject_cast<QPushButton *>(w) || GBALt->isAncestorOf(w))
+                     return false;
+                 for (QWidget *up = w; up; up = up->parentWidget())
+                     if (qobject_cast<GridView *>(up)) {
+                         if (CurrentPage() == 0)
+                             RecordNoShow();
+                         return false;
+                     }
+                 focusNextChild();
+                 return true;
+             }},
+        };
     QKeyEvent same(key->type(), key->key() == Qt::Key_Enter ? int(Qt::Key_Return) : key->key(),
                    key->modifiers() & ~Qt::KeypadModifier, key->text());
     return StdFormRules::RunKeyBindings(bindings, same, focus);

@@ -428,28 +428,8 @@ void TFStdDev::connectActions()
 
 void TFStdDev::bindGrid(GridView *grid, TDDSet *dataset)
 {
-    if (!grid)
-        return;
-    delete m_models.take(grid);
-    if (!dataset) {
-        grid->setModel(nullptr);
-        return;
-    }
-    auto *model = new TDDSetModel(dataset, grid);
-    m_models.insert(grid, model);
-    grid->setModel(model);
-    if (grid != DBG) {
-        // Enter after the last line of a typed-into lines or detail grid adds a line.
-        grid->setNewLineHandler([grid, dataset = QPointer<TDDSet>(dataset)] {
-            if (!dataset || !dataset->Active() ||
-                grid->editTriggers() == QAbstractItemView::NoEditTriggers)
-                return false;
-            dataset->Append();
-            grid->setCurrentIndex(
-                grid->model()->index(dataset->RecNo(), qMax(0, grid->firstShownColumn())));
-            return true;
-        });
-    }
+    // Enter after the last line of a typed-into lines or detail grid adds a line.
+    StdFormRules::BindGrid(grid, dataset, grid != DBG);
 }
 
 TDDSet *TFStdDev::ListDataSet() const
@@ -465,14 +445,7 @@ void TFStdDev::SetListDataSet(TDDSet *dataset)
     bindGrid(DBG, dataset);
     if (dataset) {
         connect(dataset, &TDDSet::stateChanged, this, &TFStdDev::onListStateChanged);
-        // The count under the list follows records added and deleted.
-        for (auto signal : {&TDDSet::rowInserted, &TDDSet::rowRemoved})
-            connect(dataset, signal, this, [this] {
-                try {
-                    RecordNoShow();
-                } catch (const DbError &) { // the count stays as it was; the next listing shows it
-                }
-            });
+        StdFormRules::FollowCount(this, dataset, [this] { RecordNoShow(); });
     }
 }
 

@@ -216,7 +216,6 @@ private:
     QPointer<TDDSet> m_list;
     QPointer<TDDSet> m_lines;
     QPointer<TDDSet> m_detail;
-    QHash<GridView *, TDDSetModel *> m_models;
     bool m_created = false;
     bool m_closing = false;
     FilterCriteria m_lastCriteria;

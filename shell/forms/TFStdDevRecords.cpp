@@ -40,14 +40,6 @@ bool readOnly(const TDDSet *ds)
     return !ds || ds->eAllowedUpdateKinds == TUpdateKinds();
 }
 
-// The forms whose Ctrl+Ins is their own.
-bool ownsCtrlIns(const QString &name)
-{
-    static const QStringList names = {u"FAdisyon"_s, u"FMuhFisi"_s, u"FStokFis"_s,
-                                      u"FFaturaT"_s, u"FSiparis"_s, u"FUretimTalep"_s};
-    return names.contains(name, Qt::CaseInsensitive);
-}
-
 // The tool bar's buttons take no focus, so their captions' letters are the keyboard's way to
 // them: Alt and the marked letter presses the first enabled button that carries it
 // (Alt+Y Yenile, Alt+S Sil, Alt+K Kaydet on a record page, Kapat on the list). Captions
@@ -375,9 +367,7 @@ void TFStdDev::BtnPostClick()
 
 void TFStdDev::closeForm(int result)
 {
-    done(result);
-    if (!isModal())
-        close();
+    StdFormRules::CloseForm(*this, result);
 }
 
 void TFStdDev::closeEvent(QCloseEvent *event)
@@ -387,18 +377,7 @@ void TFStdDev::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
-    TDDSet *list = ListDataSet();
-    StdFormRules::PostBeforeClose(list);
-    if (list)
-        list->Close();
-    TFSDM::ShowStatusText(QString(), 0);
-    if (m_detail) {
-        m_detail->Cancel();
-        m_detail->Close();
-    }
-    SelectMode = false;
-    if (FSDM->FormsInTabs)
-        Forms::FormTabs().removeTab(objectName());
+    StdFormRules::ReleaseOnClose(*this, *this, ListDataSet(), true, m_detail);
     m_closing = false;
     QDialog::closeEvent(event);
 }
@@ -554,59 +533,12 @@ bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
 
 bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
 {
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    const int k = key->key();
+    using StdFormRules::KeyBinding;
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
     TDDSet *list = ListDataSet();
     const bool browsing = !list || !list->IsEditing();
-    auto *widget = qobject_cast<QWidget *>(watched);
 
-    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_F12) {
-        FSDM->RunCalculator();
-        return true;
-    }
-    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_F11) {
-        FSDM->OpenForm(u"TFTelefon"_s, 0, true);
-        return true;
-    }
-    if (k == Qt::Key_Escape && mods == Qt::NoModifier) {
-        if (!browsing)
-            return false;
-        if (CurrentPage() == 0 || StartMode != 0)
-            closeForm(0);
-        else
-            showPage(0);
-        return true;
-    }
-    if (CurrentPage() == 0 && mods == Qt::NoModifier && (k == Qt::Key_End || k == Qt::Key_Home) &&
-        qobject_cast<GridView *>(widget) == DBG && list && list->Active()) {
-        if (k == Qt::Key_End)
-            list->Last();
-        else
-            list->First();
-        DBG->setCurrentIndex(
-            DBG->model()->index(list->RecNo(), qMax(0, DBG->currentIndex().column())));
-        return true;
-    }
-    if (mods == Qt::ControlModifier && k == Qt::Key_Delete)
-        return true;
-    if (mods == Qt::AltModifier) {
-        // Nothing is saved from the list page: there the letter belongs to the next button (Kapat).
-        const QList<QAction *> passed =
-            CurrentPage() == 0 ? QList<QAction *>{AKaydet, AKaydetYazdir} : QList<QAction *>{};
-        if (QAction *a = toolBarActionOf(StdTB, key, passed)) {
-            a->trigger();
-            return true;
-        }
-    }
-    if (mods == Qt::ControlModifier && k == Qt::Key_Insert && CurrentPage() == 1 &&
-        !ownsCtrlIns(objectName()) && list && list->Active()) {
-        if (!list->IsEditing())
-            list->Edit();
-        list->Post();
-        list->Append();
-        return true;
-    }
-    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && mods == Qt::NoModifier) {
+    auto enter = [this](QWidget *widget) {
         if (qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QTextEdit *>(widget))
             return false;
         // The grid itself, or a cell editor on its viewport (not a filter cell of its header).
@@ -654,13 +586,45 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
                 break;
         }
         return true;
-    }
-    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
-        if ((k == Qt::Key_Up || k == Qt::Key_Down) && mods == Qt::NoModifier &&
-            !combo->view()->isVisible()) {
-            combo->showPopup();
+    };
+    auto moveList = [this, list](bool last) {
+        return [this, list, last](QWidget *widget) {
+            if (CurrentPage() != 0 || qobject_cast<GridView *>(widget) != DBG || !list ||
+                !list->Active())
+                return false;
+            last ? list->Last() : list->First();
+            DBG->setCurrentIndex(
+                DBG->model()->index(list->RecNo(), qMax(0, DBG->currentIndex().column())));
             return true;
-        }
-    }
-    return false;
+        };
+    };
+
+    StdFormRules::CommonKeys common;
+    common.browsing = browsing;
+    common.escCloses = CurrentPage() == 0 || StartMode != 0;
+    common.onRecordPage = CurrentPage() == 1;
+    common.formName = objectName();
+    common.list = list;
+    common.close = [this] { closeForm(0); };
+    common.showList = [this] { showPage(0); };
+    const QList<KeyBinding> bindings =
+        StdFormRules::CommonKeyBindings(common) +
+        QList<KeyBinding>{
+            {Qt::Key_End, none, moveList(true)},
+            {Qt::Key_Home, none, moveList(false)},
+            // Nothing is saved from the list page: there the letter belongs to the next button (Kapat).
+            {0, Qt::AltModifier,
+             [this, key](QWidget *) {
+                 const QList<QAction *> passed = CurrentPage() == 0
+                                                     ? QList<QAction *>{AKaydet, AKaydetYazdir}
+                                                     : QList<QAction *>{};
+                 QAction *a = toolBarActionOf(StdTB, key, passed);
+                 if (a)
+                     a->trigger();
+                 return a != nullptr;
+             }},
+            {Qt::Key_Return, none, enter},
+            {Qt::Key_Enter, none, enter},
+        };
+    return StdFormRules::RunKeyBindings(bindings, *key, qobject_cast<QWidget *>(watched));
 }

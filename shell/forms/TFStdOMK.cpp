@@ -41,9 +41,9 @@ bool currencyWindowOpen()
     return false;
 }
 
-double sumOf(const QString &statement)
+double sumOf(const QString &statement, const QVariantList &binds)
 {
-    QSqlQuery q = FSDM->DB.exec(statement);
+    QSqlQuery q = FSDM->DB.exec(statement, binds);
     return q.next() ? q.value(0).toDouble() : 0.0; // no rows, or a NULL sum: 0
 }
 
@@ -226,20 +226,22 @@ void TFStdOMK::DetayGoster()
     FSDM->UserBranchFilter = branch;
     const QString from = FSDM->DateSqlLiteral(DTPBas->date());
     const QString to = FSDM->DateSqlLiteral(DTPSon->date());
-    // Ids are whole numbers: written as a number, never as typed text.
-    const QString id = QString::number(list->FieldByName(u"CARIID"_s).Value().toLongLong());
+    // The card's id goes to the engine bound: the detail's parameter follows the list.
+    const QVariant id = list->FieldByName(u"CARIID"_s).Value();
     if (detail) {
-        detail->eFilter = u"TARIH BETWEEN "_s + from + u" AND "_s + to + u" AND CARIID="_s + id +
-                          u" AND "_s + branch;
+        detail->LinkParam(u"CARIID"_s, list);
+        detail->eFilter =
+            u"TARIH BETWEEN "_s + from + u" AND "_s + to + u" AND CARIID=:CARIID  AND "_s + branch;
         try {
             detail->Open();
         } catch (const DbError &) { // a failing detail query leaves the list closed
         }
     }
     auto sum = [&](const char *debit, const char *credit, const QString &date) {
-        return sumOf(u"SELECT SUM(%1)-SUM(%2) FROM CARIISLEM WHERE CARIID="_s.arg(
+        return sumOf(u"SELECT SUM(%1)-SUM(%2) FROM CARIISLEM WHERE CARIID=?"_s.arg(
                          QLatin1String(debit), QLatin1String(credit)) +
-                     id + date + u" AND "_s + branch);
+                         date + u" AND "_s + branch,
+                     {id});
     };
     if (!list->IsEditing())
         list->Edit();

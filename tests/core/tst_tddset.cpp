@@ -51,6 +51,8 @@ private slots:
     void expressionColumnTypedByItsFirstValue();
     void cachedChangesGoInTheirOrder_data() { TestDb::addEngineRows(); }
     void cachedChangesGoInTheirOrder();
+    void boundParameters_data() { TestDb::addEngineRows(); }
+    void boundParameters();
 
 private:
     static void makeTable(TSarvonaDB &db, const QString &firstField, const QString &firstType);
@@ -682,6 +684,67 @@ void tst_TDDSet::cachedChangesGoInTheirOrder()
     QCOMPARE(rows, QStringList({"A=1.5", "B=0", "C=3", "D=0.0001", "NEW1=1"}));
     QCOMPARE(sdm.DB.scalar(u"SELECT KODU FROM TSTKART WHERE TSTKARTID=101"_s).toString(), u"D"_s);
     QVERIFY(!ds.UpdatesPending());
+}
+
+void tst_TDDSet::boundParameters()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    // A name that holds the marker's text, and one with a quote: neither is taken for SQL.
+    sdm.DB.exec(u"INSERT INTO TSTKART (TSTKARTID,KODU,ADI,CARIID) VALUES (1,'A',':CARIID',7)"_s);
+    sdm.DB.exec(u"INSERT INTO TSTKART (TSTKARTID,KODU,ADI,CARIID) VALUES (2,'B','O''Neil',7)"_s);
+    sdm.DB.exec(u"INSERT INTO TSTKART (TSTKARTID,KODU,ADI,CARIID) VALUES (3,'C','x',8)"_s);
+
+    // Binds, in order: the marker in quotes, a "::" cast and an unknown name stay text.
+    struct
+    {
+        const char *text;
+        const char *bound;
+        int binds;
+    } const cases[] = {
+        // clang-format off
+        {"CARIID=:CARIID", "CARIID=?", 1},
+        {"ADI<>':CARIID' AND CARIID=:cariid", "ADI<>':CARIID' AND CARIID=?", 1},
+        {"ADI<>'O''N:CARIID' AND CARIID=:CARIID", "ADI<>'O''N:CARIID' AND CARIID=?", 1},
+        {"CARIID=:CARIID OR TSTKARTID=:CARIID", "CARIID=? OR TSTKARTID=?", 2},
+        {"KODU=:KODU", "KODU=:KODU", 0},
+        {"CAST(CARIID AS TEXT)::CARIID", "CAST(CARIID AS TEXT)::CARIID", 0},
+        // clang-format on
+    };
+    TDDSet ds;
+    ds.SetParam(u"CARIID"_s, 7);
+    for (const auto &c : cases) {
+        QVariantList binds;
+        QCOMPARE(ds.BoundText(QString::fromLatin1(c.text), binds), QString::fromLatin1(c.bound));
+        QCOMPARE(binds.size(), c.binds);
+    }
+
+    // On the engine: the marker's text in the data is no parameter; the count is bound too.
+    ds.eTableName = u"TSTKART"_s;
+    ds.eOrder = u"TSTKARTID"_s;
+    ds.eFilter = u"CARIID=:CARIID AND ADI<>':CARIID'"_s;
+    ds.FetchBlock = 1;
+    ds.Open();
+    QVERIFY(ds.CommandText.contains(u"CARIID=:CARIID"_s));
+    QCOMPARE(ds.CountRows(), 1);
+    QCOMPARE(ds.FieldByName(u"KODU"_s).AsString(), u"B"_s);
+    ds.Close();
+
+    // A linked parameter follows the master's current record at each opening.
+    TDDSet master;
+    master.eTableName = u"TSTKART"_s;
+    master.eOrder = u"TSTKARTID"_s;
+    master.Open();
+    ds.LinkParam(u"CARIID"_s, &master);
+    ds.eFilter = u"CARIID=:CARIID"_s;
+    ds.Open();
+    QCOMPARE(ds.RecordCount(), 2);
+    ds.Close();
+    master.Last();
+    ds.Open();
+    QCOMPARE(ds.RecordCount(), 1);
+    QCOMPARE(ds.FieldByName(u"KODU"_s).AsString(), u"C"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_TDDSet)

@@ -270,6 +270,9 @@ private slots:
     void colorsFromVcl_data();
     void colorsFromVcl();
     void colorsArePainted();
+    void columnStylesArePainted();
+    void maskedColumnIsTypedThroughItsMask_data();
+    void maskedColumnIsTypedThroughItsMask();
     void scriptedRows();
 };
 
@@ -809,6 +812,101 @@ void TstGridView::colorsArePainted()
     const int beyond = h->viewport()->width() - 40; // right of the last column
     QCOMPARE(QColor(header.pixel(beyond, h->captionHeight() + h->filterRowHeight() / 2)),
              QColor(0xFF, 0xFF, 0xD2));
+}
+
+// A column's own background wins over the striped rows; its title takes its colour and
+// alignment.
+void TstGridView::columnStylesArePainted()
+{
+    Grid g(10);
+    for (int c = 0; c < 5; ++c)
+        g.view.setColumnWidth(c, 120);
+    GridColors colors;
+    colors.oddRow = colorFromVcl(VclColor::clWhite);
+    colors.evenRow = colorFromVcl(15395562);
+    colors.header = colorFromVcl(VclColor::clNavy);
+    colors.headerText = colorFromVcl(VclColor::clWhite);
+    g.view.setColors(colors);
+    GridColumnStyle cyan;
+    cyan.background = colorFromVcl(0xFFFF80);
+    g.view.setColumnStyle(u"kodu"_s, cyan);
+    GridColumnStyle title;
+    title.titleText = colorFromVcl(VclColor::clYellow);
+    title.titleAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    g.view.setColumnStyle(u"BAKIYE"_s, title);
+    QVERIFY(g.show());
+    g.view.selectionModel()->clearCurrentIndex();
+    g.view.clearSelection();
+
+    const QImage rows = g.view.viewport()->grab().toImage();
+    auto pixel = [&](int column, int row) {
+        return QColor(rows.pixel(g.view.columnViewportPosition(column) + 115,
+                                 g.view.rowViewportPosition(row) + g.view.rowHeight(row) / 2));
+    };
+    for (int row : {0, 1})
+        QCOMPARE(pixel(0, row), QColor(0x80, 0xFF, 0xFF));
+    QCOMPARE(pixel(1, 1), QColor(0xEA, 0xEA, 0xEA));
+
+    // The yellow caption stands in the right half of its section, the others are white.
+    GridHeader *h = g.view.gridHeader();
+    const QImage header = h->viewport()->grab().toImage();
+    auto yellowIn = [&](int column, int from, int to) {
+        int n = 0;
+        const int left = h->sectionViewportPosition(column);
+        for (int x = left + from; x < left + to; ++x)
+            for (int y = 0; y < h->captionHeight(); ++y) {
+                const QColor c(header.pixel(x, y));
+                n += c.red() > 180 && c.green() > 180 && c.blue() < 90;
+            }
+        return n;
+    };
+    QVERIFY(yellowIn(2, 60, 120) > 0);
+    QCOMPARE(yellowIn(2, 0, 50), 0);
+    QCOMPARE(yellowIn(1, 0, 120), 0);
+}
+
+void TstGridView::maskedColumnIsTypedThroughItsMask_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    // clang-format off
+    QTest::newRow("digits fill the day, month and year") << "05012026" << "05.01.2026";
+    QTest::newRow("a mask left blank is an empty cell") << "" << "";
+    // clang-format on
+}
+
+void TstGridView::maskedColumnIsTypedThroughItsMask()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    GridView view;
+    QStandardItemModel model(1, 2);
+    model.setHorizontalHeaderLabels({u"TARIH"_s, u"ADI"_s});
+    model.setData(model.index(0, 0), u"01.02.2020"_s);
+    view.setModel(&model);
+    view.setEditTriggers(QAbstractItemView::AllEditTriggers);
+    GridColumnStyle date;
+    date.inputMask = u"00.00.0000;_"_s;
+    view.setColumnStyle(u"TARIH"_s, date);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.setCurrentIndex(model.index(0, 0));
+    QTest::keyClick(&view, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->inputMask(), u"00.00.0000;_"_s);
+    QCOMPARE(editor->text(), u"01.02.2020"_s);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(model.data(model.index(0, 0)).toString(), stored);
+    // The other column keeps the ordinary editor.
+    view.setCurrentIndex(model.index(0, 1));
+    QTest::keyClick(&view, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor && editor->inputMask().isEmpty());
 }
 
 void TstGridView::scriptedRows()

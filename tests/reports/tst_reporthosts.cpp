@@ -1,9 +1,12 @@
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 #include "../core/GoldenFile.h"
 #include "MainHooks.h"
@@ -13,10 +16,12 @@
 #include "TFRaporSec.h"
 #include "TestDb.h"
 #include "forms/FormShowing.h"
+#include "forms/TFStdAdo.h"
 #include "fs/ProgramFolder.h"
 #include "report/PainterRenderer.h"
 #include "report/PreparedReport.h"
 #include "report/ReportXml.h"
+#include "text/IniFile.h"
 #include "textreport/TPrnComboBox.h"
 #include "textreport/TextReportEngine.h"
 #include "textreport/TextReportWindows.h"
@@ -94,6 +99,18 @@ QString file(const QString &path)
     return uR"({"file":"%1"})"_s.arg(path);
 }
 
+// A list form over RPTEST that prints its records.
+class TFKayit : public TFStdAdo
+{
+public:
+    TFKayit() : TFStdAdo(nullptr, u"FKAYIT"_s)
+    {
+        setWindowTitle(u"Kayıtlar"_s);
+        tDBG->eTableName = u"RPTEST"_s;
+        tDBG->eOrder = u"KODU"_s;
+    }
+};
+
 } // namespace
 
 class tst_ReportHosts : public QObject
@@ -115,6 +132,8 @@ private slots:
     void olderDesignConverted();
 
     void reportChoicePrints();
+    void recordPrintOfAListForm_data();
+    void recordPrintOfAListForm();
 };
 
 void tst_ReportHosts::initTestCase()
@@ -303,6 +322,53 @@ void tst_ReportHosts::reportChoicePrints()
              u"Muhasebe"_s);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{u"Liste.fr3"_s});
     ReportPrinters::install(nullptr);
+}
+
+void tst_ReportHosts::recordPrintOfAListForm_data()
+{
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<bool>("olderDesign"); // FRF\KAYIT2.FRF exists
+    QTest::addColumn<bool>("madeDesign");  // FR3\KAYIT2.FR3 was made for the designer
+    // clang-format off
+    QTest::newRow("given up") << QStringList{window("FRPFSec", "BtnVazgec")} << false << false;
+    QTest::newRow("chosen, no design yet") << QStringList{window("FRPFSec", "BtnPost"), window("FRaporDizayn", "BtnKapat")} << false << true;
+    QTest::newRow("chosen, older design") << QStringList{window("FRPFSec", "BtnPost"), window("FRaporPrev", "frSpeedButton11")} << true << false;
+    // clang-format on
+}
+
+// Two reports in the layout file: "Formu Seçiniz" chooses, and the chosen key's report is
+// printed through the designed-report host, the older design first.
+void tst_ReportHosts::recordPrintOfAListForm()
+{
+    QFETCH(QStringList, replies);
+    QFETCH(bool, olderDesign);
+    QFETCH(bool, madeDesign);
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    fillTable(sdm, 3);
+    QString why;
+    if (olderDesign) {
+        ReportDocument older = ReportDocument::blank();
+        older.generation = u"2.5"_s;
+        QDir().mkpath(co.path(u"FRF"_s));
+        QVERIFY2(ReportXml::save(older, co.path(u"FRF/KAYIT2.FRF"_s), &why), qPrintable(why));
+    }
+    TFKayit form;
+    form.show();
+    // No designer over the list's SELECT is installed: its items stay disabled.
+    QVERIFY(!form.PupM->findChild<QAction *>(u"RaporTasarm1"_s)->isEnabled());
+    QVERIFY(!form.RapImg->isEnabled());
+    IniFile ini(form.LayoutFileName());
+    QVERIFY(ini.load());
+    ini.setValue(u"Raporlar"_s, u"Fatura Formu"_s, u"KAYIT2"_s);
+    ini.setValue(u"Raporlar"_s, u"Kayıt Formu"_s, u"KAYIT1"_s);
+    QVERIFY(ini.save());
+    co.reply(replies);
+    form.PrintRecClick();
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(QFileInfo::exists(co.path(u"FR3/KAYIT2.FR3"_s)), madeDesign);
+    QVERIFY(!QFileInfo::exists(co.path(u"FR3/KAYIT1.FR3"_s)));
+    QVERIFY(!QFileInfo::exists(co.path(u"Tsr/KAYIT2.Rpf"_s)));
 }
 
 QTEST_MAIN(tst_ReportHosts)

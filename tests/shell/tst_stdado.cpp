@@ -17,6 +17,7 @@
 #include "TestDb.h"
 #include "UserInput.h"
 #include "db/Schema.h"
+#include "dbcontrols/TDBEdit.h"
 #include "forms/TFStdAdo.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
@@ -43,6 +44,23 @@ public:
     }
 };
 
+// A card page with one data-aware editor, for the keyboard.
+class TFAdoYol : public TFStdAdo
+{
+public:
+    TDBEdit *EAdi;
+    TFAdoYol() : TFStdAdo(nullptr, u"FAdoKartlar"_s)
+    {
+        setWindowTitle(u"Ado Kartları"_s);
+        tDBG->eTableName = u"TSTCARI"_s;
+        tDBG->eOrder = u"KODID"_s;
+        EAdi = new TDBEdit(Panel3);
+        EAdi->setObjectName(u"EAdi"_s);
+        EAdi->bind(tDBG, u"ADI"_s);
+        static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, EAdi);
+    }
+};
+
 void fill(TSarvonaDB &db, int rows)
 {
     DbTransaction tx(db);
@@ -58,6 +76,16 @@ void fill(TSarvonaDB &db, int rows)
 QString layoutPath(const TestCompany &)
 {
     return ProgramFolder::resolve(u"Tnm\\FAdoKart.tnm"_s);
+}
+
+// A layout file naming these list columns, each 90 wide.
+bool writeColumns(const TestCompany &co, std::initializer_list<const char *> fields)
+{
+    QDir().mkpath(co.path(u"Tnm"_s));
+    IniFile ini(layoutPath(co));
+    for (const char *f : fields)
+        ini.setValue(u"Alanlar"_s, QLatin1String(f), QLatin1String(f) + u",90"_s);
+    return ini.save();
 }
 
 } // namespace
@@ -79,6 +107,9 @@ private slots:
     void rightsOfActionsAndMenu();
     void formLog();
     void keys();
+    void keyboardRoad_data() { TestDb::addEngineRows(); }
+    void keyboardRoad();
+    void columnStylesOfTheLayout();
     void templatesAndColumnChoice();
 };
 
@@ -93,6 +124,7 @@ void tst_StdAdo::initTestCase()
                    .integer(u"BAKIYE"_s)
                    .text(u"SEHIR"_s, 20)
                    .date(u"TARIH"_s)
+                   .dateTime(u"GIRISSAAT"_s)
                    .text(u"OTOID_X"_s, 10)
                    .text(u"SIFRESI"_s, 10)
                    .key({u"KODID"_s}));
@@ -452,6 +484,78 @@ void tst_StdAdo::keys()
     // Esc on the list page closes the window.
     UserInput::type(&form, u"{Esc}"_s);
     QVERIFY(!form.isVisible());
+}
+
+// The list filtered by typing, a record opened, changed and saved, another deleted, all by
+// keyboard and mouse on the shown window.
+void tst_StdAdo::keyboardRoad()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    fill(sdm.DB, 20);
+    QVERIFY(writeColumns(co, {"KODID", "KODU", "ADI"}));
+    TFAdoYol form;
+    QVERIFY(UserInput::showActive(&form));
+    const int adi = form.DBG->columnOfField(u"ADI"_s);
+    UserInput::click(form.DBG->filterEditor(adi));
+    UserInput::type(&form, u"ad 1{Enter}"_s);
+    QCOMPARE(form.tDBG->RecordCount(), 11);
+
+    // The second row ("Ad 10") by the mouse, its record page by Alt+Y.
+    UserInput::clickCell(form.DBG, form.DBG->model()->index(1, adi));
+    UserInput::type(&form, u"{Alt+Y}"_s);
+    QCOMPARE(form.CurrentPage(), 1);
+    QCOMPARE(form.EAdi->text(), u"Ad 10"_s);
+    UserInput::click(form.EAdi);
+    UserInput::type(&form, u"{Ctrl+A}Yeni Ad{Alt+K}"_s);
+    QCOMPARE(form.CurrentPage(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM TSTCARI WHERE KODID=10"_s).toString(), u"Yeni Ad"_s);
+
+    // The first row deleted by Alt+S after the question.
+    UserInput::clickCell(form.DBG, form.DBG->model()->index(0, adi));
+    co.reply({uR"({"box":"yes","expect":"1 Adet Seçili Kayıt Silinecektir"})"_s});
+    UserInput::type(&form, u"{Alt+S}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTCARI WHERE KODID=1"_s).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTCARI"_s).toInt(), 19);
+    UserInput::type(&form, u"{Esc}"_s);
+    QVERIFY(!form.isVisible());
+}
+
+// The columns of the layout file take their look from their fields: a calculated column is
+// painted light cyan, a date is typed through a mask, a time of day is not.
+void tst_StdAdo::columnStylesOfTheLayout()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    fill(sdm.DB, 3);
+    QVERIFY(writeColumns(co, {"KODU", "HESAP", "TARIH", "GIRISSAAT", "BAKIYE"}));
+    TFAdoKart form;
+    form.tDBG->AddField(u"HESAP"_s, ColumnType::Float, FieldKind::Calculated);
+    form.tDBG->OnCalcFields = [](TDDSet &ds) {
+        ds.FieldByName(u"HESAP"_s).SetValue(ds.FieldByName(u"BAKIYE"_s).AsFloat() * 2);
+    };
+    form.resize(900, 500);
+    QVERIFY(UserInput::showActive(&form));
+    GridView *g = form.DBG;
+    g->clearSelection();
+    g->selectionModel()->clearCurrentIndex();
+    const QImage cells = g->viewport()->grab().toImage();
+    auto pixel = [&](const char *field) {
+        const int c = g->columnOfField(QLatin1String(field));
+        return QColor(cells.pixel(g->columnViewportPosition(c) + g->columnWidth(c) - 4,
+                                  g->rowViewportPosition(0) + g->rowHeight(0) / 2));
+    };
+    QCOMPARE(pixel("HESAP"), QColor(0x80, 0xFF, 0xFF));
+    QCOMPARE(pixel("KODU"), QColor(0xFF, 0xFF, 0xFF));
+    QCOMPARE(form.tDBG->FieldByName(u"GIRISSAAT"_s).DataType, ColumnType::DateTime);
+    QVERIFY(!g->columnStyle(u"TARIH"_s).inputMask.isEmpty());
+    QVERIFY(g->columnStyle(u"GIRISSAAT"_s).inputMask.isEmpty());
+    // The list's titles stay white; numbers have theirs on the right.
+    QVERIFY(!g->columnStyle(u"HESAP"_s).titleText.isValid());
+    QCOMPARE(g->columnStyle(u"BAKIYE"_s).titleAlignment, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void tst_StdAdo::templatesAndColumnChoice()

@@ -205,6 +205,15 @@ void tst_StdOMK::balances()
     for (int i = 0; i < 4; ++i)
         got << QString::number(q.value(i).toDouble());
     QCOMPARE(got.join(QLatin1Char(' ')), balances);
+    // The card's id is sent bound, and the movements follow the list's record.
+    QVERIFY(form.tHareket->CommandText.contains(u"CARIID=:CARIID"_s));
+    QVERIFY(!form.tHareket->CommandText.contains(u"CARIID=%1"_s.arg(card)));
+    form.tDBG->MoveTo(2 - card);
+    form.tHareket->Requery();
+    QCOMPARE(form.tHareket->RecordCount(), card == 1 ? 0 : 2);
+    form.tDBG->MoveTo(card - 1);
+    form.tHareket->Requery();
+    QCOMPARE(form.tHareket->RecordCount(), movements);
     const bool inCurrency = balances.section(QLatin1Char(' '), 2) != "0 0"_L1;
     QCOMPARE(form.DDOVIZ->isVisibleTo(&form), inCurrency);
     QCOMPARE(sdm.UserBranchFilter, form.BranchCondition());
