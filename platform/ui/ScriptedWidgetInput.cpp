@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -248,6 +249,22 @@ QString setControl(QWidget *control, const QJsonValue &value)
         if (number < spin->minimum() || number > spin->maximum())
             return u"the number is out of range"_s;
         spin->setValue(number);
+        return QString();
+    }
+    if (auto *list = qobject_cast<QListWidget *>(control)) {
+        // A check list: exactly the items named are ticked.
+        if (!value.isArray())
+            return u"a check list takes a list of item texts"_s;
+        QStringList names;
+        for (const QJsonValue &v : value.toArray())
+            names << v.toString();
+        for (const QString &name : names)
+            if (list->findItems(name, Qt::MatchExactly).isEmpty())
+                return u"the list has no item %1"_s.arg(name);
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->flags() & Qt::ItemIsUserCheckable)
+                list->item(i)->setCheckState(names.contains(list->item(i)->text()) ? Qt::Checked
+                                                                                   : Qt::Unchecked);
         return QString();
     }
     if (auto *view = qobject_cast<QAbstractItemView *>(control)) {

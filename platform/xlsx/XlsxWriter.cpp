@@ -26,9 +26,15 @@ uint8_t borderOf(XlsxWriter::Border border)
 
 } // namespace
 
-XlsxWriter::XlsxWriter(const QString &path)
+XlsxWriter::XlsxWriter(const QString &path) : XlsxWriter(path, Options()) {}
+
+XlsxWriter::XlsxWriter(const QString &path, const Options &options)
 {
-    m_book = workbook_new(path.toUtf8().constData());
+    lxw_workbook_options lxw = {};
+    lxw.constant_memory = options.constantMemory ? LXW_TRUE : LXW_FALSE;
+    m_tempFolder = options.tempFolder.toUtf8();
+    lxw.tmpdir = m_tempFolder.isEmpty() ? nullptr : m_tempFolder.data();
+    m_book = workbook_new_opt(path.toUtf8().constData(), &lxw);
     if (!m_book)
         m_error = u"the workbook cannot be made"_s;
 }

@@ -10,9 +10,20 @@ struct lxw_format;
 // A new .xlsx workbook written through libxlsxwriter: sheets, cells, merged ranges, column
 // widths and a few cell styles. Rows and columns count from 0. Nothing is on disk until
 // close().
+//
+// In constant-memory mode each row goes to a temporary file as soon as a later row is
+// written, so a sheet of any length takes the memory of one row: rows must then be written
+// in order (a cell of a row already passed is dropped), and texts are stored in the cells
+// rather than in the shared-string table.
 class XlsxWriter
 {
 public:
+    struct Options
+    {
+        bool constantMemory = false;
+        QString tempFolder; // empty: the system's
+    };
+
     enum class Align { General, Left, Centre, Right };
     enum class Border { None, Thin, Double };
 
@@ -30,6 +41,7 @@ public:
     };
 
     explicit XlsxWriter(const QString &path);
+    XlsxWriter(const QString &path, const Options &options);
     ~XlsxWriter();
     XlsxWriter(const XlsxWriter &) = delete;
     XlsxWriter &operator=(const XlsxWriter &) = delete;
@@ -62,4 +74,5 @@ private:
     QVector<lxw_format *> m_formats;
     QStringList m_sheetNames;
     QString m_error;
+    QByteArray m_tempFolder; // kept while the workbook lives
 };

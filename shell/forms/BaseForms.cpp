@@ -1,5 +1,6 @@
 #include "BaseForms.h"
 
+#include "TFLCSecim.h"
 #include "TFStdAdo.h"
 #include "TFStdDev.h"
 #include "TFStdOMK.h"
@@ -12,4 +13,5 @@ void registerBaseForms()
     FormRegistry::instance().add(u"TFStdDev"_s, [] { return new TFStdDev; });
     FormRegistry::instance().add(u"TFStdAdo"_s, [] { return new TFStdAdo; });
     FormRegistry::instance().add(u"TFStdOMK"_s, [] { return new TFStdOMK; });
+    FormRegistry::instance().add(u"TFLCSecim"_s, [] { return new TFLCSecim; });
 }

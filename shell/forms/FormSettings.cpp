@@ -1,13 +1,20 @@
 #include "FormSettings.h"
 
 #include <QAbstractButton>
+#include <QEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "TFLCSecim.h"
 #include "TFSDM.h"
 #include "TFStdDev.h"
+#include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
+#include "ui/PromptService.h"
 #include "data/TDDSet.h"
 #include "grid/GridView.h"
 
@@ -34,6 +41,39 @@ void applyCaption(TFStdDev &form, const QString &name, const QString &caption)
     else if (auto *g = qobject_cast<QGroupBox *>(o))
         g->setTitle(caption);
 }
+
+// Sizes of the settings' columns: a longer text is refused, never cut.
+constexpr int kLabelsSize = 255;
+constexpr int kMandatorySize = 100;
+
+// Renames a label on its double-click; one filter per form serves all its labels.
+class LabelRenaming : public QObject
+{
+public:
+    explicit LabelRenaming(TFStdDev &form) : QObject(&form), m_form(form)
+    {
+        setObjectName(u"LabelRenaming"_s);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            if (auto *label = qobject_cast<QLabel *>(watched)) {
+                QPointer<QLabel> guard(label);
+                FSDM->RunShowingErrors([this, guard] {
+                    if (guard)
+                        RenameLabel(m_form, guard);
+                });
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    TFStdDev &m_form;
+};
 
 void setGridEditing(GridView *grid, bool on)
 {
@@ -124,11 +164,135 @@ void LoadFormSettings(TFStdDev &form)
         for (const QString &f : form.RequiredFields.split(QLatin1Char(','), Qt::SkipEmptyParts))
             list->RequiredFieldNames << f.trimmed().toUpper();
     }
+    InstallLabelRenaming(form);
 }
 
-void LoadDesignedControls(TFStdDev &form)
+void InstallLabelRenaming(TFStdDev &form)
 {
-    Q_UNUSED(form)
+    auto *filter = form.findChild<LabelRenaming *>(u"LabelRenaming"_s, Qt::FindDirectChildrenOnly);
+    if (!filter)
+        filter = new LabelRenaming(form);
+    for (QLabel *label : form.findChildren<QLabel *>()) {
+        label->removeEventFilter(filter);
+        label->installEventFilter(filter);
+    }
+}
+
+QString WithLabelCaption(const QString &labels, const QString &name, const QString &caption)
+{
+    QString result;
+    for (const QString &entry : labels.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = entry.indexOf(QLatin1Char('='));
+        if (eq <= 0 || entry.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            continue;
+        result += entry + QLatin1Char(';');
+    }
+    if (!caption.isEmpty())
+        result += name + QLatin1Char('=') + caption + QLatin1Char(';');
+    return result;
+}
+
+bool IsOneSelect(const QString &sql)
+{
+    const QString text = sql.trimmed();
+    if (!text.startsWith("SELECT"_L1, Qt::CaseInsensitive) || text.size() < 7 ||
+        !text.at(6).isSpace())
+        return false;
+    // A ";" outside quotes may only end the statement.
+    QChar quote;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char(';') && !text.mid(i + 1).trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return quote.isNull();
+}
+
+void RenameLabel(TFStdDev &form, QLabel *label)
+{
+    if (!label || !FSDM->CheckSystemPassword())
+        return;
+    const std::optional<QString> answer = PromptService::current().input(
+        TFSDM::ApplicationTitle(), u"Yeni Etiket"_s, label->text(), false);
+    if (!answer || answer->isEmpty())
+        return;
+    if (answer->contains(QLatin1Char(';')))
+        throw DbError(u"Etiket \";\" karakterini içeremez."_s);
+    TSarvonaDB &db = FSDM->DB;
+    const QString name = form.objectName();
+    QSqlQuery row = db.exec(u"SELECT * FROM FORMLAR WHERE FORMADI="_s + q(name));
+    if (!row.next()) {
+        label->setText(*answer);
+        return;
+    }
+    const QString labels =
+        WithLabelCaption(row.value(u"ETIKETLER"_s).toString(), label->objectName(), *answer);
+    if (labels.size() > kLabelsSize)
+        throw DbError(u"Formun etiketleri %1 karakteri geçemez; yeni etiket kaydedilmedi."_s.arg(
+            kLabelsSize));
+    db.exec(u"UPDATE FORMLAR SET ETIKETLER=? WHERE FORMADI=?"_s, {labels, name});
+    label->setText(*answer);
+}
+
+void ChooseMandatoryFields(TFStdDev &form)
+{
+    TDDSet *list = form.ListDataSet();
+    if (!list || !FSDM->CheckSystemPassword())
+        return;
+    QStringList fields;
+    for (int i = 0; i < list->FieldCount(); ++i)
+        fields << list->Fields(i).FieldName;
+    TFLCSecim chooser(&form);
+    QStringList ticked;
+    for (const QString &f : fields)
+        if (list->RequiredFieldNames.contains(f.toUpper()))
+            ticked << f;
+    chooser.SetItems(fields, ticked);
+    if (Forms::ExecForm(&chooser) != 1)
+        return;
+    QString value;
+    for (const QString &f : chooser.Ticked())
+        value += f + QLatin1Char(',');
+    if (value.size() > kMandatorySize)
+        throw DbError(u"Zorunlu alanların listesi %1 karakteri geçemez; seçim kaydedilmedi."_s.arg(
+            kMandatorySize));
+    FSDM->DB.exec(u"UPDATE FORMLAR SET ZORUNLUALAN=? WHERE FORMADI=?"_s,
+                  {value, form.objectName()});
+    form.RequiredFields = value;
+    list->RequiredFieldNames.clear();
+    for (const QString &f : chooser.Ticked())
+        list->RequiredFieldNames << f.toUpper();
+}
+
+void DeleteFormDesign(TFStdDev &form)
+{
+    if (!FSDM->CheckSystemPassword() ||
+        !FSDM->AskYesNo(u"Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?"_s))
+        return;
+    const QString name = q(form.objectName());
+    {
+        DbTransaction tx(FSDM->DB);
+        FSDM->DB.exec(u"DELETE FROM FORMDETAY WHERE FORMADI="_s + name);
+        FSDM->DB.exec(u"DELETE FROM FORMLAR WHERE FORMADI="_s + name);
+        tx.commit();
+    }
+    if (FSDM->AskYesNo(u"Kolon Tasarımları da Silinsin mi ?"_s)) {
+        QFile::remove(form.LayoutFile);
+        form.close();
+    }
+}
+
+void OpenFormSettingsList(TFStdDev &form)
+{
+    if (!FormRegistry::instance().contains(u"TFFormList"_s) || !FSDM->CheckSystemPassword())
+        return;
+    FSDM->OpenForm(u"TFFormList"_s, 1, true, u"FORMADI="_s + q(form.objectName()));
 }
 
 } // namespace FormSettings

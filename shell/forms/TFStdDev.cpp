@@ -73,6 +73,8 @@ TFStdDev::TFStdDev(QWidget *parent, const QString &componentName) : QDialog(pare
     setWindowFlags(windowFlags() | Qt::Window | Qt::WindowMinMaxButtonsHint);
     buildComponents();
     connectActions();
+    connectOutputActions();
+    connectSettingsActions();
     qApp->installEventFilter(this);
 }
 

@@ -13,6 +13,7 @@
 using namespace Qt::StringLiterals;
 
 class GridView;
+class FormDesignSession;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -177,6 +178,32 @@ public:
     // A delete refused by a foreign key, in the system's words; empty for other failures.
     static QString ReferenceConflictText(const DbError &error, const QString &table);
 
+    // --- output, exports and record history (StdFormOutput.cpp)
+    // The first 8 characters of the component name: the name of the form's templates.
+    QString Name8() const { return objectName().left(8); }
+    QString TemplatePath(const QString &fileName) const; // Tsr\<fileName>
+    void ReportClick();
+    void AListeleExecute();
+    // Writes the list of the grid being shown (every row its SELECT gives, the shown columns)
+    // to <caption>.<kind> in the program's folder; returns the file, empty when the page has
+    // no grid. The actions open the file a second later.
+    QString ExportShownList(int kind);
+    void ASvExcelExecute();
+    void ADexcelExecute();
+    void BtnDExcelClick();
+    void ACopyClipExecute();
+    // The filter of the record history of the current record of a dataset.
+    static QString RecordHistoryFilter(TDDSet &dataset);
+    void AKayitGecmisiExecute(bool listOnly);
+    void ARaporlamaExecute();
+    void AShowSQLExecute();
+    void ListektsnOtomaikDizaynEt1Click();
+    QMenu *PupM = nullptr;
+
+    // --- run-time design (StdFormDesign.cpp)
+    void AFormDizaynExecute();
+    FormDesignSession *DesignSession() const { return m_design; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -188,6 +215,10 @@ protected:
 
 private:
     void buildComponents();
+    void connectOutputActions();
+    void connectSettingsActions();
+    TDDSet *datasetOfGrid(GridView *grid) const;
+    FormDesignSession *m_design = nullptr;
     QAction *action(const char *name, const QString &caption, const QString &hint,
                     const QKeySequence &shortcut = {});
     void connectActions();

@@ -2,6 +2,8 @@
 // and sorting sent to the server, group tabs, the record count and the column layouts.
 #include "TFStdDev.h"
 
+#include "FormSettings.h"
+
 #include "StdFormRules.h"
 
 #include <QFile>
@@ -140,6 +142,10 @@ void TFStdDev::BuildGroupTabs()
         return;
     QStringList tabs;
     if (!TabSql.isEmpty()) {
+        if (!FormSettings::IsOneSelect(TabSql)) {
+            FSDM->ShowError(u"Sekmelerin sorgusu (TABSQL) tek bir SELECT olmalıdır: "_s + TabSql);
+            return;
+        }
         try {
             QSqlQuery q = FSDM->DB.exec(TabSql);
             int n = 0;

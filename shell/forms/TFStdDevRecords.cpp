@@ -1,6 +1,8 @@
 // The base entry form's record operations, keyboard rules and rights per action.
 #include "TFStdDev.h"
 
+#include <QDir>
+
 #include "StdFormRules.h"
 
 #include <utility>
@@ -250,6 +252,8 @@ void TFStdDev::AYazdirExecute()
 {
     // The report choice over the form's report folder (registered by the report windows),
     // with the list, the lines and the detail as the reports' data.
+    // The folder is the form's own from the first opening, also when the user cancels.
+    QDir().mkpath(ReportFolder);
     std::unique_ptr<QDialog> choice(FormRegistry::instance().create(u"TFRaporSec"_s));
     if (!choice)
         return;

@@ -1,0 +1,88 @@
+#pragma once
+#include <functional>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QSet>
+
+class QRubberBand;
+class QWidget;
+
+// Design mode over a window's Qt widgets: while it is on, the mouse and the keys inside the
+// window design instead of working the controls. Only the controls named designable can be
+// selected, moved and sized; every other widget of the window (the form's own controls) stays
+// where it is and may only take a new control as its parent.
+//
+// - A left press on a designable control selects it (Ctrl adds it to or removes it from the
+//   selection) and a drag moves the selection; a press elsewhere clears the selection.
+// - With a class chosen to place, a left press places a new control of it at the point in the
+//   nearest widget that takes children, snapped to the grid; the class to place then returns
+//   to none (the pointer).
+// - Keys while the window is active: arrows move the selection by one pixel (Ctrl: by the
+//   grid), Shift+arrows size it, Esc clears the selection.
+class FormDesigner : public QObject
+{
+    Q_OBJECT
+public:
+    // Makes a control of a class for a parent; nullptr when the class is unknown.
+    using Factory = std::function<QWidget *(const QString &className, QWidget *parent)>;
+
+    explicit FormDesigner(QWidget *form, QObject *parent = nullptr);
+    ~FormDesigner() override;
+
+    QWidget *form() const { return m_form; }
+    void setActive(bool on);
+    bool isActive() const { return m_active; }
+
+    void setFactory(Factory factory) { m_factory = std::move(factory); }
+    void setClassToPlace(const QString &className) { m_classToPlace = className; }
+    QString classToPlace() const { return m_classToPlace; }
+    int gridSize() const { return m_grid; }
+    void setGridSize(int pixels) { m_grid = qMax(1, pixels); }
+    bool snapToGrid() const { return m_snap; }
+    void setSnapToGrid(bool on) { m_snap = on; }
+
+    void addDesignable(QWidget *control);
+    bool isDesignable(const QWidget *control) const;
+    QList<QWidget *> designables() const;
+
+    QList<QWidget *> selection() const;
+    void select(QWidget *control, bool add = false);
+    void clearSelection();
+    void moveSelection(int dx, int dy);
+    void resizeSelection(int dw, int dh);
+
+    // Places a control of the class at a point of the parent (its coordinates); nullptr when
+    // the factory makes none.
+    QWidget *place(const QString &className, QWidget *parent, const QPoint &at);
+    // The widget that takes a new control pressed at this widget: itself or its nearest
+    // ancestor that takes children.
+    QWidget *containerAt(QWidget *widget) const;
+
+signals:
+    void selectionChanged();
+    void controlMovedOrSized(QWidget *control);
+    void controlPlaced(QWidget *control);
+    void controlDoubleClicked(QWidget *control);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *designableAt(QWidget *widget) const;
+    bool insideForm(const QWidget *widget) const;
+    void updateMarks();
+
+    QPointer<QWidget> m_form;
+    bool m_active = false;
+    Factory m_factory;
+    QString m_classToPlace;
+    int m_grid = 8;
+    bool m_snap = true;
+    QList<QPointer<QWidget>> m_designables;
+    QList<QPointer<QWidget>> m_selection;
+    QList<QPointer<QRubberBand>> m_marks;
+    QPointer<QWidget> m_dragging;
+    QPoint m_dragFrom;
+};

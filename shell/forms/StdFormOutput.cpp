@@ -1,0 +1,354 @@
+// The base entry form's output: list reports through the text-report engine, the grid's
+// print through the report layer, the four list exports, workbooks of datasets, the
+// clipboard, the record history, the report designer and the list's SQL.
+#include "TFStdDev.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "TFSDM.h"
+#include "data/TDDSet.h"
+#include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
+#include "fs/ProgramFolder.h"
+#include "grid/GridView.h"
+#include "report/GridReport.h"
+#include "report/ReportHost.h"
+#include "report/ReportPreview.h"
+#include "textreport/ListExport.h"
+#include "textreport/TextReportWindows.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isNumberType(ColumnType t)
+{
+    switch (t) {
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::BigInt:
+    case ColumnType::Float:
+    case ColumnType::Money: return true;
+    default: return false;
+    }
+}
+
+// The fields of a dataset shown exactly when the grid shows their column, for the
+// lifetime of the guard; every field is visible again afterwards, also after a failure.
+class ShownColumnsOnly
+{
+public:
+    ShownColumnsOnly(TDDSet &ds, const GridView &grid) : m_ds(ds)
+    {
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const int column = grid.columnOfField(ds.Fields(i).FieldName);
+            ds.Fields(i).Visible = column >= 0 && grid.isColumnVisible(column);
+        }
+    }
+    ~ShownColumnsOnly()
+    {
+        for (int i = 0; i < m_ds.FieldCount(); ++i)
+            m_ds.Fields(i).Visible = true;
+    }
+
+private:
+    TDDSet &m_ds;
+};
+
+} // namespace
+
+void TFStdDev::connectOutputActions()
+{
+    auto on = [this](QAction *a, std::function<void()> run) {
+        connect(a, &QAction::triggered, this, [run] { FSDM->RunShowingErrors(run); });
+    };
+    on(ADYazdir, [this] { AYazdirExecute(); });
+    on(AListele, [this] { AListeleExecute(); });
+    const QList<QPair<QAction *, ListExport::Kind>> exports = {
+        {AExceleGonder, ListExport::Kind::Excel},
+        {AHTMLGonder, ListExport::Kind::Html},
+        {AXMLGonder, ListExport::Kind::Xml},
+        {ATextGonder, ListExport::Kind::Text}};
+    for (const auto &[action, kind] : exports) {
+        on(action, [this, kind] {
+            const QString path = ExportShownList(int(kind));
+            // Opened a moment later, once the action has returned to the event loop.
+            if (!path.isEmpty())
+                QTimer::singleShot(1000, this, [path] { FSDM->OpenDocument(path); });
+        });
+    }
+    on(ASvExcel, [this] { ASvExcelExecute(); });
+    on(ADexcel, [this] { ADexcelExecute(); });
+    on(ACopyClip, [this] { ACopyClipExecute(); });
+    on(AKayitGecmisi, [this] { AKayitGecmisiExecute(false); });
+    on(AKayitGecmisi2, [this] { AKayitGecmisiExecute(false); });
+    on(ARaporlama, [this] { ARaporlamaExecute(); });
+    on(AShowSQL, [this] { AShowSQLExecute(); });
+    // The windows of the history and the report designer may not be part of this program.
+    const FormRegistry &forms = FormRegistry::instance();
+    for (QAction *a : {AKayitGecmisi, AKayitGecmisi2})
+        a->setEnabled(forms.contains(u"TFLog"_s));
+    ARaporlama->setEnabled(forms.contains(u"TFRaporTas"_s));
+
+    // The published handlers that descendants put into their own menus.
+    PupM = new QMenu(this);
+    PupM->setObjectName(u"PupM"_s);
+    auto item = [this](const char *name, const QString &caption, std::function<void()> run) {
+        QAction *a = PupM->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [run] { FSDM->RunShowingErrors(run); });
+        return a;
+    };
+    auto notepad = [this](const QString &fileName) {
+        return [this, fileName] {
+            if (FSDM->CheckSystemPassword())
+                FSDM->OpenInNotepad(TemplatePath(fileName));
+        };
+    };
+    item("KaytTarihesiLog1", u"Kayıt Tarihçesi (Log)"_s, [this] {
+        AKayitGecmisiExecute(true);
+    })->setEnabled(forms.contains(u"TFLog"_s));
+    item("Rapor1", u"Liste Çıktısı"_s, [this] { ReportClick(); });
+    item("RaporFormat1", u"Liste Çıktısı Dizaynını Göster"_s, notepad(Name8() + u".Lst"_s));
+    item("YazdrFormat1", u"Kayıt Yaz Formu Dizaynı"_s, notepad(Name8() + u".Rpf"_s));
+    item("DetayRaporFormu1", u"Detay Listesi Rapor Dizaynı"_s,
+         notepad(u"D"_s + Name8() + u".Lst"_s));
+    item("DetayYazdrFormu1", u"Detay Listesi Kayıt Yaz Formu "_s,
+         notepad(u"D"_s + Name8() + u".Rpf"_s));
+    item("ListektsnOtomaikDizaynEt1", u"Liste Çıktısını Otomaik Dizayn Et"_s,
+         [this] { ListektsnOtomaikDizaynEt1Click(); });
+    item("Manual1", u"Manual"_s, [] {
+        FSDM->OpenForm(u"TFManual"_s, 0, true);
+    })->setEnabled(forms.contains(u"TFManual"_s));
+    item("elefonRehberi1", u"Telefon Rehberi"_s, [] {
+        FSDM->OpenForm(u"TFRehber"_s, 0, true);
+    })->setEnabled(forms.contains(u"TFRehber"_s));
+    item("HesapMakinesi1", u"Hesap Makinesi"_s, [] { FSDM->RunCalculator(); });
+}
+
+QString TFStdDev::TemplatePath(const QString &fileName) const
+{
+    return ProgramFolder::resolve(u"Tsr\\"_s + fileName);
+}
+
+TDDSet *TFStdDev::datasetOfGrid(GridView *grid) const
+{
+    if (!grid)
+        return nullptr;
+    if (grid == DBG)
+        return ListDataSet();
+    if (grid == RDBD)
+        return m_lines;
+    if (grid == DBD)
+        return m_detail;
+    return nullptr;
+}
+
+// ------------------------------------------------------------------------------ reports
+
+void TFStdDev::ReportClick()
+{
+    if (TextReportWindows *windows = TextReportWindows::current();
+        windows && windows->chooseOutputKind() == 2)
+        return;
+    TDDSet *list = ListDataSet();
+    if (!list || !list->Active() || list->IsEmpty())
+        throw DbError(FSDM->Translate(u"Yazdırılacak Kayıt Yok ! "_s));
+    const QString title = PanelTitle->text();
+    if (!FSDM->AskYesNoCancel(title + QLatin1Char(' ') +
+                              FSDM->Translate(u"Yazdırılacaktır. Emin misiniz ? "_s)))
+        return;
+    const QString name = Name8() + u".Lst"_s;
+    // Without a template the engine gets one made from the grid as it stands.
+    FSDM->EnsureListTemplateForGrid(DBG, name, title);
+    DBG->setUpdatesEnabled(false);
+    struct Resume
+    {
+        GridView *grid;
+        ~Resume() { grid->setUpdatesEnabled(true); }
+    } resume{DBG};
+    FSDM->ReportHeading = title;
+    FSDM->PrintTextReport(name, list, list);
+}
+
+void TFStdDev::ListektsnOtomaikDizaynEt1Click()
+{
+    if (!FSDM->AskYesNo(u"Mevcut Forma Göre Liste Çıktı Dizaynı Yeniden Yapılacak"_s))
+        return;
+    QFile::remove(TemplatePath(Name8() + u".Lst"_s));
+    FSDM->ShowInfo(u"Mevcut Forma Göre Liste Çıktı Dizaynı Yapıldı"_s);
+}
+
+void TFStdDev::AListeleExecute()
+{
+    GridView *grid = activeGrid();
+    TDDSet *data = datasetOfGrid(grid);
+    if (!grid || !data || !data->Active())
+        return;
+    QList<GridReport::Column> columns;
+    for (int c : grid->columnsInVisualOrder())
+        if (grid->isColumnVisible(c))
+            columns.append({grid->fieldName(c), grid->fieldCaption(c), grid->columnWidth(c),
+                            isNumberType(grid->fieldType(c))});
+    if (columns.isEmpty())
+        return;
+    ReportHost host;
+    host.setDocument(GridReport::build(columns));
+    host.bindDataset(u"frDB"_s, std::make_unique<SqlQueryDataset>(FSDM->DB, data->CommandText));
+    host.setVariable(u"Baslik"_s, windowTitle());
+    host.setVariable(u"Kullanici"_s, FSDM->UserName);
+    QString error;
+    if (!host.prepare(&error))
+        throw DbError(error);
+    QDialog preview(this);
+    preview.setObjectName(u"FGridPrint"_s);
+    preview.setWindowTitle(windowTitle());
+    preview.setWindowFlags(preview.windowFlags() | Qt::Window);
+    auto *layout = new QVBoxLayout(&preview);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ReportPreview *view = host.createPreview(&preview);
+    view->setObjectName(u"Preview"_s);
+    layout->addWidget(view, 1);
+    auto *close = new QPushButton(u"&Kapat"_s, &preview);
+    close->setObjectName(u"BtnKapat"_s);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, &preview, &QDialog::reject);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    preview.resize(900, 700);
+    Forms::ExecForm(&preview);
+}
+
+// ------------------------------------------------------------------------------ exports
+
+QString TFStdDev::ExportShownList(int kind)
+{
+    GridView *grid = activeGrid();
+    TDDSet *data = datasetOfGrid(grid);
+    if (!grid || !data)
+        return {};
+    if (!data->Active() || data->IsEmpty() || data->CommandText.isEmpty())
+        throw DbError(FSDM->Translate(u"Gönderilecek Kayıt Yok ! "_s));
+    QList<ListExport::Column> columns;
+    for (int c : grid->columnsInVisualOrder())
+        if (grid->isColumnVisible(c))
+            columns.append({grid->fieldName(c), grid->fieldCaption(c), grid->fieldType(c)});
+    const auto k = ListExport::Kind(kind);
+    const QString path = ProgramFolder::root() + QLatin1Char('/') +
+                         ListExport::fileBaseName(windowTitle()) + QLatin1Char('.') +
+                         ListExport::extension(k);
+    TFSDM::BeginWaitCursor();
+    struct Restore
+    {
+        ~Restore() { TFSDM::EndWaitCursor(); }
+    } restore;
+    ListExport::write(FSDM->DB, data->CommandText, columns, k, windowTitle(), path);
+    return path;
+}
+
+void TFStdDev::ASvExcelExecute()
+{
+    GridView *grid = activeGrid();
+    TDDSet *data = datasetOfGrid(grid);
+    if (!grid || !data || !data->Active())
+        return;
+    TFSDM::BeginWaitCursor();
+    struct Restore
+    {
+        ~Restore() { TFSDM::EndWaitCursor(); }
+    } restore;
+    ShownColumnsOnly shown(*data, *grid);
+    FSDM->ExportVisibleFieldsToExcel(*data, windowTitle());
+}
+
+void TFStdDev::ADexcelExecute()
+{
+    if (!m_detail || !m_detail->Active())
+        return;
+    FSDM->ExportVisibleFieldsToExcel(*m_detail, PanelTitle->text());
+}
+
+void TFStdDev::BtnDExcelClick()
+{
+    if (!m_detail || !m_detail->Active() || m_detail->IsEmpty())
+        throw DbError(FSDM->Translate(u"Gönderilecek Kayıt Yok ! "_s));
+    FSDM->ExportDataSetToExcel(*m_detail, PanelTitle->text());
+}
+
+void TFStdDev::ACopyClipExecute()
+{
+    TDDSet *list = ListDataSet();
+    if (!list || !list->Active())
+        return;
+    QList<int> columns;
+    for (int c : DBG->columnsInVisualOrder())
+        if (DBG->isColumnVisible(c))
+            columns << c;
+    QStringList lines;
+    QStringList head;
+    for (int c : columns)
+        head << DBG->fieldCaption(c);
+    lines << head.join(QLatin1Char('\t'));
+    for (int row : DBG->selectedRowNumbers()) {
+        QStringList cells;
+        for (int c : columns)
+            cells << DBG->model()->index(row, c).data(Qt::DisplayRole).toString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    QApplication::clipboard()->setText(lines.join(u"\r\n"_s) + u"\r\n"_s);
+}
+
+// ------------------------------------------------------------------------------ history
+
+QString TFStdDev::RecordHistoryFilter(TDDSet &dataset)
+{
+    return u"KAYITNO="_s + TFSDM::SqlQuote(dataset.Fields(0).AsString()) + u" AND [TABLE]="_s +
+           TFSDM::SqlQuote(dataset.TableNameFind());
+}
+
+void TFStdDev::AKayitGecmisiExecute(bool listOnly)
+{
+    TDDSet *data = listOnly ? ListDataSet() : datasetOfGrid(activeGrid());
+    if (!data || !data->Active() || data->IsEmpty() || data->FieldCount() == 0)
+        return;
+    if (!FormRegistry::instance().contains(u"TFLog"_s))
+        return;
+    FSDM->OpenForm(u"TFLog"_s, 0, true, RecordHistoryFilter(*data));
+}
+
+void TFStdDev::ARaporlamaExecute()
+{
+    if (!FSDM->CheckSectionPassword(u"Rapor Tasarıma Giriş Şifresi"_s))
+        return;
+    TDDSet *data = datasetOfGrid(activeGrid());
+    if (!data)
+        return;
+    std::unique_ptr<QDialog> designer(FormRegistry::instance().create(u"TFRaporTas"_s));
+    if (!designer)
+        return;
+    designer->setProperty("SqlText", data->CommandText);
+    Forms::ExecForm(designer.get());
+}
+
+void TFStdDev::AShowSQLExecute()
+{
+    TDDSet *list = ListDataSet();
+    QString text = list ? list->CommandText : QString();
+    if (m_detail)
+        text += QLatin1Char('\r') +
+                (m_detail->Active() ? u"Detay : (Acık) "_s : u"Detay : (Kapalı) "_s) +
+                m_detail->CommandText;
+    FSDM->ShowInfo(text);
+    TDDSet *shown = datasetOfGrid(activeGrid());
+    FSDM->ShowInfo(shown ? shown->CommandText : QString());
+}

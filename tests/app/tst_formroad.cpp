@@ -1,0 +1,92 @@
+// The entry form's own settings and output through the built program, headless, on both
+// engines: the branch list opens from the menu, its name is made a mandatory field in the
+// check list (after the system password), a new branch without a name is refused, the list
+// goes to a workbook, and FORMLAR and the file are read back afterwards.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTest>
+
+#include <zip.h>
+
+#include "AllSubsystems.h"
+#include "ProgramRoad.h"
+#include "TestDb.h"
+
+using namespace Qt::StringLiterals;
+using namespace ProgramRoad;
+
+namespace {
+
+QByteArray zipEntry(const QString &book, const char *name)
+{
+    int error = 0;
+    zip_t *zip = zip_open(book.toUtf8().constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return {};
+    QByteArray text;
+    zip_stat_t st;
+    if (zip_stat(zip, name, 0, &st) == 0) {
+        zip_file_t *f = zip_fopen(zip, name, 0);
+        text.resize(qsizetype(st.size));
+        zip_fread(f, text.data(), st.size);
+        zip_fclose(f);
+    }
+    zip_close(zip);
+    return text;
+}
+
+} // namespace
+
+class tst_FormRoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void road_data() { TestDb::addEngineRows(); }
+    void road();
+};
+
+void tst_FormRoad::initTestCase()
+{
+    registerCompanySchema();
+    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+}
+
+void tst_FormRoad::road()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    const QString trace = co.path(u"trace.jsonl"_s);
+    QStringList r = firstLogin();
+    r << window(u"FMain"_s, u"Sistem>Şube Tanımlamaları"_s)
+      << window(u"FSubeTanim"_s, u"AZorunlu"_s) << uR"({"input":""})"_s
+      << window(u"FLCSecim"_s, u"BtnAktar"_s, {{u"CLB"_s, QJsonArray{u"SUBEADI"_s}}})
+      << window(u"FSubeTanim"_s, u"AEkle"_s)
+      << window(u"FSubeTanim"_s, u"BtnKaydet"_s, {{u"ESubeKodu"_s, u"02"_s}})
+      << box(u"ok"_s, u"Şube Adı alanına değer girilmelidir"_s)
+      << window(u"FSubeTanim"_s, u"BtnVazgec"_s) << window(u"FSubeTanim"_s, u"AExceleGonder"_s)
+      << window(u"FSubeTanim"_s, u"Kapat"_s) << window(u"FMain"_s, u"Sistem>Çıkış"_s)
+      << box(u"yes"_s, u"Program Kapanacaktır. Emin misiniz?"_s);
+    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, r, trace);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    for (const QJsonObject &e : readTrace(trace)) {
+        const QString ev = e.value("ev"_L1).toString();
+        QVERIFY2(ev != "unanswered"_L1 && ev != "mismatch"_L1, qPrintable(json(e)));
+    }
+
+    SqlConnection db;
+    db.setSettings(co.settings());
+    db.open();
+    QCOMPARE(rows(db, u"SELECT ZORUNLUALAN FROM FORMLAR WHERE FORMADI='FSubeTanim'"_s, "t"),
+             QStringList{u"SUBEADI,"_s});
+    QCOMPARE(rows(db, u"SELECT SUBEKODU FROM SUBELER ORDER BY SUBEKODU"_s, "t"),
+             QStringList{u"01"_s});
+    const QString book = co.path(u"Şube Tanımları.xlsx"_s);
+    QVERIFY(QFile::exists(book));
+    const QString sheet = QString::fromUtf8(zipEntry(book, "xl/worksheets/sheet1.xml"));
+    QVERIFY2(sheet.contains(u"<t>MERKEZ</t>"_s), qPrintable(sheet));
+}
+
+QTEST_MAIN(tst_FormRoad)
+#include "tst_formroad.moc"
