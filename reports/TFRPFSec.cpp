@@ -25,6 +25,8 @@ TFRPFSec::TFRPFSec(QWidget *parent) : TFSimple(parent)
     LDosya = new QLabel(this);
     LDosya->setObjectName(u"LDosya"_s);
     LDosya->setVisible(false);
+    // Enter on the list takes the chosen layout, as a double click does.
+    BtnPost->setDefault(true);
     clientLayout()->addWidget(SpeedButton1, 0, Qt::AlignRight);
     clientLayout()->addWidget(LB, 1);
     connect(SpeedButton1, &QToolButton::clicked, this,

@@ -108,6 +108,8 @@ void TFRaporPrev::FormActivate()
     frSpeedButton1->setChecked(false);
     frSpeedButton3->setChecked(false);
     frp->zoomTo100();
+    // The keys go to the pages, not to the first tool button.
+    frp->setFocus();
 }
 
 void TFRaporPrev::LoadClick()

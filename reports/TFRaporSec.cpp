@@ -54,6 +54,8 @@ TFRaporSec::TFRaporSec(QWidget *parent) : TFSimple(parent)
     RaporSil = action(u"RaporSil"_s, u"Rapor Sil"_s, &TFRaporSec::RaporSilExecute);
     PrnYaziciSabitle = action(u"PrnYaziciSabitle"_s, u"Seçilen Yazıcıyı Sabitle"_s,
                               &TFRaporSec::PrnYaziciSabitleExecute);
+    // Del on the list deletes the chosen design as the button does: asked, into SIL\ .
+    RaporSil->setShortcut(QKeySequence(Qt::Key_Delete));
 
     RFLB = new QListWidget(this);
     RFLB->setObjectName(u"RFLB"_s);
@@ -71,6 +73,8 @@ TFRaporSec::TFRaporSec(QWidget *parent) : TFSimple(parent)
     clientLayout()->addWidget(RFLB, 1);
     clientLayout()->addLayout(printRow);
     setDefaultButton(BitBtn1);
+    // Enter on the list (which keeps its Enter) shows the chosen design.
+    BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this,
             [this] { runShowingErrors([this] { BitBtn1Click(); }); });
     connect(SBYazdir, &QPushButton::clicked, this,

@@ -1,6 +1,7 @@
 #include "ReportPreview.h"
 
 #include <algorithm>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -84,6 +85,10 @@ ReportPreview::ReportPreview(QWidget *parent)
     m_scroll->setWidget(m_canvas);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    // The preview itself holds the focus (a click into the pages gives it), so that the page
+    // keys are its own and not the scroll area's screen steps.
+    setFocusPolicy(Qt::StrongFocus);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { followScroll(); });
 }
@@ -195,4 +200,27 @@ void ReportPreview::resizeEvent(QResizeEvent *event)
         zoomToFit();
     else if (m_mode == ZoomMode::PageWidth)
         zoomToPageWidth();
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier && mods != Qt::ControlModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QScrollBar *vertical = m_scroll->verticalScrollBar();
+    QScrollBar *horizontal = m_scroll->horizontalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_PageDown: nextPage(); break;
+    case Qt::Key_PageUp: previousPage(); break;
+    case Qt::Key_Home: firstPage(); break;
+    case Qt::Key_End: lastPage(); break;
+    case Qt::Key_Down: vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case Qt::Key_Up: vertical->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case Qt::Key_Right: horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case Qt::Key_Left: horizontal->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
 }

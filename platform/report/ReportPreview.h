@@ -7,7 +7,9 @@ class QScrollArea;
 class PreviewCanvas;
 
 // Shows a prepared report's pages one under the other, zoomed, with a current page. The
-// preview window around it gives the buttons; this widget gives the steps.
+// preview window around it gives the buttons; this widget gives the steps, and takes the
+// keys: PgDown and PgUp the next and previous page, Home and End the first and last, the
+// arrows scroll.
 class ReportPreview : public QWidget
 {
     Q_OBJECT
@@ -43,6 +45,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applyZoom(double factor);

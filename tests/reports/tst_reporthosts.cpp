@@ -30,28 +30,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using ReportTestFiles::fillAmounts;
 using ReportTestFiles::read;
 using ReportTestFiles::write;
-
-const QStringList kDefinition = {
-    u"SELECT R.KODU AS KODU, R.ADI AS ADI, R.TUTAR AS TUTAR FROM RPTEST R WHERE R.TUTAR > 0 "
-    "ORDER BY R.KODU"_s,
-    u"0"_s,
-    u"          BAKİYE LİSTESİ"_s,
-    u""_s,
-    u"  Kodu   Adı              Tutar"_s,
-    u"  ------ ---------------- -------------"_s,
-    u"{ [KODU] [ADI           ] [$TUTAR:N    ]}"_s,
-};
-
-void fillTable(TFSDM &sdm, int rows = 5)
-{
-    sdm.DB.exec(u"CREATE TABLE RPTEST (KODU VARCHAR(10), ADI VARCHAR(40), TUTAR NUMERIC(19,4))"_s);
-    for (int i = 0; i < rows; ++i)
-        sdm.DB.exec(
-            u"INSERT INTO RPTEST VALUES ('K%1', 'Ad %1', %2)"_s.arg(i + 1, 2, 10, QLatin1Char('0'))
-                .arg(i * 50 + 0.25));
-}
+const QStringList &kDefinition = ReportTestFiles::kAmountDefinition;
 
 int pdfPages(const QString &path)
 {
@@ -165,7 +147,7 @@ void tst_ReportHosts::queryToFile()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    fillTable(sdm);
+    fillAmounts(sdm);
     write(co.path(u"Rpr/TEST.RPR"_s), kDefinition);
     const QString out = co.path(u"out.txt"_s);
     co.reply({window(u"FFilitre"_s, u"Raporla"_s,
@@ -199,7 +181,7 @@ void tst_ReportHosts::queryKind1()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     sdm.UserCode = u"MUHASEBE"_s;
-    fillTable(sdm, 60);
+    fillAmounts(sdm, 60);
     write(co.path(u"Rpr/TEST.RPR"_s), kDefinition);
     const QString prepared = co.path(u"liste.omkp"_s);
     const QString pdf = co.path(u"liste.pdf"_s);
@@ -251,7 +233,7 @@ void tst_ReportHosts::runnerQuestion()
     QFETCH(QStringList, replies);
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    fillTable(sdm, 3);
+    fillAmounts(sdm, 3);
     sdm.UserLevel = level;
     ReportDocument design = ReportDocument::blank();
     QDir().mkpath(co.path(u"FR3"_s));
@@ -288,7 +270,7 @@ void tst_ReportHosts::reportChoicePrints()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    fillTable(sdm, 3);
+    fillAmounts(sdm, 3);
     RecordingPrinters printers(co.home());
     ReportPrinters::install(&printers);
     const QString folder = co.path(u"RPRTSR/FTest"_s);

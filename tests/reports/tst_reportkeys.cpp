@@ -1,0 +1,328 @@
+// Keyboard and mouse roads through the report windows, typed with real input events into
+// shown, active windows opened the way the program opens them: "Sorgu" from the menu's
+// runner (a condition typed, the output chosen by its marked digit, Enter), its preview
+// (page keys, zoom, save, PDF, F4, Esc), "Rapor Seç" from an entry form's print action
+// (arrows, Enter, Del) and "Formu Seçiniz".
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+
+#include "AllSubsystems.h"
+#include "MainHooks.h"
+#include "ReportHostWindow.h"
+#include "ReportTestFiles.h"
+#include "TFHesap.h"
+#include "TFRPFSec.h"
+#include "TFRaporPrev.h"
+#include "TFRaporSec.h"
+#include "TestDb.h"
+#include "UserInput.h"
+#include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
+#include "report/PreparedReport.h"
+#include "report/ReportPreview.h"
+#include "report/ReportXml.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ReportTestFiles::read;
+
+// Walks modal windows as a person does. Each step waits until its window is the active modal
+// window, then types into it; typing that opens the next modal window stays in that window's
+// exec(), and the steps after it run from there. A failed step closes the modal windows, so
+// that a fault ends the test instead of holding it.
+class ModalRoad : public QObject
+{
+public:
+    using Step = std::function<void(QWidget *window)>;
+
+    void then(const QString &windowName, Step step)
+    {
+        m_steps.append({windowName, std::move(step)});
+        if (m_steps.size() == 1)
+            QTimer::singleShot(0, this, [this] { tick(); });
+    }
+    // The windows whose steps never ran.
+    QStringList missed() const
+    {
+        QStringList names;
+        for (const auto &s : m_steps)
+            names << s.first;
+        return names;
+    }
+
+private:
+    void tick()
+    {
+        if (m_steps.isEmpty())
+            return;
+        // A fresh timer for each look: the running one does not fire inside a nested exec().
+        QTimer::singleShot(10, this, [this] { tick(); });
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->objectName() != m_steps.first().first)
+            return;
+        const Step step = m_steps.takeFirst().second;
+        if (!UserInput::showActive(modal)) {
+            QTest::qFail("the modal window never became active", __FILE__, __LINE__);
+        } else {
+            step(modal);
+        }
+        if (QTest::currentTestFailed())
+            closeAll();
+        else if (m_steps.isEmpty()) // the last step's keys must have closed what they opened
+            QTimer::singleShot(5000, this, [this] {
+                if (QApplication::activeModalWidget()) {
+                    QTest::qFail("the keys left a modal window open", __FILE__, __LINE__);
+                    closeAll();
+                }
+            });
+    }
+    void closeAll()
+    {
+        m_steps.clear();
+        while (QWidget *w = QApplication::activeModalWidget()) {
+            w->hide();
+            UserInput::settle();
+        }
+    }
+
+    QList<std::pair<QString, Step>> m_steps;
+};
+
+QString window(const QString &name)
+{
+    return uR"({"window":"%1"})"_s.arg(name);
+}
+
+QString file(const QString &path)
+{
+    return uR"({"file":"%1"})"_s.arg(path);
+}
+
+QWidget *focused(QWidget *window)
+{
+    return UserInput::focused(window);
+}
+
+} // namespace
+
+class tst_ReportKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void queryAndPreviewByKeyboard_data() { TestDb::addEngineRows(); }
+    void queryAndPreviewByKeyboard();
+    void reportChoiceByKeyboard();
+    void formChoiceByKeyboard_data();
+    void formChoiceByKeyboard();
+};
+
+void tst_ReportKeys::initTestCase()
+{
+    registerCompanyForms();
+}
+
+// "Sorgu" from the menu's runner: the field typed into the first condition, its first and
+// last values after Tab, the text output chosen by its marked digit and run by Enter; then,
+// in the same dialog, "Ekran II" to the preview, walked by its keys and buttons.
+void tst_ReportKeys::queryAndPreviewByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    ReportTestFiles::fillAmounts(sdm, 150);
+    ReportTestFiles::write(co.path(u"Rpr/TEST.RPR"_s), ReportTestFiles::kAmountDefinition);
+    const QString text = co.path(u"liste.txt"_s);
+    const QString prepared = co.path(u"liste.omkp"_s);
+    const QString pdf = co.path(u"liste.pdf"_s);
+    int printDialogs = 0;
+    const std::function<bool(QPrinter &)> keptDialog = ReportHostWindow::printDialog();
+    const auto restore = qScopeGuard([&] { ReportHostWindow::printDialog() = keptDialog; });
+    ReportHostWindow::printDialog() = [&printDialogs](QPrinter &) {
+        ++printDialogs;
+        return false;
+    };
+    co.reply(
+        {window(u"FFilitre"_s), file(text), window(u"FRaporPrev"_s), file(prepared), file(pdf)});
+
+    ModalRoad road;
+    int pages = 0;
+    road.then(u"FFilitre"_s, [&](QWidget *f) {
+        QCOMPARE(focused(f)->objectName(), u"TableCB0"_s);
+        UserInput::type(f, u"TUTAR{Tab}"_s);
+        QCOMPARE(focused(f)->objectName(), u"EDeger0"_s);
+        UserInput::type(f, u"100{Tab}"_s);
+        QCOMPARE(focused(f)->objectName(), u"Edeger0s"_s);
+        UserInput::type(f, u"160{Alt+4}"_s);
+        QCOMPARE(focused(f)->objectName(), u"RGCiktiTuru3"_s);
+        UserInput::type(f, u"{Enter}"_s);
+        // The text is written, the dialog stays open for the next run.
+        QVERIFY(f->isVisible());
+        const QString written = read(text).join(QLatin1Char('\n'));
+        QVERIFY2(written.contains(u"K03"_s) && written.contains(u"K04"_s), qPrintable(written));
+        QVERIFY2(!written.contains(u"K02"_s) && !written.contains(u"K05"_s), qPrintable(written));
+        // The last value cleared, "Ekran II": the preview's steps run from inside this Enter.
+        UserInput::click(f->findChild<QLineEdit *>(u"Edeger0s"_s));
+        UserInput::type(f, u"{Ctrl+A}{Backspace}{Alt+2}{Enter}"_s);
+        QVERIFY(f->isVisible());
+        UserInput::type(f, u"{Esc}"_s);
+    });
+    road.then(u"FRaporPrev"_s, [&](QWidget *w) {
+        auto *p = qobject_cast<TFRaporPrev *>(w);
+        QVERIFY(p);
+        pages = p->frp->pageCount();
+        QVERIFY(pages > 2);
+        // The keys reach the pages at once, without a click into them.
+        QVERIFY(p->frp->isAncestorOf(focused(p)) || focused(p) == p->frp);
+        QCOMPARE(p->LPage->text(), u"1 / %1"_s.arg(pages));
+        UserInput::type(p, u"{PgDown}"_s);
+        QCOMPARE(p->frp->currentPage(), 2);
+        UserInput::type(p, u"{End}"_s);
+        QCOMPARE(p->frp->currentPage(), pages);
+        QCOMPARE(p->LPage->text(), u"%1 / %1"_s.arg(pages));
+        UserInput::type(p, u"{PgUp}"_s);
+        QCOMPARE(p->frp->currentPage(), pages - 1);
+        UserInput::type(p, u"{Home}"_s);
+        QCOMPARE(p->frp->currentPage(), 1);
+        // The zoom buttons are one group; 100% is pressed at the start.
+        QVERIFY(p->frSpeedButton2->isChecked());
+        UserInput::click(p->frSpeedButton1);
+        QCOMPARE(p->frp->zoomMode(), ReportPreview::ZoomMode::WholePage);
+        QVERIFY(p->frSpeedButton1->isChecked() && !p->frSpeedButton2->isChecked());
+        UserInput::click(p->frSpeedButton3);
+        QCOMPARE(p->frp->zoomMode(), ReportPreview::ZoomMode::PageWidth);
+        QVERIFY(p->frSpeedButton3->isChecked() && !p->frSpeedButton1->isChecked());
+        UserInput::click(p->frSpeedButton6);
+        QCOMPARE(p->frp->currentPage(), 2);
+        UserInput::click(p->frSpeedButton2);
+        QCOMPARE(p->frp->zoom(), 1.0);
+        // Save, PDF, F4; after the buttons the page keys still work.
+        UserInput::click(p->frSpeedButton9);
+        UserInput::click(p->frSpeedButton12);
+        UserInput::type(p, u"{F4}"_s);
+        QCOMPARE(printDialogs, 1);
+        UserInput::type(p, u"{PgDown}"_s);
+        QCOMPARE(p->frp->currentPage(), 3);
+        UserInput::type(p, u"{Esc}"_s);
+        QVERIFY(!p->isVisible());
+    });
+    MainHooks::RunQueryReport(u"TEST.RPR"_s);
+    QCOMPARE(road.missed(), QStringList());
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    PreparedReport report;
+    QVERIFY2(report.load(prepared, &why), qPrintable(why));
+    QCOMPARE(report.pageCount(), pages);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+// "Rapor Seç" from the chart's print button: the arrow chooses the second design and Enter
+// shows it; opened again, Del asks and moves the chosen design into SIL\ .
+void tst_ReportKeys::reportChoiceByKeyboard()
+{
+    TestCompany co(DbKind::File);
+    co.createSdm();
+    TFHesap f;
+    const QString folder = co.path(u"RPRTSR/FHesap"_s);
+    QDir().mkpath(folder);
+    QString why;
+    for (const char *name : {"Birinci.fr3", "Ikinci.fr3"})
+        QVERIFY2(
+            ReportXml::save(ReportDocument::blank(), folder + u'/' + QLatin1String(name), &why),
+            qPrintable(why));
+    QVERIFY(UserInput::showActive(&f));
+    QToolButton *print = qobject_cast<QToolButton *>(f.StdTB->widgetForAction(f.AYazdir));
+    QVERIFY(print && print->isVisible());
+
+    ModalRoad road;
+    QString shown;
+    co.reply({window(u"FRaporSec"_s), window(u"FRaporPrev"_s)});
+    road.then(u"FRaporSec"_s, [&](QWidget *w) {
+        auto *choice = qobject_cast<TFRaporSec *>(w);
+        QVERIFY(choice);
+        QCOMPARE(focused(w), static_cast<QWidget *>(choice->RFLB));
+        QCOMPARE(choice->RFLB->currentRow(), 0);
+        UserInput::type(w, u"{Down}"_s);
+        shown = choice->SelectedPath();
+        UserInput::type(w, u"{Enter}"_s);
+    });
+    road.then(u"FRaporPrev"_s, [&](QWidget *p) {
+        QCOMPARE(qobject_cast<TFRaporPrev *>(p)->frp->pageCount(), 1);
+        UserInput::type(p, u"{Esc}"_s);
+    });
+    UserInput::click(print);
+    QCOMPARE(road.missed(), QStringList());
+    QCOMPARE(shown, folder + u"/Ikinci.fr3"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+
+    co.reply({window(u"FRaporSec"_s),
+              uR"({"box":"yes","expect":"Ikinci.fr3 Silinecektir ; Emin misiniz"})"_s});
+    road.then(u"FRaporSec"_s, [&](QWidget *w) {
+        auto *choice = qobject_cast<TFRaporSec *>(w);
+        UserInput::type(w, u"{Down}{Del}"_s);
+        QCOMPARE(choice->RFLB->count(), 1);
+        QCOMPARE(focused(w), static_cast<QWidget *>(choice->RFLB));
+        UserInput::type(w, u"{Esc}"_s);
+        QVERIFY(!w->isVisible());
+    });
+    UserInput::click(print);
+    QCOMPARE(road.missed(), QStringList());
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{u"Birinci.fr3"_s});
+    QCOMPARE(QDir(folder + u"/SIL"_s).entryList(QDir::Files), QStringList{u"Ikinci.fr3 Sil-1"_s});
+}
+
+void tst_ReportKeys::formChoiceByKeyboard_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("row"); // chosen when it closed
+    // clang-format off
+    QTest::newRow("arrow and Enter prepare the chosen form") << "{Down}{Enter}" << int(TFRPFSec::Chosen) << 1;
+    QTest::newRow("Esc gives up as Vazgeç does") << "{Down}{Esc}" << int(TFRPFSec::GivenUp) << 1;
+    QTest::newRow("the marked letter of Vazgeç") << "{Down}{Up}{Alt+V}" << int(TFRPFSec::GivenUp) << 0;
+    // clang-format on
+}
+
+// "Formu Seçiniz": the list has the keys, Enter prepares the chosen form.
+void tst_ReportKeys::formChoiceByKeyboard()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, result);
+    QFETCH(int, row);
+    TestCompany co(DbKind::File);
+    co.createSdm();
+    std::unique_ptr<QDialog> w(FormRegistry::instance().create(u"TFRPFSec"_s));
+    auto *choice = qobject_cast<TFRPFSec *>(w.get());
+    QVERIFY(choice);
+    choice->LB->addItems({u"Fatura"_s, u"İrsaliye"_s, u"Sipariş"_s});
+    choice->LB->setCurrentRow(0);
+    co.reply({window(u"FRPFSec"_s)});
+    ModalRoad road;
+    road.then(u"FRPFSec"_s, [&](QWidget *dialog) {
+        QCOMPARE(focused(dialog), static_cast<QWidget *>(choice->LB));
+        UserInput::type(dialog, typed);
+    });
+    QCOMPARE(Forms::ExecForm(w.get()), result);
+    QCOMPARE(road.missed(), QStringList());
+    QCOMPARE(choice->LB->currentRow(), row);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+QTEST_MAIN(tst_ReportKeys)
+#include "tst_reportkeys.moc"
