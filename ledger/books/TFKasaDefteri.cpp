@@ -82,7 +82,8 @@ void TFKasaDefteri::BtnPostClick()
     FSDM->RunShowingErrors([this] {
         if (!Compute())
             return;
-        if (!DesignedReports::Run(u"DKasa.frf"_s, {&qGiren, &qCikan, &QBakiye}))
+        if (!DesignedReports::Run(DesignedReports::Kind::Older, u"DKasa.frf"_s,
+                                  {&qGiren, &qCikan, &QBakiye}))
             FSDM->ShowInfo(u"Rapor tasarımları bu kurulumda çalıştırılamıyor."_s);
     });
 }

@@ -214,7 +214,8 @@ void TFMizan::Show()
         tKosul.CommandText = u"SELECT "_s + TFSDM::SqlQuote(Sube->name()) + u" AS SUBEUNVANI,"_s +
                              TFSDM::SqlQuote(FSDM->ReportConditionText) + u" AS KOSUL"_s;
         tKosul.Open();
-        DesignedReports::Run(u"FMizan"_s + format + u".frf"_s, {&tMizan, &tKosul});
+        DesignedReports::Run(DesignedReports::Kind::Older, u"FMizan"_s + format + u".frf"_s,
+                             {&tMizan, &tKosul});
         return;
     }
     case 1:

@@ -78,17 +78,15 @@ bool TFMuavin::Print()
     FSDM->UserBranchFilter = Sube->code().isEmpty()
                                  ? u" 1=1 "_s
                                  : u" (F.SKODU="_s + TFSDM::SqlQuote(Sube->code()) + u") "_s;
-    QList<QPair<QString, ColumnType>> columns;
-    for (const char *text : {"FT", "KODU", "K", "FISNO", "ACIKLAMA", "DT", "BRM"})
-        columns.append({QLatin1String(text), ColumnType::Text});
-    for (const char *amount : {"BORC", "ALACAK", "DBORC", "DALACAK", "MBORC", "MALACAK"})
-        columns.append({QLatin1String(amount), ColumnType::Float});
-    columns.append({u"AY"_s, ColumnType::Integer});
-    columns.append({u"TARIH"_s, ColumnType::Date});
-    columns.append({u"COUNTER"_s, ColumnType::BigInt});
-    openBook(Statement(), columns);
+    openBook(
+        Statement(),
+        BookColumns({u"FT"_s, u"KODU"_s, u"K"_s, u"FISNO"_s, u"ACIKLAMA"_s, u"DT"_s, u"BRM"_s},
+                    {u"BORC"_s, u"ALACAK"_s, u"DBORC"_s, u"DALACAK"_s, u"MBORC"_s, u"MALACAK"_s},
+                    {{u"AY"_s, ColumnType::Integer},
+                     {u"TARIH"_s, ColumnType::Date},
+                     {u"COUNTER"_s, ColumnType::BigInt}}));
     if (RGCikti->index() == 0)
-        return DesignedReports::Run(designs[form], {&tBook});
+        return DesignedReports::Run(DesignedReports::Kind::OlderOnDataSet, designs[form], {&tBook});
     FSDM->ListOutputKind = RGCikti->index() == 1 ? 0 : 2;
     FSDM->PrintTextReport(templates[form], nullptr, &tBook);
     return true;

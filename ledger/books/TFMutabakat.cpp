@@ -114,9 +114,9 @@ TFMutabakat::TFMutabakat()
     connect(BitBtn1, &QPushButton::clicked, this,
             [this] { FSDM->RunShowingErrors([this] { Compute(); }); });
     connect(B1, &QPushButton::clicked, this,
-            [this] { DesignedReports::Run(u"MutLis.FR3"_s, {&tMutabakat}); });
+            [this] { FSDM->RunShowingErrors([this] { PrintReport(u"MutLis.FR3"_s); }); });
     connect(B2, &QPushButton::clicked, this,
-            [this] { DesignedReports::Run(u"MutForm.FR3"_s, {&tMutabakat}); });
+            [this] { FSDM->RunShowingErrors([this] { PrintReport(u"MutForm.FR3"_s); }); });
     enablePrints();
 }
 
@@ -164,6 +164,11 @@ bool TFMutabakat::Compute()
     tMutabakat.Open();
     enablePrints();
     return true;
+}
+
+bool TFMutabakat::PrintReport(const QString &design)
+{
+    return DesignedReports::Run(DesignedReports::Kind::Current, design, {&tMutabakat});
 }
 
 void TFMutabakat::enablePrints()

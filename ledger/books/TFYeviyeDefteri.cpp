@@ -78,7 +78,8 @@ bool TFYeviyeDefteri::Print()
     const QString statement = Statement();
     if (RGCikti->index() == 0) {
         openBook(statement);
-        return DesignedReports::Run(u"DYevmiye.frf"_s, {&tBook});
+        return DesignedReports::Run(DesignedReports::Kind::OlderOnDataSet, u"DYevmiye.frf"_s,
+                                    {&tBook});
     }
     if (!BookSql::WriteQueryReportStatement(u"YEVDEF.RPR"_s, statement))
         return false;
