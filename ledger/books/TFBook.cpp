@@ -52,6 +52,8 @@ void TFBook::FormShow()
     const QString accounts = UserAccountCondition(FSDM->UserBranchCode);
     EIlkKod->load(accounts);
     ESonKod->load(accounts);
+    if (QWidget *first = FollowLayoutOrder(this))
+        first->setFocus();
 }
 
 QDate TFBook::firstDay() const

@@ -18,10 +18,13 @@ TFMuavin::TFMuavin()
     : TFBook(u"FMuavin"_s, u"Muavin Defteri"_s, u"Defter Basımı"_s,
              {u"Lazer"_s, u"Dot Matrix"_s, u"Excel"_s})
 {
+    EIlkKod->addNameList(u"EIlkAd"_s);
+    ESonKod->addNameList(u"ESonAd"_s);
     QFormLayout *form = formLayout();
     BtnF5 = new QPushButton(u"F5"_s, Panel3);
     BtnF5->setObjectName(u"BtnF5"_s);
     BtnF5->setToolTip(u"İlk kodu kopyalamak için tıklayınız."_s);
+    BtnF5->setFocusPolicy(Qt::ClickFocus); // the key F5 does the same from any control
     form->insertRow(2, QString(), BtnF5);
     Sube = new BranchPicker(Panel3);
     form->insertRow(3, u"Şubesi"_s, Sube);

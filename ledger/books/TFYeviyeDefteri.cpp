@@ -39,6 +39,8 @@ TFYeviyeDefteri::TFYeviyeDefteri()
     CBSeviye = new QComboBox(Panel3);
     CBSeviye->setObjectName(u"CBSeviye"_s);
     CBSeviye->setEditable(true);
+    // A typed level is read as typed; Enter then moves on instead of adding it to the list.
+    CBSeviye->setInsertPolicy(QComboBox::NoInsert);
     for (int i = 1; i <= 9; ++i)
         CBSeviye->addItem(QString::number(i));
     form->insertRow(2, u"Seviye"_s, CBSeviye);
@@ -50,6 +52,10 @@ TFYeviyeDefteri::TFYeviyeDefteri()
 void TFYeviyeDefteri::FormShow()
 {
     TFBook::FormShow();
+    if (!m_accountLists)
+        for (QLineEdit *e : {EIlkYevNo, ESonYevNo})
+            new AccountListKey(e, UserAccountCondition(FSDM->UserBranchCode));
+    m_accountLists = true;
     RGCikti->setIndex(0);
 }
 

@@ -7,8 +7,14 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include "AllSubsystems.h"
 #include "TFSDM.h"
 #include "TestDb.h"
+#include "schema/LedgerChartSchema.h"
+#include "schema/LedgerLockSchema.h"
+#include "schema/LedgerSchema.h"
+#include "text/WorkstationLocale.h"
+#include "textreport/TextReportEngine.h"
 #include "textreport/TextReportWindows.h"
 
 using namespace Qt::StringLiterals;
@@ -18,6 +24,17 @@ using namespace Qt::StringLiterals;
         QString why_;                                                                              \
         QVERIFY2((company).co.promptsClean(&why_), qPrintable(why_));                              \
     } while (false)
+
+// The schema of the books' tables, the Turkish workstation and the report clock, once.
+inline void setUpBooks()
+{
+    registerCompanySchema();
+    registerLedgerSchema();
+    registerLedgerLockSchema();
+    registerLedgerChartSchema();
+    WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    TextReportEngine::clock() = [] { return QDateTime(QDate(2024, 3, 14), QTime(15, 45, 10)); };
+}
 
 // Keeps what the text preview would show.
 class CapturedOutput : public TextReportWindows

@@ -127,13 +127,8 @@ private slots:
 
 void tst_BookPrints::initTestCase()
 {
-    registerCompanySchema();
-    registerLedgerSchema();
-    registerLedgerLockSchema();
-    registerLedgerChartSchema();
+    setUpBooks();
     registerReportWindows();
-    WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
-    TextReportEngine::clock() = [] { return QDateTime(QDate(2024, 3, 14), QTime(15, 45, 10)); };
 }
 
 void tst_BookPrints::designedPrints_data()

@@ -103,12 +103,7 @@ private slots:
 
 void tst_Books::initTestCase()
 {
-    registerCompanySchema();
-    registerLedgerSchema();
-    registerLedgerLockSchema();
-    registerLedgerChartSchema();
-    WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
-    TextReportEngine::clock() = [] { return QDateTime(QDate(2024, 3, 14), QTime(15, 45, 10)); };
+    setUpBooks();
 }
 
 void tst_Books::dialectBuilders_data()
