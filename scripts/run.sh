@@ -13,5 +13,9 @@ if [ ! -f "$work/DB/SARVONA.MDB" ]; then
   echo "New company database: $work/DB/SARVONA.MDB"
 fi
 cp -f "$build/bin/DB/RawOMK.MDB" "$build/bin/DB/dbscript.sql" "$work/DB/"
+# The templates and designs shipped beside the program, without replacing the company's own.
+for folder in "$build/bin"/*/; do
+  [ "$(basename "$folder")" = DB ] || cp -rn "$folder" "$work/"
+done
 export OMK_HOME="$work"
 exec "$build/bin/OMK2008" "$@"

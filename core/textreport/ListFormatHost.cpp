@@ -60,6 +60,11 @@ void setDesignedFactory(DesignedFactory f)
     designedFactory() = std::move(f);
 }
 
+bool hasDesignedFactory()
+{
+    return bool(designedFactory());
+}
+
 std::unique_ptr<DesignedReportHost> createDesigned(DesignedReportHost::Generation generation)
 {
     return designedFactory() ? designedFactory()(generation) : nullptr;

@@ -93,6 +93,7 @@ struct RecordReports
 void setRecordReports(RecordReports reports);
 const RecordReports &recordReports();
 void setDesignedFactory(DesignedFactory factory);
+bool hasDesignedFactory();
 // A host of that generation, or nullptr when none is registered.
 std::unique_ptr<DesignedReportHost> createDesigned(DesignedReportHost::Generation generation);
 

@@ -86,7 +86,9 @@ QString GeneralLedger(const SqlDialect &d, const Range &r, const QString &userBr
                u" GROUP BY H.KEBIR, H2.ACIKLAMA, FIS.TARIH, FIS.FISNO, FIS.YEVNO, FIS.ACIKLAMA, "
                "FIS.[COUNTER]"_s;
     }
-    return u"SELECT * FROM ("_s + text +
+    // TARIHT: the date as text, for the query report, which reads the statement without
+    // declared columns (the file kind gives a date of a UNION as ISO text).
+    return u"SELECT QUERY.*, "_s + dateText(d, u"QUERY.TARIH"_s) + u" AS TARIHT FROM ("_s + text +
            u") QUERY ORDER BY KEBIRKODU, HKODU, YEVNO NULLS FIRST, TARIH, SIRA"_s;
 }
 

@@ -1,6 +1,12 @@
 #include "BookWidgets.h"
 
+#include <QCollator>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QStandardItemModel>
 #include <QDateEdit>
+#include <QFormLayout>
+#include <QTabWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,8 +157,39 @@ AccountPicker::AccountPicker(QWidget *parent) : QComboBox(parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     NameLabel = new QLabel(parent);
-    connect(this, &QComboBox::currentTextChanged, this,
-            [this] { NameLabel->setText(accountName()); });
+    // Typing changes the edit's text; choosing from the list changes the index.
+    const auto showName = [this] {
+        NameLabel->setText(accountName());
+        showInNameList();
+    };
+    connect(this, &QComboBox::currentTextChanged, this, showName);
+    connect(this, &QComboBox::editTextChanged, this, showName);
+    connect(this, &QComboBox::currentIndexChanged, this, showName);
+}
+
+QComboBox *AccountPicker::addNameList(const QString &objectName)
+{
+    NameList = new QComboBox(NameLabel->parentWidget());
+    NameList->setObjectName(objectName);
+    NameLabel->hide();
+    if (QLayout *layout = NameLabel->parentWidget() ? NameLabel->parentWidget()->layout() : nullptr)
+        layout->replaceWidget(NameLabel, NameList);
+    // The names are the accounts' own: choosing one (by mouse or by moving through the list)
+    // chooses its code.
+    connect(NameList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index > 0)
+            setCode(NameList->itemData(index).toString());
+    });
+    return NameList;
+}
+
+void AccountPicker::showInNameList()
+{
+    if (!NameList)
+        return;
+    const QSignalBlocker block(NameList);
+    const int i = NameList->findData(code());
+    NameList->setCurrentIndex(i < 0 ? 0 : i);
 }
 
 void AccountPicker::load(const QString &condition, const QString &table)
@@ -163,9 +200,26 @@ void AccountPicker::load(const QString &condition, const QString &table)
     QSqlQuery q = FSDM->DB.exec(u"SELECT KODU, ACIKLAMA FROM "_s + table +
                                 (condition.isEmpty() ? QString() : u" WHERE "_s + condition) +
                                 u" ORDER BY KODU"_s);
-    q.setForwardOnly(true);
-    while (q.next())
-        addItem(q.value(0).toString(), q.value(1).toString());
+    // Read whole before the lists change. (Made forward-only after it ran, the query gave
+    // empty values on the file kind and one row on the server: no name was ever shown.)
+    QList<QPair<QString, QString>> names; // name, code
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        names.append({q.value(1).toString(), code});
+    }
+    for (const auto &[name, code] : std::as_const(names))
+        addItem(code, name);
+    if (NameList) {
+        const QSignalBlocker block(NameList);
+        NameList->clear();
+        NameList->addItem(QString());
+        QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+        std::stable_sort(names.begin(), names.end(), [&](const auto &a, const auto &b) {
+            return collator.compare(a.first, b.first) < 0;
+        });
+        for (const auto &[name, code] : names)
+            NameList->addItem(name, code);
+    }
     setCode(keep);
 }
 
@@ -200,6 +254,9 @@ BranchPicker::BranchPicker(QWidget *parent) : QWidget(parent)
     Combo->setObjectName(u"DBLSube"_s);
     BtnSil = new QPushButton(u"Sil"_s, this);
     BtnSil->setObjectName(u"BtnSubeSil"_s);
+    // Enter moves from field to field and would press it on the way; the list's empty first
+    // row clears the branch from the keyboard.
+    BtnSil->setFocusPolicy(Qt::ClickFocus);
     row->addWidget(Combo, 1);
     row->addWidget(BtnSil);
     connect(BtnSil, &QPushButton::clicked, this, [this] {
@@ -284,6 +341,103 @@ void OutputChoice::setIndex(int index)
                 index = i;
     if (index >= 0)
         Buttons.at(index)->setChecked(true);
+}
+
+// ------------------------------------------------------------------------ layout order
+
+namespace {
+
+void collectWidget(QWidget *w, QWidgetList &out);
+
+void collectLayout(QLayout *layout, QWidgetList &out)
+{
+    const auto item = [&](QLayoutItem *i) {
+        if (!i)
+            return;
+        if (QWidget *w = i->widget())
+            collectWidget(w, out);
+        else if (QLayout *l = i->layout())
+            collectLayout(l, out);
+    };
+    if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+        for (int r = 0; r < form->rowCount(); ++r)
+            for (QFormLayout::ItemRole role :
+                 {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
+                item(form->itemAt(r, role));
+        return;
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        item(layout->itemAt(i));
+}
+
+void collectWidget(QWidget *w, QWidgetList &out)
+{
+    if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            collectWidget(tabs->widget(i), out);
+        return;
+    }
+    const bool editor = qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w);
+    if (!editor && w->layout()) {
+        collectLayout(w->layout(), out);
+        return;
+    }
+    if (w->focusPolicy() & Qt::TabFocus)
+        out << w;
+}
+
+} // namespace
+
+QWidget *FollowLayoutOrder(QWidget *window)
+{
+    QWidgetList order;
+    if (window->layout())
+        collectLayout(window->layout(), order);
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    for (QWidget *w : std::as_const(order))
+        if (w->isVisibleTo(window) && w->isEnabled())
+            return w;
+    return nullptr;
+}
+
+// -------------------------------------------------------------------------- AccountListKey
+
+AccountListKey::AccountListKey(QLineEdit *edit, const QString &condition)
+    : QObject(edit), m_edit(edit), m_condition(condition)
+{
+    Completer = new QCompleter(this);
+    Completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    Completer->setCompletionRole(Qt::UserRole);
+    Completer->setWidget(edit);
+    connect(
+        Completer, qOverload<const QModelIndex &>(&QCompleter::activated), edit,
+        [edit](const QModelIndex &index) { edit->setText(index.data(Qt::UserRole).toString()); });
+    edit->installEventFilter(this);
+}
+
+bool AccountListKey::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit || event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_F2 || key->modifiers() != Qt::NoModifier)
+        return false;
+    // The list is read when it is asked for, so that it shows the chart as it is now.
+    auto *model = new QStandardItemModel(Completer);
+    QSqlQuery q = FSDM->DB.exec(u"SELECT KODU, ACIKLAMA FROM HESAP"_s +
+                                (m_condition.isEmpty() ? QString() : u" WHERE "_s + m_condition) +
+                                u" ORDER BY KODU"_s);
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        auto *item = new QStandardItem(code + u"  "_s + q.value(1).toString());
+        item->setData(code, Qt::UserRole);
+        model->appendRow(item);
+    }
+    // The list it replaces belongs to the completer, which frees it.
+    Completer->setModel(model);
+    Completer->complete();
+    return true;
 }
 
 QString UserAccountCondition(const QString &userBranchCode)

@@ -6,6 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
+class QCompleter;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -47,18 +48,26 @@ private:
 };
 
 // An account code chosen from the chart (code and name), with the name beside it. The
-// list is HESAP, ordered by code, within the given condition.
+// list is HESAP, ordered by code, within the given condition. With a name list the name
+// beside it is a second list, ordered by name: choosing in either shows the same account
+// in the other.
 class AccountPicker : public QComboBox
 {
     Q_OBJECT
 public:
     explicit AccountPicker(QWidget *parent = nullptr);
     QLabel *NameLabel = nullptr;
+    QComboBox *NameList = nullptr;
+    // Puts a name list in the place of the name label; load() fills it.
+    QComboBox *addNameList(const QString &objectName);
     // Fills the list; the condition is on HESAP (empty: all accounts).
     void load(const QString &condition, const QString &table = u"HESAP"_s);
     QString code() const;
     void setCode(const QString &code);
     QString accountName() const;
+
+private:
+    void showInNameList();
 };
 
 // The branch of the vouchers: a list of SUBELER by name with an empty first row, and the
@@ -91,6 +100,27 @@ public:
     void setIndex(int index);
     QList<QRadioButton *> Buttons;
 };
+
+// F2 in the edit lists the accounts (code and name, ordered by code, within the condition);
+// the chosen account's code goes into the edit.
+class AccountListKey : public QObject
+{
+    Q_OBJECT
+public:
+    AccountListKey(QLineEdit *edit, const QString &condition);
+    QCompleter *Completer = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *m_edit;
+    QString m_condition;
+};
+
+// Tab and Enter go through the window's controls in the order its layout shows them (rows of
+// a form, then the controls below), not in the order they were made; returns the first.
+QWidget *FollowLayoutOrder(QWidget *window);
 
 // The condition of the accounts a branch-bound user may pick.
 QString UserAccountCondition(const QString &userBranchCode);

@@ -1,30 +1,26 @@
 #include "DesignedReports.h"
 
+#include "TFSDM.h"
+#include "textreport/ListFormatHost.h"
+
 namespace DesignedReports {
-
-namespace {
-Runner &runner()
-{
-    static Runner r;
-    return r;
-}
-} // namespace
-
-void SetRunner(Runner r)
-{
-    runner() = std::move(r);
-}
 
 bool Available()
 {
-    return bool(runner());
+    return ListFormatHosts::hasDesignedFactory();
 }
 
-bool Run(const QString &design, const QList<TDDSet *> &data)
+bool Run(Kind kind, const QString &design, const QList<TDDSet *> &data)
 {
-    if (!runner())
+    if (!Available() || !FSDM || data.isEmpty())
         return false;
-    runner()(design, data);
+    switch (kind) {
+    case Kind::Older:
+        FSDM->RunFastReport2(design, data.value(0), data.value(1), data.value(2), data.value(3));
+        break;
+    case Kind::OlderOnDataSet: FSDM->RunFastReport2OnDataSet(design, data.first()); break;
+    case Kind::Current: FSDM->RunFastReport4(design, data); break;
+    }
     return true;
 }
 

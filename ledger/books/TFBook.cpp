@@ -52,6 +52,8 @@ void TFBook::FormShow()
     const QString accounts = UserAccountCondition(FSDM->UserBranchCode);
     EIlkKod->load(accounts);
     ESonKod->load(accounts);
+    if (QWidget *first = FollowLayoutOrder(this))
+        first->setFocus();
 }
 
 QDate TFBook::firstDay() const
@@ -71,7 +73,18 @@ QString TFBook::periodText(const QString &rangePrefix) const
                                  rangePrefix);
 }
 
-void TFBook::openBook(const QString &statement, const QList<QPair<QString, ColumnType>> &columns)
+TFBook::Columns TFBook::BookColumns(const QStringList &texts, const QStringList &amounts,
+                                    const Columns &others)
+{
+    Columns columns;
+    for (const QString &name : texts)
+        columns.append({name, ColumnType::Text});
+    for (const QString &name : amounts)
+        columns.append({name, ColumnType::Float});
+    return columns + others;
+}
+
+void TFBook::openBook(const QString &statement, const Columns &columns)
 {
     TFSDM::BeginWaitCursor();
     struct Cursor

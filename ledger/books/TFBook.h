@@ -34,9 +34,14 @@ public:
     // The period part of the condition line; "Genel" names the work period.
     QString periodText(const QString &rangePrefix) const;
 
+    using Columns = QList<QPair<QString, ColumnType>>;
+    // The declared columns of a book: its texts, its amounts, then the others.
+    static Columns BookColumns(const QStringList &texts, const QStringList &amounts,
+                               const Columns &others);
+
 protected:
     // Opens tBook on the statement with the long timeout. Given columns are declared with
     // their types (the file kind cannot tell a date column of a UNION from text).
-    void openBook(const QString &statement, const QList<QPair<QString, ColumnType>> &columns = {});
+    void openBook(const QString &statement, const Columns &columns = {});
     void done(int result) override;
 };

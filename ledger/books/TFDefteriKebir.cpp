@@ -48,8 +48,14 @@ bool TFDefteriKebir::Print()
         periodText(u"Tarih: "_s));
     const QString statement = Statement();
     if (RGCikti->index() == 0) {
-        openBook(statement);
-        return DesignedReports::Run(u"DKebir.FRF"_s, {&tBook});
+        openBook(statement,
+                 BookColumns(
+                     {u"FISTURU"_s, u"HKODU"_s, u"HADI"_s, u"KEBIRKODU"_s, u"K"_s, u"FISNO"_s,
+                      u"YEVNO"_s, u"ACIKLAMA"_s, u"DOVTURU"_s, u"TARIHT"_s},
+                     {u"BORC"_s, u"ALACAK"_s, u"DBORC"_s, u"DALACAK"_s, u"MBORC"_s, u"MALACAK"_s},
+                     {{u"TARIH"_s, ColumnType::Date}, {u"SIRA"_s, ColumnType::BigInt}}));
+        return DesignedReports::Run(DesignedReports::Kind::OlderOnDataSet, u"DKebir.FRF"_s,
+                                    {&tBook});
     }
     FSDM->ListOutputKind = RGCikti->index() == 1 ? 0 : 2;
     if (!BookSql::WriteQueryReportStatement(u"DKEBIR.RPR"_s, statement))

@@ -21,6 +21,9 @@ TFKasaDefteri::TFKasaDefteri()
     setObjectName(u"FKasaDefteri"_s);
     setWindowTitle(u"Kasa Defteri"_s);
     BtnPost->setText(u"Kasa Defter Basımı"_s);
+    // The print is this window's one action: Enter from the last field reaches it.
+    BtnPost->setFocusPolicy(Qt::StrongFocus);
+    BtnPost->setAutoDefault(true);
     QFormLayout *form = formLayout();
     Kod1 = new AccountPicker(Panel3);
     Kod1->setObjectName(u"Kod1"_s);
@@ -51,6 +54,8 @@ void TFKasaDefteri::FormShow()
     Kod1->load(UserAccountCondition(FSDM->UserBranchCode));
     DTPKasaDefteriTarihi->setDate(TFSDM::GetProgramDate());
     rgFisTuru->setCurrentIndex(0);
+    FollowLayoutOrder(this);
+    Kod1->setFocus();
 }
 
 bool TFKasaDefteri::Compute()
@@ -82,7 +87,8 @@ void TFKasaDefteri::BtnPostClick()
     FSDM->RunShowingErrors([this] {
         if (!Compute())
             return;
-        if (!DesignedReports::Run(u"DKasa.frf"_s, {&qGiren, &qCikan, &QBakiye}))
+        if (!DesignedReports::Run(DesignedReports::Kind::Older, u"DKasa.frf"_s,
+                                  {&qGiren, &qCikan, &QBakiye}))
             FSDM->ShowInfo(u"Rapor tasarımları bu kurulumda çalıştırılamıyor."_s);
     });
 }

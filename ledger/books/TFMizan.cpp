@@ -82,6 +82,7 @@ TFMizan::TFMizan()
     CBDoviz->setObjectName(u"CBDoviz"_s);
     BtnDovizSil = new QPushButton(u"Sil"_s, currency);
     BtnDovizSil->setObjectName(u"BtnDovizSil"_s);
+    BtnDovizSil->setFocusPolicy(Qt::ClickFocus); // as the branch's "Sil"
     currencyRow->addWidget(CBDoviz, 1);
     currencyRow->addWidget(BtnDovizSil);
     form->addRow(u"Döviz Kodu "_s, currency);
@@ -145,6 +146,8 @@ void TFMizan::FormShow()
     QSqlQuery q = FSDM->DB.exec(u"SELECT KODU FROM DOVIZ ORDER BY KODU"_s);
     while (q.next())
         CBDoviz->addItem(q.value(0).toString());
+    if (QWidget *first = FollowLayoutOrder(this))
+        first->setFocus();
 }
 
 TrialBalance::Request TFMizan::request() const
@@ -214,7 +217,8 @@ void TFMizan::Show()
         tKosul.CommandText = u"SELECT "_s + TFSDM::SqlQuote(Sube->name()) + u" AS SUBEUNVANI,"_s +
                              TFSDM::SqlQuote(FSDM->ReportConditionText) + u" AS KOSUL"_s;
         tKosul.Open();
-        DesignedReports::Run(u"FMizan"_s + format + u".frf"_s, {&tMizan, &tKosul});
+        DesignedReports::Run(DesignedReports::Kind::Older, u"FMizan"_s + format + u".frf"_s,
+                             {&tMizan, &tKosul});
         return;
     }
     case 1:

@@ -18,10 +18,13 @@ TFMuavin::TFMuavin()
     : TFBook(u"FMuavin"_s, u"Muavin Defteri"_s, u"Defter Basımı"_s,
              {u"Lazer"_s, u"Dot Matrix"_s, u"Excel"_s})
 {
+    EIlkKod->addNameList(u"EIlkAd"_s);
+    ESonKod->addNameList(u"ESonAd"_s);
     QFormLayout *form = formLayout();
     BtnF5 = new QPushButton(u"F5"_s, Panel3);
     BtnF5->setObjectName(u"BtnF5"_s);
     BtnF5->setToolTip(u"İlk kodu kopyalamak için tıklayınız."_s);
+    BtnF5->setFocusPolicy(Qt::ClickFocus); // the key F5 does the same from any control
     form->insertRow(2, QString(), BtnF5);
     Sube = new BranchPicker(Panel3);
     form->insertRow(3, u"Şubesi"_s, Sube);
@@ -78,17 +81,15 @@ bool TFMuavin::Print()
     FSDM->UserBranchFilter = Sube->code().isEmpty()
                                  ? u" 1=1 "_s
                                  : u" (F.SKODU="_s + TFSDM::SqlQuote(Sube->code()) + u") "_s;
-    QList<QPair<QString, ColumnType>> columns;
-    for (const char *text : {"FT", "KODU", "K", "FISNO", "ACIKLAMA", "DT", "BRM"})
-        columns.append({QLatin1String(text), ColumnType::Text});
-    for (const char *amount : {"BORC", "ALACAK", "DBORC", "DALACAK", "MBORC", "MALACAK"})
-        columns.append({QLatin1String(amount), ColumnType::Float});
-    columns.append({u"AY"_s, ColumnType::Integer});
-    columns.append({u"TARIH"_s, ColumnType::Date});
-    columns.append({u"COUNTER"_s, ColumnType::BigInt});
-    openBook(Statement(), columns);
+    openBook(
+        Statement(),
+        BookColumns({u"FT"_s, u"KODU"_s, u"K"_s, u"FISNO"_s, u"ACIKLAMA"_s, u"DT"_s, u"BRM"_s},
+                    {u"BORC"_s, u"ALACAK"_s, u"DBORC"_s, u"DALACAK"_s, u"MBORC"_s, u"MALACAK"_s},
+                    {{u"AY"_s, ColumnType::Integer},
+                     {u"TARIH"_s, ColumnType::Date},
+                     {u"COUNTER"_s, ColumnType::BigInt}}));
     if (RGCikti->index() == 0)
-        return DesignedReports::Run(designs[form], {&tBook});
+        return DesignedReports::Run(DesignedReports::Kind::OlderOnDataSet, designs[form], {&tBook});
     FSDM->ListOutputKind = RGCikti->index() == 1 ? 0 : 2;
     FSDM->PrintTextReport(templates[form], nullptr, &tBook);
     return true;

@@ -63,6 +63,8 @@ TFMutabakat::TFMutabakat()
     };
     Kod1 = picker(u"Kod1"_s, u"İlk Hesap"_s);
     Kod2 = picker(u"Kod2"_s, u"Son Hesap"_s);
+    Kod1->addNameList(u"Ad1"_s);
+    Kod2->addNameList(u"Ad2"_s);
     DBLSUBE = new BranchPicker(page);
     form->addRow(u"Şubesi"_s, DBLSUBE);
     CBHareket = new QCheckBox(u"Hareket Görmeyenler Gösterilmesin"_s, page);
@@ -114,9 +116,9 @@ TFMutabakat::TFMutabakat()
     connect(BitBtn1, &QPushButton::clicked, this,
             [this] { FSDM->RunShowingErrors([this] { Compute(); }); });
     connect(B1, &QPushButton::clicked, this,
-            [this] { DesignedReports::Run(u"MutLis.FR3"_s, {&tMutabakat}); });
+            [this] { FSDM->RunShowingErrors([this] { PrintReport(u"MutLis.FR3"_s); }); });
     connect(B2, &QPushButton::clicked, this,
-            [this] { DesignedReports::Run(u"MutForm.FR3"_s, {&tMutabakat}); });
+            [this] { FSDM->RunShowingErrors([this] { PrintReport(u"MutForm.FR3"_s); }); });
     enablePrints();
 }
 
@@ -134,6 +136,7 @@ void TFMutabakat::FormShow()
     Kod2->load(accounts, u"UCHESAP"_s);
     DBLSUBE->load();
     DBLSUBE->bindToUser(FSDM->UserBranchCode);
+    FollowLayoutOrder(this);
     Kod1->setFocus();
 }
 
@@ -164,6 +167,11 @@ bool TFMutabakat::Compute()
     tMutabakat.Open();
     enablePrints();
     return true;
+}
+
+bool TFMutabakat::PrintReport(const QString &design)
+{
+    return DesignedReports::Run(DesignedReports::Kind::Current, design, {&tMutabakat});
 }
 
 void TFMutabakat::enablePrints()

@@ -37,6 +37,8 @@ public:
     void FormShow() override;
     // "&Hesapla"; false when a range code is missing.
     bool Compute();
+    // "&Mutabakat Listesi" and "&Mutabakat Faxı": the design over the result.
+    bool PrintReport(const QString &design);
 
 protected:
     void done(int result) override;

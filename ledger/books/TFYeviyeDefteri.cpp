@@ -39,6 +39,8 @@ TFYeviyeDefteri::TFYeviyeDefteri()
     CBSeviye = new QComboBox(Panel3);
     CBSeviye->setObjectName(u"CBSeviye"_s);
     CBSeviye->setEditable(true);
+    // A typed level is read as typed; Enter then moves on instead of adding it to the list.
+    CBSeviye->setInsertPolicy(QComboBox::NoInsert);
     for (int i = 1; i <= 9; ++i)
         CBSeviye->addItem(QString::number(i));
     form->insertRow(2, u"Seviye"_s, CBSeviye);
@@ -50,6 +52,10 @@ TFYeviyeDefteri::TFYeviyeDefteri()
 void TFYeviyeDefteri::FormShow()
 {
     TFBook::FormShow();
+    if (!m_accountLists)
+        for (QLineEdit *e : {EIlkYevNo, ESonYevNo})
+            new AccountListKey(e, UserAccountCondition(FSDM->UserBranchCode));
+    m_accountLists = true;
     RGCikti->setIndex(0);
 }
 
@@ -78,7 +84,8 @@ bool TFYeviyeDefteri::Print()
     const QString statement = Statement();
     if (RGCikti->index() == 0) {
         openBook(statement);
-        return DesignedReports::Run(u"DYevmiye.frf"_s, {&tBook});
+        return DesignedReports::Run(DesignedReports::Kind::OlderOnDataSet, u"DYevmiye.frf"_s,
+                                    {&tBook});
     }
     if (!BookSql::WriteQueryReportStatement(u"YEVDEF.RPR"_s, statement))
         return false;

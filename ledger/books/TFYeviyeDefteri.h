@@ -18,4 +18,7 @@ public:
     void FormShow() override;
     bool Print() override;
     QString Statement() const;
+
+private:
+    bool m_accountLists = false;
 };

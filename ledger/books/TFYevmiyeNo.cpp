@@ -22,6 +22,8 @@ QLineEdit *readOnly(const QString &name, QWidget *parent)
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setReadOnly(true);
+    // Shown, not typed into: Enter goes from "Son Tarih" to "Numara Ver".
+    e->setFocusPolicy(Qt::ClickFocus);
     return e;
 }
 

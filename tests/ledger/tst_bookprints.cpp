@@ -1,0 +1,185 @@
+// The books' designed prints and query reports through the report layer, on both engines:
+// each design shipped beside the program is run by its window over the small company, the
+// prepared pages are saved from the preview and compared with one golden dump for both
+// kinds; the general ledger's query report runs through the query dialog into a file.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#define OMK_GOLDEN_FOLDER "books"
+#include "../core/GoldenFile.h"
+#include "AllSubsystems.h"
+#include "BookFixture.h"
+#include "ReportWindows.h"
+#include "books/BookWidgets.h"
+#include "books/TFDefteriKebir.h"
+#include "books/TFKasaDefteri.h"
+#include "books/TFMizan.h"
+#include "books/TFMuavin.h"
+#include "books/TFMutabakat.h"
+#include "books/TFYeviyeDefteri.h"
+#include "report/PreparedReport.h"
+#include "schema/LedgerChartSchema.h"
+#include "schema/LedgerLockSchema.h"
+#include "schema/LedgerSchema.h"
+#include "text/WorkstationLocale.h"
+#include "textreport/TextReportEngine.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The preview saves the prepared report to `file` and closes.
+QStringList saveFromPreview(const QString &file)
+{
+    return {uR"({"window":"FRaporPrev","press":"frSpeedButton9"})"_s,
+            uR"({"file":"%1"})"_s.arg(file),
+            uR"({"window":"FRaporPrev","press":"frSpeedButton11"})"_s};
+}
+
+// Rows of the names on both kinds.
+void addBothKinds(const char *column, const QStringList &names)
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>(column);
+    for (const QString &name : names) {
+        QTest::newRow(qPrintable(name + u" file"_s)) << DbKind::File << name;
+        QTest::newRow(qPrintable(name + u" server"_s)) << DbKind::Server << name;
+    }
+}
+
+// Runs the print of one design from its window, as a user with the given settings would; the
+// books of the query reports print through `output`.
+void print(Books &b, const QString &design, int output = 0)
+{
+    if (design.startsWith("FMizan"_L1)) {
+        TFMizan f;
+        f.show();
+        f.CBMizanFormati->setCurrentIndex(design.mid(6).toInt());
+        f.RGCikti->setIndex(0);
+        QVERIFY(f.Prepare());
+        f.Show();
+    } else if (design == "DKebir"_L1) {
+        b.sdm.UserBranchCode = u"01"_s;
+        TFDefteriKebir f;
+        f.show();
+        f.Period->RBTarihAralikli->setChecked(true);
+        f.Period->DTPIlkTarih->setDate(QDate(2024, 1, 10));
+        f.RGCikti->setIndex(output);
+        QVERIFY(f.Print());
+    } else if (design == "DYevmiye"_L1) {
+        b.sdm.UserBranchCode = u"01"_s;
+        TFYeviyeDefteri f;
+        f.show();
+        f.CBDevir->setChecked(true);
+        f.Period->RBTarihAralikli->setChecked(true);
+        f.Period->DTPIlkTarih->setDate(QDate(2024, 1, 10));
+        f.RGCikti->setIndex(output);
+        QVERIFY(f.Print());
+    } else if (design.contains("Muavin"_L1)) {
+        TFMuavin f;
+        f.show();
+        f.CBMuavin->setCurrentIndex(design == "DMuavin"_L1 ? 0 : design == "DvMuavin"_L1 ? 1 : 2);
+        f.EIlkKod->setCode(u"100"_s);
+        f.ESonKod->setCode(u"100.99"_s);
+        f.Period->RBAylik->setChecked(true);
+        f.Period->DTPAy->setDate(QDate(2024, 2, 1));
+        f.RGCikti->setIndex(0);
+        QVERIFY(f.Print());
+    } else if (design == "DKasa"_L1) {
+        TFKasaDefteri f;
+        f.show();
+        f.Kod1->setCode(u"100"_s);
+        f.DTPKasaDefteriTarihi->setDate(QDate(2024, 2, 10));
+        f.rgFisTuru->setCurrentIndex(1);
+        f.BtnPostClick();
+    } else {
+        TFMutabakat f;
+        f.show();
+        f.Kod1->setCode(u"120"_s);
+        f.Kod2->setCode(u"120.99"_s);
+        f.DTPBaslangic->setDate(QDate(2024, 1, 1));
+        f.DTPBitis->setDate(QDate(2024, 12, 31));
+        f.EYetkili->setText(u"Ayşe Yılmaz"_s);
+        f.EFax->setText(u"0212 555 00 01"_s);
+        QVERIFY(f.Compute());
+        QVERIFY(f.B1->isEnabled() && f.B2->isEnabled());
+        f.PrintReport(design + u".FR3"_s);
+    }
+}
+
+} // namespace
+
+class tst_BookPrints : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void designedPrints_data();
+    void designedPrints();
+    void queryReport_data();
+    void queryReport();
+};
+
+void tst_BookPrints::initTestCase()
+{
+    setUpBooks();
+    registerReportWindows();
+}
+
+void tst_BookPrints::designedPrints_data()
+{
+    addBothKinds("design", {u"FMizan0"_s, u"FMizan1"_s, u"DKebir"_s, u"DYevmiye"_s, u"DMuavin"_s,
+                            u"DvMuavin"_s, u"TLDvMuavin"_s, u"DKasa"_s, u"MutLis"_s, u"MutForm"_s});
+}
+
+// The same pages on both kinds, from the design shipped beside the program.
+void tst_BookPrints::designedPrints()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, design);
+    Books b(kind);
+    b.fixture();
+    copyBookFiles(b.co);
+    b.sdm.UserLevel = 5;
+    b.sdm.ReportTitle2 = u"Muhasebe Müdürlüğü"_s;
+    const QString saved = b.co.path(u"print.omkp"_s);
+    b.co.reply(saveFromPreview(saved));
+    print(b, design);
+    VERIFY_PROMPTS(b);
+    PreparedReport report;
+    QString why;
+    QVERIFY2(report.load(saved, &why), qPrintable(why));
+    COMPARE_GOLDEN(design + u".prepared.txt"_s, report.dumpText().toUtf8());
+}
+
+void tst_BookPrints::queryReport_data()
+{
+    addBothKinds("report", {u"DKEBIR"_s, u"YEVDEF"_s});
+}
+
+// "Dot Matrix": the book's statement goes into line 1 of its RPR file, and the query dialog
+// runs it with the layout after it into the text output, grouped by account or voucher.
+void tst_BookPrints::queryReport()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, report);
+    Books b(kind);
+    b.fixture();
+    copyBookFiles(b.co);
+    const QString out = b.co.path(u"book.txt"_s);
+    b.co.reply({uR"({"window":"FFilitre","set":{"RGCiktiTuru3":true},"press":"Raporla"})"_s,
+                uR"({"file":"%1"})"_s.arg(out), uR"({"window":"FFilitre","press":"Vazgec"})"_s});
+    print(b, report == "DKEBIR"_L1 ? u"DKebir"_s : u"DYevmiye"_s, 1);
+    VERIFY_PROMPTS(b);
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    COMPARE_GOLDEN(report + u".RPR.txt"_s, file.readAll());
+}
+
+QTEST_MAIN(tst_BookPrints)
+#include "tst_bookprints.moc"
