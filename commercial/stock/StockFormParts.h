@@ -1,5 +1,9 @@
 #pragma once
+#include <functional>
+#include <QHash>
 #include <QString>
+
+#include "data/TDDSetModel.h"
 
 class QGridLayout;
 class QWidget;
@@ -12,6 +16,7 @@ struct FieldEditorSpec
     const char *name;
     const char *field;
     const char *caption;
+    const char *label = nullptr; // the caption label's objectName; "L" + the name's rest
 };
 
 template <class Editor>
@@ -32,3 +37,37 @@ void placeEditor(QGridLayout *grid, int row, int column, TDDSet *dataset,
 // "code description" as HADI; with `restricted` only the purchase, stock, cost and revenue
 // ranges (6, 7, 126 and 150 to 269).
 QString StockGroupAccountsSql(bool restricted);
+
+// The model of a typed-into grid of the stock card's pages where a column shows a lookup's
+// text (a card's code, a warehouse's name) and takes a typed text as the lookup's key. The
+// resolver gives the key of a typed text, or throws DbError with the refusal; a refused
+// text changes nothing and the line stays as it was.
+class LookupTypedModel : public TDDSetEditModel
+{
+    Q_OBJECT
+public:
+    using Resolver = std::function<QVariant(const QString &typed)>;
+    using TDDSetEditModel::TDDSetEditModel;
+
+    void setResolver(const QString &lookupField, const QString &keyField, Resolver resolver);
+
+signals:
+    // A typed text was refused (and told): the cell a view should go back to.
+    void refused(const QModelIndex &cell);
+
+protected:
+    bool writeCell(int row, int field, const QVariant &value) override;
+
+private:
+    struct Key
+    {
+        QString field;
+        Resolver resolve;
+    };
+    QHash<QString, Key> m_keys;
+};
+
+class GridView;
+// Enter after the last line of a page's grid, or in its empty grid, begins a line; a text
+// the grid's LookupTypedModel refuses puts the user back on its cell.
+void setLineEntry(GridView *grid, TDDSet *rows);
