@@ -284,8 +284,9 @@ struct Branch
             conditions << u"EXISTS (SELECT 1 FROM OMK_CARI WHERE CARIID = "_s +
                               QString::number(account) + u")"_s;
         const QString rest = CariBalance::FilterCondition(filter, {sKodu, tarih, aciklama});
-        QString sql = u"SELECT SUM(%1) AS BORC, SUM(%2) AS ALACAK, SUM(%3) AS DBORC, SUM(%4) AS "
-                      "DALACAK FROM "_s.arg(borc, alacak, dBorc, dAlacak) +
+        QString sql = u"SELECT COALESCE(SUM(%1), 0) AS BORC, COALESCE(SUM(%2), 0) AS ALACAK, "
+                      "COALESCE(SUM(%3), 0) AS DBORC, COALESCE(SUM(%4), 0) AS DALACAK FROM "_s.arg(
+                          borc, alacak, dBorc, dAlacak) +
                       table;
         if (!conditions.isEmpty())
             sql += u" WHERE "_s + conditions.join(u" AND "_s) + rest;
@@ -508,19 +509,29 @@ QString cariIslemSql(const QString &noAmount, const QString &noText, const QStri
 }
 
 // One account's balance from the branches that can hold it, each summed on its own; the
-// same rows as the view gives for that account, read without its joins.
+// same rows as the view gives for that account, read without its joins. The branches'
+// single rows are joined, not appended: the server would hand an append of them to parallel
+// workers, whose start costs more than the few hundred rows they read.
 QString cariBalanceSql(qint64 account, const CariBalance::Filter &filter)
 {
     static const QVector<Branch> branches = cariIslemBranches(u"0"_s, u"NULL"_s, u"NULL"_s);
-    QStringList parts;
-    for (const Branch &b : branches)
-        if (const QString sql = b.sumSql(account, filter); !sql.isEmpty())
-            parts << sql;
-    if (parts.isEmpty())
-        parts << u"SELECT 0 AS BORC, 0 AS ALACAK, 0 AS DBORC, 0 AS DALACAK"_s;
-    return u"SELECT SUM(BORC) AS BORC, SUM(ALACAK) AS ALACAK, SUM(DBORC) AS DBORC, SUM(DALACAK) "
-           "AS DALACAK FROM ("_s +
-           parts.join(u" UNION ALL "_s) + u") S"_s;
+    QStringList from, sums[4];
+    for (const Branch &b : branches) {
+        const QString sql = b.sumSql(account, filter);
+        if (sql.isEmpty())
+            continue;
+        const QString alias = u"B"_s + QString::number(from.size() + 1);
+        from << u"("_s + sql + u") "_s + alias;
+        int i = 0;
+        for (const char *column : {"BORC", "ALACAK", "DBORC", "DALACAK"})
+            sums[i++] << alias + QLatin1Char('.') + QLatin1String(column);
+    }
+    if (from.isEmpty())
+        return u"SELECT 0 AS BORC, 0 AS ALACAK, 0 AS DBORC, 0 AS DALACAK"_s;
+    return u"SELECT %1 AS BORC, %2 AS ALACAK, %3 AS DBORC, %4 AS DALACAK FROM "_s.arg(
+               sums[0].join(u" + "_s), sums[1].join(u" + "_s), sums[2].join(u" + "_s),
+               sums[3].join(u" + "_s)) +
+           from.join(u" CROSS JOIN "_s);
 }
 
 ViewDef cariIslem()
@@ -560,7 +571,7 @@ struct StockBranch
     // The card's quantity from this branch alone, without the joins of the names.
     QString quantitySql(qint64 stokId, qint64 depot, const QString &branch) const
     {
-        QString sql = u"SELECT SUM(%1) AS GCADET FROM %2 WHERE L.STOKID = %3"_s.arg(
+        QString sql = u"SELECT COALESCE(SUM(%1), 0) AS GCADET FROM %2 WHERE L.STOKID = %3"_s.arg(
             gcAdet, source, QString::number(stokId));
         if (depot != 0)
             sql += u" AND %1 = %2"_s.arg(depoId, QString::number(depot));
@@ -718,11 +729,15 @@ ViewDef stokIsl()
 
 QString StockQuantitySql(qint64 stokId, qint64 depoId, const QString &branch)
 {
+    // The branches' single rows joined, as the balance helper joins its own.
     static const QVector<StockBranch> branches = stokIslBranches(u"NULL"_s, u"NULL"_s, u"NULL"_s);
-    QStringList parts;
-    for (const StockBranch &b : branches)
-        parts << b.quantitySql(stokId, depoId, branch);
-    return u"SELECT SUM(GCADET) FROM ("_s + parts.join(u" UNION ALL "_s) + u") Q"_s;
+    QStringList from, sum;
+    for (const StockBranch &b : branches) {
+        const QString alias = u"Q"_s + QString::number(from.size() + 1);
+        from << u"("_s + b.quantitySql(stokId, depoId, branch) + u") "_s + alias;
+        sum << alias + u".GCADET"_s;
+    }
+    return u"SELECT "_s + sum.join(u" + "_s) + u" AS GCADET FROM "_s + from.join(u" CROSS JOIN "_s);
 }
 
 namespace {

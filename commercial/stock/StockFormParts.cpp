@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QItemSelectionModel>
 #include <QTimer>
 
 #include "TFSDM.h"
@@ -35,56 +36,89 @@ QString StockGroupAccountsSql(bool restricted)
                     "KODU LIKE '126%' ORDER BY KODU"_s;
 }
 
-void LookupTypedModel::setResolver(const QString &lookupField, const QString &keyField,
-                                   Resolver resolver)
+PageLinesModel::PageLinesModel(TDDSet *dataset, QObject *parent) : TDDSetEditModel(dataset, parent)
+{
+    connect(dataset, &TDDSet::stateChanged, this, [this](DataSetState state) {
+        if (state != DataSetState::Insert)
+            m_typed = false;
+    });
+}
+
+void PageLinesModel::setResolver(const QString &lookupField, const QString &keyField,
+                                 Resolver resolver)
 {
     m_keys.insert(lookupField, {keyField, std::move(resolver)});
 }
 
-bool LookupTypedModel::writeCell(int row, int field, const QVariant &value)
+bool PageLinesModel::finishPending(int keep)
 {
     TDDSet &ds = *dataset();
-    const auto key = m_keys.constFind(ds.Fields(field).FieldName);
-    if (key == m_keys.cend())
-        return TDDSetEditModel::writeCell(row, field, value);
-    const QString typed = value.toString().trimmed();
-    if (!isBufferedRow(row) && typed == ds.ValueAt(row, field).toString())
-        return true;
-    // The key is found before the line is touched, so that a refused text leaves it whole.
-    QVariant id;
-    if (!typed.isEmpty() && !FSDM->RunShowingErrors([&] { id = key->resolve(typed); })) {
-        for (int c = 0; c < columnCount(); ++c)
-            if (fieldOfColumn(c) == field)
-                emit refused(index(row, c));
-        return false;
-    }
-    return runChange([&] {
-        if (!isBufferedRow(row)) {
-            ds.MoveTo(row);
-            ds.Edit();
+    if (ds.State() == DataSetState::Insert && !isAppendedRow(keep)) {
+        if (!m_typed) {
+            ds.Cancel();
+            return true;
         }
-        ds.FieldByName(key->field).SetValue(id);
-        ds.Post();
-    });
+        return runChange([&] { ds.Post(); });
+    }
+    if (ds.State() == DataSetState::Edit && ds.RecNo() != keep)
+        return runChange([&] {
+            if (ds.Modified())
+                ds.Post();
+            else
+                ds.Cancel();
+        });
+    return true;
 }
 
-void setLineEntry(GridView *grid, TDDSet *rows)
+bool PageLinesModel::writeCell(int row, int field, const QVariant &value)
 {
-    grid->setNewLineHandler([grid, rows = QPointer<TDDSet>(rows)] {
+    TDDSet &ds = *dataset();
+    int target = field;
+    QVariant stored = value;
+    if (const auto key = m_keys.constFind(ds.Fields(field).FieldName); key != m_keys.cend()) {
+        const QString typed = value.toString().trimmed();
+        if (!isBufferedRow(row) && typed == ds.ValueAt(row, field).toString())
+            return true;
+        // The key is found before the line is touched, so that a refused text leaves it whole.
+        stored = QVariant();
+        if (!typed.isEmpty() && !FSDM->RunShowingErrors([&] { stored = key->resolve(typed); })) {
+            for (int c = 0; c < columnCount(); ++c)
+                if (fieldOfColumn(c) == field)
+                    emit refused(index(row, c));
+            return false;
+        }
+        target = ds.FieldIndex(key->field);
+    }
+    if (isAppendedRow(row)) {
+        if (!runChange([&] { ds.Fields(target).SetValue(stored); }))
+            return false;
+        m_typed = true;
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        return true;
+    }
+    return finishPending(row) && TDDSetEditModel::writeCell(row, target, stored);
+}
+
+void setLineEntry(GridView *grid, PageLinesModel *model)
+{
+    TDDSet *rows = model->dataset();
+    grid->setNewLineHandler([grid, model, rows = QPointer<TDDSet>(rows)] {
         if (!rows || !rows->Active())
             return false;
-        if (rows->State() != DataSetState::Insert)
-            rows->Append();
-        QAbstractItemModel *m = grid->model();
-        grid->setCurrentIndex(m->index(m->rowCount() - 1, qMax(0, grid->firstShownColumn())));
+        if (!model->finishPending())
+            return true;
+        rows->Append();
+        grid->setCurrentIndex(
+            model->index(model->rowCount() - 1, qMax(0, grid->firstShownColumn())));
         return true;
     });
-    if (auto *model = qobject_cast<LookupTypedModel *>(grid->model()))
-        QObject::connect(model, &LookupTypedModel::refused, grid, [grid](const QModelIndex &cell) {
-            // After the view has moved on from the refused cell.
-            QTimer::singleShot(0, grid, [grid, cell = QPersistentModelIndex(cell)] {
-                if (cell.isValid())
-                    grid->setCurrentIndex(cell);
-            });
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
+                     [model](const QModelIndex &now) { model->finishPending(now.row()); });
+    QObject::connect(model, &PageLinesModel::refused, grid, [grid](const QModelIndex &cell) {
+        // After the view has moved on from the refused cell.
+        QTimer::singleShot(0, grid, [grid, cell = QPersistentModelIndex(cell)] {
+            if (cell.isValid())
+                grid->setCurrentIndex(cell);
         });
+    });
 }

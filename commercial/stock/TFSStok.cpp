@@ -404,7 +404,7 @@ void TFSStok::buildExtraPages()
                    "BtnSDepoKapat");
 
     // A component is a card that is not itself a product, and never the product itself.
-    auto *recipe = new LookupTypedModel(tRecete, DBRecete);
+    auto *recipe = new PageLinesModel(tRecete, DBRecete);
     recipe->setColumns({{u"BKODU"_s, u"Stok Kodu"_s, true},
                         {u"ORAN"_s, u"Oran"_s, true},
                         {u"FIRE"_s, u"Fire"_s, true},
@@ -417,7 +417,7 @@ void TFSStok::buildExtraPages()
         return q.value(0);
     });
     DBRecete->setModel(recipe);
-    auto *levels = new LookupTypedModel(tSDepo, DBSDepo);
+    auto *levels = new PageLinesModel(tSDepo, DBSDepo);
     levels->setColumns({{u"DDEPOADI"_s, u"Depo"_s, true},
                         {u"ASGARI"_s, u"Asgari"_s, true},
                         {u"OPTIMAL"_s, u"Optimal"_s, true},
@@ -432,12 +432,16 @@ void TFSStok::buildExtraPages()
     });
     DBSDepo->setModel(levels);
     // The barcodes on the record page are typed into as well.
-    RDBD->setModel(new TDDSetEditModel(tBarkod, RDBD));
+    auto *barcodes = new PageLinesModel(tBarkod, RDBD);
+    barcodes->setColumns({{u"ACIKLAMA"_s, u"Açıklama"_s, true},
+                          {u"BARKOD"_s, u"Barkod"_s, true},
+                          {u"BIRIM"_s, u"Birim"_s, true},
+                          {u"ADET"_s, u"Adet"_s, true}});
+    RDBD->setModel(barcodes);
     RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
-    setLineEntry(RDBD, tBarkod);
-    setLineEntry(DBRecete, tRecete);
-    setLineEntry(DBSDepo, tSDepo);
+    for (GridView *grid : {RDBD, DBRecete, DBSDepo})
+        setLineEntry(grid, static_cast<PageLinesModel *>(grid->model()));
 
     MReceteler = new QAction(u"F2 : Üretim Reçetesi"_s, this);
     MReceteler->setObjectName(u"F2retimReetesi1"_s);
@@ -468,8 +472,19 @@ void TFSStok::saveInsertedCard()
     tDBG->Edit();
 }
 
+bool TFSStok::AKaydetExecute()
+{
+    // A barcode line being typed goes with the card.
+    RDBD->commitEditor();
+    if (tBarkod->Active() && !static_cast<PageLinesModel *>(RDBD->model())->finishPending())
+        return false;
+    return TFStdDev::AKaydetExecute();
+}
+
 void TFSStok::showExtraPage(QWidget *page, TDDSet *rows, GridView *grid)
 {
+    if (tBarkod->Active() && !static_cast<PageLinesModel *>(RDBD->model())->finishPending())
+        return;
     saveInsertedCard();
     if (currentId() == 0)
         throw DbError(u"Önce bir stok kartı seçiniz."_s);
@@ -513,10 +528,10 @@ void TFSStok::CloseExtraPage()
     TDDSet *rows = page == TSRecete ? tRecete : page == TSSDepo ? tSDepo : nullptr;
     if (!rows)
         return;
-    if (rows->State() == DataSetState::Insert && !rows->Modified())
-        rows->Cancel();
-    if (rows->IsEditing())
-        rows->Post();
+    GridView *grid = page == TSRecete ? DBRecete : DBSDepo;
+    grid->commitEditor();
+    if (!static_cast<PageLinesModel *>(grid->model())->finishPending())
+        return;
     rows->Close();
     if (tDBG->IsEditing() && TSR) {
         RecordShow();

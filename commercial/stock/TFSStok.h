@@ -87,6 +87,8 @@ public:
     void PCChange() override;
     // On the recipe or level page "Kapat" (and Esc) closes that page only.
     void KapatExecute() override;
+    // A barcode line being typed is saved with the card.
+    bool AKaydetExecute() override;
 
 protected:
     // Showing opens the group picker's list; it is read again after the group list.
