@@ -1,9 +1,11 @@
 // The movement views at volume, on both kinds: 2,000 accounts with 1,000,000 typed
 // movements and 200,000 invoices with 1,000,000 lines over 5,000 cards in four warehouses.
-// Figures: one account's balance through the balance helper (every source of CARIISLEM)
-// against the bare SUM of that account's CARIISL rows; one card's stock in one warehouse
-// from STOKISL against the same sum over FATISL and its heads; the stock of every card and
-// warehouse (GROUP BY STOKID, DEPOID) from STOKISL against FATISL alone.
+// Figures: one account's balance through the balance helper (the sources of CARIISLEM that
+// can hold the account) and through the whole view, against the bare SUM of that account's
+// CARIISL rows (first side) and against both sides of them; one card's stock in one warehouse
+// from the movement sources and from STOKISL against the same sum over FATISL and its heads;
+// the stock of every card and warehouse (GROUP BY STOKID, DEPOID) from STOKISL against FATISL
+// alone.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -14,6 +16,7 @@
 #include "AllSubsystems.h"
 #include "TestDb.h"
 #include "dm/CariBalance.h"
+#include "schema/CommercialSchema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -101,44 +104,65 @@ void run(DbKind kind)
     const qint64 fillMs = built.elapsed();
     const char *name = kind == DbKind::File ? "sqlite" : "postgres";
 
-    // Ten accounts at a time, so that a figure is not one lucky page.
-    double viewBalance = 0, bareBalance = 0;
-    const double helper = median([&] {
-        viewBalance = 0;
-        for (int a = 1; a <= 10; ++a)
-            viewBalance += CariBalance::Read(db, QString::number(a * 97)).balance();
+    // Ten accounts at a time, so that a figure is not one lucky page. The helper against the
+    // same sums read from the whole view, and against the account's own movements alone:
+    // its first side (the bare sum), and both sides of them.
+    double helperBalance = 0, viewBalance = 0, bareBalance = 0, bothBalance = 0;
+    const auto tenAccounts = [&](double &sum, const std::function<double(int)> &one) {
+        return median([&] {
+            sum = 0;
+            for (int a = 1; a <= 10; ++a)
+                sum += one(a * 97);
+        });
+    };
+    const double helper = tenAccounts(
+        helperBalance, [&](int a) { return CariBalance::Read(db, QString::number(a)).balance(); });
+    const double view = tenAccounts(viewBalance, [&](int a) {
+        return db
+            .scalar(u"SELECT SUM(BORC) - SUM(ALACAK) FROM CARIISLEM WHERE "_s +
+                    CariBalance::Condition(a))
+            .toDouble();
     });
-    const double bare = median([&] {
-        bareBalance = 0;
-        for (int a = 1; a <= 10; ++a)
-            bareBalance += db.scalar(u"SELECT SUM(BORC) - SUM(ALACAK) FROM CARIISL WHERE "
-                                     "CARIID = %1"_s.arg(a * 97))
-                               .toDouble();
+    const double bare = tenAccounts(bareBalance, [&](int a) {
+        return db.scalar(u"SELECT SUM(BORC) - SUM(ALACAK) FROM CARIISL WHERE CARIID = %1"_s.arg(a))
+            .toDouble();
+    });
+    const double both = tenAccounts(bothBalance, [&](int a) {
+        return db
+            .scalar(u"SELECT (SELECT SUM(BORC) - SUM(ALACAK) FROM CARIISL WHERE CARIID = %1) "
+                    "+ (SELECT SUM(ALACAK) - SUM(BORC) FROM CARIISL WHERE CARIID2 = %1)"_s.arg(a))
+            .toDouble();
     });
     std::printf("%s: balance of 10 accounts over %d movements and %d invoices: helper %.2f ms, "
-                "bare SUM of CARIISL %.2f ms, ratio %.2f (data written in %lld ms)\n",
-                name, kMovements, kInvoices, helper, bare, helper / bare, (long long)fillMs);
+                "the whole view %.2f ms, bare SUM of CARIISL %.2f ms, both sides of CARIISL "
+                "%.2f ms; helper/bare %.2f, view/bare %.2f, helper/both sides %.2f (%.2f = %.2f; "
+                "data written in %lld ms)\n",
+                name, kMovements, kInvoices, helper, view, bare, both, helper / bare, view / bare,
+                helper / both, helperBalance, viewBalance, (long long)fillMs);
 
-    double viewStock = 0, bareStock = 0;
-    const double card = median([&] {
-        viewStock = 0;
-        for (int s = 1; s <= 10; ++s)
-            viewStock += db.scalar(u"SELECT SUM(GCADET) FROM STOKISL WHERE STOKID=0%1 AND "
-                                   "DEPOID=2"_s.arg(s * 331))
-                             .toDouble();
+    // One card in one warehouse: the sum of the sources (the remaining-quantity label's
+    // statement) and the view, against the invoice lines with their heads.
+    double helperStock = 0, viewStock = 0, bareStock = 0;
+    const auto tenCards = [&](double &sum, const std::function<QString(int)> &sql) {
+        return median([&] {
+            sum = 0;
+            for (int s = 1; s <= 10; ++s)
+                sum += db.scalar(sql(s * 331)).toDouble();
+        });
+    };
+    const double cardHelper = tenCards(helperStock, [](int s) { return StockQuantitySql(s, 2); });
+    const double card = tenCards(viewStock, [](int s) {
+        return u"SELECT SUM(GCADET) FROM STOKISL WHERE STOKID=0%1 AND DEPOID=2"_s.arg(s);
     });
-    const double cardBare = median([&] {
-        bareStock = 0;
-        for (int s = 1; s <= 10; ++s)
-            bareStock += db.scalar(u"SELECT SUM(H.TUR * L.ADET) FROM FATISL L INNER JOIN FATURA "
-                                   "H ON H.FATID = L.FATID WHERE L.STOKID = %1 AND H.DEPOID = 2 "
-                                   "AND H.FIPTAL = 0"_s.arg(s * 331))
-                             .toDouble();
+    const double cardBare = tenCards(bareStock, [](int s) {
+        return u"SELECT SUM(H.TUR * L.ADET) FROM FATISL L INNER JOIN FATURA H ON H.FATID = "
+               "L.FATID WHERE L.STOKID = %1 AND H.DEPOID = 2 AND H.FIPTAL = 0"_s.arg(s);
     });
-    std::printf("%s: stock of 10 cards in one warehouse over %d lines: STOKISL %.2f ms, FATISL "
-                "with heads %.2f ms, ratio %.2f (%.0f = %.0f)\n",
-                name, kInvoices * kLinesPerInvoice, card, cardBare, card / cardBare, viewStock,
-                bareStock);
+    std::printf("%s: stock of 10 cards in one warehouse over %d lines: sources %.2f ms, STOKISL "
+                "%.2f ms, FATISL with heads %.2f ms; sources/bare %.2f, STOKISL/bare %.2f (%.0f "
+                "= %.0f = %.0f)\n",
+                name, kInvoices * kLinesPerInvoice, cardHelper, card, cardBare,
+                cardHelper / cardBare, card / cardBare, helperStock, viewStock, bareStock);
 
     int groups = 0, bareGroups = 0;
     const auto count = [&db](const QString &sql) {

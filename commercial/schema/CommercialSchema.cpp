@@ -4,6 +4,7 @@
 
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
+#include "dm/CariBalance.h"
 
 using namespace Qt::StringLiterals;
 
@@ -235,12 +236,15 @@ TableDef slipLines()
 
 // --------------------------------------------------------------------------- CARIISLEM
 
-// One branch of the movement view: the columns in the view's order, then FROM and WHERE.
+// One branch of the movement view: the columns in the view's order, then its table, the
+// joins that name the accounts, and its condition.
 struct Branch
 {
     QString cariId, unvani, cariId2, unvani2, tip, tarih, cariIslId, vade, aciklama, evrakNo,
         islTur, borc, alacak, dBorc, dAlacak, doviz, fatCounter, bordroId, kapanan, odemeId, sKodu,
-        ozelKod, durum, odenen, from;
+        ozelKod, durum, odenen, table, joins, where;
+    // The account's card must exist (the typed movements join it, not only name it).
+    bool accountCardRequired = false;
 
     QString sql() const
     {
@@ -257,15 +261,47 @@ struct Branch
         QStringList cols;
         for (int i = 0; i < names.size(); ++i)
             cols << values.at(i) + u" AS "_s + names.at(i);
-        return u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + from;
+        return u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + table + QLatin1Char(' ') + joins +
+               (where.isEmpty() ? QString() : u" WHERE "_s + where);
+    }
+
+    // The four sums of one account from this branch alone: its own table through the
+    // account's index, no join; empty when the branch's account is another constant.
+    QString sumSql(qint64 account, const CariBalance::Filter &filter) const
+    {
+        bool constant = false;
+        const qint64 fixed = cariId.toLongLong(&constant);
+        QStringList conditions;
+        if (constant) {
+            if (fixed != account)
+                return {};
+        } else {
+            conditions << cariId + u" = "_s + QString::number(account);
+        }
+        if (!where.isEmpty())
+            conditions << u"("_s + where + u")"_s;
+        if (accountCardRequired)
+            conditions << u"EXISTS (SELECT 1 FROM OMK_CARI WHERE CARIID = "_s +
+                              QString::number(account) + u")"_s;
+        const QString rest = CariBalance::FilterCondition(filter, {sKodu, tarih, aciklama});
+        QString sql = u"SELECT COALESCE(SUM(%1), 0) AS BORC, COALESCE(SUM(%2), 0) AS ALACAK, "
+                      "COALESCE(SUM(%3), 0) AS DBORC, COALESCE(SUM(%4), 0) AS DALACAK FROM "_s.arg(
+                          borc, alacak, dBorc, dAlacak) +
+                      table;
+        if (!conditions.isEmpty())
+            sql += u" WHERE "_s + conditions.join(u" AND "_s) + rest;
+        else if (!rest.isEmpty())
+            sql += u" WHERE 1=1"_s + rest;
+        return sql;
     }
 };
 
 // The view's rows per source. Every account a row concerns is a plain column of an indexed
 // table or a constant, so that one account's balance reads each source by its index.
-QString cariIslemSql(const QString &noAmount, const QString &noText, const QString &noId)
+QVector<Branch> cariIslemBranches(const QString &noAmount, const QString &noText,
+                                  const QString &noId)
 {
-    QStringList parts;
+    QVector<Branch> parts;
     // Typed movements, from the first side as stored.
     Branch b{u"I.CARIID"_s,
              u"C.UNVANI"_s,
@@ -291,9 +327,12 @@ QString cariIslemSql(const QString &noAmount, const QString &noText, const QStri
              u"I.OZELKOD"_s,
              u"I.DURUM"_s,
              noAmount,
-             u"CARIISL I INNER JOIN OMK_CARI C ON C.CARIID = I.CARIID LEFT JOIN OMK_CARI C2 ON "
-             "C2.CARIID = I.CARIID2 WHERE I.CARIID <> 0"_s};
-    parts << b.sql();
+             u"CARIISL I"_s,
+             u"INNER JOIN OMK_CARI C ON C.CARIID = I.CARIID LEFT JOIN OMK_CARI C2 ON C2.CARIID = "
+             "I.CARIID2"_s,
+             u"I.CARIID <> 0"_s,
+             true};
+    parts << b;
     // ... and from the counter side, debit and credit exchanged.
     Branch c = b;
     c.cariId = u"I.CARIID2"_s;
@@ -305,9 +344,11 @@ QString cariIslemSql(const QString &noAmount, const QString &noText, const QStri
     c.alacak = u"I.BORC"_s;
     c.dBorc = u"I.DALACAK"_s;
     c.dAlacak = u"I.DBORC"_s;
-    c.from = u"CARIISL I LEFT JOIN OMK_CARI C2 ON C2.CARIID = I.CARIID2 LEFT JOIN OMK_CARI C ON "
-             "C.CARIID = I.CARIID WHERE I.CARIID2 IS NOT NULL AND I.CARIID2 <> 0"_s;
-    parts << c.sql();
+    c.joins = u"LEFT JOIN OMK_CARI C2 ON C2.CARIID = I.CARIID2 LEFT JOIN OMK_CARI C ON C.CARIID = "
+              "I.CARIID"_s;
+    c.where = u"I.CARIID2 IS NOT NULL AND I.CARIID2 <> 0"_s;
+    c.accountCardRequired = false;
+    parts << c;
 
     // Invoices that are not cancelled: a purchase (TUR 1) credits the supplier against the
     // general expense -2, any other kind debits the customer against the general income -3.
@@ -341,8 +382,10 @@ QString cariIslemSql(const QString &noAmount, const QString &noText, const QStri
              u"F.FATGRUP"_s,
              u"0"_s,
              u"F.ONAKIT"_s,
-             u"FATURA F LEFT JOIN OMK_CARI C ON C.CARIID = F.CARIID WHERE F.FIPTAL = 0"_s};
-    parts << f.sql();
+             u"FATURA F"_s,
+             u"LEFT JOIN OMK_CARI C ON C.CARIID = F.CARIID"_s,
+             u"F.FIPTAL = 0"_s};
+    parts << f;
     // The income or expense side, one branch each so that the account is a constant.
     for (const bool purchase : {true, false}) {
         Branch g = f;
@@ -355,9 +398,9 @@ QString cariIslemSql(const QString &noAmount, const QString &noText, const QStri
         g.alacak = purchase ? u"0"_s : gross;
         g.dBorc = purchase ? inCurrency : u"0"_s;
         g.dAlacak = purchase ? u"0"_s : inCurrency;
-        g.from = u"FATURA F LEFT JOIN OMK_CARI C ON C.CARIID = F.CARIID WHERE F.FIPTAL = 0 AND "_s +
-                 (purchase ? u"F.TUR = 1"_s : u"(F.TUR <> 1 OR F.TUR IS NULL)"_s);
-        parts << g.sql();
+        g.where = u"F.FIPTAL = 0 AND "_s +
+                  (purchase ? u"F.TUR = 1"_s : u"(F.TUR <> 1 OR F.TUR IS NULL)"_s);
+        parts << g;
     }
 
     // Cheque slips: a receipt ("GIRIS") and a payment credit the account, an issue
@@ -391,9 +434,11 @@ QString cariIslemSql(const QString &noAmount, const QString &noText, const QStri
              u"B.OZELKOD"_s,
              u"0"_s,
              noAmount,
-             u"CEKBORDRO B LEFT JOIN OMK_CARI C ON C.CARIID = B.CARIID LEFT JOIN OMK_CARI C2 ON "
-             "C2.CARIID = B.CARIID2 WHERE B.CARIID <> 0"_s};
-    parts << s.sql();
+             u"CEKBORDRO B"_s,
+             u"LEFT JOIN OMK_CARI C ON C.CARIID = B.CARIID LEFT JOIN OMK_CARI C2 ON C2.CARIID = "
+             "B.CARIID2"_s,
+             u"B.CARIID <> 0"_s};
+    parts << s;
     Branch p = s;
     p.cariId = u"B.CARIID2"_s;
     p.unvani = u"C2.UNVANI"_s;
@@ -402,9 +447,8 @@ QString cariIslemSql(const QString &noAmount, const QString &noText, const QStri
     p.tip = u"C2.TIP"_s;
     std::swap(p.borc, p.alacak);
     std::swap(p.dBorc, p.dAlacak);
-    p.from = u"CEKBORDRO B LEFT JOIN OMK_CARI C ON C.CARIID = B.CARIID LEFT JOIN OMK_CARI C2 ON "
-             "C2.CARIID = B.CARIID2 WHERE B.CARIID2 <> 0"_s;
-    parts << p.sql();
+    p.where = u"B.CARIID2 <> 0"_s;
+    parts << p;
 
     // Self-employment receipts: the provider is credited with what was paid, the general
     // expense -2 debited with gross plus VAT, the tax account -5 credited with the
@@ -433,8 +477,10 @@ QString cariIslemSql(const QString &noAmount, const QString &noText, const QStri
              noText,
              u"0"_s,
              noAmount,
-             u"SMMAKBUZ M LEFT JOIN OMK_CARI C ON C.CARIID = M.CARIID"_s};
-    parts << m.sql();
+             u"SMMAKBUZ M"_s,
+             u"LEFT JOIN OMK_CARI C ON C.CARIID = M.CARIID"_s,
+             QString()};
+    parts << m;
     Branch e = m;
     e.cariId = u"-2"_s;
     e.unvani = u"'GİDER'"_s;
@@ -443,15 +489,49 @@ QString cariIslemSql(const QString &noAmount, const QString &noText, const QStri
     e.tip = u"'GIDER'"_s;
     e.borc = e.dBorc = u"M.BRUTUCRET + M.KDVTUTAR"_s;
     e.alacak = e.dAlacak = u"0"_s;
-    parts << e.sql();
+    parts << e;
     Branch w = e;
     w.cariId = u"-5"_s;
     w.unvani = u"'STOPAJ'"_s;
     w.tip = u"'VERGI'"_s;
     w.borc = w.dBorc = u"0"_s;
     w.alacak = w.dAlacak = u"M.STOPAJTUTAR"_s;
-    parts << w.sql();
+    parts << w;
+    return parts;
+}
+
+QString cariIslemSql(const QString &noAmount, const QString &noText, const QString &noId)
+{
+    QStringList parts;
+    for (const Branch &b : cariIslemBranches(noAmount, noText, noId))
+        parts << b.sql();
     return parts.join(u" UNION ALL "_s);
+}
+
+// One account's balance from the branches that can hold it, each summed on its own; the
+// same rows as the view gives for that account, read without its joins. The branches'
+// single rows are joined, not appended: the server would hand an append of them to parallel
+// workers, whose start costs more than the few hundred rows they read.
+QString cariBalanceSql(qint64 account, const CariBalance::Filter &filter)
+{
+    static const QVector<Branch> branches = cariIslemBranches(u"0"_s, u"NULL"_s, u"NULL"_s);
+    QStringList from, sums[4];
+    for (const Branch &b : branches) {
+        const QString sql = b.sumSql(account, filter);
+        if (sql.isEmpty())
+            continue;
+        const QString alias = u"B"_s + QString::number(from.size() + 1);
+        from << u"("_s + sql + u") "_s + alias;
+        int i = 0;
+        for (const char *column : {"BORC", "ALACAK", "DBORC", "DALACAK"})
+            sums[i++] << alias + QLatin1Char('.') + QLatin1String(column);
+    }
+    if (from.isEmpty())
+        return u"SELECT 0 AS BORC, 0 AS ALACAK, 0 AS DBORC, 0 AS DALACAK"_s;
+    return u"SELECT %1 AS BORC, %2 AS ALACAK, %3 AS DBORC, %4 AS DALACAK FROM "_s.arg(
+               sums[0].join(u" + "_s), sums[1].join(u" + "_s), sums[2].join(u" + "_s),
+               sums[3].join(u" + "_s)) +
+           from.join(u" CROSS JOIN "_s);
 }
 
 ViewDef cariIslem()
@@ -473,11 +553,34 @@ ViewDef cariIslem()
 
 // --------------------------------------------------------------------------- STOKISL
 
+// One branch of the stock movements: its columns, then its lines joined to their heads,
+// the other joins of its names, and its condition. The card's own columns join STOK.
 struct StockBranch
 {
     QString islem, fisTipi, fatId, fatNo, aciklama, depoId, kDepoId, gcAdet, bFiyat, satirInd,
         satirInd2, headRates, nFiyat, vade, bayiId, satistId, cariUnvani, sKodu, fatGrup, irsaliye,
-        from;
+        source, joins, where;
+
+    QString from() const
+    {
+        return source + u" LEFT JOIN STOK S ON S.STOKID = L.STOKID"_s +
+               (joins.isEmpty() ? QString() : QLatin1Char(' ') + joins) +
+               (where.isEmpty() ? QString() : u" WHERE "_s + where);
+    }
+
+    // The card's quantity from this branch alone, without the joins of the names.
+    QString quantitySql(qint64 stokId, qint64 depot, const QString &branch) const
+    {
+        QString sql = u"SELECT COALESCE(SUM(%1), 0) AS GCADET FROM %2 WHERE L.STOKID = %3"_s.arg(
+            gcAdet, source, QString::number(stokId));
+        if (depot != 0)
+            sql += u" AND %1 = %2"_s.arg(depoId, QString::number(depot));
+        if (!branch.isEmpty())
+            sql += u" AND %1 = %2"_s.arg(sKodu, SqlDialect::quote(branch));
+        if (!where.isEmpty())
+            sql += u" AND ("_s + where + u")"_s;
+        return sql;
+    }
 
     QString sql(const QString &noText) const
     {
@@ -493,7 +596,7 @@ struct StockBranch
                    .arg(bFiyat, satirInd, satirInd2, headRates, nFiyat, vade, bayiId, noText,
                         satistId)
                    .arg(cariUnvani, sKodu, fatGrup, irsaliye) +
-               from;
+               from();
     }
     QString fromDate = u"TARIH"_s;
 };
@@ -516,10 +619,11 @@ QString noHeadRates()
     return cols.join(u", "_s);
 }
 
-QString stokIslSql(const QString &noText, const QString &noId, const QString &noDate)
+QVector<StockBranch> stokIslBranches(const QString &noText, const QString &noId,
+                                     const QString &noDate)
 {
     const QString net = u"L.BFIYAT * (100 - L.SATIRIND) / 100 * (100 - L.SATIRIND2) / 100"_s;
-    QStringList parts;
+    QVector<StockBranch> parts;
     // Lines of invoices that are not cancelled, signed by the kind (KATSAYI as seeded: the
     // purchase side comes in). Lines taken over from a waybill are counted with the waybill.
     StockBranch f{u"H.TURADI"_s,
@@ -542,10 +646,10 @@ QString stokIslSql(const QString &noText, const QString &noId, const QString &no
                   u"H.SKODU"_s,
                   u"H.FATGRUP"_s,
                   u"H.IRSALIYE"_s,
-                  u"FATISL L INNER JOIN FATURA H ON H.FATID = L.FATID LEFT JOIN STOK S ON "
-                  "S.STOKID = L.STOKID WHERE H.FIPTAL = 0 AND (L.IRSCOUNTERILK IS NULL OR "
-                  "L.IRSCOUNTERILK <= 0)"_s};
-    parts << f.sql(noText);
+                  u"FATISL L INNER JOIN FATURA H ON H.FATID = L.FATID"_s,
+                  QString(),
+                  u"H.FIPTAL = 0 AND (L.IRSCOUNTERILK IS NULL OR L.IRSCOUNTERILK <= 0)"_s};
+    parts << f;
     // Waybill lines: a sales waybill takes stock out, a purchase one brings it in.
     StockBranch w{u"H.TUR"_s,
                   u"'IRSALIY'"_s,
@@ -567,10 +671,11 @@ QString stokIslSql(const QString &noText, const QString &noId, const QString &no
                   u"H.SKODU"_s,
                   noText,
                   u"1"_s,
-                  u"IRSDETAY L INNER JOIN IRSALIYE H ON H.IRSCOUNTER = L.IRSCOUNTER LEFT JOIN "
-                  "STOK S ON S.STOKID = L.STOKID LEFT JOIN OMK_CARI C ON C.CARIID = H.CARIID"_s};
+                  u"IRSDETAY L INNER JOIN IRSALIYE H ON H.IRSCOUNTER = L.IRSCOUNTER"_s,
+                  u"LEFT JOIN OMK_CARI C ON C.CARIID = H.CARIID"_s,
+                  QString()};
     w.fromDate = u"IRSTARIH"_s;
-    parts << w.sql(noText);
+    parts << w;
     // Warehouse-slip lines, once for each side: into the receiving warehouse and out of
     // the issuing one.
     for (const bool in : {true, false}) {
@@ -594,11 +699,19 @@ QString stokIslSql(const QString &noText, const QString &noId, const QString &no
                       in ? u"H.GSKODU"_s : u"H.CSKODU"_s,
                       noText,
                       u"0"_s,
-                      u"DEPOFISISL L INNER JOIN DEPOFIS H ON H.DEPOFISID = L.DEPOFISID LEFT JOIN "
-                      "STOK S ON S.STOKID = L.STOKID WHERE "_s +
-                          (in ? u"H.GDEPOID <> 0"_s : u"H.CDEPOID <> 0"_s)};
-        parts << d.sql(noText);
+                      u"DEPOFISISL L INNER JOIN DEPOFIS H ON H.DEPOFISID = L.DEPOFISID"_s,
+                      QString(),
+                      in ? u"H.GDEPOID <> 0"_s : u"H.CDEPOID <> 0"_s};
+        parts << d;
     }
+    return parts;
+}
+
+QString stokIslSql(const QString &noText, const QString &noId, const QString &noDate)
+{
+    QStringList parts;
+    for (const StockBranch &b : stokIslBranches(noText, noId, noDate))
+        parts << b.sql(noText);
     return parts.join(u" UNION ALL "_s);
 }
 
@@ -611,6 +724,23 @@ ViewDef stokIsl()
                              u"CAST(NULL AS DATE)"_s);
     return v;
 }
+
+} // namespace
+
+QString StockQuantitySql(qint64 stokId, qint64 depoId, const QString &branch)
+{
+    // The branches' single rows joined, as the balance helper joins its own.
+    static const QVector<StockBranch> branches = stokIslBranches(u"NULL"_s, u"NULL"_s, u"NULL"_s);
+    QStringList from, sum;
+    for (const StockBranch &b : branches) {
+        const QString alias = u"Q"_s + QString::number(from.size() + 1);
+        from << u"("_s + b.quantitySql(stokId, depoId, branch) + u") "_s + alias;
+        sum << alias + u".GCADET"_s;
+    }
+    return u"SELECT "_s + sum.join(u" + "_s) + u" AS GCADET FROM "_s + from.join(u" CROSS JOIN "_s);
+}
+
+namespace {
 
 // The file kind has no statement trigger: a DELETE of movements is counted before it runs.
 void guardMovementDeletes(SqlConnection &c, const QString &sql, const QVariantList &binds)
@@ -766,6 +896,7 @@ void registerCommercialSchema()
                        "  RETURN NULL;\n"
                        "END $$"_s);
     r.addView(cariIslem());
+    CariBalance::SetSourceSql(&cariBalanceSql);
     r.addView(stokIsl());
     {
         ViewDef v;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 // Tables of the commercial documents: the stock units SBIRIM, the invoice groups FATGRUP and
 // kinds FATTUR, the warehouses DEPO and the payment plan PLAN; invoices FATURA/FATISL, stock
@@ -10,6 +11,10 @@
 // OMK_CARI. A statement may not delete more than ten CARIISL rows. Safe to call more than
 // once.
 void registerCommercialSchema();
+
+// The sum of GCADET that STOKISL gives for a card, in one warehouse (0: all) and branch
+// (empty: all), read from the movement sources without the view's columns of the card.
+QString StockQuantitySql(qint64 stokId, qint64 depoId = 0, const QString &branch = QString());
 
 // The refusal of a statement that would delete more than ten movements.
 extern const QString kTooManyMovementsDeleted;

@@ -5,6 +5,7 @@
 
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
+#include "schema/CommercialSchema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -236,7 +237,16 @@ QString MovementsSql(qint64 stokId, qint64 depoId, const QString &branch)
 
 QString RemainingQuantitySql(qint64 stokId)
 {
-    return u"SELECT SUM(GCADET) FROM STOKISL WHERE STOKID=0"_s + QString::number(stokId);
+    // Run at every move in the list: the sources' own sum, not the view's rows.
+    return StockQuantitySql(stokId);
+}
+
+QString RecipeComponentsSql(qint64 productId)
+{
+    // A recipe row without a product would make NOT IN offer nothing at all.
+    return u"SELECT STOKID,KODU,ADI FROM STOK WHERE STOKID NOT IN (SELECT URUNID FROM RECETE "
+           "WHERE URUNID IS NOT NULL) AND STOKID <> 0"_s +
+           QString::number(productId);
 }
 
 } // namespace StockCards

@@ -73,4 +73,8 @@ QString MovementsSql(qint64 stokId, qint64 depoId, const QString &branch);
 // The card's remaining quantity over all its movements.
 QString RemainingQuantitySql(qint64 stokId);
 
+// The cards a product's recipe may take (STOKID, KODU, ADI; a WHERE ends the text): not
+// themselves products, and not the product itself.
+QString RecipeComponentsSql(qint64 productId);
+
 } // namespace StockCards

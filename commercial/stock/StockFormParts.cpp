@@ -2,9 +2,14 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QItemSelectionModel>
+#include <QTimer>
 
+#include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "dbcontrols/DBCaption.h"
+#include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,8 +18,9 @@ void placeEditor(QGridLayout *grid, int row, int column, TDDSet *dataset,
 {
     const QString caption = QString::fromUtf8(spec.caption);
     dataset->FieldLabels.insert(QLatin1String(spec.field), caption);
-    addCaptionedEditor(grid, row, caption, editor,
-                       QLatin1Char('L') + QLatin1String(spec.name).mid(1), column * 2);
+    const QString label = spec.label ? QString::fromLatin1(spec.label)
+                                     : QLatin1Char('L') + QLatin1String(spec.name).mid(1);
+    addCaptionedEditor(grid, row, caption, editor, label, column * 2);
 }
 
 QString StockGroupAccountsSql(bool restricted)
@@ -28,4 +34,91 @@ QString StockGroupAccountsSql(bool restricted)
         return select + u" ORDER BY KODU"_s;
     return select + u" WHERE KODU LIKE '7%' OR KODU LIKE '6%' OR (KODU>'15' AND KODU<'27') OR "
                     "KODU LIKE '126%' ORDER BY KODU"_s;
+}
+
+PageLinesModel::PageLinesModel(TDDSet *dataset, QObject *parent) : TDDSetEditModel(dataset, parent)
+{
+    connect(dataset, &TDDSet::stateChanged, this, [this](DataSetState state) {
+        if (state != DataSetState::Insert)
+            m_typed = false;
+    });
+}
+
+void PageLinesModel::setResolver(const QString &lookupField, const QString &keyField,
+                                 Resolver resolver)
+{
+    m_keys.insert(lookupField, {keyField, std::move(resolver)});
+}
+
+bool PageLinesModel::finishPending(int keep)
+{
+    TDDSet &ds = *dataset();
+    if (ds.State() == DataSetState::Insert && !isAppendedRow(keep)) {
+        if (!m_typed) {
+            ds.Cancel();
+            return true;
+        }
+        return runChange([&] { ds.Post(); });
+    }
+    if (ds.State() == DataSetState::Edit && ds.RecNo() != keep)
+        return runChange([&] {
+            if (ds.Modified())
+                ds.Post();
+            else
+                ds.Cancel();
+        });
+    return true;
+}
+
+bool PageLinesModel::writeCell(int row, int field, const QVariant &value)
+{
+    TDDSet &ds = *dataset();
+    int target = field;
+    QVariant stored = value;
+    if (const auto key = m_keys.constFind(ds.Fields(field).FieldName); key != m_keys.cend()) {
+        const QString typed = value.toString().trimmed();
+        if (!isBufferedRow(row) && typed == ds.ValueAt(row, field).toString())
+            return true;
+        // The key is found before the line is touched, so that a refused text leaves it whole.
+        stored = QVariant();
+        if (!typed.isEmpty() && !FSDM->RunShowingErrors([&] { stored = key->resolve(typed); })) {
+            for (int c = 0; c < columnCount(); ++c)
+                if (fieldOfColumn(c) == field)
+                    emit refused(index(row, c));
+            return false;
+        }
+        target = ds.FieldIndex(key->field);
+    }
+    if (isAppendedRow(row)) {
+        if (!runChange([&] { ds.Fields(target).SetValue(stored); }))
+            return false;
+        m_typed = true;
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        return true;
+    }
+    return finishPending(row) && TDDSetEditModel::writeCell(row, target, stored);
+}
+
+void setLineEntry(GridView *grid, PageLinesModel *model)
+{
+    TDDSet *rows = model->dataset();
+    grid->setNewLineHandler([grid, model, rows = QPointer<TDDSet>(rows)] {
+        if (!rows || !rows->Active())
+            return false;
+        if (!model->finishPending())
+            return true;
+        rows->Append();
+        grid->setCurrentIndex(
+            model->index(model->rowCount() - 1, qMax(0, grid->firstShownColumn())));
+        return true;
+    });
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
+                     [model](const QModelIndex &now) { model->finishPending(now.row()); });
+    QObject::connect(model, &PageLinesModel::refused, grid, [grid](const QModelIndex &cell) {
+        // After the view has moved on from the refused cell.
+        QTimer::singleShot(0, grid, [grid, cell = QPersistentModelIndex(cell)] {
+            if (cell.isValid())
+                grid->setCurrentIndex(cell);
+        });
+    });
 }

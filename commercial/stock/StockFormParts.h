@@ -1,5 +1,9 @@
 #pragma once
+#include <functional>
+#include <QHash>
 #include <QString>
+
+#include "data/TDDSetModel.h"
 
 class QGridLayout;
 class QWidget;
@@ -12,6 +16,7 @@ struct FieldEditorSpec
     const char *name;
     const char *field;
     const char *caption;
+    const char *label = nullptr; // the caption label's objectName; "L" + the name's rest
 };
 
 template <class Editor>
@@ -32,3 +37,45 @@ void placeEditor(QGridLayout *grid, int row, int column, TDDSet *dataset,
 // "code description" as HADI; with `restricted` only the purchase, stock, cost and revenue
 // ranges (6, 7, 126 and 150 to 269).
 QString StockGroupAccountsSql(bool restricted);
+
+// The model of a typed-into grid of the stock card's pages. A line being added takes its
+// cells in the dataset's buffer and is saved whole when the user leaves it (another row, the
+// next line, the page closed, the card saved), so that no row of the view goes away while a
+// cell editor commits; a line never typed into is dropped. A stored line is saved cell by
+// cell. Some columns may show a lookup's text (a card's code, a warehouse's name) and take a
+// typed text as the lookup's key: the resolver gives the key, or throws DbError with the
+// refusal; a refused text changes nothing and the user is put back on its cell.
+class PageLinesModel : public TDDSetEditModel
+{
+    Q_OBJECT
+public:
+    using Resolver = std::function<QVariant(const QString &typed)>;
+    explicit PageLinesModel(TDDSet *dataset, QObject *parent = nullptr);
+
+    void setResolver(const QString &lookupField, const QString &keyField, Resolver resolver);
+    // Saves (or drops, when untouched) the line being added or edited unless it is grid row
+    // `keep`; false when the dataset refused it (the user was told, the line stays).
+    bool finishPending(int keep = -1);
+
+signals:
+    // A typed text was refused (and told): the cell a view should go back to.
+    void refused(const QModelIndex &cell);
+
+protected:
+    bool writeCell(int row, int field, const QVariant &value) override;
+
+private:
+    struct Key
+    {
+        QString field;
+        Resolver resolve;
+    };
+    QHash<QString, Key> m_keys;
+    bool m_typed = false; // the line being added was typed into
+};
+
+class GridView;
+// A page grid over a PageLinesModel: Enter after the last line, or in the empty grid, saves
+// the line being added and begins the next; moving to another row saves the line left; a
+// refused text puts the user back on its cell.
+void setLineEntry(GridView *grid, PageLinesModel *model);

@@ -1,8 +1,13 @@
 #include "TFSStok.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -12,7 +17,9 @@
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
+#include "ui/PromptService.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +48,31 @@ QString optionalText(const std::optional<double> &v, bool money)
                  : WorkstationLocale::locale().toString(*v, 'f', 2);
 }
 
+// A lookup field of a page's rows: the text of `result` in `list` for the row's `key`.
+void addLookup(TDDSet *rows, const char *name, TDDSet *list, const char *key, const char *result,
+               const char *caption)
+{
+    TField &f = rows->AddField(QLatin1String(name), ColumnType::Text, FieldKind::Lookup, 50);
+    f.DisplayLabel = QString::fromUtf8(caption);
+    f.LookupDataSet = list;
+    f.KeyFields = QLatin1String(key);
+    f.LookupKeyFields = QLatin1String(key);
+    f.LookupResultField = QLatin1String(result);
+}
+
+GridView *pageGrid(QWidget *page, const char *name)
+{
+    auto *g = new GridView(page);
+    g->setObjectName(QLatin1String(name));
+    g->setFilterRowVisible(false);
+    g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed);
+    return g;
+}
+
 } // namespace
+
+const QString TFSStok::kLabelSection = u"Stok Alan Etiketleri"_s;
 
 TFSStok::TFSStok() : TFStdDev(nullptr, u"FSStok"_s)
 {
@@ -74,7 +105,10 @@ TFSStok::TFSStok() : TFStdDev(nullptr, u"FSStok"_s)
     tBarkod->BeforeOpen = [this](TDDSet &d) {
         d.eFilter = u"STOKID = 0"_s + QString::number(currentId());
     };
+    // A barcode added by hand needs its card saved first.
+    tBarkod->BeforeInsert = [this](TDDSet &) { saveInsertedCard(); };
     tBarkod->OnNewRecord = [this](TDDSet &d) {
+        d.FieldByName(u"BARKODID"_s).SetValue(FSDM->NextCounterValue(u"BARKOD"_s));
         d.FieldByName(u"STOKID"_s).SetValue(currentId());
         d.FieldByName(u"ADET"_s).SetValue(1);
     };
@@ -96,9 +130,9 @@ TFSStok::TFSStok() : TFStdDev(nullptr, u"FSStok"_s)
                              {u"NFIYAT"_s, u"N.Fiyat"_s},    {u"TOPLAM"_s, u"Toplam"_s},
                              {u"DEPOID"_s, u"Giren Depo"_s}, {u"KDEPOID"_s, u"Çıkan Depo"_s}};
     qHareket->BeforeOpen = [this](TDDSet &d) {
-        const int tab = TabDepo ? TabDepo->currentIndex() : -1;
+        const int tab = TabDepo && m_tabPicked ? TabDepo->currentIndex() : -1;
         const qint64 depot = tab >= 0 && tab < m_tabDepots.size() ? m_tabDepots.at(tab) : 0;
-        d.CommandText = StockCards::MovementsSql(currentId(), depot, FSDM->UserBranchCode);
+        d.CommandText = StockCards::MovementsSql(currentId(), depot, PickedBranch());
     };
     qHareket->AfterOpen = [this](TDDSet &d) {
         for (int i = 0; i < d.FieldCount(); ++i)
@@ -109,6 +143,7 @@ TFSStok::TFSStok() : TFStdDev(nullptr, u"FSStok"_s)
 
     buildRecordPage();
     buildDetailPage();
+    buildExtraPages();
     FormCreate();
 }
 
@@ -123,7 +158,7 @@ void TFSStok::buildRecordPage()
     g->addWidget(LSube, 0, 0, 1, 6);
 
     const FieldEditorSpec head[] = {{"EKodu", "KODU", "Stok Kodu"},
-                                    {"EBarkod", "BARKOD", "Barkod"},
+                                    {"EBarkod", "BARKOD", "Barkod", "Label60"},
                                     {"EAdi", "ADI", "Stok Adı"}};
     TDBEdit **headEditors[] = {&EKodu, &EBarkod, &EAdi};
     for (int i = 0; i < 3; ++i) {
@@ -200,6 +235,20 @@ void TFSStok::buildRecordPage()
     ETuru = boundEditor<TDBComboBox>(card, kind.name, tDBG, kind.field);
     ETuru->setItems({u"Hammadde"_s, u"Yarı Mamul"_s, u"Mamul"_s});
     placeEditor(g, row++, 0, tDBG, kind, ETuru);
+    // The label fields; their captions are named by the user (see readLabelCaptions).
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray name = "EEk" + QByteArray::number(i + 1);
+        const QByteArray field = "EK" + QByteArray::number(i + 1);
+        const QByteArray label = "Label" + QByteArray::number(29 + i);
+        const QByteArray caption = "Ek Alan " + QByteArray::number(i + 1);
+        auto *e = boundEditor<TDBEdit>(card, name.constData(), tDBG, field.constData());
+        placeEditor(g, row + i / 2, i % 2, tDBG,
+                    {name.constData(), field.constData(), caption.constData(), label.constData()},
+                    e);
+        LEk[i] = card->findChild<QLabel *>(QLatin1String(label));
+    }
+    row += 3;
+    Label60 = card->findChild<QLabel *>(u"Label60"_s);
 
     auto *buttons = new QHBoxLayout;
     BtnBarkodOlustur = namedButton(card, "BtnBarkodOlustur", u"Barkod Oluştur"_s);
@@ -266,17 +315,345 @@ void TFSStok::buildDetailPage()
     g->addWidget(new QLabel(u"Satış Karı"_s, panel), 5, 2);
     LSatisKari = namedLabel(panel, "LSatisKari");
     g->addWidget(LSatisKari, 5, 3);
+    DBLSube = new QComboBox(TSD);
+    DBLSube->setObjectName(u"DBLSube"_s);
     auto *v = static_cast<QVBoxLayout *>(TSD->layout());
-    v->insertWidget(1, TabDepo);
+    v->insertWidget(1, DBLSube);
+    v->insertWidget(2, TabDepo);
     v->addWidget(panel);
-    connect(TabDepo, &QTabBar::currentChanged, this,
-            [this] { FSDM->RunShowingErrors([this] { WarehouseTabChanged(); }); });
+    // The tab bar always shows a current tab: the list keeps every warehouse until one is
+    // picked, by a click (on the current tab too) or by the arrow keys.
+    const auto picked = [this] {
+        m_tabPicked = true;
+        FSDM->RunShowingErrors([this] { WarehouseTabChanged(); });
+    };
+    connect(TabDepo, &QTabBar::currentChanged, this, picked);
+    connect(TabDepo, &QTabBar::tabBarClicked, this, [this, picked](int index) {
+        if (index >= 0 && index == TabDepo->currentIndex() && !m_tabPicked)
+            picked();
+    });
+    connect(DBLSube, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_fillingBranches)
+            FSDM->RunShowingErrors([this] { BranchChanged(); });
+    });
+}
+
+void TFSStok::buildExtraPages()
+{
+    // The lookups: every card for the codes shown, the warehouses by name.
+    tStokTum = new TDDSet(this, u"tStokTum"_s);
+    tStokTum->eTableName = u"STOK"_s;
+    tStokTum->eColumns = u"STOKID,KODU,ADI"_s;
+    tDepoList = new TDDSet(this, u"tDepoList"_s);
+    tDepoList->eTableName = u"DEPO"_s;
+    tDepoList->eColumns = u"DEPOID,DEPOADI"_s;
+    tDepoList->eOrder = u"DEPOADI"_s;
+
+    tRecete = new TDDSet(this, u"tRecete"_s);
+    tRecete->eTableName = u"RECETE"_s;
+    tRecete->eOrder = u"RECETEID"_s;
+    tRecete->BeforeOpen = [this](TDDSet &d) {
+        d.eFilter = u"URUNID = 0"_s + QString::number(currentId());
+    };
+    tRecete->OnNewRecord = [this](TDDSet &d) { d.FieldByName(u"URUNID"_s).SetValue(currentId()); };
+    addLookup(tRecete, "BKODU", tStokTum, "STOKID", "KODU", "Stok Kodu");
+    addLookup(tRecete, "BADI", tStokTum, "STOKID", "ADI", "Stok Adı");
+
+    tSDepo = new TDDSet(this, u"tSDepo"_s);
+    tSDepo->eTableName = u"SDEPO"_s;
+    tSDepo->eOrder = u"SDEPOID"_s;
+    tSDepo->BeforeOpen = [this](TDDSet &d) {
+        d.eFilter = u"STOKID = 0"_s + QString::number(currentId());
+    };
+    tSDepo->OnNewRecord = [this](TDDSet &d) { d.FieldByName(u"STOKID"_s).SetValue(currentId()); };
+    addLookup(tSDepo, "DDEPOADI", tDepoList, "DEPOID", "DEPOADI", "Depo");
+    for (const char *name : {"SIPASGARI", "SIPOPTIMUM"})
+        tSDepo->AddField(QLatin1String(name), ColumnType::Float, FieldKind::Calculated);
+    // What to order to reach the minimum and the optimal level.
+    tSDepo->OnCalcFields = [](TDDSet &d) {
+        const double left = d.FieldByName(u"KADET"_s).AsFloat();
+        d.FieldByName(u"SIPASGARI"_s).SetValue(d.FieldByName(u"ASGARI"_s).AsFloat() - left);
+        d.FieldByName(u"SIPOPTIMUM"_s).SetValue(d.FieldByName(u"OPTIMAL"_s).AsFloat() - left);
+    };
+
+    const auto page = [this](const char *name, const QString &caption, GridView *&grid,
+                             const char *gridName, QPushButton *&close, const char *closeName) {
+        auto *w = new QWidget;
+        w->setObjectName(QLatin1String(name));
+        auto *v = new QVBoxLayout(w);
+        auto *title = new QLabel(caption, w);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        v->addWidget(title);
+        grid = pageGrid(w, gridName);
+        v->addWidget(grid, 1);
+        auto *buttons = new QHBoxLayout;
+        close = namedButton(w, closeName, u"Kapat"_s);
+        buttons->addStretch();
+        buttons->addWidget(close);
+        v->addLayout(buttons);
+        PC->addTab(w, caption);
+        connect(close, &QPushButton::clicked, this,
+                [this] { FSDM->RunShowingErrors([this] { CloseExtraPage(); }); });
+        return w;
+    };
+    TSRecete = page("TSRecete", u"Üretim Reçetesi"_s, DBRecete, "DBRecete", BtnReceteKapat,
+                    "BtnReceteKapat");
+    TSSDepo = page("TSSDepo", u"Depo Asgari Miktarları"_s, DBSDepo, "DBSDepo", BtnSDepoKapat,
+                   "BtnSDepoKapat");
+
+    // A component is a card that is not itself a product, and never the product itself.
+    auto *recipe = new PageLinesModel(tRecete, DBRecete);
+    recipe->setColumns({{u"BKODU"_s, u"Stok Kodu"_s, true},
+                        {u"ORAN"_s, u"Oran"_s, true},
+                        {u"FIRE"_s, u"Fire"_s, true},
+                        {u"BADI"_s, u"Stok Adı"_s, false}});
+    recipe->setResolver(u"BKODU"_s, u"STOKID"_s, [this](const QString &code) {
+        QSqlQuery q = FSDM->DB.exec(
+            StockCards::RecipeComponentsSql(currentId()) + u" AND KODU = ?"_s, {code});
+        if (!q.next())
+            throw DbError(u"Reçeteye bu kodla bir stok eklenemez: "_s + code);
+        return q.value(0);
+    });
+    DBRecete->setModel(recipe);
+    auto *levels = new PageLinesModel(tSDepo, DBSDepo);
+    levels->setColumns({{u"DDEPOADI"_s, u"Depo"_s, true},
+                        {u"ASGARI"_s, u"Asgari"_s, true},
+                        {u"OPTIMAL"_s, u"Optimal"_s, true},
+                        {u"KADET"_s, u"Kalan"_s, false},
+                        {u"SIPASGARI"_s, u"Asgari İçin Sipariş"_s, false},
+                        {u"SIPOPTIMUM"_s, u"Optimal İçin Sipariş"_s, false}});
+    levels->setResolver(u"DDEPOADI"_s, u"DEPOID"_s, [](const QString &name) {
+        QSqlQuery q = FSDM->DB.exec(u"SELECT DEPOID FROM DEPO WHERE DEPOADI = ?"_s, {name});
+        if (!q.next())
+            throw DbError(u"Depo kaydı bulunamadı"_s);
+        return q.value(0);
+    });
+    DBSDepo->setModel(levels);
+    // The barcodes on the record page are typed into as well.
+    auto *barcodes = new PageLinesModel(tBarkod, RDBD);
+    barcodes->setColumns({{u"ACIKLAMA"_s, u"Açıklama"_s, true},
+                          {u"BARKOD"_s, u"Barkod"_s, true},
+                          {u"BIRIM"_s, u"Birim"_s, true},
+                          {u"ADET"_s, u"Adet"_s, true}});
+    RDBD->setModel(barcodes);
+    RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    for (GridView *grid : {RDBD, DBRecete, DBSDepo})
+        setLineEntry(grid, static_cast<PageLinesModel *>(grid->model()));
+
+    MReceteler = new QAction(u"F2 : Üretim Reçetesi"_s, this);
+    MReceteler->setObjectName(u"F2retimReetesi1"_s);
+    MReceteler->setShortcut(Qt::Key_F2);
+    MBarkodlar = new QAction(u"F3 : Barkod Tanımları"_s, this);
+    MBarkodlar->setObjectName(u"F3BarkodTanmlar1"_s);
+    MBarkodlar->setShortcut(Qt::Key_F3);
+    MSDepolar = new QAction(u"F4: Depo Asgari Miktarları "_s, this);
+    MSDepolar->setObjectName(u"F4DepoAsgariMiktarlar1"_s);
+    const auto run = [this](void (TFSStok::*member)()) {
+        return [this, member] { FSDM->RunShowingErrors([this, member] { (this->*member)(); }); };
+    };
+    for (QAction *a : {MReceteler, MBarkodlar, MSDepolar}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        StdMenu->addAction(a);
+        addAction(a);
+    }
+    connect(MReceteler, &QAction::triggered, this, run(&TFSStok::ShowRecipePage));
+    connect(MBarkodlar, &QAction::triggered, this, run(&TFSStok::ShowBarcodes));
+    connect(MSDepolar, &QAction::triggered, this, run(&TFSStok::ShowLevelsPage));
+}
+
+void TFSStok::saveInsertedCard()
+{
+    if (tDBG->State() != DataSetState::Insert)
+        return;
+    tDBG->Post();
+    tDBG->Edit();
+}
+
+bool TFSStok::AKaydetExecute()
+{
+    // A barcode line being typed goes with the card.
+    RDBD->commitEditor();
+    if (tBarkod->Active() && !static_cast<PageLinesModel *>(RDBD->model())->finishPending())
+        return false;
+    return TFStdDev::AKaydetExecute();
+}
+
+void TFSStok::showExtraPage(QWidget *page, TDDSet *rows, GridView *grid)
+{
+    if (tBarkod->Active() && !static_cast<PageLinesModel *>(RDBD->model())->finishPending())
+        return;
+    saveInsertedCard();
+    if (currentId() == 0)
+        throw DbError(u"Önce bir stok kartı seçiniz."_s);
+    rows->Close();
+    for (TDDSet *lookup : {tStokTum, tDepoList})
+        lookup->Close(); // read afresh: a card or warehouse may be new
+    rows->Open();
+    PC->setCurrentWidget(page);
+    PCChange();
+    grid->setFocus();
+    if (grid->model()->rowCount() > 0)
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+}
+
+void TFSStok::ShowRecipePage()
+{
+    showExtraPage(TSRecete, tRecete, DBRecete);
+}
+
+void TFSStok::ShowLevelsPage()
+{
+    showExtraPage(TSSDepo, tSDepo, DBSDepo);
+}
+
+void TFSStok::ShowBarcodes()
+{
+    if (CurrentPage() != 1) {
+        AYenileExecute();
+        if (CurrentPage() != 1)
+            return;
+    }
+    saveInsertedCard();
+    RDBD->setFocus();
+    if (RDBD->model() && RDBD->model()->rowCount() > 0)
+        RDBD->setCurrentIndex(RDBD->model()->index(0, qMax(0, RDBD->firstShownColumn())));
+}
+
+void TFSStok::CloseExtraPage()
+{
+    QWidget *page = PC->currentWidget();
+    TDDSet *rows = page == TSRecete ? tRecete : page == TSSDepo ? tSDepo : nullptr;
+    if (!rows)
+        return;
+    GridView *grid = page == TSRecete ? DBRecete : DBSDepo;
+    grid->commitEditor();
+    if (!static_cast<PageLinesModel *>(grid->model())->finishPending())
+        return;
+    rows->Close();
+    if (tDBG->IsEditing() && TSR) {
+        RecordShow();
+        return;
+    }
+    PC->setCurrentWidget(TSG);
+    PCChange();
+    DBG->setFocus();
+}
+
+void TFSStok::KapatExecute()
+{
+    QWidget *page = PC->currentWidget();
+    if (page && (page == TSRecete || page == TSSDepo))
+        CloseExtraPage();
+    else
+        TFStdDev::KapatExecute();
+}
+
+bool TFSStok::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        for (QLabel *label : {LEk[0], LEk[1], LEk[2], LEk[3], LEk[4], Label60})
+            if (watched == label) {
+                FSDM->RunShowingErrors([this, label] { RenameLabel(label); });
+                return true;
+            }
+    }
+    if (type == QEvent::KeyPress && isActiveWindow()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this && key->modifiers() == Qt::NoModifier) {
+            // Delete empties the branch picker: every branch.
+            if (watched == DBLSube && key->key() == Qt::Key_Delete) {
+                if (DBLSube->isEnabled())
+                    DBLSube->setCurrentIndex(0);
+                return true;
+            }
+            QWidget *page = PC->currentWidget();
+            if (key->key() == Qt::Key_Escape && (page == TSRecete || page == TSSDepo)) {
+                // An open cell editor takes its Esc; else the page closes.
+                for (GridView *grid : {DBRecete, DBSDepo})
+                    if (grid->viewport()->isAncestorOf(w))
+                        return QDialog::eventFilter(watched, event);
+                FSDM->RunShowingErrors([this] { CloseExtraPage(); });
+                return true;
+            }
+        }
+    }
+    return TFStdDev::eventFilter(watched, event);
+}
+
+void TFSStok::readLabelCaptions()
+{
+    for (int i = 0; i < 5; ++i)
+        if (LEk[i])
+            LEk[i]->setText(
+                FSDM->GetSetting(kLabelSection, LEk[i]->objectName(), u"Ek Alan %1"_s.arg(i + 1)));
+    if (Label60)
+        Label60->setText(FSDM->GetSetting(kLabelSection, Label60->objectName(), u"Barkod"_s));
+}
+
+void TFSStok::RenameLabel(QLabel *label)
+{
+    const std::optional<QString> name =
+        PromptService::current().input(u"Yeni Alan Adı"_s, u"Alan Adı"_s, label->text(), false);
+    if (!name)
+        return;
+    label->setText(*name);
+    FSDM->SetSetting(kLabelSection, label->objectName(), *name);
+}
+
+QString TFSStok::PickedBranch() const
+{
+    if (!FSDM->UserBranchCode.isEmpty())
+        return FSDM->UserBranchCode;
+    return DBLSube ? DBLSube->currentData().toString() : QString();
+}
+
+void TFSStok::fillBranches()
+{
+    m_fillingBranches = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_fillingBranches};
+    DBLSube->clear();
+    const bool bound = !FSDM->UserBranchCode.isEmpty();
+    DBLSube->setEnabled(!bound);
+    if (bound) {
+        DBLSube->addItem(FSDM->UserBranchName, FSDM->UserBranchCode);
+        return;
+    }
+    DBLSube->addItem(QString(), QString());
+    try {
+        QSqlQuery q = FSDM->DB.exec(u"SELECT SUBEKODU,SUBEADI FROM SUBELER ORDER BY SUBEKODU"_s);
+        while (q.next())
+            DBLSube->addItem(q.value(0).toString() + u" "_s + q.value(1).toString(),
+                             q.value(0).toString());
+    } catch (const DbError &) { // without the branch list every branch is shown
+    }
+}
+
+void TFSStok::BranchChanged()
+{
+    FillWarehouseTabs();
+    if (qHareket->Active()) {
+        qHareket->Close();
+        qHareket->Open();
+    }
 }
 
 void TFSStok::showEvent(QShowEvent *event)
 {
     if (!tGrup->Active())
         FSDM->RunShowingErrors([this] { tGrup->Open(); });
+    if (!event->spontaneous()) {
+        readLabelCaptions();
+        fillBranches();
+    }
     TFStdDev::showEvent(event);
 }
 
@@ -402,17 +779,17 @@ void TFSStok::FillWarehouseTabs()
     while (TabDepo->count() > 0)
         TabDepo->removeTab(0);
     m_tabDepots.clear();
-    QSqlQuery q = FSDM->DB.exec(StockCards::WarehouseTabsSql(currentId(), FSDM->UserBranchCode));
+    m_tabPicked = false;
+    QSqlQuery q = FSDM->DB.exec(StockCards::WarehouseTabsSql(currentId(), PickedBranch()));
     while (q.next()) {
         m_tabDepots << q.value(0).toLongLong();
         TabDepo->addTab(q.value(1).toString());
     }
-    TabDepo->setCurrentIndex(-1);
 }
 
 void TFSStok::WarehouseTabChanged()
 {
-    const int tab = TabDepo->currentIndex();
+    const int tab = m_tabPicked ? TabDepo->currentIndex() : -1;
     if (tab >= 0) {
         // The tab's warehouse must still exist.
         const QString name = TabDepo->tabText(tab);

@@ -2,6 +2,9 @@
 #include "StockCards.h"
 #include "forms/TFStdDev.h"
 
+class GridView;
+class QAction;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabBar;
@@ -12,7 +15,10 @@ class TDBLookupComboBox;
 // The stock cards "Stok Liste": code and name, group, four units with their factors, prices,
 // VAT rates and discounts, shelf and label data; the card's barcodes as the lines of the
 // record page; its movements with the balance panel on the detail page, one tab per
-// warehouse it moved in. The list's balance columns are computed only when "Stok"/"Tablo
+// warehouse it moved in, within the branch picked above them. Two more pages: the production
+// recipe (F2) and the minimum and optimal levels per warehouse; F3 goes to the barcodes. The
+// captions of the extra label fields and of the barcode are the user's, clicked and named.
+// The list's balance columns are computed only when "Stok"/"Tablo
 // Acılınca Tüm Bakiyeleri Hesapla" is "1", for the rows read.
 //
 // Opened in picker mode it returns the chosen card's STOKID; with start mode 1 or 2 and a
@@ -24,6 +30,8 @@ public:
     TFSStok();
 
     TDDSet *tGrup = nullptr, *tBarkod = nullptr, *qHareket = nullptr;
+    TDDSet *tRecete = nullptr, *tSDepo = nullptr;
+    TDDSet *tStokTum = nullptr, *tDepoList = nullptr; // the lookups of the two pages
 
     // --- record page
     TDBEdit *EKodu = nullptr, *EBarkod = nullptr, *EAdi = nullptr;
@@ -32,8 +40,17 @@ public:
     QPushButton *BtnKodVer = nullptr, *BtnGrup = nullptr, *BtnBarkodOlustur = nullptr,
                 *BtnSonAlis = nullptr;
     QLabel *LSube = nullptr, *LKalanMiktar = nullptr;
+    // The extra label fields' captions (EK1..EK5) and the barcode's, named by the user.
+    QLabel *LEk[5] = {}, *Label60 = nullptr;
+
+    // --- recipe and warehouse-level pages, and the menu items that show them
+    QWidget *TSRecete = nullptr, *TSSDepo = nullptr;
+    GridView *DBRecete = nullptr, *DBSDepo = nullptr;
+    QPushButton *BtnReceteKapat = nullptr, *BtnSDepoKapat = nullptr;
+    QAction *MReceteler = nullptr, *MBarkodlar = nullptr, *MSDepolar = nullptr;
 
     // --- detail page
+    QComboBox *DBLSube = nullptr; // the branch of the movements; a user's own branch fixed
     QTabBar *TabDepo = nullptr;
     QLabel *LGirenAdet = nullptr, *LGirenTutar = nullptr, *LGirenFiyat = nullptr,
            *LCikanAdet = nullptr, *LCikanTutar = nullptr, *LCikanFiyat = nullptr,
@@ -51,17 +68,41 @@ public:
     void FillWarehouseTabs();
     void WarehouseTabChanged();
     void KartBakiye(); // the balance panel over the movements shown
+    void BranchChanged();
+    QString PickedBranch() const;
+
+    // "F2 : Üretim Reçetesi", "F3 : Barkod Tanımları", "F4: Depo Asgari Miktarları ": a card
+    // being entered is saved first and stays in edit.
+    void ShowRecipePage();
+    void ShowBarcodes();
+    void ShowLevelsPage();
+    // "Kapat" of the recipe and level pages: back to the card while it is edited, else to
+    // the list; the page's rows are closed.
+    void CloseExtraPage();
+    // The caption of a label field asked anew ("Yeni Alan Adı") and kept in the settings.
+    void RenameLabel(QLabel *label);
+    static const QString kLabelSection; // "Stok Alan Etiketleri"
 
     // Showing the detail page fills the warehouse tabs of the current card first.
     void PCChange() override;
+    // On the recipe or level page "Kapat" (and Esc) closes that page only.
+    void KapatExecute() override;
+    // A barcode line being typed is saved with the card.
+    bool AKaydetExecute() override;
 
 protected:
     // Showing opens the group picker's list; it is read again after the group list.
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildRecordPage();
     void buildDetailPage();
+    void buildExtraPages();
+    void saveInsertedCard();
+    void showExtraPage(QWidget *page, TDDSet *rows, GridView *grid);
+    void fillBranches();
+    void readLabelCaptions();
     void newCard(TDDSet &d);
     void beforePost(TDDSet &d);
     void beforeDelete(TDDSet &d);
@@ -70,4 +111,6 @@ private:
     qint64 currentId() const;
     QVector<qint64> m_tabDepots;
     QString m_codedGroup;
+    bool m_fillingBranches = false;
+    bool m_tabPicked = false; // a warehouse tab was chosen since the tabs were filled
 };

@@ -10,7 +10,12 @@ namespace CariBalance {
 
 const QString kCarriedRow = u"XDEVIRDEN GELENX"_s;
 
-QString Condition(const QString &cariId, const Filter &filter)
+namespace {
+
+SourceSql g_sourceSql = nullptr;
+
+// The digits of an id (and its sign) that reach the SQL after "0".
+QString idDigits(const QString &cariId)
 {
     // Only the id's own digits (and its sign) reach the SQL.
     QString digits;
@@ -24,18 +29,30 @@ QString Condition(const QString &cariId, const Filter &filter)
     }
     if (digits == "-"_L1)
         digits.clear();
-    QString where = u"CARIID=0"_s + digits;
+    return digits;
+}
+
+} // namespace
+
+QString FilterCondition(const Filter &filter, const Columns &c)
+{
+    QString where;
     const SqlDialect &d = SqlDialect::forKind(DbKind::File); // ISO literals on both kinds
     if (!filter.branch.isEmpty())
-        where += u" AND SKODU="_s + SqlDialect::quote(filter.branch);
+        where += u" AND "_s + c.branch + u"="_s + SqlDialect::quote(filter.branch);
     if (filter.from.isValid())
-        where += u" AND TARIH >= "_s + d.dateLiteral(filter.from);
+        where += u" AND "_s + c.date + u" >= "_s + d.dateLiteral(filter.from);
     if (filter.to.isValid())
-        where += u" AND TARIH <= "_s + d.dateLiteral(filter.to);
+        where += u" AND "_s + c.date + u" <= "_s + d.dateLiteral(filter.to);
     if (filter.withoutCarried)
-        where +=
-            u" AND (ACIKLAMA IS NULL OR ACIKLAMA <> "_s + SqlDialect::quote(kCarriedRow) + u")"_s;
+        where += u" AND ("_s + c.description + u" IS NULL OR "_s + c.description + u" <> "_s +
+                 SqlDialect::quote(kCarriedRow) + u")"_s;
     return where;
+}
+
+QString Condition(const QString &cariId, const Filter &filter)
+{
+    return u"CARIID=0"_s + idDigits(cariId) + FilterCondition(filter);
 }
 
 QString Condition(qint64 cariId, const Filter &filter)
@@ -43,8 +60,21 @@ QString Condition(qint64 cariId, const Filter &filter)
     return Condition(QString::number(cariId), filter);
 }
 
+void SetSourceSql(SourceSql sql)
+{
+    g_sourceSql = sql;
+}
+
 QString SumSql(const QString &cariId, const Filter &filter)
 {
+    if (g_sourceSql) {
+        // "0" and the digits, as the condition reads them; too long a number keeps the view.
+        bool ok = false;
+        const QString digits = idDigits(cariId);
+        const qint64 account = digits.isEmpty() ? 0 : digits.toLongLong(&ok);
+        if (digits.isEmpty() || ok)
+            return g_sourceSql(account, filter);
+    }
     return u"SELECT SUM(BORC) AS BORC, SUM(ALACAK) AS ALACAK, SUM(DBORC) AS DBORC, "
            "SUM(DALACAK) AS DALACAK FROM CARIISLEM WHERE "_s +
            Condition(cariId, filter);

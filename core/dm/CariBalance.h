@@ -1,13 +1,18 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QtGlobal>
 
 class SqlConnection;
 
-// Balances of the commercial side's accounts, always read from the movement view CARIISLEM
-// (typed movements and the documents alike) through one condition: "CARIID=0" followed by
-// the id's digits, so that an empty id matches nothing and never makes the SQL invalid.
+// Balances of the commercial side's accounts: the rows of the movement view CARIISLEM (typed
+// movements and the documents alike) that one condition picks, "CARIID=0" followed by the
+// id's digits, so that an empty id matches nothing and never makes the SQL invalid. The
+// schema that makes the view may register a cheaper statement giving the same sums (the
+// commercial one reads only the view's sources that can hold the account).
 namespace CariBalance {
+
+using namespace Qt::StringLiterals;
 
 struct Filter
 {
@@ -19,9 +24,20 @@ struct Filter
 // The WHERE condition (without WHERE) for one account.
 QString Condition(const QString &cariId, const Filter &filter = {});
 QString Condition(qint64 cariId, const Filter &filter = {});
-// SELECT SUM(BORC) AS BORC, SUM(ALACAK) AS ALACAK, SUM(DBORC) AS DBORC, SUM(DALACAK) AS
-// DALACAK FROM CARIISLEM WHERE the condition.
+// The filter's part of the condition over the given columns: " AND ..." for each part set,
+// empty when none is.
+struct Columns
+{
+    QString branch = u"SKODU"_s, date = u"TARIH"_s, description = u"ACIKLAMA"_s;
+};
+QString FilterCondition(const Filter &filter, const Columns &columns = {});
+// One row of the four sums BORC, ALACAK, DBORC, DALACAK of the account: the registered
+// statement, else SELECT SUM(...) FROM CARIISLEM WHERE the condition.
 QString SumSql(const QString &cariId, const Filter &filter = {});
+// The statement of an account's sums that the schema of CARIISLEM gives; nullptr for the
+// view itself.
+using SourceSql = QString (*)(qint64 account, const Filter &filter);
+void SetSourceSql(SourceSql sql);
 
 struct Sums
 {

@@ -22,6 +22,8 @@ private slots:
     void deleteLimit();
     void stokIsl_data();
     void stokIsl();
+    void stockQuantity_data();
+    void stockQuantity();
     void vatSummary_data() { TestDb::addEngineRows(); }
     void vatSummary();
     void plansUseIndexes_data() { TestDb::addEngineRows(); }
@@ -37,7 +39,7 @@ void run(SqlConnection &db, const QStringList &statements)
 }
 
 // A customer 5, a bank 6 and a supplier 7 with one source of each kind: a typed movement
-// and a carried row, a sale (rate 0), a purchase in currency, a cancelled sale, a receipt
+// and a carried row (and a movement of an account 9 that has no card), a sale (rate 0), a purchase in currency, a cancelled sale, a receipt
 // slip and a collection slip ("TAHSI"), and a self-employment receipt.
 void movementFixture(SqlConnection &db)
 {
@@ -47,7 +49,8 @@ void movementFixture(SqlConnection &db)
          u"INSERT INTO CARIISL (CARIID,CARIID2,TARIH,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,SKODU) "
          "VALUES (5,6,'2026-03-01','virman',100,0,100,0,'A')"_s,
          u"INSERT INTO CARIISL (CARIID,TARIH,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,SKODU) VALUES "
-         "(5,'2026-01-01','XDEVIRDEN GELENX',40,0,40,0,'A')"_s,
+         "(5,'2026-01-01','XDEVIRDEN GELENX',40,0,40,0,'A'),(9,'2026-03-01','kartsız',1000,0,"
+         "1000,0,'A')"_s,
          u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,CARIID,GTOPLAM,DOVIZKURU,ONAKIT,"
          "SKODU) VALUES (1,'S1','2026-03-02','SATIŞ',-1,5,118,0,18,'A')"_s,
          u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,CARIID,GTOPLAM,DOVIZKURU,SKODU) "
@@ -61,6 +64,28 @@ void movementFixture(SqlConnection &db)
          "20,80,18,98,'B')"_s});
 }
 
+// Card 1 in warehouse 1: a purchase of 5 (branch A), a sale of 2 (10 % off), a purchase
+// return of 1 (its kind's seeded sign is +1), a cancelled sale, an invoice line taken over
+// from a waybill, a purchase waybill of 4, a sales waybill of 1, and a transfer of 2 to
+// warehouse 2.
+void stockFixture(SqlConnection &db)
+{
+    run(db,
+        {u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (1,'15001','ÇAY','15')"_s,
+         u"INSERT INTO FATURA (FATID,TARIH,TURADI,TUR,DEPOID,FIPTAL,SKODU) VALUES (1,"
+         "'2026-01-01','ALIŞ',1,1,0,'A'),(2,'2026-01-02','SATIŞ',-1,1,0,NULL),(3,'2026-01-03','ALIŞ İADE',1,1,0,NULL),"
+         "(4,'2026-01-04','SATIŞ',-1,1,1,NULL),(5,'2026-01-05','SATIŞ',-1,1,0,NULL)"_s,
+         u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT,SATIRIND,IRSCOUNTERILK) VALUES (1,1,5,10,"
+         "0,NULL),(2,1,2,10,10,0),(3,1,1,10,0,NULL),(4,1,100,10,0,NULL),(5,1,3,10,0,9)"_s,
+         u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSTARIH,TUR,DEPOID) VALUES (8,'2026-01-06','ALIS',1),"
+         "(9,'2026-01-07','SATIS',1)"_s,
+         u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,ADET,BFIYAT) VALUES (8,1,4,10),(9,1,1,10)"_s,
+         u"INSERT INTO DEPOFIS (DEPOFISID,TARIH,ISLEM,GDEPOID,CDEPOID) VALUES (1,'2026-01-08',"
+         "'TRANSFER',2,1)"_s,
+         u"INSERT INTO DEPOFISISL (DEPOFISISLID,DEPOFISID,STOKID,MIKTAR,BFIYAT) VALUES "
+         "(1,1,1,2,10)"_s});
+}
+
 } // namespace
 
 void tst_CommercialViews::cariIslem_data()
@@ -69,22 +94,25 @@ void tst_CommercialViews::cariIslem_data()
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("branch");
     QTest::addColumn<bool>("withoutCarried");
+    QTest::addColumn<QDate>("from");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QList<double>>("sums"); // BORC, ALACAK, DBORC, DALACAK
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k) + QLatin1Char(' ');
         // clang-format off
-        QTest::newRow(qPrintable(e + "customer: movement, carried row, sale, cheque")) << k << "5" << "" << false << 4 << QList<double>{258, 30, 258, 30};
-        QTest::newRow(qPrintable(e + "customer without the carried row")) << k << "5" << "" << true << 3 << QList<double>{218, 30, 218, 30};
-        QTest::newRow(qPrintable(e + "bank: counter side and collection")) << k << "6" << "" << false << 2 << QList<double>{20, 100, 20, 100};
-        QTest::newRow(qPrintable(e + "supplier: purchase in currency, receipt")) << k << "7" << "" << false << 2 << QList<double>{0, 157, 0, 127.5};
-        QTest::newRow(qPrintable(e + "general expense")) << k << "-2" << "" << false << 2 << QList<double>{177, 0, 147.5, 0};
-        QTest::newRow(qPrintable(e + "general income, rate 0")) << k << "-3" << "" << false << 1 << QList<double>{0, 118, 0, 118};
-        QTest::newRow(qPrintable(e + "withholding")) << k << "-5" << "" << false << 1 << QList<double>{0, 20, 0, 20};
-        QTest::newRow(qPrintable(e + "portfolio")) << k << "-7" << "" << false << 2 << QList<double>{30, 20, 30, 20};
-        QTest::newRow(qPrintable(e + "branch B of the general expense")) << k << "-2" << "B" << false << 2 << QList<double>{177, 0, 147.5, 0};
-        QTest::newRow(qPrintable(e + "branch A of the supplier")) << k << "7" << "A" << false << 0 << QList<double>{0, 0, 0, 0};
-        QTest::newRow(qPrintable(e + "empty id")) << k << "" << "" << false << 0 << QList<double>{0, 0, 0, 0};
+        QTest::newRow(qPrintable(e + "customer: movement, carried row, sale, cheque")) << k << "5" << "" << false << QDate() << 4 << QList<double>{258, 30, 258, 30};
+        QTest::newRow(qPrintable(e + "customer without the carried row")) << k << "5" << "" << true << QDate() << 3 << QList<double>{218, 30, 218, 30};
+        QTest::newRow(qPrintable(e + "bank: counter side and collection")) << k << "6" << "" << false << QDate() << 2 << QList<double>{20, 100, 20, 100};
+        QTest::newRow(qPrintable(e + "supplier: purchase in currency, receipt")) << k << "7" << "" << false << QDate() << 2 << QList<double>{0, 157, 0, 127.5};
+        QTest::newRow(qPrintable(e + "general expense")) << k << "-2" << "" << false << QDate() << 2 << QList<double>{177, 0, 147.5, 0};
+        QTest::newRow(qPrintable(e + "general income, rate 0")) << k << "-3" << "" << false << QDate() << 1 << QList<double>{0, 118, 0, 118};
+        QTest::newRow(qPrintable(e + "withholding")) << k << "-5" << "" << false << QDate() << 1 << QList<double>{0, 20, 0, 20};
+        QTest::newRow(qPrintable(e + "portfolio")) << k << "-7" << "" << false << QDate() << 2 << QList<double>{30, 20, 30, 20};
+        QTest::newRow(qPrintable(e + "branch B of the general expense")) << k << "-2" << "B" << false << QDate() << 2 << QList<double>{177, 0, 147.5, 0};
+        QTest::newRow(qPrintable(e + "branch A of the supplier")) << k << "7" << "A" << false << QDate() << 0 << QList<double>{0, 0, 0, 0};
+        QTest::newRow(qPrintable(e + "empty id")) << k << "" << "" << false << QDate() << 0 << QList<double>{0, 0, 0, 0};
+        QTest::newRow(qPrintable(e + "customer from March")) << k << "5" << "" << false << QDate(2026, 3, 2) << 2 << QList<double>{118, 30, 118, 30};
+        QTest::newRow(qPrintable(e + "account without a card")) << k << "9" << "" << false << QDate() << 0 << QList<double>{0, 0, 0, 0};
         // clang-format on
     }
 }
@@ -95,6 +123,7 @@ void tst_CommercialViews::cariIslem()
     QFETCH(QString, account);
     QFETCH(QString, branch);
     QFETCH(bool, withoutCarried);
+    QFETCH(QDate, from);
     QFETCH(int, rows);
     QFETCH(QList<double>, sums);
     TestCompany co(kind);
@@ -103,8 +132,18 @@ void tst_CommercialViews::cariIslem()
     CariBalance::Filter f;
     f.branch = branch;
     f.withoutCarried = withoutCarried;
+    f.from = from;
     const CariBalance::Sums s = CariBalance::Read(db, account, f);
     QCOMPARE((QList<double>{s.borc, s.alacak, s.dBorc, s.dAlacak}), sums);
+    // The helper reads only the sources that can hold the account, the view every source:
+    // the same sums.
+    QSqlQuery q = db.exec(u"SELECT SUM(BORC), SUM(ALACAK), SUM(DBORC), SUM(DALACAK) FROM "
+                          "CARIISLEM WHERE "_s +
+                          CariBalance::Condition(account, f));
+    QVERIFY(q.next());
+    QCOMPARE((QList<double>{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
+                            q.value(3).toDouble()}),
+             sums);
     QCOMPARE(
         db.scalar(u"SELECT COUNT(*) FROM CARIISLEM WHERE "_s + CariBalance::Condition(account, f))
             .toInt(),
@@ -173,9 +212,6 @@ void tst_CommercialViews::stokIsl_data()
     }
 }
 
-// Card 1 in warehouse 1: a purchase of 5, a sale of 2 (10 % off), a purchase return of 1
-// (its kind's seeded sign is +1), a cancelled sale, an invoice line taken over from a
-// waybill, a purchase waybill of 4, a sales waybill of 1, and a transfer of 2 to warehouse 2.
 void tst_CommercialViews::stokIsl()
 {
     QFETCH(DbKind, kind);
@@ -185,26 +221,52 @@ void tst_CommercialViews::stokIsl()
     QFETCH(double, amount);
     TestCompany co(kind);
     TSarvonaDB &db = co.createSdm().DB;
-    run(db,
-        {u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (1,'15001','ÇAY','15')"_s,
-         u"INSERT INTO FATURA (FATID,TARIH,TURADI,TUR,DEPOID,FIPTAL) VALUES (1,'2026-01-01',"
-         "'ALIŞ',1,1,0),(2,'2026-01-02','SATIŞ',-1,1,0),(3,'2026-01-03','ALIŞ İADE',1,1,0),(4,"
-         "'2026-01-04','SATIŞ',-1,1,1),(5,'2026-01-05','SATIŞ',-1,1,0)"_s,
-         u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT,SATIRIND,IRSCOUNTERILK) VALUES (1,1,5,10,"
-         "0,NULL),(2,1,2,10,10,0),(3,1,1,10,0,NULL),(4,1,100,10,0,NULL),(5,1,3,10,0,9)"_s,
-         u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSTARIH,TUR,DEPOID) VALUES (8,'2026-01-06','ALIS',1),"
-         "(9,'2026-01-07','SATIS',1)"_s,
-         u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,ADET,BFIYAT) VALUES (8,1,4,10),(9,1,1,10)"_s,
-         u"INSERT INTO DEPOFIS (DEPOFISID,TARIH,ISLEM,GDEPOID,CDEPOID) VALUES (1,'2026-01-08',"
-         "'TRANSFER',2,1)"_s,
-         u"INSERT INTO DEPOFISISL (DEPOFISISLID,DEPOFISID,STOKID,MIKTAR,BFIYAT) VALUES "
-         "(1,1,1,2,10)"_s});
+    stockFixture(db);
     QSqlQuery q =
         db.exec(u"SELECT COUNT(*), SUM(GCADET), SUM(TOPLAM) FROM STOKISL WHERE "_s + where);
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), rows);
     QCOMPARE(q.value(1).toDouble(), quantity);
     QCOMPARE(q.value(2).toDouble(), amount);
+}
+
+void tst_CommercialViews::stockQuantity_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<qint64>("card");
+    QTest::addColumn<qint64>("depot");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<double>("quantity");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        // clang-format off
+        QTest::newRow(qPrintable(e + "every warehouse")) << k << qint64(1) << qint64(0) << "" << 7.0;
+        QTest::newRow(qPrintable(e + "main warehouse")) << k << qint64(1) << qint64(1) << "" << 5.0;
+        QTest::newRow(qPrintable(e + "transfer target")) << k << qint64(1) << qint64(2) << "" << 2.0;
+        QTest::newRow(qPrintable(e + "branch A")) << k << qint64(1) << qint64(0) << "A" << 5.0;
+        QTest::newRow(qPrintable(e + "card without movements")) << k << qint64(2) << qint64(0) << "" << 0.0;
+        // clang-format on
+    }
+}
+
+// A card's quantity read from the sources gives what the view gives.
+void tst_CommercialViews::stockQuantity()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(qint64, card);
+    QFETCH(qint64, depot);
+    QFETCH(QString, branch);
+    QFETCH(double, quantity);
+    TestCompany co(kind);
+    TSarvonaDB &db = co.createSdm().DB;
+    stockFixture(db);
+    QCOMPARE(db.scalar(StockQuantitySql(card, depot, branch)).toDouble(), quantity);
+    QString where = u"STOKID = "_s + QString::number(card);
+    if (depot != 0)
+        where += u" AND DEPOID = "_s + QString::number(depot);
+    if (!branch.isEmpty())
+        where += u" AND SKODU = "_s + SqlDialect::quote(branch);
+    QCOMPARE(db.scalar(u"SELECT SUM(GCADET) FROM STOKISL WHERE "_s + where).toDouble(), quantity);
 }
 
 void tst_CommercialViews::vatSummary()

@@ -1,0 +1,436 @@
+// Keyboard and mouse roads through the stock windows, opened by their menu items' routine and
+// typed into with real input events on both engines: a group and a card with its code drawn
+// from the group, its barcode typed on the record page (F3), its recipe (F2) and warehouse
+// levels with the texts they refuse, the movement page within a branch, the label captions
+// named by a click, the barcode list's filter row and bulk action, and the movement list
+// that refuses every change.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabBar>
+#include <QTest>
+
+#include "AllSubsystems.h"
+#include "TestDb.h"
+#include "UserInput.h"
+#include "dbcontrols/TDBEdit.h"
+#include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/FormShowing.h"
+#include "grid/GridView.h"
+#include "stock/TFSBARKOD.h"
+#include "stock/TFSStok.h"
+#include "stock/TFSTOKISL.h"
+#include "stock/TFStokgrup.h"
+#include "text/WorkstationLocale.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window of a menu item, shown on its tab as the menu's routine shows it, and active.
+template <class Form>
+Form *openFromMenu(TFSDM &sdm, const char *formClass, const char *name)
+{
+    sdm.FormsInTabs = true;
+    sdm.OpenForm(QLatin1String(formClass), 0, false);
+    auto *f = qobject_cast<Form *>(Forms::FindForm(QLatin1String(name)));
+    if (f && !UserInput::showActive(f))
+        return nullptr;
+    return f;
+}
+
+QStringList rows(SqlConnection &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            cells << (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+                          ? QString::number(v.toDouble())
+                          : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Clicks an item of a form's own menu bar.
+void clickMenuItem(QMenuBar *bar, QAction *item)
+{
+    QVERIFY(bar->actions().contains(item));
+    UserInput::click(bar, bar->actionGeometry(item).center());
+}
+
+// Closes and frees the windows a test opened, a failed one too, while its company lives, so
+// that the next test's menu routine makes its own.
+struct WindowsFreed
+{
+    ~WindowsFreed()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFStdDev *>(w))
+                windows << w;
+        for (const QPointer<QWidget> &w : windows)
+            if (w) {
+                w->close();
+                delete w.data();
+            }
+        UserInput::settle();
+    }
+};
+
+QString cell(const GridView *grid, int row, int column)
+{
+    return grid->model()->index(row, column).data().toString();
+}
+
+} // namespace
+
+class tst_StockKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cardPagesByKeyboard_data() { TestDb::addEngineRows(); }
+    void cardPagesByKeyboard();
+    void movementPageWithinABranch_data() { TestDb::addEngineRows(); }
+    void movementPageWithinABranch();
+    void labelCaptionsNamedByClick();
+    void barcodeListByKeyboard_data() { TestDb::addEngineRows(); }
+    void barcodeListByKeyboard();
+    void movementListRefusesChanges_data() { TestDb::addEngineRows(); }
+    void movementListRefusesChanges();
+};
+
+void tst_StockKeys::initTestCase()
+{
+    registerCompanyForms();
+}
+
+void tst_StockKeys::cardPagesByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    db.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP,BIRIM) VALUES (50,'20001','ŞEKER','20',"
+            "'Kg'),(51,'20002','TUZ','20','Kg')"_s);
+    db.exec(u"INSERT INTO RECETE (URUNID,STOKID,ORAN) VALUES (51,50,1)"_s); // TUZ is a product
+    db.exec(u"INSERT INTO DEPO (DEPOID,DEPOADI) VALUES (1,'ANA DEPO'),(2,'BAR')"_s);
+
+    // The group, typed and saved from the keyboard; Esc on the list closes its window.
+    auto *g = openFromMenu<TFStokgrup>(sdm, "TFStokgrup", "FStokgrup");
+    QVERIFY(g);
+    UserInput::type(g, u"{Alt+E}"_s);
+    QCOMPARE(UserInput::focused(g), static_cast<QWidget *>(g->EKodu));
+    UserInput::type(g, u"15{Enter}İÇECEKLER{Enter}{Alt+K}"_s);
+    QCOMPARE(rows(db, u"SELECT KODU,ADI FROM STOKGRUP"_s), QStringList{u"15|İÇECEKLER"_s});
+    UserInput::type(g, u"{Esc}"_s);
+    QVERIFY(!g->isVisible());
+
+    // The card: its name, then the group picked from the list gives it the code.
+    auto *f = openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EKodu));
+    UserInput::type(f, u"{Enter}{Enter}ÇAY{Enter}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EGrup));
+    UserInput::type(f, u"{Down}"_s);
+    QTRY_VERIFY(f->EGrup->view()->isVisible());
+    UserInput::key(f->EGrup->view(), Qt::Key_Down);
+    UserInput::key(f->EGrup->view(), Qt::Key_Return);
+    UserInput::settle();
+    QCOMPARE(f->EKodu->text(), u"15001"_s);
+    QCOMPARE(f->EBarkod->text(), u"15001"_s);
+
+    // F3: the card being entered is saved and stays in edit; a barcode typed on a new line.
+    UserInput::type(f, u"{F3}"_s);
+    QCOMPARE(rows(db, u"SELECT KODU,ADI,GRUP FROM STOK WHERE GRUP='15'"_s),
+             QStringList{u"15001|ÇAY|15"_s});
+    const QString id = db.scalar(u"SELECT STOKID FROM STOK WHERE KODU='15001'"_s).toString();
+    QVERIFY(f->tDBG->IsEditing());
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->RDBD));
+    UserInput::type(f, u"{Enter}Koli barkodu{Enter}8690001{Enter}"_s);
+    // The line is saved whole when it is left: here with the card.
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM BARKOD"_s).toInt(), 0);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QCOMPARE(rows(db, u"SELECT STOKID,ACIKLAMA,BARKOD FROM BARKOD"_s),
+             QStringList{id + u"|Koli barkodu|8690001"_s});
+    // Its id from the counter "BARKOD", drawn once.
+    QCOMPARE(db.scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME='BARKOD'"_s).toInt(),
+             db.scalar(u"SELECT BARKODID FROM BARKOD"_s).toInt() + 1);
+    QCOMPARE(f->CurrentPage(), 0);
+    QVERIFY(!f->tDBG->IsEditing());
+
+    // F2 on the list: the recipe of the current card. A card that is a product itself, an
+    // unknown code and the card itself are refused, the line kept; a component is taken.
+    QVERIFY(f->tDBG->Locate(u"STOKID"_s, id.toLongLong()));
+    UserInput::type(f, u"{F2}"_s);
+    QCOMPARE(f->PC->currentWidget(), f->TSRecete);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBRecete));
+    UserInput::type(f, u"{Enter}"_s); // the first line of the empty grid
+    for (const char *refused : {"20002", "YOK", "15001"}) {
+        co.reply({uR"({"box":"ok","expect":"Reçeteye bu kodla bir stok eklenemez: %1"})"_s.arg(
+            QLatin1String(refused))});
+        UserInput::type(f, QLatin1String(refused) + u"{Enter}"_s);
+        QString why;
+        QVERIFY2(co.promptsClean(&why), qPrintable(QLatin1String(refused) + u": "_s + why));
+        QCOMPARE(f->DBRecete->currentIndex(), f->DBRecete->model()->index(0, 0));
+    }
+    QCOMPARE(f->DBRecete->model()->rowCount(), 1);
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM RECETE WHERE URUNID="_s + id).toInt(), 0);
+    UserInput::type(f, u"20001{Enter}2,5{Enter}0,1{Enter}"_s);
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM RECETE WHERE URUNID="_s + id).toInt(), 0);
+    // Enter past the name begins the next line: the line left is saved.
+    UserInput::type(f, u"{Enter}"_s);
+    QCOMPARE(rows(db, u"SELECT STOKID,ORAN,FIRE FROM RECETE WHERE URUNID="_s + id),
+             QStringList{u"50|2.5|0.1"_s});
+    QCOMPARE(cell(f->DBRecete, 0, 3), u"ŞEKER"_s);
+    QCOMPARE(f->DBRecete->currentIndex(), f->DBRecete->model()->index(1, 0));
+    // Esc drops the untouched line and closes the page; the card was not being edited, so
+    // the list shows.
+    UserInput::type(f, u"{Esc}"_s);
+    QCOMPARE(f->PC->currentWidget(), f->TSG);
+    QVERIFY(f->isVisible());
+    QVERIFY(!f->tRecete->Active());
+
+    // The warehouse levels from the menu item (it has no key): what is missing is shown.
+    clickMenuItem(f->StdMenu, f->MSDepolar);
+    QCOMPARE(f->PC->currentWidget(), f->TSSDepo);
+    co.reply({uR"({"box":"ok","expect":"Depo kaydı bulunamadı"})"_s});
+    UserInput::type(f, u"{Enter}DEPO YOK{Enter}"_s);
+    QCOMPARE(f->DBSDepo->currentIndex(), f->DBSDepo->model()->index(0, 0));
+    UserInput::type(f, u"BAR{Enter}5{Enter}12{Enter}"_s);
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM SDEPO"_s).toInt(), 0);
+    // "Kapat" pressed from the keyboard saves the line being typed.
+    f->BtnSDepoKapat->setFocus();
+    UserInput::type(f, u"{Space}"_s);
+    QCOMPARE(f->PC->currentWidget(), f->TSG);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(rows(db, u"SELECT STOKID,DEPOID,ASGARI,OPTIMAL FROM SDEPO"_s),
+             QStringList{id + u"|2|5|12"_s});
+    // The quantities to order: nothing is left yet.
+    // Shown again: the quantities to order, nothing being left yet.
+    clickMenuItem(f->StdMenu, f->MSDepolar);
+    QCOMPARE(cell(f->DBSDepo, 0, 0), u"BAR"_s);
+    QCOMPARE(cell(f->DBSDepo, 0, 4), WorkstationLocale::floatText(5));
+    QCOMPARE(cell(f->DBSDepo, 0, 5), WorkstationLocale::floatText(12));
+    UserInput::type(f, u"{Esc}{Esc}"_s);
+    QVERIFY(!f->isVisible());
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+// Card 1 moved in warehouses 1 and 2 of branch A and warehouse 2 of branch B.
+void tst_StockKeys::movementPageWithinABranch()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    for (
+        const QString &sql :
+        {u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'A','MERKEZ'),(2,'B','SAHİL')"_s,
+         u"INSERT INTO DEPO (DEPOID,DEPOADI) VALUES (1,'ANA DEPO'),(2,'BAR')"_s,
+         u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (1,'15001','ÇAY','15')"_s,
+         u"INSERT INTO FATURA (FATID,TARIH,TURADI,TUR,DEPOID,FIPTAL,SKODU) VALUES (1,"
+         "'2026-01-01','ALIŞ',1,1,0,'A'),(2,'2026-01-02','ALIŞ',1,2,0,'A'),(3,'2026-01-03',"
+         "'SATIŞ',-1,2,0,'B')"_s,
+         u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT) VALUES (1,1,5,10),(2,1,3,10),(3,1,2,"
+         "15)"_s})
+        db.exec(sql);
+    const auto tabs = [](const TFSStok *f) {
+        QStringList names;
+        for (int i = 0; i < f->TabDepo->count(); ++i)
+            names << f->TabDepo->tabText(i);
+        return names;
+    };
+
+    auto *f = openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+D}"_s);
+    QCOMPARE(f->CurrentPage(), 2);
+    QVERIFY(f->DBLSube->isEnabled());
+    QCOMPARE(tabs(f), (QStringList{u"ANA DEPO"_s, u"BAR"_s}));
+    QCOMPARE(f->DBD->model()->rowCount(), 3);
+    QCOMPARE(f->LKalanAdet->text(), WorkstationLocale::floatText(6));
+
+    // Branch B picked from the keyboard: its warehouse and its movement only.
+    UserInput::click(f->DBLSube);
+    QTRY_VERIFY(f->DBLSube->view()->isVisible());
+    UserInput::key(f->DBLSube->view(), Qt::Key_Down);
+    UserInput::key(f->DBLSube->view(), Qt::Key_Down);
+    UserInput::key(f->DBLSube->view(), Qt::Key_Return);
+    UserInput::settle();
+    QCOMPARE(f->PickedBranch(), u"B"_s);
+    QCOMPARE(tabs(f), QStringList{u"BAR"_s});
+    QCOMPARE(f->DBD->model()->rowCount(), 1);
+    QCOMPARE(f->LCikanAdet->text(), WorkstationLocale::floatText(2));
+    // Delete empties the picker: every branch again; a tab keeps to its warehouse.
+    UserInput::type(f, u"{Del}"_s);
+    QCOMPARE(f->PickedBranch(), QString());
+    QCOMPARE(f->DBD->model()->rowCount(), 3);
+    UserInput::click(f->TabDepo, f->TabDepo->tabRect(1).center());
+    QCOMPARE(f->DBD->model()->rowCount(), 2);
+    QCOMPARE(f->LKalanAdet->text(), WorkstationLocale::floatText(1));
+    // The first tab, current since the tabs were filled, picked by a click.
+    UserInput::click(f->TabDepo, f->TabDepo->tabRect(0).center());
+    QCOMPARE(f->DBD->model()->rowCount(), 1);
+    UserInput::type(f, u"{Esc}"_s);
+    QCOMPARE(f->CurrentPage(), 0);
+    UserInput::type(f, u"{Esc}"_s);
+    QVERIFY(!f->isVisible());
+
+    // A user of branch A sees that branch only, and may not pick another.
+    sdm.UserBranchCode = u"A"_s;
+    sdm.UserBranchName = u"MERKEZ"_s;
+    f = openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+D}"_s);
+    QVERIFY(!f->DBLSube->isEnabled());
+    QCOMPARE(f->DBLSube->currentText(), u"MERKEZ"_s);
+    QCOMPARE(tabs(f), (QStringList{u"ANA DEPO"_s, u"BAR"_s}));
+    QCOMPARE(f->DBD->model()->rowCount(), 2);
+    f->close();
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+// A click on a label field's caption asks its new name, which every later showing reads; the
+// barcode's caption too.
+void tst_StockKeys::labelCaptionsNamedByClick()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    const WindowsFreed freed;
+    sdm.DB.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (1,'15001','ÇAY','15')"_s);
+    auto *f = openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+Y}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(f->LEk[2]->objectName(), u"Label31"_s);
+    QCOMPARE(f->LEk[2]->text(), u"Ek Alan 3"_s);
+    co.reply({uR"({"input":"Renk"})"_s, uR"({"input":"EAN-13"})"_s, uR"({"input":null})"_s});
+    UserInput::click(f->LEk[2]);
+    UserInput::click(f->Label60);
+    UserInput::click(f->LEk[0]); // cancelled: unchanged
+    QCOMPARE(f->LEk[2]->text(), u"Renk"_s);
+    QCOMPARE(f->LEk[0]->text(), u"Ek Alan 1"_s);
+    QCOMPARE(sdm.GetSetting(TFSStok::kLabelSection, u"Label31"_s, QString()), u"Renk"_s);
+    UserInput::type(f, u"{Alt+V}{Esc}"_s);
+    QVERIFY(!f->isVisible());
+    f = openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
+    QVERIFY(f);
+    QCOMPARE(f->LEk[2]->text(), u"Renk"_s);
+    QCOMPARE(f->Label60->text(), u"EAN-13"_s);
+    f->close();
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+void tst_StockKeys::barcodeListByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    db.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (1,'15001','ÇAY','15'),(2,'15002',"
+            "'KAHVE','15'),(3,'15003','SU','15')"_s);
+    db.exec(u"INSERT INTO BARKOD (BARKODID,STOKID,BARKOD) VALUES (1,1,'8690001'),(2,2,"
+            "'4000002')"_s);
+    auto *f = openFromMenu<TFSBARKOD>(sdm, "TFSBARKOD", "FSBARKOD");
+    QVERIFY(f);
+    QCOMPARE(f->DBG->model()->rowCount(), 2);
+    // Typed into the filter row: the barcodes beginning so.
+    QLineEdit *filter = f->DBG->filterEditor(f->DBG->columnOfField(u"BARKOD"_s));
+    QVERIFY(filter);
+    UserInput::click(filter);
+    UserInput::type(f, u"869{Enter}"_s);
+    QCOMPARE(f->DBG->model()->rowCount(), 1);
+    QCOMPARE(cell(f->DBG, 0, f->DBG->columnOfField(u"SADI"_s)), u"ÇAY"_s);
+    QCOMPARE(filter->text(), u"869"_s);
+    UserInput::click(filter);
+    UserInput::type(f, u"{End}{Backspace}{Backspace}{Backspace}{Enter}"_s);
+    QCOMPARE(filter->text(), QString());
+    QCOMPARE(f->DBG->model()->rowCount(), 2);
+
+    // "Stokları Ekle": No adds nothing; Yes one row for the card without a barcode.
+    co.reply({uR"({"box":"no","expect":"Olmayan Stoklar Eklenecektir"})"_s});
+    clickMenuItem(f->StdMenu, f->StoklarEkle);
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM BARKOD"_s).toInt(), 2);
+    co.reply({uR"({"box":"yes","expect":"Olmayan Stoklar Eklenecektir"})"_s});
+    clickMenuItem(f->StdMenu, f->StoklarEkle);
+    QCOMPARE(rows(db, u"SELECT STOKID FROM BARKOD WHERE BARKOD IS NULL"_s), QStringList{u"3"_s});
+    QCOMPARE(f->DBG->model()->rowCount(), 3);
+
+    // A barcode changed on its record page by the keyboard.
+    QVERIFY(f->tDBG->Locate(u"BARKODID"_s, 2));
+    f->DBG->setCurrentIndex(f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    f->DBG->setFocus();
+    UserInput::type(f, u"{Alt+Y}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EAciklama));
+    UserInput::type(f, u"Kavanoz{Enter}{Alt+K}"_s);
+    QCOMPARE(rows(db, u"SELECT ACIKLAMA FROM BARKOD WHERE BARKODID=2"_s),
+             QStringList{u"Kavanoz"_s});
+    UserInput::type(f, u"{Esc}"_s);
+    QVERIFY(!f->isVisible());
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+void tst_StockKeys::movementListRefusesChanges()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    db.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (1,'15001','ÇAY','15'),(2,'20001',"
+            "'ŞEKER','20')"_s);
+    db.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,DEPOID,FIPTAL) VALUES (1,'A1',"
+            "'2026-01-01','ALIŞ',1,1,0)"_s);
+    db.exec(u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT) VALUES (1,1,5,10),(1,2,3,4)"_s);
+    auto *f = openFromMenu<TFSTOKISL>(sdm, "TFSTOKISL", "FSTOKISL");
+    QVERIFY(f);
+    QCOMPARE(f->DBG->model()->rowCount(), 2);
+    QLineEdit *filter = f->DBG->filterEditor(f->DBG->columnOfField(u"KODU"_s));
+    QVERIFY(filter);
+    UserInput::click(filter);
+    UserInput::type(f, u"20{Enter}"_s);
+    QCOMPARE(f->DBG->model()->rowCount(), 1);
+    QCOMPARE(cell(f->DBG, 0, f->DBG->columnOfField(u"ADI"_s)), u"ŞEKER"_s);
+
+    // Add, change, delete, copy: each refused, from the keys and from the grid.
+    f->DBG->setFocus();
+    f->DBG->setCurrentIndex(f->DBG->model()->index(0, f->DBG->columnOfField(u"ADI"_s)));
+    for (const char *keys : {"{Alt+E}", "{Alt+Y}", "{Alt+S}", "{Alt+O}"}) {
+        co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(TFSTOKISL::kReadOnly)});
+        UserInput::type(f, QLatin1String(keys));
+        QString why;
+        QVERIFY2(co.promptsClean(&why), qPrintable(QLatin1String(keys) + u": "_s + why));
+        QCOMPARE(f->CurrentPage(), 0);
+    }
+    co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(TFSTOKISL::kReadOnly)});
+    UserInput::doubleClickCell(f->DBG, f->DBG->model()->index(0, f->DBG->columnOfField(u"ADI"_s)));
+    QCOMPARE(db.scalar(u"SELECT SUM(ADET) FROM FATISL"_s).toDouble(), 8.0);
+    UserInput::type(f, u"{Esc}"_s);
+    QVERIFY(!f->isVisible());
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+QTEST_MAIN(tst_StockKeys)
+#include "tst_stockkeys.moc"
