@@ -159,6 +159,10 @@ QVariant TDDSetModel::data(const QModelIndex &index, int role) const
         return field.IsNumeric() && field.DataType != ColumnType::Boolean
                    ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                    : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::BackgroundRole: {
+        const QColor c = m_rowColor ? m_rowColor(index.row()) : QColor();
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     default: return {};
     }
 }

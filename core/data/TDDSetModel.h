@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QVariantMap>
@@ -37,6 +38,9 @@ public:
     // dataset is closed.
     void setColumns(QList<Column> columns);
     const QList<Column> &columns() const { return m_chosen; }
+    // The background of a row, chosen from its values (valueAt); an invalid colour keeps the
+    // grid's own.
+    void setRowColor(std::function<QColor(int row)> rowColor) { m_rowColor = std::move(rowColor); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -62,6 +66,7 @@ private:
 
     QPointer<TDDSet> m_ds;
     QList<Column> m_chosen;
+    std::function<QColor(int row)> m_rowColor;
     QVector<int> m_columns; // field index per column (-1: a chosen field the dataset lacks)
     int m_rows = 0;         // rows announced to the views
     bool m_fetching = false;

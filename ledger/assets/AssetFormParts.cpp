@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "TFSDM.h"
+#include "data/TDDSetModel.h"
 #include "dbcontrols/DBCaption.h"
 #include "dbcontrols/TDBCheckBox.h"
 #include "dbcontrols/TDBCurrencyEdit.h"
@@ -82,6 +83,58 @@ QWidget *addLookup(QWidget *parent, QGridLayout *grid, TDDSet *dataset, const ch
     addCaptionedEditor(grid, grid->rowCount(), caption, c,
                        QLatin1Char('L') + c->objectName().mid(1));
     return c;
+}
+
+void addLookupColumn(TDDSet *list, const char *name, const QString &caption, const char *table,
+                     const char *key, const char *tableKey, const char *result)
+{
+    auto *source = new TDDSet(list, QLatin1String(name));
+    source->eTableName = QLatin1String(table);
+    source->eColumns = QLatin1String(tableKey) + QLatin1Char(',') + QLatin1String(result);
+    TField &f = list->AddField(QLatin1String(name), ColumnType::Text, FieldKind::Lookup, 100);
+    f.DisplayLabel = caption;
+    f.LookupDataSet = source;
+    f.KeyFields = QLatin1String(key);
+    f.LookupKeyFields = QLatin1String(tableKey);
+    f.LookupResultField = QLatin1String(result);
+    // Names typed in other windows since the last opening are shown.
+    TDDSet::Handler before = list->BeforeOpen;
+    list->BeforeOpen = [source, before](TDDSet &d) {
+        source->Close();
+        if (before)
+            before(d);
+    };
+}
+
+void setListColumns(TFStdDev *form, const QList<ListColumn> &columns)
+{
+    auto *model = qobject_cast<TDDSetModel *>(form->DBG->model());
+    if (!model)
+        return;
+    QList<TDDSetModel::Column> chosen;
+    for (const ListColumn &c : columns) {
+        const QString field = QLatin1String(c.field);
+        QString caption =
+            c.caption ? QString::fromUtf16(c.caption) : form->tDBG->FieldLabels.value(field, field);
+        for (const TField &d : form->tDBG->DeclaredFields())
+            if (d.FieldName == field && !d.DisplayLabel.isEmpty())
+                caption = d.DisplayLabel;
+        chosen.append({field, caption, false});
+    }
+    model->setColumns(std::move(chosen));
+}
+
+void colourRows(TFStdDev *form, const QString &field,
+                std::function<QColor(const QVariant &value)> colour)
+{
+    auto *model = qobject_cast<TDDSetModel *>(form->DBG->model());
+    if (!model)
+        return;
+    TDDSet *list = form->tDBG;
+    model->setRowColor([model, list, field, colour = std::move(colour)](int row) {
+        const int index = list->FieldIndex(field);
+        return index < 0 ? QColor() : colour(model->valueAt(row, index));
+    });
 }
 
 QAction *addMenuItem(TFStdDev *form, QMenu *menu, const char *name, const QString &caption,

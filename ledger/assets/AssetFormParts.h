@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
+#include <QColor>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class QAction;
 class QGridLayout;
@@ -30,6 +32,22 @@ void addEditors(QWidget *parent, QGridLayout *grid, TDDSet *dataset, const QList
 QWidget *addLookup(QWidget *parent, QGridLayout *grid, TDDSet *dataset, const char *name,
                    const char *field, const QString &caption, const QString &listSql,
                    const QString &keyField, const QString &listFields);
+
+// A list column that shows `result` of the table row whose `tableKey` equals the list's
+// `key` (a group's name by GRUPID...). The table is read again at every opening of the list.
+void addLookupColumn(TDDSet *list, const char *name, const QString &caption, const char *table,
+                     const char *key, const char *tableKey, const char *result);
+// The list grid's columns, in this order: {field, caption}. Fields without a caption here
+// take their label.
+struct ListColumn
+{
+    const char *field;
+    const char16_t *caption = nullptr;
+};
+void setListColumns(TFStdDev *form, const QList<ListColumn> &columns);
+// Colours the list's rows by the value of one field (an invalid colour: the grid's own).
+void colourRows(TFStdDev *form, const QString &field,
+                std::function<QColor(const QVariant &value)> colour);
 
 QAction *addMenuItem(TFStdDev *form, QMenu *menu, const char *name, const QString &caption,
                      std::function<void()> run);

@@ -204,8 +204,11 @@ void AssetPosting::Validate(Kind kind, const QList<qint64> &ids)
     };
 
     if (kind == Kind::Depreciation) {
-        const QString where = u" FROM VW_DEMIRBAS WHERE AITOLDUGUSUBE = "_s +
-                              TFSDM::SqlQuote(m_branch) + u" AND HTURU = 'AKTIF'"_s;
+        // One pass over the branch's active cards and their groups counts the missing codes;
+        // a second lists each distinct code with whether the branch has its account.
+        const QString active = u" FROM DEMKART K LEFT JOIN DEMGRUP G ON G.DEMGRUPID = K.GRUPID "
+                               "WHERE K.AITOLDUGUSUBE = "_s +
+                               TFSDM::SqlQuote(m_branch) + u" AND K.HTURU = 'AKTIF'"_s;
         const struct
         {
             const char *column;
@@ -219,19 +222,24 @@ void AssetPosting::Validate(Kind kind, const QList<qint64> &ids)
              "Tespit Edildi.Demirbaş Kartlarındaki Birikmiş Amortisman Muhasebe Bilgisini "
              "Kontrol Ediniz..."_s},
         };
-        for (const auto &c : codes) {
-            const QString column = QLatin1String(c.column);
-            if (db().scalar(u"SELECT COUNT(*)"_s + where + u" AND COALESCE("_s + column +
-                            u",'') = ''"_s)
-                    .toInt() > 0)
-                throw DbError(c.missing);
-            QSqlQuery q = db().exec(u"SELECT DISTINCT "_s + column + where);
-            QStringList distinct;
+        QStringList counts;
+        for (const auto &c : codes)
+            counts << u"SUM(CASE WHEN COALESCE(G.%1, '') = '' THEN 1 ELSE 0 END)"_s.arg(
+                QLatin1String(c.column));
+        QSqlQuery missing = db().exec(u"SELECT "_s + counts.join(u", "_s) + active);
+        missing.next();
+        for (int i = 0; i < 2; ++i) {
+            if (missing.value(i).toLongLong() > 0)
+                throw DbError(codes[i].missing);
+            const QString column = QLatin1String(codes[i].column);
+            QSqlQuery q = db().exec(
+                u"SELECT C.KOD, (SELECT MAX(H.HESAPID) FROM HESAP H WHERE H.SKODU = %1 AND "
+                "H.KODU = C.KOD) FROM (SELECT DISTINCT G.%2 AS KOD%3) C ORDER BY C.KOD"_s.arg(
+                    TFSDM::SqlQuote(m_branch), column, active));
             while (q.next())
-                distinct << q.value(0).toString();
-            for (const QString &code : distinct)
-                if (AccountId(code) == 0)
-                    throw DbError(code + u" hesabı hesap planında tanımlanmamış.."_s);
+                if (q.value(1).toLongLong() == 0)
+                    throw DbError(q.value(0).toString() +
+                                  u" hesabı hesap planında tanımlanmamış.."_s);
         }
         return;
     }
@@ -492,20 +500,20 @@ QList<qint64> AssetPosting::Post(Kind kind, const QList<qint64> &selected, qint6
     const QString branch = TFSDM::SqlQuote(m_branch);
     QList<qint64> written;
     if (kind == Kind::Depreciation) {
-        const QString mark = MonthMark(month);
-        const QString active =
-            u" FROM DEMKART WHERE AITOLDUGUSUBE = "_s + branch + u" AND HTURU = 'AKTIF'"_s;
-        if (db().scalar(u"SELECT COUNT(*)"_s + active + u" AND "_s + mark + u" = 'M'"_s).toInt() >
-            0)
+        // The month's three refusals from one pass over the branch's active cards.
+        QSqlQuery q = db().exec(
+            u"SELECT SUM(CASE WHEN %1 = 'M' THEN 1 ELSE 0 END), SUM(CASE WHEN COALESCE(OMRU, 0) "
+            "= 0 THEN 1 ELSE 0 END), SUM(CASE WHEN ABS(COALESCE(DEGERI, 0) - "
+            "COALESCE(BRKAMORTISMAN, 0)) > 1 THEN 1 ELSE 0 END) FROM DEMKART WHERE "
+            "AITOLDUGUSUBE = %2 AND HTURU = 'AKTIF'"_s.arg(MonthMark(month), branch));
+        q.next();
+        if (q.value(0).toLongLong() > 0)
             throw DbError(u"Seçilen Aya Ait Entegrasyon Yapılmış.İşlem Iptal Edildi.."_s);
-        if (db().scalar(u"SELECT COUNT(*)"_s + active + u" AND COALESCE(OMRU, 0) = 0"_s).toInt() >
-            0)
+        if (q.value(1).toLongLong() > 0)
             throw DbError(u"Demirbaş Kartlarinda Faydalı Ömrü Girilmemiş Kayıtlar Tespit "
                           "Edildi.Kontrol Ediniz..."_s);
         // A month with no card to take anything writes no empty voucher.
-        if (db().scalar(u"SELECT COUNT(*)"_s + active +
-                        u" AND ABS(COALESCE(DEGERI, 0) - COALESCE(BRKAMORTISMAN, 0)) > 1"_s)
-                .toInt() == 0)
+        if (q.value(2).toLongLong() == 0)
             throw DbError(u"Amortisman ayrılacak demirbaş kartı bulunamadı."_s);
         written << postVoucher(kind, TFSDM::LastDayOfMonth(QDate::currentDate()), {}, current,
                                month);

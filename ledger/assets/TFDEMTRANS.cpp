@@ -61,6 +61,17 @@ TFDEMTRANS::TFDEMTRANS() : TFStdDev(nullptr, u"FDEMTRANS"_s)
     tDBG->eOrder = u"TARIH"_s;
     tDBG->OnNewRecord = [this](TDDSet &d) { tDBGNewRecord(d); };
     tDBG->BeforePost = [this](TDDSet &d) { tDBGBeforePost(d); };
+    addLookupColumn(tDBG, "DEMADI", u"Demirbaş Adı"_s, "DEMKART", "DEMKARTID", "DEMKARTID", "ADI");
+    for (const char *n : {"1", "2"}) {
+        const auto name = [n](const char *base) { return QByteArray(base) + n; };
+        const QString t = QLatin1String(n);
+        addLookupColumn(tDBG, name("SIRKETADI").constData(), u"Şirket"_s + t, "DEMSUBE",
+                        name("SIRKETID").constData(), "SUBEID", "SUBEADI");
+        addLookupColumn(tDBG, name("DEPARTADI").constData(), u"Depart"_s + t, "DEMDEPART",
+                        name("DEPARTID").constData(), "DEPARTID", "DEPARTADI");
+        addLookupColumn(tDBG, name("YERADI").constData(), u"Yer"_s + t, "DEMYER",
+                        name("YERID").constData(), "YERID", "YERADI");
+    }
     SetListDataSet(tDBG);
 
     auto *card = new QWidget(Panel3);
@@ -79,6 +90,18 @@ TFDEMTRANS::TFDEMTRANS() : TFStdDev(nullptr, u"FDEMTRANS"_s)
     placeGroup(card, v, tDBG, u"Eski Yeri"_s, "1");
     placeGroup(card, v, tDBG, u"Yeni Yeri"_s, "2");
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
+    setListColumns(this, {{"TARIH", u"Tarih"},
+                          {"DEMADI"},
+                          {"MIKTAR", u"Miktar"},
+                          {"ACIKLAMA", u"Açıklama"},
+                          {"ZIMMETLENEN1", u"Zimmetlenen1"},
+                          {"YETKILI", u"Yetkili"},
+                          {"SIRKETADI1"},
+                          {"DEPARTADI1"},
+                          {"YERADI1"},
+                          {"SIRKETADI2"},
+                          {"DEPARTADI2"},
+                          {"YERADI2"}});
     FormCreate();
 }
 

@@ -16,7 +16,14 @@ TFDemGrup::TFDemGrup() : TFStdDev(nullptr, u"FDemGrup"_s)
     tDBG->eOrder = u"DEMGRUPKODU"_s;
     tDBG->BeforePost = [this](TDDSet &d) { tDBGBeforePost(d); };
     tDBG->BeforeDelete = [this](TDDSet &d) { tDBGBeforeDelete(d); };
+    addLookupColumn(tDBG, "TURKODU", u"Tür Kodu"_s, "DEMTUR", "TURID", "TURID", "TURKODU");
+    addLookupColumn(tDBG, "TURADI", u"Tür Adı"_s, "DEMTUR", "TURID", "TURID", "TURADI");
     SetListDataSet(tDBG);
+    setListColumns(this, {{"DEMGRUPKODU", u"GrupKodu"},
+                          {"DEMGRUPADI", u"GrupAdı"},
+                          {"TURKODU"},
+                          {"TURADI"},
+                          {"ACIKLAMA", u"Açıklama"}});
 
     auto *card = new QWidget(Panel3);
     card->setObjectName(u"PKart"_s);

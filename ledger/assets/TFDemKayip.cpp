@@ -1,8 +1,10 @@
 #include "TFDemKayip.h"
 
+#include "AssetFormParts.h"
 #include "TFSDM.h"
 
 using namespace Qt::StringLiterals;
+using namespace AssetFormParts;
 
 TFDemKayip::TFDemKayip() : TFStdDev(nullptr, u"FDemKayip"_s)
 {
@@ -13,6 +15,9 @@ TFDemKayip::TFDemKayip() : TFStdDev(nullptr, u"FDemKayip"_s)
                          {u"SORUMLU"_s, u"Sorumlu"_s},
                          {u"YERID"_s, u"Yer ID"_s},
                          {u"NOTLAR"_s, u"Notlar"_s}};
+    addLookupColumn(tDBG, "YERADI", u"Yeri"_s, "DEMYER", "YERID", "YERID", "YERADI");
+    addLookupColumn(tDBG, "DEMADI", u"Demirbaş Adı"_s, "DEMKART", "DEMKARTID", "DEMKARTID", "ADI");
     SetListDataSet(tDBG);
+    setListColumns(this, {{"TARIH"}, {"SORUMLU"}, {"YERID"}, {"NOTLAR"}, {"YERADI"}, {"DEMADI"}});
     FormCreate();
 }

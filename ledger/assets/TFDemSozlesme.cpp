@@ -30,6 +30,8 @@ TFDemSozlesme::TFDemSozlesme() : TFStdDev(nullptr, u"FDemSozlesme"_s)
         d.eFilter = u"SOZID = "_s + QString::number(contract());
     };
     tKalem->BeforePost = [contract](TDDSet &d) { d.FieldByName(u"SOZID"_s).SetValue(contract()); };
+    addLookupColumn(tKalem, "DEMADI", u"Demirbaş Adı"_s, "DEMKART", "DEMKARTID", "DEMKARTID",
+                    "ADI");
     SetDetailDataSet(tKalem);
 
     auto *card = new QWidget(Panel3);
@@ -50,5 +52,14 @@ TFDemSozlesme::TFDemSozlesme() : TFStdDev(nullptr, u"FDemSozlesme"_s)
                 {"DBNotlar", "NOTLAR", u"Notlar", EditorKind::Memo},
                 {"DBNotu", "NOTU", u"Notu", EditorKind::Number}});
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
+    setListColumns(this, {{"TARIHBAS", u"Başlama Tarihi"},
+                          {"TARIHSON", u"Bitiş Tarihi"},
+                          {"SATICIID", u"Satıcı ID"},
+                          {"TURU", u"Türü"},
+                          {"BEDELI", u"Bedeli"},
+                          {"ODEMESEKLI", u"Ödeme Şekli"},
+                          {"YETKILI", u"Yetkili"},
+                          {"KAPSAMI", u"Kapsamı"},
+                          {"NOTU", u"Notu"}});
     FormCreate();
 }

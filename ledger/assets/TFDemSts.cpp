@@ -8,6 +8,7 @@
 #include "AssetFormParts.h"
 #include "AssetRegister.h"
 #include "TFSDM.h"
+#include "grid/GridColors.h"
 
 using namespace Qt::StringLiterals;
 using namespace AssetFormParts;
@@ -44,6 +45,19 @@ TFDemSts::TFDemSts() : TFStdDev(nullptr, u"FDemSts"_s)
     TSG->layout()->addWidget(note);
     MOnayla = addMenuItem(this, nullptr, "MOnayla", u"Satış İşlemini Onayla"_s,
                           [this] { SatisIsleminiOnayla(); });
+    setListColumns(this, {{"TARIH"},
+                          {"DEMKARTID"},
+                          {"TUTAR"},
+                          {"FATNO"},
+                          {"YETKILI"},
+                          {"ACIKLAMA"},
+                          {"SATANSUBE"},
+                          {"ESKISUBESI"},
+                          {"ONAY", u"Onay"}});
+    // As the note under the list says: approved sales red, waiting ones white.
+    colourRows(this, u"ONAY"_s, [](const QVariant &approved) {
+        return approved.toInt() != 0 ? colorFromVcl(VclColor::clRed) : QColor();
+    });
     FormCreate();
 }
 

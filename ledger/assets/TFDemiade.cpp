@@ -1,8 +1,10 @@
 #include "TFDemiade.h"
 
+#include "AssetFormParts.h"
 #include "TFSDM.h"
 
 using namespace Qt::StringLiterals;
+using namespace AssetFormParts;
 
 TFDemiade::TFDemiade() : TFStdDev(nullptr, u"FDemiade"_s)
 {
@@ -15,6 +17,7 @@ TFDemiade::TFDemiade() : TFStdDev(nullptr, u"FDemiade"_s)
                          {u"SATICI"_s, u"Satıcı"_s},
                          {u"IADESUBE"_s, u"İade Şubesi"_s}};
     SetListDataSet(tDBG);
+    setListColumns(this, {{"TARIH"}, {"DEMKARTID"}, {"SATICI"}, {"IADESUBE"}});
     FormCreate();
 }
 

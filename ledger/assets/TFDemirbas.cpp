@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "dbcontrols/DBCaption.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "fs/ProgramFolder.h"
+#include "grid/GridColors.h"
 #include "ui/PromptService.h"
 
 using namespace Qt::StringLiterals;
@@ -23,6 +25,19 @@ namespace {
 
 const QString kDone = u"İşlem Başarıyla Tamamlandı..."_s;
 const QStringList kKinds = {u"AKTIF"_s, u"SATIS"_s, u"TRANSFER"_s, u"ZAYII"_s, u"IADE"_s};
+
+// The list colours of the card states (TRFDURUMU 0..5), as the legend tab explains them.
+struct StateColour
+{
+    const char16_t *text;
+    int vcl;
+};
+constexpr StateColour kStates[] = {{u"Aktif", VclColor::clWhite},
+                                   {u"Transfer onayi bekliyor", 16777088},
+                                   {u"Transfer işlemi gerçekleşmiş", 8388863},
+                                   {u"Zayii veya Kayıp", 10151832},
+                                   {u"Iade Edilmiş", 12049407},
+                                   {u"Satılmış", 11796479}};
 
 QString branchLiteral()
 {
@@ -57,7 +72,22 @@ TFDemirbas::TFDemirbas() : TFStdDev(nullptr, u"FDemirbas"_s)
                          {u"ADI"_s, u"Adı"_s},         {u"FATURATARIH"_s, u"Fat.Tarihi"_s},
                          {u"FATURANO"_s, u"Fat.No"_s}, {u"BIRIM"_s, u"Birimi"_s},
                          {u"MIKTAR"_s, u"Miktar"_s},   {u"SATICI"_s, u"Satıcı Adı"_s}};
+    addLookupColumn(tDBG, "GRUPADI", u"Grubu"_s, "DEMGRUP", "GRUPID", "DEMGRUPID", "DEMGRUPADI");
     SetListDataSet(tDBG);
+    setListColumns(this, {{"HTURU"},
+                          {"KODU"},
+                          {"ADI"},
+                          {"GRUPADI"},
+                          {"FATURATARIH"},
+                          {"FATURANO"},
+                          {"BIRIM"},
+                          {"MIKTAR"},
+                          {"SATICI"}});
+    // An active card keeps the grid's own rows (white, or the user's alternating colours).
+    colourRows(this, u"TRFDURUMU"_s, [](const QVariant &state) {
+        const int s = state.toInt();
+        return s > 0 && s < int(std::size(kStates)) ? colorFromVcl(kStates[s].vcl) : QColor();
+    });
 
     tGecmis = new TDDSet(this, u"tGecmis"_s);
     tGecmis->eTableName = u"DEMGECMIS"_s;
@@ -72,6 +102,9 @@ TFDemirbas::TFDemirbas() : TFStdDev(nullptr, u"FDemirbas"_s)
 
     PCKart = new QTabWidget(Panel3);
     PCKart->setObjectName(u"PCKart"_s);
+    // The page tabs take no focus: a new card's typing begins in its first field, and Enter
+    // walks the fields without stopping on the tabs.
+    PCKart->tabBar()->setFocusPolicy(Qt::NoFocus);
     QGridLayout *g = nullptr;
     page(PCKart, "TSAktif", u"Aktif Bilgileri"_s, g);
     DBHTuru = new TDBComboBox(PCKart);
@@ -124,6 +157,26 @@ TFDemirbas::TFDemirbas() : TFStdDev(nullptr, u"FDemirbas"_s)
                 {"DBMuhAmortisman", "MUHAMORTISMAN", u"Amortisman Muh.Kodu"},
                 {"DBMuhMaliyet", "MUHMALIYET", u"Amortisman Maliyet Kodu"},
                 {"DBAciklama", "ACIKLAMA", u"Açıklama", EditorKind::Memo}});
+    // "Bul" beside each account code picks the code from the chart of accounts.
+    const struct
+    {
+        QPushButton **button;
+        const char *name, *editor, *field;
+    } finders[] = {{&BtnBulDemirbas, "BtnBulDemirbas", "DBMuhDemirbas", "MUHDEMIRBAS"},
+                   {&BtnBulAmortisman, "BtnBulAmortisman", "DBMuhAmortisman", "MUHAMORTISMAN"},
+                   {&BtnBulMaliyet, "BtnBulMaliyet", "DBMuhMaliyet", "MUHMALIYET"}};
+    for (const auto &f : finders) {
+        QWidget *editor = PCKart->findChild<QWidget *>(QLatin1String(f.editor));
+        int row = 0, column = 0, rows = 0, columns = 0;
+        g->getItemPosition(g->indexOf(editor), &row, &column, &rows, &columns);
+        auto *bul = new QPushButton(u"Bul"_s, PCKart);
+        bul->setObjectName(QLatin1String(f.name));
+        g->addWidget(bul, row, column + columns);
+        *f.button = bul;
+        const QString field = QLatin1String(f.field);
+        connect(bul, &QPushButton::clicked, this,
+                [this, field] { FSDM->RunShowingErrors([this, field] { BulHesap(field); }); });
+    }
     BtnIndirim = new QPushButton(u"İndirim"_s, PCKart);
     BtnIndirim->setObjectName(u"BtnIndirim"_s);
     g->addWidget(BtnIndirim, g->rowCount(), 1);
@@ -149,14 +202,14 @@ TFDemirbas::TFDemirbas() : TFStdDev(nullptr, u"FDemirbas"_s)
                 {"DBSatTutar", "SATTUTAR", u"Satış Tutarı", EditorKind::Number},
                 {"DBSatFatNo", "SATFATNO", u"Satış Fatura No"}});
     page(PCKart, "TSRenk", u"Liste Renk Açıklamalari"_s, g);
-    const QStringList legend = {u"Aktif"_s,
-                                u"Transfer onayi bekliyor"_s,
-                                u"Transfer işlemi gerçekleşmiş"_s,
-                                u"Zayii veya Kayıp"_s,
-                                u"Iade Edilmiş"_s,
-                                u"Satılmış"_s};
-    for (const QString &text : legend)
-        g->addWidget(new QLabel(text, PCKart), g->rowCount(), 0);
+    for (const StateColour &state : kStates) {
+        auto *label = new QLabel(QString::fromUtf16(state.text), PCKart);
+        label->setAutoFillBackground(true);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Window, colorFromVcl(state.vcl));
+        label->setPalette(pal);
+        g->addWidget(label, g->rowCount(), 0);
+    }
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, PCKart);
     // The event tabs show what the operations wrote; only the first tab edits.
     for (int i = 1; i <= 4; ++i)
@@ -316,6 +369,24 @@ void TFDemirbas::BarkodBas()
         for (qint64 i = 0; i < (count + 1) / 2; ++i)
             FSDM->PrintTextReport(templateName, tDBG, tDBG, printer);
     }
+}
+
+void TFDemirbas::BulHesap(const QString &field)
+{
+    // Only the branch's own accounts: the postings look the codes up among them.
+    const QString filter =
+        FSDM->UserBranchCode.isEmpty() ? QString() : u"HESAP.SKODU = "_s + branchLiteral();
+    if (FSDM->PickFromForm(u"TFHesap"_s, filter) != 99)
+        return;
+    const QString code =
+        FSDM->DB
+            .scalar(u"SELECT KODU FROM HESAP WHERE HESAPID = ?"_s, {FSDM->PickedValue.toLongLong()})
+            .toString();
+    if (code.isEmpty())
+        return;
+    if (!tDBG->IsEditing())
+        tDBG->Edit();
+    tDBG->FieldByName(field).SetValue(code);
 }
 
 void TFDemirbas::BarkodVer()

@@ -19,6 +19,8 @@ public:
     QTabWidget *PCKart = nullptr;
     TDBComboBox *DBHTuru = nullptr;
     QPushButton *BtnIndirim = nullptr;
+    // "Bul": the asset, accumulated-depreciation and cost account codes from the chart.
+    QPushButton *BtnBulDemirbas = nullptr, *BtnBulAmortisman = nullptr, *BtnBulMaliyet = nullptr;
     QAction *MBirikmis = nullptr, *MBarkodBas = nullptr, *MBarkodDizayn = nullptr,
             *MBarkodVer = nullptr, *MTransferEt = nullptr, *MEskiTransferler = nullptr,
             *MZayii = nullptr, *MIade = nullptr, *MSatis = nullptr, *MKdvDahil = nullptr,
@@ -36,6 +38,8 @@ public:
     void BirikmisAmortismanHesapla();
     void BarkodBas();
     void BarkodVer();
+    // Picks an account of the user's branch from the chart and writes its code into `field`.
+    void BulHesap(const QString &field);
     void TransferEt();
     void EskiTransferler();
     void KayipZayii();

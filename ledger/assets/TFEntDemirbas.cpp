@@ -81,6 +81,9 @@ TFEntDemirbas::TFEntDemirbas() : TFStdDev(nullptr, u"FEntDemirbas"_s)
     button(SBMuhasebeIsaretiniKoy, "SBMuhasebeIsaretiniKoy", u"İşa&retle"_s,
            &TFEntDemirbas::SBMuhasebeIsaretiniKoyClick);
     button(BitBtn21, "BitBtn21", u"Parametreler"_s, &TFEntDemirbas::BitBtn21Click);
+    // Alt+R belongs to the depreciation tab ("Amo&rt."); the button keeps its caption, and with
+    // the letter too every Alt+R would only move the focus between the two.
+    SBMuhasebeIsaretiniKoy->setShortcut(QKeySequence());
     CBGoster = new QCheckBox(u"Muhasebe Fişini Hazırlayınca Göster"_s, GBALt);
     CBGoster->setObjectName(u"CBGoster"_s);
     CBTekFis = new QCheckBox(u"Seçilenleri Tek Fiş Olarak Muhasebeleştir"_s, GBALt);

@@ -1,13 +1,24 @@
 // The register's windows on both engines: the card's save checks and its code, the group's
-// code check and delete guard, the discount, and the barcode labels printed raw to a file.
+// code check and delete guard, the discount, the barcode labels printed raw to a file, the
+// lists' columns with the looked-up names, the rows coloured by state, and the account
+// codes picked from the chart.
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include "AssetFixture.h"
 #include "assets/AssetFormParts.h"
 #include "assets/TFDEMTRANS.h"
 #include "assets/TFDemGrup.h"
+#include "assets/TFDemKayip.h"
+#include "assets/TFDemSozlesme.h"
+#include "assets/TFDemSts.h"
+#include "assets/TFDemiade.h"
 #include "assets/TFDemirbas.h"
+#include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
+#include "grid/GridColors.h"
 #include "grid/GridView.h"
 #include "textreport/TPrnComboBox.h"
 
@@ -34,6 +45,12 @@ private slots:
     void transferWindow();
     void labels_data() { TestDb::addEngineRows(); }
     void labels();
+    void listColumns_data();
+    void listColumns();
+    void rowColours_data() { TestDb::addEngineRows(); }
+    void rowColours();
+    void accountPicked_data() { TestDb::addEngineRows(); }
+    void accountPicked();
 };
 
 namespace {
@@ -312,6 +329,146 @@ void tst_AssetWindows::labels()
     QVERIFY2(expected.open(QIODevice::ReadOnly),
              "golden/BEtiket2.prn is missing; OMK_UPDATE_GOLDEN=1 writes it");
     QCOMPARE(bytes, expected.readAll());
+    f.close();
+}
+
+void tst_AssetWindows::listColumns_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("captions"); // the list's columns, "|" between them
+    QTest::addColumn<QString>("names");    // the looked-up columns' texts of the first row
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        // clang-format off
+        QTest::newRow(qPrintable(e + "cards")) << k << "TFDemirbas" << "Türü|Kodu|Adı|Grubu|Fat.Tarihi|Fat.No|Birimi|Miktar|Satıcı Adı" << "Grubu=Mobilya";
+        QTest::newRow(qPrintable(e + "groups")) << k << "TFDemGrup" << "GrupKodu|GrupAdı|Tür Kodu|Tür Adı|Açıklama" << "Tür Kodu=DMR|Tür Adı=Demirbaşlar";
+        QTest::newRow(qPrintable(e + "contracts")) << k << "TFDemSozlesme" << "Başlama Tarihi|Bitiş Tarihi|Satıcı ID|Türü|Bedeli|Ödeme Şekli|Yetkili|Kapsamı|Notu" << "";
+        QTest::newRow(qPrintable(e + "losses")) << k << "TFDemKayip" << "Kayıp Tarihi|Sorumlu|Yer ID|Notlar|Yeri|Demirbaş Adı" << "Yeri=Depo|Demirbaş Adı=Masa";
+        QTest::newRow(qPrintable(e + "transfers")) << k << "TFDEMTRANS" << "Tarih|Demirbaş Adı|Miktar|Açıklama|Zimmetlenen1|Yetkili|Şirket1|Depart1|Yer1|Şirket2|Depart2|Yer2" << "Demirbaş Adı=Masa|Şirket1=Merkez|Depart1=Mutfak|Yer1=Depo|Şirket2=Şube|Depart2=Salon|Yer2=Lobi";
+        QTest::newRow(qPrintable(e + "sales")) << k << "TFDemSts" << "Satış Tarihi|Demkart ID|Tutar|Fatura No|Yetkili|Açıklama|Satan Şube|Eski Şubesi|Onay" << "";
+        QTest::newRow(qPrintable(e + "returns")) << k << "TFDemiade" << "İade Tarihi|Demirbaş ID|Satıcı|İade Şubesi" << "";
+        // clang-format on
+    }
+}
+
+void tst_AssetWindows::listColumns()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, form);
+    QFETCH(QString, captions);
+    QFETCH(QString, names);
+    AssetCompany c(kind);
+    for (const char *sql : {"INSERT INTO DEMSUBE (SUBEADI) VALUES ('Merkez')",
+                            "INSERT INTO DEMSUBE (SUBEADI) VALUES ('Şube')",
+                            "INSERT INTO DEMDEPART (DEPARTADI) VALUES ('Mutfak')",
+                            "INSERT INTO DEMDEPART (DEPARTADI) VALUES ('Salon')",
+                            "INSERT INTO DEMYER (YERADI) VALUES ('Depo')",
+                            "INSERT INTO DEMYER (YERADI) VALUES ('Lobi')",
+                            "INSERT INTO DEMSOZ (TURU) VALUES ('Servis')"})
+        c.sdm.DB.exec(QString::fromUtf8(sql));
+    const qint64 card = c.card(u"Masa"_s);
+    c.sdm.DB.exec(u"INSERT INTO DEMKAYIP (TARIH,DEMKARTID,YERID,KYPSUBESI) VALUES (?,?,1,'01')"_s,
+                  {c.day(QDate::currentDate()), card});
+    c.sdm.DB.exec(u"INSERT INTO DEMTRANS (TARIH,DEMKARTID,MIKTAR,SIRKETID1,DEPARTID1,YERID1,"
+                  "SIRKETID2,DEPARTID2,YERID2) VALUES (?,?,1,1,1,1,2,2,2)"_s,
+                  {c.day(QDate::currentDate()), card});
+    c.sdm.DB.exec(u"INSERT INTO DEMSTS (DEMKARTID,TARIH,SATANSUBE) VALUES (?,?,'01')"_s,
+                  {card, c.day(QDate::currentDate())});
+    c.sdm.DB.exec(u"INSERT INTO DEMIADE (DEMKARTID,TARIH,IADESUBE) VALUES (?,?,'01')"_s,
+                  {card, c.day(QDate::currentDate())});
+    std::unique_ptr<QWidget> w(FormRegistry::instance().create(form));
+    auto *f = qobject_cast<TFStdDev *>(w.get());
+    QVERIFY(f);
+    f->show();
+    const QAbstractItemModel *m = f->DBG->model();
+    QStringList shown;
+    for (int col = 0; col < m->columnCount(); ++col)
+        shown << m->headerData(col, Qt::Horizontal).toString();
+    QCOMPARE(shown.join(QLatin1Char('|')), captions);
+    QVERIFY(m->rowCount() > 0);
+    for (const QString &pair : names.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const int col = shown.indexOf(pair.section(QLatin1Char('='), 0, 0));
+        QCOMPARE(m->index(0, col).data().toString(), pair.section(QLatin1Char('='), 1));
+    }
+    f->close();
+}
+
+void tst_AssetWindows::rowColours()
+{
+    QFETCH(DbKind, kind);
+    AssetCompany c(kind);
+    // One card in each state, by code in the state's order; active rows keep the grid's own.
+    const int colours[] = {-1, 16777088, 8388863, 10151832, 12049407, 11796479};
+    for (int state = 0; state < 6; ++state)
+        c.card(u"K%1"_s.arg(state), {{u"KODU"_s, u"K%1"_s.arg(state)}, {u"TRFDURUMU"_s, state}});
+    TFDemirbas cards;
+    cards.show();
+    const QAbstractItemModel *m = cards.DBG->model();
+    QCOMPARE(m->rowCount(), 6);
+    for (int state = 0; state < 6; ++state) {
+        const QVariant shown = m->index(state, 2).data(Qt::BackgroundRole);
+        QCOMPARE(shown.isValid() ? shown.value<QColor>() : QColor(),
+                 colours[state] < 0 ? QColor() : colorFromVcl(colours[state]));
+    }
+    cards.close();
+    // The sales: approved red, waiting white.
+    const qint64 card = c.card(u"S"_s);
+    for (int approved : {0, 1})
+        c.sdm.DB.exec(u"INSERT INTO DEMSTS (DEMKARTID,TARIH,SATANSUBE,ONAY) VALUES (?,?,'01',?)"_s,
+                      {card, c.day(QDate::currentDate().addDays(approved)), approved});
+    TFDemSts sales;
+    sales.show();
+    const QAbstractItemModel *s = sales.DBG->model();
+    QCOMPARE(s->rowCount(), 2);
+    QVERIFY(!s->index(0, 0).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(s->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    sales.close();
+}
+
+void tst_AssetWindows::accountPicked()
+{
+    QFETCH(DbKind, kind);
+    AssetCompany c(kind);
+    c.card(u"Masa"_s, {{u"MUHDEMIRBAS"_s, QVariant()}});
+    TFDemirbas f;
+    f.show();
+    // "Bul" opens the chart on the branch's accounts; the picked account's code is written.
+    struct
+    {
+        QPushButton *button;
+        const char *field;
+        const char *code;
+    } const finders[] = {{f.BtnBulDemirbas, "MUHDEMIRBAS", "255.02"},
+                         {f.BtnBulAmortisman, "MUHAMORTISMAN", "257.01"},
+                         {f.BtnBulMaliyet, "MUHMALIYET", "770.01"}};
+    for (const auto &finder : finders) {
+        const QString code = QLatin1String(finder.code);
+        c.co.reply({uR"({"window":"FHesap"})"_s});
+        QTimer::singleShot(0, [&c, code] {
+            QWidget *w = nullptr;
+            if (!QTest::qWaitFor(
+                    [&w] { return (w = Forms::FindForm(u"FHesap"_s)) && w->isVisible(); }))
+                return;
+            auto *h = qobject_cast<TFStdDev *>(w);
+            if (!h)
+                return;
+            // Only the accounts of the user's branch are offered.
+            QCOMPARE(h->tDBG->RecordCount(), 15);
+            QVERIFY(h->tDBG->Locate(u"KODU"_s, code));
+            h->DBG->setCurrentIndex(h->DBG->model()->index(h->tDBG->RecNo(), 0));
+            h->ASecExecute();
+        });
+        finder.button->click();
+        QString why;
+        QVERIFY2(c.co.promptsClean(&why), qPrintable(why));
+        QCOMPARE(f.tDBG->FieldByName(QLatin1String(finder.field)).AsString(), code);
+    }
+    f.AKaydetExecute();
+    QCOMPARE(c.value(u"SELECT MUHDEMIRBAS || '|' || MUHAMORTISMAN || '|' || MUHMALIYET FROM "
+                     "DEMKART"_s)
+                 .toString(),
+             u"255.02|257.01|770.01"_s);
     f.close();
 }
 
