@@ -1,0 +1,28 @@
+#include "StatementForms.h"
+
+#include "MainHooks.h"
+#include "TFMTabBas.h"
+#include "TFMaliTablo.h"
+#include "TFMTablo.h"
+#include "TFMtParam.h"
+#include "TFSDM.h"
+#include "forms/FormRegistry.h"
+
+using namespace Qt::StringLiterals;
+
+void registerStatementForms()
+{
+    FormRegistry &r = FormRegistry::instance();
+    r.add<TFMTablo>();
+    r.add<TFMTabBas>();
+    r.add<TFMtParam>();
+    r.add<TFMaliTablo>();
+    MainHooks::add(MainRoutine::EditStatementNames, [] {
+        FSDM->RunShowingErrors([] {
+            if (FSDM->DB.scalar(u"SELECT COUNT(*) AS VARMI FROM MTABLOAD"_s).toInt() == 0)
+                FSDM->DB.exec(u"INSERT INTO MTABLOAD (TABLOADI) VALUES ('AKTIF BILANCO'), "
+                              "('PASIF BILANCO'), ('GELIR TABLOSU')"_s);
+            FSDM->ShowGenericGrid(u"MTABLOAD"_s);
+        });
+    });
+}
