@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "BalanceRows.h"
+#include "FunctionKeys.h"
 #include "TFDM.h"
 #include "TFMtParam.h"
 #include "TFSDM.h"
@@ -34,6 +35,11 @@ TFMTabBas::TFMTabBas() : TFStdDev(nullptr, u"FMTabBas"_s)
     tDBG->eFilter = u"1=0"_s;
     tDBG->eColumns = sideColumns(false);
     tDBG->eAllowedUpdateKinds = {};
+    tDBG->AfterOpen = [](TDDSet &d) {
+        for (int i = 0; i < d.FieldCount(); ++i)
+            if (d.Fields(i).FieldName.contains("DONEM"_L1))
+                d.Fields(i).DisplayFormat = u"#,###.00"_s;
+    };
     SetListDataSet(tDBG);
 
     auto *sides = new QWidget(TSG);
@@ -103,12 +109,26 @@ void TFMTabBas::showEvent(QShowEvent *event)
     TFStdDev::showEvent(event);
 }
 
+bool TFMTabBas::eventFilter(QObject *watched, QEvent *event)
+{
+    if (TriggerFunctionKey(this, watched, event,
+                           {F2TabloyuHazrla1, F3TabloyuYazdr1, F4CariDnemincekiDnemeKopyala1}))
+        return true;
+    return TFStdDev::eventFilter(watched, event);
+}
+
 void TFMTabBas::showSide()
 {
-    tDBG->Close();
     tDBG->eColumns = sideColumns(RBPasif->isChecked());
-    if (isVisible())
-        RequeryList();
+    relist();
+}
+
+void TFMTabBas::relist()
+{
+    if (!isVisible())
+        return;
+    tDBG->Close();
+    RequeryList();
 }
 
 bool TFMTabBas::Compute()
@@ -120,8 +140,7 @@ bool TFMTabBas::Compute()
                          BalanceRows::ChartCodes(FSDM->DB));
     period.qBalances.Close();
     Computed = true;
-    if (isVisible())
-        RequeryList();
+    relist();
     return true;
 }
 
@@ -138,6 +157,5 @@ void TFMTabBas::CopyToPrevious()
                         "Emin misiniz?"_s))
         return;
     BalanceRows::CopyCurrentToPrevious(FSDM->DB, StatementNo);
-    if (isVisible())
-        RequeryList();
+    relist();
 }

@@ -32,7 +32,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showSide();
+    // The list read again after the rows changed.
+    void relist();
 };

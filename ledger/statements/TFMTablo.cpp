@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "FunctionKeys.h"
 #include "TFDM.h"
 #include "TFMTabBas.h"
 #include "TFSDM.h"
@@ -81,8 +82,21 @@ void TFMTablo::ShowSide(bool right)
     }
 }
 
+namespace {
+
+// The list row under the cursor becomes the statement list's current row.
+void followGrid(TFStdDev &form)
+{
+    TDDSet *list = form.ListDataSet();
+    if (list && list->Active() && form.DBG->currentIndex().isValid())
+        list->MoveTo(form.DBG->currentIndex().row());
+}
+
+} // namespace
+
 void TFMTablo::ComputeAndPrint()
 {
+    followGrid(*this);
     TFMTabBas f;
     f.BindStatement();
     if (f.Compute())
@@ -91,11 +105,14 @@ void TFMTablo::ComputeAndPrint()
 
 void TFMTablo::OpenComputationWindow()
 {
+    followGrid(*this);
     FSDM->OpenForm(u"TFMTabBas"_s, 0, true);
 }
 
 bool TFMTablo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (TriggerFunctionKey(this, watched, event, {F2MaliTabloBasm1, F3MaliTabloTanmlama1}))
+        return true;
     if (watched == PanelTitle && event->type() == QEvent::MouseButtonRelease) {
         FSDM->RunShowingErrors([this] { OpenComputationWindow(); });
         return true;
