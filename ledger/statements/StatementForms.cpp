@@ -2,7 +2,9 @@
 
 #include "MainHooks.h"
 #include "TFMTabBas.h"
+#include "TFMaliSablon.h"
 #include "TFMaliTablo.h"
+#include "TFMaliTablolar.h"
 #include "TFMTablo.h"
 #include "TFMtParam.h"
 #include "TFSDM.h"
@@ -17,6 +19,8 @@ void registerStatementForms()
     r.add<TFMTabBas>();
     r.add<TFMtParam>();
     r.add<TFMaliTablo>();
+    r.add<TFMaliSablon>();
+    r.add<TFMaliTablolar>();
     MainHooks::add(MainRoutine::EditStatementNames, [] {
         FSDM->RunShowingErrors([] {
             if (FSDM->DB.scalar(u"SELECT COUNT(*) AS VARMI FROM MTABLOAD"_s).toInt() == 0)
