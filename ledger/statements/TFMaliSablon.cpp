@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "TFSDM.h"
+#include "TemplateForms.h"
 #include "TemplateRows.h"
 #include "assets/AssetFormParts.h"
 #include "grid/GridView.h"
@@ -62,6 +63,7 @@ TFMaliSablon::TFMaliSablon() : TFStdDev(nullptr, u"FMaliSablon"_s)
                 {"DBUstGrup", "USTGRUP", u"Ug"},
                 {"DBBolumNo", "BOLUMNO", u"Bol."}});
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
+    FollowCodeChanges(card, tDBG, QString());
 
     SiraNolariniDzenle1 = addMenuItem(this, nullptr, "SiraNolariniDzenle1",
                                       u"Sira Nolarini Düzenle"_s, [this] { Renumber(); });
@@ -102,16 +104,7 @@ void TFMaliSablon::ChooseStatement(const QString &name)
 
 void TFMaliSablon::tDBGBeforePost(TDDSet &d)
 {
-    const QString mizan = d.FieldByName(u"MIZAN"_s).AsString().trimmed();
-    const QString why = TemplateRows::RowCheck(d.FieldByName(u"BA"_s).AsString().trimmed(), mizan,
-                                               d.FieldByName(u"FORMUL"_s).AsString(),
-                                               int(d.FieldByName(u"EORDER"_s).AsInteger()));
-    if (mizan != "G"_L1)
-        d.FieldByName(u"FORMUL"_s).SetValue(QString());
-    if (!why.isEmpty())
-        throw DbError(why);
-    d.FieldByName(u"SKODU"_s).SetValue(QString());
-    TemplateRows::FillFromChart(d, FSDM->DB);
+    TemplateRows::CheckAndFill(d, FSDM->DB, QString());
 }
 
 void TFMaliSablon::Renumber()

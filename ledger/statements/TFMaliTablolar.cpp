@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "TFSDM.h"
+#include "TemplateForms.h"
 #include "TemplateRows.h"
 #include "assets/AssetFormParts.h"
 #include "dm/SiblingCompany.h"
@@ -48,6 +50,13 @@ TFMaliTablolar::TFMaliTablolar() : TFStdDev(nullptr, u"FMaliTablolar"_s)
     tDBG->eTableName = u"MALITABLOLAR"_s;
     tDBG->eOrder = u"EORDER"_s;
     tDBG->eFilter = u"1=0"_s;
+    tDBG->BeforePost = [](TDDSet &d) {
+        TemplateRows::CheckAndFill(d, FSDM->DB, FSDM->UserBranchCode);
+    };
+    tDBG->OnNewRecord = [this](TDDSet &d) {
+        d.FieldByName(u"TUR"_s).SetValue(Statement());
+        d.FieldByName(u"SKODU"_s).SetValue(FSDM->UserBranchCode);
+    };
     SetListDataSet(tDBG);
 
     auto *top = new QWidget(TSG);
@@ -88,6 +97,20 @@ TFMaliTablolar::TFMaliTablolar() : TFStdDev(nullptr, u"FMaliTablolar"_s)
         buttons->addWidget(b);
     form->addRow(buttons);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, top);
+
+    auto *card = new QWidget(Panel3);
+    auto *g = new QGridLayout(card);
+    AssetFormParts::addEditors(
+        card, g, tDBG,
+        {{"DBEOrder", "EORDER", u"Order"},
+         {"DBKodu", "KODU", u"Hesap Kodu"},
+         {"DBAciklama", "ACIKLAMA", u"Açıklama"},
+         {"DBGrupKodu", "GRUPKODU", u"Grup Kodu", AssetFormParts::EditorKind::Number},
+         {"DBMizan", "MIZAN", u"Mizan"},
+         {"DBBA", "BA", u"B/A"},
+         {"DBFormul", "FORMUL", u"Formul"}});
+    static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
+    FollowCodeChanges(card, tDBG, FSDM->UserBranchCode);
 
     const auto run = [this](QPushButton *b, void (TFMaliTablolar::*f)()) {
         connect(b, &QPushButton::clicked, this,

@@ -29,6 +29,8 @@ public:
     void Reset();
     void ComputeStatement();
     void ShowReport();
+    // The edit action does nothing here: the rows are changed by the computation.
+    void AYenileExecute() override {}
 
 protected:
     void showEvent(QShowEvent *event) override;

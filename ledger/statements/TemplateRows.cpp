@@ -42,6 +42,20 @@ void FillFromChart(TDDSet &row, TSarvonaDB &db)
     row.FieldByName(u"ACIKLAING"_s).SetValue(found ? q.value(2).toString() : QString());
 }
 
+void CheckAndFill(TDDSet &d, TSarvonaDB &db, const QString &branchCode)
+{
+    const QString mizan = d.FieldByName(u"MIZAN"_s).AsString().trimmed();
+    const QString why = RowCheck(d.FieldByName(u"BA"_s).AsString().trimmed(), mizan,
+                                 d.FieldByName(u"FORMUL"_s).AsString(),
+                                 int(d.FieldByName(u"EORDER"_s).AsInteger()));
+    if (!why.isEmpty())
+        throw DbError(why);
+    if (mizan != "G"_L1)
+        d.FieldByName(u"FORMUL"_s).SetValue(QString());
+    d.FieldByName(u"SKODU"_s).SetValue(branchCode);
+    FillFromChart(d, db);
+}
+
 void RefreshEnglishCaptions(TSarvonaDB &db, const QString &table, const QString &condition)
 {
     // A joined UPDATE that names its target again in FROM updates every row of it; the

@@ -17,6 +17,9 @@ namespace TemplateRows {
 QString RowCheck(const QString &ba, const QString &mizan, const QString &formula, int order);
 // HESAPID, ACIKLAMA and ACIKLAING from the chart account of KODU (empty when none).
 void FillFromChart(TDDSet &row, TSarvonaDB &db);
+// Before a line is saved: the checks (a DbError with the first one's message), FORMUL
+// emptied on a line other than "G", SKODU := the branch, and the chart fills.
+void CheckAndFill(TDDSet &row, TSarvonaDB &db, const QString &branchCode);
 // The English captions from the chart, in one statement that names its target once.
 void RefreshEnglishCaptions(TSarvonaDB &db, const QString &table, const QString &condition);
 

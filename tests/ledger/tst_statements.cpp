@@ -3,8 +3,11 @@
 // workbook read back from the file itself, the template layer on a workbook with formulas
 // and shared strings, and the statement windows walked with real keys.
 #include <QAction>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -18,13 +21,17 @@
 #include "TestDb.h"
 #include "UserInput.h"
 #include "data/TDDSet.h"
+#include "dm/SiblingCompany.h"
 #include "forms/FormShowing.h"
 #include "grid/GridView.h"
 #include "statements/BalanceRows.h"
 #include "statements/StatementWorkbook.h"
 #include "statements/TFMTabBas.h"
 #include "statements/TFMTablo.h"
+#include "statements/TFMaliSablon.h"
 #include "statements/TFMaliTablo.h"
+#include "statements/TFMaliTablolar.h"
+#include "statements/TemplateRows.h"
 #include "text/WorkstationLocale.h"
 #include "xlsx/XlsxTemplate.h"
 
@@ -137,6 +144,31 @@ struct Ledger
     }
 };
 
+// Template lines "EORDER,KODU,MIZAN,BA,GRUPKODU,FORMUL" of a statement.
+void templateLines(SqlConnection &db, const QString &table, const QString &statement,
+                   const QStringList &lines, const QString &branch = QString())
+{
+    for (const QString &spec : lines) {
+        const QStringList f = spec.split(u',');
+        db.exec(u"INSERT INTO "_s + table +
+                    u" (TUR,EORDER,KODU,MIZAN,BA,GRUPKODU,FORMUL,SKODU,ACIKLAMA,ACIKLAING) "
+                    "VALUES (?,?,?,?,?,?,?,?,?,?)"_s,
+                {statement, f[0].toInt(), f[1], f[2], f[3],
+                 f[4].isEmpty() ? QVariant(QMetaType(QMetaType::Int)) : f[4].toInt(), f.value(5),
+                 branch, u"Satır "_s + f[0], u"Line "_s + f[0]});
+    }
+}
+
+QStringList orders(SqlConnection &db, const QString &condition)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(u"SELECT ACIKLAMA, EORDER FROM MALITABLOSABLON WHERE "_s + condition +
+                          u" ORDER BY EORDER"_s);
+    while (q.next())
+        out << q.value(0).toString() + u'=' + q.value(1).toString();
+    return out;
+}
+
 // A prepared workbook: the sheet "MIZAN" with an old value in a shared string and a
 // heading, and the sheet "TABLO" whose formulas read the MIZAN rows.
 void writeTemplate(const QString &path)
@@ -193,6 +225,16 @@ private slots:
     void filledWorkbook_data();
     void filledWorkbook();
     void templateLayer();
+    void rowChecks_data();
+    void rowChecks();
+    void templateLineSaved_data() { TestDb::addEngineRows(); }
+    void templateLineSaved();
+    void lineMoves_data() { TestDb::addEngineRows(); }
+    void lineMoves();
+    void englishCaptions_data() { TestDb::addEngineRows(); }
+    void englishCaptions();
+    void comparativeByKeyboard_data() { TestDb::addEngineRows(); }
+    void comparativeByKeyboard();
     void computationWindowByKeyboard_data() { TestDb::addEngineRows(); }
     void computationWindowByKeyboard();
     void statementListByKeyboard_data() { TestDb::addEngineRows(); }
@@ -565,6 +607,254 @@ void tst_Statements::statementListByKeyboard()
     UserInput::click(f.RBPasif);
     QVERIFY(!f.DBD->isColumnVisible(left));
     QVERIFY(f.DBD->isColumnVisible(right));
+}
+
+void tst_Statements::rowChecks_data()
+{
+    QTest::addColumn<QString>("ba");
+    QTest::addColumn<QString>("mizan");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("message");
+    const QString ba = u"Lutfen BORC-ALACAK Tipini B veya A giriniz...."_s;
+    const QString mizan = u"Lutfen Mizan Tipini Mizandan değeri yazmasi için M \n Grup toplamı "
+                          "alması için G\n Grup Numarali toplam için ise boşluk giriniz...."_s;
+    const QString formula = u"Lutfen Formulü Aşağıdaki Formatta Giriniz...\n Sonucun yazilacağı "
+                            "hucre : [ Başlangıç Hücresi - Bitiş Hücresi ] \n Ornek  >>>>  "
+                            "12:[1-11] "_s;
+    const QString order = u"Lutfen Order Bilgisini giriniz.Siradaki numarayi veriniz..."_s;
+    // clang-format off
+    QTest::newRow("account line")          << u"B"_s << u"M"_s << QString()        << 1 << QString();
+    QTest::newRow("group total")           << u"A"_s << QString() << u"junk"_s     << 2 << QString();
+    QTest::newRow("upper group")           << u"B"_s << u"G"_s << u"12:[1-11]"_s   << 3 << QString();
+    QTest::newRow("order of parts free")   << u"B"_s << u"G"_s << u"]1-11[:12"_s   << 3 << QString();
+    QTest::newRow("lower-case side")       << u"b"_s << u"M"_s << QString()        << 1 << ba;
+    QTest::newRow("no side")               << QString() << u"M"_s << QString()     << 1 << ba;
+    QTest::newRow("lower-case kind")       << u"B"_s << u"g"_s << u"12:[1-11]"_s   << 1 << mizan;
+    QTest::newRow("side before kind")      << u"X"_s << u"X"_s << QString()        << 0 << ba;
+    QTest::newRow("brackets missing")      << u"B"_s << u"G"_s << u"12:1-11"_s     << 1 << formula;
+    QTest::newRow("no formula")            << u"A"_s << u"G"_s << QString()        << 1 << formula;
+    QTest::newRow("no order")              << u"A"_s << u"M"_s << QString()        << 0 << order;
+    // clang-format on
+}
+
+void tst_Statements::rowChecks()
+{
+    QFETCH(QString, ba);
+    QFETCH(QString, mizan);
+    QFETCH(QString, formula);
+    QFETCH(int, order);
+    QFETCH(QString, message);
+    QCOMPARE(TemplateRows::RowCheck(ba, mizan, formula, order), message);
+}
+
+void tst_Statements::templateLineSaved()
+{
+    QFETCH(DbKind, kind);
+    Ledger l(kind);
+    TDDSet t;
+    t.eTableName = u"MALITABLOSABLON"_s;
+    t.BeforePost = [](TDDSet &d) { TemplateRows::CheckAndFill(d, FSDM->DB, QString()); };
+    t.Open();
+    t.Append();
+    t.FieldByName(u"TUR"_s).SetValue(u"AKTIF BILANCO"_s);
+    t.FieldByName(u"KODU"_s).SetValue(u"600.01"_s);
+    t.FieldByName(u"MIZAN"_s).SetValue(u"M"_s);
+    t.FieldByName(u"BA"_s).SetValue(u"B"_s);
+    t.FieldByName(u"FORMUL"_s).SetValue(u"3:[1-2]"_s);
+    t.FieldByName(u"SKODU"_s).SetValue(u"01"_s);
+    QString refused;
+    try {
+        t.Post();
+    } catch (const DbError &e) {
+        refused = e.message();
+    }
+    QCOMPARE(refused, u"Lutfen Order Bilgisini giriniz.Siradaki numarayi veriniz..."_s);
+    t.FieldByName(u"EORDER"_s).SetValue(4);
+    t.Post();
+    t.Close();
+    QSqlQuery q = l.sdm.DB.exec(u"SELECT HESAPID, ACIKLAMA, ACIKLAING, FORMUL, SKODU FROM "
+                                "MALITABLOSABLON"_s);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 9);
+    QCOMPARE(q.value(1).toString(), u"Hesap 600.01"_s);
+    QCOMPARE(q.value(2).toString(), u"Account 600.01"_s);
+    QCOMPARE(q.value(3).toString(), QString());
+    QCOMPARE(q.value(4).toString(), QString());
+}
+
+void tst_Statements::lineMoves()
+{
+    QFETCH(DbKind, kind);
+    Ledger l(kind);
+    templateLines(l.sdm.DB, u"MALITABLOSABLON"_s, u"AKTIF BILANCO"_s,
+                  {u"1,100,M,B,1"_s, u"2,120,M,B,1"_s, u"4,320,M,A,1"_s, u"7,,,B,1"_s});
+    templateLines(l.sdm.DB, u"MALITABLOSABLON"_s, u"GELIR TABLOSU"_s, {u"3,600,M,A,1"_s});
+    l.sdm.DB.exec(u"INSERT INTO MTABLOAD (TABLOADI) VALUES ('AKTIF BILANCO'), ('GELIR TABLOSU')"_s);
+    TFMaliSablon f;
+    QVERIFY(UserInput::showActive(&f));
+    QCOMPARE(f.Statement(), u"AKTIF BILANCO"_s);
+    QCOMPARE(f.DBG->model()->rowCount(), 4);
+    const QString aktif = u"TUR = 'AKTIF BILANCO'"_s;
+    // The line below the first moves into the first place.
+    UserInput::clickCell(f.DBG, f.DBG->model()->index(0, 0));
+    UserInput::type(&f, u"{Down}"_s);
+    f.steTa1->trigger();
+    QCOMPARE(orders(l.sdm.DB, aktif),
+             QStringList({u"Satır 2=1"_s, u"Satır 1=2"_s, u"Satır 4=4"_s, u"Satır 7=7"_s}));
+    QCOMPARE(f.DBG->currentIndex().row(), 0);
+    // The first line has nothing above it, the last nothing below it.
+    f.steTa1->trigger();
+    UserInput::type(&f, u"{End}"_s);
+    f.AltaTa1->trigger();
+    QCOMPARE(orders(l.sdm.DB, aktif),
+             QStringList({u"Satır 2=1"_s, u"Satır 1=2"_s, u"Satır 4=4"_s, u"Satır 7=7"_s}));
+    // Down over a gap, beside the other statement's line 3.
+    UserInput::clickCell(f.DBG, f.DBG->model()->index(1, 0));
+    f.AltaTa1->trigger();
+    QCOMPARE(orders(l.sdm.DB, aktif),
+             QStringList({u"Satır 2=1"_s, u"Satır 4=2"_s, u"Satır 1=4"_s, u"Satır 7=7"_s}));
+    QCOMPARE(orders(l.sdm.DB, u"TUR = 'GELIR TABLOSU'"_s), QStringList({u"Satır 3=3"_s}));
+    // Renumbering closes the gaps of this statement only.
+    l.co.reply({uR"({"box":"no"})"_s});
+    f.SiraNolariniDzenle1->trigger();
+    l.co.reply({uR"({"box":"yes","expect":"sira nolari tekrar duzenlenecektir."})"_s,
+                uR"({"box":"ok","expect":"Islem Basariyla Tamamlandi."})"_s});
+    f.SiraNolariniDzenle1->trigger();
+    VERIFY_PROMPTS(l.co);
+    QCOMPARE(orders(l.sdm.DB, aktif),
+             QStringList({u"Satır 2=1"_s, u"Satır 4=2"_s, u"Satır 1=3"_s, u"Satır 7=4"_s}));
+    QCOMPARE(orders(l.sdm.DB, u"TUR = 'GELIR TABLOSU'"_s), QStringList({u"Satır 3=3"_s}));
+}
+
+void tst_Statements::englishCaptions()
+{
+    QFETCH(DbKind, kind);
+    Ledger l(kind);
+    templateLines(l.sdm.DB, u"MALITABLOLAR"_s, u"AKTIF BILANCO"_s,
+                  {u"1,100,M,B,1"_s, u"2,999,M,B,1"_s}, u"01"_s);
+    templateLines(l.sdm.DB, u"MALITABLOLAR"_s, u"AKTIF BILANCO"_s, {u"1,100,M,B,1"_s}, u"02"_s);
+    TemplateRows::RefreshEnglishCaptions(l.sdm.DB, u"MALITABLOLAR"_s, u"SKODU = '01'"_s);
+    QStringList captions;
+    QSqlQuery q =
+        l.sdm.DB.exec(u"SELECT SKODU, KODU, ACIKLAING FROM MALITABLOLAR ORDER BY SKODU, EORDER"_s);
+    while (q.next())
+        captions << q.value(0).toString() + u' ' + q.value(1).toString() + u' ' +
+                        q.value(2).toString();
+    // Only the branch's lines of a chart code change.
+    QCOMPARE(captions,
+             QStringList({u"01 100 Account 100"_s, u"01 999 Line 2"_s, u"02 100 Line 1"_s}));
+}
+
+void tst_Statements::comparativeByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    Ledger l(kind);
+    l.sdm.UserBranchCode = u"01"_s;
+    // The previous year's company: 100 and 320 only, one voucher of 80.
+    const ConnectionSettings other =
+        TestDb::newCompanyDatabase(kind, l.co.path(u"DB/OMK2023.MDB"_s));
+    {
+        SqlConnection prev;
+        prev.setSettings(other);
+        prev.open();
+        const QStringList codes = {u"100"_s, u"100.01"_s, u"320"_s};
+        for (int i = 0; i < codes.size(); ++i)
+            prev.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,SEVIYE) VALUES (?,?,?,1)"_s,
+                      {i + 1, codes[i], codes[i]});
+        prev.exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU) VALUES (1,?,'1',"
+                  "'MAHSUP','01')"_s,
+                  {prev.toStored(QDate(2023, 6, 1), ColumnType::Date)});
+        prev.exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES (1,2,80,0),"
+                  "(1,3,0,80)"_s);
+    }
+    const QString name = kind == DbKind::Server ? other.database : u"OMK2023"_s;
+    l.sdm.DB.exec(u"INSERT INTO MTABLOAD (TABLOADI) VALUES ('AKTIF BILANCO'), ('DIGER')"_s);
+    const QStringList lines = {u"1,100,M,B,1"_s, u"2,120,M,B,1"_s, u"3,320,M,A,1"_s,
+                               u"4,100,M,A,1"_s, u"5,,,B,1"_s,     u"6,,G,B,,7:[1-5]"_s,
+                               u"7,,M,B,2"_s};
+    templateLines(l.sdm.DB, u"MALITABLOSABLON"_s, u"AKTIF BILANCO"_s, lines);
+    templateLines(l.sdm.DB, u"MALITABLOSABLON"_s, u"DIGER"_s, lines);
+    const auto amounts = [&](const QString &statement) {
+        QStringList out;
+        QSqlQuery q = l.sdm.DB.exec(u"SELECT BTUTAR, ATUTAR, GRTOP1, CDBTUTAR, CDATUTAR, GRTOP2 "
+                                    "FROM MALITABLOLAR WHERE SKODU = '01' AND TUR = ? ORDER BY "
+                                    "EORDER"_s,
+                                    {statement});
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < 6; ++i)
+                cells << QString::number(q.value(i).toDouble());
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+
+    TFMaliTablolar f;
+    QVERIFY(UserInput::showActive(&f));
+    QCOMPARE(f.EGecenYil->text(), u"[OMKYENI]"_s);
+    QCOMPARE(f.DTCariIlk->date(), QDate(2024, 1, 1));
+    f.DTGecenIlk->setDate(QDate(2023, 1, 1));
+    f.DTGecenSon->setDate(QDate(2023, 12, 31));
+    // Copied once per branch and statement.
+    l.co.reply(
+        {uR"({"box":"yes","expect":"Şablondan AKTIF BILANCO Bilgileri Aktarilacaktir.Emin misiniz?"})"_s,
+         uR"({"box":"ok","expect":"Şablon Bilgileri Başarıyla Aktarıldı."})"_s,
+         uR"({"box":"ok","expect":"Seçilen Bilgiler Tanimli Oldugundan Tekrar Aktarilamaz.."})"_s});
+    f.MaliTablolarSablondanAktar1->trigger();
+    f.MaliTablolarSablondanAktar1->trigger();
+    VERIFY_PROMPTS(l.co);
+    QCOMPARE(f.DBG->model()->rowCount(), 7);
+
+    // A name that is not one database name is refused before any statement runs.
+    UserInput::click(f.EGecenYil);
+    f.EGecenYil->selectAll();
+    UserInput::type(&f, u"x;DROP TABLE FIS"_s);
+    l.co.reply(
+        {uR"({"box":"ok","expect":"Geçmiş Donem Database Adi Hatali.Kontrol Ediniz..: "})"_s});
+    UserInput::click(f.BtnHesapla);
+    VERIFY_PROMPTS(l.co);
+    QCOMPARE(f.LDurum->text(), u"Hata oluştu..."_s);
+
+    UserInput::click(f.EGecenYil);
+    f.EGecenYil->selectAll();
+    UserInput::type(&f, name);
+    UserInput::click(f.BtnHesapla);
+    VERIFY_PROMPTS(l.co);
+    QCOMPARE(f.LDurum->text(), u"İşlem Başarıyla Tamamlandi...."_s);
+    // 120 is missing from last year's chart; the "A" line of a debit balance is negative;
+    // the group line adds its group; line 6 puts the sum of lines 1 to 5 into line 7.
+    const QStringList computed = {u"80|0|0|1000|0|0"_s,   u"0|0|0|200|0|0"_s,  u"80|0|0|300|0|0"_s,
+                                  u"-80|0|0|-1000|0|0"_s, u"0|80|0|0|500|0"_s, u"0|0|0|0|0|0"_s,
+                                  u"0|0|80|0|0|500"_s};
+    QCOMPARE(amounts(u"AKTIF BILANCO"_s), computed);
+
+    // Other statements get no group totals.
+    f.ChooseStatement(u"DIGER"_s);
+    l.co.reply({uR"({"box":"yes"})"_s, uR"({"box":"ok"})"_s});
+    f.MaliTablolarSablondanAktar1->trigger();
+    UserInput::click(f.BtnHesapla);
+    VERIFY_PROMPTS(l.co);
+    QCOMPARE(amounts(u"DIGER"_s),
+             QStringList({u"80|0|0|1000|0|0"_s, u"0|0|0|200|0|0"_s, u"80|0|0|300|0|0"_s,
+                          u"-80|0|0|-1000|0|0"_s, u"0|0|0|0|0|0"_s, u"0|0|0|0|0|0"_s,
+                          u"0|0|0|0|0|0"_s}));
+
+    // A formula that names no lines stops with its message.
+    f.ChooseStatement(u"AKTIF BILANCO"_s);
+    l.sdm.DB.exec(u"UPDATE MALITABLOLAR SET FORMUL = 'a:[1-5]' WHERE EORDER = 6"_s);
+    l.co.reply({uR"({"box":"ok","expect":"Ust Grup Toplamlari Hesaplanamiyor."})"_s});
+    UserInput::click(f.BtnHesapla);
+    VERIFY_PROMPTS(l.co);
+
+    // Reset.
+    l.co.reply({uR"({"box":"yes","expect":"sifirlanacaktir."})"_s,
+                uR"({"box":"ok","expect":"Islem Basariyla Tamamlandi."})"_s});
+    UserInput::click(f.BtnSifirla);
+    VERIFY_PROMPTS(l.co);
+    QCOMPARE(amounts(u"AKTIF BILANCO"_s), QStringList(7, u"0|0|0|0|0|0"_s));
+    f.close();
+    TestDb::dropDatabase(other);
 }
 
 QTEST_MAIN(tst_Statements)
