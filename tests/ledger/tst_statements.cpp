@@ -3,6 +3,7 @@
 // workbook read back from the file itself, the template layer on a workbook with formulas
 // and shared strings, and the statement windows walked with real keys.
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include "dm/SiblingCompany.h"
 #include "forms/FormShowing.h"
 #include "grid/GridView.h"
+#include "books/BookWidgets.h"
 #include "statements/BalanceRows.h"
 #include "statements/StatementWorkbook.h"
 #include "statements/TFMTabBas.h"
@@ -235,6 +237,8 @@ private slots:
     void englishCaptions();
     void comparativeByKeyboard_data() { TestDb::addEngineRows(); }
     void comparativeByKeyboard();
+    void workbookWindowByKeyboard_data() { TestDb::addEngineRows(); }
+    void workbookWindowByKeyboard();
     void computationWindowByKeyboard_data() { TestDb::addEngineRows(); }
     void computationWindowByKeyboard();
     void statementListByKeyboard_data() { TestDb::addEngineRows(); }
@@ -855,6 +859,44 @@ void tst_Statements::comparativeByKeyboard()
     QCOMPARE(amounts(u"AKTIF BILANCO"_s), QStringList(7, u"0|0|0|0|0|0"_s));
     f.close();
     TestDb::dropDatabase(other);
+}
+
+void tst_Statements::workbookWindowByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    Ledger l(kind);
+    l.sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'02','ŞUBE')"_s);
+    l.sdm.SetSetting(u"Excel"_s, u"Exceli Açmadan Kaydet"_s, u"1"_s);
+    writeTemplate(TFMaliTablo::TemplatePath(u"MTGelir"_s));
+    TFMaliTablo f;
+    QVERIFY(UserInput::showActive(&f));
+    // Nothing is preset: all branches, the work period, the first statement.
+    QCOMPARE(f.Sube->code(), QString());
+    QCOMPARE(f.CBTablo->currentIndex(), 0);
+    // The statement by its accelerator and the arrow key, the branch from its list.
+    UserInput::type(&f, u"{Alt+S}{Down}"_s);
+    QCOMPARE(f.CBTablo->currentText(), u"2-Gelir Tablosu"_s);
+    f.Sube->Combo->setFocus();
+    UserInput::type(&f, u"{Down}"_s);
+    QCOMPARE(f.Sube->code(), u"02"_s);
+    l.co.reply({uR"({"box":"no","expect":"MTGelir.xlsx dosyasındaki Mizan"})"_s});
+    UserInput::type(&f, u"{Alt+E}"_s);
+    VERIFY_PROMPTS(l.co);
+    QVERIFY(!QFile::exists(TFMaliTablo::OutputPath(u"MTGelir"_s)));
+    l.co.reply({uR"({"box":"yes"})"_s});
+    UserInput::click(f.BtnExcel);
+    VERIFY_PROMPTS(l.co);
+    XlsxTemplate book;
+    QVERIFY(book.open(TFMaliTablo::OutputPath(u"MTGelir"_s)));
+    // Branch 02 has only the voucher before the work period.
+    QCOMPARE(book.cell(u"MIZAN"_s, u"A6"_s).toString(), u"100"_s);
+    QCOMPARE(book.cell(u"MIZAN"_s, u"C6"_s).toDouble(), 0.0);
+    QCOMPARE(book.cell(u"MIZAN"_s, u"A15"_s).toString(), u"O100"_s);
+    QCOMPARE(book.cell(u"MIZAN"_s, u"C15"_s).toDouble(), 70.0);
+    QCOMPARE(book.cell(u"MIZAN"_s, u"H12"_s).toString(), u"01.01.2024"_s);
+    QCOMPARE(book.cell(u"MIZAN"_s, u"H13"_s).toString(), u"31.12.2024"_s);
+    UserInput::type(&f, u"{Esc}"_s);
+    QVERIFY(!f.isVisible());
 }
 
 QTEST_MAIN(tst_Statements)
