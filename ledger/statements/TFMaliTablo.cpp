@@ -14,6 +14,7 @@
 #include "TFSDM.h"
 #include "books/BookWidgets.h"
 #include "data/TDDSet.h"
+#include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "xlsx/XlsxTemplate.h"
 
@@ -110,6 +111,9 @@ QString TFMaliTablo::FillStatementWorkbook(const QString &file, const QDate &fro
         throw DbError(error);
     StatementWorkbook::Heading h;
     h.companyTitle = FSDM->CompanyTitle;
+    if (FSDM->QueryDialogOpen)
+        if (QDialog *query = Forms::FindForm(u"FFilitre"_s))
+            h.title = query->windowTitle();
     h.now = QDateTime::currentDateTime();
     h.workStart = FSDM->PeriodStart;
     h.from = from;

@@ -239,6 +239,8 @@ private slots:
     void comparativeByKeyboard();
     void workbookWindowByKeyboard_data() { TestDb::addEngineRows(); }
     void workbookWindowByKeyboard();
+    void statementNames_data() { TestDb::addEngineRows(); }
+    void statementNames();
     void computationWindowByKeyboard_data() { TestDb::addEngineRows(); }
     void computationWindowByKeyboard();
     void statementListByKeyboard_data() { TestDb::addEngineRows(); }
@@ -844,6 +846,25 @@ void tst_Statements::comparativeByKeyboard()
                           u"-80|0|0|-1000|0|0"_s, u"0|0|0|0|0|0"_s, u"0|0|0|0|0|0"_s,
                           u"0|0|0|0|0|0"_s}));
 
+    // The designed print: in the chosen language, after its question; other statements
+    // print nothing.
+    l.co.reply({uR"({"box":"yes"})"_s});
+    UserInput::click(f.BtnRapor);
+    VERIFY_PROMPTS(l.co);
+    f.ChooseStatement(u"AKTIF BILANCO"_s);
+    QDir().mkpath(l.co.path(u"FRF"_s));
+    QVERIFY(QFile::copy(QString::fromUtf8(OMK_STATEMENT_FILES) + u"/FRF/ABilanco.FRF"_s,
+                        l.co.path(u"FRF/ABilanco.FRF"_s)));
+    f.CBRaporDili->setEditText(QString());
+    l.co.reply({uR"({"box":"yes","expect":"Rapor Hazirlanacaktir.Emin misiniz?"})"_s,
+                uR"({"box":"ok","expect":"Lutfen Raporlama Dilini Seciniz..."})"_s});
+    UserInput::click(f.BtnRapor);
+    VERIFY_PROMPTS(l.co);
+    f.CBRaporDili->setCurrentIndex(0);
+    l.co.reply({uR"({"box":"yes"})"_s, uR"({"window":"FRaporPrev","press":"frSpeedButton11"})"_s});
+    UserInput::click(f.BtnRapor);
+    VERIFY_PROMPTS(l.co);
+
     // A formula that names no lines stops with its message.
     f.ChooseStatement(u"AKTIF BILANCO"_s);
     l.sdm.DB.exec(u"UPDATE MALITABLOLAR SET FORMUL = 'a:[1-5]' WHERE EORDER = 6"_s);
@@ -897,6 +918,27 @@ void tst_Statements::workbookWindowByKeyboard()
     QCOMPARE(book.cell(u"MIZAN"_s, u"H13"_s).toString(), u"31.12.2024"_s);
     UserInput::type(&f, u"{Esc}"_s);
     QVERIFY(!f.isVisible());
+}
+
+void tst_Statements::statementNames()
+{
+    QFETCH(DbKind, kind);
+    Ledger l(kind);
+    const auto names = [&] {
+        QStringList out;
+        QSqlQuery q = l.sdm.DB.exec(u"SELECT TABLOADI FROM MTABLOAD ORDER BY MTID"_s);
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    const QStringList three = {u"AKTIF BILANCO"_s, u"PASIF BILANCO"_s, u"GELIR TABLOSU"_s};
+    // The three names when the list is empty, then its table window; never twice.
+    for (int run = 0; run < 2; ++run) {
+        l.co.reply({uR"({"window":"FMTABLOAD","press":"Kapat"})"_s});
+        QVERIFY(MainHooks::run(MainRoutine::EditStatementNames));
+        VERIFY_PROMPTS(l.co);
+        QCOMPARE(names(), three);
+    }
 }
 
 QTEST_MAIN(tst_Statements)
