@@ -16,6 +16,7 @@
 #include "forms/FormRegistry.h"
 #include "rates/TFKurGir.h"
 #include "rates/TFKurOku.h"
+#include "statements/StatementForms.h"
 
 void registerLedgerForms()
 {
@@ -34,4 +35,5 @@ void registerLedgerForms()
     FormRegistry::instance().add<TFKasaDefteri>();
     FormRegistry::instance().add<TFMutabakat>();
     registerAssetForms();
+    registerStatementForms();
 }

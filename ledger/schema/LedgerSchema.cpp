@@ -36,6 +36,32 @@ TableDef statementLines(const QString &name, const QString &idColumn)
     return t;
 }
 
+// The template rows of the statements of the second kind; the working copies per branch have
+// the same columns.
+TableDef templateLines(const QString &name)
+{
+    Table t(name);
+    t.autoId(u"TABLOID"_s)
+        .text(u"TUR"_s, 100)
+        .integer(u"EORDER"_s)
+        .text(u"KODU"_s, 40)
+        .integer(u"HESAPID"_s)
+        .text(u"ACIKLAMA"_s, 255)
+        .text(u"ACIKLAING"_s, 255)
+        .text(u"ACIKLABOS"_s, 255)
+        .smallInt(u"GRUPKODU"_s)
+        .text(u"MIZAN"_s, 1)
+        .text(u"BA"_s, 1)
+        .text(u"FORMUL"_s, 30);
+    for (const char *amount : {"BTUTAR", "ATUTAR", "CDBTUTAR", "CDATUTAR", "GRTOP1", "GRTOP2"})
+        t.floating(QLatin1String(amount));
+    t.text(u"SKODU"_s, 20);
+    for (const char *number : {"SIRANO", "SATIRNO", "USTGRUP", "BOLUMNO"})
+        t.text(QLatin1String(number), 5);
+    t.text(u"FMIS"_s, 1).index(u"IX_"_s + name + u"_TUR"_s, {u"TUR"_s, u"EORDER"_s});
+    return t;
+}
+
 } // namespace
 
 void registerLedgerSchema()
@@ -60,4 +86,8 @@ void registerLedgerSchema()
     r.addTable(statements(u"MTBLDOLU"_s));
     r.addTable(statementLines(u"MTBLSTR"_s, u"MTBLSTRID"_s));
     r.addTable(statementLines(u"MTBLSTRDOLU"_s, u"MTBLSTRDOLUID"_s));
+
+    r.addTable(Table(u"MTABLOAD"_s).autoId(u"MTID"_s).text(u"TABLOADI"_s, 255));
+    r.addTable(templateLines(u"MALITABLOSABLON"_s));
+    r.addTable(templateLines(u"MALITABLOLAR"_s));
 }

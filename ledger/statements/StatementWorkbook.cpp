@@ -1,0 +1,106 @@
+#include "StatementWorkbook.h"
+
+#include <QStringList>
+
+#include "TFSDM.h"
+#include "db/SqlDialect.h"
+#include "text/WorkstationLocale.h"
+#include "xlsx/XlsxTemplate.h"
+
+using namespace Qt::StringLiterals;
+
+namespace StatementWorkbook {
+
+const Choice kChoices[9] = {{u"1-Bilanço Tablosu", "MTBilanco"},
+                            {u"2-Gelir Tablosu", "MTGelir"},
+                            {u"3-Nakit Akım Tablosu", "MTNakitAkim"},
+                            {u"4-Fon Akım Tablosu", "MTFonAkim"},
+                            {u"5-Kar Dağıtım Tablosu", "MTKarDagitim"},
+                            {u"6-Özkaynaklar Değişim", "MTOzkaynaklar"},
+                            {u"7-Ek Tablo 1", "MTEk1"},
+                            {u"8-Ek Tablo 2", "MTEk2"},
+                            {u"9-Ek Tablo 3", "MTEk3"}};
+
+QString SumsQuery(const SqlDialect &d, const QString &branchCode, const QDate &from,
+                  const QDate &to)
+{
+    const QString branch =
+        branchCode.isEmpty() ? u" "_s : u" AND FIS.SKODU="_s + SqlDialect::quote(branchCode);
+    const QString period = u" AND (FIS.TARIH BETWEEN "_s + d.dateLiteral(from) + u" AND "_s +
+                           d.dateLiteral(to) + u") "_s;
+    const QString earlier = u" AND FIS.TARIH < "_s + d.dateLiteral(from);
+    const QString code = u"SUBSTR(HESAP.KODU, 1, 3)"_s;
+    const QString before = d.concat({u"'O'"_s, code});
+    // The lines join the chart by the account id (the line table holds no code).
+    const QString sums = u" SUM(L.BORC) AS TBORC, SUM(L.ALACAK) AS TALACAK, "
+                         "SUM(L.BORC) - SUM(L.ALACAK) AS TBORCB, "
+                         "SUM(L.ALACAK) - SUM(L.BORC) AS TALACAKB"
+                         " FROM HESAPISL L INNER JOIN HESAP ON L.HESAPID = HESAP.HESAPID"
+                         " INNER JOIN FIS ON L.FISCOUNTER = FIS.[COUNTER] WHERE 1=1 "_s;
+    return u"SELECT HKODU, SUM(TBORC) AS BORC, SUM(TALACAK) AS ALACAK, SUM(TBORCB) AS BORCB, "
+           "SUM(TALACAKB) AS ALACAKB FROM (SELECT "_s +
+           code + u" AS HKODU,"_s + sums + branch + period + u" GROUP BY "_s + code +
+           u" UNION ALL SELECT KODU, 0, 0, 0, 0 FROM HESAP WHERE LENGTH(KODU) = 3"
+           " UNION ALL SELECT "_s +
+           before + u" AS HKODU,"_s + sums + branch + earlier + u" GROUP BY "_s + before +
+           u" UNION ALL SELECT "_s + d.concat({u"'O'"_s, u"KODU"_s}) +
+           u", 0, 0, 0, 0 FROM HESAP WHERE LENGTH(KODU) = 3) TBL2 GROUP BY HKODU "
+           "ORDER BY HKODU"_s;
+}
+
+bool Fill(XlsxTemplate &book, const QVector<SumsRow> &rows, const Heading &h)
+{
+    const QString sheet = u"MIZAN"_s;
+    if (!book.hasSheet(sheet))
+        return false;
+    const QStringList titles = {u"HKODU"_s, u"BORC"_s, u"ALACAK"_s, u"BORCB"_s, u"ALACAKB"_s};
+    const char *columns[] = {"A", "C", "D", "E", "F"};
+    for (int i = 0; i < 5; ++i)
+        book.setCell(sheet, QLatin1String(columns[i]) + QString::number(kFirstRow - 1),
+                     titles.at(i));
+    int n = kFirstRow;
+    for (const SumsRow &r : rows) {
+        const QString row = QString::number(n++);
+        book.setCell(sheet, u"A"_s + row, r.key);
+        book.setCell(sheet, u"C"_s + row, r.debit);
+        book.setCell(sheet, u"D"_s + row, r.credit);
+        book.setCell(sheet, u"E"_s + row, r.debitBalance);
+        book.setCell(sheet, u"F"_s + row, r.creditBalance);
+    }
+
+    const QString c = TFSDM::ExcelColumnName(int(titles.size()));
+    book.setCell(sheet, u"A1"_s, u"Sarvona"_s);
+    book.setCell(sheet, u"A2"_s, h.companyTitle);
+    book.setCell(sheet, c + u"1"_s, WorkstationLocale::dateText(h.now.date()));
+    book.setCell(sheet, c + u"2"_s, h.now.time().toString(u"HH:mm"_s));
+    book.setAlignment(sheet, c + u"1:"_s + c + u"2"_s, XlsxTemplate::Align::Right);
+    book.setFontSize(sheet, u"A1:Z1"_s, 8);
+    book.setFontSize(sheet, u"A2:Z2"_s, 8);
+    book.merge(sheet, u"A3:"_s + c + u"3"_s);
+    book.setAlignment(sheet, u"A3:"_s + c + u"3"_s, XlsxTemplate::Align::Centre);
+    if (!h.title.trimmed().isEmpty())
+        book.setCell(sheet, u"A3"_s, h.title.trimmed());
+    book.setFontSize(sheet, u"A3:Z3"_s, 14);
+    book.setFontColour(sheet, u"A3:Z3"_s, 8388608);
+    book.setCell(sheet, u"H10"_s, WorkstationLocale::dateText(h.workStart));
+    book.setCell(sheet, u"H11"_s, WorkstationLocale::dateText(h.from.addDays(-1)));
+    book.setCell(sheet, u"H12"_s, WorkstationLocale::dateText(h.from));
+    book.setCell(sheet, u"H13"_s, WorkstationLocale::dateText(h.to));
+
+    if (h.names) {
+        for (int row = kFirstRow; row <= kLastNamedRow; ++row) {
+            const QString t = book.cell(sheet, u"A"_s + QString::number(row)).toString();
+            if (t.isEmpty() || t < "100"_L1 || t > "999"_L1)
+                continue;
+            const QString r = u"=Mizan!R"_s + QString::number(row) + u"C"_s;
+            book.addName(u"H"_s + t + u"B"_s, r + u"3"_s);
+            book.addName(u"H"_s + t + u"A"_s, r + u"4"_s);
+            book.addName(u"H"_s + t + u"BB"_s, r + u"5"_s);
+            book.addName(u"H"_s + t + u"AB"_s, r + u"6"_s);
+        }
+    }
+    book.setFullCalcOnLoad(true);
+    return true;
+}
+
+} // namespace StatementWorkbook
