@@ -24,13 +24,35 @@ class ClosingRowsModel : public TDDSetEditModel
 public:
     using TDDSetEditModel::TDDSetEditModel;
 
-    // Saves the row being added; false (the user told why) when it is refused and stays.
+    // Saves the row being changed; false (the user told why) when it is refused: the row
+    // then stays as typed, to be put right.
     bool finishPending()
     {
         TDDSet &ds = *dataset();
         if (ds.State() != DataSetState::Insert && ds.State() != DataSetState::Edit)
             return true;
-        return runChange([&] { ds.Post(); });
+        // A row begun and never typed into is given up.
+        if (ds.State() == DataSetState::Insert && !typedInto(ds)) {
+            ds.Cancel();
+            return true;
+        }
+        try {
+            ds.Post();
+        } catch (const DbError &e) {
+            FSDM->ShowError(e.message());
+            return false;
+        }
+        return true;
+    }
+
+    static bool typedInto(TDDSet &ds)
+    {
+        for (const char *name : {"KODU", "GRUPKODU", "MIZAN", "BA"}) {
+            const QVariant v = ds.FieldByName(QLatin1String(name)).Value();
+            if (v.isValid() && !v.isNull() && !v.toString().trimmed().isEmpty())
+                return true;
+        }
+        return false;
     }
 
 protected:
@@ -230,8 +252,6 @@ void TFDonemKapa::AEkleExecute()
 void TFDonemKapa::KapatExecute()
 {
     // An untouched new row is dropped; a typed one is saved or its fault told.
-    if (tDBG->State() == DataSetState::Insert && !tDBG->Modified())
-        tDBG->Cancel();
     if (!model() || model()->finishPending())
         TFStdDev::KapatExecute();
 }
