@@ -135,6 +135,34 @@ int writeReversingLines(SqlConnection &db, qint64 counter, const QList<Reversing
     return written;
 }
 
+// Writes a closing or opening voucher of the lines in one transaction; returns its COUNTER.
+// An empty number leaves the head the one its new-record handler gave it.
+qint64 writeReversingVoucher(const QDate &date, const QString &description, const QString &kind,
+                             const QString &branch, const QString &number,
+                             const QList<ReversingLine> &lines, const QString &lineText)
+{
+    struct ClearStatus
+    {
+        ~ClearStatus() { TFSDM::ShowStatusText(QString()); }
+    } clearStatus;
+    qint64 counter = 0;
+    const KeepHeadFilter keep;
+    FDM->WriteVoucher([&] {
+        TDDSet &head = insertHead();
+        counter = counterOf(head);
+        set(head, "TARIH", date);
+        set(head, "ACIKLAMA", description);
+        set(head, "FISTURU", kind);
+        set(head, "SKODU", branch);
+        if (!number.isEmpty())
+            set(head, "FISNO", number);
+        writeReversingLines(FSDM->DB, counter, lines, lineText.trimmed());
+        TFSDM::ShowStatusText(u"Fiş Toplamı Düzenleniyor..."_s);
+    });
+    TFSDM::ShowStatusText(u"Fiş Toplamı Düzenlendi..."_s);
+    return counter;
+}
+
 } // namespace
 
 QString AccountOfBranch(const QString &alias, const QString &branch)
@@ -354,24 +382,8 @@ qint64 YearEnd::WriteClosing(const QString &branch, const QDate &from, const QDa
             lines.append(l);
         }
     }
-    struct ClearStatus
-    {
-        ~ClearStatus() { TFSDM::ShowStatusText(QString()); }
-    } clearStatus;
-    qint64 counter = 0;
-    const KeepHeadFilter keep;
-    FDM->WriteVoucher([&] {
-        TDDSet &head = insertHead();
-        counter = counterOf(head);
-        set(head, "TARIH", date);
-        set(head, "ACIKLAMA", ClosingDescription(branch));
-        set(head, "FISTURU", kind);
-        set(head, "SKODU", branch);
-        writeReversingLines(db, counter, lines, lineText.trimmed());
-        TFSDM::ShowStatusText(u"Fiş Toplamı Düzenleniyor..."_s);
-    });
-    TFSDM::ShowStatusText(u"Fiş Toplamı Düzenlendi..."_s);
-    return counter;
+    return writeReversingVoucher(date, ClosingDescription(branch), kind, branch, QString(), lines,
+                                 lineText);
 }
 
 qint64 YearEnd::WriteOpening(SqlConnection &previous, const Voucher &closing, const QString &branch,
@@ -427,25 +439,8 @@ qint64 YearEnd::WriteOpening(SqlConnection &previous, const Voucher &closing, co
             "Silinen Hesaplar Raporu ile kontrol ediniz."_s.arg(missing.size())
                 .arg(shown.join(u", "_s), missing.size() > shown.size() ? u" ..."_s : QString()));
     }
-    struct ClearStatus
-    {
-        ~ClearStatus() { TFSDM::ShowStatusText(QString()); }
-    } clearStatus;
-    qint64 counter = 0;
-    const KeepHeadFilter keep;
-    FDM->WriteVoucher([&] {
-        TDDSet &head = insertHead();
-        counter = counterOf(head);
-        set(head, "TARIH", date);
-        set(head, "ACIKLAMA", OpeningDescription(branch));
-        set(head, "FISTURU", u"ACILIS"_s);
-        set(head, "SKODU", branch);
-        set(head, "FISNO", FDM->NextFisNo(u"MAHSUP"_s));
-        writeReversingLines(db, counter, lines, lineText.trimmed());
-        TFSDM::ShowStatusText(u"Fiş Toplamı Düzenleniyor..."_s);
-    });
-    TFSDM::ShowStatusText(u"Fiş Toplamı Düzenlendi..."_s);
-    return counter;
+    return writeReversingVoucher(date, OpeningDescription(branch), u"ACILIS"_s, branch,
+                                 FDM->NextFisNo(u"MAHSUP"_s), lines, lineText);
 }
 
 bool YearEnd::HasClosing(SqlConnection &previous, const QString &branch)

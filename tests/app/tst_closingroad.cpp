@@ -4,7 +4,6 @@
 // and a voucher of the year are written into the new company beforehand.
 #include <QDate>
 #include <QFile>
-#include <QJsonObject>
 #include <QTest>
 
 #include "AllSubsystems.h"
@@ -83,15 +82,9 @@ void tst_ClosingRoad::road()
     const QString failed =
         ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, roadReplies(), trace);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QStringList opened;
-    for (const QJsonObject &e : readTrace(trace)) {
-        const QString ev = e.value("ev"_L1).toString();
-        QVERIFY2(ev != "unanswered"_L1 && ev != "mismatch"_L1, qPrintable(json(e)));
-        QVERIFY2(ev != "box"_L1 || e.value("kind"_L1).toString() != "error"_L1,
-                 qPrintable(json(e)));
-        if (ev == "open"_L1)
-            opened << e.value("name"_L1).toString();
-    }
+    QString fault;
+    const QStringList opened = openedWindows(trace, &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(opened, QStringList({"FMain", "FLogin", "FAcKapanis", "FMUHFIS"}));
 
     SqlConnection db;
