@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "AllSubsystems.h"
@@ -130,10 +131,28 @@ void run(DbKind kind)
     });
     const double balancing =
         sdm.DB.scalar(u"SELECT SUM(BTUTAR) FROM GECICIDONEM WHERE MIZAN=''"_s).toDouble();
+    // The same figure straight from the lines: each group's net of its accounts' balances,
+    // each balance on its row's side.
+    double fromLines = 0;
+    {
+        QVector<double> net(20, 0.0);
+        QSqlQuery q = sdm.DB.exec(
+            u"SELECT L.HESAPID, SUM(L.BORC) - SUM(L.ALACAK) FROM HESAPISL L JOIN FIS F ON "
+            "F.COUNTER = L.FISCOUNTER WHERE F.SKODU = '01' AND F.TARIH BETWEEN %1 AND %2 "
+            "GROUP BY L.HESAPID"_s.arg(sdm.DB.dialect().dateLiteral(QDate(2024, 1, 1)),
+                                       sdm.DB.dialect().dateLiteral(QDate(2024, 6, 30))));
+        while (q.next()) {
+            const int i = q.value(0).toInt() - 1;
+            const double b = std::abs(q.value(1).toDouble());
+            net[i / 100] += i % 2 ? -b : b;
+        }
+        for (double n : net)
+            fromLines += std::abs(n);
+    }
     std::printf("%s: temporary closing's list of %d rows prepared over %d lines %lld ms, bare "
-                "GROUP BY HESAPID %lld ms: ratio %.2f (balancing rows %.2f)\n",
+                "GROUP BY HESAPID %lld ms: ratio %.2f (balancing rows %.2f, from the lines %.2f)\n",
                 engine, kAccounts + 20, kLines, (long long)prepare, (long long)bare,
-                bare > 0 ? double(prepare) / double(bare) : 0.0, balancing);
+                bare > 0 ? double(prepare) / double(bare) : 0.0, balancing, fromLines);
     std::fflush(stdout);
 }
 

@@ -254,10 +254,12 @@ void Temporary::Prepare(TSarvonaDB &db, const QString &branch, const QDate &from
     for (const Group &g : groups) {
         const QString group = g.code.isNull() ? u"GRUPKODU IS NULL"_s
                                               : u"GRUPKODU = "_s + QString::number(g.code.toInt());
-        db.exec(u"UPDATE GECICIDONEM SET BTUTAR = CASE WHEN BA = 'B' THEN ? ELSE 0 END, "
-                "ATUTAR = CASE WHEN BA = 'A' THEN ? ELSE 0 END WHERE SKODU = "_s +
-                    b + u" AND "_s + group + u" AND COALESCE(MIZAN, '') <> 'M'"_s,
-                {g.amount, g.amount});
+        // One statement a side: a bound value inside CASE ... ELSE 0 would be taken for a
+        // whole number on the server and lose its cents.
+        const QString rows = u" WHERE SKODU = "_s + b + u" AND "_s + group +
+                             u" AND COALESCE(MIZAN, '') <> 'M' AND BA = "_s;
+        db.exec(u"UPDATE GECICIDONEM SET BTUTAR = ?, ATUTAR = 0"_s + rows + u"'B'"_s, {g.amount});
+        db.exec(u"UPDATE GECICIDONEM SET ATUTAR = ?, BTUTAR = 0"_s + rows + u"'A'"_s, {g.amount});
     }
     tx.commit();
 }

@@ -68,7 +68,7 @@ void tst_Closings::temporaryClosing()
     d.account(7, u"590.01"_s, {}, u"01"_s);
     d.account(8, u"100.02"_s, {}, u"02"_s);
     d.voucher(kMarch, u"01"_s, {{1, 500, 0}, {4, 0, 500}});
-    d.voucher(kMarch, u"01"_s, {{2, 300, 0}, {3, 0, 100}, {4, 0, 200}});
+    d.voucher(kMarch, u"01"_s, {{2, 300, 0}, {3, 0, 100.25}, {4, 0, 199.75}});
     // The shared account's movements of another branch, and a movement after the dates.
     d.voucher(kMarch, u"02"_s, {{2, 1000, 0}, {8, 0, 1000}});
     d.voucher(QDate(2009, 1, 10), u"01"_s, {{1, 50, 0}, {4, 0, 50}});
@@ -76,7 +76,7 @@ void tst_Closings::temporaryClosing()
     c.closingRow(u"100.01"_s, 1, u"M"_s, u"A"_s);
     c.closingRow(u"770.01"_s, 1, u"M"_s, u"B"_s);
     c.closingRow(u"690.01"_s, 1, QString(), u"B"_s);
-    // Group 2: 300 debit and 100 credit give the balancing row 200 on its own side.
+    // Group 2: 300 debit and 100.25 credit give the balancing row 199.75 on its own side.
     c.closingRow(u"120.01"_s, 2, u"M"_s, u"B"_s);
     c.closingRow(u"320.01"_s, 2, u"M"_s, u"A"_s);
     c.closingRow(u"590.01"_s, 2, QString(), u"A"_s);
@@ -88,8 +88,9 @@ void tst_Closings::temporaryClosing()
     {
         const char *code;
         double debit, credit;
-    } expected[] = {{"100.01", 0, 500}, {"770.01", 0, 0},   {"690.01", 500, 0}, {"120.01", 300, 0},
-                    {"320.01", 0, 100}, {"590.01", 0, 200}, {"100.02", 0, 0}};
+    } expected[] = {{"100.01", 0, 500},    {"770.01", 0, 0},      {"690.01", 500, 0},
+                    {"120.01", 300, 0},    {"320.01", 0, 100.25}, {"590.01", 0, 199.75},
+                    {"100.02", 0, 0}};
     for (const auto &e : expected) {
         const QString code = QLatin1String(e.code);
         QCOMPARE(amount(c, code, "BTUTAR"), e.debit);
@@ -99,8 +100,8 @@ void tst_Closings::temporaryClosing()
 
     const qint64 counter = Closings::Temporary::WriteVoucher(u"01"_s, QDate(2008, 6, 30));
     QVERIFY(counter > 1000000000);
-    QCOMPARE(c.lines(counter), (QStringList{u"100.01:0/500"_s, u"120.01:300/0"_s, u"320.01:0/100"_s,
-                                            u"590.01:0/200"_s, u"690.01:500/0"_s}));
+    QCOMPARE(c.lines(counter), (QStringList{u"100.01:0/500"_s, u"120.01:300/0"_s, u"320.01:0/100.25"_s,
+                                            u"590.01:0/199.75"_s, u"690.01:500/0"_s}));
     QSqlQuery head = c.sdm.DB.exec(u"SELECT SKODU,TARIH,OZELKOD,ACIKLAMA,BORC,ALACAK FROM FIS "
                                    "WHERE [COUNTER]="_s +
                                    QString::number(counter));
