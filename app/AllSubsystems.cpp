@@ -17,6 +17,7 @@
 #include "IntegrationVoucherNumbers.h"
 #include "LedgerForms.h"
 #include "assets/AssetSchema.h"
+#include "closings/ClosingSchema.h"
 #include "schema/LedgerSchema.h"
 #include "schema/LedgerChartSchema.h"
 #include "schema/LedgerLockSchema.h"
@@ -37,6 +38,7 @@ void registerCompanySchema()
     registerLedgerLockSchema();
     registerLedgerChartSchema();
     registerAssetSchema();
+    registerClosingSchema();
     registerCommercialSchema();
 }
 

@@ -13,6 +13,9 @@
 #include "books/TFYevmiyeNo.h"
 #include "books/TFYeviyeDefteri.h"
 #include "assets/AssetForms.h"
+#include "closings/TFAcKapanis.h"
+#include "closings/TFDonemKapa.h"
+#include "closings/TFKurFark.h"
 #include "forms/FormRegistry.h"
 #include "rates/TFKurGir.h"
 #include "rates/TFKurOku.h"
@@ -34,6 +37,9 @@ void registerLedgerForms()
     FormRegistry::instance().add<TFMuavin>();
     FormRegistry::instance().add<TFKasaDefteri>();
     FormRegistry::instance().add<TFMutabakat>();
+    FormRegistry::instance().add<TFDonemKapa>();
+    FormRegistry::instance().add<TFAcKapanis>();
+    FormRegistry::instance().add<TFKurFark>();
     registerAssetForms();
     registerStatementForms();
 }

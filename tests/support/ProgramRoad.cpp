@@ -94,6 +94,22 @@ QString traceTail(const QString &path, int count)
     return lines.mid(qMax(0, int(lines.size()) - count)).join(QLatin1Char('\n'));
 }
 
+QStringList openedWindows(const QString &path, QString *fault)
+{
+    QStringList opened;
+    fault->clear();
+    for (const QJsonObject &e : readTrace(path)) {
+        const QString ev = e.value("ev"_L1).toString();
+        const bool wrong = ev == "unanswered"_L1 || ev == "mismatch"_L1 ||
+                           (ev == "box"_L1 && e.value("kind"_L1).toString() == "error"_L1);
+        if (wrong && fault->isEmpty())
+            *fault = json(e);
+        if (ev == "open"_L1)
+            opened << e.value("name"_L1).toString();
+    }
+    return opened;
+}
+
 QStringList rows(SqlConnection &db, const QString &sql, const char *kinds)
 {
     QStringList result;

@@ -31,6 +31,10 @@ QList<QJsonObject> readTrace(const QString &path);
 // the replies did not answer or answered against its expectation (empty when none).
 QStringList openedWindows(const QString &tracePath, QString *fault);
 QString traceTail(const QString &path, int count = 40);
+// The objectNames of the windows the trace shows opened, in order. *fault gets the first
+// event that should not be there (a prompt left unanswered, a mismatch, an error box), as
+// JSON; empty when there is none.
+QStringList openedWindows(const QString &path, QString *fault);
 
 // The rows of a query, each as its values joined by "|". `kinds` tells each column's form:
 // 't' text, 'i' whole number, 'm' amount with two decimals (the engines give numbers in

@@ -1,0 +1,43 @@
+#include "dm/PostingCounters.h"
+
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "db/DbError.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 kIntegrationOffset = 1000000000;
+constexpr int kCounterTries = 100;
+
+} // namespace
+
+QString GetNextFisNo()
+{
+    const qint64 highest = qint64(FSDM->LookupFloat(u"SELECT MAX(FISNO) AS FNO FROM FIS"_s));
+    return QString::number(highest + 1).rightJustified(7, QLatin1Char('0'));
+}
+
+void AllocateIntegrationVoucherCounter()
+{
+    TDDSet &head = FDM->tFis;
+    // Only the first counter drawn is moved into the integration range; a head inserted again
+    // after a collision keeps the plain counter its new-record handler drew.
+    TField *counter = &head.FieldByName(u"COUNTER"_s);
+    counter->SetValue(counter->AsInteger() + kIntegrationOffset);
+    for (int tries = 1;; ++tries) {
+        const qint64 lines =
+            FSDM->DB
+                .scalar(u"SELECT COUNT(*) AS SAYI FROM OMK_HESAPISL WHERE FISCOUNTER = "_s +
+                        QString::number(counter->AsInteger()))
+                .toLongLong();
+        if (lines == 0)
+            return;
+        head.Cancel();
+        head.Insert();
+        counter = &head.FieldByName(u"COUNTER"_s);
+        if (tries >= kCounterTries)
+            throw DbError(u"Muhasebe Fişi Yaratılamıyor. Programı kapatıp tekrar açınız."_s);
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+// The counter and the number that written (not typed) vouchers take: postings of the
+// integration and the ledger's closing and revaluation vouchers.
+
+// The highest FISNO of all vouchers plus one, at least 7 digits ("0000001" for none).
+QString GetNextFisNo();
+
+// While the main data module's tFis inserts a new head: moves its COUNTER into the integration
+// range (1,000,000,000 above the drawn counter). When voucher lines already use the counter the
+// head is inserted again with the next plain counter (not moved), and so on; after 100 such
+// re-inserts DbError "Muhasebe Fişi Yaratılamıyor. Programı kapatıp tekrar açınız.", the head
+// left in insert state for the caller to cancel.
+void AllocateIntegrationVoucherCounter();
