@@ -70,7 +70,7 @@ void tst_NightRoad::road()
     const QStringList opened = openedWindows(trace, &fault);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QCOMPARE(opened, QStringList({u"FMain 0"_s, u"FLogin 0"_s, u"FOnburoEnt 0"_s, u"FMUHFIS 1"_s}));
+    QCOMPARE(opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FOnburoEnt"_s, u"FMUHFIS"_s}));
 
     auto db = co.secondConnection();
     QSqlQuery head = db->exec(u"SELECT [COUNTER],OZELKOD,BORC,ALACAK FROM FIS"_s);

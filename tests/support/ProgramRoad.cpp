@@ -69,21 +69,6 @@ QList<QJsonObject> readTrace(const QString &path)
     return events;
 }
 
-QStringList openedWindows(const QString &tracePath, QString *fault)
-{
-    QStringList opened;
-    fault->clear();
-    for (const QJsonObject &e : readTrace(tracePath)) {
-        const QString ev = e.value("ev"_L1).toString();
-        if ((ev == "unanswered"_L1 || ev == "mismatch"_L1) && fault->isEmpty())
-            *fault = json(e);
-        if (ev == "open"_L1)
-            opened << e.value("name"_L1).toString() + QLatin1Char(' ') +
-                          QString::number(e.value("mode"_L1).toInt());
-    }
-    return opened;
-}
-
 QString traceTail(const QString &path, int count)
 {
     QFile file(path);

@@ -27,9 +27,6 @@ QString box(const QString &answer, const QString &expect = QString());
 QStringList firstLogin();
 
 QList<QJsonObject> readTrace(const QString &path);
-// The windows the run opened, each as "<name> <mode>", in order. `fault` gets the first prompt
-// the replies did not answer or answered against its expectation (empty when none).
-QStringList openedWindows(const QString &tracePath, QString *fault);
 QString traceTail(const QString &path, int count = 40);
 // The objectNames of the windows the trace shows opened, in order. *fault gets the first
 // event that should not be there (a prompt left unanswered, a mismatch, an error box), as
