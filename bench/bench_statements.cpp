@@ -23,8 +23,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kVouchers = 200000;
-constexpr int kLines = 2000000;
+// OMK_BENCH_LINES makes a smaller run (the workbook figures do not depend on the lines).
+const int kLines = qEnvironmentVariableIsSet("OMK_BENCH_LINES")
+                       ? qEnvironmentVariableIntValue("OMK_BENCH_LINES")
+                       : 2000000;
+const int kVouchers = std::max(1, kLines / 10);
 
 // The ids of the sub-accounts the lines are posted to.
 QVector<int> writeChart(TSarvonaDB &db)

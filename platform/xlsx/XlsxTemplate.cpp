@@ -225,7 +225,19 @@ pugi::xml_node XlsxTemplate::cellNode(const QString &sheet, const QString &ref, 
                               "pageSetup", "drawing", "tableParts", "extLst"});
     }
     pugi::xml_node rowNode;
-    for (pugi::xml_node r : data.children("row")) {
+    // Rows and cells are mostly written in order: the last row and the last cell first.
+    pugi::xml_node lastRow = data.last_child();
+    if (create && lastRow && std::strcmp(lastRow.name(), "row") == 0 &&
+        lastRow.attribute("r").as_int() < row) {
+        rowNode = data.append_child("row");
+        rowNode.append_attribute("r") = row;
+    } else if (lastRow && lastRow.attribute("r").as_int() == row) {
+        rowNode = lastRow;
+    } else if (!create && lastRow && lastRow.attribute("r").as_int() < row) {
+        return {};
+    }
+    for (pugi::xml_node r = rowNode ? pugi::xml_node() : data.child("row"); r;
+         r = r.next_sibling("row")) {
         const int n = r.attribute("r").as_int();
         if (n == row) {
             rowNode = r;
@@ -246,6 +258,19 @@ pugi::xml_node XlsxTemplate::cellNode(const QString &sheet, const QString &ref, 
         rowNode.append_attribute("r") = row;
     }
     const QByteArray name = utf8(refOf(row, column));
+    if (pugi::xml_node last = rowNode.last_child()) {
+        int lr = 0, lc = 0;
+        parseRef(text(last, "r"), &lr, &lc);
+        if (lc == column)
+            return last;
+        if (lc < column) {
+            if (!create)
+                return {};
+            pugi::xml_node n = rowNode.append_child("c");
+            n.append_attribute("r") = name.constData();
+            return n;
+        }
+    }
     for (pugi::xml_node c : rowNode.children("c")) {
         int cr = 0, cc = 0;
         parseRef(text(c, "r"), &cr, &cc);

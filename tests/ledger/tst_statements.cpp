@@ -184,6 +184,11 @@ void writeTemplate(const QString &path)
     worksheet_write_string(mizan, 5, 0, "ESKI", nullptr);
     worksheet_write_string(mizan, 8, 7, "Dönem", nullptr);
     workbook_close(book);
+    // A workbook as a spreadsheet saves it, without the recompute flag the writer sets.
+    XlsxTemplate again;
+    again.open(path);
+    again.setFullCalcOnLoad(false);
+    again.saveAs(path);
 }
 
 QByteArray readPart(const QString &book, const char *name)
@@ -414,6 +419,7 @@ void tst_Statements::filledWorkbook()
     const QString source = TFMaliTablo::TemplatePath(u"MTBilanco"_s);
     writeTemplate(source);
     const QByteArray before = fileBytes(source);
+    QVERIFY(!readPart(source, "xl/workbook.xml").contains("fullCalcOnLoad"));
 
     TFMaliTablo f;
     f.show();
@@ -475,6 +481,7 @@ void tst_Statements::templateLayer()
     XlsxTemplate book;
     QVERIFY(!book.open(dir.filePath(u"missing.xlsx"_s)));
     QVERIFY(book.open(source));
+    QVERIFY(!book.fullCalcOnLoad());
     QCOMPARE(book.sheetNames(), QStringList({u"TABLO"_s, u"MIZAN"_s}));
     QVERIFY(book.hasSheet(u"Mizan"_s));
     QVERIFY(!book.hasSheet(u"YOK"_s));
