@@ -79,9 +79,11 @@ void fill(TSarvonaDB &db)
     tx.commit();
 }
 
-// The median of five runs, in milliseconds.
+// The median of five runs, in milliseconds, after one that brings the pages it reads into
+// the caches (so that the form measured first does not pay for the others).
 double median(const std::function<void()> &work)
 {
+    work();
     QVector<double> times;
     QElapsedTimer t;
     for (int i = 0; i < 5; ++i) {

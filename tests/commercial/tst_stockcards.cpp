@@ -1,5 +1,6 @@
 // The stock card's routines: the next code of a group, barcodes per unit and for cards
 // without one, the delete guard, and the balance panel over a card's movements.
+#include <QSqlQuery>
 #include <QTest>
 
 #include "TestDb.h"
@@ -23,6 +24,8 @@ private slots:
     void missingBarcodes();
     void deleteGuard_data();
     void deleteGuard();
+    void recipeComponents_data() { TestDb::addEngineRows(); }
+    void recipeComponents();
     void kartBakiye();
     void kartBakiyeOnlyOutgoing();
 };
@@ -151,6 +154,23 @@ void tst_StockCards::deleteGuard()
     const int left = refused ? 2 : 1;
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM BARKOD"_s).toInt(), left);
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM SDEPO"_s).toInt(), left);
+}
+
+// A recipe takes neither a product nor the card itself; a recipe row left without its product
+// does not empty the list.
+void tst_StockCards::recipeComponents()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TSarvonaDB &db = co.createSdm().DB;
+    db.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (1,'15001','ÇAY','15'),(2,'15002',"
+            "'DEMLİK ÇAYI','15'),(3,'20001','ŞEKER','20')"_s);
+    db.exec(u"INSERT INTO RECETE (URUNID,STOKID,ORAN) VALUES (2,1,1),(NULL,3,1)"_s);
+    QStringList offered;
+    QSqlQuery q = db.exec(StockCards::RecipeComponentsSql(1) + u" ORDER BY ADI"_s);
+    while (q.next())
+        offered << q.value(1).toString();
+    QCOMPARE(offered, QStringList{u"20001"_s});
 }
 
 // In 10 at 5, in 10 at 8, out 5 sold for 50, in 5 at 6.5, out 10 sold for 120: the cost
