@@ -2,17 +2,17 @@
 
 #include <QCollator>
 #include <QCompleter>
-#include <QKeyEvent>
-#include <QStandardItemModel>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QTabWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "BookSql.h"

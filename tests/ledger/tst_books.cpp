@@ -99,6 +99,8 @@ private slots:
     void confirmationRows();
     void textOutputs_data() { TestDb::addEngineRows(); }
     void textOutputs();
+    void subsidiaryLedgerGroupsLongCodes_data() { TestDb::addEngineRows(); }
+    void subsidiaryLedgerGroupsLongCodes();
 };
 
 void tst_Books::initTestCase()
@@ -599,6 +601,36 @@ void tst_Books::textOutputs()
     QCOMPARE(output.caption, u"FMuavin.lst"_s);
     QCOMPARE(b.sdm.ReportConditionText, u"Hesap Aralığı: 100 .. 100 Yıl: 2024, Ay: Şubat"_s);
     QVERIFY2(sameAsGolden(output.lines, u"FMuavin.txt"_s, &why), qPrintable(why));
+    VERIFY_PROMPTS(b);
+}
+
+// Accounts whose codes part only after the tenth character still get a group each: the text
+// template groups on the shown width of its key column.
+void tst_Books::subsidiaryLedgerGroupsLongCodes()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    b.fixture();
+    copyBookFiles(b.co);
+    b.account(10, u"120.01.0001"_s, 3, true);
+    b.account(11, u"120.01.0002"_s, 3, true);
+    b.line(2, 10, 70, 0);
+    b.line(2, 11, 0, 70);
+    CapturedOutput output;
+    TextReportWindows::install(&output);
+    struct Uninstall
+    {
+        ~Uninstall() { TextReportWindows::install(nullptr); }
+    } uninstall;
+    TFMuavin muavin;
+    muavin.show();
+    muavin.EIlkKod->setCode(u"120.01.0001"_s);
+    muavin.ESonKod->setCode(u"120.01.0002"_s);
+    muavin.RGCikti->setIndex(1);
+    QVERIFY(muavin.Print());
+    const QStringList groups = output.lines.filter(u"Grup :"_s);
+    QCOMPARE(groups, (QStringList{u" Grup : 120.01.0001 : Hesap 120.01.0001"_s,
+                                  u" Grup : 120.01.0002 : Hesap 120.01.0002"_s}));
     VERIFY_PROMPTS(b);
 }
 
