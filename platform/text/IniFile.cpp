@@ -100,12 +100,17 @@ bool IniFile::save() const
             text += m_eol;
     }
 
+    const QByteArray bytes = text.toUtf8();
+    // A file that already holds these very bytes is left alone: a window that reads its
+    // layout at every showing costs no write and no flush to disk.
+    if (QFile same(m_path);
+        info.size() == bytes.size() && same.open(QIODevice::ReadOnly) && same.readAll() == bytes)
+        return true;
     // Written aside and renamed, so that another workstation never reads half a file.
     QSaveFile file(m_path);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();
