@@ -149,7 +149,9 @@ void tst_AssetKeys::cardOpenedTypedAndSaved()
     MainTest::standInLogin();
     MainTest::loginBranch = u"01"_s;
     c.co.reply({MainTest::loginOk});
-    TFMain w;
+    // On the heap, as the program has it: the main window frees the windows on its tabs.
+    auto main = std::make_unique<TFMain>();
+    TFMain &w = *main;
     w.Start();
     QVERIFY(QTest::qWaitFor([&w] { return w.StartFinished(); }, 10000));
     // Windows on tabs: the cards open modeless, where the keys reach them.
