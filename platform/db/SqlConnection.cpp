@@ -234,7 +234,8 @@ QSqlQuery SqlConnection::execNative(const QString &text)
 namespace {
 
 // Splits the quoted values out of a statement: the text with $1, $2 ... in their places and
-// the values as written. A value right after a word (a typed literal) stays in the text.
+// the values as written. A value right after a word (a typed literal) and the empty value
+// stay in the text.
 void splitQuotedValues(const QString &text, QString *shape, QStringList *values)
 {
     shape->reserve(text.size());
@@ -267,7 +268,10 @@ void splitQuotedValues(const QString &text, QString *shape, QStringList *values)
             --before;
         const bool typed = before >= 0 && (shape->at(before).isLetterOrNumber() ||
                                            shape->at(before) == QLatin1Char('_'));
-        if (typed || end < 0) {
+        // An empty value is a constant of the statement, not a value of the run: it stays, so
+        // that the plan made once still matches partial indexes (YEVNO<>''). A value that
+        // decides which index serves must be written so by the caller too.
+        if (typed || end < 0 || literal.size() == 2) {
             *shape += literal;
         } else {
             values->append(literal.toString());

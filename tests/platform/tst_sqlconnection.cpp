@@ -255,17 +255,18 @@ void tst_SqlConnection::shapedReadsKeepTheirValues_data()
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("found"); // the first column of its rows
+    QTest::addColumn<QString>("stays");     // the server's prepared text keeps it
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k) + QLatin1Char(' ');
         // clang-format off
-        QTest::newRow(qPrintable(e + "values, a doubled quote")) << k << "SELECT A FROM T WHERE B IN ('x','it''s') ORDER BY A" << QStringList{"1", "2"};
-        QTest::newRow(qPrintable(e + "a number written quoted")) << k << "SELECT A FROM T WHERE A <> '1' AND B LIKE 'x%'" << QStringList{"3"};
-        QTest::newRow(qPrintable(e + "a quoted name with a quote")) << k << "SELECT B AS \"it's\" FROM T WHERE B = 'it''s'" << QStringList{"it's"};
-        QTest::newRow(qPrintable(e + "an empty value")) << k << "SELECT COUNT(*) FROM T WHERE B <> ''" << QStringList{"3"};
+        QTest::newRow(qPrintable(e + "values, a doubled quote")) << k << "SELECT A FROM T WHERE B IN ('x','it''s') ORDER BY A" << QStringList{"1", "2"} << "IN ($1,$2)";
+        QTest::newRow(qPrintable(e + "a number written quoted")) << k << "SELECT A FROM T WHERE A <> '1' AND B LIKE 'x%'" << QStringList{"3"} << "a <> $1";
+        QTest::newRow(qPrintable(e + "a quoted name with a quote")) << k << "SELECT B AS \"it's\" FROM T WHERE B = 'it''s'" << QStringList{"it's"} << "\"it's\"";
+        QTest::newRow(qPrintable(e + "the empty value stays")) << k << "SELECT COUNT(*) FROM T WHERE B <> '' AND B <> 'q'" << QStringList{"3"} << "<> ''";
         // clang-format on
     }
     // clang-format off
-    QTest::newRow("postgres typed values stay") << DbKind::Server << "SELECT A FROM T WHERE B = 'xy' AND INTERVAL '1 day' > INTERVAL '1 hour'" << QStringList{"3"};
+    QTest::newRow("postgres typed values stay") << DbKind::Server << "SELECT A FROM T WHERE B = 'xy' AND INTERVAL '1 day' > INTERVAL '1 hour'" << QStringList{"3"} << "INTERVAL '1 day'";
     // clang-format on
 }
 
@@ -276,6 +277,7 @@ void tst_SqlConnection::shapedReadsKeepTheirValues()
     QFETCH(DbKind, kind);
     QFETCH(QString, sql);
     QFETCH(QStringList, found);
+    QFETCH(QString, stays);
     Db db(kind);
     SqlConnection &c = db.c;
     c.exec(u"INSERT INTO T (A,B) VALUES (1,'x'),(2,'it''s'),(3,'xy')"_s);
@@ -286,11 +288,14 @@ void tst_SqlConnection::shapedReadsKeepTheirValues()
             values << q.value(0).toString();
         QCOMPARE(values, found);
     }
-    if (kind == DbKind::Server)
-        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM pg_prepared_statements WHERE name LIKE "
-                          "'omk_shaped%'"_s)
-                     .toInt(),
-                 1);
+    if (kind == DbKind::Server) {
+        QSqlQuery q = c.exec(u"SELECT statement FROM pg_prepared_statements WHERE name LIKE "
+                             "'omk_shaped%'"_s);
+        QVERIFY(q.next());
+        QVERIFY2(q.value(0).toString().contains(stays, Qt::CaseInsensitive),
+                 qPrintable(q.value(0).toString()));
+        QVERIFY(!q.next()); // prepared once
+    }
 }
 
 // A batch that fails before its PREPARE ran leaves no trace: the shape is prepared anew.
