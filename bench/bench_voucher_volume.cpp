@@ -1,6 +1,6 @@
 // Figures of the voucher save on a company that holds a million voucher heads, next to the
 // same save on an empty company, on both kinds. On the server kind also next to the bare
-// save of the same voucher sent by hand (BEGIN, the head, one insert of its ten lines,
+// save of the same rows sent by hand (BEGIN, the head, one insert of its ten lines,
 // COMMIT), with the statements each save sends to the engine.
 //
 // "The save" is the window's save alone, as "Kaydet ve Yeni" runs it (the window stays on the
@@ -15,6 +15,7 @@
 //   bench_voucher_volume [heads [sqlite|postgres]]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
@@ -103,6 +104,67 @@ struct Figures
     double statements = 0; // sent to the engine by one save, on average
     double batchedMs = 0;  // server: the same voucher sent by hand in four statements, median
     double batchedCpuMs = 0;
+    QString bareShape; // what the bare save writes
+};
+
+// The rows of one saved voucher as its save wrote them: the columns its dataset writes
+// and their values read back, ready to be sent again as one INSERT under other keys.
+class BareRows
+{
+public:
+    BareRows(SqlConnection &db, const TDDSet &set, const QString &where, qint64 counter)
+        : m_dialect(db.dialect())
+    {
+        QStringList names;
+        QList<ColumnType> types;
+        for (int i = 0; i < set.FieldCount(); ++i) {
+            const TField &f = set.Fields(i);
+            if (f.Kind == FieldKind::Data && f.Stored) {
+                names << f.FieldName;
+                types << f.DataType;
+            }
+        }
+        m_names = names;
+        QStringList quoted;
+        for (const QString &n : names)
+            quoted << m_dialect.quoteIdentifier(n);
+        const QString table = set.TableNameFind().remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        m_head = u"INSERT INTO %1 (%2) VALUES "_s.arg(m_dialect.quoteIdentifier(table),
+                                                      quoted.join(QLatin1Char(',')));
+        QSqlQuery q = db.exec(
+            u"SELECT %1 FROM %2 WHERE %3%4"_s.arg(names.join(QLatin1Char(',')), table, where)
+                .arg(counter));
+        while (q.next()) {
+            QStringList row;
+            for (int c = 0; c < names.size(); ++c)
+                row << m_dialect.storedLiteral(
+                    db.toStored(SqlConnection::fromStored(q.value(c), types.at(c)), types.at(c)));
+            m_rows << row;
+        }
+    }
+    int columns() const { return int(m_names.size()); }
+    int rows() const { return int(m_rows.size()); }
+    // Every row, with the columns named in `keys` given other literals.
+    QString insert(const QHash<QString, QString> &keys) const
+    {
+        QString text = m_head;
+        for (int r = 0; r < m_rows.size(); ++r) {
+            QStringList row = m_rows.at(r);
+            for (int c = 0; c < m_names.size(); ++c) {
+                const auto it = keys.constFind(m_names.at(c));
+                if (it != keys.constEnd())
+                    row[c] = *it;
+            }
+            text += (r ? u",("_s : u"("_s) + row.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        return text;
+    }
+
+private:
+    const SqlDialect &m_dialect;
+    QStringList m_names;
+    QString m_head;
+    QList<QStringList> m_rows;
 };
 
 Figures measure(TestCompany &co, int heads)
@@ -172,29 +234,29 @@ Figures measure(TestCompany &co, int heads)
     f.statements = double(statements) / kVouchers;
 
     if (co.kind() == DbKind::Server) {
-        // The bare save: literal statements, one round trip each, on the same connection.
+        // The bare save: the rows the save wrote (the last voucher's head and lines, every
+        // column the save writes, with the same values), under keys and a number of their
+        // own, as literal statements, one round trip each, on the same connection.
+        const qint64 last = sdm.DB.scalar(u"SELECT MAX([COUNTER]) FROM FIS"_s).toLongLong();
+        const BareRows head(sdm.DB, *form.ListDataSet(), u"[COUNTER]="_s, last);
+        const BareRows lines(sdm.DB, *form.LinesDataSet(), u"FISCOUNTER="_s, last);
+        f.bareShape = u"a head of %1 columns, %2 lines of %3"_s.arg(head.columns())
+                          .arg(lines.rows())
+                          .arg(lines.columns());
         QSqlQuery q(sdm.DB.database());
         std::vector<double> batched, batchedCpu;
-        const QString day = QDate::currentDate().toString(Qt::ISODate);
         for (int v = 0; v < kVouchers; ++v) {
             const qint64 counter = 9000000 + v;
-            QStringList rows;
-            for (int l = 0; l < kLines; ++l)
-                rows << u"(0,%1,%2,'SATIR',%3,%4)"_s.arg(counter)
-                            .arg(l % 2 == 0 ? 1 : 2)
-                            .arg(l % 2 == 0 ? 10.0 + l / 2 : 0)
-                            .arg(l % 2 == 0 ? 0 : 10.0 + l / 2);
+            const QString headInsert = head.insert(
+                {{u"COUNTER"_s, QString::number(counter)}, {u"FISNO"_s, u"'B%1'"_s.arg(v)}});
+            // The lines go with the key the save sent, 0: the table numbers them.
+            const QString linesInsert =
+                lines.insert({{u"FISCOUNTER"_s, QString::number(counter)}, {u"COUNTER"_s, u"0"_s}});
             const double cpu = threadCpuMs();
             t.start();
             q.exec(u"BEGIN"_s);
-            q.exec(
-                u"INSERT INTO fis (counter,tarih,fisno,fisturu,aciklama,borc,alacak,skodu,yetkili) "
-                "VALUES (%1,DATE '%2','B%3','MAHSUP','EL ILE',60,60,'02','BENCH')"_s.arg(counter)
-                    .arg(day)
-                    .arg(v));
-            q.exec(
-                u"INSERT INTO omk_hesapisl (counter,fiscounter,hesapid,aciklama,borc,alacak) VALUES "_s +
-                rows.join(QLatin1Char(',')));
+            if (!q.exec(headInsert) || !q.exec(linesInsert))
+                std::printf("  the bare save failed: %s\n", qPrintable(q.lastError().text()));
             if (!q.exec(u"COMMIT"_s))
                 std::printf("  the bare save failed\n");
             batched.push_back(t.nsecsElapsed() / 1e6);
@@ -232,8 +294,9 @@ void run(DbKind kind)
     std::printf("  save on %d heads / save on the empty company: %.2fx; entry: %.2fx\n", g_heads,
                 big.saveMs / empty.saveMs, big.entryMs / empty.entryMs);
     if (kind == DbKind::Server) {
-        std::printf("  bare save (4 statements): empty %.2f ms, %d heads %.2f ms\n",
-                    empty.batchedMs, g_heads, big.batchedMs);
+        std::printf("  bare save (4 statements, the save's own rows: %s): empty %.2f ms, "
+                    "%d heads %.2f ms\n",
+                    qPrintable(empty.bareShape), empty.batchedMs, g_heads, big.batchedMs);
         std::printf("  save / bare save: empty company %.2fx, %d heads %.2fx\n",
                     empty.saveMs / empty.batchedMs, g_heads, big.saveMs / big.batchedMs);
         std::printf(

@@ -72,8 +72,9 @@ void TDDSetModel::onReset()
         rowsReset();
         if (before > 0)
             endRemoveRows();
-        if (!m_columns.isEmpty())
-            emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+        // The captions and field names of chosen columns stay; only their field types fall
+        // back to text until the dataset opens again, which resets the model. Announcing the
+        // header anew would make the view measure every caption again at each close.
         return;
     }
     beginResetModel();

@@ -63,8 +63,11 @@ QString VoucherNumbers::Next(const QString &kind) const
 
 QString VoucherNumbers::heldCondition(const QString &number, qint64 counter) const
 {
-    return u"FROM FIS WHERE "_s + scope() + u" [COUNTER]<>"_s + QString::number(counter) +
-           u" AND FISNO="_s + SqlDialect::quote(number);
+    // The counter is written quoted, as the number is, so that the check's text differs from
+    // voucher to voucher only in quoted values (the server then plans it once).
+    return u"FROM FIS WHERE "_s + scope() + u" [COUNTER]<>"_s +
+           SqlDialect::quote(QString::number(counter)) + u" AND FISNO="_s +
+           SqlDialect::quote(number);
 }
 
 bool VoucherNumbers::Held(const QString &number, qint64 counter) const
@@ -83,10 +86,10 @@ QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 
         QString also;
         for (const QString &column : alsoRead)
             also += QLatin1Char(',') + column;
-        QSqlQuery q = m_db.exec(u"SELECT ("_s + journalDateQuery() +
-                                u") AS SONYEVTARIH, CASE WHEN EXISTS (SELECT 1 "_s +
-                                heldCondition(candidate, counter) +
-                                u") THEN 1 ELSE 0 END AS TUTULU"_s + also);
+        QSqlQuery q = m_db.execShaped(u"SELECT ("_s + journalDateQuery() +
+                                      u") AS SONYEVTARIH, CASE WHEN EXISTS (SELECT 1 "_s +
+                                      heldCondition(candidate, counter) +
+                                      u") THEN 1 ELSE 0 END AS TUTULU"_s + also);
         q.next();
         *lastJournal = journalDate(q.value(0));
         held = q.value(1).toInt() != 0;
@@ -118,12 +121,22 @@ QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 
 
 void VoucherNumbers::Lock() const
 {
-    // Made on first use, updated (and so locked) by every later one: the row stays locked by
-    // this transaction until it ends.
-    // Nothing is read from it: on the server it goes with the number check that follows.
-    m_db.execAlong(
-        u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT ([TABLENAME]) "
-        "DO UPDATE SET SIRANO = SAYACLAR.SIRANO"_s.arg(SqlDialect::quote(kLockRow)));
+    // The counter row is locked by this transaction until it ends. Nothing is read from it:
+    // on the server it goes with the number check that follows.
+    const QString row = SqlDialect::quote(kLockRow);
+    if (m_db.dialect().isServer()) {
+        // The row once made is only locked (no new row version a save); the first lock ever
+        // makes it, and a second first waits on that insert and then locks it.
+        m_db.execAlong(
+            u"WITH L AS (SELECT 1 FROM SAYACLAR WHERE [TABLENAME]=%1 FOR UPDATE) "
+            "INSERT INTO SAYACLAR ([TABLENAME],SIRANO) SELECT %1,0 WHERE NOT EXISTS "
+            "(SELECT 1 FROM L) ON CONFLICT ([TABLENAME]) DO UPDATE SET SIRANO = SAYACLAR.SIRANO"_s
+                .arg(row));
+        return;
+    }
+    // The file kind's writer already holds the database's write lock (BEGIN IMMEDIATE).
+    m_db.execAlong(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT "
+                   "([TABLENAME]) DO UPDATE SET SIRANO = SAYACLAR.SIRANO"_s.arg(row));
 }
 
 int VoucherNumbers::DigitsSetting()

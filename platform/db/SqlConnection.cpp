@@ -115,6 +115,7 @@ void SqlConnection::open()
 void SqlConnection::close()
 {
     forgetKept();
+    m_shapes.clear(); // the session's prepared statements end with it
     if (m_db.isValid() && m_db.isOpen()) {
         if (m_settings.kind == DbKind::File && m_depth == 0) {
             // Statistics for the tables this session used, where they are missing or old.
@@ -227,6 +228,91 @@ QSqlQuery SqlConnection::execNative(const QString &text)
     ++m_sent;
     if (!runWithWaiting(q, text))
         fail(q, text);
+    return q;
+}
+
+namespace {
+
+// Splits the quoted values out of a statement: the text with $1, $2 ... in their places and
+// the values as written. A value right after a word (a typed literal) and the empty value
+// stay in the text.
+void splitQuotedValues(const QString &text, QString *shape, QStringList *values)
+{
+    shape->reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"')) { // a quoted name, as it stands
+            const qsizetype end = text.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype stop = end < 0 ? text.size() : end + 1;
+            *shape += QStringView(text).mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (c != QLatin1Char('\'')) {
+            *shape += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        for (;;) {
+            end = text.indexOf(QLatin1Char('\''), end);
+            if (end < 0 || end + 1 >= text.size() || text.at(end + 1) != QLatin1Char('\''))
+                break;
+            end += 2; // a doubled quote inside the value
+        }
+        const qsizetype stop = end < 0 ? text.size() : end + 1;
+        const QStringView literal = QStringView(text).mid(i, stop - i);
+        qsizetype before = shape->size() - 1;
+        while (before >= 0 && shape->at(before).isSpace())
+            --before;
+        const bool typed = before >= 0 && (shape->at(before).isLetterOrNumber() ||
+                                           shape->at(before) == QLatin1Char('_'));
+        // An empty value is a constant of the statement, not a value of the run: it stays, so
+        // that the plan made once still matches partial indexes (YEVNO<>''). A value that
+        // decides which index serves must be written so by the caller too.
+        if (typed || end < 0 || literal.size() == 2) {
+            *shape += literal;
+        } else {
+            values->append(literal.toString());
+            *shape += QLatin1Char('$') + QString::number(values->size());
+        }
+        i = stop;
+    }
+}
+
+} // namespace
+
+QSqlQuery SqlConnection::execShaped(const QString &sql)
+{
+    if (m_settings.kind == DbKind::File)
+        return exec(sql);
+    ensureOpen();
+    for (const StatementGuard &guard : statementGuards())
+        guard(*this, sql, {});
+    QString shape;
+    QStringList values;
+    splitQuotedValues(dialect().adaptSql(sql), &shape, &values);
+    if (values.isEmpty())
+        return execNative(shape);
+    auto it = m_shapes.find(shape);
+    const bool preparing = it == m_shapes.end();
+    if (preparing) {
+        it = m_shapes.insert(shape, u"omk_shaped%1"_s.arg(++m_shapeCount));
+        m_waiting +=
+            (m_waiting.isEmpty() ? u"PREPARE "_s : u";\nPREPARE "_s) + *it + u" AS "_s + shape;
+        ++m_waitingCount;
+    }
+    const QString call =
+        u"EXECUTE "_s + *it + QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
+    QSqlQuery q = newQuery();
+    ++m_sent;
+    if (!runWithWaiting(q, call)) {
+        // Whether the PREPARE ran is not known: the next run prepares under a new name.
+        if (preparing)
+            m_shapes.remove(shape);
+        fail(q, sql);
+    }
     return q;
 }
 

@@ -64,6 +64,13 @@ public:
     // Runs a statement already written for this engine (quoted by the dialect, no TOP),
     // as it stands and unbound; throws DbError.
     QSqlQuery execNative(const QString &text);
+    // A read whose text differs from run to run only in its quoted values ('...'): on the
+    // server it is prepared once per connection with those values as its parameters and
+    // then only run, so that the server stops planning it anew (for a statement of many
+    // subqueries the planning costs more than the run). It goes along with what waits. A
+    // value written after a word (DATE '2026-01-01') stays in the text. The file kind runs
+    // it as exec() does.
+    QSqlQuery execShaped(const QString &sql);
     // A statement whose result nobody reads (a transaction's start, a row lock): on the
     // server it waits and goes in one round trip with the next statement, whose failure then
     // may be its failure; on the file kind it runs at once. Call it inside a transaction: a
@@ -157,6 +164,8 @@ private:
     QString m_waiting; // adapted statements waiting to go along with the next one
     int m_waitingCount = 0;
     QHash<QString, QSqlQuery> m_kept; // prepared statements by their adapted text
+    QHash<QString, QString> m_shapes; // server statements of execShaped by their shape
+    int m_shapeCount = 0;             // names them; a name is never used twice
     int m_commandTimeout = 0;
     std::vector<std::function<void()>> m_afterCommit;
     std::vector<std::function<void()>> m_afterRollback;

@@ -35,10 +35,12 @@ QString SqlDialect::dateTimeLiteral(const QDateTime &dateTime) const
 
 QString SqlDialect::numberLiteral(double value)
 {
-    // Shortest text that reads back as the same number, always with a decimal point and
-    // never in exponent form for ordinary amounts.
-    QString s = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    return s;
+    // Shortest text that reads back as the same number, never in exponent form for ordinary
+    // amounts. Whole amounts, most of a voucher's, take the integer road: the same text.
+    if (value == std::trunc(value) && std::abs(value) < 1e15 &&
+        !(value == 0 && std::signbit(value)))
+        return QString::number(qint64(value));
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 QString SqlDialect::storedLiteral(const QVariant &stored) const

@@ -208,6 +208,8 @@ private slots:
     void numberHeldByAnotherKindIsSteppedPast();
     void twoWorkstationsNeverShareANumber_data() { TestDb::addEngineRows(); }
     void twoWorkstationsNeverShareANumber();
+    void numberingLockHoldsTheNextWriter_data();
+    void numberingLockHoldsTheNextWriter();
     void journalLock_data() { TestDb::addEngineRows(); }
     void journalLock();
     void cashRule_data();
@@ -610,6 +612,60 @@ void tst_Voucher::twoWorkstationsNeverShareANumber()
     QCOMPARE(c.count(u"FIS"_s), 2 * perStation);
     QCOMPARE(c.count(u"(SELECT DISTINCT FISNO FROM FIS) T"_s), 2 * perStation);
     QCOMPARE(c.count(u"OMK_HESAPISL"_s), 4 * perStation);
+}
+
+void tst_Voucher::numberingLockHoldsTheNextWriter_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("rowMade"); // the lock's counter row made by an earlier save
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (bool made : {true, false})
+            QTest::newRow(qPrintable(TestDb::engineName(k) +
+                                     (made ? u" lock row made"_s : u" first lock ever"_s)))
+                << k << made;
+}
+
+// While one workstation holds the numbering lock, another one's lock waits (here: past its
+// short wait, refused) whether the lock's row was there or is made by the first; once the
+// first commits, the second numbers.
+void tst_Voucher::numberingLockHoldsTheNextWriter()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, rowMade);
+    VoucherCompany c(kind);
+    std::unique_ptr<TSarvonaDB> other = c.co.secondConnection();
+    VoucherNumbers mine(c.sdm.DB, u"02"_s, 7), theirs(*other, u"02"_s, 7);
+    c.sdm.DB.exec(u"DELETE FROM SAYACLAR WHERE [TABLENAME]='MUHFIS NUMARA KILIDI'"_s);
+    if (rowMade) {
+        DbTransaction tx(c.sdm.DB);
+        mine.Lock();
+        mine.Free(u"MAHSUP"_s, u"0000001"_s, 1);
+        tx.commit();
+    }
+    other->begin();
+    theirs.Lock();
+    QCOMPARE(theirs.Free(u"MAHSUP"_s, u"0000001"_s, 2), u"0000001"_s);
+    QSqlQuery wait(c.sdm.DB.database());
+    QVERIFY(wait.exec(kind == DbKind::File ? u"PRAGMA busy_timeout = 100"_s
+                                           : u"SET lock_timeout = 100"_s));
+    try {
+        DbTransaction tx(c.sdm.DB);
+        mine.Lock();
+        mine.Free(u"MAHSUP"_s, u"0000001"_s, 3);
+        QFAIL("the second lock did not wait");
+    } catch (const DbError &e) {
+        QCOMPARE(e.fault(), DbError::Fault::Busy);
+    }
+    other->exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU,BORC,ALACAK) "
+                "VALUES (2,?,'0000001','MAHSUP','02',5,5)"_s,
+                {other->toStored(QDate::currentDate(), ColumnType::Date)});
+    other->commit();
+    DbTransaction tx(c.sdm.DB);
+    mine.Lock();
+    // The number the other workstation took is seen once its lock is let go.
+    QCOMPARE(mine.Free(u"MAHSUP"_s, u"0000001"_s, 3), u"0000002"_s);
+    tx.commit();
+    QCOMPARE(c.count(u"SAYACLAR WHERE [TABLENAME]='MUHFIS NUMARA KILIDI'"_s), 1);
 }
 
 void tst_Voucher::journalLock()

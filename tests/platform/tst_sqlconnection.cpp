@@ -1,5 +1,6 @@
 // The connection's statements and transactions on both kinds: kept prepared statements,
 // nested transactions that join the outer one, savepoints where a caller goes on.
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,10 @@ private slots:
     void joinedLevelsSendNoStatements();
     void statementsGoAlongTheNext_data();
     void statementsGoAlongTheNext();
+    void shapedReadsKeepTheirValues_data();
+    void shapedReadsKeepTheirValues();
+    void shapedReadAfterARefusedBatch_data() { TestDb::addEngineRows(); }
+    void shapedReadAfterARefusedBatch();
 };
 
 namespace {
@@ -243,6 +248,77 @@ void tst_SqlConnection::statementsGoAlongTheNext()
     insert(c, 9, u"next"_s);
     again.commit();
     QCOMPARE(db.rows().last(), u"9=next"_s);
+}
+
+void tst_SqlConnection::shapedReadsKeepTheirValues_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("found"); // the first column of its rows
+    QTest::addColumn<QString>("stays");     // the server's prepared text keeps it
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        // clang-format off
+        QTest::newRow(qPrintable(e + "values, a doubled quote")) << k << "SELECT A FROM T WHERE B IN ('x','it''s') ORDER BY A" << QStringList{"1", "2"} << "IN ($1,$2)";
+        QTest::newRow(qPrintable(e + "a number written quoted")) << k << "SELECT A FROM T WHERE A <> '1' AND B LIKE 'x%'" << QStringList{"3"} << "a <> $1";
+        QTest::newRow(qPrintable(e + "a quoted name with a quote")) << k << "SELECT B AS \"it's\" FROM T WHERE B = 'it''s'" << QStringList{"it's"} << "\"it's\"";
+        QTest::newRow(qPrintable(e + "the empty value stays")) << k << "SELECT COUNT(*) FROM T WHERE B <> '' AND B <> 'q'" << QStringList{"3"} << "<> ''";
+        // clang-format on
+    }
+    // clang-format off
+    QTest::newRow("postgres typed values stay") << DbKind::Server << "SELECT A FROM T WHERE B = 'xy' AND INTERVAL '1 day' > INTERVAL '1 hour'" << QStringList{"3"} << "INTERVAL '1 day'";
+    // clang-format on
+}
+
+// A shaped read gives what the plain statement gives, run after run; the server prepares its
+// shape once and then only runs it.
+void tst_SqlConnection::shapedReadsKeepTheirValues()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, found);
+    QFETCH(QString, stays);
+    Db db(kind);
+    SqlConnection &c = db.c;
+    c.exec(u"INSERT INTO T (A,B) VALUES (1,'x'),(2,'it''s'),(3,'xy')"_s);
+    for (int run = 0; run < 3; ++run) {
+        QSqlQuery q = c.execShaped(sql);
+        QStringList values;
+        while (q.next())
+            values << q.value(0).toString();
+        QCOMPARE(values, found);
+    }
+    if (kind == DbKind::Server) {
+        QSqlQuery q = c.exec(u"SELECT statement FROM pg_prepared_statements WHERE name LIKE "
+                             "'omk_shaped%'"_s);
+        QVERIFY(q.next());
+        QVERIFY2(q.value(0).toString().contains(stays, Qt::CaseInsensitive),
+                 qPrintable(q.value(0).toString()));
+        QVERIFY(!q.next()); // prepared once
+    }
+}
+
+// A batch that fails before its PREPARE ran leaves no trace: the shape is prepared anew.
+void tst_SqlConnection::shapedReadAfterARefusedBatch()
+{
+    QFETCH(DbKind, kind);
+    Db db(kind);
+    SqlConnection &c = db.c;
+    c.exec(u"INSERT INTO T (A,B) VALUES (1,'x')"_s);
+    const QString read = u"SELECT B FROM T WHERE B = 'x'"_s;
+    try {
+        DbTransaction tx(c);
+        c.execAlong(u"INSERT INTO T (A,B) VALUES (1,'again')"_s);
+        c.execShaped(read);
+        QFAIL("the duplicate went through");
+    } catch (const DbError &e) {
+        QCOMPARE(e.fault(), DbError::Fault::Unique);
+    }
+    for (int run = 0; run < 2; ++run) {
+        QSqlQuery q = c.execShaped(read);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), u"x"_s);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SqlConnection)
