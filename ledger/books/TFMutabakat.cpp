@@ -15,6 +15,8 @@
 #include "BookWidgets.h"
 #include "DesignedReports.h"
 #include "TFSDM.h"
+#include "data/TDDSetModel.h"
+#include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -95,6 +97,27 @@ TFMutabakat::TFMutabakat()
     form->addRow(u"Dönülmesi İstenen Telefon"_s, ETel);
     PC->addTab(page, u"Parametreler"_s);
 
+    // The result as computed, in the columns the prints receive.
+    auto *list = new QWidget(PC);
+    list->setObjectName(u"TSListe"_s);
+    auto *listLayout = new QVBoxLayout(list);
+    DBGrid1 = new GridView(list);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    auto *model = new TDDSetModel(&tMutabakat, DBGrid1);
+    model->setColumns({{u"HESAPKODU"_s, u"Hesap Kodu"_s, false},
+                       {u"SIRKETADI"_s, u"Şirket Adı"_s, false},
+                       {u"BAKIYE"_s, u"Bakiye"_s, false},
+                       {u"TUR"_s, u"Tür"_s, false},
+                       {u"EK1"_s, u"Ek1"_s, false},
+                       {u"EK2"_s, u"Ek2"_s, false},
+                       {u"EK3"_s, u"Ek3"_s, false},
+                       {u"EK4"_s, u"Ek4"_s, false},
+                       {u"DBAKIYE"_s, u"Döviz Bakiye"_s, false},
+                       {u"YAZIYLA"_s, u"Yazıyla"_s, false}});
+    DBGrid1->setModel(model);
+    listLayout->addWidget(DBGrid1);
+    PC->addTab(list, u"Liste"_s);
+
     auto *buttons = new QHBoxLayout;
     BitBtn1 = new QPushButton(u"&Hesapla"_s, Panel3);
     BitBtn1->setObjectName(u"BitBtn1"_s);
@@ -166,6 +189,7 @@ bool TFMutabakat::Compute()
     AccountBalances::LongStatements timeout(FSDM->DB);
     tMutabakat.Open();
     enablePrints();
+    PC->setCurrentIndex(1);
     return true;
 }
 

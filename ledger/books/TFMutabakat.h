@@ -4,6 +4,7 @@
 
 class AccountPicker;
 class BranchPicker;
+class GridView;
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
@@ -32,6 +33,7 @@ public:
     QPushButton *BitBtn1 = nullptr;
     QPushButton *B1 = nullptr;
     QPushButton *B2 = nullptr;
+    GridView *DBGrid1 = nullptr; // the "Liste" page
     TDDSet tMutabakat;
 
     void FormShow() override;

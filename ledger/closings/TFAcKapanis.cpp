@@ -12,6 +12,7 @@
 
 #include "Closings.h"
 #include "TFSDM.h"
+#include "books/DesignedReports.h"
 #include "dm/SiblingCompany.h"
 #include "text/WorkstationLocale.h"
 
@@ -49,6 +50,7 @@ QDate settingDate(const QString &key, const QString &def)
 TFAcKapanis::TFAcKapanis()
 {
     setObjectName(u"FAcKapanis"_s);
+    tSilinen.setObjectName(u"tSilinen"_s);
     setWindowTitle(u"Açılış ve Kapanış Fişleri Hazırlama Formu"_s);
     BtnPost->hide();
     QVBoxLayout *client = clientLayout();
@@ -279,9 +281,26 @@ void TFAcKapanis::btnDegisenHesaplarRaporuClick()
         FSDM->ShowInfo(u"Silinen hesap kaydı bulunamadı."_s);
         return;
     }
-    // The designed print comes with the report layer; until then the list is shown.
-    QStringList lines;
-    for (const auto &[code, accountName] : missing)
-        lines << code + u"  "_s + accountName;
-    FSDM->ShowInfo(u"Silinen Hesaplar (SilHesap.FRF):\n"_s + lines.join(u"\n"_s));
+    if (!DesignedReports::Available()) {
+        // Without the report windows the list is shown.
+        QStringList lines;
+        for (const auto &[code, accountName] : missing)
+            lines << code + u"  "_s + accountName;
+        FSDM->ShowInfo(u"Silinen Hesaplar (SilHesap.FRF):\n"_s + lines.join(u"\n"_s));
+        return;
+    }
+    // The rows come from two databases: the report reads them back as bound values, in order.
+    QStringList rows;
+    tSilinen.Close();
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        const QString n = QString::number(i);
+        rows << u"SELECT %1 AS SIRA, CAST(:K%1 AS VARCHAR(60)) AS SILINENKOD, "
+                "CAST(:A%1 AS VARCHAR(120)) AS ACIKLAMA"_s.arg(n);
+        tSilinen.SetParam(u"K"_s + n, missing[i].first);
+        tSilinen.SetParam(u"A"_s + n, missing[i].second);
+    }
+    tSilinen.CommandText = u"SELECT SILINENKOD, ACIKLAMA FROM ("_s + rows.join(u" UNION ALL "_s) +
+                           u") S ORDER BY SIRA"_s;
+    tSilinen.Open();
+    DesignedReports::Run(DesignedReports::Kind::Older, u"SilHesap.FRF"_s, {&tSilinen});
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "TFSimple.h"
+#include "data/TDDSet.h"
 
 class QDateEdit;
 class QGroupBox;
@@ -45,6 +46,9 @@ public:
     void btnDegisenHesaplarRaporuClick();
     // The COUNTER of the last voucher made here (0 when none).
     qint64 LastVoucher() const { return m_lastVoucher; }
+    // The accounts of the last "Silinen &Hesaplar Raporu" (SILINENKOD, ACIKLAMA), which
+    // SilHesap.FRF prints.
+    TDDSet tSilinen;
 
 protected:
     void FormShow() override;

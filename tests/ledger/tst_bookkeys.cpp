@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "AllSubsystems.h"
@@ -29,6 +30,7 @@
 #include "books/TFMutabakat.h"
 #include "books/TFYeviyeDefteri.h"
 #include "books/TFYevmiyeNo.h"
+#include "grid/GridView.h"
 #include "schema/LedgerChartSchema.h"
 #include "schema/LedgerLockSchema.h"
 #include "schema/LedgerSchema.h"
@@ -269,6 +271,11 @@ void tst_BookKeys::cashBookAndConfirmationsByKeyboard()
         UserInput::type(&f, u"{Enter}"_s);
         QVERIFY(f.tMutabakat.Active());
         QCOMPARE(f.tMutabakat.RecordCount(), 2);
+        // The result shows on the "Liste" page in the columns the prints receive.
+        QCOMPARE(f.PC->currentWidget()->objectName(), u"TSListe"_s);
+        QCOMPARE(f.DBGrid1->model()->rowCount(), 2);
+        QCOMPARE(f.DBGrid1->model()->columnCount(), 10);
+        QCOMPARE(f.DBGrid1->model()->index(0, 0).data().toString(), u"120.01"_s);
         VERIFY_PROMPTS(b);
     }
 }

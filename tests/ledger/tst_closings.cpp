@@ -2,6 +2,8 @@
 // year-end closing voucher, the opening voucher taken from another company's closing voucher,
 // the refusals of the closing window, and the currency revaluation vouchers.
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -10,10 +12,13 @@
 #include "AllSubsystems.h"
 #include "ClosingCompany.h"
 #include "LedgerForms.h"
+#include "ReportWindows.h"
 #include "closings/Closings.h"
 #include "closings/TFAcKapanis.h"
 #include "closings/TFKurFark.h"
 #include "dm/SiblingCompany.h"
+#include "report/PreparedReport.h"
+#include "textreport/ListFormatHost.h"
 
 using namespace Qt::StringLiterals;
 
@@ -88,8 +93,8 @@ void tst_Closings::temporaryClosing()
     {
         const char *code;
         double debit, credit;
-    } expected[] = {{"100.01", 0, 500},    {"770.01", 0, 0},      {"690.01", 500, 0},
-                    {"120.01", 300, 0},    {"320.01", 0, 100.25}, {"590.01", 0, 199.75},
+    } expected[] = {{"100.01", 0, 500}, {"770.01", 0, 0},      {"690.01", 500, 0},
+                    {"120.01", 300, 0}, {"320.01", 0, 100.25}, {"590.01", 0, 199.75},
                     {"100.02", 0, 0}};
     for (const auto &e : expected) {
         const QString code = QLatin1String(e.code);
@@ -100,8 +105,9 @@ void tst_Closings::temporaryClosing()
 
     const qint64 counter = Closings::Temporary::WriteVoucher(u"01"_s, QDate(2008, 6, 30));
     QVERIFY(counter > 1000000000);
-    QCOMPARE(c.lines(counter), (QStringList{u"100.01:0/500"_s, u"120.01:300/0"_s, u"320.01:0/100.25"_s,
-                                            u"590.01:0/199.75"_s, u"690.01:500/0"_s}));
+    QCOMPARE(c.lines(counter),
+             (QStringList{u"100.01:0/500"_s, u"120.01:300/0"_s, u"320.01:0/100.25"_s,
+                          u"590.01:0/199.75"_s, u"690.01:500/0"_s}));
     QSqlQuery head = c.sdm.DB.exec(u"SELECT SKODU,TARIH,OZELKOD,ACIKLAMA,BORC,ALACAK FROM FIS "
                                    "WHERE [COUNTER]="_s +
                                    QString::number(counter));
@@ -338,6 +344,25 @@ void tst_Closings::openingFromTheClosing()
     VERIFY_PROMPTS(c);
     QCOMPARE(c.count(u"FIS"_s), 0);
     QCOMPARE(c.count(u"HESAPISL"_s), 0);
+
+    // With the report windows there, the list is printed through SilHesap.FRF.
+    registerReportWindows();
+    QVERIFY(QDir().mkpath(c.co.path(u"FRF"_s)));
+    QVERIFY(QFile::copy(QStringLiteral(OMK_CLOSING_FILES "/FRF/SilHesap.FRF"),
+                        c.co.path(u"FRF/SilHesap.FRF"_s)));
+    c.sdm.UserLevel = 5;
+    const QString saved = c.co.path(u"silinen.omkp"_s);
+    c.co.reply({uR"({"window":"FRaporPrev","press":"frSpeedButton9"})"_s,
+                uR"({"file":"%1"})"_s.arg(saved),
+                uR"({"window":"FRaporPrev","press":"frSpeedButton11"})"_s});
+    FSDM->RunShowingErrors([&] { f.btnDegisenHesaplarRaporuClick(); });
+    ListFormatHosts::setDesignedFactory({});
+    VERIFY_PROMPTS(c);
+    PreparedReport report;
+    QString why;
+    QVERIFY2(report.load(saved, &why), qPrintable(why));
+    const QString text = report.dumpText();
+    QVERIFY2(text.contains(u"|159.99|"_s) && text.contains(u"|Hesap 159.99|"_s), qPrintable(text));
     TestDb::dropDatabase(previousSettings);
 }
 
