@@ -251,10 +251,11 @@ QString setControl(QWidget *control, const QJsonValue &value)
         spin->setValue(number);
         return QString();
     }
-    if (auto *list = qobject_cast<QListWidget *>(control)) {
-        // A check list: exactly the items named are ticked.
-        if (!value.isArray())
-            return u"a check list takes a list of item texts"_s;
+    // A check list: exactly the items named are ticked (a list of row objects goes on to the
+    // grid rule below).
+    if (auto *list = qobject_cast<QListWidget *>(control); list && value.isArray() &&
+                                                           !value.toArray().isEmpty() &&
+                                                           value.toArray().first().isString()) {
         QStringList names;
         for (const QJsonValue &v : value.toArray())
             names << v.toString();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -336,7 +337,11 @@ void TFStdDev::ARaporlamaExecute()
     std::unique_ptr<QDialog> designer(FormRegistry::instance().create(u"TFRaporTas"_s));
     if (!designer)
         return;
-    designer->setProperty("SqlText", data->CommandText);
+    // The list's SQL is the first line of the designer's SQL memo.
+    if (auto *memo = designer->findChild<QPlainTextEdit *>(u"MM"_s))
+        memo->appendPlainText(data->CommandText);
+    else
+        designer->setProperty("SqlText", data->CommandText);
     Forms::ExecForm(designer.get());
 }
 

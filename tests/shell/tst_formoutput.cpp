@@ -249,13 +249,21 @@ void tst_FormOutput::gridPrintPreparesEveryRow()
     form.show();
     form.DBG->setColumnVisible(form.DBG->columnOfField(u"NOTU"_s), false);
     QString dump;
-    co.reply({uR"({"window":"FGridPrint","press":"BtnKapat"})"_s});
-    // The prepared pages are read while the preview lives.
+    co.reply({uR"({"window":"FGridPrint"})"_s});
+    // The prepared pages are read while the preview shows; Esc closes it.
     QTimer::singleShot(0, &form, [&dump] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->objectName() == "FGridPrint"_L1)
-                if (auto *view = top->findChild<ReportPreview *>(u"Preview"_s))
-                    dump = view->report().dumpText();
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() != "FGridPrint"_L1 || !top->isVisible())
+                continue;
+            if (auto *view = top->findChild<ReportPreview *>(u"Preview"_s))
+                dump = view->report().dumpText();
+            UserInput::showActive(top);
+            UserInput::type(top, u"{Esc}"_s);
+            if (top->isVisible()) {
+                dump += u"\n(still open after Esc)"_s;
+                static_cast<QDialog *>(top)->reject();
+            }
+        }
     });
     form.AListele->trigger();
     QString why;
@@ -264,6 +272,7 @@ void tst_FormOutput::gridPrintPreparesEveryRow()
                                  u"A & B <Ltd>"_s, u"K12"_s, u"Sayfa 1 / 1"_s})
         QVERIFY2(dump.contains(shown), qPrintable(shown + u" missing in:\n"_s + dump));
     QVERIFY(!dump.contains(u"gizli"_s));
+    QVERIFY2(!dump.contains(u"still open"_s), qPrintable(dump));
 }
 
 void tst_FormOutput::emptyListsAreRefused_data()

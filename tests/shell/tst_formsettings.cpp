@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -481,6 +482,21 @@ void tst_FormSettings::selectMoveAndSizeByMouseAndKeys()
     UserInput::type(&form, u"{Right}"_s);
     QCOMPARE(form.DBG->pos(), gridAt);
     QCOMPARE(form.PC->currentWidget(), form.TSR); // "Vazgeç" did not run
+
+    // The inspector shows the selected control; a value typed there is written back.
+    UserInput::click(second);
+    TfrmObjectInspector *inspector = session->Inspector();
+    QCOMPARE(inspector->Inspected(), second);
+    int geometryRow = -1;
+    for (int row = 0; row < inspector->Props->rowCount(); ++row)
+        if (inspector->Props->item(row, 0)->text() == "geometry"_L1)
+            geometryRow = row;
+    QVERIFY(geometryRow >= 0);
+    QVERIFY(UserInput::showActive(inspector));
+    inspector->Props->setFocus();
+    inspector->Props->setCurrentCell(geometryRow, 1);
+    UserInput::type(inspector, u"{F2}{Ctrl+A}40,48,100,24{Enter}"_s);
+    QCOMPARE(second->geometry(), QRect(40, 48, 100, 24));
 
     // Closing the form ends the design and gives the caption back.
     form.close();
