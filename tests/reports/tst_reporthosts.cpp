@@ -327,7 +327,7 @@ void tst_ReportHosts::recordPrintOfAListForm()
     QFETCH(bool, madeDesign);
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    fillTable(sdm, 3);
+    fillAmounts(sdm, 3);
     QString why;
     if (olderDesign) {
         ReportDocument older = ReportDocument::blank();
