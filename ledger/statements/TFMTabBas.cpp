@@ -92,10 +92,10 @@ TFMTabBas::TFMTabBas() : TFStdDev(nullptr, u"FMTabBas"_s)
 void TFMTabBas::BindStatement()
 {
     Computed = false;
-    StatementNo = FDM->tMTbl.Active() && !FDM->tMTbl.IsEmpty()
-                      ? int(FDM->tMTbl.FieldByName(u"NO"_s).AsInteger())
-                      : 0;
-    if (FDM->tMTbl.Active() && !FDM->tMTbl.IsEmpty())
+    // Without a chosen statement (no data module, or an empty list) the window lists none.
+    const bool chosen = FDM && FDM->tMTbl.Active() && !FDM->tMTbl.IsEmpty();
+    StatementNo = chosen ? int(FDM->tMTbl.FieldByName(u"NO"_s).AsInteger()) : 0;
+    if (chosen)
         setWindowTitle(FDM->tMTbl.FieldByName(u"ADI"_s).AsString());
     tDBG->Close();
     tDBG->eFilter = u"[NO] = "_s + QString::number(StatementNo);

@@ -26,8 +26,11 @@ const QStringList kSideColumns = {u"KOD"_s,    u"ACIKLAMA"_s,    u"SATIRTIPI"_s,
 TFMTablo::TFMTablo() : TFStdDev(nullptr, u"FMTablo"_s)
 {
     setWindowTitle(u"Mali Tablolar"_s);
-    SetListDataSet(&FDM->tMTbl);
-    SetDetailDataSet(&FDM->tMTblStr);
+    // The statements are the data module's, made at login; a window made before it lists none.
+    if (FDM) {
+        SetListDataSet(&FDM->tMTbl);
+        SetDetailDataSet(&FDM->tMTblStr);
+    }
 
     auto *sides = new QWidget(TSD);
     sides->setObjectName(u"PTaraf"_s);

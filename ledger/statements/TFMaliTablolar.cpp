@@ -125,6 +125,7 @@ TFMaliTablolar::TFMaliTablolar() : TFStdDev(nullptr, u"FMaliTablolar"_s)
     MaliTablolarSablondanAktar1 = AssetFormParts::addMenuItem(
         this, nullptr, "MaliTablolarSablondanAktar1", u"Mali Tabloları Şablondan Aktar"_s,
         [this] { CopyTemplate(); });
+    resize(1000, 760);
     FormCreate();
 }
 
