@@ -7,36 +7,13 @@
 #include <QJsonArray>
 #include <QTest>
 
-#include <zip.h>
-
 #include "AllSubsystems.h"
 #include "ProgramRoad.h"
 #include "TestDb.h"
+#include "ZipEntry.h"
 
 using namespace Qt::StringLiterals;
 using namespace ProgramRoad;
-
-namespace {
-
-QByteArray zipEntry(const QString &book, const char *name)
-{
-    int error = 0;
-    zip_t *zip = zip_open(book.toUtf8().constData(), ZIP_RDONLY, &error);
-    if (!zip)
-        return {};
-    QByteArray text;
-    zip_stat_t st;
-    if (zip_stat(zip, name, 0, &st) == 0) {
-        zip_file_t *f = zip_fopen(zip, name, 0);
-        text.resize(qsizetype(st.size));
-        zip_fread(f, text.data(), st.size);
-        zip_fclose(f);
-    }
-    zip_close(zip);
-    return text;
-}
-
-} // namespace
 
 class tst_FormRoad : public QObject
 {

@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <xlsxwriter.h>
-#include <zip.h>
 
 #include "AllSubsystems.h"
 #include "MainHooks.h"
@@ -36,6 +35,7 @@
 #include "statements/TemplateRows.h"
 #include "text/WorkstationLocale.h"
 #include "xlsx/XlsxTemplate.h"
+#include "ZipEntry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -189,24 +189,6 @@ void writeTemplate(const QString &path)
     again.open(path);
     again.setFullCalcOnLoad(false);
     again.saveAs(path);
-}
-
-QByteArray readPart(const QString &book, const char *name)
-{
-    int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(book).constData(), ZIP_RDONLY, &error);
-    if (!zip)
-        return {};
-    QByteArray text;
-    zip_stat_t st;
-    if (zip_stat(zip, name, 0, &st) == 0) {
-        zip_file_t *f = zip_fopen(zip, name, 0);
-        text.resize(qsizetype(st.size));
-        zip_fread(f, text.data(), st.size);
-        zip_fclose(f);
-    }
-    zip_close(zip);
-    return text;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -419,7 +401,7 @@ void tst_Statements::filledWorkbook()
     const QString source = TFMaliTablo::TemplatePath(u"MTBilanco"_s);
     writeTemplate(source);
     const QByteArray before = fileBytes(source);
-    QVERIFY(!readPart(source, "xl/workbook.xml").contains("fullCalcOnLoad"));
+    QVERIFY(!zipEntry(source, "xl/workbook.xml").contains("fullCalcOnLoad"));
 
     TFMaliTablo f;
     f.show();
@@ -461,7 +443,7 @@ void tst_Statements::filledWorkbook()
     // The formula sheet is kept and recomputes on opening.
     QCOMPARE(book.formula(u"TABLO"_s, u"B2"_s), u"Mizan!C6-Mizan!D6"_s);
     QCOMPARE(book.cell(u"TABLO"_s, u"A1"_s).toString(), u"Dönen Varlıklar"_s);
-    QVERIFY(readPart(path, "xl/workbook.xml").contains("fullCalcOnLoad=\"1\""));
+    QVERIFY(zipEntry(path, "xl/workbook.xml").contains("fullCalcOnLoad=\"1\""));
     if (names) {
         QCOMPARE(book.names().size(), 9 * 4);
         QCOMPARE(book.nameReference(u"H100B"_s), u"Mizan!$C$6"_s);
@@ -519,7 +501,7 @@ void tst_Statements::templateLayer()
     QCOMPARE(again.fontColour(u"MIZAN"_s, u"A9"_s), u"FFFF0000"_s);
     QVERIFY(again.fullCalcOnLoad());
     // Rows stay in order within the sheet, cells within their row.
-    const QByteArray sheet = readPart(out, "xl/worksheets/sheet2.xml");
+    const QByteArray sheet = zipEntry(out, "xl/worksheets/sheet2.xml");
     QVERIFY(sheet.indexOf("r=\"2\"") < sheet.indexOf("r=\"6\""));
     QVERIFY(sheet.indexOf("r=\"A9\"") < sheet.indexOf("r=\"C9\""));
     QVERIFY(sheet.indexOf("r=\"C9\"") < sheet.indexOf("r=\"H9\""));

@@ -16,8 +16,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <zip.h>
-
 #include "TestDb.h"
 #include "UserInput.h"
 #include "db/Schema.h"
@@ -31,6 +29,7 @@
 
 #define OMK_GOLDEN_FOLDER "golden"
 #include "../core/GoldenFile.h"
+#include "ZipEntry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -95,24 +94,6 @@ void fill(TSarvonaDB &db)
             "(1,'K1','Çağrı Şişli',1234.5,'2026-01-05','gizli'),"
             "(2,'K2','A & B <Ltd>',-0.5,NULL,'gizli'),"
             "(12,'K12',NULL,NULL,'2026-12-31',NULL)"_s);
-}
-
-QByteArray zipEntry(const QString &book, const char *name)
-{
-    int error = 0;
-    zip_t *zip = zip_open(book.toUtf8().constData(), ZIP_RDONLY, &error);
-    if (!zip)
-        return {};
-    QByteArray text;
-    zip_stat_t st;
-    if (zip_stat(zip, name, 0, &st) == 0) {
-        zip_file_t *f = zip_fopen(zip, name, 0);
-        text.resize(qsizetype(st.size));
-        zip_fread(f, text.data(), st.size);
-        zip_fclose(f);
-    }
-    zip_close(zip);
-    return text;
 }
 
 } // namespace
