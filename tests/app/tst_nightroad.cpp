@@ -2,6 +2,7 @@
 // login, "Entegrasyon>Hotel Gece Raporları Entegrasyonu", a day picked and posted, the new
 // voucher opened and closed, the program ended; then the company holds the day's voucher.
 // The company and the hotel database are of different kinds.
+#include <QJsonObject>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -71,6 +72,11 @@ void tst_NightRoad::road()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QCOMPARE(opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FOnburoEnt"_s, u"FMUHFIS"_s}));
+    // The new voucher opens on its record (start mode 1).
+    for (const QJsonObject &e : readTrace(trace))
+        if (e.value("ev"_L1).toString() == "open"_L1 &&
+            e.value("name"_L1).toString() == "FMUHFIS"_L1)
+            QCOMPARE(e.value("mode"_L1).toInt(), 1);
 
     auto db = co.secondConnection();
     QSqlQuery head = db->exec(u"SELECT [COUNTER],OZELKOD,BORC,ALACAK FROM FIS"_s);

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QJsonObject>
 #include <QTest>
 #include <xlsxwriter.h>
 
@@ -103,15 +102,9 @@ void tst_StatementsRoad::road()
     const QString trace = co.path(u"trace.jsonl"_s);
     const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, r, trace);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QStringList opened;
-    for (const QJsonObject &e : readTrace(trace)) {
-        const QString ev = e.value("ev"_L1).toString();
-        QVERIFY2(ev != "unanswered"_L1 && ev != "mismatch"_L1, qPrintable(json(e)));
-        QVERIFY2(ev != "box"_L1 || e.value("kind"_L1).toString() != "error"_L1,
-                 qPrintable(json(e)));
-        if (ev == "open"_L1)
-            opened << e.value("name"_L1).toString();
-    }
+    QString fault;
+    const QStringList opened = openedWindows(trace, &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(opened,
              QStringList({"FMain", "FLogin", "FMTablo", "FMtParam", "FFilitre", "FMaliTablo"}));
 

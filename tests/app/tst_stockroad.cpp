@@ -59,15 +59,9 @@ void tst_StockRoad::road()
     const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, roadReplies(),
                                             co.path(u"trace.jsonl"_s));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QStringList opened;
-    for (const QJsonObject &e : readTrace(co.path(u"trace.jsonl"_s))) {
-        const QString ev = e.value("ev"_L1).toString();
-        QVERIFY2(ev != "unanswered"_L1 && ev != "mismatch"_L1, qPrintable(json(e)));
-        QVERIFY2(ev != "box"_L1 || e.value("kind"_L1).toString() != "error"_L1,
-                 qPrintable(json(e)));
-        if (ev == "open"_L1)
-            opened << e.value("name"_L1).toString();
-    }
+    QString fault;
+    const QStringList opened = openedWindows(co.path(u"trace.jsonl"_s), &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FStokgrup"_s, u"FSStok"_s}));
 
     SqlConnection db;
