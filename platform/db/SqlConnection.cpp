@@ -290,17 +290,19 @@ QSqlQuery SqlConnection::execShaped(const QString &sql)
     ensureOpen();
     for (const StatementGuard &guard : statementGuards())
         guard(*this, sql, {});
+    // The text is split before it is adapted (the adaptation leaves quoted values alone), so
+    // that a shape seen before is not adapted again.
     QString shape;
     QStringList values;
-    splitQuotedValues(dialect().adaptSql(sql), &shape, &values);
+    splitQuotedValues(sql, &shape, &values);
     if (values.isEmpty())
-        return execNative(shape);
+        return execNative(dialect().adaptSql(sql));
     auto it = m_shapes.find(shape);
     const bool preparing = it == m_shapes.end();
     if (preparing) {
         it = m_shapes.insert(shape, u"omk_shaped%1"_s.arg(++m_shapeCount));
-        m_waiting +=
-            (m_waiting.isEmpty() ? u"PREPARE "_s : u";\nPREPARE "_s) + *it + u" AS "_s + shape;
+        m_waiting += (m_waiting.isEmpty() ? u"PREPARE "_s : u";\nPREPARE "_s) + *it + u" AS "_s +
+                     dialect().adaptSql(shape);
         ++m_waitingCount;
     }
     const QString call =

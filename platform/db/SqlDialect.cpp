@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <cstdio>
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -25,7 +26,12 @@ QString SqlDialect::quote(const QString &text)
 
 QString SqlDialect::dateLiteral(const QDate &date) const
 {
-    return QLatin1Char('\'') + date.toString(u"yyyy-MM-dd"_s) + QLatin1Char('\'');
+    // Written by hand: the formatter of QDate is slow and a save writes many dates.
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return QLatin1Char('\'') + date.toString(u"yyyy-MM-dd"_s) + QLatin1Char('\'');
+    char text[13];
+    std::snprintf(text, sizeof text, "'%04d-%02d-%02d'", date.year(), date.month(), date.day());
+    return QString::fromLatin1(text, 12);
 }
 
 QString SqlDialect::dateTimeLiteral(const QDateTime &dateTime) const
@@ -111,6 +117,9 @@ bool isIdentChar(QChar c)
 
 bool matchWord(const QString &s, int pos, QLatin1String word)
 {
+    // Tried at every position of a statement: the first letter decides most cheaply.
+    if (pos >= s.size() || s.at(pos).toUpper() != QLatin1Char(word.front()))
+        return false;
     if (pos + word.size() > s.size())
         return false;
     if (QStringView(s).mid(pos, word.size()).compare(word, Qt::CaseInsensitive) != 0)

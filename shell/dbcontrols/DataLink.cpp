@@ -209,13 +209,23 @@ void DataLink::refresh()
 
 void DataLink::updateProperties()
 {
+    // Refreshed on every row and state change: the control's properties are looked up by
+    // name, so only a change of field or dataset name writes them.
+    TDDSet *ds = m_dataSet;
+    const QString source = ds ? ds->objectName() : QString();
+    if (m_propertiesSet && m_shownField == m_fieldName && m_shownSource == source &&
+        m_shownHasSource == (ds != nullptr))
+        return;
+    m_propertiesSet = true;
+    m_shownField = m_fieldName;
+    m_shownSource = source;
+    m_shownHasSource = ds != nullptr;
     const QVariant field = m_fieldName.isEmpty() ? QVariant() : QVariant(m_fieldName);
     if (m_control->property("dataField") != field)
         m_control->setProperty("dataField", field);
-    TDDSet *ds = m_dataSet;
-    const QVariant source = ds ? QVariant(ds->objectName()) : QVariant();
-    if (m_control->property("dataSource") != source)
-        m_control->setProperty("dataSource", source);
+    const QVariant sourceValue = ds ? QVariant(source) : QVariant();
+    if (m_control->property("dataSource") != sourceValue)
+        m_control->setProperty("dataSource", sourceValue);
 }
 
 QVariant DataLink::valueFromText(const QString &text, const TField &field, bool *ok)

@@ -100,6 +100,9 @@ private:
     bool m_readOnly = false;
     int m_refreshing = 0;
     int m_writing = 0;
+    // The field and dataset names last written into the control's properties.
+    bool m_propertiesSet = false, m_shownHasSource = false;
+    QString m_shownField, m_shownSource;
     QVector<QMetaObject::Connection> m_connections;
 };
 
