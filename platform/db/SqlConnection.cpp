@@ -250,8 +250,13 @@ void splitQuotedValues(const QString &text, QString *shape, QStringList *values)
             continue;
         }
         if (c != QLatin1Char('\'')) {
-            *shape += c;
-            ++i;
+            // The text up to the next quote of either kind, at once.
+            qsizetype next = i + 1;
+            while (next < text.size() && text.at(next) != QLatin1Char('\'') &&
+                   text.at(next) != QLatin1Char('"'))
+                ++next;
+            *shape += QStringView(text).mid(i, next - i);
+            i = next;
             continue;
         }
         qsizetype end = i + 1;
