@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-#include <cstdio>
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -27,11 +26,24 @@ QString SqlDialect::quote(const QString &text)
 QString SqlDialect::dateLiteral(const QDate &date) const
 {
     // Written by hand: the formatter of QDate is slow and a save writes many dates.
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1 || year > 9999)
         return QLatin1Char('\'') + date.toString(u"yyyy-MM-dd"_s) + QLatin1Char('\'');
-    char text[13];
-    std::snprintf(text, sizeof text, "'%04d-%02d-%02d'", date.year(), date.month(), date.day());
-    return QString::fromLatin1(text, 12);
+    const auto digit = [](int n) { return QChar(u'0' + n); };
+    const QChar text[12] = {u'\'',
+                            digit(year / 1000),
+                            digit(year / 100 % 10),
+                            digit(year / 10 % 10),
+                            digit(year % 10),
+                            u'-',
+                            digit(month / 10),
+                            digit(month % 10),
+                            u'-',
+                            digit(day / 10),
+                            digit(day % 10),
+                            u'\''};
+    return QString(text, 12);
 }
 
 QString SqlDialect::dateTimeLiteral(const QDateTime &dateTime) const

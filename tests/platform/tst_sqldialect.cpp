@@ -231,6 +231,7 @@ void tst_SqlDialect::storedLiteralsReadBackAsBound_data()
         row("big integer", ColumnType::BigInt, Q_INT64_C(9000000000));
         row("boolean", ColumnType::Boolean, true);
         row("date", ColumnType::Date, QDate(2026, 2, 28));
+        row("date of an early year", ColumnType::Date, QDate(45, 1, 9));
         row("date and time", ColumnType::DateTime, at);
         row("null date", ColumnType::Date, QVariant(QMetaType(QMetaType::QDate)));
         // clang-format on
