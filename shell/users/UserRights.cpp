@@ -1,0 +1,101 @@
+#include "UserRights.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include "db/SqlConnection.h"
+
+using namespace Qt::StringLiterals;
+
+namespace UserRights {
+
+namespace {
+
+constexpr int kFormWidth = 50; // USERD.FORM
+
+QString flagList()
+{
+    return Flags().join(QLatin1Char(','));
+}
+
+} // namespace
+
+const QStringList &Flags()
+{
+    static const QStringList flags = {u"LISTE"_s,  u"EKLE"_s,   u"YENILE"_s, u"SIL"_s,  u"SEC"_s,
+                                      u"COGALT"_s, u"YAZDIR"_s, u"DETAY"_s,  u"RAPOR"_s};
+    return flags;
+}
+
+int AddModules(SqlConnection &db, const QString &code, const QStringList &captions,
+               bool allButDelete)
+{
+    QSet<QString> have;
+    {
+        QSqlQuery q = db.exec(u"SELECT FORM FROM USERD WHERE KODU = ?"_s, {code});
+        while (q.next())
+            have.insert(q.value(0).toString().toUpper());
+    }
+    const QString insert =
+        u"INSERT INTO USERD (KODU,FORM,"_s + flagList() + u") VALUES (?,?,?,?,?,?,?,?,?,?,?)"_s;
+    int added = 0;
+    DbTransaction tx(db);
+    for (const QString &caption : captions) {
+        const QString key = caption.toUpper();
+        if (caption.isEmpty() || have.contains(key))
+            continue;
+        have.insert(key);
+        // A caption the column cannot hold would be refused by the server and cut by the
+        // file kind: skipped on both alike.
+        if ((caption + u" Menu"_s).size() > kFormWidth)
+            continue;
+        QVariantList window = {code, caption};
+        for (const QString &flag : Flags())
+            window << (allButDelete ? QVariant(flag == "SIL"_L1 ? 0 : 1) : QVariant());
+        QVariantList menu = {code, caption + u" Menu"_s};
+        for (int i = 0; i < Flags().size(); ++i)
+            menu << 1; // booleans are whole numbers on both kinds
+        try {
+            DbTransaction one(db, DbTransaction::Savepoint);
+            db.exec(insert, window);
+            db.exec(insert, menu);
+            one.commit();
+            ++added;
+        } catch (const DbError &) {
+            // A row the database refuses leaves that window out, as the editor always did.
+        }
+    }
+    tx.commit();
+    return added;
+}
+
+int CopyRights(SqlConnection &db, const QString &target, const QString &source)
+{
+    const QString flags = flagList();
+    DbTransaction tx(db);
+    const int added =
+        int(db.exec(u"INSERT INTO USERD (KODU,FORM,"_s + flags + u") SELECT ?,FORM,"_s + flags +
+                        u" FROM USERD WHERE KODU = ? AND UPPER(FORM) NOT IN "
+                        "(SELECT UPPER(FORM) FROM USERD WHERE KODU = ? AND FORM IS NOT NULL)"_s,
+                    {target, source, target})
+                .numRowsAffected());
+    tx.commit();
+    return added;
+}
+
+int AddCodesToForm(SqlConnection &db, const QString &caption, bool groups)
+{
+    const QString who = groups ? u"YGRUBU<>0"_s : u"(YGRUBU=0 OR YGRUBU IS NULL )"_s;
+    DbTransaction tx(db);
+    const int added =
+        int(db.exec(u"INSERT INTO USERD (KODU,FORM,"_s + flagList() +
+                        u")  SELECT KODU,?,1,1,1,1,1,1,1,1,1 FROM [USER] WHERE "_s + who +
+                        u" AND  KODU NOT IN (SELECT KODU FROM USERD WHERE FORM=? "
+                        "AND KODU IS NOT NULL)"_s,
+                    {caption, caption})
+                .numRowsAffected());
+    tx.commit();
+    return added;
+}
+
+} // namespace UserRights
