@@ -47,7 +47,8 @@ void TDBDEdit::keyPressEvent(QKeyEvent *event)
             const QVariant v = f->Value();
             const QDate next =
                 DataLink::isNull(v) ? QDate::currentDate() : v.toDate().addDays(days);
-            dataLink()->write(next);
+            if (dataLink()->write(next))
+                dataLink()->refresh(); // the writer shows what it wrote
             event->accept();
             return;
         }
