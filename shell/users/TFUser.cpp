@@ -57,8 +57,9 @@ TFUser::TFUser() : TFStdDao(nullptr, u"FUser"_s)
             UserPasswords::store(FSDM->DB, d.FieldByName(u"KODU"_s).AsString(), typed);
     };
     // The rights of a code that is gone would pass to the next user given that code.
-    tUser->AfterDelete = [](TDDSet &) {
-        FSDM->DB.exec(u"DELETE FROM USERD WHERE KODU NOT IN (SELECT KODU FROM [USER])"_s);
+    tUser->BeforeDelete = [this](TDDSet &d) { m_deleting = d.FieldByName(u"KODU"_s).AsString(); };
+    tUser->AfterDelete = [this](TDDSet &) {
+        FSDM->DB.exec(u"DELETE FROM USERD WHERE KODU = ?"_s, {m_deleting});
     };
     tUser->AfterScroll = [this](TDDSet &) {
         if (CurrentPage() == 1)

@@ -43,4 +43,6 @@ protected:
 private:
     void refreshRights();
     void fillGroups();
+
+    QString m_deleting; // the code of the user being deleted
 };

@@ -36,33 +36,57 @@ int AddModules(SqlConnection &db, const QString &code, const QStringList &captio
         while (q.next())
             have.insert(q.value(0).toString().toUpper());
     }
-    const QString insert =
-        u"INSERT INTO USERD (KODU,FORM,"_s + flagList() + u") VALUES (?,?,?,?,?,?,?,?,?,?,?)"_s;
-    int added = 0;
-    DbTransaction tx(db);
+    QStringList fresh;
     for (const QString &caption : captions) {
         const QString key = caption.toUpper();
-        if (caption.isEmpty() || have.contains(key))
-            continue;
-        have.insert(key);
         // A caption the column cannot hold would be refused by the server and cut by the
         // file kind: skipped on both alike.
-        if ((caption + u" Menu"_s).size() > kFormWidth)
+        if (caption.isEmpty() || have.contains(key) || (caption + u" Menu"_s).size() > kFormWidth)
             continue;
-        QVariantList window = {code, caption};
+        have.insert(key);
+        fresh << caption;
+    }
+    const QString head = u"INSERT INTO USERD (KODU,FORM,"_s + flagList() + u") VALUES "_s;
+    const QString row = u"(?,?,?,?,?,?,?,?,?,?,?)"_s;
+    auto rowsOf = [&](const QString &caption, QVariantList &binds) {
+        binds << code << caption;
         for (const QString &flag : Flags())
-            window << (allButDelete ? QVariant(flag == "SIL"_L1 ? 0 : 1) : QVariant());
-        QVariantList menu = {code, caption + u" Menu"_s};
+            binds << (allButDelete ? QVariant(flag == "SIL"_L1 ? 0 : 1) : QVariant());
+        binds << code << caption + u" Menu"_s;
         for (int i = 0; i < Flags().size(); ++i)
-            menu << 1; // booleans are whole numbers on both kinds
+            binds << 1; // booleans are whole numbers on both kinds
+    };
+    constexpr int kChunk = 200; // windows a statement, two rows each
+    int added = 0;
+    DbTransaction tx(db);
+    for (int from = 0; from < fresh.size(); from += kChunk) {
+        const QStringList chunk = fresh.mid(from, kChunk);
         try {
-            DbTransaction one(db, DbTransaction::Savepoint);
-            db.exec(insert, window);
-            db.exec(insert, menu);
-            one.commit();
-            ++added;
+            DbTransaction all(db, DbTransaction::Savepoint);
+            QVariantList binds;
+            QStringList rows;
+            for (const QString &caption : chunk) {
+                rowsOf(caption, binds);
+                rows << row << row;
+            }
+            db.exec(head + rows.join(QLatin1Char(',')), binds);
+            all.commit();
+            added += int(chunk.size());
+            continue;
         } catch (const DbError &) {
-            // A row the database refuses leaves that window out, as the editor always did.
+            // One window the database refuses: the chunk goes again a window at a time.
+        }
+        for (const QString &caption : chunk) {
+            try {
+                DbTransaction one(db, DbTransaction::Savepoint);
+                QVariantList binds;
+                rowsOf(caption, binds);
+                db.exec(head + row + QLatin1Char(',') + row, binds);
+                one.commit();
+                ++added;
+            } catch (const DbError &) {
+                // A row the database refuses leaves that window out, as the editor always did.
+            }
         }
     }
     tx.commit();

@@ -263,6 +263,16 @@ void tst_Users::copyAddsOnlyMissingWindows()
     QCOMPARE(rights(sdm, u"HEDEF"_s), 30);
     QCOMPARE(rights(sdm, u"HEDEF"_s, u"SIL = 1"_s), 20); // its own ten kept as they were
     QCOMPARE(form.tUserD->RecordCount(), 30);
+
+    // Deleting the user takes its rights rows along, and only its own.
+    form.BtnVazgec->click();
+    QVERIFY(onUser(form, u"HEDEF"_s));
+    form.DBG->setCurrentIndex(form.DBG->model()->index(form.tUser->RecNo(), 0));
+    co.reply({uR"({"box":"yes","expect":"Adet Seçili Kayıt Silinecektir"})"_s});
+    form.DeleteRec->click();
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(rights(sdm, u"HEDEF"_s), 0);
+    QCOMPARE(rights(sdm, u"KAYNAK"_s), 30);
 }
 
 // "Kullanıcıları Ekle" where two of five persons have rows, "Grupları Ekle", and giving and
