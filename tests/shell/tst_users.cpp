@@ -324,6 +324,17 @@ void tst_Users::rightsEditorMenu()
     form.TumYetkileriVer1->trigger();
     form.TumYetkileriAl1->trigger();
     SHELL_VERIFY_PROMPTS(co);
+
+    // The keys: a code typed into the filter row narrows the list, Esc closes the window.
+    form.tDBG->eFilter = u"(FORM="_s + TFSDM::SqlQuote(caption) + u")"_s;
+    form.RequeryList();
+    UserInput::click(form.DBG->filterEditor(form.DBG->columnOfField(u"KODU"_s)));
+    UserInput::type(&form, u"p{Enter}"_s);
+    QCOMPARE(form.tDBG->RecordCount(), 5);
+    form.DBG->setFocus();
+    UserInput::type(&form, u"{Esc}"_s);
+    QVERIFY(!form.isVisible());
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 // A user made in the window with real keys, its password typed in small letters: stored as
