@@ -11,7 +11,9 @@
 #include "TFSifreD.h"
 #include "TFSifreGir.h"
 #include "forms/FormRegistry.h"
+#include "framework/FrameworkForms.h"
 #include "schema/ShellSchema.h"
+#include "users/UserForms.h"
 
 void registerShellForms()
 {
@@ -27,4 +29,6 @@ void registerShellForms()
     r.add<TFOtel>();
     r.add<TFBekle>();
     r.add<TFDestek>();
+    registerUserForms();
+    registerFrameworkForms();
 }

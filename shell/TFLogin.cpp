@@ -139,11 +139,8 @@ void TFLogin::FormShow()
     translateShellForm(this);
 }
 
-bool TFLogin::createFirstUser(TFSDM &sdm, QString *password)
+bool TFLogin::choosePassword(TFSDM &sdm, QString *password)
 {
-    sdm.ShowInfo(u"İlk Kullanıcı Kodu S Olarak Yaratılmıştır !"_s);
-    // The first user has every right: it gets a password before anything goes on, typed
-    // twice; the row is made only then, so giving up leaves no user without a password.
     PromptService &prompts = PromptService::current();
     for (;;) {
         const std::optional<QString> first =
@@ -164,16 +161,28 @@ bool TFLogin::createFirstUser(TFSDM &sdm, QString *password)
             sdm.ShowError(u"Şifre Boş Bırakılamaz"_s);
             continue;
         }
-        const QString hashed = PasswordHash::hash(chosen);
-        if (hashed.isEmpty()) {
-            sdm.ShowError(u"Şifre saklanamadı"_s);
-            return false;
-        }
-        sdm.DB.exec(u"INSERT INTO [USER] (KODU,YETKISI,SIFRESI) VALUES (?,7,?)"_s,
-                    {kFirstUser, hashed});
         *password = chosen;
         return true;
     }
+}
+
+bool TFLogin::createFirstUser(TFSDM &sdm, QString *password)
+{
+    sdm.ShowInfo(u"İlk Kullanıcı Kodu S Olarak Yaratılmıştır !"_s);
+    // The first user has every right: it gets a password before anything goes on, typed
+    // twice; the row is made only then, so giving up leaves no user without a password.
+    QString chosen;
+    if (!choosePassword(sdm, &chosen))
+        return false;
+    const QString hashed = PasswordHash::hash(chosen);
+    if (hashed.isEmpty()) {
+        sdm.ShowError(u"Şifre saklanamadı"_s);
+        return false;
+    }
+    sdm.DB.exec(u"INSERT INTO [USER] (KODU,YETKISI,SIFRESI) VALUES (?,7,?)"_s,
+                {kFirstUser, hashed});
+    *password = chosen;
+    return true;
 }
 
 void TFLogin::BitBtn1Click()
@@ -221,7 +230,21 @@ void TFLogin::BitBtn1Click()
         return;
     }
     const QString kodu = user.FieldByName(u"KODU"_s).AsString();
-    if (UserPasswords::isPlain(stored)) {
+    if (stored.isEmpty() && user.FieldByName(u"YETKISI"_s).AsInteger() >= 5) {
+        // An account that may edit users and rights is not left open: its user chooses a
+        // password, as the first user does, before going on.
+        QString chosen;
+        if (!choosePassword(sdm, &chosen))
+            return;
+        try {
+            UserPasswords::store(sdm.DB, kodu, chosen);
+        } catch (const DbError &e) {
+            sdm.ShowError(e.message());
+            return;
+        }
+        password = chosen;
+        ESifre->setText(chosen);
+    } else if (UserPasswords::isPlain(stored)) {
         // Compared in plain text this once; from now on only its hash is kept.
         try {
             UserPasswords::store(sdm.DB, kodu, password);

@@ -42,4 +42,6 @@ private:
     // Makes the first user "S" of an empty USER table with a password typed twice; false
     // when the user gave up (nothing is then made). `password` receives the chosen one.
     bool createFirstUser(TFSDM &sdm, QString *password);
+    // A new password typed twice and capitalised; false when the user gave up.
+    bool choosePassword(TFSDM &sdm, QString *password);
 };

@@ -140,6 +140,18 @@ QString formNamesPath()
     return ProgramFolder::resolve(u"Users.Cfg"_s);
 }
 
+// The users and rights editors open for levels 5 and above only, on every way in.
+void requireEditorLevel(const TFSDM &sdm, const QString &formClass, const QDialog *form)
+{
+    if (sdm.UserLevel >= 5)
+        return;
+    for (const char *editor : {"TFUser", "TFYetkiT"}) {
+        if (formClass.compare(QLatin1String(editor), Qt::CaseInsensitive) == 0 ||
+            (form && form->inherits(editor)))
+            throw DbError(u"Yetki Seviyeniz 4 ten büyük olmalıdır"_s);
+    }
+}
+
 } // namespace
 
 // --- window tabs -----------------------------------------------------------------------------
@@ -167,6 +179,7 @@ int TFSDM::OpenForm(const QString &formClass, FormPointer &instance, int mode, b
 {
     if (Forms::ProgramEnding)
         return 0;
+    requireEditorLevel(*this, formClass, nullptr);
     const QString name = Forms::FormNameOf(formClass);
     const bool tabMode = FormsInTabs && !modal;
 
@@ -191,6 +204,7 @@ int TFSDM::OpenForm(const QString &formClass, FormPointer &instance, int mode, b
         form = makeForm(formClass);
     }
     FormHolder holder(form, instance);
+    requireEditorLevel(*this, formClass, form);
 
     OmkForm *omk = OmkForm::of(form);
     const bool listForm = omk && omk->IsListForm();
@@ -280,9 +294,7 @@ int TFSDM::ShowModalForm(const QString &formClass, FormPointer &instance, int mo
         return 0;
     QDialog *form = makeForm(formClass);
     FormHolder holder(form, instance);
-    if (UserLevel < 5 &&
-        (formClass.compare("TFUser"_L1, Qt::CaseInsensitive) == 0 || form->inherits("TFUser")))
-        throw DbError(u"Yetki Seviyeniz 4 ten büyük olmalıdır"_s);
+    requireEditorLevel(*this, formClass, form);
 
     OmkForm *omk = OmkForm::of(form);
     const FormFamily family = OmkForm::familyOf(form);
@@ -314,6 +326,7 @@ int TFSDM::PickFromForm(const QString &formClass, FormPointer &instance, const Q
         return 0;
     QDialog *form = makeForm(formClass);
     FormHolder holder(form, instance);
+    requireEditorLevel(*this, formClass, form);
     OmkForm *omk = OmkForm::of(form);
     const bool listForm = omk && omk->IsListForm();
     if (listForm) {
@@ -355,6 +368,7 @@ int pickWithoutRights(TFSDM &sdm, const QString &formClass, TFSDM::FormPointer &
         return 0;
     QDialog *form = makeForm(formClass);
     FormHolder holder(form, instance);
+    requireEditorLevel(sdm, formClass, form);
     OmkForm *omk = OmkForm::of(form);
     if (omk)
         omk->SelectMode = true;
@@ -561,7 +575,8 @@ void TFSDM::RegisterFormName(const QString &caption)
     QStringList lines;
     if (QFile::exists(path))
         lines = TextFile::readLines(path, &eol).value_or(QStringList());
-    if (lines.contains(caption))
+    // A caption listed in other letter cases is the same window.
+    if (lines.contains(caption, Qt::CaseInsensitive))
         return;
     lines.append(caption);
     QFile file(path);

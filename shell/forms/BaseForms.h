@@ -1,5 +1,5 @@
 #pragma once
 
 // Registers the base forms that the open-form routine builds by themselves (the generic
-// table window TFStdDev).
+// table windows TFStdDev, TFStdAdo, TFStdOMK and TFStdDao).
 void registerBaseForms();

@@ -368,6 +368,28 @@ void ReleaseOnClose(QDialog &window, OmkForm &form, TDDSet *list, bool closeList
         Forms::FormTabs().removeTab(window.objectName());
 }
 
+bool IsOneCondition(const QString &text)
+{
+    int depth = 0;
+    bool inText = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'')) {
+            inText = !inText;
+        } else if (!inText) {
+            if (c == QLatin1Char(';'))
+                return false;
+            if (text.mid(i, 2) == "--"_L1 || text.mid(i, 2) == "/*"_L1)
+                return false;
+            if (c == QLatin1Char('(')) {
+                ++depth;
+            } else if (c == QLatin1Char(')') && --depth < 0) {
+                return false;
+            }
+        }
+    }
+    return depth == 0 && !inText;
+}
 void OpenRightsOfForm(const QString &caption)
 {
     if (!FSDM->CheckSystemPassword())

@@ -109,6 +109,8 @@ void ApplyActionRights(const RightsRow &row, const QList<ActionRight> &rules, in
 // every item is enabled above level 1.
 void ApplyMenuRights(QMenuBar *menu, const RightsRow &row, int level);
 const QStringList &RightFlags();
+// One condition: brackets and quotes balanced, no second statement or comment after it.
+bool IsOneCondition(const QString &text);
 // The rights editor over the window's two rows (caption and caption + " Menu"), after the
 // system password.
 void OpenRightsOfForm(const QString &caption);

@@ -98,6 +98,8 @@ TFStdAdo::~TFStdAdo()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // Hidden while whole: a filter edit that loses the focus reads the form's columns.
+    hide();
 }
 
 void TFStdAdo::buildComponents()
@@ -394,6 +396,9 @@ void TFStdAdo::BindListGrid(TDDSet *dataset)
 
 QString TFStdAdo::Name8() const
 {
+    // The generic window is one class for many tables: its caption names its layout.
+    if (objectName() == "FGeneric"_L1 && !windowTitle().isEmpty())
+        return windowTitle().left(8);
     return objectName().left(8);
 }
 
@@ -428,8 +433,11 @@ void TFStdAdo::FormShow()
     } restore;
     TabCondition.clear();
     BtnVazgec->show();
-    AlanlariOku();
+    if (!m_switches.layoutAfterOpen)
+        AlanlariOku();
     openList();
+    if (m_switches.layoutAfterOpen)
+        AlanlariOku();
     if (m_lines && RDBD) {
         LinesWasActive = m_lines->Active();
         if ((CurrentPage() == 1 || StartMode == 1) && !LinesWasActive) {

@@ -47,6 +47,7 @@ struct StdAdoSwitches
     bool ownListDataSet = true;     // the base's tDBG is the list
     bool countByQuery = false;      // the count is a COUNT statement, not the rows read
     bool dateFilterInTitle = false; // the date filter sits in the title line
+    bool layoutAfterOpen = false;   // the layout file is read once the list is open
 };
 
 class TFStdAdo : public QDialog, public OmkForm
@@ -139,6 +140,9 @@ public:
     virtual void RecordNoShow();
     virtual void PCChange();
     virtual void RequeryList();
+    // The COUNT of a list query as run, row limit included and its ORDER BY left out (found
+    // without regard to case), so that a list cut at its limit counts as the limit.
+    static QString CountStatement(const QString &listSelect);
 
     // --- layout file, filters and search (TFStdAdoList.cpp)
     void AlanlariOku();
@@ -183,7 +187,7 @@ public:
 
     // --- output and the popup menu (TFStdAdoOutput.cpp)
     virtual void PrintRecClick();
-    void ReportClick();
+    virtual void ReportClick();
     virtual void BitBtn7Click();
     void BitBtn8Click();
     // Tsr\<name8>.Lst from the list grid and Tsr\<name8>.Rpf from a dataset, when missing.

@@ -1,5 +1,6 @@
 // The list form's layout file, list query, filter row, date filter, tabs, extra filter,
 // search box and sort column.
+#include <QRegularExpression>
 #include "TFStdAdo.h"
 
 #include <QCheckBox>
@@ -35,29 +36,6 @@ std::pair<QString, int> captionAndWidth(const QString &value)
     return {caption, ok ? width : 30};
 }
 
-// The extra filter is one condition: brackets and quotes balanced, nothing after it.
-bool isOneCondition(const QString &text)
-{
-    int depth = 0;
-    bool inText = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\'')) {
-            inText = !inText;
-        } else if (!inText) {
-            if (c == QLatin1Char(';'))
-                return false;
-            if (text.mid(i, 2) == "--"_L1 || text.mid(i, 2) == "/*"_L1)
-                return false;
-            if (c == QLatin1Char('(')) {
-                ++depth;
-            } else if (c == QLatin1Char(')') && --depth < 0) {
-                return false;
-            }
-        }
-    }
-    return depth == 0 && !inText;
-}
 // How a column of the layout looks by its field: a date is typed through a mask (a time of
 // day, named ...SAAT..., is not), numbers have their titles on the right, a looked-up column
 // is light yellow with a yellow title and a calculated one light cyan with a blue title. The
@@ -409,14 +387,35 @@ void TFStdAdo::RecordNoShow()
         return;
     int count = 0;
     if (list->Active()) {
-        if (m_switches.countByQuery && !ListWhere.isNull())
-            count = FSDM->LookupValue(u"SELECT COUNT(*) FROM "_s + list->TableNameFind() +
-                                      (ListWhere.isEmpty() ? QString() : u" WHERE "_s + ListWhere))
-                        .toInt();
-        else
+        bool counted = false;
+        if (m_switches.countByQuery) {
+            const QString text =
+                list->CommandText.isEmpty() ? list->SelectText(ListWhere) : list->CommandText;
+            try {
+                const QVariant v = FSDM->DB.scalar(CountStatement(text));
+                count = v.toInt(&counted);
+            } catch (const DbError &) {
+                counted = false; // the rows read stand in for a count the engine refused
+            }
+        }
+        if (!counted)
             count = list->CountRows();
     }
     LCount->setText(StdFormRules::CountText(count, list->eTop, FSDM->UiNotTurkish));
+}
+
+QString TFStdAdo::CountStatement(const QString &listSelect)
+{
+    QString text = listSelect;
+    const int order = text.lastIndexOf("ORDER BY"_L1, -1, Qt::CaseInsensitive);
+    if (order >= 0) {
+        // The row limit after the order stays: the count is that of the rows listed.
+        static const QRegularExpression limit(u"\\sLIMIT\\s"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = limit.match(text, order);
+        text = text.left(order) + (m.hasMatch() ? text.mid(m.capturedStart()) : QString());
+    }
+    return u"SELECT COUNT(*) FROM ("_s + text.trimmed() + u") AS TBL1 "_s;
 }
 
 void TFStdAdo::SBSilClick()
@@ -486,7 +485,7 @@ void TFStdAdo::dtpEFiltreCloseUp()
 void TFStdAdo::SetExtraFilter(const QString &condition)
 {
     const QString c = condition.trimmed();
-    if (!c.isEmpty() && !isOneCondition(c))
+    if (!c.isEmpty() && !StdFormRules::IsOneCondition(c))
         throw DbError(u"Ek filitre tek bir koşul olmalıdır: "_s + c);
     if (c == ExtraFilter)
         return;

@@ -1,6 +1,7 @@
 #include "ShellSchema.h"
 
 #include "db/Schema.h"
+#include "framework/FrameworkSchema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,6 +12,7 @@ void registerShellSchema()
         return;
     done = true;
     SchemaRegistry &r = SchemaRegistry::instance();
+    registerFrameworkSchema();
     // Per-form settings of the entry forms.
     r.addTable(Table(u"FORMLAR"_s)
                    .text(u"FORMADI"_s, 50)

@@ -355,6 +355,7 @@ private slots:
         r.add(u"TFBasit"_s, [] { return new TestForm(FormFamily::Simple, u"Basit Pencere"_s); });
         r.add(u"TFUser"_s,
               [] { return new TestForm(FormFamily::StdDao, u"Kullanici Tanimlari"_s); });
+        r.add(u"TFYetkiT"_s, [] { return new TestForm(FormFamily::StdDev, u"Yetki Tanımlama"_s); });
         r.add(u"TFDiger"_s, [] { return new PlainForm; });
         r.add(u"TFStdDev"_s,
               [] { return new TestForm(FormFamily::StdDev, u"Std"_s, TestForm::List::Own); });
@@ -936,6 +937,8 @@ private slots:
             << true << QByteArray("Eski\r\n") << QByteArray("Eski\r\nDiğer Pencere\r\n");
         QTest::newRow("already there")
             << true << QByteArray("Diğer Pencere\r\n") << QByteArray("Diğer Pencere\r\n");
+        QTest::newRow("already there in other letters")
+            << true << QByteArray("diğer pencere\n") << QByteArray("diğer pencere\n");
         QTest::newRow("not recorded") << false << QByteArray() << QByteArray();
     }
     void formNames()
@@ -960,6 +963,54 @@ private slots:
         QFile file(path);
         const QByteArray after = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         QTEST(after, "after");
+    }
+
+    // The users and rights editors below level 5, on every way in: refused before they show.
+    void editorLevelOnEveryWayIn_data()
+    {
+        QTest::addColumn<QString>("formClass");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("level");
+        const char *ways[] = {"modal OpenForm", "tab OpenForm", "ShowModalForm", "PickFromForm",
+                              "PickFromDaoForm"};
+        for (const char *cls : {"TFUser", "TFYetkiT"})
+            for (int way = 0; way < 5; ++way)
+                for (int level : {4, 5})
+                    QTest::newRow(qPrintable(
+                        u"%1 %2 level %3"_s.arg(QLatin1String(cls), QLatin1String(ways[way]))
+                            .arg(level)))
+                        << QString::fromLatin1(cls) << way << level;
+    }
+    void editorLevelOnEveryWayIn()
+    {
+        QFETCH(QString, formClass);
+        QFETCH(int, way);
+        QFETCH(int, level);
+        Fixture f(DbKind::File);
+        f.sdm.UserLevel = level;
+        f.sdm.FormsInTabs = way == 1;
+        const QString name = Forms::FormNameOf(formClass);
+        Script script(f.co,
+                      level >= 5 ? QStringList{windowReply(name, u"BtnKapat"_s)} : QStringList());
+        const int made = windowsMade;
+        QString raised;
+        try {
+            switch (way) {
+            case 0: f.sdm.OpenForm(formClass, 0, true); break;
+            case 1: f.sdm.OpenForm(formClass, 0, false); break;
+            case 2: f.sdm.ShowModalForm(formClass, 0); break;
+            case 3: f.sdm.PickFromForm(formClass); break;
+            default: f.sdm.PickFromDaoForm(formClass); break;
+            }
+        } catch (const DbError &e) {
+            raised = e.userText();
+        }
+        QCoreApplication::processEvents();
+        VERIFY_CLEAN(script);
+        QCOMPARE(raised, level >= 5 ? QString() : u"Yetki Seviyeniz 4 ten büyük olmalıdır"_s);
+        QCOMPARE(script.windows().isEmpty(), level < 5);
+        if (level < 5)
+            QVERIFY(windowsMade <= made + 1); // made at most, never shown
     }
 
     // After a request to end the program no window is made or shown.

@@ -20,6 +20,7 @@
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "forms/OmkForm.h"
+#include "secrets/Secrets.h"
 #include "schema/CommercialSchema.h"
 #include "schema/LedgerCoreSchema.h"
 #include "schema/LedgerSchema.h"
@@ -186,7 +187,10 @@ struct MainCompany
 
     explicit MainCompany(DbKind kind = DbKind::File) : co(kind), sdm(co.createSdm())
     {
-        sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI) VALUES ('A','Ali','',5)"_s);
+        // A of level 5 logs in with an empty password: its stored password is the hash of one
+        // (an empty SIFRESI would make it choose a password first).
+        sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI) VALUES ('A','Ali',?,5)"_s,
+                    {PasswordHash::hash(QString())});
     }
     ~MainCompany() { w.reset(); }
 

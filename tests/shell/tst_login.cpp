@@ -29,6 +29,8 @@ private slots:
     void firstUserGivingUpLeavesNoUser();
     void checks_data();
     void checks();
+    void emptyPasswordOfAnEditorLevel_data();
+    void emptyPasswordOfAnEditorLevel();
     void plainPasswordBecomesHash_data();
     void plainPasswordBecomesHash();
     void reLogin();
@@ -201,6 +203,53 @@ void tst_Login::checks()
         QCOMPARE(sdm.UserLevel, 0);
         QVERIFY(sdm.UserCode.isEmpty());
         QVERIFY(sdm.GroupCode.isEmpty());
+    }
+}
+
+void tst_Login::emptyPasswordOfAnEditorLevel_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QStringList>("answers"); // the inputs after the login
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("stored"); // the password SIFRESI then takes; "" stays empty
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        const QString in = uR"({"input":"%1"})"_s;
+        // clang-format off
+        QTest::newRow(qPrintable(e + " level 7 chooses")) << k << 7 << QStringList{in.arg(u"yeni"_s), in.arg(u"YENI"_s)} << true << u"YENI"_s;
+        QTest::newRow(qPrintable(e + " level 5 retypes a mismatch")) << k << 5 << QStringList{in.arg(u"a"_s), in.arg(u"b"_s), uR"({"box":"ok","expect":"Yeni Şifre Yanlış"})"_s, in.arg(u"c"_s), in.arg(u"c"_s)} << true << u"C"_s;
+        QTest::newRow(qPrintable(e + " level 7 gives up")) << k << 7 << QStringList{uR"({"input":null})"_s} << false << QString();
+        QTest::newRow(qPrintable(e + " level 4 as before")) << k << 4 << QStringList{} << true << QString();
+        // clang-format on
+    }
+}
+
+// A user who may edit users and rights is not let in with an empty password: it chooses one.
+void tst_Login::emptyPasswordOfAnEditorLevel()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, level);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, stored);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    addUser(sdm.DB, u"Y"_s, QString(), level);
+    QStringList replies{loginReply(u"Y"_s, QString())};
+    replies << answers;
+    if (!loggedIn)
+        replies << cancelReply() << endYes();
+    co.reply(replies);
+    QCOMPARE(login(sdm), loggedIn ? 1 : 2);
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(TFLogin::LoginSucceeded, loggedIn);
+    const QString now = storedPassword(sdm.DB, u"Y"_s);
+    if (stored.isEmpty()) {
+        QVERIFY(now.isEmpty());
+    } else {
+        QVERIFY(UserPasswords::matches(now, stored));
+        QCOMPARE(sdm.UserPassword, stored);
     }
 }
 

@@ -471,8 +471,8 @@ void tst_MainWindow::userReportMenu()
         QCOMPARE(items.at(i + 2)->text(), QString::fromUtf16(expected[i].caption));
         QCOMPARE(items.at(i + 2)->toolTip(), QString::fromUtf16(expected[i].hint));
     }
-    // "FORM" in the caption makes a generic form, which is not there yet.
-    QVERIFY(!items.at(2)->isEnabled());
+    // "FORM" in the caption makes a generic form, registered with the shell's windows.
+    QVERIFY(items.at(2)->isEnabled());
     items.at(3)->trigger();
     QCOMPARE(report, u"5001.RPR"_s);
     items.at(4)->trigger();

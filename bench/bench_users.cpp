@@ -1,0 +1,128 @@
+// Figures of the older list form and the rights editors on both kinds, each beside a bare
+// statement on the same data: the generic list over 100,000 rows (opening, its count, a
+// filter) against a bare COUNT(*); "Modülleri Ekle" with 500 captions and a window's rows
+// for 2,000 users against a bare INSERT ... SELECT of as many rows.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <cstdio>
+
+#include "TestDb.h"
+#include "db/Schema.h"
+#include "forms/TFStdDao.h"
+#include "grid/GridView.h"
+#include "users/UserRights.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double ms(QElapsedTimer &t)
+{
+    const double v = t.nsecsElapsed() / 1e6;
+    t.restart();
+    return v;
+}
+
+void line(const char *engine, const char *what, double figure, double bare)
+{
+    std::printf("%s: %-44s %9.1f ms  bare %8.1f ms  ratio %6.1f\n", engine, what, figure, bare,
+                bare > 0 ? figure / bare : 0.0);
+}
+
+void genericList(TFSDM &sdm, const char *engine)
+{
+    TestDb::insertInBatches(sdm.DB, u"INSERT INTO TSTBENCH (BENCHID,KODU,ADI) VALUES "_s, 100000,
+                            [](int i) {
+                                return u"(%1,'K%2','Ad %3')"_s.arg(i + 1)
+                                    .arg(i + 1, 6, 10, QLatin1Char('0'))
+                                    .arg(i % 997);
+                            });
+    QElapsedTimer t;
+    t.start();
+    sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTBENCH"_s);
+    const double bare = ms(t);
+
+    sdm.MaxListRecords = u"1000"_s;
+    TFStdDao form;
+    form.setObjectName(u"FTSTBENCH"_s);
+    auto *list = new TDDSet(&form);
+    list->SetConnection(&sdm.DB);
+    list->eTableName = u"TSTBENCH"_s;
+    list->eOrder = u"BENCHID"_s;
+    form.BindListGrid(list);
+    form.resize(1000, 700);
+    t.restart();
+    form.show();
+    QApplication::processEvents();
+    line(engine, "generic list: open 100,000 rows (limit 1000)", ms(t), bare);
+    form.RecordNoShow();
+    line(engine, "generic list: its count", ms(t), bare);
+    form.DBG->setFilterText(u"ADI"_s, u"ad 99"_s);
+    QApplication::processEvents();
+    line(engine, "generic list: filter ADI by 'ad 99'", ms(t), bare);
+    std::printf("%s: count label after the filter: %s\n", engine, qPrintable(form.LCount->text()));
+}
+
+void rights(TFSDM &sdm, const char *engine)
+{
+    QStringList captions;
+    for (int i = 0; i < 500; ++i)
+        captions << u"Pencere %1"_s.arg(i, 3, 10, QLatin1Char('0'));
+    sdm.DB.exec(u"INSERT INTO [USER] (KODU) VALUES ('A'),('B')"_s);
+    QElapsedTimer t;
+    t.start();
+    const int added = UserRights::AddModules(sdm.DB, u"A"_s, captions, true);
+    const double modules = ms(t);
+    {
+        DbTransaction tx(sdm.DB);
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,"
+                    "RAPOR) SELECT 'B',FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR "
+                    "FROM USERD WHERE KODU='A'"_s);
+        tx.commit();
+    }
+    const double bareModules = ms(t);
+    line(engine, qPrintable(u"Modülleri Ekle: %1 windows, %2 rows"_s.arg(added).arg(added * 2)),
+         modules, bareModules);
+
+    TestDb::insertInBatches(sdm.DB, u"INSERT INTO [USER] (KODU,YGRUBU) VALUES "_s, 2000,
+                            [](int i) { return u"('U%1',0)"_s.arg(i, 4, 10, QLatin1Char('0')); });
+    t.restart();
+    const int users = UserRights::AddCodesToForm(sdm.DB, u"Pencere 000"_s, false);
+    const double addUsers = ms(t);
+    {
+        DbTransaction tx(sdm.DB);
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,"
+                    "RAPOR) SELECT KODU,'Yalın',1,1,1,1,1,1,1,1,1 FROM [USER] WHERE YGRUBU=0"_s);
+        tx.commit();
+    }
+    const double bareUsers = ms(t);
+    line(engine, qPrintable(u"Kullanıcıları Ekle: %1 users"_s.arg(users)), addUsers, bareUsers);
+}
+
+void run(DbKind kind)
+{
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
+    genericList(sdm, engine);
+    rights(sdm, engine);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    SchemaRegistry::instance().addTable(Table(u"TSTBENCH"_s)
+                                            .integer(u"BENCHID"_s)
+                                            .notNull()
+                                            .text(u"KODU"_s, 10)
+                                            .text(u"ADI"_s, 40)
+                                            .key({u"BENCHID"_s}));
+    run(DbKind::File);
+    run(DbKind::Server);
+    return 0;
+}

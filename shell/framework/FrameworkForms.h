@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the small framework windows (TFLog, TFHelp, TFManual, TFGeneric).
+void registerFrameworkForms();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the users and rights editors (TFUser, TFYetkiT).
+void registerUserForms();

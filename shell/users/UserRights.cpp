@@ -1,0 +1,125 @@
+#include "UserRights.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include "db/SqlConnection.h"
+
+using namespace Qt::StringLiterals;
+
+namespace UserRights {
+
+namespace {
+
+constexpr int kFormWidth = 50; // USERD.FORM
+
+QString flagList()
+{
+    return Flags().join(QLatin1Char(','));
+}
+
+} // namespace
+
+const QStringList &Flags()
+{
+    static const QStringList flags = {u"LISTE"_s,  u"EKLE"_s,   u"YENILE"_s, u"SIL"_s,  u"SEC"_s,
+                                      u"COGALT"_s, u"YAZDIR"_s, u"DETAY"_s,  u"RAPOR"_s};
+    return flags;
+}
+
+int AddModules(SqlConnection &db, const QString &code, const QStringList &captions,
+               bool allButDelete)
+{
+    QSet<QString> have;
+    {
+        QSqlQuery q = db.exec(u"SELECT FORM FROM USERD WHERE KODU = ?"_s, {code});
+        while (q.next())
+            have.insert(q.value(0).toString().toUpper());
+    }
+    QStringList fresh;
+    for (const QString &caption : captions) {
+        const QString key = caption.toUpper();
+        // A caption the column cannot hold would be refused by the server and cut by the
+        // file kind: skipped on both alike.
+        if (caption.isEmpty() || have.contains(key) || (caption + u" Menu"_s).size() > kFormWidth)
+            continue;
+        have.insert(key);
+        fresh << caption;
+    }
+    const QString head = u"INSERT INTO USERD (KODU,FORM,"_s + flagList() + u") VALUES "_s;
+    const QString row = u"(?,?,?,?,?,?,?,?,?,?,?)"_s;
+    auto rowsOf = [&](const QString &caption, QVariantList &binds) {
+        binds << code << caption;
+        for (const QString &flag : Flags())
+            binds << (allButDelete ? QVariant(flag == "SIL"_L1 ? 0 : 1) : QVariant());
+        binds << code << caption + u" Menu"_s;
+        for (int i = 0; i < Flags().size(); ++i)
+            binds << 1; // booleans are whole numbers on both kinds
+    };
+    constexpr int kChunk = 200; // windows a statement, two rows each
+    int added = 0;
+    DbTransaction tx(db);
+    for (int from = 0; from < fresh.size(); from += kChunk) {
+        const QStringList chunk = fresh.mid(from, kChunk);
+        try {
+            DbTransaction all(db, DbTransaction::Savepoint);
+            QVariantList binds;
+            QStringList rows;
+            for (const QString &caption : chunk) {
+                rowsOf(caption, binds);
+                rows << row << row;
+            }
+            db.exec(head + rows.join(QLatin1Char(',')), binds);
+            all.commit();
+            added += int(chunk.size());
+            continue;
+        } catch (const DbError &) {
+            // One window the database refuses: the chunk goes again a window at a time.
+        }
+        for (const QString &caption : chunk) {
+            try {
+                DbTransaction one(db, DbTransaction::Savepoint);
+                QVariantList binds;
+                rowsOf(caption, binds);
+                db.exec(head + row + QLatin1Char(',') + row, binds);
+                one.commit();
+                ++added;
+            } catch (const DbError &) {
+                // A row the database refuses leaves that window out, as the editor always did.
+            }
+        }
+    }
+    tx.commit();
+    return added;
+}
+
+int CopyRights(SqlConnection &db, const QString &target, const QString &source)
+{
+    const QString flags = flagList();
+    DbTransaction tx(db);
+    const int added =
+        int(db.exec(u"INSERT INTO USERD (KODU,FORM,"_s + flags + u") SELECT ?,FORM,"_s + flags +
+                        u" FROM USERD WHERE KODU = ? AND UPPER(FORM) NOT IN "
+                        "(SELECT UPPER(FORM) FROM USERD WHERE KODU = ? AND FORM IS NOT NULL)"_s,
+                    {target, source, target})
+                .numRowsAffected());
+    tx.commit();
+    return added;
+}
+
+int AddCodesToForm(SqlConnection &db, const QString &caption, bool groups)
+{
+    const QString who = groups ? u"YGRUBU<>0"_s : u"(YGRUBU=0 OR YGRUBU IS NULL )"_s;
+    DbTransaction tx(db);
+    const int added =
+        int(db.exec(u"INSERT INTO USERD (KODU,FORM,"_s + flagList() +
+                        u")  SELECT KODU,?,1,1,1,1,1,1,1,1,1 FROM [USER] WHERE "_s + who +
+                        u" AND  KODU NOT IN (SELECT KODU FROM USERD WHERE FORM=? "
+                        "AND KODU IS NOT NULL)"_s,
+                    {caption, caption})
+                .numRowsAffected());
+    tx.commit();
+    return added;
+}
+
+} // namespace UserRights

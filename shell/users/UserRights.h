@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class SqlConnection;
+
+// The bulk writers of USERD rows behind the users and rights editors.
+namespace UserRights {
+
+// The nine flags of a rights row, in their column order.
+const QStringList &Flags();
+
+// "Modülleri Ekle": for each caption the user or group `code` has no row for (captions
+// compare without case), a row of the window (every flag but SIL true with
+// `allButDelete`, else empty flags) and one of its menu (caption + " Menu", all true). A
+// caption whose rows the database refuses is skipped. Returns the windows added.
+int AddModules(SqlConnection &db, const QString &code, const QStringList &captions,
+               bool allButDelete);
+
+// "Kullanıcıyı Kopyala": `source`'s rows of the windows `target` lacks, copied to `target`.
+// Returns the rows added.
+int CopyRights(SqlConnection &db, const QString &target, const QString &source);
+
+// "Kullanıcıları Ekle" / "Grupları Ekle": a row with every right for this window caption for
+// each person (or group) that has none. Returns the rows added.
+int AddCodesToForm(SqlConnection &db, const QString &caption, bool groups);
+
+} // namespace UserRights

@@ -1,0 +1,71 @@
+// The users window through the built program, headless, on both engines: S adds a user
+// whose password is typed in small letters, logs in again as that user, and the change log
+// lists the rows S's work wrote.
+#include <QFile>
+#include <QTest>
+
+#include "AllSubsystems.h"
+#include "ProgramRoad.h"
+#include "TestDb.h"
+#include "secrets/Secrets.h"
+
+using namespace Qt::StringLiterals;
+using namespace ProgramRoad;
+
+class tst_UsersRoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void road_data() { TestDb::addEngineRows(); }
+    void road();
+};
+
+void tst_UsersRoad::initTestCase()
+{
+    registerCompanySchema();
+    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+}
+
+void tst_UsersRoad::road()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    const QString trace = co.path(u"trace.jsonl"_s);
+    QStringList r = firstLogin();
+    r << window(u"FMain"_s, u"Sistem>Kullanıcı Tanımları"_s) << window(u"FUser"_s, u"NewRec"_s)
+      << window(u"FUser"_s, u"BtnKaydet"_s,
+                {{u"EKodu"_s, u"u2"_s},
+                 {u"EAdi"_s, u"Yeni Kullanıcı"_s},
+                 {u"ESifre"_s, u"gizli2"_s},
+                 {u"CBYetkisi"_s, u"3"_s}})
+      << window(u"FUser"_s, u"BtnPost"_s) << window(u"FMain"_s, u"Sistem>Sisteme Giriş"_s)
+      << window(u"FLogin"_s, u"BitBtn1"_s, {{u"EUserKodu"_s, u"U2"_s}, {u"ESifre"_s, u"gizli2"_s}})
+      << window(u"FMain"_s, u"Sistem>LOG (Kayıt İzleme)"_s) << window(u"FLog"_s, u"BtnPost"_s)
+      << uR"({"quit":true})"_s;
+    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, r, trace);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QString fault;
+    const QStringList opened = openedWindows(trace, &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault + u"\n"_s + traceTail(trace)));
+    QVERIFY2(opened.contains(u"FUser"_s) && opened.contains(u"FLog"_s) &&
+                 opened.count(u"FLogin"_s) == 2,
+             qPrintable(opened.join(u", "_s)));
+    bool loggedInAsU2 = false;
+    for (const QJsonObject &e : readTrace(trace))
+        loggedInAsU2 |= e.value("ev"_L1).toString() == "status"_L1 &&
+                        e.value("text"_L1).toString().contains(u"U2"_s);
+    QVERIFY2(loggedInAsU2, qPrintable(traceTail(trace)));
+
+    SqlConnection db;
+    db.setSettings(co.settings());
+    db.open();
+    QCOMPARE(rows(db, u"SELECT KODU,ADI,YETKISI FROM [USER] WHERE KODU='U2'"_s, "tti"),
+             QStringList{u"U2|Yeni Kullanıcı|3"_s});
+    const QString hash = db.scalar(u"SELECT SIFRESI FROM [USER] WHERE KODU='U2'"_s).toString();
+    QVERIFY(PasswordHash::verify(hash, u"GIZLI2"_s) || PasswordHash::verify(hash, u"gizli2"_s));
+    QVERIFY(db.scalar(u"SELECT COUNT(*) FROM LOG"_s).toInt() > 0);
+}
+
+QTEST_MAIN(tst_UsersRoad)
+#include "tst_usersroad.moc"

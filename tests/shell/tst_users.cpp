@@ -1,0 +1,457 @@
+// The users and rights editors on both engines: the rights rows they write and the windows
+// that then apply them, "Modülleri Ekle", copying rights, adding users and groups to a
+// window, the password set in the user window and used at the login, and the older list
+// form's count over its row-limited query.
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "ShellForms.h"
+#include "ShellTestSupport.h"
+#include "TFLogin.h"
+#include "TestDb.h"
+#include "UserInput.h"
+#include "UserPasswords.h"
+#include "dbcontrols/TDBComboBox.h"
+#include "dbcontrols/TDBEdit.h"
+#include "forms/BaseForms.h"
+#include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
+#include "forms/TFStdDao.h"
+#include "forms/TFStdDev.h"
+#include "grid/GridView.h"
+#include "secrets/Secrets.h"
+#include "text/IniFile.h"
+#include "users/TFUser.h"
+#include "users/TFYetkiT.h"
+
+using namespace Qt::StringLiterals;
+using namespace ShellTest;
+
+namespace {
+
+// Two windows of the families that apply rights, over USER.
+class TFDevKart : public TFStdDev
+{
+    Q_OBJECT
+public:
+    TFDevKart() : TFStdDev(nullptr, u"FDevKart"_s)
+    {
+        setWindowTitle(u"Dev Kartları"_s);
+        tDBG->eTableName = u"USER"_s;
+        tDBG->eColumns = u"KODU,ADI"_s;
+        SetListDataSet(tDBG);
+        FormCreate();
+    }
+};
+
+class TFAdoKart : public TFStdAdo
+{
+    Q_OBJECT
+public:
+    TFAdoKart() : TFStdAdo(nullptr, u"FAdoKart"_s)
+    {
+        setWindowTitle(u"Ado Kartları"_s);
+        tDBG->eTableName = u"USER"_s;
+        tDBG->eColumns = u"KODU,ADI"_s;
+        StdMenu->addAction(u"İşlem"_s)->setObjectName(u"Islem1"_s);
+    }
+};
+
+void writeFormNames(const TestCompany &co, const QByteArray &lines)
+{
+    QFile f(co.path(u"Users.Cfg"_s));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lines);
+}
+
+int rights(TFSDM &sdm, const QString &code, const QString &condition = u"1=1"_s)
+{
+    return count(sdm.DB, u"SELECT COUNT(*) FROM USERD WHERE KODU = ? AND "_s + condition, {code});
+}
+
+// The sum of the nine flags of one rights row (-1 when it has no row, null flags count 0).
+int flagSum(TFSDM &sdm, const QString &code, const QString &form)
+{
+    const QVariant v = sdm.DB.scalar(
+        u"SELECT COALESCE(LISTE,0)+COALESCE(EKLE,0)+COALESCE(YENILE,0)+COALESCE(SIL,0)+"
+        "COALESCE(SEC,0)+COALESCE(COGALT,0)+COALESCE(YAZDIR,0)+COALESCE(DETAY,0)+"
+        "COALESCE(RAPOR,0) FROM USERD WHERE KODU = ? AND FORM = ?"_s,
+        {code, form});
+    return v.isValid() ? v.toInt() : -1;
+}
+
+bool onUser(TFUser &form, const QString &code)
+{
+    return form.tUser->Locate(u"KODU"_s, code);
+}
+
+} // namespace
+
+class tst_Users : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void rightsWrittenThenApplied_data() { TestDb::addEngineRows(); }
+    void rightsWrittenThenApplied();
+    void addModules_data();
+    void addModules();
+    void copyAddsOnlyMissingWindows_data() { TestDb::addEngineRows(); }
+    void copyAddsOnlyMissingWindows();
+    void rightsEditorMenu_data() { TestDb::addEngineRows(); }
+    void rightsEditorMenu();
+    void passwordSetHereLogsIn_data() { TestDb::addEngineRows(); }
+    void passwordSetHereLogsIn();
+    void printsRefused();
+    void daoCountOverTheLimitedList_data() { TestDb::addEngineRows(); }
+    void daoCountOverTheLimitedList();
+    void countStatement_data();
+    void countStatement();
+};
+
+void tst_Users::initTestCase()
+{
+    registerShellForms();
+    registerBaseForms();
+    FormRegistry::instance().add<TFDevKart>();
+    FormRegistry::instance().add<TFAdoKart>();
+}
+
+void tst_Users::init()
+{
+    Forms::ProgramEnding = false;
+}
+
+// A group's rights written in the user window (added from Users.Cfg, one flag flipped by a
+// click) are what the open-form routine and the two families' windows then apply.
+void tst_Users::rightsWrittenThenApplied()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    addUser(sdm.DB, u"S"_s, QString(), 7);
+    sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI,YGRUBU) VALUES ('MUH','Muhasebe',1)"_s);
+    addUser(sdm.DB, u"A"_s, QString(), 1, u"MUH"_s);
+    writeFormNames(co, "Dev Kartları\nAdo Kartları\n");
+    {
+        TFUser form;
+        QVERIFY(UserInput::showActive(&form));
+        QVERIFY(onUser(form, u"MUH"_s));
+        form.EditRec->click();
+        QCOMPARE(form.CurrentPage(), 1);
+        form.ModlleriEkle1->trigger();
+        QCOMPARE(form.tUserD->RecordCount(), 4);
+        // LISTE of "Dev Kartları" and of "Ado Kartları Menu" flipped by the mouse.
+        for (const QString &caption : {u"Dev Kartları"_s, u"Ado Kartları Menu"_s}) {
+            QVERIFY(form.tUserD->Locate(u"FORM"_s, caption));
+            const int row = form.tUserD->RecNo();
+            UserInput::clickCell(
+                form.RDBD, form.RDBD->model()->index(row, form.RDBD->columnOfField(u"LISTE"_s)));
+            UserInput::clickCell(
+                form.RDBD, form.RDBD->model()->index(row, form.RDBD->columnOfField(u"FORM"_s)));
+        }
+        SHELL_VERIFY_PROMPTS(co);
+    }
+    QCOMPARE(flagSum(sdm, u"MUH"_s, u"Dev Kartları"_s), 7);      // all but SIL and LISTE
+    QCOMPARE(flagSum(sdm, u"MUH"_s, u"Ado Kartları"_s), 8);      // all but SIL
+    QCOMPARE(flagSum(sdm, u"MUH"_s, u"Ado Kartları Menu"_s), 8); // all but LISTE
+
+    sdm.SecurityOn = true;
+    sdm.UserCode = u"A"_s;
+    sdm.GroupCode = u"MUH"_s;
+    sdm.UserLevel = 1;
+    co.reply(
+        {uR"({"box":"ok","expect":"MUH Kodlu Grup veya Kullanıcının Dev Kartları Formunu Açma Yetkisi Yok"})"_s});
+    QCOMPARE(sdm.OpenForm(u"TFDevKart"_s, 0, true), 0);
+    SHELL_VERIFY_PROMPTS(co);
+
+    TFAdoKart ado;
+    QVERIFY(UserInput::showActive(&ado));
+    QVERIFY(ado.NewRec->isEnabled());
+    QVERIFY(!ado.DeleteRec->isEnabled());
+    QVERIFY(!ado.StdMenu->actions().at(0)->isEnabled()); // the menu row's LISTE
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_Users::addModules_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<QString>("allButDelete");
+    QTest::addColumn<int>("windowFlags"); // flags of a new window row; -1: no rows
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        // clang-format off
+        QTest::newRow(qPrintable(e + " all but delete")) << k << true << u"1"_s << 8;
+        QTest::newRow(qPrintable(e + " empty flags")) << k << true << u"0"_s << 0;
+        QTest::newRow(qPrintable(e + " no Users.Cfg")) << k << false << u"1"_s << -1;
+        // clang-format on
+    }
+}
+
+// Twice in a row, the second run adding nothing; a caption listed in other letters, one the
+// user already has and one too long for the table are left out.
+void tst_Users::addModules()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, withFile);
+    QFETCH(QString, allButDelete);
+    QFETCH(int, windowFlags);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    setSetting(sdm, u"Yetkilendirme"_s, u"Hakların Sil haric hepsi TRUE gelsin"_s, allButDelete);
+    addUser(sdm.DB, u"A"_s, QString(), 1);
+    sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('A','Mesaj Listesi',0)"_s);
+    if (withFile)
+        writeFormNames(co, "Dev Kartları\nDEV KARTLARI\nMesaj Listesi\n" + QByteArray(48, 'X') +
+                               "\nAdo Kartları\n");
+    TFUser form;
+    QVERIFY(UserInput::showActive(&form));
+    QVERIFY(onUser(form, u"A"_s));
+    if (!withFile)
+        co.reply({uR"({"box":"ok","expect":"Modül Tanımlama Dosyası Users.Cfg Bulunamıyor"})"_s,
+                  uR"({"box":"ok","expect":"Users.Cfg Bulunamıyor"})"_s});
+    form.ModlleriEkle1->trigger();
+    form.ModlleriEkle1->trigger();
+    SHELL_VERIFY_PROMPTS(co);
+    if (windowFlags < 0) {
+        QCOMPARE(rights(sdm, u"A"_s), 1);
+        return;
+    }
+    QCOMPARE(rights(sdm, u"A"_s), 5);
+    QCOMPARE(rights(sdm, u"A"_s, u"FORM IN ('Dev Kartları','DEV KARTLARI')"_s), 1);
+    QCOMPARE(flagSum(sdm, u"A"_s, u"Ado Kartları"_s), windowFlags);
+    QCOMPARE(flagSum(sdm, u"A"_s, u"Ado Kartları Menu"_s), 9);
+    QCOMPARE(flagSum(sdm, u"A"_s, u"Mesaj Listesi"_s), 0); // the user's own row untouched
+}
+
+// From a user with 30 windows to one with 10 of them: the target ends with the 30, once each.
+void tst_Users::copyAddsOnlyMissingWindows()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    addUser(sdm.DB, u"KAYNAK"_s, QString(), 1);
+    addUser(sdm.DB, u"HEDEF"_s, QString(), 1);
+    for (int i = 1; i <= 30; ++i) {
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('KAYNAK',?,1,1)"_s,
+                    {u"Pencere %1"_s.arg(i)});
+        if (i <= 10)
+            sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,SIL) VALUES ('HEDEF',?,1,0)"_s,
+                        {u"Pencere %1"_s.arg(i)});
+    }
+    TFUser form;
+    QVERIFY(UserInput::showActive(&form));
+    QVERIFY(onUser(form, u"HEDEF"_s));
+    form.EditRec->click();
+    co.reply({uR"({"input":"KAYNAK"})"_s, uR"({"input":null})"_s});
+    form.KullancyKopyala1->trigger();
+    form.KullancyKopyala1->trigger(); // cancelled: nothing
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(rights(sdm, u"HEDEF"_s), 30);
+    QCOMPARE(rights(sdm, u"HEDEF"_s, u"SIL = 1"_s), 20); // its own ten kept as they were
+    QCOMPARE(form.tUserD->RecordCount(), 30);
+
+    // Deleting the user takes its rights rows along, and only its own.
+    form.BtnVazgec->click();
+    QVERIFY(onUser(form, u"HEDEF"_s));
+    form.DBG->setCurrentIndex(form.DBG->model()->index(form.tUser->RecNo(), 0));
+    co.reply({uR"({"box":"yes","expect":"Adet Seçili Kayıt Silinecektir"})"_s});
+    form.DeleteRec->click();
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(rights(sdm, u"HEDEF"_s), 0);
+    QCOMPARE(rights(sdm, u"KAYNAK"_s), 30);
+}
+
+// "Kullanıcıları Ekle" where two of five persons have rows, "Grupları Ekle", and giving and
+// taking every right walking down the list; the errors of an empty list.
+void tst_Users::rightsEditorMenu()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    for (const char *code : {"P1", "P2", "P3", "P4", "P5"})
+        addUser(sdm.DB, QLatin1String(code), QString(), 1, QString(), QString(),
+                u"Ad "_s + QLatin1String(code));
+    sdm.DB.exec(u"UPDATE [USER] SET YGRUBU = 0 WHERE KODU = 'P5'"_s);
+    sdm.DB.exec(u"INSERT INTO [USER] (KODU,YGRUBU) VALUES ('G1',1),('G2',1)"_s);
+    const QString caption = u"Ado Kartları"_s;
+    for (const char *code : {"P1", "P2"})
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE) VALUES (?,?,0)"_s,
+                    {QLatin1String(code), caption});
+    sdm.RightsFormCaption = caption;
+    TFYetkiT form;
+    form.tDBG->eFilter = u"(FORM="_s + TFSDM::SqlQuote(caption) + u" OR FORM="_s +
+                         TFSDM::SqlQuote(caption + u" Menu"_s) + u")"_s;
+    QVERIFY(UserInput::showActive(&form));
+    QCOMPARE(form.LForm->text(), caption);
+    QCOMPARE(form.PanelTitle->text(), caption + u" Yetkileri"_s);
+    co.reply({uR"({"box":"yes","expect":"Listede Olmayan Kullanıcılar Eklenecektir"})"_s,
+              uR"({"box":"yes","expect":"Listede Olmayan Gruplar Eklenecektir"})"_s});
+    form.KullanclarEkle1->trigger();
+    QCOMPARE(count(sdm.DB, u"SELECT COUNT(*) FROM USERD"_s), 5);
+    form.GruplarEkle1->trigger();
+    QCOMPARE(count(sdm.DB, u"SELECT COUNT(*) FROM USERD"_s), 7);
+    QCOMPARE(form.tDBG->RecordCount(), 7);
+    QCOMPARE(form.tDBG->FieldByName(u"ADI"_s).AsString(), QString()); // G1 has no name
+    form.tDBG->First();
+    form.TumYetkileriVer1->trigger(); // G1
+    form.TumYetkileriAl1->trigger();  // G2
+    form.TumYetkileriVer1->trigger(); // P1
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(flagSum(sdm, u"G1"_s, caption), 9);
+    QCOMPARE(flagSum(sdm, u"G2"_s, caption), 0);
+    QCOMPARE(flagSum(sdm, u"P1"_s, caption), 9);
+    QCOMPARE(form.tDBG->FieldByName(u"KODU"_s).AsString(), u"P2"_s);
+
+    form.tDBG->eFilter = u"1=0"_s;
+    form.RequeryList();
+    co.reply({uR"({"box":"ok","expect":"Önce Grup ve Kullanıcıları Ekleyiniz..."})"_s,
+              uR"({"box":"ok","expect":"Önce Grup ve Kullaıcıları Ekleyiniz..."})"_s});
+    form.TumYetkileriVer1->trigger();
+    form.TumYetkileriAl1->trigger();
+    SHELL_VERIFY_PROMPTS(co);
+
+    // The keys: a code typed into the filter row narrows the list, Esc closes the window.
+    form.tDBG->eFilter = u"(FORM="_s + TFSDM::SqlQuote(caption) + u")"_s;
+    form.RequeryList();
+    UserInput::click(form.DBG->filterEditor(form.DBG->columnOfField(u"KODU"_s)));
+    UserInput::type(&form, u"p{Enter}"_s);
+    QCOMPARE(form.tDBG->RecordCount(), 5);
+    form.DBG->setFocus();
+    UserInput::type(&form, u"{Esc}"_s);
+    QVERIFY(!form.isVisible());
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// A user made in the window with real keys, its password typed in small letters: stored as
+// a hash of the capitals, never read into the list, kept when the field is left empty, and
+// accepted by the login.
+void tst_Users::passwordSetHereLogsIn()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    sdm.DB.eUserCode = u"S (test)"_s; // the datasets write LOG rows
+    addUser(sdm.DB, u"S"_s, PasswordHash::hash(u"X"_s), 7);
+    {
+        TFUser form;
+        QVERIFY(UserInput::showActive(&form));
+        QVERIFY(!form.tUser->FindField(u"SIFRESI"_s));
+        QVERIFY(form.DBG->columnOfField(u"SIFRESI"_s) < 0);
+        UserInput::type(&form, u"{Alt+E}"_s);
+        QCOMPARE(form.CurrentPage(), 1);
+        QCOMPARE(UserInput::focused(&form), form.EKodu);
+        UserInput::type(&form, u"u1{Enter}Ayşe{Enter}Şef{Enter}gizli{Enter}"_s);
+        QCOMPARE(form.ESifre->text(), u"GIZLI"_s);
+        QCOMPARE(form.ESifre->echoMode(), QLineEdit::Password);
+        QCOMPARE(UserInput::focused(&form), form.CBYetkisi);
+        UserInput::type(&form, u"5{Alt+K}"_s);
+        QCOMPARE(form.CurrentPage(), 0);
+        QVERIFY(form.ESifre->text().isEmpty());
+        SHELL_VERIFY_PROMPTS(co);
+
+        // Edited again without a password: the hash stays.
+        const QString hash = storedPassword(sdm.DB, u"U1"_s);
+        QVERIFY(UserPasswords::matches(hash, u"GIZLI"_s));
+        QVERIFY(onUser(form, u"U1"_s));
+        form.EditRec->click();
+        UserInput::click(form.EAdi);
+        UserInput::type(&form, u"{End} Y{Alt+K}"_s);
+        QCOMPARE(storedPassword(sdm.DB, u"U1"_s), hash);
+        QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM [USER] WHERE KODU='U1'"_s).toString(),
+                 u"Ayşe Y"_s);
+        QCOMPARE(sdm.DB.scalar(u"SELECT YETKISI FROM [USER] WHERE KODU='U1'"_s).toInt(), 5);
+        SHELL_VERIFY_PROMPTS(co);
+    }
+    QCOMPARE(count(sdm.DB, u"SELECT COUNT(*) FROM LOG WHERE ICERIK1 LIKE '%SIFRESI%' OR "
+                           "ICERIK1 LIKE '%argon%' OR DEGISIKLIK LIKE '%argon%'"_s),
+             0);
+    QVERIFY(!fileBytes(co.path(u"Tnm/FUser.tnm"_s)).contains("SIFRESI"));
+
+    TFLogin login;
+    QVERIFY(UserInput::showActive(&login));
+    UserInput::type(&login, u"u1{Enter}gizli{Enter}"_s);
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(sdm.UserCode, u"U1"_s);
+    QCOMPARE(sdm.UserLevel, 5);
+}
+
+void tst_Users::printsRefused()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    addUser(sdm.DB, u"S"_s, QString(), 7);
+    TFUser form;
+    QVERIFY(UserInput::showActive(&form));
+    const QString refused =
+        uR"({"box":"ok","expect":"Güvenlik Açısından Bu Bilgiler Yazdırılamaz"})"_s;
+    co.reply({refused, refused});
+    form.Report->click();
+    form.PrintRec->click();
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(!QFile::exists(co.path(u"Tsr/FUser.Lst"_s)));
+}
+
+// The generic list over 150 rows with a limit of 100 counts the limit and says so.
+void tst_Users::daoCountOverTheLimitedList()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TestDb::insertInBatches(sdm.DB, u"INSERT INTO [USER] (KODU,ADI) VALUES "_s, 150, [](int i) {
+        return u"('K%1','Ad %1')"_s.arg(i, 3, 10, QLatin1Char('0'));
+    });
+    sdm.MaxListRecords = u"100"_s;
+    TFStdDao form;
+    form.setObjectName(u"FUSER"_s);
+    auto *list = new TDDSet(&form);
+    list->SetConnection(&sdm.DB);
+    list->eTableName = u"USER"_s;
+    list->eOrder = u"KODU"_s;
+    form.BindListGrid(list);
+    QVERIFY(UserInput::showActive(&form));
+    QVERIFY(!form.tDBG->Active());
+    QCOMPARE(form.LCount->text(), u"İlk 100 Kayıt ... Hepsi İçin % İle Filitreleyiniz... "_s);
+    QVERIFY(QFile::exists(co.path(u"Tnm/FUSER.tnm"_s)));
+    // A filter that leaves fewer rows counts them.
+    UserInput::click(form.DBG->filterEditor(form.DBG->columnOfField(u"KODU"_s)));
+    UserInput::type(&form, u"K14{Enter}"_s);
+    QCOMPARE(form.LCount->text(), u"Toplam : 10 Kayıt"_s);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_Users::countStatement_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("count");
+    // clang-format off
+    QTest::newRow("order and limit") << "SELECT * FROM T WHERE A=1 ORDER BY KODU LIMIT 100" << "SELECT COUNT(*) FROM (SELECT * FROM T WHERE A=1  LIMIT 100) AS TBL1 ";
+    QTest::newRow("lower-case order") << "select * from t order by kodu" << "SELECT COUNT(*) FROM (select * from t) AS TBL1 ";
+    QTest::newRow("no order") << "SELECT KODU FROM T LIMIT 5" << "SELECT COUNT(*) FROM (SELECT KODU FROM T LIMIT 5) AS TBL1 ";
+    // clang-format on
+}
+
+void tst_Users::countStatement()
+{
+    QFETCH(QString, select);
+    QTEST(TFStdAdo::CountStatement(select), "count");
+}
+
+QTEST_MAIN(tst_Users)
+#include "tst_users.moc"
