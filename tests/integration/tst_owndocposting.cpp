@@ -216,6 +216,10 @@ void seed(Books &b, const QString &name)
         b.line(1, 300, 18, 2, 0, 1);
         b.line(1, 400, 18, 1, 0, 2);
         b.line(1, 100, 8, 1, b.ids[u"770.01"_s], 1);
+    } else if (name == "purchase, no VAT at 26"_L1) {
+        b.invoice(1, u"ALIŞ"_s, 1, 118, 18);
+        b.line(1, 100, 18, 1);
+        b.line(1, 0.001, 26, 2);
     } else if (name == "currency sale"_L1) {
         b.invoice(1, u"SATIS"_s, 2, 3000, 0, kDay, 30);
         b.line(1, 3000, 0, 1);
@@ -268,6 +272,7 @@ void tst_OwnDocPosting::invoiceLines_data()
         QTest::newRow(e + " purchase") << k << "purchase" << 0 << QStringList{} << QStringList{u"153.01 B 600 M1"_s, u"153.01 B 400 M2"_s, u"770.01 B 100 M1"_s, u"191.01.018 B 180"_s, u"191.01.008 B 8"_s, u"320.01 A 1288"_s};
         QTest::newRow(e + " sale per rate") << k << "sale" << 1 << QStringList{} << QStringList{u"600.01 A 600 M1"_s, u"600.01 A 400 M2"_s, u"770.01 A 100 M1"_s, u"391.01.018 A 180"_s, u"391.01.008 A 8"_s, u"120.01 B 1288"_s};
         QTest::newRow(e + " sale on one VAT account") << k << "sale" << 1 << QStringList{u"Satis Faturasi Ent.Tek KDV hesabi kullan=1"_s} << QStringList{u"600.01 A 600 M1"_s, u"600.01 A 400 M2"_s, u"770.01 A 100 M1"_s, u"391.01.008 A 188"_s, u"120.01 B 1288"_s};
+        QTest::newRow(e + " purchase, a rate of no VAT needs no account") << k << "purchase, no VAT at 26" << 0 << QStringList{u"Indirilecek  KDV Hesabi %26="_s} << QStringList{u"153.01 B 100"_s, u"191.01.018 B 18"_s, u"320.01 A 118"_s};
         QTest::newRow(e + " currency sale") << k << "currency sale" << 1 << QStringList{} << QStringList{u"600.01 A 3000"_s, u"120.01 B 3000 DB 100"_s};
         QTest::newRow(e + " purchase return, other rates' accounts empty") << k << "purchase return" << 7 << QStringList{u"Indirilecek  Iade KDV Hesabi %1="_s, u"Indirilecek  Iade KDV Hesabi %8="_s, u"Indirilecek  Iade KDV Hesabi %26="_s} << QStringList{u"153.01 A 1000"_s, u"391.20 A 180"_s, u"320.01 B 1180"_s};
         QTest::newRow(e + " sales return") << k << "sales return" << 8 << QStringList{} << QStringList{u"600.01 B 1000"_s, u"191.20 B 180"_s, u"120.01 A 1180"_s};
