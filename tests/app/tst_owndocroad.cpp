@@ -27,8 +27,6 @@ void tst_OwnDocRoad::road()
     const int year = QDate::currentDate().year();
     {
         auto db = co.secondConnection();
-        db->exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
-                 "('OMK ','Sistem','Ini Config e Aktarıldı','1')"_s);
         int id = 0;
         // The VAT accounts the window asks for when they are missing, and the movements' ones.
         for (const char *code :
@@ -47,18 +45,14 @@ void tst_OwnDocRoad::road()
         movement(2, 1, 250);
         movement(3, 2, 100);
     }
-    const QStringList replies{
-        window(u"FLogin"_s, u"BitBtn1"_s, {{u"EUserKodu"_s, u"S"_s}, {u"ESifre"_s, QString()}}),
-        box(u"ok"_s, u"İlk Kullanıcı Kodu S"_s),
-        uR"({"input":"gizli"})"_s,
-        uR"({"input":"gizli"})"_s,
-        window(u"FMain"_s, u"Entegrasyon>Cari Entegrasyonu"_s),
-        window(u"FEntOMK"_s, u"BtnPost"_s, {{u"cbOzelKod"_s, u"A"_s}}),
-        box(u"yes"_s, u"3 Adet Kayıt Entegre Edilecektir."_s),
-        box(u"ok"_s, u"Entegrasyon İşlemi Tamamlandi."_s),
-        window(u"FEntOMK"_s, u"BtnVazgec2"_s),
-        window(u"FMain"_s, u"Sistem>Çıkış"_s),
-        box(u"yes"_s, u"Program Kapanacaktır"_s)};
+    const QStringList replies =
+        firstLogin() + QStringList{window(u"FMain"_s, u"Entegrasyon>Cari Entegrasyonu"_s),
+                                   window(u"FEntOMK"_s, u"BtnPost"_s, {{u"cbOzelKod"_s, u"A"_s}}),
+                                   box(u"yes"_s, u"3 Adet Kayıt Entegre Edilecektir."_s),
+                                   box(u"ok"_s, u"Entegrasyon İşlemi Tamamlandi."_s),
+                                   window(u"FEntOMK"_s, u"BtnVazgec2"_s),
+                                   window(u"FMain"_s, u"Sistem>Çıkış"_s),
+                                   box(u"yes"_s, u"Program Kapanacaktır"_s)};
     const QString trace = co.path(u"trace.jsonl"_s);
     const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, replies, trace);
     QString fault;
