@@ -14,6 +14,7 @@
 #include "schema/CoreSchema.h"
 #include "schema/CommercialSchema.h"
 #include "IntegrationForms.h"
+#include "IntegrationSchema.h"
 #include "IntegrationVoucherNumbers.h"
 #include "LedgerForms.h"
 #include "assets/AssetSchema.h"
@@ -40,6 +41,7 @@ void registerCompanySchema()
     registerAssetSchema();
     registerClosingSchema();
     registerCommercialSchema();
+    registerIntegrationSchema();
 }
 
 void registerCompanyForms()

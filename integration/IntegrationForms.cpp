@@ -3,6 +3,7 @@
 #include "MainHooks.h"
 #include "TFDM.h"
 #include "TFDMEnt.h"
+#include "TFEntOMK.h"
 #include "TFOnburoEnt.h"
 #include "TFSDM.h"
 #include "forms/FormRegistry.h"
@@ -22,6 +23,7 @@ bool namesNoDatabase(const TSarvonaDB &connection)
 void registerIntegrationForms()
 {
     FormRegistry::instance().add<TFOnburoEnt>();
+    FormRegistry::instance().add<TFEntOMK>();
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
         if (!FDMEnt)

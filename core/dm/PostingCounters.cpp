@@ -3,6 +3,10 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "db/DbError.h"
+#include "db/SqlConnection.h"
+#include "db/SqlDialect.h"
+#include "db/SqlTextBuilders.h"
+#include "dm/VoucherNumbers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,8 +19,17 @@ constexpr int kCounterTries = 100;
 
 QString GetNextFisNo()
 {
-    const qint64 highest = qint64(FSDM->LookupFloat(u"SELECT MAX(FISNO) AS FNO FROM FIS"_s));
-    return QString::number(highest + 1).rightJustified(7, QLatin1Char('0'));
+    SqlConnection &db = FSDM->DB;
+    // Inside the transaction that writes the voucher the draw waits for other workstations'
+    // draws, so that two of them never take one number.
+    if (db.transactionDepth() > 0)
+        VoucherNumbers::ForCompany().Lock();
+    // The numeric maximum: as text "9999999" sorts above "10000000". Numbers with other
+    // characters (typed ones, dated ones of another format) are not counted.
+    const QVariant highest =
+        db.scalar(u"SELECT MAX(CAST(FISNO AS BIGINT)) AS FNO FROM FIS WHERE "_s +
+                  SqlTextBuilders::digitsOnly(db.dialect(), u"FISNO"_s));
+    return QString::number(highest.toLongLong() + 1).rightJustified(7, QLatin1Char('0'));
 }
 
 void AllocateIntegrationVoucherCounter()

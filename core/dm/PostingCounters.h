@@ -4,7 +4,9 @@
 // The counter and the number that written (not typed) vouchers take: postings of the
 // integration and the ledger's closing and revaluation vouchers.
 
-// The highest FISNO of all vouchers plus one, at least 7 digits ("0000001" for none).
+// The numerically highest all-digit FISNO of all vouchers plus one, at least 7 digits
+// ("0000001" for none). Inside a transaction the numbering is locked first
+// (VoucherNumbers::Lock) until that transaction ends.
 QString GetNextFisNo();
 
 // While the main data module's tFis inserts a new head: moves its COUNTER into the integration

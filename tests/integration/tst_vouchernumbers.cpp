@@ -72,6 +72,7 @@ private slots:
     void olderCompanyGetsTheNumberingIndexes();
     void freeNumberReadsTheJournalDateAlong_data();
     void freeNumberReadsTheJournalDateAlong();
+    void nextNumberWaitsForAnotherStationsDraw();
 };
 
 void tst_VoucherNumbers::datedNumber_data()
@@ -140,6 +141,14 @@ void tst_VoucherNumbers::nextNumber_data()
             << kind << QStringList{u"0000041"_s, u"0000120"_s, u"0000007"_s} << u"0000121"_s;
         QTest::newRow(e + " longer than seven")
             << kind << QStringList{u"12345678"_s} << u"12345679"_s;
+        QTest::newRow(e + " after 0004567") << kind << QStringList{u"0004567"_s} << u"0004568"_s;
+        QTest::newRow(e + " after 9999999") << kind << QStringList{u"9999999"_s} << u"10000000"_s;
+        // As text "9999999" is the highest and "10000000" would be drawn again.
+        QTest::newRow(e + " numeric, not text maximum")
+            << kind << QStringList{u"9999999"_s, u"10000000"_s} << u"10000001"_s;
+        QTest::newRow(e + " numbers with other characters left out")
+            << kind << QStringList{u"0000041"_s, u"A-900"_s, u"0315A01"_s, u" 900"_s, u""_s}
+            << u"0000042"_s;
     }
 }
 
@@ -300,6 +309,28 @@ void tst_VoucherNumbers::freeNumberReadsTheJournalDateAlong()
     // The same as asking each on its own.
     QCOMPARE(numbers.Free(u"MAHSUP"_s, u"0000001"_s, counter), expected);
     QCOMPARE(LastJournalDate(c.sdm.DB), lastJournal);
+}
+
+// Two stations drawing at once would take one number: inside the writing transaction the draw
+// holds the numbering until it ends. On the file kind the writer's database lock does the same.
+void tst_VoucherNumbers::nextNumberWaitsForAnotherStationsDraw()
+{
+    Company c(DbKind::Server);
+    c.voucher(1, u"0000041"_s);
+    std::unique_ptr<TSarvonaDB> other = c.co.secondConnection();
+    DbTransaction first(c.sdm.DB);
+    QCOMPARE(GetNextFisNo(), u"0000042"_s);
+    other->setCommandTimeout(1);
+    {
+        DbTransaction second(*other);
+        // The lock goes with the next statement the station sends.
+        VoucherNumbers(*other, QString(), 7).Lock();
+        QVERIFY_THROWS_EXCEPTION(DbError, other->sendWaiting());
+    }
+    first.rollback();
+    DbTransaction again(*other);
+    VoucherNumbers(*other, QString(), 7).Lock();
+    other->sendWaiting();
 }
 
 QTEST_MAIN(tst_VoucherNumbers)

@@ -1,0 +1,139 @@
+// Figures of the own-document posting: a year of sales invoices (10,000 of 5 lines each, by
+// default) posted in one run, on both kinds, next to one bare INSERT ... SELECT of the same
+// lines from VWOMK_FATISL into the voucher lines, as a ratio.
+//
+//   bench_owndocposting [invoices [sqlite|postgres]]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "AllSubsystems.h"
+#include "OwnDocumentPosting.h"
+#include "TFDM.h"
+#include "TestDb.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kLines = 5;
+const QDate kFirst(2023, 1, 1);
+int g_invoices = 10000;
+
+void fill(SqlConnection &db)
+{
+    {
+        DbTransaction tx(db);
+        int id = 0;
+        for (const char *code :
+             {"391.01.001", "391.01.008", "391.01.018", "391.01.026", "191.01.001", "191.01.008",
+              "191.01.018", "191.01.026", "600.01", "120.01"})
+            db.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (?,?,?,1)"_s,
+                    {++id, QLatin1String(code), QLatin1String(code)});
+        db.exec(
+            u"INSERT INTO OMK_CARI (CARIID,KODU,UNVANI,HESAPID) VALUES (1,'C1','MÜŞTERİ',10)"_s);
+        db.exec(
+            u"INSERT INTO STOKGRUP (KODU,ADI,MUHNHESAPID,MUHGHESAPID) VALUES ('G1','MAL',9,9)"_s);
+        for (int s = 1; s <= 20; ++s)
+            db.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (?,?,?,'G1')"_s,
+                    {s, u"S%1"_s.arg(s), u"STOK %1"_s.arg(s)});
+        tx.commit();
+    }
+    const SqlDialect &d = db.dialect();
+    // Net 100 + 10 i a line at 18 % or 8 %, so each invoice's totals are known.
+    const auto net = [](int i, int l) { return 100.0 + 10 * ((i + l) % 7); };
+    const auto rate = [](int l) { return l % 2 ? 8 : 18; };
+    TestDb::insertInBatches(
+        db,
+        u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,CARIID,ACIKLAMA,GTOPLAM,KDV,FIPTAL,"
+        "SKODU,DURUM) VALUES "_s,
+        g_invoices, [&](int i) {
+            double total = 0, vat = 0;
+            for (int l = 0; l < kLines; ++l) {
+                total += net(i, l);
+                vat += net(i, l) * rate(l) / 100;
+            }
+            return u"(%1,'F%1',%2,'SATIŞ',-1,1,'Satış',%3,%4,0,'01',0)"_s.arg(i + 1)
+                .arg(d.dateLiteral(kFirst.addDays(i * 365 / g_invoices)))
+                .arg(SqlDialect::numberLiteral(total + vat))
+                .arg(SqlDialect::numberLiteral(vat));
+        });
+    TestDb::insertInBatches(db,
+                            u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT,KDV,SRMMRKID) VALUES "_s,
+                            g_invoices * kLines, [&](int k) {
+                                const int i = k / kLines, l = k % kLines;
+                                return u"(%1,%2,1,%3,%4,%5)"_s.arg(i + 1)
+                                    .arg(1 + (i + l) % 20)
+                                    .arg(SqlDialect::numberLiteral(net(i, l)))
+                                    .arg(rate(l))
+                                    .arg(l % 3);
+                            });
+}
+
+void run(DbKind kind)
+{
+    std::printf("%s: %d sales invoices of %d lines over a year\n",
+                kind == DbKind::File ? "sqlite" : "postgres", g_invoices, kLines);
+    std::fflush(stdout);
+    double postingMs = 0, bareMs = 0;
+    int vouchers = 0, lines = 0;
+    {
+        TestCompany co(kind);
+        fill(*co.secondConnection());
+        TFSDM &sdm = co.createSdm();
+        sdm.UserCode = u"BENCH"_s;
+        sdm.UserBranchCode = u"01"_s;
+        TFDM dm;
+        OwnDocumentPosting posting(sdm.DB);
+        QElapsedTimer t;
+        t.start();
+        posting.ReadAccounts();
+        const QString condition =
+            OwnDocumentPosting::ListCondition(OwnDocumentPosting::Sale, u"DURUM = 0 "_s, u"01"_s,
+                                              kFirst, kFirst.addYears(1), sdm.DB.dialect());
+        const QList<OwnDocumentRow> rows = posting.ReadList(
+            OwnDocumentPosting::ListSql(OwnDocumentPosting::Sale, condition, sdm.DB.dialect()));
+        posting.StartRun(OwnDocumentPosting::Sale, u"01"_s, QString());
+        posting.Run(rows);
+        postingMs = t.nsecsElapsed() / 1e6;
+        vouchers = sdm.DB.scalar(u"SELECT COUNT(*) FROM FIS"_s).toInt();
+        lines = sdm.DB.scalar(u"SELECT COUNT(*) FROM HESAPISL"_s).toInt();
+    }
+    {
+        TestCompany co(kind);
+        fill(*co.secondConnection());
+        TFSDM &sdm = co.createSdm();
+        const SqlDialect &d = sdm.DB.dialect();
+        QElapsedTimer t;
+        t.start();
+        DbTransaction tx(sdm.DB);
+        sdm.DB.exec(u"INSERT INTO OMK_HESAPISL (KAYITID,FISCOUNTER,ACIKLAMA,HESAPID,BORC,ALACAK,"
+                    "DBORC,DALACAK,MBORC,MALACAK,MASMER,MASMERID,VADE) SELECT V.FATID,1,'bare',"
+                    "COALESCE(V.HESAPID,V.MUHGHESAPID),0,"_s +
+                    d.moneyRound(u"V.NTUTAR"_s) +
+                    u",0,0,0,0,V.SRMMRKKODU,V.SRMMRKID,CAST(NULL AS DATE) FROM VWOMK_FATISL V"_s);
+        tx.commit();
+        bareMs = t.nsecsElapsed() / 1e6;
+    }
+    std::printf("  posting run: %.0f ms (%d vouchers, %d lines)\n", postingMs, vouchers, lines);
+    std::printf("  bare INSERT ... SELECT of the invoice lines: %.0f ms\n", bareMs);
+    std::printf("  ratio: %.1f\n", bareMs > 0 ? postingMs / bareMs : 0.0);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerCompanySchema();
+    registerCompanyForms();
+    if (argc > 1)
+        g_invoices = qMax(1, atoi(argv[1]));
+    const QString only = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        if (only.isEmpty() || only == TestDb::engineName(kind))
+            run(kind);
+    return 0;
+}

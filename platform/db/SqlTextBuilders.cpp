@@ -1,0 +1,24 @@
+#include "SqlTextBuilders.h"
+
+#include "SqlDialect.h"
+
+using namespace Qt::StringLiterals;
+
+QString SqlTextBuilders::substring(const SqlDialect &, const QString &expr, int start, int length)
+{
+    return u"SUBSTR(%1,%2,%3)"_s.arg(expr).arg(start).arg(length);
+}
+
+QString SqlTextBuilders::digitsOnly(const SqlDialect &d, const QString &expr)
+{
+    if (d.isServer())
+        return u"(%1 ~ '^[0-9]+$')"_s.arg(expr);
+    return u"(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')"_s.arg(expr);
+}
+
+QString SqlTextBuilders::dayMonth(const SqlDialect &d, const QString &dateExpr)
+{
+    if (d.isServer())
+        return u"to_char(%1, 'DD.MM')"_s.arg(dateExpr);
+    return u"strftime('%d.%m', %1)"_s.arg(dateExpr);
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+class SqlDialect;
+
+// Expression builders beside those of SqlDialect, for the statements that cut texts, read
+// numbers out of texts and write dates as text.
+namespace SqlTextBuilders {
+
+// `length` characters of a text expression from position `start` (counted from 1).
+QString substring(const SqlDialect &d, const QString &expr, int start, int length);
+// True for a text made of digits only (an empty text is not).
+QString digitsOnly(const SqlDialect &d, const QString &expr);
+// Day and month of a date expression as "dd.mm".
+QString dayMonth(const SqlDialect &d, const QString &dateExpr);
+
+} // namespace SqlTextBuilders
