@@ -168,8 +168,14 @@ void run(DbKind kind)
     const qint64 shown = t.nsecsElapsed();
     QApplication::processEvents();
     const qint64 firstScreen = t.nsecsElapsed();
-    if (tracing)
+    if (tracing) {
         g_trace.print(engine, firstScreen);
+        // The datasets read their rows past the statement guards: the open ones are named.
+        for (const TDDSet *d : form.findChildren<TDDSet *>())
+            if (d->Active())
+                std::printf("%s:     open %s: %s\n", engine, qPrintable(d->objectName()),
+                            qPrintable(d->CommandText.simplified().left(150)));
+    }
     // Where the first screen's time goes: the window made, shown (its list read), painted.
     std::printf("%s:   first screen: made %.1f ms, shown %.1f ms, painted %.1f ms; %llu "
                 "statements sent\n",
