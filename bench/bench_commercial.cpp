@@ -119,6 +119,16 @@ void run(DbKind kind)
     };
     const double helper = tenAccounts(
         helperBalance, [&](int a) { return CariBalance::Read(db, QString::number(a)).balance(); });
+    // The same statement sent as text, planned at every call (the helper before it was run
+    // shaped).
+    double textBalance = 0;
+    const double text = tenAccounts(textBalance, [&](int a) {
+        QSqlQuery q = db.exec(CariBalance::SumSql(QString::number(a)));
+        return q.next() ? q.value(0).toDouble() - q.value(1).toDouble() : 0.0;
+    });
+    std::printf("%s: balance of 10 accounts, the helper's statement sent as text %.2f ms, "
+                "shaped %.2f ms (%.2f = %.2f)\n",
+                name, text, helper, textBalance, helperBalance);
     const double view = tenAccounts(viewBalance, [&](int a) {
         return db
             .scalar(u"SELECT SUM(BORC) - SUM(ALACAK) FROM CARIISLEM WHERE "_s +

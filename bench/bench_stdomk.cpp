@@ -73,6 +73,35 @@ qint64 bareWindow(TSarvonaDB &db, const QString &select)
     return t.nsecsElapsed();
 }
 
+// The statements a window sends while it is shown, with the time since the showing began
+// at which each was handed to the engine; printed with OMK_BENCH_TRACE=1.
+struct StatementTrace
+{
+    bool on = false;
+    QElapsedTimer clock;
+    QList<QPair<qint64, QString>> sent;
+    void start()
+    {
+        sent.clear();
+        clock.start();
+        on = true;
+    }
+    void print(const char *engine, qint64 total)
+    {
+        on = false;
+        std::printf("%s:   %lld statements at the first showing:\n", engine,
+                    (long long)sent.size());
+        qint64 previous = 0;
+        for (const auto &[at, text] : std::as_const(sent)) {
+            std::printf("%s:     +%7.2f ms (%7.2f) %s\n", engine, at / 1e6, (at - previous) / 1e6,
+                        qPrintable(text.simplified().left(150)));
+            previous = at;
+        }
+        std::printf("%s:     end %7.2f ms\n", engine, total / 1e6);
+    }
+};
+StatementTrace g_trace;
+
 void line(const char *engine, const char *what, qint64 form, qint64 plain)
 {
     std::printf("%s: %-34s %8.1f ms   bare %8.1f ms   ratio %5.2f\n", engine, what, form / 1e6,
@@ -127,12 +156,31 @@ void run(DbKind kind)
         line(engine, "first window, layout file written", t.nsecsElapsed(),
              bare(sdm.DB, {first.tDBG->CommandText}, first.tDBG->FetchedCount()));
     }
+    const bool tracing = qEnvironmentVariableIntValue("OMK_BENCH_TRACE") == 1;
+    const quint64 sentBefore = sdm.DB.statementsSent();
+    if (tracing)
+        g_trace.start();
     t.restart();
     TFBench form;
+    const qint64 made = t.nsecsElapsed();
     form.resize(1000, 700);
     form.show();
+    const qint64 shown = t.nsecsElapsed();
     QApplication::processEvents();
     const qint64 firstScreen = t.nsecsElapsed();
+    if (tracing) {
+        g_trace.print(engine, firstScreen);
+        // The datasets read their rows past the statement guards: the open ones are named.
+        for (const TDDSet *d : form.findChildren<TDDSet *>())
+            if (d->Active())
+                std::printf("%s:     open %s: %s\n", engine, qPrintable(d->objectName()),
+                            qPrintable(d->CommandText.simplified().left(150)));
+    }
+    // Where the first screen's time goes: the window made, shown (its list read), painted.
+    std::printf("%s:   first screen: made %.1f ms, shown %.1f ms, painted %.1f ms; %llu "
+                "statements sent\n",
+                engine, made / 1e6, (shown - made) / 1e6, (firstScreen - shown) / 1e6,
+                (unsigned long long)(sdm.DB.statementsSent() - sentBefore));
     line(engine, "first screen (1,000 of 100,000)", firstScreen,
          bare(sdm.DB, {form.tDBG->CommandText}, form.tDBG->FetchedCount()));
     bareWindow(sdm.DB, form.tDBG->CommandText); // both sides find the pages read
@@ -187,6 +235,10 @@ void run(DbKind kind)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    SqlConnection::addStatementGuard([](SqlConnection &, const QString &sql, const QVariantList &) {
+        if (g_trace.on)
+            g_trace.sent.append({g_trace.clock.nsecsElapsed(), sql});
+    });
     SchemaRegistry::instance().addTable(Table(u"TSTOMKKART"_s)
                                             .integer(u"CARIID"_s)
                                             .notNull()

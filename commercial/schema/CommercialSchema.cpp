@@ -266,23 +266,25 @@ struct Branch
     }
 
     // The four sums of one account from this branch alone: its own table through the
-    // account's index, no join; empty when the branch's account is another constant.
+    // account's index, no join; empty when the branch's account is another constant. The
+    // account stands as a quoted value cast to an integer, so that the server keeps the
+    // statement prepared and plans it once for every account (SqlConnection::execShaped).
     QString sumSql(qint64 account, const CariBalance::Filter &filter) const
     {
         bool constant = false;
         const qint64 fixed = cariId.toLongLong(&constant);
+        const QString id = u"CAST('%1' AS INTEGER)"_s.arg(account);
         QStringList conditions;
         if (constant) {
             if (fixed != account)
                 return {};
         } else {
-            conditions << cariId + u" = "_s + QString::number(account);
+            conditions << cariId + u" = "_s + id;
         }
         if (!where.isEmpty())
             conditions << u"("_s + where + u")"_s;
         if (accountCardRequired)
-            conditions << u"EXISTS (SELECT 1 FROM OMK_CARI WHERE CARIID = "_s +
-                              QString::number(account) + u")"_s;
+            conditions << u"EXISTS (SELECT 1 FROM OMK_CARI WHERE CARIID = "_s + id + u")"_s;
         const QString rest = CariBalance::FilterCondition(filter, {sKodu, tarih, aciklama});
         QString sql = u"SELECT COALESCE(SUM(%1), 0) AS BORC, COALESCE(SUM(%2), 0) AS ALACAK, "
                       "COALESCE(SUM(%3), 0) AS DBORC, COALESCE(SUM(%4), 0) AS DALACAK FROM "_s.arg(

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QItemSelectionModel>
 #include <QTimer>
@@ -84,7 +85,7 @@ bool PageLinesModel::writeCell(int row, int field, const QVariant &value)
         if (!typed.isEmpty() && !FSDM->RunShowingErrors([&] { stored = key->resolve(typed); })) {
             for (int c = 0; c < columnCount(); ++c)
                 if (fieldOfColumn(c) == field)
-                    emit refused(index(row, c));
+                    emit refused(index(row, c), value.toString());
             return false;
         }
         target = ds.FieldIndex(key->field);
@@ -114,11 +115,21 @@ void setLineEntry(GridView *grid, PageLinesModel *model)
     });
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
                      [model](const QModelIndex &now) { model->finishPending(now.row()); });
-    QObject::connect(model, &PageLinesModel::refused, grid, [grid](const QModelIndex &cell) {
-        // After the view has moved on from the refused cell.
-        QTimer::singleShot(0, grid, [grid, cell = QPersistentModelIndex(cell)] {
-            if (cell.isValid())
-                grid->setCurrentIndex(cell);
-        });
-    });
+    QObject::connect(model, &PageLinesModel::refused, grid,
+                     [grid](const QModelIndex &cell, const QString &typed) {
+                         // After the view has closed the editor and moved on from the refused cell: the
+                         // cell edited again with the text the user typed, nothing lost.
+                         QTimer::singleShot(
+                             0, grid, [grid, typed, cell = QPersistentModelIndex(cell)] {
+                                 if (!cell.isValid())
+                                     return;
+                                 grid->setCurrentIndex(cell);
+                                 static_cast<QAbstractItemView *>(grid)->edit(QModelIndex(cell));
+                                 for (auto *editor : grid->viewport()->findChildren<QLineEdit *>())
+                                     if (editor->isVisible()) {
+                                         editor->setText(typed);
+                                         editor->selectAll();
+                                     }
+                             });
+                     });
 }

@@ -44,7 +44,8 @@ QString StockGroupAccountsSql(bool restricted);
 // cell editor commits; a line never typed into is dropped. A stored line is saved cell by
 // cell. Some columns may show a lookup's text (a card's code, a warehouse's name) and take a
 // typed text as the lookup's key: the resolver gives the key, or throws DbError with the
-// refusal; a refused text changes nothing and the user is put back on its cell.
+// refusal; a refused text changes nothing, and the user is put back into its cell with the
+// text typed, to mend it.
 class PageLinesModel : public TDDSetEditModel
 {
     Q_OBJECT
@@ -58,8 +59,8 @@ public:
     bool finishPending(int keep = -1);
 
 signals:
-    // A typed text was refused (and told): the cell a view should go back to.
-    void refused(const QModelIndex &cell);
+    // A typed text was refused (and told): the cell a view should go back to, and the text.
+    void refused(const QModelIndex &cell, const QString &typed);
 
 protected:
     bool writeCell(int row, int field, const QVariant &value) override;
@@ -77,5 +78,5 @@ private:
 class GridView;
 // A page grid over a PageLinesModel: Enter after the last line, or in the empty grid, saves
 // the line being added and begins the next; moving to another row saves the line left; a
-// refused text puts the user back on its cell.
+// refused text puts the user back into its cell's editor, the text kept and selected.
 void setLineEntry(GridView *grid, PageLinesModel *model);

@@ -17,6 +17,7 @@
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
@@ -98,7 +99,7 @@ TFSStok::TFSStok() : TFStdDev(nullptr, u"FSStok"_s)
     tGrup->eColumns = u"KODU,ADI"_s;
     tGrup->eOrder = u"KODU"_s;
 
-    // The card's barcodes are the record page's lines.
+    // The card's barcodes, on their own page.
     tBarkod = new TDDSet(this, u"tBarkod"_s);
     tBarkod->eTableName = u"BARKOD"_s;
     tBarkod->eOrder = u"BARKODID"_s;
@@ -121,7 +122,6 @@ TFSStok::TFSStok() : TFStdDev(nullptr, u"FSStok"_s)
             if (TField *f = d.FindField(QLatin1String(hidden)))
                 f->Visible = false;
     };
-    SetLinesDataSet(tBarkod);
 
     qHareket = new TDDSet(this, u"qHareket"_s);
     qHareket->FieldLabels = {{u"TARIH"_s, u"Tarih"_s},       {u"ISLEM"_s, u"İşlem"_s},
@@ -247,13 +247,14 @@ void TFSStok::buildRecordPage()
                     e);
         LEk[i] = card->findChild<QLabel *>(QLatin1String(label));
     }
+    const FieldEditorSpec labelKind{"EEtiketTipi", "ETIKETTIPI", "Etiket Tipi"};
+    EEtiketTipi = boundEditor<TDBEdit>(card, labelKind.name, tDBG, labelKind.field);
+    placeEditor(g, row + 2, 1, tDBG, labelKind, EEtiketTipi);
     row += 3;
     Label60 = card->findChild<QLabel *>(u"Label60"_s);
 
     auto *buttons = new QHBoxLayout;
-    BtnBarkodOlustur = namedButton(card, "BtnBarkodOlustur", u"Barkod Oluştur"_s);
     BtnSonAlis = namedButton(card, "BtnSonAlis", u"Son Alış Fiyatını İşle"_s);
-    buttons->addWidget(BtnBarkodOlustur);
     buttons->addWidget(BtnSonAlis);
     buttons->addStretch();
     g->addLayout(buttons, row, 0, 1, 6);
@@ -268,7 +269,6 @@ void TFSStok::buildRecordPage()
     };
     connect(BtnKodVer, &QPushButton::clicked, this, run(&TFSStok::KodVerClick, this));
     connect(BtnGrup, &QPushButton::clicked, this, run(&TFSStok::GrupClick, this));
-    connect(BtnBarkodOlustur, &QPushButton::clicked, this, run(&TFSStok::BarkodOlusturClick, this));
     connect(BtnSonAlis, &QPushButton::clicked, this, run(&TFSStok::SonAlisFiyatiClick, this));
     // A group chosen for a card being entered gives the card its code.
     connect(EGrup, &QComboBox::activated, this, [this] {
@@ -377,7 +377,8 @@ void TFSStok::buildExtraPages()
     };
 
     const auto page = [this](const char *name, const QString &caption, GridView *&grid,
-                             const char *gridName, QPushButton *&close, const char *closeName) {
+                             const char *gridName, QPushButton *&close, const char *closeName,
+                             QPushButton *action = nullptr) {
         auto *w = new QWidget;
         w->setObjectName(QLatin1String(name));
         auto *v = new QVBoxLayout(w);
@@ -390,6 +391,10 @@ void TFSStok::buildExtraPages()
         v->addWidget(grid, 1);
         auto *buttons = new QHBoxLayout;
         close = namedButton(w, closeName, u"Kapat"_s);
+        if (action) {
+            action->setParent(w);
+            buttons->addWidget(action);
+        }
         buttons->addStretch();
         buttons->addWidget(close);
         v->addLayout(buttons);
@@ -400,6 +405,9 @@ void TFSStok::buildExtraPages()
     };
     TSRecete = page("TSRecete", u"Üretim Reçetesi"_s, DBRecete, "DBRecete", BtnReceteKapat,
                     "BtnReceteKapat");
+    BtnBarkodOlustur = namedButton(this, "BtnBarkodOlustur", u"Barkod Oluştur"_s);
+    TSBarkod = page("TSBarkod", u"Barkod Tanımları"_s, DBBarkod, "DBBarkod", BtnBarkodKapat,
+                    "BtnBarkodKapat", BtnBarkodOlustur);
     TSSDepo = page("TSSDepo", u"Depo Asgari Miktarları"_s, DBSDepo, "DBSDepo", BtnSDepoKapat,
                    "BtnSDepoKapat");
 
@@ -431,16 +439,13 @@ void TFSStok::buildExtraPages()
         return q.value(0);
     });
     DBSDepo->setModel(levels);
-    // The barcodes on the record page are typed into as well.
-    auto *barcodes = new PageLinesModel(tBarkod, RDBD);
+    auto *barcodes = new PageLinesModel(tBarkod, DBBarkod);
     barcodes->setColumns({{u"ACIKLAMA"_s, u"Açıklama"_s, true},
                           {u"BARKOD"_s, u"Barkod"_s, true},
                           {u"BIRIM"_s, u"Birim"_s, true},
                           {u"ADET"_s, u"Adet"_s, true}});
-    RDBD->setModel(barcodes);
-    RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
-    for (GridView *grid : {RDBD, DBRecete, DBSDepo})
+    DBBarkod->setModel(barcodes);
+    for (GridView *grid : {DBRecete, DBBarkod, DBSDepo})
         setLineEntry(grid, static_cast<PageLinesModel *>(grid->model()));
 
     MReceteler = new QAction(u"F2 : Üretim Reçetesi"_s, this);
@@ -451,10 +456,14 @@ void TFSStok::buildExtraPages()
     MBarkodlar->setShortcut(Qt::Key_F3);
     MSDepolar = new QAction(u"F4: Depo Asgari Miktarları "_s, this);
     MSDepolar->setObjectName(u"F4DepoAsgariMiktarlar1"_s);
+    MBarkodBas = new QAction(u"Barkod Bas"_s, this);
+    MBarkodBas->setObjectName(u"MBarkodBas"_s);
+    MBarkodDizayn = new QAction(u"Barkod Etiket Dizayn"_s, this);
+    MBarkodDizayn->setObjectName(u"MBarkodDizayn"_s);
     const auto run = [this](void (TFSStok::*member)()) {
         return [this, member] { FSDM->RunShowingErrors([this, member] { (this->*member)(); }); };
     };
-    for (QAction *a : {MReceteler, MBarkodlar, MSDepolar}) {
+    for (QAction *a : {MReceteler, MBarkodlar, MSDepolar, MBarkodBas, MBarkodDizayn}) {
         a->setShortcutContext(Qt::WindowShortcut);
         StdMenu->addAction(a);
         addAction(a);
@@ -462,6 +471,9 @@ void TFSStok::buildExtraPages()
     connect(MReceteler, &QAction::triggered, this, run(&TFSStok::ShowRecipePage));
     connect(MBarkodlar, &QAction::triggered, this, run(&TFSStok::ShowBarcodes));
     connect(MSDepolar, &QAction::triggered, this, run(&TFSStok::ShowLevelsPage));
+    connect(MBarkodBas, &QAction::triggered, this, run(&TFSStok::BarkodBas));
+    connect(MBarkodDizayn, &QAction::triggered, this, run(&TFSStok::BarkodEtiketDizayn));
+    connect(BtnBarkodOlustur, &QPushButton::clicked, this, run(&TFSStok::BarkodOlusturClick));
 }
 
 void TFSStok::saveInsertedCard()
@@ -474,16 +486,20 @@ void TFSStok::saveInsertedCard()
 
 bool TFSStok::AKaydetExecute()
 {
-    // A barcode line being typed goes with the card.
-    RDBD->commitEditor();
-    if (tBarkod->Active() && !static_cast<PageLinesModel *>(RDBD->model())->finishPending())
-        return false;
+    // A line being typed on an extra page goes with the card; the save then leaves the page
+    // as it leaves the record page.
+    if (onExtraPage()) {
+        if (!leaveExtraPage())
+            return false;
+        PC->setCurrentWidget(tDBG->IsEditing() && TSR ? TSR : TSG);
+        PCChange();
+    }
     return TFStdDev::AKaydetExecute();
 }
 
 void TFSStok::showExtraPage(QWidget *page, TDDSet *rows, GridView *grid)
 {
-    if (tBarkod->Active() && !static_cast<PageLinesModel *>(RDBD->model())->finishPending())
+    if (tBarkod->Active() && !static_cast<PageLinesModel *>(DBBarkod->model())->finishPending())
         return;
     saveInsertedCard();
     if (currentId() == 0)
@@ -511,28 +527,36 @@ void TFSStok::ShowLevelsPage()
 
 void TFSStok::ShowBarcodes()
 {
-    if (CurrentPage() != 1) {
-        AYenileExecute();
-        if (CurrentPage() != 1)
-            return;
-    }
-    saveInsertedCard();
-    RDBD->setFocus();
-    if (RDBD->model() && RDBD->model()->rowCount() > 0)
-        RDBD->setCurrentIndex(RDBD->model()->index(0, qMax(0, RDBD->firstShownColumn())));
+    showExtraPage(TSBarkod, tBarkod, DBBarkod);
+}
+
+bool TFSStok::onExtraPage() const
+{
+    QWidget *page = PC->currentWidget();
+    return page && (page == TSRecete || page == TSBarkod || page == TSSDepo);
+}
+
+bool TFSStok::leaveExtraPage()
+{
+    QWidget *page = PC->currentWidget();
+    TDDSet *rows = page == TSRecete   ? tRecete
+                   : page == TSBarkod ? tBarkod
+                   : page == TSSDepo  ? tSDepo
+                                      : nullptr;
+    if (!rows)
+        return false;
+    GridView *grid = page == TSRecete ? DBRecete : page == TSBarkod ? DBBarkod : DBSDepo;
+    grid->commitEditor();
+    if (!static_cast<PageLinesModel *>(grid->model())->finishPending())
+        return false;
+    rows->Close();
+    return true;
 }
 
 void TFSStok::CloseExtraPage()
 {
-    QWidget *page = PC->currentWidget();
-    TDDSet *rows = page == TSRecete ? tRecete : page == TSSDepo ? tSDepo : nullptr;
-    if (!rows)
+    if (!leaveExtraPage())
         return;
-    GridView *grid = page == TSRecete ? DBRecete : DBSDepo;
-    grid->commitEditor();
-    if (!static_cast<PageLinesModel *>(grid->model())->finishPending())
-        return;
-    rows->Close();
     if (tDBG->IsEditing() && TSR) {
         RecordShow();
         return;
@@ -544,8 +568,7 @@ void TFSStok::CloseExtraPage()
 
 void TFSStok::KapatExecute()
 {
-    QWidget *page = PC->currentWidget();
-    if (page && (page == TSRecete || page == TSSDepo))
+    if (onExtraPage())
         CloseExtraPage();
     else
         TFStdDev::KapatExecute();
@@ -571,10 +594,9 @@ bool TFSStok::eventFilter(QObject *watched, QEvent *event)
                     DBLSube->setCurrentIndex(0);
                 return true;
             }
-            QWidget *page = PC->currentWidget();
-            if (key->key() == Qt::Key_Escape && (page == TSRecete || page == TSSDepo)) {
+            if (key->key() == Qt::Key_Escape && onExtraPage()) {
                 // An open cell editor takes its Esc; else the page closes.
-                for (GridView *grid : {DBRecete, DBSDepo})
+                for (GridView *grid : {DBRecete, DBBarkod, DBSDepo})
                     if (grid->viewport()->isAncestorOf(w))
                         return QDialog::eventFilter(watched, event);
                 FSDM->RunShowingErrors([this] { CloseExtraPage(); });
@@ -836,4 +858,76 @@ void TFSStok::KartBakiye()
     LAgirlikli->setText(optionalText(p.agirlikli, true));
     LKarTutar->setText(WorkstationLocale::locale().toString(p.karTutar, 'f', 2));
     LSatisKari->setText(p.satisKari ? u"% "_s + optionalText(p.satisKari, false) : QString());
+}
+
+QList<TDDSet *> TFSStok::ReportDataSets()
+{
+    readCardBarcodes();
+    return {tDBG, tBarkod, qHareket};
+}
+
+void TFSStok::readCardBarcodes()
+{
+    // On their page the barcodes shown are the card's; elsewhere they are read afresh, since
+    // the list may have moved since the page was closed.
+    if (PC->currentWidget() == TSBarkod && tBarkod->Active())
+        return;
+    tBarkod->Close();
+    if (currentId() != 0)
+        tBarkod->Open();
+}
+
+std::optional<int> TFSStok::labelType()
+{
+    int type = tDBG->FieldByName(u"ETIKETTIPI"_s).AsInteger();
+    if (type >= 1 && type <= 9)
+        return type;
+    const std::optional<QString> typed = PromptService::current().input(
+        u"Barkod Etiket Tipi"_s, u"Tip Nosunu Giriniz(1..9)"_s, u"1"_s, false);
+    if (!typed)
+        return std::nullopt;
+    bool ok = false;
+    type = typed->trimmed().toInt(&ok);
+    if (!ok || type < 1 || type > 9)
+        throw DbError(u"Etiket tipi 1 ile 9 arasında bir sayı olmalıdır: "_s + *typed);
+    return type;
+}
+
+void TFSStok::BarkodBas()
+{
+    saveInsertedCard();
+    if (currentId() == 0)
+        throw DbError(u"Önce bir stok kartı seçiniz."_s);
+    const std::optional<int> type = labelType();
+    if (!type)
+        return;
+    const std::optional<QString> typed = PromptService::current().input(
+        u"Basılacak Barkod Adedi"_s, u"Adet Giriniz"_s, u"1"_s, false);
+    if (!typed)
+        return;
+    bool ok = false;
+    const int copies = typed->trimmed().toInt(&ok);
+    if (!ok || copies < 0)
+        throw DbError(u"'"_s + *typed + u"' geçerli bir adet değil"_s);
+    const QString printer =
+        FSDM->GetSetting(u"Barkod"_s, u"Standart Barkod Printer Adı"_s, u"BARKOD"_s);
+    readCardBarcodes();
+    // Labels go to the printer whatever the list output kind; the kind is the user's again
+    // afterwards.
+    struct Restore
+    {
+        int kind;
+        ~Restore() { FSDM->ListOutputKind = kind; }
+    } restore{FSDM->ListOutputKind};
+    FSDM->ListOutputKind = 9;
+    const QString templateName = u"BEtiket%1.RPF"_s.arg(*type);
+    for (int i = 0; i < copies; ++i)
+        FSDM->PrintTextReport(templateName, tDBG, tBarkod, printer);
+}
+
+void TFSStok::BarkodEtiketDizayn()
+{
+    const int type = tDBG->Active() ? tDBG->FieldByName(u"ETIKETTIPI"_s).AsInteger() : 0;
+    const QString name = type >= 1 && type <= 9 ? u"BEtiket%1.RPF"_s.arg(type) : u"BEtiket.RPF"_s;
+    FSDM->OpenInNotepad(ProgramFolder::resolve(u"TSR\\"_s + name));
 }

@@ -13,11 +13,11 @@ class TDBEdit;
 class TDBLookupComboBox;
 
 // The stock cards "Stok Liste": code and name, group, four units with their factors, prices,
-// VAT rates and discounts, shelf and label data; the card's barcodes as the lines of the
-// record page; its movements with the balance panel on the detail page, one tab per
-// warehouse it moved in, within the branch picked above them. Two more pages: the production
-// recipe (F2) and the minimum and optimal levels per warehouse; F3 goes to the barcodes. The
-// captions of the extra label fields and of the barcode are the user's, clicked and named.
+// VAT rates and discounts, shelf and label data; its movements with the balance panel on the
+// detail page, one tab per warehouse it moved in, within the branch picked above them. Three
+// more pages: the production recipe (F2), the card's barcodes (F3) and the minimum and
+// optimal levels per warehouse. The captions of the extra label fields and of the barcode
+// are the user's, clicked and named; the card's labels print in its label design.
 // The list's balance columns are computed only when "Stok"/"Tablo
 // Acılınca Tüm Bakiyeleri Hesapla" is "1", for the rows read.
 //
@@ -42,12 +42,14 @@ public:
     QLabel *LSube = nullptr, *LKalanMiktar = nullptr;
     // The extra label fields' captions (EK1..EK5) and the barcode's, named by the user.
     QLabel *LEk[5] = {}, *Label60 = nullptr;
+    TDBEdit *EEtiketTipi = nullptr; // ETIKETTIPI: the label design 1 to 9
 
-    // --- recipe and warehouse-level pages, and the menu items that show them
-    QWidget *TSRecete = nullptr, *TSSDepo = nullptr;
-    GridView *DBRecete = nullptr, *DBSDepo = nullptr;
-    QPushButton *BtnReceteKapat = nullptr, *BtnSDepoKapat = nullptr;
+    // --- recipe, barcode and warehouse-level pages, and the menu items that show them
+    QWidget *TSRecete = nullptr, *TSBarkod = nullptr, *TSSDepo = nullptr;
+    GridView *DBRecete = nullptr, *DBBarkod = nullptr, *DBSDepo = nullptr;
+    QPushButton *BtnReceteKapat = nullptr, *BtnBarkodKapat = nullptr, *BtnSDepoKapat = nullptr;
     QAction *MReceteler = nullptr, *MBarkodlar = nullptr, *MSDepolar = nullptr;
+    QAction *MBarkodBas = nullptr, *MBarkodDizayn = nullptr;
 
     // --- detail page
     QComboBox *DBLSube = nullptr; // the branch of the movements; a user's own branch fixed
@@ -65,6 +67,12 @@ public:
     void BarkodOlusturClick(); // "Barkod Oluştur": one barcode per filled unit
     void SonAlisFiyatiClick(); // "Son Alış Fiyatını İşle"
     void GrupClick();          // the group list, then the group picker read again
+    // "Barkod Bas": the current card's labels on the barcode printer ("Barkod"/"Standart
+    // Barkod Printer Adı"), the text template "BEtiket" + its label type + ".RPF" over the
+    // card and its barcodes, as many copies as asked. A card without a type is asked one.
+    void BarkodBas();
+    // "Barkod Etiket Dizayn": the card's label template opened for editing.
+    void BarkodEtiketDizayn();
     void FillWarehouseTabs();
     void WarehouseTabChanged();
     void KartBakiye(); // the balance panel over the movements shown
@@ -76,8 +84,8 @@ public:
     void ShowRecipePage();
     void ShowBarcodes();
     void ShowLevelsPage();
-    // "Kapat" of the recipe and level pages: back to the card while it is edited, else to
-    // the list; the page's rows are closed.
+    // "Kapat" of the extra pages: the line being typed is saved (an untouched one dropped),
+    // back to the card while it is edited, else to the list; the page's rows are closed.
     void CloseExtraPage();
     // The caption of a label field asked anew ("Yeni Alan Adı") and kept in the settings.
     void RenameLabel(QLabel *label);
@@ -85,8 +93,10 @@ public:
 
     // Showing the detail page fills the warehouse tabs of the current card first.
     void PCChange() override;
-    // On the recipe or level page "Kapat" (and Esc) closes that page only.
+    // On an extra page "Kapat" (and Esc) closes that page only.
     void KapatExecute() override;
+    // The card, its barcodes and its movements are the reports' data.
+    QList<TDDSet *> ReportDataSets() override;
     // A barcode line being typed is saved with the card.
     bool AKaydetExecute() override;
 
@@ -101,6 +111,12 @@ private:
     void buildExtraPages();
     void saveInsertedCard();
     void showExtraPage(QWidget *page, TDDSet *rows, GridView *grid);
+    bool onExtraPage() const;
+    // The line being typed on the extra page shown saved (an untouched one dropped) and the
+    // page's rows closed; false when the line was refused and the page stays.
+    bool leaveExtraPage();
+    std::optional<int> labelType();
+    void readCardBarcodes();
     void fillBranches();
     void readLabelCaptions();
     void newCard(TDDSet &d);

@@ -82,7 +82,8 @@ QString SumSql(const QString &cariId, const Filter &filter)
 
 Sums Read(SqlConnection &db, const QString &cariId, const Filter &filter)
 {
-    QSqlQuery q = db.exec(SumSql(cariId, filter));
+    // The same statement for every account but its values: planned once on the server.
+    QSqlQuery q = db.execShaped(SumSql(cariId, filter));
     Sums s;
     if (q.next()) {
         s.borc = q.value(0).toDouble();

@@ -173,6 +173,9 @@ public:
     void AOtoEditExecute();
     void AYetkilerExecute();
     void AYazdirExecute();
+    // The reports' data of the print action: the list, the lines and the detail; a form
+    // whose rows stand elsewhere gives its own.
+    virtual QList<TDDSet *> ReportDataSets();
     void ApplyUserRights(const QString &rightsKey, const QString &caption, QMenuBar *menu);
 
     // A delete refused by a foreign key, in the system's words; empty for other failures.

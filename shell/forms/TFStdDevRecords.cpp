@@ -265,12 +265,17 @@ void TFStdDev::AYazdirExecute()
     if (!ok)
         throw DbError(u"'%1' geçerli bir tamsayı değil"_s.arg(index));
     QVariantList data;
-    for (TDDSet *set : {ListDataSet(), LinesDataSet(), DetailDataSet()})
+    for (TDDSet *set : ReportDataSets())
         data.append(QVariant::fromValue<QObject *>(set));
     choice->setProperty("ReportFolder", ReportFolder);
     choice->setProperty("ReportData", data);
     choice->setProperty("ItemIndex", first);
     Forms::ExecForm(choice.get());
+}
+
+QList<TDDSet *> TFStdDev::ReportDataSets()
+{
+    return {ListDataSet(), LinesDataSet(), DetailDataSet()};
 }
 
 void TFStdDev::AKaydetYazdirExecute()

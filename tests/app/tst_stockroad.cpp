@@ -1,6 +1,6 @@
 // The stock road through the built program, headless, on both engines: a stock group, a
 // card in it with two units (its code drawn from the group), its barcodes made from the
-// card, all from the main menu; then what the program wrote, read from the company database.
+// card on its barcode page, all from the main menu; then what the program wrote, read from the company database.
 #include <QTest>
 
 #include "AllSubsystems.h"
@@ -27,10 +27,12 @@ QStringList roadReplies()
                  {u"EAdi"_s, u"ÇAY"_s},
                  {u"EBirim2"_s, u"Koli"_s},
                  {u"EKatsayi2"_s, u"12"_s}})
-      << window(u"FSStok"_s, u"AYenile"_s) << window(u"FSStok"_s, u"BtnBarkodOlustur"_s)
-      << window(u"FSStok"_s, u"BtnBarkodOlustur"_s);
-    // Closing from the record page goes back to the list; from there the window closes.
-    r << window(u"FSStok"_s, u"Kapat"_s) << window(u"FSStok"_s, u"Kapat"_s);
+      << window(u"FSStok"_s, u"AYenile"_s) << window(u"FSStok"_s, u"F3BarkodTanmlar1"_s)
+      << window(u"FSStok"_s, u"BtnBarkodOlustur"_s) << window(u"FSStok"_s, u"BtnBarkodOlustur"_s);
+    // Closing the barcode page goes back to the card being edited, the record page back to
+    // the list; from there the window closes.
+    r << window(u"FSStok"_s, u"Kapat"_s) << window(u"FSStok"_s, u"Kapat"_s)
+      << window(u"FSStok"_s, u"Kapat"_s);
     r << window(u"FMain"_s, u"Sistem>Çıkış"_s) << box(u"yes"_s, kProgramEnd);
     return r;
 }

@@ -1,12 +1,15 @@
 // Keyboard and mouse roads through the stock windows, opened by their menu items' routine and
 // typed into with real input events on both engines: a group and a card with its code drawn
-// from the group, its barcode typed on the record page (F3), its recipe (F2) and warehouse
-// levels with the texts they refuse, the movement page within a branch, the label captions
-// named by a click, the barcode list's filter row and bulk action, and the movement list
-// that refuses every change.
+// from the group, its barcode typed on its barcode page (F3), its recipe (F2) and warehouse
+// levels with the texts they refuse (kept in the cell to be mended), the movement page within
+// a branch, the label captions named by a click, the card's labels printed in its label
+// design, the barcode list's filter row and bulk action, and the movement list that refuses
+// every change.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -28,6 +31,7 @@
 #include "stock/TFSStok.h"
 #include "stock/TFSTOKISL.h"
 #include "stock/TFStokgrup.h"
+#include "textreport/TPrnComboBox.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -106,6 +110,8 @@ private slots:
     void movementPageWithinABranch_data() { TestDb::addEngineRows(); }
     void movementPageWithinABranch();
     void labelCaptionsNamedByClick();
+    void labelsPrintedInTheCardsDesign_data() { TestDb::addEngineRows(); }
+    void labelsPrintedInTheCardsDesign();
     void barcodeListByKeyboard_data() { TestDb::addEngineRows(); }
     void barcodeListByKeyboard();
     void movementListRefusesChanges_data() { TestDb::addEngineRows(); }
@@ -154,15 +160,17 @@ void tst_StockKeys::cardPagesByKeyboard()
     QCOMPARE(f->EKodu->text(), u"15001"_s);
     QCOMPARE(f->EBarkod->text(), u"15001"_s);
 
-    // F3: the card being entered is saved and stays in edit; a barcode typed on a new line.
+    // F3: the card being entered is saved and stays in edit; its barcode page shows, and a
+    // barcode is typed on a new line.
     UserInput::type(f, u"{F3}"_s);
     QCOMPARE(rows(db, u"SELECT KODU,ADI,GRUP FROM STOK WHERE GRUP='15'"_s),
              QStringList{u"15001|ÇAY|15"_s});
     const QString id = db.scalar(u"SELECT STOKID FROM STOK WHERE KODU='15001'"_s).toString();
     QVERIFY(f->tDBG->IsEditing());
-    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->RDBD));
+    QCOMPARE(f->PC->currentWidget(), f->TSBarkod);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBBarkod));
     UserInput::type(f, u"{Enter}Koli barkodu{Enter}8690001{Enter}"_s);
-    // The line is saved whole when it is left: here with the card.
+    // The line is saved whole when it is left: here with the page.
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM BARKOD"_s).toInt(), 0);
     UserInput::type(f, u"{Alt+K}"_s);
     QCOMPARE(rows(db, u"SELECT STOKID,ACIKLAMA,BARKOD FROM BARKOD"_s),
@@ -170,11 +178,17 @@ void tst_StockKeys::cardPagesByKeyboard()
     // Its id from the counter "BARKOD", drawn once.
     QCOMPARE(db.scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME='BARKOD'"_s).toInt(),
              db.scalar(u"SELECT BARKODID FROM BARKOD"_s).toInt() + 1);
+    // Alt+K on the page is its "Kapat": back to the card still being edited; saved from there.
+    QCOMPARE(f->CurrentPage(), 1);
+    QVERIFY(f->tDBG->IsEditing());
+    QVERIFY(!f->tBarkod->Active());
+    UserInput::type(f, u"{Alt+K}"_s);
     QCOMPARE(f->CurrentPage(), 0);
     QVERIFY(!f->tDBG->IsEditing());
 
     // F2 on the list: the recipe of the current card. A card that is a product itself, an
-    // unknown code and the card itself are refused, the line kept; a component is taken.
+    // unknown code and the card itself are refused, the line kept and the typed text left in
+    // the cell's editor to be mended; a component is taken.
     QVERIFY(f->tDBG->Locate(u"STOKID"_s, id.toLongLong()));
     UserInput::type(f, u"{F2}"_s);
     QCOMPARE(f->PC->currentWidget(), f->TSRecete);
@@ -187,6 +201,10 @@ void tst_StockKeys::cardPagesByKeyboard()
         QString why;
         QVERIFY2(co.promptsClean(&why), qPrintable(QLatin1String(refused) + u": "_s + why));
         QCOMPARE(f->DBRecete->currentIndex(), f->DBRecete->model()->index(0, 0));
+        auto *editor = qobject_cast<QLineEdit *>(UserInput::focused(f));
+        QVERIFY2(editor && f->DBRecete->viewport()->isAncestorOf(editor), refused);
+        QCOMPARE(editor->text(), QLatin1String(refused));
+        QCOMPARE(editor->selectedText(), QLatin1String(refused));
     }
     QCOMPARE(f->DBRecete->model()->rowCount(), 1);
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM RECETE WHERE URUNID="_s + id).toInt(), 0);
@@ -211,7 +229,9 @@ void tst_StockKeys::cardPagesByKeyboard()
     co.reply({uR"({"box":"ok","expect":"Depo kaydı bulunamadı"})"_s});
     UserInput::type(f, u"{Enter}DEPO YOK{Enter}"_s);
     QCOMPARE(f->DBSDepo->currentIndex(), f->DBSDepo->model()->index(0, 0));
-    UserInput::type(f, u"BAR{Enter}5{Enter}12{Enter}"_s);
+    // The refused name stands in the cell: mended by Backspace and typing.
+    UserInput::type(f, u"{End}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}"
+                       "{Backspace}{Backspace}BAR{Enter}5{Enter}12{Enter}"_s);
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM SDEPO"_s).toInt(), 0);
     // "Kapat" pressed from the keyboard saves the line being typed.
     f->BtnSDepoKapat->setFocus();
@@ -338,6 +358,74 @@ void tst_StockKeys::labelCaptionsNamedByClick()
     f->close();
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+// The card's labels: a card without a label type is asked one, a card with one prints in its
+// own design, on the barcode printer, over the card and its barcodes; the list output kind
+// stays the user's. The print action's data are the card's own barcodes, also after the
+// list moved.
+void tst_StockKeys::labelsPrintedInTheCardsDesign()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    db.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (1,'15001','ÇAY','15'),(2,'15002',"
+            "'KAHVE','15')"_s);
+    db.exec(u"INSERT INTO BARKOD (BARKODID,STOKID,BARKOD,BIRIM) VALUES (1,1,'1500101','Adet'),"
+            "(2,1,'1500102','Koli'),(3,2,'1500201','Adet')"_s);
+    QDir().mkpath(co.path(u"TSR"_s));
+    {
+        QFile t(co.path(u"TSR/BEtiket3.RPF"_s));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write("[KODU ] [ADI  ]\r\n{[BARKOD] [BIRIM]}\r\n");
+    }
+    const QString printed = co.path(u"labels.prn"_s);
+    sdm.WriteConfigValue(u"Barkod"_s, u"Standart Barkod Printer Adı"_s, u"FILE:"_s + printed);
+    TPrnComboBox::setPrinterSource([printed] { return QStringList{u"FILE:"_s + printed}; },
+                                   [] { return QString(); });
+    sdm.ListOutputKind = 2;
+
+    auto *f = openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
+    QVERIFY(f);
+    QVERIFY(f->tDBG->Locate(u"STOKID"_s, 1));
+    co.reply({uR"x({"input":"3","expect":"Tip Nosunu Giriniz(1..9)"})x"_s,
+              uR"({"input":"2","expect":"Adet Giriniz"})"_s});
+    clickMenuItem(f->StdMenu, f->MBarkodBas);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QFile out(printed);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QString label = QString::fromLatin1(out.readAll()).simplified();
+    out.close();
+    for (const char *text : {"15001", "1500101 Adet", "1500102 Koli"})
+        QVERIFY2(label.contains(QLatin1String(text)), qPrintable(label));
+    QVERIFY2(!label.contains(u"1500201"_s), qPrintable(label));
+    QCOMPARE(sdm.ListOutputKind, 2);
+
+    // The type given on the record page by the keyboard: no question, its own design (not
+    // written here, so the engine tells it is missing).
+    UserInput::type(f, u"{Alt+Y}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    f->EEtiketTipi->setFocus();
+    UserInput::type(f, u"{End}{Backspace}5{Alt+K}"_s);
+    QCOMPARE(db.scalar(u"SELECT ETIKETTIPI FROM STOK WHERE STOKID=1"_s).toInt(), 5);
+    co.reply({uR"({"input":"1","expect":"Adet Giriniz"})"_s,
+              uR"({"box":"ok","expect":"BEtiket5.RPF"})"_s});
+    clickMenuItem(f->StdMenu, f->MBarkodBas);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+
+    // The print action's data follow the list: the second card's barcode.
+    QVERIFY(f->tDBG->Locate(u"STOKID"_s, 2));
+    const QList<TDDSet *> data = f->ReportDataSets();
+    QCOMPARE(data.size(), 3);
+    QCOMPARE(data.at(0), f->tDBG);
+    QVERIFY(data.at(1)->Active());
+    QCOMPARE(data.at(1)->RecordCount(), 1);
+    QCOMPARE(data.at(1)->FieldByName(u"BARKOD"_s).AsString(), u"1500201"_s);
+    UserInput::type(f, u"{Esc}"_s);
+    QVERIFY(!f->isVisible());
 }
 
 void tst_StockKeys::barcodeListByKeyboard()
