@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include "data/TDDSetModel.h"
 #include "grid/GridView.h"
 #include "stock/StockFormParts.h"
+#include "text/IniFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -493,8 +495,38 @@ bool TFSSAFATURA::PaymentsPageShown() const
 
 // ------------------------------------------------------------------------ showing, pages
 
+// The columns a new layout file starts with: the list's main columns and the lines' own,
+// their stock code and name among them.
+void TFSSAFATURA::seedLayout()
+{
+    IniFile ini(LayoutFileName());
+    bool changed = false;
+    const auto seed = [&](const QString &section, const QList<QPair<QString, QString>> &cols) {
+        if (!ini.keys(section).isEmpty())
+            return;
+        for (const auto &[field, caption] : cols)
+            ini.setValue(section, field, caption + u",64"_s);
+        changed = true;
+    };
+    seed(u"Alanlar"_s, {{u"FATNO"_s, u"Fatura No"_s},
+                        {u"TARIH"_s, u"Tarih"_s},
+                        {u"TURADI"_s, u"Tür"_s},
+                        {u"UNVANI"_s, u"Ünvanı"_s},
+                        {u"GTOPLAM"_s, u"G.Toplam"_s},
+                        {u"ONAKIT"_s, u"Ödenen"_s},
+                        {u"VPARA"_s, u"Kalan"_s}});
+    QList<QPair<QString, QString>> lines;
+    for (const auto &c : LinesModel->columns())
+        lines << qMakePair(c.field, c.caption);
+    seed(u"Record Form Detay Alanlar"_s, lines);
+    if (changed)
+        ini.save();
+}
+
 void TFSSAFATURA::showEvent(QShowEvent *event)
 {
+    if (!event->spontaneous())
+        seedLayout();
     if (!event->spontaneous())
         for (TDDSet *d : {tCari, tFattur, tFatGrup, tDepo, tDoviz, TSTOK})
             if (!d->Active())
@@ -513,6 +545,23 @@ void TFSSAFATURA::showEvent(QShowEvent *event)
             setting(u"Fatura Acilirken 0-Ek Bilgiler 1-Odeme Tabini Goster"_s, u"1"_s);
         PCEk->setCurrentWidget(first == "0"_L1 ? TSEk : TSOdeme);
     }
+}
+
+bool TFSSAFATURA::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the lines goes from cell to cell and past the last one to a new line; the
+    // focus never leaves the grid.
+    if (event->type() == QEvent::KeyPress && RDBD) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && w &&
+            (w == RDBD || RDBD->viewport()->isAncestorOf(w))) {
+            RDBD->advanceByEnter();
+            return true;
+        }
+    }
+    return TFStdOMK::eventFilter(watched, event);
 }
 
 void TFSSAFATURA::closeEvent(QCloseEvent *event)

@@ -104,12 +104,14 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildDataSets();
     void buildRecordPage();
     void buildLowerPages();
     void buildMenu();
+    void seedLayout();
     void newInvoice(TDDSet &d);
     void headChanged(const QString &field, const QVariant &old);
     void lineChanged(const QString &field);
