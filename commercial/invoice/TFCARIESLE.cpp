@@ -135,6 +135,12 @@ void TFCARIESLE::afterChange()
         invoice->UpdateInvoicePayments();
     }
     showTotals();
+    reopenList();
+}
+
+void TFCARIESLE::reopenList()
+{
+    tDBG->Close(); // the same statement again reads the rows anew
     RequeryList();
 }
 
@@ -146,5 +152,5 @@ void TFCARIESLE::CbeslenmisClick()
                                                            invoice->HeadValue("TUR"), true);
     else
         tDBG->eFilter = m_openerCondition;
-    RequeryList();
+    reopenList();
 }

@@ -29,6 +29,7 @@ protected:
 
 private:
     void afterChange();
+    void reopenList();
     void showTotals();
     QString m_openerCondition;
 };
