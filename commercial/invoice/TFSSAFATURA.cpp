@@ -331,6 +331,10 @@ void TFSSAFATURA::buildRecordPage()
     RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     setLineEntry(RDBD, LinesModel);
+    // A headless run appends its lines whole, by field.
+    RDBD->setScriptedRowHandler([this](const QVariantMap &values) {
+        return LinesModel->finishPending() && LinesModel->writeRow(-1, values);
+    });
 
     // Totals and the header discounts and extras under the lines.
     auto *totals = new QGroupBox(Panel3);
