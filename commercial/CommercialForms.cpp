@@ -1,6 +1,8 @@
 #include "CommercialForms.h"
 
 #include "forms/FormRegistry.h"
+#include "invoice/TFCARIESLE.h"
+#include "invoice/TFSSAFATURA.h"
 #include "stock/TFSBARKOD.h"
 #include "stock/TFSStok.h"
 #include "stock/TFSTOKISL.h"
@@ -13,4 +15,6 @@ void registerCommercialForms()
     r.add<TFStokgrup>();
     r.add<TFSBARKOD>();
     r.add<TFSTOKISL>();
+    r.add<TFSSAFATURA>();
+    r.add<TFCARIESLE>();
 }

@@ -5,6 +5,7 @@
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
 #include "dm/CariBalance.h"
+#include "invoice/InvoiceSchema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -829,6 +830,7 @@ void registerCommercialSchema()
     // Invoices, stock cards and their companions, and the documents the movement views read.
     r.addTable(invoiceHeads());
     r.addTable(invoiceLines());
+    registerInvoiceSchema(r);
     r.addTable(stockCards());
     r.addTable(stockGroups());
     r.addTable(Table(u"BARKOD"_s)

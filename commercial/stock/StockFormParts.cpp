@@ -24,6 +24,17 @@ void placeEditor(QGridLayout *grid, int row, int column, TDDSet *dataset,
     addCaptionedEditor(grid, row, caption, editor, label, column * 2);
 }
 
+void addLookupField(TDDSet *rows, const char *name, TDDSet *list, const char *key,
+                    const char *result, const char *caption)
+{
+    TField &f = rows->AddField(QLatin1String(name), ColumnType::Text, FieldKind::Lookup, 50);
+    f.DisplayLabel = QString::fromUtf8(caption);
+    f.LookupDataSet = list;
+    f.KeyFields = QLatin1String(key);
+    f.LookupKeyFields = QLatin1String(key);
+    f.LookupResultField = QLatin1String(result);
+}
+
 QString StockGroupAccountsSql(bool restricted)
 {
     // The code and its description joined as both kinds join text.

@@ -28,6 +28,10 @@ Editor *boundEditor(QWidget *parent, const char *name, TDDSet *dataset, const ch
     return e;
 }
 
+// A lookup field of a dataset: the text of `result` in `list` for the row's `key`.
+void addLookupField(TDDSet *rows, const char *name, TDDSet *list, const char *key,
+                    const char *result, const char *caption);
+
 // Puts `editor` on the next free row of column pair `column` of the grid and captions the
 // field's list column.
 void placeEditor(QGridLayout *grid, int row, int column, TDDSet *dataset,

@@ -49,18 +49,6 @@ QString optionalText(const std::optional<double> &v, bool money)
                  : WorkstationLocale::locale().toString(*v, 'f', 2);
 }
 
-// A lookup field of a page's rows: the text of `result` in `list` for the row's `key`.
-void addLookup(TDDSet *rows, const char *name, TDDSet *list, const char *key, const char *result,
-               const char *caption)
-{
-    TField &f = rows->AddField(QLatin1String(name), ColumnType::Text, FieldKind::Lookup, 50);
-    f.DisplayLabel = QString::fromUtf8(caption);
-    f.LookupDataSet = list;
-    f.KeyFields = QLatin1String(key);
-    f.LookupKeyFields = QLatin1String(key);
-    f.LookupResultField = QLatin1String(result);
-}
-
 GridView *pageGrid(QWidget *page, const char *name)
 {
     auto *g = new GridView(page);
@@ -356,8 +344,8 @@ void TFSStok::buildExtraPages()
         d.eFilter = u"URUNID = 0"_s + QString::number(currentId());
     };
     tRecete->OnNewRecord = [this](TDDSet &d) { d.FieldByName(u"URUNID"_s).SetValue(currentId()); };
-    addLookup(tRecete, "BKODU", tStokTum, "STOKID", "KODU", "Stok Kodu");
-    addLookup(tRecete, "BADI", tStokTum, "STOKID", "ADI", "Stok Adı");
+    addLookupField(tRecete, "BKODU", tStokTum, "STOKID", "KODU", "Stok Kodu");
+    addLookupField(tRecete, "BADI", tStokTum, "STOKID", "ADI", "Stok Adı");
 
     tSDepo = new TDDSet(this, u"tSDepo"_s);
     tSDepo->eTableName = u"SDEPO"_s;
@@ -366,7 +354,7 @@ void TFSStok::buildExtraPages()
         d.eFilter = u"STOKID = 0"_s + QString::number(currentId());
     };
     tSDepo->OnNewRecord = [this](TDDSet &d) { d.FieldByName(u"STOKID"_s).SetValue(currentId()); };
-    addLookup(tSDepo, "DDEPOADI", tDepoList, "DEPOID", "DEPOADI", "Depo");
+    addLookupField(tSDepo, "DDEPOADI", tDepoList, "DEPOID", "DEPOADI", "Depo");
     for (const char *name : {"SIPASGARI", "SIPOPTIMUM"})
         tSDepo->AddField(QLatin1String(name), ColumnType::Float, FieldKind::Calculated);
     // What to order to reach the minimum and the optimal level.

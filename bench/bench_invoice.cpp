@@ -1,0 +1,173 @@
+// The invoice at volume, on both kinds. Figures: 1,000 sales of 20 lines each saved through
+// the invoice window's save (checks, totals, the batch of lines and head, the passes after
+// it) against bare inserts of the same heads and lines; the list opened over 200,000
+// invoices (its first rows) against the bare SELECT of those rows; the credit check of a
+// counterparty with 100,000 movements against the bare SUM of its movements.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "AllSubsystems.h"
+#include "Locks.h"
+#include "TestDb.h"
+#include "invoice/InvoiceRules.h"
+#include "invoice/TFSSAFATURA.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kSaved = 1000;
+constexpr int kLines = 20;
+constexpr int kListed = 200000;
+constexpr int kMovements = 100000;
+
+double median(const std::function<void()> &step, int runs = 5)
+{
+    QList<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        step();
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms.at(runs / 2);
+}
+
+void fixture(TFSDM &sdm)
+{
+    TSarvonaDB &db = sdm.DB;
+    db.exec(u"INSERT INTO FATTUR (TURADI,KATSAYI) VALUES ('ALIŞ',1),('SATIŞ',-1)"_s);
+    db.exec(u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,CGRUBU,KLIMITI) VALUES "
+            "(1,'MÜŞTERİ','CARI','ALICI',1000000000),(2,'YOĞUN','CARI','ALICI',1000000000)"_s);
+    TestDb::insertInBatches(
+        db, u"INSERT INTO STOK (STOKID,KODU,ADI,BIRIM,SFIYAT1,SATISKDV) VALUES "_s, kLines,
+        [](int i) { return u"(%1,'K%1','KART %1','Adet',%2,18)"_s.arg(i + 1).arg(5 + i); });
+    sdm.UserBranchCode = u"01"_s;
+    sdm.PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
+    sdm.PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
+    Locks::SetLockDate(sdm.PeriodStart.addDays(-1));
+}
+
+void run(DbKind kind)
+{
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TSarvonaDB &db = sdm.DB;
+    fixture(sdm);
+    const char *name = kind == DbKind::File ? "sqlite" : "postgres";
+
+    // --- 1,000 invoices of 20 lines through the window's save
+    auto *f = new TFSSAFATURA;
+    f->show();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kSaved; ++i) {
+        f->NewRecClick();
+        f->tDBG->FieldByName(u"TURADI"_s).SetValue(u"SATIŞ"_s);
+        f->tDBG->FieldByName(u"CARIID"_s).SetValue(1);
+        for (int l = 0; l < kLines; ++l) {
+            f->tFaturaIsl->Append();
+            f->tFaturaIsl->FieldByName(u"STOKID"_s).SetValue(l + 1);
+            f->tFaturaIsl->FieldByName(u"ADET"_s).SetValue(1 + l % 3);
+            f->tFaturaIsl->Post();
+        }
+        if (!f->BtnKaydetClick()) {
+            std::printf("%s: the save of invoice %d failed\n", name, i + 1);
+            return;
+        }
+    }
+    const double formMs = t.nsecsElapsed() / 1e6;
+    delete f;
+    // The same rows inserted bare, one transaction per invoice.
+    t.restart();
+    for (int i = 0; i < kSaved; ++i) {
+        DbTransaction tx(db);
+        const int id = 100000 + i;
+        db.exec(u"INSERT INTO FATURA (FATID,TARIH,VADE,TURADI,TUR,CARIID,DOVIZKODU,DOVIZKURU,"
+                "TOPLAM,KDV,GTOPLAM,SKODU,FIPTAL) VALUES (?,?,?,'SATIŞ',-1,1,'YTL',1,100,18,118,"
+                "'01',0)"_s,
+                {id, QDate::currentDate(), QDate::currentDate()});
+        for (int l = 0; l < kLines; ++l)
+            db.exec(u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT,KDV,FBIRIM) VALUES "
+                    "(?,?,?,?,18,'Adet')"_s,
+                    {id, l + 1, 1 + l % 3, 5 + l});
+        tx.commit();
+    }
+    const double bareMs = t.nsecsElapsed() / 1e6;
+    std::printf("%s: %d invoices of %d lines: window save %.0f ms (%.2f ms each), bare inserts "
+                "%.0f ms; ratio %.1f\n",
+                name, kSaved, kLines, formMs, formMs / kSaved, bareMs, formMs / bareMs);
+
+    // --- the list over 200,000 invoices
+    const QDate first(2025, 1, 1);
+    {
+        DbTransaction tx(db);
+        TestDb::insertInBatches(
+            db,
+            u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,CARIID,GTOPLAM,SKODU,FIPTAL) "
+            "VALUES "_s,
+            kListed, [&](int i) {
+                return u"(%1,'F%1',%2,'SATIŞ',-1,1,%3,'01',0)"_s.arg(200000 + i)
+                    .arg(db.dialect().dateLiteral(first.addDays(i % 700)))
+                    .arg(100 + i % 50);
+            });
+        tx.commit();
+    }
+    db.exec(u"ANALYZE"_s);
+    auto *list = new TFSSAFATURA;
+    list->show();
+    int shown = 0;
+    const double listMs = median([&] {
+        list->tDBG->Close();
+        list->RequeryList();
+        shown = list->tDBG->FetchedCount();
+    });
+    const QString select = list->tDBG->CommandText;
+    delete list;
+    const double bareListMs = median([&] {
+        QSqlQuery q = db.exec(select);
+        for (int r = 0; r < shown && q.next(); ++r)
+            q.value(0);
+    });
+    std::printf("%s: list over %d invoices (%d rows read): window %.2f ms, bare SELECT %.2f ms; "
+                "ratio %.1f\n",
+                name, kListed + 2 * kSaved, shown, listMs, bareListMs, listMs / bareListMs);
+
+    // --- the credit check of a counterparty with 100,000 movements
+    {
+        DbTransaction tx(db);
+        TestDb::insertInBatches(
+            db, u"INSERT INTO CARIISL (CARIID,TARIH,ISLTUR,BORC,ALACAK,SKODU) VALUES "_s,
+            kMovements, [&](int i) {
+                return u"(2,%1,'KASA',%2,%3,'01')"_s
+                    .arg(db.dialect().dateLiteral(first.addDays(i % 700)))
+                    .arg(i % 2 ? 10 : 0)
+                    .arg(i % 2 ? 0 : 7);
+            });
+        tx.commit();
+    }
+    db.exec(u"ANALYZE"_s);
+    const double creditMs = median([&] { InvoiceRules::CheckCredit(db, 2, 999999999, 100); }, 7);
+    const double sumMs = median(
+        [&] { db.scalar(u"SELECT SUM(BORC)-SUM(ALACAK) FROM CARIISL WHERE CARIID=2"_s); }, 7);
+    std::printf("%s: credit check over %d movements: %.2f ms, bare SUM %.2f ms; ratio %.1f\n", name,
+                kMovements, creditMs, sumMs, creditMs / sumMs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerCompanySchema();
+    registerCompanyForms();
+    run(DbKind::File);
+    run(DbKind::Server);
+    return 0;
+}

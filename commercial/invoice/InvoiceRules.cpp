@@ -1,0 +1,358 @@
+#include "InvoiceRules.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "TFSDM.h"
+#include "db/DbError.h"
+#include "db/SqlConnection.h"
+#include "dm/CariBalance.h"
+#include "plan/PlanRows.h"
+#include "schema/CommercialSchema.h"
+
+namespace InvoiceRules {
+
+const QString kPostedInvoice = u"Bu Fatura Muhasebeleştiği İçin Değiştirilmemeli"_s;
+const QString kLockedStored = u"Kilit tarihinden önceki işlemler değişitirilip, silinemez !"_s;
+const QString kLockedDate = u"Kilit tarihinden önceki işlemler değiştirilip, silinemez !"_s;
+const QString kOutsidePeriod = u"Girilen tarih çalışma dönemi içinde değil. Tarihi düzeltiniz."_s;
+const QString kNoKindSign = u"Girilen fatura türünün katsayısı sistemde tanımlı değil!"_s;
+const QString kNumberTaken = u"Aynı fatura no ile başka fatura girilmiş! Fatura no'nun "
+                             "doğruluğundan emin misiniz?"_s;
+const QString kCreditWarning = u"Kredi Limitiniz Bu Alışveriş İle Geçilmiştir !"_s;
+const QString kCreditRefusal = u"Kredi Limitiniz Yetersiz"_s;
+const QString kMergeFailed = u"Satırlar Birleştirilirken Hata oluştu.Nedeni:"_s;
+const QString kWaybillLinkFail = u"Counter Duzenlemede Hata"_s;
+const QString kChooseStock = u"Lütfen Önce Bir Stok Seçiniz"_s;
+
+namespace {
+
+QString id(qint64 v)
+{
+    return u"0"_s + QString::number(v); // an empty id still gives SQL that matches nothing
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------ kinds, defaults
+
+bool IsPurchaseKindName(const QString &kind)
+{
+    static const QStringList names{u"ALIS"_s,      u"ALIŞ"_s,      u"ALİŞ"_s,
+                                   u"ALİS"_s,      u"ALIS IADE"_s, u"ALIŞ IADE"_s,
+                                   u"ALIŞ İADE"_s, u"ALİŞ IADE"_s, u"ALİŞ İADE"_s};
+    return names.contains(kind);
+}
+
+QString CounterpartyGroupOfKind(const QString &kind)
+{
+    if (kind.isEmpty())
+        return {};
+    return IsPurchaseKindName(kind) ? u"SATICI"_s : u"ALICI"_s;
+}
+
+QDate NewInvoiceDate(const QDate &today, const QDate &periodStart, const QDate &periodEnd)
+{
+    if (periodEnd.isValid() && today > periodEnd)
+        return periodEnd;
+    if (periodStart.isValid() && today < periodStart)
+        return periodStart;
+    return today;
+}
+
+// ------------------------------------------------------------------------ save checks
+
+Refusal CheckBeforeSave(const HeadFacts &h, const QDate &lock, const QDate &periodStart,
+                        const QDate &periodEnd)
+{
+    if (h.durum > 0)
+        return {kPostedInvoice, {}, true};
+    if (h.storedDate.isValid() && lock.isValid() && h.storedDate <= lock)
+        return {kLockedStored, {}, true};
+    if (h.tarih.isValid()) {
+        if (lock.isValid() && h.tarih <= lock)
+            return {kLockedDate, u"TARIH"_s, true};
+        if ((periodStart.isValid() && h.tarih < periodStart) ||
+            (periodEnd.isValid() && h.tarih > periodEnd))
+            return {kOutsidePeriod, u"TARIH"_s, true};
+    }
+    if (h.cariId == 0)
+        return {{}, u"CARIID"_s, true};
+    if (!h.tarih.isValid())
+        return {{}, u"TARIH"_s, true};
+    if (h.turAdi.isEmpty())
+        return {{}, u"TURADI"_s, true};
+    if (h.tur.isNull() || !h.tur.isValid())
+        return {kNoKindSign, {}, true};
+    return {};
+}
+
+bool InvoiceNumberTaken(SqlConnection &db, qint64 fatId, qint64 cariId, double tur,
+                        const QString &fatNo)
+{
+    QString sql = u"SELECT COUNT(*) FROM FATURA WHERE FATID<>"_s + id(fatId) + u" AND FATNO="_s +
+                  TFSDM::SqlQuote(fatNo);
+    if (tur == 1)
+        sql += u" AND CARIID="_s + id(cariId);
+    return db.scalar(sql).toLongLong() > 0;
+}
+
+Credit CheckCredit(SqlConnection &db, qint64 cariId, qint64 fatId, double gtoplam)
+{
+    Credit c;
+    c.limit = db.scalar(u"SELECT KLIMITI FROM OMK_CARI WHERE CARIID="_s + id(cariId)).toDouble();
+    c.balance = CariBalance::Read(db, QString::number(cariId)).balance();
+    // The invoice's own stored row (a cancelled one is not in the view).
+    QSqlQuery q = db.exec(u"SELECT TUR, GTOPLAM FROM FATURA WHERE FATID="_s + id(fatId) +
+                          u" AND CARIID="_s + id(cariId) + u" AND COALESCE(FIPTAL,0)<>1"_s);
+    if (q.next())
+        c.balance -= q.value(0).toInt() == 1 ? -q.value(1).toDouble() : q.value(1).toDouble();
+    c.balance = TFSDM::RoundHalfUpCents(c.balance);
+    c.exceeded = c.limit < c.balance + gtoplam;
+    return c;
+}
+
+double StandardDiscount(SqlConnection &db, qint64 cariId)
+{
+    return db.scalar(u"SELECT STDIND FROM OMK_CARI WHERE CARIID="_s + id(cariId)).toDouble();
+}
+
+// ------------------------------------------------------------------------ line fill-in
+
+std::optional<LineFill> FillLineFromStock(SqlConnection &db, qint64 stokId, const LineContext &c)
+{
+    QSqlQuery card = db.exec(u"SELECT * FROM STOK WHERE STOKID="_s + id(stokId));
+    if (!card.next())
+        return std::nullopt;
+    const QSqlRecord r = card.record();
+    const auto num = [&](const QString &name) {
+        const int i = r.indexOf(name);
+        return i < 0 ? 0.0 : card.value(i).toDouble();
+    };
+    const auto text = [&](const QString &name) {
+        const int i = r.indexOf(name);
+        return i < 0 ? QString() : card.value(i).toString().trimmed();
+    };
+    const auto flag = [&](const QString &name) {
+        const int i = r.indexOf(name);
+        return i >= 0 && card.value(i).toInt() != 0;
+    };
+    LineFill f;
+    if (c.descriptionFromEk1 && !text(u"EK1"_s).isEmpty())
+        f.aciklama = text(u"EK1"_s);
+    const QString group = text(u"GRUP"_s);
+    const auto groupAccount = [&](const char *column) {
+        return db.scalar(u"SELECT %1 FROM STOKGRUP WHERE KODU=?"_s.arg(QLatin1String(column)),
+                         {group});
+    };
+    double rate = 1;
+    if (c.sign == 1) {
+        f.kdv = num(u"ALISKDV"_s);
+        f.bFiyat = TFSDM::RoundToDecimals(
+            2, num(c.expectedPurchasePrice ? u"BEKLALISFIYAT"_s : u"SALISFIYAT"_s));
+        f.hesapId = groupAccount("MUHNHESAPID");
+    } else {
+        f.kdv = num(u"SATISKDV"_s);
+        QString level = u"1"_s;
+        const QVariant fkodu =
+            db.scalar(u"SELECT FKODU FROM OMK_CARI WHERE CARIID="_s + id(c.cariId));
+        const int l = fkodu.toInt();
+        if (!fkodu.isNull() && l >= 1 && l <= 5)
+            level = QString::number(l);
+        const double price = num(u"SFIYAT"_s + level);
+        const bool includesVat = flag(u"SFIYAT"_s + level + u"KDV"_s);
+        if (c.turAdi == "PERAKENDE"_L1)
+            // Retail lines hold prices with VAT: a price with VAT stays as it is, a net one
+            // is grossed up.
+            f.bFiyat = includesVat ? price : price * (100 + f.kdv) / 100;
+        else
+            f.bFiyat = includesVat ? TFSDM::NetOfIncludedRate(f.kdv, price) : price;
+        f.satirInd = num(u"SATISIND"_s);
+        const QString currency = text(u"SDOVIZ"_s);
+        if (!currency.isEmpty() && currency != "TL"_L1 && currency != "YTL"_L1) {
+            rate = c.rate ? c.rate(currency, c.tarih) : 1;
+            f.bFiyat = TFSDM::RoundToDecimals(5, f.bFiyat * rate);
+        }
+        f.hesapId = groupAccount("MUHSHESAPID");
+        QSqlQuery agreement =
+            db.exec(u"SELECT INDY FROM SFIYATIND WHERE TARIHB<=? AND TARIHS>=? AND CARIID=? AND "
+                    "SGRUP=? ORDER BY SFIYATINDID"_s,
+                    {c.tarih, c.tarih, c.cariId, group});
+        if (agreement.next())
+            f.satirInd = agreement.value(0).toDouble();
+    }
+    if (f.hesapId.toLongLong() == 0)
+        f.hesapId = QVariant();
+    for (const char *u : {"BIRIM", "BIRIM2", "BIRIM3", "BIRIM4"})
+        if (const QString unit = text(QLatin1String(u)); !unit.isEmpty())
+            f.units << unit;
+    f.birim = text(u"BIRIM"_s);
+    const double perRate = c.dovizKuru != 0 ? rate / c.dovizKuru : rate;
+    for (int i = 1; i <= 5; ++i)
+        f.pricePicks << TFSDM::RoundToDecimals(2, num(u"SFIYAT%1"_s.arg(i)) * perRate);
+    return f;
+}
+
+std::optional<double> QuantityInBaseUnit(SqlConnection &db, qint64 stokId, const QString &unit,
+                                         double quantity)
+{
+    QSqlQuery q = db.exec(u"SELECT BIRIM,BIRIM2,KATSAYI2,BIRIM3,KATSAYI3,BIRIM4,KATSAYI4 FROM "
+                          "STOK WHERE STOKID="_s +
+                          id(stokId));
+    if (!q.next())
+        return std::nullopt;
+    std::optional<double> out;
+    if (q.value(0).toString() == unit)
+        out = quantity;
+    for (int i = 0; i < 3; ++i)
+        if (q.value(1 + 2 * i).toString() == unit)
+            out = quantity * q.value(2 + 2 * i).toDouble();
+    return out;
+}
+
+QString StockShortage(SqlConnection &db, qint64 depoId, qint64 stokId, double quantity)
+{
+    const double balance = db.scalar(StockQuantitySql(stokId, depoId)).toDouble();
+    if (balance >= quantity)
+        return {};
+    const QString depot =
+        db.scalar(u"SELECT DEPOADI FROM DEPO WHERE DEPOID="_s + id(depoId)).toString();
+    return u"Stokta Yeterince Bulunmamaktadır ;"_s + depot + u" Mevcut Bakiye :"_s +
+           QString::number(balance);
+}
+
+double PriceWithoutVat(double price, double kdv)
+{
+    return price / (kdv + 100) * 100;
+}
+
+QVariant StockOfBarcode(SqlConnection &db, const QString &barcode)
+{
+    return db.scalar(u"SELECT STOKID FROM BARKOD WHERE BARKOD="_s + TFSDM::SqlQuote(barcode));
+}
+
+QVariant StockOfCode(SqlConnection &db, const QString &code)
+{
+    return db.scalar(u"SELECT STOKID FROM STOK WHERE KODU="_s + TFSDM::SqlQuote(code));
+}
+
+// ------------------------------------------------------------------------ after the save
+
+void UpdateStockLastPurchase(SqlConnection &db, qint64 fatId,
+                             const std::function<void(const QString &)> &reportFailure)
+{
+    QSqlQuery h = db.exec(u"SELECT TUR,TARIH,CARIID,FATNO,INDORAN1,INDORAN2,INDORAN3,EKORAN1,"
+                          "EKORAN2,EKORAN3 FROM FATURA WHERE FATID="_s +
+                          id(fatId));
+    if (!h.next() || h.value(0).toInt() != 1)
+        return;
+    const QDate tarih = h.value(1).toDate();
+    const QVariant cariId = h.value(2), fatNo = h.value(3);
+    double headFactor = 1;
+    for (int i = 4; i <= 6; ++i)
+        headFactor *= (100 - h.value(i).toDouble()) / 100;
+    for (int i = 7; i <= 9; ++i)
+        headFactor *= (100 + h.value(i).toDouble()) / 100;
+    h.finish();
+    QSqlQuery lines = db.exec(u"SELECT L.STOKID,L.BFIYAT,L.SATIRIND,L.SATIRIND2,S.SFATTARIHI "
+                              "FROM FATISL L LEFT JOIN STOK S ON S.STOKID=L.STOKID WHERE "
+                              "L.FATID="_s +
+                              id(fatId) + u" ORDER BY L.FATISLID"_s);
+    struct Line
+    {
+        QVariant stokId;
+        double bFiyat, ind, ind2;
+        QDate last;
+    };
+    QVector<Line> all;
+    while (lines.next())
+        all.append({lines.value(0), lines.value(1).toDouble(), lines.value(2).toDouble(),
+                    lines.value(3).toDouble(), lines.value(4).toDate()});
+    lines.finish();
+    for (const Line &l : all) {
+        if (l.last.isValid() && tarih < l.last)
+            break; // a later purchase is already on this card: the pass stops here
+        if (l.bFiyat == 0)
+            continue;
+        const double price = l.bFiyat * (100 - l.ind) / 100 * (100 - l.ind2) / 100 * headFactor;
+        try {
+            db.exec(u"UPDATE STOK SET SFATTARIHI=?, SALISFIYAT=?, SSATICI=?, SFATURANO=? WHERE "
+                    "STOKID=?"_s,
+                    {tarih, price, cariId, fatNo, l.stokId});
+        } catch (const DbError &e) {
+            if (reportFailure)
+                reportFailure(e.message());
+        }
+    }
+}
+
+void AddInvoiceToPlan(SqlConnection &db, qint64 fatId, const QString &branch)
+{
+    QSqlQuery h = db.exec(u"SELECT VADE,TURADI,GTOPLAM,CARIID,TARIH,FATNO FROM FATURA WHERE "
+                          "FATID="_s +
+                          id(fatId));
+    if (!h.next())
+        return;
+    PlanRows::Row row;
+    row.vade = h.value(0).toDate();
+    row.kkodu = h.value(1).toString();
+    const double total = h.value(2).toDouble();
+    row.setAmounts(!(row.kkodu == u"ALIŞ"_s || row.kkodu == "ALIS"_L1), total, total);
+    row.cariId = h.value(3).toLongLong();
+    row.tarih = h.value(4).toDate();
+    row.eno = h.value(5).toString();
+    row.skodu = branch;
+    h.finish();
+    PlanRows::Save(db, PlanRows::Owner::Invoice, fatId, row);
+}
+
+void LinkWaybills(SqlConnection &db, qint64 fatId)
+{
+    db.exec(u"UPDATE FATISL SET IRSCOUNTER=IRSCOUNTERILK WHERE FATID="_s + id(fatId));
+    db.exec(u"UPDATE IRSALIYE SET FATCOUNTER="_s + id(fatId) +
+            u" WHERE IRSCOUNTER IN (SELECT IRSCOUNTER FROM FATISL WHERE FATID="_s + id(fatId) +
+            u" AND IRSCOUNTER>0)"_s);
+}
+
+void MergeEqualInvoiceLines(SqlConnection &db, qint64 fatId)
+{
+    // Besides the listed columns, lines of another cost centre, salesperson or code are not
+    // merged, and the amount discounts are summed, so that the merged lines keep the totals.
+    const QString keys =
+        u"FATID,STOKID,BFIYAT,SATIRIND,SATIRIND2,FBIRIM,HESAPID,KDV,SRMMRKID,SATISTID,GKODU"_s;
+    try {
+        DbTransaction tx(db);
+        db.exec(u"INSERT INTO FATISL (SGRUPLA,ACIKLAMA,ADET,FADET,SATIRINDT,IRSCOUNTER,"
+                "IRSCOUNTERILK,VADE,"_s +
+                keys +
+                u") SELECT 99,MAX(ACIKLAMA),SUM(ADET),SUM(FADET),SUM(SATIRINDT),"
+                "MAX(IRSCOUNTER),MAX(IRSCOUNTERILK),MAX(VADE),"_s +
+                keys + u" FROM FATISL WHERE FATID="_s + id(fatId) +
+                u" AND COALESCE(SGRUPLA,0)<>99 GROUP BY "_s + keys);
+        db.exec(u"DELETE FROM FATISL WHERE FATID="_s + id(fatId) +
+                u" AND COALESCE(SGRUPLA,0)<>99"_s);
+        db.exec(u"UPDATE FATISL SET SGRUPLA=0 WHERE FATID="_s + id(fatId) + u" AND SGRUPLA=99"_s);
+        tx.commit();
+    } catch (const DbError &e) {
+        throw DbError(kMergeFailed + e.message(), e.engineText(), e.statement());
+    }
+}
+
+// ------------------------------------------------------------------------ delete
+
+void DeleteInvoice(SqlConnection &db, qint64 fatId)
+{
+    DbTransaction tx(db);
+    db.exec(u"UPDATE IRSALIYE SET FATCOUNTER=0 WHERE IRSCOUNTER IN (SELECT IRSCOUNTER FROM "
+            "FATISL WHERE FATID="_s +
+            id(fatId) + u" AND IRSCOUNTER>0)"_s);
+    // Its payments become free again: else they could never be deleted or matched.
+    db.exec(u"UPDATE CARIISL SET FATCOUNTER=0 WHERE FATCOUNTER="_s + id(fatId));
+    db.exec(u"UPDATE CEKBORDRO SET FATCOUNTER=0 WHERE FATCOUNTER="_s + id(fatId));
+    PlanRows::Delete(db, PlanRows::Owner::Invoice, fatId);
+    db.exec(u"DELETE FROM FATISL WHERE FATID="_s + id(fatId));
+    db.exec(u"DELETE FROM FATURA WHERE FATID="_s + id(fatId));
+    tx.commit();
+}
+
+} // namespace InvoiceRules

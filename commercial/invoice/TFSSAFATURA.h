@@ -1,0 +1,130 @@
+#pragma once
+#include <QHash>
+#include <QVariant>
+
+#include "forms/TFStdOMK.h"
+
+class GridView;
+class PageLinesModel;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class TDBDateEdit;
+class TDBEdit;
+class TDBLabel;
+class TDBLookupComboBox;
+
+// The invoice window "Fatura": the list of FATURA, the record page with the head, the lines
+// of FATISL (saved with the head as one batch) and the lower pages "Ek Bilgiler", "Ödeme
+// Sekli" (the linked payments) and "KDV ve Kom" (the VAT summary). New invoices take their
+// defaults, head fields and lines react to what is typed (the counterparty's data, the kind's
+// sign, the currency's rate, the stock fill-in, the units), and every change ends in the
+// totals routine. The save checks, writes and then keeps the payments, the cards' last
+// purchase, the plan row, the waybill links and the merge of equal lines; the rules
+// themselves are InvoiceRules and InvoicePayments, so that the sale screen shares them.
+//
+// One instance at a time: the matching form and the sale screen reach it by its name.
+class TFSSAFATURA : public TFStdOMK
+{
+    Q_OBJECT
+public:
+    TFSSAFATURA();
+
+    // The counterparty price level (1..5) of the counterparty last chosen on an invoice.
+    static inline int CounterpartyPriceLevel = 0;
+    // The invoice form while one exists.
+    static TFSSAFATURA *Instance();
+
+    TDDSet *tFaturaIsl = nullptr, *tCari = nullptr, *TSTOK = nullptr, *tFattur = nullptr,
+           *tFatGrup = nullptr, *tDepo = nullptr, *tDoviz = nullptr, *tOdeme = nullptr,
+           *qKDV = nullptr;
+
+    // --- record page
+    TDBLookupComboBox *ECari = nullptr, *ETur = nullptr, *EDepo = nullptr, *EDoviz = nullptr,
+                      *EFatGrup = nullptr;
+    TDBDateEdit *ETarih = nullptr, *EVade = nullptr;
+    TDBEdit *EFatNo = nullptr, *EKur = nullptr, *EAciklama = nullptr, *ESube = nullptr;
+    TDBEdit *EInd1 = nullptr, *EIndOran2 = nullptr, *EInd3 = nullptr, *EEk1 = nullptr,
+            *EEkOran2 = nullptr, *EEk3 = nullptr;
+    TDBLabel *LToplam = nullptr, *LSind = nullptr, *LKdv = nullptr, *LGToplam = nullptr,
+             *LOnakit = nullptr, *LVPara = nullptr;
+    QLineEdit *EKartNo = nullptr;
+    QPushButton *BNoVer = nullptr, *SBKDV = nullptr, *SpeedButton8 = nullptr;
+    QTabWidget *PCEk = nullptr;
+    QWidget *TSEk = nullptr, *TSOdeme = nullptr, *TSKdv = nullptr;
+    GridView *DBGrid1 = nullptr, *DBGKdv = nullptr;
+    QPushButton *BitBtn2 = nullptr, *BitBtn11 = nullptr, *SBIslem = nullptr;
+    PageLinesModel *LinesModel = nullptr;
+
+    // --- menu items
+    QMenu *MIslemler = nullptr;
+    QAction *CariListesi1 = nullptr, *CariKartIncele1 = nullptr, *YeniCariKartA1 = nullptr,
+            *StokListesi1 = nullptr, *StokKartIncele1 = nullptr, *YeniStokKartiA1 = nullptr,
+            *MuhasebeKodu1 = nullptr, *YenidemeGir1 = nullptr, *demeListesindenSe1 = nullptr;
+
+    // --- settings read at creation
+    bool PrintApproval = false, ExpectedPurchasePrice = false;
+    bool Copying = false; // no reactions or recalculations while an invoice is copied
+    bool Filling = false; // a new record gets its defaults
+    QString GroupFilter;  // "ALICI", "SATICI" or empty
+
+    // --- operations
+    void RecalcInvoiceTotals();
+    void UpdateInvoicePayments();
+    // The payments of the current head read again.
+    void ReopenPayments();
+    bool PaymentsPageShown() const;
+    void BNoVerClick();
+    void EKartNoExit();
+    void SBKDVClick();
+    void PCEkChange();
+    void BitBtn2Click();  // "Ödeme Sil"
+    void BitBtn11Click(); // "Faturadan Ayır"
+    void YenidemeGir1Click();
+    void DBGrid1DblClick();
+    void demeListesindenSe1Click();
+    void CariListesi1Click();
+    void CariKartIncele1Click();
+    void YeniCariKartA1Click();
+    void StokListesi1Click();
+    void StokKartIncele1Click();
+    void YeniStokKartiA1Click();
+    // The current head's id, sign, grand total and paid sum (0 without a head).
+    qint64 CurrentFatId() const;
+    double HeadValue(const char *field) const;
+
+    void NewRecClick() override;
+    void EditRecClick() override;
+    bool BtnKaydetClick() override;
+    void BtnVazgecClick() override;
+    void KayitSil() override;
+    void PCChange() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildDataSets();
+    void buildRecordPage();
+    void buildLowerPages();
+    void buildMenu();
+    void seedLayout();
+    void newInvoice(TDDSet &d);
+    void headChanged(const QString &field, const QVariant &old);
+    void lineChanged(const QString &field);
+    void setKind(const QVariant &old);
+    void setCurrencyRate();
+    void copyCounterparty();
+    void fillLineFromStock();
+    // The picked card on the current line (a new one in an empty grid).
+    void setLineStock(qint64 stokId);
+    void narrowCounterparties();
+    void updateShortcuts();
+    bool saveSteps();
+    void paintLinesGrid();
+    QString setting(const QString &key, const QString &def) const;
+    bool m_reacting = false;
+};

@@ -1,0 +1,305 @@
+// The invoice window and the matching form driven by the keyboard and the mouse on both
+// engines: a sale typed and saved (kind, counterparty, two lines by code), the refusal of a
+// save before the lock date, the payment page with its items on Shift+F3 and Ctrl+F3 (the
+// stock items elsewhere), a payment linked and detached in "Fatura Eşleme", and the delete.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTest>
+
+#include "AllSubsystems.h"
+#include "Locks.h"
+#include "TFDM.h"
+#include "TestDb.h"
+#include "UserInput.h"
+#include "dbcontrols/TDBDateEdit.h"
+#include "dbcontrols/TDBEdit.h"
+#include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/FormShowing.h"
+#include "grid/GridView.h"
+#include "invoice/InvoicePayments.h"
+#include "invoice/TFCARIESLE.h"
+#include "invoice/TFSSAFATURA.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList rows(SqlConnection &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            cells << (v.isNull() ? QString()
+                      : v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+                              v.typeId() == QMetaType::Int
+                          ? QString::number(v.toDouble())
+                          : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+template <class Form>
+Form *openShown(TFSDM &sdm, const char *formClass, const char *name, const QString &filter = {})
+{
+    sdm.FormsInTabs = true;
+    sdm.OpenForm(QLatin1String(formClass), 0, false, filter);
+    auto *f = qobject_cast<Form *>(Forms::FindForm(QLatin1String(name)));
+    if (f && !UserInput::showActive(f))
+        return nullptr;
+    return f;
+}
+
+struct WindowsFreed
+{
+    ~WindowsFreed()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog *>(w))
+                windows << w;
+        for (const QPointer<QWidget> &w : windows)
+            if (w) {
+                w->close();
+                delete w.data();
+            }
+        UserInput::settle();
+    }
+};
+
+// The kinds, a customer with a limit and a supplier, two cards.
+void fixture(TFSDM &sdm)
+{
+    for (const QString &sql :
+         {u"INSERT INTO FATTUR (TURADI,KATSAYI) VALUES ('ALIŞ',1),('SATIŞ',-1),('PERAKENDE',-1)"_s,
+          u"INSERT INTO OMK_CARI (CARIID,KODU,UNVANI,TIP,CGRUBU,KLIMITI) VALUES "
+          "(101,'M1','MÜŞTERİ','CARI','ALICI',100000),(102,'T1','TEDARİKÇİ','CARI','SATICI',0)"_s,
+          u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP,BIRIM,SFIYAT1,SATISKDV) VALUES "
+          "(1,'A1','ÇAY','20','Adet',50,18),(2,'A2','KAHVE','20','Kg',10,8)"_s,
+          u"INSERT INTO DEPO (DEPOID,DEPOADI) VALUES (1,'ANA DEPO')"_s})
+        sdm.DB.exec(sql);
+    sdm.UserBranchCode = u"A"_s; // an invoice needs its branch
+    sdm.PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
+    sdm.PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
+    Locks::SetLockDate(sdm.PeriodStart.addDays(-1));
+}
+
+// Picks a combo box's item by typing its first letters, as a person does.
+void pick(QWidget *window, QComboBox *box, const QString &typed)
+{
+    box->setFocus();
+    UserInput::type(window, typed);
+    UserInput::settle();
+}
+
+} // namespace
+
+class tst_InvoiceKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerCompanyForms(); }
+    void saleTypedSavedAndDeleted_data() { TestDb::addEngineRows(); }
+    void saleTypedSavedAndDeleted();
+    void sharedKeysFollowThePage();
+    void paymentLinkedInTheMatchingForm_data() { TestDb::addEngineRows(); }
+    void paymentLinkedInTheMatchingForm();
+};
+
+void tst_InvoiceKeys::saleTypedSavedAndDeleted()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const WindowsFreed freed;
+    fixture(sdm);
+    auto *f = openShown<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(f->tDBG->FieldByName(u"TARIH"_s).AsDate(), QDate::currentDate());
+    // The kind first: it narrows the counterparties to customers.
+    pick(f, f->ETur, u"SATIŞ"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"TURADI"_s).AsString(), u"SATIŞ"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"TUR"_s).AsInteger(), -1);
+    QCOMPARE(f->GroupFilter, u"ALICI"_s);
+    pick(f, f->ECari, u"MÜ"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
+    QCOMPARE(f->tDBG->FieldByName(u"UNVANI"_s).AsString(), u"MÜŞTERİ"_s);
+
+    // Two lines by code; Enter goes from cell to cell and past the last one to a new line.
+    f->RDBD->setFocus();
+    UserInput::type(f, u"{Enter}A1{Enter}{Enter}2{Enter}"_s);
+    QCOMPARE(f->tFaturaIsl->FieldByName(u"BFIYAT"_s).AsFloat(), 50.0);
+    QCOMPARE(f->tFaturaIsl->FieldByName(u"KDV"_s).AsFloat(), 18.0);
+    QCOMPARE(f->tFaturaIsl->FieldByName(u"FBIRIM"_s).AsString(), u"Adet"_s);
+    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}{Enter}A2{Enter}{Enter}3{Enter}"_s);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    // 2 x 50 with 18 % and 3 x 10 with 8 %. The rest changes only with the paid sum, which
+    // is still 0.
+    QCOMPARE(rows(sdm.DB, u"SELECT CARIID,TURADI,TUR,TOPLAM,KDV,GTOPLAM,VPARA FROM FATURA"_s),
+             QStringList{u"101|SATIŞ|-1|130|20.4|150.4|0"_s});
+    QCOMPARE(rows(sdm.DB, u"SELECT STOKID,ADET,BFIYAT,KDV,FBIRIM,KODU FROM FATISL ORDER BY "
+                          "STOKID"_s),
+             (QStringList{u"1|2|50|18|Adet|"_s, u"2|3|10|8|Kg|"_s}));
+    const QString fatId = sdm.DB.scalar(u"SELECT FATID FROM FATURA"_s).toString();
+
+    // Reopened from the list and moved before the lock date: refused, the invoice kept.
+    Locks::SetLockDate(QDate::currentDate().addDays(-1));
+    f->DBG->setFocus();
+    UserInput::type(f, u"{Alt+Y}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(f->tFaturaIsl->RecordCount(), 2);
+    f->ETarih->setFocus();
+    co.reply({uR"({"box":"ok","expect":"Kilit tarihinden önceki işlemler değiştirilip"})"_s});
+    f->tDBG->FieldByName(u"TARIH"_s).SetValue(QDate::currentDate().addDays(-1));
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 1);
+    UserInput::type(f, u"{Alt+V}"_s);
+    QCOMPARE(f->CurrentPage(), 0);
+
+    // Deleted from the list, its payment set free.
+    sdm.DB.exec(u"INSERT INTO CARIISL (CARIID,TARIH,ISLTUR,BORC,ALACAK,FATCOUNTER,SKODU) VALUES "
+                "(101,?,'KASA',0,50,"_s +
+                    fatId + u",'')"_s,
+                {QDate::currentDate()});
+    co.reply({uR"({"box":"yes","expect":"Adet Seçili Kayıt Silinecektir"})"_s});
+    f->DBG->setFocus();
+    UserInput::click(f->DeleteRec);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL"_s).toInt(), 0);
+    QCOMPARE(rows(sdm.DB, u"SELECT FATCOUNTER FROM CARIISL"_s), QStringList{u"0"_s});
+}
+
+// Shift+F3 and Ctrl+F3 reach the payment items on "Ödeme Sekli" and the stock items on every
+// other page; F2 the counterparty list everywhere.
+void tst_InvoiceKeys::sharedKeysFollowThePage()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const WindowsFreed freed;
+    fixture(sdm);
+    auto *f = openShown<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    QAction *items[] = {f->YenidemeGir1, f->demeListesindenSe1, f->StokKartIncele1,
+                        f->YeniStokKartiA1, f->CariListesi1};
+    QList<QSharedPointer<QSignalSpy>> spies;
+    for (QAction *a : items) {
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr); // count, do not open
+        spies << QSharedPointer<QSignalSpy>::create(a, &QAction::triggered);
+    }
+    const auto counts = [&] {
+        QList<int> c;
+        for (const auto &s : spies)
+            c << int(s->count());
+        return c;
+    };
+    UserInput::type(f, u"{Alt+E}"_s);
+    f->PCEk->setCurrentWidget(f->TSEk);
+    f->EAciklama->setFocus();
+    UserInput::type(f, u"{Shift+F3}{Ctrl+F3}{F2}"_s);
+    QCOMPARE(counts(), (QList<int>{0, 0, 1, 1, 1}));
+    f->PCEk->setCurrentWidget(f->TSOdeme);
+    f->EAciklama->setFocus();
+    UserInput::type(f, u"{Shift+F3}{Ctrl+F3}{F2}"_s);
+    QCOMPARE(counts(), (QList<int>{1, 1, 1, 1, 2}));
+    UserInput::type(f, u"{Alt+V}"_s);
+    QCOMPARE(f->CurrentPage(), 0);
+    f->DBG->setFocus();
+    UserInput::type(f, u"{Shift+F3}"_s);
+    QCOMPARE(counts(), (QList<int>{1, 1, 2, 1, 2}));
+}
+
+void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const WindowsFreed freed;
+    fixture(sdm);
+    const QDate today = QDate::currentDate();
+    sdm.DB.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,VADE,TURADI,TUR,CARIID,TOPLAM,GTOPLAM,"
+                "VPARA,DURUM,FIPTAL,SKODU) VALUES (7,'F7',?,?,'SATIŞ',-1,101,100,100,100,0,0,"
+                "'A')"_s,
+                {today, today});
+    sdm.DB.exec(u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT) VALUES (7,1,2,50)"_s);
+    for (double amount : {40.0, 70.0})
+        sdm.DB.exec(u"INSERT INTO CARIISL (CARIID,TARIH,ISLTUR,BORC,ALACAK,FATCOUNTER,SKODU) "
+                    "VALUES (101,?,'KASA',0,?,0,'')"_s,
+                    {today, amount});
+    auto *f = openShown<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    f->DBG->setFocus();
+    UserInput::type(f, u"{Alt+Y}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    f->PCEk->setCurrentWidget(f->TSOdeme);
+    QCOMPARE(f->DBGrid1->model()->rowCount(), 0);
+
+    // The matching form lists the free credits of the customer.
+    auto *m = openShown<TFCARIESLE>(sdm, "TFCARIESLE", "FCARIESLE",
+                                    InvoicePayments::MatchingCondition(101, -1, false));
+    QVERIFY(m);
+    QCOMPARE(m->DBG->model()->rowCount(), 2);
+    m->DBG->setFocus();
+    m->DBG->setCurrentIndex(m->DBG->model()->index(0, m->DBG->firstShownColumn()));
+    UserInput::click(m->SelectRec);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->tDBG->FieldByName(u"ONAKIT"_s).AsFloat(), 40.0);
+    QCOMPARE(f->tDBG->FieldByName(u"VPARA"_s).AsFloat(), 60.0);
+    QCOMPARE(f->DBGrid1->model()->rowCount(), 1);
+    QCOMPARE(m->DBG->model()->rowCount(), 1);
+    // The second would pass the total: "Yes" stops, "No" links it anyway.
+    co.reply({uR"({"box":"yes","expect":"Fatura Genel Toplamını Geçiyorsunuz"})"_s});
+    UserInput::click(m->SelectRec);
+    QCOMPARE(m->DBG->model()->rowCount(), 1);
+    co.reply({uR"({"box":"no","expect":"Fatura Genel Toplamını Geçiyorsunuz"})"_s});
+    UserInput::click(m->SelectRec);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->tDBG->FieldByName(u"ONAKIT"_s).AsFloat(), 110.0);
+    QVERIFY(f->tDBG->FieldByName(u"ODENDI"_s).AsBoolean());
+    // The linked ones shown too, then one detached there.
+    m->Cbeslenmis->setFocus();
+    UserInput::type(m, u"{Space}"_s);
+    QCOMPARE(m->DBG->model()->rowCount(), 2);
+    m->DBG->setCurrentIndex(m->DBG->model()->index(0, m->DBG->firstShownColumn()));
+    UserInput::click(m->BitBtn11);
+    QCOMPARE(f->DBGrid1->model()->rowCount(), 1);
+    QVERIFY(!f->tDBG->FieldByName(u"ODENDI"_s).AsBoolean());
+    m->close();
+
+    // "Faturadan Ayır" on the invoice's page asks first; the paid sum is saved with it.
+    QVERIFY(UserInput::showActive(f));
+    f->DBGrid1->setFocus();
+    f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(0, 0));
+    co.reply({uR"({"box":"yes","expect":"Sadece Bu Faturadan Ayrılacaktır"})"_s});
+    UserInput::click(f->BitBtn11);
+    QCOMPARE(f->DBGrid1->model()->rowCount(), 0);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(rows(sdm.DB, u"SELECT ONAKIT,VPARA,ODENDI FROM FATURA"_s).value(0).section('|', 0, 1),
+             u"0|100"_s);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM CARIISL WHERE FATCOUNTER=7"_s).toInt(), 0);
+}
+
+QTEST_MAIN(tst_InvoiceKeys)
+#include "tst_invoicekeys.moc"
