@@ -1,5 +1,6 @@
 #include "CommercialForms.h"
 
+#include "accounts/AccountsForms.h"
 #include "forms/FormRegistry.h"
 #include "stock/TFSBARKOD.h"
 #include "stock/TFSStok.h"
@@ -13,4 +14,5 @@ void registerCommercialForms()
     r.add<TFStokgrup>();
     r.add<TFSBARKOD>();
     r.add<TFSTOKISL>();
+    registerAccountsForms();
 }

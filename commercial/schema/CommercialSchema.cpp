@@ -1,5 +1,7 @@
 #include "CommercialSchema.h"
 
+#include "accounts/AccountsSchema.h"
+
 #include <QRegularExpression>
 
 #include "db/Schema.h"
@@ -821,6 +823,7 @@ void registerCommercialSchema()
                    .integer(u"TAMAMLANDI"_s)
                    .text(u"SKODU"_s, 10)
                    .boolean(u"ODENDI"_s)
+                   .notNull()
                    .defaultSql(u"0"_s)
                    .index(u"IX_PLAN_VADE"_s, {u"VADE"_s}));
 
@@ -910,4 +913,5 @@ void registerCommercialSchema()
         guarded = true;
         SqlConnection::addStatementGuard(guardMovementDeletes);
     }
+    registerAccountsSchema();
 }
