@@ -3,13 +3,18 @@
 #include "CariRules.h"
 
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
 
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "dm/CariBalance.h"
+#include "dbcontrols/TDBEdit.h"
+#include "dbcontrols/TDBLookupComboBox.h"
 #include "grid/GridView.h"
+#include "stock/StockFormParts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -185,4 +190,40 @@ void CariCardBase::closeEvent(QCloseEvent *event)
 {
     FSDM->RunShowingErrors([this] { RemoveCarriedRows(); });
     TFStdOMK::closeEvent(event);
+}
+
+QGridLayout *CariCardBase::buildSimpleCard(const QVector<Editor> &editors,
+                                           const QString &accountSql, bool movementButton)
+{
+    auto *card = new QWidget(Panel3);
+    card->setObjectName(u"PKart"_s);
+    auto *g = new QGridLayout(card);
+    int row = 0;
+    for (const Editor &e : editors) {
+        auto *edit = boundEditor<TDBEdit>(card, e.name, tDBG, e.field);
+        if (!TitleEditor)
+            TitleEditor = edit;
+        placeEditor(g, row++, 0, tDBG, {e.name, e.field, e.caption}, edit);
+    }
+    auto *account = boundEditor<TDBLookupComboBox>(card, "EHesap", tDBG, "HESAPID");
+    account->setKeyFieldNames(u"HESAPID"_s);
+    account->setListFieldNames(u"HADI"_s);
+    FSDM->RunShowingErrors([&] { account->setListSql(accountSql); });
+    placeEditor(g, row++, 0, tDBG, {"EHesap", "HESAPID", "Muh Hesap Kodu"}, account);
+    if (movementButton) {
+        BtnCariIslem = addButton(card, "BtnCariIslem", u"&Cari İşlem"_s);
+        g->addWidget(BtnCariIslem, row++, 1);
+        connect(BtnCariIslem, &QPushButton::clicked, this,
+                [this] { FSDM->RunShowingErrors([this] { NewMovement(); }); });
+    }
+    g->setRowStretch(row + 1, 1);
+    static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
+    return g;
+}
+
+void CariCardBase::PCChange()
+{
+    TFStdOMK::PCChange();
+    if (CurrentPage() == 1 && TitleEditor)
+        TitleEditor->setFocus();
 }

@@ -44,6 +44,18 @@ protected:
     virtual void StatementRead() {}
     void closeEvent(QCloseEvent *event) override;
     QPushButton *addButton(QWidget *parent, const char *name, const QString &caption);
+    // A record page of captioned editors over the list's fields ("EUnvani", "UNVANI",
+    // "Kasa Adı"...), the ledger account picked from `accountSql`, and the "&Cari İşlem"
+    // button when asked; returns the page's grid for more rows.
+    struct Editor
+    {
+        const char *name, *field, *caption;
+    };
+    class QGridLayout *buildSimpleCard(const QVector<Editor> &editors, const QString &accountSql,
+                                       bool movementButton);
+    // The editor of the card's title (the first one), focused on the record page.
+    QWidget *TitleEditor = nullptr;
+    void PCChange() override;
 
 private:
     void calcBalances(TDDSet &d);
