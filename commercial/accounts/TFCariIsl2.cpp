@@ -247,9 +247,18 @@ void TFCariIsl2::FormShow()
     TFSimple::FormShow();
     TFSDM &sdm = *FSDM;
     CSube->setEnabled(sdm.UserBranchCode.isEmpty());
-    FSDM->RunShowingErrors([this] {
+    // A list whose table this database lacks (the cost centres) stays empty.
+    const auto fill = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const DbError &) { // the field is then typed without a list
+        }
+    };
+    fill([this] {
         CSube->setListSql(u"SELECT SUBEKODU, SUBEADI FROM SUBELER ORDER BY SUBEKODU"_s);
-        CGKodu->setListSql(u"SELECT KODU, ACIKLAMA FROM MASMER ORDER BY KODU"_s);
+    });
+    fill([this] { CGKodu->setListSql(u"SELECT KODU, ACIKLAMA FROM MASMER ORDER BY KODU"_s); });
+    fill([this] {
         QStringList groups;
         QSqlQuery q = FSDM->DB.exec(u"SELECT GRUPADI FROM FATGRUP ORDER BY GRUPADI"_s);
         while (q.next())
