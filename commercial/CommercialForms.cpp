@@ -1,5 +1,6 @@
 #include "CommercialForms.h"
 
+#include "accounts/AccountsForms.h"
 #include "forms/FormRegistry.h"
 #include "invoice/TFCARIESLE.h"
 #include "invoice/TFSSAFATURA.h"
@@ -17,4 +18,5 @@ void registerCommercialForms()
     r.add<TFSTOKISL>();
     r.add<TFSSAFATURA>();
     r.add<TFCARIESLE>();
+    registerAccountsForms();
 }

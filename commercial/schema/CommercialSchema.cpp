@@ -1,11 +1,12 @@
 #include "CommercialSchema.h"
 
+#include "accounts/AccountsSchema.h"
+
 #include <QRegularExpression>
 
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
 #include "dm/CariBalance.h"
-#include "invoice/InvoiceSchema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -824,13 +825,13 @@ void registerCommercialSchema()
                    .integer(u"TAMAMLANDI"_s)
                    .text(u"SKODU"_s, 10)
                    .boolean(u"ODENDI"_s)
+                   .notNull()
                    .defaultSql(u"0"_s)
                    .index(u"IX_PLAN_VADE"_s, {u"VADE"_s}));
 
     // Invoices, stock cards and their companions, and the documents the movement views read.
     r.addTable(invoiceHeads());
     r.addTable(invoiceLines());
-    registerInvoiceSchema(r);
     r.addTable(stockCards());
     r.addTable(stockGroups());
     r.addTable(Table(u"BARKOD"_s)
@@ -914,4 +915,5 @@ void registerCommercialSchema()
         guarded = true;
         SqlConnection::addStatementGuard(guardMovementDeletes);
     }
+    registerAccountsSchema();
 }

@@ -35,7 +35,7 @@ public:
     void tDBGNewRecord(TDDSet &dataset);
     void tDBGBeforePost(TDDSet &dataset);
     // The period's movements and the balances of the list's record.
-    void DetayGoster();
+    virtual void DetayGoster();
     void BtnDetayClick() override;
     void SBHazirlaClick() { DetayGoster(); }
     // One day forward (up) or back; the period becomes that one day.

@@ -1,0 +1,157 @@
+// Keyboard roads through the current-account windows on both engines, with real key and
+// mouse events on the shown windows: a new counterparty card and a new cash box typed and
+// saved, and a payment typed into the transaction dialog: its kind chosen with the arrow
+// keys, the currency amount typed, the local amount following it, saved with Alt+K.
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "AllSubsystems.h"
+#include "Locks.h"
+#include "TFDM.h"
+#include "TestDb.h"
+#include "UserInput.h"
+#include "accounts/TFCari.h"
+#include "accounts/TFCariIsl2.h"
+#include "accounts/TFSKasa.h"
+#include "dbcontrols/TDBEdit.h"
+#include "forms/FormShowing.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <class Form>
+Form *openFromMenu(TFSDM &sdm, const char *formClass, const char *name)
+{
+    sdm.FormsInTabs = true;
+    sdm.OpenForm(QLatin1String(formClass), 0, false);
+    auto *f = qobject_cast<Form *>(Forms::FindForm(QLatin1String(name)));
+    if (f && !UserInput::showActive(f))
+        return nullptr;
+    return f;
+}
+
+struct WindowsFreed
+{
+    ~WindowsFreed()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog *>(w))
+                windows << w;
+        for (const QPointer<QWidget> &w : windows)
+            if (w) {
+                w->close();
+                delete w.data();
+            }
+        UserInput::settle();
+    }
+};
+
+} // namespace
+
+class tst_CariKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerCompanyForms(); }
+    void cardsByKeyboard_data() { TestDb::addEngineRows(); }
+    void cardsByKeyboard();
+    void paymentByKeyboard_data() { TestDb::addEngineRows(); }
+    void paymentByKeyboard();
+};
+
+void tst_CariKeys::cardsByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const WindowsFreed freed;
+    sdm.UserBranchCode = u"01"_s;
+
+    auto *f = openFromMenu<TFCari>(sdm, "TFCari", "FCARI");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EUnvani));
+    UserInput::type(f, u"YENİ MÜŞTERİ{Enter}C-001{Enter}"_s);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QSqlQuery q = sdm.DB.exec(
+        u"SELECT UNVANI,KODU,TIP,DOVIZ,FKODU FROM OMK_CARI WHERE UNVANI='YENİ MÜŞTERİ'"_s);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toString(), u"C-001"_s);
+    QCOMPARE(q.value(2).toString(), u"CARI"_s);
+    QCOMPARE(q.value(3).toString(), sdm.MainCurrency);
+    QCOMPARE(q.value(4).toInt(), 1);
+    QCOMPARE(f->CurrentPage(), 0);
+    // A new card without its title is refused and stays on the record page.
+    UserInput::type(f, u"{Alt+E}{Alt+K}"_s);
+    co.reply({uR"({"box":"ok","expect":"Lütfen Adını/Ünvanını Giriniz"})"_s});
+    UserInput::settle();
+    QCOMPARE(f->CurrentPage(), 1);
+    UserInput::type(f, u"{Esc}"_s);
+
+    auto *k = openFromMenu<TFSKasa>(sdm, "TFSKasa", "FSKASA");
+    QVERIFY(k);
+    UserInput::type(k, u"{Alt+E}"_s);
+    QCOMPARE(UserInput::focused(k)->objectName(), u"EUnvani"_s);
+    UserInput::type(k, u"ÖN KASA{Alt+K}"_s);
+    QCOMPARE(sdm.DB.scalar(u"SELECT TIP FROM OMK_CARI WHERE UNVANI='ÖN KASA'"_s).toString(),
+             u"KASA"_s);
+}
+
+void tst_CariKeys::paymentByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const WindowsFreed freed;
+    sdm.UserBranchCode = u"01"_s;
+    sdm.PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
+    sdm.PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
+    Locks::SetLockDate(QDate(2000, 1, 1));
+    sdm.DB.exec(u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,DOVIZ) VALUES (10,'MÜŞTERİ A','CARI',?),"
+                "(20,'MERKEZ KASA','KASA',?)"_s,
+                {sdm.MainCurrency, sdm.MainCurrency});
+
+    auto *d = new TFCariIsl2;
+    d->TCARIISL->eFilter = u"CARIISLID=-1"_s;
+    d->TCARIISL->Open();
+    d->TCARI->Open();
+    d->TCARIISL->Append();
+    QVERIFY(UserInput::showActive(d));
+    QCOMPARE(UserInput::focused(d), static_cast<QWidget *>(d->CBIslem));
+    // Down three times: "4-Cari Hesaba Nakit Ödeme", the debit panel alone.
+    UserInput::type(d, u"{Down}{Down}{Down}"_s);
+    QCOMPARE(d->CBIslem->currentIndex(), 3);
+    QVERIFY(d->PBorc->isVisible());
+    QVERIFY(!d->PAlacak->isVisible());
+    QCOMPARE(d->TCARIISL->FieldByName(u"ISLTUR"_s).AsString(), u"KASA"_s);
+    d->TCARIISL->FieldByName(u"CARIID"_s).SetValue(10);
+    d->TCARIISL->FieldByName(u"CARIID2"_s).SetValue(20);
+    UserInput::click(d->EDBorc);
+    UserInput::type(d, u"40{Enter}"_s);
+    QCOMPARE(d->TCARIISL->FieldByName(u"BORC"_s).AsFloat(), 40.0);
+    UserInput::type(d, u"{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(d->result(), 99);
+    QSqlQuery q = sdm.DB.exec(u"SELECT CARIID,CARIID2,ISLEMNO,BORC,ALACAK FROM CARIISL"_s);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 10);
+    QCOMPARE(q.value(1).toInt(), 20);
+    QCOMPARE(q.value(2).toInt(), 3);
+    QCOMPARE(q.value(3).toDouble(), 40.0);
+    QCOMPARE(q.value(4).toDouble(), 0.0);
+}
+
+QTEST_MAIN(tst_CariKeys)
+#include "tst_carikeys.moc"
