@@ -1,5 +1,8 @@
 #include "CommercialForms.h"
 
+#include "cheques/TFCek.h"
+#include "cheques/TFCekBordro.h"
+#include "cheques/TFSMakbuz.h"
 #include "forms/FormRegistry.h"
 #include "stock/TFSBARKOD.h"
 #include "stock/TFSStok.h"
@@ -13,4 +16,7 @@ void registerCommercialForms()
     r.add<TFStokgrup>();
     r.add<TFSBARKOD>();
     r.add<TFSTOKISL>();
+    r.add<TFCek>();
+    r.add<TFCekBordro>();
+    r.add<TFSMakbuz>();
 }
