@@ -22,7 +22,11 @@ using namespace ChequeRules;
 
 namespace {
 
-const QStringList kAllKinds = {kCustomerCheque, kOwnCheque, kCustomerNote, kOwnNote};
+// A function, not a constant: the kinds are constants of another file.
+QStringList allKinds()
+{
+    return {kCustomerCheque, kOwnCheque, kCustomerNote, kOwnNote};
+}
 
 // The list's columns and their captions, in list order.
 const struct
@@ -74,7 +78,7 @@ TFCek::TFCek() : TFStdDev(nullptr, u"FCek"_s)
     int row = 0;
     DBTur = boundEditor<TDBComboBox>(card, "DBTur", tDBG, "TUR");
     DBTur->setEditable(false);
-    DBTur->setItems(kAllKinds);
+    DBTur->setItems(allKinds());
     placeEditor(g, row++, 0, tDBG, {"DBTur", "TUR", "Türü"}, DBTur);
     DBCekNo = boundEditor<TDBEdit>(card, "DBCekNo", tDBG, "CEKNO");
     placeEditor(g, row++, 0, tDBG, {"DBCekNo", "CEKNO", "Çek/Senet No"}, DBCekNo);
@@ -143,7 +147,7 @@ void TFCek::newRecord(TDDSet &d)
     d.FieldByName(u"TARIH"_s).SetValue(QDate::currentDate());
     TFCekBordro *slip = OpenSlip();
     const bool receipt = slip && slip->Kind() == "GIRIS"_L1;
-    DBTur->setItems(receipt ? QStringList{kCustomerCheque, kCustomerNote} : kAllKinds);
+    DBTur->setItems(receipt ? QStringList{kCustomerCheque, kCustomerNote} : allKinds());
     if (receipt)
         d.FieldByName(u"SAHIBI"_s).SetValue(slip->AccountTitle().left(50));
 }

@@ -31,7 +31,7 @@ const QStringList kAccountKinds = {u"Cari"_s, u"Banka"_s, u"Kasa"_s, u"Diğer"_s
 
 qint64 number(TDDSet *d, const char *field)
 {
-    if (!d || !d->Active() || d->RecNo() < 0)
+    if (!d || !d->Active() || (d->RecNo() < 0 && !d->IsEditing()))
         return 0;
     TField *f = d->FindField(QLatin1String(field));
     return f ? f->AsInteger() : 0;
@@ -396,7 +396,7 @@ bool TFCekBordro::BtnKaydetClick()
 
 void TFCekBordro::ensureSaved()
 {
-    if (!tDBG->Active() || tDBG->RecNo() < 0)
+    if (!tDBG->Active() || (tDBG->RecNo() < 0 && !tDBG->IsEditing()))
         throw DbError(u"Kayıt Yok!"_s);
     if (tDBG->IsEditing() || SlipId() == 0)
         saveRow(false);
