@@ -211,6 +211,10 @@ TFCekBordro::TFCekBordro() : TFStdOMK(nullptr, u"FCekBordro"_s)
     for (DBLineEdit *total : {DBToplam, DBDToplam})
         total->installEventFilter(this);
     connect(tDBG, &TDDSet::currentChanged, this, [this] { applyKind(); });
+    connect(tDBG, &TDDSet::stateChanged, this, [this](DataSetState state) {
+        if (state == DataSetState::Insert)
+            applyKind();
+    });
 }
 
 QString TFCekBordro::Kind() const
