@@ -153,6 +153,8 @@ private slots:
     void chequeListRefusals();
     void issueAndPaymentSlips_data() { TestDb::addEngineRows(); }
     void issueAndPaymentSlips();
+    void collectionFromTheList_data() { TestDb::addEngineRows(); }
+    void collectionFromTheList();
     void receiptByKeyboard_data() { TestDb::addEngineRows(); }
     void receiptByKeyboard();
 };
@@ -370,6 +372,61 @@ void tst_ChequeKeys::issueAndPaymentSlips()
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(p->RGHesap->currentText(), u"Banka"_s);
     QCOMPARE(p->DBCari->count(), 1);
+}
+
+void tst_ChequeKeys::collectionFromTheList()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    fill(db);
+    // Two received cheques on receipt slip 1, the second already collected on slip 2.
+    db.exec(u"INSERT INTO CEK (CEKID, TUR, VADE, CEKNO, TUTAR, DURUM) VALUES "
+            "(1,'MUSTERI CEKI',?,'1',100,'PORTFOY'),(2,'MUSTERI CEKI',?,'2',50,'ODENDI')"_s,
+            {QDate(2027, 1, 15), QDate(2027, 1, 20)});
+    db.exec(u"INSERT INTO CEKBORDRO (CEKBORDROID, TIP, CARIID, CARIID2) VALUES "
+            "(1,'GIRIS',10,-7),(2,'TAHSI',20,-7)"_s);
+    db.exec(u"INSERT INTO CEKISL (CEKISLID, CEKID, CEKBORDROID) VALUES (1,1,1),(2,2,1),(3,2,2)"_s);
+    db.exec(u"UPDATE SAYACLAR SET SIRANO=10 WHERE TABLENAME='CEKBORDRO'"_s);
+
+    auto *f = openFromMenu<TFCek>(sdm, "TFCek", "FCek");
+    QVERIFY(f);
+    const auto current = [f](int id) {
+        QVERIFY(f->tDBG->Locate(u"CEKID"_s, id));
+        f->DBG->setCurrentIndex(f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    };
+    // A collected cheque starts no collection.
+    current(2);
+    co.reply({uR"({"box":"ok","expect":"Bu Çek/Senet Zaten Ödenmiş"})"_s});
+    UserInput::type(f, u"{Alt+O}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    // The other: asked, then a collection slip with it, due on its due date, opened to close.
+    current(1);
+    co.reply({uR"({"box":"yes","expect":"1 Adet Çek/Senet Ödemesi Yapılacaktır"})"_s,
+              uR"({"window":"FCekBordro","press":"BtnPost"})"_s});
+    UserInput::type(f, u"{Alt+O}"_s);
+    UserInput::settle();
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(rows(db, u"SELECT B.TIP, B.TARIH, B.TOPLAM, L.CEKID FROM CEKBORDRO B JOIN CEKISL L "
+                      "ON L.CEKBORDROID = B.CEKBORDROID WHERE B.CEKBORDROID > 2"_s),
+             QStringList{u"TAHSI|2027-01-15|100|1"_s});
+    QCOMPARE(rows(db, u"SELECT CEKID, DURUM FROM CEK ORDER BY CEKID"_s),
+             QStringList({u"1|ODENDI"_s, u"2|ODENDI"_s}));
+    // The receipt slip's cheque 2 stands on slip 2 as well: it is not changed from slip 1.
+    ChequeSlipKind = u"GIRIS"_s;
+    auto *b = openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
+    QVERIFY(b);
+    QVERIFY(b->tDBG->Locate(u"CEKBORDROID"_s, 1));
+    b->DBG->setCurrentIndex(b->DBG->model()->index(b->tDBG->RecNo(), 0));
+    UserInput::type(b, u"{Alt+Y}"_s);
+    QCOMPARE(b->CurrentPage(), 1);
+    QVERIFY(b->tLines->Locate(u"CEKID"_s, 2));
+    co.reply({uR"({"box":"ok","expect":"Bu Çek Başka Bordroda İşlem Görmüş Değiştirilemez"})"_s});
+    UserInput::click(b->BtnDegistir);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
 
 void tst_ChequeKeys::receiptByKeyboard()
