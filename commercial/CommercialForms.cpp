@@ -1,6 +1,9 @@
 #include "CommercialForms.h"
 
 #include "accounts/AccountsForms.h"
+#include "cheques/TFCek.h"
+#include "cheques/TFCekBordro.h"
+#include "cheques/TFSMakbuz.h"
 #include "forms/FormRegistry.h"
 #include "invoice/TFCARIESLE.h"
 #include "invoice/TFSSAFATURA.h"
@@ -19,4 +22,7 @@ void registerCommercialForms()
     r.add<TFSSAFATURA>();
     r.add<TFCARIESLE>();
     registerAccountsForms();
+    r.add<TFCek>();
+    r.add<TFCekBordro>();
+    r.add<TFSMakbuz>();
 }

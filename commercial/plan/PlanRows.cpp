@@ -68,4 +68,10 @@ void Delete(SqlConnection &db, Owner owner, qint64 ownerId)
     db.exec(u"DELETE FROM [PLAN] WHERE %1=?"_s.arg(OwnerColumn(owner)), {ownerId});
 }
 
+void DeleteOwnersIn(SqlConnection &db, Owner owner, const QString &idSelect,
+                    const QVariantList &binds)
+{
+    db.exec(u"DELETE FROM [PLAN] WHERE %1 IN (%2)"_s.arg(OwnerColumn(owner), idSelect), binds);
+}
+
 } // namespace PlanRows

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 class SqlConnection;
@@ -33,5 +34,9 @@ struct Row
 void Save(SqlConnection &db, Owner owner, qint64 ownerId, const Row &row);
 // Deletes every row of the owner.
 void Delete(SqlConnection &db, Owner owner, qint64 ownerId);
+// Deletes the rows of every owner that `idSelect` gives (a SELECT of one column of ids,
+// with its bound values): the cheques of a slip.
+void DeleteOwnersIn(SqlConnection &db, Owner owner, const QString &idSelect,
+                    const QVariantList &binds);
 
 } // namespace PlanRows

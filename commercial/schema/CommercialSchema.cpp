@@ -1,6 +1,7 @@
 #include "CommercialSchema.h"
 
 #include "accounts/AccountsSchema.h"
+#include "cheques/ChequeSchema.h"
 
 #include <QRegularExpression>
 
@@ -147,6 +148,7 @@ TableDef cheques()
     whole(t, u"ODENDI"_s).integer(u"CARIID"_s).integer(u"CEKHESAPID"_s);
     texts(t, {u"EKBILGI1"_s, u"EKBILGI2"_s, u"EKBILGI3"_s}, 50);
     t.key({u"CEKID"_s});
+    t.index(u"IX_CEK_BANKAID_CEKNO"_s, {u"BANKAID"_s, u"CEKNO"_s});
     return t;
 }
 
@@ -871,9 +873,11 @@ void registerCommercialSchema()
                    .integer(u"CEKID"_s)
                    .integer(u"CEKBORDROID"_s)
                    .key({u"CEKISLID"_s})
-                   .index(u"IX_CEKISL_CEKBORDROID"_s, {u"CEKBORDROID"_s}));
+                   .index(u"IX_CEKISL_CEKBORDROID"_s, {u"CEKBORDROID"_s})
+                   .index(u"IX_CEKISL_CEKID"_s, {u"CEKID"_s}));
     r.addTable(chequeSlips());
     r.addTable(receipts());
+    registerChequeSchemaSteps();
     r.addTable(waybillHeads());
     r.addTable(waybillLines());
     r.addTable(slipHeads());

@@ -134,7 +134,7 @@ public:
     // checks run whichever way the user starts the operation.
     virtual void AEkleExecute();
     virtual void AYenileExecute();
-    void ASecExecute();
+    virtual void ASecExecute();
     virtual void ACogaltExecute();
     void CloneRecClick();
     virtual void ASilExecute();

@@ -1,0 +1,131 @@
+// Figures of the cheque slips over 200,000 cheques and 400,000 slip lines on both kinds (every
+// cheque received on one slip of 50 and collected on another): saving a slip of 50 cheques
+// (the state update that leaves out what a later slip holds) beside a bare UPDATE of the same
+// 50 cheques by key; the slip's totals beside a bare read of its 50 cheques; the later-slip
+// test of a delete beside a bare read of the slip's lines.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <cstdio>
+
+#include "AllSubsystems.h"
+#include "TestDb.h"
+#include "cheques/ChequeRules.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kCheques = 200000;
+constexpr int kPerSlip = 50;
+constexpr int kSlips = kCheques / kPerSlip; // receipt slips 1..4000, collections 4001..8000
+
+void line(const char *engine, const char *what, qint64 form, qint64 plain)
+{
+    std::printf("%s: %-40s %8.2f ms   bare %8.2f ms   ratio %5.2f\n", engine, what, form / 1e6,
+                plain / 1e6, plain > 0 ? double(form) / double(plain) : 0.0);
+}
+
+// The best of a few runs, each in a transaction that is rolled back.
+qint64 timed(TSarvonaDB &db, const std::function<void()> &run)
+{
+    qint64 best = -1;
+    for (int i = 0; i < 5; ++i) {
+        DbTransaction tx(db);
+        QElapsedTimer t;
+        t.start();
+        run();
+        const qint64 n = t.nsecsElapsed();
+        tx.rollback();
+        if (best < 0 || n < best)
+            best = n;
+    }
+    return best;
+}
+
+void run(DbKind kind)
+{
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TSarvonaDB &db = sdm.DB;
+    const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
+    {
+        DbTransaction tx(db);
+        TestDb::insertInBatches(
+            db, u"INSERT INTO CEK (CEKID,TUR,VADE,CEKNO,TUTAR,DURUM,BANKAID) VALUES "_s, kCheques,
+            [](int i) {
+                return u"(%1,'MUSTERI CEKI','2027-%2-%3','%4',%5,'ODENDI',%6)"_s.arg(i + 1)
+                    .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                    .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                    .arg(100000 + i)
+                    .arg(100 + i % 900)
+                    .arg(i % 10);
+            });
+        TestDb::insertInBatches(
+            db, u"INSERT INTO CEKBORDRO (CEKBORDROID,TIP,TARIH,CARIID,CARIID2,DURUM) VALUES "_s,
+            2 * kSlips, [](int i) {
+                return u"(%1,'%2','2026-06-01',%3,-7,0)"_s.arg(i + 1)
+                    .arg(i < kSlips ? u"GIRIS"_s : u"TAHSI"_s)
+                    .arg(10 + i % 50);
+            });
+        // Line n of the receipts holds cheque n; the collections hold them again.
+        TestDb::insertInBatches(db, u"INSERT INTO CEKISL (CEKISLID,CEKID,CEKBORDROID) VALUES "_s,
+                                2 * kCheques, [](int i) {
+                                    const int cheque = i % kCheques;
+                                    const int slip =
+                                        cheque / kPerSlip + 1 + (i >= kCheques ? kSlips : 0);
+                                    return u"(%1,%2,%3)"_s.arg(i + 1).arg(cheque + 1).arg(slip);
+                                });
+        tx.commit();
+    }
+    if (kind == DbKind::Server)
+        db.exec(u"ANALYZE"_s);
+
+    // A receipt slip in the middle: every cheque of it stands on a later collection, so the
+    // save writes nothing (the later slip's state wins); a collection slip has no later one
+    // and writes all 50.
+    const qint64 receipt = kSlips / 2, collection = kSlips + kSlips / 2;
+    QStringList ids;
+    for (int i = 0; i < kPerSlip; ++i)
+        ids << QString::number((receipt - 1) * kPerSlip + i + 1);
+    const QString bareUpdate =
+        u"UPDATE CEK SET DURUM='ODENDI', EKBILGI3='HESAP' WHERE CEKID IN ("_s + ids.join(u',') +
+        u")"_s;
+    const qint64 bare = timed(db, [&] { db.exec(bareUpdate); });
+    line(engine, "save, slip of 50 (a later slip holds them)",
+         timed(db, [&] { ChequeRules::SetStates(db, receipt, u"GIRIS"_s, u"HESAP"_s); }), bare);
+    line(engine, "save, slip of 50 (the latest slip)",
+         timed(db, [&] { ChequeRules::SetStates(db, collection, u"TAHSILAT"_s, u"HESAP"_s); }),
+         bare);
+
+    const QString bareRead =
+        u"SELECT TUTAR, DOVIZKODU, DOVIZTUTAR, VADE FROM CEK WHERE CEKID IN ("_s + ids.join(u',') +
+        u")"_s;
+    const auto readAll = [&](const QString &sql) {
+        QSqlQuery q = db.exec(sql);
+        while (q.next())
+            q.value(0);
+    };
+    line(engine, "totals of a slip of 50",
+         timed(db, [&] { ChequeRules::SlipTotals(db, collection, QDate(2026, 6, 1)); }),
+         timed(db, [&] { readAll(bareRead); }));
+    line(engine, "later-slip test of a delete",
+         timed(db, [&] { ChequeRules::LaterSlipOf(db, receipt); }), timed(db, [&] {
+             readAll(u"SELECT CEKID FROM CEKISL WHERE CEKBORDROID="_s + QString::number(receipt));
+         }));
+    line(engine, "bank's number test",
+         timed(db, [&] { ChequeRules::CheckNumberFree(db, 1, 3, u"x"_s); }),
+         timed(db, [&] { readAll(u"SELECT CEKID FROM CEK WHERE CEKID=1"_s); }));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    registerCompanySchema();
+    run(DbKind::File);
+    run(DbKind::Server);
+    return 0;
+}

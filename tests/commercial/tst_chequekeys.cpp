@@ -1,0 +1,510 @@
+// Keyboard and mouse roads through the cheque windows on both engines: a receipt slip typed
+// with two new cheques (each typed into the cheque window the slip opens), saved, and seen
+// in the account's balance; the cheque list's refusals ("Ekle", "Kur Oku ", a bank's number
+// given twice, a cheque on a slip line) and an own cheque saved with its plan row; an issue
+// slip picking from the portfolio, the payment slip's account choice; a self-employment
+// receipt typed from its fields, its checks in order and the posted receipt's refusal.
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include "AllSubsystems.h"
+#include "MainModes.h"
+#include "TestDb.h"
+#include "UserInput.h"
+#include "cheques/TFCek.h"
+#include "cheques/TFCekBordro.h"
+#include "cheques/TFSMakbuz.h"
+#include "dbcontrols/TDBComboBox.h"
+#include "dbcontrols/TDBDateEdit.h"
+#include "dbcontrols/TDBEdit.h"
+#include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/FormShowing.h"
+#include "grid/GridView.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <class Form>
+Form *openFromMenu(TFSDM &sdm, const char *formClass, const char *name)
+{
+    sdm.FormsInTabs = true;
+    sdm.OpenForm(QLatin1String(formClass), 0, false);
+    auto *f = qobject_cast<Form *>(Forms::FindForm(QLatin1String(name)));
+    if (f && !UserInput::showActive(f))
+        return nullptr;
+    return f;
+}
+
+QStringList rows(SqlConnection &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            cells << (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+                          ? QString::number(v.toDouble())
+                      : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
+                                                       : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+struct WindowsFreed
+{
+    ~WindowsFreed()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog *>(w))
+                windows << w;
+        for (const QPointer<QWidget> &w : windows)
+            if (w) {
+                w->close();
+                delete w.data();
+            }
+        UserInput::settle();
+    }
+};
+
+// Accounts: 10 a customer, 11 a supplier, 20 a bank; the currency USD at 30 today.
+void fill(TSarvonaDB &db)
+{
+    const struct
+    {
+        int id;
+        const char *title, *kind, *ek1, *ek2;
+    } accounts[] = {{10, "MÜŞTERİ A", "CARI", "", ""},
+                    {11, "TEDARİKÇİ B", "CARI", "", ""},
+                    {20, "BANKA Z", "BANKA", "Merkez", "TR-77"}};
+    for (const auto &a : accounts)
+        db.exec(
+            u"INSERT INTO OMK_CARI (CARIID, KODU, UNVANI, TIP, EK1, EK2) VALUES (?,?,?,?,?,?)"_s,
+            {a.id, u"K%1"_s.arg(a.id), QString::fromUtf8(a.title), QString::fromLatin1(a.kind),
+             QString::fromUtf8(a.ek1), QString::fromUtf8(a.ek2)});
+    db.exec(u"INSERT INTO DOVIZ (KODU, ADI) VALUES ('USD','Dolar')"_s);
+    db.exec(u"INSERT INTO DOVIZISL (KODU, TARIH, KUR3) VALUES ('USD',?,30)"_s,
+            {QDateTime(QDate::currentDate(), QTime(10, 0))});
+}
+
+// Runs `typing` in the modal window `name` once it is shown (the opener's exec waits); a
+// window reply without a press lets the window show.
+void whenShown(const char *name, std::function<void(QWidget *)> typing)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, typing] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != QLatin1String(name))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        typing(w);
+    });
+    timer->start();
+}
+
+// Opens the list of a combo box from the keyboard and picks its item `row`.
+void choose(QComboBox *combo, int row)
+{
+    combo->setFocus();
+    UserInput::type(combo->window(), u"{Down}"_s);
+    QTRY_VERIFY(combo->view()->isVisible());
+    UserInput::key(combo->view(), Qt::Key_Home);
+    for (int i = 0; i < row; ++i)
+        UserInput::key(combo->view(), Qt::Key_Down);
+    UserInput::key(combo->view(), Qt::Key_Return);
+    UserInput::settle();
+}
+
+void typeCheque(QWidget *w, const QString &number, const QString &due, const QString &amount)
+{
+    auto *c = qobject_cast<TFCek *>(w);
+    QVERIFY(c);
+    QVERIFY(UserInput::showActive(c));
+    choose(c->DBTur, 0);
+    QCOMPARE(c->DBTur->count(), 2); // a receipt slip takes customers' cheques and notes only
+    UserInput::type(c, u"{Enter}"_s + number + u"{Enter}"_s + due + u"{Enter}"_s);
+    c->DBTutar->setFocus();
+    UserInput::type(c, amount + u"{Enter}{Alt+K}"_s);
+}
+
+} // namespace
+
+class tst_ChequeKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void receiptSlipByKeyboard_data() { TestDb::addEngineRows(); }
+    void receiptSlipByKeyboard();
+    void chequeListRefusals_data() { TestDb::addEngineRows(); }
+    void chequeListRefusals();
+    void issueAndPaymentSlips_data() { TestDb::addEngineRows(); }
+    void issueAndPaymentSlips();
+    void collectionFromTheList_data() { TestDb::addEngineRows(); }
+    void collectionFromTheList();
+    void receiptByKeyboard_data() { TestDb::addEngineRows(); }
+    void receiptByKeyboard();
+};
+
+void tst_ChequeKeys::initTestCase()
+{
+    registerCompanyForms();
+}
+
+void tst_ChequeKeys::receiptSlipByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    fill(db);
+    sdm.UserBranchCode = u"01"_s;
+
+    ChequeSlipKind = u"GIRIS"_s;
+    auto *f = openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), u"Çek Senet Bordrosu (GIRIS)"_s);
+    QVERIFY(f->BtnCekSec->isHidden() && !f->BtnCogalt->isHidden());
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBTarih));
+    QVERIFY(!f->RDBD->isEnabled());
+    // The account from its list, picked with the keyboard.
+    choose(f->DBCari, 0);
+    QCOMPARE(f->DBCari->currentText(), u"MÜŞTERİ A"_s);
+    UserInput::type(f, u"{Alt+K}"_s);
+    const QString slip = db.scalar(u"SELECT CEKBORDROID FROM CEKBORDRO"_s).toString();
+    QVERIFY(!slip.isEmpty());
+
+    // Two new cheques, each typed into the window the slip opens for it.
+    f->tDBG->Locate(u"CEKBORDROID"_s, slip.toLongLong());
+    f->EditRec->click();
+    UserInput::settle();
+    QVERIFY(f->RDBD->isEnabled());
+    const struct
+    {
+        const char *number, *due, *amount;
+    } cheques[] = {{"1001", "31.03.2027", "500"}, {"1002", "30.04.2027", "300"}};
+    // The first typed into the window the slip opens, the second filled by a scripted reply.
+    whenShown("FCek", [c = cheques[0]](QWidget *w) {
+        typeCheque(w, QLatin1String(c.number), QLatin1String(c.due), QLatin1String(c.amount));
+    });
+    co.reply({uR"({"window":"FCek"})"_s}); // shown, and typed into
+    UserInput::type(f, u"{Alt+E}"_s);
+    UserInput::settle();
+    QCOMPARE(f->tLines->RecordCount(), 1);
+    QVERIFY(UserInput::showActive(f));
+    co.reply(
+        {uR"({"window":"FCek","set":{"DBTur":"MUSTERI CEKI","DBCekNo":"%1","DBVade":"%2","DBTutar":"%3"},"press":"AKaydet"})"_s
+             .arg(QLatin1String(cheques[1].number), QLatin1String(cheques[1].due),
+                  QLatin1String(cheques[1].amount))});
+    UserInput::type(f, u"{Alt+E}"_s);
+    UserInput::settle();
+    QCOMPARE(f->tLines->RecordCount(), 2);
+    QVERIFY(UserInput::showActive(f)); // the slip is active again once the cheque window closed
+    UserInput::type(f, u"{Alt+K}"_s);
+
+    // The cheques stand in the portfolio with the account's title; each has its plan row; the
+    // slip carries the total and the weighted due date; the customer is credited.
+    QCOMPARE(
+        rows(db, u"SELECT TUR, CEKNO, SAHIBI, DURUM, EKBILGI3, TUTAR FROM CEK ORDER BY CEKNO"_s),
+        QStringList({u"MUSTERI CEKI|1001|MÜŞTERİ A|PORTFOY|MÜŞTERİ A|500"_s,
+                     u"MUSTERI CEKI|1002|MÜŞTERİ A|PORTFOY|MÜŞTERİ A|300"_s}));
+    QCOMPARE(rows(db, u"SELECT P.ENO, P.BORC, P.CARIID FROM [PLAN] P ORDER BY P.ENO"_s),
+             QStringList({u"1001|500|10"_s, u"1002|300|10"_s}));
+    // (31.03.2027 × 500 + 30.04.2027 × 300) / 800 = 11.04.2027 and a quarter: 11 April.
+    QCOMPARE(rows(db, u"SELECT TIP, TOPLAM, VADE, CARIID2, SKODU FROM CEKBORDRO"_s),
+             QStringList{u"GIRIS|800|2027-04-11|-7|01"_s});
+    QCOMPARE(rows(db, u"SELECT SUM(BORC), SUM(ALACAK) FROM CARIISLEM WHERE CARIID=10"_s),
+             QStringList{u"0|800"_s});
+    QCOMPARE(rows(db, u"SELECT SUM(BORC), SUM(ALACAK) FROM CARIISLEM WHERE CARIID=-7"_s),
+             QStringList{u"800|0"_s});
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    UserInput::type(f, u"{Esc}"_s);
+}
+
+void tst_ChequeKeys::chequeListRefusals()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    fill(db);
+    // An own cheque of the bank on a slip line, and a second one typed anew below.
+    db.exec(u"INSERT INTO CEK (CEKID, TUR, VADE, CEKNO, TUTAR, BANKAID, DURUM) "
+            "VALUES (1,'KENDI CEKIMIZ',?,'7',100,20,'PORTFOY')"_s,
+            {QDate(2027, 1, 15)});
+    db.exec(u"INSERT INTO CEK (CEKID, TUR, VADE, CEKNO, TUTAR, DURUM) "
+            "VALUES (2,'MUSTERI CEKI',?,'8',0,'PORTFOY')"_s,
+            {QDate(2027, 2, 15)});
+    db.exec(u"INSERT INTO CEKISL (CEKISLID, CEKID, CEKBORDROID) VALUES (1, 1, 5)"_s);
+
+    auto *f = openFromMenu<TFCek>(sdm, "TFCek", "FCek");
+    QVERIFY(f);
+    // New cheques come from slips only.
+    co.reply(
+        {uR"({"box":"ok","expect":"Lütfen Çek Giriş veya Çıkış Bordrosundan Çek Ekle Yapınız..."})"_s});
+    UserInput::type(f, u"{Alt+E}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    // A cheque on a slip line is not deleted.
+    QVERIFY(f->tDBG->Locate(u"CEKID"_s, 1));
+    f->DBG->setCurrentIndex(f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    co.reply({uR"({"box":"ok","expect":"Bu Çeke Ait İşlemler Var!"})"_s});
+    UserInput::type(f, u"{Alt+S}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CEK"_s).toInt(), 2);
+
+    // "Kur Oku " on the second cheque: each missing part named, in order, then the amount.
+    QVERIFY(f->tDBG->Locate(u"CEKID"_s, 2));
+    f->DBG->setCurrentIndex(f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    UserInput::type(f, u"{Alt+Y}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    co.reply({uR"({"box":"ok","expect":"Önce Döviz Miktarını Giriniz"})"_s});
+    UserInput::click(f->BtnKurOku);
+    f->DBDovizTutar->setFocus();
+    UserInput::type(f, u"20{Enter}"_s);
+    co.reply({uR"({"box":"ok","expect":"Önce Döviz Kodunu Giriniz"})"_s});
+    UserInput::click(f->BtnKurOku);
+    choose(f->DBDovizKodu, 0); // choosing the currency works the amount out
+    QCOMPARE(f->tDBG->FieldByName(u"TUTAR"_s).AsFloat(), 600.0);
+    co.reply({uR"({"box":"ok","expect":"Lütfen Önce TLTutarı siliniz"})"_s});
+    UserInput::click(f->BtnKurOku);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+
+    // Another cheque of bank 20 with the number 7: refused before anything is written.
+    choose(f->DBTur, 1); // KENDI CEKIMIZ: the bank list shows
+    QVERIFY(!f->DBBankaId->isHidden());
+    choose(f->DBBankaId, 0);
+    QCOMPARE(f->tDBG->FieldByName(u"BANKA"_s).AsString(), u"BANKA Z Merkez"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"HESAPNO"_s).AsString(), u"TR-77"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"SAHIBI"_s).AsString(), u"KENDI CEKIMIZ"_s);
+    f->DBCekNo->selectAll();
+    f->DBCekNo->setFocus();
+    UserInput::type(f, u"7{Enter}"_s);
+    co.reply(
+        {uR"({"box":"ok","expect":"Bankanın Çek - Senet Numarası daha önceden sisteme eklenmiştir"})"_s});
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(rows(db, u"SELECT TUR, CEKNO FROM CEK WHERE CEKID=2"_s),
+             QStringList{u"MUSTERI CEKI|8"_s});
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM [PLAN]"_s).toInt(), 0);
+    // A number of its own saves the cheque with its plan row, a payment.
+    f->DBCekNo->selectAll();
+    f->DBCekNo->setFocus();
+    UserInput::type(f, u"9{Enter}{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(rows(db, u"SELECT TUR, CEKNO, TUTAR, DOVIZKODU FROM CEK WHERE CEKID=2"_s),
+             QStringList{u"KENDI CEKIMIZ|9|600|USD"_s});
+    QCOMPARE(rows(db, u"SELECT KKODU, ENO, BORC, ALACAK FROM [PLAN] WHERE CEKID=2"_s),
+             QStringList{u"KENDI CEKIMIZ|9|0|600"_s});
+    QCOMPARE(f->CurrentPage(), 0);
+}
+
+void tst_ChequeKeys::issueAndPaymentSlips()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    fill(db);
+    sdm.UserBranchCode = u"01"_s;
+    db.exec(u"INSERT INTO CEK (CEKID, TUR, VADE, CEKNO, TUTAR, DURUM) "
+            "VALUES (1,'MUSTERI CEKI',?,'1',100,'PORTFOY'),(2,'MUSTERI CEKI',?,'2',50,'CIRO')"_s,
+            {QDate(2027, 1, 15), QDate(2027, 1, 20)});
+
+    // The issue slip picks from the portfolio: the picker lists cheque 1 only, and after the
+    // pick it leaves the list, unwritten.
+    ChequeSlipKind = u"CIKIS"_s;
+    auto *f = openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
+    QVERIFY(f);
+    QVERIFY(!f->BtnCekSec->isHidden() && f->BtnCogalt->isHidden());
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(f->RGHesap->currentText(), u"Cari"_s);
+    choose(f->DBCari, 1);
+    QCOMPARE(f->DBCari->currentText(), u"TEDARİKÇİ B"_s);
+    // The picker lists cheque 1 only; picked, it leaves the list (unwritten) and the picker
+    // stays open until closed.
+    co.reply({uR"({"window":"FCek","press":"ASec"})"_s, uR"({"window":"FCek","press":"Kapat"})"_s});
+    UserInput::click(f->BtnCekSec);
+    UserInput::settle();
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->tLines->RecordCount(), 1);
+    QVERIFY(UserInput::showActive(f));
+    UserInput::type(f, u"{Alt+K}"_s);
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CEK"_s).toInt(), 2);
+    QCOMPARE(rows(db, u"SELECT CEKID, DURUM, EKBILGI3 FROM CEK ORDER BY CEKID"_s),
+             QStringList({u"1|CIRO|TEDARİKÇİ B"_s, u"2|CIRO|"_s}));
+    QCOMPARE(rows(db, u"SELECT SUM(BORC) FROM CARIISLEM WHERE CARIID=11"_s), QStringList{u"100"_s});
+    const QPointer<TFCekBordro> issue(f);
+    UserInput::type(f, u"{Esc}"_s);
+    QTRY_VERIFY(issue.isNull() || !issue->isVisible());
+    delete issue.data();
+    UserInput::settle();
+
+    // The payment slip: "Cari" is refused and the choice goes back to "Banka".
+    ChequeSlipKind = u"ODEME"_s;
+    auto *p = openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
+    QVERIFY(p);
+    UserInput::type(p, u"{Alt+E}"_s);
+    QCOMPARE(p->RGHesap->currentText(), u"Banka"_s);
+    p->RGHesap->setFocus();
+    co.reply(
+        {uR"({"box":"ok","expect":"Kendi çekimiz/senedimiz ödemesinde Cari Hesabı seçemezsiniz!"})"_s});
+    UserInput::type(p, u"{Home}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(p->RGHesap->currentText(), u"Banka"_s);
+    QCOMPARE(p->DBCari->count(), 1);
+}
+
+void tst_ChequeKeys::collectionFromTheList()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    fill(db);
+    // Two received cheques on receipt slip 1, the second already collected on slip 2.
+    db.exec(u"INSERT INTO CEK (CEKID, TUR, VADE, CEKNO, TUTAR, DURUM) VALUES "
+            "(1,'MUSTERI CEKI',?,'1',100,'PORTFOY'),(2,'MUSTERI CEKI',?,'2',50,'ODENDI')"_s,
+            {QDate(2027, 1, 15), QDate(2027, 1, 20)});
+    db.exec(u"INSERT INTO CEKBORDRO (CEKBORDROID, TIP, CARIID, CARIID2) VALUES "
+            "(1,'GIRIS',10,-7),(2,'TAHSI',20,-7)"_s);
+    db.exec(u"INSERT INTO CEKISL (CEKISLID, CEKID, CEKBORDROID) VALUES (1,1,1),(2,2,1),(3,2,2)"_s);
+    db.exec(u"UPDATE SAYACLAR SET SIRANO=10 WHERE TABLENAME='CEKBORDRO'"_s);
+
+    auto *f = openFromMenu<TFCek>(sdm, "TFCek", "FCek");
+    QVERIFY(f);
+    const auto current = [f](int id) {
+        QVERIFY(f->tDBG->Locate(u"CEKID"_s, id));
+        f->DBG->setCurrentIndex(f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    };
+    // A collected cheque starts no collection.
+    current(2);
+    co.reply({uR"({"box":"ok","expect":"Bu Çek/Senet Zaten Ödenmiş"})"_s});
+    UserInput::type(f, u"{Alt+O}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    // The other: asked, then a collection slip with it, due on its due date, opened to close.
+    current(1);
+    co.reply({uR"({"box":"yes","expect":"1 Adet Çek/Senet Ödemesi Yapılacaktır"})"_s,
+              uR"({"window":"FCekBordro","press":"BtnPost"})"_s});
+    UserInput::type(f, u"{Alt+O}"_s);
+    UserInput::settle();
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(rows(db, u"SELECT B.TIP, B.TARIH, B.TOPLAM, L.CEKID FROM CEKBORDRO B JOIN CEKISL L "
+                      "ON L.CEKBORDROID = B.CEKBORDROID WHERE B.CEKBORDROID > 2"_s),
+             QStringList{u"TAHSI|2027-01-15|100|1"_s});
+    QCOMPARE(rows(db, u"SELECT CEKID, DURUM FROM CEK ORDER BY CEKID"_s),
+             QStringList({u"1|ODENDI"_s, u"2|ODENDI"_s}));
+    // The receipt slip's cheque 2 stands on slip 2 as well: it is not changed from slip 1.
+    ChequeSlipKind = u"GIRIS"_s;
+    auto *b = openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
+    QVERIFY(b);
+    QVERIFY(b->tDBG->Locate(u"CEKBORDROID"_s, 1));
+    b->DBG->setCurrentIndex(b->DBG->model()->index(b->tDBG->RecNo(), 0));
+    UserInput::type(b, u"{Alt+Y}"_s);
+    QCOMPARE(b->CurrentPage(), 1);
+    QVERIFY(b->tLines->Locate(u"CEKID"_s, 2));
+    co.reply({uR"({"box":"ok","expect":"Bu Çek Başka Bordroda İşlem Görmüş Değiştirilemez"})"_s});
+    UserInput::click(b->BtnDegistir);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+void tst_ChequeKeys::receiptByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    fill(db);
+    sdm.UserBranchCode = u"01"_s;
+    db.exec(u"UPDATE OMK_CARI SET ADRES1='Cad. 5', SEHIR='İzmir', ULKE='TR' WHERE CARIID=10"_s);
+    db.exec(u"INSERT INTO HESAP (HESAPID, KODU, ACIKLAMA, UCHESAP) VALUES "
+            "(1,'740.01','HİZMET MALİYETİ',1),(2,'770.01','GENEL YÖNETİM',1)"_s);
+    sdm.SetSetting(TFSMakbuz::kSection, u"HUKUK Maliyet Muhasebe Hesap Kodu"_s, u"770.01"_s);
+    sdm.SetSetting(TFSMakbuz::kSection, u"Stopaj Yuzde Orani"_s, u"20"_s);
+
+    auto *f = openFromMenu<TFSMakbuz>(sdm, "TFSMakbuz", "FSMakbuz");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"STOPAJYUZDE"_s).AsFloat(), 20.0);
+    QCOMPARE(f->tDBG->FieldByName(u"KDVYUZDE"_s).AsFloat(), 8.0);
+    // The checks in their order, each as the fields are filled.
+    const char *const checks[] = {"Cari hesabı seçiniz.", "Hizmeti verenin adını giriniz."};
+    co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(QString::fromUtf8(checks[0]))});
+    UserInput::type(f, u"{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    // The provider from its list: name and address follow.
+    choose(f->DBCari, 0);
+    QCOMPARE(f->tDBG->FieldByName(u"CARIADI"_s).AsString(), u"MÜŞTERİ A"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"CARIADRES"_s).AsString(), u"Cad. 5 İzmir TR"_s);
+    f->DBCariAdi->selectAll();
+    f->DBCariAdi->setFocus();
+    UserInput::type(f, u"{Del}{Enter}"_s);
+    co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(QString::fromUtf8(checks[1]))});
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    f->DBCariAdi->setFocus();
+    UserInput::type(f, u"AV. ALİ{Enter}"_s);
+    co.reply({uR"({"box":"ok","expect":"Hizmet türünü giriniz."})"_s});
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    // The kind's cost account from the settings.
+    choose(f->DBHizmetTuru, 1); // HUKUK
+    QCOMPARE(f->tDBG->FieldByName(u"HIZMETTURU"_s).AsString(), u"HUKUK"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"MLYTHESAPID"_s).AsInteger(), 2);
+    co.reply({uR"({"box":"ok","expect":"Brüt tutarı giriniz."})"_s});
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    // The total paid typed: the gross and the rest follow (1080 × 100 / 88 at 20 % and 8 %).
+    f->DBToplam->setFocus();
+    UserInput::type(f, u"1100{Enter}"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"BRUTUCRET"_s).AsFloat(), 1250.0);
+    QCOMPARE(f->tDBG->FieldByName(u"STOPAJTUTAR"_s).AsFloat(), 250.0);
+    QCOMPARE(f->tDBG->FieldByName(u"NETUCRET"_s).AsFloat(), 1000.0);
+    QCOMPARE(f->tDBG->FieldByName(u"KDVTUTAR"_s).AsFloat(), 100.0);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(rows(db, u"SELECT CARIID, CARIADI, HIZMETTURU, BRUTUCRET, ALINANTOPLAM, SKODU, "
+                      "DURUM FROM SMMAKBUZ"_s),
+             QStringList{u"10|AV. ALİ|HUKUK|1250|1100|01|0"_s});
+    // In the balances: the provider credited with what was paid, the withholding to -5.
+    QCOMPARE(rows(db, u"SELECT SUM(ALACAK) FROM CARIISLEM WHERE CARIID=10"_s),
+             QStringList{u"1100"_s});
+    QCOMPARE(rows(db, u"SELECT SUM(ALACAK) FROM CARIISLEM WHERE CARIID=-5"_s),
+             QStringList{u"250"_s});
+
+    // Once posted, the receipt is neither changed nor deleted.
+    db.exec(u"UPDATE SMMAKBUZ SET DURUM=1"_s);
+    f->tDBG->Requery();
+    for (const char *keys : {"{Alt+Y}", "{Alt+S}"}) {
+        co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(TFSMakbuz::kPosted)});
+        UserInput::type(f, QLatin1String(keys));
+        QVERIFY2(co.promptsClean(&why), qPrintable(QLatin1String(keys) + u": "_s + why));
+    }
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM SMMAKBUZ"_s).toInt(), 1);
+}
+
+QTEST_MAIN(tst_ChequeKeys)
+#include "tst_chequekeys.moc"
