@@ -66,7 +66,10 @@ void TFFINANSTMP::showEvent(QShowEvent *event)
     TFStdOMK::showEvent(event);
     // The rows are typed into the list, as far as the rights allow changes.
     if (!event->spontaneous() && EditRec->isEnabled())
-        DBG->setEditTriggers(QAbstractItemView::AllEditTriggers);
+        // Not on entering a cell: entering a column saves the row, which would pull the
+        // freshly opened editor from under the user.
+        DBG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
 }
 
 QString TFFINANSTMP::WeekOf(const QDate &day)
@@ -108,8 +111,10 @@ void TFFINANSTMP::tDBGBeforePost(TDDSet &row)
             side.SetValue(typed);
         return;
     }
-    // A described row must say which side it is on; Cancel asks again.
-    for (;;) {
+    // A described row must say which side it is on. Cancel clears the side and asks once
+    // more; a second Cancel leaves the row unsaved as typed, so that the question cannot
+    // hold the user.
+    for (int asked = 0; asked < 2; ++asked) {
         const auto answer =
             PromptService::current().box(PromptService::BoxKind::YesNoCancel, u"Bilgi"_s,
                                          u"<Borç> için Evet, <Alacak> için Hayıra basınız."_s);
@@ -123,6 +128,7 @@ void TFFINANSTMP::tDBGBeforePost(TDDSet &row)
         }
         side.SetValue(QVariant());
     }
+    throw OperationAborted();
 }
 
 void TFFINANSTMP::DBGCellClick()
