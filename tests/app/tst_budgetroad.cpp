@@ -78,7 +78,6 @@ void tst_BudgetRoad::road()
     QCOMPARE(rows(db, u"SELECT AY FROM BUTCE WHERE HESAPID=5 AND SUBEKODU='01' ORDER BY AY"_s, "t"),
              (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s,
                           u"10"_s, u"11"_s, u"12"_s}));
-});
 }
 
 QTEST_MAIN(tst_BudgetRoad)
