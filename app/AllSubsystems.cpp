@@ -18,6 +18,8 @@
 #include "IntegrationVoucherNumbers.h"
 #include "LedgerForms.h"
 #include "assets/AssetSchema.h"
+#include "budget/BudgetSchema.h"
+#include "cashflow/CashFlowSchema.h"
 #include "closings/ClosingSchema.h"
 #include "schema/LedgerSchema.h"
 #include "schema/LedgerChartSchema.h"
@@ -40,6 +42,8 @@ void registerCompanySchema()
     registerLedgerChartSchema();
     registerAssetSchema();
     registerClosingSchema();
+    registerBudgetSchema();
+    registerCashFlowSchema();
     registerCommercialSchema();
     registerIntegrationSchema();
 }

@@ -6,6 +6,9 @@
 #include "TFMUHFIS.h"
 #include "TFSubeTanim.h"
 #include "books/TFDefteriKebir.h"
+#include "budget/TFButceDeger.h"
+#include "budget/TFButceGiris.h"
+#include "cashflow/TFFINANSTMP.h"
 #include "books/TFKasaDefteri.h"
 #include "books/TFMizan.h"
 #include "books/TFMuavin.h"
@@ -40,6 +43,9 @@ void registerLedgerForms()
     FormRegistry::instance().add<TFDonemKapa>();
     FormRegistry::instance().add<TFAcKapanis>();
     FormRegistry::instance().add<TFKurFark>();
+    FormRegistry::instance().add<TFButceGiris>();
+    FormRegistry::instance().add<TFButceDeger>();
+    FormRegistry::instance().add<TFFINANSTMP>();
     registerAssetForms();
     registerStatementForms();
 }
