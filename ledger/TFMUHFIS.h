@@ -189,4 +189,7 @@ private:
     QHash<QString, QPair<QString, QString>> m_branches; // code -> name, ADRES2
     bool m_locked = false;
     bool m_showing = false;
+    // The new head's counter while a copy runs; the marker when none could be drawn.
+    static constexpr qint64 kNoCopyCounter = -99;
+    qint64 m_copyCounter = kNoCopyCounter;
 };
