@@ -14,6 +14,7 @@
 #include "books/TFYeviyeDefteri.h"
 #include "assets/AssetForms.h"
 #include "closings/TFAcKapanis.h"
+#include "costcentres/TFMasmerkez.h"
 #include "closings/TFDonemKapa.h"
 #include "closings/TFKurFark.h"
 #include "forms/FormRegistry.h"
@@ -40,6 +41,7 @@ void registerLedgerForms()
     FormRegistry::instance().add<TFDonemKapa>();
     FormRegistry::instance().add<TFAcKapanis>();
     FormRegistry::instance().add<TFKurFark>();
+    FormRegistry::instance().add<TFMasmerkez>();
     registerAssetForms();
     registerStatementForms();
 }

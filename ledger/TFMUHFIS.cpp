@@ -204,6 +204,9 @@ void TFMUHFIS::bindHandlers()
     LineRules.Add(u"DALACAK"_s,
                   [this](TField &f, const QVariant &) { tHESAPISLDALACAKValidate(f); });
     LineRules.Add(u"KUR"_s, [this](TField &f, const QVariant &) { tHESAPISLKURValidate(f); });
+    LineRules.Add(u"MASMERID"_s, [this](TField &f, const QVariant &) {
+        tHESAPISL->FieldByName(u"MASMERADI"_s).SetValue(m_costCentres.value(f.AsInteger()));
+    });
 }
 
 void TFMUHFIS::buildRecordPage()
@@ -331,7 +334,7 @@ void TFMUHFIS::buildRecordPage()
         {u"ACIKLAMA"_s, u"Açıklama"_s, true},      {u"BORC"_s, u"Borç"_s, true},
         {u"ALACAK"_s, u"Alacak"_s, true},          {u"DBORC"_s, u"D. Borç"_s, true},
         {u"DALACAK"_s, u"D. Alacak"_s, true},      {u"KUR"_s, u"Kur"_s, true},
-        {u"HESAPDVZ"_s, u"Döviz"_s, false},        {u"MASMERADI"_s, u"Masraf Merkezi"_s, false},
+        {u"HESAPDVZ"_s, u"Döviz"_s, false},        {u"MASMERADI"_s, u"Masraf Merkezi"_s, true},
         {u"COUNTER"_s, u"COUNTER"_s, false},       {u"HESAPID"_s, u"HESAPID"_s, false},
         {u"MBORC"_s, u"MBORC"_s, false},           {u"MALACAK"_s, u"MALACAK"_s, false},
         {u"FISCOUNTER"_s, u"FISCOUNTER"_s, false}, {u"OZELKOD"_s, u"OZELKOD"_s, false},
@@ -352,7 +355,11 @@ void TFMUHFIS::buildRecordPage()
                         tHESAPISL->Edit();
                 }
                 const bool account = field == "HESAPKODU"_L1 || field == "HESAPADI"_L1;
-                SetLineField(account ? u"HESAPID"_s : field, value);
+                // A cost centre is chosen by its name; the line keeps its id.
+                SetLineField(account                   ? u"HESAPID"_s
+                             : field == "MASMERADI"_L1 ? u"MASMERID"_s
+                                                       : field,
+                             value);
             });
         },
         this);
@@ -378,8 +385,19 @@ void TFMUHFIS::buildRecordPage()
             return list;
         },
         RDBD);
+    auto *costCentres = new AccountColumnDelegate(
+        [this] {
+            readCostCentres(); // one added since the window opened is offered too
+            QList<QPair<QString, qint64>> list;
+            for (auto it = m_costCentres.cbegin(); it != m_costCentres.cend(); ++it)
+                list << qMakePair(it.value(), it.key());
+            std::sort(list.begin(), list.end());
+            return list;
+        },
+        RDBD);
     RDBD->setItemDelegateForColumn(0, codes);
     RDBD->setItemDelegateForColumn(1, names);
+    RDBD->setItemDelegateForColumn(RDBD->columnOfField(u"MASMERADI"_s), costCentres);
     RDBD->setFilterRowVisible(false);
     RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);

@@ -179,6 +179,7 @@ private:
     void sumLines(double &debit, double &credit);
     bool linesEditing() const;
     void readBranches();
+    void readCostCentres();
     QDate voucherDate() const;
     QString lineAccountText();
 
