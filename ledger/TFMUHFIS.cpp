@@ -857,7 +857,8 @@ void TFMUHFIS::ACogaltExecute()
     }
     list.Close(); // read again, also where the list's text has not changed
     RequeryList();
-    list.Locate(u"COUNTER"_s, to);
+    if (list.Locate(u"COUNTER"_s, to))
+        DBG->setCurrentIndex(DBG->model()->index(list.RecNo(), qMax(0, DBG->firstShownColumn())));
     if (tHESAPISL->Active())
         tHESAPISL->Close();
     tHESAPISL->Open();
@@ -893,6 +894,16 @@ void TFMUHFIS::leaveLockedVoucher()
     tDBG->Cancel();
     if (tDBG->CachedUpdates)
         tDBG->CancelUpdates();
+}
+
+void TFMUHFIS::PCChange()
+{
+    TFStdDev::PCChange();
+    if (MnuKisaYollar && CurrentPage() == 0)
+        StdMenu->removeAction(MnuKisaYollar->menuAction());
+    else if (MnuKisaYollar && CurrentPage() == 1 && !m_locked &&
+             !StdMenu->actions().contains(MnuKisaYollar->menuAction()))
+        StdMenu->addMenu(MnuKisaYollar);
 }
 
 void TFMUHFIS::KapatExecute()

@@ -84,6 +84,9 @@ public:
     void ASilExecute() override;
     void ACogaltExecute() override;
     void KapatExecute() override;
+    // The list page has no line tools: its menu leaves "Kısa Y&ollar" out, so that Alt+O
+    // reaches "Ç&oğalt" there.
+    void PCChange() override;
     void AOncekiExecute() override;
     void ASonrakiExecute() override;
     // The closing rule; throws DbError while an edited voucher does not balance.

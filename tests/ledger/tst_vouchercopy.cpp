@@ -1,7 +1,9 @@
 // Copying and deleting accounting vouchers on both engines: the copy's counter, number and
 // lines, its refusals and its single transaction; the delete with and without the backup,
 // and a head delete that the database refuses.
+#include <QAction>
 #include <QSqlQuery>
+#include <QToolBar>
 #include <QTest>
 
 #include "LedgerForms.h"
@@ -9,6 +11,7 @@
 #include "TFDM.h"
 #include "TFMUHFIS.h"
 #include "TestDb.h"
+#include "UserInput.h"
 #include "dm/VoucherNumbers.h"
 #include "grid/GridView.h"
 #include "schema/LedgerChartSchema.h"
@@ -114,6 +117,8 @@ private slots:
     void copyOfAHeadWithoutLines();
     void deleteWithBackup_data();
     void deleteWithBackup();
+    void copyAndDeleteByKeys_data() { TestDb::addEngineRows(); }
+    void copyAndDeleteByKeys();
 };
 
 void tst_VoucherCopy::initTestCase()
@@ -313,6 +318,36 @@ void tst_VoucherCopy::deleteWithBackup()
         QCOMPARE(c.value(u"SELECT SUM(BORC) FROM HESAPISLSIL WHERE FISCOUNTER=900"_s).toDouble(),
                  100.0);
     }
+}
+
+// The list of vouchers by keys: the arrows to a voucher, Alt+O copies it (the copy becomes the
+// current row), Alt+S deletes the copy after the question.
+void tst_VoucherCopy::copyAndDeleteByKeys()
+{
+    QFETCH(DbKind, kind);
+    CopyCompany c(kind);
+    c.head(899, c.day.addDays(-1), u"0000001"_s, u"MAHSUP"_s); // listed before 900
+    const qint64 copy = c.sdm.NextCounterValue(u"MUHFIS"_s) + 1;
+    TFMUHFIS f;
+    QVERIFY(UserInput::showActive(&f));
+    f.DBG->setFocus();
+    c.co.reply({uR"({"box":"ok","expect":"Fiş çoğaltıldı!"})"_s});
+    UserInput::type(&f, u"{Home}{Down}{Alt+O}"_s);
+    VERIFY_PROMPTS(c);
+    QCOMPARE(c.lines(copy).size(), 3);
+    QCOMPARE(f.DBG->model()->rowCount(), 3);
+    QCOMPARE(f.tDBG->FieldByName(u"COUNTER"_s).AsInteger(), copy);
+    QCOMPARE(f.DBG->currentIndex().row(), f.tDBG->RecNo());
+
+    c.co.reply({R"({"box":"yes","expect":"1 Adet Seçili Kayıt Silinecektir. Emin misiniz ?"})"});
+    f.DBG->setFocus();
+    UserInput::type(&f, u"{Alt+S}"_s);
+    VERIFY_PROMPTS(c);
+    QCOMPARE(c.count(u"FIS WHERE [COUNTER]="_s + QString::number(copy)), 0);
+    QCOMPARE(c.count(u"HESAPISL WHERE FISCOUNTER="_s + QString::number(copy)), 0);
+    QCOMPARE(c.count(u"FISSIL WHERE [COUNTER]="_s + QString::number(copy)), 1);
+    QCOMPARE(c.lines(900).size(), 3); // the voucher copied from stays
+    QCOMPARE(f.DBG->model()->rowCount(), 2);
 }
 
 QTEST_MAIN(tst_VoucherCopy)
