@@ -128,14 +128,23 @@ TFMasmerkez::TFMasmerkez() : TFStdDev(nullptr, u"FMasmerkez"_s)
     FormCreate();
 }
 
+// The data module's datasets; a window made without the module (a layout check) has its own.
 TDDSet *TFMasmerkez::ledger()
 {
-    return &FDM->qHesapIslByMasmer;
+    if (FDM)
+        return &FDM->qHesapIslByMasmer;
+    if (!m_ownLedger)
+        m_ownLedger = new TDDSet(this, u"qHesapIslByMasmer"_s);
+    return m_ownLedger;
 }
 
 TDDSet *TFMasmerkez::months()
 {
-    return &FDM->qMasmerAytoplam;
+    if (FDM)
+        return &FDM->qMasmerAytoplam;
+    if (!m_ownMonths)
+        m_ownMonths = new TDDSet(this, u"qMasmerAytoplam"_s);
+    return m_ownMonths;
 }
 
 void TFMasmerkez::showEvent(QShowEvent *event)

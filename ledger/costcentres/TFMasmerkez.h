@@ -40,5 +40,6 @@ protected:
 private:
     TDDSet *ledger();
     TDDSet *months();
+    TDDSet *m_ownLedger = nullptr, *m_ownMonths = nullptr;
     bool m_showing = false;
 };
