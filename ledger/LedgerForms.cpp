@@ -17,6 +17,7 @@
 #include "books/TFYeviyeDefteri.h"
 #include "assets/AssetForms.h"
 #include "closings/TFAcKapanis.h"
+#include "costcentres/TFMasmerkez.h"
 #include "closings/TFDonemKapa.h"
 #include "closings/TFKurFark.h"
 #include "forms/FormRegistry.h"
@@ -46,6 +47,7 @@ void registerLedgerForms()
     FormRegistry::instance().add<TFButceGiris>();
     FormRegistry::instance().add<TFButceDeger>();
     FormRegistry::instance().add<TFFINANSTMP>();
+    FormRegistry::instance().add<TFMasmerkez>();
     registerAssetForms();
     registerStatementForms();
 }

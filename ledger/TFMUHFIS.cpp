@@ -26,7 +26,9 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "VoucherLinesModel.h"
+#include "VoucherStore.h"
 #include "dm/VoucherNumbers.h"
+#include "forms/StdFormRules.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
@@ -162,14 +164,18 @@ void TFMUHFIS::bindHandlers()
                 DBG->setColumnVisible(column, false);
         }
     };
-    // A voucher's delete takes its lines along. Every voucher of a delete is checked, as
-    // several selected ones go at once.
+    // A voucher's delete takes its lines along, after the backup when it is kept. Every
+    // voucher of a delete is checked, as several selected ones go at once. The delete's
+    // transaction holds these statements with the head's removal and its log row, so that a
+    // refused head keeps its lines and leaves no backup behind.
     h.BeforeDelete = [](TDDSet &d) {
         const QDate date = d.FieldByName(u"TARIH"_s).AsDate();
         if (date.isValid() && date <= LastJournalDate())
             throw DbError(kLockedDelete);
-        FSDM->DB.exec(u"DELETE FROM OMK_HESAPISL WHERE FISCOUNTER="_s +
-                      QString::number(d.FieldByName(u"COUNTER"_s).AsInteger()));
+        const qint64 counter = d.FieldByName(u"COUNTER"_s).AsInteger();
+        if (VoucherStore::BackupBeforeDelete())
+            VoucherStore::BackupVoucher(FSDM->DB, counter, QDate::currentDate());
+        VoucherStore::DeleteVoucherLines(FSDM->DB, counter);
     };
     HeadRules.Add(u"FISTURU"_s, [this](TField &f, const QVariant &) { tDBGFISTURUValidate(f); });
     HeadRules.Add(u"TARIH"_s, [this](TField &f, const QVariant &) { tDBGTARIHValidate(f); });
@@ -198,6 +204,9 @@ void TFMUHFIS::bindHandlers()
     LineRules.Add(u"DALACAK"_s,
                   [this](TField &f, const QVariant &) { tHESAPISLDALACAKValidate(f); });
     LineRules.Add(u"KUR"_s, [this](TField &f, const QVariant &) { tHESAPISLKURValidate(f); });
+    LineRules.Add(u"MASMERID"_s, [this](TField &f, const QVariant &) {
+        tHESAPISL->FieldByName(u"MASMERADI"_s).SetValue(m_costCentres.value(f.AsInteger()));
+    });
 }
 
 void TFMUHFIS::buildRecordPage()
@@ -325,7 +334,7 @@ void TFMUHFIS::buildRecordPage()
         {u"ACIKLAMA"_s, u"Açıklama"_s, true},      {u"BORC"_s, u"Borç"_s, true},
         {u"ALACAK"_s, u"Alacak"_s, true},          {u"DBORC"_s, u"D. Borç"_s, true},
         {u"DALACAK"_s, u"D. Alacak"_s, true},      {u"KUR"_s, u"Kur"_s, true},
-        {u"HESAPDVZ"_s, u"Döviz"_s, false},        {u"MASMERADI"_s, u"Masraf Merkezi"_s, false},
+        {u"HESAPDVZ"_s, u"Döviz"_s, false},        {u"MASMERADI"_s, u"Masraf Merkezi"_s, true},
         {u"COUNTER"_s, u"COUNTER"_s, false},       {u"HESAPID"_s, u"HESAPID"_s, false},
         {u"MBORC"_s, u"MBORC"_s, false},           {u"MALACAK"_s, u"MALACAK"_s, false},
         {u"FISCOUNTER"_s, u"FISCOUNTER"_s, false}, {u"OZELKOD"_s, u"OZELKOD"_s, false},
@@ -346,7 +355,11 @@ void TFMUHFIS::buildRecordPage()
                         tHESAPISL->Edit();
                 }
                 const bool account = field == "HESAPKODU"_L1 || field == "HESAPADI"_L1;
-                SetLineField(account ? u"HESAPID"_s : field, value);
+                // A cost centre is chosen by its name; the line keeps its id.
+                SetLineField(account                   ? u"HESAPID"_s
+                             : field == "MASMERADI"_L1 ? u"MASMERID"_s
+                                                       : field,
+                             value);
             });
         },
         this);
@@ -372,8 +385,19 @@ void TFMUHFIS::buildRecordPage()
             return list;
         },
         RDBD);
+    auto *costCentres = new AccountColumnDelegate(
+        [this] {
+            readCostCentres(); // one added since the window opened is offered too
+            QList<QPair<QString, qint64>> list;
+            for (auto it = m_costCentres.cbegin(); it != m_costCentres.cend(); ++it)
+                list << qMakePair(it.value(), it.key());
+            std::sort(list.begin(), list.end());
+            return list;
+        },
+        RDBD);
     RDBD->setItemDelegateForColumn(0, codes);
     RDBD->setItemDelegateForColumn(1, names);
+    RDBD->setItemDelegateForColumn(RDBD->columnOfField(u"MASMERADI"_s), costCentres);
     RDBD->setFilterRowVisible(false);
     RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -450,8 +474,10 @@ void TFMUHFIS::tDBGNewRecord(TDDSet &d)
 {
     d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode);
     d.FieldByName(u"COUNTER"_s).SetValue(FSDM->NextCounterValue(u"MUHFIS"_s));
-    if (CopyRunning)
+    if (CopyRunning) {
+        m_copyCounter = d.FieldByName(u"COUNTER"_s).AsInteger();
         return;
+    }
     d.FieldByName(u"FISTURU"_s).SetValue(u"MAHSUP"_s);
     QDate today = FSDM->GetProgramDate();
     if (FSDM->PeriodStart.isValid() && today < FSDM->PeriodStart)
@@ -768,6 +794,8 @@ void TFMUHFIS::ACogaltExecute()
     TDDSet &list = *tDBG;
     if (!list.Active() || list.IsEmpty())
         throw DbError(u"Kayıt Yok!"_s);
+    if (list.IsEditing() || list.UpdatesPending())
+        throw DbError(u"Fişi çoğaltmadan önce kaydediniz veya vazgeçiniz."_s);
     if (DBG->currentIndex().isValid() && DBG->currentIndex().row() != list.RecNo())
         list.MoveTo(DBG->currentIndex().row());
     if (JournalLocked())
@@ -776,9 +804,66 @@ void TFMUHFIS::ACogaltExecute()
     if ((FSDM->PeriodStart.isValid() && date < FSDM->PeriodStart) ||
         (FSDM->PeriodEnd.isValid() && date > FSDM->PeriodEnd))
         throw DbError(kOutsidePeriod);
-    // Copying a voucher with its lines comes with the voucher tools; a copy of the head
-    // alone would be a voucher without lines.
-    FSDM->ShowInfo(u"Fiş çoğaltma bu sürümde yapılamıyor."_s);
+
+    const qint64 old = list.FieldByName(u"COUNTER"_s).AsInteger();
+    const QString kind = list.FieldByName(u"FISTURU"_s).AsString();
+    struct Mark
+    {
+        TFMUHFIS &f;
+        ~Mark()
+        {
+            f.CopyRunning = false;
+            f.m_copyCounter = kNoCopyCounter;
+        }
+    } mark{*this};
+    CopyRunning = true;
+    m_copyCounter = kNoCopyCounter;
+    const auto checkCounter = [&](qint64 counter) {
+        if (counter == kNoCopyCounter || counter <= 0)
+            throw DbError(u"FisCounter Numarasi Verilemedi.Islem Iptal Edildi.."_s);
+        if (counter == old)
+            throw DbError(
+                u"FisCounter Nolari hazırlanırken hata oluştu.Ayni Fis Nosu Alınamaz..."_s);
+    };
+
+    const QString oldText = QString::number(old);
+    if (FSDM->DB.scalar(u"SELECT COUNT(*) FROM HESAPISL WHERE FISCOUNTER="_s + oldText).toInt() ==
+        0) {
+        // A head without lines is copied into the window and sent with its save, as a new
+        // voucher is.
+        StdFormRules::CopyCurrentInto(list, true);
+        checkCounter(m_copyCounter);
+        list.FieldByName(u"COUNTER"_s).SetValue(m_copyCounter);
+        list.FieldByName(u"FISNO"_s).SetValue(nextFisNo(kind));
+        NewVoucher = true;
+        HeadRules.Remember();
+        RecordShow();
+        return;
+    }
+
+    // Head and lines go in one transaction, numbered as a save numbers: nothing of a copy
+    // that fails half way is left behind.
+    qint64 to = kNoCopyCounter;
+    {
+        DbTransaction tx(FSDM->DB);
+        const VoucherNumbers numbers = VoucherNumbers::ForCompany();
+        numbers.Lock();
+        to = FSDM->NextCounterValue(u"MUHFIS"_s);
+        checkCounter(to);
+        VoucherStore::CopyVoucher(FSDM->DB, old, to, numbers.Next(kind), FSDM->UserCode);
+        FSDM->WriteLogEntry(u"FIS"_s, QString::number(to), u"EKLE"_s,
+                            u"Çoğaltılan fiş: "_s + oldText);
+        tx.commit();
+    }
+    list.Close(); // read again, also where the list's text has not changed
+    RequeryList();
+    if (list.Locate(u"COUNTER"_s, to))
+        DBG->setCurrentIndex(DBG->model()->index(list.RecNo(), qMax(0, DBG->firstShownColumn())));
+    if (tHESAPISL->Active())
+        tHESAPISL->Close();
+    tHESAPISL->Open();
+    showTotals();
+    FSDM->ShowInfo(u"Fiş çoğaltıldı!"_s);
 }
 
 // Moving on the record page shows the next voucher's lines with its own journal lock. A
@@ -809,6 +894,16 @@ void TFMUHFIS::leaveLockedVoucher()
     tDBG->Cancel();
     if (tDBG->CachedUpdates)
         tDBG->CancelUpdates();
+}
+
+void TFMUHFIS::PCChange()
+{
+    TFStdDev::PCChange();
+    if (MnuKisaYollar && CurrentPage() == 0)
+        StdMenu->removeAction(MnuKisaYollar->menuAction());
+    else if (MnuKisaYollar && CurrentPage() == 1 && !m_locked &&
+             !StdMenu->actions().contains(MnuKisaYollar->menuAction()))
+        StdMenu->addMenu(MnuKisaYollar);
 }
 
 void TFMUHFIS::KapatExecute()

@@ -84,6 +84,9 @@ public:
     void ASilExecute() override;
     void ACogaltExecute() override;
     void KapatExecute() override;
+    // The list page has no line tools: its menu leaves "Kısa Y&ollar" out, so that Alt+O
+    // reaches "Ç&oğalt" there.
+    void PCChange() override;
     void AOncekiExecute() override;
     void ASonrakiExecute() override;
     // The closing rule; throws DbError while an edited voucher does not balance.
@@ -179,6 +182,7 @@ private:
     void sumLines(double &debit, double &credit);
     bool linesEditing() const;
     void readBranches();
+    void readCostCentres();
     QDate voucherDate() const;
     QString lineAccountText();
 
@@ -189,4 +193,7 @@ private:
     QHash<QString, QPair<QString, QString>> m_branches; // code -> name, ADRES2
     bool m_locked = false;
     bool m_showing = false;
+    // The new head's counter while a copy runs; the marker when none could be drawn.
+    static constexpr qint64 kNoCopyCounter = -99;
+    qint64 m_copyCounter = kNoCopyCounter;
 };

@@ -120,6 +120,11 @@ void TFMUHFIS::ReadAccounts()
         m_accounts.insert(a.id, a);
         m_accountByCode.insert(a.code, a.id);
     }
+    readCostCentres();
+}
+
+void TFMUHFIS::readCostCentres()
+{
     m_costCentres.clear();
     if (SchemaRegistry::instance().table(u"MASMER"_s)) {
         QSqlQuery c = FSDM->DB.exec(u"SELECT MASMERID,ACIKLAMA FROM [MASMER]"_s);

@@ -54,8 +54,8 @@ TableDef voucherLines()
         .index(u"IX_HESAPISL_HESAPID"_s, {u"HESAPID"_s});
 }
 
-// Voucher heads; FISSIL has the same columns in the same order (a deleted voucher is copied
-// with INSERT ... SELECT *).
+// Voucher heads; FISSIL has the same columns in the same order and the deletion date after
+// them.
 Table voucherHeads(const QString &name)
 {
     Table t(name);
@@ -275,8 +275,11 @@ void registerLedgerCoreSchema()
     const TableDef lines = voucherLines();
     r.addTable(lines);
     // Backups of deleted vouchers: a voucher may be deleted, restored and deleted again, so
-    // the heads carry no key.
-    r.addTable(voucherHeads(u"FISSIL"_s).index(u"IX_FISSIL_COUNTER"_s, {u"COUNTER"_s}));
+    // the heads carry no key. The deletion date has a column of its own: OZELKOD keeps what
+    // the voucher held (integrations mark their vouchers there).
+    r.addTable(voucherHeads(u"FISSIL"_s)
+                   .date(u"SILTARIH"_s)
+                   .index(u"IX_FISSIL_COUNTER"_s, {u"COUNTER"_s}));
     r.addTable(Table(u"HESAPISLSIL"_s)
                    .autoId(u"HESAPISLSILID"_s)
                    .bigInt(u"FISCOUNTER"_s)

@@ -1,5 +1,6 @@
 #include "LedgerSchema.h"
 
+#include "costcentres/CostCentreSchema.h"
 #include "db/Schema.h"
 
 using namespace Qt::StringLiterals;
@@ -90,4 +91,5 @@ void registerLedgerSchema()
     r.addTable(Table(u"MTABLOAD"_s).autoId(u"MTID"_s).text(u"TABLOADI"_s, 255));
     r.addTable(templateLines(u"MALITABLOSABLON"_s));
     r.addTable(templateLines(u"MALITABLOLAR"_s));
+    registerCostCentreSchema();
 }

@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "LedgerForms.h"
+#include "Refusals.h"
 #include "TFDM.h"
 #include "TFMUHFIS.h"
 #include "TestDb.h"
@@ -102,16 +103,6 @@ const Line debit(const char *code, double amount)
 const Line credit(const char *code, double amount)
 {
     return {{u"KODU"_s, QString::fromLatin1(code)}, {u"ALACAK"_s, amount}};
-}
-
-QString refusalOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DbError &e) {
-        return e.userText();
-    }
-    return QString();
 }
 
 // Faults injected into a save from outside the program. Each arms itself on construction

@@ -1,0 +1,32 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+class SqlConnection;
+
+using namespace Qt::StringLiterals;
+
+// Writes of whole vouchers that the voucher window makes in one statement per table: the
+// copy of a voucher with its lines and the backup of a voucher before it is deleted. The
+// column lists come from the schema registry, so that a column added to FIS or HESAPISL is
+// copied along without a change here. The caller holds the transaction.
+namespace VoucherStore {
+
+// Copies head `from` as head `to` with the number `number`, then its lines with FISCOUNTER
+// = `to`; the new head's totals are its lines' sums. The head keeps date, kind, description,
+// branch and creator (`user` only where the old head has none); the lines keep theirs. The
+// number of lines copied.
+int CopyVoucher(SqlConnection &db, qint64 from, qint64 to, const QString &number,
+                const QString &user);
+
+// Copies head `counter` into FISSIL, with `deleted` as its deletion date, and its lines into
+// HESAPISLSIL. The head's OZELKOD is copied unchanged.
+void BackupVoucher(SqlConnection &db, qint64 counter, const QDate &deleted);
+
+// Removes the lines of head `counter`.
+void DeleteVoucherLines(SqlConnection &db, qint64 counter);
+
+// "Muhasebe Fisi"/"Fişleri Silmeden Önce Yedekle" is "1" (the default).
+bool BackupBeforeDelete();
+
+} // namespace VoucherStore

@@ -1,0 +1,17 @@
+#include "CostCentreSchema.h"
+
+#include "db/Schema.h"
+
+using namespace Qt::StringLiterals;
+
+void registerCostCentreSchema()
+{
+    SchemaRegistry &r = SchemaRegistry::instance();
+    if (r.table(u"MASMER"_s))
+        return;
+    r.addTable(Table(u"MASMER"_s)
+                   .autoId(u"MASMERID"_s)
+                   .text(u"KODU"_s, 40)
+                   .text(u"ACIKLAMA"_s, 50)
+                   .index(u"IX_MASMER_KODU"_s, {u"KODU"_s}));
+}
