@@ -516,6 +516,7 @@ void TFStdAdo::openList()
 void TFStdAdo::removeEmptyPages()
 {
     if (!m_detail && TSD) {
+        DetailPageRemoving();
         PC->removeTab(PC->indexOf(TSD));
         TSD->deleteLater();
         TSD = nullptr;

@@ -211,6 +211,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Called before the detail page of a form without a detail dataset is deleted: a
+    // descendant takes out what must outlive it.
+    virtual void DetailPageRemoving() {}
 
 private:
     void buildComponents();

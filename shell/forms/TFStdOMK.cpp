@@ -170,6 +170,14 @@ void TFStdOMK::FormShowOMK()
     }
 }
 
+void TFStdOMK::DetailPageRemoving()
+{
+    // The period box and its dates are read by the branch and balance code whether or not
+    // the movements are shown: they stay with the form, out of sight.
+    GBD->setParent(this);
+    GBD->hide();
+}
+
 void TFStdOMK::closeEvent(QCloseEvent *event)
 {
     TFStdAdo::closeEvent(event);

@@ -53,6 +53,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void DetailPageRemoving() override;
 
 private:
     void hookListEvents();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -22,7 +23,7 @@ class TFOmkKart : public TFStdOMK
 {
 public:
     TDDSet *tHareket;
-    explicit TFOmkKart(const QString &name) : TFStdOMK(nullptr, name)
+    explicit TFOmkKart(const QString &name, bool withMovements = true) : TFStdOMK(nullptr, name)
     {
         setWindowTitle(u"Cari Kartlar"_s);
         tDBG->eTableName = u"TSTKART"_s;
@@ -33,7 +34,8 @@ public:
         tHareket = new TDDSet(this, u"tHareket"_s);
         tHareket->eTableName = u"CARIISLEM"_s;
         tHareket->eOrder = u"TARIH"_s;
-        SetDetailDataSet(tHareket);
+        if (withMovements)
+            SetDetailDataSet(tHareket);
     }
 };
 
@@ -90,6 +92,7 @@ private slots:
     void balances();
     void deleteGuards_data();
     void deleteGuards();
+    void periodBoxOutlivesTheDetailPage();
 };
 
 void tst_StdOMK::initTestCase()
@@ -152,6 +155,24 @@ void tst_StdOMK::branchStampingAndRefusal()
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 2);
+}
+
+void tst_StdOMK::periodBoxOutlivesTheDetailPage()
+{
+    // A card window without movements loses its detail page at the first showing; the period
+    // box that lived on it is still read by the branch and date code.
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    fill(sdm.DB);
+    TFOmkKart form(u"FKARTLAR"_s, false);
+    form.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPointer<QDateEdit> from = form.findChild<QDateEdit *>(u"DTPBas"_s);
+    QVERIFY(from);
+    QCOMPARE(from.data(), form.DTPBas);
+    QVERIFY(!form.findChild<QWidget *>(u"GBD"_s)->isVisible());
+    form.UpDown1Click(true);
+    QCOMPARE(form.DTPSon->date(), form.DTPBas->date());
 }
 
 void tst_StdOMK::balances_data()
