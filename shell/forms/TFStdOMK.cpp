@@ -172,10 +172,13 @@ void TFStdOMK::FormShowOMK()
 
 void TFStdOMK::DetailPageRemoving()
 {
-    // The period box and its dates are read by the branch and balance code whether or not
-    // the movements are shown: they stay with the form, out of sight.
-    GBD->setParent(this);
-    GBD->hide();
+    // The period box with its dates and the carried balances below the movements are read
+    // by the branch and balance code whether or not the movements are shown: they stay with
+    // the form, out of sight.
+    for (QWidget *box : {static_cast<QWidget *>(GBD), static_cast<QWidget *>(GB1)}) {
+        box->setParent(this);
+        box->hide();
+    }
 }
 
 void TFStdOMK::closeEvent(QCloseEvent *event)
