@@ -13,6 +13,7 @@
 #include "AllSubsystems.h"
 #include "Locks.h"
 #include "TFDM.h"
+#include "FormRoad.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "accounts/TFCari.h"
@@ -23,37 +24,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-template <class Form>
-Form *openFromMenu(TFSDM &sdm, const char *formClass, const char *name)
-{
-    sdm.FormsInTabs = true;
-    sdm.OpenForm(QLatin1String(formClass), 0, false);
-    auto *f = qobject_cast<Form *>(Forms::FindForm(QLatin1String(name)));
-    if (f && !UserInput::showActive(f))
-        return nullptr;
-    return f;
-}
-
-struct WindowsFreed
-{
-    ~WindowsFreed()
-    {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog *>(w))
-                windows << w;
-        for (const QPointer<QWidget> &w : windows)
-            if (w) {
-                w->close();
-                delete w.data();
-            }
-        UserInput::settle();
-    }
-};
-
-} // namespace
+namespace {} // namespace
 
 class tst_CariKeys : public QObject
 {
@@ -72,10 +43,10 @@ void tst_CariKeys::cardsByKeyboard()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     TFDM dm;
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     sdm.UserBranchCode = u"01"_s;
 
-    auto *f = openFromMenu<TFCari>(sdm, "TFCari", "FCARI");
+    auto *f = FormRoad::openFromMenu<TFCari>(sdm, "TFCari", "FCARI");
     QVERIFY(f);
     UserInput::type(f, u"{Alt+E}"_s);
     QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EUnvani));
@@ -98,7 +69,7 @@ void tst_CariKeys::cardsByKeyboard()
     QCOMPARE(f->CurrentPage(), 1);
     UserInput::type(f, u"{Esc}"_s);
 
-    auto *k = openFromMenu<TFSKasa>(sdm, "TFSKasa", "FSKASA");
+    auto *k = FormRoad::openFromMenu<TFSKasa>(sdm, "TFSKasa", "FSKASA");
     QVERIFY(k);
     UserInput::type(k, u"{Alt+E}"_s);
     QCOMPARE(UserInput::focused(k)->objectName(), u"EUnvani"_s);
@@ -113,7 +84,7 @@ void tst_CariKeys::paymentByKeyboard()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     TFDM dm;
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     sdm.UserBranchCode = u"01"_s;
     sdm.PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
     sdm.PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);

@@ -16,6 +16,7 @@
 
 #include "AllSubsystems.h"
 #include "MainModes.h"
+#include "FormRoad.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "cheques/TFCek.h"
@@ -31,52 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <class Form>
-Form *openFromMenu(TFSDM &sdm, const char *formClass, const char *name)
-{
-    sdm.FormsInTabs = true;
-    sdm.OpenForm(QLatin1String(formClass), 0, false);
-    auto *f = qobject_cast<Form *>(Forms::FindForm(QLatin1String(name)));
-    if (f && !UserInput::showActive(f))
-        return nullptr;
-    return f;
-}
-
-QStringList rows(SqlConnection &db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            cells << (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
-                          ? QString::number(v.toDouble())
-                      : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
-                                                       : v.toString());
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-struct WindowsFreed
-{
-    ~WindowsFreed()
-    {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog *>(w))
-                windows << w;
-        for (const QPointer<QWidget> &w : windows)
-            if (w) {
-                w->close();
-                delete w.data();
-            }
-        UserInput::settle();
-    }
-};
 
 // Accounts: 10 a customer, 11 a supplier, 20 a bank; the currency USD at 30 today.
 void fill(TSarvonaDB &db)
@@ -169,13 +124,13 @@ void tst_ChequeKeys::receiptSlipByKeyboard()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     TSarvonaDB &db = sdm.DB;
     fill(db);
     sdm.UserBranchCode = u"01"_s;
 
     ChequeSlipKind = u"GIRIS"_s;
-    auto *f = openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
+    auto *f = FormRoad::openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), u"Çek Senet Bordrosu (GIRIS)"_s);
     QVERIFY(f->BtnCekSec->isHidden() && !f->BtnCogalt->isHidden());
@@ -220,17 +175,18 @@ void tst_ChequeKeys::receiptSlipByKeyboard()
     // The cheques stand in the portfolio with the account's title; each has its plan row; the
     // slip carries the total and the weighted due date; the customer is credited.
     QCOMPARE(
-        rows(db, u"SELECT TUR, CEKNO, SAHIBI, DURUM, EKBILGI3, TUTAR FROM CEK ORDER BY CEKNO"_s),
+        FormRoad::rows(
+            db, u"SELECT TUR, CEKNO, SAHIBI, DURUM, EKBILGI3, TUTAR FROM CEK ORDER BY CEKNO"_s),
         QStringList({u"MUSTERI CEKI|1001|MÜŞTERİ A|PORTFOY|MÜŞTERİ A|500"_s,
                      u"MUSTERI CEKI|1002|MÜŞTERİ A|PORTFOY|MÜŞTERİ A|300"_s}));
-    QCOMPARE(rows(db, u"SELECT P.ENO, P.BORC, P.CARIID FROM [PLAN] P ORDER BY P.ENO"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT P.ENO, P.BORC, P.CARIID FROM [PLAN] P ORDER BY P.ENO"_s),
              QStringList({u"1001|500|10"_s, u"1002|300|10"_s}));
     // (31.03.2027 × 500 + 30.04.2027 × 300) / 800 = 11.04.2027 and a quarter: 11 April.
-    QCOMPARE(rows(db, u"SELECT TIP, TOPLAM, VADE, CARIID2, SKODU FROM CEKBORDRO"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT TIP, TOPLAM, VADE, CARIID2, SKODU FROM CEKBORDRO"_s),
              QStringList{u"GIRIS|800|2027-04-11|-7|01"_s});
-    QCOMPARE(rows(db, u"SELECT SUM(BORC), SUM(ALACAK) FROM CARIISLEM WHERE CARIID=10"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT SUM(BORC), SUM(ALACAK) FROM CARIISLEM WHERE CARIID=10"_s),
              QStringList{u"0|800"_s});
-    QCOMPARE(rows(db, u"SELECT SUM(BORC), SUM(ALACAK) FROM CARIISLEM WHERE CARIID=-7"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT SUM(BORC), SUM(ALACAK) FROM CARIISLEM WHERE CARIID=-7"_s),
              QStringList{u"800|0"_s});
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -242,7 +198,7 @@ void tst_ChequeKeys::chequeListRefusals()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     TSarvonaDB &db = sdm.DB;
     fill(db);
     // An own cheque of the bank on a slip line, and a second one typed anew below.
@@ -254,7 +210,7 @@ void tst_ChequeKeys::chequeListRefusals()
             {QDate(2027, 2, 15)});
     db.exec(u"INSERT INTO CEKISL (CEKISLID, CEKID, CEKBORDROID) VALUES (1, 1, 5)"_s);
 
-    auto *f = openFromMenu<TFCek>(sdm, "TFCek", "FCek");
+    auto *f = FormRoad::openFromMenu<TFCek>(sdm, "TFCek", "FCek");
     QVERIFY(f);
     // New cheques come from slips only.
     co.reply(
@@ -301,7 +257,7 @@ void tst_ChequeKeys::chequeListRefusals()
         {uR"({"box":"ok","expect":"Bankanın Çek - Senet Numarası daha önceden sisteme eklenmiştir"})"_s});
     UserInput::type(f, u"{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(rows(db, u"SELECT TUR, CEKNO FROM CEK WHERE CEKID=2"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT TUR, CEKNO FROM CEK WHERE CEKID=2"_s),
              QStringList{u"MUSTERI CEKI|8"_s});
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM [PLAN]"_s).toInt(), 0);
     // A number of its own saves the cheque with its plan row, a payment.
@@ -309,9 +265,9 @@ void tst_ChequeKeys::chequeListRefusals()
     f->DBCekNo->setFocus();
     UserInput::type(f, u"9{Enter}{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(rows(db, u"SELECT TUR, CEKNO, TUTAR, DOVIZKODU FROM CEK WHERE CEKID=2"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT TUR, CEKNO, TUTAR, DOVIZKODU FROM CEK WHERE CEKID=2"_s),
              QStringList{u"KENDI CEKIMIZ|9|600|USD"_s});
-    QCOMPARE(rows(db, u"SELECT KKODU, ENO, BORC, ALACAK FROM [PLAN] WHERE CEKID=2"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT KKODU, ENO, BORC, ALACAK FROM [PLAN] WHERE CEKID=2"_s),
              QStringList{u"KENDI CEKIMIZ|9|0|600"_s});
     QCOMPARE(f->CurrentPage(), 0);
 }
@@ -321,7 +277,7 @@ void tst_ChequeKeys::issueAndPaymentSlips()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     TSarvonaDB &db = sdm.DB;
     fill(db);
     sdm.UserBranchCode = u"01"_s;
@@ -332,7 +288,7 @@ void tst_ChequeKeys::issueAndPaymentSlips()
     // The issue slip picks from the portfolio: the picker lists cheque 1 only, and after the
     // pick it leaves the list, unwritten.
     ChequeSlipKind = u"CIKIS"_s;
-    auto *f = openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
+    auto *f = FormRoad::openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
     QVERIFY(f);
     QVERIFY(!f->BtnCekSec->isHidden() && f->BtnCogalt->isHidden());
     UserInput::type(f, u"{Alt+E}"_s);
@@ -350,9 +306,10 @@ void tst_ChequeKeys::issueAndPaymentSlips()
     QVERIFY(UserInput::showActive(f));
     UserInput::type(f, u"{Alt+K}"_s);
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CEK"_s).toInt(), 2);
-    QCOMPARE(rows(db, u"SELECT CEKID, DURUM, EKBILGI3 FROM CEK ORDER BY CEKID"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT CEKID, DURUM, EKBILGI3 FROM CEK ORDER BY CEKID"_s),
              QStringList({u"1|CIRO|TEDARİKÇİ B"_s, u"2|CIRO|"_s}));
-    QCOMPARE(rows(db, u"SELECT SUM(BORC) FROM CARIISLEM WHERE CARIID=11"_s), QStringList{u"100"_s});
+    QCOMPARE(FormRoad::rows(db, u"SELECT SUM(BORC) FROM CARIISLEM WHERE CARIID=11"_s),
+             QStringList{u"100"_s});
     const QPointer<TFCekBordro> issue(f);
     UserInput::type(f, u"{Esc}"_s);
     QTRY_VERIFY(issue.isNull() || !issue->isVisible());
@@ -361,7 +318,7 @@ void tst_ChequeKeys::issueAndPaymentSlips()
 
     // The payment slip: "Cari" is refused and the choice goes back to "Banka".
     ChequeSlipKind = u"ODEME"_s;
-    auto *p = openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
+    auto *p = FormRoad::openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
     QVERIFY(p);
     UserInput::type(p, u"{Alt+E}"_s);
     QCOMPARE(p->RGHesap->currentText(), u"Banka"_s);
@@ -379,7 +336,7 @@ void tst_ChequeKeys::collectionFromTheList()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     TSarvonaDB &db = sdm.DB;
     fill(db);
     // Two received cheques on receipt slip 1, the second already collected on slip 2.
@@ -391,7 +348,7 @@ void tst_ChequeKeys::collectionFromTheList()
     db.exec(u"INSERT INTO CEKISL (CEKISLID, CEKID, CEKBORDROID) VALUES (1,1,1),(2,2,1),(3,2,2)"_s);
     db.exec(u"UPDATE SAYACLAR SET SIRANO=10 WHERE TABLENAME='CEKBORDRO'"_s);
 
-    auto *f = openFromMenu<TFCek>(sdm, "TFCek", "FCek");
+    auto *f = FormRoad::openFromMenu<TFCek>(sdm, "TFCek", "FCek");
     QVERIFY(f);
     const auto current = [f](int id) {
         QVERIFY(f->tDBG->Locate(u"CEKID"_s, id));
@@ -410,14 +367,15 @@ void tst_ChequeKeys::collectionFromTheList()
     UserInput::type(f, u"{Alt+O}"_s);
     UserInput::settle();
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(rows(db, u"SELECT B.TIP, B.TARIH, B.TOPLAM, L.CEKID FROM CEKBORDRO B JOIN CEKISL L "
-                      "ON L.CEKBORDROID = B.CEKBORDROID WHERE B.CEKBORDROID > 2"_s),
+    QCOMPARE(FormRoad::rows(
+                 db, u"SELECT B.TIP, B.TARIH, B.TOPLAM, L.CEKID FROM CEKBORDRO B JOIN CEKISL L "
+                     "ON L.CEKBORDROID = B.CEKBORDROID WHERE B.CEKBORDROID > 2"_s),
              QStringList{u"TAHSI|2027-01-15|100|1"_s});
-    QCOMPARE(rows(db, u"SELECT CEKID, DURUM FROM CEK ORDER BY CEKID"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT CEKID, DURUM FROM CEK ORDER BY CEKID"_s),
              QStringList({u"1|ODENDI"_s, u"2|ODENDI"_s}));
     // The receipt slip's cheque 2 stands on slip 2 as well: it is not changed from slip 1.
     ChequeSlipKind = u"GIRIS"_s;
-    auto *b = openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
+    auto *b = FormRoad::openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
     QVERIFY(b);
     QVERIFY(b->tDBG->Locate(u"CEKBORDROID"_s, 1));
     b->DBG->setCurrentIndex(b->DBG->model()->index(b->tDBG->RecNo(), 0));
@@ -434,7 +392,7 @@ void tst_ChequeKeys::receiptByKeyboard()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     TSarvonaDB &db = sdm.DB;
     fill(db);
     sdm.UserBranchCode = u"01"_s;
@@ -444,7 +402,7 @@ void tst_ChequeKeys::receiptByKeyboard()
     sdm.SetSetting(TFSMakbuz::kSection, u"HUKUK Maliyet Muhasebe Hesap Kodu"_s, u"770.01"_s);
     sdm.SetSetting(TFSMakbuz::kSection, u"Stopaj Yuzde Orani"_s, u"20"_s);
 
-    auto *f = openFromMenu<TFSMakbuz>(sdm, "TFSMakbuz", "FSMakbuz");
+    auto *f = FormRoad::openFromMenu<TFSMakbuz>(sdm, "TFSMakbuz", "FSMakbuz");
     QVERIFY(f);
     UserInput::type(f, u"{Alt+E}"_s);
     QCOMPARE(f->tDBG->FieldByName(u"STOPAJYUZDE"_s).AsFloat(), 20.0);
@@ -486,13 +444,14 @@ void tst_ChequeKeys::receiptByKeyboard()
     QCOMPARE(f->tDBG->FieldByName(u"KDVTUTAR"_s).AsFloat(), 100.0);
     UserInput::type(f, u"{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(rows(db, u"SELECT CARIID, CARIADI, HIZMETTURU, BRUTUCRET, ALINANTOPLAM, SKODU, "
-                      "DURUM FROM SMMAKBUZ"_s),
+    QCOMPARE(FormRoad::rows(db,
+                            u"SELECT CARIID, CARIADI, HIZMETTURU, BRUTUCRET, ALINANTOPLAM, SKODU, "
+                            "DURUM FROM SMMAKBUZ"_s),
              QStringList{u"10|AV. ALİ|HUKUK|1250|1100|01|0"_s});
     // In the balances: the provider credited with what was paid, the withholding to -5.
-    QCOMPARE(rows(db, u"SELECT SUM(ALACAK) FROM CARIISLEM WHERE CARIID=10"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT SUM(ALACAK) FROM CARIISLEM WHERE CARIID=10"_s),
              QStringList{u"1100"_s});
-    QCOMPARE(rows(db, u"SELECT SUM(ALACAK) FROM CARIISLEM WHERE CARIID=-5"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT SUM(ALACAK) FROM CARIISLEM WHERE CARIID=-5"_s),
              QStringList{u"250"_s});
 
     // Once posted, the receipt is neither changed nor deleted.

@@ -16,6 +16,7 @@
 #include "AllSubsystems.h"
 #include "Locks.h"
 #include "TFDM.h"
+#include "FormRoad.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "dbcontrols/TDBDateEdit.h"
@@ -30,53 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList rows(SqlConnection &db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            cells << (v.isNull() ? QString()
-                      : v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
-                              v.typeId() == QMetaType::Int
-                          ? QString::number(v.toDouble())
-                          : v.toString());
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-template <class Form>
-Form *openShown(TFSDM &sdm, const char *formClass, const char *name, const QString &filter = {})
-{
-    sdm.FormsInTabs = true;
-    sdm.OpenForm(QLatin1String(formClass), 0, false, filter);
-    auto *f = qobject_cast<Form *>(Forms::FindForm(QLatin1String(name)));
-    if (f && !UserInput::showActive(f))
-        return nullptr;
-    return f;
-}
-
-struct WindowsFreed
-{
-    ~WindowsFreed()
-    {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog *>(w))
-                windows << w;
-        for (const QPointer<QWidget> &w : windows)
-            if (w) {
-                w->close();
-                delete w.data();
-            }
-        UserInput::settle();
-    }
-};
 
 // The kinds, a customer with a limit and a supplier, two cards.
 void fixture(TFSDM &sdm)
@@ -123,9 +77,9 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     TFDM dm;
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     fixture(sdm);
-    auto *f = openShown<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     QVERIFY(f);
     UserInput::type(f, u"{Alt+E}"_s);
     QCOMPARE(f->CurrentPage(), 1);
@@ -152,10 +106,12 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
     QCOMPARE(f->CurrentPage(), 0);
     // 2 x 50 with 18 % and 3 x 10 with 8 %. The rest changes only with the paid sum, which
     // is still 0.
-    QCOMPARE(rows(sdm.DB, u"SELECT CARIID,TURADI,TUR,TOPLAM,KDV,GTOPLAM,VPARA FROM FATURA"_s),
-             QStringList{u"101|SATIŞ|-1|130|20.4|150.4|0"_s});
-    QCOMPARE(rows(sdm.DB, u"SELECT STOKID,ADET,BFIYAT,KDV,FBIRIM,KODU FROM FATISL ORDER BY "
-                          "STOKID"_s),
+    QCOMPARE(
+        FormRoad::rows(sdm.DB, u"SELECT CARIID,TURADI,TUR,TOPLAM,KDV,GTOPLAM,VPARA FROM FATURA"_s),
+        QStringList{u"101|SATIŞ|-1|130|20.4|150.4|0"_s});
+    QCOMPARE(FormRoad::rows(sdm.DB,
+                            u"SELECT STOKID,ADET,BFIYAT,KDV,FBIRIM,KODU FROM FATISL ORDER BY "
+                            "STOKID"_s),
              (QStringList{u"1|2|50|18|Adet|"_s, u"2|3|10|8|Kg|"_s}));
     const QString fatId = sdm.DB.scalar(u"SELECT FATID FROM FATURA"_s).toString();
 
@@ -185,7 +141,7 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL"_s).toInt(), 0);
-    QCOMPARE(rows(sdm.DB, u"SELECT FATCOUNTER FROM CARIISL"_s), QStringList{u"0"_s});
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FATCOUNTER FROM CARIISL"_s), QStringList{u"0"_s});
 }
 
 // Shift+F3 and Ctrl+F3 reach the payment items on "Ödeme Sekli" and the stock items on every
@@ -195,9 +151,9 @@ void tst_InvoiceKeys::sharedKeysFollowThePage()
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
     TFDM dm;
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     fixture(sdm);
-    auto *f = openShown<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     QVERIFY(f);
     QAction *items[] = {f->YenidemeGir1, f->demeListesindenSe1, f->StokKartIncele1,
                         f->YeniStokKartiA1, f->CariListesi1};
@@ -234,7 +190,7 @@ void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     TFDM dm;
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     fixture(sdm);
     const QDate today = QDate::currentDate();
     sdm.DB.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,VADE,TURADI,TUR,CARIID,TOPLAM,GTOPLAM,"
@@ -246,7 +202,7 @@ void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
         sdm.DB.exec(u"INSERT INTO CARIISL (CARIID,TARIH,ISLTUR,BORC,ALACAK,FATCOUNTER,SKODU) "
                     "VALUES (101,?,'KASA',0,?,0,'')"_s,
                     {today, amount});
-    auto *f = openShown<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     QVERIFY(f);
     f->DBG->setFocus();
     UserInput::type(f, u"{Alt+Y}"_s);
@@ -255,8 +211,8 @@ void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
     QCOMPARE(f->DBGrid1->model()->rowCount(), 0);
 
     // The matching form lists the free credits of the customer.
-    auto *m = openShown<TFCARIESLE>(sdm, "TFCARIESLE", "FCARIESLE",
-                                    InvoicePayments::MatchingCondition(101, -1, false));
+    auto *m = FormRoad::openFromMenu<TFCARIESLE>(
+        sdm, "TFCARIESLE", "FCARIESLE", InvoicePayments::MatchingCondition(101, -1, false));
     QVERIFY(m);
     QCOMPARE(m->DBG->model()->rowCount(), 2);
     m->DBG->setFocus();
@@ -296,7 +252,9 @@ void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
     QCOMPARE(f->DBGrid1->model()->rowCount(), 0);
     UserInput::type(f, u"{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(rows(sdm.DB, u"SELECT ONAKIT,VPARA,ODENDI FROM FATURA"_s).value(0).section('|', 0, 1),
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT ONAKIT,VPARA,ODENDI FROM FATURA"_s)
+                 .value(0)
+                 .section('|', 0, 1),
              u"0|100"_s);
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM CARIISL WHERE FATCOUNTER=7"_s).toInt(), 0);
 }

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include "AllSubsystems.h"
+#include "FormRoad.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "dbcontrols/TDBEdit.h"
@@ -38,60 +39,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The window of a menu item, shown on its tab as the menu's routine shows it, and active.
-template <class Form>
-Form *openFromMenu(TFSDM &sdm, const char *formClass, const char *name)
-{
-    sdm.FormsInTabs = true;
-    sdm.OpenForm(QLatin1String(formClass), 0, false);
-    auto *f = qobject_cast<Form *>(Forms::FindForm(QLatin1String(name)));
-    if (f && !UserInput::showActive(f))
-        return nullptr;
-    return f;
-}
-
-QStringList rows(SqlConnection &db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            cells << (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
-                          ? QString::number(v.toDouble())
-                          : v.toString());
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 // Clicks an item of a form's own menu bar.
 void clickMenuItem(QMenuBar *bar, QAction *item)
 {
     QVERIFY(bar->actions().contains(item));
     UserInput::click(bar, bar->actionGeometry(item).center());
 }
-
-// Closes and frees the windows a test opened, a failed one too, while its company lives, so
-// that the next test's menu routine makes its own.
-struct WindowsFreed
-{
-    ~WindowsFreed()
-    {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFStdDev *>(w))
-                windows << w;
-        for (const QPointer<QWidget> &w : windows)
-            if (w) {
-                w->close();
-                delete w.data();
-            }
-        UserInput::settle();
-    }
-};
 
 QString cell(const GridView *grid, int row, int column)
 {
@@ -128,7 +81,7 @@ void tst_StockKeys::cardPagesByKeyboard()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     TSarvonaDB &db = sdm.DB;
     db.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP,BIRIM) VALUES (50,'20001','ŞEKER','20',"
             "'Kg'),(51,'20002','TUZ','20','Kg')"_s);
@@ -136,17 +89,18 @@ void tst_StockKeys::cardPagesByKeyboard()
     db.exec(u"INSERT INTO DEPO (DEPOID,DEPOADI) VALUES (1,'ANA DEPO'),(2,'BAR')"_s);
 
     // The group, typed and saved from the keyboard; Esc on the list closes its window.
-    auto *g = openFromMenu<TFStokgrup>(sdm, "TFStokgrup", "FStokgrup");
+    auto *g = FormRoad::openFromMenu<TFStokgrup>(sdm, "TFStokgrup", "FStokgrup");
     QVERIFY(g);
     UserInput::type(g, u"{Alt+E}"_s);
     QCOMPARE(UserInput::focused(g), static_cast<QWidget *>(g->EKodu));
     UserInput::type(g, u"15{Enter}İÇECEKLER{Enter}{Alt+K}"_s);
-    QCOMPARE(rows(db, u"SELECT KODU,ADI FROM STOKGRUP"_s), QStringList{u"15|İÇECEKLER"_s});
+    QCOMPARE(FormRoad::rows(db, u"SELECT KODU,ADI FROM STOKGRUP"_s),
+             QStringList{u"15|İÇECEKLER"_s});
     UserInput::type(g, u"{Esc}"_s);
     QVERIFY(!g->isVisible());
 
     // The card: its name, then the group picked from the list gives it the code.
-    auto *f = openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
+    auto *f = FormRoad::openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
     QVERIFY(f);
     UserInput::type(f, u"{Alt+E}"_s);
     QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EKodu));
@@ -163,7 +117,7 @@ void tst_StockKeys::cardPagesByKeyboard()
     // F3: the card being entered is saved and stays in edit; its barcode page shows, and a
     // barcode is typed on a new line.
     UserInput::type(f, u"{F3}"_s);
-    QCOMPARE(rows(db, u"SELECT KODU,ADI,GRUP FROM STOK WHERE GRUP='15'"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT KODU,ADI,GRUP FROM STOK WHERE GRUP='15'"_s),
              QStringList{u"15001|ÇAY|15"_s});
     const QString id = db.scalar(u"SELECT STOKID FROM STOK WHERE KODU='15001'"_s).toString();
     QVERIFY(f->tDBG->IsEditing());
@@ -173,7 +127,7 @@ void tst_StockKeys::cardPagesByKeyboard()
     // The line is saved whole when it is left: here with the page.
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM BARKOD"_s).toInt(), 0);
     UserInput::type(f, u"{Alt+K}"_s);
-    QCOMPARE(rows(db, u"SELECT STOKID,ACIKLAMA,BARKOD FROM BARKOD"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT STOKID,ACIKLAMA,BARKOD FROM BARKOD"_s),
              QStringList{id + u"|Koli barkodu|8690001"_s});
     // Its id from the counter "BARKOD", drawn once.
     QCOMPARE(db.scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME='BARKOD'"_s).toInt(),
@@ -212,7 +166,7 @@ void tst_StockKeys::cardPagesByKeyboard()
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM RECETE WHERE URUNID="_s + id).toInt(), 0);
     // Enter past the name begins the next line: the line left is saved.
     UserInput::type(f, u"{Enter}"_s);
-    QCOMPARE(rows(db, u"SELECT STOKID,ORAN,FIRE FROM RECETE WHERE URUNID="_s + id),
+    QCOMPARE(FormRoad::rows(db, u"SELECT STOKID,ORAN,FIRE FROM RECETE WHERE URUNID="_s + id),
              QStringList{u"50|2.5|0.1"_s});
     QCOMPARE(cell(f->DBRecete, 0, 3), u"ŞEKER"_s);
     QCOMPARE(f->DBRecete->currentIndex(), f->DBRecete->model()->index(1, 0));
@@ -239,7 +193,7 @@ void tst_StockKeys::cardPagesByKeyboard()
     QCOMPARE(f->PC->currentWidget(), f->TSG);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    QCOMPARE(rows(db, u"SELECT STOKID,DEPOID,ASGARI,OPTIMAL FROM SDEPO"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT STOKID,DEPOID,ASGARI,OPTIMAL FROM SDEPO"_s),
              QStringList{id + u"|2|5|12"_s});
     // The quantities to order: nothing is left yet.
     // Shown again: the quantities to order, nothing being left yet.
@@ -258,7 +212,7 @@ void tst_StockKeys::movementPageWithinABranch()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     TSarvonaDB &db = sdm.DB;
     for (
         const QString &sql :
@@ -278,7 +232,7 @@ void tst_StockKeys::movementPageWithinABranch()
         return names;
     };
 
-    auto *f = openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
+    auto *f = FormRoad::openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
     QVERIFY(f);
     UserInput::type(f, u"{Alt+D}"_s);
     QCOMPARE(f->CurrentPage(), 2);
@@ -316,7 +270,7 @@ void tst_StockKeys::movementPageWithinABranch()
     // A user of branch A sees that branch only, and may not pick another.
     sdm.UserBranchCode = u"A"_s;
     sdm.UserBranchName = u"MERKEZ"_s;
-    f = openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
+    f = FormRoad::openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
     QVERIFY(f);
     UserInput::type(f, u"{Alt+D}"_s);
     QVERIFY(!f->DBLSube->isEnabled());
@@ -334,9 +288,9 @@ void tst_StockKeys::labelCaptionsNamedByClick()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     sdm.DB.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (1,'15001','ÇAY','15')"_s);
-    auto *f = openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
+    auto *f = FormRoad::openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
     QVERIFY(f);
     UserInput::type(f, u"{Alt+Y}"_s);
     QCOMPARE(f->CurrentPage(), 1);
@@ -351,7 +305,7 @@ void tst_StockKeys::labelCaptionsNamedByClick()
     QCOMPARE(sdm.GetSetting(TFSStok::kLabelSection, u"Label31"_s, QString()), u"Renk"_s);
     UserInput::type(f, u"{Alt+V}{Esc}"_s);
     QVERIFY(!f->isVisible());
-    f = openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
+    f = FormRoad::openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
     QVERIFY(f);
     QCOMPARE(f->LEk[2]->text(), u"Renk"_s);
     QCOMPARE(f->Label60->text(), u"EAN-13"_s);
@@ -369,7 +323,7 @@ void tst_StockKeys::labelsPrintedInTheCardsDesign()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     TSarvonaDB &db = sdm.DB;
     db.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (1,'15001','ÇAY','15'),(2,'15002',"
             "'KAHVE','15')"_s);
@@ -387,7 +341,7 @@ void tst_StockKeys::labelsPrintedInTheCardsDesign()
                                    [] { return QString(); });
     sdm.ListOutputKind = 2;
 
-    auto *f = openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
+    auto *f = FormRoad::openFromMenu<TFSStok>(sdm, "TFSStok", "FSStok");
     QVERIFY(f);
     QVERIFY(f->tDBG->Locate(u"STOKID"_s, 1));
     co.reply({uR"x({"input":"3","expect":"Tip Nosunu Giriniz(1..9)"})x"_s,
@@ -433,13 +387,13 @@ void tst_StockKeys::barcodeListByKeyboard()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     TSarvonaDB &db = sdm.DB;
     db.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (1,'15001','ÇAY','15'),(2,'15002',"
             "'KAHVE','15'),(3,'15003','SU','15')"_s);
     db.exec(u"INSERT INTO BARKOD (BARKODID,STOKID,BARKOD) VALUES (1,1,'8690001'),(2,2,"
             "'4000002')"_s);
-    auto *f = openFromMenu<TFSBARKOD>(sdm, "TFSBARKOD", "FSBARKOD");
+    auto *f = FormRoad::openFromMenu<TFSBARKOD>(sdm, "TFSBARKOD", "FSBARKOD");
     QVERIFY(f);
     QCOMPARE(f->DBG->model()->rowCount(), 2);
     // Typed into the filter row: the barcodes beginning so.
@@ -461,7 +415,8 @@ void tst_StockKeys::barcodeListByKeyboard()
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM BARKOD"_s).toInt(), 2);
     co.reply({uR"({"box":"yes","expect":"Olmayan Stoklar Eklenecektir"})"_s});
     clickMenuItem(f->StdMenu, f->StoklarEkle);
-    QCOMPARE(rows(db, u"SELECT STOKID FROM BARKOD WHERE BARKOD IS NULL"_s), QStringList{u"3"_s});
+    QCOMPARE(FormRoad::rows(db, u"SELECT STOKID FROM BARKOD WHERE BARKOD IS NULL"_s),
+             QStringList{u"3"_s});
     QCOMPARE(f->DBG->model()->rowCount(), 3);
 
     // A barcode changed on its record page by the keyboard.
@@ -471,7 +426,7 @@ void tst_StockKeys::barcodeListByKeyboard()
     UserInput::type(f, u"{Alt+Y}"_s);
     QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EAciklama));
     UserInput::type(f, u"Kavanoz{Enter}{Alt+K}"_s);
-    QCOMPARE(rows(db, u"SELECT ACIKLAMA FROM BARKOD WHERE BARKODID=2"_s),
+    QCOMPARE(FormRoad::rows(db, u"SELECT ACIKLAMA FROM BARKOD WHERE BARKODID=2"_s),
              QStringList{u"Kavanoz"_s});
     UserInput::type(f, u"{Esc}"_s);
     QVERIFY(!f->isVisible());
@@ -484,14 +439,14 @@ void tst_StockKeys::movementListRefusesChanges()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const WindowsFreed freed;
+    const FormRoad::WindowsFreed freed;
     TSarvonaDB &db = sdm.DB;
     db.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP) VALUES (1,'15001','ÇAY','15'),(2,'20001',"
             "'ŞEKER','20')"_s);
     db.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,DEPOID,FIPTAL) VALUES (1,'A1',"
             "'2026-01-01','ALIŞ',1,1,0)"_s);
     db.exec(u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT) VALUES (1,1,5,10),(1,2,3,4)"_s);
-    auto *f = openFromMenu<TFSTOKISL>(sdm, "TFSTOKISL", "FSTOKISL");
+    auto *f = FormRoad::openFromMenu<TFSTOKISL>(sdm, "TFSTOKISL", "FSTOKISL");
     QVERIFY(f);
     QCOMPARE(f->DBG->model()->rowCount(), 2);
     QLineEdit *filter = f->DBG->filterEditor(f->DBG->columnOfField(u"KODU"_s));

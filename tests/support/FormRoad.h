@@ -1,0 +1,70 @@
+#pragma once
+// What the keyboard roads of the windows share: a window opened as its menu item opens it,
+// the rows a statement reads as text, and the windows a test opened freed at its end.
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include "TFSDM.h"
+#include "UserInput.h"
+#include "forms/FormShowing.h"
+
+namespace FormRoad {
+
+// The window of a menu item, shown on its tab as the menu's routine shows it, and active;
+// nullptr when it did not open or could not be made active.
+template <class Form>
+Form *openFromMenu(TFSDM &sdm, const char *formClass, const char *name, const QString &filter = {})
+{
+    sdm.FormsInTabs = true;
+    sdm.OpenForm(QLatin1String(formClass), 0, false, filter);
+    auto *f = qobject_cast<Form *>(Forms::FindForm(QLatin1String(name)));
+    if (f && !UserInput::showActive(f))
+        return nullptr;
+    return f;
+}
+
+// Each row as its cells joined by '|': NULL empty, floating numbers shortest, dates ISO.
+inline QStringList rows(SqlConnection &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            cells << (v.isNull() ? QString()
+                      : v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+                          ? QString::number(v.toDouble())
+                      : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
+                                                       : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Closes and frees the windows a test opened, a failed one too, while its company lives, so
+// that the next test's menu routine makes its own.
+struct WindowsFreed
+{
+    ~WindowsFreed()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog *>(w))
+                windows << w;
+        for (const QPointer<QWidget> &w : windows)
+            if (w) {
+                w->close();
+                delete w.data();
+            }
+        UserInput::settle();
+    }
+};
+
+} // namespace FormRoad
