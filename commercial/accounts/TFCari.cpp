@@ -24,6 +24,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
+#include "forms/GuardedConnect.h"
 #include "fs/ProgramFolder.h"
 #include "secrets/Secrets.h"
 #include "grid/GridView.h"
@@ -250,8 +251,7 @@ void TFCari::buildCard()
     layout->insertLayout(1, buttons);
 
     const auto on = [this](QPushButton *b, void (TFCari::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, slot] { FSDM->RunShowingErrors([this, slot] { (this->*slot)(); }); });
+        connectGuarded(b, &QPushButton::clicked, this, slot);
     };
     on(BtnYeniHesap, &TFCari::YeniHesapAc);
     on(BtnHesap, &TFCari::HesapClick);
@@ -360,8 +360,7 @@ void TFCari::buildPlanPage()
     setLineEntry(DBPlan, m_planModel);
 
     const auto on = [this](QPushButton *b, void (TFCari::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, slot] { FSDM->RunShowingErrors([this, slot] { (this->*slot)(); }); });
+        connectGuarded(b, &QPushButton::clicked, this, slot);
     };
     connect(BtnPlanEkle, &QPushButton::clicked, this, [this] {
         FSDM->RunShowingErrors([this] {

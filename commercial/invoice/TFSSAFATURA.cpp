@@ -162,9 +162,6 @@ TFSSAFATURA::TFSSAFATURA() : TFStdOMK(nullptr, u"FSSAFATURA"_s)
     PrintApproval = setting(u"Yazdırma Onayla Yapılsın"_s, u"0"_s) == "1"_L1;
     ExpectedPurchasePrice =
         setting(u"Alis faturalarinda beklenen alis fiyati kullanilsin"_s, u"0"_s) == "1"_L1;
-    // The invoice has no movement page: the period box of the base stays out of sight.
-    GBD->setParent(this);
-    GBD->hide();
     buildDataSets();
     buildRecordPage();
     buildLowerPages();
