@@ -77,6 +77,7 @@ void run(DbKind kind)
     std::fflush(stdout);
     double postingMs = 0, bareMs = 0;
     int vouchers = 0, lines = 0;
+    quint64 sent = 0;
     {
         TestCompany co(kind);
         fill(*co.secondConnection());
@@ -87,6 +88,7 @@ void run(DbKind kind)
         OwnDocumentPosting posting(sdm.DB);
         QElapsedTimer t;
         t.start();
+        const quint64 sentBefore = sdm.DB.statementsSent();
         posting.ReadAccounts();
         const QString condition =
             OwnDocumentPosting::ListCondition(OwnDocumentPosting::Sale, u"DURUM = 0 "_s, u"01"_s,
@@ -96,6 +98,7 @@ void run(DbKind kind)
         posting.StartRun(OwnDocumentPosting::Sale, u"01"_s, QString());
         posting.Run(rows);
         postingMs = t.nsecsElapsed() / 1e6;
+        sent = sdm.DB.statementsSent() - sentBefore;
         vouchers = sdm.DB.scalar(u"SELECT COUNT(*) FROM FIS"_s).toInt();
         lines = sdm.DB.scalar(u"SELECT COUNT(*) FROM HESAPISL"_s).toInt();
     }
@@ -115,7 +118,8 @@ void run(DbKind kind)
         tx.commit();
         bareMs = t.nsecsElapsed() / 1e6;
     }
-    std::printf("  posting run: %.0f ms (%d vouchers, %d lines)\n", postingMs, vouchers, lines);
+    std::printf("  posting run: %.0f ms (%d vouchers, %d lines, %.2f round trips a document)\n",
+                postingMs, vouchers, lines, double(sent) / g_invoices);
     std::printf("  bare INSERT ... SELECT of the invoice lines: %.0f ms\n", bareMs);
     std::printf("  ratio: %.1f\n", bareMs > 0 ? postingMs / bareMs : 0.0);
     std::fflush(stdout);

@@ -8,13 +8,21 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // One row per invoice line: the line's own account (none when 0), the accounts of its stock
-// group, the amount after the line's percentage discounts without VAT (retail prices hold
-// their VAT) and the VAT, under the purchase and the sales names alike, and the cost centre.
-// KARTID is empty when the stock card is gone, GRUPKODU when its group is.
+// group, the amount without VAT (retail prices hold their VAT) and the VAT, under the purchase
+// and the sales names alike, and the cost centre. The amount is the line's after its two
+// percentage discounts and its amount discount, times the head's discounts and extras as the
+// invoice totals apply them (each a rate of what the steps before it left), so that the goods
+// and VAT lines of an invoice sum to its grand total. KARTID is empty when the stock card is
+// gone, GRUPKODU when its group is.
 QString fatislSql(const SqlDialect &d, bool costCentres)
 {
-    const QString gross = u"L.BFIYAT * (100 - L.SATIRIND) / 100 * (100 - L.SATIRIND2) / 100 * "
-                          "L.ADET"_s;
+    const QString head =
+        u"(1 - COALESCE(F.INDORAN1,0) / 100) * (1 - COALESCE(F.INDORAN2,0) / 100) "
+        "* (1 - COALESCE(F.INDORAN3,0) / 100) * (1 + COALESCE(F.EKORAN1,0) / 100) "
+        "* (1 + COALESCE(F.EKORAN2,0) / 100) * (1 + COALESCE(F.EKORAN3,0) / 100)"_s;
+    const QString gross = u"(L.BFIYAT * (100 - L.SATIRIND) / 100 * (100 - L.SATIRIND2) / 100 * "
+                          "L.ADET - COALESCE(L.SATIRINDT,0)) * "_s +
+                          head;
     const QString retail = u"F.TURADI = 'PERAKENDE'"_s;
     const QString net = d.ifThenElse(retail, gross + u" * 100 / (100 + L.KDV)"_s, gross);
     const QString vat =

@@ -323,26 +323,131 @@ void OwnDocumentPosting::StartRun(int kind, const QString &branch, const QString
     m_ozelKod = ozelKod;
     m_counter = 0;
     m_date = QDate();
+    // A run reads the checks' data afresh.
+    m_endAccountsRead = false;
+    m_endAccounts.clear();
+    m_invoiceLines.clear();
+    m_currencies.clear();
+}
+
+void OwnDocumentPosting::prepare(const QList<OwnDocumentRow> &rows)
+{
+    if (!m_endAccountsRead) {
+        QSqlQuery q = m_db.exec(u"SELECT HESAPID FROM UCHESAP"_s);
+        while (q.next())
+            m_endAccounts.insert(q.value(0).toLongLong());
+        m_endAccountsRead = true;
+    }
+    QList<qint64> wanted;
+    for (const OwnDocumentRow &row : rows) {
+        const qint64 key = IsInvoice(m_kind) ? row.kayitId : row.hesapId2;
+        if (IsInvoice(m_kind) ? m_invoiceLines.contains(key)
+                              : m_kind != Movement || m_currencies.contains(key))
+            continue;
+        wanted << key;
+        if (IsInvoice(m_kind))
+            m_invoiceLines.insert(key, {});
+        else
+            m_currencies.insert(key, QString());
+    }
+    const bool purchase = purchaseSide(m_kind);
+    // In lists of a bounded length, so that a year's run stays a handful of queries.
+    constexpr int kChunk = 1000;
+    for (int from = 0; from < wanted.size(); from += kChunk) {
+        QStringList ids;
+        for (int i = from; i < qMin<int>(wanted.size(), from + kChunk); ++i)
+            ids << QString::number(wanted.at(i));
+        const QString in = ids.join(QLatin1Char(','));
+        if (!IsInvoice(m_kind)) {
+            QSqlQuery q = m_db.exec(u"SELECT HESAPID, COALESCE(TRIM(DOVTURU),'') FROM HESAP "
+                                    "WHERE HESAPID IN ("_s +
+                                    in + u")"_s);
+            while (q.next())
+                m_currencies.insert(q.value(0).toLongLong(),
+                                    q.value(1).toString().trimmed().toUpper());
+            continue;
+        }
+        QSqlQuery q = m_db.exec(
+            u"SELECT V.FATID, V.HESAPID, V.KARTID, V.STOKADI, V.GRUPKODU, %1, %2, %3 FROM "
+            "VWOMK_FATISL V WHERE V.FATID IN (%4) ORDER BY V.FATID, V.FATISLID"_s.arg(
+                purchase ? u"V.MUHNHESAPID"_s : u"V.MUHGHESAPID"_s,
+                purchase ? u"V.ALISKDV"_s : u"V.SATISKDV"_s,
+                purchase ? u"V.NALISKDV"_s : u"V.NSATISKDV"_s, in));
+        while (q.next()) {
+            InvoiceLine l;
+            l.account = q.value(1).toLongLong();
+            l.card = !q.value(2).isNull();
+            l.name = q.value(3).toString();
+            l.grouped = !q.value(4).isNull();
+            l.groupCode = q.value(4).toString();
+            l.groupAccount = q.value(5).toLongLong();
+            l.rate = qRound(q.value(6).toDouble());
+            l.vat = q.value(7).toDouble();
+            m_invoiceLines[q.value(0).toLongLong()] << l;
+        }
+    }
+}
+
+void OwnDocumentPosting::write(const QString &sql, const QVariantList &values, bool kept)
+{
+    if (m_db.kind() == DbKind::File || kept) {
+        QVariantList bound;
+        for (const QVariant &v : values)
+            if (v.typeId() == QMetaType::QDate)
+                bound << m_db.toStored(v, ColumnType::Date);
+            else if (v.typeId() == QMetaType::QString && v.toString().isNull())
+                bound << QVariant(u""_s); // an empty text stays one, as the server writes it
+            else
+                bound << v;
+        m_db.exec(sql, bound);
+        return;
+    }
+    if (values.isEmpty()) {
+        m_db.execAlong(sql);
+        return;
+    }
+    // The values into the text in place of their marks (none stands inside a quoted text).
+    const SqlDialect &d = m_db.dialect();
+    QString text;
+    int next = 0;
+    bool quoted = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (c != QLatin1Char('?') || quoted) {
+            text += c;
+            continue;
+        }
+        const QVariant v = values.value(next++);
+        if (v.isNull())
+            text += u"NULL"_s;
+        else if (v.typeId() == QMetaType::QDate)
+            text += d.dateLiteral(v.toDate());
+        else if (v.typeId() == QMetaType::QString)
+            text += SqlDialect::quote(v.toString());
+        else if (v.typeId() == QMetaType::Double)
+            text += num(v.toDouble());
+        else
+            text += QString::number(v.toLongLong());
+    }
+    m_db.execAlong(text);
 }
 
 void OwnDocumentPosting::insertHead(const OwnDocumentRow &row)
 {
     const qint64 counter = FSDM->NextCounterValue(u"MUHFIS"_s);
     const QString number = GetNextFisNo();
-    const SqlDialect &d = m_db.dialect();
-    m_db.exec(
-        u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,ACIKLAMA,BORC,ALACAK,DBORC,"
-        "DALACAK,BELGENO,OZELKOD,SKODU) VALUES (%1,%2,%3,'MAHSUP',%4,%5,%5,0,0,%6,%7,%8)"_s.arg(
-            QString::number(counter), d.dateLiteral(row.tarih), SqlDialect::quote(number),
-            SqlDialect::quote(Description(m_kind)), num(row.toplam), SqlDialect::quote(Tag(m_kind)),
-            SqlDialect::quote(m_ozelKod.left(15)), SqlDialect::quote(m_branch)));
+    write(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,"
+          "BELGENO,OZELKOD,SKODU) VALUES (?,?,?,'MAHSUP',?,?,?,0,0,?,?,?)"_s,
+          {counter, row.tarih, number, Description(m_kind), row.toplam, row.toplam, Tag(m_kind),
+           m_ozelKod.left(15), m_branch});
     m_counter = counter;
     m_date = row.tarih;
 }
 
 void OwnDocumentPosting::checkEndAccount(qint64 hesapId, const QString &title)
 {
-    if (m_db.scalar(u"SELECT COUNT(*) FROM UCHESAP WHERE HESAPID = "_s + id(hesapId)).toInt() == 0)
+    if (!m_endAccounts.contains(hesapId))
         throw DbError(kCounterpartyMissing + title);
 }
 
@@ -386,31 +491,15 @@ QString OwnDocumentPosting::description(const OwnDocumentRow &row) const
 
 void OwnDocumentPosting::insertLines(const QString &select)
 {
-    m_db.exec(kLineColumns + select);
+    write(kLineColumns + select, {});
 }
 
 void OwnDocumentPosting::invoiceChecks(const OwnDocumentRow &row)
 {
-    const bool purchase = purchaseSide(m_kind);
-    const QString group = purchase ? u"V.MUHNHESAPID"_s : u"V.MUHGHESAPID"_s;
-    QSqlQuery q = m_db.exec(
-        u"SELECT V.HESAPID, V.KARTID, V.STOKADI, V.GRUPKODU, (SELECT COUNT(*) FROM UCHESAP U "
-        "WHERE U.HESAPID = V.HESAPID) AS HESAPUC, (SELECT COUNT(*) FROM UCHESAP U WHERE "
-        "U.HESAPID = %1) AS GRUPUC FROM VWOMK_FATISL V WHERE V.FATID = %2 ORDER BY V.FATISLID"_s
-            .arg(group, id(row.kayitId)));
-    struct Line
-    {
-        bool own, card, grouped, ownEnd, groupEnd;
-        QString name, groupCode;
-    };
-    QList<Line> lines;
-    while (q.next())
-        lines << Line{q.value(0).toLongLong() != 0, !q.value(1).isNull(),   !q.value(3).isNull(),
-                      q.value(4).toInt() > 0,       q.value(5).toInt() > 0, q.value(2).toString(),
-                      q.value(3).toString()};
-    for (const Line &l : lines) {
-        if (l.own) {
-            if (!l.ownEnd)
+    const QList<InvoiceLine> lines = m_invoiceLines.value(row.kayitId);
+    for (const InvoiceLine &l : lines) {
+        if (l.account != 0) {
+            if (!m_endAccounts.contains(l.account))
                 throw DbError(u"Fatura satırındaki muhasebe hesabı tanımlanmamış! Stok Adı: "_s +
                               l.name);
             continue;
@@ -423,8 +512,8 @@ void OwnDocumentPosting::invoiceChecks(const OwnDocumentRow &row)
                 u"Stoğa ait stok grubu tanımlanmamış! Lütfen faturayı düzeltiniz... Stok Adı: "_s +
                 l.name);
     }
-    for (const Line &l : lines) {
-        if (l.own || l.groupEnd)
+    for (const InvoiceLine &l : lines) {
+        if (l.account != 0 || m_endAccounts.contains(l.groupAccount))
             continue;
         switch (m_kind) {
         case Purchase:
@@ -440,6 +529,50 @@ void OwnDocumentPosting::invoiceChecks(const OwnDocumentRow &row)
                 l.groupCode);
         }
     }
+
+    // The rates the invoice uses: each needs its account.
+    QHash<int, double> vatOfRate;
+    for (const InvoiceLine &l : lines)
+        vatOfRate[l.rate] += l.vat;
+    if (oneVatAccount()) {
+        if (Account(vatKey(8)) == 0)
+            throw DbError(rated(m_kind == Sale ? u"Hesaplanacak KDV hesabı %R tanımlanmamış!"_s
+                                               : u"Hesaplanacak İade KDV Hesabı %R Tanımlayınız!"_s,
+                                8));
+        return;
+    }
+    for (int rate : Rates()) {
+        if (!vatOfRate.contains(rate) || Account(vatKey(rate)) != 0)
+            continue;
+        const bool returned = m_kind == PurchaseReturn || m_kind == SaleReturn;
+        // A return asks for the account of every rate it has lines of; a purchase or sale
+        // only for a rate that gives VAT.
+        if (!returned && !(vatOfRate.value(rate) > 0.001))
+            continue;
+        switch (m_kind) {
+        case Purchase: throw DbError(rated(u"İndirilecek KDV hesabı %R tanımlanmamış!"_s, rate));
+        case Sale: throw DbError(rated(u"Hesaplanacak KDV hesabı %R tanımlanmamış!"_s, rate));
+        case PurchaseReturn:
+            throw DbError(rated(u"İndirilecek İade KDV Hesabı %R Tanımlayınız!"_s, rate));
+        default: throw DbError(rated(u"Hesaplanacak İade KDV Hesabı %R Tanımlayınız!"_s, rate));
+        }
+    }
+}
+
+bool OwnDocumentPosting::oneVatAccount() const
+{
+    return !purchaseSide(m_kind) &&
+           setting(u"Satis Faturasi Ent.Tek KDV hesabi kullan"_s, u"0"_s) == "1"_L1;
+}
+
+QString OwnDocumentPosting::vatKey(int rate) const
+{
+    switch (m_kind) {
+    case Purchase: return PurchaseVatKey(rate);
+    case PurchaseReturn: return PurchaseReturnVatKey(rate);
+    case Sale: return SaleVatKey(rate);
+    default: return SaleReturnVatKey(rate);
+    }
 }
 
 void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &text)
@@ -448,52 +581,20 @@ void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &
     const bool purchase = purchaseSide(m_kind);
     // Goods and VAT stand on the debit side of purchases and sales returns.
     const bool debit = m_kind == Purchase || m_kind == SaleReturn;
-    const bool oneVatAccount =
-        !purchase && setting(u"Satis Faturasi Ent.Tek KDV hesabi kullan"_s, u"0"_s) == "1"_L1;
     const QString rateColumn = purchase ? u"V.ALISKDV"_s : u"V.SATISKDV"_s;
     const QString vatColumn = purchase ? u"V.NALISKDV"_s : u"V.NSATISKDV"_s;
-    const auto vatKey = [&](int rate) {
-        switch (m_kind) {
-        case Purchase: return PurchaseVatKey(rate);
-        case PurchaseReturn: return PurchaseReturnVatKey(rate);
-        case Sale: return SaleVatKey(rate);
-        default: return SaleReturnVatKey(rate);
-        }
+    // One text for every invoice of the run, its values bound: the file kind keeps it
+    // prepared. Every rate has its part; a rate of no VAT gives no line by the HAVING, and a
+    // rate of VAT without an account was refused by the checks.
+    QVariantList values;
+    const auto head = [&] {
+        values << row.kayitId << m_counter << text;
+        return u"SELECT CAST(? AS INTEGER),CAST(? AS INTEGER),CAST(? AS VARCHAR(50)),"_s;
     };
-
-    // The rates the invoice uses: each needs its account.
-    QHash<int, double> vatOfRate;
-    QSqlQuery rates = m_db.exec(u"SELECT %1, SUM(%2) FROM VWOMK_FATISL V WHERE V.FATID = %3 "
-                                "GROUP BY %1"_s.arg(rateColumn, vatColumn, id(row.kayitId)));
-    while (rates.next())
-        vatOfRate.insert(qRound(rates.value(0).toDouble()), rates.value(1).toDouble());
-    if (oneVatAccount) {
-        if (Account(vatKey(8)) == 0)
-            throw DbError(rated(m_kind == Sale ? u"Hesaplanacak KDV hesabı %R tanımlanmamış!"_s
-                                               : u"Hesaplanacak İade KDV Hesabı %R Tanımlayınız!"_s,
-                                8));
-    } else {
-        for (int rate : Rates()) {
-            if (!vatOfRate.contains(rate) || Account(vatKey(rate)) != 0)
-                continue;
-            const bool returned = m_kind == PurchaseReturn || m_kind == SaleReturn;
-            // A return asks for the account of every rate it has lines of; a purchase or sale
-            // only for a rate that gives VAT.
-            if (!returned && !(vatOfRate.value(rate) > 0.001))
-                continue;
-            switch (m_kind) {
-            case Purchase:
-                throw DbError(rated(u"İndirilecek KDV hesabı %R tanımlanmamış!"_s, rate));
-            case Sale: throw DbError(rated(u"Hesaplanacak KDV hesabı %R tanımlanmamış!"_s, rate));
-            case PurchaseReturn:
-                throw DbError(rated(u"İndirilecek İade KDV Hesabı %R Tanımlayınız!"_s, rate));
-            default: throw DbError(rated(u"Hesaplanacak İade KDV Hesabı %R Tanımlayınız!"_s, rate));
-            }
-        }
-    }
-
-    const QString head = id(row.kayitId) + QLatin1Char(',') + QString::number(m_counter) +
-                         QLatin1Char(',') + SqlDialect::quote(text) + QLatin1Char(',');
+    const auto where = [&](const QString &alias) {
+        values << row.kayitId;
+        return u" WHERE "_s + alias + u".FATID = ?"_s;
+    };
     const auto sides = [&](bool onDebit, const QString &amount) {
         return onDebit ? amount + u",0"_s : u"0,"_s + amount;
     };
@@ -502,36 +603,49 @@ void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &
     const QString account =
         u"COALESCE(V.HESAPID,"_s + (purchase ? u"V.MUHNHESAPID"_s : u"V.MUHGHESAPID"_s) + u")"_s;
     QStringList parts;
-    parts << u"SELECT "_s + head + account + u","_s +
-                 sides(debit, d.moneyRound(u"SUM(V.NTUTAR)"_s)) +
-                 u",0,0,0,0,V.SRMMRKKODU,V.SRMMRKID,"_s + noDate +
-                 u" FROM VWOMK_FATISL V WHERE V.FATID = "_s + id(row.kayitId) + u" GROUP BY "_s +
-                 account + u",V.SRMMRKID,V.SRMMRKKODU"_s;
-    if (oneVatAccount) {
-        parts << u"SELECT "_s + head + QString::number(Account(vatKey(8))) + u","_s +
-                     sides(debit, d.moneyRound(u"F.KDV"_s)) + u",0,0,0,0,"_s + noCentre + u","_s +
-                     noDate + u" FROM FATURA F WHERE F.FATID = "_s + id(row.kayitId);
+    QString part = head();
+    part += account + u","_s + sides(debit, d.moneyRound(u"SUM(V.NTUTAR)"_s)) +
+            u",0,0,0,0,V.SRMMRKKODU,V.SRMMRKID,"_s + noDate + u" FROM VWOMK_FATISL V"_s;
+    part += where(u"V"_s);
+    parts << part + u" GROUP BY "_s + account + u",V.SRMMRKID,V.SRMMRKKODU"_s;
+    if (oneVatAccount()) {
+        part = head();
+        part += QString::number(Account(vatKey(8))) + u","_s +
+                sides(debit, d.moneyRound(u"F.KDV"_s)) + u",0,0,0,0,"_s + noCentre + u","_s +
+                noDate + u" FROM FATURA F"_s;
+        parts << part + where(u"F"_s);
     } else {
         for (int rate : Rates()) {
-            if (!(vatOfRate.value(rate) > 0.001))
-                continue;
-            parts << u"SELECT "_s + head + QString::number(Account(vatKey(rate))) + u","_s +
-                         sides(debit, d.moneyRound(u"SUM("_s + vatColumn + u")"_s)) +
-                         u",0,0,0,0,"_s + noCentre + u","_s + noDate +
-                         u" FROM VWOMK_FATISL V WHERE V.FATID = "_s + id(row.kayitId) + u" AND "_s +
-                         rateColumn + u" = "_s + QString::number(rate) + u" HAVING SUM("_s +
-                         vatColumn + u") > 0.001"_s;
+            part = head();
+            part += QString::number(Account(vatKey(rate))) + u","_s +
+                    sides(debit, d.moneyRound(u"SUM("_s + vatColumn + u")"_s)) + u",0,0,0,0,"_s +
+                    noCentre + u","_s + noDate + u" FROM VWOMK_FATISL V"_s;
+            part += where(u"V"_s);
+            parts << part + u" AND "_s + rateColumn + u" = "_s + QString::number(rate) +
+                         u" HAVING SUM("_s + vatColumn + u") > 0.001"_s;
         }
     }
     const QString currency =
         m_kind == Sale
             ? d.ifThenElse(u"F.DOVIZKURU > 0"_s, d.moneyRound(u"F.GTOPLAM / F.DOVIZKURU"_s), u"0"_s)
             : u"0"_s;
-    parts << u"SELECT "_s + head + id(row.hesapId) + u","_s +
-                 sides(!debit, d.moneyRound(u"F.GTOPLAM"_s)) + u","_s +
-                 (debit ? u"0,"_s + currency : currency + u",0"_s) + u",0,0,"_s + noCentre +
-                 u","_s + noDate + u" FROM FATURA F WHERE F.FATID = "_s + id(row.kayitId);
-    insertLines(parts.join(u" UNION ALL "_s));
+    part = head();
+    values << row.hesapId;
+    part += u"CAST(? AS INTEGER),"_s + sides(!debit, d.moneyRound(u"F.GTOPLAM"_s)) + u","_s +
+            (debit ? u"0,"_s + currency : currency + u",0"_s) + u",0,0,"_s + noCentre + u","_s +
+            noDate + u" FROM FATURA F"_s;
+    parts << part + where(u"F"_s);
+    write(kLineColumns + parts.join(u" UNION ALL "_s), values, true);
+}
+
+void OwnDocumentPosting::chequeChecks() const
+{
+    const bool portfolio = Account(u"Portfoydeki Cekler Hesabi"_s) != 0;
+    const bool given = Account(u"Verilen Cekler Hesabi"_s) != 0;
+    if ((m_kind == ChequeIn || m_kind == ChequeOut || m_kind == ChequeCollection) && !portfolio)
+        throw DbError(u"Portfoydeki Çekler hesabı tanımlanmamış ya da hatalı tanımlanmış!"_s);
+    if ((m_kind == ChequeOut || m_kind == ChequePayment) && !given)
+        throw DbError(u"Verilen Çekler hesabı tanımlanmamış ya da hatalı tanımlanmış!"_s);
 }
 
 void OwnDocumentPosting::chequeLines(const OwnDocumentRow &row)
@@ -539,11 +653,6 @@ void OwnDocumentPosting::chequeLines(const OwnDocumentRow &row)
     const SqlDialect &d = m_db.dialect();
     const qint64 portfolio = Account(u"Portfoydeki Cekler Hesabi"_s);
     const qint64 given = Account(u"Verilen Cekler Hesabi"_s);
-    if ((m_kind == ChequeIn || m_kind == ChequeOut || m_kind == ChequeCollection) && portfolio == 0)
-        throw DbError(u"Portfoydeki Çekler hesabı tanımlanmamış ya da hatalı tanımlanmış!"_s);
-    if ((m_kind == ChequeOut || m_kind == ChequePayment) && given == 0)
-        throw DbError(u"Verilen Çekler hesabı tanımlanmamış ya da hatalı tanımlanmış!"_s);
-
     QString text;
     if (setting(u"Cek Bordrosu Entegresyonunda Aciklama Alanini Kullan"_s, u"1"_s) == "1"_L1) {
         // Kind 2's text has no blank before the slip's description, the others have one.
@@ -594,28 +703,25 @@ void OwnDocumentPosting::chequeLines(const OwnDocumentRow &row)
 
 void OwnDocumentPosting::movementLines(const OwnDocumentRow &row, const QString &text)
 {
-    checkEndAccount(row.hesapId2, row.unvani2);
-    const SqlDialect &d = m_db.dialect();
     // The second counterparty takes the currency amounts on its own sides, and none when its
     // account is kept in lira.
-    const QString currency =
-        m_db.scalar(u"SELECT COALESCE(TRIM(DOVTURU),'') FROM HESAP WHERE HESAPID = "_s +
-                    id(row.hesapId2))
-            .toString()
-            .trimmed()
-            .toUpper();
+    const QString currency = m_currencies.value(row.hesapId2);
     const bool lira =
         currency.isEmpty() || currency == "TL"_L1 || currency == "YTL"_L1 || currency == "TRY"_L1;
-    const QString vade = row.vade.isValid() ? d.dateLiteral(row.vade) : u"NULL"_s;
-    const QString values = u"(%1,%2,%3,%4,%5,%6,%7,%8,0,0,NULL,NULL,%9)"_s;
-    const QString k = id(row.kayitId), c = QString::number(m_counter);
-    const QString t = SqlDialect::quote(text);
-    m_db.exec(kLineColumns + u"VALUES "_s +
-              values.arg(k, c, t, id(row.hesapId), num(row.borc), num(row.alacak), num(row.dBorc),
-                         num(row.dAlacak), vade) +
-              u","_s +
-              values.arg(k, c, t, id(row.hesapId2), num(row.alacak), num(row.borc),
-                         num(lira ? 0 : row.dAlacak), num(lira ? 0 : row.dBorc), vade));
+    const QVariant vade = row.vade.isValid() ? QVariant(row.vade) : QVariant();
+    write(kLineColumns + u"VALUES (?,?,?,?,?,?,?,?,0,0,NULL,NULL,?),(?,?,?,?,?,?,?,?,0,0,NULL,"
+                         "NULL,?)"_s,
+          {row.kayitId, m_counter, text, row.hesapId, row.borc, row.alacak, row.dBorc, row.dAlacak,
+           vade, row.kayitId, m_counter, text, row.hesapId2, row.alacak, row.borc,
+           lira ? 0.0 : row.dAlacak, lira ? 0.0 : row.dBorc, vade});
+}
+
+void OwnDocumentPosting::receiptChecks() const
+{
+    if (Account(u"Serbest Meslek Makbuzu KDV Hesabi"_s) == 0)
+        throw DbError(u"Serbest Meslek Makbuzu KDV hesabı tanımlanmamış ya da hatalı!"_s);
+    if (Account(u"Serbest Meslek Makbuzu Stopaj Hesabi"_s) == 0)
+        throw DbError(u"Serbest Meslek Makbuzu stopaj hesabı tanımlanmamış ya da hatalı!"_s);
 }
 
 void OwnDocumentPosting::receiptLines(const OwnDocumentRow &row, const QString &text)
@@ -623,10 +729,6 @@ void OwnDocumentPosting::receiptLines(const OwnDocumentRow &row, const QString &
     const SqlDialect &d = m_db.dialect();
     const qint64 vat = Account(u"Serbest Meslek Makbuzu KDV Hesabi"_s);
     const qint64 withholding = Account(u"Serbest Meslek Makbuzu Stopaj Hesabi"_s);
-    if (vat == 0)
-        throw DbError(u"Serbest Meslek Makbuzu KDV hesabı tanımlanmamış ya da hatalı!"_s);
-    if (withholding == 0)
-        throw DbError(u"Serbest Meslek Makbuzu stopaj hesabı tanımlanmamış ya da hatalı!"_s);
     const QString head = u"SELECT S.SMMAKBUZID,"_s + QString::number(m_counter) + u","_s +
                          SqlDialect::quote(text) + u","_s;
     const QString tail = u",0,0,0,0,CAST(NULL AS VARCHAR(40)),CAST(NULL AS INTEGER),"
@@ -644,35 +746,49 @@ void OwnDocumentPosting::receiptLines(const OwnDocumentRow &row, const QString &
         line(QString::number(withholding), zero, d.moneyRound(u"S.STOPAJTUTAR"_s)));
 }
 
+void OwnDocumentPosting::post(const OwnDocumentRow &row)
+{
+    // Every check first, from what the run read before: a refused document sends nothing.
+    checkEndAccount(row.hesapId, row.unvani);
+    if (IsInvoice(m_kind))
+        invoiceChecks(row);
+    else if (IsCheque(m_kind))
+        chequeChecks();
+    else if (m_kind == Movement)
+        checkEndAccount(row.hesapId2, row.unvani2);
+    else
+        receiptChecks();
+
+    if (m_counter == 0 || row.tarih != m_date)
+        insertHead(row);
+    const QString text = description(row);
+    if (IsInvoice(m_kind))
+        invoiceLines(row, text);
+    else if (IsCheque(m_kind))
+        chequeLines(row);
+    else if (m_kind == Movement)
+        movementLines(row, text);
+    else
+        receiptLines(row, text);
+    write(u"UPDATE "_s + Table(m_kind) + u" SET DURUM = 1, MUHFC = ? WHERE "_s + KeyField(m_kind) +
+              u" = ?"_s,
+          {m_counter, row.kayitId});
+    // The head carries what its lines sum to.
+    write(u"UPDATE FIS SET BORC = COALESCE((SELECT SUM(BORC) FROM HESAPISL WHERE FISCOUNTER = "
+          "?),0), ALACAK = COALESCE((SELECT SUM(ALACAK) FROM HESAPISL WHERE FISCOUNTER = ?),0) "
+          "WHERE [COUNTER] = ?"_s,
+          {m_counter, m_counter, m_counter});
+}
+
 qint64 OwnDocumentPosting::PostRecordToLedger(const OwnDocumentRow &row)
 {
     const qint64 counterBefore = m_counter;
     const QDate dateBefore = m_date;
     try {
+        prepare({row});
         DbTransaction transaction(m_db);
-        if (m_counter == 0 || row.tarih != m_date)
-            insertHead(row);
-        checkEndAccount(row.hesapId, row.unvani);
-        if (IsInvoice(m_kind))
-            invoiceChecks(row);
-        const QString text = description(row);
-        if (IsInvoice(m_kind))
-            invoiceLines(row, text);
-        else if (IsCheque(m_kind))
-            chequeLines(row);
-        else if (m_kind == Movement)
-            movementLines(row, text);
-        else
-            receiptLines(row, text);
-        const QString c = QString::number(m_counter);
-        m_db.exec(u"UPDATE "_s + Table(m_kind) + u" SET DURUM = 1, MUHFC = "_s + c + u" WHERE "_s +
-                  KeyField(m_kind) + u" = "_s + id(row.kayitId));
-        QSqlQuery sums = m_db.exec(u"SELECT SUM(BORC) AS TBORC,SUM(ALACAK) AS TALACAK FROM "
-                                   "OMK_HESAPISL WHERE FISCOUNTER = "_s +
-                                   c);
-        sums.next();
-        m_db.exec(u"UPDATE FIS SET BORC="_s + num(sums.value(0).toDouble()) + u" , ALACAK = "_s +
-                  num(sums.value(1).toDouble()) + u" WHERE [COUNTER] = "_s + c);
+        post(row);
+        // On the server the document's writes go with the commit, in one round trip.
         transaction.commit();
     } catch (...) {
         // A head written for this document went with it.
@@ -687,6 +803,11 @@ int OwnDocumentPosting::Run(const QList<OwnDocumentRow> &rows,
                             const std::function<void(int done)> &progress)
 {
     int done = 0;
+    try {
+        prepare(rows);
+    } catch (const DbError &e) {
+        throw DbError(kRunFailed + e.message());
+    }
     for (const OwnDocumentRow &row : rows) {
         try {
             PostRecordToLedger(row);

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -111,11 +112,32 @@ public:
     static QList<Count> SummaryCounts(SqlConnection &db, const QDate &from, const QDate &to);
 
 private:
+    // What the checks of a run read, fetched for all its documents before the first one posts
+    // (one query each), so that a document costs only its writes.
+    struct InvoiceLine
+    {
+        qint64 account = 0, groupAccount = 0;
+        bool card = false, grouped = false;
+        QString name, groupCode;
+        int rate = 0;
+        double vat = 0;
+    };
+    void prepare(const QList<OwnDocumentRow> &rows);
+    void post(const OwnDocumentRow &row);
+    // A write of the document: on the file kind a kept prepared statement with its values
+    // bound; on the server inlined and sent along with the document's other writes and its
+    // commit, or, `kept`, prepared once (a statement the server would otherwise plan anew
+    // for every document at a cost above its run).
+    void write(const QString &sql, const QVariantList &values, bool kept = false);
     QString setting(const QString &key, const QString &def) const;
     void insertHead(const OwnDocumentRow &row);
     void checkEndAccount(qint64 hesapId, const QString &title);
     QString description(const OwnDocumentRow &row) const;
+    bool oneVatAccount() const;
+    QString vatKey(int rate) const; // the invoice kind's VAT account setting
     void invoiceChecks(const OwnDocumentRow &row);
+    void chequeChecks() const;
+    void receiptChecks() const;
     void invoiceLines(const OwnDocumentRow &row, const QString &text);
     void chequeLines(const OwnDocumentRow &row);
     void movementLines(const OwnDocumentRow &row, const QString &text);
@@ -124,6 +146,10 @@ private:
 
     SqlConnection &m_db;
     QHash<QString, qint64> m_accounts;
+    bool m_endAccountsRead = false;
+    QSet<qint64> m_endAccounts;
+    QHash<qint64, QList<InvoiceLine>> m_invoiceLines;
+    QHash<qint64, QString> m_currencies; // the second counterparties' accounts' currencies
     int m_kind = 0;
     QString m_branch, m_ozelKod;
     qint64 m_counter = 0;

@@ -5,6 +5,7 @@
 // their password.
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -220,6 +221,26 @@ void seed(Books &b, const QString &name)
         b.invoice(1, u"ALIŞ"_s, 1, 118, 18);
         b.line(1, 100, 18, 1);
         b.line(1, 0.001, 26, 2);
+    } else if (name == "discounted sale"_L1) {
+        // Lines after their own discounts 900.00 at 18 % (2 x 500 less 10 %) and 300.00 at 8 %
+        // (400 less 100), then the head: less 10 % (120.00), less 10 % (108.00), plus 5 %
+        // (48.60): each line times 0.8505, so 765.45 + 137.781 and 255.15 + 20.412.
+        b.invoice(1, u"SATIŞ"_s, 2, 1178.79, 158.19);
+        b.db.exec(u"UPDATE FATURA SET IND1=120,INDORAN1=10,IND2=108,INDORAN2=10,EK2=48.6,"
+                  "EKORAN2=5 WHERE FATID=1"_s);
+        b.db.exec(u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT,SATIRIND,SATIRIND2,SATIRINDT,KDV,"
+                  "HESAPID,SRMMRKID) VALUES (1,1,2,500,10,0,0,18,0,1),(1,2,1,400,0,0,100,8,0,2)"_s);
+    } else if (name == "discounted purchase"_L1) {
+        // 1,000.00 less 20 % (200.00), plus 10 % (80.00), plus 50 % (440.00): 1,320.00.
+        b.invoice(1, u"ALIŞ"_s, 1, 1557.6, 237.6);
+        b.db.exec(u"UPDATE FATURA SET IND3=200,INDORAN3=20,EK1=80,EKORAN1=10,EK3=440,EKORAN3=50 "
+                  "WHERE FATID=1"_s);
+        b.line(1, 1000, 18, 1);
+    } else if (name == "discounted retail sale"_L1) {
+        // A price holding its VAT, half of it taken off at the head: 59.00 of which 9.00 VAT.
+        b.invoice(1, u"PERAKENDE"_s, 2, 59, 9);
+        b.db.exec(u"UPDATE FATURA SET IND1=59,INDORAN1=50 WHERE FATID=1"_s);
+        b.line(1, 118, 18, 1);
     } else if (name == "currency sale"_L1) {
         b.invoice(1, u"SATIS"_s, 2, 3000, 0, kDay, 30);
         b.line(1, 3000, 0, 1);
@@ -257,6 +278,8 @@ private slots:
     void listsByKindStateAndBranch();
     void windowOnKeys_data() { TestDb::addEngineRows(); }
     void windowOnKeys();
+    void branchPickerOnKeys_data() { TestDb::addEngineRows(); }
+    void branchPickerOnKeys();
 };
 
 void tst_OwnDocPosting::invoiceLines_data()
@@ -273,6 +296,9 @@ void tst_OwnDocPosting::invoiceLines_data()
         QTest::newRow(e + " sale per rate") << k << "sale" << 1 << QStringList{} << QStringList{u"600.01 A 600 M1"_s, u"600.01 A 400 M2"_s, u"770.01 A 100 M1"_s, u"391.01.018 A 180"_s, u"391.01.008 A 8"_s, u"120.01 B 1288"_s};
         QTest::newRow(e + " sale on one VAT account") << k << "sale" << 1 << QStringList{u"Satis Faturasi Ent.Tek KDV hesabi kullan=1"_s} << QStringList{u"600.01 A 600 M1"_s, u"600.01 A 400 M2"_s, u"770.01 A 100 M1"_s, u"391.01.008 A 188"_s, u"120.01 B 1288"_s};
         QTest::newRow(e + " purchase, a rate of no VAT needs no account") << k << "purchase, no VAT at 26" << 0 << QStringList{u"Indirilecek  KDV Hesabi %26="_s} << QStringList{u"153.01 B 100"_s, u"191.01.018 B 18"_s, u"320.01 A 118"_s};
+        QTest::newRow(e + " sale after line and head discounts and an extra") << k << "discounted sale" << 1 << QStringList{} << QStringList{u"600.01 A 765.45 M1"_s, u"600.01 A 255.15 M2"_s, u"391.01.018 A 137.78"_s, u"391.01.008 A 20.41"_s, u"120.01 B 1178.79"_s};
+        QTest::newRow(e + " purchase after a head discount and two extras") << k << "discounted purchase" << 0 << QStringList{} << QStringList{u"153.01 B 1320"_s, u"191.01.018 B 237.60"_s, u"320.01 A 1557.60"_s};
+        QTest::newRow(e + " retail sale after a head discount") << k << "discounted retail sale" << 1 << QStringList{} << QStringList{u"600.01 A 50"_s, u"391.01.018 A 9"_s, u"120.01 B 59"_s};
         QTest::newRow(e + " currency sale") << k << "currency sale" << 1 << QStringList{} << QStringList{u"600.01 A 3000"_s, u"120.01 B 3000 DB 100"_s};
         QTest::newRow(e + " purchase return, other rates' accounts empty") << k << "purchase return" << 7 << QStringList{u"Indirilecek  Iade KDV Hesabi %1="_s, u"Indirilecek  Iade KDV Hesabi %8="_s, u"Indirilecek  Iade KDV Hesabi %26="_s} << QStringList{u"153.01 A 1000"_s, u"391.20 A 180"_s, u"320.01 B 1180"_s};
         QTest::newRow(e + " sales return") << k << "sales return" << 8 << QStringList{} << QStringList{u"600.01 B 1000"_s, u"191.20 B 180"_s, u"120.01 A 1180"_s};
@@ -301,6 +327,8 @@ void tst_OwnDocPosting::invoiceLines()
     QVERIFY(q.next());
     const double debit = b.db.scalar(u"SELECT SUM(BORC) FROM OMK_HESAPISL"_s).toDouble();
     QCOMPARE(q.value(0).toDouble(), debit);
+    // An invoice's voucher balances.
+    QCOMPARE(qRound64(q.value(0).toDouble() * 100), qRound64(q.value(1).toDouble() * 100));
     QCOMPARE(q.value(1).toDouble(),
              b.db.scalar(u"SELECT SUM(ALACAK) FROM OMK_HESAPISL"_s).toDouble());
     QCOMPARE(q.value(3).toLongLong(), q.value(2).toLongLong());
@@ -719,6 +747,56 @@ void tst_OwnDocPosting::windowOnKeys()
     w.tcEntDurum->setFocus();
     UserInput::key(&w, Qt::Key_Left);
     UserInput::key(&w, Qt::Key_Left);
+    UserInput::click(w.BtnPost);
+    QVERIFY(b.co.promptsClean());
+    QCOMPARE(b.count(u"FIS"_s), 1);
+}
+
+// A user without a branch picks one from the keyboard (the arrow opens the list, Return
+// takes the item), posts its documents on a voucher of that branch, and Delete clears the
+// pick again, so that the next run is refused.
+void tst_OwnDocPosting::branchPickerOnKeys()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    b.sdm.UserBranchCode.clear();
+    b.db.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (2,'02','ŞUBE')"_s);
+    b.movement(1, 2, 3, 0, 500);
+    b.movement(2, 2, 3, 0, 250);
+    b.db.exec(u"UPDATE CARIISL SET SKODU = '02' WHERE CARIISLID = 2"_s);
+    IntegrationKind = 3;
+    TFEntOMK w;
+    QVERIFY(UserInput::showActive(&w));
+    QVERIFY(b.co.promptsClean());
+    QVERIFY(w.DBLSubeSec->isEnabled());
+    QCOMPARE(w.DBLSubeSec->currentIndex(), -1);
+    w.DTIlk->setDate(kDay);
+    w.DTSon->setDate(kDay);
+
+    w.DBLSubeSec->setFocus();
+    UserInput::type(&w, u"{Down}"_s);
+    QTRY_VERIFY(w.DBLSubeSec->view()->isVisible());
+    UserInput::key(w.DBLSubeSec->view(), Qt::Key_Home);
+    UserInput::key(w.DBLSubeSec->view(), Qt::Key_Down);
+    UserInput::key(w.DBLSubeSec->view(), Qt::Key_Return);
+    UserInput::settle();
+    QCOMPARE(w.BranchCode, u"02"_s);
+    QCOMPARE(w.tDBG->RecordCount(), 1);
+    b.co.reply({uR"({"box":"yes","expect":"1 Adet Kayıt Entegre Edilecektir. Emin misiniz ? "})"_s,
+                uR"({"box":"ok","expect":"Entegrasyon İşlemi Tamamlandi."})"_s});
+    UserInput::click(w.BtnPost);
+    QVERIFY(b.co.promptsClean());
+    QCOMPARE(b.db.scalar(u"SELECT SKODU FROM FIS"_s).toString(), u"02"_s);
+    QCOMPARE(b.count(u"CARIISL WHERE DURUM = 1"_s), 1);
+    QCOMPARE(b.count(u"CARIISL WHERE DURUM = 1 AND CARIISLID = 2"_s), 1);
+
+    // Delete on the picker: no branch, every branch's documents listed, the run refused.
+    w.DBLSubeSec->setFocus();
+    UserInput::key(&w, Qt::Key_Delete);
+    QCOMPARE(w.BranchCode, QString());
+    QCOMPARE(w.DBLSubeSec->currentIndex(), -1);
+    QCOMPARE(w.tDBG->RecordCount(), 1);
+    b.co.reply({uR"({"box":"ok","expect":"Şube seçilmeden entegrasyon yapılamaz!"})"_s});
     UserInput::click(w.BtnPost);
     QVERIFY(b.co.promptsClean());
     QCOMPARE(b.count(u"FIS"_s), 1);
