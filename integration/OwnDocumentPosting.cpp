@@ -390,7 +390,7 @@ void OwnDocumentPosting::prepare(const QList<OwnDocumentRow> &rows)
 
 void OwnDocumentPosting::write(const QString &sql, const QVariantList &values, bool kept)
 {
-    if (m_db.kind() == DbKind::File || kept) {
+    if (m_db.kind() == DbKind::File) {
         QVariantList bound;
         for (const QVariant &v : values)
             if (v.typeId() == QMetaType::QDate)
@@ -427,10 +427,16 @@ void OwnDocumentPosting::write(const QString &sql, const QVariantList &values, b
             text += SqlDialect::quote(v.toString());
         else if (v.typeId() == QMetaType::Double)
             text += num(v.toDouble());
+        else if (kept) // quoted, so that the id is a parameter of the prepared shape
+            text += SqlDialect::quote(QString::number(v.toLongLong()));
         else
             text += QString::number(v.toLongLong());
     }
-    m_db.execAlong(text);
+    // A kept one is prepared once and goes with what waits (the transaction's start).
+    if (kept)
+        m_db.execShaped(text);
+    else
+        m_db.execAlong(text);
 }
 
 void OwnDocumentPosting::insertHead(const OwnDocumentRow &row)

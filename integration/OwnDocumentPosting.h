@@ -126,8 +126,9 @@ private:
     void post(const OwnDocumentRow &row);
     // A write of the document: on the file kind a kept prepared statement with its values
     // bound; on the server inlined and sent along with the document's other writes and its
-    // commit, or, `kept`, prepared once (a statement the server would otherwise plan anew
-    // for every document at a cost above its run).
+    // commit, or, `kept`, prepared once with its values as parameters and sent with what
+    // waits (a statement the server would otherwise plan anew for every document at a cost
+    // above its run).
     void write(const QString &sql, const QVariantList &values, bool kept = false);
     QString setting(const QString &key, const QString &def) const;
     void insertHead(const OwnDocumentRow &row);
