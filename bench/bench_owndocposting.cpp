@@ -1,10 +1,14 @@
 // Figures of the own-document posting: a year of sales invoices (10,000 of 5 lines each, by
-// default) posted in one run, on both kinds, next to one bare INSERT ... SELECT of the same
-// lines from VWOMK_FATISL into the voucher lines, as a ratio.
+// default) posted in one run, on both kinds, next to two bare baselines on the same data, as
+// ratios: one INSERT ... SELECT of all the lines from VWOMK_FATISL into the voucher lines, and
+// the same per document in a transaction of its own with the document's mark (the posting's
+// own shape: a document fails or stands alone), through prepared statements of the driver.
 //
 //   bench_owndocposting [invoices [sqlite|postgres]]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cstdio>
 
 #include "AllSubsystems.h"
@@ -118,10 +122,42 @@ void run(DbKind kind)
         tx.commit();
         bareMs = t.nsecsElapsed() / 1e6;
     }
+    double perDocumentMs = 0;
+    {
+        TestCompany co(kind);
+        fill(*co.secondConnection());
+        TFSDM &sdm = co.createSdm();
+        const SqlDialect &d = sdm.DB.dialect();
+        QSqlDatabase &raw = sdm.DB.database();
+        QSqlQuery lines(raw), mark(raw), control(raw);
+        lines.prepare(u"INSERT INTO OMK_HESAPISL (KAYITID,FISCOUNTER,ACIKLAMA,HESAPID,BORC,ALACAK,"
+                      "DBORC,DALACAK,MBORC,MALACAK,MASMER,MASMERID,VADE) SELECT V.FATID,1,'bare',"
+                      "COALESCE(V.HESAPID,V.MUHGHESAPID),0,"_s +
+                      d.moneyRound(u"V.NTUTAR"_s) +
+                      u",0,0,0,0,V.SRMMRKKODU,V.SRMMRKID,CAST(NULL AS DATE) FROM VWOMK_FATISL V "
+                      "WHERE V.FATID = ?"_s);
+        mark.prepare(u"UPDATE FATURA SET DURUM = 1, MUHFC = 1 WHERE FATID = ?"_s);
+        QElapsedTimer t;
+        t.start();
+        for (int i = 1; i <= g_invoices; ++i) {
+            lines.bindValue(0, i);
+            mark.bindValue(0, i);
+            if (!control.exec(u"BEGIN"_s) || !lines.exec() || !mark.exec() ||
+                !control.exec(u"COMMIT"_s)) {
+                std::printf("  the bare per-document posting failed: %s\n",
+                            qPrintable(lines.lastError().text() + mark.lastError().text() +
+                                       control.lastError().text()));
+                break;
+            }
+        }
+        perDocumentMs = t.nsecsElapsed() / 1e6;
+    }
     std::printf("  posting run: %.0f ms (%d vouchers, %d lines, %.2f round trips a document)\n",
                 postingMs, vouchers, lines, double(sent) / g_invoices);
     std::printf("  bare INSERT ... SELECT of the invoice lines: %.0f ms\n", bareMs);
     std::printf("  ratio: %.1f\n", bareMs > 0 ? postingMs / bareMs : 0.0);
+    std::printf("  bare per document (lines, mark, commit; prepared): %.0f ms\n", perDocumentMs);
+    std::printf("  ratio to it: %.1f\n", perDocumentMs > 0 ? postingMs / perDocumentMs : 0.0);
     std::fflush(stdout);
 }
 
