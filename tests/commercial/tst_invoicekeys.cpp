@@ -99,7 +99,7 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
     QCOMPARE(f->tFaturaIsl->FieldByName(u"BFIYAT"_s).AsFloat(), 50.0);
     QCOMPARE(f->tFaturaIsl->FieldByName(u"KDV"_s).AsFloat(), 18.0);
     QCOMPARE(f->tFaturaIsl->FieldByName(u"FBIRIM"_s).AsString(), u"Adet"_s);
-    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}{Enter}A2{Enter}{Enter}3{Enter}"_s);
+    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}A2{Enter}{Enter}3{Enter}"_s);
     UserInput::type(f, u"{Alt+K}"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
