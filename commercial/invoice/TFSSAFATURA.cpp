@@ -181,7 +181,6 @@ public:
         auto *box = static_cast<QComboBox *>(editor);
         box->setEditText(index.data(Qt::EditRole).toString());
         box->lineEdit()->selectAll(); // a key typed into the cell replaces its text
-
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override
