@@ -80,6 +80,9 @@ void run(DbKind kind)
             std::printf("%s: the save of invoice %d failed\n", name, i + 1);
             return;
         }
+        // The event loop turns between two invoices as it does between a user's saves, so
+        // that repaints and deferred work are done (and counted) instead of piling up.
+        QCoreApplication::processEvents();
     }
     const double formMs = t.nsecsElapsed() / 1e6;
     delete f;

@@ -121,7 +121,17 @@ double StandardDiscount(SqlConnection &db, qint64 cariId)
 
 std::optional<LineFill> FillLineFromStock(SqlConnection &db, qint64 stokId, const LineContext &c)
 {
-    QSqlQuery card = db.exec(u"SELECT * FROM STOK WHERE STOKID="_s + id(stokId));
+    // The card with its group's accounts, the counterparty's price level and the first price
+    // agreement in one statement: a line is filled at every card typed.
+    QSqlQuery card = db.exec(
+        u"SELECT S.*, (SELECT MAX(MUHNHESAPID) FROM STOKGRUP WHERE KODU=S.GRUP) AS GRUPALISHESAP, "
+        "(SELECT MAX(MUHSHESAPID) FROM STOKGRUP WHERE KODU=S.GRUP) AS GRUPSATISHESAP, "
+        "(SELECT MAX(FKODU) FROM OMK_CARI WHERE CARIID=?) AS CARIFKODU, "
+        "(SELECT MAX(INDY) FROM SFIYATIND WHERE SFIYATINDID=(SELECT MIN(SFIYATINDID) FROM "
+        "SFIYATIND WHERE TARIHB<=? AND TARIHS>=? AND CARIID=? AND SGRUP=COALESCE(S.GRUP,''))) AS ANLASMAIND, "
+        "(SELECT COUNT(*) FROM SFIYATIND WHERE TARIHB<=? AND TARIHS>=? AND CARIID=? AND "
+        "SGRUP=COALESCE(S.GRUP,'')) AS ANLASMASAYI FROM STOK S WHERE S.STOKID=?"_s,
+        {c.cariId, c.tarih, c.tarih, c.cariId, c.tarih, c.tarih, c.cariId, stokId});
     if (!card.next())
         return std::nullopt;
     const QSqlRecord r = card.record();
@@ -140,22 +150,20 @@ std::optional<LineFill> FillLineFromStock(SqlConnection &db, qint64 stokId, cons
     LineFill f;
     if (c.descriptionFromEk1 && !text(u"EK1"_s).isEmpty())
         f.aciklama = text(u"EK1"_s);
-    const QString group = text(u"GRUP"_s);
     const auto groupAccount = [&](const char *column) {
-        return db.scalar(u"SELECT %1 FROM STOKGRUP WHERE KODU=?"_s.arg(QLatin1String(column)),
-                         {group});
+        const int i = r.indexOf(QLatin1String(column));
+        return i < 0 ? QVariant() : card.value(i);
     };
     double rate = 1;
     if (c.sign == 1) {
         f.kdv = num(u"ALISKDV"_s);
         f.bFiyat = TFSDM::RoundToDecimals(
             2, num(c.expectedPurchasePrice ? u"BEKLALISFIYAT"_s : u"SALISFIYAT"_s));
-        f.hesapId = groupAccount("MUHNHESAPID");
+        f.hesapId = groupAccount("GRUPALISHESAP");
     } else {
         f.kdv = num(u"SATISKDV"_s);
         QString level = u"1"_s;
-        const QVariant fkodu =
-            db.scalar(u"SELECT FKODU FROM OMK_CARI WHERE CARIID="_s + id(c.cariId));
+        const QVariant fkodu = card.value(r.indexOf(u"CARIFKODU"_s));
         const int l = fkodu.toInt();
         if (!fkodu.isNull() && l >= 1 && l <= 5)
             level = QString::number(l);
@@ -173,13 +181,9 @@ std::optional<LineFill> FillLineFromStock(SqlConnection &db, qint64 stokId, cons
             rate = c.rate ? c.rate(currency, c.tarih) : 1;
             f.bFiyat = TFSDM::RoundToDecimals(5, f.bFiyat * rate);
         }
-        f.hesapId = groupAccount("MUHSHESAPID");
-        QSqlQuery agreement =
-            db.exec(u"SELECT INDY FROM SFIYATIND WHERE TARIHB<=? AND TARIHS>=? AND CARIID=? AND "
-                    "SGRUP=? ORDER BY SFIYATINDID"_s,
-                    {c.tarih, c.tarih, c.cariId, group});
-        if (agreement.next())
-            f.satirInd = agreement.value(0).toDouble();
+        f.hesapId = groupAccount("GRUPSATISHESAP");
+        if (num(u"ANLASMASAYI"_s) > 0)
+            f.satirInd = num(u"ANLASMAIND"_s);
     }
     if (f.hesapId.toLongLong() == 0)
         f.hesapId = QVariant();

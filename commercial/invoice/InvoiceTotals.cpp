@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "data/TDDSet.h"
+#include "db/SqlConnection.h"
+#include "text/WorkstationLocale.h"
 #include "money/Money.h"
 
 using namespace Qt::StringLiterals;
@@ -157,20 +159,35 @@ QVector<InvoiceLineValues> ReadInvoiceLines(TDDSet &lines)
     QVector<InvoiceLineValues> out;
     if (!lines.Active())
         return out;
-    const qint64 mark = lines.IsEmpty() ? 0 : lines.Bookmark();
-    for (lines.First(); !lines.Eof(); lines.Next()) {
+    // Read in place: walking the rows would move the current line and repaint its views
+    // once per line at every recalculation. A line being typed counts once it is stored.
+    lines.FetchAll();
+    const auto number = [](const QVariant &v) {
+        if (v.typeId() != QMetaType::QString)
+            return v.toDouble();
+        QString s = v.toString();
+        s.replace(WorkstationLocale::decimalSeparator(), QLatin1Char('.'));
+        return s.toDouble();
+    };
+    const auto column = [&lines](const QString &name) { return lines.FieldIndex(name); };
+    const int adet = column(u"ADET"_s), bFiyat = column(u"BFIYAT"_s),
+              satirInd = column(u"SATIRIND"_s), satirInd2 = column(u"SATIRIND2"_s),
+              satirIndT = column(u"SATIRINDT"_s), kdv = column(u"KDV"_s), vade = column(u"VADE"_s);
+    if (adet < 0 || bFiyat < 0 || satirInd < 0 || satirInd2 < 0 || satirIndT < 0 || kdv < 0 ||
+        vade < 0)
+        throw DbError(u"Fatura satırlarında toplam alanları eksik"_s);
+    out.reserve(lines.FetchedCount());
+    for (int r = 0; r < lines.FetchedCount(); ++r) {
         InvoiceLineValues l;
-        l.adet = lines.FieldByName(u"ADET"_s).AsFloat();
-        l.bFiyat = lines.FieldByName(u"BFIYAT"_s).AsFloat();
-        l.satirInd = lines.FieldByName(u"SATIRIND"_s).AsFloat();
-        l.satirInd2 = lines.FieldByName(u"SATIRIND2"_s).AsFloat();
-        l.satirIndT = lines.FieldByName(u"SATIRINDT"_s).AsFloat();
-        l.kdv = lines.FieldByName(u"KDV"_s).AsFloat();
-        l.vade = lines.FieldByName(u"VADE"_s).AsDate();
+        l.adet = number(lines.ValueAt(r, adet));
+        l.bFiyat = number(lines.ValueAt(r, bFiyat));
+        l.satirInd = number(lines.ValueAt(r, satirInd));
+        l.satirInd2 = number(lines.ValueAt(r, satirInd2));
+        l.satirIndT = number(lines.ValueAt(r, satirIndT));
+        l.kdv = number(lines.ValueAt(r, kdv));
+        l.vade = SqlConnection::fromStored(lines.ValueAt(r, vade), ColumnType::Date).toDate();
         out << l;
     }
-    if (mark)
-        lines.GotoBookmark(mark);
     return out;
 }
 

@@ -65,7 +65,7 @@ InvoiceTotals RecalcInvoiceTotals(const InvoiceHeadValues &head,
                                   const InvoiceTotalsSettings &settings = {});
 
 // The head values the routine reads, from a head row of FATURA; the lines from FATISL rows
-// (every row of `lines` from the first).
+// (every stored row of `lines`; a line still being typed is not among them).
 InvoiceHeadValues ReadInvoiceHead(TDDSet &head);
 QVector<InvoiceLineValues> ReadInvoiceLines(TDDSet &lines);
 // Writes the result into the head once (put into edit when it is not), the fields the

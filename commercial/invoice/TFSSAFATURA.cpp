@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -12,8 +14,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "InvoicePayments.h"
@@ -32,6 +36,7 @@
 #include "grid/GridView.h"
 #include "stock/StockFormParts.h"
 #include "text/IniFile.h"
+#include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
 
@@ -148,6 +153,47 @@ TDBLookupComboBox *lookup(QWidget *parent, const char *name, TDDSet *ds, const c
     return e;
 }
 
+// A cell of the lines typed into or chosen from a list: the editor is an editable combo box
+// with the texts offered for the cell's line, and what stands in it when it closes goes into
+// the cell as if typed, so a price or unit outside the list can still be entered.
+class PickListDelegate : public QStyledItemDelegate
+{
+public:
+    using Choices = std::function<QStringList(int line)>;
+    PickListDelegate(Choices choices, QObject *parent)
+        : QStyledItemDelegate(parent), m_choices(std::move(choices))
+    {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(u"PickList"_s);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        QStringList texts;
+        FSDM->RunShowingErrors([&] { texts = m_choices(index.row()); });
+        box->addItems(texts);
+        box->completer()->setCompletionMode(QCompleter::InlineCompletion);
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        box->setEditText(index.data(Qt::EditRole).toString());
+        box->lineEdit()->selectAll(); // a key typed into the cell replaces its text
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        const QString text = static_cast<QComboBox *>(editor)->currentText();
+        if (text != index.data(Qt::EditRole).toString())
+            model->setData(index, text, Qt::EditRole);
+    }
+
+private:
+    Choices m_choices;
+};
+
 } // namespace
 
 TFSSAFATURA *TFSSAFATURA::Instance()
@@ -232,9 +278,11 @@ void TFSSAFATURA::buildDataSets()
         }
         d.FieldByName(u"KODU"_s).Clear();
     };
+    // The totals follow the stored lines once the typing pauses, not after each line: a
+    // recalculation reads every line, and a save recalculates anyway.
     tFaturaIsl->AfterPost = [this](TDDSet &) {
         if (!Copying)
-            FSDM->RunShowingErrors([this] { RecalcInvoiceTotals(); });
+            ScheduleTotals();
     };
     tFaturaIsl->AfterDelete = tFaturaIsl->AfterPost;
     new FieldWatch(tFaturaIsl,
@@ -265,6 +313,41 @@ void TFSSAFATURA::buildDataSets()
         for (int i = 0; i < d.FieldCount(); ++i)
             d.Fields(i).Visible = d.FieldLabels.contains(d.Fields(i).FieldName);
     };
+    tMasMer = table(this, "tMasMer", u"MASMER"_s, u"KODU"_s);
+    tMasMer->eColumns = u"MASMERID,KODU,ACIKLAMA"_s;
+    // The line's cost centre shown by its name; the line keeps the id in SRMMRKID.
+    TField &centre = tFaturaIsl->AddField(u"MASMERADI"_s, ColumnType::Text, FieldKind::Lookup, 50);
+    centre.DisplayLabel = u"Masraf Merkezi"_s;
+    centre.LookupDataSet = tMasMer;
+    centre.KeyFields = u"SRMMRKID"_s;
+    centre.LookupKeyFields = u"MASMERID"_s;
+    centre.LookupResultField = u"ACIKLAMA"_s;
+    tSATIST = table(this, "tSATIST", u"SATIST"_s, u"SATIST"_s);
+    tSATIST->eColumns = u"SATISID,SATIST"_s;
+    tBAYI = table(this, "tBAYI", u"BAYI"_s, u"BAYI"_s);
+    tBAYI->eColumns = u"BAYIID,BAYI"_s;
+    for (TDDSet *d : {tMasMer, tSATIST, tBAYI})
+        d->eAllowedUpdateKinds = {};
+
+    // One row held in memory while the form lives; nothing of it is ever written.
+    tG = new TDDSet(this, u"tG"_s);
+    tG->CachedUpdates = true;
+    tG->CommandText = u"SELECT 0 AS CBAKHESAPLA, 0.0 AS CARIBAKIYE, CAST('' AS VARCHAR(5)) AS "
+                      "CARIDOVIZKODU"_s;
+    FSDM->RunShowingErrors([this] {
+        tG->Open();
+        tG->Edit();
+        tG->FieldByName(u"CBAKHESAPLA"_s)
+            .SetValue(setting(u"Satış faturalarında cari hesap bakiyesi gözüksün"_s, u"0"_s) ==
+                              "1"_L1
+                          ? 1
+                          : 0);
+        tG->Post();
+    });
+    tDBG->AfterPost = [this](TDDSet &) {
+        FSDM->RunShowingErrors([this] { RefreshCounterpartyBalance(); });
+    };
+
     qKDV = new TDDSet(this, u"qKDV"_s);
     qKDV->eAllowedUpdateKinds = {};
     qKDV->BeforeOpen = [this](TDDSet &d) {
@@ -316,7 +399,8 @@ void TFSSAFATURA::buildRecordPage()
                             {u"BFIYAT"_s, u"Br.Fiyat"_s, true},
                             {u"SATIRIND"_s, u"İsk.%"_s, true},
                             {u"KDV"_s, u"KDV"_s, true},
-                            {u"TOPLAM"_s, u"Tutar"_s, false}});
+                            {u"TOPLAM"_s, u"Tutar"_s, false},
+                            {u"MASMERADI"_s, u"Masraf Merkezi"_s, true}});
     // A code typed into the line: the card with that code, else a barcode; none empties it.
     LinesModel->setResolver(u"SKODU"_s, u"STOKID"_s, [](const QString &typed) {
         QVariant id = InvoiceRules::StockOfCode(FSDM->DB, typed);
@@ -324,7 +408,31 @@ void TFSSAFATURA::buildRecordPage()
             id = InvoiceRules::StockOfBarcode(FSDM->DB, typed);
         return id;
     });
+    // A cost centre typed or chosen by its name (else its code); none empties the line's.
+    LinesModel->setResolver(u"MASMERADI"_s, u"SRMMRKID"_s, [](const QString &typed) {
+        QVariant id = FSDM->DB.scalar(u"SELECT MASMERID FROM MASMER WHERE ACIKLAMA="_s +
+                                      TFSDM::SqlQuote(typed));
+        if (id.isNull())
+            id = FSDM->DB.scalar(u"SELECT MASMERID FROM MASMER WHERE KODU="_s +
+                                 TFSDM::SqlQuote(typed));
+        if (id.isNull())
+            throw DbError(u"Bu isimde bir masraf merkezi yok: "_s + typed);
+        return id;
+    });
     RDBD->setModel(LinesModel);
+    const auto pickColumn = [this](const QString &field, PickListDelegate::Choices choices) {
+        RDBD->setItemDelegateForColumn(RDBD->columnOfField(field),
+                                       new PickListDelegate(std::move(choices), RDBD));
+    };
+    pickColumn(u"FBIRIM"_s, [this](int line) { return UnitChoices(line); });
+    pickColumn(u"BFIYAT"_s, [this](int line) { return PriceChoices(line); });
+    pickColumn(u"MASMERADI"_s, [](int) {
+        QStringList names;
+        QSqlQuery q = FSDM->DB.exec(u"SELECT ACIKLAMA FROM MASMER ORDER BY KODU"_s);
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    });
     RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     setLineEntry(RDBD, LinesModel);
@@ -395,6 +503,14 @@ void TFSSAFATURA::buildLowerPages()
     }
     EFatGrup = lookup(TSEk, "EFatGrup", tDBG, "FATGRUP", tFatGrup, u"GRUPADI"_s, u"GRUPADI"_s);
     addCaptionedEditor(ek, 2, u"Fatura Grubu"_s, EFatGrup, u"LFatGrup"_s, 0);
+    ESatisT = lookup(TSEk, "ESatisT", tDBG, "SATISTID", tSATIST, u"SATISID"_s, u"SATIST"_s);
+    addCaptionedEditor(ek, 3, u"Satış Temsilcisi"_s, ESatisT, u"LSatisT"_s, 0);
+    SpeedButton1 = namedButton(TSEk, "SpeedButton1", u"..."_s);
+    ek->addWidget(SpeedButton1, 3, 2);
+    EBayi = lookup(TSEk, "EBayi", tDBG, "BAYIID", tBAYI, u"BAYIID"_s, u"BAYI"_s);
+    addCaptionedEditor(ek, 4, u"Bayi"_s, EBayi, u"LBayi"_s, 0);
+    SpeedButton3 = namedButton(TSEk, "SpeedButton3", u"..."_s);
+    ek->addWidget(SpeedButton3, 4, 2);
     PCEk->addTab(TSEk, u"Ek Bilgiler"_s);
 
     TSOdeme = new QWidget;
@@ -430,6 +546,8 @@ void TFSSAFATURA::buildLowerPages()
         return [this, member] { FSDM->RunShowingErrors([this, member] { (this->*member)(); }); };
     };
     connect(PCEk, &QTabWidget::currentChanged, this, run(&TFSSAFATURA::PCEkChange));
+    connect(SpeedButton1, &QPushButton::clicked, this, run(&TFSSAFATURA::SpeedButton1Click));
+    connect(SpeedButton3, &QPushButton::clicked, this, run(&TFSSAFATURA::SpeedButton3Click));
     connect(SBIslem, &QPushButton::clicked, this, run(&TFSSAFATURA::YenidemeGir1Click));
     connect(BitBtn2, &QPushButton::clicked, this, run(&TFSSAFATURA::BitBtn2Click));
     connect(BitBtn11, &QPushButton::clicked, this, run(&TFSSAFATURA::BitBtn11Click));
@@ -529,7 +647,7 @@ void TFSSAFATURA::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         seedLayout();
     if (!event->spontaneous())
-        for (TDDSet *d : {tCari, tFattur, tFatGrup, tDepo, tDoviz, TSTOK})
+        for (TDDSet *d : {tCari, tSATIST, tBAYI, tFattur, tFatGrup, tDepo, tDoviz, TSTOK, tMasMer})
             if (!d->Active())
                 FSDM->RunShowingErrors([d] { d->Open(); });
     TFStdOMK::showEvent(event);
@@ -569,7 +687,8 @@ void TFSSAFATURA::closeEvent(QCloseEvent *event)
 {
     TFStdOMK::closeEvent(event);
     GroupFilter.clear();
-    for (TDDSet *d : {tOdeme, tCari, TSTOK, tFattur, tFatGrup, tDepo, qKDV})
+    for (TDDSet *d :
+         {tOdeme, tCari, TSTOK, tBAYI, tSATIST, tFattur, tFatGrup, tDepo, tMasMer, qKDV})
         d->Close();
 }
 
@@ -685,6 +804,7 @@ void TFSSAFATURA::headChanged(const QString &f, const QVariant &old)
                               (FSDM->PeriodEnd.isValid() && day > FSDM->PeriodEnd)))
             FSDM->ShowWarning(InvoiceRules::kOutsidePeriod);
     } else if (f == "ONAKIT"_L1 || f == "OKK"_L1 || f == "OTICKET"_L1) {
+        FlushTotals();
         tDBG->FieldByName(u"OACIK"_s)
             .SetValue(HeadValue("GTOPLAM") -
                       (HeadValue("ONAKIT") + HeadValue("OKK") + HeadValue("OTICKET")));
@@ -811,12 +931,8 @@ void TFSSAFATURA::lineChanged(const QString &f)
     });
 }
 
-void TFSSAFATURA::fillLineFromStock()
+InvoiceRules::LineContext TFSSAFATURA::lineContext() const
 {
-    TDDSet &l = *tFaturaIsl;
-    const qint64 stokId = l.FieldByName(u"STOKID"_s).AsInteger();
-    if (stokId == 0)
-        return;
     InvoiceRules::LineContext c;
     c.sign = HeadValue("TUR");
     c.turAdi = tDBG->FieldByName(u"TURADI"_s).AsString();
@@ -831,7 +947,16 @@ void TFSSAFATURA::fillLineFromStock()
     c.rate = [rateColumn](const QString &code, const QDate &day) {
         return FSDM->GetExchangeRate(code, rateColumn, day);
     };
-    const auto fill = InvoiceRules::FillLineFromStock(FSDM->DB, stokId, c);
+    return c;
+}
+
+void TFSSAFATURA::fillLineFromStock()
+{
+    TDDSet &l = *tFaturaIsl;
+    const qint64 stokId = l.FieldByName(u"STOKID"_s).AsInteger();
+    if (stokId == 0)
+        return;
+    const auto fill = InvoiceRules::FillLineFromStock(FSDM->DB, stokId, lineContext());
     if (!fill)
         return;
     if (fill->aciklama)
@@ -845,8 +970,72 @@ void TFSSAFATURA::fillLineFromStock()
     l.FieldByName(u"FBIRIM"_s).SetValue(fill->birim);
 }
 
+// The fill-in of a grid line's card, for its pick lists (none without a card).
+std::optional<InvoiceRules::LineFill> TFSSAFATURA::fillOfLine(int line)
+{
+    const int stock = tFaturaIsl->FieldIndex(u"STOKID"_s);
+    const qint64 stokId = LinesModel->valueAt(line, stock).toLongLong();
+    if (stokId == 0)
+        return std::nullopt;
+    return InvoiceRules::FillLineFromStock(FSDM->DB, stokId, lineContext());
+}
+
+QStringList TFSSAFATURA::UnitChoices(int line)
+{
+    const auto fill = fillOfLine(line);
+    return fill ? fill->units : QStringList();
+}
+
+QStringList TFSSAFATURA::PriceChoices(int line)
+{
+    QStringList texts;
+    if (const auto fill = fillOfLine(line))
+        for (double price : fill->pricePicks)
+            texts << WorkstationLocale::floatText(price);
+    return texts;
+}
+
+void TFSSAFATURA::RefreshCounterpartyBalance()
+{
+    if (!tG->Active() || !tG->FieldByName(u"CBAKHESAPLA"_s).AsBoolean())
+        return;
+    if (!tG->IsEditing())
+        tG->Edit();
+    tG->FieldByName(u"CARIBAKIYE"_s).SetValue(0.0);
+    tG->FieldByName(u"CARIDOVIZKODU"_s).SetValue(QString());
+    const qint64 cariId = qint64(HeadValue("CARIID"));
+    QSqlQuery q = FSDM->DB.exec(u"SELECT DOVIZ FROM OMK_CARI WHERE CARIID=?"_s, {cariId});
+    if (q.next()) {
+        tG->FieldByName(u"CARIDOVIZKODU"_s).SetValue(q.value(0).toString());
+        const QString kind = tDBG->FieldByName(u"TURADI"_s).AsString();
+        if (kind == u"SATIŞ"_s || kind == "SATIS"_L1)
+            tG->FieldByName(u"CARIBAKIYE"_s)
+                .SetValue(FSDM->SumDifference(u"CARIISL"_s, u"DBORC"_s, u"DALACAK"_s,
+                                              u"WHERE CARIID="_s + QString::number(cariId)));
+    }
+    q.finish();
+    tG->Post();
+}
+
+void TFSSAFATURA::ScheduleTotals()
+{
+    if (m_totalsDue)
+        return;
+    m_totalsDue = true;
+    QTimer::singleShot(0, this, [this] { FlushTotals(); });
+}
+
+void TFSSAFATURA::FlushTotals()
+{
+    // A head left without saving keeps its totals as they were.
+    if (m_totalsDue && tDBG->IsEditing())
+        FSDM->RunShowingErrors([this] { RecalcInvoiceTotals(); });
+    m_totalsDue = false;
+}
+
 void TFSSAFATURA::RecalcInvoiceTotals()
 {
+    m_totalsDue = false;
     if (Copying || !tDBG->Active() || (tDBG->RecNo() < 0 && !tDBG->IsEditing()))
         return;
     InvoiceTotalsSettings s;
@@ -1019,6 +1208,7 @@ void TFSSAFATURA::KayitSil()
 
 void TFSSAFATURA::UpdateInvoicePayments()
 {
+    FlushTotals();
     InvoicePayments::Update(FSDM->DB, *tDBG);
 }
 
@@ -1097,6 +1287,7 @@ void TFSSAFATURA::CariListesi1Click()
             tDBG->Edit();
         tDBG->FieldByName(u"CARIID"_s).SetValue(FSDM->PickedValue.toLongLong());
     }
+    tBAYI->Requery();
     tCari->Requery();
     GroupFilter.clear();
 }
@@ -1161,4 +1352,16 @@ void TFSSAFATURA::YeniStokKartiA1Click()
         return;
     TSTOK->Requery();
     setLineStock(FSDM->PickedValue.toLongLong());
+}
+
+void TFSSAFATURA::SpeedButton1Click()
+{
+    FSDM->ShowGenericGrid(u"SATIST"_s);
+    tSATIST->Requery();
+}
+
+void TFSSAFATURA::SpeedButton3Click()
+{
+    FSDM->ShowGenericGrid(u"BAYI"_s);
+    tBAYI->Requery();
 }

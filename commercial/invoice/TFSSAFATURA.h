@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QVariant>
 
+#include "InvoiceRules.h"
 #include "forms/TFStdOMK.h"
 
 class GridView;
@@ -38,11 +39,14 @@ public:
 
     TDDSet *tFaturaIsl = nullptr, *tCari = nullptr, *TSTOK = nullptr, *tFattur = nullptr,
            *tFatGrup = nullptr, *tDepo = nullptr, *tDoviz = nullptr, *tOdeme = nullptr,
-           *qKDV = nullptr;
+           *qKDV = nullptr, *tMasMer = nullptr, *tSATIST = nullptr, *tBAYI = nullptr;
+    // The work row of the record layouts: CBAKHESAPLA (the balance is wanted), CARIBAKIYE and
+    // CARIDOVIZKODU of the invoice's counterparty, refreshed after each head is stored.
+    TDDSet *tG = nullptr;
 
     // --- record page
     TDBLookupComboBox *ECari = nullptr, *ETur = nullptr, *EDepo = nullptr, *EDoviz = nullptr,
-                      *EFatGrup = nullptr;
+                      *EFatGrup = nullptr, *ESatisT = nullptr, *EBayi = nullptr;
     TDBDateEdit *ETarih = nullptr, *EVade = nullptr;
     TDBEdit *EFatNo = nullptr, *EKur = nullptr, *EAciklama = nullptr, *ESube = nullptr;
     TDBEdit *EInd1 = nullptr, *EIndOran2 = nullptr, *EInd3 = nullptr, *EEk1 = nullptr,
@@ -51,6 +55,7 @@ public:
              *LOnakit = nullptr, *LVPara = nullptr;
     QLineEdit *EKartNo = nullptr;
     QPushButton *BNoVer = nullptr, *SBKDV = nullptr, *SpeedButton8 = nullptr;
+    QPushButton *SpeedButton1 = nullptr, *SpeedButton3 = nullptr; // salespeople, dealers
     QTabWidget *PCEk = nullptr;
     QWidget *TSEk = nullptr, *TSOdeme = nullptr, *TSKdv = nullptr;
     GridView *DBGrid1 = nullptr, *DBGKdv = nullptr;
@@ -71,6 +76,16 @@ public:
 
     // --- operations
     void RecalcInvoiceTotals();
+    // A recalculation due after stored lines: run on the next turn of the event loop, or
+    // at once by FlushTotals (before the totals are read).
+    void ScheduleTotals();
+    void FlushTotals();
+    // The counterparty's currency and, on a sale, its balance into tG (when wanted).
+    void RefreshCounterpartyBalance();
+    // The pick lists of a line's unit and unit price cells: the card's units, and its five
+    // sale prices in the invoice's currency.
+    QStringList UnitChoices(int line);
+    QStringList PriceChoices(int line);
     void UpdateInvoicePayments();
     // The payments of the current head read again.
     void ReopenPayments();
@@ -90,6 +105,8 @@ public:
     void StokListesi1Click();
     void StokKartIncele1Click();
     void YeniStokKartiA1Click();
+    void SpeedButton1Click(); // the salespeople's table, then their picker read again
+    void SpeedButton3Click(); // the dealers' table, then their picker read again
     // The current head's id, sign, grand total and paid sum (0 without a head).
     qint64 CurrentFatId() const;
     double HeadValue(const char *field) const;
@@ -119,6 +136,8 @@ private:
     void setCurrencyRate();
     void copyCounterparty();
     void fillLineFromStock();
+    InvoiceRules::LineContext lineContext() const;
+    std::optional<InvoiceRules::LineFill> fillOfLine(int line);
     // The picked card on the current line (a new one in an empty grid).
     void setLineStock(qint64 stokId);
     void narrowCounterparties();
@@ -127,4 +146,5 @@ private:
     void paintLinesGrid();
     QString setting(const QString &key, const QString &def) const;
     bool m_reacting = false;
+    bool m_totalsDue = false;
 };

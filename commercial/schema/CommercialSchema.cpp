@@ -2,6 +2,7 @@
 
 #include "accounts/AccountsSchema.h"
 #include "cheques/ChequeSchema.h"
+#include "invoice/InvoiceSchema.h"
 
 #include <QRegularExpression>
 
@@ -920,4 +921,5 @@ void registerCommercialSchema()
         SqlConnection::addStatementGuard(guardMovementDeletes);
     }
     registerAccountsSchema();
+    registerInvoiceSchema();
 }

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormShowing.h"
 #include "grid/GridView.h"
+#include "text/WorkstationLocale.h"
 #include "invoice/InvoicePayments.h"
 #include "invoice/TFCARIESLE.h"
 #include "invoice/TFSSAFATURA.h"
@@ -69,6 +71,8 @@ private slots:
     void sharedKeysFollowThePage();
     void paymentLinkedInTheMatchingForm_data() { TestDb::addEngineRows(); }
     void paymentLinkedInTheMatchingForm();
+    void linePicksAndHeadPickers_data() { TestDb::addEngineRows(); }
+    void linePicksAndHeadPickers();
 };
 
 void tst_InvoiceKeys::saleTypedSavedAndDeleted()
@@ -99,7 +103,7 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
     QCOMPARE(f->tFaturaIsl->FieldByName(u"BFIYAT"_s).AsFloat(), 50.0);
     QCOMPARE(f->tFaturaIsl->FieldByName(u"KDV"_s).AsFloat(), 18.0);
     QCOMPARE(f->tFaturaIsl->FieldByName(u"FBIRIM"_s).AsString(), u"Adet"_s);
-    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}{Enter}A2{Enter}{Enter}3{Enter}"_s);
+    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}A2{Enter}{Enter}3{Enter}"_s);
     UserInput::type(f, u"{Alt+K}"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -257,6 +261,83 @@ void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
                  .section('|', 0, 1),
              u"0|100"_s);
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM CARIISL WHERE FATCOUNTER=7"_s).toInt(), 0);
+}
+
+// The line's unit, price and cost centre chosen from their lists by keys, the salesperson's
+// table opened from its button and the new one picked, and the customer's balance in the
+// work row after the head is stored.
+void tst_InvoiceKeys::linePicksAndHeadPickers()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    for (const QString &sql :
+         {u"UPDATE STOK SET BIRIM2='Koli',KATSAYI2=12,SFIYAT2=45,SFIYAT3=40,SFIYAT4=35,"
+          "SFIYAT5=30 WHERE STOKID=1"_s,
+          u"INSERT INTO MASMER (MASMERID,KODU,ACIKLAMA) VALUES (1,'01','MUTFAK'),"
+          "(3,'03','ÖN BÜRO')"_s,
+          u"UPDATE OMK_CARI SET DOVIZ='USD' WHERE CARIID=101"_s,
+          u"INSERT INTO CARIISL (CARIID,TARIH,ISLTUR,BORC,ALACAK,DBORC,DALACAK,SKODU) VALUES "
+          "(101,'2020-01-01','KASA',0,0,300,0,''),(101,'2020-01-02','KASA',0,0,0,120,'')"_s})
+        sdm.DB.exec(sql);
+    sdm.SetSetting(u"Fatura"_s, u"Satış faturalarında cari hesap bakiyesi gözüksün"_s, u"1"_s);
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}"_s);
+    pick(f, f->ETur, u"SATIŞ"_s);
+    pick(f, f->ECari, u"MÜ"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
+    f->tDBG->FieldByName(u"DOVIZKODU"_s).SetValue(u"YTL"_s); // the prices in lira
+
+    f->RDBD->setFocus();
+    // A letter typed into the unit opens its list and completes the unit.
+    UserInput::type(f, u"{Enter}A1{Enter}{Enter}2{Enter}K"_s);
+    const auto editor = [f] {
+        auto *box = f->RDBD->findChild<QComboBox *>(u"PickList"_s);
+        return box && box->isVisible() ? box : nullptr;
+    };
+    const auto items = [](QComboBox *box) {
+        QStringList texts;
+        for (int i = 0; box && i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    };
+    QCOMPARE(items(editor()), (QStringList{u"Adet"_s, u"Koli"_s}));
+    QCOMPARE(editor()->currentText(), u"Koli"_s);
+    UserInput::type(f, u"{Enter}4"_s);
+    QStringList prices;
+    for (double p : {50.0, 45.0, 40.0, 35.0, 30.0})
+        prices << WorkstationLocale::floatText(p);
+    QCOMPARE(items(editor()), prices);
+    // The third price completed, then past the discount, VAT and amount to the cost centre,
+    // chosen by its name.
+    UserInput::type(f, u"0{Enter}{Enter}{Enter}{Enter}ÖN B{Enter}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+
+    // The salesperson added in the table its button opens is offered at once.
+    f->PCEk->setCurrentWidget(f->TSEk);
+    sdm.DB.exec(u"INSERT INTO SATIST (SATISID,SATIST) VALUES (5,'AYŞE')"_s);
+    co.reply({uR"({"window":"FSATIST","press":"Kapat"})"_s});
+    UserInput::click(f->SpeedButton1);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QVERIFY(UserInput::showActive(f));
+    pick(f, f->ESatisT, u"AY"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"SATISTID"_s).AsInteger(), 5);
+
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT STOKID,ADET,FBIRIM,BFIYAT,SRMMRKID FROM FATISL"_s),
+             QStringList{u"1|2|Koli|40|3"_s});
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT SATISTID,TOPLAM FROM FATURA"_s),
+             QStringList{u"5|80"_s});
+    // The customer's balance in its own currency: the currency amounts of its movements.
+    QCOMPARE(f->tG->FieldByName(u"CARIDOVIZKODU"_s).AsString(), u"USD"_s);
+    QCOMPARE(f->tG->FieldByName(u"CARIBAKIYE"_s).AsFloat(), 180.0);
 }
 
 QTEST_MAIN(tst_InvoiceKeys)
