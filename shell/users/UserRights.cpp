@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "db/SqlConnection.h"
+#include "db/SqlDialect.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,42 +47,42 @@ int AddModules(SqlConnection &db, const QString &code, const QStringList &captio
         have.insert(key);
         fresh << caption;
     }
+    // The rows go as literals in one statement: a statement of thousands of bound values
+    // cost the engines far more than the rows themselves.
     const QString head = u"INSERT INTO USERD (KODU,FORM,"_s + flagList() + u") VALUES "_s;
-    const QString row = u"(?,?,?,?,?,?,?,?,?,?,?)"_s;
-    auto rowsOf = [&](const QString &caption, QVariantList &binds) {
-        binds << code << caption;
-        for (const QString &flag : Flags())
-            binds << (allButDelete ? QVariant(flag == "SIL"_L1 ? 0 : 1) : QVariant());
-        binds << code << caption + u" Menu"_s;
-        for (int i = 0; i < Flags().size(); ++i)
-            binds << 1; // booleans are whole numbers on both kinds
+    const QString quotedCode = SqlDialect::quote(code);
+    QString windowFlags, menuFlags;
+    for (const QString &flag : Flags()) {
+        windowFlags +=
+            QLatin1Char(',') + (allButDelete ? (flag == "SIL"_L1 ? u"0"_s : u"1"_s) : u"NULL"_s);
+        menuFlags += u",1"_s; // booleans are whole numbers on both kinds
+    }
+    const auto rowsOf = [&](const QStringList &windows) {
+        QStringList rows;
+        rows.reserve(windows.size() * 2);
+        for (const QString &caption : windows) {
+            rows << QLatin1Char('(') + quotedCode + QLatin1Char(',') + SqlDialect::quote(caption) +
+                        windowFlags + QLatin1Char(')');
+            rows << QLatin1Char('(') + quotedCode + QLatin1Char(',') +
+                        SqlDialect::quote(caption + u" Menu"_s) + menuFlags + QLatin1Char(')');
+        }
+        return head + rows.join(QLatin1Char(','));
     };
-    constexpr int kChunk = 200; // windows a statement, two rows each
+    if (fresh.isEmpty())
+        return 0;
     int added = 0;
     DbTransaction tx(db);
-    for (int from = 0; from < fresh.size(); from += kChunk) {
-        const QStringList chunk = fresh.mid(from, kChunk);
-        try {
-            DbTransaction all(db, DbTransaction::Savepoint);
-            QVariantList binds;
-            QStringList rows;
-            for (const QString &caption : chunk) {
-                rowsOf(caption, binds);
-                rows << row << row;
-            }
-            db.exec(head + rows.join(QLatin1Char(',')), binds);
-            all.commit();
-            added += int(chunk.size());
-            continue;
-        } catch (const DbError &) {
-            // One window the database refuses: the chunk goes again a window at a time.
-        }
-        for (const QString &caption : chunk) {
+    try {
+        DbTransaction all(db, DbTransaction::Savepoint);
+        db.exec(rowsOf(fresh));
+        all.commit();
+        added = int(fresh.size());
+    } catch (const DbError &) {
+        // A window the database refuses: the rows go again a window at a time.
+        for (const QString &caption : std::as_const(fresh)) {
             try {
                 DbTransaction one(db, DbTransaction::Savepoint);
-                QVariantList binds;
-                rowsOf(caption, binds);
-                db.exec(head + row + QLatin1Char(',') + row, binds);
+                db.exec(rowsOf({caption}));
                 one.commit();
                 ++added;
             } catch (const DbError &) {
