@@ -1,10 +1,12 @@
 // Figures of the older list form and the rights editors on both kinds, each beside a bare
 // statement on the same data: the generic list over 100,000 rows (opening, its count, a
-// filter) against a bare COUNT(*); "Modülleri Ekle" with 500 captions and a window's rows
+// filter) against the bare SELECT of the rows it first reads plus the count over it;
+// "Modülleri Ekle" with 500 captions and a window's rows
 // for 2,000 users against a bare INSERT ... SELECT of as many rows.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSqlQuery>
 #include <QTest>
 #include <cstdio>
 
@@ -31,6 +33,19 @@ void line(const char *engine, const char *what, double figure, double bare)
                 bare > 0 ? figure / bare : 0.0);
 }
 
+// The first rows of a statement as the list reads them when it opens, and the count over it.
+double bareFirstRowsAndCount(TFSDM &sdm, const QString &select)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = sdm.DB.exec(select);
+    for (int i = 0; i < 256 && q.next(); ++i)
+        q.value(0);
+    q.finish();
+    sdm.DB.scalar(TFStdAdo::CountStatement(select));
+    return ms(t);
+}
+
 void genericList(TFSDM &sdm, const char *engine)
 {
     TestDb::insertInBatches(sdm.DB, u"INSERT INTO TSTBENCH (BENCHID,KODU,ADI) VALUES "_s, 100000,
@@ -42,9 +57,22 @@ void genericList(TFSDM &sdm, const char *engine)
     QElapsedTimer t;
     t.start();
     sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTBENCH"_s);
-    const double bare = ms(t);
+    const double tableCount = ms(t);
 
     sdm.MaxListRecords = u"1000"_s;
+    // The first window a process shows loads its fonts and style: not the list's cost.
+    {
+        TFStdDao warm;
+        warm.setObjectName(u"FWARM"_s);
+        auto *list = new TDDSet(&warm);
+        list->SetConnection(&sdm.DB);
+        list->eTableName = u"TSTBENCH"_s;
+        list->eFilter = u"1=0"_s;
+        warm.BindListGrid(list);
+        warm.resize(1000, 700);
+        warm.show();
+        QApplication::processEvents();
+    }
     TFStdDao form;
     form.setObjectName(u"FTSTBENCH"_s);
     auto *list = new TDDSet(&form);
@@ -56,13 +84,24 @@ void genericList(TFSDM &sdm, const char *engine)
     t.restart();
     form.show();
     QApplication::processEvents();
-    line(engine, "generic list: open 100,000 rows (limit 1000)", ms(t), bare);
+    const double open = ms(t);
+    const QString opened = list->CommandText;
+    line(engine, "generic list: open 100,000 rows (limit 1000)", open,
+         bareFirstRowsAndCount(sdm, opened));
+    t.restart();
     form.RecordNoShow();
-    line(engine, "generic list: its count", ms(t), bare);
+    const double count = ms(t);
+    t.restart();
+    sdm.DB.scalar(TFStdAdo::CountStatement(opened));
+    line(engine, "generic list: its count", count, ms(t));
+    t.restart();
     form.DBG->setFilterText(u"ADI"_s, u"ad 99"_s);
     QApplication::processEvents();
-    line(engine, "generic list: filter ADI by 'ad 99'", ms(t), bare);
-    std::printf("%s: count label after the filter: %s\n", engine, qPrintable(form.LCount->text()));
+    const double filter = ms(t);
+    line(engine, "generic list: filter ADI by 'ad 99'", filter,
+         bareFirstRowsAndCount(sdm, list->CommandText));
+    std::printf("%s: bare COUNT(*) of the whole table %.1f ms; count label after the filter: %s\n",
+                engine, tableCount, qPrintable(form.LCount->text()));
 }
 
 void rights(TFSDM &sdm, const char *engine)
