@@ -47,26 +47,24 @@ int AddModules(SqlConnection &db, const QString &code, const QStringList &captio
         have.insert(key);
         fresh << caption;
     }
-    // The rows go as literals in one statement: a statement of thousands of bound values
-    // cost the engines far more than the rows themselves.
-    const QString head = u"INSERT INTO USERD (KODU,FORM,"_s + flagList() + u") VALUES "_s;
-    const QString quotedCode = SqlDialect::quote(code);
-    QString windowFlags, menuFlags;
+    // One INSERT ... SELECT: the captions as a list of literals, each giving the window's row
+    // and its menu row. Thousands of bound values cost the engines far more than the rows.
+    QString flags;
     for (const QString &flag : Flags()) {
-        windowFlags +=
-            QLatin1Char(',') + (allButDelete ? (flag == "SIL"_L1 ? u"0"_s : u"1"_s) : u"NULL"_s);
-        menuFlags += u",1"_s; // booleans are whole numbers on both kinds
+        const QString window = allButDelete ? (flag == "SIL"_L1 ? u"0"_s : u"1"_s) : u"NULL"_s;
+        // booleans are whole numbers on both kinds
+        flags += u",CASE WHEN M.column1 = '' THEN "_s + window + u" ELSE 1 END"_s;
     }
+    const QString head = u"INSERT INTO USERD (KODU,FORM,"_s + flagList() + u") SELECT "_s +
+                         SqlDialect::quote(code) + u",W.column1 || M.column1"_s + flags +
+                         u" FROM (VALUES "_s;
+    const QString tail = u") W CROSS JOIN (VALUES (''),(' Menu')) M"_s;
     const auto rowsOf = [&](const QStringList &windows) {
         QStringList rows;
-        rows.reserve(windows.size() * 2);
-        for (const QString &caption : windows) {
-            rows << QLatin1Char('(') + quotedCode + QLatin1Char(',') + SqlDialect::quote(caption) +
-                        windowFlags + QLatin1Char(')');
-            rows << QLatin1Char('(') + quotedCode + QLatin1Char(',') +
-                        SqlDialect::quote(caption + u" Menu"_s) + menuFlags + QLatin1Char(')');
-        }
-        return head + rows.join(QLatin1Char(','));
+        rows.reserve(windows.size());
+        for (const QString &caption : windows)
+            rows << QLatin1Char('(') + SqlDialect::quote(caption) + QLatin1Char(')');
+        return head + rows.join(QLatin1Char(',')) + tail;
     };
     if (fresh.isEmpty())
         return 0;
