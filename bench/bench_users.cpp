@@ -67,12 +67,35 @@ void genericList(TFSDM &sdm, const char *engine)
         auto *list = new TDDSet(&warm);
         list->SetConnection(&sdm.DB);
         list->eTableName = u"TSTBENCH"_s;
-        list->eFilter = u"1=0"_s;
+        list->eFilter = u"BENCHID <= 50"_s;
         warm.BindListGrid(list);
         warm.resize(1000, 700);
         warm.show();
         QApplication::processEvents();
     }
+    // The shared machine is noisy: the best of five openings (the first writes the layout
+    // file, the others read it, as every later opening does).
+    double open = 1e9;
+    QString opened;
+    for (int run = 0; run < 5; ++run) {
+        TFStdDao once;
+        once.setObjectName(u"FTSTBENCH"_s);
+        auto *rows = new TDDSet(&once);
+        rows->SetConnection(&sdm.DB);
+        rows->eTableName = u"TSTBENCH"_s;
+        rows->eOrder = u"BENCHID"_s;
+        once.BindListGrid(rows);
+        once.resize(1000, 700);
+        t.restart();
+        once.show();
+        QApplication::processEvents();
+        open = qMin(open, ms(t));
+        opened = rows->CommandText;
+    }
+    double bareOpen = 1e9;
+    for (int run = 0; run < 5; ++run)
+        bareOpen = qMin(bareOpen, bareFirstRowsAndCount(sdm, opened));
+    line(engine, "generic list: open 100,000 rows (limit 1000)", open, bareOpen);
     TFStdDao form;
     form.setObjectName(u"FTSTBENCH"_s);
     auto *list = new TDDSet(&form);
@@ -81,13 +104,8 @@ void genericList(TFSDM &sdm, const char *engine)
     list->eOrder = u"BENCHID"_s;
     form.BindListGrid(list);
     form.resize(1000, 700);
-    t.restart();
     form.show();
     QApplication::processEvents();
-    const double open = ms(t);
-    const QString opened = list->CommandText;
-    line(engine, "generic list: open 100,000 rows (limit 1000)", open,
-         bareFirstRowsAndCount(sdm, opened));
     t.restart();
     form.RecordNoShow();
     const double count = ms(t);
