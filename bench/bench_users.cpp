@@ -1,10 +1,12 @@
 // Figures of the older list form and the rights editors on both kinds, each beside a bare
 // statement on the same data: the generic list over 100,000 rows (opening, its count, a
-// filter) against a bare COUNT(*); "Modülleri Ekle" with 500 captions and a window's rows
+// filter) against the bare SELECT of the rows it first reads plus the count over it;
+// "Modülleri Ekle" with 500 captions and a window's rows
 // for 2,000 users against a bare INSERT ... SELECT of as many rows.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSqlQuery>
 #include <QTest>
 #include <cstdio>
 
@@ -31,6 +33,19 @@ void line(const char *engine, const char *what, double figure, double bare)
                 bare > 0 ? figure / bare : 0.0);
 }
 
+// The first rows of a statement as the list reads them when it opens, and the count over it.
+double bareFirstRowsAndCount(TFSDM &sdm, const QString &select)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = sdm.DB.exec(select);
+    for (int i = 0; i < 256 && q.next(); ++i)
+        q.value(0);
+    q.finish();
+    sdm.DB.scalar(TFStdAdo::CountStatement(select));
+    return ms(t);
+}
+
 void genericList(TFSDM &sdm, const char *engine)
 {
     TestDb::insertInBatches(sdm.DB, u"INSERT INTO TSTBENCH (BENCHID,KODU,ADI) VALUES "_s, 100000,
@@ -42,9 +57,45 @@ void genericList(TFSDM &sdm, const char *engine)
     QElapsedTimer t;
     t.start();
     sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTBENCH"_s);
-    const double bare = ms(t);
+    const double tableCount = ms(t);
 
     sdm.MaxListRecords = u"1000"_s;
+    // The first window a process shows loads its fonts and style: not the list's cost.
+    {
+        TFStdDao warm;
+        warm.setObjectName(u"FWARM"_s);
+        auto *list = new TDDSet(&warm);
+        list->SetConnection(&sdm.DB);
+        list->eTableName = u"TSTBENCH"_s;
+        list->eFilter = u"BENCHID <= 50"_s;
+        warm.BindListGrid(list);
+        warm.resize(1000, 700);
+        warm.show();
+        QApplication::processEvents();
+    }
+    // The shared machine is noisy: the best of five openings (the first writes the layout
+    // file, the others read it, as every later opening does).
+    double open = 1e9;
+    QString opened;
+    for (int run = 0; run < 5; ++run) {
+        TFStdDao once;
+        once.setObjectName(u"FTSTBENCH"_s);
+        auto *rows = new TDDSet(&once);
+        rows->SetConnection(&sdm.DB);
+        rows->eTableName = u"TSTBENCH"_s;
+        rows->eOrder = u"BENCHID"_s;
+        once.BindListGrid(rows);
+        once.resize(1000, 700);
+        t.restart();
+        once.show();
+        QApplication::processEvents();
+        open = qMin(open, ms(t));
+        opened = rows->CommandText;
+    }
+    double bareOpen = 1e9;
+    for (int run = 0; run < 5; ++run)
+        bareOpen = qMin(bareOpen, bareFirstRowsAndCount(sdm, opened));
+    line(engine, "generic list: open 100,000 rows (limit 1000)", open, bareOpen);
     TFStdDao form;
     form.setObjectName(u"FTSTBENCH"_s);
     auto *list = new TDDSet(&form);
@@ -53,16 +104,22 @@ void genericList(TFSDM &sdm, const char *engine)
     list->eOrder = u"BENCHID"_s;
     form.BindListGrid(list);
     form.resize(1000, 700);
-    t.restart();
     form.show();
     QApplication::processEvents();
-    line(engine, "generic list: open 100,000 rows (limit 1000)", ms(t), bare);
+    t.restart();
     form.RecordNoShow();
-    line(engine, "generic list: its count", ms(t), bare);
+    const double count = ms(t);
+    t.restart();
+    sdm.DB.scalar(TFStdAdo::CountStatement(opened));
+    line(engine, "generic list: its count", count, ms(t));
+    t.restart();
     form.DBG->setFilterText(u"ADI"_s, u"ad 99"_s);
     QApplication::processEvents();
-    line(engine, "generic list: filter ADI by 'ad 99'", ms(t), bare);
-    std::printf("%s: count label after the filter: %s\n", engine, qPrintable(form.LCount->text()));
+    const double filter = ms(t);
+    line(engine, "generic list: filter ADI by 'ad 99'", filter,
+         bareFirstRowsAndCount(sdm, list->CommandText));
+    std::printf("%s: bare COUNT(*) of the whole table %.1f ms; count label after the filter: %s\n",
+                engine, tableCount, qPrintable(form.LCount->text()));
 }
 
 void rights(TFSDM &sdm, const char *engine)

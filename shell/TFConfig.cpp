@@ -1,15 +1,11 @@
 #include "TFConfig.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
-#include <QTableView>
-#include <QVBoxLayout>
 
 #include "ShellHooks.h"
+#include "grid/GridView.h"
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"
 #include "secrets/Secrets.h"
@@ -144,30 +140,25 @@ private:
 
 } // namespace
 
-TFConfig::TFConfig(QWidget *parent) : QDialog(parent)
+TFConfig::TFConfig() : TFStdDev(nullptr, u"FConfig"_s)
 {
-    setObjectName(u"FConfig"_s);
     setWindowTitle(u"Konfigürasyon Tablosu"_s);
-    setWindowFlags(Qt::Window);
-    resize(820, 520);
-
-    m_config = new TDDSet(this, u"tConfig"_s);
-    m_config->SetConnection(FSDM ? &FSDM->DB : nullptr);
-    m_config->eTableName = u"CONFIG"_s;
-    m_config->eOrder = u"SECTIONSTR,KEYNAME"_s;
-    m_config->AddField(u"CONFIGID"_s, ColumnType::AutoId).Visible = false;
-    m_config->AddField(u"PROGNAME"_s, ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
+    TDDSet *config = tDBG;
+    config->eTableName = u"CONFIG"_s;
+    config->eOrder = u"SECTIONSTR,KEYNAME"_s;
+    config->AddField(u"CONFIGID"_s, ColumnType::AutoId).Visible = false;
+    config->AddField(u"PROGNAME"_s, ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
         u"Program"_s;
-    m_config->AddField(u"SECTIONSTR"_s, ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
+    config->AddField(u"SECTIONSTR"_s, ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
         u"Bölüm Adı"_s;
-    m_config->AddField(u"KEYNAME"_s, ColumnType::Text, FieldKind::Data, 80).DisplayLabel =
+    config->AddField(u"KEYNAME"_s, ColumnType::Text, FieldKind::Data, 80).DisplayLabel =
         u"Anahtar Adı"_s;
-    m_config->AddField(u"VALUESTR"_s, ColumnType::Text, FieldKind::Data, 255).DisplayLabel =
+    config->AddField(u"VALUESTR"_s, ColumnType::Text, FieldKind::Data, 255).DisplayLabel =
         u"Değer"_s;
-    m_config->OnNewRecord = [](TDDSet &ds) {
+    config->OnNewRecord = [](TDDSet &ds) {
         ds.FieldByName(u"PROGNAME"_s).SetValue(TFSDM::SettingsPrefix);
     };
-    m_config->BeforePost = [](TDDSet &ds) {
+    config->BeforePost = [](TDDSet &ds) {
         const QString section = ds.FieldByName(u"SECTIONSTR"_s).AsString();
         const QString key = ds.FieldByName(u"KEYNAME"_s).AsString();
         TField &value = ds.FieldByName(u"VALUESTR"_s);
@@ -180,39 +171,19 @@ TFConfig::TFConfig(QWidget *parent) : QDialog(parent)
         if (stored != typed)
             value.SetValue(stored);
     };
+    SetListDataSet(config);
 
-    auto *layout = new QVBoxLayout(this);
-    DBG = new QTableView(this);
-    DBG->setObjectName(u"DBG"_s);
+    // The values are typed in the list grid: its own model posts each change and masks the
+    // passwords.
+    QAbstractItemModel *plain = DBG->model();
+    m_model = new ConfigModel(config, DBG);
+    DBG->setModel(m_model);
+    delete plain;
     DBG->setProperty("dataGrid", true);
-    DBG->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBG->setSelectionMode(QAbstractItemView::SingleSelection);
     DBG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed);
-    DBG->horizontalHeader()->setStretchLastSection(true);
-    m_model = new ConfigModel(m_config, this);
-    DBG->setModel(m_model);
     DBG->setItemDelegate(new ValueDelegate(m_model, DBG));
-    layout->addWidget(DBG, 1);
-
-    auto *buttons = new QHBoxLayout;
-    BtnEkle = new QPushButton(u"&Ekle"_s, this);
-    BtnEkle->setObjectName(u"BtnEkle"_s);
-    BtnSil = new QPushButton(u"&Sil"_s, this);
-    BtnSil->setObjectName(u"BtnSil"_s);
-    BtnKapat = new QPushButton(u"&Kapat"_s, this);
-    BtnKapat->setObjectName(u"BtnKapat"_s);
-    buttons->addWidget(BtnEkle);
-    buttons->addWidget(BtnSil);
-    buttons->addStretch(1);
-    buttons->addWidget(BtnKapat);
-    for (QPushButton *b : {BtnEkle, BtnSil, BtnKapat})
-        b->setAutoDefault(false);
-    layout->addLayout(buttons);
-
-    connect(BtnEkle, &QPushButton::clicked, this, &TFConfig::AEkleExecute);
-    connect(BtnSil, &QPushButton::clicked, this, &TFConfig::ASilExecute);
-    connect(BtnKapat, &QPushButton::clicked, this, [this] { done(1); });
+    FormCreate();
 }
 
 TFConfig::~TFConfig() = default;
@@ -234,15 +205,9 @@ QString TFConfig::StoredValue(const QString &section, const QString &key, const 
 
 void TFConfig::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    translateShellForm(this);
-    FSDM->RunShowingErrors([this] {
-        if (!m_config->Active())
-            m_config->Open();
-    });
-    DBG->resizeColumnsToContents();
+    if (!event->spontaneous())
+        translateShellForm(this);
+    TFStdDev::showEvent(event);
 }
 
 void TFConfig::AEkleExecute()
@@ -260,40 +225,23 @@ void TFConfig::AEkleExecute()
         prompts.input(title, u"Değer"_s, QString(), TFSDM::IsPasswordSetting(*section, *key));
     if (!value)
         return;
-    const bool opened = FSDM->RunShowingErrors([this] {
-        if (!m_config->Active())
-            m_config->Open();
-    });
-    if (!opened)
-        return;
+    if (!tDBG->Active())
+        RequeryList();
     m_model->appendRow(
         {{u"SECTIONSTR"_s, *section}, {u"KEYNAME"_s, *key}, {u"VALUESTR"_s, *value}});
 }
 
-void TFConfig::ASilExecute()
-{
-    const QModelIndex current = DBG->currentIndex();
-    if (!current.isValid() || !m_config->Active())
-        return;
-    if (!FSDM->AskYesNo(u"1 Adet Seçili Kayıt Silinecektir. Emin misiniz ? "_s))
-        return;
-    FSDM->RunShowingErrors([this, &current] {
-        m_config->MoveTo(current.row());
-        m_config->Delete();
-    });
-}
-
 void TFConfig::done(int result)
 {
-    if (m_config->Active()) {
+    if (tDBG->Active()) {
         try {
-            m_config->Post();
+            tDBG->Post();
         } catch (...) {
             // The window closes whatever the row holds: a change the table refuses is dropped.
-            m_config->Cancel();
+            tDBG->Cancel();
         }
     }
-    QDialog::done(result);
+    TFStdDev::done(result);
     // Changed values are read anew from the table.
     if (FSDM)
         FSDM->ClearSettingsCache();

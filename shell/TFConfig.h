@@ -1,33 +1,19 @@
 #pragma once
-#include <QDialog>
+#include "forms/TFStdDev.h"
 
-#include "forms/OmkForm.h"
-
-class QPushButton;
-class QTableView;
-class TDDSet;
 class ConfigModel;
 
-// The settings table "Konfigürasyon Tablosu" over CONFIG, a list form for the open-form
-// routine, which narrows its list (the callers name the program and the sections). Values are
-// edited in the grid DBG; "&Ekle" asks a new row's section, key and value, "&Sil" deletes the
-// current row. A password setting (TFSDM::IsPasswordSetting) is stored as its hash, never as
+// The settings table "Konfigürasyon Tablosu" over CONFIG, an entry form of the base family;
+// the open-form routine narrows its list (the callers name the program and the sections).
+// Values are edited in the list grid DBG; "Ekle" asks a new row's section, key and value. A password setting (TFSDM::IsPasswordSetting) is stored as its hash, never as
 // the typed text, and shown masked. Closing empties the settings cache so that changed values
 // are read again.
-class TFConfig : public QDialog, public OmkForm
+class TFConfig : public TFStdDev
 {
     Q_OBJECT
 public:
-    explicit TFConfig(QWidget *parent = nullptr);
+    TFConfig();
     ~TFConfig() override;
-
-    FormFamily Family() const override { return FormFamily::StdDev; }
-    TDDSet *ListDataSet() const override { return m_config; }
-
-    QTableView *DBG = nullptr;
-    QPushButton *BtnEkle = nullptr;
-    QPushButton *BtnSil = nullptr;
-    QPushButton *BtnKapat = nullptr;
 
     ConfigModel *model() const { return m_model; }
 
@@ -36,8 +22,7 @@ public:
     // password's hash cannot be made.
     static QString StoredValue(const QString &section, const QString &key, const QString &value);
 
-    void AEkleExecute();
-    void ASilExecute();
+    void AEkleExecute() override;
 
     void done(int result) override;
 
@@ -45,6 +30,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TDDSet *m_config = nullptr;
     ConfigModel *m_model = nullptr;
 };

@@ -1,339 +1,241 @@
 #include "TFMesaj.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSqlQuery>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "ShellHooks.h"
-#include "ShellWidgets.h"
 #include "TFSDM.h"
-#include "data/TDDSetModel.h"
-#include "text/WorkstationLocale.h"
+#include "db/SqlConnection.h"
+#include "dbcontrols/DBCaption.h"
+#include "dbcontrols/TDBCheckBox.h"
+#include "dbcontrols/TDBEdit.h"
+#include "dbcontrols/TDBLookupComboBox.h"
+#include "dbcontrols/TDBMemo.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-bool inserting(const TDDSet &ds)
+TField &addUserLookup(TDDSet *list, TDDSet *users, const char *name, const char *key,
+                      const char *result, int size)
 {
-    return ds.State() == DataSetState::Insert;
+    TField &f = list->AddField(QLatin1String(name), ColumnType::Text, FieldKind::Lookup, size);
+    f.LookupDataSet = users;
+    f.KeyFields = QLatin1String(key);
+    f.LookupKeyFields = u"KODU"_s;
+    f.LookupResultField = QLatin1String(result);
+    return f;
 }
 
 } // namespace
 
-TFMesaj::TFMesaj(QWidget *parent) : QDialog(parent)
+TFMesaj::TFMesaj() : TFStdDev(nullptr, u"FMesaj"_s)
 {
-    setObjectName(u"FMesaj"_s);
     setWindowTitle(u"Mesaj Listesi"_s);
-    setWindowFlags(Qt::Window);
-    resize(760, 480);
-
-    m_list = new TDDSet(this, u"tMesajList"_s);
-    m_list->SetConnection(FSDM ? &FSDM->DB : nullptr);
-    m_list->eTableName = u"MESAJ"_s;
-    m_list->eOrder = u"TARIH DESC, ID DESC"_s;
-    m_list->AddField(u"ALANADI"_s, ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
-        u"Alan"_s;
-    m_list->AddField(u"GONDERENADI"_s, ColumnType::Text, FieldKind::Calculated, 30).DisplayLabel =
-        u"Gönderen"_s;
-    m_list->AddField(u"ALANKODU"_s, ColumnType::Text, FieldKind::Calculated, 15).Visible = false;
-    m_list->AddField(u"MESAJC"_s, ColumnType::Text, FieldKind::Calculated, 500).DisplayLabel =
+    tDBG->eTableName = u"MESAJ"_s;
+    tDBG->eOrder = u"TARIH DESC, ID DESC"_s;
+    tUsers = new TDDSet(tDBG, u"tUsers"_s);
+    tUsers->eTableName = u"USER"_s;
+    tUsers->eColumns = u"KODU,ADI"_s;
+    tUsers->eOrder = u"KODU"_s;
+    addUserLookup(tDBG, tUsers, "ALANADI", "ALAN", "ADI", 30).DisplayLabel = u"Alan"_s;
+    addUserLookup(tDBG, tUsers, "GONDERENADI", "GONDEREN", "ADI", 30).DisplayLabel = u"Gönderen"_s;
+    addUserLookup(tDBG, tUsers, "ALANKODU", "ALAN", "KODU", 15).Visible = false;
+    tDBG->AddField(u"MESAJC"_s, ColumnType::Text, FieldKind::Calculated, 500).DisplayLabel =
         u"Mesaj"_s;
-    m_list->BeforeOpen = [this](TDDSet &) { loadUsers(); };
-    m_list->OnCalcFields = [this](TDDSet &ds) {
-        const QString to = ds.FieldByName(u"ALAN"_s).AsString();
-        const QString from = ds.FieldByName(u"GONDEREN"_s).AsString();
-        ds.FieldByName(u"ALANADI"_s).SetValue(m_userNames.value(to));
-        ds.FieldByName(u"GONDERENADI"_s).SetValue(m_userNames.value(from));
-        ds.FieldByName(u"ALANKODU"_s).SetValue(to);
-        ds.FieldByName(u"MESAJC"_s).SetValue(ds.FieldByName(u"MESAJ"_s).AsString().left(500));
+    tDBG->FieldLabels.insert(u"TARIH"_s, u"Tarih"_s);
+    tDBG->FieldLabels.insert(u"OKUNDU"_s, u"Okundu"_s);
+    // The names are read again with every listing: a user added meanwhile is named too.
+    tDBG->BeforeOpen = [this](TDDSet &) {
+        tUsers->Close();
+        tUsers->Open();
     };
-    m_list->AfterOpen = [this](TDDSet &ds) {
-        for (int i = 0; i < ds.FieldCount(); ++i) {
-            TField &f = ds.Fields(i);
-            if (f.FieldName == "TARIH"_L1)
-                f.DisplayLabel = u"Tarih"_s;
-            else if (f.FieldName == "OKUNDU"_L1)
-                f.DisplayLabel = u"Okundu"_s;
-            else if (f.Kind == FieldKind::Data)
+    tDBG->AfterOpen = [](TDDSet &d) {
+        for (int i = 0; i < d.FieldCount(); ++i) {
+            TField &f = d.Fields(i);
+            if (f.Kind == FieldKind::Data && f.FieldName != "TARIH"_L1 &&
+                f.FieldName != "OKUNDU"_L1)
                 f.Visible = false;
         }
-        if (m_model)
-            m_model->refreshColumns();
     };
-    m_list->OnNewRecord = [](TDDSet &ds) { FSDM->tMesajNewRecord(ds); };
+    tDBG->OnCalcFields = [](TDDSet &d) {
+        d.FieldByName(u"MESAJC"_s).SetValue(d.FieldByName(u"MESAJ"_s).AsString().left(500));
+    };
+    tDBG->OnNewRecord = [this](TDDSet &d) {
+        FSDM->tMesajNewRecord(d);
+        // Lookups are read with the rows: a new message names its sender itself.
+        const QString sender = d.FieldByName(u"GONDEREN"_s).AsString();
+        if (!tUsers->Active())
+            tUsers->Open();
+        tUsers->FetchAll();
+        for (int row = 0; row < tUsers->FetchedCount(); ++row)
+            if (tUsers->ValueAt(row, tUsers->FieldIndex(u"KODU"_s)).toString() == sender)
+                d.FieldByName(u"GONDERENADI"_s)
+                    .SetValue(tUsers->ValueAt(row, tUsers->FieldIndex(u"ADI"_s)));
+    };
+    SetListDataSet(tDBG);
 
-    auto *layout = new QVBoxLayout(this);
-    PC = new QStackedWidget(this);
-    PC->setObjectName(u"PC"_s);
-    layout->addWidget(PC);
-
-    // --- list page
-    auto *tsg = new QWidget(PC);
-    tsg->setObjectName(u"TSG"_s);
-    auto *listLayout = new QVBoxLayout(tsg);
-    CBHepsi = new QCheckBox(u"Okunanları da Göster"_s, tsg);
+    CBHepsi = new QCheckBox(u"Okunanları da Göster"_s, TSG);
     CBHepsi->setObjectName(u"CBHepsi"_s);
-    listLayout->addWidget(CBHepsi);
-    DBG = new PickGrid(tsg);
-    DBG->setObjectName(u"DBG"_s);
-    m_model = new TDDSetModel(m_list, this);
-    DBG->setModel(m_model);
-    listLayout->addWidget(DBG, 1);
-    auto *listButtons = new QHBoxLayout;
-    BtnEkle = namedButton(tsg, "BtnEkle", u"&Ekle"_s);
-    BtnYenile = namedButton(tsg, "BtnYenile", u"&Yenile"_s);
-    BtnKapat = namedButton(tsg, "BtnKapat", u"&Kapat"_s);
-    listButtons->addWidget(BtnEkle);
-    listButtons->addWidget(BtnYenile);
-    listButtons->addStretch(1);
-    listButtons->addWidget(BtnKapat);
-    listLayout->addLayout(listButtons);
-    PC->addWidget(tsg);
+    static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, CBHepsi);
+    connect(CBHepsi, &QCheckBox::clicked, this,
+            [this] { FSDM->RunShowingErrors([this] { CBHepsiClick(); }); });
 
-    // --- record page
-    auto *tsr = new QWidget(PC);
-    tsr->setObjectName(u"TSR"_s);
-    auto *recordLayout = new QVBoxLayout(tsr);
-    auto *form = new QFormLayout;
-    DBETarih = new QLineEdit(tsr);
+    auto *card = new QWidget(Panel3);
+    card->setObjectName(u"PMesaj"_s);
+    auto *g = new QGridLayout(card);
+    DBETarih = new TDBEdit(card);
     DBETarih->setObjectName(u"DBETarih"_s);
-    DBETarih->setProperty("dataField", u"TARIH"_s);
+    DBETarih->bind(tDBG, u"TARIH"_s);
     DBETarih->setReadOnly(true);
-    DBEGonderen = new QLineEdit(tsr);
+    DBEGonderen = new TDBEdit(card);
     DBEGonderen->setObjectName(u"DBEGonderen"_s);
-    DBEGonderen->setProperty("dataField", u"GONDERENADI"_s);
+    DBEGonderen->bind(tDBG, u"GONDERENADI"_s);
     DBEGonderen->setReadOnly(true);
-    CBAlanAdi = new QComboBox(tsr);
-    CBAlanAdi->setObjectName(u"CBAlanAdi"_s);
-    CBAlanAdi->setProperty("dataField", u"ALANADI"_s);
-    CBAlanKodu = new QComboBox(tsr);
-    CBAlanKodu->setObjectName(u"CBAlanKodu"_s);
-    CBAlanKodu->setProperty("dataField", u"ALAN"_s);
-    DBCBOkundu = new QCheckBox(u"&Okundu"_s, tsr);
-    DBCBOkundu->setObjectName(u"DBCBOkundu"_s);
-    DBCBOkundu->setProperty("dataField", u"OKUNDU"_s);
-    cbAll = new QCheckBox(u"Herkese Gönder"_s, tsr);
-    cbAll->setObjectName(u"cbAll"_s);
-    MemoMesaj = new QPlainTextEdit(tsr);
-    MemoMesaj->setObjectName(u"MemoMesaj"_s);
-    MemoMesaj->setProperty("dataField", u"MESAJ"_s);
-    form->addRow(u"Tarih"_s, DBETarih);
-    form->addRow(u"Gönderen"_s, DBEGonderen);
-    auto *receiver = new QHBoxLayout;
-    receiver->addWidget(CBAlanAdi, 2);
-    receiver->addWidget(CBAlanKodu, 1);
-    form->addRow(u"Alan"_s, receiver);
-    recordLayout->addLayout(form);
-    auto *checks = new QHBoxLayout;
-    checks->addWidget(DBCBOkundu);
-    checks->addWidget(cbAll);
-    checks->addStretch(1);
-    recordLayout->addLayout(checks);
-    recordLayout->addWidget(MemoMesaj, 1);
-    auto *recordButtons = new QHBoxLayout;
-    recordButtons->addStretch(1);
-    BtnKaydet = namedButton(tsr, "BtnKaydet", u"Gönder"_s);
-    BtnVazgec = namedButton(tsr, "BtnVazgec", u"&Vazgeç"_s);
-    recordButtons->addWidget(BtnKaydet);
-    recordButtons->addWidget(BtnVazgec);
-    recordLayout->addLayout(recordButtons);
-    PC->addWidget(tsr);
-
-    // The two receiver lists show the same user, by name and by code.
-    connect(CBAlanAdi, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (CBAlanKodu->currentIndex() != i)
-            CBAlanKodu->setCurrentIndex(i);
-    });
-    connect(CBAlanKodu, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (CBAlanAdi->currentIndex() != i)
-            CBAlanAdi->setCurrentIndex(i);
-    });
-    connect(CBHepsi, &QCheckBox::clicked, this, &TFMesaj::CBHepsiClick);
-    connect(BtnEkle, &QPushButton::clicked, this, &TFMesaj::NewRecClick);
-    connect(BtnYenile, &QPushButton::clicked, this, &TFMesaj::EditRecClick);
-    connect(DBG, &QAbstractItemView::doubleClicked, this, &TFMesaj::EditRecClick);
-    connect(BtnKapat, &QPushButton::clicked, this, [this] { done(1); });
-    connect(BtnKaydet, &QPushButton::clicked, this, &TFMesaj::BtnKaydetClick);
-    connect(BtnVazgec, &QPushButton::clicked, this, &TFMesaj::BtnVazgecClick);
-}
-
-TFMesaj::~TFMesaj() = default;
-
-void TFMesaj::loadUsers()
-{
-    m_userCodes.clear();
-    m_userNames.clear();
-    FSDM->RunShowingErrors([this] {
-        QSqlQuery q = FSDM->DB.exec(u"SELECT KODU, ADI FROM [USER] ORDER BY KODU"_s);
-        while (q.next()) {
-            m_userCodes.append(q.value(0).toString());
-            m_userNames.insert(q.value(0).toString(), q.value(1).toString());
-        }
-    });
-    const QSignalBlocker blockNames(CBAlanAdi), blockCodes(CBAlanKodu);
-    CBAlanAdi->clear();
-    CBAlanKodu->clear();
-    CBAlanAdi->addItem(QString());
-    CBAlanKodu->addItem(QString());
-    for (const QString &code : std::as_const(m_userCodes)) {
-        CBAlanAdi->addItem(m_userNames.value(code));
-        CBAlanKodu->addItem(code);
+    addCaptionedEditor(g, 0, u"Tarih"_s, DBETarih, u"LTarih"_s);
+    addCaptionedEditor(g, 1, u"Gönderen"_s, DBEGonderen, u"LGonderen"_s);
+    // The receiver by name or by code: both boxes store ALAN, so each follows the other.
+    auto *receiver = new QWidget(card);
+    auto *rl = new QHBoxLayout(receiver);
+    rl->setContentsMargins(0, 0, 0, 0);
+    const struct
+    {
+        TDBLookupComboBox *&box;
+        const char *name, *shown;
+        int stretch;
+    } boxes[] = {{CBAlanAdi, "CBAlanAdi", "ADI", 2}, {CBAlanKodu, "CBAlanKodu", "KODU", 1}};
+    for (const auto &b : boxes) {
+        b.box = new TDBLookupComboBox(receiver);
+        b.box->setObjectName(QLatin1String(b.name));
+        b.box->setKeyFieldNames(u"KODU"_s);
+        b.box->setListFieldNames(QLatin1String(b.shown));
+        b.box->setListSource(tUsers);
+        b.box->bind(tDBG, u"ALAN"_s);
+        rl->addWidget(b.box, b.stretch);
     }
+    addCaptionedEditor(g, 2, u"Alan"_s, receiver, u"LAlan"_s);
+    auto *checks = new QWidget(card);
+    auto *cl = new QHBoxLayout(checks);
+    cl->setContentsMargins(0, 0, 0, 0);
+    DBCBOkundu = new TDBCheckBox(checks);
+    DBCBOkundu->setText(u"&Okundu"_s);
+    DBCBOkundu->setObjectName(u"DBCBOkundu"_s);
+    DBCBOkundu->bind(tDBG, u"OKUNDU"_s);
+    cbAll = new QCheckBox(u"Herkese Gönder"_s, checks);
+    cbAll->setObjectName(u"cbAll"_s);
+    cl->addWidget(DBCBOkundu);
+    cl->addWidget(cbAll);
+    cl->addStretch(1);
+    g->addWidget(checks, 3, 1);
+    MemoMesaj = new TDBMemo(card);
+    MemoMesaj->setObjectName(u"MemoMesaj"_s);
+    MemoMesaj->bind(tDBG, u"MESAJ"_s);
+    g->addWidget(MemoMesaj, 4, 0, 1, 2);
+    g->setRowStretch(4, 1);
+    static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card, 1);
+    FormCreate();
 }
 
-QString TFMesaj::listFilter() const
+QString TFMesaj::ListFilter(const QString &userCode, int userLevel, bool readOnesToo)
 {
-    const TFSDM &sdm = *FSDM;
-    const QString mine = u"ALAN = "_s + TFSDM::SqlQuote(sdm.UserCode);
-    if (CBHepsi->isChecked())
+    const QString mine = u"ALAN = "_s + TFSDM::SqlQuote(userCode);
+    if (readOnesToo)
         return mine;
-    if (sdm.UserLevel == 7)
+    if (userLevel == 7)
         return QString();
     return mine + u" AND OKUNDU=0"_s;
 }
 
-void TFMesaj::requeryList()
-{
-    m_list->Cancel();
-    m_list->Close();
-    m_list->eFilter = m_filter;
-    FSDM->RunShowingErrors([this] { m_list->Open(); });
-}
-
 void TFMesaj::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    translateShellForm(this);
-    m_filter = listFilter();
-    if (!m_list->Active()) {
-        requeryList();
-    } else if (m_list->State() == DataSetState::Browse) {
-        loadUsers();
+    // The opener may have started a new message already; a list it opened keeps its filter.
+    if (!event->spontaneous() && FSDM && !tDBG->Active()) {
+        tDBG->eFilter = ListFilter(FSDM->UserCode, FSDM->UserLevel, CBHepsi->isChecked());
+        translateShellForm(this);
     }
-    // The open-form routine may have started a new message or opened one.
-    if (m_list->State() == DataSetState::Insert || m_list->State() == DataSetState::Edit)
-        showRecordPage();
-    else
-        showListPage();
+    TFStdDev::showEvent(event);
+}
+
+void TFMesaj::reopenList()
+{
+    tDBG->Cancel();
+    tDBG->Close();
+    RequeryList();
 }
 
 void TFMesaj::CBHepsiClick()
 {
     // Ticked: the user's read messages too; cleared: the unread ones again.
-    m_filter = u"ALAN = "_s + TFSDM::SqlQuote(FSDM->UserCode);
+    tDBG->eFilter = u"ALAN = "_s + TFSDM::SqlQuote(FSDM->UserCode);
     if (!CBHepsi->isChecked())
-        m_filter += u" AND OKUNDU=0"_s;
-    requeryList();
+        tDBG->eFilter += u" AND OKUNDU=0"_s;
+    reopenList();
 }
 
-void TFMesaj::NewRecClick()
+void TFMesaj::PCChange()
 {
-    const bool started = FSDM->RunShowingErrors([this] {
-        if (!m_list->Active())
-            m_list->Open();
-        m_list->Append();
-    });
-    if (started)
-        showRecordPage();
-}
-
-void TFMesaj::EditRecClick()
-{
-    const int row = DBG->currentRow();
-    if (row < 0 || !m_list->Active())
+    TFStdDev::PCChange();
+    if (CurrentPage() != 1)
         return;
-    const bool started = FSDM->RunShowingErrors([this, row] {
-        m_list->MoveTo(row);
-        m_list->Edit();
-    });
-    if (started)
-        showRecordPage();
-}
-
-void TFMesaj::showRecordPage()
-{
-    const bool isNew = inserting(*m_list);
-    const QDateTime sent = m_list->FieldByName(u"TARIH"_s).AsDateTime();
-    DBETarih->setText(sent.isValid() ? WorkstationLocale::dateTimeText(sent) : QString());
-    const QString from = m_list->FieldByName(u"GONDEREN"_s).AsString();
-    DBEGonderen->setText(m_userNames.value(from, from));
-    const int receiver = int(m_userCodes.indexOf(m_list->FieldByName(u"ALAN"_s).AsString()));
-    CBAlanKodu->setCurrentIndex(receiver + 1);
-    CBAlanAdi->setEnabled(isNew);
-    CBAlanKodu->setEnabled(isNew);
-    DBCBOkundu->setChecked(m_list->FieldByName(u"OKUNDU"_s).AsBoolean());
+    const bool isNew = tDBG->State() == DataSetState::Insert;
+    for (TDBLookupComboBox *box : {CBAlanAdi, CBAlanKodu})
+        box->setReadOnly(!isNew);
     DBCBOkundu->setVisible(!isNew);
+    DBCBOkundu->setReadOnly(true);
     cbAll->setChecked(false);
     cbAll->setVisible(isNew);
-    MemoMesaj->setPlainText(m_list->FieldByName(u"MESAJ"_s).AsString());
     MemoMesaj->setReadOnly(!isNew);
     BtnKaydet->setText(isNew ? u"Gönder"_s : u"Okudum"_s);
-    PC->setCurrentIndex(1);
-    (isNew ? static_cast<QWidget *>(CBAlanAdi) : static_cast<QWidget *>(BtnKaydet))->setFocus();
 }
 
-void TFMesaj::showListPage()
+bool TFMesaj::AKaydetExecute()
 {
-    PC->setCurrentIndex(0);
-    DBG->setFocus();
-}
-
-void TFMesaj::BtnKaydetClick()
-{
-    TFSDM &sdm = *FSDM;
-    bool saved = false;
-    sdm.RunShowingErrors([&] {
-        if (m_list->State() == DataSetState::Edit) {
-            m_list->FieldByName(u"OKUNDU"_s).SetValue(true);
-            m_list->Post();
-        } else if (inserting(*m_list)) {
-            const QString text = MemoMesaj->toPlainText();
-            if (cbAll->isChecked()) {
-                m_list->Cancel();
-                for (const QString &code : std::as_const(m_userCodes)) {
-                    m_list->Append();
-                    m_list->FieldByName(u"ALAN"_s).SetValue(code);
-                    m_list->FieldByName(u"MESAJ"_s).SetValue(text);
-                    m_list->Post();
-                }
-            } else {
-                const int receiver = CBAlanKodu->currentIndex() - 1;
-                if (receiver < 0 || receiver >= m_userCodes.size()) {
-                    sdm.ShowError(u"Lütfen Mesajı ALacak Olanın Adını Giriniz."_s);
-                    return;
-                }
-                m_list->FieldByName(u"ALAN"_s).SetValue(m_userCodes.at(receiver));
-                m_list->FieldByName(u"MESAJ"_s).SetValue(text);
-                m_list->Post();
-            }
+    if (tDBG->State() == DataSetState::Edit) {
+        tDBG->FieldByName(u"OKUNDU"_s).SetValue(true);
+    } else if (tDBG->State() == DataSetState::Insert) {
+        if (cbAll->isChecked()) {
+            sendToEveryone();
+            BtnVazgecClick();
+            reopenList();
+            return true;
         }
-        saved = true;
-    });
-    if (!saved)
-        return;
-    requeryList();
-    showListPage();
+        if (tDBG->FieldByName(u"ALAN"_s).AsString().isEmpty()) {
+            FSDM->ShowError(u"Lütfen Mesajı ALacak Olanın Adını Giriniz."_s);
+            return false;
+        }
+    }
+    if (!TFStdDev::AKaydetExecute())
+        return false;
+    reopenList();
+    return true;
 }
 
-void TFMesaj::BtnVazgecClick()
+void TFMesaj::sendToEveryone()
 {
-    m_list->Cancel();
-    showListPage();
-}
-
-void TFMesaj::done(int result)
-{
-    m_list->Cancel();
-    QDialog::done(result);
+    const QString text = tDBG->FieldByName(u"MESAJ"_s).AsString();
+    tDBG->Cancel();
+    tUsers->Close();
+    tUsers->Open();
+    QStringList codes;
+    for (tUsers->First(); !tUsers->Eof(); tUsers->Next())
+        codes << tUsers->FieldByName(u"KODU"_s).AsString();
+    // Every user gets the message or none does.
+    try {
+        DbTransaction tx(FSDM->DB);
+        for (const QString &code : std::as_const(codes)) {
+            tDBG->Append();
+            tDBG->FieldByName(u"ALAN"_s).SetValue(code);
+            tDBG->FieldByName(u"MESAJ"_s).SetValue(text);
+            tDBG->Post();
+        }
+        tx.commit();
+    } catch (...) {
+        // The rows the dataset holds are those of the undone statements.
+        reopenList();
+        throw;
+    }
 }

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "db/SqlConnection.h"
+#include "db/SqlDialect.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,42 +47,40 @@ int AddModules(SqlConnection &db, const QString &code, const QStringList &captio
         have.insert(key);
         fresh << caption;
     }
-    const QString head = u"INSERT INTO USERD (KODU,FORM,"_s + flagList() + u") VALUES "_s;
-    const QString row = u"(?,?,?,?,?,?,?,?,?,?,?)"_s;
-    auto rowsOf = [&](const QString &caption, QVariantList &binds) {
-        binds << code << caption;
-        for (const QString &flag : Flags())
-            binds << (allButDelete ? QVariant(flag == "SIL"_L1 ? 0 : 1) : QVariant());
-        binds << code << caption + u" Menu"_s;
-        for (int i = 0; i < Flags().size(); ++i)
-            binds << 1; // booleans are whole numbers on both kinds
+    // One INSERT ... SELECT: the captions as a list of literals, each giving the window's row
+    // and its menu row. Thousands of bound values cost the engines far more than the rows.
+    QString flags;
+    for (const QString &flag : Flags()) {
+        const QString window = allButDelete ? (flag == "SIL"_L1 ? u"0"_s : u"1"_s) : u"NULL"_s;
+        // booleans are whole numbers on both kinds
+        flags += u",CASE WHEN M.column1 = '' THEN "_s + window + u" ELSE 1 END"_s;
+    }
+    const QString head = u"INSERT INTO USERD (KODU,FORM,"_s + flagList() + u") SELECT "_s +
+                         SqlDialect::quote(code) + u",W.column1 || M.column1"_s + flags +
+                         u" FROM (VALUES "_s;
+    const QString tail = u") W CROSS JOIN (VALUES (''),(' Menu')) M"_s;
+    const auto rowsOf = [&](const QStringList &windows) {
+        QStringList rows;
+        rows.reserve(windows.size());
+        for (const QString &caption : windows)
+            rows << QLatin1Char('(') + SqlDialect::quote(caption) + QLatin1Char(')');
+        return head + rows.join(QLatin1Char(',')) + tail;
     };
-    constexpr int kChunk = 200; // windows a statement, two rows each
+    if (fresh.isEmpty())
+        return 0;
     int added = 0;
     DbTransaction tx(db);
-    for (int from = 0; from < fresh.size(); from += kChunk) {
-        const QStringList chunk = fresh.mid(from, kChunk);
-        try {
-            DbTransaction all(db, DbTransaction::Savepoint);
-            QVariantList binds;
-            QStringList rows;
-            for (const QString &caption : chunk) {
-                rowsOf(caption, binds);
-                rows << row << row;
-            }
-            db.exec(head + rows.join(QLatin1Char(',')), binds);
-            all.commit();
-            added += int(chunk.size());
-            continue;
-        } catch (const DbError &) {
-            // One window the database refuses: the chunk goes again a window at a time.
-        }
-        for (const QString &caption : chunk) {
+    try {
+        DbTransaction all(db, DbTransaction::Savepoint);
+        db.exec(rowsOf(fresh));
+        all.commit();
+        added = int(fresh.size());
+    } catch (const DbError &) {
+        // A window the database refuses: the rows go again a window at a time.
+        for (const QString &caption : std::as_const(fresh)) {
             try {
                 DbTransaction one(db, DbTransaction::Savepoint);
-                QVariantList binds;
-                rowsOf(caption, binds);
-                db.exec(head + row + QLatin1Char(',') + row, binds);
+                db.exec(rowsOf({caption}));
                 one.commit();
                 ++added;
             } catch (const DbError &) {

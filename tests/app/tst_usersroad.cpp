@@ -1,6 +1,7 @@
 // The users window through the built program, headless, on both engines: S adds a user
 // whose password is typed in small letters, logs in again as that user, and the change log
-// lists the rows S's work wrote.
+// lists the rows S's work wrote. With window tabs on, "Mesaj Listesi" opens modeless with its
+// tab and lists its messages by the SELECT the trace shows.
 #include <QFile>
 #include <QTest>
 
@@ -19,6 +20,8 @@ private slots:
     void initTestCase();
     void road_data() { TestDb::addEngineRows(); }
     void road();
+    void messagesInTabs_data() { TestDb::addEngineRows(); }
+    void messagesInTabs();
 };
 
 void tst_UsersRoad::initTestCase()
@@ -65,6 +68,45 @@ void tst_UsersRoad::road()
     const QString hash = db.scalar(u"SELECT SIFRESI FROM [USER] WHERE KODU='U2'"_s).toString();
     QVERIFY(PasswordHash::verify(hash, u"GIZLI2"_s) || PasswordHash::verify(hash, u"gizli2"_s));
     QVERIFY(db.scalar(u"SELECT COUNT(*) FROM LOG"_s).toInt() > 0);
+}
+
+void tst_UsersRoad::messagesInTabs()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    {
+        SqlConnection db;
+        db.setSettings(co.settings());
+        db.open();
+        db.exec(u"INSERT INTO [USER] (KODU,ADI,YETKISI,SIFRESI) VALUES ('MUH','Muhasebe',7,'1'),"
+                "('A','Ali',1,'2')"_s);
+        db.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                "('OMK ','Sistem','MDI Yapı Std Olarak Aktif','1')"_s);
+        db.exec(u"INSERT INTO MESAJ (GONDEREN,ALAN,OKUNDU,MESAJ) VALUES ('MUH','A',0,'Ali''ye')"_s);
+    }
+    const QString trace = co.path(u"trace.jsonl"_s);
+    QStringList r{
+        box(u"yes"_s, u"Bu Versiyon İlk Kez Çalıştırıldığı İçin"_s), box(u"yes"_s),
+        box(u"ok"_s, u"Aktarım Başarıyla Tamamlanmıştır"_s),
+        window(u"FLogin"_s, u"BitBtn1"_s, {{u"EUserKodu"_s, u"MUH"_s}, {u"ESifre"_s, u"1"_s}})};
+    r << window(u"FMain"_s, u"Sistem>Mesaj Listesi"_s) << window(u"FMesaj"_s, u"Kapat"_s)
+      << window(u"FMain"_s, u"Sistem>Çıkış"_s)
+      << box(u"yes"_s, u"Program Kapanacaktır. Emin misiniz?"_s);
+    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, r, trace);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QString fault;
+    const QStringList opened = openedWindows(trace, &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault + u"\n"_s + traceTail(trace)));
+    bool modeless = false, listed = false;
+    for (const QJsonObject &e : readTrace(trace)) {
+        const QString ev = e.value("ev"_L1).toString();
+        if (ev == "open"_L1 && e.value("name"_L1).toString() == "FMesaj"_L1)
+            modeless = !e.value("modal"_L1).toBool();
+        if (ev == "status"_L1 && e.value("text"_L1).toString().contains(u"SELECT"_s) &&
+            e.value("text"_L1).toString().contains(u"MESAJ"_s))
+            listed = true;
+    }
+    QVERIFY2(modeless && listed, qPrintable(traceTail(trace)));
 }
 
 QTEST_MAIN(tst_UsersRoad)

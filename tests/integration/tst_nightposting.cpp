@@ -348,7 +348,7 @@ void tst_NightPosting::windowPostsOncePerDay()
 
     // "Parametreler" opens the section's settings and reads them again.
     n.set({u"Kur Carpani Kullan=1"_s, u"Kur=2,5"_s});
-    n.co.reply({uR"({"window":"FConfig","press":"BtnKapat"})"_s});
+    n.co.reply({uR"({"window":"FConfig","press":"Kapat"})"_s});
     form.BitBtn12->click();
     QVERIFY(form.EKur->isVisible());
     QCOMPARE(form.EKur->text(), u"2,5"_s);

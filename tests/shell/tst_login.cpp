@@ -339,7 +339,7 @@ void tst_Login::settingsAtLogin()
 
     // Yes opens the message list.
     co.reply({loginReply(u"A"_s, u"PW"_s), R"({"box":"yes"})",
-              R"({"window":"FMesaj","press":"BtnKapat"})"});
+              R"({"window":"FMesaj","press":"Kapat"})"});
     QCOMPARE(login(sdm), 1);
     SHELL_VERIFY_PROMPTS(co);
 }

@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ShellForms.h"
@@ -22,6 +23,13 @@
 #include "TestDb.h"
 #include "data/TDDSetModel.h"
 #include "forms/FormShowing.h"
+#include "forms/FormTabHost.h"
+#include "UserInput.h"
+#include "dbcontrols/TDBCheckBox.h"
+#include "dbcontrols/TDBEdit.h"
+#include "dbcontrols/TDBLookupComboBox.h"
+#include "dbcontrols/TDBMemo.h"
+#include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -96,6 +104,13 @@ private slots:
     void messages_data();
     void messages();
     void readingMessages();
+    void messagesKeyboardRoad_data();
+    void messagesKeyboardRoad();
+    void messageToEveryoneIsOneTransaction_data();
+    void messageToEveryoneIsOneTransaction();
+    void messagesOpenedModelessOrNew();
+    void configKeyboardRoad_data();
+    void configKeyboardRoad();
     void hotelCard();
     void passwordEntry();
 };
@@ -294,10 +309,10 @@ void tst_SmallDialogs::configStoresHashes()
     // The settings editor behind the system password (none set yet: empty is right).
     co.reply(
         {R"({"input":""})",
-         R"({"window":"FConfig","set":{"DBG":[{"SECTIONSTR":"Sistem","KEYNAME":"Sistem Şifresi","VALUESTR":"gizli"},{"SECTIONSTR":"Sistem","KEYNAME":"Karşı Kod Anahtarı","VALUESTR":"042"}]},"press":"BtnEkle"})",
+         R"({"window":"FConfig","set":{"DBG":[{"SECTIONSTR":"Sistem","KEYNAME":"Sistem Şifresi","VALUESTR":"gizli"},{"SECTIONSTR":"Sistem","KEYNAME":"Karşı Kod Anahtarı","VALUESTR":"042"}]},"press":"AEkle"})",
          R"({"input":"Sistem"})", R"({"input":"Mali Kontrol Şifresi"})", R"({"input":"mali"})",
-         R"({"window":"FConfig","press":"BtnEkle"})", R"({"input":"Genel"})", R"({"input":"Not"})",
-         R"({"input":"açık metin"})", R"({"window":"FConfig","press":"BtnKapat"})"});
+         R"({"window":"FConfig","press":"AEkle"})", R"({"input":"Genel"})", R"({"input":"Not"})",
+         R"({"input":"açık metin"})", R"({"window":"FConfig","press":"Kapat"})"});
     sdm.EditConfigTable();
     SHELL_VERIFY_PROMPTS(co);
 
@@ -323,8 +338,8 @@ void tst_SmallDialogs::configStoresHashes()
     // Closing the window itself empties the cache: a stale value is read anew.
     sdm.CacheSetting(u"Genel"_s, u"Renk"_s, u"Kırmızı"_s);
     co.reply(
-        {R"({"window":"FConfig","set":{"DBG":[{"SECTIONSTR":"Genel","KEYNAME":"Renk","VALUESTR":"Mavi"}]},"press":"BtnKapat"})"});
-    QCOMPARE(sdm.OpenForm(u"TFConfig"_s, 0, true, u"PROGNAME='OMK '"_s), 1);
+        {R"({"window":"FConfig","set":{"DBG":[{"SECTIONSTR":"Genel","KEYNAME":"Renk","VALUESTR":"Mavi"}]},"press":"Kapat"})"});
+    QCOMPARE(sdm.OpenForm(u"TFConfig"_s, 0, true, u"PROGNAME='OMK '"_s), 0);
     SHELL_VERIFY_PROMPTS(co);
     QCOMPARE(sdm.GetSetting(u"Genel"_s, u"Renk"_s, u"Kırmızı"_s), u"Mavi"_s);
 }
@@ -390,17 +405,17 @@ void tst_SmallDialogs::messages()
     sdm.UserLevel = 7;
 
     co.reply(
-        {R"({"window":"FMesaj","press":"BtnEkle"})",
+        {R"({"window":"FMesaj","press":"AEkle"})",
          // No receiver: refused, the message stays on the page.
          R"({"window":"FMesaj","set":{"MemoMesaj":"Merhaba\nAli"},"press":"BtnKaydet"})",
          R"({"box":"ok","expect":"Lütfen Mesajı ALacak Olanın Adını Giriniz."})",
          R"({"window":"FMesaj","set":{"CBAlanAdi":"Ali"},"press":"BtnKaydet"})",
-         R"({"window":"FMesaj","press":"BtnEkle"})",
+         R"({"window":"FMesaj","press":"AEkle"})",
          R"({"window":"FMesaj","set":{"cbAll":true,"MemoMesaj":"Toplantı"},"press":"BtnKaydet"})",
-         R"({"window":"FMesaj","press":"BtnEkle"})",
+         R"({"window":"FMesaj","press":"AEkle"})",
          R"({"window":"FMesaj","set":{"CBAlanKodu":"B","MemoMesaj":"vazgeçilen"},"press":"BtnVazgec"})",
-         R"({"window":"FMesaj","press":"BtnKapat"})"});
-    QCOMPARE(sdm.OpenForm(u"TFMesaj"_s, 0, true), 1);
+         R"({"window":"FMesaj","press":"Kapat"})"});
+    QCOMPARE(sdm.OpenForm(u"TFMesaj"_s, 0, true), 0); // "&Kapat" of the entry forms
     SHELL_VERIFY_PROMPTS(co);
 
     QSqlQuery q =
@@ -435,8 +450,10 @@ void tst_SmallDialogs::readingMessages()
     window.show();
     TDDSet *list = window.ListDataSet();
     QCOMPARE(list->RecordCount(), 2); // A's unread ones
-    QVERIFY(window.DBG->selectRowWhere(u"MESAJ"_s, u"ilk"_s));
-    window.BtnYenile->click();
+    for (int row = 0; row < list->RecordCount(); ++row)
+        if (list->ValueAt(row, list->FieldIndex(u"MESAJ"_s)).toString() == "ilk"_L1)
+            window.DBG->setCurrentIndex(window.DBG->model()->index(row, 0));
+    window.AYenile->trigger();
     QCOMPARE(window.PC->currentIndex(), 1);
     QCOMPARE(window.BtnKaydet->text(), u"Okudum"_s);
     QCOMPARE(window.DBEGonderen->text(), u"Berk"_s);
@@ -459,6 +476,193 @@ void tst_SmallDialogs::readingMessages()
     TFMesaj all;
     all.show();
     QCOMPARE(all.ListDataSet()->RecordCount(), 3);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+namespace {
+
+// Three users, S of level 7 logged in.
+void addThreeUsers(TFSDM &sdm)
+{
+    addUser(sdm.DB, u"S"_s, QString(), 7, QString(), QString(), u"Sistem"_s);
+    addUser(sdm.DB, u"A"_s, QString(), 1, QString(), QString(), u"Ali"_s);
+    addUser(sdm.DB, u"B"_s, QString(), 1, QString(), QString(), u"Berk"_s);
+    sdm.UserCode = u"S"_s;
+    sdm.UserLevel = 7;
+}
+
+QStringList messageRows(TFSDM &sdm)
+{
+    QSqlQuery q =
+        sdm.DB.exec(u"SELECT ALAN, GONDEREN, OKUNDU, MESAJ FROM MESAJ ORDER BY ALAN, ID"_s);
+    QStringList rows;
+    while (q.next())
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString()}
+                    .join(QLatin1Char('|'));
+    return rows;
+}
+
+QString cellText(GridView *grid, int row, const QString &field)
+{
+    return grid->model()->index(row, grid->columnOfField(field)).data().toString();
+}
+
+} // namespace
+
+void tst_SmallDialogs::messagesKeyboardRoad_data()
+{
+    TestDb::addEngineRows();
+}
+
+// S writes to Ali by keys and to everyone by a tick; Ali reads his and marks one read.
+void tst_SmallDialogs::messagesKeyboardRoad()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    addThreeUsers(sdm);
+    {
+        TFMesaj form;
+        QVERIFY(UserInput::showActive(&form));
+        UserInput::type(&form, u"{Alt+E}"_s);
+        QCOMPARE(form.CurrentPage(), 1);
+        QCOMPARE(form.BtnKaydet->text(), u"Gönder"_s);
+        QVERIFY(form.cbAll->isVisibleTo(&form));
+        QVERIFY(!form.DBCBOkundu->isVisibleTo(&form));
+        QCOMPARE(form.DBEGonderen->text(), u"Sistem"_s);
+        // The receiver by name; the code box follows.
+        form.CBAlanAdi->setFocus();
+        UserInput::type(&form, u"Ali"_s);
+        QCOMPARE(form.CBAlanKodu->currentText(), u"A"_s);
+        // Enter in the memo is a new line.
+        UserInput::click(form.MemoMesaj);
+        UserInput::type(&form, u"Merhaba{Enter}Ali"_s);
+        QCOMPARE(UserInput::focused(&form), form.MemoMesaj);
+        UserInput::click(form.BtnKaydet);
+        QCOMPARE(form.CurrentPage(), 0);
+        QCOMPARE(form.ListDataSet()->RecordCount(), 1);
+        QCOMPARE(cellText(form.DBG, 0, u"ALANADI"_s), u"Ali"_s);
+        QCOMPARE(cellText(form.DBG, 0, u"GONDERENADI"_s), u"Sistem"_s);
+
+        UserInput::type(&form, u"{Alt+E}"_s);
+        UserInput::click(form.MemoMesaj);
+        UserInput::type(&form, u"Toplantı"_s);
+        UserInput::click(form.cbAll);
+        UserInput::click(form.BtnKaydet);
+        QCOMPARE(form.CurrentPage(), 0);
+        QCOMPARE(form.ListDataSet()->RecordCount(), 4);
+        SHELL_VERIFY_PROMPTS(co);
+    }
+    QCOMPARE(messageRows(sdm), (QStringList{u"A|S|0|Merhaba\nAli"_s, u"A|S|0|Toplantı"_s,
+                                            u"B|S|0|Toplantı"_s, u"S|S|0|Toplantı"_s}));
+
+    sdm.UserCode = u"A"_s;
+    sdm.UserLevel = 1;
+    TFMesaj form;
+    QVERIFY(UserInput::showActive(&form));
+    QCOMPARE(form.ListDataSet()->RecordCount(), 2);
+    UserInput::clickCell(form.DBG,
+                         form.DBG->model()->index(0, form.DBG->columnOfField(u"TARIH"_s)));
+    UserInput::type(&form, u"{Alt+Y}"_s);
+    QCOMPARE(form.CurrentPage(), 1);
+    QCOMPARE(form.BtnKaydet->text(), u"Okudum"_s);
+    QVERIFY(!form.cbAll->isVisibleTo(&form));
+    QVERIFY(form.MemoMesaj->isReadOnly());
+    const QString read = form.MemoMesaj->toPlainText();
+    UserInput::click(form.BtnKaydet);
+    QCOMPARE(form.CurrentPage(), 0);
+    QCOMPARE(form.ListDataSet()->RecordCount(), 1);
+    QCOMPARE(
+        sdm.DB.scalar(u"SELECT OKUNDU FROM MESAJ WHERE ALAN='A' AND MESAJ=?"_s, {read}).toInt(), 1);
+    const QPoint box(8, form.CBHepsi->height() / 2);
+    UserInput::click(form.CBHepsi, box);
+    QCOMPARE(form.ListDataSet()->RecordCount(), 2);
+    UserInput::click(form.CBHepsi, box);
+    QCOMPARE(form.ListDataSet()->RecordCount(), 1);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_SmallDialogs::messageToEveryoneIsOneTransaction_data()
+{
+    TestDb::addEngineRows();
+}
+
+// The second receiver's row is refused: none of the three is written.
+void tst_SmallDialogs::messageToEveryoneIsOneTransaction()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    addThreeUsers(sdm);
+    sdm.DB.exec(u"INSERT INTO MESAJ (GONDEREN,ALAN,OKUNDU,MESAJ) VALUES ('S','B',1,'eski')"_s);
+    sdm.DB.exec(u"CREATE UNIQUE INDEX UX_MESAJ_TEST ON MESAJ (ALAN, GONDEREN)"_s);
+    co.reply({R"({"box":"ok"})"});
+    TFMesaj form;
+    QVERIFY(UserInput::showActive(&form));
+    UserInput::type(&form, u"{Alt+E}"_s);
+    UserInput::click(form.MemoMesaj);
+    UserInput::type(&form, u"Toplantı"_s);
+    UserInput::click(form.cbAll);
+    UserInput::click(form.BtnKaydet);
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(messageRows(sdm), QStringList{u"B|S|1|eski"_s});
+    QCOMPARE(form.ListDataSet()->RecordCount(), 1);
+}
+
+// "Mesaj Listesi" in tab mode is modeless with its tab; "Mesa&j" starts a new one, modal.
+void tst_SmallDialogs::messagesOpenedModelessOrNew()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    addThreeUsers(sdm);
+    sdm.FormsInTabs = true;
+    QCOMPARE(sdm.OpenForm(u"TFMesaj"_s, 0, false), 0);
+    QPointer<QDialog> list = Forms::FindForm(u"FMesaj"_s);
+    QVERIFY(list && list->isVisible() && !list->isModal());
+    QVERIFY(Forms::FormTabs().tabNames().contains(u"FMesaj"_s));
+    list->close();
+    UserInput::settle();
+    sdm.FormsInTabs = false;
+
+    co.reply(
+        {R"({"window":"FMesaj","set":{"CBAlanKodu":"B","MemoMesaj":"Yeni"},"press":"BtnKaydet"})"});
+    QCOMPARE(sdm.OpenForm(u"TFMesaj"_s, -1, true), 1);
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(messageRows(sdm), QStringList{u"B|S|0|Yeni"_s});
+}
+
+void tst_SmallDialogs::configKeyboardRoad_data()
+{
+    TestDb::addEngineRows();
+}
+
+// A value typed into the list grid, a row added by its questions, closing empties the cache.
+void tst_SmallDialogs::configKeyboardRoad()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    sdm.WriteConfigValue(u"Genel"_s, u"Renk"_s, u"Kırmızı"_s);
+    sdm.CacheSetting(u"Genel"_s, u"Renk"_s, u"Kırmızı"_s);
+    TFConfig form;
+    form.ListDataSet()->eFilter = u"SECTIONSTR='Genel'"_s;
+    QVERIFY(UserInput::showActive(&form));
+    QCOMPARE(form.ListDataSet()->RecordCount(), 1);
+    UserInput::clickCell(form.DBG,
+                         form.DBG->model()->index(0, form.DBG->columnOfField(u"VALUESTR"_s)));
+    UserInput::type(&form, u"Mavi{Enter}"_s);
+    QCOMPARE(configValue(sdm, u"Genel"_s, u"Renk"_s), u"Mavi"_s);
+
+    co.reply({R"({"input":"Genel"})", R"({"input":"Not"})", R"({"input":"açık"})"});
+    UserInput::type(&form, u"{Alt+E}"_s);
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(configValue(sdm, u"Genel"_s, u"Not"_s), u"açık"_s);
+    QCOMPARE(form.ListDataSet()->RecordCount(), 2);
+    UserInput::type(&form, u"{Alt+K}"_s);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(sdm.GetSetting(u"Genel"_s, u"Renk"_s, u"Kırmızı"_s), u"Mavi"_s);
     SHELL_VERIFY_PROMPTS(co);
 }
 

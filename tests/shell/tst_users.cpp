@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ShellForms.h"
@@ -114,6 +115,8 @@ private slots:
     void printsRefused();
     void daoCountOverTheLimitedList_data() { TestDb::addEngineRows(); }
     void daoCountOverTheLimitedList();
+    void daoRecordKeysAndHistory_data() { TestDb::addEngineRows(); }
+    void daoRecordKeysAndHistory();
     void countStatement_data();
     void countStatement();
 };
@@ -433,6 +436,45 @@ void tst_Users::daoCountOverTheLimitedList()
     UserInput::click(form.DBG->filterEditor(form.DBG->columnOfField(u"KODU"_s)));
     UserInput::type(&form, u"K14{Enter}"_s);
     QCOMPARE(form.LCount->text(), u"Toplam : 10 Kayıt"_s);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// On the record page Page Down saves the change and shows the next record, Page Up the one
+// before; "Lo&g" opens the change log of the record shown.
+void tst_Users::daoRecordKeysAndHistory()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI) VALUES ('K1','Bir'),('K2','İki'),('K3','Üç')"_s);
+    TFStdDao form;
+    form.setObjectName(u"FUSER"_s);
+    auto *list = new TDDSet(&form);
+    list->SetConnection(&sdm.DB);
+    list->eTableName = u"USER"_s;
+    list->eColumns = u"KODU,ADI"_s;
+    list->eOrder = u"KODU"_s;
+    auto *name = new TDBEdit(form.Panel3);
+    name->setObjectName(u"EAdi"_s);
+    name->bind(list, u"ADI"_s);
+    form.Panel3->layout()->addWidget(name);
+    form.BindListGrid(list);
+    QVERIFY(UserInput::showActive(&form));
+    QCOMPARE(form.BtnPost->text(), u"&Kapat"_s);
+    QCOMPARE(form.PrintRec->text(), u"Kayıt Ya&z"_s);
+    UserInput::clickCell(form.DBG, form.DBG->model()->index(0, form.DBG->columnOfField(u"ADI"_s)));
+    UserInput::type(&form, u"{Alt+Y}"_s);
+    QCOMPARE(form.CurrentPage(), 1);
+    UserInput::click(name);
+    name->selectAll();
+    UserInput::type(&form, u"Birinci{PgDown}"_s);
+    QCOMPARE(form.CurrentPage(), 1);
+    QCOMPARE(list->FieldByName(u"KODU"_s).AsString(), u"K2"_s);
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM [USER] WHERE KODU='K1'"_s).toString(), u"Birinci"_s);
+    UserInput::type(&form, u"{PgDown}{PgUp}{PgUp}"_s);
+    QCOMPARE(list->FieldByName(u"KODU"_s).AsString(), u"K1"_s);
+    co.reply({R"({"window":"FLog","press":"BtnPost"})"});
+    UserInput::click(form.sblOG);
     SHELL_VERIFY_PROMPTS(co);
 }
 
