@@ -109,6 +109,8 @@ private slots:
     void accountCurrency();
     void templateLines_data();
     void templateLines();
+    void goldenLines_data();
+    void goldenLines();
     void dialogByKeyboard_data() { TestDb::addEngineRows(); }
     void dialogByKeyboard();
 };
@@ -313,6 +315,58 @@ void tst_Ageing::templateLines()
     // The statement runs on the engine; 326 accounts are read without the branch.
     QVERIFY(!c.rows(name).isEmpty() || report != 2);
     QCOMPARE(first.value(0).contains(u"SKODU='01'"_s), report != 2);
+}
+
+void tst_Ageing::goldenLines_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<int>("report");
+    QTest::addColumn<bool>("currency");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + u" suppliers"_s)) << k << 0 << true;
+        QTest::newRow(qPrintable(e + u" customers"_s)) << k << 1 << false;
+        QTest::newRow(qPrintable(e + u" 326"_s)) << k << 2 << false;
+    }
+}
+
+// Lines 1 and 6 of each report as golden text per engine: the supplier report with every
+// rewrite (due date, account currency, tenders only, moved buckets), the customer report in
+// lira, the 326 report; each statement runs on its engine.
+void tst_Ageing::goldenLines()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, report);
+    QFETCH(bool, currency);
+    Ageing::Choice c;
+    c.kind = static_cast<Ageing::Kind>(report);
+    c.prefix = report == 0 ? u"159"_s : report == 1 ? u"120"_s : u"326"_s;
+    c.date = ageingDay;
+    c.dueDate = currency;
+    c.accountCurrency = currency;
+    c.tender = currency ? Ageing::Tender::Only : Ageing::Tender::Both;
+    c.ends = currency ? QList<int>{10, 20, 30, 40, 50} : QList<int>{15, 30, 45, 60, 90};
+    c.branchCode = u"01"_s;
+    c.branchName = u"MERKEZ"_s;
+    QFile source(QString::fromUtf8(OMK_AGEING_FILES) + u"/RPR/YASLAN.Rpr"_s);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        Ageing::Rewrite(TextCodecs::decodeText(source.readAll()), c, SqlDialect::forKind(kind))
+            .split(u'\n');
+    const QString name = u"%1/%2-%3.txt"_s.arg(QString::fromUtf8(OMK_AGEING_GOLDEN))
+                             .arg(report)
+                             .arg(TestDb::engineName(kind));
+    const QString got = lines.value(0) + u'\n' + lines.value(5) + u'\n';
+    if (qEnvironmentVariableIsSet("OMK_WRITE_GOLDEN")) {
+        QFile out(name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(got.toUtf8());
+    }
+    QFile golden(name);
+    QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(name));
+    QCOMPARE(got, QString::fromUtf8(golden.readAll()));
+    Ageing_ company(kind);
+    company.sdm.DB.exec(lines.value(0));
 }
 
 // The dialog as a person works it: the date typed, a report by its accelerator, the
