@@ -6,6 +6,7 @@
 #include "TFMUHFIS.h"
 #include "TFSubeTanim.h"
 #include "books/TFDefteriKebir.h"
+#include "ageing/TFYaslan.h"
 #include "budget/TFButceDeger.h"
 #include "budget/TFButceGiris.h"
 #include "cashflow/TFFINANSTMP.h"
@@ -41,6 +42,7 @@ void registerLedgerForms()
     FormRegistry::instance().add<TFMuavin>();
     FormRegistry::instance().add<TFKasaDefteri>();
     FormRegistry::instance().add<TFMutabakat>();
+    FormRegistry::instance().add<TFYaslan>();
     FormRegistry::instance().add<TFDonemKapa>();
     FormRegistry::instance().add<TFAcKapanis>();
     FormRegistry::instance().add<TFKurFark>();

@@ -22,3 +22,11 @@ QString SqlTextBuilders::dayMonth(const SqlDialect &d, const QString &dateExpr)
         return u"to_char(%1, 'DD.MM')"_s.arg(dateExpr);
     return u"strftime('%d.%m', %1)"_s.arg(dateExpr);
 }
+
+QString SqlTextBuilders::dayDifference(const SqlDialect &d, const QString &later,
+                                       const QString &earlier)
+{
+    if (d.isServer())
+        return u"( CAST(%1 AS DATE) - CAST(%2 AS DATE) )"_s.arg(later, earlier);
+    return u"( julianday(%1) - julianday(%2) )"_s.arg(later, earlier);
+}

@@ -15,3 +15,8 @@ QString digitsOnly(const SqlDialect &d, const QString &expr);
 QString dayMonth(const SqlDialect &d, const QString &dateExpr);
 
 } // namespace SqlTextBuilders
+
+namespace SqlTextBuilders {
+// Whole days from the date `earlier` to the date `later` (negative when later is before).
+QString dayDifference(const SqlDialect &d, const QString &later, const QString &earlier);
+} // namespace SqlTextBuilders

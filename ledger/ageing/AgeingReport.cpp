@@ -1,0 +1,207 @@
+#include "AgeingReport.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "db/SqlDialect.h"
+#include "db/SqlTextBuilders.h"
+#include "fs/ProgramFolder.h"
+#include "text/TextCodecs.h"
+
+namespace Ageing {
+
+namespace {
+
+bool suppliers(const Choice &c)
+{
+    return c.kind == Kind::Suppliers;
+}
+
+QString branchPrefix(const Choice &c, const QString &column)
+{
+    if (c.kind == Kind::Accounts326 || c.branchCode.isEmpty())
+        return QString();
+    return column + u"="_s + SqlDialect::quote(c.branchCode) + u" AND "_s;
+}
+
+QString readText(const QString &name, QString &text)
+{
+    QFile file(ProgramFolder::resolve(u"Rpr\\"_s + name));
+    if (!file.open(QIODevice::ReadOnly))
+        return file.fileName() + u" : "_s + file.errorString();
+    text = TextCodecs::decodeText(file.readAll());
+    text.remove(QLatin1Char('\r'));
+    return QString();
+}
+
+} // namespace
+
+QList<int> BucketEnds(Kind kind)
+{
+    const QString section = kind == Kind::Suppliers ? u"Satici Yaslandirma Araliklari"_s
+                                                    : u"Alici Yaslandirma Araliklari"_s;
+    const int defaults[] = {15, 30, 45, 60, 90};
+    QList<int> ends;
+    for (int i = 0; i < 5; ++i) {
+        const QString def = QString::number(defaults[i]);
+        bool ok = false;
+        const int value = FSDM->ReadConfigValue(section, u"%1.donem sonu gunu"_s.arg(i + 1), def)
+                              .trimmed()
+                              .toInt(&ok);
+        ends << (ok ? value : defaults[i]);
+    }
+    return ends;
+}
+
+QString Select(const Choice &c)
+{
+    const QString x = branchPrefix(c, u"HESAPISL2.SKODU"_s);
+    const QString y = branchPrefix(c, u"HI.SKODU"_s);
+    const QString invoice = suppliers(c) ? u"ALACAK"_s : u"BORC"_s;
+    const QString payment = suppliers(c) ? u"BORC"_s : u"ALACAK"_s;
+    const auto accountSum = [&](const QString &side) {
+        return u"(SELECT SUM(%1)FROM HESAPISL2 WHERE %2KODU=H.KODU GROUP BY KODU)"_s.arg(side, x);
+    };
+    const auto openSum = [&](const QString &column) {
+        return u" (SELECT SUM(HI.%1) FROM HESAPISL2 AS HI WHERE %2(HI.KODU=H.KODU) AND "
+               "(BUGUN-TARIH>=0))"_s.arg(column, y);
+    };
+    const auto bucket = [&](const QString &bounds) {
+        return u" (SELECT SUM(HI.BORCALACAK-HI.KAPANAN) FROM HESAPISL2 AS HI WHERE %1"
+               "(HI.KODU=H.KODU) AND %2)"_s.arg(y, bounds);
+    };
+    const auto between = [&](int from, int to) {
+        return u"(BUGUN-TARIH>=%1) AND (BUGUN-TARIH<=%2)"_s.arg(from).arg(to);
+    };
+    const QList<int> &e = c.ends;
+
+    QString s = u"SELECT "_s;
+    if (suppliers(c))
+        s += u"H.OZELKOD2 AS IHALE,"_s;
+    s += u"H.KODU,H.ACIKLAMA,H.ACIKLAMA2,H.ACIKLAMA3,H.EK1,H.EK2,H.EK3,H.EK4,H.DOVTURU,"_s;
+    s += accountSum(invoice) + u" AS HFATURA,"_s;
+    s += accountSum(payment) + u" AS HODEME,"_s;
+    s += openSum(u"HESAPFATURA"_s) + u" AS TOPFATURA,"_s;
+    s += openSum(u"HESAPODEME"_s) + u" AS TOPODEME,"_s;
+    s += u"("_s + openSum(u"HESAPFATURA"_s) + u"-"_s + openSum(u"HESAPODEME"_s) + u") AS BAKIYE,"_s;
+    s += bucket(u"(BUGUN-TARIH>= 0) AND (BUGUN-TARIH<=%1)"_s.arg(e[0])) + u" AS BORC15ALTI,"_s;
+    s += bucket(between(e[0] + 1, e[1])) + u" AS BORC1630,"_s;
+    s += bucket(between(e[1] + 1, e[2])) + u" AS BORC3145,"_s;
+    s += bucket(between(e[2] + 1, e[3])) + u" AS BORC4660,"_s;
+    s += bucket(between(e[3] + 1, e[4])) + u" AS BORC6190,"_s;
+    s += bucket(u"(BUGUN-TARIH>=%1)"_s.arg(e[4] + 1)) + u" AS BORC91USTU"_s;
+
+    s += u" FROM HESAP AS H WHERE H.KODU LIKE  'AAAA%' AND "_s;
+    s += u"(((%1)-(%2))>0) AND "_s.arg(accountSum(invoice), accountSum(payment));
+    s += u" H.KODU IN (SELECT DISTINCT HESAPISL2.KODU FROM HESAPISL2 WHERE "_s + x;
+    if (suppliers(c)) {
+        switch (c.tender) {
+        case Tender::Only: s += u"(HESAPISL2.OZELKOD<>'')"_s; break;
+        case Tender::Without:
+            s += u"((HESAPISL2.OZELKOD) IS NULL OR (HESAPISL2.OZELKOD=''))"_s;
+            break;
+        case Tender::Both: s += u"(1=1)"_s; break;
+        }
+        s += u" AND HESAPISL2.KODU LIKE  "_s;
+    } else {
+        s += u"HESAPISL2.KODU LIKE  "_s;
+    }
+    s += u"'AAAA%' )"_s;
+    if (c.kind != Kind::Accounts326)
+        s += u" AND"_s + openSum(u"HESAPFATURA"_s) + u" IS NOT NULL"_s;
+    // A supplier whose open total is a few kuruş is left out.
+    if (suppliers(c))
+        s += u" AND ("_s + openSum(u"HESAPFATURA"_s) + u"-"_s + openSum(u"HESAPODEME"_s) +
+             u")>0.1"_s;
+    s += u" ORDER BY H.KODU"_s;
+    return s;
+}
+
+QString Rewrite(const QString &templateText, const Choice &c, const SqlDialect &d)
+{
+    QStringList lines = QString(templateText).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    while (lines.size() < 6)
+        lines << QString();
+    lines[0] = Select(c);
+    QString text = lines.join(QLatin1Char('\n'));
+
+    text.replace(u"BUGUN-TARIH"_s, SqlTextBuilders::dayDifference(d, u"BUGUN"_s, u"TARIH"_s));
+    text.replace(u"BUGUN"_s, d.dateLiteral(c.date));
+    text.replace(u"AAAA"_s, c.prefix);
+    if (c.dueDate)
+        text.replace(u"TARIH"_s, u"VADE"_s);
+    lines = text.split(QLatin1Char('\n'));
+    QString copy = lines[0];
+
+    const bool sup = suppliers(c);
+    const auto sides = [&](QString &t, const QString &item, const QString &pay) {
+        t.replace(u"BORCALACAK"_s, item);
+        t.replace(u"HESAPFATURA"_s, item);
+        t.replace(u"HESAPODEME"_s, pay);
+    };
+    text = lines.join(QLatin1Char('\n'));
+    sides(text, sup ? u"ALACAK"_s : u"BORC"_s, sup ? u"BORC"_s : u"ALACAK"_s);
+    text.replace(u"H.DOVTURU"_s, SqlDialect::quote(c.mainCurrency) + u" AS DVZ"_s);
+    lines = text.split(QLatin1Char('\n'));
+
+    if (c.accountCurrency) {
+        sides(copy, sup ? u"DALACAK"_s : u"DBORC"_s, sup ? u"DBORC"_s : u"DALACAK"_s);
+        QString lira = lines[0];
+        lira.replace(u"WHERE H.KODU"_s,
+                     u"WHERE ((H.DOVTURU IS NULL)OR(H.DOVTURU ='')) AND H.KODU"_s);
+        copy.replace(u"WHERE H.KODU"_s,
+                     u"WHERE NOT((H.DOVTURU IS NULL)OR(H.DOVTURU ='')) AND H.KODU"_s);
+        lira.replace(u"ORDER BY H.KODU"_s, u"AND 1=1"_s);
+        copy.replace(u"ORDER BY H.KODU"_s, u"AND 1=1"_s);
+        lines[0] = lira + u" UNION ALL "_s + copy + u" ORDER BY DVZ,KODU"_s;
+        for (QString &l : lines)
+            l.replace(u"[DVZ] "_s, u"[^DVZ]"_s);
+    }
+
+    const QString title = c.kind == Kind::Suppliers   ? u"  Satıcılar Yaşlandırma Raporu ("_s
+                          : c.kind == Kind::Customers ? u"  Alıcılar Yaşlandırma Raporu ("_s
+                                                      : u"  326 Yaşlandırma Raporu ("_s;
+    lines[5] = QString(c.kind == Kind::Accounts326 ? 18 : 19, QLatin1Char(' ')) + c.branchName +
+               title + c.date.toString(u"dd.MM.yyyy"_s) + u")"_s;
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ReportName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Suppliers: return u"YASLANS.Rpr"_s;
+    case Kind::Customers: return u"YASLANA.Rpr"_s;
+    case Kind::Accounts326: break;
+    }
+    return u"YASLANA2.Rpr"_s;
+}
+
+void YASLANSATICI(TFDM &dm, const QDate &cutOff, const QString &prefix, bool currency)
+{
+    dm.CloseOpenItemsFifo(u"BORC KAPATMA"_s, prefix, currency, cutOff);
+}
+
+bool WriteReport(const Choice &c)
+{
+    const QString name = ReportName(c.kind);
+    QString text;
+    if (!readText(name, text).isEmpty()) {
+        const QString error = readText(CommonTemplate, text);
+        if (!error.isEmpty()) {
+            FSDM->ShowError(error);
+            return false;
+        }
+    }
+    const QString result = Rewrite(text, c, FSDM->Dialect());
+    QFile file(ProgramFolder::resolve(u"Rpr\\"_s + name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(QString(result).replace(QLatin1Char('\n'), u"\r\n"_s).toUtf8()) < 0) {
+        FSDM->ShowError(file.fileName() + u" : "_s + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Ageing
