@@ -14,6 +14,7 @@
 #include "dm/CariBalance.h"
 #include "TFDM.h"
 #include "TestDb.h"
+#include "db/DbError.h"
 #include "accounts/AccountsSchema.h"
 #include "accounts/TFCari.h"
 
@@ -130,7 +131,9 @@ void run(DbKind kind)
             QApplication::processEvents();
             shown = f.qHareket->RecordCount();
         });
-        const QString statement = f.qHareket->CommandText;
+        // The same statement with the card's id in place of the list's parameter.
+        const QString statement =
+            QString(f.qHareket->CommandText).replace(u":CARIID"_s, QString::number(1));
         int bareRows = 0;
         const qint64 plain = timed([&] { bareRows = readAll(db, statement); });
         line(engine, qPrintable(u"statement of %1 rows (bare %2)"_s.arg(shown).arg(bareRows)),
@@ -160,7 +163,13 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     registerCompanyForms();
-    run(DbKind::File);
-    run(DbKind::Server);
+    try {
+        run(DbKind::File);
+        run(DbKind::Server);
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(e.userText()), qPrintable(e.engineText()),
+                     qPrintable(e.statement().left(400)));
+        return 1;
+    }
     return 0;
 }
