@@ -209,17 +209,23 @@ void TFCari::buildCard()
     }
     row = (row + 1) / 2;
     for (const FieldEditorSpec &s : {FieldEditorSpec{"EDTarihi", "DTARIHI", "Doğum Tarihi"},
-                                     FieldEditorSpec{"EEvlilikT", "EVLILIKT", "Evlilik Tarihi"}})
-        placeEditor(g, row++, 0, tDBG, s, boundEditor<TDBDateEdit>(PCKart, s.name, tDBG, s.field));
+                                     FieldEditorSpec{"EEvlilikT", "EVLILIKT", "Evlilik Tarihi"}}) {
+        auto *date = boundEditor<TDBDateEdit>(PCKart, s.name, tDBG, s.field);
+        date->installEventFilter(this);
+        placeEditor(g, row++, 0, tDBG, s, date);
+    }
 
     page(PCKart, "TSDiger", u"Diğer"_s, g);
     for (int k = 0; k < 12; ++k) {
         const QByteArray name = "E" + QByteArray(kFreeFields[k]);
         const QByteArray label = "LEk" + QByteArray::number(k + 1);
-        QWidget *e = k >= 5 && k < 8
-                         ? static_cast<QWidget *>(boundEditor<TDBDateEdit>(PCKart, name.constData(),
-                                                                           tDBG, kFreeFields[k]))
-                         : boundEditor<TDBEdit>(PCKart, name.constData(), tDBG, kFreeFields[k]);
+        QWidget *e = nullptr;
+        if (k >= 5 && k < 8) {
+            e = boundEditor<TDBDateEdit>(PCKart, name.constData(), tDBG, kFreeFields[k]);
+            e->installEventFilter(this);
+        } else {
+            e = boundEditor<TDBEdit>(PCKart, name.constData(), tDBG, kFreeFields[k]);
+        }
         placeEditor(g, k / 2, k % 2, tDBG,
                     {name.constData(), kFreeFields[k], kCaptionDefaults[k], label.constData()}, e);
         LEk[k] = PCKart->findChild<QLabel *>(QLatin1String(label));
@@ -778,6 +784,16 @@ bool TFCari::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         auto *edit = qobject_cast<QLineEdit *>(watched);
+        // Del empties a date field (a date is never half deleted); Ctrl+Del or Alt+Del a
+        // field of the card on file.
+        if (auto *date = qobject_cast<TDBDateEdit *>(watched);
+            date && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            if (!date->QLineEdit::isReadOnly()) {
+                date->selectAll();
+                date->del();
+            }
+            return true;
+        }
         if (edit && key->key() == Qt::Key_Delete &&
             (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             edit->clear();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 #include "Locks.h"
 #include "TFDM.h"
@@ -61,6 +62,15 @@ TDDSet *openInvoice()
                     list && list->Active() && list->RecNo() >= 0 && list->FindField(u"FATID"_s))
                     return list;
     return nullptr;
+}
+
+// The point-of-sale screen keeps the branch it sells for in its property "PosBranchCode";
+// nullopt while the screen is not open.
+std::optional<QString> posBranchCode()
+{
+    if (QDialog *pos = Forms::FindForm(u"FBYPOS"_s))
+        return pos->property("PosBranchCode").toString();
+    return std::nullopt;
 }
 
 } // namespace
@@ -246,7 +256,9 @@ void TFCariIsl2::FormShow()
 {
     TFSimple::FormShow();
     TFSDM &sdm = *FSDM;
-    CSube->setEnabled(sdm.UserBranchCode.isEmpty());
+    // The branch is chosen only by a user without one; while the point-of-sale screen is
+    // open, only when that screen has none.
+    CSube->setEnabled(posBranchCode().value_or(sdm.UserBranchCode).isEmpty());
     // A list whose table this database lacks (the cost centres) stays empty.
     const auto fill = [](const std::function<void()> &f) {
         try {
@@ -294,8 +306,9 @@ bool TFCariIsl2::PrefillFromInvoice()
                    u" Nolu Fat Karşılığı "_s)
                       .left(50));
     row.FieldByName(u"FATCOUNTER"_s).SetValue(id);
-    row.FieldByName(u"SKODU"_s).SetValue(sdm.UserBranchCode);
     const bool purchase = invoice->FieldByName(u"TUR"_s).AsInteger() == 1;
+    const std::optional<QString> posBranch = posBranchCode();
+    row.FieldByName(u"SKODU"_s).SetValue(!purchase && posBranch ? *posBranch : sdm.UserBranchCode);
     const double total = invoice->FieldByName(u"GTOPLAM"_s).AsFloat();
     const double paid =
         sdm.DB

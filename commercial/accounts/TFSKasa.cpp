@@ -38,6 +38,8 @@ TFSKasa::TFSKasa() : CariCardBase(u"FSKASA"_s, u"Kasa"_s, u"TIP='KASA'"_s, u"UNV
             if (TField *f = d.FindField(QLatin1String(name)))
                 f->DisplayFormat = u"#,##0.00"_s;
     };
+    // The base form leaves the summary's choice unnamed; the box's summary is reached by it.
+    RGDurumOzet->setObjectName(u"RGDurumOzet"_s);
     DBOzet = new GridView(TSD);
     DBOzet->setObjectName(u"DBOzet"_s);
     DBOzet->setFilterRowVisible(false);

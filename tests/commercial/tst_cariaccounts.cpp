@@ -26,6 +26,7 @@
 #include "accounts/TFPlan.h"
 #include "accounts/TFSBanka.h"
 #include "accounts/TFSTCari.h"
+#include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormRegistry.h"
 #include "forms/OmkForm.h"
 #include "grid/GridView.h"
@@ -141,9 +142,9 @@ class InvoiceStandIn : public QDialog, public OmkForm
 {
 public:
     TDDSet list{this, u"tFatura"_s};
-    explicit InvoiceStandIn(qint64 id)
+    explicit InvoiceStandIn(qint64 id, const QString &name = u"FSSAFATURA"_s)
     {
-        setObjectName(u"FSSAFATURA"_s);
+        setObjectName(name);
         list.eTableName = u"FATURA"_s;
         list.eFilter = u"FATID="_s + QString::number(id);
         list.Open();
@@ -181,6 +182,8 @@ private slots:
     void saveAndNew();
     void prefillFromInvoice_data() { TestDb::addEngineRows(); }
     void prefillFromInvoice();
+    void posBranch_data();
+    void posBranch();
     void planAmounts_data() { TestDb::addEngineRows(); }
     void planAmounts();
     void currencySeeding_data() { TestDb::addEngineRows(); }
@@ -639,6 +642,57 @@ void tst_CariAccounts::prefillFromInvoice()
     QCOMPARE(row.FieldByName(u"ACIKLAMA"_s).AsString(),
              u"01.03.2026 Tarih A-7 Nolu Fat Karşılığı "_s);
     QVERIFY(!d->PAlacak->isVisible());
+}
+
+void tst_CariAccounts::posBranch_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("invoiceKind");
+    QTest::addColumn<QString>("userBranch");
+    QTest::addColumn<QVariant>("posBranch"); // the screen's property; invalid: not set
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<bool>("branchChosen");
+    // clang-format off
+    const struct { const char *name, *screen; int kind; const char *user; QVariant pos; const char *branch; bool chosen; } rows[] = {
+        {"invoice, user's branch",        "FSSAFATURA", 2, "01", {},       "01", false},
+        {"invoice, user without branch",  "FSSAFATURA", 2, "",   {},       "",   true},
+        {"sale at the till",              "FBYPOS",     2, "01", u"03"_s,  "03", false},
+        {"till without branch",           "FBYPOS",     2, "01", u""_s,    "",   true},
+        {"purchase at the till",          "FBYPOS",     1, "01", u"03"_s,  "01", false},
+    };
+    // clang-format on
+    for (const auto &r : rows)
+        for (const DbKind kind : {DbKind::File, DbKind::Server})
+            QTest::newRow(qPrintable(QLatin1String(r.name) +
+                                     (kind == DbKind::File ? u" file"_s : u" server"_s)))
+                << kind << QString::fromLatin1(r.screen) << r.kind << QString::fromLatin1(r.user)
+                << r.pos << QString::fromLatin1(r.branch) << r.chosen;
+}
+
+// The branch of a movement typed from an open invoice, and whether the branch can be chosen:
+// the till's own branch stands for the user's on its sales.
+void tst_CariAccounts::posBranch()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, screen);
+    QFETCH(int, invoiceKind);
+    QFETCH(QString, userBranch);
+    QFETCH(QVariant, posBranch);
+    QFETCH(QString, branch);
+    QFETCH(bool, branchChosen);
+    Company c(kind);
+    c.sdm.UserBranchCode = userBranch;
+    c.sdm.DB.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,CARIID,TUR,GTOPLAM,DOVIZKODU,DOVIZKURU,"
+                  "FIPTAL) VALUES (500,'A-7','2026-03-01',10,?,1000,?,0,0)"_s,
+                  {invoiceKind, c.sdm.LiraCode});
+    InvoiceStandIn invoice(500, screen);
+    if (posBranch.isValid())
+        invoice.setProperty("PosBranchCode", posBranch);
+    invoice.show();
+    auto d = newMovementDialog();
+    QCOMPARE(d->TCARIISL->FieldByName(u"SKODU"_s).AsString(), branch);
+    QCOMPARE(d->CSube->isEnabled(), branchChosen);
 }
 
 void tst_CariAccounts::planAmounts()

@@ -3,11 +3,14 @@
 // saved, and a payment typed into the transaction dialog: its kind chosen with the arrow
 // keys, the currency amount typed, the local amount following it, saved with Alt+K.
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "AllSubsystems.h"
@@ -19,6 +22,7 @@
 #include "accounts/TFCari.h"
 #include "accounts/TFCariIsl2.h"
 #include "accounts/TFSKasa.h"
+#include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "forms/FormShowing.h"
 
@@ -35,6 +39,8 @@ private slots:
     void cardsByKeyboard();
     void paymentByKeyboard_data() { TestDb::addEngineRows(); }
     void paymentByKeyboard();
+    void cardDatesByKeyboard_data() { TestDb::addEngineRows(); }
+    void cardDatesByKeyboard();
 };
 
 void tst_CariKeys::cardsByKeyboard()
@@ -122,6 +128,60 @@ void tst_CariKeys::paymentByKeyboard()
     QCOMPARE(q.value(2).toInt(), 3);
     QCOMPARE(q.value(3).toDouble(), 40.0);
     QCOMPARE(q.value(4).toDouble(), 0.0);
+}
+
+// The card's date fields: a date typed, the calendar beside it opened with F4 on that date and
+// a day later taken with Enter; Del empties the field, and the saved card keeps it empty.
+void tst_CariKeys::cardDatesByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    sdm.UserBranchCode = u"01"_s;
+
+    auto *f = FormRoad::openFromMenu<TFCari>(sdm, "TFCari", "FCARI");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}TARİHLİ MÜŞTERİ"_s);
+    const struct
+    {
+        const char *editor, *field;
+    } dates[] = {{"EDTarihi", "DTARIHI"}, {"EEKTARIH1", "EKTARIH1"}};
+    for (const auto &d : dates) {
+        auto *e = f->findChild<TDBDateEdit *>(QLatin1String(d.editor));
+        QVERIFY2(e, d.editor);
+        // The page of the card that holds the field, by a click on its tab.
+        auto *pages = f->findChild<QTabWidget *>(u"PCKart"_s);
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(e))
+                UserInput::click(pages->tabBar(), pages->tabBar()->tabRect(i).center());
+        QVERIFY(e->isVisible());
+        UserInput::click(e);
+        UserInput::type(f, u"14.02.1980{F4}"_s);
+        QCalendarWidget *calendar = e->calendar();
+        QVERIFY(calendar->isVisible());
+        QCOMPARE(calendar->selectedDate(), QDate(1980, 2, 14));
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar,
+                        Qt::Key_Right);
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar,
+                        Qt::Key_Return);
+        UserInput::settle();
+        QVERIFY(!calendar->isVisible());
+        QCOMPARE(f->tDBG->FieldByName(QLatin1String(d.field)).AsDate(), QDate(1980, 2, 15));
+        UserInput::type(f, u"{Del}"_s);
+        QVERIFY2(f->tDBG->FieldByName(QLatin1String(d.field)).IsNull(), d.field);
+        UserInput::type(f, u"01.03.1990"_s);
+    }
+    UserInput::click(f->findChild<TDBDateEdit *>(u"EDTarihi"_s));
+    UserInput::type(f, u"{Del}{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QSqlQuery q =
+        sdm.DB.exec(u"SELECT DTARIHI, EKTARIH1 FROM OMK_CARI WHERE UNVANI='TARİHLİ MÜŞTERİ'"_s);
+    QVERIFY(q.next());
+    QVERIFY(q.value(0).isNull());
+    QCOMPARE(q.value(1).toDate(), QDate(1990, 3, 1));
 }
 
 QTEST_MAIN(tst_CariKeys)

@@ -1,0 +1,175 @@
+// Figures of the current accounts over 2,000 cards and 1,000,000 movements on both kinds, each
+// beside a bare statement that gives the same rows, as a ratio: the balances of the shown
+// rows (one balance read a card, as the card list's balance columns read them) beside one
+// GROUP BY over every card; the card window's statement of a card with 20,000 movements beside
+// a bare read of the same rows; the daily cash summary over a year of a box with 100,000
+// movements beside the bare GROUP BY TARIH of its rows.
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <cstdio>
+
+#include "AllSubsystems.h"
+#include "dm/CariBalance.h"
+#include "TFDM.h"
+#include "TestDb.h"
+#include "db/DbError.h"
+#include "accounts/AccountsSchema.h"
+#include "accounts/TFCari.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kCards = 2000;
+constexpr int kMovements = 1000000;
+constexpr int kStatementRows = 20000; // card 1
+constexpr int kBox = 2001;            // every tenth movement: 100,000
+constexpr int kYear = 2026;
+
+void line(const char *engine, const char *what, qint64 form, qint64 plain)
+{
+    std::printf("%s: %-44s %9.2f ms   bare %9.2f ms   ratio %6.2f\n", engine, what, form / 1e6,
+                plain / 1e6, plain > 0 ? double(form) / double(plain) : 0.0);
+}
+
+// The best of three runs.
+qint64 timed(const std::function<void()> &run)
+{
+    qint64 best = -1;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        const qint64 n = t.nsecsElapsed();
+        if (best < 0 || n < best)
+            best = n;
+    }
+    return best;
+}
+
+int readAll(SqlConnection &db, const QString &sql)
+{
+    QSqlQuery q = db.exec(sql);
+    int n = 0;
+    while (q.next()) {
+        q.value(0);
+        ++n;
+    }
+    return n;
+}
+
+void fill(TFSDM &sdm)
+{
+    DbTransaction tx(sdm.DB);
+    TestDb::insertInBatches(sdm.DB,
+                            u"INSERT INTO OMK_CARI (CARIID,KODU,UNVANI,TIP,DOVIZ) VALUES "_s,
+                            kCards + 5, [&sdm](int i) {
+                                const bool box = i >= kCards;
+                                return u"(%1,'%2%3','%4 %3','%5','%6')"_s.arg(i + 1)
+                                    .arg(box ? u"K"_s : u"C"_s)
+                                    .arg(i + 1, 5, 10, QLatin1Char('0'))
+                                    .arg(box ? u"KASA"_s : u"CARI"_s)
+                                    .arg(box ? u"KASA"_s : u"CARI"_s)
+                                    .arg(sdm.MainCurrency);
+                            });
+    const QDate first(kYear, 1, 1);
+    TestDb::insertInBatches(
+        sdm.DB,
+        u"INSERT INTO CARIISL (CARIISLID,CARIID,CARIID2,TARIH,VADE,EVRAKNO,ISLTUR,BORC,ALACAK,"
+        "DBORC,DALACAK,SKODU,DURUM) VALUES "_s,
+        kMovements, [&first](int i) {
+            const int card = i < kStatementRows ? 1 : 2 + i % (kCards - 1);
+            const int box = i % 10 == 0 ? kBox : kBox + 1 + i % 4;
+            const QString day = first.addDays(i % 365).toString(Qt::ISODate);
+            const bool collection = i % 3 != 0;
+            return u"(%1,%2,%3,'%4','%4','E%1','KASA',%5,%6,0,0,'01',0)"_s.arg(i + 1)
+                .arg(card)
+                .arg(box)
+                .arg(day)
+                .arg(collection ? 0 : 10 + i % 90)
+                .arg(collection ? 5 + i % 40 : 0);
+        });
+    tx.commit();
+}
+
+void run(DbKind kind)
+{
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    SqlConnection &db = sdm.DB;
+    const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
+    sdm.UserBranchCode = u"01"_s;
+    fill(sdm);
+    db.exec(u"ANALYZE"_s);
+
+    // The balances of the shown rows: one read a card, 2,000 of them.
+    line(engine, "balances of 2,000 shown cards", timed([&] {
+             for (int id = 1; id <= kCards; ++id)
+                 CariBalance::Read(db, QString::number(id));
+         }),
+         timed([&] {
+             readAll(db, u"SELECT CARIID, SUM(BORC), SUM(ALACAK), SUM(DBORC), SUM(DALACAK) FROM "
+                         "CARIISLEM WHERE CARIID BETWEEN 1 AND %1 GROUP BY CARIID"_s.arg(kCards));
+         }));
+
+    // The card window's statement of card 1 over the year.
+    {
+        TFCari f;
+        f.resize(1000, 700);
+        f.show();
+        QApplication::processEvents();
+        f.SetFilterText(u"KODU"_s, u"C00001"_s);
+        f.RequeryList();
+        f.DTPBas->setDate(QDate(kYear, 1, 1));
+        f.DTPSon->setDate(QDate(kYear, 12, 31));
+        int shown = 0;
+        const qint64 window = timed([&] {
+            f.DetayGoster();
+            QApplication::processEvents();
+            shown = f.qHareket->RecordCount();
+        });
+        // The same statement with the card's id in place of the list's parameter.
+        const QString statement =
+            QString(f.qHareket->CommandText).replace(u":CARIID"_s, QString::number(1));
+        int bareRows = 0;
+        const qint64 plain = timed([&] { bareRows = readAll(db, statement); });
+        line(engine, qPrintable(u"statement of %1 rows (bare %2)"_s.arg(shown).arg(bareRows)),
+             window, plain);
+    }
+
+    // The daily cash summary over the year beside the bare daily sums of the box's rows.
+    const QDate from(kYear, 1, 1), to(kYear, 12, 31);
+    dm.EnsureCalendarDays(from, to);
+    int days = 0;
+    const qint64 summary = timed([&] { days = readAll(db, KasaOzet::Sql(db, kBox, from, to)); });
+    int groups = 0;
+    const qint64 plain = timed([&] {
+        groups =
+            readAll(db, u"SELECT TARIH, SUM(BORC), SUM(ALACAK) FROM CARIISLEM WHERE CARIID = "
+                        "%1 AND TARIH BETWEEN %2 AND %3 GROUP BY TARIH"_s.arg(kBox)
+                            .arg(db.dialect().dateLiteral(from), db.dialect().dateLiteral(to)));
+    });
+    line(engine, qPrintable(u"KASA_OZET, %1 days (bare %2)"_s.arg(days).arg(groups)), summary,
+         plain);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    registerCompanyForms();
+    try {
+        run(DbKind::File);
+        run(DbKind::Server);
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(e.userText()), qPrintable(e.engineText()),
+                     qPrintable(e.statement().left(400)));
+        return 1;
+    }
+    return 0;
+}
