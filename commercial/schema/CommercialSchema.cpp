@@ -2,6 +2,7 @@
 
 #include "accounts/AccountsSchema.h"
 #include "cheques/ChequeSchema.h"
+#include "ledgercheques/ChequeCardSchema.h"
 
 #include <QRegularExpression>
 
@@ -878,6 +879,7 @@ void registerCommercialSchema()
     r.addTable(chequeSlips());
     r.addTable(receipts());
     registerChequeSchemaSteps();
+    registerChequeCardSchema();
     r.addTable(waybillHeads());
     r.addTable(waybillLines());
     r.addTable(slipHeads());
