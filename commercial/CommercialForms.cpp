@@ -6,6 +6,7 @@
 #include "cheques/TFSMakbuz.h"
 #include "forms/FormRegistry.h"
 #include "invoice/TFCARIESLE.h"
+#include "ledgercheques/TFCekSenet.h"
 #include "invoice/TFSSAFATURA.h"
 #include "stock/TFSBARKOD.h"
 #include "stock/TFSStok.h"
@@ -25,4 +26,5 @@ void registerCommercialForms()
     r.add<TFCek>();
     r.add<TFCekBordro>();
     r.add<TFSMakbuz>();
+    r.add<TFCekSenet>();
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,6 +28,7 @@
 #include "TFSDM.h"
 #include "VoucherLinesModel.h"
 #include "VoucherStore.h"
+#include "books/DesignedReports.h"
 #include "dm/VoucherNumbers.h"
 #include "forms/StdFormRules.h"
 #include "dbcontrols/TDBComboBox.h"
@@ -110,6 +112,15 @@ TFMUHFIS::TFMUHFIS()
     bindHandlers();
     buildRecordPage();
     buildLineTools();
+    // The receipt of the current voucher, from the menu or by Ctrl+D anywhere in the window.
+    ADekontYazdir = new QAction(u"Dekont Yazdır"_s, this);
+    ADekontYazdir->setObjectName(u"ADekontYazdir"_s);
+    ADekontYazdir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    ADekontYazdir->setShortcutContext(Qt::WindowShortcut);
+    StdMenu->addAction(ADekontYazdir);
+    addAction(ADekontYazdir);
+    connect(ADekontYazdir, &QAction::triggered, this,
+            [this] { FSDM->RunShowingErrors([this] { ADekontYazdirExecute(); }); });
     FormCreate();
 
     // Window creation: favourites, the bold font, the branch's end accounts.
@@ -168,11 +179,21 @@ void TFMUHFIS::bindHandlers()
     // voucher of a delete is checked, as several selected ones go at once. The delete's
     // transaction holds these statements with the head's removal and its log row, so that a
     // refused head keeps its lines and leaves no backup behind.
-    h.BeforeDelete = [](TDDSet &d) {
+    // The vouchers of one delete from the list are backed up and lose their lines together,
+    // at the first head's turn: a few statements instead of three for every voucher.
+    h.BeforeDelete = [this](TDDSet &d) {
         const QDate date = d.FieldByName(u"TARIH"_s).AsDate();
         if (date.isValid() && date <= LastJournalDate())
             throw DbError(kLockedDelete);
         const qint64 counter = d.FieldByName(u"COUNTER"_s).AsInteger();
+        if (m_deleting.contains(counter)) {
+            if (!std::exchange(m_deletingDone, true)) {
+                if (VoucherStore::BackupBeforeDelete())
+                    VoucherStore::BackupVouchers(FSDM->DB, m_deleting, QDate::currentDate());
+                VoucherStore::DeleteVoucherLines(FSDM->DB, m_deleting);
+            }
+            return;
+        }
         if (VoucherStore::BackupBeforeDelete())
             VoucherStore::BackupVoucher(FSDM->DB, counter, QDate::currentDate());
         VoucherStore::DeleteVoucherLines(FSDM->DB, counter);
@@ -777,6 +798,30 @@ void TFMUHFIS::setToolsEnabled(bool on)
             a->setEnabled(on);
 }
 
+void TFMUHFIS::ADekontYazdirExecute()
+{
+    if (!tDBG->Active() || tDBG->IsEmpty())
+        return;
+    if (DBG->currentIndex().isValid() && CurrentPage() == 0 &&
+        DBG->currentIndex().row() != tDBG->RecNo())
+        tDBG->MoveTo(DBG->currentIndex().row());
+    if (!FSDM->AskYesNo(u"Dekont Çıktısı Alınacaktır.Eminmisiniz?"_s))
+        return;
+    // The design reads its head outside the line band, where a dataset shows its first row:
+    // the head goes to it as a dataset of that one voucher.
+    TDDSet head(nullptr, u"tDekontFis"_s);
+    head.eTableName = u"FIS"_s;
+    head.eColumns = tDBG->eColumns;
+    head.eFilter = u"[COUNTER] = "_s + QString::number(tDBG->FieldByName(u"COUNTER"_s).AsInteger());
+    const int line = tHESAPISL->Active() ? tHESAPISL->RecNo() : -1;
+    const bool run =
+        DesignedReports::Run(DesignedReports::Kind::Older, u"FDekont.FRF"_s, {&head, tHESAPISL});
+    if (line >= 0 && tHESAPISL->Active() && line < tHESAPISL->RecordCount())
+        tHESAPISL->MoveTo(line);
+    if (!run)
+        throw DbError(u"Dekont çıktısı için rapor katmanı yüklenmemiş."_s);
+}
+
 void TFMUHFIS::ASilExecute()
 {
     TDDSet &list = *tDBG;
@@ -786,6 +831,23 @@ void TFMUHFIS::ASilExecute()
         list.MoveTo(DBG->currentIndex().row());
     if (JournalLocked())
         throw DbError(kLockedDelete);
+    // The rows the base deletes: the selected ones and the focused one.
+    QList<int> rows = DBG->selectedRowNumbers();
+    const int focused = DBG->currentIndex().isValid() ? DBG->currentIndex().row() : list.RecNo();
+    if (focused >= 0 && !rows.contains(focused))
+        rows << focused;
+    const int counterField = list.FieldIndex(u"COUNTER"_s);
+    for (int row : std::as_const(rows))
+        m_deleting << list.ValueAt(row, counterField).toLongLong();
+    struct Clear
+    {
+        TFMUHFIS *form;
+        ~Clear()
+        {
+            form->m_deleting.clear();
+            form->m_deletingDone = false;
+        }
+    } clear{this};
     TFStdDev::ASilExecute();
 }
 

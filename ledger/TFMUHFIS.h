@@ -56,6 +56,7 @@ public:
             *AFisiKapat = nullptr, *AKdvAyir = nullptr, *AGenelAciklama = nullptr,
             *AUstAciklama = nullptr, *AHesapListesi = nullptr, *ASatirKopyala = nullptr,
             *ADovizKurlari = nullptr, *AMasrafMerkezleri = nullptr, *ATopluFis = nullptr;
+    QAction *ADekontYazdir = nullptr; // "Dekont Yazdır", Ctrl+D
     QLineEdit *EToplamBorc = nullptr, *EToplamAlacak = nullptr, *EBakiyeBorc = nullptr,
               *EBakiyeAlacak = nullptr;
     QPushButton *BtnBakiyeGoster = nullptr;
@@ -83,6 +84,8 @@ public:
     void AYenileExecute() override;
     void ASilExecute() override;
     void ACogaltExecute() override;
+    // "Dekont Yazdır": after the question, FDekont.FRF over the current voucher and its lines.
+    void ADekontYazdirExecute();
     void KapatExecute() override;
     // The list page has no line tools: its menu leaves "Kısa Y&ollar" out, so that Alt+O
     // reaches "Ç&oğalt" there.
@@ -171,6 +174,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QList<qint64> m_deleting; // the vouchers of the delete being made
+    bool m_deletingDone = false;
     void buildRecordPage();
     void buildLineTools();
     void bindHandlers();

@@ -103,10 +103,32 @@ int CopyVoucher(SqlConnection &db, qint64 from, qint64 to, const QString &number
     return count;
 }
 
+namespace {
+
+// The heads as chunks of "a,b,c" small enough for one IN list of either engine.
+QStringList idLists(const QList<qint64> &counters)
+{
+    constexpr int kChunk = 500;
+    QStringList lists;
+    for (qsizetype first = 0; first < counters.size(); first += kChunk) {
+        QStringList ids;
+        for (qsizetype i = first; i < qMin(counters.size(), first + kChunk); ++i)
+            ids << QString::number(counters.at(i));
+        lists << ids.join(QLatin1Char(','));
+    }
+    return lists;
+}
+
+} // namespace
+
 void BackupVoucher(SqlConnection &db, qint64 counter, const QDate &deleted)
 {
+    BackupVouchers(db, {counter}, deleted);
+}
+
+void BackupVouchers(SqlConnection &db, const QList<qint64> &counters, const QDate &deleted)
+{
     const SqlDialect &d = db.dialect();
-    const QString n = QString::number(counter);
     // The backup tables name their own columns: the lines' backup keeps fewer than a line
     // has, and the heads' backup adds the deletion date.
     QStringList lineCols;
@@ -114,19 +136,29 @@ void BackupVoucher(SqlConnection &db, qint64 counter, const QDate &deleted)
         if (c.type != ColumnType::AutoId)
             lineCols << c.name;
     const QString lines = quotedList(d, lineCols);
-    db.exec(u"INSERT INTO HESAPISLSIL (%1) SELECT %1 FROM HESAPISL WHERE FISCOUNTER=%2"_s.arg(lines,
-                                                                                              n));
     QStringList headCols;
     for (const ColumnDef &c : tableOf(u"FIS"_s).columns)
         headCols << c.name;
     const QString heads = quotedList(d, headCols);
-    db.exec(u"INSERT INTO FISSIL (%1,SILTARIH) SELECT %1,%2 FROM FIS WHERE [COUNTER]=%3"_s.arg(
-        heads, d.dateLiteral(deleted), n));
+    for (const QString &ids : idLists(counters)) {
+        db.exec(
+            u"INSERT INTO HESAPISLSIL (%1) SELECT %1 FROM HESAPISL WHERE FISCOUNTER IN (%2)"_s.arg(
+                lines, ids));
+        db.exec(
+            u"INSERT INTO FISSIL (%1,SILTARIH) SELECT %1,%2 FROM FIS WHERE [COUNTER] IN (%3)"_s.arg(
+                heads, d.dateLiteral(deleted), ids));
+    }
 }
 
 void DeleteVoucherLines(SqlConnection &db, qint64 counter)
 {
-    db.exec(u"DELETE FROM HESAPISL WHERE FISCOUNTER="_s + QString::number(counter));
+    DeleteVoucherLines(db, QList<qint64>{counter});
+}
+
+void DeleteVoucherLines(SqlConnection &db, const QList<qint64> &counters)
+{
+    for (const QString &ids : idLists(counters))
+        db.exec(u"DELETE FROM HESAPISL WHERE FISCOUNTER IN ("_s + ids + u")"_s);
 }
 
 bool BackupBeforeDelete()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QList>
 #include <QString>
 
 class SqlConnection;
@@ -22,9 +23,12 @@ int CopyVoucher(SqlConnection &db, qint64 from, qint64 to, const QString &number
 // Copies head `counter` into FISSIL, with `deleted` as its deletion date, and its lines into
 // HESAPISLSIL. The head's OZELKOD is copied unchanged.
 void BackupVoucher(SqlConnection &db, qint64 counter, const QDate &deleted);
+// The same for many heads at once, a few statements for every 500 of them.
+void BackupVouchers(SqlConnection &db, const QList<qint64> &counters, const QDate &deleted);
 
-// Removes the lines of head `counter`.
+// Removes the lines of head `counter`, or of many heads.
 void DeleteVoucherLines(SqlConnection &db, qint64 counter);
+void DeleteVoucherLines(SqlConnection &db, const QList<qint64> &counters);
 
 // "Muhasebe Fisi"/"Fişleri Silmeden Önce Yedekle" is "1" (the default).
 bool BackupBeforeDelete();

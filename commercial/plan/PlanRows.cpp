@@ -63,6 +63,32 @@ void Save(SqlConnection &db, Owner owner, qint64 ownerId, const Row &row)
             binds);
 }
 
+void SaveDocumentColumns(SqlConnection &db, Owner owner, qint64 ownerId, const Row &row)
+{
+    const QString column = OwnerColumn(owner);
+    const QVariant first =
+        db.scalar(u"SELECT MIN(PLANID) FROM [PLAN] WHERE %1=?"_s.arg(column), {ownerId});
+    QVariantList binds{dateOrNull(row.vade),
+                       dateOrNull(row.tarih),
+                       row.kkodu,
+                       row.eno,
+                       row.borc,
+                       row.alacak,
+                       row.dBorc,
+                       row.dAlacak};
+    if (!first.isNull()) {
+        binds << first;
+        db.exec(u"UPDATE [PLAN] SET VADE=?, TARIH=?, KKODU=?, ENO=?, BORC=?, ALACAK=?, DBORC=?, "
+                "DALACAK=? WHERE PLANID=?"_s,
+                binds);
+        return;
+    }
+    binds << ownerId;
+    db.exec(u"INSERT INTO [PLAN] (VADE, TARIH, KKODU, ENO, BORC, ALACAK, DBORC, DALACAK, %1) "
+            "VALUES (?,?,?,?,?,?,?,?,?)"_s.arg(column),
+            binds);
+}
+
 void Delete(SqlConnection &db, Owner owner, qint64 ownerId)
 {
     db.exec(u"DELETE FROM [PLAN] WHERE %1=?"_s.arg(OwnerColumn(owner)), {ownerId});

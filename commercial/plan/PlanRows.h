@@ -32,6 +32,9 @@ struct Row
 // Updates the owner's first row, else inserts one. Runs in the caller's transaction (the
 // document and its plan row are saved together); a failure throws DbError.
 void Save(SqlConnection &db, Owner owner, qint64 ownerId, const Row &row);
+// Like Save, but writes only the document's own columns (VADE, TARIH, KKODU, ENO and the
+// amounts): CARIID, SKODU and the descriptions keep what the plan window gave them.
+void SaveDocumentColumns(SqlConnection &db, Owner owner, qint64 ownerId, const Row &row);
 // Deletes every row of the owner.
 void Delete(SqlConnection &db, Owner owner, qint64 ownerId);
 // Deletes the rows of every owner that `idSelect` gives (a SELECT of one column of ids,

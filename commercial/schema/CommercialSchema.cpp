@@ -3,6 +3,7 @@
 #include "accounts/AccountsSchema.h"
 #include "cheques/ChequeSchema.h"
 #include "invoice/InvoiceSchema.h"
+#include "ledgercheques/ChequeCardSchema.h"
 
 #include <QRegularExpression>
 
@@ -879,6 +880,7 @@ void registerCommercialSchema()
     r.addTable(chequeSlips());
     r.addTable(receipts());
     registerChequeSchemaSteps();
+    registerChequeCardSchema();
     r.addTable(waybillHeads());
     r.addTable(waybillLines());
     r.addTable(slipHeads());

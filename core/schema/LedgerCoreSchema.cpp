@@ -51,7 +51,8 @@ TableDef voucherLines()
         .integer(u"MASMERID"_s)
         .text(u"DEGISTIREN"_s, 50)
         .index(u"IX_HESAPISL_FISCOUNTER"_s, {u"FISCOUNTER"_s})
-        .index(u"IX_HESAPISL_HESAPID"_s, {u"HESAPID"_s});
+        .index(u"IX_HESAPISL_HESAPID"_s, {u"HESAPID"_s})
+        .index(u"IX_HESAPISL_MASMERID"_s, {u"MASMERID"_s});
 }
 
 // Voucher heads; FISSIL has the same columns in the same order and the deletion date after

@@ -58,18 +58,14 @@ QString BalanceText(double balance)
 
 QString MonthlySql(SqlConnection &db, qint64 costCentre)
 {
-    const SqlDialect &d = db.dialect();
-    const QString month = d.monthOf(u"FIS.TARIH"_s);
-    const QString condition = CostCentreCondition(costCentre, u"HI"_s);
-    const auto balanceOf = [&](const char *compare) {
-        return u"(SELECT SUM(HI.BORC-HI.ALACAK) FROM FIS,HESAPISL AS HI "
-               "WHERE FIS.[COUNTER]=HI.FISCOUNTER AND "_s +
-               condition + u" AND "_s + month + QLatin1String(compare) + u"TBL.AY)"_s;
-    };
-    return u"SELECT TBL.AY AS AY,"_s + balanceOf(" < ") +
-           u" AS ILKDEVIR,TBL.BORC AS BORC,"
+    // One grouped pass over the cost centre's lines; the balances before and up to each month
+    // are running sums over the grouped months.
+    const QString month = db.dialect().monthOf(u"FIS.TARIH"_s);
+    const QString running = u"SUM(TBL.BORC-TBL.ALACAK) OVER (ORDER BY TBL.AY ROWS "_s;
+    return u"SELECT TBL.AY AS AY,"_s + running +
+           u"BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS ILKDEVIR,TBL.BORC AS BORC,"
            "TBL.ALACAK AS ALACAK,"_s +
-           balanceOf(" <= ") + u" AS SONDEVIR FROM (SELECT "_s + month +
+           running + u"UNBOUNDED PRECEDING) AS SONDEVIR FROM (SELECT "_s + month +
            u" AS AY,SUM(L.BORC) AS BORC,SUM(L.ALACAK) AS ALACAK FROM FIS,HESAPISL AS L "
            "WHERE FIS.[COUNTER]=L.FISCOUNTER AND "_s +
            CostCentreCondition(costCentre, u"L"_s) + u" GROUP BY "_s + month +

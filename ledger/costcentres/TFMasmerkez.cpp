@@ -204,7 +204,11 @@ void TFMasmerkez::BitBtn2Click()
 
 void TFMasmerkez::BitBtn11Click()
 {
-    FSDM->ShowInfo(u"Aylık ekstre çıktısı bu sürümde alınamıyor."_s);
+    // The cost centre of the list is the head, its months the lines.
+    TDDSet *m = months();
+    if (!m->Active())
+        return;
+    FSDM->PrintTextReport(u"FMasAy.rpf"_s, tDBG, m);
 }
 
 void TFMasmerkez::BitBtn12Click()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <QAbstractProxyModel>
+#include <QApplication>
 #include <QActionGroup>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -884,12 +885,18 @@ void GridView::commitEditor()
 {
     const QModelIndex at = currentIndex();
     QWidget *editor = at.isValid() ? indexWidget(at) : nullptr;
-    if (!editor || state() != EditingState)
+    if (!editor)
+        return;
+    // A combo box editor whose completion list is open has taken the view out of its editing
+    // state: it is still the open editor, and its choice belongs to its own line.
+    QWidget *focused = QApplication::focusWidget();
+    const bool focusInEditor = focused && (focused == editor || editor->isAncestorOf(focused));
+    if (state() != EditingState && !focusInEditor)
         return;
     // The view's own commit and close: the editor is released by the view that owns it, so
     // nothing touches it after a change of the model has taken it away.
     const QPointer<QWidget> guard(editor);
-    const bool hadFocus = editor->hasFocus();
+    const bool hadFocus = focusInEditor;
     commitData(editor);
     if (guard && indexWidget(at) == editor)
         closeEditor(editor, QAbstractItemDelegate::NoHint);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "AllSubsystems.h"
+#include "CapturedOutput.h"
 #include "TFSDM.h"
 #include "TestDb.h"
 #include "schema/LedgerChartSchema.h"
@@ -35,22 +36,6 @@ inline void setUpBooks()
     WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
     TextReportEngine::clock() = [] { return QDateTime(QDate(2024, 3, 14), QTime(15, 45, 10)); };
 }
-
-// Keeps what the text preview would show.
-class CapturedOutput : public TextReportWindows
-{
-public:
-    QStringList lines;
-    QString caption;
-    void showOutput(const QStringList &l, const QString &c) override
-    {
-        lines = l;
-        caption = c;
-    }
-    std::optional<QString> chooseDosPrinter(const QString &) override { return std::nullopt; }
-    int chooseOutputKind() override { return 2; }
-    int askShowDesignPrint() override { return 12; }
-};
 
 inline QString money(const QVariant &v)
 {

@@ -1,6 +1,6 @@
-// The books' designed prints and query reports through the report layer, on both engines:
-// each design shipped beside the program is run by its window over the small company, the
-// prepared pages are saved from the preview and compared with one golden dump for both
+// The books' designed prints, the voucher's receipt and the query reports through the report
+// layer, on both engines: each design shipped beside the program is run by its window over the
+// small company, the prepared pages are saved from the preview and compared with one golden dump for both
 // kinds; the general ledger's query report runs through the query dialog into a file.
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +15,9 @@
 #include "AllSubsystems.h"
 #include "BookFixture.h"
 #include "ReportWindows.h"
+#include "TFDM.h"
+#include "TFMUHFIS.h"
+#include "UserInput.h"
 #include "books/BookWidgets.h"
 #include "books/TFDefteriKebir.h"
 #include "books/TFKasaDefteri.h"
@@ -22,6 +25,7 @@
 #include "books/TFMuavin.h"
 #include "books/TFMutabakat.h"
 #include "books/TFYeviyeDefteri.h"
+#include "grid/GridView.h"
 #include "report/PreparedReport.h"
 #include "schema/LedgerChartSchema.h"
 #include "schema/LedgerLockSchema.h"
@@ -97,6 +101,16 @@ void print(Books &b, const QString &design, int output = 0)
         f.DTPKasaDefteriTarihi->setDate(QDate(2024, 2, 10));
         f.rgFisTuru->setCurrentIndex(1);
         f.BtnPostClick();
+    } else if (design == "FDekont"_L1) {
+        // The receipt of voucher 2 from the voucher list: Ctrl+D and the question.
+        b.sdm.UserBranchCode = u"01"_s;
+        TFDM dm;
+        TFMUHFIS f;
+        QVERIFY(UserInput::showActive(&f));
+        QVERIFY(f.tDBG->Locate(u"COUNTER"_s, 2));
+        f.DBG->setCurrentIndex(f.DBG->model()->index(f.tDBG->RecNo(), f.DBG->firstShownColumn()));
+        f.DBG->setFocus();
+        UserInput::type(&f, u"{Ctrl+D}"_s);
     } else {
         TFMutabakat f;
         f.show();
@@ -134,7 +148,8 @@ void tst_BookPrints::initTestCase()
 void tst_BookPrints::designedPrints_data()
 {
     addBothKinds("design", {u"FMizan0"_s, u"FMizan1"_s, u"DKebir"_s, u"DYevmiye"_s, u"DMuavin"_s,
-                            u"DvMuavin"_s, u"TLDvMuavin"_s, u"DKasa"_s, u"MutLis"_s, u"MutForm"_s});
+                            u"DvMuavin"_s, u"TLDvMuavin"_s, u"DKasa"_s, u"MutLis"_s, u"MutForm"_s,
+                            u"FDekont"_s});
 }
 
 // The same pages on both kinds, from the design shipped beside the program.
@@ -148,7 +163,10 @@ void tst_BookPrints::designedPrints()
     b.sdm.UserLevel = 5;
     b.sdm.ReportTitle2 = u"Muhasebe Müdürlüğü"_s;
     const QString saved = b.co.path(u"print.omkp"_s);
-    b.co.reply(saveFromPreview(saved));
+    QStringList replies = saveFromPreview(saved);
+    if (design == "FDekont"_L1)
+        replies.prepend(uR"({"box":"yes","expect":"Dekont Çıktısı Alınacaktır.Eminmisiniz?"})"_s);
+    b.co.reply(replies);
     print(b, design);
     VERIFY_PROMPTS(b);
     PreparedReport report;

@@ -1,13 +1,19 @@
 // The cost-centre window on both engines: the ledger of a cost centre with its
 // carried-forward row, the balance label and the monthly totals (month numbers of different
-// years fall together), and a cost centre entered by keys and chosen on a voucher line.
+// years fall together) and their printed statement, and a cost centre entered by keys and
+// chosen on a voucher line.
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 
+#define OMK_GOLDEN_FOLDER "costcentres"
+#include "../core/GoldenFile.h"
+#include "CapturedOutput.h"
 #include "LedgerForms.h"
 #include "TFDM.h"
 #include "TFMUHFIS.h"
@@ -116,7 +122,7 @@ private slots:
     void monthlyTotals();
     void balanceText_data();
     void balanceText();
-    void enteredAndChosenOnALine_data() { TestDb::addEngineRows(); }
+    void enteredAndChosenOnALine_data();
     void enteredAndChosenOnALine();
 };
 
@@ -214,6 +220,20 @@ void tst_CostCentres::monthlyTotals()
     QCOMPARE(m.FieldByName(u"AYBAKIYE"_s).AsString(), u"80,00 (A)"_s);
     QCOMPARE(m.FieldByName(u"SONDEVIRBA"_s).AsString(), u"20,00 (A)"_s);
 
+    // "Aylık Ekstre": the template shipped beside the program over the cost centre and its
+    // months.
+    QDir().mkpath(c.co.path(u"Tsr"_s));
+    QVERIFY(QFile::copy(QString::fromUtf8(OMK_TEST_SOURCE_DIR) +
+                            u"/../../ledger/costcentres/files/Tsr/FMasAy.rpf"_s,
+                        c.co.path(u"Tsr/FMasAy.rpf"_s)));
+    CapturedOutput output;
+    TextReportWindows::install(&output);
+    UserInput::click(f.BitBtn11);
+    TextReportWindows::install(nullptr);
+    VERIFY_PROMPTS(c);
+    QCOMPARE(output.caption, u"FMasAy.rpf"_s);
+    COMPARE_GOLDEN(u"FMasAy.rpf.txt"_s, (output.lines.join(u"\n"_s) + u"\n"_s).toUtf8());
+
     // "Kapat" goes back to the list.
     UserInput::click(f.BitBtn12);
     QCOMPARE(f.CurrentPage(), 0);
@@ -241,9 +261,21 @@ void tst_CostCentres::balanceText()
 }
 
 // A cost centre typed into the card by keys, then chosen by its name on a voucher line.
+void tst_CostCentres::enteredAndChosenOnALine_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("leave"); // the key that leaves the chosen cost centre
+    // clang-format off
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const QString &key : {u"Tab"_s, u"Enter"_s})
+            QTest::addRow("%s %s", k == DbKind::File ? "sqlite" : "postgres", qPrintable(key)) << k << key;
+    // clang-format on
+}
+
 void tst_CostCentres::enteredAndChosenOnALine()
 {
     QFETCH(DbKind, kind);
+    QFETCH(QString, leave);
     CostCompany c(kind);
     {
         TFMasmerkez f;
@@ -268,12 +300,15 @@ void tst_CostCentres::enteredAndChosenOnALine()
     const QModelIndex cell = lines->model()->index(0, lines->columnOfField(u"MASMERADI"_s));
     UserInput::clickCell(lines, cell);
     UserInput::clickCell(lines, cell);
-    UserInput::type(&v, u"ÖN B{Tab}"_s);
-    // The chosen name shows on the line, whose id is kept.
-    QStringList shown;
-    for (int r = 0; r < lines->model()->rowCount(); ++r)
-        shown << lines->model()->index(r, cell.column()).data().toString();
-    QVERIFY2(shown.contains(u"ÖN BÜRO"_s), qPrintable(shown.join(u","_s)));
+    // The cost centre is the last column: Enter there also begins the next line.
+    UserInput::type(&v, u"ÖN B{"_s + leave + u"}"_s);
+    // The chosen name shows on its own line, whose id is kept.
+    QCOMPARE(lines->model()->index(0, cell.column()).data().toString(), u"ÖN BÜRO"_s);
+    for (int r = 1; r < lines->model()->rowCount(); ++r)
+        QCOMPARE(lines->model()->index(r, cell.column()).data().toString(), QString());
+    // The line Enter began is left unused.
+    if (v.tHESAPISL->State() == DataSetState::Insert)
+        v.tHESAPISL->Cancel();
     v.AppendLine({{u"KODU"_s, u"100.01.001"_s}, {u"ALACAK"_s, 25.0}});
     QVERIFY(v.AKaydetExecute());
     VERIFY_PROMPTS(c);

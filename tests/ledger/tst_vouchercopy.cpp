@@ -259,12 +259,18 @@ void tst_VoucherCopy::deleteWithBackup_data()
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("backup");
     QTest::addColumn<bool>("headRefused");
+    QTest::addColumn<bool>("both"); // both vouchers selected, deleted at once
+    // clang-format off
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
-        QTest::newRow(qPrintable(e + u" backup"_s)) << k << u"1"_s << false;
-        QTest::newRow(qPrintable(e + u" no backup"_s)) << k << u"0"_s << false;
-        QTest::newRow(qPrintable(e + u" backup, head refused"_s)) << k << u"1"_s << true;
+        QTest::newRow(qPrintable(e + u" backup"_s)) << k << u"1"_s << false << false;
+        QTest::newRow(qPrintable(e + u" no backup"_s)) << k << u"0"_s << false << false;
+        QTest::newRow(qPrintable(e + u" backup, head refused"_s)) << k << u"1"_s << true << false;
+        QTest::newRow(qPrintable(e + u" two, backup"_s)) << k << u"1"_s << false << true;
+        QTest::newRow(qPrintable(e + u" two, no backup"_s)) << k << u"0"_s << false << true;
+        QTest::newRow(qPrintable(e + u" two, head refused"_s)) << k << u"1"_s << true << true;
     }
+    // clang-format on
 }
 
 // A delete is one transaction of the backup, the lines, the head and its log row: a head the
@@ -274,6 +280,7 @@ void tst_VoucherCopy::deleteWithBackup()
     QFETCH(DbKind, kind);
     QFETCH(QString, backup);
     QFETCH(bool, headRefused);
+    QFETCH(bool, both);
     CopyCompany c(kind);
     c.head(901, c.day, u"0000005"_s, u"MAHSUP"_s);
     c.line(901, 1, 9, 0, u"X"_s);
@@ -282,11 +289,14 @@ void tst_VoucherCopy::deleteWithBackup()
     TFMUHFIS f;
     f.show();
     focusVoucher(f, 900);
+    if (both)
+        f.DBG->selectAll();
     std::optional<TableRefusal> refused;
     if (headRefused)
         refused.emplace(c.sdm.DB, u"DELETE"_s, u"FIS"_s);
     QStringList replies{
-        R"({"box":"yes","expect":"1 Adet Seçili Kayıt Silinecektir. Emin misiniz ?"})"};
+        uR"({"box":"yes","expect":"%1 Adet Seçili Kayıt Silinecektir. Emin misiniz ?"})"_s.arg(
+            both ? 2 : 1)};
     if (headRefused)
         replies << R"({"box":"ok","expect":"refused by test"})";
     c.co.reply(replies);
@@ -296,14 +306,15 @@ void tst_VoucherCopy::deleteWithBackup()
 
     const bool gone = !headRefused;
     const bool kept = gone && backup == "1"_L1;
+    const int vouchers = both ? 2 : 1;
     QCOMPARE(c.count(u"FIS WHERE [COUNTER]=900"_s), gone ? 0 : 1);
     QCOMPARE(c.count(u"HESAPISL WHERE FISCOUNTER=900"_s), gone ? 0 : 3);
-    QCOMPARE(c.count(u"LOG WHERE ISLEM='SIL'"_s), gone ? 1 : 0);
-    QCOMPARE(c.count(u"FISSIL"_s), kept ? 1 : 0);
-    QCOMPARE(c.count(u"HESAPISLSIL"_s), kept ? 3 : 0);
-    // The other voucher is untouched.
-    QCOMPARE(c.count(u"HESAPISL WHERE FISCOUNTER=901"_s), 1);
-    QCOMPARE(f.DBG->model()->rowCount(), gone ? 1 : 2);
+    QCOMPARE(c.count(u"LOG WHERE ISLEM='SIL'"_s), gone ? vouchers : 0);
+    QCOMPARE(c.count(u"FISSIL"_s), kept ? vouchers : 0);
+    QCOMPARE(c.count(u"HESAPISLSIL"_s), kept ? (both ? 4 : 3) : 0);
+    // The other voucher is untouched unless it was selected too.
+    QCOMPARE(c.count(u"HESAPISL WHERE FISCOUNTER=901"_s), gone && both ? 0 : 1);
+    QCOMPARE(f.DBG->model()->rowCount(), gone ? 2 - vouchers : 2);
     if (kept) {
         QSqlQuery b = c.sdm.DB.exec(
             u"SELECT [COUNTER],FISNO,OZELKOD,SILTARIH,ACIKLAMA,YETKILI FROM FISSIL"_s);

@@ -1,13 +1,16 @@
 #pragma once
 // What the keyboard roads of the windows share: a window opened as its menu item opens it,
 // the rows a statement reads as text, and the windows a test opened freed at its end.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QTest>
 
 #include "TFSDM.h"
 #include "UserInput.h"
@@ -66,5 +69,19 @@ struct WindowsFreed
         UserInput::settle();
     }
 };
+
+// Opens the list of a combo box from the keyboard and picks its item `row`.
+inline void choose(QComboBox *combo, int row)
+{
+    using namespace Qt::StringLiterals;
+    combo->setFocus();
+    UserInput::type(combo->window(), u"{Down}"_s);
+    QTRY_VERIFY(combo->view()->isVisible());
+    UserInput::key(combo->view(), Qt::Key_Home);
+    for (int i = 0; i < row; ++i)
+        UserInput::key(combo->view(), Qt::Key_Down);
+    UserInput::key(combo->view(), Qt::Key_Return);
+    UserInput::settle();
+}
 
 } // namespace FormRoad
