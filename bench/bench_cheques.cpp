@@ -2,7 +2,8 @@
 // cheque received on one slip of 50 and collected on another): saving a slip of 50 cheques
 // (the state update that leaves out what a later slip holds) beside a bare UPDATE of the same
 // 50 cheques by key; the slip's totals beside a bare read of its 50 cheques; the later-slip
-// test of a delete beside a bare read of the slip's lines.
+// test of a delete beside a bare read of the slip's lines. The number of cheques may be given
+// as the first argument (a larger company: `bench_cheques 1000000`).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -16,9 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kCheques = 200000;
+int chequeCount = 200000;
 constexpr int kPerSlip = 50;
-constexpr int kSlips = kCheques / kPerSlip; // receipt slips 1..4000, collections 4001..8000
+int slipCount = chequeCount / kPerSlip; // receipt slips 1..4000, collections 4001..8000
 
 void line(const char *engine, const char *what, qint64 form, qint64 plain)
 {
@@ -49,11 +50,13 @@ void run(DbKind kind)
     TFSDM &sdm = co.createSdm();
     TSarvonaDB &db = sdm.DB;
     const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
+    std::printf("%s: %d cheques, %d slips, %d slip lines\n", engine, chequeCount, 2 * slipCount,
+                2 * chequeCount);
     {
         DbTransaction tx(db);
         TestDb::insertInBatches(
-            db, u"INSERT INTO CEK (CEKID,TUR,VADE,CEKNO,TUTAR,DURUM,BANKAID) VALUES "_s, kCheques,
-            [](int i) {
+            db, u"INSERT INTO CEK (CEKID,TUR,VADE,CEKNO,TUTAR,DURUM,BANKAID) VALUES "_s,
+            chequeCount, [](int i) {
                 return u"(%1,'MUSTERI CEKI','2027-%2-%3','%4',%5,'ODENDI',%6)"_s.arg(i + 1)
                     .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
@@ -63,17 +66,17 @@ void run(DbKind kind)
             });
         TestDb::insertInBatches(
             db, u"INSERT INTO CEKBORDRO (CEKBORDROID,TIP,TARIH,CARIID,CARIID2,DURUM) VALUES "_s,
-            2 * kSlips, [](int i) {
+            2 * slipCount, [](int i) {
                 return u"(%1,'%2','2026-06-01',%3,-7,0)"_s.arg(i + 1)
-                    .arg(i < kSlips ? u"GIRIS"_s : u"TAHSI"_s)
+                    .arg(i < slipCount ? u"GIRIS"_s : u"TAHSI"_s)
                     .arg(10 + i % 50);
             });
         // Line n of the receipts holds cheque n; the collections hold them again.
         TestDb::insertInBatches(db, u"INSERT INTO CEKISL (CEKISLID,CEKID,CEKBORDROID) VALUES "_s,
-                                2 * kCheques, [](int i) {
-                                    const int cheque = i % kCheques;
+                                2 * chequeCount, [](int i) {
+                                    const int cheque = i % chequeCount;
                                     const int slip =
-                                        cheque / kPerSlip + 1 + (i >= kCheques ? kSlips : 0);
+                                        cheque / kPerSlip + 1 + (i >= chequeCount ? slipCount : 0);
                                     return u"(%1,%2,%3)"_s.arg(i + 1).arg(cheque + 1).arg(slip);
                                 });
         tx.commit();
@@ -84,7 +87,7 @@ void run(DbKind kind)
     // A receipt slip in the middle: every cheque of it stands on a later collection, so the
     // save writes nothing (the later slip's state wins); a collection slip has no later one
     // and writes all 50.
-    const qint64 receipt = kSlips / 2, collection = kSlips + kSlips / 2;
+    const qint64 receipt = slipCount / 2, collection = slipCount + slipCount / 2;
     QStringList ids;
     for (int i = 0; i < kPerSlip; ++i)
         ids << QString::number((receipt - 1) * kPerSlip + i + 1);
@@ -96,6 +99,18 @@ void run(DbKind kind)
          timed(db, [&] { ChequeRules::SetStates(db, receipt, u"GIRIS"_s, u"HESAP"_s); }), bare);
     line(engine, "save, slip of 50 (the latest slip)",
          timed(db, [&] { ChequeRules::SetStates(db, collection, u"TAHSILAT"_s, u"HESAP"_s); }),
+         bare);
+    // The whole save of the slip: its totals, its row and the states.
+    line(engine, "save with totals and row, slip of 50",
+         timed(db,
+               [&] {
+                   const ChequeRules::Totals t =
+                       ChequeRules::SlipTotals(db, collection, QDate(2026, 6, 1));
+                   db.exec(u"UPDATE CEKBORDRO SET TOPLAM=?, VADE=?, DOVIZKODU=?, DOVIZTUTAR=? "
+                           "WHERE CEKBORDROID=?"_s,
+                           {t.toplam, t.vade, t.dovizKodu, t.dovizTutar, collection});
+                   ChequeRules::SetStates(db, collection, u"TAHSILAT"_s, u"HESAP"_s);
+               }),
          bare);
 
     const QString bareRead =
@@ -125,6 +140,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     registerCompanySchema();
+    if (argc > 1 && QByteArray(argv[1]).toInt() >= 2 * kPerSlip) {
+        chequeCount = QByteArray(argv[1]).toInt() / kPerSlip * kPerSlip;
+        slipCount = chequeCount / kPerSlip;
+    }
     run(DbKind::File);
     run(DbKind::Server);
     return 0;

@@ -224,6 +224,33 @@ void DeleteSlip(SqlConnection &db, qint64 slipId, const QString &kind)
     tx.commit();
 }
 
+void DeleteLine(SqlConnection &db, qint64 lineId)
+{
+    DbTransaction tx(db);
+    QSqlQuery q = db.exec(u"SELECT L.CEKID, L.CEKBORDROID, B.TIP FROM CEKISL L "
+                          "JOIN CEKBORDRO B ON B.CEKBORDROID = L.CEKBORDROID "
+                          "WHERE L.CEKISLID=?"_s,
+                          {lineId});
+    if (!q.next())
+        return;
+    const qint64 cekId = q.value(0).toLongLong();
+    const qint64 slipId = q.value(1).toLongLong();
+    const QString kind = KindOfStoredTip(q.value(2).toString());
+    q = db.exec(u"SELECT CB.CEKBORDROID, CB.ENO FROM CEKISL CI "
+                "JOIN CEKBORDRO CB ON CB.CEKBORDROID = CI.CEKBORDROID "
+                "WHERE CI.CEKID=? AND CI.CEKBORDROID>? ORDER BY CB.CEKBORDROID"_s,
+                {cekId, slipId});
+    if (q.next())
+        throw DbError(LaterSlipRefusal(q.value(0).toLongLong(), q.value(1).toString().trimmed()));
+    if (kind == "GIRIS"_L1)
+        PlanRows::Delete(db, PlanRows::Owner::Cheque, cekId);
+    else
+        db.exec(u"UPDATE CEK SET DURUM=? WHERE CEKID=?"_s,
+                {kind == "ODEME"_L1 ? u"CIRO"_s : u"PORTFOY"_s, cekId});
+    db.exec(u"DELETE FROM CEKISL WHERE CEKISLID=?"_s, {lineId});
+    tx.commit();
+}
+
 QList<qint64> CopyCheque(SqlConnection &db, qint64 slipId, qint64 cekId, qint64 slipCariId,
                          int count)
 {

@@ -71,6 +71,10 @@ QString LaterSlipRefusal(qint64 laterId, const QString &eno);
 // their plan rows with it), its lines and the slip row, in one transaction. A slip whose
 // cheques stand on a later slip is refused.
 void DeleteSlip(SqlConnection &db, qint64 slipId, const QString &kind);
+// Takes one line off a slip, in one transaction: a receipt slip's line takes its cheque's
+// plan row (the cheque stays); another kind's line gives its cheque back the state the
+// slip's delete would. A line whose cheque stands on a later slip is refused.
+void DeleteLine(SqlConnection &db, qint64 lineId);
 // Copies a cheque of the slip `count` times: each copy due one month after the one before
 // (the day kept within the month), numbered the source's number plus n, with its line and
 // plan row (the slip's account). All copies or none; a number that is not a whole number

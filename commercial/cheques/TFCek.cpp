@@ -310,7 +310,7 @@ void TFCek::ASilExecute()
     struct Reread
     {
         TFCek *form;
-        ~Reread() { form->RequeryList(); }
+        ~Reread() { form->rereadList(); }
     } reread{this};
     DbTransaction tx(FSDM->DB);
     for (qint64 id : std::as_const(ids))
@@ -374,7 +374,16 @@ void TFCek::ACogaltExecute()
     if (FSDM->OpenForm(u"TFCekBordro"_s, 1, true, u"CEKBORDROID="_s + QString::number(slipId)) ==
         1) {
         const qint64 keep = ids.isEmpty() ? 0 : ids.last();
-        RequeryList();
+        rereadList();
         tDBG->Locate(u"CEKID"_s, keep);
     }
+}
+
+void TFCek::rereadList()
+{
+    // The list's statement has not changed, so it is closed to be read again; changes not
+    // yet saved keep it open.
+    if (tDBG->Active() && !tDBG->UpdatesPending() && !tDBG->IsEditing())
+        tDBG->Close();
+    RequeryList();
 }

@@ -43,6 +43,8 @@ public:
     void BtnKurOkuClick();
 
 private:
+    // Reads the list again after a change written beside it (a delete, a slip).
+    void rereadList();
     void showBankList();
     void setLocalAmount();
     void newRecord(TDDSet &d);

@@ -70,12 +70,6 @@ TFCekBordro::TFCekBordro() : TFStdOMK(nullptr, u"FCekBordro"_s)
         if (d.FieldByName(u"CARIID2"_s).AsInteger() == 0)
             d.FieldByName(u"CARIID2"_s).SetValue(-7);
     };
-    // Posted slips are drawn light red in the list.
-    if (auto *model = qobject_cast<TDDSetModel *>(DBG->model()))
-        model->setRowColor([this, model](int row) {
-            const int f = tDBG->FieldIndex(u"DURUM"_s);
-            return f >= 0 && model->valueAt(row, f).toInt() != 0 ? QColor(255, 183, 183) : QColor();
-        });
 
     tCekler = new TDDSet(this, u"tCekler"_s);
     tCekler->eTableName = u"CEK"_s;
@@ -86,7 +80,8 @@ TFCekBordro::TFCekBordro() : TFStdOMK(nullptr, u"FCekBordro"_s)
     tLines = new TDDSet(this, u"tLines"_s);
     tLines->eTableName = u"CEKISL"_s;
     tLines->eOrder = u"CEKISLID"_s;
-    tLines->eAllowedUpdateKinds = ukDelete;
+    // Lines are written by ChequeRules only (SatirSil takes one off).
+    tLines->eAllowedUpdateKinds = {};
     // The lines read their cheques' columns: the cheques are read first.
     tLines->BeforeOpen = [this](TDDSet &d) {
         d.eFilter = u"CEKBORDROID=0"_s + QString::number(SlipId());
@@ -113,13 +108,6 @@ TFCekBordro::TFCekBordro() : TFStdOMK(nullptr, u"FCekBordro"_s)
         for (int i = 0; i < d.FieldCount(); ++i)
             d.Fields(i).Visible = d.Fields(i).Kind == FieldKind::Lookup;
     };
-    // A line taken off a receipt slip takes its cheque's plan row with it; the cheque stays.
-    tLines->BeforeDelete = [this](TDDSet &d) {
-        if (Kind() == "GIRIS"_L1)
-            PlanRows::Delete(FSDM->DB, PlanRows::Owner::Cheque,
-                             d.FieldByName(u"CEKID"_s).AsInteger());
-    };
-    tLines->AfterDelete = [this](TDDSet &) { FSDM->RunShowingErrors([this] { ToplamHesapla(); }); };
     SetLinesDataSet(tLines);
 
     auto *card = new QWidget(Panel3);
@@ -206,6 +194,10 @@ TFCekBordro::TFCekBordro() : TFStdOMK(nullptr, u"FCekBordro"_s)
 
     connect(RGHesap, &QComboBox::activated, this,
             [this] { FSDM->RunShowingErrors([this] { RGHesapClick(); }); });
+    // A line goes through the cheque rules, which take back what it gave its cheque.
+    disconnect(BitBtn22, &QPushButton::clicked, nullptr, nullptr);
+    connect(BitBtn22, &QPushButton::clicked, this,
+            [this] { FSDM->RunShowingErrors([this] { SatirSil(); }); });
     connect(BtnCari, &QPushButton::clicked, this,
             [this] { FSDM->RunShowingErrors([this] { BtnCariClick(); }); });
     for (DBLineEdit *total : {DBToplam, DBDToplam})
@@ -244,6 +236,12 @@ QString TFCekBordro::AccountTitle() const
 void TFCekBordro::showEvent(QShowEvent *event)
 {
     TFStdOMK::showEvent(event);
+    // Posted slips are drawn light red in the list (the list's model is there once shown).
+    if (auto *model = qobject_cast<TDDSetModel *>(DBG->model()))
+        model->setRowColor([this, model](int row) {
+            const int f = tDBG->FieldIndex(u"DURUM"_s);
+            return f >= 0 && model->valueAt(row, f).toInt() != 0 ? QColor(255, 183, 183) : QColor();
+        });
     if (event->spontaneous())
         return;
     FSDM->RunShowingErrors([this] {
@@ -434,9 +432,19 @@ void TFCekBordro::BtnCekSecClick()
     ToplamHesapla();
 }
 
-void TFCekBordro::BtnDegistirClick()
+bool TFCekBordro::moveToCurrentLine()
 {
     if (!tLines->Active() || tLines->IsEmpty())
+        return false;
+    // The grid's current row is the line the user chose.
+    if (RDBD->currentIndex().isValid())
+        tLines->MoveTo(RDBD->currentIndex().row());
+    return true;
+}
+
+void TFCekBordro::BtnDegistirClick()
+{
+    if (!moveToCurrentLine())
         return;
     const qint64 cekId = tLines->FieldByName(u"CEKID"_s).AsInteger();
     const qint64 lineId = tLines->FieldByName(u"CEKISLID"_s).AsInteger();
@@ -451,12 +459,22 @@ void TFCekBordro::BtnDegistirClick()
     }
 }
 
+void TFCekBordro::SatirSil()
+{
+    if (!moveToCurrentLine() || !FSDM->AskYesNo(u"Seçili Satır Silinecektir ; Emin misiniz ?"_s))
+        return;
+    DeleteLine(FSDM->DB, tLines->FieldByName(u"CEKISLID"_s).AsInteger());
+    reopenLines();
+    ToplamHesapla();
+}
+
 void TFCekBordro::BtnCogaltClick()
 {
     if (AccountId() == 0)
         throw DbError(u"Önce Hesabı Seçiniz"_s);
-    if (!tLines->Active() || tLines->IsEmpty())
+    if (!moveToCurrentLine())
         return;
+    const qint64 cekId = tLines->FieldByName(u"CEKID"_s).AsInteger();
     const std::optional<QString> count = PromptService::current().input(
         u"Çoğaltmak İstediğiniz Adet"_s, u"Çoğaltma Adedi"_s, u"1"_s, false);
     if (!count)
@@ -466,7 +484,7 @@ void TFCekBordro::BtnCogaltClick()
     if (!ok || n <= 0)
         throw DbError(u"Çoğaltma adedi pozitif bir tam sayı olmalıdır"_s);
     ensureSaved();
-    CopyCheque(FSDM->DB, SlipId(), tLines->FieldByName(u"CEKID"_s).AsInteger(), AccountId(), n);
+    CopyCheque(FSDM->DB, SlipId(), cekId, AccountId(), n);
     reopenLines();
     ToplamHesapla();
 }
@@ -490,6 +508,8 @@ void TFCekBordro::KayitSil()
         !FSDM->AskYesNo(u"Bu çek/senetlere ait tüm işlemler silinecektir. Emin misiniz ?"_s))
         throw DbError(u"İşlem Durduruldu!"_s);
     DeleteSlip(FSDM->DB, id, Kind());
+    // The list's statement is the same, so it is closed to be read again.
+    tDBG->Close();
     RequeryList();
 }
 

@@ -46,6 +46,8 @@ public:
     void KayitSil() override;
     void EditRecClick() override;
     void RecordNoShow() override;
+    // "Satır Sil": a line taken off the slip (ChequeRules::DeleteLine), then the totals.
+    void SatirSil();
 
     void RGHesapClick();
     void BtnCekEkleClick();
@@ -68,5 +70,7 @@ private:
     void ensureSaved();
     void saveRow(bool withStates);
     bool postedAndRefused();
+    // The line chosen in the lines grid made current; false without lines.
+    bool moveToCurrentLine();
     QString m_kind;
 };

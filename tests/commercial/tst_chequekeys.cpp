@@ -19,6 +19,7 @@
 #include "FormRoad.h"
 #include "TestDb.h"
 #include "UserInput.h"
+#include "cheques/ChequeRules.h"
 #include "cheques/TFCek.h"
 #include "cheques/TFCekBordro.h"
 #include "cheques/TFSMakbuz.h"
@@ -26,6 +27,7 @@
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "data/Counters.h"
 #include "forms/FormShowing.h"
 #include "grid/GridView.h"
 
@@ -95,6 +97,42 @@ void typeCheque(QWidget *w, const QString &number, const QString &due, const QSt
     UserInput::type(c, amount + u"{Enter}{Alt+K}"_s);
 }
 
+// A saved receipt slip of customer 10 with one customer's cheque of 500 per number, due on
+// 31 January 2027, each with its plan row, of branch 01; `posted` its DURUM. Its id.
+qint64 receiptSlip(TSarvonaDB &db, int posted, const QStringList &numbers)
+{
+    const auto next = [&db](const QString &series) {
+        return Counters::draw(db, series, Counters::numberedKey(series));
+    };
+    DbTransaction tx(db);
+    const qint64 slip = next(u"CEKBORDRO"_s);
+    db.exec(u"INSERT INTO CEKBORDRO (CEKBORDROID, TIP, TARIH, CARIID, CARIID2, DURUM, SKODU) "
+            "VALUES (?,'GIRIS',?,10,-7,?,'01')"_s,
+            {slip, QDate(2027, 1, 2), posted});
+    for (const QString &number : numbers) {
+        const ChequeRules::Cheque c{
+            ChequeRules::kCustomerCheque, number, QDate(2027, 1, 31), QDate(2027, 1, 2), 500, 0};
+        const qint64 id = next(u"CEK"_s);
+        db.exec(u"INSERT INTO CEK (CEKID, TUR, VADE, CEKNO, TARIH, TUTAR, DOVIZTUTAR, SAHIBI) "
+                "VALUES (?,?,?,?,?,?,0,?)"_s,
+                {id, c.tur, c.vade, c.cekNo, c.tarih, c.tutar, u"MÜŞTERİ A"_s});
+        ChequeRules::AddLine(db, slip, id);
+        PlanRows::Save(db, PlanRows::Owner::Cheque, id, ChequeRules::PlanRowOf(c, 10));
+    }
+    db.exec(u"UPDATE CEKBORDRO SET TOPLAM=? WHERE CEKBORDROID=?"_s, {500.0 * numbers.size(), slip});
+    ChequeRules::SetStates(db, slip, u"GIRIS"_s, u"MÜŞTERİ A"_s);
+    tx.commit();
+    return slip;
+}
+
+// Clicks the list row of slip `id`.
+void clickSlip(TFCekBordro *f, qint64 id)
+{
+    QVERIFY(f->tDBG->Locate(u"CEKBORDROID"_s, id));
+    UserInput::clickCell(f->DBG, f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    QCOMPARE(f->SlipId(), id);
+}
+
 } // namespace
 
 class tst_ChequeKeys : public QObject
@@ -110,6 +148,10 @@ private slots:
     void issueAndPaymentSlips();
     void collectionFromTheList_data() { TestDb::addEngineRows(); }
     void collectionFromTheList();
+    void postedSlipsBehindThePassword_data() { TestDb::addEngineRows(); }
+    void postedSlipsBehindThePassword();
+    void receiptSlipLineButtons_data() { TestDb::addEngineRows(); }
+    void receiptSlipLineButtons();
     void receiptByKeyboard_data() { TestDb::addEngineRows(); }
     void receiptByKeyboard();
 };
@@ -270,6 +312,15 @@ void tst_ChequeKeys::chequeListRefusals()
     QCOMPARE(FormRoad::rows(db, u"SELECT KKODU, ENO, BORC, ALACAK FROM [PLAN] WHERE CEKID=2"_s),
              QStringList{u"KENDI CEKIMIZ|9|0|600"_s});
     QCOMPARE(f->CurrentPage(), 0);
+    // A cheque on no slip goes with its plan row, and leaves the list.
+    QVERIFY(f->tDBG->Locate(u"CEKID"_s, 2));
+    UserInput::clickCell(f->DBG, f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    co.reply({uR"({"box":"yes","expect":"1 Adet Seçili Kayıt Silinecektir."})"_s});
+    UserInput::type(f, u"{Alt+S}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(FormRoad::rows(db, u"SELECT CEKID FROM CEK"_s), QStringList{u"1"_s});
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM [PLAN]"_s).toInt(), 0);
+    QCOMPARE(f->tDBG->RecordCount(), 1);
 }
 
 void tst_ChequeKeys::issueAndPaymentSlips()
@@ -385,6 +436,157 @@ void tst_ChequeKeys::collectionFromTheList()
     co.reply({uR"({"box":"ok","expect":"Bu Çek Başka Bordroda İşlem Görmüş Değiştirilemez"})"_s});
     UserInput::click(b->BtnDegistir);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+void tst_ChequeKeys::postedSlipsBehindThePassword()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const FormRoad::WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    fill(db);
+    sdm.SetSectionPassword(u"Mali Kontrol Şifresi"_s, u"MALI"_s);
+    const qint64 posted = receiptSlip(db, 1, {u"1001"_s});
+    const qint64 open = receiptSlip(db, 0, {u"2001"_s});
+
+    ChequeSlipKind = u"GIRIS"_s;
+    auto *f = FormRoad::openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
+    QVERIFY(f);
+    // The posted slip is light red in the list, the other has no colour of its own.
+    const auto colour = [f](qint64 id) {
+        f->tDBG->Locate(u"CEKBORDROID"_s, id);
+        return f->DBG->model()->index(f->tDBG->RecNo(), 0).data(Qt::BackgroundRole).value<QColor>();
+    };
+    QCOMPARE(colour(posted), QColor(255, 183, 183));
+    QVERIFY(!colour(open).isValid());
+
+    // Without the finance password the posted slip is neither opened nor deleted.
+    const QString refused = uR"({"box":"ok","expect":"Bu İşlemi Yapmak İçin Yetkiniz Yok !"})"_s;
+    const struct
+    {
+        const char *keys, *answer;
+    } attempts[] = {{"{Alt+Y}", R"({"input":"YANLIS"})"}, {"{Alt+S}", R"({"input":null})"}};
+    QString why;
+    for (const auto &a : attempts) {
+        clickSlip(f, posted);
+        co.reply({QString::fromUtf8(a.answer), refused});
+        UserInput::type(f, QLatin1String(a.keys));
+        QVERIFY2(co.promptsClean(&why), qPrintable(QLatin1String(a.keys) + u": "_s + why));
+        QCOMPARE(f->CurrentPage(), 0);
+    }
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CEKBORDRO"_s).toInt(), 2);
+
+    // With it the slip opens, its lines light red; an unposted slip opens unasked, white.
+    const auto linesColour = [f] { return f->RDBD->palette().color(QPalette::Base); };
+    clickSlip(f, posted);
+    co.reply({uR"({"input":"MALI"})"_s});
+    UserInput::type(f, u"{Alt+Y}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(f->tLines->RecordCount(), 1);
+    QCOMPARE(linesColour(), QColor(255, 191, 191));
+    UserInput::type(f, u"{Alt+V}"_s);
+    QCOMPARE(f->CurrentPage(), 0);
+    clickSlip(f, open);
+    UserInput::type(f, u"{Alt+Y}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(linesColour(), QColor(Qt::white));
+    UserInput::type(f, u"{Alt+V}"_s);
+
+    // The password and the question let the posted receipt slip go with its cheque.
+    clickSlip(f, posted);
+    co.reply({uR"({"input":"MALI"})"_s,
+              uR"({"box":"yes","expect":"Bu çek/senetlere ait tüm işlemler silinecektir."})"_s});
+    UserInput::type(f, u"{Alt+S}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(FormRoad::rows(db, u"SELECT CEKBORDROID FROM CEKBORDRO"_s),
+             QStringList{QString::number(open)});
+    QCOMPARE(FormRoad::rows(db, u"SELECT C.CEKNO, P.ENO FROM CEK C JOIN [PLAN] P "
+                                "ON P.CEKID = C.CEKID"_s),
+             QStringList{u"2001|2001"_s});
+    QCOMPARE(f->tDBG->RecordCount(), 1);
+}
+
+void tst_ChequeKeys::receiptSlipLineButtons()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const FormRoad::WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    fill(db);
+    const qint64 slip = receiptSlip(db, 0, {u"1001"_s});
+    const auto plan = [&db] {
+        return FormRoad::rows(db, u"SELECT C.CEKNO, C.VADE, C.TUTAR, P.BORC, P.CARIID FROM CEK C "
+                                  "LEFT JOIN [PLAN] P ON P.CEKID = C.CEKID ORDER BY C.VADE"_s);
+    };
+    const auto total = [&db, slip] {
+        return db.scalar(u"SELECT TOPLAM FROM CEKBORDRO WHERE CEKBORDROID=?"_s, {slip}).toDouble();
+    };
+
+    ChequeSlipKind = u"GIRIS"_s;
+    auto *f = FormRoad::openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
+    QVERIFY(f);
+    clickSlip(f, slip);
+    UserInput::type(f, u"{Alt+Y}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(f->tLines->RecordCount(), 1);
+
+    // "Değişiklik Yap": the line's cheque opens on its record; a new amount is saved with its
+    // plan row and the slip's total follows.
+    whenShown("FCek", [](QWidget *w) {
+        auto *c = qobject_cast<TFCek *>(w);
+        QVERIFY(c && UserInput::showActive(c));
+        QCOMPARE(c->CurrentPage(), 1);
+        QCOMPARE(c->DBCekNo->text(), u"1001"_s);
+        c->DBTutar->setFocus();
+        c->DBTutar->selectAll();
+        UserInput::type(c, u"800{Enter}{Alt+K}"_s);
+    });
+    co.reply({uR"({"window":"FCek"})"_s});
+    UserInput::click(f->BtnDegistir);
+    UserInput::settle();
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QVERIFY(UserInput::showActive(f));
+    QCOMPARE(plan(), QStringList{u"1001|2027-01-31|800|800|10"_s});
+    QCOMPARE(total(), 800.0);
+
+    // "Bu Çekten Çoğalt": a cancelled count or one that is no number writes nothing; three
+    // copies go on the slip a month apart, each with its plan row.
+    co.reply({uR"({"input":null})"_s, uR"({"input":"iki"})"_s,
+              uR"({"box":"ok","expect":"Çoğaltma adedi pozitif bir tam sayı olmalıdır"})"_s});
+    UserInput::click(f->BtnCogalt);
+    UserInput::click(f->BtnCogalt);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(plan().size(), 1);
+    co.reply({uR"({"input":"3"})"_s});
+    UserInput::click(f->BtnCogalt);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->tLines->RecordCount(), 4);
+    QCOMPARE(plan(),
+             QStringList({u"1001|2027-01-31|800|800|10"_s, u"1002|2027-02-28|800|800|10"_s,
+                          u"1003|2027-03-31|800|800|10"_s, u"1004|2027-04-30|800|800|10"_s}));
+    QCOMPARE(total(), 3200.0);
+
+    // "Satır Sil" on the last copy: declined it stays; confirmed, its line and plan row go,
+    // the cheque stays, and the total follows.
+    UserInput::clickCell(f->RDBD, f->RDBD->model()->index(3, f->RDBD->columnOfField(u"CEKNO"_s)));
+    QCOMPARE(f->RDBD->currentIndex().row(), 3);
+    const QString question = u"Seçili Satır Silinecektir ; Emin misiniz ?"_s;
+    co.reply({uR"({"box":"no","expect":"%1"})"_s.arg(question)});
+    UserInput::type(f, u"{Alt+S}"_s);
+    QCOMPARE(f->tLines->RecordCount(), 4);
+    co.reply({uR"({"box":"yes","expect":"%1"})"_s.arg(question)});
+    UserInput::type(f, u"{Alt+S}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->tLines->RecordCount(), 3);
+    QCOMPARE(plan(), QStringList({u"1001|2027-01-31|800|800|10"_s, u"1002|2027-02-28|800|800|10"_s,
+                                  u"1003|2027-03-31|800|800|10"_s, u"1004|2027-04-30|800||"_s}));
+    QCOMPARE(total(), 2400.0);
+    QCOMPARE(f->tDBG->FieldByName(u"TOPLAM"_s).AsFloat(), 2400.0);
 }
 
 void tst_ChequeKeys::receiptByKeyboard()

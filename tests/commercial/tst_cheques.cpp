@@ -88,7 +88,7 @@ void tst_Cheques::statesThroughSlips_data()
 {
     // Steps: "G1 A" makes slip 1 (G receipt, C issue, O payment, T collection) with cheque A
     // and saves it; "S1" saves slip 1 again; "D1" deletes it; "R1" expects its delete refused
-    // for a later slip. The result: the states of A and B ("-" deleted), their plan rows.
+    // for a later slip; "L1" takes slip 1's line off, "X1" expects that refused. The result: the states of A and B ("-" deleted), their plan rows.
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("result");
@@ -103,6 +103,11 @@ void tst_Cheques::statesThroughSlips_data()
         {"collection undone, then receipt", "G1 A|T2 A|D2|D1",   "A=- B=PORTFOY plans=1"},
         {"payment and issue undone",      "C1 B|O2 B|D2|D1",     "A= B=PORTFOY plans=2"},
         {"issue undone keeps payment out", "C1 B|O2 B|R1|D2",    "A= B=CIRO plans=2"},
+        {"receipt line taken off",        "G1 A|L1",             "A=PORTFOY B=PORTFOY plans=1"},
+        {"issue line taken off",          "G1 A|C2 A|L2",        "A=PORTFOY B=PORTFOY plans=2"},
+        {"payment line taken off",        "C1 B|O2 B|L2",        "A= B=CIRO plans=2"},
+        {"collection line taken off",     "G1 A|T2 A|L2|C3 A",   "A=CIRO B=PORTFOY plans=2"},
+        {"line on a later slip refused",  "G1 A|C2 A|X1",        "A=CIRO B=PORTFOY plans=2"},
     };
     // clang-format on
     for (const auto &r : rows)
@@ -126,6 +131,19 @@ void tst_Cheques::statesThroughSlips()
         switch (step.at(0).unicode()) {
         case 'S': ChequeRules::SetStates(db, slip, kindOf[slip], u"Hesap 10"_s); break;
         case 'D': ChequeRules::DeleteSlip(db, slip, kindOf[slip]); break;
+        case 'L':
+        case 'X': {
+            const qint64 line =
+                db.scalar(u"SELECT CEKISLID FROM CEKISL WHERE CEKBORDROID=?"_s, {slip})
+                    .toLongLong();
+            const QString refusal = refusalOf([&] { ChequeRules::DeleteLine(db, line); });
+            if (step.at(0) == u'L')
+                QCOMPARE(refusal, QString());
+            else
+                QVERIFY2(refusal.contains(u"daha sonraki %1 numaralı"_s.arg(slip + 1)),
+                         qPrintable(refusal));
+            break;
+        }
         case 'R': {
             const QString refusal =
                 refusalOf([&] { ChequeRules::DeleteSlip(db, slip, kindOf[slip]); });
@@ -147,7 +165,7 @@ void tst_Cheques::statesThroughSlips()
         db.scalar(u"SELECT COUNT(*) FROM [PLAN] WHERE CEKID IN (1,2)"_s).toString();
     QCOMPARE(u"A=%1 B=%2 plans=%3"_s.arg(stateOf(db, 1), stateOf(db, 2), plans), result);
     // What a refused delete leaves: its slip and lines.
-    if (steps.contains(u'R'))
+    if (steps.contains(u'R') || steps.contains(u'X'))
         QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CEKISL WHERE CEKBORDROID=1"_s).toInt(), 1);
 }
 
