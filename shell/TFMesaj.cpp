@@ -236,6 +236,7 @@ void TFMesaj::sendToEveryone()
     } catch (...) {
         // The rows the dataset holds are those of the undone statements.
         reopenList();
+        BtnVazgecClick();
         throw;
     }
 }

@@ -607,6 +607,7 @@ void tst_SmallDialogs::messageToEveryoneIsOneTransaction()
     UserInput::click(form.BtnKaydet);
     SHELL_VERIFY_PROMPTS(co);
     QCOMPARE(messageRows(sdm), QStringList{u"B|S|1|eski"_s});
+    QCOMPARE(form.CurrentPage(), 0);
     QCOMPARE(form.ListDataSet()->RecordCount(), 1);
 }
 
