@@ -1,7 +1,8 @@
 // The books' designed prints, the voucher's receipt and the query reports through the report
 // layer, on both engines: each design shipped beside the program is run by its window over the
-// small company, the prepared pages are saved from the preview and compared with one golden dump for both
-// kinds; the general ledger's query report runs through the query dialog into a file.
+// small company, the prepared pages are saved from the preview and compared with one golden
+// dump for both kinds; the general ledger's query report runs through the query dialog into a
+// file.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
