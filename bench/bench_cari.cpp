@@ -82,7 +82,8 @@ void fill(TFSDM &sdm)
         kMovements, [&first](int i) {
             const int card = i < kStatementRows ? 1 : 2 + i % (kCards - 1);
             const int box = i % 10 == 0 ? kBox : kBox + 1 + i % 4;
-            const QString day = first.addDays(i % 365).toString(Qt::ISODate);
+            // (i + i / 10) spreads every tenth movement, the box's, over all 365 days too.
+            const QString day = first.addDays((i + i / 10) % 365).toString(Qt::ISODate);
             const bool collection = i % 3 != 0;
             return u"(%1,%2,%3,'%4','%4','E%1','KASA',%5,%6,0,0,'01',0)"_s.arg(i + 1)
                 .arg(card)
