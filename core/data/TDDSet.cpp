@@ -1278,7 +1278,9 @@ int TDDSet::writeInsertRun(int first)
     if (!values.isEmpty())
         values += QLatin1Char(')');
     if (!values.isEmpty()) {
-        db.execNative(insert + values);
+        // Nobody reads its result: it goes in one round trip with the next statement, at the
+        // latest with the COMMIT of ApplyUpdates' own transaction.
+        db.execNativeAlong(insert + values);
     } else {
         const QString marks = QLatin1Char('(') +
                               QStringList(cols.size(), u"?"_s).join(QLatin1Char(',')) +

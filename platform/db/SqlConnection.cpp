@@ -128,6 +128,7 @@ void SqlConnection::close()
     m_doomed = false;
     m_waiting.clear();
     m_waitingCount = 0;
+    m_beginWaiting = false;
     m_afterCommit.clear();
     m_afterRollback.clear();
 }
@@ -335,6 +336,17 @@ void SqlConnection::execAlong(const QString &sql)
     ++m_waitingCount;
 }
 
+void SqlConnection::execNativeAlong(const QString &text)
+{
+    if (m_settings.kind == DbKind::File) {
+        execNative(text);
+        return;
+    }
+    ensureOpen();
+    m_waiting = m_waiting.isEmpty() ? text : m_waiting + u";\n"_s + text;
+    ++m_waitingCount;
+}
+
 bool SqlConnection::runWithWaiting(QSqlQuery &q, const QString &text)
 {
     if (m_waiting.isEmpty())
@@ -349,6 +361,7 @@ bool SqlConnection::runAll(QSqlQuery &q, const QString &text, int results)
     // later one shows when its result is reached.
     m_waiting.clear();
     m_waitingCount = 0;
+    m_beginWaiting = false;
     if (!q.exec(text))
         return false;
     for (int i = 1; i < results; ++i)
@@ -557,6 +570,7 @@ void SqlConnection::begin(bool savepoint)
     if (m_depth == 0) {
         // On the server the start goes with the transaction's first statement.
         execAlong(dialect().beginTransactionSql());
+        m_beginWaiting = m_settings.kind == DbKind::Server;
         m_doomed = false;
         m_levels.clear();
     } else if (savepoint) {
@@ -650,10 +664,15 @@ void SqlConnection::rollback()
     }
     if (!isOpen())
         return;
-    if (m_depth == 0 && !m_waiting.isEmpty()) {
-        m_waiting.clear(); // the transaction never reached the engine
+    if (!m_waiting.isEmpty()) {
+        // What waits was written after the transaction or the savepoint began: it is undone
+        // unsent. When the BEGIN waits too, the transaction never reached the engine.
+        const bool unsent = m_beginWaiting;
+        m_waiting.clear();
         m_waitingCount = 0;
-        return;
+        m_beginWaiting = false;
+        if (m_depth == 0 && unsent)
+            return;
     }
     if (m_depth == 0)
         exec(u"ROLLBACK"_s);

@@ -76,6 +76,9 @@ public:
     // may be its failure; on the file kind it runs at once. Call it inside a transaction: a
     // rollback before anything else was sent drops it unsent.
     void execAlong(const QString &sql);
+    // execAlong for a statement already written for this engine, as execNative takes it: a
+    // write whose failure may show at the next statement (at the latest at COMMIT).
+    void execNativeAlong(const QString &text);
     // Sends at once what waits to go along: before a statement sent past exec().
     void sendWaiting();
     // A check every statement of every connection passes before it runs (with its text as
@@ -163,6 +166,7 @@ private:
     quint64 m_sent = 0;
     QString m_waiting; // adapted statements waiting to go along with the next one
     int m_waitingCount = 0;
+    bool m_beginWaiting = false;      // the transaction's BEGIN is among them: nothing was sent
     QHash<QString, QSqlQuery> m_kept; // prepared statements by their adapted text
     QHash<QString, QString> m_shapes; // server statements of execShaped by their shape
     int m_shapeCount = 0;             // names them; a name is never used twice

@@ -262,6 +262,10 @@ QString SaveHeadAndLines(TDDSet &list, TDDSet *lines)
                 lines->ApplyUpdates();
             }
         }
+        // Inside a caller's transaction the writes that wait for the next statement are sent
+        // here, so that their refusal is told as this save's.
+        if (FSDM->DB.transactionDepth() > 1)
+            FSDM->DB.sendWaiting();
         tx.commit();
     } catch (const DbError &e) {
         const bool linesFailed = lines && lines->UpdatesPending() && !list.UpdatesPending();

@@ -675,8 +675,9 @@ void tst_TDDSet::cachedChangesGoInTheirOrder()
     ds.ApplyUpdates();
     // BEGIN, the inserts, the change, the delete, the inserts, COMMIT, each bound statement
     // prepared at its first run. The server gets each run of inserts as one statement with
-    // its values written out, the first with BEGIN before it.
-    QCOMPARE(sdm.DB.statementsSent() - before, quint64(kind == DbKind::Server ? 7 : 11));
+    // its values written out, in one round trip with what follows it: the first with BEGIN
+    // before it, the last with the COMMIT.
+    QCOMPARE(sdm.DB.statementsSent() - before, quint64(kind == DbKind::Server ? 6 : 11));
     QStringList rows;
     QSqlQuery q = sdm.DB.exec(u"SELECT KODU,TUTAR FROM TSTKART ORDER BY KODU"_s);
     while (q.next())

@@ -21,6 +21,8 @@ private slots:
     void joinedLevelsSendNoStatements();
     void statementsGoAlongTheNext_data();
     void statementsGoAlongTheNext();
+    void writesWaitingForTheNext_data();
+    void writesWaitingForTheNext();
     void shapedReadsKeepTheirValues_data();
     void shapedReadsKeepTheirValues();
     void shapedReadAfterARefusedBatch_data() { TestDb::addEngineRows(); }
@@ -43,10 +45,12 @@ struct Db
         c.close();
         TestDb::dropDatabase(s);
     }
-    QStringList rows()
+    QStringList rows() { return rowsOf(c); }
+    // The rows of T as the connection sees them, "A=B" each.
+    static QStringList rowsOf(SqlConnection &connection)
     {
         QStringList out;
-        QSqlQuery q = c.exec(u"SELECT A, B FROM T ORDER BY A"_s);
+        QSqlQuery q = connection.exec(u"SELECT A, B FROM T ORDER BY A"_s);
         while (q.next())
             out << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
         return out;
@@ -248,6 +252,71 @@ void tst_SqlConnection::statementsGoAlongTheNext()
     insert(c, 9, u"next"_s);
     again.commit();
     QCOMPARE(db.rows().last(), u"9=next"_s);
+}
+
+void tst_SqlConnection::writesWaitingForTheNext_data()
+{
+    // A write sent along after the transaction reached the engine, then the transaction's
+    // end: commit, rollback, a savepoint rolled back, or a refused write (a duplicate key)
+    // that shows at the commit. seen: the rows another connection sees afterwards, with the
+    // row 9 written outside any transaction; sent: statements the engine got (-1: not compared).
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QStringList>("seen");
+    const QStringList kept{"1=warm", "2=two", "3=along", "9=after"};
+    const QStringList undone{"1=warm", "9=after"};
+    const QStringList withoutAlong{"1=warm", "2=two", "9=after"};
+    // clang-format off
+    QTest::newRow("sqlite committed") << DbKind::File << "commit" << 4 << kept;
+    QTest::newRow("sqlite rolled back") << DbKind::File << "rollback" << 4 << undone;
+    QTest::newRow("sqlite savepoint rolled back") << DbKind::File << "savepoint" << -1 << withoutAlong;
+    QTest::newRow("sqlite refused") << DbKind::File << "refused" << -1 << undone;
+    QTest::newRow("postgres committed with the COMMIT") << DbKind::Server << "commit" << 2 << kept;
+    QTest::newRow("postgres rolled back unsent") << DbKind::Server << "rollback" << 2 << undone;
+    QTest::newRow("postgres savepoint rolled back") << DbKind::Server << "savepoint" << -1 << withoutAlong;
+    QTest::newRow("postgres refused at the commit") << DbKind::Server << "refused" << 2 << undone;
+    // clang-format on
+}
+
+void tst_SqlConnection::writesWaitingForTheNext()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, end);
+    QFETCH(int, sent);
+    QFETCH(QStringList, seen);
+    Db db(kind);
+    SqlConnection &c = db.c;
+    c.exec(u"INSERT INTO T (A,B) VALUES (1,'warm')"_s);
+    const quint64 before = c.statementsSent();
+    bool refused = false;
+    try {
+        DbTransaction tx(c);
+        c.exec(u"INSERT INTO T (A,B) VALUES (2,'two')"_s);
+        const QString along = end == "refused"_L1 ? u"INSERT INTO T (A,B) VALUES (1,'again')"_s
+                                                  : u"INSERT INTO T (A,B) VALUES (3,'along')"_s;
+        if (end == "savepoint"_L1) {
+            DbTransaction inner(c, DbTransaction::Savepoint);
+            c.execNativeAlong(along);
+            inner.rollback();
+        } else {
+            c.execNativeAlong(along);
+        }
+        if (end != "rollback"_L1)
+            tx.commit();
+    } catch (const DbError &) {
+        refused = true;
+    }
+    QCOMPARE(refused, end == "refused"_L1);
+    if (sent >= 0)
+        QCOMPARE(c.statementsSent() - before, quint64(sent));
+    QCOMPARE(c.transactionDepth(), 0);
+    // No transaction is left open on the engine: a write outside one is seen at once.
+    c.exec(u"INSERT INTO T (A,B) VALUES (9,'after')"_s);
+    SqlConnection other;
+    other.setSettings(c.settings());
+    other.open();
+    QCOMPARE(Db::rowsOf(other), seen);
 }
 
 void tst_SqlConnection::shapedReadsKeepTheirValues_data()
