@@ -14,8 +14,9 @@ void registerCostCentreSchema()
                    .text(u"KODU"_s, 40)
                    .text(u"ACIKLAMA"_s, 50)
                    .index(u"IX_MASMER_KODU"_s, {u"KODU"_s}));
-    // A cost centre's ledger and monthly totals find its lines by MASMERID.
-    r.addStep({70, u"Fiş satırlarının masraf merkezi indeksi"_s, [](SqlConnection &c) {
+    // A cost centre's ledger and monthly totals find its lines by MASMERID. The number stands
+    // above every step a company may already hold, or the step would never run there.
+    r.addStep({160, u"Fiş satırlarının masraf merkezi indeksi"_s, [](SqlConnection &c) {
                    SchemaBuilder::ensureIndexes(c, u"HESAPISL"_s, SchemaRegistry::instance());
                }});
 }
