@@ -26,8 +26,6 @@ namespace {
 constexpr int kRunTimeoutMs = 120000;
 
 const QString kUnbalanced = u"Borç ve Alacak Toplamları Eşit Olmalıdır"_s;
-const QString kProgramEnd = u"Program Kapanacaktır. Emin misiniz?"_s;
-
 QJsonObject debit(const char *code, double amount, const QString &text = QString())
 {
     QJsonObject line{{u"KODU"_s, QLatin1String(code)}, {u"BORC"_s, amount}};

@@ -20,8 +20,6 @@ using namespace ProgramRoad;
 
 namespace {
 
-const QString kProgramEnd = u"Program Kapanacaktır. Emin misiniz?"_s;
-
 QStringList roadReplies()
 {
     const QString invoiced = WorkstationLocale::dateText(QDate::currentDate().addDays(-40));

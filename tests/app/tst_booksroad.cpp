@@ -19,8 +19,6 @@ using namespace ProgramRoad;
 namespace {
 
 const QString kLocked = u"Bu fişe yevmiye madde numarası verilmiş değiştirilemez."_s;
-const QString kProgramEnd = u"Program Kapanacaktır. Emin misiniz?"_s;
-
 QStringList roadReplies()
 {
     QStringList r = firstLogin();

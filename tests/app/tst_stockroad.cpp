@@ -12,8 +12,6 @@ using namespace ProgramRoad;
 
 namespace {
 
-const QString kProgramEnd = u"Program Kapanacaktır. Emin misiniz?"_s;
-
 QStringList roadReplies()
 {
     QStringList r = firstLogin();

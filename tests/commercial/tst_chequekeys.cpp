@@ -35,6 +35,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using FormRoad::choose;
+
 // Accounts: 10 a customer, 11 a supplier, 20 a bank; the currency USD at 30 today.
 void fill(TSarvonaDB &db)
 {
@@ -70,19 +72,6 @@ void whenShown(const char *name, std::function<void(QWidget *)> typing)
         typing(w);
     });
     timer->start();
-}
-
-// Opens the list of a combo box from the keyboard and picks its item `row`.
-void choose(QComboBox *combo, int row)
-{
-    combo->setFocus();
-    UserInput::type(combo->window(), u"{Down}"_s);
-    QTRY_VERIFY(combo->view()->isVisible());
-    UserInput::key(combo->view(), Qt::Key_Home);
-    for (int i = 0; i < row; ++i)
-        UserInput::key(combo->view(), Qt::Key_Down);
-    UserInput::key(combo->view(), Qt::Key_Return);
-    UserInput::settle();
 }
 
 void typeCheque(QWidget *w, const QString &number, const QString &due, const QString &amount)

@@ -25,6 +25,11 @@ QString box(const QString &answer, const QString &expect = QString());
 // The first start of a new company (its settings go into CONFIG) and the first login: S
 // chooses the password "gizli".
 QStringList firstLogin();
+// The question "Sistem>Çıkış" asks before the program ends.
+inline const QString kProgramEnd = [] {
+    using namespace Qt::StringLiterals;
+    return u"Program Kapanacaktır. Emin misiniz?"_s;
+}();
 
 QList<QJsonObject> readTrace(const QString &path);
 QString traceTail(const QString &path, int count = 40);
