@@ -7,11 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "BareWindow.h"
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "forms/TFStdOMK.h"
@@ -52,24 +51,6 @@ qint64 bare(TSarvonaDB &db, const QStringList &statements, int rows = -1)
         for (int n = 0; (rows < 0 || n < rows) && q.next(); ++n)
             q.value(0);
     }
-    return t.nsecsElapsed();
-}
-
-// A table view over a query model of the statement, shown at the form's size: the time until
-// its first screen is painted.
-qint64 bareWindow(TSarvonaDB &db, const QString &select)
-{
-    QElapsedTimer t;
-    t.start();
-    QTableView view;
-    QSqlQueryModel model;
-    QSqlQuery q(db.database());
-    q.exec(db.dialect().adaptSql(select));
-    model.setQuery(std::move(q));
-    view.setModel(&model);
-    view.resize(1000, 700);
-    view.show();
-    QApplication::processEvents();
     return t.nsecsElapsed();
 }
 

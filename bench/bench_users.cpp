@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "BareWindow.h"
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "forms/TFStdDao.h"
@@ -46,6 +47,24 @@ double bareFirstRowsAndCount(TFSDM &sdm, const QString &select)
     return ms(t);
 }
 
+// The generic list over TSTBENCH in `form`, shown at its size; its dataset.
+TDDSet *showList(TFSDM &sdm, TFStdDao &form, const QString &name, const QString &filter = {})
+{
+    form.setObjectName(name);
+    auto *rows = new TDDSet(&form);
+    rows->SetConnection(&sdm.DB);
+    rows->eTableName = u"TSTBENCH"_s;
+    if (filter.isEmpty())
+        rows->eOrder = u"BENCHID"_s;
+    else
+        rows->eFilter = filter;
+    form.BindListGrid(rows);
+    form.resize(1000, 700);
+    form.show();
+    QApplication::processEvents();
+    return rows;
+}
+
 void genericList(TFSDM &sdm, const char *engine)
 {
     TestDb::insertInBatches(sdm.DB, u"INSERT INTO TSTBENCH (BENCHID,KODU,ADI) VALUES "_s, 100000,
@@ -63,15 +82,7 @@ void genericList(TFSDM &sdm, const char *engine)
     // The first window a process shows loads its fonts and style: not the list's cost.
     {
         TFStdDao warm;
-        warm.setObjectName(u"FWARM"_s);
-        auto *list = new TDDSet(&warm);
-        list->SetConnection(&sdm.DB);
-        list->eTableName = u"TSTBENCH"_s;
-        list->eFilter = u"BENCHID <= 50"_s;
-        warm.BindListGrid(list);
-        warm.resize(1000, 700);
-        warm.show();
-        QApplication::processEvents();
+        showList(sdm, warm, u"FWARM"_s, u"BENCHID <= 50"_s);
     }
     // The shared machine is noisy: the best of five openings (the first writes the layout
     // file, the others read it, as every later opening does).
@@ -79,33 +90,19 @@ void genericList(TFSDM &sdm, const char *engine)
     QString opened;
     for (int run = 0; run < 5; ++run) {
         TFStdDao once;
-        once.setObjectName(u"FTSTBENCH"_s);
-        auto *rows = new TDDSet(&once);
-        rows->SetConnection(&sdm.DB);
-        rows->eTableName = u"TSTBENCH"_s;
-        rows->eOrder = u"BENCHID"_s;
-        once.BindListGrid(rows);
-        once.resize(1000, 700);
         t.restart();
-        once.show();
-        QApplication::processEvents();
+        opened = showList(sdm, once, u"FTSTBENCH"_s)->CommandText;
         open = qMin(open, ms(t));
-        opened = rows->CommandText;
     }
-    double bareOpen = 1e9;
-    for (int run = 0; run < 5; ++run)
+    double bareOpen = 1e9, bareShown = 1e9;
+    for (int run = 0; run < 5; ++run) {
         bareOpen = qMin(bareOpen, bareFirstRowsAndCount(sdm, opened));
+        bareShown = qMin(bareShown, bareWindow(sdm.DB, opened) / 1e6);
+    }
     line(engine, "generic list: open 100,000 rows (limit 1000)", open, bareOpen);
+    line(engine, "  the same against a bare shown table view", open, bareShown);
     TFStdDao form;
-    form.setObjectName(u"FTSTBENCH"_s);
-    auto *list = new TDDSet(&form);
-    list->SetConnection(&sdm.DB);
-    list->eTableName = u"TSTBENCH"_s;
-    list->eOrder = u"BENCHID"_s;
-    form.BindListGrid(list);
-    form.resize(1000, 700);
-    form.show();
-    QApplication::processEvents();
+    TDDSet *list = showList(sdm, form, u"FTSTBENCH"_s);
     t.restart();
     form.RecordNoShow();
     const double count = ms(t);

@@ -1,0 +1,27 @@
+#pragma once
+// The bare baseline of a list window's opening: a table view over a query model of the same
+// statement, shown at the form's size.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+
+#include "db/SqlConnection.h"
+
+// The time in nanoseconds until the view's first screen is painted.
+inline qint64 bareWindow(SqlConnection &db, const QString &select)
+{
+    QElapsedTimer t;
+    t.start();
+    QTableView view;
+    QSqlQueryModel model;
+    QSqlQuery q(db.database());
+    q.exec(db.dialect().adaptSql(select));
+    model.setQuery(std::move(q));
+    view.setModel(&model);
+    view.resize(1000, 700);
+    view.show();
+    QApplication::processEvents();
+    return t.nsecsElapsed();
+}
