@@ -1,7 +1,11 @@
 // Figures of the voucher save on a company that holds a million voucher heads, next to the
-// same save on an empty company, on both kinds. On the server kind also next to the bare
-// save of the same rows sent by hand (BEGIN, the head, one insert of its ten lines,
-// COMMIT), with the statements each save sends to the engine.
+// same save on an empty company, on both kinds. On the server kind also next to two bare
+// saves of the same rows sent by hand, with the statements each save sends to the engine:
+// - the plain one: BEGIN, the head, one insert of its ten lines, COMMIT, a trip each;
+// - the careful one, which does the save's job where several workstations save at once: it
+//   takes the numbering lock and checks that the number is free before it writes, in the
+//   two trips a hand-written program needs (BEGIN, the lock and the check / the head, the
+//   lines and COMMIT).
 //
 // "The save" is the window's save alone, as "Kaydet ve Yeni" runs it (the window stays on the
 // voucher); the plain "Kaydet" also takes the window back to its list, which is widget work
@@ -104,6 +108,8 @@ struct Figures
     double statements = 0; // sent to the engine by one save, on average
     double batchedMs = 0;  // server: the same voucher sent by hand in four statements, median
     double batchedCpuMs = 0;
+    double carefulMs = 0; // server: sent by hand with the lock and the number check, median
+    double carefulCpuMs = 0;
     QString bareShape; // what the bare save writes
 };
 
@@ -244,15 +250,30 @@ Figures measure(TestCompany &co, int heads)
                           .arg(lines.rows())
                           .arg(lines.columns());
         QSqlQuery q(sdm.DB.database());
-        std::vector<double> batched, batchedCpu;
+        std::vector<double> batched, batchedCpu, careful, carefulCpu;
+        // The numbering lock and the number check as a hand-written program sends them.
+        const QString lock =
+            u"WITH L AS (SELECT 1 FROM SAYACLAR WHERE TABLENAME='MUHFIS NUMARA KILIDI' FOR UPDATE) "
+            "INSERT INTO SAYACLAR (TABLENAME,SIRANO) SELECT 'MUHFIS NUMARA KILIDI',0 WHERE NOT "
+            "EXISTS (SELECT 1 FROM L) ON CONFLICT (TABLENAME) DO UPDATE SET SIRANO = "
+            "SAYACLAR.SIRANO"_s;
+        // Every result of a query of several statements, each checked.
+        const auto runAll = [&q](const QString &text, int results) {
+            bool ok = q.exec(text);
+            for (int i = 1; ok && i < results; ++i)
+                ok = q.nextResult();
+            if (!ok)
+                std::printf("  the bare save failed: %s\n", qPrintable(q.lastError().text()));
+            return ok;
+        };
         for (int v = 0; v < kVouchers; ++v) {
-            const qint64 counter = 9000000 + v;
+            const qint64 counter = 9000000 + 2 * v;
             const QString headInsert = head.insert(
                 {{u"COUNTER"_s, QString::number(counter)}, {u"FISNO"_s, u"'B%1'"_s.arg(v)}});
             // The lines go with the key the save sent, 0: the table numbers them.
             const QString linesInsert =
                 lines.insert({{u"FISCOUNTER"_s, QString::number(counter)}, {u"COUNTER"_s, u"0"_s}});
-            const double cpu = threadCpuMs();
+            double cpu = threadCpuMs();
             t.start();
             q.exec(u"BEGIN"_s);
             if (!q.exec(headInsert) || !q.exec(linesInsert))
@@ -261,9 +282,29 @@ Figures measure(TestCompany &co, int heads)
                 std::printf("  the bare save failed\n");
             batched.push_back(t.nsecsElapsed() / 1e6);
             batchedCpu.push_back(threadCpuMs() - cpu);
+
+            const QString number = u"'C%1'"_s.arg(v);
+            const QString carefulHead =
+                head.insert({{u"COUNTER"_s, QString::number(counter + 1)}, {u"FISNO"_s, number}});
+            const QString carefulLines = lines.insert(
+                {{u"FISCOUNTER"_s, QString::number(counter + 1)}, {u"COUNTER"_s, u"0"_s}});
+            cpu = threadCpuMs();
+            t.start();
+            if (runAll(u"BEGIN;\n"_s + lock +
+                           u";\nSELECT EXISTS (SELECT 1 FROM FIS WHERE SKODU LIKE '02%' AND "
+                           "FISNO=%1)"_s.arg(number),
+                       3) &&
+                q.next() && !q.value(0).toBool())
+                runAll(carefulHead + u";\n"_s + carefulLines + u";\nCOMMIT"_s, 3);
+            else
+                q.exec(u"ROLLBACK"_s);
+            careful.push_back(t.nsecsElapsed() / 1e6);
+            carefulCpu.push_back(threadCpuMs() - cpu);
         }
         f.batchedMs = median(batched);
         f.batchedCpuMs = median(batchedCpu);
+        f.carefulMs = median(careful);
+        f.carefulCpuMs = median(carefulCpu);
     }
     return f;
 }
@@ -294,28 +335,38 @@ void run(DbKind kind)
     std::printf("  save on %d heads / save on the empty company: %.2fx; entry: %.2fx\n", g_heads,
                 big.saveMs / empty.saveMs, big.entryMs / empty.entryMs);
     if (kind == DbKind::Server) {
-        std::printf("  bare save (4 statements, the save's own rows: %s): empty %.2f ms, "
-                    "%d heads %.2f ms\n",
-                    qPrintable(empty.bareShape), empty.batchedMs, g_heads, big.batchedMs);
-        std::printf("  save / bare save: empty company %.2fx, %d heads %.2fx\n",
+        std::printf("  bare save (the save's own rows: %s):\n", qPrintable(empty.bareShape));
+        std::printf("    plain, 4 trips (BEGIN / head / lines / COMMIT): empty %.2f ms, %d heads "
+                    "%.2f ms\n",
+                    empty.batchedMs, g_heads, big.batchedMs);
+        std::printf("    with the numbering lock and the number check, 2 trips (BEGIN, lock, "
+                    "check / head, lines, COMMIT): empty %.2f ms, %d heads %.2f ms\n",
+                    empty.carefulMs, g_heads, big.carefulMs);
+        std::printf("  save / bare save with the lock and the check: empty company %.2fx, "
+                    "%d heads %.2fx\n",
+                    empty.saveMs / empty.carefulMs, g_heads, big.saveMs / big.carefulMs);
+        std::printf("  save / plain bare save: empty company %.2fx, %d heads %.2fx\n",
                     empty.saveMs / empty.batchedMs, g_heads, big.saveMs / big.batchedMs);
-        std::printf(
-            "  save and back to the list / bare save: empty company %.2fx, %d heads %.2fx\n",
-            empty.listMs / empty.batchedMs, g_heads, big.listMs / big.batchedMs);
+        std::printf("  save and back to the list / bare save with the lock and the check: empty "
+                    "company %.2fx, %d heads %.2fx\n",
+                    empty.listMs / empty.carefulMs, g_heads, big.listMs / big.carefulMs);
         // A save's wall time is the program's CPU time plus its waits on the engine (round
         // trips, the server's work); on a loaded machine the waits stretch most, so both are
         // shown apart.
-        std::printf("  CPU time of this thread: save %.2f / %.2f ms, bare save %.2f / %.2f ms "
-                    "(empty company / %d heads)\n",
-                    empty.saveCpuMs, big.saveCpuMs, empty.batchedCpuMs, big.batchedCpuMs, g_heads);
-        std::printf(
-            "  waiting on the engine (wall less CPU): save %.2f / %.2f ms, bare save %.2f / "
-            "%.2f ms\n",
-            empty.saveMs - empty.saveCpuMs, big.saveMs - big.saveCpuMs,
-            empty.batchedMs - empty.batchedCpuMs, big.batchedMs - big.batchedCpuMs);
-        std::printf("  save / bare save in CPU time: empty company %.2fx, %d heads %.2fx\n",
-                    empty.saveCpuMs / empty.batchedCpuMs, g_heads,
-                    big.saveCpuMs / big.batchedCpuMs);
+        std::printf("  CPU time of this thread: save %.2f / %.2f ms, bare save with the lock "
+                    "and the check %.2f / %.2f ms, plain %.2f / %.2f ms (empty company / %d "
+                    "heads)\n",
+                    empty.saveCpuMs, big.saveCpuMs, empty.carefulCpuMs, big.carefulCpuMs,
+                    empty.batchedCpuMs, big.batchedCpuMs, g_heads);
+        std::printf("  waiting on the engine (wall less CPU): save %.2f / %.2f ms, bare save "
+                    "with the lock and the check %.2f / %.2f ms, plain %.2f / %.2f ms\n",
+                    empty.saveMs - empty.saveCpuMs, big.saveMs - big.saveCpuMs,
+                    empty.carefulMs - empty.carefulCpuMs, big.carefulMs - big.carefulCpuMs,
+                    empty.batchedMs - empty.batchedCpuMs, big.batchedMs - big.batchedCpuMs);
+        std::printf("  save / bare save with the lock and the check in CPU time: empty company "
+                    "%.2fx, %d heads %.2fx\n",
+                    empty.saveCpuMs / empty.carefulCpuMs, g_heads,
+                    big.saveCpuMs / big.carefulCpuMs);
     } else {
         std::printf("  CPU time of this thread: save %.2f / %.2f ms (empty company / %d heads)\n",
                     empty.saveCpuMs, big.saveCpuMs, g_heads);

@@ -711,14 +711,20 @@ bool TFMUHFIS::AKaydetExecute()
     SaveErrorsRaised = true;
     try {
         TypedTextsChecked = true; // at the start of this save; nothing was typed since
-        const bool saved = TFStdDev::AKaydetExecute();
+        bool saved = false;
+        {
+            // The head and its lines go with the COMMIT below, whose refusal of them is told
+            // as the save's.
+            const StdFormRules::SaveGoesWithTheCommit along;
+            saved = TFStdDev::AKaydetExecute();
+        }
         SaveErrorsRaised = false;
         if (!saved)
             return false;
         tx.commit();
     } catch (const DbError &e) {
         SaveErrorsRaised = false;
-        refused = e.message();
+        refused = StdFormRules::CommitRefusalText(e);
     } catch (...) {
         SaveErrorsRaised = false;
         throw;

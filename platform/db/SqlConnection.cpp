@@ -315,10 +315,21 @@ QSqlQuery SqlConnection::execShaped(const QString &sql)
         u"EXECUTE "_s + *it + QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
     QSqlQuery q = newQuery();
     ++m_sent;
-    if (!runWithWaiting(q, call)) {
-        // Whether the PREPARE ran is not known: the next run prepares under a new name.
+    // On a refusal, whether the PREPARE ran is not known: the next run prepares under a new
+    // name.
+    const auto forgetShape = [&] {
         if (preparing)
             m_shapes.remove(shape);
+    };
+    bool ran = false;
+    try {
+        ran = runWithWaiting(q, call);
+    } catch (const DbError &) { // a statement that waited was refused
+        forgetShape();
+        throw;
+    }
+    if (!ran) {
+        forgetShape();
         fail(q, sql);
     }
     return q;
@@ -347,27 +358,54 @@ void SqlConnection::execNativeAlong(const QString &text)
     ++m_waitingCount;
 }
 
+namespace {
+
+const QString kCommit = u"COMMIT"_s;
+
+// Runs a simple query of several statements: the engine runs them in order, each with its
+// own snapshot; the query answers with the first one's result, and the failure of a later
+// one shows when its result is reached (the ones after it never run). The number of the
+// statement that failed, or -1.
+int runStatements(QSqlQuery &q, const QString &text, int results)
+{
+    if (!q.exec(text))
+        return 0;
+    for (int i = 1; i < results; ++i)
+        if (!q.nextResult())
+            return i;
+    return -1;
+}
+
+} // namespace
+
 bool SqlConnection::runWithWaiting(QSqlQuery &q, const QString &text)
 {
     if (m_waiting.isEmpty())
         return q.exec(text);
-    return runAll(q, m_waiting + u";\n"_s + text, m_waitingCount + 1);
+    const QString waiting = m_waiting;
+    const int waited = m_waitingCount;
+    m_waiting.clear();
+    m_waitingCount = 0;
+    m_beginWaiting = false;
+    const int failed = runStatements(q, waiting + u";\n"_s + text, waited + 1);
+    // A statement that waited is refused as itself: the caller's never ran.
+    if (failed >= 0 && failed < waited)
+        fail(q, waiting);
+    return failed < 0;
 }
 
 bool SqlConnection::runAll(QSqlQuery &q, const QString &text, int results)
 {
-    // One simple query of several statements: the engine runs them in order, each with its
-    // own snapshot; the query answers with the first one's result, and the failure of a
-    // later one shows when its result is reached.
     m_waiting.clear();
     m_waitingCount = 0;
     m_beginWaiting = false;
-    if (!q.exec(text))
-        return false;
-    for (int i = 1; i < results; ++i)
-        if (!q.nextResult())
-            return false;
-    return true;
+    return runStatements(q, text, results) < 0;
+}
+
+bool SqlConnection::wentWithTheCommit(const DbError &error)
+{
+    return error.fault() != DbError::Fault::None && !error.statement().isEmpty() &&
+           error.statement() != kCommit;
 }
 
 void SqlConnection::sendWaiting()
@@ -625,7 +663,7 @@ void SqlConnection::commit()
     committed.swap(m_afterCommit);
     rolledBack.swap(m_afterRollback);
     try {
-        exec(u"COMMIT"_s);
+        exec(kCommit);
     } catch (const DbError &) {
         // A refused COMMIT (a deferred constraint, a full disk, a lost connection) ends the
         // transaction without its changes: whoever waited for the commit hears a rollback.

@@ -77,7 +77,8 @@ public:
     // rollback before anything else was sent drops it unsent.
     void execAlong(const QString &sql);
     // execAlong for a statement already written for this engine, as execNative takes it: a
-    // write whose failure may show at the next statement (at the latest at COMMIT).
+    // write whose failure may show at the next statement (at the latest at COMMIT), thrown
+    // with the statements that waited as its statement.
     void execNativeAlong(const QString &text);
     // Sends at once what waits to go along: before a statement sent past exec().
     void sendWaiting();
@@ -114,6 +115,10 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Whether a refusal that commit() threw is the engine's refusal of a write that waited
+    // and went with the COMMIT (execNativeAlong): a statement that waited is refused naming
+    // itself. False for the COMMIT's own refusal (a deferred constraint, a full disk).
+    static bool wentWithTheCommit(const DbError &error);
     // Runs when the outermost transaction commits; dropped when it rolls back. Outside a
     // transaction it runs at once.
     void afterCommit(std::function<void()> action);

@@ -13,6 +13,27 @@ DBLineEdit::DBLineEdit(QWidget *parent) : QLineEdit(parent), DBControl(this)
     connect(this, &QLineEdit::textEdited, this, &DBLineEdit::onTextEdited);
 }
 
+namespace {
+QList<DBLineEdit *> &refusing()
+{
+    static QList<DBLineEdit *> editors;
+    return editors;
+}
+} // namespace
+
+void DBLineEdit::canRefuseText()
+{
+    if (refusing().contains(this))
+        return;
+    refusing().append(this);
+    connect(this, &QObject::destroyed, [this] { refusing().removeOne(this); });
+}
+
+const QList<DBLineEdit *> &DBLineEdit::refusingEditors()
+{
+    return refusing();
+}
+
 QString DBLineEdit::textOfField(const TField &field) const
 {
     return field.AsString();

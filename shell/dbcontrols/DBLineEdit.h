@@ -22,9 +22,14 @@ public:
     // Tells the refusal once for the text standing in the control and keeps the focus there;
     // false when the text can be taken.
     bool refuseText();
+    // The editors alive that can refuse a text, in the order they were made: a save checks
+    // these rather than searching every child of its window.
+    static const QList<DBLineEdit *> &refusingEditors();
 
 protected:
     explicit DBLineEdit(QWidget *parent);
+    // Said by the constructor of an editor whose refusalOfText can refuse.
+    void canRefuseText();
 
     // The text that shows the field's value (the field is never null here).
     virtual QString textOfField(const TField &field) const;

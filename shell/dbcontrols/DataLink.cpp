@@ -26,6 +26,8 @@ DataLink::DataLink(QWidget *control) : QObject(control), m_control(control) {}
 
 QStringList DataLink::fieldNames() const
 {
+    if (!m_fieldName.contains(QLatin1Char(';')))
+        return m_fieldName.isEmpty() ? QStringList() : QStringList{m_fieldName};
     QStringList names;
     for (const QString &n : m_fieldName.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         names << n.trimmed();

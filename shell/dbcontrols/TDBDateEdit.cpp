@@ -37,6 +37,7 @@ public:
 
 TDBDateEdit::TDBDateEdit(QWidget *parent) : DBLineEdit(parent)
 {
+    canRefuseText();
     setValidator(new DateTextValidator(this));
     QAction *drop =
         addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);

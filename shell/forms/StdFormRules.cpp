@@ -242,6 +242,31 @@ bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &r
     return true;
 }
 
+namespace {
+bool g_saveGoesWithTheCommit = false;
+}
+
+SaveGoesWithTheCommit::SaveGoesWithTheCommit() : m_was(g_saveGoesWithTheCommit)
+{
+    g_saveGoesWithTheCommit = FSDM->DB.transactionDepth() == 1;
+}
+
+SaveGoesWithTheCommit::~SaveGoesWithTheCommit()
+{
+    g_saveGoesWithTheCommit = m_was;
+}
+
+bool SaveGoesWithTheCommit::active()
+{
+    return g_saveGoesWithTheCommit;
+}
+
+QString CommitRefusalText(const DbError &error)
+{
+    return SqlConnection::wentWithTheCommit(error) ? u"Kayıt yapılamadı : "_s + error.message()
+                                                   : error.message();
+}
+
 QString SaveHeadAndLines(TDDSet &list, TDDSet *lines)
 {
     try {
@@ -263,8 +288,8 @@ QString SaveHeadAndLines(TDDSet &list, TDDSet *lines)
             }
         }
         // Inside a caller's transaction the writes that wait for the next statement are sent
-        // here, so that their refusal is told as this save's.
-        if (FSDM->DB.transactionDepth() > 1)
+        // here, so that their refusal is told as this save's, unless the caller tells it.
+        if (FSDM->DB.transactionDepth() > 1 && !SaveGoesWithTheCommit::active())
             FSDM->DB.sendWaiting();
         tx.commit();
     } catch (const DbError &e) {

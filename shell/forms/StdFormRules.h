@@ -63,7 +63,28 @@ void CopyCurrentInto(TDDSet &dataset, bool skipIdFields);
 bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &reread);
 // Posts the head and sends both batches in one transaction. Empty when saved, otherwise the
 // user's text ("Kayıt yapılamadı : " or "Detay kaydı yapılamadı : " and the message).
+// Inside a caller's transaction the batches are sent before it returns, so that a refusal
+// is told here, unless the caller lets them go with its COMMIT (SaveGoesWithTheCommit).
 QString SaveHeadAndLines(TDDSet &list, TDDSet *lines);
+// Made by a caller that holds the outermost transaction and commits right after the save:
+// while it lives the save leaves its writes to go with that COMMIT (on the server one round
+// trip less), and the caller tells a refusal at the COMMIT through CommitRefusalText. Made
+// inside a nested transaction it changes nothing.
+class SaveGoesWithTheCommit
+{
+public:
+    SaveGoesWithTheCommit();
+    ~SaveGoesWithTheCommit();
+    SaveGoesWithTheCommit(const SaveGoesWithTheCommit &) = delete;
+    SaveGoesWithTheCommit &operator=(const SaveGoesWithTheCommit &) = delete;
+    static bool active();
+
+private:
+    bool m_was;
+};
+// The user's text of a refusal at that COMMIT: a refused write of the batches is told as
+// SaveHeadAndLines tells it ("Kayıt yapılamadı : "), any other refusal as it stands.
+QString CommitRefusalText(const DbError &error);
 // Cancel: the lines' batch or edit (closed unless they were open before), then the head's;
 // a head whose batch is thrown away is read again through reread.
 void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,

@@ -362,6 +362,16 @@ void tst_Voucher::headAndLinesInOneTransaction()
     VERIFY_PROMPTS(c);
     QCOMPARE(c.count(u"OMK_HESAPISL"_s), 0);
     QCOMPARE(c.count(u"FIS"_s), 1);
+    // No transaction is left open: another workstation takes the numbering lock at once.
+    QCOMPARE(c.sdm.DB.transactionDepth(), 0);
+    {
+        auto other = c.co.secondConnection();
+        other->setCommandTimeout(5);
+        DbTransaction tx(*other);
+        VoucherNumbers(*other, u"02"_s, 7).Lock();
+        QCOMPARE(other->scalar(u"SELECT COUNT(*) FROM FIS"_s).toInt(), 1);
+        tx.commit();
+    }
 
     // Saving again goes through every check: meanwhile another voucher took the number.
     const QString number = f.tDBG->FieldByName(u"FISNO"_s).AsString();

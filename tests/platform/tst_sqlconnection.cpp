@@ -2,6 +2,7 @@
 // nested transactions that join the outer one, savepoints where a caller goes on.
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <optional>
 #include <QTest>
 
 #include "TestDb.h"
@@ -23,6 +24,8 @@ private slots:
     void statementsGoAlongTheNext();
     void writesWaitingForTheNext_data();
     void writesWaitingForTheNext();
+    void refusalNamesTheStatementThatFailed_data();
+    void refusalNamesTheStatementThatFailed();
     void shapedReadsKeepTheirValues_data();
     void shapedReadsKeepTheirValues();
     void shapedReadAfterARefusedBatch_data() { TestDb::addEngineRows(); }
@@ -317,6 +320,79 @@ void tst_SqlConnection::writesWaitingForTheNext()
     other.setSettings(c.settings());
     other.open();
     QCOMPARE(Db::rowsOf(other), seen);
+}
+
+void tst_SqlConnection::refusalNamesTheStatementThatFailed_data()
+{
+    // What the engine refuses inside a transaction that a write waits in: the waiting write
+    // (a duplicate key) left for the COMMIT or sent alone, the COMMIT itself (a deferred
+    // key), or the statement the write went with. The refusal names the statement that
+    // failed and is thrown where that statement ran (the file kind runs a waiting write at
+    // once); for a refusal thrown by the commit, wentWithTheCommit tells a write refused there
+    // from the COMMIT's own.
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("thrownAt");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<bool>("wentWithTheCommit");
+    // clang-format off
+    QTest::newRow("sqlite write left for the commit") << DbKind::File << "write" << "write" << "'again'" << false;
+    QTest::newRow("sqlite write sent alone") << DbKind::File << "write sent alone" << "write" << "'again'" << false;
+    QTest::newRow("sqlite the commit itself") << DbKind::File << "commit" << "commit" << "COMMIT" << false;
+    QTest::newRow("sqlite the statement it went with") << DbKind::File << "statement" << "statement" << "NOSUCHCOLUMN" << false;
+    QTest::newRow("postgres write left for the commit") << DbKind::Server << "write" << "commit" << "'again'" << true;
+    QTest::newRow("postgres write sent alone") << DbKind::Server << "write sent alone" << "send" << "'again'" << false;
+    QTest::newRow("postgres the commit itself") << DbKind::Server << "commit" << "commit" << "COMMIT" << false;
+    QTest::newRow("postgres the statement it went with") << DbKind::Server << "statement" << "statement" << "NOSUCHCOLUMN" << false;
+    // clang-format on
+}
+
+void tst_SqlConnection::refusalNamesTheStatementThatFailed()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, refused);
+    QFETCH(QString, thrownAt);
+    QFETCH(QString, names);
+    QFETCH(bool, wentWithTheCommit);
+    Db db(kind);
+    SqlConnection &c = db.c;
+    c.exec(u"CREATE TABLE R (A INTEGER REFERENCES T (A) DEFERRABLE INITIALLY DEFERRED)"_s);
+    c.exec(u"INSERT INTO T (A,B) VALUES (1,'warm')"_s);
+    std::optional<DbError> error;
+    QString at = u"write"_s;
+    try {
+        DbTransaction tx(c);
+        c.exec(u"INSERT INTO T (A,B) VALUES (2,'two')"_s);
+        if (refused == "commit"_L1) {
+            c.execNativeAlong(u"INSERT INTO R (A) VALUES (77)"_s);
+        } else if (refused == "statement"_L1) {
+            c.execNativeAlong(u"INSERT INTO T (A,B) VALUES (3,'along')"_s);
+            at = u"statement"_s;
+            c.exec(u"SELECT NOSUCHCOLUMN FROM T"_s);
+        } else {
+            c.execNativeAlong(u"INSERT INTO T (A,B) VALUES (1,'again')"_s);
+            at = u"send"_s;
+            if (refused == "write sent alone"_L1)
+                c.sendWaiting();
+        }
+        at = u"commit"_s;
+        tx.commit();
+    } catch (const DbError &e) {
+        error = e;
+    }
+    QVERIFY(error);
+    QCOMPARE(at, thrownAt);
+    QVERIFY2(error->statement().contains(names), qPrintable(error->statement()));
+    QVERIFY(!error->engineText().isEmpty());
+    if (at == "commit"_L1)
+        QCOMPARE(SqlConnection::wentWithTheCommit(*error), wentWithTheCommit);
+    // Nothing of the transaction is kept, and none is left open on the engine.
+    QCOMPARE(c.transactionDepth(), 0);
+    c.exec(u"INSERT INTO T (A,B) VALUES (9,'after')"_s);
+    SqlConnection other;
+    other.setSettings(c.settings());
+    other.open();
+    QCOMPARE(Db::rowsOf(other), (QStringList{"1=warm", "9=after"}));
 }
 
 void tst_SqlConnection::shapedReadsKeepTheirValues_data()
