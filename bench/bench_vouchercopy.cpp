@@ -4,10 +4,13 @@
 //   (backup of head and lines, the lines, the head and its log row), next to bare DELETEs of
 //   the same lines and heads in one transaction;
 // - the monthly totals and the work period's ledger of a cost centre holding 100,000 of
-//   1,000,000 lines, next to the bare sum of its lines by month.
+//   1,000,000 lines, next to the bare sum of its lines by month (and the ledger next to a
+//   bare read of the same lines); every statement is read forward only, as the window's
+//   datasets read.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -115,6 +118,19 @@ void deletes(DbKind kind, const char *engine)
     std::fflush(stdout);
 }
 
+// Every row of a statement read once, forward only, as the window's datasets read theirs.
+int readAll(SqlConnection &db, const QString &sql)
+{
+    QSqlQuery q = db.newQuery();
+    q.setForwardOnly(true);
+    if (!q.exec(db.dialect().adaptSql(sql)))
+        std::printf("failed: %s\n", qPrintable(q.lastError().text()));
+    int rows = 0;
+    while (q.next())
+        ++rows;
+    return rows;
+}
+
 void costCentre(DbKind kind, const char *engine)
 {
     std::unique_ptr<TestCompany> holder;
@@ -124,36 +140,31 @@ void costCentre(DbKind kind, const char *engine)
     makeVouchers(db, 100000, 10, 10); // 1,000,000 lines, 100,000 on each cost centre
     QElapsedTimer t;
     t.start();
-    int months = 0;
-    {
-        QSqlQuery q = db.exec(CostCentres::MonthlySql(db, 3));
-        while (q.next())
-            ++months;
-    }
+    const int months = readAll(db, CostCentres::MonthlySql(db, 3));
     const qint64 monthly = t.elapsed();
     t.restart();
-    int rows = 0;
-    {
-        QSqlQuery q =
-            db.exec(CostCentres::LedgerSql(db, 3, QDate(2026, 1, 1), QDate(2026, 12, 31)));
-        while (q.next())
-            ++rows;
-    }
+    const int rows =
+        readAll(db, CostCentres::LedgerSql(db, 3, QDate(2026, 1, 1), QDate(2026, 12, 31)));
     const qint64 ledger = t.elapsed();
     t.restart();
-    {
-        QSqlQuery q = db.exec(u"SELECT "_s + db.dialect().monthOf(u"FIS.TARIH"_s) +
-                              u",SUM(L.BORC),SUM(L.ALACAK) FROM FIS JOIN HESAPISL AS L ON "
-                              "FIS.[COUNTER]=L.FISCOUNTER WHERE L.MASMERID=3 GROUP BY 1"_s);
-        while (q.next()) {}
-    }
+    readAll(db, u"SELECT "_s + db.dialect().monthOf(u"FIS.TARIH"_s) +
+                    u",SUM(L.BORC),SUM(L.ALACAK) FROM FIS JOIN HESAPISL AS L ON "
+                    "FIS.[COUNTER]=L.FISCOUNTER WHERE L.MASMERID=3 GROUP BY 1"_s);
     const qint64 bare = t.elapsed();
+    // What a ledger cannot do without: its lines read once with their vouchers' dates.
+    t.restart();
+    readAll(db, u"SELECT L.[COUNTER],FIS.TARIH,FIS.FISNO,L.ACIKLAMA,L.BORC,L.ALACAK,L.DBORC,"
+                "L.DALACAK,L.FISCOUNTER,L.MASMERID FROM HESAPISL AS L JOIN FIS ON "
+                "FIS.[COUNTER]=L.FISCOUNTER WHERE L.MASMERID=3"_s);
+    const qint64 bareLines = t.elapsed();
     std::printf(
         "%s: cost centre of 100,000 of 1,000,000 lines: monthly totals %lld ms (%d months), "
-        "ledger %lld ms (%d rows); bare sum by month %lld ms; ratios %.1f and %.1f\n",
+        "ledger %lld ms (%d rows); bare sum by month %lld ms; ratios %.1f and %.1f; "
+        "bare read of its lines %lld ms, ledger ratio to it %.1f\n",
         engine, (long long)monthly, months, (long long)ledger, rows, (long long)bare,
         bare > 0 ? double(monthly) / double(bare) : 0.0,
-        bare > 0 ? double(ledger) / double(bare) : 0.0);
+        bare > 0 ? double(ledger) / double(bare) : 0.0, (long long)bareLines,
+        bareLines > 0 ? double(ledger) / double(bareLines) : 0.0);
     std::fflush(stdout);
 }
 

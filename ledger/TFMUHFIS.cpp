@@ -2,6 +2,7 @@
 // and the closing rule. The lines and their tools are in TFMUHFISLines.cpp.
 #include "TFMUHFIS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -29,6 +30,8 @@
 #include "VoucherLinesModel.h"
 #include "VoucherStore.h"
 #include "books/DesignedReports.h"
+#include "data/DeleteLog.h"
+#include "db/Schema.h"
 #include "dm/VoucherNumbers.h"
 #include "forms/StdFormRules.h"
 #include "dbcontrols/TDBComboBox.h"
@@ -175,25 +178,15 @@ void TFMUHFIS::bindHandlers()
                 DBG->setColumnVisible(column, false);
         }
     };
-    // A voucher's delete takes its lines along, after the backup when it is kept. Every
-    // voucher of a delete is checked, as several selected ones go at once. The delete's
-    // transaction holds these statements with the head's removal and its log row, so that a
-    // refused head keeps its lines and leaves no backup behind.
-    // The vouchers of one delete from the list are backed up and lose their lines together,
-    // at the first head's turn: a few statements instead of three for every voucher.
-    h.BeforeDelete = [this](TDDSet &d) {
+    // A voucher deleted through the dataset takes its lines along, after the backup when it
+    // is kept, inside the delete's transaction with the head's removal and its log row, so
+    // that a refused head keeps its lines and leaves no backup behind. (The list's delete
+    // goes its own way, deleteVouchers.)
+    h.BeforeDelete = [](TDDSet &d) {
         const QDate date = d.FieldByName(u"TARIH"_s).AsDate();
         if (date.isValid() && date <= LastJournalDate())
             throw DbError(kLockedDelete);
         const qint64 counter = d.FieldByName(u"COUNTER"_s).AsInteger();
-        if (m_deleting.contains(counter)) {
-            if (!std::exchange(m_deletingDone, true)) {
-                if (VoucherStore::BackupBeforeDelete())
-                    VoucherStore::BackupVouchers(FSDM->DB, m_deleting, QDate::currentDate());
-                VoucherStore::DeleteVoucherLines(FSDM->DB, m_deleting);
-            }
-            return;
-        }
         if (VoucherStore::BackupBeforeDelete())
             VoucherStore::BackupVoucher(FSDM->DB, counter, QDate::currentDate());
         VoucherStore::DeleteVoucherLines(FSDM->DB, counter);
@@ -831,30 +824,80 @@ void TFMUHFIS::ADekontYazdirExecute()
 void TFMUHFIS::ASilExecute()
 {
     TDDSet &list = *tDBG;
-    if (!list.Active() || list.IsEmpty())
+    if (!list.Active() || list.IsEmpty() || list.eAllowedUpdateKinds == TUpdateKinds())
         return;
     if (DBG->currentIndex().isValid() && DBG->currentIndex().row() != list.RecNo())
         list.MoveTo(DBG->currentIndex().row());
     if (JournalLocked())
         throw DbError(kLockedDelete);
-    // The rows the base deletes: the selected ones and the focused one.
+    // The selected rows and the focused one, as the base deletes them.
     QList<int> rows = DBG->selectedRowNumbers();
     const int focused = DBG->currentIndex().isValid() ? DBG->currentIndex().row() : list.RecNo();
     if (focused >= 0 && !rows.contains(focused))
         rows << focused;
+    if (rows.isEmpty())
+        return;
+    if (!list.eAllowedUpdateKinds.testFlag(ukDelete))
+        throw OperationAborted();
+    const QString question = QString::number(rows.size()) + QLatin1Char(' ') +
+                             FSDM->Translate(u"Adet Seçili Kayıt Silinecektir. Emin misiniz ? "_s);
+    if (!FSDM->AskYesNoCancel(question))
+        return;
+    deleteVouchers(rows);
+    RecordNoShow();
+}
+
+// The vouchers of one delete go together in one transaction, a few statements for every 500
+// of them: the backup, the lines, the heads' log rows and the heads. A refusal leaves every
+// one of them as it was.
+void TFMUHFIS::deleteVouchers(QList<int> rows)
+{
+    TDDSet &list = *tDBG;
+    std::sort(rows.begin(), rows.end());
     const int counterField = list.FieldIndex(u"COUNTER"_s);
+    const int dateField = list.FieldIndex(u"TARIH"_s);
+    QList<qint64> counters;
     for (int row : std::as_const(rows))
-        m_deleting << list.ValueAt(row, counterField).toLongLong();
-    struct Clear
-    {
-        TFMUHFIS *form;
-        ~Clear()
-        {
-            form->m_deleting.clear();
-            form->m_deletingDone = false;
+        counters << list.ValueAt(row, counterField).toLongLong();
+    // The row to stand on afterwards: the first one after the deleted ones, else before them.
+    QVariant stay;
+    for (int r = rows.last() + 1; r < list.RecordCount() && !stay.isValid(); ++r)
+        stay = list.ValueAt(r, counterField);
+    for (int r = rows.first() - 1; r >= 0 && !stay.isValid(); --r)
+        if (!rows.contains(r))
+            stay = list.ValueAt(r, counterField);
+    SqlConnection &db = FSDM->DB;
+    try {
+        DbTransaction tx(db);
+        const QDate last = LastJournalDate();
+        for (int row : std::as_const(rows)) {
+            const QDate date =
+                SqlConnection::fromStored(list.ValueAt(row, dateField), ColumnType::Date).toDate();
+            if (date.isValid() && date <= last)
+                throw DbError(kLockedDelete);
         }
-    } clear{this};
-    TFStdDev::ASilExecute();
+        if (VoucherStore::BackupBeforeDelete())
+            VoucherStore::BackupVouchers(db, counters, QDate::currentDate());
+        VoucherStore::DeleteVoucherLines(db, counters);
+        DeleteLog::Write(db, FSDM->DB.eUserCode, list, rows);
+        VoucherStore::DeleteVoucherHeads(db, counters);
+        tx.commit();
+    } catch (const DbError &e) {
+        const QString referencing = SchemaBuilder::referencingTable(
+            db, e, list.TableNameFind(), {counters.first()}, SchemaRegistry::instance());
+        list.Close();
+        try {
+            RequeryList();
+        } catch (const DbError &) { // the refusal below is what the user must see
+        }
+        FSDM->ShowError(referencing.isEmpty() ? e.message()
+                                              : ReferenceConflictText(e, referencing));
+        return;
+    }
+    list.Close(); // read again, also where the list's text has not changed
+    RequeryList();
+    if (stay.isValid() && list.Locate(u"COUNTER"_s, stay))
+        DBG->setCurrentIndex(DBG->model()->index(list.RecNo(), qMax(0, DBG->firstShownColumn())));
 }
 
 void TFMUHFIS::ACogaltExecute()
@@ -875,6 +918,9 @@ void TFMUHFIS::ACogaltExecute()
 
     const qint64 old = list.FieldByName(u"COUNTER"_s).AsInteger();
     const QString kind = list.FieldByName(u"FISTURU"_s).AsString();
+    // The copy keeps the old voucher's branch, so it is numbered where that branch is listed.
+    const VoucherNumbers numbers =
+        VoucherNumbers::ForVoucher(list.FieldByName(u"SKODU"_s).AsString());
     struct Mark
     {
         TFMUHFIS &f;
@@ -902,7 +948,7 @@ void TFMUHFIS::ACogaltExecute()
         StdFormRules::CopyCurrentInto(list, true);
         checkCounter(m_copyCounter);
         list.FieldByName(u"COUNTER"_s).SetValue(m_copyCounter);
-        list.FieldByName(u"FISNO"_s).SetValue(nextFisNo(kind));
+        list.FieldByName(u"FISNO"_s).SetValue(numbers.Next(kind));
         NewVoucher = true;
         HeadRules.Remember();
         RecordShow();
@@ -914,11 +960,11 @@ void TFMUHFIS::ACogaltExecute()
     qint64 to = kNoCopyCounter;
     {
         DbTransaction tx(FSDM->DB);
-        const VoucherNumbers numbers = VoucherNumbers::ForCompany();
         numbers.Lock();
         to = FSDM->NextCounterValue(u"MUHFIS"_s);
         checkCounter(to);
-        VoucherStore::CopyVoucher(FSDM->DB, old, to, numbers.Next(kind), FSDM->UserCode);
+        VoucherStore::CopyVoucher(FSDM->DB, old, to, numbers.Free(kind, numbers.Next(kind), to),
+                                  FSDM->UserCode);
         FSDM->WriteLogEntry(u"FIS"_s, QString::number(to), u"EKLE"_s,
                             u"Çoğaltılan fiş: "_s + oldText);
         tx.commit();

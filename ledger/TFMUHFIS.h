@@ -174,12 +174,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QList<qint64> m_deleting; // the vouchers of the delete being made
-    bool m_deletingDone = false;
     void buildRecordPage();
     void buildLineTools();
     void bindHandlers();
     void leaveLockedVoucher();
+    void deleteVouchers(QList<int> rows);
     void watchControl(QWidget *control, FieldRules &rules);
     void setToolsEnabled(bool on);
     void showTotals();

@@ -161,6 +161,12 @@ void DeleteVoucherLines(SqlConnection &db, const QList<qint64> &counters)
         db.exec(u"DELETE FROM HESAPISL WHERE FISCOUNTER IN ("_s + ids + u")"_s);
 }
 
+void DeleteVoucherHeads(SqlConnection &db, const QList<qint64> &counters)
+{
+    for (const QString &ids : idLists(counters))
+        db.exec(u"DELETE FROM FIS WHERE [COUNTER] IN ("_s + ids + u")"_s);
+}
+
 bool BackupBeforeDelete()
 {
     return FSDM->GetSetting(u"Muhasebe Fisi"_s, u"Fişleri Silmeden Önce Yedekle"_s, u"1"_s) ==

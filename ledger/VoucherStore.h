@@ -30,6 +30,9 @@ void BackupVouchers(SqlConnection &db, const QList<qint64> &counters, const QDat
 void DeleteVoucherLines(SqlConnection &db, qint64 counter);
 void DeleteVoucherLines(SqlConnection &db, const QList<qint64> &counters);
 
+// Removes the heads, one statement for every 500 of them.
+void DeleteVoucherHeads(SqlConnection &db, const QList<qint64> &counters);
+
 // "Muhasebe Fisi"/"Fişleri Silmeden Önce Yedekle" is "1" (the default).
 bool BackupBeforeDelete();
 

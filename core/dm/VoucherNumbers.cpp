@@ -153,6 +153,13 @@ VoucherNumbers VoucherNumbers::ForCompany()
     return VoucherNumbers(FSDM->DB, FSDM->UserBranchCode, DigitsSetting());
 }
 
+VoucherNumbers VoucherNumbers::ForVoucher(const QString &voucherBranch)
+{
+    const QString &user = FSDM->UserBranchCode;
+    const bool inScope = user.isEmpty() || voucherBranch.trimmed().startsWith(user);
+    return VoucherNumbers(FSDM->DB, inScope ? user : QString(), DigitsSetting());
+}
+
 // ------------------------------------------------------------------------------ journal
 
 QDate LastJournalDate(SqlConnection &db)

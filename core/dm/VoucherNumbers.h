@@ -49,6 +49,11 @@ public:
     static int DigitsSetting();
     // The numbering of the logged-in user's branch on the company connection.
     static VoucherNumbers ForCompany();
+    // The numbering a voucher of branch `voucherBranch` is given on the company connection:
+    // the user's, unless the user has a branch and the voucher lies outside it (a voucher
+    // without a branch, which every branch lists): then every voucher's, so that its number
+    // is free in whichever branch lists it.
+    static VoucherNumbers ForVoucher(const QString &voucherBranch);
 
 private:
     QString scope() const;

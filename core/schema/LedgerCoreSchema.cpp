@@ -301,6 +301,8 @@ void registerLedgerCoreSchema()
                    .money(u"TLBORC"_s)
                    .money(u"TLALACAK"_s)
                    .integer(u"KAYITID"_s)
+                   // A line restored from the backup keeps its cost centre.
+                   .integer(u"MASMERID"_s)
                    .index(u"IX_HESAPISLSIL_FISCOUNTER"_s, {u"FISCOUNTER"_s}));
 
     // Chart of accounts. An account is an end account until a sub-account is saved under it,

@@ -22,12 +22,16 @@ QString LedgerSql(SqlConnection &db, qint64 costCentre, const QDate &from, const
     const SqlDialect &d = db.dialect();
     const QString condition = CostCentreCondition(costCentre, u"L"_s);
     const QString start = d.dateLiteral(from), end = d.dateLiteral(to);
+    // The carried-forward row reads every line of the cost centre to find those before the
+    // start; with no voucher at all before it (a company's first period) a one-time check on
+    // the voucher dates' index spares that second pass over the lines.
     return u"SELECT '' AS KODU,0 AS [COUNTER],"_s + d.dateLiteral(from.addDays(-1)) +
            u" AS TARIH,'' AS FISNO,'DEVİR TOPLAMLARI' AS ACIKLAMA,SUM(L.BORC) AS BORC,"
            "SUM(L.ALACAK) AS ALACAK,SUM(L.DBORC) AS DBORC,SUM(L.DALACAK) AS DALACAK,"
            "0 AS FISCOUNTER,L.MASMERID AS MASMERID FROM FIS,HESAPISL AS L "
-           "WHERE FIS.[COUNTER]=L.FISCOUNTER AND "_s +
-           condition + u" AND FIS.TARIH < "_s + start +
+           "WHERE EXISTS (SELECT 1 FROM FIS AS F0 WHERE F0.TARIH < "_s +
+           start + u") AND FIS.[COUNTER]=L.FISCOUNTER AND "_s + condition + u" AND FIS.TARIH < "_s +
+           start +
            u" GROUP BY L.MASMERID"
            " UNION ALL "
            "SELECT H.KODU,L.[COUNTER],FIS.TARIH,FIS.FISNO,L.ACIKLAMA,L.BORC,L.ALACAK,L.DBORC,"

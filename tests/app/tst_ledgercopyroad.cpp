@@ -90,11 +90,12 @@ void tst_LedgerCopyRoad::road()
     QCOMPARE(rows(db, u"SELECT KKODU, ENO, BORC, ALACAK FROM [PLAN]"_s, "ttmm"),
              QStringList{u"Müşteri Çeki|Ç-1|500.00|0.00"_s});
     // The copy went again: the voucher stands once, with its two lines; the copy and its
-    // lines are in the backup.
+    // lines are in the backup. The user works in the company's one branch and the voucher
+    // has none, so the copy is numbered after every voucher of its kind.
     QCOMPARE(rows(db, u"SELECT [COUNTER], FISNO FROM FIS"_s, "it"), QStringList{u"7|0000001"_s});
     QCOMPARE(rows(db, u"SELECT COUNT(*) FROM HESAPISL"_s, "i"), QStringList{u"2"_s});
-    QCOMPARE(rows(db, u"SELECT ACIKLAMA, FISTURU FROM FISSIL WHERE [COUNTER]<>7"_s, "tt"),
-             QStringList{u"KIRA|MAHSUP"_s});
+    QCOMPARE(rows(db, u"SELECT ACIKLAMA, FISTURU, FISNO FROM FISSIL WHERE [COUNTER]<>7"_s, "ttt"),
+             QStringList{u"KIRA|MAHSUP|0000002"_s});
     QCOMPARE(rows(db, u"SELECT COUNT(*), SUM(BORC) FROM HESAPISLSIL"_s, "im"),
              QStringList{u"2|40.00"_s});
 }

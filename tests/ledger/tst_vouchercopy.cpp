@@ -94,6 +94,15 @@ void focusVoucher(TFMUHFIS &f, qint64 counter)
     QFAIL("voucher not listed");
 }
 
+// Copies a voucher from the shown list, the information of the copy answered.
+void copyFromList(TFMUHFIS &f, CopyCompany &c, qint64 counter)
+{
+    f.show();
+    focusVoucher(f, counter);
+    c.co.reply({uR"({"box":"ok","expect":"Fiş çoğaltıldı!"})"_s});
+    f.ACogaltExecute();
+}
+
 #define VERIFY_PROMPTS(company)                                                                    \
     do {                                                                                           \
         QString why_;                                                                              \
@@ -109,6 +118,8 @@ private slots:
     void initTestCase();
     void copy_data() { TestDb::addEngineRows(); }
     void copy();
+    void copyNumber_data();
+    void copyNumber();
     void copyRefusals_data();
     void copyRefusals();
     void copyIsOneTransaction_data() { TestDb::addEngineRows(); }
@@ -141,10 +152,7 @@ void tst_VoucherCopy::copy()
     const qint64 expected = c.sdm.NextCounterValue(u"MUHFIS"_s) + 1;
 
     TFMUHFIS f;
-    f.show();
-    focusVoucher(f, 900);
-    c.co.reply({uR"({"box":"ok","expect":"Fiş çoğaltıldı!"})"_s});
-    f.ACogaltExecute();
+    copyFromList(f, c, 900);
     VERIFY_PROMPTS(c);
 
     QSqlQuery h = c.sdm.DB.exec(u"SELECT FISNO,FISTURU,TARIH,ACIKLAMA,SKODU,YETKILI,BORC,ALACAK,"
@@ -170,6 +178,55 @@ void tst_VoucherCopy::copy()
     QCOMPARE(f.tDBG->FieldByName(u"COUNTER"_s).AsInteger(), expected);
     QCOMPARE(f.tHESAPISL->RecordCount(), 3);
     QVERIFY(!f.CopyRunning);
+}
+
+void tst_VoucherCopy::copyNumber_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("userBranch");
+    QTest::addColumn<QVariant>("headBranch");
+    QTest::addColumn<QString>("number");
+    const QVariant none(QMetaType(QMetaType::QString));
+    // Beside the TAHSIL voucher 900 ("0000004") stand a TAHSIL "0000009" of branch 03 and a
+    // MAHSUP "0000005" of branch 02.
+    // clang-format off
+    const struct { const char *what, *user; QVariant head; const char *number; } cases[] = {
+        {"voucher of the user's branch", "02", u"02"_s, "0000006"}, // 0000005 is the MAHSUP's
+        {"voucher without a branch", "02", none, "0000010"},
+        {"voucher with an empty branch", "02", u""_s, "0000010"},
+        {"user without a branch", "", u"02"_s, "0000010"},
+    };
+    // clang-format on
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const auto &x : cases)
+            QTest::newRow(qPrintable(TestDb::engineName(k) + u" "_s + QString::fromUtf8(x.what)))
+                << k << QString::fromUtf8(x.user) << x.head << QString::fromUtf8(x.number);
+}
+
+// The copy's number is the kind's next one where the copy is listed, past a number that a
+// voucher of another kind holds there. A voucher without a branch is listed in every branch.
+void tst_VoucherCopy::copyNumber()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, userBranch);
+    QFETCH(QVariant, headBranch);
+    QFETCH(QString, number);
+    CopyCompany c(kind);
+    c.sdm.UserBranchCode = userBranch;
+    c.sdm.DB.exec(u"UPDATE FIS SET SKODU=? WHERE [COUNTER]=900"_s, {headBranch});
+    c.head(901, c.day, u"0000009"_s, u"TAHSIL"_s);
+    c.head(902, c.day, u"0000005"_s, u"MAHSUP"_s);
+    c.sdm.DB.exec(u"UPDATE FIS SET SKODU='03' WHERE [COUNTER]=901"_s);
+    const qint64 copy = c.sdm.NextCounterValue(u"MUHFIS"_s) + 1;
+
+    TFMUHFIS f;
+    copyFromList(f, c, 900);
+    VERIFY_PROMPTS(c);
+    QSqlQuery h = c.sdm.DB.exec(u"SELECT FISNO,SKODU FROM FIS WHERE [COUNTER]=?"_s, {copy});
+    QVERIFY(h.next());
+    QCOMPARE(h.value(0).toString(), number);
+    QCOMPARE(h.value(1).isNull(), headBranch.isNull()); // the branch is kept
+    QCOMPARE(h.value(1).toString(), headBranch.toString());
 }
 
 void tst_VoucherCopy::copyRefusals_data()
@@ -315,6 +372,20 @@ void tst_VoucherCopy::deleteWithBackup()
     // The other voucher is untouched unless it was selected too.
     QCOMPARE(c.count(u"HESAPISL WHERE FISCOUNTER=901"_s), gone && both ? 0 : 1);
     QCOMPARE(f.DBG->model()->rowCount(), gone ? 2 - vouchers : 2);
+    if (gone) {
+        // The head's log row holds the user, the table, the head's number and its fields.
+        QSqlQuery log = c.sdm.DB.exec(u"SELECT [USER],[TABLE],DEGISIKLIK,ICERIK1 FROM LOG "
+                                      "WHERE ISLEM='SIL' AND KAYITNO='900'"_s);
+        QVERIFY(log.next());
+        QCOMPARE(log.value(0).toString(), u"TEST"_s);
+        QCOMPARE(log.value(1).toString(), u"FIS"_s);
+        QCOMPARE(log.value(2).toString(), u"BD"_s);
+        const QString content = log.value(3).toString();
+        for (const QString &field : {u"COUNTER     : 900\r"_s, u"FISNO       : 0000004\r"_s,
+                                     u"ACIKLAMA    : Kira\r"_s, u"OZELKOD     : ENT:42\r"_s})
+            QVERIFY2(content.contains(field), qPrintable(content));
+        QVERIFY(!log.next());
+    }
     if (kept) {
         QSqlQuery b = c.sdm.DB.exec(
             u"SELECT [COUNTER],FISNO,OZELKOD,SILTARIH,ACIKLAMA,YETKILI FROM FISSIL"_s);
@@ -328,6 +399,8 @@ void tst_VoucherCopy::deleteWithBackup()
         QCOMPARE(b.value(5).toString(), u"ESKI"_s);
         QCOMPARE(c.value(u"SELECT SUM(BORC) FROM HESAPISLSIL WHERE FISCOUNTER=900"_s).toDouble(),
                  100.0);
+        // The lines are backed up whole, their cost centre with them.
+        QCOMPARE(c.count(u"HESAPISLSIL WHERE FISCOUNTER=900 AND MASMERID=7"_s), 3);
     }
 }
 
