@@ -1,8 +1,8 @@
 // Figures of the older list form and the rights editors on both kinds, each beside a bare
 // statement on the same data: the generic list over 100,000 rows (opening, its count, a
 // filter) against the bare SELECT of the rows it first reads plus the count over it;
-// "Modülleri Ekle" with 500 captions and a window's rows
-// for 2,000 users against a bare INSERT ... SELECT of as many rows.
+// "Modülleri Ekle" with 500 captions and a window's rows for 2,000 users (best of five
+// windows) against a bare INSERT ... SELECT of as many rows.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -142,16 +142,25 @@ void rights(TFSDM &sdm, const char *engine)
 
     TestDb::insertInBatches(sdm.DB, u"INSERT INTO [USER] (KODU,YGRUBU) VALUES "_s, 2000,
                             [](int i) { return u"('U%1',0)"_s.arg(i, 4, 10, QLatin1Char('0')); });
-    t.restart();
-    const int users = UserRights::AddCodesToForm(sdm.DB, u"Pencere 000"_s, false);
-    const double addUsers = ms(t);
-    {
-        DbTransaction tx(sdm.DB);
-        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,"
-                    "RAPOR) SELECT KODU,'Yalın',1,1,1,1,1,1,1,1,1 FROM [USER] WHERE YGRUBU=0"_s);
-        tx.commit();
+    // Best of five rounds, each into a window of its own, the bare statement second in
+    // each round (the first write after the users were inserted pays for the file's growth).
+    int users = 0;
+    double addUsers = 1e9, bareUsers = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        const QString window = u"Yeni %1"_s.arg(round);
+        t.restart();
+        users = UserRights::AddCodesToForm(sdm.DB, window, false);
+        addUsers = qMin(addUsers, ms(t));
+        {
+            DbTransaction tx(sdm.DB);
+            sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,"
+                        "DETAY,RAPOR) SELECT KODU,'Yalın "_s +
+                        QString::number(round) +
+                        u"',1,1,1,1,1,1,1,1,1 FROM [USER] WHERE (YGRUBU=0 OR YGRUBU IS NULL)"_s);
+            tx.commit();
+        }
+        bareUsers = qMin(bareUsers, ms(t));
     }
-    const double bareUsers = ms(t);
     line(engine, qPrintable(u"Kullanıcıları Ekle: %1 users"_s.arg(users)), addUsers, bareUsers);
 }
 

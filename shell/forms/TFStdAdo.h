@@ -197,7 +197,7 @@ public:
     QString ChooseRecordReport(bool *useDesign);
     void AlanlarListedenSe1Click();
     // The column choice of "Alanlar" for a list of chosen fields and the grid's width.
-    void ApplyColumnChoice(const QStringList &chosen, int gridWidth);
+    virtual void ApplyColumnChoice(const QStringList &chosen, int gridWidth);
     void ListeAlanlarnKaydet1Click();
     void KaytTarihesiLog1Click();
     void YetkiTanmlar1Click();

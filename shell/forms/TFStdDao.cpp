@@ -1,14 +1,25 @@
 #include "TFStdDao.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "data/TDDSetModel.h"
+#include "fs/ProgramFolder.h"
+#include "grid/GridView.h"
+#include "text/IniFile.h"
+#include "textreport/ListFormatHost.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +60,22 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
         line->insertWidget(line->indexOf(Panel1), sblOG);
     connect(sblOG, &QToolButton::clicked, this,
             [this] { FSDM->RunShowingErrors([this] { sblOGClick(); }); });
+
+    if (auto *choice = PupM->findChild<QAction *>(u"AlanlarListedenSe1"_s))
+        choice->setText(u"Alanları Listeden Seç"_s);
+
+    // Enter past the last row of a grid typed into (one over an edit model) adds a record.
+    for (GridView *grid : {DBG, RDBD, DBD})
+        grid->setNewLineHandler([grid] {
+            auto *model = dynamic_cast<TDDSetEditModel *>(grid->model());
+            TDDSet *ds = model ? model->dataset() : nullptr;
+            if (!ds || !ds->Active() || grid->editTriggers() == QAbstractItemView::NoEditTriggers)
+                return false;
+            ds->Append();
+            grid->setCurrentIndex(
+                model->index(model->rowCount() - 1, qMax(0, grid->firstShownColumn())));
+            return true;
+        });
 }
 
 void TFStdDao::sblOGClick()
@@ -69,18 +96,143 @@ bool TFStdDao::MoveRecord(bool next)
     return true;
 }
 
+void TFStdDao::ApplyColumnChoice(const QStringList &chosen, int gridWidth)
+{
+    IniFile ini(LayoutFileName());
+    ini.load();
+    const QString section = u"Alanlar"_s;
+    for (const QString &key : ini.keys(section))
+        ini.removeKey(section, key);
+    const int width = (gridWidth - 40) / qMax(1, int(chosen.size()));
+    for (const QString &field : chosen)
+        ini.setValue(section, field.toUpper(), field + QLatin1Char(',') + QString::number(width));
+    ini.save();
+    AlanlariOku();
+}
+
+QString TFStdDao::RecordReportName()
+{
+    if (!QDir(ProgramFolder::resolve(u"Tnm"_s)).exists() || !QFileInfo::exists(LayoutFileName()))
+        return {};
+    IniFile ini(LayoutFileName());
+    ini.load();
+    const QString section = u"Raporlar"_s;
+    if (ini.keys(section).isEmpty()) {
+        ini.setValue(section, objectName() + u" Formu"_s, objectName() + u".RPF"_s);
+        ini.save();
+    }
+    const QString fallback = Name8() + u".RPF"_s;
+    const QStringList keys = ini.keys(section);
+    if (keys.size() < 2)
+        return fallback;
+    // Only a name chosen in the list is taken; closing the chooser otherwise prints the default.
+    const auto &chooser = ListFormatHosts::recordReports().choose;
+    const std::optional<QString> chosen = chooser ? chooser(keys) : std::nullopt;
+    return chosen ? ini.value(section, *chosen) : fallback;
+}
+
+void TFStdDao::PrintRecClick()
+{
+    TDDSet *list = ListDataSet();
+    if (!QDir(ProgramFolder::resolve(u"Tnm"_s)).exists() || !QFileInfo::exists(LayoutFileName()))
+        return;
+    FSDM->ListOutputKind = 0; // the screen
+    const QString report = RecordReportName();
+    if (!list || !list->Active() || list->IsEmpty())
+        return;
+    // From the list page the record printed is the one the grid shows as current.
+    if (CurrentPage() == 0 && DBG->currentIndex().isValid())
+        list->MoveTo(DBG->currentIndex().row());
+    CreateRecordTemplate(list, Name8());
+    if (!FSDM->AskYesNo(u"Kayıt Yazdırılacaktır. Emin misiniz ? "_s))
+        return;
+    if (report.contains("FRF"_L1, Qt::CaseInsensitive)) {
+        FSDM->RunFastReport2(report, list);
+        return;
+    }
+    // The second dataset: the lines while the record page has its line grid, else the detail.
+    TDDSet *second = RDBD ? LinesDataSet() : DBD ? DetailDataSet() : nullptr;
+    const bool wasOpen = second && second->Active();
+    struct CloseAgain
+    {
+        TDDSet *ds;
+        bool wasOpen;
+        ~CloseAgain()
+        {
+            if (ds && !wasOpen && ds->Active())
+                ds->Close();
+        }
+    } closeAgain{second, wasOpen};
+    if (second && !wasOpen)
+        second->Open();
+    FSDM->PrintTextReport(report, list, second);
+}
+
+bool TFStdDao::enterInGrid(GridView *grid)
+{
+    grid->advanceByEnter();
+    RecordNoShow();
+    return true;
+}
+
+std::optional<bool> TFStdDao::daoKey(QKeyEvent *key, QWidget *w)
+{
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return std::nullopt;
+    GridView *grid = nullptr;
+    for (QWidget *up = w; up && !grid; up = up->parentWidget())
+        grid = qobject_cast<GridView *>(up);
+    // A cell editor lies on the viewport; the filter cells lie on the header.
+    const bool inEditor = grid && grid->viewport()->isAncestorOf(w);
+    switch (key->key()) {
+    case Qt::Key_Escape: {
+        if (inEditor)
+            return false; // the editor drops what was typed into the cell
+        // Esc is the Cancel button of the page shown.
+        QPushButton *cancel = CurrentPage() == 0   ? BtnPost
+                              : CurrentPage() == 1 ? BtnVazgec
+                                                   : nullptr;
+        if (cancel && cancel->isVisible() && cancel->isEnabled())
+            cancel->click();
+        return true;
+    }
+    case Qt::Key_End:
+    case Qt::Key_Home:
+        // The grid's and the search box's own moves: the list has no keys of its own for them.
+        if (w == DBG || w == EAra)
+            return false;
+        return std::nullopt;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (w != EAra && MoveRecord(key->key() == Qt::Key_PageDown))
+            return true;
+        return std::nullopt;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (w == EAra)
+            return std::nullopt;
+        if (grid && (w == grid || inEditor))
+            return enterInGrid(grid);
+        if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)) {
+            RecordNoShow();
+            return false; // a new line in the memo
+        }
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
 bool TFStdDao::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
         auto *w = qobject_cast<QWidget *>(watched);
-        const bool page = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
-        if (page && key->modifiers() == Qt::NoModifier && w && w->window() == this &&
-            isActiveWindow() && w != EAra) {
-            bool taken = false;
-            FSDM->RunShowingErrors([&] { taken = MoveRecord(key->key() == Qt::Key_PageDown); });
-            if (taken)
+        if (w && w->window() == this && isActiveWindow()) {
+            std::optional<bool> taken;
+            if (!FSDM->RunShowingErrors(
+                    [&] { taken = daoKey(static_cast<QKeyEvent *>(event), w); }))
                 return true;
+            if (taken)
+                return *taken;
         }
     }
     return TFStdAdo::eventFilter(watched, event);

@@ -1,5 +1,9 @@
 #pragma once
+#include <optional>
+
 #include "TFStdAdo.h"
+
+class QKeyEvent;
 
 // The oldest list form: the TFStdAdo layout with the older family's switches. It has no
 // dataset of its own (a descendant, or the generic list routine through BindListGrid, gives
@@ -7,7 +11,12 @@
 // after the list is open, and the record count is a COUNT over the row-limited list query.
 // Its buttons carry the family's own captions; "Lo&g" in the title line shows the current
 // record's history, and on the record page Page Up and Page Down go to the previous and next
-// record of the list. Registered as "TFStdDao" for the generic list routine and the pickers.
+// record of the list. Its keys are its own where they differ from the newer list form: Esc
+// presses the Cancel button of the page ("&Kapat" on the list, "&Vazgeç" on the record page),
+// End and Home are the grid's own, Enter in a grid moves to the next column (a new record
+// after the last one of a grid that can be typed into) and recounts. "Alanları Listeden Seç"
+// captions the chosen columns by their fields. Registered as "TFStdDao" for the generic list
+// routine and the pickers.
 class TFStdDao : public TFStdAdo
 {
     Q_OBJECT
@@ -23,7 +32,20 @@ public:
     void sblOGClick();
     // Page Up / Page Down on the record page: a pending change is saved, then the list moves.
     bool MoveRecord(bool next);
+    // "Alanları Listeden Seç": the chosen columns, captioned by their fields, share the
+    // grid's width evenly.
+    void ApplyColumnChoice(const QStringList &chosen, int gridWidth) override;
+    // The record print: always to the screen, over the list and the lines (or the detail).
+    void PrintRecClick() override;
+    // The record report's name from the layout file's "Raporlar" (empty when nothing is to
+    // be printed): name8 + ".RPF" unless two or more names are offered and one is chosen.
+    QString RecordReportName();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The family's own keys; nullopt leaves the key to the shared list-form keys.
+    std::optional<bool> daoKey(QKeyEvent *key, QWidget *focus);
+    bool enterInGrid(GridView *grid);
 };

@@ -110,12 +110,17 @@ int AddCodesToForm(SqlConnection &db, const QString &caption, bool groups)
 {
     const QString who = groups ? u"YGRUBU<>0"_s : u"(YGRUBU=0 OR YGRUBU IS NULL )"_s;
     DbTransaction tx(db);
+    const QString insert = u"INSERT INTO USERD (KODU,FORM,"_s + flagList() +
+                           u")  SELECT KODU,?,1,1,1,1,1,1,1,1,1 FROM [USER] WHERE "_s + who;
+    // A window without rows yet (the usual case) leaves nobody out, and the statement then
+    // does not read the table it writes (which the file engine would first copy aside).
+    const bool hasRows =
+        db.scalar(u"SELECT COUNT(*) FROM USERD WHERE FORM=?"_s, {caption}).toInt() > 0;
     const int added =
-        int(db.exec(u"INSERT INTO USERD (KODU,FORM,"_s + flagList() +
-                        u")  SELECT KODU,?,1,1,1,1,1,1,1,1,1 FROM [USER] WHERE "_s + who +
-                        u" AND  KODU NOT IN (SELECT KODU FROM USERD WHERE FORM=? "
-                        "AND KODU IS NOT NULL)"_s,
-                    {caption, caption})
+        int((hasRows ? db.exec(insert + u" AND  KODU NOT IN (SELECT KODU FROM USERD WHERE FORM=? "
+                                        "AND KODU IS NOT NULL)"_s,
+                               {caption, caption})
+                     : db.exec(insert, {caption}))
                 .numRowsAffected());
     tx.commit();
     return added;

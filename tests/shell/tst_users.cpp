@@ -1,11 +1,12 @@
 // The users and rights editors on both engines: the rights rows they write and the windows
 // that then apply them, "Modülleri Ekle", copying rights, adding users and groups to a
 // window, the password set in the user window and used at the login, and the older list
-// form's count over its row-limited query.
+// form's count over its row-limited query, its keys, its column choice and its record print.
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -14,21 +15,27 @@
 #include <QVBoxLayout>
 
 #include "ShellForms.h"
+#include "CapturedOutput.h"
+#include "FormRoad.h"
 #include "ShellTestSupport.h"
 #include "TFLogin.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "UserPasswords.h"
+#include "data/TDDSetModel.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBEdit.h"
+#include "dbcontrols/TDBMemo.h"
 #include "forms/BaseForms.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "forms/TFStdDao.h"
 #include "forms/TFStdDev.h"
+#include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
 #include "secrets/Secrets.h"
 #include "text/IniFile.h"
+#include "textreport/ListFormatHost.h"
 #include "users/TFUser.h"
 #include "users/TFYetkiT.h"
 
@@ -93,6 +100,27 @@ bool onUser(TFUser &form, const QString &code)
     return form.tUser->Locate(u"KODU"_s, code);
 }
 
+// The older family's window "FUSER" over the users K1 Bir, K2 Iki and K3 Uc (code, name and
+// duty, ordered by code); record controls bound to the list go into Panel3 before showing.
+TDDSet *daoOverUsers(TFStdDao &form, TFSDM &sdm)
+{
+    sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI,GOREVI) VALUES ('K1','Bir','a'),('K2','Iki','b'),"
+                "('K3','Uc','c')"_s);
+    form.setObjectName(u"FUSER"_s);
+    auto *list = new TDDSet(&form);
+    list->SetConnection(&sdm.DB);
+    list->eTableName = u"USER"_s;
+    list->eColumns = u"KODU,ADI,GOREVI"_s;
+    list->eOrder = u"KODU"_s;
+    form.BindListGrid(list);
+    return list;
+}
+
+QModelIndex cell(GridView *grid, int row, const QString &field)
+{
+    return grid->model()->index(row, grid->columnOfField(field));
+}
+
 } // namespace
 
 class tst_Users : public QObject
@@ -119,6 +147,13 @@ private slots:
     void daoRecordKeysAndHistory();
     void countStatement_data();
     void countStatement();
+    void daoListKeys_data() { TestDb::addEngineRows(); }
+    void daoListKeys();
+    void daoTypedListAddsByEnter_data() { TestDb::addEngineRows(); }
+    void daoTypedListAddsByEnter();
+    void daoColumnChoiceNamesFields();
+    void daoRecordPrint_data() { TestDb::addEngineRows(); }
+    void daoRecordPrint();
 };
 
 void tst_Users::initTestCase()
@@ -493,6 +528,213 @@ void tst_Users::countStatement()
 {
     QFETCH(QString, select);
     QTEST(TFStdAdo::CountStatement(select), "count");
+}
+
+// The older family's list keys: Enter steps through the grid's cells and recounts, Home and End
+// are the grid's and the search box's own, Esc presses the page's Cancel button ("&Vazgeç"
+// on the record page drops the change, "&Kapat" on the list closes), Enter in a memo is a
+// new line.
+void tst_Users::daoListKeys()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFStdDao form;
+    TDDSet *list = daoOverUsers(form, sdm);
+    auto *name = new TDBEdit(form.Panel3);
+    name->bind(list, u"ADI"_s);
+    form.Panel3->layout()->addWidget(name);
+    auto *duty = new TDBMemo(form.Panel3);
+    duty->bind(list, u"GOREVI"_s);
+    form.Panel3->layout()->addWidget(duty);
+    QVERIFY(UserInput::showActive(&form));
+    GridView *grid = form.DBG;
+
+    // A user added behind the window's back shows in the count the first Enter makes.
+    UserInput::clickCell(grid, cell(grid, 0, u"KODU"_s));
+    sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI) VALUES ('K4','Dort')"_s);
+    UserInput::type(&form, u"{Enter}"_s);
+    QCOMPARE(grid->currentIndex(), cell(grid, 0, u"ADI"_s));
+    QCOMPARE(form.LCount->text(), u"Toplam : 4 Kayıt"_s);
+    UserInput::type(&form, u"{Enter}{Enter}"_s);
+    QCOMPARE(grid->currentIndex(), cell(grid, 1, u"KODU"_s));
+    // The list grid is not typed into: Enter on its last cell adds nothing.
+    UserInput::clickCell(grid, cell(grid, 2, u"GOREVI"_s));
+    UserInput::type(&form, u"{Enter}"_s);
+    QCOMPARE(grid->currentIndex(), cell(grid, 2, u"GOREVI"_s));
+    QVERIFY(!list->IsEditing());
+
+    // Home is the grid's own: the first row in the same column, the list's record unmoved.
+    list->Last();
+    UserInput::clickCell(grid, cell(grid, 1, u"ADI"_s));
+    UserInput::type(&form, u"{Home}"_s);
+    QCOMPARE(grid->currentIndex(), cell(grid, 0, u"ADI"_s));
+    QCOMPARE(list->FieldByName(u"KODU"_s).AsString(), u"K3"_s);
+    // In the search box Home and End move the cursor, not the list.
+    UserInput::click(form.EAra);
+    UserInput::type(&form, u"K2{Home}"_s);
+    QCOMPARE(form.EAra->cursorPosition(), 0);
+    const QString found = list->FieldByName(u"KODU"_s).AsString();
+    UserInput::type(&form, u"{End}"_s);
+    QCOMPARE(form.EAra->cursorPosition(), 2);
+    QCOMPARE(list->FieldByName(u"KODU"_s).AsString(), found);
+
+    // Esc on the record page drops the change typed there and shows the list.
+    UserInput::clickCell(grid, cell(grid, 0, u"ADI"_s));
+    UserInput::type(&form, u"{Alt+Y}"_s);
+    QCOMPARE(form.CurrentPage(), 1);
+    UserInput::click(name);
+    name->selectAll();
+    UserInput::type(&form, u"Degisti{Esc}"_s);
+    QCOMPARE(form.CurrentPage(), 0);
+    QVERIFY(!list->IsEditing());
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM [USER] WHERE KODU='K1'"_s).toString(), u"Bir"_s);
+
+    // Enter in the memo is a new line, and the count is made again.
+    sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI) VALUES ('K5','Bes')"_s);
+    UserInput::type(&form, u"{Alt+Y}"_s);
+    UserInput::click(duty);
+    UserInput::type(&form, u"{End}x{Enter}y"_s);
+    QCOMPARE(duty->toPlainText(), u"ax\ny"_s);
+    QCOMPARE(form.CurrentPage(), 1);
+    QCOMPARE(form.LCount->text(), u"Toplam : 5 Kayıt"_s);
+    UserInput::type(&form, u"{Esc}"_s);
+    QCOMPARE(form.CurrentPage(), 0);
+
+    // Esc on the list closes the window.
+    UserInput::clickCell(grid, cell(grid, 0, u"KODU"_s));
+    UserInput::type(&form, u"{Esc}"_s);
+    QTRY_VERIFY(!form.isVisible());
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// A list typed into (an edit model on the list grid, no record page): Enter past its last
+// cell adds a record, Esc in a cell drops only that cell's text, Enter stores the typed cell,
+// and Esc on the list then closes the window ("&Kapat").
+void tst_Users::daoTypedListAddsByEnter()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFStdDao form;
+    TDDSet *list = daoOverUsers(form, sdm);
+    QVERIFY(UserInput::showActive(&form));
+    GridView *grid = form.DBG;
+    grid->setModel(new TDDSetEditModel(list, grid));
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    UserInput::clickCell(grid, cell(grid, 2, u"GOREVI"_s));
+    UserInput::type(&form, u"{Enter}"_s);
+    QVERIFY(list->IsEditing());
+    QCOMPARE(grid->currentIndex(), cell(grid, 3, u"KODU"_s));
+    UserInput::type(&form, u"K9{Esc}"_s);
+    QVERIFY(form.isVisible());
+    UserInput::type(&form, u"K8{Enter}"_s);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT KODU FROM [USER] WHERE KODU > 'K3'"_s),
+             QStringList{u"K8"_s});
+    UserInput::type(&form, u"{Esc}"_s);
+    QTRY_VERIFY(!form.isVisible());
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// "Alanları Listeden Seç" from the list's popup menu, after the system password: the chosen
+// columns are captioned by their fields and share the grid's width evenly.
+void tst_Users::daoColumnChoiceNamesFields()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.SetSectionPassword(u"Sistem Şifresi"_s, u"GIZLI"_s);
+    IniFile layout(co.path(u"Tnm/FUSER.tnm"_s));
+    layout.setValue(u"Alanlar"_s, u"KODU"_s, u"Kullanıcı Kodu,90"_s);
+    layout.setValue(u"Alanlar"_s, u"ADI"_s, u"Adı Soyadı,120"_s);
+    QVERIFY(layout.save());
+    TFStdDao form;
+    daoOverUsers(form, sdm);
+    QVERIFY(UserInput::showActive(&form));
+    GridView *grid = form.DBG;
+    QCOMPARE(grid->fieldCaption(grid->columnOfField(u"KODU"_s)), u"Kullanıcı Kodu"_s);
+
+    co.reply({R"({"input":"GIZLI"})", R"({"window":"FKolonD","press":"OKBtn"})"});
+    // Through the window, as the system delivers a right click (that makes the context menu).
+    QTest::mousePress(form.windowHandle(), Qt::RightButton, {},
+                      grid->viewport()->mapTo(&form, grid->viewport()->rect().center()));
+    QTRY_VERIFY(form.PupM->isVisible());
+    QAction *choice = form.PupM->findChild<QAction *>(u"AlanlarListedenSe1"_s);
+    QVERIFY(choice);
+    QCOMPARE(choice->text(), u"Alanları Listeden Seç"_s);
+    UserInput::click(form.PupM, form.PupM->actionGeometry(choice).center());
+    SHELL_VERIFY_PROMPTS(co);
+
+    const int width = (grid->viewport()->width() - 40) / 2;
+    QVERIFY(layout.load());
+    QCOMPARE(layout.keys(u"Alanlar"_s), (QStringList{u"KODU"_s, u"ADI"_s}));
+    QCOMPARE(layout.value(u"Alanlar"_s, u"KODU"_s), u"KODU,%1"_s.arg(width));
+    QCOMPARE(layout.value(u"Alanlar"_s, u"ADI"_s), u"ADI,%1"_s.arg(width));
+    QCOMPARE(grid->fieldCaption(grid->columnOfField(u"ADI"_s)), u"ADI"_s);
+    QCOMPARE(grid->columnWidth(grid->columnOfField(u"ADI"_s)), width);
+    QVERIFY(!grid->isColumnVisible(grid->columnOfField(u"GOREVI"_s)));
+}
+
+// "Kayıt Ya&z": the first print names the form's report (name8 + ".RPF") in the layout file
+// and writes the record template; the record shown is printed to the screen once confirmed.
+// Of two or more names only one chosen in the list is taken, else the form's own.
+void tst_Users::daoRecordPrint()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    CapturedOutput output;
+    TextReportWindows::install(&output);
+    struct Uninstall
+    {
+        ~Uninstall()
+        {
+            TextReportWindows::install(nullptr);
+            ListFormatHosts::setRecordReports({});
+        }
+    } uninstall;
+    TFStdDao form;
+    daoOverUsers(form, sdm);
+    QVERIFY(UserInput::showActive(&form));
+    sdm.ListOutputKind = 2;
+    UserInput::clickCell(form.DBG, cell(form.DBG, 1, u"ADI"_s));
+    co.reply({R"({"box":"no","expect":"Kayıt Yazdırılacaktır. Emin misiniz ? "})",
+              R"({"box":"yes","expect":"Kayıt Yazdırılacaktır. Emin misiniz ? "})"});
+    UserInput::type(&form, u"{Alt+Z}"_s);
+    QVERIFY(output.lines.isEmpty());
+    QCOMPARE(sdm.ListOutputKind, 0);
+    UserInput::type(&form, u"{Alt+Z}"_s);
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY2(output.lines.join('\n').contains(u"ADI                  : Iki"_s),
+             qPrintable(output.lines.join('\n')));
+    IniFile layout(co.path(u"Tnm/FUSER.tnm"_s));
+    QVERIFY(layout.load());
+    QCOMPARE(layout.value(u"Raporlar"_s, u"FUSER Formu"_s), u"FUSER.RPF"_s);
+
+    // A second name: taken only when chosen.
+    layout.setValue(u"Raporlar"_s, u"Ozel"_s, u"OZEL.RPF"_s);
+    QVERIFY(layout.save());
+    QFile special(ProgramFolder::resolve(u"Tsr\\OZEL.RPF"_s));
+    QVERIFY(special.open(QIODevice::WriteOnly));
+    special.write("OZEL [KODU]\r\n");
+    special.close();
+    // clang-format off
+    const struct { std::optional<QString> chosen; QString line; } cases[] = {
+        {u"Ozel"_s,   u"OZEL K2"_s},
+        {std::nullopt, u"KODU                 : K2"_s},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        ListFormatHosts::RecordReports reports;
+        reports.choose = [&c](const QStringList &names) {
+            return names.size() == 2 ? c.chosen : std::nullopt;
+        };
+        ListFormatHosts::setRecordReports(reports);
+        output.lines.clear();
+        co.reply({R"({"box":"yes"})"});
+        UserInput::type(&form, u"{Alt+Z}"_s);
+        SHELL_VERIFY_PROMPTS(co);
+        QVERIFY2(output.lines.join('\n').contains(c.line), qPrintable(output.lines.join('\n')));
+    }
 }
 
 QTEST_MAIN(tst_Users)
