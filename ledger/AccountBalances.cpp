@@ -140,9 +140,18 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
         return c.trimmed().isEmpty() ? u"1=1"_s : QLatin1Char('(') + c + QLatin1Char(')');
     };
     const bool perDay = !o.rateCurrency.isEmpty();
-    const bool heads = o.conditionNeedsHeads || perDay;
-    const int sums = o.sums | LiraSums | (perDay ? CurrencySums : 0);
+    const bool perMonth = !perDay && !o.monthDivisors.trimmed().isEmpty();
+    const bool byBranch = o.perHeadBranch;
+    const bool heads = o.conditionNeedsHeads || perDay || perMonth || byBranch;
+    const int sums = perMonth ? int(LiraSums) : (o.sums | LiraSums | (perDay ? CurrencySums : 0));
     const auto needed = [&](int pair) { return (sums & (1 << pair)) != 0; };
+    // The branch column carried from one step to the next, and its grouping.
+    const auto branch = [&](const QString &alias) {
+        return byBranch ? u", "_s + alias + u"SKODU AS SKODU"_s : QString();
+    };
+    const auto branchGroup = [&](const QString &alias) {
+        return byBranch ? u", "_s + alias + u"SKODU"_s : QString();
+    };
 
     // The per-account sums; with per-day rates, first per account and voucher day.
     const QString from = u"HESAPISL L"_s + (heads ? u" INNER JOIN FIS ON FIS.[COUNTER] = "
@@ -157,14 +166,27 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
     QString perAccount;
     QString dayRates;
     QStringList summed;
-    if (!perDay) {
+    if (perMonth) {
+        const QString year = d.yearOf(u"FIS.TARIH"_s);
+        const QString month = d.monthOf(u"FIS.TARIH"_s);
+        perAccount = u"D AS (SELECT L.HESAPID AS HESAPID"_s + branch(u"FIS."_s) + u", "_s + year +
+                     u" AS YIL, "_s + month +
+                     u" AS AY, SUM(L.BORC) AS BORC, SUM(L.ALACAK) AS ALACAK FROM "_s + from +
+                     where + u" GROUP BY L.HESAPID"_s + branchGroup(u"FIS."_s) + u", "_s + year +
+                     u", "_s + month + u"), V AS ("_s + o.monthDivisors +
+                     u"), S AS (SELECT D.HESAPID AS HESAPID"_s + branch(u"D."_s) +
+                     u", SUM(D.BORC / V.DIV) AS TBORC, SUM(D.ALACAK / V.DIV) AS TALACAK FROM D "
+                     "INNER JOIN HESAP HD ON HD.HESAPID = D.HESAPID LEFT JOIN V ON V.YIL = D.YIL "
+                     "AND V.AY = D.AY AND V.SUBEKODU = HD.SKODU GROUP BY D.HESAPID"_s +
+                     branchGroup(u"D."_s) + having(u"D."_s) + u"), "_s;
+    } else if (!perDay) {
         for (int i = 0; i < 6; ++i)
             if (needed(i / 2))
                 summed << u"SUM(L.%1) AS %2"_s.arg(QLatin1String(kLineColumns[i]),
                                                    QLatin1String(kSums[i]));
-        perAccount =
-            u"S AS (SELECT L.HESAPID AS HESAPID, %1 FROM %2%3 GROUP BY L.HESAPID%4), "_s.arg(
-                summed.join(u", "_s), from, where, having(u"L."_s));
+        perAccount = u"S AS (SELECT L.HESAPID AS HESAPID"_s + branch(u"FIS."_s) + u", "_s +
+                     summed.join(u", "_s) + u" FROM "_s + from + where + u" GROUP BY L.HESAPID"_s +
+                     branchGroup(u"FIS."_s) + having(u"L."_s) + u"), "_s;
     } else {
         QStringList daySums{u"SUM(L.BORC) AS BORC"_s, u"SUM(L.ALACAK) AS ALACAK"_s};
         summed << u"SUM(D.BORC) AS TBORC"_s << u"SUM(D.ALACAK) AS TALACAK"_s
@@ -177,11 +199,13 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
         dayRates = u"K AS (SELECT DATE(TARIH) AS GUN, MAX(CASE WHEN %1 = 0 THEN 1 ELSE %1 END) "
                    "AS KUR FROM DOVIZISL WHERE KODU = %2 GROUP BY DATE(TARIH)), "_s.arg(
                        rate, SqlDialect::quote(o.rateCurrency));
-        perAccount = u"D AS (SELECT L.HESAPID AS HESAPID, FIS.TARIH AS GUN, %1 FROM %2%3 "
-                     "GROUP BY L.HESAPID, FIS.TARIH), "
-                     "S AS (SELECT D.HESAPID AS HESAPID, %4 FROM D LEFT JOIN K ON K.GUN = D.GUN "
-                     "GROUP BY D.HESAPID%5), "_s.arg(daySums.join(u", "_s), from, where,
-                                                     summed.join(u", "_s), having(u"D."_s));
+        perAccount = u"D AS (SELECT L.HESAPID AS HESAPID"_s + branch(u"FIS."_s) +
+                     u", FIS.TARIH AS GUN, "_s + daySums.join(u", "_s) + u" FROM "_s + from +
+                     where + u" GROUP BY L.HESAPID"_s + branchGroup(u"FIS."_s) +
+                     u", FIS.TARIH), S AS (SELECT D.HESAPID AS HESAPID"_s + branch(u"D."_s) +
+                     u", "_s + summed.join(u", "_s) +
+                     u" FROM D LEFT JOIN K ON K.GUN = D.GUN GROUP BY D.HESAPID"_s +
+                     branchGroup(u"D."_s) + having(u"D."_s) + u"), "_s;
     }
 
     QStringList carried, prefixSums, outer;
@@ -213,23 +237,28 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
     const QString dt = d.ifThenElse(d.ifNull(d.trim(u"HESAP.DOVTURU"_s), u"''"_s) + u" = ''"_s,
                                     SqlDialect::quote(o.blankCurrency), u"HESAP.DOVTURU"_s);
 
+    // Handed to every ancestor: a leading part of the code that is a dotless top level or
+    // ends where the code has a dot (CodeAndBelow); or kept by the account itself.
+    const QString rolled =
+        o.rollUp
+            ? u"SELECT A.HESAPID AS HESAPID"_s + branch(u"E."_s) + u", "_s +
+                  prefixSums.join(u", "_s) + u" FROM E"_s + AncestorJoin(u"E.KODU"_s, u"A"_s) +
+                  u" GROUP BY A.HESAPID"_s + branchGroup(u"E."_s)
+            : u"SELECT E.HESAPID AS HESAPID"_s + branch(u"E."_s) + u", "_s +
+                  prefixSums.join(u", "_s) + u" FROM E GROUP BY E.HESAPID"_s + branchGroup(u"E."_s);
     // Pieces are joined, not arg()-ed: conditions may hold "%" followed by a digit.
     return u"WITH RECURSIVE "_s + NumbersCte() + u", "_s + dayRates + perAccount +
            // with the code of the account, for the accounts whose lines count
-           u"E AS (SELECT HESAP.KODU AS KODU, "_s + carried.join(u", "_s) +
+           u"E AS (SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU"_s + branch(u"S."_s) +
+           u", "_s + carried.join(u", "_s) +
            u" FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID WHERE "_s +
-           bracketed(o.summedAccounts) +
-           // handed to every ancestor: a leading part of the code that is a dotless top
-           // level or ends where the code has a dot (CodeAndBelow)
-           u"), R AS (SELECT A.HESAPID AS HESAPID, "_s + prefixSums.join(u", "_s) + u" FROM E"_s +
-           AncestorJoin(u"E.KODU"_s, u"A"_s) +
-           u" GROUP BY A.HESAPID) SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, "_s +
+           bracketed(o.summedAccounts) + u"), R AS ("_s + rolled +
+           u") SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, "_s +
            mkodu + u" AS MKODU, HESAP.MIKBIRIM AS MB, "_s + dt + u" AS DT, "_s +
-           outer.join(u", "_s) +
-           u", HESAP.DOVTURU AS DOVTURU, HESAP.SEVIYE AS SEVIYE FROM HESAP "_s +
-           (o.onlyWithSums ? u"INNER"_s : u"LEFT"_s) +
+           outer.join(u", "_s) + u", HESAP.DOVTURU AS DOVTURU, HESAP.SEVIYE AS SEVIYE"_s +
+           branch(u"R."_s) + u" FROM HESAP "_s + (o.onlyWithSums ? u"INNER"_s : u"LEFT"_s) +
            u" JOIN R ON R.HESAPID = HESAP.HESAPID WHERE "_s + bracketed(o.listedAccounts) +
-           u" ORDER BY HESAP.KODU"_s;
+           u" ORDER BY HESAP.KODU"_s + branchGroup(u"R."_s);
 }
 
 QString BalanceQuery(const SqlDialect &d, const QString &branchCode, const QString &listFilter)

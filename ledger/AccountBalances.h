@@ -54,6 +54,18 @@ struct Options
     QString rateColumn = u"KUR3"_s;
     // DT of an account without a currency.
     QString blankCurrency = u"YTL"_s;
+    // False: each account keeps the sums of its own lines only, nothing handed to the
+    // accounts above it.
+    bool rollUp = true;
+    // The sums per account and branch of the voucher head (FIS.SKODU), that branch given as
+    // the column SKODU after the others; an account is listed once per branch it has lines
+    // of.
+    bool perHeadBranch = false;
+    // The lira sums of each month of the voucher date divided by that month's divisor:
+    // a SELECT giving YIL, AY, SUBEKODU and DIV, matched on the year and month of the
+    // voucher date and the account's own branch (HESAP.SKODU). A month without its divisor
+    // row adds nothing. Only the lira sums are made.
+    QString monthDivisors;
 };
 
 // Which codes lie below which. Below the dotless top levels a code continues its parent after

@@ -6,6 +6,8 @@
 #include "TFMUHFIS.h"
 #include "TFSubeTanim.h"
 #include "books/TFDefteriKebir.h"
+#include "activity/TFGelirGider.h"
+#include "activity/TFGelirGider2.h"
 #include "ageing/TFYaslan.h"
 #include "budget/TFButceDeger.h"
 #include "budget/TFButceGiris.h"
@@ -43,6 +45,8 @@ void registerLedgerForms()
     FormRegistry::instance().add<TFKasaDefteri>();
     FormRegistry::instance().add<TFMutabakat>();
     FormRegistry::instance().add<TFYaslan>();
+    FormRegistry::instance().add<TFGelirGider>();
+    FormRegistry::instance().add<TFGelirGider2>();
     FormRegistry::instance().add<TFDonemKapa>();
     FormRegistry::instance().add<TFAcKapanis>();
     FormRegistry::instance().add<TFKurFark>();

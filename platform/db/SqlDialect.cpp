@@ -290,6 +290,10 @@ public:
     {
         return u"CAST(strftime('%m', %1) AS INTEGER)"_s.arg(dateExpr);
     }
+    QString yearOf(const QString &dateExpr) const override
+    {
+        return u"CAST(strftime('%Y', %1) AS INTEGER)"_s.arg(dateExpr);
+    }
     QString columnTypeName(ColumnType type, int size) const override
     {
         switch (type) {
@@ -592,6 +596,10 @@ public:
     QString monthOf(const QString &dateExpr) const override
     {
         return u"CAST(EXTRACT(MONTH FROM %1) AS INTEGER)"_s.arg(dateExpr);
+    }
+    QString yearOf(const QString &dateExpr) const override
+    {
+        return u"CAST(EXTRACT(YEAR FROM %1) AS INTEGER)"_s.arg(dateExpr);
     }
     QString columnTypeName(ColumnType type, int size) const override
     {

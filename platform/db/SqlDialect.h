@@ -68,6 +68,8 @@ public:
     QString trim(const QString &expr) const;
     // The month (1..12) of a date or date-time expression, as an integer.
     virtual QString monthOf(const QString &dateExpr) const = 0;
+    // The year (four digits) of a date or date-time expression, as an integer.
+    virtual QString yearOf(const QString &dateExpr) const = 0;
     // Case-insensitive pattern match that also folds the Turkish dotted and dotless i.
     virtual QString likeInsensitive(const QString &expr, const QString &patternSql) const = 0;
     virtual QString foldFunction() const = 0;
