@@ -156,12 +156,16 @@ void TFDM::CloseOpenItemsFifo(const QString &mode, const QString &prefix, bool c
     FSDM->ShowStatusText(u"İşlem Gören Hesap : "_s + prefix);
     DbTransaction tx(db);
 
-    // Lines of payments without a due date are due on their voucher date.
+    // Lines of payments without a due date are due on their voucher date. The lines are
+    // scanned in their own order and the account asked per line left: after the first run
+    // hardly a line is left, and walking the lines account by account reads them at random.
     if (prefix == "320"_L1 || prefix == "120"_L1) {
         const QString side = prefix == "320"_L1 ? u"BORC"_s : u"ALACAK"_s;
-        db.exec(u"UPDATE HESAPISL SET VADE = F.TARIH FROM FIS AS F, HESAP AS H WHERE "
-                "F.[COUNTER] = HESAPISL.FISCOUNTER AND H.HESAPID = HESAPISL.HESAPID AND "
-                "HESAPISL.VADE IS NULL AND HESAPISL.%1 > 0 AND H.KODU LIKE %2"_s.arg(
+        db.exec(u"UPDATE HESAPISL SET VADE = (SELECT F.TARIH FROM FIS AS F WHERE "
+                "F.[COUNTER] = HESAPISL.FISCOUNTER) WHERE HESAPISL.VADE IS NULL AND "
+                "HESAPISL.%1 > 0 AND EXISTS (SELECT 1 FROM FIS AS F WHERE F.[COUNTER] = "
+                "HESAPISL.FISCOUNTER) AND EXISTS (SELECT 1 FROM HESAP AS H WHERE "
+                "H.HESAPID = HESAPISL.HESAPID AND H.KODU LIKE %2)"_s.arg(
                     side, TFSDM::SqlQuote(prefix + u"%"_s)));
     }
 
@@ -194,7 +198,10 @@ void TFDM::CloseOpenItemsFifo(const QString &mode, const QString &prefix, bool c
     const QString order = currency ? u"CASE WHEN HI.VADE IS NULL THEN 0 ELSE 1 END, HI.VADE, "
                                      "HI.[COUNTER]"_s
                                    : u"F.TARIH, HI.[COUNTER]"_s;
-    const auto amount = [&](const QString &side) { return u"HI."_s + side + u", HI.D"_s + side; };
+    // The currency amounts only when they are used: the other columns are in an index.
+    const auto amount = [&](const QString &side) {
+        return u"HI."_s + side + (currency ? u", HI.D"_s + side : QString());
+    };
     QSqlQuery q = db.exec(
         u"SELECT HI.[COUNTER], HI.HESAPID, %1, %2, HI.KAPANAN, "
         "CASE WHEN F.TARIH <= %3 THEN 1 ELSE 0 END FROM HESAPISL HI "
@@ -207,10 +214,12 @@ void TFDM::CloseOpenItemsFifo(const QString &mode, const QString &prefix, bool c
         if (a.first < 0)
             continue;
         const int item = a.second ? 3 : 2;
-        const int pay = a.second ? 5 : 4;
+        const int pay = currency ? (a.second ? 5 : 4) : 3;
+        const int last = currency ? 6 : 4;
+        const QVariant stored = q.value(last);
         lines.push_back({q.value(0).toLongLong(), a.first, units(q.value(item)),
-                         units(q.value(pay)), units(q.value(6)), q.value(6).isNull(),
-                         q.value(7).toInt() == 1, a.second});
+                         units(q.value(pay)), units(stored), stored.isNull(),
+                         q.value(last + 1).toInt() == 1, a.second});
     }
     q.clear();
 
