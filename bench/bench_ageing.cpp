@@ -11,6 +11,7 @@
 #include "TFDM.h"
 #include "TestDb.h"
 #include "ageing/AgeingReport.h"
+#include "db/SqlTextBuilders.h"
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +71,50 @@ int rowsOf(TFSDM &sdm, const QString &sql)
     return n;
 }
 
+// The same figures as the report's SELECT in one grouped pass over the same view: what the
+// report costs when each line is read once.
+QString groupedPass(const SqlDialect &d, const Ageing::Choice &c)
+{
+    const QString age = SqlTextBuilders::dayDifference(d, d.dateLiteral(c.date), u"TARIH"_s);
+    const auto in = [&](const QString &bounds) {
+        return u"SUM(CASE WHEN %1 THEN BORC-KAPANAN END)"_s.arg(bounds);
+    };
+    const auto between = [&](int from, int to) {
+        return u"%1>=%2 AND %1<=%3"_s.arg(age).arg(from).arg(to);
+    };
+    const QList<int> &e = c.ends;
+    return u"SELECT KODU, SUM(BORC), SUM(ALACAK), SUM(CASE WHEN %1>=0 THEN BORC END), "
+           "SUM(CASE WHEN %1>=0 THEN ALACAK END), %2, %3, %4, %5, %6, %7 FROM HESAPISL2 "
+           "WHERE KODU LIKE '120%' GROUP BY KODU HAVING SUM(BORC)-SUM(ALACAK)>0 ORDER BY KODU"_s
+               .arg(age, in(between(0, e[0])), in(between(e[0] + 1, e[1])),
+                    in(between(e[1] + 1, e[2])), in(between(e[2] + 1, e[3])),
+                    in(between(e[3] + 1, e[4])), in(u"%1>=%2"_s.arg(age).arg(e[4] + 1)));
+}
+
+// The least the matching must do: read the same lines in the same order, every value
+// fetched, and write a closed amount into every line in one statement.
+qint64 bareMatching(TFSDM &sdm)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = sdm.DB.exec(
+        u"SELECT HI.[COUNTER], HI.HESAPID, HI.BORC, HI.DBORC, HI.ALACAK, HI.DALACAK, HI.KAPANAN, "
+        "F.TARIH FROM HESAPISL HI INNER JOIN FIS F ON F.[COUNTER] = HI.FISCOUNTER "
+        "INNER JOIN HESAP H ON H.HESAPID = HI.HESAPID WHERE H.KODU LIKE '120%' "
+        "ORDER BY F.TARIH, HI.[COUNTER]"_s);
+    double sum = 0;
+    while (q.next())
+        for (int i = 0; i < 8; ++i)
+            sum += q.value(i).toDouble();
+    q.clear();
+    DbTransaction tx(sdm.DB);
+    sdm.DB.exec(u"UPDATE HESAPISL SET KAPANAN = BORC"_s);
+    tx.commit();
+    static volatile double sink;
+    sink = sum;
+    return t.elapsed();
+}
+
 void run(DbKind kind)
 {
     TestCompany co(kind);
@@ -81,8 +126,14 @@ void run(DbKind kind)
     if (kind == DbKind::Server)
         sdm.DB.exec(u"ANALYZE"_s);
     const QDate day(2008, 12, 31);
-    const qint64 matching =
-        best(1, [&] { dm.CloseOpenItemsFifo(u"TAHSILAT YEDIRME"_s, u"120"_s, false, day); });
+    const auto match = [&] { dm.CloseOpenItemsFifo(u"TAHSILAT YEDIRME"_s, u"120"_s, false, day); };
+    const qint64 matching = best(1, match);
+    // The report runs the matching each time: the second run finds the same closed amounts.
+    const qint64 again = best(1, match);
+    // The bare read and write, then the matching once more from lines never closed.
+    const qint64 bareMatch = bareMatching(sdm);
+    sdm.DB.exec(u"UPDATE HESAPISL SET KAPANAN = NULL"_s);
+    const qint64 matching2 = best(1, match);
     Ageing::Choice c;
     c.kind = Ageing::Kind::Customers;
     c.prefix = u"120"_s;
@@ -91,18 +142,29 @@ void run(DbKind kind)
         Ageing::Rewrite(u"\n\n\n\n\n\n"_s, c, sdm.Dialect()).section(QLatin1Char('\n'), 0, 0);
     int listed = 0;
     const qint64 report = best(3, [&] { listed = rowsOf(sdm, select); });
+    int grouped = 0;
+    const qint64 pass = best(3, [&] { grouped = rowsOf(sdm, groupedPass(sdm.Dialect(), c)); });
     int bareRows = 0;
     const qint64 bare = best(3, [&] {
         bareRows =
             rowsOf(sdm, u"SELECT HESAPID, SUM(BORC), SUM(ALACAK) FROM HESAPISL GROUP BY HESAPID"_s);
     });
     const double b = std::max<qint64>(bare, 1);
-    std::printf("%s: customer ageing of %d accounts over %d lines: matching %lld ms (%.1fx), "
-                "SELECT %lld ms (%.1fx, %d accounts listed), together %.1fx; bare sums by "
-                "account %lld ms (%d rows)\n",
-                kind == DbKind::File ? "sqlite" : "postgres", kAccounts,
-                kVouchers * kLinesPerVoucher, (long long)matching, matching / b, (long long)report,
-                report / b, listed, (matching + report) / b, (long long)bare, bareRows);
+    const char *name = kind == DbKind::File ? "sqlite" : "postgres";
+    std::printf("%s: customer ageing of %d accounts over %d lines; bare sums by account %lld ms "
+                "(%d rows)\n",
+                name, kAccounts, kVouchers * kLinesPerVoucher, (long long)bare, bareRows);
+    std::printf("%s: matching %lld ms (%.1fx the bare sums, %.1fx the bare ordered read and "
+                "write of %lld ms), again with nothing changed %lld ms (%.1fx), from no "
+                "closed amounts %lld ms (%.1fx, %.1fx)\n",
+                name, (long long)matching, matching / b,
+                matching / double(std::max<qint64>(bareMatch, 1)), (long long)bareMatch,
+                (long long)again, again / b, (long long)matching2, matching2 / b,
+                matching2 / double(std::max<qint64>(bareMatch, 1)));
+    std::printf("%s: report SELECT %lld ms (%.1fx the bare sums, %.1fx the same figures in one "
+                "grouped pass of %lld ms; %d accounts listed, %d grouped)\n",
+                name, (long long)report, report / b, report / double(std::max<qint64>(pass, 1)),
+                (long long)pass, listed, grouped);
     std::fflush(stdout);
 }
 

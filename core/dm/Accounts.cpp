@@ -3,6 +3,9 @@
 
 #include "TFSDM.h"
 
+#include <QSqlQuery>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -54,72 +57,217 @@ void TFDM::RebuildAccountLevels()
     FSDM->ShowInfo(u"İşlem Başarıyla Tamamlandı"_s);
 }
 
-// Open-item closing, in one statement over all lines of the accounts under the prefix.
-// Every item line is first fully closed (KAPANAN = its item amount); for each account whose
-// items up to the cut-off exceed its payments up to the cut-off, the payments are then spent
-// on the account's items in order:
-//   running := payments > 0 and no earlier line brought the spent sum to the payments;
-//   KAPANAN := 0 when not running, the item when it is below what is left, else what is left.
-// A running sum over the ordered lines gives "spent before this line" without walking them.
-// Accounts that are not open pass through the same window with no payments (ODEME empty),
-// so that every line is written by one join on the line key. Lines whose closed amount does
-// not change are not written again: the ageing reports close the same accounts each time.
+namespace {
+
+// Amounts in ten-thousandths: the lines keep four decimals, so that the sums and comparisons
+// of the matching are exact on both kinds (the file kind's sums of REALs are not).
+qint64 units(const QVariant &v)
+{
+    return v.isNull() ? 0 : qint64(std::llround(v.toDouble() * 10000.0));
+}
+
+QString unitsLiteral(qint64 u)
+{
+    const qint64 whole = (u < 0 ? -u : u) / 10000;
+    const qint64 part = (u < 0 ? -u : u) % 10000;
+    return (u < 0 ? u"-"_s : QString()) + QString::number(whole) + QLatin1Char('.') +
+           u"%1"_s.arg(part, 4, 10, QLatin1Char('0'));
+}
+
+struct OpenLine
+{
+    qint64 id;
+    int account; // index of the account's code among the codes read
+    qint64 item;
+    qint64 pay;
+    qint64 stored;
+    bool storedNull;
+    bool inCut;   // dated up to the cut-off
+    bool foreign; // the item is the line's currency amount
+};
+
+// Writes KAPANAN for many lines with few statements: lines taking the same expression go
+// together in key lists; lines of their own value go in one CASE a chunk.
+class ClosedWriter
+{
+public:
+    explicit ClosedWriter(TSarvonaDB &db)
+        : m_db(db), m_key(db.dialect().quoteIdentifier(u"COUNTER"_s))
+    {}
+
+    void same(const QString &expression, QVector<qint64> &ids)
+    {
+        for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+            QString sql = u"UPDATE HESAPISL SET KAPANAN = "_s + expression + u" WHERE "_s + m_key +
+                          u" IN ("_s;
+            const qsizetype to = std::min(ids.size(), from + kChunk);
+            for (qsizetype i = from; i < to; ++i) {
+                if (i > from)
+                    sql += QLatin1Char(',');
+                sql += QString::number(ids[i]);
+            }
+            sql += QLatin1Char(')');
+            m_db.execNative(sql);
+        }
+        ids.clear();
+    }
+
+    void own(const QVector<std::pair<qint64, qint64>> &values)
+    {
+        for (qsizetype from = 0; from < values.size(); from += kChunk) {
+            const qsizetype to = std::min(values.size(), from + kChunk);
+            QString cases;
+            QString keys;
+            for (qsizetype i = from; i < to; ++i) {
+                const QString id = QString::number(values[i].first);
+                cases += u" WHEN "_s + id + u" THEN "_s + unitsLiteral(values[i].second);
+                if (i > from)
+                    keys += QLatin1Char(',');
+                keys += id;
+            }
+            m_db.execNative(u"UPDATE HESAPISL SET KAPANAN = CASE "_s + m_key + cases +
+                            u" END WHERE "_s + m_key + u" IN ("_s + keys + u")"_s);
+        }
+    }
+
+private:
+    static constexpr qsizetype kChunk = 1000;
+    TSarvonaDB &m_db;
+    QString m_key;
+};
+
+} // namespace
+
+// Open-item closing of the accounts under the prefix, in one ordered read of their lines.
+// Every item line of an account that is not open is fully closed (KAPANAN = its item
+// amount); an account is open when its items up to the cut-off exceed its payments up to the
+// cut-off, and then its payments are spent on its items in order:
+//   spent := the running sum of the items before this line;
+//   KAPANAN := 0 when there are no payments or an earlier running sum already reached them,
+//              the item when it is below what is left, else what is left.
+// Lines whose closed amount does not change are not written again: the ageing reports close
+// the same accounts each time. The rest are written in few set statements.
 void TFDM::CloseOpenItemsFifo(const QString &mode, const QString &prefix, bool currency,
                               const QDate &cutOff)
 {
     TSarvonaDB &db = FSDM->DB;
     const SqlDialect &d = db.dialect();
     WaitCursor wait;
+    FSDM->ShowStatusText(u"İşlem Gören Hesap : "_s + prefix);
+    DbTransaction tx(db);
 
-    // Lines of payments without a due date are due on their voucher date.
+    // Lines of payments without a due date are due on their voucher date. The lines are
+    // scanned in their own order and the account asked per line left: after the first run
+    // hardly a line is left, and walking the lines account by account reads them at random.
     if (prefix == "320"_L1 || prefix == "120"_L1) {
         const QString side = prefix == "320"_L1 ? u"BORC"_s : u"ALACAK"_s;
-        db.exec(u"UPDATE HESAPISL SET VADE = F.TARIH FROM FIS AS F, HESAP AS H WHERE "
-                "F.[COUNTER] = HESAPISL.FISCOUNTER AND H.HESAPID = HESAPISL.HESAPID AND "
-                "HESAPISL.VADE IS NULL AND HESAPISL.%1 > 0 AND H.KODU LIKE %2"_s.arg(
+        db.exec(u"UPDATE HESAPISL SET VADE = (SELECT F.TARIH FROM FIS AS F WHERE "
+                "F.[COUNTER] = HESAPISL.FISCOUNTER) WHERE HESAPISL.VADE IS NULL AND "
+                "HESAPISL.%1 > 0 AND EXISTS (SELECT 1 FROM FIS AS F WHERE F.[COUNTER] = "
+                "HESAPISL.FISCOUNTER) AND EXISTS (SELECT 1 FROM HESAP AS H WHERE "
+                "H.HESAPID = HESAPISL.HESAPID AND H.KODU LIKE %2)"_s.arg(
                     side, TFSDM::SqlQuote(prefix + u"%"_s)));
     }
 
     const bool creditItems = mode == "BORC KAPATMA"_L1;
     const QString itemSide = creditItems ? u"ALACAK"_s : u"BORC"_s;
     const QString paySide = creditItems ? u"BORC"_s : u"ALACAK"_s;
-    const auto amountOf = [&](const QString &side) {
-        const QString local = d.ifNull(u"HI."_s + side, u"0"_s);
-        if (!currency)
-            return local;
-        const QString foreign = d.ifNull(u"HI.D"_s + side, u"0"_s);
-        return d.ifThenElse(d.ifNull(u"H.DOVTURU"_s, u"''"_s) + u" = ''"_s, local, foreign);
-    };
+    const QString like = TFSDM::SqlQuote(prefix + u"%"_s);
+
+    // The accounts by code: accounts sharing a code are matched as one.
+    QHash<qint64, std::pair<int, bool>> accountOf; // HESAPID: code index, has a currency
+    int accounts = 0;
+    {
+        QHash<QString, int> codes;
+        QSqlQuery q =
+            db.exec(u"SELECT HESAPID, KODU, DOVTURU FROM HESAP WHERE KODU LIKE "_s + like);
+        while (q.next()) {
+            auto code = codes.constFind(q.value(1).toString());
+            if (code == codes.cend())
+                code = codes.insert(q.value(1).toString(), int(codes.size()));
+            accountOf.insert(q.value(0).toLongLong(),
+                             {code.value(), currency && !q.value(2).toString().isEmpty()});
+        }
+        accounts = int(codes.size());
+    }
+
     QString branch;
     if (!FSDM->UserBranchCode.isEmpty())
         branch = u"F.SKODU = "_s + TFSDM::SqlQuote(FSDM->UserBranchCode) + u" AND "_s;
     // Due-date order puts lines without a due date first, as the old engines sorted them.
-    const QString order = currency ? u"L.VNULL, L.VADE, L.LID"_s : u"L.TARIH, L.LID"_s;
+    const QString order = currency ? u"CASE WHEN HI.VADE IS NULL THEN 0 ELSE 1 END, HI.VADE, "
+                                     "HI.[COUNTER]"_s
+                                   : u"F.TARIH, HI.[COUNTER]"_s;
+    // The currency amounts only when they are used: the other columns are in an index.
+    const auto amount = [&](const QString &side) {
+        return u"HI."_s + side + (currency ? u", HI.D"_s + side : QString());
+    };
+    QSqlQuery q = db.exec(
+        u"SELECT HI.[COUNTER], HI.HESAPID, %1, %2, HI.KAPANAN, "
+        "CASE WHEN F.TARIH <= %3 THEN 1 ELSE 0 END FROM HESAPISL HI "
+        "INNER JOIN FIS F ON F.[COUNTER] = HI.FISCOUNTER "
+        "INNER JOIN HESAP H ON H.HESAPID = HI.HESAPID WHERE %4H.KODU LIKE %5 ORDER BY %6"_s.arg(
+            amount(itemSide), amount(paySide), FSDM->DateSqlLiteral(cutOff), branch, like, order));
+    QVector<OpenLine> lines;
+    while (q.next()) {
+        const auto a = accountOf.value(q.value(1).toLongLong(), {-1, false});
+        if (a.first < 0)
+            continue;
+        const int item = a.second ? 3 : 2;
+        const int pay = currency ? (a.second ? 5 : 4) : 3;
+        const int last = currency ? 6 : 4;
+        const QVariant stored = q.value(last);
+        lines.push_back({q.value(0).toLongLong(), a.first, units(q.value(item)),
+                         units(q.value(pay)), units(stored), stored.isNull(),
+                         q.value(last + 1).toInt() == 1, a.second});
+    }
+    q.clear();
 
-    const QString sql =
-        u"WITH L AS (SELECT HI.[COUNTER] AS LID, H.KODU AS KODU, F.TARIH AS TARIH, "
-        "CASE WHEN HI.VADE IS NULL THEN 0 ELSE 1 END AS VNULL, HI.VADE AS VADE, %1 AS ITEM, %2 AS PAY "
-        "FROM HESAPISL HI INNER JOIN FIS F ON F.[COUNTER] = HI.FISCOUNTER "
-        "INNER JOIN HESAP H ON H.HESAPID = HI.HESAPID WHERE %3H.KODU LIKE %4), "
-        "P AS (SELECT KODU, ROUND(SUM(PAY),4) AS ODEME FROM L WHERE TARIH <= %5 GROUP BY KODU "
-        "HAVING SUM(ITEM) > SUM(PAY)), "
-        "W AS (SELECT L.LID AS LID, L.KODU AS KODU, L.ITEM AS ITEM, P.ODEME AS ODEME, "
-        "ROW_NUMBER() OVER (PARTITION BY L.KODU ORDER BY %6) AS RN, "
-        "ROUND(SUM(L.ITEM) OVER (PARTITION BY L.KODU ORDER BY %6 ROWS UNBOUNDED PRECEDING),4) AS CUM "
-        "FROM L LEFT JOIN P ON P.KODU = L.KODU), "
-        "X AS (SELECT LID, ITEM, ODEME, ROUND(CUM - ITEM,4) AS USED, "
-        "MAX(CUM) OVER (PARTITION BY KODU ORDER BY RN ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) "
-        "AS PREVMAX FROM W), "
-        "K AS (SELECT LID, CASE WHEN ODEME IS NULL THEN ITEM "
-        "WHEN ODEME <= 0 OR PREVMAX >= ODEME THEN 0 "
-        "WHEN ITEM < ODEME - USED THEN ITEM ELSE ROUND(ODEME - USED,4) END AS KAPANAN FROM X) "
-        "UPDATE HESAPISL SET KAPANAN = K.KAPANAN FROM K WHERE HESAPISL.[COUNTER] = K.LID "
-        "AND HESAPISL.KAPANAN IS DISTINCT FROM K.KAPANAN"_s.arg(
-            amountOf(itemSide), amountOf(paySide), branch, TFSDM::SqlQuote(prefix + u"%"_s),
-            FSDM->DateSqlLiteral(cutOff), order);
-    FSDM->ShowStatusText(u"İşlem Gören Hesap : "_s + prefix);
-    DbTransaction tx(db);
-    db.exec(sql);
+    // The accounts whose items up to the cut-off exceed their payments up to it.
+    QVector<qint64> items(accounts, 0), payments(accounts, 0);
+    for (const OpenLine &l : lines)
+        if (l.inCut) {
+            items[l.account] += l.item;
+            payments[l.account] += l.pay;
+        }
+    QVector<bool> open(accounts);
+    for (int i = 0; i < accounts; ++i)
+        open[i] = items[i] > payments[i];
+
+    QVector<qint64> spent(accounts, 0), reached(accounts, 0);
+    QVector<bool> started(accounts, false);
+    QVector<qint64> closedLocal, closedForeign, zero;
+    QVector<std::pair<qint64, qint64>> own;
+    for (const OpenLine &l : lines) {
+        const int a = l.account;
+        const qint64 paid = payments[a];
+        const qint64 used = spent[a];
+        qint64 closed = l.item;
+        if (open[a]) {
+            if (paid <= 0 || (started[a] && reached[a] >= paid))
+                closed = 0;
+            else if (l.item >= paid - used)
+                closed = paid - used;
+        }
+        spent[a] = used + l.item;
+        reached[a] = started[a] ? std::max(reached[a], spent[a]) : spent[a];
+        started[a] = true;
+        if (!l.storedNull && l.stored == closed)
+            continue;
+        if (closed == 0)
+            zero << l.id;
+        else if (closed == l.item)
+            (l.foreign ? closedForeign : closedLocal) << l.id;
+        else
+            own.push_back({l.id, closed});
+    }
+    lines = {};
+
+    ClosedWriter writer(db);
+    writer.same(u"0"_s, zero);
+    writer.same(d.ifNull(itemSide, u"0"_s), closedLocal);
+    writer.same(d.ifNull(u"D"_s + itemSide, u"0"_s), closedForeign);
+    writer.own(own);
     tx.commit();
     FSDM->ShowStatusText(QString());
 }

@@ -1,6 +1,7 @@
 #include "LedgerCoreSchema.h"
 
 #include "db/Schema.h"
+#include "db/SqlConnection.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,7 +52,10 @@ TableDef voucherLines()
         .integer(u"MASMERID"_s)
         .text(u"DEGISTIREN"_s, 50)
         .index(u"IX_HESAPISL_FISCOUNTER"_s, {u"FISCOUNTER"_s})
-        .index(u"IX_HESAPISL_HESAPID"_s, {u"HESAPID"_s})
+        // By account with the amounts: the ageing reports sum each account's lines many
+        // times over, and with these columns in the index the lines are not read.
+        .index(u"IX_HESAPISL_HESAPTUTAR"_s,
+               {u"HESAPID"_s, u"FISCOUNTER"_s, u"BORC"_s, u"ALACAK"_s, u"KAPANAN"_s})
         .index(u"IX_HESAPISL_MASMERID"_s, {u"MASMERID"_s});
 }
 
@@ -269,12 +273,21 @@ void registerLedgerCoreSchema()
             .index(u"IX_FIS_BELGENO"_s, {u"BELGENO"_s})
             .partialIndex(u"IX_FIS_YEVTARIH"_s, {u"TARIH"_s}, u"YEVNO IS NOT NULL AND YEVNO<>''"_s)
             .index(u"IX_FIS_FISNO"_s, {u"FISNO"_s, u"SKODU"_s})
-            .index(u"IX_FIS_TURNO"_s, {u"FISTURU"_s, u"FISNO"_s, u"SKODU"_s}));
+            .index(u"IX_FIS_TURNO"_s, {u"FISTURU"_s, u"FISNO"_s, u"SKODU"_s})
+            // The head's date and branch by its key: what a line's reader asks of its head.
+            .index(u"IX_FIS_COUNTERTARIH"_s, {u"COUNTER"_s, u"TARIH"_s, u"SKODU"_s}));
     r.addStep({2, u"Fiş başlıklarının numara ve yevmiye indeksleri"_s, [](SqlConnection &c) {
                    SchemaBuilder::ensureIndexes(c, u"FIS"_s, SchemaRegistry::instance());
                }});
     const TableDef lines = voucherLines();
     r.addTable(lines);
+    r.addStep({210, u"Fiş satırlarının hesap ve tutar indeksi"_s, [](SqlConnection &c) {
+                   SchemaBuilder::ensureIndexes(c, u"HESAPISL"_s, SchemaRegistry::instance());
+                   SchemaBuilder::ensureIndexes(c, u"FIS"_s, SchemaRegistry::instance());
+                   // The account index the new one begins with.
+                   c.exec(u"DROP INDEX IF EXISTS "_s +
+                          c.dialect().quoteIdentifier(u"IX_HESAPISL_HESAPID"_s));
+               }});
     // Backups of deleted vouchers: a voucher may be deleted, restored and deleted again, so
     // the heads carry no key. The deletion date has a column of its own: OZELKOD keeps what
     // the voucher held (integrations mark their vouchers there).

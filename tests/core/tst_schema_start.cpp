@@ -24,6 +24,8 @@ private slots:
     void fourWorkstationsStartAtOnce();
     void startDuringASaveLetsTheSaveFinish_data() { TestDb::addEngineRows(); }
     void startDuringASaveLetsTheSaveFinish();
+    void olderCompanyGetsTheAmountIndexes_data() { TestDb::addEngineRows(); }
+    void olderCompanyGetsTheAmountIndexes();
 
 private:
     static const SchemaRegistry &schema() { return SchemaRegistry::instance(); }
@@ -249,6 +251,36 @@ void tst_SchemaStart::startDuringASaveLetsTheSaveFinish()
     QVERIFY(started);
     QCOMPARE(save->scalar(u"SELECT COUNT(*) FROM HESAPISL WHERE FISCOUNTER = 7"_s).toInt(), 1);
     QVERIFY(SchemaBuilder::isCurrent(*save, schema()));
+}
+
+// A company made before the lines' account index carried the amounts: the start makes the
+// wider index and the head's key-and-date index, and drops the plain account index.
+void tst_SchemaStart::olderCompanyGetsTheAmountIndexes()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    auto c = connect(co.settings());
+    const auto has = [&](const QString &name) {
+        const QString sql =
+            kind == DbKind::File
+                ? u"SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?"_s
+                : u"SELECT COUNT(*) FROM pg_indexes WHERE indexname=lower(?)"_s;
+        return c->scalar(sql, {name}).toInt() == 1;
+    };
+    const QStringList added{u"IX_HESAPISL_HESAPTUTAR"_s, u"IX_FIS_COUNTERTARIH"_s};
+    for (const QString &n : added) {
+        QVERIFY2(has(n), qPrintable(n));
+        c->exec(u"DROP INDEX "_s + n);
+    }
+    QVERIFY(!has(u"IX_HESAPISL_HESAPID"_s));
+    c->exec(u"CREATE INDEX IX_HESAPISL_HESAPID ON HESAPISL (HESAPID)"_s);
+    c->exec(u"UPDATE omk_schema SET version = 209"_s);
+    QVERIFY(SchemaBuilder::apply(*c, schema()));
+    for (const QString &n : added)
+        QVERIFY2(has(n), qPrintable(n));
+    QVERIFY(!has(u"IX_HESAPISL_HESAPID"_s));
+    writeHead(*c, 1);
+    writeLine(*c, 1);
 }
 
 QTEST_MAIN(tst_SchemaStart)

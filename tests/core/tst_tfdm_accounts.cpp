@@ -20,6 +20,8 @@ private slots:
     void closeOpenItemsFifo();
     void fifoKeepsToTheUsersBranch_data() { TestDb::addEngineRows(); }
     void fifoKeepsToTheUsersBranch();
+    void fifoOverManyLinesAndAgain_data() { TestDb::addEngineRows(); }
+    void fifoOverManyLinesAndAgain();
 };
 
 namespace {
@@ -140,6 +142,10 @@ void tst_TfdmAccounts::closeOpenItemsFifo_data()
         QTest::newRow("a zero item between " + e)
             << kind << collect << "" << 31 << QStringList{"1 80 0", "2 0 0", "3 70 0", "4 0 100"}
             << QList<double>{80, 0, 20, 0};
+        // The running sum fell back below the payment after reaching it: nothing more closes.
+        QTest::newRow("a credit after the payment was spent " + e)
+            << kind << collect << "" << 31 << QStringList{"1 100 0", "2 -50 0", "3 30 0", "4 0 70"}
+            << QList<double>{70, 0, 0, 0};
         QTest::newRow("credits closed by debits " + e)
             << kind << u"BORC KAPATMA"_s << "" << 31 << QStringList{"1 0 60", "2 0 60", "3 90 0"}
             << QList<double>{60, 30, 0};
@@ -206,6 +212,52 @@ void tst_TfdmAccounts::fifoKeepsToTheUsersBranch()
     QVERIFY(c.value(u"SELECT KAPANAN FROM HESAPISL WHERE FISCOUNTER = 2"_s).isNull());
     QCOMPARE(c.count(u"HESAPISL3 WHERE ALACAK > 0 AND VADE = TARIH"_s), 2);
     QCOMPARE(c.count(u"HESAPISL3 WHERE BORC > 0 AND VADE IS NULL"_s), 1);
+}
+
+// More lines than one write statement takes, closed fully, in part and not at all; a second
+// run after a new payment and a closed amount spoilt by hand puts every line right again.
+void tst_TfdmAccounts::fifoOverManyLinesAndAgain()
+{
+    QFETCH(DbKind, kind);
+    LedgerCompany c(kind);
+    c.account(1, u"120.01"_s);
+    c.account(2, u"120.02"_s);
+    const int items = 2400;
+    {
+        DbTransaction tx(c.sdm.DB);
+        for (int day = 1; day <= 31; ++day)
+            c.head(day, QDate(2026, 1, day));
+        for (int i = 0; i < items; ++i)
+            c.line(1 + i / 80, 1, 1, 0);
+        c.line(31, 1, 0, 1000.5);
+        c.line(31, 2, 0, 40); // the other account is paid up
+        c.line(1, 2, 40, 0);
+        tx.commit();
+    }
+    const auto check = [&](double part) {
+        QSqlQuery q = c.sdm.DB.exec(
+            u"SELECT KAPANAN FROM HESAPISL WHERE HESAPID = 1 AND BORC > 0 ORDER BY [COUNTER]"_s);
+        int n = 0;
+        while (q.next()) {
+            const double want = n < 1000 ? 1 : n == 1000 ? part : 0;
+            if (q.value(0).toDouble() != want)
+                QFAIL(qPrintable(u"item %1 closed %2, not %3"_s.arg(n + 1)
+                                     .arg(q.value(0).toDouble())
+                                     .arg(want)));
+            ++n;
+        }
+        QCOMPARE(n, items);
+        QCOMPARE(c.value(u"SELECT COUNT(*) FROM HESAPISL WHERE KAPANAN IS NULL"_s).toInt(), 0);
+        QCOMPARE(
+            c.value(u"SELECT KAPANAN FROM HESAPISL WHERE HESAPID = 2 AND BORC > 0"_s).toDouble(),
+            40.0);
+    };
+    c.dm.CloseOpenItemsFifo(u"TAHSILAT YEDIRME"_s, u"120"_s, false, QDate(2026, 1, 31));
+    check(0.5);
+    c.line(31, 1, 0, 0.25);
+    c.sdm.DB.exec(u"UPDATE HESAPISL SET KAPANAN = 7 WHERE [COUNTER] IN (1, 2000)"_s);
+    c.dm.CloseOpenItemsFifo(u"TAHSILAT YEDIRME"_s, u"120"_s, false, QDate(2026, 1, 31));
+    check(0.75);
 }
 
 QTEST_MAIN(tst_TfdmAccounts)
