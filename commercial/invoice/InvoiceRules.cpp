@@ -1,5 +1,6 @@
 #include "InvoiceRules.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -140,34 +141,60 @@ enum FillColumn {
     kAnlasmaSayi,
 };
 
-QString quoted(const QString &v)
+} // namespace
+
+bool KeptStatement::prepare(SqlConnection &db, const QString &sql)
 {
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
+    m_query = db.newQuery();
+    m_sql = sql;
+    m_connection = db.connectionName();
+    db.countSent();
+    return m_query.prepare(db.dialect().adaptSql(sql));
 }
 
-} // namespace
+QSqlQuery &KeptStatement::run(SqlConnection &db, const QString &sql, const QVariantList &binds)
+{
+    const auto exec = [&] {
+        db.sendWaiting();
+        for (int i = 0; i < binds.size(); ++i)
+            m_query.bindValue(i, binds.at(i));
+        db.countSent();
+        return m_query.exec();
+    };
+    const bool fresh = m_sql != sql || m_connection != db.connectionName();
+    bool ok = (!fresh || prepare(db, sql)) && exec();
+    // A connection opened again since the statement was prepared: prepared once more.
+    if (!ok && !fresh)
+        ok = prepare(db, sql) && exec();
+    if (!ok) {
+        const QString error = m_query.lastError().text();
+        m_sql.clear();
+        throw DbError(error);
+    }
+    return m_query;
+}
 
 std::optional<LineFill> FillLineFromStock(SqlConnection &db, qint64 stokId, const LineContext &c)
 {
     // The card with its group's accounts, the counterparty's price level and the first price
-    // agreement in one statement of named columns: a line is filled at every card typed. Its
-    // values are quoted so that the server plans the statement once and then only runs it.
-    const QString cari = quoted(QString::number(c.cariId));
-    const QString day = c.tarih.isValid() ? db.dialect().dateLiteral(c.tarih) : u"NULL"_s;
-    const QString agreement = u"FROM SFIYATIND WHERE TARIHB<="_s + day + u" AND TARIHS>="_s + day +
-                              u" AND CARIID="_s + cari + u" AND SGRUP=COALESCE(S.GRUP,'')"_s;
-    QSqlQuery card = db.execShaped(
+    // agreement in one statement of named columns, kept prepared: a line is filled at every
+    // card typed.
+    const QString agreement = u"FROM SFIYATIND WHERE TARIHB<=? AND TARIHS>=? AND CARIID=? AND "
+                              "SGRUP=COALESCE(S.GRUP,'')"_s;
+    const QString sql =
         u"SELECT S.ALISKDV,S.BEKLALISFIYAT,S.SALISFIYAT,S.SATISKDV,S.SATISIND,S.SDOVIZ,S.EK1,"
         "S.BIRIM,S.BIRIM2,S.BIRIM3,S.BIRIM4,S.SFIYAT1,S.SFIYAT2,S.SFIYAT3,S.SFIYAT4,S.SFIYAT5,"
         "S.SFIYAT1KDV,S.SFIYAT2KDV,S.SFIYAT3KDV,S.SFIYAT4KDV,S.SFIYAT5KDV, "
         "(SELECT MAX(MUHNHESAPID) FROM STOKGRUP WHERE KODU=S.GRUP) AS GRUPALISHESAP, "
         "(SELECT MAX(MUHSHESAPID) FROM STOKGRUP WHERE KODU=S.GRUP) AS GRUPSATISHESAP, "
-        "(SELECT MAX(FKODU) FROM OMK_CARI WHERE CARIID="_s +
-        cari +
-        u") AS CARIFKODU, (SELECT MAX(INDY) FROM SFIYATIND WHERE SFIYATINDID=(SELECT "
-        "MIN(SFIYATINDID) "_s +
+        "(SELECT MAX(FKODU) FROM OMK_CARI WHERE CARIID=?) AS CARIFKODU, "
+        "(SELECT MAX(INDY) FROM SFIYATIND WHERE SFIYATINDID=(SELECT MIN(SFIYATINDID) "_s +
         agreement + u")) AS ANLASMAIND, (SELECT COUNT(*) "_s + agreement +
-        u") AS ANLASMASAYI FROM STOK S WHERE S.STOKID="_s + quoted(QString::number(stokId)));
+        u") AS ANLASMASAYI FROM STOK S WHERE S.STOKID=?"_s;
+    const QVariantList binds{c.cariId, c.tarih, c.tarih,  c.cariId,
+                             c.tarih,  c.tarih, c.cariId, stokId};
+    QSqlQuery once;
+    QSqlQuery &card = c.kept ? c.kept->run(db, sql, binds) : (once = db.exec(sql, binds));
     if (!card.next())
         return std::nullopt;
     const auto num = [&](int i) { return card.value(i).toDouble(); };
@@ -215,6 +242,7 @@ std::optional<LineFill> FillLineFromStock(SqlConnection &db, qint64 stokId, cons
     const double perRate = c.dovizKuru != 0 ? rate / c.dovizKuru : rate;
     for (int i = 0; i < 5; ++i)
         f.pricePicks << TFSDM::RoundToDecimals(2, num(kFiyat + i) * perRate);
+    card.finish(); // the kept statement holds no read open between two lines
     return f;
 }
 

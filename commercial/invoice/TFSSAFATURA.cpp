@@ -1033,6 +1033,7 @@ InvoiceRules::LineContext TFSSAFATURA::lineContext() const
     c.descriptionFromEk1 =
         setting(u"Faturadaki satır açıklamasına stok kartındaki ek1 alanını yaz"_s, u"0"_s) ==
         "1"_L1;
+    c.kept = &m_fill;
     const QString rateColumn = setting(u"Döviz Kuru"_s, u"KUR2"_s);
     c.rate = [rateColumn](const QString &code, const QDate &day) {
         return FSDM->GetExchangeRate(code, rateColumn, day);

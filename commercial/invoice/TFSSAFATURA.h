@@ -153,5 +153,6 @@ private:
     QString setting(const QString &key, const QString &def) const;
     bool m_reacting = false;
     bool m_totalsDue = false;
-    bool m_starting = false; // a new record being opened
+    bool m_starting = false;                    // a new record being opened
+    mutable InvoiceRules::KeptStatement m_fill; // the lines' fill-in, prepared once
 };
