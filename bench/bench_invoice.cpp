@@ -13,6 +13,7 @@
 #include "AllSubsystems.h"
 #include "Locks.h"
 #include "TestDb.h"
+#include "invoice/InvoicePayments.h"
 #include "invoice/InvoiceRules.h"
 #include "invoice/TFSSAFATURA.h"
 
@@ -53,7 +54,7 @@ void fixture(TFSDM &sdm)
     Locks::SetLockDate(sdm.PeriodStart.addDays(-1));
 }
 
-void run(DbKind kind)
+void run(DbKind kind, bool saveOnly)
 {
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
@@ -102,9 +103,57 @@ void run(DbKind kind)
         tx.commit();
     }
     const double bareMs = t.nsecsElapsed() / 1e6;
+    // A typed invoice reads what its lines and checks need: the same reads and writes bare,
+    // without the window (its number drawn, the counterparty and the kind read, each line's
+    // fill-in, the credit, standard discount and paid sum, the rows inserted in one
+    // transaction, the passes after the save).
+    InvoiceRules::LineContext line;
+    line.sign = -1;
+    line.turAdi = u"SATIŞ"_s;
+    line.cariId = 1;
+    line.tarih = QDate::currentDate();
+    line.dovizKuru = 1;
+    t.restart();
+    for (int i = 0; i < kSaved; ++i) {
+        const qint64 id = sdm.NextCounterValue(u"FATURA"_s);
+        QSqlQuery c = db.exec(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,FKODU "
+                              "FROM OMK_CARI WHERE CARIID=?"_s,
+                              {1});
+        c.next();
+        c.finish();
+        db.scalar(u"SELECT KATSAYI FROM FATTUR WHERE TURADI='SATIŞ'"_s);
+        double toplam = 0;
+        QList<InvoiceRules::LineFill> fills;
+        for (int l = 0; l < kLines; ++l) {
+            fills << *InvoiceRules::FillLineFromStock(db, l + 1, line);
+            toplam += fills.last().bFiyat * (1 + l % 3);
+        }
+        InvoiceRules::CheckCredit(db, 1, id, toplam * 1.18);
+        InvoiceRules::StandardDiscount(db, 1);
+        InvoicePayments::PaymentSum(db, id, 1, -1);
+        {
+            DbTransaction tx(db);
+            db.exec(u"INSERT INTO FATURA (FATID,TARIH,VADE,TURADI,TUR,CARIID,DOVIZKODU,DOVIZKURU,"
+                    "TOPLAM,KDV,GTOPLAM,SKODU,FIPTAL) VALUES (?,?,?,'SATIŞ',-1,1,'YTL',1,?,?,?,"
+                    "'01',0)"_s,
+                    {id, QDate::currentDate(), QDate::currentDate(), toplam, toplam * 0.18,
+                     toplam * 1.18});
+            for (int l = 0; l < kLines; ++l)
+                db.exec(u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT,KDV,FBIRIM) VALUES "
+                        "(?,?,?,?,?,?)"_s,
+                        {id, l + 1, 1 + l % 3, fills[l].bFiyat, fills[l].kdv, fills[l].birim});
+            tx.commit();
+        }
+        InvoiceRules::UpdateStockLastPurchase(db, id, [](const QString &) {});
+        InvoiceRules::LinkWaybills(db, id);
+    }
+    const double readsMs = t.nsecsElapsed() / 1e6;
     std::printf("%s: %d invoices of %d lines: window save %.0f ms (%.2f ms each), bare inserts "
-                "%.0f ms; ratio %.1f\n",
-                name, kSaved, kLines, formMs, formMs / kSaved, bareMs, formMs / bareMs);
+                "%.0f ms; ratio %.1f; bare with the same reads %.0f ms; ratio %.1f\n",
+                name, kSaved, kLines, formMs, formMs / kSaved, bareMs, formMs / bareMs, readsMs,
+                formMs / readsMs);
+    if (saveOnly)
+        return;
 
     // --- the list over 200,000 invoices
     const QDate first(2025, 1, 1);
@@ -170,7 +219,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     registerCompanySchema();
     registerCompanyForms();
-    run(DbKind::File);
-    run(DbKind::Server);
+    // "--save": the save figures only.
+    const bool saveOnly = app.arguments().contains(u"--save"_s);
+    run(DbKind::File, saveOnly);
+    run(DbKind::Server, saveOnly);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "InvoiceRules.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -119,81 +120,129 @@ double StandardDiscount(SqlConnection &db, qint64 cariId)
 
 // ------------------------------------------------------------------------ line fill-in
 
+namespace {
+
+// The columns of the fill-in statement, by their place in it.
+enum FillColumn {
+    kAlisKdv,
+    kBeklAlisFiyat,
+    kSAlisFiyat,
+    kSatisKdv,
+    kSatisInd,
+    kSDoviz,
+    kEk1,
+    kBirim,                 // BIRIM..BIRIM4
+    kFiyat = kBirim + 4,    // SFIYAT1..SFIYAT5
+    kFiyatKdv = kFiyat + 5, // SFIYAT1KDV..SFIYAT5KDV
+    kGrupAlis = kFiyatKdv + 5,
+    kGrupSatis,
+    kCariFKodu,
+    kAnlasmaInd,
+    kAnlasmaSayi,
+};
+
+} // namespace
+
+bool KeptStatement::prepare(SqlConnection &db, const QString &sql)
+{
+    m_query = db.newQuery();
+    m_sql = sql;
+    m_connection = db.connectionName();
+    db.countSent();
+    return m_query.prepare(db.dialect().adaptSql(sql));
+}
+
+QSqlQuery &KeptStatement::run(SqlConnection &db, const QString &sql, const QVariantList &binds)
+{
+    const auto exec = [&] {
+        db.sendWaiting();
+        for (int i = 0; i < binds.size(); ++i)
+            m_query.bindValue(i, binds.at(i));
+        db.countSent();
+        return m_query.exec();
+    };
+    const bool fresh = m_sql != sql || m_connection != db.connectionName();
+    bool ok = (!fresh || prepare(db, sql)) && exec();
+    // A connection opened again since the statement was prepared: prepared once more.
+    if (!ok && !fresh)
+        ok = prepare(db, sql) && exec();
+    if (!ok) {
+        const QString error = m_query.lastError().text();
+        m_sql.clear();
+        throw DbError(error);
+    }
+    return m_query;
+}
+
 std::optional<LineFill> FillLineFromStock(SqlConnection &db, qint64 stokId, const LineContext &c)
 {
     // The card with its group's accounts, the counterparty's price level and the first price
-    // agreement in one statement: a line is filled at every card typed.
-    QSqlQuery card = db.exec(
-        u"SELECT S.*, (SELECT MAX(MUHNHESAPID) FROM STOKGRUP WHERE KODU=S.GRUP) AS GRUPALISHESAP, "
+    // agreement in one statement of named columns, kept prepared: a line is filled at every
+    // card typed.
+    const QString agreement = u"FROM SFIYATIND WHERE TARIHB<=? AND TARIHS>=? AND CARIID=? AND "
+                              "SGRUP=COALESCE(S.GRUP,'')"_s;
+    const QString sql =
+        u"SELECT S.ALISKDV,S.BEKLALISFIYAT,S.SALISFIYAT,S.SATISKDV,S.SATISIND,S.SDOVIZ,S.EK1,"
+        "S.BIRIM,S.BIRIM2,S.BIRIM3,S.BIRIM4,S.SFIYAT1,S.SFIYAT2,S.SFIYAT3,S.SFIYAT4,S.SFIYAT5,"
+        "S.SFIYAT1KDV,S.SFIYAT2KDV,S.SFIYAT3KDV,S.SFIYAT4KDV,S.SFIYAT5KDV, "
+        "(SELECT MAX(MUHNHESAPID) FROM STOKGRUP WHERE KODU=S.GRUP) AS GRUPALISHESAP, "
         "(SELECT MAX(MUHSHESAPID) FROM STOKGRUP WHERE KODU=S.GRUP) AS GRUPSATISHESAP, "
         "(SELECT MAX(FKODU) FROM OMK_CARI WHERE CARIID=?) AS CARIFKODU, "
-        "(SELECT MAX(INDY) FROM SFIYATIND WHERE SFIYATINDID=(SELECT MIN(SFIYATINDID) FROM "
-        "SFIYATIND WHERE TARIHB<=? AND TARIHS>=? AND CARIID=? AND SGRUP=COALESCE(S.GRUP,''))) AS ANLASMAIND, "
-        "(SELECT COUNT(*) FROM SFIYATIND WHERE TARIHB<=? AND TARIHS>=? AND CARIID=? AND "
-        "SGRUP=COALESCE(S.GRUP,'')) AS ANLASMASAYI FROM STOK S WHERE S.STOKID=?"_s,
-        {c.cariId, c.tarih, c.tarih, c.cariId, c.tarih, c.tarih, c.cariId, stokId});
+        "(SELECT MAX(INDY) FROM SFIYATIND WHERE SFIYATINDID=(SELECT MIN(SFIYATINDID) "_s +
+        agreement + u")) AS ANLASMAIND, (SELECT COUNT(*) "_s + agreement +
+        u") AS ANLASMASAYI FROM STOK S WHERE S.STOKID=?"_s;
+    const QVariantList binds{c.cariId, c.tarih, c.tarih,  c.cariId,
+                             c.tarih,  c.tarih, c.cariId, stokId};
+    QSqlQuery once;
+    QSqlQuery &card = c.kept ? c.kept->run(db, sql, binds) : (once = db.exec(sql, binds));
     if (!card.next())
         return std::nullopt;
-    const QSqlRecord r = card.record();
-    const auto num = [&](const QString &name) {
-        const int i = r.indexOf(name);
-        return i < 0 ? 0.0 : card.value(i).toDouble();
-    };
-    const auto text = [&](const QString &name) {
-        const int i = r.indexOf(name);
-        return i < 0 ? QString() : card.value(i).toString().trimmed();
-    };
-    const auto flag = [&](const QString &name) {
-        const int i = r.indexOf(name);
-        return i >= 0 && card.value(i).toInt() != 0;
-    };
+    const auto num = [&](int i) { return card.value(i).toDouble(); };
+    const auto text = [&](int i) { return card.value(i).toString().trimmed(); };
     LineFill f;
-    if (c.descriptionFromEk1 && !text(u"EK1"_s).isEmpty())
-        f.aciklama = text(u"EK1"_s);
-    const auto groupAccount = [&](const char *column) {
-        const int i = r.indexOf(QLatin1String(column));
-        return i < 0 ? QVariant() : card.value(i);
-    };
+    if (c.descriptionFromEk1 && !text(kEk1).isEmpty())
+        f.aciklama = text(kEk1);
     double rate = 1;
     if (c.sign == 1) {
-        f.kdv = num(u"ALISKDV"_s);
-        f.bFiyat = TFSDM::RoundToDecimals(
-            2, num(c.expectedPurchasePrice ? u"BEKLALISFIYAT"_s : u"SALISFIYAT"_s));
-        f.hesapId = groupAccount("GRUPALISHESAP");
+        f.kdv = num(kAlisKdv);
+        f.bFiyat =
+            TFSDM::RoundToDecimals(2, num(c.expectedPurchasePrice ? kBeklAlisFiyat : kSAlisFiyat));
+        f.hesapId = card.value(kGrupAlis);
     } else {
-        f.kdv = num(u"SATISKDV"_s);
-        QString level = u"1"_s;
-        const QVariant fkodu = card.value(r.indexOf(u"CARIFKODU"_s));
+        f.kdv = num(kSatisKdv);
+        int level = 1;
+        const QVariant fkodu = card.value(kCariFKodu);
         const int l = fkodu.toInt();
         if (!fkodu.isNull() && l >= 1 && l <= 5)
-            level = QString::number(l);
-        const double price = num(u"SFIYAT"_s + level);
-        const bool includesVat = flag(u"SFIYAT"_s + level + u"KDV"_s);
+            level = l;
+        const double price = num(kFiyat + level - 1);
+        const bool includesVat = card.value(kFiyatKdv + level - 1).toInt() != 0;
         if (c.turAdi == "PERAKENDE"_L1)
             // Retail lines hold prices with VAT: a price with VAT stays as it is, a net one
             // is grossed up.
             f.bFiyat = includesVat ? price : price * (100 + f.kdv) / 100;
         else
             f.bFiyat = includesVat ? TFSDM::NetOfIncludedRate(f.kdv, price) : price;
-        f.satirInd = num(u"SATISIND"_s);
-        const QString currency = text(u"SDOVIZ"_s);
+        f.satirInd = num(kSatisInd);
+        const QString currency = text(kSDoviz);
         if (!currency.isEmpty() && currency != "TL"_L1 && currency != "YTL"_L1) {
             rate = c.rate ? c.rate(currency, c.tarih) : 1;
             f.bFiyat = TFSDM::RoundToDecimals(5, f.bFiyat * rate);
         }
-        f.hesapId = groupAccount("GRUPSATISHESAP");
-        if (num(u"ANLASMASAYI"_s) > 0)
-            f.satirInd = num(u"ANLASMAIND"_s);
+        f.hesapId = card.value(kGrupSatis);
+        if (num(kAnlasmaSayi) > 0)
+            f.satirInd = num(kAnlasmaInd);
     }
     if (f.hesapId.toLongLong() == 0)
         f.hesapId = QVariant();
-    for (const char *u : {"BIRIM", "BIRIM2", "BIRIM3", "BIRIM4"})
-        if (const QString unit = text(QLatin1String(u)); !unit.isEmpty())
+    for (int u = 0; u < 4; ++u)
+        if (const QString unit = text(kBirim + u); !unit.isEmpty())
             f.units << unit;
-    f.birim = text(u"BIRIM"_s);
+    f.birim = text(kBirim);
     const double perRate = c.dovizKuru != 0 ? rate / c.dovizKuru : rate;
-    for (int i = 1; i <= 5; ++i)
-        f.pricePicks << TFSDM::RoundToDecimals(2, num(u"SFIYAT%1"_s.arg(i)) * perRate);
+    for (int i = 0; i < 5; ++i)
+        f.pricePicks << TFSDM::RoundToDecimals(2, num(kFiyat + i) * perRate);
+    card.finish(); // the kept statement holds no read open between two lines
     return f;
 }
 

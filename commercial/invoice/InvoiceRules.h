@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <QDate>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -77,6 +78,21 @@ Credit CheckCredit(SqlConnection &db, qint64 cariId, qint64 fatId, double gtopla
 double StandardDiscount(SqlConnection &db, qint64 cariId);
 
 // --- line fill-in
+// A read prepared once on a connection and then run with other values: a window fills many
+// lines with the same statement, and the file kind would parse it anew each time.
+class KeptStatement
+{
+public:
+    // Runs `sql` with `binds`, prepared on the first run (and again when the connection
+    // changed); throws DbError. Read the result before the next run.
+    QSqlQuery &run(SqlConnection &db, const QString &sql, const QVariantList &binds);
+
+private:
+    bool prepare(SqlConnection &db, const QString &sql);
+    QSqlQuery m_query;
+    QString m_sql, m_connection;
+};
+
 struct LineContext
 {
     double sign = -1;                   // the invoice's TUR
@@ -88,6 +104,7 @@ struct LineContext
     bool descriptionFromEk1 = false;
     // The rate of a currency on a day (GetExchangeRate with the invoice's rate column).
     std::function<double(const QString &currency, const QDate &day)> rate;
+    KeptStatement *kept = nullptr; // the fill-in statement of the window, when it keeps one
 };
 struct LineFill
 {

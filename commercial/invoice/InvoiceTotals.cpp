@@ -203,14 +203,16 @@ void WriteInvoiceTotals(TDDSet &h, const InvoiceTotals &t)
                   {"IND2", t.ind2},       {"INDORAN3", t.indOran3}, {"EKORAN1", t.ekOran1},
                   {"EK2", t.ek2},         {"EKORAN3", t.ekOran3},   {"TINDEK", t.tindek},
                   {"NTOPLAM", t.ntoplam}, {"KDV", t.kdv},           {"GTOPLAM", t.gtoplam}};
+    // Only the totals that changed are written: each write refreshes every editor of the head.
     for (const auto &v : values)
-        if (TField *f = h.FindField(QLatin1String(v.name)))
+        if (TField *f = h.FindField(QLatin1String(v.name));
+            f && (f->IsNull() || f->AsFloat() != v.value))
             f->SetValue(v.value);
-    if (t.vade.isValid())
+    if (t.vade.isValid() && h.FieldByName(u"VADE"_s).AsDate() != t.vade)
         h.FieldByName(u"VADE"_s).SetValue(t.vade);
     if (t.refused())
         throw DbError(t.refusal);
-    if (TField *f = h.FindField(u"OACIK"_s))
+    if (TField *f = h.FindField(u"OACIK"_s); f && (f->IsNull() || f->AsFloat() != t.oacik))
         f->SetValue(t.oacik);
 }
 

@@ -27,6 +27,7 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "dbcontrols/DBCaption.h"
+#include "dbcontrols/TDBCheckBox.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLabel.h"
@@ -326,7 +327,13 @@ void TFSSAFATURA::buildDataSets()
     tSATIST->eColumns = u"SATISID,SATIST"_s;
     tBAYI = table(this, "tBAYI", u"BAYI"_s, u"BAYI"_s);
     tBAYI->eColumns = u"BAYIID,BAYI"_s;
-    for (TDDSet *d : {tMasMer, tSATIST, tBAYI})
+    TUCHESAP = new TDDSet(this, u"TUCHESAP"_s);
+    TUCHESAP->CommandText = u"SELECT HESAPID,KODU,ACIKLAMA,"_s +
+                            FSDM->Dialect().concat({u"KODU"_s, u"' '"_s, u"ACIKLAMA"_s}) +
+                            u" AS KODAD FROM HESAP WHERE UCHESAP=1 ORDER BY KODU"_s;
+    // The line's account shown as its code and name; the line keeps the id in HESAPID.
+    addLookupField(tFaturaIsl, "HESAPKODU", TUCHESAP, "HESAPID", "KODAD", "Muhasebe Kodu");
+    for (TDDSet *d : {tMasMer, tSATIST, tBAYI, TUCHESAP})
         d->eAllowedUpdateKinds = {};
 
     // One row held in memory while the form lives; nothing of it is ever written.
@@ -387,6 +394,10 @@ void TFSSAFATURA::buildRecordPage()
     addCaptionedEditor(g, 3, u"Şube"_s, ESube, u"LSubeKodu"_s, 5);
     EAciklama = editor<TDBEdit>(head, "EAciklama", tDBG, "ACIKLAMA");
     addCaptionedEditor(g, 4, u"Açıklama"_s, EAciklama, u"LAciklama"_s, 0, 3);
+    CBYazOnay = editor<TDBCheckBox>(head, "CBYazOnay", tDBG, "YAZONAY");
+    CBYazOnay->setText(u"Yazdırma Onaylı"_s);
+    CBYazOnay->setVisible(PrintApproval);
+    g->addWidget(CBYazOnay, 2, 3);
     SBKDV = namedButton(head, "SBKDV", u"KDV &Ayır"_s);
     g->addWidget(SBKDV, 4, 5);
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, head);
@@ -400,6 +411,7 @@ void TFSSAFATURA::buildRecordPage()
                             {u"SATIRIND"_s, u"İsk.%"_s, true},
                             {u"KDV"_s, u"KDV"_s, true},
                             {u"TOPLAM"_s, u"Tutar"_s, false},
+                            {u"HESAPKODU"_s, u"Muhasebe Kodu"_s, true},
                             {u"MASMERADI"_s, u"Masraf Merkezi"_s, true}});
     // A code typed into the line: the card with that code, else a barcode; none empties it.
     LinesModel->setResolver(u"SKODU"_s, u"STOKID"_s, [](const QString &typed) {
@@ -419,6 +431,18 @@ void TFSSAFATURA::buildRecordPage()
             throw DbError(u"Bu isimde bir masraf merkezi yok: "_s + typed);
         return id;
     });
+    // An end account typed as shown ("code name") or by its code; none empties the line's.
+    LinesModel->setResolver(u"HESAPKODU"_s, u"HESAPID"_s, [](const QString &typed) {
+        const QString kodad = FSDM->Dialect().concat({u"KODU"_s, u"' '"_s, u"ACIKLAMA"_s});
+        QVariant id = FSDM->DB.scalar(u"SELECT HESAPID FROM HESAP WHERE UCHESAP=1 AND "_s + kodad +
+                                      u"="_s + TFSDM::SqlQuote(typed));
+        if (id.isNull())
+            id = FSDM->DB.scalar(u"SELECT HESAPID FROM HESAP WHERE UCHESAP=1 AND KODU="_s +
+                                 TFSDM::SqlQuote(typed));
+        if (id.isNull())
+            throw DbError(u"Bu kodda bir uç hesap yok: "_s + typed);
+        return id;
+    });
     RDBD->setModel(LinesModel);
     const auto pickColumn = [this](const QString &field, PickListDelegate::Choices choices) {
         RDBD->setItemDelegateForColumn(RDBD->columnOfField(field),
@@ -426,6 +450,15 @@ void TFSSAFATURA::buildRecordPage()
     };
     pickColumn(u"FBIRIM"_s, [this](int line) { return UnitChoices(line); });
     pickColumn(u"BFIYAT"_s, [this](int line) { return PriceChoices(line); });
+    pickColumn(u"HESAPKODU"_s, [this](int) {
+        QStringList texts;
+        if (!TUCHESAP->Active())
+            TUCHESAP->Open();
+        const int kodad = TUCHESAP->FieldIndex(u"KODAD"_s);
+        for (int r = 0; r < TUCHESAP->RecordCount(); ++r)
+            texts << TUCHESAP->ValueAt(r, kodad).toString();
+        return texts;
+    });
     pickColumn(u"MASMERADI"_s, [](int) {
         QStringList names;
         QSqlQuery q = FSDM->DB.exec(u"SELECT ACIKLAMA FROM MASMER ORDER BY KODU"_s);
@@ -477,6 +510,17 @@ void TFSSAFATURA::buildRecordPage()
     connect(BNoVer, &QPushButton::clicked, this, run(&TFSSAFATURA::BNoVerClick));
     connect(SBKDV, &QPushButton::clicked, this, run(&TFSSAFATURA::SBKDVClick));
     connect(EKartNo, &QLineEdit::editingFinished, this, run(&TFSSAFATURA::EKartNoExit));
+    // Focus moved into the lines from elsewhere in the window (not back from another window).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inLines = [this](QWidget *w) {
+            return w && (w == RDBD || RDBD->isAncestorOf(w));
+        };
+        if (RDBD && inLines(now) && !inLines(old) && old && isAncestorOf(old))
+            FSDM->RunShowingErrors([this] {
+                focusMissingHeadField();
+                paintLinesGrid();
+            });
+    });
     connect(SpeedButton8, &QPushButton::clicked, this, [this] {
         FSDM->RunShowingErrors([this] {
             if (HeadValue("CARIID") == 0)
@@ -647,7 +691,8 @@ void TFSSAFATURA::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         seedLayout();
     if (!event->spontaneous())
-        for (TDDSet *d : {tCari, tSATIST, tBAYI, tFattur, tFatGrup, tDepo, tDoviz, TSTOK, tMasMer})
+        for (TDDSet *d :
+             {tCari, tSATIST, tBAYI, tFattur, tFatGrup, tDepo, tDoviz, TSTOK, tMasMer, TUCHESAP})
             if (!d->Active())
                 FSDM->RunShowingErrors([d] { d->Open(); });
     TFStdOMK::showEvent(event);
@@ -688,7 +733,7 @@ void TFSSAFATURA::closeEvent(QCloseEvent *event)
     TFStdOMK::closeEvent(event);
     GroupFilter.clear();
     for (TDDSet *d :
-         {tOdeme, tCari, TSTOK, tBAYI, tSATIST, tFattur, tFatGrup, tDepo, tMasMer, qKDV})
+         {tOdeme, tCari, TSTOK, tBAYI, tSATIST, tFattur, tFatGrup, tDepo, tMasMer, TUCHESAP, qKDV})
         d->Close();
 }
 
@@ -696,10 +741,6 @@ void TFSSAFATURA::PCChange()
 {
     TFStdOMK::PCChange();
     if (CurrentPage() == 1) {
-        FSDM->RunShowingErrors([this] {
-            if (!qKDV->Active())
-                qKDV->Open();
-        });
         PCEkChange();
     } else if (qKDV->Active()) {
         qKDV->Close();
@@ -714,9 +755,15 @@ void TFSSAFATURA::PCEkChange()
         return;
     if (PCEk->currentWidget() == TSOdeme) {
         ReopenPayments();
-        UpdateInvoicePayments();
+        // A head that was just given its new FATID has no payments to sum yet.
+        if (!m_starting)
+            UpdateInvoicePayments();
     } else if (PCEk->currentWidget() == TSKdv) {
-        qKDV->Requery();
+        // Read when its page shows, not at every head opened.
+        if (qKDV->Active())
+            qKDV->Requery();
+        else
+            qKDV->Open();
     }
 }
 
@@ -731,6 +778,32 @@ double TFSSAFATURA::HeadValue(const char *field) const
         return 0;
     const TField *f = tDBG->FindField(QLatin1String(field));
     return f ? f->AsFloat() : 0;
+}
+
+bool TFSSAFATURA::focusMissingHeadField()
+{
+    if (CurrentPage() != 1 || !tDBG->Active() || (tDBG->RecNo() < 0 && !tDBG->IsEditing()))
+        return false;
+    QWidget *missing = nullptr;
+    if (HeadValue("CARIID") == 0)
+        missing = ECari;
+    else if (tDBG->FieldByName(u"TARIH"_s).IsNull())
+        missing = ETarih;
+    else if (tDBG->FieldByName(u"TURADI"_s).AsString().trimmed().isEmpty())
+        missing = ETur;
+    if (!missing)
+        return false;
+    missing->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TFSSAFATURA::PrintRecClick()
+{
+    const bool approved = tDBG->Active() && (tDBG->RecNo() >= 0 || tDBG->IsEditing()) &&
+                          TDBCheckBox::isCheckedValue(tDBG->FieldByName(u"YAZONAY"_s).Value());
+    if (PrintApproval && !approved)
+        throw DbError(u"Yazdırma işlemi onaylı değil. Faturayı yazdıramazsınız!"_s);
+    TFStdOMK::PrintRecClick();
 }
 
 void TFSSAFATURA::paintLinesGrid()
@@ -768,6 +841,12 @@ void TFSSAFATURA::newInvoice(TDDSet &d)
 
 void TFSSAFATURA::NewRecClick()
 {
+    m_starting = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_starting};
     TFStdOMK::NewRecClick();
     EKartNo->clear();
     paintLinesGrid();
@@ -809,9 +888,15 @@ void TFSSAFATURA::headChanged(const QString &f, const QVariant &old)
             .SetValue(HeadValue("GTOPLAM") -
                       (HeadValue("ONAKIT") + HeadValue("OKK") + HeadValue("OTICKET")));
     } else if (f == "YAZONAY"_L1) {
-        if (!Filling && !FSDM->CheckSectionPassword(u"Fatura Yazdırma Onaylama"_s))
-            tDBG->FieldByName(u"YAZONAY"_s)
-                .SetValue(old.toString() == "1"_L1 || old.toString() == "true"_L1);
+        if (!Filling && !FSDM->CheckSectionPassword(u"Fatura Yazdırma Onaylama"_s)) {
+            tDBG->FieldByName(u"YAZONAY"_s).SetValue(TDBCheckBox::isCheckedValue(old) ? 1 : 0);
+            // The box that was clicked shows the value put back once its own write is over.
+            QTimer::singleShot(0, CBYazOnay, [this] {
+                const QSignalBlocker quiet(CBYazOnay);
+                CBYazOnay->setChecked(
+                    TDBCheckBox::isCheckedValue(tDBG->FieldByName(u"YAZONAY"_s).Value()));
+            });
+        }
     } else {
         FSDM->RunShowingErrors([this] { RecalcInvoiceTotals(); });
     }
@@ -886,9 +971,14 @@ void TFSSAFATURA::narrowCounterparties()
         return;
     const QString kind = tDBG->FieldByName(u"TURADI"_s).AsString();
     GroupFilter = InvoiceRules::CounterpartyGroupOfKind(kind);
-    tCari->eFilter = GroupFilter.isEmpty()
-                         ? u"TIP='CARI'"_s
-                         : u"TIP='CARI' and CGRUBU="_s + TFSDM::SqlQuote(GroupFilter);
+    const QString filter = GroupFilter.isEmpty()
+                               ? u"TIP='CARI'"_s
+                               : u"TIP='CARI' and CGRUBU="_s + TFSDM::SqlQuote(GroupFilter);
+    // The next invoice of the same kind keeps the list read for the last one; the pickers
+    // that add or change counterparties read it again themselves.
+    if (tCari->Active() && tCari->eFilter == filter)
+        return;
+    tCari->eFilter = filter;
     tCari->Requery();
 }
 
@@ -943,6 +1033,7 @@ InvoiceRules::LineContext TFSSAFATURA::lineContext() const
     c.descriptionFromEk1 =
         setting(u"Faturadaki satır açıklamasına stok kartındaki ek1 alanını yaz"_s, u"0"_s) ==
         "1"_L1;
+    c.kept = &m_fill;
     const QString rateColumn = setting(u"Döviz Kuru"_s, u"KUR2"_s);
     c.rate = [rateColumn](const QString &code, const QDate &day) {
         return FSDM->GetExchangeRate(code, rateColumn, day);

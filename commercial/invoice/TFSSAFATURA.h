@@ -11,6 +11,7 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
+class TDBCheckBox;
 class TDBDateEdit;
 class TDBEdit;
 class TDBLabel;
@@ -39,7 +40,8 @@ public:
 
     TDDSet *tFaturaIsl = nullptr, *tCari = nullptr, *TSTOK = nullptr, *tFattur = nullptr,
            *tFatGrup = nullptr, *tDepo = nullptr, *tDoviz = nullptr, *tOdeme = nullptr,
-           *qKDV = nullptr, *tMasMer = nullptr, *tSATIST = nullptr, *tBAYI = nullptr;
+           *qKDV = nullptr, *tMasMer = nullptr, *tSATIST = nullptr, *tBAYI = nullptr,
+           *TUCHESAP = nullptr; // the end accounts a line may take (HESAPID, KODU, KODAD)
     // The work row of the record layouts: CBAKHESAPLA (the balance is wanted), CARIBAKIYE and
     // CARIDOVIZKODU of the invoice's counterparty, refreshed after each head is stored.
     TDDSet *tG = nullptr;
@@ -54,6 +56,7 @@ public:
     TDBLabel *LToplam = nullptr, *LSind = nullptr, *LKdv = nullptr, *LGToplam = nullptr,
              *LOnakit = nullptr, *LVPara = nullptr;
     QLineEdit *EKartNo = nullptr;
+    TDBCheckBox *CBYazOnay = nullptr; // "Yazdırma Onaylı", shown when printing needs it
     QPushButton *BNoVer = nullptr, *SBKDV = nullptr, *SpeedButton8 = nullptr;
     QPushButton *SpeedButton1 = nullptr, *SpeedButton3 = nullptr; // salespeople, dealers
     QTabWidget *PCEk = nullptr;
@@ -117,6 +120,7 @@ public:
     void BtnVazgecClick() override;
     void KayitSil() override;
     void PCChange() override;
+    void PrintRecClick() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -142,9 +146,13 @@ private:
     void setLineStock(qint64 stokId);
     void narrowCounterparties();
     void updateShortcuts();
+    // Entering the lines: the first head field still empty takes the focus instead.
+    bool focusMissingHeadField();
     bool saveSteps();
     void paintLinesGrid();
     QString setting(const QString &key, const QString &def) const;
     bool m_reacting = false;
     bool m_totalsDue = false;
+    bool m_starting = false;                    // a new record being opened
+    mutable InvoiceRules::KeptStatement m_fill; // the lines' fill-in, prepared once
 };

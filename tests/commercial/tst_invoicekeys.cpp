@@ -20,6 +20,7 @@
 #include "FormRoad.h"
 #include "TestDb.h"
 #include "UserInput.h"
+#include "dbcontrols/TDBCheckBox.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
@@ -59,6 +60,18 @@ void pick(QWidget *window, QComboBox *box, const QString &typed)
     UserInput::settle();
 }
 
+// The invoice window opened from the menu on a new sale to the customer, picked by keys.
+TFSSAFATURA *newSale(TFSDM &sdm)
+{
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    if (!f)
+        return nullptr;
+    UserInput::type(f, u"{Alt+E}"_s);
+    pick(f, f->ETur, u"SATIŞ"_s);
+    pick(f, f->ECari, u"MÜ"_s);
+    return f->tDBG->FieldByName(u"CARIID"_s).AsInteger() == 101 ? f : nullptr;
+}
+
 } // namespace
 
 class tst_InvoiceKeys : public QObject
@@ -73,6 +86,12 @@ private slots:
     void paymentLinkedInTheMatchingForm();
     void linePicksAndHeadPickers_data() { TestDb::addEngineRows(); }
     void linePicksAndHeadPickers();
+    void enteringLinesFocusesMissingHead_data();
+    void enteringLinesFocusesMissingHead();
+    void printApprovalBox_data();
+    void printApprovalBox();
+    void lineAccountPicked_data() { TestDb::addEngineRows(); }
+    void lineAccountPicked();
 };
 
 void tst_InvoiceKeys::saleTypedSavedAndDeleted()
@@ -103,7 +122,8 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
     QCOMPARE(f->tFaturaIsl->FieldByName(u"BFIYAT"_s).AsFloat(), 50.0);
     QCOMPARE(f->tFaturaIsl->FieldByName(u"KDV"_s).AsFloat(), 18.0);
     QCOMPARE(f->tFaturaIsl->FieldByName(u"FBIRIM"_s).AsString(), u"Adet"_s);
-    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}A2{Enter}{Enter}3{Enter}"_s);
+    UserInput::type(f,
+                    u"{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}A2{Enter}{Enter}3{Enter}"_s);
     UserInput::type(f, u"{Alt+K}"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -284,12 +304,8 @@ void tst_InvoiceKeys::linePicksAndHeadPickers()
           "(101,'2020-01-01','KASA',0,0,300,0,''),(101,'2020-01-02','KASA',0,0,0,120,'')"_s})
         sdm.DB.exec(sql);
     sdm.SetSetting(u"Fatura"_s, u"Satış faturalarında cari hesap bakiyesi gözüksün"_s, u"1"_s);
-    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    auto *f = newSale(sdm);
     QVERIFY(f);
-    UserInput::type(f, u"{Alt+E}"_s);
-    pick(f, f->ETur, u"SATIŞ"_s);
-    pick(f, f->ECari, u"MÜ"_s);
-    QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
     f->tDBG->FieldByName(u"DOVIZKODU"_s).SetValue(u"YTL"_s); // the prices in lira
 
     f->RDBD->setFocus();
@@ -312,9 +328,9 @@ void tst_InvoiceKeys::linePicksAndHeadPickers()
     for (double p : {50.0, 45.0, 40.0, 35.0, 30.0})
         prices << WorkstationLocale::floatText(p);
     QCOMPARE(items(editor()), prices);
-    // The third price completed, then past the discount, VAT and amount to the cost centre,
+    // The third price completed, then past the discount, VAT, amount and account to the cost centre,
     // chosen by its name.
-    UserInput::type(f, u"0{Enter}{Enter}{Enter}{Enter}ÖN B{Enter}"_s);
+    UserInput::type(f, u"0{Enter}{Enter}{Enter}{Enter}{Enter}ÖN B{Enter}"_s);
     QCOMPARE(f->CurrentPage(), 1);
 
     // The salesperson added in the table its button opens is offered at once.
@@ -338,6 +354,187 @@ void tst_InvoiceKeys::linePicksAndHeadPickers()
     // The customer's balance in its own currency: the currency amounts of its movements.
     QCOMPARE(f->tG->FieldByName(u"CARIDOVIZKODU"_s).AsString(), u"USD"_s);
     QCOMPARE(f->tG->FieldByName(u"CARIBAKIYE"_s).AsFloat(), 180.0);
+}
+
+void tst_InvoiceKeys::enteringLinesFocusesMissingHead_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("missing"); // the head field left empty
+    QTest::addColumn<QString>("focused"); // the editor that takes the focus
+    QTest::addColumn<QString>("typed");   // what the user then types there
+    // clang-format off
+    const struct { const char *missing, *focused, *typed; } cases[] = {
+        {"CARIID", "ECari", "MÜ"},
+        {"TARIH", "ETarih", "%1"},
+        {"TURADI", "ETur", "SATIŞ"},
+        {"", "RDBD", ""},
+    };
+    // clang-format on
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(TestDb::engineName(k) + u" missing "_s + c.missing))
+                << k << QString::fromLatin1(c.missing) << QString::fromLatin1(c.focused)
+                << QString::fromUtf8(c.typed);
+}
+
+// Clicking into the lines with a head field still empty puts the user into that field (the
+// counterparty before the date before the kind); typed there, the next click stays in the
+// lines and the invoice is typed on and saved.
+void tst_InvoiceKeys::enteringLinesFocusesMissingHead()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, missing);
+    QFETCH(QString, focused);
+    QFETCH(QString, typed);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}"_s);
+    if (missing != "TURADI"_L1)
+        pick(f, f->ETur, u"SATIŞ"_s);
+    if (missing != "CARIID"_L1)
+        pick(f, f->ECari, u"MÜ"_s);
+    if (missing == "TARIH"_L1) {
+        UserInput::click(f->ETarih);
+        UserInput::type(f, u"{Ctrl+A}{Del}"_s);
+        QVERIFY(f->tDBG->FieldByName(u"TARIH"_s).IsNull());
+        f->EAciklama->setFocus();
+    }
+    UserInput::click(f->RDBD->viewport());
+    QWidget *now = QApplication::focusWidget();
+    QVERIFY(now);
+    QCOMPARE(now == f->RDBD ? u"RDBD"_s : now->objectName(), focused);
+    const QString today = QDate::currentDate().toString(u"dd.MM.yyyy"_s);
+    UserInput::type(f, typed.arg(today));
+    UserInput::settle();
+    QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
+    QCOMPARE(f->tDBG->FieldByName(u"TURADI"_s).AsString(), u"SATIŞ"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"TARIH"_s).AsDate(), QDate::currentDate());
+
+    UserInput::click(f->RDBD->viewport());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->RDBD));
+    UserInput::type(f, u"{Enter}A1{Enter}{Enter}2{Enter}{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT F.CARIID,F.TURADI,L.STOKID,L.ADET FROM FATURA F "
+                                    "JOIN FATISL L ON L.FATID=F.FATID"_s),
+             QStringList{u"101|SATIŞ|1|2"_s});
+}
+
+void tst_InvoiceKeys::printApprovalBox_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("reply"); // the password typed, none when the box is hidden
+    QTest::addColumn<bool>("approved");
+    // clang-format off
+    const struct { const char *tag, *reply; bool approved; } cases[] = {
+        {"setting off", nullptr, false},
+        {"right password", R"({"input":"ONAY"})", true},
+        {"wrong password", R"({"input":"YANLIS"})", false},
+        {"cancelled", R"({"input":null})", false},
+    };
+    // clang-format on
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + c.tag))
+                << k << (c.reply ? QString::fromUtf8(c.reply) : QString()) << c.approved;
+}
+
+// "Yazdırma Onaylı" shows only when printing needs the approval; ticked by Space it asks the
+// section password, a refusal leaves it unticked, and an invoice not approved is not printed.
+void tst_InvoiceKeys::printApprovalBox()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, reply);
+    QFETCH(bool, approved);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    const bool needed = !reply.isEmpty();
+    if (needed) {
+        sdm.SetSetting(u"Fatura"_s, u"Yazdırma Onayla Yapılsın"_s, u"1"_s);
+        sdm.SetSectionPassword(u"Fatura Yazdırma Onaylama"_s, u"ONAY"_s);
+    }
+    auto *f = newSale(sdm);
+    QVERIFY(f);
+    QCOMPARE(f->CBYazOnay->isVisible(), needed);
+    QString why;
+    if (needed) {
+        QStringList replies{reply};
+        if (!approved)
+            replies << uR"({"box":"ok","expect":"Bu İşlemi Yapmak İçin Yetkiniz Yok !"})"_s;
+        co.reply(replies);
+        f->CBYazOnay->setFocus();
+        UserInput::type(f, u"{Space}"_s);
+        QVERIFY2(co.promptsClean(&why), qPrintable(why));
+        QCOMPARE(f->CBYazOnay->isChecked(), approved);
+    }
+    QCOMPARE(TDBCheckBox::isCheckedValue(f->tDBG->FieldByName(u"YAZONAY"_s).Value()), approved);
+    f->RDBD->setFocus();
+    UserInput::type(f, u"{Enter}A1{Enter}{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA WHERE YAZONAY=1"_s).toInt(),
+             approved ? 1 : 0);
+    if (needed && !approved) {
+        co.reply({uR"({"box":"ok","expect":"Yazdırma işlemi onaylı değil"})"_s});
+        f->DBG->setFocus();
+        UserInput::click(f->PrintRec);
+        QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    }
+}
+
+// The line's account chosen from the end accounts ("code name") by keys or typed by its code;
+// an unknown code is refused and the user put back into the cell.
+void tst_InvoiceKeys::lineAccountPicked()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    for (const QString &sql :
+         {u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (600,'600','SATIŞLAR',0),"
+          "(601,'600.01','YURT İÇİ',1),(602,'600.02','YURT DIŞI',1)"_s,
+          u"INSERT INTO STOKGRUP (KODU,ADI,MUHSHESAPID) VALUES ('20','GIDA',601)"_s})
+        sdm.DB.exec(sql);
+    auto *f = newSale(sdm);
+    QVERIFY(f);
+    f->RDBD->setFocus();
+    // The card's group gives the account, shown as code and name.
+    UserInput::type(f, u"{Enter}A1{Enter}"_s);
+    const int account = f->RDBD->columnOfField(u"HESAPKODU"_s);
+    QVERIFY(account >= 0);
+    const auto shown = [f, account](int row) {
+        return f->RDBD->model()->index(row, account).data().toString();
+    };
+    // The second line's account: an unknown code refused, then another one typed.
+    UserInput::type(f,
+                    u"{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}A2{Enter}"_s);
+    QCOMPARE(shown(0), u"600.01 YURT İÇİ"_s); // stored when the next line began
+    co.reply({uR"({"box":"ok","expect":"Bu kodda bir uç hesap yok: 700"})"_s});
+    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}700{Enter}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QComboBox *box = nullptr;
+    for (auto *b : f->RDBD->findChildren<QComboBox *>(u"PickList"_s))
+        if (b->isVisible())
+            box = b;
+    QVERIFY(box);
+    QCOMPARE(box->count(), 2); // the end accounts only
+    QCOMPARE(box->itemText(1), u"600.02 YURT DIŞI"_s);
+    UserInput::type(f, u"{Ctrl+A}600.02{Enter}{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT STOKID,HESAPID FROM FATISL ORDER BY STOKID"_s),
+             (QStringList{u"1|601"_s, u"2|602"_s}));
 }
 
 QTEST_MAIN(tst_InvoiceKeys)
