@@ -1,7 +1,7 @@
 // Figures of the current accounts over 2,000 cards and 1,000,000 movements on both kinds, each
 // beside a bare statement that gives the same rows, as a ratio: the balances of the shown
-// rows (one balance read a card, as the card list's balance columns read them) beside one
-// GROUP BY over every card; the card window's statement of a card with 20,000 movements beside
+// rows (one statement a block of rows, as the card list's balance columns read them, and one
+// read a card) beside one GROUP BY over every card; the card window's statement of a card with 20,000 movements beside
 // a bare read of the same rows; the daily cash summary over a year of a box with 100,000
 // movements beside the bare GROUP BY TARIH of its rows.
 #include <QApplication>
@@ -106,15 +106,27 @@ void run(DbKind kind)
     fill(sdm);
     db.exec(u"ANALYZE"_s);
 
-    // The balances of the shown rows: one read a card, 2,000 of them.
+    // The balances of the shown rows as the card list reads them: one statement for each
+    // block of rows the list fetches; beside it the older way, one read a card.
+    const qint64 groupBy = timed([&] {
+        readAll(db, u"SELECT CARIID, SUM(BORC), SUM(ALACAK), SUM(DBORC), SUM(DALACAK) FROM "
+                    "CARIISLEM WHERE CARIID BETWEEN 1 AND %1 GROUP BY CARIID"_s.arg(kCards));
+    });
+    const int block = TDDSet(nullptr, u"block"_s).FetchBlock;
     line(engine, "balances of 2,000 shown cards", timed([&] {
+             for (int first = 1; first <= kCards; first += block) {
+                 QList<qint64> ids;
+                 for (int id = first; id < first + block && id <= kCards; ++id)
+                     ids << id;
+                 CariBalance::ReadMany(db, ids);
+             }
+         }),
+         groupBy);
+    line(engine, "balances of 2,000 cards, one read a card", timed([&] {
              for (int id = 1; id <= kCards; ++id)
                  CariBalance::Read(db, QString::number(id));
          }),
-         timed([&] {
-             readAll(db, u"SELECT CARIID, SUM(BORC), SUM(ALACAK), SUM(DBORC), SUM(DALACAK) FROM "
-                         "CARIISLEM WHERE CARIID BETWEEN 1 AND %1 GROUP BY CARIID"_s.arg(kCards));
-         }));
+         groupBy);
 
     // The card window's statement of card 1 over the year.
     {

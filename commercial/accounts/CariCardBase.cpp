@@ -10,6 +10,7 @@
 
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "data/BlockCalc.h"
 #include "dm/CariBalance.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
@@ -40,6 +41,8 @@ CariCardBase::CariCardBase(const QString &componentName, const QString &caption,
             tDBG->AddField(QLatin1String(name), ColumnType::Float, FieldKind::Calculated)
                 .DisplayLabel = name[0] == 'D' ? u"Döviz Bakiye"_s : u"Bakiye"_s;
         tDBG->OnCalcFields = [this](TDDSet &d) { calcBalances(d); };
+        SetBeforeCalcRows(*tDBG,
+                          [this](TDDSet &d, int first, int last) { readBalances(d, first, last); });
     }
     const auto stamp = tDBG->OnNewRecord;
     tDBG->OnNewRecord = [stamp](TDDSet &d) {
@@ -88,10 +91,25 @@ QPushButton *CariCardBase::addButton(QWidget *parent, const char *name, const QS
     return b;
 }
 
+void CariCardBase::readBalances(TDDSet &d, int first, int last)
+{
+    const int field = d.FieldIndex(u"CARIID"_s);
+    QList<qint64> ids;
+    for (int r = first; r <= last; ++r)
+        ids << d.ValueAt(r, field).toLongLong();
+    m_blockBalances = CariBalance::ReadMany(FSDM->DB, ids);
+}
+
 void CariCardBase::calcBalances(TDDSet &d)
 {
     const qint64 id = d.FieldByName(u"CARIID"_s).AsInteger();
-    const CariBalance::Sums sums = CariBalance::Read(FSDM->DB, QString::number(id));
+    // The rows of a fetch take their block's sums once; a row saved or refreshed on its own
+    // reads its own.
+    const auto read = m_blockBalances.find(id);
+    const CariBalance::Sums sums =
+        read != m_blockBalances.end() ? *read : CariBalance::Read(FSDM->DB, QString::number(id));
+    if (read != m_blockBalances.end())
+        m_blockBalances.erase(read);
     const double balance = FSDM->RoundAmount(sums.balance());
     d.FieldByName(u"BAKIYE"_s).SetValue(balance);
     const QString currency = d.FieldByName(u"DOVIZ"_s).AsString().trimmed();

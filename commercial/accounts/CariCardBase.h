@@ -2,6 +2,7 @@
 #include <QSet>
 
 #include "data/TDDSet.h"
+#include "dm/CariBalance.h"
 #include "forms/TFStdOMK.h"
 
 // What the four account-card windows (counterparties, cash boxes, banks, income and expense
@@ -59,6 +60,9 @@ protected:
 
 private:
     void calcBalances(TDDSet &d);
+    // The sums of the rows [first, last] of a fetch, read in one statement for calcBalances.
+    void readBalances(TDDSet &d, int first, int last);
+    QHash<qint64, CariBalance::Sums> m_blockBalances;
     QSet<qint64> m_carried;
 };
 

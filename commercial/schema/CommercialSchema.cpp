@@ -302,6 +302,35 @@ struct Branch
             sql += u" WHERE 1=1"_s + rest;
         return sql;
     }
+
+    // The four sums of several accounts from this branch by account, as sumSql gives each:
+    // CARIID and the sums, one row an account that has rows; empty when none of the accounts
+    // can be in this branch.
+    QString sumsByAccountSql(const QString &accounts, const QList<qint64> &ids,
+                             const CariBalance::Filter &filter) const
+    {
+        bool constant = false;
+        const qint64 fixed = cariId.toLongLong(&constant);
+        if (constant && !ids.contains(fixed))
+            return {};
+        QStringList conditions;
+        if (!constant)
+            conditions << cariId + u" IN ("_s + accounts + u")"_s;
+        if (!where.isEmpty())
+            conditions << u"("_s + where + u")"_s;
+        if (accountCardRequired)
+            conditions << u"EXISTS (SELECT 1 FROM OMK_CARI WHERE CARIID = "_s + cariId + u")"_s;
+        const QString rest = CariBalance::FilterCondition(filter, {sKodu, tarih, aciklama});
+        QString sql =
+            u"SELECT %1 AS CARIID, SUM(%2) AS BORC, SUM(%3) AS ALACAK, SUM(%4) AS "
+            "DBORC, SUM(%5) AS DALACAK FROM "_s.arg(cariId, borc, alacak, dBorc, dAlacak) +
+            table;
+        if (!conditions.isEmpty())
+            sql += u" WHERE "_s + conditions.join(u" AND "_s) + rest;
+        else if (!rest.isEmpty())
+            sql += u" WHERE 1=1"_s + rest;
+        return constant ? sql : sql + u" GROUP BY "_s + cariId;
+    }
 };
 
 // The view's rows per source. Every account a row concerns is a plain column of an indexed
@@ -540,6 +569,30 @@ QString cariBalanceSql(qint64 account, const CariBalance::Filter &filter)
                sums[0].join(u" + "_s), sums[1].join(u" + "_s), sums[2].join(u" + "_s),
                sums[3].join(u" + "_s)) +
            from.join(u" CROSS JOIN "_s);
+}
+
+// The balances of several accounts: each branch that can hold one of them summed by account
+// through its account's index, the branches' rows added up by account.
+QString cariBalancesSql(const QList<qint64> &ids, const CariBalance::Filter &filter)
+{
+    static const QVector<Branch> branches = cariIslemBranches(u"0"_s, u"NULL"_s, u"NULL"_s);
+    if (ids.isEmpty())
+        return u"SELECT 0 AS CARIID, 0 AS BORC, 0 AS ALACAK, 0 AS DBORC, 0 AS DALACAK WHERE 1=0"_s;
+    QStringList list;
+    for (qint64 id : ids)
+        list << QString::number(id);
+    const QString accounts = list.join(QLatin1Char(','));
+    QStringList parts;
+    for (const Branch &b : branches) {
+        const QString sql = b.sumsByAccountSql(accounts, ids, filter);
+        if (!sql.isEmpty())
+            parts << sql;
+    }
+    if (parts.isEmpty())
+        return cariBalancesSql({}, filter);
+    return u"SELECT S.CARIID, SUM(S.BORC) AS BORC, SUM(S.ALACAK) AS ALACAK, SUM(S.DBORC) AS "
+           "DBORC, SUM(S.DALACAK) AS DALACAK FROM ("_s +
+           parts.join(u" UNION ALL "_s) + u") S GROUP BY S.CARIID"_s;
 }
 
 ViewDef cariIslem()
@@ -909,6 +962,7 @@ void registerCommercialSchema()
                        "END $$"_s);
     r.addView(cariIslem());
     CariBalance::SetSourceSql(&cariBalanceSql);
+    CariBalance::SetSourceByAccountSql(&cariBalancesSql);
     r.addView(stokIsl());
     {
         ViewDef v;

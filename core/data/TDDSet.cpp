@@ -1,4 +1,5 @@
 #include "TDDSet.h"
+#include "BlockCalc.h"
 
 #include <cmath>
 
@@ -24,6 +25,13 @@ std::function<TSarvonaDB *()> &defaultProvider()
 {
     static std::function<TSarvonaDB *()> p;
     return p;
+}
+
+// The datasets' block handlers (BlockCalc.h), by dataset.
+QHash<const TDDSet *, BlockCalcHandler> &blockHandlers()
+{
+    static QHash<const TDDSet *, BlockCalcHandler> handlers;
+    return handlers;
 }
 
 void plainMessage(const QString &text)
@@ -202,6 +210,15 @@ TDDSet::TDDSet(QObject *parent, const QString &name) : QObject(parent)
 TDDSet::~TDDSet()
 {
     delete m_query;
+    blockHandlers().remove(this);
+}
+
+void SetBeforeCalcRows(TDDSet &dataSet, BlockCalcHandler handler)
+{
+    if (handler)
+        blockHandlers().insert(&dataSet, std::move(handler));
+    else
+        blockHandlers().remove(&dataSet);
 }
 
 void TDDSet::SetDefaultConnectionProvider(std::function<TSarvonaDB *()> provider)
@@ -501,18 +518,41 @@ bool TDDSet::FetchMore(int rows)
     if (rows <= 0)
         rows = FetchBlock;
     const int first = int(m_rows.size());
-    for (int i = 0; i < rows; ++i) {
-        if (!m_query->next()) {
-            m_fetchedAll = true;
-            delete m_query;
-            m_query = nullptr;
-            break;
+    const BlockCalcHandler block = OnCalcFields ? blockHandlers().value(this) : BlockCalcHandler();
+    const bool byBlock = bool(block);
+    {
+        // With a block handler the rows are read first and calculated after it ran.
+        Handler calc;
+        if (byBlock)
+            calc.swap(OnCalcFields);
+        struct Restore
+        {
+            Handler &field, &kept;
+            bool on;
+            ~Restore()
+            {
+                if (on)
+                    field.swap(kept);
+            }
+        } restore{OnCalcFields, calc, byBlock};
+        for (int i = 0; i < rows; ++i) {
+            if (!m_query->next()) {
+                m_fetchedAll = true;
+                delete m_query;
+                m_query = nullptr;
+                break;
+            }
+            Row r;
+            readRow(r);
+            m_rows.append(std::move(r));
         }
-        Row r;
-        readRow(r);
-        m_rows.append(std::move(r));
     }
     const int last = int(m_rows.size()) - 1;
+    if (byBlock && last >= first) {
+        block(*this, first, last);
+        for (int r = first; r <= last; ++r)
+            calcFields(m_rows[r]);
+    }
     if (last >= first && !m_opening)
         emit rowsFetched(first, last);
     return last >= first;

@@ -13,6 +13,7 @@ const QString kCarriedRow = u"XDEVIRDEN GELENX"_s;
 namespace {
 
 SourceSql g_sourceSql = nullptr;
+SourceByAccountSql g_byAccountSql = nullptr;
 
 // The digits of an id (and its sign) that reach the SQL after "0".
 QString idDigits(const QString &cariId)
@@ -92,6 +93,43 @@ Sums Read(SqlConnection &db, const QString &cariId, const Filter &filter)
         s.dAlacak = q.value(3).toDouble();
     }
     return s;
+}
+
+void SetSourceByAccountSql(SourceByAccountSql sql)
+{
+    g_byAccountSql = sql;
+}
+
+QString SumsByAccountSql(const QList<qint64> &ids, const Filter &filter)
+{
+    if (g_byAccountSql)
+        return g_byAccountSql(ids, filter);
+    QStringList list;
+    for (qint64 id : ids)
+        list << QString::number(id);
+    return u"SELECT CARIID, SUM(BORC) AS BORC, SUM(ALACAK) AS ALACAK, SUM(DBORC) AS DBORC, "
+           "SUM(DALACAK) AS DALACAK FROM CARIISLEM WHERE CARIID IN ("_s +
+           list.join(QLatin1Char(',')) + u")"_s + FilterCondition(filter) + u" GROUP BY CARIID"_s;
+}
+
+QHash<qint64, Sums> ReadMany(SqlConnection &db, const QList<qint64> &ids, const Filter &filter)
+{
+    QHash<qint64, Sums> sums;
+    if (ids.isEmpty())
+        return sums;
+    for (qint64 id : ids)
+        sums.insert(id, Sums{});
+    QSqlQuery q = db.exec(SumsByAccountSql(ids, filter));
+    while (q.next()) {
+        auto it = sums.find(q.value(0).toLongLong());
+        if (it == sums.end())
+            continue;
+        it->borc += q.value(1).toDouble();
+        it->alacak += q.value(2).toDouble();
+        it->dBorc += q.value(3).toDouble();
+        it->dAlacak += q.value(4).toDouble();
+    }
+    return sums;
 }
 
 } // namespace CariBalance

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -46,6 +48,16 @@ struct Sums
     double currencyBalance() const { return dBorc - dAlacak; }
 };
 Sums Read(SqlConnection &db, const QString &cariId, const Filter &filter = {});
+
+// The sums of several accounts in one statement: rows of CARIID and the four sums, one for
+// each account that has rows (the registered statement, else a GROUP BY over CARIISLEM).
+QString SumsByAccountSql(const QList<qint64> &ids, const Filter &filter = {});
+using SourceByAccountSql = QString (*)(const QList<qint64> &accounts, const Filter &filter);
+void SetSourceByAccountSql(SourceByAccountSql sql);
+// The sums of the accounts by id, the same as Read gives for each; an account without rows
+// has zero sums. Empty ids read nothing.
+QHash<qint64, Sums> ReadMany(SqlConnection &db, const QList<qint64> &ids,
+                             const Filter &filter = {});
 
 // The description of a brought-forward row.
 extern const QString kCarriedRow;

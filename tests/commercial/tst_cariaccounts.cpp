@@ -26,6 +26,7 @@
 #include "accounts/TFPlan.h"
 #include "accounts/TFSBanka.h"
 #include "accounts/TFSTCari.h"
+#include "dm/CariBalance.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormRegistry.h"
 #include "forms/OmkForm.h"
@@ -192,6 +193,8 @@ private slots:
     void bulkCopyAndDelete();
     void bankBalances_data() { TestDb::addEngineRows(); }
     void bankBalances();
+    void listBalances_data() { TestDb::addEngineRows(); }
+    void listBalances();
     void cashSummary_data();
     void cashSummary();
 };
@@ -811,6 +814,52 @@ void tst_CariAccounts::bankBalances()
     QCOMPARE(f.tDBG->FieldByName(u"DBAKIYE"_s).AsFloat(), 12.0);
     QVERIFY(f.tDBG->Locate(u"CARIID"_s, 31));
     QCOMPARE(f.tDBG->FieldByName(u"DBAKIYE"_s).AsFloat(), 20.0);
+}
+
+// The card list's balance columns: the shown rows' sums read in one statement a block of
+// rows, the same as each card's own read (lira and dollar cards, rows on either side, another
+// branch), a row posted on its own read again, and a saved movement in the list read again.
+void tst_CariAccounts::listBalances()
+{
+    QFETCH(DbKind, kind);
+    Company c(kind);
+    TSarvonaDB &db = c.sdm.DB;
+    db.exec(u"INSERT INTO CARIISL (CARIID,CARIID2,TARIH,BORC,ALACAK,DBORC,DALACAK,SKODU) VALUES "
+            "(10,20,'2026-03-01',250.5,0,250.5,0,'01'),(11,21,'2026-03-01',0,320,0,10,'01'),"
+            "(12,11,'2026-03-02',64.2,0,2,0,'01'),(13,10,'2026-03-03',0,15,0,15,'02')"_s);
+    TFCari f;
+    f.tDBG->FetchBlock = 2; // the opening reads two cards, the rest come in one fetch
+    f.show();
+    f.tDBG->Requery();
+    QCOMPARE(f.tDBG->FetchedCount(), 2);
+    const quint64 sent = db.statementsSent();
+    QCOMPARE(f.tDBG->RecordCount(), 5);
+    QCOMPARE(db.statementsSent() - sent, quint64(1)); // the three balances in one statement
+    const auto shown = [&f] {
+        QMap<qint64, QList<double>> out;
+        for (int r = 0; r < f.tDBG->RecordCount(); ++r) {
+            const auto at = [&](const char *name) {
+                return f.tDBG->ValueAt(r, f.tDBG->FieldIndex(QLatin1String(name)));
+            };
+            out.insert(at("CARIID").toLongLong(),
+                       {at("BAKIYE").toDouble(), at("DBAKIYE").toDouble()});
+        }
+        return out;
+    };
+    // clang-format off
+    QMap<qint64, QList<double>> expected{{10, {265.5, 265.5}}, {11, {-384.2, -12}}, {12, {64.2, 64.2}}, {13, {-15, -15}}, {14, {0, 0}}};
+    // clang-format on
+    QCOMPARE(shown(), expected);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(CariBalance::Read(db, QString::number(it.key())).balance(), it.value().at(0));
+    // The statement posts the card's row, which reads its balance alone.
+    QVERIFY(f.tDBG->Locate(u"CARIID"_s, 11));
+    f.DetayGoster();
+    QCOMPARE(f.tDBG->FieldByName(u"DBAKIYE"_s).AsFloat(), -12.0);
+    c.movement(200, 14, 20, "2026-03-04", 40, 0);
+    f.tDBG->Requery();
+    expected[14] = {40, 40};
+    QCOMPARE(shown(), expected);
 }
 
 void tst_CariAccounts::cashSummary_data()

@@ -1,6 +1,7 @@
 // The movement views over a small company: every source of CARIISLEM read through the one
-// balance helper, the refusal of a statement deleting more than ten movements, the signs of
-// STOKISL, and the plans of one account's and one card's balance, on both kinds.
+// balance helper, the balances of many accounts in one statement, the refusal of a statement
+// deleting more than ten movements, the signs of STOKISL, and the plans of one account's and
+// one card's balance, on both kinds.
 #include <QSqlQuery>
 #include <QTest>
 
@@ -18,6 +19,8 @@ class tst_CommercialViews : public QObject
 private slots:
     void cariIslem_data();
     void cariIslem();
+    void balancesInOneStatement_data();
+    void balancesInOneStatement();
     void deleteLimit_data();
     void deleteLimit();
     void stokIsl_data();
@@ -150,6 +153,59 @@ void tst_CommercialViews::cariIslem()
         rows);
     // Every source is two-sided but the carried row.
     QCOMPARE(db.scalar(u"SELECT SUM(BORC) - SUM(ALACAK) FROM CARIISLEM"_s).toDouble(), 40.0);
+}
+
+void tst_CommercialViews::balancesInOneStatement_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<bool>("withoutCarried");
+    QTest::addColumn<QDate>("from");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        // clang-format off
+        QTest::newRow(qPrintable(e + "every row")) << k << "" << false << QDate();
+        QTest::newRow(qPrintable(e + "branch B")) << k << "B" << false << QDate();
+        QTest::newRow(qPrintable(e + "without the carried rows")) << k << "" << true << QDate();
+        QTest::newRow(qPrintable(e + "from March")) << k << "" << false << QDate(2026, 3, 2);
+        // clang-format on
+    }
+}
+
+// The sums of many accounts in one statement are the sums each account's own read gives:
+// cards with movements in lira and in currency on every source, the fixed accounts, an
+// account without a card and one without rows.
+void tst_CommercialViews::balancesInOneStatement()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, branch);
+    QFETCH(bool, withoutCarried);
+    QFETCH(QDate, from);
+    TestCompany co(kind);
+    TSarvonaDB &db = co.createSdm().DB;
+    movementFixture(db);
+    db.exec(u"INSERT INTO CARIISL (CARIID,CARIID2,TARIH,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,SKODU) "
+            "VALUES (7,5,'2026-03-08','döviz',0,350.25,0,10.5,'B'),(6,7,'2026-03-09','euro',"
+            "41.1,0,1.37,0,'B')"_s);
+    CariBalance::Filter f;
+    f.branch = branch;
+    f.withoutCarried = withoutCarried;
+    f.from = from;
+    const QList<qint64> ids{5, 6, 7, -2, -3, -5, -7, 9, 8};
+    const quint64 sent = db.statementsSent();
+    const QHash<qint64, CariBalance::Sums> many = CariBalance::ReadMany(db, ids, f);
+    QCOMPARE(db.statementsSent() - sent, quint64(1));
+    QCOMPARE(many.size(), ids.size());
+    bool someInCurrency = false;
+    for (qint64 id : ids) {
+        const CariBalance::Sums one = CariBalance::Read(db, QString::number(id), f);
+        const CariBalance::Sums s = many.value(id);
+        QCOMPARE((QList<double>{s.borc, s.alacak, s.dBorc, s.dAlacak}),
+                 (QList<double>{one.borc, one.alacak, one.dBorc, one.dAlacak}));
+        someInCurrency |= one.dBorc != one.borc || one.dAlacak != one.alacak;
+    }
+    QVERIFY(someInCurrency);
+    QVERIFY(CariBalance::ReadMany(db, {}, f).isEmpty());
 }
 
 void tst_CommercialViews::deleteLimit_data()
