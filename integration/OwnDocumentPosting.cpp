@@ -389,7 +389,7 @@ void OwnDocumentPosting::prepare(const QList<OwnDocumentRow> &rows)
     }
 }
 
-void OwnDocumentPosting::write(const QString &sql, const QVariantList &values, bool kept)
+QSqlQuery OwnDocumentPosting::write(const QString &sql, const QVariantList &values, bool kept)
 {
     if (m_db.kind() == DbKind::File) {
         QVariantList bound;
@@ -400,12 +400,11 @@ void OwnDocumentPosting::write(const QString &sql, const QVariantList &values, b
                 bound << QVariant(u""_s); // an empty text stays one, as the server writes it
             else
                 bound << v;
-        m_db.exec(sql, bound);
-        return;
+        return m_db.exec(sql, bound);
     }
     if (values.isEmpty()) {
         m_db.execAlong(sql);
-        return;
+        return m_db.newQuery();
     }
     // The values into the text in place of their marks (none stands inside a quoted text).
     const SqlDialect &d = m_db.dialect();
@@ -435,9 +434,9 @@ void OwnDocumentPosting::write(const QString &sql, const QVariantList &values, b
     }
     // A kept one is prepared once and goes with what waits (the transaction's start).
     if (kept)
-        m_db.execShaped(text);
-    else
-        m_db.execAlong(text);
+        return m_db.execShaped(text);
+    m_db.execAlong(text);
+    return m_db.newQuery();
 }
 
 void OwnDocumentPosting::insertHead(const OwnDocumentRow &row)
@@ -450,6 +449,7 @@ void OwnDocumentPosting::insertHead(const OwnDocumentRow &row)
            m_ozelKod.left(15), m_branch});
     m_counter = counter;
     m_date = row.tarih;
+    m_debitCents = m_creditCents = 0;
 }
 
 void OwnDocumentPosting::checkEndAccount(qint64 hesapId, const QString &title)
@@ -622,15 +622,26 @@ void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &
                 noDate + u" FROM FATURA F"_s;
         parts << part + where(u"F"_s);
     } else {
+        // One part groups the rates, each onto its account, in the order of the rates.
+        QString accounts = u"CASE "_s + rateColumn;
+        QStringList rates;
         for (int rate : Rates()) {
-            part = head();
-            part += QString::number(Account(vatKey(rate))) + u","_s +
-                    sides(debit, d.moneyRound(u"SUM("_s + vatColumn + u")"_s)) + u",0,0,0,0,"_s +
-                    noCentre + u","_s + noDate + u" FROM VWOMK_FATISL V"_s;
-            part += where(u"V"_s);
-            parts << part + u" AND "_s + rateColumn + u" = "_s + QString::number(rate) +
-                         u" HAVING SUM("_s + vatColumn + u") > 0.001"_s;
+            accounts += u" WHEN "_s + QString::number(rate) + u" THEN "_s +
+                        QString::number(Account(vatKey(rate)));
+            rates << QString::number(rate);
         }
+        accounts += u" END"_s;
+        values << row.kayitId << m_counter << text << row.kayitId;
+        const QString amount = d.moneyRound(u"SUM("_s + vatColumn + u")"_s);
+        parts << u"SELECT K,C,T,A,B,L,0,0,0,0,M,I,D FROM (SELECT CAST(? AS INTEGER) AS K,"
+                 "CAST(? AS INTEGER) AS C,CAST(? AS VARCHAR(50)) AS T,"_s +
+                     accounts + u" AS A,"_s + (debit ? amount : u"0"_s) + u" AS B,"_s +
+                     (debit ? u"0"_s : amount) +
+                     u" AS L,CAST(NULL AS VARCHAR(40)) AS M,CAST(NULL AS INTEGER) AS I,"_s +
+                     noDate + u" AS D,"_s + rateColumn +
+                     u" AS R FROM VWOMK_FATISL V WHERE V.FATID = ? AND "_s + rateColumn +
+                     u" IN ("_s + rates.join(QLatin1Char(',')) + u") GROUP BY "_s + rateColumn +
+                     u" HAVING SUM("_s + vatColumn + u") > 0.001 ORDER BY R) X"_s;
     }
     const QString currency =
         m_kind == Sale
@@ -642,7 +653,15 @@ void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &
             (debit ? u"0,"_s + currency : currency + u",0"_s) + u",0,0,"_s + noCentre + u","_s +
             noDate + u" FROM FATURA F"_s;
     parts << part + where(u"F"_s);
-    write(kLineColumns + parts.join(u" UNION ALL "_s), values, true);
+    // The amounts come back as written, so that the head's totals need no read of the
+    // voucher's earlier lines.
+    QSqlQuery written = write(
+        kLineColumns + parts.join(u" UNION ALL "_s) + u" RETURNING BORC, ALACAK"_s, values, true);
+    while (written.next()) {
+        m_debitCents += qRound64(written.value(0).toDouble() * 100);
+        m_creditCents += qRound64(written.value(1).toDouble() * 100);
+    }
+    written.finish();
 }
 
 void OwnDocumentPosting::chequeChecks() const
@@ -781,6 +800,11 @@ void OwnDocumentPosting::post(const OwnDocumentRow &row)
               u" = ?"_s,
           {m_counter, row.kayitId});
     // The head carries what its lines sum to.
+    if (IsInvoice(m_kind)) {
+        write(u"UPDATE FIS SET BORC = ?, ALACAK = ? WHERE [COUNTER] = ?"_s,
+              {m_debitCents / 100.0, m_creditCents / 100.0, m_counter});
+        return;
+    }
     write(u"UPDATE FIS SET BORC = COALESCE((SELECT SUM(BORC) FROM HESAPISL WHERE FISCOUNTER = "
           "?),0), ALACAK = COALESCE((SELECT SUM(ALACAK) FROM HESAPISL WHERE FISCOUNTER = ?),0) "
           "WHERE [COUNTER] = ?"_s,
@@ -791,6 +815,7 @@ qint64 OwnDocumentPosting::PostRecordToLedger(const OwnDocumentRow &row)
 {
     const qint64 counterBefore = m_counter;
     const QDate dateBefore = m_date;
+    const qint64 debitBefore = m_debitCents, creditBefore = m_creditCents;
     try {
         prepare({row});
         DbTransaction transaction(m_db);
@@ -801,6 +826,8 @@ qint64 OwnDocumentPosting::PostRecordToLedger(const OwnDocumentRow &row)
         // A head written for this document went with it.
         m_counter = counterBefore;
         m_date = dateBefore;
+        m_debitCents = debitBefore;
+        m_creditCents = creditBefore;
         throw;
     }
     return m_counter;

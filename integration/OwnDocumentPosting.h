@@ -9,6 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
+class QSqlQuery;
 class SqlConnection;
 class SqlDialect;
 
@@ -129,7 +130,8 @@ private:
     // commit, or, `kept`, prepared once with its values as parameters and sent with what
     // waits (a statement the server would otherwise plan anew for every document at a cost
     // above its run).
-    void write(const QString &sql, const QVariantList &values, bool kept = false);
+    // Gives the statement's rows where it is run at once (the file kind, a kept one).
+    QSqlQuery write(const QString &sql, const QVariantList &values, bool kept = false);
     QString setting(const QString &key, const QString &def) const;
     void insertHead(const OwnDocumentRow &row);
     void checkEndAccount(qint64 hesapId, const QString &title);
@@ -155,4 +157,7 @@ private:
     QString m_branch, m_ozelKod;
     qint64 m_counter = 0;
     QDate m_date;
+    // What the lines of the current voucher sum to, in cents, where the run knows it (the
+    // invoice kinds read their lines' amounts back as they write them).
+    qint64 m_debitCents = 0, m_creditCents = 0;
 };

@@ -274,6 +274,8 @@ private slots:
     void runMakesOneVoucherPerDate();
     void failureMidRunKeepsEarlierDocuments_data() { TestDb::addEngineRows(); }
     void failureMidRunKeepsEarlierDocuments();
+    void failedWriteLeavesTheVoucherTotals_data() { TestDb::addEngineRows(); }
+    void failedWriteLeavesTheVoucherTotals();
     void listsByKindStateAndBranch_data();
     void listsByKindStateAndBranch();
     void windowOnKeys_data() { TestDb::addEngineRows(); }
@@ -600,6 +602,49 @@ void tst_OwnDocPosting::failureMidRunKeepsEarlierDocuments()
     QCOMPARE(b.post(OwnDocumentPosting::Purchase), 2);
     QCOMPARE(b.count(u"FIS"_s), 2);
     QCOMPARE(b.count(u"FATURA WHERE DURUM = 1"_s), 3);
+}
+
+// A document whose mark the database refuses, after its lines went in, leaves nothing in its
+// voucher's totals either: the next document of the date lands on the same head, which then
+// carries what its lines sum to.
+void tst_OwnDocPosting::failedWriteLeavesTheVoucherTotals()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    b.invoice(1, u"ALIŞ"_s, 1, 118, 18);
+    b.line(1, 100, 18, 1);
+    b.invoice(2, u"ALIŞ"_s, 1, 236, 36);
+    b.line(2, 200, 18, 2);
+    b.invoice(3, u"ALIŞ"_s, 1, 59, 9);
+    b.line(3, 50, 18, 1);
+    if (kind == DbKind::File) {
+        b.db.exec(u"CREATE TRIGGER REFUSE2 BEFORE UPDATE ON FATURA WHEN NEW.FATID = 2 "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    } else {
+        b.db.exec(u"CREATE FUNCTION refuse2() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                  "RAISE EXCEPTION 'refused'; END $$"_s);
+        b.db.exec(u"CREATE TRIGGER refuse2 BEFORE UPDATE ON fatura FOR EACH ROW WHEN "
+                  "(NEW.fatid = 2) EXECUTE FUNCTION refuse2()"_s);
+    }
+    const QList<OwnDocumentRow> rows = b.list(OwnDocumentPosting::Purchase);
+    QCOMPARE(rows.size(), 3);
+    OwnDocumentPosting p(b.db);
+    p.ReadAccounts();
+    p.StartRun(OwnDocumentPosting::Purchase, u"01"_s, u"A"_s);
+    const auto row = [&](qint64 id) {
+        for (const OwnDocumentRow &r : rows)
+            if (r.kayitId == id)
+                return r;
+        return OwnDocumentRow();
+    };
+    const qint64 counter = p.PostRecordToLedger(row(1));
+    QVERIFY_THROWS_EXCEPTION(DbError, p.PostRecordToLedger(row(2)));
+    QCOMPARE(p.PostRecordToLedger(row(3)), counter);
+    QCOMPARE(b.count(u"FIS"_s), 1);
+    QCOMPARE(b.count(u"HESAPISL WHERE KAYITID = 2"_s), 0);
+    QCOMPARE(b.db.scalar(u"SELECT BORC FROM FIS"_s).toDouble(), 177.0);
+    QCOMPARE(b.db.scalar(u"SELECT ALACAK FROM FIS"_s).toDouble(), 177.0);
+    QCOMPARE(b.db.scalar(u"SELECT SUM(BORC) FROM HESAPISL"_s).toDouble(), 177.0);
 }
 
 void tst_OwnDocPosting::listsByKindStateAndBranch_data()
