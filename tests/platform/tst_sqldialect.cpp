@@ -65,6 +65,7 @@ void tst_SqlDialect::builders_data()
     QTest::newRow("if") << "if" << "(CASE WHEN A>0 THEN 1 ELSE 2 END)" << "(CASE WHEN A>0 THEN 1 ELSE 2 END)";
     QTest::newRow("concat") << "concat" << "(A || '-' || B)" << "(A || '-' || B)";
     QTest::newRow("month") << "month" << "CAST(strftime('%m', D) AS INTEGER)" << "CAST(EXTRACT(MONTH FROM D) AS INTEGER)";
+    QTest::newRow("year") << "year" << "CAST(strftime('%Y', D) AS INTEGER)" << "CAST(EXTRACT(YEAR FROM D) AS INTEGER)";
     QTest::newRow("like") << "like" << "OMK_FOLD(ADI) LIKE OMK_FOLD('ış%')" << "dbo.omk_fold(ADI) LIKE dbo.omk_fold('ış%')";
     QTest::newRow("reserved identifier") << "ident" << "[ORDER]" << "\"order\"";
     QTest::newRow("plain identifier") << "ident2" << "[KODU]" << "KODU";
@@ -90,6 +91,8 @@ QString build(const SqlDialect &d, const QString &construct)
         return d.concat({u"A"_s, u"'-'"_s, u"B"_s});
     if (construct == "month"_L1)
         return d.monthOf(u"D"_s);
+    if (construct == "year"_L1)
+        return d.yearOf(u"D"_s);
     if (construct == "like"_L1)
         return d.likeInsensitive(u"ADI"_s, SqlDialect::quote(u"ış%"_s));
     if (construct == "ident"_L1)
@@ -115,7 +118,7 @@ void tst_SqlDialect::runs_data()
     const char *rows[][2] = {
         {"date", "1"}, {"datetime", "1"}, {"number", "1"},          {"ifnull", "7"},
         {"if", "1"},   {"concat", "X-Y"}, {"like", "ışık IŞIK İi"}, {"ident", "1"},
-        {"top", "2"},  {"month", "12"}};
+        {"top", "2"},  {"month", "12"},   {"year", "2026"}};
     for (DbKind k : {DbKind::File, DbKind::Server})
         for (const auto &r : rows)
             QTest::newRow(
@@ -169,7 +172,7 @@ void tst_SqlDialect::runs()
               d.likeInsensitive(u"ADI"_s, SqlDialect::quote(u"%ı%"_s)) + u" ORDER BY B DESC"_s;
     else if (construct == "ident"_L1)
         sql = u"SELECT "_s + build(d, construct) + u" FROM T WHERE B='Y'"_s;
-    else if (construct == "month"_L1)
+    else if (construct == "month"_L1 || construct == "year"_L1)
         sql = u"SELECT "_s + build(d, construct) + u" FROM T WHERE B='Y'"_s;
     else if (construct == "top"_L1)
         sql = u"SELECT COUNT(*) FROM (SELECT TOP 2 A FROM T ORDER BY B) X"_s;
