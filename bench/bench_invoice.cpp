@@ -113,6 +113,8 @@ void run(DbKind kind, bool saveOnly)
     line.cariId = 1;
     line.tarih = QDate::currentDate();
     line.dovizKuru = 1;
+    InvoiceRules::KeptStatement fill; // prepared once, as a program of its own would
+    line.kept = &fill;
     t.restart();
     for (int i = 0; i < kSaved; ++i) {
         const qint64 id = sdm.NextCounterValue(u"FATURA"_s);
