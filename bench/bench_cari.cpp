@@ -1,9 +1,10 @@
 // Figures of the current accounts over 2,000 cards and 1,000,000 movements on both kinds, each
 // beside a bare statement that gives the same rows, as a ratio: the balances of the shown
 // rows (one statement a block of rows, as the card list's balance columns read them, and one
-// read a card) beside one GROUP BY over every card; the card window's statement of a card with 20,000 movements beside
-// a bare read of the same rows; the daily cash summary over a year of a box with 100,000
-// movements beside the bare GROUP BY TARIH of its rows.
+// read a card) beside one GROUP BY over every card; the card window's statement of a card
+// with 20,000 movements beside a bare read of the same rows (its first value, and every
+// value); the daily cash summary over a year of a box with 100,000 movements beside the bare
+// GROUP BY TARIH of its rows.
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -151,6 +152,16 @@ void run(DbKind kind)
         const qint64 plain = timed([&] { bareRows = readAll(db, statement); });
         line(engine, qPrintable(u"statement of %1 rows (bare %2)"_s.arg(shown).arg(bareRows)),
              window, plain);
+        // The window reads every column of every row: beside a bare read of every value.
+        const int columns = f.qHareket->FieldCount();
+        const qint64 everyValue = timed([&] {
+            QSqlQuery q = db.exec(statement);
+            while (q.next())
+                for (int c = 0; c < columns; ++c)
+                    q.value(c);
+        });
+        line(engine, qPrintable(u"statement, every one of %1 values read"_s.arg(columns)), window,
+             everyValue);
     }
 
     // The daily cash summary over the year beside the bare daily sums of the box's rows.

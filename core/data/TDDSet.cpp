@@ -34,6 +34,26 @@ QHash<const TDDSet *, BlockCalcHandler> &blockHandlers()
     return handlers;
 }
 
+// A value the engine gave that SqlConnection::fromStored would give back unchanged.
+bool storedAsIs(const QVariant &value, ColumnType type)
+{
+    if (value.isNull() || !value.isValid())
+        return true;
+    const int id = value.typeId();
+    switch (type) {
+    case ColumnType::Date: return id != QMetaType::QString && id != QMetaType::QDateTime;
+    case ColumnType::DateTime: return id != QMetaType::QString && id != QMetaType::QDate;
+    case ColumnType::Money:
+    case ColumnType::Float: return id == QMetaType::Double;
+    case ColumnType::AutoId:
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::BigInt:
+    case ColumnType::Boolean: return id == QMetaType::LongLong;
+    default: return true;
+    }
+}
+
 void plainMessage(const QString &text)
 {
     PromptService::current().box(PromptService::BoxKind::Info, QCoreApplication::applicationName(),
@@ -439,19 +459,27 @@ void TDDSet::setupFields(const QSqlRecord &record)
 void TDDSet::readRow(Row &row)
 {
     row.serial = m_nextSerial++;
-    row.values.resize(m_fields.size());
-    for (int i = 0; i < m_fields.size(); ++i) {
+    const int n = int(m_fields.size());
+    row.values.reserve(n);
+    for (int i = 0; i < n; ++i) {
         const int c = m_queryColumn.at(i);
-        if (c < 0)
+        if (c < 0) {
+            row.values.append(QVariant());
             continue;
-        const QVariant raw = m_query->value(c);
+        }
+        QVariant raw = m_query->value(c);
         if (!m_typeFromValue.isEmpty() && !raw.isNull() && m_typeFromValue.remove(i)) {
             if (raw.typeId() == QMetaType::Double)
                 m_fields[i].DataType = ColumnType::Float;
             else if (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Int)
                 m_fields[i].DataType = ColumnType::BigInt;
         }
-        row.values[i] = SqlConnection::fromStored(raw, m_fields.at(i).DataType);
+        // Most values come as their column keeps them: taken over without a copy.
+        const ColumnType type = m_fields.at(i).DataType;
+        if (storedAsIs(raw, type))
+            row.values.append(std::move(raw));
+        else
+            row.values.append(SqlConnection::fromStored(raw, type));
     }
     lookupFields(row);
     calcFields(row);
