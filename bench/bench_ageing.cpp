@@ -174,7 +174,11 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     registerCompanySchema();
-    run(DbKind::File);
-    run(DbKind::Server);
+    // "sqlite" or "postgres" as the argument runs one kind only.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only != "postgres"_L1)
+        run(DbKind::File);
+    if (only != "sqlite"_L1)
+        run(DbKind::Server);
     return 0;
 }

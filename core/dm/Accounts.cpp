@@ -4,6 +4,7 @@
 #include "TFSDM.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +98,8 @@ public:
 
     void same(const QString &expression, QVector<qint64> &ids)
     {
+        // In key order, so that each statement's lines lie together in the table.
+        std::sort(ids.begin(), ids.end());
         for (qsizetype from = 0; from < ids.size(); from += kChunk) {
             QString sql = u"UPDATE HESAPISL SET KAPANAN = "_s + expression + u" WHERE "_s + m_key +
                           u" IN ("_s;
@@ -112,8 +115,9 @@ public:
         ids.clear();
     }
 
-    void own(const QVector<std::pair<qint64, qint64>> &values)
+    void own(QVector<std::pair<qint64, qint64>> &values)
     {
+        std::sort(values.begin(), values.end());
         for (qsizetype from = 0; from < values.size(); from += kChunk) {
             const qsizetype to = std::min(values.size(), from + kChunk);
             QString cases;

@@ -53,9 +53,9 @@ TableDef voucherLines()
         .text(u"DEGISTIREN"_s, 50)
         .index(u"IX_HESAPISL_FISCOUNTER"_s, {u"FISCOUNTER"_s})
         // By account with the amounts: the ageing reports sum each account's lines many
-        // times over, and with these columns in the index the lines are not read.
-        .index(u"IX_HESAPISL_HESAPTUTAR"_s,
-               {u"HESAPID"_s, u"FISCOUNTER"_s, u"BORC"_s, u"ALACAK"_s, u"KAPANAN"_s})
+        // times over, and with these columns in the index most sums read no line. KAPANAN
+        // stays out: the open-item matching rewrites it on every line of an account.
+        .index(u"IX_HESAPISL_HESAPTUTAR"_s, {u"HESAPID"_s, u"FISCOUNTER"_s, u"BORC"_s, u"ALACAK"_s})
         .index(u"IX_HESAPISL_MASMERID"_s, {u"MASMERID"_s});
 }
 
