@@ -119,9 +119,10 @@ TDDSet *daoOverUsers(TFStdDao &form, TFSDM &sdm)
 
 // A popup item of the list grid picked as a user does: a right click through the window
 // (that makes the context menu), then a click on the item.
-void pickPopupItem(TFStdDao &form, const QString &name)
+void pickPopupItem(TFStdDao &form, const QString &name, GridView *grid = nullptr)
 {
-    GridView *grid = form.DBG;
+    if (!grid)
+        grid = form.DBG;
     QTest::mousePress(form.windowHandle(), Qt::RightButton, {},
                       grid->viewport()->mapTo(&form, grid->viewport()->rect().center()));
     QTRY_VERIFY(form.PupM->isVisible());
@@ -900,7 +901,7 @@ void tst_Users::daoPopupItems()
 
 // Detail "&Raporla" prints the detail list under the list's record after the question (no
 // spreadsheet, whatever the Excel switch says), refuses an empty detail; "&Detay" there does
-// nothing.
+// nothing; "Kolon Dizaynını Kaydet" there writes the detail grid's columns.
 void tst_Users::daoDetailReport()
 {
     QFETCH(DbKind, kind);
@@ -937,6 +938,14 @@ void tst_Users::daoDetailReport()
     QVERIFY2(printed.contains(u"K1       Cari"_s) && printed.contains(u"K1       Stok"_s),
              qPrintable(printed));
     QVERIFY(QFileInfo::exists(ProgramFolder::resolve(u"Tsr\\DFUSER.Lst"_s)));
+
+    // The detail page's column design is written from its own grid, under its title captions.
+    form.DBD->setColumnWidth(form.DBD->columnOfField(u"FORM"_s), 130);
+    pickPopupItem(form, u"ListeAlanlarnKaydet1"_s, form.DBD);
+    IniFile layout(co.path(u"Tnm/FUSER.tnm"_s));
+    QVERIFY(layout.load());
+    QCOMPARE(layout.value(u"Detay Alanlar"_s, u"FORM"_s),
+             form.DBD->fieldCaption(form.DBD->columnOfField(u"FORM"_s)) + u",130"_s);
 
     sdm.DB.exec(u"DELETE FROM USERD"_s);
     detail->Close();
