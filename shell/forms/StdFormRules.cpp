@@ -99,6 +99,19 @@ QString CountText(int count, const QString &top, bool notTurkish)
     return u"Toplam : "_s + number + u" Kayıt"_s;
 }
 
+FilterCriteria NameInEitherPerson(const QString &text, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    const QString v = text.trimmed();
+    if (v.isEmpty())
+        return {};
+    const QString pattern = u"%"_s + v + u"%"_s;
+    return FilterCriteria::anyOf(
+        {FilterCriteria::condition(u"MADI1"_s, FilterCriteria::Operator::Like, pattern),
+         FilterCriteria::condition(u"MADI2"_s, FilterCriteria::Operator::Like, pattern)});
+}
+
 FilterCriteria::SqlContext FilterSqlContext(TDDSet *list)
 {
     FilterCriteria::SqlContext context;

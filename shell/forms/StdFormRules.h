@@ -44,6 +44,9 @@ QString CountText(int count, const QString &top, bool notTurkish);
 // What the filter of a list needs of its fields: their types and the lookups, so that a
 // condition on a looked-up column asks the lookup's table.
 FilterCriteria::SqlContext FilterSqlContext(TDDSet *list);
+// A guest name typed under MADI1, looked for anywhere in MADI1 or MADI2 (empty: no
+// condition; *ok is set).
+FilterCriteria NameInEitherPerson(const QString &text, bool *ok);
 
 // --- group tabs: "&n value", "&n value: description", "&n 5:: description"
 // The condition of a tab's text on the field; empty for the "HEPSI" tab. A "::" tab

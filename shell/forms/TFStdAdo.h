@@ -228,8 +228,8 @@ private:
     void readGridSection(IniFile &ini, const QString &section, GridView *grid, TDDSet *dataset);
     void readTabs(IniFile &ini);
     void placeDateFilter();
-    FilterCriteria parseTyped(const QString &field, ColumnType type, const QString &text,
-                              bool *ok) const;
+    virtual FilterCriteria parseTyped(const QString &field, ColumnType type, const QString &text,
+                                      bool *ok) const;
     void onSortRequested(int column);
     bool handleKey(class QKeyEvent *key, QWidget *focus);
     void deleteFrom(GridView *grid, TDDSet *dataset);

@@ -305,17 +305,8 @@ FilterCriteria TFStdAdo::parseTyped(const QString &field, ColumnType type, const
     if (field.compare("MADI1"_L1, Qt::CaseInsensitive) == 0 && list &&
         list->FindField(u"MADI2"_s) &&
         FSDM->GetSetting(u"Onburo"_s, u"Listede Isim Ararken 1. ve 2. Kisi de Birlikte Ara"_s,
-                         u"1"_s) == "1"_L1) {
-        if (ok)
-            *ok = true;
-        const QString v = text.trimmed();
-        if (v.isEmpty())
-            return {};
-        const QString pattern = u"%"_s + v + u"%"_s;
-        return FilterCriteria::anyOf(
-            {FilterCriteria::condition(u"MADI1"_s, FilterCriteria::Operator::Like, pattern),
-             FilterCriteria::condition(u"MADI2"_s, FilterCriteria::Operator::Like, pattern)});
-    }
+                         u"1"_s) == "1"_L1)
+        return StdFormRules::NameInEitherPerson(text, ok);
     return FilterCriteria::fromOperatorText(field, type, text, ok);
 }
 

@@ -13,10 +13,13 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "StdFormRules.h"
 #include "TFSDM.h"
+#include "forms/FormRegistry.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
 #include "fs/ProgramFolder.h"
+#include "grid/FilterCriteria.h"
 #include "grid/GridView.h"
 #include "text/IniFile.h"
 #include "textreport/ListFormatHost.h"
@@ -61,8 +64,15 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
     connect(sblOG, &QToolButton::clicked, this,
             [this] { FSDM->RunShowingErrors([this] { sblOGClick(); }); });
 
-    if (auto *choice = PupM->findChild<QAction *>(u"AlanlarListedenSe1"_s))
-        choice->setText(u"Alanları Listeden Seç"_s);
+    buildDaoPopup();
+
+    // "&Detay" on the detail page does nothing; "&Raporla" prints the detail list.
+    BitBtn9->setText(u"&Detay"_s);
+    BitBtn8->setText(u"&Raporla"_s);
+    disconnect(BitBtn9, &QPushButton::clicked, this, nullptr);
+    disconnect(BitBtn8, &QPushButton::clicked, this, nullptr);
+    connect(BitBtn8, &QPushButton::clicked, this,
+            [this] { FSDM->RunShowingErrors([this] { DetailReportClick(); }); });
 
     // Enter past the last row of a grid typed into (one over an edit model) adds a record.
     for (GridView *grid : {DBG, RDBD, DBD})
@@ -76,6 +86,117 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
                 model->index(model->rowCount() - 1, qMax(0, grid->firstShownColumn())));
             return true;
         });
+}
+
+FilterCriteria TFStdDao::parseTyped(const QString &field, ColumnType type, const QString &text,
+                                    bool *ok) const
+{
+    if (field.compare("MADI1"_L1, Qt::CaseInsensitive) == 0 &&
+        FSDM->GetSetting(u"Onburo"_s, u"Listede Isim Ararken Icinde Benzerleri de de Goster"_s,
+                         u"0"_s) == "1"_L1)
+        return StdFormRules::NameInEitherPerson(text, ok);
+    return FilterCriteria::fromOperatorText(field, type, text, ok);
+}
+
+QString TFStdDao::DaoFilterSql() const
+{
+    TDDSet *list = ListDataSet();
+    const FilterCriteria criteria = DBG->filterCriteria();
+    if (!list || criteria.isEmpty())
+        return {};
+    QList<FilterCriteria> parts;
+    for (const FilterCriteria &c : criteria.children()) {
+        const TField *f = c.isGroup() ? nullptr : list->FindField(c.field());
+        if (f && f->Kind == FieldKind::Calculated)
+            continue; // the server cannot be asked about a calculated column
+        parts << c;
+    }
+    return FilterCriteria::allOf(parts).toSql(FSDM->Dialect(),
+                                              StdFormRules::FilterSqlContext(list));
+}
+
+void TFStdDao::RequeryList()
+{
+    TFSDM::BeginWaitCursor();
+    struct Restore
+    {
+        ~Restore() { TFSDM::EndWaitCursor(); }
+    } restore;
+    TDDSet *list = ListDataSet();
+    if (!list)
+        return;
+    QString condition;
+    StdFormRules::JoinCondition(condition, DaoFilterSql());
+    StdFormRules::JoinCondition(condition, TabCondition);
+    QString where;
+    StdFormRules::JoinCondition(where, list->eFilter);
+    StdFormRules::JoinCondition(where, condition);
+    ListWhere = where;
+    StdFormRules::ApplyTopRule(*list, !condition.isEmpty(), FSDM->MaxListRecords);
+    const QString order = list->eOrder;
+    const bool distinct = list->eDistinct;
+    if (!SortField.isEmpty())
+        list->eOrder = SortField;
+    list->eDistinct = false; // this family's list text never asks for distinct rows
+    const QString text = list->eTableName.isEmpty() && !list->CommandText.isEmpty()
+                             ? list->CommandText
+                             : list->SelectText(ListWhere);
+    list->eOrder = order;
+    list->eDistinct = distinct;
+    if (StdFormRules::OpenListWith(*list, text))
+        RecordNoShow();
+}
+
+void TFStdDao::buildDaoPopup()
+{
+    auto action = [this](const char *name) {
+        return PupM->findChild<QAction *>(QLatin1String(name));
+    };
+    // Items this family does not have.
+    for (const char *name : {"KaytTarihesiLog1", "RaporTasarm1", "elefonRehberi1"})
+        if (QAction *a = action(name)) {
+            PupM->removeAction(a);
+            delete a;
+        }
+    const struct
+    {
+        const char *name;
+        const char *caption;
+    } captions[] = {{"AlanlarListedenSe1", "Alanları Listeden Seç"},
+                    {"ListeAlanlar1", "Kolon Dizayn Dosyasını Aç"},
+                    {"ListeAlanlarnKaydet1", "Kolon Dizaynını Kaydet"},
+                    {"HepsiniSe1", "Hepsini Seç"}};
+    for (const auto &c : captions)
+        if (QAction *a = action(c.name))
+            a->setText(QString::fromUtf8(c.caption));
+
+    // "Listeyi Yazdır" heads the menu and does nothing.
+    auto *listPrint = new QAction(u"Listeyi Yazdır"_s, PupM);
+    listPrint->setObjectName(u"ListeyiYazdr1"_s);
+    const QList<QAction *> items = PupM->actions();
+    PupM->insertAction(items.isEmpty() ? nullptr : items.first(), listPrint);
+
+    // The address book stands where the phone book was, before the calculator.
+    auto *book = new QAction(u"Adres ve Tel Rehberi"_s, PupM);
+    book->setObjectName(u"AdresveTelRehberi1"_s);
+    book->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    book->setEnabled(FormRegistry::instance().contains(u"TFRehber"_s));
+    PupM->insertAction(action("HesapMakinesi1"), book);
+    connect(book, &QAction::triggered, this,
+            [] { FSDM->RunShowingErrors([] { FSDM->OpenForm(u"TFRehber"_s, 0, true); }); });
+}
+
+void TFStdDao::DetailReportClick()
+{
+    TDDSet *list = ListDataSet();
+    TDDSet *detail = DetailDataSet();
+    if (!detail || !detail->Active() || detail->IsEmpty())
+        throw DbError(FSDM->Translate(u"Yazdırılacak Kayıt Yok ! "_s));
+    const QString name = DetailTemplateName(u".Lst"_s);
+    FSDM->EnsureListTemplateForGrid(DBD, name, Panel1->text() + u" Raporu"_s);
+    if (FSDM->AskYesNoCancel(Panel1->text() + QLatin1Char(' ') +
+                             FSDM->Translate(u"Yazdırılacaktır. Emin misiniz ? "_s)))
+        FSDM->PrintTextReport(name, list, detail);
 }
 
 void TFStdDao::sblOGClick()
@@ -177,6 +298,14 @@ bool TFStdDao::enterInGrid(GridView *grid)
 
 std::optional<bool> TFStdDao::daoKey(QKeyEvent *key, QWidget *w)
 {
+    if (key->key() == Qt::Key_F11 &&
+        (key->modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        // The family's phone book is the address book of its popup item.
+        if (auto *book = PupM->findChild<QAction *>(u"AdresveTelRehberi1"_s);
+            book && book->isEnabled())
+            book->trigger();
+        return true;
+    }
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return std::nullopt;
     GridView *grid = nullptr;

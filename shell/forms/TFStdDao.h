@@ -40,11 +40,26 @@ public:
     // The record report's name from the layout file's "Raporlar" (empty when nothing is to
     // be printed): name8 + ".RPF" unless two or more names are offered and one is chosen.
     QString RecordReportName();
+    // Detail "&Raporla": the detail list printed under the list's record (no spreadsheet).
+    void DetailReportClick();
+
+    // The list query of the older family: pending edits stay, no DISTINCT, no extra filter,
+    // and a calculated column that is not a lookup adds no condition.
+    void RequeryList() override;
+    // The filter row's conditions as the older family builds them.
+    QString DaoFilterSql() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The family's popup: "Listeyi Yazdır" first, the column items under their own captions,
+    // "Adres ve Tel Rehberi" for the phone book; no history or report design items.
+    void buildDaoPopup();
+    // A name typed under MADI1 also matches MADI2 when "Onburo"/"Listede Isim Ararken Icinde
+    // Benzerleri de de Goster" is "1", whether or not the list has MADI2.
+    FilterCriteria parseTyped(const QString &field, ColumnType type, const QString &text,
+                              bool *ok) const override;
     // The family's own keys; nullopt leaves the key to the shared list-form keys.
     std::optional<bool> daoKey(QKeyEvent *key, QWidget *focus);
     bool enterInGrid(GridView *grid);

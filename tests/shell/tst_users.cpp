@@ -4,6 +4,7 @@
 // form's count over its row-limited query, its keys, its column choice and its record print.
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -116,6 +117,21 @@ TDDSet *daoOverUsers(TFStdDao &form, TFSDM &sdm)
     return list;
 }
 
+// A popup item of the list grid picked as a user does: a right click through the window
+// (that makes the context menu), then a click on the item.
+void pickPopupItem(TFStdDao &form, const QString &name, GridView *grid = nullptr)
+{
+    if (!grid)
+        grid = form.DBG;
+    QTest::mousePress(form.windowHandle(), Qt::RightButton, {},
+                      grid->viewport()->mapTo(&form, grid->viewport()->rect().center()));
+    QTRY_VERIFY(form.PupM->isVisible());
+    QAction *a = form.PupM->findChild<QAction *>(name);
+    QVERIFY(a);
+    UserInput::click(form.PupM, form.PupM->actionGeometry(a).center());
+    QTRY_VERIFY(!form.PupM->isVisible());
+}
+
 QModelIndex cell(GridView *grid, int row, const QString &field)
 {
     return grid->model()->index(row, grid->columnOfField(field));
@@ -154,6 +170,11 @@ private slots:
     void daoColumnChoiceNamesFields();
     void daoRecordPrint_data() { TestDb::addEngineRows(); }
     void daoRecordPrint();
+    void daoListQuery_data();
+    void daoListQuery();
+    void daoPopupItems();
+    void daoDetailReport_data() { TestDb::addEngineRows(); }
+    void daoDetailReport();
 };
 
 void tst_Users::initTestCase()
@@ -735,6 +756,205 @@ void tst_Users::daoRecordPrint()
         SHELL_VERIFY_PROMPTS(co);
         QVERIFY2(output.lines.join('\n').contains(c.line), qPrintable(output.lines.join('\n')));
     }
+}
+
+// The older family's list query: a name under MADI1 is also looked for in MADI2 only by its
+// own switch (the newer family's one does not count), and then even when the list does not
+// show MADI2; a list set to distinct rows still shows every row, doubles included.
+void tst_Users::daoListQuery_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("ownSwitch");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QStringList>("codes");
+    // clang-format off
+    const struct { const char *name; const char *ownSwitch; const char *columns; QStringList codes; } rows[] = {
+        {"own switch off",       "0", "KODU,MADI1,MADI2,SEHIR", {u"K3"_s}},
+        {"own switch on",        "1", "KODU,MADI1,MADI2,SEHIR", {u"K1"_s, u"K2"_s, u"K3"_s}},
+        {"on, MADI2 not listed", "1", "KODU,MADI1,SEHIR",       {u"K1"_s, u"K2"_s, u"K3"_s}},
+    };
+    // clang-format on
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (const auto &r : rows)
+            QTest::addRow("%s: %s", kind == DbKind::File ? "sqlite" : "postgres", r.name)
+                << kind << QString::fromLatin1(r.ownSwitch) << QString::fromLatin1(r.columns)
+                << r.codes;
+}
+
+void tst_Users::daoListQuery()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, ownSwitch);
+    QFETCH(QString, columns);
+    QFETCH(QStringList, codes);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"CREATE TABLE KISI (KODU VARCHAR(10), MADI1 VARCHAR(30), MADI2 VARCHAR(30), "
+                "SEHIR VARCHAR(20))"_s);
+    sdm.DB.exec(u"INSERT INTO KISI (KODU,MADI1,MADI2,SEHIR) VALUES ('K1','Ali Kaya','Veli',"
+                "'Rize'),('K2','Can','Kayahan','Rize'),('K3','Kaya','Ece','Rize'),"
+                "('K4','Nur','Su','Rize'),('K4','Nur','Su','Rize')"_s);
+    sdm.SetSetting(u"Onburo"_s, u"Listede Isim Ararken Icinde Benzerleri de de Goster"_s,
+                   ownSwitch);
+    sdm.SetSetting(u"Onburo"_s, u"Listede Isim Ararken 1. ve 2. Kisi de Birlikte Ara"_s, u"1"_s);
+    TFStdDao form;
+    form.setObjectName(u"FKISI"_s);
+    auto *list = new TDDSet(&form);
+    list->SetConnection(&sdm.DB);
+    list->eTableName = u"KISI"_s;
+    list->eColumns = columns;
+    list->eOrder = u"KODU"_s;
+    list->eDistinct = true;
+    form.BindListGrid(list);
+    QVERIFY(UserInput::showActive(&form));
+
+    UserInput::click(form.DBG->filterEditor(form.DBG->columnOfField(u"MADI1"_s)));
+    UserInput::type(&form, u"Kaya{Enter}"_s);
+    QStringList listed;
+    for (list->First(); !list->Eof(); list->Next())
+        listed << list->FieldByName(u"KODU"_s).AsString();
+    QCOMPARE(listed, codes);
+
+    // Distinct rows are not asked for: the twice-entered person stays two rows.
+    UserInput::click(form.DBG->filterEditor(form.DBG->columnOfField(u"MADI1"_s)));
+    UserInput::type(&form, u"{Ctrl+A}{Backspace}{Enter}"_s);
+    QCOMPARE(list->CountRows(), 5);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+namespace {
+// The address book as the popup and Ctrl+Shift+F11 open it: it counts its showings.
+class TFRehberStandIn : public QDialog
+{
+public:
+    static inline int shown = 0;
+    TFRehberStandIn()
+    {
+        setObjectName(u"FRehber"_s);
+        auto *close = new QPushButton(u"Kapat"_s, this);
+        close->setObjectName(u"Kapat"_s);
+        connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    }
+    void showEvent(QShowEvent *e) override
+    {
+        ++shown;
+        QDialog::showEvent(e);
+    }
+};
+} // namespace
+
+// The older family's popup: its own items in its own order and captions; "Listeyi Yazdır"
+// does nothing; the address book opens from the popup and by Ctrl+Shift+F11; "Kolon
+// Dizaynını Kaydet" writes the list's columns with their title captions and widths.
+void tst_Users::daoPopupItems()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    IniFile layout(co.path(u"Tnm/FUSER.tnm"_s));
+    layout.setValue(u"Alanlar"_s, u"KODU"_s, u"Kullanıcı Kodu,90"_s);
+    layout.setValue(u"Alanlar"_s, u"ADI"_s, u"Adı Soyadı,120"_s);
+    QVERIFY(layout.save());
+    FormRegistry::instance().add(u"TFRehber"_s, [] { return new TFRehberStandIn; });
+    struct Unregister
+    {
+        ~Unregister() { FormRegistry::instance().remove(u"TFRehber"_s); }
+    } unregister;
+    TFStdDao form;
+    daoOverUsers(form, sdm);
+    QVERIFY(UserInput::showActive(&form));
+    QStringList captions;
+    for (QAction *a : form.PupM->actions())
+        if (!a->isSeparator())
+            captions << a->text();
+    QCOMPARE(captions,
+             (QStringList{u"Listeyi Yazdır"_s, u"Liste Çıktısı Dizaynını Göster"_s,
+                          u"Liste Çıktısını Otomaik Dizayn Et"_s, u"Kayıt Yaz Formu Dizaynı"_s,
+                          u"Detay Listesi Rapor Dizaynı"_s, u"Detay Listesi Kayıt Yaz Formu "_s,
+                          u"Alanları Listeden Seç"_s, u"Kolon Dizayn Dosyasını Aç"_s,
+                          u"Kolon Dizaynını Kaydet"_s, u"Language Design"_s, u"Hepsini Seç"_s,
+                          u"Aktif Parametreler"_s, u"Adres ve Tel Rehberi"_s, u"Hesap Makinesi"_s,
+                          u"Yetki Tanımları"_s}));
+
+    GridView *grid = form.DBG;
+    pickPopupItem(form, u"ListeyiYazdr1"_s); // nothing happens: no question, no window
+    QCOMPARE(TFRehberStandIn::shown, 0);
+
+    co.reply(
+        {R"({"window":"FRehber","press":"Kapat"})", R"({"window":"FRehber","press":"Kapat"})"});
+    pickPopupItem(form, u"AdresveTelRehberi1"_s);
+    QCOMPARE(TFRehberStandIn::shown, 1);
+    form.activateWindow();
+    QTRY_VERIFY(form.isActiveWindow());
+    grid->setFocus();
+    UserInput::type(&form, u"{Ctrl+Shift+F11}"_s);
+    QCOMPARE(TFRehberStandIn::shown, 2);
+
+    grid->setColumnWidth(grid->columnOfField(u"ADI"_s), 150);
+    pickPopupItem(form, u"ListeAlanlarnKaydet1"_s);
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(layout.load());
+    QCOMPARE(layout.keys(u"Alanlar"_s), (QStringList{u"KODU"_s, u"ADI"_s}));
+    QCOMPARE(layout.value(u"Alanlar"_s, u"KODU"_s), u"Kullanıcı Kodu,90"_s);
+    QCOMPARE(layout.value(u"Alanlar"_s, u"ADI"_s), u"Adı Soyadı,150"_s);
+}
+
+// Detail "&Raporla" prints the detail list under the list's record after the question (no
+// spreadsheet, whatever the Excel switch says), refuses an empty detail; "&Detay" there does
+// nothing; "Kolon Dizaynını Kaydet" there writes the detail grid's columns.
+void tst_Users::daoDetailReport()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    CapturedOutput output;
+    TextReportWindows::install(&output);
+    struct Uninstall
+    {
+        ~Uninstall() { TextReportWindows::install(nullptr); }
+    } uninstall;
+    sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('K1','Cari',1),('K1','Stok',1)"_s);
+    TFStdDao form;
+    daoOverUsers(form, sdm);
+    auto *detail = new TDDSet(&form);
+    detail->SetConnection(&sdm.DB);
+    detail->eTableName = u"USERD"_s;
+    detail->eColumns = u"KODU,FORM"_s;
+    detail->eOrder = u"FORM"_s;
+    form.SetDetailDataSet(detail);
+    QVERIFY(UserInput::showActive(&form));
+    QCOMPARE(form.BitBtn8->text(), u"&Raporla"_s);
+    QCOMPARE(form.BitBtn9->text(), u"&Detay"_s);
+    UserInput::click(form.BtnDetay);
+    QCOMPARE(form.CurrentPage(), 2);
+    QVERIFY(detail->Active());
+
+    UserInput::click(form.BitBtn9); // no action
+    QVERIFY(output.lines.isEmpty());
+    co.reply({R"({"box":"yes","expect":"Formun Adi Yazdırılacaktır. Emin misiniz ? "})"});
+    UserInput::type(&form, u"{Alt+R}"_s);
+    SHELL_VERIFY_PROMPTS(co);
+    const QString printed = output.lines.join('\n');
+    QVERIFY2(printed.contains(u"K1       Cari"_s) && printed.contains(u"K1       Stok"_s),
+             qPrintable(printed));
+    QVERIFY(QFileInfo::exists(ProgramFolder::resolve(u"Tsr\\DFUSER.Lst"_s)));
+
+    // The detail page's column design is written from its own grid, under its title captions.
+    form.DBD->setColumnWidth(form.DBD->columnOfField(u"FORM"_s), 130);
+    pickPopupItem(form, u"ListeAlanlarnKaydet1"_s, form.DBD);
+    IniFile layout(co.path(u"Tnm/FUSER.tnm"_s));
+    QVERIFY(layout.load());
+    QCOMPARE(layout.value(u"Detay Alanlar"_s, u"FORM"_s),
+             form.DBD->fieldCaption(form.DBD->columnOfField(u"FORM"_s)) + u",130"_s);
+
+    sdm.DB.exec(u"DELETE FROM USERD"_s);
+    detail->Close();
+    detail->Open();
+    output.lines.clear();
+    co.reply({R"({"box":"ok","expect":"Yazdırılacak Kayıt Yok ! "})"});
+    UserInput::type(&form, u"{Alt+R}"_s);
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(output.lines.isEmpty());
 }
 
 QTEST_MAIN(tst_Users)
