@@ -128,6 +128,7 @@ void setLineEntry(GridView *grid, PageLinesModel *model)
                      [model](const QModelIndex &now) { model->finishPending(now.row()); });
     QObject::connect(model, &PageLinesModel::refused, grid,
                      [grid](const QModelIndex &cell, const QString &typed) {
+                         grid->refuseCommit();
                          // After the view has closed the editor and moved on from the refused cell: the
                          // cell edited again with the text the user typed, nothing lost.
                          QTimer::singleShot(

@@ -881,27 +881,31 @@ QList<int> GridView::selectedRowNumbers() const
     return rows;
 }
 
-void GridView::commitEditor()
+bool GridView::commitEditor()
 {
     const QModelIndex at = currentIndex();
     QWidget *editor = at.isValid() ? indexWidget(at) : nullptr;
     if (!editor)
-        return;
+        return true;
     // A combo box editor whose completion list is open has taken the view out of its editing
     // state: it is still the open editor, and its choice belongs to its own line.
     QWidget *focused = QApplication::focusWidget();
     const bool focusInEditor = focused && (focused == editor || editor->isAncestorOf(focused));
     if (state() != EditingState && !focusInEditor)
-        return;
+        return true;
     // The view's own commit and close: the editor is released by the view that owns it, so
     // nothing touches it after a change of the model has taken it away.
     const QPointer<QWidget> guard(editor);
     const bool hadFocus = focusInEditor;
+    m_commitRefused = false;
     commitData(editor);
+    const bool accepted = !m_commitRefused;
+    m_commitRefused = false;
     if (guard && indexWidget(at) == editor)
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     if (hadFocus)
         setFocus();
+    return accepted;
 }
 
 int GridView::firstShownColumn() const
@@ -914,7 +918,8 @@ int GridView::firstShownColumn() const
 
 void GridView::advanceByEnter()
 {
-    commitEditor();
+    if (!commitEditor())
+        return;
     QAbstractItemModel *m = model();
     if (!m)
         return;

@@ -173,9 +173,14 @@ public:
     // a line (it makes the line and returns true, or refuses). The focus stays in the grid.
     using NewLineHandler = std::function<bool()>;
     void setNewLineHandler(NewLineHandler handler) { m_newLineHandler = std::move(handler); }
+    // A text the model refused stops it on its cell.
     void advanceByEnter();
-    // Commits and closes the open editor through the view; nothing when none is open.
-    void commitEditor();
+    // Commits and closes the open editor through the view; nothing when none is open. False
+    // when the model refused the editor's text (see refuseCommit).
+    bool commitEditor();
+    // Called by the model, while an editor commits, when it refuses the text: Enter then does
+    // not move on, so that the text is not left behind on a line the user has gone past.
+    void refuseCommit() { m_commitRefused = true; }
     // A cell editor is open.
     bool isEditing() const { return state() == EditingState; }
     // The first shown column in visual order (-1: none).
@@ -229,5 +234,6 @@ private:
     bool m_fitting = false;
     ScriptedRowHandler m_scriptedRowHandler;
     NewLineHandler m_newLineHandler;
+    bool m_commitRefused = false; // set by refuseCommit while an editor commits
     FilterParser m_filterParser;
 };

@@ -91,6 +91,8 @@ private slots:
     void printApprovalBox_data();
     void printApprovalBox();
     void lineAccountPicked_data() { TestDb::addEngineRows(); }
+    void refusedLastCellStaysOnItsLine();
+    void refusedLastCellStaysOnItsLine_data() { TestDb::addEngineRows(); }
     void lineAccountPicked();
 };
 
@@ -535,6 +537,39 @@ void tst_InvoiceKeys::lineAccountPicked()
     QCOMPARE(f->CurrentPage(), 0);
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT STOKID,HESAPID FROM FATISL ORDER BY STOKID"_s),
              (QStringList{u"1|601"_s, u"2|602"_s}));
+}
+
+void tst_InvoiceKeys::refusedLastCellStaysOnItsLine()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    sdm.DB.exec(u"INSERT INTO MASMER (MASMERID,KODU,ACIKLAMA) VALUES (1,'01','MUTFAK')"_s);
+    auto *f = newSale(sdm);
+    QVERIFY(f);
+    f->RDBD->setFocus();
+    const int centre = f->RDBD->columnOfField(u"MASMERADI"_s);
+    QVERIFY(centre >= 0);
+    // The line's last cell: an unknown cost centre refused by Enter keeps the user on it, with
+    // the text typed, instead of going on to a new line without it.
+    UserInput::type(f,
+                    u"{Enter}A1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"_s);
+    QCOMPARE(f->RDBD->currentIndex().column(), centre);
+    co.reply({uR"({"box":"ok","expect":"Bu isimde bir masraf merkezi yok: YOK"})"_s});
+    UserInput::type(f, u"YOK{Enter}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->RDBD->model()->rowCount(), 1);
+    QCOMPARE(f->RDBD->currentIndex().row(), 0);
+    QCOMPARE(f->RDBD->currentIndex().column(), centre);
+    UserInput::type(f, u"{Ctrl+A}MUTFAK{Enter}{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT STOKID,SRMMRKID FROM FATISL"_s),
+             QStringList{u"1|1"_s});
 }
 
 QTEST_MAIN(tst_InvoiceKeys)
