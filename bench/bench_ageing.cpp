@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "AllSubsystems.h"
+#include "BenchTiming.h"
 #include "TFDM.h"
 #include "TestDb.h"
 #include "ageing/AgeingReport.h"
@@ -48,28 +49,8 @@ void fill(TFSDM &sdm)
     tx.commit();
 }
 
-qint64 best(int runs, const std::function<void()> &f)
-{
-    qint64 b = -1;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        const qint64 e = t.elapsed();
-        if (b < 0 || e < b)
-            b = e;
-    }
-    return b;
-}
-
-int rowsOf(TFSDM &sdm, const QString &sql)
-{
-    QSqlQuery q = sdm.DB.exec(sql);
-    int n = 0;
-    while (q.next())
-        ++n;
-    return n;
-}
+using BenchTiming::best;
+using BenchTiming::rowsOf;
 
 // The same figures as the report's SELECT in one grouped pass over the same view: what the
 // report costs when each line is read once.

@@ -1,11 +1,15 @@
 #include "ActivityReport.h"
 
 #include <cmath>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "AccountBalances.h"
+#include "budget/BudgetSchema.h"
 #include "TFSDM.h"
 #include "data/TSarvonaDB.h"
 #include "db/SqlDialect.h"
@@ -25,27 +29,7 @@ const char *const kMonths[] = {"OCAK",   "ŞUBAT",   "MART",  "NİSAN", "MAYIS",
 
 const char *const kRates[] = {"EUR", "EURYIL", "ONCYILEUR", "ONCYILEURYIL"};
 
-// Counts added up as whole numbers, and the averages added up as numbers.
-const char *const kCounts[] = {"SATILABILIRODAGUNLUK",
-                               "SATILABILIRODAAYLIK",
-                               "SATILABILIRODAYILLIK",
-                               "SATILABILIRYATAKGUN",
-                               "SATILABILIRYATAKAYLIK",
-                               "SATILABILIRYATAKYILLIK",
-                               "SATILANODA",
-                               "SATILANODAYILLIK",
-                               "SATILANYATAK",
-                               "SATILANYATAKYILLIK",
-                               "ONCYILSATILANYATAK",
-                               "ONCYILSATILANYATAKYILLIK",
-                               "UCRETLICCKGECE",
-                               "UCRETLICCKGECEYILLIK",
-                               "UCRETSISCCKGECE",
-                               "UCRETSISCCKGECEYILLIK",
-                               "COMPGECE",
-                               "COMPGECEYILLIK",
-                               "HUSEGECE",
-                               "HUSEGECEYILLIK"};
+// The averages added up as numbers.
 const char *const kSummed[] = {"AVRGNOOFARRIVAL", "AVRGNOOFARRIVALYILLIK", "ORTCALPERSGUN",
                                "ORTCALPERSGUNYILLIK"};
 // Averages weighted by a count: {average, weight}.
@@ -131,14 +115,8 @@ const QStringList &StatisticsColumns()
         QStringList c;
         for (const char *r : kRates)
             c << L(r);
-        for (const char *n : kCounts)
-            c << L(n);
-        for (const char *a :
-             {"ORTODAFIYAT", "ORTODAFIYATYILLIK", "ORTYATAKFIYAT", "ORTYATAKFIYATYILLIK",
-              "ODADOLULUK", "ODADOLULUKYILLIK", "YATAKDOLULUK", "YATAKDOLULUKYILLIK",
-              "ORTKNKKISIODA", "ORTKNKKISIODAYILLIK", "AVRGNOOFARRIVAL", "AVRGNOOFARRIVALYILLIK",
-              "ORTCALPERSGUN", "ORTCALPERSGUNYILLIK"})
-            c << L(a);
+        c << StatisticsCounts();
+        c << StatisticsAverages();
         return c;
     }();
     return columns;
@@ -181,8 +159,8 @@ Statistics Combine(const QList<Statistics> &rows)
         return out;
     for (const char *r : kRates)
         out.insert(L(r), rows.last().value(L(r)));
-    for (const char *c : kCounts)
-        out.insert(L(c), QString::number(std::llround(sumOf(rows, L(c)))));
+    for (const QString &c : StatisticsCounts())
+        out.insert(c, QString::number(std::llround(sumOf(rows, c))));
     for (const char *c : kSummed)
         out.insert(L(c), numberText(sumOf(rows, L(c))));
     for (const auto &w : kWeighted) {
@@ -444,6 +422,28 @@ void ScanSheet(XlsxTemplate &book, const QString &sheet, int lastRow, int &sign,
             account(row, column, code.trimmed());
         }
     }
+}
+
+PeriodFields AddPeriodFields(QWidget *page, QFormLayout *form)
+{
+    PeriodFields f;
+    f.month = new QComboBox(page);
+    f.month->setObjectName(u"CAy"_s);
+    for (int m = 1; m <= 12; ++m)
+        f.month->addItem(QString::number(m));
+    form->addRow(u"Ay"_s, f.month);
+    f.year = new QComboBox(page);
+    f.year->setObjectName(u"CYil"_s);
+    for (int y = 2000; y <= 2030; ++y)
+        f.year->addItem(QString::number(y));
+    form->addRow(u"Yıl"_s, f.year);
+    f.firstSheet = new QLineEdit(page);
+    f.firstSheet->setObjectName(u"EBas"_s);
+    form->addRow(u"Excel Çalışma Sayfası Başlangıç Nosu"_s, f.firstSheet);
+    f.lastSheet = new QLineEdit(page);
+    f.lastSheet->setObjectName(u"EBit"_s);
+    form->addRow(u"Excel Çalışma Sayfası Bitiş Nosu"_s, f.lastSheet);
+    return f;
 }
 
 } // namespace Activity

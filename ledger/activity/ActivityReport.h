@@ -11,6 +11,10 @@ class SqlConnection;
 class SqlDialect;
 class TSarvonaDB;
 class XlsxTemplate;
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QWidget;
 
 // The work shared by the two activity workbooks: the hotel statistics of BUTCEDEGER, the
 // report queries over the ledger's balance query, the marker cells of a prepared workbook
@@ -112,5 +116,16 @@ QString SheetName(const XlsxTemplate &book, int number);
 // Cells written by `account` are read as they are when the scan reaches them.
 void ScanSheet(XlsxTemplate &book, const QString &sheet, int lastRow, int &sign,
                const std::function<void(int row, int column, const QString &code)> &account);
+
+// The rows both windows ask on their parameter page: month and year, and the range of
+// worksheets to fill.
+struct PeriodFields
+{
+    QComboBox *month = nullptr;
+    QComboBox *year = nullptr;
+    QLineEdit *firstSheet = nullptr;
+    QLineEdit *lastSheet = nullptr;
+};
+PeriodFields AddPeriodFields(QWidget *page, QFormLayout *form);
 
 } // namespace Activity

@@ -120,22 +120,11 @@ TFGelirGider::TFGelirGider()
     LSubeler2->setObjectName(u"LSubeler2"_s);
     LSubeler2->hide();
     form->addRow(LSubeler2);
-    CAy = new QComboBox(params);
-    CAy->setObjectName(u"CAy"_s);
-    for (int m = 1; m <= 12; ++m)
-        CAy->addItem(QString::number(m));
-    form->addRow(u"Ay"_s, CAy);
-    CYil = new QComboBox(params);
-    CYil->setObjectName(u"CYil"_s);
-    for (int y = 2000; y <= 2030; ++y)
-        CYil->addItem(QString::number(y));
-    form->addRow(u"Yıl"_s, CYil);
-    EBas = new QLineEdit(params);
-    EBas->setObjectName(u"EBas"_s);
-    form->addRow(u"Excel Çalışma Sayfası Başlangıç Nosu"_s, EBas);
-    EBit = new QLineEdit(params);
-    EBit->setObjectName(u"EBit"_s);
-    form->addRow(u"Excel Çalışma Sayfası Bitiş Nosu"_s, EBit);
+    const Activity::PeriodFields period = Activity::AddPeriodFields(params, form);
+    CAy = period.month;
+    CYil = period.year;
+    EBas = period.firstSheet;
+    EBit = period.lastSheet;
     auto *currency = new QGroupBox(u"Döviz Cinsi"_s, params);
     currency->setObjectName(u"rgbDoviz"_s);
     auto *currencyRow = new QHBoxLayout(currency);
