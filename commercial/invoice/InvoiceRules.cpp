@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
 #include "dm/CariBalance.h"
+#include "InvoicePayments.h"
 #include "plan/PlanRows.h"
 #include "schema/CommercialSchema.h"
 
@@ -100,15 +101,44 @@ bool InvoiceNumberTaken(SqlConnection &db, qint64 fatId, qint64 cariId, double t
 
 Credit CheckCredit(SqlConnection &db, qint64 cariId, qint64 fatId, double gtoplam)
 {
+    return CreditOf(ReadForSave(db, cariId, fatId, true), gtoplam);
+}
+
+SaveReads ReadForSave(SqlConnection &db, qint64 cariId, qint64 fatId, bool withCredit)
+{
+    const QString cari = id(cariId);
+    QString sql =
+        u"SELECT P.PBORC, P.PALACAK, (SELECT STDIND FROM OMK_CARI WHERE CARIID="_s + cari + u")"_s;
+    if (withCredit)
+        // The invoice's own stored row (a cancelled one is not in the view), signed as the
+        // balance counts it.
+        sql += u", (SELECT KLIMITI FROM OMK_CARI WHERE CARIID="_s + cari +
+               u"), (SELECT CASE WHEN TUR=1 THEN -GTOPLAM ELSE GTOPLAM END FROM FATURA WHERE "
+               "FATID="_s +
+               id(fatId) + u" AND CARIID="_s + cari + u" AND COALESCE(FIPTAL,0)<>1), B.*"_s;
+    sql += u" FROM ("_s + InvoicePayments::PaymentSumsSql(fatId, cariId) + u") P"_s;
+    if (withCredit)
+        sql += u" CROSS JOIN ("_s + CariBalance::SumSql(QString::number(cariId)) + u") B"_s;
+    QSqlQuery q = db.exec(sql);
+    SaveReads r;
+    if (!q.next())
+        return r;
+    r.paidBorc = q.value(0).toDouble();
+    r.paidAlacak = q.value(1).toDouble();
+    r.standardDiscount = q.value(2).toDouble();
+    if (withCredit) {
+        r.limit = q.value(3).toDouble();
+        r.balance = TFSDM::RoundHalfUpCents(q.value(5).toDouble() - q.value(6).toDouble() -
+                                            q.value(4).toDouble());
+    }
+    return r;
+}
+
+Credit CreditOf(const SaveReads &reads, double gtoplam)
+{
     Credit c;
-    c.limit = db.scalar(u"SELECT KLIMITI FROM OMK_CARI WHERE CARIID="_s + id(cariId)).toDouble();
-    c.balance = CariBalance::Read(db, QString::number(cariId)).balance();
-    // The invoice's own stored row (a cancelled one is not in the view).
-    QSqlQuery q = db.exec(u"SELECT TUR, GTOPLAM FROM FATURA WHERE FATID="_s + id(fatId) +
-                          u" AND CARIID="_s + id(cariId) + u" AND COALESCE(FIPTAL,0)<>1"_s);
-    if (q.next())
-        c.balance -= q.value(0).toInt() == 1 ? -q.value(1).toDouble() : q.value(1).toDouble();
-    c.balance = TFSDM::RoundHalfUpCents(c.balance);
+    c.limit = reads.limit;
+    c.balance = reads.balance;
     c.exceeded = c.limit < c.balance + gtoplam;
     return c;
 }

@@ -1085,15 +1085,17 @@ void TFSSAFATURA::fillLineFromStock()
     const auto fill = InvoiceRules::FillLineFromStock(FSDM->DB, stokId, lineContext());
     if (!fill)
         return;
-    if (fill->aciklama)
-        l.FieldByName(u"ACIKLAMA"_s).SetValue(*fill->aciklama);
-    l.FieldByName(u"KDV"_s).SetValue(fill->kdv);
-    l.FieldByName(u"BFIYAT"_s).SetValue(fill->bFiyat);
-    if (fill->satirInd)
-        l.FieldByName(u"SATIRIND"_s).SetValue(*fill->satirInd);
-    if (!fill->hesapId.isNull())
-        l.FieldByName(u"HESAPID"_s).SetValue(fill->hesapId);
-    l.FieldByName(u"FBIRIM"_s).SetValue(fill->birim);
+    writeAtOnce(&l, [&] {
+        if (fill->aciklama)
+            l.FieldByName(u"ACIKLAMA"_s).SetValue(*fill->aciklama);
+        l.FieldByName(u"KDV"_s).SetValue(fill->kdv);
+        l.FieldByName(u"BFIYAT"_s).SetValue(fill->bFiyat);
+        if (fill->satirInd)
+            l.FieldByName(u"SATIRIND"_s).SetValue(*fill->satirInd);
+        if (!fill->hesapId.isNull())
+            l.FieldByName(u"HESAPID"_s).SetValue(fill->hesapId);
+        l.FieldByName(u"FBIRIM"_s).SetValue(fill->birim);
+    });
 }
 
 // The fill-in of a grid line's card, for its pick lists (none without a card).
@@ -1245,10 +1247,14 @@ bool TFSSAFATURA::saveSteps()
         !FSDM->AskYesNo(InvoiceRules::kNumberTaken))
         return false;
     RecalcInvoiceTotals();
-    if (facts.tur.toInt() == -1 &&
-        FSDM->GetSetting(u"Cari"_s, u"Kredi Limiti Kontrol"_s, u"1"_s).trimmed() == "1"_L1) {
-        const InvoiceRules::Credit c =
-            InvoiceRules::CheckCredit(FSDM->DB, facts.cariId, CurrentFatId(), HeadValue("GTOPLAM"));
+    const bool creditCheck =
+        facts.tur.toInt() == -1 &&
+        FSDM->GetSetting(u"Cari"_s, u"Kredi Limiti Kontrol"_s, u"1"_s).trimmed() == "1"_L1;
+    // The counterparty's and the payments' figures at once: nothing below changes them.
+    const InvoiceRules::SaveReads reads =
+        InvoiceRules::ReadForSave(FSDM->DB, facts.cariId, CurrentFatId(), creditCheck);
+    if (creditCheck) {
+        const InvoiceRules::Credit c = InvoiceRules::CreditOf(reads, HeadValue("GTOPLAM"));
         if (c.exceeded) {
             if (FSDM->GetSetting(u"Cari"_s, u"Kredi Limiti Yetersizse Sadece Uyar"_s, u"1"_s)
                     .trimmed() == "1"_L1)
@@ -1257,11 +1263,11 @@ bool TFSSAFATURA::saveSteps()
                 throw DbError(InvoiceRules::kCreditRefusal);
         }
     }
-    h.FieldByName(u"IND1"_s).SetValue(HeadValue("TOPLAM") *
-                                      InvoiceRules::StandardDiscount(FSDM->DB, facts.cariId) / 100);
+    h.FieldByName(u"IND1"_s).SetValue(HeadValue("TOPLAM") * reads.standardDiscount / 100);
     RecalcInvoiceTotals();
     // The paid sum goes with the head's save (payments may already point at a new FATID).
-    InvoicePayments::Update(FSDM->DB, h);
+    InvoicePayments::Update(
+        FSDM->DB, h, InvoicePayments::PaidOf(reads.paidBorc, reads.paidAlacak, HeadValue("TUR")));
     return true;
 }
 
