@@ -76,9 +76,9 @@ struct Credit
 Credit CheckCredit(SqlConnection &db, qint64 cariId, qint64 fatId, double gtoplam);
 // The counterparty's standard discount in percent (0 when empty).
 double StandardDiscount(SqlConnection &db, qint64 cariId);
-// What the save of an invoice reads of its counterparty and payments, in one statement:
-// the standard discount, the payments' sums and, with the credit check, the limit and the
-// balance without the invoice's stored row.
+// What the save of an invoice reads of its counterparty and payments, in one statement on
+// the server (two on a file): the standard discount, the payments' sums and, with the credit
+// check, the limit and the balance without the invoice's stored row.
 struct SaveReads
 {
     double standardDiscount = 0;
