@@ -130,9 +130,9 @@ void run(DbKind kind, bool saveOnly)
             fills << *InvoiceRules::FillLineFromStock(db, l + 1, line);
             toplam += fills.last().bFiyat * (1 + l % 3);
         }
-        InvoiceRules::CheckCredit(db, 1, id, toplam * 1.18);
-        InvoiceRules::StandardDiscount(db, 1);
-        InvoicePayments::PaymentSum(db, id, 1, -1);
+        const InvoiceRules::SaveReads reads = InvoiceRules::ReadForSave(db, 1, id, true);
+        InvoiceRules::CreditOf(reads, toplam * 1.18);
+        InvoicePayments::PaidOf(reads.paidBorc, reads.paidAlacak, -1);
         {
             DbTransaction tx(db);
             db.exec(u"INSERT INTO FATURA (FATID,TARIH,VADE,TURADI,TUR,CARIID,DOVIZKODU,DOVIZKURU,"

@@ -38,22 +38,32 @@ double stored(double v)
 
 double PaymentSum(SqlConnection &db, qint64 fatId, qint64 cariId, double tur)
 {
-    QSqlQuery q = db.exec(u"SELECT SUM(BORC), SUM(ALACAK) FROM CARIISLEM WHERE FATCOUNTER=? AND "
-                          "ISLTUR<>'FATURA' AND CARIID=?"_s,
-                          {fatId, cariId});
+    QSqlQuery q = db.exec(PaymentSumsSql(fatId, cariId));
     if (!q.next())
         return 0;
-    const double borc = q.value(0).toDouble(), alacak = q.value(1).toDouble();
+    return PaidOf(q.value(0).toDouble(), q.value(1).toDouble(), tur);
+}
+
+QString PaymentSumsSql(qint64 fatId, qint64 cariId)
+{
+    return u"SELECT SUM(BORC) AS PBORC, SUM(ALACAK) AS PALACAK FROM CARIISLEM WHERE FATCOUNTER="_s +
+           id(fatId) + u" AND ISLTUR<>'FATURA' AND CARIID="_s + id(cariId);
+}
+
+double PaidOf(double borc, double alacak, double tur)
+{
     return stored(-tur * (alacak - borc));
 }
 
-bool Update(SqlConnection &db, TDDSet &head)
+bool Update(SqlConnection &db, TDDSet &head, std::optional<double> paidRead)
 {
     if (!head.Active() || (head.RecNo() < 0 && !head.IsEditing()))
         return false;
     const qint64 fatId = head.FieldByName(u"FATID"_s).AsInteger();
     const double tur = head.FieldByName(u"TUR"_s).AsFloat();
-    const double paid = PaymentSum(db, fatId, head.FieldByName(u"CARIID"_s).AsInteger(), tur);
+    const double paid = paidRead
+                            ? *paidRead
+                            : PaymentSum(db, fatId, head.FieldByName(u"CARIID"_s).AsInteger(), tur);
     const double rest = stored(head.FieldByName(u"GTOPLAM"_s).AsFloat() - paid);
     if (stored(head.FieldByName(u"ONAKIT"_s).AsFloat()) == paid)
         return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
@@ -18,12 +19,17 @@ extern const QString kPaymentsCondition;
 
 // The signed sum of the payments: on a sale (sign -1) the credits, on a purchase the debits.
 double PaymentSum(SqlConnection &db, qint64 fatId, qint64 cariId, double tur);
+// The one row of the payments' sums PBORC, PALACAK, for a statement that reads more with it.
+QString PaymentSumsSql(qint64 fatId, qint64 cariId);
+// The signed sum of those sums.
+double PaidOf(double borc, double alacak, double tur);
 
 // UpdateInvoicePayments on a head row of FATURA (the invoice form's current head): only when
 // ONAKIT differs from the payment sum, a posted invoice gets the two amounts written at once,
 // and the head takes ONAKIT, VPARA and the paid flag and closing date (paid below 0.005).
 // True when the head was changed.
-bool Update(SqlConnection &db, TDDSet &head);
+// `paid`, when given, is the payment sum already read for the head.
+bool Update(SqlConnection &db, TDDSet &head, std::optional<double> paid = std::nullopt);
 
 // Detaches one payment (a movement by CARIISLID, else a cheque slip by its BORDROID).
 void Detach(SqlConnection &db, qint64 cariIslId, qint64 bordroId);

@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
 #include "dm/CariBalance.h"
+#include "InvoicePayments.h"
 #include "plan/PlanRows.h"
 #include "schema/CommercialSchema.h"
 
@@ -100,15 +101,56 @@ bool InvoiceNumberTaken(SqlConnection &db, qint64 fatId, qint64 cariId, double t
 
 Credit CheckCredit(SqlConnection &db, qint64 cariId, qint64 fatId, double gtoplam)
 {
+    return CreditOf(ReadForSave(db, cariId, fatId, true), gtoplam);
+}
+
+SaveReads ReadForSave(SqlConnection &db, qint64 cariId, qint64 fatId, bool withCredit)
+{
+    const QString cari = id(cariId);
+    QStringList columns{u"P.PBORC, P.PALACAK, (SELECT STDIND FROM OMK_CARI WHERE CARIID="_s + cari +
+                        u")"_s};
+    QStringList from{u"("_s + InvoicePayments::PaymentSumsSql(fatId, cariId) + u") P"_s};
+    if (withCredit) {
+        // The invoice's own stored row (a cancelled one is not in the view), signed as the
+        // balance counts it.
+        columns << u"(SELECT KLIMITI FROM OMK_CARI WHERE CARIID="_s + cari +
+                       u"), (SELECT CASE WHEN TUR=1 THEN -GTOPLAM ELSE GTOPLAM END FROM FATURA "
+                       "WHERE FATID="_s +
+                       id(fatId) + u" AND CARIID="_s + cari + u" AND COALESCE(FIPTAL,0)<>1), B.*"_s;
+        from << u"("_s + CariBalance::SumSql(QString::number(cariId)) + u") B"_s;
+    }
+    // On the server one statement saves the round trips. A file has none to save, and there
+    // the parts run apart: compiling the movement view and the balance's sources as one
+    // statement costs more than compiling them one by one.
+    if (db.kind() == DbKind::Server) {
+        columns = QStringList{columns.join(u", "_s)};
+        from = QStringList{from.join(u" CROSS JOIN "_s)};
+    }
+    QVariantList v;
+    for (int i = 0; i < columns.size(); ++i) {
+        QSqlQuery q = db.exec(u"SELECT "_s + columns.at(i) + u" FROM "_s + from.at(i));
+        if (!q.next())
+            return {};
+        for (int c = 0; c < q.record().count(); ++c)
+            v << q.value(c);
+    }
+    SaveReads r;
+    r.paidBorc = v.value(0).toDouble();
+    r.paidAlacak = v.value(1).toDouble();
+    r.standardDiscount = v.value(2).toDouble();
+    if (withCredit) {
+        r.limit = v.value(3).toDouble();
+        r.balance = TFSDM::RoundHalfUpCents(v.value(5).toDouble() - v.value(6).toDouble() -
+                                            v.value(4).toDouble());
+    }
+    return r;
+}
+
+Credit CreditOf(const SaveReads &reads, double gtoplam)
+{
     Credit c;
-    c.limit = db.scalar(u"SELECT KLIMITI FROM OMK_CARI WHERE CARIID="_s + id(cariId)).toDouble();
-    c.balance = CariBalance::Read(db, QString::number(cariId)).balance();
-    // The invoice's own stored row (a cancelled one is not in the view).
-    QSqlQuery q = db.exec(u"SELECT TUR, GTOPLAM FROM FATURA WHERE FATID="_s + id(fatId) +
-                          u" AND CARIID="_s + id(cariId) + u" AND COALESCE(FIPTAL,0)<>1"_s);
-    if (q.next())
-        c.balance -= q.value(0).toInt() == 1 ? -q.value(1).toDouble() : q.value(1).toDouble();
-    c.balance = TFSDM::RoundHalfUpCents(c.balance);
+    c.limit = reads.limit;
+    c.balance = reads.balance;
     c.exceeded = c.limit < c.balance + gtoplam;
     return c;
 }

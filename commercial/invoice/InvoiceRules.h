@@ -76,6 +76,17 @@ struct Credit
 Credit CheckCredit(SqlConnection &db, qint64 cariId, qint64 fatId, double gtoplam);
 // The counterparty's standard discount in percent (0 when empty).
 double StandardDiscount(SqlConnection &db, qint64 cariId);
+// What the save of an invoice reads of its counterparty and payments, in one statement on
+// the server (two on a file): the standard discount, the payments' sums and, with the credit
+// check, the limit and the balance without the invoice's stored row.
+struct SaveReads
+{
+    double standardDiscount = 0;
+    double paidBorc = 0, paidAlacak = 0;
+    double limit = 0, balance = 0;
+};
+SaveReads ReadForSave(SqlConnection &db, qint64 cariId, qint64 fatId, bool withCredit);
+Credit CreditOf(const SaveReads &reads, double gtoplam);
 
 // --- line fill-in
 // A read prepared once on a connection and then run with other values: a window fills many

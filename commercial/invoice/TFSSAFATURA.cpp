@@ -105,6 +105,31 @@ private:
     bool m_busy = false;
 };
 
+// Runs several writes into the record being edited with one announcement of the changed
+// record: its editors and watches read it once, after the last write, not after each one.
+template <class Writes>
+void writeAtOnce(TDDSet *ds, Writes &&writes)
+{
+    if (!ds->IsEditing() || ds->signalsBlocked()) {
+        writes();
+        return;
+    }
+    const auto announce = [ds] {
+        emit ds->rowChanged(ds->State() == DataSetState::Insert ? -1 : ds->RecNo());
+    };
+    {
+        QSignalBlocker quiet(ds);
+        try {
+            writes();
+        } catch (...) {
+            quiet.unblock();
+            announce();
+            throw;
+        }
+    }
+    announce();
+}
+
 TDDSet *table(QObject *owner, const char *name, const QString &tableName, const QString &order)
 {
     auto *d = new TDDSet(owner, QLatin1String(name));
@@ -754,8 +779,11 @@ void TFSSAFATURA::PCEkChange()
     if (CurrentPage() != 1)
         return;
     if (PCEk->currentWidget() == TSOdeme) {
-        ReopenPayments();
-        // A head that was just given its new FATID has no payments to sum yet.
+        // A head that was just given its new FATID has no payments: an open empty list of
+        // them stays as it is (reading the movement view again costs more than the rest of
+        // the page), and there is no paid sum to make yet.
+        if (!m_starting || !tOdeme->Active() || !tOdeme->IsEmpty())
+            ReopenPayments();
         if (!m_starting)
             UpdateInvoicePayments();
     } else if (PCEk->currentWidget() == TSKdv) {
@@ -825,6 +853,11 @@ void TFSSAFATURA::newInvoice(TDDSet &d)
     } done{Filling};
     const QDate day =
         InvoiceRules::NewInvoiceDate(QDate::currentDate(), FSDM->PeriodStart, FSDM->PeriodEnd);
+    writeAtOnce(&d, [&] { newInvoiceDefaults(d, day); });
+}
+
+void TFSSAFATURA::newInvoiceDefaults(TDDSet &d, const QDate &day)
+{
     d.FieldByName(u"TARIH"_s).SetValue(day);
     d.FieldByName(u"VADE"_s).SetValue(day);
     d.FieldByName(u"SAAT"_s).SetValue(QDateTime::currentDateTime());
@@ -913,15 +946,17 @@ void TFSSAFATURA::copyCounterparty()
     if (!q.next())
         return;
     TDDSet &h = *tDBG;
-    const char *copied[] = {"UNVANI", "ADRES1", "ADRES2", "VD", "VDNO"};
-    for (int i = 0; i < 5; ++i)
-        h.FieldByName(QLatin1String(copied[i])).SetValue(q.value(i));
-    h.FieldByName(u"ADRES3"_s).SetValue(q.value(5));
-    QDate from = h.FieldByName(u"TARIH"_s).AsDate();
-    if (!from.isValid())
-        from = QDate::currentDate();
-    h.FieldByName(u"VADE"_s).SetValue(from.addDays(q.value(6).toInt()));
-    h.FieldByName(u"DOVIZKODU"_s).SetValue(q.value(7));
+    writeAtOnce(&h, [&] {
+        const char *copied[] = {"UNVANI", "ADRES1", "ADRES2", "VD", "VDNO"};
+        for (int i = 0; i < 5; ++i)
+            h.FieldByName(QLatin1String(copied[i])).SetValue(q.value(i));
+        h.FieldByName(u"ADRES3"_s).SetValue(q.value(5));
+        QDate from = h.FieldByName(u"TARIH"_s).AsDate();
+        if (!from.isValid())
+            from = QDate::currentDate();
+        h.FieldByName(u"VADE"_s).SetValue(from.addDays(q.value(6).toInt()));
+        h.FieldByName(u"DOVIZKODU"_s).SetValue(q.value(7));
+    });
     CounterpartyPriceLevel = q.value(8).toInt();
     q.finish();
     setCurrencyRate();
@@ -1050,15 +1085,17 @@ void TFSSAFATURA::fillLineFromStock()
     const auto fill = InvoiceRules::FillLineFromStock(FSDM->DB, stokId, lineContext());
     if (!fill)
         return;
-    if (fill->aciklama)
-        l.FieldByName(u"ACIKLAMA"_s).SetValue(*fill->aciklama);
-    l.FieldByName(u"KDV"_s).SetValue(fill->kdv);
-    l.FieldByName(u"BFIYAT"_s).SetValue(fill->bFiyat);
-    if (fill->satirInd)
-        l.FieldByName(u"SATIRIND"_s).SetValue(*fill->satirInd);
-    if (!fill->hesapId.isNull())
-        l.FieldByName(u"HESAPID"_s).SetValue(fill->hesapId);
-    l.FieldByName(u"FBIRIM"_s).SetValue(fill->birim);
+    writeAtOnce(&l, [&] {
+        if (fill->aciklama)
+            l.FieldByName(u"ACIKLAMA"_s).SetValue(*fill->aciklama);
+        l.FieldByName(u"KDV"_s).SetValue(fill->kdv);
+        l.FieldByName(u"BFIYAT"_s).SetValue(fill->bFiyat);
+        if (fill->satirInd)
+            l.FieldByName(u"SATIRIND"_s).SetValue(*fill->satirInd);
+        if (!fill->hesapId.isNull())
+            l.FieldByName(u"HESAPID"_s).SetValue(fill->hesapId);
+        l.FieldByName(u"FBIRIM"_s).SetValue(fill->birim);
+    });
 }
 
 // The fill-in of a grid line's card, for its pick lists (none without a card).
@@ -1135,7 +1172,7 @@ void TFSSAFATURA::RecalcInvoiceTotals()
     const InvoiceTotals t = ::RecalcInvoiceTotals(
         ReadInvoiceHead(*tDBG),
         tFaturaIsl->Active() ? ReadInvoiceLines(*tFaturaIsl) : QVector<InvoiceLineValues>(), s);
-    WriteInvoiceTotals(*tDBG, t);
+    writeAtOnce(tDBG, [&] { WriteInvoiceTotals(*tDBG, t); });
 }
 
 void TFSSAFATURA::BNoVerClick()
@@ -1210,10 +1247,14 @@ bool TFSSAFATURA::saveSteps()
         !FSDM->AskYesNo(InvoiceRules::kNumberTaken))
         return false;
     RecalcInvoiceTotals();
-    if (facts.tur.toInt() == -1 &&
-        FSDM->GetSetting(u"Cari"_s, u"Kredi Limiti Kontrol"_s, u"1"_s).trimmed() == "1"_L1) {
-        const InvoiceRules::Credit c =
-            InvoiceRules::CheckCredit(FSDM->DB, facts.cariId, CurrentFatId(), HeadValue("GTOPLAM"));
+    const bool creditCheck =
+        facts.tur.toInt() == -1 &&
+        FSDM->GetSetting(u"Cari"_s, u"Kredi Limiti Kontrol"_s, u"1"_s).trimmed() == "1"_L1;
+    // The counterparty's and the payments' figures at once: nothing below changes them.
+    const InvoiceRules::SaveReads reads =
+        InvoiceRules::ReadForSave(FSDM->DB, facts.cariId, CurrentFatId(), creditCheck);
+    if (creditCheck) {
+        const InvoiceRules::Credit c = InvoiceRules::CreditOf(reads, HeadValue("GTOPLAM"));
         if (c.exceeded) {
             if (FSDM->GetSetting(u"Cari"_s, u"Kredi Limiti Yetersizse Sadece Uyar"_s, u"1"_s)
                     .trimmed() == "1"_L1)
@@ -1222,11 +1263,11 @@ bool TFSSAFATURA::saveSteps()
                 throw DbError(InvoiceRules::kCreditRefusal);
         }
     }
-    h.FieldByName(u"IND1"_s).SetValue(HeadValue("TOPLAM") *
-                                      InvoiceRules::StandardDiscount(FSDM->DB, facts.cariId) / 100);
+    h.FieldByName(u"IND1"_s).SetValue(HeadValue("TOPLAM") * reads.standardDiscount / 100);
     RecalcInvoiceTotals();
     // The paid sum goes with the head's save (payments may already point at a new FATID).
-    InvoicePayments::Update(FSDM->DB, h);
+    InvoicePayments::Update(
+        FSDM->DB, h, InvoicePayments::PaidOf(reads.paidBorc, reads.paidAlacak, HeadValue("TUR")));
     return true;
 }
 
@@ -1246,7 +1287,9 @@ bool TFSSAFATURA::BtnKaydetClick()
         InvoiceRules::UpdateStockLastPurchase(FSDM->DB, fatId,
                                               [](const QString &e) { FSDM->ShowError(e); });
     });
-    tOdeme->Close();
+    // An empty list of payments is kept for the next new invoice (it has none either).
+    if (!tOdeme->Active() || !tOdeme->IsEmpty())
+        tOdeme->Close();
     if (setting(u"Alis Faturasini Plana Ekle"_s, u"0"_s) == "1"_L1)
         FSDM->RunShowingErrors(
             [fatId] { InvoiceRules::AddInvoiceToPlan(FSDM->DB, fatId, FSDM->UserBranchCode); });

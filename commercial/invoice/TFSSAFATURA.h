@@ -134,6 +134,7 @@ private:
     void buildMenu();
     void seedLayout();
     void newInvoice(TDDSet &d);
+    void newInvoiceDefaults(TDDSet &d, const QDate &day);
     void headChanged(const QString &field, const QVariant &old);
     void lineChanged(const QString &field);
     void setKind(const QVariant &old);

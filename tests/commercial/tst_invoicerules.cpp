@@ -329,6 +329,16 @@ void tst_InvoiceRules::creditCheck()
     // A counterparty without a limit is over it with any positive total.
     QVERIFY(InvoiceRules::CheckCredit(sdm.DB, 102, 9, 0.01).exceeded);
     QCOMPARE(InvoiceRules::StandardDiscount(sdm.DB, 101), 10.0);
+    // The save's single read: the invoice's payments and the standard discount, with the
+    // credit figures (the payment is in the balance too) only when the check asks for them.
+    payment(sdm.DB, 101, 7, 0, 40);
+    for (const bool withCredit : {true, false}) {
+        const InvoiceRules::SaveReads r = InvoiceRules::ReadForSave(sdm.DB, 101, 7, withCredit);
+        QCOMPARE(InvoicePayments::PaidOf(r.paidBorc, r.paidAlacak, -1), 40.0);
+        QCOMPARE(r.standardDiscount, 10.0);
+        QCOMPARE(r.limit, withCredit ? 500.0 : 0.0);
+        QCOMPARE(r.balance, withCredit ? 310.0 : 0.0);
+    }
 }
 
 // --------------------------------------------------------------------------- after the save
