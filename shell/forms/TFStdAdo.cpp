@@ -76,10 +76,6 @@ TFStdAdo::TFStdAdo(QWidget *parent, const QString &componentName, const Switches
     setWindowFlags(windowFlags() | Qt::Window | Qt::WindowMinMaxButtonsHint);
     setFont(QFont(u"Arial"_s, font().pointSize()));
     buildComponents();
-    if (m_switches.dateFilterInTitle)
-        for (QWidget *w :
-             {static_cast<QWidget *>(cbTarihFiltreVar), static_cast<QWidget *>(dtpFilter)})
-            Panel1->parentWidget()->layout()->addWidget(w);
     buildPopupMenu();
     connectHandlers();
     // Form creation: the window size and the list limit of the layout file. The limit is
@@ -435,6 +431,7 @@ void TFStdAdo::FormShow()
     BtnVazgec->show();
     if (!m_switches.layoutAfterOpen)
         AlanlariOku();
+    ListOpening();
     openList();
     if (m_switches.layoutAfterOpen)
         AlanlariOku();

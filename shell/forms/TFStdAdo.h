@@ -214,6 +214,10 @@ protected:
     // Called before the detail page of a form without a detail dataset is deleted: a
     // descendant takes out what must outlive it.
     virtual void DetailPageRemoving() {}
+    // Called at the first showing just before the list is opened, and at the end of the
+    // layout file's reading (before it is saved): the title-line date filter's own steps.
+    virtual void ListOpening() {}
+    virtual void LayoutRead(IniFile &) {}
 
 private:
     void buildComponents();

@@ -128,7 +128,9 @@ void TFStdAdo::AlanlariOku()
         }
     }
     DateFilterActive = false;
-    if (ini.value(u"Genel"_s, u"Tarih Filitresi Aktif"_s, u"0"_s) == "1"_L1) {
+    // A form with its date filter in the title line reads the keys itself (LayoutRead).
+    const bool rowFilter = !m_switches.dateFilterInTitle;
+    if (rowFilter && ini.value(u"Genel"_s, u"Tarih Filitresi Aktif"_s, u"0"_s) == "1"_L1) {
         DateFilterActive = true;
         if (!ini.contains(u"Genel"_s, u"Tablodaki Tarih Alaninin Adi"_s))
             ini.setValue(u"Genel"_s, u"Tablodaki Tarih Alaninin Adi"_s, u"TARIH"_s);
@@ -137,7 +139,7 @@ void TFStdAdo::AlanlariOku()
         if (!ini.contains(u"Genel"_s, timeKey))
             ini.setValue(u"Genel"_s, timeKey, u"0"_s);
         DateHasTime = ini.value(u"Genel"_s, timeKey) == "1"_L1;
-    } else if (!ini.contains(u"Genel"_s, u"Tarih Filitresi Aktif"_s)) {
+    } else if (rowFilter && !ini.contains(u"Genel"_s, u"Tarih Filitresi Aktif"_s)) {
         ini.setValue(u"Genel"_s, u"Tarih Filitresi Aktif"_s, u"0"_s);
     }
     cbTarihFiltreVar->setVisible(DateFilterActive);
@@ -206,6 +208,7 @@ void TFStdAdo::AlanlariOku()
         ini.setValue(params, u"Otomatik Acilacak Kolon"_s, AutoOpenColumn);
     }
     readTabs(ini);
+    LayoutRead(ini);
     ini.save();
 }
 

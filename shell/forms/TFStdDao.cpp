@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,6 +65,27 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
         line->insertWidget(line->indexOf(Panel1), sblOG);
     connect(sblOG, &QToolButton::clicked, this,
             [this] { FSDM->RunShowingErrors([this] { sblOGClick(); }); });
+
+    // The date filter sits in the title line, behind the caption.
+    pnlTarihFilter = new QWidget(Panel1->parentWidget());
+    pnlTarihFilter->setObjectName(u"pnlTarihFilter"_s);
+    auto *dateLine = new QHBoxLayout(pnlTarihFilter);
+    dateLine->setContentsMargins(0, 0, 0, 0);
+    cbTarihFilter = new QCheckBox(u"&Tarih Filitresi"_s, pnlTarihFilter);
+    cbTarihFilter->setObjectName(u"cbTarihFilter"_s);
+    dateLine->addWidget(cbTarihFilter);
+    dtpTarihFilter = new QDateEdit(QDate::currentDate(), pnlTarihFilter);
+    dtpTarihFilter->setObjectName(u"dtpTarihFilter"_s);
+    dtpTarihFilter->setCalendarPopup(true);
+    dtpTarihFilter->setDisplayFormat(u"dd.MM.yyyy"_s);
+    dateLine->addWidget(dtpTarihFilter);
+    pnlTarihFilter->hide();
+    if (auto *line = qobject_cast<QHBoxLayout *>(Panel1->parentWidget()->layout()))
+        line->insertWidget(line->indexOf(Panel1) + 1, pnlTarihFilter);
+    connect(cbTarihFilter, &QCheckBox::clicked, this,
+            [this] { FSDM->RunShowingErrors([this] { cbTarihFilterClick(); }); });
+    connect(dtpTarihFilter, &QDateEdit::dateChanged, this,
+            [this] { FSDM->RunShowingErrors([this] { cbTarihFilterClick(); }); });
 
     buildDaoPopup();
 
@@ -128,6 +151,7 @@ void TFStdDao::RequeryList()
     QString condition;
     StdFormRules::JoinCondition(condition, DaoFilterSql());
     StdFormRules::JoinCondition(condition, TabCondition);
+    StdFormRules::JoinCondition(condition, DateCondition);
     QString where;
     StdFormRules::JoinCondition(where, list->eFilter);
     StdFormRules::JoinCondition(where, condition);
@@ -145,6 +169,83 @@ void TFStdDao::RequeryList()
     list->eDistinct = distinct;
     if (StdFormRules::OpenListWith(*list, text))
         RecordNoShow();
+}
+
+void TFStdDao::setDateCondition()
+{
+    DateCondition =
+        u" "_s + DateFieldName + u" = "_s + FSDM->Dialect().dateLiteral(dtpTarihFilter->date());
+}
+
+QString TFStdDao::layoutSetting(const QString &key, const QString &def) const
+{
+    // The setting reader's rule on the layout file itself (whatever the letter case of its
+    // name): an empty value gives the default, which is written back.
+    IniFile ini(LayoutFileName());
+    ini.load();
+    const QString value = ini.value(u"Genel"_s, key);
+    if (!value.isEmpty())
+        return value;
+    ini.setValue(u"Genel"_s, key, def);
+    ini.save();
+    return def;
+}
+
+void TFStdDao::ListOpening()
+{
+    DateCondition.clear();
+    {
+        const QSignalBlocker block(dtpTarihFilter);
+        dtpTarihFilter->setDate(QDate::currentDate());
+    }
+    TDDSet *list = ListDataSet();
+    if (!list || list->Active())
+        return;
+    if (layoutSetting(u"Tarih Filitresi Aktif"_s, u"0"_s) != "1"_L1)
+        return;
+    pnlTarihFilter->show();
+    cbTarihFilter->setChecked(true);
+    dtpTarihFilter->setEnabled(true);
+    DateFieldName = layoutSetting(u"Tablodaki Tarih Alaninin Adi"_s, u"TARIH"_s);
+    setDateCondition();
+}
+
+void TFStdDao::LayoutRead(IniFile &ini)
+{
+    const QString on = ini.value(u"Genel"_s, u"Tarih Filitresi Aktif"_s, u"0"_s);
+    ini.setValue(u"Genel"_s, u"Tarih Filitresi Aktif"_s, on);
+    pnlTarihFilter->setVisible(on == "1"_L1);
+    if (on != "1"_L1) {
+        DateFieldName.clear();
+        return;
+    }
+    DateFieldName = ini.value(u"Genel"_s, u"Tablodaki Tarih Alaninin Adi"_s, u"TARIH"_s);
+    ini.setValue(u"Genel"_s, u"Tablodaki Tarih Alaninin Adi"_s, DateFieldName);
+}
+
+void TFStdDao::cbTarihFilterClick()
+{
+    dtpTarihFilter->setEnabled(cbTarihFilter->isChecked());
+    if (!pnlTarihFilter->isHidden() && cbTarihFilter->isChecked())
+        setDateCondition();
+    else
+        DateCondition.clear();
+    if (DBG->model() && DBG->model()->columnCount() > 1) {
+        try {
+            RequeryList();
+        } catch (const DbError &) {
+            // The filter is only a convenience: a list that cannot be requeried stays as it was.
+        }
+    }
+}
+
+void TFStdDao::PCChange()
+{
+    TFStdAdo::PCChange();
+    const int page = CurrentPage();
+    if (page != m_lastPage)
+        pnlTarihFilter->setVisible(page == 1);
+    m_lastPage = page;
 }
 
 void TFStdDao::buildDaoPopup()

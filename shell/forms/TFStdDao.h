@@ -28,6 +28,16 @@ public:
     static StdAdoSwitches DaoSwitches();
 
     QToolButton *sblOG = nullptr;
+    // The title line's date filter: hidden unless "Genel"/"Tarih Filitresi Aktif" is "1".
+    QWidget *pnlTarihFilter = nullptr;
+    QCheckBox *cbTarihFilter = nullptr;
+    QDateEdit *dtpTarihFilter = nullptr;
+    // The list condition of the date filter: " FIELD = 'date'", or empty.
+    QString DateCondition;
+    // The box or the picker changed: the condition follows them and the list is requeried.
+    void cbTarihFilterClick();
+    // The date panel is shown only while the page with index 1 is active.
+    void PCChange() override;
     // The record history of the list's current record (not in the change log's own window).
     void sblOGClick();
     // Page Up / Page Down on the record page: a pending change is saved, then the list moves.
@@ -51,6 +61,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void ListOpening() override;
+    void LayoutRead(IniFile &ini) override;
 
 private:
     // The family's popup: "Listeyi Yazdır" first, the column items under their own captions,
@@ -63,4 +75,8 @@ private:
     // The family's own keys; nullopt leaves the key to the shared list-form keys.
     std::optional<bool> daoKey(QKeyEvent *key, QWidget *focus);
     bool enterInGrid(GridView *grid);
+    void setDateCondition();
+    QString layoutSetting(const QString &key, const QString &def) const;
+    // The page PCChange last saw: the date panel follows page changes, not the first showing.
+    int m_lastPage = 0;
 };

@@ -3,6 +3,9 @@
 // window, the password set in the user window and used at the login, and the older list
 // form's count over its row-limited query, its keys, its column choice and its record print.
 #include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -32,6 +35,7 @@
 #include "forms/FormShowing.h"
 #include "forms/TFStdDao.h"
 #include "forms/TFStdDev.h"
+#include "framework/TFGeneric.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
 #include "secrets/Secrets.h"
@@ -175,6 +179,8 @@ private slots:
     void daoPopupItems();
     void daoDetailReport_data() { TestDb::addEngineRows(); }
     void daoDetailReport();
+    void daoTitleDateFilter_data() { TestDb::addEngineRows(); }
+    void daoTitleDateFilter();
 };
 
 void tst_Users::initTestCase()
@@ -821,6 +827,65 @@ void tst_Users::daoListQuery()
     QCOMPARE(list->CountRows(), 5);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+// The title line's date filter of a generic table window: on at the opening it lists today's
+// rows; unticking the box by the mouse lists all and ticking it by Space filters again; a
+// date typed into the picker lists that day's rows.
+void tst_Users::daoTitleDateFilter()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"CREATE TABLE GUNLUK (KODU VARCHAR(10), TARIH DATE)"_s);
+    const QDate today = QDate::currentDate(), other(2026, 3, 15);
+    const struct
+    {
+        const char *code;
+        QDate day;
+    } rows[] = {{"A", today}, {"B", other}, {"C", today}, {"D", other.addDays(1)}};
+    for (const auto &r : rows)
+        sdm.DB.exec(u"INSERT INTO GUNLUK (KODU,TARIH) VALUES (?,?)"_s,
+                    {QString::fromLatin1(r.code), r.day});
+    QDir().mkpath(co.path(u"Tnm"_s));
+    IniFile ini(co.path(u"Tnm/Genel Ta.tnm"_s));
+    ini.setValue(u"Generic Form Tanimlari"_s, u"Master Table Name"_s, u"GUNLUK"_s);
+    ini.setValue(u"Genel"_s, u"Tarih Filitresi Aktif"_s, u"1"_s);
+    QVERIFY(ini.save());
+    co.reply({uR"({"input":null})"_s, uR"({"input":null})"_s}); // no detail table
+    TFGeneric form;
+    form.setObjectName(u"FGeneric"_s);
+    form.setWindowTitle(u"Genel Tanımlar"_s);
+    QVERIFY(UserInput::showActive(&form));
+    const auto listed = [&form] {
+        QStringList codes;
+        for (form.tM->First(); !form.tM->Eof(); form.tM->Next())
+            codes << form.tM->FieldByName(u"KODU"_s).AsString();
+        codes.sort();
+        return codes;
+    };
+    QVERIFY(form.pnlTarihFilter->isVisible());
+    QVERIFY(form.cbTarihFilter->isChecked());
+    QCOMPARE(form.dtpTarihFilter->date(), today);
+    QCOMPARE(listed(), (QStringList{u"A"_s, u"C"_s}));
+
+    UserInput::click(form.cbTarihFilter);
+    QVERIFY(!form.dtpTarihFilter->isEnabled());
+    QCOMPARE(listed(), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+    form.cbTarihFilter->setFocus();
+    UserInput::key(&form, Qt::Key_Space);
+    QVERIFY(form.cbTarihFilter->isChecked());
+    QCOMPARE(listed(), (QStringList{u"A"_s, u"C"_s}));
+
+    UserInput::click(form.dtpTarihFilter);
+    UserInput::type(&form, u"{Home}15.03.2026"_s);
+    QCOMPARE(form.dtpTarihFilter->date(), other);
+    QCOMPARE(listed(), (QStringList{u"B"_s}));
+    // The keys were written back for the next opening.
+    IniFile after(co.path(u"Tnm/Genel Ta.tnm"_s));
+    QVERIFY(after.load());
+    QCOMPARE(after.value(u"Genel"_s, u"Tablodaki Tarih Alaninin Adi"_s), u"TARIH"_s);
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 namespace {
