@@ -27,6 +27,7 @@
 #include "fs/ProgramFolder.h"
 #include "text/WorkstationLocale.h"
 #include "textreport/ListFormatHost.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -302,11 +303,7 @@ void TFFilitre::FormClose()
 void TFFilitre::LoadReportDefinition()
 {
     TFSDM &sdm = *FSDM;
-    TFSDM::BeginWaitCursor();
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
+    const WaitCursor wait;
     m_definition = QueryReportDefinition();
     const QString path =
         QueryReportDefinition::resolvePath(ReportFileName, sdm.DatabaseIsSqlServer);

@@ -20,6 +20,7 @@
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
 #include "text/TextCodecs.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -153,11 +154,7 @@ QString TFKurOku::downloadPage(QString &error)
                          QNetworkRequest::NoLessSafeRedirectPolicy);
 
     // The window waits for the page, but never longer than the setting allows.
-    TFSDM::BeginWaitCursor();
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
+    const WaitCursor wait;
     QNetworkReply *reply = manager.get(request);
     QEventLoop loop;
     QTimer timer;

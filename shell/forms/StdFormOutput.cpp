@@ -28,6 +28,7 @@
 #include "report/ReportPreview.h"
 #include "textreport/ListExport.h"
 #include "textreport/TextReportWindows.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -248,11 +249,7 @@ QString TFStdDev::ExportShownList(int kind)
     const QString path = ProgramFolder::root() + QLatin1Char('/') +
                          ListExport::fileBaseName(windowTitle()) + QLatin1Char('.') +
                          ListExport::extension(k);
-    TFSDM::BeginWaitCursor();
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
+    const WaitCursor wait;
     ListExport::write(FSDM->DB, data->CommandText, columns, k, windowTitle(), path);
     return path;
 }
@@ -263,11 +260,7 @@ void TFStdDev::ASvExcelExecute()
     TDDSet *data = datasetOfGrid(grid);
     if (!grid || !data || !data->Active())
         return;
-    TFSDM::BeginWaitCursor();
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
+    const WaitCursor wait;
     ShownColumnsOnly shown(*data, *grid);
     FSDM->ExportVisibleFieldsToExcel(*data, windowTitle());
 }

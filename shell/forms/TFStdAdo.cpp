@@ -25,6 +25,7 @@
 #include "fs/ProgramFolder.h"
 #include "grid/GridColors.h"
 #include "grid/GridView.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -422,11 +423,7 @@ void TFStdAdo::FormShow()
 {
     if (!m_list && m_switches.ownListDataSet)
         SetListDataSet(tDBG);
-    TFSDM::BeginWaitCursor();
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
+    const WaitCursor wait;
     TabCondition.clear();
     BtnVazgec->show();
     if (!m_switches.layoutAfterOpen)
@@ -557,11 +554,7 @@ void TFStdAdo::ShowPage(int page)
 
 void TFStdAdo::PCChange()
 {
-    TFSDM::BeginWaitCursor();
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
+    const WaitCursor wait;
     const int page = CurrentPage();
     if (m_detail) {
         if (page == 2) {

@@ -20,6 +20,7 @@
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -344,11 +345,7 @@ void TFStdAdo::SetFilterText(const QString &field, const QString &text)
 
 void TFStdAdo::RequeryList()
 {
-    TFSDM::BeginWaitCursor();
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
+    const WaitCursor wait;
     TDDSet *list = ListDataSet();
     if (!list)
         return;

@@ -25,6 +25,7 @@
 #include "grid/GridView.h"
 #include "text/IniFile.h"
 #include "textreport/ListFormatHost.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -140,11 +141,7 @@ QString TFStdDao::DaoFilterSql() const
 
 void TFStdDao::RequeryList()
 {
-    TFSDM::BeginWaitCursor();
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
+    const WaitCursor wait;
     TDDSet *list = ListDataSet();
     if (!list)
         return;

@@ -31,6 +31,7 @@
 #include "fs/ProgramFolder.h"
 #include "grid/GridColors.h"
 #include "grid/GridView.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -500,11 +501,7 @@ void TFStdDev::showEvent(QShowEvent *event)
 void TFStdDev::FormShow()
 {
     FormCreate();
-    TFSDM::BeginWaitCursor();
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
+    const WaitCursor wait;
     PC->tabBar()->hide();
     openFormDataSets();
     AlanlariOku();
@@ -692,11 +689,7 @@ void TFStdDev::RecordShow()
 
 void TFStdDev::PCChange()
 {
-    TFSDM::BeginWaitCursor();
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
+    const WaitCursor wait;
     const int page = CurrentPage();
     if (m_detail) {
         if (page == 2 && !m_detail->Active())

@@ -18,6 +18,7 @@
 #include "grid/GridView.h"
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -71,11 +72,7 @@ QString TFStdDev::BuildListSelect(const QString &where) const
 
 void TFStdDev::RequeryList()
 {
-    TFSDM::BeginWaitCursor();
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
+    const WaitCursor wait;
     TDDSet *list = ListDataSet();
     if (!list)
         return;
@@ -173,11 +170,7 @@ void TFStdDev::BuildGroupTabs()
 
 void TFStdDev::TabGChange(int index)
 {
-    TFSDM::BeginWaitCursor();
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
+    const WaitCursor wait;
     TabFilter = StdFormRules::TabCondition(TabG->tabText(index), TabField, false);
     try {
         RequeryList();

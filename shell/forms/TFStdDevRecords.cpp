@@ -32,6 +32,7 @@
 #include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "grid/GridView.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -186,11 +187,7 @@ void TFStdDev::KayitSil()
 
 bool TFStdDev::AKaydetExecute()
 {
-    struct Restore
-    {
-        ~Restore() { TFSDM::EndWaitCursor(); }
-    } restore;
-    TFSDM::BeginWaitCursor();
+    const WaitCursor wait;
     if (!std::exchange(TypedTextsChecked, false))
         CheckTypedTexts();
     ZorunluAlanKontrol();
