@@ -2,11 +2,12 @@
 // bare baseline on the same rows:
 // - 1,000 vouchers of 10 lines deleted from the voucher list at once with the backup on
 //   (backup of head and lines, the lines, the head and its log row), next to bare DELETEs of
-//   the same lines and heads in one transaction;
+//   the same lines and heads in one transaction, and next to bare statements doing the same
+//   backup, log rows and DELETEs;
 // - the monthly totals and the work period's ledger of a cost centre holding 100,000 of
 //   1,000,000 lines, next to the bare sum of its lines by month (and the ledger next to a
-//   bare read of the same lines); every statement is read forward only, as the window's
-//   datasets read.
+//   bare read of the same lines, unordered and in its date order); every statement is read
+//   forward only, as the window's datasets read.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
@@ -18,6 +19,7 @@
 #include "TFDM.h"
 #include "TFMUHFIS.h"
 #include "TestDb.h"
+#include "db/Schema.h"
 #include "costcentres/CostCentres.h"
 #include "grid/GridView.h"
 #include "schema/LedgerChartSchema.h"
@@ -70,51 +72,115 @@ TestCompany &company(DbKind kind, std::unique_ptr<TestCompany> &holder)
     return *holder;
 }
 
+// The heads' log rows as bare SQL writes them: every column's text after its name, as the
+// list's delete writes them (the values' formatting aside).
+QString bareLogContent(SqlConnection &db)
+{
+    QStringList parts;
+    for (const ColumnDef &c : SchemaRegistry::instance().table(u"FIS"_s)->columns)
+        parts << SqlDialect::quote(c.name.leftJustified(12) + u": "_s) + u"||COALESCE(CAST("_s +
+                     db.dialect().quoteIdentifier(c.name) + u" AS TEXT),'')||'\r'"_s;
+    return parts.join(u"||"_s);
+}
+
+// The vouchers' counters as IN lists of 500.
+QStringList counterLists(int vouchers)
+{
+    QStringList lists;
+    for (int first = 1; first <= vouchers; first += 500) {
+        QStringList ids;
+        for (int v = first; v < first + 500 && v <= vouchers; ++v)
+            ids << QString::number(100000 + v);
+        lists << ids.join(QLatin1Char(','));
+    }
+    return lists;
+}
+
 void deletes(DbKind kind, const char *engine)
 {
-    constexpr int kVouchers = 1000, kLines = 10;
-    qint64 window = 0, bare = 0;
+    constexpr int kVouchers = 1000, kLines = 10, kRuns = 3;
+    std::unique_ptr<TestCompany> holder;
+    TestCompany &co = company(kind, holder);
+    TFDM dm;
+    TFSDM &sdm = co.sdm();
+    SqlConnection &db = sdm.DB;
+    qint64 window = -1, bare = -1, bareWork = -1;
+    const auto keep = [](qint64 &best, qint64 ms) {
+        if (best < 0 || ms < best)
+            best = ms;
+    };
     int backedUp = 0;
-    {
-        std::unique_ptr<TestCompany> holder;
-        TestCompany &co = company(kind, holder);
-        TFDM dm;
-        TFSDM &sdm = co.sdm();
-        makeVouchers(sdm.DB, kVouchers, kLines, 10);
-        TFMUHFIS f;
-        f.show();
-        QApplication::processEvents();
-        f.tDBG->FetchAll();
-        f.DBG->selectAll();
-        co.reply({R"({"box":"yes"})"});
-        QElapsedTimer t;
-        t.start();
-        f.ASilExecute();
-        window = t.elapsed();
-        backedUp = sdm.DB.scalar(u"SELECT COUNT(*) FROM HESAPISLSIL"_s).toInt();
-        if (sdm.DB.scalar(u"SELECT COUNT(*) FROM FIS"_s).toInt() != 0)
-            std::printf("%s: the vouchers were not all deleted\n", engine);
-    }
-    {
-        std::unique_ptr<TestCompany> holder;
-        TestCompany &co = company(kind, holder);
-        TFDM dm;
-        SqlConnection &db = co.sdm().DB;
+    // Each round deletes the same vouchers three ways, every time made anew.
+    for (int run = 0; run < kRuns; ++run) {
         makeVouchers(db, kVouchers, kLines, 10);
-        QElapsedTimer t;
-        t.start();
-        DbTransaction tx(db);
-        for (int v = 1; v <= kVouchers; ++v) {
-            db.exec(u"DELETE FROM HESAPISL WHERE FISCOUNTER="_s + QString::number(100000 + v));
-            db.exec(u"DELETE FROM FIS WHERE [COUNTER]="_s + QString::number(100000 + v));
+        {
+            const int before = db.scalar(u"SELECT COUNT(*) FROM HESAPISLSIL"_s).toInt();
+            TFMUHFIS f;
+            f.show();
+            QApplication::processEvents();
+            f.tDBG->FetchAll();
+            f.DBG->selectAll();
+            co.reply({R"({"box":"yes"})"});
+            QElapsedTimer t;
+            t.start();
+            f.ASilExecute();
+            keep(window, t.elapsed());
+            backedUp = db.scalar(u"SELECT COUNT(*) FROM HESAPISLSIL"_s).toInt() - before;
+            if (db.scalar(u"SELECT COUNT(*) FROM FIS"_s).toInt() != 0)
+                std::printf("%s: the vouchers were not all deleted\n", engine);
         }
-        tx.commit();
-        bare = t.elapsed();
+        makeVouchers(db, kVouchers, kLines, 10);
+        {
+            QElapsedTimer t;
+            t.start();
+            DbTransaction tx(db);
+            for (int v = 1; v <= kVouchers; ++v) {
+                db.exec(u"DELETE FROM HESAPISL WHERE FISCOUNTER="_s + QString::number(100000 + v));
+                db.exec(u"DELETE FROM FIS WHERE [COUNTER]="_s + QString::number(100000 + v));
+            }
+            tx.commit();
+            keep(bare, t.elapsed());
+        }
+        // The same work as bare statements: the backup of lines and heads, the heads' log
+        // rows, the lines and the heads deleted.
+        makeVouchers(db, kVouchers, kLines, 10);
+        {
+            QStringList lineCols, headCols;
+            for (const ColumnDef &c : SchemaRegistry::instance().table(u"HESAPISLSIL"_s)->columns)
+                if (c.type != ColumnType::AutoId)
+                    lineCols << db.dialect().quoteIdentifier(c.name);
+            for (const ColumnDef &c : SchemaRegistry::instance().table(u"FIS"_s)->columns)
+                headCols << db.dialect().quoteIdentifier(c.name);
+            const QString lines = lineCols.join(QLatin1Char(',')),
+                          heads = headCols.join(QLatin1Char(','));
+            const QString content = bareLogContent(db);
+            const QString today = db.dialect().dateLiteral(QDate::currentDate());
+            QElapsedTimer t;
+            t.start();
+            DbTransaction tx(db);
+            for (const QString &ids : counterLists(kVouchers)) {
+                db.exec(u"INSERT INTO HESAPISLSIL (%1) SELECT %1 FROM HESAPISL WHERE "
+                        "FISCOUNTER IN (%2)"_s.arg(lines, ids));
+                db.exec(u"INSERT INTO FISSIL (%1,SILTARIH) SELECT %1,%2 FROM FIS WHERE "
+                        "[COUNTER] IN (%3)"_s.arg(heads, today, ids));
+                db.exec(u"DELETE FROM HESAPISL WHERE FISCOUNTER IN ("_s + ids + u")"_s);
+                db.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,"
+                        "ICERIK1) SELECT "_s +
+                        today + u",'12:00:00','BENCH','SIL','FIS',CAST([COUNTER] AS TEXT),'BD',"_s +
+                        content + u" FROM FIS WHERE [COUNTER] IN ("_s + ids + u")"_s);
+                db.exec(u"DELETE FROM FIS WHERE [COUNTER] IN ("_s + ids + u")"_s);
+            }
+            tx.commit();
+            keep(bareWork, t.elapsed());
+        }
     }
     std::printf("%s: %d vouchers of %d lines deleted from the list with the backup: %lld ms "
-                "(%d lines backed up); bare DELETEs of the same rows: %lld ms; ratio %.1f\n",
+                "(%d lines backed up); bare DELETEs of the same rows: %lld ms; ratio %.1f; "
+                "bare statements of the same backup, log rows and DELETEs: %lld ms; ratio %.1f "
+                "(best of %d)\n",
                 engine, kVouchers, kLines, (long long)window, backedUp, (long long)bare,
-                bare > 0 ? double(window) / double(bare) : 0.0);
+                bare > 0 ? double(window) / double(bare) : 0.0, (long long)bareWork,
+                bareWork > 0 ? double(window) / double(bareWork) : 0.0, kRuns);
     std::fflush(stdout);
 }
 
@@ -133,38 +199,49 @@ int readAll(SqlConnection &db, const QString &sql)
 
 void costCentre(DbKind kind, const char *engine)
 {
+    constexpr int kRuns = 3;
     std::unique_ptr<TestCompany> holder;
     TestCompany &co = company(kind, holder);
     TFDM dm;
     SqlConnection &db = co.sdm().DB;
     makeVouchers(db, 100000, 10, 10); // 1,000,000 lines, 100,000 on each cost centre
-    QElapsedTimer t;
-    t.start();
-    const int months = readAll(db, CostCentres::MonthlySql(db, 3));
-    const qint64 monthly = t.elapsed();
-    t.restart();
-    const int rows =
-        readAll(db, CostCentres::LedgerSql(db, 3, QDate(2026, 1, 1), QDate(2026, 12, 31)));
-    const qint64 ledger = t.elapsed();
-    t.restart();
-    readAll(db, u"SELECT "_s + db.dialect().monthOf(u"FIS.TARIH"_s) +
-                    u",SUM(L.BORC),SUM(L.ALACAK) FROM FIS JOIN HESAPISL AS L ON "
-                    "FIS.[COUNTER]=L.FISCOUNTER WHERE L.MASMERID=3 GROUP BY 1"_s);
-    const qint64 bare = t.elapsed();
-    // What a ledger cannot do without: its lines read once with their vouchers' dates.
-    t.restart();
-    readAll(db, u"SELECT L.[COUNTER],FIS.TARIH,FIS.FISNO,L.ACIKLAMA,L.BORC,L.ALACAK,L.DBORC,"
-                "L.DALACAK,L.FISCOUNTER,L.MASMERID FROM HESAPISL AS L JOIN FIS ON "
-                "FIS.[COUNTER]=L.FISCOUNTER WHERE L.MASMERID=3"_s);
-    const qint64 bareLines = t.elapsed();
+    const QString lines = u"SELECT H.KODU,L.[COUNTER],FIS.TARIH,FIS.FISNO,L.ACIKLAMA,L.BORC,"
+                          "L.ALACAK,L.DBORC,L.DALACAK,L.FISCOUNTER,L.MASMERID FROM HESAPISL AS L "
+                          "JOIN FIS ON FIS.[COUNTER]=L.FISCOUNTER LEFT JOIN HESAP AS H ON "
+                          "H.HESAPID=L.HESAPID WHERE L.MASMERID=3"_s;
+    // The statements in turn, each run's best kept: the first reads of freshly written rows
+    // and the server's own background work after the load fall on no one statement alone.
+    const QStringList statements{
+        CostCentres::MonthlySql(db, 3),
+        CostCentres::LedgerSql(db, 3, QDate(2026, 1, 1), QDate(2026, 12, 31)),
+        u"SELECT "_s + db.dialect().monthOf(u"FIS.TARIH"_s) +
+            u",SUM(L.BORC),SUM(L.ALACAK) FROM FIS JOIN HESAPISL AS L ON "
+            "FIS.[COUNTER]=L.FISCOUNTER WHERE L.MASMERID=3 GROUP BY 1"_s,
+        // What a ledger cannot do without: its lines read once with their vouchers' dates
+        // and account codes, and so again in the ledger's date order.
+        lines, lines + u" ORDER BY FIS.TARIH,L.[COUNTER]"_s};
+    QList<qint64> best(statements.size(), -1);
+    QList<int> rows(statements.size(), 0);
+    for (int run = 0; run < kRuns; ++run)
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            QElapsedTimer t;
+            t.start();
+            rows[i] = readAll(db, statements.at(i));
+            const qint64 ms = t.elapsed();
+            if (best.at(i) < 0 || ms < best.at(i))
+                best[i] = ms;
+        }
+    const auto ratio = [&](int of, int to) {
+        return best.at(to) > 0 ? double(best.at(of)) / double(best.at(to)) : 0.0;
+    };
     std::printf(
         "%s: cost centre of 100,000 of 1,000,000 lines: monthly totals %lld ms (%d months), "
         "ledger %lld ms (%d rows); bare sum by month %lld ms; ratios %.1f and %.1f; "
-        "bare read of its lines %lld ms, ledger ratio to it %.1f\n",
-        engine, (long long)monthly, months, (long long)ledger, rows, (long long)bare,
-        bare > 0 ? double(monthly) / double(bare) : 0.0,
-        bare > 0 ? double(ledger) / double(bare) : 0.0, (long long)bareLines,
-        bareLines > 0 ? double(ledger) / double(bareLines) : 0.0);
+        "bare read of its lines %lld ms, ledger ratio to it %.1f; the same read in date "
+        "order %lld ms, ledger ratio to it %.1f (best of %d)\n",
+        engine, (long long)best.at(0), rows.at(0), (long long)best.at(1), rows.at(1),
+        (long long)best.at(2), ratio(0, 2), ratio(1, 2), (long long)best.at(3), ratio(1, 3),
+        (long long)best.at(4), ratio(1, 4), kRuns);
     std::fflush(stdout);
 }
 

@@ -103,6 +103,9 @@ void tst_SchemaStart::outdatedSchemaIsBroughtUp_data()
             QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << k << sql;
         };
         row("other fingerprint", {u"UPDATE omk_schema SET fingerprint = 'older'"_s});
+        // A company made before the deleted lines' backup kept their cost centre.
+        row("column missing", {u"ALTER TABLE HESAPISLSIL DROP COLUMN MASMERID"_s,
+                               u"UPDATE omk_schema SET fingerprint = 'older'"_s});
         row("version table of old",
             {u"DROP TABLE omk_schema"_s, u"CREATE TABLE omk_schema (version INTEGER NOT NULL)"_s,
              u"INSERT INTO omk_schema (version) VALUES (1)"_s});
@@ -129,6 +132,7 @@ void tst_SchemaStart::outdatedSchemaIsBroughtUp()
     QVERIFY(SchemaBuilder::isCurrent(*c, schema()));
     QCOMPARE(missingViews(*c), QStringList());
     QVERIFY(SchemaBuilder::existingColumns(*c, u"UCHESAP"_s).contains(u"KODU"_s));
+    QVERIFY(SchemaBuilder::existingColumns(*c, u"HESAPISLSIL"_s).contains(u"MASMERID"_s));
     QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM omk_schema"_s).toInt(), 1);
     QVERIFY(!SchemaBuilder::apply(*c, schema()));
 }
