@@ -55,7 +55,7 @@ QList<int> BucketEnds(Kind kind)
     return ends;
 }
 
-QString Select(const Choice &c)
+QString Select(const Choice &c, const SqlDialect &d)
 {
     // Every sum of an account comes from one grouped pass over its lines (the lines read once,
     // the age worked out once a line), joined to the accounts; the columns, placeholders and
@@ -100,7 +100,9 @@ QString Select(const Choice &c)
     }
     s += u" FROM (SELECT HI.KODU,HI.BORC,HI.ALACAK,HI.DBORC,HI.DALACAK,HI.KAPANAN,HI.OZELKOD,"
          "(BUGUN-TARIH) AS GUN FROM HESAPISL2 AS HI WHERE "_s;
-    s += y + u"HI.KODU LIKE  'AAAA%') AS L GROUP BY L.KODU) AS A ON A.LKODU=H.KODU"_s;
+    // Read as written, each line's age is worked out once, not at each of its uses.
+    s += y + u"HI.KODU LIKE  'AAAA%'"_s + SqlTextBuilders::keptAsWritten(d) +
+         u") AS L GROUP BY L.KODU) AS A ON A.LKODU=H.KODU"_s;
 
     s += u" WHERE H.KODU LIKE  'AAAA%' AND ((A.HFATURA-A.HODEME)>0)"_s;
     if (suppliers(c))
@@ -119,7 +121,7 @@ QString Rewrite(const QString &templateText, const Choice &c, const SqlDialect &
     QStringList lines = QString(templateText).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
     while (lines.size() < 6)
         lines << QString();
-    lines[0] = Select(c);
+    lines[0] = Select(c, d);
     QString text = lines.join(QLatin1Char('\n'));
 
     text.replace(u"BUGUN-TARIH"_s, SqlTextBuilders::dayDifference(d, u"BUGUN"_s, u"TARIH"_s));
