@@ -75,13 +75,25 @@ void run(DbKind kind)
         bareRows =
             rowsOf(sdm, u"SELECT HESAPID, SUM(BORC), SUM(ALACAK) FROM HESAPISL GROUP BY HESAPID"_s);
     });
+    // The least the year-to-date part must read: the lines of the first half year by their
+    // heads' dates, summed by account.
+    const SqlDialect &d = sdm.Dialect();
+    const qint64 bareYear = best(3, [&] {
+        rowsOf(sdm, u"SELECT L.HESAPID, SUM(L.BORC), SUM(L.ALACAK) FROM HESAPISL L INNER JOIN FIS "
+                    "ON FIS.[COUNTER] = L.FISCOUNTER WHERE FIS.TARIH >= "_s +
+                        d.dateLiteral(QDate(2008, 1, 1)) + u" AND FIS.TARIH < "_s +
+                        d.dateLiteral(QDate(2008, 7, 1)) + u" GROUP BY L.HESAPID"_s);
+    });
     const double b = std::max<qint64>(bare, 1);
     std::printf("%s: activity trial balance over %d lines, %d accounts: branch 01 %lld ms (%.2fx, "
                 "%d rows), all branches %lld ms (%.2fx, %d rows); bare sums by account %lld ms "
-                "(%d rows)\n",
+                "(%d rows); the bare year-to-date sums by the heads' dates %lld ms (branch %.2fx, "
+                "all %.2fx)\n",
                 kind == DbKind::File ? "sqlite" : "postgres", kVouchers * kLinesPerVoucher,
                 kAccounts, (long long)oneBranch, oneBranch / b, branchRows, (long long)allBranches,
-                allBranches / b, allRows, (long long)bare, bareRows);
+                allBranches / b, allRows, (long long)bare, bareRows, (long long)bareYear,
+                oneBranch / double(std::max<qint64>(bareYear, 1)),
+                allBranches / double(std::max<qint64>(bareYear, 1)));
     std::fflush(stdout);
 }
 
@@ -91,7 +103,11 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     registerCompanySchema();
-    run(DbKind::File);
-    run(DbKind::Server);
+    // "sqlite" or "postgres" as the argument runs one kind only.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only != "postgres"_L1)
+        run(DbKind::File);
+    if (only != "sqlite"_L1)
+        run(DbKind::Server);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "AllSubsystems.h"
+#include "BareOpenItems.h"
 #include "BenchTiming.h"
 #include "TFDM.h"
 #include "TestDb.h"
@@ -72,30 +73,6 @@ QString groupedPass(const SqlDialect &d, const Ageing::Choice &c)
                     in(between(e[3] + 1, e[4])), in(u"%1>=%2"_s.arg(age).arg(e[4] + 1)));
 }
 
-// The least the matching must do: read the same lines in the same order, every value
-// fetched, and write a closed amount into every line in one statement.
-qint64 bareMatching(TFSDM &sdm)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q = sdm.DB.exec(
-        u"SELECT HI.[COUNTER], HI.HESAPID, HI.BORC, HI.DBORC, HI.ALACAK, HI.DALACAK, HI.KAPANAN, "
-        "F.TARIH FROM HESAPISL HI INNER JOIN FIS F ON F.[COUNTER] = HI.FISCOUNTER "
-        "INNER JOIN HESAP H ON H.HESAPID = HI.HESAPID WHERE H.KODU LIKE '120%' "
-        "ORDER BY F.TARIH, HI.[COUNTER]"_s);
-    double sum = 0;
-    while (q.next())
-        for (int i = 0; i < 8; ++i)
-            sum += q.value(i).toDouble();
-    q.clear();
-    DbTransaction tx(sdm.DB);
-    sdm.DB.exec(u"UPDATE HESAPISL SET KAPANAN = BORC"_s);
-    tx.commit();
-    static volatile double sink;
-    sink = sum;
-    return t.elapsed();
-}
-
 void run(DbKind kind)
 {
     TestCompany co(kind);
@@ -112,7 +89,7 @@ void run(DbKind kind)
     // The report runs the matching each time: the second run finds the same closed amounts.
     const qint64 again = best(1, match);
     // The bare read and write, then the matching once more from lines never closed.
-    const qint64 bareMatch = bareMatching(sdm);
+    const qint64 bareMatch = BareOpenItems::matching(sdm, u"120"_s);
     sdm.DB.exec(u"UPDATE HESAPISL SET KAPANAN = NULL"_s);
     const qint64 matching2 = best(1, match);
     Ageing::Choice c;
@@ -126,9 +103,13 @@ void run(DbKind kind)
     int grouped = 0;
     const qint64 pass = best(3, [&] { grouped = rowsOf(sdm, groupedPass(sdm.Dialect(), c)); });
     int bareRows = 0;
-    const qint64 bare = best(3, [&] {
-        bareRows =
-            rowsOf(sdm, u"SELECT HESAPID, SUM(BORC), SUM(ALACAK) FROM HESAPISL GROUP BY HESAPID"_s);
+    const qint64 bare = best(3, [&] { BareOpenItems::sums(sdm, &bareRows); });
+    // The bare sums again with what every line of the report needs besides: its head's date
+    // and its account's code.
+    const qint64 bareJoined = best(3, [&] {
+        rowsOf(sdm, u"SELECT H.KODU, SUM(L.BORC), SUM(L.ALACAK), MIN(F.TARIH) FROM HESAPISL L "
+                    "INNER JOIN FIS F ON F.[COUNTER] = L.FISCOUNTER INNER JOIN HESAP H ON "
+                    "H.HESAPID = L.HESAPID GROUP BY H.KODU"_s);
     });
     const double b = std::max<qint64>(bare, 1);
     const char *name = kind == DbKind::File ? "sqlite" : "postgres";
@@ -143,9 +124,11 @@ void run(DbKind kind)
                 (long long)again, again / b, (long long)matching2, matching2 / b,
                 matching2 / double(std::max<qint64>(bareMatch, 1)));
     std::printf("%s: report SELECT %lld ms (%.1fx the bare sums, %.1fx the same figures in one "
-                "grouped pass of %lld ms; %d accounts listed, %d grouped)\n",
+                "grouped pass of %lld ms, %.1fx the bare sums with each line's date and code "
+                "of %lld ms; %d accounts listed, %d grouped)\n",
                 name, (long long)report, report / b, report / double(std::max<qint64>(pass, 1)),
-                (long long)pass, listed, grouped);
+                (long long)pass, report / double(std::max<qint64>(bareJoined, 1)),
+                (long long)bareJoined, listed, grouped);
     std::fflush(stdout);
 }
 

@@ -1,10 +1,12 @@
 // Open-item closing of one account with 1,000,000 voucher lines, on both kinds. The lines
 // lie in 100,000 vouchers over six years: six of every ten are items, four are payments that
 // together cover most of the items, so that the account is open and every line is matched.
+#include <algorithm>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
 
+#include "BareOpenItems.h"
 #include "TFDM.h"
 #include "TestDb.h"
 #include "db/Schema.h"
@@ -62,13 +64,24 @@ void run(DbKind kind)
     t.restart();
     dm.CloseOpenItemsFifo(u"TAHSILAT YEDIRME"_s, u"120"_s, false, QDate(2030, 12, 31));
     const qint64 again = t.elapsed();
+    qint64 bare = -1;
+    for (int i = 0; i < 3; ++i) {
+        const qint64 b = BareOpenItems::sums(sdm);
+        bare = bare < 0 ? b : std::min(bare, b);
+    }
     // The payments are spent on the items: the closed amounts add up to the payments.
     const double closed = sdm.DB.scalar(u"SELECT SUM(KAPANAN) FROM HESAPISL"_s).toDouble();
     const double paid = sdm.DB.scalar(u"SELECT SUM(ALACAK) FROM HESAPISL"_s).toDouble();
-    std::printf("%s: FIFO closing of one account with 1,000,000 lines: %lld ms, run again %lld ms "
-                "(lines written in %lld ms; closed %.2f of payments %.2f)\n",
-                kind == DbKind::File ? "sqlite" : "postgres", (long long)closing, (long long)again,
-                (long long)built, closed, paid);
+    // Last, as it writes every line's closed amount.
+    const qint64 bareMatch = BareOpenItems::matching(sdm, u"120"_s);
+    const double b = std::max<qint64>(bare, 1), m = std::max<qint64>(bareMatch, 1);
+    std::printf("%s: FIFO closing of one account with 1,000,000 lines: %lld ms (%.1fx the bare "
+                "sums by account of %lld ms, %.1fx the bare ordered read and write of %lld ms), "
+                "run again %lld ms (%.1fx, %.1fx) (lines written in %lld ms; closed %.2f of "
+                "payments %.2f)\n",
+                kind == DbKind::File ? "sqlite" : "postgres", (long long)closing, closing / b,
+                (long long)bare, closing / m, (long long)bareMatch, (long long)again, again / b,
+                again / m, (long long)built, closed, paid);
     std::fflush(stdout);
 }
 

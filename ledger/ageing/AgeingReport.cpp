@@ -55,66 +55,63 @@ QList<int> BucketEnds(Kind kind)
     return ends;
 }
 
-QString Select(const Choice &c)
+QString Select(const Choice &c, const SqlDialect &d)
 {
-    const QString x = branchPrefix(c, u"HESAPISL2.SKODU"_s);
+    // Every sum of an account comes from one grouped pass over its lines (the lines read once,
+    // the age worked out once a line), joined to the accounts; the columns, placeholders and
+    // conditions are the report's.
     const QString y = branchPrefix(c, u"HI.SKODU"_s);
     const QString invoice = suppliers(c) ? u"ALACAK"_s : u"BORC"_s;
     const QString payment = suppliers(c) ? u"BORC"_s : u"ALACAK"_s;
-    const auto accountSum = [&](const QString &side) {
-        return u"(SELECT SUM(%1)FROM HESAPISL2 WHERE %2KODU=H.KODU GROUP BY KODU)"_s.arg(side, x);
+    const auto sumWhen = [](const QString &bounds, const QString &amount) {
+        return u"SUM(CASE WHEN %1 THEN %2 END)"_s.arg(bounds, amount);
     };
-    const auto openSum = [&](const QString &column) {
-        return u" (SELECT SUM(HI.%1) FROM HESAPISL2 AS HI WHERE %2(HI.KODU=H.KODU) AND "
-               "(BUGUN-TARIH>=0))"_s.arg(column, y);
+    const auto between = [](int from, int to) {
+        return u"(L.GUN>=%1) AND (L.GUN<=%2)"_s.arg(from).arg(to);
     };
-    const auto bucket = [&](const QString &bounds) {
-        return u" (SELECT SUM(HI.BORCALACAK-HI.KAPANAN) FROM HESAPISL2 AS HI WHERE %1"
-               "(HI.KODU=H.KODU) AND %2)"_s.arg(y, bounds);
-    };
-    const auto between = [&](int from, int to) {
-        return u"(BUGUN-TARIH>=%1) AND (BUGUN-TARIH<=%2)"_s.arg(from).arg(to);
-    };
+    const QString open = u"L.BORCALACAK-L.KAPANAN"_s;
     const QList<int> &e = c.ends;
 
     QString s = u"SELECT "_s;
     if (suppliers(c))
         s += u"H.OZELKOD2 AS IHALE,"_s;
-    s += u"H.KODU,H.ACIKLAMA,H.ACIKLAMA2,H.ACIKLAMA3,H.EK1,H.EK2,H.EK3,H.EK4,H.DOVTURU,"_s;
-    s += accountSum(invoice) + u" AS HFATURA,"_s;
-    s += accountSum(payment) + u" AS HODEME,"_s;
-    s += openSum(u"HESAPFATURA"_s) + u" AS TOPFATURA,"_s;
-    s += openSum(u"HESAPODEME"_s) + u" AS TOPODEME,"_s;
-    s += u"("_s + openSum(u"HESAPFATURA"_s) + u"-"_s + openSum(u"HESAPODEME"_s) + u") AS BAKIYE,"_s;
-    s += bucket(u"(BUGUN-TARIH>= 0) AND (BUGUN-TARIH<=%1)"_s.arg(e[0])) + u" AS BORC15ALTI,"_s;
-    s += bucket(between(e[0] + 1, e[1])) + u" AS BORC1630,"_s;
-    s += bucket(between(e[1] + 1, e[2])) + u" AS BORC3145,"_s;
-    s += bucket(between(e[2] + 1, e[3])) + u" AS BORC4660,"_s;
-    s += bucket(between(e[3] + 1, e[4])) + u" AS BORC6190,"_s;
-    s += bucket(u"(BUGUN-TARIH>=%1)"_s.arg(e[4] + 1)) + u" AS BORC91USTU"_s;
-
-    s += u" FROM HESAP AS H WHERE H.KODU LIKE  'AAAA%' AND "_s;
-    s += u"(((%1)-(%2))>0) AND "_s.arg(accountSum(invoice), accountSum(payment));
-    s += u" H.KODU IN (SELECT DISTINCT HESAPISL2.KODU FROM HESAPISL2 WHERE "_s + x;
+    s += u"H.KODU,H.ACIKLAMA,H.ACIKLAMA2,H.ACIKLAMA3,H.EK1,H.EK2,H.EK3,H.EK4,H.DOVTURU,"
+         "A.HFATURA,A.HODEME,A.TOPFATURA,A.TOPODEME,(A.TOPFATURA-A.TOPODEME) AS BAKIYE,"
+         "A.BORC15ALTI,A.BORC1630,A.BORC3145,A.BORC4660,A.BORC6190,A.BORC91USTU"_s;
+    s += u" FROM HESAP AS H INNER JOIN (SELECT L.KODU AS LKODU,"_s;
+    s += u"SUM(L.%1) AS HFATURA,SUM(L.%2) AS HODEME,"_s.arg(invoice, payment);
+    s += sumWhen(u"(L.GUN>=0)"_s, u"L.HESAPFATURA"_s) + u" AS TOPFATURA,"_s;
+    s += sumWhen(u"(L.GUN>=0)"_s, u"L.HESAPODEME"_s) + u" AS TOPODEME,"_s;
+    s += sumWhen(between(0, e[0]), open) + u" AS BORC15ALTI,"_s;
+    s += sumWhen(between(e[0] + 1, e[1]), open) + u" AS BORC1630,"_s;
+    s += sumWhen(between(e[1] + 1, e[2]), open) + u" AS BORC3145,"_s;
+    s += sumWhen(between(e[2] + 1, e[3]), open) + u" AS BORC4660,"_s;
+    s += sumWhen(between(e[3] + 1, e[4]), open) + u" AS BORC6190,"_s;
+    s += sumWhen(u"(L.GUN>=%1)"_s.arg(e[4] + 1), open) + u" AS BORC91USTU"_s;
+    // The supplier report lists only accounts with a line of the chosen tenders.
     if (suppliers(c)) {
+        QString tender;
         switch (c.tender) {
-        case Tender::Only: s += u"(HESAPISL2.OZELKOD<>'')"_s; break;
-        case Tender::Without:
-            s += u"((HESAPISL2.OZELKOD) IS NULL OR (HESAPISL2.OZELKOD=''))"_s;
-            break;
-        case Tender::Both: s += u"(1=1)"_s; break;
+        case Tender::Only: tender = u"(L.OZELKOD<>'')"_s; break;
+        case Tender::Without: tender = u"((L.OZELKOD) IS NULL OR (L.OZELKOD=''))"_s; break;
+        case Tender::Both: tender = u"(1=1)"_s; break;
         }
-        s += u" AND HESAPISL2.KODU LIKE  "_s;
-    } else {
-        s += u"HESAPISL2.KODU LIKE  "_s;
+        s += u",MAX(CASE WHEN %1 THEN 1 ELSE 0 END) AS IHALESECIM"_s.arg(tender);
     }
-    s += u"'AAAA%' )"_s;
+    s += u" FROM (SELECT HI.KODU,HI.BORC,HI.ALACAK,HI.DBORC,HI.DALACAK,HI.KAPANAN,HI.OZELKOD,"
+         "(BUGUN-TARIH) AS GUN FROM HESAPISL2 AS HI WHERE "_s;
+    // Read as written, each line's age is worked out once, not at each of its uses.
+    s += y + u"HI.KODU LIKE  'AAAA%'"_s + SqlTextBuilders::keptAsWritten(d) +
+         u") AS L GROUP BY L.KODU) AS A ON A.LKODU=H.KODU"_s;
+
+    s += u" WHERE H.KODU LIKE  'AAAA%' AND ((A.HFATURA-A.HODEME)>0)"_s;
+    if (suppliers(c))
+        s += u" AND A.IHALESECIM=1"_s;
     if (c.kind != Kind::Accounts326)
-        s += u" AND"_s + openSum(u"HESAPFATURA"_s) + u" IS NOT NULL"_s;
+        s += u" AND A.TOPFATURA IS NOT NULL"_s;
     // A supplier whose open total is a few kuruş is left out.
     if (suppliers(c))
-        s += u" AND ("_s + openSum(u"HESAPFATURA"_s) + u"-"_s + openSum(u"HESAPODEME"_s) +
-             u")>0.1"_s;
+        s += u" AND (A.TOPFATURA-A.TOPODEME)>0.1"_s;
     s += u" ORDER BY H.KODU"_s;
     return s;
 }
@@ -124,7 +121,7 @@ QString Rewrite(const QString &templateText, const Choice &c, const SqlDialect &
     QStringList lines = QString(templateText).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
     while (lines.size() < 6)
         lines << QString();
-    lines[0] = Select(c);
+    lines[0] = Select(c, d);
     QString text = lines.join(QLatin1Char('\n'));
 
     text.replace(u"BUGUN-TARIH"_s, SqlTextBuilders::dayDifference(d, u"BUGUN"_s, u"TARIH"_s));

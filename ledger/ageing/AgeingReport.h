@@ -35,7 +35,7 @@ struct Choice
 // its default (and a missing key stores the default).
 QList<int> BucketEnds(Kind kind);
 // The report's SELECT with the placeholders BUGUN, AAAA, BORCALACAK, HESAPFATURA, HESAPODEME.
-QString Select(const Choice &c);
+QString Select(const Choice &c, const SqlDialect &d);
 // The template text with its first line the report's SELECT and its sixth the title, every
 // placeholder replaced for the dialect.
 QString Rewrite(const QString &templateText, const Choice &c, const SqlDialect &d);

@@ -25,7 +25,6 @@ public:
         setColumns(columns);
     }
 
-protected:
     bool storedValue(const TField &field, const QVariant &typed, QVariant &stored) const override
     {
         if (field.FieldName != "DURUM"_L1)
@@ -59,6 +58,7 @@ TFFINANSTMP::TFFINANSTMP() : TFStdOMK(nullptr, u"FFINANSTMP"_s)
                 if (current.isValid() && previous.isValid() && current.row() == previous.row())
                     FSDM->RunShowingErrors([this] { DBGColEnter(); });
             });
+    DBG->setScriptedRowHandler([this](const QVariantMap &row) { return AppendRow(row); });
 }
 
 void TFFINANSTMP::showEvent(QShowEvent *event)
@@ -155,6 +155,24 @@ void TFFINANSTMP::DBGColEnter()
         tDBG->Edit();
     SetWeekAndYear(*tDBG);
     tDBG->Post();
+}
+
+bool TFFINANSTMP::AppendRow(const QVariantMap &fieldValues)
+{
+    return FSDM->RunShowingErrors([&] {
+        NewRecClick();
+        if (tDBG->State() != DataSetState::Insert)
+            throw OperationAborted();
+        for (auto it = fieldValues.cbegin(); it != fieldValues.cend(); ++it) {
+            TField &field = tDBG->FieldByName(it.key().toUpper());
+            QVariant stored;
+            if (!m_model->storedValue(field, it.value(), stored))
+                throw OperationAborted(); // the user was told why
+            field.SetValue(stored);
+        }
+        SetWeekAndYear(*tDBG);
+        tDBG->Post();
+    });
 }
 
 void TFFINANSTMP::PrintRecClick()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QVariantMap>
 
 #include "forms/TFStdOMK.h"
 
@@ -26,6 +27,9 @@ public:
     void DBGCellClick();
     void DBGColEnter();
     void PrintRecClick() override;
+    // A row added as "&Ekle" adds it (dated today), the given fields set, and saved; false
+    // when it is refused (the refusal shown). The headless runs' grid lines come here.
+    bool AppendRow(const QVariantMap &fieldValues);
 
 protected:
     void showEvent(QShowEvent *event) override;

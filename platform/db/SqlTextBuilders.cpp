@@ -30,3 +30,8 @@ QString SqlTextBuilders::dayDifference(const SqlDialect &d, const QString &later
         return u"( CAST(%1 AS DATE) - CAST(%2 AS DATE) )"_s.arg(later, earlier);
     return u"( julianday(%1) - julianday(%2) )"_s.arg(later, earlier);
 }
+
+QString SqlTextBuilders::keptAsWritten(const SqlDialect &d)
+{
+    return d.isServer() ? u" OFFSET 0"_s : u" LIMIT -1"_s;
+}

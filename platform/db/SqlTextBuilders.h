@@ -19,4 +19,8 @@ QString dayMonth(const SqlDialect &d, const QString &dateExpr);
 namespace SqlTextBuilders {
 // Whole days from the date `earlier` to the date `later` (negative when later is before).
 QString dayDifference(const SqlDialect &d, const QString &later, const QString &earlier);
+// Ends a derived table's SELECT so that the engine reads it as written instead of folding it
+// into the query around it: folded, a derived column's expression is worked out again at
+// every use.
+QString keptAsWritten(const SqlDialect &d);
 } // namespace SqlTextBuilders

@@ -107,6 +107,8 @@ private slots:
     void matching();
     void accountCurrency_data() { TestDb::addEngineRows(); }
     void accountCurrency();
+    void sumsAndTenders_data();
+    void sumsAndTenders();
     void templateLines_data();
     void templateLines();
     void goldenLines_data();
@@ -260,6 +262,60 @@ void tst_Ageing::accountCurrency()
     f.RBTL->setChecked(true);
     QVERIFY(f.btnAliciClick());
     QCOMPARE(c.rows(u"YASLANA.Rpr"_s, true).value(1), u"YTL 120.02 340.00|-|340.00|-|-|-|-"_s);
+}
+
+void tst_Ageing::sumsAndTenders_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<int>("tender"); // 0 only tenders, 1 without, 2 both
+    QTest::addColumn<QStringList>("expected");
+    // "KODU HFATURA|HODEME|TOPFATURA|TOPODEME|BAKIYE"
+    const QString tendered = u"320.01 100.00|0.00|100.00|0.00|100.00"_s;
+    const QString plain = u"320.02 230.00|50.00|200.00|50.00|150.00"_s;
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        QTest::newRow(qPrintable(e + u"only tenders"_s)) << k << 0 << QStringList{tendered};
+        QTest::newRow(qPrintable(e + u"without"_s)) << k << 1 << QStringList{tendered, plain};
+        QTest::newRow(qPrintable(e + u"both"_s)) << k << 2 << QStringList{tendered, plain};
+    }
+}
+
+// The supplier report's sums of an account: all the branch's lines for HFATURA and HODEME,
+// those up to the ageing date for the open totals; an account is listed when any of its lines
+// has the chosen tender (320.01 has one line of each); another branch's lines stay out.
+void tst_Ageing::sumsAndTenders()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, tender);
+    QFETCH(QStringList, expected);
+    Ageing_ c(kind);
+    c.data.account(5, u"320.01"_s, {}, u"01"_s);
+    c.data.account(6, u"320.02"_s, {}, u"01"_s);
+    c.data.account(7, u"320.03"_s, {}, u"02"_s);
+    c.lines(5, u"20:0/100"_s);
+    c.lines(6, u"40:0/200,10:50/0,-5:0/30"_s);
+    c.lines(6, u"30:0/900"_s, u"02"_s);
+    c.lines(7, u"30:0/400"_s, u"02"_s);
+    // 320.01's first line is a tender's, its second none; 320.02's have none (empty or null).
+    c.sdm.DB.exec(u"UPDATE OMK_HESAPISL SET OZELKOD='IHALE' WHERE HESAPID=5"_s);
+    c.sdm.DB.exec(u"UPDATE OMK_HESAPISL SET OZELKOD='' WHERE HESAPID=6 AND ALACAK=200"_s);
+    c.lines(5, u"5:0/0"_s);
+    TFYaslan f;
+    f.show();
+    f.dtp->setDate(ageingDay);
+    (tender == 0 ? f.R1 : tender == 1 ? f.R2 : f.R12)->setChecked(true);
+    QVERIFY(f.btnSaticiClick());
+    QSqlQuery q = c.sdm.DB.exec(c.report(u"YASLANS.Rpr"_s).value(0));
+    QStringList got;
+    const auto amount = [&](const char *field) {
+        return QString::number(q.value(QLatin1String(field)).toDouble(), 'f', 2);
+    };
+    while (q.next())
+        got << q.value("KODU").toString() + QLatin1Char(' ') +
+                   QStringList{amount("HFATURA"), amount("HODEME"), amount("TOPFATURA"),
+                               amount("TOPODEME"), amount("BAKIYE")}
+                       .join(u'|');
+    QCOMPARE(got, expected);
 }
 
 void tst_Ageing::templateLines_data()
