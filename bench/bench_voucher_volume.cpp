@@ -6,8 +6,8 @@
 //   takes the numbering lock and asks the save's own check (the number free, the last
 //   journal date, the accounts' locks) before it writes, in the two trips a hand-written
 //   program needs (BEGIN, the lock and the check / the head, the lines and COMMIT).
-// Both are timed in a loop of their own; the careful one also in turns with the window's
-// save, each right after a voucher's entry, so that both meet the same machine and server.
+// Both are timed in a loop of their own and in turns with the window's save, each right
+// after a voucher's entry, so that all meet the same machine and server.
 //
 // "The save" is the window's save alone, as "Kaydet ve Yeni" runs it (the window stays on the
 // voucher); the plain "Kaydet" also takes the window back to its list, which is widget work
@@ -112,9 +112,11 @@ struct Figures
     double batchedCpuMs = 0;
     double carefulMs = 0; // server: sent by hand with the lock and the number check, median
     double carefulCpuMs = 0;
-    double inTurnMs = 0;     // server: the save in turns with the careful bare save, median
-    double afterEntryMs = 0; // server: the careful bare save in turns with the save, median
-    QString bareShape;       // what the bare save writes
+    // Server: the save and the two bare saves taken in turns, medians.
+    double inTurnMs = 0;
+    double carefulInTurnMs = 0;
+    double plainInTurnMs = 0;
+    QString bareShape; // what the bare save writes
 };
 
 // The rows of one saved voucher as its save wrote them: the columns its dataset writes
@@ -290,14 +292,14 @@ Figures measure(TestCompany &co, int heads)
                 std::printf("  the bare save failed: %s\n", qPrintable(q.lastError().text()));
             return ok;
         };
-        // The careful bare save of the voucher's rows under a key and number of their own;
-        // its texts are written before it is timed.
-        struct Careful
+        // A bare save of the voucher's rows under a key and number of their own: its texts,
+        // written before it is timed.
+        struct BareTexts
         {
-            QString check, write;
+            QString first, second; // the head and the lines, or the check and the writes
         };
         const auto carefulTexts = [&](qint64 key, const QString &number) {
-            return Careful{
+            return BareTexts{
                 u"BEGIN;\n"_s + lock +
                     u";\nEXECUTE bare_check('02%','%1',%2,"_s.arg(key).arg(number) + checkValues,
                 head.insert({{u"COUNTER"_s, QString::number(key)}, {u"FISNO"_s, number}}) +
@@ -306,56 +308,66 @@ Figures measure(TestCompany &co, int heads)
                         {{u"FISCOUNTER"_s, QString::number(key)}, {u"COUNTER"_s, u"0"_s}}) +
                     u";\nCOMMIT"_s};
         };
-        const auto carefulSave = [&](const Careful &texts) {
-            if (runAll(texts.check, 3) && q.next() && q.value(1).toInt() == 0)
-                runAll(texts.write, 3);
+        const auto carefulSave = [&](const BareTexts &texts) {
+            if (runAll(texts.first, 3) && q.next() && q.value(1).toInt() == 0)
+                runAll(texts.second, 3);
             else
                 q.exec(u"ROLLBACK"_s);
         };
-        // The window's save and the careful bare save taken in turns, each right after a
-        // voucher was typed in the window (its reads of rates and locks; the bare save's
-        // voucher is then saved untimed): both meet the same state of the server and the
-        // same load of the machine, which drifts from loop to loop. It runs before the
-        // bare saves alone, with numbers and keys every other one above the window's: the
-        // window draws the highest and one at the entry, which stays free.
-        std::vector<double> afterEntry, inTurn;
-        for (int v = 0; v < kVouchers; ++v) {
-            const Careful texts = carefulTexts(9500000 + 2 * v, u"'%1'"_s.arg(5000000 + 2 * v));
-            // The last one back to the list, where the window was left before.
-            form.SaveAndNew = v + 1 < kVouchers;
+        // The plain bare save: BEGIN, the head, the lines, COMMIT, a trip each.
+        const auto plainTexts = [&](qint64 key, const QString &number) {
+            // The lines go with the key the save sent, 0: the table numbers them.
+            return BareTexts{
+                head.insert({{u"COUNTER"_s, QString::number(key)}, {u"FISNO"_s, number}}),
+                lines.insert({{u"FISCOUNTER"_s, QString::number(key)}, {u"COUNTER"_s, u"0"_s}})};
+        };
+        const auto plainSave = [&](const BareTexts &texts) {
+            q.exec(u"BEGIN"_s);
+            if (!q.exec(texts.first) || !q.exec(texts.second))
+                std::printf("  the bare save failed: %s\n", qPrintable(q.lastError().text()));
+            if (!q.exec(u"COMMIT"_s))
+                std::printf("  the bare save failed\n");
+        };
+        // The window's save and both bare saves taken in turns, each right after a voucher
+        // was typed in the window (its reads of rates and locks; a bare save's voucher is
+        // then saved untimed): all meet the same state of the server and the same load of
+        // the machine, which drifts from loop to loop. It runs before the bare saves alone,
+        // with numbers and keys every other one above the window's: the window draws the
+        // highest and one at the entry, which stays free.
+        std::vector<double> inTurn, carefulInTurn, plainInTurn;
+        form.SaveAndNew = true;
+        for (int v = 0; v < 3 * kVouchers / 2; ++v) {
+            const int turn = v % 3; // the window's save, the careful bare one, the plain one
+            const qint64 key = 9500000 + 2 * v;
+            const QString number = u"'%1'"_s.arg(5000000 + 2 * v);
+            const BareTexts texts = turn == 1 ? carefulTexts(key, number) : plainTexts(key, number);
             enter();
-            const bool bare = v % 2 == 1;
             t.start();
-            if (bare) {
-                carefulSave(texts);
-                afterEntry.push_back(t.nsecsElapsed() / 1e6);
+            if (turn > 0) {
+                if (turn == 1)
+                    carefulSave(texts);
+                else
+                    plainSave(texts);
+                (turn == 1 ? carefulInTurn : plainInTurn).push_back(t.nsecsElapsed() / 1e6);
                 t.start();
             }
             const bool saved = form.AKaydetExecute();
-            if (!bare)
+            if (turn == 0)
                 inTurn.push_back(t.nsecsElapsed() / 1e6);
             if (!saved)
-                std::printf("  voucher %d after the bare save was not saved\n", v + 1);
+                std::printf("  voucher %d of the turns was not saved\n", v + 1);
         }
         form.SaveAndNew = false;
         for (int v = 0; v < kVouchers; ++v) {
             const qint64 counter = 9000000 + 2 * v;
-            const QString headInsert = head.insert(
-                {{u"COUNTER"_s, QString::number(counter)}, {u"FISNO"_s, u"'B%1'"_s.arg(v)}});
-            // The lines go with the key the save sent, 0: the table numbers them.
-            const QString linesInsert =
-                lines.insert({{u"FISCOUNTER"_s, QString::number(counter)}, {u"COUNTER"_s, u"0"_s}});
+            const BareTexts plain = plainTexts(counter, u"'B%1'"_s.arg(v));
             double cpu = threadCpuMs();
             t.start();
-            q.exec(u"BEGIN"_s);
-            if (!q.exec(headInsert) || !q.exec(linesInsert))
-                std::printf("  the bare save failed: %s\n", qPrintable(q.lastError().text()));
-            if (!q.exec(u"COMMIT"_s))
-                std::printf("  the bare save failed\n");
+            plainSave(plain);
             batched.push_back(t.nsecsElapsed() / 1e6);
             batchedCpu.push_back(threadCpuMs() - cpu);
 
-            const Careful texts = carefulTexts(counter + 1, u"'C%1'"_s.arg(v));
+            const BareTexts texts = carefulTexts(counter + 1, u"'C%1'"_s.arg(v));
             cpu = threadCpuMs();
             t.start();
             carefulSave(texts);
@@ -363,7 +375,8 @@ Figures measure(TestCompany &co, int heads)
             carefulCpu.push_back(threadCpuMs() - cpu);
         }
         f.inTurnMs = median(inTurn);
-        f.afterEntryMs = median(afterEntry);
+        f.carefulInTurnMs = median(carefulInTurn);
+        f.plainInTurnMs = median(plainInTurn);
         f.batchedMs = median(batched);
         f.batchedCpuMs = median(batchedCpu);
         f.carefulMs = median(careful);
@@ -408,11 +421,15 @@ void run(DbKind kind)
         std::printf("  save / bare save with the lock and the check: empty company %.2fx, "
                     "%d heads %.2fx\n",
                     empty.saveMs / empty.carefulMs, g_heads, big.saveMs / big.carefulMs);
-        std::printf("  in turns, each right after a voucher's entry: save %.2f / %.2f ms, bare "
-                    "save with the lock and the check %.2f / %.2f ms: %.2fx / %.2fx (empty "
-                    "company / %d heads)\n",
-                    empty.inTurnMs, big.inTurnMs, empty.afterEntryMs, big.afterEntryMs,
-                    empty.inTurnMs / empty.afterEntryMs, big.inTurnMs / big.afterEntryMs, g_heads);
+        std::printf("  in turns, each right after a voucher's entry (empty company / %d heads): "
+                    "save %.2f / %.2f ms, bare save with the lock and the check %.2f / %.2f ms, "
+                    "plain bare save %.2f / %.2f ms\n",
+                    g_heads, empty.inTurnMs, big.inTurnMs, empty.carefulInTurnMs,
+                    big.carefulInTurnMs, empty.plainInTurnMs, big.plainInTurnMs);
+        std::printf("  in turns: save / bare save with the lock and the check %.2fx / %.2fx, "
+                    "save / plain bare save %.2fx / %.2fx\n",
+                    empty.inTurnMs / empty.carefulInTurnMs, big.inTurnMs / big.carefulInTurnMs,
+                    empty.inTurnMs / empty.plainInTurnMs, big.inTurnMs / big.plainInTurnMs);
         std::printf("  save / plain bare save: empty company %.2fx, %d heads %.2fx\n",
                     empty.saveMs / empty.batchedMs, g_heads, big.saveMs / big.batchedMs);
         std::printf("  save and back to the list / bare save with the lock and the check: empty "
