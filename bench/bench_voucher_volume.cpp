@@ -3,9 +3,11 @@
 // saves of the same rows sent by hand, with the statements each save sends to the engine:
 // - the plain one: BEGIN, the head, one insert of its ten lines, COMMIT, a trip each;
 // - the careful one, which does the save's job where several workstations save at once: it
-//   takes the numbering lock and checks that the number is free before it writes, in the
-//   two trips a hand-written program needs (BEGIN, the lock and the check / the head, the
-//   lines and COMMIT).
+//   takes the numbering lock and asks the save's own check (the number free, the last
+//   journal date, the accounts' locks) before it writes, in the two trips a hand-written
+//   program needs (BEGIN, the lock and the check / the head, the lines and COMMIT).
+// Both are timed in a loop of their own and in turns with the window's save, each right
+// after a voucher's entry, so that all meet the same machine and server.
 //
 // "The save" is the window's save alone, as "Kaydet ve Yeni" runs it (the window stays on the
 // voucher); the plain "Kaydet" also takes the window back to its list, which is widget work
@@ -110,6 +112,10 @@ struct Figures
     double batchedCpuMs = 0;
     double carefulMs = 0; // server: sent by hand with the lock and the number check, median
     double carefulCpuMs = 0;
+    // Server: the save and the two bare saves taken in turns, medians.
+    double inTurnMs = 0;
+    double carefulInTurnMs = 0;
+    double plainInTurnMs = 0;
     QString bareShape; // what the bare save writes
 };
 
@@ -204,14 +210,18 @@ Figures measure(TestCompany &co, int heads)
     std::vector<double> entry, save, saveCpu, withList;
     quint64 statements = 0;
     QElapsedTimer t;
-    for (int v = 0; v < kVouchers; ++v) {
-        t.start();
+    // A new voucher and its lines typed in, as a user does before each save.
+    const auto enter = [&form] {
         form.AEkleExecute();
         for (int l = 0; l < kLines; ++l) {
             const bool debit = l % 2 == 0;
             form.AppendLine({{u"KODU"_s, debit ? u"100.01.001"_s : u"600.01.001"_s},
                              {debit ? u"BORC"_s : u"ALACAK"_s, 10.0 + l / 2}});
         }
+    };
+    for (int v = 0; v < kVouchers; ++v) {
+        t.start();
+        enter();
         entry.push_back(t.nsecsElapsed() / 1e6);
         const quint64 before = sdm.DB.statementsSent();
         // Every other voucher is saved as "Kaydet ve Yeni" does it, the window staying on the
@@ -257,6 +267,22 @@ Figures measure(TestCompany &co, int heads)
             "INSERT INTO SAYACLAR (TABLENAME,SIRANO) SELECT 'MUHFIS NUMARA KILIDI',0 WHERE NOT "
             "EXISTS (SELECT 1 FROM L) ON CONFLICT (TABLENAME) DO UPDATE SET SIRANO = "
             "SAYACLAR.SIRANO"_s;
+        // The number check as the save asks it: the last journal date, whether the number is
+        // held in the branch, and the locks of the voucher's two accounts on its date, in one
+        // statement prepared once on the connection (as the save's is) and run with the
+        // voucher's values.
+        QString accountLocks;
+        for (int a = 0; a < 2; ++a)
+            accountLocks +=
+                u", CASE WHEN EXISTS (SELECT 1 FROM HSPKILIT WHERE KILITTARIHI >= $4 "
+                "AND HSPKODUBAS <= $%1 AND HSPKODUSON >= $%1) THEN 1 ELSE 0 END"_s.arg(5 + a);
+        if (!q.exec(u"PREPARE bare_check AS SELECT (SELECT MAX(TARIH) FROM FIS WHERE YEVNO IS "
+                    "NOT NULL AND YEVNO<>''), CASE WHEN EXISTS (SELECT 1 FROM FIS WHERE SKODU "
+                    "LIKE $1 AND COUNTER<>$2 AND FISNO=$3) THEN 1 ELSE 0 END"_s +
+                    accountLocks))
+            std::printf("  the bare check was refused: %s\n", qPrintable(q.lastError().text()));
+        const QString checkValues = u"'%1','100.01.001 KASA','600.01.001 SATISLAR')"_s.arg(
+            QDate::currentDate().toString(Qt::ISODate));
         // Every result of a query of several statements, each checked.
         const auto runAll = [&q](const QString &text, int results) {
             bool ok = q.exec(text);
@@ -266,41 +292,91 @@ Figures measure(TestCompany &co, int heads)
                 std::printf("  the bare save failed: %s\n", qPrintable(q.lastError().text()));
             return ok;
         };
-        for (int v = 0; v < kVouchers; ++v) {
-            const qint64 counter = 9000000 + 2 * v;
-            const QString headInsert = head.insert(
-                {{u"COUNTER"_s, QString::number(counter)}, {u"FISNO"_s, u"'B%1'"_s.arg(v)}});
+        // A bare save of the voucher's rows under a key and number of their own: its texts,
+        // written before it is timed.
+        struct BareTexts
+        {
+            QString first, second; // the head and the lines, or the check and the writes
+        };
+        const auto carefulTexts = [&](qint64 key, const QString &number) {
+            return BareTexts{
+                u"BEGIN;\n"_s + lock +
+                    u";\nEXECUTE bare_check('02%','%1',%2,"_s.arg(key).arg(number) + checkValues,
+                head.insert({{u"COUNTER"_s, QString::number(key)}, {u"FISNO"_s, number}}) +
+                    u";\n"_s +
+                    lines.insert(
+                        {{u"FISCOUNTER"_s, QString::number(key)}, {u"COUNTER"_s, u"0"_s}}) +
+                    u";\nCOMMIT"_s};
+        };
+        const auto carefulSave = [&](const BareTexts &texts) {
+            if (runAll(texts.first, 3) && q.next() && q.value(1).toInt() == 0)
+                runAll(texts.second, 3);
+            else
+                q.exec(u"ROLLBACK"_s);
+        };
+        // The plain bare save: BEGIN, the head, the lines, COMMIT, a trip each.
+        const auto plainTexts = [&](qint64 key, const QString &number) {
             // The lines go with the key the save sent, 0: the table numbers them.
-            const QString linesInsert =
-                lines.insert({{u"FISCOUNTER"_s, QString::number(counter)}, {u"COUNTER"_s, u"0"_s}});
-            double cpu = threadCpuMs();
-            t.start();
+            return BareTexts{
+                head.insert({{u"COUNTER"_s, QString::number(key)}, {u"FISNO"_s, number}}),
+                lines.insert({{u"FISCOUNTER"_s, QString::number(key)}, {u"COUNTER"_s, u"0"_s}})};
+        };
+        const auto plainSave = [&](const BareTexts &texts) {
             q.exec(u"BEGIN"_s);
-            if (!q.exec(headInsert) || !q.exec(linesInsert))
+            if (!q.exec(texts.first) || !q.exec(texts.second))
                 std::printf("  the bare save failed: %s\n", qPrintable(q.lastError().text()));
             if (!q.exec(u"COMMIT"_s))
                 std::printf("  the bare save failed\n");
+        };
+        // The window's save and both bare saves taken in turns, each right after a voucher
+        // was typed in the window (its reads of rates and locks; a bare save's voucher is
+        // then saved untimed): all meet the same state of the server and the same load of
+        // the machine, which drifts from loop to loop. It runs before the bare saves alone,
+        // with numbers and keys every other one above the window's: the window draws the
+        // highest and one at the entry, which stays free.
+        std::vector<double> inTurn, carefulInTurn, plainInTurn;
+        form.SaveAndNew = true;
+        for (int v = 0; v < 3 * kVouchers / 2; ++v) {
+            const int turn = v % 3; // the window's save, the careful bare one, the plain one
+            const qint64 key = 9500000 + 2 * v;
+            const QString number = u"'%1'"_s.arg(5000000 + 2 * v);
+            const BareTexts texts = turn == 1 ? carefulTexts(key, number) : plainTexts(key, number);
+            enter();
+            t.start();
+            if (turn > 0) {
+                if (turn == 1)
+                    carefulSave(texts);
+                else
+                    plainSave(texts);
+                (turn == 1 ? carefulInTurn : plainInTurn).push_back(t.nsecsElapsed() / 1e6);
+                t.start();
+            }
+            const bool saved = form.AKaydetExecute();
+            if (turn == 0)
+                inTurn.push_back(t.nsecsElapsed() / 1e6);
+            if (!saved)
+                std::printf("  voucher %d of the turns was not saved\n", v + 1);
+        }
+        form.SaveAndNew = false;
+        for (int v = 0; v < kVouchers; ++v) {
+            const qint64 counter = 9000000 + 2 * v;
+            const BareTexts plain = plainTexts(counter, u"'B%1'"_s.arg(v));
+            double cpu = threadCpuMs();
+            t.start();
+            plainSave(plain);
             batched.push_back(t.nsecsElapsed() / 1e6);
             batchedCpu.push_back(threadCpuMs() - cpu);
 
-            const QString number = u"'C%1'"_s.arg(v);
-            const QString carefulHead =
-                head.insert({{u"COUNTER"_s, QString::number(counter + 1)}, {u"FISNO"_s, number}});
-            const QString carefulLines = lines.insert(
-                {{u"FISCOUNTER"_s, QString::number(counter + 1)}, {u"COUNTER"_s, u"0"_s}});
+            const BareTexts texts = carefulTexts(counter + 1, u"'C%1'"_s.arg(v));
             cpu = threadCpuMs();
             t.start();
-            if (runAll(u"BEGIN;\n"_s + lock +
-                           u";\nSELECT EXISTS (SELECT 1 FROM FIS WHERE SKODU LIKE '02%' AND "
-                           "FISNO=%1)"_s.arg(number),
-                       3) &&
-                q.next() && !q.value(0).toBool())
-                runAll(carefulHead + u";\n"_s + carefulLines + u";\nCOMMIT"_s, 3);
-            else
-                q.exec(u"ROLLBACK"_s);
+            carefulSave(texts);
             careful.push_back(t.nsecsElapsed() / 1e6);
             carefulCpu.push_back(threadCpuMs() - cpu);
         }
+        f.inTurnMs = median(inTurn);
+        f.carefulInTurnMs = median(carefulInTurn);
+        f.plainInTurnMs = median(plainInTurn);
         f.batchedMs = median(batched);
         f.batchedCpuMs = median(batchedCpu);
         f.carefulMs = median(careful);
@@ -345,6 +421,15 @@ void run(DbKind kind)
         std::printf("  save / bare save with the lock and the check: empty company %.2fx, "
                     "%d heads %.2fx\n",
                     empty.saveMs / empty.carefulMs, g_heads, big.saveMs / big.carefulMs);
+        std::printf("  in turns, each right after a voucher's entry (empty company / %d heads): "
+                    "save %.2f / %.2f ms, bare save with the lock and the check %.2f / %.2f ms, "
+                    "plain bare save %.2f / %.2f ms\n",
+                    g_heads, empty.inTurnMs, big.inTurnMs, empty.carefulInTurnMs,
+                    big.carefulInTurnMs, empty.plainInTurnMs, big.plainInTurnMs);
+        std::printf("  in turns: save / bare save with the lock and the check %.2fx / %.2fx, "
+                    "save / plain bare save %.2fx / %.2fx\n",
+                    empty.inTurnMs / empty.carefulInTurnMs, big.inTurnMs / big.carefulInTurnMs,
+                    empty.inTurnMs / empty.plainInTurnMs, big.inTurnMs / big.plainInTurnMs);
         std::printf("  save / plain bare save: empty company %.2fx, %d heads %.2fx\n",
                     empty.saveMs / empty.batchedMs, g_heads, big.saveMs / big.batchedMs);
         std::printf("  save and back to the list / bare save with the lock and the check: empty "

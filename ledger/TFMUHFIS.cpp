@@ -137,7 +137,14 @@ TFMUHFIS::TFMUHFIS()
     ReadAccounts();
 }
 
-TFMUHFIS::~TFMUHFIS() = default;
+TFMUHFIS::~TFMUHFIS()
+{
+    // The base window hides as it goes, which ends the editing of a focused head field after
+    // the rules it would run are gone.
+    for (QWidget *w : std::initializer_list<QWidget *>{DBTarih, DBFisTuru, DBAciklama, DBSube})
+        if (w)
+            disconnect(w, nullptr, this, nullptr);
+}
 
 // ---------------------------------------------------------------------------- wiring
 

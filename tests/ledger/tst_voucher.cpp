@@ -1,6 +1,7 @@
 // The accounting voucher window on both engines: a new voucher from the open-form routine
 // to the database, the refusals of the save, numbering (also by two workstations at once),
 // the journal lock, the cash rule, the VAT split, currency lines and account locks.
+#include <memory>
 #include <thread>
 
 #include <sqlite3.h>
@@ -219,6 +220,8 @@ private slots:
     void linesByKeyboard();
     void reopenChangeDelete_data();
     void reopenChangeDelete();
+    void windowGoesWhileAHeadFieldHasTheFocus_data() { TestDb::addEngineRows(); }
+    void windowGoesWhileAHeadFieldHasTheFocus();
 };
 
 void tst_Voucher::initTestCase()
@@ -1249,6 +1252,20 @@ void tst_Voucher::reopenChangeDelete()
     press(f.Kapat, "K");
     VERIFY_PROMPTS(c);
     QVERIFY(!f.isVisible());
+}
+
+// A window its owner deletes while a head field has the focus: the field loses it as the
+// window goes, after the window's rules are gone, and none of them runs then.
+void tst_Voucher::windowGoesWhileAHeadFieldHasTheFocus()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    auto f = std::make_unique<TFMUHFIS>();
+    QVERIFY(UserInput::showActive(f.get()));
+    UserInput::click(f->StdTB->widgetForAction(f->AEkle));
+    QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    f.reset();
+    QVERIFY(!QApplication::focusWidget());
 }
 
 QTEST_MAIN(tst_Voucher)
