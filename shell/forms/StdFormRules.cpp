@@ -280,7 +280,7 @@ QString CommitRefusalText(const DbError &error)
                                                    : error.message();
 }
 
-QString SaveHeadAndLines(TDDSet &list, TDDSet *lines)
+QString SaveHeadAndLines(TDDSet &list, TDDSet *lines, QString *reason)
 {
     try {
         DbTransaction tx(FSDM->DB);
@@ -307,6 +307,8 @@ QString SaveHeadAndLines(TDDSet &list, TDDSet *lines)
         tx.commit();
     } catch (const DbError &e) {
         const bool linesFailed = lines && lines->UpdatesPending() && !list.UpdatesPending();
+        if (reason)
+            *reason = e.message();
         return (linesFailed ? u"Detay kaydı yapılamadı : "_s : u"Kayıt yapılamadı : "_s) +
                e.message();
     }

@@ -1,17 +1,21 @@
 #include "TFStdDao.h"
 
 #include <QDir>
+#include <QFocusEvent>
+#include <QGroupBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -98,6 +102,28 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
     connect(BitBtn8, &QPushButton::clicked, this,
             [this] { FSDM->RunShowingErrors([this] { DetailReportClick(); }); });
 
+    SBSil->setText(u"Sil"_s);
+    // No extra filter in this family: its list query never reads one.
+    SBEkFilitre->hide();
+    // The record print stands before the detail button, Tab passes over the toolbar, and the
+    // group tabs sit under the list.
+    if (auto *tools = qobject_cast<QBoxLayout *>(Panel4->layout())) {
+        tools->removeWidget(PrintRec);
+        tools->insertWidget(tools->indexOf(BtnDetay), PrintRec);
+    }
+    for (QPushButton *b : Panel4->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        b->setFocusPolicy(Qt::ClickFocus);
+    if (auto *page = qobject_cast<QBoxLayout *>(TSG->layout())) {
+        page->removeWidget(TabG);
+        page->insertWidget(page->indexOf(GBALt), TabG);
+        TabG->setShape(QTabBar::RoundedSouth);
+    }
+    // Whether the line grid (or a cell editor of it) holds the focus: a move inside it is
+    // no entering. The signal comes after the focus events, so these see the state before.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        m_linesHadFocus = now && (now == RDBD || RDBD->isAncestorOf(now));
+    });
+
     // Enter past the last row of a grid typed into (one over an edit model) adds a record.
     for (GridView *grid : {DBG, RDBD, DBD})
         grid->setNewLineHandler([grid] {
@@ -166,6 +192,55 @@ void TFStdDao::RequeryList()
     list->eDistinct = distinct;
     if (StdFormRules::OpenListWith(*list, text))
         RecordNoShow();
+}
+
+bool TFStdDao::BtnKaydetClick()
+{
+    ZorunluAlanKontrol();
+    TDDSet *list = ListDataSet();
+    TDDSet *lines = LinesDataSet();
+    if (list && list->Active() &&
+        (list->IsEditing() || list->UpdatesPending() || (lines && lines->UpdatesPending()))) {
+        QString reason;
+        if (!StdFormRules::SaveHeadAndLines(*list, lines, &reason).isEmpty()) {
+            // Refreshing the list here would throw away what the user typed.
+            FSDM->ShowError(u"Kayıt yapılamadı, Tekrar Deneyiniz. Sebeb :"_s + reason);
+            return false;
+        }
+    }
+    finishSave();
+    return true;
+}
+
+void TFStdDao::LOGOClick()
+{
+    TDDSet *list = ListDataSet();
+    FSDM->ShowInfo(list ? list->CommandText : QString());
+}
+
+void TFStdDao::SBSilClick()
+{
+    ClearFilterRow();
+}
+
+void TFStdDao::RDBDEnter()
+{
+    TDDSet *list = ListDataSet();
+    if (!list || !list->Active() || !RDBD->model())
+        return;
+    try {
+        if (list->State() == DataSetState::Browse && !list->IsEmpty())
+            list->Edit();
+        if (list->IsEditing())
+            list->Post();
+    } catch (const DbError &e) {
+        FSDM->ShowError(u"Önce Formu Doldurmalısınız. "_s + e.message());
+        focusPreviousChild(); // lines typed now would have no record to belong to
+        return;
+    }
+    if (!list->IsEmpty())
+        list->Edit();
+    BtnVazgec->hide();
 }
 
 void TFStdDao::setDateCondition()
@@ -451,6 +526,14 @@ std::optional<bool> TFStdDao::daoKey(QKeyEvent *key, QWidget *w)
 
 bool TFStdDao::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && watched == RDBD && !m_linesHadFocus) {
+        // Only the user's own move into the grid, not a page being shown or the window
+        // getting the focus back.
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+        if (why == Qt::MouseFocusReason || why == Qt::TabFocusReason ||
+            why == Qt::BacktabFocusReason || why == Qt::ShortcutFocusReason)
+            FSDM->RunShowingErrors([this] { RDBDEnter(); });
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this && isActiveWindow()) {

@@ -15,7 +15,8 @@ class QKeyEvent;
 // presses the Cancel button of the page ("&Kapat" on the list, "&Vazgeç" on the record page),
 // End and Home are the grid's own, Enter in a grid moves to the next column (a new record
 // after the last one of a grid that can be typed into) and recounts. "Alanları Listeden Seç"
-// captions the chosen columns by their fields. Registered as "TFStdDao" for the generic list
+// captions the chosen columns by their fields. Entering the line grid saves the record.
+// Registered as "TFStdDao" for the generic list
 // routine and the pickers.
 class TFStdDao : public TFStdAdo
 {
@@ -59,6 +60,17 @@ public:
     // The filter row's conditions as the older family builds them.
     QString DaoFilterSql() const;
 
+    // The save: a refusal is told with its reason and the record page stays with what was
+    // typed (in start mode 1 the caller gets no OK); the family writes no form log.
+    bool BtnKaydetClick() override;
+    // "Sil" by the filter row: its edits are emptied, the list stays as it is until listed.
+    void SBSilClick() override;
+    // The title's logo shows the list's statement alone.
+    void LOGOClick() override;
+    // Entering the line grid saves the list record first, so that lines have their record;
+    // the record is then edited again and "&Vazgeç" is hidden (the save cannot be undone).
+    void RDBDEnter();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ListOpening() override;
@@ -79,4 +91,5 @@ private:
     QString layoutSetting(const QString &key, const QString &def) const;
     // The page PCChange last saw: the date panel follows page changes, not the first showing.
     int m_lastPage = 0;
+    bool m_linesHadFocus = false;
 };

@@ -181,6 +181,10 @@ private slots:
     void daoDetailReport();
     void daoTitleDateFilter_data() { TestDb::addEngineRows(); }
     void daoTitleDateFilter();
+    void daoLinesEnterSavesRecord_data() { TestDb::addEngineRows(); }
+    void daoLinesEnterSavesRecord();
+    void daoFilterRowCleared_data() { TestDb::addEngineRows(); }
+    void daoFilterRowCleared();
 };
 
 void tst_Users::initTestCase()
@@ -1020,6 +1024,77 @@ void tst_Users::daoDetailReport()
     UserInput::type(&form, u"{Alt+R}"_s);
     SHELL_VERIFY_PROMPTS(co);
     QVERIFY(output.lines.isEmpty());
+}
+
+// Entering the rights grid saves the user typed so far, so that its rights have their user,
+// and "&Vazgeç" goes (the save cannot be taken back). A code already taken is refused there
+// and the focus goes back to the card; the save refuses it with its reason and keeps the
+// record page and what was typed, and in start mode 1 the caller gets no OK.
+void tst_Users::daoLinesEnterSavesRecord()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    addUser(sdm.DB, u"S"_s, QString(), 7);
+    TFUser form;
+    QVERIFY(UserInput::showActive(&form));
+    const QString users = u"SELECT COUNT(*) FROM [USER] WHERE KODU = ?"_s;
+
+    UserInput::type(&form, u"{Alt+E}u2{Enter}Ali"_s);
+    UserInput::click(form.RDBD->viewport());
+    QCOMPARE(count(sdm.DB, users, {u"U2"_s}), 1);
+    QVERIFY(form.tUser->IsEditing());
+    QVERIFY(form.BtnVazgec->isHidden());
+    UserInput::type(&form, u"{Alt+K}"_s);
+    QCOMPARE(form.CurrentPage(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM [USER] WHERE KODU='U2'"_s).toString(), u"Ali"_s);
+    SHELL_VERIFY_PROMPTS(co);
+
+    form.StartMode = 1;
+    UserInput::type(&form, u"{Alt+E}"_s);
+    QVERIFY(form.BtnVazgec->isVisible());
+    UserInput::type(&form, u"s{Enter}Yeni"_s);
+    co.reply({R"({"box":"ok","expect":"Önce Formu Doldurmalısınız. "})"});
+    UserInput::click(form.RDBD->viewport());
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(!form.RDBD->hasFocus());
+    QVERIFY(form.BtnVazgec->isVisible());
+    co.reply({R"({"box":"ok","expect":"Kayıt yapılamadı, Tekrar Deneyiniz. Sebeb :"})"});
+    UserInput::type(&form, u"{Alt+K}"_s);
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.CurrentPage(), 1);
+    QCOMPARE(form.EAdi->text(), u"Yeni"_s);
+    QCOMPARE(count(sdm.DB, u"SELECT COUNT(*) FROM [USER] WHERE ADI = 'Yeni'"_s), 0);
+    UserInput::type(&form, u"{Esc}"_s);
+    QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// "Sil" by the filter row empties its edits without a word and lists nothing again: the
+// rows filtered stay until the user lists.
+void tst_Users::daoFilterRowCleared()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFStdDao form;
+    TDDSet *list = daoOverUsers(form, sdm);
+    QVERIFY(UserInput::showActive(&form));
+    QCOMPARE(form.SBSil->text(), u"Sil"_s);
+    QWidget *code = form.DBG->filterEditor(form.DBG->columnOfField(u"KODU"_s));
+    UserInput::click(code);
+    UserInput::type(&form, u"K2{Enter}"_s);
+    QCOMPARE(list->RecordCount(), 1);
+    UserInput::click(form.SBSil);
+    QVERIFY(form.DBG->filterText(u"KODU"_s).isEmpty());
+    QCOMPARE(list->RecordCount(), 1);
+    UserInput::click(code);
+    UserInput::type(&form, u"{Enter}"_s);
+    QCOMPARE(list->RecordCount(), 3);
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 QTEST_MAIN(tst_Users)
