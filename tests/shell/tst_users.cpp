@@ -43,6 +43,7 @@
 #include "textreport/ListFormatHost.h"
 #include "users/TFUser.h"
 #include "users/TFYetkiT.h"
+#include "users/UserRights.h"
 
 using namespace Qt::StringLiterals;
 using namespace ShellTest;
@@ -154,6 +155,8 @@ private slots:
     void rightsWrittenThenApplied();
     void addModules_data();
     void addModules();
+    void addModulesRefusedWindowLeftOut_data();
+    void addModulesRefusedWindowLeftOut();
     void copyAddsOnlyMissingWindows_data() { TestDb::addEngineRows(); }
     void copyAddsOnlyMissingWindows();
     void rightsEditorMenu_data() { TestDb::addEngineRows(); }
@@ -266,6 +269,45 @@ void tst_Users::addModules_data()
         QTest::newRow(qPrintable(e + " no Users.Cfg")) << k << false << u"1"_s << -1;
         // clang-format on
     }
+}
+
+void tst_Users::addModulesRefusedWindowLeftOut_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("nested");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " alone")) << k << false;
+        QTest::newRow(qPrintable(e + " in a caller's transaction")) << k << true;
+    }
+}
+
+// A window whose rows the database refuses (here its menu row is there already, and the
+// table takes a user's window once) is left out; the others are added, alone or inside a
+// caller's transaction, which then goes on.
+void tst_Users::addModulesRefusedWindowLeftOut()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, nested);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"CREATE UNIQUE INDEX TST_USERD_KF ON USERD (KODU,FORM)"_s);
+    sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('A','Stok Menu',0)"_s);
+    const QStringList captions = {u"Cari"_s, u"Stok"_s, u"Kasa"_s};
+    int added = 0;
+    if (nested) {
+        DbTransaction caller(sdm.DB);
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM) VALUES ('B','Banka')"_s);
+        added = UserRights::AddModules(sdm.DB, u"A"_s, captions, true);
+        caller.commit();
+    } else {
+        added = UserRights::AddModules(sdm.DB, u"A"_s, captions, true);
+    }
+    QCOMPARE(added, 2);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FORM FROM USERD WHERE KODU='A' ORDER BY FORM"_s),
+             (QStringList{u"Cari"_s, u"Cari Menu"_s, u"Kasa"_s, u"Kasa Menu"_s, u"Stok Menu"_s}));
+    QCOMPARE(rights(sdm, u"B"_s), nested ? 1 : 0);
+    QCOMPARE(sdm.DB.transactionDepth(), 0);
 }
 
 // Twice in a row, the second run adding nothing; a caption listed in other letters, one the
