@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSqlQuery>
@@ -13,6 +14,7 @@
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
 #include "db/Schema.h"
+#include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "forms/OmkForm.h"
@@ -334,6 +336,19 @@ void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,
         }
         list->Cancel();
     }
+}
+
+void ShowHelpFor(const QString &formName)
+{
+    if (!FormRegistry::instance().contains(u"TFHelp"_s))
+        return;
+    QDialog *help = FormRegistry::instance().create(u"TFHelp"_s);
+    if (!help)
+        return;
+    help->setObjectName(Forms::FormNameOf(u"TFHelp"_s));
+    if (auto *file = help->findChild<QLabel *>(u"LDosya"_s))
+        file->setText(formName);
+    Forms::ShowFormModeless(help, 0);
 }
 
 void PostBeforeClose(TDDSet *list)

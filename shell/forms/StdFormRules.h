@@ -97,6 +97,9 @@ void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,
 void PostBeforeClose(TDDSet *list);
 
 // --- binding and closing
+// Shows the help window ("Help") over a window's manual and notes without waiting; nothing
+// when the help window is not part of the program.
+void ShowHelpFor(const QString &formName);
 // Shows the dataset in the grid through a model of the grid's own, dropping the one it
 // showed before. With addsLines, Enter after the last line of a typed-into grid appends one.
 TDDSetModel *BindGrid(GridView *grid, TDDSet *dataset, bool addsLines);

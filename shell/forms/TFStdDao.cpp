@@ -71,6 +71,16 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
     connect(sblOG, &QToolButton::clicked, this,
             [this] { FSDM->RunShowingErrors([this] { sblOGClick(); }); });
 
+    SBHelp = new QToolButton(Panel1->parentWidget());
+    SBHelp->setObjectName(u"SBHelp"_s);
+    SBHelp->setText(u"&Help"_s);
+    SBHelp->setAutoRaise(true);
+    SBHelp->setFocusPolicy(Qt::NoFocus);
+    if (auto *line = qobject_cast<QHBoxLayout *>(Panel1->parentWidget()->layout()))
+        line->insertWidget(line->indexOf(sblOG), SBHelp);
+    connect(SBHelp, &QToolButton::clicked, this,
+            [this] { StdFormRules::ShowHelpFor(objectName()); });
+
     // The date filter sits in the title line, behind the caption.
     pnlTarihFilter = new QWidget(Panel1->parentWidget());
     pnlTarihFilter->setObjectName(u"pnlTarihFilter"_s);

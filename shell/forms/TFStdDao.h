@@ -10,14 +10,14 @@ class QKeyEvent;
 // the list grid its dataset), its date filter sits in the title line, the layout file is read
 // after the list is open, and the record count is a COUNT over the row-limited list query.
 // Its buttons carry the family's own captions; "Lo&g" in the title line shows the current
-// record's history, and on the record page Page Up and Page Down go to the previous and next
-// record of the list. Its keys are its own where they differ from the newer list form: Esc
-// presses the Cancel button of the page ("&Kapat" on the list, "&Vazgeç" on the record page),
-// End and Home are the grid's own, Enter in a grid moves to the next column (a new record
-// after the last one of a grid that can be typed into) and recounts. "Alanları Listeden Seç"
-// captions the chosen columns by their fields. Entering the line grid saves the record.
-// Registered as "TFStdDao" for the generic list
-// routine and the pickers.
+// record's history and "&Help" the help window; on the record page Page Up and Page Down go
+// to the previous and next record of the list. Its keys are its own where they differ from
+// the newer list form: Esc presses the Cancel button of the page ("&Kapat" on the list,
+// "&Vazgeç" on the record page), End and Home are the grid's own, Enter in a grid moves to
+// the next column (a new record after the last one of a grid that can be typed into) and
+// recounts. "Alanları Listeden Seç" captions the chosen columns by their fields. Entering
+// the line grid saves the record. Registered as "TFStdDao" for the generic list routine and
+// the pickers.
 class TFStdDao : public TFStdAdo
 {
     Q_OBJECT
@@ -29,6 +29,8 @@ public:
     static StdAdoSwitches DaoSwitches();
 
     QToolButton *sblOG = nullptr;
+    // "&Help": the help window over this window's manual and notes.
+    QToolButton *SBHelp = nullptr;
     // The title line's date filter: hidden unless "Genel"/"Tarih Filitresi Aktif" is "1".
     QWidget *pnlTarihFilter = nullptr;
     QCheckBox *cbTarihFilter = nullptr;

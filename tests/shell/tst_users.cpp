@@ -3,6 +3,7 @@
 // window, the password set in the user window and used at the login, and the older list
 // form's count over its row-limited query, its keys, its column choice and its record print.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -548,7 +550,7 @@ void tst_Users::daoCountOverTheLimitedList()
 }
 
 // On the record page Page Down saves the change and shows the next record, Page Up the one
-// before; "Lo&g" opens the change log of the record shown.
+// before; "&Help" shows the help window over the form, "Lo&g" the change log of the record.
 void tst_Users::daoRecordKeysAndHistory()
 {
     QFETCH(DbKind, kind);
@@ -581,6 +583,16 @@ void tst_Users::daoRecordKeysAndHistory()
     QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM [USER] WHERE KODU='K1'"_s).toString(), u"Birinci"_s);
     UserInput::type(&form, u"{PgDown}{PgUp}{PgUp}"_s);
     QCOMPARE(list->FieldByName(u"KODU"_s).AsString(), u"K1"_s);
+    // "&Help" shows the help window over this window's manual, without waiting.
+    UserInput::type(&form, u"{Alt+H}"_s);
+    QPointer<QWidget> help;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == Forms::FormNameOf(u"TFHelp"_s) && w->isVisible())
+            help = w;
+    QVERIFY(help);
+    QCOMPARE(help->findChild<QLabel *>(u"LDosya"_s)->text(), u"FUSER"_s);
+    help->close();
+    QVERIFY(UserInput::showActive(&form));
     co.reply({R"({"window":"FLog","press":"BtnPost"})"});
     UserInput::click(form.sblOG);
     SHELL_VERIFY_PROMPTS(co);
