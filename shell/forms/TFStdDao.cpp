@@ -1,5 +1,7 @@
 #include "TFStdDao.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -60,26 +62,23 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
         if (c.button)
             c.button->setText(QString::fromUtf8(c.caption));
 
-    // The record history sits in the title line, before the caption.
-    sblOG = new QToolButton(Panel1->parentWidget());
-    sblOG->setObjectName(u"sblOG"_s);
-    sblOG->setText(u"Lo&g"_s);
-    sblOG->setAutoRaise(true);
-    sblOG->setFocusPolicy(Qt::NoFocus);
-    if (auto *line = qobject_cast<QHBoxLayout *>(Panel1->parentWidget()->layout()))
-        line->insertWidget(line->indexOf(Panel1), sblOG);
-    connect(sblOG, &QToolButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { sblOGClick(); }); });
-
-    SBHelp = new QToolButton(Panel1->parentWidget());
-    SBHelp->setObjectName(u"SBHelp"_s);
-    SBHelp->setText(u"&Help"_s);
-    SBHelp->setAutoRaise(true);
-    SBHelp->setFocusPolicy(Qt::NoFocus);
-    if (auto *line = qobject_cast<QHBoxLayout *>(Panel1->parentWidget()->layout()))
-        line->insertWidget(line->indexOf(sblOG), SBHelp);
-    connect(SBHelp, &QToolButton::clicked, this,
-            [this] { StdFormRules::ShowHelpFor(objectName()); });
+    // The help and the record history sit in the title line, before the caption.
+    auto titleButton = [this](const QString &name, const QString &caption,
+                              std::function<void()> click) {
+        auto *b = new QToolButton(Panel1->parentWidget());
+        b->setObjectName(name);
+        b->setText(caption);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        if (auto *line = qobject_cast<QHBoxLayout *>(Panel1->parentWidget()->layout()))
+            line->insertWidget(line->indexOf(Panel1), b);
+        connect(b, &QToolButton::clicked, this,
+                [click] { FSDM->RunShowingErrors([&click] { click(); }); });
+        return b;
+    };
+    SBHelp =
+        titleButton(u"SBHelp"_s, u"&Help"_s, [this] { StdFormRules::ShowHelpFor(objectName()); });
+    sblOG = titleButton(u"sblOG"_s, u"Lo&g"_s, [this] { sblOGClick(); });
 
     // The date filter sits in the title line, behind the caption.
     pnlTarihFilter = new QWidget(Panel1->parentWidget());
