@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -522,6 +523,14 @@ std::optional<bool> TFStdDao::daoKey(QKeyEvent *key, QWidget *w)
     case Qt::Key_Enter:
         if (w == EAra)
             return std::nullopt;
+        if (auto *filter = qobject_cast<QLineEdit *>(w);
+            filter && DBG->horizontalHeader()->isAncestorOf(w)) {
+            DBG->applyFilterRow();
+            RequeryList();
+            if (filter->text().isEmpty())
+                focusNextChild(); // an empty filter passes Enter on, as any other edit does
+            return true;
+        }
         if (grid && (w == grid || inEditor))
             return enterInGrid(grid);
         if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)) {

@@ -1128,7 +1128,7 @@ void tst_Users::daoLinesEnterSavesRecord()
 }
 
 // "Sil" by the filter row empties its edits without a word and lists nothing again: the
-// rows filtered stay until the user lists.
+// rows filtered stay until the user lists. Enter in a filter lists; an empty one moves on.
 void tst_Users::daoFilterRowCleared()
 {
     QFETCH(DbKind, kind);
@@ -1145,9 +1145,16 @@ void tst_Users::daoFilterRowCleared()
     UserInput::click(form.SBSil);
     QVERIFY(form.DBG->filterText(u"KODU"_s).isEmpty());
     QCOMPARE(list->RecordCount(), 1);
+    // Enter in the emptied filter lists and, as in any empty edit, moves on.
     UserInput::click(code);
     UserInput::type(&form, u"{Enter}"_s);
     QCOMPARE(list->RecordCount(), 3);
+    QVERIFY(UserInput::focused(&form) != code);
+    // With a text it lists and stays.
+    UserInput::click(code);
+    UserInput::type(&form, u"K3{Enter}"_s);
+    QCOMPARE(list->RecordCount(), 1);
+    QCOMPARE(UserInput::focused(&form), code);
     SHELL_VERIFY_PROMPTS(co);
 }
 
