@@ -1,8 +1,8 @@
 // Figures of the older list form and the rights editors on both kinds, each beside a bare
 // statement on the same data: the generic list over 100,000 rows (opening, its count, a
 // filter) against the bare SELECT of the rows it first reads plus the count over it;
-// "Modülleri Ekle" with 500 captions and a window's rows for 2,000 users (best of five
-// windows) against a bare INSERT ... SELECT of as many rows.
+// "Modülleri Ekle" with 500 captions and a window's rows for 2,000 users (each the best of
+// five rounds) against a bare INSERT ... SELECT of as many rows.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -103,12 +103,16 @@ void genericList(TFSDM &sdm, const char *engine)
     line(engine, "  the same against a bare shown table view", open, bareShown);
     TFStdDao form;
     TDDSet *list = showList(sdm, form, u"FTSTBENCH"_s);
-    t.restart();
-    form.RecordNoShow();
-    const double count = ms(t);
-    t.restart();
-    sdm.DB.scalar(TFStdAdo::CountStatement(opened));
-    line(engine, "generic list: its count", count, ms(t));
+    // Sub-millisecond figures: the best of five, each side in turn.
+    double count = 1e9, bareCount = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        t.restart();
+        form.RecordNoShow();
+        count = qMin(count, ms(t));
+        sdm.DB.scalar(TFStdAdo::CountStatement(opened));
+        bareCount = qMin(bareCount, ms(t));
+    }
+    line(engine, "generic list: its count", count, bareCount);
     t.restart();
     form.DBG->setFilterText(u"ADI"_s, u"ad 99"_s);
     QApplication::processEvents();
@@ -124,19 +128,27 @@ void rights(TFSDM &sdm, const char *engine)
     QStringList captions;
     for (int i = 0; i < 500; ++i)
         captions << u"Pencere %1"_s.arg(i, 3, 10, QLatin1Char('0'));
-    sdm.DB.exec(u"INSERT INTO [USER] (KODU) VALUES ('A'),('B')"_s);
+    // Best of five rounds on the noisy shared machine, each for a user of its own, the bare
+    // copy of that user's rows to a second user right after it.
+    int added = 0;
+    double modules = 1e9, bareModules = 1e9;
     QElapsedTimer t;
-    t.start();
-    const int added = UserRights::AddModules(sdm.DB, u"A"_s, captions, true);
-    const double modules = ms(t);
-    {
-        DbTransaction tx(sdm.DB);
-        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,"
-                    "RAPOR) SELECT 'B',FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR "
-                    "FROM USERD WHERE KODU='A'"_s);
-        tx.commit();
+    for (int round = 0; round < 5; ++round) {
+        const QString code = u"A%1"_s.arg(round), copy = u"B%1"_s.arg(round);
+        sdm.DB.exec(u"INSERT INTO [USER] (KODU) VALUES (?),(?)"_s, {code, copy});
+        t.start();
+        added = UserRights::AddModules(sdm.DB, code, captions, true);
+        modules = qMin(modules, ms(t));
+        {
+            DbTransaction tx(sdm.DB);
+            sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,"
+                        "DETAY,RAPOR) SELECT ?,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,"
+                        "RAPOR FROM USERD WHERE KODU=?"_s,
+                        {copy, code});
+            tx.commit();
+        }
+        bareModules = qMin(bareModules, ms(t));
     }
-    const double bareModules = ms(t);
     line(engine, qPrintable(u"Modülleri Ekle: %1 windows, %2 rows"_s.arg(added).arg(added * 2)),
          modules, bareModules);
 

@@ -16,6 +16,7 @@
 #include "TFSDM.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
+#include "forms/StdFormRules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -215,15 +216,7 @@ void TFSimple::reject()
 
 void TFSimple::SBHelpClick()
 {
-    if (!FormRegistry::instance().contains(u"TFHelp"_s))
-        return;
-    QDialog *help = FormRegistry::instance().create(u"TFHelp"_s);
-    if (!help)
-        return;
-    help->setObjectName(Forms::FormNameOf(u"TFHelp"_s));
-    if (auto *file = help->findChild<QLabel *>(u"LDosya"_s))
-        file->setText(objectName());
-    Forms::ShowFormModeless(help, 0);
+    StdFormRules::ShowHelpFor(objectName());
 }
 
 void TFSimple::keyPressEvent(QKeyEvent *event)

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSqlQuery>
@@ -13,6 +14,7 @@
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
 #include "db/Schema.h"
+#include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "forms/OmkForm.h"
@@ -280,7 +282,7 @@ QString CommitRefusalText(const DbError &error)
                                                    : error.message();
 }
 
-QString SaveHeadAndLines(TDDSet &list, TDDSet *lines)
+QString SaveHeadAndLines(TDDSet &list, TDDSet *lines, QString *reason)
 {
     try {
         DbTransaction tx(FSDM->DB);
@@ -307,6 +309,8 @@ QString SaveHeadAndLines(TDDSet &list, TDDSet *lines)
         tx.commit();
     } catch (const DbError &e) {
         const bool linesFailed = lines && lines->UpdatesPending() && !list.UpdatesPending();
+        if (reason)
+            *reason = e.message();
         return (linesFailed ? u"Detay kaydı yapılamadı : "_s : u"Kayıt yapılamadı : "_s) +
                e.message();
     }
@@ -332,6 +336,19 @@ void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,
         }
         list->Cancel();
     }
+}
+
+void ShowHelpFor(const QString &formName)
+{
+    if (!FormRegistry::instance().contains(u"TFHelp"_s))
+        return;
+    QDialog *help = FormRegistry::instance().create(u"TFHelp"_s);
+    if (!help)
+        return;
+    help->setObjectName(Forms::FormNameOf(u"TFHelp"_s));
+    if (auto *file = help->findChild<QLabel *>(u"LDosya"_s))
+        file->setText(formName);
+    Forms::ShowFormModeless(help, 0);
 }
 
 void PostBeforeClose(TDDSet *list)

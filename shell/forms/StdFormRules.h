@@ -65,10 +65,11 @@ void CopyCurrentInto(TDDSet &dataset, bool skipIdFields);
 // another table's rows names that table. False when nothing was deleted.
 bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &reread);
 // Posts the head and sends both batches in one transaction. Empty when saved, otherwise the
-// user's text ("Kayıt yapılamadı : " or "Detay kaydı yapılamadı : " and the message).
+// user's text ("Kayıt yapılamadı : " or "Detay kaydı yapılamadı : " and the message);
+// *reason, when given, receives the database's message alone.
 // Inside a caller's transaction the batches are sent before it returns, so that a refusal
 // is told here, unless the caller lets them go with its COMMIT (SaveGoesWithTheCommit).
-QString SaveHeadAndLines(TDDSet &list, TDDSet *lines);
+QString SaveHeadAndLines(TDDSet &list, TDDSet *lines, QString *reason = nullptr);
 // Made by a caller that holds the outermost transaction and commits right after the save:
 // while it lives the save leaves its writes to go with that COMMIT (on the server one round
 // trip less), and the caller tells a refusal at the COMMIT through CommitRefusalText. Made
@@ -96,6 +97,9 @@ void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,
 void PostBeforeClose(TDDSet *list);
 
 // --- binding and closing
+// Shows the help window ("Help") over a window's manual and notes without waiting; nothing
+// when the help window is not part of the program.
+void ShowHelpFor(const QString &formName);
 // Shows the dataset in the grid through a model of the grid's own, dropping the one it
 // showed before. With addsLines, Enter after the last line of a typed-into grid appends one.
 TDDSetModel *BindGrid(GridView *grid, TDDSet *dataset, bool addsLines);

@@ -152,7 +152,9 @@ public:
     void BBulClick();
     void Bul();
     void EAraChange();
-    void SBSilClick();
+    // Empties the filter row's edits without listing again.
+    void ClearFilterRow();
+    virtual void SBSilClick();
     void DBGTitleClick(const QString &field);
     void TabGChange(int index);
     void cbTarihFiltreVarClick();
@@ -202,7 +204,7 @@ public:
     void KaytTarihesiLog1Click();
     void YetkiTanmlar1Click();
     void RaporTasarm1Click();
-    void LOGOClick();
+    virtual void LOGOClick();
     void HepsiniSe1Click();
     // The sixteen items of the popup menu, separators left out.
     QList<class QAction *> popupItems() const;
@@ -218,6 +220,9 @@ protected:
     // layout file's reading (before it is saved): the title-line date filter's own steps.
     virtual void ListOpening() {}
     virtual void LayoutRead(IniFile &) {}
+    // After a save: the lines closed unless they were open, then the window closes in start
+    // mode 1 (the list's first field picked) or the list page shows.
+    void finishSave();
 
 private:
     void buildComponents();
@@ -228,7 +233,6 @@ private:
     void openList();
     void removeEmptyPages();
     void closeForm(int result);
-    void finishSave();
     void readGridSection(IniFile &ini, const QString &section, GridView *grid, TDDSet *dataset);
     void readTabs(IniFile &ini);
     void placeDateFilter();

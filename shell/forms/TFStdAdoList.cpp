@@ -409,10 +409,15 @@ QString TFStdAdo::CountStatement(const QString &listSelect)
     return u"SELECT COUNT(*) FROM ("_s + text.trimmed() + u") AS TBL1 "_s;
 }
 
-void TFStdAdo::SBSilClick()
+void TFStdAdo::ClearFilterRow()
 {
     for (int c = 0; DBG->model() && c < DBG->model()->columnCount(); ++c)
         DBG->setFilterText(DBG->fieldName(c), QString(), false);
+}
+
+void TFStdAdo::SBSilClick()
+{
+    ClearFilterRow();
     RequeryList();
     FSDM->ShowInfo(u"Tüm Kayıtları Görmek İçin Sadece % Yazıp Fililtreye Basınız..."_s);
 }

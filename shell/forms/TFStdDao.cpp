@@ -1,17 +1,24 @@
 #include "TFStdDao.h"
 
+#include <functional>
+
 #include <QDir>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -56,16 +63,23 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
         if (c.button)
             c.button->setText(QString::fromUtf8(c.caption));
 
-    // The record history sits in the title line, before the caption.
-    sblOG = new QToolButton(Panel1->parentWidget());
-    sblOG->setObjectName(u"sblOG"_s);
-    sblOG->setText(u"Lo&g"_s);
-    sblOG->setAutoRaise(true);
-    sblOG->setFocusPolicy(Qt::NoFocus);
-    if (auto *line = qobject_cast<QHBoxLayout *>(Panel1->parentWidget()->layout()))
-        line->insertWidget(line->indexOf(Panel1), sblOG);
-    connect(sblOG, &QToolButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { sblOGClick(); }); });
+    // The help and the record history sit in the title line, before the caption.
+    auto titleButton = [this](const QString &name, const QString &caption,
+                              std::function<void()> click) {
+        auto *b = new QToolButton(Panel1->parentWidget());
+        b->setObjectName(name);
+        b->setText(caption);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        if (auto *line = qobject_cast<QHBoxLayout *>(Panel1->parentWidget()->layout()))
+            line->insertWidget(line->indexOf(Panel1), b);
+        connect(b, &QToolButton::clicked, this,
+                [click] { FSDM->RunShowingErrors([&click] { click(); }); });
+        return b;
+    };
+    SBHelp =
+        titleButton(u"SBHelp"_s, u"&Help"_s, [this] { StdFormRules::ShowHelpFor(objectName()); });
+    sblOG = titleButton(u"sblOG"_s, u"Lo&g"_s, [this] { sblOGClick(); });
 
     // The date filter sits in the title line, behind the caption.
     pnlTarihFilter = new QWidget(Panel1->parentWidget());
@@ -97,6 +111,28 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
     disconnect(BitBtn8, &QPushButton::clicked, this, nullptr);
     connect(BitBtn8, &QPushButton::clicked, this,
             [this] { FSDM->RunShowingErrors([this] { DetailReportClick(); }); });
+
+    SBSil->setText(u"Sil"_s);
+    // No extra filter in this family: its list query never reads one.
+    SBEkFilitre->hide();
+    // The record print stands before the detail button, Tab passes over the toolbar, and the
+    // group tabs sit under the list.
+    if (auto *tools = qobject_cast<QBoxLayout *>(Panel4->layout())) {
+        tools->removeWidget(PrintRec);
+        tools->insertWidget(tools->indexOf(BtnDetay), PrintRec);
+    }
+    for (QPushButton *b : Panel4->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        b->setFocusPolicy(Qt::ClickFocus);
+    if (auto *page = qobject_cast<QBoxLayout *>(TSG->layout())) {
+        page->removeWidget(TabG);
+        page->insertWidget(page->indexOf(GBALt), TabG);
+        TabG->setShape(QTabBar::RoundedSouth);
+    }
+    // Whether the line grid (or a cell editor of it) holds the focus: a move inside it is
+    // no entering. The signal comes after the focus events, so these see the state before.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        m_linesHadFocus = now && (now == RDBD || RDBD->isAncestorOf(now));
+    });
 
     // Enter past the last row of a grid typed into (one over an edit model) adds a record.
     for (GridView *grid : {DBG, RDBD, DBD})
@@ -166,6 +202,55 @@ void TFStdDao::RequeryList()
     list->eDistinct = distinct;
     if (StdFormRules::OpenListWith(*list, text))
         RecordNoShow();
+}
+
+bool TFStdDao::BtnKaydetClick()
+{
+    ZorunluAlanKontrol();
+    TDDSet *list = ListDataSet();
+    TDDSet *lines = LinesDataSet();
+    if (list && list->Active() &&
+        (list->IsEditing() || list->UpdatesPending() || (lines && lines->UpdatesPending()))) {
+        QString reason;
+        if (!StdFormRules::SaveHeadAndLines(*list, lines, &reason).isEmpty()) {
+            // Refreshing the list here would throw away what the user typed.
+            FSDM->ShowError(u"Kayıt yapılamadı, Tekrar Deneyiniz. Sebeb :"_s + reason);
+            return false;
+        }
+    }
+    finishSave();
+    return true;
+}
+
+void TFStdDao::LOGOClick()
+{
+    TDDSet *list = ListDataSet();
+    FSDM->ShowInfo(list ? list->CommandText : QString());
+}
+
+void TFStdDao::SBSilClick()
+{
+    ClearFilterRow();
+}
+
+void TFStdDao::RDBDEnter()
+{
+    TDDSet *list = ListDataSet();
+    if (!list || !list->Active() || !RDBD->model())
+        return;
+    try {
+        if (list->State() == DataSetState::Browse && !list->IsEmpty())
+            list->Edit();
+        if (list->IsEditing())
+            list->Post();
+    } catch (const DbError &e) {
+        FSDM->ShowError(u"Önce Formu Doldurmalısınız. "_s + e.message());
+        focusPreviousChild(); // lines typed now would have no record to belong to
+        return;
+    }
+    if (!list->IsEmpty())
+        list->Edit();
+    BtnVazgec->hide();
 }
 
 void TFStdDao::setDateCondition()
@@ -438,6 +523,14 @@ std::optional<bool> TFStdDao::daoKey(QKeyEvent *key, QWidget *w)
     case Qt::Key_Enter:
         if (w == EAra)
             return std::nullopt;
+        if (auto *filter = qobject_cast<QLineEdit *>(w);
+            filter && DBG->horizontalHeader()->isAncestorOf(w)) {
+            DBG->applyFilterRow();
+            RequeryList();
+            if (filter->text().isEmpty())
+                focusNextChild(); // an empty filter passes Enter on, as any other edit does
+            return true;
+        }
         if (grid && (w == grid || inEditor))
             return enterInGrid(grid);
         if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)) {
@@ -451,6 +544,14 @@ std::optional<bool> TFStdDao::daoKey(QKeyEvent *key, QWidget *w)
 
 bool TFStdDao::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && watched == RDBD && !m_linesHadFocus) {
+        // Only the user's own move into the grid, not a page being shown or the window
+        // getting the focus back.
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+        if (why == Qt::MouseFocusReason || why == Qt::TabFocusReason ||
+            why == Qt::BacktabFocusReason || why == Qt::ShortcutFocusReason)
+            FSDM->RunShowingErrors([this] { RDBDEnter(); });
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this && isActiveWindow()) {

@@ -10,13 +10,14 @@ class QKeyEvent;
 // the list grid its dataset), its date filter sits in the title line, the layout file is read
 // after the list is open, and the record count is a COUNT over the row-limited list query.
 // Its buttons carry the family's own captions; "Lo&g" in the title line shows the current
-// record's history, and on the record page Page Up and Page Down go to the previous and next
-// record of the list. Its keys are its own where they differ from the newer list form: Esc
-// presses the Cancel button of the page ("&Kapat" on the list, "&Vazgeç" on the record page),
-// End and Home are the grid's own, Enter in a grid moves to the next column (a new record
-// after the last one of a grid that can be typed into) and recounts. "Alanları Listeden Seç"
-// captions the chosen columns by their fields. Registered as "TFStdDao" for the generic list
-// routine and the pickers.
+// record's history and "&Help" the help window; on the record page Page Up and Page Down go
+// to the previous and next record of the list. Its keys are its own where they differ from
+// the newer list form: Esc presses the Cancel button of the page ("&Kapat" on the list,
+// "&Vazgeç" on the record page), End and Home are the grid's own, Enter in a grid moves to
+// the next column (a new record after the last one of a grid that can be typed into) and
+// recounts. "Alanları Listeden Seç" captions the chosen columns by their fields. Entering
+// the line grid saves the record. Registered as "TFStdDao" for the generic list routine and
+// the pickers.
 class TFStdDao : public TFStdAdo
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     static StdAdoSwitches DaoSwitches();
 
     QToolButton *sblOG = nullptr;
+    // "&Help": the help window over this window's manual and notes.
+    QToolButton *SBHelp = nullptr;
     // The title line's date filter: hidden unless "Genel"/"Tarih Filitresi Aktif" is "1".
     QWidget *pnlTarihFilter = nullptr;
     QCheckBox *cbTarihFilter = nullptr;
@@ -59,6 +62,17 @@ public:
     // The filter row's conditions as the older family builds them.
     QString DaoFilterSql() const;
 
+    // The save: a refusal is told with its reason and the record page stays with what was
+    // typed (in start mode 1 the caller gets no OK); the family writes no form log.
+    bool BtnKaydetClick() override;
+    // "Sil" by the filter row: its edits are emptied, the list stays as it is until listed.
+    void SBSilClick() override;
+    // The title's logo shows the list's statement alone.
+    void LOGOClick() override;
+    // Entering the line grid saves the list record first, so that lines have their record;
+    // the record is then edited again and "&Vazgeç" is hidden (the save cannot be undone).
+    void RDBDEnter();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ListOpening() override;
@@ -79,4 +93,5 @@ private:
     QString layoutSetting(const QString &key, const QString &def) const;
     // The page PCChange last saw: the date panel follows page changes, not the first showing.
     int m_lastPage = 0;
+    bool m_linesHadFocus = false;
 };

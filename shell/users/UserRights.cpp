@@ -1,6 +1,7 @@
 #include "UserRights.h"
 
 #include <QSet>
+#include <optional>
 #include <QSqlQuery>
 
 #include "db/SqlConnection.h"
@@ -31,6 +32,8 @@ const QStringList &Flags()
 int AddModules(SqlConnection &db, const QString &code, const QStringList &captions,
                bool allButDelete)
 {
+    // The read goes in the transaction of the write: on the server with its start, one trip.
+    DbTransaction tx(db);
     QSet<QString> have;
     {
         QSqlQuery q = db.exec(u"SELECT FORM FROM USERD WHERE KODU = ?"_s, {code});
@@ -68,27 +71,42 @@ int AddModules(SqlConnection &db, const QString &code, const QStringList &captio
     };
     if (fresh.isEmpty())
         return 0;
-    int added = 0;
-    DbTransaction tx(db);
+    // A savepoint is needed only inside a caller's transaction: alone, a refusal rolls back
+    // this one and the windows go again in a new one.
+    const bool nested = db.transactionDepth() > 1;
+    bool allAtOnce = false;
     try {
-        DbTransaction all(db, DbTransaction::Savepoint);
+        std::optional<DbTransaction> all;
+        if (nested)
+            all.emplace(db, DbTransaction::Savepoint);
         db.exec(rowsOf(fresh));
-        all.commit();
-        added = int(fresh.size());
+        if (all)
+            all->commit();
+        allAtOnce = true;
     } catch (const DbError &) {
         // A window the database refuses: the rows go again a window at a time.
-        for (const QString &caption : std::as_const(fresh)) {
-            try {
-                DbTransaction one(db, DbTransaction::Savepoint);
-                db.exec(rowsOf({caption}));
-                one.commit();
-                ++added;
-            } catch (const DbError &) {
-                // A row the database refuses leaves that window out, as the editor always did.
-            }
+    }
+    if (allAtOnce) {
+        tx.commit();
+        return int(fresh.size());
+    }
+    std::optional<DbTransaction> again;
+    if (!nested) {
+        tx.rollback();
+        again.emplace(db);
+    }
+    int added = 0;
+    for (const QString &caption : std::as_const(fresh)) {
+        try {
+            DbTransaction one(db, DbTransaction::Savepoint);
+            db.exec(rowsOf({caption}));
+            one.commit();
+            ++added;
+        } catch (const DbError &) {
+            // A row the database refuses leaves that window out, as the editor always did.
         }
     }
-    tx.commit();
+    again ? again->commit() : tx.commit();
     return added;
 }
 

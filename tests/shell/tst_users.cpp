@@ -3,6 +3,7 @@
 // window, the password set in the user window and used at the login, and the older list
 // form's count over its row-limited query, its keys, its column choice and its record print.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -43,6 +45,7 @@
 #include "textreport/ListFormatHost.h"
 #include "users/TFUser.h"
 #include "users/TFYetkiT.h"
+#include "users/UserRights.h"
 
 using namespace Qt::StringLiterals;
 using namespace ShellTest;
@@ -154,6 +157,8 @@ private slots:
     void rightsWrittenThenApplied();
     void addModules_data();
     void addModules();
+    void addModulesRefusedWindowLeftOut_data();
+    void addModulesRefusedWindowLeftOut();
     void copyAddsOnlyMissingWindows_data() { TestDb::addEngineRows(); }
     void copyAddsOnlyMissingWindows();
     void rightsEditorMenu_data() { TestDb::addEngineRows(); }
@@ -181,6 +186,10 @@ private slots:
     void daoDetailReport();
     void daoTitleDateFilter_data() { TestDb::addEngineRows(); }
     void daoTitleDateFilter();
+    void daoLinesEnterSavesRecord_data() { TestDb::addEngineRows(); }
+    void daoLinesEnterSavesRecord();
+    void daoFilterRowCleared_data() { TestDb::addEngineRows(); }
+    void daoFilterRowCleared();
 };
 
 void tst_Users::initTestCase()
@@ -262,6 +271,45 @@ void tst_Users::addModules_data()
         QTest::newRow(qPrintable(e + " no Users.Cfg")) << k << false << u"1"_s << -1;
         // clang-format on
     }
+}
+
+void tst_Users::addModulesRefusedWindowLeftOut_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("nested");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " alone")) << k << false;
+        QTest::newRow(qPrintable(e + " in a caller's transaction")) << k << true;
+    }
+}
+
+// A window whose rows the database refuses (here its menu row is there already, and the
+// table takes a user's window once) is left out; the others are added, alone or inside a
+// caller's transaction, which then goes on.
+void tst_Users::addModulesRefusedWindowLeftOut()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, nested);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"CREATE UNIQUE INDEX TST_USERD_KF ON USERD (KODU,FORM)"_s);
+    sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE) VALUES ('A','Stok Menu',0)"_s);
+    const QStringList captions = {u"Cari"_s, u"Stok"_s, u"Kasa"_s};
+    int added = 0;
+    if (nested) {
+        DbTransaction caller(sdm.DB);
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM) VALUES ('B','Banka')"_s);
+        added = UserRights::AddModules(sdm.DB, u"A"_s, captions, true);
+        caller.commit();
+    } else {
+        added = UserRights::AddModules(sdm.DB, u"A"_s, captions, true);
+    }
+    QCOMPARE(added, 2);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FORM FROM USERD WHERE KODU='A' ORDER BY FORM"_s),
+             (QStringList{u"Cari"_s, u"Cari Menu"_s, u"Kasa"_s, u"Kasa Menu"_s, u"Stok Menu"_s}));
+    QCOMPARE(rights(sdm, u"B"_s), nested ? 1 : 0);
+    QCOMPARE(sdm.DB.transactionDepth(), 0);
 }
 
 // Twice in a row, the second run adding nothing; a caption listed in other letters, one the
@@ -502,7 +550,7 @@ void tst_Users::daoCountOverTheLimitedList()
 }
 
 // On the record page Page Down saves the change and shows the next record, Page Up the one
-// before; "Lo&g" opens the change log of the record shown.
+// before; "&Help" shows the help window over the form, "Lo&g" the change log of the record.
 void tst_Users::daoRecordKeysAndHistory()
 {
     QFETCH(DbKind, kind);
@@ -535,6 +583,16 @@ void tst_Users::daoRecordKeysAndHistory()
     QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM [USER] WHERE KODU='K1'"_s).toString(), u"Birinci"_s);
     UserInput::type(&form, u"{PgDown}{PgUp}{PgUp}"_s);
     QCOMPARE(list->FieldByName(u"KODU"_s).AsString(), u"K1"_s);
+    // "&Help" shows the help window over this window's manual, without waiting.
+    UserInput::type(&form, u"{Alt+H}"_s);
+    QPointer<QWidget> help;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == Forms::FormNameOf(u"TFHelp"_s) && w->isVisible())
+            help = w;
+    QVERIFY(help);
+    QCOMPARE(help->findChild<QLabel *>(u"LDosya"_s)->text(), u"FUSER"_s);
+    help->close();
+    QVERIFY(UserInput::showActive(&form));
     co.reply({R"({"window":"FLog","press":"BtnPost"})"});
     UserInput::click(form.sblOG);
     SHELL_VERIFY_PROMPTS(co);
@@ -1020,6 +1078,84 @@ void tst_Users::daoDetailReport()
     UserInput::type(&form, u"{Alt+R}"_s);
     SHELL_VERIFY_PROMPTS(co);
     QVERIFY(output.lines.isEmpty());
+}
+
+// Entering the rights grid saves the user typed so far, so that its rights have their user,
+// and "&Vazgeç" goes (the save cannot be taken back). A code already taken is refused there
+// and the focus goes back to the card; the save refuses it with its reason and keeps the
+// record page and what was typed, and in start mode 1 the caller gets no OK.
+void tst_Users::daoLinesEnterSavesRecord()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    addUser(sdm.DB, u"S"_s, QString(), 7);
+    TFUser form;
+    QVERIFY(UserInput::showActive(&form));
+    const QString users = u"SELECT COUNT(*) FROM [USER] WHERE KODU = ?"_s;
+
+    UserInput::type(&form, u"{Alt+E}u2{Enter}Ali"_s);
+    UserInput::click(form.RDBD->viewport());
+    QCOMPARE(count(sdm.DB, users, {u"U2"_s}), 1);
+    QVERIFY(form.tUser->IsEditing());
+    QVERIFY(form.BtnVazgec->isHidden());
+    UserInput::type(&form, u"{Alt+K}"_s);
+    QCOMPARE(form.CurrentPage(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM [USER] WHERE KODU='U2'"_s).toString(), u"Ali"_s);
+    SHELL_VERIFY_PROMPTS(co);
+
+    form.StartMode = 1;
+    UserInput::type(&form, u"{Alt+E}"_s);
+    QVERIFY(form.BtnVazgec->isVisible());
+    UserInput::type(&form, u"s{Enter}Yeni"_s);
+    co.reply({R"({"box":"ok","expect":"Önce Formu Doldurmalısınız. "})"});
+    UserInput::click(form.RDBD->viewport());
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(!form.RDBD->hasFocus());
+    QVERIFY(form.BtnVazgec->isVisible());
+    co.reply({R"({"box":"ok","expect":"Kayıt yapılamadı, Tekrar Deneyiniz. Sebeb :"})"});
+    UserInput::type(&form, u"{Alt+K}"_s);
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.CurrentPage(), 1);
+    QCOMPARE(form.EAdi->text(), u"Yeni"_s);
+    QCOMPARE(count(sdm.DB, u"SELECT COUNT(*) FROM [USER] WHERE ADI = 'Yeni'"_s), 0);
+    UserInput::type(&form, u"{Esc}"_s);
+    QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// "Sil" by the filter row empties its edits without a word and lists nothing again: the
+// rows filtered stay until the user lists. Enter in a filter lists; an empty one moves on.
+void tst_Users::daoFilterRowCleared()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFStdDao form;
+    TDDSet *list = daoOverUsers(form, sdm);
+    QVERIFY(UserInput::showActive(&form));
+    QCOMPARE(form.SBSil->text(), u"Sil"_s);
+    QWidget *code = form.DBG->filterEditor(form.DBG->columnOfField(u"KODU"_s));
+    UserInput::click(code);
+    UserInput::type(&form, u"K2{Enter}"_s);
+    QCOMPARE(list->RecordCount(), 1);
+    UserInput::click(form.SBSil);
+    QVERIFY(form.DBG->filterText(u"KODU"_s).isEmpty());
+    QCOMPARE(list->RecordCount(), 1);
+    // Enter in the emptied filter lists and, as in any empty edit, moves on.
+    UserInput::click(code);
+    UserInput::type(&form, u"{Enter}"_s);
+    QCOMPARE(list->RecordCount(), 3);
+    QVERIFY(UserInput::focused(&form) != code);
+    // With a text it lists and stays.
+    UserInput::click(code);
+    UserInput::type(&form, u"K3{Enter}"_s);
+    QCOMPARE(list->RecordCount(), 1);
+    QCOMPARE(UserInput::focused(&form), code);
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 QTEST_MAIN(tst_Users)
