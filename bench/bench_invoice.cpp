@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kSaved = 1000;
+int kSaved = 1000; // "--saved N" fewer, for a profile
 constexpr int kLines = 20;
 constexpr int kListed = 200000;
 constexpr int kMovements = 100000;
@@ -221,9 +221,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     registerCompanySchema();
     registerCompanyForms();
-    // "--save": the save figures only.
+    // "--save": the save figures only; "--saved N": N invoices instead of 1,000;
+    // "--file" / "--server": one kind only.
     const bool saveOnly = app.arguments().contains(u"--save"_s);
-    run(DbKind::File, saveOnly);
-    run(DbKind::Server, saveOnly);
+    if (const int at = app.arguments().indexOf(u"--saved"_s); at > 0)
+        kSaved = app.arguments().value(at + 1).toInt();
+    if (!app.arguments().contains(u"--server"_s))
+        run(DbKind::File, saveOnly);
+    if (!app.arguments().contains(u"--file"_s))
+        run(DbKind::Server, saveOnly);
     return 0;
 }
