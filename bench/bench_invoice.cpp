@@ -182,15 +182,17 @@ void run(DbKind kind, bool saveOnly)
         shown = list->tDBG->FetchedCount();
     });
     const QString select = list->tDBG->CommandText;
+    const QString limit = list->tDBG->eTop; // the first rows only: the statement's row limit
     delete list;
     const double bareListMs = median([&] {
         QSqlQuery q = db.exec(select);
         for (int r = 0; r < shown && q.next(); ++r)
             q.value(0);
     });
-    std::printf("%s: list over %d invoices (%d rows read): window %.2f ms, bare SELECT %.2f ms; "
-                "ratio %.1f\n",
-                name, kListed + 2 * kSaved, shown, listMs, bareListMs, listMs / bareListMs);
+    std::printf("%s: list over %d invoices (limit %s, %d rows read): window %.2f ms, bare SELECT "
+                "%.2f ms; ratio %.1f\n",
+                name, kListed + 2 * kSaved, qPrintable(limit), shown, listMs, bareListMs,
+                listMs / bareListMs);
 
     // --- the credit check of a counterparty with 100,000 movements
     {
