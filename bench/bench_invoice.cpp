@@ -65,6 +65,7 @@ void run(DbKind kind, bool saveOnly)
     // --- 1,000 invoices of 20 lines through the window's save
     auto *f = new TFSSAFATURA;
     f->show();
+    quint64 sent = db.statementsSent();
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kSaved; ++i) {
@@ -86,8 +87,10 @@ void run(DbKind kind, bool saveOnly)
         QCoreApplication::processEvents();
     }
     const double formMs = t.nsecsElapsed() / 1e6;
+    const double formSent = double(db.statementsSent() - sent) / kSaved;
     delete f;
     // The same rows inserted bare, one transaction per invoice.
+    sent = db.statementsSent();
     t.restart();
     for (int i = 0; i < kSaved; ++i) {
         DbTransaction tx(db);
@@ -103,6 +106,7 @@ void run(DbKind kind, bool saveOnly)
         tx.commit();
     }
     const double bareMs = t.nsecsElapsed() / 1e6;
+    const double bareSent = double(db.statementsSent() - sent) / kSaved;
     // A typed invoice reads what its lines and checks need: the same reads and writes bare,
     // without the window (its number drawn, the counterparty and the kind read, each line's
     // fill-in, the credit, standard discount and paid sum, the rows inserted in one
@@ -115,6 +119,7 @@ void run(DbKind kind, bool saveOnly)
     line.dovizKuru = 1;
     InvoiceRules::KeptStatement fill; // prepared once, as a program of its own would
     line.kept = &fill;
+    sent = db.statementsSent();
     t.restart();
     for (int i = 0; i < kSaved; ++i) {
         const qint64 id = sdm.NextCounterValue(u"FATURA"_s);
@@ -150,10 +155,12 @@ void run(DbKind kind, bool saveOnly)
         InvoiceRules::LinkWaybills(db, id);
     }
     const double readsMs = t.nsecsElapsed() / 1e6;
+    const double readsSent = double(db.statementsSent() - sent) / kSaved;
     std::printf("%s: %d invoices of %d lines: window save %.0f ms (%.2f ms each), bare inserts "
-                "%.0f ms; ratio %.1f; bare with the same reads %.0f ms; ratio %.1f\n",
+                "%.0f ms; ratio %.1f; bare with the same reads %.0f ms; ratio %.1f; statements "
+                "an invoice: window %.1f, bare with the reads %.1f, bare %.1f\n",
                 name, kSaved, kLines, formMs, formMs / kSaved, bareMs, formMs / bareMs, readsMs,
-                formMs / readsMs);
+                formMs / readsMs, formSent, readsSent, bareSent);
     if (saveOnly)
         return;
 
