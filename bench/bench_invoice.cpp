@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -196,10 +197,18 @@ void run(DbKind kind, bool saveOnly)
         for (int r = 0; r < shown && q.next(); ++r)
             q.value(0);
     });
+    // The window takes every value of the rows it reads; the bare SELECT above only their first.
+    const double bareValuesMs = median([&] {
+        QSqlQuery q = db.exec(select);
+        const int columns = q.record().count();
+        for (int r = 0; r < shown && q.next(); ++r)
+            for (int c = 0; c < columns; ++c)
+                q.value(c);
+    });
     std::printf("%s: list over %d invoices (limit %s, %d rows read): window %.2f ms, bare SELECT "
-                "%.2f ms; ratio %.1f\n",
+                "%.2f ms; ratio %.1f; bare reading every value %.2f ms; ratio %.1f\n",
                 name, kListed + 2 * kSaved, qPrintable(limit), shown, listMs, bareListMs,
-                listMs / bareListMs);
+                listMs / bareListMs, bareValuesMs, listMs / bareValuesMs);
 
     // --- the credit check of a counterparty with 100,000 movements
     {
