@@ -96,6 +96,8 @@ private slots:
     void lineAccountPicked();
     void failedBaseSaveStopsTheSave_data() { TestDb::addEngineRows(); }
     void failedBaseSaveStopsTheSave();
+    void paymentDeleteRefusals_data();
+    void paymentDeleteRefusals();
 };
 
 void tst_InvoiceKeys::saleTypedSavedAndDeleted()
@@ -638,6 +640,81 @@ void tst_InvoiceKeys::failedBaseSaveStopsTheSave()
              QStringList{u"0"_s});
     UserInput::type(f, u"{Alt+V}"_s);
     QCOMPARE(f->CurrentPage(), 0);
+}
+
+void tst_InvoiceKeys::paymentDeleteRefusals_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<int>("durum");      // the payment's mark
+    QTest::addColumn<QVariant>("right"); // SIL of the group on "FSTCari"; null: no row
+    QTest::addColumn<QString>("box");    // what is said, the question answered yes
+    QTest::addColumn<bool>("deleted");
+    struct Case
+    {
+        const char *tag;
+        int durum;
+        QVariant right;
+        QString box;
+        bool deleted;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"posted",           1,  QVariant(), InvoicePayments::kPostedPayment, false},
+        {"marked below 0",   -1, QVariant(), InvoicePayments::kPostedPayment, false},
+        {"no delete right",  0,  false,      InvoicePayments::kNoDeleteRight, false},
+        {"deleted",          0,  true,       InvoicePayments::kAskDelete,     true},
+    };
+    // clang-format on
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const Case &c : cases)
+            QTest::newRow(
+                qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(c.tag)))
+                << k << c.durum << c.right << c.box << c.deleted;
+}
+
+// "Ödeme Sil" on the payments page: a posted payment (any mark) is kept, so is one of a group
+// without the delete right on "FSTCari"; else it is deleted after the question.
+void tst_InvoiceKeys::paymentDeleteRefusals()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, durum);
+    QFETCH(QVariant, right);
+    QFETCH(QString, box);
+    QFETCH(bool, deleted);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    const QDate today = QDate::currentDate();
+    sdm.DB.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,VADE,TURADI,TUR,CARIID,TOPLAM,GTOPLAM,"
+                "VPARA,DURUM,FIPTAL,SKODU) VALUES (7,'F7',?,?,'SATIŞ',-1,101,100,100,100,0,0,"
+                "'A')"_s,
+                {today, today});
+    sdm.DB.exec(u"INSERT INTO CARIISL (CARIID,TARIH,ISLTUR,BORC,ALACAK,FATCOUNTER,DURUM,SKODU) "
+                "VALUES (101,?,'KASA',0,40,7,?,'')"_s,
+                {today, durum});
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    f->DBG->setFocus();
+    UserInput::type(f, u"{Alt+Y}"_s);
+    f->PCEk->setCurrentWidget(f->TSOdeme);
+    QCOMPARE(f->DBGrid1->model()->rowCount(), 1);
+    f->DBGrid1->setFocus();
+    f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(0, 0));
+    // The group's rights from here on: the window itself opened without them.
+    if (!right.isNull()) {
+        sdm.SecurityOn = true;
+        sdm.GroupCode = u"G"_s;
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,SIL) VALUES ('G','FSTCari',%1)"_s.arg(
+            sdm.Dialect().boolLiteral(right.toBool())));
+    }
+    co.reply({uR"({"box":"%1","expect":"%2"})"_s.arg(deleted ? u"yes"_s : u"ok"_s, box)});
+    UserInput::click(f->BitBtn2);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM CARIISL"_s).toInt(), deleted ? 0 : 1);
+    QCOMPARE(f->DBGrid1->model()->rowCount(), deleted ? 0 : 1);
 }
 
 QTEST_MAIN(tst_InvoiceKeys)
