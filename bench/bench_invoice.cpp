@@ -2,7 +2,9 @@
 // the invoice window's save (checks, totals, the batch of lines and head, the passes after
 // it) against bare inserts of the same heads and lines; the list opened over 200,000
 // invoices (its first rows) against the bare SELECT of those rows; the credit check of a
-// counterparty with 100,000 movements against the bare SUM of its movements.
+// counterparty with 100,000 movements against the bare SUM of its movements. Beside the save:
+// the same reads and writes done bare, and the statements an invoice sends on each side;
+// beside the list: a bare read of every value of the rows it shows.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
