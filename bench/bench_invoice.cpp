@@ -2,10 +2,13 @@
 // the invoice window's save (checks, totals, the batch of lines and head, the passes after
 // it) against bare inserts of the same heads and lines; the list opened over 200,000
 // invoices (its first rows) against the bare SELECT of those rows; the credit check of a
-// counterparty with 100,000 movements against the bare SUM of its movements.
+// counterparty with 100,000 movements against the bare SUM of its movements. Beside the save:
+// the same reads and writes done bare, and the statements an invoice sends on each side;
+// beside the list: a bare read of every value of the rows it shows.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -21,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kSaved = 1000;
+int kSaved = 1000; // "--saved N" fewer, for a profile
 constexpr int kLines = 20;
 constexpr int kListed = 200000;
 constexpr int kMovements = 100000;
@@ -65,6 +68,7 @@ void run(DbKind kind, bool saveOnly)
     // --- 1,000 invoices of 20 lines through the window's save
     auto *f = new TFSSAFATURA;
     f->show();
+    quint64 sent = db.statementsSent();
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kSaved; ++i) {
@@ -86,8 +90,10 @@ void run(DbKind kind, bool saveOnly)
         QCoreApplication::processEvents();
     }
     const double formMs = t.nsecsElapsed() / 1e6;
+    const double formSent = double(db.statementsSent() - sent) / kSaved;
     delete f;
     // The same rows inserted bare, one transaction per invoice.
+    sent = db.statementsSent();
     t.restart();
     for (int i = 0; i < kSaved; ++i) {
         DbTransaction tx(db);
@@ -103,6 +109,7 @@ void run(DbKind kind, bool saveOnly)
         tx.commit();
     }
     const double bareMs = t.nsecsElapsed() / 1e6;
+    const double bareSent = double(db.statementsSent() - sent) / kSaved;
     // A typed invoice reads what its lines and checks need: the same reads and writes bare,
     // without the window (its number drawn, the counterparty and the kind read, each line's
     // fill-in, the credit, standard discount and paid sum, the rows inserted in one
@@ -115,6 +122,7 @@ void run(DbKind kind, bool saveOnly)
     line.dovizKuru = 1;
     InvoiceRules::KeptStatement fill; // prepared once, as a program of its own would
     line.kept = &fill;
+    sent = db.statementsSent();
     t.restart();
     for (int i = 0; i < kSaved; ++i) {
         const qint64 id = sdm.NextCounterValue(u"FATURA"_s);
@@ -150,10 +158,12 @@ void run(DbKind kind, bool saveOnly)
         InvoiceRules::LinkWaybills(db, id);
     }
     const double readsMs = t.nsecsElapsed() / 1e6;
+    const double readsSent = double(db.statementsSent() - sent) / kSaved;
     std::printf("%s: %d invoices of %d lines: window save %.0f ms (%.2f ms each), bare inserts "
-                "%.0f ms; ratio %.1f; bare with the same reads %.0f ms; ratio %.1f\n",
+                "%.0f ms; ratio %.1f; bare with the same reads %.0f ms; ratio %.1f; statements "
+                "an invoice: window %.1f, bare with the reads %.1f, bare %.1f\n",
                 name, kSaved, kLines, formMs, formMs / kSaved, bareMs, formMs / bareMs, readsMs,
-                formMs / readsMs);
+                formMs / readsMs, formSent, readsSent, bareSent);
     if (saveOnly)
         return;
 
@@ -182,15 +192,25 @@ void run(DbKind kind, bool saveOnly)
         shown = list->tDBG->FetchedCount();
     });
     const QString select = list->tDBG->CommandText;
+    const QString limit = list->tDBG->eTop; // the first rows only: the statement's row limit
     delete list;
     const double bareListMs = median([&] {
         QSqlQuery q = db.exec(select);
         for (int r = 0; r < shown && q.next(); ++r)
             q.value(0);
     });
-    std::printf("%s: list over %d invoices (%d rows read): window %.2f ms, bare SELECT %.2f ms; "
-                "ratio %.1f\n",
-                name, kListed + 2 * kSaved, shown, listMs, bareListMs, listMs / bareListMs);
+    // The window takes every value of the rows it reads; the bare SELECT above only their first.
+    const double bareValuesMs = median([&] {
+        QSqlQuery q = db.exec(select);
+        const int columns = q.record().count();
+        for (int r = 0; r < shown && q.next(); ++r)
+            for (int c = 0; c < columns; ++c)
+                q.value(c);
+    });
+    std::printf("%s: list over %d invoices (limit %s, %d rows read): window %.2f ms, bare SELECT "
+                "%.2f ms; ratio %.1f; bare reading every value %.2f ms; ratio %.1f\n",
+                name, kListed + 2 * kSaved, qPrintable(limit), shown, listMs, bareListMs,
+                listMs / bareListMs, bareValuesMs, listMs / bareValuesMs);
 
     // --- the credit check of a counterparty with 100,000 movements
     {
@@ -221,9 +241,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     registerCompanySchema();
     registerCompanyForms();
-    // "--save": the save figures only.
+    // "--save": the save figures only; "--saved N": N invoices instead of 1,000;
+    // "--file" / "--server": one kind only.
     const bool saveOnly = app.arguments().contains(u"--save"_s);
-    run(DbKind::File, saveOnly);
-    run(DbKind::Server, saveOnly);
+    if (const int at = app.arguments().indexOf(u"--saved"_s); at > 0)
+        kSaved = app.arguments().value(at + 1).toInt();
+    if (!app.arguments().contains(u"--server"_s))
+        run(DbKind::File, saveOnly);
+    if (!app.arguments().contains(u"--file"_s))
+        run(DbKind::Server, saveOnly);
     return 0;
 }

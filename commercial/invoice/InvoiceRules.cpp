@@ -99,50 +99,86 @@ bool InvoiceNumberTaken(SqlConnection &db, qint64 fatId, qint64 cariId, double t
     return db.scalar(sql).toLongLong() > 0;
 }
 
-Credit CheckCredit(SqlConnection &db, qint64 cariId, qint64 fatId, double gtoplam)
+namespace {
+
+// A part of what a save reads: its columns over its source.
+struct ReadPart
 {
-    return CreditOf(ReadForSave(db, cariId, fatId, true), gtoplam);
+    QString columns, from;
+};
+
+ReadPart paymentsPart(qint64 cariId, qint64 fatId)
+{
+    return {u"P.PBORC, P.PALACAK, (SELECT STDIND FROM OMK_CARI WHERE CARIID="_s + id(cariId) +
+                u")"_s,
+            u"("_s + InvoicePayments::PaymentSumsSql(fatId, cariId) + u") P"_s};
 }
 
-SaveReads ReadForSave(SqlConnection &db, qint64 cariId, qint64 fatId, bool withCredit)
+// The limit, the invoice's own stored row (a cancelled one is not in the view), signed as the
+// balance counts it, and the balance's four sums.
+ReadPart creditPart(qint64 cariId, qint64 fatId)
 {
     const QString cari = id(cariId);
-    QStringList columns{u"P.PBORC, P.PALACAK, (SELECT STDIND FROM OMK_CARI WHERE CARIID="_s + cari +
-                        u")"_s};
-    QStringList from{u"("_s + InvoicePayments::PaymentSumsSql(fatId, cariId) + u") P"_s};
-    if (withCredit) {
-        // The invoice's own stored row (a cancelled one is not in the view), signed as the
-        // balance counts it.
-        columns << u"(SELECT KLIMITI FROM OMK_CARI WHERE CARIID="_s + cari +
-                       u"), (SELECT CASE WHEN TUR=1 THEN -GTOPLAM ELSE GTOPLAM END FROM FATURA "
-                       "WHERE FATID="_s +
-                       id(fatId) + u" AND CARIID="_s + cari + u" AND COALESCE(FIPTAL,0)<>1), B.*"_s;
-        from << u"("_s + CariBalance::SumSql(QString::number(cariId)) + u") B"_s;
-    }
-    // On the server one statement saves the round trips. A file has none to save, and there
-    // the parts run apart: compiling the movement view and the balance's sources as one
-    // statement costs more than compiling them one by one.
-    if (db.kind() == DbKind::Server) {
-        columns = QStringList{columns.join(u", "_s)};
-        from = QStringList{from.join(u" CROSS JOIN "_s)};
+    return {u"(SELECT KLIMITI FROM OMK_CARI WHERE CARIID="_s + cari +
+                u"), (SELECT CASE WHEN TUR=1 THEN -GTOPLAM ELSE GTOPLAM END FROM FATURA "
+                "WHERE FATID="_s +
+                id(fatId) + u" AND CARIID="_s + cari + u" AND COALESCE(FIPTAL,0)<>1), B.*"_s,
+            u"("_s + CariBalance::SumSql(QString::number(cariId)) + u") B"_s};
+}
+
+// The parts' values in order. On the server one statement saves the round trips. A file has
+// none to save, and there the parts run apart: compiling the movement view and the balance's
+// sources as one statement costs more than compiling them one by one.
+QVariantList readParts(SqlConnection &db, QList<ReadPart> parts)
+{
+    if (db.kind() == DbKind::Server && parts.size() > 1) {
+        ReadPart one = parts.takeFirst();
+        for (const ReadPart &p : parts) {
+            one.columns += u", "_s + p.columns;
+            one.from += u" CROSS JOIN "_s + p.from;
+        }
+        parts = {one};
     }
     QVariantList v;
-    for (int i = 0; i < columns.size(); ++i) {
-        QSqlQuery q = db.exec(u"SELECT "_s + columns.at(i) + u" FROM "_s + from.at(i));
+    for (const ReadPart &p : parts) {
+        QSqlQuery q = db.exec(u"SELECT "_s + p.columns + u" FROM "_s + p.from);
         if (!q.next())
             return {};
         for (int c = 0; c < q.record().count(); ++c)
             v << q.value(c);
     }
+    return v;
+}
+
+// The limit and the balance without the invoice's own row from the credit part's values.
+void creditFrom(const QVariantList &v, qsizetype at, double *limit, double *balance)
+{
+    *limit = v.value(at).toDouble();
+    *balance = TFSDM::RoundHalfUpCents(v.value(at + 2).toDouble() - v.value(at + 3).toDouble() -
+                                       v.value(at + 1).toDouble());
+}
+
+} // namespace
+
+Credit CheckCredit(SqlConnection &db, qint64 cariId, qint64 fatId, double gtoplam)
+{
+    SaveReads r;
+    creditFrom(readParts(db, {creditPart(cariId, fatId)}), 0, &r.limit, &r.balance);
+    return CreditOf(r, gtoplam);
+}
+
+SaveReads ReadForSave(SqlConnection &db, qint64 cariId, qint64 fatId, bool withCredit)
+{
+    QList<ReadPart> parts{paymentsPart(cariId, fatId)};
+    if (withCredit)
+        parts << creditPart(cariId, fatId);
+    const QVariantList v = readParts(db, parts);
     SaveReads r;
     r.paidBorc = v.value(0).toDouble();
     r.paidAlacak = v.value(1).toDouble();
     r.standardDiscount = v.value(2).toDouble();
-    if (withCredit) {
-        r.limit = v.value(3).toDouble();
-        r.balance = TFSDM::RoundHalfUpCents(v.value(5).toDouble() - v.value(6).toDouble() -
-                                            v.value(4).toDouble());
-    }
+    if (withCredit)
+        creditFrom(v, 3, &r.limit, &r.balance);
     return r;
 }
 

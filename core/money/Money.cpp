@@ -75,8 +75,30 @@ double compose(const Scaled &s, qint64 whole, int n)
 
 enum class Half { ToEven, PositiveUp, AwayFromZero };
 
+// Away from a half the decimal the amount stands for and its binary value round to the same
+// whole: below 1e10 (at this scale) they differ by less than 1e-4, so a fraction more than
+// 0.001 from the half rounds to the nearest whole either way. Only amounts near a half, or
+// too large, need their decimal digits (which cost far more than this).
+bool nearest(double amount, int n, double *rounded)
+{
+    static constexpr double powers[] = {1, 10, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (n < 0 || n > 9 || !std::isfinite(amount))
+        return false;
+    const double x = std::fabs(amount) * powers[n];
+    if (x >= 1e10)
+        return false;
+    const double whole = std::round(x);
+    if (std::fabs(x - whole) > 0.499)
+        return false;
+    const double value = whole / powers[n];
+    *rounded = amount < 0 && whole != 0 ? -value : value;
+    return true;
+}
+
 double roundTo(double amount, int n, Half half)
 {
+    if (double r; nearest(amount, n, &r))
+        return r;
     const Scaled s = scale(amount, n);
     if (s.beyondPrecision)
         return amount;
@@ -103,6 +125,8 @@ double RoundAmount(double amount, int amountDecimals)
 
 double RoundHalfUpCents(double amount)
 {
+    if (double r; nearest(amount, 2, &r))
+        return r;
     const Scaled s = scale(amount, 2);
     if (s.beyondPrecision)
         return amount;

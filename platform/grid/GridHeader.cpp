@@ -19,9 +19,15 @@ GridHeader::GridHeader(GridView *view)
     setHighlightSections(false);
     setStretchLastSection(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QHeaderView::sectionResized, this, [this] { layoutEditors(); });
-    connect(this, &QHeaderView::sectionMoved, this, [this] { layoutEditors(); });
-    connect(this, &QHeaderView::sectionCountChanged, this, [this] { layoutEditors(); });
+    for (auto changed : {&QHeaderView::sectionResized, &QHeaderView::sectionMoved})
+        connect(this, changed, this, [this] {
+            if (!m_holding)
+                layoutEditors();
+        });
+    connect(this, &QHeaderView::sectionCountChanged, this, [this] {
+        if (!m_holding)
+            layoutEditors();
+    });
 }
 
 int GridHeader::filterRowHeight() const

@@ -40,6 +40,9 @@ public:
     // Positions the editors over their columns, creating the missing ones.
     void layoutEditors();
     void scheduleLayout();
+    // While held, moved, resized and hidden sections leave the editors where they are: a
+    // layout applied column by column lays them out once at its end, not once a column.
+    void holdLayout(bool hold) { m_holding = hold; }
     void markInvalid(QLineEdit *editor, bool invalid);
 
     // Keyboard modifiers of the last mouse press on a caption.
@@ -64,6 +67,7 @@ private:
     GridView *m_view;
     bool m_filterVisible = true;
     bool m_layoutPending = false;
+    bool m_holding = false;
     QString m_hint;
     QColor m_filterBackground;
     QColor m_filterText;

@@ -493,6 +493,8 @@ void GridView::setLayoutState(const GridLayoutState &state, bool notifySort)
     for (int l : columnsInVisualOrder())
         if (!order.contains(l))
             order << l;
+    // The filter editors are laid out once, below, not after each column's change.
+    m_header->holdLayout(true);
     for (int v = 0; v < order.size() && v < n; ++v) {
         const int from = m_header->visualIndex(order.at(v));
         if (from != v)
@@ -514,6 +516,7 @@ void GridView::setLayoutState(const GridLayoutState &state, bool notifySort)
         anyShown = anyShown || !m_header->isSectionHidden(l);
     if (!anyShown && !order.isEmpty())
         m_header->setSectionHidden(order.first(), false);
+    m_header->holdLayout(false);
 
     const QString oldField = m_sortField;
     const Qt::SortOrder oldOrder = m_sortOrder;

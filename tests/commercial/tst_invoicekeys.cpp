@@ -94,6 +94,10 @@ private slots:
     void refusedLastCellStaysOnItsLine();
     void refusedLastCellStaysOnItsLine_data() { TestDb::addEngineRows(); }
     void lineAccountPicked();
+    void failedBaseSaveStopsTheSave_data() { TestDb::addEngineRows(); }
+    void failedBaseSaveStopsTheSave();
+    void paymentDeleteRefusals_data();
+    void paymentDeleteRefusals();
 };
 
 void tst_InvoiceKeys::saleTypedSavedAndDeleted()
@@ -570,6 +574,147 @@ void tst_InvoiceKeys::refusedLastCellStaysOnItsLine()
     QCOMPARE(f->CurrentPage(), 0);
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT STOKID,SRMMRKID FROM FATISL"_s),
              QStringList{u"1|1"_s});
+}
+
+// An invoice's FATID is drawn once, when it is begun, and the save draws none. A base save
+// that fails stops the save there: the plan row, the waybill links and the merge of its lines
+// are not made for an invoice that was not stored (here another row holds its FATID).
+void tst_InvoiceKeys::failedBaseSaveStopsTheSave()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    sdm.SetSetting(u"Fatura"_s, u"Alis Faturasini Plana Ekle"_s, u"1"_s);
+    sdm.SetSetting(u"Fatura"_s, u"Faturada Ayni Stoklari Birlestir"_s, u"1"_s);
+    sdm.DB.exec(u"INSERT INTO IRSALIYE (IRSCOUNTER,FATCOUNTER) VALUES (31,0),(32,0)"_s);
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    // A sale of two equal lines taken from a waybill.
+    const auto typeSale = [&](int waybill) {
+        UserInput::type(f, u"{Alt+E}"_s);
+        f->tDBG->FieldByName(u"TURADI"_s).SetValue(u"SATIŞ"_s);
+        f->tDBG->FieldByName(u"CARIID"_s).SetValue(101);
+        for (int l = 0; l < 2; ++l) {
+            f->tFaturaIsl->Append();
+            f->tFaturaIsl->FieldByName(u"STOKID"_s).SetValue(1);
+            f->tFaturaIsl->FieldByName(u"IRSCOUNTERILK"_s).SetValue(waybill);
+            f->tFaturaIsl->Post();
+        }
+        return f->CurrentFatId();
+    };
+    const auto row = [&](const QString &sql, qint64 fatId) {
+        return FormRoad::rows(sdm.DB, sql.arg(fatId));
+    };
+    const qint64 first = typeSale(31);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(row(u"SELECT GTOPLAM FROM FATURA WHERE FATID=%1"_s, first), QStringList{u"118"_s});
+    QCOMPARE(row(u"SELECT ADET FROM FATISL WHERE FATID=%1"_s, first), QStringList{u"2"_s});
+    QCOMPARE(row(u"SELECT BORC FROM [PLAN] WHERE FATID=%1"_s, first), QStringList{u"118"_s});
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FATCOUNTER FROM IRSALIYE WHERE IRSCOUNTER=31"_s),
+             QStringList{QString::number(first)});
+
+    // The next invoice takes the next number; meanwhile a row of another workstation's took
+    // it too, with two lines.
+    const qint64 second = typeSale(32);
+    QCOMPARE(second, first + 1);
+    sdm.DB.exec(u"INSERT INTO FATURA (FATID,TARIH,TURADI,TUR,CARIID,GTOPLAM,SKODU,FIPTAL) "
+                "VALUES (?,?,'SATIŞ',-1,101,7,'A',0)"_s,
+                {second, QDate::currentDate()});
+    sdm.DB.exec(u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT,IRSCOUNTERILK) VALUES "
+                "(?,2,1,7,32),(?,2,1,7,32)"_s,
+                {second, second});
+    co.reply({uR"({"box":"ok","expect":"Kayıt yapılamadı"})"_s});
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(row(u"SELECT GTOPLAM FROM FATURA WHERE FATID=%1"_s, second), QStringList{u"7"_s});
+    QCOMPARE(row(u"SELECT ADET FROM FATISL WHERE FATID=%1"_s, second),
+             (QStringList{u"1"_s, u"1"_s}));
+    QCOMPARE(row(u"SELECT COUNT(*) FROM [PLAN] WHERE FATID=%1"_s, second), QStringList{u"0"_s});
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FATCOUNTER FROM IRSALIYE WHERE IRSCOUNTER=32"_s),
+             QStringList{u"0"_s});
+    UserInput::type(f, u"{Alt+V}"_s);
+    QCOMPARE(f->CurrentPage(), 0);
+}
+
+void tst_InvoiceKeys::paymentDeleteRefusals_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<int>("durum");      // the payment's mark
+    QTest::addColumn<QVariant>("right"); // SIL of the group on "FSTCari"; null: no row
+    QTest::addColumn<QString>("box");    // what is said, the question answered yes
+    QTest::addColumn<bool>("deleted");
+    struct Case
+    {
+        const char *tag;
+        int durum;
+        QVariant right;
+        QString box;
+        bool deleted;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"posted",           1,  QVariant(), InvoicePayments::kPostedPayment, false},
+        {"marked below 0",   -1, QVariant(), InvoicePayments::kPostedPayment, false},
+        {"no delete right",  0,  false,      InvoicePayments::kNoDeleteRight, false},
+        {"deleted",          0,  true,       InvoicePayments::kAskDelete,     true},
+    };
+    // clang-format on
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const Case &c : cases)
+            QTest::newRow(
+                qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(c.tag)))
+                << k << c.durum << c.right << c.box << c.deleted;
+}
+
+// "Ödeme Sil" on the payments page: a posted payment (any mark) is kept, so is one of a group
+// without the delete right on "FSTCari"; else it is deleted after the question.
+void tst_InvoiceKeys::paymentDeleteRefusals()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, durum);
+    QFETCH(QVariant, right);
+    QFETCH(QString, box);
+    QFETCH(bool, deleted);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    const QDate today = QDate::currentDate();
+    sdm.DB.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,VADE,TURADI,TUR,CARIID,TOPLAM,GTOPLAM,"
+                "VPARA,DURUM,FIPTAL,SKODU) VALUES (7,'F7',?,?,'SATIŞ',-1,101,100,100,100,0,0,"
+                "'A')"_s,
+                {today, today});
+    sdm.DB.exec(u"INSERT INTO CARIISL (CARIID,TARIH,ISLTUR,BORC,ALACAK,FATCOUNTER,DURUM,SKODU) "
+                "VALUES (101,?,'KASA',0,40,7,?,'')"_s,
+                {today, durum});
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    f->DBG->setFocus();
+    UserInput::type(f, u"{Alt+Y}"_s);
+    f->PCEk->setCurrentWidget(f->TSOdeme);
+    QCOMPARE(f->DBGrid1->model()->rowCount(), 1);
+    f->DBGrid1->setFocus();
+    f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(0, 0));
+    // The group's rights from here on: the window itself opened without them.
+    if (!right.isNull()) {
+        sdm.SecurityOn = true;
+        sdm.GroupCode = u"G"_s;
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,SIL) VALUES ('G','FSTCari',%1)"_s.arg(
+            sdm.Dialect().boolLiteral(right.toBool())));
+    }
+    co.reply({uR"({"box":"%1","expect":"%2"})"_s.arg(deleted ? u"yes"_s : u"ok"_s, box)});
+    UserInput::click(f->BitBtn2);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM CARIISL"_s).toInt(), deleted ? 0 : 1);
+    QCOMPARE(f->DBGrid1->model()->rowCount(), deleted ? 0 : 1);
 }
 
 QTEST_MAIN(tst_InvoiceKeys)

@@ -8,6 +8,8 @@
 #include "Locks.h"
 #include "TestDb.h"
 #include "data/TDDSet.h"
+#include "db/DbError.h"
+#include "db/SqlConnection.h"
 #include "invoice/InvoicePayments.h"
 #include "invoice/InvoiceRules.h"
 
@@ -76,12 +78,23 @@ void payment(SqlConnection &db, qint64 cariId, qint64 fatId, double borc, double
             {cariId, QDate(2026, 3, 12), borc, alacak, fatId, durum});
 }
 
+// The statement that the test has the engine refuse (its start), none when empty.
+QString g_refused;
+
 } // namespace
 
 class tst_InvoiceRules : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        SqlConnection::addStatementGuard(
+            [](SqlConnection &, const QString &sql, const QVariantList &) {
+                if (!g_refused.isEmpty() && sql.startsWith(g_refused))
+                    throw DbError(u"refused by the test"_s);
+            });
+    }
     void saveRefusalsInOrder_data();
     void saveRefusalsInOrder();
     void newInvoiceDate();
@@ -99,6 +112,8 @@ private slots:
     void matchingAndDetach();
     void deleteReleasesEverything_data() { TestDb::addEngineRows(); }
     void deleteReleasesEverything();
+    void deleteAndMergeWholeOrNothing_data();
+    void deleteAndMergeWholeOrNothing();
 };
 
 // --------------------------------------------------------------------------- save refusals
@@ -475,6 +490,58 @@ void tst_InvoiceRules::deleteReleasesEverything()
              (QStringList{u"8"_s, u"0"_s}));
     QCOMPARE(rows(sdm.DB, u"SELECT FATCOUNTER FROM CEKBORDRO"_s), QStringList{u"0"_s});
     QCOMPARE(rows(sdm.DB, u"SELECT FATCOUNTER FROM IRSALIYE"_s), QStringList{u"0"_s});
+}
+
+void tst_InvoiceRules::deleteAndMergeWholeOrNothing_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("merge");
+    QTest::addColumn<QString>("refused"); // the statement that fails
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + u": "_s;
+        // clang-format off
+        QTest::newRow(qPrintable(e + u"delete, head refused"_s))   << k << false << u"DELETE FROM FATURA"_s;
+        QTest::newRow(qPrintable(e + u"delete, lines refused"_s))  << k << false << u"DELETE FROM FATISL"_s;
+        QTest::newRow(qPrintable(e + u"merge, delete refused"_s))  << k << true << u"DELETE FROM FATISL"_s;
+        QTest::newRow(qPrintable(e + u"merge, last step refused"_s)) << k << true << u"UPDATE FATISL SET SGRUPLA=0"_s;
+        // clang-format on
+    }
+}
+
+// A delete or a merge that fails on a later statement leaves the invoice as it was: no
+// doubled or orphaned lines, its payments, waybill and plan row still linked.
+void tst_InvoiceRules::deleteAndMergeWholeOrNothing()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, merge);
+    QFETCH(QString, refused);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    commonFixture(sdm.DB);
+    insertInvoice(sdm.DB, 7, 101, u"SATIŞ"_s, -1, 100);
+    exec(sdm.DB, {u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT,IRSCOUNTER) VALUES "
+                  "(7,1,2,5,31),(7,1,3,5,31)"_s,
+                  u"INSERT INTO IRSALIYE (IRSCOUNTER,FATCOUNTER) VALUES (31,7)"_s});
+    payment(sdm.DB, 101, 7, 0, 40);
+    InvoiceRules::AddInvoiceToPlan(sdm.DB, 7, u"A"_s);
+    const auto state = [&] {
+        return rows(sdm.DB, u"SELECT FATID,STOKID,ADET,SGRUPLA FROM FATISL ORDER BY ADET"_s) +
+               rows(sdm.DB, u"SELECT FATID FROM FATURA"_s) +
+               rows(sdm.DB, u"SELECT FATID FROM [PLAN]"_s) +
+               rows(sdm.DB, u"SELECT FATCOUNTER FROM CARIISL"_s) +
+               rows(sdm.DB, u"SELECT FATCOUNTER FROM IRSALIYE"_s);
+    };
+    const QStringList before = state();
+    g_refused = refused;
+    struct Clear
+    {
+        ~Clear() { g_refused.clear(); }
+    } clear;
+    if (merge)
+        QVERIFY_THROWS_EXCEPTION(DbError, InvoiceRules::MergeEqualInvoiceLines(sdm.DB, 7));
+    else
+        QVERIFY_THROWS_EXCEPTION(DbError, InvoiceRules::DeleteInvoice(sdm.DB, 7));
+    QCOMPARE(state(), before);
 }
 
 QTEST_MAIN(tst_InvoiceRules)

@@ -45,6 +45,9 @@ void TstMoney::roundAmount_data()
     QTest::newRow("above half") << 1.2351 << 2 << 1.24;
     QTest::newRow("negative above half") << -1.2351 << 2 << -1.24;
     QTest::newRow("large") << 1234567.895 << 2 << 1234567.9;
+    QTest::newRow("above 1e10 cents") << 98765432109.126 << 2 << 98765432109.13;
+    QTest::newRow("just below a whole") << 14.999999999999998 << 2 << 15.0;
+    QTest::newRow("negative to zero") << -0.004 << 2 << 0.0;
 
     QTest::newRow("1.5 units") << 1.5 << 0 << 2.0;
     QTest::newRow("2.5 units") << 2.5 << 0 << 3.0;
