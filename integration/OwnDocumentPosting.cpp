@@ -329,6 +329,7 @@ void OwnDocumentPosting::StartRun(int kind, const QString &branch, const QString
     m_endAccounts.clear();
     m_invoiceLines.clear();
     m_currencies.clear();
+    m_invoiceSql.clear();
 }
 
 void OwnDocumentPosting::prepare(const QList<OwnDocumentRow> &rows)
@@ -389,7 +390,7 @@ void OwnDocumentPosting::prepare(const QList<OwnDocumentRow> &rows)
     }
 }
 
-QSqlQuery OwnDocumentPosting::write(const QString &sql, const QVariantList &values, bool kept)
+QSqlQuery OwnDocumentPosting::write(const QString &sql, const QVariantList &values, Way way)
 {
     if (m_db.kind() == DbKind::File) {
         QVariantList bound;
@@ -406,7 +407,9 @@ QSqlQuery OwnDocumentPosting::write(const QString &sql, const QVariantList &valu
         m_db.execAlong(sql);
         return m_db.newQuery();
     }
-    // The values into the text in place of their marks (none stands inside a quoted text).
+    // The values into the text in place of their marks (none stands inside a quoted text);
+    // numbers quoted where the statement is prepared, so that they are its parameters.
+    const bool prepared = way != Way::Along;
     const SqlDialect &d = m_db.dialect();
     QString text;
     int next = 0;
@@ -419,6 +422,7 @@ QSqlQuery OwnDocumentPosting::write(const QString &sql, const QVariantList &valu
             continue;
         }
         const QVariant v = values.value(next++);
+        QString value;
         if (v.isNull())
             text += u"NULL"_s;
         else if (v.typeId() == QMetaType::QDate)
@@ -426,16 +430,17 @@ QSqlQuery OwnDocumentPosting::write(const QString &sql, const QVariantList &valu
         else if (v.typeId() == QMetaType::QString)
             text += SqlDialect::quote(v.toString());
         else if (v.typeId() == QMetaType::Double)
-            text += num(v.toDouble());
-        else if (kept) // quoted, so that the id is a parameter of the prepared shape
-            text += SqlDialect::quote(QString::number(v.toLongLong()));
+            value = num(v.toDouble());
         else
-            text += QString::number(v.toLongLong());
+            value = QString::number(v.toLongLong());
+        if (!value.isEmpty())
+            text += prepared ? SqlDialect::quote(value) : value;
     }
-    // A kept one is prepared once and goes with what waits (the transaction's start).
-    if (kept)
-        return m_db.execShaped(text);
-    m_db.execAlong(text);
+    switch (way) {
+    case Way::Along: m_db.execAlong(text); break;
+    case Way::AlongPrepared: m_db.execShapedAlong(text); break;
+    case Way::AtOnce: return m_db.execShaped(text); // with what waits (the transaction's start)
+    }
     return m_db.newQuery();
 }
 
@@ -582,7 +587,7 @@ QString OwnDocumentPosting::vatKey(int rate) const
     }
 }
 
-void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &text)
+QString OwnDocumentPosting::invoiceLinesSql() const
 {
     const SqlDialect &d = m_db.dialect();
     const bool purchase = purchaseSide(m_kind);
@@ -590,18 +595,11 @@ void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &
     const bool debit = m_kind == Purchase || m_kind == SaleReturn;
     const QString rateColumn = purchase ? u"V.ALISKDV"_s : u"V.SATISKDV"_s;
     const QString vatColumn = purchase ? u"V.NALISKDV"_s : u"V.NSATISKDV"_s;
-    // One text for every invoice of the run, its values bound: the file kind keeps it
-    // prepared. Every rate has its part; a rate of no VAT gives no line by the HAVING, and a
-    // rate of VAT without an account was refused by the checks.
-    QVariantList values;
-    const auto head = [&] {
-        values << row.kayitId << m_counter << text;
-        return u"SELECT CAST(? AS INTEGER),CAST(? AS INTEGER),CAST(? AS VARCHAR(50)),"_s;
-    };
-    const auto where = [&](const QString &alias) {
-        values << row.kayitId;
-        return u" WHERE "_s + alias + u".FATID = ?"_s;
-    };
+    // Every rate has its part; a rate of no VAT gives no line by the HAVING, and a rate of
+    // VAT without an account was refused by the checks. The marks take the values in the
+    // order invoiceLines binds them.
+    const QString head = u"SELECT CAST(? AS INTEGER),CAST(? AS INTEGER),CAST(? AS VARCHAR(50)),"_s;
+    const auto where = [](const QString &alias) { return u" WHERE "_s + alias + u".FATID = ?"_s; };
     const auto sides = [&](bool onDebit, const QString &amount) {
         return onDebit ? amount + u",0"_s : u"0,"_s + amount;
     };
@@ -610,17 +608,13 @@ void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &
     const QString account =
         u"COALESCE(V.HESAPID,"_s + (purchase ? u"V.MUHNHESAPID"_s : u"V.MUHGHESAPID"_s) + u")"_s;
     QStringList parts;
-    QString part = head();
-    part += account + u","_s + sides(debit, d.moneyRound(u"SUM(V.NTUTAR)"_s)) +
-            u",0,0,0,0,V.SRMMRKKODU,V.SRMMRKID,"_s + noDate + u" FROM VWOMK_FATISL V"_s;
-    part += where(u"V"_s);
-    parts << part + u" GROUP BY "_s + account + u",V.SRMMRKID,V.SRMMRKKODU"_s;
+    parts << head + account + u","_s + sides(debit, d.moneyRound(u"SUM(V.NTUTAR)"_s)) +
+                 u",0,0,0,0,V.SRMMRKKODU,V.SRMMRKID,"_s + noDate + u" FROM VWOMK_FATISL V"_s +
+                 where(u"V"_s) + u" GROUP BY "_s + account + u",V.SRMMRKID,V.SRMMRKKODU"_s;
     if (oneVatAccount()) {
-        part = head();
-        part += QString::number(Account(vatKey(8))) + u","_s +
-                sides(debit, d.moneyRound(u"F.KDV"_s)) + u",0,0,0,0,"_s + noCentre + u","_s +
-                noDate + u" FROM FATURA F"_s;
-        parts << part + where(u"F"_s);
+        parts << head + QString::number(Account(vatKey(8))) + u","_s +
+                     sides(debit, d.moneyRound(u"F.KDV"_s)) + u",0,0,0,0,"_s + noCentre + u","_s +
+                     noDate + u" FROM FATURA F"_s + where(u"F"_s);
     } else {
         // One part groups the rates, each onto its account, in the order of the rates.
         QString accounts = u"CASE "_s + rateColumn;
@@ -631,7 +625,6 @@ void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &
             rates << QString::number(rate);
         }
         accounts += u" END"_s;
-        values << row.kayitId << m_counter << text << row.kayitId;
         const QString amount = d.moneyRound(u"SUM("_s + vatColumn + u")"_s);
         parts << u"SELECT K,C,T,A,B,L,0,0,0,0,M,I,D FROM (SELECT CAST(? AS INTEGER) AS K,"
                  "CAST(? AS INTEGER) AS C,CAST(? AS VARCHAR(50)) AS T,"_s +
@@ -647,16 +640,22 @@ void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &
         m_kind == Sale
             ? d.ifThenElse(u"F.DOVIZKURU > 0"_s, d.moneyRound(u"F.GTOPLAM / F.DOVIZKURU"_s), u"0"_s)
             : u"0"_s;
-    part = head();
-    values << row.hesapId;
-    part += u"CAST(? AS INTEGER),"_s + sides(!debit, d.moneyRound(u"F.GTOPLAM"_s)) + u","_s +
-            (debit ? u"0,"_s + currency : currency + u",0"_s) + u",0,0,"_s + noCentre + u","_s +
-            noDate + u" FROM FATURA F"_s;
-    parts << part + where(u"F"_s);
+    parts << head + u"CAST(? AS INTEGER),"_s + sides(!debit, d.moneyRound(u"F.GTOPLAM"_s)) +
+                 u","_s + (debit ? u"0,"_s + currency : currency + u",0"_s) + u",0,0,"_s +
+                 noCentre + u","_s + noDate + u" FROM FATURA F"_s + where(u"F"_s);
     // The amounts come back as written, so that the head's totals need no read of the
     // voucher's earlier lines.
+    return kLineColumns + parts.join(u" UNION ALL "_s) + u" RETURNING BORC, ALACAK"_s;
+}
+
+void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &text)
+{
+    // One text for every invoice of the run, built at its first invoice, its values bound.
+    if (m_invoiceSql.isEmpty())
+        m_invoiceSql = invoiceLinesSql();
+    const qint64 k = row.kayitId, c = m_counter;
     QSqlQuery written = write(
-        kLineColumns + parts.join(u" UNION ALL "_s) + u" RETURNING BORC, ALACAK"_s, values, true);
+        m_invoiceSql, {k, c, text, k, k, c, text, k, k, c, text, row.hesapId, k}, Way::AtOnce);
     while (written.next()) {
         m_debitCents += qRound64(written.value(0).toDouble() * 100);
         m_creditCents += qRound64(written.value(1).toDouble() * 100);
@@ -798,17 +797,17 @@ void OwnDocumentPosting::post(const OwnDocumentRow &row)
         receiptLines(row, text);
     write(u"UPDATE "_s + Table(m_kind) + u" SET DURUM = 1, MUHFC = ? WHERE "_s + KeyField(m_kind) +
               u" = ?"_s,
-          {m_counter, row.kayitId});
+          {m_counter, row.kayitId}, Way::AlongPrepared);
     // The head carries what its lines sum to.
     if (IsInvoice(m_kind)) {
         write(u"UPDATE FIS SET BORC = ?, ALACAK = ? WHERE [COUNTER] = ?"_s,
-              {m_debitCents / 100.0, m_creditCents / 100.0, m_counter});
+              {m_debitCents / 100.0, m_creditCents / 100.0, m_counter}, Way::AlongPrepared);
         return;
     }
     write(u"UPDATE FIS SET BORC = COALESCE((SELECT SUM(BORC) FROM HESAPISL WHERE FISCOUNTER = "
           "?),0), ALACAK = COALESCE((SELECT SUM(ALACAK) FROM HESAPISL WHERE FISCOUNTER = ?),0) "
           "WHERE [COUNTER] = ?"_s,
-          {m_counter, m_counter, m_counter});
+          {m_counter, m_counter, m_counter}, Way::AlongPrepared);
 }
 
 qint64 OwnDocumentPosting::PostRecordToLedger(const OwnDocumentRow &row)

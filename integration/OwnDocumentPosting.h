@@ -126,12 +126,13 @@ private:
     void prepare(const QList<OwnDocumentRow> &rows);
     void post(const OwnDocumentRow &row);
     // A write of the document: on the file kind a kept prepared statement with its values
-    // bound; on the server inlined and sent along with the document's other writes and its
-    // commit, or, `kept`, prepared once with its values as parameters and sent with what
-    // waits (a statement the server would otherwise plan anew for every document at a cost
-    // above its run).
-    // Gives the statement's rows where it is run at once (the file kind, a kept one).
-    QSqlQuery write(const QString &sql, const QVariantList &values, bool kept = false);
+    // bound. On the server its values go into the text, and it goes along with the
+    // document's other writes and its commit (Along), the same as the run of a statement
+    // prepared once with those values as parameters (AlongPrepared: a statement the server
+    // would otherwise parse and plan anew for every document), or at once as such a run with
+    // what waits, giving its rows (AtOnce). The file kind gives the rows of every write.
+    enum class Way { Along, AlongPrepared, AtOnce };
+    QSqlQuery write(const QString &sql, const QVariantList &values, Way way = Way::Along);
     QString setting(const QString &key, const QString &def) const;
     void insertHead(const OwnDocumentRow &row);
     void checkEndAccount(qint64 hesapId, const QString &title);
@@ -141,6 +142,7 @@ private:
     void invoiceChecks(const OwnDocumentRow &row);
     void chequeChecks() const;
     void receiptChecks() const;
+    QString invoiceLinesSql() const;
     void invoiceLines(const OwnDocumentRow &row, const QString &text);
     void chequeLines(const OwnDocumentRow &row);
     void movementLines(const OwnDocumentRow &row, const QString &text);
@@ -153,6 +155,7 @@ private:
     QSet<qint64> m_endAccounts;
     QHash<qint64, QList<InvoiceLine>> m_invoiceLines;
     QHash<qint64, QString> m_currencies; // the second counterparties' accounts' currencies
+    QString m_invoiceSql;                // the run's statement of an invoice's lines
     int m_kind = 0;
     QString m_branch, m_ozelKod;
     qint64 m_counter = 0;

@@ -116,6 +116,7 @@ void SqlConnection::close()
 {
     forgetKept();
     m_shapes.clear(); // the session's prepared statements end with it
+    m_waitingShapes.clear();
     if (m_db.isValid() && m_db.isOpen()) {
         if (m_settings.kind == DbKind::File && m_depth == 0) {
             // Statistics for the tables this session used, where they are missing or old.
@@ -188,9 +189,10 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &binds)
     ensureOpen();
     for (const StatementGuard &guard : statementGuards())
         guard(*this, sql, binds);
+    // A kept statement is found by the caller's text: it is adapted only when first prepared.
+    if (!binds.isEmpty() && changesRows(sql))
+        return runKept(sql, binds);
     const QString text = dialect().adaptSql(sql);
-    if (!binds.isEmpty() && changesRows(text))
-        return runKept(text, sql, binds);
     QSqlQuery q = newQuery();
     bool ok;
     if (binds.isEmpty()) {
@@ -289,10 +291,8 @@ void splitQuotedValues(const QString &text, QString *shape, QStringList *values)
 
 } // namespace
 
-QSqlQuery SqlConnection::execShaped(const QString &sql)
+QString SqlConnection::shapedRun(const QString &sql, QString *newShape)
 {
-    if (m_settings.kind == DbKind::File)
-        return exec(sql);
     ensureOpen();
     for (const StatementGuard &guard : statementGuards())
         guard(*this, sql, {});
@@ -302,24 +302,32 @@ QSqlQuery SqlConnection::execShaped(const QString &sql)
     QStringList values;
     splitQuotedValues(sql, &shape, &values);
     if (values.isEmpty())
-        return execNative(dialect().adaptSql(sql));
+        return {};
     auto it = m_shapes.find(shape);
-    const bool preparing = it == m_shapes.end();
-    if (preparing) {
+    if (it == m_shapes.end()) {
         it = m_shapes.insert(shape, u"omk_shaped%1"_s.arg(++m_shapeCount));
-        m_waiting += (m_waiting.isEmpty() ? u"PREPARE "_s : u";\nPREPARE "_s) + *it + u" AS "_s +
-                     dialect().adaptSql(shape);
-        ++m_waitingCount;
+        execNativeAlong(u"PREPARE "_s + *it + u" AS "_s + dialect().adaptSql(shape));
+        *newShape = shape;
     }
-    const QString call =
-        u"EXECUTE "_s + *it + QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
+    return u"EXECUTE "_s + *it + QLatin1Char('(') + values.join(QLatin1Char(',')) +
+           QLatin1Char(')');
+}
+
+QSqlQuery SqlConnection::execShaped(const QString &sql)
+{
+    if (m_settings.kind == DbKind::File)
+        return exec(sql);
+    QString newShape;
+    const QString call = shapedRun(sql, &newShape);
+    if (call.isEmpty())
+        return execNative(dialect().adaptSql(sql));
     QSqlQuery q = newQuery();
     ++m_sent;
     // On a refusal, whether the PREPARE ran is not known: the next run prepares under a new
     // name.
     const auto forgetShape = [&] {
-        if (preparing)
-            m_shapes.remove(shape);
+        if (!newShape.isEmpty())
+            m_shapes.remove(newShape);
     };
     bool ran = false;
     try {
@@ -333,6 +341,36 @@ QSqlQuery SqlConnection::execShaped(const QString &sql)
         fail(q, sql);
     }
     return q;
+}
+
+void SqlConnection::execShapedAlong(const QString &sql)
+{
+    if (m_settings.kind == DbKind::File) {
+        exec(sql);
+        return;
+    }
+    QString newShape;
+    const QString call = shapedRun(sql, &newShape);
+    if (call.isEmpty()) {
+        execAlong(sql);
+        return;
+    }
+    if (!newShape.isEmpty())
+        m_waitingShapes << newShape;
+    execNativeAlong(call);
+}
+
+void SqlConnection::dropWaiting(bool sent)
+{
+    // A shape whose PREPARE waited is known to the server only when the statements it waited
+    // with all ran: otherwise its next run prepares it again under a new name.
+    if (!sent)
+        for (const QString &shape : std::as_const(m_waitingShapes))
+            m_shapes.remove(shape);
+    m_waitingShapes.clear();
+    m_waiting.clear();
+    m_waitingCount = 0;
+    m_beginWaiting = false;
 }
 
 void SqlConnection::execAlong(const QString &sql)
@@ -384,22 +422,27 @@ bool SqlConnection::runWithWaiting(QSqlQuery &q, const QString &text)
         return q.exec(text);
     const QString waiting = m_waiting;
     const int waited = m_waitingCount;
-    m_waiting.clear();
-    m_waitingCount = 0;
-    m_beginWaiting = false;
+    const QStringList shapes = m_waitingShapes;
+    dropWaiting(true);
     const int failed = runStatements(q, waiting + u";\n"_s + text, waited + 1);
     // A statement that waited is refused as itself: the caller's never ran.
-    if (failed >= 0 && failed < waited)
+    if (failed >= 0 && failed < waited) {
+        m_waitingShapes = shapes;
+        dropWaiting(false);
         fail(q, waiting);
+    }
     return failed < 0;
 }
 
 bool SqlConnection::runAll(QSqlQuery &q, const QString &text, int results)
 {
-    m_waiting.clear();
-    m_waitingCount = 0;
-    m_beginWaiting = false;
-    return runStatements(q, text, results) < 0;
+    const QStringList shapes = m_waitingShapes;
+    dropWaiting(true);
+    if (runStatements(q, text, results) < 0)
+        return true;
+    m_waitingShapes = shapes;
+    dropWaiting(false);
+    return false;
 }
 
 bool SqlConnection::wentWithTheCommit(const DbError &error)
@@ -434,22 +477,22 @@ void SqlConnection::connectionGone()
     close();
 }
 
-QSqlQuery SqlConnection::runKept(const QString &text, const QString &sql, const QVariantList &binds)
+QSqlQuery SqlConnection::runKept(const QString &sql, const QVariantList &binds)
 {
     sendWaiting(); // a prepared statement goes alone
-    auto it = m_kept.find(text);
+    auto it = m_kept.find(sql);
     if (it == m_kept.end()) {
         if (m_kept.size() >= kMaxKept)
             forgetKept();
         QSqlQuery q = newQuery();
         ++m_sent;
-        if (!q.prepare(text)) {
+        if (!q.prepare(dialect().adaptSql(sql))) {
             const DbError e = errorOf(q.lastError(), sql);
             if (e.connectionLost())
                 connectionGone();
             throw e;
         }
-        it = m_kept.insert(text, q);
+        it = m_kept.insert(sql, q);
     }
     QSqlQuery &q = it.value();
     for (int i = 0; i < binds.size(); ++i)
@@ -479,7 +522,7 @@ QVariant SqlConnection::scalar(const QString &sql, const QVariantList &binds)
     ensureOpen();
     for (const StatementGuard &guard : statementGuards())
         guard(*this, sql, binds);
-    QSqlQuery q = runKept(dialect().adaptSql(sql), sql, binds);
+    QSqlQuery q = runKept(sql, binds);
     const QVariant value = q.next() ? q.value(0) : QVariant();
     // A kept query left on its row would hold the file's read snapshot open.
     q.finish();
@@ -706,9 +749,7 @@ void SqlConnection::rollback()
         // What waits was written after the transaction or the savepoint began: it is undone
         // unsent. When the BEGIN waits too, the transaction never reached the engine.
         const bool unsent = m_beginWaiting;
-        m_waiting.clear();
-        m_waitingCount = 0;
-        m_beginWaiting = false;
+        dropWaiting(false);
         if (m_depth == 0 && unsent)
             return;
     }

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -80,6 +81,10 @@ public:
     // write whose failure may show at the next statement (at the latest at COMMIT), thrown
     // with the statements that waited as its statement.
     void execNativeAlong(const QString &text);
+    // execAlong for a write that differs from run to run only in its quoted values: on the
+    // server it goes as the run of a statement prepared once per connection (execShaped's),
+    // so that the server does not parse and plan it anew each time.
+    void execShapedAlong(const QString &sql);
     // Sends at once what waits to go along: before a statement sent past exec().
     void sendWaiting();
     // A check every statement of every connection passes before it runs (with its text as
@@ -144,7 +149,7 @@ protected:
 
 private:
     void connectionGone();
-    QSqlQuery runKept(const QString &text, const QString &sql, const QVariantList &binds);
+    QSqlQuery runKept(const QString &sql, const QVariantList &binds);
     // Throws the failure of q's statement, closing a lost connection first.
     [[noreturn]] void fail(QSqlQuery &q, const QString &statement);
     void forgetKept();
@@ -153,6 +158,11 @@ private:
     // Runs text, which holds the waiting statements and gives `results` results, as one
     // query; nothing waits afterwards.
     bool runAll(QSqlQuery &q, const QString &text, int results);
+    // The run of sql's shape on the server ("EXECUTE name(values)"), the shape's PREPARE put
+    // to wait before it when the shape is new (then newShape is set); empty without values.
+    QString shapedRun(const QString &sql, QString *newShape);
+    // Empties what waits; `sent` says whether it all ran on the server.
+    void dropWaiting(bool sent);
 
     QString m_name;
     QSqlDatabase m_db;
@@ -172,8 +182,9 @@ private:
     QString m_waiting; // adapted statements waiting to go along with the next one
     int m_waitingCount = 0;
     bool m_beginWaiting = false;      // the transaction's BEGIN is among them: nothing was sent
-    QHash<QString, QSqlQuery> m_kept; // prepared statements by their adapted text
+    QHash<QString, QSqlQuery> m_kept; // prepared statements by the caller's text
     QHash<QString, QString> m_shapes; // server statements of execShaped by their shape
+    QStringList m_waitingShapes;      // shapes whose PREPARE waits to go along
     int m_shapeCount = 0;             // names them; a name is never used twice
     int m_commandTimeout = 0;
     std::vector<std::function<void()>> m_afterCommit;

@@ -30,6 +30,8 @@ private slots:
     void shapedReadsKeepTheirValues();
     void shapedReadAfterARefusedBatch_data() { TestDb::addEngineRows(); }
     void shapedReadAfterARefusedBatch();
+    void shapedWritesGoAlong_data();
+    void shapedWritesGoAlong();
 };
 
 namespace {
@@ -464,6 +466,58 @@ void tst_SqlConnection::shapedReadAfterARefusedBatch()
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), u"x"_s);
     }
+}
+
+void tst_SqlConnection::shapedWritesGoAlong_data()
+{
+    // A write of one shape waiting in a transaction that commits, rolls back before anything
+    // was sent, or is refused with what the write waited with (a duplicate key before it);
+    // then the shape runs in two more transactions. A PREPARE that never ran must not be taken
+    // as done: those runs would find no prepared statement.
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("first");
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const char *first : {"commit", "rollback", "refused"})
+            QTest::newRow(
+                qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(first)))
+                << k << QString::fromLatin1(first);
+}
+
+void tst_SqlConnection::shapedWritesGoAlong()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, first);
+    Db db(kind);
+    SqlConnection &c = db.c;
+    c.exec(u"INSERT INTO T (A,B) VALUES (1,'x')"_s);
+    const auto write = [&](int a, const QString &b) {
+        c.execShapedAlong(u"INSERT INTO T (A,B) VALUES ('%1','%2')"_s.arg(a).arg(b));
+    };
+    try {
+        DbTransaction tx(c);
+        if (first == "refused"_L1)
+            c.execAlong(u"INSERT INTO T (A,B) VALUES (1,'again')"_s);
+        write(2, u"two"_s);
+        if (first != "rollback"_L1)
+            tx.commit();
+    } catch (const DbError &e) {
+        QCOMPARE(first, u"refused"_s);
+        QCOMPARE(e.fault(), DbError::Fault::Unique);
+    }
+    for (int a : {3, 4}) {
+        DbTransaction tx(c);
+        write(a, u"y"_s);
+        tx.commit();
+    }
+    QStringList rows{u"1=x"_s, u"3=y"_s, u"4=y"_s};
+    if (first == "commit"_L1)
+        rows.insert(1, u"2=two"_s);
+    QCOMPARE(db.rows(), rows);
+    if (kind == DbKind::Server) // prepared once, its runs only executed
+        QCOMPARE(c.scalar(u"SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                          "'%INSERT INTO T%'"_s)
+                     .toInt(),
+                 1);
 }
 
 QTEST_GUILESS_MAIN(tst_SqlConnection)
