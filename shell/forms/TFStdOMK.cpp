@@ -16,6 +16,7 @@
 
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "dm/CariBalance.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 
@@ -39,12 +40,6 @@ bool currencyWindowOpen()
             if (w->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
                 return true;
     return false;
-}
-
-double sumOf(const QString &statement, const QVariantList &binds)
-{
-    QSqlQuery q = FSDM->DB.exec(statement, binds);
-    return q.next() ? q.value(0).toDouble() : 0.0; // no rows, or a NULL sum: 0
 }
 
 } // namespace
@@ -248,27 +243,40 @@ void TFStdOMK::DetayGoster()
         } catch (const DbError &) { // a failing detail query leaves the list closed
         }
     }
-    auto sum = [&](const char *debit, const char *credit, const QString &date) {
-        return sumOf(u"SELECT SUM(%1)-SUM(%2) FROM CARIISLEM WHERE CARIID=?"_s.arg(
-                         QLatin1String(debit), QLatin1String(credit)) +
-                         date + u" AND "_s + branch,
-                     {id});
-    };
-    if (!list->IsEditing())
-        list->Edit();
-    list->FieldByName(u"DDEVIR"_s).SetValue(sum("BORC", "ALACAK", u" AND TARIH<"_s + from));
-    list->FieldByName(u"YDEVIR"_s).SetValue(sum("BORC", "ALACAK", u" AND TARIH<="_s + to));
     const QString currency = list->FindField(u"DOVIZ"_s)
                                  ? list->FieldByName(u"DOVIZ"_s).AsString().trimmed()
                                  : QString();
     // A card without a currency of its own keeps to lira.
     const bool inCurrency = currencyWindowOpen() && !currency.isEmpty() && currency != "YTL"_L1 &&
                             currency != FSDM->LiraCode;
+    // Both balances (and their currency amounts) in one pass over the card's rows up to the
+    // end. A brought-forward row is no movement: the rows before it hold its amount already.
+    QStringList sums;
+    for (const char *column : {"BORC", "ALACAK", "DBORC", "DALACAK"})
+        sums << u"SUM(CASE WHEN TARIH<%1 THEN %2 END)"_s.arg(from, QLatin1String(column))
+             << u"SUM(%1)"_s.arg(QLatin1String(column));
+    QSqlQuery q =
+        FSDM->DB.exec(u"SELECT "_s + sums.join(QLatin1Char(',')) +
+                          u" FROM CARIISLEM WHERE CARIID=? AND TARIH<="_s + to + u" AND "_s +
+                          branch + u" AND (ACIKLAMA IS NULL OR ACIKLAMA<>"_s +
+                          TFSDM::SqlQuote(CariBalance::kCarriedRow) + u")"_s,
+                      {id});
+    const bool read = q.next();
+    // SUM(debit)-SUM(credit) of the columns at `at`; no rows, or a NULL sum, is 0.
+    const auto balance = [&](int at) {
+        const QVariant debit = q.value(at), credit = q.value(at + 2);
+        return read && !debit.isNull() && !credit.isNull() ? debit.toDouble() - credit.toDouble()
+                                                           : 0.0;
+    };
+    if (!list->IsEditing())
+        list->Edit();
+    list->FieldByName(u"DDEVIR"_s).SetValue(balance(0));
+    list->FieldByName(u"YDEVIR"_s).SetValue(balance(1));
     for (QLabel *l : {DEDDevir, DDDOVIZ, DEYDevir, DDOVIZ})
         l->setVisible(inCurrency);
     if (inCurrency) {
-        list->FieldByName(u"DDDEVIR"_s).SetValue(sum("DBORC", "DALACAK", u" AND TARIH<"_s + from));
-        list->FieldByName(u"DYDEVIR"_s).SetValue(sum("DBORC", "DALACAK", u" AND TARIH<="_s + to));
+        list->FieldByName(u"DDDEVIR"_s).SetValue(balance(4));
+        list->FieldByName(u"DYDEVIR"_s).SetValue(balance(5));
     }
     list->Post();
     showBalance(EDDevir, list, "DDEVIR");

@@ -3,10 +3,12 @@
 // off again, the delete guards of the four card windows, the transaction dialog's kinds,
 // checks in order, conversions, saving with its posting and the prefill from an open
 // invoice; the plan's amounts and cheque rows, the currency list's seeding, the bulk list's
-// copy and delete, and the daily cash summary.
+// copy and delete, the card lists' balances, the statement's balances beside its
+// brought-forward row, and the daily cash summary.
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -32,6 +34,7 @@
 #include "forms/OmkForm.h"
 #include "grid/GridView.h"
 #include "secrets/Secrets.h"
+#include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
 
@@ -195,6 +198,8 @@ private slots:
     void bankBalances();
     void listBalances_data() { TestDb::addEngineRows(); }
     void listBalances();
+    void carriedBalances_data() { TestDb::addEngineRows(); }
+    void carriedBalances();
     void cashSummary_data();
     void cashSummary();
 };
@@ -860,6 +865,35 @@ void tst_CariAccounts::listBalances()
     f.tDBG->Requery();
     expected[14] = {40, 40};
     QCOMPARE(shown(), expected);
+}
+
+// With brought-forward rows on, the statement lists the card's brought-forward row first; it is
+// no movement of either balance, so the balance carried to the range's end counts the earlier
+// rows once, and preparing the page again rebuilds the row instead of adding one.
+void tst_CariAccounts::carriedBalances()
+{
+    QFETCH(DbKind, kind);
+    Company c(kind);
+    c.sdm.SetSetting(u"DEVIR"_s, u"Devir Islemi Ekle"_s, u"1"_s);
+    // Ids above the server's sequence, which numbers the brought-forward row.
+    c.movement(101, 10, 20, "2026-02-10", 300, 0);
+    c.movement(102, 10, 20, "2026-02-20", 0, 120);
+    c.movement(103, 10, 20, "2026-03-05", 50, 0);
+    c.movement(104, 10, 20, "2026-04-01", 1000, 0); // after the range
+    TFCari f;
+    f.show();
+    QVERIFY(f.tDBG->Locate(u"CARIID"_s, 10));
+    f.DTPBas->setDate(QDate(2026, 3, 1));
+    f.DTPSon->setDate(QDate(2026, 3, 31));
+    for (int pass = 0; pass < 2; ++pass) {
+        f.DetayGoster();
+        QCOMPARE(f.qHareket->RecordCount(), 2);
+        QCOMPARE(f.qHareket->ValueAt(0, f.qHareket->FieldIndex(u"ACIKLAMA"_s)).toString(),
+                 CariBalance::kCarriedRow);
+        QCOMPARE(::rows(c.sdm.DB, u"SELECT DDEVIR, YDEVIR FROM OMK_CARI WHERE CARIID=10"_s),
+                 QStringList{u"180|230"_s});
+        QCOMPARE(f.EYDevir->text(), WorkstationLocale::floatText(230));
+    }
 }
 
 void tst_CariAccounts::cashSummary_data()
