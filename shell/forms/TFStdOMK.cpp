@@ -249,34 +249,26 @@ void TFStdOMK::DetayGoster()
     // A card without a currency of its own keeps to lira.
     const bool inCurrency = currencyWindowOpen() && !currency.isEmpty() && currency != "YTL"_L1 &&
                             currency != FSDM->LiraCode;
-    // Both balances (and their currency amounts) in one pass over the card's rows up to the
-    // end. A brought-forward row is no movement: the rows before it hold its amount already.
-    QStringList sums;
-    for (const char *column : {"BORC", "ALACAK", "DBORC", "DALACAK"})
-        sums << u"SUM(CASE WHEN TARIH<%1 THEN %2 END)"_s.arg(from, QLatin1String(column))
-             << u"SUM(%1)"_s.arg(QLatin1String(column));
-    QSqlQuery q =
-        FSDM->DB.exec(u"SELECT "_s + sums.join(QLatin1Char(',')) +
-                          u" FROM CARIISLEM WHERE CARIID=? AND TARIH<="_s + to + u" AND "_s +
-                          branch + u" AND (ACIKLAMA IS NULL OR ACIKLAMA<>"_s +
-                          TFSDM::SqlQuote(CariBalance::kCarriedRow) + u")"_s,
-                      {id});
-    const bool read = q.next();
-    // SUM(debit)-SUM(credit) of the columns at `at`; no rows, or a NULL sum, is 0.
-    const auto balance = [&](int at) {
-        const QVariant debit = q.value(at), credit = q.value(at + 2);
-        return read && !debit.isNull() && !credit.isNull() ? debit.toDouble() - credit.toDouble()
-                                                           : 0.0;
-    };
+    // The balances through the balance helper, which reads each source of CARIISLEM by the
+    // account's index. A brought-forward row is no movement: the rows before it hold its
+    // amount already, and it would count twice in the balance carried to the end.
+    CariBalance::Filter filter;
+    filter.branch = DBLSubeSec->currentData().toString();
+    filter.withoutCarried = true;
+    filter.to = DTPBas->date().addDays(-1);
+    const QString card = id.toString();
+    const CariBalance::Sums before = CariBalance::Read(FSDM->DB, card, filter);
+    filter.to = DTPSon->date();
+    const CariBalance::Sums upToEnd = CariBalance::Read(FSDM->DB, card, filter);
     if (!list->IsEditing())
         list->Edit();
-    list->FieldByName(u"DDEVIR"_s).SetValue(balance(0));
-    list->FieldByName(u"YDEVIR"_s).SetValue(balance(1));
+    list->FieldByName(u"DDEVIR"_s).SetValue(before.balance());
+    list->FieldByName(u"YDEVIR"_s).SetValue(upToEnd.balance());
     for (QLabel *l : {DEDDevir, DDDOVIZ, DEYDevir, DDOVIZ})
         l->setVisible(inCurrency);
     if (inCurrency) {
-        list->FieldByName(u"DDDEVIR"_s).SetValue(balance(4));
-        list->FieldByName(u"DYDEVIR"_s).SetValue(balance(5));
+        list->FieldByName(u"DDDEVIR"_s).SetValue(before.currencyBalance());
+        list->FieldByName(u"DYDEVIR"_s).SetValue(upToEnd.currencyBalance());
     }
     list->Post();
     showBalance(EDDevir, list, "DDEVIR");
