@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -181,6 +182,8 @@ private slots:
     void cardOnFileNeverPlain();
     void newLedgerAccount_data();
     void newLedgerAccount();
+    void invoiceGroupList_data();
+    void invoiceGroupList();
     void linkPayments_data();
     void linkPayments();
     void unlinkPayment_data() { TestDb::addEngineRows(); }
@@ -387,6 +390,50 @@ void tst_CariAccounts::newLedgerAccount()
                          "H.HESAPID = C.HESAPID WHERE C.CARIID = "_s +
                              QString::number(card));
     QCOMPARE(got.value(0, u"-"_s), account);
+}
+
+void tst_CariAccounts::invoiceGroupList_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("group"); // asked by the invoice window
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("listed");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QString e = u" "_s + TestDb::engineName(kind);
+        const auto row = [&](const char *tag) {
+            return &(QTest::newRow(qPrintable(QLatin1String(tag) + e)) << kind);
+        };
+        *row("suppliers for a purchase") << "SATICI"
+                                         << "1"
+                                         << "11 12";
+        *row("setting off") << "SATICI"
+                            << "0"
+                            << "10 11 12 13 14";
+        *row("no invoice") << ""
+                           << "1"
+                           << "10 11 12 13 14";
+    }
+}
+
+// The card list opened for an invoice lists the cards of the invoice kind's group.
+void tst_CariAccounts::invoiceGroupList()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, group);
+    QFETCH(QString, setting);
+    QFETCH(QString, listed);
+    Company c(kind);
+    c.sdm.DB.exec(u"UPDATE OMK_CARI SET CGRUBU='SATICI' WHERE CARIID IN (11,12)"_s);
+    c.sdm.SetSetting(u"Fatura"_s, u"Cariler Fat.Turune Gore Gelsin"_s, setting);
+    TFCari::InvoiceGroup = group;
+    const auto reset = qScopeGuard([] { TFCari::InvoiceGroup.clear(); });
+    TFCari f;
+    f.show();
+    QStringList ids;
+    for (int r = 0; r < f.tDBG->RecordCount(); ++r)
+        ids << f.tDBG->ValueAt(r, f.tDBG->FieldIndex(u"CARIID"_s)).toString();
+    ids.sort();
+    QCOMPARE(ids.join(QLatin1Char(' ')), listed);
 }
 
 void tst_CariAccounts::linkPayments_data()
@@ -937,6 +984,10 @@ void tst_CariAccounts::bankBalances()
     QVERIFY(f.tDBG->Locate(u"CARIID"_s, 30));
     QCOMPARE(f.tDBG->FieldByName(u"BAKIYE"_s).AsFloat(), 420.0);
     QCOMPARE(f.tDBG->FieldByName(u"DBAKIYE"_s).AsFloat(), 12.0);
+    // "&Detay": the balance line under the statement, in the bank's currency.
+    f.BtnDetayClick();
+    QCOMPARE(f.LHesapBakiye->text(),
+             u"Hesap Bakiye : "_s + WorkstationLocale::locale().toString(12.0, 'f', 2) + u" USD"_s);
     QVERIFY(f.tDBG->Locate(u"CARIID"_s, 31));
     QCOMPARE(f.tDBG->FieldByName(u"DBAKIYE"_s).AsFloat(), 20.0);
 }
