@@ -34,24 +34,39 @@ QHash<const TDDSet *, BlockCalcHandler> &blockHandlers()
     return handlers;
 }
 
-// A value the engine gave that SqlConnection::fromStored would give back unchanged.
-bool storedAsIs(const QVariant &value, ColumnType type)
+// A value the engine gave, as SqlConnection::fromStored gives it: taken over without a copy
+// when it comes as its column keeps it, as nearly every value does (its type is looked at
+// before its null mark), and the server's four-byte whole numbers widened in place.
+QVariant stored(QVariant &&value, ColumnType type)
 {
-    if (value.isNull() || !value.isValid())
-        return true;
     const int id = value.typeId();
     switch (type) {
-    case ColumnType::Date: return id != QMetaType::QString && id != QMetaType::QDateTime;
-    case ColumnType::DateTime: return id != QMetaType::QString && id != QMetaType::QDate;
+    case ColumnType::Date:
+        if (id != QMetaType::QString && id != QMetaType::QDateTime)
+            return std::move(value);
+        break;
+    case ColumnType::DateTime:
+        if (id != QMetaType::QString && id != QMetaType::QDate)
+            return std::move(value);
+        break;
     case ColumnType::Money:
-    case ColumnType::Float: return id == QMetaType::Double;
+    case ColumnType::Float:
+        if (id == QMetaType::Double)
+            return std::move(value);
+        break;
     case ColumnType::AutoId:
     case ColumnType::Integer:
     case ColumnType::SmallInt:
     case ColumnType::BigInt:
-    case ColumnType::Boolean: return id == QMetaType::LongLong;
-    default: return true;
+    case ColumnType::Boolean:
+        if (id == QMetaType::LongLong)
+            return std::move(value);
+        if (id == QMetaType::Int && !value.isNull())
+            return QVariant(qint64(*static_cast<const int *>(value.constData())));
+        break;
+    default: return std::move(value);
     }
+    return SqlConnection::fromStored(value, type);
 }
 
 void plainMessage(const QString &text)
@@ -474,12 +489,7 @@ void TDDSet::readRow(Row &row)
             else if (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Int)
                 m_fields[i].DataType = ColumnType::BigInt;
         }
-        // Most values come as their column keeps them: taken over without a copy.
-        const ColumnType type = m_fields.at(i).DataType;
-        if (storedAsIs(raw, type))
-            row.values.append(std::move(raw));
-        else
-            row.values.append(SqlConnection::fromStored(raw, type));
+        row.values.append(stored(std::move(raw), m_fields.at(i).DataType));
     }
     lookupFields(row);
     calcFields(row);

@@ -16,6 +16,7 @@
 
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "dm/CariBalance.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 
@@ -39,12 +40,6 @@ bool currencyWindowOpen()
             if (w->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
                 return true;
     return false;
-}
-
-double sumOf(const QString &statement, const QVariantList &binds)
-{
-    QSqlQuery q = FSDM->DB.exec(statement, binds);
-    return q.next() ? q.value(0).toDouble() : 0.0; // no rows, or a NULL sum: 0
 }
 
 } // namespace
@@ -248,27 +243,32 @@ void TFStdOMK::DetayGoster()
         } catch (const DbError &) { // a failing detail query leaves the list closed
         }
     }
-    auto sum = [&](const char *debit, const char *credit, const QString &date) {
-        return sumOf(u"SELECT SUM(%1)-SUM(%2) FROM CARIISLEM WHERE CARIID=?"_s.arg(
-                         QLatin1String(debit), QLatin1String(credit)) +
-                         date + u" AND "_s + branch,
-                     {id});
-    };
-    if (!list->IsEditing())
-        list->Edit();
-    list->FieldByName(u"DDEVIR"_s).SetValue(sum("BORC", "ALACAK", u" AND TARIH<"_s + from));
-    list->FieldByName(u"YDEVIR"_s).SetValue(sum("BORC", "ALACAK", u" AND TARIH<="_s + to));
     const QString currency = list->FindField(u"DOVIZ"_s)
                                  ? list->FieldByName(u"DOVIZ"_s).AsString().trimmed()
                                  : QString();
     // A card without a currency of its own keeps to lira.
     const bool inCurrency = currencyWindowOpen() && !currency.isEmpty() && currency != "YTL"_L1 &&
                             currency != FSDM->LiraCode;
+    // The balances through the balance helper, which reads each source of CARIISLEM by the
+    // account's index. A brought-forward row is no movement: the rows before it hold its
+    // amount already, and it would count twice in the balance carried to the end.
+    CariBalance::Filter filter;
+    filter.branch = DBLSubeSec->currentData().toString();
+    filter.withoutCarried = true;
+    filter.to = DTPBas->date().addDays(-1);
+    const QString card = id.toString();
+    const CariBalance::Sums before = CariBalance::Read(FSDM->DB, card, filter);
+    filter.to = DTPSon->date();
+    const CariBalance::Sums upToEnd = CariBalance::Read(FSDM->DB, card, filter);
+    if (!list->IsEditing())
+        list->Edit();
+    list->FieldByName(u"DDEVIR"_s).SetValue(before.balance());
+    list->FieldByName(u"YDEVIR"_s).SetValue(upToEnd.balance());
     for (QLabel *l : {DEDDevir, DDDOVIZ, DEYDevir, DDOVIZ})
         l->setVisible(inCurrency);
     if (inCurrency) {
-        list->FieldByName(u"DDDEVIR"_s).SetValue(sum("DBORC", "DALACAK", u" AND TARIH<"_s + from));
-        list->FieldByName(u"DYDEVIR"_s).SetValue(sum("DBORC", "DALACAK", u" AND TARIH<="_s + to));
+        list->FieldByName(u"DDDEVIR"_s).SetValue(before.currencyBalance());
+        list->FieldByName(u"DYDEVIR"_s).SetValue(upToEnd.currencyBalance());
     }
     list->Post();
     showBalance(EDDevir, list, "DDEVIR");

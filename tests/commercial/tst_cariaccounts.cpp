@@ -3,11 +3,14 @@
 // off again, the delete guards of the four card windows, the transaction dialog's kinds,
 // checks in order, conversions, saving with its posting and the prefill from an open
 // invoice; the plan's amounts and cheque rows, the currency list's seeding, the bulk list's
-// copy and delete, and the daily cash summary.
+// copy and delete, the card lists' balances, the statement's balances beside its
+// brought-forward row, and the daily cash summary.
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -32,6 +35,7 @@
 #include "forms/OmkForm.h"
 #include "grid/GridView.h"
 #include "secrets/Secrets.h"
+#include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +120,15 @@ QStringList rows(SqlConnection &db, const QString &sql)
     return out;
 }
 
+// The replies to the message boxes asked in turn ("yes", "no").
+QStringList boxReplies(const QStringList &answers)
+{
+    QStringList replies;
+    for (const QString &a : answers)
+        replies << uR"({"box":"%1"})"_s.arg(a);
+    return replies;
+}
+
 QString refusalOf(const std::function<void()> &run)
 {
     try {
@@ -167,12 +180,18 @@ private slots:
     void averageDueDates();
     void cardOnFileNeverPlain_data() { TestDb::addEngineRows(); }
     void cardOnFileNeverPlain();
+    void newLedgerAccount_data();
+    void newLedgerAccount();
+    void invoiceGroupList_data();
+    void invoiceGroupList();
     void linkPayments_data();
     void linkPayments();
     void unlinkPayment_data() { TestDb::addEngineRows(); }
     void unlinkPayment();
     void deleteGuards_data();
     void deleteGuards();
+    void kinds_data();
+    void kinds();
     void checkOrder_data();
     void checkOrder();
     void conversion_data() { TestDb::addEngineRows(); }
@@ -195,6 +214,8 @@ private slots:
     void bankBalances();
     void listBalances_data() { TestDb::addEngineRows(); }
     void listBalances();
+    void carriedBalances_data() { TestDb::addEngineRows(); }
+    void carriedBalances();
     void cashSummary_data();
     void cashSummary();
 };
@@ -319,6 +340,102 @@ void tst_CariAccounts::cardOnFileNeverPlain()
     QCOMPARE(c.value(u"SELECT KREDIKARTNO FROM OMK_CARI WHERE CARIID=10"_s).toString(), kept);
 }
 
+void tst_CariAccounts::newLedgerAccount_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<int>("card");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("account"); // KODU|ACIKLAMA|UCHESAP of the card's account after
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QString e = u" "_s + TestDb::engineName(kind);
+        const auto row = [&](const char *tag) {
+            return &(QTest::newRow(qPrintable(QLatin1String(tag) + e)) << kind);
+        };
+        // The next code's last part is written without leading zeros.
+        // clang-format off
+        *row("customer without an account") << 12 << "ALICI" << QStringList{} << QString() << "120.2|MÜŞTERİ C|1";
+        *row("account kept") << 10 << "ALICI" << QStringList{"no"} << QString() << "120.01|MÜŞTERİ A|1";
+        *row("account replaced") << 10 << "ALICI" << QStringList{"yes"} << QString() << "120.2|MÜŞTERİ A|1";
+        *row("partner") << 13 << "ORTAK" << QStringList{} << u"Önce Cari Grubu Belirleyiniz"_s << "-";
+        *row("supplier, none under 320 yet") << 14 << "SATICI" << QStringList{} << QString() << "-";
+        // clang-format on
+    }
+}
+
+// "Yeni Hesap Aç": the next code under the group's prefix, named after the card and written
+// as an end account, taken by the card; asked first when the card has one.
+void tst_CariAccounts::newLedgerAccount()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, card);
+    QFETCH(QString, group);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, refusal);
+    QFETCH(QString, account);
+    Company c(kind);
+    c.sdm.DB.exec(u"UPDATE OMK_CARI SET CGRUBU=? WHERE CARIID=?"_s, {group, card});
+    TFCari f;
+    f.show();
+    QVERIFY(f.tDBG->Locate(u"CARIID"_s, card));
+    c.co.reply(boxReplies(answers));
+    QCOMPARE(refusalOf([&] { f.YeniHesapAc(); }), refusal);
+    QString why;
+    QVERIFY2(c.co.promptsClean(&why), qPrintable(why));
+    if (f.tDBG->IsEditing())
+        QVERIFY(f.BtnKaydetClick());
+    const QStringList got =
+        ::rows(c.sdm.DB, u"SELECT H.KODU, H.ACIKLAMA, H.UCHESAP FROM OMK_CARI C JOIN HESAP H ON "
+                         "H.HESAPID = C.HESAPID WHERE C.CARIID = "_s +
+                             QString::number(card));
+    QCOMPARE(got.value(0, u"-"_s), account);
+}
+
+void tst_CariAccounts::invoiceGroupList_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("group"); // asked by the invoice window
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("listed");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QString e = u" "_s + TestDb::engineName(kind);
+        const auto row = [&](const char *tag) {
+            return &(QTest::newRow(qPrintable(QLatin1String(tag) + e)) << kind);
+        };
+        *row("suppliers for a purchase") << "SATICI"
+                                         << "1"
+                                         << "11 12";
+        *row("setting off") << "SATICI"
+                            << "0"
+                            << "10 11 12 13 14";
+        *row("no invoice") << ""
+                           << "1"
+                           << "10 11 12 13 14";
+    }
+}
+
+// The card list opened for an invoice lists the cards of the invoice kind's group.
+void tst_CariAccounts::invoiceGroupList()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, group);
+    QFETCH(QString, setting);
+    QFETCH(QString, listed);
+    Company c(kind);
+    c.sdm.DB.exec(u"UPDATE OMK_CARI SET CGRUBU='SATICI' WHERE CARIID IN (11,12)"_s);
+    c.sdm.SetSetting(u"Fatura"_s, u"Cariler Fat.Turune Gore Gelsin"_s, setting);
+    TFCari::InvoiceGroup = group;
+    const auto reset = qScopeGuard([] { TFCari::InvoiceGroup.clear(); });
+    TFCari f;
+    f.show();
+    QStringList ids;
+    for (int r = 0; r < f.tDBG->RecordCount(); ++r)
+        ids << f.tDBG->ValueAt(r, f.tDBG->FieldIndex(u"CARIID"_s)).toString();
+    ids.sort();
+    QCOMPARE(ids.join(QLatin1Char(' ')), listed);
+}
+
 void tst_CariAccounts::linkPayments_data()
 {
     QTest::addColumn<DbKind>("kind");
@@ -369,10 +486,7 @@ void tst_CariAccounts::linkPayments()
     QVector<CariRules::LinkRow> picked;
     for (const QString &s : selection)
         picked << rows.value(s);
-    QStringList replies;
-    for (const QString &a : answers)
-        replies << uR"({"box":"%1"})"_s.arg(a);
-    c.co.reply(replies);
+    c.co.reply(boxReplies(answers));
     QCOMPARE(refusalOf([&] { CariRules::LinkToInvoice(picked); }), refusal);
     QString why;
     QVERIFY2(c.co.promptsClean(&why), qPrintable(why));
@@ -421,6 +535,7 @@ void tst_CariAccounts::deleteGuards_data()
         *row("card with only an invoice") << "TFCari" << 13 << cari;
         *row("card without movements") << "TFCari" << 14 << QString();
         *row("cash box only the counter side") << "TFSKasa" << 20 << others;
+        *row("bank only the counter side") << "TFSBanka" << 30 << others;
         *row("expense card with movements") << "TFGelGid" << 40 << others;
         *row("fixed card") << "TFGelGid" << -2 << u"Sistemin sabit hesap kartı silinemez."_s;
         *row("expense card without movements") << "TFGelGid" << 41 << QString();
@@ -438,6 +553,7 @@ void tst_CariAccounts::deleteGuards()
     c.movement(1, 10, 20, "2026-03-05", 0, 100);
     c.movement(2, 11, 12, "2026-03-05", 0, 100);
     c.movement(3, 40, 21, "2026-03-05", 100, 0);
+    c.movement(4, 11, 30, "2026-03-06", 0, 25);
     c.sdm.DB.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,CARIID,TUR,GTOPLAM,FIPTAL) VALUES "
                   "(500,'F1','2026-03-01',13,0,1000,0)"_s);
     std::unique_ptr<QDialog> w(FormRegistry::instance().create(form));
@@ -453,6 +569,62 @@ void tst_CariAccounts::deleteGuards()
     QCOMPARE(
         c.value(u"SELECT COUNT(*) FROM OMK_CARI WHERE CARIID="_s + QString::number(card)).toInt(),
         refusal.isEmpty() ? 0 : 1);
+}
+
+void tst_CariAccounts::kinds_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("firstKinds"); // the TIP values the two account lists offer
+    QTest::addColumn<QString>("counterKinds");
+    QTest::addColumn<QString>("islTur");
+    QTest::addColumn<QString>("panels"); // D: debit, A: credit
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QString e = u" "_s + TestDb::engineName(kind);
+        const auto row = [&](const char *tag) {
+            return &(QTest::newRow(qPrintable(QLatin1String(tag) + e)) << kind);
+        };
+        // clang-format off
+        *row("cash collection") << 0 << "CARI" << "KASA" << "KASA" << "A";
+        *row("payment from the bank") << 4 << "CARI" << "BANKA" << "BANKA" << "D";
+        *row("box to box") << 7 << "KASA" << "KASA" << "KASA" << "A";
+        *row("expense paid from the box") << 11 << "KASA" << "GIDER" << "DEKONT" << "A";
+        *row("general") << 16 << "BANKA CARI GIDER KASA" << "BANKA CARI GIDER KASA" << "DEKONT" << "DA";
+        // clang-format on
+    }
+}
+
+// A kind chosen in the dialog: which cards each account list offers, the row's ISLTUR and
+// the amount panels shown.
+void tst_CariAccounts::kinds()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, index);
+    QFETCH(QString, firstKinds);
+    QFETCH(QString, counterKinds);
+    QFETCH(QString, islTur);
+    QFETCH(QString, panels);
+    Company c(kind);
+    auto d = newMovementDialog();
+    d->ApplyKind(index);
+    const auto offered = [](TDDSet *list) {
+        QStringList kinds;
+        for (int r = 0; r < list->RecordCount(); ++r) {
+            const qint64 id = list->ValueAt(r, list->FieldIndex(u"CARIID"_s)).toLongLong();
+            if (id > 0) // the system's fixed cards aside
+                kinds << FSDM->DB.scalar(u"SELECT TIP FROM OMK_CARI WHERE CARIID=?"_s, {id})
+                             .toString();
+        }
+        kinds.removeDuplicates();
+        kinds.sort();
+        return kinds.join(QLatin1Char(' '));
+    };
+    QCOMPARE(offered(d->TCARI), firstKinds);
+    QCOMPARE(offered(d->tCari2), counterKinds);
+    QCOMPARE(d->TCARIISL->FieldByName(u"ISLTUR"_s).AsString(), islTur);
+    QCOMPARE(QString(d->PBorc->isVisible() ? u"D"_s : QString()) +
+                 (d->PAlacak->isVisible() ? u"A"_s : QString()),
+             panels);
 }
 
 void tst_CariAccounts::checkOrder_data()
@@ -812,6 +984,10 @@ void tst_CariAccounts::bankBalances()
     QVERIFY(f.tDBG->Locate(u"CARIID"_s, 30));
     QCOMPARE(f.tDBG->FieldByName(u"BAKIYE"_s).AsFloat(), 420.0);
     QCOMPARE(f.tDBG->FieldByName(u"DBAKIYE"_s).AsFloat(), 12.0);
+    // "&Detay": the balance line under the statement, in the bank's currency.
+    f.BtnDetayClick();
+    QCOMPARE(f.LHesapBakiye->text(),
+             u"Hesap Bakiye : "_s + WorkstationLocale::locale().toString(12.0, 'f', 2) + u" USD"_s);
     QVERIFY(f.tDBG->Locate(u"CARIID"_s, 31));
     QCOMPARE(f.tDBG->FieldByName(u"DBAKIYE"_s).AsFloat(), 20.0);
 }
@@ -860,6 +1036,35 @@ void tst_CariAccounts::listBalances()
     f.tDBG->Requery();
     expected[14] = {40, 40};
     QCOMPARE(shown(), expected);
+}
+
+// With brought-forward rows on, the statement lists the card's brought-forward row first; it is
+// no movement of either balance, so the balance carried to the range's end counts the earlier
+// rows once, and preparing the page again rebuilds the row instead of adding one.
+void tst_CariAccounts::carriedBalances()
+{
+    QFETCH(DbKind, kind);
+    Company c(kind);
+    c.sdm.SetSetting(u"DEVIR"_s, u"Devir Islemi Ekle"_s, u"1"_s);
+    // Ids above the server's sequence, which numbers the brought-forward row.
+    c.movement(101, 10, 20, "2026-02-10", 300, 0);
+    c.movement(102, 10, 20, "2026-02-20", 0, 120);
+    c.movement(103, 10, 20, "2026-03-05", 50, 0);
+    c.movement(104, 10, 20, "2026-04-01", 1000, 0); // after the range
+    TFCari f;
+    f.show();
+    QVERIFY(f.tDBG->Locate(u"CARIID"_s, 10));
+    f.DTPBas->setDate(QDate(2026, 3, 1));
+    f.DTPSon->setDate(QDate(2026, 3, 31));
+    for (int pass = 0; pass < 2; ++pass) {
+        f.DetayGoster();
+        QCOMPARE(f.qHareket->RecordCount(), 2);
+        QCOMPARE(f.qHareket->ValueAt(0, f.qHareket->FieldIndex(u"ACIKLAMA"_s)).toString(),
+                 CariBalance::kCarriedRow);
+        QCOMPARE(::rows(c.sdm.DB, u"SELECT DDEVIR, YDEVIR FROM OMK_CARI WHERE CARIID=10"_s),
+                 QStringList{u"180|230"_s});
+        QCOMPARE(f.EYDevir->text(), WorkstationLocale::floatText(230));
+    }
 }
 
 void tst_CariAccounts::cashSummary_data()
