@@ -1084,9 +1084,7 @@ bool TFMUHFIS::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
     if (w && w->window() == this) {
-        if (event->type() == QEvent::FocusIn && (w == RDBD || (RDBD && RDBD->isAncestorOf(w)))) {
-            FSDM->RunShowingErrors([this] { RDBDEnter(); });
-        } else if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        if (event->type() == QEvent::KeyPress && isActiveWindow()) {
             auto *key = static_cast<QKeyEvent *>(event);
             const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
             if (plain && key->key() == Qt::Key_Escape) {

@@ -127,7 +127,7 @@ public:
     void AppendLineValues(const QVariantMap &values);
     // Leaves the line being edited: rules of values written without them, then the post.
     void PostLine();
-    void RDBDEnter();
+    void RDBDEnter() override;
     // Begins a new line at the end of the grid (the line being edited is posted first) with
     // the first column current; false while the lines may not be changed.
     bool StartLine();

@@ -41,7 +41,7 @@ public:
     bool Required = false;
     bool Stored = true; // a column of the dataset's table (written on post)
     QString DisplayLabel;
-    QString DisplayFormat; // a number pattern for the grids ("#,###.00"); empty: the default text
+    QString DisplayFormat; // grids: a number pattern ("#,###.00"), for a date "HH:mm"; or none
     bool Visible = true;
     int DisplayWidth = 0;
 

@@ -127,6 +127,13 @@ QString TDDSetModel::displayText(const TField &field, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
+    if (!field.DisplayFormat.isEmpty() &&
+        (field.DataType == ColumnType::Date || field.DataType == ColumnType::DateTime)) {
+        const QDateTime t =
+            value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+        if (t.isValid())
+            return t.toString(field.DisplayFormat);
+    }
     if (!field.DisplayFormat.isEmpty() && field.DataType != ColumnType::Boolean) {
         bool number = false;
         const double d = value.toDouble(&number);
@@ -378,8 +385,21 @@ bool TDDSetEditModel::setData(const QModelIndex &index, const QVariant &value, i
     const int field = fieldOfColumn(index.column());
     if (field < 0)
         return false;
+    const TField &f = dataset()->Fields(field);
+    QVariant typed = value;
+    if (f.DataType == ColumnType::DateTime && typed.typeId() == QMetaType::QString) {
+        // A time of day typed into a date-time cell keeps the day the cell had.
+        const QString text = typed.toString().trimmed();
+        QTime time = QTime::fromString(text, u"HH:mm"_s);
+        if (!time.isValid())
+            time = QTime::fromString(text, u"H:mm"_s);
+        if (time.isValid()) {
+            const QDateTime was = valueAt(index.row(), field).toDateTime();
+            typed = QDateTime(was.isValid() ? was.date() : QDate(1899, 12, 30), time);
+        }
+    }
     QVariant stored;
-    if (!storedValue(dataset()->Fields(field), value, stored))
+    if (!storedValue(f, typed, stored))
         return false;
     return writeCell(index.row(), field, stored);
 }

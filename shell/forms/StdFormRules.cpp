@@ -193,7 +193,7 @@ QString ExpandFieldCaption(const QString &caption, TDDSet *list)
     return text;
 }
 
-void CopyCurrentInto(TDDSet &dataset, bool skipIdFields)
+void CopyCurrentInto(TDDSet &dataset, bool skipIdFields, bool skipFirstId)
 {
     const int n = qMin(dataset.FieldCount(), 256);
     QVector<QVariant> kept(n);
@@ -206,8 +206,8 @@ void CopyCurrentInto(TDDSet &dataset, bool skipIdFields)
         if (f.Kind != FieldKind::Data || !kept.at(i).isValid() || kept.at(i).isNull() ||
             f.IsAutoInc())
             continue;
-        if (skipIdFields &&
-            (name == "ID"_L1 || name.contains("OTOID"_L1) || (i == 0 && name.contains("ID"_L1))))
+        if (skipIdFields && (name == "ID"_L1 || name.contains("OTOID"_L1) ||
+                             (skipFirstId && i == 0 && name.contains("ID"_L1))))
             continue;
         f.SetValue(kept.at(i));
     }

@@ -58,8 +58,9 @@ QString ExpandFieldCaption(const QString &text, TDDSet *list);
 
 // --- records
 // A new record with the current one's values; auto-increment fields are never copied, and
-// with skipIdFields neither ID, ...OTOID... nor a first field named like ...ID.
-void CopyCurrentInto(TDDSet &dataset, bool skipIdFields);
+// with skipIdFields neither ID, ...OTOID... nor (unless skipFirstId is off) a first field
+// named like ...ID.
+void CopyCurrentInto(TDDSet &dataset, bool skipIdFields, bool skipFirstId = true);
 // Asks "n Adet Seçili Kayıt Silinecektir" and deletes the rows in one transaction. A delete
 // the database refuses leaves every row, calls reread, and is always shown: a refusal by
 // another table's rows names that table. False when nothing was deleted.

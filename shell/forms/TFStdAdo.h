@@ -48,6 +48,8 @@ struct StdAdoSwitches
     bool countByQuery = false;      // the count is a COUNT statement, not the rows read
     bool dateFilterInTitle = false; // the date filter sits in the title line
     bool layoutAfterOpen = false;   // the layout file is read once the list is open
+    bool hesapKoduAsKodu = true;    // a calculated HESAPKODU column sorts as KODU
+    bool cloneSkipsFirstId = true;  // a copy leaves out a first field named ...ID...
 };
 
 class TFStdAdo : public QDialog, public OmkForm
@@ -174,7 +176,7 @@ public:
     void KYazClick();
     void SatirSil();
     void SelectRecClick();
-    void BtnPostClick();
+    virtual void BtnPostClick();
     virtual void BtnDetayClick();
     void BtnAddClick();
     void BitBtn3Click();
@@ -183,7 +185,7 @@ public:
     void BitBtn9Click();
     void BitBtn1Click();
     void DBDExit();
-    void ZorunluAlanKontrol();
+    virtual void ZorunluAlanKontrol();
     void WriteFormLog();
     void ApplyUserRights(const QString &groupCode, const QString &caption, QMenuBar *menu);
 

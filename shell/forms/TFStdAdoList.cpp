@@ -427,7 +427,8 @@ void TFStdAdo::onSortRequested(int column)
     const QString field = column >= 0 ? DBG->fieldName(column).toUpper() : QString();
     TDDSet *list = ListDataSet();
     TField *f = list && !field.isEmpty() ? list->FindField(field) : nullptr;
-    if (!field.isEmpty() && (!f || (f->Kind != FieldKind::Data && field != "HESAPKODU"_L1))) {
+    const bool asKodu = m_switches.hesapKoduAsKodu && field == "HESAPKODU"_L1;
+    if (!field.isEmpty() && (!f || (f->Kind != FieldKind::Data && !asKodu))) {
         DBG->setSortIndicator(DBG->columnOfField(SortField), Qt::AscendingOrder);
         return;
     }

@@ -91,7 +91,7 @@ void TFStdAdo::CloneRecClick()
         list->MoveTo(DBG->currentIndex().row());
     OldValues.clear();
     Operation = u"COGALT"_s;
-    StdFormRules::CopyCurrentInto(*list, true);
+    StdFormRules::CopyCurrentInto(*list, true, m_switches.cloneSkipsFirstId);
     RecordShow();
 }
 

@@ -29,6 +29,7 @@
 #include "data/TDDSetModel.h"
 #include "fs/ProgramFolder.h"
 #include "grid/FilterCriteria.h"
+#include "grid/GridColors.h"
 #include "grid/GridView.h"
 #include "text/IniFile.h"
 #include "textreport/ListFormatHost.h"
@@ -43,6 +44,8 @@ StdAdoSwitches TFStdDao::DaoSwitches()
     s.countByQuery = true;
     s.dateFilterInTitle = true;
     s.layoutAfterOpen = true;
+    s.hesapKoduAsKodu = false; // only data columns sort
+    s.cloneSkipsFirstId = false;
     return s;
 }
 
@@ -113,6 +116,9 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
             [this] { FSDM->RunShowingErrors([this] { DetailReportClick(); }); });
 
     SBSil->setText(u"Sil"_s);
+    GridColors colors = DBG->colors();
+    colors.filterRow = colorFromVcl(0xBBFFFF);
+    DBG->setColors(colors);
     // No extra filter in this family: its list query never reads one.
     SBEkFilitre->hide();
     // The record print stands before the detail button, Tab passes over the toolbar, and the
@@ -200,8 +206,48 @@ void TFStdDao::RequeryList()
                              : list->SelectText(ListWhere);
     list->eOrder = order;
     list->eDistinct = distinct;
-    if (StdFormRules::OpenListWith(*list, text))
+    if (StdFormRules::OpenListWith(*list, text)) {
+        for (int i = 0; i < list->FieldCount(); ++i)
+            if (isTimeOfDay(list->Fields(i)))
+                list->Fields(i).DisplayFormat = u"HH:mm"_s;
         RecordNoShow();
+    }
+}
+
+bool TFStdDao::isTimeOfDay(const TField &f)
+{
+    return f.DataType == ColumnType::DateTime &&
+           f.FieldName.contains("SAAT"_L1, Qt::CaseInsensitive);
+}
+
+void TFStdDao::ZorunluAlanKontrol()
+{
+    // Checked also while hidden; a name that is no field of the list is a layout to mend,
+    // so the dataset's own refusal is shown.
+    TDDSet *list = ListDataSet();
+    if (!list)
+        return;
+    for (const QString &name : std::as_const(MandatoryFields))
+        if (list->FieldByName(name).IsNull())
+            throw DbError(list->FieldByName(name).FieldName + u" Alanı Doldurulması Zorunludur"_s +
+                          QLatin1Char('\r') + u"Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz"_s);
+}
+
+void TFStdDao::BtnPostClick()
+{
+    TDDSet *list = ListDataSet();
+    if (list && list->IsEditing()) {
+        try {
+            if (list->Modified())
+                list->Post();
+            else
+                list->Cancel(); // a record not typed into is not written by closing
+        } catch (const DbError &e) {
+            FSDM->ShowError(e.message() + u" : Form Kapanacaktır !"_s);
+            list->Cancel();
+        }
+    }
+    TFStdAdo::BtnPostClick();
 }
 
 bool TFStdDao::BtnKaydetClick()
@@ -294,6 +340,24 @@ void TFStdDao::ListOpening()
 
 void TFStdDao::LayoutRead(IniFile &ini)
 {
+    // Times of day are typed as hours and minutes; the other dates keep their day mask.
+    const struct
+    {
+        GridView *grid;
+        TDDSet *data;
+    } grids[] = {{DBG, ListDataSet()}, {DBD, DetailDataSet()}, {RDBD, LinesDataSet()}};
+    for (const auto &g : grids) {
+        if (!g.grid || !g.data)
+            continue;
+        for (int i = 0; i < g.data->FieldCount(); ++i) {
+            const TField &f = g.data->Fields(i);
+            if (!isTimeOfDay(f) || g.grid->columnOfField(f.FieldName) < 0)
+                continue;
+            GridColumnStyle style = g.grid->columnStyle(f.FieldName);
+            style.inputMask = u"00:00;_"_s; // every digit optional: an emptied cell is taken
+            g.grid->setColumnStyle(f.FieldName, style);
+        }
+    }
     const QString on = ini.value(u"Genel"_s, u"Tarih Filitresi Aktif"_s, u"0"_s);
     ini.setValue(u"Genel"_s, u"Tarih Filitresi Aktif"_s, on);
     pnlTarihFilter->setVisible(on == "1"_L1);

@@ -4,6 +4,7 @@
 #include "TFStdAdo.h"
 
 class QKeyEvent;
+class TField;
 
 // The oldest list form: the TFStdAdo layout with the older family's switches. It has no
 // dataset of its own (a descendant, or the generic list routine through BindListGrid, gives
@@ -72,6 +73,13 @@ public:
     // Entering the line grid saves the list record first, so that lines have their record;
     // the record is then edited again and "&Vazgeç" is hidden (the save cannot be undone).
     void RDBDEnter();
+    // Every name of "Zorunlu Alanlar" must be a field of the list, also while hidden.
+    void ZorunluAlanKontrol() override;
+    // "&Kapat": a changed record is saved first (told when refused, then dropped), an
+    // untouched one dropped, and the window closes.
+    void BtnPostClick() override;
+    // A date-time field named ...SAAT...: a time of day, shown and typed as "HH:mm".
+    static bool isTimeOfDay(const TField &field);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -160,7 +160,9 @@ public:
     void BtnDCogaltClick();
     void BtnDSilClick();
     void ARecSatirSilExecute();
-    void RDBDEnter();
+    // Entering the lines grid: a record being added is saved first (its own check run) so
+    // that its lines have it; it is edited on afterwards.
+    virtual void RDBDEnter();
     void DBDExit();
     // Checks nothing in the base: mandatory fields fail through their required flags (ZORUNLUALAN).
     virtual void ZorunluAlanKontrol() {}

@@ -521,6 +521,13 @@ void TFStdDev::onListStateChanged()
 
 bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && RDBD && watched->isWidgetType()) {
+        // Entering the lines grid (or a cell editor of it) gives a new record its lines' master.
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->window() == this && (w == RDBD || RDBD->isAncestorOf(w)))
+            FSDM->RunShowingErrors([this] { RDBDEnter(); });
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return QDialog::eventFilter(watched, event);
     auto *w = qobject_cast<QWidget *>(watched);

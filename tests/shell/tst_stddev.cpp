@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "TestDb.h"
+#include "UserInput.h"
 #include "db/Schema.h"
 #include "forms/BaseForms.h"
 #include "forms/FormRegistry.h"
@@ -25,7 +26,9 @@ class TFTestKart : public TFStdDev
 {
 public:
     TDDSet *tKart;
-    explicit TFTestKart(bool withRecordPage = true) : TFStdDev(nullptr, u"FTestKart"_s)
+    TDDSet *tLines = nullptr;
+    explicit TFTestKart(bool withRecordPage = true, bool withLines = false)
+        : TFStdDev(nullptr, u"FTestKart"_s)
     {
         setWindowTitle(u"Test Kartları"_s);
         tKart = new TDDSet(this, u"tKart"_s);
@@ -36,6 +39,13 @@ public:
             auto *e = new QLineEdit(Panel3);
             e->setObjectName(u"EAdi"_s);
             static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, e);
+        }
+        if (withLines) {
+            tLines = new TDDSet(this, u"tLines"_s);
+            tLines->CommandText = u"SELECT * FROM TSTHAREKET WHERE KODID = :KODID"_s;
+            tLines->eNotClrCT = true;
+            tLines->LinkParam(u"KODID"_s, tKart);
+            SetLinesDataSet(tLines);
         }
         FormCreate();
     }
@@ -79,6 +89,8 @@ private slots:
     void rightsByLevelAndRow_data();
     void rightsByLevelAndRow();
     void keys();
+    void linesEnterSavesNewRecord_data() { TestDb::addEngineRows(); }
+    void linesEnterSavesNewRecord();
     void genericTableWindow();
 };
 
@@ -450,6 +462,38 @@ void tst_StdDev::genericTableWindow()
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FORMLAR WHERE FORMADI='FTSTCARI'"_s).toInt(), 1);
+}
+
+// Entering the lines grid saves a record being added, so that its lines have their card,
+// and the card is edited on; a refusal is told and the focus goes back where it was.
+void tst_StdDev::linesEnterSavesNewRecord()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(
+        u"INSERT INTO FORMLAR (FORMADI,MAXKAYIT,ZORUNLUALAN) VALUES ('FTestKart',1000,'ADI,')"_s);
+    TFTestKart form(true, true);
+    QVERIFY(UserInput::showActive(&form));
+    form.AEkleExecute();
+    QCOMPARE(form.CurrentPage(), 1);
+    QVERIFY(form.RDBD->isVisible());
+    auto *name = form.findChild<QLineEdit *>(u"EAdi"_s);
+    UserInput::click(name);
+    form.tKart->FieldByName(u"KODU"_s).SetValue(u"Y1"_s);
+    co.reply({uR"({"box":"ok","expect":"ADI"})"_s});
+    UserInput::click(form.RDBD->viewport());
+    QVERIFY(co.promptsClean());
+    QCOMPARE(form.tKart->State(), DataSetState::Insert);
+    QVERIFY(!form.RDBD->isAncestorOf(UserInput::focused(&form)) &&
+            UserInput::focused(&form) != form.RDBD);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTCARI"_s).toInt(), 0);
+
+    form.tKart->FieldByName(u"ADI"_s).SetValue(u"Yeni"_s);
+    UserInput::click(form.RDBD->viewport());
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM TSTCARI WHERE KODU='Y1'"_s).toString(), u"Yeni"_s);
+    QCOMPARE(form.tKart->State(), DataSetState::Edit);
+    QVERIFY(co.promptsClean());
 }
 
 QTEST_MAIN(tst_StdDev)

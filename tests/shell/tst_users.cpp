@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +30,7 @@
 #include "UserInput.h"
 #include "UserPasswords.h"
 #include "data/TDDSetModel.h"
+#include "db/Schema.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBMemo.h"
@@ -39,6 +41,7 @@
 #include "forms/TFStdDev.h"
 #include "framework/TFGeneric.h"
 #include "fs/ProgramFolder.h"
+#include "grid/GridHeader.h"
 #include "grid/GridView.h"
 #include "secrets/Secrets.h"
 #include "text/IniFile.h"
@@ -190,6 +193,10 @@ private slots:
     void daoLinesEnterSavesRecord();
     void daoFilterRowCleared_data() { TestDb::addEngineRows(); }
     void daoFilterRowCleared();
+    void daoColumnRules_data() { TestDb::addEngineRows(); }
+    void daoColumnRules();
+    void daoCloseAndMandatory_data() { TestDb::addEngineRows(); }
+    void daoCloseAndMandatory();
 };
 
 void tst_Users::initTestCase()
@@ -198,6 +205,13 @@ void tst_Users::initTestCase()
     registerBaseForms();
     FormRegistry::instance().add<TFDevKart>();
     FormRegistry::instance().add<TFAdoKart>();
+    SchemaRegistry::instance().addTable(Table(u"TSTSAAT"_s)
+                                            .integer(u"KARTID"_s)
+                                            .notNull()
+                                            .text(u"ADI"_s, 20)
+                                            .dateTime(u"GIRISSAAT"_s)
+                                            .date(u"TARIH"_s)
+                                            .key({u"KARTID"_s}));
 }
 
 void tst_Users::init()
@@ -1155,6 +1169,137 @@ void tst_Users::daoFilterRowCleared()
     UserInput::type(&form, u"K3{Enter}"_s);
     QCOMPARE(list->RecordCount(), 1);
     QCOMPARE(UserInput::focused(&form), code);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// The older family's columns over a card whose first field is KARTID: the time of day
+// GIRISSAAT shows and is typed as hours and minutes (the day it had is kept), the filter row
+// is $BBFFFF, a copy keeps KARTID, and a calculated column's title does not sort.
+void tst_Users::daoColumnRules()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"INSERT INTO TSTSAAT (KARTID,ADI,GIRISSAAT,TARIH) VALUES "
+                "(7,'Bir','2026-12-16 09:05:00','2026-12-16')"_s);
+    TFStdDao form;
+    form.setObjectName(u"FSAAT"_s);
+    auto *list = new TDDSet(&form);
+    list->SetConnection(&sdm.DB);
+    list->eTableName = u"TSTSAAT"_s;
+    list->eOrder = u"KARTID"_s;
+    list->AddField(u"KARTID"_s, ColumnType::Integer);
+    list->AddField(u"ADI"_s, ColumnType::Text, FieldKind::Data, 20);
+    list->AddField(u"GIRISSAAT"_s, ColumnType::DateTime);
+    list->AddField(u"TARIH"_s, ColumnType::Date);
+    list->AddField(u"HESAPKODU"_s, ColumnType::Text, FieldKind::Calculated, 20);
+    list->OnCalcFields = [](TDDSet &d) {
+        d.FieldByName(u"HESAPKODU"_s).SetValue(u"H"_s + d.FieldByName(u"ADI"_s).AsString());
+    };
+    auto *name = new TDBEdit(form.Panel3);
+    name->bind(list, u"ADI"_s);
+    form.Panel3->layout()->addWidget(name);
+    form.BindListGrid(list);
+    QVERIFY(UserInput::showActive(&form));
+    GridView *grid = form.DBG;
+    QCOMPARE(grid->model()->data(cell(grid, 0, u"GIRISSAAT"_s)).toString(), u"09:05"_s);
+    QCOMPARE(grid->columnStyle(u"GIRISSAAT"_s).inputMask, u"00:00;_"_s);
+    QCOMPARE(grid->columnStyle(u"TARIH"_s).inputMask, u"00.00.0000;_"_s);
+    QCOMPARE(grid->gridHeader()->filterBackground(), colorFromVcl(0xBBFFFF));
+
+    // The time typed through its mask; the row keeps its day.
+    grid->setModel(new TDDSetEditModel(list, grid));
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    UserInput::clickCell(grid, cell(grid, 0, u"GIRISSAAT"_s));
+    UserInput::type(&form, u"1130{Enter}"_s);
+    list->Close();
+    form.RequeryList();
+    QCOMPARE(list->FieldByName(u"GIRISSAAT"_s).AsDateTime(),
+             QDateTime(QDate(2026, 12, 16), QTime(11, 30)));
+    QCOMPARE(grid->model()->data(cell(grid, 0, u"GIRISSAAT"_s)).toString(), u"11:30"_s);
+
+    // A calculated title does not sort (there is no such column to ask for); a data one does.
+    const auto clickTitle = [&](const QString &field) {
+        const auto *h = grid->horizontalHeader();
+        const int c = grid->columnOfField(field);
+        UserInput::click(h->viewport(),
+                         QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, 4));
+    };
+    clickTitle(u"HESAPKODU"_s);
+    QVERIFY(form.SortField.isEmpty());
+    QVERIFY(list->Active());
+    clickTitle(u"ADI"_s);
+    QCOMPARE(form.SortField, u"ADI"_s);
+    QVERIFY(list->CommandText.contains(u"ORDER BY ADI"_s));
+
+    // "Ç&oğalt" keeps the first field though it is named ...ID.
+    UserInput::clickCell(grid, cell(grid, 0, u"ADI"_s));
+    UserInput::type(&form, u"{Alt+O}"_s);
+    QCOMPARE(form.CurrentPage(), 1);
+    QCOMPARE(list->State(), DataSetState::Insert);
+    QCOMPARE(list->FieldByName(u"KARTID"_s).AsInteger(), 7);
+    QCOMPARE(list->FieldByName(u"ADI"_s).AsString(), u"Bir"_s);
+    form.BtnVazgecClick();
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// "&Kapat" saves a changed record first: a refusal is told with " : Form Kapanacaktır !" and
+// the window closes with nothing written. The save asks every name of "Zorunlu Alanlar"
+// of the list: an empty field is refused, a name that is no field of the list is the
+// dataset's own refusal.
+void tst_Users::daoCloseAndMandatory()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    {
+        TFStdDao form;
+        TDDSet *list = daoOverUsers(form, sdm);
+        QVERIFY(UserInput::showActive(&form));
+        list->Last();
+        list->Edit();
+        list->FieldByName(u"KODU"_s).SetValue(u"K1"_s); // a code another user holds
+        co.reply({uR"({"box":"ok","expect":" : Form Kapanacaktır !"})"_s});
+        UserInput::type(&form, u"{Alt+K}"_s);
+        QTRY_VERIFY(!form.isVisible());
+        QCOMPARE(count(sdm.DB, u"SELECT COUNT(*) FROM [USER] WHERE KODU = 'K3'"_s), 1);
+        SHELL_VERIFY_PROMPTS(co);
+    }
+    const struct
+    {
+        const char *mandatory;
+        const char *refusal;
+    } cases[] = {{"GOREVI", "GOREVI Alanı Doldurulması Zorunludur"},
+                 {"YOKALAN", "Alan bulunamadı: YOKALAN"}};
+    for (const auto &c : cases) {
+        IniFile ini(co.path(u"Tnm/FUSER.tnm"_s));
+        ini.load();
+        for (const QString &key : ini.keys(u"Zorunlu Alanlar"_s))
+            ini.removeKey(u"Zorunlu Alanlar"_s, key);
+        ini.setValue(u"Zorunlu Alanlar"_s, QLatin1String(c.mandatory), u"x"_s);
+        ini.save();
+        TFStdDao form;
+        TDDSet *list = new TDDSet(&form);
+        list->SetConnection(&sdm.DB);
+        list->eTableName = u"USER"_s;
+        list->eColumns = u"KODU,ADI,GOREVI"_s;
+        form.setObjectName(u"FUSER"_s);
+        auto *code = new TDBEdit(form.Panel3);
+        code->bind(list, u"KODU"_s);
+        form.Panel3->layout()->addWidget(code);
+        form.BindListGrid(list);
+        QVERIFY(UserInput::showActive(&form));
+        UserInput::type(&form, u"{Alt+E}"_s);
+        QCOMPARE(form.CurrentPage(), 1);
+        UserInput::click(code);
+        UserInput::type(&form, u"YENI"_s);
+        co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(QString::fromUtf8(c.refusal))});
+        UserInput::click(form.BtnKaydet);
+        QVERIFY2(co.promptsClean(), c.mandatory);
+        QCOMPARE(form.CurrentPage(), 1);
+        QCOMPARE(count(sdm.DB, u"SELECT COUNT(*) FROM [USER] WHERE KODU = 'YENI'"_s), 0);
+        form.BtnVazgecClick();
+    }
     SHELL_VERIFY_PROMPTS(co);
 }
 
