@@ -26,10 +26,24 @@ QString TFDM::NextAccountCode(const QString &prefix)
         return {};
     const int dot = highest.lastIndexOf(QLatin1Char('.'));
     bool ok = false;
-    const qint64 last = highest.mid(dot + 1).toLongLong(&ok);
+    qint64 last = highest.mid(dot + 1).toLongLong(&ok);
     if (!ok)
         return highest;
-    return highest.left(dot + 1) + QString::number(last + 1);
+    // Text order puts "120.9" above "120.10": the numerically highest of the codes beside it
+    // decides, so that a code already given is never offered again.
+    const QString stem = highest.left(dot + 1);
+    QSqlQuery q = FSDM->DB.exec(u"SELECT KODU FROM HESAP WHERE KODU LIKE ?"_s,
+                                {QString(prefix + QLatin1Char('%'))});
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        if (!code.startsWith(stem) || code.indexOf(QLatin1Char('.'), stem.size()) >= 0)
+            continue;
+        bool digits = false;
+        const qint64 n = code.mid(stem.size()).toLongLong(&digits);
+        if (digits && n > last)
+            last = n;
+    }
+    return stem + QString::number(last + 1);
 }
 
 int TFDM::AccountCodeLevel(const QString &code)

@@ -86,6 +86,7 @@ void tst_TfdmAccounts::nextAccountCode_data()
         QTest::newRow("no code under the prefix " + e) << kind << QStringList{"100.01"} << "120" << "";
         QTest::newRow("highest by text " + e) << kind << QStringList{"120", "120.01", "120.01.005", "120.01.004"} << "120.01." << "120.01.6";
         QTest::newRow("no dot " + e) << kind << QStringList{"120"} << "12" << "121";
+        QTest::newRow("ten after nine " + e) << kind << QStringList{"120", "120.9", "120.10"} << "120." << "120.11";
         // clang-format on
     }
 }
