@@ -137,14 +137,7 @@ TFMUHFIS::TFMUHFIS()
     ReadAccounts();
 }
 
-TFMUHFIS::~TFMUHFIS()
-{
-    // The base window hides as it goes, which ends the editing of a focused head field after
-    // the rules it would run are gone.
-    for (QWidget *w : std::initializer_list<QWidget *>{DBTarih, DBFisTuru, DBAciklama, DBSube})
-        if (w)
-            disconnect(w, nullptr, this, nullptr);
-}
+TFMUHFIS::~TFMUHFIS() = default;
 
 // ---------------------------------------------------------------------------- wiring
 

@@ -22,9 +22,9 @@ if [ "${OMK_SKIP_ASAN:-0}" != "1" ]; then
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" >/dev/null
   fi
   started=$(date +%s)
-  cmake --build "$asan" --parallel "$(nproc)" --target tst_keyroads tst_bookkeys
+  cmake --build "$asan" --parallel "$(nproc)" --target tst_keyroads tst_bookkeys tst_windowteardown
   # Qt and the font libraries keep their caches until exit: leaks are not what is looked for.
   (cd "$asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-    ctest --output-on-failure -R '^tst_(keyroads|bookkeys)$')
+    ctest --output-on-failure -R '^tst_(keyroads|bookkeys|windowteardown)$')
   echo "AddressSanitizer build and run of the keyboard roads: $(( $(date +%s) - started )) s"
 fi

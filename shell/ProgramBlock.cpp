@@ -6,6 +6,7 @@
 #include "TFDM.h"
 #include "TFMain.h"
 #include "TFSDM.h"
+#include "forms/FormShowing.h"
 
 int RunMainProgram(QApplication &app, TFSDM &sdm)
 {
@@ -18,5 +19,9 @@ int RunMainProgram(QApplication &app, TFSDM &sdm)
     QObject::connect(&main, &TFMain::programEnd, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     main.Start();
-    return app.exec();
+    const int result = app.exec();
+    // The tab windows still open close while the main window and the data modules are there.
+    Forms::ProgramEnding = true;
+    Forms::CloseShownForms();
+    return result;
 }

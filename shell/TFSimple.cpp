@@ -119,6 +119,11 @@ TFSimple::TFSimple(QWidget *parent) : QDialog(parent)
     connect(BtnVazgec, &QPushButton::clicked, this, [this] { BtnVazgecClick(); });
 }
 
+TFSimple::~TFSimple()
+{
+    Forms::cutHandlers(this);
+}
+
 QVBoxLayout *TFSimple::clientLayout()
 {
     if (!m_client) {

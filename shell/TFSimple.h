@@ -24,6 +24,7 @@ class TFSimple : public QDialog, public OmkForm
     Q_OBJECT
 public:
     explicit TFSimple(QWidget *parent = nullptr);
+    ~TFSimple() override;
 
     FormFamily Family() const override { return FormFamily::Simple; }
 

@@ -37,6 +37,14 @@ QDialog *findHeld(const QString &name, bool skipModal)
     return nullptr;
 }
 
+// Ends the edit of the window's focused control: its focus-out runs now.
+void endEditing(QWidget *form)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && (focused == form || form->isAncestorOf(focused)))
+        focused->clearFocus();
+}
+
 } // namespace
 
 namespace Forms {
@@ -79,7 +87,7 @@ int ExecForm(QDialog *form, int mode)
     form->setProperty(kInExec, false);
     PromptService::current().windowClosed(form, result);
     if (deleteAfter)
-        delete form;
+        DeleteForm(form);
     return result;
 }
 
@@ -102,6 +110,46 @@ void ShowFormModeless(QDialog *form, int mode)
     form->activateWindow();
     if (report)
         PromptService::current().windowShown(form, false, mode);
+}
+
+void DeleteForm(QDialog *form)
+{
+    if (!form)
+        return;
+    QPointer<QDialog> guard(form);
+    endEditing(form);
+    if (guard && guard->isVisible())
+        guard->hide();
+    delete guard.data();
+}
+
+void CloseShownForms()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    QList<QPointer<QDialog>> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *form = qobject_cast<QDialog *>(widget);
+        if (form && form->property(kModeless).toBool())
+            shown.append(form);
+    }
+    for (const QPointer<QDialog> &form : std::as_const(shown)) {
+        if (!form)
+            continue; // went with a window closed before it
+        endEditing(form);
+        if (form)
+            form->close();
+        // The program ends: a window that refuses to close goes too.
+        DeleteForm(form);
+    }
+}
+
+void cutHandlers(QObject *window)
+{
+    for (QObject *child : window->findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, window, nullptr);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::disconnect(app, nullptr, window, nullptr);
 }
 
 QDialog *FindForm(const QString &name)

@@ -2,6 +2,7 @@
 #include <QString>
 
 class QDialog;
+class QObject;
 class FormTabHost;
 
 // How every window is shown and found again: the one modal showing, the modeless showing,
@@ -35,5 +36,19 @@ QDialog *findFormNotInModalShowing(const QString &name);
 // Ends a modeless showing without closing the window (reports its closing with `result`);
 // nothing for a window not shown modeless.
 void endModelessShowing(QDialog *form, int result);
+
+// Deletes a window the program is done with. The edit of its focused control ends first,
+// while the whole window is alive, so that its focus-out rules run as on any change of focus;
+// then it is hidden and deleted. Deleting a window that holds the focus would end that edit
+// from the base window's destructor, after the derived window's rules and datasets are gone.
+void DeleteForm(QDialog *form);
+// At program end, before the main window and the data modules go: each window still shown
+// modeless (a tab window) ends its edit, closes by its own close rule and is deleted.
+void CloseShownForms();
+// For the base forms' destructors, which run after the derived window's part is gone: no
+// signal of a control of the window (nor of the application) reaches the window any more, so
+// that a focused control that loses the focus as the base window goes runs none of the
+// derived window's handlers.
+void cutHandlers(QObject *window);
 
 } // namespace Forms

@@ -39,7 +39,7 @@ public:
     {
         if (m_keep)
             return;
-        delete m_form.data();
+        Forms::DeleteForm(m_form);
         m_instance = nullptr;
     }
     FormHolder(const FormHolder &) = delete;

@@ -22,6 +22,7 @@
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
+#include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridColors.h"
 #include "grid/GridView.h"
@@ -95,6 +96,7 @@ TFStdAdo::~TFStdAdo()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    Forms::cutHandlers(this);
     // Hidden while whole: a filter edit that loses the focus reads the form's columns.
     hide();
 }

@@ -83,6 +83,7 @@ TFStdDev::~TFStdDev()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    Forms::cutHandlers(this);
 }
 
 QAction *TFStdDev::action(const char *name, const QString &caption, const QString &hint,
