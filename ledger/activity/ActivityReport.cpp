@@ -1,14 +1,18 @@
 #include "ActivityReport.h"
 
 #include <cmath>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "AccountBalances.h"
+#include "books/BookWidgets.h"
 #include "budget/BudgetSchema.h"
 #include "TFSDM.h"
 #include "data/TSarvonaDB.h"
@@ -444,6 +448,25 @@ PeriodFields AddPeriodFields(QWidget *page, QFormLayout *form)
     f.lastSheet->setObjectName(u"EBit"_s);
     form->addRow(u"Excel Çalışma Sayfası Bitiş Nosu"_s, f.lastSheet);
     return f;
+}
+
+ParameterPage AddParameterPage(QWidget *owner, QVBoxLayout *client, const QString &branchName,
+                               const QString &allBranchesName, const QString &allBranchesCaption)
+{
+    ParameterPage p;
+    p.tabs = new QTabWidget(owner);
+    p.tabs->setObjectName(u"PageControl1"_s);
+    client->addWidget(p.tabs);
+    p.page = new QWidget(p.tabs);
+    p.form = new QFormLayout(p.page);
+    p.branch = new BranchPicker(p.page);
+    p.branch->setObjectName(branchName);
+    p.form->addRow(u"Şube"_s, p.branch);
+    p.allBranches = new QCheckBox(allBranchesCaption, p.page);
+    p.allBranches->setObjectName(allBranchesName);
+    p.form->addRow(p.allBranches);
+    p.period = AddPeriodFields(p.page, p.form);
+    return p;
 }
 
 } // namespace Activity

@@ -11,9 +11,13 @@ class SqlConnection;
 class SqlDialect;
 class TSarvonaDB;
 class XlsxTemplate;
+class BranchPicker;
+class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLineEdit;
+class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 
 // The work shared by the two activity workbooks: the hotel statistics of BUTCEDEGER, the
@@ -127,5 +131,19 @@ struct PeriodFields
     QLineEdit *lastSheet = nullptr;
 };
 PeriodFields AddPeriodFields(QWidget *page, QFormLayout *form);
+
+// The tab strip and its parameter page as both windows begin them: the branch picker and the
+// all-branches box (each window names them its own way), then the period's rows.
+struct ParameterPage
+{
+    QTabWidget *tabs = nullptr;
+    QWidget *page = nullptr;
+    QFormLayout *form = nullptr;
+    BranchPicker *branch = nullptr;
+    QCheckBox *allBranches = nullptr;
+    PeriodFields period;
+};
+ParameterPage AddParameterPage(QWidget *owner, QVBoxLayout *client, const QString &branchName,
+                               const QString &allBranchesName, const QString &allBranchesCaption);
 
 } // namespace Activity

@@ -104,23 +104,19 @@ TFGelirGider::TFGelirGider()
     Panel2->setText(u"Faaliyet Raporu"_s);
     BtnPost->setText(u"Raporu Hazırla"_s);
 
-    PageControl1 = new QTabWidget(Panel3);
-    PageControl1->setObjectName(u"PageControl1"_s);
-    clientLayout()->addWidget(PageControl1);
-
-    auto *params = new QWidget(PageControl1);
-    auto *form = new QFormLayout(params);
-    dbSubeler = new BranchPicker(params);
-    dbSubeler->setObjectName(u"dbSubeler"_s);
-    form->addRow(u"Şube"_s, dbSubeler);
-    CTumSube = new QCheckBox(u"Tüm Şubeler İçin Hazırla"_s, params);
-    CTumSube->setObjectName(u"CTumSube"_s);
-    form->addRow(CTumSube);
+    const Activity::ParameterPage p = Activity::AddParameterPage(
+        Panel3, clientLayout(), u"dbSubeler"_s, u"CTumSube"_s, u"Tüm Şubeler İçin Hazırla"_s);
+    PageControl1 = p.tabs;
+    QWidget *params = p.page;
+    QFormLayout *form = p.form;
+    dbSubeler = p.branch;
+    CTumSube = p.allBranches;
+    // The branches' list stands under the all-branches box, before the period's rows.
     LSubeler2 = new QListWidget(params);
     LSubeler2->setObjectName(u"LSubeler2"_s);
     LSubeler2->hide();
-    form->addRow(LSubeler2);
-    const Activity::PeriodFields period = Activity::AddPeriodFields(params, form);
+    form->insertRow(2, LSubeler2);
+    const Activity::PeriodFields &period = p.period;
     CAy = period.month;
     CYil = period.year;
     EBas = period.firstSheet;

@@ -54,19 +54,14 @@ TFGelirGider2::TFGelirGider2()
     Panel2->installEventFilter(this);
     BtnPost->setText(u"Rapor Hazırla"_s);
 
-    PageControl1 = new QTabWidget(Panel3);
-    PageControl1->setObjectName(u"PageControl1"_s);
-    clientLayout()->addWidget(PageControl1);
-
-    auto *params = new QWidget(PageControl1);
-    auto *form = new QFormLayout(params);
-    dbsubeler = new BranchPicker(params);
-    dbsubeler->setObjectName(u"dbsubeler"_s);
-    form->addRow(u"Şube"_s, dbsubeler);
-    cb1 = new QCheckBox(u"Tüm Şubeler"_s, params);
-    cb1->setObjectName(u"cb1"_s);
-    form->addRow(cb1);
-    const Activity::PeriodFields period = Activity::AddPeriodFields(params, form);
+    const Activity::ParameterPage p = Activity::AddParameterPage(
+        Panel3, clientLayout(), u"dbsubeler"_s, u"cb1"_s, u"Tüm Şubeler"_s);
+    PageControl1 = p.tabs;
+    QWidget *params = p.page;
+    QFormLayout *form = p.form;
+    dbsubeler = p.branch;
+    cb1 = p.allBranches;
+    const Activity::PeriodFields &period = p.period;
     CAy = period.month;
     CYil = period.year;
     EBas = period.firstSheet;
