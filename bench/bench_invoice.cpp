@@ -70,6 +70,7 @@ void run(DbKind kind, bool saveOnly)
     f->show();
     quint64 sent = db.statementsSent();
     QElapsedTimer t;
+    qint64 eventsNs = 0; // the event loop's turns: repainting the list shown after a save
     t.start();
     for (int i = 0; i < kSaved; ++i) {
         f->NewRecClick();
@@ -87,7 +88,9 @@ void run(DbKind kind, bool saveOnly)
         }
         // The event loop turns between two invoices as it does between a user's saves, so
         // that repaints and deferred work are done (and counted) instead of piling up.
+        const qint64 before = t.nsecsElapsed();
         QCoreApplication::processEvents();
+        eventsNs += t.nsecsElapsed() - before;
     }
     const double formMs = t.nsecsElapsed() / 1e6;
     const double formSent = double(db.statementsSent() - sent) / kSaved;
@@ -164,6 +167,10 @@ void run(DbKind kind, bool saveOnly)
                 "an invoice: window %.1f, bare with the reads %.1f, bare %.1f\n",
                 name, kSaved, kLines, formMs, formMs / kSaved, bareMs, formMs / bareMs, readsMs,
                 formMs / readsMs, formSent, readsSent, bareSent);
+    const double eventsMs = eventsNs / 1e6;
+    std::printf("%s: of the window's time the repaints after the saves %.0f ms (%.2f ms each); "
+                "without them %.0f ms, ratio to the bare run with the same reads %.1f\n",
+                name, eventsMs, eventsMs / kSaved, formMs - eventsMs, (formMs - eventsMs) / readsMs);
     if (saveOnly)
         return;
 

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 
+#include "GridCellPainter.h"
 #include "GridColumnsDialog.h"
 #include "GridHeader.h"
 #include "GridRoles.h"
@@ -22,8 +23,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Paints a column in its own colour and the sort column in the grid's sort colour, and
-// edits a column with an input mask in a masked line edit.
+// Paints a column in its own colour and the sort column in the grid's sort colour (a cell of
+// plain text through GridCellPainter), and edits a column with an input mask in a masked line
+// edit.
 class GridItemDelegate : public QStyledItemDelegate
 {
 public:
@@ -61,6 +63,16 @@ public:
         model->setData(index, blank ? QString() : typed);
     }
 
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        if (!GridCellPainter::canPaint(cell))
+            return QStyledItemDelegate::paint(painter, option, index);
+        m_cells.paint(painter, cell);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
@@ -75,6 +87,7 @@ protected:
 
 private:
     GridView *m_view;
+    mutable GridCellPainter m_cells;
 };
 
 } // namespace
@@ -760,6 +773,8 @@ void GridView::setColumnStyle(const QString &field, const GridColumnStyle &style
 
 GridColumnStyle GridView::columnStyle(const QString &field) const
 {
+    if (m_columnStyles.isEmpty()) // asked at every cell painted
+        return {};
     return m_columnStyles.value(field.toUpper());
 }
 

@@ -1,3 +1,4 @@
+#include "grid/GridCellPainter.h"
 #include "grid/GridColors.h"
 #include "grid/GridColumnsDialog.h"
 #include "grid/GridHeader.h"
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 #include "text/IniFile.h"
@@ -74,6 +76,9 @@ public:
         if (!index.isValid() || index.row() >= m_fetched)
             return {};
         ++calls[index.row()];
+        const Field &field = m_fields.at(index.column());
+        if (role == Qt::TextAlignmentRole && field.type == ColumnType::Money)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return {};
         const int r = index.row();
@@ -271,6 +276,7 @@ private slots:
     void colorsFromVcl();
     void colorsArePainted();
     void columnStylesArePainted();
+    void cellsArePaintedAsTheStylePaintsThem();
     void maskedColumnIsTypedThroughItsMask_data();
     void maskedColumnIsTypedThroughItsMask();
     void scriptedRows();
@@ -863,6 +869,51 @@ void TstGridView::columnStylesArePainted()
     QVERIFY(yellowIn(2, 60, 120) > 0);
     QCOMPARE(yellowIn(2, 0, 50), 0);
     QCOMPARE(yellowIn(1, 0, 120), 0);
+}
+
+// The grid paints its plain cells itself, faster than the style: the same pixels as the
+// style's own painting, for left and right aligned, elided, selected and mark-up-like texts.
+void TstGridView::cellsArePaintedAsTheStylePaintsThem()
+{
+    Grid g(8);
+    for (int c = 0; c < 5; ++c)
+        g.view.setColumnWidth(c, 110);
+    g.model.texts.insert({1, u"ADI"_s}, u"ÇOK UZUN BİR CARİ UNVANI, SATIRA SIĞMAYAN"_s);
+    g.model.texts.insert({2, u"ADI"_s}, u"<b>kalın değil</b>"_s);
+    g.model.texts.insert({4, u"KODU"_s}, u"ğüşiöç ĞÜŞİÖÇ"_s);
+    QVERIFY(g.show());
+    g.view.selectionModel()->clearCurrentIndex();
+    g.view.selectRow(2);
+    const QImage own = g.view.viewport()->grab().toImage();
+    auto *style = new QStyledItemDelegate(&g.view);
+    g.view.setItemDelegate(style);
+    const QImage styled = g.view.viewport()->grab().toImage();
+    QCOMPARE(own.size(), styled.size());
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            if (own.pixel(x, y) != styled.pixel(x, y))
+                QFAIL(qPrintable(u"pixel %1,%2 differs"_s.arg(x).arg(y)));
+
+    // The cells above went through the grid's own painter; what it does not paint is left to
+    // the style.
+    QStyleOptionViewItem cell;
+    cell.initFrom(&g.view);
+    cell.state &= ~QStyle::State_HasFocus; // the view's focus, not the cell's
+    cell.widget = &g.view;
+    cell.features = QStyleOptionViewItem::HasDisplay;
+    cell.text = u"K000001"_s;
+    QVERIFY(GridCellPainter::canPaint(cell));
+    for (const QString &text : {u"iki\nsatır"_s, u"sekme\tli"_s}) {
+        QStyleOptionViewItem lines = cell;
+        lines.text = text;
+        QVERIFY(!GridCellPainter::canPaint(lines));
+    }
+    QStyleOptionViewItem focused = cell;
+    focused.state |= QStyle::State_HasFocus;
+    QVERIFY(!GridCellPainter::canPaint(focused));
+    QStyleOptionViewItem icon = cell;
+    icon.features |= QStyleOptionViewItem::HasDecoration;
+    QVERIFY(!GridCellPainter::canPaint(icon));
 }
 
 void TstGridView::maskedColumnIsTypedThroughItsMask_data()
