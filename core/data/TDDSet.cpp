@@ -1,10 +1,12 @@
 #include "TDDSet.h"
 #include "BlockCalc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -25,6 +27,64 @@ std::function<TSarvonaDB *()> &defaultProvider()
 {
     static std::function<TSarvonaDB *()> p;
     return p;
+}
+
+// The statement whose rows are counted, in a form that reads less: a leading "SELECT * FROM"
+// reads no column, and a last ORDER BY that stands outside every bracket and quote and orders
+// by plain columns goes, its row limit kept (the first n rows of any order are as many). A
+// text joined by UNION, INTERSECT or EXCEPT, and any other, is kept as it is. SQLite reads
+// every column of a counted subquery, and sorts it.
+QString countedForm(QString select)
+{
+    qsizetype order = -1;
+    int depth = 0;
+    QChar quote;
+    const auto wordAt = [&select](qsizetype i, QStringView word) {
+        return QStringView(select).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
+               (i == 0 || !select.at(i - 1).isLetterOrNumber()) &&
+               (i + word.size() >= select.size() || !select.at(i + word.size()).isLetterOrNumber());
+    };
+    for (qsizetype i = 0; i < select.size(); ++i) {
+        const QChar c = select.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && c.isLetter()) {
+            if (wordAt(i, u"UNION") || wordAt(i, u"INTERSECT") || wordAt(i, u"EXCEPT"))
+                return select;
+            if (wordAt(i, u"ORDER"))
+                order = i;
+        }
+    }
+    if (order >= 0) {
+        const QStringView tail = QStringView(select).mid(order);
+        if (std::none_of(tail.begin(), tail.end(), [](QChar c) {
+                return c == u'(' || c == u'\'' || c == u'"' || c == u';';
+            })) {
+            static const QRegularExpression limit(u"\\sLIMIT\\s"_s,
+                                                  QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch m = limit.match(select, order);
+            const qsizetype end = m.hasMatch() ? m.capturedStart() : select.size();
+            static const QRegularExpression moreThanOrder(
+                u"\\b(OFFSET|FETCH|FOR)\\b"_s, QRegularExpression::CaseInsensitiveOption);
+            if (QStringView(select).mid(order, end - order).contains(moreThanOrder))
+                return select;
+            select =
+                (select.left(order) + (m.hasMatch() ? select.mid(m.capturedStart()) : QString()))
+                    .trimmed();
+        }
+    }
+    static const QRegularExpression everyColumn(u"^\\s*SELECT\\s+\\*\\s+FROM\\s"_s,
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = everyColumn.match(select); m.hasMatch())
+        select.replace(0, m.capturedLength(), u"SELECT 1 FROM "_s);
+    return select;
 }
 
 // The datasets' block handlers (BlockCalc.h), by dataset.
@@ -618,6 +678,7 @@ int TDDSet::CountRows()
         QString inner = BoundText(CommandText, binds).trimmed();
         while (inner.endsWith(QLatin1Char(';')))
             inner.chop(1);
+        inner = countedForm(inner);
         return connection()
             .scalar(u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_COUNT"_s, binds)
             .toInt();

@@ -53,6 +53,8 @@ private slots:
     void cachedChangesGoInTheirOrder();
     void boundParameters_data() { TestDb::addEngineRows(); }
     void boundParameters();
+    void countsTheRowsOfEveryShapeOfStatement_data() { TestDb::addEngineRows(); }
+    void countsTheRowsOfEveryShapeOfStatement();
 
 private:
     static void makeTable(TSarvonaDB &db, const QString &firstField, const QString &firstType);
@@ -746,6 +748,51 @@ void tst_TDDSet::boundParameters()
     ds.Open();
     QCOMPARE(ds.RecordCount(), 1);
     QCOMPARE(ds.FieldByName(u"KODU"_s).AsString(), u"C"_s);
+}
+
+// The count reads less than the statement (no columns, no order) and still counts its rows:
+// limits and offsets after the order, orders and limits inside brackets or quotes, set
+// operations, groups and distinct rows.
+void tst_TDDSet::countsTheRowsOfEveryShapeOfStatement()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    {
+        DbTransaction tx(sdm.DB);
+        for (int i = 1; i <= 30; ++i)
+            sdm.DB.exec(u"INSERT INTO TSTKART (TSTKARTID,KODU,ADI,CARIID) VALUES (?,?,'A',?)"_s,
+                        {i, u"K%1"_s.arg(i, 2, 10, QLatin1Char('0')), i % 3});
+        tx.commit();
+    }
+    const struct
+    {
+        const char *select;
+        int rows;
+    } cases[] = {
+        {"SELECT * FROM TSTKART ORDER BY KODU DESC LIMIT 10", 10},
+        {"SELECT  *  FROM TSTKART WHERE CARIID=1 ORDER BY KODU, TSTKARTID", 10},
+        {"SELECT * FROM TSTKART ORDER BY KODU LIMIT 8 OFFSET 25", 5},
+        {"SELECT * FROM TSTKART WHERE ADI<>'ORDER BY X' ORDER BY KODU LIMIT 7", 7},
+        {"SELECT * FROM TSTKART WHERE KODU IN (SELECT KODU FROM TSTKART ORDER BY KODU DESC "
+         "LIMIT 5) ORDER BY KODU",
+         5},
+        {"SELECT KODU FROM TSTKART WHERE CARIID=0 UNION SELECT ADI FROM TSTKART ORDER BY 1 "
+         "LIMIT 20",
+         11},
+        {"SELECT DISTINCT CARIID FROM TSTKART ORDER BY CARIID", 3},
+        {"SELECT CARIID, COUNT(*) FROM TSTKART GROUP BY CARIID ORDER BY 2 DESC LIMIT 2", 2},
+        {"SELECT * FROM TSTKART ORDER BY COALESCE(CARIID, 0) LIMIT 4", 4},
+    };
+    for (const auto &c : cases) {
+        TDDSet ds;
+        ds.CommandText = QString::fromLatin1(c.select);
+        ds.FetchBlock = 1;
+        ds.Open();
+        QVERIFY2(!ds.FetchedAll(), c.select);
+        QVERIFY2(ds.CountRows() == c.rows,
+                 qPrintable(u"%1: %2"_s.arg(QLatin1String(c.select)).arg(ds.CountRows())));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_TDDSet)
