@@ -1,5 +1,7 @@
 #include "SqlConnection.h"
 
+#include <optional>
+
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -605,6 +607,52 @@ QString SqlConnection::amountTooLargeText(const QString &caption)
     return u"%1 alanına girilen tutar çok büyük; en fazla %2 girilebilir."_s.arg(caption, limit);
 }
 
+namespace {
+
+// The digits of `s` from `at`, `count` of them, or -1 when one is not a digit.
+int digitsAt(QStringView s, int at, int count)
+{
+    int n = 0;
+    for (int i = at; i < at + count; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// A stored "yyyy-MM-dd" (the first ten characters) read directly: a list converts thousands,
+// and parsing by format costs a hundred times more. Nullopt when the text is not in that form,
+// for the format parse to decide.
+std::optional<QDate> storedDay(QStringView s)
+{
+    if (s.size() < 10 || s.at(4) != u'-' || s.at(7) != u'-')
+        return std::nullopt;
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    return QDate(y, m, d);
+}
+
+// A stored "yyyy-MM-dd HH:mm:ss" (the first nineteen characters) read directly; nullopt
+// when the text is not in that form or names no valid moment.
+std::optional<QDateTime> storedMoment(QStringView s)
+{
+    if (s.size() < 19 || s.at(10) != u' ' || s.at(13) != u':' || s.at(16) != u':')
+        return std::nullopt;
+    const std::optional<QDate> day = storedDay(s);
+    const int h = digitsAt(s, 11, 2), m = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
+    if (!day || h < 0 || m < 0 || sec < 0)
+        return std::nullopt;
+    const QTime time(h, m, sec); // checked apart: a date with an invalid time is midnight
+    if (!day->isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(*day, time);
+}
+
+} // namespace
+
 QVariant SqlConnection::fromStored(const QVariant &value, ColumnType type)
 {
     if (value.isNull() || !value.isValid())
@@ -613,6 +661,8 @@ QVariant SqlConnection::fromStored(const QVariant &value, ColumnType type)
     case ColumnType::Date:
         if (value.typeId() == QMetaType::QString) {
             const QString s = value.toString();
+            if (const std::optional<QDate> day = storedDay(s))
+                return *day;
             return QDate::fromString(s.left(10), u"yyyy-MM-dd"_s);
         }
         if (value.typeId() == QMetaType::QDateTime)
@@ -621,6 +671,11 @@ QVariant SqlConnection::fromStored(const QVariant &value, ColumnType type)
     case ColumnType::DateTime:
         if (value.typeId() == QMetaType::QString) {
             const QString s = value.toString();
+            if (const std::optional<QDateTime> moment = storedMoment(s))
+                return *moment;
+            if (s.size() == 10)
+                if (const std::optional<QDate> day = storedDay(s))
+                    return day->startOfDay();
             if (s.size() <= 10)
                 return QDate::fromString(s, u"yyyy-MM-dd"_s).startOfDay();
             QDateTime dt = QDateTime::fromString(s.left(19), u"yyyy-MM-dd HH:mm:ss"_s);

@@ -32,6 +32,7 @@ private slots:
     void shapedReadAfterARefusedBatch();
     void shapedWritesGoAlong_data();
     void shapedWritesGoAlong();
+    void storedDatesReadAsTheirFormatReadsThem();
 };
 
 namespace {
@@ -518,6 +519,32 @@ void tst_SqlConnection::shapedWritesGoAlong()
                           "'%INSERT INTO T%'"_s)
                      .toInt(),
                  1);
+}
+
+// Stored dates are read without the format parser where they have its form; every text gives
+// what the format parser gives.
+void tst_SqlConnection::storedDatesReadAsTheirFormatReadsThem()
+{
+    const QString format = u"yyyy-MM-dd"_s;
+    const QString moment = u"yyyy-MM-dd HH:mm:ss"_s;
+    for (const QString &text :
+         {u"2025-03-07"_s, u"2024-02-29"_s, u"2025-02-29"_s, u"2025-13-01"_s, u"0000-01-01"_s,
+          u"2025-3-07"_s, u"2025/03/07"_s, u"2025-03-07 10:20:30"_s, u"2025-03-07 10:20:30.456"_s,
+          u"2025-03-07T10:20:30"_s, u"2025-03-07 25:20:30"_s, u"2025-03-07 10:61:30"_s,
+          u"2025-03-07 1a:20:30"_s, u"abcd-ef-gh"_s, u""_s}) {
+        QDateTime expected;
+        if (text.size() <= 10) {
+            expected = QDate::fromString(text, format).startOfDay();
+        } else {
+            expected = QDateTime::fromString(text.left(19), moment);
+            if (!expected.isValid())
+                expected = QDateTime::fromString(text, Qt::ISODateWithMs);
+        }
+        QCOMPARE(SqlConnection::fromStored(text, ColumnType::Date).toDate(),
+                 QDate::fromString(text.left(10), format));
+        QVERIFY2(SqlConnection::fromStored(text, ColumnType::DateTime).toDateTime() == expected,
+                 qPrintable(text));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SqlConnection)
