@@ -1,6 +1,7 @@
 #include "GridView.h"
 
 #include <algorithm>
+#include <numeric>
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QActionGroup>
@@ -508,11 +509,7 @@ void GridView::setLayoutState(const GridLayoutState &state, bool notifySort)
             order << l;
     // The filter editors are laid out once, below, not after each column's change.
     m_header->holdLayout(true);
-    for (int v = 0; v < order.size() && v < n; ++v) {
-        const int from = m_header->visualIndex(order.at(v));
-        if (from != v)
-            m_header->moveSection(from, v);
-    }
+    moveColumns(order, n);
     bool anyShown = false;
     for (const GridColumnState &c : state.columns) {
         const int l = columnOfField(c.field);
@@ -546,15 +543,38 @@ void GridView::setLayoutState(const GridLayoutState &state, bool notifySort)
         emit sortRequested(sortColumn(), m_sortOrder);
 }
 
+void GridView::moveColumns(const QList<int> &order, int count)
+{
+    // The table lays itself out again at every column moved (measuring the captions each
+    // time): here once, after the last move.
+    const bool cut = disconnect(m_header, SIGNAL(sectionMoved(int, int, int)), this,
+                                SLOT(columnMoved(int, int, int)));
+    bool moved = false;
+    for (int v = 0; v < order.size() && v < count; ++v) {
+        const int from = m_header->visualIndex(order.at(v));
+        if (from != v) {
+            m_header->moveSection(from, v);
+            moved = true;
+        }
+    }
+    if (cut)
+        connect(m_header, SIGNAL(sectionMoved(int, int, int)), this,
+                SLOT(columnMoved(int, int, int)));
+    if (moved) {
+        updateGeometries();
+        viewport()->update();
+    }
+}
+
 void GridView::resetLayout()
 {
     if (!model())
         return;
     const int n = model()->columnCount(rootIndex());
+    QList<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    moveColumns(order, n);
     for (int l = 0; l < n; ++l) {
-        const int from = m_header->visualIndex(l);
-        if (from != l)
-            m_header->moveSection(from, l);
         m_header->setSectionHidden(l, false);
         m_header->resizeSection(l, m_header->defaultSectionSize());
     }

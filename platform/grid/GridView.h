@@ -214,6 +214,8 @@ private:
     void onModelReset();
     void onSectionClicked(int logical);
     void applySortIndicator();
+    // Puts the logical columns `order` at the visual places 0, 1... (at most `count`).
+    void moveColumns(const QList<int> &order, int count);
     void fitToWidth();
     void fitNewColumnsToCaptions(const QStringList &known);
     std::pair<int, int> visibleRowRange() const;

@@ -903,7 +903,7 @@ void tst_Users::daoListQuery()
 
 // The title line's date filter of a generic table window: on at the opening it lists today's
 // rows; unticking the box by the mouse lists all and ticking it by Space filters again; a
-// date typed into the picker lists that day's rows.
+// date typed into the picker lists that day's rows (whatever today is).
 void tst_Users::daoTitleDateFilter()
 {
     QFETCH(DbKind, kind);
@@ -949,8 +949,11 @@ void tst_Users::daoTitleDateFilter()
     QVERIFY(form.cbTarihFilter->isChecked());
     QCOMPARE(listed(), (QStringList{u"A"_s, u"C"_s}));
 
-    UserInput::click(form.dtpTarihFilter);
-    UserInput::type(&form, u"{Home}15.03.2026"_s);
+    // Tab from the box reaches the picker with its day selected; its sections take the
+    // digits one after another.
+    UserInput::key(&form, Qt::Key_Tab);
+    QVERIFY(form.dtpTarihFilter->hasFocus());
+    UserInput::type(&form, u"15032026"_s);
     QCOMPARE(form.dtpTarihFilter->date(), other);
     QCOMPARE(listed(), (QStringList{u"B"_s}));
     // The keys were written back for the next opening.
