@@ -40,9 +40,36 @@ int GridHeader::captionHeight() const
     return qMax(0, viewport()->height() - filterRowHeight());
 }
 
+QString GridHeader::sizeHintKey() const
+{
+    // What the captions are measured from: the font, the style, the sort indicator and the
+    // shown captions. An icon in a caption is not kept track of: then nothing is kept.
+    QString key = font().key() + QChar(1) + QString::number(quintptr(style()), 16) + QChar(1) +
+                  QString::number(isSortIndicatorShown() ? sortIndicatorSection() : -1);
+    const QAbstractItemModel *m = model();
+    for (int l = 0; m && l < count(); ++l) {
+        if (isSectionHidden(l))
+            continue;
+        if (m->headerData(l, orientation(), Qt::DecorationRole).isValid())
+            return {};
+        const QVariant font = m->headerData(l, orientation(), Qt::FontRole);
+        key += QChar(1) + QString::number(l) + QChar(2) +
+               m->headerData(l, orientation(), Qt::DisplayRole).toString() + QChar(2) +
+               (font.isValid() ? font.value<QFont>().key() : QString());
+    }
+    return key;
+}
+
 QSize GridHeader::sizeHint() const
 {
-    QSize s = QHeaderView::sizeHint();
+    // The table asks at each of its layouts, and measuring every caption again was most of
+    // opening a list: the measure is kept while what it is taken from stays the same.
+    const QString key = sizeHintKey();
+    if (key.isEmpty() || key != m_measuredKey) {
+        m_measured = QHeaderView::sizeHint();
+        m_measuredKey = key;
+    }
+    QSize s = m_measured;
     if (m_filterVisible && count() > 0)
         s.setHeight(s.height() + filterRowHeight());
     return s;

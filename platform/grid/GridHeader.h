@@ -62,6 +62,7 @@ protected:
 
 private:
     bool inFilterRow(const QMouseEvent *event) const;
+    QString sizeHintKey() const;
     QLineEdit *createEditor(const QString &field);
 
     GridView *m_view;
@@ -69,6 +70,8 @@ private:
     bool m_layoutPending = false;
     bool m_holding = false;
     QString m_hint;
+    mutable QSize m_measured;      // the captions' size hint
+    mutable QString m_measuredKey; // what it was measured from (sizeHintKey)
     QColor m_filterBackground;
     QColor m_filterText;
     QHash<QString, QLineEdit *> m_editors; // by upper-case field name

@@ -277,6 +277,7 @@ private slots:
     void colorsArePainted();
     void columnStylesArePainted();
     void cellsArePaintedAsTheStylePaintsThem();
+    void headerFollowsItsCaptions();
     void maskedColumnIsTypedThroughItsMask_data();
     void maskedColumnIsTypedThroughItsMask();
     void scriptedRows();
@@ -914,6 +915,32 @@ void TstGridView::cellsArePaintedAsTheStylePaintsThem()
     QStyleOptionViewItem icon = cell;
     icon.features |= QStyleOptionViewItem::HasDecoration;
     QVERIFY(!GridCellPainter::canPaint(icon));
+}
+
+// The header's measure of its captions is kept between layouts, and taken again when a
+// caption, the font or the shown columns change.
+void TstGridView::headerFollowsItsCaptions()
+{
+    Grid g(5);
+    QVERIFY(g.show());
+    GridHeader *h = g.view.gridHeader();
+    const int oneLine = h->captionHeight();
+    QVERIFY(oneLine > 0);
+    QList<Field> fields = standardFields();
+    fields[1].caption = u"İki\nSatır"_s;
+    g.model.requery(fields);
+    QTRY_VERIFY(h->captionHeight() > oneLine);
+    const int twoLines = h->captionHeight();
+    g.view.setColumnVisible(1, false);
+    QTRY_COMPARE(h->captionHeight(), oneLine);
+    g.view.setColumnVisible(1, true);
+    QTRY_COMPARE(h->captionHeight(), twoLines);
+    QFont big = h->font();
+    big.setPointSize(big.pointSize() * 2);
+    h->setFont(big);
+    QTRY_VERIFY(h->captionHeight() > twoLines);
+    g.model.requery(standardFields());
+    QTRY_VERIFY(h->captionHeight() < twoLines * 2);
 }
 
 void TstGridView::maskedColumnIsTypedThroughItsMask_data()
