@@ -101,29 +101,35 @@ bool InvoiceNumberTaken(SqlConnection &db, qint64 fatId, qint64 cariId, double t
 
 namespace {
 
-// A part of what a save reads: its columns over its source.
+// A part of what a save reads: its columns over its source, each with its bound values. The
+// ids are bound so that the statement's text stays the same from one invoice to the next and
+// is kept prepared: parsing it anew would cost more than running it.
 struct ReadPart
 {
     QString columns, from;
+    QVariantList columnBinds, fromBinds;
 };
 
 ReadPart paymentsPart(qint64 cariId, qint64 fatId)
 {
-    return {u"P.PBORC, P.PALACAK, (SELECT STDIND FROM OMK_CARI WHERE CARIID="_s + id(cariId) +
-                u")"_s,
-            u"("_s + InvoicePayments::PaymentSumsSql(fatId, cariId) + u") P"_s};
+    return {u"P.PBORC, P.PALACAK, (SELECT STDIND FROM OMK_CARI WHERE CARIID=?)"_s,
+            u"("_s + InvoicePayments::PaymentSumsSql() + u") P"_s,
+            {cariId},
+            {fatId, cariId}};
 }
 
 // The limit, the invoice's own stored row (a cancelled one is not in the view), signed as the
 // balance counts it, and the balance's four sums.
 ReadPart creditPart(qint64 cariId, qint64 fatId)
 {
-    const QString cari = id(cariId);
-    return {u"(SELECT KLIMITI FROM OMK_CARI WHERE CARIID="_s + cari +
-                u"), (SELECT CASE WHEN TUR=1 THEN -GTOPLAM ELSE GTOPLAM END FROM FATURA "
-                "WHERE FATID="_s +
-                id(fatId) + u" AND CARIID="_s + cari + u" AND COALESCE(FIPTAL,0)<>1), B.*"_s,
-            u"("_s + CariBalance::SumSql(QString::number(cariId)) + u") B"_s};
+    ReadPart p{u"(SELECT KLIMITI FROM OMK_CARI WHERE CARIID=?), (SELECT CASE WHEN TUR=1 THEN "
+               "-GTOPLAM ELSE GTOPLAM END FROM FATURA WHERE FATID=? AND CARIID=? AND "
+               "COALESCE(FIPTAL,0)<>1), B.*"_s,
+               {},
+               {cariId, fatId, cariId},
+               {}};
+    p.from = u"("_s + CariBalance::SumSql(cariId, &p.fromBinds) + u") B"_s;
+    return p;
 }
 
 // The parts' values in order. On the server one statement saves the round trips. A file has
@@ -136,16 +142,21 @@ QVariantList readParts(SqlConnection &db, QList<ReadPart> parts)
         for (const ReadPart &p : parts) {
             one.columns += u", "_s + p.columns;
             one.from += u" CROSS JOIN "_s + p.from;
+            one.columnBinds += p.columnBinds;
+            one.fromBinds += p.fromBinds;
         }
         parts = {one};
     }
     QVariantList v;
     for (const ReadPart &p : parts) {
-        QSqlQuery q = db.exec(u"SELECT "_s + p.columns + u" FROM "_s + p.from);
-        if (!q.next())
-            return {};
-        for (int c = 0; c < q.record().count(); ++c)
+        QSqlQuery q = db.execKept(u"SELECT "_s + p.columns + u" FROM "_s + p.from,
+                                  p.columnBinds + p.fromBinds);
+        const bool row = q.next();
+        for (int c = 0; row && c < q.record().count(); ++c)
             v << q.value(c);
+        q.finish(); // a kept read left on its row would hold the file's snapshot open
+        if (!row)
+            return {};
     }
     return v;
 }
