@@ -383,11 +383,15 @@ QVariant StockOfCode(SqlConnection &db, const QString &code)
 void UpdateStockLastPurchase(SqlConnection &db, qint64 fatId,
                              const std::function<void(const QString &)> &reportFailure)
 {
-    QSqlQuery h = db.exec(u"SELECT TUR,TARIH,CARIID,FATNO,INDORAN1,INDORAN2,INDORAN3,EKORAN1,"
-                          "EKORAN2,EKORAN3 FROM FATURA WHERE FATID="_s +
-                          id(fatId));
-    if (!h.next() || h.value(0).toInt() != 1)
+    // Kept prepared, as every save runs them: the head for every invoice, the lines for a
+    // purchase.
+    QSqlQuery h = db.execKept(u"SELECT TUR,TARIH,CARIID,FATNO,INDORAN1,INDORAN2,INDORAN3,"
+                              "EKORAN1,EKORAN2,EKORAN3 FROM FATURA WHERE FATID=?"_s,
+                              {fatId});
+    if (!h.next() || h.value(0).toInt() != 1) {
+        h.finish();
         return;
+    }
     const QDate tarih = h.value(1).toDate();
     const QVariant cariId = h.value(2), fatNo = h.value(3);
     double headFactor = 1;
@@ -396,10 +400,10 @@ void UpdateStockLastPurchase(SqlConnection &db, qint64 fatId,
     for (int i = 7; i <= 9; ++i)
         headFactor *= (100 + h.value(i).toDouble()) / 100;
     h.finish();
-    QSqlQuery lines = db.exec(u"SELECT L.STOKID,L.BFIYAT,L.SATIRIND,L.SATIRIND2,S.SFATTARIHI "
-                              "FROM FATISL L LEFT JOIN STOK S ON S.STOKID=L.STOKID WHERE "
-                              "L.FATID="_s +
-                              id(fatId) + u" ORDER BY L.FATISLID"_s);
+    QSqlQuery lines = db.execKept(u"SELECT L.STOKID,L.BFIYAT,L.SATIRIND,L.SATIRIND2,"
+                                  "S.SFATTARIHI FROM FATISL L LEFT JOIN STOK S ON "
+                                  "S.STOKID=L.STOKID WHERE L.FATID=? ORDER BY L.FATISLID"_s,
+                                  {fatId});
     struct Line
     {
         QVariant stokId;
@@ -450,10 +454,11 @@ void AddInvoiceToPlan(SqlConnection &db, qint64 fatId, const QString &branch)
 
 void LinkWaybills(SqlConnection &db, qint64 fatId)
 {
-    db.exec(u"UPDATE FATISL SET IRSCOUNTER=IRSCOUNTERILK WHERE FATID="_s + id(fatId));
-    db.exec(u"UPDATE IRSALIYE SET FATCOUNTER="_s + id(fatId) +
-            u" WHERE IRSCOUNTER IN (SELECT IRSCOUNTER FROM FATISL WHERE FATID="_s + id(fatId) +
-            u" AND IRSCOUNTER>0)"_s);
+    // Bound, so that every save runs the same two kept statements.
+    db.exec(u"UPDATE FATISL SET IRSCOUNTER=IRSCOUNTERILK WHERE FATID=?"_s, {fatId});
+    db.exec(u"UPDATE IRSALIYE SET FATCOUNTER=? WHERE IRSCOUNTER IN (SELECT IRSCOUNTER FROM "
+            "FATISL WHERE FATID=? AND IRSCOUNTER>0)"_s,
+            {fatId, fatId});
 }
 
 void MergeEqualInvoiceLines(SqlConnection &db, qint64 fatId)

@@ -964,11 +964,13 @@ void TFSSAFATURA::copyCounterparty()
     const qint64 id = qint64(HeadValue("CARIID"));
     if (id == 0)
         return;
-    QSqlQuery q = FSDM->DB.exec(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,FKODU "
-                                "FROM OMK_CARI WHERE CARIID=?"_s,
-                                {id});
-    if (!q.next())
+    QSqlQuery q = FSDM->DB.execKept(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,"
+                                    "FKODU FROM OMK_CARI WHERE CARIID=?"_s,
+                                    {id});
+    if (!q.next()) {
+        q.finish();
         return;
+    }
     TDDSet &h = *tDBG;
     writeAtOnce(&h, [&] {
         const char *copied[] = {"UNVANI", "ADRES1", "ADRES2", "VD", "VDNO"};
@@ -998,12 +1000,13 @@ void TFSSAFATURA::setCurrencyRate()
 
 void TFSSAFATURA::setKind(const QVariant &old)
 {
+    // The kind's sign, bound and so kept prepared.
+    static const QString kKindSign = u"SELECT KATSAYI FROM FATTUR WHERE TURADI=?"_s;
     GroupFilter.clear();
     const QString kind = tDBG->FieldByName(u"TURADI"_s).AsString();
     const bool ok = FSDM->RunShowingErrors([&] {
         // A kind that FATTUR does not know gives no sign, so that the save refuses it.
-        const QVariant sign =
-            FSDM->DB.scalar(u"SELECT KATSAYI FROM FATTUR WHERE TURADI="_s + TFSDM::SqlQuote(kind));
+        const QVariant sign = FSDM->DB.scalar(kKindSign, {kind});
         tDBG->FieldByName(u"TUR"_s).SetValue(sign.isNull() ? QVariant() : QVariant(sign.toInt()));
         const QString number = tDBG->FieldByName(u"FATNO"_s).AsString();
         if (!number.isEmpty() && HeadValue("CARIID") != 0 && !sign.isNull() &&
@@ -1015,8 +1018,7 @@ void TFSSAFATURA::setKind(const QVariant &old)
     if (!ok) {
         FSDM->ShowError(u"Fatura türünün katsayısı okunamadı!"_s);
         tDBG->FieldByName(u"TURADI"_s).SetValue(old);
-        const QVariant sign = FSDM->DB.scalar(u"SELECT KATSAYI FROM FATTUR WHERE TURADI="_s +
-                                              TFSDM::SqlQuote(old.toString()));
+        const QVariant sign = FSDM->DB.scalar(kKindSign, {old.toString()});
         tDBG->FieldByName(u"TUR"_s).SetValue(sign);
         return;
     }
