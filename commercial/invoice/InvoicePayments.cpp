@@ -38,16 +38,16 @@ double stored(double v)
 
 double PaymentSum(SqlConnection &db, qint64 fatId, qint64 cariId, double tur)
 {
-    QSqlQuery q = db.exec(PaymentSumsSql(fatId, cariId));
-    if (!q.next())
-        return 0;
-    return PaidOf(q.value(0).toDouble(), q.value(1).toDouble(), tur);
+    QSqlQuery q = db.execKept(PaymentSumsSql(), {fatId, cariId});
+    const double paid = q.next() ? PaidOf(q.value(0).toDouble(), q.value(1).toDouble(), tur) : 0;
+    q.finish();
+    return paid;
 }
 
-QString PaymentSumsSql(qint64 fatId, qint64 cariId)
+QString PaymentSumsSql()
 {
-    return u"SELECT SUM(BORC) AS PBORC, SUM(ALACAK) AS PALACAK FROM CARIISLEM WHERE FATCOUNTER="_s +
-           id(fatId) + u" AND ISLTUR<>'FATURA' AND CARIID="_s + id(cariId);
+    return u"SELECT SUM(BORC) AS PBORC, SUM(ALACAK) AS PALACAK FROM CARIISLEM WHERE FATCOUNTER=? "
+           "AND ISLTUR<>'FATURA' AND CARIID=?"_s;
 }
 
 double PaidOf(double borc, double alacak, double tur)

@@ -19,8 +19,9 @@ extern const QString kPaymentsCondition;
 
 // The signed sum of the payments: on a sale (sign -1) the credits, on a purchase the debits.
 double PaymentSum(SqlConnection &db, qint64 fatId, qint64 cariId, double tur);
-// The one row of the payments' sums PBORC, PALACAK, for a statement that reads more with it.
-QString PaymentSumsSql(qint64 fatId, qint64 cariId);
+// The one row of the payments' sums PBORC, PALACAK, for a statement that reads more with it:
+// FATID and CARIID are bound, in that order, so that the statement is kept prepared.
+QString PaymentSumsSql();
 // The signed sum of those sums.
 double PaidOf(double borc, double alacak, double tur);
 

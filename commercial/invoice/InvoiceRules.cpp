@@ -101,29 +101,35 @@ bool InvoiceNumberTaken(SqlConnection &db, qint64 fatId, qint64 cariId, double t
 
 namespace {
 
-// A part of what a save reads: its columns over its source.
+// A part of what a save reads: its columns over its source, each with its bound values. The
+// ids are bound so that the statement's text stays the same from one invoice to the next and
+// is kept prepared: parsing it anew would cost more than running it.
 struct ReadPart
 {
     QString columns, from;
+    QVariantList columnBinds, fromBinds;
 };
 
 ReadPart paymentsPart(qint64 cariId, qint64 fatId)
 {
-    return {u"P.PBORC, P.PALACAK, (SELECT STDIND FROM OMK_CARI WHERE CARIID="_s + id(cariId) +
-                u")"_s,
-            u"("_s + InvoicePayments::PaymentSumsSql(fatId, cariId) + u") P"_s};
+    return {u"P.PBORC, P.PALACAK, (SELECT STDIND FROM OMK_CARI WHERE CARIID=?)"_s,
+            u"("_s + InvoicePayments::PaymentSumsSql() + u") P"_s,
+            {cariId},
+            {fatId, cariId}};
 }
 
 // The limit, the invoice's own stored row (a cancelled one is not in the view), signed as the
 // balance counts it, and the balance's four sums.
 ReadPart creditPart(qint64 cariId, qint64 fatId)
 {
-    const QString cari = id(cariId);
-    return {u"(SELECT KLIMITI FROM OMK_CARI WHERE CARIID="_s + cari +
-                u"), (SELECT CASE WHEN TUR=1 THEN -GTOPLAM ELSE GTOPLAM END FROM FATURA "
-                "WHERE FATID="_s +
-                id(fatId) + u" AND CARIID="_s + cari + u" AND COALESCE(FIPTAL,0)<>1), B.*"_s,
-            u"("_s + CariBalance::SumSql(QString::number(cariId)) + u") B"_s};
+    ReadPart p{u"(SELECT KLIMITI FROM OMK_CARI WHERE CARIID=?), (SELECT CASE WHEN TUR=1 THEN "
+               "-GTOPLAM ELSE GTOPLAM END FROM FATURA WHERE FATID=? AND CARIID=? AND "
+               "COALESCE(FIPTAL,0)<>1), B.*"_s,
+               {},
+               {cariId, fatId, cariId},
+               {}};
+    p.from = u"("_s + CariBalance::SumSql(cariId, &p.fromBinds) + u") B"_s;
+    return p;
 }
 
 // The parts' values in order. On the server one statement saves the round trips. A file has
@@ -136,16 +142,21 @@ QVariantList readParts(SqlConnection &db, QList<ReadPart> parts)
         for (const ReadPart &p : parts) {
             one.columns += u", "_s + p.columns;
             one.from += u" CROSS JOIN "_s + p.from;
+            one.columnBinds += p.columnBinds;
+            one.fromBinds += p.fromBinds;
         }
         parts = {one};
     }
     QVariantList v;
     for (const ReadPart &p : parts) {
-        QSqlQuery q = db.exec(u"SELECT "_s + p.columns + u" FROM "_s + p.from);
-        if (!q.next())
-            return {};
-        for (int c = 0; c < q.record().count(); ++c)
+        QSqlQuery q = db.execKept(u"SELECT "_s + p.columns + u" FROM "_s + p.from,
+                                  p.columnBinds + p.fromBinds);
+        const bool row = q.next();
+        for (int c = 0; row && c < q.record().count(); ++c)
             v << q.value(c);
+        q.finish(); // a kept read left on its row would hold the file's snapshot open
+        if (!row)
+            return {};
     }
     return v;
 }
@@ -372,11 +383,15 @@ QVariant StockOfCode(SqlConnection &db, const QString &code)
 void UpdateStockLastPurchase(SqlConnection &db, qint64 fatId,
                              const std::function<void(const QString &)> &reportFailure)
 {
-    QSqlQuery h = db.exec(u"SELECT TUR,TARIH,CARIID,FATNO,INDORAN1,INDORAN2,INDORAN3,EKORAN1,"
-                          "EKORAN2,EKORAN3 FROM FATURA WHERE FATID="_s +
-                          id(fatId));
-    if (!h.next() || h.value(0).toInt() != 1)
+    // Kept prepared, as every save runs them: the head for every invoice, the lines for a
+    // purchase.
+    QSqlQuery h = db.execKept(u"SELECT TUR,TARIH,CARIID,FATNO,INDORAN1,INDORAN2,INDORAN3,"
+                              "EKORAN1,EKORAN2,EKORAN3 FROM FATURA WHERE FATID=?"_s,
+                              {fatId});
+    if (!h.next() || h.value(0).toInt() != 1) {
+        h.finish();
         return;
+    }
     const QDate tarih = h.value(1).toDate();
     const QVariant cariId = h.value(2), fatNo = h.value(3);
     double headFactor = 1;
@@ -385,10 +400,10 @@ void UpdateStockLastPurchase(SqlConnection &db, qint64 fatId,
     for (int i = 7; i <= 9; ++i)
         headFactor *= (100 + h.value(i).toDouble()) / 100;
     h.finish();
-    QSqlQuery lines = db.exec(u"SELECT L.STOKID,L.BFIYAT,L.SATIRIND,L.SATIRIND2,S.SFATTARIHI "
-                              "FROM FATISL L LEFT JOIN STOK S ON S.STOKID=L.STOKID WHERE "
-                              "L.FATID="_s +
-                              id(fatId) + u" ORDER BY L.FATISLID"_s);
+    QSqlQuery lines = db.execKept(u"SELECT L.STOKID,L.BFIYAT,L.SATIRIND,L.SATIRIND2,"
+                                  "S.SFATTARIHI FROM FATISL L LEFT JOIN STOK S ON "
+                                  "S.STOKID=L.STOKID WHERE L.FATID=? ORDER BY L.FATISLID"_s,
+                                  {fatId});
     struct Line
     {
         QVariant stokId;
@@ -439,10 +454,11 @@ void AddInvoiceToPlan(SqlConnection &db, qint64 fatId, const QString &branch)
 
 void LinkWaybills(SqlConnection &db, qint64 fatId)
 {
-    db.exec(u"UPDATE FATISL SET IRSCOUNTER=IRSCOUNTERILK WHERE FATID="_s + id(fatId));
-    db.exec(u"UPDATE IRSALIYE SET FATCOUNTER="_s + id(fatId) +
-            u" WHERE IRSCOUNTER IN (SELECT IRSCOUNTER FROM FATISL WHERE FATID="_s + id(fatId) +
-            u" AND IRSCOUNTER>0)"_s);
+    // Bound, so that every save runs the same two kept statements.
+    db.exec(u"UPDATE FATISL SET IRSCOUNTER=IRSCOUNTERILK WHERE FATID=?"_s, {fatId});
+    db.exec(u"UPDATE IRSALIYE SET FATCOUNTER=? WHERE IRSCOUNTER IN (SELECT IRSCOUNTER FROM "
+            "FATISL WHERE FATID=? AND IRSCOUNTER>0)"_s,
+            {fatId, fatId});
 }
 
 void MergeEqualInvoiceLines(SqlConnection &db, qint64 fatId)

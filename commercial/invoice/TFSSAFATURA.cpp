@@ -46,43 +46,66 @@ namespace {
 QPointer<TFSSAFATURA> g_instance;
 
 // Calls `changed` for each watched field whose value a change of the record being edited
-// altered, once per change, with the value it had; the writes the reactions make themselves
-// start no reaction.
+// altered, once per change, with the value it had (as its text); the writes the reactions
+// make themselves start no reaction. A line's typing changes its record many times, so the
+// watch keeps the fields' places and values and compares a field's texts only when its
+// value is another.
 class FieldWatch : public QObject
 {
 public:
     using Changed = std::function<void(const QString &field, const QVariant &old)>;
     FieldWatch(TDDSet *ds, QStringList fields, Changed changed)
-        : QObject(ds), m_ds(ds), m_fields(std::move(fields)), m_changed(std::move(changed))
+        : QObject(ds)
+        , m_ds(ds)
+        , m_fields(std::move(fields))
+        , m_index(m_fields.size(), -1)
+        , m_values(m_fields.size())
+        , m_changed(std::move(changed))
     {
         connect(ds, &TDDSet::stateChanged, this, [this] { snapshot(); });
         connect(ds, &TDDSet::rowChanged, this, [this] { check(); });
     }
     void snapshot()
     {
-        m_values.clear();
-        if (!m_ds->Active() || (m_ds->RecNo() < 0 && !m_ds->IsEditing()))
-            return;
-        for (const QString &f : m_fields)
-            if (TField *field = m_ds->FindField(f))
-                m_values.insert(f, field->AsString());
+        const bool record = m_ds->Active() && (m_ds->RecNo() >= 0 || m_ds->IsEditing());
+        for (qsizetype k = 0; k < m_fields.size(); ++k) {
+            const TField *f = record ? field(k) : nullptr;
+            m_values[k] = f ? f->Value() : QVariant();
+        }
     }
     bool paused = false;
 
 private:
+    // The watched field k; its place is looked up again only when the fields changed.
+    TField *field(qsizetype k)
+    {
+        int &i = m_index[k];
+        if (i < 0 || i >= m_ds->FieldCount() || m_ds->Fields(i).FieldName != m_fields.at(k))
+            i = m_ds->FieldIndex(m_fields.at(k));
+        return i < 0 ? nullptr : &m_ds->Fields(i);
+    }
+    static bool sameValue(const QVariant &a, const QVariant &b)
+    {
+        return a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b;
+    }
     void check()
     {
         if (paused || m_busy || !m_ds->IsEditing())
             return;
         QList<QPair<QString, QVariant>> changed;
-        for (const QString &f : m_fields)
-            if (TField *field = m_ds->FindField(f)) {
-                const QString now = field->AsString();
-                if (m_values.value(f) != now) {
-                    changed << qMakePair(f, QVariant(m_values.value(f)));
-                    m_values.insert(f, now);
-                }
-            }
+        for (qsizetype k = 0; k < m_fields.size(); ++k) {
+            const TField *f = field(k);
+            if (!f)
+                continue;
+            const QVariant now = f->Value();
+            if (sameValue(m_values.at(k), now))
+                continue;
+            // Another value of the same text (1 and 1.0) is no change.
+            const QString was = TField::TextOf(m_values.at(k), f->DataType);
+            if (was != TField::TextOf(now, f->DataType))
+                changed << qMakePair(m_fields.at(k), QVariant(was));
+            m_values[k] = now;
+        }
         if (changed.isEmpty())
             return;
         m_busy = true;
@@ -100,8 +123,9 @@ private:
     }
     TDDSet *m_ds;
     QStringList m_fields;
+    QVector<int> m_index;       // each watched field's place in the dataset
+    QVector<QVariant> m_values; // and its value at the last snapshot
     Changed m_changed;
-    QHash<QString, QString> m_values;
     bool m_busy = false;
 };
 
@@ -940,11 +964,13 @@ void TFSSAFATURA::copyCounterparty()
     const qint64 id = qint64(HeadValue("CARIID"));
     if (id == 0)
         return;
-    QSqlQuery q = FSDM->DB.exec(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,FKODU "
-                                "FROM OMK_CARI WHERE CARIID=?"_s,
-                                {id});
-    if (!q.next())
+    QSqlQuery q = FSDM->DB.execKept(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,"
+                                    "FKODU FROM OMK_CARI WHERE CARIID=?"_s,
+                                    {id});
+    if (!q.next()) {
+        q.finish();
         return;
+    }
     TDDSet &h = *tDBG;
     writeAtOnce(&h, [&] {
         const char *copied[] = {"UNVANI", "ADRES1", "ADRES2", "VD", "VDNO"};
@@ -974,12 +1000,13 @@ void TFSSAFATURA::setCurrencyRate()
 
 void TFSSAFATURA::setKind(const QVariant &old)
 {
+    // The kind's sign, bound and so kept prepared.
+    static const QString kKindSign = u"SELECT KATSAYI FROM FATTUR WHERE TURADI=?"_s;
     GroupFilter.clear();
     const QString kind = tDBG->FieldByName(u"TURADI"_s).AsString();
     const bool ok = FSDM->RunShowingErrors([&] {
         // A kind that FATTUR does not know gives no sign, so that the save refuses it.
-        const QVariant sign =
-            FSDM->DB.scalar(u"SELECT KATSAYI FROM FATTUR WHERE TURADI="_s + TFSDM::SqlQuote(kind));
+        const QVariant sign = FSDM->DB.scalar(kKindSign, {kind});
         tDBG->FieldByName(u"TUR"_s).SetValue(sign.isNull() ? QVariant() : QVariant(sign.toInt()));
         const QString number = tDBG->FieldByName(u"FATNO"_s).AsString();
         if (!number.isEmpty() && HeadValue("CARIID") != 0 && !sign.isNull() &&
@@ -991,8 +1018,7 @@ void TFSSAFATURA::setKind(const QVariant &old)
     if (!ok) {
         FSDM->ShowError(u"Fatura türünün katsayısı okunamadı!"_s);
         tDBG->FieldByName(u"TURADI"_s).SetValue(old);
-        const QVariant sign = FSDM->DB.scalar(u"SELECT KATSAYI FROM FATTUR WHERE TURADI="_s +
-                                              TFSDM::SqlQuote(old.toString()));
+        const QVariant sign = FSDM->DB.scalar(kKindSign, {old.toString()});
         tDBG->FieldByName(u"TUR"_s).SetValue(sign);
         return;
     }

@@ -274,23 +274,29 @@ struct Branch
     // The four sums of one account from this branch alone: its own table through the
     // account's index, no join; empty when the branch's account is another constant. The
     // account stands as a quoted value cast to an integer, so that the server keeps the
-    // statement prepared and plans it once for every account (SqlConnection::execShaped).
-    QString sumSql(qint64 account, const CariBalance::Filter &filter) const
+    // statement prepared and plans it once for every account (SqlConnection::execShaped);
+    // with binds, it goes as bound values appended there, for a caller that keeps it prepared.
+    QString sumSql(qint64 account, const CariBalance::Filter &filter, QVariantList *binds) const
     {
         bool constant = false;
         const qint64 fixed = cariId.toLongLong(&constant);
-        const QString id = u"CAST('%1' AS INTEGER)"_s.arg(account);
+        const auto id = [&] {
+            if (!binds)
+                return u"CAST('%1' AS INTEGER)"_s.arg(account);
+            *binds << account;
+            return u"CAST(? AS INTEGER)"_s;
+        };
         QStringList conditions;
         if (constant) {
             if (fixed != account)
                 return {};
         } else {
-            conditions << cariId + u" = "_s + id;
+            conditions << cariId + u" = "_s + id();
         }
         if (!where.isEmpty())
             conditions << u"("_s + where + u")"_s;
         if (accountCardRequired)
-            conditions << u"EXISTS (SELECT 1 FROM OMK_CARI WHERE CARIID = "_s + id + u")"_s;
+            conditions << u"EXISTS (SELECT 1 FROM OMK_CARI WHERE CARIID = "_s + id() + u")"_s;
         const QString rest = CariBalance::FilterCondition(filter, {sKodu, tarih, aciklama});
         QString sql = u"SELECT COALESCE(SUM(%1), 0) AS BORC, COALESCE(SUM(%2), 0) AS ALACAK, "
                       "COALESCE(SUM(%3), 0) AS DBORC, COALESCE(SUM(%4), 0) AS DALACAK FROM "_s.arg(
@@ -549,12 +555,12 @@ QString cariIslemSql(const QString &noAmount, const QString &noText, const QStri
 // same rows as the view gives for that account, read without its joins. The branches'
 // single rows are joined, not appended: the server would hand an append of them to parallel
 // workers, whose start costs more than the few hundred rows they read.
-QString cariBalanceSql(qint64 account, const CariBalance::Filter &filter)
+QString cariBalanceSql(qint64 account, const CariBalance::Filter &filter, QVariantList *binds)
 {
     static const QVector<Branch> branches = cariIslemBranches(u"0"_s, u"NULL"_s, u"NULL"_s);
     QStringList from, sums[4];
     for (const Branch &b : branches) {
-        const QString sql = b.sumSql(account, filter);
+        const QString sql = b.sumSql(account, filter, binds);
         if (sql.isEmpty())
             continue;
         const QString alias = u"B"_s + QString::number(from.size() + 1);

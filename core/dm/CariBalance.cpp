@@ -33,6 +33,14 @@ QString idDigits(const QString &cariId)
     return digits;
 }
 
+// The four sums over the view's rows that the condition picks.
+QString viewSumSql(const QString &condition)
+{
+    return u"SELECT SUM(BORC) AS BORC, SUM(ALACAK) AS ALACAK, SUM(DBORC) AS DBORC, "
+           "SUM(DALACAK) AS DALACAK FROM CARIISLEM WHERE "_s +
+           condition;
+}
+
 } // namespace
 
 QString FilterCondition(const Filter &filter, const Columns &c)
@@ -74,11 +82,17 @@ QString SumSql(const QString &cariId, const Filter &filter)
         const QString digits = idDigits(cariId);
         const qint64 account = digits.isEmpty() ? 0 : digits.toLongLong(&ok);
         if (digits.isEmpty() || ok)
-            return g_sourceSql(account, filter);
+            return g_sourceSql(account, filter, nullptr);
     }
-    return u"SELECT SUM(BORC) AS BORC, SUM(ALACAK) AS ALACAK, SUM(DBORC) AS DBORC, "
-           "SUM(DALACAK) AS DALACAK FROM CARIISLEM WHERE "_s +
-           Condition(cariId, filter);
+    return viewSumSql(Condition(cariId, filter));
+}
+
+QString SumSql(qint64 cariId, QVariantList *binds, const Filter &filter)
+{
+    if (g_sourceSql)
+        return g_sourceSql(cariId, filter, binds);
+    *binds << cariId;
+    return viewSumSql(u"CARIID=?"_s + FilterCondition(filter));
 }
 
 Sums Read(SqlConnection &db, const QString &cariId, const Filter &filter)

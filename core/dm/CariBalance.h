@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 class SqlConnection;
@@ -36,9 +37,13 @@ QString FilterCondition(const Filter &filter, const Columns &columns = {});
 // One row of the four sums BORC, ALACAK, DBORC, DALACAK of the account: the registered
 // statement, else SELECT SUM(...) FROM CARIISLEM WHERE the condition.
 QString SumSql(const QString &cariId, const Filter &filter = {});
-// The statement of an account's sums that the schema of CARIISLEM gives; nullptr for the
-// view itself.
-using SourceSql = QString (*)(qint64 account, const Filter &filter);
+// The same sums with the account as bound values, appended to binds in their order: a
+// statement to keep prepared, its text the same for every account but the general ones
+// (which have sources of their own).
+QString SumSql(qint64 cariId, QVariantList *binds, const Filter &filter = {});
+// The statement of an account's sums that the schema of CARIISLEM gives (with binds, the
+// account as bound values appended there); nullptr for the view itself.
+using SourceSql = QString (*)(qint64 account, const Filter &filter, QVariantList *binds);
 void SetSourceSql(SourceSql sql);
 
 struct Sums

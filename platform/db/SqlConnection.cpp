@@ -216,6 +216,14 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &binds)
     return q;
 }
 
+QSqlQuery SqlConnection::execKept(const QString &sql, const QVariantList &binds)
+{
+    ensureOpen();
+    for (const StatementGuard &guard : statementGuards())
+        guard(*this, sql, binds);
+    return runKept(sql, binds);
+}
+
 void SqlConnection::fail(QSqlQuery &q, const QString &statement)
 {
     const DbError e = errorOf(q.lastError(), statement);
@@ -521,10 +529,7 @@ QVariant SqlConnection::scalar(const QString &sql, const QVariantList &binds)
         QSqlQuery q = exec(sql);
         return q.next() ? q.value(0) : QVariant();
     }
-    ensureOpen();
-    for (const StatementGuard &guard : statementGuards())
-        guard(*this, sql, binds);
-    QSqlQuery q = runKept(sql, binds);
+    QSqlQuery q = execKept(sql, binds);
     const QVariant value = q.next() ? q.value(0) : QVariant();
     // A kept query left on its row would hold the file's read snapshot open.
     q.finish();

@@ -62,6 +62,9 @@ public:
     // running it again with other values costs one round trip: read what it returns
     // (RETURNING) before the same text runs again.
     QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
+    // A bound read kept prepared as a bound write is, for a read that runs again and again
+    // with other values: read its rows and finish() it before the same text runs again.
+    QSqlQuery execKept(const QString &sql, const QVariantList &binds);
     // Runs a statement already written for this engine (quoted by the dialect, no TOP),
     // as it stands and unbound; throws DbError.
     QSqlQuery execNative(const QString &text);

@@ -75,8 +75,44 @@ void DataLink::connectDataSet()
 void DataLink::onRowChanged(int row)
 {
     TDDSet *ds = m_dataSet;
-    if (ds && (row < 0 || row == ds->RecNo()))
+    if (!ds || (row >= 0 && row != ds->RecNo()))
+        return;
+    // A write to another field of the record changes nothing the control shows: else every
+    // write of a record page would show each of its controls again.
+    const QVector<QVariant> values = currentValues();
+    bool same = values.size() == m_shownValues.size();
+    for (qsizetype i = 0; i < values.size() && same; ++i) {
+        const QVariant &a = values.at(i), &b = m_shownValues.at(i);
+        same = a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b;
+    }
+    if (!same)
         refresh();
+}
+
+QVector<QVariant> DataLink::currentValues()
+{
+    QVector<QVariant> values;
+    TDDSet *ds = m_dataSet;
+    if (!ds || !hasRecord())
+        return values;
+    // Compared at every write of the record: the places are looked up again only when the
+    // names or the dataset's fields changed.
+    if (m_placesOf != m_fieldName) {
+        m_placesOf = m_fieldName;
+        m_placeNames.clear();
+        for (const QString &name : fieldNames())
+            m_placeNames << name.toUpper();
+        m_places.fill(-1, m_placeNames.size());
+    }
+    for (qsizetype k = 0; k < m_placeNames.size(); ++k) {
+        int &i = m_places[k];
+        if (i < 0 || i >= ds->FieldCount() || ds->Fields(i).FieldName != m_placeNames.at(k))
+            i = ds->FieldIndex(m_placeNames.at(k));
+        if (i < 0)
+            return {};
+        values << ds->Fields(i).Value();
+    }
+    return values;
 }
 
 void DataLink::setAutoEdit(bool on)
@@ -203,6 +239,7 @@ void DataLink::refresh()
 {
     if (m_writing)
         return;
+    m_shownValues = currentValues();
     updateProperties();
     ++m_refreshing;
     emit refreshNeeded();

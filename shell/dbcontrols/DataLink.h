@@ -92,6 +92,9 @@ private:
     void connectDataSet();
     void updateProperties();
     void onRowChanged(int row);
+    // The bound fields' values of the current record (none without a record, or when one
+    // of the fields is missing).
+    QVector<QVariant> currentValues();
 
     QWidget *m_control;
     QPointer<TDDSet> m_dataSet;
@@ -104,6 +107,11 @@ private:
     bool m_propertiesSet = false, m_shownHasSource = false;
     QString m_shownField, m_shownSource;
     QVector<QMetaObject::Connection> m_connections;
+    QVector<QVariant> m_shownValues; // the fields' values at the last refresh
+    // The fields' places in the dataset, for the names m_placesOf gave.
+    QString m_placesOf;
+    QStringList m_placeNames;
+    QVector<int> m_places;
 };
 
 // What every data-aware control offers besides its widget: the link, the binding and the

@@ -147,6 +147,20 @@ void tst_CommercialViews::cariIslem()
     QCOMPARE((QList<double>{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
                             q.value(3).toDouble()}),
              sums);
+    // The bound form gives them too, its statement kept prepared by another account's read
+    // first (the same text but for the general accounts) and run again with this one's values.
+    const auto boundSums = [&](qint64 a) {
+        QVariantList binds;
+        QSqlQuery k = db.execKept(CariBalance::SumSql(a, &binds, f), binds);
+        const QList<double> v = k.next()
+                                    ? QList<double>{k.value(0).toDouble(), k.value(1).toDouble(),
+                                                    k.value(2).toDouble(), k.value(3).toDouble()}
+                                    : QList<double>{};
+        k.finish();
+        return v;
+    };
+    boundSums(account == "5"_L1 ? 7 : 5);
+    QCOMPARE(boundSums(account.toLongLong()), sums);
     QCOMPARE(
         db.scalar(u"SELECT COUNT(*) FROM CARIISLEM WHERE "_s + CariBalance::Condition(account, f))
             .toInt(),

@@ -97,6 +97,18 @@ void tst_SqlConnection::keptStatementsRunAgainWithNewValues()
     insert(c, 5, u"v"_s);
     QCOMPARE(c.scalar(u"SELECT B FROM T WHERE A = ?"_s, {5}).toString(), u"v"_s);
     QCOMPARE(c.scalar(u"SELECT B FROM T WHERE A = ?"_s, {1}).toString(), u"x"_s);
+    // A kept read of several columns runs again with other values, prepared once.
+    const auto row = [&c](int a) {
+        QSqlQuery q = c.execKept(u"SELECT A, B FROM T WHERE A = ?"_s, {a});
+        const QString s = q.next() ? q.value(0).toString() + q.value(1).toString() : QString();
+        q.finish();
+        return s;
+    };
+    QCOMPARE(row(1), u"1x"_s);
+    const quint64 read = c.statementsSent();
+    QCOMPARE(row(3), u"3z"_s);
+    QCOMPARE(row(9), QString());
+    QCOMPARE(c.statementsSent() - read, quint64(2));
     QCOMPARE(db.rows(), QStringList({"1=x", "2=Y", "3=z", "4=W", "5=v"}));
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -334,6 +335,20 @@ void tst_DBControls::showsTheCurrentRecord()
     QCOMPARE(shown(w), kind == "check"_L1 ? u"unchecked"_s : QString());
     QVERIFY(looksReadOnly(w) != 0);
     f.ds.Open();
+    QCOMPARE(shown(w), first);
+
+    // A write to another field of the record leaves the control alone; its own shows it.
+    f.ds.Next();
+    const QVariant secondValue = f.ds.FieldByName(field).Value();
+    f.ds.First();
+    f.ds.Edit();
+    QSignalSpy refreshed(dynamic_cast<DBControl *>(w)->dataLink(), &DataLink::refreshNeeded);
+    f.ds.FieldByName(field == "KODU"_L1 ? u"ADI"_s : u"KODU"_s).SetValue(u"X"_s);
+    QCOMPARE(refreshed.count(), 0);
+    f.ds.FieldByName(field).SetValue(secondValue);
+    QCOMPARE(refreshed.count(), 1);
+    QCOMPARE(shown(w), second);
+    f.ds.Cancel();
     QCOMPARE(shown(w), first);
 }
 
