@@ -4,7 +4,8 @@
 // invoices (its first rows) against the bare SELECT of those rows; the credit check of a
 // counterparty with 100,000 movements against the bare SUM of its movements. Beside the save:
 // the same reads and writes done bare, and the statements an invoice sends on each side;
-// beside the list: a bare read of every value of the rows it shows.
+// beside the list: a bare read of every value of the rows it shows, and that read with the
+// count of the listed rows that the window's count line needs.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -170,7 +171,8 @@ void run(DbKind kind, bool saveOnly)
     const double eventsMs = eventsNs / 1e6;
     std::printf("%s: of the window's time the repaints after the saves %.0f ms (%.2f ms each); "
                 "without them %.0f ms, ratio to the bare run with the same reads %.1f\n",
-                name, eventsMs, eventsMs / kSaved, formMs - eventsMs, (formMs - eventsMs) / readsMs);
+                name, eventsMs, eventsMs / kSaved, formMs - eventsMs,
+                (formMs - eventsMs) / readsMs);
     if (saveOnly)
         return;
 
@@ -214,10 +216,23 @@ void run(DbKind kind, bool saveOnly)
             for (int c = 0; c < columns; ++c)
                 q.value(c);
     });
+    // The window also counts the rows it lists, for its count line: the count bare beside it.
+    const QString count = u"SELECT COUNT(*) FROM (SELECT 1 FROM FATURA LIMIT %1) C"_s.arg(limit);
+    const double bareCountedMs = median([&] {
+        QSqlQuery q = db.exec(select);
+        const int columns = q.record().count();
+        for (int r = 0; r < shown && q.next(); ++r)
+            for (int c = 0; c < columns; ++c)
+                q.value(c);
+        q.finish();
+        db.scalar(count);
+    });
     std::printf("%s: list over %d invoices (limit %s, %d rows read): window %.2f ms, bare SELECT "
-                "%.2f ms; ratio %.1f; bare reading every value %.2f ms; ratio %.1f\n",
+                "%.2f ms; ratio %.1f; bare reading every value %.2f ms; ratio %.1f; bare reading "
+                "every value and counting the listed rows %.2f ms; ratio %.1f\n",
                 name, kListed + 2 * kSaved, qPrintable(limit), shown, listMs, bareListMs,
-                listMs / bareListMs, bareValuesMs, listMs / bareValuesMs);
+                listMs / bareListMs, bareValuesMs, listMs / bareValuesMs, bareCountedMs,
+                listMs / bareCountedMs);
 
     // --- the credit check of a counterparty with 100,000 movements
     {
