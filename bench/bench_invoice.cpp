@@ -209,22 +209,18 @@ void run(DbKind kind, bool saveOnly)
             q.value(0);
     });
     // The window takes every value of the rows it reads; the bare SELECT above only their first.
-    const double bareValuesMs = median([&] {
+    const auto readEveryValue = [&] {
         QSqlQuery q = db.exec(select);
         const int columns = q.record().count();
         for (int r = 0; r < shown && q.next(); ++r)
             for (int c = 0; c < columns; ++c)
                 q.value(c);
-    });
+    };
+    const double bareValuesMs = median(readEveryValue);
     // The window also counts the rows it lists, for its count line: the count bare beside it.
     const QString count = u"SELECT COUNT(*) FROM (SELECT 1 FROM FATURA LIMIT %1) C"_s.arg(limit);
     const double bareCountedMs = median([&] {
-        QSqlQuery q = db.exec(select);
-        const int columns = q.record().count();
-        for (int r = 0; r < shown && q.next(); ++r)
-            for (int c = 0; c < columns; ++c)
-                q.value(c);
-        q.finish();
+        readEveryValue();
         db.scalar(count);
     });
     std::printf("%s: list over %d invoices (limit %s, %d rows read): window %.2f ms, bare SELECT "
