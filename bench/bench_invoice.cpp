@@ -5,7 +5,8 @@
 // counterparty with 100,000 movements against the bare SUM of its movements. Beside the save:
 // the same reads and writes done bare, and the statements an invoice sends on each side;
 // beside the list: a bare read of every value of the rows it shows, and that read with the
-// count of the listed rows that the window's count line needs.
+// count of the listed rows that the window's count line needs. The save is measured on the
+// empty company and again, 200 invoices, once the company holds the 200,000 invoices.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -58,22 +59,18 @@ void fixture(TFSDM &sdm)
     Locks::SetLockDate(sdm.PeriodStart.addDays(-1));
 }
 
-void run(DbKind kind, bool saveOnly)
+// `count` invoices of 20 lines saved through the window's save, against bare inserts of the
+// same rows (their ids from bareIdBase) and against the same reads and writes done bare.
+void saveFigures(TFSDM &sdm, const char *name, const char *company, int count, int bareIdBase)
 {
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
     TSarvonaDB &db = sdm.DB;
-    fixture(sdm);
-    const char *name = kind == DbKind::File ? "sqlite" : "postgres";
-
-    // --- 1,000 invoices of 20 lines through the window's save
     auto *f = new TFSSAFATURA;
     f->show();
     quint64 sent = db.statementsSent();
     QElapsedTimer t;
     qint64 eventsNs = 0; // the event loop's turns: repainting the list shown after a save
     t.start();
-    for (int i = 0; i < kSaved; ++i) {
+    for (int i = 0; i < count; ++i) {
         f->NewRecClick();
         f->tDBG->FieldByName(u"TURADI"_s).SetValue(u"SATIŞ"_s);
         f->tDBG->FieldByName(u"CARIID"_s).SetValue(1);
@@ -94,14 +91,14 @@ void run(DbKind kind, bool saveOnly)
         eventsNs += t.nsecsElapsed() - before;
     }
     const double formMs = t.nsecsElapsed() / 1e6;
-    const double formSent = double(db.statementsSent() - sent) / kSaved;
+    const double formSent = double(db.statementsSent() - sent) / count;
     delete f;
     // The same rows inserted bare, one transaction per invoice.
     sent = db.statementsSent();
     t.restart();
-    for (int i = 0; i < kSaved; ++i) {
+    for (int i = 0; i < count; ++i) {
         DbTransaction tx(db);
-        const int id = 100000 + i;
+        const int id = bareIdBase + i;
         db.exec(u"INSERT INTO FATURA (FATID,TARIH,VADE,TURADI,TUR,CARIID,DOVIZKODU,DOVIZKURU,"
                 "TOPLAM,KDV,GTOPLAM,SKODU,FIPTAL) VALUES (?,?,?,'SATIŞ',-1,1,'YTL',1,100,18,118,"
                 "'01',0)"_s,
@@ -113,7 +110,7 @@ void run(DbKind kind, bool saveOnly)
         tx.commit();
     }
     const double bareMs = t.nsecsElapsed() / 1e6;
-    const double bareSent = double(db.statementsSent() - sent) / kSaved;
+    const double bareSent = double(db.statementsSent() - sent) / count;
     // A typed invoice reads what its lines and checks need: the same reads and writes bare,
     // without the window (its number drawn, the counterparty and the kind read, each line's
     // fill-in, the credit, standard discount and paid sum, the rows inserted in one
@@ -128,7 +125,7 @@ void run(DbKind kind, bool saveOnly)
     line.kept = &fill;
     sent = db.statementsSent();
     t.restart();
-    for (int i = 0; i < kSaved; ++i) {
+    for (int i = 0; i < count; ++i) {
         const qint64 id = sdm.NextCounterValue(u"FATURA"_s);
         QSqlQuery c = db.exec(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,FKODU "
                               "FROM OMK_CARI WHERE CARIID=?"_s,
@@ -162,17 +159,28 @@ void run(DbKind kind, bool saveOnly)
         InvoiceRules::LinkWaybills(db, id);
     }
     const double readsMs = t.nsecsElapsed() / 1e6;
-    const double readsSent = double(db.statementsSent() - sent) / kSaved;
-    std::printf("%s: %d invoices of %d lines: window save %.0f ms (%.2f ms each), bare inserts "
-                "%.0f ms; ratio %.1f; bare with the same reads %.0f ms; ratio %.1f; statements "
-                "an invoice: window %.1f, bare with the reads %.1f, bare %.1f\n",
-                name, kSaved, kLines, formMs, formMs / kSaved, bareMs, formMs / bareMs, readsMs,
-                formMs / readsMs, formSent, readsSent, bareSent);
+    const double readsSent = double(db.statementsSent() - sent) / count;
+    std::printf("%s, %s: %d invoices of %d lines: window save %.0f ms (%.2f ms each), bare "
+                "inserts %.0f ms; ratio %.1f; bare with the same reads %.0f ms; ratio %.1f; "
+                "statements an invoice: window %.1f, bare with the reads %.1f, bare %.1f\n",
+                name, company, count, kLines, formMs, formMs / count, bareMs, formMs / bareMs,
+                readsMs, formMs / readsMs, formSent, readsSent, bareSent);
     const double eventsMs = eventsNs / 1e6;
-    std::printf("%s: of the window's time the repaints after the saves %.0f ms (%.2f ms each); "
-                "without them %.0f ms, ratio to the bare run with the same reads %.1f\n",
-                name, eventsMs, eventsMs / kSaved, formMs - eventsMs,
+    std::printf("%s, %s: of the window's time the repaints after the saves %.0f ms (%.2f ms "
+                "each); without them %.0f ms, ratio to the bare run with the same reads %.1f\n",
+                name, company, eventsMs, eventsMs / count, formMs - eventsMs,
                 (formMs - eventsMs) / readsMs);
+}
+
+void run(DbKind kind, bool saveOnly)
+{
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TSarvonaDB &db = sdm.DB;
+    fixture(sdm);
+    const char *name = kind == DbKind::File ? "sqlite" : "postgres";
+
+    saveFigures(sdm, name, "empty company", kSaved, 100000);
     if (saveOnly)
         return;
 
@@ -249,6 +257,10 @@ void run(DbKind kind, bool saveOnly)
         [&] { db.scalar(u"SELECT SUM(BORC)-SUM(ALACAK) FROM CARIISL WHERE CARIID=2"_s); }, 7);
     std::printf("%s: credit check over %d movements: %.2f ms, bare SUM %.2f ms; ratio %.1f\n", name,
                 kMovements, creditMs, sumMs, creditMs / sumMs);
+
+    // --- the save again on the full company: the counterparty holds the 200,000 invoices,
+    // so that its credit check and paid sums read through them.
+    saveFigures(sdm, name, "company of 200,000 invoices", std::min(kSaved, 200), 500000);
 }
 
 } // namespace
