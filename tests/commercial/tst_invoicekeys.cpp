@@ -52,6 +52,15 @@ void fixture(TFSDM &sdm)
     Locks::SetLockDate(sdm.PeriodStart.addDays(-1));
 }
 
+// Sale 7 of 100 to the customer, dated today and unpaid, without lines.
+void saleOfToday(TFSDM &sdm, const QDate &today)
+{
+    sdm.DB.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,VADE,TURADI,TUR,CARIID,TOPLAM,GTOPLAM,"
+                "VPARA,DURUM,FIPTAL,SKODU) VALUES (7,'F7',?,?,'SATIŞ',-1,101,100,100,100,0,0,"
+                "'A')"_s,
+                {today, today});
+}
+
 // Picks a combo box's item by typing its first letters, as a person does.
 void pick(QWidget *window, QComboBox *box, const QString &typed)
 {
@@ -223,10 +232,7 @@ void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
     const FormRoad::WindowsFreed freed;
     fixture(sdm);
     const QDate today = QDate::currentDate();
-    sdm.DB.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,VADE,TURADI,TUR,CARIID,TOPLAM,GTOPLAM,"
-                "VPARA,DURUM,FIPTAL,SKODU) VALUES (7,'F7',?,?,'SATIŞ',-1,101,100,100,100,0,0,"
-                "'A')"_s,
-                {today, today});
+    saleOfToday(sdm, today);
     sdm.DB.exec(u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT) VALUES (7,1,2,50)"_s);
     for (double amount : {40.0, 70.0})
         sdm.DB.exec(u"INSERT INTO CARIISL (CARIID,TARIH,ISLTUR,BORC,ALACAK,FATCOUNTER,SKODU) "
@@ -687,10 +693,7 @@ void tst_InvoiceKeys::paymentDeleteRefusals()
     const FormRoad::WindowsFreed freed;
     fixture(sdm);
     const QDate today = QDate::currentDate();
-    sdm.DB.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,VADE,TURADI,TUR,CARIID,TOPLAM,GTOPLAM,"
-                "VPARA,DURUM,FIPTAL,SKODU) VALUES (7,'F7',?,?,'SATIŞ',-1,101,100,100,100,0,0,"
-                "'A')"_s,
-                {today, today});
+    saleOfToday(sdm, today);
     sdm.DB.exec(u"INSERT INTO CARIISL (CARIID,TARIH,ISLTUR,BORC,ALACAK,FATCOUNTER,DURUM,SKODU) "
                 "VALUES (101,?,'KASA',0,40,7,?,'')"_s,
                 {today, durum});
