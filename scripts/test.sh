@@ -8,6 +8,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${OMK_BUILD_DIR:-$root/build}"
 asan="${OMK_ASAN_BUILD_DIR:-$root/build-asan}"
+# As in build.sh: the compiler cache is shared with builds of other folders.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 source "$root/scripts/pg-cluster.sh"
