@@ -8,8 +8,6 @@
 #include <QVariant>
 #include <sqlite3.h>
 
-#include "Schema.h"
-
 namespace {
 
 ColumnType typeOfMetaType(int id)
@@ -31,8 +29,9 @@ ColumnType typeOfMetaType(int id)
     }
 }
 
-// A column type as an SQLite table declares it: the names the schema writes, and the others
-// by SQLite's own affinity rules.
+// A column type as an SQLite table declares it, read as the driver reads the declared names
+// (and by SQLite's own affinity rules for the others), but a DATE or DATETIME column is a
+// date, as on the server.
 ColumnType typeOfDeclaration(QByteArray declared)
 {
     declared = declared.toUpper();
@@ -41,7 +40,7 @@ ColumnType typeOfDeclaration(QByteArray declared)
     if (declared.startsWith("DATE"))
         return ColumnType::Date;
     if (declared.contains("INT"))
-        return ColumnType::BigInt;
+        return ColumnType::Integer;
     if (declared.contains("CHAR") || declared.contains("CLOB") || declared.contains("TEXT"))
         return ColumnType::Text;
     if (declared.contains("BLOB"))
@@ -65,23 +64,16 @@ QVector<ResultColumnType> resultColumnTypes(DbKind kind, const QSqlQuery &query)
     QVector<ResultColumnType> types(record.count());
     // The SQLite driver types a column without a declared type (an expression) by the first
     // row's value, which makes a column whose first amount is 0 whole numbers, and a date
-    // column of a join text: the statement itself is asked instead, and a table's column
-    // takes its type from the schema (an amount and a float are both REAL to SQLite).
+    // column text: the statement's declared types are read instead (those of the table and
+    // view columns it reads, through joins and subqueries).
     sqlite3_stmt *stmt = kind == DbKind::File ? statementOf(query) : nullptr;
     for (int i = 0; i < types.size(); ++i) {
         if (!stmt || i >= sqlite3_column_count(stmt)) {
             types[i] = {typeOfMetaType(record.field(i).metaType().id())};
             continue;
         }
-        const char *table = sqlite3_column_table_name(stmt, i);
-        const char *origin = sqlite3_column_origin_name(stmt, i);
-        const TableDef *def =
-            table ? SchemaRegistry::instance().table(QString::fromUtf8(table)) : nullptr;
-        const ColumnDef *column = def && origin ? def->column(QString::fromUtf8(origin)) : nullptr;
         const char *declared = sqlite3_column_decltype(stmt, i);
-        if (column)
-            types[i] = {column->type};
-        else if (declared && *declared)
+        if (declared && *declared)
             types[i] = {typeOfDeclaration(QByteArray(declared))};
         else
             types[i] = {ColumnType::Text, false};
