@@ -15,6 +15,7 @@
 
 #include "Counters.h"
 #include "TSarvonaDB.h"
+#include "db/ResultColumns.h"
 #include "db/Schema.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
@@ -133,25 +134,6 @@ void plainMessage(const QString &text)
 {
     PromptService::current().box(PromptService::BoxKind::Info, QCoreApplication::applicationName(),
                                  text);
-}
-
-ColumnType typeOfSqlField(const QSqlField &f)
-{
-    switch (f.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort: return ColumnType::Integer;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return ColumnType::BigInt;
-    case QMetaType::Double:
-    case QMetaType::Float: return ColumnType::Float;
-    case QMetaType::Bool: return ColumnType::Boolean;
-    case QMetaType::QDate: return ColumnType::Date;
-    case QMetaType::QDateTime: return ColumnType::DateTime;
-    case QMetaType::QByteArray: return ColumnType::Blob;
-    default: return ColumnType::Text;
-    }
 }
 
 QString stripBrackets(QString name)
@@ -490,6 +472,7 @@ void TDDSet::setupFields(const QSqlRecord &record)
             m_queryColumn.append(c);
         }
     } else {
+        QVector<ResultColumnType> types; // asked of the engine once a column needs it
         for (int i = 0; i < record.count(); ++i) {
             TField f;
             f.FieldName = record.fieldName(i).toUpper();
@@ -499,13 +482,15 @@ void TDDSet::setupFields(const QSqlRecord &record)
                 f.Size = cd->size;
                 f.Required = cd->notNull;
             } else {
-                f.DataType = typeOfSqlField(record.field(i));
+                if (types.isEmpty())
+                    types = resultColumnTypes(connection().kind(), *m_query);
+                f.DataType = types.value(i).type;
                 f.Size = qMax(0, record.field(i).length());
                 f.Stored = table == nullptr;
-                // SQLite types a column of an expression by the first row's value, and
-                // leaves it untyped for a null (a running total's first month): its type
-                // is settled by the first value that comes.
-                if (record.field(i).metaType().id() == QMetaType::UnknownType)
+                // An expression SQLite declares no type for is a number or a text by its
+                // values: settled by the first one that comes (a running total's first
+                // month is null).
+                if (!types.value(i).declared)
                     m_typeFromValue.insert(m_fields.size());
             }
             if (f.FieldName.isEmpty())
@@ -544,10 +529,13 @@ void TDDSet::readRow(Row &row)
         }
         QVariant raw = m_query->value(c);
         if (!m_typeFromValue.isEmpty() && !raw.isNull() && m_typeFromValue.remove(i)) {
-            if (raw.typeId() == QMetaType::Double)
+            // A whole number and a fraction in one column are both amounts: a first 0
+            // must not round the rows after it.
+            const int id = raw.typeId();
+            if (id == QMetaType::Double || id == QMetaType::LongLong || id == QMetaType::Int)
                 m_fields[i].DataType = ColumnType::Float;
-            else if (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Int)
-                m_fields[i].DataType = ColumnType::BigInt;
+            else if (id == QMetaType::QByteArray)
+                m_fields[i].DataType = ColumnType::Blob;
         }
         row.values.append(stored(std::move(raw), m_fields.at(i).DataType));
     }

@@ -202,12 +202,15 @@ void TFSDM::RunFastReport4(const QString &name, const QList<TDDSet *> &data, boo
 
 void TFSDM::RunQueryReport(const QString &name)
 {
-    checkReportRight(*this, name);
+    // A path names a report written for this run (an ageing report): it is the report of its
+    // file name.
+    const bool written = name.contains(QLatin1Char('/'));
+    checkReportRight(*this, written ? QFileInfo(name).fileName() : name);
     if (!CheckSectionPassword(u"Raporlama Şifresi"_s))
         return;
-    if (!QFileInfo::exists(ProgramFolder::resolve(u"Rpr\\"_s + name)))
-        throw DbError(ProgramFolder::root() + u"/Rpr/"_s + name + QLatin1Char(' ') +
-                      Translate(u"Dosyası Bulunamadı"_s));
+    if (!QFileInfo::exists(written ? name : ProgramFolder::resolve(u"Rpr\\"_s + name)))
+        throw DbError((written ? name : ProgramFolder::root() + u"/Rpr/"_s + name) +
+                      QLatin1Char(' ') + Translate(u"Dosyası Bulunamadı"_s));
     std::unique_ptr<QDialog> dialog(FormRegistry::instance().create(u"TFFilitre"_s));
     if (!dialog) {
         qWarning("The query dialog is not registered; %s is not run", qPrintable(name));

@@ -180,7 +180,7 @@ void YASLANSATICI(TFDM &dm, const QDate &cutOff, const QString &prefix, bool cur
     dm.CloseOpenItemsFifo(u"BORC KAPATMA"_s, prefix, currency, cutOff);
 }
 
-bool WriteReport(const Choice &c)
+QString WriteReport(const Choice &c)
 {
     const QString name = ReportName(c.kind);
     QString text;
@@ -188,17 +188,20 @@ bool WriteReport(const Choice &c)
         const QString error = readText(CommonTemplate, text);
         if (!error.isEmpty()) {
             FSDM->ShowError(error);
-            return false;
+            return {};
         }
     }
+    // The template itself is never written: a run's rewrite (a currency break, due dates)
+    // must not reach the next run.
+    const QString path = ProgramFolder::ensureFolder(u"Temp"_s) + QLatin1Char('/') + name.toUpper();
     const QString result = Rewrite(text, c, FSDM->Dialect());
-    QFile file(ProgramFolder::resolve(u"Rpr\\"_s + name));
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(QString(result).replace(QLatin1Char('\n'), u"\r\n"_s).toUtf8()) < 0) {
         FSDM->ShowError(file.fileName() + u" : "_s + file.errorString());
-        return false;
+        return {};
     }
-    return true;
+    return path;
 }
 
 } // namespace Ageing

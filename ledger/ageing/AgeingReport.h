@@ -48,8 +48,9 @@ inline const QString CommonTemplate = u"YASLAN.Rpr"_s;
 void YASLANSATICI(TFDM &dm, const QDate &cutOff, const QString &prefix, bool currency);
 
 // Loads the report's template (the common one when it cannot be loaded), rewrites it and
-// saves it under the report's name; false (the error shown) when no template can be read or
+// saves the result under the report's name in the work folder Temp, leaving the template as
+// it is; returns the path written, empty (the error shown) when no template can be read or
 // the result cannot be written.
-bool WriteReport(const Choice &c);
+QString WriteReport(const Choice &c);
 
 } // namespace Ageing

@@ -170,6 +170,7 @@ bool TFYaslan::run(Ageing::Kind kind)
         FSDM->ShowWarning(u"Yaşlandırma Hesabını Seçiniz"_s);
         return false;
     }
+    QString report;
     {
         Busy busy(kind == Ageing::Kind::Suppliers ? u"Satıcılara ait yaşlandırma hazırlanıyor."_s
                                                   : u"Alıcılara ait yaslandırma hazırlanıyor."_s);
@@ -177,10 +178,11 @@ bool TFYaslan::run(Ageing::Kind kind)
             Ageing::YASLANSATICI(*FDM, cutOff(), c.prefix, c.accountCurrency);
         else
             FDM->CloseOpenItemsFifo(u"TAHSILAT YEDIRME"_s, c.prefix, c.accountCurrency, cutOff());
-        if (!Ageing::WriteReport(c))
+        report = Ageing::WriteReport(c);
+        if (report.isEmpty())
             return false;
     }
-    return BookSql::RunQueryReport(Ageing::ReportName(kind).toUpper());
+    return BookSql::RunQueryReport(report);
 }
 
 bool TFYaslan::btnSaticiClick()

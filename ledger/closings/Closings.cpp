@@ -191,7 +191,19 @@ QString Temporary::BalanceQuery(const SqlDialect &dialect, const QString &branch
     return AccountBalances::BalanceQuery(dialect, o);
 }
 
-void Temporary::Prepare(TSarvonaDB &db, const QString &branch, const QDate &from, const QDate &to)
+QString Temporary::RowRefusal(const QString &side, const QString &balanceKind)
+{
+    const QString s = side.trimmed();
+    if (s != "B"_L1 && s != "A"_L1)
+        return u"Lutfen Tipini B veya A giriniz...."_s;
+    const QString b = balanceKind.trimmed();
+    if (!b.isEmpty() && b != "M"_L1)
+        return u"Lutfen Mizan Tipini M veya boşluk giriniz...."_s;
+    return {};
+}
+
+void Temporary::Prepare(TSarvonaDB &db, const QString &branch, const QDate &from, const QDate &to,
+                        qint64 *refusedRow)
 {
     const AccountBalances::LongStatements longStatements(db);
     QHash<QString, double> balance;
@@ -219,9 +231,16 @@ void Temporary::Prepare(TSarvonaDB &db, const QString &branch, const QDate &from
     };
     QList<Amount> amounts;
     {
-        QSqlQuery r =
-            db.exec(u"SELECT DONEMID, KODU, MIZAN, BA FROM GECICIDONEM WHERE SKODU = "_s + b);
+        QSqlQuery r = db.exec(u"SELECT DONEMID, KODU, MIZAN, BA FROM GECICIDONEM WHERE SKODU = "_s +
+                              b + u" ORDER BY GRUPKODU, DONEMID"_s);
         while (r.next()) {
+            // The rows are posted as the list posts them, through its row check.
+            const QString refusal = RowRefusal(r.value(3).toString(), r.value(2).toString());
+            if (!refusal.isEmpty()) {
+                if (refusedRow)
+                    *refusedRow = r.value(0).toLongLong();
+                throw DbError(refusal);
+            }
             const QString code = r.value(1).toString();
             const bool fromBalance = r.value(2).toString().trimmed() == "M"_L1;
             const double a = fromBalance ? Money::RoundHalfUpCents(balance.value(code, 0)) : 0;

@@ -29,8 +29,14 @@ QString BalanceQuery(const SqlDialect &dialect, const QString &branch, const QDa
 // Fills the amounts of the branch's closing rows, in one transaction: an "M" row takes its
 // account's balance (rounded to cents) on the row's own side, every other row 0; then each
 // group's balancing rows (MIZAN not "M") take the group's net on their own side. The rows'
-// HESAPID is set from their codes.
-void Prepare(TSarvonaDB &db, const QString &branch, const QDate &from, const QDate &to);
+// HESAPID is set from their codes. Every row passes the row check first: the first refused
+// row (in list order) stops the pass with the check's message, its DONEMID in `refusedRow`,
+// and nothing is written.
+void Prepare(TSarvonaDB &db, const QString &branch, const QDate &from, const QDate &to,
+             qint64 *refusedRow = nullptr);
+// Why a closing row may not be posted: its side `BA` is not "B" or "A", or its `MIZAN` is
+// neither "M" nor blank. Empty when it may.
+QString RowRefusal(const QString &side, const QString &balanceKind);
 // The voucher of the rows with an amount, dated `date`; returns its COUNTER. Unequal sums:
 // "Borç Alacak Eşit Olmalı...", and nothing is written.
 qint64 WriteVoucher(const QString &branch, const QDate &date);

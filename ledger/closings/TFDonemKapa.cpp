@@ -180,13 +180,8 @@ void TFDonemKapa::closeEvent(QCloseEvent *event)
 
 QString TFDonemKapa::RowRefusal(TDDSet &row)
 {
-    const QString side = row.FieldByName(u"BA"_s).AsString();
-    if (side != "B"_L1 && side != "A"_L1)
-        return u"Lutfen Tipini B veya A giriniz...."_s;
-    const QString balance = row.FieldByName(u"MIZAN"_s).AsString().trimmed();
-    if (!balance.isEmpty() && balance != "M"_L1)
-        return u"Lutfen Mizan Tipini M veya boşluk giriniz...."_s;
-    return {};
+    return Closings::Temporary::RowRefusal(row.FieldByName(u"BA"_s).AsString(),
+                                           row.FieldByName(u"MIZAN"_s).AsString());
 }
 
 void TFDonemKapa::tDBGBeforePost(TDDSet &row)
@@ -212,8 +207,18 @@ void TFDonemKapa::BitBtn17Click()
         ~Cursor() { TFSDM::EndWaitCursor(); }
     } cursor;
     tDBG->Close();
-    Closings::Temporary::Prepare(FSDM->DB, FSDM->UserBranchCode, bastarih->date(),
-                                 bitistarih->date());
+    qint64 refused = 0;
+    try {
+        Closings::Temporary::Prepare(FSDM->DB, FSDM->UserBranchCode, bastarih->date(),
+                                     bitistarih->date(), &refused);
+    } catch (const DbError &) {
+        // Nothing was written: the list comes back on the row to put right.
+        BitBtn2->setEnabled(false);
+        tDBG->Open();
+        if (refused != 0)
+            tDBG->Locate(u"DONEMID"_s, refused);
+        throw;
+    }
     tDBG->Open();
     BitBtn2->setEnabled(true);
 }

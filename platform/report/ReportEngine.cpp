@@ -28,11 +28,13 @@ struct Source
     QVariantList previous;
     bool hasRow = false;
     bool consumed = false; // read to its end by a data band
+    bool single = false;   // read once for the names outside every data band: no row before
 
     bool open(QString *error)
     {
         hasRow = false;
         consumed = false;
+        single = false;
         row.clear();
         previous.clear();
         if (!dataset->open(error))
@@ -318,7 +320,7 @@ QVariant Run::slot(int i) const
     switch (s.kind) {
     case Slot::Kind::Field: {
         const Source &src = m_sources[s.source];
-        const QVariantList &row = m_usePrevious ? src.previous : src.row;
+        const QVariantList &row = m_usePrevious && !src.single ? src.previous : src.row;
         return s.field < row.size() ? row[s.field] : QVariant();
     }
     case Slot::Kind::Constant: return s.value;
@@ -683,6 +685,7 @@ bool Run::run(PreparedReport &out, QString *error)
             if (!drives && !m_sources[s].hasRow && !m_sources[s].consumed) {
                 m_sources[s].next();
                 m_sources[s].consumed = true;
+                m_sources[s].single = true;
             }
         }
         if (!runPage(page, error))

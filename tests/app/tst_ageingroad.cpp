@@ -83,7 +83,8 @@ void tst_AgeingRoad::road()
     db.open();
     QCOMPARE(rows(db, u"SELECT KAPANAN FROM HESAPISL ORDER BY FISCOUNTER"_s, "m"),
              (QStringList{u"100.00"_s, u"0.00"_s}));
-    QFile report(co.path(u"RPR/YASLANA.Rpr"_s));
+    // The run writes its report into the work folder, not into the template.
+    QFile report(co.path(u"Temp/YASLANA.RPR"_s));
     QVERIFY(report.open(QIODevice::ReadOnly));
     const QStringList lines = TextCodecs::decodeText(report.readAll()).split(u"\r\n"_s);
     QCOMPARE(lines.value(5), u"                   MERKEZ  Alıcılar Yaşlandırma Raporu ("_s +

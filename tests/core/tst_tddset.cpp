@@ -1,6 +1,8 @@
 // The self-building dataset: the SELECT it builds, its change gates, numbering, LOG rows,
 // cached updates and lazy reading, on both engines.
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <limits>
 
 #include <QSqlQuery>
@@ -49,6 +51,8 @@ private slots:
     void engineErrorsAreOneTurkishMessage();
     void expressionColumnTypedByItsFirstValue_data() { TestDb::addEngineRows(); }
     void expressionColumnTypedByItsFirstValue();
+    void columnKinds_data();
+    void columnKinds();
     void cachedChangesGoInTheirOrder_data() { TestDb::addEngineRows(); }
     void cachedChangesGoInTheirOrder();
     void boundParameters_data() { TestDb::addEngineRows(); }
@@ -638,6 +642,107 @@ void tst_TDDSet::expressionColumnTypedByItsFirstValue()
         values << (devir.IsNull() ? u"-"_s : QString::number(devir.AsFloat()));
     QCOMPARE(values, (QStringList{"-", "10", "30.5"}));
     QCOMPARE(ds.FieldByName(u"KODU"_s).DataType, ColumnType::Text);
+}
+
+namespace {
+
+// The rows of the column-kind cases: the amounts and dates the expected values come from.
+struct KindRow
+{
+    int id;
+    double tutar;
+    QDate tarih;
+};
+const KindRow kKindRows[] = {
+    {1, 10, QDate(2008, 2, 1)}, {2, 600.5, QDate()}, {3, 20.25, QDate(2008, 3, 15)}};
+
+} // namespace
+
+void tst_TDDSet::columnKinds_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("date");
+    QTest::addColumn<QStringList>("expected");
+    const auto amounts = [](const std::function<std::optional<double>(const KindRow &)> &f) {
+        QStringList out;
+        for (const KindRow &r : kKindRows) {
+            const std::optional<double> v = f(r);
+            out << (v ? QString::number(*v, 'f', 2) : u"-"_s);
+        }
+        return out;
+    };
+    QStringList dates;
+    for (const KindRow &r : kKindRows)
+        dates << (r.tarih.isValid() ? r.tarih.toString(Qt::ISODate) : u"-"_s);
+    const struct
+    {
+        const char *tag;
+        QString sql;
+        bool date;
+        QStringList expected;
+    } cases[] = {
+        {"a first 0, then fractions",
+         u"SELECT CASE WHEN TUTAR > 15 THEN TUTAR ELSE 0 END AS V FROM TSTKART ORDER BY TSTKARTID"_s,
+         false, amounts([](const KindRow &r) { return r.tutar > 15 ? r.tutar : 0.0; })},
+        {"a null first",
+         u"SELECT CASE WHEN TUTAR > 15 THEN TUTAR END AS V FROM TSTKART ORDER BY TSTKARTID"_s,
+         false, amounts([](const KindRow &r) {
+             return r.tutar > 15 ? std::optional<double>(r.tutar) : std::nullopt;
+         })},
+        {"a whole number first, then a fraction",
+         u"SELECT CASE WHEN TSTKARTID = 1 THEN 600 ELSE TUTAR END AS V FROM TSTKART "
+         "ORDER BY TSTKARTID"_s,
+         false, amounts([](const KindRow &r) { return r.id == 1 ? 600.0 : r.tutar; })},
+        {"a sum per row of a join",
+         u"SELECT SUM(B.TUTAR) - 10 AS V FROM TSTKART A JOIN TSTKART B ON B.TSTKARTID = "
+         "A.TSTKARTID GROUP BY A.TSTKARTID ORDER BY A.TSTKARTID"_s,
+         false, amounts([](const KindRow &r) { return r.tutar - 10; })},
+        {"a date of a join",
+         u"SELECT B.TARIH AS V FROM TSTKART A JOIN TSTKART B ON B.TSTKARTID = A.TSTKARTID "
+         "ORDER BY A.TSTKARTID"_s,
+         true, dates},
+        {"a date through a subquery",
+         u"SELECT X.V FROM (SELECT TSTKARTID, TARIH AS V FROM TSTKART) X ORDER BY X.TSTKARTID"_s,
+         true, dates},
+    };
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + c.tag))
+                << k << c.sql << c.date << c.expected;
+}
+
+// A column's type comes from what it is, never from its first value: an amount whose first
+// row is 0 or a whole number keeps every later row's kuruş, and a date read through a join
+// or a subquery is a date on both kinds.
+void tst_TDDSet::columnKinds()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, sql);
+    QFETCH(bool, date);
+    QFETCH(QStringList, expected);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    for (const KindRow &r : kKindRows)
+        sdm.DB.exec(u"INSERT INTO TSTKART (TSTKARTID,KODU,TUTAR,TARIH) VALUES (?,'K',?,?)"_s,
+                    {r.id, r.tutar,
+                     r.tarih.isValid() ? sdm.DB.toStored(r.tarih, ColumnType::Date)
+                                       : QVariant(QMetaType(QMetaType::QString))});
+    TDDSet ds;
+    ds.CommandText = sql;
+    ds.Open();
+    TField &v = ds.FieldByName(u"V"_s);
+    QStringList got;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        got << (v.IsNull() ? u"-"_s
+                : !date    ? QString::number(v.Value().toDouble(), 'f', 2)
+                : v.Value().typeId() == QMetaType::QDate ? v.Value().toDate().toString(Qt::ISODate)
+                                                         : u"text "_s + v.AsString());
+    QCOMPARE(got, expected);
+    if (date)
+        QCOMPARE(v.DataType, ColumnType::Date);
+    else
+        QVERIFY(v.DataType == ColumnType::Float || v.DataType == ColumnType::Money);
 }
 
 void tst_TDDSet::cachedChangesGoInTheirOrder()

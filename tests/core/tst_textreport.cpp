@@ -9,11 +9,13 @@
 #include <zip.h>
 
 #include "GoldenFile.h"
+#include "ZipEntry.h"
 #include "TestDb.h"
 #include "data/TDDSetModel.h"
 #include "db/Schema.h"
 #include "fs/ProgramFolder.h"
 #include "text/TextCodecs.h"
+#include "textreport/DataSetExport.h"
 #include "textreport/ListFormatHost.h"
 #include "textreport/ListTemplate.h"
 #include "textreport/ReportNumber.h"
@@ -197,6 +199,8 @@ private slots:
     void outputKinds();
     void fileOutput();
     void excelOutput();
+    void computedColumnsKeepTheirKind_data() { TestDb::addEngineRows(); }
+    void computedColumnsKeepTheirKind();
     void reportHost();
     void designKindOpensTemplate();
 
@@ -617,6 +621,66 @@ void tst_TextReport::excelOutput()
          {"Sarvona", "Çınar Turizm Ltd. Şti.", "E.LST", "Çağrı Şişli", "BORC"})
         QVERIFY2(strings.contains(QString::fromUtf8(expected)), expected);
     QVERIFY(workbook.contains("name=\"E.LST\""_L1));
+}
+
+// A query's computed amount whose first row is 0, and a date read through a join, printed
+// by a text report and written into a workbook: every row's kuruş, dates as dates.
+void tst_TextReport::computedColumnsKeepTheirKind()
+{
+    QFETCH(DbKind, kind);
+    ReportCompany r(kind);
+    const struct
+    {
+        const char *code;
+        double debit;
+        QDate day;
+    } rows[] = {{"X1", 10, QDate(2008, 2, 1)},
+                {"X2", 600.5, QDate(2008, 2, 2)},
+                {"X3", 1234.25, QDate(2008, 3, 15)}};
+    for (const auto &row : rows)
+        r.sdm.DB.exec(u"INSERT INTO TRSATIS (KODU,BORC,TARIH) VALUES (?,?,?)"_s,
+                      {QString::fromLatin1(row.code), row.debit,
+                       r.sdm.DB.toStored(row.day, ColumnType::Date)});
+    TDDSet ds(nullptr, u"qComputed"_s);
+    ds.SetConnection(&r.sdm.DB);
+    ds.CommandText = u"SELECT A.KODU, B.TARIH AS T, CASE WHEN A.BORC > 15 THEN A.BORC ELSE 0 "
+                     "END AS V FROM TRSATIS A JOIN TRSATIS B ON B.TRSATISID = A.TRSATISID "
+                     "WHERE A.KODU LIKE 'X%' ORDER BY A.KODU"_s;
+    ds.eNotClrCT = true;
+    ds.Open();
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    const QStringList lines =
+        r.preview(u"HESAP.LST"_s, u"{[KODU] [T         ] [$V          ]}"_s, nullptr, &ds);
+    QStringList printed, expected;
+    double total = 0;
+    for (const QString &line : lines)
+        printed << line.simplified();
+    for (const auto &row : rows) {
+        const double v = row.debit > 15 ? row.debit : 0;
+        total += v;
+        expected << QString::fromLatin1(row.code) + QLatin1Char(' ') +
+                        row.day.toString(u"dd.MM.yyyy"_s) + QLatin1Char(' ') +
+                        turkish.toString(v, 'f', 2);
+    }
+    expected << turkish.toString(total, 'f', 2);
+    for (const QString &e : expected)
+        QVERIFY2(printed.contains(e), qPrintable(e + u"\n"_s + lines.join(u'\n')));
+
+    const QString book = r.co.path(u"computed.xlsx"_s);
+    QString why;
+    QVERIFY2(DataSetExport::exportVisibleFieldsToXlsx(ds, u"Hesap"_s, r.sdm.CompanyTitle, book,
+                                                      QDateTime(QDate(2008, 3, 14), QTime(9, 0)),
+                                                      &why),
+             qPrintable(why));
+    const QByteArray sheet = zipEntry(book, "xl/worksheets/sheet1.xml");
+    const QByteArray strings = zipEntry(book, "xl/sharedStrings.xml");
+    for (const auto &row : rows) {
+        const double v = row.debit > 15 ? row.debit : 0;
+        QVERIFY2(sheet.contains("<v>" + QByteArray::number(v) + "</v>"), row.code);
+        const qint64 serial = QDate(1899, 12, 30).daysTo(row.day);
+        QVERIFY2(sheet.contains("<v>" + QByteArray::number(serial) + "</v>"), row.code);
+        QVERIFY(!strings.contains(row.day.toString(Qt::ISODate).toLatin1()));
+    }
 }
 
 void tst_TextReport::reportHost()

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -33,7 +34,8 @@ const QStringList buckets{u"BORC15ALTI"_s, u"BORC1630"_s, u"BORC3145"_s,
 // A company with the report templates beside the program and the report runner recorded.
 struct Ageing_ : ClosingCompany
 {
-    QStringList printed;
+    QStringList printed;  // the reports run, by name
+    QStringList runFiles; // the files written for them
     decltype(MainHooks::RunQueryReport) oldRunner = MainHooks::RunQueryReport;
 
     explicit Ageing_(DbKind kind, const QString &branch = u"01"_s) : ClosingCompany(kind, branch)
@@ -43,7 +45,11 @@ struct Ageing_ : ClosingCompany
         const QDir files(QString::fromUtf8(OMK_AGEING_FILES) + u"/RPR"_s);
         for (const QString &f : files.entryList(QDir::Files))
             QFile::copy(files.filePath(f), co.path(u"RPR/"_s + f));
-        MainHooks::RunQueryReport = [this](const QString &name) { printed << name; };
+        MainHooks::RunQueryReport = [this](const QString &file) {
+            printed << QFileInfo(file).fileName();
+            if (file.contains(QLatin1Char('/')))
+                runFiles << file;
+        };
     }
     ~Ageing_() { MainHooks::RunQueryReport = oldRunner; }
 
@@ -60,9 +66,14 @@ struct Ageing_ : ClosingCompany
                     {sdm.DB.toStored(ageingDay.addDays(-p[3].toInt()), ColumnType::Date), v});
         }
     }
+    // A report's text: the one the last run of that name wrote, else its template.
     QStringList report(const QString &name)
     {
-        QFile f(co.path(u"RPR/"_s + name));
+        QString path = co.path(u"RPR/"_s + name);
+        for (const QString &run : runFiles)
+            if (QFileInfo(run).fileName().compare(name, Qt::CaseInsensitive) == 0)
+                path = run;
+        QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return {};
         return TextCodecs::decodeText(f.readAll()).remove(QLatin1Char('\r')).split(u'\n');
@@ -111,6 +122,8 @@ private slots:
     void sumsAndTenders();
     void templateLines_data();
     void templateLines();
+    void runsInTurn_data();
+    void runsInTurn();
     void goldenLines_data();
     void goldenLines();
     void dialogByKeyboard_data() { TestDb::addEngineRows(); }
@@ -334,8 +347,8 @@ void tst_Ageing::templateLines_data()
     }
 }
 
-// The first and sixth lines are rewritten at every run, from the template the last run
-// saved, or from the common template when the report's own is missing; the rest stays.
+// The first and sixth lines are rewritten at every run, from the report's template, or from
+// the common template when the report's own is missing; the rest stays.
 void tst_Ageing::templateLines()
 {
     QFETCH(DbKind, kind);
@@ -359,7 +372,7 @@ void tst_Ageing::templateLines()
     QStringList first = c.report(name);
     QCOMPARE(first.value(5), title);
     QCOMPARE(first.mid(6), c.report(Ageing::CommonTemplate).mid(6));
-    // A second run on another date starts from the saved template.
+    // A second run on another date.
     f.dtp->setDate(ageingDay.addDays(1));
     QVERIFY(run());
     QStringList second = c.report(name);
@@ -371,6 +384,71 @@ void tst_Ageing::templateLines()
     // The statement runs on the engine; 326 accounts are read without the branch.
     QVERIFY(!c.rows(name).isEmpty() || report != 2);
     QCOMPARE(first.value(0).contains(u"SKODU='01'"_s), report != 2);
+}
+
+void tst_Ageing::runsInTurn_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<int>("report");
+    QTest::addColumn<QString>("first"); // "currency", "due date" or "" (lira by invoice date)
+    QTest::addColumn<QString>("second");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        QTest::newRow(qPrintable(e + u"customers, currency then lira"_s))
+            << k << 1 << u"currency"_s << QString();
+        QTest::newRow(qPrintable(e + u"customers, lira then currency"_s))
+            << k << 1 << QString() << u"currency"_s;
+        QTest::newRow(qPrintable(e + u"suppliers, currency then lira"_s))
+            << k << 0 << u"currency"_s << QString();
+        QTest::newRow(qPrintable(e + u"326, due date then invoice date"_s))
+            << k << 2 << u"due date"_s << QString();
+    }
+}
+
+// Every run starts from the template as shipped: a run after another writes what it writes
+// alone, and the template beside the program stays as it was.
+void tst_Ageing::runsInTurn()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, report);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString name = Ageing::ReportName(static_cast<Ageing::Kind>(report));
+    const auto output = [&](const QStringList &runs) {
+        Ageing_ c(kind);
+        c.sdm.WriteConfigValue(u"Yaslandirma"_s, u"326 Yaslandirma raporlari aktif"_s, u"1"_s);
+        c.data.account(5, u"120.01"_s, u"USD"_s, u"01"_s);
+        c.lines(5, u"20:100/0"_s);
+        const QStringList shipped = c.report(name);
+        TFYaslan f;
+        f.show();
+        f.dtp->setDate(ageingDay);
+        for (const QString &run : runs) {
+            f.RBHesapDovizi->setChecked(run == "currency"_L1);
+            f.RBTL->setChecked(run != "currency"_L1);
+            f.RBVadeTarihi->setChecked(run == "due date"_L1);
+            f.RBFaturaTarihi->setChecked(run != "due date"_L1);
+            const bool ran = report == 0   ? f.btnSaticiClick()
+                             : report == 1 ? f.btnAliciClick()
+                                           : f.btn326Click();
+            if (!ran)
+                return QStringList{u"not run"_s};
+        }
+        QFile source(QString::fromUtf8(OMK_AGEING_FILES) + u"/RPR/"_s + name);
+        if (!source.open(QIODevice::ReadOnly) ||
+            TextCodecs::decodeText(source.readAll()).remove(QLatin1Char('\r')).split(u'\n') !=
+                shipped)
+            return QStringList{u"the template differs from the one shipped"_s};
+        QFile kept(c.co.path(u"RPR/"_s + name));
+        if (!kept.open(QIODevice::ReadOnly) ||
+            TextCodecs::decodeText(kept.readAll()).remove(QLatin1Char('\r')).split(u'\n') !=
+                shipped)
+            return QStringList{u"a run wrote into the template"_s};
+        return c.report(name);
+    };
+    const QStringList alone = output({second});
+    QVERIFY(alone.size() > 6);
+    QCOMPARE(output({first, second}), alone);
 }
 
 void tst_Ageing::goldenLines_data()

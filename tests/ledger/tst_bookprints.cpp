@@ -136,6 +136,8 @@ private slots:
     void initTestCase();
     void designedPrints_data();
     void designedPrints();
+    void cashBookBalance_data();
+    void cashBookBalance();
     void queryReport_data();
     void queryReport();
 };
@@ -174,6 +176,71 @@ void tst_BookPrints::designedPrints()
     QString why;
     QVERIFY2(report.load(saved, &why), qPrintable(why));
     COMPARE_GOLDEN(design + u".prepared.txt"_s, report.dumpText().toUtf8());
+}
+
+void tst_BookPrints::cashBookBalance_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QDate>("day");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + u" a day with lines"_s)) << k << QDate(2024, 2, 10);
+        QTest::newRow(qPrintable(e + u" a day without lines"_s)) << k << QDate(2024, 3, 5);
+    }
+}
+
+// "Kasa Bakiyesi" of the designed cash book: every movement of the cash accounts (the code
+// and those below it) up to and including the day, whatever the voucher kind.
+void tst_BookPrints::cashBookBalance()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QDate, day);
+    Books b(kind);
+    b.account(1, u"100"_s, 1, false);
+    b.account(2, u"100.01"_s, 2, true);
+    b.account(3, u"100.02"_s, 2, true);
+    b.account(5, u"600.01"_s, 2, true);
+    const struct
+    {
+        QDate date;
+        const char *kind;
+        qint64 account;
+        double debit, credit;
+    } lines[] = {
+        {QDate(2024, 1, 2), "ACILIS", 2, 1000.35, 0}, {QDate(2024, 1, 15), "TAHSIL", 3, 250.10, 0},
+        {QDate(2024, 2, 1), "TEDIYE", 2, 0, 120.45},  {QDate(2024, 2, 10), "MAHSUP", 3, 75.5, 0},
+        {QDate(2024, 2, 10), "MAHSUP", 2, 0, 30.25},  {QDate(2024, 2, 11), "MAHSUP", 2, 999, 0}};
+    const QHash<qint64, QString> codes{{2, u"100.01"_s}, {3, u"100.02"_s}};
+    double balance = 0;
+    qint64 counter = 0;
+    for (const auto &l : lines) {
+        ++counter;
+        b.head(counter, l.date, QString::fromLatin1(l.kind),
+               QString::number(counter).rightJustified(7, u'0'), u"01"_s);
+        b.line(counter, l.account, l.debit, l.credit);
+        b.line(counter, 5, l.credit, l.debit);
+        if (codes.value(l.account).startsWith("100"_L1) && l.date <= day)
+            balance += l.debit - l.credit;
+    }
+    copyBookFiles(b.co);
+    b.sdm.UserLevel = 5;
+    const QString saved = b.co.path(u"cash.omkp"_s);
+    b.co.reply(saveFromPreview(saved));
+    TFKasaDefteri f;
+    f.show();
+    f.Kod1->setCode(u"100"_s);
+    f.DTPKasaDefteriTarihi->setDate(day);
+    f.BtnPostClick();
+    VERIFY_PROMPTS(b);
+    PreparedReport report;
+    QString why;
+    QVERIFY2(report.load(saved, &why), qPrintable(why));
+    QString printed = u"(none)"_s;
+    for (const PreparedPage &page : report.pages)
+        for (const PreparedItem &item : page.items)
+            if (item.name == "Memo32"_L1)
+                printed = item.text;
+    QCOMPARE(printed, QLocale(QLocale::Turkish, QLocale::Turkey).toString(balance, 'f', 2));
 }
 
 void tst_BookPrints::queryReport_data()

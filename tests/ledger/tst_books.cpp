@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+
+#include <cmath>
 
 #include "AllSubsystems.h"
 #include "BookFixture.h"
@@ -81,6 +84,8 @@ private slots:
     void trialBalanceVariants();
     void trialBalanceRefusals_data() { TestDb::addEngineRows(); }
     void trialBalanceRefusals();
+    void trialBalanceOutsideCheck_data();
+    void trialBalanceOutsideCheck();
     void journalNumbering_data();
     void journalNumbering();
     void journalNumberReplacement_data();
@@ -284,6 +289,169 @@ void tst_Books::trialBalanceRefusals()
     QVERIFY(!bound.Sube->BtnSil->isEnabled());
     QVERIFY(bound.Prepare());
     QCOMPARE(b.sdm.UserBranchFilter, u"(FIS.SKODU='02')"_s);
+}
+
+namespace {
+
+// A generated company for the outside check of the trial balance: a chart whose codes share
+// prefixes (600.1, 600.10, 600.100), three branches, lira and currency accounts, and a few
+// thousand lines with kuruş, some outside the dates asked.
+struct GeneratedLine
+{
+    int account; // index into the chart
+    QString branch;
+    QDate date;
+    qint64 debit, credit, cDebit, cCredit; // kuruş
+};
+
+const struct
+{
+    const char *code;
+    int level;
+    bool end;
+    const char *currency;
+} kChart[] = {{"099", 1, true, ""},       {"100", 1, false, ""},    {"100.01", 2, true, ""},
+              {"100.02", 2, true, "USD"}, {"120", 1, false, ""},    {"120.1", 2, true, ""},
+              {"120.10", 2, true, "EUR"}, {"120.11", 2, true, ""},  {"320", 1, false, ""},
+              {"320.1", 2, true, "USD"},  {"600", 1, false, ""},    {"600.1", 2, false, ""},
+              {"600.1.1", 3, true, ""},   {"600.1.2", 3, true, ""}, {"600.10", 2, false, ""},
+              {"600.10.1", 3, true, ""},  {"600.100", 2, true, ""}, {"600.2", 2, true, ""},
+              {"770", 1, true, ""}};
+
+// Whether `code` is `parent` or lies below it, as the chart nests codes: the dotless top
+// levels by plain prefix, below them only after a dot ("600.10" is no child of "600.1").
+bool under(const QString &code, const QString &parent)
+{
+    if (code == parent)
+        return true;
+    if (!code.startsWith(parent))
+        return false;
+    return !parent.contains(QLatin1Char('.')) || code.at(parent.size()) == QLatin1Char('.');
+}
+
+QString kurus(qint64 v)
+{
+    return QString::number(double(v) / 100.0, 'f', 2);
+}
+
+} // namespace
+
+void tst_Books::trialBalanceOutsideCheck_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<int>("format"); // 0 lira, 1 currency
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        QTest::newRow(qPrintable(e + u"all branches"_s)) << k << QString() << 0;
+        QTest::newRow(qPrintable(e + u"one branch"_s)) << k << u"02"_s << 0;
+        QTest::newRow(qPrintable(e + u"currency sums"_s)) << k << QString() << 1;
+    }
+}
+
+// The trial balance as the window reads it, on a generated company of a few thousand lines,
+// against the sums of the generated lines: every account of the chart with the lines of the
+// dates (and branch) on it and below it, to the kuruş.
+void tst_Books::trialBalanceOutsideCheck()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, branch);
+    QFETCH(int, format);
+    Books b(kind);
+    const int accounts = int(std::size(kChart));
+    for (int i = 0; i < accounts; ++i)
+        b.account(i + 1, QString::fromLatin1(kChart[i].code), kChart[i].level, kChart[i].end,
+                  QString::fromLatin1(kChart[i].currency));
+    b.sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES "
+                  "(1,'01','MERKEZ'),(2,'02','ŞUBE'),(3,'03','SAHİL')"_s);
+    QList<int> ends;
+    for (int i = 0; i < accounts; ++i)
+        if (kChart[i].end)
+            ends << i;
+
+    // The first account listed has only credits: its debit balance is 0 on every run.
+    QRandomGenerator random(20240601);
+    QList<GeneratedLine> generated;
+    const QStringList branches{u"01"_s, u"02"_s, u"03"_s};
+    const int vouchers = 1200;
+    b.sdm.DB.begin();
+    for (int v = 1; v <= vouchers; ++v) {
+        const QString br = branches.at(random.bounded(3));
+        const QDate date = QDate(2024, 1, 1).addDays(random.bounded(366));
+        b.head(v, date, u"MAHSUP"_s, QString::number(v).rightJustified(7, u'0'), br);
+        QStringList values;
+        const int count = 2 + random.bounded(2);
+        for (int n = 0; n < count; ++n) {
+            GeneratedLine l{ends.at(random.bounded(int(ends.size()))), br, date, 0, 0, 0, 0};
+            const qint64 amount = 1 + random.bounded(500000);
+            const bool debit = l.account != 0 && random.bounded(2) == 0;
+            (debit ? l.debit : l.credit) = amount;
+            if (*kChart[l.account].currency)
+                (debit ? l.cDebit : l.cCredit) = 1 + random.bounded(20000);
+            generated << l;
+            values << u"(%1,%2,'Satır',%3,%4,%5,%6)"_s.arg(v)
+                          .arg(l.account + 1)
+                          .arg(kurus(l.debit), kurus(l.credit), kurus(l.cDebit), kurus(l.cCredit));
+        }
+        b.sdm.DB.exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK,DBORC,"
+                      "DALACAK) VALUES "_s +
+                      values.join(u','));
+    }
+    b.sdm.DB.commit();
+    QVERIFY(generated.size() > 2500);
+
+    const QDate from(2024, 3, 1), to(2024, 10, 31);
+    QStringList expected;
+    for (int i = 0; i < accounts; ++i) {
+        const QString code = QString::fromLatin1(kChart[i].code);
+        qint64 debit = 0, credit = 0, cDebit = 0, cCredit = 0;
+        bool moved = false;
+        for (const GeneratedLine &l : generated) {
+            if (!under(QString::fromLatin1(kChart[l.account].code), code) || l.date < from ||
+                l.date > to || (!branch.isEmpty() && l.branch != branch))
+                continue;
+            moved = true;
+            debit += l.debit;
+            credit += l.credit;
+            cDebit += l.cDebit;
+            cCredit += l.cCredit;
+        }
+        if (!moved)
+            continue;
+        QString row = code + QLatin1Char(' ') + kurus(debit) + QLatin1Char(' ') + kurus(credit) +
+                      QLatin1Char(' ') + kurus(qMax<qint64>(0, debit - credit)) + QLatin1Char(' ') +
+                      kurus(qMax<qint64>(0, credit - debit));
+        if (format == 1)
+            row += u" | "_s + kurus(cDebit) + QLatin1Char(' ') + kurus(cCredit) + QLatin1Char(' ') +
+                   kurus(qMax<qint64>(0, cDebit - cCredit)) + QLatin1Char(' ') +
+                   kurus(qMax<qint64>(0, cCredit - cDebit));
+        expected << row;
+    }
+    QVERIFY(expected.first().startsWith("099 0.00 "_L1));
+
+    TFMizan f;
+    f.show();
+    f.Sube->setCode(branch);
+    f.Period->RBTarihAralikli->setChecked(true);
+    f.Period->DTPIlkTarih->setDate(from);
+    f.Period->DTPSonTarih->setDate(to);
+    f.CBMizanFormati->setCurrentIndex(format);
+    QVERIFY(f.Prepare());
+    const auto amount = [&f](const char *field) {
+        return kurus(std::llround(f.tMizan.FieldByName(QLatin1String(field)).AsFloat() * 100));
+    };
+    QStringList got;
+    for (f.tMizan.First(); !f.tMizan.Eof(); f.tMizan.Next()) {
+        QString row = f.tMizan.FieldByName(u"KODU"_s).AsString() + QLatin1Char(' ') +
+                      amount("TBORC") + QLatin1Char(' ') + amount("TALACAK") + QLatin1Char(' ') +
+                      amount("TBORCB") + QLatin1Char(' ') + amount("TALACAKB");
+        if (format == 1)
+            row += u" | "_s + amount("TDBORC") + QLatin1Char(' ') + amount("TDALACAK") +
+                   QLatin1Char(' ') + amount("TDBORCB") + QLatin1Char(' ') + amount("TDALACAKB");
+        got << row;
+    }
+    QCOMPARE(got, expected);
+    VERIFY_PROMPTS(b);
 }
 
 void tst_Books::journalNumbering_data()

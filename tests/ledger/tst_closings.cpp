@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -15,6 +16,7 @@
 #include "ReportWindows.h"
 #include "closings/Closings.h"
 #include "closings/TFAcKapanis.h"
+#include "closings/TFDonemKapa.h"
 #include "closings/TFKurFark.h"
 #include "dm/SiblingCompany.h"
 #include "report/PreparedReport.h"
@@ -43,6 +45,8 @@ private slots:
     void temporaryClosing();
     void temporaryUnbalancedLeavesNothing_data() { TestDb::addEngineRows(); }
     void temporaryUnbalancedLeavesNothing();
+    void temporaryRowCheck_data();
+    void temporaryRowCheck();
     void closingVoucher_data() { TestDb::addEngineRows(); }
     void closingVoucher();
     void closingRefusals_data();
@@ -155,6 +159,75 @@ void tst_Closings::temporaryUnbalancedLeavesNothing()
     QCOMPARE(c.count(u"FIS"_s), heads);
     QCOMPARE(c.count(u"HESAPISL"_s), lines);
     VERIFY_PROMPTS(c);
+}
+
+void tst_Closings::temporaryRowCheck_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<QString>("mizan");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<QString>("message");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        QTest::newRow(qPrintable(e + u"side X"_s))
+            << k << u"M"_s << u"X"_s << u"Lutfen Tipini B veya A giriniz...."_s;
+        QTest::newRow(qPrintable(e + u"kind G"_s))
+            << k << u"G"_s << u"B"_s << u"Lutfen Mizan Tipini M veya boşluk giriniz...."_s;
+    }
+}
+
+// The prepare pass posts every row through the list's row check: a row the check refuses
+// stops it with the check's message, nothing is written, and the window shows the list again
+// on that row with the voucher button off.
+void tst_Closings::temporaryRowCheck()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, mizan);
+    QFETCH(QString, side);
+    QFETCH(QString, message);
+    ClosingCompany c(kind);
+    c.data.account(1, u"100.01"_s, {}, u"01"_s);
+    c.data.account(2, u"600.01"_s, {}, u"01"_s);
+    c.data.voucher(kMarch, u"01"_s, {{1, 500.25, 0}, {2, 0, 500.25}});
+    c.closingRow(u"100.01"_s, 1, u"M"_s, u"A"_s);
+    c.closingRow(u"600.01"_s, 1, mizan, side);
+    // Amounts of an earlier preparation, which a refused pass leaves as they are.
+    c.sdm.DB.exec(u"UPDATE GECICIDONEM SET BTUTAR = 7.5, ATUTAR = 2.25"_s);
+    const auto rows = [&c] {
+        QStringList out;
+        QSqlQuery q =
+            c.sdm.DB.exec(u"SELECT KODU, BTUTAR, ATUTAR, HESAPID FROM GECICIDONEM ORDER BY KODU"_s);
+        while (q.next())
+            out << u"%1:%2/%3 %4"_s.arg(q.value(0).toString())
+                       .arg(q.value(1).toDouble())
+                       .arg(q.value(2).toDouble())
+                       .arg(q.value(3).isNull() ? u"-"_s : q.value(3).toString());
+        return out;
+    };
+    const QStringList before{u"100.01:7.5/2.25 -"_s, u"600.01:7.5/2.25 -"_s};
+    QCOMPARE(rows(), before);
+    const qint64 refused =
+        c.value(u"SELECT DONEMID FROM GECICIDONEM WHERE KODU='600.01'"_s).toLongLong();
+    qint64 told = 0;
+    try {
+        Closings::Temporary::Prepare(c.sdm.DB, u"01"_s, QDate(2008, 1, 1), QDate(2008, 12, 31),
+                                     &told);
+        QFAIL("a refused row was posted");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(told, refused);
+    QCOMPARE(rows(), before);
+
+    TFDonemKapa f;
+    f.show();
+    c.co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(message)});
+    f.BitBtn17->click();
+    VERIFY_PROMPTS(c);
+    QVERIFY(!f.BitBtn2->isEnabled());
+    QVERIFY(f.tDBG->Active());
+    QCOMPARE(f.tDBG->FieldByName(u"DONEMID"_s).AsInteger(), refused);
+    QCOMPARE(rows(), before);
 }
 
 void tst_Closings::closingVoucher()
