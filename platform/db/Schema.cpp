@@ -11,6 +11,59 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Server statements that keep every identity column's sequence past the ids written into it:
+// an identity draws only for rows that come without an id, and rows written with theirs
+// (imports, copies, seeded rows, a counter's numbers) would leave it behind, so that the next
+// row without an id met a duplicate key. A statement trigger on each table moves the sequence
+// past the highest id every insert wrote; the last statements bring sequences left behind by
+// older programs up to their tables. Empty for the file kind, whose keys follow the table.
+QStringList identitySql(const SchemaRegistry &registry, const SqlDialect &dialect)
+{
+    if (dialect.kind() != DbKind::Server)
+        return {};
+    // The sequence only moves forward: a row another workstation drew meanwhile keeps its id.
+    QStringList out{
+        u"CREATE OR REPLACE FUNCTION omk_identity_past(seq TEXT, highest BIGINT) RETURNS VOID "
+        "LANGUAGE plpgsql AS $$\n"
+        "DECLARE held BIGINT;\n"
+        "BEGIN\n"
+        "  IF seq IS NULL OR highest IS NULL THEN RETURN; END IF;\n"
+        "  EXECUTE format('SELECT last_value FROM %s', seq) INTO held;\n"
+        "  IF highest >= held THEN PERFORM setval(seq, highest); END IF;\n"
+        "END $$"_s,
+        // The table's identity column is read from the catalogue: the statements hold no
+        // brackets nor casts, which the dialect and the driver would take for names.
+        u"CREATE OR REPLACE FUNCTION omk_identity_follow() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+        "DECLARE col TEXT; highest BIGINT;\n"
+        "BEGIN\n"
+        "  SELECT attname INTO col FROM pg_attribute WHERE attrelid = TG_RELID AND "
+        "attidentity <> '' AND NOT attisdropped;\n"
+        "  IF col IS NULL THEN RETURN NULL; END IF;\n"
+        "  EXECUTE format('SELECT MAX(%I) FROM omk_new_rows', col) INTO highest;\n"
+        "  PERFORM omk_identity_past(pg_get_serial_sequence(format('%I.%I', TG_TABLE_SCHEMA, "
+        "TG_TABLE_NAME), col), highest);\n"
+        "  RETURN NULL;\n"
+        "END $$"_s};
+    for (const TableDef &t : registry.tables())
+        for (const ColumnDef &c : t.columns) {
+            if (c.type != ColumnType::AutoId)
+                continue;
+            const QString table = dialect.quoteIdentifier(t.name);
+            const QString column = SqlDialect::quote(c.name.toLower());
+            out << u"CREATE OR REPLACE TRIGGER omk_identity_follow AFTER INSERT ON %1 "
+                   "REFERENCING NEW TABLE AS omk_new_rows FOR EACH STATEMENT "
+                   "EXECUTE FUNCTION omk_identity_follow()"_s.arg(table);
+            out << u"SELECT omk_identity_past(pg_get_serial_sequence(%1, %2), "
+                   "(SELECT MAX(%3) FROM %4))"_s.arg(SqlDialect::quote(table), column,
+                                                     dialect.quoteIdentifier(c.name), table);
+        }
+    return out;
+}
+
+} // namespace
+
 const ColumnDef *TableDef::column(const QString &name) const
 {
     for (const ColumnDef &c : columns)
@@ -107,6 +160,8 @@ QString SchemaRegistry::fingerprint() const
     }
     for (const SchemaStep &s : m_steps)
         add(QString::number(s.number));
+    for (const QString &s : identitySql(*this, SqlDialect::forKind(DbKind::Server)))
+        add(s);
     return QString::fromLatin1(hash.result().toHex());
 }
 
@@ -196,6 +251,8 @@ QString serverScript(const SchemaRegistry &registry)
     for (const TableDef &t : registry.tables())
         for (const QString &s : createTableSql(t, d))
             out << s + QLatin1Char(';');
+    for (const QString &s : identitySql(registry, d))
+        out << s + QLatin1Char(';');
     for (const ViewDef &v : registry.views()) {
         out << u"CREATE VIEW %1 AS %2;"_s.arg(d.quoteIdentifier(v.name), v.serverSql);
         for (const QString &s : v.serverAfter)
@@ -479,6 +536,8 @@ bool applyOnce(SqlConnection &c, const SchemaRegistry &registry, const QString &
     for (const SchemaStep &step : registry.steps())
         if (step.number > stored.version && step.apply)
             step.apply(c);
+    for (const QString &s : identitySql(registry, c.dialect()))
+        c.exec(s);
     if (server) {
         replaceServerViews(c, registry);
     } else {
