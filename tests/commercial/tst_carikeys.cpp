@@ -254,14 +254,14 @@ void tst_CariKeys::firstCardsOfANewCompany()
     TFCariIsl2 *d = newTransaction();
     QVERIFY(d);
     QCOMPARE(d->CBIslem->currentIndex(), 0);
-    FormRoad::choose(d->CCari, d->CCari->findText(u"MÜŞTERİ A"_s));
+    FormRoad::chooseText(d->CCari, u"MÜŞTERİ A"_s);
     QCOMPARE(d->TCARIISL->FieldByName(u"CARIID"_s).AsInteger(), 50);
     co.reply({uR"({"box":"ok","expect":"Lütfen Karşı Hesabı Belirleyiniz"})"_s});
     UserInput::type(d, u"{Alt+K}"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QVERIFY(d->isVisible());
-    FormRoad::choose(d->CKarsi, d->CKarsi->findText(u"MERKEZ KASA"_s));
+    FormRoad::chooseText(d->CKarsi, u"MERKEZ KASA"_s);
     QCOMPARE(d->TCARIISL->FieldByName(u"CARIID2"_s).AsInteger(), box);
     UserInput::click(d->EDAlacak);
     UserInput::type(d, u"75{Enter}{Alt+K}"_s);
