@@ -24,40 +24,39 @@ QStringList identitySql(const SchemaRegistry &registry, const SqlDialect &dialec
     if (dialect.kind() != DbKind::Server)
         return {};
     // The sequence only moves forward: a row another workstation drew meanwhile keeps its id.
+    // The statements hold no brackets nor casts written with colons, which the dialect and the
+    // driver would take for names and parameters; each table's trigger has its own function,
+    // whose queries the server plans once instead of at every insert.
     QStringList out{
-        u"CREATE OR REPLACE FUNCTION omk_identity_past(seq TEXT, highest BIGINT) RETURNS VOID "
-        "LANGUAGE plpgsql AS $$\n"
-        "DECLARE held BIGINT;\n"
+        u"CREATE OR REPLACE FUNCTION omk_identity_past(tab TEXT, col TEXT, highest BIGINT) "
+        "RETURNS VOID LANGUAGE plpgsql AS $$\n"
+        "DECLARE seq TEXT;\n"
         "BEGIN\n"
-        "  IF seq IS NULL OR highest IS NULL THEN RETURN; END IF;\n"
-        "  EXECUTE format('SELECT last_value FROM %s', seq) INTO held;\n"
-        "  IF highest >= held THEN PERFORM setval(seq, highest); END IF;\n"
-        "END $$"_s,
-        // The table's identity column is read from the catalogue: the statements hold no
-        // brackets nor casts, which the dialect and the driver would take for names.
-        u"CREATE OR REPLACE FUNCTION omk_identity_follow() RETURNS trigger LANGUAGE plpgsql AS $$\n"
-        "DECLARE col TEXT; highest BIGINT;\n"
-        "BEGIN\n"
-        "  SELECT attname INTO col FROM pg_attribute WHERE attrelid = TG_RELID AND "
-        "attidentity <> '' AND NOT attisdropped;\n"
-        "  IF col IS NULL THEN RETURN NULL; END IF;\n"
-        "  EXECUTE format('SELECT MAX(%I) FROM omk_new_rows', col) INTO highest;\n"
-        "  PERFORM omk_identity_past(pg_get_serial_sequence(format('%I.%I', TG_TABLE_SCHEMA, "
-        "TG_TABLE_NAME), col), highest);\n"
-        "  RETURN NULL;\n"
+        "  IF highest IS NULL OR highest < 1 THEN RETURN; END IF;\n"
+        "  seq := pg_get_serial_sequence(tab, col);\n"
+        "  IF seq IS NOT NULL AND highest >= "
+        "COALESCE(pg_sequence_last_value(CAST(seq AS regclass)), 0) THEN\n"
+        "    PERFORM setval(seq, highest);\n"
+        "  END IF;\n"
         "END $$"_s};
     for (const TableDef &t : registry.tables())
         for (const ColumnDef &c : t.columns) {
             if (c.type != ColumnType::AutoId)
                 continue;
             const QString table = dialect.quoteIdentifier(t.name);
-            const QString column = SqlDialect::quote(c.name.toLower());
+            const QString column = dialect.quoteIdentifier(c.name);
+            const QString past = u"omk_identity_past(%1, %2, (SELECT MAX(%3) FROM %4))"_s.arg(
+                SqlDialect::quote(table), SqlDialect::quote(c.name.toLower()), column);
+            const QString follow = u"omk_identity_follow_"_s + t.name.toLower();
+            out << u"CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                   "BEGIN\n"
+                   "  PERFORM %2;\n"
+                   "  RETURN NULL;\n"
+                   "END $$"_s.arg(follow, past.arg(u"omk_new_rows"_s));
             out << u"CREATE OR REPLACE TRIGGER omk_identity_follow AFTER INSERT ON %1 "
                    "REFERENCING NEW TABLE AS omk_new_rows FOR EACH STATEMENT "
-                   "EXECUTE FUNCTION omk_identity_follow()"_s.arg(table);
-            out << u"SELECT omk_identity_past(pg_get_serial_sequence(%1, %2), "
-                   "(SELECT MAX(%3) FROM %4))"_s.arg(SqlDialect::quote(table), column,
-                                                     dialect.quoteIdentifier(c.name), table);
+                   "EXECUTE FUNCTION %2()"_s.arg(table, follow);
+            out << u"SELECT "_s + past.arg(table);
         }
     return out;
 }
