@@ -86,6 +86,10 @@ void FieldRules::Set(const QString &fieldName, const QVariant &value)
 
 void FieldRules::Check()
 {
+    // Only a record being edited can have been typed into; a closed or browsing one (a window
+    // going, a record left unchanged) has nothing to check.
+    if (!m_ds.IsEditing())
+        return;
     for (const QString &name : std::as_const(m_order)) {
         TField *field = m_ds.FindField(name);
         if (!field)

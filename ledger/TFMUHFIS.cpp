@@ -663,9 +663,18 @@ bool TFMUHFIS::AKaydetExecute()
     QDate last;
     QString free;
     std::optional<DbError> numberRefusal;
+    // Only a new voucher, a changed kind or a changed number is numbered again.
+    TField &kind = head.FieldByName(u"FISTURU"_s);
+    const auto changed = [](const TField &f) {
+        return f.AsString().trimmed() != f.OldValue().toString().trimmed();
+    };
+    const bool renumber =
+        NewVoucher || head.State() == DataSetState::Insert || changed(kind) || changed(number);
     try {
-        free = numbers.Free(head.FieldByName(u"FISTURU"_s).AsString(), number.AsString(),
-                            head.FieldByName(u"COUNTER"_s).AsInteger(), &last, lockColumns, &locks);
+        free = numbers.Free(kind.AsString(), number.AsString(),
+                            head.FieldByName(u"COUNTER"_s).AsInteger(), &last, lockColumns, &locks,
+                            renumber ? VoucherNumbers::WhenHeld::DrawAgain
+                                     : VoucherNumbers::WhenHeld::Keep);
     } catch (const DbError &e) {
         if (locks.size() < lockColumns.size())
             throw;

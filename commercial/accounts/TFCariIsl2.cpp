@@ -28,6 +28,8 @@ namespace {
 
 const QString kOtherKinds = u"TIP<>'CARI' AND TIP<>'BANKA' AND TIP<>'KASA'"_s;
 const QString kAll = u"1=1"_s;
+const QString kNoCounterAccount = u"Lütfen Karşı Hesabı Belirleyiniz"_s;
+const QString kNoAmount = u"Lütfen Tutarı Giriniz"_s;
 
 // A currency amount of 0 shows as an empty field (",###.##"): it counts as not given.
 bool currencyGiven(const TField &f)
@@ -469,30 +471,28 @@ TFCariIsl2::Refusal TFCariIsl2::CheckRow(bool saveAndNew)
             (sdm.PeriodEnd.isValid() && day > sdm.PeriodEnd))
             return {u"Girilen tarih çalışma dönemi içinde değil. Tarihi düzeltiniz."_s, DTTarih};
     }
+    // Every refusal says why, and the field to fill gets the focus.
     if (!day.isValid())
-        return {{}, DTTarih};
+        return {u"Lütfen Tarihi Giriniz"_s, DTTarih};
     if (field("CARIID").AsInteger() == 0)
-        return {{}, CCari};
+        return {u"Lütfen Hesabı Belirleyiniz"_s, CCari};
     if (field("CARIID2").AsInteger() == 0 && !saveAndNew)
-        return {{}, CKarsi};
-    if (field("SKODU").AsString().trimmed().isEmpty()) {
-        if (CSube->isEnabled())
-            return {{}, CSube};
-        return {u"Şube seçilmedi!"_s};
-    }
+        return {kNoCounterAccount, CKarsi};
+    if (field("SKODU").AsString().trimmed().isEmpty())
+        return {u"Şube seçilmedi!"_s, CSube->isEnabled() ? CSube : nullptr};
     const bool noCurrency = !currencyGiven(field("DBORC")) && !currencyGiven(field("DALACAK"));
     if (saveAndNew) {
         if (noCurrency)
-            return {{}, openPanelAmount(true)};
+            return {kNoAmount, openPanelAmount(true)};
         if (field("CARIID2").AsInteger() == 0)
-            return {u"Lütfen Karşı Hesabı Belirleyiniz"_s};
+            return {kNoCounterAccount};
     } else {
         const bool revaluation = !RevaluationMarker.isEmpty() &&
                                  field("ACIKLAMA").AsString().contains(RevaluationMarker);
         if (noCurrency && !revaluation)
-            return {{}, openPanelAmount(true)};
+            return {kNoAmount, openPanelAmount(true)};
         if (field("BORC").IsNull() && field("ALACAK").IsNull())
-            return {{}, openPanelAmount(false)};
+            return {kNoAmount, openPanelAmount(false)};
     }
     if (field("ISLTUR").AsString().trimmed().isEmpty())
         return {u"Lütfen Ödeme Şeklini Belirleyiniz"_s};

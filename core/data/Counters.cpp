@@ -37,10 +37,12 @@ qint64 draw(SqlConnection &db, const QString &series, const NumberedKey &key)
 {
     const SqlDialect &d = db.dialect();
     // The floor is the number after the table's highest key (stored one further on, as the
-    // row always holds the next free number).
+    // row always holds the next free number). Keys of 0 and below are no drawn numbers (the
+    // fixed accounts -1 to -7, 0 meaning "none"): they never lower the floor below 1, which
+    // every drawn number is at least.
     const QString floor = key.isEmpty()
                               ? u"SELECT %1, 2 WHERE 1=1"_s.arg(SqlDialect::quote(series))
-                              : u"SELECT %1, COALESCE(MAX(%2),0)+2 FROM %3 WHERE 1=1"_s.arg(
+                              : u"SELECT %1, COALESCE(MAX(%2),0)+2 FROM %3 WHERE %2>0"_s.arg(
                                     SqlDialect::quote(series), d.quoteIdentifier(key.column),
                                     d.quoteIdentifier(key.table));
     QSqlQuery q = db.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) %1 "

@@ -1,4 +1,5 @@
 #include "TDDSet.h"
+#include "RecordChanges.h"
 #include "BlockCalc.h"
 
 #include <algorithm>
@@ -775,8 +776,29 @@ void TDDSet::checkActive() const
 void TDDSet::checkBrowse()
 {
     checkActive();
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        Post();
+    LeaveRecord(*this);
+}
+
+bool RecordChanged(const TDDSet &dataset)
+{
+    if (dataset.State() == DataSetState::Insert)
+        return true;
+    if (dataset.State() != DataSetState::Edit)
+        return false;
+    for (int i = 0; i < dataset.FieldCount(); ++i) {
+        const TField &f = dataset.Fields(i);
+        if (f.Kind == FieldKind::Data && !sameText(f.OldValue(), f.Value(), f.DataType))
+            return true;
+    }
+    return false;
+}
+
+void LeaveRecord(TDDSet &dataset)
+{
+    if (dataset.State() == DataSetState::Edit && !RecordChanged(dataset))
+        dataset.Cancel();
+    else if (dataset.IsEditing())
+        dataset.Post();
 }
 
 void TDDSet::setCurrent(int row)

@@ -77,7 +77,7 @@ bool VoucherNumbers::Held(const QString &number, qint64 counter) const
 
 QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 counter,
                              QDate *lastJournal, const QStringList &alsoRead,
-                             QVariantList *alsoValues) const
+                             QVariantList *alsoValues, WhenHeld whenHeld) const
 {
     QString candidate = number;
     bool held = false;
@@ -96,9 +96,11 @@ QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 
         if (alsoValues)
             for (int i = 0; i < alsoRead.size(); ++i)
                 *alsoValues << q.value(2 + i);
-    } else {
+    } else if (whenHeld == WhenHeld::DrawAgain) {
         held = Held(candidate, counter);
     }
+    if (whenHeld == WhenHeld::Keep)
+        return candidate;
     bool drawn = false;
     for (int tries = 0; held; ++tries) {
         if (tries >= MaxSkippedNumbers)

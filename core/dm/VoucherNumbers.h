@@ -34,10 +34,12 @@ public:
     // it) the numbers after it are tried. Throws DbError after MaxSkippedNumbers tries.
     // Given lastJournal, the first check also reads LastJournalDate() (one query for both),
     // and the SQL expressions of alsoRead into alsoValues, which hold them before any later
-    // step can throw.
+    // step can throw. With WhenHeld::Keep the number is returned as it is, held or not: a saved
+    // voucher whose kind and number stay keeps the number printed on its paper.
+    enum class WhenHeld { DrawAgain, Keep };
     QString Free(const QString &kind, const QString &number, qint64 counter,
                  QDate *lastJournal = nullptr, const QStringList &alsoRead = {},
-                 QVariantList *alsoValues = nullptr) const;
+                 QVariantList *alsoValues = nullptr, WhenHeld whenHeld = WhenHeld::DrawAgain) const;
 
     // Makes workstations that number vouchers wait for each other: from here to the end of
     // the caller's transaction no other connection gets past this call. Call it inside the

@@ -11,6 +11,58 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Server statements that keep every identity column's sequence past the ids written into it:
+// an identity draws only for rows that come without an id, and rows written with theirs
+// (imports, copies, seeded rows, a counter's numbers) would leave it behind, so that the next
+// row without an id met a duplicate key. A statement trigger on each table moves the sequence
+// past the highest id every insert wrote; the last statements bring sequences left behind by
+// older programs up to their tables. Empty for the file kind, whose keys follow the table.
+QStringList identitySql(const SchemaRegistry &registry, const SqlDialect &dialect)
+{
+    if (dialect.kind() != DbKind::Server)
+        return {};
+    // The sequence only moves forward: a row another workstation drew meanwhile keeps its id.
+    // The statements hold no brackets nor casts written with colons, which the dialect and the
+    // driver would take for names and parameters; each table's trigger has its own function,
+    // whose queries the server plans once instead of at every insert.
+    QStringList out{
+        u"CREATE OR REPLACE FUNCTION omk_identity_past(tab TEXT, col TEXT, highest BIGINT) "
+        "RETURNS VOID LANGUAGE plpgsql AS $$\n"
+        "DECLARE seq TEXT;\n"
+        "BEGIN\n"
+        "  IF highest IS NULL OR highest < 1 THEN RETURN; END IF;\n"
+        "  seq := pg_get_serial_sequence(tab, col);\n"
+        "  IF seq IS NOT NULL AND highest >= "
+        "COALESCE(pg_sequence_last_value(CAST(seq AS regclass)), 0) THEN\n"
+        "    PERFORM setval(seq, highest);\n"
+        "  END IF;\n"
+        "END $$"_s};
+    for (const TableDef &t : registry.tables())
+        for (const ColumnDef &c : t.columns) {
+            if (c.type != ColumnType::AutoId)
+                continue;
+            const QString table = dialect.quoteIdentifier(t.name);
+            const QString column = dialect.quoteIdentifier(c.name);
+            const QString past = u"omk_identity_past(%1, %2, (SELECT MAX(%3) FROM %4))"_s.arg(
+                SqlDialect::quote(table), SqlDialect::quote(c.name.toLower()), column);
+            const QString follow = u"omk_identity_follow_"_s + t.name.toLower();
+            out << u"CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                   "BEGIN\n"
+                   "  PERFORM %2;\n"
+                   "  RETURN NULL;\n"
+                   "END $$"_s.arg(follow, past.arg(u"omk_new_rows"_s));
+            out << u"CREATE OR REPLACE TRIGGER omk_identity_follow AFTER INSERT ON %1 "
+                   "REFERENCING NEW TABLE AS omk_new_rows FOR EACH STATEMENT "
+                   "EXECUTE FUNCTION %2()"_s.arg(table, follow);
+            out << u"SELECT "_s + past.arg(table);
+        }
+    return out;
+}
+
+} // namespace
+
 const ColumnDef *TableDef::column(const QString &name) const
 {
     for (const ColumnDef &c : columns)
@@ -107,6 +159,8 @@ QString SchemaRegistry::fingerprint() const
     }
     for (const SchemaStep &s : m_steps)
         add(QString::number(s.number));
+    for (const QString &s : identitySql(*this, SqlDialect::forKind(DbKind::Server)))
+        add(s);
     return QString::fromLatin1(hash.result().toHex());
 }
 
@@ -196,6 +250,8 @@ QString serverScript(const SchemaRegistry &registry)
     for (const TableDef &t : registry.tables())
         for (const QString &s : createTableSql(t, d))
             out << s + QLatin1Char(';');
+    for (const QString &s : identitySql(registry, d))
+        out << s + QLatin1Char(';');
     for (const ViewDef &v : registry.views()) {
         out << u"CREATE VIEW %1 AS %2;"_s.arg(d.quoteIdentifier(v.name), v.serverSql);
         for (const QString &s : v.serverAfter)
@@ -479,6 +535,8 @@ bool applyOnce(SqlConnection &c, const SchemaRegistry &registry, const QString &
     for (const SchemaStep &step : registry.steps())
         if (step.number > stored.version && step.apply)
             step.apply(c);
+    for (const QString &s : identitySql(registry, c.dialect()))
+        c.exec(s);
     if (server) {
         replaceServerViews(c, registry);
     } else {

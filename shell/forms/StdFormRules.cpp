@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include "TFSDM.h"
+#include "data/RecordChanges.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
 #include "db/Schema.h"
@@ -356,13 +357,19 @@ void PostBeforeClose(TDDSet *list)
     if (!list || !list->IsEditing())
         return;
     try {
-        list->Post();
+        LeaveRecord(*list); // a record shown but not changed is not written
     } catch (const DbError &e) {
         FSDM->ShowError(e.message() + u" : Form Kapanacaktır ! Kayıt Yapılamadı."_s);
         list->Cancel();
     } catch (const OperationAborted &) {
         list->Cancel();
     }
+}
+
+bool HeadOrLinesChanged(const TDDSet &list, const TDDSet *lines)
+{
+    const auto changed = [](const TDDSet &ds) { return RecordChanged(ds) || ds.UpdatesPending(); };
+    return changed(list) || (lines && lines->Active() && changed(*lines));
 }
 
 TDDSetModel *BindGrid(GridView *grid, TDDSet *dataset, bool addsLines)

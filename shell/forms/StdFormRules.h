@@ -94,8 +94,12 @@ QString CommitRefusalText(const DbError &error);
 // a head whose batch is thrown away is read again through reread.
 void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,
                         const std::function<void()> &reread);
-// A window that closes posts its list; a post that fails is told and the edit dropped.
+// A window that closes posts its list's changed record (one left unchanged is dropped); a
+// post that fails is told and the edit dropped.
 void PostBeforeClose(TDDSet *list);
+// Something of a record and its lines waits to be saved: a changed value of the record or of
+// the line being edited, or a batch not yet sent.
+bool HeadOrLinesChanged(const TDDSet &list, const TDDSet *lines);
 
 // --- binding and closing
 // Shows the help window ("Help") over a window's manual and notes without waiting; nothing

@@ -458,8 +458,6 @@ bool TFStdDao::MoveRecord(bool next)
     TDDSet *list = ListDataSet();
     if (CurrentPage() != 1 || !list || !list->Active() || list->IsEmpty())
         return false;
-    if (list->IsEditing())
-        list->Post();
     next ? list->Next() : list->Prior();
     return true;
 }

@@ -314,7 +314,13 @@ static void moveBy(TFStdDev &form, int delta)
     TDDSet *list = form.ListDataSet();
     if (!list || !list->Active())
         return;
-    if (list->IsEditing()) {
+    TDDSet *lines = form.LinesDataSet();
+    if (list->IsEditing() && !StdFormRules::HeadOrLinesChanged(*list, lines)) {
+        // A record only looked at is left as stored: no save, no number drawn, no changer.
+        if (lines)
+            lines->Cancel();
+        list->Cancel();
+    } else if (list->IsEditing()) {
         form.SaveAndNew = true;
         const bool saved = form.AKaydetExecute();
         form.SaveAndNew = false;

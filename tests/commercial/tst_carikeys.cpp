@@ -1,19 +1,22 @@
 // Keyboard roads through the current-account windows on both engines, with real key and
 // mouse events on the shown windows: a new counterparty card and a new cash box typed and
 // saved, and a payment typed into the transaction dialog: its kind chosen with the arrow
-// keys, the currency amount typed, the local amount following it, saved with Alt+K.
+// keys, the currency amount typed, the local amount following it, saved with Alt+K; a new
+// company's first box, bank and income-expense card, and a collection into that box.
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include "AllSubsystems.h"
+#include "DefaultData.h"
 #include "Locks.h"
 #include "TFDM.h"
 #include "FormRoad.h"
@@ -21,14 +24,30 @@
 #include "UserInput.h"
 #include "accounts/TFCari.h"
 #include "accounts/TFCariIsl2.h"
+#include "accounts/TFGelGid.h"
+#include "accounts/TFSBanka.h"
 #include "accounts/TFSKasa.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
+#include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormShowing.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {} // namespace
+namespace {
+
+// The transaction dialog on a new row, as the routine that opens it for one shows it.
+TFCariIsl2 *newTransaction()
+{
+    auto *d = new TFCariIsl2;
+    d->TCARIISL->eFilter = u"CARIISLID=-1"_s;
+    d->TCARIISL->Open();
+    d->TCARI->Open();
+    d->TCARIISL->Append();
+    return UserInput::showActive(d) ? d : nullptr;
+}
+
+} // namespace
 
 class tst_CariKeys : public QObject
 {
@@ -41,6 +60,8 @@ private slots:
     void paymentByKeyboard();
     void cardDatesByKeyboard_data() { TestDb::addEngineRows(); }
     void cardDatesByKeyboard();
+    void firstCardsOfANewCompany_data() { TestDb::addEngineRows(); }
+    void firstCardsOfANewCompany();
 };
 
 void tst_CariKeys::cardsByKeyboard()
@@ -99,12 +120,8 @@ void tst_CariKeys::paymentByKeyboard()
                 "(20,'MERKEZ KASA','KASA',?)"_s,
                 {sdm.MainCurrency, sdm.MainCurrency});
 
-    auto *d = new TFCariIsl2;
-    d->TCARIISL->eFilter = u"CARIISLID=-1"_s;
-    d->TCARIISL->Open();
-    d->TCARI->Open();
-    d->TCARIISL->Append();
-    QVERIFY(UserInput::showActive(d));
+    TFCariIsl2 *d = newTransaction();
+    QVERIFY(d);
     QCOMPARE(UserInput::focused(d), static_cast<QWidget *>(d->CBIslem));
     // Down three times: "4-Cari Hesaba Nakit Ödeme", the debit panel alone.
     UserInput::type(d, u"{Down}{Down}{Down}"_s);
@@ -182,6 +199,76 @@ void tst_CariKeys::cardDatesByKeyboard()
     QVERIFY(q.next());
     QVERIFY(q.value(0).isNull());
     QCOMPARE(q.value(1).toDate(), QDate(1990, 3, 1));
+}
+
+// A new company's first cash box, bank and income-expense card, each typed into its window:
+// their ids are past the fixed accounts -1 to -7 and never 0, which means "no account"; a
+// collection into the box is then saved, and the save refused for the missing counterparty
+// says why.
+void tst_CariKeys::firstCardsOfANewCompany()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    SeedDefaultData();
+    sdm.UserBranchCode = u"01"_s;
+    sdm.PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
+    sdm.PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
+    Locks::SetLockDate(QDate(2000, 1, 1));
+    QCOMPARE(
+        sdm.DB.scalar(u"SELECT COUNT(*) FROM OMK_CARI WHERE CARIID BETWEEN -7 AND -1"_s).toInt(),
+        7);
+
+    const struct
+    {
+        const char *formClass, *name, *title;
+    } cards[] = {{"TFSKasa", "FSKASA", "MERKEZ KASA"},
+                 {"TFSBanka", "FSBANKA", "ANA BANKA"},
+                 {"TFGelGid", "FGelGid", "KİRA GİDERİ"}};
+    QSet<qint64> ids;
+    for (const auto &c : cards) {
+        auto *w = FormRoad::openFromMenu<QDialog>(sdm, c.formClass, c.name);
+        QVERIFY2(w, c.formClass);
+        UserInput::type(w, u"{Alt+E}"_s);
+        QCOMPARE(UserInput::focused(w)->objectName(), u"EUnvani"_s);
+        UserInput::type(w, QString::fromUtf8(c.title) + u"{Alt+K}"_s);
+        QString why;
+        QVERIFY2(co.promptsClean(&why), qPrintable(why));
+        const QVariant id = sdm.DB.scalar(u"SELECT CARIID FROM OMK_CARI WHERE UNVANI=?"_s,
+                                          {QString::fromUtf8(c.title)});
+        QVERIFY2(!id.isNull(), c.title);
+        QVERIFY2(id.toLongLong() > 0,
+                 qPrintable(QString::fromUtf8(c.title) + u" "_s + id.toString()));
+        ids.insert(id.toLongLong());
+    }
+    QCOMPARE(ids.size(), 3);
+    const qint64 box =
+        sdm.DB.scalar(u"SELECT CARIID FROM OMK_CARI WHERE TIP='KASA'"_s).toLongLong();
+    sdm.DB.exec(
+        u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,DOVIZ) VALUES (50,'MÜŞTERİ A','CARI',?)"_s,
+        {sdm.MainCurrency});
+
+    // The collection in cash from the customer into the box, its kind the first of the list.
+    TFCariIsl2 *d = newTransaction();
+    QVERIFY(d);
+    QCOMPARE(d->CBIslem->currentIndex(), 0);
+    FormRoad::chooseText(d->CCari, u"MÜŞTERİ A"_s);
+    QCOMPARE(d->TCARIISL->FieldByName(u"CARIID"_s).AsInteger(), 50);
+    co.reply({uR"({"box":"ok","expect":"Lütfen Karşı Hesabı Belirleyiniz"})"_s});
+    UserInput::type(d, u"{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QVERIFY(d->isVisible());
+    FormRoad::chooseText(d->CKarsi, u"MERKEZ KASA"_s);
+    QCOMPARE(d->TCARIISL->FieldByName(u"CARIID2"_s).AsInteger(), box);
+    UserInput::click(d->EDAlacak);
+    UserInput::type(d, u"75{Enter}{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(d->result(), 99);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT CARIID,CARIID2,ALACAK FROM CARIISL"_s),
+             QStringList{u"50|%1|75"_s.arg(box)});
 }
 
 QTEST_MAIN(tst_CariKeys)

@@ -114,6 +114,8 @@ private slots:
     void deleteReleasesEverything();
     void deleteAndMergeWholeOrNothing_data();
     void deleteAndMergeWholeOrNothing();
+    void linesWrittenWithTheirIdsThenATypedLine_data();
+    void linesWrittenWithTheirIdsThenATypedLine();
 };
 
 // --------------------------------------------------------------------------- save refusals
@@ -542,6 +544,63 @@ void tst_InvoiceRules::deleteAndMergeWholeOrNothing()
     else
         QVERIFY_THROWS_EXCEPTION(DbError, InvoiceRules::DeleteInvoice(sdm.DB, 7));
     QCOMPARE(state(), before);
+}
+
+void tst_InvoiceRules::linesWrittenWithTheirIdsThenATypedLine_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("writer"); // writes lines of invoice 7 with ids up to 40
+    const QString lines = u"INSERT INTO FATISL (FATISLID,FATID,STOKID,ADET,BFIYAT,KDV) "_s;
+    const struct
+    {
+        const char *name;
+        QString sql;
+    } writers[] = {
+        // An import: many lines of one statement, with their ids.
+        {"import", lines + u"VALUES (3,7,1,1,50,18),(40,7,2,2,10,8),(12,7,1,3,50,18)"_s},
+        // A copy of another invoice's lines, ids moved past the old ones.
+        {"copy",
+         lines + u"SELECT FATISLID+39,7,STOKID,ADET,BFIYAT,KDV FROM FATISL WHERE FATID=8"_s},
+        // A row seeded alone.
+        {"seeded row", lines + u"VALUES (40,7,2,1,10,8)"_s}};
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const auto &w : writers)
+            QTest::newRow(
+                qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + QLatin1String(w.name)))
+                << k << w.sql;
+}
+
+// Lines written with their own ids leave room for the next typed line, which takes its id
+// from the table, and for the program's own writers of lines without ids.
+void tst_InvoiceRules::linesWrittenWithTheirIdsThenATypedLine()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, writer);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    commonFixture(sdm.DB);
+    insertInvoice(sdm.DB, 7, 101, u"SATIŞ"_s, -1, 0);
+    insertInvoice(sdm.DB, 8, 101, u"SATIŞ"_s, -1, 0);
+    sdm.DB.exec(u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT,KDV) VALUES (8,2,1,10,8)"_s);
+    sdm.DB.exec(writer);
+    QCOMPARE(sdm.DB.scalar(u"SELECT MAX(FATISLID) FROM FATISL"_s).toInt(), 40);
+
+    // The line typed as the invoice window's lines are: appended, filled, posted.
+    TDDSet typed(nullptr, u"tFaturaIsl"_s);
+    typed.eTableName = u"FATISL"_s;
+    typed.eFilter = u"FATID=7"_s;
+    typed.Open();
+    typed.Append();
+    typed.FieldByName(u"FATID"_s).SetValue(7);
+    typed.FieldByName(u"STOKID"_s).SetValue(1);
+    typed.FieldByName(u"ADET"_s).SetValue(5);
+    typed.FieldByName(u"BFIYAT"_s).SetValue(50);
+    typed.Post();
+    QCOMPARE(typed.FieldByName(u"FATISLID"_s).AsInteger(), 41);
+    // The merge writes its lines without ids too.
+    InvoiceRules::MergeEqualInvoiceLines(sdm.DB, 7);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL WHERE FATID=7 AND FATISLID<=41"_s).toInt(),
+             0);
 }
 
 QTEST_MAIN(tst_InvoiceRules)

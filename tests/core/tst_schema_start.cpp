@@ -3,6 +3,7 @@
 // saves, all get in and the save is not disturbed. On both engines.
 #include <atomic>
 #include <thread>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "TestDb.h"
@@ -26,6 +27,8 @@ private slots:
     void startDuringASaveLetsTheSaveFinish();
     void olderCompanyGetsTheAmountIndexes_data() { TestDb::addEngineRows(); }
     void olderCompanyGetsTheAmountIndexes();
+    void olderCompanyGetsItsIdentitiesPastTheirIds_data() { TestDb::addEngineRows(); }
+    void olderCompanyGetsItsIdentitiesPastTheirIds();
 
 private:
     static const SchemaRegistry &schema() { return SchemaRegistry::instance(); }
@@ -285,6 +288,30 @@ void tst_SchemaStart::olderCompanyGetsTheAmountIndexes()
     QVERIFY(!has(u"IX_HESAPISL_HESAPID"_s));
     writeHead(*c, 1);
     writeLine(*c, 1);
+}
+
+// A company of an older program, whose lines were written with their ids past the identity
+// (no trigger kept it up then): the start brings the identity past them, and lines written
+// later without ids, on the start's connection and on another, are numbered after them.
+void tst_SchemaStart::olderCompanyGetsItsIdentitiesPastTheirIds()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    auto c = connect(co.settings());
+    writeHead(*c, 1);
+    if (kind == DbKind::Server)
+        c->exec(u"DROP TRIGGER IF EXISTS omk_identity_follow ON hesapisl"_s);
+    c->exec(u"INSERT INTO HESAPISL ([COUNTER],FISCOUNTER,HESAPID,BORC,ALACAK) VALUES "
+            "(50,1,1,10,0),(49,1,1,0,10)"_s);
+    makeOutdated(*c);
+    QVERIFY(SchemaBuilder::apply(*c, schema()));
+    writeLine(*c, 1);
+    auto other = connect(co.settings());
+    writeLine(*other, 1);
+    QList<int> ids;
+    for (QSqlQuery q = c->exec(u"SELECT [COUNTER] FROM HESAPISL ORDER BY [COUNTER]"_s); q.next();)
+        ids << q.value(0).toInt();
+    QCOMPARE(ids, (QList<int>{49, 50, 51, 52}));
 }
 
 QTEST_MAIN(tst_SchemaStart)

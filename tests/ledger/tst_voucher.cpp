@@ -15,7 +15,9 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
+#include "FormRoad.h"
 #include "LedgerForms.h"
 #include "Refusals.h"
 #include "TFDM.h"
@@ -198,6 +200,10 @@ private slots:
     void numbering();
     void numberHeldByAnotherKindIsSteppedPast_data() { TestDb::addEngineRows(); }
     void numberHeldByAnotherKindIsSteppedPast();
+    void savedVoucherKeepsItsNumber_data();
+    void savedVoucherKeepsItsNumber();
+    void browsingVouchersWritesNothing_data() { TestDb::addEngineRows(); }
+    void browsingVouchersWritesNothing();
     void twoWorkstationsNeverShareANumber_data() { TestDb::addEngineRows(); }
     void twoWorkstationsNeverShareANumber();
     void numberingLockHoldsTheNextWriter_data();
@@ -1112,6 +1118,96 @@ void tst_Voucher::linesByKeyboard()
     QCOMPARE(c.count(u"OMK_HESAPISL WHERE HESAPID=3 AND ALACAK=1234.56"_s), 1);
     QCOMPARE(c.value(u"SELECT ACIKLAMA FROM OMK_HESAPISL WHERE HESAPID=2"_s).toString(),
              u"satış"_s);
+}
+
+void tst_Voucher::savedVoucherKeepsItsNumber_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("field"); // the head field changed before the save
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("number"); // the number the voucher is saved with
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString engine = TestDb::engineName(k) + QLatin1Char(' ');
+        // Its number is held by a voucher of another kind: it stays, as printed on its paper.
+        QTest::newRow(qPrintable(engine + u"description"_s))
+            << k << u"ACIKLAMA"_s << u"düzeltildi"_s << u"0000000"_s;
+        // A number typed in that another voucher holds is drawn again.
+        QTest::newRow(qPrintable(engine + u"number"_s))
+            << k << u"FISNO"_s << u"0000007"_s << u"0000002"_s;
+        // A changed kind is numbered again, past the numbers the other vouchers hold.
+        QTest::newRow(qPrintable(engine + u"kind"_s))
+            << k << u"FISTURU"_s << u"ACILIS"_s << u"0000002"_s;
+    }
+}
+
+void tst_Voucher::savedVoucherKeepsItsNumber()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, number);
+    VoucherCompany c(kind);
+    TFMUHFIS f;
+    f.show();
+    for (int i = 0; i < 2; ++i) {
+        newVoucher(f, {debit("120.01.001", 10), credit("600.01.001", 10)});
+        QVERIFY(f.AKaydetExecute());
+    }
+    const QString first = c.value(u"SELECT MIN([COUNTER]) FROM FIS"_s).toString();
+    QCOMPARE(c.value(u"SELECT FISNO FROM FIS WHERE [COUNTER]="_s + first).toString(), u"0000000"_s);
+    // Other writers gave vouchers of other kinds the first voucher's number and 0000007.
+    c.voucher(900, QDate::currentDate(), u"0000000"_s, u"TAHSIL"_s);
+    c.voucher(901, QDate::currentDate(), u"0000007"_s, u"TAHSIL"_s);
+    f.RequeryList();
+    QVERIFY(f.tDBG->Locate(u"COUNTER"_s, first.toLongLong()));
+    f.AYenileExecute();
+    f.tDBG->FieldByName(field).SetValue(value);
+    QVERIFY(f.AKaydetExecute());
+    QCOMPARE(c.value(u"SELECT FISNO FROM FIS WHERE [COUNTER]="_s + first).toString(), number);
+    QCOMPARE(c.value(u"SELECT DEGISTIREN FROM FIS WHERE [COUNTER]="_s + first).toString(),
+             u"TEST"_s);
+}
+
+// Three saved vouchers looked through on the record page: the first opened, moved on from
+// twice with nothing typed, the window closed. No row changes, no change is logged, although
+// a voucher of another kind holds the first one's number.
+void tst_Voucher::browsingVouchersWritesNothing()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    {
+        TFMUHFIS f;
+        f.show();
+        for (double amount : {100.0, 200.0, 300.0}) {
+            newVoucher(f, {debit("120.01.001", amount), credit("600.01.001", amount)});
+            QVERIFY(f.AKaydetExecute());
+        }
+        f.close();
+    }
+    c.voucher(900, QDate::currentDate(), u"0000000"_s, u"TAHSIL"_s);
+    c.sdm.DB.eUserCode = c.sdm.UserCode; // every post is logged from here on
+    const auto stored = [&] {
+        return FormRoad::rows(c.sdm.DB, u"SELECT [COUNTER],FISNO,FISTURU,BORC,ALACAK,DEGISTIREN "
+                                        "FROM FIS ORDER BY [COUNTER]"_s) +
+               FormRoad::rows(c.sdm.DB, u"SELECT FISCOUNTER,HESAPID,BORC,ALACAK,DEGISTIREN FROM "
+                                        "OMK_HESAPISL ORDER BY FISCOUNTER,HESAPID"_s);
+    };
+    const QStringList before = stored();
+    const int logRows = c.count(u"LOG"_s);
+
+    TFMUHFIS f;
+    QVERIFY(UserInput::showActive(&f));
+    UserInput::clickCell(f.DBG, f.DBG->model()->index(0, f.DBG->firstShownColumn()));
+    UserInput::type(&f, u"{Alt+Y}"_s);
+    QCOMPARE(f.CurrentPage(), 1);
+    UserInput::click(f.SBSonrakiK);
+    UserInput::click(f.SBSonrakiK);
+    QCOMPARE(f.tDBG->RecNo(), 2);
+    QCOMPARE(f.CurrentPage(), 1);
+    f.close();
+    VERIFY_PROMPTS(c);
+    QCOMPARE(stored(), before);
+    QCOMPARE(c.count(u"LOG"_s), logRows);
 }
 
 void tst_Voucher::reopenChangeDelete_data()

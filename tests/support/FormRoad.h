@@ -70,18 +70,33 @@ struct WindowsFreed
     }
 };
 
-// Opens the list of a combo box from the keyboard and picks its item `row`.
-inline void choose(QComboBox *combo, int row)
+// Takes item `row` of a combo box's open list by the keys.
+inline void takeFromOpenList(QComboBox *combo, int row)
 {
-    using namespace Qt::StringLiterals;
-    combo->setFocus();
-    UserInput::type(combo->window(), u"{Down}"_s);
     QTRY_VERIFY(combo->view()->isVisible());
     UserInput::key(combo->view(), Qt::Key_Home);
     for (int i = 0; i < row; ++i)
         UserInput::key(combo->view(), Qt::Key_Down);
     UserInput::key(combo->view(), Qt::Key_Return);
     UserInput::settle();
+}
+
+// Opens the list of a combo box from the keyboard and picks its item `row`.
+inline void choose(QComboBox *combo, int row)
+{
+    using namespace Qt::StringLiterals;
+    combo->setFocus();
+    UserInput::type(combo->window(), u"{Down}"_s);
+    takeFromOpenList(combo, row);
+}
+
+// Opens the list of a combo box with a click and picks the item showing `text` by the keys.
+inline void chooseText(QComboBox *combo, const QString &text)
+{
+    const int row = combo->findText(text);
+    QVERIFY2(row >= 0, qPrintable(text));
+    UserInput::click(combo);
+    takeFromOpenList(combo, row);
 }
 
 } // namespace FormRoad
