@@ -358,9 +358,14 @@ public:
                 return F::DiskFull;
             case 18: // SQLITE_TOOBIG
                 return F::ValueTooLong;
+            case 8: // SQLITE_READONLY, also in query-only mode
+                return F::ReadOnly;
+            case 23: // SQLITE_AUTH: the authorizer refused the statement
+                return F::NotPermitted;
             case 19: // SQLITE_CONSTRAINT and its extended codes
                 switch (code) {
-                case 531: return F::Other; // COMMITHOOK: the commit was turned back
+                case 1811: return F::Raised; // TRIGGER: RAISE(ABORT, 'text') of a trigger
+                case 531: return F::Other;   // COMMITHOOK: the commit was turned back
                 case 787: return F::ForeignKey;
                 case 1555: // PRIMARYKEY
                 case 2067: return F::Unique;
@@ -386,6 +391,10 @@ public:
         if (text.contains("disk is full"_L1, Qt::CaseInsensitive))
             return F::DiskFull;
         return F::Other;
+    }
+    QString raisedText(const QSqlError &error) const override
+    {
+        return error.databaseText().trimmed();
     }
     // SQLite has no statement timeout; the busy timeout set on opening is all it waits.
     void setStatementTimeout(QSqlDatabase &, int) const override {}
@@ -671,7 +680,26 @@ public:
             return F::ForeignKey;
         if (state.startsWith("23"_L1))
             return F::Check;
+        if (state == "P0001"_L1) // RAISE EXCEPTION of a trigger or function
+            return F::Raised;
+        if (state == "42501"_L1)
+            return F::NotPermitted;
+        if (state == "25006"_L1)
+            return F::ReadOnly;
         return F::Other;
+    }
+    QString raisedText(const QSqlError &error) const override
+    {
+        // "ERROR:  text", then the lines of the context and the driver's "(P0001)".
+        QString text = error.databaseText();
+        const qsizetype end = text.indexOf(QLatin1Char('\n'));
+        if (end >= 0)
+            text.truncate(end);
+        static const QRegularExpression severity(u"^\\s*[^\\s:]+:\\s+"_s);
+        static const QRegularExpression code(u"\\s*\\([0-9A-Z]{5}\\)\\s*$"_s);
+        text.remove(severity);
+        text.remove(code);
+        return text.trimmed();
     }
     void setStatementTimeout(QSqlDatabase &db, int seconds) const override
     {

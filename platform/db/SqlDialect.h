@@ -93,6 +93,9 @@ public:
     // The kind of an engine error: from the SQLSTATE (server) or the extended result code
     // (file), falling back on the engine's text where the driver gives no code.
     virtual DbError::Fault faultOf(const QSqlDatabase &db, const QSqlError &error) const = 0;
+    // The text of a refusal the system raised itself in a trigger or function (faultOf gives
+    // Fault::Raised): the message alone, without the engine's severity, context or code.
+    virtual QString raisedText(const QSqlError &error) const = 0;
     // Statement timeout in seconds (0: none); a no-op where the engine has none.
     virtual void setStatementTimeout(QSqlDatabase &db, int seconds) const = 0;
 
