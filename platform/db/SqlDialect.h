@@ -81,9 +81,6 @@ public:
     virtual QString columnTypeName(ColumnType type, int size) const = 0;
     virtual QString autoIdColumn(const QString &quotedName) const = 0;
     virtual QString beginTransactionSql() const = 0;
-    // Puts the connection into (or out of) a mode where statements only read: reports run
-    // the statements users write in it.
-    virtual QString readOnlySql(bool on) const = 0;
 
     // True when the error means the connection itself is gone (reconnect and retry).
     virtual bool isConnectionLost(const QSqlDatabase &db, const QSqlError &error) const = 0;
