@@ -10,5 +10,4 @@ void registerSecuritySchema();
 
 // The tables that statements a user or a file supplies never read: the users (with their
 // password hashes) and the settings (with the section passwords).
-#include <QStringList>
 const QStringList &ProtectedTables();
