@@ -208,6 +208,7 @@ BEGIN
   END IF;
   EXECUTE format('GRANT USAGE ON SCHEMA public, dbo TO %I', r);
   EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA public, dbo TO %I', r);
+  EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA public, dbo GRANT SELECT ON TABLES TO %I', r);
   FOR v IN
     WITH RECURSIVE reading(oid) AS (
       SELECT c.oid FROM pg_class c WHERE c.oid IN (%2)

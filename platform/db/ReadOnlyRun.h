@@ -48,9 +48,10 @@ public:
     // The name of the report role on the server: one role for every company database of a
     // cluster, whose rights are granted inside each database.
     static QString serverRole();
-    // Statements that make the report role and give it its rights in a company database:
-    // run after the tables and views were made or changed, since the grants cover those that
-    // exist then (tables and views come only from the schema, which runs them again).
+    // Statements that make the report role and give it its rights in a company database, run
+    // after every change of the schema. Tables and views made later are readable for it (a
+    // default right) until the next change of the schema takes them away again where they
+    // read a protected table; only a user allowed to change data can make such a view.
     static QStringList serverSetup(const QStringList &protectedTables);
 
 private:
