@@ -2,7 +2,10 @@
 // the settings, whatever way it names them; any other statement runs only for a user who gives
 // the system password, and is logged with the user. Tried on both kinds through the query
 // dialog as the menu opens it.
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include "MainHooks.h"
 #include "ReportTestFiles.h"
@@ -76,6 +79,16 @@ struct Company
         QStringList replies{uR"({"window":"FFilitre","press":"Raporla"})"_s};
         replies << between << uR"({"window":"FFilitre","press":"Vazgec"})"_s;
         co.reply(replies);
+        // A statement that runs where it should have been refused leaves a reply unused and
+        // the dialog waiting for it: it is closed, and the unused reply fails the test.
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                    d->reject();
+        });
+        stuck.start(60000);
         MainHooks::RunQueryReport(u"TEST.RPR"_s);
     }
 };
