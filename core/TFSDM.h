@@ -178,6 +178,19 @@ public:
     QString GetDataSourceName() const;
     static bool IsSelectStatement(const QString &statement);
 
+    // Statements that a user or a file supplies (query reports, a list's stored statements,
+    // the statements of designed reports) all run here, under one rule. A query opens on
+    // `query` reading only and never reaching the users or the settings, by the engine's own
+    // rules. Any other statement runs only for a user who gives the system password, in one
+    // transaction with its line in LOG naming the user and `source`. True when it was a
+    // query. Refusals throw DbError; a wrong password throws OperationAborted once the check
+    // has said so.
+    bool RunSuppliedStatement(TDDSet &query, const QString &statement, const QString &source);
+    void OpenSuppliedQuery(TDDSet &query, const QString &statement);
+    // A query as supplied statements count it: SELECT within the first four characters of
+    // the upper-case text, TRANSFORM within the first nine, or a WITH first.
+    static bool IsSuppliedQuery(const QString &statement);
+
     // Literal builders.
     static QString SqlQuote(const QString &text);
     static QString SqlQuoteBacktick(const QString &text);

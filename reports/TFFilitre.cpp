@@ -46,32 +46,6 @@ bool writeLines(const QString &path, const QStringList &lines)
     return file.write(bytes) == bytes.size();
 }
 
-bool isQuery(const QString &statement)
-{
-    const QString upper = statement.toUpper();
-    const qsizetype select = upper.indexOf("SELECT"_L1);
-    const qsizetype transform = upper.indexOf("TRANSFORM"_L1);
-    return (select >= 0 && select <= 3) || (transform >= 0 && transform <= 8);
-}
-
-// Puts the connection into read-only mode while a report statement opens.
-struct ReadOnlyRun
-{
-    TSarvonaDB &db;
-    explicit ReadOnlyRun(TSarvonaDB &connection) : db(connection)
-    {
-        db.exec(db.dialect().readOnlySql(true));
-    }
-    ~ReadOnlyRun()
-    {
-        try {
-            db.exec(db.dialect().readOnlySql(false));
-        } catch (...) {
-            // A lost connection is made again read-write; nothing to restore then.
-        }
-    }
-};
-
 } // namespace
 
 TFFilitre::TFFilitre(QWidget *parent) : QDialog(parent)
@@ -438,20 +412,16 @@ void TFFilitre::ExecuteReportQuery()
         QueryStatementBuilder::prepareForRun(m_workingSql, sdm.ProgramDateSqlLiteral());
     if (sdm.ShowSqlWithFilters)
         sdm.ShowInfo(u"Raporun SQL Cümlesi :\n"_s + statement);
-    if (!isQuery(statement)) {
-        sdm.RunSql(statement);
+    if (!TFSDM::IsSuppliedQuery(statement)) {
+        sdm.RunSuppliedStatement(sdm.q, statement, ReportFileName);
         return;
     }
     TDDSet &q = sdm.q;
-    q.Close();
-    q.SetConnection(&sdm.DB);
-    q.eTableName.clear();
     const int keptTimeout = sdm.DB.commandTimeout();
     bool ok = false;
     const int timeout =
         sdm.GetSetting(u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"300"_s).trimmed().toInt(&ok);
     sdm.DB.setCommandTimeout(ok ? timeout : 300);
-    q.CommandText = statement;
     {
         struct RestoreTimeout
         {
@@ -459,8 +429,7 @@ void TFFilitre::ExecuteReportQuery()
             int seconds;
             ~RestoreTimeout() { db.setCommandTimeout(seconds); }
         } restoreTimeout{sdm.DB, keptTimeout};
-        ReadOnlyRun readOnly(sdm.DB);
-        q.Open();
+        sdm.OpenSuppliedQuery(q, statement);
     }
     activateWindow();
     const int kind = OutputKind();
@@ -542,11 +511,10 @@ void TFFilitre::BDizaynClick()
             "1"_L1 &&
         !sdm.UserMayList(sdm.GroupCode, name))
         throw DbError(name + u" raporunu almaya yetkili degilsiniz."_s);
-    sdm.q.Close();
-    sdm.q.SetConnection(&sdm.DB);
-    sdm.q.eTableName.clear();
-    sdm.q.CommandText =
-        QueryStatementBuilder::prepareForRun(m_workingSql, sdm.ProgramDateSqlLiteral());
+    // The designer reads the query as it is open: it opens here, under the rule of every
+    // statement a report supplies.
+    sdm.OpenSuppliedQuery(
+        sdm.q, QueryStatementBuilder::prepareForRun(m_workingSql, sdm.ProgramDateSqlLiteral()));
     std::unique_ptr<DesignedReportHost> host =
         ListFormatHosts::createDesigned(DesignedReportHost::Generation::Current);
     if (!host)
@@ -661,9 +629,10 @@ void TFFilitre::valueKey(QLineEdit *box, QLabel *label, int row, int key)
                                   TFSDM::SqlQuote(box->text()) + u" ORDER BY "_s + field +
                                   (down ? QString() : u" DESC"_s);
         QueryStatementBuilder::refuseProtectedTables(statement);
-        if (!sdm->QueryHasRowsQuiet(statement))
-            return;
         TDDSet &found = sdm->qRapor;
+        sdm->OpenSuppliedQuery(found, statement);
+        if (found.IsEmpty())
+            return;
         box->setText(found.Fields(0).AsString());
         for (const QString &name : {field + u"ADI"_s, field + u"NAME"_s, u"ADI"_s}) {
             if (const TField *f = found.FindField(name)) {

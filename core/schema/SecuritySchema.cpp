@@ -1,12 +1,23 @@
 #include "CoreSchema.h"
 
+#include "db/ReadOnlyRun.h"
 #include "db/Schema.h"
 
 using namespace Qt::StringLiterals;
 
+const QStringList &ProtectedTables()
+{
+    static const QStringList tables = {u"USER"_s, u"CONFIG"_s};
+    return tables;
+}
+
 void registerSecuritySchema()
 {
     SchemaRegistry &r = SchemaRegistry::instance();
+
+    // The role that the statements of reports run under on the server.
+    for (const QString &s : ReadOnlyRun::serverSetup(ProtectedTables()))
+        r.addServerEpilogue(s);
 
     // Users and rights groups (a group is a row with YGRUBU set). SIFRESI holds an Argon2id
     // hash string, far wider than the 15 characters of old databases.

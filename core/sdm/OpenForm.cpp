@@ -550,13 +550,15 @@ int TFSDM::ShowGenericList(const QString &source)
 
 void TFSDM::RunListFunction(const QString &statement, TDDSet *list)
 {
-    {
-        struct WaitCursor
-        {
-            WaitCursor() { TFSDM::BeginWaitCursor(); }
-            ~WaitCursor() { TFSDM::EndWaitCursor(); }
-        } wait;
-        RunSql(statement);
+    // The statement comes from the list's .tnm file: it runs under the rule of every
+    // statement a file supplies.
+    try {
+        RunSuppliedStatement(q, statement, u"Fonksiyonlar"_s);
+    } catch (const OperationAborted &) {
+        return;
+    } catch (const DbError &e) {
+        ReportError(e.message() + QLatin1Char(' ') + statement);
+        return;
     }
     if (list) {
         list->Close();

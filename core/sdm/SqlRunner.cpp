@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "db/ReadOnlyRun.h"
 #include "fs/ProgramFolder.h"
+#include "schema/CoreSchema.h"
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
 
@@ -127,6 +129,63 @@ void TFSDM::RunSqlQ5(const QString &s)
 void TFSDM::RunSqlQ6(const QString &s)
 {
     runOn(q6, s, false, Failure::InfoBox, Failure::Pass);
+}
+
+bool TFSDM::IsSuppliedQuery(const QString &statement)
+{
+    const QString upper = statement.toUpper();
+    const qsizetype select = upper.indexOf("SELECT"_L1);
+    const qsizetype transform = upper.indexOf("TRANSFORM"_L1);
+    return (select >= 0 && select <= 3) || (transform >= 0 && transform <= 8) ||
+           upper.trimmed().startsWith("WITH"_L1);
+}
+
+void TFSDM::OpenSuppliedQuery(TDDSet &query, const QString &statement)
+{
+    query.Close();
+    WaitCursor wait;
+    query.SetConnection(&DB);
+    query.eTableName.clear();
+    if (!DB.isOpen())
+        DB.Connect();
+    ReadOnlyRun run(DB, ProtectedTables());
+    try {
+        query.CommandText = run.statement(statement);
+        query.Open();
+    } catch (const DbError &e) {
+        switch (run.refusalOf(e)) {
+        case ReadOnlyRun::Refusal::Protected:
+            throw DbError(u"Bu tablolarla rapor alinamaz"_s, e.engineText(), statement);
+        case ReadOnlyRun::Refusal::Change:
+            throw DbError(u"Rapor cümlesi yalnız okuyabilir; veri değiştiremez."_s, e.engineText(),
+                          statement);
+        case ReadOnlyRun::Refusal::None: throw;
+        }
+    }
+}
+
+bool TFSDM::RunSuppliedStatement(TDDSet &query, const QString &statement, const QString &source)
+{
+    if (IsSuppliedQuery(statement)) {
+        OpenSuppliedQuery(query, statement);
+        return true;
+    }
+    // Changing data this way is a service's work: it asks what the services ask.
+    if (!CheckSystemPassword())
+        throw OperationAborted();
+    query.Close();
+    WaitCursor wait;
+    applyCommandTimeout(&query);
+    if (SqlTraceOn)
+        appendSqlTrace(statement);
+    DbTransaction tx(DB);
+    DB.exec(statement);
+    DB.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],ICERIK1) VALUES (?,?,?,?,?,?)"_s,
+            {DB.toStored(QDate::currentDate(), ColumnType::Date),
+             WorkstationLocale::timeText(QTime::currentTime()), UserCode.left(15), u"SQL"_s,
+             QFileInfo(source).fileName().left(15), statement});
+    tx.commit();
+    return false;
 }
 
 bool TFSDM::rowTest(TDDSet &query, const QString &statement, bool quiet)

@@ -47,8 +47,9 @@ public:
     }
     TDDSet *runStatement(const QString &statement) override
     {
-        m_sdm.RunSql(statement);
-        return TFSDM::IsSelectStatement(statement) ? &m_sdm.q : nullptr;
+        // A template's statement is a file's: it runs under the rule of every such one.
+        return m_sdm.RunSuppliedStatement(m_sdm.q, statement, u"Rapor Sablonu"_s) ? &m_sdm.q
+                                                                                  : nullptr;
     }
     QString reportConditionText() override { return m_sdm.ReportConditionText; }
     void setReportConditionText(const QString &text) override { m_sdm.ReportConditionText = text; }

@@ -19,6 +19,9 @@ QString DbError::faultText(Fault fault)
     case Fault::Unique: return u"Aynı anahtarla başka bir kayıt var; kayıt yapılamadı."_s;
     case Fault::ForeignKey: return u"Kayıt ilişkili kayıtlarla uyuşmuyor; işlem yapılamadı."_s;
     case Fault::Check: return u"Girilen değer alanın kuralına uymuyor; kayıt yapılamadı."_s;
+    case Fault::NotPermitted: return u"Bu işlem için veritabanında yetki yok; işlem yapılamadı."_s;
+    case Fault::ReadOnly: return u"Burada yalnız okunabilir; değişiklik yapılamadı."_s;
+    case Fault::Raised:
     case Fault::Other: return u"Veritabanı işlemi yapılamadı."_s;
     }
     return QString();
@@ -26,7 +29,7 @@ QString DbError::faultText(Fault fault)
 
 QString DbError::message() const
 {
-    if (m_engineText.isEmpty() || m_engineText == m_userText)
+    if (m_fault == Fault::Raised || m_engineText.isEmpty() || m_engineText == m_userText)
         return m_userText;
     if (m_userText.isEmpty())
         return m_engineText;

@@ -22,6 +22,9 @@ public:
         Unique,
         ForeignKey,
         Check,
+        NotPermitted, // the engine's rights refused it (a report reaching a protected table)
+        ReadOnly,     // a change where only reading was allowed
+        Raised,       // refused by a message of the system's own, raised in a trigger or function
         Other,
     };
 
@@ -41,6 +44,14 @@ public:
         e.m_fault = fault;
         return e;
     }
+    // A refusal the system raised itself inside the engine: its own text is all the user
+    // reads; the engine's whole text stays the detail for the error log.
+    static DbError raised(const QString &text, const QString &engineText, const QString &statement)
+    {
+        DbError e(text, engineText, statement);
+        e.m_fault = Fault::Raised;
+        return e;
+    }
     // The Turkish text shown for an engine error of the kind.
     static QString faultText(Fault fault);
 
@@ -52,7 +63,8 @@ public:
     bool connectionLost() const { return m_connectionLost; }
     // A foreign key refused the statement (a delete of a row that others refer to).
     bool foreignKey() const { return m_fault == Fault::ForeignKey; }
-    // What the user is shown: the user text, then the engine's text as its detail.
+    // What the user is shown: the user text, then the engine's text as its detail (a
+    // refusal the system raised itself shows its own text alone).
     QString message() const;
 
 private:

@@ -114,6 +114,12 @@ void SchemaRegistry::addServerPrelude(const QString &sql)
         m_prelude.append(sql);
 }
 
+void SchemaRegistry::addServerEpilogue(const QString &sql)
+{
+    if (!m_epilogue.contains(sql))
+        m_epilogue.append(sql);
+}
+
 void SchemaRegistry::addStep(const SchemaStep &step)
 {
     for (const SchemaStep &s : m_steps)
@@ -157,6 +163,8 @@ QString SchemaRegistry::fingerprint() const
         for (const QString &s : v.fileAfter + v.serverAfter)
             add(s);
     }
+    for (const QString &s : m_epilogue)
+        add(s);
     for (const SchemaStep &s : m_steps)
         add(QString::number(s.number));
     for (const QString &s : identitySql(*this, SqlDialect::forKind(DbKind::Server)))
@@ -257,6 +265,8 @@ QString serverScript(const SchemaRegistry &registry)
         for (const QString &s : v.serverAfter)
             out << s + QLatin1Char(';');
     }
+    for (const QString &s : registry.serverEpilogue())
+        out << s + QLatin1Char(';');
     out << u"CREATE TABLE omk_schema (version INTEGER NOT NULL, fingerprint VARCHAR(64));"_s;
     out << u"INSERT INTO omk_schema (version, fingerprint) VALUES (%1, '%2');"_s
                .arg(registry.version())
@@ -539,6 +549,8 @@ bool applyOnce(SqlConnection &c, const SchemaRegistry &registry, const QString &
         c.exec(s);
     if (server) {
         replaceServerViews(c, registry);
+        for (const QString &s : registry.serverEpilogue())
+            c.exec(s);
     } else {
         for (const ViewDef &v : registry.views())
             createView(c, v, false);

@@ -147,12 +147,15 @@ public:
     void addTable(const TableDef &table);
     void addView(const ViewDef &view);
     void addServerPrelude(const QString &sql); // functions, schemas: server kind only
+    // Server statements run after the tables and views were made or changed (rights on them).
+    void addServerEpilogue(const QString &sql);
     void addStep(const SchemaStep &step);
 
     const TableDef *table(const QString &name) const; // case-insensitive
     const QVector<TableDef> &tables() const { return m_tables; }
     const QVector<ViewDef> &views() const { return m_views; }
     const QStringList &serverPrelude() const { return m_prelude; }
+    const QStringList &serverEpilogue() const { return m_epilogue; }
     const QVector<SchemaStep> &steps() const { return m_steps; }
     // The version a database made by this program carries: the highest step number.
     int version() const;
@@ -165,6 +168,7 @@ private:
     QHash<QString, int> m_index;
     QVector<ViewDef> m_views;
     QStringList m_prelude;
+    QStringList m_epilogue;
     QVector<SchemaStep> m_steps;
 };
 

@@ -153,7 +153,14 @@ DbError SqlConnection::errorOf(const QSqlError &error, const QString &statement)
     QString engine = error.databaseText();
     if (engine.isEmpty())
         engine = error.text();
-    return DbError::fromEngine(dialect().faultOf(m_db, error), engine.trimmed(), statement);
+    DbError::Fault fault = dialect().faultOf(m_db, error);
+    if (fault == DbError::Fault::Raised) {
+        const QString own = dialect().raisedText(error);
+        if (!own.isEmpty())
+            return DbError::raised(own, engine.trimmed(), statement);
+        fault = DbError::Fault::Other;
+    }
+    return DbError::fromEngine(fault, engine.trimmed(), statement);
 }
 
 namespace {

@@ -81,9 +81,6 @@ public:
     virtual QString columnTypeName(ColumnType type, int size) const = 0;
     virtual QString autoIdColumn(const QString &quotedName) const = 0;
     virtual QString beginTransactionSql() const = 0;
-    // Puts the connection into (or out of) a mode where statements only read: reports run
-    // the statements users write in it.
-    virtual QString readOnlySql(bool on) const = 0;
 
     // True when the error means the connection itself is gone (reconnect and retry).
     virtual bool isConnectionLost(const QSqlDatabase &db, const QSqlError &error) const = 0;
@@ -93,6 +90,9 @@ public:
     // The kind of an engine error: from the SQLSTATE (server) or the extended result code
     // (file), falling back on the engine's text where the driver gives no code.
     virtual DbError::Fault faultOf(const QSqlDatabase &db, const QSqlError &error) const = 0;
+    // The text of a refusal the system raised itself in a trigger or function (faultOf gives
+    // Fault::Raised): the message alone, without the engine's severity, context or code.
+    virtual QString raisedText(const QSqlError &error) const = 0;
     // Statement timeout in seconds (0: none); a no-op where the engine has none.
     virtual void setStatementTimeout(QSqlDatabase &db, int seconds) const = 0;
 

@@ -257,7 +257,8 @@ void tst_CommercialViews::deleteLimit()
         QVERIFY(rows <= 10);
     } catch (const DbError &e) {
         QVERIFY2(rows > 10, qPrintable(e.message()));
-        QVERIFY2(e.message().contains(kTooManyMovementsDeleted), qPrintable(e.message()));
+        // The system's own refusal, as it raises it, and nothing of the engine's dump.
+        QCOMPARE(e.message(), kTooManyMovementsDeleted);
     }
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CARIISL"_s).toInt(), left);
 }

@@ -913,7 +913,9 @@ private slots:
         IniFile tnm(f.co.path(u"Tnm/FUSER.tnm"_s));
         tnm.setValue(u"Fonksiyonlar"_s, u"Aliyi Sil"_s, u"DELETE FROM [USER] WHERE KODU='A1'"_s);
         QVERIFY(tnm.save());
-        Script script(f.co, {windowReply("FUSER", "Aliyi Sil"), windowReply("FUSER", "BtnSec")});
+        // A stored statement that changes data runs after the system password (none is set).
+        Script script(f.co, {windowReply("FUSER", "Aliyi Sil"), uR"({"input":""})"_s,
+                             windowReply("FUSER", "BtnSec")});
 
         QCOMPARE(f.sdm.ShowGenericList(u"USER"_s), 99);
 

@@ -33,6 +33,8 @@ private slots:
     void shapedWritesGoAlong_data();
     void shapedWritesGoAlong();
     void storedDatesReadAsTheirFormatReadsThem();
+    void raisedRefusalShowsItsOwnText_data();
+    void raisedRefusalShowsItsOwnText();
 };
 
 namespace {
@@ -557,6 +559,51 @@ void tst_SqlConnection::storedDatesReadAsTheirFormatReadsThem()
         QVERIFY2(SqlConnection::fromStored(text, ColumnType::DateTime).toDateTime() == expected,
                  qPrintable(text));
     }
+}
+
+void tst_SqlConnection::raisedRefusalShowsItsOwnText_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("text");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        QTest::newRow(qPrintable(e + "plain")) << k << u"10 dan fazla satir silinemez"_s;
+        QTest::newRow(qPrintable(e + "with a colon")) << k << u"Kilitli dönem: 2024/01 kapalı"_s;
+    }
+}
+
+// A refusal the system raises in a trigger reaches the user as its own text alone, on both
+// kinds; the engine's whole text (context, code) stays the detail for the log.
+void tst_SqlConnection::raisedRefusalShowsItsOwnText()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, text);
+    Db db(kind);
+    insert(db.c, 1, u"bir"_s);
+    if (kind == DbKind::File) {
+        db.c.exec(u"CREATE TRIGGER T_NO_DELETE BEFORE DELETE ON T BEGIN SELECT RAISE(ABORT, "_s +
+                  SqlDialect::quote(text) + u"); END"_s);
+    } else {
+        db.c.exec(u"CREATE FUNCTION t_no_delete() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                  "BEGIN RAISE EXCEPTION "_s +
+                  SqlDialect::quote(QString(text).replace(u"%"_s, u"%%"_s)) + u"; END $$"_s);
+        db.c.exec(u"CREATE TRIGGER t_no_delete BEFORE DELETE ON t FOR EACH ROW EXECUTE "
+                  "FUNCTION t_no_delete()"_s);
+    }
+    for (const bool bound : {false, true}) {
+        try {
+            if (bound)
+                db.c.exec(u"DELETE FROM T WHERE A = ?"_s, {1});
+            else
+                db.c.exec(u"DELETE FROM T"_s);
+            QFAIL("the trigger did not refuse the delete");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), text);
+            QCOMPARE(e.fault(), DbError::Fault::Raised);
+            QVERIFY2(e.engineText().contains(text), qPrintable(e.engineText()));
+        }
+    }
+    QCOMPARE(db.rows(), QStringList{u"1=bir"_s});
 }
 
 QTEST_GUILESS_MAIN(tst_SqlConnection)
