@@ -56,6 +56,18 @@ QString headerProblem(const QString &path, qint64 size)
     return {};
 }
 
+// Every page read through: a sound header and schema say nothing of the pages behind them
+// (a zeroed page of a table or an index). The quick check walks every b-tree page, the
+// free list and the page map; the full check (index entries against their rows) costs
+// several times more and is left to the maintenance.
+QString pagesProblem(QSqlQuery &q)
+{
+    if (!q.exec(u"PRAGMA quick_check(1)"_s))
+        return u"Dosya okunamıyor; veritabanı bozuk: "_s + q.lastError().text();
+    const QString verdict = q.next() ? q.value(0).toString() : u"sonuç yok"_s;
+    return verdict == "ok"_L1 ? QString() : u"Dosya okunamıyor; veritabanı bozuk: "_s + verdict;
+}
+
 // The tables read without writing: the file must hold a company's tables.
 QString tablesProblem(const QString &path)
 {
@@ -76,6 +88,9 @@ QString tablesProblem(const QString &path)
             } else {
                 while (q.next())
                     tables << q.value(0).toString();
+                problem = pagesProblem(q);
+            }
+            if (problem.isEmpty()) {
                 QStringList missing;
                 for (const QString &t : {u"USER"_s, u"CONFIG"_s})
                     if (!tables.contains(t))
