@@ -136,6 +136,11 @@ public:
     QString GetSetting(const QString &section, const QString &key, const QString &def);
     QString ReadConfigValue(const QString &section, const QString &key, const QString &def);
     void WriteConfigValue(const QString &section, const QString &key, const QString &value);
+    // Runs `write` in a transaction that holds the company's lock on its default rows: the
+    // workstations of a first start write them one after another, each checking inside
+    // `write` what the one before it wrote, so that no default row is written twice. A
+    // failure undoes only `write` and is thrown on.
+    void WriteDefaults(const std::function<void()> &write);
     void SetSetting(const QString &section, const QString &key, const QString &value);
     QString ReadStationConfig(const QString &section, const QString &key, const QString &def);
     void WriteStationConfig(const QString &section, const QString &key, const QString &value);

@@ -1,6 +1,8 @@
 // The default rows of a company and the sample financial statements.
 #include "DefaultData.h"
 
+#include <functional>
+#include <initializer_list>
 #include <QVariantList>
 
 #include "TFDM.h"
@@ -16,38 +18,57 @@ QString quoted(const QString &text)
     return TFSDM::SqlQuote(text);
 }
 
-void seedUnits(TFSDM &sdm)
+// One step of the seeding: its check and its inserts run under the company's defaults lock,
+// so that workstations starting together on a new company add the rows once; a step is
+// written whole or not at all. A failure is reported and the next step goes on.
+void seedStep(TFSDM &sdm, const std::function<void(SqlConnection &)> &step)
 {
-    if (sdm.QueryHasRows(u"SELECT * FROM SBIRIM"_s))
-        return;
-    for (const char16_t *unit : {u"Adet", u"Kutu", u"Koli", u"Kg", u"m", u"lt", u"Şişe"})
-        sdm.RunSql(u"INSERT INTO SBIRIM (BIRIM)  VALUES ("_s + quoted(QString::fromUtf16(unit)) +
-                   QLatin1Char(')'));
+    try {
+        sdm.WriteDefaults([&] { step(sdm.DB); });
+    } catch (const DbError &e) {
+        sdm.ReportError(e.message());
+    } catch (const OperationAborted &) {
+        // Reported where it stopped.
+    }
 }
 
-void seedInvoiceGroups(TFSDM &sdm)
+bool hasRows(SqlConnection &db, const QString &select)
 {
-    if (sdm.QueryHasRows(u"SELECT * FROM FATGRUP"_s))
-        return;
-    for (const char *group : {"R", "GR"})
-        sdm.RunSql(u"INSERT INTO FATGRUP (GRUPADI)  VALUES ("_s + quoted(QLatin1String(group)) +
-                   QLatin1Char(')'));
+    return db.exec(select).next();
+}
+
+// Rows of one text column added to a table that has none.
+void seedNames(TFSDM &sdm, const QString &table, const QString &column,
+               std::initializer_list<const char16_t *> names)
+{
+    seedStep(sdm, [&](SqlConnection &db) {
+        if (hasRows(db, u"SELECT * FROM "_s + table))
+            return;
+        for (const char16_t *name : names)
+            db.exec(u"INSERT INTO %1 (%2)  VALUES ("_s.arg(table, column) +
+                    quoted(QString::fromUtf16(name)) + QLatin1Char(')'));
+    });
 }
 
 void seedInvoiceKinds(TFSDM &sdm)
 {
-    if (sdm.QueryHasRows(u"SELECT * FROM FATTUR"_s))
-        return;
-    const struct
-    {
-        const char16_t *name;
-        int sign;
-    } kinds[] = {
-        {u"ALIŞ", 1}, {u"SATIŞ", -1}, {u"PERAKENDE", -1}, {u"ALIŞ İADE", 1}, {u"SATIŞ İADE", -1}};
-    for (const auto &k : kinds)
-        sdm.RunSql(u"INSERT INTO FATTUR (TURADI,KATSAYI)  VALUES ("_s +
-                   quoted(QString::fromUtf16(k.name)) + QLatin1Char(',') + QString::number(k.sign) +
-                   QLatin1Char(')'));
+    seedStep(sdm, [](SqlConnection &db) {
+        if (hasRows(db, u"SELECT * FROM FATTUR"_s))
+            return;
+        const struct
+        {
+            const char16_t *name;
+            int sign;
+        } kinds[] = {{u"ALIŞ", 1},
+                     {u"SATIŞ", -1},
+                     {u"PERAKENDE", -1},
+                     {u"ALIŞ İADE", 1},
+                     {u"SATIŞ İADE", -1}};
+        for (const auto &k : kinds)
+            db.exec(u"INSERT INTO FATTUR (TURADI,KATSAYI)  VALUES ("_s +
+                    quoted(QString::fromUtf16(k.name)) + QLatin1Char(',') +
+                    QString::number(k.sign) + QLatin1Char(')'));
+    });
 }
 
 // The fixed counterparties the documents post against when no card is chosen.
@@ -62,28 +83,32 @@ void seedFixedCounterparties(TFSDM &sdm)
                  {-3, u"GENEL GELIR", "GELIR"},   {-4, u"GENEL STOK", "STOK"},
                  {-5, u"GENEL VERGI", "VERGI"},   {-6, u"GENEL DEMIRBAS", "DEMIRBAS"},
                  {-7, u"GENEL CEK SENET", "CEK"}};
-    for (const auto &f : fixed) {
-        const QString id = QString::number(f.id);
-        const QString lookup = f.id == -1 ? u"SELECT * FROM OMK_CARI AS CARI WHERE CARIID="_s + id
-                                          : u"SELECT * FROM OMK_CARI WHERE CARIID="_s + id;
-        if (sdm.QueryHasRows(lookup))
-            continue;
-        sdm.RunSql(u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,DOVIZ) VALUES ("_s + id +
-                   QLatin1Char(',') + quoted(QString::fromUtf16(f.title)) + QLatin1Char(',') +
-                   quoted(QLatin1String(f.kind)) + QLatin1Char(',') + quoted(sdm.MainCurrency) +
-                   QLatin1Char(')'));
-    }
+    for (const auto &f : fixed)
+        seedStep(sdm, [&](SqlConnection &db) {
+            const QString id = QString::number(f.id);
+            const QString lookup = f.id == -1
+                                       ? u"SELECT * FROM OMK_CARI AS CARI WHERE CARIID="_s + id
+                                       : u"SELECT * FROM OMK_CARI WHERE CARIID="_s + id;
+            if (hasRows(db, lookup))
+                return;
+            db.exec(u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,DOVIZ) VALUES ("_s + id +
+                    QLatin1Char(',') + quoted(QString::fromUtf16(f.title)) + QLatin1Char(',') +
+                    quoted(QLatin1String(f.kind)) + QLatin1Char(',') + quoted(sdm.MainCurrency) +
+                    QLatin1Char(')'));
+        });
 }
 
 void seedBranch(TFSDM &sdm)
 {
     const QString all = u"SELECT * FROM SUBELER"_s;
-    if (!sdm.QueryHasRows(all)) {
+    seedStep(sdm, [&](SqlConnection &db) {
+        if (hasRows(db, all))
+            return;
         const qint64 id = sdm.NextCounterValue(u"SUBELER"_s);
-        sdm.RunSql(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES ("_s +
-                   QString::number(id) + u",'01','MERKEZ')"_s);
-        sdm.QueryHasRows(all);
-    }
+        db.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES ("_s + QString::number(id) +
+                u",'01','MERKEZ')"_s);
+    });
+    sdm.QueryHasRows(all);
     // A company with one branch: a user without a branch works in it.
     TDDSet &branches = sdm.qRapor;
     if (sdm.UserBranchCode.isEmpty() && branches.Active() && branches.RecordCount() == 1) {
@@ -97,12 +122,14 @@ void seedMainWarehouse(TFSDM &sdm)
 {
     // Both queries list the main warehouses by DEPOID, so that "the first" is the lowest id.
     const QString mains = u"SELECT * FROM DEPO WHERE ANADEPO<>0 ORDER BY DEPOID"_s;
-    if (!sdm.QueryHasRows(mains)) {
+    seedStep(sdm, [&](SqlConnection &db) {
+        if (hasRows(db, mains))
+            return;
         const qint64 id = sdm.NextCounterValue(u"DEPO"_s);
-        sdm.RunSql(u"INSERT INTO DEPO (DEPOID,DEPOADI,ANADEPO) VALUES ("_s + QString::number(id) +
-                   u",'ANADEPO',1)"_s);
-        sdm.QueryHasRows(mains);
-    }
+        db.exec(u"INSERT INTO DEPO (DEPOID,DEPOADI,ANADEPO) VALUES ("_s + QString::number(id) +
+                u",'ANADEPO',1)"_s);
+    });
+    sdm.QueryHasRows(mains);
     TDDSet &found = sdm.qRapor;
     if (!found.Active() || found.IsEmpty())
         return;
@@ -241,29 +268,30 @@ void appendSide(QVariantList &values, const Side &side)
 void ensureSampleStatements(TFSDM &sdm)
 {
     SqlConnection &db = sdm.DB;
-    DbTransaction tx(db);
-    if (db.scalar(u"SELECT COUNT(*) FROM MTBLDOLU"_s).toInt() == 0) {
-        db.exec(u"INSERT INTO MTBLDOLU ([NO],ADI) VALUES (1,?)"_s, {u"BİLANÇO"_s});
-        db.exec(u"INSERT INTO MTBLDOLU ([NO],ADI) VALUES (2,?)"_s, {u"GELİR TABLOSU"_s});
-    }
-    if (db.scalar(u"SELECT COUNT(*) FROM MTBLSTRDOLU"_s).toInt() == 0) {
-        QString marks = u"?"_s;
-        for (int i = 1; i < 22; ++i)
-            marks += u",?"_s;
-        const QString insert = u"INSERT INTO MTBLSTRDOLU ("_s + kLineColumns + u") VALUES ("_s +
-                               marks + QLatin1Char(')');
-        int previous = 0;
-        int line = 0;
-        for (const SampleLine &l : kSampleLines) {
-            line = l.statement == previous ? line + 1 : 1;
-            previous = l.statement;
-            QVariantList values{l.statement, line * 10};
-            appendSide(values, l.left);
-            appendSide(values, l.right);
-            db.exec(insert, values);
+    // Two workstations opening the empty list together fill them once.
+    sdm.WriteDefaults([&] {
+        if (db.scalar(u"SELECT COUNT(*) FROM MTBLDOLU"_s).toInt() == 0) {
+            db.exec(u"INSERT INTO MTBLDOLU ([NO],ADI) VALUES (1,?)"_s, {u"BİLANÇO"_s});
+            db.exec(u"INSERT INTO MTBLDOLU ([NO],ADI) VALUES (2,?)"_s, {u"GELİR TABLOSU"_s});
         }
-    }
-    tx.commit();
+        if (db.scalar(u"SELECT COUNT(*) FROM MTBLSTRDOLU"_s).toInt() == 0) {
+            QString marks = u"?"_s;
+            for (int i = 1; i < 22; ++i)
+                marks += u",?"_s;
+            const QString insert = u"INSERT INTO MTBLSTRDOLU ("_s + kLineColumns + u") VALUES ("_s +
+                                   marks + QLatin1Char(')');
+            int previous = 0;
+            int line = 0;
+            for (const SampleLine &l : kSampleLines) {
+                line = l.statement == previous ? line + 1 : 1;
+                previous = l.statement;
+                QVariantList values{l.statement, line * 10};
+                appendSide(values, l.left);
+                appendSide(values, l.right);
+                db.exec(insert, values);
+            }
+        }
+    });
 }
 
 } // namespace
@@ -271,8 +299,9 @@ void ensureSampleStatements(TFSDM &sdm)
 void SeedDefaultData()
 {
     TFSDM &sdm = *FSDM;
-    seedUnits(sdm);
-    seedInvoiceGroups(sdm);
+    seedNames(sdm, u"SBIRIM"_s, u"BIRIM"_s,
+              {u"Adet", u"Kutu", u"Koli", u"Kg", u"m", u"lt", u"Şişe"});
+    seedNames(sdm, u"FATGRUP"_s, u"GRUPADI"_s, {u"R", u"GR"});
     seedInvoiceKinds(sdm);
     seedFixedCounterparties(sdm);
     seedBranch(sdm);

@@ -179,8 +179,13 @@ bool TFLogin::createFirstUser(TFSDM &sdm, QString *password)
         sdm.ShowError(u"Şifre saklanamadı"_s);
         return false;
     }
-    sdm.DB.exec(u"INSERT INTO [USER] (KODU,YETKISI,SIFRESI) VALUES (?,7,?)"_s,
-                {kFirstUser, hashed});
+    // Workstations starting together on a new company may all have found no user: the first
+    // to get here makes it, the others log in against it like any login.
+    sdm.WriteDefaults([&] {
+        if (sdm.DB.scalar(u"SELECT COUNT(*) FROM [USER]"_s).toLongLong() == 0)
+            sdm.DB.exec(u"INSERT INTO [USER] (KODU,YETKISI,SIFRESI) VALUES (?,7,?)"_s,
+                        {kFirstUser, hashed});
+    });
     *password = chosen;
     return true;
 }

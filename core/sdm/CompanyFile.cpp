@@ -56,6 +56,56 @@ QString headerProblem(const QString &path, qint64 size)
     return {};
 }
 
+QString damaged(const QString &what)
+{
+    return u"Dosya okunamıyor; veritabanı bozuk: "_s + what;
+}
+
+// The engine's own check of every page, where it has no page walk: slower, and it checks more.
+QString quickCheckProblem(QSqlQuery &q)
+{
+    if (!q.exec(u"PRAGMA quick_check(1)"_s))
+        return damaged(q.lastError().text());
+    const QString verdict = q.next() ? q.value(0).toString() : u"sonuç yok"_s;
+    return verdict == "ok"_L1 ? QString() : damaged(verdict);
+}
+
+// Every page read through: a sound header and schema say nothing of the pages behind them (a
+// zeroed page of a table or an index). The page walk reads every page of every table and
+// index, naming those that are no b-tree page; with the free list they must make up the whole
+// file, else a damaged page hid the pages below it. It costs half of the engine's quick check
+// (which also checks every row) and a fifth of the full check (every index entry against its
+// row), which is left to the maintenance: on a company of millions of lines those would hold
+// the start beyond a second.
+QString pagesProblem(QSqlQuery &q)
+{
+    if (!q.exec(u"SELECT count(*), min(CASE WHEN pagetype = 'corrupted' THEN pageno END) "
+                "FROM dbstat"_s)) {
+        const QString error = q.lastError().text();
+        return error.contains("no such table"_L1) ? quickCheckProblem(q) : damaged(error);
+    }
+    q.next();
+    const qint64 reached = q.value(0).toLongLong();
+    if (!q.value(1).isNull())
+        return damaged(u"%1. sayfa okunamıyor."_s.arg(q.value(1).toLongLong()));
+    const auto pragma = [&q](const char *name) {
+        q.exec(u"PRAGMA "_s + QLatin1String(name));
+        return q.next() ? q.value(0).toLongLong() : 0;
+    };
+    // An auto-vacuum file also holds pointer-map pages, which the walk does not count.
+    if (pragma("auto_vacuum") != 0)
+        return {};
+    qint64 pages = pragma("page_count");
+    const qint64 pageSize = pragma("page_size");
+    // The page holding the byte at 1 GiB is never used.
+    if (pageSize > 0 && pages > (qint64(1) << 30) / pageSize)
+        --pages;
+    const qint64 unreached = pages - reached - pragma("freelist_count");
+    return unreached == 0
+               ? QString()
+               : damaged(u"%1 sayfadan %2 tanesine ulaşılamıyor."_s.arg(pages).arg(unreached));
+}
+
 // The tables read without writing: the file must hold a company's tables.
 QString tablesProblem(const QString &path)
 {
@@ -71,14 +121,17 @@ QString tablesProblem(const QString &path)
         } else {
             QSqlQuery q(db);
             QStringList tables;
-            if (!q.exec(u"SELECT upper(name) FROM sqlite_master WHERE type = 'table'"_s)) {
+            if (!q.exec(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s)) {
                 problem = u"Dosya okunamıyor; veritabanı bozuk: "_s + q.lastError().text();
             } else {
                 while (q.next())
                     tables << q.value(0).toString();
+                problem = pagesProblem(q);
+            }
+            if (problem.isEmpty()) {
                 QStringList missing;
                 for (const QString &t : {u"USER"_s, u"CONFIG"_s})
-                    if (!tables.contains(t))
+                    if (!tables.contains(t, Qt::CaseInsensitive))
                         missing << t;
                 if (!missing.isEmpty())
                     problem = u"Dosya bir şirket veritabanı değil; %1 tablosu yok."_s.arg(

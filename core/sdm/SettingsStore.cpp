@@ -13,6 +13,22 @@ QString cacheKey(const QString &section, const QString &key)
     return (section + QLatin1Char(' ') + key).toUpper();
 }
 
+// The WHERE clause of one setting's row.
+QString configRow(const QString &program, const QString &section, const QString &key)
+{
+    return u" WHERE PROGNAME="_s + TFSDM::SqlQuote(program) + u" AND SECTIONSTR="_s +
+           TFSDM::SqlQuote(section) + u" AND KEYNAME="_s + TFSDM::SqlQuote(key);
+}
+
+void insertConfigRow(SqlConnection &db, const QString &program, const QString &section,
+                     const QString &key, const QString &value)
+{
+    db.exec(u"INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ("_s +
+            TFSDM::SqlQuote(program) + QLatin1Char(',') + TFSDM::SqlQuote(section) +
+            QLatin1Char(',') + TFSDM::SqlQuote(key) + QLatin1Char(',') + TFSDM::SqlQuote(value) +
+            QLatin1Char(')'));
+}
+
 QString orXXX(const QString &s)
 {
     return s.isEmpty() ? u"XXX"_s : s;
@@ -30,10 +46,9 @@ QString TFSDM::ReadConfigValue(const QString &section, const QString &key, const
     if (FindCachedSetting(section, key, cached))
         return cached;
     QString result = def;
+    const QString where = configRow(SettingsPrefix, section, key);
     qConfig.Close();
-    qConfig.CommandText = u"SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME="_s +
-                          SqlQuote(SettingsPrefix) + u" AND SECTIONSTR="_s + SqlQuote(section) +
-                          u" AND KEYNAME="_s + SqlQuote(key);
+    qConfig.CommandText = u"SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG"_s + where;
     try {
         qConfig.Open();
     } catch (const DbError &e) {
@@ -44,10 +59,14 @@ QString TFSDM::ReadConfigValue(const QString &section, const QString &key, const
     }
     if (qConfig.IsEmpty()) {
         try {
-            DB.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ("_s +
-                    SqlQuote(SettingsPrefix) + QLatin1Char(',') + SqlQuote(section) +
-                    QLatin1Char(',') + SqlQuote(key) + QLatin1Char(',') + SqlQuote(def) +
-                    QLatin1Char(')'));
+            WriteDefaults([&] {
+                // Another workstation may have stored it since the read above.
+                const QVariant stored = DB.scalar(u"SELECT VALUESTR FROM CONFIG"_s + where);
+                if (stored.isValid())
+                    result = stored.toString();
+                else
+                    insertConfigRow(DB, SettingsPrefix, section, key, def);
+            });
         } catch (const DbError &e) {
             ShowStatusText(u"Config tablosuna yazilamadi: "_s + e.message(), 0);
         }
@@ -64,19 +83,22 @@ void TFSDM::WriteConfigValue(const QString &section, const QString &key, const Q
     // Delete and insert in one transaction: a failed insert keeps the old value. The caller
     // goes on after a failure, so inside its transaction this one undoes only itself.
     try {
-        DbTransaction tx(DB, DbTransaction::Savepoint);
-        const QString where = u" WHERE PROGNAME="_s + SqlQuote(SettingsPrefix) +
-                              u" AND SECTIONSTR="_s + SqlQuote(section) + u" AND KEYNAME="_s +
-                              SqlQuote(key);
-        DB.exec(u"DELETE FROM [CONFIG]"_s + where);
-        DB.exec(u"INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ("_s +
-                SqlQuote(SettingsPrefix) + QLatin1Char(',') + SqlQuote(section) + QLatin1Char(',') +
-                SqlQuote(key) + QLatin1Char(',') + SqlQuote(value) + QLatin1Char(')'));
-        tx.commit();
+        WriteDefaults([&] {
+            DB.exec(u"DELETE FROM [CONFIG]"_s + configRow(SettingsPrefix, section, key));
+            insertConfigRow(DB, SettingsPrefix, section, key, value);
+        });
     } catch (const DbError &e) {
         ShowInfo(e.message());
     }
     ForgetCachedSetting(section, key);
+}
+
+void TFSDM::WriteDefaults(const std::function<void()> &write)
+{
+    DbTransaction tx(DB, DbTransaction::Savepoint);
+    DB.lockForTransaction(u"omk_defaults"_s);
+    write();
+    tx.commit();
 }
 
 void TFSDM::SetSetting(const QString &section, const QString &key, const QString &value)

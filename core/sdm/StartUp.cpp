@@ -228,9 +228,11 @@ void TFSDM::DataModuleCreate()
         WriteConfigValue(u"Yeni TL"_s, u"TL Kodu"_s, u"YTL"_s);
         LiraCode = GetSetting(u"Yeni TL"_s, u"TL Kodu"_s, u"YTL"_s).toUpper();
         MainCurrency = GetSetting(u"YTL"_s, u"Ana Para Birimi"_s, LiraCode);
-        if (!QueryHasRowsQuiet(u"SELECT KODU FROM DOVIZ WHERE KODU="_s + SqlQuote(LiraCode)))
-            RunSqlQuiet(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ("_s + SqlQuote(LiraCode) +
-                        u",'TURK LIRASI')"_s);
+        WriteDefaults([this] {
+            const QString lira = SqlQuote(LiraCode);
+            if (!DB.scalar(u"SELECT KODU FROM DOVIZ WHERE KODU="_s + lira).isValid())
+                DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ("_s + lira + u",'TURK LIRASI')"_s);
+        });
     } catch (...) {
         // A database without these tables yet still opens; what could not be read stays empty.
     }

@@ -510,8 +510,7 @@ bool applyOnce(SqlConnection &c, const SchemaRegistry &registry, const QString &
     // lock on the server) and the later ones find the schema already current.
     DbTransaction tx(c);
     const bool server = c.kind() == DbKind::Server;
-    if (server)
-        c.exec(u"SELECT pg_advisory_xact_lock(hashtext('omk_schema'))"_s);
+    c.lockForTransaction(u"omk_schema"_s);
     const StoredSchema stored = readStored(c);
     refuseNewer(stored, registry);
     if (isCurrent(stored, registry, fingerprint)) {

@@ -728,6 +728,14 @@ void SqlConnection::begin(bool savepoint)
     ++m_depth;
 }
 
+void SqlConnection::lockForTransaction(const QString &name)
+{
+    Q_ASSERT(m_depth > 0);
+    const QString lock = dialect().transactionLockSql(name);
+    if (!lock.isEmpty())
+        execAlong(lock);
+}
+
 void SqlConnection::afterCommit(std::function<void()> action)
 {
     if (m_depth == 0)

@@ -123,6 +123,9 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Inside a transaction: holds the lock called `name` until the transaction ends, so that
+    // workstations doing the same check-and-write take turns (SqlDialect::transactionLockSql).
+    void lockForTransaction(const QString &name);
     // Whether a refusal that commit() threw is the engine's refusal of a write that waited
     // and went with the COMMIT (execNativeAlong): a statement that waited is refused naming
     // itself. False for the COMMIT's own refusal (a deferred constraint, a full disk).

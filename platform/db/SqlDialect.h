@@ -81,6 +81,10 @@ public:
     virtual QString columnTypeName(ColumnType type, int size) const = 0;
     virtual QString autoIdColumn(const QString &quotedName) const = 0;
     virtual QString beginTransactionSql() const = 0;
+    // The statement that makes the running transaction hold the lock called `name` until it
+    // ends, one transaction at a time over every connection: an advisory lock on the server;
+    // empty on the file kind, whose writer holds the database's write lock from its BEGIN.
+    virtual QString transactionLockSql(const QString &name) const = 0;
 
     // True when the error means the connection itself is gone (reconnect and retry).
     virtual bool isConnectionLost(const QSqlDatabase &db, const QSqlError &error) const = 0;

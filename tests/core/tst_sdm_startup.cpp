@@ -14,6 +14,44 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Fills the log table (and its index) over many pages, then zeroes the root page of `what`
+// ("table LOG", "index IX_LOG_TABLE": with that many rows an inner page) or the schema's page
+// behind the file header ("schema"). The header stays sound.
+void zeroPage(const QString &path, const QString &what)
+{
+    int page = 1;
+    {
+        SqlConnection c;
+        ConnectionSettings s;
+        s.filePath = path;
+        c.setSettings(s);
+        c.open();
+        DbTransaction tx(c);
+        for (int i = 0; i < 3000; ++i)
+            c.exec(
+                u"INSERT INTO LOG (TARIH,[TABLE],KAYITNO,DEGISIKLIK) VALUES ('2026-01-01',?,?,?)"_s,
+                {u"HESAP"_s, QString::number(i), u"değişiklik %1"_s.arg(i).repeated(3)});
+        tx.commit();
+        const QString name = what.section(QLatin1Char(' '), 1);
+        if (!name.isEmpty())
+            page = c.scalar(u"SELECT rootpage FROM sqlite_master WHERE upper(name) = ?"_s, {name})
+                       .toInt();
+        c.exec(u"PRAGMA journal_mode = DELETE"_s);
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const QByteArray header = f.read(100);
+    const int pageSize = (quint8(header.at(16)) << 8) | quint8(header.at(17));
+    const int skip = page == 1 ? 100 : 0; // the header itself stays
+    QVERIFY(page > 1 || what == "schema"_L1);
+    QVERIFY(f.seek(qint64(page - 1) * pageSize + skip));
+    f.write(QByteArray(pageSize - skip, '\0'));
+}
+
+} // namespace
+
 class tst_SdmStartup : public QObject
 {
     Q_OBJECT
@@ -240,6 +278,15 @@ void tst_SdmStartup::damagedCompanyFileIsRefused_data()
     QTest::newRow("read-only folder") << "read-only folder"
                                       << "Dosyanın klasörü" << false;
     QTest::newRow("no company tables") << "no tables" << "Dosya bir şirket veritabanı değil; USER, CONFIG" << false;
+    QTest::newRow("garbage header") << "garbage header"
+                                    << "Dosya bir veritabanı dosyası değil ya da başı bozulmuş" << false;
+    // A sound header over damaged pages: only reading every page finds them.
+    QTest::newRow("zeroed inner page of a table") << "zero table LOG"
+                                                  << "Dosya okunamıyor; veritabanı bozuk" << false;
+    QTest::newRow("zeroed inner page of an index") << "zero index IX_LOG_TABLE"
+                                                   << "Dosya okunamıyor; veritabanı bozuk" << false;
+    QTest::newRow("zeroed schema page") << "zero schema"
+                                        << "Dosya okunamıyor; veritabanı bozuk" << false;
     // clang-format on
 }
 
@@ -259,6 +306,11 @@ void tst_SdmStartup::damagedCompanyFileIsRefused()
                 f.write(QByteArray("Bir metin dosyası, veritabanı değil.\n").repeated(200));
         } else if (damage == "truncated"_L1) {
             QVERIFY(f.resize(f.size() / 2 + 100));
+        } else if (damage == "garbage header"_L1) {
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(100, '\x5a'));
+        } else if (damage.startsWith("zero "_L1)) {
+            zeroPage(path, damage.mid(5));
         } else if (damage == "no tables"_L1) {
             QVERIFY(f.remove());
             SqlConnection other;

@@ -1,11 +1,30 @@
 // The default rows of a company and the sample statements, on both kinds: what an empty
-// company gets, that a second run adds nothing, the main warehouse and branch decisions.
+// company gets, that a second run adds nothing, the main warehouse and branch decisions, and
+// that workstations starting a new company together write each default row once.
+#include <memory>
+#include <vector>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include "DefaultData.h"
 #include "TFDM.h"
+#include "TFLogin.h"
+#include "TFMain.h"
 #include "TestDb.h"
+#include "db/Schema.h"
+#include "forms/FormRegistry.h"
+#include "secrets/Secrets.h"
+#include "text/IniFile.h"
+#include "text/WorkstationLocale.h"
 #include "schema/CommercialSchema.h"
 #include "schema/LedgerCoreSchema.h"
 #include "schema/LedgerSchema.h"
@@ -85,6 +104,88 @@ struct Company
     }
 };
 
+void registerSchemas()
+{
+    registerLedgerCoreSchema();
+    registerLedgerSchema();
+    registerCommercialSchema();
+}
+
+// The user at a workstation's first start: every question answered yes, S logging in with the
+// password "gizli", the same chosen when S is made first. Every box is written out; an error
+// box counts as a failure of the start.
+class FirstStartUser final : public PromptService
+{
+public:
+    int errors = 0;
+
+    Answer box(BoxKind kind, const QString &, const QString &text) override
+    {
+        const bool error = kind == BoxKind::Error || kind == BoxKind::Warning;
+        std::printf("%s: %s\n", error ? "error" : "box", qPrintable(text));
+        errors += error;
+        return kind == BoxKind::YesNo || kind == BoxKind::YesNoCancel ? Answer::Yes : Answer::Ok;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override
+    {
+        return u"gizli"_s;
+    }
+    QString chooseFile(FileKind, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    void windowShown(QWidget *window, bool, int) override
+    {
+        if (auto *login = qobject_cast<TFLogin *>(window))
+            QTimer::singleShot(0, login, [login] {
+                login->EUserKodu->setText(u"S"_s);
+                login->ESifre->setText(u"GIZLI"_s);
+                login->BitBtn1->click(); // from the code field to the password
+                login->BitBtn1->click();
+                if (login->isVisible())
+                    login->reject(); // refused: the start goes on without a user
+            });
+    }
+    void windowClosed(QWidget *, int) override {}
+    void statusText(int, const QString &) override {}
+};
+
+// One workstation's first start, as the program makes it: the shared data module with its
+// start-up settings, the schema, then the main window's start of work with the login (the
+// first user made on a company without users) and the default rows. It waits for the file
+// `go`, so that all workstations start at once.
+int startWorkstation(const QString &ready, const QString &go)
+{
+    PasswordHash::useMinimalLimits(true);
+    WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QCoreApplication::setApplicationName(u"OMK 2008"_s);
+    registerSchemas();
+    FormRegistry::instance().add<TFLogin>();
+    FirstStartUser user;
+    PromptService::install(&user);
+    QFile(ready).open(QIODevice::WriteOnly);
+    while (!QFileInfo::exists(go))
+        QThread::usleep(200);
+    {
+        TFSDM sdm;
+        sdm.Create();
+        if (!sdm.DatabaseAvailable)
+            return 100;
+        SchemaBuilder::apply(sdm.DB, SchemaRegistry::instance());
+        TFDM dm;
+        TFMain main;
+        main.Start();
+        while (!main.StartFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!TFLogin::LoginSucceeded) {
+            std::printf("error: S did not log in\n");
+            ++user.errors;
+        }
+    }
+    PromptService::install(nullptr);
+    return user.errors;
+}
+
 } // namespace
 
 class tst_DefaultData : public QObject
@@ -104,13 +205,13 @@ private slots:
     void branchOfUserWithoutBranch();
     void sampleStatements_data() { TestDb::addEngineRows(); }
     void sampleStatements();
+    void workstationsStartANewCompanyTogether_data();
+    void workstationsStartANewCompanyTogether();
 };
 
 void tst_DefaultData::initTestCase()
 {
-    registerLedgerCoreSchema();
-    registerLedgerSchema();
-    registerCommercialSchema();
+    registerSchemas();
 }
 
 void tst_DefaultData::init()
@@ -309,5 +410,105 @@ void tst_DefaultData::sampleStatements()
     QVERIFY(c.co.promptsClean());
 }
 
-QTEST_MAIN(tst_DefaultData)
+void tst_DefaultData::workstationsStartANewCompanyTogether_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<int>("workstations");
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (int n : {4, 8})
+            QTest::newRow(qPrintable(u"%1 %2 workstations"_s.arg(TestDb::engineName(kind)).arg(n)))
+                << kind << n;
+}
+
+// Workstations starting a never-opened company at the same moment, each a program of its own:
+// none gets an error, and every default row (settings, the first user, the units, invoice
+// groups and kinds, the fixed counterparties, the branch, the main warehouse, the lira) is
+// there once.
+void tst_DefaultData::workstationsStartANewCompanyTogether()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, workstations);
+    for (int round = 1; round <= 5; ++round) {
+        TestCompany co(kind);
+        QTemporaryDir gate;
+        const QString go = gate.filePath(u"go"_s);
+        std::vector<std::unique_ptr<QProcess>> starts;
+        QStringList ready;
+        for (int i = 0; i < workstations; ++i) {
+            ready << gate.filePath(u"ready%1"_s.arg(i));
+            // Each workstation has the program in a folder of its own, naming the company.
+            const QString folder = gate.filePath(u"station%1"_s.arg(i));
+            QVERIFY(QDir().mkpath(folder));
+            const QString iniPath = folder + u"/Database.Ini"_s;
+            QVERIFY(QFile::copy(co.path(u"Database.Ini"_s), iniPath));
+            IniFile ini(iniPath);
+            ini.load();
+            ini.setValue(u"OMK"_s, u"Veri Tabanı Dosyası"_s, co.settings().filePath);
+            QVERIFY(ini.save());
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(u"OMK_HOME"_s, folder);
+            auto &p = starts.emplace_back(std::make_unique<QProcess>());
+            p->setProcessEnvironment(environment);
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {u"-workstation"_s, ready.last(), go});
+        }
+        const auto allReady = [&] {
+            for (const QString &r : ready)
+                if (!QFileInfo::exists(r))
+                    return false;
+            return true;
+        };
+        QVERIFY(QTest::qWaitFor(allReady, 60000));
+        QFile(go).open(QIODevice::WriteOnly);
+        for (int i = 0; i < workstations; ++i) {
+            QProcess &p = *starts[i];
+            QVERIFY(p.waitForFinished(120000));
+            const QString said = QString::fromUtf8(p.readAll());
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                     qPrintable(u"round %1, workstation %2 (exit %3):\n%4"_s.arg(round)
+                                    .arg(i)
+                                    .arg(p.exitCode())
+                                    .arg(said)));
+        }
+
+        SqlConnection db;
+        db.setSettings(co.settings());
+        db.open();
+        const auto column = [&db](const QString &sql) {
+            QStringList values;
+            QSqlQuery q = db.exec(sql);
+            while (q.next())
+                values << q.value(0).toString();
+            return values.join(u',');
+        };
+        const QString where = u"round %1"_s.arg(round);
+        QCOMPARE(column(u"SELECT KODU FROM [USER]"_s), u"S"_s);
+        QCOMPARE(column(u"SELECT BIRIM FROM SBIRIM ORDER BY BIRIM"_s),
+                 u"Adet,Kg,Koli,Kutu,lt,m,Şişe"_s);
+        QCOMPARE(column(u"SELECT GRUPADI FROM FATGRUP ORDER BY GRUPADI"_s), u"GR,R"_s);
+        QCOMPARE(column(u"SELECT TURADI FROM FATTUR ORDER BY TURADI"_s),
+                 u"ALIŞ,ALIŞ İADE,PERAKENDE,SATIŞ,SATIŞ İADE"_s);
+        QCOMPARE(column(u"SELECT CARIID FROM OMK_CARI ORDER BY CARIID"_s),
+                 u"-7,-6,-5,-4,-3,-2,-1"_s);
+        QCOMPARE(column(u"SELECT SUBEKODU FROM SUBELER"_s), u"01"_s);
+        QCOMPARE(column(u"SELECT DEPOADI FROM DEPO"_s), u"ANADEPO"_s);
+        QCOMPARE(column(u"SELECT KODU FROM DOVIZ"_s), u"YTL"_s);
+        QVERIFY2(db.scalar(u"SELECT COUNT(*) FROM CONFIG"_s).toInt() > 20, qPrintable(where));
+        QCOMPARE(column(u"SELECT SECTIONSTR || '/' || KEYNAME FROM CONFIG GROUP BY PROGNAME, "
+                        "SECTIONSTR, KEYNAME HAVING COUNT(*) > 1"_s),
+                 QString());
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "-workstation") == 0)
+        return startWorkstation(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    tst_DefaultData test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_defaultdata.moc"
