@@ -480,6 +480,8 @@ void tst_TDDSet::amountLimits_data()
     } rows[] = {
         {"kurus", 1234.56, true},
         {"largest whole", 999999999999999.0, true},
+        // What "999.999.999.999.999,99" is kept as: no fourth decimal left to round.
+        {"largest a double keeps", std::nextafter(1e15, 0.0), true},
         {"largest negative", -999999999999999.0, true},
         {"ten to the fifteen", 1e15, false},
         {"minus ten to the fifteen", -1e15, false},
