@@ -221,8 +221,11 @@ void tst_AmountRule::cashCollectionAndPayment()
     }
     QCOMPARE(d.result(), 99);
     const QString side = islem == 3 ? u"BORC"_s : u"ALACAK"_s;
-    QCOMPARE(c.value(u"SELECT %1 FROM CARIISL"_s.arg(side)).toDouble(), stored);
-    QCOMPARE(c.value(u"SELECT D%1 FROM CARIISL"_s.arg(side)).toDouble(), stored);
+    // Compared exactly: near the limit neighbouring doubles are fuzzily equal.
+    for (const QString &column : {side, u"D"_s + side}) {
+        const double amount = c.value(u"SELECT %1 FROM CARIISL"_s.arg(column)).toDouble();
+        QVERIFY2(amount == stored, qPrintable(QString::number(amount, 'f', 4)));
+    }
 }
 
 void tst_AmountRule::missingAccounts_data()
@@ -305,8 +308,9 @@ void tst_AmountRule::chequeAmount()
     QCOMPARE(f->CurrentPage(), 0);
     const double tutar = c.value(u"SELECT TUTAR FROM CEK WHERE CEKID=?"_s, {id}).toDouble();
     const double plan = c.value(u"SELECT BORC FROM [PLAN] WHERE CEKID=?"_s, {id}).toDouble();
-    QCOMPARE(tutar, stored);
-    QCOMPARE(plan, stored); // the plan's amount column keeps it as the cheque does
+    // Compared exactly; the plan's amount column keeps it as the cheque does.
+    QVERIFY2(tutar == stored, qPrintable(QString::number(tutar, 'f', 4)));
+    QVERIFY2(plan == stored, qPrintable(QString::number(plan, 'f', 4)));
 }
 
 void tst_AmountRule::slipTotal_data()
@@ -354,7 +358,7 @@ void tst_AmountRule::slipTotal()
     QVERIFY(c.clean());
     const double stored =
         c.value(u"SELECT TOPLAM FROM CEKBORDRO WHERE CEKBORDROID=?"_s, {slip}).toDouble();
-    QCOMPARE(stored, refused ? 0.0 : total);
+    QVERIFY2(stored == (refused ? 0.0 : total), qPrintable(QString::number(stored, 'f', 4)));
     QCOMPARE(f->CurrentPage(), refused ? 1 : 0);
 }
 

@@ -800,8 +800,9 @@ void tst_InvoiceKeys::lineAmountRule()
     QSqlQuery q = sdm.DB.exec(u"SELECT L.ADET, L.BFIYAT, F.GTOPLAM FROM FATISL L JOIN FATURA F ON "
                               "F.FATID = L.FATID"_s);
     QVERIFY(q.next());
-    QCOMPARE(q.value(0).toDouble(), adet);
-    QCOMPARE(q.value(1).toDouble(), bfiyat);
+    // Compared exactly: near the limit neighbouring doubles are fuzzily equal.
+    QVERIFY2(q.value(0).toDouble() == adet, qPrintable(q.value(0).toString()));
+    QVERIFY2(q.value(1).toDouble() == bfiyat, qPrintable(q.value(1).toString()));
     QCOMPARE(q.value(2).toDouble(), adet * bfiyat * 118 / 100);
 }
 

@@ -519,7 +519,9 @@ void tst_TDDSet::amountLimits()
     }
     QCOMPARE(refusal.isEmpty(), accepted);
     if (accepted) {
-        QCOMPARE(sdm.DB.scalar(u"SELECT TUTAR FROM TSTKART"_s).toDouble(), amount);
+        // Exactly: near the limit neighbouring doubles are fuzzily equal.
+        const double stored = sdm.DB.scalar(u"SELECT TUTAR FROM TSTKART"_s).toDouble();
+        QVERIFY2(stored == amount, qPrintable(QString::number(stored, 'f', 4)));
         return;
     }
     // Refused before the database, in the user's words, and never stored another way.
