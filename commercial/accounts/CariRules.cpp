@@ -195,6 +195,23 @@ QColor LinkColour(const QString &islTur, double borc, double alacak, double oden
     return {};
 }
 
+const QStringList &MovementAmounts()
+{
+    static const QStringList amounts{u"BORC"_s, u"ALACAK"_s, u"DBORC"_s, u"DALACAK"_s};
+    return amounts;
+}
+
+QString MissingAccountText(const QString &filter, const QString &other)
+{
+    if (filter == "TIP='KASA'"_L1)
+        return u"Kasa seçilmedi!"_s;
+    if (filter == "TIP='BANKA'"_L1)
+        return u"Banka seçilmedi!"_s;
+    if (filter == "TIP='CARI'"_L1)
+        return u"Cari hesap seçilmedi!"_s;
+    return other;
+}
+
 bool HasMovements(qint64 cariId)
 {
     return FSDM->DB.exec(u"SELECT CARIID FROM CARIISLEM WHERE CARIID=0"_s + QString::number(cariId))

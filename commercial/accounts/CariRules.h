@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QtGlobal>
 
@@ -59,6 +60,13 @@ void UnlinkFromInvoice(const LinkRow &row);
 // The colour of a statement row while linked rows are coloured; invalid: the default.
 QColor LinkColour(const QString &islTur, double borc, double alacak, double odenen,
                   qint64 fatCounter);
+
+// --- movements
+// The amounts of a movement (CARIISL): none is below zero, the side says which way it goes.
+const QStringList &MovementAmounts();
+// What a movement lacks while an account list of the filter is empty, as the refusal names
+// it: the cash box, the bank, the counterparty, or `other` for any other list.
+QString MissingAccountText(const QString &filter, const QString &other);
 
 // --- delete guards
 // Whether any movement of CARIISLEM names the account (on either side).

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "CariRules.h"
 #include "Locks.h"
 #include "TFDM.h"
 #include "TFSDM.h"
@@ -28,8 +29,6 @@ namespace {
 
 const QString kOtherKinds = u"TIP<>'CARI' AND TIP<>'BANKA' AND TIP<>'KASA'"_s;
 const QString kAll = u"1=1"_s;
-const QString kNoCounterAccount = u"Lütfen Karşı Hesabı Belirleyiniz"_s;
-const QString kNoAmount = u"Lütfen Tutarı Giriniz"_s;
 
 // A currency amount of 0 shows as an empty field (",###.##"): it counts as not given.
 bool currencyGiven(const TField &f)
@@ -107,6 +106,12 @@ TFCariIsl2::TFCariIsl2()
     setWindowTitle(u"Cari Tahsilat ve Ödeme"_s);
     TCARIISL = new TDDSet(this, u"TCARIISL"_s);
     TCARIISL->eTableName = u"CARIISL"_s;
+    TCARIISL->NonNegativeFields = CariRules::MovementAmounts();
+    // The amounts named in refusals as the panels show them.
+    TCARIISL->FieldLabels = {{u"DBORC"_s, u"Borç Döviz Tutarı"_s},
+                             {u"BORC"_s, u"Borç Tutarı"_s},
+                             {u"DALACAK"_s, u"Alacak Döviz Tutarı"_s},
+                             {u"ALACAK"_s, u"Alacak Tutarı"_s}};
     TCARIISL->OnNewRecord = [](TDDSet &d) {
         TFSDM &sdm = *FSDM;
         const QDate today = QDate::currentDate();
@@ -321,7 +326,8 @@ bool TFCariIsl2::PrefillFromInvoice()
     double rate = invoice->FieldByName(u"DOVIZKURU"_s).AsFloat();
     if (rate == 0)
         rate = 1;
-    const double open = sdm.RoundAmount(total - paid);
+    // An invoice paid more than its total leaves nothing to collect: the row starts at 0.
+    const double open = qMax(0.0, sdm.RoundAmount(total - paid));
     m_kind = purchase ? 3 : 0;
     row.FieldByName(purchase ? u"BORC"_s : u"ALACAK"_s).SetValue(open);
     row.FieldByName(purchase ? u"DBORC"_s : u"DALACAK"_s).SetValue(sdm.RoundAmount(open / rate));
@@ -471,28 +477,31 @@ TFCariIsl2::Refusal TFCariIsl2::CheckRow(bool saveAndNew)
             (sdm.PeriodEnd.isValid() && day > sdm.PeriodEnd))
             return {u"Girilen tarih çalışma dönemi içinde değil. Tarihi düzeltiniz."_s, DTTarih};
     }
-    // Every refusal says why, and the field to fill gets the focus.
+    // What is missing is named, and its control gets the focus.
+    const Kind &kind = Kinds().at(m_kind);
     if (!day.isValid())
-        return {u"Lütfen Tarihi Giriniz"_s, DTTarih};
+        return {u"Tarih girilmedi!"_s, DTTarih};
     if (field("CARIID").AsInteger() == 0)
-        return {u"Lütfen Hesabı Belirleyiniz"_s, CCari};
+        return {CariRules::MissingAccountText(kind.firstFilter, u"İlk hesap seçilmedi!"_s), CCari};
     if (field("CARIID2").AsInteger() == 0 && !saveAndNew)
-        return {kNoCounterAccount, CKarsi};
+        return {CariRules::MissingAccountText(kind.counterFilter, u"Karşı hesap seçilmedi!"_s),
+                CKarsi};
     if (field("SKODU").AsString().trimmed().isEmpty())
         return {u"Şube seçilmedi!"_s, CSube->isEnabled() ? CSube : nullptr};
     const bool noCurrency = !currencyGiven(field("DBORC")) && !currencyGiven(field("DALACAK"));
+    const QString noCurrencyText = u"Döviz tutarı girilmedi!"_s;
     if (saveAndNew) {
         if (noCurrency)
-            return {kNoAmount, openPanelAmount(true)};
+            return {noCurrencyText, openPanelAmount(true)};
         if (field("CARIID2").AsInteger() == 0)
-            return {kNoCounterAccount};
+            return {u"Lütfen Karşı Hesabı Belirleyiniz"_s};
     } else {
         const bool revaluation = !RevaluationMarker.isEmpty() &&
                                  field("ACIKLAMA").AsString().contains(RevaluationMarker);
         if (noCurrency && !revaluation)
-            return {kNoAmount, openPanelAmount(true)};
+            return {noCurrencyText, openPanelAmount(true)};
         if (field("BORC").IsNull() && field("ALACAK").IsNull())
-            return {kNoAmount, openPanelAmount(false)};
+            return {u"Tutar girilmedi!"_s, openPanelAmount(false)};
     }
     if (field("ISLTUR").AsString().trimmed().isEmpty())
         return {u"Lütfen Ödeme Şeklini Belirleyiniz"_s};
@@ -522,6 +531,10 @@ bool TFCariIsl2::SaveRow(bool saveAndNew)
     TDDSet &row = *TCARIISL;
     if (!row.IsEditing())
         return true;
+    // A typed amount the row does not take (no number, past the limit, below zero) stops
+    // the save where it stands, the typing kept.
+    if (DBLineEdit::refuseTextsIn(this))
+        return false;
     const Refusal r = CheckRow(saveAndNew);
     if (!r.passes()) {
         if (r.focus && r.focus->isEnabled())

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "CariRules.h"
 #include "Locks.h"
 #include "TFDM.h"
 #include "TFSDM.h"
@@ -29,6 +30,7 @@ TFSTCari::TFSTCari() : TFStdOMK(nullptr, u"FSTCari"_s)
     tCari->eTableName = u"OMK_CARI"_s;
     tCari->eColumns = u"CARIID,UNVANI,VD,VDNO,ADRES1,ADRES2,SEHIR"_s;
     tDBG->eTableName = u"CARIISL"_s;
+    tDBG->NonNegativeFields = CariRules::MovementAmounts();
     tDBG->eOrder = u"TARIH DESC"_s;
     const struct
     {

@@ -54,6 +54,7 @@ TFCek::TFCek() : TFStdDev(nullptr, u"FCek"_s)
     tDBG->eTableName = u"CEK"_s;
     tDBG->eOrder = u"VADE"_s;
     tDBG->CachedUpdates = true;
+    tDBG->NonNegativeFields = {u"TUTAR"_s, u"DOVIZTUTAR"_s};
     for (const auto &c : kColumns)
         tDBG->FieldLabels.insert(QLatin1String(c.field), QString::fromUtf16(c.caption));
     tDBG->AfterOpen = [](TDDSet &d) {
@@ -231,25 +232,31 @@ void TFCek::BtnKurOkuClick()
 
 bool TFCek::AKaydetExecute()
 {
+    // A typed text the cheque does not take is told first, the typing kept.
+    CheckTypedTexts();
     if (tDBG->IsEditing()) {
-        // An empty mandatory field takes the focus and nothing is saved.
+        // An empty mandatory field is named, takes the focus, and nothing is saved.
         const struct
         {
             const char *field;
             QWidget *editor;
-        } required[] = {{"TUR", DBTur}, {"VADE", DBVade}, {"TUTAR", DBTutar}, {"CEKNO", DBCekNo}};
+            const char16_t *missing;
+        } required[] = {{"TUR", DBTur, u"Çek/senet türü seçilmedi!"},
+                        {"VADE", DBVade, u"Vade girilmedi!"},
+                        {"TUTAR", DBTutar, u"Tutar girilmedi!"},
+                        {"CEKNO", DBCekNo, u"Çek/senet numarası girilmedi!"}};
+        const auto refuse = [](QWidget *editor, const QString &missing) {
+            editor->setFocus();
+            throw DbError(missing);
+        };
         for (const auto &r : required) {
             const TField &f = tDBG->FieldByName(QLatin1String(r.field));
             if (f.IsNull() || f.AsString().trimmed().isEmpty() ||
-                (f.IsNumeric() && f.AsFloat() == 0)) {
-                r.editor->setFocus();
-                throw OperationAborted();
-            }
+                (f.IsNumeric() && f.AsFloat() == 0))
+                refuse(r.editor, QString::fromUtf16(r.missing));
         }
-        if (tDBG->FieldByName(u"TUR"_s).AsString() == kOwnCheque && idOf(*tDBG, "BANKAID") == 0) {
-            DBBankaId->setFocus();
-            throw OperationAborted();
-        }
+        if (tDBG->FieldByName(u"TUR"_s).AsString() == kOwnCheque && idOf(*tDBG, "BANKAID") == 0)
+            refuse(DBBankaId, u"Banka seçilmedi!"_s);
     }
     TFCekBordro *slip = OpenSlip();
     TSarvonaDB &db = FSDM->DB;
@@ -262,6 +269,7 @@ bool TFCek::AKaydetExecute()
             bool &flag;
             ~Restore() { flag = false; }
         } restore{SaveErrorsRaised};
+        TypedTextsChecked = true; // above; nothing was typed since
         if (!TFStdDev::AKaydetExecute())
             return false;
     }

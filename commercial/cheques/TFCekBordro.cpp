@@ -42,8 +42,13 @@ QString accountTitle(qint64 cariId)
     return FSDM->DB.scalar(u"SELECT UNVANI FROM OMK_CARI WHERE CARIID=?"_s, {cariId}).toString();
 }
 
-void writeTotals(SqlConnection &db, qint64 slipId, const Totals &t)
+void storeTotals(SqlConnection &db, qint64 slipId, const Totals &t)
 {
+    // Cheques each within the limit may add up past it: such a slip is not made.
+    for (const auto &[amount, caption] :
+         {std::pair{t.toplam, u"Toplam"_s}, std::pair{t.dovizTutar, u"DToplam"_s}})
+        if (!SqlConnection::amountFits(amount))
+            throw DbError(SqlConnection::amountTooLargeText(caption));
     db.exec(u"UPDATE CEKBORDRO SET TOPLAM=?, VADE=?, DOVIZKODU=?, DOVIZTUTAR=? "
             "WHERE CEKBORDROID=?"_s,
             {t.toplam, t.vade, t.dovizKodu.left(5), t.dovizTutar, slipId});
@@ -57,6 +62,7 @@ TFCekBordro::TFCekBordro() : TFStdOMK(nullptr, u"FCekBordro"_s)
     m_kind = KindOfStoredTip(ChequeSlipKind.isEmpty() ? u"GIRIS"_s : ChequeSlipKind);
     tDBG->eTableName = u"CEKBORDRO"_s;
     tDBG->eOrder = u"CEKBORDROID"_s;
+    tDBG->NonNegativeFields = {u"TOPLAM"_s, u"DOVIZTUTAR"_s};
     tDBG->OnNewRecord = [this](TDDSet &d) {
         tDBGNewRecord(d);
         d.FieldByName(u"TIP"_s).SetValue(StoredTip(m_kind));
@@ -342,14 +348,11 @@ void TFCekBordro::reopenLines()
         tLines->Open();
 }
 
-void TFCekBordro::ToplamHesapla()
+void TFCekBordro::writeTotals(const Totals &t)
 {
-    const qint64 id = SlipId();
-    if (!id)
-        return;
-    const Totals t = SlipTotals(FSDM->DB, id, QDate::currentDate());
     if (!tDBG->IsEditing())
         tDBG->Edit();
+    // A total past the amount limit is refused here, naming it, before the row is written.
     tDBG->FieldByName(u"TOPLAM"_s).SetValue(t.toplam);
     tDBG->FieldByName(u"VADE"_s).SetValue(t.vade);
     // Without a currency on the first line the slip's currency fields stay as they were.
@@ -357,6 +360,14 @@ void TFCekBordro::ToplamHesapla()
         tDBG->FieldByName(u"DOVIZKODU"_s).SetValue(t.dovizKodu.left(5));
         tDBG->FieldByName(u"DOVIZTUTAR"_s).SetValue(t.dovizTutar);
     }
+}
+
+void TFCekBordro::ToplamHesapla()
+{
+    const qint64 id = SlipId();
+    if (!id)
+        return;
+    writeTotals(SlipTotals(FSDM->DB, id, QDate::currentDate()));
     tDBG->Post();
 }
 
@@ -368,22 +379,12 @@ void TFCekBordro::saveRow(bool withStates)
         throw DbError(u"Önce Hesabı Belirleyiniz"_s);
     TSarvonaDB &db = FSDM->DB;
     DbTransaction tx(db);
+    if (withStates)
+        writeTotals(SlipTotals(db, SlipId(), QDate::currentDate()));
     if (tDBG->IsEditing())
         tDBG->Post();
-    const qint64 id = SlipId();
-    if (withStates) {
-        const Totals t = SlipTotals(db, id, QDate::currentDate());
-        if (!tDBG->IsEditing())
-            tDBG->Edit();
-        tDBG->FieldByName(u"TOPLAM"_s).SetValue(t.toplam);
-        tDBG->FieldByName(u"VADE"_s).SetValue(t.vade);
-        if (!t.dovizKodu.isEmpty()) {
-            tDBG->FieldByName(u"DOVIZKODU"_s).SetValue(t.dovizKodu.left(5));
-            tDBG->FieldByName(u"DOVIZTUTAR"_s).SetValue(t.dovizTutar);
-        }
-        tDBG->Post();
-        SetStates(db, id, Kind(), AccountTitle());
-    }
+    if (withStates)
+        SetStates(db, SlipId(), Kind(), AccountTitle());
     tx.commit();
 }
 
@@ -525,7 +526,7 @@ qint64 TFCekBordro::MakeSlip(const QString &kind, qint64 cariId, const QDate &da
              cariId, FSDM->UserCode.left(15), FSDM->UserBranchCode.left(10)});
     for (qint64 cekId : cekIds)
         AddLine(db, id, cekId);
-    writeTotals(db, id, SlipTotals(db, id, QDate::currentDate()));
+    storeTotals(db, id, SlipTotals(db, id, QDate::currentDate()));
     SetStates(db, id, kind, accountTitle(cariId));
     tx.commit();
     return id;

@@ -5,6 +5,9 @@ class QComboBox;
 class TDBDateEdit;
 class TDBEdit;
 class TDBLookupComboBox;
+namespace ChequeRules {
+struct Totals;
+}
 
 // "Çek Senet Bordro": the slips that move cheques and notes between the business and one
 // account: receipt ("GIRIS"), issue ("CIKIS"), payment of own cheques ("ODEME") and
@@ -69,6 +72,8 @@ private:
     // Saves a new or changed slip before lines are added to it.
     void ensureSaved();
     void saveRow(bool withStates);
+    // The slip's totals into its row (put into edit when it is not).
+    void writeTotals(const ChequeRules::Totals &totals);
     bool postedAndRefused();
     // The line chosen in the lines grid made current; false without lines.
     bool moveToCurrentLine();

@@ -19,6 +19,9 @@ const QString kLockedStored = u"Kilit tarihinden önceki işlemler değişitiril
 const QString kLockedDate = u"Kilit tarihinden önceki işlemler değiştirilip, silinemez !"_s;
 const QString kOutsidePeriod = u"Girilen tarih çalışma dönemi içinde değil. Tarihi düzeltiniz."_s;
 const QString kNoKindSign = u"Girilen fatura türünün katsayısı sistemde tanımlı değil!"_s;
+const QString kNoCounterparty = u"Cari hesap seçilmedi!"_s;
+const QString kNoDate = u"Tarih girilmedi!"_s;
+const QString kNoKind = u"Fatura türü seçilmedi!"_s;
 const QString kNumberTaken = u"Aynı fatura no ile başka fatura girilmiş! Fatura no'nun "
                              "doğruluğundan emin misiniz?"_s;
 const QString kCreditWarning = u"Kredi Limitiniz Bu Alışveriş İle Geçilmiştir !"_s;
@@ -79,11 +82,11 @@ Refusal CheckBeforeSave(const HeadFacts &h, const QDate &lock, const QDate &peri
             return {kOutsidePeriod, u"TARIH"_s, true};
     }
     if (h.cariId == 0)
-        return {{}, u"CARIID"_s, true};
+        return {kNoCounterparty, u"CARIID"_s, true};
     if (!h.tarih.isValid())
-        return {{}, u"TARIH"_s, true};
+        return {kNoDate, u"TARIH"_s, true};
     if (h.turAdi.isEmpty())
-        return {{}, u"TURADI"_s, true};
+        return {kNoKind, u"TURADI"_s, true};
     if (h.tur.isNull() || !h.tur.isValid())
         return {kNoKindSign, {}, true};
     return {};

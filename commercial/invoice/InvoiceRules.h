@@ -34,6 +34,9 @@ extern const QString kLockedStored;    // "...değişitirilip, silinemez !" (the
 extern const QString kLockedDate;      // "...değiştirilip, silinemez !" (the typed date)
 extern const QString kOutsidePeriod;   // "Girilen tarih çalışma dönemi içinde değil..."
 extern const QString kNoKindSign;      // "Girilen fatura türünün katsayısı sistemde ..."
+extern const QString kNoCounterparty;  // "Cari hesap seçilmedi!"
+extern const QString kNoDate;          // "Tarih girilmedi!"
+extern const QString kNoKind;          // "Fatura türü seçilmedi!"
 extern const QString kNumberTaken;     // "Aynı fatura no ile başka fatura girilmiş! ..."
 extern const QString kCreditWarning;   // "Kredi Limitiniz Bu Alışveriş İle Geçilmiştir !"
 extern const QString kCreditRefusal;   // "Kredi Limitiniz Yetersiz"
@@ -51,8 +54,8 @@ struct HeadFacts
     QVariant tur; // null when the kind gave no sign
 };
 
-// The first refusal of a save before the totals: its message (empty for the quiet refusals
-// of a missing counterparty, date or kind) and the field that gets the focus.
+// The first refusal of a save before the totals: its message (a missing counterparty, date
+// or kind named) and the field that gets the focus.
 struct Refusal
 {
     QString message, focusField;

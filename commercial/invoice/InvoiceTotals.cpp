@@ -203,6 +203,12 @@ void WriteInvoiceTotals(TDDSet &h, const InvoiceTotals &t)
                   {"IND2", t.ind2},       {"INDORAN3", t.indOran3}, {"EKORAN1", t.ekOran1},
                   {"EK2", t.ek2},         {"EKORAN3", t.ekOran3},   {"TINDEK", t.tindek},
                   {"NTOPLAM", t.ntoplam}, {"KDV", t.kdv},           {"GTOPLAM", t.gtoplam}};
+    // A total past the amount limit is refused before any is written, naming it: the head
+    // keeps what it had and the lines typed stay for the user to put right.
+    for (const auto &v : values)
+        if (const TField *f = h.FindField(QLatin1String(v.name)))
+            if (const QString refusal = f->Refusal(v.value); !refusal.isEmpty())
+                throw DbError(refusal);
     // Only the totals that changed are written: each write refreshes every editor of the head.
     for (const auto &v : values)
         if (TField *f = h.FindField(QLatin1String(v.name));

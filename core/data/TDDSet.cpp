@@ -192,6 +192,11 @@ bool TField::IsNull() const
     return !v.isValid() || v.isNull();
 }
 
+QString TField::Refusal(const QVariant &value) const
+{
+    return m_ds ? m_ds->valueRefusal(*this, value) : QString();
+}
+
 bool TField::IsNumeric() const
 {
     switch (DataType) {
@@ -959,32 +964,50 @@ void TDDSet::setBufferValue(int field, const QVariant &value)
 
 void TDDSet::checkValue(const TField &f, const QVariant &value) const
 {
-    // Values the database would refuse are refused here, naming the field, before anything
-    // is sent: the same amounts on both kinds, texts no longer than their column.
-    if (f.Kind != FieldKind::Data || !value.isValid() || value.isNull())
+    DbError::Fault fault = DbError::Fault::Other;
+    const QString refusal = valueRefusal(f, value, &fault);
+    if (refusal.isEmpty())
         return;
+    DbError e(refusal);
+    e.setFault(fault);
+    throw e;
+}
+
+QString TDDSet::valueRefusal(const TField &f, const QVariant &value, DbError::Fault *fault) const
+{
+    // Values the database would refuse are refused here, naming the field, before anything
+    // is sent: the same amounts on both kinds, texts no longer than their column. Every
+    // number is held to the amount limit: quantities, prices and rates are typed the same
+    // way, and a product of them is an amount.
+    if (f.Kind != FieldKind::Data || !value.isValid() || value.isNull())
+        return {};
     const QString caption = f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel;
+    const auto refuse = [fault](DbError::Fault kind, const QString &text) {
+        if (fault)
+            *fault = kind;
+        return text;
+    };
     if (f.DataType == ColumnType::Money || f.DataType == ColumnType::Float) {
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (!ok)
-            return;
-        if (f.DataType == ColumnType::Money ? !SqlConnection::amountFits(v) : !std::isfinite(v)) {
-            DbError e(SqlConnection::amountTooLargeText(caption));
-            e.setFault(DbError::Fault::NumericOverflow);
-            throw e;
-        }
+            return {};
+        if (!SqlConnection::amountFits(v))
+            return refuse(DbError::Fault::NumericOverflow,
+                          SqlConnection::amountTooLargeText(caption));
+        if (v < 0 && NonNegativeFields.contains(f.FieldName))
+            return refuse(DbError::Fault::Other, SqlConnection::negativeAmountText(caption));
     } else if (f.DataType == ColumnType::Text && f.Size > 0 &&
                value.typeId() == QMetaType::QString) {
         const qsizetype length = value.toString().size();
-        if (length > f.Size) {
-            DbError e(u"%1 alanı en fazla %2 karakter olabilir; %3 karakter girildi."_s.arg(caption)
-                          .arg(f.Size)
-                          .arg(length));
-            e.setFault(DbError::Fault::ValueTooLong);
-            throw e;
-        }
+        if (length > f.Size)
+            return refuse(
+                DbError::Fault::ValueTooLong,
+                u"%1 alanı en fazla %2 karakter olabilir; %3 karakter girildi."_s.arg(caption)
+                    .arg(f.Size)
+                    .arg(length));
     }
+    return {};
 }
 
 // ------------------------------------------------------------------------------- changes

@@ -59,6 +59,10 @@ public:
     QDateTime AsDateTime() const;
     bool IsNumeric() const;
     bool IsAutoInc() const { return DataType == ColumnType::AutoId; }
+    // Why `value` may not go into this field, in the user's words naming the field: a
+    // number past the amount limit, an amount below zero where the dataset keeps none, a
+    // text longer than its column. Empty when it may.
+    QString Refusal(const QVariant &value) const;
 
     // A lookup field shows LookupResultField of the LookupDataSet row whose LookupKeyFields
     // equal this dataset's KeyFields.
@@ -110,6 +114,9 @@ public:
     // set: for a window that keeps a row's typing and refuses the row whole as it is left.
     bool CheckValuesAtPost = false;
     QStringList RequiredFieldNames; // fields that may not be posted empty (form settings)
+    // Amounts the document never has below zero: a negative one is refused as it is set,
+    // like an amount past the limit.
+    QStringList NonNegativeFields;
     // Captions of fields read from the result, by field name; kept across openings (a field
     // without one is captioned with its name).
     QHash<QString, QString> FieldLabels;
@@ -251,6 +258,8 @@ private:
     const QVector<QVariant> &currentValues() const;
     void setBufferValue(int field, const QVariant &value);
     void checkValue(const TField &field, const QVariant &value) const; // throws DbError
+    QString valueRefusal(const TField &field, const QVariant &value,
+                         DbError::Fault *fault = nullptr) const;
     void startInsert(bool atEnd);
     void newRecordDefaults();
     void nullNumericsToZero();

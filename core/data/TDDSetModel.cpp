@@ -410,7 +410,7 @@ std::optional<double> TDDSetEditModel::readNumber(const QString &text) const
     const double value = WorkstationLocale::locale().toDouble(text, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
-    return value;
+    return SqlConnection::typedAmount(value, text, WorkstationLocale::decimalSeparator());
 }
 
 bool TDDSetEditModel::storedValue(const TField &field, const QVariant &typed,
@@ -426,15 +426,16 @@ bool TDDSetEditModel::storedValue(const TField &field, const QVariant &typed,
         return true;
     }
     // Refused here, the line being typed stays; refused by the field, it would be undone.
-    const auto amountFits = [&](double number) {
-        if (field.DataType != ColumnType::Money || SqlConnection::amountFits(number))
+    const auto numberTaken = [&](double number) {
+        const QString refusal = field.Refusal(number);
+        if (refusal.isEmpty())
             return true;
-        showUserError(SqlConnection::amountTooLargeText(field.DisplayLabel));
+        showUserError(refusal);
         return false;
     };
     if (field.IsNumeric() && isNumberType(typed)) {
         stored = typed.toDouble();
-        return amountFits(stored.toDouble());
+        return numberTaken(stored.toDouble());
     }
     if (date && typed.typeId() == QMetaType::QDate) {
         stored = typed;
@@ -457,7 +458,7 @@ bool TDDSetEditModel::storedValue(const TField &field, const QVariant &typed,
             return false;
         }
         stored = *number;
-        return amountFits(*number);
+        return numberTaken(*number);
     }
     const QDate day = WorkstationLocale::parseDate(text);
     if (!day.isValid()) {

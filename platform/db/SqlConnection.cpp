@@ -571,9 +571,11 @@ QVariant SqlConnection::toStored(const QVariant &value, ColumnType type) const
     }
     case ColumnType::Money: {
         // NUMERIC(19,4) rounds on the server; SQLite keeps what it gets, so round here,
-        // after the range check, so that no amount is stored as an infinity.
+        // after the range check, so that no amount is stored as an infinity. From 2^53/10^4
+        // on a double has no fourth decimal to round, and v * 10^4 would no longer be exact.
         const double v = value.toDouble();
-        const double rounded = amountFits(v) ? std::round(v * 10000.0) / 10000.0 : v;
+        const bool roundable = std::fabs(v) < 9007199254740992.0 / 10000.0;
+        const double rounded = roundable ? std::round(v * 10000.0) / 10000.0 : v;
         if (!amountFits(rounded)) {
             DbError e(amountTooLargeText(QString()), QString::number(v, 'g', 17));
             e.setFault(DbError::Fault::NumericOverflow);
@@ -617,6 +619,36 @@ QString SqlConnection::amountTooLargeText(const QString &caption)
     if (caption.isEmpty())
         return u"Tutar çok büyük; en fazla %1 girilebilir."_s.arg(limit);
     return u"%1 alanına girilen tutar çok büyük; en fazla %2 girilebilir."_s.arg(caption, limit);
+}
+
+QString SqlConnection::negativeAmountText(const QString &caption)
+{
+    return u"%1 alanına girilen tutar sıfırdan küçük olamaz."_s.arg(caption);
+}
+
+double SqlConnection::typedAmount(double parsed, QStringView typed, QChar decimalSeparator)
+{
+    if (amountFits(parsed) || !std::isfinite(parsed))
+        return parsed;
+    // The whole digits, leading zeros left out; a text in any other form (an exponent) is
+    // read as it is.
+    int whole = 0;
+    bool leading = true, decimals = false;
+    for (const QChar c : typed) {
+        if (c == decimalSeparator) {
+            decimals = true;
+        } else if (c.isDigit()) {
+            if (!decimals && !(leading && c == u'0')) {
+                leading = false;
+                ++whole;
+            }
+        } else if (c.isLetter()) {
+            return parsed;
+        }
+    }
+    if (whole > 15)
+        return parsed;
+    return std::copysign(std::nextafter(1e15, 0.0), parsed);
 }
 
 namespace {

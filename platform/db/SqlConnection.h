@@ -108,10 +108,19 @@ public:
     // A value as this engine stores it (dates as ISO text on SQLite, booleans as integers).
     QVariant toStored(const QVariant &value, ColumnType type) const;
     // Amounts as both kinds keep them: NUMERIC(19,4) on the server, so fewer than 10^15 in
-    // magnitude, and the file kind refuses the same ones.
+    // magnitude, and the file kind refuses the same ones. The same limit holds for every
+    // number a user types (quantities, prices and rates kept as doubles included).
     static bool amountFits(double value);
     // The refusal of an amount that does not fit, naming the field.
     static QString amountTooLargeText(const QString &caption);
+    // The refusal of an amount below zero where the document has none, naming the field.
+    static QString negativeAmountText(const QString &caption);
+    // The amount a typed text stands for, `parsed` being the double read from it and
+    // `decimalSeparator` the separator the text was written with. A double carries about
+    // sixteen digits, so that an amount of fifteen whole digits with decimals near the limit
+    // (999.999.999.999.999,99) reads as 10^15 itself: such a text is within the limit and
+    // is kept as the largest double below it. Any other value comes back as it is.
+    static double typedAmount(double parsed, QStringView typed, QChar decimalSeparator);
     // A value read from this engine as the program uses it.
     static QVariant fromStored(const QVariant &value, ColumnType type);
 

@@ -16,20 +16,21 @@ public:
     using DBControl::isReadOnly;
     using DBControl::setReadOnly;
 
-    // Why the text in the control cannot be taken (a date that does not exist); empty when
-    // it can, or when a half-typed text is simply dropped on leaving.
-    virtual QString refusalOfText() const { return {}; }
+    // Why the text in the control cannot be taken (a date that does not exist, a number
+    // that is none, past the amount limit or below zero where the field keeps none); empty
+    // when it can, or when a half-typed text is simply dropped on leaving.
+    virtual QString refusalOfText() const;
     // Tells the refusal once for the text standing in the control and keeps the focus there;
     // false when the text can be taken.
     bool refuseText();
-    // The editors alive that can refuse a text, in the order they were made: a save checks
-    // these rather than searching every child of its window.
-    static const QList<DBLineEdit *> &refusingEditors();
+    // Tells the refusal of the first shown editor of `window` whose text cannot be taken and
+    // keeps the focus there: true then, so that the save stops with the typing kept. The
+    // editors alive are kept in the order they were made, so that a save looks through
+    // these rather than every child of its window.
+    static bool refuseTextsIn(const QWidget *window);
 
 protected:
     explicit DBLineEdit(QWidget *parent);
-    // Said by the constructor of an editor whose refusalOfText can refuse.
-    void canRefuseText();
 
     // The text that shows the field's value (the field is never null here).
     virtual QString textOfField(const TField &field) const;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include "db/SqlConnection.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
@@ -363,6 +364,6 @@ bool DataLink::parseNumber(const QString &text, double *value)
     const double d = s.toDouble(&ok);
     if (!ok || !std::isfinite(d))
         return false;
-    *value = d;
+    *value = SqlConnection::typedAmount(d, s, QLatin1Char('.'));
     return true;
 }

@@ -37,7 +37,6 @@ public:
 
 TDBDateEdit::TDBDateEdit(QWidget *parent) : DBLineEdit(parent)
 {
-    canRefuseText();
     setValidator(new DateTextValidator(this));
     QAction *drop =
         addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);

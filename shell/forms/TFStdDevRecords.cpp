@@ -240,15 +240,8 @@ void TFStdDev::finishSave(bool andNew)
 
 void TFStdDev::CheckTypedTexts()
 {
-    // A copy: telling a refusal may close other windows and their editors.
-    const QList<DBLineEdit *> editors = DBLineEdit::refusingEditors();
-    for (DBLineEdit *editor : editors) {
-        bool mine = false;
-        for (const QObject *p = editor->parent(); p && !mine; p = p->parent())
-            mine = p == this;
-        if (mine && editor->isVisibleTo(this) && editor->refuseText())
-            throw OperationAborted();
-    }
+    if (DBLineEdit::refuseTextsIn(this))
+        throw OperationAborted();
 }
 
 void TFStdDev::AYazdirExecute()

@@ -644,7 +644,7 @@ void tst_CariAccounts::checkOrder_data()
     QTest::addColumn<QString>("focus");
     const QString lock = u"Kilit Tarihinden Önceki İşlemler Değişitirilip, Silinemez !"_s;
     const QString usd = u" USD Dövizi Kullanmaktadır. Döviz Türünü Değişitiriniz."_s;
-    const QString amount = u"Lütfen Tutarı Giriniz"_s; // every refusal says why
+    const QString noCurrency = u"Döviz tutarı girilmedi!"_s;
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QString e = u" "_s + TestDb::engineName(kind);
         const auto row = [&](const char *tag, bool andNew = false) {
@@ -654,19 +654,19 @@ void tst_CariAccounts::checkOrder_data()
         *row("posted first") << 0 << 0 << 0 << "" << 0.0 << 0.0 << -1.0 << "" << 7 << u"Bu Cari İşlem Muhasebeleştiği İçin Değiştirilemez"_s << "";
         *row("locked day") << 0 << 10 << 20 << "2026-01-05" << 0.0 << 5.0 << 5.0 << "" << 0 << lock << "DTTarih";
         *row("outside the period") << 0 << 10 << 20 << "2027-01-05" << 0.0 << 5.0 << 5.0 << "" << 0 << u"Girilen tarih çalışma dönemi içinde değil. Tarihi düzeltiniz."_s << "DTTarih";
-        *row("no first account") << 0 << 0 << 20 << "" << 0.0 << 5.0 << 5.0 << "" << 0 << u"Lütfen Hesabı Belirleyiniz"_s << "CCari";
-        *row("no counter account") << 0 << 10 << 0 << "" << 0.0 << 5.0 << 5.0 << "" << 0 << u"Lütfen Karşı Hesabı Belirleyiniz"_s << "CKarsi";
-        *row("no currency amount, credit side") << 0 << 10 << 20 << "" << 0.0 << 0.0 << 5.0 << "" << 0 << amount << "EDAlacak";
-        *row("no currency amount, debit side") << 3 << 10 << 20 << "" << 0.0 << 0.0 << 5.0 << "" << 0 << amount << "EDBorc";
+        *row("no first account") << 0 << 0 << 20 << "" << 0.0 << 5.0 << 5.0 << "" << 0 << u"Cari hesap seçilmedi!"_s << "CCari";
+        *row("no counter account") << 0 << 10 << 0 << "" << 0.0 << 5.0 << 5.0 << "" << 0 << u"Kasa seçilmedi!"_s << "CKarsi";
+        *row("no currency amount, credit side") << 0 << 10 << 20 << "" << 0.0 << 0.0 << 5.0 << "" << 0 << noCurrency << "EDAlacak";
+        *row("no currency amount, debit side") << 3 << 10 << 20 << "" << 0.0 << 0.0 << 5.0 << "" << 0 << noCurrency << "EDBorc";
         *row("revaluation without currency") << 0 << 10 << 20 << "" << 0.0 << 0.0 << 5.0 << "USD kur degerleme" << 0 << "" << "";
-        *row("no local amount") << 0 << 10 << 20 << "" << 0.0 << 5.0 << -1.0 << "" << 0 << amount << "EAlacak";
+        *row("no local amount") << 0 << 10 << 20 << "" << 0.0 << 5.0 << -1.0 << "" << 0 << u"Tutar girilmedi!"_s << "EAlacak";
         *row("both currency sides") << 16 << 10 << 20 << "" << 3.0 << 5.0 << 5.0 << "" << 0 << u"Borç ve Alacaktan Sadece Birisi Girilmelidir"_s << "";
         *row("same account twice") << 7 << 20 << 20 << "" << 0.0 << 5.0 << 5.0 << "" << 0 << u"Aynı Hesaplar Seçilemez"_s << "";
         *row("first account in dollars") << 0 << 11 << 20 << "" << 0.0 << 5.0 << 5.0 << "" << 0 << u"İlk Hesap"_s + usd << "";
         *row("counter account in dollars") << 0 << 10 << 21 << "" << 0.0 << 5.0 << 5.0 << "" << 0 << u"Karşı Hesap"_s + usd << "";
         *row("passes") << 0 << 10 << 20 << "" << 0.0 << 5.0 << 5.0 << "" << 0 << "" << "";
         *row("and new: no counter account", true) << 0 << 10 << 0 << "" << 0.0 << 5.0 << 5.0 << "" << 0 << u"Lütfen Karşı Hesabı Belirleyiniz"_s << "";
-        *row("and new: revaluation needs currency", true) << 0 << 10 << 20 << "" << 0.0 << 0.0 << 5.0 << "x kur degerleme" << 0 << amount << "EDAlacak";
+        *row("and new: revaluation needs currency", true) << 0 << 10 << 20 << "" << 0.0 << 0.0 << 5.0 << "x kur degerleme" << 0 << noCurrency << "EDAlacak";
         // clang-format on
     }
 }

@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTest>
+#include <cmath>
 
 #include "AllSubsystems.h"
 #include "Locks.h"
@@ -107,6 +108,8 @@ private slots:
     void failedBaseSaveStopsTheSave();
     void paymentDeleteRefusals_data();
     void paymentDeleteRefusals();
+    void lineAmountRule_data();
+    void lineAmountRule();
 };
 
 void tst_InvoiceKeys::saleTypedSavedAndDeleted()
@@ -718,6 +721,89 @@ void tst_InvoiceKeys::paymentDeleteRefusals()
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM CARIISL"_s).toInt(), deleted ? 0 : 1);
     QCOMPARE(f->DBGrid1->model()->rowCount(), deleted ? 0 : 1);
+}
+
+void tst_InvoiceKeys::lineAmountRule_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("cellRefusal"); // the refusal of a typed cell
+    QTest::addColumn<QString>("saveRefusal"); // the refusal of the save (the totals)
+    QTest::addColumn<double>("adet");
+    QTest::addColumn<double>("bfiyat");
+    const QString limit = u" alanına girilen tutar çok büyük; en fazla 999.999.999.999.999,9999 "
+                          "girilebilir."_s;
+    const double largest = std::nextafter(1e15, 0.0); // "999.999.999.999.999,99" as kept
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const auto row = [kind](const char *what) {
+            return &(
+                QTest::newRow(qPrintable(TestDb::engineName(kind) + u" "_s + QLatin1String(what)))
+                << kind);
+        };
+        // clang-format off
+        *row("a line") << u"2"_s << u"50"_s << QString() << QString() << 2.0 << 50.0;
+        *row("the largest quantity") << u"999.999.999.999.999,99"_s << u"0"_s << QString() << QString() << largest << 0.0;
+        *row("a quantity past the limit") << u"1e20"_s << u"50"_s << u"Miktar"_s + limit << QString() << 1.0 << 50.0;
+        *row("a price past the limit") << u"2"_s << u"1.000.000.000.000.000"_s << u"Fiyat"_s + limit << QString() << 2.0 << 50.0;
+        *row("a price that is no number") << u"2"_s << u"abc"_s << u"'abc' geçerli bir sayı değil"_s << QString() << 2.0 << 50.0;
+        *row("quantity times price past the limit") << u"1.000.000"_s << u"1.000.000.000"_s << QString() << u"TOPLAM"_s + limit << 1e6 << 1e9;
+        *row("the VAT takes the grand total past the limit") << u"1"_s << u"900.000.000.000.000"_s << QString() << u"G.Toplam"_s + limit << 1.0 << 9e14;
+        *row("a line below zero with no other") << u"-1"_s << u"50"_s << QString() << u"Fatura toplamı negatif olmamalı!"_s << -1.0 << 50.0;
+        // clang-format on
+    }
+}
+
+void tst_InvoiceKeys::lineAmountRule()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, cellRefusal);
+    QFETCH(QString, saveRefusal);
+    QFETCH(double, adet);
+    QFETCH(double, bfiyat);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    auto *f = newSale(sdm);
+    QVERIFY(f);
+    f->RDBD->setFocus();
+    UserInput::type(f, u"{Enter}A1{Enter}"_s); // the line of card A1: 1 at 50, VAT 18 %
+    QAbstractItemModel *m = f->RDBD->model();
+    const auto cell = [f, m](const QString &field) {
+        return m->index(0, f->RDBD->columnOfField(field));
+    };
+    if (!cellRefusal.isEmpty())
+        co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(cellRefusal)});
+    const bool taken =
+        m->setData(cell(u"ADET"_s), quantity) && m->setData(cell(u"BFIYAT"_s), price);
+    QCOMPARE(taken, cellRefusal.isEmpty());
+    // Told by the save, which stops with the lines kept.
+    if (!saveRefusal.isEmpty())
+        co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(saveRefusal)});
+    UserInput::settle();
+    UserInput::type(f, u"{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    if (!saveRefusal.isEmpty()) {
+        QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
+        QCOMPARE(f->CurrentPage(), 1);
+        QCOMPARE(f->tFaturaIsl->FieldByName(u"ADET"_s).AsFloat(), adet);
+        QCOMPARE(f->tFaturaIsl->FieldByName(u"BFIYAT"_s).AsFloat(), bfiyat);
+        return;
+    }
+    // Saved as taken: a refused cell left the line as it was.
+    QCOMPARE(f->CurrentPage(), 0);
+    QSqlQuery q = sdm.DB.exec(u"SELECT L.ADET, L.BFIYAT, F.GTOPLAM FROM FATISL L JOIN FATURA F ON "
+                              "F.FATID = L.FATID"_s);
+    QVERIFY(q.next());
+    // Compared exactly: near the limit neighbouring doubles are fuzzily equal.
+    QVERIFY2(q.value(0).toDouble() == adet, qPrintable(q.value(0).toString()));
+    QVERIFY2(q.value(1).toDouble() == bfiyat, qPrintable(q.value(1).toString()));
+    QCOMPARE(q.value(2).toDouble(), adet * bfiyat * 118 / 100);
 }
 
 QTEST_MAIN(tst_InvoiceKeys)

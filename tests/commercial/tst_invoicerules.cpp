@@ -138,9 +138,9 @@ void tst_InvoiceRules::saveRefusalsInOrder_data()
     QTest::newRow("stored on lock")    << 0 << onLock << ok << qint64(1) << u"SATIŞ"_s << sign << kLockedStored << QString();
     QTest::newRow("typed on lock")     << 0 << QDate() << onLock << qint64(1) << u"SATIŞ"_s << sign << kLockedDate << u"TARIH"_s;
     QTest::newRow("outside period")    << 0 << ok << late << qint64(1) << u"SATIŞ"_s << sign << kOutsidePeriod << u"TARIH"_s;
-    QTest::newRow("no counterparty")   << 0 << QDate() << ok << qint64(0) << u"SATIŞ"_s << sign << QString() << u"CARIID"_s;
-    QTest::newRow("no date")           << 0 << QDate() << QDate() << qint64(1) << u"SATIŞ"_s << sign << QString() << u"TARIH"_s;
-    QTest::newRow("no kind")           << 0 << QDate() << ok << qint64(1) << QString() << sign << QString() << u"TURADI"_s;
+    QTest::newRow("no counterparty")   << 0 << QDate() << ok << qint64(0) << u"SATIŞ"_s << sign << kNoCounterparty << u"CARIID"_s;
+    QTest::newRow("no date")           << 0 << QDate() << QDate() << qint64(1) << u"SATIŞ"_s << sign << kNoDate << u"TARIH"_s;
+    QTest::newRow("no kind")           << 0 << QDate() << ok << qint64(1) << QString() << sign << kNoKind << u"TURADI"_s;
     QTest::newRow("kind without sign") << 0 << QDate() << ok << qint64(1) << u"XX"_s << QVariant() << kNoKindSign << QString();
     QTest::newRow("passes")            << 0 << ok << ok << qint64(1) << u"SATIŞ"_s << sign << QString() << QString();
     // clang-format on

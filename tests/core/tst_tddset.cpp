@@ -484,6 +484,8 @@ void tst_TDDSet::amountLimits_data()
     } rows[] = {
         {"kurus", 1234.56, true},
         {"largest whole", 999999999999999.0, true},
+        // What "999.999.999.999.999,99" is kept as: no fourth decimal left to round.
+        {"largest a double keeps", std::nextafter(1e15, 0.0), true},
         {"largest negative", -999999999999999.0, true},
         {"ten to the fifteen", 1e15, false},
         {"minus ten to the fifteen", -1e15, false},
@@ -521,7 +523,9 @@ void tst_TDDSet::amountLimits()
     }
     QCOMPARE(refusal.isEmpty(), accepted);
     if (accepted) {
-        QCOMPARE(sdm.DB.scalar(u"SELECT TUTAR FROM TSTKART"_s).toDouble(), amount);
+        // Exactly: near the limit neighbouring doubles are fuzzily equal.
+        const double stored = sdm.DB.scalar(u"SELECT TUTAR FROM TSTKART"_s).toDouble();
+        QVERIFY2(stored == amount, qPrintable(QString::number(stored, 'f', 4)));
         return;
     }
     // Refused before the database, in the user's words, and never stored another way.

@@ -160,12 +160,15 @@ struct KilledConnection : SaveFault
             if (kept)
                 kept(d);
             other->exec(u"SELECT pg_terminate_backend(?)"_s, {pid});
-            for (int i = 0;
-                 i < 200 &&
-                 other->scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid=?"_s, {pid})
-                         .toInt() > 0;
-                 ++i)
-                QTest::qWait(10);
+            // The save goes on only once the server has let the connection go.
+            QTest::qWaitFor(
+                [this, pid] {
+                    return other
+                               ->scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid=?"_s,
+                                        {pid})
+                               .toInt() == 0;
+                },
+                UserInput::kGuardMs);
         };
     }
     void disarm() override { head.AfterPost = kept; }

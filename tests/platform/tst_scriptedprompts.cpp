@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "UserInput.h"
 #include "ui/ScriptedPromptService.h"
 #include "ui/ScriptedReplies.h"
 
@@ -361,7 +362,7 @@ private slots:
                                  R"("ADI":"Kasa","CBAktif":true,"ETarih":"29.02.2008"},)"
                                  R"("press":"BtnKaydet"})"});
         EntryDialog dialog;
-        QTimer::singleShot(5000, &dialog, &QDialog::reject); // never hang on a fault
+        QTimer::singleShot(UserInput::kGuardMs, &dialog, &QDialog::reject); // never hang on a fault
         service->windowShown(&dialog, true, 0);
         const int result = dialog.exec();
         service->windowClosed(&dialog, result);
@@ -435,7 +436,7 @@ private slots:
                                  R"({"window":"TFMain","press":"ADiger"})"});
         connect(open, &QAction::triggered, this, [&] {
             EntryDialog dialog;
-            QTimer::singleShot(5000, &dialog, &QDialog::reject);
+            QTimer::singleShot(UserInput::kGuardMs, &dialog, &QDialog::reject);
             service->windowShown(&dialog, true, 0);
             const int result = dialog.exec();
             order << u"exec returned"_s;

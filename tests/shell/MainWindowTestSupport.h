@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "MainHooks.h"
+#include "UserInput.h"
 #include "TFDM.h"
 #include "TFMain.h"
 #include "TestDb.h"
@@ -76,7 +77,7 @@ protected:
         QDialog::showEvent(event);
         events << objectName() + (windowTitle().isEmpty() ? QString() : u" "_s + windowTitle());
         // A window that no reply closes must not hold the test for ever.
-        QTimer::singleShot(5000, this, &QDialog::reject);
+        QTimer::singleShot(UserInput::kGuardMs, this, &QDialog::reject);
     }
 
 private:
@@ -110,7 +111,7 @@ protected:
     {
         QDialog::showEvent(event);
         events << u"login"_s + (FMain && FMain->MenuAttached() ? u" with menu"_s : QString());
-        QTimer::singleShot(5000, this, &QDialog::reject);
+        QTimer::singleShot(UserInput::kGuardMs, this, &QDialog::reject);
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "TestDb.h"
+#include "UserInput.h"
 #include "db/Schema.h"
 #include "dbcontrols/TDBCheckBox.h"
 #include "dbcontrols/TDBComboBox.h"
@@ -826,7 +827,7 @@ void tst_DBControls::scriptedRepliesFindEditorsByField()
         f.ds.Post();
         dialog.accept();
     });
-    QTimer::singleShot(5000, &dialog, &QDialog::reject); // never hang on a fault
+    QTimer::singleShot(UserInput::kGuardMs, &dialog, &QDialog::reject); // never hang on a fault
 
     f.co.reply({R"({"window":"TFDeneme","set":{"ADI":"Betik","TARIH":"05.06.2008","DOVIZ":"Euro",)"
                 R"("AKTIF":false},"press":"BtnKaydet"})"});

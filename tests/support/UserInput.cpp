@@ -1,5 +1,6 @@
 #include "UserInput.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHash>
@@ -25,7 +26,7 @@ bool showActive(QWidget *window)
     window->raise();
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    if (!QTest::qWaitForWindowActive(window, 2000))
+    if (!QTest::qWaitForWindowActive(window, kGuardMs))
         return false;
     settle();
     return true;
@@ -46,6 +47,22 @@ void key(QWidget *window, Qt::Key k, Qt::KeyboardModifiers modifiers)
 }
 
 namespace {
+
+// A button pressed by its marked letter and not yet clicked.
+bool buttonHeldDown()
+{
+    const QList<QAbstractButton *> buttons = [] {
+        QList<QAbstractButton *> all;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                all += w->findChildren<QAbstractButton *>();
+        return all;
+    }();
+    for (const QAbstractButton *b : buttons)
+        if (b->isDown() && b->isVisible())
+            return true;
+    return false;
+}
 
 bool keyOfName(const QString &name, Qt::Key &k)
 {
@@ -128,9 +145,10 @@ void type(QWidget *window, const QString &sequence)
             QTest::keyClick(focused(window), '{');
         else
             QTest::keyClick(focused(window), k, mods);
-        // Alt and a push button's marked letter presses it after a short animation (100 ms).
+        // Alt and a button's marked letter press it after a short animation: the button is
+        // held down until its click, which comes from a timer however busy the machine is.
         if (mods & Qt::AltModifier)
-            QTest::qWait(150);
+            QTest::qWaitFor([] { return !buttonHeldDown(); }, kGuardMs);
         settle();
     }
 }

@@ -13,6 +13,11 @@ class QWidget;
 // that an editor destroyed behind a view's back is touched while freed.
 namespace UserInput {
 
+// How long a test waits for what it needs (a window shown, a value written) before it fails,
+// and how long a guard lets a window stay open that nothing closed: far beyond any busy
+// machine, since a wait ends as soon as its condition holds.
+constexpr int kGuardMs = 60000;
+
 // Shows the window, makes it the active one and waits until it is; false when it never is.
 bool showActive(QWidget *window);
 
