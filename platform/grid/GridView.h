@@ -168,9 +168,13 @@ public:
     QList<int> selectedRowNumbers() const;
 
     // Enter in a typed-into grid: an open editor is committed through the view and closed,
-    // then the next shown column of the row becomes current, after the row's last column the
-    // first column of the next row, and after the last row the new-line handler is asked for
-    // a line (it makes the line and returns true, or refuses). The focus stays in the grid.
+    // then the next cell of the row to type into becomes current (a shown, editable cell
+    // that does not answer true to GridRole::PassedByEnter; a row without editable cells is
+    // walked cell by cell), after the row's last such cell the first column of the next row,
+    // and after the last row the new-line handler is asked for a line (it makes the line and
+    // returns true, or refuses). The focus stays in the grid.
+    // In a typed-into grid the current cell is drawn framed in its row, and Home and End
+    // move within the row (with Ctrl to the first and the last row).
     using NewLineHandler = std::function<bool()>;
     void setNewLineHandler(NewLineHandler handler) { m_newLineHandler = std::move(handler); }
     // A text the model refused stops it on its cell.
@@ -183,6 +187,8 @@ public:
     void refuseCommit() { m_commitRefused = true; }
     // A cell editor is open.
     bool isEditing() const { return state() == EditingState; }
+    // Cells can be typed into (edit triggers are set).
+    bool isTypedInto() const;
     // The first shown column in visual order (-1: none).
     int firstShownColumn() const;
 
@@ -219,6 +225,8 @@ private:
     void fitToWidth();
     void fitNewColumnsToCaptions(const QStringList &known);
     std::pair<int, int> visibleRowRange() const;
+    void paintCurrentCell(const QPaintEvent &event);
+    bool isEnterStop(const QModelIndex &cell) const;
 
     GridHeader *m_header = nullptr;
     QList<QMetaObject::Connection> m_modelConnections;

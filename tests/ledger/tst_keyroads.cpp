@@ -25,10 +25,13 @@
 #include "TestDb.h"
 #include "UserInput.h"
 #include "data/TDDSetModel.h"
+#include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "forms/FormShowing.h"
 #include "grid/GridView.h"
 #include "rates/TFKurGir.h"
+#include "TFMUHFIS.h"
+#include "FormRoad.h"
 
 using namespace Qt::StringLiterals;
 
@@ -98,6 +101,8 @@ private slots:
     void chartListFitsItsColumns();
     void nightReportPostedByKeyboard();
     void nightReportClosesBeforeTheHotelModuleGoes();
+    void voucherOfSixLinesByKeys_data() { TestDb::addEngineRows(); }
+    void voucherOfSixLinesByKeys();
 };
 
 void tst_KeyRoads::initTestCase()
@@ -343,6 +348,118 @@ void tst_KeyRoads::nightReportClosesBeforeTheHotelModuleGoes()
     UserInput::settle();
     QVERIFY(!f);
     QVERIFY(!FDMEnt);
+}
+
+// A small chart of end accounts, a branch for the user, no cheque card after a line.
+void ledgerCompany(TFSDM &sdm)
+{
+    sdm.UserCode = u"TEST"_s;
+    sdm.UserLevel = 7;
+    sdm.UserBranchCode = u"01"_s;
+    const std::pair<int, const char *> accounts[] = {
+        {1, "100.01.001 KASA"},      {2, "120.01.001 ALICILAR"}, {3, "191.01.001 KDV"},
+        {4, "320.01.001 SATICILAR"}, {5, "391.01.001 HES.KDV"},  {6, "600.01.001 SATISLAR"}};
+    for (const auto &[id, text] : accounts) {
+        const QStringList parts = QString::fromLatin1(text).split(QLatin1Char(' '));
+        sdm.DB.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,UCHESAP) "
+                    "VALUES (?,?,?,'',1)"_s,
+                    {id, parts.at(0), parts.at(1)});
+    }
+    sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ')"_s);
+    sdm.WriteConfigValue(u"Muhasebe Fisi"_s, u"Fiş Girişinde ÇekSenet Kartı Açılsın"_s, u"0"_s);
+}
+
+// The colour at the middle of a cell's left edge, inside any frame, as the grid shows it.
+QColor cellColour(GridView *grid, const QModelIndex &index)
+{
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect r = grid->visualRect(index);
+    const qreal scale = shot.devicePixelRatio();
+    return shot.pixelColor(QPoint(r.left() + 4, r.center().y()) * scale);
+}
+
+// A voucher of six lines typed from the window as its menu item opens it: Alt+E, the head by
+// Enter, each line's code, description and amount, Enter from the amount into the next
+// line's code; the cell the keys go to framed in its row; Home and End along the line; Alt+K.
+void tst_KeyRoads::voucherOfSixLinesByKeys()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    ledgerCompany(sdm);
+    FormRoad::WindowsFreed freed;
+    const int keysBefore = UserInput::keysPressed();
+    const int clicksBefore = UserInput::mouseClicks();
+    auto *f = FormRoad::openFromMenu<TFMUHFIS>(sdm, "TFMUHFIS", "FMUHFIS");
+    QVERIFY(f);
+    GridView *grid = f->RDBD;
+    const QAbstractItemModel *m = grid->model();
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBG));
+
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBTarih));
+    // The head's fields in reading order, Enter from each, into the lines.
+    for (int guard = 0; guard < 12 && UserInput::focused(f) != grid; ++guard)
+        UserInput::type(f, u"{Enter}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(grid));
+
+    const struct
+    {
+        const char *code;
+        const char *text;
+        bool debit;
+        const char *typed;
+        double amount;
+    } lines[] = {{"120", "satış", true, "1.500", 1500.0}, {"100", "", true, "250,50", 250.5},
+                 {"191", "kdv", true, "49,5", 49.5},      {"600", "satış", false, "1.500", 1500.0},
+                 {"391", "", false, "49,50", 49.5},       {"320", "ödeme", false, "250,5", 250.5}};
+    const int debitColumn = grid->columnOfField(u"BORC"_s);
+    const int creditColumn = grid->columnOfField(u"ALACAK"_s);
+    double debits = 0, credits = 0;
+    for (int row = 0; row < int(std::size(lines)); ++row) {
+        const auto &l = lines[row];
+        // The code typed at once goes into Kodu of the line the last Enter began.
+        QCOMPARE(grid->currentIndex(), m->index(row, 0));
+        UserInput::type(f, QString::fromLatin1(l.code) + u"{Enter}{Enter}"_s +
+                               QString::fromUtf8(l.text) + u"{Enter}"_s +
+                               (l.debit ? QString() : u"{Enter}"_s));
+        QCOMPARE(grid->currentIndex().column(), l.debit ? debitColumn : creditColumn);
+        UserInput::type(f, QString::fromLatin1(l.typed) + u"{Enter}"_s);
+        (l.debit ? debits : credits) += l.amount;
+        // The current cell stands out of its row; Home and End keep to the line.
+        if (row == 3) {
+            const QModelIndex at = grid->currentIndex();
+            QVERIFY(cellColour(grid, at) != cellColour(grid, m->index(row, creditColumn)));
+            UserInput::type(f, u"{Home}"_s);
+            QCOMPARE(grid->currentIndex(), m->index(row, 0));
+            UserInput::type(f, u"{End}"_s);
+            QCOMPARE(grid->currentIndex(), at);
+        }
+        UserInput::type(f, u"{Enter}"_s);
+    }
+    QCOMPARE(m->rowCount(), 7);
+    QCOMPARE(debits, credits);
+    QCOMPARE(f->EToplamBorc->text(), u"1.800,00"_s);
+    QCOMPARE(f->EToplamAlacak->text(), u"1.800,00"_s);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FIS"_s).toInt(), 1);
+    QCOMPARE(sdm.DB.scalar(u"SELECT BORC FROM FIS"_s).toDouble(), debits);
+    QCOMPARE(sdm.DB.scalar(u"SELECT ALACAK FROM FIS"_s).toDouble(), credits);
+    for (const auto &l : lines)
+        QCOMPARE(sdm.DB
+                     .scalar(u"SELECT %1 FROM OMK_HESAPISL L JOIN HESAP H ON H.HESAPID=L.HESAPID "
+                             "WHERE H.KODU LIKE ?"_s.arg(l.debit ? "L.BORC"_L1 : "L.ALACAK"_L1),
+                             {QString::fromLatin1(l.code) + u"%"_s})
+                     .toDouble(),
+                 l.amount);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM OMK_HESAPISL"_s).toInt(), 6);
+    qInfo("voucher of 6 lines: %d keys, %d mouse clicks", UserInput::keysPressed() - keysBefore,
+          UserInput::mouseClicks() - clicksBefore);
 }
 
 QTEST_MAIN(tst_KeyRoads)
