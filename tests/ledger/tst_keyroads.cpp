@@ -58,8 +58,7 @@ void press(TFStdDev &f, QAction *action)
     UserInput::click(button);
 }
 
-// The rate window, shown and active, with a new row begun by "Ekle" and its code cell
-// clicked.
+// The rate window, shown and active, with a new row begun by Alt+E ("Ekle") on its code cell.
 struct RateWindow
 {
     TFKurGir f;
@@ -68,10 +67,11 @@ struct RateWindow
     void begin()
     {
         QVERIFY(UserInput::showActive(&f));
-        press(f, f.AEkle);
+        QCOMPARE(UserInput::focused(&f), static_cast<QWidget *>(grid));
+        UserInput::type(&f, u"{Alt+E}"_s);
         const int last = grid->model()->rowCount() - 1;
         QVERIFY(last >= 0);
-        UserInput::clickCell(grid, grid->model()->index(last, columnOf(grid, "KODU")));
+        QCOMPARE(grid->currentIndex(), grid->model()->index(last, columnOf(grid, "KODU")));
     }
     QString cell(const char *field) const
     {
@@ -96,6 +96,8 @@ private slots:
     void rateRowByEnterNeverLeavesTheGrid();
     void rateRowsRefusedAndKept_data();
     void rateRowsRefusedAndKept();
+    void rateRowsOneAfterAnother_data();
+    void rateRowsOneAfterAnother();
     void chartCardByKeyboard_data() { TestDb::addEngineRows(); }
     void chartCardByKeyboard();
     void chartListFitsItsColumns();
@@ -129,10 +131,12 @@ void tst_KeyRoads::rateRowByEnterNeverLeavesTheGrid()
         QCOMPARE(w.cell("KUR1"), u"34,5678"_s);
         QCOMPARE(w.cell("KUR2"), u"34,6543"_s);
         // Nothing is written while the row is being typed. Esc leaves the cell opened on the
-        // next rate, a second Esc gives the row up, a third closes the window.
+        // next rate, a second Esc gives the row up after the question, a third closes the
+        // window.
         QCOMPARE(rowsOfDay(sdm.DB, today), 0);
         UserInput::type(&w.f, u"{Esc}"_s);
         QCOMPARE(w.grid->model()->rowCount(), 1);
+        co.reply({uR"({"box":"yes","expect":"Girilen Kur Satırı Kaydedilmeyecektir"})"_s});
         UserInput::type(&w.f, u"{Esc}"_s);
         QCOMPARE(w.grid->model()->rowCount(), 0);
         UserInput::type(&w.f, u"{Esc}"_s);
@@ -211,6 +215,62 @@ void tst_KeyRoads::rateRowsRefusedAndKept()
     QVERIFY(w.f.isVisible());
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(rowsOfDay(sdm.DB, today), 1);
+}
+
+void tst_KeyRoads::rateRowsOneAfterAnother_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("first"); // the first row as typed before Alt+E begins the next
+    QTest::addColumn<QString>("rates"); // what the first row keeps: KUR1..KUR4
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        // clang-format off
+        QTest::newRow(qPrintable(e + "left on a rate")) << k << "USD{Enter}34,5678{Enter}34,6543{Enter}" << "34.5678|34.6543|0|0";
+        QTest::newRow(qPrintable(e + "rate still being typed")) << k << "USD{Enter}34,5" << "34.5|0|0|0";
+        QTest::newRow(qPrintable(e + "row ended by Enter")) << k << "USD{Enter}34,5{Enter}{Enter}{Enter}{Enter}" << "34.5|0|0|0";
+        // clang-format on
+    }
+}
+
+// The rate window as its menu item opens it, rows typed one after another and each begun by
+// Alt+E, whatever cell the last one was left in: every row is saved whole, nothing is asked
+// or refused, and the rates read whole in their columns.
+void tst_KeyRoads::rateRowsOneAfterAnother()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, first);
+    QFETCH(QString, rates);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    FormRoad::WindowsFreed freed;
+    const int keysBefore = UserInput::keysPressed();
+    auto *f = FormRoad::openFromMenu<TFKurGir>(sdm, "TFKurGir", "FKurGir");
+    QVERIFY(f);
+    GridView *grid = f->DBG;
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(grid));
+    UserInput::type(f, u"{Alt+E}"_s + first + u"{Alt+E}"_s);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, columnOf(grid, "KODU")));
+    UserInput::type(f, u"EURO{Enter}36,1{Enter}36,2{Enter}36,3{Enter}36,45{Enter}{Alt+E}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    const QString day = sdm.DB.dialect().dateLiteral(sdm.GetProgramDate());
+    QCOMPARE(
+        FormRoad::rows(sdm.DB, u"SELECT KODU,KUR1,KUR2,KUR3,KUR4 FROM DOVIZISL WHERE TARIH="_s +
+                                   day + u" ORDER BY KODU"_s),
+        (QStringList{u"EURO|36.1|36.2|36.3|36.45"_s, u"USD|"_s + rates}));
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(2, columnOf(grid, "KODU")));
+
+    const QFontMetrics text(grid->font());
+    for (const char *field : {"KODU", "KUR1", "KUR2", "KUR3", "KUR4"}) {
+        const int col = columnOf(grid, field);
+        const int need =
+            qMax(text.horizontalAdvance(grid->model()->index(0, col).data().toString()),
+                 text.horizontalAdvance(u"99.999,999999"_s));
+        QVERIFY2(grid->columnWidth(col) >= need,
+                 qPrintable(u"%1: %2 < %3"_s.arg(field).arg(grid->columnWidth(col)).arg(need)));
+    }
+    qInfo("rate rows: %d keys, 0 mouse clicks", UserInput::keysPressed() - keysBefore);
 }
 
 void tst_KeyRoads::chartCardByKeyboard()
