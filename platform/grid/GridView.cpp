@@ -311,10 +311,26 @@ void GridView::onModelReset()
     } else if (!m_holdingLayout) {
         fitNewColumnsToCaptions(before);
     }
+    hideNeverShownFields();
     applySortIndicator();
     // Posted, so that the focused filter cell is not hidden between the close and the reopen.
     m_header->scheduleLayout();
     viewport()->update();
+}
+
+void GridView::setNeverShownFields(const QStringList &fields)
+{
+    m_neverShown.clear();
+    for (const QString &f : fields)
+        m_neverShown << f.toUpper();
+    hideNeverShownFields();
+}
+
+void GridView::hideNeverShownFields()
+{
+    for (const QString &f : std::as_const(m_neverShown))
+        if (const int l = columnOfField(f); l >= 0 && !isColumnHidden(l))
+            setColumnVisible(l, false);
 }
 
 void GridView::fitNewColumnsToCaptions(const QStringList &known)
@@ -523,6 +539,7 @@ void GridView::setLayoutState(const GridLayoutState &state, bool notifySort)
         }
         m_header->setSectionHidden(l, !c.visible);
     }
+    hideNeverShownFields();
     for (int l = 0; l < n; ++l)
         anyShown = anyShown || !m_header->isSectionHidden(l);
     if (!anyShown && !order.isEmpty())

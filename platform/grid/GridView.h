@@ -91,6 +91,9 @@ public:
     QList<int> columnsInVisualOrder() const;
     // Hide columns through here (not setColumnHidden) so that the layout keeps their widths.
     void setColumnVisible(int column, bool visible);
+    // Fields that are never shown as columns (keys, ids), whatever a layout says; kept over
+    // model resets.
+    void setNeverShownFields(const QStringList &fields);
     bool isColumnVisible(int column) const { return !isColumnHidden(column); }
 
     // Filter row.
@@ -227,6 +230,7 @@ private:
     std::pair<int, int> visibleRowRange() const;
     void paintCurrentCell(const QPaintEvent &event);
     bool isEnterStop(const QModelIndex &cell) const;
+    void hideNeverShownFields();
 
     GridHeader *m_header = nullptr;
     QList<QMetaObject::Connection> m_modelConnections;
@@ -246,4 +250,5 @@ private:
     NewLineHandler m_newLineHandler;
     bool m_commitRefused = false; // set by refuseCommit while an editor commits
     FilterParser m_filterParser;
+    QStringList m_neverShown; // upper case
 };
