@@ -27,6 +27,8 @@ QVariant VoucherLinesModel::data(const QModelIndex &index, int role) const
     if (role != GridRole::PassedByEnter || !index.isValid() || index.row() >= rowCount())
         return TDDSetEditModel::data(index, role);
     const QString field = columns().at(index.column()).field;
+    if (field == "HESAPDVZ"_L1) // shown, never typed
+        return true;
     const auto has = [&](const char *name) {
         const int f = fieldOfColumn(columnOfField(QLatin1String(name)));
         return f >= 0 && valueAt(index.row(), f).toDouble() != 0;

@@ -1046,20 +1046,7 @@ void GridView::advanceByEnter()
 
 bool GridView::isEnterStop(const QModelIndex &cell) const
 {
-    if (isColumnHidden(cell.column()))
-        return false;
-    // A row that has no cell to type into is walked cell by cell.
-    const QAbstractItemModel *m = cell.model();
-    bool anyEditable = false;
-    for (int l : columnsInVisualOrder())
-        if (!isColumnHidden(l) &&
-            (m->flags(m->index(cell.row(), l, cell.parent())) & Qt::ItemIsEditable)) {
-            anyEditable = true;
-            break;
-        }
-    if (!anyEditable)
-        return true;
-    return (m->flags(cell) & Qt::ItemIsEditable) && !cell.data(GridRole::PassedByEnter).toBool();
+    return !isColumnHidden(cell.column()) && !cell.data(GridRole::PassedByEnter).toBool();
 }
 
 bool GridView::appendScriptedRow(const QVariantMap &fieldValues)

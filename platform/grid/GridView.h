@@ -171,9 +171,9 @@ public:
     QList<int> selectedRowNumbers() const;
 
     // Enter in a typed-into grid: an open editor is committed through the view and closed,
-    // then the next cell of the row to type into becomes current (a shown, editable cell
-    // that does not answer true to GridRole::PassedByEnter; a row without editable cells is
-    // walked cell by cell), after the row's last such cell the first column of the next row,
+    // then the next shown cell of the row becomes current (a cell that answers true to
+    // GridRole::PassedByEnter is passed over: the model knows it does not apply to the row),
+    // after the row's last such cell the first column of the next row,
     // and after the last row the new-line handler is asked for a line (it makes the line and
     // returns true, or refuses). The focus stays in the grid.
     // In a typed-into grid the current cell is drawn framed in its row, and Home and End

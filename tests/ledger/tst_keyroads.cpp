@@ -25,6 +25,7 @@
 #include "TestDb.h"
 #include "UserInput.h"
 #include "data/TDDSetModel.h"
+#include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "forms/FormShowing.h"
@@ -459,6 +460,9 @@ void tst_KeyRoads::voucherOfSixLinesByKeys()
     UserInput::type(f, u"{Alt+E}"_s);
     QCOMPARE(f->CurrentPage(), 1);
     QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBTarih));
+    // A caption's marked letter goes to its field.
+    UserInput::type(f, u"{Alt+F}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBFisTuru));
     // The head's fields in reading order, Enter from each, into the lines.
     for (int guard = 0; guard < 12 && UserInput::focused(f) != grid; ++guard)
         UserInput::type(f, u"{Enter}"_s);
