@@ -624,6 +624,9 @@ void TFMUHFIS::showTotals()
 bool TFMUHFIS::AKaydetExecute()
 {
     TDDSet &head = *tDBG;
+    // The line that Enter after the last line began, never typed into, is no line to check.
+    if (IsUntouchedNewLine())
+        tHESAPISL->Cancel();
     CheckTypedTexts();
     // Lines that changed have put their head into editing; a browsing head has nothing to save
     // unless a save the database refused left its batch behind, which goes through the checks
@@ -1060,6 +1063,17 @@ void TFMUHFIS::closeEvent(QCloseEvent *event)
 }
 
 // ---------------------------------------------------------------------------- keys
+
+bool TFMUHFIS::IsUntouchedNewLine() const
+{
+    TDDSet &l = *tHESAPISL;
+    if (!l.Active() || l.State() != DataSetState::Insert)
+        return false;
+    for (const char *name : {"HESAPID", "BORC", "ALACAK", "DBORC", "DALACAK", "MASMERID"})
+        if (l.FieldByName(QLatin1String(name)).AsFloat() != 0)
+            return false;
+    return l.FieldByName(u"ACIKLAMA"_s).AsString().trimmed().isEmpty();
+}
 
 bool TFMUHFIS::StartLine()
 {

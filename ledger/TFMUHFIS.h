@@ -131,6 +131,8 @@ public:
     // Begins a new line at the end of the grid (the line being edited is posted first) with
     // the first column current; false while the lines may not be changed.
     bool StartLine();
+    // The line being appended holds nothing typed (no account, amount, cost centre or text).
+    bool IsUntouchedNewLine() const;
 
     // --- line tools
     void ShowAccountCard();      // F3

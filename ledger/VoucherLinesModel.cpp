@@ -5,6 +5,8 @@
 
 #include "grid/GridRoles.h"
 
+using namespace Qt::StringLiterals;
+
 VoucherLinesModel::VoucherLinesModel(TDDSet *lines, QList<Column> columns, Writer writer,
                                      QObject *parent)
     : TDDSetEditModel(lines, parent), m_writer(std::move(writer))
@@ -18,6 +20,31 @@ QVariant VoucherLinesModel::headerData(int section, Qt::Orientation orientation,
     if (orientation == Qt::Horizontal && role == GridRole::Sortable)
         return false;
     return TDDSetEditModel::headerData(section, orientation, role);
+}
+
+QVariant VoucherLinesModel::data(const QModelIndex &index, int role) const
+{
+    if (role != GridRole::PassedByEnter || !index.isValid() || index.row() >= rowCount())
+        return TDDSetEditModel::data(index, role);
+    const QString field = columns().at(index.column()).field;
+    if (field == "HESAPDVZ"_L1) // shown, never typed
+        return true;
+    const auto has = [&](const char *name) {
+        const int f = fieldOfColumn(columnOfField(QLatin1String(name)));
+        return f >= 0 && valueAt(index.row(), f).toDouble() != 0;
+    };
+    const bool currencyCell = field == "DBORC"_L1 || field == "DALACAK"_L1 || field == "KUR"_L1;
+    if (currencyCell && this->index(index.row(), columnOfField(u"HESAPDVZ"_s))
+                            .data()
+                            .toString()
+                            .trimmed()
+                            .isEmpty())
+        return true;
+    if (field == "BORC"_L1 || field == "DBORC"_L1)
+        return has("ALACAK") || has("DALACAK");
+    if (field == "ALACAK"_L1 || field == "DALACAK"_L1)
+        return has("BORC") || has("DBORC");
+    return false;
 }
 
 bool VoucherLinesModel::writeCell(int row, int field, const QVariant &value)

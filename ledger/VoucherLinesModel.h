@@ -20,6 +20,10 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    // Enter passes over what does not apply to the line as it stands: the account's currency
+    // (shown only), the other side's amounts once the line has a debit or a credit, and the
+    // currency cells of a line whose account keeps no currency.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 protected:
     bool writeCell(int row, int field, const QVariant &value) override;

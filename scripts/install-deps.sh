@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
   libgl-dev libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev libzip-dev libpugixml-dev
   postgresql-15 cups-client sqlite3 poppler-utils
+  xvfb openbox
 )
 missing=()
 for p in "${packages[@]}"; do

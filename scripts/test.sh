@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a throwaway PostgreSQL cluster on 127.0.0.1 and
 # runs every test on both database kinds. The cluster is stopped and removed at the end.
-# Then the keyboard roads run once more in a second build with AddressSanitizer, which
-# builds only what that test program needs, unoptimised so that it compiles fast
-# (OMK_SKIP_ASAN=1 leaves that step out).
+# Then the keyboard roads run once more on a virtual X display with a window manager
+# (QT_QPA_PLATFORM=xcb: real focus, activation and window sizes; OMK_SKIP_X=1 leaves that
+# step out), and once more in a second build with AddressSanitizer, which builds only what
+# that test program needs, unoptimised so that it compiles fast (OMK_SKIP_ASAN=1 leaves that
+# step out).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${OMK_BUILD_DIR:-$root/build}"
@@ -15,6 +17,16 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHA
 source "$root/scripts/pg-cluster.sh"
 export QT_QPA_PLATFORM=offscreen
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
+
+# The keyboard roads and the window sweep, one program at a time: they share one display.
+keyroads='^tst_(.*keys|.*roads|windowlayout)$'
+if [ "${OMK_SKIP_X:-0}" != "1" ]; then
+  (
+    source "$root/scripts/x-display.sh"
+    export QT_QPA_PLATFORM=xcb
+    cd "$build" && ctest --output-on-failure -R "$keyroads"
+  )
+fi
 
 if [ "${OMK_SKIP_ASAN:-0}" != "1" ]; then
   if [ ! -f "$asan/build.ninja" ]; then

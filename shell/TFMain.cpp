@@ -212,6 +212,8 @@ void TFMain::buildWindow()
     auto *panel0 = new StatusPanel(SB);
     panel0->setObjectName(u"SBPanel0"_s);
     panel0->setFixedWidth(500);
+    // Fixed, not ignored: the bar's layout would otherwise lay the next panel over it.
+    panel0->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *panel1 = new StatusPanel(SB);
     panel1->setObjectName(u"SBPanel1"_s);
     panel1->setMinimumWidth(100);

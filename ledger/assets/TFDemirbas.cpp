@@ -107,6 +107,17 @@ TFDemirbas::TFDemirbas() : TFStdDev(nullptr, u"FDemirbas"_s)
     PCKart->tabBar()->setFocusPolicy(Qt::NoFocus);
     QGridLayout *g = nullptr;
     page(PCKart, "TSAktif", u"Aktif Bilgileri"_s, g);
+    // The card's own fields stand in two columns, what it is and where on the left, its
+    // invoice, value and accounts on the right, so that the card fits a screen of 768 lines.
+    QGridLayout *aktif = g;
+    g = new QGridLayout;
+    auto *right = new QGridLayout;
+    aktif->addLayout(g, 0, 0, Qt::AlignTop);
+    aktif->addLayout(right, 0, 1, Qt::AlignTop);
+    aktif->setColumnStretch(0, 1);
+    aktif->setColumnStretch(1, 1);
+    for (QGridLayout *column : {g, right})
+        column->setVerticalSpacing(2);
     DBHTuru = new TDBComboBox(PCKart);
     DBHTuru->setObjectName(u"DBHTuru"_s);
     DBHTuru->setItems(kKinds);
@@ -139,6 +150,7 @@ TFDemirbas::TFDemirbas() : TFStdDev(nullptr, u"FDemirbas"_s)
               u"SUBEKODU;SUBEADI"_s);
     addLookup(PCKart, g, tDBG, "DBSatici", "SATICI", u"Satıcı"_s,
               u"SELECT UNVANI FROM DEMSATICI ORDER BY UNVANI"_s, u"UNVANI"_s, u"UNVANI"_s);
+    g = right;
     addEditors(PCKart, g, tDBG,
                {{"DBZimmet", "ZIMMETLENEN", u"Zimmetli Kişi"},
                 {"DBSahibi", "SAHIBI", u"Esas Sahibi"},

@@ -25,6 +25,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString kGiveUpRow = u"Girilen Kur Satırı Kaydedilmeyecektir; Emin misiniz ?"_s;
+
 bool isRateField(const QString &name)
 {
     return name == "KUR1"_L1 || name == "KUR2"_L1 || name == "KUR3"_L1 || name == "KUR4"_L1;
@@ -205,6 +207,8 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, u"FKurGir"_s)
     };
     connect(model, &QAbstractItemModel::modelReset, this, hideColumns);
     hideColumns();
+    // The code and the four rates share the grid's width, so that a rate reads whole.
+    DBG->setFitColumnsToWidth(true);
     // Leaving the row being added saves it, or, when it is incomplete, brings the user back.
     connect(DBG->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, model](const QModelIndex &current, const QModelIndex &previous) {
@@ -214,7 +218,10 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, u"FKurGir"_s)
                 const int column = previous.column();
                 const QPersistentModelIndex target = current;
                 QTimer::singleShot(0, this, [this, model, column, target] {
-                    if (DBG->model() != model || !model->hasPendingRow())
+                    // Back on the row being added (Enter or Alt+E began it meanwhile): nothing
+                    // was left.
+                    if (DBG->model() != model || !model->hasPendingRow() ||
+                        model->isAppendedRow(DBG->currentIndex().row()))
                         return;
                     if (model->finishPending(-1)) {
                         if (target.isValid())
@@ -298,7 +305,8 @@ bool TFKurGir::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Escape &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !DBG->isEditing() &&
             model() && model()->hasPendingRow()) {
-            rates().Cancel();
+            if (!RateGridModel::TypedInto(rates()) || FSDM->AskYesNo(kGiveUpRow))
+                rates().Cancel();
             return true;
         }
     }
@@ -307,9 +315,18 @@ bool TFKurGir::eventFilter(QObject *watched, QEvent *event)
 
 void TFKurGir::AEkleExecute()
 {
-    if (!finishPendingRow())
+    // The text of an open cell belongs to its row: it goes in before the row is finished, so
+    // that neither the check nor the new row sees it half typed.
+    if (!DBG->commitEditor())
         return;
-    TFStdDev::AEkleExecute();
+    // A new row not yet typed into (the one Enter began after the last rate) is the new row.
+    const bool untouched =
+        model() && model()->hasPendingRow() && !RateGridModel::TypedInto(rates());
+    if (!untouched) {
+        if (!finishPendingRow())
+            return;
+        TFStdDev::AEkleExecute();
+    }
     if (model() && model()->hasPendingRow()) {
         DBG->setCurrentIndex(
             model()->index(model()->rowCount() - 1, model()->columnOfField(u"KODU"_s)));

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -310,10 +311,26 @@ void GridView::onModelReset()
     } else if (!m_holdingLayout) {
         fitNewColumnsToCaptions(before);
     }
+    hideNeverShownFields();
     applySortIndicator();
     // Posted, so that the focused filter cell is not hidden between the close and the reopen.
     m_header->scheduleLayout();
     viewport()->update();
+}
+
+void GridView::setNeverShownFields(const QStringList &fields)
+{
+    m_neverShown.clear();
+    for (const QString &f : fields)
+        m_neverShown << f.toUpper();
+    hideNeverShownFields();
+}
+
+void GridView::hideNeverShownFields()
+{
+    for (const QString &f : std::as_const(m_neverShown))
+        if (const int l = columnOfField(f); l >= 0 && !isColumnHidden(l))
+            setColumnVisible(l, false);
 }
 
 void GridView::fitNewColumnsToCaptions(const QStringList &known)
@@ -522,6 +539,7 @@ void GridView::setLayoutState(const GridLayoutState &state, bool notifySort)
         }
         m_header->setSectionHidden(l, !c.visible);
     }
+    hideNeverShownFields();
     for (int l = 0; l < n; ++l)
         anyShown = anyShown || !m_header->isSectionHidden(l);
     if (!anyShown && !order.isEmpty())
@@ -773,12 +791,43 @@ bool GridView::isShowingEmptyText() const
 void GridView::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
+    paintCurrentCell(*event);
     if (!isShowingEmptyText())
         return;
     QPainter p(viewport());
     p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     const QRect area = viewport()->rect().adjusted(4, 6, -4, -4);
     p.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_emptyText);
+}
+
+bool GridView::isTypedInto() const
+{
+    return editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
+void GridView::paintCurrentCell(const QPaintEvent &event)
+{
+    // In a grid that is typed into, the cell the keys go to stands out of its blue row: in
+    // the colours of an unselected cell, framed. An open editor shows itself.
+    const QModelIndex at = currentIndex();
+    if (!isTypedInto() || selectionBehavior() != SelectRows || !at.isValid() || isEditing() ||
+        isColumnHidden(at.column()) || isRowHidden(at.row()))
+        return;
+    const QRect cell = visualRect(at);
+    if (!cell.isValid() || !cell.intersects(event.rect()))
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = cell;
+    option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    QPainter p(viewport());
+    p.fillRect(cell, palette().brush(QPalette::Base));
+    itemDelegateForIndex(at)->paint(&p, option, at);
+    const bool focused = hasFocus() || isAncestorOf(QApplication::focusWidget());
+    p.setPen(QPen(
+        palette().color(focused ? QPalette::Active : QPalette::Inactive, QPalette::Highlight), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(cell).adjusted(1, 1, -1, -1));
 }
 
 void GridView::setColumnStyle(const QString &field, const GridColumnStyle &style)
@@ -878,6 +927,16 @@ QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
             row += step;
         if (row < 0 || row >= rows)
             return {};
+        // In a grid that is typed into, Home and End stay on the line: its first and last
+        // shown column; with Ctrl they go to the first and the last line.
+        if (isTypedInto() && currentIndex().isValid() && !(modifiers & Qt::ControlModifier)) {
+            QList<int> shown = columnsInVisualOrder();
+            shown.removeIf([this](int l) { return isColumnHidden(l); });
+            if (shown.isEmpty())
+                return {};
+            return m->index(currentIndex().row(),
+                            cursorAction == MoveEnd ? shown.last() : shown.first(), rootIndex());
+        }
         int column = currentIndex().isValid() ? currentIndex().column() : -1;
         if (column < 0 || isColumnHidden(column)) {
             column = -1;
@@ -973,7 +1032,7 @@ void GridView::advanceByEnter()
     const QList<int> order = columnsInVisualOrder();
     const qsizetype from = order.indexOf(at.column());
     for (qsizetype i = from + 1; i < order.size(); ++i)
-        if (!isColumnHidden(order.at(i))) {
+        if (isEnterStop(m->index(at.row(), order.at(i), rootIndex()))) {
             setCurrentIndex(m->index(at.row(), order.at(i), rootIndex()));
             return;
         }
@@ -983,6 +1042,11 @@ void GridView::advanceByEnter()
     }
     if (m_newLineHandler)
         m_newLineHandler();
+}
+
+bool GridView::isEnterStop(const QModelIndex &cell) const
+{
+    return !isColumnHidden(cell.column()) && !cell.data(GridRole::PassedByEnter).toBool();
 }
 
 bool GridView::appendScriptedRow(const QVariantMap &fieldValues)

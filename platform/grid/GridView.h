@@ -91,6 +91,9 @@ public:
     QList<int> columnsInVisualOrder() const;
     // Hide columns through here (not setColumnHidden) so that the layout keeps their widths.
     void setColumnVisible(int column, bool visible);
+    // Fields that are never shown as columns (keys, ids), whatever a layout says; kept over
+    // model resets.
+    void setNeverShownFields(const QStringList &fields);
     bool isColumnVisible(int column) const { return !isColumnHidden(column); }
 
     // Filter row.
@@ -168,9 +171,13 @@ public:
     QList<int> selectedRowNumbers() const;
 
     // Enter in a typed-into grid: an open editor is committed through the view and closed,
-    // then the next shown column of the row becomes current, after the row's last column the
-    // first column of the next row, and after the last row the new-line handler is asked for
-    // a line (it makes the line and returns true, or refuses). The focus stays in the grid.
+    // then the next shown cell of the row becomes current (a cell that answers true to
+    // GridRole::PassedByEnter is passed over: the model knows it does not apply to the row),
+    // after the row's last such cell the first column of the next row,
+    // and after the last row the new-line handler is asked for a line (it makes the line and
+    // returns true, or refuses). The focus stays in the grid.
+    // In a typed-into grid the current cell is drawn framed in its row, and Home and End
+    // move within the row (with Ctrl to the first and the last row).
     using NewLineHandler = std::function<bool()>;
     void setNewLineHandler(NewLineHandler handler) { m_newLineHandler = std::move(handler); }
     // A text the model refused stops it on its cell.
@@ -183,6 +190,8 @@ public:
     void refuseCommit() { m_commitRefused = true; }
     // A cell editor is open.
     bool isEditing() const { return state() == EditingState; }
+    // Cells can be typed into (edit triggers are set).
+    bool isTypedInto() const;
     // The first shown column in visual order (-1: none).
     int firstShownColumn() const;
 
@@ -219,6 +228,9 @@ private:
     void fitToWidth();
     void fitNewColumnsToCaptions(const QStringList &known);
     std::pair<int, int> visibleRowRange() const;
+    void paintCurrentCell(const QPaintEvent &event);
+    bool isEnterStop(const QModelIndex &cell) const;
+    void hideNeverShownFields();
 
     GridHeader *m_header = nullptr;
     QList<QMetaObject::Connection> m_modelConnections;
@@ -238,4 +250,5 @@ private:
     NewLineHandler m_newLineHandler;
     bool m_commitRefused = false; // set by refuseCommit while an editor commits
     FilterParser m_filterParser;
+    QStringList m_neverShown; // upper case
 };

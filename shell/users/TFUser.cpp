@@ -91,6 +91,8 @@ TFUser::TFUser() : TFStdDao(nullptr, u"FUser"_s)
 
     SetListDataSet(tUser);
     SetLinesDataSet(tUserD);
+    // The rights show their captions: the keys and the user's own code are no columns.
+    RDBD->setNeverShownFields({u"USERDID"_s, u"USERID"_s, u"KODU"_s});
 
     auto *card = new QWidget(Panel3);
     card->setObjectName(u"PKart"_s);

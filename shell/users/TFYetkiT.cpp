@@ -8,6 +8,7 @@
 
 #include "TFSDM.h"
 #include "UserRights.h"
+#include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +45,7 @@ TFYetkiT::TFYetkiT() : TFStdDev(nullptr, u"FYetkiT"_s)
         d.FieldByName(u"FORM"_s).SetValue(FSDM->RightsFormCaption);
     };
     SetListDataSet(tDBG);
+    DBG->setNeverShownFields({u"USERDID"_s, u"USERID"_s});
 
     LForm = new QLabel(TSG);
     LForm->setObjectName(u"LForm"_s);

@@ -157,6 +157,8 @@ void tst_AssetKeys::cardOpenedTypedAndSaved()
     // Windows on tabs: the cards open modeless, where the keys reach them.
     c.sdm.FormsInTabs = true;
     QVERIFY(UserInput::showActive(&w));
+    const int keysBefore = UserInput::keysPressed();
+    const int clicksBefore = UserInput::mouseClicks();
     UserInput::type(&w, u"{Ctrl+D}"_s);
     QPointer<QDialog> shown = Forms::FindForm(u"FDemirbas"_s);
     QVERIFY(shown);
@@ -165,6 +167,10 @@ void tst_AssetKeys::cardOpenedTypedAndSaved()
     QVERIFY(UserInput::showActive(f));
 
     UserInput::type(f, u"{Alt+E}"_s);
+    // The card with its record page, frame and title included, fits a screen of 1024x768.
+    QVERIFY2(
+        f->frameGeometry().width() <= 1024 && f->frameGeometry().height() <= 768,
+        qPrintable(u"%1x%2"_s.arg(f->frameGeometry().width()).arg(f->frameGeometry().height())));
     QCOMPARE(focusedName(f), u"DBHTuru"_s);
     UserInput::type(f, u"{Enter}DMR02{Enter}"_s);
     QCOMPARE(focusedName(f), u"DBEkKod"_s);
@@ -196,6 +202,8 @@ void tst_AssetKeys::cardOpenedTypedAndSaved()
     UserInput::type(f, u"{Esc}"_s);
     QTRY_VERIFY(!shown || !shown->isVisible());
     QVERIFY2(c.co.promptsClean(&why), qPrintable(why));
+    qInfo("asset card: %d keys, %d mouse clicks", UserInput::keysPressed() - keysBefore,
+          UserInput::mouseClicks() - clicksBefore);
 }
 
 void tst_AssetKeys::quantityOperationFromTheMenu_data()

@@ -25,10 +25,14 @@
 #include "TestDb.h"
 #include "UserInput.h"
 #include "data/TDDSetModel.h"
+#include "dbcontrols/TDBComboBox.h"
+#include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "forms/FormShowing.h"
 #include "grid/GridView.h"
 #include "rates/TFKurGir.h"
+#include "TFMUHFIS.h"
+#include "FormRoad.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,8 +59,7 @@ void press(TFStdDev &f, QAction *action)
     UserInput::click(button);
 }
 
-// The rate window, shown and active, with a new row begun by "Ekle" and its code cell
-// clicked.
+// The rate window, shown and active, with a new row begun by Alt+E ("Ekle") on its code cell.
 struct RateWindow
 {
     TFKurGir f;
@@ -65,10 +68,11 @@ struct RateWindow
     void begin()
     {
         QVERIFY(UserInput::showActive(&f));
-        press(f, f.AEkle);
+        QCOMPARE(UserInput::focused(&f), static_cast<QWidget *>(grid));
+        UserInput::type(&f, u"{Alt+E}"_s);
         const int last = grid->model()->rowCount() - 1;
         QVERIFY(last >= 0);
-        UserInput::clickCell(grid, grid->model()->index(last, columnOf(grid, "KODU")));
+        QCOMPARE(grid->currentIndex(), grid->model()->index(last, columnOf(grid, "KODU")));
     }
     QString cell(const char *field) const
     {
@@ -93,11 +97,15 @@ private slots:
     void rateRowByEnterNeverLeavesTheGrid();
     void rateRowsRefusedAndKept_data();
     void rateRowsRefusedAndKept();
+    void rateRowsOneAfterAnother_data();
+    void rateRowsOneAfterAnother();
     void chartCardByKeyboard_data() { TestDb::addEngineRows(); }
     void chartCardByKeyboard();
     void chartListFitsItsColumns();
     void nightReportPostedByKeyboard();
     void nightReportClosesBeforeTheHotelModuleGoes();
+    void voucherOfSixLinesByKeys_data() { TestDb::addEngineRows(); }
+    void voucherOfSixLinesByKeys();
 };
 
 void tst_KeyRoads::initTestCase()
@@ -124,10 +132,12 @@ void tst_KeyRoads::rateRowByEnterNeverLeavesTheGrid()
         QCOMPARE(w.cell("KUR1"), u"34,5678"_s);
         QCOMPARE(w.cell("KUR2"), u"34,6543"_s);
         // Nothing is written while the row is being typed. Esc leaves the cell opened on the
-        // next rate, a second Esc gives the row up, a third closes the window.
+        // next rate, a second Esc gives the row up after the question, a third closes the
+        // window.
         QCOMPARE(rowsOfDay(sdm.DB, today), 0);
         UserInput::type(&w.f, u"{Esc}"_s);
         QCOMPARE(w.grid->model()->rowCount(), 1);
+        co.reply({uR"({"box":"yes","expect":"Girilen Kur Satırı Kaydedilmeyecektir"})"_s});
         UserInput::type(&w.f, u"{Esc}"_s);
         QCOMPARE(w.grid->model()->rowCount(), 0);
         UserInput::type(&w.f, u"{Esc}"_s);
@@ -206,6 +216,62 @@ void tst_KeyRoads::rateRowsRefusedAndKept()
     QVERIFY(w.f.isVisible());
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(rowsOfDay(sdm.DB, today), 1);
+}
+
+void tst_KeyRoads::rateRowsOneAfterAnother_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("first"); // the first row as typed before Alt+E begins the next
+    QTest::addColumn<QString>("rates"); // what the first row keeps: KUR1..KUR4
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        // clang-format off
+        QTest::newRow(qPrintable(e + "left on a rate")) << k << "USD{Enter}34,5678{Enter}34,6543{Enter}" << "34.5678|34.6543|0|0";
+        QTest::newRow(qPrintable(e + "rate still being typed")) << k << "USD{Enter}34,5" << "34.5|0|0|0";
+        QTest::newRow(qPrintable(e + "row ended by Enter")) << k << "USD{Enter}34,5{Enter}{Enter}{Enter}{Enter}" << "34.5|0|0|0";
+        // clang-format on
+    }
+}
+
+// The rate window as its menu item opens it, rows typed one after another and each begun by
+// Alt+E, whatever cell the last one was left in: every row is saved whole, nothing is asked
+// or refused, and the rates read whole in their columns.
+void tst_KeyRoads::rateRowsOneAfterAnother()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, first);
+    QFETCH(QString, rates);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    FormRoad::WindowsFreed freed;
+    const int keysBefore = UserInput::keysPressed();
+    auto *f = FormRoad::openFromMenu<TFKurGir>(sdm, "TFKurGir", "FKurGir");
+    QVERIFY(f);
+    GridView *grid = f->DBG;
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(grid));
+    UserInput::type(f, u"{Alt+E}"_s + first + u"{Alt+E}"_s);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, columnOf(grid, "KODU")));
+    UserInput::type(f, u"EURO{Enter}36,1{Enter}36,2{Enter}36,3{Enter}36,45{Enter}{Alt+E}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    const QString day = sdm.DB.dialect().dateLiteral(sdm.GetProgramDate());
+    QCOMPARE(
+        FormRoad::rows(sdm.DB, u"SELECT KODU,KUR1,KUR2,KUR3,KUR4 FROM DOVIZISL WHERE TARIH="_s +
+                                   day + u" ORDER BY KODU"_s),
+        (QStringList{u"EURO|36.1|36.2|36.3|36.45"_s, u"USD|"_s + rates}));
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(2, columnOf(grid, "KODU")));
+
+    const QFontMetrics text(grid->font());
+    for (const char *field : {"KODU", "KUR1", "KUR2", "KUR3", "KUR4"}) {
+        const int col = columnOf(grid, field);
+        const int need =
+            qMax(text.horizontalAdvance(grid->model()->index(0, col).data().toString()),
+                 text.horizontalAdvance(u"99.999,999999"_s));
+        QVERIFY2(grid->columnWidth(col) >= need,
+                 qPrintable(u"%1: %2 < %3"_s.arg(field).arg(grid->columnWidth(col)).arg(need)));
+    }
+    qInfo("rate rows: %d keys, 0 mouse clicks", UserInput::keysPressed() - keysBefore);
 }
 
 void tst_KeyRoads::chartCardByKeyboard()
@@ -343,6 +409,121 @@ void tst_KeyRoads::nightReportClosesBeforeTheHotelModuleGoes()
     UserInput::settle();
     QVERIFY(!f);
     QVERIFY(!FDMEnt);
+}
+
+// A small chart of end accounts, a branch for the user, no cheque card after a line.
+void ledgerCompany(TFSDM &sdm)
+{
+    sdm.UserCode = u"TEST"_s;
+    sdm.UserLevel = 7;
+    sdm.UserBranchCode = u"01"_s;
+    const std::pair<int, const char *> accounts[] = {
+        {1, "100.01.001 KASA"},      {2, "120.01.001 ALICILAR"}, {3, "191.01.001 KDV"},
+        {4, "320.01.001 SATICILAR"}, {5, "391.01.001 HES.KDV"},  {6, "600.01.001 SATISLAR"}};
+    for (const auto &[id, text] : accounts) {
+        const QStringList parts = QString::fromLatin1(text).split(QLatin1Char(' '));
+        sdm.DB.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,DOVTURU,UCHESAP) "
+                    "VALUES (?,?,?,'',1)"_s,
+                    {id, parts.at(0), parts.at(1)});
+    }
+    sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ')"_s);
+    sdm.WriteConfigValue(u"Muhasebe Fisi"_s, u"Fiş Girişinde ÇekSenet Kartı Açılsın"_s, u"0"_s);
+}
+
+// The colour at the middle of a cell's left edge, inside any frame, as the grid shows it.
+QColor cellColour(GridView *grid, const QModelIndex &index)
+{
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect r = grid->visualRect(index);
+    const qreal scale = shot.devicePixelRatio();
+    return shot.pixelColor(QPoint(r.left() + 4, r.center().y()) * scale);
+}
+
+// A voucher of six lines typed from the window as its menu item opens it: Alt+E, the head by
+// Enter, each line's code, description and amount, Enter from the amount into the next
+// line's code; the cell the keys go to framed in its row; Home and End along the line; Alt+K.
+void tst_KeyRoads::voucherOfSixLinesByKeys()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    ledgerCompany(sdm);
+    FormRoad::WindowsFreed freed;
+    const int keysBefore = UserInput::keysPressed();
+    const int clicksBefore = UserInput::mouseClicks();
+    auto *f = FormRoad::openFromMenu<TFMUHFIS>(sdm, "TFMUHFIS", "FMUHFIS");
+    QVERIFY(f);
+    GridView *grid = f->RDBD;
+    const QAbstractItemModel *m = grid->model();
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBG));
+
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBTarih));
+    // A caption's marked letter goes to its field.
+    UserInput::type(f, u"{Alt+F}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBFisTuru));
+    // The head's fields in reading order, Enter from each, into the lines.
+    for (int guard = 0; guard < 12 && UserInput::focused(f) != grid; ++guard)
+        UserInput::type(f, u"{Enter}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(grid));
+
+    const struct
+    {
+        const char *code;
+        const char *text;
+        bool debit;
+        const char *typed;
+        double amount;
+    } lines[] = {{"120", "satış", true, "1.500", 1500.0}, {"100", "", true, "250,50", 250.5},
+                 {"191", "kdv", true, "49,5", 49.5},      {"600", "satış", false, "1.500", 1500.0},
+                 {"391", "", false, "49,50", 49.5},       {"320", "ödeme", false, "250,5", 250.5}};
+    const int debitColumn = grid->columnOfField(u"BORC"_s);
+    const int creditColumn = grid->columnOfField(u"ALACAK"_s);
+    double debits = 0, credits = 0;
+    for (int row = 0; row < int(std::size(lines)); ++row) {
+        const auto &l = lines[row];
+        // The code typed at once goes into Kodu of the line the last Enter began.
+        QCOMPARE(grid->currentIndex(), m->index(row, 0));
+        UserInput::type(f, QString::fromLatin1(l.code) + u"{Enter}{Enter}"_s +
+                               QString::fromUtf8(l.text) + u"{Enter}"_s +
+                               (l.debit ? QString() : u"{Enter}"_s));
+        QCOMPARE(grid->currentIndex().column(), l.debit ? debitColumn : creditColumn);
+        UserInput::type(f, QString::fromLatin1(l.typed) + u"{Enter}"_s);
+        (l.debit ? debits : credits) += l.amount;
+        // The current cell stands out of its row; Home and End keep to the line.
+        if (row == 3) {
+            const QModelIndex at = grid->currentIndex();
+            QVERIFY(cellColour(grid, at) != cellColour(grid, m->index(row, creditColumn)));
+            UserInput::type(f, u"{Home}"_s);
+            QCOMPARE(grid->currentIndex(), m->index(row, 0));
+            UserInput::type(f, u"{End}"_s);
+            QCOMPARE(grid->currentIndex(), at);
+        }
+        UserInput::type(f, u"{Enter}"_s);
+    }
+    QCOMPARE(m->rowCount(), 7);
+    QCOMPARE(debits, credits);
+    QCOMPARE(f->EToplamBorc->text(), u"1.800,00"_s);
+    QCOMPARE(f->EToplamAlacak->text(), u"1.800,00"_s);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FIS"_s).toInt(), 1);
+    QCOMPARE(sdm.DB.scalar(u"SELECT BORC FROM FIS"_s).toDouble(), debits);
+    QCOMPARE(sdm.DB.scalar(u"SELECT ALACAK FROM FIS"_s).toDouble(), credits);
+    for (const auto &l : lines)
+        QCOMPARE(sdm.DB
+                     .scalar(u"SELECT %1 FROM OMK_HESAPISL L JOIN HESAP H ON H.HESAPID=L.HESAPID "
+                             "WHERE H.KODU LIKE ?"_s.arg(l.debit ? "L.BORC"_L1 : "L.ALACAK"_L1),
+                             {QString::fromLatin1(l.code) + u"%"_s})
+                     .toDouble(),
+                 l.amount);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM OMK_HESAPISL"_s).toInt(), 6);
+    qInfo("voucher of 6 lines: %d keys, %d mouse clicks", UserInput::keysPressed() - keysBefore,
+          UserInput::mouseClicks() - clicksBefore);
 }
 
 QTEST_MAIN(tst_KeyRoads)

@@ -1073,7 +1073,7 @@ void tst_Voucher::linesByKeyboard()
     VoucherCompany c(kind);
     TFMUHFIS f;
     QVERIFY(UserInput::showActive(&f));
-    UserInput::click(f.StdTB->widgetForAction(f.AEkle));
+    UserInput::type(&f, u"{Alt+E}"_s);
     // The head's first field has the focus.
     QWidget *first = QApplication::focusWidget();
     QVERIFY(first && f.TSR->isAncestorOf(first) && !qobject_cast<QAbstractButton *>(first));
@@ -1087,7 +1087,10 @@ void tst_Voucher::linesByKeyboard()
     } else if (way == "double click"_L1) {
         UserInput::doubleClickCell(grid, QModelIndex());
     } else {
-        grid->setFocus();
+        // From the head's fields to the lines by Enter.
+        for (int guard = 0; guard < 12 && UserInput::focused(&f) != grid; ++guard)
+            UserInput::type(&f, u"{Enter}"_s);
+        QCOMPARE(UserInput::focused(&f), static_cast<QWidget *>(grid));
         UserInput::type(&f,
                         way == "typing"_L1 ? u"1"_s : QLatin1Char('{') + way + QLatin1Char('}'));
         if (way == "typing"_L1)
@@ -1114,7 +1117,7 @@ void tst_Voucher::linesByKeyboard()
     QCOMPARE(f.EBakiyeBorc->text(), u"0,00"_s);
     QVERIFY(grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid);
 
-    UserInput::click(f.StdTB->widgetForAction(f.AKaydet));
+    UserInput::type(&f, u"{Alt+K}"_s);
     VERIFY_PROMPTS(c);
     QCOMPARE(c.count(u"FIS"_s), 1);
     QCOMPARE(c.count(u"OMK_HESAPISL WHERE HESAPID=2 AND BORC=1234.56"_s), 1);
@@ -1260,7 +1263,7 @@ void tst_Voucher::reopenChangeDelete()
         const int row = listRowOf(counter);
         QVERIFY(row >= 0);
         if (keys) {
-            list->setFocus(); // where the list page leaves the user
+            QCOMPARE(UserInput::focused(&f), static_cast<QWidget *>(list));
             UserInput::type(&f, u"{Home}"_s + u"{Down}"_s.repeated(row) + u"{Alt+Y}"_s);
         } else {
             UserInput::doubleClickCell(list, list->model()->index(row, list->firstShownColumn()));

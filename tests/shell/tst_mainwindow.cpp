@@ -8,10 +8,12 @@
 #include <QTabBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QStatusBar>
 
 #include "MainModes.h"
 #include "ProgramBlock.h"
 #include "MainWindowTestSupport.h"
+#include "UserInput.h"
 #include "ShellForms.h"
 #include "forms/FormShowing.h"
 #include "text/WorkstationLocale.h"
@@ -43,6 +45,7 @@ private slots:
     void serviceItemsAskTheSystemPassword();
     void integrationItemsCheckTheirPreconditions();
     void userReportMenu();
+    void statusPanelsSideBySide();
     void userReportFormsFollowTheUsersOwnRights();
     void loginAgainFreesIntegrationModules_data();
     void loginAgainFreesIntegrationModules();
@@ -763,6 +766,31 @@ void tst_MainWindow::namesAreTheSystemsAndUnique()
     unique.removeDuplicates();
     QCOMPARE(names.size(), unique.size());
     QVERIFY(names.size() > 300);
+}
+
+// A list's SELECT on the status bar's first panel beside the user's panel, each in its own
+// place however long the statement.
+void tst_MainWindow::statusPanelsSideBySide()
+{
+    MainCompany c;
+    QVERIFY(c.start());
+    TFMain &w = *c.w;
+    w.resize(1024, 740);
+    QVERIFY(UserInput::showActive(&w));
+    TFSDM::ShowStatusText(u"17.12.2026 : A (5) Logged In SARVONA.MDB TL TURKISH"_s, 1);
+    TFSDM::ShowStatusText(u"SELECT HESAP.HESAPID, HESAP.KODU, HESAP.ACIKLAMA, HESAP.UCHESAP, "
+                          "HESAP.DOVTURU, HESAP.SKODU FROM HESAP WHERE (1=1) ORDER BY KODU"_s,
+                          0);
+    UserInput::settle();
+    const QWidget *list = w.SB->findChild<QWidget *>(u"SBPanel0"_s);
+    const QWidget *user = w.SB->findChild<QWidget *>(u"SBPanel1"_s);
+    QVERIFY(list && user);
+    QVERIFY2(
+        list->geometry().right() < user->geometry().left(),
+        qPrintable(u"%1 over %2"_s.arg(list->geometry().right()).arg(user->geometry().left())));
+    QVERIFY(user->geometry().right() <= w.SB->width());
+    QVERIFY(user->width() >= 100);
+    QCOMPARE(w.StatusText(1), u"17.12.2026 : A (5) Logged In SARVONA.MDB TL TURKISH"_s);
 }
 
 QTEST_MAIN(tst_MainWindow)

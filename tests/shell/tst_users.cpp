@@ -166,6 +166,7 @@ private slots:
     void copyAddsOnlyMissingWindows();
     void rightsEditorMenu_data() { TestDb::addEngineRows(); }
     void rightsEditorMenu();
+    void rightsGridsShowCaptions();
     void passwordSetHereLogsIn_data() { TestDb::addEngineRows(); }
     void passwordSetHereLogsIn();
     void printsRefused();
@@ -1303,6 +1304,41 @@ void tst_Users::daoCloseAndMandatory()
         QCOMPARE(count(sdm.DB, u"SELECT COUNT(*) FROM [USER] WHERE KODU = 'YENI'"_s), 0);
         form.BtnVazgecClick();
     }
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// The rights of a group in the user window's record page and in the rights editor: every
+// column shown carries its caption, none the name of its field, the keys and ids not at all.
+void tst_Users::rightsGridsShowCaptions()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    addUser(sdm.DB, u"S"_s, QString(), 7);
+    sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI,YGRUBU) VALUES ('MUH','Muhasebe',1)"_s);
+    writeFormNames(co, "Dev Kartları\nAdo Kartları\n");
+    const auto captions = [](const GridView *g) {
+        QStringList shown;
+        for (int col : g->columnsInVisualOrder())
+            if (!g->isColumnHidden(col))
+                shown << g->model()->headerData(col, Qt::Horizontal).toString();
+        return shown;
+    };
+    const QStringList flags = {u"Form Grubu"_s, u"Form Adı"_s, u"Liste"_s, u"Ekle"_s,
+                               u"Yenile"_s,     u"Sil"_s,      u"Seç"_s,   u"Çoğalt"_s,
+                               u"Yazdır"_s,     u"Detay"_s,    u"Rapor"_s};
+    TFUser user;
+    QVERIFY(UserInput::showActive(&user));
+    QVERIFY(onUser(user, u"MUH"_s));
+    user.EditRec->click();
+    user.ModlleriEkle1->trigger();
+    QCOMPARE(captions(user.RDBD), flags);
+
+    sdm.RightsFormCaption = u"Dev Kartları"_s;
+    TFYetkiT rights;
+    QVERIFY(UserInput::showActive(&rights));
+    QCOMPARE(captions(rights.DBG),
+             QStringList{u"Kodu"_s} + flags + QStringList{u"Adı"_s});
     SHELL_VERIFY_PROMPTS(co);
 }
 

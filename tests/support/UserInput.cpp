@@ -12,6 +12,21 @@ using namespace Qt::StringLiterals;
 
 namespace UserInput {
 
+namespace {
+int g_keys = 0;
+int g_clicks = 0;
+} // namespace
+
+int keysPressed()
+{
+    return g_keys;
+}
+
+int mouseClicks()
+{
+    return g_clicks;
+}
+
 void settle()
 {
     for (int i = 0; i < 3; ++i) {
@@ -42,6 +57,7 @@ QWidget *focused(QWidget *window)
 
 void key(QWidget *window, Qt::Key k, Qt::KeyboardModifiers modifiers)
 {
+    ++g_keys;
     QTest::keyClick(focused(window), k, modifiers);
     settle();
 }
@@ -110,6 +126,7 @@ void type(QWidget *window, const QString &sequence)
 {
     for (qsizetype i = 0; i < sequence.size(); ++i) {
         const QChar c = sequence.at(i);
+        ++g_keys;
         if (c != QLatin1Char('{')) {
             if (c.unicode() < 128)
                 QTest::keyClick(focused(window), char(c.unicode()));
@@ -155,12 +172,14 @@ void type(QWidget *window, const QString &sequence)
 
 void click(QWidget *widget, QPoint at, Qt::MouseButton button)
 {
+    ++g_clicks;
     QTest::mouseClick(widget, button, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
     settle();
 }
 
 void doubleClick(QWidget *widget, QPoint at)
 {
+    ++g_clicks;
     const QPoint p = at.isNull() ? widget->rect().center() : at;
     // A person's double click: press and release, then the second press is the double click.
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, p);

@@ -46,4 +46,9 @@ void doubleClickCell(QAbstractItemView *view, const QModelIndex &index);
 // Lets posted events run, deferred deletes included.
 void settle();
 
+// How many keys (a character, or a key with its modifiers) and mouse clicks were given so far
+// through type, key and the clicks, for the figures of a road.
+int keysPressed();
+int mouseClicks();
+
 } // namespace UserInput
