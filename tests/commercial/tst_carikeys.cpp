@@ -1,7 +1,8 @@
 // Keyboard roads through the current-account windows on both engines, with real key and
 // mouse events on the shown windows: a new counterparty card and a new cash box typed and
 // saved, and a payment typed into the transaction dialog: its kind chosen with the arrow
-// keys, the currency amount typed, the local amount following it, saved with Alt+K.
+// keys, the currency amount typed, the local amount following it, saved with Alt+K; a plan
+// row added while a cheque's row is the current one.
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -21,10 +22,12 @@
 #include "UserInput.h"
 #include "accounts/TFCari.h"
 #include "accounts/TFCariIsl2.h"
+#include "accounts/TFPlan.h"
 #include "accounts/TFSKasa.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "forms/FormShowing.h"
+#include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +44,8 @@ private slots:
     void paymentByKeyboard();
     void cardDatesByKeyboard_data() { TestDb::addEngineRows(); }
     void cardDatesByKeyboard();
+    void planRowBesideAChequeRow_data() { TestDb::addEngineRows(); }
+    void planRowBesideAChequeRow();
 };
 
 void tst_CariKeys::cardsByKeyboard()
@@ -182,6 +187,42 @@ void tst_CariKeys::cardDatesByKeyboard()
     QVERIFY(q.next());
     QVERIFY(q.value(0).isNull());
     QCOMPARE(q.value(1).toDate(), QDate(1990, 3, 1));
+}
+
+// A cheque's plan row stays read-only, but "Ekle" beside it gives a row the user types into.
+void tst_CariKeys::planRowBesideAChequeRow()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    sdm.UserBranchCode = u"01"_s;
+    sdm.DB.exec(u"INSERT INTO CEK (CEKID,TUR,TUTAR) VALUES (77,'MUSTERI',20)"_s);
+    sdm.DB.exec(u"INSERT INTO [PLAN] (VADE,ALACAK,CEKID,ODENDI) VALUES (?,20,77,0)"_s,
+                {QDate::currentDate()});
+
+    auto *f = FormRoad::openFromMenu<TFPlan>(sdm, "TFPlan", "FPlan");
+    QVERIFY(f);
+    QCOMPARE(f->tDBG->FieldByName(u"CEKID"_s).AsInteger(), 77);
+    QCOMPARE(f->DBG->editTriggers(), QAbstractItemView::NoEditTriggers);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    // Tab walks the card's fields to the amount coming in; a disabled field is never reached.
+    for (int i = 0; i < 40 && UserInput::focused(f)->objectName() != "EBorc"_L1; ++i)
+        UserInput::type(f, u"{Tab}"_s);
+    QCOMPARE(UserInput::focused(f)->objectName(), u"EBorc"_s);
+    UserInput::type(f, u"250{Enter}{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QSqlQuery q = sdm.DB.exec(u"SELECT BORC,ALACAK,CEKID FROM [PLAN] ORDER BY PLANID"_s);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toDouble(), 20.0); // the cheque's row as it was
+    QCOMPARE(q.value(2).toInt(), 77);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 250.0);
+    QVERIFY(q.value(2).isNull());
+    QVERIFY(!q.next());
 }
 
 QTEST_MAIN(tst_CariKeys)
