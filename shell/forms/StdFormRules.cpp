@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
+#include <QVBoxLayout>
 
 #include "TFSDM.h"
 #include "data/TDDSet.h"
@@ -24,6 +27,38 @@
 using namespace Qt::StringLiterals;
 
 namespace StdFormRules {
+
+// --- the record page
+
+namespace {
+
+// Wants the size of its card, so that the window opens showing the whole card where the
+// screen has the room.
+class CardArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame + verticalScrollBar()->sizeHint().width(), frame);
+    }
+};
+
+} // namespace
+
+void addRecordCard(QWidget *recordPanel, QWidget *card)
+{
+    auto *area = new CardArea(recordPanel);
+    area->setObjectName(card->objectName() + u"Alani"_s);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidget(card);
+    static_cast<QVBoxLayout *>(recordPanel->layout())->insertWidget(0, area);
+}
 
 bool IsWrapped(const QString &s)
 {

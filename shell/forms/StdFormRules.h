@@ -25,6 +25,11 @@ using namespace Qt::StringLiterals;
 // copies, deletes, the save of a head with its lines, and rights per action and menu row.
 namespace StdFormRules {
 
+// --- the record page
+// Puts a window's card of fields at the top of its record panel (Panel3), in a scroll area
+// as tall as the card wants: on a screen too small for the card, the card scrolls.
+void addRecordCard(QWidget *recordPanel, QWidget *card);
+
 // --- the list query
 // Joins a piece to a WHERE text with AND, the piece in parentheses of its own, so that a
 // user's "A OR B" never escapes the condition beside it.
