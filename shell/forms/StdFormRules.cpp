@@ -6,11 +6,15 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "TFSDM.h"
@@ -58,6 +62,32 @@ void addRecordCard(QWidget *recordPanel, QWidget *card)
     area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(card);
     static_cast<QVBoxLayout *>(recordPanel->layout())->insertWidget(0, area);
+}
+
+void focusFirstField(QWidget *window, QWidget *page)
+{
+    if (!page)
+        return;
+    QWidget *grid = nullptr;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w) ||
+            qobject_cast<QTabBar *>(w))
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->isReadOnly())
+            continue;
+        if (qobject_cast<GridView *>(w)) {
+            if (!grid)
+                grid = w;
+            continue;
+        }
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (grid)
+        grid->setFocus(Qt::TabFocusReason);
 }
 
 bool IsWrapped(const QString &s)

@@ -208,6 +208,7 @@ void tst_CariKeys::planRowBesideAChequeRow()
     QCOMPARE(f->DBG->editTriggers(), QAbstractItemView::NoEditTriggers);
     UserInput::type(f, u"{Alt+E}"_s);
     QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(UserInput::focused(f)->objectName(), u"EVade"_s);
     // Tab walks the card's fields to the amount coming in; a disabled field is never reached.
     for (int i = 0; i < 40 && UserInput::focused(f)->objectName() != "EBorc"_L1; ++i)
         UserInput::type(f, u"{Tab}"_s);
