@@ -20,6 +20,7 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "db/DbError.h"
+#include "db/Schema.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "forms/OmkForm.h"
@@ -74,16 +75,31 @@ Dispatch newForm(const char *formClass)
     return form(QLatin1String(formClass), kNew, kModal);
 }
 
-// The generic grid window over a table.
+// The generic grid window over a table of the company schema. A table that no built part of
+// the system makes is in no company database, so its list waits with the unbuilt windows.
 Dispatch table(const QString &name)
 {
-    return {[] { return registered(u"TFStdDev"_s); }, [name] { FSDM->ShowGenericGrid(name); }};
+    return {[name] { return registered(u"TFStdDev"_s) && SchemaRegistry::instance().table(name); },
+            [name] { FSDM->ShowGenericGrid(name); }};
 }
 
-Dispatch report(const QString &file)
+// A query report of the user's report menu: the file the user named, told when missing.
+Dispatch userReport(const QString &file)
 {
     return {[] { return bool(MainHooks::RunQueryReport); },
             [file] { MainHooks::RunQueryReport(file); }};
+}
+
+// A query report of the menu tree; one the site's Rpr folder does not have waits until its
+// file comes.
+Dispatch report(const QString &file)
+{
+    Dispatch d = userReport(file);
+    d.available = [file] {
+        return MainHooks::RunQueryReport &&
+               QFileInfo::exists(ProgramFolder::resolve(u"Rpr\\"_s + file));
+    };
+    return d;
 }
 
 Dispatch routine(const QString &name)
@@ -1106,7 +1122,7 @@ void TFMain::RaporMenu()
                 file = file.mid(
                     qMax(file.lastIndexOf(QLatin1Char('\\')), file.lastIndexOf(QLatin1Char('/'))) +
                     1);
-                add(a, report(file));
+                add(a, userReport(file));
             }
         } catch (...) {
             // A line that cannot become an item is left out; the other lines still get theirs.

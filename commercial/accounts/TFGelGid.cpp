@@ -11,7 +11,7 @@
 using namespace Qt::StringLiterals;
 
 TFGelGid::TFGelGid()
-    : CariCardBase(u"FGelGid"_s, u"FGelirGider"_s, u"TIP NOT IN ('KASA','BANKA','CARI')"_s,
+    : CariCardBase(u"FGelGid"_s, u"Gelir Gider Kartları"_s, u"TIP NOT IN ('KASA','BANKA','CARI')"_s,
                    u"TIP,UNVANI"_s, true)
 {
     tDBG->eColumns = u"CARIID,UNVANI,DOVIZ,HESAPID,TIP,DDEVIR,YDEVIR"_s;

@@ -56,7 +56,14 @@ TFPlan::TFPlan() : TFStdOMK(nullptr, u"FPlan"_s)
         d.FieldByName(u"ODENDI"_s).SetValue(0);
         d.FieldByName(u"ENO"_s).SetValue(QString::number(FSDM->NextCounterValue(u"PLANLAMA"_s)));
     };
-    tDBG->AfterScroll = [this](TDDSet &) { chequeRowReadOnly(); };
+    // A new row is no cheque's, whatever row was current when it began; a cancelled one
+    // leaves the user on that row again.
+    for (TDDSet::Handler *event : {&tDBG->AfterScroll, &tDBG->AfterInsert, &tDBG->AfterCancel})
+        *event = [this, before = *event](TDDSet &d) {
+            if (before)
+                before(d);
+            chequeRowReadOnly();
+        };
     tDBG->FieldLabels = {{u"VADE"_s, u"Vade"_s},     {u"KKODU"_s, u"Ödeme Şekli"_s},
                          {u"ENO"_s, u"Evrak No"_s},  {u"ACIKLAMA"_s, u"Açıklama"_s},
                          {u"BORC"_s, u"Giren"_s},    {u"ALACAK"_s, u"Çıkan"_s},

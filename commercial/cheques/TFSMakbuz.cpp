@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "TFSDM.h"
+#include "forms/StdFormRules.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
@@ -150,7 +151,7 @@ TFSMakbuz::TFSMakbuz() : TFStdOMK(nullptr, u"FSMakbuz"_s)
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
     }
-    static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
+    StdFormRules::addRecordCard(Panel3, card);
 
     auto *cari = StdMenu->addMenu(u"Cari"_s);
     cari->setObjectName(u"Cari1"_s);

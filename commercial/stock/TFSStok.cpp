@@ -14,6 +14,7 @@
 
 #include "StockFormParts.h"
 #include "TFSDM.h"
+#include "forms/StdFormRules.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
@@ -246,7 +247,7 @@ void TFSStok::buildRecordPage()
     buttons->addWidget(BtnSonAlis);
     buttons->addStretch();
     g->addLayout(buttons, row, 0, 1, 6);
-    static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
+    StdFormRules::addRecordCard(Panel3, card);
 
     LKalanMiktar = namedLabel(TSG, "LKalanMiktar");
     if (auto *v = qobject_cast<QVBoxLayout *>(TSG->layout()))

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include "FieldCaptions.h"
 #include "grid/GridRoles.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
@@ -175,6 +176,16 @@ QVariant TDDSetModel::data(const QModelIndex &index, int role) const
     }
 }
 
+namespace {
+
+// A column the window gave no caption of its own is headed by the shared one.
+QString headingOf(const QString &caption, const QString &field)
+{
+    return caption.isEmpty() || caption == field ? FieldCaptions::of(field) : caption;
+}
+
+} // namespace
+
 QVariant TDDSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || !m_ds)
@@ -184,7 +195,7 @@ QVariant TDDSetModel::headerData(int section, Qt::Orientation orientation, int r
         // A chosen column is known by its name and caption even while the dataset is closed.
         const Column &c = m_chosen.at(section);
         switch (role) {
-        case Qt::DisplayRole: return c.caption;
+        case Qt::DisplayRole: return headingOf(c.caption, c.field);
         case GridRole::FieldName: return c.field;
         case GridRole::FieldType: return int(f >= 0 ? m_ds->Fields(f).DataType : ColumnType::Text);
         case GridRole::Sortable: return f >= 0 && m_ds->Fields(f).Kind == FieldKind::Data;
@@ -195,7 +206,7 @@ QVariant TDDSetModel::headerData(int section, Qt::Orientation orientation, int r
         return {};
     const TField &field = m_ds->Fields(f);
     switch (role) {
-    case Qt::DisplayRole: return field.DisplayLabel;
+    case Qt::DisplayRole: return headingOf(field.DisplayLabel, field.FieldName);
     case GridRole::FieldName: return field.FieldName;
     case GridRole::FieldType: return int(field.DataType);
     case GridRole::Sortable: return field.Kind == FieldKind::Data;

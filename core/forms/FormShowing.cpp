@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 #include "FormTabHost.h"
 #include "ui/PromptService.h"
@@ -45,6 +47,26 @@ void endEditing(QWidget *form)
         focused->clearFocus();
 }
 
+// A window that reaches beyond its screen is moved, and made smaller where its layout lets
+// it, to lie within the screen's free part (the smallest workstation has 1024×768). Run once
+// the window is shown, when its frame is known.
+void fitIntoScreen(QWidget *form)
+{
+    QScreen *screen = form->screen();
+    if (!screen || !form->isVisible() || form->isMaximized() || form->isFullScreen())
+        return;
+    const QRect room = screen->availableGeometry();
+    const QSize frameExtra = form->frameGeometry().size() - form->size();
+    const QSize most = room.size() - frameExtra;
+    if (form->width() > most.width() || form->height() > most.height())
+        form->resize(form->size().boundedTo(most));
+    const QRect frame = form->frameGeometry();
+    const QPoint at(qMax(room.left(), qMin(frame.left(), room.right() + 1 - frame.width())),
+                    qMax(room.top(), qMin(frame.top(), room.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft())
+        form->move(at);
+}
+
 } // namespace
 
 namespace Forms {
@@ -81,6 +103,10 @@ int ExecForm(QDialog *form, int mode)
     QPointer<QDialog> guard(form);
     form->setProperty(kInExec, true);
     PromptService::current().windowShown(form, true, mode);
+    QTimer::singleShot(0, form, [guard] {
+        if (guard)
+            fitIntoScreen(guard);
+    });
     const int result = form->exec();
     if (!guard)
         return result;
@@ -106,6 +132,7 @@ void ShowFormModeless(QDialog *form, int mode)
     const bool report = !form->property(kModeless).toBool();
     form->setProperty(kModeless, true);
     form->show();
+    fitIntoScreen(form);
     form->raise();
     form->activateWindow();
     if (report)

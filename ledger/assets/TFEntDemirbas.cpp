@@ -90,11 +90,15 @@ TFEntDemirbas::TFEntDemirbas() : TFStdDev(nullptr, u"FEntDemirbas"_s)
     CBTekFis->setObjectName(u"CBTekFis"_s);
     CBSecilenler = new QCheckBox(u"Sadece Seçilenleri Muhasebeleştir"_s, GBALt);
     CBSecilenler->setObjectName(u"CBSecilenler"_s);
-    // The commands share the row of the record count under the list, so that the list keeps
-    // its height.
+    // The commands stand beside the record count under the list, the buttons above their
+    // choices, so that the list keeps its height and the window the width of a small screen.
+    auto *choices = new QHBoxLayout;
     for (QCheckBox *c : {CBGoster, CBTekFis, CBSecilenler})
-        buttons->addWidget(c);
-    static_cast<QHBoxLayout *>(GBALt->layout())->addLayout(buttons);
+        choices->addWidget(c);
+    auto *commands = new QVBoxLayout;
+    commands->addLayout(buttons);
+    commands->addLayout(choices);
+    static_cast<QHBoxLayout *>(GBALt->layout())->addLayout(commands);
     v->setContentsMargins(0, 0, 0, 0);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
     connect(tCtDemirbas, &QTabBar::currentChanged, this,

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -177,6 +178,11 @@ int TFButceGiris::OtomatikCogalt()
     const qint64 year = tDBG->FieldByName(u"YIL"_s).AsInteger();
     if (account == 0 || year == 0 || setting != 1)
         return 0;
+    // The copies carry no amounts: they stay empty until the user types them, so that an
+    // untyped month does not read as a budget of 0.
+    const bool kept = tDBG->eNotSetNumFZero;
+    tDBG->eNotSetNumFZero = true;
+    const auto restore = qScopeGuard([this, kept] { tDBG->eNotSetNumFZero = kept; });
     int written = 0;
     for (int month = 2; month <= 12; ++month) {
         tDBG->Append();

@@ -6,9 +6,16 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "TFSDM.h"
 #include "data/RecordChanges.h"
@@ -25,6 +32,64 @@
 using namespace Qt::StringLiterals;
 
 namespace StdFormRules {
+
+// --- the record page
+
+namespace {
+
+// Wants the size of its card, so that the window opens showing the whole card where the
+// screen has the room.
+class CardArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame + verticalScrollBar()->sizeHint().width(), frame);
+    }
+};
+
+} // namespace
+
+void addRecordCard(QWidget *recordPanel, QWidget *card)
+{
+    auto *area = new CardArea(recordPanel);
+    area->setObjectName(card->objectName() + u"Alani"_s);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidget(card);
+    static_cast<QVBoxLayout *>(recordPanel->layout())->insertWidget(0, area);
+}
+
+void focusFirstField(QWidget *window, QWidget *page)
+{
+    if (!page)
+        return;
+    QWidget *grid = nullptr;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w) ||
+            qobject_cast<QTabBar *>(w))
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->isReadOnly())
+            continue;
+        if (qobject_cast<GridView *>(w)) {
+            if (!grid)
+                grid = w;
+            continue;
+        }
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (grid)
+        grid->setFocus(Qt::TabFocusReason);
+}
 
 bool IsWrapped(const QString &s)
 {

@@ -25,6 +25,16 @@ using namespace Qt::StringLiterals;
 // copies, deletes, the save of a head with its lines, and rights per action and menu row.
 namespace StdFormRules {
 
+// --- the record page
+// Puts a window's card of fields at the top of its record panel (Panel3), in a scroll area
+// as tall as the card wants: on a screen too small for the card, the card scrolls.
+void addRecordCard(QWidget *recordPanel, QWidget *card);
+// Gives the focus to the first field of the page a user types into: shown, enabled, taking
+// the focus by Tab, neither a button, a tab bar nor a read-only box; a grid only when the
+// page has no other field. The whole window's chain is walked, because a descendant's fields
+// are made after the base's own controls.
+void focusFirstField(QWidget *window, QWidget *page);
+
 // --- the list query
 // Joins a piece to a WHERE text with AND, the piece in parentheses of its own, so that a
 // user's "A OR B" never escapes the condition beside it.

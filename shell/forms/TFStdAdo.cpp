@@ -1,6 +1,7 @@
 // The list form with a layout file: its components, creation, first showing and pages.
 #include "TFStdAdo.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -615,4 +616,9 @@ void TFStdAdo::RecordShow()
     BtnVazgec->show();
     PC->setCurrentWidget(TSR);
     PCChange();
+    // The first field takes the focus unless the window put it on a field of its own.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !TSR->isAncestorOf(focus) || qobject_cast<QAbstractButton *>(focus) ||
+        qobject_cast<QTabBar *>(focus))
+        StdFormRules::focusFirstField(this, TSR);
 }

@@ -1,15 +1,16 @@
 // Keyboard roads through the current-account windows on both engines, with real key and
 // mouse events on the shown windows: a new counterparty card and a new cash box typed and
 // saved, and a payment typed into the transaction dialog: its kind chosen with the arrow
-// keys, the currency amount typed, the local amount following it, saved with Alt+K; a new
-// company's first box, bank and income-expense card, and a collection into that box.
+// keys, the currency amount typed, the local amount following it, saved with Alt+K; a plan
+// row added while a cheque's row is the current one; a new company's first box, bank and
+// income-expense card, and a collection into that box.
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QSet>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSet>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,11 +27,13 @@
 #include "accounts/TFCariIsl2.h"
 #include "accounts/TFGelGid.h"
 #include "accounts/TFSBanka.h"
+#include "accounts/TFPlan.h"
 #include "accounts/TFSKasa.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormShowing.h"
+#include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +63,8 @@ private slots:
     void paymentByKeyboard();
     void cardDatesByKeyboard_data() { TestDb::addEngineRows(); }
     void cardDatesByKeyboard();
+    void planRowBesideAChequeRow_data() { TestDb::addEngineRows(); }
+    void planRowBesideAChequeRow();
     void firstCardsOfANewCompany_data() { TestDb::addEngineRows(); }
     void firstCardsOfANewCompany();
 };
@@ -120,8 +125,12 @@ void tst_CariKeys::paymentByKeyboard()
                 "(20,'MERKEZ KASA','KASA',?)"_s,
                 {sdm.MainCurrency, sdm.MainCurrency});
 
-    TFCariIsl2 *d = newTransaction();
-    QVERIFY(d);
+    auto *d = new TFCariIsl2;
+    d->TCARIISL->eFilter = u"CARIISLID=-1"_s;
+    d->TCARIISL->Open();
+    d->TCARI->Open();
+    d->TCARIISL->Append();
+    QVERIFY(UserInput::showActive(d));
     QCOMPARE(UserInput::focused(d), static_cast<QWidget *>(d->CBIslem));
     // Down three times: "4-Cari Hesaba Nakit Ödeme", the debit panel alone.
     UserInput::type(d, u"{Down}{Down}{Down}"_s);
@@ -201,6 +210,43 @@ void tst_CariKeys::cardDatesByKeyboard()
     QCOMPARE(q.value(1).toDate(), QDate(1990, 3, 1));
 }
 
+// A cheque's plan row stays read-only, but "Ekle" beside it gives a row the user types into.
+void tst_CariKeys::planRowBesideAChequeRow()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    sdm.UserBranchCode = u"01"_s;
+    sdm.DB.exec(u"INSERT INTO CEK (CEKID,TUR,TUTAR) VALUES (77,'MUSTERI',20)"_s);
+    sdm.DB.exec(u"INSERT INTO [PLAN] (VADE,ALACAK,CEKID,ODENDI) VALUES (?,20,77,0)"_s,
+                {QDate::currentDate()});
+
+    auto *f = FormRoad::openFromMenu<TFPlan>(sdm, "TFPlan", "FPlan");
+    QVERIFY(f);
+    QCOMPARE(f->tDBG->FieldByName(u"CEKID"_s).AsInteger(), 77);
+    QCOMPARE(f->DBG->editTriggers(), QAbstractItemView::NoEditTriggers);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(UserInput::focused(f)->objectName(), u"EVade"_s);
+    // Tab walks the card's fields to the amount coming in; a disabled field is never reached.
+    for (int i = 0; i < 40 && UserInput::focused(f)->objectName() != "EBorc"_L1; ++i)
+        UserInput::type(f, u"{Tab}"_s);
+    QCOMPARE(UserInput::focused(f)->objectName(), u"EBorc"_s);
+    UserInput::type(f, u"250{Enter}{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QSqlQuery q = sdm.DB.exec(u"SELECT BORC,ALACAK,CEKID FROM [PLAN] ORDER BY PLANID"_s);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toDouble(), 20.0); // the cheque's row as it was
+    QCOMPARE(q.value(2).toInt(), 77);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 250.0);
+    QVERIFY(q.value(2).isNull());
+    QVERIFY(!q.next());
+}
+
 // A new company's first cash box, bank and income-expense card, each typed into its window:
 // their ids are past the fixed accounts -1 to -7 and never 0, which means "no account"; a
 // collection into the box is then saved, and the save refused for the missing counterparty
@@ -256,7 +302,7 @@ void tst_CariKeys::firstCardsOfANewCompany()
     QCOMPARE(d->CBIslem->currentIndex(), 0);
     FormRoad::chooseText(d->CCari, u"MÜŞTERİ A"_s);
     QCOMPARE(d->TCARIISL->FieldByName(u"CARIID"_s).AsInteger(), 50);
-    co.reply({uR"({"box":"ok","expect":"Lütfen Karşı Hesabı Belirleyiniz"})"_s});
+    co.reply({uR"({"box":"ok","expect":"Kasa seçilmedi!"})"_s});
     UserInput::type(d, u"{Alt+K}"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));

@@ -88,7 +88,9 @@ void tst_TDDSetModel::lazyRowsAndContract()
     QVERIFY(model.canFetchMore({}));
     model.fetchMore({});
     QCOMPARE(model.rowCount(), 400);
-    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"KODU"_s);
+    // A column without a caption of the window's own gets the shared one.
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"Kodu"_s);
+    QCOMPARE(model.headerData(0, Qt::Horizontal, GridRole::FieldName).toString(), u"KODU"_s);
 
     // The model contract, checked on a second model while the dataset reads and changes.
     TDDSetModel checked(&ds);

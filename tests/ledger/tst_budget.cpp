@@ -126,6 +126,8 @@ void tst_Budget::monthlyCopy()
     QCOMPARE(c.count(u"BUTCE WHERE HESAPID=5 AND SUBEKODU='01' AND YIL=2008"_s),
              int(expected.count(QLatin1Char(',')) + 1));
     QCOMPARE(c.count(u"BUTCE WHERE TLTUTAR<>0"_s), 1);
+    QCOMPARE(c.count(u"BUTCE WHERE TLTUTAR IS NULL AND EURTUTAR IS NULL"_s),
+             int(expected.count(QLatin1Char(','))));
 }
 
 void tst_Budget::branchScope_data()
@@ -295,6 +297,8 @@ void tst_Budget::budgetByKeyboard()
     QCOMPARE(months(c), u"1,2,3,4,5,6,7,8,9,10,11,12"_s);
     QCOMPARE(f.DBG->model()->rowCount(), 12);
     QCOMPARE(cell(f.DBG, 11, "LACIKLAMA"), u"Hesap 600.01"_s);
+    QCOMPARE(cell(f.DBG, 11, "TLTUTAR"), QString());
+    QCOMPARE(cell(f.DBG, 11, "EURTUTAR"), QString());
     UserInput::type(&f, u"{Esc}"_s);
     QVERIFY(!f.isVisible());
 }

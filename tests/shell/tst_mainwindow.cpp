@@ -2,6 +2,7 @@
 // several items, items of windows not there yet, the password of the service items, the user
 // report menu, login again, closing and the greeting lines.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -41,6 +42,8 @@ private slots:
     void keysFireOnlyForVisibleMenus();
     void itemsOfMissingWindowsAreDisabled_data();
     void itemsOfMissingWindowsAreDisabled();
+    void tableListsOfMissingTablesAreDisabled_data();
+    void tableListsOfMissingTablesAreDisabled();
     void serviceItemsAskTheSystemPassword_data();
     void serviceItemsAskTheSystemPassword();
     void integrationItemsCheckTheirPreconditions();
@@ -340,15 +343,48 @@ void tst_MainWindow::itemsOfMissingWindowsAreDisabled()
     QAction *item = path.startsWith("Sb"_L1) ? c.w->Item(path) : byPath(*c.w, path);
     QVERIFY(item);
     QVERIFY(!item->isEnabled());
-    if (enabledBy == "report"_L1)
+    if (enabledBy == "report"_L1) {
+        // The runner alone does not do: the report's file must be there.
         MainHooks::RunQueryReport = [](const QString &) {};
-    else if (enabledBy.startsWith("TF"_L1))
+        Q_EMIT c.w->Menu(u"Sistem1"_s)->aboutToShow();
+        QVERIFY(!item->isEnabled());
+        QVERIFY(QDir().mkpath(c.co.path(u"Rpr"_s)));
+        QFile file(c.co.path(u"Rpr/5102.RPR"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (enabledBy.startsWith("TF"_L1))
         standIn(enabledBy, FormFamily::StdDev);
     else
         record(enabledBy);
     // Checked again when a menu is opened.
     Q_EMIT c.w->Menu(u"Sistem1"_s)->aboutToShow();
     QVERIFY(item->isEnabled());
+}
+
+void tst_MainWindow::tableListsOfMissingTablesAreDisabled_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("Depo Tanımları") << u"Stok>Depo Tanımları"_s << true;
+    QTest::newRow("Fatura Türleri") << u"Fatura>Fatura Türleri"_s << true;
+    // The hotel's own departments and the lists of parts not built are in no company database.
+    for (const char16_t *path :
+         {u"Sistem>Departman Tanımları", u"Stok>Etiket Tipleri", u"Satış>Satış Temsilcileri",
+          u"Satış>Teklifler", u"Satış>Satış Kontratları", u"Planlama>Sipariş Notları"})
+        QTest::newRow(qPrintable(QString::fromUtf16(path))) << QString::fromUtf16(path) << false;
+}
+
+void tst_MainWindow::tableListsOfMissingTablesAreDisabled()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, enabled);
+    standIn(u"TFStdDev"_s, FormFamily::StdDev);
+    MainCompany c;
+    QVERIFY(c.start());
+    QAction *item = byPath(*c.w, path);
+    QVERIFY(item);
+    QCOMPARE(item->isEnabled(), enabled);
+    if (!enabled)
+        QVERIFY(!c.w->RunItem(item->objectName()));
 }
 
 void tst_MainWindow::serviceItemsAskTheSystemPassword_data()

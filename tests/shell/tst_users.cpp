@@ -737,7 +737,8 @@ void tst_Users::daoTypedListAddsByEnter()
 }
 
 // "Alanları Listeden Seç" from the list's popup menu, after the system password: the chosen
-// columns are captioned by their fields and share the grid's width evenly.
+// columns are captioned by their fields (shown by the fields' shared captions) and share the
+// grid's width evenly.
 void tst_Users::daoColumnChoiceNamesFields()
 {
     TestCompany co(DbKind::File);
@@ -769,7 +770,8 @@ void tst_Users::daoColumnChoiceNamesFields()
     QCOMPARE(layout.keys(u"Alanlar"_s), (QStringList{u"KODU"_s, u"ADI"_s}));
     QCOMPARE(layout.value(u"Alanlar"_s, u"KODU"_s), u"KODU,%1"_s.arg(width));
     QCOMPARE(layout.value(u"Alanlar"_s, u"ADI"_s), u"ADI,%1"_s.arg(width));
-    QCOMPARE(grid->fieldCaption(grid->columnOfField(u"ADI"_s)), u"ADI"_s);
+    // The layout names the field; the grid heads it with the field's shared caption.
+    QCOMPARE(grid->fieldCaption(grid->columnOfField(u"ADI"_s)), u"Adı"_s);
     QCOMPARE(grid->columnWidth(grid->columnOfField(u"ADI"_s)), width);
     QVERIFY(!grid->isColumnVisible(grid->columnOfField(u"GOREVI"_s)));
 }

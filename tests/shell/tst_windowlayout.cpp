@@ -1,31 +1,45 @@
 // Every window the open-form routine can make, shown at its default size: no read-only box
 // or count label whose text is wider than the control, no two controls lying over each other,
 // and list grids tall enough for ten lines. The pages of a list-and-entry window are looked at
-// one by one.
+// one by one. Then every enabled item of the main menu, chosen on a fresh company of each
+// kind: no error box, and each window it opens fits the screen, has a focused control, a
+// title that is its caption and grid columns that show captions, not field names. The screen
+// is 1024×768, the smallest a workstation has.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSizeGrip>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "AllSubsystems.h"
+#include "CallerWindows.h"
+#include "MainWindowTestSupport.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "forms/FormRegistry.h"
 #include "forms/TFStdDev.h"
 #include "grid/GridView.h"
+#include "ui/PromptService.h"
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +108,170 @@ QStringList layoutFaults(QWidget *window)
     return faults;
 }
 
+// What a person sees wrong in a window just opened: beyond the screen, no control to type
+// into, a title that is an internal name, grid columns headed by their field names.
+QStringList openingFaults(QWidget *window)
+{
+    QStringList faults;
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (!screen.contains(frame))
+        faults << u"opens at %1×%2 at (%3,%4) on a screen of %5×%6"_s.arg(frame.width())
+                      .arg(frame.height())
+                      .arg(frame.x())
+                      .arg(frame.y())
+                      .arg(screen.width())
+                      .arg(screen.height());
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || !window->isAncestorOf(focus))
+        faults << u"no control has the focus"_s;
+    static const QSet<QString> formNames = [] {
+        QSet<QString> names;
+        for (const QString &c : FormRegistry::instance().classNames())
+            names << c.toUpper() << Forms::FormNameOf(c).toUpper();
+        return names;
+    }();
+    const QString title = window->windowTitle().trimmed();
+    if (title.isEmpty() || title == window->objectName() || formNames.contains(title.toUpper()))
+        faults << u"its title is \"%1\""_s.arg(title);
+    for (GridView *grid : window->findChildren<GridView *>()) {
+        if (!grid->isVisible() || grid->window() != window || !grid->model())
+            continue;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const QString field = grid->fieldName(c);
+            const QString caption =
+                grid->model()->headerData(c, Qt::Horizontal).toString().trimmed();
+            if (caption.isEmpty() || caption == field)
+                faults << u"%1 heads %2 with \"%3\""_s.arg(grid->objectName(), field, caption);
+        }
+    }
+    return faults;
+}
+
+// The prompts of a menu item: boxes are noted and answered with their safe button (no, ok),
+// inputs and file choices cancelled; each window shown is looked at once the event loop
+// runs it, then closed.
+class MenuItemPrompts : public PromptService
+{
+public:
+    QStringList errors;            // the texts of the error boxes
+    int asked = 0;                 // other boxes, inputs and file choices
+    QStringList windowFaults;      // "FName: fault"
+    QStringList classes;           // of the windows shown, in order
+    QList<QPointer<QWidget>> open; // shown and not yet looked at
+
+    Answer box(BoxKind kind, const QString &, const QString &text) override
+    {
+        if (kind == BoxKind::Error)
+            errors << text;
+        else
+            ++asked;
+        return kind == BoxKind::YesNo || kind == BoxKind::YesNoCancel ? Answer::No : Answer::Ok;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override
+    {
+        ++asked;
+        return std::nullopt;
+    }
+    QString chooseFile(FileKind, const QString &, const QString &, const QString &) override
+    {
+        ++asked;
+        return {};
+    }
+    void windowShown(QWidget *window, bool, int) override
+    {
+        if (!qobject_cast<QDialog *>(window))
+            return;
+        classes << QLatin1String(window->metaObject()->className());
+        open << window;
+        QTimer::singleShot(0, window, [this, w = QPointer<QWidget>(window)] { lookAt(w); });
+    }
+    void windowClosed(QWidget *, int) override {}
+    void statusText(int, const QString &) override {}
+
+    bool allLookedAt() const
+    {
+        for (const QPointer<QWidget> &w : open)
+            if (w)
+                return false;
+        return true;
+    }
+
+private:
+    void lookAt(QPointer<QWidget> window)
+    {
+        if (!window || !window->isVisible())
+            return;
+        if (!UserInput::showActive(window))
+            windowFaults << window->objectName() + u": never became the active window"_s;
+        if (!window)
+            return;
+        for (const QString &f : openingFaults(window))
+            windowFaults << window->objectName() + u": "_s + f;
+        window->close();
+        UserInput::settle();
+        if (auto *dialog = qobject_cast<QDialog *>(window.data()); dialog && dialog->isVisible())
+            dialog->done(0);
+        open.removeAll(window);
+    }
+};
+
+// Items that open no window of their own, and why.
+const QHash<QString, const char *> &itemsWithoutWindow()
+{
+    static const QHash<QString, const char *> items{
+        {u"Sistem>Sisteme Giriş"_s, "logs in again"},
+        {u"Sistem>Sistemden Çıkış"_s, "logs in again"},
+        {u"Sistem>Çıkış"_s, "ends the program"},
+        {u"Sistem>Servis>Yedekle"_s, "does nothing"},
+    };
+    return items;
+}
+
+// Items whose windows the keyboard work beside this one is mending, with what it mends; the
+// mark goes once that work is in.
+const QHash<QString, const char *> &itemsMendedElsewhere()
+{
+    static const QHash<QString, const char *> items{
+        {u"Muhasebe>Yeni Fiş Girişi"_s,
+         "the voucher window's work mends its new record (an error box)"},
+        {u"Demirbaş>Demirbaş Kartları"_s, "the fixed-asset card's work mends its height"},
+    };
+    return items;
+}
+
+// Caption paths ("Cari>Cari Kart Listesi") of the enabled items of the main menu, with their
+// objectNames, in menu order.
+void enabledItems(QMenu *menu, const QString &path, QList<QPair<QString, QString>> &items)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QString caption = path + QString(a->text()).remove(QLatin1Char('&'));
+        if (a->menu())
+            enabledItems(a->menu(), caption + u'>', items);
+        else if (a->isEnabled())
+            items.append({caption, a->objectName()});
+    }
+}
+
+// The main window over a fresh company, the first user logged in by the login window.
+std::unique_ptr<MainTest::MainCompany> startedMainWindow(DbKind kind)
+{
+    auto main = std::make_unique<MainTest::MainCompany>(kind);
+    if (!main->start(
+            {uR"({"window":"FLogin","set":{"EUserKodu":"A","ESifre":""},"press":"BitBtn1"})"_s}))
+        return nullptr;
+    QString why;
+    if (!main->co.promptsClean(&why)) {
+        qWarning("%s", qPrintable(why));
+        return nullptr;
+    }
+    return main;
+}
+
 } // namespace
 
 class tst_WindowLayout : public QObject
@@ -101,13 +279,26 @@ class tst_WindowLayout : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void everyWindowAtItsDefaultSize_data();
     void everyWindowAtItsDefaultSize();
+    void everyMenuItemOnAFreshCompany_data();
+    void everyMenuItemOnAFreshCompany();
+
+private:
+    // One main window per engine: the rows of an engine come one after another.
+    MainTest::MainCompany *mainWindow(DbKind kind);
+    std::unique_ptr<MainTest::MainCompany> m_main;
 };
 
 void tst_WindowLayout::initTestCase()
 {
     registerCompanyForms();
+}
+
+void tst_WindowLayout::cleanupTestCase()
+{
+    m_main.reset();
 }
 
 void tst_WindowLayout::everyWindowAtItsDefaultSize_data()
@@ -128,15 +319,20 @@ void tst_WindowLayout::everyWindowAtItsDefaultSize()
     // A question a window asks while it opens stays unanswered: only its look counts here.
     std::unique_ptr<QDialog> window(FormRegistry::instance().create(className));
     QVERIFY(window);
+    QString notOpen;
     try {
         window->show();
     } catch (const std::exception &e) {
-        QSKIP(qPrintable(u"the window does not open without its caller: "_s +
-                         QString::fromUtf8(e.what())));
+        notOpen = QString::fromUtf8(e.what());
     }
     UserInput::settle();
-    if (!window->isVisible())
-        QSKIP("the window closed itself at opening (it needs its caller's values)");
+    if (notOpen.isEmpty() && !window->isVisible())
+        notOpen = u"it closed itself at opening"_s;
+    if (!notOpen.isEmpty()) {
+        if (const char *why = callerNeeded(className))
+            QSKIP(why);
+        QFAIL(qPrintable(u"the window does not open: "_s + notOpen));
+    }
 
     QStringList faults = layoutFaults(window.get());
     if (auto *form = qobject_cast<TFStdDev *>(window.get())) {
@@ -161,5 +357,92 @@ void tst_WindowLayout::everyWindowAtItsDefaultSize()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
 }
 
-QTEST_MAIN(tst_WindowLayout)
+MainTest::MainCompany *tst_WindowLayout::mainWindow(DbKind kind)
+{
+    if (!m_main || m_main->co.kind() != kind) {
+        m_main.reset();
+        m_main = startedMainWindow(kind);
+    }
+    return m_main.get();
+}
+
+void tst_WindowLayout::everyMenuItemOnAFreshCompany_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("item");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        MainTest::MainCompany *main = mainWindow(kind);
+        QVERIFY(main);
+        QList<QPair<QString, QString>> items;
+        for (QAction *top : main->w->MM->actions())
+            if (top->menu() && top->isVisible())
+                enabledItems(top->menu(), QString(top->text()).remove(QLatin1Char('&')) + u'>',
+                             items);
+        QVERIFY(items.size() > 50);
+        for (const auto &[path, name] : std::as_const(items))
+            if (!itemsWithoutWindow().contains(path))
+                QTest::newRow(qPrintable(TestDb::engineName(kind) + u' ' + path))
+                    << kind << path << name;
+    }
+    m_main.reset();
+}
+
+void tst_WindowLayout::everyMenuItemOnAFreshCompany()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, path);
+    QFETCH(QString, item);
+    MainTest::MainCompany *main = mainWindow(kind);
+    QVERIFY(main);
+    QAction *action = main->w->Item(item);
+    QVERIFY(action && action->isEnabled());
+
+    PromptService &before = PromptService::current();
+    MenuItemPrompts prompts;
+    PromptService::install(&prompts);
+    const auto restore = qScopeGuard([&] {
+        PromptService::install(&before);
+        Forms::ProgramEnding = false;
+    });
+    action->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return prompts.allLookedAt(); }, 10000));
+    UserInput::settle();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            d->done(0); // a window the item left open beside its own
+    UserInput::settle();
+
+    QStringList faults = prompts.errors;
+    // An item behind a password or a file choice, or one that only tells something, stops
+    // there when the person cancels.
+    if (prompts.classes.isEmpty() && prompts.asked == 0)
+        faults << u"the item did nothing"_s;
+    faults << prompts.windowFaults;
+    if (const char *reason = itemsMendedElsewhere().value(path); reason) {
+        qInfo("%s", qPrintable(faults.join(u"; "_s)));
+        QEXPECT_FAIL("", reason, Continue);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+}
+
+// The offscreen platform's screen is made the smallest a workstation has.
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = dir.filePath(u"screen.json"_s);
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"screens":[{"name":"OMK","x":0,"y":0,"width":1024,"height":768}]})");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_WindowLayout test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_windowlayout.moc"

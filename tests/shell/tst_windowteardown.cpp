@@ -14,6 +14,7 @@
 #include <QTextEdit>
 
 #include "AllSubsystems.h"
+#include "CallerWindows.h"
 #include "TFSDM.h"
 #include "TestDb.h"
 #include "UserInput.h"
@@ -167,8 +168,11 @@ void tst_WindowTeardown::windowEndsWhileAFieldHasTheFocus()
 
     // The program ends while the tab window is open on its list.
     QPointer<QDialog> window = openAndType(className, 0, false);
-    if (!window)
-        QSKIP("the window does not stay open without its caller");
+    if (!window) {
+        if (const char *why = callerNeeded(className))
+            QSKIP(why);
+        QFAIL("the window does not open and stay open");
+    }
     Forms::ProgramEnding = true;
     Forms::CloseShownForms();
     Forms::ProgramEnding = false;
