@@ -230,18 +230,6 @@ const QHash<QString, const char *> &itemsWithoutWindow()
     return items;
 }
 
-// Items whose windows the keyboard work beside this one is mending, with what it mends; the
-// mark goes once that work is in.
-const QHash<QString, const char *> &itemsMendedElsewhere()
-{
-    static const QHash<QString, const char *> items{
-        {u"Muhasebe>Yeni Fiş Girişi"_s,
-         "the voucher window's work mends its new record (an error box)"},
-        {u"Demirbaş>Demirbaş Kartları"_s, "the fixed-asset card's work mends its height"},
-    };
-    return items;
-}
-
 // Caption paths ("Cari>Cari Kart Listesi") of the enabled items of the main menu, with their
 // objectNames, in menu order.
 void enabledItems(QMenu *menu, const QString &path, QList<QPair<QString, QString>> &items)
@@ -419,11 +407,7 @@ void tst_WindowLayout::everyMenuItemOnAFreshCompany()
     if (prompts.classes.isEmpty() && prompts.asked == 0)
         faults << u"the item did nothing"_s;
     faults << prompts.windowFaults;
-    if (const char *reason = itemsMendedElsewhere().value(path); reason) {
-        qInfo("%s", qPrintable(faults.join(u"; "_s)));
-        QEXPECT_FAIL("", reason, Continue);
-    }
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    QVERIFY2(faults.isEmpty(), qPrintable(path + u":\n"_s + faults.join(u"\n"_s)));
 }
 
 // The offscreen platform's screen is made the smallest a workstation has.
