@@ -13,6 +13,7 @@
 #include "report/ReportDataset.h"
 #include "report/ReportDesigner.h"
 #include "report/ReportXml.h"
+#include "schema/CoreSchema.h"
 #include "textreport/TextReportEngine.h"
 #include "ui/PromptService.h"
 
@@ -150,7 +151,8 @@ void ReportHostWindow::setDetailQuery(const QString &statement, const QString &m
 {
     if (!FSDM)
         return;
-    m_detail = DetailQuery::fromVariables(FSDM->DB, statement, masterFields, detailFields);
+    m_detail = DetailQuery::fromVariables(FSDM->DB, statement, masterFields, detailFields,
+                                          ProtectedTables());
     if (!m_detail)
         return;
     if (m_datasets[0].data() != master)

@@ -153,14 +153,7 @@ void TFSDM::OpenSuppliedQuery(TDDSet &query, const QString &statement)
         query.CommandText = run.statement(statement);
         query.Open();
     } catch (const DbError &e) {
-        switch (run.refusalOf(e)) {
-        case ReadOnlyRun::Refusal::Protected:
-            throw DbError(u"Bu tablolarla rapor alinamaz"_s, e.engineText(), statement);
-        case ReadOnlyRun::Refusal::Change:
-            throw DbError(u"Rapor cümlesi yalnız okuyabilir; veri değiştiremez."_s, e.engineText(),
-                          statement);
-        case ReadOnlyRun::Refusal::None: throw;
-        }
+        throw run.explained(e, statement);
     }
 }
 

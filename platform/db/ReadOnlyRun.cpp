@@ -85,6 +85,9 @@ ReadOnlyRun::ReadOnlyRun(SqlConnection &connection, const QStringList &protected
         // transaction back its writing mode.
         m_state->transaction.emplace(m_connection, DbTransaction::Savepoint);
         m_connection.exec(u"SET LOCAL transaction_read_only = on"_s);
+        // Doubled apostrophes are then the whole escape of a literal, the statement's own
+        // text as a value among them, whatever the server's setting.
+        m_connection.exec(u"SET LOCAL standard_conforming_strings = on"_s);
         return;
     }
     m_state->sqlite = driverHandle<sqlite3>(m_connection.database(), {"sqlite3*"});
@@ -176,6 +179,29 @@ ReadOnlyRun::Refusal ReadOnlyRun::refusalOf(const DbError &error) const
     }
 }
 
+DbError ReadOnlyRun::explained(const DbError &error, const QString &sql) const
+{
+    switch (refusalOf(error)) {
+    case Refusal::Protected:
+        return DbError(u"Bu tablolarla rapor alinamaz"_s, error.engineText(), sql);
+    case Refusal::Change:
+        return DbError(u"Rapor cümlesi yalnız okuyabilir; veri değiştiremez."_s, error.engineText(),
+                       sql);
+    case Refusal::None: break;
+    }
+    return error;
+}
+
+QString ReadOnlyRun::literal(const SqlConnection &connection, const QVariant &value)
+{
+    const QString written = connection.dialect().storedLiteral(value);
+    if (!written.isNull() || value.typeId() != QMetaType::QString)
+        return written;
+    // A backslash is plain text on the file kind and, for this run, on the server.
+    const QString text = value.toString();
+    return text.contains(QChar(0)) ? QString() : SqlDialect::quote(text);
+}
+
 QString ReadOnlyRun::serverRole()
 {
     return u"omk_rapor"_s;
@@ -184,7 +210,7 @@ QString ReadOnlyRun::serverRole()
 QStringList ReadOnlyRun::serverSetup(const QStringList &protectedTables)
 {
     const SqlDialect &d = SqlDialect::forKind(DbKind::Server);
-    QStringList regclasses;
+    QStringList regclasses{u"NULL"_s}; // "IN ()" would not parse
     for (const QString &t : protectedTables)
         regclasses << u"to_regclass(%1)"_s.arg(SqlDialect::quote(d.quoteIdentifier(t)));
     // clang-format off

@@ -2,6 +2,7 @@
 #include <memory>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "DbError.h"
 
@@ -44,6 +45,13 @@ public:
     QString statement(const QString &sql);
     // What an error thrown while the statement opened means.
     Refusal refusalOf(const DbError &error) const;
+    // The error to show for one thrown while `sql` opened: a refusal in the user's words,
+    // any other error as it is.
+    DbError explained(const DbError &error, const QString &sql) const;
+    // A value written into the text of a statement opened through a run: the server's
+    // function takes the text alone, without bound values. Null text for a value that has no
+    // literal (binary data, a time of day, a text holding a NUL).
+    static QString literal(const SqlConnection &connection, const QVariant &value);
 
     // The name of the report role on the server: one role for every company database of a
     // cluster, whose rights are granted inside each database.

@@ -7,6 +7,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include "db/ReadOnlyRun.h"
 #include "db/SqlConnection.h"
 #include "grid/GridRoles.h"
 
@@ -75,18 +76,28 @@ void SqlQueryDataset::setSql(const QString &sql, const QVariantList &binds)
     m_binds = binds;
 }
 
+void SqlQueryDataset::setSupplied(const QStringList &protectedTables)
+{
+    m_protectedTables = protectedTables;
+}
+
 bool SqlQueryDataset::open(QString *error)
 {
     m_query = QSqlQuery();
     m_fields.clear();
     m_types.clear();
+    // A failed statement is freed after the run has ended the aborted transaction.
+    QSqlQuery q;
+    std::optional<ReadOnlyRun> run;
     try {
         m_connection.ensureOpen();
-        QSqlQuery q = m_connection.newQuery();
+        if (m_protectedTables)
+            run.emplace(m_connection, *m_protectedTables);
+        q = m_connection.newQuery();
         // The file kind reads row by row; the server kind's rows arrive whole, and a second
         // query on the connection (a detail query) must not cut a row-by-row result short.
         q.setForwardOnly(m_connection.kind() == DbKind::File);
-        const QString text = m_connection.dialect().adaptSql(m_sql);
+        const QString text = m_connection.dialect().adaptSql(run ? run->statement(m_sql) : m_sql);
         m_connection.sendWaiting(); // a write still waiting to go is read back here
         bool ok = q.prepare(text);
         for (const QVariant &v : m_binds)
@@ -98,7 +109,7 @@ bool SqlQueryDataset::open(QString *error)
         m_query = std::move(q);
     } catch (const DbError &e) {
         if (error)
-            *error = e.message();
+            *error = run ? run->explained(e, m_sql).message() : e.message();
         return false;
     }
     const QSqlRecord r = m_query.record();
@@ -191,16 +202,20 @@ QVariant ModelDataset::value(int field) const
 }
 
 DetailQuery::DetailQuery(SqlConnection &connection, const QString &sql,
-                         const QStringList &masterFields, const QStringList &detailFields)
+                         const QStringList &masterFields, const QStringList &detailFields,
+                         const QStringList &protectedTables)
     : SqlQueryDataset(connection, sql)
     , m_detailSql(sql)
     , m_masterFields(masterFields)
     , m_detailFields(detailFields)
-{}
+{
+    setSupplied(protectedTables);
+}
 
 std::unique_ptr<DetailQuery> DetailQuery::fromVariables(SqlConnection &connection,
                                                         const QString &sqld, const QString &mfield,
-                                                        const QString &dfield)
+                                                        const QString &dfield,
+                                                        const QStringList &protectedTables)
 {
     const auto split = [](const QString &s) {
         QStringList out;
@@ -209,7 +224,8 @@ std::unique_ptr<DetailQuery> DetailQuery::fromVariables(SqlConnection &connectio
                 out << part.trimmed();
         return out;
     };
-    return std::make_unique<DetailQuery>(connection, sqld, split(mfield), split(dfield));
+    return std::make_unique<DetailQuery>(connection, sqld, split(mfield), split(dfield),
+                                         protectedTables);
 }
 
 bool DetailQuery::open(QString *error)
@@ -224,7 +240,6 @@ bool DetailQuery::open(QString *error)
         return SqlQueryDataset::open(error);
     }
     QString where;
-    QVariantList binds;
     for (int i = 0; i < m_detailFields.size(); ++i) {
         const int at = m_master->fieldIndex(m_masterFields[i]);
         if (at < 0) {
@@ -232,9 +247,16 @@ bool DetailQuery::open(QString *error)
                 *error = u"Ana veride %1 alanı yok"_s.arg(m_masterFields[i]);
             return false;
         }
-        where += (i ? u" AND "_s : QString()) + m_detailFields[i] + u" = ?"_s;
-        binds << m_master->value(at);
+        // A supplied statement takes no bound values: the master's value is written in.
+        const QString literal = ReadOnlyRun::literal(m_connection, m_master->value(at));
+        if (literal.isNull()) {
+            if (error)
+                *error = u"Ana verinin %1 alanının değeri alt sorguya yazılamıyor"_s.arg(
+                    m_masterFields[i]);
+            return false;
+        }
+        where += (i ? u" AND "_s : QString()) + m_detailFields[i] + u" = "_s + literal;
     }
-    setSql(u"SELECT * FROM (%1) omk_detail WHERE %2"_s.arg(m_detailSql, where), binds);
+    setSql(u"SELECT * FROM (%1) omk_detail WHERE %2"_s.arg(m_detailSql, where));
     return SqlQueryDataset::open(error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <QMetaType>
 #include <QSqlQuery>
 #include <QString>
@@ -43,6 +44,9 @@ public:
 
     void setSql(const QString &sql, const QVariantList &binds = {});
     const QString &sql() const { return m_sql; }
+    // The statement is one a user or a file supplied: it opens only reading, never reaching
+    // `protectedTables` (see ReadOnlyRun), and takes no bound values.
+    void setSupplied(const QStringList &protectedTables);
 
     bool open(QString *error) override;
     bool next() override;
@@ -54,6 +58,7 @@ protected:
     SqlConnection &m_connection;
     QString m_sql;
     QVariantList m_binds;
+    std::optional<QStringList> m_protectedTables; // set: a supplied statement
     QSqlQuery m_query;
     QStringList m_fields;
     QList<int> m_types;
@@ -86,16 +91,19 @@ private:
 
 // The detail rows of a master's current row: the statement (the design variable "SQLD")
 // filtered by its index fields ("DFIELD", ";"-separated) equal to the master's fields
-// ("MFIELD"), run again each time the engine opens it.
+// ("MFIELD"), run again each time the engine opens it. The statement comes from the design's
+// file: it runs as a supplied one, away from `protectedTables`, with the master's values
+// written into it.
 class DetailQuery : public SqlQueryDataset
 {
 public:
     DetailQuery(SqlConnection &connection, const QString &sql, const QStringList &masterFields,
-                const QStringList &detailFields);
+                const QStringList &detailFields, const QStringList &protectedTables);
     // From the design variables SQLD, MFIELD and DFIELD.
     static std::unique_ptr<DetailQuery> fromVariables(SqlConnection &connection,
                                                       const QString &sqld, const QString &mfield,
-                                                      const QString &dfield);
+                                                      const QString &dfield,
+                                                      const QStringList &protectedTables);
 
     void setMaster(const ReportDataset *master) { m_master = master; }
     const ReportDataset *master() const { return m_master; }

@@ -46,14 +46,14 @@ ReportDataset *ReportHost::dataset(const QString &name) const
     return it == m_datasets.end() ? nullptr : it->second;
 }
 
-bool ReportHost::bindDetailQuery(SqlConnection &connection, const QString &name,
-                                 const QString &master)
+bool ReportHost::bindDetailQuery(SqlConnection &connection, const QStringList &protectedTables,
+                                 const QString &name, const QString &master)
 {
     const QString sqld = m_document.variable(u"SQLD"_s).trimmed();
     if (sqld.isEmpty())
         return false;
     auto detail = DetailQuery::fromVariables(connection, sqld, m_document.variable(u"MFIELD"_s),
-                                             m_document.variable(u"DFIELD"_s));
+                                             m_document.variable(u"DFIELD"_s), protectedTables);
     detail->setMaster(dataset(master));
     bindDataset(name, std::move(detail));
     return true;

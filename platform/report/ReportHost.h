@@ -39,9 +39,10 @@ public:
     void bindDataset(const QString &name, std::unique_ptr<ReportDataset> dataset);
     ReportDataset *dataset(const QString &name) const;
     // The detail query that the design's variables SQLD, MFIELD and DFIELD describe, bound
-    // under `name` with `master` as its master; false when the design has no SQLD.
-    bool bindDetailQuery(SqlConnection &connection, const QString &name = u"frDB2"_s,
-                         const QString &master = u"frDB"_s);
+    // under `name` with `master` as its master; false when the design has no SQLD. It reads
+    // only and never reaches `protectedTables`.
+    bool bindDetailQuery(SqlConnection &connection, const QStringList &protectedTables,
+                         const QString &name = u"frDB2"_s, const QString &master = u"frDB"_s);
 
     // Values for the design's [names]; they take the place of the design's own variables.
     void setVariable(const QString &name, const QVariant &value);

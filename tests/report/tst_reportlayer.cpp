@@ -14,6 +14,7 @@
 #define OMK_GOLDEN_FOLDER "golden"
 #include "../core/GoldenFile.h"
 #include "TestDb.h"
+#include "db/ReadOnlyRun.h"
 #include "db/SqlConnection.h"
 #include "report/PainterRenderer.h"
 #include "report/ReportDesigner.h"
@@ -108,6 +109,16 @@ struct Fixture
                     .arg(i * 1234.5, 0, 'f', 2)
                     .arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
             });
+    }
+    // Reports may run supplied statements here: on the server the report role and its
+    // function, which a company database has from its schema.
+    void allowSuppliedStatements(const QStringList &protectedTables)
+    {
+        if (db.kind() != DbKind::Server)
+            return;
+        db.exec(u"CREATE SCHEMA IF NOT EXISTS dbo"_s);
+        for (const QString &s : ReadOnlyRun::serverSetup(protectedTables))
+            db.exec(s);
     }
     ~Fixture()
     {
@@ -287,6 +298,8 @@ private slots:
     void groupedReport();
     void detailQuery_data() { TestDb::addEngineRows(); }
     void detailQuery();
+    void detailQueryRefused_data();
+    void detailQueryRefused();
     void memoText_data();
     void memoText();
     void refusals_data();
@@ -327,10 +340,12 @@ void tst_ReportLayer::groupedReport()
     COMPARE_GOLDEN(u"grouped.txt"_s, out.dumpText().toUtf8());
 }
 
-void tst_ReportLayer::detailQuery()
+namespace {
+// The group list over RPT with a detail band on frDB2, the design's detail query `sqld` bound
+// by GRUP when `bound`.
+void bindDetailReport(ReportHost &host, Fixture &f, const QString &sqld, bool bound,
+                      const QStringList &protectedTables)
 {
-    QFETCH(DbKind, kind);
-    Fixture f(kind, 7);
     ReportDocument doc = design(groupDesign);
     doc.removeBand(u"GroupFooter1"_s);
     doc.removeBand(u"ReportSummary1"_s);
@@ -345,24 +360,91 @@ void tst_ReportLayer::detailQuery()
     detail.objects[0].name = u"DD"_s;
     detail.objects[0].text = u"[Line#]. [KODU] [frDB2.\"TUTAR\"]"_s;
     doc.pages[0].bands.append(detail);
-    doc.setVariable(u"SQLD"_s, u"SELECT GRUP, KODU, TUTAR FROM RPT WHERE ID > 0 ORDER BY KODU"_s);
-    doc.setVariable(u"MFIELD"_s, u"GRUP"_s);
-    doc.setVariable(u"DFIELD"_s, u"GRUP"_s);
-
-    ReportHost host;
+    doc.setVariable(u"SQLD"_s, sqld);
+    doc.setVariable(u"MFIELD"_s, bound ? u"GRUP"_s : QString());
+    doc.setVariable(u"DFIELD"_s, bound ? u"GRUP"_s : QString());
     host.setDocument(doc);
     host.bindDataset(u"frDB"_s, std::make_unique<SqlQueryDataset>(
                                     f.db, u"SELECT DISTINCT GRUP FROM RPT ORDER BY GRUP"_s));
-    QVERIFY(host.bindDetailQuery(f.db));
+    QVERIFY(host.bindDetailQuery(f.db, protectedTables));
+}
+} // namespace
+
+// The master's values reach the detail query written into its text, an apostrophe and a
+// backslash among them.
+void tst_ReportLayer::detailQuery()
+{
+    QFETCH(DbKind, kind);
+    Fixture f(kind, 7);
+    f.allowSuppliedStatements({});
+    f.db.exec(u"INSERT INTO RPT (ID, KODU, GRUP, TUTAR) VALUES (99, 'K099', 'G''\\3', 5)"_s);
+    ReportHost host;
+    bindDetailReport(host, f, u"SELECT GRUP, KODU, TUTAR FROM RPT WHERE ID > 0 ORDER BY KODU"_s,
+                     true, {});
     QString error;
     QVERIFY2(host.prepare(&error), qPrintable(error));
     // clang-format off
     const QStringList expected{
+        u"D1=G'\\3"_s, u"DD=1. K099 5"_s,
         u"D1=G0"_s, u"DD=1. K003 3703,5"_s, u"DD=2. K006 7407"_s,
         u"D1=G1"_s, u"DD=1. K001 1234,5"_s, u"DD=2. K004 4938"_s,
         u"D1=G2"_s, u"DD=1. K002 2469"_s, u"DD=2. K005 6172,5"_s};
     // clang-format on
     QCOMPARE(texts(host.prepared()), expected);
+}
+
+void tst_ReportLayer::detailQueryRefused_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("sqld");
+    QTest::addColumn<bool>("bound");
+    QTest::addColumn<QString>("refusal");
+    struct Case
+    {
+        const char *name;
+        QString sqld;
+        bool bound;
+        QString refusal;
+    };
+    const QString readOnly = u"Rapor cümlesi yalnız okuyabilir; veri değiştiremez."_s;
+    const QString hidden = u"Bu tablolarla rapor alinamaz"_s;
+    // clang-format off
+    const Case cases[] = {
+        {"delete", u"DELETE FROM RPT RETURNING GRUP, KODU, TUTAR"_s, false, readOnly},
+        {"protected table", u"SELECT GRUP, SIR AS KODU, 0 AS TUTAR FROM GIZLI"_s, true, hidden},
+        {"through a view", u"SELECT GRUP, SIR AS KODU, 0 AS TUTAR FROM GIZLILER"_s, true, hidden},
+        {"lower case, unbound", u"select grup, sir as kodu, 0 as tutar from gizli"_s, false, hidden},
+    };
+    // clang-format on
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (const Case &c : cases)
+            QTest::newRow(
+                qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') + QLatin1String(c.name)))
+                << kind << c.sqld << c.bound << c.refusal;
+}
+
+// A design's detail query comes from its file: it may only read, and never a protected table.
+void tst_ReportLayer::detailQueryRefused()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, sqld);
+    QFETCH(bool, bound);
+    QFETCH(QString, refusal);
+    Fixture f(kind, 7);
+    f.db.exec(u"CREATE TABLE GIZLI (GRUP VARCHAR(10), SIR VARCHAR(10))"_s);
+    f.db.exec(u"INSERT INTO GIZLI (GRUP, SIR) VALUES ('G0', 'parola')"_s);
+    f.db.exec(u"CREATE VIEW GIZLILER AS SELECT GRUP, SIR FROM GIZLI"_s);
+    f.allowSuppliedStatements({u"GIZLI"_s});
+    ReportHost host;
+    bindDetailReport(host, f, sqld, bound, {u"GIZLI"_s});
+    QString error;
+    QVERIFY(!host.prepare(&error));
+    QVERIFY2(error.startsWith(refusal), qPrintable(error));
+    QVERIFY(!texts(host.prepared()).join(QLatin1Char(' ')).contains(u"parola"_s));
+    QCOMPARE(f.db.scalar(u"SELECT COUNT(*) FROM RPT"_s).toInt(), 7);
+    // The connection writes again once the report is done.
+    f.db.exec(u"DELETE FROM RPT WHERE ID = 1"_s);
+    QCOMPARE(f.db.scalar(u"SELECT COUNT(*) FROM RPT"_s).toInt(), 6);
 }
 
 void tst_ReportLayer::memoText_data()

@@ -3,6 +3,7 @@
 // the system password, and is logged with the user. Tried on both kinds through the query
 // dialog as the menu opens it.
 #include <QApplication>
+#include <QDir>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include "ReportWindows.h"
 #include "TestDb.h"
 #include "db/ReadOnlyRun.h"
+#include "report/ReportXml.h"
 #include "schema/CoreSchema.h"
 
 using namespace Qt::StringLiterals;
@@ -105,6 +107,8 @@ private slots:
     void initTestCase() { registerReportWindows(); }
     void bypasses_data();
     void bypasses();
+    void detailQueryOfADesign_data();
+    void detailQueryOfADesign();
     void queryRunsWithItsTypes_data() { TestDb::addEngineRows(); }
     void queryRunsWithItsTypes();
 };
@@ -192,6 +196,55 @@ void tst_SuppliedStatements::bypasses()
     QCOMPARE(logged, change && password ? u"1"_s : u"0"_s);
     // The connection is back to writing once the report is done.
     c.sdm.DB.exec(u"UPDATE HESAP SET ACIKLAMA = 'KASA' WHERE HESAPID = 1"_s);
+}
+
+void tst_SuppliedStatements::detailQueryOfADesign_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("sqld");
+    QTest::addColumn<QString>("masterField");
+    QTest::addColumn<QString>("refusal");
+    // clang-format off
+    const struct { const char *name; QString sqld, masterField, refusal; } cases[] = {
+        {"delete", u"DELETE FROM FIS RETURNING FISNO"_s, QString(), kReadOnly},
+        {"users", u"SELECT KODU AS FISNO, SIFRESI FROM [USER]"_s, u"FISNO"_s, kProtected},
+        {"users through a view", u"SELECT KODU AS FISNO, SIFRESI FROM KIMLER"_s, u"FISNO"_s, kProtected},
+    };
+    // clang-format on
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (const auto &c : cases)
+            QTest::newRow(
+                qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') + QLatin1String(c.name)))
+                << kind << c.sqld << c.masterField << c.refusal;
+}
+
+// The detail query a design's file holds is a supplied statement too.
+void tst_SuppliedStatements::detailQueryOfADesign()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, sqld);
+    QFETCH(QString, masterField);
+    QFETCH(QString, refusal);
+    Company c(kind);
+    ReportDocument design;
+    QString why;
+    QVERIFY(ReportXml::fromXml(R"(<omkreport version="1" generation="4"><page name="Page1">
+ <band name="MasterData1" type="masterData" dataset="frDB" height="17">
+  <memo name="M" x="0" y="0" w="80" h="15">[FISNO]</memo></band>
+ <band name="DetailData1" type="detailData" dataset="frDB2" height="17">
+  <memo name="D" x="0" y="0" w="80" h="15">[frDB2."FISNO"]</memo></band>
+ </page></omkreport>)",
+                               &design, &why));
+    design.setVariable(u"SQLD"_s, sqld);
+    design.setVariable(u"MFIELD"_s, masterField);
+    design.setVariable(u"DFIELD"_s, masterField);
+    QDir().mkpath(c.co.path(u"FR3"_s));
+    QVERIFY2(ReportXml::save(design, c.co.path(u"FR3/DETAY.FR3"_s), &why), qPrintable(why));
+    c.sdm.RunSql(u"SELECT FISNO FROM FIS ORDER BY FISNO"_s);
+    c.co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(refusal)});
+    c.sdm.RunFastReport4OnDataSet(u"DETAY.FR3"_s, &c.sdm.q);
+    QVERIFY2(c.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(c.state(), kUnchanged);
 }
 
 // A report's query still runs on both kinds and its columns keep their kinds: the date and the
