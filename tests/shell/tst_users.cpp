@@ -167,6 +167,8 @@ private slots:
     void rightsEditorMenu_data() { TestDb::addEngineRows(); }
     void rightsEditorMenu();
     void rightsGridsShowCaptions();
+    void rightsToggledBySpace_data() { TestDb::addEngineRows(); }
+    void rightsToggledBySpace();
     void passwordSetHereLogsIn_data() { TestDb::addEngineRows(); }
     void passwordSetHereLogsIn();
     void printsRefused();
@@ -1337,8 +1339,62 @@ void tst_Users::rightsGridsShowCaptions()
     sdm.RightsFormCaption = u"Dev Kartları"_s;
     TFYetkiT rights;
     QVERIFY(UserInput::showActive(&rights));
-    QCOMPARE(captions(rights.DBG),
-             QStringList{u"Kodu"_s} + flags + QStringList{u"Adı"_s});
+    QCOMPARE(captions(rights.DBG), QStringList{u"Kodu"_s} + flags + QStringList{u"Adı"_s});
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// The rights editor as the program opens it for a window: arrows to a flag of the second
+// row, Space gives the right and Space again takes it; Space on a text cell changes nothing;
+// Esc closes the window with the rows as written.
+void tst_Users::rightsToggledBySpace()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    FormRoad::WindowsFreed freed;
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    const QString caption = u"Ado Kartları"_s;
+    for (const char *code : {"P1", "P2"})
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,EKLE,SIL) VALUES (?,?,0,0,1)"_s,
+                    {QLatin1String(code), caption});
+    sdm.RightsFormCaption = caption;
+    auto *form = FormRoad::openFromMenu<TFYetkiT>(sdm, "TFYetkiT", "FYetkiT",
+                                                  u"(FORM="_s + TFSDM::SqlQuote(caption) + u")"_s);
+    QVERIFY(form);
+    QTRY_COMPARE(QApplication::focusWidget(), form->DBG);
+    const auto flags = [&](const char *code) {
+        return FormRoad::rows(sdm.DB, u"SELECT LISTE,EKLE,SIL FROM USERD WHERE KODU = '"_s +
+                                          QLatin1String(code) + u"'"_s);
+    };
+    const QStringList before = {u"0|0|1"_s};
+    // From the current cell to the given field of the second row, by arrows only.
+    const auto reach = [&](const QString &field) {
+        const QList<int> order = form->DBG->columnsInVisualOrder();
+        QString keys = form->DBG->currentIndex().row() == 0 ? u"{Down}"_s : QString();
+        const int from = int(order.indexOf(form->DBG->currentIndex().column()));
+        const int to = int(order.indexOf(form->DBG->columnOfField(field)));
+        for (int i = from; i < to; ++i)
+            keys += u"{Right}"_s;
+        for (int i = to; i < from; ++i)
+            keys += u"{Left}"_s;
+        UserInput::type(form, keys);
+        QCOMPARE(form->DBG->fieldName(form->DBG->currentIndex().column()), field);
+        QCOMPARE(form->DBG->currentIndex().row(), 1);
+    };
+    reach(u"KODU"_s);
+    UserInput::type(form, u"{Space}"_s);
+    QCOMPARE(flags("P2"), before);
+    reach(u"EKLE"_s);
+    UserInput::type(form, u"{Space}"_s);
+    QCOMPARE(flags("P2"), QStringList{u"0|1|1"_s});
+    reach(u"SIL"_s);
+    UserInput::type(form, u"{Space}"_s);
+    QCOMPARE(flags("P2"), QStringList{u"0|1|0"_s});
+    UserInput::type(form, u"{Space}"_s);
+    UserInput::type(form, u"{Esc}"_s);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(flags("P2"), QStringList{u"0|1|1"_s});
+    QCOMPARE(flags("P1"), before);
     SHELL_VERIFY_PROMPTS(co);
 }
 
