@@ -147,6 +147,28 @@ QModelIndex cell(GridView *grid, int row, const QString &field)
     return grid->model()->index(row, grid->columnOfField(field));
 }
 
+// From the grid's current cell to `field` of `row`, by the arrows a person presses.
+void arrowTo(QWidget *window, GridView *grid, int row, const QString &field)
+{
+    if (!grid->currentIndex().isValid())
+        UserInput::type(window, u"{Down}"_s);
+    QString keys;
+    for (int r = grid->currentIndex().row(); r < row; ++r)
+        keys += u"{Down}"_s;
+    for (int r = grid->currentIndex().row(); r > row; --r)
+        keys += u"{Up}"_s;
+    const QList<int> order = grid->columnsInVisualOrder();
+    const auto from = order.indexOf(grid->currentIndex().column());
+    const auto to = order.indexOf(grid->columnOfField(field));
+    for (auto i = from; i < to; ++i)
+        keys += u"{Right}"_s;
+    for (auto i = to; i < from; ++i)
+        keys += u"{Left}"_s;
+    UserInput::type(window, keys);
+    QCOMPARE(grid->fieldName(grid->currentIndex().column()), field);
+    QCOMPARE(grid->currentIndex().row(), row);
+}
+
 } // namespace
 
 class tst_Users : public QObject
@@ -169,6 +191,8 @@ private slots:
     void rightsGridsShowCaptions();
     void rightsToggledBySpace_data() { TestDb::addEngineRows(); }
     void rightsToggledBySpace();
+    void userRightsToggledBySpace_data() { TestDb::addEngineRows(); }
+    void userRightsToggledBySpace();
     void passwordSetHereLogsIn_data() { TestDb::addEngineRows(); }
     void passwordSetHereLogsIn();
     void printsRefused();
@@ -1367,27 +1391,13 @@ void tst_Users::rightsToggledBySpace()
                                           QLatin1String(code) + u"'"_s);
     };
     const QStringList before = {u"0|0|1"_s};
-    // From the current cell to the given field of the second row, by arrows only.
-    const auto reach = [&](const QString &field) {
-        const QList<int> order = form->DBG->columnsInVisualOrder();
-        QString keys = form->DBG->currentIndex().row() == 0 ? u"{Down}"_s : QString();
-        const int from = int(order.indexOf(form->DBG->currentIndex().column()));
-        const int to = int(order.indexOf(form->DBG->columnOfField(field)));
-        for (int i = from; i < to; ++i)
-            keys += u"{Right}"_s;
-        for (int i = to; i < from; ++i)
-            keys += u"{Left}"_s;
-        UserInput::type(form, keys);
-        QCOMPARE(form->DBG->fieldName(form->DBG->currentIndex().column()), field);
-        QCOMPARE(form->DBG->currentIndex().row(), 1);
-    };
-    reach(u"KODU"_s);
+    arrowTo(form, form->DBG, 1, u"KODU"_s);
     UserInput::type(form, u"{Space}"_s);
     QCOMPARE(flags("P2"), before);
-    reach(u"EKLE"_s);
+    arrowTo(form, form->DBG, 1, u"EKLE"_s);
     UserInput::type(form, u"{Space}"_s);
     QCOMPARE(flags("P2"), QStringList{u"0|1|1"_s});
-    reach(u"SIL"_s);
+    arrowTo(form, form->DBG, 1, u"SIL"_s);
     UserInput::type(form, u"{Space}"_s);
     QCOMPARE(flags("P2"), QStringList{u"0|1|0"_s});
     UserInput::type(form, u"{Space}"_s);
@@ -1395,6 +1405,37 @@ void tst_Users::rightsToggledBySpace()
     QVERIFY(!form->isVisible());
     QCOMPARE(flags("P2"), QStringList{u"0|1|1"_s});
     QCOMPARE(flags("P1"), before);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// The user window as its menu item opens it: "Yenile" by its Alt key, Tab to the rights of
+// the user, arrows to a flag, Space, and "Kaydet" by its Alt key.
+void tst_Users::userRightsToggledBySpace()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    FormRoad::WindowsFreed freed;
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    addUser(sdm.DB, u"MUH"_s, QString(), 3);
+    for (const char *form : {"Cari", "Stok"})
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,YENILE) VALUES ('MUH',?,1,0)"_s,
+                    {QLatin1String(form)});
+    auto *form = FormRoad::openFromMenu<TFUser>(sdm, "TFUser", "FUser");
+    QVERIFY(form);
+    QVERIFY(onUser(*form, u"MUH"_s));
+    UserInput::type(form, u"{Alt+Y}"_s);
+    QCOMPARE(form->CurrentPage(), 1);
+    for (int i = 0; i < 20 && UserInput::focused(form) != form->RDBD; ++i)
+        UserInput::type(form, u"{Tab}"_s);
+    QCOMPARE(UserInput::focused(form), form->RDBD);
+    arrowTo(form, form->RDBD, 1, u"YENILE"_s);
+    UserInput::type(form, u"{Space}"_s);
+    arrowTo(form, form->RDBD, 1, u"LISTE"_s);
+    UserInput::type(form, u"{Space}{Alt+K}"_s);
+    QCOMPARE(form->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FORM,LISTE,YENILE FROM USERD ORDER BY FORM"_s),
+             (QStringList{u"Cari|1|0"_s, u"Stok|0|1"_s}));
     SHELL_VERIFY_PROMPTS(co);
 }
 
