@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QActionGroup>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -949,6 +950,39 @@ QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
         return column < 0 ? QModelIndex() : m->index(row, column, rootIndex());
     }
     return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    // Space on a check-box cell is the click on its box; elsewhere it is typed as usual.
+    if (event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier) &&
+        !isEditing() && toggleCell(currentIndex())) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool GridView::toggleCell(const QModelIndex &cell)
+{
+    QAbstractItemModel *m = model();
+    if (!m || !cell.isValid() || isColumnHidden(cell.column()))
+        return false;
+    const Qt::ItemFlags flags = m->flags(cell);
+    if (!(flags & Qt::ItemIsEnabled))
+        return false;
+    const bool checkable = flags & Qt::ItemIsUserCheckable;
+    if (!checkable && fieldType(cell.column()) != ColumnType::Boolean)
+        return false;
+    if (m_toggleHandler)
+        return m_toggleHandler(cell);
+    if (checkable) {
+        const bool on = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return m->setData(cell, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    if (!isTypedInto() || !(flags & Qt::ItemIsEditable))
+        return false;
+    return m->setData(cell, cell.data(Qt::EditRole).toLongLong() != 0 ? 0 : 1, Qt::EditRole);
 }
 
 void GridView::resizeEvent(QResizeEvent *event)

@@ -195,6 +195,16 @@ public:
     // The first shown column in visual order (-1: none).
     int firstShownColumn() const;
 
+    // Space on the current cell of a check-box column (a cell the user may check, or a
+    // boolean field's cell) toggles it as a click on the check box would: the handler, when
+    // set, does it and returns true (the owner knows how its flag is written); without one a
+    // checkable cell toggles its check state and a boolean cell of a typed-into grid is
+    // written through the model.
+    using ToggleHandler = std::function<bool(const QModelIndex &cell)>;
+    void setToggleHandler(ToggleHandler handler) { m_toggleHandler = std::move(handler); }
+    // True when the cell was toggled.
+    bool toggleCell(const QModelIndex &cell);
+
     // Lines from a script (headless runs): handed to the handler, or without one to a model
     // (or a source model behind proxies) that takes scripted rows.
     using ScriptedRowHandler = std::function<bool(const QVariantMap &fieldValues)>;
@@ -212,6 +222,7 @@ signals:
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -248,6 +259,7 @@ private:
     bool m_fitting = false;
     ScriptedRowHandler m_scriptedRowHandler;
     NewLineHandler m_newLineHandler;
+    ToggleHandler m_toggleHandler;
     bool m_commitRefused = false; // set by refuseCommit while an editor commits
     FilterParser m_filterParser;
     QStringList m_neverShown; // upper case

@@ -149,6 +149,7 @@ TFUser::TFUser() : TFStdDao(nullptr, u"FUser"_s)
         FSDM->RunShowingErrors(
             [this, index] { RDBDMouseUp(index.row(), RDBD->fieldName(index.column())); });
     });
+    UserRights::ToggleFlagsBySpace(*RDBD, *tUserD);
 }
 
 void TFUser::showEvent(QShowEvent *event)
@@ -209,16 +210,7 @@ void TFUser::BitBtn7Click()
 
 void TFUser::RDBDMouseUp(int row, const QString &field)
 {
-    if (!tUserD->Active() || row < 0)
-        return;
-    TField *f = tUserD->FindField(field);
-    if (!f || f->Kind != FieldKind::Data || f->DataType != ColumnType::Boolean)
-        return;
-    tUserD->MoveTo(row);
-    tUserD->Edit();
-    f = tUserD->FindField(field);
-    f->SetValue(f->AsBoolean() ? 0 : 1);
-    tUserD->Post();
+    UserRights::ToggleFlag(*tUserD, row, field);
 }
 
 void TFUser::ModlleriEkle1Click()

@@ -47,6 +47,9 @@ TFYetkiT::TFYetkiT() : TFStdDev(nullptr, u"FYetkiT"_s)
     SetListDataSet(tDBG);
     DBG->setNeverShownFields({u"USERDID"_s, u"USERID"_s});
 
+    // A right is given or taken by Space on its cell, whether or not the list is typed into.
+    UserRights::ToggleFlagsBySpace(*DBG, *tDBG);
+
     LForm = new QLabel(TSG);
     LForm->setObjectName(u"LForm"_s);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, LForm);

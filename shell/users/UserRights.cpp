@@ -4,8 +4,11 @@
 #include <optional>
 #include <QSqlQuery>
 
+#include "TFSDM.h"
+#include "data/TDDSet.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
+#include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -142,6 +145,31 @@ int AddCodesToForm(SqlConnection &db, const QString &caption, bool groups)
                 .numRowsAffected());
     tx.commit();
     return added;
+}
+
+bool ToggleFlag(TDDSet &rights, int row, const QString &field)
+{
+    if (!rights.Active() || row < 0)
+        return false;
+    TField *f = rights.FindField(field);
+    if (!f || f->Kind != FieldKind::Data || f->DataType != ColumnType::Boolean)
+        return false;
+    rights.MoveTo(row);
+    rights.Edit();
+    f = rights.FindField(field); // the edit buffer's own
+    f->SetValue(f->AsBoolean() ? 0 : 1);
+    rights.Post();
+    return true;
+}
+
+void ToggleFlagsBySpace(GridView &grid, TDDSet &rights)
+{
+    grid.setToggleHandler([&grid, &rights](const QModelIndex &cell) {
+        bool done = false;
+        FSDM->RunShowingErrors(
+            [&] { done = ToggleFlag(rights, cell.row(), grid.fieldName(cell.column())); });
+        return done;
+    });
 }
 
 } // namespace UserRights

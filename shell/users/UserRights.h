@@ -3,6 +3,8 @@
 #include <QStringList>
 
 class SqlConnection;
+class GridView;
+class TDDSet;
 
 // The bulk writers of USERD rows behind the users and rights editors.
 namespace UserRights {
@@ -24,5 +26,11 @@ int CopyRights(SqlConnection &db, const QString &target, const QString &source);
 // "Kullanıcıları Ekle" / "Grupları Ekle": a row with every right for this window caption for
 // each person (or group) that has none. Returns the rows added.
 int AddCodesToForm(SqlConnection &db, const QString &caption, bool groups);
+
+// A click (or Space) on a flag of the rights grid: the boolean data field `field` of the
+// dataset's row `row` flipped and posted. False when the cell is no such flag.
+bool ToggleFlag(TDDSet &rights, int row, const QString &field);
+// Space on a flag of `grid` (over `rights`) toggles it as ToggleFlag does, errors shown.
+void ToggleFlagsBySpace(GridView &grid, TDDSet &rights);
 
 } // namespace UserRights

@@ -281,6 +281,7 @@ private slots:
     void maskedColumnIsTypedThroughItsMask_data();
     void maskedColumnIsTypedThroughItsMask();
     void scriptedRows();
+    void spaceTogglesCheckCells();
 };
 
 void TstGridView::initTestCase()
@@ -1016,4 +1017,44 @@ void TstGridView::scriptedRows()
 }
 
 QTEST_MAIN(TstGridView)
+// Space on a check-box cell toggles it as a click on the box would: a checkable cell always,
+// a boolean field's cell only where the grid is typed into; any other cell is not touched.
+void TstGridView::spaceTogglesCheckCells()
+{
+    QStandardItemModel model(1, 3);
+    model.setHorizontalHeaderLabels({u"Adı"_s, u"Seçili"_s, u"Aktif"_s});
+    model.setHeaderData(2, Qt::Horizontal, int(ColumnType::Boolean), GridRole::FieldType);
+    model.setItem(0, 0, new QStandardItem(u"a"_s));
+    auto *check = new QStandardItem;
+    check->setCheckable(true);
+    check->setCheckState(Qt::Unchecked);
+    model.setItem(0, 1, check);
+    auto *flag = new QStandardItem;
+    flag->setData(0, Qt::EditRole);
+    model.setItem(0, 2, flag);
+    GridView view;
+    view.setModel(&model);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    const auto spaceOn = [&](int column) {
+        view.setCurrentIndex(model.index(0, column));
+        QTest::keyClick(&view, Qt::Key_Space);
+    };
+    spaceOn(1);
+    QCOMPARE(check->checkState(), Qt::Checked);
+    spaceOn(1);
+    QCOMPARE(check->checkState(), Qt::Unchecked);
+    spaceOn(2); // a list that is not typed into
+    QCOMPARE(flag->data(Qt::EditRole).toInt(), 0);
+    spaceOn(0);
+    QCOMPARE(model.item(0, 0)->text(), u"a"_s);
+
+    view.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    spaceOn(2);
+    QCOMPARE(flag->data(Qt::EditRole).toInt(), 1);
+    QVERIFY(!view.isEditing());
+    spaceOn(2);
+    QCOMPARE(flag->data(Qt::EditRole).toInt(), 0);
+}
+
 #include "tst_gridview.moc"

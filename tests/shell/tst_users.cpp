@@ -147,6 +147,28 @@ QModelIndex cell(GridView *grid, int row, const QString &field)
     return grid->model()->index(row, grid->columnOfField(field));
 }
 
+// From the grid's current cell to `field` of `row`, by the arrows a person presses.
+void arrowTo(QWidget *window, GridView *grid, int row, const QString &field)
+{
+    if (!grid->currentIndex().isValid())
+        UserInput::type(window, u"{Down}"_s);
+    QString keys;
+    for (int r = grid->currentIndex().row(); r < row; ++r)
+        keys += u"{Down}"_s;
+    for (int r = grid->currentIndex().row(); r > row; --r)
+        keys += u"{Up}"_s;
+    const QList<int> order = grid->columnsInVisualOrder();
+    const auto from = order.indexOf(grid->currentIndex().column());
+    const auto to = order.indexOf(grid->columnOfField(field));
+    for (auto i = from; i < to; ++i)
+        keys += u"{Right}"_s;
+    for (auto i = to; i < from; ++i)
+        keys += u"{Left}"_s;
+    UserInput::type(window, keys);
+    QCOMPARE(grid->fieldName(grid->currentIndex().column()), field);
+    QCOMPARE(grid->currentIndex().row(), row);
+}
+
 } // namespace
 
 class tst_Users : public QObject
@@ -167,6 +189,10 @@ private slots:
     void rightsEditorMenu_data() { TestDb::addEngineRows(); }
     void rightsEditorMenu();
     void rightsGridsShowCaptions();
+    void rightsToggledBySpace_data() { TestDb::addEngineRows(); }
+    void rightsToggledBySpace();
+    void userRightsToggledBySpace_data() { TestDb::addEngineRows(); }
+    void userRightsToggledBySpace();
     void passwordSetHereLogsIn_data() { TestDb::addEngineRows(); }
     void passwordSetHereLogsIn();
     void printsRefused();
@@ -1339,8 +1365,79 @@ void tst_Users::rightsGridsShowCaptions()
     sdm.RightsFormCaption = u"Dev Kartları"_s;
     TFYetkiT rights;
     QVERIFY(UserInput::showActive(&rights));
-    QCOMPARE(captions(rights.DBG),
-             QStringList{u"Kodu"_s} + flags + QStringList{u"Adı"_s});
+    QCOMPARE(captions(rights.DBG), QStringList{u"Kodu"_s} + flags + QStringList{u"Adı"_s});
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// The rights editor as the program opens it for a window: arrows to a flag of the second
+// row, Space gives the right and Space again takes it; Space on a text cell changes nothing;
+// Esc closes the window with the rows as written.
+void tst_Users::rightsToggledBySpace()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    FormRoad::WindowsFreed freed;
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    const QString caption = u"Ado Kartları"_s;
+    for (const char *code : {"P1", "P2"})
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,EKLE,SIL) VALUES (?,?,0,0,1)"_s,
+                    {QLatin1String(code), caption});
+    sdm.RightsFormCaption = caption;
+    auto *form = FormRoad::openFromMenu<TFYetkiT>(sdm, "TFYetkiT", "FYetkiT",
+                                                  u"(FORM="_s + TFSDM::SqlQuote(caption) + u")"_s);
+    QVERIFY(form);
+    QTRY_COMPARE(QApplication::focusWidget(), form->DBG);
+    const auto flags = [&](const char *code) {
+        return FormRoad::rows(sdm.DB, u"SELECT LISTE,EKLE,SIL FROM USERD WHERE KODU = '"_s +
+                                          QLatin1String(code) + u"'"_s);
+    };
+    const QStringList before = {u"0|0|1"_s};
+    arrowTo(form, form->DBG, 1, u"KODU"_s);
+    UserInput::type(form, u"{Space}"_s);
+    QCOMPARE(flags("P2"), before);
+    arrowTo(form, form->DBG, 1, u"EKLE"_s);
+    UserInput::type(form, u"{Space}"_s);
+    QCOMPARE(flags("P2"), QStringList{u"0|1|1"_s});
+    arrowTo(form, form->DBG, 1, u"SIL"_s);
+    UserInput::type(form, u"{Space}"_s);
+    QCOMPARE(flags("P2"), QStringList{u"0|1|0"_s});
+    UserInput::type(form, u"{Space}"_s);
+    UserInput::type(form, u"{Esc}"_s);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(flags("P2"), QStringList{u"0|1|1"_s});
+    QCOMPARE(flags("P1"), before);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+// The user window as its menu item opens it: "Yenile" by its Alt key, Tab to the rights of
+// the user, arrows to a flag, Space, and "Kaydet" by its Alt key.
+void tst_Users::userRightsToggledBySpace()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    FormRoad::WindowsFreed freed;
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    addUser(sdm.DB, u"MUH"_s, QString(), 3);
+    for (const char *form : {"Cari", "Stok"})
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,YENILE) VALUES ('MUH',?,1,0)"_s,
+                    {QLatin1String(form)});
+    auto *form = FormRoad::openFromMenu<TFUser>(sdm, "TFUser", "FUser");
+    QVERIFY(form);
+    QVERIFY(onUser(*form, u"MUH"_s));
+    UserInput::type(form, u"{Alt+Y}"_s);
+    QCOMPARE(form->CurrentPage(), 1);
+    for (int i = 0; i < 20 && UserInput::focused(form) != form->RDBD; ++i)
+        UserInput::type(form, u"{Tab}"_s);
+    QCOMPARE(UserInput::focused(form), form->RDBD);
+    arrowTo(form, form->RDBD, 1, u"YENILE"_s);
+    UserInput::type(form, u"{Space}"_s);
+    arrowTo(form, form->RDBD, 1, u"LISTE"_s);
+    UserInput::type(form, u"{Space}{Alt+K}"_s);
+    QCOMPARE(form->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FORM,LISTE,YENILE FROM USERD ORDER BY FORM"_s),
+             (QStringList{u"Cari|1|0"_s, u"Stok|0|1"_s}));
     SHELL_VERIFY_PROMPTS(co);
 }
 
