@@ -21,11 +21,10 @@ export QT_QPA_PLATFORM=offscreen
 # The keyboard roads and the window sweep, one program at a time: they share one display.
 keyroads='^tst_(.*keys|.*roads|windowlayout)$'
 if [ "${OMK_SKIP_X:-0}" != "1" ]; then
-  (
-    source "$root/scripts/x-display.sh"
-    export QT_QPA_PLATFORM=xcb
-    cd "$build" && ctest --output-on-failure -R "$keyroads"
-  )
+  # Sourced here, not in a subshell: its exit handler runs the cluster's too, which a
+  # subshell's end would run early.
+  source "$root/scripts/x-display.sh"
+  (export QT_QPA_PLATFORM=xcb && cd "$build" && ctest --output-on-failure -R "$keyroads")
 fi
 
 if [ "${OMK_SKIP_ASAN:-0}" != "1" ]; then
