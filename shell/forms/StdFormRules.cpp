@@ -2,6 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
@@ -579,6 +582,46 @@ QList<KeyBinding> CommonKeyBindings(const CommonKeys &keys)
              return true;
          }},
     };
+}
+
+bool FocusFirstField(QWidget *window, QWidget *page)
+{
+    // The whole window's chain is walked, because a descendant's fields are made after the
+    // base's own controls.
+    if (!window || !page)
+        return false;
+    QWidget *grid = nullptr;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w))
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->isReadOnly())
+            continue;
+        if (qobject_cast<GridView *>(w)) {
+            if (!grid)
+                grid = w;
+            continue;
+        }
+        w->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (grid)
+        grid->setFocus(Qt::TabFocusReason);
+    return grid != nullptr;
+}
+
+void FocusNextField(QWidget *window)
+{
+    QWidget *start = window->focusWidget() ? window->focusWidget() : window;
+    for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
+        if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            !qobject_cast<QPushButton *>(w) && !qobject_cast<QToolButton *>(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 bool OwnsCtrlIns(const QString &formName)

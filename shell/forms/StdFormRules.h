@@ -169,4 +169,13 @@ QList<KeyBinding> CommonKeyBindings(const CommonKeys &keys);
 // The windows whose Ctrl+Ins (post and append) is their own.
 bool OwnsCtrlIns(const QString &formName);
 
+// --- focus on the record page
+// The first field of `page` a user types into, in the window's focus chain: shown, enabled,
+// taking the focus by Tab, neither a button nor a read-only box; a grid only when the page
+// has no other field. Given the focus; false when there is none.
+bool FocusFirstField(QWidget *window, QWidget *page);
+// Enter's move to the next field: buttons are passed over, so that a space typed next cannot
+// press one.
+void FocusNextField(QWidget *window);
+
 } // namespace StdFormRules

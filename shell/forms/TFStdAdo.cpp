@@ -468,6 +468,8 @@ void TFStdAdo::FormShow()
     FSDM->RegisterFormName(windowTitle());
     if (StartMode == 0)
         EAra->setFocus();
+    else if (StartMode == 1)
+        StdFormRules::FocusFirstField(this, TSR);
     else if (StartMode == 2)
         EAraD->setFocus();
     if (FSDM->UiNotTurkish)
@@ -615,4 +617,5 @@ void TFStdAdo::RecordShow()
     BtnVazgec->show();
     PC->setCurrentWidget(TSR);
     PCChange();
+    StdFormRules::FocusFirstField(this, TSR);
 }

@@ -646,31 +646,7 @@ void TFStdDev::growToShowRows(GridView *grid)
 
 void TFStdDev::focusFirstField()
 {
-    // The first field of the record page a user types into: shown, enabled, taking the
-    // focus by Tab, neither a button nor a read-only box; the lines grid only when the page
-    // has no other field. The whole window's chain is walked, because a descendant's fields
-    // are made after the base's own controls.
-    if (!TSR)
-        return;
-    QWidget *grid = nullptr;
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (!TSR->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() ||
-            !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
-            continue;
-        if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w))
-            continue;
-        if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->isReadOnly())
-            continue;
-        if (qobject_cast<GridView *>(w)) {
-            if (!grid)
-                grid = w;
-            continue;
-        }
-        w->setFocus(Qt::TabFocusReason);
-        return;
-    }
-    if (grid)
-        grid->setFocus(Qt::TabFocusReason);
+    StdFormRules::FocusFirstField(this, TSR);
 }
 
 void TFStdDev::RecordShow()
