@@ -21,6 +21,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormShowing.h"
 #include "forms/OmkForm.h"
+#include "forms/StdFormRules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -287,6 +288,7 @@ void TFCariIsl2::FormShow()
     kind = qBound(0, kind, int(Kinds().size()) - 1);
     ApplyKind(kind);
     CBIslem->setFocus();
+    m_shown = StdFormRules::RecordValues(TCARIISL);
 }
 
 bool TFCariIsl2::PrefillFromInvoice()
@@ -582,6 +584,7 @@ void TFCariIsl2::KaydetYeni()
     row.FieldByName(u"ACIKLAMA"_s).SetValue(description);
     ApplyKind(m_kind);
     CCari->setFocus();
+    m_shown = StdFormRules::RecordValues(TCARIISL);
 }
 
 void TFCariIsl2::KaydetYaz()
@@ -598,6 +601,11 @@ void TFCariIsl2::KaydetYaz()
 
 void TFCariIsl2::BtnVazgecClick()
 {
+    // Esc and "Vazgeç" ask first when what was typed would be lost.
+    bool drop = true;
+    FSDM->RunShowingErrors([&] { drop = StdFormRules::MayDropTyping(TCARIISL, m_shown); });
+    if (!drop)
+        return;
     if (TCARIISL->IsEditing())
         TCARIISL->Cancel();
     TFSimple::BtnVazgecClick();

@@ -468,10 +468,11 @@ void TFStdAdo::FormShow()
     FSDM->RegisterFormName(windowTitle());
     if (StartMode == 0)
         EAra->setFocus();
-    else if (StartMode == 1)
+    else if (StartMode == 1 && TSR && !TSR->isAncestorOf(focusWidget()))
         StdFormRules::FocusFirstField(this, TSR);
     else if (StartMode == 2)
         EAraD->setFocus();
+    m_recordShown = StdFormRules::RecordValues(ListDataSet());
     if (FSDM->UiNotTurkish)
         setWindowTitle(u"VESKA"_s);
     GuvenlikImage->setVisible(FSDM->SecurityOn);
@@ -617,5 +618,8 @@ void TFStdAdo::RecordShow()
     BtnVazgec->show();
     PC->setCurrentWidget(TSR);
     PCChange();
-    StdFormRules::FocusFirstField(this, TSR);
+    // The page's first field, unless the window put the user on a field of its own choice.
+    if (!TSR->isAncestorOf(focusWidget()))
+        StdFormRules::FocusFirstField(this, TSR);
+    m_recordShown = StdFormRules::RecordValues(ListDataSet());
 }

@@ -251,4 +251,6 @@ private:
     QPointer<TDDSet> m_detail;
     bool m_shown = false;
     bool m_closing = false;
+    // The record as the record page showed it: Esc asks before typing since then is lost.
+    QVector<QVariant> m_recordShown;
 };
