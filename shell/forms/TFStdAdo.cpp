@@ -468,7 +468,7 @@ void TFStdAdo::FormShow()
     FSDM->RegisterFormName(windowTitle());
     if (StartMode == 0)
         EAra->setFocus();
-    else if (StartMode == 1 && TSR && !TSR->isAncestorOf(focusWidget()))
+    else if (StartMode == 1 && TSR && !fieldChosen())
         StdFormRules::FocusFirstField(this, TSR);
     else if (StartMode == 2)
         EAraD->setFocus();
@@ -608,6 +608,13 @@ QString TFStdAdo::ExpandDetailTitle() const
     return StdFormRules::ExpandFieldCaption(DetailTitle, ListDataSet());
 }
 
+bool TFStdAdo::fieldChosen() const
+{
+    QWidget *w = focusWidget();
+    return w && TSR && TSR->isAncestorOf(w) && w->isVisible() &&
+           !qobject_cast<QAbstractButton *>(w) && !qobject_cast<QTabBar *>(w);
+}
+
 void TFStdAdo::RecordShow()
 {
     RecordNoShow();
@@ -619,7 +626,7 @@ void TFStdAdo::RecordShow()
     PC->setCurrentWidget(TSR);
     PCChange();
     // The page's first field, unless the window put the user on a field of its own choice.
-    if (!TSR->isAncestorOf(focusWidget()))
+    if (!fieldChosen())
         StdFormRules::FocusFirstField(this, TSR);
     m_recordShown = StdFormRules::RecordValues(ListDataSet());
 }
