@@ -610,9 +610,9 @@ QString TFStdAdo::ExpandDetailTitle() const
 
 bool TFStdAdo::fieldChosen() const
 {
+    // The page's own buttons (Kaydet, Vazgeç) take the focus when the page shows: no choice.
     QWidget *w = focusWidget();
-    return w && TSR && TSR->isAncestorOf(w) && w->isVisible() &&
-           !qobject_cast<QAbstractButton *>(w) && !qobject_cast<QTabBar *>(w);
+    return w && TSR && TSR->isAncestorOf(w) && !(Panel5 && Panel5->isAncestorOf(w));
 }
 
 void TFStdAdo::RecordShow()
