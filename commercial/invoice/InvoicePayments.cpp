@@ -7,6 +7,7 @@
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "db/SqlConnection.h"
+#include "db/WriteBatch.h"
 
 namespace InvoicePayments {
 
@@ -38,7 +39,7 @@ double stored(double v)
 
 double PaymentSum(SqlConnection &db, qint64 fatId, qint64 cariId, double tur)
 {
-    QSqlQuery q = db.execKept(PaymentSumsSql(), {fatId, cariId});
+    QSqlQuery q = WriteBatch(db).again(PaymentSumsSql(), {fatId, cariId});
     const double paid = q.next() ? PaidOf(q.value(0).toDouble(), q.value(1).toDouble(), tur) : 0;
     q.finish();
     return paid;

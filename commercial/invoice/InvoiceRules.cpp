@@ -11,6 +11,7 @@
 #include "InvoicePayments.h"
 #include "plan/PlanRows.h"
 #include "schema/CommercialSchema.h"
+#include "db/WriteBatch.h"
 
 namespace InvoiceRules {
 
@@ -152,8 +153,8 @@ QVariantList readParts(SqlConnection &db, QList<ReadPart> parts)
     }
     QVariantList v;
     for (const ReadPart &p : parts) {
-        QSqlQuery q = db.execKept(u"SELECT "_s + p.columns + u" FROM "_s + p.from,
-                                  p.columnBinds + p.fromBinds);
+        QSqlQuery q = WriteBatch(db).again(u"SELECT "_s + p.columns + u" FROM "_s + p.from,
+                                           p.columnBinds + p.fromBinds);
         const bool row = q.next();
         for (int c = 0; row && c < q.record().count(); ++c)
             v << q.value(c);
@@ -247,7 +248,7 @@ bool KeptStatement::prepare(SqlConnection &db, const QString &sql)
 QSqlQuery &KeptStatement::run(SqlConnection &db, const QString &sql, const QVariantList &binds)
 {
     const auto exec = [&] {
-        db.sendWaiting();
+        WriteBatch(db).send();
         for (int i = 0; i < binds.size(); ++i)
             m_query.bindValue(i, binds.at(i));
         db.countSent();
@@ -388,9 +389,9 @@ void UpdateStockLastPurchase(SqlConnection &db, qint64 fatId,
 {
     // Kept prepared, as every save runs them: the head for every invoice, the lines for a
     // purchase.
-    QSqlQuery h = db.execKept(u"SELECT TUR,TARIH,CARIID,FATNO,INDORAN1,INDORAN2,INDORAN3,"
-                              "EKORAN1,EKORAN2,EKORAN3 FROM FATURA WHERE FATID=?"_s,
-                              {fatId});
+    QSqlQuery h = WriteBatch(db).again(u"SELECT TUR,TARIH,CARIID,FATNO,INDORAN1,INDORAN2,INDORAN3,"
+                                       "EKORAN1,EKORAN2,EKORAN3 FROM FATURA WHERE FATID=?"_s,
+                                       {fatId});
     if (!h.next() || h.value(0).toInt() != 1) {
         h.finish();
         return;
@@ -403,10 +404,11 @@ void UpdateStockLastPurchase(SqlConnection &db, qint64 fatId,
     for (int i = 7; i <= 9; ++i)
         headFactor *= (100 + h.value(i).toDouble()) / 100;
     h.finish();
-    QSqlQuery lines = db.execKept(u"SELECT L.STOKID,L.BFIYAT,L.SATIRIND,L.SATIRIND2,"
-                                  "S.SFATTARIHI FROM FATISL L LEFT JOIN STOK S ON "
-                                  "S.STOKID=L.STOKID WHERE L.FATID=? ORDER BY L.FATISLID"_s,
-                                  {fatId});
+    QSqlQuery lines =
+        WriteBatch(db).again(u"SELECT L.STOKID,L.BFIYAT,L.SATIRIND,L.SATIRIND2,"
+                             "S.SFATTARIHI FROM FATISL L LEFT JOIN STOK S ON "
+                             "S.STOKID=L.STOKID WHERE L.FATID=? ORDER BY L.FATISLID"_s,
+                             {fatId});
     struct Line
     {
         QVariant stokId;

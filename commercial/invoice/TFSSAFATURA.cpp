@@ -38,6 +38,7 @@
 #include "stock/StockFormParts.h"
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -964,9 +965,10 @@ void TFSSAFATURA::copyCounterparty()
     const qint64 id = qint64(HeadValue("CARIID"));
     if (id == 0)
         return;
-    QSqlQuery q = FSDM->DB.execKept(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,"
-                                    "FKODU FROM OMK_CARI WHERE CARIID=?"_s,
-                                    {id});
+    QSqlQuery q =
+        WriteBatch(FSDM->DB).again(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,"
+                                   "FKODU FROM OMK_CARI WHERE CARIID=?"_s,
+                                   {id});
     if (!q.next()) {
         q.finish();
         return;

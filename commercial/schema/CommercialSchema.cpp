@@ -274,7 +274,7 @@ struct Branch
     // The four sums of one account from this branch alone: its own table through the
     // account's index, no join; empty when the branch's account is another constant. The
     // account stands as a quoted value cast to an integer, so that the server keeps the
-    // statement prepared and plans it once for every account (SqlConnection::execShaped);
+    // statement prepared and plans it once for every account (WriteBatch::again);
     // with binds, it goes as bound values appended there, for a caller that keeps it prepared.
     QString sumSql(qint64 account, const CariBalance::Filter &filter, QVariantList *binds) const
     {

@@ -16,9 +16,9 @@
 
 #include "Counters.h"
 #include "TSarvonaDB.h"
-#include "db/LiteralWriter.h"
 #include "db/ResultColumns.h"
 #include "db/Schema.h"
+#include "db/WriteBatch.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
@@ -415,7 +415,7 @@ void TDDSet::Open()
         m_query->setForwardOnly(true); // SQLite steps lazily; the server sends it all at once
     QVariantList binds;
     const QString adapted = db.dialect().adaptSql(BoundText(text, binds));
-    db.sendWaiting();
+    WriteBatch(db).send();
     db.countSent();
     bool ok;
     if (binds.isEmpty()) {
@@ -1396,8 +1396,8 @@ int TDDSet::writeInsertRun(int first)
     // as one statement of many rows. A row whose key the table draws goes alone, as its key
     // is read back; the file kind sends each row, which costs no trip.
     TSarvonaDB &db = connection();
-    const SqlDialect &d = db.dialect();
-    if (!d.isServer())
+    WriteBatch batch(db);
+    if (!batch.joinsRows())
         return 0;
     QList<int> fields;
     QStringList cols;
@@ -1405,7 +1405,7 @@ int TDDSet::writeInsertRun(int first)
         const TField &f = m_fields.at(i);
         if (f.Kind == FieldKind::Data && f.Stored) {
             fields << i;
-            cols << d.quoteIdentifier(f.FieldName);
+            cols << f.FieldName;
         }
     }
     if (fields.isEmpty())
@@ -1431,22 +1431,9 @@ int TDDSet::writeInsertRun(int first)
     for (int r = first; r < first + rows; ++r)
         for (int i : fields)
             binds << db.toStored(m_pending.at(r).newValues.at(i), m_fields.at(i).DataType);
-    const QString insert = u"INSERT INTO %1 (%2) VALUES "_s.arg(d.quoteIdentifier(writeTable()),
-                                                                cols.join(QLatin1Char(',')));
-    // The server's driver sends bound values written out as literals anyway; writing them
-    // here at once costs a fraction of binding them one by one. A value that has no literal
-    // sends the run bound.
-    const QString values = LiteralWriter::rows(d, binds, fields.size());
-    if (!values.isEmpty()) {
-        // Nobody reads its result: it goes in one round trip with the next statement, at the
-        // latest with the COMMIT of ApplyUpdates' own transaction.
-        db.execNativeAlong(insert + values);
-    } else {
-        const QString marks = QLatin1Char('(') +
-                              QStringList(cols.size(), u"?"_s).join(QLatin1Char(',')) +
-                              QLatin1Char(')');
-        db.exec(insert + QStringList(rows, marks).join(QLatin1Char(',')), binds);
-    }
+    // Nobody reads its result: it goes in one round trip with the next statement, at the
+    // latest with the COMMIT of ApplyUpdates' own transaction.
+    batch.writeRows(writeTable(), cols, binds);
     for (int i = first; i < first + rows; ++i) {
         const int row = rowOfSerial(m_pending.at(i).serial);
         if (row >= 0 && !m_pending.at(i).newValues.isEmpty())

@@ -2,6 +2,7 @@
 #include "TFDM.h"
 
 #include "TFSDM.h"
+#include "db/WriteBatch.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -124,7 +125,7 @@ public:
                 sql += QString::number(ids[i]);
             }
             sql += QLatin1Char(')');
-            m_db.execNative(sql);
+            WriteBatch(m_db, WriteBatch::Text::Native).now(sql);
         }
         ids.clear();
     }
@@ -143,8 +144,9 @@ public:
                     keys += QLatin1Char(',');
                 keys += id;
             }
-            m_db.execNative(u"UPDATE HESAPISL SET KAPANAN = CASE "_s + m_key + cases +
-                            u" END WHERE "_s + m_key + u" IN ("_s + keys + u")"_s);
+            WriteBatch(m_db, WriteBatch::Text::Native)
+                .now(u"UPDATE HESAPISL SET KAPANAN = CASE "_s + m_key + cases + u" END WHERE "_s +
+                     m_key + u" IN ("_s + keys + u")"_s);
         }
     }
 

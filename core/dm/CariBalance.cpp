@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "db/SqlConnection.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -98,7 +99,7 @@ QString SumSql(qint64 cariId, QVariantList *binds, const Filter &filter)
 Sums Read(SqlConnection &db, const QString &cariId, const Filter &filter)
 {
     // The same statement for every account but its values: planned once on the server.
-    QSqlQuery q = db.execShaped(SumSql(cariId, filter));
+    QSqlQuery q = WriteBatch(db).again(SumSql(cariId, filter));
     Sums s;
     if (q.next()) {
         s.borc = q.value(0).toDouble();

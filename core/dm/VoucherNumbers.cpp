@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
+#include "db/WriteBatch.h"
 
 #include <QSqlQuery>
 
@@ -86,10 +87,10 @@ QString VoucherNumbers::Free(const QString &kind, const QString &number, qint64 
         QString also;
         for (const QString &column : alsoRead)
             also += QLatin1Char(',') + column;
-        QSqlQuery q = m_db.execShaped(u"SELECT ("_s + journalDateQuery() +
-                                      u") AS SONYEVTARIH, CASE WHEN EXISTS (SELECT 1 "_s +
-                                      heldCondition(candidate, counter) +
-                                      u") THEN 1 ELSE 0 END AS TUTULU"_s + also);
+        QSqlQuery q = WriteBatch(m_db).again(u"SELECT ("_s + journalDateQuery() +
+                                             u") AS SONYEVTARIH, CASE WHEN EXISTS (SELECT 1 "_s +
+                                             heldCondition(candidate, counter) +
+                                             u") THEN 1 ELSE 0 END AS TUTULU"_s + also);
         q.next();
         *lastJournal = journalDate(q.value(0));
         held = q.value(1).toInt() != 0;
@@ -129,7 +130,7 @@ void VoucherNumbers::Lock() const
     if (m_db.dialect().isServer()) {
         // The row once made is only locked (no new row version a save); the first lock ever
         // makes it, and a second first waits on that insert and then locks it.
-        m_db.execAlong(
+        WriteBatch(m_db).write(
             u"WITH L AS (SELECT 1 FROM SAYACLAR WHERE [TABLENAME]=%1 FOR UPDATE) "
             "INSERT INTO SAYACLAR ([TABLENAME],SIRANO) SELECT %1,0 WHERE NOT EXISTS "
             "(SELECT 1 FROM L) ON CONFLICT ([TABLENAME]) DO UPDATE SET SIRANO = SAYACLAR.SIRANO"_s
@@ -137,8 +138,8 @@ void VoucherNumbers::Lock() const
         return;
     }
     // The file kind's writer already holds the database's write lock (BEGIN IMMEDIATE).
-    m_db.execAlong(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT "
-                   "([TABLENAME]) DO UPDATE SET SIRANO = SAYACLAR.SIRANO"_s.arg(row));
+    WriteBatch(m_db).write(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES (%1,0) ON CONFLICT "
+                           "([TABLENAME]) DO UPDATE SET SIRANO = SAYACLAR.SIRANO"_s.arg(row));
 }
 
 int VoucherNumbers::DigitsSetting()

@@ -10,6 +10,7 @@
 #include "db/SqlConnection.h"
 #include "text/WorkstationLocale.h"
 #include "xlsx/XlsxWriter.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -72,7 +73,7 @@ public:
         : m_query(db.newQuery()), m_columns(columns)
     {
         m_query.setForwardOnly(true);
-        db.sendWaiting(); // a write still waiting to go is read back here
+        WriteBatch(db).send(); // a write still waiting to go is read back here
         db.countSent();
         if (!m_query.exec(db.dialect().adaptSql(select)))
             throw DbError(u"Liste okunamadı: "_s + m_query.lastError().text().trimmed());

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "SqlConnection.h"
+#include "WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -118,7 +119,7 @@ QString ReadOnlyRun::statement(const QString &sql)
     if (m_connection.kind() == DbKind::File)
         return sql;
     const QString adapted = m_connection.dialect().adaptSql(sql);
-    m_connection.sendWaiting();
+    WriteBatch(m_connection).send();
     PGconn *conn = driverHandle<PGconn>(m_connection.database(), {"PGconn*", "pg_conn*"});
     if (!conn)
         throw DbError(u"Veritabanı bağlantısı okumaya alınamadı; rapor çalıştırılmadı."_s);
@@ -150,7 +151,8 @@ QString ReadOnlyRun::statement(const QString &sql)
         typeOf << u"(SELECT CASE WHEN t.typcategory = 'A' THEN quote_ident(t.typname) ELSE "
                   "format_type(t.oid, %2) END FROM pg_type t WHERE t.oid = %1)"_s.arg(c.type)
                       .arg(c.modifier);
-    QSqlQuery types = m_connection.execNative(u"SELECT "_s + typeOf.join(QLatin1Char(',')));
+    QSqlQuery types = WriteBatch(m_connection, WriteBatch::Text::Native)
+                          .now(u"SELECT "_s + typeOf.join(QLatin1Char(',')));
     types.next();
     QStringList select, definition;
     for (int i = 0; i < int(columns.size()); ++i) {

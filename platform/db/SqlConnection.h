@@ -33,7 +33,9 @@ struct ConnectionSettings
 
 // One open database, its dialect, and the statement helpers every caller uses. Every
 // statement passes through the dialect's adaptSql, so the system's [bracketed] SQL runs on
-// both engines. Failures are thrown as DbError.
+// both engines. Failures are thrown as DbError. exec() and scalar() run a statement at once;
+// a caller that cares how its statements go (along with the next one, prepared and kept)
+// says what they are to a WriteBatch, which chooses the tactic below for this engine.
 class SqlConnection
 {
 public:
@@ -62,12 +64,9 @@ public:
     // running it again with other values costs one round trip: read what it returns
     // (RETURNING) before the same text runs again.
     QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
-    // A bound read kept prepared as a bound write is, for a read that runs again and again
-    // with other values: read its rows and finish() it before the same text runs again.
-    QSqlQuery execKept(const QString &sql, const QVariantList &binds);
-    // Runs a statement already written for this engine (quoted by the dialect, no TOP),
-    // as it stands and unbound; throws DbError.
-    QSqlQuery execNative(const QString &text);
+    // Tactics of WriteBatch that older code still calls by name; new code says what its
+    // statements are to a WriteBatch instead.
+    //
     // A read whose text differs from run to run only in its quoted values ('...'): on the
     // server it is prepared once per connection with those values as its parameters and
     // then only run, so that the server stops planning it anew (for a statement of many
@@ -80,15 +79,12 @@ public:
     // may be its failure; on the file kind it runs at once. Call it inside a transaction: a
     // rollback before anything else was sent drops it unsent.
     void execAlong(const QString &sql);
-    // execAlong for a statement already written for this engine, as execNative takes it: a
-    // write whose failure may show at the next statement (at the latest at COMMIT), thrown
-    // with the statements that waited as its statement.
-    void execNativeAlong(const QString &text);
     // execAlong for a write that differs from run to run only in its quoted values: on the
     // server it goes as the run of a statement prepared once per connection (execShaped's),
     // so that the server does not parse and plan it anew each time.
     void execShapedAlong(const QString &sql);
-    // Sends at once what waits to go along: before a statement sent past exec().
+    // Sends at once what waits to go along: before a statement sent past exec()
+    // (WriteBatch::send).
     void sendWaiting();
     // A check every statement of every connection passes before it runs (with its text as
     // the caller wrote it); it refuses one by throwing DbError. For the rules the file kind
@@ -168,6 +164,19 @@ private:
     // Throws the failure of q's statement, closing a lost connection first.
     [[noreturn]] void fail(QSqlQuery &q, const QString &statement);
     void forgetKept();
+    friend class WriteBatch;
+    // The tactics WriteBatch chooses among (with execAlong, execShaped, execShapedAlong and
+    // sendWaiting above).
+    // A bound read kept prepared as a bound write is, for a read that runs again and again
+    // with other values: read its rows and finish() it before the same text runs again.
+    QSqlQuery execKept(const QString &sql, const QVariantList &binds);
+    // Runs a statement already written for this engine (quoted by the dialect, no TOP),
+    // as it stands and unbound; throws DbError.
+    QSqlQuery execNative(const QString &text);
+    // execAlong for a statement already written for this engine, as execNative takes it: a
+    // write whose failure may show at the next statement (at the latest at COMMIT), thrown
+    // with the statements that waited as its statement.
+    void execNativeAlong(const QString &text);
     // Runs text with what waits to go along before it, leaving q on text's own result.
     bool runWithWaiting(QSqlQuery &q, const QString &text);
     // Runs text, which holds the waiting statements and gives `results` results, as one

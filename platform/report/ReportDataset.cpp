@@ -10,6 +10,7 @@
 #include "db/ReadOnlyRun.h"
 #include "db/SqlConnection.h"
 #include "grid/GridRoles.h"
+#include "db/WriteBatch.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ bool SqlQueryDataset::open(QString *error)
         // query on the connection (a detail query) must not cut a row-by-row result short.
         q.setForwardOnly(m_connection.kind() == DbKind::File);
         const QString text = m_connection.dialect().adaptSql(run ? run->statement(m_sql) : m_sql);
-        m_connection.sendWaiting(); // a write still waiting to go is read back here
+        WriteBatch(m_connection).send(); // a write still waiting to go is read back here
         bool ok = q.prepare(text);
         for (const QVariant &v : m_binds)
             q.addBindValue(v);

@@ -28,6 +28,7 @@
 #include "forms/OmkForm.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -371,7 +372,7 @@ QString SaveHeadAndLines(TDDSet &list, TDDSet *lines, QString *reason)
         // Inside a caller's transaction the writes that wait for the next statement are sent
         // here, so that their refusal is told as this save's, unless the caller tells it.
         if (FSDM->DB.transactionDepth() > 1 && !SaveGoesWithTheCommit::active())
-            FSDM->DB.sendWaiting();
+            WriteBatch(FSDM->DB).send();
         tx.commit();
     } catch (const DbError &e) {
         const bool linesFailed = lines && lines->UpdatesPending() && !list.UpdatesPending();

@@ -10,6 +10,7 @@
 #include "dm/CariBalance.h"
 #include "invoice/InvoiceTotals.h"
 #include "schema/CommercialSchema.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -151,7 +152,7 @@ void tst_CommercialViews::cariIslem()
     // first (the same text but for the general accounts) and run again with this one's values.
     const auto boundSums = [&](qint64 a) {
         QVariantList binds;
-        QSqlQuery k = db.execKept(CariBalance::SumSql(a, &binds, f), binds);
+        QSqlQuery k = WriteBatch(db).again(CariBalance::SumSql(a, &binds, f), binds);
         const QList<double> v = k.next()
                                     ? QList<double>{k.value(0).toDouble(), k.value(1).toDouble(),
                                                     k.value(2).toDouble(), k.value(3).toDouble()}

@@ -9,6 +9,7 @@
 #include "db/DbError.h"
 #include "db/Schema.h"
 #include "schema/LedgerCoreSchema.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -325,12 +326,12 @@ void tst_VoucherNumbers::nextNumberWaitsForAnotherStationsDraw()
         DbTransaction second(*other);
         // The lock goes with the next statement the station sends.
         VoucherNumbers(*other, QString(), 7).Lock();
-        QVERIFY_THROWS_EXCEPTION(DbError, other->sendWaiting());
+        QVERIFY_THROWS_EXCEPTION(DbError, WriteBatch(*other).send());
     }
     first.rollback();
     DbTransaction again(*other);
     VoucherNumbers(*other, QString(), 7).Lock();
-    other->sendWaiting();
+    WriteBatch(*other).send();
 }
 
 QTEST_MAIN(tst_VoucherNumbers)

@@ -8,6 +8,7 @@
 #include "TestDb.h"
 #include "db/LiteralWriter.h"
 #include "db/SqlConnection.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -110,12 +111,13 @@ void tst_LiteralWriter::writtenStoresAsBound()
     // Row 1 bound; 2 and 3 written in by marks, plainly and with quoted numbers (the
     // server runs that one prepared); 4 and 5 as rows of one statement.
     c.exec(insert, QVariantList{1} + stored);
-    c.execNative(LiteralWriter::inlined(d, insert, QVariantList{2} + stored));
-    c.execShaped(LiteralWriter::inlined(d, insert, QVariantList{3} + stored,
+    WriteBatch native(c, WriteBatch::Text::Native);
+    native.now(LiteralWriter::inlined(d, insert, QVariantList{2} + stored));
+    native.again(LiteralWriter::inlined(d, insert, QVariantList{3} + stored,
                                         LiteralWriter::Numbers::Quoted));
-    c.execNative(u"INSERT INTO L VALUES "_s +
-                 LiteralWriter::rows(d, QVariantList{4} + stored + QVariantList{5} + stored,
-                                     stored.size() + 1));
+    native.now(u"INSERT INTO L VALUES "_s +
+               LiteralWriter::rows(d, QVariantList{4} + stored + QVariantList{5} + stored,
+                                   stored.size() + 1));
     QStringList same;
     for (qsizetype i = 0; i < types.size(); ++i)
         same << u"A.V%1=B.V%1"_s.arg(i);

@@ -7,6 +7,7 @@
 
 #include "TestDb.h"
 #include "db/SqlConnection.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -101,7 +102,7 @@ void tst_SqlConnection::keptStatementsRunAgainWithNewValues()
     QCOMPARE(c.scalar(u"SELECT B FROM T WHERE A = ?"_s, {1}).toString(), u"x"_s);
     // A kept read of several columns runs again with other values, prepared once.
     const auto row = [&c](int a) {
-        QSqlQuery q = c.execKept(u"SELECT A, B FROM T WHERE A = ?"_s, {a});
+        QSqlQuery q = WriteBatch(c).again(u"SELECT A, B FROM T WHERE A = ?"_s, {a});
         const QString s = q.next() ? q.value(0).toString() + q.value(1).toString() : QString();
         q.finish();
         return s;
@@ -317,10 +318,10 @@ void tst_SqlConnection::writesWaitingForTheNext()
                                                   : u"INSERT INTO T (A,B) VALUES (3,'along')"_s;
         if (end == "savepoint"_L1) {
             DbTransaction inner(c, DbTransaction::Savepoint);
-            c.execNativeAlong(along);
+            WriteBatch(c, WriteBatch::Text::Native).write(along);
             inner.rollback();
         } else {
-            c.execNativeAlong(along);
+            WriteBatch(c, WriteBatch::Text::Native).write(along);
         }
         if (end != "rollback"_L1)
             tx.commit();
@@ -381,13 +382,15 @@ void tst_SqlConnection::refusalNamesTheStatementThatFailed()
         DbTransaction tx(c);
         c.exec(u"INSERT INTO T (A,B) VALUES (2,'two')"_s);
         if (refused == "commit"_L1) {
-            c.execNativeAlong(u"INSERT INTO R (A) VALUES (77)"_s);
+            WriteBatch(c, WriteBatch::Text::Native).write(u"INSERT INTO R (A) VALUES (77)"_s);
         } else if (refused == "statement"_L1) {
-            c.execNativeAlong(u"INSERT INTO T (A,B) VALUES (3,'along')"_s);
+            WriteBatch(c, WriteBatch::Text::Native)
+                .write(u"INSERT INTO T (A,B) VALUES (3,'along')"_s);
             at = u"statement"_s;
             c.exec(u"SELECT NOSUCHCOLUMN FROM T"_s);
         } else {
-            c.execNativeAlong(u"INSERT INTO T (A,B) VALUES (1,'again')"_s);
+            WriteBatch(c, WriteBatch::Text::Native)
+                .write(u"INSERT INTO T (A,B) VALUES (1,'again')"_s);
             at = u"send"_s;
             if (refused == "write sent alone"_L1)
                 c.sendWaiting();

@@ -7,6 +7,7 @@
 #include "TestDb.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -261,7 +262,8 @@ void tst_SqlDialect::storedLiteralsReadBackAsBound()
     const QString literal = d.storedLiteral(stored);
     QCOMPARE(!literal.isNull(), written);
     if (written)
-        c.execNative(u"INSERT INTO L (K,V) VALUES (2,"_s + literal + QLatin1Char(')'));
+        WriteBatch(c, WriteBatch::Text::Native)
+            .now(u"INSERT INTO L (K,V) VALUES (2,"_s + literal + QLatin1Char(')'));
     else
         c.exec(u"INSERT INTO L (K,V) VALUES (2,?)"_s, {stored});
     QSqlQuery q = c.exec(u"SELECT V, (SELECT COUNT(*) FROM L A, L B WHERE A.K=1 AND B.K=2 AND "
