@@ -99,6 +99,10 @@ public:
     // Sets the totals of tFis's current head from its stored lines; leaves the head in edit
     // state without posting it.
     void SumVoucherLines();
+    // "Bu hesap için döviz girişi zorunludur." for a line on an account kept in currency
+    // without a currency amount, when "Fis Girisi"/"Dovizli hesaplara Döviz Girisi Zorunlu"
+    // is "1" (the default).
+    void CheckLineCurrency(qint64 hesapId, double currencyDebit, double currencyCredit);
     void SnapshotVoucherLines();
     // The next number of a voucher kind within the user's branch scope, zero-padded to
     // "MuhFisi"/"Otomatik FisNo  Rakam Sayısı" digits.
