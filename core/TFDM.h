@@ -28,7 +28,8 @@ struct VoucherLineRecord
 // The main data module: created after the shared data module when a company database was
 // chosen, freed at exit. It holds the datasets that the ledger, commercial and integration
 // windows share, above all the voucher pair tFis (heads, FIS) and tFisSatir (lines, the view
-// OMK_HESAPISL) through which postings and closings write vouchers, and the ledger helpers.
+// OMK_HESAPISL), and the ledger helpers. Postings, closings and the voucher copy write their
+// vouchers through the voucher writer (dm/VoucherWriter.h), not through these datasets.
 // Every dataset works on the shared module's connection unless said otherwise; none is open
 // at start. One instance, reached through FDM.
 //

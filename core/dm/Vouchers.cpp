@@ -1,5 +1,6 @@
 // The voucher pair tFis / tFisSatir: handlers, totals, the line snapshot, voucher numbers,
-// the one-transaction voucher write and the voucher of a current-account movement.
+// the one-transaction voucher write of the datasets and the voucher of a current-account
+// movement (through the voucher writer).
 #include "TFDM.h"
 
 #include "TFSDM.h"
