@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "LedgerForms.h"
+#include "db/LiteralWriter.h"
 #include "TFDM.h"
 #include "TFMUHFIS.h"
 #include "TestDb.h"
@@ -113,37 +114,31 @@ public:
         QSqlQuery q = db.exec(
             u"SELECT %1 FROM %2 WHERE %3%4"_s.arg(names.join(QLatin1Char(',')), table, where)
                 .arg(counter));
-        while (q.next()) {
-            QStringList row;
+        while (q.next())
             for (int c = 0; c < names.size(); ++c)
-                row << m_dialect.storedLiteral(
-                    db.toStored(SqlConnection::fromStored(q.value(c), types.at(c)), types.at(c)));
-            m_rows << row;
-        }
+                m_values << db.toStored(SqlConnection::fromStored(q.value(c), types.at(c)),
+                                        types.at(c));
     }
     int columns() const { return int(m_names.size()); }
-    int rows() const { return int(m_rows.size()); }
-    // Every row, with the columns named in `keys` given other literals.
-    QString insert(const QHash<QString, QString> &keys) const
+    int rows() const { return int(m_values.size() / m_names.size()); }
+    // Every row, with the columns named in `keys` given other (stored) values.
+    QString insert(const QHash<QString, QVariant> &keys) const
     {
-        QString text = m_head;
-        for (int r = 0; r < m_rows.size(); ++r) {
-            QStringList row = m_rows.at(r);
-            for (int c = 0; c < m_names.size(); ++c) {
-                const auto it = keys.constFind(m_names.at(c));
-                if (it != keys.constEnd())
-                    row[c] = *it;
-            }
-            text += (r ? u",("_s : u"("_s) + row.join(QLatin1Char(',')) + QLatin1Char(')');
+        QVariantList values = m_values;
+        for (qsizetype c = 0; c < m_names.size(); ++c) {
+            const auto it = keys.constFind(m_names.at(c));
+            if (it != keys.constEnd())
+                for (qsizetype v = c; v < values.size(); v += m_names.size())
+                    values[v] = *it;
         }
-        return text;
+        return m_head + LiteralWriter::rows(m_dialect, values, m_names.size());
     }
 
 private:
     const SqlDialect &m_dialect;
     QStringList m_names;
     QString m_head;
-    QList<QStringList> m_rows;
+    QVariantList m_values; // row by row
 };
 
 Figures measure(TestCompany &co, int heads)
@@ -265,15 +260,15 @@ Figures measure(TestCompany &co, int heads)
         {
             QString first, second; // the head and the lines, or the check and the writes
         };
+        // `number`: the voucher's number, as text.
         const auto carefulTexts = [&](qint64 key, const QString &number) {
-            return BareTexts{
-                u"BEGIN;\n"_s + lock +
-                    u";\nEXECUTE bare_check('02%','%1',%2,"_s.arg(key).arg(number) + checkValues,
-                head.insert({{u"COUNTER"_s, QString::number(key)}, {u"FISNO"_s, number}}) +
-                    u";\n"_s +
-                    lines.insert(
-                        {{u"FISCOUNTER"_s, QString::number(key)}, {u"COUNTER"_s, u"0"_s}}) +
-                    u";\nCOMMIT"_s};
+            return BareTexts{u"BEGIN;\n"_s + lock +
+                                 u";\nEXECUTE bare_check('02%','%1',%2,"_s.arg(key).arg(
+                                     SqlDialect::quote(number)) +
+                                 checkValues,
+                             head.insert({{u"COUNTER"_s, key}, {u"FISNO"_s, number}}) + u";\n"_s +
+                                 lines.insert({{u"FISCOUNTER"_s, key}, {u"COUNTER"_s, 0}}) +
+                                 u";\nCOMMIT"_s};
         };
         const auto carefulSave = [&](const BareTexts &texts) {
             if (runAll(texts.first, 3) && q.next() && q.value(1).toInt() == 0)
@@ -284,9 +279,8 @@ Figures measure(TestCompany &co, int heads)
         // The plain bare save: BEGIN, the head, the lines, COMMIT, a trip each.
         const auto plainTexts = [&](qint64 key, const QString &number) {
             // The lines go with the key the save sent, 0: the table numbers them.
-            return BareTexts{
-                head.insert({{u"COUNTER"_s, QString::number(key)}, {u"FISNO"_s, number}}),
-                lines.insert({{u"FISCOUNTER"_s, QString::number(key)}, {u"COUNTER"_s, u"0"_s}})};
+            return BareTexts{head.insert({{u"COUNTER"_s, key}, {u"FISNO"_s, number}}),
+                             lines.insert({{u"FISCOUNTER"_s, key}, {u"COUNTER"_s, 0}})};
         };
         const auto plainSave = [&](const BareTexts &texts) {
             q.exec(u"BEGIN"_s);
@@ -306,7 +300,7 @@ Figures measure(TestCompany &co, int heads)
         for (int v = 0; v < 3 * kVouchers / 2; ++v) {
             const int turn = v % 3; // the window's save, the careful bare one, the plain one
             const qint64 key = 9500000 + 2 * v;
-            const QString number = u"'%1'"_s.arg(5000000 + 2 * v);
+            const QString number = QString::number(5000000 + 2 * v);
             const BareTexts texts = turn == 1 ? carefulTexts(key, number) : plainTexts(key, number);
             enter();
             t.start();
@@ -327,14 +321,14 @@ Figures measure(TestCompany &co, int heads)
         form.SaveAndNew = false;
         for (int v = 0; v < kVouchers; ++v) {
             const qint64 counter = 9000000 + 2 * v;
-            const BareTexts plain = plainTexts(counter, u"'B%1'"_s.arg(v));
+            const BareTexts plain = plainTexts(counter, u"B%1"_s.arg(v));
             double cpu = threadCpuMs();
             t.start();
             plainSave(plain);
             batched.push_back(t.nsecsElapsed() / 1e6);
             batchedCpu.push_back(threadCpuMs() - cpu);
 
-            const BareTexts texts = carefulTexts(counter + 1, u"'C%1'"_s.arg(v));
+            const BareTexts texts = carefulTexts(counter + 1, u"C%1"_s.arg(v));
             cpu = threadCpuMs();
             t.start();
             carefulSave(texts);

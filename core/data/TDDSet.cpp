@@ -16,6 +16,7 @@
 
 #include "Counters.h"
 #include "TSarvonaDB.h"
+#include "db/LiteralWriter.h"
 #include "db/ResultColumns.h"
 #include "db/Schema.h"
 #include "text/WorkstationLocale.h"
@@ -1435,20 +1436,7 @@ int TDDSet::writeInsertRun(int first)
     // The server's driver sends bound values written out as literals anyway; writing them
     // here at once costs a fraction of binding them one by one. A value that has no literal
     // sends the run bound.
-    QString values;
-    values.reserve(binds.size() * 8);
-    const qsizetype width = fields.size();
-    for (qsizetype b = 0; b < binds.size(); ++b) {
-        const QString literal = d.storedLiteral(binds.at(b));
-        if (literal.isNull()) {
-            values.clear();
-            break;
-        }
-        values += b % width != 0 ? ","_L1 : b == 0 ? "("_L1 : "),("_L1;
-        values += literal;
-    }
-    if (!values.isEmpty())
-        values += QLatin1Char(')');
+    const QString values = LiteralWriter::rows(d, binds, fields.size());
     if (!values.isEmpty()) {
         // Nobody reads its result: it goes in one round trip with the next statement, at the
         // latest with the COMMIT of ApplyUpdates' own transaction.
