@@ -4,6 +4,7 @@
 
 #include "TFSDM.h"
 #include "db/DbError.h"
+#include "db/LiteralWriter.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
 #include "dm/PostingCounters.h"
@@ -222,52 +223,29 @@ void VoucherWriter::Totals(double &debit, double &credit)
 
 QSqlQuery VoucherWriter::Exec(const QString &sql, const QVariantList &values, Way way)
 {
-    if (m_db.kind() == DbKind::File) {
-        QVariantList bound;
-        for (const QVariant &v : values)
-            if (v.typeId() == QMetaType::QDate)
-                bound << m_db.toStored(v, ColumnType::Date);
-            else if (v.typeId() == QMetaType::QString && v.toString().isNull())
-                bound << QVariant(u""_s); // an empty text stays one, as the server writes it
-            else
-                bound << v;
-        return m_db.exec(sql, bound);
-    }
+    QVariantList stored;
+    for (const QVariant &v : values)
+        if (v.typeId() == QMetaType::QDate)
+            stored << m_db.toStored(v, ColumnType::Date);
+        else if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            stored << QVariant(u""_s); // an empty text stays one on both kinds
+        else
+            stored << v;
+    if (m_db.kind() == DbKind::File)
+        return m_db.exec(sql, stored);
     if (values.isEmpty()) {
         if (way == Way::AtOnce)
             return m_db.exec(sql);
         m_db.execAlong(sql);
         return m_db.newQuery();
     }
-    // The values into the text in place of their marks (none stands inside a quoted text);
-    // numbers quoted where the statement is prepared, so that they are its parameters.
-    const bool prepared = way != Way::Along;
-    const SqlDialect &d = m_db.dialect();
-    QString text;
-    int next = 0;
-    bool quoted = false;
-    for (const QChar c : sql) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (c != QLatin1Char('?') || quoted) {
-            text += c;
-            continue;
-        }
-        const QVariant v = values.value(next++);
-        QString value;
-        if (v.isNull())
-            text += u"NULL"_s;
-        else if (v.typeId() == QMetaType::QDate)
-            text += d.dateLiteral(v.toDate());
-        else if (v.typeId() == QMetaType::QString)
-            text += SqlDialect::quote(v.toString());
-        else if (v.typeId() == QMetaType::Double)
-            value = SqlDialect::numberLiteral(v.toDouble());
-        else
-            value = QString::number(v.toLongLong());
-        if (!value.isEmpty())
-            text += prepared ? SqlDialect::quote(value) : value;
-    }
+    // The values into the text; numbers quoted where the statement is prepared, so that they
+    // are its parameters.
+    const QString text = LiteralWriter::inlined(m_db.dialect(), sql, stored,
+                                                way == Way::Along ? LiteralWriter::Numbers::Plain
+                                                                  : LiteralWriter::Numbers::Quoted);
+    if (text.isNull())
+        return m_db.exec(sql, stored); // a value without a literal goes bound, at once
     switch (way) {
     case Way::Along: m_db.execAlong(text); break;
     case Way::AlongPrepared: m_db.execShapedAlong(text); break;

@@ -57,8 +57,9 @@ struct VoucherLineRow
 // documents into one voucher writes each document in a transaction of its own (Continue).
 //
 // On the server the statements that return nothing go along with the transaction's commit in
-// one round trip, their values written into the text; on the file kind each is a kept
-// prepared statement with its values bound.
+// one round trip, their values written into the text by the literal writer (a value without
+// a literal is bound, at once); on the file kind each is a kept prepared statement with its
+// values bound.
 class VoucherWriter
 {
 public:

@@ -15,7 +15,7 @@ private slots:
     void initTestCase() { registerLedgerTablesOnce(); }
     void headTotalsFromLines_data();
     void headTotalsFromLines();
-    void failedWriteLeavesNothing_data() { TestDb::addEngineRows(); }
+    void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
     void headNumberAndCounter_data();
     void headNumberAndCounter();
@@ -126,12 +126,23 @@ void tst_VoucherWriter::headTotalsFromLines()
              int(lines.size()));
 }
 
+void tst_VoucherWriter::failedWriteLeavesNothing_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("atCommit"); // the server refuses the commit, else the write throws
+    QTest::newRow("sqlite") << DbKind::File << false;
+    QTest::newRow("postgres") << DbKind::Server << false;
+    QTest::newRow("postgres refused at commit") << DbKind::Server << true;
+}
+
 // A run puts documents into one head, each in a transaction of its own. A document that fails
 // after it added lines and opened a new head leaves neither, and the next document goes on
-// with the head as it was.
+// with the head as it was. On the server the writes go along with the commit: a refused
+// commit leaves nothing either.
 void tst_VoucherWriter::failedWriteLeavesNothing()
 {
     QFETCH(DbKind, kind);
+    QFETCH(bool, atCommit);
     LedgerCompany c(kind);
     c.account(10, u"100.01"_s);
     VoucherWriter w = writerOf(c);
@@ -149,6 +160,12 @@ void tst_VoucherWriter::failedWriteLeavesNothing()
         first = w.OpenHead(head);
         row(70.25, 0);
     });
+    if (atCommit) {
+        c.sdm.DB.exec(u"CREATE FUNCTION test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                      "$$ BEGIN RAISE EXCEPTION 'refused at commit'; END $$"_s);
+        c.sdm.DB.exec(u"CREATE CONSTRAINT TRIGGER test_refuse AFTER INSERT ON fis DEFERRABLE "
+                      "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION test_refuse()"_s);
+    }
     bool failed = false;
     try {
         w.Write([&] {
@@ -156,12 +173,15 @@ void tst_VoucherWriter::failedWriteLeavesNothing()
             row(0, 999);
             w.OpenHead(head);
             row(5, 0);
-            throw DbError(u"yazılamadı"_s);
+            if (!atCommit)
+                throw DbError(u"yazılamadı"_s);
         });
     } catch (const DbError &) {
         failed = true;
     }
     QVERIFY(failed);
+    if (atCommit)
+        c.sdm.DB.exec(u"DROP TRIGGER test_refuse ON fis"_s);
     QCOMPARE(w.Counter(), first);
     QCOMPARE(c.count(u"FIS"_s), 1);
     QCOMPARE(c.count(u"HESAPISL"_s), 1);
