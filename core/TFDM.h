@@ -28,7 +28,8 @@ struct VoucherLineRecord
 // The main data module: created after the shared data module when a company database was
 // chosen, freed at exit. It holds the datasets that the ledger, commercial and integration
 // windows share, above all the voucher pair tFis (heads, FIS) and tFisSatir (lines, the view
-// OMK_HESAPISL) through which postings and closings write vouchers, and the ledger helpers.
+// OMK_HESAPISL), and the ledger helpers. Postings, closings and the voucher copy write their
+// vouchers through the voucher writer (dm/VoucherWriter.h), not through these datasets.
 // Every dataset works on the shared module's connection unless said otherwise; none is open
 // at start. One instance, reached through FDM.
 //
@@ -99,6 +100,10 @@ public:
     // Sets the totals of tFis's current head from its stored lines; leaves the head in edit
     // state without posting it.
     void SumVoucherLines();
+    // "Bu hesap için döviz girişi zorunludur." for a line on an account kept in currency
+    // without a currency amount, when "Fis Girisi"/"Dovizli hesaplara Döviz Girisi Zorunlu"
+    // is "1" (the default).
+    void CheckLineCurrency(qint64 hesapId, double currencyDebit, double currencyCredit);
     void SnapshotVoucherLines();
     // The next number of a voucher kind within the user's branch scope, zero-padded to
     // "MuhFisi"/"Otomatik FisNo  Rakam Sayısı" digits.

@@ -5,7 +5,7 @@
 #include "TFDMEnt.h"
 #include "TFSDM.h"
 #include "frame/PostingSteps.h"
-#include "frame/VoucherWriter.h"
+#include "frame/PostingVoucher.h"
 #include "money/Money.h"
 #include "text/WorkstationLocale.h"
 
@@ -41,12 +41,12 @@ struct Run
     const PostingContext &context;
     const NightReportSettings &settings;
     TFDMEnt &source;
-    VoucherWriter &writer;
+    PostingVoucher &writer;
     AccountResolver accounts;
     double m = 1;
     const std::function<void(const QString &)> &progress;
 
-    Run(const PostingContext &c, const NightReportSettings &s, TFDMEnt &rows, VoucherWriter &w,
+    Run(const PostingContext &c, const NightReportSettings &s, TFDMEnt &rows, PostingVoucher &w,
         double multiplier, const std::function<void(const QString &)> &told)
         : context(c)
         , settings(s)
@@ -88,7 +88,7 @@ struct Run
     // debit side with its currency amount, or stays without a lira amount.
     void revenueLine(qint64 hesapId, double amount, double currencyCredit, bool boardFoodOrDrink)
     {
-        VoucherLine line;
+        VoucherLineRow line;
         line.hesapId = hesapId;
         line.currencyCredit = currencyCredit;
         const double x = amount * m;
@@ -136,7 +136,7 @@ struct Run
         const QString account = row.FieldByName(u"MUHDIGER"_s).AsString();
         const double a = -row.FieldByName(u"GUNB"_s).AsFloat();
         say(u"Tahsilat İşlemleri Muhasebeleştiriliyor : "_s + code);
-        VoucherLine line;
+        VoucherLineRow line;
         line.hesapId = accounts.id(account);
         if (account.trimmed().startsWith("611"_L1)) {
             // A discount: its debit without the VAT it includes, the VAT kept apart.
@@ -242,7 +242,7 @@ struct Run
             return;
         const QString account = useTemporaryVat ? temporaryVatAccount : vatAccount;
         say(u"KDV Muhasebeleştiriliyor : "_s + account);
-        VoucherLine line;
+        VoucherLineRow line;
         line.hesapId = accounts.id(account);
         if (vat > 0)
             line.credit = r(vat * m);
@@ -250,7 +250,7 @@ struct Run
             line.debit = r(std::abs(vat) * m);
         writer.addLine(line);
         if (FSDM->RoundAmount(std::abs(discountVat)) * m > 0 && discountVatToDebit) {
-            VoucherLine discount;
+            VoucherLineRow discount;
             discount.hesapId = line.hesapId;
             if (discountVat > 0)
                 discount.debit = r(discountVat * m);
@@ -321,14 +321,14 @@ qint64 NightReportPosting::Post(const QDate &day, double multiplier,
     // The day's rows as the window read them; read here only when it holds another day.
     if (m_source.DayOfRows() != day)
         m_source.OpenDayRows(day);
-    VoucherWriter writer(m_context);
+    PostingVoucher writer(m_context);
     Run run(m_context, m_settings, m_source, writer, multiplier, progress);
     run.readAccounts();
-    VoucherHead head;
+    PostingHead head;
     head.date = day;
     head.description = WorkstationLocale::dateText(day) + u" Tarihli Önbüro Gece Raporu Enteg."_s;
     head.tag = m_context.tag(Tag);
-    return writer.write(head, [&](VoucherWriter &) {
+    return writer.write(head, [&](PostingVoucher &) {
         run.departmentLines();
         run.vatLines();
         run.controlLine();

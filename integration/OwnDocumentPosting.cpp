@@ -9,7 +9,6 @@
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
 #include "db/SqlTextBuilders.h"
-#include "dm/PostingCounters.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,18 +20,13 @@ constexpr int kLineTextWidth = 50;
 const QString kCounterpartyMissing = u"Carinin muhasebedeki hesabi tanımlanmamış...Cari Unvan:"_s;
 const QString kRunFailed = u"Kayıt entegre edilemedi. Nedeni: "_s;
 
-const QString kLineColumns = u"INSERT INTO OMK_HESAPISL (KAYITID,FISCOUNTER,ACIKLAMA,HESAPID,"
-                             "BORC,ALACAK,DBORC,DALACAK,MBORC,MALACAK,MASMER,MASMERID,VADE) "_s;
+const QString kLineColumns = u"KAYITID,FISCOUNTER,ACIKLAMA,HESAPID,BORC,ALACAK,DBORC,DALACAK,"
+                             "MBORC,MALACAK,MASMER,MASMERID,VADE"_s;
 
 QString id(qint64 value)
 {
     // Ids follow a literal "0", so that an empty one still gives SQL that matches nothing.
     return u"0"_s + QString::number(value);
-}
-
-QString num(double value)
-{
-    return SqlDialect::numberLiteral(value);
 }
 
 QString left(const QString &text, int n)
@@ -188,7 +182,11 @@ QString OwnDocumentPosting::SaleVatDefault(int rate)
 
 // ------------------------------------------------------------------------- the accounts
 
-OwnDocumentPosting::OwnDocumentPosting(SqlConnection &company) : m_db(company) {}
+OwnDocumentPosting::OwnDocumentPosting(SqlConnection &company)
+    : m_db(company)
+    , m_writer(company,
+               VoucherNumbers(company, FSDM->UserBranchCode, VoucherNumbers::DigitsSetting()))
+{}
 
 QString OwnDocumentPosting::setting(const QString &key, const QString &def) const
 {
@@ -322,7 +320,7 @@ void OwnDocumentPosting::StartRun(int kind, const QString &branch, const QString
     m_kind = kind;
     m_branch = branch;
     m_ozelKod = ozelKod;
-    m_counter = 0;
+    m_writer.Forget();
     m_date = QDate();
     // A run reads the checks' data afresh.
     m_endAccountsRead = false;
@@ -390,71 +388,19 @@ void OwnDocumentPosting::prepare(const QList<OwnDocumentRow> &rows)
     }
 }
 
-QSqlQuery OwnDocumentPosting::write(const QString &sql, const QVariantList &values, Way way)
-{
-    if (m_db.kind() == DbKind::File) {
-        QVariantList bound;
-        for (const QVariant &v : values)
-            if (v.typeId() == QMetaType::QDate)
-                bound << m_db.toStored(v, ColumnType::Date);
-            else if (v.typeId() == QMetaType::QString && v.toString().isNull())
-                bound << QVariant(u""_s); // an empty text stays one, as the server writes it
-            else
-                bound << v;
-        return m_db.exec(sql, bound);
-    }
-    if (values.isEmpty()) {
-        m_db.execAlong(sql);
-        return m_db.newQuery();
-    }
-    // The values into the text in place of their marks (none stands inside a quoted text);
-    // numbers quoted where the statement is prepared, so that they are its parameters.
-    const bool prepared = way != Way::Along;
-    const SqlDialect &d = m_db.dialect();
-    QString text;
-    int next = 0;
-    bool quoted = false;
-    for (const QChar c : sql) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (c != QLatin1Char('?') || quoted) {
-            text += c;
-            continue;
-        }
-        const QVariant v = values.value(next++);
-        QString value;
-        if (v.isNull())
-            text += u"NULL"_s;
-        else if (v.typeId() == QMetaType::QDate)
-            text += d.dateLiteral(v.toDate());
-        else if (v.typeId() == QMetaType::QString)
-            text += SqlDialect::quote(v.toString());
-        else if (v.typeId() == QMetaType::Double)
-            value = num(v.toDouble());
-        else
-            value = QString::number(v.toLongLong());
-        if (!value.isEmpty())
-            text += prepared ? SqlDialect::quote(value) : value;
-    }
-    switch (way) {
-    case Way::Along: m_db.execAlong(text); break;
-    case Way::AlongPrepared: m_db.execShapedAlong(text); break;
-    case Way::AtOnce: return m_db.execShaped(text); // with what waits (the transaction's start)
-    }
-    return m_db.newQuery();
-}
-
 void OwnDocumentPosting::insertHead(const OwnDocumentRow &row)
 {
-    const qint64 counter = FSDM->NextCounterValue(u"MUHFIS"_s);
-    const QString number = GetNextFisNo();
-    write(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,"
-          "BELGENO,OZELKOD,SKODU) VALUES (?,?,?,'MAHSUP',?,?,?,0,0,?,?,?)"_s,
-          {counter, row.tarih, number, Description(m_kind), row.toplam, row.toplam, Tag(m_kind),
-           m_ozelKod.left(15), m_branch});
-    m_counter = counter;
+    VoucherHead head;
+    head.date = row.tarih;
+    head.numericNumber = true;
+    head.keepNumber = true;
+    head.description = Description(m_kind);
+    head.documentNo = Tag(m_kind);
+    head.specialCode = m_ozelKod.left(15);
+    head.branch = m_branch;
+    head.currencyTotals = false;
+    m_writer.OpenHead(head);
     m_date = row.tarih;
-    m_debitCents = m_creditCents = 0;
 }
 
 void OwnDocumentPosting::checkEndAccount(qint64 hesapId, const QString &title)
@@ -503,7 +449,7 @@ QString OwnDocumentPosting::description(const OwnDocumentRow &row) const
 
 void OwnDocumentPosting::insertLines(const QString &select)
 {
-    write(kLineColumns + select, {});
+    m_writer.AddLines(kLineColumns, select);
 }
 
 void OwnDocumentPosting::invoiceChecks(const OwnDocumentRow &row)
@@ -643,9 +589,7 @@ QString OwnDocumentPosting::invoiceLinesSql() const
     parts << head + u"CAST(? AS INTEGER),"_s + sides(!debit, d.moneyRound(u"F.GTOPLAM"_s)) +
                  u","_s + (debit ? u"0,"_s + currency : currency + u",0"_s) + u",0,0,"_s +
                  noCentre + u","_s + noDate + u" FROM FATURA F"_s + where(u"F"_s);
-    // The amounts come back as written, so that the head's totals need no read of the
-    // voucher's earlier lines.
-    return kLineColumns + parts.join(u" UNION ALL "_s) + u" RETURNING BORC, ALACAK"_s;
+    return parts.join(u" UNION ALL "_s);
 }
 
 void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &text)
@@ -653,14 +597,12 @@ void OwnDocumentPosting::invoiceLines(const OwnDocumentRow &row, const QString &
     // One text for every invoice of the run, built at its first invoice, its values bound.
     if (m_invoiceSql.isEmpty())
         m_invoiceSql = invoiceLinesSql();
-    const qint64 k = row.kayitId, c = m_counter;
-    QSqlQuery written = write(
-        m_invoiceSql, {k, c, text, k, k, c, text, k, k, c, text, row.hesapId, k}, Way::AtOnce);
-    while (written.next()) {
-        m_debitCents += qRound64(written.value(0).toDouble() * 100);
-        m_creditCents += qRound64(written.value(1).toDouble() * 100);
-    }
-    written.finish();
+    // The amounts come back as written, so that the head's totals need no read of the
+    // voucher's earlier lines.
+    const qint64 k = row.kayitId, c = m_writer.Counter();
+    m_writer.AddLines(kLineColumns, m_invoiceSql,
+                      {k, c, text, k, k, c, text, k, k, c, text, row.hesapId, k},
+                      VoucherWriter::Way::AtOnce);
 }
 
 void OwnDocumentPosting::chequeChecks() const
@@ -720,7 +662,7 @@ void OwnDocumentPosting::chequeLines(const OwnDocumentRow &row)
                          "CEKBORDRO B ON B.CEKBORDROID = I.CEKBORDROID WHERE I.CEKBORDROID = "_s +
                          id(row.kayitId);
     const QString head =
-        u"SELECT B.CEKBORDROID,"_s + QString::number(m_counter) + u","_s + text + u","_s;
+        u"SELECT B.CEKBORDROID,"_s + QString::number(m_writer.Counter()) + u","_s + text + u","_s;
     const QString tail = u",0,0,CAST(NULL AS VARCHAR(40)),CAST(NULL AS INTEGER),K.VADE"_s + from;
     insertLines(head + debitAccount + u",K.TUTAR,0,B.DOVIZTUTAR,0"_s + tail + u" UNION ALL "_s +
                 head + creditAccount + u",0,K.TUTAR,0,B.DOVIZTUTAR"_s + tail);
@@ -734,11 +676,13 @@ void OwnDocumentPosting::movementLines(const OwnDocumentRow &row, const QString 
     const bool lira =
         currency.isEmpty() || currency == "TL"_L1 || currency == "YTL"_L1 || currency == "TRY"_L1;
     const QVariant vade = row.vade.isValid() ? QVariant(row.vade) : QVariant();
-    write(kLineColumns + u"VALUES (?,?,?,?,?,?,?,?,0,0,NULL,NULL,?),(?,?,?,?,?,?,?,?,0,0,NULL,"
-                         "NULL,?)"_s,
-          {row.kayitId, m_counter, text, row.hesapId, row.borc, row.alacak, row.dBorc, row.dAlacak,
-           vade, row.kayitId, m_counter, text, row.hesapId2, row.alacak, row.borc,
-           lira ? 0.0 : row.dAlacak, lira ? 0.0 : row.dBorc, vade});
+    const qint64 c = m_writer.Counter();
+    m_writer.AddLines(
+        kLineColumns,
+        u"VALUES (?,?,?,?,?,?,?,?,0,0,NULL,NULL,?),(?,?,?,?,?,?,?,?,0,0,NULL,NULL,?)"_s,
+        {row.kayitId, c, text, row.hesapId, row.borc, row.alacak, row.dBorc, row.dAlacak, vade,
+         row.kayitId, c, text, row.hesapId2, row.alacak, row.borc, lira ? 0.0 : row.dAlacak,
+         lira ? 0.0 : row.dBorc, vade});
 }
 
 void OwnDocumentPosting::receiptChecks() const
@@ -754,7 +698,7 @@ void OwnDocumentPosting::receiptLines(const OwnDocumentRow &row, const QString &
     const SqlDialect &d = m_db.dialect();
     const qint64 vat = Account(u"Serbest Meslek Makbuzu KDV Hesabi"_s);
     const qint64 withholding = Account(u"Serbest Meslek Makbuzu Stopaj Hesabi"_s);
-    const QString head = u"SELECT S.SMMAKBUZID,"_s + QString::number(m_counter) + u","_s +
+    const QString head = u"SELECT S.SMMAKBUZID,"_s + QString::number(m_writer.Counter()) + u","_s +
                          SqlDialect::quote(text) + u","_s;
     const QString tail = u",0,0,0,0,CAST(NULL AS VARCHAR(40)),CAST(NULL AS INTEGER),"
                          "CAST(NULL AS DATE) FROM SMMAKBUZ S WHERE S.SMMAKBUZID = "_s +
@@ -784,8 +728,10 @@ void OwnDocumentPosting::post(const OwnDocumentRow &row)
     else
         receiptChecks();
 
-    if (m_counter == 0 || row.tarih != m_date)
+    if (m_writer.Counter() == 0 || row.tarih != m_date)
         insertHead(row);
+    else
+        m_writer.Continue();
     const QString text = description(row);
     if (IsInvoice(m_kind))
         invoiceLines(row, text);
@@ -795,41 +741,21 @@ void OwnDocumentPosting::post(const OwnDocumentRow &row)
         movementLines(row, text);
     else
         receiptLines(row, text);
-    write(u"UPDATE "_s + Table(m_kind) + u" SET DURUM = 1, MUHFC = ? WHERE "_s + KeyField(m_kind) +
-              u" = ?"_s,
-          {m_counter, row.kayitId}, Way::AlongPrepared);
-    // The head carries what its lines sum to.
-    if (IsInvoice(m_kind)) {
-        write(u"UPDATE FIS SET BORC = ?, ALACAK = ? WHERE [COUNTER] = ?"_s,
-              {m_debitCents / 100.0, m_creditCents / 100.0, m_counter}, Way::AlongPrepared);
-        return;
-    }
-    write(u"UPDATE FIS SET BORC = COALESCE((SELECT SUM(BORC) FROM HESAPISL WHERE FISCOUNTER = "
-          "?),0), ALACAK = COALESCE((SELECT SUM(ALACAK) FROM HESAPISL WHERE FISCOUNTER = ?),0) "
-          "WHERE [COUNTER] = ?"_s,
-          {m_counter, m_counter, m_counter}, Way::AlongPrepared);
+    m_writer.Mark(Table(m_kind), u"DURUM = 1, MUHFC = ?"_s, KeyField(m_kind) + u" = ?"_s,
+                  {m_writer.Counter(), row.kayitId});
 }
 
 qint64 OwnDocumentPosting::PostRecordToLedger(const OwnDocumentRow &row)
 {
-    const qint64 counterBefore = m_counter;
     const QDate dateBefore = m_date;
-    const qint64 debitBefore = m_debitCents, creditBefore = m_creditCents;
     try {
         prepare({row});
-        DbTransaction transaction(m_db);
-        post(row);
-        // On the server the document's writes go with the commit, in one round trip.
-        transaction.commit();
+        m_writer.Write([&] { post(row); });
     } catch (...) {
-        // A head written for this document went with it.
-        m_counter = counterBefore;
         m_date = dateBefore;
-        m_debitCents = debitBefore;
-        m_creditCents = creditBefore;
         throw;
     }
-    return m_counter;
+    return m_writer.Counter();
 }
 
 int OwnDocumentPosting::Run(const QList<OwnDocumentRow> &rows,

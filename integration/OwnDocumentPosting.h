@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "dm/VoucherWriter.h"
+
 using namespace Qt::StringLiterals;
 
 class QSqlQuery;
@@ -97,7 +99,7 @@ public:
     // were posted; `progress` is told after each.
     int Run(const QList<OwnDocumentRow> &rows, const std::function<void(int done)> &progress = {});
 
-    qint64 CurrentCounter() const { return m_counter; }
+    qint64 CurrentCounter() const { return m_writer.Counter(); }
 
     // Hand marks: removing sets DURUM = 0 and MUHFC = 0 (the vouchers stay); setting sets
     // DURUM = 1 only.
@@ -125,14 +127,6 @@ private:
     };
     void prepare(const QList<OwnDocumentRow> &rows);
     void post(const OwnDocumentRow &row);
-    // A write of the document: on the file kind a kept prepared statement with its values
-    // bound. On the server its values go into the text, and it goes along with the
-    // document's other writes and its commit (Along), the same as the run of a statement
-    // prepared once with those values as parameters (AlongPrepared: a statement the server
-    // would otherwise parse and plan anew for every document), or at once as such a run with
-    // what waits, giving its rows (AtOnce). The file kind gives the rows of every write.
-    enum class Way { Along, AlongPrepared, AtOnce };
-    QSqlQuery write(const QString &sql, const QVariantList &values, Way way = Way::Along);
     QString setting(const QString &key, const QString &def) const;
     void insertHead(const OwnDocumentRow &row);
     void checkEndAccount(qint64 hesapId, const QString &title);
@@ -158,9 +152,6 @@ private:
     QString m_invoiceSql;                // the run's statement of an invoice's lines
     int m_kind = 0;
     QString m_branch, m_ozelKod;
-    qint64 m_counter = 0;
-    QDate m_date;
-    // What the lines of the current voucher sum to, in cents, where the run knows it (the
-    // invoice kinds read their lines' amounts back as they write them).
-    qint64 m_debitCents = 0, m_creditCents = 0;
+    VoucherWriter m_writer; // the run's current voucher is the writer's head
+    QDate m_date;           // its date
 };

@@ -33,6 +33,7 @@
 #include "data/DeleteLog.h"
 #include "db/Schema.h"
 #include "dm/VoucherNumbers.h"
+#include "dm/VoucherWriter.h"
 #include "forms/StdFormRules.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBDateEdit.h"
@@ -971,15 +972,19 @@ void TFMUHFIS::ACogaltExecute()
     // that fails half way is left behind.
     qint64 to = kNoCopyCounter;
     {
-        DbTransaction tx(FSDM->DB);
-        numbers.Lock();
-        to = FSDM->NextCounterValue(u"MUHFIS"_s);
-        checkCounter(to);
-        VoucherStore::CopyVoucher(FSDM->DB, old, to, numbers.Free(kind, numbers.Next(kind), to),
-                                  FSDM->UserCode);
-        FSDM->WriteLogEntry(u"FIS"_s, QString::number(to), u"EKLE"_s,
-                            u"Çoğaltılan fiş: "_s + oldText);
-        tx.commit();
+        VoucherWriter writer(FSDM->DB, numbers);
+        VoucherHead head;
+        head.kind = kind;
+        head.currencyTotals = false; // the old head's
+        writer.Write([&] {
+            to = writer.OpenHead(head, [&](qint64 counter, const QVariant &number) {
+                checkCounter(counter);
+                VoucherStore::CopyVoucher(FSDM->DB, old, counter, number.toString(),
+                                          FSDM->UserCode);
+            });
+            FSDM->WriteLogEntry(u"FIS"_s, QString::number(to), u"EKLE"_s,
+                                u"Çoğaltılan fiş: "_s + oldText);
+        });
     }
     list.Close(); // read again, also where the list's text has not changed
     RequeryList();

@@ -94,13 +94,7 @@ int CopyVoucher(SqlConnection &db, qint64 from, qint64 to, const QString &number
         db.exec(u"INSERT INTO %1 (FISCOUNTER,%2) SELECT %3 FROM %1 WHERE "
                 "FISCOUNTER=%4 ORDER BY [COUNTER]"_s.arg(lineTable, quotedList(d, lineCols),
                                                          lineValues.join(u","_s), fromText));
-    const int count = copied.numRowsAffected();
-
-    // The totals of the copy are its lines', as the window sums them before a save.
-    db.exec(u"UPDATE FIS SET BORC=COALESCE((SELECT SUM(BORC) FROM %1 WHERE FISCOUNTER=%2),0),"
-            "ALACAK=COALESCE((SELECT SUM(ALACAK) FROM %1 WHERE FISCOUNTER=%2),0) "
-            "WHERE [COUNTER]=%2"_s.arg(lineTable, toText));
-    return count;
+    return copied.numRowsAffected();
 }
 
 namespace {

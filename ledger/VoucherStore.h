@@ -14,9 +14,9 @@ using namespace Qt::StringLiterals;
 namespace VoucherStore {
 
 // Copies head `from` as head `to` with the number `number`, then its lines with FISCOUNTER
-// = `to`; the new head's totals are its lines' sums. The head keeps date, kind, description,
-// branch and creator (`user` only where the old head has none); the lines keep theirs. The
-// number of lines copied.
+// = `to`. The head keeps date, kind, description, branch, creator (`user` only where the old
+// head has none) and totals, which the voucher writer then sums from the lines; the lines
+// keep theirs. The number of lines copied.
 int CopyVoucher(SqlConnection &db, qint64 from, qint64 to, const QString &number,
                 const QString &user);
 

@@ -17,13 +17,8 @@ constexpr int kCounterTries = 100;
 
 } // namespace
 
-QString GetNextFisNo()
+QString NextNumericFisNo(SqlConnection &db)
 {
-    SqlConnection &db = FSDM->DB;
-    // Inside the transaction that writes the voucher the draw waits for other workstations'
-    // draws, so that two of them never take one number.
-    if (db.transactionDepth() > 0)
-        VoucherNumbers::ForCompany().Lock();
     // The numeric maximum: as text "9999999" sorts above "10000000". Numbers with other
     // characters (typed ones, dated ones of another format) are not counted.
     const QVariant highest =
@@ -32,25 +27,43 @@ QString GetNextFisNo()
     return QString::number(highest.toLongLong() + 1).rightJustified(7, QLatin1Char('0'));
 }
 
-void AllocateIntegrationVoucherCounter()
+QString GetNextFisNo()
 {
-    TDDSet &head = FDM->tFis;
-    // Only the first counter drawn is moved into the integration range; a head inserted again
-    // after a collision keeps the plain counter its new-record handler drew.
-    TField *counter = &head.FieldByName(u"COUNTER"_s);
-    counter->SetValue(counter->AsInteger() + kIntegrationOffset);
+    SqlConnection &db = FSDM->DB;
+    // Inside the transaction that writes the voucher the draw waits for other workstations'
+    // draws, so that two of them never take one number.
+    if (db.transactionDepth() > 0)
+        VoucherNumbers::ForCompany().Lock();
+    return NextNumericFisNo(db);
+}
+
+qint64 IntegrationVoucherCounter(qint64 drawn, const std::function<qint64()> &drawAgain)
+{
+    // Only the first counter drawn is moved into the integration range; one drawn again after
+    // a collision is the plain counter.
+    qint64 counter = drawn + kIntegrationOffset;
     for (int tries = 1;; ++tries) {
         const qint64 lines =
             FSDM->DB
                 .scalar(u"SELECT COUNT(*) AS SAYI FROM OMK_HESAPISL WHERE FISCOUNTER = "_s +
-                        QString::number(counter->AsInteger()))
+                        QString::number(counter))
                 .toLongLong();
         if (lines == 0)
-            return;
-        head.Cancel();
-        head.Insert();
-        counter = &head.FieldByName(u"COUNTER"_s);
+            return counter;
+        counter = drawAgain();
         if (tries >= kCounterTries)
             throw DbError(u"Muhasebe Fişi Yaratılamıyor. Programı kapatıp tekrar açınız."_s);
     }
+}
+
+void AllocateIntegrationVoucherCounter()
+{
+    TDDSet &head = FDM->tFis;
+    const qint64 counter =
+        IntegrationVoucherCounter(head.FieldByName(u"COUNTER"_s).AsInteger(), [&head] {
+            head.Cancel();
+            head.Insert();
+            return head.FieldByName(u"COUNTER"_s).AsInteger();
+        });
+    head.FieldByName(u"COUNTER"_s).SetValue(counter);
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <functional>
 #include <QString>
+
+class SqlConnection;
 
 // The counter and the number that written (not typed) vouchers take: postings of the
 // integration and the ledger's closing and revaluation vouchers.
@@ -8,6 +11,14 @@
 // ("0000001" for none). Inside a transaction the numbering is locked first
 // (VoucherNumbers::Lock) until that transaction ends.
 QString GetNextFisNo();
+// The same number on `db`, without the lock (for a writer that holds it already).
+QString NextNumericFisNo(SqlConnection &db);
+
+// The COUNTER of a new head in the integration range: `drawn` (a plain counter) moved
+// 1,000,000,000 up; when voucher lines already use it, the plain counter `drawAgain` gives,
+// and so on; after 100 such draws DbError "Muhasebe Fişi Yaratılamıyor. Programı kapatıp
+// tekrar açınız.".
+qint64 IntegrationVoucherCounter(qint64 drawn, const std::function<qint64()> &drawAgain);
 
 // While the main data module's tFis inserts a new head: moves its COUNTER into the integration
 // range (1,000,000,000 above the drawn counter). When voucher lines already use the counter the

@@ -1,9 +1,11 @@
 // The voucher pair tFis / tFisSatir: handlers, totals, the line snapshot, voucher numbers,
-// the one-transaction voucher write and the voucher of a current-account movement.
+// the one-transaction voucher write of the datasets and the voucher of a current-account
+// movement (through the voucher writer).
 #include "TFDM.h"
 
 #include "TFSDM.h"
 #include "dm/VoucherNumbers.h"
+#include "dm/VoucherWriter.h"
 #include "money/Money.h"
 
 using namespace Qt::StringLiterals;
@@ -102,12 +104,17 @@ void TFDM::tFisSatirNewRecord(TDDSet &d)
 
 void TFDM::tFisSatirBeforePost(TDDSet &d)
 {
+    CheckLineCurrency(d.FieldByName(u"HESAPID"_s).AsInteger(), d.FieldByName(u"DBORC"_s).AsFloat(),
+                      d.FieldByName(u"DALACAK"_s).AsFloat());
+}
+
+void TFDM::CheckLineCurrency(qint64 hesapId, double currencyDebit, double currencyCredit)
+{
     if (FSDM->GetSetting(u"Fis Girisi"_s, u"Dovizli hesaplara Döviz Girisi Zorunlu"_s, u"1"_s) !=
         "1"_L1)
         return;
-    const QString currency = AccountCurrency(d.FieldByName(u"HESAPID"_s).AsInteger());
-    if (!currency.isEmpty() &&
-        d.FieldByName(u"DBORC"_s).AsFloat() + d.FieldByName(u"DALACAK"_s).AsFloat() == 0)
+    const QString currency = AccountCurrency(hesapId);
+    if (!currency.isEmpty() && currencyDebit + currencyCredit == 0)
         throw DbError(u"Bu hesap için döviz girişi zorunludur."_s);
 }
 
@@ -235,48 +242,54 @@ bool TFDM::PostCariIslemToLedger(TDDSet &row, bool replace)
              .next())
         throw DbError(u"Carinin muhasebedeki hesabi tanımlanmamış...CariID:"_s + cariId);
 
-    DbTransaction tx(db);
-    const qint64 counterValue = FSDM->NextCounterValue(u"MUHFIS"_s);
-    if (counterValue <= 0)
-        throw DbError(u"Sıradaki sayac no okunamıyor... SAYACOKU(\"MUHFIS\")"_s);
-    const QString counter = QString::number(counterValue);
+    // The head takes the movement's date and its document number as the voucher's number.
+    QSqlQuery source = db.exec(u"SELECT TARIH, EVRAKNO FROM CARIISL WHERE CARIISLID = "_s + id);
+    source.next();
+    const QString document = source.value(1).toString();
+    VoucherHead head;
+    head.date = SqlConnection::fromStored(source.value(0), ColumnType::Date).toDate();
+    head.number = document.left(10);
+    head.keepNumber = true;
+    head.description = description.left(80);
+    head.specialCode = document.isNull() ? QVariant() : QVariant(document.left(15));
+    head.documentNo = id;
+    head.currencyTotals = false;
 
-    if (replace) {
-        // Only the voucher this routine wrote for the movement: its number, kind and
-        // description, and lines that all name the movement. A voucher typed by hand with
-        // the same document number stays.
-        const QString ours =
-            u"BELGENO="_s + TFSDM::SqlQuote(id) + u" AND FISTURU='MAHSUP' AND ACIKLAMA LIKE "_s +
-            TFSDM::SqlQuote(id + u" nolu %"_s) +
-            u" AND NOT EXISTS (SELECT 1 FROM HESAPISL WHERE HESAPISL.FISCOUNTER = FIS.[COUNTER] AND "_s +
-            d.ifNull(u"HESAPISL.KAYITID"_s, u"0"_s) + u" <> "_s + id + QLatin1Char(')');
-        QStringList earlier;
-        QSqlQuery found = db.exec(u"SELECT [COUNTER] FROM FIS WHERE "_s + ours);
-        while (found.next())
-            earlier << QString::number(found.value(0).toLongLong());
-        if (!earlier.isEmpty()) {
-            const QString list = earlier.join(QLatin1Char(','));
-            db.exec(u"DELETE FROM OMK_HESAPISL WHERE FISCOUNTER IN ("_s + list + QLatin1Char(')'));
-            db.exec(u"DELETE FROM FIS WHERE [COUNTER] IN ("_s + list + QLatin1Char(')'));
+    VoucherWriter writer;
+    writer.Write([&] {
+        if (replace) {
+            // Only the voucher this routine wrote for the movement: its number, kind and
+            // description, and lines that all name the movement. A voucher typed by hand
+            // with the same document number stays.
+            const QString ours =
+                u"BELGENO="_s + TFSDM::SqlQuote(id) +
+                u" AND FISTURU='MAHSUP' AND ACIKLAMA LIKE "_s + TFSDM::SqlQuote(id + u" nolu %"_s) +
+                u" AND NOT EXISTS (SELECT 1 FROM HESAPISL WHERE HESAPISL.FISCOUNTER = "
+                "FIS.[COUNTER] AND "_s +
+                d.ifNull(u"HESAPISL.KAYITID"_s, u"0"_s) + u" <> "_s + id + QLatin1Char(')');
+            QStringList earlier;
+            QSqlQuery found = db.exec(u"SELECT [COUNTER] FROM FIS WHERE "_s + ours);
+            while (found.next())
+                earlier << QString::number(found.value(0).toLongLong());
+            if (!earlier.isEmpty()) {
+                const QString list = earlier.join(QLatin1Char(','));
+                db.exec(u"DELETE FROM OMK_HESAPISL WHERE FISCOUNTER IN ("_s + list +
+                        QLatin1Char(')'));
+                db.exec(u"DELETE FROM FIS WHERE [COUNTER] IN ("_s + list + QLatin1Char(')'));
+            }
         }
-    }
-
-    const QString amount = d.ifNull(u"CARIISL.ALACAK"_s, u"0"_s) + QLatin1Char('+') +
-                           d.ifNull(u"CARIISL.BORC"_s, u"0"_s);
-    db.exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,ACIKLAMA,BORC,ALACAK,OZELKOD,BELGENO) "
-            "SELECT %1, CARIISL.TARIH, SUBSTR(CARIISL.EVRAKNO,1,10), 'MAHSUP', %2, %3, %3, "
-            "SUBSTR(CARIISL.EVRAKNO,1,15), %4 FROM CARIISL WHERE CARIISLID = %5"_s.arg(
-                counter, TFSDM::SqlQuote(description.left(80)), amount, TFSDM::SqlQuote(id), id));
-    // Both lines as CARIISL reads them: the first account with the movement's sides, the
-    // counter account with the sides exchanged. Each line names the movement.
-    const QString lineText = TFSDM::SqlQuote(description.left(50));
-    db.exec(u"INSERT INTO OMK_HESAPISL (FISCOUNTER,ACIKLAMA,HESAPID,BORC,ALACAK,KAYITID) "
-            "SELECT %1, %2, CARI.HESAPID, CARIISL.BORC, CARIISL.ALACAK, %3 FROM OMK_CARI AS CARI, "
-            "CARIISL WHERE CARI.CARIID = CARIISL.CARIID AND CARIISL.CARIISLID = %3 "
+        const QString counter = QString::number(writer.OpenHead(head));
+        // Both lines as CARIISL reads them: the first account with the movement's sides, the
+        // counter account with the sides exchanged. Each line names the movement.
+        const QString lineText = TFSDM::SqlQuote(description.left(50));
+        writer.AddLines(
+            u"FISCOUNTER,ACIKLAMA,HESAPID,BORC,ALACAK,KAYITID"_s,
+            u"SELECT %1, %2, CARI.HESAPID, CARIISL.BORC, CARIISL.ALACAK, %3 FROM OMK_CARI AS "
+            "CARI, CARIISL WHERE CARI.CARIID = CARIISL.CARIID AND CARIISL.CARIISLID = %3 "
             "UNION ALL "
-            "SELECT %1, %2, CARI.HESAPID, CARIISL.ALACAK, CARIISL.BORC, %3 FROM OMK_CARI AS CARI, "
-            "CARIISL WHERE CARI.CARIID = CARIISL.CARIID2 AND CARIISL.CARIISLID = %3"_s.arg(
+            "SELECT %1, %2, CARI.HESAPID, CARIISL.ALACAK, CARIISL.BORC, %3 FROM OMK_CARI AS "
+            "CARI, CARIISL WHERE CARI.CARIID = CARIISL.CARIID2 AND CARIISL.CARIISLID = %3"_s.arg(
                 counter, lineText, id));
-    tx.commit();
+    });
     return false;
 }

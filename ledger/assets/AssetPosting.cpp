@@ -5,6 +5,7 @@
 
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "dm/VoucherWriter.h"
 #include "secrets/Secrets.h"
 #include "ui/PromptService.h"
 
@@ -13,6 +14,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const int kRates[] = {1, 8, 18, 26};
+
+const QString kLineColumns =
+    u"FISCOUNTER, KAYITID, ACIKLAMA, HESAPID, BORC, ALACAK, DBORC, DALACAK, MBORC, MALACAK"_s;
 
 TSarvonaDB &db()
 {
@@ -351,9 +355,7 @@ QString linesSelect(const QString &counter, const QString &recordId, const QStri
         }
         selects << s;
     }
-    return u"INSERT INTO OMK_HESAPISL (FISCOUNTER, KAYITID, ACIKLAMA, HESAPID, BORC, ALACAK, "
-           "DBORC, DALACAK, MBORC, MALACAK) "_s +
-           selects.join(u" UNION ALL "_s);
+    return selects.join(u" UNION ALL "_s);
 }
 
 } // namespace
@@ -419,7 +421,8 @@ QString AssetPosting::cardLines(Kind kind, const QString &counter, const QString
     return linesSelect(counter, u"V.DEMKARTID"_s, description, m_branch, ids, parts);
 }
 
-void AssetPosting::depreciationStatements(const QString &counter, int month, qint64 current)
+void AssetPosting::depreciationStatements(VoucherWriter &writer, const QString &counter, int month,
+                                          qint64 current)
 {
     const QString branch = u" AITOLDUGUSUBE = "_s + TFSDM::SqlQuote(m_branch);
     const QString active = branch + u" AND HTURU = 'AKTIF'"_s;
@@ -443,9 +446,8 @@ void AssetPosting::depreciationStatements(const QString &counter, int month, qin
                    counter, QString::number(current), description, debit ? sum : u"0"_s,
                    debit ? u"0"_s : sum, QLatin1String(code), TFSDM::SqlQuote(m_branch));
     };
-    db().exec(u"INSERT INTO OMK_HESAPISL (FISCOUNTER, KAYITID, ACIKLAMA, HESAPID, BORC, ALACAK, "
-              "DBORC, DALACAK, MBORC, MALACAK) "_s +
-              side("BRKMUHKODU", false) + u" UNION ALL "_s + side("MLYTMUHKODU", true));
+    writer.AddLines(kLineColumns,
+                    side("BRKMUHKODU", false) + u" UNION ALL "_s + side("MLYTMUHKODU", true));
     // Each card has one row of this posting (both engines take UPDATE ... FROM).
     db().exec(u"UPDATE DEMKART SET %1 = 'M', BRKAMORTISMAN = %2 FROM DEMAMORT A WHERE "
               "A.DEMKARTID = DEMKART.DEMKARTID AND A.FISCOUNTER = %3"_s.arg(
@@ -455,40 +457,25 @@ void AssetPosting::depreciationStatements(const QString &counter, int month, qin
 qint64 AssetPosting::postVoucher(Kind kind, const QDate &date, const QList<qint64> &cards,
                                  qint64 current, int month)
 {
-    TDDSet &head = FDM->tFis;
-    const QString filter = head.eFilter;
+    VoucherHead head;
+    head.date = date;
+    head.description = VoucherDescription(kind);
+    head.documentNo = IntegrationCode(kind);
+    head.specialCode = IntegrationCode(kind);
+    head.branch = m_branch;
+    VoucherWriter writer;
     qint64 counter = 0;
-    head.Close();
-    head.eFilter = u"1=0"_s;
-    struct Restore
-    {
-        TDDSet &head;
-        QString filter;
-        ~Restore()
-        {
-            head.Close();
-            head.eFilter = filter;
-        }
-    } restore{head, filter};
-    FDM->WriteVoucher([&] {
-        head.Open();
-        head.Append();
-        counter = head.FieldByName(u"COUNTER"_s).AsInteger();
-        head.FieldByName(u"TARIH"_s).SetValue(date);
-        head.FieldByName(u"ACIKLAMA"_s).SetValue(VoucherDescription(kind));
-        head.FieldByName(u"BELGENO"_s).SetValue(IntegrationCode(kind));
-        head.FieldByName(u"OZELKOD"_s).SetValue(IntegrationCode(kind));
-        head.FieldByName(u"SKODU"_s).SetValue(m_branch);
+    writer.Write([&] {
+        counter = writer.OpenHead(head);
         const QString c = QString::number(counter);
         const QString ids = idList(cards);
         if (kind == Kind::Depreciation) {
-            depreciationStatements(c, month, current);
+            depreciationStatements(writer, c, month, current);
             return;
         }
-        db().exec(kind == Kind::Purchase ? purchaseLines(c, ids, current)
-                                         : cardLines(kind, c, ids));
-        db().exec(u"UPDATE DEMKART SET MUH = 'M', MUHFC = "_s + c + u" WHERE DEMKARTID IN "_s +
-                  ids);
+        writer.AddLines(kLineColumns, kind == Kind::Purchase ? purchaseLines(c, ids, current)
+                                                             : cardLines(kind, c, ids));
+        writer.Mark(u"DEMKART"_s, u"MUH = 'M', MUHFC = "_s + c, u"DEMKARTID IN "_s + ids);
     });
     return counter;
 }

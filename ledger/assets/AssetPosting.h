@@ -4,11 +4,13 @@
 #include <QList>
 #include <QString>
 
+class VoucherWriter;
+
 // The postings of the fixed-asset register into accounting vouchers, for the logged-in
 // user's branch and its own accounts: purchases, a month's depreciation, transfers, returns
-// and sales, the hand marks and the undo of a month. Each voucher is written through
-// TFDM::WriteVoucher, its lines by one INSERT ... SELECT over VW_DEMIRBAS, with the marks
-// and register changes in the same transaction. Refusals are thrown as DbError.
+// and sales, the hand marks and the undo of a month. Each voucher is written through the
+// voucher writer, its lines by one INSERT ... SELECT over VW_DEMIRBAS, with the marks and
+// register changes in the same transaction. Refusals are thrown as DbError.
 class AssetPosting
 {
 public:
@@ -46,7 +48,8 @@ private:
                        int month);
     QString purchaseLines(const QString &counter, const QString &ids, qint64 current);
     QString cardLines(Kind kind, const QString &counter, const QString &ids);
-    void depreciationStatements(const QString &counter, int month, qint64 current);
+    void depreciationStatements(VoucherWriter &writer, const QString &counter, int month,
+                                qint64 current);
     QString vatAccountCase(const QString &prefix);
 
     QString m_branch;

@@ -11,7 +11,7 @@
 #include "TFSDM.h"
 #include "books/BookSql.h"
 #include "db/DbError.h"
-#include "dm/PostingCounters.h"
+#include "dm/VoucherWriter.h"
 #include "money/Money.h"
 
 using namespace Qt::StringLiterals;
@@ -30,65 +30,12 @@ QString chartRange()
     return BookSql::CodeBetween(u"HESAP.KODU"_s, u"000"_s, u"999.9999"_s);
 }
 
-// Gives the head dataset of the main data module its filter back once the voucher is written
-// (or given up); the voucher is written while it lives.
-class KeepHeadFilter
+// One line of the voucher the writer holds; an empty text leaves ACIKLAMA unset.
+void addLine(VoucherWriter &writer, qint64 hesapId, double debit, double credit,
+             double currencyDebit, double currencyCredit, const QString &text)
 {
-public:
-    KeepHeadFilter() : m_filter(FDM->tFis.eFilter) {}
-    ~KeepHeadFilter()
-    {
-        FDM->tFis.Close();
-        FDM->tFis.eFilter = m_filter;
-        FDM->tFisSatir.Close();
-    }
-    KeepHeadFilter(const KeepHeadFilter &) = delete;
-    KeepHeadFilter &operator=(const KeepHeadFilter &) = delete;
-
-private:
-    QString m_filter;
-};
-
-// A new head in the main data module's tFis (its new-record handler gives kind, COUNTER,
-// date and number); returns the head dataset.
-TDDSet &insertHead()
-{
-    TDDSet &h = FDM->tFis;
-    h.Close();
-    h.eFilter = u"1=0"_s;
-    h.Open();
-    h.Insert();
-    return h;
-}
-
-void set(TDDSet &head, const char *field, const QVariant &value)
-{
-    head.FieldByName(QString::fromLatin1(field)).SetValue(value);
-}
-
-qint64 counterOf(TDDSet &head)
-{
-    return head.FieldByName(u"COUNTER"_s).AsInteger();
-}
-
-void insertLine(SqlConnection &db, qint64 counter, qint64 hesapId, double debit, double credit,
-                double currencyDebit, double currencyCredit, const QString &text)
-{
-    db.exec(u"INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK,DBORC,DALACAK,ACIKLAMA) "
-            "VALUES (?,?,?,?,?,?,?)"_s,
-            {counter, hesapId, debit, credit, currencyDebit, currencyCredit, text});
-}
-
-void voucherTotals(SqlConnection &db, qint64 counter, double &debit, double &credit)
-{
-    QSqlQuery r = db.exec(u"SELECT SUM(BORC) AS TOPLAMBORC,SUM(ALACAK) AS TOPLAMALACAK FROM "
-                          "OMK_HESAPISL WHERE FISCOUNTER="_s +
-                          QString::number(counter));
-    debit = credit = 0;
-    if (r.next()) {
-        debit = r.value(0).toDouble();
-        credit = r.value(1).toDouble();
-    }
+    writer.AddLine({hesapId, text.isEmpty() ? QVariant() : QVariant(text), debit, credit,
+                    currencyDebit, currencyCredit});
 }
 
 // An account whose currency type is filled in keeps currency amounts.
@@ -109,7 +56,7 @@ struct ReversingLine
 };
 
 // Writes the lines of a closing or opening voucher; returns how many were written.
-int writeReversingLines(SqlConnection &db, qint64 counter, const QList<ReversingLine> &lines,
+int writeReversingLines(VoucherWriter &writer, const QList<ReversingLine> &lines,
                         const QString &text)
 {
     int written = 0;
@@ -128,15 +75,15 @@ int writeReversingLines(SqlConnection &db, qint64 counter, const QList<Reversing
             else
                 currencyDebit = l.currencyToDebit - l.currencyToCredit;
         }
-        insertLine(db, counter, l.hesapId, Money::RoundHalfUpCents(debit),
-                   Money::RoundHalfUpCents(credit), currencyDebit, currencyCredit, text);
+        addLine(writer, l.hesapId, Money::RoundHalfUpCents(debit), Money::RoundHalfUpCents(credit),
+                currencyDebit, currencyCredit, text);
         ++written;
     }
     return written;
 }
 
 // Writes a closing or opening voucher of the lines in one transaction; returns its COUNTER.
-// An empty number leaves the head the one its new-record handler gave it.
+// An empty number is the next "MAHSUP" number.
 qint64 writeReversingVoucher(const QDate &date, const QString &description, const QString &kind,
                              const QString &branch, const QString &number,
                              const QList<ReversingLine> &lines, const QString &lineText)
@@ -145,18 +92,18 @@ qint64 writeReversingVoucher(const QDate &date, const QString &description, cons
     {
         ~ClearStatus() { TFSDM::ShowStatusText(QString()); }
     } clearStatus;
+    VoucherHead head;
+    head.date = date;
+    head.description = description;
+    head.kind = kind;
+    head.number = number;
+    head.numberKind = u"MAHSUP"_s;
+    head.branch = branch;
     qint64 counter = 0;
-    const KeepHeadFilter keep;
-    FDM->WriteVoucher([&] {
-        TDDSet &head = insertHead();
-        counter = counterOf(head);
-        set(head, "TARIH", date);
-        set(head, "ACIKLAMA", description);
-        set(head, "FISTURU", kind);
-        set(head, "SKODU", branch);
-        if (!number.isEmpty())
-            set(head, "FISNO", number);
-        writeReversingLines(FSDM->DB, counter, lines, lineText.trimmed());
+    VoucherWriter writer;
+    writer.Write([&] {
+        counter = writer.OpenHead(head);
+        writeReversingLines(writer, lines, lineText.trimmed());
         TFSDM::ShowStatusText(u"Fiş Toplamı Düzenleniyor..."_s);
     });
     TFSDM::ShowStatusText(u"Fiş Toplamı Düzenlendi..."_s);
@@ -289,30 +236,29 @@ qint64 Temporary::WriteVoucher(const QString &branch, const QDate &date)
     const QString b = q(branch);
     const QString withAmount = u" FROM GECICIDONEM WHERE SKODU = "_s + b +
                                u" AND (COALESCE(BTUTAR, 0) <> 0 OR COALESCE(ATUTAR, 0) <> 0)"_s;
+    VoucherHead head;
+    head.integrationCounter = true;
+    head.branch = branch;
+    head.date = date;
+    head.specialCode = branch + u" EntGVD"_s;
+    head.user = QString();
+    head.description = branch + u" Nolu Sube Gecici Vergi Donemi Kapanis Fisi..."_s;
     qint64 counter = 0;
-    const KeepHeadFilter keep;
-    FDM->WriteVoucher([&] {
-        TDDSet &head = insertHead();
-        AllocateIntegrationVoucherCounter();
-        counter = counterOf(head);
-        set(head, "SKODU", branch);
-        set(head, "TARIH", date);
-        set(head, "OZELKOD", branch + u" EntGVD"_s);
-        set(head, "KULLANAN", QString());
-        set(head, "ACIKLAMA", branch + u" Nolu Sube Gecici Vergi Donemi Kapanis Fisi..."_s);
+    VoucherWriter writer;
+    writer.Write([&] {
+        counter = writer.OpenHead(head);
         // A line needs its account: a row whose code the branch's chart lacks is named.
         const QVariant missing =
             db.scalar(u"SELECT MIN(KODU)"_s + withAmount + u" AND HESAPID IS NULL"_s);
         if (!missing.isNull())
             throw DbError(missing.toString().trimmed() + u" Kodlu Hesap Kartı Tanımlanmamış."_s);
-        db.exec(u"INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK,DBORC,DALACAK,ACIKLAMA) "
-                "SELECT "_s +
-                QString::number(counter) +
-                u", HESAPID, COALESCE(BTUTAR, 0), COALESCE(ATUTAR, 0), 0, 0, "
-                "'Gecici Vergi Donemi Kapanis Satirlari....'"_s +
-                withAmount);
+        writer.AddLines(u"FISCOUNTER,HESAPID,BORC,ALACAK,DBORC,DALACAK,ACIKLAMA"_s,
+                        u"SELECT "_s + QString::number(counter) +
+                            u", HESAPID, COALESCE(BTUTAR, 0), COALESCE(ATUTAR, 0), 0, 0, "
+                            "'Gecici Vergi Donemi Kapanis Satirlari....'"_s +
+                            withAmount);
         double debit = 0, credit = 0;
-        voucherTotals(db, counter, debit, credit);
+        writer.Totals(debit, credit);
         if (debit == 0 && credit == 0)
             throw DbError(u"Listede fişe aktarılacak tutar yok. Önce mizanı hazırlayınız."_s);
         if (std::abs(debit - credit) > 0.001)
@@ -460,8 +406,8 @@ qint64 YearEnd::WriteOpening(SqlConnection &previous, const Voucher &closing, co
             "Silinen Hesaplar Raporu ile kontrol ediniz."_s.arg(missing.size())
                 .arg(shown.join(u", "_s), missing.size() > shown.size() ? u" ..."_s : QString()));
     }
-    return writeReversingVoucher(date, OpeningDescription(branch), u"ACILIS"_s, branch,
-                                 FDM->NextFisNo(u"MAHSUP"_s), lines, lineText);
+    return writeReversingVoucher(date, OpeningDescription(branch), u"ACILIS"_s, branch, QString(),
+                                 lines, lineText);
 }
 
 bool YearEnd::HasClosing(SqlConnection &previous, const QString &branch)
@@ -602,26 +548,22 @@ void Revaluation::WriteVouchers(const QList<Row> &rows, const QDate &date, const
             gain != 0 ? accountOf(sdm.GetSetting(section, group + u" Kur Degerleme Alacak Kodu"_s,
                                                  u"649.01.001"_s))
                       : 0;
+        VoucherHead head;
+        head.date = date;
+        head.numericNumber = true;
+        head.description = u"Otomatik Kur Farki Fişi"_s;
+        head.specialCode = u"Otm.KFF"_s;
+        head.branch = branch;
         qint64 counter = 0;
-        const KeepHeadFilter keep;
-        FDM->WriteVoucher([&] {
-            TDDSet &head = insertHead();
-            counter = counterOf(head);
-            set(head, "TARIH", date);
-            set(head, "FISNO", GetNextFisNo());
-            set(head, "FISTURU", u"MAHSUP"_s);
-            set(head, "ACIKLAMA", u"Otomatik Kur Farki Fişi"_s);
-            set(head, "BELGENO", QVariant());
-            set(head, "OZELKOD", u"Otm.KFF"_s);
-            set(head, "SKODU", branch);
+        VoucherWriter writer;
+        writer.Write([&] {
+            counter = writer.OpenHead(head);
             for (const Line &l : lines)
-                insertLine(db, counter, l.hesapId, l.debit, l.credit, 0, 0, u"kur degerleme"_s);
+                addLine(writer, l.hesapId, l.debit, l.credit, 0, 0, u"kur degerleme"_s);
             if (loss != 0)
-                insertLine(db, counter, lossAccount, Money::RoundHalfUpCents(loss), 0, 0, 0,
-                           QString());
+                addLine(writer, lossAccount, Money::RoundHalfUpCents(loss), 0, 0, 0, QString());
             if (gain != 0)
-                insertLine(db, counter, gainAccount, 0, Money::RoundHalfUpCents(gain), 0, 0,
-                           QString());
+                addLine(writer, gainAccount, 0, Money::RoundHalfUpCents(gain), 0, 0, QString());
         });
         written.append(counter);
     }

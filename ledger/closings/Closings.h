@@ -13,7 +13,7 @@ class TSarvonaDB;
 // The closing vouchers of the ledger: the temporary tax-period closing from the list in
 // GECICIDONEM, the year-end closing voucher and the new year's opening voucher taken from it,
 // and the currency revaluation vouchers. Each voucher is written whole or not at all, through
-// TFDM::WriteVoucher on the company connection; refusals are thrown as DbError in Turkish.
+// the voucher writer on the company connection; refusals are thrown as DbError in Turkish.
 namespace Closings {
 
 // The condition that an account (HESAP as `alias`) belongs to the branch or to none.

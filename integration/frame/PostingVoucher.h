@@ -5,11 +5,12 @@
 #include <QString>
 
 #include "PostingContext.h"
+#include "dm/VoucherWriter.h"
 
 class SqlConnection;
 
 // The head of a posted voucher: a "MAHSUP" of the context's branch, tagged in OZELKOD.
-struct VoucherHead
+struct PostingHead
 {
     QDate date;
     QString description; // ACIKLAMA of the head and of each line
@@ -17,38 +18,31 @@ struct VoucherHead
     QString authorised;  // YETKILI; empty leaves it unset
 };
 
-// One line in lira and in currency; the description is the head's.
-struct VoucherLine
-{
-    qint64 hesapId = 0;
-    double debit = 0, credit = 0;
-    double currencyDebit = 0, currencyCredit = 0;
-};
-
-// Writes one posted voucher through the main data module's voucher pair, inside
-// TFDM::WriteVoucher: the head from tFis with its counter in the integration range
-// (AllocateIntegrationVoucherCounter), the lines through tFisSatir, the head's totals from
-// its lines, all in one transaction. A failure anywhere leaves nothing of the voucher.
-class VoucherWriter
+// Writes one posted voucher through the voucher writer: the head with its counter in the
+// integration range, the lines in lira and in currency with the head's description, the
+// head's totals from its lines, all in one transaction. A failure anywhere leaves nothing of
+// the voucher.
+class PostingVoucher
 {
 public:
-    explicit VoucherWriter(const PostingContext &context) : m_context(context) {}
+    explicit PostingVoucher(const PostingContext &context) : m_context(context) {}
 
     // Runs `fill` on the new head; it adds the lines. A voucher that got no line is not
     // written and 0 is returned; otherwise the voucher's COUNTER.
-    qint64 write(const VoucherHead &head, const std::function<void(VoucherWriter &)> &fill);
+    qint64 write(const PostingHead &head, const std::function<void(PostingVoucher &)> &fill);
 
-    void addLine(const VoucherLine &line);
-    qint64 counter() const { return m_counter; }
-    int lineCount() const { return m_lines; }
+    // A line on an account kept in currency needs a currency amount where the setting asks
+    // for one, as a line typed into the voucher does.
+    void addLine(const VoucherLineRow &line);
+    qint64 counter() const { return m_writer.Counter(); }
+    int lineCount() const { return m_writer.LineCount(); }
     // SUM(BORC) and SUM(ALACAK) of the voucher's lines as the database holds them.
-    void totals(double &debit, double &credit) const;
+    void totals(double &debit, double &credit) { m_writer.Totals(debit, credit); }
 
 private:
     const PostingContext &m_context;
+    VoucherWriter m_writer;
     QString m_description;
-    qint64 m_counter = 0;
-    int m_lines = 0;
 };
 
 // Account codes of the chart to their HESAPID, each code looked up once per run. A code
@@ -79,13 +73,13 @@ private:
 struct BalanceCheck
 {
     double tolerance = 0.001;
-    void check(const VoucherWriter &writer) const;
+    void check(PostingVoucher &writer) const;
 };
 
 // The line that takes a voucher's difference to one account: a debit when the credits are
 // larger, a credit when the debits are.
 namespace ControlLine {
 // Credits less debits of the voucher's lines, to the cent; 0 when they agree.
-double difference(const VoucherWriter &writer);
-void add(VoucherWriter &writer, qint64 hesapId, double difference);
+double difference(PostingVoucher &writer);
+void add(PostingVoucher &writer, qint64 hesapId, double difference);
 } // namespace ControlLine

@@ -1,0 +1,255 @@
+#include "dm/VoucherWriter.h"
+
+#include <cmath>
+
+#include "TFSDM.h"
+#include "db/DbError.h"
+#include "db/LiteralWriter.h"
+#include "db/SqlConnection.h"
+#include "db/SqlDialect.h"
+#include "dm/PostingCounters.h"
+
+namespace {
+
+qint64 cents(double amount)
+{
+    return qRound64(amount * 100);
+}
+
+// An amount the head's total can take as it is: whole cents, as the columns keep them.
+bool inCents(double amount)
+{
+    return std::abs(amount * 100 - double(cents(amount))) < 1e-6;
+}
+
+} // namespace
+
+VoucherWriter::VoucherWriter() : VoucherWriter(FSDM->DB, VoucherNumbers::ForCompany()) {}
+
+VoucherWriter::VoucherWriter(SqlConnection &db, const VoucherNumbers &numbers)
+    : m_db(db), m_numbers(numbers)
+{}
+
+void VoucherWriter::Write(const std::function<void()> &write)
+{
+    const Head before = m_head;
+    m_writing = true;
+    m_touched = m_locked = false;
+    m_left.clear();
+    try {
+        DbTransaction transaction(m_db);
+        write();
+        for (const Head &h : std::as_const(m_left))
+            total(h);
+        if (m_touched)
+            total(m_head);
+        // On the server the voucher's writes go with the commit, in one round trip.
+        transaction.commit();
+    } catch (...) {
+        // A head written in the transaction went with it.
+        m_head = before;
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+}
+
+qint64 VoucherWriter::drawCounter(bool integration)
+{
+    const auto plain = [] {
+        const qint64 counter = FSDM->NextCounterValue(u"MUHFIS"_s);
+        if (counter <= 0)
+            throw DbError(u"Sıradaki sayac no okunamıyor... SAYACOKU(\"MUHFIS\")"_s);
+        return counter;
+    };
+    const qint64 counter = plain();
+    return integration ? IntegrationVoucherCounter(counter, plain) : counter;
+}
+
+QVariant VoucherWriter::number(const VoucherHead &head, qint64 counter)
+{
+    QString number = head.number;
+    if (number.isEmpty() && head.numericNumber)
+        number = NextNumericFisNo(m_db);
+    else if (number.isEmpty() && !head.keepNumber)
+        number = m_numbers.Next(head.numberKind.isEmpty() ? head.kind : head.numberKind);
+    if (head.keepNumber)
+        return number.isEmpty() ? QVariant() : QVariant(number);
+    return m_numbers.Free(head.kind, number, counter);
+}
+
+qint64 VoucherWriter::OpenHead(const VoucherHead &head)
+{
+    return OpenHead(head, [&](qint64 counter, const QVariant &number) {
+        Exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,"
+             "BELGENO,OZELKOD,SKODU,KULLANAN,YETKILI) VALUES (?,?,?,?,?,0,0,0,0,?,?,?,?,?)"_s,
+             {counter, head.date, number, head.kind, head.description, head.documentNo,
+              head.specialCode, head.branch, head.user, head.authorised});
+    });
+}
+
+qint64 VoucherWriter::OpenHead(const VoucherHead &head, const HeadInsert &insert)
+{
+    if (!m_writing)
+        throw DbError(u"Fiş başlığı yazılamadı: fiş yazımı başlamadı."_s);
+    // Numbering waits for the other workstations from here to the commit, so the number
+    // drawn for the head stays its own.
+    if (!m_locked) {
+        m_numbers.Lock();
+        m_locked = true;
+    }
+    const qint64 counter = drawCounter(head.integrationCounter);
+    insert(counter, number(head, counter));
+    if (m_touched)
+        m_left << m_head;
+    m_head = Head();
+    m_head.counter = counter;
+    m_head.currency = head.currencyTotals;
+    m_touched = true;
+    return counter;
+}
+
+void VoucherWriter::Continue()
+{
+    if (m_head.counter == 0)
+        throw DbError(u"Fiş satırı yazılamadı: açık fiş yok."_s);
+    m_touched = true;
+}
+
+void VoucherWriter::touch()
+{
+    if (!m_writing || !m_touched)
+        throw DbError(u"Fiş satırı yazılamadı: açık fiş yok."_s);
+}
+
+void VoucherWriter::count(double debit, double credit, double currencyDebit, double currencyCredit)
+{
+    Head &h = m_head;
+    if (!inCents(debit) || !inCents(credit) || !inCents(currencyDebit) || !inCents(currencyCredit))
+        h.known = false;
+    h.debit += cents(debit);
+    h.credit += cents(credit);
+    h.currencyDebit += cents(currencyDebit);
+    h.currencyCredit += cents(currencyCredit);
+}
+
+void VoucherWriter::AddLine(const VoucherLineRow &line)
+{
+    touch();
+    Exec(u"INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,"
+         "KAYITID) VALUES (?,?,?,?,?,?,?,?)"_s,
+         {m_head.counter, line.hesapId, line.text, line.debit, line.credit, line.currencyDebit,
+          line.currencyCredit, line.source ? QVariant(line.source) : QVariant()},
+         Way::AlongPrepared);
+    count(line.debit, line.credit, line.currencyDebit, line.currencyCredit);
+    ++m_head.lines;
+}
+
+void VoucherWriter::AddLines(const QString &columns, const QString &select,
+                             const QVariantList &values, Way way)
+{
+    touch();
+    const QString sql = u"INSERT INTO OMK_HESAPISL ("_s + columns + u") "_s + select;
+    if (way != Way::AtOnce) {
+        m_head.known = false;
+        Exec(sql, values, way);
+        return;
+    }
+    QSqlQuery written = Exec(sql + u" RETURNING BORC, ALACAK, DBORC, DALACAK"_s, values, way);
+    while (written.next()) {
+        count(written.value(0).toDouble(), written.value(1).toDouble(), written.value(2).toDouble(),
+              written.value(3).toDouble());
+        ++m_head.lines;
+    }
+    written.finish();
+}
+
+void VoucherWriter::Mark(const QString &table, const QString &assignments, const QString &condition,
+                         const QVariantList &values)
+{
+    Exec(u"UPDATE "_s + table + u" SET "_s + assignments + u" WHERE "_s + condition, values,
+         values.isEmpty() ? Way::Along : Way::AlongPrepared);
+}
+
+void VoucherWriter::total(const Head &h)
+{
+    // The head carries what its lines sum to; a side without lira carries no currency, as
+    // the voucher window's save sums them.
+    // Lines that did not come through the writer are summed by the database.
+    if (h.known && h.lines > 0) {
+        QString sql = u"UPDATE FIS SET BORC = ?, ALACAK = ?"_s;
+        QVariantList values{h.debit / 100.0, h.credit / 100.0};
+        if (h.currency) {
+            sql += u", DBORC = ?, DALACAK = ?"_s;
+            values << (h.debit ? h.currencyDebit : 0) / 100.0
+                   << (h.credit ? h.currencyCredit : 0) / 100.0;
+        }
+        Exec(sql + u" WHERE [COUNTER] = ?"_s, values << h.counter, Way::AlongPrepared);
+        return;
+    }
+    // Marks for the counter, so that the text is the same for every voucher.
+    const SqlDialect &d = m_db.dialect();
+    QVariantList values;
+    const auto sum = [&](const char *column) {
+        values << h.counter;
+        return u"COALESCE((SELECT "_s + d.moneyRound(u"SUM("_s + QLatin1String(column) + u")"_s) +
+               u" FROM HESAPISL WHERE FISCOUNTER = ?),0)"_s;
+    };
+    QString sql = u"UPDATE FIS SET BORC = "_s + sum("BORC");
+    sql += u", ALACAK = "_s + sum("ALACAK");
+    if (h.currency) {
+        sql += u", DBORC = CASE WHEN "_s + sum("BORC");
+        sql += u" = 0 THEN 0 ELSE "_s + sum("DBORC");
+        sql += u" END, DALACAK = CASE WHEN "_s + sum("ALACAK");
+        sql += u" = 0 THEN 0 ELSE "_s + sum("DALACAK");
+        sql += u" END"_s;
+    }
+    values << h.counter;
+    Exec(sql + u" WHERE [COUNTER] = ?"_s, values, Way::AlongPrepared);
+}
+
+void VoucherWriter::Totals(double &debit, double &credit)
+{
+    QSqlQuery q = Exec(u"SELECT SUM(BORC) AS BORC, SUM(ALACAK) AS ALACAK FROM OMK_HESAPISL "
+                       "WHERE FISCOUNTER = "_s +
+                           QString::number(m_head.counter),
+                       {}, Way::AtOnce);
+    debit = credit = 0;
+    if (q.next()) {
+        debit = q.value(0).toDouble();
+        credit = q.value(1).toDouble();
+    }
+}
+
+QSqlQuery VoucherWriter::Exec(const QString &sql, const QVariantList &values, Way way)
+{
+    QVariantList stored;
+    for (const QVariant &v : values)
+        if (v.typeId() == QMetaType::QDate)
+            stored << m_db.toStored(v, ColumnType::Date);
+        else if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            stored << QVariant(u""_s); // an empty text stays one on both kinds
+        else
+            stored << v;
+    if (m_db.kind() == DbKind::File)
+        return m_db.exec(sql, stored);
+    if (values.isEmpty()) {
+        if (way == Way::AtOnce)
+            return m_db.exec(sql);
+        m_db.execAlong(sql);
+        return m_db.newQuery();
+    }
+    // The values into the text; numbers quoted where the statement is prepared, so that they
+    // are its parameters.
+    const QString text = LiteralWriter::inlined(m_db.dialect(), sql, stored,
+                                                way == Way::Along ? LiteralWriter::Numbers::Plain
+                                                                  : LiteralWriter::Numbers::Quoted);
+    if (text.isNull())
+        return m_db.exec(sql, stored); // a value without a literal goes bound, at once
+    switch (way) {
+    case Way::Along: m_db.execAlong(text); break;
+    case Way::AlongPrepared: m_db.execShapedAlong(text); break;
+    case Way::AtOnce: return m_db.execShaped(text); // with what waits (the transaction's start)
+    }
+    return m_db.newQuery();
+}

@@ -1,0 +1,133 @@
+#pragma once
+#include <functional>
+#include <QDate>
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include "dm/VoucherNumbers.h"
+
+using namespace Qt::StringLiterals;
+
+class SqlConnection;
+
+// The head of a voucher a posting, a closing or a copy writes. A null value leaves its
+// column unset.
+struct VoucherHead
+{
+    QDate date;
+    QString kind = u"MAHSUP"_s; // FISTURU
+    // FISNO. Empty: the next number of `numberKind` (the head's kind when empty) in the
+    // numbering's scope, or with `numericNumber` the numerically highest all-digit number of
+    // all vouchers plus one (GetNextFisNo). A number that another voucher of the scope holds
+    // is drawn again, unless it is kept: then it is written as it is (none when empty).
+    QString number;
+    QString numberKind;
+    bool numericNumber = false;
+    bool keepNumber = false;
+    // COUNTER in the integration range (PostingCounters) instead of the plain series.
+    bool integrationCounter = false;
+    QVariant description, documentNo, specialCode, branch; // ACIKLAMA, BELGENO, OZELKOD, SKODU
+    QVariant user, authorised;                             // KULLANAN, YETKILI
+    // The head's DBORC and DALACAK from its lines too (as the voucher window's save sums
+    // them); otherwise they stay 0.
+    bool currencyTotals = true;
+};
+
+// One line given by its values. A null text leaves ACIKLAMA unset, a zero source KAYITID.
+struct VoucherLineRow
+{
+    qint64 hesapId = 0;
+    QVariant text;
+    double debit = 0, credit = 0;
+    double currencyDebit = 0, currencyCredit = 0;
+    qint64 source = 0;
+};
+
+// The one writer of the vouchers that the program writes itself: postings of the hotel, of
+// the own documents, of the fixed assets and of a current-account movement, the closings and
+// the voucher copy. Write() runs one transaction; inside it OpenHead() writes a head under the
+// voucher-number lock and returns its COUNTER, the lines go in as rows or as INSERT ...
+// SELECT, Mark() marks the sources, and at the end each head written to is totalled from its
+// lines. A failure anywhere rolls all of it back and leaves the writer as it was before.
+//
+// A head stays the writer's current head after its transaction: a run that puts several
+// documents into one voucher writes each document in a transaction of its own (Continue).
+//
+// On the server the statements that return nothing go along with the transaction's commit in
+// one round trip, their values written into the text by the literal writer (a value without
+// a literal is bound, at once); on the file kind each is a kept prepared statement with its
+// values bound.
+class VoucherWriter
+{
+public:
+    // How a statement goes: along with what follows; along, as the run of a statement the
+    // server prepares once (its values are parameters, the text the same for every voucher);
+    // or at once, as such a run, giving its rows.
+    enum class Way { Along, AlongPrepared, AtOnce };
+
+    // The company connection and the numbering of the user's branch.
+    VoucherWriter();
+    VoucherWriter(SqlConnection &db, const VoucherNumbers &numbers);
+
+    // Runs `write` in one transaction (joining the caller's when there is one) and totals the
+    // heads it wrote to before the commit.
+    void Write(const std::function<void()> &write);
+
+    // Writes a new head and makes it the current one; returns its COUNTER.
+    qint64 OpenHead(const VoucherHead &head);
+    // The same, where `insert` writes the head row itself with the counter and the number
+    // drawn for it (the copy of a voucher takes the other columns from the voucher copied).
+    using HeadInsert = std::function<void(qint64 counter, const QVariant &number)>;
+    qint64 OpenHead(const VoucherHead &head, const HeadInsert &insert);
+    // The current head: 0 before the first head and after Forget().
+    qint64 Counter() const { return m_head.counter; }
+    // The next lines go to the current head again (within a new Write()).
+    void Continue();
+    void Forget() { m_head = Head(); }
+
+    void AddLine(const VoucherLineRow &line);
+    // "INSERT INTO OMK_HESAPISL (columns) select", the values bound to the marks of the
+    // select. At once the written amounts come back (RETURNING) and are counted, so that the
+    // head's totals need no read of its lines.
+    void AddLines(const QString &columns, const QString &select, const QVariantList &values = {},
+                  Way way = Way::Along);
+    // "UPDATE table SET assignments WHERE condition": the mark of the sources posted.
+    void Mark(const QString &table, const QString &assignments, const QString &condition,
+              const QVariantList &values = {});
+    // Any other statement of the voucher's transaction.
+    QSqlQuery Exec(const QString &sql, const QVariantList &values = {}, Way way = Way::Along);
+
+    // SUM(BORC) and SUM(ALACAK) of the current head's lines as the database holds them.
+    void Totals(double &debit, double &credit);
+    // The current head's rows and counted lines (lines of an uncounted select go uncounted).
+    int LineCount() const { return m_head.lines; }
+
+    SqlConnection &Db() { return m_db; }
+    const VoucherNumbers &Numbers() const { return m_numbers; }
+
+private:
+    struct Head
+    {
+        qint64 counter = 0;
+        bool currency = true;
+        // What the lines sum to in cents, while every line's amounts are known.
+        bool known = true;
+        qint64 debit = 0, credit = 0, currencyDebit = 0, currencyCredit = 0;
+        int lines = 0;
+    };
+    void touch();
+    void count(double debit, double credit, double currencyDebit, double currencyCredit);
+    void total(const Head &head);
+    qint64 drawCounter(bool integration);
+    QVariant number(const VoucherHead &head, qint64 counter);
+
+    SqlConnection &m_db;
+    VoucherNumbers m_numbers;
+    Head m_head;
+    // Within Write(): the current head has lines of it, the heads left before, the lock taken.
+    bool m_writing = false, m_touched = false, m_locked = false;
+    QList<Head> m_left;
+};

@@ -1,0 +1,266 @@
+// The voucher writer: heads totalled from their lines however the lines came, a failed
+// write leaving neither rows nor a changed current head, and the head's number and counter.
+#include <QTest>
+
+#include "TfdmFixture.h"
+#include "db/DbError.h"
+#include "dm/VoucherWriter.h"
+
+using namespace Qt::StringLiterals;
+
+class tst_VoucherWriter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerLedgerTablesOnce(); }
+    void headTotalsFromLines_data();
+    void headTotalsFromLines();
+    void failedWriteLeavesNothing_data();
+    void failedWriteLeavesNothing();
+    void headNumberAndCounter_data();
+    void headNumberAndCounter();
+};
+
+namespace {
+
+struct Line
+{
+    double debit, credit, currencyDebit, currencyCredit;
+};
+
+// How the lines of a case go in: "rows", "select" (one INSERT ... SELECT a line) or "both"
+// (rows first, then the rest by select).
+void addLines(VoucherWriter &w, const QList<Line> &lines, const QString &way)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line &l = lines[i];
+        const bool row = way == "rows"_L1 || (way == "both"_L1 && i < lines.size() / 2);
+        if (row) {
+            VoucherLineRow r;
+            r.hesapId = 10;
+            r.text = u"satır"_s;
+            r.debit = l.debit;
+            r.credit = l.credit;
+            r.currencyDebit = l.currencyDebit;
+            r.currencyCredit = l.currencyCredit;
+            w.AddLine(r);
+            continue;
+        }
+        w.AddLines(u"FISCOUNTER,HESAPID,BORC,ALACAK,DBORC,DALACAK"_s,
+                   u"SELECT ?,10,?,?,?,? FROM HESAP WHERE HESAPID = 10"_s,
+                   {w.Counter(), l.debit, l.credit, l.currencyDebit, l.currencyCredit},
+                   i % 2 ? VoucherWriter::Way::AtOnce : VoucherWriter::Way::AlongPrepared);
+    }
+}
+
+VoucherWriter writerOf(LedgerCompany &c)
+{
+    return VoucherWriter(c.sdm.DB, VoucherNumbers(c.sdm.DB, QString(), 7));
+}
+
+} // namespace
+
+void tst_VoucherWriter::headTotalsFromLines_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("currency");
+    QTest::addColumn<QList<Line>>("lines");
+    const QList<Line> balanced{{100.10, 0, 10, 0}, {0, 60.05, 0, 6}, {0, 40.05, 0, 4}};
+    // Currency on the debit side without lira there: the head carries none of it.
+    const QList<Line> noLiraDebit{{0, 0, 5, 0}, {0, 12.34, 0, 1.5}, {0, 0.66, 0, 0}};
+    // Amounts below the cent, as computed shares are: the head takes the cents the lines sum to.
+    const QList<Line> shares{{30.003, 0, 0, 0}, {33.334, 0, 0, 0}, {0, 63.337, 0, 0}};
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toLatin1();
+        for (const char *way : {"rows", "select", "both"}) {
+            const QByteArray w = e + ' ' + way;
+            QTest::newRow(w + " balanced") << kind << way << true << balanced;
+            QTest::newRow(w + " no lira debit") << kind << way << true << noLiraDebit;
+            QTest::newRow(w + " below the cent") << kind << way << true << shares;
+        }
+        QTest::newRow(e + " lira totals only") << kind << "rows" << false << balanced;
+    }
+}
+
+void tst_VoucherWriter::headTotalsFromLines()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, way);
+    QFETCH(bool, currency);
+    QFETCH(QList<Line>, lines);
+    LedgerCompany c(kind);
+    c.account(10, u"100.01"_s);
+    VoucherWriter w = writerOf(c);
+    VoucherHead head;
+    head.date = QDate(2026, 3, 2);
+    head.currencyTotals = currency;
+    qint64 counter = 0;
+    w.Write([&] {
+        counter = w.OpenHead(head);
+        addLines(w, lines, way);
+    });
+
+    // What the lines sum to, to the cent; a side without lira has no currency total.
+    double debit = 0, credit = 0, currencyDebit = 0, currencyCredit = 0;
+    for (const Line &l : lines) {
+        debit += l.debit;
+        credit += l.credit;
+        currencyDebit += l.currencyDebit;
+        currencyCredit += l.currencyCredit;
+    }
+    const auto cents = [](double v) { return qRound64(v * 100); };
+    if (!currency || cents(debit) == 0)
+        currencyDebit = 0;
+    if (!currency || cents(credit) == 0)
+        currencyCredit = 0;
+    QSqlQuery q =
+        c.sdm.DB.exec(u"SELECT BORC, ALACAK, DBORC, DALACAK FROM FIS WHERE [COUNTER] = "_s +
+                      QString::number(counter));
+    QVERIFY(q.next());
+    QCOMPARE(cents(q.value(0).toDouble()), cents(debit));
+    QCOMPARE(cents(q.value(1).toDouble()), cents(credit));
+    QCOMPARE(cents(q.value(2).toDouble()), cents(currencyDebit));
+    QCOMPARE(cents(q.value(3).toDouble()), cents(currencyCredit));
+    QCOMPARE(c.count(u"HESAPISL WHERE FISCOUNTER = "_s + QString::number(counter)),
+             int(lines.size()));
+}
+
+void tst_VoucherWriter::failedWriteLeavesNothing_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("atCommit"); // the server refuses the commit, else the write throws
+    QTest::newRow("sqlite") << DbKind::File << false;
+    QTest::newRow("postgres") << DbKind::Server << false;
+    QTest::newRow("postgres refused at commit") << DbKind::Server << true;
+}
+
+// A run puts documents into one head, each in a transaction of its own. A document that fails
+// after it added lines and opened a new head leaves neither, and the next document goes on
+// with the head as it was. On the server the writes go along with the commit: a refused
+// commit leaves nothing either.
+void tst_VoucherWriter::failedWriteLeavesNothing()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, atCommit);
+    LedgerCompany c(kind);
+    c.account(10, u"100.01"_s);
+    VoucherWriter w = writerOf(c);
+    VoucherHead head;
+    head.date = QDate(2026, 3, 2);
+    const auto row = [&](double debit, double credit) {
+        VoucherLineRow r;
+        r.hesapId = 10;
+        r.debit = debit;
+        r.credit = credit;
+        w.AddLine(r);
+    };
+    qint64 first = 0;
+    w.Write([&] {
+        first = w.OpenHead(head);
+        row(70.25, 0);
+    });
+    if (atCommit) {
+        c.sdm.DB.exec(u"CREATE FUNCTION test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                      "$$ BEGIN RAISE EXCEPTION 'refused at commit'; END $$"_s);
+        c.sdm.DB.exec(u"CREATE CONSTRAINT TRIGGER test_refuse AFTER INSERT ON fis DEFERRABLE "
+                      "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION test_refuse()"_s);
+    }
+    bool failed = false;
+    try {
+        w.Write([&] {
+            w.Continue();
+            row(0, 999);
+            w.OpenHead(head);
+            row(5, 0);
+            if (!atCommit)
+                throw DbError(u"yazılamadı"_s);
+        });
+    } catch (const DbError &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    if (atCommit)
+        c.sdm.DB.exec(u"DROP TRIGGER test_refuse ON fis"_s);
+    QCOMPARE(w.Counter(), first);
+    QCOMPARE(c.count(u"FIS"_s), 1);
+    QCOMPARE(c.count(u"HESAPISL"_s), 1);
+
+    w.Write([&] {
+        w.Continue();
+        row(0, 70.25);
+    });
+    QSqlQuery q = c.sdm.DB.exec(u"SELECT BORC, ALACAK FROM FIS WHERE [COUNTER] = "_s +
+                                QString::number(first));
+    QVERIFY(q.next());
+    QCOMPARE(qRound64(q.value(0).toDouble() * 100), 7025);
+    QCOMPARE(qRound64(q.value(1).toDouble() * 100), 7025);
+    QCOMPARE(c.count(u"HESAPISL WHERE FISCOUNTER = "_s + QString::number(first)), 2);
+}
+
+void tst_VoucherWriter::headNumberAndCounter_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<bool>("integration");
+    QTest::addColumn<QVariant>("expected"); // FISNO; null for none
+    // The company holds a "MAHSUP" 0000005 and a "TAHSIL" 0000900 (counters 5 and 900).
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toLatin1();
+        // clang-format off
+        QTest::newRow(e + " the kind's next") << kind << "" << false << false << false << QVariant(u"0000006"_s);
+        QTest::newRow(e + " a free number given") << kind << "0000050" << false << false << false << QVariant(u"0000050"_s);
+        QTest::newRow(e + " a held number drawn again") << kind << "0000005" << false << false << false << QVariant(u"0000006"_s);
+        QTest::newRow(e + " a held number kept") << kind << "0000005" << true << false << false << QVariant(u"0000005"_s);
+        QTest::newRow(e + " none kept") << kind << "" << true << false << false << QVariant();
+        QTest::newRow(e + " the numeric next of all kinds") << kind << "" << true << true << false << QVariant(u"0000901"_s);
+        QTest::newRow(e + " in the integration range") << kind << "" << false << false << true << QVariant(u"0000006"_s);
+        // clang-format on
+    }
+}
+
+void tst_VoucherWriter::headNumberAndCounter()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, number);
+    QFETCH(bool, keep);
+    QFETCH(bool, numeric);
+    QFETCH(bool, integration);
+    QFETCH(QVariant, expected);
+    LedgerCompany c(kind);
+    c.head(5, QDate(2026, 3, 1));
+    c.head(900, QDate(2026, 3, 1));
+    c.sdm.DB.exec(u"UPDATE FIS SET FISTURU = 'TAHSIL' WHERE [COUNTER] = 900"_s);
+    const qint64 drawn = c.sdm.NextCounterValue(u"MUHFIS"_s);
+    VoucherWriter w = writerOf(c);
+    VoucherHead head;
+    head.date = QDate(2026, 3, 2);
+    head.number = number;
+    head.keepNumber = keep;
+    head.numericNumber = numeric;
+    head.integrationCounter = integration;
+    head.description = u"yazıcı"_s;
+    head.branch = u"01"_s;
+    qint64 counter = 0;
+    w.Write([&] { counter = w.OpenHead(head); });
+
+    // The plain series goes on from the counter drawn before; the integration range lies
+    // 1,000,000,000 above it.
+    QCOMPARE(counter, drawn + 1 + (integration ? 1000000000 : 0));
+    QSqlQuery q = c.sdm.DB.exec(u"SELECT FISNO, FISTURU, ACIKLAMA, SKODU, TARIH FROM FIS WHERE "
+                                "[COUNTER] = "_s +
+                                QString::number(counter));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).isNull(), expected.isNull());
+    if (!expected.isNull())
+        QCOMPARE(q.value(0).toString(), expected.toString());
+    QCOMPARE(q.value(1).toString(), u"MAHSUP"_s);
+    QCOMPARE(q.value(2).toString(), u"yazıcı"_s);
+    QCOMPARE(q.value(3).toString(), u"01"_s);
+    QCOMPARE(SqlConnection::fromStored(q.value(4), ColumnType::Date).toDate(), QDate(2026, 3, 2));
+}
+
+QTEST_MAIN(tst_VoucherWriter)
+#include "tst_voucherwriter.moc"
