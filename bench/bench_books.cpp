@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "AllSubsystems.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "books/BookQueries.h"
 #include "books/JournalNumbering.h"
@@ -174,13 +175,22 @@ void run(DbKind kind)
     branch.to = QDate(2024, 12, 31);
     double branchClasses = 0;
     const qint64 tbBranch = medianMs([&] { trialBalance(branch, &branchClasses); });
+    // The least the branch's trial balance must read: the sums of its lines in the range.
+    const qint64 bareBranch = medianMs([&] {
+        BenchTiming::rowsOf(sdm, BenchTiming::bareHeadSums(sdm.DB.dialect(), branch.branchCode,
+                                                           branch.from, branch.to));
+    });
+    using BenchTiming::ratio;
     std::printf("%s: trial balance of %d accounts over %d lines %lld ms, bare GROUP BY %lld ms: "
                 "ratio %.2f (classes %.2f = lines %.2f); one branch and a date range %lld ms "
-                "(ratio %.2f); data written in %lld ms\n",
-                engine, rows, kLines, (long long)tb, (long long)bare,
-                bare > 0 ? double(tb) / double(bare) : 0.0, classes, bareSum, (long long)tbBranch,
-                bare > 0 ? double(tbBranch) / double(bare) : 0.0, (long long)built);
-    std::fflush(stdout);
+                "(ratio %.2f; to the bare sums of that branch and range, %lld ms: %.2f); data "
+                "written in %lld ms\n",
+                engine, rows, kLines, (long long)tb, (long long)bare, ratio(tb, bare), classes,
+                bareSum, (long long)tbBranch, ratio(tbBranch, bare), (long long)bareBranch,
+                ratio(tbBranch, bareBranch), (long long)built);
+    BenchTiming::reportRatio(kind, u"trial balance / bare GROUP BY"_s, ratio(tb, bare));
+    BenchTiming::reportRatio(kind, u"trial balance of a branch and range / bare sums of them"_s,
+                             ratio(tbBranch, bareBranch));
 
     t.restart();
     const int numbered = JournalNumbering::Number(sdm.DB, QDate(2024, 1, 1), QDate(2024, 12, 31),
