@@ -24,8 +24,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kVouchers = 200000;
-constexpr int kLines = 2000000;
+// OMK_BENCH_LINES makes a smaller (or larger) company, ten lines a voucher.
+const int kLines = qEnvironmentVariableIsSet("OMK_BENCH_LINES")
+                       ? std::max(10, qEnvironmentVariableIntValue("OMK_BENCH_LINES"))
+                       : 2000000;
+const int kVouchers = kLines / 10;
 constexpr int kBatch = 1000;
 
 // Five classes, four groups each, five ledgers each, two sub-accounts each and end accounts
