@@ -22,7 +22,7 @@ for b in "${names[@]}"; do
   "$build/bench/$b" | tee -a "$out" || failed+=("$b")
 done
 echo
-grep -a $'^RATIO\t' "$out" | awk -F'\t' '
+{ grep -a $'^RATIO\t' "$out" || true; } | awk -F'\t' '
   { key = $2 "\t" $3; if (!(key in seen)) { seen[key] = 1; order[++n] = key }
     value[key, $4] = $5 }
   function cell(v) { return v == "" ? "-" : sprintf("%.2f%s", v, v > 1.5 ? " *" : "") }
