@@ -309,14 +309,22 @@ void tst_SchemaStart::olderCompanyGetsTheAmountIndexes()
         QVERIFY2(!has(n), qPrintable(n));
     for (const QString &sql : older)
         c->exec(sql);
+    writeHead(*c, 1);
+    writeLine(*c, 1);
     c->exec(u"UPDATE omk_schema SET version = ?"_s, {version});
     QVERIFY(SchemaBuilder::apply(*c, schema()));
     for (const QString &n : added)
         QVERIFY2(has(n), qPrintable(n));
     for (const QString &n : replaced)
         QVERIFY2(!has(n), qPrintable(n));
-    writeHead(*c, 1);
-    writeLine(*c, 1);
+    // The planner has the lines' figures for the new indexes at once.
+    if (kind == DbKind::File)
+        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM sqlite_stat1 WHERE idx IN "
+                           "('IX_HESAPISL_FISTUTAR', 'IX_HESAPISL_HESAPTUTARLAR')"_s)
+                     .toInt(),
+                 2);
+    writeHead(*c, 2);
+    writeLine(*c, 2);
 }
 
 // A company of an older program, whose lines were written with their ids past the identity
