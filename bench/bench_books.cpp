@@ -131,6 +131,19 @@ long statusKb(const char *key)
     return -1;
 }
 
+// The plan of a statement (OMK_BENCH_EXPLAIN): the file kind's, or the server's as it ran.
+void explain(TFSDM &sdm, const QString &sql)
+{
+    const bool server = sdm.DB.kind() == DbKind::Server;
+    QSqlQuery plan = sdm.DB.exec((server ? u"EXPLAIN ANALYZE "_s : u"EXPLAIN QUERY PLAN "_s) + sql);
+    while (plan.next()) {
+        QStringList cells;
+        for (int i = 0; i < plan.record().count(); ++i)
+            cells << plan.value(i).toString();
+        std::printf("  %s\n", qPrintable(cells.join(u" | "_s)));
+    }
+}
+
 void run(DbKind kind)
 {
     TestCompany co(kind);
@@ -171,6 +184,8 @@ void run(DbKind kind)
     double classes = 0;
     int rows = 0;
     TrialBalance::Request all;
+    if (qEnvironmentVariableIsSet("OMK_BENCH_EXPLAIN"))
+        explain(sdm, TrialBalance::Query(sdm.DB.dialect(), all));
     const qint64 tb = medianMs([&] { rows = trialBalance(all, &classes); });
     TrialBalance::Request branch;
     branch.branchCode = u"01"_s;
@@ -207,16 +222,8 @@ void run(DbKind kind)
     BookQueries::PrepareGeneralLedger(sdm.DB);
     BookQueries::Range r{u"000"_s, u"9999999"_s, QDate(2024, 2, 1), QDate(2024, 12, 31)};
     const QString sql = BookQueries::GeneralLedger(sdm.DB.dialect(), r, u"01"_s, true);
-    if (qEnvironmentVariableIsSet("OMK_BENCH_EXPLAIN")) {
-        QSqlQuery plan = sdm.DB.exec(
-            (kind == DbKind::Server ? u"EXPLAIN ANALYZE "_s : u"EXPLAIN QUERY PLAN "_s) + sql);
-        while (plan.next()) {
-            QStringList cells;
-            for (int i = 0; i < plan.record().count(); ++i)
-                cells << plan.value(i).toString();
-            std::printf("  %s\n", qPrintable(cells.join(u" | "_s)));
-        }
-    }
+    if (qEnvironmentVariableIsSet("OMK_BENCH_EXPLAIN"))
+        explain(sdm, sql);
     QFile clear(u"/proc/self/clear_refs"_s);
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
