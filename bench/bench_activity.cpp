@@ -94,7 +94,11 @@ void run(DbKind kind)
                 allBranches / b, allRows, (long long)bare, bareRows, (long long)bareYear,
                 oneBranch / double(std::max<qint64>(bareYear, 1)),
                 allBranches / double(std::max<qint64>(bareYear, 1)));
-    std::fflush(stdout);
+    const double year = std::max<qint64>(bareYear, 1);
+    BenchTiming::reportRatio(kind, u"activity trial balance, branch 01 / bare half-year sums"_s,
+                             oneBranch / year);
+    BenchTiming::reportRatio(kind, u"activity trial balance, all branches / bare half-year sums"_s,
+                             allBranches / year);
 }
 
 } // namespace

@@ -123,12 +123,16 @@ void run(DbKind kind)
                 matching / double(std::max<qint64>(bareMatch, 1)), (long long)bareMatch,
                 (long long)again, again / b, (long long)matching2, matching2 / b,
                 matching2 / double(std::max<qint64>(bareMatch, 1)));
+    BenchTiming::reportRatio(kind, u"matching / bare ordered read and write"_s,
+                             BenchTiming::ratio(matching, bareMatch));
     std::printf("%s: report SELECT %lld ms (%.1fx the bare sums, %.1fx the same figures in one "
                 "grouped pass of %lld ms, %.1fx the bare sums with each line's date and code "
                 "of %lld ms; %d accounts listed, %d grouped)\n",
                 name, (long long)report, report / b, report / double(std::max<qint64>(pass, 1)),
                 (long long)pass, report / double(std::max<qint64>(bareJoined, 1)),
                 (long long)bareJoined, listed, grouped);
+    BenchTiming::reportRatio(kind, u"report SELECT / the same figures in one pass"_s,
+                             BenchTiming::ratio(report, pass));
     std::fflush(stdout);
 }
 

@@ -11,6 +11,7 @@
 
 #include "AllSubsystems.h"
 #include "TFDM.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "assets/AssetPosting.h"
 
@@ -142,6 +143,10 @@ void run(DbKind kind)
                 "UPDATE over them: %lld ms, ratio %.1f\n",
                 engine, kCards, kGroups, (long long)month, vouchers, lines, marked, (long long)fair,
                 double(month) / double(fair), (long long)bare, double(month) / double(bare));
+    BenchTiming::reportRatio(kind, u"month's depreciation / the same writes by hand"_s,
+                             BenchTiming::ratio(month, fair));
+    BenchTiming::reportRatio(kind, u"month's depreciation / one bare UPDATE"_s,
+                             BenchTiming::ratio(month, bare));
     std::fflush(stdout);
 }
 

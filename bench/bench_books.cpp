@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "AllSubsystems.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "books/BookQueries.h"
 #include "books/JournalNumbering.h"
@@ -23,8 +24,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kVouchers = 200000;
-constexpr int kLines = 2000000;
+// OMK_BENCH_LINES makes a smaller (or larger) company, ten lines a voucher.
+const int kLines = qEnvironmentVariableIsSet("OMK_BENCH_LINES")
+                       ? std::max(10, qEnvironmentVariableIntValue("OMK_BENCH_LINES"))
+                       : 2000000;
+const int kVouchers = kLines / 10;
 constexpr int kBatch = 1000;
 
 // Five classes, four groups each, five ledgers each, two sub-accounts each and end accounts
@@ -127,6 +131,19 @@ long statusKb(const char *key)
     return -1;
 }
 
+// The plan of a statement (OMK_BENCH_EXPLAIN): the file kind's, or the server's as it ran.
+void explain(TFSDM &sdm, const QString &sql)
+{
+    const bool server = sdm.DB.kind() == DbKind::Server;
+    QSqlQuery plan = sdm.DB.exec((server ? u"EXPLAIN ANALYZE "_s : u"EXPLAIN QUERY PLAN "_s) + sql);
+    while (plan.next()) {
+        QStringList cells;
+        for (int i = 0; i < plan.record().count(); ++i)
+            cells << plan.value(i).toString();
+        std::printf("  %s\n", qPrintable(cells.join(u" | "_s)));
+    }
+}
+
 void run(DbKind kind)
 {
     TestCompany co(kind);
@@ -167,6 +184,8 @@ void run(DbKind kind)
     double classes = 0;
     int rows = 0;
     TrialBalance::Request all;
+    if (qEnvironmentVariableIsSet("OMK_BENCH_EXPLAIN"))
+        explain(sdm, TrialBalance::Query(sdm.DB.dialect(), all));
     const qint64 tb = medianMs([&] { rows = trialBalance(all, &classes); });
     TrialBalance::Request branch;
     branch.branchCode = u"01"_s;
@@ -174,13 +193,22 @@ void run(DbKind kind)
     branch.to = QDate(2024, 12, 31);
     double branchClasses = 0;
     const qint64 tbBranch = medianMs([&] { trialBalance(branch, &branchClasses); });
+    // The least the branch's trial balance must read: the sums of its lines in the range.
+    const qint64 bareBranch = medianMs([&] {
+        BenchTiming::rowsOf(sdm, BenchTiming::bareHeadSums(sdm.DB.dialect(), branch.branchCode,
+                                                           branch.from, branch.to));
+    });
+    using BenchTiming::ratio;
     std::printf("%s: trial balance of %d accounts over %d lines %lld ms, bare GROUP BY %lld ms: "
                 "ratio %.2f (classes %.2f = lines %.2f); one branch and a date range %lld ms "
-                "(ratio %.2f); data written in %lld ms\n",
-                engine, rows, kLines, (long long)tb, (long long)bare,
-                bare > 0 ? double(tb) / double(bare) : 0.0, classes, bareSum, (long long)tbBranch,
-                bare > 0 ? double(tbBranch) / double(bare) : 0.0, (long long)built);
-    std::fflush(stdout);
+                "(ratio %.2f; to the bare sums of that branch and range, %lld ms: %.2f); data "
+                "written in %lld ms\n",
+                engine, rows, kLines, (long long)tb, (long long)bare, ratio(tb, bare), classes,
+                bareSum, (long long)tbBranch, ratio(tbBranch, bare), (long long)bareBranch,
+                ratio(tbBranch, bareBranch), (long long)built);
+    BenchTiming::reportRatio(kind, u"trial balance / bare GROUP BY"_s, ratio(tb, bare));
+    BenchTiming::reportRatio(kind, u"trial balance of a branch and range / bare sums of them"_s,
+                             ratio(tbBranch, bareBranch));
 
     t.restart();
     const int numbered = JournalNumbering::Number(sdm.DB, QDate(2024, 1, 1), QDate(2024, 12, 31),
@@ -194,16 +222,8 @@ void run(DbKind kind)
     BookQueries::PrepareGeneralLedger(sdm.DB);
     BookQueries::Range r{u"000"_s, u"9999999"_s, QDate(2024, 2, 1), QDate(2024, 12, 31)};
     const QString sql = BookQueries::GeneralLedger(sdm.DB.dialect(), r, u"01"_s, true);
-    if (qEnvironmentVariableIsSet("OMK_BENCH_EXPLAIN")) {
-        QSqlQuery plan = sdm.DB.exec(
-            (kind == DbKind::Server ? u"EXPLAIN ANALYZE "_s : u"EXPLAIN QUERY PLAN "_s) + sql);
-        while (plan.next()) {
-            QStringList cells;
-            for (int i = 0; i < plan.record().count(); ++i)
-                cells << plan.value(i).toString();
-            std::printf("  %s\n", qPrintable(cells.join(u" | "_s)));
-        }
-    }
+    if (qEnvironmentVariableIsSet("OMK_BENCH_EXPLAIN"))
+        explain(sdm, sql);
     QFile clear(u"/proc/self/clear_refs"_s);
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");

@@ -14,6 +14,7 @@
 #include "AllSubsystems.h"
 #include "dm/CariBalance.h"
 #include "TFDM.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "db/DbError.h"
 #include "accounts/AccountsSchema.h"
@@ -33,6 +34,8 @@ void line(const char *engine, const char *what, qint64 form, qint64 plain)
 {
     std::printf("%s: %-44s %9.2f ms   bare %9.2f ms   ratio %6.2f\n", engine, what, form / 1e6,
                 plain / 1e6, plain > 0 ? double(form) / double(plain) : 0.0);
+    BenchTiming::reportRatio(engine, QString::fromUtf8(what).trimmed(),
+                             BenchTiming::ratio(double(form), double(plain)));
 }
 
 // The best of three runs.

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "AllSubsystems.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "cheques/ChequeRules.h"
 
@@ -25,6 +26,8 @@ void line(const char *engine, const char *what, qint64 form, qint64 plain)
 {
     std::printf("%s: %-40s %8.2f ms   bare %8.2f ms   ratio %5.2f\n", engine, what, form / 1e6,
                 plain / 1e6, plain > 0 ? double(form) / double(plain) : 0.0);
+    BenchTiming::reportRatio(engine, QString::fromUtf8(what).trimmed(),
+                             BenchTiming::ratio(double(form), double(plain)));
 }
 
 // The best of a few runs, each in a transaction that is rolled back.

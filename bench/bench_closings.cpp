@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "AllSubsystems.h"
+#include "BenchTiming.h"
 #include "TFDM.h"
 #include "TestDb.h"
 #include "closings/Closings.h"
@@ -120,11 +121,23 @@ void run(DbKind kind)
             sdm.DB.exec(u"DELETE FROM HESAPISL WHERE FISCOUNTER="_s + QString::number(counter));
             sdm.DB.exec(u"DELETE FROM FIS WHERE [COUNTER]="_s + QString::number(counter));
         });
+    // The least the closing must read: the sums of the branch's lines of the year.
+    const auto bareBranch = [&](const QDate &to) {
+        return medianMs([&] {
+            BenchTiming::rowsOf(
+                sdm, BenchTiming::bareHeadSums(sdm.DB.dialect(), u"01"_s, QDate(2024, 1, 1), to));
+        });
+    };
+    using BenchTiming::ratio;
+    const qint64 bareYear = bareBranch(QDate(2024, 12, 31));
     std::printf("%s: year-end closing voucher of %d accounts over %d lines %lld ms, bare GROUP BY "
-                "HESAPID %lld ms: ratio %.2f; data written in %lld ms\n",
+                "HESAPID %lld ms: ratio %.2f; the bare sums of the branch's year %lld ms: ratio "
+                "%.2f; data written in %lld ms\n",
                 engine, kAccounts, kLines, (long long)closing, (long long)bare,
-                bare > 0 ? double(closing) / double(bare) : 0.0, (long long)built);
-    std::fflush(stdout);
+                ratio(closing, bare), (long long)bareYear, ratio(closing, bareYear),
+                (long long)built);
+    BenchTiming::reportRatio(kind, u"year-end voucher / bare sums of the branch's year"_s,
+                             ratio(closing, bareYear));
 
     const qint64 prepare = medianMs([&] {
         Closings::Temporary::Prepare(sdm.DB, u"01"_s, QDate(2024, 1, 1), QDate(2024, 6, 30));
@@ -149,11 +162,15 @@ void run(DbKind kind)
         for (double n : net)
             fromLines += std::abs(n);
     }
+    const qint64 bareHalf = bareBranch(QDate(2024, 6, 30));
     std::printf("%s: temporary closing's list of %d rows prepared over %d lines %lld ms, bare "
-                "GROUP BY HESAPID %lld ms: ratio %.2f (balancing rows %.2f, from the lines %.2f)\n",
+                "GROUP BY HESAPID %lld ms: ratio %.2f; the bare sums of the branch's half year "
+                "%lld ms: ratio %.2f (balancing rows %.2f, from the lines %.2f)\n",
                 engine, kAccounts + 20, kLines, (long long)prepare, (long long)bare,
-                bare > 0 ? double(prepare) / double(bare) : 0.0, balancing, fromLines);
-    std::fflush(stdout);
+                ratio(prepare, bare), (long long)bareHalf, ratio(prepare, bareHalf), balancing,
+                fromLines);
+    BenchTiming::reportRatio(kind, u"temporary closing's list / bare sums of the half year"_s,
+                             ratio(prepare, bareHalf));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "AllSubsystems.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "dm/CariBalance.h"
 #include "schema/CommercialSchema.h"
@@ -151,6 +152,10 @@ void run(DbKind kind)
                 "data written in %lld ms)\n",
                 name, kMovements, kInvoices, helper, view, bare, both, helper / bare, view / bare,
                 helper / both, helperBalance, viewBalance, (long long)fillMs);
+    BenchTiming::reportRatio(kind, u"balance helper / bare SUM"_s,
+                             BenchTiming::ratio(helper, bare));
+    BenchTiming::reportRatio(kind, u"balance helper / both sides bare"_s,
+                             BenchTiming::ratio(helper, both));
 
     // One card in one warehouse: the sum of the sources (the remaining-quantity label's
     // statement) and the view, against the invoice lines with their heads.
@@ -175,6 +180,8 @@ void run(DbKind kind)
                 "= %.0f = %.0f)\n",
                 name, kInvoices * kLinesPerInvoice, cardHelper, card, cardBare,
                 cardHelper / cardBare, card / cardBare, helperStock, viewStock, bareStock);
+    BenchTiming::reportRatio(kind, u"stock of 10 cards, sources / bare"_s,
+                             BenchTiming::ratio(cardHelper, cardBare));
 
     int groups = 0, bareGroups = 0;
     const auto count = [&db](const QString &sql) {
@@ -196,6 +203,8 @@ void run(DbKind kind)
                 "ms, ratio %.2f (%d = %d groups)\n",
                 name, kInvoices * kLinesPerInvoice, grouped, groupedBare, grouped / groupedBare,
                 groups, bareGroups);
+    BenchTiming::reportRatio(kind, u"GROUP BY STOKID, DEPOID: STOKISL / FATISL"_s,
+                             BenchTiming::ratio(grouped, groupedBare));
     std::fflush(stdout);
 }
 

@@ -23,6 +23,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "VoucherVolume.h"
 #include "schema/LedgerCoreSchema.h"
@@ -150,6 +151,10 @@ void run(int lines)
     for (const Figure &f : figures)
         std::printf("  %-32s %6lld ms  %6.1f x the bare open  (CPU %6.0f ms)\n", f.name, f.best,
                     f.best / bare, f.bestCpu);
+    for (const Figure &f : figures)
+        BenchTiming::reportRatio(
+            DbKind::File, u"%1 lines: %2 / bare open"_s.arg(lines).arg(QLatin1String(f.name)),
+            f.best / bare);
     std::fflush(stdout);
 }
 

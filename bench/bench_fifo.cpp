@@ -8,6 +8,7 @@
 
 #include "BareOpenItems.h"
 #include "TFDM.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "schema/LedgerCoreSchema.h"
@@ -82,6 +83,7 @@ void run(DbKind kind)
                 kind == DbKind::File ? "sqlite" : "postgres", (long long)closing, closing / b,
                 (long long)bare, closing / m, (long long)bareMatch, (long long)again, again / b,
                 again / m, (long long)built, closed, paid);
+    BenchTiming::reportRatio(kind, u"FIFO closing / bare ordered read and write"_s, closing / m);
     std::fflush(stdout);
 }
 

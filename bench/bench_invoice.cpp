@@ -17,6 +17,7 @@
 
 #include "AllSubsystems.h"
 #include "Locks.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "invoice/InvoicePayments.h"
 #include "invoice/InvoiceRules.h"
@@ -165,6 +166,9 @@ void saveFigures(TFSDM &sdm, const char *name, const char *company, int count, i
                 "statements an invoice: window %.1f, bare with the reads %.1f, bare %.1f\n",
                 name, company, count, kLines, formMs, formMs / count, bareMs, formMs / bareMs,
                 readsMs, formMs / readsMs, formSent, readsSent, bareSent);
+    BenchTiming::reportRatio(
+        name, u"invoice save, %1 / bare with the same reads"_s.arg(QLatin1String(company)),
+        BenchTiming::ratio(formMs, readsMs));
     const double eventsMs = eventsNs / 1e6;
     std::printf("%s, %s: of the window's time the repaints after the saves %.0f ms (%.2f ms "
                 "each); without them %.0f ms, ratio to the bare run with the same reads %.1f\n",
@@ -237,6 +241,8 @@ void run(DbKind kind, bool saveOnly)
                 name, kListed + 2 * kSaved, qPrintable(limit), shown, listMs, bareListMs,
                 listMs / bareListMs, bareValuesMs, listMs / bareValuesMs, bareCountedMs,
                 listMs / bareCountedMs);
+    BenchTiming::reportRatio(name, u"invoice list / bare with values and count"_s,
+                             BenchTiming::ratio(listMs, bareCountedMs));
 
     // --- the credit check of a counterparty with 100,000 movements
     {
@@ -257,6 +263,8 @@ void run(DbKind kind, bool saveOnly)
         [&] { db.scalar(u"SELECT SUM(BORC)-SUM(ALACAK) FROM CARIISL WHERE CARIID=2"_s); }, 7);
     std::printf("%s: credit check over %d movements: %.2f ms, bare SUM %.2f ms; ratio %.1f\n", name,
                 kMovements, creditMs, sumMs, creditMs / sumMs);
+    BenchTiming::reportRatio(name, u"credit check / bare SUM"_s,
+                             BenchTiming::ratio(creditMs, sumMs));
 
     // --- the save again on the full company: the counterparty holds the 200,000 invoices,
     // so that its credit check and paid sums read through them.

@@ -11,6 +11,7 @@
 
 #include <xlsxwriter.h>
 
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "textreport/ListExport.h"
@@ -141,6 +142,8 @@ void run(DbKind kind)
                 "libxlsxwriter alone (constant memory): %lld ms, peak +%.1f MB; ratio %.2f\n",
                 engine, kRows, (long long)exportMs, exportPeak, (long long)bareMs, barePeak,
                 bareMs > 0 ? double(exportMs) / double(bareMs) : 0.0);
+    BenchTiming::reportRatio(kind, u"xlsx export / libxlsxwriter alone"_s,
+                             BenchTiming::ratio(exportMs, bareMs));
     std::fflush(stdout);
 }
 

@@ -13,6 +13,7 @@
 #include "NightReportPosting.h"
 #include "TFDM.h"
 #include "TFDMEnt.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "frame/PostingContext.h"
 
@@ -181,6 +182,8 @@ void run(DbKind kind)
     std::printf("  the same vouchers through WriteVoucher alone: %.0f ms (%.2f ms a voucher)\n",
                 bareMs, bareMs / qMax(1, int(vouchers.size())));
     std::printf("  posting / WriteVoucher alone: %.2fx\n", postingMs / bareMs);
+    BenchTiming::reportRatio(kind, u"night posting / WriteVoucher alone"_s,
+                             BenchTiming::ratio(postingMs, bareMs));
     std::fflush(stdout);
 }
 

@@ -17,6 +17,7 @@
 #include "AllSubsystems.h"
 #include "OwnDocumentPosting.h"
 #include "TFDM.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -249,6 +250,12 @@ void run(DbKind kind)
                 "prepared): %.0f ms\n",
                 sameLinesMs);
     std::printf("  ratio to it: %.1f\n", sameLinesMs > 0 ? postingMs / sameLinesMs : 0.0);
+    BenchTiming::reportRatio(kind, u"own-document posting / bare INSERT ... SELECT"_s,
+                             BenchTiming::ratio(postingMs, bareMs));
+    BenchTiming::reportRatio(kind, u"own-document posting / bare per document"_s,
+                             BenchTiming::ratio(postingMs, perDocumentMs));
+    BenchTiming::reportRatio(kind, u"own-document posting / bare same lines per document"_s,
+                             BenchTiming::ratio(postingMs, sameLinesMs));
     std::fflush(stdout);
 }
 

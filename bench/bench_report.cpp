@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "db/SqlConnection.h"
 #include "report/PainterRenderer.h"
@@ -152,6 +153,9 @@ void run(DbKind kind)
                 kind == DbKind::File ? "sqlite" : "postgres", rows, pages, (long long)p,
                 (long long)q, double(p) / double(q), (long long)e, (long long)(p + e), (long long)b,
                 double(p + e) / double(b));
+    BenchTiming::reportRatio(kind, u"list report prepare / bare query"_s, BenchTiming::ratio(p, q));
+    BenchTiming::reportRatio(kind, u"prepare + PDF / bare QPdfWriter"_s,
+                             BenchTiming::ratio(p + e, b));
     std::fflush(stdout);
     db.close();
     TestDb::dropDatabase(db.settings());

@@ -12,6 +12,7 @@
 #include <xlsxwriter.h>
 
 #include "AllSubsystems.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "data/TDDSet.h"
 #include "statements/BalanceRows.h"
@@ -84,13 +85,10 @@ qint64 medianMs(const std::function<void()> &run)
     return times.at(1);
 }
 
-double ratio(qint64 a, qint64 b)
-{
-    return b > 0 ? double(a) / double(b) : 0.0;
-}
-
 void run(DbKind kind)
 {
+    using BenchTiming::ratio;
+    using BenchTiming::reportRatio;
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     {
@@ -101,11 +99,17 @@ void run(DbKind kind)
     sdm.DB.exec(u"ANALYZE"_s);
     const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
 
-    const qint64 bare = medianMs([&] {
-        QSqlQuery q =
-            sdm.DB.exec(u"SELECT HESAPID, SUM(BORC), SUM(ALACAK) FROM HESAPISL GROUP BY HESAPID"_s);
-        while (q.next()) {}
-    });
+    const auto read = [&](const QString &sql) {
+        return medianMs([&] { BenchTiming::rowsOf(sdm, sql); });
+    };
+    // The balances sum every amount, of every line or of a year's: the bare sums of the same.
+    const qint64 bare = read(BenchTiming::bareSums());
+    const qint64 bareAll = read(BenchTiming::bareSums(true));
+    const qint64 bareYear = read(BenchTiming::bareHeadSums(
+        sdm.Dialect(), QString(), QDate(2024, 1, 1), QDate(2024, 12, 31), true));
+    // The workbook's sums: the lira sums of the lines up to the end of the year.
+    const qint64 bareToEnd =
+        read(BenchTiming::bareHeadSums(sdm.Dialect(), QString(), QDate(), QDate(2024, 12, 31)));
     QHash<QString, BalanceRows::Balance> balances;
     const auto balanceRun = [&](const QDate &from, const QDate &to) {
         TDDSet q;
@@ -116,9 +120,13 @@ void run(DbKind kind)
     const qint64 all = medianMs([&] { balanceRun(QDate(), QDate()); });
     const qint64 year = medianMs([&] { balanceRun(QDate(2024, 1, 1), QDate(2024, 12, 31)); });
     std::printf("%s: balance-row statement balances of %lld accounts over %d lines %lld ms, bare "
-                "GROUP BY HESAPID %lld ms: ratio %.2f; one year %lld ms (ratio %.2f)\n",
+                "GROUP BY HESAPID %lld ms: ratio %.2f; of every amount %lld ms: ratio %.2f; one "
+                "year %lld ms, bare sums of the year's lines %lld ms: ratio %.2f\n",
                 engine, (long long)balances.size(), kLines, (long long)all, (long long)bare,
-                ratio(all, bare), (long long)year, ratio(year, bare));
+                ratio(all, bare), (long long)bareAll, ratio(all, bareAll), (long long)year,
+                (long long)bareYear, ratio(year, bareYear));
+    reportRatio(kind, u"balance rows / bare sums of every amount"_s, ratio(all, bareAll));
+    reportRatio(kind, u"balance rows of a year / bare sums of its lines"_s, ratio(year, bareYear));
 
     // A statement of 300 rows: 900 ledgers in ranges of three, groups and totals.
     sdm.DB.exec(u"INSERT INTO MTBL ([NO],ADI) VALUES (2,'GELIR')"_s);
@@ -136,8 +144,9 @@ void run(DbKind kind)
         BalanceRows::Compute(sdm.DB, 2, balances, chart);
     });
     std::printf("%s: computation of a 303-row statement (balances included) %lld ms (ratio %.2f "
-                "to the bare GROUP BY)\n",
-                engine, (long long)compute, ratio(compute, bare));
+                "to the bare GROUP BY, %.2f to the bare sums of every amount)\n",
+                engine, (long long)compute, ratio(compute, bare), ratio(compute, bareAll));
+    reportRatio(kind, u"303-row statement / bare sums of every amount"_s, ratio(compute, bareAll));
 
     QVector<StatementWorkbook::SumsRow> rows;
     const qint64 sums = medianMs([&] {
@@ -149,8 +158,10 @@ void run(DbKind kind)
                          q.value(3).toDouble(), q.value(4).toDouble()});
     });
     std::printf("%s: workbook sums, %lld rows over %d lines %lld ms (ratio %.2f to the bare "
-                "GROUP BY)\n",
-                engine, (long long)rows.size(), kLines, (long long)sums, ratio(sums, bare));
+                "GROUP BY; the bare sums of the lines up to the year's end %lld ms: ratio %.2f)\n",
+                engine, (long long)rows.size(), kLines, (long long)sums, ratio(sums, bare),
+                (long long)bareToEnd, ratio(sums, bareToEnd));
+    reportRatio(kind, u"workbook sums / bare sums up to the year's end"_s, ratio(sums, bareToEnd));
 
     // The prepared workbook: a statement sheet of formulas over MIZAN.
     QTemporaryDir dir;
@@ -197,7 +208,7 @@ void run(DbKind kind)
                 "XlsxWriter writing the same cells %lld ms: ratio %.2f\n",
                 engine, (long long)rows.size(), (long long)fill, (long long)writer,
                 ratio(fill, writer));
-    std::fflush(stdout);
+    reportRatio(kind, u"MIZAN sheet filled / XlsxWriter"_s, ratio(fill, writer));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "BareWindow.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "forms/TFStdOMK.h"
@@ -87,6 +88,8 @@ void line(const char *engine, const char *what, qint64 form, qint64 plain)
 {
     std::printf("%s: %-34s %8.1f ms   bare %8.1f ms   ratio %5.2f\n", engine, what, form / 1e6,
                 plain / 1e6, plain > 0 ? double(form) / double(plain) : 0.0);
+    BenchTiming::reportRatio(engine, QString::fromUtf8(what).trimmed(),
+                             BenchTiming::ratio(double(form), double(plain)));
 }
 
 void run(DbKind kind)

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "BareWindow.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "forms/TFStdDao.h"
@@ -32,6 +33,8 @@ void line(const char *engine, const char *what, double figure, double bare)
 {
     std::printf("%s: %-44s %9.1f ms  bare %8.1f ms  ratio %6.1f\n", engine, what, figure, bare,
                 bare > 0 ? figure / bare : 0.0);
+    BenchTiming::reportRatio(engine, QString::fromUtf8(what).trimmed(),
+                             BenchTiming::ratio(double(figure), double(bare)));
 }
 
 // The first rows of a statement as the list reads them when it opens, and the count over it.

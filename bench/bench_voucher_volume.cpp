@@ -32,6 +32,7 @@
 #include "db/LiteralWriter.h"
 #include "TFDM.h"
 #include "TFMUHFIS.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "VoucherVolume.h"
 #include "schema/LedgerSchema.h"
@@ -371,6 +372,9 @@ void run(DbKind kind)
         g_heads, big.entryMs, big.saveMs, big.statements, big.listMs);
     std::printf("  save on %d heads / save on the empty company: %.2fx; entry: %.2fx\n", g_heads,
                 big.saveMs / empty.saveMs, big.entryMs / empty.entryMs);
+    BenchTiming::reportRatio(kind,
+                             u"voucher save on %1 heads / on the empty company"_s.arg(g_heads),
+                             BenchTiming::ratio(big.saveMs, empty.saveMs));
     if (kind == DbKind::Server) {
         std::printf("  bare save (the save's own rows: %s):\n", qPrintable(empty.bareShape));
         std::printf("    plain, 4 trips (BEGIN / head / lines / COMMIT): empty %.2f ms, %d heads "
@@ -382,6 +386,8 @@ void run(DbKind kind)
         std::printf("  save / bare save with the lock and the check: empty company %.2fx, "
                     "%d heads %.2fx\n",
                     empty.saveMs / empty.carefulMs, g_heads, big.saveMs / big.carefulMs);
+        BenchTiming::reportRatio(kind, u"voucher save / bare save with the lock and the check"_s,
+                                 BenchTiming::ratio(big.saveMs, big.carefulMs));
         std::printf("  in turns, each right after a voucher's entry (empty company / %d heads): "
                     "save %.2f / %.2f ms, bare save with the lock and the check %.2f / %.2f ms, "
                     "plain bare save %.2f / %.2f ms\n",

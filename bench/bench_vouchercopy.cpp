@@ -18,6 +18,7 @@
 #include "LedgerForms.h"
 #include "TFDM.h"
 #include "TFMUHFIS.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "costcentres/CostCentres.h"
@@ -181,6 +182,8 @@ void deletes(DbKind kind, const char *engine)
                 engine, kVouchers, kLines, (long long)window, backedUp, (long long)bare,
                 bare > 0 ? double(window) / double(bare) : 0.0, (long long)bareWork,
                 bareWork > 0 ? double(window) / double(bareWork) : 0.0, kRuns);
+    BenchTiming::reportRatio(engine, u"voucher delete with backup / bare same statements"_s,
+                             BenchTiming::ratio(window, bareWork));
     std::fflush(stdout);
 }
 
@@ -242,6 +245,10 @@ void costCentre(DbKind kind, const char *engine)
         engine, (long long)best.at(0), rows.at(0), (long long)best.at(1), rows.at(1),
         (long long)best.at(2), ratio(0, 2), ratio(1, 2), (long long)best.at(3), ratio(1, 3),
         (long long)best.at(4), ratio(1, 4), kRuns);
+    BenchTiming::reportRatio(engine, u"cost centre monthly totals / bare sum by month"_s,
+                             ratio(0, 2));
+    BenchTiming::reportRatio(engine, u"cost centre ledger / bare read in date order"_s,
+                             ratio(1, 4));
     std::fflush(stdout);
 }
 

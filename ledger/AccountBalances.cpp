@@ -4,7 +4,6 @@
 
 #include "TFSDM.h"
 #include "data/TSarvonaDB.h"
-#include "db/Schema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,16 +17,6 @@ const char *const kLineColumns[] = {"BORC", "ALACAK", "DBORC", "DALACAK", "MBORC
 bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-// The longest code of the chart, as wide as the column that holds it.
-int longestCode()
-{
-    if (const TableDef *t = SchemaRegistry::instance().table(u"HESAP"_s))
-        if (const ColumnDef *c = t->column(u"KODU"_s))
-            if (c->size > 0)
-                return c->size;
-    return 40;
 }
 
 // Debit (or credit) balance of a pair of sums: the difference when it is on that side.
@@ -55,10 +44,12 @@ QString CodeAndAbove(const QString &column, const QString &code)
            "IN ('.', '')))"_s.arg(q, column);
 }
 
+// Up to the longest code the chart holds: every ancestor is an account of it, and each
+// number more is another pass over the chart for every balance.
 QString NumbersCte()
 {
-    return u"N (I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < "_s +
-           QString::number(longestCode()) + QLatin1Char(')');
+    return u"N (I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < (SELECT "
+           "MAX(LENGTH(KODU)) FROM HESAP))"_s;
 }
 
 QString AncestorJoin(const QString &code, const QString &a)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmark programs (not tests) on both database kinds; each prints its
-# figures. Name benchmarks to run only those: scripts/bench.sh bench_core
+# figures, and at the end one table gathers their ratio lines (RATIO, program, work, kind,
+# ratio: bench/BenchTiming.h), a ratio above 1.5 marked. Name benchmarks to run only those:
+# scripts/bench.sh bench_core
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${OMK_BUILD_DIR:-$root/build}"
@@ -13,10 +15,26 @@ names=("$@")
 [ ${#names[@]} -gt 0 ] || mapfile -t names < <(find "$build/bench" -maxdepth 1 -type f -name 'bench_*' \
   -perm -u+x -printf '%f\n' | sort)
 failed=()
+out="$(mktemp)"
+trap 'rm -f "$out"' EXIT
 for b in "${names[@]}"; do
   echo "== $b"
-  "$build/bench/$b" || failed+=("$b")
+  "$build/bench/$b" | tee -a "$out" || failed+=("$b")
 done
+echo
+{ grep -a $'^RATIO\t' "$out" || true; } | awk -F'\t' '
+  { key = $2 "\t" $3; if (!(key in seen)) { seen[key] = 1; order[++n] = key }
+    value[key, $4] = $5 }
+  function cell(v) { return v == "" ? "-" : sprintf("%.2f%s", v, v > 1.5 ? " *" : "") }
+  BEGIN { printf "%-24s %-60s %10s %10s\n", "benchmark", "work", "sqlite", "postgres" }
+  END {
+    for (i = 1; i <= n; ++i) {
+      split(order[i], k, "\t")
+      printf "%-24s %-60s %10s %10s\n", k[1], k[2], cell(value[order[i], "sqlite"]),
+             cell(value[order[i], "postgres"])
+    }
+    print "* above 1.5"
+  }'
 if [ ${#failed[@]} -gt 0 ]; then
   echo "failed: ${failed[*]}" >&2
   exit 1

@@ -16,6 +16,14 @@ const SqlDialect &serverKind()
     return SqlDialect::forKind(DbKind::Server);
 }
 
+// An index of the lines led by the given columns and followed by every amount they are summed
+// by.
+QStringList amountIndex(QStringList leading)
+{
+    return leading << u"BORC"_s << u"ALACAK"_s << u"DBORC"_s << u"DALACAK"_s << u"MBORC"_s
+                   << u"MALACAK"_s;
+}
+
 // Voucher lines. Amounts default to 0 so that a writer that names only some of them leaves
 // no empty amount behind (sums and balances then need no null handling).
 TableDef voucherLines()
@@ -51,11 +59,16 @@ TableDef voucherLines()
         .text(u"YETKILI"_s, 50)
         .integer(u"MASMERID"_s)
         .text(u"DEGISTIREN"_s, 50)
-        .index(u"IX_HESAPISL_FISCOUNTER"_s, {u"FISCOUNTER"_s})
-        // By account with the amounts: the ageing reports sum each account's lines many
-        // times over, and with these columns in the index most sums read no line. KAPANAN
-        // stays out: the open-item matching rewrites it on every line of an account.
-        .index(u"IX_HESAPISL_HESAPTUTAR"_s, {u"HESAPID"_s, u"FISCOUNTER"_s, u"BORC"_s, u"ALACAK"_s})
+        // By voucher and by account, each with every amount: the balances of a branch or a
+        // date range find the lines of each chosen head in the first, the balances of every
+        // line and the ageing reports (which sum each account's lines many times over) read
+        // the lines in account order in the second, and neither reads a line itself. A
+        // voucher's lines, read without an order, come by the first in the order they were
+        // written. KAPANAN stays out: the open-item matching rewrites it on every line of an
+        // account.
+        .index(u"IX_HESAPISL_FISTUTAR"_s,
+               amountIndex({u"FISCOUNTER"_s, u"COUNTER"_s, u"HESAPID"_s}))
+        .index(u"IX_HESAPISL_HESAPTUTARLAR"_s, amountIndex({u"HESAPID"_s, u"FISCOUNTER"_s}))
         .index(u"IX_HESAPISL_MASMERID"_s, {u"MASMERID"_s});
 }
 
@@ -288,6 +301,15 @@ void registerLedgerCoreSchema()
                    c.exec(u"DROP INDEX IF EXISTS "_s +
                           c.dialect().quoteIdentifier(u"IX_HESAPISL_HESAPID"_s));
                }});
+    r.addStep(
+        {220, u"Fiş satırlarının fiş ve hesap indeksleri tutarlarıyla"_s, [](SqlConnection &c) {
+             SchemaBuilder::ensureIndexes(c, u"HESAPISL"_s, SchemaRegistry::instance());
+             // The narrower indexes the new ones begin with.
+             for (const QString &old : {u"IX_HESAPISL_FISCOUNTER"_s, u"IX_HESAPISL_HESAPTUTAR"_s})
+                 c.exec(u"DROP INDEX IF EXISTS "_s + c.dialect().quoteIdentifier(old));
+             // The planner weighs the new indexes from this start on, not from the next close.
+             c.exec(u"ANALYZE "_s + c.dialect().quoteIdentifier(u"HESAPISL"_s));
+         }});
     // Backups of deleted vouchers: a voucher may be deleted, restored and deleted again, so
     // the heads carry no key. The deletion date has a column of its own: OZELKOD keeps what
     // the voucher held (integrations mark their vouchers there).

@@ -99,6 +99,12 @@ void SqlConnection::open()
         q.exec(u"PRAGMA temp_store = MEMORY"_s);
         // 64 MB of pages: a year of vouchers and their indexes stays in memory.
         q.exec(u"PRAGMA cache_size = -65536"_s);
+        // Reads through a mapping of the file: a first statement over the lines reads the
+        // system's own cached pages in place instead of copying each into a page of the
+        // cache it must first allocate (less than half the time of a fresh process's first
+        // statement over 2,000,000 lines, and no slower afterwards). Files larger than the
+        // mapping read the rest as before.
+        q.exec(u"PRAGMA mmap_size = 1073741824"_s);
         // Without statistics the planner takes any index over a scan, also where it looks
         // up a row for every line. A file that never had them gets them (sampled) here;
         // afterwards the close keeps those of the tables a session used up to date.

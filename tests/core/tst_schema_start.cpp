@@ -25,7 +25,7 @@ private slots:
     void fourWorkstationsStartAtOnce();
     void startDuringASaveLetsTheSaveFinish_data() { TestDb::addEngineRows(); }
     void startDuringASaveLetsTheSaveFinish();
-    void olderCompanyGetsTheAmountIndexes_data() { TestDb::addEngineRows(); }
+    void olderCompanyGetsTheAmountIndexes_data();
     void olderCompanyGetsTheAmountIndexes();
     void olderCompanyGetsItsIdentitiesPastTheirIds_data() { TestDb::addEngineRows(); }
     void olderCompanyGetsItsIdentitiesPastTheirIds();
@@ -260,11 +260,34 @@ void tst_SchemaStart::startDuringASaveLetsTheSaveFinish()
     QVERIFY(SchemaBuilder::isCurrent(*save, schema()));
 }
 
-// A company made before the lines' account index carried the amounts: the start makes the
-// wider index and the head's key-and-date index, and drops the plain account index.
+// Companies made before the lines' indexes carried the amounts: one with the plain account
+// index (version 209), one with the account and lira amounts index and the plain voucher index
+// (219). The start makes the indexes of the lines by account and by voucher with their amounts
+// and the head's key-and-date index, and drops those they replace.
+void tst_SchemaStart::olderCompanyGetsTheAmountIndexes_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QStringList>("older");
+    const QStringList plainAccount{
+        u"CREATE INDEX IX_HESAPISL_HESAPID ON HESAPISL (HESAPID)"_s,
+        u"CREATE INDEX IX_HESAPISL_FISCOUNTER ON HESAPISL (FISCOUNTER)"_s};
+    const QStringList liraAmounts{
+        u"CREATE INDEX IX_HESAPISL_HESAPTUTAR ON HESAPISL (HESAPID, FISCOUNTER, BORC, ALACAK)"_s,
+        u"CREATE INDEX IX_FIS_COUNTERTARIH ON FIS ([COUNTER], TARIH, SKODU)"_s,
+        u"CREATE INDEX IX_HESAPISL_FISCOUNTER ON HESAPISL (FISCOUNTER)"_s};
+    for (const DbKind kind : {DbKind::File, DbKind::Server}) {
+        const char *k = kind == DbKind::File ? "sqlite" : "postgres";
+        QTest::addRow("%s 209", k) << kind << 209 << plainAccount;
+        QTest::addRow("%s 219", k) << kind << 219 << liraAmounts;
+    }
+}
+
 void tst_SchemaStart::olderCompanyGetsTheAmountIndexes()
 {
     QFETCH(DbKind, kind);
+    QFETCH(int, version);
+    QFETCH(QStringList, older);
     TestCompany co(kind);
     auto c = connect(co.settings());
     const auto has = [&](const QString &name) {
@@ -274,20 +297,34 @@ void tst_SchemaStart::olderCompanyGetsTheAmountIndexes()
                 : u"SELECT COUNT(*) FROM pg_indexes WHERE indexname=lower(?)"_s;
         return c->scalar(sql, {name}).toInt() == 1;
     };
-    const QStringList added{u"IX_HESAPISL_HESAPTUTAR"_s, u"IX_FIS_COUNTERTARIH"_s};
+    const QStringList added{u"IX_HESAPISL_HESAPTUTARLAR"_s, u"IX_HESAPISL_FISTUTAR"_s,
+                            u"IX_FIS_COUNTERTARIH"_s};
+    const QStringList replaced{u"IX_HESAPISL_HESAPID"_s, u"IX_HESAPISL_HESAPTUTAR"_s,
+                               u"IX_HESAPISL_FISCOUNTER"_s};
     for (const QString &n : added) {
         QVERIFY2(has(n), qPrintable(n));
         c->exec(u"DROP INDEX "_s + n);
     }
-    QVERIFY(!has(u"IX_HESAPISL_HESAPID"_s));
-    c->exec(u"CREATE INDEX IX_HESAPISL_HESAPID ON HESAPISL (HESAPID)"_s);
-    c->exec(u"UPDATE omk_schema SET version = 209"_s);
+    for (const QString &n : replaced)
+        QVERIFY2(!has(n), qPrintable(n));
+    for (const QString &sql : older)
+        c->exec(sql);
+    writeHead(*c, 1);
+    writeLine(*c, 1);
+    c->exec(u"UPDATE omk_schema SET version = ?"_s, {version});
     QVERIFY(SchemaBuilder::apply(*c, schema()));
     for (const QString &n : added)
         QVERIFY2(has(n), qPrintable(n));
-    QVERIFY(!has(u"IX_HESAPISL_HESAPID"_s));
-    writeHead(*c, 1);
-    writeLine(*c, 1);
+    for (const QString &n : replaced)
+        QVERIFY2(!has(n), qPrintable(n));
+    // The planner has the lines' figures for the new indexes at once.
+    if (kind == DbKind::File)
+        QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM sqlite_stat1 WHERE idx IN "
+                           "('IX_HESAPISL_FISTUTAR', 'IX_HESAPISL_HESAPTUTARLAR')"_s)
+                     .toInt(),
+                 2);
+    writeHead(*c, 2);
+    writeLine(*c, 2);
 }
 
 // A company of an older program, whose lines were written with their ids past the identity
