@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "TFSDM.h"
+#include "data/LookupField.h"
 #include "data/TDDSet.h"
 #include "dbcontrols/DBCaption.h"
 #include "grid/GridView.h"
@@ -27,12 +28,7 @@ void placeEditor(QGridLayout *grid, int row, int column, TDDSet *dataset,
 void addLookupField(TDDSet *rows, const char *name, TDDSet *list, const char *key,
                     const char *result, const char *caption)
 {
-    TField &f = rows->AddField(QLatin1String(name), ColumnType::Text, FieldKind::Lookup, 50);
-    f.DisplayLabel = QString::fromUtf8(caption);
-    f.LookupDataSet = list;
-    f.KeyFields = QLatin1String(key);
-    f.LookupKeyFields = QLatin1String(key);
-    f.LookupResultField = QLatin1String(result);
+    addLookupField(rows, name, list, key, key, result, caption);
 }
 
 QString StockGroupAccountsSql(bool restricted)
