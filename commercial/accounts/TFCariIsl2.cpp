@@ -20,8 +20,7 @@
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
-#include "forms/FormShowing.h"
-#include "forms/OmkForm.h"
+#include "invoice/InvoiceDocument.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,25 +52,18 @@ Editor *editor(QWidget *parent, const char *name, TDDSet *row, const char *field
     return e;
 }
 
-// The invoice open in the invoice form or the point-of-sale screen.
+// The invoice a person is working on, in the invoice window or at the till.
 TDDSet *openInvoice()
 {
-    for (const char *name : {"FSSAFATURA", "FBYPOS"})
-        if (QDialog *form = Forms::FindForm(QLatin1String(name)))
-            if (OmkForm *f = OmkForm::of(form))
-                if (TDDSet *list = f->ListDataSet();
-                    list && list->Active() && list->RecNo() >= 0 && list->FindField(u"FATID"_s))
-                    return list;
-    return nullptr;
+    InvoiceDocument *d = InvoiceDocument::OnInvoice();
+    return d ? d->Head() : nullptr;
 }
 
-// The point-of-sale screen keeps the branch it sells for in its property "PosBranchCode";
-// nullopt while the screen is not open.
+// The branch the till sells for; nullopt unless the invoice is the till's.
 std::optional<QString> posBranchCode()
 {
-    if (QDialog *pos = Forms::FindForm(u"FBYPOS"_s))
-        return pos->property("PosBranchCode").toString();
-    return std::nullopt;
+    InvoiceDocument *d = InvoiceDocument::OnInvoice();
+    return d ? d->TillBranchCode : std::nullopt;
 }
 
 } // namespace
