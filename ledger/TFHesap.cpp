@@ -32,7 +32,7 @@
 #include "dbcontrols/TDBCurrencyEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
-#include "forms/GuardedConnect.h"
+#include "forms/FormActions.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"

@@ -24,7 +24,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
-#include "forms/GuardedConnect.h"
+#include "forms/FormActions.h"
 #include "fs/ProgramFolder.h"
 #include "secrets/Secrets.h"
 #include "grid/GridView.h"

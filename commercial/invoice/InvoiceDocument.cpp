@@ -52,8 +52,8 @@ InvoiceDocument::InvoiceDocument(QObject *owner, TDDSet *head)
     m_lists << TUCHESAP;
 
     TDDSet *l = Lines();
-    addLookupField(l, "SKODU", TSTOK, "STOKID", "STOKID", "KODU", "Stok Kodu");
-    addLookupField(l, "SADI", TSTOK, "STOKID", "STOKID", "ADI", "Stok Adı");
+    addLookupField(l, "SKODU", TSTOK, "STOKID", "KODU", u"Stok Kodu"_s);
+    addLookupField(l, "SADI", TSTOK, "STOKID", "ADI", u"Stok Adı"_s);
     for (const char *name : {"NFIYAT", "TOPLAM"})
         l->AddField(QLatin1String(name), ColumnType::Float, FieldKind::Calculated);
     l->OnCalcFields = [](TDDSet &d) {
@@ -83,9 +83,10 @@ InvoiceDocument::InvoiceDocument(QObject *owner, TDDSet *head)
             d.Fields(i).Visible = d.FieldLabels.contains(d.Fields(i).FieldName);
     };
     // The line's cost centre shown by its name; the line keeps the id in SRMMRKID.
-    addLookupField(l, "MASMERADI", tMasMer, "SRMMRKID", "MASMERID", "ACIKLAMA", "Masraf Merkezi");
+    addLookupField(l, "MASMERADI", tMasMer, "SRMMRKID", "ACIKLAMA", u"Masraf Merkezi"_s,
+                   "MASMERID");
     // The line's account shown as its code and name; the line keeps the id in HESAPID.
-    addLookupField(l, "HESAPKODU", TUCHESAP, "HESAPID", "HESAPID", "KODAD", "Muhasebe Kodu");
+    addLookupField(l, "HESAPKODU", TUCHESAP, "HESAPID", "KODAD", u"Muhasebe Kodu"_s);
 
     // One row held in memory while the document lives; nothing of it is ever written.
     tG = new TDDSet(this, u"tG"_s);

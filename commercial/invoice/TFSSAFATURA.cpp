@@ -27,6 +27,7 @@
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLabel.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/FormKit.h"
 #include "forms/FormShowing.h"
 #include "data/TDDSetModel.h"
 #include "grid/GridView.h"
@@ -37,23 +38,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPushButton *namedButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-template <class Editor>
-Editor *editor(QWidget *parent, const char *name, TDDSet *ds, const char *field)
-{
-    auto *e = new Editor(parent);
-    e->setObjectName(QLatin1String(name));
-    e->bind(ds, QLatin1String(field));
-    return e;
-}
-
 // Editors of a table of (objectName, field, caption, member) in rows of three, captioned.
 template <class Spec, size_t N, class LabelName>
 void placeCaptioned(QGridLayout *grid, const Spec (&specs)[N], int firstRow, QWidget *parent,
@@ -62,7 +46,7 @@ void placeCaptioned(QGridLayout *grid, const Spec (&specs)[N], int firstRow, QWi
     for (size_t i = 0; i < N; ++i) {
         const Spec &e = specs[i];
         using Editor = std::remove_pointer_t<std::remove_pointer_t<decltype(e.target)>>;
-        *e.target = editor<Editor>(parent, e.name, ds, e.field);
+        *e.target = boundEditor<Editor>(parent, e.name, ds, e.field);
         addCaptionedEditor(grid, firstRow + int(i) / 3, QString::fromUtf8(e.caption), *e.target,
                            labelName(e.name), (int(i) % 3) * 2);
     }
@@ -71,7 +55,7 @@ void placeCaptioned(QGridLayout *grid, const Spec (&specs)[N], int firstRow, QWi
 TDBLookupComboBox *lookup(QWidget *parent, const char *name, TDDSet *ds, const char *field,
                           TDDSet *list, const QString &key, const QString &shown)
 {
-    auto *e = editor<TDBLookupComboBox>(parent, name, ds, field);
+    auto *e = boundEditor<TDBLookupComboBox>(parent, name, ds, field);
     e->setKeyFieldNames(key);
     e->setListFieldNames(shown);
     e->setListSource(list);
@@ -133,13 +117,13 @@ void TFSSAFATURA::buildRecordPage()
     EKartNo = new QLineEdit(head);
     EKartNo->setObjectName(u"EKartNo"_s);
     addCaptionedEditor(g, 0, u"Kart No"_s, EKartNo, u"LKartNo"_s, 5);
-    ETarih = editor<TDBDateEdit>(head, "ETarih", tDBG, "TARIH");
+    ETarih = boundEditor<TDBDateEdit>(head, "ETarih", tDBG, "TARIH");
     addCaptionedEditor(g, 1, u"Tarih"_s, ETarih, u"LTarih"_s, 0);
-    EVade = editor<TDBDateEdit>(head, "EVade", tDBG, "VADE");
+    EVade = boundEditor<TDBDateEdit>(head, "EVade", tDBG, "VADE");
     addCaptionedEditor(g, 1, u"Vade"_s, EVade, u"LVade"_s, 2);
     ETur = lookup(head, "ETur", tDBG, "TURADI", Document->tFattur, u"TURADI"_s, u"TURADI"_s);
     addCaptionedEditor(g, 1, u"Fatura Türü"_s, ETur, u"LTur"_s, 5);
-    EFatNo = editor<TDBEdit>(head, "EFatNo", tDBG, "FATNO");
+    EFatNo = boundEditor<TDBEdit>(head, "EFatNo", tDBG, "FATNO");
     addCaptionedEditor(g, 2, u"Fatura No"_s, EFatNo, u"LFatNo"_s, 0);
     BNoVer = namedButton(head, "BNoVer", u"Fat No"_s);
     g->addWidget(BNoVer, 2, 2);
@@ -147,13 +131,13 @@ void TFSSAFATURA::buildRecordPage()
     addCaptionedEditor(g, 2, u"Depo"_s, EDepo, u"LDepo"_s, 5);
     EDoviz = lookup(head, "EDoviz", tDBG, "DOVIZKODU", Document->tDoviz, u"KODU"_s, u"KODU;ADI"_s);
     addCaptionedEditor(g, 3, u"Döviz"_s, EDoviz, u"LDoviz"_s, 0);
-    EKur = editor<TDBEdit>(head, "EKur", tDBG, "DOVIZKURU");
+    EKur = boundEditor<TDBEdit>(head, "EKur", tDBG, "DOVIZKURU");
     addCaptionedEditor(g, 3, u"Kur"_s, EKur, u"LKur"_s, 2);
-    ESube = editor<TDBEdit>(head, "ESube", tDBG, "SKODU");
+    ESube = boundEditor<TDBEdit>(head, "ESube", tDBG, "SKODU");
     addCaptionedEditor(g, 3, u"Şube"_s, ESube, u"LSubeKodu"_s, 5);
-    EAciklama = editor<TDBEdit>(head, "EAciklama", tDBG, "ACIKLAMA");
+    EAciklama = boundEditor<TDBEdit>(head, "EAciklama", tDBG, "ACIKLAMA");
     addCaptionedEditor(g, 4, u"Açıklama"_s, EAciklama, u"LAciklama"_s, 0, 3);
-    CBYazOnay = editor<TDBCheckBox>(head, "CBYazOnay", tDBG, "YAZONAY");
+    CBYazOnay = boundEditor<TDBCheckBox>(head, "CBYazOnay", tDBG, "YAZONAY");
     CBYazOnay->setText(u"Yazdırma Onaylı"_s);
     CBYazOnay->setVisible(Document->PrintApproval);
     g->addWidget(CBYazOnay, 2, 3);
@@ -262,7 +246,7 @@ void TFSSAFATURA::buildLowerPages()
     for (int k = 1; k <= 4; ++k) {
         const QByteArray name = "EOzelKod" + QByteArray::number(k);
         const QByteArray field = "OZELKOD" + QByteArray::number(k);
-        auto *e = editor<TDBEdit>(TSEk, name.constData(), tDBG, field.constData());
+        auto *e = boundEditor<TDBEdit>(TSEk, name.constData(), tDBG, field.constData());
         addCaptionedEditor(ek, (k - 1) / 2, u"Özel Kod %1"_s.arg(k), e, u"LOzelKod%1"_s.arg(k),
                            ((k - 1) % 2) * 2);
     }

@@ -1,7 +1,12 @@
 #pragma once
-#include "TDDSet.h"
+#include <QString>
 
-// A shown text field of `rows` that looks `result` up in `list`, where the list's `listKey`
-// equals the row's `keyField` (a line keeps the id, a person sees the name).
-TField &addLookupField(TDDSet *rows, const char *name, TDDSet *list, const char *keyField,
-                       const char *listKey, const char *result, const char *caption);
+class TDDSet;
+class TField;
+
+// A lookup field of `rows` captioned `caption`: the text of `result` of the row of
+// `list` whose `listKey` (`key` when none) equals the row's `key` (a line keeps the id, a
+// person sees the name).
+TField &addLookupField(TDDSet *rows, const char *name, TDDSet *list, const char *key,
+                       const char *result, const QString &caption, const char *listKey = nullptr,
+                       int size = 50);

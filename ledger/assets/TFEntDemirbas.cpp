@@ -10,11 +10,10 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "AssetFormParts.h"
+#include "forms/FormKit.h"
 #include "TFSDM.h"
 
 using namespace Qt::StringLiterals;
-using namespace AssetFormParts;
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "TFSDM.h"
 #include "TemplateForms.h"
 #include "TemplateRows.h"
-#include "assets/AssetFormParts.h"
+#include "forms/FormKit.h"
 #include "dm/SiblingCompany.h"
 #include "text/WorkstationLocale.h"
 
@@ -100,15 +100,14 @@ TFMaliTablolar::TFMaliTablolar() : TFStdDev(nullptr, u"FMaliTablolar"_s)
 
     auto *card = new QWidget(Panel3);
     auto *g = new QGridLayout(card);
-    AssetFormParts::addEditors(
-        card, g, tDBG,
-        {{"DBEOrder", "EORDER", u"Order"},
-         {"DBKodu", "KODU", u"Hesap Kodu"},
-         {"DBAciklama", "ACIKLAMA", u"Açıklama"},
-         {"DBGrupKodu", "GRUPKODU", u"Grup Kodu", AssetFormParts::EditorKind::Number},
-         {"DBMizan", "MIZAN", u"Mizan"},
-         {"DBBA", "BA", u"B/A"},
-         {"DBFormul", "FORMUL", u"Formul"}});
+    addEditors(card, g, tDBG,
+               {{"DBEOrder", "EORDER", "Order"},
+                {"DBKodu", "KODU", "Hesap Kodu"},
+                {"DBAciklama", "ACIKLAMA", "Açıklama"},
+                {"DBGrupKodu", "GRUPKODU", "Grup Kodu", EditorKind::Number},
+                {"DBMizan", "MIZAN", "Mizan"},
+                {"DBBA", "BA", "B/A"},
+                {"DBFormul", "FORMUL", "Formul"}});
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
     FollowCodeChanges(card, tDBG, FSDM->UserBranchCode);
 
@@ -122,9 +121,9 @@ TFMaliTablolar::TFMaliTablolar() : TFStdDev(nullptr, u"FMaliTablolar"_s)
     connect(CBMaliTablo, &QComboBox::activated, this, [this] {
         FSDM->RunShowingErrors([this] { ChooseStatement(CBMaliTablo->currentText()); });
     });
-    MaliTablolarSablondanAktar1 = AssetFormParts::addMenuItem(
-        this, nullptr, "MaliTablolarSablondanAktar1", u"Mali Tabloları Şablondan Aktar"_s,
-        [this] { CopyTemplate(); });
+    MaliTablolarSablondanAktar1 =
+        addMenuItem(this, nullptr, "MaliTablolarSablondanAktar1",
+                    u"Mali Tabloları Şablondan Aktar"_s, [this] { CopyTemplate(); });
     resize(1000, 760);
     FormCreate();
 }
