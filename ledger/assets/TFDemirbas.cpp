@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 
 #include "AssetFormParts.h"
-#include "forms/FormKit.h"
 #include "AssetRegister.h"
 #include "TFSDM.h"
 #include "dbcontrols/DBCaption.h"
 #include "dbcontrols/TDBComboBox.h"
+#include "forms/FormKit.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridColors.h"
 #include "ui/PromptService.h"
@@ -189,14 +189,12 @@ TFDemirbas::TFDemirbas() : TFStdDev(nullptr, u"FDemirbas"_s)
         g->addWidget(bul, row, column + columns);
         *f.button = bul;
         const QString field = QLatin1String(f.field);
-        connect(bul, &QPushButton::clicked, this,
-                [this, field] { FSDM->RunShowingErrors([this, field] { BulHesap(field); }); });
+        connectGuarded(bul, &QPushButton::clicked, this, [this, field] { BulHesap(field); });
     }
     BtnIndirim = new QPushButton(u"İndirim"_s, PCKart);
     BtnIndirim->setObjectName(u"BtnIndirim"_s);
     g->addWidget(BtnIndirim, g->rowCount(), 1);
-    connect(BtnIndirim, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { Indirim(); }); });
+    connectGuarded(BtnIndirim, &QPushButton::clicked, this, [this] { Indirim(); });
 
     page(PCKart, "TSTransfer", u"Transfer Bilgileri"_s, g);
     addEditors(PCKart, g, tDBG,

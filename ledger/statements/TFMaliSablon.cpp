@@ -42,9 +42,8 @@ TFMaliSablon::TFMaliSablon() : TFStdDev(nullptr, u"FMaliSablon"_s)
     CBSablonTuru->setObjectName(u"CBSablonTuru"_s);
     row->addWidget(CBSablonTuru, 1);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, top);
-    connect(CBSablonTuru, &QComboBox::activated, this, [this] {
-        FSDM->RunShowingErrors([this] { ChooseStatement(CBSablonTuru->currentText()); });
-    });
+    connectGuarded(CBSablonTuru, &QComboBox::activated, this,
+                   [this] { ChooseStatement(CBSablonTuru->currentText()); });
 
     auto *card = new QWidget(Panel3);
     auto *g = new QGridLayout(card);

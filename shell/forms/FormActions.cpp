@@ -20,7 +20,6 @@ QAction *addMenuItem(TFStdDev *form, QMenu *menu, const char *name, const QStrin
 {
     QAction *a = menu ? menu->addAction(caption) : form->StdMenu->addAction(caption);
     a->setObjectName(QLatin1String(name));
-    QObject::connect(a, &QAction::triggered, form,
-                     [run = std::move(run)] { FSDM->RunShowingErrors(run); });
+    connectGuarded(a, &QAction::triggered, form, std::move(run));
     return a;
 }

@@ -1,5 +1,6 @@
 #include "FormEditors.h"
 
+#include <QDateEdit>
 #include <QGridLayout>
 
 #include "data/TDDSet.h"
@@ -13,6 +14,7 @@
 #include "dbcontrols/TDBMemo.h"
 #include "forms/TFStdDev.h"
 #include "grid/GridView.h"
+#include "text/WorkstationLocale.h"
 
 namespace {
 
@@ -39,6 +41,15 @@ QWidget *makeEditor(QWidget *parent, TDDSet *dataset, const FieldEditorSpec &spe
 }
 
 } // namespace
+
+QDateEdit *namedDateEdit(QWidget *parent, const char *name, const QString &format)
+{
+    auto *e = new QDateEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(format.isEmpty() ? WorkstationLocale::shortDateFormat() : format);
+    return e;
+}
 
 void placeEditor(QGridLayout *grid, int row, int column, TDDSet *dataset,
                  const FieldEditorSpec &spec, QWidget *editor)

@@ -7,6 +7,7 @@
 
 #include "data/LookupField.h" // the lookup fields the kit offers are the datasets' own
 
+class QDateEdit;
 class QGridLayout;
 class QWidget;
 class TDDSet;
@@ -50,6 +51,10 @@ Editor *boundEditor(QWidget *parent, const char *name, TDDSet *dataset, const ch
     e->bind(dataset, QLatin1String(field));
     return e;
 }
+
+// A date picker of a window's own (bound to no field) named `name`, with its calendar, showing
+// dates in `format` (the workstation's short date format when empty).
+QDateEdit *namedDateEdit(QWidget *parent, const char *name, const QString &format = QString());
 
 // Puts `editor` on row `row` of column pair `column` of the grid, its caption beside it, and
 // captions the field's list column (a check box carries its caption itself).
