@@ -6,6 +6,7 @@
 
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "forms/FormEditors.h"
 #include "money/Money.h"
 
 using namespace Qt::StringLiterals;
@@ -64,14 +65,8 @@ TFDMEnt::TFDMEnt(QObject *parent) : QObject(parent)
                    {"MUHYIYECEK", "MUHKODUYIYECEK"},
                    {"MUHICECEK", "MUHKODUICECEK"},
                    {"MUHDIGER", "MUHKODU"}};
-    for (const auto &l : lookups) {
-        TField &f =
-            tDepIsl.AddField(QLatin1String(l.name), ColumnType::Text, FieldKind::Lookup, 40);
-        f.LookupDataSet = &tDepart;
-        f.KeyFields = u"KODU"_s;
-        f.LookupKeyFields = u"KODU"_s;
-        f.LookupResultField = QLatin1String(l.result);
-    }
+    for (const auto &l : lookups)
+        addLookupField(&tDepIsl, l.name, &tDepart, "KODU", l.result, QString(), nullptr, 40);
     for (const char *net : {"NETYIYECEK", "NETICECEK", "NETDIGER", "NETKDV"})
         tDepIsl.AddField(QLatin1String(net), ColumnType::Float, FieldKind::Calculated);
     tDepIsl.OnCalcFields = [this](TDDSet &d) { tDepIslCalcFields(d); };

@@ -19,6 +19,8 @@
 #include "MainModes.h"
 #include "OwnDocumentPosting.h"
 #include "TFSDM.h"
+#include "forms/FormActions.h"
+#include "forms/FormEditors.h"
 #include "frame/PostingSteps.h"
 #include "grid/GridView.h"
 #include "ui/PromptService.h"
@@ -26,22 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QDateEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(u"dd.MM.yyyy"_s);
-    return e;
-}
 
 // The kind the menu item shows first.
 int kindOfMenuItem(int item)
@@ -86,11 +72,11 @@ TFEntOMK::TFEntOMK() : TFStdDev(nullptr, u"FEntOMK"_s)
     DBLSubeSec->installEventFilter(this);
     line->addWidget(DBLSubeSec);
     line->addWidget(new QLabel(u"Tarih"_s, panel));
-    DTIlk = dateEdit(panel, "DTIlk");
-    DTSon = dateEdit(panel, "DTSon");
+    DTIlk = namedDateEdit(panel, "DTIlk", u"dd.MM.yyyy"_s);
+    DTSon = namedDateEdit(panel, "DTSon", u"dd.MM.yyyy"_s);
     line->addWidget(DTIlk);
     line->addWidget(DTSon);
-    BtnKayitlariBul = button(panel, "BtnKayitlariBul", u"Kayıtları Bul"_s);
+    BtnKayitlariBul = namedButton(panel, "BtnKayitlariBul", u"Kayıtları Bul"_s);
     line->addWidget(BtnKayitlariBul);
     line->addWidget(new QLabel(u"Özel Kod"_s, panel));
     cbOzelKod = new QComboBox(panel);
@@ -106,13 +92,14 @@ TFEntOMK::TFEntOMK() : TFStdDev(nullptr, u"FEntOMK"_s)
     rows->addLayout(line);
 
     auto *buttons = new QHBoxLayout;
-    BtnPost = button(panel, "BtnPost", u"Entegre Et"_s);
+    BtnPost = namedButton(panel, "BtnPost", u"Entegre Et"_s);
     SBMuhasebeIsaretiniKaldir =
-        button(panel, "SBMuhasebeIsaretiniKaldir", u"Muhasebe İşaretini Kaldı&r"_s);
-    SBMuhasebeIsaretiniKoy = button(panel, "SBMuhasebeIsaretiniKoy", u"Muhasebe İşareti Koy"_s);
-    sbEntKodlari = button(panel, "sbEntKodlari", u"Entegrasyon Kodları"_s);
-    sbOzetGoster = button(panel, "sbOzetGoster", u"Özet Bilgiler."_s);
-    BtnVazgec2 = button(panel, "BtnVazgec2", u"&Kapat"_s);
+        namedButton(panel, "SBMuhasebeIsaretiniKaldir", u"Muhasebe İşaretini Kaldı&r"_s);
+    SBMuhasebeIsaretiniKoy =
+        namedButton(panel, "SBMuhasebeIsaretiniKoy", u"Muhasebe İşareti Koy"_s);
+    sbEntKodlari = namedButton(panel, "sbEntKodlari", u"Entegrasyon Kodları"_s);
+    sbOzetGoster = namedButton(panel, "sbOzetGoster", u"Özet Bilgiler."_s);
+    BtnVazgec2 = namedButton(panel, "BtnVazgec2", u"&Kapat"_s);
     for (QPushButton *b :
          {BtnPost, SBMuhasebeIsaretiniKaldir, SBMuhasebeIsaretiniKoy, sbEntKodlari, sbOzetGoster})
         buttons->addWidget(b);
@@ -125,12 +112,12 @@ TFEntOMK::TFEntOMK() : TFStdDev(nullptr, u"FEntOMK"_s)
     TSOzet = new QWidget;
     TSOzet->setObjectName(u"TSOzet"_s);
     auto *g = new QGridLayout(TSOzet);
-    DTOzetIlk = dateEdit(TSOzet, "DTOzetIlk");
-    DTOzetSon = dateEdit(TSOzet, "DTOzetSon");
+    DTOzetIlk = namedDateEdit(TSOzet, "DTOzetIlk", u"dd.MM.yyyy"_s);
+    DTOzetSon = namedDateEdit(TSOzet, "DTOzetSon", u"dd.MM.yyyy"_s);
     g->addWidget(new QLabel(u"Tarih Aralığı"_s, TSOzet), 0, 0);
     g->addWidget(DTOzetIlk, 0, 1);
     g->addWidget(DTOzetSon, 0, 2);
-    BtnAdet = button(TSOzet, "BtnAdet", u"Hesapla"_s);
+    BtnAdet = namedButton(TSOzet, "BtnAdet", u"Hesapla"_s);
     g->addWidget(BtnAdet, 0, 3);
     const struct
     {
@@ -149,26 +136,23 @@ TFEntOMK::TFEntOMK() : TFStdDev(nullptr, u"FEntOMK"_s)
         (*c.label)->setObjectName(QLatin1String(c.name));
         g->addWidget(*c.label, row++, 1);
     }
-    BitBtn2 = button(TSOzet, "BitBtn2", u"Listeye Dön"_s);
+    BitBtn2 = namedButton(TSOzet, "BitBtn2", u"Listeye Dön"_s);
     g->addWidget(BitBtn2, row, 0);
     g->setRowStretch(row + 1, 1);
 
-    const auto run = [this](void (TFEntOMK::*handler)()) {
-        return [this, handler] { FSDM->RunShowingErrors([this, handler] { (this->*handler)(); }); };
-    };
-    connect(tcTur, &QTabBar::currentChanged, this, run(&TFEntOMK::tcTurChange));
-    connect(tcEntDurum, &QTabBar::currentChanged, this, run(&TFEntOMK::tcEntDurumChange));
-    connect(BtnKayitlariBul, &QPushButton::clicked, this, run(&TFEntOMK::tcTurChange));
-    connect(BtnPost, &QPushButton::clicked, this, run(&TFEntOMK::RunPosting));
-    connect(SBMuhasebeIsaretiniKaldir, &QPushButton::clicked, this,
-            run(&TFEntOMK::SBMuhasebeIsaretiniKaldirClick));
-    connect(SBMuhasebeIsaretiniKoy, &QPushButton::clicked, this,
-            run(&TFEntOMK::SBMuhasebeIsaretiniKoyClick));
-    connect(sbEntKodlari, &QPushButton::clicked, this, run(&TFEntOMK::sbEntKodlariClick));
-    connect(sbOzetGoster, &QPushButton::clicked, this, run(&TFEntOMK::sbOzetGosterClick));
-    connect(BtnAdet, &QPushButton::clicked, this, run(&TFEntOMK::BtnAdetClick));
-    connect(BitBtn2, &QPushButton::clicked, this, run(&TFEntOMK::BitBtn2Click));
-    connect(DBLSubeSec, &QComboBox::activated, this, run(&TFEntOMK::DBLSubeSecClick));
+    connectGuarded(tcTur, &QTabBar::currentChanged, this, &TFEntOMK::tcTurChange);
+    connectGuarded(tcEntDurum, &QTabBar::currentChanged, this, &TFEntOMK::tcEntDurumChange);
+    connectGuarded(BtnKayitlariBul, &QPushButton::clicked, this, &TFEntOMK::tcTurChange);
+    connectGuarded(BtnPost, &QPushButton::clicked, this, &TFEntOMK::RunPosting);
+    connectGuarded(SBMuhasebeIsaretiniKaldir, &QPushButton::clicked, this,
+                   &TFEntOMK::SBMuhasebeIsaretiniKaldirClick);
+    connectGuarded(SBMuhasebeIsaretiniKoy, &QPushButton::clicked, this,
+                   &TFEntOMK::SBMuhasebeIsaretiniKoyClick);
+    connectGuarded(sbEntKodlari, &QPushButton::clicked, this, &TFEntOMK::sbEntKodlariClick);
+    connectGuarded(sbOzetGoster, &QPushButton::clicked, this, &TFEntOMK::sbOzetGosterClick);
+    connectGuarded(BtnAdet, &QPushButton::clicked, this, &TFEntOMK::BtnAdetClick);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFEntOMK::BitBtn2Click);
+    connectGuarded(DBLSubeSec, &QComboBox::activated, this, &TFEntOMK::DBLSubeSecClick);
     connect(BtnVazgec2, &QPushButton::clicked, this, [this] {
         FSDM->RunShowingErrors([this] { BtnVazgecClick(); });
         done(1);

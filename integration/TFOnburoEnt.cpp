@@ -16,22 +16,12 @@
 #include "TFDM.h"
 #include "TFDMEnt.h"
 #include "TFSDM.h"
+#include "forms/FormActions.h"
 #include "frame/PostingContext.h"
 #include "frame/PostingSteps.h"
 #include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-} // namespace
 
 TFOnburoEnt::TFOnburoEnt() : TFStdDev(nullptr, u"FOnburoEnt"_s)
 {
@@ -63,9 +53,9 @@ TFOnburoEnt::TFOnburoEnt() : TFStdDev(nullptr, u"FOnburoEnt"_s)
     EKur->setObjectName(u"EKur"_s);
     top->addWidget(LKur);
     top->addWidget(EKur);
-    BitBtn2 = button(panel, "BitBtn2", u"Muhasebe Fişini Kes"_s);
-    BitBtn12 = button(panel, "BitBtn12", u"Parametreler"_s);
-    BitBtn13 = button(panel, "BitBtn13", u"&Kapat"_s);
+    BitBtn2 = namedButton(panel, "BitBtn2", u"Muhasebe Fişini Kes"_s);
+    BitBtn12 = namedButton(panel, "BitBtn12", u"Parametreler"_s);
+    BitBtn13 = namedButton(panel, "BitBtn13", u"&Kapat"_s);
     CMuhfisiGoster = new QCheckBox(u"Muhasebe Fişini Hazırlayınca Göster"_s, panel);
     CMuhfisiGoster->setObjectName(u"CMuhfisiGoster"_s);
     CMuhfisiGoster->setChecked(true);
@@ -96,17 +86,14 @@ TFOnburoEnt::TFOnburoEnt() : TFStdDev(nullptr, u"FOnburoEnt"_s)
     rows->addWidget(LblSirket);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
 
-    const auto run = [this](void (TFOnburoEnt::*handler)()) {
-        return [this, handler] { FSDM->RunShowingErrors([this, handler] { (this->*handler)(); }); };
-    };
-    connect(BitBtn2, &QPushButton::clicked, this, run(&TFOnburoEnt::BitBtn11Click));
-    connect(BitBtn12, &QPushButton::clicked, this, run(&TFOnburoEnt::BitBtn12Click));
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFOnburoEnt::BitBtn11Click);
+    connectGuarded(BitBtn12, &QPushButton::clicked, this, &TFOnburoEnt::BitBtn12Click);
     connect(BitBtn13, &QPushButton::clicked, this, [this] {
         done(1);
         if (!isModal())
             close();
     });
-    connect(TarihSec, &QDateEdit::dateChanged, this, run(&TFOnburoEnt::TarihSecChange));
+    connectGuarded(TarihSec, &QDateEdit::dateChanged, this, &TFOnburoEnt::TarihSecChange);
 
     SetListDataSet(&FDMEnt->tDepIsl);
     FormCreate();

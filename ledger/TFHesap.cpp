@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include "LedgerMarks.h"
-#include "ShellWidgets.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"
@@ -32,7 +31,7 @@
 #include "dbcontrols/TDBCurrencyEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
-#include "forms/GuardedConnect.h"
+#include "forms/FormKit.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
@@ -99,15 +98,6 @@ QString money(double value, int decimals)
 QString typeLabelSection(const QString &type)
 {
     return type + u" Hesap Tipi Etiketleri"_s;
-}
-
-template <class Editor>
-Editor *editor(QWidget *parent, const char *name, TDDSet *ds, const char *field)
-{
-    auto *e = new Editor(parent);
-    e->setObjectName(QLatin1String(name));
-    e->bind(ds, QLatin1String(field));
-    return e;
 }
 
 } // namespace
@@ -218,11 +208,6 @@ TFHesap::~TFHesap() = default;
 
 // ------------------------------------------------------------------------------ building
 
-void TFHesap::run(void (TFHesap::*handler)())
-{
-    FSDM->RunShowingErrors([this, handler] { (this->*handler)(); });
-}
-
 void TFHesap::buildRecordPage()
 {
     auto *card = new QWidget(Panel3);
@@ -236,33 +221,33 @@ void TFHesap::buildRecordPage()
     btnSonHesapBul =
         namedButton(card, "btnSonHesapBul", u"Yazılan Kırılıma Göre Son Hesabı Bul "_s);
     g->addWidget(btnSonHesapBul, row++, 2, 1, 2);
-    EAciklama = editor<TDBEdit>(card, "EAciklama", tDBG, "ACIKLAMA");
+    EAciklama = boundEditor<TDBEdit>(card, "EAciklama", tDBG, "ACIKLAMA");
     addCaptionedEditor(g, row++, u"&Açıklama"_s, EAciklama, u"LAciklama"_s, 0, 3);
-    EAciklama2 = editor<TDBEdit>(card, "EAciklama2", tDBG, "ACIKLAMA2");
+    EAciklama2 = boundEditor<TDBEdit>(card, "EAciklama2", tDBG, "ACIKLAMA2");
     LAciklama2 = addCaptionedEditor(g, row++, u"Aciklama2"_s, EAciklama2, u"LAciklama2"_s, 0, 3);
-    EAciklama3 = editor<TDBEdit>(card, "EAciklama3", tDBG, "ACIKLAMA3");
+    EAciklama3 = boundEditor<TDBEdit>(card, "EAciklama3", tDBG, "ACIKLAMA3");
     LAciklama3 = addCaptionedEditor(g, row++, u"Aciklama3"_s, EAciklama3, u"LAciklama3"_s, 0, 3);
 
-    ETip = editor<TDBComboBox>(card, "ETip", tDBG, "TIP");
+    ETip = boundEditor<TDBComboBox>(card, "ETip", tDBG, "TIP");
     ETip->setEditable(false);
     ETip->setItems({u"NORMAL"_s, u"KASA"_s, u"BANKA"_s, u"CARI"_s, u"CEKSENET"_s, u"PERSONEL"_s,
                     u"KDV"_s, u"STOK"_s});
     addCaptionedEditor(g, row, u"Hesap &Tipi"_s, ETip, u"LTip"_s);
-    ECSekli = editor<TDBComboBox>(card, "ECSekli", tDBG, "CSEKLI");
+    ECSekli = boundEditor<TDBComboBox>(card, "ECSekli", tDBG, "CSEKLI");
     ECSekli->setEditable(false);
     ECSekli->setItems({u"BORC"_s, u"ALACAK"_s, u"SERBEST"_s});
     addCaptionedEditor(g, row++, u"Çalışma Şekli"_s, ECSekli, u"LCSekli"_s, 2);
 
-    EOzelKod = editor<TDBEdit>(card, "EOzelKod", tDBG, "OZELKOD");
+    EOzelKod = boundEditor<TDBEdit>(card, "EOzelKod", tDBG, "OZELKOD");
     addCaptionedEditor(g, row, u"Özel Kod"_s, EOzelKod, u"LOzelKod"_s);
-    EOzelKod2 = editor<TDBEdit>(card, "EOzelKod2", tDBG, "OZELKOD2");
+    EOzelKod2 = boundEditor<TDBEdit>(card, "EOzelKod2", tDBG, "OZELKOD2");
     addCaptionedEditor(g, row++, u"Özel Kod 2"_s, EOzelKod2, u"LOzelKod2"_s, 2);
 
-    EMikBirim = editor<TDBComboBox>(card, "EMikBirim", tDBG, "MIKBIRIM");
+    EMikBirim = boundEditor<TDBComboBox>(card, "EMikBirim", tDBG, "MIKBIRIM");
     EMikBirim->setItems({u"Adet"_s, u"Kg"_s, u"Metre"_s, u"Litre"_s, u"70 CC"_s, u"35 CC"_s,
                          u"100 CC"_s, u"Koli"_s});
     addCaptionedEditor(g, row, u"Miktar Birimi"_s, EMikBirim, u"LMikBirim"_s);
-    EDovTuru = editor<TDBLookupComboBox>(card, "EDovTuru", tDBG, "DOVTURU");
+    EDovTuru = boundEditor<TDBLookupComboBox>(card, "EDovTuru", tDBG, "DOVTURU");
     EDovTuru->setKeyFieldNames(u"KODU"_s);
     EDovTuru->setListFieldNames(u"KODU;ADI"_s);
     EDovTuru->setListSource(tDoviz);
@@ -271,24 +256,24 @@ void TFHesap::buildRecordPage()
     BitBtn11->setToolTip(u"Döviz Türünü Temizler"_s);
     g->addWidget(BitBtn11, row++, 4);
 
-    EMasmer = editor<TDBEdit>(card, "EMasmer", tDBG, "MASMERID");
+    EMasmer = boundEditor<TDBEdit>(card, "EMasmer", tDBG, "MASMERID");
     addCaptionedEditor(g, row, u"Masraf Merkezi"_s, EMasmer, u"LMasmer"_s);
     BitBtn2 = namedButton(card, "BitBtn2", u"X"_s);
     BitBtn2->setToolTip(u"Masraf Merkezini Temizler"_s);
     g->addWidget(BitBtn2, row, 2);
-    CBSMasraf = editor<TDBCheckBox>(card, "CBSMasraf", tDBG, "SMASRAF");
+    CBSMasraf = boundEditor<TDBCheckBox>(card, "CBSMasraf", tDBG, "SMASRAF");
     CBSMasraf->setText(u"Seçenekli Masraf Merkezi"_s);
     g->addWidget(CBSMasraf, row++, 3, 1, 2);
 
-    ESube = editor<TDBLookupComboBox>(card, "ESube", tDBG, "SKODU");
+    ESube = boundEditor<TDBLookupComboBox>(card, "ESube", tDBG, "SKODU");
     ESube->setKeyFieldNames(u"SUBEKODU"_s);
     ESube->setListFieldNames(u"SUBEKODU;SUBEADI"_s);
     ESube->setListSource(tSube);
     addCaptionedEditor(g, row, u"Şube Kodu"_s, ESube, u"LSube"_s);
-    CBMGosterme = editor<TDBCheckBox>(card, "CBMGosterme", tDBG, "MGOSTERME");
+    CBMGosterme = boundEditor<TDBCheckBox>(card, "CBMGosterme", tDBG, "MGOSTERME");
     CBMGosterme->setText(u"Mizanda Gösterme"_s);
     g->addWidget(CBMGosterme, row, 2);
-    CBUcHesap = editor<TDBCheckBox>(card, "CBUcHesap", tDBG, "UCHESAP");
+    CBUcHesap = boundEditor<TDBCheckBox>(card, "CBUcHesap", tDBG, "UCHESAP");
     CBUcHesap->setText(u"Uç Hesap"_s);
     CBUcHesap->setReadOnly(true);
     g->addWidget(CBUcHesap, row++, 3);
@@ -306,16 +291,16 @@ void TFHesap::buildRecordPage()
                   {EEk4, LEk4, "EEk4", "LEk4", "EK4"}};
     for (int i = 0; i < 4; ++i) {
         Extra &x = extras[i];
-        x.edit = editor<TDBEdit>(card, x.name, tDBG, x.field);
+        x.edit = boundEditor<TDBEdit>(card, x.name, tDBG, x.field);
         x.label = addCaptionedEditor(g, row, u"Ek%1"_s.arg(i + 1), x.edit,
                                      QLatin1String(x.labelName), (i % 2) * 2);
         if (i % 2)
             ++row;
     }
-    ESeviye = editor<TDBEdit>(card, "ESeviye", tDBG, "SEVIYE");
+    ESeviye = boundEditor<TDBEdit>(card, "ESeviye", tDBG, "SEVIYE");
     ESeviye->setReadOnly(true);
     addCaptionedEditor(g, row, u"Seviye"_s, ESeviye, u"LSeviye"_s);
-    EKebir = editor<TDBEdit>(card, "EKebir", tDBG, "KEBIR");
+    EKebir = boundEditor<TDBEdit>(card, "EKebir", tDBG, "KEBIR");
     addCaptionedEditor(g, row++, u"Kebir"_s, EKebir, u"LKebir"_s, 2);
 
     SpeedButton1 = namedButton(card, "SpeedButton1", u"Hesapla"_s);
@@ -328,12 +313,10 @@ void TFHesap::buildRecordPage()
         l->installEventFilter(this);
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
 
-    connect(btnSonHesapBul, &QPushButton::clicked, this,
-            [this] { run(&TFHesap::btnSonHesapBulClick); });
-    connect(SpeedButton1, &QPushButton::clicked, this,
-            [this] { run(&TFHesap::SpeedButton1Click); });
-    connect(BitBtn11, &QPushButton::clicked, this, [this] { run(&TFHesap::BitBtn11Click); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { run(&TFHesap::BitBtn2Click); });
+    connectGuarded(btnSonHesapBul, &QPushButton::clicked, this, &TFHesap::btnSonHesapBulClick);
+    connectGuarded(SpeedButton1, &QPushButton::clicked, this, &TFHesap::SpeedButton1Click);
+    connectGuarded(BitBtn11, &QPushButton::clicked, this, &TFHesap::BitBtn11Click);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFHesap::BitBtn2Click);
     connect(ETip, &QComboBox::currentTextChanged, this, [this] { ETipChange(); });
     connect(EditKodu, &QLineEdit::textChanged, this,
             [this](const QString &code) { ESube->setEnabled(code.contains(QLatin1Char('.'))); });
@@ -373,14 +356,14 @@ void TFHesap::buildDetailPage()
     h->addWidget(LToplam, 2, 3, 1, 3);
     static_cast<QVBoxLayout *>(TSD->layout())->insertWidget(1, panel);
 
-    connect(BitBtn9, &QPushButton::clicked, this, [this] { run(&TFHesap::BitBtn9Click); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { run(&TFHesap::BitBtn5Click); });
-    connect(CBSube, &QComboBox::currentIndexChanged, this, [this] { run(&TFHesap::SubeChange); });
+    connectGuarded(BitBtn9, &QPushButton::clicked, this, &TFHesap::BitBtn9Click);
+    connectGuarded(BitBtn5, &QPushButton::clicked, this, &TFHesap::BitBtn5Click);
+    connectGuarded(CBSube, &QComboBox::currentIndexChanged, this, &TFHesap::SubeChange);
     // The base's detail action goes through the chart's own.
     disconnect(ADetay, &QAction::triggered, nullptr, nullptr);
-    connect(ADetay, &QAction::triggered, this, [this] { run(&TFHesap::ADetayExecute); });
+    connectGuarded(ADetay, &QAction::triggered, this, &TFHesap::ADetayExecute);
     disconnect(ASec, &QAction::triggered, nullptr, nullptr);
-    connect(ASec, &QAction::triggered, this, [this] { run(&TFHesap::ASecExecute); });
+    connectGuarded(ASec, &QAction::triggered, this, &TFHesap::ASecExecute);
 }
 
 void TFHesap::buildMonthlyPage()
@@ -418,11 +401,10 @@ void TFHesap::buildMonthlyPage()
     for (QRadioButton *rb : {RBTl, RBDoviz, RBMiktar})
         connect(rb, &QRadioButton::toggled, this, [this](bool on) {
             if (on && qAylik->Active())
-                run(&TFHesap::AylikToplamlarClick);
+                FSDM->RunShowingErrors([this] { AylikToplamlarClick(); });
         });
-    connect(BtnAylikEkstre, &QPushButton::clicked, this,
-            [this] { run(&TFHesap::AylikEkstreClick); });
-    connect(BtnAylikKapat, &QPushButton::clicked, this, [this] { run(&TFHesap::AylikKapatClick); });
+    connectGuarded(BtnAylikEkstre, &QPushButton::clicked, this, &TFHesap::AylikEkstreClick);
+    connectGuarded(BtnAylikKapat, &QPushButton::clicked, this, &TFHesap::AylikKapatClick);
 }
 
 void TFHesap::buildBudgetPage()
@@ -437,14 +419,17 @@ void TFHesap::buildBudgetPage()
     bindGrid(DBGButce, tButce);
     auto *row = new QWidget(TSButce);
     auto *g = new QGridLayout(row);
-    addCaptionedEditor(g, 0, u"Şube"_s, editor<TDBEdit>(row, "EButceSube", tButce, "SUBEKODU"));
-    addCaptionedEditor(g, 0, u"Ay"_s, editor<TDBEdit>(row, "EButceAy", tButce, "AY"), QString(), 2);
-    addCaptionedEditor(g, 0, u"Yıl"_s, editor<TDBEdit>(row, "EButceYil", tButce, "YIL"), QString(),
-                       4);
+    addCaptionedEditor(g, 0, u"Şube"_s,
+                       boundEditor<TDBEdit>(row, "EButceSube", tButce, "SUBEKODU"));
+    addCaptionedEditor(g, 0, u"Ay"_s, boundEditor<TDBEdit>(row, "EButceAy", tButce, "AY"),
+                       QString(), 2);
+    addCaptionedEditor(g, 0, u"Yıl"_s, boundEditor<TDBEdit>(row, "EButceYil", tButce, "YIL"),
+                       QString(), 4);
     addCaptionedEditor(g, 1, u"TL Tutar"_s,
-                       editor<TDBCurrencyEdit>(row, "EButceTl", tButce, "TLTUTAR"));
+                       boundEditor<TDBCurrencyEdit>(row, "EButceTl", tButce, "TLTUTAR"));
     addCaptionedEditor(g, 1, u"Eur. Tutar"_s,
-                       editor<TDBCurrencyEdit>(row, "EButceEur", tButce, "EURTUTAR"), QString(), 2);
+                       boundEditor<TDBCurrencyEdit>(row, "EButceEur", tButce, "EURTUTAR"),
+                       QString(), 2);
     v->addWidget(row);
     auto *buttons = new QHBoxLayout;
     BtnButceEkle = namedButton(TSButce, "BtnButceEkle", u"&Ekle"_s);
@@ -470,7 +455,7 @@ void TFHesap::buildBudgetPage()
         if (tButce->Active() && !tButce->IsEmpty())
             tButce->Delete();
     });
-    connect(BtnButceKapat, &QPushButton::clicked, this, [this] { run(&TFHesap::ButceKapatClick); });
+    connectGuarded(BtnButceKapat, &QPushButton::clicked, this, &TFHesap::ButceKapatClick);
 }
 
 void TFHesap::buildMenu()
@@ -478,7 +463,7 @@ void TFHesap::buildMenu()
     auto item = [this](const char *name, const QString &caption, void (TFHesap::*handler)()) {
         QAction *a = StdMenu->addAction(caption);
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
+        connectGuarded(a, &QAction::triggered, this, handler);
         return a;
     };
     MYtlBakiye = item("MYtlBakiye", u"YTL Bakiyeler   "_s, &TFHesap::YtlBakiyelerClick);

@@ -147,7 +147,6 @@ private:
     void buildMonthlyPage();
     void buildBudgetPage();
     void buildMenu();
-    void run(void (TFHesap::*handler)());
     void showBalances();
     void showPageWidget(QWidget *page);
     void recordStateChanged();

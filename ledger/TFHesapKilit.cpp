@@ -12,6 +12,7 @@
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -67,8 +68,8 @@ TFHesapKilit::TFHesapKilit() : TFStdDev(nullptr, u"FHesapKilit"_s)
     addCaptionedEditor(g, 4, u"Kayıt Tarihi"_s, EKayitTarihi, u"LKayitTarihi"_s);
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
 
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this,
-            [this] { FSDM->RunShowingErrors([this] { DateTimePicker1Change(); }); });
+    connectGuarded(DateTimePicker1, &QDateEdit::dateChanged, this,
+                   [this] { DateTimePicker1Change(); });
     FormCreate();
 }
 

@@ -34,6 +34,7 @@
 #include "db/Schema.h"
 #include "dm/VoucherNumbers.h"
 #include "dm/VoucherWriter.h"
+#include "forms/FormActions.h"
 #include "forms/StdFormRules.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBDateEdit.h"
@@ -123,8 +124,7 @@ TFMUHFIS::TFMUHFIS()
     ADekontYazdir->setShortcutContext(Qt::WindowShortcut);
     StdMenu->addAction(ADekontYazdir);
     addAction(ADekontYazdir);
-    connect(ADekontYazdir, &QAction::triggered, this,
-            [this] { FSDM->RunShowingErrors([this] { ADekontYazdirExecute(); }); });
+    connectGuarded(ADekontYazdir, &QAction::triggered, this, [this] { ADekontYazdirExecute(); });
     FormCreate();
 
     // Window creation: favourites, the bold font, the branch's end accounts.
@@ -302,8 +302,8 @@ void TFMUHFIS::buildRecordPage()
     g->addWidget(DBBelgeNo, 3, 3);
     auto *p3 = static_cast<QVBoxLayout *>(Panel3->layout());
     p3->insertWidget(0, head);
-    connect(BtnAciklamaEkle, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { AddFavouriteDescription(); }); });
+    connectGuarded(BtnAciklamaEkle, &QPushButton::clicked, this,
+                   [this] { AddFavouriteDescription(); });
 
     // Totals under the lines: two rows, every box wide enough for the largest amount.
     auto *t = new QGridLayout(PAltToplam);
@@ -327,8 +327,7 @@ void TFMUHFIS::buildRecordPage()
     BtnBakiyeGoster = new QPushButton(u"&Bakiye Göster"_s, PAltToplam);
     BtnBakiyeGoster->setObjectName(u"BtnBakiyeGoster"_s);
     BtnBakiyeGoster->setAutoDefault(false);
-    connect(BtnBakiyeGoster, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { ShowBalance(); }); });
+    connectGuarded(BtnBakiyeGoster, &QPushButton::clicked, this, [this] { ShowBalance(); });
     t->addWidget(BtnBakiyeGoster, 0, 0);
     t->addWidget(new QLabel(u"Borç Bakiye"_s, PAltToplam), 0, 1);
     t->addWidget(EBorcBakiye, 0, 2);

@@ -25,6 +25,7 @@
 #include "VoucherLinesModel.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "db/Schema.h"
+#include "forms/FormActions.h"
 #include "forms/FormRegistry.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
@@ -531,7 +532,7 @@ void TFMUHFIS::buildLineTools()
         a->setShortcuts(keys);
         a->setShortcutContext(Qt::WindowShortcut);
         MnuKisaYollar->addAction(a);
-        connect(a, &QAction::triggered, this, [this, handler] { FSDM->RunShowingErrors(handler); });
+        connectGuarded(a, &QAction::triggered, this, handler);
         return a;
     };
     AHesapKarti =

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "TFSDM.h"
+#include "forms/FormActions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,8 +30,7 @@ TFRPFSec::TFRPFSec(QWidget *parent) : TFSimple(parent)
     BtnPost->setDefault(true);
     clientLayout()->addWidget(SpeedButton1, 0, Qt::AlignRight);
     clientLayout()->addWidget(LB, 1);
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { SpeedButton1Click(); }); });
+    connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(LB, &QListWidget::itemDoubleClicked, this, [this] { BtnPostClick(); });
 }
 

@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "data/TDDSetModel.h"
 
@@ -124,12 +123,4 @@ bool PickList::appendScriptedRow(const QVariantMap &fieldValues)
     if (fieldValues.size() != 1)
         return false;
     return selectText(fieldValues.first().toString());
-}
-
-QPushButton *namedButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
 }

@@ -6,11 +6,6 @@
 #include "ui/ScriptedPromptService.h"
 
 class QLineEdit;
-class QPushButton;
-
-// A push button with the system's component name that does not take Return for itself
-// (autoDefault off), as the windows' own buttons are.
-QPushButton *namedButton(QWidget *parent, const char *name, const QString &caption);
 
 // Turns the letters a user types into capitals (QString::toUpper: "i" gives "I"), as the
 // code and password fields of the login and password windows do.

@@ -15,23 +15,10 @@
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "dbcontrols/TDBMemo.h"
+#include "forms/FormActions.h"
+#include "forms/FormEditors.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-TField &addUserLookup(TDDSet *list, TDDSet *users, const char *name, const char *key,
-                      const char *result, int size)
-{
-    TField &f = list->AddField(QLatin1String(name), ColumnType::Text, FieldKind::Lookup, size);
-    f.LookupDataSet = users;
-    f.KeyFields = QLatin1String(key);
-    f.LookupKeyFields = u"KODU"_s;
-    f.LookupResultField = QLatin1String(result);
-    return f;
-}
-
-} // namespace
 
 TFMesaj::TFMesaj() : TFStdDev(nullptr, u"FMesaj"_s)
 {
@@ -42,9 +29,9 @@ TFMesaj::TFMesaj() : TFStdDev(nullptr, u"FMesaj"_s)
     tUsers->eTableName = u"USER"_s;
     tUsers->eColumns = u"KODU,ADI"_s;
     tUsers->eOrder = u"KODU"_s;
-    addUserLookup(tDBG, tUsers, "ALANADI", "ALAN", "ADI", 30).DisplayLabel = u"Alan"_s;
-    addUserLookup(tDBG, tUsers, "GONDERENADI", "GONDEREN", "ADI", 30).DisplayLabel = u"Gönderen"_s;
-    addUserLookup(tDBG, tUsers, "ALANKODU", "ALAN", "KODU", 15).Visible = false;
+    addLookupField(tDBG, "ALANADI", tUsers, "ALAN", "ADI", u"Alan"_s, "KODU", 30);
+    addLookupField(tDBG, "GONDERENADI", tUsers, "GONDEREN", "ADI", u"Gönderen"_s, "KODU", 30);
+    addLookupField(tDBG, "ALANKODU", tUsers, "ALAN", "KODU", QString(), "KODU", 15).Visible = false;
     tDBG->AddField(u"MESAJC"_s, ColumnType::Text, FieldKind::Calculated, 500).DisplayLabel =
         u"Mesaj"_s;
     tDBG->FieldLabels.insert(u"TARIH"_s, u"Tarih"_s);
@@ -82,8 +69,7 @@ TFMesaj::TFMesaj() : TFStdDev(nullptr, u"FMesaj"_s)
     CBHepsi = new QCheckBox(u"Okunanları da Göster"_s, TSG);
     CBHepsi->setObjectName(u"CBHepsi"_s);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, CBHepsi);
-    connect(CBHepsi, &QCheckBox::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { CBHepsiClick(); }); });
+    connectGuarded(CBHepsi, &QCheckBox::clicked, this, [this] { CBHepsiClick(); });
 
     auto *card = new QWidget(Panel3);
     card->setObjectName(u"PMesaj"_s);

@@ -14,8 +14,9 @@
 #include "dm/CariBalance.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/FormActions.h"
+#include "forms/FormEditors.h"
 #include "grid/GridView.h"
-#include "stock/StockFormParts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,14 +74,10 @@ CariCardBase::CariCardBase(const QString &componentName, const QString &caption,
         QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);
     BitBtn5->hide();
     BitBtn6->hide();
-    connect(BtnAdd, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { NewMovement(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { OpenMovementSource(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { BitBtn1Click(); }); });
-    connect(DBD, &GridView::doubleClicked, this,
-            [this] { FSDM->RunShowingErrors([this] { OpenMovementSource(); }); });
+    connectGuarded(BtnAdd, &QPushButton::clicked, this, [this] { NewMovement(); });
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, [this] { OpenMovementSource(); });
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connectGuarded(DBD, &GridView::doubleClicked, this, [this] { OpenMovementSource(); });
 }
 
 QPushButton *CariCardBase::addButton(QWidget *parent, const char *name, const QString &caption)
@@ -231,8 +228,7 @@ QGridLayout *CariCardBase::buildSimpleCard(const QVector<Editor> &editors,
     if (movementButton) {
         BtnCariIslem = addButton(card, "BtnCariIslem", u"&Cari İşlem"_s);
         g->addWidget(BtnCariIslem, row++, 1);
-        connect(BtnCariIslem, &QPushButton::clicked, this,
-                [this] { FSDM->RunShowingErrors([this] { NewMovement(); }); });
+        connectGuarded(BtnCariIslem, &QPushButton::clicked, this, [this] { NewMovement(); });
     }
     g->setRowStretch(row + 1, 1);
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);

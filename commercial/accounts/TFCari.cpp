@@ -22,9 +22,9 @@
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/FormActions.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
-#include "forms/GuardedConnect.h"
 #include "fs/ProgramFolder.h"
 #include "secrets/Secrets.h"
 #include "grid/GridView.h"
@@ -267,8 +267,8 @@ void TFCari::buildCard()
     on(BtnExtre, &TFCari::ExtreClick);
     on(BtnPlan, &TFCari::ShowPlanPage);
     on(BtnCariIslem, &TFCari::NewMovement);
-    connect(ECGrubu, &QComboBox::currentTextChanged, this,
-            [this] { FSDM->RunShowingErrors([this] { reopenAccountLookups(); }); });
+    connectGuarded(ECGrubu, &QComboBox::currentTextChanged, this,
+                   [this] { reopenAccountLookups(); });
     reopenAccountLookups();
     FSDM->RunShowingErrors(
         [this] { ESatisT->setListSql(u"SELECT SATISID, SATIST FROM SATIST ORDER BY SATIST"_s); });
@@ -295,20 +295,16 @@ void TFCari::buildStatementPanel()
         l->addWidget(w);
     static_cast<QVBoxLayout *>(TSD->layout())->addWidget(box);
     DBD->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(BtnBagla, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { FaturayaBagla(); }); });
-    connect(BtnAyir, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { FaturadanAyir(); }); });
-    connect(CBRenkli, &QCheckBox::toggled, this, [this] {
-        FSDM->RunShowingErrors([this] {
-            const int at = qHareket->RecNo();
-            if (qHareket->Active()) {
-                qHareket->Requery();
-                if (at >= 0 && at < qHareket->RecordCount())
-                    qHareket->MoveTo(at);
-            }
-            statementColours();
-        });
+    connectGuarded(BtnBagla, &QPushButton::clicked, this, [this] { FaturayaBagla(); });
+    connectGuarded(BtnAyir, &QPushButton::clicked, this, [this] { FaturadanAyir(); });
+    connectGuarded(CBRenkli, &QCheckBox::toggled, this, [this] {
+        const int at = qHareket->RecNo();
+        if (qHareket->Active()) {
+            qHareket->Requery();
+            if (at >= 0 && at < qHareket->RecordCount())
+                qHareket->MoveTo(at);
+        }
+        statementColours();
     });
 }
 
@@ -368,19 +364,15 @@ void TFCari::buildPlanPage()
     const auto on = [this](QPushButton *b, void (TFCari::*slot)()) {
         connectGuarded(b, &QPushButton::clicked, this, slot);
     };
-    connect(BtnPlanEkle, &QPushButton::clicked, this, [this] {
-        FSDM->RunShowingErrors([this] {
-            m_planModel->finishPending();
-            tPlan->Append();
-            DBPlan->setFocus();
-        });
+    connectGuarded(BtnPlanEkle, &QPushButton::clicked, this, [this] {
+        m_planModel->finishPending();
+        tPlan->Append();
+        DBPlan->setFocus();
     });
-    connect(BtnPlanYenile, &QPushButton::clicked, this, [this] {
-        FSDM->RunShowingErrors([this] {
-            if (tPlan->Active() && !tPlan->IsEmpty())
-                tPlan->Edit();
-            DBPlan->setFocus();
-        });
+    connectGuarded(BtnPlanYenile, &QPushButton::clicked, this, [this] {
+        if (tPlan->Active() && !tPlan->IsEmpty())
+            tPlan->Edit();
+        DBPlan->setFocus();
     });
     on(BtnPlanSil, &TFCari::DeletePlanRows);
     on(BtnPlanKapat, &TFCari::ClosePlanPage);

@@ -20,8 +20,8 @@
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
-#include "forms/FormShowing.h"
-#include "forms/OmkForm.h"
+#include "forms/FormKit.h"
+#include "invoice/InvoiceDocument.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,42 +36,18 @@ bool currencyGiven(const TField &f)
     return !f.IsNull() && f.AsFloat() != 0;
 }
 
-QPushButton *namedButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-template <class Editor>
-Editor *editor(QWidget *parent, const char *name, TDDSet *row, const char *field)
-{
-    auto *e = new Editor(parent);
-    e->setObjectName(QLatin1String(name));
-    e->bind(row, QLatin1String(field));
-    return e;
-}
-
-// The invoice open in the invoice form or the point-of-sale screen.
+// The invoice a person is working on, in the invoice window or at the till.
 TDDSet *openInvoice()
 {
-    for (const char *name : {"FSSAFATURA", "FBYPOS"})
-        if (QDialog *form = Forms::FindForm(QLatin1String(name)))
-            if (OmkForm *f = OmkForm::of(form))
-                if (TDDSet *list = f->ListDataSet();
-                    list && list->Active() && list->RecNo() >= 0 && list->FindField(u"FATID"_s))
-                    return list;
-    return nullptr;
+    InvoiceDocument *d = InvoiceDocument::OnInvoice();
+    return d ? d->Head() : nullptr;
 }
 
-// The point-of-sale screen keeps the branch it sells for in its property "PosBranchCode";
-// nullopt while the screen is not open.
+// The branch the till sells for; nullopt unless the invoice is the till's.
 std::optional<QString> posBranchCode()
 {
-    if (QDialog *pos = Forms::FindForm(u"FBYPOS"_s))
-        return pos->property("PosBranchCode").toString();
-    return std::nullopt;
+    InvoiceDocument *d = InvoiceDocument::OnInvoice();
+    return d ? d->TillBranchCode : std::nullopt;
 }
 
 } // namespace
@@ -142,20 +118,20 @@ void TFCariIsl2::buildControls()
     QFormLayout *f = formLayout();
     QWidget *p = Panel3;
     auto *dates = new QHBoxLayout;
-    DTTarih = editor<TDBDateEdit>(p, "DTTarih", TCARIISL, "TARIH");
-    DTVade = editor<TDBDateEdit>(p, "DTVade", TCARIISL, "VADE");
+    DTTarih = boundEditor<TDBDateEdit>(p, "DTTarih", TCARIISL, "TARIH");
+    DTVade = boundEditor<TDBDateEdit>(p, "DTVade", TCARIISL, "VADE");
     dates->addWidget(DTTarih);
     dates->addWidget(new QLabel(u"Vade"_s, p));
     dates->addWidget(DTVade);
     f->addRow(u"Tarih"_s, dates);
-    ERefNo = editor<TDBEdit>(p, "ERefNo", TCARIISL, "CARIISLID");
+    ERefNo = boundEditor<TDBEdit>(p, "ERefNo", TCARIISL, "CARIISLID");
     ERefNo->setReadOnly(true);
     ERefNo->setFocusPolicy(Qt::NoFocus);
     f->addRow(u"Ref No/ KayıtID :"_s, ERefNo);
-    COzelKod = editor<TDBComboBox>(p, "COzelKod", TCARIISL, "OZELKOD");
+    COzelKod = boundEditor<TDBComboBox>(p, "COzelKod", TCARIISL, "OZELKOD");
     COzelKod->setEditable(true);
     f->addRow(u"Özel Kod"_s, COzelKod);
-    CSube = editor<TDBLookupComboBox>(p, "CSube", TCARIISL, "SKODU");
+    CSube = boundEditor<TDBLookupComboBox>(p, "CSube", TCARIISL, "SKODU");
     CSube->setKeyFieldNames(u"SUBEKODU"_s);
     CSube->setListFieldNames(u"SUBEADI"_s);
     f->addRow(u"Şube"_s, CSube);
@@ -163,14 +139,14 @@ void TFCariIsl2::buildControls()
     CBIslem->setObjectName(u"CBIslem"_s);
     for (const Kind &k : Kinds())
         CBIslem->addItem(k.entry);
-    EIslTur = editor<TDBEdit>(p, "EIslTur", TCARIISL, "ISLTUR");
+    EIslTur = boundEditor<TDBEdit>(p, "EIslTur", TCARIISL, "ISLTUR");
     EIslTur->setReadOnly(true);
     EIslTur->setFocusPolicy(Qt::NoFocus);
     auto *kind = new QHBoxLayout;
     kind->addWidget(CBIslem, 1);
     kind->addWidget(EIslTur);
     f->addRow(u"İşlem Türü"_s, kind);
-    CCari = editor<TDBLookupComboBox>(p, "CCari", TCARIISL, "CARIID");
+    CCari = boundEditor<TDBLookupComboBox>(p, "CCari", TCARIISL, "CARIID");
     CCari->setKeyFieldNames(u"CARIID"_s);
     CCari->setListFieldNames(u"UNVANI"_s);
     CCari->setListSource(TCARI);
@@ -183,11 +159,11 @@ void TFCariIsl2::buildControls()
     first->addWidget(BtnCari);
     first->addWidget(LCariBakiye);
     f->addRow(u"Cari"_s, first);
-    EAciklama = editor<TDBEdit>(p, "EAciklama", TCARIISL, "ACIKLAMA");
+    EAciklama = boundEditor<TDBEdit>(p, "EAciklama", TCARIISL, "ACIKLAMA");
     f->addRow(u"Açıklama"_s, EAciklama);
-    EEvrakNo = editor<TDBEdit>(p, "EEvrakNo", TCARIISL, "EVRAKNO");
+    EEvrakNo = boundEditor<TDBEdit>(p, "EEvrakNo", TCARIISL, "EVRAKNO");
     f->addRow(u"Evrak No"_s, EEvrakNo);
-    CKarsi = editor<TDBLookupComboBox>(p, "CKarsi", TCARIISL, "CARIID2");
+    CKarsi = boundEditor<TDBLookupComboBox>(p, "CKarsi", TCARIISL, "CARIID2");
     CKarsi->setKeyFieldNames(u"CARIID"_s);
     CKarsi->setListFieldNames(u"UNVANI"_s);
     CKarsi->setListSource(tCari2);
@@ -197,7 +173,7 @@ void TFCariIsl2::buildControls()
     counter->addWidget(CKarsi, 1);
     counter->addWidget(LKarsiBakiye);
     f->addRow(u"Karşı Hesap"_s, counter);
-    CGKodu = editor<TDBLookupComboBox>(p, "CGKodu", TCARIISL, "GKODU");
+    CGKodu = boundEditor<TDBLookupComboBox>(p, "CGKodu", TCARIISL, "GKODU");
     CGKodu->setKeyFieldNames(u"KODU"_s);
     CGKodu->setListFieldNames(u"ACIKLAMA"_s);
     f->addRow(u"Gelir/Gider Yeri"_s, CGKodu);
@@ -210,11 +186,11 @@ void TFCariIsl2::buildControls()
         box->setObjectName(QLatin1String(name));
         auto *l = new QFormLayout(box);
         const QByteArray s(side);
-        currencyAmount = editor<TDBEdit>(box, ("ED" + s).constData(), TCARIISL,
-                                         (s == "Borc" ? "DBORC" : "DALACAK"));
-        currency = editor<TDBEdit>(box, ("EDoviz" + s.left(1)).constData(), TCARIISL, "DOVIZ");
-        local = editor<TDBEdit>(box, ("E" + s).constData(), TCARIISL,
-                                (s == "Borc" ? "BORC" : "ALACAK"));
+        currencyAmount = boundEditor<TDBEdit>(box, ("ED" + s).constData(), TCARIISL,
+                                              (s == "Borc" ? "DBORC" : "DALACAK"));
+        currency = boundEditor<TDBEdit>(box, ("EDoviz" + s.left(1)).constData(), TCARIISL, "DOVIZ");
+        local = boundEditor<TDBEdit>(box, ("E" + s).constData(), TCARIISL,
+                                     (s == "Borc" ? "BORC" : "ALACAK"));
         recalc = namedButton(box, ("BtnHesapla" + s.left(1)).constData(),
                              u"Seçili Döviz Tutarını TL ye Göre Yeniden Hesapla"_s);
         recalc->setFocusPolicy(Qt::NoFocus);
@@ -235,28 +211,18 @@ void TFCariIsl2::buildControls()
         row->insertWidget(row->indexOf(BtnVazgec), BtnKaydetYaz);
     }
 
-    const auto run = [this](auto action) {
-        return [this, action] { FSDM->RunShowingErrors([this, action] { action(this); }); };
-    };
     connect(CBIslem, &QComboBox::activated, this,
             [this](int i) { FSDM->RunShowingErrors([this, i] { ApplyKind(i); }); });
-    connect(CCari, &QComboBox::activated, this,
-            run([](TFCariIsl2 *d) { d->FirstAccountChosen(); }));
-    connect(CKarsi, &QComboBox::activated, this,
-            run([](TFCariIsl2 *d) { d->CounterAccountChosen(); }));
-    connect(DTTarih, &QLineEdit::editingFinished, this,
-            run([](TFCariIsl2 *d) { d->DateChanged(); }));
+    connectGuarded(CCari, &QComboBox::activated, this, [this] { FirstAccountChosen(); });
+    connectGuarded(CKarsi, &QComboBox::activated, this, [this] { CounterAccountChosen(); });
+    connectGuarded(DTTarih, &QLineEdit::editingFinished, this, [this] { DateChanged(); });
     for (TDBEdit *e : {EDBorc, EDAlacak})
-        connect(e, &QLineEdit::editingFinished, this,
-                run([](TFCariIsl2 *d) { d->LocalFromCurrency(); }));
-    connect(BtnHesaplaB, &QPushButton::clicked, this,
-            run([](TFCariIsl2 *d) { d->CurrencyFromLocal(true); }));
-    connect(BtnHesaplaA, &QPushButton::clicked, this,
-            run([](TFCariIsl2 *d) { d->CurrencyFromLocal(false); }));
-    connect(BtnKaydetYeni, &QPushButton::clicked, this,
-            run([](TFCariIsl2 *d) { d->KaydetYeni(); }));
-    connect(BtnKaydetYaz, &QPushButton::clicked, this, run([](TFCariIsl2 *d) { d->KaydetYaz(); }));
-    connect(BtnCari, &QPushButton::clicked, this, run([](TFCariIsl2 *d) { d->CariClick(); }));
+        connectGuarded(e, &QLineEdit::editingFinished, this, [this] { LocalFromCurrency(); });
+    connectGuarded(BtnHesaplaB, &QPushButton::clicked, this, [this] { CurrencyFromLocal(true); });
+    connectGuarded(BtnHesaplaA, &QPushButton::clicked, this, [this] { CurrencyFromLocal(false); });
+    connectGuarded(BtnKaydetYeni, &QPushButton::clicked, this, [this] { KaydetYeni(); });
+    connectGuarded(BtnKaydetYaz, &QPushButton::clicked, this, [this] { KaydetYaz(); });
+    connectGuarded(BtnCari, &QPushButton::clicked, this, [this] { CariClick(); });
 }
 
 void TFCariIsl2::FormShow()

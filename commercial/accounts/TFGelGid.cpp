@@ -6,7 +6,7 @@
 
 #include "TFSDM.h"
 #include "dbcontrols/TDBComboBox.h"
-#include "stock/StockFormParts.h"
+#include "forms/FormEditors.h"
 
 using namespace Qt::StringLiterals;
 

@@ -17,8 +17,9 @@
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/FormActions.h"
+#include "forms/FormEditors.h"
 #include "grid/GridView.h"
-#include "stock/StockFormParts.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -100,11 +101,9 @@ TFPlan::TFPlan() : TFStdOMK(nullptr, u"FPlan"_s)
     LCikan = amount(range, h, "LCikan", u"- Çıkan"_s);
     LDonemSonu = amount(range, h, "LDonemSonu", u"= Dönem Sonu"_s);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, range);
-    connect(BtnHesapla, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { ApplyRange(); }); });
+    connectGuarded(BtnHesapla, &QPushButton::clicked, this, [this] { ApplyRange(); });
     QObject::disconnect(btnFilitrele, &QPushButton::clicked, nullptr, nullptr);
-    connect(btnFilitrele, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { ApplyRange(); }); });
+    connectGuarded(btnFilitrele, &QPushButton::clicked, this, [this] { ApplyRange(); });
 
     // The record page: every column, the counterparty by title, the branch by name.
     auto *card = new QWidget(Panel3);
@@ -168,8 +167,7 @@ TFPlan::TFPlan() : TFStdOMK(nullptr, u"FPlan"_s)
 
     QAction *totals = StdMenu->addAction(u"Günlük Toplamlar"_s);
     totals->setObjectName(u"GunlukToplamlar"_s);
-    connect(totals, &QAction::triggered, this,
-            [this] { FSDM->RunShowingErrors([this] { GunlukToplamlar(); }); });
+    connectGuarded(totals, &QAction::triggered, this, [this] { GunlukToplamlar(); });
 }
 
 void TFPlan::showEvent(QShowEvent *event)

@@ -1,4 +1,5 @@
 #include "TFSFiyatInd.h"
+#include "forms/FormEditors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,13 +25,8 @@ TFSFiyatInd::TFSFiyatInd()
         TDDSet *list;
     } lookups[] = {{"STOKADI", "SGRUP", "KODU", "ADI", tStokGrup},
                    {"CARIUNVANI", "CARIID", "CARIID", "UNVANI", tCari}};
-    for (const auto &l : lookups) {
-        TField &f = tDBG->AddField(QLatin1String(l.name), ColumnType::Text, FieldKind::Lookup, 100);
-        f.LookupDataSet = l.list;
-        f.KeyFields = QLatin1String(l.key);
-        f.LookupKeyFields = QLatin1String(l.lookupKey);
-        f.LookupResultField = QLatin1String(l.result);
-    }
+    for (const auto &l : lookups)
+        addLookupField(tDBG, l.name, l.list, l.key, l.result, QString(), l.lookupKey, 100);
     const auto opened = tDBG->AfterOpen;
     tDBG->BeforeOpen = [this](TDDSet &) {
         for (TDDSet *list : {tStokGrup, tCari})

@@ -8,6 +8,7 @@
 #include "AccountsSchema.h"
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "forms/FormActions.h"
 #include "forms/StdFormRules.h"
 #include "grid/GridView.h"
 
@@ -52,8 +53,7 @@ TFSKasa::TFSKasa() : CariCardBase(u"FSKASA"_s, u"Kasa"_s, u"TIP='KASA'"_s, u"UNV
     BtnOzetYaz = addButton(Panel8, "BtnOzetYaz", u"&Özet Yaz"_s);
     Panel8->layout()->addWidget(BtnOzetYaz);
     BitBtn9->hide();
-    connect(BtnOzetYaz, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { OzetYaz(); }); });
+    connectGuarded(BtnOzetYaz, &QPushButton::clicked, this, [this] { OzetYaz(); });
     connect(RGDurumOzet, &QRadioButton::toggled, this, [this](bool on) {
         FSDM->RunShowingErrors([this, on] {
             showSummary(on);

@@ -11,8 +11,8 @@
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/FormEditors.h"
 #include "grid/GridView.h"
-#include "stock/StockFormParts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,14 +42,9 @@ TFSTCari::TFSTCari() : TFStdOMK(nullptr, u"FSTCari"_s)
                    {"ADRES1", "CARIID", "ADRES1", "Adres"},
                    {"ADRES2", "CARIID", "ADRES2", "Adres 2"},
                    {"SEHIR", "CARIID", "SEHIR", "Şehir"}};
-    for (const auto &l : lookups) {
-        TField &f = tDBG->AddField(QLatin1String(l.name), ColumnType::Text, FieldKind::Lookup, 100);
-        f.DisplayLabel = QString::fromUtf8(l.caption);
-        f.LookupDataSet = tCari;
-        f.KeyFields = QLatin1String(l.key);
-        f.LookupKeyFields = u"CARIID"_s;
-        f.LookupResultField = QLatin1String(l.result);
-    }
+    for (const auto &l : lookups)
+        addLookupField(tDBG, l.name, tCari, l.key, l.result, QString::fromUtf8(l.caption), "CARIID",
+                       100);
     for (const char *name : {"BORCYAZI", "ALACAKYAZI", "DBORCYAZI", "DALACAKYAZI"})
         tDBG->AddField(QLatin1String(name), ColumnType::Text, FieldKind::Calculated, 200);
     tDBG->OnCalcFields = [this](TDDSet &d) { calcWords(d); };

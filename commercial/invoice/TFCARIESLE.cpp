@@ -10,7 +10,7 @@
 
 #include "InvoicePayments.h"
 #include "TFSDM.h"
-#include "TFSSAFATURA.h"
+#include "InvoiceDocument.h"
 #include "data/TDDSetModel.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
@@ -72,7 +72,7 @@ void TFCARIESLE::showEvent(QShowEvent *event)
     if (auto *model = qobject_cast<TDDSetModel *>(DBG->model()))
         model->setRowColor([this](int row) {
             const QVariant link = tDBG->ValueAt(row, tDBG->FieldIndex(u"FATCOUNTER"_s));
-            const TFSSAFATURA *invoice = TFSSAFATURA::Instance();
+            const InvoiceDocument *invoice = InvoiceDocument::Current();
             if (invoice && link.toLongLong() != 0 && link.toLongLong() == invoice->CurrentFatId())
                 return QColor(Qt::darkGreen);
             if (link.toLongLong() != 0)
@@ -85,7 +85,7 @@ void TFCARIESLE::showEvent(QShowEvent *event)
 
 void TFCARIESLE::showTotals()
 {
-    const TFSSAFATURA *invoice = TFSSAFATURA::Instance();
+    const InvoiceDocument *invoice = InvoiceDocument::Current();
     if (!invoice)
         return;
     LToplamOdeme->setText(u"Toplam Ödeme : "_s +
@@ -96,7 +96,7 @@ void TFCARIESLE::showTotals()
 
 void TFCARIESLE::SelectRecClick()
 {
-    TFSSAFATURA *invoice = TFSSAFATURA::Instance();
+    InvoiceDocument *invoice = InvoiceDocument::Current();
     if (!tDBG->Active() || tDBG->IsEmpty())
         return;
     if (DBG->currentIndex().isValid())
@@ -130,7 +130,7 @@ void TFCARIESLE::BitBtn11Click()
 
 void TFCARIESLE::afterChange()
 {
-    if (TFSSAFATURA *invoice = TFSSAFATURA::Instance()) {
+    if (InvoiceDocument *invoice = InvoiceDocument::Current()) {
         invoice->ReopenPayments();
         invoice->UpdateInvoicePayments();
     }
@@ -146,7 +146,7 @@ void TFCARIESLE::reopenList()
 
 void TFCARIESLE::CbeslenmisClick()
 {
-    const TFSSAFATURA *invoice = TFSSAFATURA::Instance();
+    const InvoiceDocument *invoice = InvoiceDocument::Current();
     if (Cbeslenmis->isChecked() && invoice)
         tDBG->eFilter = InvoicePayments::MatchingCondition(qint64(invoice->HeadValue("CARIID")),
                                                            invoice->HeadValue("TUR"), true);

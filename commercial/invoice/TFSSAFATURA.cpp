@@ -2,8 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -11,19 +9,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "InvoicePayments.h"
 #include "InvoiceRules.h"
-#include "InvoiceTotals.h"
 #include "Locks.h"
+#include "PickListDelegate.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "dbcontrols/DBCaption.h"
@@ -32,153 +27,16 @@
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLabel.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/FormKit.h"
 #include "forms/FormShowing.h"
 #include "data/TDDSetModel.h"
 #include "grid/GridView.h"
 #include "stock/StockFormParts.h"
 #include "text/IniFile.h"
-#include "text/WorkstationLocale.h"
-#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QPointer<TFSSAFATURA> g_instance;
-
-// Calls `changed` for each watched field whose value a change of the record being edited
-// altered, once per change, with the value it had (as its text); the writes the reactions
-// make themselves start no reaction. A line's typing changes its record many times, so the
-// watch keeps the fields' places and values and compares a field's texts only when its
-// value is another.
-class FieldWatch : public QObject
-{
-public:
-    using Changed = std::function<void(const QString &field, const QVariant &old)>;
-    FieldWatch(TDDSet *ds, QStringList fields, Changed changed)
-        : QObject(ds)
-        , m_ds(ds)
-        , m_fields(std::move(fields))
-        , m_index(m_fields.size(), -1)
-        , m_values(m_fields.size())
-        , m_changed(std::move(changed))
-    {
-        connect(ds, &TDDSet::stateChanged, this, [this] { snapshot(); });
-        connect(ds, &TDDSet::rowChanged, this, [this] { check(); });
-    }
-    void snapshot()
-    {
-        const bool record = m_ds->Active() && (m_ds->RecNo() >= 0 || m_ds->IsEditing());
-        for (qsizetype k = 0; k < m_fields.size(); ++k) {
-            const TField *f = record ? field(k) : nullptr;
-            m_values[k] = f ? f->Value() : QVariant();
-        }
-    }
-    bool paused = false;
-
-private:
-    // The watched field k; its place is looked up again only when the fields changed.
-    TField *field(qsizetype k)
-    {
-        int &i = m_index[k];
-        if (i < 0 || i >= m_ds->FieldCount() || m_ds->Fields(i).FieldName != m_fields.at(k))
-            i = m_ds->FieldIndex(m_fields.at(k));
-        return i < 0 ? nullptr : &m_ds->Fields(i);
-    }
-    static bool sameValue(const QVariant &a, const QVariant &b)
-    {
-        return a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b;
-    }
-    void check()
-    {
-        if (paused || m_busy || !m_ds->IsEditing())
-            return;
-        QList<QPair<QString, QVariant>> changed;
-        for (qsizetype k = 0; k < m_fields.size(); ++k) {
-            const TField *f = field(k);
-            if (!f)
-                continue;
-            const QVariant now = f->Value();
-            if (sameValue(m_values.at(k), now))
-                continue;
-            // Another value of the same text (1 and 1.0) is no change.
-            const QString was = TField::TextOf(m_values.at(k), f->DataType);
-            if (was != TField::TextOf(now, f->DataType))
-                changed << qMakePair(m_fields.at(k), QVariant(was));
-            m_values[k] = now;
-        }
-        if (changed.isEmpty())
-            return;
-        m_busy = true;
-        struct Done
-        {
-            FieldWatch *w;
-            ~Done()
-            {
-                w->m_busy = false;
-                w->snapshot();
-            }
-        } done{this};
-        for (const auto &c : changed)
-            m_changed(c.first, c.second);
-    }
-    TDDSet *m_ds;
-    QStringList m_fields;
-    QVector<int> m_index;       // each watched field's place in the dataset
-    QVector<QVariant> m_values; // and its value at the last snapshot
-    Changed m_changed;
-    bool m_busy = false;
-};
-
-// Runs several writes into the record being edited with one announcement of the changed
-// record: its editors and watches read it once, after the last write, not after each one.
-template <class Writes>
-void writeAtOnce(TDDSet *ds, Writes &&writes)
-{
-    if (!ds->IsEditing() || ds->signalsBlocked()) {
-        writes();
-        return;
-    }
-    const auto announce = [ds] {
-        emit ds->rowChanged(ds->State() == DataSetState::Insert ? -1 : ds->RecNo());
-    };
-    {
-        QSignalBlocker quiet(ds);
-        try {
-            writes();
-        } catch (...) {
-            quiet.unblock();
-            announce();
-            throw;
-        }
-    }
-    announce();
-}
-
-TDDSet *table(QObject *owner, const char *name, const QString &tableName, const QString &order)
-{
-    auto *d = new TDDSet(owner, QLatin1String(name));
-    d->eTableName = tableName;
-    d->eOrder = order;
-    return d;
-}
-
-QPushButton *namedButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-template <class Editor>
-Editor *editor(QWidget *parent, const char *name, TDDSet *ds, const char *field)
-{
-    auto *e = new Editor(parent);
-    e->setObjectName(QLatin1String(name));
-    e->bind(ds, QLatin1String(field));
-    return e;
-}
 
 // Editors of a table of (objectName, field, caption, member) in rows of three, captioned.
 template <class Spec, size_t N, class LabelName>
@@ -188,7 +46,7 @@ void placeCaptioned(QGridLayout *grid, const Spec (&specs)[N], int firstRow, QWi
     for (size_t i = 0; i < N; ++i) {
         const Spec &e = specs[i];
         using Editor = std::remove_pointer_t<std::remove_pointer_t<decltype(e.target)>>;
-        *e.target = editor<Editor>(parent, e.name, ds, e.field);
+        *e.target = boundEditor<Editor>(parent, e.name, ds, e.field);
         addCaptionedEditor(grid, firstRow + int(i) / 3, QString::fromUtf8(e.caption), *e.target,
                            labelName(e.name), (int(i) % 3) * 2);
     }
@@ -197,68 +55,18 @@ void placeCaptioned(QGridLayout *grid, const Spec (&specs)[N], int firstRow, QWi
 TDBLookupComboBox *lookup(QWidget *parent, const char *name, TDDSet *ds, const char *field,
                           TDDSet *list, const QString &key, const QString &shown)
 {
-    auto *e = editor<TDBLookupComboBox>(parent, name, ds, field);
+    auto *e = boundEditor<TDBLookupComboBox>(parent, name, ds, field);
     e->setKeyFieldNames(key);
     e->setListFieldNames(shown);
     e->setListSource(list);
     return e;
 }
 
-// A cell of the lines typed into or chosen from a list: the editor is an editable combo box
-// with the texts offered for the cell's line, and what stands in it when it closes goes into
-// the cell as if typed, so a price or unit outside the list can still be entered.
-class PickListDelegate : public QStyledItemDelegate
-{
-public:
-    using Choices = std::function<QStringList(int line)>;
-    PickListDelegate(Choices choices, QObject *parent)
-        : QStyledItemDelegate(parent), m_choices(std::move(choices))
-    {}
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                          const QModelIndex &index) const override
-    {
-        auto *box = new QComboBox(parent);
-        box->setObjectName(u"PickList"_s);
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        QStringList texts;
-        FSDM->RunShowingErrors([&] { texts = m_choices(index.row()); });
-        box->addItems(texts);
-        box->completer()->setCompletionMode(QCompleter::InlineCompletion);
-        return box;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *box = static_cast<QComboBox *>(editor);
-        box->setEditText(index.data(Qt::EditRole).toString());
-        box->lineEdit()->selectAll(); // a key typed into the cell replaces its text
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override
-    {
-        const QString text = static_cast<QComboBox *>(editor)->currentText();
-        if (text != index.data(Qt::EditRole).toString())
-            model->setData(index, text, Qt::EditRole);
-    }
-
-private:
-    Choices m_choices;
-};
-
 } // namespace
-
-TFSSAFATURA *TFSSAFATURA::Instance()
-{
-    return g_instance.data();
-}
 
 TFSSAFATURA::TFSSAFATURA() : TFStdOMK(nullptr, u"FSSAFATURA"_s)
 {
-    g_instance = this;
     setWindowTitle(u"Fatura"_s);
-    PrintApproval = setting(u"Yazdırma Onayla Yapılsın"_s, u"0"_s) == "1"_L1;
-    ExpectedPurchasePrice =
-        setting(u"Alis faturalarinda beklenen alis fiyati kullanilsin"_s, u"0"_s) == "1"_L1;
     buildDataSets();
     buildRecordPage();
     buildLowerPages();
@@ -267,149 +75,34 @@ TFSSAFATURA::TFSSAFATURA() : TFStdOMK(nullptr, u"FSSAFATURA"_s)
 
 QString TFSSAFATURA::setting(const QString &key, const QString &def) const
 {
-    return FSDM->GetSetting(u"Fatura"_s, key, def).trimmed();
+    return Document->setting(key, def);
 }
 
 void TFSSAFATURA::buildDataSets()
 {
-    tDBG->eTableName = u"FATURA"_s;
-    tDBG->eOrder = u"TARIH DESC"_s;
-    tDBG->CachedUpdates = true;
-    tDBG->FieldLabels = {{u"FATNO"_s, u"Fatura No"_s},  {u"TARIH"_s, u"Tarih"_s},
-                         {u"TURADI"_s, u"Tür"_s},       {u"UNVANI"_s, u"Ünvanı"_s},
-                         {u"GTOPLAM"_s, u"G.Toplam"_s}, {u"ONAKIT"_s, u"Ödenen"_s},
-                         {u"VPARA"_s, u"Kalan"_s}};
-    tDBG->OnNewRecord = [this](TDDSet &d) {
-        tDBGNewRecord(d);
-        newInvoice(d);
-    };
-    tDBG->BeforePost = [](TDDSet &d) {
-        if (d.FieldByName(u"SKODU"_s).AsString().trimmed().isEmpty())
-            throw DbError(u"Önce Şube Kodunu Seçiniz"_s);
-        if (d.FieldByName(u"VADE"_s).IsNull())
-            d.FieldByName(u"VADE"_s).SetValue(d.FieldByName(u"TARIH"_s).Value());
-    };
-    new FieldWatch(tDBG,
-                   {u"CARIID"_s, u"TURADI"_s, u"DOVIZKODU"_s, u"TARIH"_s, u"ONAKIT"_s, u"OKK"_s,
-                    u"OTICKET"_s, u"IND1"_s, u"IND3"_s, u"EK1"_s, u"EK3"_s, u"INDORAN2"_s,
-                    u"EKORAN2"_s, u"YAZONAY"_s},
-                   [this](const QString &f, const QVariant &old) { headChanged(f, old); });
-
-    TSTOK = table(this, "TSTOK", u"STOK"_s, u"KODU"_s);
-    TSTOK->eColumns = u"STOKID,KODU,ADI,BIRIM"_s;
-    tFaturaIsl = table(this, "tFaturaIsl", u"FATISL"_s, u"FATISLID"_s);
-    tFaturaIsl->CachedUpdates = true;
-    tFaturaIsl->eFilter = u"FATID=:FATID"_s;
-    tFaturaIsl->LinkParam(u"FATID"_s, tDBG);
-    addLookupField(tFaturaIsl, "SKODU", TSTOK, "STOKID", "KODU", "Stok Kodu");
-    addLookupField(tFaturaIsl, "SADI", TSTOK, "STOKID", "ADI", "Stok Adı");
-    for (const char *name : {"NFIYAT", "TOPLAM"})
-        tFaturaIsl->AddField(QLatin1String(name), ColumnType::Float, FieldKind::Calculated);
-    tFaturaIsl->OnCalcFields = [](TDDSet &d) {
-        InvoiceLineValues v;
-        v.adet = d.FieldByName(u"ADET"_s).AsFloat();
-        v.bFiyat = d.FieldByName(u"BFIYAT"_s).AsFloat();
-        v.satirInd = d.FieldByName(u"SATIRIND"_s).AsFloat();
-        v.satirInd2 = d.FieldByName(u"SATIRIND2"_s).AsFloat();
-        d.FieldByName(u"NFIYAT"_s).SetValue(v.nFiyat());
-        d.FieldByName(u"TOPLAM"_s).SetValue(v.toplam());
-    };
-    tFaturaIsl->BeforeInsert = [this](TDDSet &) {
-        if (!tDBG->IsEditing() && tDBG->RecNo() >= 0)
-            tDBG->Edit();
-    };
-    tFaturaIsl->OnNewRecord = [this](TDDSet &d) {
-        d.FieldByName(u"FATID"_s).SetValue(CurrentFatId());
-        d.FieldByName(u"ADET"_s).SetValue(1);
-    };
-    tFaturaIsl->BeforePost = [this](TDDSet &d) {
-        if (d.FieldByName(u"STOKID"_s).AsInteger() == 0) {
-            RDBD->setFocus();
-            throw DbError(InvoiceRules::kChooseStock);
-        }
-        d.FieldByName(u"KODU"_s).Clear();
-    };
-    // The totals follow the stored lines once the typing pauses, not after each line: a
-    // recalculation reads every line, and a save recalculates anyway.
-    tFaturaIsl->AfterPost = [this](TDDSet &) {
-        if (!Copying)
-            ScheduleTotals();
-    };
-    tFaturaIsl->AfterDelete = tFaturaIsl->AfterPost;
-    new FieldWatch(tFaturaIsl,
-                   {u"BARKOD"_s, u"KODU"_s, u"STOKID"_s, u"FBIRIM"_s, u"FADET"_s, u"ADET"_s},
-                   [this](const QString &f, const QVariant &) { lineChanged(f); });
+    Document = new InvoiceDocument(this, tDBG);
+    tFaturaIsl = Document->Lines();
     SetLinesDataSet(tFaturaIsl);
-
-    tCari = table(this, "tCari", u"OMK_CARI"_s, u"UNVANI"_s);
-    tCari->eColumns = u"CARIID,UNVANI,KODU,CGRUBU"_s;
-    tCari->eFilter = u"TIP='CARI'"_s;
-    tCari->eAllowedUpdateKinds = {};
-    tFattur = table(this, "tFattur", u"FATTUR"_s, u"FATTURID"_s);
-    tFatGrup = table(this, "tFatGrup", u"FATGRUP"_s, u"GRUPADI"_s);
-    tDepo = table(this, "tDepo", u"DEPO"_s, u"DEPOADI"_s);
-    tDoviz = table(this, "tDoviz", u"DOVIZ"_s, u"ADI"_s);
-    for (TDDSet *d : {tFattur, tFatGrup, tDepo, tDoviz})
-        d->eAllowedUpdateKinds = {};
-
-    tOdeme = table(this, "tOdeme", u"CARIISLEM"_s, u"TARIH DESC"_s);
-    tOdeme->eFilter = InvoicePayments::kPaymentsCondition;
-    tOdeme->LinkParam(u"FATID"_s, tDBG);
-    tOdeme->LinkParam(u"CARIID"_s, tDBG);
-    tOdeme->eAllowedUpdateKinds = {};
-    tOdeme->FieldLabels = {{u"TARIH"_s, u"Tarih"_s},        {u"EVRAKNO"_s, u"Evrak No"_s},
-                           {u"ISLTUR"_s, u"Ödeme Sekli"_s}, {u"BORC"_s, u"Borç"_s},
-                           {u"ALACAK"_s, u"Alacak"_s},      {u"ACIKLAMA"_s, u"Açıklama"_s}};
-    tOdeme->AfterOpen = [](TDDSet &d) {
-        for (int i = 0; i < d.FieldCount(); ++i)
-            d.Fields(i).Visible = d.FieldLabels.contains(d.Fields(i).FieldName);
-    };
-    tMasMer = table(this, "tMasMer", u"MASMER"_s, u"KODU"_s);
-    tMasMer->eColumns = u"MASMERID,KODU,ACIKLAMA"_s;
-    // The line's cost centre shown by its name; the line keeps the id in SRMMRKID.
-    TField &centre = tFaturaIsl->AddField(u"MASMERADI"_s, ColumnType::Text, FieldKind::Lookup, 50);
-    centre.DisplayLabel = u"Masraf Merkezi"_s;
-    centre.LookupDataSet = tMasMer;
-    centre.KeyFields = u"SRMMRKID"_s;
-    centre.LookupKeyFields = u"MASMERID"_s;
-    centre.LookupResultField = u"ACIKLAMA"_s;
-    tSATIST = table(this, "tSATIST", u"SATIST"_s, u"SATIST"_s);
-    tSATIST->eColumns = u"SATISID,SATIST"_s;
-    tBAYI = table(this, "tBAYI", u"BAYI"_s, u"BAYI"_s);
-    tBAYI->eColumns = u"BAYIID,BAYI"_s;
-    TUCHESAP = new TDDSet(this, u"TUCHESAP"_s);
-    TUCHESAP->CommandText = u"SELECT HESAPID,KODU,ACIKLAMA,"_s +
-                            FSDM->Dialect().concat({u"KODU"_s, u"' '"_s, u"ACIKLAMA"_s}) +
-                            u" AS KODAD FROM HESAP WHERE UCHESAP=1 ORDER BY KODU"_s;
-    // The line's account shown as its code and name; the line keeps the id in HESAPID.
-    addLookupField(tFaturaIsl, "HESAPKODU", TUCHESAP, "HESAPID", "KODAD", "Muhasebe Kodu");
-    for (TDDSet *d : {tMasMer, tSATIST, tBAYI, TUCHESAP})
-        d->eAllowedUpdateKinds = {};
-
-    // One row held in memory while the form lives; nothing of it is ever written.
-    tG = new TDDSet(this, u"tG"_s);
-    tG->CachedUpdates = true;
-    tG->CommandText = u"SELECT 0 AS CBAKHESAPLA, 0.0 AS CARIBAKIYE, CAST('' AS VARCHAR(5)) AS "
-                      "CARIDOVIZKODU"_s;
-    FSDM->RunShowingErrors([this] {
-        tG->Open();
-        tG->Edit();
-        tG->FieldByName(u"CBAKHESAPLA"_s)
-            .SetValue(setting(u"Satış faturalarında cari hesap bakiyesi gözüksün"_s, u"0"_s) ==
-                              "1"_L1
-                          ? 1
-                          : 0);
-        tG->Post();
+    // A refused line or head sends the person to the control of the field named.
+    connect(Document, &HeadLinesDocument::focusWanted, this, [this](const QString &field) {
+        QWidget *focus = field == "TARIH"_L1    ? static_cast<QWidget *>(ETarih)
+                         : field == "CARIID"_L1 ? static_cast<QWidget *>(ECari)
+                         : field == "TURADI"_L1 ? static_cast<QWidget *>(ETur)
+                         : field == "STOKID"_L1 ? static_cast<QWidget *>(RDBD)
+                                                : nullptr;
+        if (focus && (focus == RDBD || isVisible()))
+            focus->setFocus();
     });
-    tDBG->AfterPost = [this](TDDSet &) {
-        FSDM->RunShowingErrors([this] { RefreshCounterpartyBalance(); });
-    };
-
-    qKDV = new TDDSet(this, u"qKDV"_s);
-    qKDV->eAllowedUpdateKinds = {};
-    qKDV->BeforeOpen = [this](TDDSet &d) {
-        d.CommandText = VatSummarySql(FSDM->Dialect(), QString::number(CurrentFatId()));
-    };
+    // The box that was clicked shows the value put back once its own write is over.
+    connect(Document, &HeadLinesDocument::valuePutBack, this, [this](const QString &field) {
+        if (field != "YAZONAY"_L1)
+            return;
+        QTimer::singleShot(0, CBYazOnay, [this] {
+            const QSignalBlocker quiet(CBYazOnay);
+            CBYazOnay->setChecked(
+                TDBCheckBox::isCheckedValue(tDBG->FieldByName(u"YAZONAY"_s).Value()));
+        });
+    });
 }
 
 void TFSSAFATURA::buildRecordPage()
@@ -417,36 +110,36 @@ void TFSSAFATURA::buildRecordPage()
     auto *head = new QWidget(Panel3);
     head->setObjectName(u"PHead"_s);
     auto *g = new QGridLayout(head);
-    ECari = lookup(head, "ECari", tDBG, "CARIID", tCari, u"CARIID"_s, u"UNVANI;KODU"_s);
+    ECari = lookup(head, "ECari", tDBG, "CARIID", Document->tCari, u"CARIID"_s, u"UNVANI;KODU"_s);
     addCaptionedEditor(g, 0, u"Cari"_s, ECari, u"LCari"_s, 0, 3);
     SpeedButton8 = namedButton(head, "SpeedButton8", u"..."_s);
     g->addWidget(SpeedButton8, 0, 4);
     EKartNo = new QLineEdit(head);
     EKartNo->setObjectName(u"EKartNo"_s);
     addCaptionedEditor(g, 0, u"Kart No"_s, EKartNo, u"LKartNo"_s, 5);
-    ETarih = editor<TDBDateEdit>(head, "ETarih", tDBG, "TARIH");
+    ETarih = boundEditor<TDBDateEdit>(head, "ETarih", tDBG, "TARIH");
     addCaptionedEditor(g, 1, u"Tarih"_s, ETarih, u"LTarih"_s, 0);
-    EVade = editor<TDBDateEdit>(head, "EVade", tDBG, "VADE");
+    EVade = boundEditor<TDBDateEdit>(head, "EVade", tDBG, "VADE");
     addCaptionedEditor(g, 1, u"Vade"_s, EVade, u"LVade"_s, 2);
-    ETur = lookup(head, "ETur", tDBG, "TURADI", tFattur, u"TURADI"_s, u"TURADI"_s);
+    ETur = lookup(head, "ETur", tDBG, "TURADI", Document->tFattur, u"TURADI"_s, u"TURADI"_s);
     addCaptionedEditor(g, 1, u"Fatura Türü"_s, ETur, u"LTur"_s, 5);
-    EFatNo = editor<TDBEdit>(head, "EFatNo", tDBG, "FATNO");
+    EFatNo = boundEditor<TDBEdit>(head, "EFatNo", tDBG, "FATNO");
     addCaptionedEditor(g, 2, u"Fatura No"_s, EFatNo, u"LFatNo"_s, 0);
     BNoVer = namedButton(head, "BNoVer", u"Fat No"_s);
     g->addWidget(BNoVer, 2, 2);
-    EDepo = lookup(head, "EDepo", tDBG, "DEPOID", tDepo, u"DEPOID"_s, u"DEPOADI"_s);
+    EDepo = lookup(head, "EDepo", tDBG, "DEPOID", Document->tDepo, u"DEPOID"_s, u"DEPOADI"_s);
     addCaptionedEditor(g, 2, u"Depo"_s, EDepo, u"LDepo"_s, 5);
-    EDoviz = lookup(head, "EDoviz", tDBG, "DOVIZKODU", tDoviz, u"KODU"_s, u"KODU;ADI"_s);
+    EDoviz = lookup(head, "EDoviz", tDBG, "DOVIZKODU", Document->tDoviz, u"KODU"_s, u"KODU;ADI"_s);
     addCaptionedEditor(g, 3, u"Döviz"_s, EDoviz, u"LDoviz"_s, 0);
-    EKur = editor<TDBEdit>(head, "EKur", tDBG, "DOVIZKURU");
+    EKur = boundEditor<TDBEdit>(head, "EKur", tDBG, "DOVIZKURU");
     addCaptionedEditor(g, 3, u"Kur"_s, EKur, u"LKur"_s, 2);
-    ESube = editor<TDBEdit>(head, "ESube", tDBG, "SKODU");
+    ESube = boundEditor<TDBEdit>(head, "ESube", tDBG, "SKODU");
     addCaptionedEditor(g, 3, u"Şube"_s, ESube, u"LSubeKodu"_s, 5);
-    EAciklama = editor<TDBEdit>(head, "EAciklama", tDBG, "ACIKLAMA");
+    EAciklama = boundEditor<TDBEdit>(head, "EAciklama", tDBG, "ACIKLAMA");
     addCaptionedEditor(g, 4, u"Açıklama"_s, EAciklama, u"LAciklama"_s, 0, 3);
-    CBYazOnay = editor<TDBCheckBox>(head, "CBYazOnay", tDBG, "YAZONAY");
+    CBYazOnay = boundEditor<TDBCheckBox>(head, "CBYazOnay", tDBG, "YAZONAY");
     CBYazOnay->setText(u"Yazdırma Onaylı"_s);
-    CBYazOnay->setVisible(PrintApproval);
+    CBYazOnay->setVisible(Document->PrintApproval);
     g->addWidget(CBYazOnay, 2, 3);
     SBKDV = namedButton(head, "SBKDV", u"KDV &Ayır"_s);
     g->addWidget(SBKDV, 4, 5);
@@ -464,35 +157,11 @@ void TFSSAFATURA::buildRecordPage()
                             {u"HESAPKODU"_s, u"Muhasebe Kodu"_s, true},
                             {u"MASMERADI"_s, u"Masraf Merkezi"_s, true}});
     // A code typed into the line: the card with that code, else a barcode; none empties it.
-    LinesModel->setResolver(u"SKODU"_s, u"STOKID"_s, [](const QString &typed) {
-        QVariant id = InvoiceRules::StockOfCode(FSDM->DB, typed);
-        if (id.isNull())
-            id = InvoiceRules::StockOfBarcode(FSDM->DB, typed);
-        return id;
-    });
+    LinesModel->setResolver(u"SKODU"_s, u"STOKID"_s, &InvoiceDocument::StockOfTyped);
     // A cost centre typed or chosen by its name (else its code); none empties the line's.
-    LinesModel->setResolver(u"MASMERADI"_s, u"SRMMRKID"_s, [](const QString &typed) {
-        QVariant id = FSDM->DB.scalar(u"SELECT MASMERID FROM MASMER WHERE ACIKLAMA="_s +
-                                      TFSDM::SqlQuote(typed));
-        if (id.isNull())
-            id = FSDM->DB.scalar(u"SELECT MASMERID FROM MASMER WHERE KODU="_s +
-                                 TFSDM::SqlQuote(typed));
-        if (id.isNull())
-            throw DbError(u"Bu isimde bir masraf merkezi yok: "_s + typed);
-        return id;
-    });
+    LinesModel->setResolver(u"MASMERADI"_s, u"SRMMRKID"_s, &InvoiceDocument::CostCentreOfTyped);
     // An end account typed as shown ("code name") or by its code; none empties the line's.
-    LinesModel->setResolver(u"HESAPKODU"_s, u"HESAPID"_s, [](const QString &typed) {
-        const QString kodad = FSDM->Dialect().concat({u"KODU"_s, u"' '"_s, u"ACIKLAMA"_s});
-        QVariant id = FSDM->DB.scalar(u"SELECT HESAPID FROM HESAP WHERE UCHESAP=1 AND "_s + kodad +
-                                      u"="_s + TFSDM::SqlQuote(typed));
-        if (id.isNull())
-            id = FSDM->DB.scalar(u"SELECT HESAPID FROM HESAP WHERE UCHESAP=1 AND KODU="_s +
-                                 TFSDM::SqlQuote(typed));
-        if (id.isNull())
-            throw DbError(u"Bu kodda bir uç hesap yok: "_s + typed);
-        return id;
-    });
+    LinesModel->setResolver(u"HESAPKODU"_s, u"HESAPID"_s, &InvoiceDocument::AccountOfTyped);
     RDBD->setModel(LinesModel);
     const auto pickColumn = [this](const QString &field, PickListDelegate::Choices choices) {
         RDBD->setItemDelegateForColumn(RDBD->columnOfField(field),
@@ -500,22 +169,8 @@ void TFSSAFATURA::buildRecordPage()
     };
     pickColumn(u"FBIRIM"_s, [this](int line) { return UnitChoices(line); });
     pickColumn(u"BFIYAT"_s, [this](int line) { return PriceChoices(line); });
-    pickColumn(u"HESAPKODU"_s, [this](int) {
-        QStringList texts;
-        if (!TUCHESAP->Active())
-            TUCHESAP->Open();
-        const int kodad = TUCHESAP->FieldIndex(u"KODAD"_s);
-        for (int r = 0; r < TUCHESAP->RecordCount(); ++r)
-            texts << TUCHESAP->ValueAt(r, kodad).toString();
-        return texts;
-    });
-    pickColumn(u"MASMERADI"_s, [](int) {
-        QStringList names;
-        QSqlQuery q = FSDM->DB.exec(u"SELECT ACIKLAMA FROM MASMER ORDER BY KODU"_s);
-        while (q.next())
-            names << q.value(0).toString();
-        return names;
-    });
+    pickColumn(u"HESAPKODU"_s, [this](int) { return Document->AccountChoices(); });
+    pickColumn(u"MASMERADI"_s, [](int) { return InvoiceDocument::CostCentreChoices(); });
     RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     setLineEntry(RDBD, LinesModel);
@@ -591,17 +246,19 @@ void TFSSAFATURA::buildLowerPages()
     for (int k = 1; k <= 4; ++k) {
         const QByteArray name = "EOzelKod" + QByteArray::number(k);
         const QByteArray field = "OZELKOD" + QByteArray::number(k);
-        auto *e = editor<TDBEdit>(TSEk, name.constData(), tDBG, field.constData());
+        auto *e = boundEditor<TDBEdit>(TSEk, name.constData(), tDBG, field.constData());
         addCaptionedEditor(ek, (k - 1) / 2, u"Özel Kod %1"_s.arg(k), e, u"LOzelKod%1"_s.arg(k),
                            ((k - 1) % 2) * 2);
     }
-    EFatGrup = lookup(TSEk, "EFatGrup", tDBG, "FATGRUP", tFatGrup, u"GRUPADI"_s, u"GRUPADI"_s);
+    EFatGrup =
+        lookup(TSEk, "EFatGrup", tDBG, "FATGRUP", Document->tFatGrup, u"GRUPADI"_s, u"GRUPADI"_s);
     addCaptionedEditor(ek, 2, u"Fatura Grubu"_s, EFatGrup, u"LFatGrup"_s, 0);
-    ESatisT = lookup(TSEk, "ESatisT", tDBG, "SATISTID", tSATIST, u"SATISID"_s, u"SATIST"_s);
+    ESatisT =
+        lookup(TSEk, "ESatisT", tDBG, "SATISTID", Document->tSATIST, u"SATISID"_s, u"SATIST"_s);
     addCaptionedEditor(ek, 3, u"Satış Temsilcisi"_s, ESatisT, u"LSatisT"_s, 0);
     SpeedButton1 = namedButton(TSEk, "SpeedButton1", u"..."_s);
     ek->addWidget(SpeedButton1, 3, 2);
-    EBayi = lookup(TSEk, "EBayi", tDBG, "BAYIID", tBAYI, u"BAYIID"_s, u"BAYI"_s);
+    EBayi = lookup(TSEk, "EBayi", tDBG, "BAYIID", Document->tBAYI, u"BAYIID"_s, u"BAYI"_s);
     addCaptionedEditor(ek, 4, u"Bayi"_s, EBayi, u"LBayi"_s, 0);
     SpeedButton3 = namedButton(TSEk, "SpeedButton3", u"..."_s);
     ek->addWidget(SpeedButton3, 4, 2);
@@ -613,7 +270,7 @@ void TFSSAFATURA::buildLowerPages()
     DBGrid1 = new GridView(TSOdeme);
     DBGrid1->setObjectName(u"DBGrid1"_s);
     DBGrid1->setFilterRowVisible(false);
-    DBGrid1->setModel(new TDDSetModel(tOdeme, DBGrid1));
+    DBGrid1->setModel(new TDDSetModel(Document->tOdeme, DBGrid1));
     od->addWidget(DBGrid1, 1);
     auto *buttons = new QHBoxLayout;
     SBIslem = namedButton(TSOdeme, "SBIslem", u"&Ödeme Giris"_s);
@@ -631,7 +288,7 @@ void TFSSAFATURA::buildLowerPages()
     DBGKdv = new GridView(TSKdv);
     DBGKdv->setObjectName(u"DBGKdv"_s);
     DBGKdv->setFilterRowVisible(false);
-    DBGKdv->setModel(new TDDSetModel(qKDV, DBGKdv));
+    DBGKdv->setModel(new TDDSetModel(Document->qKDV, DBGKdv));
     kv->addWidget(DBGKdv, 1);
     PCEk->addTab(TSKdv, u"KDV ve Kom"_s);
     static_cast<QVBoxLayout *>(Panel3->layout())->addWidget(PCEk);
@@ -741,10 +398,7 @@ void TFSSAFATURA::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         seedLayout();
     if (!event->spontaneous())
-        for (TDDSet *d :
-             {tCari, tSATIST, tBAYI, tFattur, tFatGrup, tDepo, tDoviz, TSTOK, tMasMer, TUCHESAP})
-            if (!d->Active())
-                FSDM->RunShowingErrors([d] { d->Open(); });
+        Document->OpenLists();
     TFStdOMK::showEvent(event);
     if (auto *model = qobject_cast<TDDSetModel *>(DBG->model()))
         model->setRowColor([this](int row) {
@@ -781,9 +435,10 @@ bool TFSSAFATURA::eventFilter(QObject *watched, QEvent *event)
 void TFSSAFATURA::closeEvent(QCloseEvent *event)
 {
     TFStdOMK::closeEvent(event);
-    GroupFilter.clear();
-    for (TDDSet *d :
-         {tOdeme, tCari, TSTOK, tBAYI, tSATIST, tFattur, tFatGrup, tDepo, tMasMer, TUCHESAP, qKDV})
+    Document->GroupFilter.clear();
+    for (TDDSet *d : {Document->tOdeme, Document->tCari, Document->TSTOK, Document->tBAYI,
+                      Document->tSATIST, Document->tFattur, Document->tFatGrup, Document->tDepo,
+                      Document->tMasMer, Document->TUCHESAP, Document->qKDV})
         d->Close();
 }
 
@@ -792,8 +447,8 @@ void TFSSAFATURA::PCChange()
     TFStdOMK::PCChange();
     if (CurrentPage() == 1) {
         PCEkChange();
-    } else if (qKDV->Active()) {
-        qKDV->Close();
+    } else if (Document->qKDV->Active()) {
+        Document->qKDV->Close();
     }
     updateShortcuts();
 }
@@ -807,30 +462,27 @@ void TFSSAFATURA::PCEkChange()
         // A head that was just given its new FATID has no payments: an open empty list of
         // them stays as it is (reading the movement view again costs more than the rest of
         // the page), and there is no paid sum to make yet.
-        if (!m_starting || !tOdeme->Active() || !tOdeme->IsEmpty())
+        if (!m_starting || !Document->tOdeme->Active() || !Document->tOdeme->IsEmpty())
             ReopenPayments();
         if (!m_starting)
             UpdateInvoicePayments();
     } else if (PCEk->currentWidget() == TSKdv) {
         // Read when its page shows, not at every head opened.
-        if (qKDV->Active())
-            qKDV->Requery();
+        if (Document->qKDV->Active())
+            Document->qKDV->Requery();
         else
-            qKDV->Open();
+            Document->qKDV->Open();
     }
 }
 
 qint64 TFSSAFATURA::CurrentFatId() const
 {
-    return qint64(HeadValue("FATID"));
+    return Document->CurrentFatId();
 }
 
 double TFSSAFATURA::HeadValue(const char *field) const
 {
-    if (!tDBG->Active() || (tDBG->RecNo() < 0 && !tDBG->IsEditing()))
-        return 0;
-    const TField *f = tDBG->FindField(QLatin1String(field));
-    return f ? f->AsFloat() : 0;
+    return Document->HeadValue(field);
 }
 
 bool TFSSAFATURA::focusMissingHeadField()
@@ -854,7 +506,7 @@ void TFSSAFATURA::PrintRecClick()
 {
     const bool approved = tDBG->Active() && (tDBG->RecNo() >= 0 || tDBG->IsEditing()) &&
                           TDBCheckBox::isCheckedValue(tDBG->FieldByName(u"YAZONAY"_s).Value());
-    if (PrintApproval && !approved)
+    if (Document->PrintApproval && !approved)
         throw DbError(u"Yazdırma işlemi onaylı değil. Faturayı yazdıramazsınız!"_s);
     TFStdOMK::PrintRecClick();
 }
@@ -867,35 +519,6 @@ void TFSSAFATURA::paintLinesGrid()
 }
 
 // ------------------------------------------------------------------------ new record
-
-void TFSSAFATURA::newInvoice(TDDSet &d)
-{
-    Filling = true;
-    struct Done
-    {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{Filling};
-    const QDate day =
-        InvoiceRules::NewInvoiceDate(QDate::currentDate(), FSDM->PeriodStart, FSDM->PeriodEnd);
-    writeAtOnce(&d, [&] { newInvoiceDefaults(d, day); });
-}
-
-void TFSSAFATURA::newInvoiceDefaults(TDDSet &d, const QDate &day)
-{
-    d.FieldByName(u"TARIH"_s).SetValue(day);
-    d.FieldByName(u"VADE"_s).SetValue(day);
-    d.FieldByName(u"SAAT"_s).SetValue(QDateTime::currentDateTime());
-    d.FieldByName(u"TUR"_s).SetValue(1);
-    d.FieldByName(u"USER"_s).SetValue(FSDM->UserCode);
-    d.FieldByName(u"FATID"_s).SetValue(FSDM->NextCounterValue(u"FATURA"_s));
-    d.FieldByName(u"DEPOID"_s).SetValue(TFDM::MainWarehouseId);
-    d.FieldByName(u"DOVIZKODU"_s).SetValue(u"YTL"_s);
-    d.FieldByName(u"DOVIZKURU"_s).SetValue(1);
-    d.FieldByName(u"SKODU"_s).SetValue(FSDM->UserBranchCode);
-    d.FieldByName(u"YAZONAY"_s).SetValue(false);
-    d.FieldByName(u"FIPTAL"_s).SetValue(0);
-}
 
 void TFSSAFATURA::NewRecClick()
 {
@@ -923,381 +546,40 @@ void TFSSAFATURA::EditRecClick()
     paintLinesGrid();
 }
 
-// ------------------------------------------------------------------------ reactions
+// ------------------------------------------------------------------------ the lines' lists
 
-void TFSSAFATURA::headChanged(const QString &f, const QVariant &old)
+qint64 TFSSAFATURA::stockOfLine(int line) const
 {
-    if (Copying)
-        return;
-    if (f == "CARIID"_L1) {
-        copyCounterparty();
-    } else if (f == "TURADI"_L1) {
-        setKind(old);
-    } else if (f == "DOVIZKODU"_L1) {
-        setCurrencyRate();
-    } else if (f == "TARIH"_L1) {
-        const QDate day = tDBG->FieldByName(u"TARIH"_s).AsDate();
-        if (day.isValid() && ((FSDM->PeriodStart.isValid() && day < FSDM->PeriodStart) ||
-                              (FSDM->PeriodEnd.isValid() && day > FSDM->PeriodEnd)))
-            FSDM->ShowWarning(InvoiceRules::kOutsidePeriod);
-    } else if (f == "ONAKIT"_L1 || f == "OKK"_L1 || f == "OTICKET"_L1) {
-        FlushTotals();
-        tDBG->FieldByName(u"OACIK"_s)
-            .SetValue(HeadValue("GTOPLAM") -
-                      (HeadValue("ONAKIT") + HeadValue("OKK") + HeadValue("OTICKET")));
-    } else if (f == "YAZONAY"_L1) {
-        if (!Filling && !FSDM->CheckSectionPassword(u"Fatura Yazdırma Onaylama"_s)) {
-            tDBG->FieldByName(u"YAZONAY"_s).SetValue(TDBCheckBox::isCheckedValue(old) ? 1 : 0);
-            // The box that was clicked shows the value put back once its own write is over.
-            QTimer::singleShot(0, CBYazOnay, [this] {
-                const QSignalBlocker quiet(CBYazOnay);
-                CBYazOnay->setChecked(
-                    TDBCheckBox::isCheckedValue(tDBG->FieldByName(u"YAZONAY"_s).Value()));
-            });
-        }
-    } else {
-        FSDM->RunShowingErrors([this] { RecalcInvoiceTotals(); });
-    }
-}
-
-void TFSSAFATURA::copyCounterparty()
-{
-    const qint64 id = qint64(HeadValue("CARIID"));
-    if (id == 0)
-        return;
-    QSqlQuery q =
-        WriteBatch(FSDM->DB).again(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,"
-                                   "FKODU FROM OMK_CARI WHERE CARIID=?"_s,
-                                   {id});
-    if (!q.next()) {
-        q.finish();
-        return;
-    }
-    TDDSet &h = *tDBG;
-    writeAtOnce(&h, [&] {
-        const char *copied[] = {"UNVANI", "ADRES1", "ADRES2", "VD", "VDNO"};
-        for (int i = 0; i < 5; ++i)
-            h.FieldByName(QLatin1String(copied[i])).SetValue(q.value(i));
-        h.FieldByName(u"ADRES3"_s).SetValue(q.value(5));
-        QDate from = h.FieldByName(u"TARIH"_s).AsDate();
-        if (!from.isValid())
-            from = QDate::currentDate();
-        h.FieldByName(u"VADE"_s).SetValue(from.addDays(q.value(6).toInt()));
-        h.FieldByName(u"DOVIZKODU"_s).SetValue(q.value(7));
-    });
-    CounterpartyPriceLevel = q.value(8).toInt();
-    q.finish();
-    setCurrencyRate();
-}
-
-void TFSSAFATURA::setCurrencyRate()
-{
-    const QString code = tDBG->FieldByName(u"DOVIZKODU"_s).AsString().trimmed();
-    const double rate = code == "YTL"_L1 || code == "TL"_L1
-                            ? 1.0
-                            : FSDM->GetExchangeRate(code, setting(u"Döviz Kuru"_s, u"KUR2"_s),
-                                                    tDBG->FieldByName(u"TARIH"_s).AsDate());
-    tDBG->FieldByName(u"DOVIZKURU"_s).SetValue(rate);
-}
-
-void TFSSAFATURA::setKind(const QVariant &old)
-{
-    // The kind's sign, bound and so kept prepared.
-    static const QString kKindSign = u"SELECT KATSAYI FROM FATTUR WHERE TURADI=?"_s;
-    GroupFilter.clear();
-    const QString kind = tDBG->FieldByName(u"TURADI"_s).AsString();
-    const bool ok = FSDM->RunShowingErrors([&] {
-        // A kind that FATTUR does not know gives no sign, so that the save refuses it.
-        const QVariant sign = FSDM->DB.scalar(kKindSign, {kind});
-        tDBG->FieldByName(u"TUR"_s).SetValue(sign.isNull() ? QVariant() : QVariant(sign.toInt()));
-        const QString number = tDBG->FieldByName(u"FATNO"_s).AsString();
-        if (!number.isEmpty() && HeadValue("CARIID") != 0 && !sign.isNull() &&
-            InvoiceRules::InvoiceNumberTaken(FSDM->DB, CurrentFatId(), qint64(HeadValue("CARIID")),
-                                             sign.toDouble(), number) &&
-            !FSDM->AskYesNo(InvoiceRules::kNumberTaken))
-            throw OperationAborted();
-    });
-    if (!ok) {
-        FSDM->ShowError(u"Fatura türünün katsayısı okunamadı!"_s);
-        tDBG->FieldByName(u"TURADI"_s).SetValue(old);
-        const QVariant sign = FSDM->DB.scalar(kKindSign, {old.toString()});
-        tDBG->FieldByName(u"TUR"_s).SetValue(sign);
-        return;
-    }
-    narrowCounterparties();
-    FSDM->RunShowingErrors([this] { RecalcInvoiceTotals(); });
-}
-
-void TFSSAFATURA::narrowCounterparties()
-{
-    if (setting(u"Cariler Fat.Turune Gore Gelsin"_s, u"1"_s) != "1"_L1)
-        return;
-    const QString kind = tDBG->FieldByName(u"TURADI"_s).AsString();
-    GroupFilter = InvoiceRules::CounterpartyGroupOfKind(kind);
-    const QString filter = GroupFilter.isEmpty()
-                               ? u"TIP='CARI'"_s
-                               : u"TIP='CARI' and CGRUBU="_s + TFSDM::SqlQuote(GroupFilter);
-    // The next invoice of the same kind keeps the list read for the last one; the pickers
-    // that add or change counterparties read it again themselves.
-    if (tCari->Active() && tCari->eFilter == filter)
-        return;
-    tCari->eFilter = filter;
-    tCari->Requery();
-}
-
-void TFSSAFATURA::lineChanged(const QString &f)
-{
-    if (Copying)
-        return;
-    TDDSet &l = *tFaturaIsl;
-    FSDM->RunShowingErrors([&] {
-        if (f == "BARKOD"_L1) {
-            const QVariant id = InvoiceRules::StockOfBarcode(FSDM->DB, l.FieldByName(f).AsString());
-            if (!id.isNull()) {
-                l.FieldByName(u"STOKID"_s).SetValue(id);
-                fillLineFromStock();
-            }
-        } else if (f == "KODU"_L1) {
-            l.FieldByName(u"STOKID"_s)
-                .SetValue(InvoiceRules::StockOfCode(FSDM->DB, l.FieldByName(f).AsString()));
-            fillLineFromStock();
-        } else if (f == "STOKID"_L1) {
-            fillLineFromStock();
-        } else if (f == "FBIRIM"_L1 || f == "FADET"_L1) {
-            const QString unit = l.FieldByName(u"FBIRIM"_s).AsString();
-            const double quantity = l.FieldByName(u"FADET"_s).AsFloat();
-            if (!unit.isEmpty() && quantity != 0)
-                if (const auto base = InvoiceRules::QuantityInBaseUnit(
-                        FSDM->DB, l.FieldByName(u"STOKID"_s).AsInteger(), unit, quantity))
-                    l.FieldByName(u"ADET"_s).SetValue(*base);
-        } else if (f == "ADET"_L1) {
-            if (HeadValue("TUR") != 1 && HeadValue("DEPOID") != 0 &&
-                l.FieldByName(u"STOKID"_s).AsInteger() != 0 &&
-                setting(u"Satıs Faturasında Bakiye Kontrol"_s, u"0"_s) == "1"_L1) {
-                const QString warning = InvoiceRules::StockShortage(
-                    FSDM->DB, qint64(HeadValue("DEPOID")), l.FieldByName(u"STOKID"_s).AsInteger(),
-                    l.FieldByName(u"ADET"_s).AsFloat());
-                if (!warning.isEmpty())
-                    FSDM->ShowWarning(warning);
-            }
-        }
-    });
-}
-
-InvoiceRules::LineContext TFSSAFATURA::lineContext() const
-{
-    InvoiceRules::LineContext c;
-    c.sign = HeadValue("TUR");
-    c.turAdi = tDBG->FieldByName(u"TURADI"_s).AsString();
-    c.cariId = qint64(HeadValue("CARIID"));
-    c.tarih = tDBG->FieldByName(u"TARIH"_s).AsDate();
-    c.dovizKuru = HeadValue("DOVIZKURU");
-    c.expectedPurchasePrice = ExpectedPurchasePrice;
-    c.descriptionFromEk1 =
-        setting(u"Faturadaki satır açıklamasına stok kartındaki ek1 alanını yaz"_s, u"0"_s) ==
-        "1"_L1;
-    c.kept = &m_fill;
-    const QString rateColumn = setting(u"Döviz Kuru"_s, u"KUR2"_s);
-    c.rate = [rateColumn](const QString &code, const QDate &day) {
-        return FSDM->GetExchangeRate(code, rateColumn, day);
-    };
-    return c;
-}
-
-void TFSSAFATURA::fillLineFromStock()
-{
-    TDDSet &l = *tFaturaIsl;
-    const qint64 stokId = l.FieldByName(u"STOKID"_s).AsInteger();
-    if (stokId == 0)
-        return;
-    const auto fill = InvoiceRules::FillLineFromStock(FSDM->DB, stokId, lineContext());
-    if (!fill)
-        return;
-    writeAtOnce(&l, [&] {
-        if (fill->aciklama)
-            l.FieldByName(u"ACIKLAMA"_s).SetValue(*fill->aciklama);
-        l.FieldByName(u"KDV"_s).SetValue(fill->kdv);
-        l.FieldByName(u"BFIYAT"_s).SetValue(fill->bFiyat);
-        if (fill->satirInd)
-            l.FieldByName(u"SATIRIND"_s).SetValue(*fill->satirInd);
-        if (!fill->hesapId.isNull())
-            l.FieldByName(u"HESAPID"_s).SetValue(fill->hesapId);
-        l.FieldByName(u"FBIRIM"_s).SetValue(fill->birim);
-    });
-}
-
-// The fill-in of a grid line's card, for its pick lists (none without a card).
-std::optional<InvoiceRules::LineFill> TFSSAFATURA::fillOfLine(int line)
-{
-    const int stock = tFaturaIsl->FieldIndex(u"STOKID"_s);
-    const qint64 stokId = LinesModel->valueAt(line, stock).toLongLong();
-    if (stokId == 0)
-        return std::nullopt;
-    return InvoiceRules::FillLineFromStock(FSDM->DB, stokId, lineContext());
+    return LinesModel->valueAt(line, tFaturaIsl->FieldIndex(u"STOKID"_s)).toLongLong();
 }
 
 QStringList TFSSAFATURA::UnitChoices(int line)
 {
-    const auto fill = fillOfLine(line);
-    return fill ? fill->units : QStringList();
+    return Document->UnitChoices(stockOfLine(line));
 }
 
 QStringList TFSSAFATURA::PriceChoices(int line)
 {
-    QStringList texts;
-    if (const auto fill = fillOfLine(line))
-        for (double price : fill->pricePicks)
-            texts << WorkstationLocale::floatText(price);
-    return texts;
-}
-
-void TFSSAFATURA::RefreshCounterpartyBalance()
-{
-    if (!tG->Active() || !tG->FieldByName(u"CBAKHESAPLA"_s).AsBoolean())
-        return;
-    if (!tG->IsEditing())
-        tG->Edit();
-    tG->FieldByName(u"CARIBAKIYE"_s).SetValue(0.0);
-    tG->FieldByName(u"CARIDOVIZKODU"_s).SetValue(QString());
-    const qint64 cariId = qint64(HeadValue("CARIID"));
-    QSqlQuery q = FSDM->DB.exec(u"SELECT DOVIZ FROM OMK_CARI WHERE CARIID=?"_s, {cariId});
-    if (q.next()) {
-        tG->FieldByName(u"CARIDOVIZKODU"_s).SetValue(q.value(0).toString());
-        const QString kind = tDBG->FieldByName(u"TURADI"_s).AsString();
-        if (kind == u"SATIŞ"_s || kind == "SATIS"_L1)
-            tG->FieldByName(u"CARIBAKIYE"_s)
-                .SetValue(FSDM->SumDifference(u"CARIISL"_s, u"DBORC"_s, u"DALACAK"_s,
-                                              u"WHERE CARIID="_s + QString::number(cariId)));
-    }
-    q.finish();
-    tG->Post();
-}
-
-void TFSSAFATURA::ScheduleTotals()
-{
-    if (m_totalsDue)
-        return;
-    m_totalsDue = true;
-    QTimer::singleShot(0, this, [this] { FlushTotals(); });
-}
-
-void TFSSAFATURA::FlushTotals()
-{
-    // A head left without saving keeps its totals as they were.
-    if (m_totalsDue && tDBG->IsEditing())
-        FSDM->RunShowingErrors([this] { RecalcInvoiceTotals(); });
-    m_totalsDue = false;
-}
-
-void TFSSAFATURA::RecalcInvoiceTotals()
-{
-    m_totalsDue = false;
-    if (Copying || !tDBG->Active() || (tDBG->RecNo() < 0 && !tDBG->IsEditing()))
-        return;
-    InvoiceTotalsSettings s;
-    s.roundingSwitch = setting(u"Kusurati Yuvarlama"_s, u"0"_s);
-    s.dueDateFromLines = setting(u"Ort vadeyi Satırlardan Hesapla"_s, u"0"_s) == "1"_L1;
-    const InvoiceTotals t = ::RecalcInvoiceTotals(
-        ReadInvoiceHead(*tDBG),
-        tFaturaIsl->Active() ? ReadInvoiceLines(*tFaturaIsl) : QVector<InvoiceLineValues>(), s);
-    writeAtOnce(tDBG, [&] { WriteInvoiceTotals(*tDBG, t); });
+    return Document->PriceChoices(stockOfLine(line));
 }
 
 void TFSSAFATURA::BNoVerClick()
 {
-    if (!tDBG->IsEditing())
-        tDBG->Edit();
-    tDBG->FieldByName(u"FATNO"_s).SetValue(QString::number(FSDM->NextCounterValue(u"FATNO"_s)));
+    Document->DrawNumber();
 }
 
 void TFSSAFATURA::EKartNoExit()
 {
-    const QString card = EKartNo->text().trimmed();
-    if (card.isEmpty() || !tDBG->Active())
-        return;
-    const QVariant id =
-        FSDM->DB.scalar(u"SELECT CARIID FROM OMK_CARI WHERE KARTNO="_s + TFSDM::SqlQuote(card));
-    if (id.isNull())
-        return;
-    if (!tDBG->IsEditing())
-        tDBG->Edit();
-    tDBG->FieldByName(u"CARIID"_s).SetValue(id);
+    Document->TakeCounterpartyOfCard(EKartNo->text().trimmed());
 }
 
 void TFSSAFATURA::SBKDVClick()
 {
-    TDDSet &l = *tFaturaIsl;
-    if (!l.Active() || (l.RecNo() < 0 && !l.IsEditing()))
-        return;
-    if (!l.IsEditing())
-        l.Edit();
-    if (l.FieldByName(u"ADET"_s).AsFloat() == 0)
-        l.FieldByName(u"ADET"_s).SetValue(1);
-    l.FieldByName(u"BFIYAT"_s)
-        .SetValue(InvoiceRules::PriceWithoutVat(l.FieldByName(u"BFIYAT"_s).AsFloat(),
-                                                l.FieldByName(u"KDV"_s).AsFloat()));
-    l.Post();
+    Document->SplitVatOfLine();
     LinesModel->refresh();
 }
 
 // ------------------------------------------------------------------------ save
-
-bool TFSSAFATURA::saveSteps()
-{
-    TDDSet &h = *tDBG;
-    if (!h.Active() || (h.RecNo() < 0 && !h.IsEditing()))
-        return false;
-    InvoiceRules::HeadFacts facts;
-    facts.durum = int(HeadValue("DURUM"));
-    if (h.State() == DataSetState::Edit)
-        facts.storedDate = h.FieldByName(u"TARIH"_s).OldValue().toDate();
-    facts.tarih = h.FieldByName(u"TARIH"_s).AsDate();
-    facts.cariId = qint64(HeadValue("CARIID"));
-    facts.turAdi = h.FieldByName(u"TURADI"_s).AsString();
-    facts.tur = h.FieldByName(u"TUR"_s).Value();
-    const InvoiceRules::Refusal r =
-        InvoiceRules::CheckBeforeSave(facts, Locks::LockDate(), FSDM->PeriodStart, FSDM->PeriodEnd);
-    if (r.refused) {
-        QWidget *focus = r.focusField == "TARIH"_L1    ? static_cast<QWidget *>(ETarih)
-                         : r.focusField == "CARIID"_L1 ? static_cast<QWidget *>(ECari)
-                         : r.focusField == "TURADI"_L1 ? static_cast<QWidget *>(ETur)
-                                                       : nullptr;
-        if (focus && isVisible())
-            focus->setFocus();
-        if (!r.message.isEmpty())
-            FSDM->ShowError(r.message);
-        return false;
-    }
-    const QString number = h.FieldByName(u"FATNO"_s).AsString();
-    if (!number.isEmpty() &&
-        InvoiceRules::InvoiceNumberTaken(FSDM->DB, CurrentFatId(), facts.cariId,
-                                         facts.tur.toDouble(), number) &&
-        !FSDM->AskYesNo(InvoiceRules::kNumberTaken))
-        return false;
-    RecalcInvoiceTotals();
-    const bool creditCheck =
-        facts.tur.toInt() == -1 &&
-        FSDM->GetSetting(u"Cari"_s, u"Kredi Limiti Kontrol"_s, u"1"_s).trimmed() == "1"_L1;
-    // The counterparty's and the payments' figures at once: nothing below changes them.
-    const InvoiceRules::SaveReads reads =
-        InvoiceRules::ReadForSave(FSDM->DB, facts.cariId, CurrentFatId(), creditCheck);
-    if (creditCheck) {
-        const InvoiceRules::Credit c = InvoiceRules::CreditOf(reads, HeadValue("GTOPLAM"));
-        if (c.exceeded) {
-            if (FSDM->GetSetting(u"Cari"_s, u"Kredi Limiti Yetersizse Sadece Uyar"_s, u"1"_s)
-                    .trimmed() == "1"_L1)
-                FSDM->ShowWarning(InvoiceRules::kCreditWarning);
-            else
-                throw DbError(InvoiceRules::kCreditRefusal);
-        }
-    }
-    h.FieldByName(u"IND1"_s).SetValue(HeadValue("TOPLAM") * reads.standardDiscount / 100);
-    RecalcInvoiceTotals();
-    // The paid sum goes with the head's save (payments may already point at a new FATID).
-    InvoicePayments::Update(
-        FSDM->DB, h, InvoicePayments::PaidOf(reads.paidBorc, reads.paidAlacak, HeadValue("TUR")));
-    return true;
-}
 
 bool TFSSAFATURA::BtnKaydetClick()
 {
@@ -1305,29 +587,13 @@ bool TFSSAFATURA::BtnKaydetClick()
     if (tFaturaIsl->Active() && !LinesModel->finishPending())
         return false;
     bool ok = false;
-    if (!FSDM->RunShowingErrors([&] { ok = saveSteps(); }) || !ok)
+    if (!FSDM->RunShowingErrors([&] { ok = Document->PrepareSave(); }) || !ok)
         return false;
     const qint64 fatId = CurrentFatId();
     // A failed base save stops here: nothing below may touch an unsaved invoice.
     if (!TFStdOMK::BtnKaydetClick())
         return false;
-    FSDM->RunShowingErrors([fatId] {
-        InvoiceRules::UpdateStockLastPurchase(FSDM->DB, fatId,
-                                              [](const QString &e) { FSDM->ShowError(e); });
-    });
-    // An empty list of payments is kept for the next new invoice (it has none either).
-    if (!tOdeme->Active() || !tOdeme->IsEmpty())
-        tOdeme->Close();
-    if (setting(u"Alis Faturasini Plana Ekle"_s, u"0"_s) == "1"_L1)
-        FSDM->RunShowingErrors(
-            [fatId] { InvoiceRules::AddInvoiceToPlan(FSDM->DB, fatId, FSDM->UserBranchCode); });
-    try {
-        InvoiceRules::LinkWaybills(FSDM->DB, fatId);
-    } catch (const DbError &e) {
-        FSDM->ShowError(InvoiceRules::kWaybillLinkFail + e.message());
-    }
-    if (setting(u"Faturada Ayni Stoklari Birlestir"_s, u"0"_s) == "1"_L1)
-        FSDM->RunShowingErrors([fatId] { InvoiceRules::MergeEqualInvoiceLines(FSDM->DB, fatId); });
+    Document->AfterSave(fatId);
     return true;
 }
 
@@ -1344,7 +610,7 @@ void TFSSAFATURA::BtnVazgecClick()
             }
         });
     }
-    tOdeme->Close();
+    Document->tOdeme->Close();
 }
 
 // ------------------------------------------------------------------------ delete
@@ -1370,47 +636,45 @@ void TFSSAFATURA::KayitSil()
 
 void TFSSAFATURA::UpdateInvoicePayments()
 {
-    FlushTotals();
-    InvoicePayments::Update(FSDM->DB, *tDBG);
+    Document->UpdateInvoicePayments();
 }
 
 void TFSSAFATURA::ReopenPayments()
 {
-    tOdeme->Close();
-    if (CurrentFatId() != 0)
-        tOdeme->Open();
+    Document->ReopenPayments();
 }
 
 void TFSSAFATURA::BitBtn2Click()
 {
-    if (!tOdeme->Active() || tOdeme->IsEmpty())
+    if (!Document->tOdeme->Active() || Document->tOdeme->IsEmpty())
         return;
     if (DBGrid1->currentIndex().isValid())
-        tOdeme->MoveTo(DBGrid1->currentIndex().row());
-    const QString refusal =
-        InvoicePayments::DeleteRefusal(tOdeme->FieldByName(u"TARIH"_s).AsDate(), Locks::LockDate(),
-                                       int(tOdeme->FieldByName(u"DURUM"_s).AsInteger()));
+        Document->tOdeme->MoveTo(DBGrid1->currentIndex().row());
+    const QString refusal = InvoicePayments::DeleteRefusal(
+        Document->tOdeme->FieldByName(u"TARIH"_s).AsDate(), Locks::LockDate(),
+        int(Document->tOdeme->FieldByName(u"DURUM"_s).AsInteger()));
     if (!refusal.isEmpty())
         throw DbError(refusal);
     if (!FSDM->UserMayDelete(u"FSTCari"_s))
         throw DbError(InvoicePayments::kNoDeleteRight);
     if (!FSDM->AskYesNo(InvoicePayments::kAskDelete))
         return;
-    InvoicePayments::DeletePayment(FSDM->DB, tOdeme->FieldByName(u"CARIISLID"_s).AsInteger());
+    InvoicePayments::DeletePayment(FSDM->DB,
+                                   Document->tOdeme->FieldByName(u"CARIISLID"_s).AsInteger());
     ReopenPayments();
     UpdateInvoicePayments();
 }
 
 void TFSSAFATURA::BitBtn11Click()
 {
-    if (!tOdeme->Active() || tOdeme->IsEmpty())
+    if (!Document->tOdeme->Active() || Document->tOdeme->IsEmpty())
         return;
     if (DBGrid1->currentIndex().isValid())
-        tOdeme->MoveTo(DBGrid1->currentIndex().row());
+        Document->tOdeme->MoveTo(DBGrid1->currentIndex().row());
     if (!FSDM->AskYesNo(InvoicePayments::kAskDetach))
         return;
-    InvoicePayments::Detach(FSDM->DB, tOdeme->FieldByName(u"CARIISLID"_s).AsInteger(),
-                            tOdeme->FieldByName(u"BORDROID"_s).AsInteger());
+    InvoicePayments::Detach(FSDM->DB, Document->tOdeme->FieldByName(u"CARIISLID"_s).AsInteger(),
+                            Document->tOdeme->FieldByName(u"BORDROID"_s).AsInteger());
     ReopenPayments();
     UpdateInvoicePayments();
 }
@@ -1424,11 +688,12 @@ void TFSSAFATURA::YenidemeGir1Click()
 
 void TFSSAFATURA::DBGrid1DblClick()
 {
-    if (!tOdeme->Active() || tOdeme->IsEmpty())
+    if (!Document->tOdeme->Active() || Document->tOdeme->IsEmpty())
         return;
     if (DBGrid1->currentIndex().isValid())
-        tOdeme->MoveTo(DBGrid1->currentIndex().row());
-    if (FDM->ShowCariIslemSource(tOdeme->FieldByName(u"CARIISLID"_s).AsInteger(), QString()))
+        Document->tOdeme->MoveTo(DBGrid1->currentIndex().row());
+    if (FDM->ShowCariIslemSource(Document->tOdeme->FieldByName(u"CARIISLID"_s).AsInteger(),
+                                 QString()))
         ReopenPayments();
 }
 
@@ -1449,9 +714,9 @@ void TFSSAFATURA::CariListesi1Click()
             tDBG->Edit();
         tDBG->FieldByName(u"CARIID"_s).SetValue(FSDM->PickedValue.toLongLong());
     }
-    tBAYI->Requery();
-    tCari->Requery();
-    GroupFilter.clear();
+    Document->tBAYI->Requery();
+    Document->tCari->Requery();
+    Document->GroupFilter.clear();
 }
 
 void TFSSAFATURA::CariKartIncele1Click()
@@ -1460,7 +725,7 @@ void TFSSAFATURA::CariKartIncele1Click()
         return;
     FSDM->OpenForm(u"TFCari"_s, 1, true,
                    u"CARIID="_s + QString::number(qint64(HeadValue("CARIID"))));
-    tCari->Requery();
+    Document->tCari->Requery();
 }
 
 void TFSSAFATURA::YeniCariKartA1Click()
@@ -1469,7 +734,7 @@ void TFSSAFATURA::YeniCariKartA1Click()
     FSDM->OpenForm(u"TFCari"_s, -1, true);
     if (FSDM->PickedValue.isEmpty())
         return;
-    tCari->Requery();
+    Document->tCari->Requery();
     if (HeadValue("CARIID") == 0) {
         if (!tDBG->IsEditing())
             tDBG->Edit();
@@ -1480,22 +745,14 @@ void TFSSAFATURA::YeniCariKartA1Click()
 void TFSSAFATURA::StokListesi1Click()
 {
     const bool picked = FSDM->PickFromForm(u"TFSStok"_s) == 99 && !FSDM->PickedValue.isEmpty();
-    TSTOK->Requery();
+    Document->TSTOK->Requery();
     if (picked)
         setLineStock(FSDM->PickedValue.toLongLong());
 }
 
 void TFSSAFATURA::setLineStock(qint64 stokId)
 {
-    if (!tFaturaIsl->Active())
-        return;
-    if (!tFaturaIsl->IsEditing()) {
-        if (tFaturaIsl->RecNo() < 0)
-            tFaturaIsl->Append();
-        else
-            tFaturaIsl->Edit();
-    }
-    tFaturaIsl->FieldByName(u"STOKID"_s).SetValue(stokId);
+    Document->SetLineStock(stokId);
     LinesModel->refresh();
 }
 
@@ -1512,18 +769,18 @@ void TFSSAFATURA::YeniStokKartiA1Click()
     FSDM->PickedValue.clear();
     if (FSDM->OpenForm(u"TFSStok"_s, -1, true) != QDialog::Accepted || FSDM->PickedValue.isEmpty())
         return;
-    TSTOK->Requery();
+    Document->TSTOK->Requery();
     setLineStock(FSDM->PickedValue.toLongLong());
 }
 
 void TFSSAFATURA::SpeedButton1Click()
 {
     FSDM->ShowGenericGrid(u"SATIST"_s);
-    tSATIST->Requery();
+    Document->tSATIST->Requery();
 }
 
 void TFSSAFATURA::SpeedButton3Click()
 {
     FSDM->ShowGenericGrid(u"BAYI"_s);
-    tBAYI->Requery();
+    Document->tBAYI->Requery();
 }

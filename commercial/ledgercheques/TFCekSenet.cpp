@@ -16,9 +16,10 @@
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/FormActions.h"
+#include "forms/FormEditors.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
-#include "stock/StockFormParts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -102,8 +103,7 @@ TFCekSenet::TFCekSenet() : TFStdOMK(nullptr, u"FCekSenet"_s)
     // The pick enters the card into an open slip first.
     for (QPushButton *b : {SelectRec, SelectRecBYKCHE}) {
         disconnect(b, &QPushButton::clicked, this, nullptr);
-        connect(b, &QPushButton::clicked, this,
-                [this] { FSDM->RunShowingErrors([this] { PickClick(); }); });
+        connectGuarded(b, &QPushButton::clicked, this, [this] { PickClick(); });
     }
 }
 

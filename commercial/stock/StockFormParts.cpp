@@ -1,7 +1,5 @@
 #include "StockFormParts.h"
 
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QItemSelectionModel>
@@ -9,31 +7,9 @@
 
 #include "TFSDM.h"
 #include "data/TDDSet.h"
-#include "dbcontrols/DBCaption.h"
 #include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
-
-void placeEditor(QGridLayout *grid, int row, int column, TDDSet *dataset,
-                 const FieldEditorSpec &spec, QWidget *editor)
-{
-    const QString caption = QString::fromUtf8(spec.caption);
-    dataset->FieldLabels.insert(QLatin1String(spec.field), caption);
-    const QString label = spec.label ? QString::fromLatin1(spec.label)
-                                     : QLatin1Char('L') + QLatin1String(spec.name).mid(1);
-    addCaptionedEditor(grid, row, caption, editor, label, column * 2);
-}
-
-void addLookupField(TDDSet *rows, const char *name, TDDSet *list, const char *key,
-                    const char *result, const char *caption)
-{
-    TField &f = rows->AddField(QLatin1String(name), ColumnType::Text, FieldKind::Lookup, 50);
-    f.DisplayLabel = QString::fromUtf8(caption);
-    f.LookupDataSet = list;
-    f.KeyFields = QLatin1String(key);
-    f.LookupKeyFields = QLatin1String(key);
-    f.LookupResultField = QLatin1String(result);
-}
 
 QString StockGroupAccountsSql(bool restricted)
 {

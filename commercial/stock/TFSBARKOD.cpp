@@ -6,10 +6,11 @@
 #include <QVBoxLayout>
 
 #include "StockCards.h"
-#include "StockFormParts.h"
 #include "TFSDM.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
+#include "forms/FormActions.h"
+#include "forms/FormEditors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,12 +24,7 @@ TFSBARKOD::TFSBARKOD() : TFStdDev(nullptr, u"FSBARKOD"_s)
 
     tDBG->eTableName = u"BARKOD"_s;
     tDBG->eOrder = u"BARKOD"_s;
-    TField &name = tDBG->AddField(u"SADI"_s, ColumnType::Text, FieldKind::Lookup, 50);
-    name.DisplayLabel = u"Stok Adı"_s;
-    name.LookupDataSet = tStok;
-    name.KeyFields = u"STOKID"_s;
-    name.LookupKeyFields = u"STOKID"_s;
-    name.LookupResultField = u"ADI"_s;
+    addLookupField(tDBG, "SADI", tStok, "STOKID", "ADI", u"Stok Adı"_s);
     tDBG->FieldLabels.insert(u"ACIKLAMA"_s, u"Açıklama"_s);
     tDBG->FieldLabels.insert(u"BARKOD"_s, u"Barkod"_s);
     tDBG->AfterOpen = [](TDDSet &d) {
@@ -64,8 +60,7 @@ TFSBARKOD::TFSBARKOD() : TFStdDev(nullptr, u"FSBARKOD"_s)
     StoklarEkle = new QAction(u"Stokları Ekle"_s, this);
     StoklarEkle->setObjectName(u"StoklarEkle1"_s);
     StdMenu->addAction(StoklarEkle);
-    connect(StoklarEkle, &QAction::triggered, this,
-            [this] { FSDM->RunShowingErrors([this] { StoklarEkleClick(); }); });
+    connectGuarded(StoklarEkle, &QAction::triggered, this, [this] { StoklarEkleClick(); });
     FormCreate();
 }
 

@@ -14,6 +14,7 @@
 
 #include "StockFormParts.h"
 #include "TFSDM.h"
+#include "forms/FormActions.h"
 #include "forms/StdFormRules.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBEdit.h"
@@ -26,14 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QPushButton *namedButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel *namedLabel(QWidget *parent, const char *name)
 {
@@ -253,12 +246,9 @@ void TFSStok::buildRecordPage()
     if (auto *v = qobject_cast<QVBoxLayout *>(TSG->layout()))
         v->addWidget(LKalanMiktar);
 
-    const auto run = [](auto member, TFSStok *self) {
-        return [member, self] { FSDM->RunShowingErrors([member, self] { (self->*member)(); }); };
-    };
-    connect(BtnKodVer, &QPushButton::clicked, this, run(&TFSStok::KodVerClick, this));
-    connect(BtnGrup, &QPushButton::clicked, this, run(&TFSStok::GrupClick, this));
-    connect(BtnSonAlis, &QPushButton::clicked, this, run(&TFSStok::SonAlisFiyatiClick, this));
+    connectGuarded(BtnKodVer, &QPushButton::clicked, this, &TFSStok::KodVerClick);
+    connectGuarded(BtnGrup, &QPushButton::clicked, this, &TFSStok::GrupClick);
+    connectGuarded(BtnSonAlis, &QPushButton::clicked, this, &TFSStok::SonAlisFiyatiClick);
     // A group chosen for a card being entered gives the card its code.
     connect(EGrup, &QComboBox::activated, this, [this] {
         if (tDBG->State() != DataSetState::Insert)
@@ -388,8 +378,7 @@ void TFSStok::buildExtraPages()
         buttons->addWidget(close);
         v->addLayout(buttons);
         PC->addTab(w, caption);
-        connect(close, &QPushButton::clicked, this,
-                [this] { FSDM->RunShowingErrors([this] { CloseExtraPage(); }); });
+        connectGuarded(close, &QPushButton::clicked, this, [this] { CloseExtraPage(); });
         return w;
     };
     TSRecete = page("TSRecete", u"Üretim Reçetesi"_s, DBRecete, "DBRecete", BtnReceteKapat,
@@ -449,20 +438,17 @@ void TFSStok::buildExtraPages()
     MBarkodBas->setObjectName(u"MBarkodBas"_s);
     MBarkodDizayn = new QAction(u"Barkod Etiket Dizayn"_s, this);
     MBarkodDizayn->setObjectName(u"MBarkodDizayn"_s);
-    const auto run = [this](void (TFSStok::*member)()) {
-        return [this, member] { FSDM->RunShowingErrors([this, member] { (this->*member)(); }); };
-    };
     for (QAction *a : {MReceteler, MBarkodlar, MSDepolar, MBarkodBas, MBarkodDizayn}) {
         a->setShortcutContext(Qt::WindowShortcut);
         StdMenu->addAction(a);
         addAction(a);
     }
-    connect(MReceteler, &QAction::triggered, this, run(&TFSStok::ShowRecipePage));
-    connect(MBarkodlar, &QAction::triggered, this, run(&TFSStok::ShowBarcodes));
-    connect(MSDepolar, &QAction::triggered, this, run(&TFSStok::ShowLevelsPage));
-    connect(MBarkodBas, &QAction::triggered, this, run(&TFSStok::BarkodBas));
-    connect(MBarkodDizayn, &QAction::triggered, this, run(&TFSStok::BarkodEtiketDizayn));
-    connect(BtnBarkodOlustur, &QPushButton::clicked, this, run(&TFSStok::BarkodOlusturClick));
+    connectGuarded(MReceteler, &QAction::triggered, this, &TFSStok::ShowRecipePage);
+    connectGuarded(MBarkodlar, &QAction::triggered, this, &TFSStok::ShowBarcodes);
+    connectGuarded(MSDepolar, &QAction::triggered, this, &TFSStok::ShowLevelsPage);
+    connectGuarded(MBarkodBas, &QAction::triggered, this, &TFSStok::BarkodBas);
+    connectGuarded(MBarkodDizayn, &QAction::triggered, this, &TFSStok::BarkodEtiketDizayn);
+    connectGuarded(BtnBarkodOlustur, &QPushButton::clicked, this, &TFSStok::BarkodOlusturClick);
 }
 
 void TFSStok::saveInsertedCard()

@@ -18,6 +18,7 @@
 #include "TFSDM.h"
 #include "books/BookWidgets.h"
 #include "data/TSarvonaDB.h"
+#include "forms/FormActions.h"
 #include "xlsx/XlsxTemplate.h"
 
 using namespace Qt::StringLiterals;
@@ -176,8 +177,7 @@ TFGelirGider::TFGelirGider()
         dbSubeler->setEnabled(!on);
         LSubeler2->setVisible(on);
     });
-    connect(BtnOku, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { BtnOkuClick(); }); });
+    connectGuarded(BtnOku, &QPushButton::clicked, this, [this] { BtnOkuClick(); });
 }
 
 void TFGelirGider::FormShow()

@@ -17,6 +17,7 @@
 #include "books/BookWidgets.h"
 #include "data/TSarvonaDB.h"
 #include "db/SqlDialect.h"
+#include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
 #include "xlsx/XlsxTemplate.h"
 
@@ -108,10 +109,8 @@ TFGelirGider2::TFGelirGider2()
             dbsubeler->setCode(QString());
         dbsubeler->setEnabled(!on);
     });
-    connect(BtnAy, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { AverageRate(false); }); });
-    connect(BtnYil, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { AverageRate(true); }); });
+    connectGuarded(BtnAy, &QPushButton::clicked, this, [this] { AverageRate(false); });
+    connectGuarded(BtnYil, &QPushButton::clicked, this, [this] { AverageRate(true); });
 }
 
 void TFGelirGider2::FormShow()

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "AssetFormParts.h"
+#include "forms/FormKit.h"
 #include "AssetRegister.h"
 #include "TFSDM.h"
 
@@ -33,21 +34,20 @@ void placeGroup(QWidget *parent, QVBoxLayout *into, TDDSet *d, const QString &ca
     box->setObjectName(u"GB"_s + QLatin1String(suffix));
     auto *g = new QGridLayout(box);
     const QString s = QLatin1String(suffix);
-    const auto lookup = [&](const char *base, const char *field, const QString &title,
+    const auto lookup = [&](const char *base, const char *field, const char *title,
                             const QString &sql, const QString &key, const QString &list) {
         const QByteArray name = QByteArray(base) + suffix;
         const QByteArray column = QByteArray(field) + suffix;
-        addLookup(box, g, d, name.constData(), column.constData(), title, sql, key, list);
+        addLookupEditor(box, g, d, {name.constData(), column.constData(), title}, sql, key, list);
     };
-    lookup("DBSirket", "SIRKETID", u"Şube"_s, u"SELECT SUBEID, SUBEADI FROM DEMSUBE"_s, u"SUBEID"_s,
+    lookup("DBSirket", "SIRKETID", "Şube", u"SELECT SUBEID, SUBEADI FROM DEMSUBE"_s, u"SUBEID"_s,
            u"SUBEADI"_s);
-    lookup("DBDepart", "DEPARTID", u"Departman"_s, u"SELECT DEPARTID, DEPARTADI FROM DEMDEPART"_s,
+    lookup("DBDepart", "DEPARTID", "Departman", u"SELECT DEPARTID, DEPARTADI FROM DEMDEPART"_s,
            u"DEPARTID"_s, u"DEPARTADI"_s);
-    lookup("DBYer", "YERID", u"Yer"_s, u"SELECT YERID, YERADI FROM DEMYER"_s, u"YERID"_s,
-           u"YERADI"_s);
+    lookup("DBYer", "YERID", "Yer", u"SELECT YERID, YERADI FROM DEMYER"_s, u"YERID"_s, u"YERADI"_s);
     const QByteArray name = QByteArray("DBZimmet") + suffix;
     const QByteArray field = QByteArray("ZIMMETLENEN") + suffix;
-    addEditors(box, g, d, {{name.constData(), field.constData(), u"Zimmetli Olan"}});
+    addEditors(box, g, d, {{name.constData(), field.constData(), "Zimmetli Olan"}});
     d->FieldLabels.insert(u"ZIMMETLENEN"_s + s, u"Zimmetlenen"_s + s);
     into->addWidget(box);
 }
@@ -80,22 +80,22 @@ TFDEMTRANS::TFDEMTRANS() : TFStdDev(nullptr, u"FDEMTRANS"_s)
     auto *top = new QWidget(card);
     auto *g = new QGridLayout(top);
     addEditors(top, g, tDBG,
-               {{"DBTarih", "TARIH", u"Transfer Tarihi", EditorKind::Date},
-                {"DBKart", "DEMKARTID", u"Demirbaş", EditorKind::Number},
-                {"DBMiktar", "MIKTAR", u"Transfer Miktarı", EditorKind::Number},
-                {"DBAciklama", "ACIKLAMA", u"Açıklamalar"},
-                {"DBKTarih", "KTARIH", u"Kayıt Tarihi", EditorKind::Date},
-                {"DBYetkili", "YETKILI", u"Kaydın Yapan"}});
+               {{"DBTarih", "TARIH", "Transfer Tarihi", EditorKind::Date},
+                {"DBKart", "DEMKARTID", "Demirbaş", EditorKind::Number},
+                {"DBMiktar", "MIKTAR", "Transfer Miktarı", EditorKind::Number},
+                {"DBAciklama", "ACIKLAMA", "Açıklamalar"},
+                {"DBKTarih", "KTARIH", "Kayıt Tarihi", EditorKind::Date},
+                {"DBYetkili", "YETKILI", "Kaydın Yapan"}});
     v->addWidget(top);
     placeGroup(card, v, tDBG, u"Eski Yeri"_s, "1");
     placeGroup(card, v, tDBG, u"Yeni Yeri"_s, "2");
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
-    setListColumns(this, {{"TARIH", u"Tarih"},
+    setListColumns(this, {{"TARIH", "Tarih"},
                           {"DEMADI"},
-                          {"MIKTAR", u"Miktar"},
-                          {"ACIKLAMA", u"Açıklama"},
-                          {"ZIMMETLENEN1", u"Zimmetlenen1"},
-                          {"YETKILI", u"Yetkili"},
+                          {"MIKTAR", "Miktar"},
+                          {"ACIKLAMA", "Açıklama"},
+                          {"ZIMMETLENEN1", "Zimmetlenen1"},
+                          {"YETKILI", "Yetkili"},
                           {"SIRKETADI1"},
                           {"DEPARTADI1"},
                           {"YERADI1"},

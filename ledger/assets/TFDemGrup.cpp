@@ -3,11 +3,10 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-#include "AssetFormParts.h"
+#include "forms/FormKit.h"
 #include "TFSDM.h"
 
 using namespace Qt::StringLiterals;
-using namespace AssetFormParts;
 
 TFDemGrup::TFDemGrup() : TFStdDev(nullptr, u"FDemGrup"_s)
 {
@@ -19,25 +18,25 @@ TFDemGrup::TFDemGrup() : TFStdDev(nullptr, u"FDemGrup"_s)
     addLookupColumn(tDBG, "TURKODU", u"Tür Kodu"_s, "DEMTUR", "TURID", "TURID", "TURKODU");
     addLookupColumn(tDBG, "TURADI", u"Tür Adı"_s, "DEMTUR", "TURID", "TURID", "TURADI");
     SetListDataSet(tDBG);
-    setListColumns(this, {{"DEMGRUPKODU", u"GrupKodu"},
-                          {"DEMGRUPADI", u"GrupAdı"},
+    setListColumns(this, {{"DEMGRUPKODU", "GrupKodu"},
+                          {"DEMGRUPADI", "GrupAdı"},
                           {"TURKODU"},
                           {"TURADI"},
-                          {"ACIKLAMA", u"Açıklama"}});
+                          {"ACIKLAMA", "Açıklama"}});
 
     auto *card = new QWidget(Panel3);
     card->setObjectName(u"PKart"_s);
     auto *g = new QGridLayout(card);
-    addLookup(card, g, tDBG, "DBTur", "TURID", u"Grup Türü"_s,
-              u"SELECT TURID, TURADI, TURKODU FROM DEMTUR ORDER BY TURKODU"_s, u"TURID"_s,
-              u"TURADI;TURKODU"_s);
+    addLookupEditor(card, g, tDBG, {"DBTur", "TURID", "Grup Türü"},
+                    u"SELECT TURID, TURADI, TURKODU FROM DEMTUR ORDER BY TURKODU"_s, u"TURID"_s,
+                    u"TURADI;TURKODU"_s);
     addEditors(card, g, tDBG,
-               {{"DBGrupKodu", "DEMGRUPKODU", u"Grup Kodu"},
-                {"DBGrupAdi", "DEMGRUPADI", u"Grup Adı"},
-                {"DBAciklama", "ACIKLAMA", u"Açıklama"},
-                {"DBOmru", "OMRU", u"Faydalanma Ömrü", EditorKind::Number},
-                {"DBBrkMuhKodu", "BRKMUHKODU", u"Birikmiş Amortisman Muh.Kodu"},
-                {"DBMlytMuhKodu", "MLYTMUHKODU", u"Amortisman Maliyet Muh.Kodu"}});
+               {{"DBGrupKodu", "DEMGRUPKODU", "Grup Kodu"},
+                {"DBGrupAdi", "DEMGRUPADI", "Grup Adı"},
+                {"DBAciklama", "ACIKLAMA", "Açıklama"},
+                {"DBOmru", "OMRU", "Faydalanma Ömrü", EditorKind::Number},
+                {"DBBrkMuhKodu", "BRKMUHKODU", "Birikmiş Amortisman Muh.Kodu"},
+                {"DBMlytMuhKodu", "MLYTMUHKODU", "Amortisman Maliyet Muh.Kodu"}});
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
     FormCreate();
 }

@@ -1,10 +1,9 @@
 #include "TFDemKayip.h"
 
-#include "AssetFormParts.h"
+#include "forms/FormKit.h"
 #include "TFSDM.h"
 
 using namespace Qt::StringLiterals;
-using namespace AssetFormParts;
 
 TFDemKayip::TFDemKayip() : TFStdDev(nullptr, u"FDemKayip"_s)
 {

@@ -3,11 +3,10 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-#include "AssetFormParts.h"
+#include "forms/FormKit.h"
 #include "TFSDM.h"
 
 using namespace Qt::StringLiterals;
-using namespace AssetFormParts;
 
 TFDemSozlesme::TFDemSozlesme() : TFStdDev(nullptr, u"FDemSozlesme"_s)
 {
@@ -38,28 +37,28 @@ TFDemSozlesme::TFDemSozlesme() : TFStdDev(nullptr, u"FDemSozlesme"_s)
     card->setObjectName(u"PKart"_s);
     auto *g = new QGridLayout(card);
     addEditors(card, g, tDBG,
-               {{"DBTarihBas", "TARIHBAS", u"Başlangıç Tarihi", EditorKind::Date},
-                {"DBTarihSon", "TARIHSON", u"Bitiş Tarihi", EditorKind::Date}});
-    addLookup(card, g, tDBG, "DBSatici", "SATICIID", u"Satıcı"_s,
-              u"SELECT DEMSATICIID, UNVANI FROM DEMSATICI ORDER BY UNVANI"_s, u"DEMSATICIID"_s,
-              u"UNVANI"_s);
+               {{"DBTarihBas", "TARIHBAS", "Başlangıç Tarihi", EditorKind::Date},
+                {"DBTarihSon", "TARIHSON", "Bitiş Tarihi", EditorKind::Date}});
+    addLookupEditor(card, g, tDBG, {"DBSatici", "SATICIID", "Satıcı"},
+                    u"SELECT DEMSATICIID, UNVANI FROM DEMSATICI ORDER BY UNVANI"_s,
+                    u"DEMSATICIID"_s, u"UNVANI"_s);
     addEditors(card, g, tDBG,
-               {{"DBTuru", "TURU", u"Türü"},
-                {"DBBedeli", "BEDELI", u"Bedeli", EditorKind::Number},
-                {"DBOdeme", "ODEMESEKLI", u"Ödeme Şekli"},
-                {"DBYetkili", "YETKILI", u"Yetkili"},
-                {"DBKapsami", "KAPSAMI", u"Kapsamı", EditorKind::Memo},
-                {"DBNotlar", "NOTLAR", u"Notlar", EditorKind::Memo},
-                {"DBNotu", "NOTU", u"Notu", EditorKind::Number}});
+               {{"DBTuru", "TURU", "Türü"},
+                {"DBBedeli", "BEDELI", "Bedeli", EditorKind::Number},
+                {"DBOdeme", "ODEMESEKLI", "Ödeme Şekli"},
+                {"DBYetkili", "YETKILI", "Yetkili"},
+                {"DBKapsami", "KAPSAMI", "Kapsamı", EditorKind::Memo},
+                {"DBNotlar", "NOTLAR", "Notlar", EditorKind::Memo},
+                {"DBNotu", "NOTU", "Notu", EditorKind::Number}});
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
-    setListColumns(this, {{"TARIHBAS", u"Başlama Tarihi"},
-                          {"TARIHSON", u"Bitiş Tarihi"},
-                          {"SATICIID", u"Satıcı ID"},
-                          {"TURU", u"Türü"},
-                          {"BEDELI", u"Bedeli"},
-                          {"ODEMESEKLI", u"Ödeme Şekli"},
-                          {"YETKILI", u"Yetkili"},
-                          {"KAPSAMI", u"Kapsamı"},
-                          {"NOTU", u"Notu"}});
+    setListColumns(this, {{"TARIHBAS", "Başlama Tarihi"},
+                          {"TARIHSON", "Bitiş Tarihi"},
+                          {"SATICIID", "Satıcı ID"},
+                          {"TURU", "Türü"},
+                          {"BEDELI", "Bedeli"},
+                          {"ODEMESEKLI", "Ödeme Şekli"},
+                          {"YETKILI", "Yetkili"},
+                          {"KAPSAMI", "Kapsamı"},
+                          {"NOTU", "Notu"}});
     FormCreate();
 }

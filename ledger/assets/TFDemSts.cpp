@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "AssetFormParts.h"
+#include "forms/FormKit.h"
 #include "AssetRegister.h"
 #include "TFSDM.h"
 #include "grid/GridColors.h"
@@ -29,16 +30,16 @@ TFDemSts::TFDemSts() : TFStdDev(nullptr, u"FDemSts"_s)
     auto *card = new QWidget(Panel3);
     card->setObjectName(u"PKart"_s);
     auto *g = new QGridLayout(card);
-    addEditors(card, g, tDBG, {{"DBTarih", "TARIH", u"Satış Tarihi", EditorKind::Date}});
-    addLookup(card, g, tDBG, "DBAlici", "SATICIID", u"Alıcı Firma"_s,
-              u"SELECT DEMSATICIID, UNVANI FROM DEMSATICI ORDER BY UNVANI"_s, u"DEMSATICIID"_s,
-              u"UNVANI"_s);
+    addEditors(card, g, tDBG, {{"DBTarih", "TARIH", "Satış Tarihi", EditorKind::Date}});
+    addLookupEditor(card, g, tDBG, {"DBAlici", "SATICIID", "Alıcı Firma"},
+                    u"SELECT DEMSATICIID, UNVANI FROM DEMSATICI ORDER BY UNVANI"_s,
+                    u"DEMSATICIID"_s, u"UNVANI"_s);
     addEditors(card, g, tDBG,
-               {{"DBFatNo", "FATNO", u"Fatura No"},
-                {"DBTutar", "TUTAR", u"Tutar", EditorKind::Number},
-                {"DBYetkili", "YETKILI", u"Yetkili"},
-                {"DBAciklama", "ACIKLAMA", u"Açıklama"},
-                {"DBOnay", "ONAY", u"Satış İşlemi Onaylanmış", EditorKind::Check}});
+               {{"DBFatNo", "FATNO", "Fatura No"},
+                {"DBTutar", "TUTAR", "Tutar", EditorKind::Number},
+                {"DBYetkili", "YETKILI", "Yetkili"},
+                {"DBAciklama", "ACIKLAMA", "Açıklama"},
+                {"DBOnay", "ONAY", "Satış İşlemi Onaylanmış", EditorKind::Check}});
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
     auto *note = new QLabel(u"Listede KIRMIZI:Onaylanmış BEYAZ:Onay Bekliyor"_s, TSG);
     note->setObjectName(u"LNot"_s);
@@ -53,7 +54,7 @@ TFDemSts::TFDemSts() : TFStdDev(nullptr, u"FDemSts"_s)
                           {"ACIKLAMA"},
                           {"SATANSUBE"},
                           {"ESKISUBESI"},
-                          {"ONAY", u"Onay"}});
+                          {"ONAY", "Onay"}});
     // As the note under the list says: approved sales red, waiting ones white.
     colourRows(this, u"ONAY"_s, [](const QVariant &approved) {
         return approved.toInt() != 0 ? colorFromVcl(VclColor::clRed) : QColor();

@@ -1,10 +1,9 @@
 #include "TFDemiade.h"
 
-#include "AssetFormParts.h"
+#include "forms/FormKit.h"
 #include "TFSDM.h"
 
 using namespace Qt::StringLiterals;
-using namespace AssetFormParts;
 
 TFDemiade::TFDemiade() : TFStdDev(nullptr, u"FDemiade"_s)
 {

@@ -14,6 +14,7 @@
 #include "TFSDM.h"
 #include "dbcontrols/DBCaption.h"
 #include "dbcontrols/TDBComboBox.h"
+#include "forms/FormKit.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridColors.h"
 #include "ui/PromptService.h"
@@ -123,52 +124,54 @@ TFDemirbas::TFDemirbas() : TFStdDev(nullptr, u"FDemirbas"_s)
     DBHTuru->setItems(kKinds);
     DBHTuru->bind(tDBG, u"HTURU"_s);
     addCaptionedEditor(g, 0, u"Satüsü"_s, DBHTuru, u"LHTuru"_s);
-    addLookup(PCKart, g, tDBG, "DBGrup", "GRUPID", u"Grup Kodu"_s,
-              u"SELECT DEMGRUPID, DEMGRUPKODU, DEMGRUPADI FROM DEMGRUP ORDER BY DEMGRUPKODU"_s,
-              u"DEMGRUPID"_s, u"DEMGRUPKODU;DEMGRUPADI"_s);
+    addLookupEditor(
+        PCKart, g, tDBG, {"DBGrup", "GRUPID", "Grup Kodu"},
+        u"SELECT DEMGRUPID, DEMGRUPKODU, DEMGRUPADI FROM DEMGRUP ORDER BY DEMGRUPKODU"_s,
+        u"DEMGRUPID"_s, u"DEMGRUPKODU;DEMGRUPADI"_s);
     addEditors(PCKart, g, tDBG,
-               {{"DBEkKod", "EKKOD", u"Grup İçi No"},
-                {"DBKodu", "KODU", u"Kodu"},
-                {"DBBarkod", "BARKODU", u"Barkod"},
-                {"DBAdi", "ADI", u"Adı"},
-                {"DBMarka", "MARKA", u"Marka"},
-                {"DBModel", "MODEL", u"Model"},
-                {"DBUretici", "URETICI", u"Üretici"},
-                {"DBSeriNo", "SERINO", u"Seri No"},
-                {"DBBirim", "BIRIM", u"Birimi"},
-                {"DBMiktar", "MIKTAR", u"Miktar", EditorKind::Number},
-                {"DBFMiktar", "FMIKTAR", u"Fatura Miktarı", EditorKind::Number}});
-    addLookup(PCKart, g, tDBG, "DBSirket", "SIRKETID", u"Şube"_s,
-              u"SELECT SUBEID, SUBEADI FROM DEMSUBE ORDER BY SUBEADI"_s, u"SUBEID"_s, u"SUBEADI"_s);
-    addLookup(PCKart, g, tDBG, "DBDepart", "DEPARTID", u"Departman"_s,
-              u"SELECT DEPARTID, DEPARTADI FROM DEMDEPART ORDER BY DEPARTADI"_s, u"DEPARTID"_s,
-              u"DEPARTADI"_s);
-    addLookup(PCKart, g, tDBG, "DBYer", "YERID", u"Yer"_s,
-              u"SELECT YERID, YERADI FROM DEMYER ORDER BY YERADI"_s, u"YERID"_s, u"YERADI"_s);
-    addLookup(PCKart, g, tDBG, "DBAitSube", "AITOLDUGUSUBE", u"Ait Oldugu Şube"_s,
-              u"SELECT SUBEKODU, SUBEADI FROM SUBELER ORDER BY SUBEKODU"_s, u"SUBEKODU"_s,
-              u"SUBEKODU;SUBEADI"_s);
-    addLookup(PCKart, g, tDBG, "DBSatici", "SATICI", u"Satıcı"_s,
-              u"SELECT UNVANI FROM DEMSATICI ORDER BY UNVANI"_s, u"UNVANI"_s, u"UNVANI"_s);
+               {{"DBEkKod", "EKKOD", "Grup İçi No"},
+                {"DBKodu", "KODU", "Kodu"},
+                {"DBBarkod", "BARKODU", "Barkod"},
+                {"DBAdi", "ADI", "Adı"},
+                {"DBMarka", "MARKA", "Marka"},
+                {"DBModel", "MODEL", "Model"},
+                {"DBUretici", "URETICI", "Üretici"},
+                {"DBSeriNo", "SERINO", "Seri No"},
+                {"DBBirim", "BIRIM", "Birimi"},
+                {"DBMiktar", "MIKTAR", "Miktar", EditorKind::Number},
+                {"DBFMiktar", "FMIKTAR", "Fatura Miktarı", EditorKind::Number}});
+    addLookupEditor(PCKart, g, tDBG, {"DBSirket", "SIRKETID", "Şube"},
+                    u"SELECT SUBEID, SUBEADI FROM DEMSUBE ORDER BY SUBEADI"_s, u"SUBEID"_s,
+                    u"SUBEADI"_s);
+    addLookupEditor(PCKart, g, tDBG, {"DBDepart", "DEPARTID", "Departman"},
+                    u"SELECT DEPARTID, DEPARTADI FROM DEMDEPART ORDER BY DEPARTADI"_s,
+                    u"DEPARTID"_s, u"DEPARTADI"_s);
+    addLookupEditor(PCKart, g, tDBG, {"DBYer", "YERID", "Yer"},
+                    u"SELECT YERID, YERADI FROM DEMYER ORDER BY YERADI"_s, u"YERID"_s, u"YERADI"_s);
+    addLookupEditor(PCKart, g, tDBG, {"DBAitSube", "AITOLDUGUSUBE", "Ait Oldugu Şube"},
+                    u"SELECT SUBEKODU, SUBEADI FROM SUBELER ORDER BY SUBEKODU"_s, u"SUBEKODU"_s,
+                    u"SUBEKODU;SUBEADI"_s);
+    addLookupEditor(PCKart, g, tDBG, {"DBSatici", "SATICI", "Satıcı"},
+                    u"SELECT UNVANI FROM DEMSATICI ORDER BY UNVANI"_s, u"UNVANI"_s, u"UNVANI"_s);
     g = right;
     addEditors(PCKart, g, tDBG,
-               {{"DBZimmet", "ZIMMETLENEN", u"Zimmetli Kişi"},
-                {"DBSahibi", "SAHIBI", u"Esas Sahibi"},
-                {"DBFaturaNo", "FATURANO", u"Fatura No"},
-                {"DBFaturaTarih", "FATURATARIH", u"Aktife Giriş Tarihi", EditorKind::Date},
-                {"DBTeslim", "TESLIMTARIH", u"TeslimatTarihi", EditorKind::Date},
-                {"DBDegeri", "DEGERI", u"Fiyat", EditorKind::Number},
-                {"DBKdv", "KDV", u"KDV", EditorKind::Number},
-                {"DBKdvTuru", "KDVTURU", u"KDV Türü"},
-                {"DBTesvik", "TESVIKLI", u"Teşvik Kapsamında Alındı", EditorKind::Check},
-                {"DBOmru", "OMRU", u"Faydalanma Ömrü", EditorKind::Number},
-                {"DBAmortisman", "AMORTISMAN", u"Tutar", EditorKind::Number},
-                {"DBGvd", "GVDAMORTISMAN", u"GVD Amortisman", EditorKind::Number},
-                {"DBBirikmis", "BRKAMORTISMAN", u"Birikmiş Amortisman", EditorKind::Number},
-                {"DBMuhDemirbas", "MUHDEMIRBAS", u"Demirbaş Muhasebe Kodu"},
-                {"DBMuhAmortisman", "MUHAMORTISMAN", u"Amortisman Muh.Kodu"},
-                {"DBMuhMaliyet", "MUHMALIYET", u"Amortisman Maliyet Kodu"},
-                {"DBAciklama", "ACIKLAMA", u"Açıklama", EditorKind::Memo}});
+               {{"DBZimmet", "ZIMMETLENEN", "Zimmetli Kişi"},
+                {"DBSahibi", "SAHIBI", "Esas Sahibi"},
+                {"DBFaturaNo", "FATURANO", "Fatura No"},
+                {"DBFaturaTarih", "FATURATARIH", "Aktife Giriş Tarihi", EditorKind::Date},
+                {"DBTeslim", "TESLIMTARIH", "TeslimatTarihi", EditorKind::Date},
+                {"DBDegeri", "DEGERI", "Fiyat", EditorKind::Number},
+                {"DBKdv", "KDV", "KDV", EditorKind::Number},
+                {"DBKdvTuru", "KDVTURU", "KDV Türü"},
+                {"DBTesvik", "TESVIKLI", "Teşvik Kapsamında Alındı", EditorKind::Check},
+                {"DBOmru", "OMRU", "Faydalanma Ömrü", EditorKind::Number},
+                {"DBAmortisman", "AMORTISMAN", "Tutar", EditorKind::Number},
+                {"DBGvd", "GVDAMORTISMAN", "GVD Amortisman", EditorKind::Number},
+                {"DBBirikmis", "BRKAMORTISMAN", "Birikmiş Amortisman", EditorKind::Number},
+                {"DBMuhDemirbas", "MUHDEMIRBAS", "Demirbaş Muhasebe Kodu"},
+                {"DBMuhAmortisman", "MUHAMORTISMAN", "Amortisman Muh.Kodu"},
+                {"DBMuhMaliyet", "MUHMALIYET", "Amortisman Maliyet Kodu"},
+                {"DBAciklama", "ACIKLAMA", "Açıklama", EditorKind::Memo}});
     // "Bul" beside each account code picks the code from the chart of accounts.
     const struct
     {
@@ -186,33 +189,30 @@ TFDemirbas::TFDemirbas() : TFStdDev(nullptr, u"FDemirbas"_s)
         g->addWidget(bul, row, column + columns);
         *f.button = bul;
         const QString field = QLatin1String(f.field);
-        connect(bul, &QPushButton::clicked, this,
-                [this, field] { FSDM->RunShowingErrors([this, field] { BulHesap(field); }); });
+        connectGuarded(bul, &QPushButton::clicked, this, [this, field] { BulHesap(field); });
     }
     BtnIndirim = new QPushButton(u"İndirim"_s, PCKart);
     BtnIndirim->setObjectName(u"BtnIndirim"_s);
     g->addWidget(BtnIndirim, g->rowCount(), 1);
-    connect(BtnIndirim, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { Indirim(); }); });
+    connectGuarded(BtnIndirim, &QPushButton::clicked, this, [this] { Indirim(); });
 
     page(PCKart, "TSTransfer", u"Transfer Bilgileri"_s, g);
     addEditors(PCKart, g, tDBG,
-               {{"DBSonTrans", "SONTRANS", u"Transfer Tarihi", EditorKind::Date},
-                {"DBTrfOnay", "TRFONAYTARIH", u"Transfer Onay Tarihi", EditorKind::Date},
-                {"DBTrfZimmet", "TRFZIMMETLENEN", u"Transfer Zimmetli"},
-                {"DBTrfAktifSube", "TRFAKTIFSUBE", u"Transfer Şubesi"},
-                {"DBTrfTarih", "TRFTARIH", u"Transfer Fatura Tarihi", EditorKind::Date},
-                {"DBTrfFatNo", "TRFFATNO", u"Transfer Fatura No"}});
+               {{"DBSonTrans", "SONTRANS", "Transfer Tarihi", EditorKind::Date},
+                {"DBTrfOnay", "TRFONAYTARIH", "Transfer Onay Tarihi", EditorKind::Date},
+                {"DBTrfZimmet", "TRFZIMMETLENEN", "Transfer Zimmetli"},
+                {"DBTrfAktifSube", "TRFAKTIFSUBE", "Transfer Şubesi"},
+                {"DBTrfTarih", "TRFTARIH", "Transfer Fatura Tarihi", EditorKind::Date},
+                {"DBTrfFatNo", "TRFFATNO", "Transfer Fatura No"}});
     page(PCKart, "TSIade", u"Iade Bilgileri"_s, g);
-    addEditors(PCKart, g, tDBG, {{"DBIadeTarih", "IADETARIH", u"Iade Tarihi", EditorKind::Date}});
+    addEditors(PCKart, g, tDBG, {{"DBIadeTarih", "IADETARIH", "Iade Tarihi", EditorKind::Date}});
     page(PCKart, "TSZayii", u"Zayii Bilgileri"_s, g);
-    addEditors(PCKart, g, tDBG,
-               {{"DBZayiiTarih", "ZAYIITARIH", u"Zayii Tarihi", EditorKind::Date}});
+    addEditors(PCKart, g, tDBG, {{"DBZayiiTarih", "ZAYIITARIH", "Zayii Tarihi", EditorKind::Date}});
     page(PCKart, "TSSatis", u"Satış Bilgileri"_s, g);
     addEditors(PCKart, g, tDBG,
-               {{"DBSatTarih", "SATTARIH", u"Satış Tarihi", EditorKind::Date},
-                {"DBSatTutar", "SATTUTAR", u"Satış Tutarı", EditorKind::Number},
-                {"DBSatFatNo", "SATFATNO", u"Satış Fatura No"}});
+               {{"DBSatTarih", "SATTARIH", "Satış Tarihi", EditorKind::Date},
+                {"DBSatTutar", "SATTUTAR", "Satış Tutarı", EditorKind::Number},
+                {"DBSatFatNo", "SATFATNO", "Satış Fatura No"}});
     page(PCKart, "TSRenk", u"Liste Renk Açıklamalari"_s, g);
     for (const StateColour &state : kStates) {
         auto *label = new QLabel(QString::fromUtf16(state.text), PCKart);

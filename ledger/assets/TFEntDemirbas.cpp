@@ -10,11 +10,10 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "AssetFormParts.h"
 #include "TFSDM.h"
+#include "forms/FormKit.h"
 
 using namespace Qt::StringLiterals;
-using namespace AssetFormParts;
 
 namespace {
 
@@ -71,9 +70,7 @@ TFEntDemirbas::TFEntDemirbas() : TFStdDev(nullptr, u"FEntDemirbas"_s)
         b = new QPushButton(caption, GBALt);
         b->setObjectName(QLatin1String(name));
         buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            FSDM->RunShowingErrors([this, handler] { (this->*handler)(); });
-        });
+        connectGuarded(b, &QPushButton::clicked, this, handler);
     };
     button(BitBtn23, "BitBtn23", u"Muhasebe Fişini Kes"_s, &TFEntDemirbas::BitBtn23Click);
     button(SBMuhasebeIsaretiniKaldir, "SBMuhasebeIsaretiniKaldir", u"İşareti Ka&ldır"_s,
@@ -101,8 +98,7 @@ TFEntDemirbas::TFEntDemirbas() : TFStdDev(nullptr, u"FEntDemirbas"_s)
     static_cast<QHBoxLayout *>(GBALt->layout())->addLayout(commands);
     v->setContentsMargins(0, 0, 0, 0);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
-    connect(tCtDemirbas, &QTabBar::currentChanged, this,
-            [this] { FSDM->RunShowingErrors([this] { tCtDemirbasChange(); }); });
+    connectGuarded(tCtDemirbas, &QTabBar::currentChanged, this, [this] { tCtDemirbasChange(); });
 
     AylkAmortismanlemleri1 = addMenuItem(this, nullptr, "AylkAmortismanlemleri1",
                                          u"Amortisman Entegrasyon İşlemlerini İptal Et"_s,

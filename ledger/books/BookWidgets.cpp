@@ -18,22 +18,10 @@
 #include "BookSql.h"
 #include "DesignedReports.h"
 #include "TFSDM.h"
+#include "forms/FormEditors.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QDateEdit *dateEdit(const QString &name, QWidget *parent)
-{
-    auto *e = new QDateEdit(parent);
-    e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(WorkstationLocale::shortDateFormat());
-    return e;
-}
-
-} // namespace
 
 // ------------------------------------------------------------------------- PeriodChoice
 
@@ -59,7 +47,7 @@ PeriodChoice::PeriodChoice(const QString &monthCaption, QWidget *parent) : QWidg
     auto *monthRow = new QHBoxLayout(PAylik);
     monthRow->setContentsMargins(0, 0, 0, 0);
     monthRow->addWidget(new QLabel(monthCaption, PAylik));
-    DTPAy = dateEdit(u"DTPAy"_s, PAylik);
+    DTPAy = namedDateEdit(PAylik, "DTPAy");
     EAyAdi = new QLineEdit(PAylik);
     EAyAdi->setObjectName(u"EAyAdi"_s);
     EAyAdi->setReadOnly(true);
@@ -72,10 +60,10 @@ PeriodChoice::PeriodChoice(const QString &monthCaption, QWidget *parent) : QWidg
     auto *rangeRow = new QHBoxLayout(PTarih);
     rangeRow->setContentsMargins(0, 0, 0, 0);
     rangeRow->addWidget(new QLabel(u"İlk Tarih"_s, PTarih));
-    DTPIlkTarih = dateEdit(u"DTPIlkTarih"_s, PTarih);
+    DTPIlkTarih = namedDateEdit(PTarih, "DTPIlkTarih");
     rangeRow->addWidget(DTPIlkTarih);
     rangeRow->addWidget(new QLabel(u"Son Tarih"_s, PTarih));
-    DTPSonTarih = dateEdit(u"DTPSonTarih"_s, PTarih);
+    DTPSonTarih = namedDateEdit(PTarih, "DTPSonTarih");
     rangeRow->addWidget(DTPSonTarih);
     layout->addWidget(PTarih);
 

@@ -8,6 +8,7 @@
 #include "AccountBalances.h"
 #include "BookWidgets.h"
 #include "TFSDM.h"
+#include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -41,8 +42,7 @@ TFBook::TFBook(const QString &name, const QString &caption, const QString &print
     BtnBasim->setObjectName(u"BtnBasim"_s);
     clientLayout()->addWidget(BtnBasim);
     tBook.setObjectName(u"tBook"_s);
-    connect(BtnBasim, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { Print(); }); });
+    connectGuarded(BtnBasim, &QPushButton::clicked, this, [this] { Print(); });
 }
 
 void TFBook::FormShow()

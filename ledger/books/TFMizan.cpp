@@ -17,6 +17,7 @@
 #include "BookWidgets.h"
 #include "DesignedReports.h"
 #include "TFSDM.h"
+#include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -121,10 +122,8 @@ TFMizan::TFMizan()
 
     tMizan.setObjectName(u"tMizan"_s);
     tKosul.setObjectName(u"tKosul"_s);
-    connect(BtnHazirla, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { Prepare(); }); });
-    connect(BtnGoster, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { Show(); }); });
+    connectGuarded(BtnHazirla, &QPushButton::clicked, this, [this] { Prepare(); });
+    connectGuarded(BtnGoster, &QPushButton::clicked, this, [this] { Show(); });
     connect(BtnDovizSil, &QPushButton::clicked, this, [this] { CBDoviz->setCurrentIndex(0); });
     connect(CBSeviye, &QComboBox::activated, this, [this] { BtnGoster->setEnabled(false); });
     connect(Sube, &BranchPicker::touched, this, [this] { BtnGoster->setEnabled(false); });

@@ -16,21 +16,14 @@
 #include "DesignedReports.h"
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"
+#include "forms/FormActions.h"
+#include "forms/FormEditors.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QDateEdit *dateEdit(const QString &name, QWidget *parent)
-{
-    auto *e = new QDateEdit(parent);
-    e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(WorkstationLocale::shortDateFormat());
-    return e;
-}
 
 QLineEdit *lineEdit(const QString &name, QWidget *parent)
 {
@@ -80,8 +73,8 @@ TFMutabakat::TFMutabakat()
     auto *dates = new QWidget(page);
     auto *datesRow = new QHBoxLayout(dates);
     datesRow->setContentsMargins(0, 0, 0, 0);
-    DTPBaslangic = dateEdit(u"DTPBaslangic"_s, dates);
-    DTPBitis = dateEdit(u"DTPBitis"_s, dates);
+    DTPBaslangic = namedDateEdit(dates, "DTPBaslangic");
+    DTPBitis = namedDateEdit(dates, "DTPBitis");
     datesRow->addWidget(new QLabel(u"Başlangıç"_s, dates));
     datesRow->addWidget(DTPBaslangic);
     datesRow->addWidget(new QLabel(u"Bitiş"_s, dates));
@@ -136,12 +129,9 @@ TFMutabakat::TFMutabakat()
         d.FieldByName(u"YAZIYLA"_s)
             .SetValue(FSDM->AmountInWordsYtl(d.FieldByName(u"BAKIYE"_s).AsFloat()));
     };
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { Compute(); }); });
-    connect(B1, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { PrintReport(u"MutLis.FR3"_s); }); });
-    connect(B2, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { PrintReport(u"MutForm.FR3"_s); }); });
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { Compute(); });
+    connectGuarded(B1, &QPushButton::clicked, this, [this] { PrintReport(u"MutLis.FR3"_s); });
+    connectGuarded(B2, &QPushButton::clicked, this, [this] { PrintReport(u"MutForm.FR3"_s); });
     enablePrints();
 }
 

@@ -11,6 +11,7 @@
 
 #include "JournalNumbering.h"
 #include "TFSDM.h"
+#include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -70,8 +71,7 @@ TFYevmiyeNo::TFYevmiyeNo()
     BtnNumaraVer = new QPushButton(u"Numara Ver"_s, Panel3);
     BtnNumaraVer->setObjectName(u"BtnNumaraVer"_s);
     form->addRow(BtnNumaraVer);
-    connect(BtnNumaraVer, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { NumberVouchers(); }); });
+    connectGuarded(BtnNumaraVer, &QPushButton::clicked, this, [this] { NumberVouchers(); });
 }
 
 void TFYevmiyeNo::FormShow()

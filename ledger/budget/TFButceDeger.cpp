@@ -13,6 +13,7 @@
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "dbcontrols/TDBRadioGroup.h"
+#include "forms/FormEditors.h"
 #include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
@@ -98,11 +99,7 @@ TFButceDeger::TFButceDeger() : TFStdDev(nullptr, u"FButceDeger"_s)
 
     tDBG->eTableName = u"BUTCEDEGER"_s;
     tDBG->eOrder = u"YIL,AY,SUBEKODU,TIPI"_s;
-    TField &name = tDBG->AddField(u"LSUBEADI"_s, ColumnType::Text, FieldKind::Lookup, 100);
-    name.LookupDataSet = tSube;
-    name.KeyFields = u"SUBEKODU"_s;
-    name.LookupKeyFields = u"SUBEKODU"_s;
-    name.LookupResultField = u"SUBEADI"_s;
+    addLookupField(tDBG, "LSUBEADI", tSube, "SUBEKODU", "SUBEADI", QString(), nullptr, 100);
     tDBG->BeforePost = [](TDDSet &d) {
         const QString refusal = RowRefusal(d);
         if (!refusal.isEmpty())

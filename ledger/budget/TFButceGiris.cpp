@@ -9,6 +9,7 @@
 
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"
+#include "forms/FormEditors.h"
 #include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
@@ -89,13 +90,8 @@ TFButceGiris::TFButceGiris() : TFStdDev(nullptr, u"FButceGiris"_s)
     } lookups[] = {{"LSUBEADI", branches, "SUBEKODU", "SUBEKODU", "SUBEADI"},
                    {"LKODU", tHesap, "HESAPID", "HESAPID", "KODU"},
                    {"LACIKLAMA", tHesap, "HESAPID", "HESAPID", "ACIKLAMA"}};
-    for (const auto &l : lookups) {
-        TField &f = tDBG->AddField(QLatin1String(l.name), ColumnType::Text, FieldKind::Lookup, 100);
-        f.LookupDataSet = l.list;
-        f.KeyFields = QLatin1String(l.key);
-        f.LookupKeyFields = QLatin1String(l.listKey);
-        f.LookupResultField = QLatin1String(l.result);
-    }
+    for (const auto &l : lookups)
+        addLookupField(tDBG, l.name, l.list, l.key, l.result, QString(), l.listKey, 100);
     tDBG->OnNewRecord = [](TDDSet &d) {
         const int month = BudgetSetting(u"Hizli Butce Girisi Default AY"_s, u"1"_s);
         const int year = BudgetSetting(u"Hizli Butce Girisi Default YIL"_s, u"2006"_s);

@@ -5,6 +5,7 @@
 
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"
+#include "forms/FormActions.h"
 #include "grid/GridView.h"
 #include "ui/PromptService.h"
 
@@ -51,8 +52,7 @@ TFFINANSTMP::TFFINANSTMP() : TFStdOMK(nullptr, u"FFINANSTMP"_s)
     SetListDataSet(tDBG);
     m_model = new CashFlowModel(tDBG, DBG);
     DBG->setModel(m_model);
-    connect(DBG, &QAbstractItemView::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { DBGCellClick(); }); });
+    connectGuarded(DBG, &QAbstractItemView::clicked, this, [this] { DBGCellClick(); });
     connect(DBG->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 if (current.isValid() && previous.isValid() && current.row() == previous.row())

@@ -14,6 +14,7 @@
 #include "TFSDM.h"
 #include "books/DesignedReports.h"
 #include "dm/SiblingCompany.h"
+#include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -115,15 +116,12 @@ TFAcKapanis::TFAcKapanis()
     GA->hide();
     GK->hide();
 
-    const auto run = [this](void (TFAcKapanis::*handler)()) {
-        return [this, handler] { FSDM->RunShowingErrors([this, handler] { (this->*handler)(); }); };
-    };
-    connect(BitBtn1, &QPushButton::clicked, this, run(&TFAcKapanis::BitBtn1Click));
-    connect(BitBtn2, &QPushButton::clicked, this, run(&TFAcKapanis::BitBtn2Click));
-    connect(BitBtn3, &QPushButton::clicked, this, run(&TFAcKapanis::BitBtn3Click));
-    connect(BitBtn4, &QPushButton::clicked, this, run(&TFAcKapanis::BitBtn4Click));
-    connect(btnDegisenHesaplarRaporu, &QPushButton::clicked, this,
-            run(&TFAcKapanis::btnDegisenHesaplarRaporuClick));
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFAcKapanis::BitBtn1Click);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFAcKapanis::BitBtn2Click);
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, &TFAcKapanis::BitBtn3Click);
+    connectGuarded(BitBtn4, &QPushButton::clicked, this, &TFAcKapanis::BitBtn4Click);
+    connectGuarded(btnDegisenHesaplarRaporu, &QPushButton::clicked, this,
+                   &TFAcKapanis::btnDegisenHesaplarRaporuClick);
 }
 
 void TFAcKapanis::FormShow()

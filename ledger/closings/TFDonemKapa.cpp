@@ -11,6 +11,8 @@
 #include "Closings.h"
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"
+#include "forms/FormActions.h"
+#include "forms/FormEditors.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 
@@ -94,11 +96,7 @@ TFDonemKapa::TFDonemKapa() : TFStdDev(nullptr, u"FDonemKapa"_s)
                          {u"MIZAN"_s, u"Mizan"_s},        {u"BA"_s, u"B/A"_s},
                          {u"BTUTAR"_s, u"Borç"_s},        {u"ATUTAR"_s, u"Alacak"_s},
                          {u"LHESAPADI"_s, u"Hesap Adı"_s}};
-    TField &name = tDBG->AddField(u"LHesapAdi"_s, ColumnType::Text, FieldKind::Lookup, 100);
-    name.LookupDataSet = tUcHesap;
-    name.KeyFields = u"KODU"_s;
-    name.LookupKeyFields = u"KODU"_s;
-    name.LookupResultField = u"ACIKLAMA"_s;
+    addLookupField(tDBG, "LHesapAdi", tUcHesap, "KODU", "ACIKLAMA", QString(), nullptr, 100);
     tDBG->BeforePost = [this](TDDSet &d) { tDBGBeforePost(d); };
     SetListDataSet(tDBG);
 
@@ -150,8 +148,7 @@ TFDonemKapa::TFDonemKapa() : TFStdDev(nullptr, u"FDonemKapa"_s)
     row->addWidget(BitBtn2);
     row->addStretch(1);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
-    connect(BitBtn17, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { BitBtn17Click(); }); });
+    connectGuarded(BitBtn17, &QPushButton::clicked, this, [this] { BitBtn17Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     FormCreate();
 }

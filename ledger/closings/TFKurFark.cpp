@@ -10,6 +10,7 @@
 #include "Closings.h"
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"
+#include "forms/FormActions.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 
@@ -34,8 +35,7 @@ TFKurFark::TFKurFark()
     BitBtn1 = new QPushButton(u"Muhasebe Fişini Oluştur"_s, Panel3);
     BitBtn1->setObjectName(u"BitBtn1"_s);
     clientLayout()->addWidget(BitBtn1);
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { BitBtn1Click(); }); });
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     resize(900, 600);
 }
 

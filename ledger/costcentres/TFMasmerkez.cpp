@@ -14,21 +14,10 @@
 #include "TFSDM.h"
 #include "dbcontrols/DBCaption.h"
 #include "dbcontrols/TDBEdit.h"
+#include "forms/FormActions.h"
 #include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 TFMasmerkez::TFMasmerkez() : TFStdDev(nullptr, u"FMasmerkez"_s)
 {
@@ -79,10 +68,10 @@ TFMasmerkez::TFMasmerkez() : TFStdDev(nullptr, u"FMasmerkez"_s)
     first->setBuddy(EIlkTarih);
     auto *last = new QLabel(u"&Son Tarih"_s, dates);
     last->setBuddy(ESonTarih);
-    DetayHazirla = button(dates, "DetayHazirla", u"Ha&zırla"_s);
+    DetayHazirla = namedButton(dates, "DetayHazirla", u"Ha&zırla"_s);
     LBakiye = new QLabel(dates);
     LBakiye->setObjectName(u"LBakiye"_s);
-    BitBtn2 = button(dates, "BitBtn2", u"Aylık Toplamlar"_s);
+    BitBtn2 = namedButton(dates, "BitBtn2", u"Aylık Toplamlar"_s);
     h->addWidget(first);
     h->addWidget(EIlkTarih);
     h->addWidget(last);
@@ -93,18 +82,16 @@ TFMasmerkez::TFMasmerkez() : TFStdDev(nullptr, u"FMasmerkez"_s)
     h->addStretch(1);
     h->addWidget(BitBtn2);
     static_cast<QVBoxLayout *>(TSD->layout())->insertWidget(1, dates);
-    connect(DetayHazirla, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { DetayHazirlaClick(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { BitBtn2Click(); }); });
+    connectGuarded(DetayHazirla, &QPushButton::clicked, this, [this] { DetayHazirlaClick(); });
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 
     // The page "Aylık Toplamlar".
     TSAylik = new QWidget;
     TSAylik->setObjectName(u"TSAylik"_s);
     auto *m = new QVBoxLayout(TSAylik);
     auto *bar = new QHBoxLayout;
-    BitBtn11 = button(TSAylik, "BitBtn11", u"Aylık Ekstre"_s);
-    BitBtn12 = button(TSAylik, "BitBtn12", u"Kapat"_s);
+    BitBtn11 = namedButton(TSAylik, "BitBtn11", u"Aylık Ekstre"_s);
+    BitBtn12 = namedButton(TSAylik, "BitBtn12", u"Kapat"_s);
     bar->addStretch(1);
     bar->addWidget(BitBtn11);
     bar->addWidget(BitBtn12);
@@ -121,10 +108,8 @@ TFMasmerkez::TFMasmerkez() : TFStdDev(nullptr, u"FMasmerkez"_s)
         {u"AYADI"_s, u"Ay Adı"_s},          {u"ILKDEVIRBA"_s, u"Önceki Aydan Devir"_s},
         {u"BORC"_s, u"Dönem Borcu"_s},      {u"ALACAK"_s, u"Dönem Alacağı"_s},
         {u"AYBAKIYE"_s, u"Dönem Bakiye"_s}, {u"SONDEVIRBA"_s, u"Sonraki Aya Devir"_s}};
-    connect(BitBtn11, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { BitBtn11Click(); }); });
-    connect(BitBtn12, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { BitBtn12Click(); }); });
+    connectGuarded(BitBtn11, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
+    connectGuarded(BitBtn12, &QPushButton::clicked, this, [this] { BitBtn12Click(); });
     FormCreate();
 }
 

@@ -17,6 +17,7 @@
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"
 #include "db/DbError.h"
+#include "forms/FormActions.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 #include "ui/ScriptedPromptService.h"
@@ -190,12 +191,11 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, u"FKurGir"_s)
         StdMenu->addAction(a);
         addAction(a);
     }
-    connect(KurlarBugneKopyala1, &QAction::triggered, this,
-            [this] { FSDM->RunShowingErrors([this] { KurlarBugneKopyala1Click(); }); });
-    connect(F3KurlarMerkezBankasndanAl1, &QAction::triggered, this,
-            [this] { FSDM->RunShowingErrors([this] { F3KurlarMerkezBankasndanAl1Click(); }); });
-    connect(DTP, &QDateEdit::dateChanged, this,
-            [this] { FSDM->RunShowingErrors([this] { DTPChange(); }); });
+    connectGuarded(KurlarBugneKopyala1, &QAction::triggered, this,
+                   [this] { KurlarBugneKopyala1Click(); });
+    connectGuarded(F3KurlarMerkezBankasndanAl1, &QAction::triggered, this,
+                   [this] { F3KurlarMerkezBankasndanAl1Click(); });
+    connectGuarded(DTP, &QDateEdit::dateChanged, this, [this] { DTPChange(); });
 
     SetListDataSet(&FSDM->tKurGir);
     auto *model = new RateGridModel(&FSDM->tKurGir, DBG);

@@ -19,6 +19,7 @@
 #include "TFSDM.h"
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
+#include "forms/FormActions.h"
 #include "text/TextCodecs.h"
 #include "WaitCursor.h"
 
@@ -101,10 +102,8 @@ TFKurOku::TFKurOku(QWidget *parent) : QDialog(parent)
     PageView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     root->addWidget(PageView, 1);
 
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { Button2Click(); }); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { Button1Click(); }); });
+    connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     resize(640, 520);
 }
 

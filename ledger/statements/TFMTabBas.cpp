@@ -13,6 +13,7 @@
 #include "TFMtParam.h"
 #include "TFSDM.h"
 #include "books/BookSql.h"
+#include "forms/FormActions.h"
 #include "forms/FormShowing.h"
 
 using namespace Qt::StringLiterals;
@@ -54,8 +55,7 @@ TFMTabBas::TFMTabBas() : TFStdDev(nullptr, u"FMTabBas"_s)
     row->addWidget(RBPasif);
     row->addStretch(1);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, sides);
-    connect(RBAktif, &QRadioButton::toggled, this,
-            [this] { FSDM->RunShowingErrors([this] { showSide(); }); });
+    connectGuarded(RBAktif, &QRadioButton::toggled, this, [this] { showSide(); });
 
     const struct
     {
@@ -77,13 +77,11 @@ TFMTabBas::TFMTabBas() : TFStdDev(nullptr, u"FMTabBas"_s)
         StdMenu->addAction(i.action);
         addAction(i.action);
         const auto run = i.run;
-        connect(i.action, &QAction::triggered, this, [this, run] {
-            FSDM->RunShowingErrors([this, run] {
-                if (run)
-                    (this->*run)();
-                else
-                    Compute();
-            });
+        connectGuarded(i.action, &QAction::triggered, this, [this, run] {
+            if (run)
+                (this->*run)();
+            else
+                Compute();
         });
     }
     FormCreate();

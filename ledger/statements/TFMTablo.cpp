@@ -12,6 +12,7 @@
 #include "TFDM.h"
 #include "TFMTabBas.h"
 #include "TFSDM.h"
+#include "forms/FormActions.h"
 #include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
@@ -60,10 +61,8 @@ TFMTablo::TFMTablo() : TFStdDev(nullptr, u"FMTablo"_s)
         StdMenu->addAction(a);
         addAction(a);
     }
-    connect(F2MaliTabloBasm1, &QAction::triggered, this,
-            [this] { FSDM->RunShowingErrors([this] { ComputeAndPrint(); }); });
-    connect(F3MaliTabloTanmlama1, &QAction::triggered, this,
-            [this] { FSDM->RunShowingErrors([this] { ADetayExecute(); }); });
+    connectGuarded(F2MaliTabloBasm1, &QAction::triggered, this, [this] { ComputeAndPrint(); });
+    connectGuarded(F3MaliTabloTanmlama1, &QAction::triggered, this, [this] { ADetayExecute(); });
     PanelTitle->installEventFilter(this);
     FormCreate();
 }

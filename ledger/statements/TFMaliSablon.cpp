@@ -12,11 +12,10 @@
 #include "TFSDM.h"
 #include "TemplateForms.h"
 #include "TemplateRows.h"
-#include "assets/AssetFormParts.h"
+#include "forms/FormKit.h"
 #include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
-using namespace AssetFormParts;
 
 namespace {
 const QString kTable = u"MALITABLOSABLON"_s;
@@ -43,25 +42,24 @@ TFMaliSablon::TFMaliSablon() : TFStdDev(nullptr, u"FMaliSablon"_s)
     CBSablonTuru->setObjectName(u"CBSablonTuru"_s);
     row->addWidget(CBSablonTuru, 1);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, top);
-    connect(CBSablonTuru, &QComboBox::activated, this, [this] {
-        FSDM->RunShowingErrors([this] { ChooseStatement(CBSablonTuru->currentText()); });
-    });
+    connectGuarded(CBSablonTuru, &QComboBox::activated, this,
+                   [this] { ChooseStatement(CBSablonTuru->currentText()); });
 
     auto *card = new QWidget(Panel3);
     auto *g = new QGridLayout(card);
     addEditors(card, g, tDBG,
-               {{"DBEOrder", "EORDER", u"Order"},
-                {"DBKodu", "KODU", u"Hesap Kodu"},
-                {"DBAciklama", "ACIKLAMA", u"Açıklama"},
-                {"DBAciklaIng", "ACIKLAING", u"İngilizce Açıklama"},
-                {"DBGrupKodu", "GRUPKODU", u"Grup Kodu", EditorKind::Number},
-                {"DBMizan", "MIZAN", u"Mizan"},
-                {"DBBA", "BA", u"B/A"},
-                {"DBFormul", "FORMUL", u"Formul"},
-                {"DBSiraNo", "SIRANO", u"SNo"},
-                {"DBSatirNo", "SATIRNO", u"Str.No"},
-                {"DBUstGrup", "USTGRUP", u"Ug"},
-                {"DBBolumNo", "BOLUMNO", u"Bol."}});
+               {{"DBEOrder", "EORDER", "Order"},
+                {"DBKodu", "KODU", "Hesap Kodu"},
+                {"DBAciklama", "ACIKLAMA", "Açıklama"},
+                {"DBAciklaIng", "ACIKLAING", "İngilizce Açıklama"},
+                {"DBGrupKodu", "GRUPKODU", "Grup Kodu", EditorKind::Number},
+                {"DBMizan", "MIZAN", "Mizan"},
+                {"DBBA", "BA", "B/A"},
+                {"DBFormul", "FORMUL", "Formul"},
+                {"DBSiraNo", "SIRANO", "SNo"},
+                {"DBSatirNo", "SATIRNO", "Str.No"},
+                {"DBUstGrup", "USTGRUP", "Ug"},
+                {"DBBolumNo", "BOLUMNO", "Bol."}});
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
     FollowCodeChanges(card, tDBG, QString());
 

@@ -14,6 +14,7 @@
 #include "TFSDM.h"
 #include "books/BookWidgets.h"
 #include "data/TDDSet.h"
+#include "forms/FormActions.h"
 #include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "xlsx/XlsxTemplate.h"
@@ -44,8 +45,7 @@ TFMaliTablo::TFMaliTablo()
     BtnExcel = new QPushButton(u"Mali Tablo Göster ( &Excel )"_s, Panel3);
     BtnExcel->setObjectName(u"BtnExcel"_s);
     clientLayout()->addWidget(BtnExcel);
-    connect(BtnExcel, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { BtnExcelClick(); }); });
+    connectGuarded(BtnExcel, &QPushButton::clicked, this, [this] { BtnExcelClick(); });
 }
 
 void TFMaliTablo::FormShow()

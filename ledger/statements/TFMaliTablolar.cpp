@@ -16,22 +16,13 @@
 #include "TFSDM.h"
 #include "TemplateForms.h"
 #include "TemplateRows.h"
-#include "assets/AssetFormParts.h"
 #include "dm/SiblingCompany.h"
+#include "forms/FormKit.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QDateEdit *dateEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QDateEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(u"dd MMMM yyyy"_s);
-    return e;
-}
 
 QGroupBox *dates(QWidget *parent, const QString &caption, QDateEdit *first, QDateEdit *last)
 {
@@ -75,10 +66,10 @@ TFMaliTablolar::TFMaliTablolar() : TFStdDev(nullptr, u"FMaliTablolar"_s)
     EBaslik = new QLineEdit(top);
     EBaslik->setObjectName(u"EBaslik"_s);
     form->addRow(u"Rapor Başlık Bilgisi"_s, EBaslik);
-    DTCariIlk = dateEdit(top, "DTCariIlk");
-    DTCariSon = dateEdit(top, "DTCariSon");
-    DTGecenIlk = dateEdit(top, "DTGecenIlk");
-    DTGecenSon = dateEdit(top, "DTGecenSon");
+    DTCariIlk = namedDateEdit(top, "DTCariIlk", u"dd MMMM yyyy"_s);
+    DTCariSon = namedDateEdit(top, "DTCariSon", u"dd MMMM yyyy"_s);
+    DTGecenIlk = namedDateEdit(top, "DTGecenIlk", u"dd MMMM yyyy"_s);
+    DTGecenSon = namedDateEdit(top, "DTGecenSon", u"dd MMMM yyyy"_s);
     auto *groups = new QHBoxLayout;
     groups->addWidget(dates(top, u"Cari Donem Tarih Araligi"_s, DTCariIlk, DTCariSon));
     groups->addWidget(dates(top, u"Gecen Donem Tarih Araligi"_s, DTGecenIlk, DTGecenSon));
@@ -100,31 +91,28 @@ TFMaliTablolar::TFMaliTablolar() : TFStdDev(nullptr, u"FMaliTablolar"_s)
 
     auto *card = new QWidget(Panel3);
     auto *g = new QGridLayout(card);
-    AssetFormParts::addEditors(
-        card, g, tDBG,
-        {{"DBEOrder", "EORDER", u"Order"},
-         {"DBKodu", "KODU", u"Hesap Kodu"},
-         {"DBAciklama", "ACIKLAMA", u"Açıklama"},
-         {"DBGrupKodu", "GRUPKODU", u"Grup Kodu", AssetFormParts::EditorKind::Number},
-         {"DBMizan", "MIZAN", u"Mizan"},
-         {"DBBA", "BA", u"B/A"},
-         {"DBFormul", "FORMUL", u"Formul"}});
+    addEditors(card, g, tDBG,
+               {{"DBEOrder", "EORDER", "Order"},
+                {"DBKodu", "KODU", "Hesap Kodu"},
+                {"DBAciklama", "ACIKLAMA", "Açıklama"},
+                {"DBGrupKodu", "GRUPKODU", "Grup Kodu", EditorKind::Number},
+                {"DBMizan", "MIZAN", "Mizan"},
+                {"DBBA", "BA", "B/A"},
+                {"DBFormul", "FORMUL", "Formul"}});
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
     FollowCodeChanges(card, tDBG, FSDM->UserBranchCode);
 
     const auto run = [this](QPushButton *b, void (TFMaliTablolar::*f)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, f] { FSDM->RunShowingErrors([this, f] { (this->*f)(); }); });
+        connectGuarded(b, &QPushButton::clicked, this, f);
     };
     run(BtnHesapla, &TFMaliTablolar::ComputeStatement);
     run(BtnSifirla, &TFMaliTablolar::Reset);
     run(BtnRapor, &TFMaliTablolar::ShowReport);
-    connect(CBMaliTablo, &QComboBox::activated, this, [this] {
-        FSDM->RunShowingErrors([this] { ChooseStatement(CBMaliTablo->currentText()); });
-    });
-    MaliTablolarSablondanAktar1 = AssetFormParts::addMenuItem(
-        this, nullptr, "MaliTablolarSablondanAktar1", u"Mali Tabloları Şablondan Aktar"_s,
-        [this] { CopyTemplate(); });
+    connectGuarded(CBMaliTablo, &QComboBox::activated, this,
+                   [this] { ChooseStatement(CBMaliTablo->currentText()); });
+    MaliTablolarSablondanAktar1 =
+        addMenuItem(this, nullptr, "MaliTablolarSablondanAktar1",
+                    u"Mali Tabloları Şablondan Aktar"_s, [this] { CopyTemplate(); });
     resize(1000, 760);
     FormCreate();
 }

@@ -9,6 +9,7 @@
 #include "BalanceRows.h"
 #include "TFSDM.h"
 #include "books/BookWidgets.h"
+#include "forms/FormActions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,8 +26,7 @@ TFMtParam::TFMtParam()
     clientLayout()->addWidget(BtnHazirla);
     setDefaultButton(BtnHazirla);
     qBalances.setObjectName(u"qBalances"_s);
-    connect(BtnHazirla, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { BtnHazirlaClick(); }); });
+    connectGuarded(BtnHazirla, &QPushButton::clicked, this, [this] { BtnHazirlaClick(); });
 }
 
 TFMtParam::~TFMtParam() = default;

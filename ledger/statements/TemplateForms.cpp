@@ -5,6 +5,7 @@
 #include "TFSDM.h"
 #include "TemplateRows.h"
 #include "data/TDDSet.h"
+#include "forms/FormActions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,15 +14,13 @@ void FollowCodeChanges(QWidget *card, TDDSet *lines, const QString &branchCode)
     auto *code = card->findChild<QLineEdit *>(u"DBKodu"_s);
     if (!code)
         return;
-    QObject::connect(code, &QLineEdit::editingFinished, card, [code, lines, branchCode] {
-        FSDM->RunShowingErrors([code, lines, branchCode] {
-            if (!lines->IsEditing())
-                return;
-            TField &f = lines->FieldByName(u"KODU"_s);
-            if (f.AsString() != code->text())
-                f.SetValue(code->text());
-            lines->FieldByName(u"SKODU"_s).SetValue(branchCode);
-            TemplateRows::FillFromChart(*lines, FSDM->DB);
-        });
+    connectGuarded(code, &QLineEdit::editingFinished, card, [code, lines, branchCode] {
+        if (!lines->IsEditing())
+            return;
+        TField &f = lines->FieldByName(u"KODU"_s);
+        if (f.AsString() != code->text())
+            f.SetValue(code->text());
+        lines->FieldByName(u"SKODU"_s).SetValue(branchCode);
+        TemplateRows::FillFromChart(*lines, FSDM->DB);
     });
 }

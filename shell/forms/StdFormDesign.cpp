@@ -32,6 +32,7 @@
 #include "dbcontrols/TDBMemo.h"
 #include "dbcontrols/TDBRadioGroup.h"
 #include "design/FormDesigner.h"
+#include "forms/FormActions.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 
@@ -479,8 +480,7 @@ FormDesignSession::FormDesignSession(TFStdDev &form)
     connect(m_tools->Palette, &QListWidget::currentRowChanged, this, [this](int row) {
         m_designer->setClassToPlace(row > 0 ? m_tools->Palette->item(row)->text() : QString());
     });
-    connect(m_tools->BtnKaydet, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { Save(); }); });
+    connectGuarded(m_tools->BtnKaydet, &QPushButton::clicked, this, [this] { Save(); });
     connect(m_designer, &FormDesigner::controlPlaced, this, [this](QWidget *w) {
         if (m_tools->cmpList->findItems(w->objectName(), Qt::MatchExactly).isEmpty())
             m_tools->cmpList->addItem(w->objectName());
@@ -625,7 +625,7 @@ void FormDesignSession::Save()
 void TFStdDev::connectSettingsActions()
 {
     auto on = [this](QAction *a, std::function<void()> run) {
-        connect(a, &QAction::triggered, this, [run] { FSDM->RunShowingErrors(run); });
+        connectGuarded(a, &QAction::triggered, this, run);
     };
     on(AZorunlu, [this] { FormSettings::ChooseMandatoryFields(*this); });
     on(AFormSil, [this] { FormSettings::DeleteFormDesign(*this); });

@@ -19,6 +19,7 @@
 
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "forms/FormActions.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
@@ -73,7 +74,7 @@ private:
 void TFStdDev::connectOutputActions()
 {
     auto on = [this](QAction *a, std::function<void()> run) {
-        connect(a, &QAction::triggered, this, [run] { FSDM->RunShowingErrors(run); });
+        connectGuarded(a, &QAction::triggered, this, run);
     };
     on(ADYazdir, [this] { AYazdirExecute(); });
     on(AListele, [this] { AListeleExecute(); });
@@ -109,7 +110,7 @@ void TFStdDev::connectOutputActions()
     auto item = [this](const char *name, const QString &caption, std::function<void()> run) {
         QAction *a = PupM->addAction(caption);
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [run] { FSDM->RunShowingErrors(run); });
+        connectGuarded(a, &QAction::triggered, this, run);
         return a;
     };
     auto notepad = [this](const QString &fileName) {

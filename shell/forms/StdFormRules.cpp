@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "TFSDM.h"
+#include "data/HeadLinesSave.h"
 #include "data/RecordChanges.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
@@ -28,7 +29,6 @@
 #include "forms/OmkForm.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
-#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -324,64 +324,11 @@ bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &r
     return true;
 }
 
-namespace {
-bool g_saveGoesWithTheCommit = false;
-}
-
-SaveGoesWithTheCommit::SaveGoesWithTheCommit() : m_was(g_saveGoesWithTheCommit)
-{
-    g_saveGoesWithTheCommit = FSDM->DB.transactionDepth() == 1;
-}
-
-SaveGoesWithTheCommit::~SaveGoesWithTheCommit()
-{
-    g_saveGoesWithTheCommit = m_was;
-}
-
-bool SaveGoesWithTheCommit::active()
-{
-    return g_saveGoesWithTheCommit;
-}
-
-QString CommitRefusalText(const DbError &error)
-{
-    return SqlConnection::wentWithTheCommit(error) ? u"Kayıt yapılamadı : "_s + error.message()
-                                                   : error.message();
-}
+SaveGoesWithTheCommit::SaveGoesWithTheCommit() : HeadLinesSave::GoesWithTheCommit(FSDM->DB) {}
 
 QString SaveHeadAndLines(TDDSet &list, TDDSet *lines, QString *reason)
 {
-    try {
-        DbTransaction tx(FSDM->DB);
-        if (list.CachedUpdates && lines && lines->CachedUpdates) {
-            if (list.IsEditing())
-                list.Post();
-            lines->ApplyUpdates();
-            list.ApplyUpdates();
-        } else {
-            if (list.IsEditing())
-                list.Post();
-            if (list.CachedUpdates)
-                list.ApplyUpdates();
-            if (lines && lines->CachedUpdates) {
-                if (lines->IsEditing())
-                    lines->Post();
-                lines->ApplyUpdates();
-            }
-        }
-        // Inside a caller's transaction the writes that wait for the next statement are sent
-        // here, so that their refusal is told as this save's, unless the caller tells it.
-        if (FSDM->DB.transactionDepth() > 1 && !SaveGoesWithTheCommit::active())
-            WriteBatch(FSDM->DB).send();
-        tx.commit();
-    } catch (const DbError &e) {
-        const bool linesFailed = lines && lines->UpdatesPending() && !list.UpdatesPending();
-        if (reason)
-            *reason = e.message();
-        return (linesFailed ? u"Detay kaydı yapılamadı : "_s : u"Kayıt yapılamadı : "_s) +
-               e.message();
-    }
-    return {};
+    return HeadLinesSave::Save(FSDM->DB, list, lines, reason);
 }
 
 void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,

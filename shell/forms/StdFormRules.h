@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "data/HeadLinesSave.h"
 #include "grid/FilterCriteria.h"
 
 class DbError;
@@ -75,31 +76,15 @@ void CopyCurrentInto(TDDSet &dataset, bool skipIdFields, bool skipFirstId = true
 // the database refuses leaves every row, calls reread, and is always shown: a refusal by
 // another table's rows names that table. False when nothing was deleted.
 bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &reread);
-// Posts the head and sends both batches in one transaction. Empty when saved, otherwise the
-// user's text ("Kayıt yapılamadı : " or "Detay kaydı yapılamadı : " and the message);
-// *reason, when given, receives the database's message alone.
-// Inside a caller's transaction the batches are sent before it returns, so that a refusal
-// is told here, unless the caller lets them go with its COMMIT (SaveGoesWithTheCommit).
+// The save of a head and its lines over the program's connection (HeadLinesSave::Save).
 QString SaveHeadAndLines(TDDSet &list, TDDSet *lines, QString *reason = nullptr);
-// Made by a caller that holds the outermost transaction and commits right after the save:
-// while it lives the save leaves its writes to go with that COMMIT (on the server one round
-// trip less), and the caller tells a refusal at the COMMIT through CommitRefusalText. Made
-// inside a nested transaction it changes nothing.
-class SaveGoesWithTheCommit
+// HeadLinesSave::GoesWithTheCommit over the program's connection.
+class SaveGoesWithTheCommit : public HeadLinesSave::GoesWithTheCommit
 {
 public:
     SaveGoesWithTheCommit();
-    ~SaveGoesWithTheCommit();
-    SaveGoesWithTheCommit(const SaveGoesWithTheCommit &) = delete;
-    SaveGoesWithTheCommit &operator=(const SaveGoesWithTheCommit &) = delete;
-    static bool active();
-
-private:
-    bool m_was;
 };
-// The user's text of a refusal at that COMMIT: a refused write of the batches is told as
-// SaveHeadAndLines tells it ("Kayıt yapılamadı : "), any other refusal as it stands.
-QString CommitRefusalText(const DbError &error);
+using HeadLinesSave::CommitRefusalText;
 // Cancel: the lines' batch or edit (closed unless they were open before), then the head's;
 // a head whose batch is thrown away is read again through reread.
 void CancelHeadAndLines(TDDSet *list, TDDSet *lines, bool linesWereOpen,

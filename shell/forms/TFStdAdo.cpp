@@ -23,6 +23,7 @@
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
+#include "forms/FormActions.h"
 #include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridColors.h"
@@ -289,8 +290,7 @@ void TFStdAdo::buildComponents()
 void TFStdAdo::connectHandlers()
 {
     auto on = [this](QPushButton *b, auto slot) {
-        connect(b, &QPushButton::clicked, this,
-                [this, slot] { FSDM->RunShowingErrors([this, slot] { (this->*slot)(); }); });
+        connectGuarded(b, &QPushButton::clicked, this, slot);
     };
     on(NewRec, &TFStdAdo::NewRecClick);
     on(EditRec, &TFStdAdo::EditRecClick);
@@ -316,30 +316,20 @@ void TFStdAdo::connectHandlers()
     on(BitBtn9, &TFStdAdo::BitBtn9Click);
     on(BitBtn8, &TFStdAdo::BitBtn8Click);
     on(BitBtn1, &TFStdAdo::BitBtn1Click);
-    connect(BtnKaydet, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { BtnKaydetClick(); }); });
+    connectGuarded(BtnKaydet, &QPushButton::clicked, this, [this] { BtnKaydetClick(); });
     for (QToolButton *b : {LogImage})
-        connect(b, &QToolButton::clicked, this,
-                [this] { FSDM->RunShowingErrors([this] { KaytTarihesiLog1Click(); }); });
-    connect(GuvenlikImage, &QToolButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { YetkiTanmlar1Click(); }); });
-    connect(RapImg, &QToolButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { RaporTasarm1Click(); }); });
+        connectGuarded(b, &QToolButton::clicked, this, [this] { KaytTarihesiLog1Click(); });
+    connectGuarded(GuvenlikImage, &QToolButton::clicked, this, [this] { YetkiTanmlar1Click(); });
+    connectGuarded(RapImg, &QToolButton::clicked, this, [this] { RaporTasarm1Click(); });
     connect(LOGO, &QToolButton::clicked, this, [this] { LOGOClick(); });
-    connect(SBSil, &QToolButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { SBSilClick(); }); });
-    connect(SBEkFilitre, &QToolButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { SBEkFilitreClick(); }); });
-    connect(cbTarihFiltreVar, &QCheckBox::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { cbTarihFiltreVarClick(); }); });
-    connect(dtpFilter, &QDateEdit::editingFinished, this,
-            [this] { FSDM->RunShowingErrors([this] { dtpEFiltreCloseUp(); }); });
-    connect(EAra, &QLineEdit::textEdited, this,
-            [this] { FSDM->RunShowingErrors([this] { EAraChange(); }); });
-    connect(DBG, &GridView::doubleClicked, this,
-            [this] { FSDM->RunShowingErrors([this] { EditRecClick(); }); });
-    connect(DBG, &GridView::filterChanged, this,
-            [this] { FSDM->RunShowingErrors([this] { RequeryList(); }); });
+    connectGuarded(SBSil, &QToolButton::clicked, this, [this] { SBSilClick(); });
+    connectGuarded(SBEkFilitre, &QToolButton::clicked, this, [this] { SBEkFilitreClick(); });
+    connectGuarded(cbTarihFiltreVar, &QCheckBox::clicked, this,
+                   [this] { cbTarihFiltreVarClick(); });
+    connectGuarded(dtpFilter, &QDateEdit::editingFinished, this, [this] { dtpEFiltreCloseUp(); });
+    connectGuarded(EAra, &QLineEdit::textEdited, this, [this] { EAraChange(); });
+    connectGuarded(DBG, &GridView::doubleClicked, this, [this] { EditRecClick(); });
+    connectGuarded(DBG, &GridView::filterChanged, this, [this] { RequeryList(); });
     connect(DBG, &GridView::sortRequested, this, [this](int column, Qt::SortOrder) {
         FSDM->RunShowingErrors([this, column] { onSortRequested(column); });
     });

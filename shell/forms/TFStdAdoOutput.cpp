@@ -14,6 +14,7 @@
 #include "TFKolonD.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "forms/FormActions.h"
 #include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
@@ -234,7 +235,7 @@ void TFStdAdo::buildPopupMenu()
     auto item = [this](const char *name, const QString &caption, std::function<void()> run) {
         auto *a = PupM->addAction(caption);
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [run] { FSDM->RunShowingErrors(run); });
+        connectGuarded(a, &QAction::triggered, this, run);
         return a;
     };
     auto notepad = [this](const std::function<QString()> &file) {

@@ -24,6 +24,7 @@
 
 #include "StdFormRules.h"
 #include "TFSDM.h"
+#include "forms/FormActions.h"
 #include "forms/FormRegistry.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
@@ -76,8 +77,7 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
         b->setFocusPolicy(Qt::NoFocus);
         if (auto *line = qobject_cast<QHBoxLayout *>(Panel1->parentWidget()->layout()))
             line->insertWidget(line->indexOf(Panel1), b);
-        connect(b, &QToolButton::clicked, this,
-                [click] { FSDM->RunShowingErrors([&click] { click(); }); });
+        connectGuarded(b, &QToolButton::clicked, this, click);
         return b;
     };
     SBHelp =
@@ -100,10 +100,8 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
     pnlTarihFilter->hide();
     if (auto *line = qobject_cast<QHBoxLayout *>(Panel1->parentWidget()->layout()))
         line->insertWidget(line->indexOf(Panel1) + 1, pnlTarihFilter);
-    connect(cbTarihFilter, &QCheckBox::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { cbTarihFilterClick(); }); });
-    connect(dtpTarihFilter, &QDateEdit::dateChanged, this,
-            [this] { FSDM->RunShowingErrors([this] { cbTarihFilterClick(); }); });
+    connectGuarded(cbTarihFilter, &QCheckBox::clicked, this, [this] { cbTarihFilterClick(); });
+    connectGuarded(dtpTarihFilter, &QDateEdit::dateChanged, this, [this] { cbTarihFilterClick(); });
 
     buildDaoPopup();
 
@@ -112,8 +110,7 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
     BitBtn8->setText(u"&Raporla"_s);
     disconnect(BitBtn9, &QPushButton::clicked, this, nullptr);
     disconnect(BitBtn8, &QPushButton::clicked, this, nullptr);
-    connect(BitBtn8, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { DetailReportClick(); }); });
+    connectGuarded(BitBtn8, &QPushButton::clicked, this, [this] { DetailReportClick(); });
 
     SBSil->setText(u"Sil"_s);
     GridColors colors = DBG->colors();
@@ -429,8 +426,7 @@ void TFStdDao::buildDaoPopup()
     book->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
     book->setEnabled(FormRegistry::instance().contains(u"TFRehber"_s));
     PupM->insertAction(action("HesapMakinesi1"), book);
-    connect(book, &QAction::triggered, this,
-            [] { FSDM->RunShowingErrors([] { FSDM->OpenForm(u"TFRehber"_s, 0, true); }); });
+    connectGuarded(book, &QAction::triggered, this, [] { FSDM->OpenForm(u"TFRehber"_s, 0, true); });
 }
 
 void TFStdDao::DetailReportClick()

@@ -26,6 +26,7 @@
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
+#include "forms/FormActions.h"
 #include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "fs/ProgramFolder.h"
@@ -368,8 +369,7 @@ void TFStdDev::buildComponents()
 void TFStdDev::connectActions()
 {
     auto on = [this](QAction *a, void (TFStdDev::*slot)()) {
-        connect(a, &QAction::triggered, this,
-                [this, slot] { FSDM->RunShowingErrors([this, slot] { (this->*slot)(); }); });
+        connectGuarded(a, &QAction::triggered, this, slot);
     };
     on(AEkle, &TFStdDev::AEkleExecute);
     on(AYenile, &TFStdDev::AYenileExecute);
@@ -390,8 +390,7 @@ void TFStdDev::connectActions()
     on(ARecSatirSil, &TFStdDev::ARecSatirSilExecute);
     on(AOtoEdit, &TFStdDev::AOtoEditExecute);
     on(AFormTasKaydet, &TFStdDev::ListeAlanlariniKaydet);
-    connect(AKaydet, &QAction::triggered, this,
-            [this] { FSDM->RunShowingErrors([this] { AKaydetExecute(); }); });
+    connectGuarded(AKaydet, &QAction::triggered, this, [this] { AKaydetExecute(); });
     connect(AKolonTasSifirla, &QAction::triggered, this, [this] {
         QFile::remove(LayoutFile);
         for (GridView *g : {DBG, RDBD, DBD})

@@ -17,6 +17,7 @@
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "dm/CariBalance.h"
+#include "forms/FormActions.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 
@@ -108,8 +109,7 @@ TFStdOMK::TFStdOMK(QWidget *parent, const QString &componentName) : TFStdAdo(par
     tSubeSec->eTableName = u"SUBELER"_s;
     tSubeSec->eOrder = u"SUBEKODU"_s;
 
-    connect(SBHazirla, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { SBHazirlaClick(); }); });
+    connectGuarded(SBHazirla, &QPushButton::clicked, this, [this] { SBHazirlaClick(); });
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int value) {
         const bool up = value > m_step;
         m_step = value;
@@ -117,8 +117,7 @@ TFStdOMK::TFStdOMK(QWidget *parent, const QString &componentName) : TFStdAdo(par
     });
     for (QDateEdit *d : {DTPBas, DTPSon})
         connect(d, &QDateEdit::dateChanged, this, [this] { DTPSonClick(); });
-    connect(DBLSubeSec, &QComboBox::activated, this,
-            [this] { FSDM->RunShowingErrors([this] { DBLSubeSecClick(); }); });
+    connectGuarded(DBLSubeSec, &QComboBox::activated, this, [this] { DBLSubeSecClick(); });
     hookListEvents();
 }
 

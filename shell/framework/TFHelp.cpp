@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "TFSDM.h"
+#include "forms/FormActions.h"
 #include "fs/ProgramFolder.h"
 
 using namespace Qt::StringLiterals;
@@ -76,11 +77,9 @@ TFHelp::TFHelp(QWidget *parent) : QDialog(parent)
         connect(e, &QWidget::customContextMenuRequested, this,
                 [this, e](const QPoint &p) { PopupMenu->popup(e->viewport()->mapToGlobal(p)); });
     }
-    connect(Kaydet1, &QAction::triggered, this,
-            [this] { FSDM->RunShowingErrors([this] { Kaydet1Click(); }); });
+    connectGuarded(Kaydet1, &QAction::triggered, this, [this] { Kaydet1Click(); });
     connect(YazilabilirYap1, &QAction::triggered, this, [this] { YazilabilirYap1Click(); });
-    connect(BtnClose, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { BtnCloseClick(); }); });
+    connectGuarded(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
 }
 
 QString TFHelp::ManualFile() const

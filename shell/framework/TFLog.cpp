@@ -10,6 +10,7 @@
 #include "dbcontrols/DBCaption.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBMemo.h"
+#include "forms/FormActions.h"
 #include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
@@ -54,8 +55,7 @@ TFLog::TFLog() : TFStdAdo(nullptr, u"FLog"_s)
     ShowRec->setFocusPolicy(Qt::NoFocus);
     if (auto *bar = qobject_cast<QBoxLayout *>(Panel4->layout()))
         bar->insertWidget(bar->indexOf(EditRec) + 1, ShowRec);
-    connect(ShowRec, &QPushButton::clicked, this,
-            [this] { FSDM->RunShowingErrors([this] { ShowRecClick(); }); });
+    connectGuarded(ShowRec, &QPushButton::clicked, this, [this] { ShowRecClick(); });
     SetListDataSet(tDBG);
 }
 

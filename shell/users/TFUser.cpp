@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include "forms/FormActions.h"
 #include "ui/PromptService.h"
 
 #include "ShellWidgets.h"
@@ -141,10 +142,9 @@ TFUser::TFUser() : TFStdDao(nullptr, u"FUser"_s)
     ModlleriEkle1->setObjectName(u"ModlleriEkle1"_s);
     KullancyKopyala1 = StdMenu->addAction(u"Kullanıcıyı Kopyala"_s);
     KullancyKopyala1->setObjectName(u"KullancyKopyala1"_s);
-    connect(ModlleriEkle1, &QAction::triggered, this,
-            [this] { FSDM->RunShowingErrors([this] { ModlleriEkle1Click(); }); });
-    connect(KullancyKopyala1, &QAction::triggered, this,
-            [this] { FSDM->RunShowingErrors([this] { KullancyKopyala1Click(); }); });
+    connectGuarded(ModlleriEkle1, &QAction::triggered, this, [this] { ModlleriEkle1Click(); });
+    connectGuarded(KullancyKopyala1, &QAction::triggered, this,
+                   [this] { KullancyKopyala1Click(); });
     connect(RDBD, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         FSDM->RunShowingErrors(
             [this, index] { RDBDMouseUp(index.row(), RDBD->fieldName(index.column())); });

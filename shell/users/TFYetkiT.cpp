@@ -8,6 +8,8 @@
 
 #include "TFSDM.h"
 #include "UserRights.h"
+#include "forms/FormActions.h"
+#include "forms/FormEditors.h"
 #include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
@@ -20,12 +22,7 @@ TFYetkiT::TFYetkiT() : TFStdDev(nullptr, u"FYetkiT"_s)
     auto *names = new TDDSet(tDBG, u"tAdlar"_s);
     names->eTableName = u"USER"_s;
     names->eColumns = u"KODU,ADI"_s;
-    TField &adi = tDBG->AddField(u"ADI"_s, ColumnType::Text, FieldKind::Lookup, 30);
-    adi.DisplayLabel = u"Adı"_s;
-    adi.LookupDataSet = names;
-    adi.KeyFields = u"KODU"_s;
-    adi.LookupKeyFields = u"KODU"_s;
-    adi.LookupResultField = u"ADI"_s;
+    addLookupField(tDBG, "ADI", names, "KODU", "ADI", u"Adı"_s, nullptr, 30);
     const struct
     {
         const char *field, *caption;
@@ -54,20 +51,19 @@ TFYetkiT::TFYetkiT() : TFStdDev(nullptr, u"FYetkiT"_s)
     LForm->setObjectName(u"LForm"_s);
     static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, LForm);
 
-    auto item = [this](QAction *&a, const char *name, const QString &caption, auto slot) {
-        a = StdMenu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, slot] { FSDM->RunShowingErrors(slot); });
-    };
-    item(KullanclarEkle1, "KullanclarEkle1", u"Kullanıcıları Ekle"_s,
-         [this] { KullanclarEkle1Click(false); });
-    item(GruplarEkle1, "GruplarEkle1", u"Grupları Ekle"_s, [this] { KullanclarEkle1Click(true); });
-    item(TumYetkileriVer1, "KullancyaTmYetkileriVer1", u"Kullanıcıya Tüm Yetkileri Ver"_s,
-         [this] { SetAllRights(true); });
-    item(TumYetkileriAl1, "KullancdanTmYetkileriAl1", u"Kullanıcıdan Tüm Yetkileri Al"_s,
-         [this] { SetAllRights(false); });
-    item(KullancTanmlarFormu1, "KullancTanmlarFormu1", u"Kullanıcı Tanımları Formu"_s,
-         [this] { KullancTanmlarFormu1Click(); });
+    KullanclarEkle1 = addMenuItem(this, nullptr, "KullanclarEkle1", u"Kullanıcıları Ekle"_s,
+                                  [this] { KullanclarEkle1Click(false); });
+    GruplarEkle1 = addMenuItem(this, nullptr, "GruplarEkle1", u"Grupları Ekle"_s,
+                               [this] { KullanclarEkle1Click(true); });
+    TumYetkileriVer1 =
+        addMenuItem(this, nullptr, "KullancyaTmYetkileriVer1", u"Kullanıcıya Tüm Yetkileri Ver"_s,
+                    [this] { SetAllRights(true); });
+    TumYetkileriAl1 =
+        addMenuItem(this, nullptr, "KullancdanTmYetkileriAl1", u"Kullanıcıdan Tüm Yetkileri Al"_s,
+                    [this] { SetAllRights(false); });
+    KullancTanmlarFormu1 =
+        addMenuItem(this, nullptr, "KullancTanmlarFormu1", u"Kullanıcı Tanımları Formu"_s,
+                    [this] { KullancTanmlarFormu1Click(); });
     FormCreate();
 }
 

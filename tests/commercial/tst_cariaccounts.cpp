@@ -33,6 +33,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormRegistry.h"
 #include "forms/OmkForm.h"
+#include "invoice/InvoiceDocument.h"
 #include "grid/GridView.h"
 #include "secrets/Secrets.h"
 #include "text/WorkstationLocale.h"
@@ -151,20 +152,19 @@ std::unique_ptr<TFCariIsl2> newMovementDialog()
     return d;
 }
 
-// The invoice window as the dialog sees it: a list standing on one invoice.
-class InvoiceStandIn : public QDialog, public OmkForm
+// The invoice document as the dialog sees it, standing on one invoice; at the till
+// ("FBYPOS") it sells for the till's branch.
+struct InvoiceStandIn
 {
-public:
-    TDDSet list{this, u"tFatura"_s};
-    explicit InvoiceStandIn(qint64 id, const QString &name = u"FSSAFATURA"_s)
+    InvoiceDocument doc{nullptr};
+    explicit InvoiceStandIn(qint64 id, const QString &screen = u"FSSAFATURA"_s,
+                            const QVariant &tillBranch = {})
     {
-        setObjectName(name);
-        list.eTableName = u"FATURA"_s;
-        list.eFilter = u"FATID="_s + QString::number(id);
-        list.Open();
+        doc.Head()->eFilter = u"FATID="_s + QString::number(id);
+        doc.Head()->Open();
+        if (screen == "FBYPOS"_L1)
+            doc.TillBranchCode = tillBranch.toString();
     }
-    FormFamily Family() const override { return FormFamily::Other; }
-    TDDSet *ListDataSet() const override { return const_cast<TDDSet *>(&list); }
 };
 
 } // namespace
@@ -807,7 +807,6 @@ void tst_CariAccounts::prefillFromInvoice()
     c.movement(601, 10, 20, "2026-03-05", 400, 0);
     c.sdm.DB.exec(u"UPDATE CARIISL SET FATCOUNTER=500"_s);
     InvoiceStandIn invoice(500);
-    invoice.show();
     auto d = newMovementDialog();
     TDDSet &row = *d->TCARIISL;
     QCOMPARE(d->CBIslem->currentIndex(), 3);
@@ -862,10 +861,7 @@ void tst_CariAccounts::posBranch()
     c.sdm.DB.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,CARIID,TUR,GTOPLAM,DOVIZKODU,DOVIZKURU,"
                   "FIPTAL) VALUES (500,'A-7','2026-03-01',10,?,1000,?,0,0)"_s,
                   {invoiceKind, c.sdm.LiraCode});
-    InvoiceStandIn invoice(500, screen);
-    if (posBranch.isValid())
-        invoice.setProperty("PosBranchCode", posBranch);
-    invoice.show();
+    InvoiceStandIn invoice(500, screen, posBranch);
     auto d = newMovementDialog();
     QCOMPARE(d->TCARIISL->FieldByName(u"SKODU"_s).AsString(), branch);
     QCOMPARE(d->CSube->isEnabled(), branchChosen);

@@ -129,7 +129,7 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
     pick(f, f->ETur, u"SATIŞ"_s);
     QCOMPARE(f->tDBG->FieldByName(u"TURADI"_s).AsString(), u"SATIŞ"_s);
     QCOMPARE(f->tDBG->FieldByName(u"TUR"_s).AsInteger(), -1);
-    QCOMPARE(f->GroupFilter, u"ALICI"_s);
+    QCOMPARE(f->Document->GroupFilter, u"ALICI"_s);
     pick(f, f->ECari, u"MÜ"_s);
     QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
     QCOMPARE(f->tDBG->FieldByName(u"UNVANI"_s).AsString(), u"MÜŞTERİ"_s);
@@ -367,8 +367,8 @@ void tst_InvoiceKeys::linePicksAndHeadPickers()
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT SATISTID,TOPLAM FROM FATURA"_s),
              QStringList{u"5|80"_s});
     // The customer's balance in its own currency: the currency amounts of its movements.
-    QCOMPARE(f->tG->FieldByName(u"CARIDOVIZKODU"_s).AsString(), u"USD"_s);
-    QCOMPARE(f->tG->FieldByName(u"CARIBAKIYE"_s).AsFloat(), 180.0);
+    QCOMPARE(f->Document->tG->FieldByName(u"CARIDOVIZKODU"_s).AsString(), u"USD"_s);
+    QCOMPARE(f->Document->tG->FieldByName(u"CARIBAKIYE"_s).AsFloat(), 180.0);
 }
 
 void tst_InvoiceKeys::enteringLinesFocusesMissingHead_data()
