@@ -53,14 +53,15 @@ Editor *editor(QWidget *parent, const char *name, TDDSet *row, const char *field
     return e;
 }
 
-// The invoice open in the invoice form or the point-of-sale screen.
+// The invoice open in the invoice form or the point-of-sale screen, a new one being typed too.
 TDDSet *openInvoice()
 {
     for (const char *name : {"FSSAFATURA", "FBYPOS"})
         if (QDialog *form = Forms::FindForm(QLatin1String(name)))
             if (OmkForm *f = OmkForm::of(form))
-                if (TDDSet *list = f->ListDataSet();
-                    list && list->Active() && list->RecNo() >= 0 && list->FindField(u"FATID"_s))
+                if (TDDSet *list = f->ListDataSet(); list && list->Active() &&
+                                                     (list->RecNo() >= 0 || list->IsEditing()) &&
+                                                     list->FindField(u"FATID"_s))
                     return list;
     return nullptr;
 }

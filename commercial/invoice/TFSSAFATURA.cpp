@@ -282,6 +282,12 @@ void TFSSAFATURA::buildDataSets()
         tDBGNewRecord(d);
         newInvoice(d);
     };
+    // The amounts of the head, in the list and under the lines, as amounts are written.
+    tDBG->AfterOpen = [](TDDSet &d) {
+        for (const char *name : {"TOPLAM", "SIND", "KDV", "GTOPLAM", "ONAKIT", "VPARA"})
+            if (TField *f = d.FindField(QLatin1String(name)))
+                f->DisplayFormat = u"#,##0.00"_s;
+    };
     tDBG->BeforePost = [](TDDSet &d) {
         if (d.FieldByName(u"SKODU"_s).AsString().trimmed().isEmpty())
             throw DbError(u"Önce Şube Kodunu Seçiniz"_s);
@@ -335,6 +341,15 @@ void TFSSAFATURA::buildDataSets()
             ScheduleTotals();
     };
     tFaturaIsl->AfterDelete = tFaturaIsl->AfterPost;
+    // The totals shown follow a line while it is typed, and one given up.
+    connect(tFaturaIsl, &TDDSet::rowChanged, this, [this] {
+        if (tFaturaIsl->IsEditing() && !Copying)
+            ScheduleTotals();
+    });
+    connect(tFaturaIsl, &TDDSet::stateChanged, this, [this](DataSetState state) {
+        if (state == DataSetState::Browse && !Copying)
+            ScheduleTotals();
+    });
     new FieldWatch(tFaturaIsl,
                    {u"BARKOD"_s, u"KODU"_s, u"STOKID"_s, u"FBIRIM"_s, u"FADET"_s, u"ADET"_s},
                    [this](const QString &f, const QVariant &) { lineChanged(f); });
@@ -353,8 +368,6 @@ void TFSSAFATURA::buildDataSets()
 
     tOdeme = table(this, "tOdeme", u"CARIISLEM"_s, u"TARIH DESC"_s);
     tOdeme->eFilter = InvoicePayments::kPaymentsCondition;
-    tOdeme->LinkParam(u"FATID"_s, tDBG);
-    tOdeme->LinkParam(u"CARIID"_s, tDBG);
     tOdeme->eAllowedUpdateKinds = {};
     tOdeme->FieldLabels = {{u"TARIH"_s, u"Tarih"_s},        {u"EVRAKNO"_s, u"Evrak No"_s},
                            {u"ISLTUR"_s, u"Ödeme Sekli"_s}, {u"BORC"_s, u"Borç"_s},
@@ -552,6 +565,11 @@ void TFSSAFATURA::buildRecordPage()
     placeCaptioned(t, shown, 2, totals, tDBG,
                    [](const char *name) { return QLatin1String(name) + u"C"_s; });
     static_cast<QVBoxLayout *>(Panel3->layout())->addWidget(totals);
+    // Tab and Enter go through the head in reading order, then into the lines (made by the
+    // base before the head), then on to the discounts under them.
+    setTabOrder(BNoVer, CBYazOnay);
+    setTabOrder(SBKDV, RDBD);
+    setTabOrder(RDBD, EInd1);
 
     const auto run = [this](void (TFSSAFATURA::*member)()) {
         return [this, member] { FSDM->RunShowingErrors([this, member] { (this->*member)(); }); };
@@ -566,7 +584,14 @@ void TFSSAFATURA::buildRecordPage()
         };
         if (RDBD && inLines(now) && !inLines(old) && old && isAncestorOf(old))
             FSDM->RunShowingErrors([this] {
-                focusMissingHeadField();
+                // Arrived in the lines without a current cell: the user is put on the first
+                // line's first cell, an empty grid's first line begun, so that typing lands;
+                // once a click that brought the focus is over.
+                if (!focusMissingHeadField())
+                    QTimer::singleShot(0, RDBD, [this] {
+                        if (RDBD->hasFocus() && !RDBD->currentIndex().isValid())
+                            FSDM->RunShowingErrors([this] { RDBD->advanceByEnter(); });
+                    });
                 paintLinesGrid();
             });
     });
@@ -1375,6 +1400,10 @@ void TFSSAFATURA::UpdateInvoicePayments()
 void TFSSAFATURA::ReopenPayments()
 {
     tOdeme->Close();
+    // The head's values, a new head being typed too (a linked parameter would read only a
+    // stored one).
+    tOdeme->SetParam(u"FATID"_s, CurrentFatId());
+    tOdeme->SetParam(u"CARIID"_s, qint64(HeadValue("CARIID")));
     if (CurrentFatId() != 0)
         tOdeme->Open();
 }

@@ -2,6 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
@@ -651,6 +654,18 @@ QList<KeyBinding> CommonKeyBindings(const CommonKeys &keys)
              return true;
          }},
     };
+}
+
+void FocusNextField(QWidget *window)
+{
+    QWidget *start = window->focusWidget() ? window->focusWidget() : window;
+    for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
+        if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            !qobject_cast<QPushButton *>(w) && !qobject_cast<QToolButton *>(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 bool OwnsCtrlIns(const QString &formName)

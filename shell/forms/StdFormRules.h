@@ -183,4 +183,9 @@ QList<KeyBinding> CommonKeyBindings(const CommonKeys &keys);
 // The windows whose Ctrl+Ins (post and append) is their own.
 bool OwnsCtrlIns(const QString &formName);
 
+// --- focus on the record page
+// Enter's move to the next field: buttons are passed over, so that a space typed next cannot
+// press one.
+void FocusNextField(QWidget *window);
+
 } // namespace StdFormRules

@@ -469,6 +469,8 @@ void TFStdAdo::FormShow()
     FSDM->RegisterFormName(windowTitle());
     if (StartMode == 0)
         EAra->setFocus();
+    else if (StartMode == 1)
+        StdFormRules::focusFirstField(this, TSR);
     else if (StartMode == 2)
         EAraD->setFocus();
     if (FSDM->UiNotTurkish)

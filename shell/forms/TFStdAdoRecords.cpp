@@ -528,7 +528,7 @@ bool TFStdAdo::handleKey(QKeyEvent *key, QWidget *focus)
                              RecordNoShow();
                          return false;
                      }
-                 focusNextChild();
+                 StdFormRules::FocusNextField(this);
                  return true;
              }},
         };

@@ -593,16 +593,7 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
         }
         if (qobject_cast<QPushButton *>(widget) || qobject_cast<QToolButton *>(widget))
             return false;
-        // On to the next field: buttons are passed over, so that a space typed next cannot
-        // press one.
-        QWidget *start = focusWidget();
-        for (int guard = 0; guard < 500; ++guard) {
-            focusNextChild();
-            QWidget *now = focusWidget();
-            if (!now || now == start ||
-                !(qobject_cast<QPushButton *>(now) || qobject_cast<QToolButton *>(now)))
-                break;
-        }
+        StdFormRules::FocusNextField(this);
         return true;
     };
     auto moveList = [this, list](bool last) {

@@ -36,6 +36,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using FormRoad::choose;
+using FormRoad::whenShown;
 
 // Accounts: 10 a customer, 11 a supplier, 20 a bank; the currency USD at 30 today.
 void fill(TSarvonaDB &db)
@@ -55,23 +56,6 @@ void fill(TSarvonaDB &db)
     db.exec(u"INSERT INTO DOVIZ (KODU, ADI) VALUES ('USD','Dolar')"_s);
     db.exec(u"INSERT INTO DOVIZISL (KODU, TARIH, KUR3) VALUES ('USD',?,30)"_s,
             {QDateTime(QDate::currentDate(), QTime(10, 0))});
-}
-
-// Runs `typing` in the modal window `name` once it is shown (the opener's exec waits); a
-// window reply without a press lets the window show.
-void whenShown(const char *name, std::function<void(QWidget *)> typing)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, typing] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || w->objectName() != QLatin1String(name))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        typing(w);
-    });
-    timer->start();
 }
 
 void typeCheque(QWidget *w, const QString &number, const QString &due, const QString &amount)

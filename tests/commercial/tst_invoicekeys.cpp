@@ -24,6 +24,7 @@
 #include "dbcontrols/TDBCheckBox.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
+#include "dbcontrols/TDBLabel.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormShowing.h"
 #include "grid/GridView.h"
@@ -31,6 +32,7 @@
 #include "invoice/InvoicePayments.h"
 #include "invoice/TFCARIESLE.h"
 #include "invoice/TFSSAFATURA.h"
+#include "accounts/TFCariIsl2.h"
 
 using namespace Qt::StringLiterals;
 
@@ -70,15 +72,34 @@ void pick(QWidget *window, QComboBox *box, const QString &typed)
     UserInput::settle();
 }
 
-// The invoice window opened from the menu on a new sale to the customer, picked by keys.
+// The head of a new sale typed from its first field, where the window puts the user: the
+// customer by its first letters, on past Kart No, Tarih and Vade to the kind.
+void typeSaleHead(TFSSAFATURA *f)
+{
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->ECari));
+    UserInput::type(f, u"MÜ{Enter}{Enter}{Enter}{Enter}SATIŞ{Enter}"_s);
+}
+
+// On by Enter through the rest of the head into the lines; false when they are not reached.
+bool enterLines(TFSSAFATURA *f)
+{
+    for (int i = 0; i < 12; ++i) {
+        QWidget *w = UserInput::focused(f);
+        if (w == f->RDBD || f->RDBD->isAncestorOf(w))
+            return true;
+        UserInput::type(f, u"{Enter}"_s);
+    }
+    return false;
+}
+
+// The invoice window opened from the menu on a new sale to the customer, typed by keys.
 TFSSAFATURA *newSale(TFSDM &sdm)
 {
     auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     if (!f)
         return nullptr;
     UserInput::type(f, u"{Alt+E}"_s);
-    pick(f, f->ETur, u"SATIŞ"_s);
-    pick(f, f->ECari, u"MÜ"_s);
+    typeSaleHead(f);
     return f->tDBG->FieldByName(u"CARIID"_s).AsInteger() == 101 ? f : nullptr;
 }
 
@@ -110,6 +131,8 @@ private slots:
     void paymentDeleteRefusals();
     void lineAmountRule_data();
     void lineAmountRule();
+    void fiveLinesAndAPaymentByKeys_data() { TestDb::addEngineRows(); }
+    void fiveLinesAndAPaymentByKeys();
 };
 
 void tst_InvoiceKeys::saleTypedSavedAndDeleted()
@@ -125,18 +148,17 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
     UserInput::type(f, u"{Alt+E}"_s);
     QCOMPARE(f->CurrentPage(), 1);
     QCOMPARE(f->tDBG->FieldByName(u"TARIH"_s).AsDate(), QDate::currentDate());
-    // The kind first: it narrows the counterparties to customers.
-    pick(f, f->ETur, u"SATIŞ"_s);
+    // The customer, then the kind, which narrows the counterparties to customers.
+    typeSaleHead(f);
     QCOMPARE(f->tDBG->FieldByName(u"TURADI"_s).AsString(), u"SATIŞ"_s);
     QCOMPARE(f->tDBG->FieldByName(u"TUR"_s).AsInteger(), -1);
     QCOMPARE(f->GroupFilter, u"ALICI"_s);
-    pick(f, f->ECari, u"MÜ"_s);
     QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
     QCOMPARE(f->tDBG->FieldByName(u"UNVANI"_s).AsString(), u"MÜŞTERİ"_s);
 
     // Two lines by code; Enter goes from cell to cell and past the last one to a new line.
-    f->RDBD->setFocus();
-    UserInput::type(f, u"{Enter}A1{Enter}{Enter}2{Enter}"_s);
+    QVERIFY(enterLines(f));
+    UserInput::type(f, u"A1{Enter}{Enter}2{Enter}"_s);
     QCOMPARE(f->tFaturaIsl->FieldByName(u"BFIYAT"_s).AsFloat(), 50.0);
     QCOMPARE(f->tFaturaIsl->FieldByName(u"KDV"_s).AsFloat(), 18.0);
     QCOMPARE(f->tFaturaIsl->FieldByName(u"FBIRIM"_s).AsString(), u"Adet"_s);
@@ -323,9 +345,9 @@ void tst_InvoiceKeys::linePicksAndHeadPickers()
     QVERIFY(f);
     f->tDBG->FieldByName(u"DOVIZKODU"_s).SetValue(u"YTL"_s); // the prices in lira
 
-    f->RDBD->setFocus();
+    QVERIFY(enterLines(f));
     // A letter typed into the unit opens its list and completes the unit.
-    UserInput::type(f, u"{Enter}A1{Enter}{Enter}2{Enter}K"_s);
+    UserInput::type(f, u"A1{Enter}{Enter}2{Enter}K"_s);
     const auto editor = [f] {
         auto *box = f->RDBD->findChild<QComboBox *>(u"PickList"_s);
         return box && box->isVisible() ? box : nullptr;
@@ -430,9 +452,13 @@ void tst_InvoiceKeys::enteringLinesFocusesMissingHead()
     QCOMPARE(f->tDBG->FieldByName(u"TURADI"_s).AsString(), u"SATIŞ"_s);
     QCOMPARE(f->tDBG->FieldByName(u"TARIH"_s).AsDate(), QDate::currentDate());
 
-    UserInput::click(f->RDBD->viewport());
+    // The click (the first one when no field was missing) begins the first line at its first
+    // cell.
+    if (!missing.isEmpty())
+        UserInput::click(f->RDBD->viewport());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->RDBD));
-    UserInput::type(f, u"{Enter}A1{Enter}{Enter}2{Enter}{Alt+K}"_s);
+    QCOMPARE(f->RDBD->currentIndex().column(), f->RDBD->columnOfField(u"SKODU"_s));
+    UserInput::type(f, u"A1{Enter}{Enter}2{Enter}{Alt+K}"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(f->CurrentPage(), 0);
@@ -492,8 +518,8 @@ void tst_InvoiceKeys::printApprovalBox()
         QCOMPARE(f->CBYazOnay->isChecked(), approved);
     }
     QCOMPARE(TDBCheckBox::isCheckedValue(f->tDBG->FieldByName(u"YAZONAY"_s).Value()), approved);
-    f->RDBD->setFocus();
-    UserInput::type(f, u"{Enter}A1{Enter}{Alt+K}"_s);
+    QVERIFY(enterLines(f));
+    UserInput::type(f, u"A1{Enter}{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA WHERE YAZONAY=1"_s).toInt(),
              approved ? 1 : 0);
@@ -522,9 +548,9 @@ void tst_InvoiceKeys::lineAccountPicked()
         sdm.DB.exec(sql);
     auto *f = newSale(sdm);
     QVERIFY(f);
-    f->RDBD->setFocus();
+    QVERIFY(enterLines(f));
     // The card's group gives the account, shown as code and name.
-    UserInput::type(f, u"{Enter}A1{Enter}"_s);
+    UserInput::type(f, u"A1{Enter}"_s);
     const int account = f->RDBD->columnOfField(u"HESAPKODU"_s);
     QVERIFY(account >= 0);
     const auto shown = [f, account](int row) {
@@ -563,13 +589,12 @@ void tst_InvoiceKeys::refusedLastCellStaysOnItsLine()
     sdm.DB.exec(u"INSERT INTO MASMER (MASMERID,KODU,ACIKLAMA) VALUES (1,'01','MUTFAK')"_s);
     auto *f = newSale(sdm);
     QVERIFY(f);
-    f->RDBD->setFocus();
+    QVERIFY(enterLines(f));
     const int centre = f->RDBD->columnOfField(u"MASMERADI"_s);
     QVERIFY(centre >= 0);
     // The line's last cell: an unknown cost centre refused by Enter keeps the user on it, with
     // the text typed, instead of going on to a new line without it.
-    UserInput::type(f,
-                    u"{Enter}A1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"_s);
+    UserInput::type(f, u"A1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"_s);
     QCOMPARE(f->RDBD->currentIndex().column(), centre);
     co.reply({uR"({"box":"ok","expect":"Bu isimde bir masraf merkezi yok: YOK"})"_s});
     UserInput::type(f, u"YOK{Enter}"_s);
@@ -804,6 +829,100 @@ void tst_InvoiceKeys::lineAmountRule()
     QVERIFY2(q.value(0).toDouble() == adet, qPrintable(q.value(0).toString()));
     QVERIFY2(q.value(1).toDouble() == bfiyat, qPrintable(q.value(1).toString()));
     QCOMPARE(q.value(2).toDouble(), adet * bfiyat * 118 / 100);
+}
+
+// The whole invoice by keys from the window as it opens: the head in reading order, five lines
+// by code and quantity, the totals read while the last line is still being typed, a payment
+// in cash for the rest through "Ödeme Giris" (Alt+Ö), and the save.
+void tst_InvoiceKeys::fiveLinesAndAPaymentByKeys()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    sdm.DB.exec(u"INSERT INTO OMK_CARI (CARIID,KODU,UNVANI,TIP) VALUES (201,'K1','MERKEZ KASA',"
+                "'KASA')"_s);
+    sdm.UserLevel = 5; // the payment window needs a user with rights
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->ECari));
+    // Cari, Kart No, Tarih, Vade, Fatura Türü, Fatura No, Depo, Döviz, Kur, Şube, Açıklama.
+    UserInput::type(f, u"MÜ{Enter}{Enter}{Enter}{Enter}SATIŞ{Enter}F-100{Enter}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EDepo));
+    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}BEŞ SATIR{Enter}"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
+    QCOMPARE(f->tDBG->FieldByName(u"TURADI"_s).AsString(), u"SATIŞ"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"FATNO"_s).AsString(), u"F-100"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"ACIKLAMA"_s).AsString(), u"BEŞ SATIR"_s);
+    // The lines begin at the first line's first cell.
+    QVERIFY(f->RDBD->isAncestorOf(UserInput::focused(f)) || UserInput::focused(f) == f->RDBD);
+    QCOMPARE(f->RDBD->currentIndex().column(), f->RDBD->columnOfField(u"SKODU"_s));
+    // Code, past the name to the quantity, then on through the line to the next one.
+    const struct
+    {
+        const char *code;
+        int quantity;
+        double price, vat;
+    } lines[] = {{"A1", 2, 50, 18},
+                 {"A2", 3, 10, 8},
+                 {"A1", 1, 50, 18},
+                 {"A2", 4, 10, 8},
+                 {"A1", 5, 50, 18}};
+    double net = 0, vat = 0;
+    for (const auto &l : lines) {
+        net += l.quantity * l.price;
+        vat += l.quantity * l.price * l.vat / 100;
+    }
+    const int count = int(std::size(lines));
+    for (int i = 0; i < count; ++i) {
+        UserInput::type(f, QLatin1String(lines[i].code) + u"{Enter}{Enter}"_s +
+                               QString::number(lines[i].quantity) + u"{Enter}"_s);
+        if (i + 1 < count)
+            UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"_s);
+    }
+    QCOMPARE(f->RDBD->model()->rowCount(), count);
+    // The totals, formatted, count the line still being typed.
+    UserInput::settle();
+    QCOMPARE(f->LToplam->text(), WorkstationLocale::numberText(net, u"#,##0.00"_s));
+    QCOMPARE(f->LGToplam->text(), WorkstationLocale::numberText(net + vat, u"#,##0.00"_s));
+
+    // The rest paid in cash: the payment window opens on the invoice's customer and rest.
+    co.reply({uR"({"window":"FCariIsl2"})"_s});
+    bool paid = false;
+    FormRoad::whenShown("FCariIsl2", [&](QWidget *w) {
+        auto *d = qobject_cast<TFCariIsl2 *>(w);
+        QVERIFY(d && UserInput::showActive(d));
+        QCOMPARE(UserInput::focused(d), static_cast<QWidget *>(d->CBIslem));
+        QCOMPARE(d->CBIslem->currentIndex(), 0);
+        QCOMPARE(d->TCARIISL->FieldByName(u"ALACAK"_s).AsFloat(), net + vat);
+        // Kind, Cari, Açıklama, Evrak No, then the cash box by its name.
+        UserInput::type(d, u"{Enter}{Enter}{Enter}{Enter}MER{Enter}{Alt+K}"_s);
+        paid = true;
+    });
+    UserInput::type(f, u"{Alt+Ö}"_s);
+    UserInput::settle();
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QVERIFY(paid);
+    QVERIFY(UserInput::showActive(f));
+    QCOMPARE(f->DBGrid1->model()->rowCount(), 1);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    const QString total = QString::number(net + vat);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FATNO,CARIID,TOPLAM,KDV,GTOPLAM,ONAKIT,VPARA,ODENDI "
+                                    "FROM FATURA"_s),
+             QStringList{u"F-100|101|%1|%2|%3|%3|0|1"_s.arg(QString::number(net),
+                                                            QString::number(vat), total)});
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL"_s).toInt(), count);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT CARIID,CARIID2,ALACAK,FATCOUNTER FROM CARIISL"_s),
+             QStringList{u"101|201|%1|%2"_s.arg(total, sdm.DB
+                                                           .scalar(u"SELECT FATID FROM "
+                                                                   "FATURA"_s)
+                                                           .toString())});
 }
 
 QTEST_MAIN(tst_InvoiceKeys)

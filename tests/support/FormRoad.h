@@ -11,6 +11,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "TFSDM.h"
 #include "UserInput.h"
@@ -69,6 +71,23 @@ struct WindowsFreed
         UserInput::settle();
     }
 };
+
+// Runs `typing` in the modal window `name` once it is shown (the opener's exec waits); a
+// window reply without a press lets the window show.
+inline void whenShown(const char *name, std::function<void(QWidget *)> typing)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, typing] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != QLatin1String(name))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        typing(w);
+    });
+    timer->start();
+}
 
 // Takes item `row` of a combo box's open list by the keys.
 inline void takeFromOpenList(QComboBox *combo, int row)
