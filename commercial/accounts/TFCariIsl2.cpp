@@ -22,6 +22,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormShowing.h"
 #include "forms/OmkForm.h"
+#include "forms/StdFormRules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -294,6 +295,7 @@ void TFCariIsl2::FormShow()
     kind = qBound(0, kind, int(Kinds().size()) - 1);
     ApplyKind(kind);
     CBIslem->setFocus();
+    m_shown = StdFormRules::RecordValues(TCARIISL);
 }
 
 bool TFCariIsl2::PrefillFromInvoice()
@@ -595,6 +597,7 @@ void TFCariIsl2::KaydetYeni()
     row.FieldByName(u"ACIKLAMA"_s).SetValue(description);
     ApplyKind(m_kind);
     CCari->setFocus();
+    m_shown = StdFormRules::RecordValues(TCARIISL);
 }
 
 void TFCariIsl2::KaydetYaz()
@@ -611,6 +614,11 @@ void TFCariIsl2::KaydetYaz()
 
 void TFCariIsl2::BtnVazgecClick()
 {
+    // Esc and "Vazgeç" ask first when what was typed would be lost.
+    bool drop = true;
+    FSDM->RunShowingErrors([&] { drop = StdFormRules::MayDropTyping(TCARIISL, m_shown); });
+    if (!drop)
+        return;
     if (TCARIISL->IsEditing())
         TCARIISL->Cancel();
     TFSimple::BtnVazgecClick();

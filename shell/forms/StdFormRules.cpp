@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -622,11 +624,23 @@ QList<KeyBinding> CommonKeyBindings(const CommonKeys &keys)
         combo->showPopup();
         return true;
     };
+    // Enter on a combo box whose list is open chooses in the list (the list may not have
+    // taken the keys yet): it never moves on to the next field meanwhile.
+    auto chooseInList = [](QWidget *w) {
+        auto *combo = qobject_cast<QComboBox *>(w);
+        if (!combo || !combo->view()->isVisible())
+            return false;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(combo->view(), &enter);
+        return true;
+    };
     return {
+        {Qt::Key_Return, Qt::NoModifier, chooseInList},
+        {Qt::Key_Enter, Qt::NoModifier, chooseInList},
         {Qt::Key_Escape, Qt::NoModifier,
-         [keys](QWidget *) {
+         [keys](QWidget *focus) {
              if (!keys.browsing)
-                 return false;
+                 return keys.escWhileEditing && keys.escWhileEditing(focus);
              keys.escCloses ? keys.close() : keys.showList();
              return true;
          }},
@@ -662,10 +676,44 @@ void FocusNextField(QWidget *window)
     for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
         if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
             (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
-            !qobject_cast<QPushButton *>(w) && !qobject_cast<QToolButton *>(w)) {
+            !qobject_cast<QPushButton *>(w) && !qobject_cast<QToolButton *>(w) &&
+            !qobject_cast<QTabBar *>(w)) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
+}
+
+QVector<QVariant> RecordValues(TDDSet *record)
+{
+    QVector<QVariant> values;
+    if (!record || !record->Active() || (record->RecNo() < 0 && !record->IsEditing()))
+        return values;
+    for (int i = 0; i < record->FieldCount(); ++i)
+        values << record->Fields(i).Value();
+    return values;
+}
+
+bool HoldsTyping(TDDSet *record, const QVector<QVariant> &shown, TDDSet *lines)
+{
+    if (lines && lines->Active() &&
+        (lines->UpdatesPending() || (lines->IsEditing() && lines->Modified())))
+        return true;
+    if (!record || !record->IsEditing())
+        return false;
+    const QVector<QVariant> now = RecordValues(record);
+    if (now.size() != shown.size())
+        return true;
+    for (int i = 0; i < now.size(); ++i)
+        if (TField::TextOf(now.at(i), record->Fields(i).DataType) !=
+            TField::TextOf(shown.at(i), record->Fields(i).DataType))
+            return true;
+    return false;
+}
+
+bool MayDropTyping(TDDSet *record, const QVector<QVariant> &shown, TDDSet *lines)
+{
+    return !HoldsTyping(record, shown, lines) ||
+           FSDM->AskYesNo(u"Yaptığınız Değişiklikler Kaydedilmeyecektir ; Emin misiniz ?"_s);
 }
 
 bool OwnsCtrlIns(const QString &formName)

@@ -445,6 +445,19 @@ bool TFStdAdo::handleKey(QKeyEvent *key, QWidget *focus)
     common.list = list;
     common.close = [this] { closeForm(QDialog::Rejected); };
     common.showList = [this] { ShowPage(0); };
+    // Esc on a record being edited is "Vazgeç", asked first when typing would be lost; a cell
+    // editor of a grid takes it back first.
+    common.escWhileEditing = [this, list](QWidget *w) {
+        for (QWidget *up = w; up && up != this; up = up->parentWidget())
+            if (auto *grid = qobject_cast<GridView *>(up);
+                grid && grid->viewport()->isAncestorOf(w))
+                return false;
+        if (CurrentPage() != 1)
+            return false;
+        if (StdFormRules::MayDropTyping(list, m_recordShown, m_lines.data()))
+            BtnVazgecClick();
+        return true;
+    };
     const QList<KeyBinding> bindings =
         StdFormRules::CommonKeyBindings(common) +
         QList<KeyBinding>{

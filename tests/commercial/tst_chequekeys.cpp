@@ -30,6 +30,7 @@
 #include "data/Counters.h"
 #include "forms/FormShowing.h"
 #include "grid/GridView.h"
+#include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,16 +59,29 @@ void fill(TSarvonaDB &db)
             {QDateTime(QDate::currentDate(), QTime(10, 0))});
 }
 
+// A customer's cheque typed into the cheque window the slip opened, by keys from where the
+// window puts the user: the kind from its list (Down, Enter), then number, due date, past
+// Sahibi, Banka and Hesap No to the amount, and Alt+K.
 void typeCheque(QWidget *w, const QString &number, const QString &due, const QString &amount)
 {
     auto *c = qobject_cast<TFCek *>(w);
     QVERIFY(c);
     QVERIFY(UserInput::showActive(c));
-    choose(c->DBTur, 0);
+    QCOMPARE(UserInput::focused(c), static_cast<QWidget *>(c->DBTur));
     QCOMPARE(c->DBTur->count(), 2); // a receipt slip takes customers' cheques and notes only
+    // Down opens the list; the Enter that follows at once chooses in it, even before the list
+    // has taken the keys.
+    UserInput::type(c, u"{Down}{Enter}"_s);
+    // The choice leaves the user on the kind; every later value lands in its own field.
+    QCOMPARE(UserInput::focused(c), static_cast<QWidget *>(c->DBTur));
+    QCOMPARE(c->tDBG->FieldByName(u"TUR"_s).AsString(), ChequeRules::kCustomerCheque);
     UserInput::type(c, u"{Enter}"_s + number + u"{Enter}"_s + due + u"{Enter}"_s);
-    c->DBTutar->setFocus();
-    UserInput::type(c, amount + u"{Enter}{Alt+K}"_s);
+    QCOMPARE(UserInput::focused(c), static_cast<QWidget *>(c->DBSahibi));
+    UserInput::type(c, u"{Enter}{Enter}{Enter}"_s + amount + u"{Enter}"_s);
+    QCOMPARE(c->tDBG->FieldByName(u"CEKNO"_s).AsString(), number);
+    QCOMPARE(c->tDBG->FieldByName(u"VADE"_s).AsDate(), WorkstationLocale::parseDate(due));
+    QCOMPARE(c->tDBG->FieldByName(u"TUTAR"_s).AsFloat(), amount.toDouble());
+    UserInput::type(c, u"{Alt+K}"_s);
 }
 
 // A saved receipt slip of customer 10 with one customer's cheque of 500 per number, due on
@@ -152,39 +166,36 @@ void tst_ChequeKeys::receiptSlipByKeyboard()
     UserInput::type(f, u"{Alt+E}"_s);
     QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBTarih));
     QVERIFY(!f->RDBD->isEnabled());
-    // The account from its list, picked with the keyboard.
-    choose(f->DBCari, 0);
+    // Enter walks Tarih, Bordro Tipi, Evrak No, Açıklama and Özel Kod (the branch is the
+    // user's) to "Hesap Adı", where the account is typed by its first letters.
+    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}{Enter}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBCari));
+    UserInput::type(f, u"MÜ{Enter}"_s);
     QCOMPARE(f->DBCari->currentText(), u"MÜŞTERİ A"_s);
-    UserInput::type(f, u"{Alt+K}"_s);
-    const QString slip = db.scalar(u"SELECT CEKBORDROID FROM CEKBORDRO"_s).toString();
-    QVERIFY(!slip.isEmpty());
 
-    // Two new cheques, each typed into the window the slip opens for it.
-    f->tDBG->Locate(u"CEKBORDROID"_s, slip.toLongLong());
-    f->EditRec->click();
-    UserInput::settle();
-    QVERIFY(f->RDBD->isEnabled());
+    // Two new cheques, each typed into the window "Çek Senet &Ekle" (Alt+E) opens for it; the
+    // slip is saved before its first line.
     const struct
     {
         const char *number, *due, *amount;
     } cheques[] = {{"1001", "31.03.2027", "500"}, {"1002", "30.04.2027", "300"}};
-    // The first typed into the window the slip opens, the second filled by a scripted reply.
-    whenShown("FCek", [c = cheques[0]](QWidget *w) {
-        typeCheque(w, QLatin1String(c.number), QLatin1String(c.due), QLatin1String(c.amount));
-    });
-    co.reply({uR"({"window":"FCek"})"_s}); // shown, and typed into
-    UserInput::type(f, u"{Alt+E}"_s);
-    UserInput::settle();
-    QCOMPARE(f->tLines->RecordCount(), 1);
-    QVERIFY(UserInput::showActive(f));
-    co.reply(
-        {uR"({"window":"FCek","set":{"DBTur":"MUSTERI CEKI","DBCekNo":"%1","DBVade":"%2","DBTutar":"%3"},"press":"AKaydet"})"_s
-             .arg(QLatin1String(cheques[1].number), QLatin1String(cheques[1].due),
-                  QLatin1String(cheques[1].amount))});
-    UserInput::type(f, u"{Alt+E}"_s);
-    UserInput::settle();
+    for (const auto &c : cheques) {
+        whenShown("FCek", [c](QWidget *w) {
+            typeCheque(w, QLatin1String(c.number), QLatin1String(c.due), QLatin1String(c.amount));
+        });
+        co.reply({uR"({"window":"FCek"})"_s}); // shown, and typed into
+        UserInput::type(f, u"{Alt+E}"_s);
+        UserInput::settle();
+        QString why;
+        QVERIFY2(co.promptsClean(&why), qPrintable(why));
+        QVERIFY(UserInput::showActive(f)); // the slip is active again once the cheque closed
+    }
     QCOMPARE(f->tLines->RecordCount(), 2);
-    QVERIFY(UserInput::showActive(f)); // the slip is active again once the cheque window closed
+    QVERIFY(f->RDBD->isEnabled());
+    for (GridView *grid : {f->RDBD, f->DBG})
+        QCOMPARE(FormRoad::uncaptionedColumns(grid), QStringList());
+    // The totals as amounts are written.
+    QCOMPARE(f->DBToplam->text(), WorkstationLocale::numberText(800, u"#,##0.00"_s));
     UserInput::type(f, u"{Alt+K}"_s);
 
     // The cheques stand in the portfolio with the account's title; each has its plan row; the

@@ -133,6 +133,7 @@ private slots:
     void lineAmountRule();
     void fiveLinesAndAPaymentByKeys_data() { TestDb::addEngineRows(); }
     void fiveLinesAndAPaymentByKeys();
+    void escAsksBeforeTypingIsLost();
 };
 
 void tst_InvoiceKeys::saleTypedSavedAndDeleted()
@@ -857,6 +858,12 @@ void tst_InvoiceKeys::fiveLinesAndAPaymentByKeys()
     QCOMPARE(f->tDBG->FieldByName(u"TURADI"_s).AsString(), u"SATIŞ"_s);
     QCOMPARE(f->tDBG->FieldByName(u"FATNO"_s).AsString(), u"F-100"_s);
     QCOMPARE(f->tDBG->FieldByName(u"ACIKLAMA"_s).AsString(), u"BEŞ SATIR"_s);
+    // On a screen of 1024 x 768 the window fits, and at 894 x 750 the lines show five lines.
+    QVERIFY(f->minimumSizeHint().width() <= 1024 && f->minimumSizeHint().height() <= 768);
+    f->resize(894, 750);
+    UserInput::settle();
+    QVERIFY2(f->RDBD->viewport()->height() >= 5 * f->RDBD->verticalHeader()->defaultSectionSize(),
+             qPrintable(QString::number(f->RDBD->viewport()->height())));
     // The lines begin at the first line's first cell.
     QVERIFY(f->RDBD->isAncestorOf(UserInput::focused(f)) || UserInput::focused(f) == f->RDBD);
     QCOMPARE(f->RDBD->currentIndex().column(), f->RDBD->columnOfField(u"SKODU"_s));
@@ -909,9 +916,14 @@ void tst_InvoiceKeys::fiveLinesAndAPaymentByKeys()
     QVERIFY(paid);
     QVERIFY(UserInput::showActive(f));
     QCOMPARE(f->DBGrid1->model()->rowCount(), 1);
+    for (GridView *grid : {f->RDBD, f->DBGrid1, f->DBGKdv})
+        QVERIFY2(FormRoad::uncaptionedColumns(grid, {u"KDV"_s}).isEmpty(),
+                 qPrintable(grid->objectName() + u": "_s +
+                            FormRoad::uncaptionedColumns(grid).join(u", "_s)));
     UserInput::type(f, u"{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::uncaptionedColumns(f->DBG), QStringList());
     const QString total = QString::number(net + vat);
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FATNO,CARIID,TOPLAM,KDV,GTOPLAM,ONAKIT,VPARA,ODENDI "
                                     "FROM FATURA"_s),
@@ -923,6 +935,42 @@ void tst_InvoiceKeys::fiveLinesAndAPaymentByKeys()
                                                            .scalar(u"SELECT FATID FROM "
                                                                    "FATURA"_s)
                                                            .toString())});
+}
+
+// Esc on the record page is "Vazgeç": at once on an invoice not typed into; with a line begun
+// only after the question, "No" keeping the invoice as it stands.
+void tst_InvoiceKeys::escAsksBeforeTypingIsLost()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}{Esc}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QVERIFY(f->isVisible());
+
+    UserInput::type(f, u"{Alt+E}"_s);
+    typeSaleHead(f);
+    QVERIFY(enterLines(f));
+    UserInput::type(f, u"A1{Enter}"_s);
+    const QString question = u"Yaptığınız Değişiklikler Kaydedilmeyecektir"_s;
+    co.reply({uR"({"box":"no","expect":"%1"})"_s.arg(question)});
+    UserInput::type(f, u"{Esc}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(f->tFaturaIsl->FieldByName(u"STOKID"_s).AsInteger(), 1);
+    QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
+    co.reply({uR"({"box":"yes","expect":"%1"})"_s.arg(question)});
+    UserInput::type(f, u"{Esc}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL"_s).toInt(), 0);
 }
 
 QTEST_MAIN(tst_InvoiceKeys)

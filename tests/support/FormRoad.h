@@ -17,6 +17,7 @@
 #include "TFSDM.h"
 #include "UserInput.h"
 #include "forms/FormShowing.h"
+#include "grid/GridView.h"
 
 namespace FormRoad {
 
@@ -87,6 +88,18 @@ inline void whenShown(const char *name, std::function<void(QWidget *)> typing)
         typing(w);
     });
     timer->start();
+}
+
+// The shown columns of a grid whose header is its field's name, not a caption; `named` the
+// fields whose caption is their name ("KDV").
+inline QStringList uncaptionedColumns(GridView *grid, const QStringList &named = {})
+{
+    QStringList out;
+    for (int c = 0; grid->model() && c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c) && !named.contains(grid->fieldName(c)) &&
+            grid->model()->headerData(c, Qt::Horizontal).toString() == grid->fieldName(c))
+            out << grid->fieldName(c);
+    return out;
 }
 
 // Takes item `row` of a combo box's open list by the keys.
