@@ -703,10 +703,15 @@ bool HoldsTyping(TDDSet *record, const QVector<QVariant> &shown, TDDSet *lines)
     const QVector<QVariant> now = RecordValues(record);
     if (now.size() != shown.size())
         return true;
-    for (int i = 0; i < now.size(); ++i)
-        if (TField::TextOf(now.at(i), record->Fields(i).DataType) !=
-            TField::TextOf(shown.at(i), record->Fields(i).DataType))
+    for (int i = 0; i < now.size(); ++i) {
+        const TField &f = record->Fields(i);
+        // A number worked out as 0 where none stood (a total of no lines) is no typing.
+        const bool same = f.IsNumeric() ? now.at(i).toDouble() == shown.at(i).toDouble()
+                                        : TField::TextOf(now.at(i), f.DataType) ==
+                                              TField::TextOf(shown.at(i), f.DataType);
+        if (!same)
             return true;
+    }
     return false;
 }
 

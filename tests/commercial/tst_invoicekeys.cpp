@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -134,6 +135,7 @@ private slots:
     void fiveLinesAndAPaymentByKeys_data() { TestDb::addEngineRows(); }
     void fiveLinesAndAPaymentByKeys();
     void escAsksBeforeTypingIsLost();
+    void newInvoiceItemTypesIntoTheHead();
 };
 
 void tst_InvoiceKeys::saleTypedSavedAndDeleted()
@@ -971,6 +973,45 @@ void tst_InvoiceKeys::escAsksBeforeTypingIsLost()
     QCOMPARE(f->CurrentPage(), 0);
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL"_s).toInt(), 0);
+}
+
+// "Yeni Fatura" (Ctrl+F8) shows the window on a new invoice: what is typed lands in its first
+// field; Esc then asks, and the window goes without writing anything.
+void tst_InvoiceKeys::newInvoiceItemTypesIntoTheHead()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    bool walked = false;
+    co.reply({uR"({"window":"FSSAFATURA"})"_s,
+              uR"({"box":"yes","expect":"Yaptığınız Değişiklikler Kaydedilmeyecektir"})"_s});
+    FormRoad::whenShown("FSSAFATURA", [&](QWidget *w) {
+        struct Done // a road that fails half-way leaves no window behind it waiting
+        {
+            QDialog *d;
+            ~Done()
+            {
+                if (d->isVisible())
+                    d->done(0);
+            }
+        } done{static_cast<QDialog *>(w)};
+        auto *f = qobject_cast<TFSSAFATURA *>(w);
+        QVERIFY(f && UserInput::showActive(f));
+        QCOMPARE(f->CurrentPage(), 1);
+        QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->ECari));
+        UserInput::type(f, u"MÜ{Enter}"_s);
+        QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
+        UserInput::type(f, u"{Esc}"_s);
+        walked = !f->isVisible();
+    });
+    sdm.OpenForm(u"TFSSAFATURA"_s, -1, true); // what the menu item runs
+    UserInput::settle();
+    QVERIFY(walked);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
 }
 
 QTEST_MAIN(tst_InvoiceKeys)
