@@ -634,7 +634,38 @@ QList<KeyBinding> CommonKeyBindings(const CommonKeys &keys)
         QCoreApplication::sendEvent(combo->view(), &enter);
         return true;
     };
+    // Tab on the last cell of a grid's last line (Shift+Tab on its first cell) goes on to the
+    // next field (the one before), so that the fields after a lines grid are reached by Tab;
+    // in a grid not typed into (a list) at once, so that Tab never moves its current row.
+    auto leaveGrid = [](bool next) {
+        return [next](QWidget *w) {
+            auto *grid = qobject_cast<GridView *>(w);
+            if (!grid || !grid->model() || !grid->tabKeyNavigation())
+                return false;
+            const QModelIndex at = grid->currentIndex();
+            int edge = next ? grid->model()->columnCount() - 1 : 0;
+            while (edge >= 0 && edge < grid->model()->columnCount() && grid->isColumnHidden(edge))
+                edge += next ? -1 : 1;
+            const int lastRow = grid->model()->rowCount() - 1;
+            const bool typedInto = grid->editTriggers() != QAbstractItemView::NoEditTriggers;
+            if (typedInto && at.isValid() &&
+                (next ? at.row() < lastRow || at.column() < edge
+                      : at.row() > 0 || at.column() > edge))
+                return false;
+            for (QWidget *n = next ? grid->nextInFocusChain() : grid->previousInFocusChain();
+                 n && n != grid; n = next ? n->nextInFocusChain() : n->previousInFocusChain())
+                if (n->window() == grid->window() && !grid->isAncestorOf(n) &&
+                    n->isVisibleTo(grid->window()) && n->isEnabled() &&
+                    (n->focusPolicy() & Qt::TabFocus) && !n->focusProxy()) {
+                    n->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                    return true;
+                }
+            return false;
+        };
+    };
     return {
+        {Qt::Key_Tab, Qt::NoModifier, leaveGrid(true)},
+        {Qt::Key_Backtab, Qt::ShiftModifier, leaveGrid(false)},
         {Qt::Key_Return, Qt::NoModifier, chooseInList},
         {Qt::Key_Enter, Qt::NoModifier, chooseInList},
         {Qt::Key_Escape, Qt::NoModifier,
@@ -719,6 +750,21 @@ bool MayDropTyping(TDDSet *record, const QVector<QVariant> &shown, TDDSet *lines
 {
     return !HoldsTyping(record, shown, lines) ||
            FSDM->AskYesNo(u"Yaptığınız Değişiklikler Kaydedilmeyecektir ; Emin misiniz ?"_s);
+}
+
+bool EscOnRecordPage(QWidget *window, QWidget *focus, bool onRecordPage, TDDSet *record,
+                     const QVector<QVariant> &shown, TDDSet *lines,
+                     const std::function<void()> &cancel)
+{
+    for (QWidget *up = focus; up && up != window; up = up->parentWidget())
+        if (auto *grid = qobject_cast<GridView *>(up);
+            grid && grid->viewport()->isAncestorOf(focus))
+            return false;
+    if (!onRecordPage)
+        return false;
+    if (MayDropTyping(record, shown, lines))
+        cancel();
+    return true;
 }
 
 bool OwnsCtrlIns(const QString &formName)

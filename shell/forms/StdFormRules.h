@@ -200,5 +200,11 @@ QVector<QVariant> RecordValues(TDDSet *record);
 bool HoldsTyping(TDDSet *record, const QVector<QVariant> &shown, TDDSet *lines = nullptr);
 // Asks before typing is thrown away; true when it may be (nothing typed, or the user agreed).
 bool MayDropTyping(TDDSet *record, const QVector<QVariant> &shown, TDDSet *lines = nullptr);
+// Esc on the record page of `window` while its record is edited: `cancel` ("Vazgeç"), asked
+// first when typing would be lost; true when the key was taken. A cell editor of a grid takes
+// the key back first, and the other pages leave it to the window.
+bool EscOnRecordPage(QWidget *window, QWidget *focus, bool onRecordPage, TDDSet *record,
+                     const QVector<QVariant> &shown, TDDSet *lines,
+                     const std::function<void()> &cancel);
 
 } // namespace StdFormRules

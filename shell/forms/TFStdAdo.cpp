@@ -624,11 +624,14 @@ void TFStdAdo::RecordShow()
         DBG->setFocus();
         return;
     }
+    // Told before the page shows: showing it moves a focus left on the list into the page,
+    // which is no choice of the window's.
+    const bool chosen = fieldChosen();
     BtnVazgec->show();
     PC->setCurrentWidget(TSR);
     PCChange();
     // The page's first field, unless the window put the user on a field of its own choice.
-    if (!fieldChosen())
+    if (!chosen)
         StdFormRules::focusFirstField(this, TSR);
     m_recordShown = StdFormRules::RecordValues(ListDataSet());
 }

@@ -616,9 +616,18 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
     common.list = list;
     common.close = [this] { closeForm(0); };
     common.showList = [this] { showPage(0); };
+    // Esc on a record being edited is "Vazgeç", asked first when typing would be lost.
+    common.escWhileEditing = [this, list](QWidget *w) {
+        return StdFormRules::EscOnRecordPage(this, w, CurrentPage() == 1, list, m_recordShown,
+                                             m_lines.data(), [this] { BtnVazgecClick(); });
+    };
     const QList<KeyBinding> bindings =
         StdFormRules::CommonKeyBindings(common) +
         QList<KeyBinding>{
+            // Tab leaves the list grid at once: walking its cells would move the current row.
+            {Qt::Key_Tab, none, [this](QWidget *w) { return w == DBG && focusNextChild(); }},
+            {Qt::Key_Backtab, Qt::ShiftModifier,
+             [this](QWidget *w) { return w == DBG && focusPreviousChild(); }},
             {Qt::Key_End, none, moveList(true)},
             {Qt::Key_Home, none, moveList(false)},
             // Nothing is saved from the list page: there the letter belongs to the next button (Kapat).

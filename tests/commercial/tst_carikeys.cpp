@@ -341,16 +341,7 @@ void tst_CariKeys::collectionFromTheMenuByKeys()
         bool walked = false;
         co.reply({uR"({"window":"FCariIsl2"})"_s});
         FormRoad::whenShown("FCariIsl2", [&](QWidget *w) {
-            // A road that fails half-way leaves no window behind it waiting.
-            struct Done
-            {
-                QDialog *d;
-                ~Done()
-                {
-                    if (d->isVisible())
-                        d->done(0);
-                }
-            } done{static_cast<QDialog *>(w)};
+            const FormRoad::DoneAtEnd done{w};
             auto *d = qobject_cast<TFCariIsl2 *>(w);
             QVERIFY(d && UserInput::showActive(d));
             QCOMPARE(UserInput::focused(d), static_cast<QWidget *>(d->CBIslem));
@@ -364,6 +355,7 @@ void tst_CariKeys::collectionFromTheMenuByKeys()
     QVERIFY(openFromMenu([](TFCariIsl2 *d) { UserInput::type(d, u"{Esc}"_s); }));
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    const FormRoad::RoadCount figures{"collection"};
 
     QVERIFY(openFromMenu([&](TFCariIsl2 *d) {
         // "1-Cari Hesaptan Nakit Tahsilat": the credit panel alone.

@@ -68,7 +68,7 @@ void saleOfToday(TFSDM &sdm, const QDate &today)
 // Picks a combo box's item by typing its first letters, as a person does.
 void pick(QWidget *window, QComboBox *box, const QString &typed)
 {
-    box->setFocus();
+    FormRoad::tabTo(window, box);
     UserInput::type(window, typed);
     UserInput::settle();
 }
@@ -184,11 +184,11 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
 
     // Reopened from the list and moved before the lock date: refused, the invoice kept.
     Locks::SetLockDate(QDate::currentDate().addDays(-1));
-    f->DBG->setFocus();
+    FormRoad::tabTo(f, f->DBG);
     UserInput::type(f, u"{Alt+Y}"_s);
     QCOMPARE(f->CurrentPage(), 1);
     QCOMPARE(f->tFaturaIsl->RecordCount(), 2);
-    f->ETarih->setFocus();
+    FormRoad::tabTo(f, f->ETarih);
     co.reply({uR"({"box":"ok","expect":"Kilit tarihinden önceki işlemler değiştirilip"})"_s});
     f->tDBG->FieldByName(u"TARIH"_s).SetValue(QDate::currentDate().addDays(-1));
     UserInput::type(f, u"{Alt+K}"_s);
@@ -203,8 +203,8 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
                     fatId + u",'')"_s,
                 {QDate::currentDate()});
     co.reply({uR"({"box":"yes","expect":"Adet Seçili Kayıt Silinecektir"})"_s});
-    f->DBG->setFocus();
-    UserInput::click(f->DeleteRec);
+    FormRoad::tabTo(f, f->DBG);
+    UserInput::type(f, u"{Alt+S}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL"_s).toInt(), 0);
@@ -236,17 +236,18 @@ void tst_InvoiceKeys::sharedKeysFollowThePage()
         return c;
     };
     UserInput::type(f, u"{Alt+E}"_s);
-    f->PCEk->setCurrentWidget(f->TSEk);
-    f->EAciklama->setFocus();
+    typeSaleHead(f);
+    FormRoad::toPage(f, f->PCEk, f->TSEk);
+    FormRoad::tabTo(f, f->EAciklama);
     UserInput::type(f, u"{Shift+F3}{Ctrl+F3}{F2}"_s);
     QCOMPARE(counts(), (QList<int>{0, 0, 1, 1, 1}));
-    f->PCEk->setCurrentWidget(f->TSOdeme);
-    f->EAciklama->setFocus();
+    FormRoad::toPage(f, f->PCEk, f->TSOdeme);
+    FormRoad::tabTo(f, f->EAciklama);
     UserInput::type(f, u"{Shift+F3}{Ctrl+F3}{F2}"_s);
     QCOMPARE(counts(), (QList<int>{1, 1, 1, 1, 2}));
     UserInput::type(f, u"{Alt+V}"_s);
     QCOMPARE(f->CurrentPage(), 0);
-    f->DBG->setFocus();
+    FormRoad::tabTo(f, f->DBG);
     UserInput::type(f, u"{Shift+F3}"_s);
     QCOMPARE(counts(), (QList<int>{1, 1, 2, 1, 2}));
 }
@@ -268,10 +269,10 @@ void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
                     {today, amount});
     auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     QVERIFY(f);
-    f->DBG->setFocus();
+    FormRoad::tabTo(f, f->DBG);
     UserInput::type(f, u"{Alt+Y}"_s);
     QCOMPARE(f->CurrentPage(), 1);
-    f->PCEk->setCurrentWidget(f->TSOdeme);
+    FormRoad::toPage(f, f->PCEk, f->TSOdeme);
     QCOMPARE(f->DBGrid1->model()->rowCount(), 0);
 
     // The matching form lists the free credits of the customer.
@@ -279,9 +280,8 @@ void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
         sdm, "TFCARIESLE", "FCARIESLE", InvoicePayments::MatchingCondition(101, -1, false));
     QVERIFY(m);
     QCOMPARE(m->DBG->model()->rowCount(), 2);
-    m->DBG->setFocus();
-    m->DBG->setCurrentIndex(m->DBG->model()->index(0, m->DBG->firstShownColumn()));
-    UserInput::click(m->SelectRec);
+    FormRoad::toRow(m, m->DBG, 0);
+    FormRoad::pressByTab(m, m->SelectRec);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(f->tDBG->FieldByName(u"ONAKIT"_s).AsFloat(), 40.0);
@@ -290,29 +290,28 @@ void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
     QCOMPARE(m->DBG->model()->rowCount(), 1);
     // The second would pass the total: "Yes" stops, "No" links it anyway.
     co.reply({uR"({"box":"yes","expect":"Fatura Genel Toplamını Geçiyorsunuz"})"_s});
-    UserInput::click(m->SelectRec);
+    FormRoad::pressByTab(m, m->SelectRec);
     QCOMPARE(m->DBG->model()->rowCount(), 1);
     co.reply({uR"({"box":"no","expect":"Fatura Genel Toplamını Geçiyorsunuz"})"_s});
-    UserInput::click(m->SelectRec);
+    FormRoad::pressByTab(m, m->SelectRec);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(f->tDBG->FieldByName(u"ONAKIT"_s).AsFloat(), 110.0);
     QVERIFY(f->tDBG->FieldByName(u"ODENDI"_s).AsBoolean());
     // The linked ones shown too, then one detached there.
-    m->Cbeslenmis->setFocus();
+    FormRoad::tabTo(m, m->Cbeslenmis);
     UserInput::type(m, u"{Space}"_s);
     QCOMPARE(m->DBG->model()->rowCount(), 2);
-    m->DBG->setCurrentIndex(m->DBG->model()->index(0, m->DBG->firstShownColumn()));
-    UserInput::click(m->BitBtn11);
+    FormRoad::toRow(m, m->DBG, 0);
+    FormRoad::pressByTab(m, m->BitBtn11);
     QCOMPARE(f->DBGrid1->model()->rowCount(), 1);
     QVERIFY(!f->tDBG->FieldByName(u"ODENDI"_s).AsBoolean());
     m->close();
 
     // "Faturadan Ayır" on the invoice's page asks first; the paid sum is saved with it.
     QVERIFY(UserInput::showActive(f));
-    f->DBGrid1->setFocus();
-    f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(0, 0));
+    FormRoad::toRow(f, f->DBGrid1, 0);
     co.reply({uR"({"box":"yes","expect":"Sadece Bu Faturadan Ayrılacaktır"})"_s});
-    UserInput::click(f->BitBtn11);
+    FormRoad::pressByTab(f, f->BitBtn11);
     QCOMPARE(f->DBGrid1->model()->rowCount(), 0);
     UserInput::type(f, u"{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -374,10 +373,10 @@ void tst_InvoiceKeys::linePicksAndHeadPickers()
     QCOMPARE(f->CurrentPage(), 1);
 
     // The salesperson added in the table its button opens is offered at once.
-    f->PCEk->setCurrentWidget(f->TSEk);
+    FormRoad::toPage(f, f->PCEk, f->TSEk);
     sdm.DB.exec(u"INSERT INTO SATIST (SATISID,SATIST) VALUES (5,'AYŞE')"_s);
     co.reply({uR"({"window":"FSATIST","press":"Kapat"})"_s});
-    UserInput::click(f->SpeedButton1);
+    FormRoad::pressByTab(f, f->SpeedButton1);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QVERIFY(UserInput::showActive(f));
@@ -439,10 +438,10 @@ void tst_InvoiceKeys::enteringLinesFocusesMissingHead()
     if (missing != "CARIID"_L1)
         pick(f, f->ECari, u"MÜ"_s);
     if (missing == "TARIH"_L1) {
-        UserInput::click(f->ETarih);
+        FormRoad::tabTo(f, f->ETarih);
         UserInput::type(f, u"{Ctrl+A}{Del}"_s);
         QVERIFY(f->tDBG->FieldByName(u"TARIH"_s).IsNull());
-        f->EAciklama->setFocus();
+        FormRoad::tabTo(f, f->EAciklama);
     }
     UserInput::click(f->RDBD->viewport());
     QWidget *now = QApplication::focusWidget();
@@ -515,7 +514,7 @@ void tst_InvoiceKeys::printApprovalBox()
         if (!approved)
             replies << uR"({"box":"ok","expect":"Bu İşlemi Yapmak İçin Yetkiniz Yok !"})"_s;
         co.reply(replies);
-        f->CBYazOnay->setFocus();
+        FormRoad::tabTo(f, f->CBYazOnay);
         UserInput::type(f, u"{Space}"_s);
         QVERIFY2(co.promptsClean(&why), qPrintable(why));
         QCOMPARE(f->CBYazOnay->isChecked(), approved);
@@ -528,8 +527,8 @@ void tst_InvoiceKeys::printApprovalBox()
              approved ? 1 : 0);
     if (needed && !approved) {
         co.reply({uR"({"box":"ok","expect":"Yazdırma işlemi onaylı değil"})"_s});
-        f->DBG->setFocus();
-        UserInput::click(f->PrintRec);
+        FormRoad::tabTo(f, f->DBG);
+        UserInput::type(f, u"{Alt+Z}"_s);
         QVERIFY2(co.promptsClean(&why), qPrintable(why));
     }
 }
@@ -730,12 +729,11 @@ void tst_InvoiceKeys::paymentDeleteRefusals()
                 {today, durum});
     auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     QVERIFY(f);
-    f->DBG->setFocus();
+    FormRoad::tabTo(f, f->DBG);
     UserInput::type(f, u"{Alt+Y}"_s);
-    f->PCEk->setCurrentWidget(f->TSOdeme);
+    FormRoad::toPage(f, f->PCEk, f->TSOdeme);
     QCOMPARE(f->DBGrid1->model()->rowCount(), 1);
-    f->DBGrid1->setFocus();
-    f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(0, 0));
+    FormRoad::toRow(f, f->DBGrid1, 0);
     // The group's rights from here on: the window itself opened without them.
     if (!right.isNull()) {
         sdm.SecurityOn = true;
@@ -744,7 +742,7 @@ void tst_InvoiceKeys::paymentDeleteRefusals()
             sdm.Dialect().boolLiteral(right.toBool())));
     }
     co.reply({uR"({"box":"%1","expect":"%2"})"_s.arg(deleted ? u"yes"_s : u"ok"_s, box)});
-    UserInput::click(f->BitBtn2);
+    FormRoad::pressByTab(f, f->BitBtn2);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM CARIISL"_s).toInt(), deleted ? 0 : 1);
@@ -798,17 +796,23 @@ void tst_InvoiceKeys::lineAmountRule()
     fixture(sdm);
     auto *f = newSale(sdm);
     QVERIFY(f);
-    f->RDBD->setFocus();
-    UserInput::type(f, u"{Enter}A1{Enter}"_s); // the line of card A1: 1 at 50, VAT 18 %
-    QAbstractItemModel *m = f->RDBD->model();
-    const auto cell = [f, m](const QString &field) {
-        return m->index(0, f->RDBD->columnOfField(field));
+    // The line of card A1 (1 at 50, VAT 18 %) begun where Enter leaves the head; its price,
+    // then, back by the arrows, its quantity typed over.
+    QVERIFY(enterLines(f));
+    UserInput::type(f, u"A1{Enter}"_s);
+    const auto typeCell = [&](const char *field, const QString &text, bool refused) {
+        const int column = f->RDBD->columnOfField(QLatin1String(field));
+        for (int i = 0; i < 40 && f->RDBD->currentIndex().column() != column; ++i)
+            UserInput::type(f,
+                            f->RDBD->currentIndex().column() < column ? u"{Right}"_s : u"{Left}"_s);
+        QCOMPARE(f->RDBD->currentIndex().column(), column);
+        if (refused)
+            co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(cellRefusal)});
+        UserInput::type(f, text + u"{Enter}"_s);
     };
-    if (!cellRefusal.isEmpty())
-        co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(cellRefusal)});
-    const bool taken =
-        m->setData(cell(u"ADET"_s), quantity) && m->setData(cell(u"BFIYAT"_s), price);
-    QCOMPARE(taken, cellRefusal.isEmpty());
+    const bool quantityRefused = cellRefusal.startsWith(u"Miktar"_s);
+    typeCell("BFIYAT", price, !cellRefusal.isEmpty() && !quantityRefused);
+    typeCell("ADET", quantity, quantityRefused);
     // Told by the save, which stops with the lines kept.
     if (!saveRefusal.isEmpty())
         co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(saveRefusal)});
@@ -850,6 +854,7 @@ void tst_InvoiceKeys::fiveLinesAndAPaymentByKeys()
     sdm.UserLevel = 5; // the payment window needs a user with rights
     auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     QVERIFY(f);
+    const FormRoad::RoadCount figures{"invoice with 5 lines and a payment"};
     UserInput::type(f, u"{Alt+E}"_s);
     QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->ECari));
     // Cari, Kart No, Tarih, Vade, Fatura Türü, Fatura No, Depo, Döviz, Kur, Şube, Açıklama.
@@ -988,15 +993,7 @@ void tst_InvoiceKeys::newInvoiceItemTypesIntoTheHead()
     co.reply({uR"({"window":"FSSAFATURA"})"_s,
               uR"({"box":"yes","expect":"Yaptığınız Değişiklikler Kaydedilmeyecektir"})"_s});
     FormRoad::whenShown("FSSAFATURA", [&](QWidget *w) {
-        struct Done // a road that fails half-way leaves no window behind it waiting
-        {
-            QDialog *d;
-            ~Done()
-            {
-                if (d->isVisible())
-                    d->done(0);
-            }
-        } done{static_cast<QDialog *>(w)};
+        const FormRoad::DoneAtEnd done{w};
         auto *f = qobject_cast<TFSSAFATURA *>(w);
         QVERIFY(f && UserInput::showActive(f));
         QCOMPARE(f->CurrentPage(), 1);
