@@ -57,11 +57,13 @@ QWidget *focused(QWidget *window)
 
 namespace {
 
-// Where a key goes: an open list (a popup) takes the keys while it is open, as the window
-// system gives them to it; otherwise the focused widget of the window.
+// Where a key goes: a combo box's open list takes the keys while it is open, as the window
+// system gives them to it; otherwise the focused widget of the window (a completion list
+// hands what is typed on to its editor, so the editor takes those keys at once).
 QWidget *receiver(QWidget *window)
 {
-    if (QWidget *popup = QApplication::activePopupWidget())
+    if (QWidget *popup = QApplication::activePopupWidget();
+        popup && popup->inherits("QComboBoxPrivateContainer"))
         return popup->focusWidget() ? popup->focusWidget() : popup;
     return focused(window);
 }
