@@ -21,6 +21,7 @@
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormKit.h"
+#include "forms/StdFormRules.h"
 #include "invoice/InvoiceDocument.h"
 
 using namespace Qt::StringLiterals;
@@ -36,7 +37,8 @@ bool currencyGiven(const TField &f)
     return !f.IsNull() && f.AsFloat() != 0;
 }
 
-// The invoice a person is working on, in the invoice window or at the till.
+// The invoice a person is working on, in the invoice window or at the till, a new one being
+// typed too.
 TDDSet *openInvoice()
 {
     InvoiceDocument *d = InvoiceDocument::OnInvoice();
@@ -259,6 +261,7 @@ void TFCariIsl2::FormShow()
     kind = qBound(0, kind, int(Kinds().size()) - 1);
     ApplyKind(kind);
     CBIslem->setFocus();
+    m_shown = StdFormRules::RecordValues(TCARIISL);
 }
 
 bool TFCariIsl2::PrefillFromInvoice()
@@ -560,6 +563,7 @@ void TFCariIsl2::KaydetYeni()
     row.FieldByName(u"ACIKLAMA"_s).SetValue(description);
     ApplyKind(m_kind);
     CCari->setFocus();
+    m_shown = StdFormRules::RecordValues(TCARIISL);
 }
 
 void TFCariIsl2::KaydetYaz()
@@ -576,6 +580,11 @@ void TFCariIsl2::KaydetYaz()
 
 void TFCariIsl2::BtnVazgecClick()
 {
+    // Esc and "Vazgeç" ask first when what was typed would be lost.
+    bool drop = true;
+    FSDM->RunShowingErrors([&] { drop = StdFormRules::MayDropTyping(TCARIISL, m_shown); });
+    if (!drop)
+        return;
     if (TCARIISL->IsEditing())
         TCARIISL->Cancel();
     TFSimple::BtnVazgecClick();

@@ -1,4 +1,7 @@
 #pragma once
+#include <QVariant>
+#include <QVector>
+
 #include "TFSimple.h"
 
 class QComboBox;
@@ -89,4 +92,5 @@ private:
     QString balanceText(qint64 cariId) const;
     QWidget *openPanelAmount(bool currency) const;
     int m_kind = 0;
+    QVector<QVariant> m_shown; // the row as the dialog showed it
 };

@@ -71,6 +71,30 @@ TFCekBordro::TFCekBordro() : TFStdOMK(nullptr, u"FCekBordro"_s)
         d.FieldByName(u"CARIID2"_s).SetValue(-7);
         d.FieldByName(u"DURUM"_s).SetValue(0);
     };
+    // The list shows the slips' own columns by their captions, the totals as amounts.
+    const struct
+    {
+        const char *field;
+        const char16_t *caption;
+    } listed[] = {{"CEKBORDROID", u"Bordro No"},
+                  {"TIP", u"Bordro Tipi"},
+                  {"TARIH", u"Tarih"},
+                  {"ENO", u"Evrak No"},
+                  {"ACIKLAMA", u"Açıklama"},
+                  {"VADE", u"Vade"},
+                  {"TOPLAM", u"Toplam"},
+                  {"DOVIZKODU", u"Döviz"},
+                  {"DOVIZTUTAR", u"Döviz Toplam"},
+                  {"SKODU", u"Şube"}};
+    for (const auto &l : listed)
+        tDBG->FieldLabels.insert(QLatin1String(l.field), QString::fromUtf16(l.caption));
+    tDBG->AfterOpen = [](TDDSet &d) {
+        for (int i = 0; i < d.FieldCount(); ++i)
+            d.Fields(i).Visible = d.FieldLabels.contains(d.Fields(i).FieldName);
+        for (const char *name : {"TOPLAM", "DOVIZTUTAR"})
+            if (TField *f = d.FindField(QLatin1String(name)))
+                f->DisplayFormat = u"#,##0.00"_s;
+    };
     tDBG->BeforePost = [this](TDDSet &d) {
         tDBGBeforePost(d);
         if (d.FieldByName(u"CARIID2"_s).AsInteger() == 0)
@@ -166,8 +190,8 @@ TFCekBordro::TFCekBordro() : TFStdOMK(nullptr, u"FCekBordro"_s)
     }
     placeEditor(g, row++, 0, tDBG, {"DBVade", "VADE", "Vade"}, DBVade);
     placeEditor(g, row++, 0, tDBG, {"DBToplam", "TOPLAM", "Toplam"}, DBToplam);
-    placeEditor(g, row++, 0, tDBG, {"DBDovizKodu", "DOVIZKODU", "DOVIZKODU"}, DBDovizKodu);
-    placeEditor(g, row++, 0, tDBG, {"DBDToplam", "DOVIZTUTAR", "DToplam"}, DBDToplam);
+    placeEditor(g, row++, 0, tDBG, {"DBDovizKodu", "DOVIZKODU", "Döviz"}, DBDovizKodu);
+    placeEditor(g, row++, 0, tDBG, {"DBDToplam", "DOVIZTUTAR", "Döviz Toplam"}, DBDToplam);
     DBCekHesabi = boundEditor<TDBLookupComboBox>(card, "DBCekHesabi", tDBG, "CARIID2");
     DBCekHesabi->setKeyFieldNames(u"CARIID"_s);
     DBCekHesabi->setListFieldNames(u"UNVANI"_s);

@@ -49,6 +49,15 @@ HeadLinesDocument::HeadLinesDocument(QObject *owner, const Tables &tables, TDDSe
             ScheduleTotals();
     };
     m_lines->AfterDelete = m_lines->AfterPost;
+    // The totals shown follow a line while it is typed, and one given up.
+    connect(m_lines, &TDDSet::rowChanged, this, [this] {
+        if (m_lines->IsEditing() && !Copying)
+            ScheduleTotals();
+    });
+    connect(m_lines, &TDDSet::stateChanged, this, [this](DataSetState state) {
+        if (state == DataSetState::Browse && !Copying)
+            ScheduleTotals();
+    });
 }
 
 HeadLinesDocument::~HeadLinesDocument()

@@ -29,6 +29,12 @@ InvoiceDocument::InvoiceDocument(QObject *owner, TDDSet *head)
                       {u"TURADI"_s, u"Tür"_s},       {u"UNVANI"_s, u"Ünvanı"_s},
                       {u"GTOPLAM"_s, u"G.Toplam"_s}, {u"ONAKIT"_s, u"Ödenen"_s},
                       {u"VPARA"_s, u"Kalan"_s}};
+    // The amounts of the head, in the list and under the lines, as amounts are written.
+    h->AfterOpen = [](TDDSet &d) {
+        for (const char *name : {"TOPLAM", "SIND", "KDV", "GTOPLAM", "ONAKIT", "VPARA"})
+            if (TField *f = d.FindField(QLatin1String(name)))
+                f->DisplayFormat = u"#,##0.00"_s;
+    };
     watchHead({u"CARIID"_s, u"TURADI"_s, u"DOVIZKODU"_s, u"TARIH"_s, u"ONAKIT"_s, u"OKK"_s,
                u"OTICKET"_s, u"IND1"_s, u"IND3"_s, u"EK1"_s, u"EK3"_s, u"INDORAN2"_s, u"EKORAN2"_s,
                u"YAZONAY"_s},
@@ -73,16 +79,10 @@ InvoiceDocument::InvoiceDocument(QObject *owner, TDDSet *head)
     tOdeme->eTableName = u"CARIISLEM"_s;
     tOdeme->eOrder = u"TARIH DESC"_s;
     tOdeme->eFilter = InvoicePayments::kPaymentsCondition;
-    tOdeme->LinkParam(u"FATID"_s, h);
-    tOdeme->LinkParam(u"CARIID"_s, h);
     tOdeme->eAllowedUpdateKinds = {};
     tOdeme->FieldLabels = {{u"TARIH"_s, u"Tarih"_s},        {u"EVRAKNO"_s, u"Evrak No"_s},
                            {u"ISLTUR"_s, u"Ödeme Sekli"_s}, {u"BORC"_s, u"Borç"_s},
                            {u"ALACAK"_s, u"Alacak"_s},      {u"ACIKLAMA"_s, u"Açıklama"_s}};
-    tOdeme->AfterOpen = [](TDDSet &d) {
-        for (int i = 0; i < d.FieldCount(); ++i)
-            d.Fields(i).Visible = d.FieldLabels.contains(d.Fields(i).FieldName);
-    };
     // The line's cost centre shown by its name; the line keeps the id in SRMMRKID.
     addLookupField(l, "MASMERADI", tMasMer, "SRMMRKID", "ACIKLAMA", u"Masraf Merkezi"_s,
                    "MASMERID");
@@ -124,7 +124,8 @@ InvoiceDocument *InvoiceDocument::Current()
 InvoiceDocument *InvoiceDocument::OnInvoice()
 {
     for (InvoiceDocument *d : Alive<InvoiceDocument>())
-        if (d->Head()->Active() && d->Head()->RecNo() >= 0 && d->Head()->FindField(u"FATID"_s))
+        if (TDDSet *h = d->Head(); h->Active() && (h->RecNo() >= 0 || h->IsEditing()) &&
+                                   h->FindField(u"FATID"_s))
             return d;
     return nullptr;
 }
@@ -550,6 +551,10 @@ void InvoiceDocument::computeTotals()
 void InvoiceDocument::ReopenPayments()
 {
     tOdeme->Close();
+    // The head's values, a new head being typed too (a linked parameter would read only a
+    // stored one).
+    tOdeme->SetParam(u"FATID"_s, CurrentFatId());
+    tOdeme->SetParam(u"CARIID"_s, qint64(HeadValue("CARIID")));
     if (CurrentFatId() != 0)
         tOdeme->Open();
 }

@@ -1,6 +1,7 @@
 #include "InvoiceTotals.h"
 
 #include <cmath>
+#include <functional>
 
 #include "data/TDDSet.h"
 #include "db/SqlConnection.h"
@@ -160,7 +161,8 @@ QVector<InvoiceLineValues> ReadInvoiceLines(TDDSet &lines)
     if (!lines.Active())
         return out;
     // Read in place: walking the rows would move the current line and repaint its views
-    // once per line at every recalculation. A line being typed counts once it is stored.
+    // once per line at every recalculation. A line being typed counts with what it holds
+    // now, so that the totals shown follow the typing.
     lines.FetchAll();
     const auto number = [](const QVariant &v) {
         if (v.typeId() != QMetaType::QString)
@@ -176,17 +178,27 @@ QVector<InvoiceLineValues> ReadInvoiceLines(TDDSet &lines)
     if (adet < 0 || bFiyat < 0 || satirInd < 0 || satirInd2 < 0 || satirIndT < 0 || kdv < 0 ||
         vade < 0)
         throw DbError(u"Fatura satırlarında toplam alanları eksik"_s);
-    out.reserve(lines.FetchedCount());
-    for (int r = 0; r < lines.FetchedCount(); ++r) {
+    const auto line = [&](const std::function<QVariant(int field)> &value) {
         InvoiceLineValues l;
-        l.adet = number(lines.ValueAt(r, adet));
-        l.bFiyat = number(lines.ValueAt(r, bFiyat));
-        l.satirInd = number(lines.ValueAt(r, satirInd));
-        l.satirInd2 = number(lines.ValueAt(r, satirInd2));
-        l.satirIndT = number(lines.ValueAt(r, satirIndT));
-        l.kdv = number(lines.ValueAt(r, kdv));
-        l.vade = SqlConnection::fromStored(lines.ValueAt(r, vade), ColumnType::Date).toDate();
-        out << l;
+        l.adet = number(value(adet));
+        l.bFiyat = number(value(bFiyat));
+        l.satirInd = number(value(satirInd));
+        l.satirInd2 = number(value(satirInd2));
+        l.satirIndT = number(value(satirIndT));
+        l.kdv = number(value(kdv));
+        l.vade = SqlConnection::fromStored(value(vade), ColumnType::Date).toDate();
+        return l;
+    };
+    out.reserve(lines.FetchedCount() + 1);
+    for (int r = 0; r < lines.FetchedCount(); ++r)
+        out << line([&lines, r](int field) { return lines.ValueAt(r, field); });
+    if (lines.IsEditing()) {
+        const InvoiceLineValues typed =
+            line([&lines](int field) { return lines.Fields(field).Value(); });
+        if (lines.State() == DataSetState::Insert)
+            out << typed;
+        else if (lines.RecNo() >= 0 && lines.RecNo() < out.size())
+            out[lines.RecNo()] = typed;
     }
     return out;
 }

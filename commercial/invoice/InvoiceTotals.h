@@ -65,7 +65,7 @@ InvoiceTotals RecalcInvoiceTotals(const InvoiceHeadValues &head,
                                   const InvoiceTotalsSettings &settings = {});
 
 // The head values the routine reads, from a head row of FATURA; the lines from FATISL rows
-// (every stored row of `lines`; a line still being typed is not among them).
+// (every row of `lines`, a line being typed with the values it holds now).
 InvoiceHeadValues ReadInvoiceHead(TDDSet &head);
 QVector<InvoiceLineValues> ReadInvoiceLines(TDDSet &lines);
 // Writes the result into the head once (put into edit when it is not), the fields the

@@ -207,7 +207,17 @@ void TFSSAFATURA::buildRecordPage()
                    [](const char *name) { return u"L"_s + QLatin1String(name).mid(1); });
     placeCaptioned(t, shown, 2, totals, tDBG,
                    [](const char *name) { return QLatin1String(name) + u"C"_s; });
-    static_cast<QVBoxLayout *>(Panel3->layout())->addWidget(totals);
+    // The totals and the lower pages share one row under the lines, so that on a screen of
+    // 1024 x 768 the lines keep the height.
+    auto *under = new QHBoxLayout;
+    under->setObjectName(u"LUnder"_s);
+    under->addWidget(totals, 0, Qt::AlignTop);
+    static_cast<QVBoxLayout *>(Panel3->layout())->addLayout(under);
+    // Tab and Enter go through the head in reading order, then into the lines (made by the
+    // base before the head), then on to the discounts under them.
+    setTabOrder(BNoVer, CBYazOnay);
+    setTabOrder(SBKDV, RDBD);
+    setTabOrder(RDBD, EInd1);
 
     const auto run = [this](void (TFSSAFATURA::*member)()) {
         return [this, member] { FSDM->RunShowingErrors([this, member] { (this->*member)(); }); };
@@ -222,7 +232,14 @@ void TFSSAFATURA::buildRecordPage()
         };
         if (RDBD && inLines(now) && !inLines(old) && old && isAncestorOf(old))
             FSDM->RunShowingErrors([this] {
-                focusMissingHeadField();
+                // Arrived in the lines without a current cell: the user is put on the first
+                // line's first cell, an empty grid's first line begun, so that typing lands;
+                // once a click that brought the focus is over.
+                if (!focusMissingHeadField())
+                    QTimer::singleShot(0, RDBD, [this] {
+                        if (RDBD->hasFocus() && !RDBD->currentIndex().isValid())
+                            FSDM->RunShowingErrors([this] { RDBD->advanceByEnter(); });
+                    });
                 paintLinesGrid();
             });
     });
@@ -270,7 +287,14 @@ void TFSSAFATURA::buildLowerPages()
     DBGrid1 = new GridView(TSOdeme);
     DBGrid1->setObjectName(u"DBGrid1"_s);
     DBGrid1->setFilterRowVisible(false);
-    DBGrid1->setModel(new TDDSetModel(Document->tOdeme, DBGrid1));
+    // The payments' own columns by their captions, not every column of the movement view.
+    auto *payments = new TDDSetModel(Document->tOdeme, DBGrid1);
+    QList<TDDSetModel::Column> paid;
+    for (const char *field : {"TARIH", "EVRAKNO", "ISLTUR", "BORC", "ALACAK", "ACIKLAMA"})
+        paid << TDDSetModel::Column{QLatin1String(field),
+                                    Document->tOdeme->FieldLabels.value(QLatin1String(field)), false};
+    payments->setColumns(paid);
+    DBGrid1->setModel(payments);
     od->addWidget(DBGrid1, 1);
     auto *buttons = new QHBoxLayout;
     SBIslem = namedButton(TSOdeme, "SBIslem", u"&Ödeme Giris"_s);
@@ -291,7 +315,12 @@ void TFSSAFATURA::buildLowerPages()
     DBGKdv->setModel(new TDDSetModel(Document->qKDV, DBGKdv));
     kv->addWidget(DBGKdv, 1);
     PCEk->addTab(TSKdv, u"KDV ve Kom"_s);
-    static_cast<QVBoxLayout *>(Panel3->layout())->addWidget(PCEk);
+    for (GridView *g : {DBGrid1, DBGKdv})
+        g->setMinimumHeight(60);
+    if (auto *totals = Panel3->findChild<QGroupBox *>(u"GBToplam"_s))
+        PCEk->setMaximumHeight(qMax(totals->sizeHint().height(), 180));
+    if (auto *under = Panel3->layout()->findChild<QHBoxLayout *>(u"LUnder"_s))
+        under->addWidget(PCEk, 1);
 
     const auto run = [this](void (TFSSAFATURA::*member)()) {
         return [this, member] { FSDM->RunShowingErrors([this, member] { (this->*member)(); }); };

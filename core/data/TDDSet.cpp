@@ -448,7 +448,17 @@ void TDDSet::Open()
     m_bof = true;
     m_eof = m_rows.isEmpty();
     emit dataReset();
+    // The views made their columns at the reset; a field the window hides (or shows) once
+    // opened is announced by a second reset, so that no view keeps its column.
+    QVector<bool> shown(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i)
+        shown[i] = m_fields.at(i).Visible;
     fire(AfterOpen);
+    for (int i = 0; i < m_fields.size() && i < shown.size(); ++i)
+        if (m_fields.at(i).Visible != shown.at(i)) {
+            emit dataReset();
+            break;
+        }
 }
 
 void TDDSet::setupFields(const QSqlRecord &record)

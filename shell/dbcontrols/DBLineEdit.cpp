@@ -1,5 +1,7 @@
 #include "DBLineEdit.h"
 
+#include "data/TDDSetModel.h"
+
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHash>
@@ -87,6 +89,9 @@ QString DBLineEdit::refusalOfText() const
 
 QString DBLineEdit::textOfField(const TField &field) const
 {
+    // A box only shown, never typed into (a total), writes its field as a grid cell does.
+    if (isReadOnly() && !field.DisplayFormat.isEmpty())
+        return TDDSetModel::displayText(field, field.Value());
     return field.AsString();
 }
 

@@ -1,5 +1,8 @@
 #include "TDBLabel.h"
 
+#include "data/TDDSet.h"
+#include "data/TDDSetModel.h"
+
 TDBLabel::TDBLabel(QWidget *parent) : QLabel(parent), DBControl(this)
 {
     setTextFormat(Qt::PlainText);
@@ -9,7 +12,11 @@ TDBLabel::TDBLabel(QWidget *parent) : QLabel(parent), DBControl(this)
 
 void TDBLabel::showField()
 {
-    const QString shown = m_link->text();
+    // A field with a display pattern (amounts: "#,##0.00") shows as a grid cell shows it.
+    const TField *f = m_link->field();
+    const QString shown = f && m_link->hasRecord() && !f->DisplayFormat.isEmpty()
+                              ? TDDSetModel::displayText(*f, f->Value())
+                              : m_link->text();
     if (text() != shown)
         setText(shown);
 }

@@ -3,7 +3,8 @@
 
 #include "DataLink.h"
 
-// Shows the text of a field of the current record; it never writes.
+// Shows the text of a field of the current record (by the field's display pattern when it
+// has one); it never writes.
 class TDBLabel : public QLabel, public DBControl
 {
     Q_OBJECT

@@ -2,7 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -567,11 +572,54 @@ QList<KeyBinding> CommonKeyBindings(const CommonKeys &keys)
         combo->showPopup();
         return true;
     };
+    // Enter on a combo box whose list is open chooses in the list (the list may not have
+    // taken the keys yet): it never moves on to the next field meanwhile.
+    auto chooseInList = [](QWidget *w) {
+        auto *combo = qobject_cast<QComboBox *>(w);
+        if (!combo || !combo->view()->isVisible())
+            return false;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(combo->view(), &enter);
+        return true;
+    };
+    // Tab on the last cell of a grid's last line (Shift+Tab on its first cell) goes on to the
+    // next field (the one before), so that the fields after a lines grid are reached by Tab;
+    // in a grid not typed into (a list) at once, so that Tab never moves its current row.
+    auto leaveGrid = [](bool next) {
+        return [next](QWidget *w) {
+            auto *grid = qobject_cast<GridView *>(w);
+            if (!grid || !grid->model() || !grid->tabKeyNavigation())
+                return false;
+            const QModelIndex at = grid->currentIndex();
+            int edge = next ? grid->model()->columnCount() - 1 : 0;
+            while (edge >= 0 && edge < grid->model()->columnCount() && grid->isColumnHidden(edge))
+                edge += next ? -1 : 1;
+            const int lastRow = grid->model()->rowCount() - 1;
+            const bool typedInto = grid->editTriggers() != QAbstractItemView::NoEditTriggers;
+            if (typedInto && at.isValid() &&
+                (next ? at.row() < lastRow || at.column() < edge
+                      : at.row() > 0 || at.column() > edge))
+                return false;
+            for (QWidget *n = next ? grid->nextInFocusChain() : grid->previousInFocusChain();
+                 n && n != grid; n = next ? n->nextInFocusChain() : n->previousInFocusChain())
+                if (n->window() == grid->window() && !grid->isAncestorOf(n) &&
+                    n->isVisibleTo(grid->window()) && n->isEnabled() &&
+                    (n->focusPolicy() & Qt::TabFocus) && !n->focusProxy()) {
+                    n->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                    return true;
+                }
+            return false;
+        };
+    };
     return {
+        {Qt::Key_Tab, Qt::NoModifier, leaveGrid(true)},
+        {Qt::Key_Backtab, Qt::ShiftModifier, leaveGrid(false)},
+        {Qt::Key_Return, Qt::NoModifier, chooseInList},
+        {Qt::Key_Enter, Qt::NoModifier, chooseInList},
         {Qt::Key_Escape, Qt::NoModifier,
-         [keys](QWidget *) {
+         [keys](QWidget *focus) {
              if (!keys.browsing)
-                 return false;
+                 return keys.escWhileEditing && keys.escWhileEditing(focus);
              keys.escCloses ? keys.close() : keys.showList();
              return true;
          }},
@@ -599,6 +647,72 @@ QList<KeyBinding> CommonKeyBindings(const CommonKeys &keys)
              return true;
          }},
     };
+}
+
+void FocusNextField(QWidget *window)
+{
+    QWidget *start = window->focusWidget() ? window->focusWidget() : window;
+    for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
+        if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            !qobject_cast<QPushButton *>(w) && !qobject_cast<QToolButton *>(w) &&
+            !qobject_cast<QTabBar *>(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
+QVector<QVariant> RecordValues(TDDSet *record)
+{
+    QVector<QVariant> values;
+    if (!record || !record->Active() || (record->RecNo() < 0 && !record->IsEditing()))
+        return values;
+    for (int i = 0; i < record->FieldCount(); ++i)
+        values << record->Fields(i).Value();
+    return values;
+}
+
+bool HoldsTyping(TDDSet *record, const QVector<QVariant> &shown, TDDSet *lines)
+{
+    if (lines && lines->Active() &&
+        (lines->UpdatesPending() || (lines->IsEditing() && lines->Modified())))
+        return true;
+    if (!record || !record->IsEditing())
+        return false;
+    const QVector<QVariant> now = RecordValues(record);
+    if (now.size() != shown.size())
+        return true;
+    for (int i = 0; i < now.size(); ++i) {
+        const TField &f = record->Fields(i);
+        // A number worked out as 0 where none stood (a total of no lines) is no typing.
+        const bool same = f.IsNumeric() ? now.at(i).toDouble() == shown.at(i).toDouble()
+                                        : TField::TextOf(now.at(i), f.DataType) ==
+                                              TField::TextOf(shown.at(i), f.DataType);
+        if (!same)
+            return true;
+    }
+    return false;
+}
+
+bool MayDropTyping(TDDSet *record, const QVector<QVariant> &shown, TDDSet *lines)
+{
+    return !HoldsTyping(record, shown, lines) ||
+           FSDM->AskYesNo(u"Yaptığınız Değişiklikler Kaydedilmeyecektir ; Emin misiniz ?"_s);
+}
+
+bool EscOnRecordPage(QWidget *window, QWidget *focus, bool onRecordPage, TDDSet *record,
+                     const QVector<QVariant> &shown, TDDSet *lines,
+                     const std::function<void()> &cancel)
+{
+    for (QWidget *up = focus; up && up != window; up = up->parentWidget())
+        if (auto *grid = qobject_cast<GridView *>(up);
+            grid && grid->viewport()->isAncestorOf(focus))
+            return false;
+    if (!onRecordPage)
+        return false;
+    if (MayDropTyping(record, shown, lines))
+        cancel();
+    return true;
 }
 
 bool OwnsCtrlIns(const QString &formName)

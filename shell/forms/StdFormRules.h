@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 
 #include "data/HeadLinesSave.h"
 #include "grid/FilterCriteria.h"
@@ -160,6 +162,8 @@ struct CommonKeys
     QString formName;
     TDDSet *list = nullptr;
     std::function<void()> close, showList;
+    // Esc while the list is being edited; empty: the key is left to the window.
+    std::function<bool(QWidget *focus)> escWhileEditing;
 };
 // Ctrl+Shift+F12 the calculator, Ctrl+Shift+F11 the phone book, Ctrl+Del taken so that it
 // never deletes a row, Esc (while browsing) closes or goes back to the list, Ctrl+Ins on the
@@ -167,5 +171,25 @@ struct CommonKeys
 QList<KeyBinding> CommonKeyBindings(const CommonKeys &keys);
 // The windows whose Ctrl+Ins (post and append) is their own.
 bool OwnsCtrlIns(const QString &formName);
+
+// --- focus on the record page
+// Enter's move to the next field: buttons (and tab bars) are passed over, so that a space
+// typed next cannot press one.
+void FocusNextField(QWidget *window);
+
+// --- typing given up
+// The values of the record being edited, to tell later whether the user changed it.
+QVector<QVariant> RecordValues(TDDSet *record);
+// Whether the record or its lines hold typing that a cancel would throw away: the record's
+// values are no longer `shown`, or lines are changed or being typed.
+bool HoldsTyping(TDDSet *record, const QVector<QVariant> &shown, TDDSet *lines = nullptr);
+// Asks before typing is thrown away; true when it may be (nothing typed, or the user agreed).
+bool MayDropTyping(TDDSet *record, const QVector<QVariant> &shown, TDDSet *lines = nullptr);
+// Esc on the record page of `window` while its record is edited: `cancel` ("Vazgeç"), asked
+// first when typing would be lost; true when the key was taken. A cell editor of a grid takes
+// the key back first, and the other pages leave it to the window.
+bool EscOnRecordPage(QWidget *window, QWidget *focus, bool onRecordPage, TDDSet *record,
+                     const QVector<QVariant> &shown, TDDSet *lines,
+                     const std::function<void()> &cancel);
 
 } // namespace StdFormRules

@@ -459,8 +459,11 @@ void TFStdAdo::FormShow()
     FSDM->RegisterFormName(windowTitle());
     if (StartMode == 0)
         EAra->setFocus();
+    else if (StartMode == 1 && !fieldChosen())
+        StdFormRules::focusFirstField(this, TSR);
     else if (StartMode == 2)
         EAraD->setFocus();
+    m_recordShown = StdFormRules::RecordValues(ListDataSet());
     if (FSDM->UiNotTurkish)
         setWindowTitle(u"VESKA"_s);
     GuvenlikImage->setVisible(FSDM->SecurityOn);
@@ -596,6 +599,14 @@ QString TFStdAdo::ExpandDetailTitle() const
     return StdFormRules::ExpandFieldCaption(DetailTitle, ListDataSet());
 }
 
+bool TFStdAdo::fieldChosen() const
+{
+    // A button or a tab bar that took the focus when the page showed is no choice of field.
+    QWidget *w = focusWidget();
+    return w && TSR && TSR->isAncestorOf(w) && !qobject_cast<QAbstractButton *>(w) &&
+           !qobject_cast<QTabBar *>(w);
+}
+
 void TFStdAdo::RecordShow()
 {
     RecordNoShow();
@@ -603,12 +614,14 @@ void TFStdAdo::RecordShow()
         DBG->setFocus();
         return;
     }
+    // Told before the page shows: showing it moves a focus left on the list into the page,
+    // which is no choice of the window's.
+    const bool chosen = fieldChosen();
     BtnVazgec->show();
     PC->setCurrentWidget(TSR);
     PCChange();
-    // The first field takes the focus unless the window put it on a field of its own.
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || !TSR->isAncestorOf(focus) || qobject_cast<QAbstractButton *>(focus) ||
-        qobject_cast<QTabBar *>(focus))
+    // The page's first field, unless the window put the user on a field of its own choice.
+    if (!chosen)
         StdFormRules::focusFirstField(this, TSR);
+    m_recordShown = StdFormRules::RecordValues(ListDataSet());
 }

@@ -251,4 +251,8 @@ private:
     QPointer<TDDSet> m_detail;
     bool m_shown = false;
     bool m_closing = false;
+    // Whether the focus stands on a field of the record page the window chose itself.
+    bool fieldChosen() const;
+    // The record as the record page showed it: Esc asks before typing since then is lost.
+    QVector<QVariant> m_recordShown;
 };

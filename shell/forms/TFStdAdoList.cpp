@@ -179,6 +179,8 @@ void TFStdAdo::AlanlariOku()
             openFieldsOnly(*m_detail, detailOpened);
         for (int i = 0; detailOpened && i < m_detail->FieldCount(); ++i) {
             const TField &f = m_detail->Fields(i);
+            if (!f.Visible)
+                continue; // a field the window hides is no column of the first layout
             ini.setValue(u"Detay Alanlar"_s, f.FieldName,
                          (f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel) + u",64"_s);
         }
@@ -193,6 +195,8 @@ void TFStdAdo::AlanlariOku()
             openFieldsOnly(*m_lines, linesOpened);
         for (int i = 0; linesOpened && i < m_lines->FieldCount(); ++i) {
             const TField &f = m_lines->Fields(i);
+            if (!f.Visible)
+                continue;
             ini.setValue(section, f.FieldName,
                          (f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel) + u",64"_s);
         }

@@ -445,9 +445,19 @@ bool TFStdAdo::handleKey(QKeyEvent *key, QWidget *focus)
     common.list = list;
     common.close = [this] { closeForm(QDialog::Rejected); };
     common.showList = [this] { ShowPage(0); };
+    // Esc on a record being edited is "Vazgeç", asked first when typing would be lost; a cell
+    // editor of a grid takes it back first.
+    common.escWhileEditing = [this, list](QWidget *w) {
+        return StdFormRules::EscOnRecordPage(this, w, CurrentPage() == 1, list, m_recordShown,
+                                             m_lines.data(), [this] { BtnVazgecClick(); });
+    };
     const QList<KeyBinding> bindings =
         StdFormRules::CommonKeyBindings(common) +
         QList<KeyBinding>{
+            // Tab leaves the list grid at once: walking its cells would move the current row.
+            {Qt::Key_Tab, none, [this](QWidget *w) { return w == DBG && focusNextChild(); }},
+            {Qt::Key_Backtab, Qt::ShiftModifier,
+             [this](QWidget *w) { return w == DBG && focusPreviousChild(); }},
             // The search box: Enter searches, the arrows move the list.
             {Qt::Key_Return, none,
              [this](QWidget *w) {
@@ -528,7 +538,7 @@ bool TFStdAdo::handleKey(QKeyEvent *key, QWidget *focus)
                              RecordNoShow();
                          return false;
                      }
-                 focusNextChild();
+                 StdFormRules::FocusNextField(this);
                  return true;
              }},
         };

@@ -658,6 +658,7 @@ void TFStdDev::RecordShow()
             openWithRepair(m_lines, true);
         focusFirstField();
         growToShowRows(RDBD);
+        m_recordShown = StdFormRules::RecordValues(ListDataSet());
     } else {
         DBG->setFocus();
     }

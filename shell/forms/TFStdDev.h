@@ -252,6 +252,8 @@ private:
     QPointer<TDDSet> m_list;
     QPointer<TDDSet> m_lines;
     QPointer<TDDSet> m_detail;
+    // The record as the record page showed it: Esc asks before typing since then is lost.
+    QVector<QVariant> m_recordShown;
     bool m_created = false;
     bool m_closing = false;
     FilterCriteria m_lastCriteria;

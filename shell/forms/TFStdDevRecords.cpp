@@ -593,16 +593,7 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
         }
         if (qobject_cast<QPushButton *>(widget) || qobject_cast<QToolButton *>(widget))
             return false;
-        // On to the next field: buttons are passed over, so that a space typed next cannot
-        // press one.
-        QWidget *start = focusWidget();
-        for (int guard = 0; guard < 500; ++guard) {
-            focusNextChild();
-            QWidget *now = focusWidget();
-            if (!now || now == start ||
-                !(qobject_cast<QPushButton *>(now) || qobject_cast<QToolButton *>(now)))
-                break;
-        }
+        StdFormRules::FocusNextField(this);
         return true;
     };
     auto moveList = [this, list](bool last) {
@@ -625,9 +616,18 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
     common.list = list;
     common.close = [this] { closeForm(0); };
     common.showList = [this] { showPage(0); };
+    // Esc on a record being edited is "Vazgeç", asked first when typing would be lost.
+    common.escWhileEditing = [this, list](QWidget *w) {
+        return StdFormRules::EscOnRecordPage(this, w, CurrentPage() == 1, list, m_recordShown,
+                                             m_lines.data(), [this] { BtnVazgecClick(); });
+    };
     const QList<KeyBinding> bindings =
         StdFormRules::CommonKeyBindings(common) +
         QList<KeyBinding>{
+            // Tab leaves the list grid at once: walking its cells would move the current row.
+            {Qt::Key_Tab, none, [this](QWidget *w) { return w == DBG && focusNextChild(); }},
+            {Qt::Key_Backtab, Qt::ShiftModifier,
+             [this](QWidget *w) { return w == DBG && focusPreviousChild(); }},
             {Qt::Key_End, none, moveList(true)},
             {Qt::Key_Home, none, moveList(false)},
             // Nothing is saved from the list page: there the letter belongs to the next button (Kapat).

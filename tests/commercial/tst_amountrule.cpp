@@ -100,11 +100,11 @@ std::unique_ptr<TFCariIsl2> newMovement(int islem)
     return d;
 }
 
-// Replaces the editor's text with `typed` by keys and leaves it, as a person does.
+// Replaces the editor's text with `typed` by keys and leaves it, as a person does: Tab from
+// where the window put the user to the editor, its text selected and typed over.
 void retype(QWidget *window, TDBEdit *editor, const QString &typed)
 {
-    editor->setFocus();
-    editor->selectAll();
+    FormRoad::tabToAndSelect(window, editor);
     UserInput::type(window, u"{Del}"_s + typed + u"{Tab}"_s);
 }
 
@@ -287,7 +287,7 @@ void tst_AmountRule::chequeAmount()
     auto *f = FormRoad::openFromMenu<TFCek>(c.sdm, "TFCek", "FCek");
     QVERIFY(f);
     QVERIFY(f->tDBG->Locate(u"CEKID"_s, id));
-    UserInput::clickCell(f->DBG, f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    FormRoad::toRow(f, f->DBG, f->tDBG->RecNo());
     UserInput::type(f, u"{Alt+Y}"_s);
     QCOMPARE(f->CurrentPage(), 1);
     c.expectRefusal(refusal);
@@ -347,7 +347,7 @@ void tst_AmountRule::slipTotal()
     auto *f = FormRoad::openFromMenu<TFCekBordro>(c.sdm, "TFCekBordro", "FCekBordro");
     QVERIFY(f);
     QVERIFY(f->tDBG->Locate(u"CEKBORDROID"_s, slip));
-    UserInput::clickCell(f->DBG, f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    FormRoad::toRow(f, f->DBG, f->tDBG->RecNo());
     UserInput::type(f, u"{Alt+Y}"_s);
     QCOMPARE(f->CurrentPage(), 1);
     c.expectRefusal(

@@ -67,6 +67,8 @@ private slots:
     void planRowBesideAChequeRow();
     void firstCardsOfANewCompany_data() { TestDb::addEngineRows(); }
     void firstCardsOfANewCompany();
+    void collectionFromTheMenuByKeys_data() { TestDb::addEngineRows(); }
+    void collectionFromTheMenuByKeys();
 };
 
 void tst_CariKeys::cardsByKeyboard()
@@ -315,6 +317,67 @@ void tst_CariKeys::firstCardsOfANewCompany()
     QCOMPARE(d->result(), 99);
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT CARIID,CARIID2,ALACAK FROM CARIISL"_s),
              QStringList{u"50|%1|75"_s.arg(box)});
+}
+
+// A collection in cash from "Cari İşlem Girişi" (F4) by keys alone: an untouched window goes
+// at Esc; typed into, Esc asks and "No" keeps what was typed; the kind, the customer and the
+// cash box by their first letters, the description and the amount typed, saved with Alt+K.
+void tst_CariKeys::collectionFromTheMenuByKeys()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    sdm.UserBranchCode = u"01"_s;
+    sdm.UserLevel = 5;
+    sdm.PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
+    sdm.PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
+    Locks::SetLockDate(QDate(2000, 1, 1));
+    sdm.DB.exec(u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,DOVIZ) VALUES (10,'MÜŞTERİ A','CARI',?),"
+                "(20,'MERKEZ KASA','KASA',?)"_s,
+                {sdm.MainCurrency, sdm.MainCurrency});
+    const auto openFromMenu = [&](std::function<void(TFCariIsl2 *)> road) {
+        bool walked = false;
+        co.reply({uR"({"window":"FCariIsl2"})"_s});
+        FormRoad::whenShown("FCariIsl2", [&](QWidget *w) {
+            const FormRoad::DoneAtEnd done{w};
+            auto *d = qobject_cast<TFCariIsl2 *>(w);
+            QVERIFY(d && UserInput::showActive(d));
+            QCOMPARE(UserInput::focused(d), static_cast<QWidget *>(d->CBIslem));
+            road(d);
+            walked = true;
+        });
+        FDM->ShowCariIslemSource(-1, QString()); // what the menu item runs
+        UserInput::settle();
+        return walked;
+    };
+    QVERIFY(openFromMenu([](TFCariIsl2 *d) { UserInput::type(d, u"{Esc}"_s); }));
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    const FormRoad::RoadCount figures{"collection"};
+
+    QVERIFY(openFromMenu([&](TFCariIsl2 *d) {
+        // "1-Cari Hesaptan Nakit Tahsilat": the credit panel alone.
+        UserInput::type(d, u"{Enter}MÜ{Enter}PEŞİN TAHSİLAT{Enter}"_s);
+        QCOMPARE(UserInput::focused(d), static_cast<QWidget *>(d->EEvrakNo));
+        co.reply({uR"({"box":"no","expect":"Yaptığınız Değişiklikler Kaydedilmeyecektir"})"_s});
+        UserInput::type(d, u"{Esc}"_s);
+        QVERIFY(d->isVisible());
+        QCOMPARE(UserInput::focused(d), static_cast<QWidget *>(d->EEvrakNo));
+        UserInput::type(d, u"{Enter}MER{Enter}"_s);
+        QCOMPARE(UserInput::focused(d), static_cast<QWidget *>(d->CGKodu));
+        // Past the cost centre to the amount in the row's currency; the local amount follows.
+        UserInput::type(d, u"{Enter}"_s);
+        QCOMPARE(UserInput::focused(d), static_cast<QWidget *>(d->EDAlacak));
+        UserInput::type(d, u"250{Enter}"_s);
+        QCOMPARE(d->TCARIISL->FieldByName(u"ALACAK"_s).AsFloat(), 250.0);
+        UserInput::type(d, u"{Alt+K}"_s);
+    }));
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT CARIID,CARIID2,ISLTUR,ACIKLAMA,BORC,ALACAK,SKODU "
+                                    "FROM CARIISL"_s),
+             QStringList{u"10|20|KASA|PEŞİN TAHSİLAT|0|250|01"_s});
 }
 
 QTEST_MAIN(tst_CariKeys)

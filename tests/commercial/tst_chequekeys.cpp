@@ -30,12 +30,14 @@
 #include "data/Counters.h"
 #include "forms/FormShowing.h"
 #include "grid/GridView.h"
+#include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 using FormRoad::choose;
+using FormRoad::whenShown;
 
 // Accounts: 10 a customer, 11 a supplier, 20 a bank; the currency USD at 30 today.
 void fill(TSarvonaDB &db)
@@ -57,33 +59,29 @@ void fill(TSarvonaDB &db)
             {QDateTime(QDate::currentDate(), QTime(10, 0))});
 }
 
-// Runs `typing` in the modal window `name` once it is shown (the opener's exec waits); a
-// window reply without a press lets the window show.
-void whenShown(const char *name, std::function<void(QWidget *)> typing)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, typing] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || w->objectName() != QLatin1String(name))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        typing(w);
-    });
-    timer->start();
-}
-
+// A customer's cheque typed into the cheque window the slip opened, by keys from where the
+// window puts the user: the kind from its list (Down, Enter), then number, due date, past
+// Sahibi, Banka and Hesap No to the amount, and Alt+K.
 void typeCheque(QWidget *w, const QString &number, const QString &due, const QString &amount)
 {
     auto *c = qobject_cast<TFCek *>(w);
     QVERIFY(c);
     QVERIFY(UserInput::showActive(c));
-    choose(c->DBTur, 0);
+    QCOMPARE(UserInput::focused(c), static_cast<QWidget *>(c->DBTur));
     QCOMPARE(c->DBTur->count(), 2); // a receipt slip takes customers' cheques and notes only
+    // Down opens the list; the Enter that follows at once chooses in it, even before the list
+    // has taken the keys.
+    UserInput::type(c, u"{Down}{Enter}"_s);
+    // The choice leaves the user on the kind; every later value lands in its own field.
+    QCOMPARE(UserInput::focused(c), static_cast<QWidget *>(c->DBTur));
+    QCOMPARE(c->tDBG->FieldByName(u"TUR"_s).AsString(), ChequeRules::kCustomerCheque);
     UserInput::type(c, u"{Enter}"_s + number + u"{Enter}"_s + due + u"{Enter}"_s);
-    c->DBTutar->setFocus();
-    UserInput::type(c, amount + u"{Enter}{Alt+K}"_s);
+    QCOMPARE(UserInput::focused(c), static_cast<QWidget *>(c->DBSahibi));
+    UserInput::type(c, u"{Enter}{Enter}{Enter}"_s + amount + u"{Enter}"_s);
+    QCOMPARE(c->tDBG->FieldByName(u"CEKNO"_s).AsString(), number);
+    QCOMPARE(c->tDBG->FieldByName(u"VADE"_s).AsDate(), WorkstationLocale::parseDate(due));
+    QCOMPARE(c->tDBG->FieldByName(u"TUTAR"_s).AsFloat(), amount.toDouble());
+    UserInput::type(c, u"{Alt+K}"_s);
 }
 
 // A saved receipt slip of customer 10 with one customer's cheque of 500 per number, due on
@@ -114,11 +112,11 @@ qint64 receiptSlip(TSarvonaDB &db, int posted, const QStringList &numbers)
     return slip;
 }
 
-// Clicks the list row of slip `id`.
+// Makes slip `id` the current row of the list by the keys.
 void clickSlip(TFCekBordro *f, qint64 id)
 {
     QVERIFY(f->tDBG->Locate(u"CEKBORDROID"_s, id));
-    UserInput::clickCell(f->DBG, f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    FormRoad::toRow(f, f->DBG, f->tDBG->RecNo());
     QCOMPARE(f->SlipId(), id);
 }
 
@@ -143,6 +141,8 @@ private slots:
     void receiptSlipLineButtons();
     void receiptByKeyboard_data() { TestDb::addEngineRows(); }
     void receiptByKeyboard();
+    void escOnTheCardAsksFirst_data() { TestDb::addEngineRows(); }
+    void escOnTheCardAsksFirst();
 };
 
 void tst_ChequeKeys::initTestCase()
@@ -165,42 +165,40 @@ void tst_ChequeKeys::receiptSlipByKeyboard()
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), u"Çek Senet Bordrosu (GIRIS)"_s);
     QVERIFY(f->BtnCekSec->isHidden() && !f->BtnCogalt->isHidden());
+    const FormRoad::RoadCount figures{"cheque slip with two cheques"};
     UserInput::type(f, u"{Alt+E}"_s);
     QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBTarih));
     QVERIFY(!f->RDBD->isEnabled());
-    // The account from its list, picked with the keyboard.
-    choose(f->DBCari, 0);
+    // Enter walks Tarih, Bordro Tipi, Evrak No, Açıklama and Özel Kod (the branch is the
+    // user's) to "Hesap Adı", where the account is typed by its first letters.
+    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}{Enter}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBCari));
+    UserInput::type(f, u"MÜ{Enter}"_s);
     QCOMPARE(f->DBCari->currentText(), u"MÜŞTERİ A"_s);
-    UserInput::type(f, u"{Alt+K}"_s);
-    const QString slip = db.scalar(u"SELECT CEKBORDROID FROM CEKBORDRO"_s).toString();
-    QVERIFY(!slip.isEmpty());
 
-    // Two new cheques, each typed into the window the slip opens for it.
-    f->tDBG->Locate(u"CEKBORDROID"_s, slip.toLongLong());
-    f->EditRec->click();
-    UserInput::settle();
-    QVERIFY(f->RDBD->isEnabled());
+    // Two new cheques, each typed into the window "Çek Senet &Ekle" (Alt+E) opens for it; the
+    // slip is saved before its first line.
     const struct
     {
         const char *number, *due, *amount;
     } cheques[] = {{"1001", "31.03.2027", "500"}, {"1002", "30.04.2027", "300"}};
-    // The first typed into the window the slip opens, the second filled by a scripted reply.
-    whenShown("FCek", [c = cheques[0]](QWidget *w) {
-        typeCheque(w, QLatin1String(c.number), QLatin1String(c.due), QLatin1String(c.amount));
-    });
-    co.reply({uR"({"window":"FCek"})"_s}); // shown, and typed into
-    UserInput::type(f, u"{Alt+E}"_s);
-    UserInput::settle();
-    QCOMPARE(f->tLines->RecordCount(), 1);
-    QVERIFY(UserInput::showActive(f));
-    co.reply(
-        {uR"({"window":"FCek","set":{"DBTur":"MUSTERI CEKI","DBCekNo":"%1","DBVade":"%2","DBTutar":"%3"},"press":"AKaydet"})"_s
-             .arg(QLatin1String(cheques[1].number), QLatin1String(cheques[1].due),
-                  QLatin1String(cheques[1].amount))});
-    UserInput::type(f, u"{Alt+E}"_s);
-    UserInput::settle();
+    for (const auto &c : cheques) {
+        whenShown("FCek", [c](QWidget *w) {
+            typeCheque(w, QLatin1String(c.number), QLatin1String(c.due), QLatin1String(c.amount));
+        });
+        co.reply({uR"({"window":"FCek"})"_s}); // shown, and typed into
+        UserInput::type(f, u"{Alt+E}"_s);
+        UserInput::settle();
+        QString why;
+        QVERIFY2(co.promptsClean(&why), qPrintable(why));
+        QVERIFY(UserInput::showActive(f)); // the slip is active again once the cheque closed
+    }
     QCOMPARE(f->tLines->RecordCount(), 2);
-    QVERIFY(UserInput::showActive(f)); // the slip is active again once the cheque window closed
+    QVERIFY(f->RDBD->isEnabled());
+    for (GridView *grid : {f->RDBD, f->DBG})
+        QCOMPARE(FormRoad::uncaptionedColumns(grid), QStringList());
+    // The totals as amounts are written.
+    QCOMPARE(f->DBToplam->text(), WorkstationLocale::numberText(800, u"#,##0.00"_s));
     UserInput::type(f, u"{Alt+K}"_s);
 
     // The cheques stand in the portfolio with the account's title; each has its plan row; the
@@ -251,7 +249,7 @@ void tst_ChequeKeys::chequeListRefusals()
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     // A cheque on a slip line is not deleted.
     QVERIFY(f->tDBG->Locate(u"CEKID"_s, 1));
-    f->DBG->setCurrentIndex(f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    FormRoad::toRow(f, f->DBG, f->tDBG->RecNo());
     co.reply({uR"({"box":"ok","expect":"Bu Çeke Ait İşlemler Var!"})"_s});
     UserInput::type(f, u"{Alt+S}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -259,19 +257,19 @@ void tst_ChequeKeys::chequeListRefusals()
 
     // "Kur Oku " on the second cheque: each missing part named, in order, then the amount.
     QVERIFY(f->tDBG->Locate(u"CEKID"_s, 2));
-    f->DBG->setCurrentIndex(f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    FormRoad::toRow(f, f->DBG, f->tDBG->RecNo());
     UserInput::type(f, u"{Alt+Y}"_s);
     QCOMPARE(f->CurrentPage(), 1);
     co.reply({uR"({"box":"ok","expect":"Önce Döviz Miktarını Giriniz"})"_s});
-    UserInput::click(f->BtnKurOku);
-    f->DBDovizTutar->setFocus();
+    FormRoad::pressByTab(f, f->BtnKurOku);
+    FormRoad::tabTo(f, f->DBDovizTutar);
     UserInput::type(f, u"20{Enter}"_s);
     co.reply({uR"({"box":"ok","expect":"Önce Döviz Kodunu Giriniz"})"_s});
-    UserInput::click(f->BtnKurOku);
+    FormRoad::pressByTab(f, f->BtnKurOku);
     choose(f->DBDovizKodu, 0); // choosing the currency works the amount out
     QCOMPARE(f->tDBG->FieldByName(u"TUTAR"_s).AsFloat(), 600.0);
     co.reply({uR"({"box":"ok","expect":"Lütfen Önce TLTutarı siliniz"})"_s});
-    UserInput::click(f->BtnKurOku);
+    FormRoad::pressByTab(f, f->BtnKurOku);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 
     // Another cheque of bank 20 with the number 7: refused before anything is written.
@@ -281,8 +279,7 @@ void tst_ChequeKeys::chequeListRefusals()
     QCOMPARE(f->tDBG->FieldByName(u"BANKA"_s).AsString(), u"BANKA Z Merkez"_s);
     QCOMPARE(f->tDBG->FieldByName(u"HESAPNO"_s).AsString(), u"TR-77"_s);
     QCOMPARE(f->tDBG->FieldByName(u"SAHIBI"_s).AsString(), u"KENDI CEKIMIZ"_s);
-    f->DBCekNo->selectAll();
-    f->DBCekNo->setFocus();
+    FormRoad::tabToAndSelect(f, f->DBCekNo);
     UserInput::type(f, u"7{Enter}"_s);
     co.reply(
         {uR"({"box":"ok","expect":"Bankanın Çek - Senet Numarası daha önceden sisteme eklenmiştir"})"_s});
@@ -292,8 +289,7 @@ void tst_ChequeKeys::chequeListRefusals()
              QStringList{u"MUSTERI CEKI|8"_s});
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM [PLAN]"_s).toInt(), 0);
     // A number of its own saves the cheque with its plan row, a payment.
-    f->DBCekNo->selectAll();
-    f->DBCekNo->setFocus();
+    FormRoad::tabToAndSelect(f, f->DBCekNo);
     UserInput::type(f, u"9{Enter}{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(FormRoad::rows(db, u"SELECT TUR, CEKNO, TUTAR, DOVIZKODU FROM CEK WHERE CEKID=2"_s),
@@ -303,7 +299,7 @@ void tst_ChequeKeys::chequeListRefusals()
     QCOMPARE(f->CurrentPage(), 0);
     // A cheque on no slip goes with its plan row, and leaves the list.
     QVERIFY(f->tDBG->Locate(u"CEKID"_s, 2));
-    UserInput::clickCell(f->DBG, f->DBG->model()->index(f->tDBG->RecNo(), 0));
+    FormRoad::toRow(f, f->DBG, f->tDBG->RecNo());
     co.reply({uR"({"box":"yes","expect":"1 Adet Seçili Kayıt Silinecektir."})"_s});
     UserInput::type(f, u"{Alt+S}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -338,7 +334,7 @@ void tst_ChequeKeys::issueAndPaymentSlips()
     // The picker lists cheque 1 only; picked, it leaves the list (unwritten) and the picker
     // stays open until closed.
     co.reply({uR"({"window":"FCek","press":"ASec"})"_s, uR"({"window":"FCek","press":"Kapat"})"_s});
-    UserInput::click(f->BtnCekSec);
+    FormRoad::pressByTab(f, f->BtnCekSec);
     UserInput::settle();
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -362,7 +358,7 @@ void tst_ChequeKeys::issueAndPaymentSlips()
     QVERIFY(p);
     UserInput::type(p, u"{Alt+E}"_s);
     QCOMPARE(p->RGHesap->currentText(), u"Banka"_s);
-    p->RGHesap->setFocus();
+    FormRoad::tabTo(p, p->RGHesap);
     co.reply(
         {uR"({"box":"ok","expect":"Kendi çekimiz/senedimiz ödemesinde Cari Hesabı seçemezsiniz!"})"_s});
     UserInput::type(p, u"{Home}"_s);
@@ -392,7 +388,7 @@ void tst_ChequeKeys::collectionFromTheList()
     QVERIFY(f);
     const auto current = [f](int id) {
         QVERIFY(f->tDBG->Locate(u"CEKID"_s, id));
-        f->DBG->setCurrentIndex(f->DBG->model()->index(f->tDBG->RecNo(), 0));
+        FormRoad::toRow(f, f->DBG, f->tDBG->RecNo());
     };
     // A collected cheque starts no collection.
     current(2);
@@ -418,12 +414,12 @@ void tst_ChequeKeys::collectionFromTheList()
     auto *b = FormRoad::openFromMenu<TFCekBordro>(sdm, "TFCekBordro", "FCekBordro");
     QVERIFY(b);
     QVERIFY(b->tDBG->Locate(u"CEKBORDROID"_s, 1));
-    b->DBG->setCurrentIndex(b->DBG->model()->index(b->tDBG->RecNo(), 0));
+    FormRoad::toRow(b, b->DBG, b->tDBG->RecNo());
     UserInput::type(b, u"{Alt+Y}"_s);
     QCOMPARE(b->CurrentPage(), 1);
     QVERIFY(b->tLines->Locate(u"CEKID"_s, 2));
     co.reply({uR"({"box":"ok","expect":"Bu Çek Başka Bordroda İşlem Görmüş Değiştirilemez"})"_s});
-    UserInput::click(b->BtnDegistir);
+    FormRoad::pressByTab(b, b->BtnDegistir);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
 
@@ -530,12 +526,11 @@ void tst_ChequeKeys::receiptSlipLineButtons()
         QVERIFY(c && UserInput::showActive(c));
         QCOMPARE(c->CurrentPage(), 1);
         QCOMPARE(c->DBCekNo->text(), u"1001"_s);
-        c->DBTutar->setFocus();
-        c->DBTutar->selectAll();
+        FormRoad::tabToAndSelect(c, c->DBTutar);
         UserInput::type(c, u"800{Enter}{Alt+K}"_s);
     });
     co.reply({uR"({"window":"FCek"})"_s});
-    UserInput::click(f->BtnDegistir);
+    FormRoad::pressByTab(f, f->BtnDegistir);
     UserInput::settle();
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -547,12 +542,12 @@ void tst_ChequeKeys::receiptSlipLineButtons()
     // copies go on the slip a month apart, each with its plan row.
     co.reply({uR"({"input":null})"_s, uR"({"input":"iki"})"_s,
               uR"({"box":"ok","expect":"Çoğaltma adedi pozitif bir tam sayı olmalıdır"})"_s});
-    UserInput::click(f->BtnCogalt);
-    UserInput::click(f->BtnCogalt);
+    FormRoad::pressByTab(f, f->BtnCogalt);
+    FormRoad::pressByTab(f, f->BtnCogalt);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(plan().size(), 1);
     co.reply({uR"({"input":"3"})"_s});
-    UserInput::click(f->BtnCogalt);
+    FormRoad::pressByTab(f, f->BtnCogalt);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(f->tLines->RecordCount(), 4);
     QCOMPARE(plan(),
@@ -562,7 +557,7 @@ void tst_ChequeKeys::receiptSlipLineButtons()
 
     // "Satır Sil" on the last copy: declined it stays; confirmed, its line and plan row go,
     // the cheque stays, and the total follows.
-    UserInput::clickCell(f->RDBD, f->RDBD->model()->index(3, f->RDBD->columnOfField(u"CEKNO"_s)));
+    FormRoad::toRow(f, f->RDBD, 3);
     QCOMPARE(f->RDBD->currentIndex().row(), 3);
     const QString question = u"Seçili Satır Silinecektir ; Emin misiniz ?"_s;
     co.reply({uR"({"box":"no","expect":"%1"})"_s.arg(question)});
@@ -608,13 +603,12 @@ void tst_ChequeKeys::receiptByKeyboard()
     choose(f->DBCari, 0);
     QCOMPARE(f->tDBG->FieldByName(u"CARIADI"_s).AsString(), u"MÜŞTERİ A"_s);
     QCOMPARE(f->tDBG->FieldByName(u"CARIADRES"_s).AsString(), u"Cad. 5 İzmir TR"_s);
-    f->DBCariAdi->selectAll();
-    f->DBCariAdi->setFocus();
+    FormRoad::tabToAndSelect(f, f->DBCariAdi);
     UserInput::type(f, u"{Del}{Enter}"_s);
     co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(QString::fromUtf8(checks[1]))});
     UserInput::type(f, u"{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    f->DBCariAdi->setFocus();
+    FormRoad::tabTo(f, f->DBCariAdi);
     UserInput::type(f, u"AV. ALİ{Enter}"_s);
     co.reply({uR"({"box":"ok","expect":"Hizmet türünü giriniz."})"_s});
     UserInput::type(f, u"{Alt+K}"_s);
@@ -627,7 +621,7 @@ void tst_ChequeKeys::receiptByKeyboard()
     UserInput::type(f, u"{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     // The total paid typed: the gross and the rest follow (1080 × 100 / 88 at 20 % and 8 %).
-    f->DBToplam->setFocus();
+    FormRoad::tabTo(f, f->DBToplam);
     UserInput::type(f, u"1100{Enter}"_s);
     QCOMPARE(f->tDBG->FieldByName(u"BRUTUCRET"_s).AsFloat(), 1250.0);
     QCOMPARE(f->tDBG->FieldByName(u"STOPAJTUTAR"_s).AsFloat(), 250.0);
@@ -654,6 +648,43 @@ void tst_ChequeKeys::receiptByKeyboard()
         QVERIFY2(co.promptsClean(&why), qPrintable(QLatin1String(keys) + u": "_s + why));
     }
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM SMMAKBUZ"_s).toInt(), 1);
+}
+
+// Esc on the cheque's card is "Vazgeç": at once when nothing was typed; after typing only once
+// asked, "No" keeping what was typed, "Yes" giving it up unwritten.
+void tst_ChequeKeys::escOnTheCardAsksFirst()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const FormRoad::WindowsFreed freed;
+    TSarvonaDB &db = sdm.DB;
+    fill(db);
+    db.exec(u"INSERT INTO CEK (CEKID, TUR, VADE, CEKNO, TUTAR, DURUM) "
+            "VALUES (2,'MUSTERI CEKI',?,'8',40,'PORTFOY')"_s,
+            {QDate(2027, 2, 15)});
+    auto *f = FormRoad::openFromMenu<TFCek>(sdm, "TFCek", "FCek");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+Y}{Esc}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QVERIFY(f->isVisible());
+
+    UserInput::type(f, u"{Alt+Y}"_s);
+    FormRoad::tabToAndSelect(f, f->DBCekNo);
+    UserInput::type(f, u"99"_s);
+    const QString question = u"Yaptığınız Değişiklikler Kaydedilmeyecektir"_s;
+    co.reply({uR"({"box":"no","expect":"%1"})"_s.arg(question)});
+    UserInput::type(f, u"{Esc}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(f->DBCekNo->text(), u"99"_s);
+    co.reply({uR"({"box":"yes","expect":"%1"})"_s.arg(question)});
+    UserInput::type(f, u"{Esc}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(db, u"SELECT CEKNO FROM CEK"_s), QStringList{u"8"_s});
 }
 
 QTEST_MAIN(tst_ChequeKeys)

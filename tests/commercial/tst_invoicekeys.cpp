@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@
 #include "dbcontrols/TDBCheckBox.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
+#include "dbcontrols/TDBLabel.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormShowing.h"
 #include "grid/GridView.h"
@@ -31,6 +33,7 @@
 #include "invoice/InvoicePayments.h"
 #include "invoice/TFCARIESLE.h"
 #include "invoice/TFSSAFATURA.h"
+#include "accounts/TFCariIsl2.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,20 +68,39 @@ void saleOfToday(TFSDM &sdm, const QDate &today)
 // Picks a combo box's item by typing its first letters, as a person does.
 void pick(QWidget *window, QComboBox *box, const QString &typed)
 {
-    box->setFocus();
+    FormRoad::tabTo(window, box);
     UserInput::type(window, typed);
     UserInput::settle();
 }
 
-// The invoice window opened from the menu on a new sale to the customer, picked by keys.
+// The head of a new sale typed from its first field, where the window puts the user: the
+// customer by its first letters, on past Kart No, Tarih and Vade to the kind.
+void typeSaleHead(TFSSAFATURA *f)
+{
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->ECari));
+    UserInput::type(f, u"MÜ{Enter}{Enter}{Enter}{Enter}SATIŞ{Enter}"_s);
+}
+
+// On by Enter through the rest of the head into the lines; false when they are not reached.
+bool enterLines(TFSSAFATURA *f)
+{
+    for (int i = 0; i < 12; ++i) {
+        QWidget *w = UserInput::focused(f);
+        if (w == f->RDBD || f->RDBD->isAncestorOf(w))
+            return true;
+        UserInput::type(f, u"{Enter}"_s);
+    }
+    return false;
+}
+
+// The invoice window opened from the menu on a new sale to the customer, typed by keys.
 TFSSAFATURA *newSale(TFSDM &sdm)
 {
     auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     if (!f)
         return nullptr;
     UserInput::type(f, u"{Alt+E}"_s);
-    pick(f, f->ETur, u"SATIŞ"_s);
-    pick(f, f->ECari, u"MÜ"_s);
+    typeSaleHead(f);
     return f->tDBG->FieldByName(u"CARIID"_s).AsInteger() == 101 ? f : nullptr;
 }
 
@@ -110,6 +132,10 @@ private slots:
     void paymentDeleteRefusals();
     void lineAmountRule_data();
     void lineAmountRule();
+    void fiveLinesAndAPaymentByKeys_data() { TestDb::addEngineRows(); }
+    void fiveLinesAndAPaymentByKeys();
+    void escAsksBeforeTypingIsLost();
+    void newInvoiceItemTypesIntoTheHead();
 };
 
 void tst_InvoiceKeys::saleTypedSavedAndDeleted()
@@ -125,18 +151,17 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
     UserInput::type(f, u"{Alt+E}"_s);
     QCOMPARE(f->CurrentPage(), 1);
     QCOMPARE(f->tDBG->FieldByName(u"TARIH"_s).AsDate(), QDate::currentDate());
-    // The kind first: it narrows the counterparties to customers.
-    pick(f, f->ETur, u"SATIŞ"_s);
+    // The customer, then the kind, which narrows the counterparties to customers.
+    typeSaleHead(f);
     QCOMPARE(f->tDBG->FieldByName(u"TURADI"_s).AsString(), u"SATIŞ"_s);
     QCOMPARE(f->tDBG->FieldByName(u"TUR"_s).AsInteger(), -1);
     QCOMPARE(f->Document->GroupFilter, u"ALICI"_s);
-    pick(f, f->ECari, u"MÜ"_s);
     QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
     QCOMPARE(f->tDBG->FieldByName(u"UNVANI"_s).AsString(), u"MÜŞTERİ"_s);
 
     // Two lines by code; Enter goes from cell to cell and past the last one to a new line.
-    f->RDBD->setFocus();
-    UserInput::type(f, u"{Enter}A1{Enter}{Enter}2{Enter}"_s);
+    QVERIFY(enterLines(f));
+    UserInput::type(f, u"A1{Enter}{Enter}2{Enter}"_s);
     QCOMPARE(f->tFaturaIsl->FieldByName(u"BFIYAT"_s).AsFloat(), 50.0);
     QCOMPARE(f->tFaturaIsl->FieldByName(u"KDV"_s).AsFloat(), 18.0);
     QCOMPARE(f->tFaturaIsl->FieldByName(u"FBIRIM"_s).AsString(), u"Adet"_s);
@@ -159,11 +184,11 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
 
     // Reopened from the list and moved before the lock date: refused, the invoice kept.
     Locks::SetLockDate(QDate::currentDate().addDays(-1));
-    f->DBG->setFocus();
+    FormRoad::tabTo(f, f->DBG);
     UserInput::type(f, u"{Alt+Y}"_s);
     QCOMPARE(f->CurrentPage(), 1);
     QCOMPARE(f->tFaturaIsl->RecordCount(), 2);
-    f->ETarih->setFocus();
+    FormRoad::tabTo(f, f->ETarih);
     co.reply({uR"({"box":"ok","expect":"Kilit tarihinden önceki işlemler değiştirilip"})"_s});
     f->tDBG->FieldByName(u"TARIH"_s).SetValue(QDate::currentDate().addDays(-1));
     UserInput::type(f, u"{Alt+K}"_s);
@@ -178,8 +203,8 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
                     fatId + u",'')"_s,
                 {QDate::currentDate()});
     co.reply({uR"({"box":"yes","expect":"Adet Seçili Kayıt Silinecektir"})"_s});
-    f->DBG->setFocus();
-    UserInput::click(f->DeleteRec);
+    FormRoad::tabTo(f, f->DBG);
+    UserInput::type(f, u"{Alt+S}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL"_s).toInt(), 0);
@@ -211,17 +236,18 @@ void tst_InvoiceKeys::sharedKeysFollowThePage()
         return c;
     };
     UserInput::type(f, u"{Alt+E}"_s);
-    f->PCEk->setCurrentWidget(f->TSEk);
-    f->EAciklama->setFocus();
+    typeSaleHead(f);
+    FormRoad::toPage(f, f->PCEk, f->TSEk);
+    FormRoad::tabTo(f, f->EAciklama);
     UserInput::type(f, u"{Shift+F3}{Ctrl+F3}{F2}"_s);
     QCOMPARE(counts(), (QList<int>{0, 0, 1, 1, 1}));
-    f->PCEk->setCurrentWidget(f->TSOdeme);
-    f->EAciklama->setFocus();
+    FormRoad::toPage(f, f->PCEk, f->TSOdeme);
+    FormRoad::tabTo(f, f->EAciklama);
     UserInput::type(f, u"{Shift+F3}{Ctrl+F3}{F2}"_s);
     QCOMPARE(counts(), (QList<int>{1, 1, 1, 1, 2}));
     UserInput::type(f, u"{Alt+V}"_s);
     QCOMPARE(f->CurrentPage(), 0);
-    f->DBG->setFocus();
+    FormRoad::tabTo(f, f->DBG);
     UserInput::type(f, u"{Shift+F3}"_s);
     QCOMPARE(counts(), (QList<int>{1, 1, 2, 1, 2}));
 }
@@ -243,10 +269,10 @@ void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
                     {today, amount});
     auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     QVERIFY(f);
-    f->DBG->setFocus();
+    FormRoad::tabTo(f, f->DBG);
     UserInput::type(f, u"{Alt+Y}"_s);
     QCOMPARE(f->CurrentPage(), 1);
-    f->PCEk->setCurrentWidget(f->TSOdeme);
+    FormRoad::toPage(f, f->PCEk, f->TSOdeme);
     QCOMPARE(f->DBGrid1->model()->rowCount(), 0);
 
     // The matching form lists the free credits of the customer.
@@ -254,9 +280,8 @@ void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
         sdm, "TFCARIESLE", "FCARIESLE", InvoicePayments::MatchingCondition(101, -1, false));
     QVERIFY(m);
     QCOMPARE(m->DBG->model()->rowCount(), 2);
-    m->DBG->setFocus();
-    m->DBG->setCurrentIndex(m->DBG->model()->index(0, m->DBG->firstShownColumn()));
-    UserInput::click(m->SelectRec);
+    FormRoad::toRow(m, m->DBG, 0);
+    FormRoad::pressByTab(m, m->SelectRec);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(f->tDBG->FieldByName(u"ONAKIT"_s).AsFloat(), 40.0);
@@ -265,29 +290,28 @@ void tst_InvoiceKeys::paymentLinkedInTheMatchingForm()
     QCOMPARE(m->DBG->model()->rowCount(), 1);
     // The second would pass the total: "Yes" stops, "No" links it anyway.
     co.reply({uR"({"box":"yes","expect":"Fatura Genel Toplamını Geçiyorsunuz"})"_s});
-    UserInput::click(m->SelectRec);
+    FormRoad::pressByTab(m, m->SelectRec);
     QCOMPARE(m->DBG->model()->rowCount(), 1);
     co.reply({uR"({"box":"no","expect":"Fatura Genel Toplamını Geçiyorsunuz"})"_s});
-    UserInput::click(m->SelectRec);
+    FormRoad::pressByTab(m, m->SelectRec);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(f->tDBG->FieldByName(u"ONAKIT"_s).AsFloat(), 110.0);
     QVERIFY(f->tDBG->FieldByName(u"ODENDI"_s).AsBoolean());
     // The linked ones shown too, then one detached there.
-    m->Cbeslenmis->setFocus();
+    FormRoad::tabTo(m, m->Cbeslenmis);
     UserInput::type(m, u"{Space}"_s);
     QCOMPARE(m->DBG->model()->rowCount(), 2);
-    m->DBG->setCurrentIndex(m->DBG->model()->index(0, m->DBG->firstShownColumn()));
-    UserInput::click(m->BitBtn11);
+    FormRoad::toRow(m, m->DBG, 0);
+    FormRoad::pressByTab(m, m->BitBtn11);
     QCOMPARE(f->DBGrid1->model()->rowCount(), 1);
     QVERIFY(!f->tDBG->FieldByName(u"ODENDI"_s).AsBoolean());
     m->close();
 
     // "Faturadan Ayır" on the invoice's page asks first; the paid sum is saved with it.
     QVERIFY(UserInput::showActive(f));
-    f->DBGrid1->setFocus();
-    f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(0, 0));
+    FormRoad::toRow(f, f->DBGrid1, 0);
     co.reply({uR"({"box":"yes","expect":"Sadece Bu Faturadan Ayrılacaktır"})"_s});
-    UserInput::click(f->BitBtn11);
+    FormRoad::pressByTab(f, f->BitBtn11);
     QCOMPARE(f->DBGrid1->model()->rowCount(), 0);
     UserInput::type(f, u"{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -323,9 +347,9 @@ void tst_InvoiceKeys::linePicksAndHeadPickers()
     QVERIFY(f);
     f->tDBG->FieldByName(u"DOVIZKODU"_s).SetValue(u"YTL"_s); // the prices in lira
 
-    f->RDBD->setFocus();
+    QVERIFY(enterLines(f));
     // A letter typed into the unit opens its list and completes the unit.
-    UserInput::type(f, u"{Enter}A1{Enter}{Enter}2{Enter}K"_s);
+    UserInput::type(f, u"A1{Enter}{Enter}2{Enter}K"_s);
     const auto editor = [f] {
         auto *box = f->RDBD->findChild<QComboBox *>(u"PickList"_s);
         return box && box->isVisible() ? box : nullptr;
@@ -349,10 +373,10 @@ void tst_InvoiceKeys::linePicksAndHeadPickers()
     QCOMPARE(f->CurrentPage(), 1);
 
     // The salesperson added in the table its button opens is offered at once.
-    f->PCEk->setCurrentWidget(f->TSEk);
+    FormRoad::toPage(f, f->PCEk, f->TSEk);
     sdm.DB.exec(u"INSERT INTO SATIST (SATISID,SATIST) VALUES (5,'AYŞE')"_s);
     co.reply({uR"({"window":"FSATIST","press":"Kapat"})"_s});
-    UserInput::click(f->SpeedButton1);
+    FormRoad::pressByTab(f, f->SpeedButton1);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QVERIFY(UserInput::showActive(f));
@@ -414,10 +438,10 @@ void tst_InvoiceKeys::enteringLinesFocusesMissingHead()
     if (missing != "CARIID"_L1)
         pick(f, f->ECari, u"MÜ"_s);
     if (missing == "TARIH"_L1) {
-        UserInput::click(f->ETarih);
+        FormRoad::tabTo(f, f->ETarih);
         UserInput::type(f, u"{Ctrl+A}{Del}"_s);
         QVERIFY(f->tDBG->FieldByName(u"TARIH"_s).IsNull());
-        f->EAciklama->setFocus();
+        FormRoad::tabTo(f, f->EAciklama);
     }
     UserInput::click(f->RDBD->viewport());
     QWidget *now = QApplication::focusWidget();
@@ -430,9 +454,13 @@ void tst_InvoiceKeys::enteringLinesFocusesMissingHead()
     QCOMPARE(f->tDBG->FieldByName(u"TURADI"_s).AsString(), u"SATIŞ"_s);
     QCOMPARE(f->tDBG->FieldByName(u"TARIH"_s).AsDate(), QDate::currentDate());
 
-    UserInput::click(f->RDBD->viewport());
+    // The click (the first one when no field was missing) begins the first line at its first
+    // cell.
+    if (!missing.isEmpty())
+        UserInput::click(f->RDBD->viewport());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->RDBD));
-    UserInput::type(f, u"{Enter}A1{Enter}{Enter}2{Enter}{Alt+K}"_s);
+    QCOMPARE(f->RDBD->currentIndex().column(), f->RDBD->columnOfField(u"SKODU"_s));
+    UserInput::type(f, u"A1{Enter}{Enter}2{Enter}{Alt+K}"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(f->CurrentPage(), 0);
@@ -486,21 +514,21 @@ void tst_InvoiceKeys::printApprovalBox()
         if (!approved)
             replies << uR"({"box":"ok","expect":"Bu İşlemi Yapmak İçin Yetkiniz Yok !"})"_s;
         co.reply(replies);
-        f->CBYazOnay->setFocus();
+        FormRoad::tabTo(f, f->CBYazOnay);
         UserInput::type(f, u"{Space}"_s);
         QVERIFY2(co.promptsClean(&why), qPrintable(why));
         QCOMPARE(f->CBYazOnay->isChecked(), approved);
     }
     QCOMPARE(TDBCheckBox::isCheckedValue(f->tDBG->FieldByName(u"YAZONAY"_s).Value()), approved);
-    f->RDBD->setFocus();
-    UserInput::type(f, u"{Enter}A1{Enter}{Alt+K}"_s);
+    QVERIFY(enterLines(f));
+    UserInput::type(f, u"A1{Enter}{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA WHERE YAZONAY=1"_s).toInt(),
              approved ? 1 : 0);
     if (needed && !approved) {
         co.reply({uR"({"box":"ok","expect":"Yazdırma işlemi onaylı değil"})"_s});
-        f->DBG->setFocus();
-        UserInput::click(f->PrintRec);
+        FormRoad::tabTo(f, f->DBG);
+        UserInput::type(f, u"{Alt+Z}"_s);
         QVERIFY2(co.promptsClean(&why), qPrintable(why));
     }
 }
@@ -522,9 +550,9 @@ void tst_InvoiceKeys::lineAccountPicked()
         sdm.DB.exec(sql);
     auto *f = newSale(sdm);
     QVERIFY(f);
-    f->RDBD->setFocus();
+    QVERIFY(enterLines(f));
     // The card's group gives the account, shown as code and name.
-    UserInput::type(f, u"{Enter}A1{Enter}"_s);
+    UserInput::type(f, u"A1{Enter}"_s);
     const int account = f->RDBD->columnOfField(u"HESAPKODU"_s);
     QVERIFY(account >= 0);
     const auto shown = [f, account](int row) {
@@ -563,13 +591,12 @@ void tst_InvoiceKeys::refusedLastCellStaysOnItsLine()
     sdm.DB.exec(u"INSERT INTO MASMER (MASMERID,KODU,ACIKLAMA) VALUES (1,'01','MUTFAK')"_s);
     auto *f = newSale(sdm);
     QVERIFY(f);
-    f->RDBD->setFocus();
+    QVERIFY(enterLines(f));
     const int centre = f->RDBD->columnOfField(u"MASMERADI"_s);
     QVERIFY(centre >= 0);
     // The line's last cell: an unknown cost centre refused by Enter keeps the user on it, with
     // the text typed, instead of going on to a new line without it.
-    UserInput::type(f,
-                    u"{Enter}A1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"_s);
+    UserInput::type(f, u"A1{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"_s);
     QCOMPARE(f->RDBD->currentIndex().column(), centre);
     co.reply({uR"({"box":"ok","expect":"Bu isimde bir masraf merkezi yok: YOK"})"_s});
     UserInput::type(f, u"YOK{Enter}"_s);
@@ -702,12 +729,11 @@ void tst_InvoiceKeys::paymentDeleteRefusals()
                 {today, durum});
     auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     QVERIFY(f);
-    f->DBG->setFocus();
+    FormRoad::tabTo(f, f->DBG);
     UserInput::type(f, u"{Alt+Y}"_s);
-    f->PCEk->setCurrentWidget(f->TSOdeme);
+    FormRoad::toPage(f, f->PCEk, f->TSOdeme);
     QCOMPARE(f->DBGrid1->model()->rowCount(), 1);
-    f->DBGrid1->setFocus();
-    f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(0, 0));
+    FormRoad::toRow(f, f->DBGrid1, 0);
     // The group's rights from here on: the window itself opened without them.
     if (!right.isNull()) {
         sdm.SecurityOn = true;
@@ -716,7 +742,7 @@ void tst_InvoiceKeys::paymentDeleteRefusals()
             sdm.Dialect().boolLiteral(right.toBool())));
     }
     co.reply({uR"({"box":"%1","expect":"%2"})"_s.arg(deleted ? u"yes"_s : u"ok"_s, box)});
-    UserInput::click(f->BitBtn2);
+    FormRoad::pressByTab(f, f->BitBtn2);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM CARIISL"_s).toInt(), deleted ? 0 : 1);
@@ -770,17 +796,23 @@ void tst_InvoiceKeys::lineAmountRule()
     fixture(sdm);
     auto *f = newSale(sdm);
     QVERIFY(f);
-    f->RDBD->setFocus();
-    UserInput::type(f, u"{Enter}A1{Enter}"_s); // the line of card A1: 1 at 50, VAT 18 %
-    QAbstractItemModel *m = f->RDBD->model();
-    const auto cell = [f, m](const QString &field) {
-        return m->index(0, f->RDBD->columnOfField(field));
+    // The line of card A1 (1 at 50, VAT 18 %) begun where Enter leaves the head; its price,
+    // then, back by the arrows, its quantity typed over.
+    QVERIFY(enterLines(f));
+    UserInput::type(f, u"A1{Enter}"_s);
+    const auto typeCell = [&](const char *field, const QString &text, bool refused) {
+        const int column = f->RDBD->columnOfField(QLatin1String(field));
+        for (int i = 0; i < 40 && f->RDBD->currentIndex().column() != column; ++i)
+            UserInput::type(f,
+                            f->RDBD->currentIndex().column() < column ? u"{Right}"_s : u"{Left}"_s);
+        QCOMPARE(f->RDBD->currentIndex().column(), column);
+        if (refused)
+            co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(cellRefusal)});
+        UserInput::type(f, text + u"{Enter}"_s);
     };
-    if (!cellRefusal.isEmpty())
-        co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(cellRefusal)});
-    const bool taken =
-        m->setData(cell(u"ADET"_s), quantity) && m->setData(cell(u"BFIYAT"_s), price);
-    QCOMPARE(taken, cellRefusal.isEmpty());
+    const bool quantityRefused = cellRefusal.startsWith(u"Miktar"_s);
+    typeCell("BFIYAT", price, !cellRefusal.isEmpty() && !quantityRefused);
+    typeCell("ADET", quantity, quantityRefused);
     // Told by the save, which stops with the lines kept.
     if (!saveRefusal.isEmpty())
         co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(saveRefusal)});
@@ -804,6 +836,179 @@ void tst_InvoiceKeys::lineAmountRule()
     QVERIFY2(q.value(0).toDouble() == adet, qPrintable(q.value(0).toString()));
     QVERIFY2(q.value(1).toDouble() == bfiyat, qPrintable(q.value(1).toString()));
     QCOMPARE(q.value(2).toDouble(), adet * bfiyat * 118 / 100);
+}
+
+// The whole invoice by keys from the window as it opens: the head in reading order, five lines
+// by code and quantity, the totals read while the last line is still being typed, a payment
+// in cash for the rest through "Ödeme Giris" (Alt+Ö), and the save.
+void tst_InvoiceKeys::fiveLinesAndAPaymentByKeys()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    sdm.DB.exec(u"INSERT INTO OMK_CARI (CARIID,KODU,UNVANI,TIP) VALUES (201,'K1','MERKEZ KASA',"
+                "'KASA')"_s);
+    sdm.UserLevel = 5; // the payment window needs a user with rights
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    const FormRoad::RoadCount figures{"invoice with 5 lines and a payment"};
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->ECari));
+    // Cari, Kart No, Tarih, Vade, Fatura Türü, Fatura No, Depo, Döviz, Kur, Şube, Açıklama.
+    UserInput::type(f, u"MÜ{Enter}{Enter}{Enter}{Enter}SATIŞ{Enter}F-100{Enter}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EDepo));
+    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}BEŞ SATIR{Enter}"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
+    QCOMPARE(f->tDBG->FieldByName(u"TURADI"_s).AsString(), u"SATIŞ"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"FATNO"_s).AsString(), u"F-100"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"ACIKLAMA"_s).AsString(), u"BEŞ SATIR"_s);
+    // On a screen of 1024 x 768 the window fits, and at 894 x 750 the lines show five lines.
+    QVERIFY(f->minimumSizeHint().width() <= 1024 && f->minimumSizeHint().height() <= 768);
+    f->resize(894, 750);
+    UserInput::settle();
+    QVERIFY2(f->RDBD->viewport()->height() >= 5 * f->RDBD->verticalHeader()->defaultSectionSize(),
+             qPrintable(QString::number(f->RDBD->viewport()->height())));
+    // The lines begin at the first line's first cell.
+    QVERIFY(f->RDBD->isAncestorOf(UserInput::focused(f)) || UserInput::focused(f) == f->RDBD);
+    QCOMPARE(f->RDBD->currentIndex().column(), f->RDBD->columnOfField(u"SKODU"_s));
+    // Code, past the name to the quantity, then on through the line to the next one.
+    const struct
+    {
+        const char *code;
+        int quantity;
+        double price, vat;
+    } lines[] = {{"A1", 2, 50, 18},
+                 {"A2", 3, 10, 8},
+                 {"A1", 1, 50, 18},
+                 {"A2", 4, 10, 8},
+                 {"A1", 5, 50, 18}};
+    double net = 0, vat = 0;
+    for (const auto &l : lines) {
+        net += l.quantity * l.price;
+        vat += l.quantity * l.price * l.vat / 100;
+    }
+    const int count = int(std::size(lines));
+    for (int i = 0; i < count; ++i) {
+        UserInput::type(f, QLatin1String(lines[i].code) + u"{Enter}{Enter}"_s +
+                               QString::number(lines[i].quantity) + u"{Enter}"_s);
+        if (i + 1 < count)
+            UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"_s);
+    }
+    QCOMPARE(f->RDBD->model()->rowCount(), count);
+    // The totals, formatted, count the line still being typed.
+    UserInput::settle();
+    QCOMPARE(f->LToplam->text(), WorkstationLocale::numberText(net, u"#,##0.00"_s));
+    QCOMPARE(f->LGToplam->text(), WorkstationLocale::numberText(net + vat, u"#,##0.00"_s));
+
+    // The rest paid in cash: the payment window opens on the invoice's customer and rest.
+    co.reply({uR"({"window":"FCariIsl2"})"_s});
+    bool paid = false;
+    FormRoad::whenShown("FCariIsl2", [&](QWidget *w) {
+        auto *d = qobject_cast<TFCariIsl2 *>(w);
+        QVERIFY(d && UserInput::showActive(d));
+        QCOMPARE(UserInput::focused(d), static_cast<QWidget *>(d->CBIslem));
+        QCOMPARE(d->CBIslem->currentIndex(), 0);
+        QCOMPARE(d->TCARIISL->FieldByName(u"ALACAK"_s).AsFloat(), net + vat);
+        // Kind, Cari, Açıklama, Evrak No, then the cash box by its name.
+        UserInput::type(d, u"{Enter}{Enter}{Enter}{Enter}MER{Enter}{Alt+K}"_s);
+        paid = true;
+    });
+    UserInput::type(f, u"{Alt+Ö}"_s);
+    UserInput::settle();
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QVERIFY(paid);
+    QVERIFY(UserInput::showActive(f));
+    QCOMPARE(f->DBGrid1->model()->rowCount(), 1);
+    for (GridView *grid : {f->RDBD, f->DBGrid1, f->DBGKdv})
+        QVERIFY2(FormRoad::uncaptionedColumns(grid, {u"KDV"_s}).isEmpty(),
+                 qPrintable(grid->objectName() + u": "_s +
+                            FormRoad::uncaptionedColumns(grid).join(u", "_s)));
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::uncaptionedColumns(f->DBG), QStringList());
+    const QString total = QString::number(net + vat);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FATNO,CARIID,TOPLAM,KDV,GTOPLAM,ONAKIT,VPARA,ODENDI "
+                                    "FROM FATURA"_s),
+             QStringList{u"F-100|101|%1|%2|%3|%3|0|1"_s.arg(QString::number(net),
+                                                            QString::number(vat), total)});
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL"_s).toInt(), count);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT CARIID,CARIID2,ALACAK,FATCOUNTER FROM CARIISL"_s),
+             QStringList{u"101|201|%1|%2"_s.arg(total, sdm.DB
+                                                           .scalar(u"SELECT FATID FROM "
+                                                                   "FATURA"_s)
+                                                           .toString())});
+}
+
+// Esc on the record page is "Vazgeç": at once on an invoice not typed into; with a line begun
+// only after the question, "No" keeping the invoice as it stands.
+void tst_InvoiceKeys::escAsksBeforeTypingIsLost()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}{Esc}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QVERIFY(f->isVisible());
+
+    UserInput::type(f, u"{Alt+E}"_s);
+    typeSaleHead(f);
+    QVERIFY(enterLines(f));
+    UserInput::type(f, u"A1{Enter}"_s);
+    const QString question = u"Yaptığınız Değişiklikler Kaydedilmeyecektir"_s;
+    co.reply({uR"({"box":"no","expect":"%1"})"_s.arg(question)});
+    UserInput::type(f, u"{Esc}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(f->tFaturaIsl->FieldByName(u"STOKID"_s).AsInteger(), 1);
+    QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
+    co.reply({uR"({"box":"yes","expect":"%1"})"_s.arg(question)});
+    UserInput::type(f, u"{Esc}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL"_s).toInt(), 0);
+}
+
+// "Yeni Fatura" (Ctrl+F8) shows the window on a new invoice: what is typed lands in its first
+// field; Esc then asks, and the window goes without writing anything.
+void tst_InvoiceKeys::newInvoiceItemTypesIntoTheHead()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    bool walked = false;
+    co.reply({uR"({"window":"FSSAFATURA"})"_s,
+              uR"({"box":"yes","expect":"Yaptığınız Değişiklikler Kaydedilmeyecektir"})"_s});
+    FormRoad::whenShown("FSSAFATURA", [&](QWidget *w) {
+        const FormRoad::DoneAtEnd done{w};
+        auto *f = qobject_cast<TFSSAFATURA *>(w);
+        QVERIFY(f && UserInput::showActive(f));
+        QCOMPARE(f->CurrentPage(), 1);
+        QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->ECari));
+        UserInput::type(f, u"MÜ{Enter}"_s);
+        QCOMPARE(f->tDBG->FieldByName(u"CARIID"_s).AsInteger(), 101);
+        UserInput::type(f, u"{Esc}"_s);
+        walked = !f->isVisible();
+    });
+    sdm.OpenForm(u"TFSSAFATURA"_s, -1, true); // what the menu item runs
+    UserInput::settle();
+    QVERIFY(walked);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
 }
 
 QTEST_MAIN(tst_InvoiceKeys)

@@ -113,6 +113,16 @@ void tst_TDDSetModel::lazyRowsAndContract()
     QCOMPARE(model.data(model.index(700, 0)).toString(), u"ZZZ"_s);
     ds.Close();
     QCOMPARE(model.rowCount(), 0);
+    // A field the window hides once the dataset is open has no column, on each open (all
+    // rows read at the open: the checking model asks for more while it is being reset).
+    ds.FetchBlock = 1000;
+    ds.AfterOpen = [](TDDSet &d) { d.FieldByName(u"ADI"_s).Visible = false; };
+    for (int open = 0; open < 2; ++open) {
+        ds.Close();
+        ds.Open();
+        QCOMPARE(model.columnCount(), 1);
+        QCOMPARE(model.headerData(0, Qt::Horizontal, GridRole::FieldName).toString(), u"KODU"_s);
+    }
 }
 
 void tst_TDDSetModel::bufferedRecordShown()

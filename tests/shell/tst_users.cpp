@@ -1425,6 +1425,7 @@ void tst_Users::userRightsToggledBySpace()
                     {QLatin1String(form)});
     auto *form = FormRoad::openFromMenu<TFUser>(sdm, "TFUser", "FUser");
     QVERIFY(form);
+    const FormRoad::RoadCount figures{"user and rights"};
     QVERIFY(onUser(*form, u"MUH"_s));
     UserInput::type(form, u"{Alt+Y}"_s);
     QCOMPARE(form->CurrentPage(), 1);

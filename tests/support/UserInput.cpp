@@ -55,10 +55,25 @@ QWidget *focused(QWidget *window)
     return window;
 }
 
+namespace {
+
+// Where a key goes: a combo box's open list takes the keys while it is open, as the window
+// system gives them to it; otherwise the focused widget of the window (a completion list
+// hands what is typed on to its editor, so the editor takes those keys at once).
+QWidget *receiver(QWidget *window)
+{
+    if (QWidget *popup = QApplication::activePopupWidget();
+        popup && popup->inherits("QComboBoxPrivateContainer"))
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return focused(window);
+}
+
+} // namespace
+
 void key(QWidget *window, Qt::Key k, Qt::KeyboardModifiers modifiers)
 {
     ++g_keys;
-    QTest::keyClick(focused(window), k, modifiers);
+    QTest::keyClick(receiver(window), k, modifiers);
     settle();
 }
 
@@ -129,10 +144,10 @@ void type(QWidget *window, const QString &sequence)
         ++g_keys;
         if (c != QLatin1Char('{')) {
             if (c.unicode() < 128)
-                QTest::keyClick(focused(window), char(c.unicode()));
+                QTest::keyClick(receiver(window), char(c.unicode()));
             else // a Turkish letter: a key event that carries only its text
                 for (QTest::KeyAction a : {QTest::Press, QTest::Release})
-                    QTest::sendKeyEvent(a, focused(window), Qt::Key_unknown, QString(c),
+                    QTest::sendKeyEvent(a, receiver(window), Qt::Key_unknown, QString(c),
                                         Qt::NoModifier);
             settle();
             continue;
@@ -159,9 +174,9 @@ void type(QWidget *window, const QString &sequence)
             return;
         }
         if (k == Qt::Key_BraceLeft)
-            QTest::keyClick(focused(window), '{');
+            QTest::keyClick(receiver(window), '{');
         else
-            QTest::keyClick(focused(window), k, mods);
+            QTest::keyClick(receiver(window), k, mods);
         // Alt and a button's marked letter press it after a short animation: the button is
         // held down until its click, which comes from a timer however busy the machine is.
         if (mods & Qt::AltModifier)
