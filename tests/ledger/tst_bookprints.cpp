@@ -12,7 +12,7 @@
 #include <QTest>
 
 #define OMK_GOLDEN_FOLDER "books"
-#include "../core/GoldenFile.h"
+#include "GoldenFile.h"
 #include "AllSubsystems.h"
 #include "BookFixture.h"
 #include "ReportWindows.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #define OMK_GOLDEN_FOLDER "costcentres"
-#include "../core/GoldenFile.h"
+#include "GoldenFile.h"
 #include "CapturedOutput.h"
 #include "LedgerForms.h"
 #include "TFDM.h"
