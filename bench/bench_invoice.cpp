@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "AllSubsystems.h"
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "TestDb.h"
 #include "invoice/InvoicePayments.h"
 #include "invoice/InvoiceRules.h"

@@ -30,7 +30,7 @@
 
 #include "LedgerForms.h"
 #include "TFDM.h"
-#include "TFMUHFIS.h"
+#include "vouchers/TFMUHFIS.h"
 #include "TestDb.h"
 #include "VoucherVolume.h"
 #include "schema/LedgerSchema.h"

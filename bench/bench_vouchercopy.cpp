@@ -17,7 +17,7 @@
 
 #include "LedgerForms.h"
 #include "TFDM.h"
-#include "TFMUHFIS.h"
+#include "vouchers/TFMUHFIS.h"
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "costcentres/CostCentres.h"

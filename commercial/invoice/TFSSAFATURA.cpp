@@ -23,7 +23,7 @@
 #include "InvoicePayments.h"
 #include "InvoiceRules.h"
 #include "InvoiceTotals.h"
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "dbcontrols/DBCaption.h"

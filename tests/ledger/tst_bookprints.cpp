@@ -17,7 +17,7 @@
 #include "BookFixture.h"
 #include "ReportWindows.h"
 #include "TFDM.h"
-#include "TFMUHFIS.h"
+#include "vouchers/TFMUHFIS.h"
 #include "UserInput.h"
 #include "books/BookWidgets.h"
 #include "books/TFDefteriKebir.h"

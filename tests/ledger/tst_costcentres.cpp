@@ -16,7 +16,7 @@
 #include "CapturedOutput.h"
 #include "LedgerForms.h"
 #include "TFDM.h"
-#include "TFMUHFIS.h"
+#include "vouchers/TFMUHFIS.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "dbcontrols/TDBEdit.h"
