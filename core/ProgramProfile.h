@@ -29,7 +29,8 @@ struct ProgramProfile
     // which carries the menus, among them); empty for a program without windows of its own yet.
     std::function<void()> registerWindows;
     // Whether a start may bring a company database made by an older program up to this
-    // program's schema. A program that may not refuses such a database and leaves it as it is.
+    // program's schema. A program that may not refuses such a database and leaves its schema as
+    // it is.
     bool upgradesSchema = false;
 
     // The running program's profile, and its setting by the shared start.
