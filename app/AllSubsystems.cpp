@@ -9,6 +9,7 @@
 #include "ShellForms.h"
 #include "ShellHooks.h"
 #include "forms/BaseForms.h"
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "db/Schema.h"
 #include "schema/CoreSchema.h"
@@ -62,16 +63,14 @@ void registerCompanyForms()
     registerCommercialForms();
 }
 
-bool startSharedCore(TFSDM &sdm, const QStringList &arguments)
+bool startSharedCore(TFSDM &sdm, const ProgramProfile &profile, const QStringList &arguments)
 {
-    QCoreApplication::setApplicationName(u"OMK 2008"_s);
-    TFSDM::ProgramKey = u"OMK"_s;
-    TFSDM::TemplateDatabaseName = u"RawOMK.MDB"_s;
-    TFSDM::SettingsPrefix = u"OMK "_s;
-    TFSDM::ProgramKind = 1024;
+    QCoreApplication::setApplicationName(profile.title);
+    ProgramProfile::use(profile);
     TFSDM::CommandLineParams = arguments.mid(1);
     registerCompanySchema();
-    registerCompanyForms();
+    if (profile.registerWindows)
+        profile.registerWindows();
     // Real dialogs; a headless run's scripted service takes their place (or records what
     // they answer when only a trace is asked for).
     static QtPromptService qtPrompts;
@@ -86,7 +85,13 @@ bool startSharedCore(TFSDM &sdm, const QStringList &arguments)
     if (!sdm.DatabaseAvailable)
         return false;
     try {
-        SchemaBuilder::apply(sdm.DB, SchemaRegistry::instance());
+        if (profile.upgradesSchema) {
+            SchemaBuilder::apply(sdm.DB, SchemaRegistry::instance());
+        } else if (!SchemaBuilder::isCurrent(sdm.DB, SchemaRegistry::instance())) {
+            sdm.ShowError(u"Bu veritabanı programın bu sürümüne göre güncellenmemiş. Lütfen "
+                          "önce ana programı (OMK 2008) çalıştırınız."_s);
+            return false;
+        }
     } catch (const DbError &e) {
         sdm.ShowError(e.message());
         return false;

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "AllSubsystems.h"
 #include "TFDM.h"
-#include "TFHesap.h"
+#include "chart/TFHesap.h"
 #include "TestDb.h"
 #include "schema/LedgerSchema.h"
 #include "schema/LedgerChartSchema.h"

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "AllSubsystems.h"
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "BenchTiming.h"
 #include "TestDb.h"
 #include "invoice/InvoicePayments.h"

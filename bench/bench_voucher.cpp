@@ -7,7 +7,7 @@
 
 #include "LedgerForms.h"
 #include "TFDM.h"
-#include "TFMUHFIS.h"
+#include "vouchers/TFMUHFIS.h"
 #include "TestDb.h"
 #include "schema/LedgerSchema.h"
 #include "schema/LedgerChartSchema.h"

@@ -31,7 +31,7 @@
 #include "LedgerForms.h"
 #include "db/LiteralWriter.h"
 #include "TFDM.h"
-#include "TFMUHFIS.h"
+#include "vouchers/TFMUHFIS.h"
 #include "BenchTiming.h"
 #include "TestDb.h"
 #include "VoucherVolume.h"

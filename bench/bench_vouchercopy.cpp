@@ -17,7 +17,7 @@
 
 #include "LedgerForms.h"
 #include "TFDM.h"
-#include "TFMUHFIS.h"
+#include "vouchers/TFMUHFIS.h"
 #include "BenchTiming.h"
 #include "TestDb.h"
 #include "db/Schema.h"

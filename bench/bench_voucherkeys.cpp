@@ -10,7 +10,7 @@
 
 #include "LedgerForms.h"
 #include "TFDM.h"
-#include "TFMUHFIS.h"
+#include "vouchers/TFMUHFIS.h"
 #include "TestDb.h"
 #include "grid/GridView.h"
 #include "schema/LedgerChartSchema.h"

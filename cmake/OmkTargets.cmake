@@ -3,7 +3,8 @@
 set(OMK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # omk_library(<name> [DEPENDS libs...]): one library per subsystem folder. Sources are
-# every .cpp/.h/.ui below the folder, so adding a window is adding its file pair.
+# every .cpp/.h/.ui below the folder, so adding a window is adding its file pair. DEPENDS names
+# every library whose headers the folder includes, not only those that bring the others along.
 function(omk_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS

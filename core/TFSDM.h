@@ -42,11 +42,7 @@ class TFSDM : public QObject
     //   designed reports, the query report and Excel output ............... ReportRunners.cpp
 public:
     // ===== start-up, the globals, the connection, database choice (sdm/StartUp.cpp)
-    // Identity values set by the program block before the module is created.
-    static inline QString ProgramKey = u"OMK"_s;
-    static inline QString TemplateDatabaseName = u"RawOMK.MDB"_s;
-    static inline QString SettingsPrefix = u"OMK "_s;
-    static inline int ProgramKind = 1024;
+    // The program's identity values are its profile's (ProgramProfile::current()).
     // The program's parameters after its name.
     static inline QStringList CommandLineParams;
 

@@ -18,6 +18,7 @@
 
 #include "MainModes.h"
 #include "OwnDocumentPosting.h"
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "forms/FormActions.h"
 #include "forms/FormEditors.h"
@@ -376,8 +377,8 @@ void TFEntOMK::sbEntKodlariClick()
 {
     TFSDM &sdm = *FSDM;
     sdm.OpenForm(u"TFConfig"_s, 0, true,
-                 u"PROGNAME="_s + TFSDM::SqlQuote(TFSDM::SettingsPrefix) + u" AND SECTIONSTR ="_s +
-                     TFSDM::SqlQuote(OwnDocumentPosting::Section));
+                 u"PROGNAME="_s + TFSDM::SqlQuote(ProgramProfile::current().settingsPrefix) +
+                     u" AND SECTIONSTR ="_s + TFSDM::SqlQuote(OwnDocumentPosting::Section));
     sdm.ClearSettingsCache();
 }
 

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "ReportWindows.h"
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "db/DbError.h"
 #include "forms/FormRegistry.h"
@@ -369,7 +370,7 @@ void TFFilitre::BuildFilterWhere()
         require(u"Gunluk Yonetim Raporu"_s, u"Gunluk Yonetim Raporunu Görme Yetkiniz Yok"_s);
 
     QueryFilterInput input;
-    if (TFSDM::ProgramKind == 1024 &&
+    if (ProgramProfile::current().branchOnlyDocumentReports &&
         (m_definition.sql.contains("FATURA"_L1) || m_definition.sql.contains("CARIISLEM"_L1) ||
          m_definition.sql.contains("CEKBORDRO"_L1)))
         input.branchCondition = sdm.UserBranchFilter;

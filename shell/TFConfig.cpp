@@ -6,6 +6,7 @@
 
 #include "ShellHooks.h"
 #include "grid/GridView.h"
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"
 #include "secrets/Secrets.h"
@@ -86,7 +87,7 @@ public:
                     return it.value().toString();
             return def;
         };
-        return writeRow(rowOfSetting(given("PROGNAME", TFSDM::SettingsPrefix),
+        return writeRow(rowOfSetting(given("PROGNAME", ProgramProfile::current().settingsPrefix),
                                      given("SECTIONSTR", QString()), given("KEYNAME", QString())),
                         fieldValues);
     }
@@ -156,7 +157,7 @@ TFConfig::TFConfig() : TFStdDev(nullptr, u"FConfig"_s)
     config->AddField(u"VALUESTR"_s, ColumnType::Text, FieldKind::Data, 255).DisplayLabel =
         u"Değer"_s;
     config->OnNewRecord = [](TDDSet &ds) {
-        ds.FieldByName(u"PROGNAME"_s).SetValue(TFSDM::SettingsPrefix);
+        ds.FieldByName(u"PROGNAME"_s).SetValue(ProgramProfile::current().settingsPrefix);
     };
     config->BeforePost = [](TDDSet &ds) {
         const QString section = ds.FieldByName(u"SECTIONSTR"_s).AsString();

@@ -16,6 +16,7 @@
 
 #include "ShellWidgets.h"
 #include "TFDBSec.h"
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "UserPasswords.h"
 #include "db/Schema.h"
@@ -194,7 +195,8 @@ void TFDYSec::FormShow()
     const bool server = ini.value(u"Database"_s, u"SQL Server 2000"_s, u"0"_s) == "1"_L1;
     (server ? RGDB1 : RGDB0)->setChecked(true);
     PC->setCurrentIndex(server ? 1 : 0);
-    FLB->selectText(fileNamePart(ini.value(TFSDM::ProgramKey, u"Veri Tabanı Dosyası"_s)));
+    FLB->selectText(
+        fileNamePart(ini.value(ProgramProfile::current().programKey, u"Veri Tabanı Dosyası"_s)));
     if (server && !ESQLServerName->text().trimmed().isEmpty() &&
         !ESQLServerUser->text().trimmed().isEmpty()) {
         RServerClick();
@@ -216,7 +218,7 @@ void TFDYSec::refreshFiles()
     const QDir folder(ProgramFolder::resolve(u"DB"_s));
     // The template of new companies is no company of its own.
     for (const QString &name : folder.entryList({u"*.mdb"_s}, QDir::Files, QDir::Name)) {
-        if (name.compare(TFSDM::TemplateDatabaseName, Qt::CaseInsensitive) != 0)
+        if (name.compare(ProgramProfile::current().templateDatabaseName, Qt::CaseInsensitive) != 0)
             FLB->addItem(name);
     }
     if (!kept.isEmpty())
@@ -344,7 +346,8 @@ bool TFDYSec::applyChoice(bool server, const QString &name)
                              password.isEmpty() ? QString() : Secrets::protect(password));
     } else {
         QDir::setCurrent(ProgramFolder::root());
-        sdm.WriteDatabaseIni(TFSDM::ProgramKey, u"Veri Tabanı Dosyası"_s, u"DB\\"_s + name);
+        sdm.WriteDatabaseIni(ProgramProfile::current().programKey, u"Veri Tabanı Dosyası"_s,
+                             u"DB\\"_s + name);
     }
     sdm.DatabaseIsSqlServer = server;
     sdm.TemporaryDatabase.clear();
@@ -456,9 +459,10 @@ bool TFDYSec::createFileCompany(QString *name, bool *systemWide)
         sdm.ShowError(code + QLatin1Char(' ') + sdm.Translate(u"Kodlu Database Zaten Var !"_s));
         return false;
     }
-    const QString templatePath = ProgramFolder::resolve(u"DB\\"_s + TFSDM::TemplateDatabaseName);
+    const QString templatePath =
+        ProgramFolder::resolve(u"DB\\"_s + ProgramProfile::current().templateDatabaseName);
     if (!QFileInfo::exists(templatePath)) {
-        sdm.ShowError(sdm.Translate(u"DB\\"_s + TFSDM::TemplateDatabaseName +
+        sdm.ShowError(sdm.Translate(u"DB\\"_s + ProgramProfile::current().templateDatabaseName +
                                     u" Bulunamadi ; Database Yaratilmaz."_s));
         return false;
     }

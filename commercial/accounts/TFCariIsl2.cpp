@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "CariRules.h"
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"

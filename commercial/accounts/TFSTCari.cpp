@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "CariRules.h"
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"

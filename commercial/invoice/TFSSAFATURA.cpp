@@ -17,8 +17,9 @@
 
 #include "InvoicePayments.h"
 #include "InvoiceRules.h"
-#include "Locks.h"
+#include "InvoiceTotals.h"
 #include "PickListDelegate.h"
+#include "locks/Locks.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "dbcontrols/DBCaption.h"

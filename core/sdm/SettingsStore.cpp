@@ -1,5 +1,6 @@
 // Settings: CONFIG rows read with a default that is stored on first read, the optional
 // in-memory cache, and the ini files beside the program.
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 
 #include "fs/ProgramFolder.h"
@@ -46,7 +47,7 @@ QString TFSDM::ReadConfigValue(const QString &section, const QString &key, const
     if (FindCachedSetting(section, key, cached))
         return cached;
     QString result = def;
-    const QString where = configRow(SettingsPrefix, section, key);
+    const QString where = configRow(ProgramProfile::current().settingsPrefix, section, key);
     qConfig.Close();
     qConfig.CommandText = u"SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG"_s + where;
     try {
@@ -65,7 +66,8 @@ QString TFSDM::ReadConfigValue(const QString &section, const QString &key, const
                 if (stored.isValid())
                     result = stored.toString();
                 else
-                    insertConfigRow(DB, SettingsPrefix, section, key, def);
+                    insertConfigRow(DB, ProgramProfile::current().settingsPrefix, section, key,
+                                    def);
             });
         } catch (const DbError &e) {
             ShowStatusText(u"Config tablosuna yazilamadi: "_s + e.message(), 0);
@@ -84,8 +86,9 @@ void TFSDM::WriteConfigValue(const QString &section, const QString &key, const Q
     // goes on after a failure, so inside its transaction this one undoes only itself.
     try {
         WriteDefaults([&] {
-            DB.exec(u"DELETE FROM [CONFIG]"_s + configRow(SettingsPrefix, section, key));
-            insertConfigRow(DB, SettingsPrefix, section, key, value);
+            DB.exec(u"DELETE FROM [CONFIG]"_s +
+                    configRow(ProgramProfile::current().settingsPrefix, section, key));
+            insertConfigRow(DB, ProgramProfile::current().settingsPrefix, section, key, value);
         });
     } catch (const DbError &e) {
         ShowInfo(e.message());
@@ -208,8 +211,8 @@ void TFSDM::EditStationConfig()
     if (!CheckSystemPassword())
         return;
     OpenForm(u"TFConfig"_s, 0, true,
-             u"PROGNAME="_s + SqlQuote(SettingsPrefix) + u" AND SECTIONSTR LIKE "_s +
-                 SqlQuote(ComputerName + QLatin1Char('%')));
+             u"PROGNAME="_s + SqlQuote(ProgramProfile::current().settingsPrefix) +
+                 u" AND SECTIONSTR LIKE "_s + SqlQuote(ComputerName + QLatin1Char('%')));
     ClearSettingsCache();
 }
 
@@ -217,6 +220,7 @@ void TFSDM::EditConfigTable()
 {
     if (!CheckSystemPassword())
         return;
-    OpenForm(u"TFConfig"_s, 0, true, u"PROGNAME="_s + SqlQuote(SettingsPrefix));
+    OpenForm(u"TFConfig"_s, 0, true,
+             u"PROGNAME="_s + SqlQuote(ProgramProfile::current().settingsPrefix));
     ClearSettingsCache();
 }

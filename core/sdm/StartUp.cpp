@@ -1,5 +1,6 @@
 // The shared data module's creation: which company database to open, how to connect to
 // it, and the start-up settings read into the module's globals.
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 
 #include <QCoreApplication>
@@ -94,8 +95,8 @@ void TFSDM::ReadDatabaseChoice()
                 ReadDatabaseIni(u"SQL Server Params"_s, u"Database Name"_s, u"SARVONA"_s);
             usable = !ServerName.isEmpty();
         } else {
-            DatabaseName =
-                ReadDatabaseIni(ProgramKey, u"Veri Tabanı Dosyası"_s, u"DB\\SARVONA.MDB"_s);
+            DatabaseName = ReadDatabaseIni(ProgramProfile::current().programKey,
+                                           u"Veri Tabanı Dosyası"_s, u"DB\\SARVONA.MDB"_s);
             usable = QFileInfo::exists(ProgramFolder::resolve(DatabaseName));
         }
         if (usable) {

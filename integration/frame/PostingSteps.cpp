@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QSet>
 
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "db/SqlConnection.h"
@@ -187,8 +188,8 @@ void SettingsButton::run(const QString &section, const std::function<void()> &re
         return;
     // The program's rows are those of its settings prefix, as the settings store writes them.
     sdm.OpenForm(u"TFConfig"_s, 0, true,
-                 u"PROGNAME="_s + TFSDM::SqlQuote(TFSDM::SettingsPrefix) + u" AND SECTIONSTR ="_s +
-                     TFSDM::SqlQuote(section));
+                 u"PROGNAME="_s + TFSDM::SqlQuote(ProgramProfile::current().settingsPrefix) +
+                     u" AND SECTIONSTR ="_s + TFSDM::SqlQuote(section));
     sdm.ClearSettingsCache();
     if (reload)
         reload();

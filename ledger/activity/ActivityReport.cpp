@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "books/BookWidgets.h"
 #include "budget/BudgetSchema.h"
 #include "TFSDM.h"

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
 #include "text/WorkstationLocale.h"

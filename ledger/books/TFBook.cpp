@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "BookWidgets.h"
 #include "TFSDM.h"
 #include "forms/FormActions.h"

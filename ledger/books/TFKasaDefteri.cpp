@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "BookQueries.h"
 #include "BookWidgets.h"
 #include "DesignedReports.h"

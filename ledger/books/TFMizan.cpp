@@ -12,7 +12,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "BookSql.h"
 #include "BookWidgets.h"
 #include "DesignedReports.h"

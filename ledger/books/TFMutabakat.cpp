@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "BookQueries.h"
 #include "BookWidgets.h"
 #include "DesignedReports.h"

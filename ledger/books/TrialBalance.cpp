@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "BookSql.h"
 #include "db/SqlDialect.h"
 

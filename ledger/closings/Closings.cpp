@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "books/BookSql.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "Closings.h"
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <QVector>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "data/TDDSet.h"
 #include "data/TSarvonaDB.h"
 #include "db/SqlDialect.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "StatementWorkbook.h"
 #include "TFSDM.h"
 #include "books/BookWidgets.h"

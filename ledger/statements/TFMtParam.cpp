@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "BalanceRows.h"
 #include "TFSDM.h"
 #include "books/BookWidgets.h"

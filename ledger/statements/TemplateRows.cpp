@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "data/TDDSet.h"
 #include "data/TSarvonaDB.h"
 #include "db/DbError.h"

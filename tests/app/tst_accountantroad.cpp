@@ -118,24 +118,21 @@ private slots:
 
 void tst_AccountantRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_AccountantRoad::road()
 {
     QFETCH(DbKind, kind);
     TestCompany co(kind);
-    const QString trace = co.path(u"trace.jsonl"_s);
-    const QString failed =
-        ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, roadReplies(), trace, kRunTimeoutMs);
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const Road road = drive(co, roadReplies(), mainProgram(), kRunTimeoutMs);
+    QVERIFY2(road.failure.isEmpty(), qPrintable(road.failure));
 
     // The trace: the windows of the road in order, no failure, the one refusal, and the
     // closing question as the last reply used (the replies are taken strictly in order).
     QStringList opened, errors;
     QJsonObject lastBox;
-    for (const QJsonObject &e : readTrace(trace)) {
+    for (const QJsonObject &e : readTrace(road.trace)) {
         const QString ev = e.value("ev"_L1).toString();
         QVERIFY2(ev != "unanswered"_L1 && ev != "mismatch"_L1, qPrintable(json(e)));
         if (ev == "open"_L1)
@@ -154,9 +151,7 @@ void tst_AccountantRoad::road()
     QCOMPARE(lastBox.value("answer"_L1).toString(), u"yes"_s);
 
     // What the program wrote.
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     const QDate today = QDate::currentDate();
     // End accounts are marked, and a code's level is its count of parts.
     QCOMPARE(

@@ -101,8 +101,7 @@ private slots:
 
 void tst_ActivityRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_ActivityRoad::road()
@@ -110,9 +109,7 @@ void tst_ActivityRoad::road()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     {
-        SqlConnection db;
-        db.setSettings(co.settings());
-        db.open();
+        CompanyDb db(co);
         seed(db);
     }
     const QString source = co.path(u"Excel/faaliyet.xlsx"_s);
@@ -135,13 +132,9 @@ void tst_ActivityRoad::road()
       << box(u"yes"_s, u"Rapor Hazirlanacaktir.Eminmisiniz ?"_s) << json({{u"file"_s, source}})
       << box(u"ok"_s, u"Dosya açılamadı"_s) << window(u"FGelirGider"_s, u"BtnVazgec"_s)
       << window(u"FMain"_s, u"Sistem>Çıkış"_s) << box(u"yes"_s, kProgramEnd);
-    const QString trace = co.path(u"trace.jsonl"_s);
-    const QString failed = run(QStringLiteral(OMK2008_PROGRAM), co, r, trace);
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QString fault;
-    const QStringList opened = openedWindows(trace, &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(opened, QStringList({"FMain", "FLogin", "FGelirGider"}));
+    const Road road = drive(co, r);
+    QVERIFY2(road.clean(), qPrintable(road.why()));
+    QCOMPARE(road.opened, QStringList({"FMain", "FLogin", "FGelirGider"}));
 
     XlsxTemplate book;
     QVERIFY(book.open(copy));

@@ -18,9 +18,7 @@ namespace {
 
 void prepareCompany(TestCompany &co)
 {
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     db.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES "
             "(1,'120.01','Müşteri',1),(2,'600.01','Satışlar',1)"_s);
     const QDate day = QDate::currentDate();
@@ -54,8 +52,7 @@ private slots:
 
 void tst_AgeingRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QString::fromUtf8(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_AgeingRoad::road()
@@ -70,17 +67,11 @@ void tst_AgeingRoad::road()
       << window(u"FCikti"_s, u"ToolButton2"_s) << window(u"FFilitre"_s, u"Vazgec"_s)
       << window(u"FYaslan"_s, u"BtnVazgec"_s) << window(u"FMain"_s, u"Sistem>Çıkış"_s)
       << box(u"yes"_s, u"Program Kapanacaktır. Emin misiniz?"_s);
-    const QString trace = co.path(u"trace.jsonl"_s);
-    const QString failed = run(QString::fromUtf8(OMK2008_PROGRAM), co, r, trace);
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QString fault;
-    const QStringList opened = openedWindows(trace, &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(opened, QStringList({"FMain", "FLogin", "FYaslan", "FFilitre", "FCikti"}));
+    const Road road = drive(co, r);
+    QVERIFY2(road.clean(), qPrintable(road.why()));
+    QCOMPARE(road.opened, QStringList({"FMain", "FLogin", "FYaslan", "FFilitre", "FCikti"}));
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     QCOMPARE(rows(db, u"SELECT KAPANAN FROM HESAPISL ORDER BY FISCOUNTER"_s, "m"),
              (QStringList{u"100.00"_s, u"0.00"_s}));
     // The run writes its report into the work folder, not into the template.

@@ -87,8 +87,7 @@ private slots:
 
 void tst_AssetRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_AssetRoad::road()
@@ -96,17 +95,13 @@ void tst_AssetRoad::road()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     {
-        SqlConnection db;
-        db.setSettings(co.settings());
-        db.open();
+        CompanyDb db(co);
         seed(db);
     }
-    const QString trace = co.path(u"trace.jsonl"_s);
-    const QString failed =
-        ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, roadReplies(), trace);
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const Road road = drive(co, roadReplies());
+    QVERIFY2(road.failure.isEmpty(), qPrintable(road.failure));
     QStringList opened;
-    for (const QJsonObject &e : readTrace(trace)) {
+    for (const QJsonObject &e : readTrace(road.trace)) {
         const QString ev = e.value("ev"_L1).toString();
         QVERIFY2(ev != "unanswered"_L1 && ev != "mismatch"_L1, qPrintable(json(e)));
         QVERIFY2(ev != "box"_L1 || e.value("kind"_L1).toString() != "error"_L1,
@@ -118,9 +113,7 @@ void tst_AssetRoad::road()
     QCOMPARE(opened, QStringList({"FMain 0", "FLogin 0", "FDemirbas 0", "FEntDemirbas 0",
                                   "FMUHFIS 1", "FMUHFIS 1"}));
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     QCOMPARE(rows(db,
                   u"SELECT KODU, BARKODU, ADI, AITOLDUGUSUBE, HTURU, MUH, MIKTAR, AMORTISMAN, "
                   "BRKAMORTISMAN FROM DEMKART"_s,

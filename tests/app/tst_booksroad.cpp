@@ -52,9 +52,7 @@ QStringList roadReplies()
 
 void prepareCompany(TestCompany &co)
 {
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     const QString codes[] = {u"100"_s, u"100.01"_s, u"600"_s, u"600.01"_s};
     for (int i = 0; i < 4; ++i)
         db.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,SEVIYE,UCHESAP) VALUES (?,?,?,?,?)"_s,
@@ -85,8 +83,7 @@ private slots:
 
 void tst_BooksRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QString::fromUtf8(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_BooksRoad::road()
@@ -94,11 +91,10 @@ void tst_BooksRoad::road()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     prepareCompany(co);
-    const QString trace = co.path(u"trace.jsonl"_s);
-    const QString failure = run(QString::fromUtf8(OMK2008_PROGRAM), co, roadReplies(), trace);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const Road road = drive(co, roadReplies());
+    QVERIFY2(road.failure.isEmpty(), qPrintable(road.failure));
     QStringList opened;
-    for (const QJsonObject &e : readTrace(trace)) {
+    for (const QJsonObject &e : readTrace(road.trace)) {
         const QString ev = e.value("ev"_L1).toString();
         QVERIFY2(ev != "unanswered"_L1 && ev != "mismatch"_L1, qPrintable(json(e)));
         if (ev == "open"_L1)
@@ -109,9 +105,7 @@ void tst_BooksRoad::road()
     QCOMPARE(opened, QStringList({"FMain", "FLogin", "FMizan", "FCikti", "FRSor", "FRaporPrev",
                                   "FYevmiyeNo", "FMUHFIS"}));
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     QCOMPARE(rows(db, u"SELECT YEVNO,FISNO FROM FIS"_s, "tt"), QStringList{u"000001|0000001"_s});
     QCOMPARE(rows(db, u"SELECT DISTINCT YEVNO FROM HESAPISL"_s, "t"), QStringList{u"000001"_s});
 }

@@ -69,8 +69,7 @@ private slots:
 
 void tst_BudgetRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_BudgetRoad::road()
@@ -78,23 +77,15 @@ void tst_BudgetRoad::road()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     {
-        SqlConnection db;
-        db.setSettings(co.settings());
-        db.open();
+        CompanyDb db(co);
         seed(db);
     }
-    const QString trace = co.path(u"trace.jsonl"_s);
-    const QString failed =
-        ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, roadReplies(), trace);
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QString fault;
-    const QStringList opened = openedWindows(trace, &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(opened, QStringList({"FMain", "FLogin", "FButceGiris", "FButceDeger", "FFINANSTMP"}));
+    const Road road = drive(co, roadReplies());
+    QVERIFY2(road.clean(), qPrintable(road.why()));
+    QCOMPARE(road.opened,
+             QStringList({"FMain", "FLogin", "FButceGiris", "FButceDeger", "FFINANSTMP"}));
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     QCOMPARE(rows(db, u"SELECT AY FROM BUTCE WHERE HESAPID=5 AND SUBEKODU='01' ORDER BY AY"_s, "t"),
              (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s,
                           u"10"_s, u"11"_s, u"12"_s}));

@@ -60,27 +60,19 @@ private slots:
 
 void tst_CariRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_CariRoad::road()
 {
     QFETCH(DbKind, kind);
     TestCompany co(kind);
-    const QString trace = co.path(u"trace.jsonl"_s);
-    const QString failed =
-        ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, roadReplies(), trace);
-    QString fault;
-    const QStringList opened = openedWindows(trace, &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QCOMPARE(opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FCari"_s, u"FSKasa"_s, u"FCariIsl2"_s,
-                                  u"FCari"_s, u"FSKasa"_s}));
+    const Road road = drive(co, roadReplies());
+    QVERIFY2(road.clean(), qPrintable(road.why()));
+    QCOMPARE(road.opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FCari"_s, u"FSKasa"_s,
+                                       u"FCariIsl2"_s, u"FCari"_s, u"FSKasa"_s}));
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     QCOMPARE(
         rows(db, u"SELECT UNVANI, KODU, TIP FROM OMK_CARI WHERE CARIID > 0 ORDER BY TIP"_s, "ttt"),
         QStringList({u"YENİ MÜŞTERİ|C-001|CARI"_s, u"ÖN KASA||KASA"_s}));

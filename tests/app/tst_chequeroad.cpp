@@ -50,8 +50,7 @@ private slots:
 
 void tst_ChequeRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_ChequeRoad::road()
@@ -59,24 +58,16 @@ void tst_ChequeRoad::road()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     {
-        SqlConnection db;
-        db.setSettings(co.settings());
-        db.open();
+        CompanyDb db(co);
         db.exec(u"INSERT INTO OMK_CARI (CARIID, KODU, UNVANI, TIP) VALUES (10,'M1','MÜŞTERİ A',"
                 "'CARI')"_s);
     }
-    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, roadReplies(),
-                                            co.path(u"trace.jsonl"_s));
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QString fault;
-    const QStringList opened = openedWindows(co.path(u"trace.jsonl"_s), &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FCekBordro"_s, u"FCek"_s, u"FCek"_s,
-                                  u"FCek"_s}));
+    const Road road = drive(co, roadReplies());
+    QVERIFY2(road.clean(), qPrintable(road.why()));
+    QCOMPARE(road.opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FCekBordro"_s, u"FCek"_s,
+                                       u"FCek"_s, u"FCek"_s}));
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     QCOMPARE(
         rows(db, u"SELECT CEKNO, TUR, DURUM, SAHIBI, TUTAR FROM CEK ORDER BY CEKNO"_s, "ttttm"),
         QStringList({u"1001|MUSTERI CEKI|PORTFOY|MÜŞTERİ A|500.00"_s,

@@ -62,8 +62,7 @@ private slots:
 
 void tst_ClosingRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_ClosingRoad::road()
@@ -71,23 +70,14 @@ void tst_ClosingRoad::road()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     {
-        SqlConnection db;
-        db.setSettings(co.settings());
-        db.open();
+        CompanyDb db(co);
         seed(db);
     }
-    const QString trace = co.path(u"trace.jsonl"_s);
-    const QString failed =
-        ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, roadReplies(), trace);
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QString fault;
-    const QStringList opened = openedWindows(trace, &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(opened, QStringList({"FMain", "FLogin", "FAcKapanis", "FMUHFIS"}));
+    const Road road = drive(co, roadReplies());
+    QVERIFY2(road.clean(), qPrintable(road.why()));
+    QCOMPARE(road.opened, QStringList({"FMain", "FLogin", "FAcKapanis", "FMUHFIS"}));
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     const QString year = QString::number(QDate::currentDate().year());
     QCOMPARE(rows(db,
                   u"SELECT FISTURU,SKODU,ACIKLAMA,BORC,ALACAK FROM FIS WHERE ACIKLAMA "

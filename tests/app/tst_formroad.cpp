@@ -26,15 +26,13 @@ private slots:
 
 void tst_FormRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_FormRoad::road()
 {
     QFETCH(DbKind, kind);
     TestCompany co(kind);
-    const QString trace = co.path(u"trace.jsonl"_s);
     QStringList r = firstLogin();
     r << window(u"FMain"_s, u"Sistem>Şube Tanımlamaları"_s)
       << window(u"FSubeTanim"_s, u"AZorunlu"_s) << uR"({"input":""})"_s
@@ -45,16 +43,14 @@ void tst_FormRoad::road()
       << window(u"FSubeTanim"_s, u"BtnVazgec"_s) << window(u"FSubeTanim"_s, u"AExceleGonder"_s)
       << window(u"FSubeTanim"_s, u"Kapat"_s) << window(u"FMain"_s, u"Sistem>Çıkış"_s)
       << box(u"yes"_s, u"Program Kapanacaktır. Emin misiniz?"_s);
-    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, r, trace);
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    for (const QJsonObject &e : readTrace(trace)) {
+    const Road road = drive(co, r);
+    QVERIFY2(road.failure.isEmpty(), qPrintable(road.failure));
+    for (const QJsonObject &e : readTrace(road.trace)) {
         const QString ev = e.value("ev"_L1).toString();
         QVERIFY2(ev != "unanswered"_L1 && ev != "mismatch"_L1, qPrintable(json(e)));
     }
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     QCOMPARE(rows(db, u"SELECT ZORUNLUALAN FROM FORMLAR WHERE FORMADI='FSubeTanim'"_s, "t"),
              QStringList{u"SUBEADI,"_s});
     QCOMPARE(rows(db, u"SELECT SUBEKODU FROM SUBELER ORDER BY SUBEKODU"_s, "t"),

@@ -24,8 +24,7 @@ private slots:
 
 void tst_InvoiceRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_InvoiceRoad::road()
@@ -33,9 +32,7 @@ void tst_InvoiceRoad::road()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     {
-        SqlConnection db;
-        db.setSettings(co.settings());
-        db.open();
+        CompanyDb db(co);
         for (const QString &sql :
              {u"INSERT INTO OMK_CARI (CARIID,KODU,UNVANI,TIP,CGRUBU,KLIMITI) VALUES "
               "(101,'M1','MÜŞTERİ','CARI','ALICI',1000000)"_s,
@@ -46,7 +43,6 @@ void tst_InvoiceRoad::road()
                 "VALUES (101,?,'KASA','PEŞİN',0,40,0,'A')"_s,
                 {QDate::currentDate()});
     }
-    const QString trace = co.path(u"trace.jsonl"_s);
     QStringList r = firstLogin();
     const QJsonArray lines{QJsonObject{{u"STOKID"_s, 1}, {u"ADET"_s, 2}},
                            QJsonObject{{u"STOKID"_s, 2}, {u"ADET"_s, 3}}};
@@ -58,16 +54,12 @@ void tst_InvoiceRoad::road()
       << window(u"FCARIESLE"_s, u"Kapat"_s) << window(u"FSSAFATURA"_s, u"BtnKaydet"_s)
       << window(u"FSSAFATURA"_s, u"BtnPost"_s) << window(u"FMain"_s, u"Sistem>Çıkış"_s)
       << box(u"yes"_s, u"Program Kapanacaktır. Emin misiniz?"_s);
-    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, r, trace);
-    QVERIFY2(failed.isEmpty(), qPrintable(traceTail(trace, 8)));
-    QString fault;
-    const QStringList opened = openedWindows(trace, &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY2(opened.contains(u"FCARIESLE"_s), qPrintable(opened.join(u","_s)));
+    const Road road = drive(co, r);
+    QVERIFY2(road.failure.isEmpty(), qPrintable(traceTail(road.trace, 8)));
+    QVERIFY2(road.fault.isEmpty(), qPrintable(road.fault));
+    QVERIFY2(road.opened.contains(u"FCARIESLE"_s), qPrintable(road.opened.join(u","_s)));
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     // The user's branch; 2 x 50 with 18 % and 3 x 10 with 8 %; the linked 40 paid, 110.40 left.
     QCOMPARE(rows(db, u"SELECT CARIID,TURADI,SKODU,TOPLAM,KDV,GTOPLAM,ONAKIT,VPARA FROM FATURA"_s,
                   "ittmmmmm"),

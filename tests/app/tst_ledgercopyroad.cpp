@@ -49,8 +49,7 @@ private slots:
 
 void tst_LedgerCopyRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QString::fromUtf8(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_LedgerCopyRoad::road()
@@ -58,9 +57,7 @@ void tst_LedgerCopyRoad::road()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     {
-        SqlConnection db;
-        db.setSettings(co.settings());
-        db.open();
+        CompanyDb db(co);
         const QDate day = QDate::currentDate();
         db.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES "
                 "(1,'770.01.001','GENEL YONETIM',1),(2,'100.01.001','KASA',1)"_s);
@@ -70,20 +67,13 @@ void tst_LedgerCopyRoad::road()
         db.exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK) VALUES "
                 "(7,1,'KIRA',40,0),(7,2,'KIRA',0,40)"_s);
     }
-    const QString trace = co.path(u"trace.jsonl"_s);
-    const QString failed =
-        ProgramRoad::run(QString::fromUtf8(OMK2008_PROGRAM), co, roadReplies(), trace);
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QString fault;
-    const QStringList opened = openedWindows(trace, &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY2(opened.contains(u"FMasmerkez"_s) && opened.contains(u"FCekSenet"_s) &&
-                 opened.contains(u"FMUHFIS"_s),
-             qPrintable(opened.join(u","_s)));
+    const Road road = drive(co, roadReplies());
+    QVERIFY2(road.clean(), qPrintable(road.why()));
+    QVERIFY2(road.opened.contains(u"FMasmerkez"_s) && road.opened.contains(u"FCekSenet"_s) &&
+                 road.opened.contains(u"FMUHFIS"_s),
+             qPrintable(road.opened.join(u","_s)));
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     QCOMPARE(rows(db, u"SELECT KODU, ACIKLAMA FROM MASMER"_s, "tt"), QStringList{u"03|ÖN BÜRO"_s});
     QCOMPARE(rows(db, u"SELECT CEKSENET, TURU, NO, TUTAR FROM CEKSENET"_s, "tttm"),
              QStringList{u"CEK|Müşteri Çeki|Ç-1|500.00"_s});

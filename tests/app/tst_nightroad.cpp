@@ -18,7 +18,7 @@ class tst_NightRoad : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerCompanySchema(); }
+    void initTestCase() { prepareRoads(); }
     void road_data();
     void road();
 };
@@ -65,15 +65,11 @@ void tst_NightRoad::road()
         window(u"FOnburoEnt"_s, u"BitBtn13"_s),
         window(u"FMain"_s, u"Sistem>Çıkış"_s),
         box(u"yes"_s, u"Program Kapanacaktır"_s)};
-    const QString trace = co.path(u"trace.jsonl"_s);
-    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, replies, trace);
-    QString fault;
-    const QStringList opened = openedWindows(trace, &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QCOMPARE(opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FOnburoEnt"_s, u"FMUHFIS"_s}));
+    const Road road = drive(co, replies);
+    QVERIFY2(road.clean(), qPrintable(road.why()));
+    QCOMPARE(road.opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FOnburoEnt"_s, u"FMUHFIS"_s}));
     // The new voucher opens on its record (start mode 1).
-    for (const QJsonObject &e : readTrace(trace))
+    for (const QJsonObject &e : readTrace(road.trace))
         if (e.value("ev"_L1).toString() == "open"_L1 &&
             e.value("name"_L1).toString() == "FMUHFIS"_L1)
             QCOMPARE(e.value("mode"_L1).toInt(), 1);

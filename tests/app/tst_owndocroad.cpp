@@ -15,7 +15,7 @@ class tst_OwnDocRoad : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerCompanySchema(); }
+    void initTestCase() { prepareRoads(); }
     void road_data() { TestDb::addEngineRows(); }
     void road();
 };
@@ -53,13 +53,9 @@ void tst_OwnDocRoad::road()
                                    window(u"FEntOMK"_s, u"BtnVazgec2"_s),
                                    window(u"FMain"_s, u"Sistem>Çıkış"_s),
                                    box(u"yes"_s, u"Program Kapanacaktır"_s)};
-    const QString trace = co.path(u"trace.jsonl"_s);
-    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, replies, trace);
-    QString fault;
-    const QStringList opened = openedWindows(trace, &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QCOMPARE(opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FEntOMK"_s}));
+    const Road road = drive(co, replies);
+    QVERIFY2(road.clean(), qPrintable(road.why()));
+    QCOMPARE(road.opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FEntOMK"_s}));
 
     auto db = co.secondConnection();
     QSqlQuery heads =

@@ -38,8 +38,7 @@ private slots:
 
 void tst_ReportRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_ReportRoad::road()
@@ -52,7 +51,6 @@ void tst_ReportRoad::road()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kDefinition.join(u"\r\n"_s).toUtf8() + "\r\n");
     }
-    const QString trace = co.path(u"trace.jsonl"_s);
     const QString pdf = co.path(u"subeler.pdf"_s);
     const QString prepared = co.path(u"subeler.omkp"_s);
     QStringList r = firstLogin();
@@ -65,11 +63,11 @@ void tst_ReportRoad::road()
       << window(u"FRaporPrev"_s, u"frSpeedButton11"_s) << window(u"FFilitre"_s, u"Vazgec"_s)
       << window(u"FMain"_s, u"Sistem>Çıkış"_s)
       << box(u"yes"_s, u"Program Kapanacaktır. Emin misiniz?"_s);
-    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, r, trace);
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const Road road = drive(co, r);
+    QVERIFY2(road.failure.isEmpty(), qPrintable(road.failure));
 
     QStringList opened;
-    for (const QJsonObject &e : readTrace(trace)) {
+    for (const QJsonObject &e : readTrace(road.trace)) {
         const QString ev = e.value("ev"_L1).toString();
         QVERIFY2(ev != "unanswered"_L1 && ev != "mismatch"_L1, qPrintable(json(e)));
         QVERIFY2(!(ev == "box"_L1 && e.value("kind"_L1).toString() == "error"_L1),

@@ -68,8 +68,7 @@ private slots:
 
 void tst_StatementsRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_StatementsRoad::road()
@@ -77,13 +76,11 @@ void tst_StatementsRoad::road()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     {
-        SqlConnection db;
-        db.setSettings(co.settings());
-        db.open();
+        CompanyDb db(co);
         seed(db);
     }
     // The program's query reports beside it, the prepared workbook in Excel/.
-    const QDir programDir = QFileInfo(QStringLiteral(OMK2008_PROGRAM)).dir();
+    const QDir programDir = QFileInfo(mainProgram()).dir();
     QDir().mkpath(co.path(u"RPR"_s));
     QVERIFY(QFile::copy(programDir.filePath(u"RPR/MTBL1.RPR"_s), co.path(u"RPR/MTBL1.RPR"_s)));
     writeWorkbook(co.path(u"Excel/MTBilanco.xlsx"_s));
@@ -99,18 +96,12 @@ void tst_StatementsRoad::road()
       << window(u"FMaliTablo"_s, u"BtnKapat"_s);
     r << window(u"FMain"_s, u"Sistem>Çıkış"_s)
       << box(u"yes"_s, u"Program Kapanacaktır. Emin misiniz?"_s);
-    const QString trace = co.path(u"trace.jsonl"_s);
-    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, r, trace);
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QString fault;
-    const QStringList opened = openedWindows(trace, &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(opened,
+    const Road road = drive(co, r);
+    QVERIFY2(road.clean(), qPrintable(road.why()));
+    QCOMPARE(road.opened,
              QStringList({"FMain", "FLogin", "FMTablo", "FMtParam", "FFilitre", "FMaliTablo"}));
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     // Assets 900 against liabilities 400: the profit row takes 500.
     QCOMPARE(rows(db, u"SELECT CARIDONEM, CARIDONEMB FROM MTBLSTR ORDER BY SATIRNO"_s, "mm"),
              QStringList(

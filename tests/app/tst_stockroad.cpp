@@ -48,25 +48,18 @@ private slots:
 
 void tst_StockRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_StockRoad::road()
 {
     QFETCH(DbKind, kind);
     TestCompany co(kind);
-    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, roadReplies(),
-                                            co.path(u"trace.jsonl"_s));
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QString fault;
-    const QStringList opened = openedWindows(co.path(u"trace.jsonl"_s), &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FStokgrup"_s, u"FSStok"_s}));
+    const Road road = drive(co, roadReplies());
+    QVERIFY2(road.clean(), qPrintable(road.why()));
+    QCOMPARE(road.opened, QStringList({u"FMain"_s, u"FLogin"_s, u"FStokgrup"_s, u"FSStok"_s}));
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     QCOMPARE(rows(db, u"SELECT KODU,ADI FROM STOKGRUP"_s, "tt"), QStringList{u"15|İÇECEKLER"_s});
     QCOMPARE(rows(db, u"SELECT STOKID,KODU,BARKOD,ADI,GRUP,BIRIM,BIRIM2,KATSAYI2 FROM STOK"_s,
                   "itttttti"),

@@ -26,15 +26,13 @@ private slots:
 
 void tst_UsersRoad::initTestCase()
 {
-    registerCompanySchema();
-    QVERIFY2(QFile::exists(QStringLiteral(OMK2008_PROGRAM)), OMK2008_PROGRAM);
+    prepareRoads();
 }
 
 void tst_UsersRoad::road()
 {
     QFETCH(DbKind, kind);
     TestCompany co(kind);
-    const QString trace = co.path(u"trace.jsonl"_s);
     QStringList r = firstLogin();
     r << window(u"FMain"_s, u"Sistem>Kullanıcı Tanımları"_s) << window(u"FUser"_s, u"NewRec"_s)
       << window(u"FUser"_s, u"BtnKaydet"_s,
@@ -46,23 +44,19 @@ void tst_UsersRoad::road()
       << window(u"FLogin"_s, u"BitBtn1"_s, {{u"EUserKodu"_s, u"U2"_s}, {u"ESifre"_s, u"gizli2"_s}})
       << window(u"FMain"_s, u"Sistem>LOG (Kayıt İzleme)"_s) << window(u"FLog"_s, u"BtnPost"_s)
       << uR"({"quit":true})"_s;
-    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, r, trace);
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QString fault;
-    const QStringList opened = openedWindows(trace, &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault + u"\n"_s + traceTail(trace)));
-    QVERIFY2(opened.contains(u"FUser"_s) && opened.contains(u"FLog"_s) &&
-                 opened.count(u"FLogin"_s) == 2,
-             qPrintable(opened.join(u", "_s)));
+    const Road road = drive(co, r);
+    QVERIFY2(road.failure.isEmpty(), qPrintable(road.failure));
+    QVERIFY2(road.fault.isEmpty(), qPrintable(road.fault + u"\n"_s + traceTail(road.trace)));
+    QVERIFY2(road.opened.contains(u"FUser"_s) && road.opened.contains(u"FLog"_s) &&
+                 road.opened.count(u"FLogin"_s) == 2,
+             qPrintable(road.opened.join(u", "_s)));
     bool loggedInAsU2 = false;
-    for (const QJsonObject &e : readTrace(trace))
+    for (const QJsonObject &e : readTrace(road.trace))
         loggedInAsU2 |= e.value("ev"_L1).toString() == "status"_L1 &&
                         e.value("text"_L1).toString().contains(u"U2"_s);
-    QVERIFY2(loggedInAsU2, qPrintable(traceTail(trace)));
+    QVERIFY2(loggedInAsU2, qPrintable(traceTail(road.trace)));
 
-    SqlConnection db;
-    db.setSettings(co.settings());
-    db.open();
+    CompanyDb db(co);
     QCOMPARE(rows(db, u"SELECT KODU,ADI,YETKISI FROM [USER] WHERE KODU='U2'"_s, "tti"),
              QStringList{u"U2|Yeni Kullanıcı|3"_s});
     const QString hash = db.scalar(u"SELECT SIFRESI FROM [USER] WHERE KODU='U2'"_s).toString();
@@ -75,16 +69,13 @@ void tst_UsersRoad::messagesInTabs()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     {
-        SqlConnection db;
-        db.setSettings(co.settings());
-        db.open();
+        CompanyDb db(co);
         db.exec(u"INSERT INTO [USER] (KODU,ADI,YETKISI,SIFRESI) VALUES ('MUH','Muhasebe',7,'1'),"
                 "('A','Ali',1,'2')"_s);
         db.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
                 "('OMK ','Sistem','MDI Yapı Std Olarak Aktif','1')"_s);
         db.exec(u"INSERT INTO MESAJ (GONDEREN,ALAN,OKUNDU,MESAJ) VALUES ('MUH','A',0,'Ali''ye')"_s);
     }
-    const QString trace = co.path(u"trace.jsonl"_s);
     QStringList r{
         box(u"yes"_s, u"Bu Versiyon İlk Kez Çalıştırıldığı İçin"_s), box(u"yes"_s),
         box(u"ok"_s, u"Aktarım Başarıyla Tamamlanmıştır"_s),
@@ -92,13 +83,11 @@ void tst_UsersRoad::messagesInTabs()
     r << window(u"FMain"_s, u"Sistem>Mesaj Listesi"_s) << window(u"FMesaj"_s, u"Kapat"_s)
       << window(u"FMain"_s, u"Sistem>Çıkış"_s)
       << box(u"yes"_s, u"Program Kapanacaktır. Emin misiniz?"_s);
-    const QString failed = ProgramRoad::run(QStringLiteral(OMK2008_PROGRAM), co, r, trace);
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QString fault;
-    const QStringList opened = openedWindows(trace, &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault + u"\n"_s + traceTail(trace)));
+    const Road road = drive(co, r);
+    QVERIFY2(road.failure.isEmpty(), qPrintable(road.failure));
+    QVERIFY2(road.fault.isEmpty(), qPrintable(road.fault + u"\n"_s + traceTail(road.trace)));
     bool modeless = false, listed = false;
-    for (const QJsonObject &e : readTrace(trace)) {
+    for (const QJsonObject &e : readTrace(road.trace)) {
         const QString ev = e.value("ev"_L1).toString();
         if (ev == "open"_L1 && e.value("name"_L1).toString() == "FMesaj"_L1)
             modeless = !e.value("modal"_L1).toBool();
@@ -106,7 +95,7 @@ void tst_UsersRoad::messagesInTabs()
             e.value("text"_L1).toString().contains(u"MESAJ"_s))
             listed = true;
     }
-    QVERIFY2(modeless && listed, qPrintable(traceTail(trace)));
+    QVERIFY2(modeless && listed, qPrintable(traceTail(road.trace)));
 }
 
 QTEST_MAIN(tst_UsersRoad)

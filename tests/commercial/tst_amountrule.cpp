@@ -9,7 +9,7 @@
 
 #include "AllSubsystems.h"
 #include "FormRoad.h"
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "MainModes.h"
 #include "TFDM.h"
 #include "TestDb.h"

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "AllSubsystems.h"
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "TFDM.h"
 #include "TestDb.h"
 #include "accounts/AccountsSchema.h"

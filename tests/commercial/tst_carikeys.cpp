@@ -18,7 +18,7 @@
 
 #include "AllSubsystems.h"
 #include "DefaultData.h"
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "TFDM.h"
 #include "FormRoad.h"
 #include "TestDb.h"

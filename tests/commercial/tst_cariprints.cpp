@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "AllSubsystems.h"
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "ReportWindows.h"
 #include "TFDM.h"
 #include "TestDb.h"

@@ -17,7 +17,7 @@
 #include <cmath>
 
 #include "AllSubsystems.h"
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "TFDM.h"
 #include "FormRoad.h"
 #include "TestDb.h"

@@ -5,7 +5,7 @@
 #include <QSqlRecord>
 #include <QTest>
 
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "TestDb.h"
 #include "data/TDDSet.h"
 #include "db/DbError.h"

@@ -12,12 +12,12 @@
 #include <QTest>
 
 #define OMK_GOLDEN_FOLDER "books"
-#include "../core/GoldenFile.h"
+#include "GoldenFile.h"
 #include "AllSubsystems.h"
 #include "BookFixture.h"
 #include "ReportWindows.h"
 #include "TFDM.h"
-#include "TFMUHFIS.h"
+#include "vouchers/TFMUHFIS.h"
 #include "UserInput.h"
 #include "books/BookWidgets.h"
 #include "books/TFDefteriKebir.h"

@@ -11,10 +11,10 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "AccountBalances.h"
+#include "chart/AccountBalances.h"
 #include "AllSubsystems.h"
 #include "TFDM.h"
-#include "TFHesap.h"
+#include "chart/TFHesap.h"
 #include "TestDb.h"
 #include "dbcontrols/TDBEdit.h"
 #include "grid/GridView.h"

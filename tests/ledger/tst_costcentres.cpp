@@ -12,11 +12,11 @@
 #include <QTest>
 
 #define OMK_GOLDEN_FOLDER "costcentres"
-#include "../core/GoldenFile.h"
+#include "GoldenFile.h"
 #include "CapturedOutput.h"
 #include "LedgerForms.h"
 #include "TFDM.h"
-#include "TFMUHFIS.h"
+#include "vouchers/TFMUHFIS.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "dbcontrols/TDBEdit.h"

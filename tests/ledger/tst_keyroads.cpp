@@ -21,7 +21,7 @@
 #include "NightDay.h"
 #include "TFDMEnt.h"
 #include "TFOnburoEnt.h"
-#include "TFHesap.h"
+#include "chart/TFHesap.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "data/TDDSetModel.h"
@@ -31,7 +31,7 @@
 #include "forms/FormShowing.h"
 #include "grid/GridView.h"
 #include "rates/TFKurGir.h"
-#include "TFMUHFIS.h"
+#include "vouchers/TFMUHFIS.h"
 #include "FormRoad.h"
 
 using namespace Qt::StringLiterals;

@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "AllSubsystems.h"
-#include "Locks.h"
-#include "TFHesapKilit.h"
-#include "TFKilit.h"
-#include "TFSubeTanim.h"
+#include "locks/Locks.h"
+#include "locks/TFHesapKilit.h"
+#include "locks/TFKilit.h"
+#include "chart/TFSubeTanim.h"
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "grid/GridView.h"

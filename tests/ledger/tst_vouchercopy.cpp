@@ -9,7 +9,7 @@
 #include "LedgerForms.h"
 #include "Refusals.h"
 #include "TFDM.h"
-#include "TFMUHFIS.h"
+#include "vouchers/TFMUHFIS.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "dm/VoucherNumbers.h"

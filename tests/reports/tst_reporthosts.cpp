@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "../core/GoldenFile.h"
+#include "GoldenFile.h"
 #include "MainHooks.h"
 #include "ReportTestFiles.h"
 #include "ReportWindows.h"

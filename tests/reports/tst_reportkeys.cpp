@@ -22,7 +22,7 @@
 #include "MainHooks.h"
 #include "ReportHostWindow.h"
 #include "ReportTestFiles.h"
-#include "TFHesap.h"
+#include "chart/TFHesap.h"
 #include "TFRPFSec.h"
 #include "TFRaporPrev.h"
 #include "TFRaporSec.h"

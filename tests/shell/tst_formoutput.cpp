@@ -28,7 +28,7 @@
 #include "xlsx/XlsxWriter.h"
 
 #define OMK_GOLDEN_FOLDER "golden"
-#include "../core/GoldenFile.h"
+#include "GoldenFile.h"
 #include "ZipEntry.h"
 
 using namespace Qt::StringLiterals;

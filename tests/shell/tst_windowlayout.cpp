@@ -321,6 +321,7 @@ void tst_WindowLayout::everyWindowAtItsDefaultSize()
             QSKIP(why);
         QFAIL(qPrintable(u"the window does not open: "_s + notOpen));
     }
+    QVERIFY2(!callerNeeded(className), "listed as needing its caller, yet it opens alone");
 
     QStringList faults = layoutFaults(window.get());
     if (auto *form = qobject_cast<TFStdDev *>(window.get())) {

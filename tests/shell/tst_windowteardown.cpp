@@ -173,6 +173,7 @@ void tst_WindowTeardown::windowEndsWhileAFieldHasTheFocus()
             QSKIP(why);
         QFAIL("the window does not open and stay open");
     }
+    QVERIFY2(!callerNeeded(className), "listed as needing its caller, yet it opens alone");
     Forms::ProgramEnding = true;
     Forms::CloseShownForms();
     Forms::ProgramEnding = false;

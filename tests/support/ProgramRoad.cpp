@@ -5,7 +5,9 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTest>
 
+#include "AllSubsystems.h"
 #include "TestDb.h"
 
 using namespace Qt::StringLiterals;
@@ -145,6 +147,43 @@ QString run(const QString &programPath, const TestCompany &company, const QStrin
         return u"the program ended with exit code %1; the trace ends:\n"_s.arg(program.exitCode()) +
                traceTail(trace);
     return QString();
+}
+
+void prepareRoads()
+{
+    registerCompanySchema();
+    QVERIFY2(QFile::exists(mainProgram()), qPrintable(mainProgram()));
+}
+
+QString mainProgram()
+{
+    return QStringLiteral(OMK2008_PROGRAM);
+}
+
+QString journalUtility()
+{
+    return QStringLiteral(OMKMUHLUMO_PROGRAM);
+}
+
+CompanyDb::CompanyDb(const TestCompany &company)
+{
+    setSettings(company.settings());
+    open();
+}
+
+QString Road::why() const
+{
+    return QStringList{fault, failure}.join(QLatin1Char('\n')).trimmed();
+}
+
+Road drive(const TestCompany &company, const QStringList &replies, const QString &program,
+           int timeoutMs)
+{
+    Road road;
+    road.trace = company.path(u"trace.jsonl"_s);
+    road.failure = run(program, company, replies, road.trace, timeoutMs);
+    road.opened = openedWindows(road.trace, &road.fault);
+    return road;
 }
 
 } // namespace ProgramRoad

@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-class SqlConnection;
+#include "db/SqlConnection.h"
+
 class TestCompany;
 
 namespace ProgramRoad {
@@ -47,5 +48,42 @@ QStringList rows(SqlConnection &db, const QString &sql, const char *kinds);
 // Empty when it ended by itself with exit code 0; else why not, with the trace's end.
 QString run(const QString &program, const TestCompany &company, const QStringList &replies,
             const QString &trace, int timeoutMs = 120000);
+
+// The start of a road test: the company schema registered (TestCompany makes its databases
+// from it) and the main program built.
+void prepareRoads();
+
+// The built programs: OMK2008 and the journal utility OMKMUHLUMO.
+QString mainProgram();
+QString journalUtility();
+
+// A connection of the test's own to the company's database, open: for the rows a road starts
+// from and for reading what the program wrote.
+class CompanyDb : public SqlConnection
+{
+public:
+    explicit CompanyDb(const TestCompany &company);
+};
+
+// What a run of a program left behind.
+struct Road
+{
+    // Why the run failed (no start, no end in time, an exit code other than 0), with the
+    // trace's end; empty when it ended by itself with 0.
+    QString failure;
+    // The first event of the trace that should not be there (as openedWindows gives it).
+    QString fault;
+    // The objectNames of the windows opened, in order.
+    QStringList opened;
+    QString trace;
+
+    bool clean() const { return failure.isEmpty() && fault.isEmpty(); }
+    // The fault and the failure, for a failing check's text.
+    QString why() const;
+};
+// Runs `program` (the main program unless named) headless on the company with the replies,
+// tracing into the company folder's "trace.jsonl".
+Road drive(const TestCompany &company, const QStringList &replies,
+           const QString &program = mainProgram(), int timeoutMs = 120000);
 
 } // namespace ProgramRoad

@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 #include "LedgerMarks.h"
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "VoucherLinesModel.h"

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 // Expected outputs kept beside the test program's source (its textreport/ folder; a test program
 // names another folder by defining OMK_GOLDEN_FOLDER first). The build passes that source folder
-// as OMK_TEST_SOURCE_DIR: a search from this header's own place would find tests/core's folder
+// as OMK_TEST_SOURCE_DIR: a search from this header's own place would find the support folder
 // first for every program. A comparison that fails prints a diff; OMK_UPDATE_GOLDEN=1 writes the
 // outputs as the new expected files instead.
 #ifndef OMK_GOLDEN_FOLDER

@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "TFSDM.h"
 #include "dbcontrols/DBCaption.h"
 #include "dbcontrols/TDBEdit.h"

@@ -18,8 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "AccountBalances.h"
-#include "Locks.h"
+#include "chart/AccountBalances.h"
+#include "locks/Locks.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "VoucherLinesModel.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #define OMK_GOLDEN_FOLDER "golden"
-#include "../core/GoldenFile.h"
+#include "GoldenFile.h"
 #include "TestDb.h"
 #include "db/ReadOnlyRun.h"
 #include "db/SqlConnection.h"
