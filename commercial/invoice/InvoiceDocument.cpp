@@ -5,7 +5,7 @@
 
 #include "InvoicePayments.h"
 #include "InvoiceTotals.h"
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "data/LookupField.h"

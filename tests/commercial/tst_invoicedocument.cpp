@@ -7,7 +7,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "Locks.h"
+#include "locks/Locks.h"
 #include "Refusals.h"
 #include "TFDM.h"
 #include "TestDb.h"
