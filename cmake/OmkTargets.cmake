@@ -1,5 +1,7 @@
 # Shared helpers for the subsystem libraries, the programs and the tests.
 
+include(${CMAKE_CURRENT_LIST_DIR}/TestCosts.cmake)
+
 set(OMK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # omk_library(<name> [DEPENDS libs...]): one library per subsystem folder. Sources are
@@ -46,5 +48,11 @@ function(omk_tests)
     set_tests_properties(${tname} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
       TIMEOUT 900)
+    list(FIND OMK_TEST_COSTS ${tname} at)
+    if(at GREATER_EQUAL 0)
+      math(EXPR at "${at} + 1")
+      list(GET OMK_TEST_COSTS ${at} cost)
+      set_tests_properties(${tname} PROPERTIES COST ${cost})
+    endif()
   endforeach()
 endfunction()
