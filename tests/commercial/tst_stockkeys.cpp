@@ -188,8 +188,7 @@ void tst_StockKeys::cardPagesByKeyboard()
                        "{Backspace}{Backspace}BAR{Enter}5{Enter}12{Enter}"_s);
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM SDEPO"_s).toInt(), 0);
     // "Kapat" pressed from the keyboard saves the line being typed.
-    f->BtnSDepoKapat->setFocus();
-    UserInput::type(f, u"{Space}"_s);
+    FormRoad::pressByTab(f, f->BtnSDepoKapat);
     QCOMPARE(f->PC->currentWidget(), f->TSG);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -362,7 +361,7 @@ void tst_StockKeys::labelsPrintedInTheCardsDesign()
     // written here, so the engine tells it is missing).
     UserInput::type(f, u"{Alt+Y}"_s);
     QCOMPARE(f->CurrentPage(), 1);
-    f->EEtiketTipi->setFocus();
+    FormRoad::tabTo(f, f->EEtiketTipi);
     UserInput::type(f, u"{End}{Backspace}5{Alt+K}"_s);
     QCOMPARE(db.scalar(u"SELECT ETIKETTIPI FROM STOK WHERE STOKID=1"_s).toInt(), 5);
     co.reply({uR"({"input":"1","expect":"Adet Giriniz"})"_s,
@@ -421,8 +420,7 @@ void tst_StockKeys::barcodeListByKeyboard()
 
     // A barcode changed on its record page by the keyboard.
     QVERIFY(f->tDBG->Locate(u"BARKODID"_s, 2));
-    f->DBG->setCurrentIndex(f->DBG->model()->index(f->tDBG->RecNo(), 0));
-    f->DBG->setFocus();
+    FormRoad::toRow(f, f->DBG, f->tDBG->RecNo());
     UserInput::type(f, u"{Alt+Y}"_s);
     QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EAciklama));
     UserInput::type(f, u"Kavanoz{Enter}{Alt+K}"_s);
@@ -457,8 +455,7 @@ void tst_StockKeys::movementListRefusesChanges()
     QCOMPARE(cell(f->DBG, 0, f->DBG->columnOfField(u"ADI"_s)), u"ŞEKER"_s);
 
     // Add, change, delete, copy: each refused, from the keys and from the grid.
-    f->DBG->setFocus();
-    f->DBG->setCurrentIndex(f->DBG->model()->index(0, f->DBG->columnOfField(u"ADI"_s)));
+    FormRoad::toRow(f, f->DBG, 0);
     for (const char *keys : {"{Alt+E}", "{Alt+Y}", "{Alt+S}", "{Alt+O}"}) {
         co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(TFSTOKISL::kReadOnly)});
         UserInput::type(f, QLatin1String(keys));

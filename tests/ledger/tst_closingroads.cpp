@@ -12,6 +12,7 @@
 
 #include "AllSubsystems.h"
 #include "ClosingCompany.h"
+#include "FormRoad.h"
 #include "LedgerForms.h"
 #include "UserInput.h"
 #include "closings/TFAcKapanis.h"
@@ -113,7 +114,7 @@ void tst_ClosingRoads::temporaryClosingByKeyboard()
     QCOMPARE(c.count(u"FIS"_s), heads);
     QVERIFY(!f.BitBtn2->isEnabled());
     // Esc leaves the list and the window.
-    grid->setFocus();
+    UserInput::clickCell(grid, grid->model()->index(0, grid->columnOfField(u"KODU"_s)));
     UserInput::type(&f, u"{Esc}"_s);
     QVERIFY(!f.isVisible());
 }
@@ -187,15 +188,14 @@ void tst_ClosingRoads::revaluationByKeyboard()
     QVERIFY(UserInput::showActive(&f));
     QCOMPARE(f.DTP->date(), TFSDM::LastDayOfMonth(QDate::currentDate()));
     // The date field as Tab reaches it: its day taken first.
-    f.DTP->setFocus(Qt::TabFocusReason);
+    FormRoad::tabTo(&f, f.DTP);
     UserInput::type(&f, u"31122008"_s);
     QCOMPARE(f.DTP->date(), day);
     UserInput::type(&f, u"{Alt+M}"_s);
     QVERIFY(f.isVisible());
     QCOMPARE(f.TKURFARK.RecordCount(), 1);
-    f.BitBtn1->setFocus();
     c.co.reply({uR"({"box":"ok","expect":"İşlem Başarıyla Tamamlandı..."})"_s});
-    UserInput::type(&f, u"{Space}"_s);
+    FormRoad::pressByTab(&f, f.BitBtn1);
     VERIFY_PROMPTS(c);
     QCOMPARE(f.Written().size(), 1);
     QCOMPARE(c.lines(f.Written().first()), (QStringList{u"102.01:100/0"_s, u"649.01.001:0/100"_s}));
