@@ -12,6 +12,7 @@
 
 #include "books/BookSql.h"
 #include "books/BookWidgets.h"
+#include "forms/FormActions.h"
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "text/WorkstationLocale.h"
@@ -43,14 +44,6 @@ QComboBox *prefixBox(const QString &name, const QStringList &items, QWidget *par
     c->setEditable(true);
     c->addItems(items);
     return c;
-}
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 struct Busy
@@ -101,15 +94,15 @@ TFYaslan::TFYaslan()
     CBAlici = prefixBox(u"CBAlici"_s, {u"120"_s, u"340"_s}, Panel3);
     form->addRow(u"Alıcı Hesabı"_s, CBAlici);
 
-    btnSatici = button(u"btnSatici"_s, u"&Satıcılara ait Yaşlandırma Raporu"_s, Panel3);
-    btnAlici = button(u"btnAlici"_s, u"&Alıcılara ait Yaşlandırma Raporu"_s, Panel3);
-    btn326 = button(u"btn326"_s, u"&326 Hesaplar Yaşlandırma Raporu"_s, Panel3);
+    btnSatici = namedButton(Panel3, "btnSatici", u"&Satıcılara ait Yaşlandırma Raporu"_s);
+    btnAlici = namedButton(Panel3, "btnAlici", u"&Alıcılara ait Yaşlandırma Raporu"_s);
+    btn326 = namedButton(Panel3, "btn326", u"&326 Hesaplar Yaşlandırma Raporu"_s);
     btnSaticiDetay =
-        button(u"btnSaticiDetay"_s,
-               u"Satıcı Yaşlandırma Detay Listesi (Öncelikle Yaşlandırma Yaptırınız)"_s, Panel3);
+        namedButton(Panel3, "btnSaticiDetay",
+                    u"Satıcı Yaşlandırma Detay Listesi (Öncelikle Yaşlandırma Yaptırınız)"_s);
     btnAliciDetay =
-        button(u"btnAliciDetay"_s,
-               u"Alıcı Yaşlandırma Detay Listesi (Öncelikle Yaşlandırma Yaptırınız)"_s, Panel3);
+        namedButton(Panel3, "btnAliciDetay",
+                    u"Alıcı Yaşlandırma Detay Listesi (Öncelikle Yaşlandırma Yaptırınız)"_s);
     for (QPushButton *b : {btnSatici, btnAlici, btn326, btnSaticiDetay, btnAliciDetay})
         form->addRow(b);
     connect(btnSatici, &QPushButton::clicked, this, [this] { btnSaticiClick(); });

@@ -34,11 +34,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The kit's button, put into its row.
 QPushButton *button(QWidget *parent, QLayout *layout, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
+    QPushButton *b = namedButton(parent, name, caption);
     if (layout)
         layout->addWidget(b);
     return b;
