@@ -9,6 +9,7 @@
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
 #include "db/SqlTextBuilders.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -301,7 +302,7 @@ QList<OwnDocumentRow> OwnDocumentPosting::ReadList(const QString &sql)
     QSqlQuery result = m_db.newQuery();
     result.setForwardOnly(true);
     const QString text = m_db.dialect().adaptSql(sql);
-    m_db.sendWaiting(); // a write still waiting to go is read back here
+    WriteBatch(m_db).send(); // a write still waiting to go is read back here
     m_db.countSent();
     if (!result.exec(text))
         throw m_db.errorOf(result.lastError(), sql);

@@ -7,6 +7,7 @@
 #include "db/LiteralWriter.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
+#include "db/WriteBatch.h"
 #include "dm/PostingCounters.h"
 
 namespace {
@@ -231,25 +232,20 @@ QSqlQuery VoucherWriter::Exec(const QString &sql, const QVariantList &values, Wa
             stored << QVariant(u""_s); // an empty text stays one on both kinds
         else
             stored << v;
-    if (m_db.kind() == DbKind::File)
-        return m_db.exec(sql, stored);
-    if (values.isEmpty()) {
-        if (way == Way::AtOnce)
-            return m_db.exec(sql);
-        m_db.execAlong(sql);
+    WriteBatch batch(m_db);
+    if (way == Way::Along || (way == Way::AlongPrepared && stored.isEmpty())) {
+        batch.write(sql, stored);
         return m_db.newQuery();
     }
-    // The values into the text; numbers quoted where the statement is prepared, so that they
-    // are its parameters.
-    const QString text = LiteralWriter::inlined(m_db.dialect(), sql, stored,
-                                                way == Way::Along ? LiteralWriter::Numbers::Plain
-                                                                  : LiteralWriter::Numbers::Quoted);
-    if (text.isNull())
-        return m_db.exec(sql, stored); // a value without a literal goes bound, at once
-    switch (way) {
-    case Way::Along: m_db.execAlong(text); break;
-    case Way::AlongPrepared: m_db.execShapedAlong(text); break;
-    case Way::AtOnce: return m_db.execShaped(text); // with what waits (the transaction's start)
+    if (way == Way::AlongPrepared) {
+        batch.writeAgain(sql, stored);
+        return m_db.newQuery();
     }
-    return m_db.newQuery();
+    if (stored.isEmpty() || !m_db.dialect().isServer())
+        return batch.now(sql, stored);
+    // Its values quoted into the text, so that the server plans it once for every voucher;
+    // what waits goes with it (the transaction's start).
+    const QString text =
+        LiteralWriter::inlined(m_db.dialect(), sql, stored, LiteralWriter::Numbers::Quoted);
+    return text.isNull() ? batch.now(sql, stored) : batch.again(text);
 }
