@@ -31,8 +31,6 @@ TFKurFark::TFKurFark()
     DBGrid1 = new GridView(Panel3);
     DBGrid1->setObjectName(u"DBGrid1"_s);
     DBGrid1->setModel(new TDDSetModel(&TKURFARK, DBGrid1));
-    // The differences are only read here: Tab goes on to the button instead of round the cells.
-    DBGrid1->setTabKeyNavigation(false);
     clientLayout()->addWidget(DBGrid1, 1);
     BitBtn1 = new QPushButton(u"Muhasebe Fişini Oluştur"_s, Panel3);
     BitBtn1->setObjectName(u"BitBtn1"_s);

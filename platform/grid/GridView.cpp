@@ -963,6 +963,15 @@ void GridView::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+// Tab moves between the cells of a grid that is typed into; a list that is only read hands the
+// focus on to the next control, so that the buttons after it are reached by Tab.
+bool GridView::focusNextPrevChild(bool next)
+{
+    if (!isTypedInto())
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
 bool GridView::toggleCell(const QModelIndex &cell)
 {
     QAbstractItemModel *m = model();

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "text/IniFile.h"
@@ -282,6 +284,8 @@ private slots:
     void maskedColumnIsTypedThroughItsMask();
     void scriptedRows();
     void spaceTogglesCheckCells();
+    void tabLeavesAListButMovesInATypedGrid_data();
+    void tabLeavesAListButMovesInATypedGrid();
 };
 
 void TstGridView::initTestCase()
@@ -1055,6 +1059,46 @@ void TstGridView::spaceTogglesCheckCells()
     QVERIFY(!view.isEditing());
     spaceOn(2);
     QCOMPARE(flag->data(Qt::EditRole).toInt(), 0);
+}
+
+void TstGridView::tabLeavesAListButMovesInATypedGrid_data()
+{
+    QTest::addColumn<bool>("typedInto");
+    QTest::newRow("list only read") << false;
+    QTest::newRow("grid typed into") << true;
+}
+
+void TstGridView::tabLeavesAListButMovesInATypedGrid()
+{
+    QFETCH(bool, typedInto);
+    QStandardItemModel model(2, 2);
+    QWidget dialog;
+    auto *field = new QLineEdit(&dialog);
+    auto *view = new GridView(&dialog);
+    auto *button = new QPushButton(u"Tamam"_s, &dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(field);
+    layout->addWidget(view);
+    layout->addWidget(button);
+    view->setModel(&model);
+    view->setEditTriggers(typedInto ? QAbstractItemView::EditKeyPressed
+                                    : QAbstractItemView::NoEditTriggers);
+    view->setCurrentIndex(model.index(0, 0));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_Tab);
+    if (typedInto) {
+        QCOMPARE(QApplication::focusWidget(), view);
+        QCOMPARE(view->currentIndex(), model.index(0, 1));
+    } else {
+        QCOMPARE(QApplication::focusWidget(), button);
+        QCOMPARE(view->currentIndex(), model.index(0, 0));
+        QTest::keyClick(button, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), view);
+    }
 }
 
 #include "tst_gridview.moc"
