@@ -4,6 +4,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/TestCosts.cmake)
 
 set(OMK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# A subsystem library compiles its sources in batches, each batch one translation unit: Qt's
+# headers, most of what a source file parses, are parsed once per batch rather than once per
+# file, which roughly halves the CPU time of a clean build. Helpers at file scope must then be
+# named apart within one library (an anonymous namespace does not keep them apart).
+option(OMK_UNITY_BUILD "Compile each subsystem library in batches of source files" ON)
+set(OMK_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per batch of a unity build")
+
 # omk_library(<name> [DEPENDS libs...]): one library per subsystem folder. Sources are
 # every .cpp/.h/.ui below the folder, so adding a window is adding its file pair. DEPENDS names
 # every library whose headers the folder includes, not only those that bring the others along.
@@ -32,6 +39,10 @@ function(omk_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${OMK_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  if(OMK_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                                             UNITY_BUILD_BATCH_SIZE ${OMK_UNITY_BATCH_SIZE})
+  endif()
 endfunction()
 
 # omk_tests(<folder-lib> LIBS ...): every tst_*.cpp of the folder is one test program.

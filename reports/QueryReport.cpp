@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QChar kEuro(0x20AC);
+const QChar kEuroMark(0x20AC);
 
 bool isDetailLine(const QString &line)
 {
@@ -128,7 +128,7 @@ QString QueryReportDefinition::fieldOfPlaceholder(const QString &text)
     while (s.startsWith(QLatin1Char('_')))
         s.remove(0, 1);
     // The leading option and the decimals digit of "~" and "|".
-    if (!s.isEmpty() && (QStringView(u"$>~|+:^_%").contains(s.at(0)) || s.at(0) == kEuro)) {
+    if (!s.isEmpty() && (QStringView(u"$>~|+:^_%").contains(s.at(0)) || s.at(0) == kEuroMark)) {
         const QChar option = s.at(0);
         s.remove(0, 1);
         if ((option == QLatin1Char('~') || option == QLatin1Char('|')) && !s.isEmpty() &&
@@ -141,7 +141,7 @@ QString QueryReportDefinition::fieldOfPlaceholder(const QString &text)
     s.remove("/M"_L1);
     for (const QChar mark : QStringView(u"~>+^[]$| "))
         s.remove(mark);
-    s.remove(kEuro);
+    s.remove(kEuroMark);
     for (qsizetype at = s.indexOf(QLatin1Char(':')); at >= 0; at = s.indexOf(QLatin1Char(':')))
         s.remove(at, 2);
     return s;

@@ -29,14 +29,14 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+const QString kPrinterSection = u"Printer"_s;
 
-const QString kPrinter = u"Printer"_s;
-
-QString station(const QString &key, const QString &def)
+QString printerSetting(const QString &key, const QString &def)
 {
-    return FSDM ? FSDM->ReadStationConfig(kPrinter, key, def) : def;
+    return FSDM ? FSDM->ReadStationConfig(kPrinterSection, key, def) : def;
 }
+
+namespace {
 
 int numberOr(const QString &text, int fallback)
 {
@@ -158,10 +158,10 @@ void TFCikti::FormShow()
 
 void TFCikti::ReadSettings()
 {
-    ESS->setText(station(u"Windows Çıktısında Satır Sayısı"_s, u"75"_s));
-    EFB->setText(station(u"Windows Çıktısındaki Font Büyüklüğü"_s, u"9"_s));
-    QFont font(station(u"Ekran Çıktı Font Adı"_s, u"Courier"_s));
-    font.setPointSize(numberOr(station(u"Ekran Çıktı Font Büyüklüğü"_s, u"9"_s), 9));
+    ESS->setText(printerSetting(u"Windows Çıktısında Satır Sayısı"_s, u"75"_s));
+    EFB->setText(printerSetting(u"Windows Çıktısındaki Font Büyüklüğü"_s, u"9"_s));
+    QFont font(printerSetting(u"Ekran Çıktı Font Adı"_s, u"Courier"_s));
+    font.setPointSize(numberOr(printerSetting(u"Ekran Çıktı Font Büyüklüğü"_s, u"9"_s), 9));
     // A report's columns need a fixed pitch whatever font the name finds on this system.
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
@@ -259,8 +259,8 @@ void TFCikti::ToolButton9Click()
         return;
     M->setFont(*font);
     if (FSDM) {
-        FSDM->WriteStationConfig(kPrinter, u"Ekran Çıktı Font Adı"_s, font->family());
-        FSDM->WriteStationConfig(kPrinter, u"Ekran Çıktı Font Büyüklüğü"_s,
+        FSDM->WriteStationConfig(kPrinterSection, u"Ekran Çıktı Font Adı"_s, font->family());
+        FSDM->WriteStationConfig(kPrinterSection, u"Ekran Çıktı Font Büyüklüğü"_s,
                                  QString::number(font->pointSize()));
     }
 }
@@ -304,7 +304,7 @@ void TFCikti::ChooseOrientation(QPrinter &printer)
 {
     const int width = ReportWidth();
     const int limit =
-        numberOr(station(u"Windows Çıktısında Yatay Baskıya Geçiş Sınırı"_s, u"105"_s), 105);
+        numberOr(printerSetting(u"Windows Çıktısında Yatay Baskıya Geçiş Sınırı"_s, u"105"_s), 105);
     if (printer.pageLayout().orientation() == QPageLayout::Portrait) {
         if (width > limit &&
             ask(QString::number(width) + u" : "_s +
@@ -330,9 +330,9 @@ void TFCikti::ToolButton7Click()
 
 void TFCikti::PrintOn(QPrinter &printer)
 {
-    const bool fixedPitch = station(u"Font Genişliğini Sabitle"_s, u"1"_s) == "1"_L1;
+    const bool fixedPitch = printerSetting(u"Font Genişliğini Sabitle"_s, u"1"_s) == "1"_L1;
     ChooseOrientation(printer);
-    if (station(u"Rich Editten Direk Yazdır"_s, u"0"_s) == "1"_L1) {
+    if (printerSetting(u"Rich Editten Direk Yazdır"_s, u"0"_s) == "1"_L1) {
         printer.setDocName(u"Ekrandan Yazıcıya"_s);
         M->print(&printer);
         return;
@@ -340,7 +340,7 @@ void TFCikti::PrintOn(QPrinter &printer)
     const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
     const QList<LinePrinter::Step> steps =
         LinePrinter::layout(Lines(), numberOr(ESS->text(), 75), landscape);
-    const QString fontName = station(u"Windows Çıktısındaki Font Adı"_s, u"Courier New"_s);
+    const QString fontName = printerSetting(u"Windows Çıktısındaki Font Adı"_s, u"Courier New"_s);
     if (!LinePrinter::paint(steps, printer, fontName, numberOr(EFB->text(), 9), fixedPitch))
         PromptService::current().box(
             PromptService::BoxKind::Error, QCoreApplication::applicationName(),
@@ -398,7 +398,7 @@ void TFCikti::ToolButton2Click()
 void TFCikti::ToolBar1DblClick()
 {
     const int count = M->blockCount();
-    const int perPage = numberOr(station(u"DOS Çıktı Satır Sayısı"_s, u"55"_s), 55) - 2;
+    const int perPage = numberOr(printerSetting(u"DOS Çıktı Satır Sayısı"_s, u"55"_s), 55) - 2;
     const int pages = perPage > 0 ? qRound(double(count) / perPage) : count;
     PromptService::current().box(PromptService::BoxKind::Info, QCoreApplication::applicationName(),
                                  translated(u"Satir Sayisi:"_s) + QString::number(count) + u"  "_s +

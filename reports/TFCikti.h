@@ -12,6 +12,11 @@ class QPlainTextEdit;
 class QPrinter;
 class QToolBar;
 
+// The workstation's section of the printer settings, which the output window and the printer
+// setup share, and one setting read from it (def without a shared data module).
+extern const QString kPrinterSection;
+QString printerSetting(const QString &key, const QString &def);
+
 // "Rapor Çiktisi": the text preview of a rendered report. It saves, opens, prints (on a
 // Windows printer with page footers and repeated column headers, or raw on a DOS printer)
 // and mails the text, and opens the printer settings. Keys F1 to F9 do what the toolbar's

@@ -18,8 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kPrinter = u"Printer"_s;
-
 QComboBox *numberBox(QWidget *parent, const char *name, const QList<int> &values)
 {
     auto *box = new QComboBox(parent);
@@ -28,11 +26,6 @@ QComboBox *numberBox(QWidget *parent, const char *name, const QList<int> &values
     for (int v : values)
         box->addItem(QString::number(v));
     return box;
-}
-
-QString station(const QString &key, const QString &def)
-{
-    return FSDM ? FSDM->ReadStationConfig(kPrinter, key, def) : def;
 }
 
 } // namespace
@@ -123,14 +116,14 @@ void TFPrnSetup::showEvent(QShowEvent *event)
 void TFPrnSetup::FormShow()
 {
     PTitle->setText(windowTitle());
-    CBWinSatir->setCurrentText(station(u"Windows Çıktısında Satır Sayısı"_s, u"75"_s));
-    CBWinFontSize->setCurrentText(station(u"Windows Çıktısındaki Font Büyüklüğü"_s, u"8"_s));
-    EWinFont->setText(station(u"Windows Çıktısındaki Font Adı"_s, u"Courier New"_s));
-    EEkranFont->setText(station(u"Ekran Çıktı Font Adı"_s, u"Courier New"_s));
-    CBEkranFontSize->setCurrentText(station(u"Ekran Çıktı Font Büyüklüğü"_s, u"9"_s));
-    CBDosSatir->setCurrentText(station(u"DOS Çıktı Satır Sayısı"_s, u"55"_s));
-    EKoyuKod->setText(station(u"DOS Çıktı Koyu Yazı Komutu"_s, u"027014"_s));
-    EDarKod->setText(station(u"DOS Çıktı Dar Yazı Modu"_s, u"027015"_s));
+    CBWinSatir->setCurrentText(printerSetting(u"Windows Çıktısında Satır Sayısı"_s, u"75"_s));
+    CBWinFontSize->setCurrentText(printerSetting(u"Windows Çıktısındaki Font Büyüklüğü"_s, u"8"_s));
+    EWinFont->setText(printerSetting(u"Windows Çıktısındaki Font Adı"_s, u"Courier New"_s));
+    EEkranFont->setText(printerSetting(u"Ekran Çıktı Font Adı"_s, u"Courier New"_s));
+    CBEkranFontSize->setCurrentText(printerSetting(u"Ekran Çıktı Font Büyüklüğü"_s, u"9"_s));
+    CBDosSatir->setCurrentText(printerSetting(u"DOS Çıktı Satır Sayısı"_s, u"55"_s));
+    EKoyuKod->setText(printerSetting(u"DOS Çıktı Koyu Yazı Komutu"_s, u"027014"_s));
+    EDarKod->setText(printerSetting(u"DOS Çıktı Dar Yazı Modu"_s, u"027015"_s));
     const int kind = FSDM ? FSDM->ListOutputKind : 0;
     CBCiktiTuru->setCurrentIndex(kind >= 0 && kind < CBCiktiTuru->count() ? kind : -1);
 }
@@ -140,7 +133,7 @@ void TFPrnSetup::BtnPostClick()
     if (FSDM) {
         const auto store = [](const QString &key, const QString &value) {
             if (!value.trimmed().isEmpty())
-                FSDM->WriteStationConfig(kPrinter, key, value.trimmed());
+                FSDM->WriteStationConfig(kPrinterSection, key, value.trimmed());
         };
         store(u"Windows Çıktısında Satır Sayısı"_s, CBWinSatir->currentText());
         store(u"Windows Çıktısındaki Font Büyüklüğü"_s, CBWinFontSize->currentText());
@@ -149,9 +142,10 @@ void TFPrnSetup::BtnPostClick()
         store(u"Ekran Çıktı Font Büyüklüğü"_s, CBEkranFontSize->currentText());
         store(u"DOS Çıktı Satır Sayısı"_s, CBDosSatir->currentText());
         // The printer codes are stored even when emptied.
-        FSDM->WriteStationConfig(kPrinter, u"DOS Çıktı Koyu Yazı Komutu"_s,
+        FSDM->WriteStationConfig(kPrinterSection, u"DOS Çıktı Koyu Yazı Komutu"_s,
                                  EKoyuKod->text().trimmed());
-        FSDM->WriteStationConfig(kPrinter, u"DOS Çıktı Dar Yazı Modu"_s, EDarKod->text().trimmed());
+        FSDM->WriteStationConfig(kPrinterSection, u"DOS Çıktı Dar Yazı Modu"_s,
+                                 EDarKod->text().trimmed());
         // Until the program ends; the start value stays the workstation's setting.
         if (CBCiktiTuru->currentIndex() >= 0)
             FSDM->ListOutputKind = CBCiktiTuru->currentIndex();

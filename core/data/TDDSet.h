@@ -313,3 +313,9 @@ private:
     int m_sentPending = 0; // sent inside a transaction that has not committed yet
     QHash<int, QHash<QString, QVariant>> m_lookupCache; // per lookup field: key text -> result
 };
+
+// No dataset, or one that allows no kind of update: the list windows offer no changes on it.
+inline bool readOnly(const TDDSet *ds)
+{
+    return !ds || ds->eAllowedUpdateKinds == TUpdateKinds();
+}

@@ -28,11 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool readOnly(const TDDSet *ds)
-{
-    return !ds || ds->eAllowedUpdateKinds == TUpdateKinds();
-}
-
 QVector<QVariant> valuesOf(TDDSet &ds)
 {
     QVector<QVariant> values;

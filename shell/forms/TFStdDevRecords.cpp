@@ -38,11 +38,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool readOnly(const TDDSet *ds)
-{
-    return !ds || ds->eAllowedUpdateKinds == TUpdateKinds();
-}
-
 // The tool bar's buttons take no focus, so their captions' letters are the keyboard's way to
 // them: Alt and the marked letter presses the first enabled button that carries it
 // (Alt+Y Yenile, Alt+S Sil, Alt+K Kaydet on a record page, Kapat on the list). Captions
