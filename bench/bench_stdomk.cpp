@@ -1,7 +1,8 @@
 // Figures of the account-card base form over 100,000 cards and 1,000,000 movements on both
 // kinds: the first screen, a filter, the count and one card's detail, each beside the bare
-// statements that give the same rows, as a ratio. The first screen is also set beside the
-// least window that shows it: a table view over a query model of the same SELECT.
+// statements that give the same rows, as a ratio. The first window, the first screen and the
+// detail page are also set beside the least window that shows them: a table view over a query
+// model of the same SELECT.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -129,16 +130,25 @@ void run(DbKind kind)
     sdm.PeriodStart = QDate(2026, 4, 1);
     sdm.PeriodEnd = QDate(2026, 6, 30);
 
+    // The first window a process shows loads its fonts and style: not the form's cost.
+    bareWindow(sdm.DB, u"SELECT * FROM TSTOMKKART ORDER BY CARIID"_s);
     QElapsedTimer t;
     t.start();
     {
         // The very first window also writes its layout file.
         TFBench first;
+        const qint64 made = t.nsecsElapsed();
         first.resize(1000, 700);
         first.show();
+        const qint64 shown = t.nsecsElapsed();
         QApplication::processEvents();
-        line(engine, "first window, layout file written", t.nsecsElapsed(),
+        const qint64 painted = t.nsecsElapsed();
+        std::printf("%s:   first window: made %.1f ms, shown %.1f ms, painted %.1f ms\n", engine,
+                    made / 1e6, (shown - made) / 1e6, (painted - shown) / 1e6);
+        line(engine, "first window, layout file written", painted,
              bare(sdm.DB, {first.tDBG->CommandText}, first.tDBG->FetchedCount()));
+        line(engine, "  first window beside a bare window", painted,
+             bareWindow(sdm.DB, first.tDBG->CommandText));
     }
     const bool tracing = qEnvironmentVariableIntValue("OMK_BENCH_TRACE") == 1;
     const quint64 sentBefore = sdm.DB.statementsSent();
@@ -211,6 +221,10 @@ void run(DbKind kind)
     line(engine,
          qPrintable(u"one card's detail (%1 movements)"_s.arg(form.tHareket->RecordCount())),
          detail, bare(sdm.DB, detailStatements));
+    // The detail page is shown for the first time too: beside the same statements with the
+    // movements in a bare shown view.
+    line(engine, "  one card's detail beside a bare window", detail,
+         bare(sdm.DB, detailStatements.mid(1)) + bareWindow(sdm.DB, detailStatements.first()));
     std::fflush(stdout);
 }
 
