@@ -4,6 +4,8 @@
 // detail page are also set beside the least window that shows them: a table view over a query
 // model of the same SELECT.
 #include <QApplication>
+#include <QEvent>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +87,48 @@ struct StatementTrace
 };
 StatementTrace g_trace;
 
+// The events handled while the window is first shown, timed where they are delivered from the
+// event loop (not within another event), summed by receiver and event type; printed with
+// OMK_BENCH_TRACE=1 beside the statements.
+class TracingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!g_trace.on)
+            return QApplication::notify(receiver, event);
+        const QString name = QString::fromLatin1(receiver->metaObject()->className()) +
+                             QLatin1Char(' ') + receiver->objectName() + u" event "_s +
+                             QString::number(int(event->type()));
+        QElapsedTimer t;
+        t.start();
+        ++m_depth;
+        const bool done = QApplication::notify(receiver, event);
+        --m_depth;
+        if (m_depth <= 1)
+            m_spent[m_depth][name] += t.nsecsElapsed();
+        return done;
+    }
+    void print(const char *engine)
+    {
+        for (int depth = 0; depth < 2; ++depth) {
+            QList<QPair<qint64, QString>> spent;
+            for (auto it = m_spent[depth].cbegin(); it != m_spent[depth].cend(); ++it)
+                spent.append({it.value(), it.key()});
+            std::sort(spent.begin(), spent.end(), std::greater<>());
+            for (const auto &[ns, what] : spent.mid(0, 12))
+                std::printf("%s:     %s%7.2f ms %s\n", engine, depth ? "  " : "", ns / 1e6,
+                            qPrintable(what));
+            m_spent[depth].clear();
+        }
+    }
+
+private:
+    int m_depth = 0;
+    QHash<QString, qint64> m_spent[2];
+};
+
 void line(const char *engine, const char *what, qint64 form, qint64 plain)
 {
     std::printf("%s: %-34s %8.1f ms   bare %8.1f ms   ratio %5.2f\n", engine, what, form / 1e6,
@@ -164,6 +208,7 @@ void run(DbKind kind)
     const qint64 firstScreen = t.nsecsElapsed();
     if (tracing) {
         g_trace.print(engine, firstScreen);
+        static_cast<TracingApplication *>(qApp)->print(engine);
         // The datasets read their rows past the statement guards: the open ones are named.
         for (const TDDSet *d : form.findChildren<TDDSet *>())
             if (d->Active())
@@ -232,7 +277,7 @@ void run(DbKind kind)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    TracingApplication app(argc, argv);
     SqlConnection::addStatementGuard([](SqlConnection &, const QString &sql, const QVariantList &) {
         if (g_trace.on)
             g_trace.sent.append({g_trace.clock.nsecsElapsed(), sql});
