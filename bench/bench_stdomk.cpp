@@ -1,8 +1,11 @@
 // Figures of the account-card base form over 100,000 cards and 1,000,000 movements on both
 // kinds: the first screen, a filter, the count and one card's detail, each beside the bare
-// statements that give the same rows, as a ratio. The first screen is also set beside the
-// least window that shows it: a table view over a query model of the same SELECT.
+// statements that give the same rows, as a ratio. The first window, the first screen and the
+// detail page are also set beside the least window that shows them: a table view over a query
+// model of the same SELECT.
 #include <QApplication>
+#include <QEvent>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +87,48 @@ struct StatementTrace
 };
 StatementTrace g_trace;
 
+// The events handled while the window is first shown, timed where they are delivered from the
+// event loop (not within another event), summed by receiver and event type; printed with
+// OMK_BENCH_TRACE=1 beside the statements.
+class TracingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!g_trace.on)
+            return QApplication::notify(receiver, event);
+        const QString name = QString::fromLatin1(receiver->metaObject()->className()) +
+                             QLatin1Char(' ') + receiver->objectName() + u" event "_s +
+                             QString::number(int(event->type()));
+        QElapsedTimer t;
+        t.start();
+        ++m_depth;
+        const bool done = QApplication::notify(receiver, event);
+        --m_depth;
+        if (m_depth <= 1)
+            m_spent[m_depth][name] += t.nsecsElapsed();
+        return done;
+    }
+    void print(const char *engine)
+    {
+        for (int depth = 0; depth < 2; ++depth) {
+            QList<QPair<qint64, QString>> spent;
+            for (auto it = m_spent[depth].cbegin(); it != m_spent[depth].cend(); ++it)
+                spent.append({it.value(), it.key()});
+            std::sort(spent.begin(), spent.end(), std::greater<>());
+            for (const auto &[ns, what] : spent.mid(0, 12))
+                std::printf("%s:     %s%7.2f ms %s\n", engine, depth ? "  " : "", ns / 1e6,
+                            qPrintable(what));
+            m_spent[depth].clear();
+        }
+    }
+
+private:
+    int m_depth = 0;
+    QHash<QString, qint64> m_spent[2];
+};
+
 void line(const char *engine, const char *what, qint64 form, qint64 plain)
 {
     std::printf("%s: %-34s %8.1f ms   bare %8.1f ms   ratio %5.2f\n", engine, what, form / 1e6,
@@ -129,16 +174,25 @@ void run(DbKind kind)
     sdm.PeriodStart = QDate(2026, 4, 1);
     sdm.PeriodEnd = QDate(2026, 6, 30);
 
+    // The first window a process shows loads its fonts and style: not the form's cost.
+    bareWindow(sdm.DB, u"SELECT * FROM TSTOMKKART ORDER BY CARIID"_s);
     QElapsedTimer t;
     t.start();
     {
         // The very first window also writes its layout file.
         TFBench first;
+        const qint64 made = t.nsecsElapsed();
         first.resize(1000, 700);
         first.show();
+        const qint64 shown = t.nsecsElapsed();
         QApplication::processEvents();
-        line(engine, "first window, layout file written", t.nsecsElapsed(),
+        const qint64 painted = t.nsecsElapsed();
+        std::printf("%s:   first window: made %.1f ms, shown %.1f ms, painted %.1f ms\n", engine,
+                    made / 1e6, (shown - made) / 1e6, (painted - shown) / 1e6);
+        line(engine, "first window, layout file written", painted,
              bare(sdm.DB, {first.tDBG->CommandText}, first.tDBG->FetchedCount()));
+        line(engine, "  first window beside a bare window", painted,
+             bareWindow(sdm.DB, first.tDBG->CommandText));
     }
     const bool tracing = qEnvironmentVariableIntValue("OMK_BENCH_TRACE") == 1;
     const quint64 sentBefore = sdm.DB.statementsSent();
@@ -154,6 +208,7 @@ void run(DbKind kind)
     const qint64 firstScreen = t.nsecsElapsed();
     if (tracing) {
         g_trace.print(engine, firstScreen);
+        static_cast<TracingApplication *>(qApp)->print(engine);
         // The datasets read their rows past the statement guards: the open ones are named.
         for (const TDDSet *d : form.findChildren<TDDSet *>())
             if (d->Active())
@@ -211,6 +266,10 @@ void run(DbKind kind)
     line(engine,
          qPrintable(u"one card's detail (%1 movements)"_s.arg(form.tHareket->RecordCount())),
          detail, bare(sdm.DB, detailStatements));
+    // The detail page is shown for the first time too: beside the same statements with the
+    // movements in a bare shown view.
+    line(engine, "  one card's detail beside a bare window", detail,
+         bare(sdm.DB, detailStatements.mid(1)) + bareWindow(sdm.DB, detailStatements.first()));
     std::fflush(stdout);
 }
 
@@ -218,7 +277,7 @@ void run(DbKind kind)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    TracingApplication app(argc, argv);
     SqlConnection::addStatementGuard([](SqlConnection &, const QString &sql, const QVariantList &) {
         if (g_trace.on)
             g_trace.sent.append({g_trace.clock.nsecsElapsed(), sql});

@@ -349,8 +349,11 @@ QString TDDSet::TableNameFind() const
 
 QString TDDSet::SelectText(const QString &where) const
 {
-    const SqlDialect &d =
-        m_connection ? m_connection->dialect() : SqlDialect::forKind(DbKind::File);
+    // Before its first opening the dataset speaks the dialect of the connection it will open on.
+    const TSarvonaDB *db = m_connection;
+    if (!db && defaultProvider())
+        db = defaultProvider()();
+    const SqlDialect &d = db ? db->dialect() : SqlDialect::forKind(DbKind::File);
     const QString tableRef = eTableName.size() <= 30 ? d.quoteIdentifier(eTableName) : eTableName;
     QString s = eDistinct ? u"SELECT DISTINCT "_s : u"SELECT "_s;
     if (eColumns.isEmpty())

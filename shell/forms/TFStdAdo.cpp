@@ -28,6 +28,7 @@
 #include "fs/ProgramFolder.h"
 #include "grid/GridColors.h"
 #include "grid/GridView.h"
+#include "text/IniFile.h"
 #include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
@@ -424,6 +425,12 @@ void TFStdAdo::FormShow()
     openList();
     if (m_switches.layoutAfterOpen)
         AlanlariOku();
+    if (m_listColumnsLater) {
+        m_listColumnsLater = false;
+        IniFile ini(LayoutFileName());
+        ini.load();
+        layListColumns(ini, ListDataSet());
+    }
     if (m_lines && RDBD) {
         LinesWasActive = m_lines->Active();
         if ((CurrentPage() == 1 || StartMode == 1) && !LinesWasActive) {

@@ -236,6 +236,8 @@ private:
     void removeEmptyPages();
     void closeForm(int result);
     void readGridSection(IniFile &ini, const QString &section, GridView *grid, TDDSet *dataset);
+    // The list grid's columns from the file, the list's fields read for them when it has none.
+    void layListColumns(IniFile &ini, TDDSet *list);
     void readTabs(IniFile &ini);
     void placeDateFilter();
     virtual FilterCriteria parseTyped(const QString &field, ColumnType type, const QString &text,
@@ -251,6 +253,7 @@ private:
     QPointer<TDDSet> m_detail;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_listColumnsLater = false; // laid out from the file once the list is open
     // Whether the focus stands on a field of the record page the window chose itself.
     bool fieldChosen() const;
     // The record as the record page showed it: Esc asks before typing since then is lost.

@@ -109,8 +109,17 @@ void TFStdAdo::AlanlariOku()
     // columns is a first run.
     const bool existed = !ini.keys(u"Alanlar"_s).isEmpty();
     TDDSet *list = ListDataSet();
+    // A form with its date filter in the title line reads the keys itself (LayoutRead).
+    const bool rowFilter = !m_switches.dateFilterInTitle;
+    const bool dateFilter =
+        rowFilter && ini.value(u"Genel"_s, u"Tarih Filitresi Aktif"_s, u"0"_s) == "1"_L1;
+    // A window being shown whose file names the list's columns lays them out once the list is
+    // open: no statement for the fields alone first. The date filter is typed into its column
+    // before the list is read, so it wants the columns at once.
+    m_listColumnsLater = existed && !m_shown && !m_switches.layoutAfterOpen && list &&
+                         !list->Active() && !dateFilter;
     bool opened = false;
-    if (list && (!existed || list->FieldCount() == 0))
+    if (list && !existed)
         openFieldsOnly(*list, opened);
     if (!existed && list) {
         // A first run writes the grid's own columns for the user to edit.
@@ -129,9 +138,7 @@ void TFStdAdo::AlanlariOku()
         }
     }
     DateFilterActive = false;
-    // A form with its date filter in the title line reads the keys itself (LayoutRead).
-    const bool rowFilter = !m_switches.dateFilterInTitle;
-    if (rowFilter && ini.value(u"Genel"_s, u"Tarih Filitresi Aktif"_s, u"0"_s) == "1"_L1) {
+    if (dateFilter) {
         DateFilterActive = true;
         if (!ini.contains(u"Genel"_s, u"Tablodaki Tarih Alaninin Adi"_s))
             ini.setValue(u"Genel"_s, u"Tablodaki Tarih Alaninin Adi"_s, u"TARIH"_s);
@@ -145,8 +152,8 @@ void TFStdAdo::AlanlariOku()
     }
     cbTarihFiltreVar->setVisible(DateFilterActive);
     MandatoryFields = ini.keys(u"Zorunlu Alanlar"_s);
-    readGridSection(ini, u"Alanlar"_s, DBG, list);
-    placeDateFilter(); // while the grid has its columns
+    if (!m_listColumnsLater)
+        layListColumns(ini, list);
     if (opened)
         list->Close();
 
@@ -215,6 +222,18 @@ void TFStdAdo::AlanlariOku()
     readTabs(ini);
     LayoutRead(ini);
     ini.save();
+}
+
+void TFStdAdo::layListColumns(IniFile &ini, TDDSet *list)
+{
+    bool opened = false;
+    if (list && list->FieldCount() == 0)
+        openFieldsOnly(*list, opened);
+    readGridSection(ini, u"Alanlar"_s, DBG, list);
+    placeDateFilter(); // while the grid has its columns
+    // The grid holds the arrangement by field name until the list's columns come back.
+    if (opened)
+        list->Close();
 }
 
 void TFStdAdo::readGridSection(IniFile &ini, const QString &section, GridView *grid,

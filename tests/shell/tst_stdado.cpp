@@ -111,6 +111,8 @@ private slots:
     void keyboardRoad();
     void columnStylesOfTheLayout();
     void templatesAndColumnChoice();
+    void openingWithItsLayoutFile_data() { TestDb::addEngineRows(); }
+    void openingWithItsLayoutFile();
 };
 
 void tst_StdAdo::initTestCase()
@@ -594,6 +596,52 @@ void tst_StdAdo::templatesAndColumnChoice()
     QVERIFY(ini.load());
     QCOMPARE(ini.value(u"Raporlar"_s, u"FAdoKartlar Formu"_s), u"FAdoKartlar"_s);
     QCOMPARE(form.popupItems().size(), 16);
+}
+
+// A window whose file names its columns reads no fields ahead of its list, unless the date
+// filter must be typed into its column first; either way the columns look as the file says
+// and a filter typed into one of them lists its rows.
+void tst_StdAdo::openingWithItsLayoutFile()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    fill(sdm.DB, 20);
+    QVERIFY(writeColumns(co, {"ADI", "KODU", "TARIH"}));
+    auto opening = [&](bool dateFilter) {
+        IniFile ini(layoutPath(co));
+        ini.load();
+        ini.setValue(u"Genel"_s, u"Tarih Filitresi Aktif"_s, dateFilter ? u"1"_s : u"0"_s);
+        ini.setValue(u"Alanlar"_s, u"ADI"_s, u"Unvanı,150"_s);
+        ini.save();
+        auto form = std::make_unique<TFAdoKart>();
+        const quint64 before = sdm.DB.statementsSent();
+        form->show();
+        return std::pair{std::move(form), sdm.DB.statementsSent() - before};
+    };
+    auto shown = [](const TFAdoKart &w) {
+        QStringList columns;
+        for (const GridColumnState &c : w.DBG->layoutState().columns)
+            if (c.visible)
+                columns << c.field + u":"_s + QString::number(c.width);
+        return columns;
+    };
+    const auto [dated, withFields] = opening(true);
+    const QStringList datedColumns = shown(*dated);
+    dated->close();
+    const auto [form, sent] = opening(false);
+    QCOMPARE(sent, withFields - 1);
+    QCOMPARE(form->tDBG->RecordCount(), 20);
+    QCOMPARE(shown(*form), (QStringList{u"ADI:150"_s, u"KODU:90"_s, u"TARIH:90"_s}));
+    QCOMPARE(datedColumns, shown(*form));
+    QCOMPARE(form->DBG->fieldCaption(form->DBG->columnOfField(u"ADI"_s)), u"Unvanı"_s);
+    QVERIFY(!form->DBG->columnStyle(u"TARIH"_s).inputMask.isEmpty());
+    QCOMPARE(form->BBul->text(), u"&Bul  Unvanı"_s);
+
+    QVERIFY(UserInput::showActive(form.get()));
+    UserInput::click(form->DBG->filterEditor(form->DBG->columnOfField(u"ADI"_s)));
+    UserInput::type(form.get(), u"ad 1{Enter}"_s);
+    QCOMPARE(form->tDBG->RecordCount(), 11);
 }
 
 QTEST_MAIN(tst_StdAdo)
