@@ -10,6 +10,8 @@
 #include "TestDb.h"
 #include "money/Money.h"
 #include "waybill/WaybillDocument.h"
+#include "dbcontrols/TDBLookupComboBox.h"
+#include "waybill/TFIrsaliye.h"
 #include "waybill/WaybillTotals.h"
 
 using namespace Qt::StringLiterals;
@@ -75,6 +77,8 @@ private slots:
     void linePrices();
     void typedAndSaved_data();
     void typedAndSaved();
+    void windowShowsInvoicedReadOnly_data() { typedAndSaved_data(); }
+    void windowShowsInvoicedReadOnly();
 };
 
 void tst_Waybill::totals_data()
@@ -345,6 +349,41 @@ void tst_Waybill::typedAndSaved()
     QVERIFY(!refusalOf([&] { l.Edit(); }).isEmpty());
     QVERIFY(!refusalOf([&] { l.Append(); }).isEmpty());
     QVERIFY(!h.IsEditing() && !l.IsEditing());
+    QVERIFY(co.promptsClean());
+}
+
+// The window saves a new waybill through the document's checks, and opens one an invoice
+// took over without putting it into edit.
+void tst_Waybill::windowShowsInvoicedReadOnly()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    fixture(sdm);
+    TFIrsaliye f;
+    QCOMPARE(f.windowTitle(), u"Irsaliye Formu"_s);
+    f.show();
+    f.NewRecClick();
+    QVERIFY(f.tDBG->IsEditing());
+    f.tDBG->FieldByName(u"CARIID"_s).SetValue(102);
+    f.tIrsdetay->Open();
+    f.tIrsdetay->Append();
+    f.tIrsdetay->FieldByName(u"STOKID"_s).SetValue(1);
+    f.tIrsdetay->FieldByName(u"ADET"_s).SetValue(4);
+    f.tIrsdetay->FieldByName(u"BFIYAT"_s).SetValue(2.5);
+    f.tIrsdetay->Post();
+    QVERIFY(f.BtnKaydetClick());
+    // 4 x 2.50 at the card's purchase VAT of 8.
+    QCOMPARE(sdm.DB.scalar(u"SELECT GTOPLAM FROM IRSALIYE"_s).toDouble(), 10 + cents(10 * 0.08));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM IRSDETAY"_s).toInt(), 1);
+
+    sdm.DB.exec(u"UPDATE IRSALIYE SET FATCOUNTER=9"_s);
+    f.tDBG->Requery();
+    f.EditRecClick();
+    QCOMPARE(f.CurrentPage(), 1);
+    QVERIFY(!f.tDBG->IsEditing());
+    QVERIFY(!f.ECari->isEnabled());
     QVERIFY(co.promptsClean());
 }
 
