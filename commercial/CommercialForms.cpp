@@ -12,6 +12,7 @@
 #include "stock/TFSStok.h"
 #include "stock/TFSTOKISL.h"
 #include "stock/TFStokgrup.h"
+#include "waybill/TFIrsaliye.h"
 
 void registerCommercialForms()
 {
@@ -22,6 +23,7 @@ void registerCommercialForms()
     r.add<TFSTOKISL>();
     r.add<TFSSAFATURA>();
     r.add<TFCARIESLE>();
+    r.add<TFIrsaliye>();
     registerAccountsForms();
     r.add<TFCek>();
     r.add<TFCekBordro>();

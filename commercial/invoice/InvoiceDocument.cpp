@@ -61,17 +61,7 @@ InvoiceDocument::InvoiceDocument(QObject *owner, TDDSet *head)
     TDDSet *l = Lines();
     addLookupField(l, "SKODU", TSTOK, "STOKID", "KODU", u"Stok Kodu"_s);
     addLookupField(l, "SADI", TSTOK, "STOKID", "ADI", u"Stok Adı"_s);
-    for (const char *name : {"NFIYAT", "TOPLAM"})
-        l->AddField(QLatin1String(name), ColumnType::Float, FieldKind::Calculated);
-    l->OnCalcFields = [](TDDSet &d) {
-        InvoiceLineValues v;
-        v.adet = d.FieldByName(u"ADET"_s).AsFloat();
-        v.bFiyat = d.FieldByName(u"BFIYAT"_s).AsFloat();
-        v.satirInd = d.FieldByName(u"SATIRIND"_s).AsFloat();
-        v.satirInd2 = d.FieldByName(u"SATIRIND2"_s).AsFloat();
-        d.FieldByName(u"NFIYAT"_s).SetValue(v.nFiyat());
-        d.FieldByName(u"TOPLAM"_s).SetValue(v.toplam());
-    };
+    AddLineAmountFields(l);
     watchLines({u"BARKOD"_s, u"KODU"_s, u"STOKID"_s, u"FBIRIM"_s, u"FADET"_s, u"ADET"_s},
                [this](const QString &f, const QVariant &) { lineChanged(f); });
 
@@ -124,8 +114,8 @@ InvoiceDocument *InvoiceDocument::Current()
 InvoiceDocument *InvoiceDocument::OnInvoice()
 {
     for (InvoiceDocument *d : Alive<InvoiceDocument>())
-        if (TDDSet *h = d->Head(); h->Active() && (h->RecNo() >= 0 || h->IsEditing()) &&
-                                   h->FindField(u"FATID"_s))
+        if (TDDSet *h = d->Head();
+            h->Active() && (h->RecNo() >= 0 || h->IsEditing()) && h->FindField(u"FATID"_s))
             return d;
     return nullptr;
 }

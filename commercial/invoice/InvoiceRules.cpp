@@ -309,7 +309,8 @@ std::optional<LineFill> FillLineFromStock(SqlConnection &db, qint64 stokId, cons
         if (!fkodu.isNull() && l >= 1 && l <= 5)
             level = l;
         const double price = num(kFiyat + level - 1);
-        const bool includesVat = card.value(kFiyatKdv + level - 1).toInt() != 0;
+        const bool includesVat =
+            !c.pricesIncludeVat && card.value(kFiyatKdv + level - 1).toInt() != 0;
         if (c.turAdi == "PERAKENDE"_L1)
             // Retail lines hold prices with VAT: a price with VAT stays as it is, a net one
             // is grossed up.
@@ -322,6 +323,8 @@ std::optional<LineFill> FillLineFromStock(SqlConnection &db, qint64 stokId, cons
             rate = c.rate ? c.rate(currency, c.tarih) : 1;
             f.bFiyat = TFSDM::RoundToDecimals(5, f.bFiyat * rate);
         }
+        if (c.pricesIncludeVat.value_or(false) && f.kdv != 0)
+            f.bFiyat = TFSDM::NetOfIncludedRate(f.kdv, f.bFiyat);
         f.hesapId = card.value(kGrupSatis);
         if (num(kAnlasmaSayi) > 0)
             f.satirInd = num(kAnlasmaInd);

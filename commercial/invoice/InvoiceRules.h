@@ -116,6 +116,9 @@ struct LineContext
     double dovizKuru = 1;               // the invoice's rate, for the price picks
     bool expectedPurchasePrice = false; // BEKLALISFIYAT instead of SALISFIYAT
     bool descriptionFromEk1 = false;
+    // Sale prices with VAT by one setting for every price level, taken out after the
+    // currency's rate (the waybill); unset: by each level's own flag.
+    std::optional<bool> pricesIncludeVat;
     // The rate of a currency on a day (GetExchangeRate with the invoice's rate column).
     std::function<double(const QString &currency, const QDate &day)> rate;
     KeptStatement *kept = nullptr; // the fill-in statement of the window, when it keeps one

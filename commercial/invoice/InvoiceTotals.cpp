@@ -12,226 +12,41 @@ using namespace Qt::StringLiterals;
 
 const QString kNegativeInvoiceTotal = u"Fatura toplamı negatif olmamalı!"_s;
 
-namespace {
-
-const QDate kDayZero(1899, 12, 30);
-
-bool isZero(double v)
-{
-    return std::fabs(v) < 1e-9;
-}
-
-// A rate relative to a base; 0 when there is no base.
-double rateOf(double amount, double base)
-{
-    return isZero(base) ? 0 : amount * 100 / base;
-}
-
-struct LineParts
-{
-    double gross, d1, d2, dT;
-};
-
-LineParts partsOf(const InvoiceLineValues &l)
-{
-    const double product = l.adet * l.bFiyat;
-    const double rest = (100 - l.satirInd) * l.adet * l.bFiyat / 100;
-    return {product, product * l.satirInd / 100, rest * l.satirInd2 / 100, l.satirIndT};
-}
-
-} // namespace
-
 InvoiceTotals RecalcInvoiceTotals(const InvoiceHeadValues &head,
                                   const QVector<InvoiceLineValues> &lines,
                                   const InvoiceTotalsSettings &settings)
 {
-    const auto cents = [&settings](double v) {
-        return settings.round ? settings.round(v) : Money::RoundHalfUpCents(v);
-    };
-    const bool roundAmounts = settings.roundingSwitch != "1"_L1;
-    const bool roundLineDiscounts = settings.roundingSwitch == "0"_L1;
-    const auto amount = [&](double v) { return roundAmounts ? cents(v) : v; };
-    const bool retail = head.turAdi == "PERAKENDE"_L1;
-
-    InvoiceTotals t;
-    t.vade = head.vade;
-    t.ind1 = head.ind1;
-    t.ind3 = head.ind3;
-    t.ek1 = head.ek1;
-    t.ek3 = head.ek3;
-    t.indOran2 = head.indOran2;
-    t.ekOran2 = head.ekOran2;
-
-    // First pass: gross and line discounts; the due dates weighted by the line amounts.
-    double weighted = 0, weights = 0;
-    for (const InvoiceLineValues &l : lines) {
-        LineParts p = partsOf(l);
-        t.toplam += amount(p.gross);
-        if (roundLineDiscounts) {
-            p.d1 = cents(p.d1);
-            p.d2 = cents(p.d2);
-            p.dT = cents(p.dT);
-        }
-        t.sind += p.d1 + p.d2 + p.dT;
-        // Only lines with a due date have a say in the average: an empty one would pull it
-        // towards the first day numbers count from.
-        if (l.vade.isValid()) {
-            weighted += l.toplam() * double(kDayZero.daysTo(l.vade));
-            weights += l.toplam();
-        }
-    }
-
-    // Header cascade: each rate is relative to the base the steps before it left.
-    double base = t.toplam - t.sind;
-    t.indOran1 = rateOf(t.ind1, base);
-    base -= t.ind1;
-    t.ind2 = amount(base * t.indOran2 / 100);
-    base -= t.ind2;
-    t.indOran3 = rateOf(t.ind3, base);
-    base -= t.ind3;
-    t.ekOran1 = rateOf(t.ek1, base);
-    base += t.ek1;
-    t.ek2 = amount(base * t.ekOran2 / 100);
-    base += t.ek2;
-    t.ekOran3 = isZero(base) ? 0 : amount(t.ek3 * 100 / base);
-    t.tindek = HeadTindek(t.ek1, t.ek2, t.ek3, t.ind1, t.ind2, t.ind3);
-    t.ntoplam = amount(t.toplam + t.tindek - t.sind);
-
-    // Second pass: VAT of each line's net after the header rates.
-    const double factor = (1 - t.indOran1 / 100) * (1 - t.indOran2 / 100) * (1 - t.indOran3 / 100) *
-                          (1 + t.ekOran1 / 100) * (1 + t.ekOran2 / 100) * (1 + t.ekOran3 / 100);
-    double vat = 0;
-    for (const InvoiceLineValues &l : lines) {
-        LineParts p = partsOf(l);
-        if (roundAmounts) {
-            p.gross = cents(p.gross);
-            p.d1 = cents(p.d1);
-            p.d2 = cents(p.d2);
-            p.dT = cents(p.dT);
-        }
-        const double net = (p.gross - (p.d1 + p.d2 + p.dT)) * factor;
-        vat += retail ? l.kdv * net / (l.kdv + 100) : l.kdv * net / 100;
-    }
-    t.kdv = cents(vat);
-    t.gtoplam = retail ? t.ntoplam : t.ntoplam + t.kdv;
-
-    if (settings.dueDateFromLines && !isZero(weights)) {
-        t.vade = kDayZero.addDays(qint64(std::floor(weighted / weights)));
-        if (head.tarih.isValid() && head.tarih > t.vade)
-            t.vade = head.tarih;
-    }
-
-    if (Money::RoundHalfUpCents(t.gtoplam) >= 0)
-        t.oacik = t.gtoplam - (head.onakit + head.okk + head.oticket);
-    else
-        t.refusal = kNegativeInvoiceTotal;
-    return t;
-}
-
-double HeadTindek(double ek1, double ek2, double ek3, double ind1, double ind2, double ind3)
-{
-    return ek1 + ek2 + ek3 - ind1 - ind2 - ind3;
+    TotalsRounding r;
+    r.amounts = settings.roundingSwitch != "1"_L1;
+    r.lineDiscounts = settings.roundingSwitch == "0"_L1;
+    r.cents = settings.round;
+    r.negativeRefusal = kNegativeInvoiceTotal;
+    r.dueDateFromLines = settings.dueDateFromLines;
+    DocumentHeadValues h = head;
+    h.vatIncluded = head.turAdi == "PERAKENDE"_L1;
+    return CascadeTotals(h, lines, r);
 }
 
 InvoiceHeadValues ReadInvoiceHead(TDDSet &h)
 {
-    const auto f = [&h](const char *name) {
-        const TField *field = h.FindField(QLatin1String(name));
-        return field ? field->AsFloat() : 0.0;
-    };
     InvoiceHeadValues v;
+    static_cast<DocumentHeadValues &>(v) = ReadDocumentHead(h);
     v.turAdi = h.FieldByName(u"TURADI"_s).AsString();
     v.tarih = h.FieldByName(u"TARIH"_s).AsDate();
     v.vade = h.FieldByName(u"VADE"_s).AsDate();
-    v.ind1 = f("IND1");
-    v.ind3 = f("IND3");
-    v.ek1 = f("EK1");
-    v.ek3 = f("EK3");
-    v.indOran2 = f("INDORAN2");
-    v.ekOran2 = f("EKORAN2");
-    v.onakit = f("ONAKIT");
-    v.okk = f("OKK");
-    v.oticket = f("OTICKET");
     return v;
 }
 
 QVector<InvoiceLineValues> ReadInvoiceLines(TDDSet &lines)
 {
-    QVector<InvoiceLineValues> out;
-    if (!lines.Active())
-        return out;
-    // Read in place: walking the rows would move the current line and repaint its views
-    // once per line at every recalculation. A line being typed counts with what it holds
-    // now, so that the totals shown follow the typing.
-    lines.FetchAll();
-    const auto number = [](const QVariant &v) {
-        if (v.typeId() != QMetaType::QString)
-            return v.toDouble();
-        QString s = v.toString();
-        s.replace(WorkstationLocale::decimalSeparator(), QLatin1Char('.'));
-        return s.toDouble();
-    };
-    const auto column = [&lines](const QString &name) { return lines.FieldIndex(name); };
-    const int adet = column(u"ADET"_s), bFiyat = column(u"BFIYAT"_s),
-              satirInd = column(u"SATIRIND"_s), satirInd2 = column(u"SATIRIND2"_s),
-              satirIndT = column(u"SATIRINDT"_s), kdv = column(u"KDV"_s), vade = column(u"VADE"_s);
-    if (adet < 0 || bFiyat < 0 || satirInd < 0 || satirInd2 < 0 || satirIndT < 0 || kdv < 0 ||
-        vade < 0)
+    if (lines.Active() && (lines.FieldIndex(u"SATIRINDT"_s) < 0 || lines.FieldIndex(u"VADE"_s) < 0))
         throw DbError(u"Fatura satırlarında toplam alanları eksik"_s);
-    const auto line = [&](const std::function<QVariant(int field)> &value) {
-        InvoiceLineValues l;
-        l.adet = number(value(adet));
-        l.bFiyat = number(value(bFiyat));
-        l.satirInd = number(value(satirInd));
-        l.satirInd2 = number(value(satirInd2));
-        l.satirIndT = number(value(satirIndT));
-        l.kdv = number(value(kdv));
-        l.vade = SqlConnection::fromStored(value(vade), ColumnType::Date).toDate();
-        return l;
-    };
-    out.reserve(lines.FetchedCount() + 1);
-    for (int r = 0; r < lines.FetchedCount(); ++r)
-        out << line([&lines, r](int field) { return lines.ValueAt(r, field); });
-    if (lines.IsEditing()) {
-        const InvoiceLineValues typed =
-            line([&lines](int field) { return lines.Fields(field).Value(); });
-        if (lines.State() == DataSetState::Insert)
-            out << typed;
-        else if (lines.RecNo() >= 0 && lines.RecNo() < out.size())
-            out[lines.RecNo()] = typed;
-    }
-    return out;
+    return ReadDocumentLines(lines);
 }
 
 void WriteInvoiceTotals(TDDSet &h, const InvoiceTotals &t)
 {
-    if (!h.IsEditing())
-        h.Edit();
-    const struct
-    {
-        const char *name;
-        double value;
-    } values[] = {{"TOPLAM", t.toplam},   {"SIND", t.sind},         {"INDORAN1", t.indOran1},
-                  {"IND2", t.ind2},       {"INDORAN3", t.indOran3}, {"EKORAN1", t.ekOran1},
-                  {"EK2", t.ek2},         {"EKORAN3", t.ekOran3},   {"TINDEK", t.tindek},
-                  {"NTOPLAM", t.ntoplam}, {"KDV", t.kdv},           {"GTOPLAM", t.gtoplam}};
-    // A total past the amount limit is refused before any is written, naming it: the head
-    // keeps what it had and the lines typed stay for the user to put right.
-    for (const auto &v : values)
-        if (const TField *f = h.FindField(QLatin1String(v.name)))
-            if (const QString refusal = f->Refusal(v.value); !refusal.isEmpty())
-                throw DbError(refusal);
-    // Only the totals that changed are written: each write refreshes every editor of the head.
-    for (const auto &v : values)
-        if (TField *f = h.FindField(QLatin1String(v.name));
-            f && (f->IsNull() || f->AsFloat() != v.value))
-            f->SetValue(v.value);
-    if (t.vade.isValid() && h.FieldByName(u"VADE"_s).AsDate() != t.vade)
-        h.FieldByName(u"VADE"_s).SetValue(t.vade);
-    if (t.refused())
-        throw DbError(t.refusal);
-    if (TField *f = h.FindField(u"OACIK"_s); f && (f->IsNull() || f->AsFloat() != t.oacik))
-        f->SetValue(t.oacik);
+    WriteDocumentTotals(h, t);
 }
 
 QString VatSummarySql(const SqlDialect &d, const QString &fatId)

@@ -1,0 +1,168 @@
+#include "TFIrsaliye.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "TFSDM.h"
+#include "dbcontrols/DBCaption.h"
+#include "dbcontrols/TDBLookupComboBox.h"
+#include "data/TDDSetModel.h"
+#include "forms/FormKit.h"
+#include "grid/GridView.h"
+#include "invoice/InvoiceDocument.h"
+#include "stock/StockFormParts.h"
+
+using namespace Qt::StringLiterals;
+
+TFIrsaliye::TFIrsaliye() : TFStdOMK(nullptr, u"FIrsaliye"_s)
+{
+    setWindowTitle(u"Irsaliye Formu"_s);
+    Document = new WaybillDocument(this, tDBG);
+    tIrsdetay = Document->Lines();
+    SetLinesDataSet(tIrsdetay);
+    buildRecordPage();
+    LKirmizi = new QLabel(u"Listede Kırmızı Olanlar ; Faturalanmış İrsaliyelerdir."_s, TSG);
+    LKirmizi->setObjectName(u"LKirmizi"_s);
+    if (auto *box = TSG->layout())
+        box->addWidget(LKirmizi);
+    connect(Document, &HeadLinesDocument::focusWanted, this, [this](const QString &field) {
+        if (field == "STOKID"_L1)
+            RDBD->setFocus();
+        else if (QWidget *w = Panel3->findChild<QWidget *>(u"E"_s + field); w && isVisible())
+            w->setFocus();
+    });
+}
+
+void TFIrsaliye::buildRecordPage()
+{
+    auto *head = new QWidget(Panel3);
+    head->setObjectName(u"PHead"_s);
+    auto *g = new QGridLayout(head);
+    const auto lookup = [&](const char *name, const char *field, const char *caption, TDDSet *list,
+                            const QString &key, const QString &shown) {
+        auto *e = boundEditor<TDBLookupComboBox>(head, name, tDBG, field);
+        e->setKeyFieldNames(key);
+        e->setListFieldNames(shown);
+        e->setListSource(list);
+        placeEditor(g, g->rowCount(), 0, tDBG, {name, field, caption}, e);
+        return e;
+    };
+    addEditors(head, g, tDBG,
+               {{"ETUR", "TUR", "Tür"},
+                {"EIRSALIYENO", "IRSALIYENO", "İrsaliye No"},
+                {"EIRSTARIH", "IRSTARIH", "İrsaliye Tarihi", EditorKind::Date},
+                {"ESEVKTARIH", "SEVKTARIH", "Sevk Tarihi", EditorKind::Date},
+                {"EVADETARIH", "VADETARIH", "Vade Tarihi", EditorKind::Date},
+                {"EVADEGUN", "VADEGUN", "Vade Gün", EditorKind::Number}});
+    ECari = lookup("ECARIID", "CARIID", "Cari", Document->tCari, u"CARIID"_s, u"UNVANI;KODU"_s);
+    EDepo = lookup("EDEPOID", "DEPOID", "Depo", Document->tDepo, u"DEPOID"_s, u"DEPOADI"_s);
+    EDoviz = lookup("EDOVIZ", "DOVIZ", "Döviz", Document->tDoviz, u"KODU"_s, u"KODU;ADI"_s);
+    addEditors(head, g, tDBG,
+               {{"EDOVIZKURU", "DOVIZKURU", "Kur", EditorKind::Number},
+                {"ESKODU", "SKODU", "Şube"},
+                {"EADRES1", "ADRES1", "Adres 1"},
+                {"EADRES2", "ADRES2", "Adres 2"},
+                {"EADRES3", "ADRES3", "Adres 3"},
+                {"EVD", "VD", "Vergi Dairesi"},
+                {"EVDNO", "VDNO", "Vergi No"},
+                {"EACIKLAMA", "ACIKLAMA", "Açıklama"}});
+    BNoBul = namedButton(head, "BNoBul", u"İrsaliye No Bul"_s);
+    g->addWidget(BNoBul, 1, 2);
+    connectGuarded(BNoBul, &QPushButton::clicked, this, [this] { Document->DrawNumber(); });
+    static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, head);
+
+    LinesModel = new PageLinesModel(tIrsdetay, RDBD);
+    LinesModel->setColumns({{u"STOKKODU"_s, u"Stok Kodu"_s, true},
+                            {u"STOKADI"_s, u"Stok Adı"_s, false},
+                            {u"ADET"_s, u"Miktar"_s, true},
+                            {u"BIRIM"_s, u"Birim"_s, false},
+                            {u"BFIYAT"_s, u"Br.Fiyat"_s, true},
+                            {u"SATIRIND"_s, u"İsk.%"_s, true},
+                            {u"SATIRIND2"_s, u"İsk.% 2"_s, true},
+                            {u"KDV"_s, u"KDV"_s, true},
+                            {u"TOPLAM"_s, u"Tutar"_s, false}});
+    LinesModel->setResolver(u"STOKKODU"_s, u"STOKID"_s, &InvoiceDocument::StockOfTyped);
+    RDBD->setModel(LinesModel);
+    RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    setLineEntry(RDBD, LinesModel);
+
+    auto *totals = new QGroupBox(Panel3);
+    totals->setObjectName(u"GBToplam"_s);
+    auto *t = new QGridLayout(totals);
+    addEditors(totals, t, tDBG,
+               {{"EIND1", "IND1", "İndirim 1", EditorKind::Number},
+                {"EINDORAN2", "INDORAN2", "İnd.% 2", EditorKind::Number},
+                {"EIND3", "IND3", "İndirim 3", EditorKind::Number},
+                {"EEK1", "EK1", "Ek 1", EditorKind::Number},
+                {"EEKORAN2", "EKORAN2", "Ek % 2", EditorKind::Number},
+                {"EEK3", "EK3", "Ek 3", EditorKind::Number},
+                {"ETOPLAM", "TOPLAM", "Toplam", EditorKind::Number},
+                {"ESIND", "SIND", "Satır İnd.", EditorKind::Number},
+                {"EKDV", "KDV", "KDV", EditorKind::Number},
+                {"EGTOPLAM", "GTOPLAM", "G.Toplam", EditorKind::Number}});
+    // The computed totals are shown, not typed.
+    for (const char *name : {"ETOPLAM", "ESIND", "EKDV", "EGTOPLAM"})
+        if (auto *w = totals->findChild<QWidget *>(QLatin1String(name)))
+            w->setEnabled(false);
+    static_cast<QVBoxLayout *>(Panel3->layout())->addWidget(totals);
+}
+
+void TFIrsaliye::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        Document->OpenLists();
+    TFStdOMK::showEvent(event);
+    if (auto *model = qobject_cast<TDDSetModel *>(DBG->model()))
+        model->setRowColor([this](int row) {
+            return tDBG->ValueAt(row, tDBG->FieldIndex(u"FATCOUNTER"_s)).toLongLong() > 0
+                       ? QColor(255, 183, 183)
+                       : QColor();
+        });
+}
+
+void TFIrsaliye::setEditable(bool editable)
+{
+    const TUpdateKinds all = ukModify | ukInsert | ukDelete;
+    for (TDDSet *d : {tDBG, tIrsdetay})
+        d->eAllowedUpdateKinds = editable ? all : TUpdateKinds();
+    for (QWidget *w : Panel3->findChildren<QWidget *>(QString(), Qt::FindChildrenRecursively))
+        if (w->objectName().startsWith(u'E') && w->objectName() != "ETOPLAM"_L1 &&
+            w->objectName() != "ESIND"_L1 && w->objectName() != "EKDV"_L1 &&
+            w->objectName() != "EGTOPLAM"_L1)
+            w->setEnabled(editable);
+    BNoBul->setEnabled(editable);
+    RDBD->setEditTriggers(editable ? QAbstractItemView::DoubleClicked |
+                                         QAbstractItemView::EditKeyPressed |
+                                         QAbstractItemView::AnyKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
+}
+
+void TFIrsaliye::NewRecClick()
+{
+    setEditable(true);
+    TFStdOMK::NewRecClick();
+}
+
+void TFIrsaliye::EditRecClick()
+{
+    if (tDBG->Active() && !tDBG->IsEmpty() && DBG->currentIndex().isValid())
+        tDBG->MoveTo(DBG->currentIndex().row());
+    setEditable(!Document->Invoiced());
+    TFStdOMK::EditRecClick();
+}
+
+bool TFIrsaliye::BtnKaydetClick()
+{
+    RDBD->commitEditor();
+    if (tIrsdetay->Active() && !LinesModel->finishPending())
+        return false;
+    bool ok = false;
+    if (!FSDM->RunShowingErrors([&] { ok = Document->PrepareSave(); }) || !ok)
+        return false;
+    return TFStdOMK::BtnKaydetClick();
+}
