@@ -12,6 +12,7 @@
 #include "stock/TFSStok.h"
 #include "stock/TFSTOKISL.h"
 #include "stock/TFStokgrup.h"
+#include "warehouse/WarehouseForms.h"
 
 void registerCommercialForms()
 {
@@ -27,4 +28,5 @@ void registerCommercialForms()
     r.add<TFCekBordro>();
     r.add<TFSMakbuz>();
     r.add<TFCekSenet>();
+    registerWarehouseForms();
 }

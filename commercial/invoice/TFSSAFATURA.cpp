@@ -292,8 +292,8 @@ void TFSSAFATURA::buildLowerPages()
     auto *payments = new TDDSetModel(Document->tOdeme, DBGrid1);
     QList<TDDSetModel::Column> paid;
     for (const char *field : {"TARIH", "EVRAKNO", "ISLTUR", "BORC", "ALACAK", "ACIKLAMA"})
-        paid << TDDSetModel::Column{QLatin1String(field),
-                                    Document->tOdeme->FieldLabels.value(QLatin1String(field)), false};
+        paid << TDDSetModel::Column{
+            QLatin1String(field), Document->tOdeme->FieldLabels.value(QLatin1String(field)), false};
     payments->setColumns(paid);
     DBGrid1->setModel(payments);
     od->addWidget(DBGrid1, 1);
@@ -449,16 +449,8 @@ bool TFSSAFATURA::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter in the lines goes from cell to cell and past the last one to a new line; the
     // focus never leaves the grid.
-    if (event->type() == QEvent::KeyPress && RDBD) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        auto *w = qobject_cast<QWidget *>(watched);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && w &&
-            (w == RDBD || RDBD->viewport()->isAncestorOf(w))) {
-            RDBD->advanceByEnter();
-            return true;
-        }
-    }
+    if (EnterInLines(RDBD, watched, event))
+        return true;
     return TFStdOMK::eventFilter(watched, event);
 }
 

@@ -1,5 +1,6 @@
 #include "StockFormParts.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QItemSelectionModel>
@@ -120,4 +121,18 @@ void setLineEntry(GridView *grid, PageLinesModel *model)
                                      }
                              });
                      });
+}
+
+bool EnterInLines(GridView *grid, QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !grid)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    auto *w = qobject_cast<QWidget *>(watched);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !w ||
+        (w != grid && !grid->viewport()->isAncestorOf(w)))
+        return false;
+    grid->advanceByEnter();
+    return true;
 }

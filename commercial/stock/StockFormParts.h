@@ -55,3 +55,10 @@ class GridView;
 // the line being added and begins the next; moving to another row saves the line left; a
 // refused text puts the user back into its cell's editor, the text kept and selected.
 void setLineEntry(GridView *grid, PageLinesModel *model);
+
+class QEvent;
+class QObject;
+// Enter in a document's lines (the grid or its cell editor) goes from cell to cell and past
+// the last one to a new line, instead of the form's move to its next control: true when the
+// key was taken.
+bool EnterInLines(GridView *grid, QObject *watched, QEvent *event);
