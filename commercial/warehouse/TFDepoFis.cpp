@@ -161,6 +161,7 @@ void TFDepoFis::buildLines()
     RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     setLineEntry(RDBD, LinesModel);
+    BeginLinesOnArrival(this, RDBD, [] { return true; });
     RDBD->setScriptedRowHandler([this](const QVariantMap &values) {
         return LinesModel->finishPending() && LinesModel->writeRow(-1, values);
     });
@@ -211,6 +212,15 @@ void TFDepoFis::KayitSil()
 void TFDepoFis::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
+        SeedDocumentLayout(LayoutFileName(),
+                           {{u"DEPOFISID"_s, u"Fiş No"_s},
+                            {u"TARIH"_s, u"Tarih"_s},
+                            {u"ISLEM"_s, u"İşlem"_s},
+                            {u"ENO"_s, u"Evrak No"_s},
+                            {u"ACIKLAMA"_s, u"Açıklama"_s},
+                            {u"TADET"_s, u"Satır Adet"_s},
+                            {u"TTUTAR"_s, u"Toplam Tutar"_s}},
+                           LinesModel->columns());
         // A user with a branch sees the slips of which either side is the branch's.
         if (const QString branch = FSDM->UserBranchCode; !branch.isEmpty()) {
             const QString own = u"((GSKODU="_s + TFSDM::SqlQuote(branch) + u") OR (CSKODU="_s +
