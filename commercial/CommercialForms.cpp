@@ -13,6 +13,7 @@
 #include "stock/TFSTOKISL.h"
 #include "stock/TFStokgrup.h"
 #include "waybill/TFIrsaliye.h"
+#include "warehouse/WarehouseForms.h"
 
 void registerCommercialForms()
 {
@@ -29,4 +30,5 @@ void registerCommercialForms()
     r.add<TFCekBordro>();
     r.add<TFSMakbuz>();
     r.add<TFCekSenet>();
+    registerWarehouseForms();
 }

@@ -33,7 +33,6 @@
 #include "data/TDDSetModel.h"
 #include "grid/GridView.h"
 #include "stock/StockFormParts.h"
-#include "text/IniFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -226,23 +225,11 @@ void TFSSAFATURA::buildRecordPage()
     connect(BNoVer, &QPushButton::clicked, this, run(&TFSSAFATURA::BNoVerClick));
     connect(SBKDV, &QPushButton::clicked, this, run(&TFSSAFATURA::SBKDVClick));
     connect(EKartNo, &QLineEdit::editingFinished, this, run(&TFSSAFATURA::EKartNoExit));
-    // Focus moved into the lines from elsewhere in the window (not back from another window).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        const auto inLines = [this](QWidget *w) {
-            return w && (w == RDBD || RDBD->isAncestorOf(w));
-        };
-        if (RDBD && inLines(now) && !inLines(old) && old && isAncestorOf(old))
-            FSDM->RunShowingErrors([this] {
-                // Arrived in the lines without a current cell: the user is put on the first
-                // line's first cell, an empty grid's first line begun, so that typing lands;
-                // once a click that brought the focus is over.
-                if (!focusMissingHeadField())
-                    QTimer::singleShot(0, RDBD, [this] {
-                        if (RDBD->hasFocus() && !RDBD->currentIndex().isValid())
-                            FSDM->RunShowingErrors([this] { RDBD->advanceByEnter(); });
-                    });
-                paintLinesGrid();
-            });
+    // Arrived in the lines: a head field still empty takes the focus, else a line is begun.
+    BeginLinesOnArrival(this, RDBD, [this] {
+        const bool moved = focusMissingHeadField();
+        paintLinesGrid();
+        return !moved;
     });
     connect(SpeedButton8, &QPushButton::clicked, this, [this] {
         FSDM->RunShowingErrors([this] {
@@ -292,8 +279,8 @@ void TFSSAFATURA::buildLowerPages()
     auto *payments = new TDDSetModel(Document->tOdeme, DBGrid1);
     QList<TDDSetModel::Column> paid;
     for (const char *field : {"TARIH", "EVRAKNO", "ISLTUR", "BORC", "ALACAK", "ACIKLAMA"})
-        paid << TDDSetModel::Column{QLatin1String(field),
-                                    Document->tOdeme->FieldLabels.value(QLatin1String(field)), false};
+        paid << TDDSetModel::Column{
+            QLatin1String(field), Document->tOdeme->FieldLabels.value(QLatin1String(field)), false};
     payments->setColumns(paid);
     DBGrid1->setModel(payments);
     od->addWidget(DBGrid1, 1);
@@ -399,28 +386,15 @@ bool TFSSAFATURA::PaymentsPageShown() const
 // their stock code and name among them.
 void TFSSAFATURA::seedLayout()
 {
-    IniFile ini(LayoutFileName());
-    bool changed = false;
-    const auto seed = [&](const QString &section, const QList<QPair<QString, QString>> &cols) {
-        if (!ini.keys(section).isEmpty())
-            return;
-        for (const auto &[field, caption] : cols)
-            ini.setValue(section, field, caption + u",64"_s);
-        changed = true;
-    };
-    seed(u"Alanlar"_s, {{u"FATNO"_s, u"Fatura No"_s},
+    SeedDocumentLayout(LayoutFileName(),
+                       {{u"FATNO"_s, u"Fatura No"_s},
                         {u"TARIH"_s, u"Tarih"_s},
                         {u"TURADI"_s, u"Tür"_s},
                         {u"UNVANI"_s, u"Ünvanı"_s},
                         {u"GTOPLAM"_s, u"G.Toplam"_s},
                         {u"ONAKIT"_s, u"Ödenen"_s},
-                        {u"VPARA"_s, u"Kalan"_s}});
-    QList<QPair<QString, QString>> lines;
-    for (const auto &c : LinesModel->columns())
-        lines << qMakePair(c.field, c.caption);
-    seed(u"Record Form Detay Alanlar"_s, lines);
-    if (changed)
-        ini.save();
+                        {u"VPARA"_s, u"Kalan"_s}},
+                       LinesModel->columns());
 }
 
 void TFSSAFATURA::showEvent(QShowEvent *event)
@@ -449,16 +423,8 @@ bool TFSSAFATURA::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter in the lines goes from cell to cell and past the last one to a new line; the
     // focus never leaves the grid.
-    if (event->type() == QEvent::KeyPress && RDBD) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        auto *w = qobject_cast<QWidget *>(watched);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && w &&
-            (w == RDBD || RDBD->viewport()->isAncestorOf(w))) {
-            RDBD->advanceByEnter();
-            return true;
-        }
-    }
+    if (EnterInLines(RDBD, watched, event))
+        return true;
     return TFStdOMK::eventFilter(watched, event);
 }
 

@@ -1,5 +1,7 @@
 #include "StockFormParts.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QItemSelectionModel>
@@ -8,6 +10,7 @@
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "grid/GridView.h"
+#include "text/IniFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -120,4 +123,58 @@ void setLineEntry(GridView *grid, PageLinesModel *model)
                                      }
                              });
                      });
+}
+
+bool EnterInLines(GridView *grid, QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !grid)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    auto *w = qobject_cast<QWidget *>(watched);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !w ||
+        (w != grid && !grid->viewport()->isAncestorOf(w)))
+        return false;
+    grid->advanceByEnter();
+    return true;
+}
+
+void BeginLinesOnArrival(QWidget *window, GridView *grid, std::function<bool()> arrived)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, window,
+                     [window, grid, arrived = std::move(arrived)](QWidget *old, QWidget *now) {
+                         const auto inLines = [grid](QWidget *w) {
+                             return w && (w == grid || grid->isAncestorOf(w));
+                         };
+                         if (!inLines(now) || inLines(old) || !old || !window->isAncestorOf(old))
+                             return;
+                         bool begin = false;
+                         FSDM->RunShowingErrors([&] { begin = arrived(); });
+                         if (begin)
+                             QTimer::singleShot(0, grid, [grid] {
+                                 if (grid->hasFocus() && !grid->currentIndex().isValid())
+                                     FSDM->RunShowingErrors([grid] { grid->advanceByEnter(); });
+                             });
+                     });
+}
+
+void SeedDocumentLayout(const QString &layoutFile, const QList<QPair<QString, QString>> &list,
+                        const QList<TDDSetModel::Column> &lines)
+{
+    IniFile ini(layoutFile);
+    bool changed = false;
+    const auto seed = [&](const QString &section, const QList<QPair<QString, QString>> &cols) {
+        if (!ini.keys(section).isEmpty())
+            return;
+        for (const auto &[field, caption] : cols)
+            ini.setValue(section, field, caption + u",64"_s);
+        changed = true;
+    };
+    seed(u"Alanlar"_s, list);
+    QList<QPair<QString, QString>> shown;
+    for (const auto &c : lines)
+        shown << qMakePair(c.field, c.caption);
+    seed(u"Record Form Detay Alanlar"_s, shown);
+    if (changed)
+        ini.save();
 }

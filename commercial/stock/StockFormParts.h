@@ -55,3 +55,23 @@ class GridView;
 // the line being added and begins the next; moving to another row saves the line left; a
 // refused text puts the user back into its cell's editor, the text kept and selected.
 void setLineEntry(GridView *grid, PageLinesModel *model);
+
+class QEvent;
+class QObject;
+// Enter in a document's lines (the grid or its cell editor) goes from cell to cell and past
+// the last one to a new line, instead of the form's move to its next control: true when the
+// key was taken.
+bool EnterInLines(GridView *grid, QObject *watched, QEvent *event);
+
+class QWidget;
+// Focus moved into the lines from elsewhere in `window` (not back from another window):
+// `arrived` runs, and when it says so (true) a user without a current cell is put on the
+// first line's first cell, an empty grid's first line begun, so that typing lands; once a
+// click that brought the focus is over.
+void BeginLinesOnArrival(QWidget *window, GridView *grid, std::function<bool()> arrived);
+
+// A document window's layout file seeded on its first showing: the list's columns (section
+// "Alanlar") and the lines' (section "Record Form Detay Alanlar"), each (field, caption);
+// a section the file holds already is left as the user made it.
+void SeedDocumentLayout(const QString &layoutFile, const QList<QPair<QString, QString>> &list,
+                        const QList<TDDSetModel::Column> &lines);

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the warehouse windows: the slips TFDepoFis.
+void registerWarehouseForms();

@@ -1,0 +1,398 @@
+#include "WarehouseSlipDocument.h"
+
+#include <QSqlQuery>
+
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "data/LookupField.h"
+#include "db/DbError.h"
+#include "money/Money.h"
+
+using namespace Qt::StringLiterals;
+using namespace WarehouseSlipRules;
+
+namespace {
+
+// The warehouses of one branch and those of none; every warehouse for an empty branch.
+QString branchWarehouses(const QString &branch)
+{
+    if (branch.isEmpty())
+        return {};
+    return u"(SKODU IS NULL OR SKODU = '' OR SKODU = "_s + TFSDM::SqlQuote(branch) + u")"_s;
+}
+
+QString mainWarehouses(const QString &branch)
+{
+    return branch.isEmpty() ? u"ANADEPO = 1"_s : u"ANADEPO = 1 AND "_s + branchWarehouses(branch);
+}
+
+} // namespace
+
+WarehouseSlipDocument::WarehouseSlipDocument(QObject *owner, TDDSet *head)
+    : HeadLinesDocument(owner,
+                        {u"DEPOFIS"_s, u"TARIH DESC"_s, u"DEPOFISISL"_s, u"DEPOFISISLID"_s,
+                         u"DEPOFISID"_s, u"tDepoFisIsl"_s},
+                        head)
+{
+    TDDSet *h = Head();
+    h->FieldLabels = {{u"DEPOFISID"_s, u"Fiş No"_s},    {u"TARIH"_s, u"Tarih"_s},
+                      {u"ISLEM"_s, u"İşlem"_s},         {u"ENO"_s, u"Evrak No"_s},
+                      {u"ACIKLAMA"_s, u"Açıklama"_s},   {u"TADET"_s, u"Satır Adet"_s},
+                      {u"TTUTAR"_s, u"Toplam Tutar"_s}, {u"YETKILI"_s, u"Yetkili"_s},
+                      {u"GSKODU"_s, u"Giriş Şubesi"_s}, {u"CSKODU"_s, u"Çıkış Şubesi"_s}};
+    h->AfterOpen = [](TDDSet &d) {
+        if (TField *f = d.FindField(u"TTUTAR"_s))
+            f->DisplayFormat = u"#,###.##"_s;
+    };
+    watchHead({u"ISLEM"_s, u"GSKODU"_s, u"CSKODU"_s},
+              [this](const QString &f, const QVariant &) { headChanged(f); });
+
+    const QString branch = FSDM->UserBranchCode;
+    tGDepo = addList("tGDepo", u"DEPO"_s, u"DEPOADI"_s);
+    tCDepo = addList("tCDepo", u"DEPO"_s, u"DEPOADI"_s);
+    tAnaDepo = addList("tAnaDepo", u"DEPO"_s, u"DEPOADI"_s);
+    tGDepo->eFilter = tCDepo->eFilter = branchWarehouses(branch);
+    tAnaDepo->eFilter = mainWarehouses(branch);
+    tSube = addList("tSube", u"SUBELER"_s, u"SUBEKODU"_s);
+    TSTOK = addList("TSTOK", u"STOK"_s, u"KODU"_s,
+                    u"STOKID,KODU,ADI,BIRIM,BIRIM2,BIRIM3,BIRIM4,SALISFIYAT"_s);
+
+    TDDSet *l = Lines();
+    addLookupField(l, "STOKKODU", TSTOK, "STOKID", "KODU", u"Stok Kodu"_s);
+    addLookupField(l, "STOKADI", TSTOK, "STOKID", "ADI", u"Stok Adı"_s);
+    l->AddField(u"TUTAR"_s, ColumnType::Float, FieldKind::Calculated).DisplayFormat =
+        u"#,###.#####"_s;
+    l->OnCalcFields = [](TDDSet &d) {
+        d.FieldByName(u"TUTAR"_s)
+            .SetValue(d.FieldByName(u"BFIYAT"_s).AsFloat() * d.FieldByName(u"MIKTAR"_s).AsFloat());
+    };
+    watchLines({u"STOKID"_s, u"FBIRIM"_s, u"FMIKTAR"_s, u"MIKTAR"_s},
+               [this](const QString &f, const QVariant &) { lineChanged(f); });
+}
+
+qint64 WarehouseSlipDocument::MainWarehouse() const
+{
+    return TFDM::MainWarehouseId;
+}
+
+QString WarehouseSlipDocument::Kind() const
+{
+    return HasHeadRecord() ? Head()->FieldByName(u"ISLEM"_s).AsString() : QString();
+}
+
+WarehouseSlipRules::Head WarehouseSlipDocument::HeadFacts() const
+{
+    WarehouseSlipRules::Head f;
+    if (!HasHeadRecord())
+        return f;
+    TDDSet &h = *Head();
+    f.kind = h.FieldByName(u"ISLEM"_s).AsString();
+    f.gDepoId = h.FieldByName(u"GDEPOID"_s).AsInteger();
+    f.cDepoId = h.FieldByName(u"CDEPOID"_s).AsInteger();
+    f.gsKodu = h.FieldByName(u"GSKODU"_s).AsString();
+    f.csKodu = h.FieldByName(u"CSKODU"_s).AsString();
+    f.hasDate = !h.FieldByName(u"TARIH"_s).IsNull();
+    f.lines = Lines()->Active() ? Lines()->RecordCount() : 0;
+    return f;
+}
+
+// ------------------------------------------------------------------------ new records
+
+void WarehouseSlipDocument::newHead(TDDSet &d)
+{
+    writeAtOnce(&d, [&] {
+        d.FieldByName(u"DEPOFISID"_s).SetValue(FSDM->NextCounterValue(u"DEPOFIS"_s));
+        d.FieldByName(u"TARIH"_s).SetValue(QDate::currentDate());
+        d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode.left(15));
+        d.FieldByName(u"GSKODU"_s).SetValue(FSDM->UserBranchCode);
+        d.FieldByName(u"CSKODU"_s).SetValue(FSDM->UserBranchCode);
+        d.FieldByName(u"TADET"_s).SetValue(0);
+        d.FieldByName(u"TTUTAR"_s).SetValue(0);
+    });
+}
+
+void WarehouseSlipDocument::checkHead(TDDSet &)
+{
+    const QString refusal = PostRefusal(HeadFacts());
+    if (!refusal.isEmpty())
+        throw DbError(refusal);
+}
+
+void WarehouseSlipDocument::newLine(TDDSet &d)
+{
+    d.FieldByName(u"DEPOFISISLID"_s).SetValue(FSDM->NextCounterValue(u"DEPOFISISL"_s));
+    d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode.left(15));
+}
+
+void WarehouseSlipDocument::checkLine(TDDSet &d)
+{
+    if (d.FieldByName(u"STOKID"_s).AsInteger() == 0) {
+        emit focusWanted(u"STOKID"_s);
+        throw DbError(u"Stok Kartını Seçiniz"_s);
+    }
+}
+
+// ------------------------------------------------------------------------ the sides
+
+WarehouseSlipDocument::Pickers WarehouseSlipDocument::TurKontrol()
+{
+    Pickers p;
+    if (!HasHeadRecord())
+        return p;
+    TDDSet &h = *Head();
+    const QString kind = Kind();
+    const QString branch = FSDM->UserBranchCode;
+    p.receiving = Receives(kind);
+    p.issuing = Issues(kind);
+    EditHead();
+    writeAtOnce(&h, [&] {
+        const struct
+        {
+            bool active;
+            const char *depot, *branch;
+        } sides[] = {{p.receiving, "GDEPOID", "GSKODU"}, {p.issuing, "CDEPOID", "CSKODU"}};
+        for (const auto &s : sides) {
+            if (!s.active) {
+                h.FieldByName(QLatin1String(s.depot)).Clear();
+                h.FieldByName(QLatin1String(s.branch)).Clear();
+            } else if (!branch.isEmpty()) {
+                h.FieldByName(QLatin1String(s.branch)).SetValue(branch);
+            }
+        }
+    });
+    p.receivingBranch = p.receiving && branch.isEmpty();
+    p.issuingBranch = p.issuing && branch.isEmpty();
+    return p;
+}
+
+WarehouseSlipDocument::Pickers WarehouseSlipDocument::KindLeft()
+{
+    Pickers p = TurKontrol();
+    if (Kind() != kIssue)
+        return p;
+    p.issuingFromMain = true;
+    FilterIssuingWarehouses();
+    if (!tAnaDepo->Active())
+        tAnaDepo->Open();
+    TField &c = Head()->FieldByName(u"CDEPOID"_s);
+    if (tAnaDepo->RecordCount() == 1) {
+        c.SetValue(tAnaDepo->ValueAt(0, tAnaDepo->FieldIndex(u"DEPOID"_s)));
+        p.issuing = false;
+    } else if (!c.IsNull() && !tAnaDepo->Locate(u"DEPOID"_s, c.Value())) {
+        c.Clear();
+    }
+    return p;
+}
+
+WarehouseSlipDocument::Pickers WarehouseSlipDocument::Scrolled()
+{
+    Pickers p;
+    if (!HasHeadRecord())
+        return p;
+    const QString kind = Kind();
+    FilterReceivingWarehouses();
+    FilterIssuingWarehouses();
+    if (!tAnaDepo->Active())
+        tAnaDepo->Open();
+    p.receiving = Receives(kind);
+    p.issuing = kind == kIssue ? tAnaDepo->RecordCount() > 1 : Issues(kind);
+    p.issuingFromMain = kind == kIssue;
+    const bool branchFree = FSDM->UserBranchCode.isEmpty();
+    p.receivingBranch = p.receiving && branchFree;
+    p.issuingBranch = p.issuing && branchFree;
+    return p;
+}
+
+void WarehouseSlipDocument::narrow(TDDSet *list, const QString &filter)
+{
+    if (list->Active() && list->eFilter == filter)
+        return;
+    list->eFilter = filter;
+    list->Requery();
+}
+
+void WarehouseSlipDocument::FilterReceivingWarehouses()
+{
+    if (!HasHeadRecord())
+        return;
+    narrow(tGDepo, branchWarehouses(Head()->FieldByName(u"GSKODU"_s).AsString()));
+}
+
+void WarehouseSlipDocument::FilterIssuingWarehouses()
+{
+    if (!HasHeadRecord())
+        return;
+    const QString branch = Head()->FieldByName(u"CSKODU"_s).AsString();
+    narrow(tCDepo, branchWarehouses(branch));
+    narrow(tAnaDepo, mainWarehouses(branch));
+}
+
+void WarehouseSlipDocument::LeaveWarehouse(bool receiving)
+{
+    const WarehouseSlipRules::Head facts = HeadFacts();
+    const QString refusal = LeavingRefusal(facts, receiving, MainWarehouse());
+    if (refusal.isEmpty())
+        return;
+    Head()->FieldByName(receiving ? u"GDEPOID"_s : u"CDEPOID"_s).Clear();
+    emit focusWanted(refusal == kMainOnlyByTransfer ? u"ISLEM"_s
+                     : receiving                    ? u"GDEPOID"_s
+                                                    : u"CDEPOID"_s);
+    throw DbError(refusal);
+}
+
+void WarehouseSlipDocument::headChanged(const QString &f)
+{
+    if (Copying)
+        return;
+    FSDM->RunShowingErrors([&] {
+        if (f == "ISLEM"_L1)
+            TurKontrol();
+        else if (f == "GSKODU"_L1)
+            FilterReceivingWarehouses();
+        else
+            FilterIssuingWarehouses();
+    });
+}
+
+// ------------------------------------------------------------------------ lines
+
+QStringList WarehouseSlipDocument::UnitChoices(qint64 stokId)
+{
+    if (stokId == 0)
+        return {};
+    const Units u = ReadUnits(FSDM->DB, stokId);
+    if (u.names[0].isEmpty() &&
+        FSDM->DB.scalar(u"SELECT COUNT(*) FROM STOK WHERE STOKID=?"_s, {stokId}).toInt() == 0) {
+        FSDM->ShowError(kStockNotFound);
+        return {};
+    }
+    return u.Choices();
+}
+
+void WarehouseSlipDocument::lineChanged(const QString &f)
+{
+    if (Copying || m_converting)
+        return;
+    FSDM->RunShowingErrors([&] {
+        if (f == "STOKID"_L1)
+            fillLineFromStock();
+        else
+            convert(f != "MIKTAR"_L1);
+    });
+}
+
+void WarehouseSlipDocument::fillLineFromStock()
+{
+    TDDSet &l = *Lines();
+    const qint64 id = l.FieldByName(u"STOKID"_s).AsInteger();
+    if (id == 0)
+        return;
+    QSqlQuery q = FSDM->DB.exec(u"SELECT SALISFIYAT,BIRIM FROM STOK WHERE STOKID=?"_s, {id});
+    if (!q.next()) {
+        FSDM->ShowError(kStockNotFound);
+        return;
+    }
+    const QVariant price = q.value(0), unit = q.value(1);
+    q.finish();
+    m_converting = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_converting};
+    writeAtOnce(&l, [&] {
+        l.FieldByName(u"BFIYAT"_s).SetValue(price.isNull() ? QVariant(0) : price);
+        l.FieldByName(u"FBIRIM"_s).SetValue(unit);
+    });
+    m_converting = false;
+    convert(true);
+}
+
+void WarehouseSlipDocument::convert(bool toBase)
+{
+    TDDSet &l = *Lines();
+    const QString unit = l.FieldByName(u"FBIRIM"_s).AsString();
+    const double typed = l.FieldByName(u"FMIKTAR"_s).AsFloat();
+    if (unit.isEmpty() || typed == 0)
+        return;
+    const Units u = ReadUnits(FSDM->DB, l.FieldByName(u"STOKID"_s).AsInteger());
+    const std::optional<double> v =
+        toBase ? ToBase(u, unit, typed) : FromBase(u, unit, l.FieldByName(u"MIKTAR"_s).AsFloat());
+    if (!v)
+        return;
+    m_converting = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_converting};
+    l.FieldByName(toBase ? u"MIKTAR"_s : u"FMIKTAR"_s).SetValue(*v);
+}
+
+// ------------------------------------------------------------------------ totals and save
+
+void WarehouseSlipDocument::computeTotals()
+{
+    TDDSet &l = *Lines();
+    if (!l.Active())
+        return;
+    l.FetchAll();
+    const int price = l.FieldIndex(u"BFIYAT"_s), quantity = l.FieldIndex(u"MIKTAR"_s);
+    double sum = 0;
+    int count = l.FetchedCount();
+    for (int r = 0; r < l.FetchedCount(); ++r)
+        if (!(l.IsEditing() && l.State() == DataSetState::Edit && r == l.RecNo()))
+            sum += l.ValueAt(r, price).toDouble() * l.ValueAt(r, quantity).toDouble();
+    if (l.IsEditing()) {
+        sum += l.FieldByName(u"BFIYAT"_s).AsFloat() * l.FieldByName(u"MIKTAR"_s).AsFloat();
+        if (l.State() == DataSetState::Insert)
+            ++count;
+    }
+    TDDSet &h = *Head();
+    EditHead();
+    writeAtOnce(&h, [&] {
+        h.FieldByName(u"TADET"_s).SetValue(count);
+        h.FieldByName(u"TTUTAR"_s).SetValue(Money::RoundHalfUpCents(sum));
+    });
+}
+
+void WarehouseSlipDocument::PrepareSave()
+{
+    TDDSet &l = *Lines();
+    if (l.Active() && l.IsEditing())
+        l.Post();
+    FlushTotals();
+    const WarehouseSlipRules::Head facts = HeadFacts();
+    const QString refusal = SaveRefusal(facts);
+    if (refusal.isEmpty()) {
+        RecalcTotals();
+        return;
+    }
+    if (Receives(facts.kind) && facts.gDepoId == 0)
+        emit focusWanted(u"GDEPOID"_s);
+    else if (Issues(facts.kind) && facts.cDepoId == 0)
+        emit focusWanted(u"CDEPOID"_s);
+    else if (!facts.hasDate)
+        emit focusWanted(u"TARIH"_s);
+    throw DbError(refusal);
+}
+
+bool WarehouseSlipDocument::Save(QString *refusal)
+{
+    PrepareSave();
+    const QString text = SaveBatch();
+    if (refusal)
+        *refusal = text;
+    return text.isEmpty();
+}
+
+bool WarehouseSlipDocument::DeleteSlip(qint64 depoFisId)
+{
+    if (!FSDM->AskYesNo(kDeleteQuestion))
+        return false;
+    DbTransaction t(FSDM->DB);
+    FSDM->DB.exec(u"DELETE FROM DEPOFISISL WHERE DEPOFISID=?"_s, {depoFisId});
+    FSDM->DB.exec(u"DELETE FROM DEPOFIS WHERE DEPOFISID=?"_s, {depoFisId});
+    t.commit();
+    return true;
+}

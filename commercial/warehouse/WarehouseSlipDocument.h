@@ -1,0 +1,72 @@
+#pragma once
+#include "WarehouseSlipRules.h"
+#include "documents/HeadLinesDocument.h"
+
+// The warehouse slip as a document of DEPOFIS and its lines DEPOFISISL, without a window:
+// the warehouse lists (receiving, issuing, main) narrowed to the sides' branches, the sides
+// a kind uses (TurKontrol), the main-store rules on leaving a warehouse, a line's card
+// fill-in and the conversion between its unit and the base unit, the totals (DepoToplam),
+// the save's refusals and the delete of a slip with its lines.
+class WarehouseSlipDocument : public HeadLinesDocument
+{
+    Q_OBJECT
+public:
+    // `head`: the list of slips of the window that shows the document, else its own.
+    explicit WarehouseSlipDocument(QObject *owner, TDDSet *head = nullptr);
+
+    TDDSet *tGDepo = nullptr, *tCDepo = nullptr, *tAnaDepo = nullptr, *TSTOK = nullptr,
+           *tSube = nullptr;
+
+    // Which pickers a person may use now, and whether the issuing picker lists the main
+    // warehouses (a "ÇIKIŞ" slip) rather than the issuing list.
+    struct Pickers
+    {
+        bool receiving = false, issuing = false, receivingBranch = false, issuingBranch = false;
+        bool issuingFromMain = false;
+    };
+    // The kind changed: the sides it uses take the user's branch, the others are emptied.
+    Pickers TurKontrol();
+    // The kind picker left: TurKontrol, then for "ÇIKIŞ" a single main warehouse is taken
+    // (and its picker closed) and an issuing warehouse that is not a main one is emptied.
+    Pickers KindLeft();
+    // Another slip shown: the pickers of its kind, and the lists narrowed to its branches.
+    Pickers Scrolled();
+    void FilterReceivingWarehouses();
+    void FilterIssuingWarehouses();
+    // The main-store rules on leaving a warehouse picker: a refusal empties the warehouse,
+    // asks for the focus and throws the refusal.
+    void LeaveWarehouse(bool receiving);
+
+    QString Kind() const;
+    WarehouseSlipRules::Head HeadFacts() const;
+    // The units the current line's card offers (the unit column's pick list).
+    QStringList UnitChoices(qint64 stokId);
+
+    // The lines stored and the save's refusals; throws the first refusal (asking for the
+    // field to go to), so that nothing is written.
+    void PrepareSave();
+    // A save without a window: PrepareSave, then both batches in one transaction. False
+    // when the batch was refused (*refusal: its text); a refusal of the checks throws.
+    bool Save(QString *refusal = nullptr);
+    // The slip and its lines deleted in one transaction after the question; false when the
+    // user kept it.
+    static bool DeleteSlip(qint64 depoFisId);
+
+    // The workstation's main warehouse (MainWarehouseId unless a test or caller sets it).
+    qint64 MainWarehouse() const;
+
+protected:
+    void newHead(TDDSet &head) override;
+    void checkHead(TDDSet &head) override;
+    void newLine(TDDSet &line) override;
+    void checkLine(TDDSet &line) override;
+    void computeTotals() override;
+
+private:
+    void headChanged(const QString &field);
+    void lineChanged(const QString &field);
+    void fillLineFromStock();
+    void convert(bool toBase);
+    static void narrow(TDDSet *list, const QString &filter);
+    bool m_converting = false;
+};

@@ -1,0 +1,128 @@
+// The warehouse windows driven by the keyboard on both engines, opened by their menu items'
+// routine: a transfer typed from its kind to its lines (a card by code, a unit picked, the
+// quantity converted) and saved, then deleted after its question.
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+
+#include "AllSubsystems.h"
+#include "FormRoad.h"
+#include "TFDM.h"
+#include "TestDb.h"
+#include "UserInput.h"
+#include "dbcontrols/TDBComboBox.h"
+#include "dbcontrols/TDBDateEdit.h"
+#include "dbcontrols/TDBEdit.h"
+#include "dbcontrols/TDBLookupComboBox.h"
+#include "grid/GridView.h"
+#include "warehouse/TFDepoFis.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void fixture(TFSDM &sdm)
+{
+    for (const QString &sql :
+         {u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP,BIRIM,BIRIM2,KATSAYI2,SALISFIYAT) VALUES "
+          "(1,'S1','UN','10','Kg','Çuval',25,12.5),(2,'S2','YAĞ','10','Lt','Koli',12,40.25)"_s,
+          u"INSERT INTO DEPO (DEPOID,DEPOADI,ANADEPO,SKODU) VALUES (1,'ANA DEPO',1,''),"
+          "(2,'MUTFAK',0,'A'),(3,'BAR',0,'A')"_s})
+        sdm.DB.exec(sql);
+    sdm.UserBranchCode = u"A"_s;
+    TFDM::MainWarehouseId = 1;
+}
+
+// On by Enter through the rest of the head into the lines; false when they are not reached.
+bool enterLines(TFDepoFis *f)
+{
+    for (int i = 0; i < 12; ++i) {
+        QWidget *w = UserInput::focused(f);
+        if (w == f->RDBD || f->RDBD->isAncestorOf(w))
+            return true;
+        UserInput::type(f, u"{Enter}"_s);
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_WarehouseKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerCompanyForms(); }
+    void slipTypedSavedAndDeleted_data() { TestDb::addEngineRows(); }
+    void slipTypedSavedAndDeleted();
+};
+
+void tst_WarehouseKeys::slipTypedSavedAndDeleted()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    auto *f = FormRoad::openFromMenu<TFDepoFis>(sdm, "TFDepoFis", "FDepoFis");
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), u"Depo İşlemleri"_s);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EIslem));
+    // The kind by its first letter; the branches are the user's and their pickers closed.
+    UserInput::type(f, u"T{Enter}"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"ISLEM"_s).AsString(), u"TRANSFER"_s);
+    QVERIFY(!f->EGSube->isEnabled() && !f->ECSube->isEnabled());
+    QVERIFY(f->EGDepo->isEnabled() && f->ECDepo->isEnabled());
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->ETarih));
+    UserInput::type(f, u"{Enter}E-7{Enter}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EGDepo));
+    UserInput::type(f, u"BAR{Enter}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->ECDepo));
+    // The main store may not issue by a transfer: refused, emptied, the focus kept there.
+    co.reply({uR"({"box":"ok","expect":"Anadepodan sadece ÇIKIŞ fişi ile"})"_s});
+    UserInput::type(f, u"ANA{Enter}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QVERIFY(f->tDBG->FieldByName(u"CDEPOID"_s).IsNull());
+    QTRY_COMPARE(UserInput::focused(f), static_cast<QWidget *>(f->ECDepo));
+    // A pause, as a person reads the message, so that the box's search starts anew.
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    UserInput::type(f, u"MUT{Enter}"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"GDEPOID"_s).AsInteger(), 3);
+    QCOMPARE(f->tDBG->FieldByName(u"CDEPOID"_s).AsInteger(), 2);
+
+    // Two lines by code: 2 sacks of flour (50 kg), 3 litres of oil.
+    QVERIFY(enterLines(f));
+    UserInput::type(f, u"S1{Enter}{Enter}"_s);
+    UserInput::type(f, u"Ç{Enter}2{Enter}"_s);
+    QCOMPARE(f->tDepoFisIsl->FieldByName(u"FBIRIM"_s).AsString(), u"Çuval"_s);
+    QCOMPARE(f->tDepoFisIsl->FieldByName(u"MIKTAR"_s).AsFloat(), 50.0);
+    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}S2{Enter}{Enter}{Enter}3{Enter}"_s);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    const double total = 50 * 12.5 + 3 * 40.25;
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT ISLEM,ENO,GDEPOID,CDEPOID,GSKODU,CSKODU,TADET,TTUTAR "
+                                    "FROM DEPOFIS"_s),
+             QStringList{u"TRANSFER|E-7|3|2|A|A|2|"_s + QString::number(total)});
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT STOKID,FBIRIM,FMIKTAR,MIKTAR,BFIYAT FROM DEPOFISISL "
+                                    "ORDER BY STOKID"_s),
+             (QStringList{u"1|Çuval|2|50|12.5"_s, u"2|Lt|3|3|40.25"_s}));
+
+    // Deleted from the list after both questions; "No" to the second keeps it.
+    FormRoad::tabTo(f, f->DBG);
+    co.reply({uR"({"box":"yes"})"_s, uR"({"box":"no","expect":"Fiş Detayı Tamamen"})"_s});
+    UserInput::type(f, u"{Alt+S}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFISISL"_s), QStringList{u"2"_s});
+    co.reply({uR"({"box":"yes"})"_s, uR"({"box":"yes","expect":"Fiş Detayı Tamamen"})"_s});
+    UserInput::type(f, u"{Alt+S}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFIS"_s), QStringList{u"0"_s});
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFISISL"_s), QStringList{u"0"_s});
+}
+
+QTEST_MAIN(tst_WarehouseKeys)
+#include "tst_warehousekeys.moc"

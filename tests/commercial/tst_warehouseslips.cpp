@@ -1,0 +1,399 @@
+// The warehouse slip as a document without a window, on both engines: the main-store rules
+// and the save's refusals in their order, the sides a kind uses, the conversion between a
+// line's unit and the base unit (a factor of 0 converts nothing), the totals and counters
+// of a saved transfer that the movement view shows on both sides, and the delete after its
+// question.
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <cmath>
+
+#include "FormRoad.h"
+#include "Refusals.h"
+#include "TFDM.h"
+#include "TestDb.h"
+#include "warehouse/WarehouseSlipDocument.h"
+
+using namespace Qt::StringLiterals;
+using namespace WarehouseSlipRules;
+
+namespace {
+
+bool fixture(TFSDM &sdm, const QString &branch)
+{
+    for (const QString &sql :
+         {u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP,BIRIM,BIRIM2,KATSAYI2,BIRIM3,KATSAYI3,"
+          "SALISFIYAT) VALUES (1,'S1','UN','10','Kg','Çuval',25,NULL,0,12.5),"
+          "(2,'S2','YAĞ','10','Lt','Koli',12,'Bidon',0,40.35)"_s,
+          u"INSERT INTO DEPO (DEPOID,DEPOADI,ANADEPO,SKODU) VALUES (1,'ANA DEPO',1,''),"
+          "(2,'MUTFAK',0,'A'),(3,'BAR',0,'A'),(4,'DIŞ DEPO',0,'B')"_s})
+        sdm.DB.exec(sql);
+    sdm.UserBranchCode = branch;
+    TFDM::MainWarehouseId = 1;
+    return true;
+}
+
+QStringList rows(TFSDM &sdm, const QString &sql)
+{
+    return FormRoad::rows(sdm.DB, sql);
+}
+
+// A company of the kind with the fixture, and a slip document on it.
+struct Slips
+{
+    explicit Slips(DbKind kind, const QString &branch = u"A"_s)
+        : co(kind), sdm(co.createSdm()), seeded(fixture(sdm, branch))
+    {}
+    TestCompany co;
+    TFSDM &sdm;
+    TFDM dm;
+    bool seeded; // the fixture is in before the document reads the user's branch
+    WarehouseSlipDocument doc{nullptr};
+};
+
+// A new slip of the kind with its warehouses (0: none) and branches as typed.
+void typeHead(WarehouseSlipDocument &doc, const QString &kind, qint64 g, qint64 c)
+{
+    TDDSet &h = *doc.Head();
+    if (!h.Active()) {
+        h.eFilter = u"DEPOFISID=-1"_s;
+        h.Open();
+    }
+    h.Append();
+    h.FieldByName(u"ISLEM"_s).SetValue(kind);
+    if (g)
+        h.FieldByName(u"GDEPOID"_s).SetValue(g);
+    if (c)
+        h.FieldByName(u"CDEPOID"_s).SetValue(c);
+}
+
+void typeLine(WarehouseSlipDocument &doc, qint64 stokId, const QString &unit, double quantity)
+{
+    TDDSet &l = *doc.Lines();
+    if (!l.Active())
+        l.Open();
+    l.Append();
+    l.FieldByName(u"STOKID"_s).SetValue(stokId);
+    if (!unit.isEmpty())
+        l.FieldByName(u"FBIRIM"_s).SetValue(unit);
+    l.FieldByName(u"FMIKTAR"_s).SetValue(quantity);
+}
+
+QString n(double v)
+{
+    return QString::number(v);
+}
+
+} // namespace
+
+class tst_WarehouseSlips : public QObject
+{
+    Q_OBJECT
+private slots:
+    void leavingAWarehouse_data();
+    void leavingAWarehouse();
+    void saveRefusalsInOrder_data();
+    void saveRefusalsInOrder();
+    void sidesOfTheKind_data() { TestDb::addEngineRows(); }
+    void sidesOfTheKind();
+    void unitConversion_data() { TestDb::addEngineRows(); }
+    void unitConversion();
+    void transferSavedAndShownOnBothSides_data() { TestDb::addEngineRows(); }
+    void transferSavedAndShownOnBothSides();
+    void deleteAfterItsQuestion_data() { TestDb::addEngineRows(); }
+    void deleteAfterItsQuestion();
+};
+
+void tst_WarehouseSlips::leavingAWarehouse_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("islem");
+    QTest::addColumn<int>("g");
+    QTest::addColumn<int>("c");
+    QTest::addColumn<QString>("csKodu"); // the issuing side's branch typed over the user's
+    QTest::addColumn<bool>("receiving"); // the picker left
+    QTest::addColumn<QString>("refusal");
+    const struct
+    {
+        const char *tag, *islem;
+        int g, c;
+        const char *csKodu;
+        bool receiving;
+        QString refusal;
+    } cases[] = {
+        {"main store receives by an issue", "ÇIKIŞ", 1, 0, "A", true, kMainOnlyByTransfer},
+        {"main store issues by a transfer", "TRANSFER", 2, 1, "A", false, kMainOnlyByIssue},
+        {"same warehouse, same branch", "TRANSFER", 2, 2, "A", true, kSameWarehouse},
+        {"same warehouse left on the other side", "TRANSFER", 3, 3, "A", false, kSameWarehouse},
+        {"same warehouse, other branch", "TRANSFER", 2, 2, "B", true, QString()},
+        {"transfer into the main store", "TRANSFER", 1, 2, "A", true, QString()},
+        {"issue from the main store", "ÇIKIŞ", 2, 1, "A", false, QString()},
+    };
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(TestDb::engineName(k) + u": "_s + QLatin1String(c.tag)))
+                << k << QString::fromUtf8(c.islem) << c.g << c.c << QString::fromLatin1(c.csKodu)
+                << c.receiving << c.refusal;
+}
+
+void tst_WarehouseSlips::leavingAWarehouse()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, islem);
+    QFETCH(int, g);
+    QFETCH(int, c);
+    QFETCH(QString, csKodu);
+    QFETCH(bool, receiving);
+    QFETCH(QString, refusal);
+    Slips s(kind);
+    TFSDM &sdm = s.sdm;
+    WarehouseSlipDocument &doc = s.doc;
+    QStringList wanted;
+    connect(&doc, &HeadLinesDocument::focusWanted, this, [&](const QString &f) { wanted << f; });
+    typeHead(doc, islem, g, c);
+    doc.Head()->FieldByName(u"CSKODU"_s).SetValue(csKodu);
+    QCOMPARE(refusalOf([&] { doc.LeaveWarehouse(receiving); }), refusal);
+    const QString left = receiving ? u"GDEPOID"_s : u"CDEPOID"_s;
+    const QString other = receiving ? u"CDEPOID"_s : u"GDEPOID"_s;
+    // A refusal empties the warehouse of the picker left, and only that one.
+    QCOMPARE(doc.Head()->FieldByName(left).AsInteger(),
+             refusal.isEmpty() ? (receiving ? g : c) : 0);
+    QCOMPARE(doc.Head()->FieldByName(other).AsInteger(), receiving ? c : g);
+    if (!refusal.isEmpty())
+        QCOMPARE(wanted, QStringList{refusal == kMainOnlyByTransfer ? u"ISLEM"_s : left});
+    QVERIFY(s.co.promptsClean());
+}
+
+void tst_WarehouseSlips::saveRefusalsInOrder_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("islem");
+    QTest::addColumn<int>("g");
+    QTest::addColumn<int>("c");
+    QTest::addColumn<bool>("dated");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("branch"); // the user's
+    QTest::addColumn<QString>("refusal");
+    const struct
+    {
+        const char *tag, *islem;
+        int g, c;
+        bool dated;
+        int lines;
+        const char *branch;
+        const char *refusal;
+    } cases[] = {
+        {"issue without receiving", "ÇIKIŞ", 0, 1, true, 1, "A", "Giriş Deposu Boş Bırakılamaz"},
+        {"transfer without either", "TRANSFER", 0, 0, false, 0, "A",
+         "Giriş Deposu Boş Bırakılamaz"},
+        {"waste without issuing", "ZAYİ", 0, 0, false, 0, "A", "Çıkış Deposu Boş Bırakılamaz"},
+        {"undated", "TÜKETİM", 0, 2, false, 0, "A", "Tarih Boş Bırakılamaz"},
+        {"empty", "ÜRETİM", 3, 0, true, 0, "A", "Boş Fiş Kaydedilemez"},
+        {"no receiving branch", "ÜRETİM", 3, 0, true, 1, "", "Önce Giriş Şubesini Seçiniz..."},
+        {"no issuing branch", "ZAYİ", 0, 2, true, 1, "", "Önce Çıkış Şubesini Seçiniz..."},
+        {"count without sides or branch", "SAYIM", 0, 0, true, 1, "", ""},
+        {"transfer", "TRANSFER", 3, 2, true, 2, "A", ""},
+    };
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(TestDb::engineName(k) + u": "_s + QLatin1String(c.tag)))
+                << k << QString::fromUtf8(c.islem) << c.g << c.c << c.dated << c.lines
+                << QString::fromLatin1(c.branch) << QString::fromUtf8(c.refusal);
+}
+
+void tst_WarehouseSlips::saveRefusalsInOrder()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, islem);
+    QFETCH(int, g);
+    QFETCH(int, c);
+    QFETCH(bool, dated);
+    QFETCH(int, lines);
+    QFETCH(QString, branch);
+    QFETCH(QString, refusal);
+    Slips s(kind, branch);
+    TFSDM &sdm = s.sdm;
+    WarehouseSlipDocument &doc = s.doc;
+    typeHead(doc, islem, g, c);
+    if (!dated)
+        doc.Head()->FieldByName(u"TARIH"_s).Clear();
+    for (int i = 0; i < lines; ++i) {
+        typeLine(doc, 1 + i, QString(), 2);
+        doc.Lines()->Post();
+    }
+    QString text;
+    bool saved = false;
+    const QString checks = refusalOf([&] { saved = doc.Save(&text); });
+    if (refusal.isEmpty()) {
+        QVERIFY2(saved, qPrintable(checks + text));
+        QCOMPARE(rows(sdm, u"SELECT COUNT(*) FROM DEPOFIS"_s), QStringList{u"1"_s});
+    } else {
+        // The save's own refusals come first; the branch checks of every post with the batch.
+        QVERIFY(!saved);
+        QVERIFY2((checks + text).contains(refusal), qPrintable(checks + text));
+        QCOMPARE(rows(sdm, u"SELECT COUNT(*) FROM DEPOFIS"_s), QStringList{u"0"_s});
+        QCOMPARE(rows(sdm, u"SELECT COUNT(*) FROM DEPOFISISL"_s), QStringList{u"0"_s});
+    }
+    QVERIFY(s.co.promptsClean());
+}
+
+void tst_WarehouseSlips::sidesOfTheKind()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind, QString());
+    TFSDM &sdm = s.sdm;
+    WarehouseSlipDocument &doc = s.doc;
+    doc.OpenLists();
+    TDDSet &h = *doc.Head();
+    // A transfer turned into production loses its issuing side.
+    typeHead(doc, u"TRANSFER"_s, 3, 2);
+    h.FieldByName(u"GSKODU"_s).SetValue(u"A"_s);
+    h.FieldByName(u"CSKODU"_s).SetValue(u"A"_s);
+    h.FieldByName(u"ISLEM"_s).SetValue(kProduction);
+    QCOMPARE(h.FieldByName(u"GDEPOID"_s).AsInteger(), 3);
+    QCOMPARE(h.FieldByName(u"GSKODU"_s).AsString(), u"A"_s);
+    QVERIFY(h.FieldByName(u"CDEPOID"_s).IsNull());
+    QVERIFY(h.FieldByName(u"CSKODU"_s).IsNull());
+    const WarehouseSlipDocument::Pickers p = doc.TurKontrol();
+    QVERIFY(p.receiving && !p.issuing && p.receivingBranch && !p.issuingBranch);
+
+    // An issue with one main warehouse takes it and closes its picker.
+    h.FieldByName(u"ISLEM"_s).SetValue(kIssue);
+    h.FieldByName(u"CDEPOID"_s).SetValue(2);
+    WarehouseSlipDocument::Pickers left = doc.KindLeft();
+    QCOMPARE(h.FieldByName(u"CDEPOID"_s).AsInteger(), 1);
+    QVERIFY(left.issuingFromMain && !left.issuing && left.receiving);
+    // With two main warehouses the picker stays open and a warehouse that is no main one
+    // is emptied.
+    sdm.DB.exec(u"INSERT INTO DEPO (DEPOID,DEPOADI,ANADEPO,SKODU) VALUES (5,'ANA 2',1,'')"_s);
+    doc.tAnaDepo->Requery();
+    h.FieldByName(u"CDEPOID"_s).SetValue(3);
+    left = doc.KindLeft();
+    QVERIFY(h.FieldByName(u"CDEPOID"_s).IsNull());
+    QVERIFY(left.issuingFromMain && left.issuing);
+    h.FieldByName(u"CDEPOID"_s).SetValue(5);
+    doc.KindLeft();
+    QCOMPARE(h.FieldByName(u"CDEPOID"_s).AsInteger(), 5);
+
+    // The issuing branch narrows the issuing and main lists to its warehouses and those of
+    // no branch.
+    h.FieldByName(u"CSKODU"_s).SetValue(u"B"_s);
+    QCOMPARE(doc.tCDepo->RecordCount(), 3); // ANA DEPO, DIŞ DEPO, ANA 2
+    QVERIFY(doc.tCDepo->Locate(u"DEPOID"_s, 4));
+    QVERIFY(!doc.tCDepo->Locate(u"DEPOID"_s, 2));
+    QCOMPARE(doc.tAnaDepo->RecordCount(), 2);
+    QVERIFY(s.co.promptsClean());
+}
+
+void tst_WarehouseSlips::unitConversion()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind);
+    TFSDM &sdm = s.sdm;
+    WarehouseSlipDocument &doc = s.doc;
+    typeHead(doc, kTransfer, 3, 2);
+    const struct
+    {
+        qint64 stokId;
+        const char *unit;
+        double typed, base;     // FMIKTAR typed, MIKTAR it gives
+        double baseTyped, back; // MIKTAR typed, FMIKTAR it gives
+    } cases[] = {
+        {1, "Çuval", 2, 50, 75, 3},
+        {1, "Kg", 4, 4, 6, 6},
+        {2, "Koli", 2, 24, 36, 3},
+        // A factor of 0 converts nothing either way; a quantity of 0 is not converted.
+        {2, "Bidon", 2, 0, 5, 2},
+        {1, "Çuval", 0, 0, 5, 0},
+    };
+    for (const auto &c : cases) {
+        const QString tag = QString::fromUtf8(c.unit) + u" "_s + QString::number(c.typed);
+        typeLine(doc, c.stokId, QString::fromUtf8(c.unit), c.typed);
+        TDDSet &l = *doc.Lines();
+        QCOMPARE(l.FieldByName(u"FBIRIM"_s).AsString(), QString::fromUtf8(c.unit));
+        QVERIFY2(l.FieldByName(u"MIKTAR"_s).AsFloat() == c.base, qPrintable(tag));
+        l.FieldByName(u"MIKTAR"_s).SetValue(c.baseTyped);
+        QVERIFY2(l.FieldByName(u"FMIKTAR"_s).AsFloat() == c.back, qPrintable(tag));
+        QCOMPARE(l.FieldByName(u"MIKTAR"_s).AsFloat(), c.baseTyped);
+        l.Cancel();
+    }
+    // The card's fill-in: its last purchase price and its base unit.
+    typeLine(doc, 2, QString(), 1);
+    QCOMPARE(doc.Lines()->FieldByName(u"BFIYAT"_s).AsFloat(), 40.35);
+    QCOMPARE(doc.Lines()->FieldByName(u"FBIRIM"_s).AsString(), u"Lt"_s);
+    QCOMPARE(doc.UnitChoices(2), (QStringList{u"Lt"_s, u"Koli"_s, u"Bidon"_s, QString()}));
+    QVERIFY(s.co.promptsClean());
+}
+
+void tst_WarehouseSlips::transferSavedAndShownOnBothSides()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind);
+    TFSDM &sdm = s.sdm;
+    WarehouseSlipDocument &doc = s.doc;
+    typeHead(doc, kTransfer, 3, 2);
+    const struct
+    {
+        qint64 stokId;
+        const char *unit;
+        double typed, base, price;
+    } lines[] = {{1, "Çuval", 2, 50, 12.5}, {2, "Lt", 3, 3, 7.333}, {1, "Kg", 1.5, 1.5, 0.335}};
+    double sum = 0;
+    for (const auto &l : lines) {
+        typeLine(doc, l.stokId, QString::fromUtf8(l.unit), l.typed);
+        doc.Lines()->FieldByName(u"BFIYAT"_s).SetValue(l.price);
+        doc.Lines()->Post();
+        sum += l.base * l.price;
+    }
+    const qint64 id = doc.HeadKey();
+    QString text;
+    QVERIFY2(doc.Save(&text), qPrintable(text));
+    QCOMPARE(
+        rows(sdm, u"SELECT DEPOFISID,ISLEM,GDEPOID,CDEPOID,TADET,TTUTAR FROM DEPOFIS"_s),
+        QStringList{u"%1|TRANSFER|3|2|3|%2"_s.arg(n(double(id)), n(std::round(sum * 100) / 100))});
+    // Every line has its own key from the counter.
+    QCOMPARE(rows(sdm, u"SELECT COUNT(DISTINCT DEPOFISISLID), COUNT(*) FROM DEPOFISISL "
+                       "WHERE DEPOFISISLID IS NOT NULL"_s),
+             QStringList{u"3|3"_s});
+    // The receiving warehouse gains what the issuing one loses, card by card.
+    QStringList expected;
+    for (const auto &[depot, sign] : {std::pair{2, -1.0}, std::pair{3, 1.0}})
+        for (qint64 card : {1, 2}) {
+            double q = 0;
+            for (const auto &l : lines)
+                if (l.stokId == card)
+                    q += sign * l.base;
+            expected << u"%1|%2|%3"_s.arg(n(depot), n(double(card)), n(q));
+        }
+    QCOMPARE(rows(sdm, u"SELECT DEPOID,STOKID,SUM(GCADET) FROM STOKISL WHERE FISTIPI='DEPOFIS' "
+                       "GROUP BY DEPOID,STOKID ORDER BY DEPOID,STOKID"_s),
+             expected);
+    QVERIFY(s.co.promptsClean());
+}
+
+void tst_WarehouseSlips::deleteAfterItsQuestion()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind);
+    TFSDM &sdm = s.sdm;
+    WarehouseSlipDocument &doc = s.doc;
+    typeHead(doc, kConsumption, 0, 2);
+    typeLine(doc, 1, QString(), 4);
+    doc.Lines()->Post();
+    const qint64 id = doc.HeadKey();
+    QString text;
+    QVERIFY2(doc.Save(&text), qPrintable(text));
+    const QString lines =
+        u"SELECT COUNT(*) FROM DEPOFISISL WHERE DEPOFISID="_s + QString::number(id);
+    s.co.reply({uR"({"box":"no","expect":"%1"})"_s.arg(kDeleteQuestion.trimmed())});
+    QVERIFY(!WarehouseSlipDocument::DeleteSlip(id));
+    QCOMPARE(rows(sdm, lines), QStringList{u"1"_s});
+    s.co.reply({uR"({"box":"yes"})"_s});
+    QVERIFY(WarehouseSlipDocument::DeleteSlip(id));
+    QCOMPARE(rows(sdm, lines), QStringList{u"0"_s});
+    QCOMPARE(rows(sdm, u"SELECT COUNT(*) FROM DEPOFIS"_s), QStringList{u"0"_s});
+    QVERIFY(s.co.promptsClean());
+}
+
+QTEST_MAIN(tst_WarehouseSlips)
+#include "tst_warehouseslips.moc"
