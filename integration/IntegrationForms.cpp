@@ -6,6 +6,7 @@
 #include "TFEntOMK.h"
 #include "TFOnburoEnt.h"
 #include "TFSDM.h"
+#include "TFStokFisEnt.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 
@@ -24,6 +25,7 @@ void registerIntegrationForms()
 {
     FormRegistry::instance().add<TFOnburoEnt>();
     FormRegistry::instance().add<TFEntOMK>();
+    FormRegistry::instance().add<TFStokFisEnt>();
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
         if (!FDMEnt)
@@ -31,10 +33,11 @@ void registerIntegrationForms()
     });
     MainHooks::add(MainRoutine::FreeIntegrationModule, [] {
         // A posting window open on a tab reads the hotel module: it goes first.
-        if (QDialog *open = Forms::FindForm(u"FOnburoEnt"_s)) {
-            open->close();
-            delete open;
-        }
+        for (const QString &name : {u"FOnburoEnt"_s, u"FStokFisEnt"_s})
+            if (QDialog *open = Forms::FindForm(name)) {
+                open->close();
+                delete open;
+            }
         delete FDMEnt;
     });
     MainHooks::add(MainRoutine::EnsureIntegrationDatabase, [] {

@@ -395,12 +395,13 @@ struct KindNames
 {
     const char *kind;
     const char16_t *tag, *title;
+    const char *reportWord;
 };
 constexpr KindNames kKinds[] = {
-    {"ALIS", u" EntSatAl", u"MAL ALIM FATURALARI ENTEGRASYONU"},
-    {"IADE", u" EntSatİa", u"İADE FATURALARI ENTEGRASYONU"},
-    {"CIKIS", u" EntCikis", u"STOK ÇIKIŞLARI ENTEGRASYONU"},
-    {"TRANSFER", u" EntTransfer", u"DEPARTMANLAR ARASI STOK TRANS.ENT."},
+    {"ALIS", u" EntSatAl", u"MAL ALIM FATURALARI ENTEGRASYONU", "ALIS"},
+    {"IADE", u" EntSatİa", u"İADE FATURALARI ENTEGRASYONU", "IADE"},
+    {"CIKIS", u" EntCikis", u"STOK ÇIKIŞLARI ENTEGRASYONU", "CIKIS"},
+    {"TRANSFER", u" EntTransfer", u"DEPARTMANLAR ARASI STOK TRANS.ENT.", "TRNSF"},
 };
 
 const KindNames *namesOf(const QString &kind)
@@ -581,4 +582,113 @@ qint64 StockSlipPosting::EndRun()
     m_writer.reset();
     m_shared = false;
     return counter;
+}
+
+void StockSlipPosting::CheckPeriod(const QList<StockSlip> &slips) const
+{
+    const TFSDM &sdm = *FSDM;
+    for (const StockSlip &s : slips)
+        if (s.date < sdm.PeriodStart || s.date > sdm.PeriodEnd)
+            throw DbError(u"Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."_s);
+}
+
+void StockSlipPosting::CheckBranchCodes(const QList<StockSlip> &slips, bool oneVoucher) const
+{
+    if (!m_settings.branchInSpecialCode)
+        return;
+    const auto known = [this](const QString &code) {
+        if (!m_context.company->scalar(u"SELECT COUNT(*) FROM SUBELER WHERE SUBEKODU = ?"_s, {code})
+                 .toInt())
+            throw DbError(u"Özel kod alanındaki şube kodu tanımlı değil"_s);
+    };
+    QString compared;
+    for (const StockSlip &s : slips) {
+        const QString code = BranchOf(s);
+        if (compared.isNull()) {
+            known(code);
+            compared = code;
+        } else if (code != compared) {
+            if (oneVoucher)
+                throw DbError(u"Özel kod alanı şube kodunu içerecek şekilde ayarlanmış. Ama, "
+                              "seçili fişlerde farklı şube kodunu içeren fişler var!"_s);
+            known(code);
+            compared = code;
+        }
+    }
+}
+
+qint64 StockSlipPosting::VoucherOf(qint64 slipCounter) const
+{
+    const QVariant counter = m_hotel.scalar(
+        u"SELECT MUHENTSAYAC FROM "_s + slipTable() + u" WHERE [COUNTER] = ?"_s, {slipCounter});
+    if (counter.isNull())
+        throw DbError(u"Fiş entegre edilmemiş!"_s);
+    const qint64 c = counter.toLongLong();
+    if (!m_context.company->scalar(u"SELECT COUNT(*) FROM FIS WHERE [COUNTER] = ?"_s, {c}).toInt())
+        throw DbError(u"Stok fişinin entegre edildiği muhasebe fişi yok ya da stok fişine entegre "
+                      "edilen muhasebe fişinin fiş anahtar numarası kaydedilmemiş!"_s);
+    return c;
+}
+
+CheckReport StockSlipPosting::Report(const QString &kind) const
+{
+    const KindNames *k = namesOf(kind);
+    return CheckReport(QLatin1String(k ? k->reportWord : "ALIS") + u""_s, m_context.branch);
+}
+
+int StockSlipPosting::Check(const QString &kind, const std::function<void(int, int)> &step)
+{
+    QList<StockSlip> slips;
+    {
+        QSqlQuery q = m_hotel.exec(u"SELECT [COUNTER] FROM "_s + slipTable() +
+                                       u" WHERE ISLEMTURU = ? AND MUHASEBE = 'M' ORDER BY TARIH"_s,
+                                   {kind});
+        QList<qint64> keys;
+        while (q.next())
+            keys << q.value(0).toLongLong();
+        for (qint64 key : std::as_const(keys))
+            slips << Read(key);
+    }
+    if (slips.isEmpty())
+        return 0;
+    CheckReport report = Report(kind);
+    report.clear();
+    SqlConnection &company = *m_context.company;
+    const QString tag = m_context.tag(KindTag(kind));
+    int done = 0;
+    for (const StockSlip &s : std::as_const(slips)) {
+        QSqlQuery q = company.exec(
+            u"SELECT FIS.FISNO, COALESCE(SUM(HESAPISL.BORC),0) AS TBORC, "
+            "COALESCE(SUM(HESAPISL.ALACAK),0) AS TALACAK FROM FIS, OMK_HESAPISL HESAPISL "
+            "WHERE FIS.[COUNTER] = HESAPISL.FISCOUNTER AND FIS.SKODU = ? AND FIS.OZELKOD = ? "
+            "AND HESAPISL.ACIKLAMA LIKE ? GROUP BY FIS.TARIH, FIS.FISNO "
+            "ORDER BY FIS.TARIH, FIS.FISNO"_s,
+            {m_context.branch, tag, s.no + u" nl%"_s});
+        QString number;
+        double b = 0, a = 0;
+        if (q.next()) {
+            number = q.value(0).toString();
+            b = q.value(1).toDouble();
+            a = q.value(2).toDouble();
+        }
+        const QString date = WorkstationLocale::dateText(s.date);
+        const QString slipText =
+            u" [StokFiş EvrakNumarası] : "_s + s.no + u" [StokFişi Tarihi]: "_s + date;
+        if (std::abs(b - a) > 0.1)
+            report.add(u" [MUHASEBE FİŞİ OLAN] Fakat Muhasebe Fişi BORÇ/ALACAK Tutari Tutmayan "
+                       "Muhasebe [FişNumarası]: "_s +
+                       number + slipText);
+        else if (a == 0 && b == 0)
+            report.add(u" [MUHASEBE FİŞİ OLMAYAN] Fakat Muhasebe İşareti Almış Stok Fiş [Evrak "
+                       "Numarası]: "_s +
+                       s.no + u" [StokFişi Tarihi]: "_s + date);
+        else if (a != 0 && b != 0 && std::abs(a - s.gross()) > 0.1)
+            report.add(u" [MUHASEBE FİŞİ OLAN] Fakat Stok fişi ile Muhasebe Fiş Tutari Farkli "
+                       "olan Muhasebe [FişNumarası]: "_s +
+                       number + slipText);
+        ++done;
+        if (step)
+            step(done, int(slips.size()));
+    }
+    return done;
 }

@@ -8,6 +8,7 @@
 
 #include "StockPostingRules.h"
 #include "frame/PostingContext.h"
+#include "frame/PostingSteps.h"
 
 class DbTransaction;
 class PostingVoucher;
@@ -67,6 +68,24 @@ public:
     // Ends the run: the shared voucher takes the title of the last slip's kind and the run
     // is committed. Returns the shared voucher's COUNTER (0 when none came into being).
     qint64 EndRun();
+
+    // Checks of a run before anything is posted, over the selected slips in order: every
+    // date within the working period ("Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."), and
+    // when a special code holds the branch, each slip's branch known to the company and in
+    // one-voucher mode the same for all. Throw DbError with the user's message.
+    void CheckPeriod(const QList<StockSlip> &slips) const;
+    void CheckBranchCodes(const QList<StockSlip> &slips, bool oneVoucher) const;
+
+    // The voucher of a posted slip for "Muhasebe Fişi"; DbError with the user's message when
+    // the slip has none.
+    qint64 VoucherOf(qint64 slipCounter) const;
+
+    // The check of a kind ("ALIS", "IADE", "CIKIS", "TRANSFER"): each posted slip of the kind
+    // against the lines of its voucher, the findings written into the kind's report. Returns
+    // the number of slips checked; `step` is told after each.
+    int Check(const QString &kind, const std::function<void(int done, int total)> &step = {});
+    // The report a kind's check writes ("ALISEntegre" + branch + ".Txt", ...).
+    CheckReport Report(const QString &kind) const;
 
     QString lastKind() const { return m_lastKind; }
     // The title of the shared voucher of a run whose last slip was of `kind`; empty for an

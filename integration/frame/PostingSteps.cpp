@@ -1,6 +1,7 @@
 #include "PostingSteps.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QSet>
@@ -170,13 +171,24 @@ void CheckReport::add(const QString &finding)
     FSDM->AppendActionLog(m_fileName, finding);
 }
 
-void CheckReport::view() const
+void CheckReport::clear() const
 {
-    const QString file = path();
-    if (QFileInfo::exists(file))
-        FSDM->OpenInNotepad(file);
+    QFile::remove(path());
+}
+
+bool CheckReport::exists() const
+{
+    return QFileInfo::exists(path());
+}
+
+void CheckReport::view(const QString &missing) const
+{
+    if (exists())
+        FSDM->OpenInNotepad(path());
     else
-        FSDM->ShowInfo(u"Kontrol raporu bulunamadı. Önce kontrol işlemini çalıştırınız."_s);
+        FSDM->ShowInfo(missing.isEmpty()
+                           ? u"Kontrol raporu bulunamadı. Önce kontrol işlemini çalıştırınız."_s
+                           : missing);
 }
 
 // ---------------------------------------------------------------------- SettingsButton

@@ -85,8 +85,12 @@ public:
     QString fileName() const { return m_fileName; }
     QString path() const;
     void add(const QString &finding);
-    // Opens the report in the text editor, or tells the user to run the check first.
-    void view() const;
+    // Deletes the report of the check before.
+    void clear() const;
+    bool exists() const;
+    // Opens the report in the text editor, or tells the user to run the check first (with
+    // `missing` when given).
+    void view(const QString &missing = {}) const;
 
 private:
     QString m_fileName;

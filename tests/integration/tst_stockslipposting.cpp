@@ -10,6 +10,14 @@
 #include "StockSlipPosting.h"
 #include "TFDMEnt.h"
 #include "TFSDM.h"
+#include "TFStokFisEnt.h"
+#include "grid/GridView.h"
+#include "secrets/Secrets.h"
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
 #include "TestDb.h"
 #include "frame/PostingContext.h"
 
@@ -25,6 +33,17 @@ void addPairRows()
     addPairColumns();
     for (const auto &[c, h] : pairs())
         pairRow("", c, h);
+}
+
+// The message of the refusal `action` throws; empty when it goes through.
+QString refusalOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
 }
 
 double cents(double v)
@@ -96,12 +115,7 @@ struct Stock : Night
     }
     QString failure(const QVariant &slip)
     {
-        try {
-            post(slip);
-        } catch (const DbError &e) {
-            return e.message();
-        }
-        return {};
+        return refusalOf([&] { post(slip); });
     }
     // MUHASEBE and MUHENTSAYAC of a slip ("M 1000000042"; "" when not marked).
     QString mark(const QVariant &slip)
@@ -137,6 +151,10 @@ private slots:
     void unknownKindGetsEmptyVoucher();
     void oneVoucherRun_data() { addPairRows(); }
     void oneVoucherRun();
+    void runChecks_data() { addPairRows(); }
+    void runChecks();
+    void windowRun_data() { addPairRows(); }
+    void windowRun();
 };
 
 void tst_StockSlipPosting::purchaseTakesUpRounding()
@@ -399,6 +417,147 @@ void tst_StockSlipPosting::oneVoucherRun()
     QCOMPARE(s.mark(a), s.marked(counter));
     QCOMPARE(s.mark(b), QString());
     QCOMPARE(s.mark(c), s.marked(counter));
+}
+
+void tst_StockSlipPosting::runChecks()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    Stock s(company, hotel);
+    s.sdm.PeriodStart = QDate(2024, 1, 1);
+    s.sdm.PeriodEnd = QDate(2024, 12, 31);
+    s.sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID, SUBEKODU, SUBEADI) VALUES (1, '01', 'MERKEZ')"_s);
+    StockSlipPosting posting(s.context, FDMEnt->DBEnt);
+    const auto refusal = [&](const QList<StockSlip> &slips, bool one) {
+        return refusalOf([&] {
+            posting.CheckPeriod(slips);
+            posting.CheckBranchCodes(slips, one);
+        });
+    };
+    const auto slip = [](const QDate &date, const QString &branch) {
+        StockSlip sl;
+        sl.date = date;
+        sl.branchText = branch;
+        return sl;
+    };
+    const QDate in(2024, 3, 1), out(2025, 1, 1);
+    QCOMPARE(refusal({slip(in, {}), slip(out, {})}, false),
+             u"Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."_s);
+    s.set({u"Ozel Kod Alani Sube Kodu Iceriyor=1"_s});
+    posting.LoadSettings();
+    // "1" pads to the user's "01"; "02" is no branch of the company and differs from "01".
+    QCOMPARE(refusal({slip(in, u"1"_s), slip(in, u"01"_s), slip(in, {})}, true), QString());
+    QCOMPARE(refusal({slip(in, u"01"_s), slip(in, u"02"_s)}, true),
+             u"Özel kod alanı şube kodunu içerecek şekilde ayarlanmış. Ama, seçili fişlerde "
+             "farklı şube kodunu içeren fişler var!"_s);
+    QCOMPARE(refusal({slip(in, u"01"_s), slip(in, u"02"_s)}, false),
+             u"Özel kod alanındaki şube kodu tanımlı değil"_s);
+
+    // The check report: a slip whose voucher holds another amount and one marked by hand.
+    const QVariant a = s.slip(u"ALIS"_s, u"A1"_s, 10, 0);
+    s.item(a, u"S1"_s, 10, 1);
+    const QVariant b = s.slip(u"ALIS"_s, u"B1"_s, 10, 0);
+    const QVariant c = s.slip(u"ALIS"_s, u"C1"_s, 10, 0);
+    s.item(c, u"S1"_s, 10, 1);
+    posting.Post(a.toLongLong());
+    posting.Post(c.toLongLong());
+    SourceMarker(FDMEnt->DBEnt, u"STOKFIS"_s, u"[COUNTER]"_s).markByHand({b});
+    s.hotel.db().exec(u"UPDATE STOKFIS SET TOPLAM = 12 WHERE [COUNTER] = ?"_s, {c});
+    QCOMPARE(posting.Check(u"ALIS"_s), 3);
+    QFile file(posting.Report(u"ALIS"_s).path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(!text.contains(u"A1"_s));
+    QVERIFY(text.contains(u" [MUHASEBE FİŞİ OLMAYAN] Fakat Muhasebe İşareti Almış Stok Fiş "
+                          "[Evrak Numarası]: B1 [StokFişi Tarihi]: 15.03.2024"_s));
+    QVERIFY(text.contains(u" [MUHASEBE FİŞİ OLAN] Fakat Stok fişi ile Muhasebe Fiş Tutari "
+                          "Farkli olan Muhasebe [FişNumarası]: "_s));
+    QVERIFY(text.contains(u"[StokFiş EvrakNumarası] : C1 [StokFişi Tarihi]: 15.03.2024"_s));
+    QCOMPARE(posting.Check(u"IADE"_s), 0);
+    // A slip marked by hand has no voucher to open; one never posted is not posted.
+    const auto voucherRefusal = [&](const QVariant &slip) {
+        return refusalOf([&] { posting.VoucherOf(slip.toLongLong()); });
+    };
+    QVERIFY(voucherRefusal(b).startsWith(u"Stok fişinin entegre edildiği muhasebe fişi yok"_s));
+    const QVariant d = s.slip(u"ALIS"_s, u"D1"_s, 10, 0);
+    QCOMPARE(voucherRefusal(d), u"Fiş entegre edilmemiş!"_s);
+    QCOMPARE(voucherRefusal(a), QString());
+}
+
+void tst_StockSlipPosting::windowRun()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    Stock s(company, hotel);
+    s.sdm.PeriodStart = QDate(2024, 1, 1);
+    s.sdm.PeriodEnd = QDate(2024, 12, 31);
+    const QVariant a = s.slip(u"ALIS"_s, u"A1"_s, 10, 0);
+    s.item(a, u"S1"_s, 10, 1);
+    const QVariant b = s.slip(u"ALIS"_s, u"B1"_s, 10, 0);
+    s.item(b, u"S3"_s, 10, 1); // its group's account is not in the chart
+    const QVariant c = s.slip(u"ALIS"_s, u"C1"_s, 4.5, 0);
+    s.item(c, u"S2"_s, 1.5, 3);
+    s.slip(u"CIKIS"_s, u"K1"_s, 10, 0);
+
+    TFStokFisEnt form;
+    form.CMuhfisiGoster->setChecked(false);
+    form.show();
+    QCOMPARE(form.LblSirket->text(), u"Entegre Edilecek Şirket : "_s + s.hotel.name());
+    QCOMPARE(form.LCount->text(), u"Toplam : 4 Kayıt"_s);
+    form.tCtStokFisE->setCurrentIndex(2); // "Ent.Edilecek &Alışlar"
+    QCOMPARE(form.LCount->text(), u"Toplam : 3 Kayıt"_s);
+    QVERIFY(form.BitBtn13->isEnabled());
+    QVERIFY(!form.SBMuhasebeIsaretiniKaldir->isEnabled());
+
+    // One question for the run; the failing slip is told and the others are posted.
+    form.DBG->selectAll();
+    s.co.reply({uR"({"box":"yes","expect":"Muhasebe Fişi Entegre Edilecektir"})"_s,
+                uR"({"box":"ok","expect":"Entegrasyon İşlemi Tamamlandi."})"_s,
+                uR"({"box":"ok","expect":"150.09.999 Kodlu Stok Grubu Hesap Kartı"})"_s,
+                uR"({"box":"ok","expect":"Entegrasyon İşlemi Tamamlandi."})"_s});
+    form.BitBtn13->click();
+    QVERIFY(s.co.promptsClean());
+    QCOMPARE(s.count(u"FIS"_s), 2);
+    QVERIFY(s.mark(a).startsWith(u"M "_s));
+    QCOMPARE(s.mark(b), QString());
+    QVERIFY(s.mark(c).startsWith(u"M "_s));
+    QCOMPARE(form.LCount->text(), u"Toplam : 1 Kayıt"_s);
+    s.co.reply({uR"({"box":"ok","expect":"Fiş entegre edilmemiş!"})"_s});
+    form.BitBtn2->click();
+    QVERIFY(s.co.promptsClean());
+
+    // On the posted tab a run refuses the posted slips one by one.
+    form.tCtStokFisE->setCurrentIndex(1);
+    QCOMPARE(form.LCount->text(), u"Toplam : 2 Kayıt"_s);
+    QVERIFY(form.SBMuhasebeIsaretiniKaldir->isEnabled());
+    QVERIFY(!form.SBMuhasebeIsaretiniKoy->isEnabled());
+    form.DBG->selectAll();
+    const QString already = uR"({"box":"ok","expect":"Daha Önceden Muhasebeleştirilmiş"})"_s;
+    s.co.reply({uR"({"box":"yes","expect":"Emin misiniz"})"_s, already, already});
+    form.BitBtn13->click();
+    QVERIFY(s.co.promptsClean());
+    QCOMPARE(s.count(u"FIS"_s), 2);
+
+    // The marks removed behind the password; the vouchers stay.
+    s.sdm.WriteConfigValue(kSection, MarkPasswordGate::PasswordKey(),
+                           PasswordHash::hash(u"gizli"_s));
+    form.DBG->selectAll();
+    s.co.reply({uR"({"box":"yes","expect":"Sildinizmi"})"_s, uR"({"input":"gizli"})"_s,
+                uR"({"box":"yes","expect":"Kaldırılacaktır"})"_s});
+    form.SBMuhasebeIsaretiniKaldir->click();
+    QVERIFY(s.co.promptsClean());
+    QCOMPARE(s.mark(a), QString());
+    QCOMPARE(s.mark(c), QString());
+    QCOMPARE(s.count(u"FIS"_s), 2);
+
+    // One-voucher mode: Cancel at the first question posts nothing.
+    form.tCtStokFisE->setCurrentIndex(2);
+    form.CBTekBirFisteMuhasebelestir->setChecked(true);
+    form.DBG->selectAll();
+    s.co.reply({uR"({"box":"cancel","expect":"Emin misiniz"})"_s});
+    form.BitBtn13->click();
+    QVERIFY(s.co.promptsClean());
+    QCOMPARE(s.count(u"FIS"_s), 2);
 }
 
 QTEST_MAIN(tst_StockSlipPosting)
