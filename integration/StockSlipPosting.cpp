@@ -551,13 +551,8 @@ qint64 StockSlipPosting::Post(qint64 slipCounter,
     return counter;
 }
 
-void StockSlipPosting::Withdraw(qint64 counter, qint64 slipCounter)
+void StockSlipPosting::Withdraw(qint64 slipCounter)
 {
-    SqlConnection &company = *m_context.company;
-    DbTransaction tx(company);
-    company.exec(u"DELETE FROM OMK_HESAPISL WHERE FISCOUNTER = ?"_s, {counter});
-    company.exec(u"DELETE FROM FIS WHERE [COUNTER] = ?"_s, {counter});
-    tx.commit();
     SourceMarker(m_hotel, slipTable(), u"[COUNTER]"_s).unmark({slipCounter});
 }
 

@@ -63,8 +63,8 @@ public:
     // slip's part of the voucher is gone and the slip stays unmarked. `progress` is told
     // what is being posted.
     qint64 Post(qint64 slipCounter, const std::function<void(const QString &)> &progress = {});
-    // A posted voucher that could not be shown: it is deleted whole and its slip unmarked.
-    void Withdraw(qint64 counter, qint64 slipCounter);
+    // The mark of a slip whose voucher was taken back (it could not be shown).
+    void Withdraw(qint64 slipCounter);
     // Ends the run: the shared voucher takes the title of the last slip's kind and the run
     // is committed. Returns the shared voucher's COUNTER (0 when none came into being).
     qint64 EndRun();

@@ -120,12 +120,35 @@ void TFDMEnt::makeStockSlips()
             .SetValue(f("TOPLAM") - f("INDTUTAR") + f("EKTUTAR") - f("ISKTUTAR") + f("KDV"));
     };
     tStokFisE.BeforeOpen = [this](TDDSet &) { tSatici.Close(); };
+
+    tSayimE.setObjectName(u"tSayimE"_s);
+    tSayimE.SetConnection(&DBEnt);
+    tSayimE.eTableName = u"SAYIM"_s;
+    tSayimE.eTop = u"1001"_s;
+    tSayimE.eAllowedUpdateKinds = TUpdateKinds();
+    tSayimE.AddField(u"SAYIMID"_s, ColumnType::AutoId).Visible = false;
+    tSayimE.AddField(u"TARIH"_s, ColumnType::DateTime).DisplayLabel = u"Tarih"_s;
+    tSayimE.AddField(u"DEPO"_s, ColumnType::Text, FieldKind::Data, 5).DisplayLabel = u"Depo"_s;
+    tSayimE.AddField(u"STOK"_s, ColumnType::Text, FieldKind::Data, 20).DisplayLabel = u"Stok"_s;
+    const struct
+    {
+        const char *name;
+        const char16_t *caption;
+    } amounts[] = {{"ORTFIYAT", u"Ort.Fiyat"}, {"SONALISF", u"SonAlış Fiyat"},
+                   {"DEVIR", u"Devir"},        {"GIREN", u"Giren"},
+                   {"CIKAN", u"Çıkan"},        {"DEVIRT", u"DevirT"},
+                   {"GIRENT", u"GirenT"},      {"CIKANT", u"ÇıkanT"},
+                   {"SAYIM", u"Sayım"}};
+    for (const auto &a : amounts)
+        tSayimE.AddField(QLatin1String(a.name), ColumnType::Float).DisplayLabel =
+            QString::fromUtf16(a.caption);
 }
 
 TFDMEnt::~TFDMEnt()
 {
     tStokFisE.Close();
     tSatici.Close();
+    tSayimE.Close();
     tDepIsl.Close();
     tDepart.Close();
     if (FDM && FDM->tkontrol.Connection() == &DBEnt) {

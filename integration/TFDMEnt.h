@@ -31,6 +31,8 @@ public:
     // The stock slips (STOKFIS, or the archive SFISARV) with their gross total GTOPLAM and
     // the supplier's name SATICIADI from the suppliers tSatici.
     TDDSet tStokFisE, tSatici;
+    // The stock count (SAYIM), read only.
+    TDDSet tSayimE;
 
     // The board department and the food share (percent) of its revenue; the night posting
     // loads them from its settings. An empty code or a share of 0 leaves board revenue as

@@ -271,16 +271,8 @@ void TFStokFisEnt::postFocused()
         return;
     }
     if (!one) {
-        if (CMuhfisiGoster->isChecked()) {
-            try {
-                ExistingVoucherProbe::open(counter);
-            } catch (const std::exception &e) {
-                m_posting->Withdraw(counter, slip);
-                const auto *db = dynamic_cast<const DbError *>(&e);
-                throw DbError(u"Fişi Kaydederken Hata Oluştu. "_s +
-                              (db ? db->message() : QString::fromUtf8(e.what())));
-            }
-        }
+        if (CMuhfisiGoster->isChecked())
+            ExistingVoucherProbe::showPosted(counter, [&] { m_posting->Withdraw(slip); });
         FSDM->ShowInfo(u"Entegrasyon İşlemi Tamamlandi."_s);
     }
     LblStatus->clear();

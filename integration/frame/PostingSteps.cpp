@@ -46,6 +46,25 @@ bool ExistingVoucherProbe::offerToOpen(qint64 counter, const QString &question)
     return true;
 }
 
+void ExistingVoucherProbe::showPosted(qint64 counter, const std::function<void()> &withdrawn)
+{
+    try {
+        open(counter);
+    } catch (const std::exception &e) {
+        // A voucher the user was not shown is taken back whole.
+        SqlConnection &db = FSDM->DB;
+        DbTransaction tx(db);
+        db.exec(u"DELETE FROM OMK_HESAPISL WHERE FISCOUNTER = ?"_s, {counter});
+        db.exec(u"DELETE FROM FIS WHERE [COUNTER] = ?"_s, {counter});
+        tx.commit();
+        if (withdrawn)
+            withdrawn();
+        const auto *dbError = dynamic_cast<const DbError *>(&e);
+        throw DbError(u"Fişi Kaydederken Hata Oluştu. "_s +
+                      (dbError ? dbError->message() : QString::fromUtf8(e.what())));
+    }
+}
+
 // ------------------------------------------------------------------------ SourceMarker
 
 void SourceMarker::write(const QVariantList &keys, const QString &assignments,

@@ -1,13 +1,17 @@
-// The stock-slip posting on every pair of company and hotel database kinds: purchases with
+// The stock postings on every pair of company and hotel database kinds. Slips: purchases with
 // their VAT rates, the rounding taken up by the last group line and the supplier line,
 // returns, issues and transfers in their store-account modes, the refusals that leave
-// nothing of the slip, and the run that puts many slips into one voucher.
+// nothing of the slip, the run that puts many slips into one voucher, the checks and the
+// window. Counts: what each store used up per stock group in the three account modes, the
+// missing accounts that block, and the window's second posting of a date.
 #include <QSqlQuery>
 #include <QTest>
 
 #include "AllSubsystems.h"
 #include "NightDay.h"
+#include "StockCountPosting.h"
 #include "StockSlipPosting.h"
+#include "TFSayimEnt.h"
 #include "TFDMEnt.h"
 #include "TFSDM.h"
 #include "TFStokFisEnt.h"
@@ -18,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableWidget>
 #include "TestDb.h"
 #include "frame/PostingContext.h"
 
@@ -67,7 +72,8 @@ struct Stock : Night
     {
         accounts({u"150.01.003"_s, u"150.02.001"_s, u"191.01.001"_s, u"191.01.008"_s,
                   u"391.01.001"_s, u"320.01.001"_s, u"157"_s, u"157.01.003"_s, u"157.02.001"_s,
-                  u"158"_s, u"158.01.003"_s, u"158.02.001"_s, u"157.10"_s, u"158.10"_s});
+                  u"158"_s, u"158.01.003"_s, u"158.02.001"_s, u"157.10"_s, u"158.10"_s, u"740"_s,
+                  u"740.01.003"_s, u"740.02.001"_s, u"740.10"_s});
         hotel.stockGroup(u"G1"_s, u"150.01.003"_s);
         hotel.stockGroup(u"G2"_s, u"150.02.001"_s);
         hotel.stockGroup(u"G3"_s, u"150.09.999"_s); // not in the chart
@@ -132,7 +138,7 @@ struct Stock : Night
 
 } // namespace
 
-class tst_StockSlipPosting : public QObject
+class tst_StockPosting : public QObject
 {
     Q_OBJECT
 private slots:
@@ -155,9 +161,13 @@ private slots:
     void runChecks();
     void windowRun_data() { addPairRows(); }
     void windowRun();
+    void countConsumption_data();
+    void countConsumption();
+    void countMissingAccounts_data() { addPairRows(); }
+    void countMissingAccounts();
 };
 
-void tst_StockSlipPosting::purchaseTakesUpRounding()
+void tst_StockPosting::purchaseTakesUpRounding()
 {
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
@@ -201,7 +211,7 @@ void tst_StockSlipPosting::purchaseTakesUpRounding()
     QCOMPARE(s.count(u"FIS"_s), 1);
 }
 
-void tst_StockSlipPosting::vatCarriedFromRateToRate()
+void tst_StockPosting::vatCarriedFromRateToRate()
 {
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
@@ -227,7 +237,7 @@ void tst_StockSlipPosting::vatCarriedFromRateToRate()
     QCOMPARE(texts, (QStringList{group, group, group, group, u"15.03.2024 A7 Ft"_s}));
 }
 
-void tst_StockSlipPosting::returnSwapsSides()
+void tst_StockPosting::returnSwapsSides()
 {
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
@@ -241,7 +251,7 @@ void tst_StockSlipPosting::returnSwapsSides()
     QCOMPARE(s.sdm.DB.scalar(u"SELECT OZELKOD FROM FIS"_s).toString(), u"01 EntSatİa"_s);
 }
 
-void tst_StockSlipPosting::storeLines_data()
+void tst_StockPosting::storeLines_data()
 {
     addPairColumns();
     QTest::addColumn<QString>("kind");
@@ -270,7 +280,7 @@ void tst_StockSlipPosting::storeLines_data()
     }
 }
 
-void tst_StockSlipPosting::storeLines()
+void tst_StockPosting::storeLines()
 {
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
@@ -293,7 +303,7 @@ void tst_StockSlipPosting::storeLines()
     QCOMPARE(s.mark(slip), s.marked(counter));
 }
 
-void tst_StockSlipPosting::failingSlipLeavesNothing_data()
+void tst_StockPosting::failingSlipLeavesNothing_data()
 {
     addPairColumns();
     QTest::addColumn<QString>("kind");
@@ -316,7 +326,7 @@ void tst_StockSlipPosting::failingSlipLeavesNothing_data()
     }
 }
 
-void tst_StockSlipPosting::failingSlipLeavesNothing()
+void tst_StockPosting::failingSlipLeavesNothing()
 {
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
@@ -347,7 +357,7 @@ void tst_StockSlipPosting::failingSlipLeavesNothing()
     QCOMPARE(s.mark(slip), QString());
 }
 
-void tst_StockSlipPosting::unknownKindGetsEmptyVoucher()
+void tst_StockPosting::unknownKindGetsEmptyVoucher()
 {
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
@@ -361,7 +371,7 @@ void tst_StockSlipPosting::unknownKindGetsEmptyVoucher()
     QCOMPARE(s.mark(slip), s.marked(counter));
 }
 
-void tst_StockSlipPosting::oneVoucherRun()
+void tst_StockPosting::oneVoucherRun()
 {
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
@@ -419,7 +429,7 @@ void tst_StockSlipPosting::oneVoucherRun()
     QCOMPARE(s.mark(c), s.marked(counter));
 }
 
-void tst_StockSlipPosting::runChecks()
+void tst_StockPosting::runChecks()
 {
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
@@ -484,7 +494,7 @@ void tst_StockSlipPosting::runChecks()
     QCOMPARE(voucherRefusal(a), QString());
 }
 
-void tst_StockSlipPosting::windowRun()
+void tst_StockPosting::windowRun()
 {
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
@@ -560,5 +570,118 @@ void tst_StockSlipPosting::windowRun()
     QCOMPARE(s.count(u"FIS"_s), 2);
 }
 
-QTEST_MAIN(tst_StockSlipPosting)
-#include "tst_stockslipposting.moc"
+namespace {
+
+// The count of kDay: the main store's row stays out; store 02 used 10 + 4 − 6 of S1 at 2.50
+// and 3 of S1 at 1.333 (group G1), none of S2; store 03 counted one S2 more than it had.
+void countDay(Stock &s)
+{
+    s.hotel.count(kDay, u"01"_s, u"S1"_s, 5, 10, 0, 2);
+    s.hotel.count(kDay, u"02"_s, u"S1"_s, 2.5, 10, 4, 6);
+    s.hotel.count(kDay, u"02"_s, u"S1"_s, 1.333, 3, 0, 0);
+    s.hotel.count(kDay, u"02"_s, u"S2"_s, 3, 5, 0, 5);
+    s.hotel.count(kDay, u"03"_s, u"S2"_s, 4, 2, 0, 3);
+}
+
+} // namespace
+
+void tst_StockPosting::countConsumption_data()
+{
+    addPairColumns();
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QStringList>("lines");
+    const double g1 = 2.5 * (10 + 4 - 6) + 1.333 * 3, g2 = 4.0 * (2 - 3);
+    for (const auto &[c, h] : pairs()) {
+        // clang-format off
+        pairRow("store cards", c, h) << QStringList{}
+            << QStringList{line(u"157"_s, 'A', g1), line(u"740"_s, 'B', g1), line(u"158"_s, 'A', g2), line(u"740"_s, 'B', g2)};
+        pairRow("store cards detailed", c, h) << QStringList{u"KoltukAlti Depolari Detayli=1"_s}
+            << QStringList{line(u"157.01.003"_s, 'A', g1), line(u"740.01.003"_s, 'B', g1), line(u"158.02.001"_s, 'A', g2), line(u"740.02.001"_s, 'B', g2)};
+        pairRow("store and group table", c, h) << QStringList{u"Depo-Muhasebe Kodlarini Kullan=1"_s}
+            << QStringList{line(u"157.10"_s, 'A', g1), line(u"740.10"_s, 'B', g1), line(u"158.10"_s, 'A', g2), line(u"740.10"_s, 'B', g2)};
+        // clang-format on
+    }
+}
+
+void tst_StockPosting::countConsumption()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    QFETCH(QStringList, settings);
+    QFETCH(QStringList, lines);
+    Stock s(company, hotel);
+    s.set(settings);
+    countDay(s);
+    for (const QString &store : {u"02"_s, u"03"_s})
+        for (const QString &group : {u"G1"_s, u"G2"_s})
+            s.hotel.storeGroupAccounts(store, group, store == "02"_L1 ? u"157.10"_s : u"158.10"_s,
+                                       u"740.10"_s);
+    StockCountPosting posting(s.context, FDMEnt->DBEnt);
+    QVERIFY(posting.MissingAccounts().isEmpty());
+    QCOMPARE(posting.PostedVoucher(kDay), 0);
+    const qint64 counter = posting.Post(kDay);
+    QCOMPARE(s.lines(counter), lines);
+    QSqlQuery head = s.sdm.DB.exec(u"SELECT TARIH, OZELKOD, ACIKLAMA, BORC, ALACAK FROM FIS"_s);
+    QVERIFY(head.next());
+    QCOMPARE(head.value(0).toDate(), kDay);
+    QCOMPARE(head.value(1).toString(), u"01 EntSayim"_s);
+    QCOMPARE(head.value(2).toString(), u"15.03.2024 Tarihli Sayım Entegrasyonu.."_s);
+    // The negative consumption lowers both sides: the voucher's debit total stays positive.
+    const double g1 = cents(2.5 * 8 + 1.333 * 3), g2 = cents(4.0 * -1);
+    QCOMPARE(head.value(3).toDouble(), g1 + g2);
+    QCOMPARE(head.value(4).toDouble(), g1 + g2);
+    QCOMPARE(posting.PostedVoucher(kDay), counter);
+}
+
+void tst_StockPosting::countMissingAccounts()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    Stock s(company, hotel);
+    countDay(s);
+    s.hotel.storeGroupAccounts(u"02"_s, u"G1"_s, u"157.10"_s, u"740.10"_s);
+    s.hotel.storeGroupAccounts(u"03"_s, u"G2"_s, u"158.10"_s, QVariant());
+    StockCountPosting posting(s.context, FDMEnt->DBEnt);
+    // Store 02's group G2 used nothing; store 03's G2 lacks its consumption account.
+    const QList<MissingCountAccount> missing = posting.MissingAccounts();
+    QCOMPARE(missing.size(), 1);
+    QCOMPARE(missing[0].kind, u"SARF KODU GIRILMEMIS"_s);
+    QCOMPARE(missing[0].store, u"03"_s);
+    QCOMPARE(missing[0].group, u"G2"_s);
+    QCOMPARE(missing[0].value, 4.0 * (2 - 3));
+
+    // The window refuses to post while it is missing.
+    TFSayimEnt form;
+    form.CMuhfisiGoster->setChecked(false);
+    form.show();
+    QCOMPARE(form.LCount->text(), u"Toplam : 5"_s);
+    s.co.reply({uR"({"box":"ok","expect":"Tanımlanmamış Muhasebe Kodları tespit Edildi."})"_s});
+    form.BitBtn2->click();
+    QVERIFY(s.co.promptsClean());
+    QCOMPARE(form.tSayimKontrol->rowCount(), 1);
+    QVERIFY(s.nothingPosted());
+
+    // With the account in place the date is posted once; an account missing from the
+    // chart fails the whole voucher first.
+    s.hotel.db().exec(u"UPDATE DEPOMUH SET MUHKODUSARF = '740.10' WHERE KODU = '03'"_s);
+    s.sdm.DB.exec(u"DELETE FROM HESAP WHERE KODU = '740'"_s);
+    s.co.reply({uR"({"box":"yes","expect":"Muhasebe Fişi Kesilecektir"})"_s,
+                uR"({"box":"ok","expect":"Hata: 740 Kodlu Hesap Kartı Tanımlanmamış."})"_s});
+    form.BitBtn2->click();
+    QVERIFY(s.co.promptsClean());
+    QCOMPARE(form.LblStatus->text(), u"İşlem İptal Edildi...."_s);
+    QVERIFY(s.nothingPosted());
+    s.sdm.DB.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (999,'740','S',1)"_s);
+    s.co.reply({uR"({"box":"yes","expect":"Muhasebe Fişi Kesilecektir"})"_s,
+                uR"({"box":"ok","expect":"Entegrasyon İşlemi Tamamlandi."})"_s});
+    form.BitBtn2->click();
+    QCOMPARE(s.count(u"FIS"_s), 1);
+    s.co.reply(
+        {uR"({"box":"no","expect":"Sayım Entegrasyonu Önceden Yapılmış.Fişi Açmak İstermisiniz ?."})"_s});
+    form.BitBtn2->click();
+    QVERIFY(s.co.promptsClean());
+    QCOMPARE(s.count(u"FIS"_s), 1);
+}
+
+QTEST_MAIN(tst_StockPosting)
+#include "tst_stockposting.moc"
