@@ -6,6 +6,8 @@
 #include "TFEntOMK.h"
 #include "TFOnburoEnt.h"
 #include "TFSDM.h"
+#include "TFSayimEnt.h"
+#include "TFStokFisEnt.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 
@@ -24,6 +26,8 @@ void registerIntegrationForms()
 {
     FormRegistry::instance().add<TFOnburoEnt>();
     FormRegistry::instance().add<TFEntOMK>();
+    FormRegistry::instance().add<TFStokFisEnt>();
+    FormRegistry::instance().add<TFSayimEnt>();
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
         if (!FDMEnt)
@@ -31,10 +35,11 @@ void registerIntegrationForms()
     });
     MainHooks::add(MainRoutine::FreeIntegrationModule, [] {
         // A posting window open on a tab reads the hotel module: it goes first.
-        if (QDialog *open = Forms::FindForm(u"FOnburoEnt"_s)) {
-            open->close();
-            delete open;
-        }
+        for (const QString &name : {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s})
+            if (QDialog *open = Forms::FindForm(name)) {
+                open->close();
+                delete open;
+            }
         delete FDMEnt;
     });
     MainHooks::add(MainRoutine::EnsureIntegrationDatabase, [] {

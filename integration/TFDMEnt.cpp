@@ -73,6 +73,8 @@ TFDMEnt::TFDMEnt(QObject *parent) : QObject(parent)
     // The departments are read afresh with each opening of the day rows.
     tDepIsl.BeforeOpen = [this](TDDSet &) { tDepart.Close(); };
 
+    makeStockSlips();
+
     TFSDM &sdm = *FSDM;
     if (sdm.UserBranchCode.isEmpty())
         return;
@@ -87,8 +89,66 @@ TFDMEnt::TFDMEnt(QObject *parent) : QObject(parent)
     }
 }
 
+void TFDMEnt::makeStockSlips()
+{
+    tStokFisE.setObjectName(u"tStokFisE"_s);
+    tSatici.setObjectName(u"tSatici"_s);
+    for (TDDSet *d : {&tStokFisE, &tSatici})
+        d->SetConnection(&DBEnt);
+    tSatici.eTableName = u"SATICI"_s;
+    tStokFisE.eTableName = u"STOKFIS"_s;
+    tStokFisE.eOrder = u"TARIH"_s;
+    tStokFisE.eTop = u"1001"_s;
+    // The posting writes the marks itself.
+    tStokFisE.eAllowedUpdateKinds = TUpdateKinds();
+    tStokFisE.AddField(u"COUNTER"_s, ColumnType::AutoId);
+    tStokFisE.AddField(u"TARIH"_s, ColumnType::DateTime);
+    for (const char *text : {"ISLEMTURU", "NO", "GDEPO", "CDEPO", "SATICI"})
+        tStokFisE.AddField(QLatin1String(text), ColumnType::Text, FieldKind::Data, 50);
+    for (const char *amount : {"TOPLAM", "KDV", "INDTUTAR", "EKTUTAR", "ISKTUTAR"})
+        tStokFisE.AddField(QLatin1String(amount), ColumnType::Float);
+    for (const char *text : {"OZELKOD1", "OZELKOD2", "OZELKOD3", "MUHASEBE"})
+        tStokFisE.AddField(QLatin1String(text), ColumnType::Text, FieldKind::Data, 50);
+    tStokFisE.AddField(u"MUHENTSAYAC"_s, ColumnType::Float);
+    tStokFisE.AddField(u"GTOPLAM"_s, ColumnType::Float, FieldKind::Calculated);
+    addLookupField(&tStokFisE, "SATICIADI", &tSatici, "SATICI", "UNVANI", QString(), "KODU", 100);
+    tStokFisE.OnCalcFields = [](TDDSet &d) {
+        const auto f = [&d](const char *name) {
+            return d.FieldByName(QLatin1String(name)).AsFloat();
+        };
+        d.FieldByName(u"GTOPLAM"_s)
+            .SetValue(f("TOPLAM") - f("INDTUTAR") + f("EKTUTAR") - f("ISKTUTAR") + f("KDV"));
+    };
+    tStokFisE.BeforeOpen = [this](TDDSet &) { tSatici.Close(); };
+
+    tSayimE.setObjectName(u"tSayimE"_s);
+    tSayimE.SetConnection(&DBEnt);
+    tSayimE.eTableName = u"SAYIM"_s;
+    tSayimE.eTop = u"1001"_s;
+    tSayimE.eAllowedUpdateKinds = TUpdateKinds();
+    tSayimE.AddField(u"SAYIMID"_s, ColumnType::AutoId).Visible = false;
+    tSayimE.AddField(u"TARIH"_s, ColumnType::DateTime).DisplayLabel = u"Tarih"_s;
+    tSayimE.AddField(u"DEPO"_s, ColumnType::Text, FieldKind::Data, 5).DisplayLabel = u"Depo"_s;
+    tSayimE.AddField(u"STOK"_s, ColumnType::Text, FieldKind::Data, 20).DisplayLabel = u"Stok"_s;
+    const struct
+    {
+        const char *name;
+        const char16_t *caption;
+    } amounts[] = {{"ORTFIYAT", u"Ort.Fiyat"}, {"SONALISF", u"SonAlış Fiyat"},
+                   {"DEVIR", u"Devir"},        {"GIREN", u"Giren"},
+                   {"CIKAN", u"Çıkan"},        {"DEVIRT", u"DevirT"},
+                   {"GIRENT", u"GirenT"},      {"CIKANT", u"ÇıkanT"},
+                   {"SAYIM", u"Sayım"}};
+    for (const auto &a : amounts)
+        tSayimE.AddField(QLatin1String(a.name), ColumnType::Float).DisplayLabel =
+            QString::fromUtf16(a.caption);
+}
+
 TFDMEnt::~TFDMEnt()
 {
+    tStokFisE.Close();
+    tSatici.Close();
+    tSayimE.Close();
     tDepIsl.Close();
     tDepart.Close();
     if (FDM && FDM->tkontrol.Connection() == &DBEnt) {

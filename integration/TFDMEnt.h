@@ -28,6 +28,11 @@ public:
     // Department day totals (DEPISL) with their department's lookups and the net amounts
     // the night posting credits; the departments (DEPART) the lookups read.
     TDDSet tDepIsl, tDepart;
+    // The stock slips (STOKFIS, or the archive SFISARV) with their gross total GTOPLAM and
+    // the supplier's name SATICIADI from the suppliers tSatici.
+    TDDSet tStokFisE, tSatici;
+    // The stock count (SAYIM), read only.
+    TDDSet tSayimE;
 
     // The board department and the food share (percent) of its revenue; the night posting
     // loads them from its settings. An empty code or a share of 0 leaves board revenue as
@@ -43,6 +48,7 @@ public:
     void tDepIslCalcFields(TDDSet &dataSet);
 
 private:
+    void makeStockSlips();
     QDate m_day;
 };
 

@@ -210,20 +210,8 @@ void TFOnburoEnt::BitBtn11Click()
         cancelled();
         return;
     }
-    if (CMuhfisiGoster->isChecked()) {
-        try {
-            ExistingVoucherProbe::open(counter);
-        } catch (const std::exception &e) {
-            // A voucher the user was not shown is taken back whole.
-            const QString c = QString::number(counter);
-            FSDM->DB.exec(u"DELETE FROM OMK_HESAPISL WHERE FISCOUNTER="_s + c);
-            FSDM->DB.exec(u"DELETE FROM FIS WHERE [COUNTER]="_s + c);
-            cancelled();
-            const auto *db = dynamic_cast<const DbError *>(&e);
-            throw DbError(u"Fişi Kaydederken Hata Oluştu. "_s +
-                          (db ? db->message() : QString::fromUtf8(e.what())));
-        }
-    }
+    if (CMuhfisiGoster->isChecked())
+        ExistingVoucherProbe::showPosted(counter, cancelled);
     setBusy(false);
     ShowNightPostingState();
     LDurum->setText(u"Muhasebeleştirme İşlemi Tamamlandı"_s);

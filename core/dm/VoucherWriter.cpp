@@ -138,9 +138,10 @@ void VoucherWriter::AddLine(const VoucherLineRow &line)
 {
     touch();
     Exec(u"INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,"
-         "KAYITID) VALUES (?,?,?,?,?,?,?,?)"_s,
+         "KAYITID,OZELKOD,VADE,KAPANAN) VALUES (?,?,?,?,?,?,?,?,?,?,?)"_s,
          {m_head.counter, line.hesapId, line.text, line.debit, line.credit, line.currencyDebit,
-          line.currencyCredit, line.source ? QVariant(line.source) : QVariant()},
+          line.currencyCredit, line.source ? QVariant(line.source) : QVariant(), line.specialCode,
+          line.dueDate, line.closing},
          Way::AlongPrepared);
     count(line.debit, line.credit, line.currencyDebit, line.currencyCredit);
     ++m_head.lines;

@@ -44,6 +44,8 @@ struct VoucherLineRow
     double debit = 0, credit = 0;
     double currencyDebit = 0, currencyCredit = 0;
     qint64 source = 0;
+    // OZELKOD, VADE and KAPANAN of the line; null leaves them unset.
+    QVariant specialCode = {}, dueDate = {}, closing = {};
 };
 
 // The one writer of the vouchers that the program writes itself: postings of the hotel, of

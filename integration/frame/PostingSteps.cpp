@@ -1,6 +1,7 @@
 #include "PostingSteps.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QSet>
@@ -43,6 +44,25 @@ bool ExistingVoucherProbe::offerToOpen(qint64 counter, const QString &question)
         return false;
     open(counter);
     return true;
+}
+
+void ExistingVoucherProbe::showPosted(qint64 counter, const std::function<void()> &withdrawn)
+{
+    try {
+        open(counter);
+    } catch (const std::exception &e) {
+        // A voucher the user was not shown is taken back whole.
+        SqlConnection &db = FSDM->DB;
+        DbTransaction tx(db);
+        db.exec(u"DELETE FROM OMK_HESAPISL WHERE FISCOUNTER = ?"_s, {counter});
+        db.exec(u"DELETE FROM FIS WHERE [COUNTER] = ?"_s, {counter});
+        tx.commit();
+        if (withdrawn)
+            withdrawn();
+        const auto *dbError = dynamic_cast<const DbError *>(&e);
+        throw DbError(u"Fişi Kaydederken Hata Oluştu. "_s +
+                      (dbError ? dbError->message() : QString::fromUtf8(e.what())));
+    }
 }
 
 // ------------------------------------------------------------------------ SourceMarker
@@ -170,13 +190,24 @@ void CheckReport::add(const QString &finding)
     FSDM->AppendActionLog(m_fileName, finding);
 }
 
-void CheckReport::view() const
+void CheckReport::clear() const
 {
-    const QString file = path();
-    if (QFileInfo::exists(file))
-        FSDM->OpenInNotepad(file);
+    QFile::remove(path());
+}
+
+bool CheckReport::exists() const
+{
+    return QFileInfo::exists(path());
+}
+
+void CheckReport::view(const QString &missing) const
+{
+    if (exists())
+        FSDM->OpenInNotepad(path());
     else
-        FSDM->ShowInfo(u"Kontrol raporu bulunamadı. Önce kontrol işlemini çalıştırınız."_s);
+        FSDM->ShowInfo(missing.isEmpty()
+                           ? u"Kontrol raporu bulunamadı. Önce kontrol işlemini çalıştırınız."_s
+                           : missing);
 }
 
 // ---------------------------------------------------------------------- SettingsButton

@@ -22,6 +22,10 @@ qint64 find(SqlConnection &company, const QString &tag, const QDate &date, Span 
 void open(qint64 counter);
 // Asks `question`; on yes opens the voucher. True when the user said yes.
 bool offerToOpen(qint64 counter, const QString &question);
+// Shows a voucher just posted. When it cannot be shown it is deleted whole, `withdrawn` runs
+// (the source's mark taken back) and DbError "Fişi Kaydederken Hata Oluştu. " with the cause
+// is thrown.
+void showPosted(qint64 counter, const std::function<void()> &withdrawn = {});
 } // namespace ExistingVoucherProbe
 
 // The posted mark of hotel rows: MUHASEBE 'M' and the voucher's COUNTER in MUHENTSAYAC,
@@ -85,8 +89,12 @@ public:
     QString fileName() const { return m_fileName; }
     QString path() const;
     void add(const QString &finding);
-    // Opens the report in the text editor, or tells the user to run the check first.
-    void view() const;
+    // Deletes the report of the check before.
+    void clear() const;
+    bool exists() const;
+    // Opens the report in the text editor, or tells the user to run the check first (with
+    // `missing` when given).
+    void view(const QString &missing = {}) const;
 
 private:
     QString m_fileName;

@@ -5,6 +5,7 @@
 
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "db/SqlConnection.h"
 #include "money/Money.h"
 
 using namespace Qt::StringLiterals;
@@ -24,7 +25,7 @@ qint64 PostingVoucher::write(const PostingHead &head,
     VoucherHead h;
     h.integrationCounter = true;
     h.date = head.date;
-    h.branch = m_context.branch;
+    h.branch = head.branch.isEmpty() ? m_context.branch : head.branch;
     h.description = head.description;
     h.specialCode = head.tag;
     h.user = QString();
@@ -32,10 +33,10 @@ qint64 PostingVoucher::write(const PostingHead &head,
         h.authorised = head.authorised;
     m_writer.Forget();
     try {
-        m_writer.Write([&] {
+        inPart([&] {
             m_writer.OpenHead(h);
             fill(*this);
-            if (m_writer.LineCount() == 0)
+            if (m_writer.LineCount() == 0 && !head.keepEmpty)
                 throw NoLines{};
         });
     } catch (const NoLines &) {
@@ -44,11 +45,39 @@ qint64 PostingVoucher::write(const PostingHead &head,
     return m_writer.Counter();
 }
 
+qint64 PostingVoucher::append(const QString &description,
+                              const std::function<void(PostingVoucher &)> &fill)
+{
+    m_description = description;
+    inPart([&] {
+        m_writer.Continue();
+        fill(*this);
+    });
+    return m_writer.Counter();
+}
+
+void PostingVoucher::inPart(const std::function<void()> &write)
+{
+    // Inside the caller's transaction a savepoint keeps a failed part from dooming the rest.
+    SqlConnection &db = m_writer.Db();
+    DbTransaction part(db,
+                       db.transactionDepth() > 0 ? DbTransaction::Savepoint : DbTransaction::Join);
+    m_writer.Write(write);
+    part.commit();
+}
+
+void PostingVoucher::updateHead(const QString &assignments, const QVariantList &values)
+{
+    m_writer.Exec(u"UPDATE FIS SET "_s + assignments + u" WHERE [COUNTER] = ?"_s,
+                  QVariantList(values) << m_writer.Counter());
+}
+
 void PostingVoucher::addLine(const VoucherLineRow &line)
 {
     FDM->CheckLineCurrency(line.hesapId, line.currencyDebit, line.currencyCredit);
     VoucherLineRow l = line;
-    l.text = m_description;
+    if (l.text.isNull())
+        l.text = m_description;
     m_writer.AddLine(l);
 }
 

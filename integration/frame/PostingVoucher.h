@@ -16,6 +16,10 @@ struct PostingHead
     QString description; // ACIKLAMA of the head and of each line
     QString tag;         // OZELKOD
     QString authorised;  // YETKILI; empty leaves it unset
+    QString branch;      // SKODU; empty takes the context's branch
+    // A voucher that got no line is written all the same (a posting that marks its source
+    // whatever it held).
+    bool keepEmpty = false;
 };
 
 // Writes one posted voucher through the voucher writer: the head with its counter in the
@@ -31,6 +35,17 @@ public:
     // written and 0 is returned; otherwise the voucher's COUNTER.
     qint64 write(const PostingHead &head, const std::function<void(PostingVoucher &)> &fill);
 
+    // Runs `fill` on the voucher written last (several documents of a run in one voucher),
+    // each line with `description` unless it brings its own text. When the caller holds a
+    // transaction the part goes in a savepoint of it: a failure undoes this part only and the
+    // voucher stays as it was before. Returns the voucher's COUNTER.
+    qint64 append(const QString &description, const std::function<void(PostingVoucher &)> &fill);
+    // The head of the current voucher: "UPDATE FIS SET assignments WHERE COUNTER = counter".
+    void updateHead(const QString &assignments, const QVariantList &values);
+    // Forgets the voucher written last: the next part needs write().
+    void forget() { m_writer.Forget(); }
+
+    // A line without text of its own takes the voucher's description.
     // A line on an account kept in currency needs a currency amount where the setting asks
     // for one, as a line typed into the voucher does.
     void addLine(const VoucherLineRow &line);
@@ -40,6 +55,7 @@ public:
     void totals(double &debit, double &credit) { m_writer.Totals(debit, credit); }
 
 private:
+    void inPart(const std::function<void()> &write);
     const PostingContext &m_context;
     VoucherWriter m_writer;
     QString m_description;

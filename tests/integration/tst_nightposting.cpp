@@ -31,29 +31,6 @@ namespace {
 
 const QDate kDay(2024, 3, 15);
 
-// A row of a company kind and a hotel kind; the other columns follow.
-QTestData &pairRow(const char *tag, DbKind company, DbKind hotel)
-{
-    const QString name = QLatin1String(tag) + u" "_s + TestDb::engineName(company) + u"/"_s +
-                         TestDb::engineName(hotel);
-    return QTest::newRow(qPrintable(name)) << company << hotel;
-}
-
-void addPairColumns()
-{
-    QTest::addColumn<DbKind>("company");
-    QTest::addColumn<DbKind>("hotel");
-}
-
-const QList<std::pair<DbKind, DbKind>> &pairs()
-{
-    static const QList<std::pair<DbKind, DbKind>> all{{DbKind::File, DbKind::File},
-                                                      {DbKind::File, DbKind::Server},
-                                                      {DbKind::Server, DbKind::File},
-                                                      {DbKind::Server, DbKind::Server}};
-    return all;
-}
-
 qint64 post(const QString &typedRate = u"1"_s, const QDate &day = kDay)
 {
     const PostingContext context =

@@ -32,14 +32,89 @@ TableDef HotelDb::depislTable()
     return t.def();
 }
 
+namespace {
+
+// A stock slip head; the archive keeps the same columns.
+TableDef slipTable(const QString &name)
+{
+    Table t(name);
+    t.autoId(u"COUNTER"_s).dateTime(u"TARIH"_s).text(u"ISLEMTURU"_s, 50).text(u"NO"_s, 50);
+    t.text(u"GDEPO"_s, 50).text(u"CDEPO"_s, 50).text(u"SATICI"_s, 50);
+    for (const char *amount :
+         {"TOPLAM", "KDV", "INDTUTAR", "EKTUTAR", "ISKTUTAR", "INDORAN", "EKORAN", "YUVARLAMA"})
+        t.floating(QLatin1String(amount));
+    t.text(u"YETKILI"_s, 50).integer(u"VADE"_s);
+    t.text(u"OZELKOD1"_s, 50).text(u"OZELKOD2"_s, 50).text(u"OZELKOD3"_s, 50);
+    t.text(u"MUHASEBE"_s, 50).bigInt(u"MUHENTSAYAC"_s);
+    return t.def();
+}
+
+// The lines of a slip; KDV is a float column, as the stock system keeps it.
+TableDef slipLineTable(const QString &name)
+{
+    return Table(name)
+        .autoId(u"COUNTER"_s)
+        .integer(u"FISCOUNTER"_s)
+        .text(u"KODU"_s, 20)
+        .floating(u"NFIYAT"_s)
+        .floating(u"ADET"_s)
+        .floating(u"KDV"_s)
+        .floating(u"KDVTUTAR"_s)
+        .text(u"GDEPO"_s, 50)
+        .text(u"CDEPO"_s, 50)
+        .index(u"IX_"_s + name + u"_FIS"_s, {u"FISCOUNTER"_s})
+        .def();
+}
+
+} // namespace
+
 TableDef HotelDb::stokfisTable()
 {
-    return Table(u"STOKFIS"_s)
-        .autoId(u"COUNTER"_s)
-        .date(u"TARIH"_s)
-        .text(u"MUHASEBE"_s, 1)
-        .bigInt(u"MUHENTSAYAC"_s)
-        .def();
+    return slipTable(u"STOKFIS"_s);
+}
+
+QList<TableDef> HotelDb::stockTables()
+{
+    return {
+        slipTable(u"SFISARV"_s),
+        slipLineTable(u"STOKISL"_s),
+        slipLineTable(u"STOKARSV"_s),
+        Table(u"SATICI"_s)
+            .text(u"KODU"_s, 50)
+            .text(u"UNVANI"_s, 100)
+            .text(u"MUHKODU"_s, 40)
+            .integer(u"VADE"_s)
+            .def(),
+        Table(u"DEPO"_s)
+            .text(u"KODU"_s, 50)
+            .text(u"ADI"_s, 50)
+            .text(u"MUHKODU"_s, 40)
+            .text(u"MUHKODUSARF"_s, 40)
+            .def(),
+        Table(u"DEPOMUH"_s)
+            .text(u"KODU"_s, 50)
+            .text(u"GRUPKODU"_s, 50)
+            .text(u"MUHKODUCIKIS"_s, 40)
+            .text(u"MUHKODUSARF"_s, 40)
+            .def(),
+        Table(u"STOK"_s).text(u"KODU"_s, 20).text(u"ADI"_s, 50).text(u"GRUP"_s, 50).def(),
+        Table(u"STOKGRUP"_s).text(u"KODU"_s, 50).text(u"ADI"_s, 50).text(u"MUHKODU"_s, 255).def(),
+        Table(u"SAYIM"_s)
+            .autoId(u"SAYIMID"_s)
+            .dateTime(u"TARIH"_s)
+            .text(u"DEPO"_s, 5)
+            .text(u"STOK"_s, 20)
+            .floating(u"ORTFIYAT"_s)
+            .floating(u"SONALISF"_s)
+            .floating(u"DEVIR"_s)
+            .floating(u"GIREN"_s)
+            .floating(u"CIKAN"_s)
+            .floating(u"DEVIRT"_s)
+            .floating(u"GIRENT"_s)
+            .floating(u"CIKANT"_s)
+            .floating(u"SAYIM"_s)
+            .def(),
+    };
 }
 
 HotelDb::HotelDb(TestCompany &company, DbKind kind, const QString &branch)
@@ -47,7 +122,9 @@ HotelDb::HotelDb(TestCompany &company, DbKind kind, const QString &branch)
     m_settings = TestDb::newEmptyDatabase(kind, company.path(u"DB/HOTEL.MDB"_s));
     m_db.setSettings(m_settings);
     m_db.open();
-    for (const TableDef &t : {departTable(), depislTable(), stokfisTable()})
+    QList<TableDef> tables{departTable(), depislTable(), stokfisTable()};
+    tables << stockTables();
+    for (const TableDef &t : std::as_const(tables))
         for (const QString &sql : SchemaBuilder::createTableSql(t, m_db.dialect()))
             m_db.exec(sql);
 
@@ -90,4 +167,88 @@ void HotelDb::day(const QDate &date, const QString &code, double total, double f
 {
     m_db.exec(u"INSERT INTO DEPISL (TARIH,KODU,GUNB,YIYECEK,ICECEK) VALUES (?,?,?,?,?)"_s,
               {m_db.toStored(date, ColumnType::Date), code, total, food, drink});
+}
+
+QVariant HotelDb::slip(const HotelSlip &s)
+{
+    return m_db.scalar(
+        u"INSERT INTO "_s + s.table +
+            u" (TARIH,ISLEMTURU,[NO],GDEPO,CDEPO,SATICI,TOPLAM,KDV,INDTUTAR,EKTUTAR,"
+            "ISKTUTAR,OZELKOD1,OZELKOD3,MUHASEBE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?) "
+            "RETURNING [COUNTER]"_s,
+        {m_db.toStored(QDateTime(s.date, QTime(0, 0)), ColumnType::DateTime), s.kind, s.no,
+         s.receiving, s.issuing, s.supplier, s.total, s.vat, s.discount, s.extra, s.rebate,
+         s.specialCode1, s.specialCode3, s.mark});
+}
+
+void HotelDb::slipLine(const QVariant &slip, const QString &stock, double price, double quantity,
+                       double vatRate, double vatAmount, const QString &receiving,
+                       const QString &issuing, const QString &table)
+{
+    m_db.exec(u"INSERT INTO "_s + table +
+                  u" (FISCOUNTER,KODU,NFIYAT,ADET,KDV,KDVTUTAR,GDEPO,CDEPO) "
+                  "VALUES (?,?,?,?,?,?,?,?)"_s,
+              {slip, stock, price, quantity, vatRate, vatAmount, receiving, issuing});
+}
+
+void HotelDb::stock(const QString &code, const QString &group)
+{
+    m_db.exec(u"INSERT INTO STOK (KODU,ADI,GRUP) VALUES (?,?,?)"_s,
+              {code, u"STOK "_s + code, group});
+}
+
+void HotelDb::stockGroup(const QString &code, const QString &account)
+{
+    m_db.exec(u"INSERT INTO STOKGRUP (KODU,ADI,MUHKODU) VALUES (?,?,?)"_s,
+              {code, u"GRUP "_s + code, account});
+}
+
+void HotelDb::store(const QString &code, const QVariant &account, const QVariant &consumption)
+{
+    m_db.exec(u"INSERT INTO DEPO (KODU,ADI,MUHKODU,MUHKODUSARF) VALUES (?,?,?,?)"_s,
+              {code, u"DEPO "_s + code, account, consumption});
+}
+
+void HotelDb::storeGroupAccounts(const QString &store, const QString &group,
+                                 const QVariant &stockAccount, const QVariant &consumption)
+{
+    m_db.exec(u"INSERT INTO DEPOMUH (KODU,GRUPKODU,MUHKODUCIKIS,MUHKODUSARF) VALUES (?,?,?,?)"_s,
+              {store, group, stockAccount, consumption});
+}
+
+void HotelDb::supplier(const QString &code, const QString &name, const QString &account, int days)
+{
+    m_db.exec(u"INSERT INTO SATICI (KODU,UNVANI,MUHKODU,VADE) VALUES (?,?,?,?)"_s,
+              {code, name, account, days});
+}
+
+void HotelDb::count(const QDate &date, const QString &store, const QString &stock,
+                    double averagePrice, double broughtForward, double received, double counted)
+{
+    m_db.exec(u"INSERT INTO SAYIM (TARIH,DEPO,STOK,ORTFIYAT,DEVIR,GIREN,CIKAN,SAYIM) "
+              "VALUES (?,?,?,?,?,?,0,?)"_s,
+              {m_db.toStored(QDateTime(date, QTime(0, 0)), ColumnType::DateTime), store, stock,
+               averagePrice, broughtForward, received, counted});
+}
+
+void addPairColumns()
+{
+    QTest::addColumn<DbKind>("company");
+    QTest::addColumn<DbKind>("hotel");
+}
+
+QTestData &pairRow(const char *tag, DbKind company, DbKind hotel)
+{
+    const QString name = QLatin1String(tag) + u" "_s + TestDb::engineName(company) + u"/"_s +
+                         TestDb::engineName(hotel);
+    return QTest::newRow(qPrintable(name)) << company << hotel;
+}
+
+const QList<std::pair<DbKind, DbKind>> &pairs()
+{
+    static const QList<std::pair<DbKind, DbKind>> all{{DbKind::File, DbKind::File},
+                                                      {DbKind::File, DbKind::Server},
+                                                      {DbKind::Server, DbKind::File},
+                                                      {DbKind::Server, DbKind::Server}};
+    return all;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDate>
+#include <QList>
+#include <QTest>
 #include <QString>
 #include <QVariant>
 
@@ -8,8 +10,21 @@
 
 class TestCompany;
 
+// A stock slip of the hotel's stock system as a test writes it.
+struct HotelSlip
+{
+    QDate date;
+    QString kind = u"ALIS"_s; // ISLEMTURU
+    QString no;
+    QString receiving, issuing; // GDEPO, CDEPO
+    QString supplier;
+    double total = 0, vat = 0, discount = 0, extra = 0, rebate = 0; // TOPLAM .. ISKTUTAR
+    QVariant specialCode1, specialCode3, mark;
+    QString table = u"STOKFIS"_s;
+};
+
 // The hotel front office's database as the postings read it: the departments DEPART, their
-// day totals DEPISL and a marked source table STOKFIS, made on an empty database of either
+// day totals DEPISL, the stock system's slips, lines, cards and counts, made on an empty database of either
 // kind (never in a company schema). The database is named in the company's Database.Ini for
 // a branch, so that the integration data module connects to it as a workstation would.
 class HotelDb
@@ -18,6 +33,9 @@ public:
     static TableDef departTable();
     static TableDef depislTable();
     static TableDef stokfisTable();
+    // The stock system's tables: archive, slip lines, suppliers, stores, store accounts per
+    // stock group, stock cards and groups, and the count.
+    static QList<TableDef> stockTables();
 
     HotelDb(TestCompany &company, DbKind kind, const QString &branch = u"01"_s);
     ~HotelDb();
@@ -33,7 +51,27 @@ public:
     void day(const QDate &date, const QString &code, double total, double food = 0,
              double drink = 0);
 
+    // A slip; returns its COUNTER.
+    QVariant slip(const HotelSlip &slip);
+    void slipLine(const QVariant &slip, const QString &stock, double price, double quantity,
+                  double vatRate = 0, double vatAmount = 0, const QString &receiving = {},
+                  const QString &issuing = {}, const QString &table = u"STOKISL"_s);
+    void stock(const QString &code, const QString &group);
+    void stockGroup(const QString &code, const QString &account);
+    void store(const QString &code, const QVariant &account, const QVariant &consumption = {});
+    void storeGroupAccounts(const QString &store, const QString &group,
+                            const QVariant &stockAccount, const QVariant &consumption = {});
+    void supplier(const QString &code, const QString &name, const QString &account, int days);
+    void count(const QDate &date, const QString &store, const QString &stock, double averagePrice,
+               double broughtForward, double received, double counted);
+
 private:
     ConnectionSettings m_settings;
     SqlConnection m_db;
 };
+
+// Data rows on every pair of company and hotel database kinds.
+void addPairColumns(); // "company" and "hotel"
+// A row of a company kind and a hotel kind; the other columns follow.
+QTestData &pairRow(const char *tag, DbKind company, DbKind hotel);
+const QList<std::pair<DbKind, DbKind>> &pairs();

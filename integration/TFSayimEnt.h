@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+
+#include "forms/TFStdDev.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class StockCountPosting;
+struct PostingContext;
+
+// "Sayim Entegrasyon Formu": the hotel's stock count and its posting, one voucher a count
+// date, blocked while a store and stock group lacks its accounts in DEPOMUH.
+class TFSayimEnt : public TFStdDev
+{
+    Q_OBJECT
+public:
+    TFSayimEnt();
+    ~TFSayimEnt() override;
+
+    QPushButton *BitBtn2 = nullptr;  // "&Muhasebelestir"
+    QPushButton *BitBtn11 = nullptr; // "Tanımsız Muh.Kodlari"
+    QPushButton *BitBtn12 = nullptr; // "Parametreler"
+    QCheckBox *CMuhfisiGoster = nullptr;
+    QLabel *LblStatus = nullptr, *LblSirket = nullptr;
+    QWidget *TSKontrol = nullptr;
+    QTableWidget *tSayimKontrol = nullptr;
+
+    void FormShow();
+    void BtnMuhasebelestirClick();
+    // The missing-account check; true when accounts are missing (the posting is blocked).
+    bool BitBtn11Click();
+    void BitBtn12Click();
+
+    void RequeryList() override;
+    void PCChange() override {}
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    std::unique_ptr<PostingContext> m_context;
+    std::unique_ptr<StockCountPosting> m_posting;
+    bool m_shown = false;
+};
