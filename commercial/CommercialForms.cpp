@@ -1,4 +1,5 @@
 #include "CommercialForms.h"
+#include "service/CommercialRepairs.h"
 
 #include "accounts/AccountsForms.h"
 #include "cheques/TFCek.h"
@@ -16,6 +17,7 @@
 void registerCommercialForms()
 {
     FormRegistry &r = FormRegistry::instance();
+    registerCommercialRepairs();
     r.add<TFSStok>();
     r.add<TFStokgrup>();
     r.add<TFSBARKOD>();
