@@ -5,6 +5,8 @@
 
 #include "MainHooks.h"
 #include "ServiceSteps.h"
+#include "VoucherMaintenanceForms.h"
+#include "forms/FormRegistry.h"
 #include "TFSDM.h"
 #include "db/Schema.h"
 
@@ -198,6 +200,9 @@ void add(const QString &name, void (*routine)())
 
 void registerLedgerRepairs()
 {
+    FormRegistry::instance().add<TFFisSil>();
+    FormRegistry::instance().add<TFKodDegistir>();
+    FormRegistry::instance().add<TFFisnoDuzelt>();
     add(MainRoutine::RepairVoucherCounter, repairVoucherCounter);
     add(MainRoutine::RepairEndAccounts, repairEndAccounts);
     add(MainRoutine::CheckParentAccounts, checkParentAccounts);
