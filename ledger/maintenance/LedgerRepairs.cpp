@@ -5,9 +5,11 @@
 
 #include "MainHooks.h"
 #include "ServiceSteps.h"
+#include "TFVeriAl.h"
 #include "VoucherMaintenanceForms.h"
 #include "forms/FormRegistry.h"
 #include "TFSDM.h"
+#include "WaitCursor.h"
 #include "db/Schema.h"
 
 using namespace Qt::StringLiterals;
@@ -58,11 +60,7 @@ void checkParentAccounts()
     if (!FSDM->AskYesNo(u"Tüm Hesap Planındaki Üst Hesaplar Kontrol Edilip,Oluşturulacaktır."
                         "Eminmisiniz?"_s))
         return;
-    TFSDM::BeginWaitCursor();
-    struct EndCursor
-    {
-        ~EndCursor() { TFSDM::EndWaitCursor(); }
-    } endCursor;
+    WaitCursor wait;
     ServiceSteps s(FSDM->DB);
     SqlConnection &c = s.connection();
     // An account is an end account when no other code begins with its code.
@@ -119,15 +117,11 @@ void deleteOrphanVoucherLines()
     if (!FSDM->AskYesNo(u"Fişi Olmayan Satırlar Silinecek. Emin misiniz ? "_s))
         return;
     TFSDM::ShowStatusText(u"Fişi Olmayan Satirlar İncelenip Siliniyor. Lütfen Bekleyiniz."_s);
-    TFSDM::BeginWaitCursor();
-    struct Restore
+    WaitCursor wait;
+    struct ClearStatus
     {
-        ~Restore()
-        {
-            TFSDM::EndWaitCursor();
-            TFSDM::ShowStatusText(QString());
-        }
-    } restore;
+        ~ClearStatus() { TFSDM::ShowStatusText(QString()); }
+    } clearStatus;
     // A line without a voucher number has no head either.
     const QString orphan = u" WHERE NOT EXISTS (SELECT 1 FROM FIS WHERE FIS.COUNTER = "
                            "HESAPISL.FISCOUNTER)"_s;
@@ -146,15 +140,11 @@ void resetJournalNumbers()
         return;
     static const char *const suffixes[] = {"nci", "nci", "ncü", "ncü", "nci", "ncı",
                                            "nci", "nci", "ncu", "ncu", "nci", "nci"};
-    TFSDM::BeginWaitCursor();
-    struct Restore
+    WaitCursor wait;
+    struct ClearStatus
     {
-        ~Restore()
-        {
-            TFSDM::EndWaitCursor();
-            TFSDM::ShowStatusText(QString());
-        }
-    } restore;
+        ~ClearStatus() { TFSDM::ShowStatusText(QString()); }
+    } clearStatus;
     const SqlDialect &d = FSDM->Dialect();
     try {
         ServiceSteps s(FSDM->DB);
@@ -203,6 +193,7 @@ void registerLedgerRepairs()
     FormRegistry::instance().add<TFFisSil>();
     FormRegistry::instance().add<TFKodDegistir>();
     FormRegistry::instance().add<TFFisnoDuzelt>();
+    FormRegistry::instance().add<TFVeriAl>();
     add(MainRoutine::RepairVoucherCounter, repairVoucherCounter);
     add(MainRoutine::RepairEndAccounts, repairEndAccounts);
     add(MainRoutine::CheckParentAccounts, checkParentAccounts);

@@ -13,22 +13,13 @@
 #include <QVBoxLayout>
 
 #include "TFSDM.h"
+#include "WaitCursor.h"
 #include "VoucherMaintenance.h"
 #include "data/TDDSetModel.h"
 #include "forms/FormKit.h"
 #include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct WaitCursor
-{
-    WaitCursor() { TFSDM::BeginWaitCursor(); }
-    ~WaitCursor() { TFSDM::EndWaitCursor(); }
-};
-
-} // namespace
 
 // --------------------------------------------------------------------------- TFFisSil
 
