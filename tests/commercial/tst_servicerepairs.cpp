@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include "AllSubsystems.h"
+#include "RowsText.h"
 #include "MainHooks.h"
 #include "TestDb.h"
 #include "db/Schema.h"
@@ -20,18 +21,7 @@ struct Company
     explicit Company(DbKind kind) : co(kind), sdm(co.createSdm()) {}
 
     void exec(const QString &sql, const QVariantList &binds = {}) { sdm.DB.exec(sql, binds); }
-    QString rows(const QString &sql)
-    {
-        QStringList out;
-        QSqlQuery q = sdm.DB.exec(sql);
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.value(i).isNull() ? u"-"_s : q.value(i).toString());
-            out << values.join(u' ');
-        }
-        return out.join(u" | "_s);
-    }
+    QString rows(const QString &sql) { return rowsText(sdm.DB, sql); }
     // Runs a routine with the replies its prompts take.
     bool run(const QString &routine, const QStringList &replies)
     {

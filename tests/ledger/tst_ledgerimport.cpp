@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include "AllSubsystems.h"
+#include "RowsText.h"
 #include "TestDb.h"
 #include "maintenance/LedgerImport.h"
 #include "maintenance/TFVeriAl.h"
@@ -16,15 +17,7 @@ namespace {
 
 QString rows(SqlConnection &db, const QString &sql)
 {
-    QStringList out;
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << (q.value(i).isNull() ? u"-"_s : q.value(i).toString());
-        out << values.join(u' ');
-    }
-    return out.join(u" | "_s);
+    return rowsText(db, sql);
 }
 
 // The source's lines, as the earlier program kept them: with their account's code.

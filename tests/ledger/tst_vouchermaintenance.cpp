@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include "AllSubsystems.h"
+#include "RowsText.h"
 #include "TestDb.h"
 #include "maintenance/VoucherMaintenance.h"
 
@@ -21,18 +22,7 @@ struct Company
         exec(u"INSERT INTO HESAP (HESAPID,KODU) VALUES (1,'100'),(2,'120'),(3,'320'),(4,'600')"_s);
     }
     void exec(const QString &sql, const QVariantList &binds = {}) { sdm.DB.exec(sql, binds); }
-    QString rows(const QString &sql)
-    {
-        QStringList out;
-        QSqlQuery q = sdm.DB.exec(sql);
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.value(i).isNull() ? u"-"_s : q.value(i).toString());
-            out << values.join(u' ');
-        }
-        return out.join(u" | "_s);
-    }
+    QString rows(const QString &sql) { return rowsText(sdm.DB, sql); }
     QString refusal(const std::function<void()> &work)
     {
         try {
