@@ -11,8 +11,9 @@ namespace VoucherVolume {
 
 using namespace Qt::StringLiterals;
 
-// Several years before today, 400 heads a day; all but the last 50,000 journal-numbered.
-inline void fill(SqlConnection &db, int heads)
+// Several years before today, 400 heads a day; all but the last 50,000 journal-numbered: the
+// heads and their lines alone, written by set statements.
+inline void fillRows(SqlConnection &db, int heads)
 {
     const QString journalUpTo = QString::number(heads - 50000);
     const QDate first = QDate::currentDate().addDays(-(heads / 400) - 30);
@@ -39,6 +40,12 @@ inline void fill(SqlConnection &db, int heads)
             "SELECT [COUNTER],1,ACIKLAMA,100,0,YEVNO FROM FIS"_s);
     db.exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK,YEVNO) "
             "SELECT [COUNTER],2,ACIKLAMA,0,100,YEVNO FROM FIS"_s);
+}
+
+// fillRows, the voucher counter after them and, on the server, the statistics.
+inline void fill(SqlConnection &db, int heads)
+{
+    fillRows(db, heads);
     db.exec(u"DELETE FROM SAYACLAR WHERE [TABLENAME]='MUHFIS'"_s);
     db.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES ('MUHFIS',%1)"_s.arg(heads + 1));
     if (db.kind() == DbKind::Server)

@@ -1,4 +1,5 @@
 #include "CommercialForms.h"
+#include "service/CommercialRepairs.h"
 
 #include "accounts/AccountsForms.h"
 #include "cheques/TFCek.h"
@@ -18,6 +19,7 @@
 void registerCommercialForms()
 {
     FormRegistry &r = FormRegistry::instance();
+    registerCommercialRepairs();
     r.add<TFSStok>();
     r.add<TFStokgrup>();
     r.add<TFSBARKOD>();

@@ -1,4 +1,5 @@
 #include "IntegrationForms.h"
+#include "RevenueMappingTables.h"
 
 #include "MainHooks.h"
 #include "TFDM.h"
@@ -24,6 +25,7 @@ bool namesNoDatabase(const TSarvonaDB &connection)
 
 void registerIntegrationForms()
 {
+    registerRevenueMappingCheck();
     FormRegistry::instance().add<TFOnburoEnt>();
     FormRegistry::instance().add<TFEntOMK>();
     FormRegistry::instance().add<TFStokFisEnt>();

@@ -1,5 +1,6 @@
 #include "IntegrationSchema.h"
 
+#include "RevenueMappingTables.h"
 #include "db/Schema.h"
 #include "db/SqlDialect.h"
 
@@ -51,4 +52,5 @@ void registerIntegrationSchema()
     v.fileSql = fatislSql(SqlDialect::forKind(DbKind::File), costCentres);
     v.serverSql = fatislSql(SqlDialect::forKind(DbKind::Server), costCentres);
     r.addView(v);
+    registerRevenueMappingSchema();
 }

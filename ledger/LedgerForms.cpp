@@ -24,6 +24,7 @@
 #include "closings/TFDonemKapa.h"
 #include "closings/TFKurFark.h"
 #include "forms/FormRegistry.h"
+#include "maintenance/LedgerRepairs.h"
 #include "rates/TFKurGir.h"
 #include "rates/TFKurOku.h"
 #include "statements/StatementForms.h"
@@ -56,4 +57,5 @@ void registerLedgerForms()
     FormRegistry::instance().add<TFMasmerkez>();
     registerAssetForms();
     registerStatementForms();
+    registerLedgerRepairs();
 }

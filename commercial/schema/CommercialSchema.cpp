@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "db/Schema.h"
+#include "service/CommercialRepairs.h"
 #include "db/SqlConnection.h"
 #include "dm/CariBalance.h"
 
@@ -809,10 +810,12 @@ QString StockQuantitySql(qint64 stokId, qint64 depoId, const QString &branch)
 
 namespace {
 
+int movementDeletesAllowed = 0;
+
 // The file kind has no statement trigger: a DELETE of movements is counted before it runs.
 void guardMovementDeletes(SqlConnection &c, const QString &sql, const QVariantList &binds)
 {
-    if (c.kind() != DbKind::File ||
+    if (c.kind() != DbKind::File || movementDeletesAllowed > 0 ||
         !QStringView(sql).trimmed().startsWith("DELETE"_L1, Qt::CaseInsensitive))
         return;
     static const QRegularExpression del(
@@ -833,6 +836,16 @@ void guardMovementDeletes(SqlConnection &c, const QString &sql, const QVariantLi
 } // namespace
 
 const QString kTooManyMovementsDeleted = u"10 dan fazla satir silinemez"_s;
+
+MovementDeletesAllowed::MovementDeletesAllowed()
+{
+    ++movementDeletesAllowed;
+}
+
+MovementDeletesAllowed::~MovementDeletesAllowed()
+{
+    --movementDeletesAllowed;
+}
 
 void registerCommercialSchema()
 {
@@ -984,4 +997,5 @@ void registerCommercialSchema()
     }
     registerAccountsSchema();
     registerInvoiceSchema();
+    registerCommercialServiceSchema();
 }

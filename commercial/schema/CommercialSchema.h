@@ -18,3 +18,15 @@ QString StockQuantitySql(qint64 stokId, qint64 depoId = 0, const QString &branch
 
 // The refusal of a statement that would delete more than ten movements.
 extern const QString kTooManyMovementsDeleted;
+
+// While one lives, this connection's statements may delete any number of movements on the
+// file kind (the server's trigger is dropped and made again by the repair itself): for the
+// repair that moves the movements of documents into the view, inside its own transaction.
+class MovementDeletesAllowed
+{
+public:
+    MovementDeletesAllowed();
+    ~MovementDeletesAllowed();
+    MovementDeletesAllowed(const MovementDeletesAllowed &) = delete;
+    MovementDeletesAllowed &operator=(const MovementDeletesAllowed &) = delete;
+};

@@ -1,6 +1,7 @@
 #include "LedgerSchema.h"
 
 #include "costcentres/CostCentreSchema.h"
+#include "maintenance/LedgerRepairs.h"
 #include "db/Schema.h"
 
 using namespace Qt::StringLiterals;
@@ -68,6 +69,7 @@ TableDef templateLines(const QString &name)
 void registerLedgerSchema()
 {
     SchemaRegistry &r = SchemaRegistry::instance();
+    registerLedgerMaintenanceSchema();
 
     // Branches; SUBEID is drawn from the counter "SUBELER".
     r.addTable(Table(u"SUBELER"_s)

@@ -1,0 +1,15 @@
+#include "ServiceSteps.h"
+
+using namespace Qt::StringLiterals;
+
+void ServiceSteps::commit()
+{
+    step(u"Değişikliklerin kaydedilmesi"_s, [&] { m_tx.commit(); });
+}
+
+DbError ServiceSteps::failed(const QString &name, const DbError &e)
+{
+    DbError out(u"İşlem \"%1\" adımında yapılamadı; hiçbir değişiklik kaydedilmedi."_s.arg(name),
+                e.message(), e.statement(), e.connectionLost());
+    return out;
+}
