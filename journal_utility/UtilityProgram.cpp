@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "ProgramProfile.h"
+#include "ReportWindows.h"
 #include "ShellForms.h"
 #include "TFDM.h"
 #include "TFSDM.h"
@@ -22,6 +23,8 @@ ProgramProfile Profile()
     profile.registerWindows = [] {
         registerBaseForms();
         registerShellForms();
+        // The report host and its preview, for the books.
+        registerReportWindows();
         // Under its class's own name, so that the main program's window of that name, which
         // this program does not register, keeps its name too.
         FormRegistry::instance().add(u"TFYevmiyeNo"_s, [] { return new TFYevmiyeNo; });
