@@ -45,6 +45,8 @@ TFYevmiyeNo::TFYevmiyeNo()
     setObjectName(u"FYevmiyeNo"_s);
     setWindowTitle(u"Yevmiye Madde Numarası Verme"_s);
     BtnPost->setText(u"Numara Ver"_s);
+    // Its caption has no accelerator: Tab must reach it.
+    BtnPost->setFocusPolicy(Qt::StrongFocus);
     BtnVazgec->setText(u"&Kapat"_s);
     QFormLayout *form = formLayout();
     DBLookupComboBox1 = new QComboBox(Panel3);

@@ -1,12 +1,22 @@
 // The journal-numbering program's own rules, on both engines: its numbering of one branch
 // (order, numbers, the log rows, a bad first number, an empty range), its books' statements
 // and the filing of delivered files.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 
 #include "../ledger/BookFixture.h"
+#include "ShellForms.h"
+#include "TFYevmiyeNo.h"
+#include "UserInput.h"
 #include "UtilityBooks.h"
 #include "UtilityProgram.h"
+#include "books/BookWidgets.h"
 #include "books/JournalNumbering.h"
 #include "dm/VoucherNumbers.h"
 
@@ -45,6 +55,8 @@ void numberingFixture(Books &b)
         b.line(h.counter, 1, 10.0 * h.counter, 0);
         b.line(h.counter, h.counter % 2 ? 2 : 3, 0, 10.0 * h.counter);
     }
+    b.sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ'),"
+                  "(2,'02','ŞUBE')"_s);
     b.sdm.DB.exec(u"UPDATE FIS SET FISTURU = NULL WHERE [COUNTER] = 7"_s);
     b.sdm.DB.exec(u"UPDATE FIS SET YEVNO = 'ESKI'"_s);
     b.sdm.DB.exec(u"UPDATE HESAPISL SET YEVNO = 'ESKI'"_s);
@@ -78,13 +90,19 @@ class tst_JournalUtility : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { setUpBooks(); }
+    void initTestCase()
+    {
+        setUpBooks();
+        registerShellForms();
+    }
     void numbering_data();
     void numbering();
     void books_data();
     void books();
     void deliveredFiles_data();
     void deliveredFiles();
+    void keyboard_data() { TestDb::addEngineRows(); }
+    void keyboard();
 };
 
 void tst_JournalUtility::numbering_data()
@@ -275,6 +293,68 @@ void tst_JournalUtility::deliveredFiles()
     QFETCH(QString, file);
     QFETCH(QString, target);
     QCOMPARE(JournalUtility::Books::DeliveredFileTarget(u"/prog"_s, file), target);
+}
+
+namespace {
+
+bool focusIn(QWidget *window, const QWidget *target)
+{
+    QWidget *f = UserInput::focused(window);
+    return f && (f == target || target->isAncestorOf(f) || f->focusProxy() == target);
+}
+
+} // namespace
+
+// The window as the program opens it: the login, then the last date focused; Shift+Tab to
+// the branch box and Down to choose it, Tab back to the date, Tab on to "Numara Ver", Space
+// numbers; Esc ends the program.
+void tst_JournalUtility::keyboard()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    numberingFixture(b);
+    b.co.reply({uR"({"window":"FLogin","press":"BitBtn1","set":{"EUserKodu":"S","ESifre":""}})"_s,
+                uR"({"box":"ok","expect":"İlk Kullanıcı Kodu S"})"_s, uR"({"input":"gizli"})"_s,
+                uR"({"input":"gizli"})"_s});
+    JournalUtility::TFYevmiyeNo f;
+    QSignalSpy ended(&f, &JournalUtility::TFYevmiyeNo::programEnd);
+    f.Start();
+    QTRY_VERIFY_WITH_TIMEOUT(b.co.prompts().allConsumed() && f.EIlkTarih->text().size(),
+                             UserInput::kGuardMs);
+    VERIFY_PROMPTS(b);
+    QVERIFY(UserInput::showActive(&f));
+    QVERIFY(focusIn(&f, f.DTPSonTarih));
+    QCOMPARE(f.EIlkTarih->text(), u"01.01.2024"_s);
+    QCOMPARE(f.EIlkYevmiyeNo->text(), u"000001"_s);
+    QCOMPARE(f.DTPSonTarih->date(), kTo);
+    // The first user has no branch: the box shows none.
+    QCOMPARE(f.branchCode(), QString());
+
+    UserInput::type(&f, u"{Shift+Tab}{Down}"_s);
+    QCOMPARE(f.branchCode(), u"01"_s);
+    UserInput::type(&f, u"{Tab}{Home}31.01.2024"_s);
+    QCOMPARE(f.DTPSonTarih->date(), kTo);
+    QStringList path;
+    for (int i = 0; i < 8 && !focusIn(&f, f.BtnPost); ++i) {
+        UserInput::type(&f, u"{Tab}"_s);
+        path << UserInput::focused(&f)->objectName();
+    }
+    QVERIFY2(focusIn(&f, f.BtnPost), qPrintable(path.join(u' ')));
+    b.co.reply({uR"({"box":"ok","expect":"Numaralandırma İşlemi Tamamlandı! "})"_s});
+    UserInput::type(&f, u"{Space}"_s);
+    VERIFY_PROMPTS(b);
+    QStringList got;
+    for (qint64 c : kOrder)
+        got << yevno(b, c);
+    QCOMPARE(got, (QStringList{"000001", "000002", "000003", "000004", "000005", "000006", "000007",
+                               "000008"}));
+    QCOMPARE(f.EIlkYevmiyeNo->text(), u"000009"_s);
+    QCOMPARE(f.LblCount->text(), u"8/8"_s);
+    QCOMPARE(f.Fisler->EYevNo->text(), u"000008"_s);
+
+    UserInput::type(&f, u"{Esc}"_s);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(ended.count(), 1);
 }
 
 QTEST_MAIN(tst_JournalUtility)
