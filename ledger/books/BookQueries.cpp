@@ -19,14 +19,6 @@ QString q(const QString &text)
     return SqlDialect::quote(text);
 }
 
-// dd.mm.yyyy of a date column, as text on both kinds.
-QString dateText(const SqlDialect &d, const QString &column)
-{
-    const QString t = u"CAST(%1 AS TEXT)"_s.arg(column);
-    return d.concat({u"SUBSTR(%1, 9, 2)"_s.arg(t), u"'.'"_s, u"SUBSTR(%1, 6, 2)"_s.arg(t), u"'.'"_s,
-                     u"SUBSTR(%1, 1, 4)"_s.arg(t)});
-}
-
 QString branchOf(const QString &alias, const QString &userBranchCode)
 {
     return QString(AccountBalances::BranchCondition(userBranchCode))
@@ -34,6 +26,13 @@ QString branchOf(const QString &alias, const QString &userBranchCode)
 }
 
 } // namespace
+
+QString DateText(const SqlDialect &d, const QString &column)
+{
+    const QString t = u"CAST(%1 AS TEXT)"_s.arg(column);
+    return d.concat({u"SUBSTR(%1, 9, 2)"_s.arg(t), u"'.'"_s, u"SUBSTR(%1, 6, 2)"_s.arg(t), u"'.'"_s,
+                     u"SUBSTR(%1, 1, 4)"_s.arg(t)});
+}
 
 void PrepareGeneralLedger(SqlConnection &db)
 {
@@ -88,7 +87,7 @@ QString GeneralLedger(const SqlDialect &d, const Range &r, const QString &userBr
     }
     // TARIHT: the date as text, for the query report, which reads the statement without
     // declared columns (the file kind gives a date of a UNION as ISO text).
-    return u"SELECT QUERY.*, "_s + dateText(d, u"QUERY.TARIH"_s) + u" AS TARIHT FROM ("_s + text +
+    return u"SELECT QUERY.*, "_s + DateText(d, u"QUERY.TARIH"_s) + u" AS TARIHT FROM ("_s + text +
            u") QUERY ORDER BY KEBIRKODU, HKODU, YEVNO NULLS FIRST, TARIH, SIRA"_s;
 }
 
@@ -101,7 +100,7 @@ QString JournalBook(const SqlDialect &d, const Range &r, const QString &userBran
                                q(r.firstCode) + u" AND "_s + q(r.lastCode) +
                                u") AND (FIS.TARIH BETWEEN "_s + d.dateLiteral(r.from) + u" AND "_s +
                                d.dateLiteral(r.to) + u")"_s;
-    const QString heading = d.concat({dateText(d, u"FIS.TARIH"_s), u"' '"_s,
+    const QString heading = d.concat({DateText(d, u"FIS.TARIH"_s), u"' '"_s,
                                       u"COALESCE(FIS.FISNO, '')"_s, u"'  '"_s, u"FIS.FISTURU"_s});
     const QString from = u" FROM HESAPISL HI INNER JOIN FIS ON FIS.[COUNTER] = HI.FISCOUNTER "
                          "INNER JOIN HESAP ON HESAP.HESAPID = HI.HESAPID WHERE FIS.FISTURU = "_s;

@@ -11,6 +11,9 @@ class SqlDialect;
 // forward, row by row: carry rows and lines in one UNION, ordered by the output's names.
 namespace BookQueries {
 
+// dd.mm.yyyy of a date column, as text on both kinds.
+QString DateText(const SqlDialect &d, const QString &column);
+
 struct Range
 {
     QString firstCode, lastCode; // already defaulted by the caller

@@ -434,3 +434,42 @@ QString UserAccountCondition(const QString &userBranchCode)
         return {};
     return u"((SKODU=%1) OR (SKODU IS NULL) OR (SKODU=''))"_s.arg(TFSDM::SqlQuote(userBranchCode));
 }
+
+QLineEdit *ShownEdit(const QString &name, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
+    return e;
+}
+
+JournalVoucherGroup::JournalVoucherGroup(QWidget *parent)
+    : QGroupBox(u"&Muhasebe Fişleri"_s, parent)
+{
+    auto *g = new QFormLayout(this);
+    EFisTuru = ShownEdit(u"EFisTuru"_s, this);
+    EFisTarihi = ShownEdit(u"EFisTarihi"_s, this);
+    EFisAciklamasi = ShownEdit(u"EFisAciklamasi"_s, this);
+    EFisNo = ShownEdit(u"EFisNo"_s, this);
+    EYevNo = ShownEdit(u"EYevNo"_s, this);
+    g->addRow(u"Fiş Türü"_s, EFisTuru);
+    g->addRow(u"Fiş Tarihi"_s, EFisTarihi);
+    g->addRow(u"Fiş Açıklaması"_s, EFisAciklamasi);
+    g->addRow(u"Fiş No"_s, EFisNo);
+    g->addRow(u"Yev.No"_s, EYevNo);
+}
+
+void JournalVoucherGroup::showVoucher(const QString &condition, const QString &order)
+{
+    QSqlQuery q = FSDM->DB.exec(u"SELECT FISTURU, TARIH, ACIKLAMA, FISNO, YEVNO FROM FIS WHERE "_s +
+                                condition + u" ORDER BY "_s + order + u" LIMIT 1"_s);
+    if (!q.next())
+        return;
+    EFisTuru->setText(q.value(0).toString());
+    EFisTarihi->setText(WorkstationLocale::dateText(
+        SqlConnection::fromStored(q.value(1), ColumnType::Date).toDate()));
+    EFisAciklamasi->setText(q.value(2).toString());
+    EFisNo->setText(q.value(3).toString());
+    EYevNo->setText(q.value(4).toString());
+}

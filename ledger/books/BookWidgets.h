@@ -124,3 +124,24 @@ QWidget *FollowLayoutOrder(QWidget *window);
 
 // The condition of the accounts a branch-bound user may pick.
 QString UserAccountCondition(const QString &userBranchCode);
+
+// "&Muhasebe Fişleri" of the journal-numbering windows: the kind, date, description, number
+// and journal number of one voucher, shown, not typed into.
+class JournalVoucherGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit JournalVoucherGroup(QWidget *parent = nullptr);
+    QLineEdit *EFisTuru = nullptr;
+    QLineEdit *EFisTarihi = nullptr;
+    QLineEdit *EFisAciklamasi = nullptr;
+    QLineEdit *EFisNo = nullptr;
+    QLineEdit *EYevNo = nullptr;
+
+    // Shows the voucher of FIS that comes first in `order` among those of `condition`; leaves
+    // the fields as they are when there is none.
+    void showVoucher(const QString &condition, const QString &order);
+};
+
+// A read-only edit of a window that is shown, not typed into: Enter and Tab pass it by.
+QLineEdit *ShownEdit(const QString &name, QWidget *parent);

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include "BookQueries.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
 #include "text/WorkstationLocale.h"
@@ -10,6 +11,11 @@
 using namespace Qt::StringLiterals;
 
 namespace JournalNumbering {
+
+Policy MainProgramPolicy()
+{
+    return Policy{};
+}
 
 bool ParseFirstNumber(const QString &text, qint64 *value)
 {
@@ -28,11 +34,47 @@ QString NumberText(qint64 number)
     return s;
 }
 
+QString NextNumber(const QString &first, int count)
+{
+    qint64 value = 0;
+    ParseFirstNumber(first, &value);
+    return NumberText(value + count);
+}
+
+QString NotANumberText(const QString &text)
+{
+    return u"'"_s + text + u"' geçerli bir tam sayı değil."_s;
+}
+
 namespace {
 
-QString inRange(const SqlDialect &d, const QDate &from, const QDate &to)
+// The heads the policy numbers in the range: `alias` names FIS (empty: unqualified).
+QString scope(const SqlDialect &d, const QDate &from, const QDate &to, const Policy &policy,
+              const QString &alias = QString())
 {
-    return u"TARIH BETWEEN %1 AND %2"_s.arg(d.dateLiteral(from), d.dateLiteral(to));
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    QString s = u"%1TARIH BETWEEN %2 AND %3"_s.arg(a, d.dateLiteral(from), d.dateLiteral(to));
+    if (policy.oneBranch)
+        s += u" AND %1SKODU = %2"_s.arg(a, SqlDialect::quote(policy.branch));
+    return s;
+}
+
+// The order value of a voucher's kind within its date, and which kinds are numbered.
+QString kindOrder(const Policy &policy)
+{
+    if (policy.kinds == KindOrder::Statutory)
+        return u"CASE FISTURU WHEN 'ACILIS' THEN 0 WHEN 'TAHSIL' THEN 1 WHEN 'TEDIYE' THEN 2 "
+               "ELSE 3 END"_s;
+    // Another kind, or none, has no order value and sorts before the others on both kinds.
+    return u"CASE FISTURU WHEN 'TAHSIL' THEN 1 WHEN 'TEDIYE' THEN 2 WHEN 'MAHSUP' THEN 3 "
+           "WHEN 'ACILIS' THEN 3 ELSE 0 END"_s;
+}
+
+QString numberedKinds(const Policy &policy)
+{
+    return policy.kinds == KindOrder::Statutory
+               ? u" AND FISTURU IN ('ACILIS','TAHSIL','TEDIYE','MAHSUP')"_s
+               : QString();
 }
 
 // The padded text of a whole-number expression, as NumberText writes it.
@@ -46,46 +88,55 @@ QString padded(const SqlDialect &d, const QString &number)
 } // namespace
 
 int Number(SqlConnection &db, const QDate &from, const QDate &to, const QString &firstNumber,
-           const QString &userCode)
+           const QString &logUser, const Policy &policy)
 {
     qint64 first = 0;
-    ParseFirstNumber(firstNumber, &first);
+    // A first number that is no whole number is given to the first voucher alone: the next
+    // one cannot be counted from it.
+    const bool counts = ParseFirstNumber(firstNumber, &first);
     const SqlDialect &d = db.dialect();
-    const QString range = inRange(d, from, to);
+    const QString range = scope(d, from, to, policy);
     DbTransaction tx(db);
     db.exec(u"UPDATE FIS SET YEVNO = NULL WHERE "_s + range);
     // NULL voucher numbers sort as the empty text on both kinds.
-    const QString order =
-        u"ROW_NUMBER() OVER (ORDER BY TARIH, CASE FISTURU WHEN 'ACILIS' THEN 0 WHEN 'TAHSIL' "
-        "THEN 1 WHEN 'TEDIYE' THEN 2 ELSE 3 END, COALESCE(FISNO, ''), [COUNTER])"_s;
+    const QString order = u"ROW_NUMBER() OVER (ORDER BY TARIH, %1, COALESCE(FISNO, ''), "
+                          "[COUNTER])"_s.arg(kindOrder(policy));
+    const QString later = counts ? padded(d, QString::number(first) + u" + RN - 1"_s) : u"NULL"_s;
     QSqlQuery q =
-        db.exec(u"WITH O AS (SELECT [COUNTER] AS C, %1 AS RN FROM FIS WHERE %2 AND FISTURU IN "
-                "('ACILIS','TAHSIL','TEDIYE','MAHSUP')), "
-                "N AS (SELECT C, CASE WHEN RN = 1 THEN %3 ELSE %4 END AS NO FROM O) "
+        db.exec(u"WITH O AS (SELECT [COUNTER] AS C, %1 AS RN FROM FIS WHERE %2%3), "
+                "N AS (SELECT C, CASE WHEN RN = 1 THEN %4 ELSE %5 END AS NO FROM O WHERE %6) "
                 "UPDATE FIS SET YEVNO = N.NO FROM N WHERE FIS.[COUNTER] = N.C"_s.arg(
-                    order, range, SqlDialect::quote(firstNumber.trimmed()),
-                    padded(d, QString::number(first) + u" + RN - 1"_s)));
+                    order, range, numberedKinds(policy), SqlDialect::quote(firstNumber.trimmed()),
+                    later, counts ? u"1 = 1"_s : u"RN = 1"_s));
     const int numbered = q.numRowsAffected();
     // Every line of a voucher in the range follows its head, numbered or not.
     db.exec(u"UPDATE HESAPISL SET YEVNO = FIS.YEVNO FROM FIS WHERE FIS.[COUNTER] = "
-            "HESAPISL.FISCOUNTER AND FIS."_s +
-            range);
-    db.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
-            "SELECT %1, %2, %3, 'YENILE', 'FIS', YEVNO, %4, %5 FROM FIS WHERE %6 AND YEVNO IS "
+            "HESAPISL.FISCOUNTER AND "_s +
+            scope(d, from, to, policy, u"FIS"_s));
+    if (!logUser.isEmpty()) {
+        const QString record = policy.logRecord == LogRecord::VoucherDate
+                                   ? BookQueries::DateText(d, u"TARIH"_s)
+                                   : u"YEVNO"_s;
+        db.exec(
+            u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
+            "SELECT %1, %2, %3, 'YENILE', 'FIS', %4, %5, %6 FROM FIS WHERE %7 AND YEVNO IS "
             "NOT NULL"_s.arg(d.dateLiteral(QDate::currentDate()),
                              SqlDialect::quote(WorkstationLocale::timeText(QTime::currentTime())),
-                             SqlDialect::quote(userCode.left(15)),
+                             SqlDialect::quote(logUser.left(15)), record,
                              d.concat({u"'YEVNO:->'"_s, u"YEVNO"_s, u"' / '"_s}),
                              d.concat({u"'COUNTER: '"_s, u"CAST([COUNTER] AS TEXT)"_s}), range));
+    }
     tx.commit();
+    if (!counts && numbered > 0)
+        throw DbError(NotANumberText(firstNumber));
     return numbered;
 }
 
 int ReplaceVoucherNumbers(SqlConnection &db, const QDate &from, const QDate &to)
 {
-    QSqlQuery q =
-        db.exec(u"UPDATE FIS SET FISNO = YEVNO WHERE "_s + inRange(db.dialect(), from, to) +
-                u" AND YEVNO IS NOT NULL AND YEVNO <> ''"_s);
+    QSqlQuery q = db.exec(u"UPDATE FIS SET FISNO = YEVNO WHERE "_s +
+                          scope(db.dialect(), from, to, MainProgramPolicy()) +
+                          u" AND YEVNO IS NOT NULL AND YEVNO <> ''"_s);
     return q.numRowsAffected();
 }
 

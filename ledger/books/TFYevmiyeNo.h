@@ -3,6 +3,7 @@
 
 #include "TFSimple.h"
 
+class JournalVoucherGroup;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,7 @@ public:
     QLineEdit *EFisAciklamasi = nullptr;
     QLineEdit *EFisNo = nullptr;
     QLineEdit *EYevNo = nullptr;
+    JournalVoucherGroup *Fisler = nullptr;
     QLabel *LSayi = nullptr;
     QProgressBar *PB = nullptr;
     QPushButton *BtnNumaraVer = nullptr;

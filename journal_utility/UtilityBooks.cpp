@@ -1,0 +1,70 @@
+#include "UtilityBooks.h"
+
+#include <QFileInfo>
+
+#include "books/BookQueries.h"
+#include "db/SqlDialect.h"
+
+using namespace Qt::StringLiterals;
+
+namespace JournalUtility::Books {
+
+namespace {
+
+// The book's statement, KEBIRKODU after KODU when asked for; an unnumbered voucher (NULL)
+// sorts as the empty journal number on both kinds.
+QString book(const SqlDialect &d, const Range &r, bool ledger)
+{
+    const QString caption = d.concat({BookQueries::DateText(d, u"FIS.TARIH"_s), u"' '"_s,
+                                      d.ifNull(u"FIS.FISNO"_s, u"''"_s), u"'  '"_s,
+                                      d.ifNull(u"FIS.FISTURU"_s, u"''"_s)});
+    QString sql = u"SELECT FIS.FISNO, CASE FIS.FISTURU WHEN 'ACILIS' THEN '1' WHEN 'TAHSIL' "
+                  "THEN '2' WHEN 'TEDIYE' THEN '3' WHEN 'MAHSUP' THEN '4' END AS FT, "
+                  "FIS.FISTURU, FIS.TARIH, 1 AS FONT, "_s +
+                  d.monthOf(u"FIS.TARIH"_s) + u" AS AY, HESAP.ACIKLAMA AS HESAPADI, "_s + caption +
+                  u" AS A, HESAP.KODU"_s;
+    if (ledger)
+        sql += u", SUBSTR(HESAP.KODU, 1, 3) AS KEBIRKODU"_s;
+    sql += u", HESAPISL.ACIKLAMA, HESAPISL.BORC, HESAPISL.ALACAK, FIS.YEVNO, CASE WHEN "
+           "HESAPISL.BORC > 0 THEN 1 ELSE 2 END AS BA FROM HESAPISL INNER JOIN FIS ON "
+           "FIS.[COUNTER] = HESAPISL.FISCOUNTER INNER JOIN HESAP ON HESAP.HESAPID = "
+           "HESAPISL.HESAPID WHERE FIS.SKODU = "_s +
+           SqlDialect::quote(r.branch) + u" AND FIS.TARIH BETWEEN "_s + d.dateLiteral(r.from) +
+           u" AND "_s + d.dateLiteral(r.to);
+    const QString journal = u"COALESCE(FIS.YEVNO, '')"_s;
+    if (!ledger)
+        return sql + u" ORDER BY "_s + journal + u", COALESCE(FIS.FISNO, ''), HESAPISL.[COUNTER]"_s;
+    if (!r.firstCode.isEmpty() && !r.lastCode.isEmpty())
+        sql += u" AND SUBSTR(HESAP.KODU, 1, 3) BETWEEN "_s + SqlDialect::quote(r.firstCode) +
+               u" AND "_s + SqlDialect::quote(r.lastCode);
+    return sql + u" ORDER BY HESAP.KODU, FIS.TARIH, "_s + journal + u", HESAPISL.[COUNTER]"_s;
+}
+
+} // namespace
+
+QString JournalBook(const SqlDialect &d, const Range &r)
+{
+    return book(d, r, false);
+}
+
+QString GeneralLedger(const SqlDialect &d, const Range &r)
+{
+    return book(d, r, true);
+}
+
+QString DeliveredFileTarget(const QString &programFolder, const QString &deliveredFile)
+{
+    const QString upper = deliveredFile.toUpper();
+    QString folder;
+    for (const char16_t *kind : {u"FR3", u"TNM", u"RPR"})
+        if (upper.contains(u"."_s + QString::fromUtf16(kind)))
+            folder = QString::fromUtf16(kind);
+    if (folder.isEmpty())
+        return {};
+    QString root = programFolder;
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return root + folder + QLatin1Char('/') + QFileInfo(deliveredFile).fileName();
+}
+
+} // namespace JournalUtility::Books

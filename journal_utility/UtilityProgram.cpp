@@ -1,0 +1,59 @@
+#include "UtilityProgram.h"
+
+#include <QApplication>
+
+#include "ProgramProfile.h"
+#include "ReportWindows.h"
+#include "ShellForms.h"
+#include "TFDM.h"
+#include "TFSDM.h"
+#include "TFYevmiyeNo.h"
+#include "forms/BaseForms.h"
+#include "forms/FormRegistry.h"
+#include "forms/FormShowing.h"
+
+using namespace Qt::StringLiterals;
+
+namespace JournalUtility {
+
+ProgramProfile Profile()
+{
+    ProgramProfile profile;
+    profile.title = u"OMK 2005"_s;
+    profile.registerWindows = [] {
+        registerBaseForms();
+        registerShellForms();
+        // The report host and its preview, for the books.
+        registerReportWindows();
+        // Under its class's own name, so that the main program's window of that name, which
+        // this program does not register, keeps its name too.
+        FormRegistry::instance().add(u"TFYevmiyeNo"_s, [] { return new TFYevmiyeNo; });
+    };
+    return profile;
+}
+
+JournalNumbering::Policy NumberingPolicy(const QString &branchCode)
+{
+    JournalNumbering::Policy p;
+    p.oneBranch = true;
+    p.branch = branchCode;
+    p.kinds = JournalNumbering::KindOrder::CollectionsFirst;
+    p.logRecord = JournalNumbering::LogRecord::VoucherDate;
+    p.offersNumberReplacement = false;
+    return p;
+}
+
+int Run(QApplication &app)
+{
+    TFDM dm;
+    TFYevmiyeNo window;
+    QObject::connect(&window, &TFYevmiyeNo::programEnd, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    window.Start();
+    const int result = app.exec();
+    Forms::ProgramEnding = true;
+    Forms::CloseShownForms();
+    return result;
+}
+
+} // namespace JournalUtility

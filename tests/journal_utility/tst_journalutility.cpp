@@ -1,0 +1,361 @@
+// The journal-numbering program's own rules, on both engines: its numbering of one branch
+// (order, numbers, the log rows, a bad first number, an empty range), its books' statements
+// and the filing of delivered files.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "../ledger/BookFixture.h"
+#include "ShellForms.h"
+#include "TFYevmiyeNo.h"
+#include "UserInput.h"
+#include "UtilityBooks.h"
+#include "UtilityProgram.h"
+#include "books/BookWidgets.h"
+#include "books/JournalNumbering.h"
+#include "dm/VoucherNumbers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kFrom(2024, 1, 1);
+const QDate kTo(2024, 1, 31);
+
+// Branch 01 in January: on the 3rd MAHSUP "3"; on the 5th MAHSUP "9" and "10", an ACILIS "1"
+// (ordered among the MAHSUP), a TEDIYE, a TAHSIL, a KAPANIS "2" and one without a kind "0"
+// (both before the others). Branch 02's TAHSIL on the 5th and branch 01's February voucher
+// keep their old numbers. Each voucher has a debit and a credit line of 10 × its counter.
+void numberingFixture(Books &b)
+{
+    b.account(1, u"100.01"_s, 2, true);
+    b.account(2, u"600.01"_s, 2, true);
+    b.account(3, u"320.01"_s, 2, true);
+    const struct
+    {
+        qint64 counter;
+        QDate date;
+        const char16_t *kind;
+        const char16_t *number;
+        const char16_t *branch;
+    } heads[] = {
+        {1, {2024, 1, 5}, u"MAHSUP", u"9", u"01"}, {2, {2024, 1, 5}, u"MAHSUP", u"10", u"01"},
+        {3, {2024, 1, 5}, u"TEDIYE", u"5", u"01"}, {4, {2024, 1, 5}, u"TAHSIL", u"7", u"01"},
+        {5, {2024, 1, 5}, u"ACILIS", u"1", u"01"}, {6, {2024, 1, 5}, u"KAPANIS", u"2", u"01"},
+        {7, {2024, 1, 5}, nullptr, u"0", u"01"},   {8, {2024, 1, 3}, u"MAHSUP", u"3", u"01"},
+        {9, {2024, 1, 5}, u"TAHSIL", u"1", u"02"}, {10, {2024, 2, 1}, u"MAHSUP", u"4", u"01"}};
+    for (const auto &h : heads) {
+        b.head(h.counter, h.date, h.kind ? QString::fromUtf16(h.kind) : QString(),
+               QString::fromUtf16(h.number), QString::fromUtf16(h.branch));
+        b.line(h.counter, 1, 10.0 * h.counter, 0);
+        b.line(h.counter, h.counter % 2 ? 2 : 3, 0, 10.0 * h.counter);
+    }
+    b.sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ'),"
+                  "(2,'02','ŞUBE')"_s);
+    b.sdm.DB.exec(u"UPDATE FIS SET FISTURU = NULL WHERE [COUNTER] = 7"_s);
+    b.sdm.DB.exec(u"UPDATE FIS SET YEVNO = 'ESKI'"_s);
+    b.sdm.DB.exec(u"UPDATE HESAPISL SET YEVNO = 'ESKI'"_s);
+}
+
+// Branch 01's January vouchers in their journal order.
+const QList<qint64> kOrder{8, 7, 6, 4, 3, 5, 2, 1};
+
+QString text(const QVariant &v)
+{
+    return v.isNull() ? u"-"_s : v.toString();
+}
+
+QString yevno(Books &b, qint64 counter)
+{
+    return text(b.sdm.DB.scalar(u"SELECT YEVNO FROM FIS WHERE [COUNTER] = ?"_s, {counter}));
+}
+
+QStringList column(Books &b, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = b.sdm.DB.exec(sql);
+    while (q.next())
+        out << text(q.value(0));
+    return out;
+}
+
+} // namespace
+
+class tst_JournalUtility : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setUpBooks();
+        registerShellForms();
+    }
+    void numbering_data();
+    void numbering();
+    void books_data();
+    void books();
+    void deliveredFiles_data();
+    void deliveredFiles();
+    void keyboard_data() { TestDb::addEngineRows(); }
+    void keyboard();
+};
+
+void tst_JournalUtility::numbering_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QDate>("to");
+    // The numbers of kOrder's vouchers ("-": none), the box's next number.
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("error");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        // clang-format off
+        QTest::newRow(qPrintable(e + " from the default")) << k << "000001" << kTo
+            << QStringList{"000001", "000002", "000003", "000004", "000005", "000006", "000007", "000008"} << "000009" << "";
+        QTest::newRow(qPrintable(e + " the first as the setting holds it")) << k << "1" << kTo
+            << QStringList{"1", "000002", "000003", "000004", "000005", "000006", "000007", "000008"} << "000009" << "";
+        QTest::newRow(qPrintable(e + " past six digits")) << k << "999999" << kTo
+            << QStringList{"999999", "1000000", "1000001", "1000002", "1000003", "1000004", "1000005", "1000006"} << "1000007" << "";
+        QTest::newRow(qPrintable(e + " a last date before the first")) << k << "000001" << QDate(2023, 12, 31)
+            << QStringList{"ESKI", "ESKI", "ESKI", "ESKI", "ESKI", "ESKI", "ESKI", "ESKI"} << "000001" << "";
+        QTest::newRow(qPrintable(e + " a first number that is none")) << k << "A1" << kTo
+            << QStringList{"A1", "-", "-", "-", "-", "-", "-", "-"} << "" << "'A1' geçerli bir tam sayı değil.";
+        // clang-format on
+    }
+}
+
+void tst_JournalUtility::numbering()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, first);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, next);
+    QFETCH(QString, error);
+    Books b(kind);
+    numberingFixture(b);
+    const QString logUser = u"S (istasyon-muhasebe)"_s;
+    int count = 0;
+    QString raised;
+    try {
+        count = JournalNumbering::Number(b.sdm.DB, kFrom, to, first, logUser,
+                                         JournalUtility::NumberingPolicy(u"01"_s));
+    } catch (const DbError &e) {
+        raised = e.message();
+    }
+    QCOMPARE(raised, error);
+    QStringList got;
+    for (qint64 c : kOrder)
+        got << yevno(b, c);
+    QCOMPARE(got, numbers);
+    if (error.isEmpty()) {
+        QCOMPARE(count, numbers.count(u"ESKI"_s) ? 0 : kOrder.size());
+        QCOMPARE(count ? JournalNumbering::NextNumber(first, count) : first, next);
+    }
+    // The other branch and the later voucher keep theirs; every line holds its head's number.
+    QCOMPARE(yevno(b, 9), u"ESKI"_s);
+    QCOMPARE(yevno(b, 10), u"ESKI"_s);
+    QCOMPARE(b.sdm.DB
+                 .scalar(u"SELECT COUNT(*) FROM HESAPISL L INNER JOIN FIS F ON F.[COUNTER] = "
+                         "L.FISCOUNTER WHERE COALESCE(L.YEVNO, '-') <> COALESCE(F.YEVNO, '-')"_s)
+                 .toInt(),
+             0);
+    // One log row per numbered voucher, under its date, with the log user cut to 15.
+    QStringList dates;
+    for (int i = 0; i < numbers.size(); ++i)
+        if (numbers.at(i) != "-"_L1 && numbers.at(i) != "ESKI"_L1)
+            dates << (kOrder.at(i) == 8 ? u"03.01.2024"_s : u"05.01.2024"_s);
+    QCOMPARE(column(b, u"SELECT KAYITNO FROM LOG WHERE [TABLE] = 'FIS' AND ISLEM = 'YENILE' AND "
+                       "[USER] = 'S (istasyon-muh' ORDER BY KAYITNO"_s),
+             dates);
+    // The main program then treats the numbered dates as closed.
+    if (count)
+        QCOMPARE(LastJournalDate(b.sdm.DB), QDate(2024, 2, 1));
+}
+
+void tst_JournalUtility::books_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("ledger");
+    QTest::addColumn<QString>("firstCode");
+    QTest::addColumn<QString>("lastCode");
+    // The voucher counters of the rows, in order, "/" and the account code.
+    QTest::addColumn<QStringList>("rows");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        // clang-format off
+        // Voucher 8 numbered 000001, voucher 1 000002, the others without a number: first, by
+        // their voucher numbers as text.
+        QTest::newRow(qPrintable(e + " journal")) << k << false << "100" << "999"
+            << QStringList{"7/100.01", "7/600.01", "5/100.01", "5/600.01", "2/100.01", "2/320.01", "6/100.01", "6/320.01",
+                           "3/100.01", "3/600.01", "4/100.01", "4/320.01", "8/100.01", "8/320.01", "1/100.01", "1/600.01"};
+        QTest::newRow(qPrintable(e + " ledger, the default range")) << k << true << "100" << "999"
+            << QStringList{"8/100.01", "2/100.01", "3/100.01", "4/100.01", "5/100.01", "6/100.01", "7/100.01", "1/100.01",
+                           "8/320.01", "2/320.01", "4/320.01", "6/320.01", "3/600.01", "5/600.01", "7/600.01", "1/600.01"};
+        QTest::newRow(qPrintable(e + " ledger, one range box empty")) << k << true << "300" << ""
+            << QStringList{"8/100.01", "2/100.01", "3/100.01", "4/100.01", "5/100.01", "6/100.01", "7/100.01", "1/100.01",
+                           "8/320.01", "2/320.01", "4/320.01", "6/320.01", "3/600.01", "5/600.01", "7/600.01", "1/600.01"};
+        QTest::newRow(qPrintable(e + " ledger, 300 to 600")) << k << true << "300" << "600"
+            << QStringList{"8/320.01", "2/320.01", "4/320.01", "6/320.01", "3/600.01", "5/600.01", "7/600.01", "1/600.01"};
+        QTest::newRow(qPrintable(e + " ledger, 600 to 6")) << k << true << "600" << "6" << QStringList{};
+        // clang-format on
+    }
+}
+
+void tst_JournalUtility::books()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, ledger);
+    QFETCH(QString, firstCode);
+    QFETCH(QString, lastCode);
+    QFETCH(QStringList, rows);
+    Books b(kind);
+    numberingFixture(b);
+    b.sdm.DB.exec(u"UPDATE FIS SET YEVNO = NULL"_s);
+    b.sdm.DB.exec(u"UPDATE FIS SET YEVNO = '000001' WHERE [COUNTER] = 8"_s);
+    b.sdm.DB.exec(u"UPDATE FIS SET YEVNO = '000002' WHERE [COUNTER] = 1"_s);
+    b.sdm.DB.exec(u"UPDATE FIS SET FISTURU = 'MAHSUP' WHERE [COUNTER] = 7"_s);
+    b.sdm.DB.exec(u"UPDATE FIS SET FISNO = '0000012' WHERE [COUNTER] = 5"_s);
+    const JournalUtility::Books::Range range{u"01"_s, kFrom, kTo, firstCode, lastCode};
+    const SqlDialect &d = b.sdm.DB.dialect();
+    const QString sql = ledger ? JournalUtility::Books::GeneralLedger(d, range)
+                               : JournalUtility::Books::JournalBook(d, range);
+    QSqlQuery q = b.sdm.DB.exec(sql);
+    QStringList columns;
+    for (int i = 0; i < q.record().count(); ++i)
+        columns << q.record().fieldName(i).toUpper();
+    QStringList expectedColumns{"FISNO", "FT",   "FISTURU",  "TARIH", "FONT",   "AY",    "HESAPADI",
+                                "A",     "KODU", "ACIKLAMA", "BORC",  "ALACAK", "YEVNO", "BA"};
+    if (ledger)
+        expectedColumns.insert(9, u"KEBIRKODU"_s);
+    QCOMPARE(columns, expectedColumns);
+    // The lines' debit and credit as the fixture wrote them: 10 × the voucher's counter.
+    QStringList got;
+    qint64 debit = 0, credit = 0, expectedDebit = 0, expectedCredit = 0;
+    QString caption5;
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        const qint64 counter =
+            b.sdm.DB
+                .scalar(u"SELECT [COUNTER] FROM FIS WHERE FISNO = ? AND SKODU = '01'"_s,
+                        {r.value(u"FISNO"_s)})
+                .toLongLong();
+        const QString code = r.value(u"KODU"_s).toString();
+        got << QString::number(counter) + QLatin1Char('/') + code;
+        debit += std::llround(r.value(u"BORC"_s).toDouble() * 100);
+        credit += std::llround(r.value(u"ALACAK"_s).toDouble() * 100);
+        (code == "100.01"_L1 ? expectedDebit : expectedCredit) += counter * 1000;
+        QCOMPARE(r.value(u"BA"_s).toInt(), code == "100.01"_L1 ? 1 : 2);
+        QCOMPARE(r.value(u"AY"_s).toInt(), 1);
+        if (ledger)
+            QCOMPARE(r.value(u"KEBIRKODU"_s).toString(), code.left(3));
+        if (counter == 5)
+            caption5 = r.value(u"A"_s).toString();
+        if (counter == 2)
+            QCOMPARE(r.value(u"FT"_s).toString(), u"4"_s);
+    }
+    QCOMPARE(got, rows);
+    QCOMPARE(debit, expectedDebit);
+    QCOMPARE(credit, expectedCredit);
+    if (!rows.isEmpty())
+        QCOMPARE(caption5, u"05.01.2024 0000012  ACILIS"_s);
+}
+
+void tst_JournalUtility::deliveredFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("a design") << "/tmp/in/YEVMIYEDEFTERI.FR3"
+                              << "/prog/FR3/YEVMIYEDEFTERI.FR3";
+    QTest::newRow("lower case") << "/tmp/in/kebir.fr3"
+                                << "/prog/FR3/kebir.fr3";
+    QTest::newRow("a translation") << "/tmp/in/ENGLISH.TNM"
+                                   << "/prog/TNM/ENGLISH.TNM";
+    QTest::newRow("a query report") << "/tmp/in/DGEY.RPR"
+                                    << "/prog/RPR/DGEY.RPR";
+    QTest::newRow("both, the later wins") << "/tmp/in/A.FR3.RPR"
+                                          << "/prog/RPR/A.FR3.RPR";
+    QTest::newRow("both, in the other order") << "/tmp/in/A.RPR.FR3"
+                                              << "/prog/RPR/A.RPR.FR3";
+    QTest::newRow("anything else") << "/tmp/in/OMKMUHLUMO"
+                                   << "";
+}
+
+void tst_JournalUtility::deliveredFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, target);
+    QCOMPARE(JournalUtility::Books::DeliveredFileTarget(u"/prog"_s, file), target);
+}
+
+namespace {
+
+bool focusIn(QWidget *window, const QWidget *target)
+{
+    QWidget *f = UserInput::focused(window);
+    return f && (f == target || target->isAncestorOf(f) || f->focusProxy() == target);
+}
+
+} // namespace
+
+// The window as the program opens it: the login, then the last date focused; Shift+Tab to
+// the branch box and Down to choose it, Tab back to the date, Tab on to "Numara Ver", Space
+// numbers; Esc ends the program.
+void tst_JournalUtility::keyboard()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    numberingFixture(b);
+    b.co.reply({uR"({"window":"FLogin","press":"BitBtn1","set":{"EUserKodu":"S","ESifre":""}})"_s,
+                uR"({"box":"ok","expect":"İlk Kullanıcı Kodu S"})"_s, uR"({"input":"gizli"})"_s,
+                uR"({"input":"gizli"})"_s});
+    JournalUtility::TFYevmiyeNo f;
+    QSignalSpy ended(&f, &JournalUtility::TFYevmiyeNo::programEnd);
+    f.Start();
+    QTRY_VERIFY_WITH_TIMEOUT(b.co.prompts().allConsumed() && f.EIlkTarih->text().size(),
+                             UserInput::kGuardMs);
+    VERIFY_PROMPTS(b);
+    QVERIFY(UserInput::showActive(&f));
+    QVERIFY(focusIn(&f, f.DTPSonTarih));
+    QCOMPARE(f.EIlkTarih->text(), u"01.01.2024"_s);
+    QCOMPARE(f.EIlkYevmiyeNo->text(), u"000001"_s);
+    QCOMPARE(f.DTPSonTarih->date(), kTo);
+    // The first user has no branch: the box shows none.
+    QCOMPARE(f.branchCode(), QString());
+
+    UserInput::type(&f, u"{Shift+Tab}{Down}"_s);
+    QCOMPARE(f.branchCode(), u"01"_s);
+    UserInput::type(&f, u"{Tab}{Home}31.01.2024"_s);
+    QCOMPARE(f.DTPSonTarih->date(), kTo);
+    QStringList path;
+    for (int i = 0; i < 8 && !focusIn(&f, f.BtnPost); ++i) {
+        UserInput::type(&f, u"{Tab}"_s);
+        path << UserInput::focused(&f)->objectName();
+    }
+    QVERIFY2(focusIn(&f, f.BtnPost), qPrintable(path.join(u' ')));
+    b.co.reply({uR"({"box":"ok","expect":"Numaralandırma İşlemi Tamamlandı! "})"_s});
+    UserInput::type(&f, u"{Space}"_s);
+    VERIFY_PROMPTS(b);
+    QStringList got;
+    for (qint64 c : kOrder)
+        got << yevno(b, c);
+    QCOMPARE(got, (QStringList{"000001", "000002", "000003", "000004", "000005", "000006", "000007",
+                               "000008"}));
+    QCOMPARE(f.EIlkYevmiyeNo->text(), u"000009"_s);
+    QCOMPARE(f.LblCount->text(), u"8/8"_s);
+    QCOMPARE(f.Fisler->EYevNo->text(), u"000008"_s);
+
+    UserInput::type(&f, u"{Esc}"_s);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(ended.count(), 1);
+}
+
+QTEST_MAIN(tst_JournalUtility)
+#include "tst_journalutility.moc"
