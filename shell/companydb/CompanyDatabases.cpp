@@ -15,6 +15,7 @@
 #include "data/TDDSet.h"
 #include "db/DatabaseName.h"
 #include "db/Schema.h"
+#include "db/WriteBatch.h"
 #include "fs/ProgramFolder.h"
 #include "text/WorkstationLocale.h"
 
@@ -293,6 +294,17 @@ void copyTable(SqlConnection &source, SqlConnection &target, const QString &tabl
     // identity past them itself.
     const QString insert = u"INSERT INTO "_s + to.quoteIdentifier(table) + u" ("_s +
                            toNames.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
+    // The server takes the rows some hundred to a statement; the file kind runs one prepared
+    // insert a row, which costs it no round trip.
+    constexpr int kRowsPerStatement = 500;
+    WriteBatch batch(target);
+    const bool join = batch.joinsRows();
+    QVariantList pending;
+    const auto sendPending = [&] {
+        batch.writeRows(table, columns, pending);
+        batch.send();
+        pending.clear();
+    };
     DbTransaction transaction(target);
     while (rows.next()) {
         QVariantList values;
@@ -304,8 +316,16 @@ void copyTable(SqlConnection &source, SqlConnection &target, const QString &tabl
                                              types.at(i)->type)
                            : v);
         }
-        target.exec(insert, values);
+        if (!join) {
+            target.exec(insert, values);
+            continue;
+        }
+        pending << values;
+        if (pending.size() >= kRowsPerStatement * columns.size())
+            sendPending();
     }
+    if (!pending.isEmpty())
+        sendPending();
     transaction.commit();
 }
 
