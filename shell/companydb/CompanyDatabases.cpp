@@ -272,17 +272,14 @@ void copyTable(SqlConnection &source, SqlConnection &target, const QString &tabl
     if (columns.isEmpty())
         return;
     const SqlDialect &from = source.dialect();
-    const SqlDialect &to = target.dialect();
     // A value is read in the source's stored form and written in the target's, by the
     // column's type where the schema knows it (dates are text on the file kind).
     const TableDef *def = SchemaRegistry::instance().table(table);
     QList<const ColumnDef *> types;
-    QStringList fromNames, toNames, marks;
+    QStringList fromNames;
     for (const QString &c : columns) {
         types << (def ? def->column(c) : nullptr);
         fromNames << from.quoteIdentifier(c);
-        toNames << to.quoteIdentifier(c);
-        marks << u"?"_s;
     }
     QSqlQuery rows = source.newQuery();
     rows.setForwardOnly(true);
@@ -291,14 +288,10 @@ void copyTable(SqlConnection &source, SqlConnection &target, const QString &tabl
     if (!rows.exec(select))
         throw source.errorOf(rows.lastError(), select);
     // The ids go over as they are (other tables refer to them); the server moves its
-    // identity past them itself.
-    const QString insert = u"INSERT INTO "_s + to.quoteIdentifier(table) + u" ("_s +
-                           toNames.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
-    // The server takes the rows some hundred to a statement; the file kind runs one prepared
-    // insert a row, which costs it no round trip.
-    constexpr int kRowsPerStatement = 500;
+    // identity past them itself. Some hundred rows to a statement, within the engine's limit
+    // of bound values.
+    const int rowsPerStatement = qBound(1, 30000 / int(columns.size()), 500);
     WriteBatch batch(target);
-    const bool join = batch.joinsRows();
     QVariantList pending;
     const auto sendPending = [&] {
         batch.writeRows(table, columns, pending);
@@ -316,12 +309,8 @@ void copyTable(SqlConnection &source, SqlConnection &target, const QString &tabl
                                              types.at(i)->type)
                            : v);
         }
-        if (!join) {
-            target.exec(insert, values);
-            continue;
-        }
         pending << values;
-        if (pending.size() >= kRowsPerStatement * columns.size())
+        if (pending.size() >= rowsPerStatement * columns.size())
             sendPending();
     }
     if (!pending.isEmpty())

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QFile>
+#include <QHash>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,18 +47,55 @@ QString asciiUpper(const QString &text)
     return out;
 }
 
+// The language files as last read or written, by path, with their bytes: a window shown
+// again parses its files only when someone changed them.
+struct Cached
+{
+    QByteArray bytes;
+    IniFile ini;
+};
+
+QHash<QString, Cached> &cache()
+{
+    static QHash<QString, Cached> files;
+    return files;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+IniFile readCached(const QString &path)
+{
+    const QByteArray bytes = bytesOf(path);
+    const auto it = cache().constFind(path);
+    if (it != cache().constEnd() && it->bytes == bytes)
+        return it->ini;
+    IniFile ini(path);
+    ini.load();
+    cache().insert(path, {bytes, ini});
+    return ini;
+}
+
+void writeCached(const IniFile &ini)
+{
+    if (ini.save())
+        cache().insert(ini.path(), {bytesOf(ini.path()), ini});
+}
+
 // One language file of a window, written back once when it gained entries.
 class LanguageFile
 {
 public:
-    LanguageFile(const QString &path, const QString &section) : m_ini(path), m_section(section)
-    {
-        m_ini.load();
-    }
+    LanguageFile(const QString &path, const QString &section)
+        : m_ini(readCached(path)), m_section(section)
+    {}
     ~LanguageFile()
     {
         if (m_changed)
-            m_ini.save();
+            writeCached(m_ini);
     }
     // The value under key; without one, `fallback` is written under it and returned.
     QString lookup(const QString &key, const QString &fallback)
