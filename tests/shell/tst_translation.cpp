@@ -1,6 +1,8 @@
 // Windows translated at their showing for a user of another language: captions, radio items
 // and menus from the language files of Lng/ (missing entries written back), the fixed English
 // button captions, the field-word dictionary; a Turkish user's window reads no file at all.
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include "TFSimple.h"
 #include "TestDb.h"
 #include "dbcontrols/TDBRadioGroup.h"
+#include "forms/FormRegistry.h"
 #include "fs/ProgramFolder.h"
 #include "text/IniFile.h"
 #include "translation/FormTranslation.h"
@@ -76,6 +79,7 @@ private slots:
     void windowAndMenuFromFiles();
     void fixedCaptions_data();
     void fixedCaptions();
+    void baseFormInEnglish();
     void turkishUserReadsNoFile();
 };
 
@@ -175,6 +179,29 @@ void tst_Translation::fixedCaptions()
     QCOMPARE(dialog.BtnVazgec->text(), cancel);
     // The designed captions are listed for translating in the language's section.
     QCOMPARE(lngFile(u"FBasit.Lng"_s).value(language, u"&Kaydet"_s), u"&Kaydet"_s);
+}
+
+// A base entry form: its buttons and menu items in fixed English, its page captions from the
+// section "Captions" (the window's caption written where missing).
+void tst_Translation::baseFormInEnglish()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    installShellHooks(sdm);
+    sdm.UserLevel = 7;
+    sdm.UiLanguage = u"ENGLISH"_s;
+    sdm.UiNotTurkish = true;
+    std::unique_ptr<QDialog> window(FormRegistry::instance().create(u"TFUser"_s));
+    const QString caption = window->windowTitle();
+    window->show();
+    QCOMPARE(window->findChild<QAbstractButton *>(u"NewRec"_s)->text(), u"&New"_s);
+    QCOMPARE(window->findChild<QAbstractButton *>(u"BitBtn1"_s)->text(), u"&Close"_s);
+    QCOMPARE(window->findChild<QAction *>(u"ListeyiYazdr1"_s)->text(), u"Print the List"_s);
+    const IniFile file = lngFile(window->objectName() + u".Lng"_s);
+    QCOMPARE(file.keys(u"Captions"_s),
+             QStringList({u"ENGLISH List Caption"_s, u"ENGLISH Record Caption"_s,
+                          u"ENGLISH Details Caption"_s}));
+    QCOMPARE(file.value(u"Captions"_s, u"ENGLISH List Caption"_s), caption);
 }
 
 void tst_Translation::turkishUserReadsNoFile()
