@@ -10,6 +10,7 @@
 #include "TFOtel.h"
 #include "TFSifreD.h"
 #include "TFSifreGir.h"
+#include "companydb/CompanyDbRoutines.h"
 #include "forms/FormRegistry.h"
 #include "framework/FrameworkForms.h"
 #include "schema/ShellSchema.h"
@@ -31,4 +32,5 @@ void registerShellForms()
     r.add<TFDestek>();
     registerUserForms();
     registerFrameworkForms();
+    registerCompanyDbRoutines();
 }

@@ -5,6 +5,7 @@
 #include "TFDBSec.h"
 #include "TFSDM.h"
 #include "forms/FormShowing.h"
+#include "translation/FormTranslation.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,7 @@ void translateShellForm(QWidget *window)
 
 void installShellHooks(TFSDM &sdm)
 {
+    FormTranslation::install(sdm);
     sdm.ShowDatabaseChooser = [](TFSDM &module) {
         module.ShowModalForm(u"TFDYSec"_s, 0);
         return module.DatabaseAvailable;

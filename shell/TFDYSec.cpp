@@ -15,10 +15,12 @@
 #include <QVBoxLayout>
 
 #include "ShellWidgets.h"
+#include "companydb/CompanyDatabases.h"
 #include "TFDBSec.h"
 #include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "UserPasswords.h"
+#include "db/DatabaseName.h"
 #include "db/Schema.h"
 #include "fs/ProgramFolder.h"
 #include "secrets/Secrets.h"
@@ -448,33 +450,11 @@ QString TFDYSec::askCompanyName(const QString &title, const QString &ruleText)
 bool TFDYSec::createFileCompany(QString *name, bool *systemWide)
 {
     TFSDM &sdm = *FSDM;
-    const QString code = askCompanyName(u"Yeni Database Adını Giriniz"_s,
-                                        u"Boşluk veya Noktalama Işareti Kullanmayınız"_s);
-    if (code.isEmpty())
-        return false;
-    QDir::setCurrent(ProgramFolder::root());
-    const QString fileName = code + u".MDB"_s;
-    const QString path = ProgramFolder::resolve(u"DB\\"_s + fileName);
-    if (QFileInfo::exists(path)) {
-        sdm.ShowError(code + QLatin1Char(' ') + sdm.Translate(u"Kodlu Database Zaten Var !"_s));
-        return false;
-    }
-    const QString templatePath =
-        ProgramFolder::resolve(u"DB\\"_s + ProgramProfile::current().templateDatabaseName);
-    if (!QFileInfo::exists(templatePath)) {
-        sdm.ShowError(sdm.Translate(u"DB\\"_s + ProgramProfile::current().templateDatabaseName +
-                                    u" Bulunamadi ; Database Yaratilmaz."_s));
-        return false;
-    }
-    if (!sdm.AskYesNo(u"Database Yaratilacaktir ; Devam Etmek Için Onaylayiniz"_s))
+    const QString path = CompanyDatabases::askNewFileCompany();
+    if (path.isEmpty())
         return false;
     try {
         WaitCursor wait;
-        ProgramFolder::ensureFolder(u"DB"_s);
-        if (!QFile::copy(templatePath, path))
-            throw DbError(path + u" yazılamadı"_s);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                        QFile::WriteGroup);
         // A template left by an older version is brought up to this program's tables.
         SqlConnection made;
         ConnectionSettings s;
@@ -492,7 +472,7 @@ bool TFDYSec::createFileCompany(QString *name, bool *systemWide)
     *systemWide =
         sdm.AskYesNo(u"Bu sirketin tüm sistemde kullanilan sirket olmasini ister misiniz?"_s);
     sdm.ShowInfo(path + u": Database Basariyla Yaratilmistir."_s);
-    *name = fileName;
+    *name = QFileInfo(path).fileName();
     return true;
 }
 
@@ -503,20 +483,18 @@ bool TFDYSec::createServerCompany(QString *name, bool *systemWide)
         askCompanyName(u"Şirket Kodunu Giriniz"_s, u"Boşluk veya Noktalama İşareti Olmamalıdır"_s);
     if (code.isEmpty())
         return false;
-    // Unquoted names are folded to lower case by the server; the company is named so.
-    const QString database = code.toLower();
+    const QString database = companyDatabaseName(DbKind::Server, code);
     SqlConnection admin;
     admin.setSettings(serverSettings(u"postgres"_s));
     try {
         WaitCursor wait;
         admin.open();
-        if (admin.scalar(u"SELECT COUNT(*) FROM pg_database WHERE datname = ?"_s, {database})
-                .toInt() > 0) {
+        if (CompanyDatabases::serverDatabaseExists(admin, code)) {
             sdm.ShowError(code + QLatin1Char(' ') + sdm.Translate(u"Kodlu Database Zaten Var !"_s));
             return false;
         }
         // Codes compare as bytes: the C collation.
-        admin.exec(u"CREATE DATABASE "_s + database +
+        admin.exec(u"CREATE DATABASE "_s + companyDatabaseIdentifier(code) +
                    u" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"_s);
     } catch (const DbError &e) {
         sdm.ShowError(e.message());
@@ -532,7 +510,7 @@ bool TFDYSec::createServerCompany(QString *name, bool *systemWide)
     } catch (const DbError &e) {
         // A half-made company is not left behind.
         try {
-            admin.exec(u"DROP DATABASE IF EXISTS "_s + database + u" WITH (FORCE)"_s);
+            CompanyDatabases::dropServerDatabase(admin, code);
         } catch (const DbError &) {}
         sdm.ShowError(e.message());
         return false;

@@ -50,6 +50,9 @@ public:
     // A name for a new company database: an ASCII letter, then letters, digits or "_", at
     // most 63 in all. Nothing else reaches SQL or a file name.
     static bool IsValidDatabaseName(const QString &name);
+    // The new company's name typed by the user; empty when cancelled or refused (the rule
+    // is shown).
+    static QString askCompanyName(const QString &title, const QString &ruleText);
 
 protected:
     void FormShow() override;
@@ -65,8 +68,6 @@ private:
     // switch, carries the user over and closes; false (the dialog stays) on a failure.
     bool applyChoice(bool server, const QString &name);
     void carryUserOver();
-    // The new company's name typed by the user; empty when cancelled or refused.
-    QString askCompanyName(const QString &title, const QString &ruleText);
     bool createFileCompany(QString *name, bool *systemWide);
     bool createServerCompany(QString *name, bool *systemWide);
 

@@ -271,7 +271,15 @@ QString serverScript(const SchemaRegistry &registry)
     out << u"INSERT INTO omk_schema (version, fingerprint) VALUES (%1, '%2');"_s
                .arg(registry.version())
                .arg(registry.fingerprint());
-    return out.join(u"\n\n"_s) + QLatin1Char('\n');
+    // Each statement is a batch of its own, ended by a line "GO"; the text before the first
+    // statement is the heading. "OTELADI" stands for the company code: the one column of that
+    // name is written in lower case (the same column to the server), so that only the
+    // placeholder is replaced.
+    const QString heading = out.takeFirst();
+    QString script = heading + u"\n\nCOMMENT ON DATABASE OTELADI IS 'OMK 2008';\nGO\n\n"_s;
+    for (const QString &statement : out)
+        script += QString(statement).replace(u"OTELADI"_s, u"oteladi"_s) + u"\nGO\n\n"_s;
+    return script;
 }
 
 bool tableExists(SqlConnection &connection, const QString &table)

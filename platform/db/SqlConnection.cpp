@@ -1,5 +1,7 @@
 #include "SqlConnection.h"
 
+#include "DatabaseName.h"
+
 #include <optional>
 
 #include <QAtomicInt>
@@ -78,7 +80,7 @@ void SqlConnection::open()
         m_db = QSqlDatabase::addDatabase(u"QPSQL"_s, m_name);
         m_db.setHostName(m_settings.host);
         m_db.setPort(m_settings.port);
-        m_db.setDatabaseName(m_settings.database);
+        m_db.setDatabaseName(companyDatabaseName(DbKind::Server, m_settings.database));
         m_db.setUserName(m_settings.user);
         m_db.setPassword(m_settings.password);
         m_db.setConnectOptions(

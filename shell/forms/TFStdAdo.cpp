@@ -24,6 +24,7 @@
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
 #include "forms/FormActions.h"
+#include "ShellHooks.h"
 #include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridColors.h"
@@ -462,6 +463,7 @@ void TFStdAdo::FormShow()
         LBul->setText(DBG->fieldName(first));
         BBul->setText((FSDM->UiNotTurkish ? u"&Find "_s : u"&Bul  "_s) + DBG->fieldCaption(first));
     }
+    translateShellForm(this);
     FSDM->RegisterFormName(windowTitle());
     if (StartMode == 0)
         EAra->setFocus();

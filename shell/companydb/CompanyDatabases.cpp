@@ -1,0 +1,376 @@
+#include "CompanyDatabases.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "ProgramProfile.h"
+#include "TFDYSec.h"
+#include "TFSDM.h"
+#include "WaitCursor.h"
+#include "data/TDDSet.h"
+#include "db/DatabaseName.h"
+#include "db/Schema.h"
+#include "db/WriteBatch.h"
+#include "fs/ProgramFolder.h"
+#include "text/WorkstationLocale.h"
+
+using namespace Qt::StringLiterals;
+
+namespace CompanyDatabases {
+
+QStringList scriptBatches(const QString &script, const QString &code)
+{
+    QStringList batches;
+    QStringList lines;
+    const QString text = QString(script).replace(u"OTELADI"_s, code);
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        QString bare = line;
+        if (bare.endsWith(QLatin1Char('\r')))
+            bare.chop(1);
+        // A line that only begins with "GO" (a column GOREV) is part of its statement.
+        if (bare.trimmed().compare("GO"_L1, Qt::CaseInsensitive) != 0) {
+            lines << bare;
+            continue;
+        }
+        const QString batch = lines.join(QLatin1Char('\n')).trimmed();
+        if (!batch.isEmpty())
+            batches << batch;
+        lines.clear();
+    }
+    return batches;
+}
+
+void runBatches(SqlConnection &db, const QStringList &batches, bool stopOnFailure,
+                const std::function<void(int, const DbError &)> &failed)
+{
+    for (int i = 0; i < batches.size(); ++i) {
+        try {
+            db.exec(batches.at(i));
+        } catch (const DbError &e) {
+            const DbError error(u"%1. komut grubu çalışmadı"_s.arg(i + 1), e.engineText(),
+                                batches.at(i));
+            if (stopOnFailure)
+                throw error;
+            if (failed)
+                failed(i + 1, error);
+        }
+    }
+}
+
+bool serverDatabaseExists(SqlConnection &admin, const QString &code)
+{
+    return admin
+               .scalar(u"SELECT COUNT(*) FROM pg_database WHERE lower(datname) = lower(?)"_s,
+                       {code})
+               .toInt() > 0;
+}
+
+void dropServerDatabase(SqlConnection &admin, const QString &code)
+{
+    admin.exec(u"DROP DATABASE IF EXISTS "_s + companyDatabaseIdentifier(code) +
+               u" WITH (FORCE)"_s);
+}
+
+QString createServerCompany(const ConnectionSettings &adminSettings, const QString &code,
+                            const QString &script, const QString &existsText,
+                            const std::function<void(int, const DbError &)> &failed)
+{
+    const QString database = companyDatabaseName(DbKind::Server, code);
+    const QStringList batches = scriptBatches(script, database);
+    SqlConnection admin;
+    admin.setSettings(adminSettings);
+    admin.open();
+    if (serverDatabaseExists(admin, code))
+        throw DbError(code + QLatin1Char(' ') + existsText);
+    // Codes compare as bytes: the C collation.
+    admin.exec(u"CREATE DATABASE "_s + companyDatabaseIdentifier(code) +
+               u" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"_s);
+    try {
+        SqlConnection made;
+        ConnectionSettings s = adminSettings;
+        s.database = database;
+        made.setSettings(s);
+        made.open();
+        runBatches(made, batches, !failed, failed);
+        made.close();
+    } catch (const DbError &) {
+        // A half-made company is not left behind.
+        try {
+            dropServerDatabase(admin, code);
+        } catch (const DbError &) {}
+        throw;
+    }
+    return database;
+}
+
+QString existingCompanyFile(const QString &code)
+{
+    const QString wanted = code + u".MDB"_s;
+    const QDir folder(ProgramFolder::resolve(u"DB"_s));
+    for (const QString &name : folder.entryList(QDir::Files))
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return folder.filePath(name);
+    return {};
+}
+
+void copyTemplate(const QString &templatePath, const QString &path)
+{
+    ProgramFolder::ensureFolder(u"DB"_s);
+    if (!QFile::copy(templatePath, path))
+        throw DbError(QDir::toNativeSeparators(path) + u" yazılamadı"_s);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                    QFile::WriteGroup);
+}
+
+QString askNewFileCompany(const std::function<void()> &beforeCopy)
+{
+    TFSDM &sdm = *FSDM;
+    const QString code = TFDYSec::askCompanyName(u"Yeni Database Adını Giriniz"_s,
+                                                 u"Boşluk veya Noktalama Işareti Kullanmayınız"_s);
+    if (code.isEmpty())
+        return {};
+    QDir::setCurrent(ProgramFolder::root());
+    if (!existingCompanyFile(code).isEmpty()) {
+        sdm.ShowError(code + QLatin1Char(' ') + sdm.Translate(u"Kodlu Database Zaten Var !"_s));
+        return {};
+    }
+    const QString templateName = ProgramProfile::current().templateDatabaseName;
+    const QString templatePath = ProgramFolder::resolve(u"DB\\"_s + templateName);
+    if (!QFileInfo::exists(templatePath)) {
+        sdm.ShowError(
+            sdm.Translate(u"DB\\"_s + templateName + u" Bulunamadi ; Database Yaratilmaz."_s));
+        return {};
+    }
+    if (!sdm.AskYesNo(u"Database Yaratilacaktir ; Devam Etmek Için Onaylayiniz"_s))
+        return {};
+    const QString path = ProgramFolder::resolve(u"DB\\"_s + code + u".MDB"_s);
+    try {
+        WaitCursor wait;
+        if (beforeCopy)
+            beforeCopy();
+        copyTemplate(templatePath, path);
+    } catch (const DbError &e) {
+        sdm.ShowError(e.message());
+        return {};
+    }
+    return path;
+}
+
+namespace {
+
+DbError inUse(const QString &path)
+{
+    return DbError(QDir::toNativeSeparators(path) +
+                   u" halen kullanilmaktadir; kulanicilari cikartip tekrar deneyiniz."_s);
+}
+
+} // namespace
+
+ExclusiveFile::ExclusiveFile(const QString &path)
+{
+    ConnectionSettings s;
+    s.kind = DbKind::File;
+    s.filePath = path;
+    db.setSettings(s);
+    db.open();
+    QSqlQuery q(db.database());
+    // Leaving the write-ahead log needs the file alone: a workstation that has it open holds
+    // its share of the log's index. The exclusive locking mode then keeps the lock taken by
+    // the first write until this connection closes, so nobody opens the file meanwhile.
+    q.exec(u"PRAGMA busy_timeout = 0"_s);
+    q.exec(u"PRAGMA locking_mode = EXCLUSIVE"_s);
+    const bool alone = q.exec(u"PRAGMA journal_mode = DELETE"_s) && q.next() &&
+                       q.value(0).toString().compare("delete"_L1, Qt::CaseInsensitive) == 0 &&
+                       q.exec(u"BEGIN EXCLUSIVE"_s) && q.exec(u"COMMIT"_s);
+    if (!alone) {
+        q.finish();
+        db.close();
+        throw inUse(path);
+    }
+}
+
+ExclusiveFile::~ExclusiveFile()
+{
+    db.close();
+}
+
+QString uniqueFileName(const QString &folder, const QString &prefix, const QString &suffix)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmsszzz"_s);
+    QString name = folder + QLatin1Char('/') + prefix + stamp + suffix;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = folder + QLatin1Char('/') + prefix + stamp + u"-%1"_s.arg(n) + suffix;
+    return name;
+}
+
+QString compactFile(const QString &path)
+{
+    const QString folder = ProgramFolder::ensureFolder(u"Bakim"_s);
+    const QString compacted = uniqueFileName(folder, u"Bakim"_s, u".Yeni"_s);
+    const QString kept = uniqueFileName(folder, u"Bakim"_s, u".Mdb"_s);
+    ExclusiveFile file(path);
+    try {
+        file.db.exec(u"VACUUM INTO "_s + SqlDialect::quote(compacted));
+    } catch (const DbError &) {
+        QFile::remove(compacted);
+        throw;
+    }
+    // Swapped while the lock is held: a workstation starting meanwhile opens the new file.
+    if (!QFile::rename(path, kept)) {
+        QFile::remove(compacted);
+        throw DbError(QDir::toNativeSeparators(path) + u" Bakim\\ klasörüne taşınamadı"_s);
+    }
+    if (!QFile::rename(compacted, path)) {
+        QFile::rename(kept, path);
+        throw DbError(QDir::toNativeSeparators(compacted) + u" "_s +
+                      QDir::toNativeSeparators(path) + u" olarak adlandırılamadı"_s);
+    }
+    return kept;
+}
+
+void shrinkServerDatabase(SqlConnection &db)
+{
+    if (db.transactionDepth() > 0)
+        throw DbError(u"Database Shrink bir işlem (transaction) içinde yapılamaz"_s);
+    db.exec(u"VACUUM FULL"_s);
+}
+
+QStringList userTables(SqlConnection &db)
+{
+    QSqlQuery q =
+        db.exec(db.kind() == DbKind::File
+                    ? u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                      "'sqlite\\_%' ESCAPE '\\' ORDER BY name"_s
+                    : u"SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                      "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"_s);
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString().toUpper();
+    return tables;
+}
+
+namespace {
+
+// The columns of a table by upper-case name, in the table's order.
+QStringList columnsOf(SqlConnection &db, const QString &table)
+{
+    return SchemaBuilder::existingColumns(db, table);
+}
+
+void copyTable(SqlConnection &source, SqlConnection &target, const QString &table)
+{
+    const QStringList have = columnsOf(source, table);
+    QStringList columns;
+    for (const QString &c : columnsOf(target, table))
+        if (have.contains(c))
+            columns << c;
+    if (columns.isEmpty())
+        return;
+    const SqlDialect &from = source.dialect();
+    // A value is read in the source's stored form and written in the target's, by the
+    // column's type where the schema knows it (dates are text on the file kind).
+    const TableDef *def = SchemaRegistry::instance().table(table);
+    QList<const ColumnDef *> types;
+    QStringList fromNames;
+    for (const QString &c : columns) {
+        types << (def ? def->column(c) : nullptr);
+        fromNames << from.quoteIdentifier(c);
+    }
+    QSqlQuery rows = source.newQuery();
+    rows.setForwardOnly(true);
+    const QString select =
+        u"SELECT "_s + fromNames.join(u", "_s) + u" FROM "_s + from.quoteIdentifier(table);
+    if (!rows.exec(select))
+        throw source.errorOf(rows.lastError(), select);
+    // The ids go over as they are (other tables refer to them); the server moves its
+    // identity past them itself. Some hundred rows to a statement, within the engine's limit
+    // of bound values.
+    const int rowsPerStatement = qBound(1, 30000 / int(columns.size()), 500);
+    WriteBatch batch(target);
+    QVariantList pending;
+    const auto sendPending = [&] {
+        batch.writeRows(table, columns, pending);
+        batch.send();
+        pending.clear();
+    };
+    DbTransaction transaction(target);
+    while (rows.next()) {
+        QVariantList values;
+        values.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant v = rows.value(i);
+            values << (types.at(i) && !v.isNull()
+                           ? target.toStored(SqlConnection::fromStored(v, types.at(i)->type),
+                                             types.at(i)->type)
+                           : v);
+        }
+        pending << values;
+        if (pending.size() >= rowsPerStatement * columns.size())
+            sendPending();
+    }
+    if (!pending.isEmpty())
+        sendPending();
+    transaction.commit();
+}
+
+} // namespace
+
+void copyCommonTables(SqlConnection &source, SqlConnection &target,
+                      const std::function<void(const QString &)> &progress,
+                      const std::function<bool(const QString &, const DbError &)> &failed)
+{
+    const QStringList old = userTables(source);
+    for (const QString &table : userTables(target)) {
+        if (!old.contains(table) || table == "OMK_SCHEMA"_L1)
+            continue;
+        if (progress)
+            progress(table);
+        try {
+            copyTable(source, target, table);
+        } catch (const DbError &e) {
+            if (!failed || !failed(table, e))
+                throw;
+        }
+    }
+}
+
+double SumField(TDDSet &dataset, const QString &field, const QString &minusField)
+{
+    const bool wasOpen = dataset.Active();
+    if (!wasOpen)
+        dataset.Open();
+    dataset.FetchAll();
+    const int plus = dataset.FieldIndex(field);
+    const int minus = minusField.isEmpty() ? -1 : dataset.FieldIndex(minusField);
+    if (plus < 0)
+        dataset.FieldByName(field); // throws naming the field
+    if (!minusField.isEmpty() && minus < 0)
+        dataset.FieldByName(minusField);
+    double sum = 0;
+    // Read by row, without moving the current record: nothing scrolls, nothing to restore.
+    for (int row = 0; row < dataset.FetchedCount(); ++row) {
+        sum += dataset.ValueAt(row, plus).toDouble();
+        if (minus >= 0)
+            sum -= dataset.ValueAt(row, minus).toDouble();
+    }
+    if (!wasOpen)
+        dataset.Close();
+    return sum;
+}
+
+QString DebitCreditBalanceText(TDDSet &dataset, const QString &debitField,
+                               const QString &creditField)
+{
+    const double debit = SumField(dataset, debitField);
+    const double credit = SumField(dataset, creditField);
+    using WorkstationLocale::currencyText;
+    return u"Borç :"_s + currencyText(debit, 2) + u"  Alacak :"_s + currencyText(credit, 2) +
+           u"  Bakiye :"_s + currencyText(debit - credit, 2);
+}
+
+} // namespace CompanyDatabases

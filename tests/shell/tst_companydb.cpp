@@ -1,0 +1,568 @@
+// Company databases kept and made from the main menu's routines: a new company (the template
+// copied, the creation script run batch by batch), compacting a file, shrinking a server
+// database, the version upgrade into a fresh database, and the temporary switch.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include "MainHooks.h"
+#include "ShellForms.h"
+#include "ShellHooks.h"
+#include "ShellTestSupport.h"
+#include "TestDb.h"
+#include "companydb/CompanyDatabases.h"
+#include "db/Schema.h"
+#include "text/IniFile.h"
+#include "text/WorkstationLocale.h"
+
+using namespace Qt::StringLiterals;
+using namespace ShellTest;
+
+namespace {
+
+QString json(const QString &s)
+{
+    QString q = s;
+    q.replace(QLatin1Char('\\'), u"\\\\"_s).replace(QLatin1Char('"'), u"\\\""_s);
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString yes(const QString &expect)
+{
+    return uR"({"box":"yes","expect":%1})"_s.arg(json(expect));
+}
+
+QString no(const QString &expect)
+{
+    return uR"({"box":"no","expect":%1})"_s.arg(json(expect));
+}
+
+QString ok(const QString &expect)
+{
+    return uR"({"box":"ok","expect":%1})"_s.arg(json(expect));
+}
+
+QString input(const QString &value)
+{
+    return uR"({"input":%1})"_s.arg(json(value));
+}
+
+QString iniValue(const TestCompany &co, const QString &section, const QString &key)
+{
+    IniFile ini(co.path(u"Database.Ini"_s));
+    ini.load();
+    return ini.value(section, key);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A company code of this run, so that test programs beside it make other databases.
+QString runCode(const char *stem)
+{
+    return QString::fromLatin1(stem) + QString::number(QCoreApplication::applicationPid());
+}
+
+// A server database dropped at the end.
+struct ServerDatabase
+{
+    QString name;
+    ~ServerDatabase()
+    {
+        ConnectionSettings s = TestDb::serverAdmin();
+        s.database = name.toLower();
+        if (!name.isEmpty())
+            TestDb::dropDatabase(s);
+    }
+    ConnectionSettings settings() const
+    {
+        ConnectionSettings s = TestDb::serverAdmin();
+        s.database = name;
+        return s;
+    }
+};
+
+bool serverHas(const QString &code)
+{
+    SqlConnection admin;
+    admin.setSettings(TestDb::serverAdmin());
+    admin.open();
+    return CompanyDatabases::serverDatabaseExists(admin, code);
+}
+
+// Every table's rows, for comparing two copies of a company.
+QStringList contents(SqlConnection &db)
+{
+    QStringList out;
+    for (const QString &table : CompanyDatabases::userTables(db)) {
+        QSqlQuery q = db.exec(u"SELECT * FROM "_s + db.dialect().quoteIdentifier(table));
+        while (q.next()) {
+            QStringList values;
+            for (int c = 0; c < q.record().count(); ++c)
+                values << q.value(c).toString();
+            out << table + u":"_s + values.join(u"|"_s);
+        }
+    }
+    return out;
+}
+
+const QString kAllUsersOut =
+    u"Tüm Kullanıcılar Programdan Çıkmış Olmalıdır ; Devam Etmek İçin Onaylayınız"_s;
+
+} // namespace
+
+class tst_CompanyDb : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void scriptBatches();
+    void routinesRegistered();
+    void newCompany_data();
+    void newCompany();
+    void newCompanyRefused_data();
+    void newCompanyRefused();
+    void failingBatchLeavesNoDatabase();
+    void compactKeepsOldBytes();
+    void compactRefusedWhileFileInUse();
+    void shrinkServerDatabase();
+    void upgrade_data();
+    void upgrade();
+    void temporarySwitchAndBack_data();
+    void temporarySwitchAndBack();
+    void statusSums();
+
+private:
+    void statusSumsBody();
+};
+
+void tst_CompanyDb::initTestCase()
+{
+    registerShellForms();
+}
+
+void tst_CompanyDb::scriptBatches()
+{
+    const QString script = u"-- heading\r\nCREATE TABLE t_OTELADI (GOREV INT,\n GO_ON INT)\r\n"
+                           "go\r\n\nGO\nSELECT 'OTELADI'\n  GO  \nSELECT 1\n"_s;
+    QCOMPARE(CompanyDatabases::scriptBatches(script, u"acme"_s),
+             QStringList({u"-- heading\nCREATE TABLE t_acme (GOREV INT,\n GO_ON INT)"_s,
+                          u"SELECT 'acme'"_s}));
+}
+
+void tst_CompanyDb::routinesRegistered()
+{
+    for (const QString &name :
+         {MainRoutine::SwitchDatabaseTemporarily, MainRoutine::CreateCompanyDatabase,
+          MainRoutine::UpgradeDatabaseVersion, MainRoutine::CompactDatabase,
+          MainRoutine::ShrinkSqlServerDatabase})
+        QVERIFY2(MainHooks::has(name), qPrintable(name));
+}
+
+void tst_CompanyDb::newCompany_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("systemWide");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toUtf8();
+        QTest::newRow("the system's company " + e) << kind << true;
+        QTest::newRow("not the system's " + e) << kind << false;
+    }
+}
+
+// The file is the template byte for byte; the server company is made by the program's own
+// script, whose placeholder is the company code.
+void tst_CompanyDb::newCompany()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, systemWide);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const QString code = runCode("Yeni");
+    ServerDatabase made;
+    const QString before = kind == DbKind::File
+                               ? iniValue(co, u"OMK"_s, u"Veri Tabanı Dosyası"_s)
+                               : iniValue(co, u"SQL Server Params"_s, u"Database Name"_s);
+    QStringList replies{input(code)};
+    if (kind == DbKind::File) {
+        TestDb::newCompanyDatabase(DbKind::File, co.path(u"DB/RawOMK.MDB"_s));
+        replies << yes(u"Database Yaratilacaktir ; Devam Etmek Için Onaylayiniz"_s)
+                << (systemWide ? yes : no)(
+                       u"Bu sirketin tüm sistemde kullanilan sirket olmasini ister misiniz?"_s)
+                << ok(co.path(u"DB/"_s + code + u".MDB"_s) +
+                      u": Database Basariyla Yaratilmistir."_s);
+    } else {
+        made.name = code;
+        writeFile(co.path(u"DB/dbscript.sql"_s),
+                  SchemaBuilder::serverScript(SchemaRegistry::instance()).toUtf8());
+        replies << (systemWide ? yes
+                               : no)(u"Bu şirketin tüm sistemde geçerli olmasını ister misiniz?"_s)
+                << ok(code + u" Kodlu Şirket Başarıyla Yaratılmıştır."_s);
+    }
+    co.reply(replies);
+    QVERIFY(MainHooks::run(MainRoutine::CreateCompanyDatabase));
+    SHELL_VERIFY_PROMPTS(co);
+
+    if (kind == DbKind::File) {
+        const QString path = co.path(u"DB/"_s + code + u".MDB"_s);
+        // Made the system's company, it has been opened once (the header then says so).
+        if (systemWide)
+            QCOMPARE(TFSDM::CompanyFileProblem(path), QString());
+        else
+            QCOMPARE(fileBytes(path), fileBytes(co.path(u"DB/RawOMK.MDB"_s)));
+        QCOMPARE(iniValue(co, u"OMK"_s, u"Veri Tabanı Dosyası"_s),
+                 systemWide ? u"DB\\"_s + code + u".MDB"_s : before);
+        return;
+    }
+    QCOMPARE(iniValue(co, u"SQL Server Params"_s, u"Database Name"_s),
+             systemWide ? code.toLower() : before);
+    // The code as the ini may spell it reaches the same database.
+    SqlConnection db;
+    ConnectionSettings s = made.settings();
+    s.database = code.toUpper();
+    db.setSettings(s);
+    db.open();
+    QVERIFY(SchemaBuilder::isCurrent(db, SchemaRegistry::instance()));
+    QVERIFY(SchemaBuilder::tableExists(db, u"OTEL"_s));
+    QVERIFY(SchemaBuilder::existingColumns(db, u"OTEL"_s).contains(u"OTELADI"_s));
+    QCOMPARE(db.scalar(u"SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE "
+                       "datname = current_database()"_s)
+                 .toString(),
+             u"OMK 2008"_s);
+}
+
+void tst_CompanyDb::newCompanyRefused_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("withTemplate");
+    const QString fileRule = u"Boşluk veya Noktalama Işareti Kullanmayınız"_s;
+    const QString serverRule = u"Boşluk veya Noktalama İşareti Olmamalıdır"_s;
+    QTest::newRow("blank sqlite") << DbKind::File << u"Yeni Sirket"_s << fileRule << true;
+    QTest::newRow("blank postgres") << DbKind::Server << u"Yeni Sirket"_s << serverRule << true;
+    // The company of the test is "other" in another case.
+    QTest::newRow("exists in another case sqlite")
+        << DbKind::File << u"OTHER"_s << u"OTHER Kodlu Database Zaten Var !"_s << true;
+    QTest::newRow("exists in another case postgres")
+        << DbKind::Server << u"TEMPLATE1"_s << u"TEMPLATE1 Kodlu Database Zaten Var !"_s << true;
+    QTest::newRow("no template sqlite")
+        << DbKind::File << u"Yeni"_s << u"DB\\RawOMK.MDB Bulunamadi ; Database Yaratilmaz."_s
+        << false;
+}
+
+void tst_CompanyDb::newCompanyRefused()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    QFETCH(bool, withTemplate);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    Q_UNUSED(sdm)
+    if (kind == DbKind::File) {
+        writeFile(co.path(u"DB/other.MDB"_s), "x");
+        if (withTemplate)
+            TestDb::newCompanyDatabase(DbKind::File, co.path(u"DB/RawOMK.MDB"_s));
+    } else {
+        writeFile(co.path(u"DB/dbscript.sql"_s), "CREATE TABLE A (B INT)\nGO\n");
+    }
+    const QStringList files = QDir(co.path(u"DB"_s)).entryList(QDir::Files);
+    const QByteArray ini = fileBytes(co.path(u"Database.Ini"_s));
+    co.reply({input(typed), ok(error)});
+    QVERIFY(MainHooks::run(MainRoutine::CreateCompanyDatabase));
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(QDir(co.path(u"DB"_s)).entryList(QDir::Files), files);
+    QCOMPARE(fileBytes(co.path(u"Database.Ini"_s)), ini);
+}
+
+// A batch that fails stops the new company: the message names it and no database is left.
+// Statements after the last "GO" are not run.
+void tst_CompanyDb::failingBatchLeavesNoDatabase()
+{
+    TestCompany co(DbKind::Server);
+    co.createSdm();
+    const QString code = runCode("Yarim");
+    ServerDatabase made{code};
+    writeFile(co.path(u"DB/dbscript.sql"_s),
+              "CREATE TABLE t_OTELADI (A INT)\nGO\nCREATE TABLE broken (\nGO\n");
+    co.reply({input(code), ok(u"2. komut grubu çalışmadı"_s)});
+    QVERIFY(MainHooks::run(MainRoutine::CreateCompanyDatabase));
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(!serverHas(code));
+
+    // The same script mended, with a statement after its last "GO".
+    writeFile(co.path(u"DB/dbscript.sql"_s),
+              "CREATE TABLE t_OTELADI (A INT)\nGO\nCREATE TABLE after_go (A INT)\n");
+    co.reply({input(code), no(u"Bu şirketin tüm sistemde geçerli olmasını ister misiniz?"_s),
+              ok(code + u" Kodlu Şirket Başarıyla Yaratılmıştır."_s)});
+    QVERIFY(MainHooks::run(MainRoutine::CreateCompanyDatabase));
+    SHELL_VERIFY_PROMPTS(co);
+    SqlConnection db;
+    db.setSettings(made.settings());
+    db.open();
+    QVERIFY(SchemaBuilder::tableExists(db, u"t_"_s + code.toLower()));
+    QVERIFY(!SchemaBuilder::tableExists(db, u"after_go"_s));
+}
+
+void tst_CompanyDb::compactKeepsOldBytes()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','DOLAR')"_s);
+    const QString path = sdm.DB.settings().filePath;
+    // A backup of an earlier compaction stays.
+    writeFile(co.path(u"Bakim/Bakim1.Mdb"_s), "earlier");
+    const QStringList old = contents(sdm.DB);
+    sdm.DB.Disconnect();
+    const qint64 oldSize = QFileInfo(path).size();
+
+    co.reply({yes(kAllUsersOut),
+              yes(u"Database Onarımı Yapılacaktır ; Devam Etmek İçin Onaylayınız"_s)});
+    QVERIFY(MainHooks::run(MainRoutine::CompactDatabase));
+    SHELL_VERIFY_PROMPTS(co);
+
+    QStringList kept = QDir(co.path(u"Bakim"_s)).entryList(QDir::Files);
+    QCOMPARE(kept.size(), 2);
+    QVERIFY(kept.removeOne(u"Bakim1.Mdb"_s));
+    QCOMPARE(fileBytes(co.path(u"Bakim/Bakim1.Mdb"_s)), QByteArray("earlier"));
+    // The old file itself is kept (its pages as they were), the company is its compacted copy.
+    const QString keptPath = co.path(u"Bakim/"_s + kept.first());
+    QCOMPARE(QFileInfo(keptPath).size(), oldSize);
+    QCOMPARE(TFSDM::CompanyFileProblem(keptPath), QString());
+    {
+        SqlConnection k;
+        ConnectionSettings s = co.settings();
+        s.filePath = keptPath;
+        k.setSettings(s);
+        k.open();
+        QCOMPARE(contents(k), old);
+    }
+    QCOMPARE(TFSDM::CompanyFileProblem(path), QString());
+    sdm.DB.Connect();
+    QCOMPARE(contents(sdm.DB), old);
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM DOVIZ WHERE KODU='USD'"_s).toString(), u"DOLAR"_s);
+}
+
+void tst_CompanyDb::compactRefusedWhileFileInUse()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    const QString path = sdm.DB.settings().filePath;
+    auto other = co.secondConnection();
+    other->scalar(u"SELECT COUNT(*) FROM DOVIZ"_s);
+    co.reply({yes(kAllUsersOut),
+              yes(u"Database Onarımı Yapılacaktır ; Devam Etmek İçin Onaylayınız"_s),
+              ok(QDir::toNativeSeparators(path) +
+                 u" halen kullanilmaktadir; kulanicilari cikartip tekrar deneyiniz."_s)});
+    QVERIFY(MainHooks::run(MainRoutine::CompactDatabase));
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(QDir(co.path(u"Bakim"_s)).entryList(QDir::Files), QStringList());
+    // The other workstation goes on writing to the same file.
+    other->exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('EUR','EURO')"_s);
+    sdm.DB.Connect();
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM DOVIZ WHERE KODU='EUR'"_s).toString(), u"EURO"_s);
+}
+
+void tst_CompanyDb::shrinkServerDatabase()
+{
+    TestCompany co(DbKind::Server);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','DOLAR')"_s);
+    co.reply({yes(kAllUsersOut),
+              yes(u"Sql Database Shrink İşlemi  Yapılacaktır ; Devam Etmek İçin Onaylayınız"_s)});
+    QVERIFY(MainHooks::run(MainRoutine::ShrinkSqlServerDatabase));
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(sdm.DB.commandTimeout(), 30);
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM DOVIZ WHERE KODU='USD'"_s).toString(), u"DOLAR"_s);
+    // Inside a transaction the server would refuse it; it is not even sent.
+    DbTransaction t(sdm.DB);
+    QVERIFY_THROWS_EXCEPTION(DbError, CompanyDatabases::shrinkServerDatabase(sdm.DB));
+}
+
+void tst_CompanyDb::upgrade_data()
+{
+    TestDb::addEngineRows();
+}
+
+// The rows of the tables both versions have move over with their ids; a table only the old
+// one has is left behind, one only the new one has stays empty; the old company is kept.
+void tst_CompanyDb::upgrade()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','DOLAR')"_s);
+    sdm.DB.exec(u"CREATE TABLE OLDONLY (A INTEGER)"_s);
+    sdm.DB.exec(u"INSERT INTO OLDONLY (A) VALUES (1)"_s);
+    const auto configRows = [](SqlConnection &db) {
+        QSqlQuery q =
+            db.exec(u"SELECT CONFIGID, SECTIONSTR, KEYNAME FROM CONFIG ORDER BY CONFIGID"_s);
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + u"|"_s + q.value(1).toString() + u"|"_s +
+                        q.value(2).toString();
+        return rows;
+    };
+    // Gaps in the ids: they must not close up.
+    sdm.DB.exec(u"DELETE FROM CONFIG WHERE CONFIGID = (SELECT MIN(CONFIGID) FROM CONFIG)"_s);
+    const QStringList config = configRows(sdm.DB);
+    QVERIFY(!config.isEmpty());
+
+    const QString code = runCode("Surum");
+    ServerDatabase made;
+    QStringList replies;
+    if (kind == DbKind::File) {
+        const ConnectionSettings tpl =
+            TestDb::newCompanyDatabase(DbKind::File, co.path(u"DB/RawOMK.MDB"_s));
+        SqlConnection t;
+        t.setSettings(tpl);
+        t.open();
+        t.exec(u"CREATE TABLE NEWONLY (A INTEGER)"_s);
+        t.exec(u"PRAGMA journal_mode = DELETE"_s);
+        t.close();
+        replies << yes(u"RawOMK.MDB i Kopyaladıysanız Versiyon Yenileme Başlayacaktır ; "
+                       "Onaylayınız ?"_s)
+                << yes(kAllUsersOut);
+    } else {
+        made.name = code;
+        writeFile(co.path(u"DB/dbscript.sql"_s),
+                  SchemaBuilder::serverScript(SchemaRegistry::instance()).toUtf8() +
+                      "CREATE TABLE NEWONLY (A INTEGER)\nGO\nNOT A STATEMENT\nGO\n");
+        replies << yes(u"Versiyon Yükseltmek İçin Yeni DBScript.sql dosyası DB dizinine "
+                       "kopyalanmış olmalıdır,Emin misiniz ? "_s)
+                << input(code)
+                << yes(u"Yeni Şirket Yaratıldı, Eski veriler düzenlenerek yeni şirkete "
+                       "aktarılacaktır."_s)
+                << yes(u"Veriler Yeni Şirkete Aktarıldı, Yeni şirket açılıştaki genel şirket "
+                       "yapılacaktır.."_s);
+    }
+    replies << ok(u"Versiyon Yenileme Basariyla Tamamlanmstir !"_s);
+    co.reply(replies);
+    QVERIFY(MainHooks::run(MainRoutine::UpgradeDatabaseVersion));
+    SHELL_VERIFY_PROMPTS(co);
+
+    // The program is on the new company.
+    if (kind == DbKind::Server) {
+        QCOMPARE(iniValue(co, u"SQL Server Params"_s, u"Database Name"_s), code.toLower());
+        QCOMPARE(sdm.DB.settings().database, code.toLower());
+        QString log = QString::fromUtf8(fileBytes(co.path(u"Errors/ErrorLog.Txt"_s)));
+        QVERIFY2(log.contains(u"NOT A STATEMENT"_s), qPrintable(log));
+    } else {
+        QVERIFY(QFileInfo::exists(co.path(u"DB/YEDEK.MDB"_s)));
+        QVERIFY(!QFileInfo::exists(co.path(u"DB/Upgrade.MDB"_s)));
+    }
+    sdm.DB.ensureOpen();
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM DOVIZ WHERE KODU='USD'"_s).toString(), u"DOLAR"_s);
+    QCOMPARE(configRows(sdm.DB), config);
+    QVERIFY(!SchemaBuilder::tableExists(sdm.DB, u"OLDONLY"_s));
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM NEWONLY"_s).toInt(), 0);
+    // New rows draw ids past the copied ones.
+    sdm.DB.exec(u"INSERT INTO CONFIG (SECTIONSTR,KEYNAME,VALUESTR) VALUES ('T','K','V')"_s);
+    // The old company is kept as it was.
+    SqlConnection old;
+    old.setSettings(kind == DbKind::File
+                        ? [&] {
+                              ConnectionSettings s = co.settings();
+                              s.filePath = co.path(u"DB/YEDEK.MDB"_s);
+                              return s;
+                          }()
+                        : co.settings());
+    old.open();
+    QCOMPARE(old.scalar(u"SELECT COUNT(*) FROM OLDONLY"_s).toInt(), 1);
+    sdm.DB.Disconnect();
+}
+
+void tst_CompanyDb::temporarySwitchAndBack_data()
+{
+    TestDb::addEngineRows();
+}
+
+void tst_CompanyDb::temporarySwitchAndBack()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    installShellHooks(sdm);
+    const ConnectionSettings home = sdm.DB.settings();
+    const ConnectionSettings other = TestDb::newCompanyDatabase(kind, co.path(u"DB/IKINCI.MDB"_s));
+    {
+        SqlConnection o;
+        o.setSettings(other);
+        o.open();
+        o.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('IKI','IKINCI')"_s);
+    }
+    if (kind == DbKind::File) {
+        co.reply({uR"({"file":%1})"_s.arg(json(other.filePath))});
+    } else {
+        co.reply(
+            {uR"({"window":"FDBSec","set":{"DBG":[{"NAME":%1}]},"press":"BtnPost"})"_s.arg(
+                 json(other.database)),
+             yes(u"Geçici Olarak "_s + other.database + u" Çalışacaksınız. Emin misiniz ? "_s)});
+    }
+    QVERIFY(MainHooks::run(MainRoutine::SwitchDatabaseTemporarily));
+    SHELL_VERIFY_PROMPTS(co);
+    // Each connect goes to the temporary company until the choice is cleared.
+    sdm.DB.Disconnect();
+    sdm.DB.Connect();
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM DOVIZ WHERE KODU='IKI'"_s).toString(), u"IKINCI"_s);
+    sdm.TemporaryDatabase.clear();
+    sdm.DB.Disconnect();
+    sdm.DB.Connect();
+    QCOMPARE(sdm.DB.settings().filePath, home.filePath);
+    QCOMPARE(sdm.DB.settings().database, home.database);
+    sdm.DB.Disconnect();
+    TestDb::dropDatabase(other);
+}
+
+// The list status line: the test's own sums of the fixture's amounts.
+void tst_CompanyDb::statusSums()
+{
+    try {
+        statusSumsBody();
+    } catch (const DbError &e) {
+        QFAIL(qPrintable(e.message() + e.engineText() + e.statement()));
+    }
+}
+
+void tst_CompanyDb::statusSumsBody()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"CREATE TABLE SUMS (BORC REAL, ALACAK REAL)"_s);
+    const double lines[][2] = {{1250.25, 0}, {0, 300.10}, {99.99, 1000}};
+    double debit = 0, credit = 0;
+    for (const auto &l : lines) {
+        sdm.DB.exec(u"INSERT INTO SUMS VALUES (?,?)"_s, {l[0], l[1]});
+        debit += l[0];
+        credit += l[1];
+    }
+    sdm.DB.exec(u"INSERT INTO SUMS VALUES (NULL, NULL)"_s);
+    TDDSet data(nullptr, u"qSums"_s);
+    data.SetConnection(&sdm.DB);
+    data.CommandText = u"SELECT * FROM SUMS"_s;
+    QCOMPARE(CompanyDatabases::SumField(data, u"BORC"_s, u"ALACAK"_s), debit - credit);
+    QVERIFY(!data.Active());
+    data.CommandText = u"SELECT * FROM SUMS"_s;
+    data.Open();
+    data.Next();
+    QCOMPARE(CompanyDatabases::SumField(data, u"ALACAK"_s), credit);
+    QCOMPARE(data.RecNo(), 1);
+    using WorkstationLocale::currencyText;
+    QCOMPARE(CompanyDatabases::DebitCreditBalanceText(data, u"BORC"_s, u"ALACAK"_s),
+             u"Borç :"_s + currencyText(debit) + u"  Alacak :"_s + currencyText(credit) +
+                 u"  Bakiye :"_s + currencyText(debit - credit));
+    QVERIFY_THROWS_EXCEPTION(DbError, CompanyDatabases::SumField(data, u"YOK"_s));
+}
+
+QTEST_MAIN(tst_CompanyDb)
+#include "tst_companydb.moc"
