@@ -6,8 +6,9 @@ set(OMK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # A subsystem library compiles its sources in batches, each batch one translation unit: Qt's
 # headers, most of what a source file parses, are parsed once per batch rather than once per
-# file, which roughly halves the CPU time of a clean build. Helpers at file scope must then be
-# named apart within one library (an anonymous namespace does not keep them apart).
+# file, which takes more than half off the libraries' compile time in a clean build. Helpers
+# at file scope must then be named apart within one library (an anonymous namespace does not
+# keep them apart).
 option(OMK_UNITY_BUILD "Compile each subsystem library in batches of source files" ON)
 set(OMK_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per batch of a unity build")
 

@@ -192,7 +192,10 @@ ConnectionSettings newCompanyDatabase(DbKind kind, const QString &filePath)
     }
     ConnectionSettings s = serverAdmin();
     s.database = uniqueName("omk_t");
-    execAdmin(u"CREATE DATABASE %1 TEMPLATE %2"_s.arg(s.database, tpl.database));
+    // The server's default copy writes every page of the template to its log; copying the
+    // files (a checkpoint, cheap without fsync) takes a third less, which the tests that make
+    // a company per row save many times over.
+    execAdmin(u"CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY"_s.arg(s.database, tpl.database));
     return s;
 }
 
