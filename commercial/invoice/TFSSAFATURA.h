@@ -50,6 +50,10 @@ public:
     QWidget *TSEk = nullptr, *TSOdeme = nullptr, *TSKdv = nullptr;
     GridView *DBGrid1 = nullptr, *DBGKdv = nullptr;
     QPushButton *BitBtn2 = nullptr, *BitBtn11 = nullptr, *SBIslem = nullptr;
+    QPushButton *BitBtn13 = nullptr; // "İrsaliye Seç"
+    QWidget *TSAciklama = nullptr;   // "Açıklamalar": the cancellation and its reason
+    TDBCheckBox *CBIptal = nullptr;
+    TDBEdit *EIptalAciklama = nullptr;
     PageLinesModel *LinesModel = nullptr;
 
     // --- menu items
@@ -71,6 +75,7 @@ public:
     void PCEkChange();
     void BitBtn2Click();  // "Ödeme Sil"
     void BitBtn11Click(); // "Faturadan Ayır"
+    void BitBtn13Click(); // a waybill taken over
     void YenidemeGir1Click();
     void DBGrid1DblClick();
     void demeListesindenSe1Click();
@@ -93,6 +98,8 @@ public:
     void KayitSil() override;
     void PCChange() override;
     void PrintRecClick() override;
+    void SatirSil() override;
+    void CloneRecClick() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

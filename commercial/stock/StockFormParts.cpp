@@ -1,5 +1,6 @@
 #include "StockFormParts.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QItemSelectionModel>
@@ -8,6 +9,7 @@
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "grid/GridView.h"
+#include "text/IniFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -120,4 +122,50 @@ void setLineEntry(GridView *grid, PageLinesModel *model)
                                      }
                              });
                      });
+}
+
+PageLinesModel *typedLinesGrid(GridView *grid, TDDSet *lines, QList<TDDSetModel::Column> columns)
+{
+    auto *model = new PageLinesModel(lines, grid);
+    model->setColumns(std::move(columns));
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    setLineEntry(grid, model);
+    return model;
+}
+
+void seedLayoutColumns(const QString &layoutFile, const QList<QPair<QString, QString>> &list,
+                       const PageLinesModel &lines)
+{
+    IniFile ini(layoutFile);
+    bool changed = false;
+    const auto seed = [&](const QString &section, const QList<QPair<QString, QString>> &cols) {
+        if (!ini.keys(section).isEmpty())
+            return;
+        for (const auto &[field, caption] : cols)
+            ini.setValue(section, field, caption + u",64"_s);
+        changed = true;
+    };
+    seed(u"Alanlar"_s, list);
+    QList<QPair<QString, QString>> shown;
+    for (const auto &c : lines.columns())
+        shown << qMakePair(c.field, c.caption);
+    seed(u"Record Form Detay Alanlar"_s, shown);
+    if (changed)
+        ini.save();
+}
+
+bool enterAdvancesLines(GridView *grid, QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    auto *w = qobject_cast<QWidget *>(watched);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !w ||
+        (w != grid && !grid->viewport()->isAncestorOf(w)))
+        return false;
+    grid->advanceByEnter();
+    return true;
 }

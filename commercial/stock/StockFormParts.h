@@ -55,3 +55,14 @@ class GridView;
 // the line being added and begins the next; moving to another row saves the line left; a
 // refused text puts the user back into its cell's editor, the text kept and selected.
 void setLineEntry(GridView *grid, PageLinesModel *model);
+// A document's lines typed into `grid`: a PageLinesModel of `lines` with these columns on
+// the grid, editing begun by any key, the line entry above.
+// The columns a new layout file of a document window starts with: the list's main columns
+// (field, caption) and the lines' own, so that the lines' lookups (a stock code, its name)
+// are shown too. A file that has them keeps its own.
+void seedLayoutColumns(const QString &layoutFile, const QList<QPair<QString, QString>> &list,
+                       const PageLinesModel &lines);
+// A key event of a window's filter: Enter in the lines goes from cell to cell and past the
+// last one to a new line, the focus never leaving the grid; true when it was that Enter.
+bool enterAdvancesLines(GridView *grid, QObject *watched, QEvent *event);
+PageLinesModel *typedLinesGrid(GridView *grid, TDDSet *lines, QList<TDDSetModel::Column> columns);
