@@ -383,6 +383,9 @@ void TFSSAFATURA::buildMenu()
     YenidemeGir1 = item("YenidemeGir1", u"Yeni Ödeme Gir"_s, &TFSSAFATURA::YenidemeGir1Click);
     demeListesindenSe1 = item("demeListesindenSe1", u"Ödeme Listesinden Seç"_s,
                               &TFSSAFATURA::demeListesindenSe1Click);
+    MIslemler->addSeparator();
+    rnEtiketleriniBas1 = item("rnEtiketleriniBas1", u"Ürün Etiketlerini Bas"_s,
+                              &TFSSAFATURA::rnEtiketleriniBas1Click);
     CariListesi1->setShortcut(Qt::Key_F2);
     CariKartIncele1->setShortcut(Qt::SHIFT | Qt::Key_F2);
     YeniCariKartA1->setShortcut(Qt::CTRL | Qt::Key_F2);
@@ -847,4 +850,9 @@ void TFSSAFATURA::CloneRecClick()
         return;
     ETur->setFocus();
     FSDM->ShowInfo(u"Fatura çoğaltıldı! Fatura türünü seçiniz."_s);
+}
+
+void TFSSAFATURA::rnEtiketleriniBas1Click()
+{
+    Document->PrintLabels();
 }

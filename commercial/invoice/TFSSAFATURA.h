@@ -60,7 +60,8 @@ public:
     QMenu *MIslemler = nullptr;
     QAction *CariListesi1 = nullptr, *CariKartIncele1 = nullptr, *YeniCariKartA1 = nullptr,
             *StokListesi1 = nullptr, *StokKartIncele1 = nullptr, *YeniStokKartiA1 = nullptr,
-            *MuhasebeKodu1 = nullptr, *YenidemeGir1 = nullptr, *demeListesindenSe1 = nullptr;
+            *MuhasebeKodu1 = nullptr, *YenidemeGir1 = nullptr, *demeListesindenSe1 = nullptr,
+            *rnEtiketleriniBas1 = nullptr; // "Ürün Etiketlerini Bas"
 
     // --- operations
     // The pick lists of a line's unit and unit price cells (the document's for its card).
@@ -76,6 +77,7 @@ public:
     void BitBtn2Click();  // "Ödeme Sil"
     void BitBtn11Click(); // "Faturadan Ayır"
     void BitBtn13Click(); // a waybill taken over
+    void rnEtiketleriniBas1Click();
     void YenidemeGir1Click();
     void DBGrid1DblClick();
     void demeListesindenSe1Click();
