@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "InvoicePayments.h"
 #include "InvoiceTotals.h"
@@ -11,6 +12,7 @@
 #include "data/LookupField.h"
 #include "db/WriteBatch.h"
 #include "dbcontrols/TDBCheckBox.h" // what a stored check box value means
+#include "forms/StdFormRules.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -37,7 +39,7 @@ InvoiceDocument::InvoiceDocument(QObject *owner, TDDSet *head)
     };
     watchHead({u"CARIID"_s, u"TURADI"_s, u"DOVIZKODU"_s, u"TARIH"_s, u"ONAKIT"_s, u"OKK"_s,
                u"OTICKET"_s, u"IND1"_s, u"IND3"_s, u"EK1"_s, u"EK3"_s, u"INDORAN2"_s, u"EKORAN2"_s,
-               u"YAZONAY"_s},
+               u"YAZONAY"_s, u"FIPTAL"_s},
               [this](const QString &f, const QVariant &old) { headChanged(f, old); });
 
     // The lists in the order a window opens them.
@@ -198,6 +200,8 @@ void InvoiceDocument::headChanged(const QString &f, const QVariant &old)
         h.FieldByName(u"OACIK"_s)
             .SetValue(HeadValue("GTOPLAM") -
                       (HeadValue("ONAKIT") + HeadValue("OKK") + HeadValue("OTICKET")));
+    } else if (f == "FIPTAL"_L1) {
+        guardCancellation();
     } else if (f == "YAZONAY"_L1) {
         if (!Filling && !FSDM->CheckSectionPassword(u"Fatura Yazdırma Onaylama"_s)) {
             h.FieldByName(u"YAZONAY"_s).SetValue(TDBCheckBox::isCheckedValue(old) ? 1 : 0);
@@ -357,6 +361,8 @@ InvoiceRules::LineContext InvoiceDocument::lineContext() const
 
 void InvoiceDocument::fillLineFromStock()
 {
+    if (KeepWaybillPrices)
+        return;
     TDDSet &l = *Lines();
     const qint64 stokId = l.FieldByName(u"STOKID"_s).AsInteger();
     if (stokId == 0)
@@ -585,6 +591,8 @@ bool InvoiceDocument::PrepareSave()
                                          facts.tur.toDouble(), number) &&
         !FSDM->AskYesNo(InvoiceRules::kNumberTaken))
         return false;
+    if (!ApplyInvoiceCancellation())
+        return false;
     RecalcTotals();
     const bool creditCheck =
         facts.tur.toInt() == -1 &&
@@ -645,4 +653,257 @@ bool InvoiceDocument::Save(QString *refusal)
         return false;
     AfterSave(fatId);
     return true;
+}
+
+// ------------------------------------------------------------------------ waybills
+
+QString InvoiceDocument::WaybillPickCondition() const
+{
+    const QString kind = Head()->FieldByName(u"TURADI"_s).AsString();
+    if (kind != u"ALIŞ"_s && kind != u"SATIŞ"_s)
+        throw DbError(u"İrsaliye Seçiminde Fatura Türü ALIŞ veya SATIŞ olmalıdır..."_s);
+    const qint64 cariId = qint64(HeadValue("CARIID"));
+    QString condition = cariId != 0 ? u"CARIID="_s + QString::number(cariId) : u" 1=1"_s;
+    condition += u" AND ((FATCOUNTER IS NULL) OR (FATCOUNTER=0))"_s;
+    return condition + (kind == u"ALIŞ"_s ? u" AND TUR='ALIS'"_s : u" AND TUR='SATIS'"_s);
+}
+
+int InvoiceDocument::ImportWaybill(qint64 irsCounter)
+{
+    struct Row
+    {
+        QVariant stokId, aciklama, birim, adet, bFiyat, satirInd, satirInd2, hesapId, kdv;
+    };
+    QVector<Row> rows;
+    QSqlQuery q = FSDM->DB.exec(u"SELECT STOKID,ACIKLAMA,IRSBIRIM,ADET,BFIYAT,SATIRIND,SATIRIND2,"
+                                "HESAPID,KDV FROM IRSDETAY WHERE IRSCOUNTER=? ORDER BY FATSTRID"_s,
+                                {irsCounter});
+    while (q.next())
+        rows << Row{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4),
+                    q.value(5), q.value(6), q.value(7), q.value(8)};
+    q.finish();
+    if (rows.isEmpty())
+        return 0;
+    const bool keep = FSDM->AskYesNo(
+        u"Seçmiş olduğunuz irsaliyedeki FIYAT ve KDV bilgilerinin faturaya\r yansıması için "
+        "<EVET> Stok kartlarindaki bilgilerin faturaya aktarilmasi için <HAYIR> seçiniz.."_s);
+    KeepWaybillPrices = keep;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{KeepWaybillPrices};
+    TDDSet &l = *Lines();
+    if (!l.Active())
+        l.Open();
+    for (const Row &r : rows) {
+        l.Append();
+        l.FieldByName(u"IRSCOUNTERILK"_s).SetValue(irsCounter);
+        l.FieldByName(u"STOKID"_s).SetValue(r.stokId); // the card's fill-in, unless kept
+        l.FieldByName(u"ACIKLAMA"_s).SetValue(r.aciklama);
+        l.FieldByName(u"FBIRIM"_s).SetValue(r.birim);
+        l.FieldByName(u"FADET"_s).SetValue(r.adet);
+        l.FieldByName(u"ADET"_s).SetValue(r.adet);
+        if (keep) {
+            l.FieldByName(u"BFIYAT"_s).SetValue(r.bFiyat);
+            l.FieldByName(u"SATIRIND"_s).SetValue(r.satirInd);
+            l.FieldByName(u"SATIRIND2"_s).SetValue(r.satirInd2);
+            l.FieldByName(u"HESAPID"_s).SetValue(r.hesapId);
+            l.FieldByName(u"KDV"_s).SetValue(r.kdv);
+        }
+        l.Post();
+    }
+    return int(rows.size());
+}
+
+bool InvoiceDocument::RemoveWaybillOfLine()
+{
+    TDDSet &l = *Lines();
+    if (!l.Active() || l.IsEmpty())
+        return false;
+    const qint64 irs = l.FieldByName(u"IRSCOUNTERILK"_s).AsInteger();
+    if (irs < 1)
+        return false;
+    if (!FSDM->AskYesNo(u"Bu satir irsaliye ile oluşmuş.\r Bunu silmeniz durumunda bağlantılı olan "
+                        "tüm irsaliye satirlari silinecektir.\r Emin misiniz?"_s))
+        return true;
+    if (l.IsEditing())
+        l.Cancel();
+    const int field = l.FieldIndex(u"IRSCOUNTERILK"_s);
+    l.FetchAll();
+    for (int r = l.FetchedCount() - 1; r >= 0; --r)
+        if (l.ValueAt(r, field).toLongLong() == irs) {
+            l.MoveTo(r);
+            l.Delete();
+        }
+    RecalcTotals();
+    return true;
+}
+
+// ------------------------------------------------------------------------ cancellation
+
+void InvoiceDocument::guardCancellation()
+{
+    TDDSet &h = *Head();
+    if (m_resettingCancellation || Filling || h.State() == DataSetState::Insert)
+        return;
+    TField &f = h.FieldByName(u"FIPTAL"_s);
+    if (f.AsInteger() != 1) {
+        // A stored cancellation is never taken back; one only ticked may be.
+        if (f.OldValue().toInt() == 1) {
+            writeAtOnce(&h, [&] { f.SetValue(1); });
+            emit valuePutBack(u"FIPTAL"_s);
+            FSDM->ShowError(u"Fatura iptal edilmiştir, Fatura bilgileri değiştirilemez!"_s);
+        }
+        return;
+    }
+    if (h.FieldByName(u"FIPTALACIKLAMA"_s).AsString().trimmed().isEmpty()) {
+        emit focusWanted(u"FIPTALACIKLAMA"_s);
+        FSDM->ShowInfo(u"Fatura İptal Açıklaması Giriniz"_s);
+    }
+}
+
+bool InvoiceDocument::ApplyInvoiceCancellation()
+{
+    TDDSet &h = *Head();
+    TField &f = h.FieldByName(u"FIPTAL"_s);
+    if (f.AsInteger() != 1)
+        return true;
+    const bool stored = h.State() != DataSetState::Insert && f.OldValue().toInt() == 1;
+    const auto reset = [&] {
+        m_resettingCancellation = true;
+        f.SetValue(0);
+        m_resettingCancellation = false;
+    };
+    // Declined: a new cancellation is dropped and the invoice saved without it; a stored one
+    // stays, and the save stops.
+    const auto decline = [&] {
+        if (stored)
+            return false;
+        reset();
+        return true;
+    };
+    if (FSDM->GetSetting(u"Iptal"_s, u"Fatura İptali Yapılırken Şifre Sorulsun"_s, u"0"_s)
+                .trimmed() == "1"_L1 &&
+        !FSDM->CheckSectionPassword(u"Fatura İptali"_s))
+        return decline();
+    if (!FSDM->AskYesNo(h.FieldByName(u"FATNO"_s).AsString() +
+                        u" numaralı fatura iptal edilecek!\n Emin misiniz?"_s))
+        return decline();
+    if (HeadValue("DURUM") > 0) {
+        reset();
+        throw DbError(u"Muhasebeleşen fatura iptal edilemez!"_s);
+    }
+    if (h.FieldByName(u"FIPTALACIKLAMA"_s).AsString().trimmed().isEmpty()) {
+        emit focusWanted(u"FIPTALACIKLAMA"_s);
+        throw DbError(u"Fatura iptal açıklaması giriniz"_s);
+    }
+    // The stamps of the cancellation itself, not of a later save.
+    if (!stored || h.FieldByName(u"FIPTALTARIH"_s).IsNull()) {
+        h.FieldByName(u"FIPTALTARIH"_s).SetValue(QDateTime::currentDateTime());
+        h.FieldByName(u"FIPTALKULLANICI"_s).SetValue(FSDM->UserCode);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------------ copy
+
+int InvoiceDocument::CopyInvoice()
+{
+    TDDSet &h = *Head();
+    if (!h.Active() || h.RecNo() < 0 || h.IsEditing())
+        return 0;
+    const qint64 source = CurrentFatId();
+    QSqlQuery q =
+        FSDM->DB.exec(u"SELECT * FROM FATISL WHERE FATID=? ORDER BY FATISLID"_s, {source});
+    QVector<QVariantMap> lines;
+    while (q.next()) {
+        QVariantMap row;
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            if (!q.value(i).isNull())
+                row.insert(rec.fieldName(i).toUpper(), q.value(i));
+        lines << row;
+    }
+    q.finish();
+    Copying = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{Copying};
+    StdFormRules::CopyCurrentInto(h, true, true);
+    // What must not travel: the copy is a new, unposted, uncancelled and unpaid invoice.
+    for (const char *name :
+         {"DURUM", "MUHFC", "MUHASEBE", "MUHENTSAYAC", "MUHASEBER", "MUHENTSAYACR",
+          "FIPTALACIKLAMA", "FIPTALTARIH", "FIPTALKULLANICI", "KAPAMATARIH"})
+        if (TField *f = h.FindField(QLatin1String(name)))
+            f->Clear();
+    for (const char *name : {"FIPTAL", "ONAKIT", "OKK", "OTICKET", "VPARA"})
+        if (TField *f = h.FindField(QLatin1String(name)))
+            f->SetValue(0);
+    for (const char *name : {"YAZONAY", "ODENDI"})
+        if (TField *f = h.FindField(QLatin1String(name)))
+            f->SetValue(false);
+    TDDSet &l = *Lines();
+    l.Close();
+    l.Open();
+    for (const QVariantMap &row : lines) {
+        l.Append();
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            const QString &name = it.key();
+            TField *f = l.FindField(name);
+            if (!f || f->Kind != FieldKind::Data || f->IsAutoInc() || name == "FATID"_L1 ||
+                name == "ID"_L1 || name.contains("OTOID"_L1) || name == "IRSCOUNTER"_L1 ||
+                name == "IRSCOUNTERILK"_L1)
+                continue;
+            f->SetValue(it.value());
+        }
+        l.Post();
+    }
+    Copying = false;
+    if (!lines.isEmpty())
+        RecalcTotals();
+    return int(lines.size());
+}
+
+// ------------------------------------------------------------------------ labels
+
+int InvoiceDocument::PrintLabels()
+{
+    if (HeadValue("TUR") != 1)
+        throw DbError(u"Sadece Alış Faturaları İçin Etiket Basılabilir."_s);
+    TDDSet rows(nullptr, u"tEtiket"_s);
+    rows.CommandText = u"SELECT * FROM SBARKOD WHERE FATID=0"_s + QString::number(CurrentFatId()) +
+                       u" ORDER BY FATISLID"_s;
+    rows.eAllowedUpdateKinds = {};
+    rows.Open();
+    const QString printer =
+        FSDM->GetSetting(u"Barkod"_s, u"Standart Barkod Printer Adı"_s, u"BARKOD"_s);
+    // Labels go to the label printer whatever the list output kind; the kind is the user's
+    // again afterwards.
+    struct Restore
+    {
+        int kind;
+        ~Restore() { FSDM->ListOutputKind = kind; }
+    } restore{FSDM->ListOutputKind};
+    FSDM->ListOutputKind = 9;
+    int lastType = -1, printed = 0;
+    rows.FetchAll();
+    for (int r = 0; r < rows.FetchedCount(); ++r) {
+        rows.MoveTo(r);
+        const int type = rows.FieldByName(u"ETIKETTIPI"_s).AsInteger();
+        if (type != lastType &&
+            !FSDM->AskYesNo(u"Lütfen "_s + rows.FieldByName(u"ADI"_s).AsString() + u" İçin "_s +
+                            QString::number(type) + u" Nolu Etiket Tipini Takınız"_s))
+            continue;
+        lastType = type;
+        const QString templateName = u"BEtiket%1.RPF"_s.arg(type);
+        for (int c = 0; c < int(rows.FieldByName(u"ADET"_s).AsFloat()); ++c, ++printed)
+            if (LabelPrinter)
+                LabelPrinter(templateName, &rows, printer);
+            else
+                FSDM->PrintTextReport(templateName, &rows, &rows, printer);
+    }
+    return printed;
 }

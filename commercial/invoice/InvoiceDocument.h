@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 
 #include "InvoiceRules.h"
@@ -72,6 +73,37 @@ public:
     void ReopenPayments();
     void UpdateInvoicePayments();
 
+    // --- waybills, cancellation, copy
+    // The condition of the waybills the invoice may take over (its counterparty's, of its
+    // kind, not invoiced); refused for a kind other than "ALIŞ" and "SATIŞ".
+    QString WaybillPickCondition() const;
+    // The waybill's lines appended to the invoice's (kept in the batch until the save):
+    // after the question, with the waybill's prices, VAT and discounts, or with the cards'.
+    // The number of lines taken.
+    int ImportWaybill(qint64 irsCounter);
+    bool KeepWaybillPrices = false; // on only while a waybill is taken with its prices
+    // The current line, when it came from a waybill: after the question, every line of that
+    // waybill removed from the invoice (the waybill is freed by the save). False for a line
+    // typed by hand, which the caller deletes its own way.
+    bool RemoveWaybillOfLine();
+    // At a save of an invoice marked cancelled: the password, the question and the stamps.
+    // False stops the save (a stored cancellation declined); throws the refusals.
+    bool ApplyInvoiceCancellation();
+    // A copy of the current invoice and its lines as a new invoice in the batch, without
+    // what must not travel: the posting marks, the cancellation, the print approval, the
+    // payments and the waybill links. The number of lines copied (with none the copy's
+    // totals stay the source's).
+    int CopyInvoice();
+
+    // The product labels of the stored purchase (SBARKOD) on the label printer: before a row
+    // of a type other than the last printed the label type is asked for (No skips the row),
+    // then ADET copies of "BEtiket" + type + ".RPF". Refused for the sale side. The number of
+    // labels printed.
+    int PrintLabels();
+    // How one label is printed (the text-report engine; a test's own).
+    std::function<void(const QString &templateName, TDDSet *rows, const QString &printer)>
+        LabelPrinter;
+
     // The save's checks, its totals and the head's paid sum; false when refused (the
     // refusal shown, the field to go to asked for).
     bool PrepareSave();
@@ -91,6 +123,8 @@ protected:
 
 private:
     void headChanged(const QString &field, const QVariant &old);
+    void guardCancellation();
+    bool m_resettingCancellation = false;
     void lineChanged(const QString &field);
     void setKind(const QVariant &old);
     void setCurrencyRate();

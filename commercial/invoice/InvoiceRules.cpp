@@ -466,6 +466,9 @@ void LinkWaybills(SqlConnection &db, qint64 fatId)
     db.exec(u"UPDATE FATISL SET IRSCOUNTER=IRSCOUNTERILK WHERE FATID=?"_s, {fatId});
     db.exec(u"UPDATE IRSALIYE SET FATCOUNTER=? WHERE IRSCOUNTER IN (SELECT IRSCOUNTER FROM "
             "FATISL WHERE FATID=? AND IRSCOUNTER>0)"_s,
+            {fatId, fatId}); // A waybill whose lines were removed from the invoice is free again.
+    db.exec(u"UPDATE IRSALIYE SET FATCOUNTER=0 WHERE FATCOUNTER=? AND IRSCOUNTER NOT IN (SELECT "
+            "IRSCOUNTER FROM FATISL WHERE FATID=? AND IRSCOUNTER>0)"_s,
             {fatId, fatId});
 }
 

@@ -85,6 +85,12 @@ void TFSSAFATURA::buildDataSets()
     SetLinesDataSet(tFaturaIsl);
     // A refused line or head sends the person to the control of the field named.
     connect(Document, &HeadLinesDocument::focusWanted, this, [this](const QString &field) {
+        if (field == "FIPTALACIKLAMA"_L1) {
+            PCEk->setCurrentWidget(TSAciklama);
+            if (isVisible())
+                EIptalAciklama->setFocus();
+            return;
+        }
         QWidget *focus = field == "TARIH"_L1    ? static_cast<QWidget *>(ETarih)
                          : field == "CARIID"_L1 ? static_cast<QWidget *>(ECari)
                          : field == "TURADI"_L1 ? static_cast<QWidget *>(ETur)
@@ -143,26 +149,27 @@ void TFSSAFATURA::buildRecordPage()
     g->addWidget(CBYazOnay, 2, 3);
     SBKDV = namedButton(head, "SBKDV", u"KDV &Ayır"_s);
     g->addWidget(SBKDV, 4, 5);
+    BitBtn13 = namedButton(head, "BitBtn13", u"İrsaliye Seç"_s);
+    g->addWidget(BitBtn13, 4, 4);
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, head);
 
-    LinesModel = new PageLinesModel(tFaturaIsl, RDBD);
-    LinesModel->setColumns({{u"SKODU"_s, u"Stok Kodu"_s, true},
-                            {u"SADI"_s, u"Stok Adı"_s, false},
-                            {u"ADET"_s, u"Miktar"_s, true},
-                            {u"FBIRIM"_s, u"Birim"_s, true},
-                            {u"BFIYAT"_s, u"Br.Fiyat"_s, true},
-                            {u"SATIRIND"_s, u"İsk.%"_s, true},
-                            {u"KDV"_s, u"KDV"_s, true},
-                            {u"TOPLAM"_s, u"Tutar"_s, false},
-                            {u"HESAPKODU"_s, u"Muhasebe Kodu"_s, true},
-                            {u"MASMERADI"_s, u"Masraf Merkezi"_s, true}});
+    LinesModel = typedLinesGrid(RDBD, tFaturaIsl,
+                                {{u"SKODU"_s, u"Stok Kodu"_s, true},
+                                 {u"SADI"_s, u"Stok Adı"_s, false},
+                                 {u"ADET"_s, u"Miktar"_s, true},
+                                 {u"FBIRIM"_s, u"Birim"_s, true},
+                                 {u"BFIYAT"_s, u"Br.Fiyat"_s, true},
+                                 {u"SATIRIND"_s, u"İsk.%"_s, true},
+                                 {u"KDV"_s, u"KDV"_s, true},
+                                 {u"TOPLAM"_s, u"Tutar"_s, false},
+                                 {u"HESAPKODU"_s, u"Muhasebe Kodu"_s, true},
+                                 {u"MASMERADI"_s, u"Masraf Merkezi"_s, true}});
     // A code typed into the line: the card with that code, else a barcode; none empties it.
     LinesModel->setResolver(u"SKODU"_s, u"STOKID"_s, &InvoiceDocument::StockOfTyped);
     // A cost centre typed or chosen by its name (else its code); none empties the line's.
     LinesModel->setResolver(u"MASMERADI"_s, u"SRMMRKID"_s, &InvoiceDocument::CostCentreOfTyped);
     // An end account typed as shown ("code name") or by its code; none empties the line's.
     LinesModel->setResolver(u"HESAPKODU"_s, u"HESAPID"_s, &InvoiceDocument::AccountOfTyped);
-    RDBD->setModel(LinesModel);
     const auto pickColumn = [this](const QString &field, PickListDelegate::Choices choices) {
         RDBD->setItemDelegateForColumn(RDBD->columnOfField(field),
                                        new PickListDelegate(std::move(choices), RDBD));
@@ -171,9 +178,6 @@ void TFSSAFATURA::buildRecordPage()
     pickColumn(u"BFIYAT"_s, [this](int line) { return PriceChoices(line); });
     pickColumn(u"HESAPKODU"_s, [this](int) { return Document->AccountChoices(); });
     pickColumn(u"MASMERADI"_s, [](int) { return InvoiceDocument::CostCentreChoices(); });
-    RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
-    setLineEntry(RDBD, LinesModel);
     // A headless run appends its lines whole, by field.
     RDBD->setScriptedRowHandler([this](const QVariantMap &values) {
         return LinesModel->finishPending() && LinesModel->writeRow(-1, values);
@@ -216,7 +220,8 @@ void TFSSAFATURA::buildRecordPage()
     // Tab and Enter go through the head in reading order, then into the lines (made by the
     // base before the head), then on to the discounts under them.
     setTabOrder(BNoVer, CBYazOnay);
-    setTabOrder(SBKDV, RDBD);
+    setTabOrder(SBKDV, BitBtn13);
+    setTabOrder(BitBtn13, RDBD);
     setTabOrder(RDBD, EInd1);
 
     const auto run = [this](void (TFSSAFATURA::*member)()) {
@@ -224,6 +229,7 @@ void TFSSAFATURA::buildRecordPage()
     };
     connect(BNoVer, &QPushButton::clicked, this, run(&TFSSAFATURA::BNoVerClick));
     connect(SBKDV, &QPushButton::clicked, this, run(&TFSSAFATURA::SBKDVClick));
+    connect(BitBtn13, &QPushButton::clicked, this, run(&TFSSAFATURA::BitBtn13Click));
     connect(EKartNo, &QLineEdit::editingFinished, this, run(&TFSSAFATURA::EKartNoExit));
     // Arrived in the lines: a head field still empty takes the focus, else a line is begun.
     BeginLinesOnArrival(this, RDBD, [this] {
@@ -303,6 +309,16 @@ void TFSSAFATURA::buildLowerPages()
     DBGKdv->setModel(new TDDSetModel(Document->qKDV, DBGKdv));
     kv->addWidget(DBGKdv, 1);
     PCEk->addTab(TSKdv, u"KDV ve Kom"_s);
+
+    TSAciklama = new QWidget;
+    TSAciklama->setObjectName(u"TSAciklama"_s);
+    auto *ac = new QGridLayout(TSAciklama);
+    CBIptal = boundEditor<TDBCheckBox>(TSAciklama, "CBIptal", tDBG, "FIPTAL");
+    CBIptal->setText(u"İptal"_s);
+    ac->addWidget(CBIptal, 0, 1);
+    EIptalAciklama = boundEditor<TDBEdit>(TSAciklama, "EIptalAciklama", tDBG, "FIPTALACIKLAMA");
+    addCaptionedEditor(ac, 1, u"İptal Açıklaması"_s, EIptalAciklama, u"LIptalAciklama"_s, 0);
+    PCEk->addTab(TSAciklama, u"Açıklamalar"_s);
     for (GridView *g : {DBGrid1, DBGKdv})
         g->setMinimumHeight(60);
     if (auto *totals = Panel3->findChild<QGroupBox *>(u"GBToplam"_s))
@@ -355,6 +371,9 @@ void TFSSAFATURA::buildMenu()
     YenidemeGir1 = item("YenidemeGir1", u"Yeni Ödeme Gir"_s, &TFSSAFATURA::YenidemeGir1Click);
     demeListesindenSe1 = item("demeListesindenSe1", u"Ödeme Listesinden Seç"_s,
                               &TFSSAFATURA::demeListesindenSe1Click);
+    MIslemler->addSeparator();
+    rnEtiketleriniBas1 = item("rnEtiketleriniBas1", u"Ürün Etiketlerini Bas"_s,
+                              &TFSSAFATURA::rnEtiketleriniBas1Click);
     CariListesi1->setShortcut(Qt::Key_F2);
     CariKartIncele1->setShortcut(Qt::SHIFT | Qt::Key_F2);
     YeniCariKartA1->setShortcut(Qt::CTRL | Qt::Key_F2);
@@ -779,4 +798,51 @@ void TFSSAFATURA::SpeedButton3Click()
 {
     FSDM->ShowGenericGrid(u"BAYI"_s);
     Document->tBAYI->Requery();
+}
+
+// ------------------------------------------------------------------------ waybills, copy
+
+void TFSSAFATURA::BitBtn13Click()
+{
+    const QString condition = Document->WaybillPickCondition();
+    RDBD->setFocus();
+    FSDM->PickFromForm(u"TFIrsaliye"_s, condition);
+    const QString picked = FSDM->PickedValue.trimmed();
+    if (picked.isEmpty())
+        return;
+    // The waybill list gives its row id; its lines know it by IRSCOUNTER.
+    const QVariant counter =
+        FSDM->DB.scalar(u"SELECT IRSCOUNTER FROM IRSALIYE WHERE IRSID=?"_s, {picked.toLongLong()});
+    if (!counter.isNull())
+        Document->ImportWaybill(counter.toLongLong());
+}
+
+void TFSSAFATURA::SatirSil()
+{
+    if (!FSDM->RunShowingErrors([this] {
+            if (!Document->RemoveWaybillOfLine())
+                TFStdOMK::SatirSil();
+        }))
+        Document->RecalcTotals();
+}
+
+void TFSSAFATURA::CloneRecClick()
+{
+    if (!tDBG->Active() || tDBG->IsEmpty())
+        return;
+    if (DBG->currentIndex().isValid())
+        tDBG->MoveTo(DBG->currentIndex().row());
+    OldValues.clear();
+    Operation = u"COGALT"_s;
+    const int lines = Document->CopyInvoice();
+    RecordShow();
+    if (lines == 0)
+        return;
+    ETur->setFocus();
+    FSDM->ShowInfo(u"Fatura çoğaltıldı! Fatura türünü seçiniz."_s);
+}
+
+void TFSSAFATURA::rnEtiketleriniBas1Click()
+{
+    Document->PrintLabels();
 }

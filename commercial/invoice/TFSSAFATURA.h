@@ -50,13 +50,18 @@ public:
     QWidget *TSEk = nullptr, *TSOdeme = nullptr, *TSKdv = nullptr;
     GridView *DBGrid1 = nullptr, *DBGKdv = nullptr;
     QPushButton *BitBtn2 = nullptr, *BitBtn11 = nullptr, *SBIslem = nullptr;
+    QPushButton *BitBtn13 = nullptr; // "İrsaliye Seç"
+    QWidget *TSAciklama = nullptr;   // "Açıklamalar": the cancellation and its reason
+    TDBCheckBox *CBIptal = nullptr;
+    TDBEdit *EIptalAciklama = nullptr;
     PageLinesModel *LinesModel = nullptr;
 
     // --- menu items
     QMenu *MIslemler = nullptr;
     QAction *CariListesi1 = nullptr, *CariKartIncele1 = nullptr, *YeniCariKartA1 = nullptr,
             *StokListesi1 = nullptr, *StokKartIncele1 = nullptr, *YeniStokKartiA1 = nullptr,
-            *MuhasebeKodu1 = nullptr, *YenidemeGir1 = nullptr, *demeListesindenSe1 = nullptr;
+            *MuhasebeKodu1 = nullptr, *YenidemeGir1 = nullptr, *demeListesindenSe1 = nullptr,
+            *rnEtiketleriniBas1 = nullptr; // "Ürün Etiketlerini Bas"
 
     // --- operations
     // The pick lists of a line's unit and unit price cells (the document's for its card).
@@ -71,6 +76,8 @@ public:
     void PCEkChange();
     void BitBtn2Click();  // "Ödeme Sil"
     void BitBtn11Click(); // "Faturadan Ayır"
+    void BitBtn13Click(); // a waybill taken over
+    void rnEtiketleriniBas1Click();
     void YenidemeGir1Click();
     void DBGrid1DblClick();
     void demeListesindenSe1Click();
@@ -93,6 +100,8 @@ public:
     void KayitSil() override;
     void PCChange() override;
     void PrintRecClick() override;
+    void SatirSil() override;
+    void CloneRecClick() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -125,6 +125,17 @@ void setLineEntry(GridView *grid, PageLinesModel *model)
                      });
 }
 
+PageLinesModel *typedLinesGrid(GridView *grid, TDDSet *lines, QList<TDDSetModel::Column> columns)
+{
+    auto *model = new PageLinesModel(lines, grid);
+    model->setColumns(std::move(columns));
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    setLineEntry(grid, model);
+    return model;
+}
+
 bool EnterInLines(GridView *grid, QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !grid)

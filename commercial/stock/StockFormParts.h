@@ -55,6 +55,9 @@ class GridView;
 // the line being added and begins the next; moving to another row saves the line left; a
 // refused text puts the user back into its cell's editor, the text kept and selected.
 void setLineEntry(GridView *grid, PageLinesModel *model);
+// A document's lines typed into `grid`: a PageLinesModel of `lines` with these columns on
+// the grid, editing begun by any key, the line entry above.
+PageLinesModel *typedLinesGrid(GridView *grid, TDDSet *lines, QList<TDDSetModel::Column> columns);
 
 class QEvent;
 class QObject;

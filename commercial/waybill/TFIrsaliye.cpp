@@ -1,10 +1,12 @@
 #include "TFIrsaliye.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "TFSDM.h"
@@ -75,21 +77,17 @@ void TFIrsaliye::buildRecordPage()
     connectGuarded(BNoBul, &QPushButton::clicked, this, [this] { Document->DrawNumber(); });
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, head);
 
-    LinesModel = new PageLinesModel(tIrsdetay, RDBD);
-    LinesModel->setColumns({{u"STOKKODU"_s, u"Stok Kodu"_s, true},
-                            {u"STOKADI"_s, u"Stok Adı"_s, false},
-                            {u"ADET"_s, u"Miktar"_s, true},
-                            {u"BIRIM"_s, u"Birim"_s, false},
-                            {u"BFIYAT"_s, u"Br.Fiyat"_s, true},
-                            {u"SATIRIND"_s, u"İsk.%"_s, true},
-                            {u"SATIRIND2"_s, u"İsk.% 2"_s, true},
-                            {u"KDV"_s, u"KDV"_s, true},
-                            {u"TOPLAM"_s, u"Tutar"_s, false}});
+    LinesModel = typedLinesGrid(RDBD, tIrsdetay,
+                                {{u"STOKKODU"_s, u"Stok Kodu"_s, true},
+                                 {u"STOKADI"_s, u"Stok Adı"_s, false},
+                                 {u"ADET"_s, u"Miktar"_s, true},
+                                 {u"BIRIM"_s, u"Birim"_s, false},
+                                 {u"BFIYAT"_s, u"Br.Fiyat"_s, true},
+                                 {u"SATIRIND"_s, u"İsk.%"_s, true},
+                                 {u"SATIRIND2"_s, u"İsk.% 2"_s, true},
+                                 {u"KDV"_s, u"KDV"_s, true},
+                                 {u"TOPLAM"_s, u"Tutar"_s, false}});
     LinesModel->setResolver(u"STOKKODU"_s, u"STOKID"_s, &InvoiceDocument::StockOfTyped);
-    RDBD->setModel(LinesModel);
-    RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
-    setLineEntry(RDBD, LinesModel);
 
     auto *totals = new QGroupBox(Panel3);
     totals->setObjectName(u"GBToplam"_s);
@@ -110,12 +108,37 @@ void TFIrsaliye::buildRecordPage()
         if (auto *w = totals->findChild<QWidget *>(QLatin1String(name)))
             w->setEnabled(false);
     static_cast<QVBoxLayout *>(Panel3->layout())->addWidget(totals);
+    // Tab goes through the head in reading order, into the lines (made by the base before
+    // the head), then on to the discounts under them.
+    setTabOrder(BNoBul, RDBD);
+    if (auto *first = totals->findChild<QWidget *>(u"EIND1"_s))
+        setTabOrder(RDBD, first);
+    // Arrived in the lines without a current cell: the first line's first cell, an empty
+    // grid's first line begun, so that typing lands.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inLines = [this](QWidget *w) {
+            return w && (w == RDBD || RDBD->isAncestorOf(w));
+        };
+        if (inLines(now) && !inLines(old) && old && isAncestorOf(old))
+            QTimer::singleShot(0, RDBD, [this] {
+                if (RDBD->hasFocus() && !RDBD->currentIndex().isValid() && tIrsdetay->Active())
+                    FSDM->RunShowingErrors([this] { RDBD->advanceByEnter(); });
+            });
+    });
 }
 
 void TFIrsaliye::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        SeedDocumentLayout(LayoutFileName(),
+                           {{u"IRSALIYENO"_s, u"İrsaliye No"_s},
+                            {u"IRSTARIH"_s, u"Tarih"_s},
+                            {u"TUR"_s, u"Tür"_s},
+                            {u"UnvaniL"_s, u"Ünvanı"_s},
+                            {u"GTOPLAM"_s, u"G.Toplam"_s}},
+                           LinesModel->columns());
         Document->OpenLists();
+    }
     TFStdOMK::showEvent(event);
     if (auto *model = qobject_cast<TDDSetModel *>(DBG->model()))
         model->setRowColor([this](int row) {
@@ -123,6 +146,13 @@ void TFIrsaliye::showEvent(QShowEvent *event)
                        ? QColor(255, 183, 183)
                        : QColor();
         });
+}
+
+bool TFIrsaliye::eventFilter(QObject *watched, QEvent *event)
+{
+    if (EnterInLines(RDBD, watched, event))
+        return true;
+    return TFStdOMK::eventFilter(watched, event);
 }
 
 void TFIrsaliye::setEditable(bool editable)

@@ -79,6 +79,14 @@ QString quickCheckProblem(QSqlQuery &q)
 // the start beyond a second.
 QString pagesProblem(QSqlQuery &q)
 {
+    // The walk and the file's page counts read in one read transaction: another workstation
+    // writing between them (a new company's schema) would make pages seem unreached.
+    q.exec(u"BEGIN"_s);
+    struct End
+    {
+        QSqlQuery &q;
+        ~End() { q.exec(u"COMMIT"_s); }
+    } end{q};
     if (!q.exec(u"SELECT count(*), min(CASE WHEN pagetype = 'corrupted' THEN pageno END) "
                 "FROM dbstat"_s)) {
         const QString error = q.lastError().text();

@@ -174,7 +174,7 @@ public:
     virtual void BtnVazgecClick();
     void BitBtn10Click();
     void KYazClick();
-    void SatirSil();
+    virtual void SatirSil();
     void SelectRecClick();
     virtual void BtnPostClick();
     virtual void BtnDetayClick();
