@@ -19,5 +19,6 @@ void registerWarehouseSchema()
     t.text(u"ACIKLAMA"_s, 200).text(u"YETKILI"_s, 15).text(u"KULLANICI"_s, 15);
     t.key({u"DEPOFISISLID"_s});
     t.index(u"IX_DEPOFISISL2_DEPOFISID"_s, {u"DEPOFISID"_s});
+    t.index(u"IX_DEPOFISISL2_STOKID"_s, {u"STOKID"_s});
     r.addTable(t);
 }

@@ -49,14 +49,18 @@ QStringList rows(TFSDM &sdm, const QString &sql)
 // A company of the kind with the fixture, and a slip document on it.
 struct Slips
 {
-    explicit Slips(DbKind kind, const QString &branch = u"A"_s)
-        : co(kind), sdm(co.createSdm()), seeded(fixture(sdm, branch))
+    explicit Slips(DbKind kind, const QString &branch = u"A"_s,
+                   const QString &linesTable = u"DEPOFISISL"_s)
+        : co(kind)
+        , sdm(co.createSdm())
+        , seeded(fixture(sdm, branch))
+        , doc(nullptr, nullptr, linesTable)
     {}
     TestCompany co;
     TFSDM &sdm;
     TFDM dm;
     bool seeded; // the fixture is in before the document reads the user's branch
-    WarehouseSlipDocument doc{nullptr};
+    WarehouseSlipDocument doc;
 };
 
 // A new slip of the kind with its warehouses (0: none) and branches as typed.
@@ -162,7 +166,6 @@ void tst_WarehouseSlips::leavingAWarehouse()
     QFETCH(bool, receiving);
     QFETCH(QString, refusal);
     Slips s(kind);
-    TFSDM &sdm = s.sdm;
     WarehouseSlipDocument &doc = s.doc;
     QStringList wanted;
     connect(&doc, &HeadLinesDocument::focusWanted, this, [&](const QString &f) { wanted << f; });
@@ -305,7 +308,6 @@ void tst_WarehouseSlips::unitConversion()
 {
     QFETCH(DbKind, kind);
     Slips s(kind);
-    TFSDM &sdm = s.sdm;
     WarehouseSlipDocument &doc = s.doc;
     typeHead(doc, kTransfer, 3, 2);
     const struct
@@ -452,13 +454,11 @@ const QString kMerged = u"SELECT STOKID,FBIRIM,ACIKLAMA,FMIKTAR,MIKTAR,BFIYAT FR
 void tst_WarehouseSlips::scansMergedOnSave()
 {
     QFETCH(DbKind, kind);
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    TFDM dm;
-    fixture(sdm, u"A"_s);
+    Slips s(kind, u"A"_s, u"DEPOFISISL2"_s);
+    TFSDM &sdm = s.sdm;
+    WarehouseSlipDocument &doc = s.doc;
     barcodes(sdm);
     sdm.UserCode = u"MEHMET"_s;
-    WarehouseSlipDocument doc(nullptr, nullptr, u"DEPOFISISL2"_s);
     typeHead(doc, kWaste, 0, 2);
     for (int i = 0; i < 5; ++i)
         QVERIFY(doc.AddBarcodeLine(u" 869001 "_s));
@@ -481,16 +481,15 @@ void tst_WarehouseSlips::scansMergedOnSave()
     QCOMPARE(rows(sdm, u"SELECT COUNT(*) FROM DEPOFISISL2"_s), QStringList{u"0"_s});
     QCOMPARE(rows(sdm, u"SELECT COUNT(DISTINCT DEPOFISISLID) FROM DEPOFISISL"_s),
              QStringList{u"3"_s});
-    QVERIFY(co.promptsClean());
+    QVERIFY(s.co.promptsClean());
 }
 
 void tst_WarehouseSlips::mergeKeepsTheAmount()
 {
     QFETCH(DbKind, kind);
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    TFDM dm;
-    fixture(sdm, u"A"_s);
+    Slips s(kind);
+    TFSDM &sdm = s.sdm;
+    TestCompany &co = s.co;
     const QList<StoredLine> work = {
         {1, "Kg", 1, 1, 10, ""},      {1, "Kg", 3, 3, 20, ""},     // 4 at 17.5
         {1, "Kg", 2, 2, 11, "KIRIK"}, {2, "Lt", 2, 2, 5, ""},      // kept apart
@@ -521,10 +520,9 @@ void tst_WarehouseSlips::mergeKeepsTheAmount()
 void tst_WarehouseSlips::failedMoveLeavesEveryLine()
 {
     QFETCH(DbKind, kind);
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    TFDM dm;
-    fixture(sdm, u"A"_s);
+    Slips s(kind);
+    TFSDM &sdm = s.sdm;
+    TestCompany &co = s.co;
     storeSlip(sdm, 7, {{1, "Kg", 2, 2, 10, ""}, {2, "Lt", 3, 3, 4, ""}}, "DEPOFISISL");
     const QString lines = u"SELECT STOKID,MIKTAR FROM %1 ORDER BY STOKID"_s;
     const QStringList stored{u"1|2"_s, u"2|3"_s};
@@ -558,10 +556,9 @@ void tst_WarehouseSlips::failedMoveLeavesEveryLine()
 void tst_WarehouseSlips::oneWorkstationAtATime()
 {
     QFETCH(DbKind, kind);
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    TFDM dm;
-    fixture(sdm, u"A"_s);
+    Slips s(kind);
+    TFSDM &sdm = s.sdm;
+    TestCompany &co = s.co;
     storeSlip(sdm, 7, {{1, "Kg", 2, 2, 10, ""}, {2, "Lt", 3, 3, 4, ""}}, "DEPOFISISL");
     // The first workstation opens the slip: its lines go into the work table under its user,
     // and it holds the slip until its process ends (its own connection on the server; its
