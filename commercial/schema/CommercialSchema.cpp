@@ -3,6 +3,7 @@
 #include "accounts/AccountsSchema.h"
 #include "cheques/ChequeSchema.h"
 #include "invoice/InvoiceSchema.h"
+#include "warehouse/WarehouseSchema.h"
 #include "ledgercheques/ChequeCardSchema.h"
 
 #include <QRegularExpression>
@@ -745,33 +746,35 @@ QVector<StockBranch> stokIslBranches(const QString &noText, const QString &noId,
     w.fromDate = u"IRSTARIH"_s;
     parts << w;
     // Warehouse-slip lines, once for each side: into the receiving warehouse and out of
-    // the issuing one.
-    for (const bool in : {true, false}) {
-        StockBranch d{u"H.ISLEM"_s,
-                      u"'DEPOFIS'"_s,
-                      u"H.DEPOFISID"_s,
-                      u"H.ENO"_s,
-                      u"L.ACIKLAMA"_s,
-                      in ? u"H.GDEPOID"_s : u"H.CDEPOID"_s,
-                      in ? u"H.CDEPOID"_s : u"H.GDEPOID"_s,
-                      in ? u"L.MIKTAR"_s : u"-L.MIKTAR"_s,
-                      u"L.BFIYAT"_s,
-                      u"0"_s,
-                      u"0"_s,
-                      noHeadRates(),
-                      u"L.BFIYAT"_s,
-                      noDate,
-                      noId,
-                      noId,
-                      noText,
-                      in ? u"H.GSKODU"_s : u"H.CSKODU"_s,
-                      noText,
-                      u"0"_s,
-                      u"DEPOFISISL L INNER JOIN DEPOFIS H ON H.DEPOFISID = L.DEPOFISID"_s,
-                      QString(),
-                      in ? u"H.GDEPOID <> 0"_s : u"H.CDEPOID <> 0"_s};
-        parts << d;
-    }
+    // the issuing one. The lines of a slip open for editing by barcode stand in its work
+    // lines meanwhile (each line is in exactly one of the two), so that its stock stays.
+    for (const QString &lines : {u"DEPOFISISL"_s, u"DEPOFISISL2"_s})
+        for (const bool in : {true, false}) {
+            StockBranch d{u"H.ISLEM"_s,
+                          u"'DEPOFIS'"_s,
+                          u"H.DEPOFISID"_s,
+                          u"H.ENO"_s,
+                          u"L.ACIKLAMA"_s,
+                          in ? u"H.GDEPOID"_s : u"H.CDEPOID"_s,
+                          in ? u"H.CDEPOID"_s : u"H.GDEPOID"_s,
+                          in ? u"L.MIKTAR"_s : u"-L.MIKTAR"_s,
+                          u"L.BFIYAT"_s,
+                          u"0"_s,
+                          u"0"_s,
+                          noHeadRates(),
+                          u"L.BFIYAT"_s,
+                          noDate,
+                          noId,
+                          noId,
+                          noText,
+                          in ? u"H.GSKODU"_s : u"H.CSKODU"_s,
+                          noText,
+                          u"0"_s,
+                          lines + u" L INNER JOIN DEPOFIS H ON H.DEPOFISID = L.DEPOFISID"_s,
+                          QString(),
+                          in ? u"H.GDEPOID <> 0"_s : u"H.CDEPOID <> 0"_s};
+            parts << d;
+        }
     return parts;
 }
 
@@ -998,4 +1001,5 @@ void registerCommercialSchema()
     registerAccountsSchema();
     registerInvoiceSchema();
     registerCommercialServiceSchema();
+    registerWarehouseSchema();
 }

@@ -58,10 +58,13 @@ QVariant stockOfTyped(const QString &typed)
 
 } // namespace
 
-TFDepoFis::TFDepoFis() : TFStdOMK(nullptr, u"FDepoFis"_s)
+TFDepoFis::TFDepoFis() : TFDepoFis(u"FDepoFis"_s, u"DEPOFISISL"_s) {}
+
+TFDepoFis::TFDepoFis(const QString &componentName, const QString &linesTable)
+    : TFStdOMK(nullptr, componentName)
 {
     setWindowTitle(u"Depo İşlemleri"_s);
-    Document = new WarehouseSlipDocument(this, tDBG);
+    Document = new WarehouseSlipDocument(this, tDBG, linesTable);
     tDepoFisIsl = Document->Lines();
     SetLinesDataSet(tDepoFisIsl);
     connect(Document, &HeadLinesDocument::focusWanted, this, [this](const QString &field) {

@@ -40,6 +40,8 @@ public:
     void KayitSil() override;
 
 protected:
+    // A slip window of another component whose lines are kept in `linesTable`.
+    TFDepoFis(const QString &componentName, const QString &linesTable);
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "WarehouseForms.h"
 
+#include "TFDEPOFIS2.h"
 #include "TFDepoFis.h"
 #include "forms/FormRegistry.h"
 
@@ -7,4 +8,5 @@ void registerWarehouseForms()
 {
     FormRegistry &r = FormRegistry::instance();
     r.add<TFDepoFis>();
+    r.add<TFDEPOFIS2>();
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the warehouse windows: the slips TFDepoFis.
+// Registers the warehouse windows: the slips TFDepoFis and the slips by barcode TFDEPOFIS2.
 void registerWarehouseForms();

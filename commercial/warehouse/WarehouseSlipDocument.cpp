@@ -28,11 +28,13 @@ QString mainWarehouses(const QString &branch)
 
 } // namespace
 
-WarehouseSlipDocument::WarehouseSlipDocument(QObject *owner, TDDSet *head)
+WarehouseSlipDocument::WarehouseSlipDocument(QObject *owner, TDDSet *head,
+                                             const QString &linesTable)
     : HeadLinesDocument(owner,
-                        {u"DEPOFIS"_s, u"TARIH DESC"_s, u"DEPOFISISL"_s, u"DEPOFISISLID"_s,
+                        {u"DEPOFIS"_s, u"TARIH DESC"_s, linesTable, u"DEPOFISISLID"_s,
                          u"DEPOFISID"_s, u"tDepoFisIsl"_s},
                         head)
+    , m_linesTable(linesTable)
 {
     TDDSet *h = Head();
     h->FieldLabels = {{u"DEPOFISID"_s, u"Fiş No"_s},    {u"TARIH"_s, u"Tarih"_s},
@@ -120,8 +122,10 @@ void WarehouseSlipDocument::checkHead(TDDSet &)
 
 void WarehouseSlipDocument::newLine(TDDSet &d)
 {
-    d.FieldByName(u"DEPOFISISLID"_s).SetValue(FSDM->NextCounterValue(u"DEPOFISISL"_s));
+    d.FieldByName(u"DEPOFISISLID"_s).SetValue(FSDM->NextCounterValue(m_linesTable));
     d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode.left(15));
+    if (TField *holder = d.FindField(u"KULLANICI"_s))
+        holder->SetValue(FSDM->UserCode.left(15));
 }
 
 void WarehouseSlipDocument::checkLine(TDDSet &d)
@@ -327,6 +331,48 @@ void WarehouseSlipDocument::convert(bool toBase)
         ~Done() { flag = false; }
     } done{m_converting};
     l.FieldByName(toBase ? u"MIKTAR"_s : u"FMIKTAR"_s).SetValue(*v);
+}
+
+bool WarehouseSlipDocument::AddBarcodeLine(const QString &scanned)
+{
+    const QString text = scanned.trimmed();
+    if (text.isEmpty() || !HasHeadRecord())
+        return false;
+    QSqlQuery q = FSDM->DB.exec(
+        u"SELECT STOKID,BIRIM,ADET FROM BARKOD WHERE BARKOD=? ORDER BY BARKODID"_s, {text});
+    if (!q.next())
+        return false;
+    const qint64 stokId = q.value(0).toLongLong();
+    QString unit = q.value(1).toString();
+    int count = qRound(q.value(2).toDouble());
+    // Several rows: the unit the slip's warehouse takes by default decides (the issuing one,
+    // else, for a kind without one, the receiving one).
+    if (q.next()) {
+        const WarehouseSlipRules::Head h = HeadFacts();
+        const qint64 depot = Issues(h.kind) ? h.cDepoId : h.gDepoId;
+        const QString preferred =
+            FSDM->DB.scalar(u"SELECT VARSAYILANBIRIM FROM DEPO WHERE DEPOID=?"_s, {depot})
+                .toString();
+        do {
+            if (!preferred.isEmpty() && q.value(1).toString() == preferred) {
+                unit = q.value(1).toString();
+                count = qRound(q.value(2).toDouble());
+            }
+        } while (q.next());
+    }
+    q.finish();
+    TDDSet &l = *Lines();
+    if (!l.Active())
+        l.Open();
+    if (l.IsEditing())
+        l.Post();
+    l.Append();
+    l.FieldByName(u"STOKID"_s).SetValue(stokId);
+    if (!unit.isEmpty())
+        l.FieldByName(u"FBIRIM"_s).SetValue(unit);
+    l.FieldByName(u"FMIKTAR"_s).SetValue(count == 0 ? 1 : count);
+    l.Post();
+    return true;
 }
 
 // ------------------------------------------------------------------------ totals and save

@@ -12,7 +12,9 @@ class WarehouseSlipDocument : public HeadLinesDocument
     Q_OBJECT
 public:
     // `head`: the list of slips of the window that shows the document, else its own.
-    explicit WarehouseSlipDocument(QObject *owner, TDDSet *head = nullptr);
+    // `linesTable`: DEPOFISISL, or the work lines DEPOFISISL2 of a slip edited by barcode.
+    explicit WarehouseSlipDocument(QObject *owner, TDDSet *head = nullptr,
+                                   const QString &linesTable = QStringLiteral("DEPOFISISL"));
 
     TDDSet *tGDepo = nullptr, *tCDepo = nullptr, *tAnaDepo = nullptr, *TSTOK = nullptr,
            *tSube = nullptr;
@@ -52,6 +54,11 @@ public:
     // user kept it.
     static bool DeleteSlip(qint64 depoFisId);
 
+    // A scanned barcode as a new line, posted: its card, its unit and its quantity (one
+    // when none), the unit of the warehouse's default (VARSAYILANBIRIM) among several rows
+    // of the barcode; false when the text is empty or no barcode holds it.
+    bool AddBarcodeLine(const QString &scanned);
+
     // The workstation's main warehouse (MainWarehouseId unless a test or caller sets it).
     qint64 MainWarehouse() const;
 
@@ -69,4 +76,5 @@ private:
     void convert(bool toBase);
     static void narrow(TDDSet *list, const QString &filter);
     bool m_converting = false;
+    QString m_linesTable;
 };

@@ -33,23 +33,27 @@ NumberedKey numberedKey(const QString &series)
     return {table->name, column->name};
 }
 
-qint64 draw(SqlConnection &db, const QString &series, const NumberedKey &key)
+qint64 draw(SqlConnection &db, const QString &series, const NumberedKey &key, int count)
 {
     const SqlDialect &d = db.dialect();
-    // The floor is the number after the table's highest key (stored one further on, as the
-    // row always holds the next free number). Keys of 0 and below are no drawn numbers (the
-    // fixed accounts -1 to -7, 0 meaning "none"): they never lower the floor below 1, which
-    // every drawn number is at least.
-    const QString floor = key.isEmpty()
-                              ? u"SELECT %1, 2 WHERE 1=1"_s.arg(SqlDialect::quote(series))
-                              : u"SELECT %1, COALESCE(MAX(%2),0)+2 FROM %3 WHERE %2>0"_s.arg(
-                                    SqlDialect::quote(series), d.quoteIdentifier(key.column),
-                                    d.quoteIdentifier(key.table));
+    const qint64 n = qMax(1, count);
+    // The floor is the first number after the table's highest key; the row always holds the
+    // next free number, so a draw stores the floor (or the row's number) plus the count.
+    // Keys of 0 and below are no drawn numbers (the fixed accounts -1 to -7, 0 meaning
+    // "none"): they never lower the floor below 1, which every drawn number is at least.
+    const QString floor =
+        key.isEmpty() ? u"SELECT %1, %2 WHERE 1=1"_s.arg(SqlDialect::quote(series)).arg(1 + n)
+                      : u"SELECT %1, COALESCE(MAX(%2),0)+%4 FROM %3 WHERE %2>0"_s
+                            .arg(SqlDialect::quote(series), d.quoteIdentifier(key.column),
+                                 d.quoteIdentifier(key.table))
+                            .arg(1 + n);
     QSqlQuery q = db.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) %1 "
                           "ON CONFLICT ([TABLENAME]) DO UPDATE SET SIRANO = CASE "
-                          "WHEN SAYACLAR.SIRANO IS NULL OR SAYACLAR.SIRANO > excluded.SIRANO - 2 "
-                          "THEN SAYACLAR.SIRANO + 1 ELSE excluded.SIRANO END "
-                          "RETURNING SIRANO - 1"_s.arg(floor));
+                          "WHEN SAYACLAR.SIRANO IS NULL OR SAYACLAR.SIRANO > excluded.SIRANO - %2 "
+                          "THEN SAYACLAR.SIRANO + %3 ELSE excluded.SIRANO END "
+                          "RETURNING SIRANO - %3"_s.arg(floor)
+                              .arg(1 + n)
+                              .arg(n));
     if (!q.next())
         throw DbError(u"SAYACLAR: "_s + series + u" serisi okunamadı"_s);
     const QVariant value = q.value(0);

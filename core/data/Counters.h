@@ -23,6 +23,9 @@ NumberedKey numberedKey(const QString &series);
 // table's highest key (a lost or restored counter), is first rebuilt from that key; with no
 // key the series starts at 1. Throws DbError; a counter found empty (NULL) is refused rather
 // than started again.
-qint64 draw(SqlConnection &db, const QString &series, const NumberedKey &key);
+//
+// With `count` > 1 the next `count` numbers are drawn at once, for rows one statement
+// inserts (INSERT ... SELECT): the first of them is returned.
+qint64 draw(SqlConnection &db, const QString &series, const NumberedKey &key, int count = 1);
 
 } // namespace Counters

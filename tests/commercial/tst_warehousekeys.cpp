@@ -1,6 +1,8 @@
 // The warehouse windows driven by the keyboard on both engines, opened by their menu items'
 // routine: a transfer typed from its kind to its lines (a card by code, a unit picked, the
-// quantity converted) and saved, then deleted after its question.
+// quantity converted) and saved, then deleted after its question; a slip of scanned lines
+// (digits and Enter in the "Barkod" box, reached by F5) merged on its save, reopened and
+// given up with its lines as they were.
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
@@ -15,7 +17,9 @@
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "grid/GridView.h"
+#include "warehouse/TFDEPOFIS2.h"
 #include "warehouse/TFDepoFis.h"
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +58,8 @@ private slots:
     void initTestCase() { registerCompanyForms(); }
     void slipTypedSavedAndDeleted_data() { TestDb::addEngineRows(); }
     void slipTypedSavedAndDeleted();
+    void linesScannedIntoTheBarcodeSlip_data() { TestDb::addEngineRows(); }
+    void linesScannedIntoTheBarcodeSlip();
 };
 
 void tst_WarehouseKeys::slipTypedSavedAndDeleted()
@@ -122,6 +128,59 @@ void tst_WarehouseKeys::slipTypedSavedAndDeleted()
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFIS"_s), QStringList{u"0"_s});
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFISISL"_s), QStringList{u"0"_s});
+}
+
+void tst_WarehouseKeys::linesScannedIntoTheBarcodeSlip()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    sdm.DB.exec(u"INSERT INTO BARKOD (BARKODID,STOKID,BARKOD,BIRIM,ADET) VALUES "
+                "(1,1,'869001','Kg',1),(2,1,'869012','Çuval',1)"_s);
+    auto *f = FormRoad::openFromMenu<TFDEPOFIS2>(sdm, "TFDEPOFIS2", "FDEPOFIS2");
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), u"Depo İşlemleri (Barkod)"_s);
+    UserInput::type(f, u"{Alt+E}Z{Enter}{Enter}{Enter}MUT{Enter}"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"ISLEM"_s).AsString(), u"ZAYİ"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"CDEPOID"_s).AsInteger(), 2);
+    // F5 goes to the box; each scan adds its line and the box waits for the next.
+    UserInput::type(f, u"{F5}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EBarkod));
+    for (int i = 0; i < 3; ++i)
+        UserInput::type(f, u"869001{Enter}"_s);
+    UserInput::type(f, u"869012{Enter}77{Enter}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EBarkod));
+    QCOMPARE(f->EBarkod->text(), QString());
+    QCOMPARE(f->tDepoFisIsl->RecordCount(), 4);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    const QString merged = u"SELECT STOKID,FBIRIM,FMIKTAR,MIKTAR,BFIYAT FROM DEPOFISISL "
+                           "ORDER BY FBIRIM"_s;
+    const QStringList saved{u"1|Kg|3|3|12.5"_s, u"1|Çuval|1|25|12.5"_s};
+    QCOMPARE(FormRoad::rows(sdm.DB, merged), saved);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT TADET,TTUTAR FROM DEPOFIS"_s),
+             QStringList{u"4|"_s + QString::number(28 * 12.5)});
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFISISL2"_s), QStringList{u"0"_s});
+
+    // Reopened: its lines are the work lines while it is open; a scan given up with
+    // "Vazgeç" leaves the lines as they were saved.
+    FormRoad::tabTo(f, f->DBG);
+    UserInput::type(f, u"{Alt+Y}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFISISL"_s), QStringList{u"0"_s});
+    QCOMPARE(f->tDepoFisIsl->RecordCount(), 2);
+    UserInput::type(f, u"{F5}869012{Enter}"_s);
+    QCOMPARE(f->tDepoFisIsl->RecordCount(), 3);
+    co.reply({uR"({"box":"yes"})"_s});
+    UserInput::type(f, u"{Alt+V}"_s);
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(sdm.DB, merged), saved);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFISISL2"_s), QStringList{u"0"_s});
 }
 
 QTEST_MAIN(tst_WarehouseKeys)

@@ -2,8 +2,14 @@
 // and the save's refusals in their order, the sides a kind uses, the conversion between a
 // line's unit and the base unit (a factor of 0 converts nothing), the totals and counters
 // of a saved transfer that the movement view shows on both sides, and the delete after its
-// question.
+// question; the slip edited by barcode: scans merged per card, unit and description at the
+// weighted price, moves between the slip and its work lines that leave every line where it
+// was when they fail, and one workstation at a time on a slip, the lines of one that ended
+// recovered.
+#include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QSqlRecord>
 #include <QTest>
 #include <cmath>
@@ -12,6 +18,8 @@
 #include "Refusals.h"
 #include "TFDM.h"
 #include "TestDb.h"
+#include "db/HolderLock.h"
+#include "warehouse/SlipWorkLines.h"
 #include "warehouse/WarehouseSlipDocument.h"
 
 using namespace Qt::StringLiterals;
@@ -41,14 +49,18 @@ QStringList rows(TFSDM &sdm, const QString &sql)
 // A company of the kind with the fixture, and a slip document on it.
 struct Slips
 {
-    explicit Slips(DbKind kind, const QString &branch = u"A"_s)
-        : co(kind), sdm(co.createSdm()), seeded(fixture(sdm, branch))
+    explicit Slips(DbKind kind, const QString &branch = u"A"_s,
+                   const QString &linesTable = u"DEPOFISISL"_s)
+        : co(kind)
+        , sdm(co.createSdm())
+        , seeded(fixture(sdm, branch))
+        , doc(nullptr, nullptr, linesTable)
     {}
     TestCompany co;
     TFSDM &sdm;
     TFDM dm;
     bool seeded; // the fixture is in before the document reads the user's branch
-    WarehouseSlipDocument doc{nullptr};
+    WarehouseSlipDocument doc;
 };
 
 // A new slip of the kind with its warehouses (0: none) and branches as typed.
@@ -102,6 +114,14 @@ private slots:
     void transferSavedAndShownOnBothSides();
     void deleteAfterItsQuestion_data() { TestDb::addEngineRows(); }
     void deleteAfterItsQuestion();
+    void scansMergedOnSave_data() { TestDb::addEngineRows(); }
+    void scansMergedOnSave();
+    void mergeKeepsTheAmount_data() { TestDb::addEngineRows(); }
+    void mergeKeepsTheAmount();
+    void failedMoveLeavesEveryLine_data() { TestDb::addEngineRows(); }
+    void failedMoveLeavesEveryLine();
+    void oneWorkstationAtATime_data() { TestDb::addEngineRows(); }
+    void oneWorkstationAtATime();
 };
 
 void tst_WarehouseSlips::leavingAWarehouse_data()
@@ -146,7 +166,6 @@ void tst_WarehouseSlips::leavingAWarehouse()
     QFETCH(bool, receiving);
     QFETCH(QString, refusal);
     Slips s(kind);
-    TFSDM &sdm = s.sdm;
     WarehouseSlipDocument &doc = s.doc;
     QStringList wanted;
     connect(&doc, &HeadLinesDocument::focusWanted, this, [&](const QString &f) { wanted << f; });
@@ -289,7 +308,6 @@ void tst_WarehouseSlips::unitConversion()
 {
     QFETCH(DbKind, kind);
     Slips s(kind);
-    TFSDM &sdm = s.sdm;
     WarehouseSlipDocument &doc = s.doc;
     typeHead(doc, kTransfer, 3, 2);
     const struct
@@ -393,6 +411,207 @@ void tst_WarehouseSlips::deleteAfterItsQuestion()
     QCOMPARE(rows(sdm, lines), QStringList{u"0"_s});
     QCOMPARE(rows(sdm, u"SELECT COUNT(*) FROM DEPOFIS"_s), QStringList{u"0"_s});
     QVERIFY(s.co.promptsClean());
+}
+
+namespace {
+
+// Barcodes: a kilo and a sack of flour; oil by the litre or by the box, the one barcode for
+// both (the warehouse's default unit decides), its litre row of quantity 0 (one scan is 1).
+void barcodes(TFSDM &sdm)
+{
+    sdm.DB.exec(u"INSERT INTO BARKOD (BARKODID,STOKID,BARKOD,BIRIM,ADET) VALUES "
+                "(1,1,'869001','Kg',1),(2,1,'869012','Çuval',1),(3,2,'869002','Lt',0),"
+                "(4,2,'869002','Koli',1)"_s);
+    sdm.DB.exec(u"UPDATE DEPO SET VARSAYILANBIRIM='Koli' WHERE DEPOID=2"_s);
+}
+
+// A slip stored with its lines (card, unit, quantity in base units, price, description).
+struct StoredLine
+{
+    qint64 stokId;
+    const char *unit;
+    double fMiktar, miktar, bFiyat;
+    const char *aciklama;
+};
+void storeSlip(TFSDM &sdm, qint64 id, const QList<StoredLine> &lines, const char *table)
+{
+    sdm.DB.exec(u"INSERT INTO DEPOFIS (DEPOFISID,TARIH,ISLEM,CDEPOID,CSKODU) VALUES "
+                "(?,?,'ZAYİ',2,'A')"_s,
+                {id, QDate::currentDate()});
+    qint64 key = 100 * id;
+    for (const StoredLine &l : lines)
+        sdm.DB.exec(u"INSERT INTO %1 (DEPOFISISLID,DEPOFISID,STOKID,FBIRIM,FMIKTAR,MIKTAR,BFIYAT,"
+                    "SFIYAT,ACIKLAMA) VALUES (?,?,?,?,?,?,?,?,?)"_s.arg(QLatin1String(table)),
+                    {++key, id, l.stokId, QString::fromUtf8(l.unit), l.fMiktar, l.miktar, l.bFiyat,
+                     l.bFiyat * 2, QString::fromUtf8(l.aciklama)});
+}
+
+const QString kMerged = u"SELECT STOKID,FBIRIM,ACIKLAMA,FMIKTAR,MIKTAR,BFIYAT FROM DEPOFISISL "
+                        "ORDER BY STOKID,FBIRIM,ACIKLAMA"_s;
+
+} // namespace
+
+void tst_WarehouseSlips::scansMergedOnSave()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind, u"A"_s, u"DEPOFISISL2"_s);
+    TFSDM &sdm = s.sdm;
+    WarehouseSlipDocument &doc = s.doc;
+    barcodes(sdm);
+    sdm.UserCode = u"MEHMET"_s;
+    typeHead(doc, kWaste, 0, 2);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(doc.AddBarcodeLine(u" 869001 "_s));
+    QVERIFY(doc.AddBarcodeLine(u"869012"_s));
+    QVERIFY(doc.AddBarcodeLine(u"869012"_s));
+    QVERIFY(doc.AddBarcodeLine(u"869002"_s));
+    // A text no barcode holds, or none, adds nothing.
+    QVERIFY(!doc.AddBarcodeLine(u"999"_s));
+    QVERIFY(!doc.AddBarcodeLine(u"  "_s));
+    QCOMPARE(doc.Lines()->RecordCount(), 8);
+    const qint64 id = doc.HeadKey();
+    QString text;
+    QVERIFY2(doc.Save(&text), qPrintable(text));
+    QCOMPARE(rows(sdm, u"SELECT COUNT(*) FROM DEPOFISISL2 WHERE KULLANICI='MEHMET'"_s),
+             QStringList{u"8"_s});
+    SlipWorkLines::MergeWorkLines(sdm.DB, id);
+    // Five kilos, two sacks (50 kg), one box of oil (12 l) at the cards' prices.
+    QCOMPARE(rows(sdm, kMerged),
+             (QStringList{u"1|Kg||5|5|12.5"_s, u"1|Çuval||2|50|12.5"_s, u"2|Koli||1|12|40.35"_s}));
+    QCOMPARE(rows(sdm, u"SELECT COUNT(*) FROM DEPOFISISL2"_s), QStringList{u"0"_s});
+    QCOMPARE(rows(sdm, u"SELECT COUNT(DISTINCT DEPOFISISLID) FROM DEPOFISISL"_s),
+             QStringList{u"3"_s});
+    QVERIFY(s.co.promptsClean());
+}
+
+void tst_WarehouseSlips::mergeKeepsTheAmount()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind);
+    TFSDM &sdm = s.sdm;
+    TestCompany &co = s.co;
+    const QList<StoredLine> work = {
+        {1, "Kg", 1, 1, 10, ""},      {1, "Kg", 3, 3, 20, ""},     // 4 at 17.5
+        {1, "Kg", 2, 2, 11, "KIRIK"}, {2, "Lt", 2, 2, 5, ""},      // kept apart
+        {2, "Lt", -2, -2, 6, "İADE"}, {2, "Lt", 2, 2, 6, "İADE"}}; // sums to 0
+    // Another slip's line stays as it is.
+    storeSlip(sdm, 7, {{2, "Koli", 1, 12, 40, ""}}, "DEPOFISISL");
+    sdm.DB.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES ('DEPOFISISL',5000)"_s);
+    storeSlip(sdm, 8, work, "DEPOFISISL2");
+    double amount = 0;
+    for (const StoredLine &l : work)
+        amount += l.miktar * l.bFiyat;
+    SlipWorkLines::MergeWorkLines(sdm.DB, 8);
+    QCOMPARE(rows(sdm, kMerged),
+             (QStringList{u"1|Kg||4|4|17.5"_s, u"1|Kg|KIRIK|2|2|11"_s, u"2|Koli||1|12|40"_s,
+                          u"2|Lt||2|2|5"_s, u"2|Lt|İADE|0|0|6"_s}));
+    QCOMPARE(
+        sdm.DB.scalar(u"SELECT SUM(BFIYAT*MIKTAR) FROM DEPOFISISL WHERE DEPOFISID=8"_s).toDouble(),
+        amount);
+    // The keys of the merged lines come from the counter, one each.
+    QCOMPARE(rows(sdm, u"SELECT MIN(DEPOFISISLID),MAX(DEPOFISISLID) FROM DEPOFISISL "
+                       "WHERE DEPOFISID=8"_s),
+             QStringList{u"5000|5003"_s});
+    QCOMPARE(rows(sdm, u"SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME]='DEPOFISISL'"_s),
+             QStringList{u"5004"_s});
+    QVERIFY(co.promptsClean());
+}
+
+void tst_WarehouseSlips::failedMoveLeavesEveryLine()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind);
+    TFSDM &sdm = s.sdm;
+    TestCompany &co = s.co;
+    storeSlip(sdm, 7, {{1, "Kg", 2, 2, 10, ""}, {2, "Lt", 3, 3, 4, ""}}, "DEPOFISISL");
+    const QString lines = u"SELECT STOKID,MIKTAR FROM %1 ORDER BY STOKID"_s;
+    const QStringList stored{u"1|2"_s, u"2|3"_s};
+    {
+        // The lines could not leave the slip: the copy is undone with it.
+        const TableRefusal refusal(sdm.DB, u"DELETE"_s, u"DEPOFISISL"_s);
+        QVERIFY(
+            !refusalOf([&] { SlipWorkLines::MoveToWorkTable(sdm.DB, 7, u"AYSE"_s); }).isEmpty());
+    }
+    QCOMPARE(rows(sdm, lines.arg(u"DEPOFISISL"_s)), stored);
+    QCOMPARE(rows(sdm, lines.arg(u"DEPOFISISL2"_s)), QStringList());
+    // The stock stays in the movement view while the lines are work lines.
+    const QString stock = u"SELECT STOKID,SUM(GCADET) FROM STOKISL GROUP BY STOKID ORDER BY 1"_s;
+    const QStringList stockBefore = rows(sdm, stock);
+    QCOMPARE(stockBefore, (QStringList{u"1|-2"_s, u"2|-3"_s}));
+    SlipWorkLines::MoveToWorkTable(sdm.DB, 7, u"AYSE"_s);
+    QCOMPARE(rows(sdm, lines.arg(u"DEPOFISISL2"_s)), stored);
+    QCOMPARE(rows(sdm, stock), stockBefore);
+    {
+        // The merge could not write the slip's lines: the work lines stay.
+        const TableRefusal refusal(sdm.DB, u"INSERT"_s, u"DEPOFISISL"_s);
+        QVERIFY(!refusalOf([&] { SlipWorkLines::MergeWorkLines(sdm.DB, 7); }).isEmpty());
+    }
+    QCOMPARE(rows(sdm, lines.arg(u"DEPOFISISL"_s)), QStringList());
+    QCOMPARE(rows(sdm, lines.arg(u"DEPOFISISL2"_s)), stored);
+    SlipWorkLines::MergeWorkLines(sdm.DB, 7);
+    QCOMPARE(rows(sdm, lines.arg(u"DEPOFISISL"_s)), stored);
+    QVERIFY(co.promptsClean());
+}
+
+void tst_WarehouseSlips::oneWorkstationAtATime()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind);
+    TFSDM &sdm = s.sdm;
+    TestCompany &co = s.co;
+    storeSlip(sdm, 7, {{1, "Kg", 2, 2, 10, ""}, {2, "Lt", 3, 3, 4, ""}}, "DEPOFISISL");
+    // The first workstation opens the slip: its lines go into the work table under its user,
+    // and it holds the slip until its process ends (its own connection on the server; its
+    // lock file beside the database file on the file kind).
+    std::unique_ptr<TSarvonaDB> first;
+    QProcess holder;
+    if (kind == DbKind::Server) {
+        first = co.secondConnection();
+        QVERIFY(first->scalar(HolderLock::sessionLockSql(u"DEPOFIS 7"_s)).toBool());
+        SlipWorkLines::MoveToWorkTable(*first, 7, u"AYSE"_s);
+    } else {
+        holder.start(u"sleep"_s, {u"60"_s});
+        QVERIFY(holder.waitForStarted());
+        QFile lock(HolderLock::lockFilePath(co.settings().filePath, u"DEPOFIS 7"_s));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n" + QSysInfo::machineUniqueId() +
+                   "\n");
+        lock.close();
+        SlipWorkLines::MoveToWorkTable(sdm.DB, 7, u"AYSE"_s);
+    }
+    const QString work = u"SELECT KULLANICI,STOKID,MIKTAR FROM DEPOFISISL2 ORDER BY STOKID"_s;
+    QCOMPARE(rows(sdm, work), (QStringList{u"AYSE|1|2"_s, u"AYSE|2|3"_s}));
+    // A second one is refused, told who edits it; nothing moves.
+    QCOMPARE(refusalOf([&] { SlipWorkLines::Open(sdm.DB, 7, u"MEHMET"_s); }),
+             SlipWorkLines::HeldByText(u"AYSE"_s));
+    QVERIFY(SlipWorkLines::HeldByText(u"AYSE"_s).contains(u"AYSE kullanıcısı"_s));
+    QCOMPARE(rows(sdm, work), (QStringList{u"AYSE|1|2"_s, u"AYSE|2|3"_s}));
+    // The first one's process ends without merging: the next opening gets every line.
+    if (first) {
+        first->close();
+        first.reset();
+    } else {
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+    }
+    // (The server lets a closed session's locks go a moment after.)
+    std::unique_ptr<HolderLock> held;
+    QString again;
+    for (int i = 0; i < 50 && !held; ++i) {
+        again = refusalOf([&] { held = SlipWorkLines::Open(sdm.DB, 7, u"MEHMET"_s); });
+        if (!held)
+            QTest::qWait(100);
+    }
+    QVERIFY2(held, qPrintable(again));
+    QVERIFY(held && held->held());
+    QCOMPARE(rows(sdm, work), (QStringList{u"MEHMET|1|2"_s, u"MEHMET|2|3"_s}));
+    QCOMPARE(rows(sdm, u"SELECT COUNT(*) FROM DEPOFISISL"_s), QStringList{u"0"_s});
+    SlipWorkLines::MergeWorkLines(sdm.DB, 7);
+    held.reset();
+    QCOMPARE(rows(sdm, u"SELECT STOKID,MIKTAR FROM DEPOFISISL ORDER BY STOKID"_s),
+             (QStringList{u"1|2"_s, u"2|3"_s}));
+    QVERIFY(co.promptsClean());
 }
 
 QTEST_MAIN(tst_WarehouseSlips)

@@ -1,0 +1,61 @@
+#include "HolderLock.h"
+
+#include <QLockFile>
+
+#include "SqlConnection.h"
+
+using namespace Qt::StringLiterals;
+
+HolderLock::HolderLock(SqlConnection &db, const QString &name) : m_db(db), m_name(name) {}
+
+HolderLock::~HolderLock()
+{
+    try {
+        unlock();
+    } catch (...) { // a connection gone takes its session lock with it
+    }
+}
+
+QString HolderLock::lockFilePath(const QString &databaseFile, const QString &name)
+{
+    QString safe = name;
+    for (QChar &c : safe)
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('-');
+    return databaseFile + QLatin1Char('.') + safe + u".lock"_s;
+}
+
+QString HolderLock::sessionLockSql(const QString &name)
+{
+    return u"SELECT pg_try_advisory_lock(hashtext(%1))"_s.arg(SqlDialect::quote(name));
+}
+
+bool HolderLock::tryLock()
+{
+    if (m_held)
+        return true;
+    if (m_db.kind() == DbKind::Server) {
+        m_held = m_db.scalar(sessionLockSql(m_name)).toBool();
+        return m_held;
+    }
+    m_file = std::make_unique<QLockFile>(lockFilePath(m_db.settings().filePath, m_name));
+    // A lock file is never taken as stale by its age: only a holder that has ended leaves it.
+    m_file->setStaleLockTime(0);
+    m_held = m_file->tryLock(0);
+    if (!m_held)
+        m_file.reset();
+    return m_held;
+}
+
+void HolderLock::unlock()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    if (m_file) {
+        m_file->unlock();
+        m_file.reset();
+        return;
+    }
+    m_db.scalar(u"SELECT pg_advisory_unlock(hashtext(%1))"_s.arg(SqlDialect::quote(m_name)));
+}
