@@ -50,6 +50,7 @@ void tst_StockPostRoad::road()
     const QVariant key = h.slip(slip);
     h.slipLine(key, u"S1"_s, 10, 10);
     h.count(day, u"02"_s, u"S1"_s, 2, 10, 0, 4);
+    h.storeGroupAccounts(u"02"_s, u"G1"_s, u"157"_s, u"740"_s);
     h.party(u"ACENTA"_s, 7, u"AC1"_s, u"120.01"_s);
     HotelInvoice invoice;
     invoice.code = u"AC1"_s;
