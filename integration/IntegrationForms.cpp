@@ -3,6 +3,7 @@
 
 #include "MainHooks.h"
 #include "TFDM.h"
+#include "TFAcentaFatEnt.h"
 #include "TFDMEnt.h"
 #include "TFEntOMK.h"
 #include "TFOnburoEnt.h"
@@ -30,6 +31,7 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFEntOMK>();
     FormRegistry::instance().add<TFStokFisEnt>();
     FormRegistry::instance().add<TFSayimEnt>();
+    FormRegistry::instance().add<TFAcentaFatEnt>();
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
         if (!FDMEnt)
@@ -37,7 +39,8 @@ void registerIntegrationForms()
     });
     MainHooks::add(MainRoutine::FreeIntegrationModule, [] {
         // A posting window open on a tab reads the hotel module: it goes first.
-        for (const QString &name : {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s})
+        for (const QString &name :
+             {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s, u"FAcentaFatEnt"_s})
             if (QDialog *open = Forms::FindForm(name)) {
                 open->close();
                 delete open;

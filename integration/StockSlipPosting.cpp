@@ -371,17 +371,12 @@ QString supplierNameOf(SqlConnection &hotel, const QString &code)
 } // namespace
 
 StockSlipPosting::StockSlipPosting(const PostingContext &context, SqlConnection &hotel)
-    : m_context(context), m_hotel(hotel)
+    : m_context(context), m_hotel(hotel), m_run(context, hotel)
 {
     LoadSettings();
 }
 
-StockSlipPosting::~StockSlipPosting()
-{
-    // A run not ended leaves nothing: the transactions roll back, the company's first.
-    m_companyRun.reset();
-    m_hotelRun.reset();
-}
+StockSlipPosting::~StockSlipPosting() = default;
 
 void StockSlipPosting::LoadSettings()
 {
@@ -465,23 +460,13 @@ QString StockSlipPosting::BranchOf(const StockSlip &slip) const
 
 void StockSlipPosting::BeginRun(bool oneVoucher)
 {
-    m_companyRun.reset();
-    m_hotelRun.reset();
-    m_oneVoucher = oneVoucher;
-    m_shared = false;
     m_lastKind.clear();
-    m_writer = std::make_unique<PostingVoucher>(m_context);
-    if (oneVoucher) {
-        m_hotelRun = std::make_unique<DbTransaction>(m_hotel);
-        m_companyRun = std::make_unique<DbTransaction>(*m_context.company);
-    }
+    m_run.begin(oneVoucher);
 }
 
 qint64 StockSlipPosting::Post(qint64 slipCounter,
                               const std::function<void(const QString &)> &progress)
 {
-    if (!m_writer)
-        BeginRun(false);
     const StockSlip slip = Read(slipCounter);
     if (slip.posted)
         return 0;
@@ -490,7 +475,7 @@ qint64 StockSlipPosting::Post(qint64 slipCounter,
         progress(u"Stok Faturaları Muhasebeleştiriliyor..."_s);
 
     QString description = slip.no + u" nl "_s;
-    if (m_oneVoucher)
+    if (m_run.oneVoucher())
         description += u" "_s + WorkstationLocale::dateText(slip.date).left(5);
     const QString name = supplierNameOf(m_hotel, slip.supplier);
     if (slip.kind == "ALIS"_L1)
@@ -508,9 +493,6 @@ qint64 StockSlipPosting::Post(qint64 slipCounter,
     SourceMarker marker(m_hotel, slipTable(), u"[COUNTER]"_s);
     const QString tag = m_context.tag(KindTag(slip.kind));
 
-    // The slip's mark goes in the hotel's transaction of the slip (or of the run), which
-    // commits only after the voucher did.
-    DbTransaction hotelPart(m_hotel, m_hotelRun ? DbTransaction::Savepoint : DbTransaction::Join);
     const auto fill = [&](PostingVoucher &writer) {
         run.build(lineTable());
         run.write(writer);
@@ -519,36 +501,14 @@ qint64 StockSlipPosting::Post(qint64 slipCounter,
         BalanceCheck{0.9}.check(writer);
         marker.mark({slip.counter}, writer.counter());
     };
-    qint64 counter = 0;
-    if (m_oneVoucher && m_shared) {
-        counter = m_writer->append(description, [&](PostingVoucher &writer) {
-            QString assignments = u"OZELKOD = ?, YETKILI = ?, ACIKLAMA = ?, KULLANAN = NULL"_s;
-            QVariantList values{tag, m_context.user, description};
-            if (slip.date > m_sharedDate) {
-                assignments += u", TARIH = ?"_s;
-                values << slip.date;
-            }
-            writer.updateHead(assignments, values);
-            fill(writer);
-        });
-        if (slip.date > m_sharedDate)
-            m_sharedDate = slip.date;
-    } else {
-        PostingHead head;
-        head.date = slip.date;
-        head.description = description;
-        head.tag = tag;
-        head.authorised = m_context.user;
-        head.branch = BranchOf(slip);
-        head.keepEmpty = true;
-        counter = m_writer->write(head, fill);
-        if (m_oneVoucher) {
-            m_shared = true;
-            m_sharedDate = slip.date;
-        }
-    }
-    hotelPart.commit();
-    return counter;
+    PostingHead head;
+    head.date = slip.date;
+    head.description = description;
+    head.tag = tag;
+    head.authorised = m_context.user;
+    head.branch = BranchOf(slip);
+    head.keepEmpty = true;
+    return m_run.post(head, fill);
 }
 
 void StockSlipPosting::Withdraw(qint64 slipCounter)
@@ -558,25 +518,7 @@ void StockSlipPosting::Withdraw(qint64 slipCounter)
 
 qint64 StockSlipPosting::EndRun()
 {
-    qint64 counter = 0;
-    if (m_oneVoucher && m_shared) {
-        counter = m_writer->counter();
-        const QString title = RunTitle(m_lastKind);
-        if (!title.isEmpty())
-            m_writer->append(QString(), [&](PostingVoucher &writer) {
-                writer.updateHead(u"ACIKLAMA = ?"_s, {title});
-            });
-    }
-    // The vouchers first: a mark never names a voucher that is not there.
-    if (m_companyRun)
-        m_companyRun->commit();
-    if (m_hotelRun)
-        m_hotelRun->commit();
-    m_companyRun.reset();
-    m_hotelRun.reset();
-    m_writer.reset();
-    m_shared = false;
-    return counter;
+    return m_run.end(RunTitle(m_lastKind));
 }
 
 void StockSlipPosting::CheckPeriod(const QList<StockSlip> &slips) const
@@ -648,24 +590,13 @@ int StockSlipPosting::Check(const QString &kind, const std::function<void(int, i
         return 0;
     CheckReport report = Report(kind);
     report.clear();
-    SqlConnection &company = *m_context.company;
     const QString tag = m_context.tag(KindTag(kind));
     int done = 0;
     for (const StockSlip &s : std::as_const(slips)) {
-        QSqlQuery q = company.exec(
-            u"SELECT FIS.FISNO, COALESCE(SUM(HESAPISL.BORC),0) AS TBORC, "
-            "COALESCE(SUM(HESAPISL.ALACAK),0) AS TALACAK FROM FIS, OMK_HESAPISL HESAPISL "
-            "WHERE FIS.[COUNTER] = HESAPISL.FISCOUNTER AND FIS.SKODU = ? AND FIS.OZELKOD = ? "
-            "AND HESAPISL.ACIKLAMA LIKE ? GROUP BY FIS.TARIH, FIS.FISNO "
-            "ORDER BY FIS.TARIH, FIS.FISNO"_s,
-            {m_context.branch, tag, s.no + u" nl%"_s});
-        QString number;
-        double b = 0, a = 0;
-        if (q.next()) {
-            number = q.value(0).toString();
-            b = q.value(1).toDouble();
-            a = q.value(2).toDouble();
-        }
+        const CheckReport::Posted posted =
+            CheckReport::Find(*m_context.company, m_context.branch, tag, s.no);
+        const QString &number = posted.number;
+        const double b = posted.debit, a = posted.credit;
         const QString date = WorkstationLocale::dateText(s.date);
         const QString slipText =
             u" [StokFiş EvrakNumarası] : "_s + s.no + u" [StokFişi Tarihi]: "_s + date;

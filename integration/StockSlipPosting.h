@@ -8,10 +8,9 @@
 
 #include "StockPostingRules.h"
 #include "frame/PostingContext.h"
+#include "frame/PostingRun.h"
 #include "frame/PostingSteps.h"
 
-class DbTransaction;
-class PostingVoucher;
 class SqlConnection;
 
 // A stock slip (STOKFIS, or the archive SFISARV) as the posting reads it.
@@ -99,10 +98,6 @@ private:
     SqlConnection &m_hotel;
     StockPostingSettings m_settings;
     bool m_archive = false;
-    bool m_oneVoucher = false;
     QString m_lastKind;
-    std::unique_ptr<PostingVoucher> m_writer;
-    std::unique_ptr<DbTransaction> m_companyRun, m_hotelRun;
-    bool m_shared = false; // the run's shared voucher exists
-    QDate m_sharedDate;
+    PostingRun m_run;
 };

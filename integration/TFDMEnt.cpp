@@ -142,6 +142,33 @@ void TFDMEnt::makeStockSlips()
     for (const auto &a : amounts)
         tSayimE.AddField(QLatin1String(a.name), ColumnType::Float).DisplayLabel =
             QString::fromUtf16(a.caption);
+
+    tSatisFatE.setObjectName(u"tSatisFatE"_s);
+    tSatisFatE.SetConnection(&DBEnt);
+    tSatisFatE.eTableName = u"FATURA"_s;
+    tSatisFatE.eOrder = u"FTARIHI,FNO"_s;
+    tSatisFatE.eAllowedUpdateKinds = TUpdateKinds();
+    tSatisFatE.AddField(u"FATID"_s, ColumnType::AutoId).Visible = false;
+    for (const char *text : {"KODU", "ADI", "FTURU", "FNO", "KDVSEKLI", "MUHASEBE"})
+        tSatisFatE.AddField(QLatin1String(text), ColumnType::Text, FieldKind::Data, 100);
+    tSatisFatE.AddField(u"FTARIHI"_s, ColumnType::DateTime);
+    tSatisFatE.AddField(u"HESAPID"_s, ColumnType::Integer);
+    tSatisFatE.AddField(u"KDVORAN"_s, ColumnType::Integer);
+    for (const char *amount :
+         {"STOPLAM", "T1", "T2", "T3", "KDV", "INDTUTAR", "DKURU", "MUHENTSAYAC"})
+        tSatisFatE.AddField(QLatin1String(amount), ColumnType::Float);
+    tSatisFatE.AddField(u"STOPLAM1"_s, ColumnType::Float, FieldKind::Calculated);
+    tSatisFatE.OnCalcFields = [](TDDSet &d) {
+        const TField &net = d.FieldByName(u"STOPLAM"_s);
+        double total = net.AsFloat();
+        if (net.IsNull()) {
+            total = d.FieldByName(u"T1"_s).AsFloat() + d.FieldByName(u"T2"_s).AsFloat() +
+                    d.FieldByName(u"T3"_s).AsFloat();
+            if (d.FieldByName(u"KDVSEKLI"_s).AsString().trimmed() == "DAHIL"_L1)
+                total *= 1.18;
+        }
+        d.FieldByName(u"STOPLAM1"_s).SetValue(total);
+    };
 }
 
 TFDMEnt::~TFDMEnt()
@@ -149,6 +176,7 @@ TFDMEnt::~TFDMEnt()
     tStokFisE.Close();
     tSatici.Close();
     tSayimE.Close();
+    tSatisFatE.Close();
     tDepIsl.Close();
     tDepart.Close();
     if (FDM && FDM->tkontrol.Connection() == &DBEnt) {

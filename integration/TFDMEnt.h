@@ -33,6 +33,9 @@ public:
     TDDSet tStokFisE, tSatici;
     // The stock count (SAYIM), read only.
     TDDSet tSayimE;
+    // The front office's invoices to agencies and guests (FATURA) with STOPLAM1, the total
+    // before VAT the posting takes when STOPLAM is empty.
+    TDDSet tSatisFatE;
 
     // The board department and the food share (percent) of its revenue; the night posting
     // loads them from its settings. An empty code or a share of 0 leaves board revenue as

@@ -6,10 +6,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QSignalBlocker>
-#include <QTabBar>
-#include <QVBoxLayout>
 
 #include "StockSlipPosting.h"
 #include "TFDM.h"
@@ -18,49 +14,37 @@
 #include "forms/FormActions.h"
 #include "frame/PostingContext.h"
 #include "frame/PostingSteps.h"
-#include "frame/PostingVoucher.h"
-#include "grid/GridView.h"
-#include "ui/PromptService.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kNotPosted = u" ((MUHASEBE IS NULL) OR (MUHASEBE='')) AND ISLEMTURU = '"_s;
-
-struct KindTab
+QList<PostingListForm::Tab> tabs()
 {
-    const char16_t *caption;
-    const char *kind; // null: no kind
-};
-constexpr KindTab kTabs[] = {
-    {u"&HEPSİ", nullptr},
-    {u"&Entegre Olanlar", nullptr},
-    {u"Ent.Edilecek &Alışlar", "ALIS"},
-    {u"Ent.Edilecek &İade.", "IADE"},
-    {u"Ent.Edilecek &Çıkış", "CIKIS"},
-    {u"Ent.Edilecek &Tran.", "TRANSFER"},
-};
+    const QString open = u" ((MUHASEBE IS NULL) OR (MUHASEBE='')) AND ISLEMTURU = '"_s;
+    return {{u"&HEPSİ"_s, QString()},
+            {u"&Entegre Olanlar"_s, u" MUHASEBE = 'M'"_s, true},
+            {u"Ent.Edilecek &Alışlar"_s, open + u"ALIS'"_s},
+            {u"Ent.Edilecek &İade."_s, open + u"IADE'"_s},
+            {u"Ent.Edilecek &Çıkış"_s, open + u"CIKIS'"_s},
+            {u"Ent.Edilecek &Tran."_s, open + u"TRANSFER'"_s}};
+}
 
 // The check services and report viewers by kind.
 struct KindCheck
 {
     const char *kind;
-    const char16_t *check, *report, *question, *reportName;
+    const char16_t *check, *report, *question;
 };
 constexpr KindCheck kChecks[] = {
     {"ALIS", u"Aliş Faturaları Kontrol", u"Alış Faturaları",
-     u"Stok Alış Faturalarının Entegre Edilmiş Muhasebe Fişleri ile Uyumlu Olup Olmadığı",
-     u"Alış Faturaları"},
+     u"Stok Alış Faturalarının Entegre Edilmiş Muhasebe Fişleri ile Uyumlu Olup Olmadığı"},
     {"IADE", u"İade Fişleri Kontrol", u"İade Fişleri",
-     u"Stok İade Fişlerinin Entegre Edilmiş Muhasebe Fişleri ile Uyumlu Olup Olmadığı",
-     u"İade Fişleri"},
+     u"Stok İade Fişlerinin Entegre Edilmiş Muhasebe Fişleri ile Uyumlu Olup Olmadığı"},
     {"CIKIS", u"Çıkış Fişleri Kontrol", u"Çıkış Fişleri",
-     u"Stok Çıkış Fişlerinin Entegre Edilmiş Muhasebe Fişleri ile Uyumlu Olup Olmadığı",
-     u"Çıkış Fişleri"},
+     u"Stok Çıkış Fişlerinin Entegre Edilmiş Muhasebe Fişleri ile Uyumlu Olup Olmadığı"},
     {"TRANSFER", u"Transfer Fişleri Kontrol", u"Transfer Fişleri",
-     u"Stok Transfer Fişlerinin Entegre Edilmiş Muhasebe Fişleri ile Uyumlu Olup Olmadığı",
-     u"Transfer Fişleri"},
+     u"Stok Transfer Fişlerinin Entegre Edilmiş Muhasebe Fişleri ile Uyumlu Olup Olmadığı"},
 };
 
 const KindCheck &checkOf(const QString &kind)
@@ -71,36 +55,25 @@ const KindCheck &checkOf(const QString &kind)
     return kChecks[0];
 }
 
-} // namespace
-
-TFStokFisEnt::TFStokFisEnt() : TFStdDev(nullptr, u"FStokFisEnt"_s)
+TDDSet &slips()
 {
-    setWindowTitle(u"Stok İşlemleri Entegrasyon formu"_s);
     if (!FDMEnt)
         new TFDMEnt(FDM);
-    m_context = std::make_unique<PostingContext>(
-        PostingContext::ForSection(StockPostingSettings::SectionName, &FDMEnt->DBEnt));
-    m_posting = std::make_unique<StockSlipPosting>(*m_context, FDMEnt->DBEnt);
+    return FDMEnt->tStokFisE;
+}
 
-    auto *panel = new QWidget(TSG);
-    panel->setObjectName(u"PanelUst"_s);
-    auto *rows = new QVBoxLayout(panel);
-    rows->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QHBoxLayout;
-    BitBtn13 = namedButton(panel, "BitBtn13", u"&Entegre Et"_s);
-    CBTekBirFisteMuhasebelestir =
-        new QCheckBox(u"Seçilenleri Tek Fiş Olarak Muhasebeleştir"_s, panel);
-    CBTekBirFisteMuhasebelestir->setObjectName(u"CBTekBirFisteMuhasebelestir"_s);
-    CMuhfisiGoster = new QCheckBox(u"Muhasebe Fişini Hazırlayınca Göster"_s, panel);
-    CMuhfisiGoster->setObjectName(u"CMuhfisiGoster"_s);
-    CMuhfisiGoster->setChecked(true);
+} // namespace
+
+TFStokFisEnt::TFStokFisEnt()
+    : PostingListForm({"FStokFisEnt", "tCtStokFisE", "BitBtn13", "PB1",
+                       u"Stok İşlemleri Entegrasyon formu"_s, StockPostingSettings::SectionName},
+                      slips(), u"COUNTER"_s, tabs())
+{
+    m_posting = std::make_unique<StockSlipPosting>(context(), FDMEnt->DBEnt);
+    QWidget *panel = BtnPost->parentWidget();
     cbArsivGoster = new QCheckBox(u"Arşi&v fişlerini göster"_s, panel);
     cbArsivGoster->setObjectName(u"cbArsivGoster"_s);
-    SBMuhasebeIsaretiniKaldir =
-        namedButton(panel, "SBMuhasebeIsaretiniKaldir", u"İşareti Ka&ldır"_s);
-    SBMuhasebeIsaretiniKoy = namedButton(panel, "SBMuhasebeIsaretiniKoy", u"İşa&retle"_s);
     BitBtn2 = namedButton(panel, "BitBtn2", u"Muhasebe &Fişi"_s);
-    BitBtn12 = namedButton(panel, "BitBtn12", u"Parametreler"_s);
     BitBtn1 = namedButton(panel, "BitBtn1", u"&Kapat"_s);
     BtnKontrol = namedButton(panel, "BtnKontrol", u"Muhasebe Entegrasyonlari Kontrol Servisi"_s);
     BtnRaporlar = namedButton(panel, "BtnRaporlar", u"Entegrasyon Kontrol Raporları"_s);
@@ -117,107 +90,64 @@ TFStokFisEnt::TFStokFisEnt() : TFStdDev(nullptr, u"FStokFisEnt"_s)
     }
     BtnKontrol->setMenu(MnuKontrol);
     BtnRaporlar->setMenu(MnuRaporlar);
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             BitBtn13, CBTekBirFisteMuhasebelestir, CMuhfisiGoster, cbArsivGoster,
-             SBMuhasebeIsaretiniKaldir, SBMuhasebeIsaretiniKoy, BitBtn2})
-        top->addWidget(w);
-    top->addStretch(1);
-    for (QWidget *w : {BtnKontrol, BtnRaporlar, BitBtn12, BitBtn1})
-        top->addWidget(w);
-    rows->addLayout(top);
-    auto *state = new QHBoxLayout;
-    LblStatus = new QLabel(panel);
-    LblStatus->setObjectName(u"LblStatus"_s);
+    // After the mark buttons, before the stretch and "Parametreler".
+    buttons()->insertWidget(5, cbArsivGoster);
+    buttons()->insertWidget(6, BitBtn2);
+    buttons()->insertWidget(8, BtnKontrol);
+    buttons()->insertWidget(9, BtnRaporlar);
+    buttons()->addWidget(BitBtn1);
     Ldurum = new QLabel(u"Kontrol Durumu : "_s, panel);
     Ldurum->setObjectName(u"Ldurum"_s);
     Ldurum->hide();
-    PB1 = new QProgressBar(panel);
-    PB1->setObjectName(u"PB1"_s);
-    PB1->hide();
-    state->addWidget(LblStatus, 1);
-    state->addWidget(Ldurum);
-    state->addWidget(PB1);
-    rows->addLayout(state);
-    LblSirket = new QLabel(panel);
-    LblSirket->setObjectName(u"LblSirket"_s);
-    rows->addWidget(LblSirket);
-    static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
 
-    tCtStokFisE = new QTabBar(TSG);
-    tCtStokFisE->setObjectName(u"tCtStokFisE"_s);
-    for (const KindTab &t : kTabs)
-        tCtStokFisE->addTab(QString::fromUtf16(t.caption));
-    TSG->layout()->addWidget(tCtStokFisE);
-
-    connectGuarded(BitBtn13, &QPushButton::clicked, this, &TFStokFisEnt::BtnMuhasebelestirClick);
-    connectGuarded(SBMuhasebeIsaretiniKaldir, &QPushButton::clicked, this,
-                   &TFStokFisEnt::SBMuhasebeIsaretiniKaldirClick);
-    connectGuarded(SBMuhasebeIsaretiniKoy, &QPushButton::clicked, this,
-                   &TFStokFisEnt::SBMuhasebeIsaretiniKoyClick);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFStokFisEnt::BitBtn2Click);
-    connectGuarded(BitBtn12, &QPushButton::clicked, this, &TFStokFisEnt::BitBtn12Click);
     connectGuarded(cbArsivGoster, &QCheckBox::toggled, this, &TFStokFisEnt::cbArsivGosterClick);
-    connectGuarded(tCtStokFisE, &QTabBar::currentChanged, this, &TFStokFisEnt::tCtStokFisEChange);
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         done(1);
         if (!isModal())
             close();
     });
-
-    SetListDataSet(&FDMEnt->tStokFisE);
-    FormCreate();
-    for (QAction *a : {AEkle, ASil, ASec, ACogalt, ADetay, AKaydet})
-        a->setEnabled(false);
 }
 
-TFStokFisEnt::~TFStokFisEnt()
+TFStokFisEnt::~TFStokFisEnt() = default;
+
+QString TFStokFisEnt::sourceTable() const
 {
-    if (FDMEnt) {
-        FDMEnt->tStokFisE.Close();
-        FDMEnt->tStokFisE.eFilter.clear();
-    }
+    return m_posting->slipTable();
 }
 
-void TFStokFisEnt::showEvent(QShowEvent *event)
+void TFStokFisEnt::checkRun(const QList<qint64> &keys, bool oneVoucher)
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous() && !m_shown) {
-        m_shown = true;
-        FSDM->RunShowingErrors([this] { FormShow(); });
-    }
+    QList<StockSlip> slips;
+    for (qint64 key : keys)
+        slips << m_posting->Read(key);
+    m_posting->CheckPeriod(slips);
+    m_posting->CheckBranchCodes(slips, oneVoucher);
 }
 
-void TFStokFisEnt::FormShow()
+void TFStokFisEnt::beginRun(bool oneVoucher)
 {
-    TFStdDev::FormShow();
-    SBMuhasebeIsaretiniKaldir->setEnabled(false);
-    LblSirket->setText(u"Entegre Edilecek Şirket : "_s +
-                       TFSDM::GetConnectionDatabaseName(FDMEnt->DBEnt));
-    tCtStokFisEChange();
-    PanelTitle->setText(u"Stok İşlemleri Entegrasyon Formu"_s);
+    m_posting->BeginRun(oneVoucher);
 }
 
-void TFStokFisEnt::RequeryList()
+qint64 TFStokFisEnt::postRow(qint64 key, const std::function<void(const QString &)> &progress)
 {
-    TDDSet &list = FDMEnt->tStokFisE;
-    list.Close();
-    list.eTableName = m_posting->slipTable();
-    list.eFilter = m_condition;
-    list.Open();
-    LCount->setText(u"Toplam : "_s + QString::number(list.RecordCount()) + u" Kayıt"_s);
+    return m_posting->Post(key, progress);
 }
 
-void TFStokFisEnt::tCtStokFisEChange()
+qint64 TFStokFisEnt::endRun()
 {
-    const int tab = std::max(0, tCtStokFisE->currentIndex());
-    const KindTab &t = kTabs[tab];
-    m_condition = t.kind     ? kNotPosted + QLatin1String(t.kind) + u"'"_s
-                  : tab == 1 ? u" MUHASEBE = 'M'"_s
-                             : QString();
-    RequeryList();
-    SBMuhasebeIsaretiniKaldir->setEnabled(tab == 1);
-    SBMuhasebeIsaretiniKoy->setEnabled(tab != 1);
-    LblStatus->clear();
+    return m_posting->EndRun();
+}
+
+QString TFStokFisEnt::alreadyPostedText() const
+{
+    return u"Seçmiş Olduğunuz Stok Fişi Daha Önceden Muhasebeleştirilmiş...."_s;
+}
+
+void TFStokFisEnt::reloadSettings()
+{
+    m_posting->LoadSettings();
 }
 
 void TFStokFisEnt::cbArsivGosterClick()
@@ -227,137 +157,12 @@ void TFStokFisEnt::cbArsivGosterClick()
         RequeryList();
 }
 
-QList<int> TFStokFisEnt::pickedRows() const
-{
-    QList<int> rows = SelectionRun::rows(DBG->selectionModel());
-    if (rows.isEmpty() && FDMEnt->tStokFisE.RecNo() >= 0)
-        rows << FDMEnt->tStokFisE.RecNo();
-    return rows;
-}
-
-QVariantList TFStokFisEnt::pickedKeys()
-{
-    TDDSet &list = FDMEnt->tStokFisE;
-    QVariantList keys;
-    for (int row : pickedRows()) {
-        list.MoveTo(row);
-        keys << list.FieldByName(u"COUNTER"_s).Value();
-    }
-    return keys;
-}
-
-void TFStokFisEnt::setStatus(const QString &text)
-{
-    LblStatus->setText(text);
-    KeepPainting();
-}
-
-void TFStokFisEnt::postFocused()
-{
-    const qint64 slip = FDMEnt->tStokFisE.FieldByName(u"COUNTER"_s).AsInteger();
-    const bool one = CBTekBirFisteMuhasebelestir->isChecked();
-    qint64 counter = 0;
-    try {
-        counter = m_posting->Post(slip, [this](const QString &text) { setStatus(text); });
-    } catch (const DbError &e) {
-        // The slip's part is gone; the run goes on with the next slip.
-        FSDM->ShowError(e.message());
-        setStatus(u"İşlem İptal Edildi...."_s);
-        LblStatus->clear();
-        return;
-    }
-    if (counter == 0) {
-        FSDM->ShowInfo(u"Seçmiş Olduğunuz Stok Fişi Daha Önceden Muhasebeleştirilmiş...."_s);
-        return;
-    }
-    if (!one) {
-        if (CMuhfisiGoster->isChecked())
-            ExistingVoucherProbe::showPosted(counter, [&] { m_posting->Withdraw(slip); });
-        FSDM->ShowInfo(u"Entegrasyon İşlemi Tamamlandi."_s);
-    }
-    LblStatus->clear();
-}
-
-void TFStokFisEnt::BtnMuhasebelestirClick()
-{
-    LblStatus->clear();
-    TDDSet &list = FDMEnt->tStokFisE;
-    const QList<int> rows = pickedRows();
-    if (rows.isEmpty())
-        return;
-    const bool askOnce = m_context->isOn(u"Toplu Entegrasyonda Soru Sorma"_s, u"1"_s);
-    const bool one = CBTekBirFisteMuhasebelestir->isChecked();
-    {
-        QList<StockSlip> slips;
-        for (int row : rows) {
-            list.MoveTo(row);
-            slips << m_posting->Read(list.FieldByName(u"COUNTER"_s).AsInteger());
-        }
-        m_posting->CheckPeriod(slips);
-        m_posting->CheckBranchCodes(slips, one);
-    }
-    m_posting->BeginRun(one);
-    const auto finish = [&] {
-        const qint64 shared = m_posting->EndRun();
-        if (shared != 0) {
-            if (CMuhfisiGoster->isChecked())
-                ExistingVoucherProbe::open(shared);
-            FSDM->ShowInfo(u"Seçilen Fişlerin Entegrasyon İşlemi Tamamlandi."_s);
-        }
-        DBG->clearSelection();
-        RequeryList();
-    };
-    try {
-        for (int i = 0; i < rows.size(); ++i) {
-            list.MoveTo(rows.at(i));
-            if (i == 0 || !askOnce) {
-                const auto answer = PromptService::current().box(
-                    PromptService::BoxKind::YesNoCancel, TFSDM::ApplicationTitle(),
-                    u"Muhasebe Fişi Entegre Edilecektir...!\r\n      Emin misiniz ? "_s);
-                if (answer == PromptService::Answer::Cancel)
-                    break;
-                if (answer != PromptService::Answer::Yes)
-                    continue;
-            }
-            postFocused();
-            KeepPainting();
-        }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
-}
-
-void TFStokFisEnt::SBMuhasebeIsaretiniKaldirClick()
-{
-    if (!MarkPasswordGate::confirmUnmark(m_context->section, StockPostingSettings::SectionName,
-                                         !FDMEnt->tStokFisE.IsEmpty()))
-        return;
-    SourceMarker(FDMEnt->DBEnt, m_posting->slipTable(), u"[COUNTER]"_s).unmark(pickedKeys());
-    RequeryList();
-}
-
-void TFStokFisEnt::SBMuhasebeIsaretiniKoyClick()
-{
-    if (!MarkPasswordGate::confirmHandMark(m_context->section, StockPostingSettings::SectionName,
-                                           !FDMEnt->tStokFisE.IsEmpty()))
-        return;
-    SourceMarker(FDMEnt->DBEnt, m_posting->slipTable(), u"[COUNTER]"_s).markByHand(pickedKeys());
-    RequeryList();
-}
-
 void TFStokFisEnt::BitBtn2Click()
 {
-    TDDSet &list = FDMEnt->tStokFisE;
-    if (!list.Active() || list.IsEmpty())
+    const qint64 key = focusedKey();
+    if (key == 0)
         throw DbError(u"Seçili stok fişi yok!"_s);
-    ExistingVoucherProbe::open(m_posting->VoucherOf(list.FieldByName(u"COUNTER"_s).AsInteger()));
-}
-
-void TFStokFisEnt::BitBtn12Click()
-{
-    SettingsButton::run(m_context->section, [this] { m_posting->LoadSettings(); });
+    ExistingVoucherProbe::open(m_posting->VoucherOf(key));
 }
 
 void TFStokFisEnt::CheckKind(const QString &kind)
@@ -365,34 +170,30 @@ void TFStokFisEnt::CheckKind(const QString &kind)
     const KindCheck &c = checkOf(kind);
     if (!FSDM->AskYesNo(QString::fromUtf16(c.question) + u"\rKontrol Edilecektir. Eminmisiniz ?"_s))
         return;
-    Ldurum->show();
-    PB1->show();
-    PB1->setValue(0);
+    const CheckReport report = m_posting->Report(kind);
     int checked = 0;
+    Ldurum->show();
     try {
-        checked = m_posting->Check(kind, [this](int done, int total) {
-            PB1->setRange(0, total);
-            PB1->setValue(done);
-            KeepPainting();
+        withProgress([&](const std::function<void(int, int)> &step) {
+            checked = m_posting->Check(kind, step);
         });
     } catch (...) {
         Ldurum->hide();
-        PB1->hide();
-        if (m_posting->Report(kind).exists())
-            m_posting->Report(kind).view();
+        // What the check found before the error is shown all the same.
+        if (report.exists())
+            report.view();
         throw;
     }
     Ldurum->hide();
-    PB1->hide();
     if (checked == 0)
         FSDM->ShowInfo(u"Seçilen Tür İçin Kayıt Yok.."_s);
-    if (m_posting->Report(kind).exists())
-        m_posting->Report(kind).view();
+    if (report.exists())
+        report.view();
 }
 
 void TFStokFisEnt::ViewReport(const QString &kind)
 {
     m_posting->Report(kind).view(u"Önce Muhasebe Entegrasyonlari Kontrol Servisi Menüsünde\r"_s +
-                                 QString::fromUtf16(checkOf(kind).reportName) +
+                                 QString::fromUtf16(checkOf(kind).report) +
                                  u" Kontrol Bölümünü Çalıştırınız.."_s);
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QSet>
+#include <QSqlQuery>
 
 #include "ProgramProfile.h"
 #include "TFSDM.h"
@@ -169,12 +170,49 @@ void SelectionRun::run(TDDSet &dataset, const QList<int> &rows, const std::funct
     }
 }
 
+void SelectionRun::confirmed(TDDSet &dataset, const QList<int> &rows, bool firstOnly,
+                             const std::function<void()> &step)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        dataset.MoveTo(rows.at(i));
+        if (i == 0 || !firstOnly) {
+            const auto answer = PromptService::current().box(
+                PromptService::BoxKind::YesNoCancel, TFSDM::ApplicationTitle(),
+                u"Muhasebe Fişi Entegre Edilecektir...!\r\n      Emin misiniz ? "_s);
+            if (answer == PromptService::Answer::Cancel)
+                return;
+            if (answer != PromptService::Answer::Yes)
+                continue;
+        }
+        step();
+        KeepPainting();
+    }
+}
+
 void KeepPainting()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // ------------------------------------------------------------------------- CheckReport
+
+CheckReport::Posted CheckReport::Find(SqlConnection &company, const QString &branch,
+                                      const QString &tag, const QString &documentNo)
+{
+    QSqlQuery q = company.exec(
+        u"SELECT FIS.FISNO, COALESCE(SUM(HESAPISL.BORC),0), COALESCE(SUM(HESAPISL.ALACAK),0) "
+        "FROM FIS, OMK_HESAPISL HESAPISL WHERE FIS.[COUNTER] = HESAPISL.FISCOUNTER AND "
+        "FIS.SKODU = ? AND FIS.OZELKOD = ? AND HESAPISL.ACIKLAMA LIKE ? "
+        "GROUP BY FIS.TARIH, FIS.FISNO ORDER BY FIS.TARIH, FIS.FISNO"_s,
+        {branch, tag, documentNo + u" nl%"_s});
+    Posted p;
+    if (q.next()) {
+        p.number = q.value(0).toString();
+        p.debit = q.value(1).toDouble();
+        p.credit = q.value(2).toDouble();
+    }
+    return p;
+}
 
 CheckReport::CheckReport(const QString &kindWord, const QString &branch)
     : m_fileName(kindWord + u"Entegre"_s + branch + u".Txt"_s)

@@ -75,6 +75,11 @@ public:
     // how many rows are done. A failing step ends the run; the rows done before it stay done.
     static void run(TDDSet &dataset, const QList<int> &rows, const std::function<void()> &step,
                     const std::function<void(int done, int total)> &progress = {});
+    // The same where each row is confirmed first ("Muhasebe Fişi Entegre Edilecektir...!",
+    // yes, no or cancel), or only the first when `firstOnly` (the section's "Toplu
+    // Entegrasyonda Soru Sorma"): no skips the row, cancel ends the run.
+    static void confirmed(TDDSet &dataset, const QList<int> &rows, bool firstOnly,
+                          const std::function<void()> &step);
 };
 
 // Lets the window paint and take its events while a long run goes on.
@@ -85,6 +90,17 @@ void KeepPainting();
 class CheckReport
 {
 public:
+    // The first voucher (by date and number) of the branch tagged `tag` with lines whose
+    // description begins with the document number and " nl": its FISNO and the sums of
+    // those lines; all empty when there is none.
+    struct Posted
+    {
+        QString number;
+        double debit = 0, credit = 0;
+    };
+    static Posted Find(SqlConnection &company, const QString &branch, const QString &tag,
+                       const QString &documentNo);
+
     CheckReport(const QString &kindWord, const QString &branch);
     QString fileName() const { return m_fileName; }
     QString path() const;

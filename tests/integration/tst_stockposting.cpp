@@ -9,8 +9,10 @@
 
 #include "AllSubsystems.h"
 #include "NightDay.h"
+#include "AgencyInvoicePosting.h"
 #include "StockCountPosting.h"
 #include "StockSlipPosting.h"
+#include "TFAcentaFatEnt.h"
 #include "TFSayimEnt.h"
 #include "TFDMEnt.h"
 #include "TFSDM.h"
@@ -19,6 +21,7 @@
 #include "secrets/Secrets.h"
 #include <QCheckBox>
 #include <QFile>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -56,6 +59,12 @@ double cents(double v)
     return std::floor(v * 100 + 0.5 + 1e-9) / 100;
 }
 
+// VAT at 18 % of a net amount, to the cent.
+double r18(double net)
+{
+    return cents(net * 0.18);
+}
+
 // A voucher line as Night::lines gives it.
 QString line(const QString &account, char side, double amount)
 {
@@ -71,9 +80,11 @@ struct Stock : Night
     Stock(DbKind company, DbKind hotelKind) : Night(company, hotelKind)
     {
         accounts({u"150.01.003"_s, u"150.02.001"_s, u"191.01.001"_s, u"191.01.008"_s,
-                  u"391.01.001"_s, u"320.01.001"_s, u"157"_s, u"157.01.003"_s, u"157.02.001"_s,
-                  u"158"_s, u"158.01.003"_s, u"158.02.001"_s, u"157.10"_s, u"158.10"_s, u"740"_s,
-                  u"740.01.003"_s, u"740.02.001"_s, u"740.10"_s});
+                  u"391.01.001"_s, u"320.01.001"_s, u"157"_s,        u"157.01.003"_s,
+                  u"157.02.001"_s, u"158"_s,        u"158.01.003"_s, u"158.02.001"_s,
+                  u"157.10"_s,     u"158.10"_s,     u"740"_s,        u"740.01.003"_s,
+                  u"740.02.001"_s, u"740.10"_s,     u"120.01.001"_s, u"120.10.02"_s,
+                  u"120.10.05"_s,  u"611.01.001"_s});
         hotel.stockGroup(u"G1"_s, u"150.01.003"_s);
         hotel.stockGroup(u"G2"_s, u"150.02.001"_s);
         hotel.stockGroup(u"G3"_s, u"150.09.999"_s); // not in the chart
@@ -85,6 +96,8 @@ struct Stock : Night
         hotel.store(u"03"_s, u"158"_s, u"740"_s);
         hotel.supplier(u"SAT1"_s, u"ANADOLU GIDA TICARET LTD"_s, u"320.01.001"_s, 30);
         context = PostingContext::ForSection(StockPostingSettings::SectionName, &FDMEnt->DBEnt);
+        sdm.PeriodStart = QDate(2024, 1, 1);
+        sdm.PeriodEnd = QDate(2024, 12, 31);
     }
     void set(const QStringList &settings)
     {
@@ -165,6 +178,12 @@ private slots:
     void countConsumption();
     void countMissingAccounts_data() { addPairRows(); }
     void countMissingAccounts();
+    void agencyInvoiceLines_data();
+    void agencyInvoiceLines();
+    void agencyInvoiceRun_data() { addPairRows(); }
+    void agencyInvoiceRun();
+    void agencyWindowRun_data() { addPairRows(); }
+    void agencyWindowRun();
 };
 
 void tst_StockPosting::purchaseTakesUpRounding()
@@ -434,8 +453,6 @@ void tst_StockPosting::runChecks()
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
     Stock s(company, hotel);
-    s.sdm.PeriodStart = QDate(2024, 1, 1);
-    s.sdm.PeriodEnd = QDate(2024, 12, 31);
     s.sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID, SUBEKODU, SUBEADI) VALUES (1, '01', 'MERKEZ')"_s);
     StockSlipPosting posting(s.context, FDMEnt->DBEnt);
     const auto refusal = [&](const QList<StockSlip> &slips, bool one) {
@@ -499,8 +516,6 @@ void tst_StockPosting::windowRun()
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
     Stock s(company, hotel);
-    s.sdm.PeriodStart = QDate(2024, 1, 1);
-    s.sdm.PeriodEnd = QDate(2024, 12, 31);
     const QVariant a = s.slip(u"ALIS"_s, u"A1"_s, 10, 0);
     s.item(a, u"S1"_s, 10, 1);
     const QVariant b = s.slip(u"ALIS"_s, u"B1"_s, 10, 0);
@@ -514,9 +529,9 @@ void tst_StockPosting::windowRun()
     form.show();
     QCOMPARE(form.LblSirket->text(), u"Entegre Edilecek Şirket : "_s + s.hotel.name());
     QCOMPARE(form.LCount->text(), u"Toplam : 4 Kayıt"_s);
-    form.tCtStokFisE->setCurrentIndex(2); // "Ent.Edilecek &Alışlar"
+    form.Tabs->setCurrentIndex(2); // "Ent.Edilecek &Alışlar"
     QCOMPARE(form.LCount->text(), u"Toplam : 3 Kayıt"_s);
-    QVERIFY(form.BitBtn13->isEnabled());
+    QVERIFY(form.BtnPost->isEnabled());
     QVERIFY(!form.SBMuhasebeIsaretiniKaldir->isEnabled());
 
     // One question for the run; the failing slip is told and the others are posted.
@@ -525,7 +540,7 @@ void tst_StockPosting::windowRun()
                 uR"({"box":"ok","expect":"Entegrasyon İşlemi Tamamlandi."})"_s,
                 uR"({"box":"ok","expect":"150.09.999 Kodlu Stok Grubu Hesap Kartı"})"_s,
                 uR"({"box":"ok","expect":"Entegrasyon İşlemi Tamamlandi."})"_s});
-    form.BitBtn13->click();
+    form.BtnPost->click();
     QVERIFY(s.co.promptsClean());
     QCOMPARE(s.count(u"FIS"_s), 2);
     QVERIFY(s.mark(a).startsWith(u"M "_s));
@@ -537,14 +552,14 @@ void tst_StockPosting::windowRun()
     QVERIFY(s.co.promptsClean());
 
     // On the posted tab a run refuses the posted slips one by one.
-    form.tCtStokFisE->setCurrentIndex(1);
+    form.Tabs->setCurrentIndex(1);
     QCOMPARE(form.LCount->text(), u"Toplam : 2 Kayıt"_s);
     QVERIFY(form.SBMuhasebeIsaretiniKaldir->isEnabled());
     QVERIFY(!form.SBMuhasebeIsaretiniKoy->isEnabled());
     form.DBG->selectAll();
     const QString already = uR"({"box":"ok","expect":"Daha Önceden Muhasebeleştirilmiş"})"_s;
     s.co.reply({uR"({"box":"yes","expect":"Emin misiniz"})"_s, already, already});
-    form.BitBtn13->click();
+    form.BtnPost->click();
     QVERIFY(s.co.promptsClean());
     QCOMPARE(s.count(u"FIS"_s), 2);
 
@@ -561,11 +576,11 @@ void tst_StockPosting::windowRun()
     QCOMPARE(s.count(u"FIS"_s), 2);
 
     // One-voucher mode: Cancel at the first question posts nothing.
-    form.tCtStokFisE->setCurrentIndex(2);
+    form.Tabs->setCurrentIndex(2);
     form.CBTekBirFisteMuhasebelestir->setChecked(true);
     form.DBG->selectAll();
     s.co.reply({uR"({"box":"cancel","expect":"Emin misiniz"})"_s});
-    form.BitBtn13->click();
+    form.BtnPost->click();
     QVERIFY(s.co.promptsClean());
     QCOMPARE(s.count(u"FIS"_s), 2);
 }
@@ -679,6 +694,194 @@ void tst_StockPosting::countMissingAccounts()
     s.co.reply(
         {uR"({"box":"no","expect":"Sayım Entegrasyonu Önceden Yapılmış.Fişi Açmak İstermisiniz ?."})"_s});
     form.BitBtn2->click();
+    QVERIFY(s.co.promptsClean());
+    QCOMPARE(s.count(u"FIS"_s), 1);
+}
+
+void tst_StockPosting::agencyInvoiceLines_data()
+{
+    addPairColumns();
+    QTest::addColumn<QVariant>("net");          // STOPLAM
+    QTest::addColumn<QList<double>>("amounts"); // T1, KDV, INDTUTAR, DKURU
+    QTest::addColumn<QString>("mode");          // KDVSEKLI
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<double>("currency"); // DBORC of the receivable
+    const QString split = u"Tesis SBR Ise 1 Yap=1"_s;
+    const double excluded = 1.18 * (1000 - 100), included = 1.18 * 100;
+    for (const auto &[c, h] : pairs()) {
+        // clang-format off
+        pairRow("net with VAT and discount", c, h) << QVariant(1000.0) << QList<double>{0, 180, 100, 2} << u"DAHIL"_s << QStringList{}
+            << QStringList{line(u"120.01.001"_s, 'B', 1000 + 180 - 100), line(u"120.10.02"_s, 'A', 1180), line(u"611.01.001"_s, 'B', 100)} << (1000 + 180 - 100) / 2.0;
+        pairRow("VAT excluded, no net", c, h) << QVariant() << QList<double>{1000, 0, 100, 0} << u"HARIC"_s << QStringList{}
+            << QStringList{line(u"120.01.001"_s, 'B', excluded), line(u"120.10.02"_s, 'A', 1180), line(u"611.01.001"_s, 'B', 1180 - excluded)} << 0.0;
+        pairRow("VAT included, no net", c, h) << QVariant() << QList<double>{100, 0, 18, 1} << u"DAHIL"_s << QStringList{}
+            << QStringList{line(u"120.01.001"_s, 'B', included - 18), line(u"120.10.02"_s, 'A', included), line(u"611.01.001"_s, 'B', 18)} << included - 18;
+        pairRow("credit split", c, h) << QVariant(1000.0) << QList<double>{0, 180, 0, 0} << u"DAHIL"_s << QStringList{split}
+            << QStringList{line(u"120.01.001"_s, 'B', 1180), line(u"120.10.02"_s, 'A', 1000), line(u"120.10.05"_s, 'A', 180)} << 0.0;
+        pairRow("credit split, VAT moved on", c, h) << QVariant(1000.0) << QList<double>{0, 180, 0, 0} << u"DAHIL"_s << QStringList{split, u"night:Gecici KDV Hesabi Kullan=1"_s}
+            << QStringList{line(u"120.01.001"_s, 'B', 1180), line(u"120.10.02"_s, 'A', 1000), line(u"120.10.05"_s, 'A', 180), line(u"120.10.05"_s, 'B', 180), line(u"391.01.001"_s, 'A', 180)} << 0.0;
+        // clang-format on
+    }
+}
+
+void tst_StockPosting::agencyInvoiceLines()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    QFETCH(QVariant, net);
+    QFETCH(QList<double>, amounts);
+    QFETCH(QString, mode);
+    QFETCH(QStringList, settings);
+    QFETCH(QStringList, lines);
+    QFETCH(double, currency);
+    Stock s(company, hotel);
+    for (const QString &setting : settings) {
+        const bool night = setting.startsWith(u"night:"_s);
+        const QString kv = night ? setting.mid(6) : setting;
+        const qsizetype eq = kv.indexOf(QLatin1Char('='));
+        s.sdm.WriteConfigValue(night ? u"01 Onburo Gece Entegrasyonu"_s
+                                     : u"01 Onburo Fatura Entegrasyonu"_s,
+                               kv.left(eq), kv.mid(eq + 1));
+    }
+    s.hotel.party(u"ACENTA"_s, 7, u"AC1"_s, u"120.01.001"_s);
+    HotelInvoice i;
+    i.code = u"AC1"_s;
+    i.name = u"GEZI TUR"_s;
+    i.date = kDay;
+    i.no = u"F100"_s;
+    i.account = 7;
+    i.net = net;
+    i.t1 = amounts[0];
+    i.vat = amounts[1];
+    i.discount = amounts[2];
+    i.rate = amounts[3];
+    i.vatMode = mode;
+    const QVariant key = s.hotel.invoice(i);
+    const PostingContext context =
+        PostingContext::ForSection(AgencyInvoicePosting::SectionName, &FDMEnt->DBEnt);
+    AgencyInvoicePosting posting(context, FDMEnt->DBEnt);
+    const qint64 counter = posting.Post(key.toLongLong());
+    QCOMPARE(s.lines(counter).join(u", "_s).remove(QRegularExpression(u" D[BA] [0-9.]+"_s)),
+             lines.join(u", "_s));
+    QCOMPARE(
+        s.sdm.DB.scalar(u"SELECT DBORC FROM OMK_HESAPISL WHERE KODU = '120.01.001'"_s).toDouble(),
+        std::round(currency * 10000) / 10000);
+    QCOMPARE(s.sdm.DB.scalar(u"SELECT OZELKOD FROM FIS"_s).toString(), u"01 EntSatFat"_s);
+    QCOMPARE(s.sdm.DB.scalar(u"SELECT ACIKLAMA FROM FIS"_s).toString(),
+             u"F100 nl  AC1 Ac.Ft.Entg."_s);
+    QCOMPARE(s.hotel.db()
+                 .scalar(u"SELECT MUHENTSAYAC FROM FATURA WHERE FATID = ?"_s, {key})
+                 .toLongLong(),
+             counter);
+    // Posted once only.
+    QCOMPARE(posting.Post(key.toLongLong()), 0);
+}
+
+void tst_StockPosting::agencyInvoiceRun()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    Stock s(company, hotel);
+    s.hotel.party(u"ACENTA"_s, 7, u"AC1"_s, u"120.01.001"_s);
+    s.hotel.party(u"MISAFIR"_s, 8, u"M1"_s, u"120.01.001"_s);
+    const auto invoice = [&](const QString &kind, const QString &no, const QDate &date,
+                             const QVariant &account, double net) {
+        HotelInvoice i;
+        i.kind = kind;
+        i.code = kind == "ACENTA"_L1 || kind == "AGENCY"_L1 ? u"AC1"_s : u"M1"_s;
+        i.name = u"AHMET YILMAZ"_s;
+        i.no = no;
+        i.date = date;
+        i.account = account;
+        i.net = net;
+        i.vat = r18(net);
+        return s.hotel.invoice(i).toLongLong();
+    };
+    const qint64 a = invoice(u"MISAFIR"_s, u"F1"_s, QDate(2024, 3, 3), 8, 100);
+    const qint64 b = invoice(u"GUEST"_s, u"F2"_s, QDate(2024, 3, 9), QVariant(), 200);
+    const qint64 c = invoice(u"AGENCY"_s, u"F3"_s, QDate(2024, 3, 7), 7, 50);
+    const qint64 d = invoice(u"ACENTA"_s, u"F4"_s, QDate(2024, 3, 5), 7, 10);
+    const PostingContext context =
+        PostingContext::ForSection(AgencyInvoicePosting::SectionName, &FDMEnt->DBEnt);
+    AgencyInvoicePosting posting(context, FDMEnt->DBEnt);
+    posting.BeginRun(true);
+    const qint64 counter = posting.Post(a);
+    QCOMPARE(refusalOf([&] { posting.Post(b); }),
+             u"AHMET YILMAZ İsimli Misafir Önbüro Misafir Kartlarında Cari Hesaba "
+             "Bağlanmamış!\nHata"_s);
+    QCOMPARE(posting.Post(c), counter);
+    QCOMPARE(posting.Post(d), counter);
+    QCOMPARE(posting.EndRun(), counter);
+    QSqlQuery head = s.sdm.DB.exec(u"SELECT TARIH, ACIKLAMA, BORC FROM FIS"_s);
+    QVERIFY(head.next());
+    QCOMPARE(head.value(0).toDate(), QDate(2024, 3, 7)); // the failing invoice's day stays out
+    QCOMPARE(head.value(1).toString(), u"ACENTA FATURALARI ENTEGRASYONU"_s);
+    QCOMPARE(head.value(2).toDouble(),
+             cents(100 + r18(100)) + cents(50 + r18(50)) + cents(10 + r18(10)));
+    QVERIFY(!head.next());
+    QCOMPARE(s.count(u"OMK_HESAPISL WHERE ACIKLAMA = 'F3 nl  07.03 AC1 Ac.Ft.Entg.'"_s), 2);
+    QCOMPARE(s.count(u"OMK_HESAPISL WHERE ACIKLAMA = 'F1 nl  03.03 M1 Mis.Ft.Entg.'"_s), 2);
+    QCOMPARE(s.hotel.db().scalar(u"SELECT COUNT(*) FROM FATURA WHERE MUHASEBE = 'M'"_s).toInt(), 3);
+    // The control report finds nothing amiss until an amount changes.
+    QCOMPARE(posting.Check(), 2);
+    QVERIFY(!posting.Report().exists());
+    s.hotel.db().exec(u"UPDATE FATURA SET STOPLAM = 60 WHERE FATID = ?"_s, {c});
+    QCOMPARE(posting.Check(), 2);
+    QFile file(posting.Report().path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll())
+                .contains(u"Fakat Acenta Faturası ile Muhasebe Fiş Tutari Farkli olan Muhasebe "
+                          "[FişNumarası]: "_s));
+}
+
+void tst_StockPosting::agencyWindowRun()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    Stock s(company, hotel);
+    s.hotel.party(u"ACENTA"_s, 7, u"AC1"_s, u"120.01.001"_s);
+    const auto invoice = [&](const QString &kind, const QString &no, const QVariant &account,
+                             const QDate &date = kDay) {
+        HotelInvoice i;
+        i.kind = kind;
+        i.code = u"AC1"_s;
+        i.name = u"GEZI TUR"_s;
+        i.no = no;
+        i.date = date;
+        i.account = account;
+        i.net = 100.0;
+        i.vat = 18;
+        return s.hotel.invoice(i);
+    };
+    const QVariant a = invoice(u"ACENTA"_s, u"F1"_s, 7);
+    const QVariant b = invoice(u"ACENTA"_s, u"F2"_s, QVariant());
+    invoice(u"MISAFIR"_s, u"F3"_s, QVariant());
+
+    TFAcentaFatEnt form;
+    form.CMuhfisiGoster->setChecked(false);
+    form.show();
+    QCOMPARE(form.LCount->text(), u"Toplam : 3 Kayıt"_s);
+    form.Tabs->setCurrentIndex(2); // the agency invoices to post
+    QCOMPARE(form.LCount->text(), u"Toplam : 2 Kayıt"_s);
+    form.DBG->selectAll();
+    s.co.reply({uR"({"box":"yes","expect":"Muhasebe Fişi Entegre Edilecektir"})"_s,
+                uR"({"box":"ok","expect":"Entegrasyon İşlemi Tamamlandi."})"_s,
+                uR"({"box":"ok","expect":"GEZI TUR Acentası Cari Hesaba Bağlanmamış!"})"_s});
+    form.BtnPost->click();
+    QVERIFY(s.co.promptsClean());
+    QCOMPARE(s.count(u"FIS"_s), 1);
+    QCOMPARE(s.hotel.db().scalar(u"SELECT MUHASEBE FROM FATURA WHERE FATID = ?"_s, {a}).toString(),
+             u"M"_s);
+    QVERIFY(s.hotel.db().scalar(u"SELECT MUHASEBE FROM FATURA WHERE FATID = ?"_s, {b}).isNull());
+    QCOMPARE(form.LCount->text(), u"Toplam : 1 Kayıt"_s);
+
+    // An invoice outside the working period stops the run before anything is posted.
+    invoice(u"ACENTA"_s, u"F4"_s, 7, QDate(2025, 1, 2));
+    form.TabChange();
+    form.DBG->selectAll();
+    s.co.reply({uR"({"box":"ok","expect":"Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."})"_s});
+    form.BtnPost->click();
     QVERIFY(s.co.promptsClean());
     QCOMPARE(s.count(u"FIS"_s), 1);
 }

@@ -123,7 +123,7 @@ HotelDb::HotelDb(TestCompany &company, DbKind kind, const QString &branch)
     m_db.setSettings(m_settings);
     m_db.open();
     QList<TableDef> tables{departTable(), depislTable(), stokfisTable()};
-    tables << stockTables();
+    tables << stockTables() << invoiceTables();
     for (const TableDef &t : std::as_const(tables))
         for (const QString &sql : SchemaBuilder::createTableSql(t, m_db.dialect()))
             m_db.exec(sql);
@@ -167,6 +167,43 @@ void HotelDb::day(const QDate &date, const QString &code, double total, double f
 {
     m_db.exec(u"INSERT INTO DEPISL (TARIH,KODU,GUNB,YIYECEK,ICECEK) VALUES (?,?,?,?,?)"_s,
               {m_db.toStored(date, ColumnType::Date), code, total, food, drink});
+}
+
+QList<TableDef> HotelDb::invoiceTables()
+{
+    Table invoices(u"FATURA"_s);
+    invoices.autoId(u"FATID"_s).text(u"KODU"_s, 20).text(u"ADI"_s, 100).text(u"FTURU"_s, 20);
+    invoices.dateTime(u"FTARIHI"_s).text(u"FNO"_s, 20).integer(u"HESAPID"_s);
+    for (const char *amount : {"STOPLAM", "T1", "T2", "T3", "KDV", "INDTUTAR", "DKURU"})
+        invoices.floating(QLatin1String(amount));
+    invoices.integer(u"KDVORAN"_s).text(u"KDVSEKLI"_s, 10);
+    invoices.text(u"MUHASEBE"_s, 1).bigInt(u"MUHENTSAYAC"_s);
+    const auto parties = [](const QString &name) {
+        return Table(name)
+            .integer(u"CARIID"_s)
+            .text(u"KODU"_s, 20)
+            .text(u"ADI"_s, 100)
+            .text(u"MUHKODU"_s, 40)
+            .def();
+    };
+    return {invoices.def(), parties(u"ACENTA"_s), parties(u"MISAFIR"_s)};
+}
+
+QVariant HotelDb::invoice(const HotelInvoice &i)
+{
+    return m_db.scalar(
+        u"INSERT INTO FATURA (KODU,ADI,FTURU,FTARIHI,FNO,HESAPID,STOPLAM,T1,T2,T3,KDV,INDTUTAR,"
+        "DKURU,KDVORAN,KDVSEKLI,MUHASEBE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) "
+        "RETURNING FATID"_s,
+        {i.code, i.name, i.kind,
+         m_db.toStored(QDateTime(i.date, QTime(0, 0)), ColumnType::DateTime), i.no, i.account,
+         i.net, i.t1, i.t2, i.t3, i.vat, i.discount, i.rate, i.vatRate, i.vatMode, i.mark});
+}
+
+void HotelDb::party(const QString &table, int id, const QString &code, const QString &account)
+{
+    m_db.exec(u"INSERT INTO "_s + table + u" (CARIID,KODU,ADI,MUHKODU) VALUES (?,?,?,?)"_s,
+              {id, code, table + u" "_s + code, account});
 }
 
 QVariant HotelDb::slip(const HotelSlip &s)

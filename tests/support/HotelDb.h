@@ -27,6 +27,20 @@ struct HotelSlip
 // day totals DEPISL, the stock system's slips, lines, cards and counts, made on an empty database of either
 // kind (never in a company schema). The database is named in the company's Database.Ini for
 // a branch, so that the integration data module connects to it as a workstation would.
+// A front-office invoice to an agency or a guest (the hotel's FATURA).
+struct HotelInvoice
+{
+    QString code, name, kind = u"ACENTA"_s; // KODU, ADI, FTURU
+    QDate date;
+    QString no;
+    QVariant account;                                               // HESAPID
+    QVariant net;                                                   // STOPLAM (null: from T1..T3)
+    double t1 = 0, t2 = 0, t3 = 0, vat = 0, discount = 0, rate = 1; // .. DKURU
+    int vatRate = 18;
+    QString vatMode = u"DAHIL"_s;
+    QVariant mark;
+};
+
 class HotelDb
 {
 public:
@@ -36,6 +50,8 @@ public:
     // The stock system's tables: archive, slip lines, suppliers, stores, store accounts per
     // stock group, stock cards and groups, and the count.
     static QList<TableDef> stockTables();
+    // The front office's invoices and the agencies and guests they are made out to.
+    static QList<TableDef> invoiceTables();
 
     HotelDb(TestCompany &company, DbKind kind, const QString &branch = u"01"_s);
     ~HotelDb();
@@ -51,6 +67,10 @@ public:
     void day(const QDate &date, const QString &code, double total, double food = 0,
              double drink = 0);
 
+    // An invoice; returns its FATID.
+    QVariant invoice(const HotelInvoice &invoice);
+    // An agency (ACENTA) or guest (MISAFIR) with its ledger account.
+    void party(const QString &table, int id, const QString &code, const QString &account);
     // A slip; returns its COUNTER.
     QVariant slip(const HotelSlip &slip);
     void slipLine(const QVariant &slip, const QString &stock, double price, double quantity,

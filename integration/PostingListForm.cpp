@@ -1,0 +1,264 @@
+#include "PostingListForm.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "TFDM.h"
+#include "TFDMEnt.h"
+#include "TFSDM.h"
+#include "forms/FormActions.h"
+#include "frame/PostingContext.h"
+#include "frame/PostingSteps.h"
+#include "grid/GridView.h"
+
+using namespace Qt::StringLiterals;
+
+PostingListForm::PostingListForm(const Names &names, TDDSet &list, const QString &keyField,
+                                 const QList<Tab> &tabs)
+    : TFStdDev(nullptr, QLatin1String(names.component))
+    , m_list(list)
+    , m_key(keyField)
+    , m_sectionName(names.sectionName)
+    , m_tabs(tabs)
+{
+    setWindowTitle(names.title);
+    m_context = std::make_unique<PostingContext>(
+        PostingContext::ForSection(names.sectionName, &FDMEnt->DBEnt));
+
+    auto *panel = new QWidget(TSG);
+    panel->setObjectName(u"PanelUst"_s);
+    auto *rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(0, 0, 0, 0);
+    m_buttons = new QHBoxLayout;
+    BtnPost = namedButton(panel, names.postButton, u"&Entegre Et"_s);
+    CBTekBirFisteMuhasebelestir =
+        new QCheckBox(u"Seçilenleri Tek Fiş Olarak Muhasebeleştir"_s, panel);
+    CBTekBirFisteMuhasebelestir->setObjectName(u"CBTekBirFisteMuhasebelestir"_s);
+    CMuhfisiGoster = new QCheckBox(u"Muhasebe Fişini Hazırlayınca Göster"_s, panel);
+    CMuhfisiGoster->setObjectName(u"CMuhfisiGoster"_s);
+    CMuhfisiGoster->setChecked(true);
+    SBMuhasebeIsaretiniKaldir =
+        namedButton(panel, "SBMuhasebeIsaretiniKaldir", u"İşareti Ka&ldır"_s);
+    SBMuhasebeIsaretiniKoy = namedButton(panel, "SBMuhasebeIsaretiniKoy", u"İşa&retle"_s);
+    BitBtn12 = namedButton(panel, "BitBtn12", u"Parametreler"_s);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{BtnPost, CBTekBirFisteMuhasebelestir, CMuhfisiGoster,
+                                          SBMuhasebeIsaretiniKaldir, SBMuhasebeIsaretiniKoy})
+        m_buttons->addWidget(w);
+    m_buttons->addStretch(1);
+    m_buttons->addWidget(BitBtn12);
+    rows->addLayout(m_buttons);
+    auto *state = new QHBoxLayout;
+    LblStatus = new QLabel(panel);
+    LblStatus->setObjectName(u"LblStatus"_s);
+    Progress = new QProgressBar(panel);
+    Progress->setObjectName(QLatin1String(names.progress));
+    Progress->hide();
+    state->addWidget(LblStatus, 1);
+    state->addWidget(Progress);
+    rows->addLayout(state);
+    LblSirket = new QLabel(panel);
+    LblSirket->setObjectName(u"LblSirket"_s);
+    rows->addWidget(LblSirket);
+    static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
+    Tabs = new QTabBar(TSG);
+    Tabs->setObjectName(QLatin1String(names.tabs));
+    for (const Tab &t : std::as_const(m_tabs))
+        Tabs->addTab(t.caption);
+    TSG->layout()->addWidget(Tabs);
+
+    connectGuarded(BtnPost, &QPushButton::clicked, this, &PostingListForm::RunPosting);
+    connectGuarded(SBMuhasebeIsaretiniKaldir, &QPushButton::clicked, this,
+                   &PostingListForm::UnmarkClick);
+    connectGuarded(SBMuhasebeIsaretiniKoy, &QPushButton::clicked, this,
+                   &PostingListForm::MarkClick);
+    connectGuarded(BitBtn12, &QPushButton::clicked, this, &PostingListForm::SettingsClick);
+    connectGuarded(Tabs, &QTabBar::currentChanged, this, &PostingListForm::TabChange);
+
+    SetListDataSet(&m_list);
+    FormCreate();
+    for (QAction *a : {AEkle, ASil, ASec, ACogalt, ADetay, AKaydet})
+        a->setEnabled(false);
+}
+
+PostingListForm::~PostingListForm()
+{
+    if (FDMEnt) {
+        m_list.Close();
+        m_list.eFilter.clear();
+    }
+}
+
+void PostingListForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !m_shown) {
+        m_shown = true;
+        FSDM->RunShowingErrors([this] { FormShow(); });
+    }
+}
+
+void PostingListForm::FormShow()
+{
+    TFStdDev::FormShow();
+    SBMuhasebeIsaretiniKaldir->setEnabled(false);
+    LblSirket->setText(u"Entegre Edilecek Şirket : "_s +
+                       TFSDM::GetConnectionDatabaseName(FDMEnt->DBEnt));
+    TabChange();
+}
+
+void PostingListForm::RequeryList()
+{
+    m_list.Close();
+    m_list.eTableName = sourceTable();
+    m_list.eFilter = m_condition;
+    m_list.Open();
+    LCount->setText(u"Toplam : "_s + QString::number(m_list.RecordCount()) + u" Kayıt"_s);
+}
+
+void PostingListForm::TabChange()
+{
+    const Tab &t = m_tabs.at(std::max(0, Tabs->currentIndex()));
+    m_condition = t.condition;
+    RequeryList();
+    SBMuhasebeIsaretiniKaldir->setEnabled(t.postedTab);
+    SBMuhasebeIsaretiniKoy->setEnabled(!t.postedTab);
+    LblStatus->clear();
+}
+
+QList<int> PostingListForm::pickedRows() const
+{
+    QList<int> rows = SelectionRun::rows(DBG->selectionModel());
+    if (rows.isEmpty() && m_list.RecNo() >= 0)
+        rows << m_list.RecNo();
+    return rows;
+}
+
+QVariantList PostingListForm::pickedKeys()
+{
+    QVariantList keys;
+    for (int row : pickedRows()) {
+        m_list.MoveTo(row);
+        keys << m_list.FieldByName(m_key).Value();
+    }
+    return keys;
+}
+
+qint64 PostingListForm::focusedKey()
+{
+    if (!m_list.Active() || m_list.IsEmpty())
+        return 0;
+    return m_list.FieldByName(m_key).AsInteger();
+}
+
+void PostingListForm::setStatus(const QString &text)
+{
+    LblStatus->setText(text);
+    KeepPainting();
+}
+
+void PostingListForm::withProgress(
+    const std::function<void(const std::function<void(int, int)> &)> &work)
+{
+    Progress->setValue(0);
+    Progress->show();
+    try {
+        work([this](int done, int total) {
+            Progress->setRange(0, total);
+            Progress->setValue(done);
+            KeepPainting();
+        });
+    } catch (...) {
+        Progress->hide();
+        throw;
+    }
+    Progress->hide();
+}
+
+void PostingListForm::postFocused()
+{
+    const qint64 key = focusedKey();
+    qint64 counter = 0;
+    try {
+        counter = postRow(key, [this](const QString &text) { setStatus(text); });
+    } catch (const DbError &e) {
+        // The row's part is gone; the run goes on with the next row.
+        FSDM->ShowError(e.message());
+        setStatus(u"İşlem İptal Edildi...."_s);
+        LblStatus->clear();
+        return;
+    }
+    if (counter == 0) {
+        FSDM->ShowInfo(alreadyPostedText());
+        return;
+    }
+    if (!CBTekBirFisteMuhasebelestir->isChecked()) {
+        if (CMuhfisiGoster->isChecked())
+            ExistingVoucherProbe::showPosted(
+                counter, [&] { SourceMarker(FDMEnt->DBEnt, sourceTable(), m_key).unmark({key}); });
+        FSDM->ShowInfo(u"Entegrasyon İşlemi Tamamlandi."_s);
+    }
+    LblStatus->clear();
+}
+
+void PostingListForm::RunPosting()
+{
+    LblStatus->clear();
+    const QList<int> rows = pickedRows();
+    if (rows.isEmpty())
+        return;
+    const bool one = CBTekBirFisteMuhasebelestir->isChecked();
+    QList<qint64> keys;
+    for (int row : rows) {
+        m_list.MoveTo(row);
+        keys << m_list.FieldByName(m_key).AsInteger();
+    }
+    checkRun(keys, one);
+    beginRun(one);
+    const auto finish = [&] {
+        if (const qint64 shared = endRun()) {
+            // The shared voucher is shown once, after the run is in.
+            if (CMuhfisiGoster->isChecked())
+                ExistingVoucherProbe::open(shared);
+            FSDM->ShowInfo(u"Seçilen Fişlerin Entegrasyon İşlemi Tamamlandi."_s);
+        }
+        DBG->clearSelection();
+        RequeryList();
+    };
+    try {
+        SelectionRun::confirmed(m_list, rows,
+                                m_context->isOn(u"Toplu Entegrasyonda Soru Sorma"_s, u"1"_s),
+                                [this] { postFocused(); });
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void PostingListForm::UnmarkClick()
+{
+    if (!MarkPasswordGate::confirmUnmark(m_context->section, m_sectionName, !m_list.IsEmpty()))
+        return;
+    SourceMarker(FDMEnt->DBEnt, sourceTable(), m_key).unmark(pickedKeys());
+    RequeryList();
+}
+
+void PostingListForm::MarkClick()
+{
+    if (!MarkPasswordGate::confirmHandMark(m_context->section, m_sectionName, !m_list.IsEmpty()))
+        return;
+    SourceMarker(FDMEnt->DBEnt, sourceTable(), m_key).markByHand(pickedKeys());
+    RequeryList();
+}
+
+void PostingListForm::SettingsClick()
+{
+    SettingsButton::run(m_context->section, [this] { reloadSettings(); });
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "forms/TFStdDev.h"
+
+class QCheckBox;
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+struct PostingContext;
+
+// What the hotel posting windows over a list of source rows share: the list of the rows by
+// posting state and kind (a tab row under it), the run over the selected rows with its
+// questions and its one-voucher mode, the marks changed by hand behind the mark password, the
+// settings button and the status lines. A descendant names its rows and posts one of them.
+class PostingListForm : public TFStdDev
+{
+    Q_OBJECT
+public:
+    struct Tab
+    {
+        QString caption, condition;
+        bool postedTab = false; // the tab of the posted rows
+    };
+    struct Names
+    {
+        const char *component, *tabs, *postButton, *progress;
+        QString title, sectionName;
+    };
+    PostingListForm(const Names &names, TDDSet &list, const QString &keyField,
+                    const QList<Tab> &tabs);
+    ~PostingListForm() override;
+
+    QTabBar *Tabs = nullptr;
+    QPushButton *BtnPost = nullptr; // "&Entegre Et"
+    QCheckBox *CBTekBirFisteMuhasebelestir = nullptr, *CMuhfisiGoster = nullptr;
+    QPushButton *SBMuhasebeIsaretiniKaldir = nullptr, *SBMuhasebeIsaretiniKoy = nullptr;
+    QPushButton *BitBtn12 = nullptr; // "Parametreler"
+    QLabel *LblStatus = nullptr, *LblSirket = nullptr;
+    QProgressBar *Progress = nullptr;
+
+    void FormShow();
+    void TabChange();
+    void RunPosting();
+    void UnmarkClick();
+    void MarkClick();
+    void SettingsClick();
+
+    void RequeryList() override;
+    const PostingContext &context() const { return *m_context; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+    // The table the list reads (and the marks go to).
+    virtual QString sourceTable() const = 0;
+    // Checks of a run over the selected rows before anything is posted (DbError refuses).
+    virtual void checkRun(const QList<qint64> &keys, bool oneVoucher) = 0;
+    virtual void beginRun(bool oneVoucher) = 0;
+    // Posts one row: its voucher's COUNTER, 0 when it was posted before; DbError on failure.
+    virtual qint64 postRow(qint64 key, const std::function<void(const QString &)> &progress) = 0;
+    virtual qint64 endRun() = 0;
+    virtual QString alreadyPostedText() const = 0;
+    virtual void reloadSettings() {}
+
+    // The buttons row, for a descendant's own buttons; the focused row's key.
+    QHBoxLayout *buttons() const { return m_buttons; }
+    qint64 focusedKey();
+    // Runs `work` with the progress bar shown; `work` is told done and total.
+    void withProgress(const std::function<void(const std::function<void(int, int)> &)> &work);
+    void setStatus(const QString &text);
+
+private:
+    QList<int> pickedRows() const;
+    QVariantList pickedKeys();
+    void postFocused();
+
+    std::unique_ptr<PostingContext> m_context;
+    TDDSet &m_list;
+    QString m_key, m_condition, m_sectionName;
+    QList<Tab> m_tabs;
+    QHBoxLayout *m_buttons = nullptr;
+    bool m_shown = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+
+#include "PostingListForm.h"
+
+class AgencyInvoicePosting;
+
+// "Önbüro Acenta Faturaları Entegrasyon Formu": the front office's invoices to agencies and
+// guests by posting state and kind, their posting into ledger vouchers (each its own or all
+// into one), the marks changed by hand behind the mark password and the control report.
+class TFAcentaFatEnt : public PostingListForm
+{
+    Q_OBJECT
+public:
+    TFAcentaFatEnt();
+    ~TFAcentaFatEnt() override;
+
+    QPushButton *BtnKontrol = nullptr, *BtnRaporlar = nullptr;
+
+    void AcentaFaturalarkontrol1Click();
+    void AcentaFaturalar1Click();
+
+protected:
+    QString sourceTable() const override { return u"FATURA"_s; }
+    void checkRun(const QList<qint64> &keys, bool oneVoucher) override;
+    void beginRun(bool oneVoucher) override;
+    qint64 postRow(qint64 key, const std::function<void(const QString &)> &progress) override;
+    qint64 endRun() override;
+    QString alreadyPostedText() const override;
+
+private:
+    std::unique_ptr<AgencyInvoicePosting> m_posting;
+};
