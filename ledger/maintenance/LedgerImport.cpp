@@ -132,12 +132,15 @@ int Import(SqlConnection &source, SqlConnection &target, const Progress &progres
             if (!q.exec(source.dialect().adaptSql(src.select)))
                 throw source.errorOf(q.lastError(), src.select);
             WriteBatch batch(target);
-            // On the server rows go 500 to a statement, each statement a round trip.
+            // On the server rows go 500 to a statement, each sent as it is written (what waits
+            // would otherwise grow to the whole table before it goes).
             const bool joined = batch.joinsRows();
             QVariantList waiting;
             const auto flush = [&] {
-                if (!waiting.isEmpty())
-                    batch.writeRows(table, plainNames, waiting);
+                if (waiting.isEmpty())
+                    return;
+                batch.writeRows(table, plainNames, waiting);
+                batch.send();
                 waiting.clear();
             };
             int row = 0;
