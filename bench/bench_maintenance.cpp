@@ -24,7 +24,7 @@ namespace {
 
 int g_heads = 500000;
 constexpr int kMovedLines = 100000;
-constexpr int kImportedHeads = 100000; // two lines each
+int g_importedHeads = 100000; // two lines each: a fifth of the company
 
 void chart(SqlConnection &db)
 {
@@ -88,7 +88,7 @@ void run(DbKind kind)
     source.setSettings(from.settings());
     source.open();
     chart(source);
-    VoucherVolume::fill(source, kImportedHeads);
+    VoucherVolume::fill(source, g_importedHeads);
     TestCompany into(kind);
     SqlConnection target;
     target.setSettings(into.settings());
@@ -102,13 +102,13 @@ void run(DbKind kind)
     const double bareImport = timed([&] {
         DbTransaction tx(bareTarget);
         chart(bareTarget);
-        VoucherVolume::fillRows(bareTarget, kImportedHeads);
+        VoucherVolume::fillRows(bareTarget, g_importedHeads);
         tx.commit();
     });
     std::printf("  importing %d rows (%d lines): %.0f ms, bare set statements %.0f ms\n", copied,
-                2 * kImportedHeads, import, bareImport);
+                2 * g_importedHeads, import, bareImport);
     BenchTiming::reportRatio(kind,
-                             u"importing %1 lines / bare set statements"_s.arg(2 * kImportedHeads),
+                             u"importing %1 lines / bare set statements"_s.arg(2 * g_importedHeads),
                              BenchTiming::ratio(import, bareImport));
 }
 
@@ -121,6 +121,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() > 1)
         g_heads = args.at(1).toInt();
+    g_importedHeads = g_heads / 5;
     if (args.size() < 3 || args.at(2) == "sqlite"_L1)
         run(DbKind::File);
     if (args.size() < 3 || args.at(2) == "postgres"_L1)

@@ -12,14 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool confirm(const QString &caption)
-{
-    return FSDM->AskYesNo(u"\"%1\" işlemi yapılacaktır. Emin misiniz?"_s.arg(caption));
-}
-
 void repairCounters()
 {
-    if (!confirm(u"Sayaç Bakımı"_s))
+    if (!ServiceSteps::confirm(u"Sayaç Bakımı"_s))
         return;
     static const struct
     {
@@ -117,7 +112,7 @@ const ViewDef &movementView()
 
 void rebuildCariIslemView()
 {
-    if (!confirm(u"Cari İşlemleri Düzenle"_s))
+    if (!ServiceSteps::confirm(u"Cari İşlemleri Düzenle"_s))
         return;
     const ViewDef &view = movementView();
     ServiceSteps s(FSDM->DB);
@@ -184,7 +179,7 @@ void repairStockLastPurchase()
 
 void addCurrencyToCariIsl()
 {
-    if (!confirm(u"Cari İşlemlere Döviz Ekle"_s))
+    if (!ServiceSteps::confirm(u"Cari İşlemlere Döviz Ekle"_s))
         return;
     const QString c = FSDM->MainCurrency;
     ServiceSteps s(FSDM->DB);

@@ -106,7 +106,7 @@ int Import(SqlConnection &source, SqlConnection &target, const Progress &progres
             // that is null or empty leaves the field at its default.
             QList<const ColumnDef *> cols;
             QList<int> at;
-            QStringList names, values;
+            QStringList names, values, plainNames;
             QVariantList defaults;
             for (const ColumnDef &c : def.columns) {
                 const int i = src.columns.indexOf(c.name.toUpper());
@@ -115,6 +115,7 @@ int Import(SqlConnection &source, SqlConnection &target, const Progress &progres
                 cols << &c;
                 at << i;
                 names << target.dialect().quoteIdentifier(c.name);
+                plainNames << c.name;
                 values << u"?"_s;
                 defaults << defaultValue(c);
             }
@@ -131,6 +132,17 @@ int Import(SqlConnection &source, SqlConnection &target, const Progress &progres
             if (!q.exec(source.dialect().adaptSql(src.select)))
                 throw source.errorOf(q.lastError(), src.select);
             WriteBatch batch(target);
+            // On the server rows go 500 to a statement, each sent as it is written (what waits
+            // would otherwise grow to the whole table before it goes).
+            const bool joined = batch.joinsRows();
+            QVariantList waiting;
+            const auto flush = [&] {
+                if (waiting.isEmpty())
+                    return;
+                batch.writeRows(table, plainNames, waiting);
+                batch.send();
+                waiting.clear();
+            };
             int row = 0;
             while (q.next()) {
                 ++row;
@@ -149,11 +161,18 @@ int Import(SqlConnection &source, SqlConnection &target, const Progress &progres
                     if (id.isValid())
                         binds[account] = id;
                 }
-                batch.writeAgain(insert, binds);
+                if (joined) {
+                    waiting << binds;
+                    if (waiting.size() >= 500 * cols.size())
+                        flush();
+                } else {
+                    batch.writeAgain(insert, binds);
+                }
                 ++copied;
                 if (progress.row && (row % 500 == 0 || row == total))
                     progress.row(row, statusOf(table, q, src, row), copied);
             }
+            flush();
             batch.send();
             if (table == "HESAP"_L1) {
                 QSqlQuery chart = target.exec(u"SELECT KODU, HESAPID FROM HESAP"_s);

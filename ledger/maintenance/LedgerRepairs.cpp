@@ -18,6 +18,8 @@ namespace {
 
 void repairVoucherCounter()
 {
+    if (!ServiceSteps::confirm(u"Muhasebe Fiş Sayacını Düzelt"_s))
+        return;
     // An empty voucher table leaves the counter at 1, not empty.
     ServiceSteps s(FSDM->DB);
     s.exec(u"Muhasebe fiş sayacı"_s,
@@ -29,7 +31,7 @@ void repairVoucherCounter()
 // A code with a "." or "," that no other code continues with "." or "," is an end account.
 void repairEndAccounts()
 {
-    if (!FSDM->CheckFinancePassword())
+    if (!FSDM->CheckFinancePassword() || !ServiceSteps::confirm(u"Uç Hesaplari Düzenle"_s))
         return;
     ServiceSteps s(FSDM->DB);
     s.exec(u"Uç hesaplar"_s,

@@ -30,6 +30,9 @@ public:
     }
     void commit();
 
+    // The question a repair asks before it changes data.
+    static bool confirm(const QString &caption);
+
     // The refusal of a failed step: the step's name, that nothing was changed, then the
     // engine's message.
     static DbError failed(const QString &name, const DbError &e);

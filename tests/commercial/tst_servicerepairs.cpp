@@ -117,7 +117,7 @@ void tst_ServiceRepairs::counters()
     c.exec(u"INSERT INTO FIS (COUNTER,TARIH,FISNO) VALUES (77,'2024-01-01','1')"_s);
     c.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES ('MUHFIS',3)"_s);
     QVERIFY(c.run(MainRoutine::RepairCounters, {yes(u"Sayaç Bakımı"_s)}));
-    QVERIFY(c.run(MainRoutine::RepairVoucherCounter, {}));
+    QVERIFY(c.run(MainRoutine::RepairVoucherCounter, {yes(u"Muhasebe Fiş Sayacını Düzelt"_s)}));
     // The counter rows that were there, and no other made.
     QCOMPARE(c.rows(u"SELECT [TABLENAME], SIRANO FROM SAYACLAR WHERE [TABLENAME]<>'MUHFIS'"_s),
              u"%1 %2"_s.arg(table).arg(expected));
@@ -139,8 +139,9 @@ void tst_ServiceRepairs::accounts()
                "(?,?,'Alıcılar','A','01',?,7)"_s,
                {a.id, QString::fromLatin1(a.code), a.level});
     // The end accounts: a code with a separator that no other continues.
-    QVERIFY(c.run(MainRoutine::RepairEndAccounts,
-                  {uR"({"input":""})"_s, ok(u"Uç hesaplar düzenlendi."_s)}));
+    QVERIFY(
+        c.run(MainRoutine::RepairEndAccounts, {uR"({"input":""})"_s, yes(u"Uç Hesaplari Düzenle"_s),
+                                               ok(u"Uç hesaplar düzenlendi."_s)}));
     QCOMPARE(c.rows(u"SELECT KODU, UCHESAP FROM HESAP ORDER BY KODU"_s),
              u"100,01 1 | 120.01.001 1 | 320 0 | 320.01 1"_s);
     // The parents of 120.01.001 are made with the child's values and lower levels; 320
