@@ -25,6 +25,26 @@ struct ProgramProfile
     // rows of the user's branch.
     bool branchOnlyDocumentReports = true;
 
+    // The setting of how many rows a list opens with: section "DataSet", this key and default.
+    QString listSizeKey = QStringLiteral("Listelerde Std Kayit Sayisi");
+    QString listSizeDefault = QStringLiteral("1000");
+    // Settings may be kept in memory ("Sistem"/"Parametreleri Hafızada Tut"); without, every
+    // read goes to CONFIG and the ini file, so a change made elsewhere is seen at once.
+    bool keepsSettingsInMemory = true;
+    // The database choice reads (and writes when missing) Database.Ini's "DB" keys
+    // "Connection Timeout" and "Keep Connection ".
+    bool readsConnectionKeys = false;
+
+    // How much of each value a change-log row of WriteLogEntry keeps.
+    struct LogEntryWidths
+    {
+        int table = 15, user = 5, operation = 25, record = 25, change = 100;
+    };
+    LogEntryWidths logEntryWidths;
+    // A dataset's change-log row keeps every field's line, however long; otherwise lines of
+    // 1000 characters or more are left out.
+    bool logsWholeLines = false;
+
     // Registers the windows the program can open with the open-form routine (the main window,
     // which carries the menus, among them); empty for a program without windows of its own yet.
     std::function<void()> registerWindows;

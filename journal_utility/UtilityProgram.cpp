@@ -20,6 +20,13 @@ ProgramProfile Profile()
 {
     ProgramProfile profile;
     profile.title = u"OMK 2005"_s;
+    profile.listSizeKey = u"Liste Açılış Max Kayit Sayisi"_s;
+    profile.listSizeDefault = u"100"_s;
+    profile.keepsSettingsInMemory = false;
+    profile.readsConnectionKeys = true;
+    // The table name stays within LOG's 15 characters, which both programs write.
+    profile.logEntryWidths = {15, 15, 10, 25, 100};
+    profile.logsWholeLines = true;
     profile.registerWindows = [] {
         registerBaseForms();
         registerShellForms();

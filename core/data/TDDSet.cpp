@@ -1,4 +1,6 @@
 #include "TDDSet.h"
+
+#include "ProgramProfile.h"
 #include "RecordChanges.h"
 #include "BlockCalc.h"
 
@@ -1532,7 +1534,7 @@ void TDDSet::writePostLog()
             }
         }
         line += QLatin1Char(' ') + now;
-        if (line.size() < 1000)
+        if (line.size() < 1000 || ProgramProfile::current().logsWholeLines)
             icerik += line + QLatin1Char('\r');
     }
     insertLogRow(editing ? u"YENILE"_s : u"EKLE"_s, degisiklik, icerik);

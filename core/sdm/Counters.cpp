@@ -1,5 +1,6 @@
 // Record counters from SAYACLAR, free-form LOG entries and the handlers of the module's own
 // datasets (users, messages, currencies and rates).
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 
 #include <QDateTime>
@@ -45,14 +46,16 @@ void TFSDM::WriteLogEntry(const QString &table, const QString &recordNumber,
     QString text = change;
     text.remove(QLatin1Char('\''));
     text.remove(QLatin1Char('"'));
-    // Cut to the column widths so that the server kind takes what the file kind takes.
+    // Cut to the column widths so that the server kind takes what the file kind takes; the
+    // programs cut differently.
+    const ProgramProfile::LogEntryWidths &w = ProgramProfile::current().logEntryWidths;
     const QString sql =
         u"INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  ("_s +
         DateSqlLiteral(QDate::currentDate()) + QLatin1Char(',') +
         SqlQuote(WorkstationLocale::timeText(QTime::currentTime())) + QLatin1Char(',') +
-        SqlQuote(table.left(15)) + QLatin1Char(',') + SqlQuote(UserCode.left(5)) +
-        QLatin1Char(',') + SqlQuote(operation.left(25)) + QLatin1Char(',') +
-        SqlQuote(recordNumber.left(25)) + QLatin1Char(',') + SqlQuote(text.left(100)) +
+        SqlQuote(table.left(w.table)) + QLatin1Char(',') + SqlQuote(UserCode.left(w.user)) +
+        QLatin1Char(',') + SqlQuote(operation.left(w.operation)) + QLatin1Char(',') +
+        SqlQuote(recordNumber.left(w.record)) + QLatin1Char(',') + SqlQuote(text.left(w.change)) +
         QLatin1Char(')');
     try {
         DB.exec(sql);

@@ -68,6 +68,17 @@ void TFSDM::Create()
     DataModuleCreate();
 }
 
+void TFSDM::ReadConnectionKeys()
+{
+    // A timeout that is no whole number keeps the one in use rather than ending the choice.
+    bool ok = false;
+    const int seconds =
+        ReadDatabaseIni(u"DB"_s, u"Connection Timeout"_s, u"90"_s).trimmed().toInt(&ok);
+    if (ok && seconds >= 0)
+        DB.ConnectionTimeout = seconds;
+    KeepConnection = ReadDatabaseIni(u"DB"_s, u"Keep Connection "_s, u"1"_s) == "1"_L1;
+}
+
 void TFSDM::ReadDatabaseChoice()
 {
     DB.Disconnect();
@@ -75,6 +86,8 @@ void TFSDM::ReadDatabaseChoice()
     if (params.isEmpty()) {
         DatabaseIsSqlServer =
             ReadDatabaseIni(u"Database"_s, u"SQL Server 2000"_s, u"0"_s) == "1"_L1;
+        if (ProgramProfile::current().readsConnectionKeys)
+            ReadConnectionKeys();
         // The password is kept protected; a plain one found in the file is taken once and
         // written back protected.
         const QString stored =
@@ -252,8 +265,10 @@ void TFSDM::DataModuleCreate()
                    u"0"_s) == "1"_L1;
     NoRightsMessage = GetSetting(u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, QString());
     SecurityOn = GetSetting(u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"0"_s) == "1"_L1;
-    SettingsCacheOn = GetSetting(u"Sistem"_s, u"Parametreleri Hafızada Tut"_s, u"1"_s) == "1"_L1;
-    MaxListRecords = GetSetting(u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"1000"_s);
+    const ProgramProfile &profile = ProgramProfile::current();
+    SettingsCacheOn = profile.keepsSettingsInMemory &&
+                      GetSetting(u"Sistem"_s, u"Parametreleri Hafızada Tut"_s, u"1"_s) == "1"_L1;
+    MaxListRecords = GetSetting(u"DataSet"_s, profile.listSizeKey, profile.listSizeDefault);
     FormLogOn = GetSetting(u"Sistem"_s, u"Log Tutma Aktif"_s, u"0"_s) == "1"_L1;
     RecordFormNames = GetSetting(u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"0"_s) == "1"_L1;
     TrialBalanceByDifference =

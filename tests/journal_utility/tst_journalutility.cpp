@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 
 #include "../ledger/BookFixture.h"
+#include "ProgramProfile.h"
 #include "ShellForms.h"
 #include "TFYevmiyeNo.h"
 #include "UserInput.h"
@@ -75,6 +77,20 @@ QString yevno(Books &b, qint64 counter)
     return text(b.sdm.DB.scalar(u"SELECT YEVNO FROM FIS WHERE [COUNTER] = ?"_s, {counter}));
 }
 
+// The rows of a statement, their values joined by "|".
+QStringList rows(SqlConnection &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << text(q.value(i));
+        out << values.join(u'|');
+    }
+    return out;
+}
+
 QStringList column(Books &b, const QString &sql)
 {
     QStringList out;
@@ -101,6 +117,8 @@ private slots:
     void books();
     void deliveredFiles_data();
     void deliveredFiles();
+    void services_data();
+    void services();
     void keyboard_data() { TestDb::addEngineRows(); }
     void keyboard();
 };
@@ -293,6 +311,66 @@ void tst_JournalUtility::deliveredFiles()
     QFETCH(QString, file);
     QFETCH(QString, target);
     QCOMPARE(JournalUtility::Books::DeliveredFileTarget(u"/prog"_s, file), target);
+}
+
+void tst_JournalUtility::services_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<QString>("listSize");
+    QTest::addColumn<bool>("seesOtherChanges");
+    QTest::addColumn<QString>("logRow");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " main program"))
+            << k << false << "1000" << false << "TABLO_ADI_YIRMI|KULLA|ISLEM-ADI-ON-BES";
+        QTest::newRow(qPrintable(e + " journal utility"))
+            << k << true << "100" << true << "TABLO_ADI_YIRMI|KULLANICI-KODU-|ISLEM-ADI-";
+    }
+}
+
+// Where the utility's build of the shared services differs: the list size's key, no settings
+// kept in memory, the "DB" keys of a fresh Database.Ini, the cuts of a log entry.
+void tst_JournalUtility::services()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    QFETCH(QString, listSize);
+    QFETCH(bool, seesOtherChanges);
+    QFETCH(QString, logRow);
+    const ProgramProfile before = ProgramProfile::current();
+    struct Restore
+    {
+        ProgramProfile profile;
+        ~Restore() { ProgramProfile::use(profile); }
+    } restore{before};
+    ProgramProfile::use(utility ? JournalUtility::Profile() : before);
+    TestCompany co(kind);
+    {
+        SqlConnection c;
+        c.setSettings(co.settings());
+        c.open();
+        c.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+               "('OMK ','Sistem','Parametreleri Hafızada Tut','1')"_s);
+    }
+    TFSDM &sdm = co.createSdm();
+    QCOMPARE(sdm.MaxListRecords, listSize);
+    QFile ini(co.path(u"Database.Ini"_s));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QString iniText = QString::fromLatin1(ini.readAll());
+    QCOMPARE(iniText.contains(u"Connection Timeout=90"_s), utility);
+    // The ini file, like the system's, keeps no blank at a key's end.
+    QCOMPARE(iniText.contains(QRegularExpression(u"Keep Connection ?=1"_s)), utility);
+
+    QCOMPARE(sdm.GetSetting(u"Test"_s, u"Anahtar"_s, u"eski"_s), u"eski"_s);
+    co.secondConnection()->exec(u"UPDATE CONFIG SET VALUESTR = 'yeni' WHERE KEYNAME = 'Anahtar'"_s);
+    QCOMPARE(sdm.GetSetting(u"Test"_s, u"Anahtar"_s, u"eski"_s),
+             seesOtherChanges ? u"yeni"_s : u"eski"_s);
+
+    sdm.UserCode = u"KULLANICI-KODU-UZUN"_s;
+    sdm.WriteLogEntry(u"TABLO_ADI_YIRMI_BES_KARAKTERDEN_UZUN"_s, u"1"_s, u"ISLEM-ADI-ON-BES"_s,
+                      u"x"_s);
+    QCOMPARE(rows(sdm.DB, u"SELECT [TABLE],[USER],ISLEM FROM LOG"_s), QStringList{logRow});
 }
 
 namespace {
