@@ -17,6 +17,17 @@ void translateShellForm(QWidget *window)
         ShellFormTranslator(window);
 }
 
+QString showDatabaseList(SqlConnection &server, const QString &statement, const QString &caption)
+{
+    auto list = std::make_unique<TFDBSec>();
+    list->setObjectName(Forms::FormNameOf(u"TFDBSec"_s));
+    if (!caption.isEmpty())
+        list->setWindowTitle(caption);
+    list->Load(server, statement);
+    Forms::ExecForm(list.get(), 0);
+    return list->SelectedDatabase;
+}
+
 void installShellHooks(TFSDM &sdm)
 {
     FormTranslation::install(sdm);
@@ -24,14 +35,5 @@ void installShellHooks(TFSDM &sdm)
         module.ShowModalForm(u"TFDYSec"_s, 0);
         return module.DatabaseAvailable;
     };
-    sdm.ShowDatabaseList = [](SqlConnection &server, const QString &statement,
-                              const QString &caption) {
-        auto list = std::make_unique<TFDBSec>();
-        list->setObjectName(Forms::FormNameOf(u"TFDBSec"_s));
-        if (!caption.isEmpty())
-            list->setWindowTitle(caption);
-        list->Load(server, statement);
-        Forms::ExecForm(list.get(), 0);
-        return list->SelectedDatabase;
-    };
+    sdm.ShowDatabaseList = showDatabaseList;
 }

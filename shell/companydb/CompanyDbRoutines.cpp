@@ -9,6 +9,7 @@
 #include "CompanyDatabases.h"
 #include "MainHooks.h"
 #include "ProgramProfile.h"
+#include "ShellHooks.h"
 #include "TFDBSec.h"
 #include "TFDYSec.h"
 #include "TFSDM.h"
@@ -85,14 +86,12 @@ void switchDatabaseTemporarily()
     TFSDM &sdm = *FSDM;
     sdm.ReadDatabaseChoice();
     if (sdm.DatabaseIsSqlServer) {
-        if (!sdm.ShowDatabaseList)
-            return;
         SqlConnection admin;
         admin.setSettings(adminSettings(sdm));
         QString name;
         try {
             admin.open();
-            name = sdm.ShowDatabaseList(admin, TFDYSec::ServerDatabasesSql(), u"Database List"_s);
+            name = showDatabaseList(admin, TFDYSec::ServerDatabasesSql(), u"Database List"_s);
         } catch (const DbError &e) {
             sdm.ShowError(e.message());
             return;
