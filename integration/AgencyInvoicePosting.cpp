@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double r(double amount)
+double cents(double amount)
 {
     return Money::RoundHalfUpCents(amount);
 }
@@ -24,8 +24,8 @@ double r(double amount)
 double creditAmount(const AgencyInvoice &i)
 {
     if (!i.net.isNull())
-        return r(i.vat + i.net.toDouble());
-    return i.vatExcluded ? r(i.net1 * (i.vatRate + 100) / 100) : r(i.net1);
+        return cents(i.vat + i.net.toDouble());
+    return i.vatExcluded ? cents(i.net1 * (i.vatRate + 100) / 100) : cents(i.net1);
 }
 
 } // namespace
@@ -94,9 +94,9 @@ qint64 AgencyInvoicePosting::EndRun()
 double AgencyInvoicePosting::Receivable(const AgencyInvoice &i)
 {
     if (!i.net.isNull())
-        return r(i.vat + i.net.toDouble() - i.discount);
-    return i.vatExcluded ? r((i.vatRate + 100) * (i.net1 - i.discount) / 100)
-                         : r(i.net1 - i.discount);
+        return cents(i.vat + i.net.toDouble() - i.discount);
+    return i.vatExcluded ? cents((i.vatRate + 100) * (i.net1 - i.discount) / 100)
+                         : cents(i.net1 - i.discount);
 }
 
 qint64 AgencyInvoicePosting::Post(qint64 key, const std::function<void(const QString &)> &progress)
@@ -156,8 +156,8 @@ qint64 AgencyInvoicePosting::Post(qint64 key, const std::function<void(const QSt
         const double receivable = Receivable(i);
         const double credit = creditAmount(i);
         const double k = i.vatRate;
-        const double v1 = i.net.isNull() ? r(receivable * k / (k + 100)) : r(i.vat);
-        const double v2 = i.net.isNull() ? r(credit * k / (k + 100)) : r(i.vat);
+        const double v1 = i.net.isNull() ? cents(receivable * k / (k + 100)) : cents(i.vat);
+        const double v2 = i.net.isNull() ? cents(credit * k / (k + 100)) : cents(i.vat);
         const auto add = [&](const QString &code, double debit, double creditValue,
                              double currencyDebit = 0) {
             VoucherLineRow row;
@@ -172,7 +172,7 @@ qint64 AgencyInvoicePosting::Post(qint64 key, const std::function<void(const QSt
         const double currency = i.rate != 0 ? std::round(receivable / i.rate * 10000) / 10000 : 0.0;
         add(partyAccount, receivable, 0, std::isfinite(currency) ? currency : 0);
         say(u"Kredi Kont Hesabi : "_s + control);
-        add(control, 0, split ? r(credit - v2) : credit);
+        add(control, 0, split ? cents(credit - v2) : credit);
         if (split) {
             say(u"KDV Muhasebeleştiriliyor : "_s + temporaryVat);
             add(temporaryVat, 0, v2);
@@ -180,9 +180,9 @@ qint64 AgencyInvoicePosting::Post(qint64 key, const std::function<void(const QSt
         if (i.discount > 0) {
             // What the credit side holds beyond the receivable; with the VAT moved on, the
             // discount's own VAT stays off the sales VAT account.
-            double discount = i.net.isNull() ? r(credit - receivable) : r(i.discount);
+            double discount = i.net.isNull() ? cents(credit - receivable) : cents(i.discount);
             if (transfer)
-                discount = r(discount - (v2 - v1));
+                discount = cents(discount - (v2 - v1));
             say(u"Indirim Hesabi : "_s + discountAccount);
             add(discountAccount, discount, 0);
         }
