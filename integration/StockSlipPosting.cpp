@@ -7,6 +7,7 @@
 #include "TFSDM.h"
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
+#include "db/WriteBatch.h"
 #include "frame/PostingSteps.h"
 #include "frame/PostingVoucher.h"
 #include "money/Money.h"
@@ -59,7 +60,8 @@ struct Supplier
 
 Supplier supplierOf(SqlConnection &hotel, const QString &code)
 {
-    QSqlQuery q = hotel.exec(u"SELECT UNVANI, MUHKODU, VADE FROM SATICI WHERE KODU = ?"_s, {code});
+    QSqlQuery q = WriteBatch(hotel).again(
+        u"SELECT UNVANI, MUHKODU, VADE FROM SATICI WHERE KODU = ?"_s, {code});
     Supplier s;
     if (q.next()) {
         s.found = true;
@@ -67,6 +69,7 @@ Supplier supplierOf(SqlConnection &hotel, const QString &code)
         s.account = q.value(1).toString().trimmed();
         s.days = q.value(2).toInt();
     }
+    q.finish();
     return s;
 }
 
@@ -105,7 +108,7 @@ struct SlipRun
 
     void readLines(const QString &table)
     {
-        QSqlQuery q = hotel.exec(
+        QSqlQuery q = WriteBatch(hotel).again(
             u"SELECT SI.NFIYAT, SI.ADET, SI.KDV, SI.KDVTUTAR, SI.GDEPO, SI.CDEPO, S.GRUP, "
             "SG.KODU, SG.MUHKODU FROM "_s +
                 table +
@@ -124,6 +127,7 @@ struct SlipRun
             l.groupAccount = q.value(8);
             lines << l;
         }
+        q.finish();
     }
 
     // The slip's amounts per stock group account, in the order of the accounts.
@@ -435,14 +439,17 @@ QString StockSlipPosting::RunTitle(const QString &kind)
 
 StockSlip StockSlipPosting::Read(qint64 slipCounter) const
 {
-    QSqlQuery q = m_hotel.exec(
+    // Read for every slip of a run: prepared once on the server.
+    QSqlQuery q = WriteBatch(m_hotel).again(
         u"SELECT [COUNTER], TARIH, ISLEMTURU, [NO], GDEPO, CDEPO, SATICI, TOPLAM, KDV, EKTUTAR, "
         "INDTUTAR, ISKTUTAR, OZELKOD1, "_s +
             m_settings.branchField() + u", MUHASEBE FROM "_s + slipTable() +
             u" WHERE [COUNTER] = ?"_s,
         {slipCounter});
-    if (!q.next())
+    if (!q.next()) {
+        q.finish();
         throw DbError(u"Seçili stok fişi yok!"_s);
+    }
     StockSlip s;
     s.counter = q.value(0).toLongLong();
     const QVariant date = m_hotel.fromStored(q.value(1), ColumnType::DateTime);
@@ -460,6 +467,7 @@ StockSlip StockSlipPosting::Read(qint64 slipCounter) const
     s.specialCode1 = q.value(12).toString();
     s.branchText = q.value(13).toString();
     s.posted = q.value(14).toString().trimmed() == "M"_L1;
+    q.finish();
     return s;
 }
 
