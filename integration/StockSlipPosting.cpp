@@ -7,6 +7,7 @@
 #include "TFSDM.h"
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
+#include "db/WriteBatch.h"
 #include "frame/PostingSteps.h"
 #include "frame/PostingVoucher.h"
 #include "money/Money.h"
@@ -49,6 +50,29 @@ struct SlipLine
     bool hasGroupCard = false;
 };
 
+// The slip's supplier card (SATICI).
+struct Supplier
+{
+    bool found = false;
+    QString name, account;
+    int days = 0; // VADE
+};
+
+Supplier supplierOf(SqlConnection &hotel, const QString &code)
+{
+    QSqlQuery q = WriteBatch(hotel).again(
+        u"SELECT UNVANI, MUHKODU, VADE FROM SATICI WHERE KODU = ?"_s, {code});
+    Supplier s;
+    if (q.next()) {
+        s.found = true;
+        s.name = q.value(0).toString();
+        s.account = q.value(1).toString().trimmed();
+        s.days = q.value(2).toInt();
+    }
+    q.finish();
+    return s;
+}
+
 // A line of the slip before it is written.
 struct Planned
 {
@@ -64,7 +88,7 @@ struct SlipRun
     const StockSlip &slip;
     AccountResolver &accounts;
     const std::function<void(const QString &)> &progress;
-    QString supplierName;
+    const Supplier &supplier;
     QString detailed; // "KoltukAlti Depolari Detayli"
     QList<SlipLine> lines;
     QList<Planned> planned;
@@ -72,8 +96,8 @@ struct SlipRun
 
     SlipRun(const PostingContext &c, SqlConnection &h, const StockPostingSettings &s,
             const StockSlip &sl, AccountResolver &a, const std::function<void(const QString &)> &p,
-            const QString &name)
-        : context(c), hotel(h), settings(s), slip(sl), accounts(a), progress(p), supplierName(name)
+            const Supplier &su)
+        : context(c), hotel(h), settings(s), slip(sl), accounts(a), progress(p), supplier(su)
     {}
 
     void say(const QString &text) const
@@ -84,7 +108,7 @@ struct SlipRun
 
     void readLines(const QString &table)
     {
-        QSqlQuery q = hotel.exec(
+        QSqlQuery q = WriteBatch(hotel).again(
             u"SELECT SI.NFIYAT, SI.ADET, SI.KDV, SI.KDVTUTAR, SI.GDEPO, SI.CDEPO, S.GRUP, "
             "SG.KODU, SG.MUHKODU FROM "_s +
                 table +
@@ -103,6 +127,7 @@ struct SlipRun
             l.groupAccount = q.value(8);
             lines << l;
         }
+        q.finish();
     }
 
     // The slip's amounts per stock group account, in the order of the accounts.
@@ -311,22 +336,18 @@ struct SlipRun
 
     void supplierLine(bool purchase)
     {
-        QSqlQuery q =
-            hotel.exec(u"SELECT MUHKODU, VADE FROM SATICI WHERE KODU = ?"_s, {slip.supplier});
-        if (!q.next())
+        if (!supplier.found)
             throw DbError(slip.supplier + u" Kodlu Satici Karti Bulunamadi.."_s);
-        const QString account = q.value(0).toString().trimmed();
-        const int days = q.value(1).toInt();
-        say(slip.supplier + u" Satici Hesabi : "_s + account);
-        const qint64 id =
-            accounts.id(account, u" Kodlu Satıcı Muhasebe Hesap Kartı Tanımlanmamış.(12)"_s);
+        say(slip.supplier + u" Satici Hesabi : "_s + supplier.account);
+        const qint64 id = accounts.id(supplier.account,
+                                      u" Kodlu Satıcı Muhasebe Hesap Kartı Tanımlanmamış.(12)"_s);
         const double g = r(slip.gross());
         add(id, purchase ? 0 : g, purchase ? g : 0);
         VoucherLineRow &row = planned.last().row;
         // The line's special code holds 15 characters.
         row.specialCode =
             slip.specialCode1.isEmpty() ? QVariant() : QVariant(slip.specialCode1.left(15));
-        row.dueDate = slip.date.addDays(days);
+        row.dueDate = slip.date.addDays(supplier.days);
         if (secondStyle())
             row.text =
                 lineText(WorkstationLocale::dateText(slip.date) + u" "_s + slip.no + u" Ft"_s);
@@ -343,7 +364,7 @@ struct SlipRun
             roundingAdjustment(purchase);
             supplierLine(purchase);
             if (secondStyle()) {
-                const QString text = lineText(u"Ft "_s + slip.no + u" "_s + supplierName);
+                const QString text = lineText(u"Ft "_s + slip.no + u" "_s + supplier.name);
                 for (Planned &p : planned)
                     if (p.row.text.isNull())
                         p.row.text = text;
@@ -362,11 +383,6 @@ struct SlipRun
                 writer.addLine(p.row);
     }
 };
-
-QString supplierNameOf(SqlConnection &hotel, const QString &code)
-{
-    return hotel.scalar(u"SELECT UNVANI FROM SATICI WHERE KODU = ?"_s, {code}).toString();
-}
 
 } // namespace
 
@@ -423,14 +439,17 @@ QString StockSlipPosting::RunTitle(const QString &kind)
 
 StockSlip StockSlipPosting::Read(qint64 slipCounter) const
 {
-    QSqlQuery q = m_hotel.exec(
+    // Read for every slip of a run: prepared once on the server.
+    QSqlQuery q = WriteBatch(m_hotel).again(
         u"SELECT [COUNTER], TARIH, ISLEMTURU, [NO], GDEPO, CDEPO, SATICI, TOPLAM, KDV, EKTUTAR, "
         "INDTUTAR, ISKTUTAR, OZELKOD1, "_s +
             m_settings.branchField() + u", MUHASEBE FROM "_s + slipTable() +
             u" WHERE [COUNTER] = ?"_s,
         {slipCounter});
-    if (!q.next())
+    if (!q.next()) {
+        q.finish();
         throw DbError(u"Seçili stok fişi yok!"_s);
+    }
     StockSlip s;
     s.counter = q.value(0).toLongLong();
     const QVariant date = m_hotel.fromStored(q.value(1), ColumnType::DateTime);
@@ -448,6 +467,7 @@ StockSlip StockSlipPosting::Read(qint64 slipCounter) const
     s.specialCode1 = q.value(12).toString();
     s.branchText = q.value(13).toString();
     s.posted = q.value(14).toString().trimmed() == "M"_L1;
+    q.finish();
     return s;
 }
 
@@ -461,6 +481,7 @@ QString StockSlipPosting::BranchOf(const StockSlip &slip) const
 void StockSlipPosting::BeginRun(bool oneVoucher)
 {
     m_lastKind.clear();
+    m_accounts.emplace(*m_context.company);
     m_run.begin(oneVoucher);
 }
 
@@ -477,7 +498,8 @@ qint64 StockSlipPosting::Post(qint64 slipCounter,
     QString description = slip.no + u" nl "_s;
     if (m_run.oneVoucher())
         description += u" "_s + WorkstationLocale::dateText(slip.date).left(5);
-    const QString name = supplierNameOf(m_hotel, slip.supplier);
+    const Supplier supplier = supplierOf(m_hotel, slip.supplier);
+    const QString &name = supplier.name;
     if (slip.kind == "ALIS"_L1)
         description += u" "_s + name.left(15) + u" Ft.Entg."_s;
     else if (slip.kind == "IADE"_L1)
@@ -488,8 +510,10 @@ qint64 StockSlipPosting::Post(qint64 slipCounter,
         description += u" "_s + slip.issuing + u" dan "_s + slip.receiving + u" ya Trans.Entg."_s;
     description = lineText(description);
 
-    AccountResolver accounts(*m_context.company);
-    SlipRun run(m_context, m_hotel, m_settings, slip, accounts, progress, name);
+    // A slip posted on its own looks its accounts up afresh.
+    std::optional<AccountResolver> own;
+    AccountResolver &accounts = m_accounts ? *m_accounts : own.emplace(*m_context.company);
+    SlipRun run(m_context, m_hotel, m_settings, slip, accounts, progress, supplier);
     SourceMarker marker(m_hotel, slipTable(), u"[COUNTER]"_s);
     const QString tag = m_context.tag(KindTag(slip.kind));
 
@@ -518,6 +542,7 @@ void StockSlipPosting::Withdraw(qint64 slipCounter)
 
 qint64 StockSlipPosting::EndRun()
 {
+    m_accounts.reset();
     return m_run.end(RunTitle(m_lastKind));
 }
 

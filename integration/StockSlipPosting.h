@@ -100,4 +100,6 @@ private:
     bool m_archive = false;
     QString m_lastKind;
     PostingRun m_run;
+    // Within a run each account code is looked up once for all its slips.
+    std::optional<AccountResolver> m_accounts;
 };

@@ -212,6 +212,13 @@ void VoucherWriter::total(const Head &h)
 
 void VoucherWriter::Totals(double &debit, double &credit)
 {
+    // While every line came with its amounts the head's sums are at hand; a read of the
+    // lines would cost as much as the voucher has grown.
+    if (m_head.known) {
+        debit = m_head.debit / 100.0;
+        credit = m_head.credit / 100.0;
+        return;
+    }
     QSqlQuery q = Exec(u"SELECT SUM(BORC) AS BORC, SUM(ALACAK) AS ALACAK FROM OMK_HESAPISL "
                        "WHERE FISCOUNTER = "_s +
                            QString::number(m_head.counter),

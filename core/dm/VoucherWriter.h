@@ -102,7 +102,8 @@ public:
     // Any other statement of the voucher's transaction.
     QSqlQuery Exec(const QString &sql, const QVariantList &values = {}, Way way = Way::Along);
 
-    // SUM(BORC) and SUM(ALACAK) of the current head's lines as the database holds them.
+    // SUM(BORC) and SUM(ALACAK) of the current head's lines: the writer's own sums in cents
+    // while it knows every line's amounts, else as the database holds them.
     void Totals(double &debit, double &credit);
     // The current head's rows and counted lines (lines of an uncounted select go uncounted).
     int LineCount() const { return m_head.lines; }

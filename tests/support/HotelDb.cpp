@@ -97,8 +97,19 @@ QList<TableDef> HotelDb::stockTables()
             .text(u"MUHKODUCIKIS"_s, 40)
             .text(u"MUHKODUSARF"_s, 40)
             .def(),
-        Table(u"STOK"_s).text(u"KODU"_s, 20).text(u"ADI"_s, 50).text(u"GRUP"_s, 50).def(),
-        Table(u"STOKGRUP"_s).text(u"KODU"_s, 50).text(u"ADI"_s, 50).text(u"MUHKODU"_s, 255).def(),
+        // The cards are found by their code, as the stock system indexes them.
+        Table(u"STOK"_s)
+            .text(u"KODU"_s, 20)
+            .text(u"ADI"_s, 50)
+            .text(u"GRUP"_s, 50)
+            .index(u"IX_STOK_KODU"_s, {u"KODU"_s})
+            .def(),
+        Table(u"STOKGRUP"_s)
+            .text(u"KODU"_s, 50)
+            .text(u"ADI"_s, 50)
+            .text(u"MUHKODU"_s, 255)
+            .index(u"IX_STOKGRUP_KODU"_s, {u"KODU"_s})
+            .def(),
         Table(u"SAYIM"_s)
             .autoId(u"SAYIMID"_s)
             .dateTime(u"TARIH"_s)
