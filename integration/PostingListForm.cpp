@@ -47,13 +47,20 @@ PostingListForm::PostingListForm(const Names &names, TDDSet &list, const QString
         namedButton(panel, "SBMuhasebeIsaretiniKaldir", u"İşareti Ka&ldır"_s);
     SBMuhasebeIsaretiniKoy = namedButton(panel, "SBMuhasebeIsaretiniKoy", u"İşa&retle"_s);
     BitBtn12 = namedButton(panel, "BitBtn12", u"Parametreler"_s);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{BtnPost, CBTekBirFisteMuhasebelestir, CMuhfisiGoster,
-                                          SBMuhasebeIsaretiniKaldir, SBMuhasebeIsaretiniKoy})
+    // The buttons on one row, the run's options under them, so that the window fits the
+    // smallest workstation screen.
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnPost, SBMuhasebeIsaretiniKaldir,
+                                                       SBMuhasebeIsaretiniKoy})
         m_buttons->addWidget(w);
     m_buttons->addStretch(1);
     m_buttons->addWidget(BitBtn12);
     rows->addLayout(m_buttons);
+    m_options = new QHBoxLayout;
+    m_options->addWidget(CBTekBirFisteMuhasebelestir);
+    m_options->addWidget(CMuhfisiGoster);
+    m_options->addStretch(1);
+    rows->addLayout(m_options);
+    m_rows = rows;
     auto *state = new QHBoxLayout;
     LblStatus = new QLabel(panel);
     LblStatus->setObjectName(u"LblStatus"_s);
@@ -87,6 +94,13 @@ PostingListForm::PostingListForm(const Names &names, TDDSet &list, const QString
         a->setEnabled(false);
 }
 
+QHBoxLayout *PostingListForm::addButtonRow()
+{
+    auto *row = new QHBoxLayout;
+    m_rows->insertLayout(2 + m_addedRows++, row);
+    return row;
+}
+
 PostingListForm::~PostingListForm()
 {
     if (FDMEnt) {
@@ -100,6 +114,8 @@ void PostingListForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous() && !m_shown) {
         m_shown = true;
+        if (!HotelDatabaseForWindow(this))
+            return;
         FSDM->RunShowingErrors([this] { FormShow(); });
     }
 }

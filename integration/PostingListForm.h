@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -67,7 +68,12 @@ protected:
     virtual void reloadSettings() {}
 
     // The buttons row, for a descendant's own buttons; the focused row's key.
+    // The row of buttons ("&Entegre Et", the marks, then a stretch and "Parametreler"), the row
+    // of the run's options (the two check boxes, then a stretch), and a further row of buttons
+    // under them.
     QHBoxLayout *buttons() const { return m_buttons; }
+    QHBoxLayout *options() const { return m_options; }
+    QHBoxLayout *addButtonRow();
     qint64 focusedKey();
     // Runs `work` with the progress bar shown; `work` is told done and total.
     void withProgress(const std::function<void(const std::function<void(int, int)> &)> &work);
@@ -82,6 +88,8 @@ private:
     TDDSet &m_list;
     QString m_key, m_condition, m_sectionName;
     QList<Tab> m_tabs;
-    QHBoxLayout *m_buttons = nullptr;
+    QHBoxLayout *m_buttons = nullptr, *m_options = nullptr;
+    QVBoxLayout *m_rows = nullptr;
+    int m_addedRows = 0;
     bool m_shown = false;
 };

@@ -49,8 +49,10 @@ TFAcentaFatEnt::TFAcentaFatEnt()
     connectGuarded(reports->addAction(u"Acenta Faturaları"_s), &QAction::triggered, this,
                    &TFAcentaFatEnt::AcentaFaturalar1Click);
     BtnRaporlar->setMenu(reports);
-    buttons()->insertWidget(6, BtnKontrol);
-    buttons()->insertWidget(7, BtnRaporlar);
+    QHBoxLayout *checks = addButtonRow();
+    checks->addWidget(BtnKontrol);
+    checks->addWidget(BtnRaporlar);
+    checks->addStretch(1);
 }
 
 TFAcentaFatEnt::~TFAcentaFatEnt() = default;

@@ -2,6 +2,9 @@
 // net amounts of the night report's department rows.
 #include "TFDMEnt.h"
 
+#include <QDialog>
+#include <QTimer>
+
 #include <cmath>
 
 #include "TFDM.h"
@@ -265,6 +268,15 @@ void OpenIntegrationDatabase()
     } catch (const DbError &e) {
         showNotOpened(FDMEnt->DBEnt, e);
     }
+}
+
+bool HotelDatabaseForWindow(QDialog *window)
+{
+    if (FDMEnt && FDMEnt->DBEnt.Connected())
+        return true;
+    FSDM->ShowInfo(u"Entegre edilecek veritabanı seçilmediğinden işlem iptal edildi."_s);
+    QTimer::singleShot(0, window, &QDialog::reject);
+    return false;
 }
 
 // ------------------------------------------------------------------------------ TFDMPersEnt

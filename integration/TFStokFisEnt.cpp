@@ -90,12 +90,15 @@ TFStokFisEnt::TFStokFisEnt()
     }
     BtnKontrol->setMenu(MnuKontrol);
     BtnRaporlar->setMenu(MnuRaporlar);
-    // After the mark buttons, before the stretch and "Parametreler".
-    buttons()->insertWidget(5, cbArsivGoster);
-    buttons()->insertWidget(6, BitBtn2);
-    buttons()->insertWidget(8, BtnKontrol);
-    buttons()->insertWidget(9, BtnRaporlar);
+    // The voucher after the mark buttons, the archive beside the run's options, the checks on
+    // a row of their own.
+    buttons()->insertWidget(3, BitBtn2);
     buttons()->addWidget(BitBtn1);
+    options()->insertWidget(2, cbArsivGoster);
+    QHBoxLayout *checks = addButtonRow();
+    checks->addWidget(BtnKontrol);
+    checks->addWidget(BtnRaporlar);
+    checks->addStretch(1);
     Ldurum = new QLabel(u"Kontrol Durumu : "_s, panel);
     Ldurum->setObjectName(u"Ldurum"_s);
     Ldurum->hide();

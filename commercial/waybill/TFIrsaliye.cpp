@@ -43,14 +43,18 @@ void TFIrsaliye::buildRecordPage()
 {
     auto *head = new QWidget(Panel3);
     head->setObjectName(u"PHead"_s);
+    // Three columns of fields side by side, so that the head, the lines and the totals fit
+    // the smallest workstation screen; made in reading order, which Tab follows.
     auto *g = new QGridLayout(head);
+    auto *middle = new QGridLayout;
+    auto *right = new QGridLayout;
     const auto lookup = [&](const char *name, const char *field, const char *caption, TDDSet *list,
                             const QString &key, const QString &shown) {
         auto *e = boundEditor<TDBLookupComboBox>(head, name, tDBG, field);
         e->setKeyFieldNames(key);
         e->setListFieldNames(shown);
         e->setListSource(list);
-        placeEditor(g, g->rowCount(), 0, tDBG, {name, field, caption}, e);
+        placeEditor(middle, middle->rowCount(), 0, tDBG, {name, field, caption}, e);
         return e;
     };
     addEditors(head, g, tDBG,
@@ -60,13 +64,16 @@ void TFIrsaliye::buildRecordPage()
                 {"ESEVKTARIH", "SEVKTARIH", "Sevk Tarihi", EditorKind::Date},
                 {"EVADETARIH", "VADETARIH", "Vade Tarihi", EditorKind::Date},
                 {"EVADEGUN", "VADEGUN", "Vade Gün", EditorKind::Number}});
+    g->addLayout(middle, 0, 3, g->rowCount(), 1, Qt::AlignTop);
+    g->addLayout(right, 0, 4, g->rowCount(), 1, Qt::AlignTop);
     ECari = lookup("ECARIID", "CARIID", "Cari", Document->tCari, u"CARIID"_s, u"UNVANI;KODU"_s);
     EDepo = lookup("EDEPOID", "DEPOID", "Depo", Document->tDepo, u"DEPOID"_s, u"DEPOADI"_s);
     EDoviz = lookup("EDOVIZ", "DOVIZ", "Döviz", Document->tDoviz, u"KODU"_s, u"KODU;ADI"_s);
-    addEditors(head, g, tDBG,
-               {{"EDOVIZKURU", "DOVIZKURU", "Kur", EditorKind::Number},
-                {"ESKODU", "SKODU", "Şube"},
-                {"EADRES1", "ADRES1", "Adres 1"},
+    addEditors(
+        head, middle, tDBG,
+        {{"EDOVIZKURU", "DOVIZKURU", "Kur", EditorKind::Number}, {"ESKODU", "SKODU", "Şube"}});
+    addEditors(head, right, tDBG,
+               {{"EADRES1", "ADRES1", "Adres 1"},
                 {"EADRES2", "ADRES2", "Adres 2"},
                 {"EADRES3", "ADRES3", "Adres 3"},
                 {"EVD", "VD", "Vergi Dairesi"},
@@ -92,14 +99,20 @@ void TFIrsaliye::buildRecordPage()
     auto *totals = new QGroupBox(Panel3);
     totals->setObjectName(u"GBToplam"_s);
     auto *t = new QGridLayout(totals);
+    auto *additions = new QGridLayout;
+    auto *sums = new QGridLayout;
     addEditors(totals, t, tDBG,
                {{"EIND1", "IND1", "İndirim 1", EditorKind::Number},
                 {"EINDORAN2", "INDORAN2", "İnd.% 2", EditorKind::Number},
-                {"EIND3", "IND3", "İndirim 3", EditorKind::Number},
-                {"EEK1", "EK1", "Ek 1", EditorKind::Number},
+                {"EIND3", "IND3", "İndirim 3", EditorKind::Number}});
+    t->addLayout(additions, 0, 2, t->rowCount(), 1, Qt::AlignTop);
+    t->addLayout(sums, 0, 3, t->rowCount(), 1, Qt::AlignTop);
+    addEditors(totals, additions, tDBG,
+               {{"EEK1", "EK1", "Ek 1", EditorKind::Number},
                 {"EEKORAN2", "EKORAN2", "Ek % 2", EditorKind::Number},
-                {"EEK3", "EK3", "Ek 3", EditorKind::Number},
-                {"ETOPLAM", "TOPLAM", "Toplam", EditorKind::Number},
+                {"EEK3", "EK3", "Ek 3", EditorKind::Number}});
+    addEditors(totals, sums, tDBG,
+               {{"ETOPLAM", "TOPLAM", "Toplam", EditorKind::Number},
                 {"ESIND", "SIND", "Satır İnd.", EditorKind::Number},
                 {"EKDV", "KDV", "KDV", EditorKind::Number},
                 {"EGTOPLAM", "GTOPLAM", "G.Toplam", EditorKind::Number}});

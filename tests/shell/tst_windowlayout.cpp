@@ -226,6 +226,7 @@ const QHash<QString, const char *> &itemsWithoutWindow()
         {u"Sistem>Sistemden Çıkış"_s, "logs in again"},
         {u"Sistem>Çıkış"_s, "ends the program"},
         {u"Sistem>Servis>Yedekle"_s, "does nothing"},
+        {u"Sistem>Servis>Şube Kodu Kontrol "_s, "tells only of unknown branch codes: none here"},
     };
     return items;
 }
