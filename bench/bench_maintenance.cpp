@@ -91,9 +91,9 @@ void copyByHand(SqlConnection &source, SqlConnection &target)
         };
         while (q.next()) {
             for (int k = 0; k < at.size(); ++k)
-                values << (k == account ? accountOfCode.value(q.value(code).toString(),
-                                                              q.value(at[k]))
-                                        : q.value(at[k]));
+                values << (k == account
+                               ? accountOfCode.value(q.value(code).toString(), q.value(at[k]))
+                               : q.value(at[k]));
             if (values.size() == kRows * at.size())
                 write(full);
         }
