@@ -4,17 +4,23 @@
 //   into each of them;
 // - moving an account of 100,000 lines to another, next to the one UPDATE of those lines;
 // - importing another company of 200,000 lines (its chart, lines and vouchers), next to the
-//   same rows made in the database by set statements.
+//   same rows made in the database by set statements, and next to the same copy done by hand
+//   (read through the source's connection, each line's account taken by its code, written
+//   by prepared statements of 500 rows, in one transaction).
 //
 //   bench_maintenance [heads [sqlite|postgres]]   (heads: two lines each; 500000 by default)
 #include <QCoreApplication>
+#include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cstdio>
 
 #include "AllSubsystems.h"
 #include "BenchTiming.h"
 #include "TestDb.h"
 #include "VoucherVolume.h"
+#include "db/Schema.h"
 #include "maintenance/LedgerImport.h"
 #include "maintenance/VoucherMaintenance.h"
 
@@ -25,6 +31,7 @@ namespace {
 int g_heads = 500000;
 constexpr int kMovedLines = 100000;
 int g_importedHeads = 100000; // two lines each: a fifth of the company
+constexpr int kImportRuns = 3;
 
 void chart(SqlConnection &db)
 {
@@ -33,9 +40,75 @@ void chart(SqlConnection &db)
         "(2,'600.01.001','SATISLAR',1),(3,'120.01.001','ALICI',1),(4,'120.01.002','ALICI 2',1)"_s);
 }
 
-double timed(const std::function<void()> &f)
+double timed(const std::function<void()> &f, int runs = 1)
 {
-    return double(BenchTiming::best(1, f));
+    return double(BenchTiming::best(runs, f));
+}
+
+// The import's work with nothing around it: the target's three tables emptied, the source's
+// read through its own connection as they are stored, each line's account taken from the new
+// chart by the code of its source account, and written by one statement of 500 rows prepared
+// once, all in one transaction.
+void copyByHand(SqlConnection &source, SqlConnection &target)
+{
+    DbTransaction tx(target);
+    QHash<QString, QVariant> accountOfCode;
+    for (const char *name : {"HESAP", "HESAPISL", "FIS"}) {
+        const QString table = QString::fromLatin1(name);
+        target.exec(u"DELETE FROM "_s + table);
+        QSqlQuery q = source.newQuery();
+        q.setForwardOnly(true);
+        q.exec(table == "HESAPISL"_L1 ? u"SELECT HESAPISL.*, HESAP.KODU AS KODU FROM HESAPISL "
+                                        "LEFT JOIN HESAP ON HESAP.HESAPID = HESAPISL.HESAPID"_s
+                                      : u"SELECT * FROM "_s + table);
+        const QSqlRecord r = q.record();
+        QStringList names;
+        QList<int> at;
+        int account = -1;
+        for (const ColumnDef &c : SchemaRegistry::instance().table(table)->columns) {
+            const int i = r.indexOf(c.name);
+            if (i < 0 || c.type == ColumnType::AutoId)
+                continue;
+            if (c.name == "HESAPID"_L1 && table == "HESAPISL"_L1)
+                account = at.size();
+            names << target.dialect().quoteIdentifier(c.name);
+            at << i;
+        }
+        const int code = table == "HESAPISL"_L1 ? r.count() - 1 : -1;
+        const QString row = u"("_s + QStringList(at.size(), u"?"_s).join(u',') + u")"_s;
+        const QString head = u"INSERT INTO %1 (%2) VALUES "_s.arg(
+            target.dialect().quoteIdentifier(table), names.join(u','));
+        constexpr int kRows = 500;
+        QSqlQuery full = target.newQuery();
+        full.prepare(head + QStringList(kRows, row).join(u','));
+        QVariantList values;
+        const auto write = [&](QSqlQuery &insert) {
+            for (int i = 0; i < values.size(); ++i)
+                insert.bindValue(i, values[i]);
+            if (!insert.exec())
+                throw target.errorOf(insert.lastError(), insert.lastQuery());
+            values.clear();
+        };
+        while (q.next()) {
+            for (int k = 0; k < at.size(); ++k)
+                values << (k == account
+                               ? accountOfCode.value(q.value(code).toString(), q.value(at[k]))
+                               : q.value(at[k]));
+            if (values.size() == kRows * at.size())
+                write(full);
+        }
+        if (!values.isEmpty()) {
+            QSqlQuery rest = target.newQuery();
+            rest.prepare(head + QStringList(values.size() / at.size(), row).join(u','));
+            write(rest);
+        }
+        if (table == "HESAP"_L1) {
+            QSqlQuery chart = target.exec(u"SELECT KODU, HESAPID FROM HESAP"_s);
+            while (chart.next())
+                accountOfCode.insert(chart.value(0).toString(), chart.value(1));
+        }
+    }
+    tx.commit();
 }
 
 void run(DbKind kind)
@@ -94,22 +167,34 @@ void run(DbKind kind)
     target.setSettings(into.settings());
     target.open();
     int copied = 0;
-    const double import = timed([&] { copied = LedgerImport::Import(source, target); });
+    const double import =
+        timed([&] { copied = LedgerImport::Import(source, target); }, kImportRuns);
     TestCompany bare(kind);
     SqlConnection bareTarget;
     bareTarget.setSettings(bare.settings());
     bareTarget.open();
-    const double bareImport = timed([&] {
-        DbTransaction tx(bareTarget);
-        chart(bareTarget);
-        VoucherVolume::fillRows(bareTarget, g_importedHeads);
-        tx.commit();
-    });
-    std::printf("  importing %d rows (%d lines): %.0f ms, bare set statements %.0f ms\n", copied,
-                2 * g_importedHeads, import, bareImport);
+    const double bareImport = timed(
+        [&] {
+            DbTransaction tx(bareTarget);
+            for (const char *table : {"HESAP", "HESAPISL", "FIS"})
+                bareTarget.exec(u"DELETE FROM "_s + QLatin1String(table));
+            chart(bareTarget);
+            VoucherVolume::fillRows(bareTarget, g_importedHeads);
+            tx.commit();
+        },
+        kImportRuns);
+    const double byHand = timed([&] { copyByHand(source, bareTarget); }, kImportRuns);
+    if (bareTarget.scalar(u"SELECT COUNT(*) FROM HESAPISL"_s) !=
+        target.scalar(u"SELECT COUNT(*) FROM HESAPISL"_s))
+        qFatal("the copy by hand made other rows than the import");
+    std::printf("  importing %d rows (%d lines), best of %d: %.0f ms, bare set statements "
+                "%.0f ms, the copy by hand %.0f ms\n",
+                copied, 2 * g_importedHeads, kImportRuns, import, bareImport, byHand);
     BenchTiming::reportRatio(kind,
                              u"importing %1 lines / bare set statements"_s.arg(2 * g_importedHeads),
                              BenchTiming::ratio(import, bareImport));
+    BenchTiming::reportRatio(kind, u"importing %1 lines / copy by hand"_s.arg(2 * g_importedHeads),
+                             BenchTiming::ratio(import, byHand));
 }
 
 } // namespace

@@ -71,6 +71,23 @@ QVariant defaultValue(const ColumnDef &c)
     return d.toDouble();
 }
 
+// A source cell in the target's stored form: null or empty gives the column's default. A
+// text cell read as text is stored as it is, which is what the conversions would give.
+QVariant stored(const SqlConnection &target, const QVariant &v, const ColumnDef &c,
+                const QVariant &fallback)
+{
+    if (v.isNull())
+        return fallback;
+    if (v.typeId() == QMetaType::QString) {
+        if (v.toString().isEmpty())
+            return fallback;
+        if (c.type == ColumnType::Text || c.type == ColumnType::Memo)
+            return v;
+    }
+    const QVariant value = SqlConnection::fromStored(v, c.type);
+    return value.isValid() ? target.toStored(value, c.type) : fallback;
+}
+
 QString statusOf(const QString &table, const QSqlQuery &q, const SourceTable &s, int row)
 {
     const auto value = [&](const char *name) {
@@ -143,30 +160,30 @@ int Import(SqlConnection &source, SqlConnection &target, const Progress &progres
                 batch.send();
                 waiting.clear();
             };
+            // The row's values go straight into what waits on the server, into one list
+            // used again on the file kind.
+            QVariantList one;
+            one.reserve(cols.size());
+            if (joined)
+                waiting.reserve(500 * cols.size());
             int row = 0;
             while (q.next()) {
                 ++row;
-                QVariantList binds;
-                for (int k = 0; k < cols.size(); ++k) {
-                    QVariant v = q.value(at[k]);
-                    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-                        v = QVariant();
-                    else
-                        v = SqlConnection::fromStored(v, cols[k]->type);
-                    binds << (v.isValid() ? target.toStored(v, cols[k]->type) : defaults[k]);
-                }
+                QVariantList &binds = joined ? waiting : one;
+                const qsizetype first = binds.size();
+                for (int k = 0; k < cols.size(); ++k)
+                    binds.append(stored(target, q.value(at[k]), *cols[k], defaults[k]));
                 // A line takes the new chart's account of its code, when it has one.
                 if (code >= 0 && account >= 0) {
-                    const QVariant id = accountOfCode.value(q.value(code).toString());
-                    if (id.isValid())
-                        binds[account] = id;
+                    const auto id = accountOfCode.constFind(q.value(code).toString());
+                    if (id != accountOfCode.cend())
+                        binds[first + account] = *id;
                 }
-                if (joined) {
-                    waiting << binds;
-                    if (waiting.size() >= 500 * cols.size())
-                        flush();
-                } else {
-                    batch.writeAgain(insert, binds);
+                if (!joined) {
+                    batch.writeAgain(insert, one);
+                    one.clear();
+                } else if (waiting.size() >= 500 * cols.size()) {
+                    flush();
                 }
                 ++copied;
                 if (progress.row && (row % 500 == 0 || row == total))

@@ -36,6 +36,19 @@ void fillTarget(SqlConnection &db)
     db.exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC) VALUES (50,1,3)"_s);
 }
 
+// Another company whose lines, as the earlier program kept them, carry their account's code.
+struct SourceCompany
+{
+    explicit SourceCompany(DbKind kind) : company(kind)
+    {
+        db.setSettings(company.settings());
+        db.open();
+        db.exec(u"ALTER TABLE HESAPISL ADD KODU VARCHAR(40)"_s);
+    }
+    TestCompany company;
+    SqlConnection db;
+};
+
 const QString kTargetState =
     u"SELECT (SELECT COUNT(*) FROM HESAP), (SELECT MIN(KODU) FROM HESAP), (SELECT COUNT(*) "
     "FROM FIS), (SELECT MIN(FISNO) FROM FIS), (SELECT COUNT(*) FROM HESAPISL)"_s;
@@ -54,6 +67,8 @@ private slots:
     }
     void imported_data() { TestDb::addEngineRows(); }
     void imported();
+    void manyLines_data() { TestDb::addEngineRows(); }
+    void manyLines();
     void nothingChanges_data() { TestDb::addEngineRows(); }
     void nothingChanges();
 };
@@ -61,13 +76,10 @@ private slots:
 void tst_LedgerImport::imported()
 {
     QFETCH(DbKind, kind);
-    TestCompany from(kind);
-    SqlConnection src;
-    src.setSettings(from.settings());
-    src.open();
+    SourceCompany from(kind);
+    SqlConnection &src = from.db;
     src.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,SEVIYE) VALUES (10,'100','Kasa',1),"
              "(11,'100.01','Merkez Kasa',2),(12,'600','Satışlar',NULL)"_s);
-    src.exec(u"ALTER TABLE HESAPISL ADD KODU VARCHAR(40)"_s);
     double debit = 0, credit = 0;
     for (const auto &l : kLines) {
         src.exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,KODU,BORC,ALACAK) VALUES (?,?,?,?,?)"_s,
@@ -107,6 +119,46 @@ void tst_LedgerImport::imported()
     QCOMPARE(rows(sdm.DB, u"SELECT COUNTER, FISNO, ACIKLAMA, BORC FROM FIS"_s),
              u"1 0001 Açılış 0"_s);
     QCOMPARE(sdm.DB.scalar(u"SELECT ALACAK FROM FIS"_s).toDouble(), credit);
+}
+
+// More lines than one statement takes: every line of each statement keeps its own values and
+// takes its own code's account, also past the first.
+void tst_LedgerImport::manyLines()
+{
+    QFETCH(DbKind, kind);
+    SourceCompany from(kind);
+    SqlConnection &src = from.db;
+    src.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA) VALUES (10,'100','Kasa'),"
+             "(11,'100.01','Merkez Kasa')"_s);
+    constexpr int kCount = 1203;
+    QStringList values;
+    qint64 centsOf[2] = {0, 0};
+    for (int i = 1; i <= kCount; ++i) {
+        const int account = i % 3 == 0 ? 1 : 0;
+        values << u"(1,99,'%1',%2,'S%3')"_s.arg(account ? u"100.01"_s : u"100"_s)
+                      .arg(i / 100.0, 0, 'f', 2)
+                      .arg(i);
+        centsOf[account] += i;
+    }
+    src.exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,KODU,BORC,ACIKLAMA) VALUES "_s +
+             values.join(u','));
+
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    QCOMPARE(LedgerImport::Import(src, sdm.DB), 2 + kCount);
+    for (int account = 0; account < 2; ++account) {
+        QSqlQuery q = sdm.DB.exec(u"SELECT COUNT(*), SUM(BORC) FROM HESAPISL WHERE HESAPID=?"_s,
+                                  {10 + account});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), account ? kCount / 3 : kCount - kCount / 3);
+        QCOMPARE(qRound64(q.value(1).toDouble() * 100), centsOf[account]);
+    }
+    // Each line's text stays with its amount.
+    QCOMPARE(sdm.DB
+                 .scalar(u"SELECT COUNT(*) FROM HESAPISL WHERE ROUND(BORC*100) <> "
+                         "CAST(SUBSTR(ACIKLAMA,2) AS INTEGER)"_s)
+                 .toInt(),
+             0);
 }
 
 void tst_LedgerImport::nothingChanges()
