@@ -20,23 +20,43 @@ QString columnList(const SqlDialect &d, const QList<Column> &columns)
     return names.join(u", "_s);
 }
 
+// The locking mode of the source's own file, "exclusive" when it holds the file alone.
+QString lockingMode(SqlConnection &db)
+{
+    return db.scalar(u"PRAGMA main.locking_mode"_s).toString().toLower();
+}
+
 // Between two files: the engine copies the rows itself. The source attaches the target,
-// since the source may hold its file alone (it then lets nobody attach it); the target is
-// written under the normal locking mode and detached after the table, so that its own
-// connection goes on using it. Attaching needs no transaction open on either.
+// since a source that holds its file alone lets nobody attach it. The target is attached
+// under the normal locking mode, so that its own connection goes on using it, while the
+// source keeps its file's lock: a pager keeps the lock it holds until its mode says
+// otherwise at its next access. Attaching needs no transaction open on either.
 void copyAttached(SqlConnection &source, SqlConnection &target, const QString &table,
                   const QList<Column> &columns)
 {
     const SqlDialect &d = source.dialect();
-    source.exec(u"ATTACH DATABASE "_s + SqlDialect::quote(target.settings().filePath) +
-                u" AS copy_target"_s);
-    const auto detach = [&] { source.exec(u"DETACH DATABASE copy_target"_s); };
+    const bool alone = lockingMode(source) == "exclusive"_L1;
+    if (alone) {
+        source.exec(u"PRAGMA locking_mode = NORMAL"_s); // the mode of what is attached
+        source.exec(u"PRAGMA main.locking_mode = EXCLUSIVE"_s);
+    }
+    const auto detach = [&] {
+        source.exec(u"DETACH DATABASE copy_target"_s);
+        if (alone)
+            source.exec(u"PRAGMA locking_mode = EXCLUSIVE"_s);
+    };
     try {
-        source.exec(u"PRAGMA copy_target.locking_mode = NORMAL"_s);
-        const QString names = columnList(d, columns);
+        source.exec(u"ATTACH DATABASE "_s + SqlDialect::quote(target.settings().filePath) +
+                    u" AS copy_target"_s);
+    } catch (const DbError &) {
+        if (alone)
+            source.exec(u"PRAGMA locking_mode = EXCLUSIVE"_s);
+        throw;
+    }
+    try {
         DbTransaction transaction(source);
         source.exec(u"INSERT INTO copy_target.%1 (%2) SELECT %2 FROM main.%1"_s.arg(
-            d.quoteIdentifier(table), names));
+            d.quoteIdentifier(table), columnList(d, columns)));
         transaction.commit();
     } catch (const DbError &) {
         detach();
@@ -54,12 +74,8 @@ void copyRows(SqlConnection &source, SqlConnection &target, const QString &table
         return;
     if (source.kind() == DbKind::File && target.kind() == DbKind::File &&
         source.transactionDepth() == 0 && target.transactionDepth() == 0) {
-        // The target may be held by its own connection's reads (then the engine refuses the
-        // attached write): its rows go over as below. Nothing was written.
-        try {
-            copyAttached(source, target, table, columns);
-            return;
-        } catch (const DbError &) {}
+        copyAttached(source, target, table, columns);
+        return;
     }
     const SqlDialect &from = source.dialect();
     QSqlQuery rows = source.newQuery();
