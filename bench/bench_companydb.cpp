@@ -154,25 +154,21 @@ void upgradeFigures(TestCompany &co, DbKind kind, int lines)
 
     qint64 bareMs = 0;
     if (kind == DbKind::File) {
-        const ConnectionSettings empty =
-            TestDb::newCompanyDatabase(kind, co.path(u"DB/BARE.MDB"_s));
-        source.exec(u"ATTACH DATABASE "_s + SqlDialect::quote(empty.filePath) + u" AS bare"_s);
-        bareMs = BenchTiming::best(3, [&] {
-            for (const QString &t : tables) {
-                if (t == "OMK_SCHEMA"_L1)
+        // Each run into a fresh attached file, the copy alone timed.
+        bareMs = bestIntoFresh(co, kind, source, [&](SqlConnection &s, SqlConnection &t) {
+            s.exec(u"ATTACH DATABASE "_s + SqlDialect::quote(t.settings().filePath) +
+                   u" AS bare"_s);
+            for (const QString &table : tables) {
+                if (table == "OMK_SCHEMA"_L1)
                     continue;
-                const QString cols = commonColumns(source, t).join(u","_s);
-                DbTransaction tr(source);
-                source.exec(u"DELETE FROM bare.%1"_s.arg(source.dialect().quoteIdentifier(t)));
+                const QString cols = commonColumns(s, table).join(u","_s);
+                DbTransaction tr(s);
+                s.exec(u"INSERT INTO bare.%1 (%2) SELECT %2 FROM main.%1"_s.arg(
+                    s.dialect().quoteIdentifier(table), cols));
                 tr.commit();
-                DbTransaction tr2(source);
-                source.exec(u"INSERT INTO bare.%1 (%2) SELECT %2 FROM main.%1"_s.arg(
-                    source.dialect().quoteIdentifier(t), cols));
-                tr2.commit();
             }
+            s.exec(u"DETACH DATABASE bare"_s);
         });
-        source.exec(u"DETACH DATABASE bare"_s);
-        TestDb::dropDatabase(empty);
     } else {
         bareMs = BenchTiming::best(3, [&] {
             for (const QString &t : tables) {
