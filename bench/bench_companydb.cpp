@@ -6,7 +6,8 @@
 //   connection, written on the other, one transaction a table) next to a bare copy inside
 //   one engine: INSERT ... SELECT into the attached new file (file kind), CREATE TABLE AS
 //   SELECT of every table within the database (server kind, which has no statement between
-//   two databases).
+//   two databases), and next to the same work done bare: the rows read over one connection
+//   and written over the other as plain multi-row INSERTs, one transaction a table.
 //
 //   bench_companydb [lines...]
 #include <QApplication>
@@ -60,6 +61,84 @@ void compactFigures(TestCompany &co, int lines)
                              BenchTiming::ratio(compactMs, bareMs));
 }
 
+// A value as the server reads it in a statement's text, written the plainest way.
+QString bareLiteral(const QVariant &v)
+{
+    if (v.isNull())
+        return u"NULL"_s;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return v.toString();
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::Bool: return v.toBool() ? u"true"_s : u"false"_s;
+    case QMetaType::QDate: return u"'"_s + v.toDate().toString(Qt::ISODate) + u"'"_s;
+    case QMetaType::QDateTime: return u"'"_s + v.toDateTime().toString(Qt::ISODateWithMs) + u"'"_s;
+    default: return SqlDialect::quote(v.toString());
+    }
+}
+
+// The same work as the upgrade copy done bare: every common table's rows read over one
+// connection and written over the other as multi-row INSERTs of 500 rows, in one
+// transaction a table, the values as the driver gives them.
+void bareRowCopy(SqlConnection &source, SqlConnection &target, const QStringList &tables)
+{
+    for (const QString &t : tables) {
+        if (t == "OMK_SCHEMA"_L1)
+            continue;
+        const QStringList cols = commonColumns(source, t);
+        QSqlQuery rows(source.database());
+        rows.setForwardOnly(true);
+        rows.exec(
+            u"SELECT %1 FROM %2"_s.arg(cols.join(u","_s), source.dialect().quoteIdentifier(t)));
+        const QString head = u"INSERT INTO %1 (%2) VALUES "_s.arg(
+            target.dialect().quoteIdentifier(t), commonColumns(target, t).join(u","_s));
+        QSqlQuery write(target.database());
+        QSqlQuery(target.database()).exec(u"BEGIN"_s);
+        QString text;
+        int n = 0;
+        const auto flush = [&] {
+            if (!write.exec(head + text))
+                std::printf("bare copy of %s failed\n", qPrintable(t));
+            text.clear();
+            n = 0;
+        };
+        while (rows.next()) {
+            text += n ? u",("_s : u"("_s;
+            for (int i = 0; i < cols.size(); ++i)
+                text += (i ? u","_s : QString()) + bareLiteral(rows.value(i));
+            text += QLatin1Char(')');
+            if (++n == 500)
+                flush();
+        }
+        if (n)
+            flush();
+        QSqlQuery(target.database()).exec(u"COMMIT"_s);
+    }
+}
+
+// The best of three runs of `copy` into a fresh company database of the kind (the copy
+// alone timed).
+qint64 bestIntoFresh(TestCompany &co, DbKind kind, SqlConnection &source,
+                     const std::function<void(SqlConnection &source, SqlConnection &target)> &copy)
+{
+    qint64 best = -1;
+    for (int run = 0; run < 3; ++run) {
+        const ConnectionSettings fresh = TestDb::newCompanyDatabase(kind, co.path(u"DB/NEW.MDB"_s));
+        {
+            SqlConnection target;
+            target.setSettings(fresh);
+            target.open();
+            const qint64 ms = timed([&] { copy(source, target); });
+            best = best < 0 ? ms : std::min(best, ms);
+            target.close();
+        }
+        TestDb::dropDatabase(fresh);
+    }
+    return best;
+}
+
 void upgradeFigures(TestCompany &co, DbKind kind, int lines)
 {
     SqlConnection source;
@@ -67,35 +146,31 @@ void upgradeFigures(TestCompany &co, DbKind kind, int lines)
     source.open();
     const QStringList tables = CompanyDatabases::userTables(source);
 
-    const ConnectionSettings fresh = TestDb::newCompanyDatabase(kind, co.path(u"DB/NEW.MDB"_s));
-    SqlConnection target;
-    target.setSettings(fresh);
-    target.open();
-    const qint64 copyMs =
-        timed([&] { CompanyDatabases::copyCommonTables(source, target, {}, {}); });
-    target.close();
-    TestDb::dropDatabase(fresh);
+    const qint64 copyMs = bestIntoFresh(co, kind, source, [](auto &s, auto &t) {
+        CompanyDatabases::copyCommonTables(s, t, {}, {});
+    });
+    const qint64 sameMs =
+        bestIntoFresh(co, kind, source, [&](auto &s, auto &t) { bareRowCopy(s, t, tables); });
 
     qint64 bareMs = 0;
     if (kind == DbKind::File) {
-        const ConnectionSettings empty =
-            TestDb::newCompanyDatabase(kind, co.path(u"DB/BARE.MDB"_s));
-        source.exec(u"ATTACH DATABASE "_s + SqlDialect::quote(empty.filePath) + u" AS bare"_s);
-        bareMs = timed([&] {
-            for (const QString &t : tables) {
-                if (t == "OMK_SCHEMA"_L1)
+        // Each run into a fresh attached file, the copy alone timed.
+        bareMs = bestIntoFresh(co, kind, source, [&](SqlConnection &s, SqlConnection &t) {
+            s.exec(u"ATTACH DATABASE "_s + SqlDialect::quote(t.settings().filePath) +
+                   u" AS bare"_s);
+            for (const QString &table : tables) {
+                if (table == "OMK_SCHEMA"_L1)
                     continue;
-                const QString cols = commonColumns(source, t).join(u","_s);
-                DbTransaction tr(source);
-                source.exec(u"INSERT INTO bare.%1 (%2) SELECT %2 FROM main.%1"_s.arg(
-                    source.dialect().quoteIdentifier(t), cols));
+                const QString cols = commonColumns(s, table).join(u","_s);
+                DbTransaction tr(s);
+                s.exec(u"INSERT INTO bare.%1 (%2) SELECT %2 FROM main.%1"_s.arg(
+                    s.dialect().quoteIdentifier(table), cols));
                 tr.commit();
             }
+            s.exec(u"DETACH DATABASE bare"_s);
         });
-        source.exec(u"DETACH DATABASE bare"_s);
-        TestDb::dropDatabase(empty);
     } else {
-        bareMs = timed([&] {
+        bareMs = BenchTiming::best(3, [&] {
             for (const QString &t : tables) {
                 DbTransaction tr(source);
                 source.exec(u"CREATE TABLE bare_copy AS SELECT * FROM %1"_s.arg(
@@ -105,10 +180,16 @@ void upgradeFigures(TestCompany &co, DbKind kind, int lines)
         });
     }
     const char *engine = kind == DbKind::File ? "sqlite  " : "postgres";
-    std::printf("%s  %d lines: upgrade copy %lld ms, bare copy %lld ms (%.2f x)\n", engine, lines,
-                copyMs, bareMs, BenchTiming::ratio(copyMs, bareMs));
+    const char *inside = kind == DbKind::File ? "INSERT SELECT into attached" : "CREATE TABLE AS";
+    std::printf("%s  %d lines: upgrade copy %lld ms, bare copy (%s) %lld ms (%.2f x), bare row "
+                "copy between connections %lld ms (%.2f x)\n",
+                engine, lines, copyMs, inside, bareMs, BenchTiming::ratio(copyMs, bareMs), sameMs,
+                BenchTiming::ratio(copyMs, sameMs));
     BenchTiming::reportRatio(kind, u"%1 lines: upgrade copy / bare copy"_s.arg(lines),
                              BenchTiming::ratio(copyMs, bareMs));
+    BenchTiming::reportRatio(
+        kind, u"%1 lines: upgrade copy / bare row copy between connections"_s.arg(lines),
+        BenchTiming::ratio(copyMs, sameMs));
 }
 
 void run(DbKind kind, int lines)

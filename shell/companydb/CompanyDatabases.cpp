@@ -15,7 +15,7 @@
 #include "data/TDDSet.h"
 #include "db/DatabaseName.h"
 #include "db/Schema.h"
-#include "db/WriteBatch.h"
+#include "db/TableCopy.h"
 #include "fs/ProgramFolder.h"
 #include "text/WorkstationLocale.h"
 
@@ -265,57 +265,19 @@ QStringList columnsOf(SqlConnection &db, const QString &table)
 void copyTable(SqlConnection &source, SqlConnection &target, const QString &table)
 {
     const QStringList have = columnsOf(source, table);
-    QStringList columns;
-    for (const QString &c : columnsOf(target, table))
-        if (have.contains(c))
-            columns << c;
-    if (columns.isEmpty())
-        return;
-    const SqlDialect &from = source.dialect();
     // A value is read in the source's stored form and written in the target's, by the
-    // column's type where the schema knows it (dates are text on the file kind).
+    // column's type where the schema knows it (dates are text on the file kind). The ids go
+    // over as they are (other tables refer to them); the server moves its identity past
+    // them itself.
     const TableDef *def = SchemaRegistry::instance().table(table);
-    QList<const ColumnDef *> types;
-    QStringList fromNames;
-    for (const QString &c : columns) {
-        types << (def ? def->column(c) : nullptr);
-        fromNames << from.quoteIdentifier(c);
+    QList<TableCopy::Column> columns;
+    for (const QString &c : columnsOf(target, table)) {
+        if (!have.contains(c))
+            continue;
+        const ColumnDef *known = def ? def->column(c) : nullptr;
+        columns << TableCopy::Column{c, known ? std::optional(known->type) : std::nullopt};
     }
-    QSqlQuery rows = source.newQuery();
-    rows.setForwardOnly(true);
-    const QString select =
-        u"SELECT "_s + fromNames.join(u", "_s) + u" FROM "_s + from.quoteIdentifier(table);
-    if (!rows.exec(select))
-        throw source.errorOf(rows.lastError(), select);
-    // The ids go over as they are (other tables refer to them); the server moves its
-    // identity past them itself. Some hundred rows to a statement, within the engine's limit
-    // of bound values.
-    const int rowsPerStatement = qBound(1, 30000 / int(columns.size()), 500);
-    WriteBatch batch(target);
-    QVariantList pending;
-    const auto sendPending = [&] {
-        batch.writeRows(table, columns, pending);
-        batch.send();
-        pending.clear();
-    };
-    DbTransaction transaction(target);
-    while (rows.next()) {
-        QVariantList values;
-        values.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i) {
-            const QVariant v = rows.value(i);
-            values << (types.at(i) && !v.isNull()
-                           ? target.toStored(SqlConnection::fromStored(v, types.at(i)->type),
-                                             types.at(i)->type)
-                           : v);
-        }
-        pending << values;
-        if (pending.size() >= rowsPerStatement * columns.size())
-            sendPending();
-    }
-    if (!pending.isEmpty())
-        sendPending();
-    transaction.commit();
+    TableCopy::copyRows(source, target, table, columns);
 }
 
 } // namespace

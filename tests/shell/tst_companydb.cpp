@@ -1,6 +1,7 @@
 // Company databases kept and made from the main menu's routines: a new company (the template
 // copied, the creation script run batch by batch), compacting a file, shrinking a server
 // database, the version upgrade into a fresh database, and the temporary switch.
+#include <optional>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -137,6 +138,8 @@ private slots:
     void shrinkServerDatabase();
     void upgrade_data();
     void upgrade();
+    void copyBetweenKinds_data();
+    void copyBetweenKinds();
     void temporarySwitchAndBack_data();
     void temporarySwitchAndBack();
     void statusSums();
@@ -480,6 +483,77 @@ void tst_CompanyDb::upgrade()
     old.open();
     QCOMPARE(old.scalar(u"SELECT COUNT(*) FROM OLDONLY"_s).toInt(), 1);
     sdm.DB.Disconnect();
+}
+
+void tst_CompanyDb::copyBetweenKinds_data()
+{
+    QTest::addColumn<DbKind>("from");
+    QTest::addColumn<DbKind>("to");
+    QTest::addColumn<bool>("alone"); // the source's file held alone, as the upgrade holds it
+    QTest::newRow("sqlite to sqlite") << DbKind::File << DbKind::File << false;
+    QTest::newRow("sqlite held alone to sqlite") << DbKind::File << DbKind::File << true;
+    QTest::newRow("sqlite to postgres") << DbKind::File << DbKind::Server << false;
+    QTest::newRow("postgres to sqlite") << DbKind::Server << DbKind::File << false;
+    QTest::newRow("postgres to postgres") << DbKind::Server << DbKind::Server << false;
+}
+
+// Every row arrives with its id and each value as the program reads it back, whichever way
+// the copy goes (the engine's own copy between two files, rows otherwise); a source held
+// alone is still held afterwards.
+void tst_CompanyDb::copyBetweenKinds()
+{
+    QFETCH(DbKind, from);
+    QFETCH(DbKind, to);
+    QFETCH(bool, alone);
+    TestCompany co(from);
+    std::optional<CompanyDatabases::ExclusiveFile> held;
+    SqlConnection plain;
+    if (alone)
+        held.emplace(co.settings().filePath);
+    else {
+        plain.setSettings(co.settings());
+        plain.open();
+    }
+    SqlConnection &source = alone ? held->db : plain;
+    const QDateTime noon(QDate(2026, 3, 31), QTime(12, 30, 15));
+    const QDateTime midnight = QDate(2026, 1, 1).startOfDay();
+    const QVariantList rows[] = {{3, noon, u"USD"_s, 38.1234},
+                                 {7, midnight, u"O'K"_s, QVariant()},
+                                 {9, QVariant(), QVariant(), 0.5}};
+    for (const QVariantList &r : rows)
+        source.exec(u"INSERT INTO DOVIZISL (DOVIZISLID, TARIH, KODU, KUR1) VALUES (?,?,?,?)"_s,
+                    {r[0], source.toStored(r[1], ColumnType::DateTime), r[2], r[3]});
+    const ConnectionSettings fresh = TestDb::newCompanyDatabase(to, co.path(u"DB/NEW.MDB"_s));
+    SqlConnection target;
+    target.setSettings(fresh);
+    target.open();
+    CompanyDatabases::copyCommonTables(source, target, {}, {});
+    QSqlQuery q =
+        target.exec(u"SELECT DOVIZISLID, TARIH, KODU, KUR1 FROM DOVIZISL ORDER BY DOVIZISLID"_s);
+    for (const QVariantList &r : rows) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), r[0].toInt());
+        QCOMPARE(SqlConnection::fromStored(q.value(1), ColumnType::DateTime).toDateTime(),
+                 r[1].toDateTime());
+        QCOMPARE(q.value(2).toString(), r[2].toString());
+        QCOMPARE(q.value(3).isNull(), r[3].isNull());
+        QCOMPARE(q.value(3).toDouble(), r[3].toDouble());
+    }
+    QVERIFY(!q.next());
+    q.finish();
+    target.close();
+    TestDb::dropDatabase(fresh);
+    if (alone) {
+        // Another workstation cannot even read it.
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+            other.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=0"_s);
+            other.setDatabaseName(co.settings().filePath);
+            QVERIFY(other.open());
+            QVERIFY(!QSqlQuery(other).exec(u"SELECT COUNT(*) FROM DOVIZISL"_s));
+        }
+        QSqlDatabase::removeDatabase(u"other"_s);
+    }
 }
 
 void tst_CompanyDb::temporarySwitchAndBack_data()
