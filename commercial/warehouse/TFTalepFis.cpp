@@ -8,40 +8,18 @@
 
 #include "TFDepoFis.h"
 #include "TFSDM.h"
+#include "WarehouseFormParts.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBDateEdit.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormKit.h"
 #include "grid/GridView.h"
-#include "invoice/InvoiceRules.h"
 #include "stock/StockFormParts.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-TDBLookupComboBox *warehousePicker(QWidget *parent, const char *name, TDDSet *head,
-                                   const char *field, TDDSet *list)
-{
-    auto *e = boundEditor<TDBLookupComboBox>(parent, name, head, field);
-    e->setKeyFieldNames(u"DEPOID"_s);
-    e->setListFieldNames(u"DEPOADI"_s);
-    e->setListSource(list);
-    return e;
-}
-
-QVariant stockOfTyped(const QString &typed)
-{
-    QVariant id = InvoiceRules::StockOfCode(FSDM->DB, typed);
-    if (id.isNull())
-        id = InvoiceRules::StockOfBarcode(FSDM->DB, typed);
-    if (id.isNull())
-        throw DbError(WarehouseSlipRules::kStockNotFound);
-    return id;
-}
-
-} // namespace
+using namespace WarehouseFormParts;
 
 TFTalepFis::TFTalepFis() : TFStdOMK(nullptr, u"FTalepFis"_s)
 {
@@ -123,8 +101,9 @@ void TFTalepFis::buildLines()
                             {u"ASGSVY"_s, u"Asgari Seviye"_s, false}});
     LinesModel->setResolver(u"STOKKODU"_s, u"STOKID"_s, &stockOfTyped);
     RDBD->setModel(LinesModel);
-    RDBD->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
+    // A double click opens the line's card; typing edits the cell.
+    RDBD->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    connectGuarded(RDBD, &GridView::doubleClicked, this, &TFTalepFis::ShowLineCard);
     setLineEntry(RDBD, LinesModel);
     BeginLinesOnArrival(this, RDBD, [] { return true; });
     RDBD->setScriptedRowHandler([this](const QVariantMap &values) {
@@ -144,6 +123,15 @@ void TFTalepFis::BOnaylaClick()
     if (CurrentPage() == 0 && DBG->currentIndex().isValid())
         tDBG->MoveTo(DBG->currentIndex().row());
     Document->Approve();
+}
+
+void TFTalepFis::ShowLineCard()
+{
+    if (!tTalepFisIsl->Active() || (tTalepFisIsl->RecNo() < 0 && !tTalepFisIsl->IsEditing()))
+        return;
+    const qint64 id = tTalepFisIsl->FieldByName(u"STOKID"_s).AsInteger();
+    if (id != 0)
+        FSDM->OpenForm(u"TFSStok"_s, 1, true, u"STOKID="_s + QString::number(id));
 }
 
 void TFTalepFis::BDepolarClick()
@@ -191,10 +179,7 @@ void TFTalepFis::BtnDetayClick()
 
 bool TFTalepFis::BtnKaydetClick()
 {
-    RDBD->commitEditor();
-    if (tTalepFisIsl->Active() && !LinesModel->finishPending())
-        return false;
-    if (!FSDM->RunShowingErrors([this] { Document->PrepareSave(); }))
+    if (!ReadyToSave(RDBD, LinesModel, [this] { Document->PrepareSave(); }))
         return false;
     const qint64 id = Document->HeadKey();
     if (!TFStdOMK::BtnKaydetClick())
@@ -205,14 +190,7 @@ bool TFTalepFis::BtnKaydetClick()
 
 void TFTalepFis::KayitSil()
 {
-    if (CurrentPage() != 0 || !tDBG->Active() || tDBG->IsEmpty())
-        return;
-    if (DBG->currentIndex().isValid())
-        tDBG->MoveTo(DBG->currentIndex().row());
-    if (!FSDM->AskYesNoCancel(
-            u"1 "_s + FSDM->Translate(u"Adet Seçili Kayıt Silinecektir. Emin misiniz ? "_s)))
-        return;
-    if (StockRequestDocument::DeleteRequest(Document->HeadKey()))
+    if (ConfirmListDelete(*this) && StockRequestDocument::DeleteRequest(Document->HeadKey()))
         RequeryList();
 }
 
@@ -231,8 +209,7 @@ void TFTalepFis::showEvent(QShowEvent *event)
         if (const QString branch = FSDM->UserBranchCode; !branch.isEmpty()) {
             const QString own =
                 u"((SKODU="_s + TFSDM::SqlQuote(branch) + u") OR (SKODU IS NULL) OR (SKODU=''))"_s;
-            if (!tDBG->eFilter.contains(own))
-                tDBG->eFilter = tDBG->eFilter.isEmpty() ? own : tDBG->eFilter + u" AND "_s + own;
+            NarrowList(tDBG, own);
         }
         ESube->setEnabled(FSDM->UserBranchCode.isEmpty());
         Document->OpenLists();

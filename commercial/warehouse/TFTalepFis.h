@@ -29,6 +29,8 @@ public:
 
     void BOnaylaClick();
     void BDepolarClick();
+    // The stock card of the current line.
+    void ShowLineCard();
     // "Onayla" and "Çıkış Fişi Oluştur" shown only for a request "İŞLEMDE".
     void ShowStateButtons();
 
