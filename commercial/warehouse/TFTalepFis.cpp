@@ -14,6 +14,7 @@
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormKit.h"
+#include "forms/FormShowing.h"
 #include "grid/GridView.h"
 #include "stock/StockFormParts.h"
 
@@ -33,9 +34,15 @@ TFTalepFis::TFTalepFis() : TFStdOMK(nullptr, u"FTalepFis"_s)
     });
     connect(tDBG, &TDDSet::currentChanged, this, [this] { ShowStateButtons(); });
     connect(tDBG, &TDDSet::rowChanged, this, [this] { ShowStateButtons(); });
-    BtnDetay->setText(u"Çıkış Fişi Oluştur"_s);
-    BtnDetay->setToolTip(u"Çıkış fişi oluşturur"_s);
-    BOnayla = namedButton(Panel4, "BOnayla", u"Onayla"_s);
+    // The list's detail button stands for the issue slip; the base keeps its own detail
+    // button disabled for a window without a detail page.
+    BtnDetay->hide();
+    BCikisFisi = namedButton(Panel4, "BCikisFisi", u"Çıkış Fişi Ol&uştur"_s);
+    BCikisFisi->setToolTip(u"Çıkış fişi oluşturur"_s);
+    static_cast<QHBoxLayout *>(Panel4->layout())
+        ->insertWidget(Panel4->layout()->indexOf(BtnDetay), BCikisFisi);
+    connectGuarded(BCikisFisi, &QPushButton::clicked, this, &TFTalepFis::BCikisFisiClick);
+    BOnayla = namedButton(Panel4, "BOnayla", u"O&nayla"_s);
     static_cast<QHBoxLayout *>(Panel4->layout())->insertWidget(0, BOnayla);
     connectGuarded(BOnayla, &QPushButton::clicked, this, &TFTalepFis::BOnaylaClick);
     buildRecordPage();
@@ -115,7 +122,7 @@ void TFTalepFis::ShowStateButtons()
 {
     const bool inProgress = Document->State() == StockRequestDocument::kInProgress;
     BOnayla->setVisible(inProgress);
-    BtnDetay->setVisible(inProgress);
+    BCikisFisi->setVisible(inProgress);
 }
 
 void TFTalepFis::BOnaylaClick()
@@ -151,7 +158,7 @@ void TFTalepFis::EditRecClick()
     TFStdOMK::EditRecClick();
 }
 
-void TFTalepFis::BtnDetayClick()
+void TFTalepFis::BCikisFisiClick()
 {
     if (CurrentPage() == 0 && DBG->currentIndex().isValid())
         tDBG->MoveTo(DBG->currentIndex().row());
@@ -159,11 +166,13 @@ void TFTalepFis::BtnDetayClick()
         TFDepoFis slip;
         slip.StartMode = 1;
         slip.tDBG->eFilter = u"DEPOFISID=-1"_s;
-        slip.setParent(this, slip.windowFlags());
+        // Shown (modal already, as its showing goes on) before it is filled, so that its lists
+        // are open and its pickers set.
+        slip.setWindowModality(Qt::ApplicationModal);
         slip.show();
         fill(*slip.Document);
         slip.Operation = u"EKLE"_s;
-        const bool saved = slip.exec() == QDialog::Accepted;
+        const bool saved = Forms::ExecForm(&slip, 1) == QDialog::Accepted;
         if (!saved) {
             for (TDDSet *d : {slip.Document->Lines(), slip.tDBG})
                 if (d->Active()) {

@@ -24,10 +24,12 @@ public:
     TDBDateEdit *ETarih = nullptr;
     TDBEdit *EEno = nullptr, *EAciklama = nullptr, *EYetkili = nullptr;
     TDBLookupComboBox *ESube = nullptr, *EGDepo = nullptr, *ECDepo = nullptr;
-    QPushButton *BDepolar = nullptr, *BOnayla = nullptr;
+    QPushButton *BDepolar = nullptr, *BOnayla = nullptr, *BCikisFisi = nullptr;
     PageLinesModel *LinesModel = nullptr;
 
     void BOnaylaClick();
+    // "Çıkış Fişi Oluştur": the issue slip shown in the warehouse slip window to be saved.
+    void BCikisFisiClick();
     void BDepolarClick();
     // The stock card of the current line.
     void ShowLineCard();
@@ -35,7 +37,6 @@ public:
     void ShowStateButtons();
 
     void EditRecClick() override;
-    void BtnDetayClick() override;
     bool BtnKaydetClick() override;
     void KayitSil() override;
 
