@@ -40,6 +40,16 @@ void fixture(TFSDM &sdm)
     TFDM::MainWarehouseId = 1;
 }
 
+// A company of the kind with the fixture; the windows it opened freed at the end.
+struct KeysCompany
+{
+    explicit KeysCompany(DbKind kind) : co(kind), sdm(co.createSdm()) { fixture(sdm); }
+    TestCompany co;
+    TFSDM &sdm;
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+};
+
 // On by Enter through the rest of the head into the lines; false when they are not reached.
 bool enterLines(TFDepoFis *f)
 {
@@ -70,11 +80,9 @@ private slots:
 void tst_WarehouseKeys::slipTypedSavedAndDeleted()
 {
     QFETCH(DbKind, kind);
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    TFDM dm;
-    const FormRoad::WindowsFreed freed;
-    fixture(sdm);
+    KeysCompany c(kind);
+    TestCompany &co = c.co;
+    TFSDM &sdm = c.sdm;
     auto *f = FormRoad::openFromMenu<TFDepoFis>(sdm, "TFDepoFis", "FDepoFis");
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), u"Depo İşlemleri"_s);
@@ -138,11 +146,9 @@ void tst_WarehouseKeys::slipTypedSavedAndDeleted()
 void tst_WarehouseKeys::linesScannedIntoTheBarcodeSlip()
 {
     QFETCH(DbKind, kind);
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    TFDM dm;
-    const FormRoad::WindowsFreed freed;
-    fixture(sdm);
+    KeysCompany c(kind);
+    TestCompany &co = c.co;
+    TFSDM &sdm = c.sdm;
     sdm.DB.exec(u"INSERT INTO BARKOD (BARKODID,STOKID,BARKOD,BIRIM,ADET) VALUES "
                 "(1,1,'869001','Kg',1),(2,1,'869012','Çuval',1)"_s);
     auto *f = FormRoad::openFromMenu<TFDEPOFIS2>(sdm, "TFDEPOFIS2", "FDEPOFIS2");
@@ -191,11 +197,9 @@ void tst_WarehouseKeys::linesScannedIntoTheBarcodeSlip()
 void tst_WarehouseKeys::requestTypedApprovedAndIssued()
 {
     QFETCH(DbKind, kind);
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    TFDM dm;
-    const FormRoad::WindowsFreed freed;
-    fixture(sdm);
+    KeysCompany c(kind);
+    TestCompany &co = c.co;
+    TFSDM &sdm = c.sdm;
     auto *f = FormRoad::openFromMenu<TFTalepFis>(sdm, "TFTalepFis", "FTalepFis");
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), u"Talep Fişleri"_s);
