@@ -94,7 +94,7 @@ void StockRequestDocument::newHead(TDDSet &d)
 
 void StockRequestDocument::checkHead(TDDSet &d)
 {
-    if (d.FieldByName(u"SKODU"_s).AsString().isEmpty())
+    if (!m_writingState && d.FieldByName(u"SKODU"_s).AsString().isEmpty())
         throw DbError(u"Önce Şubeyi Seçiniz..."_s);
 }
 
@@ -187,6 +187,14 @@ void StockRequestDocument::writeState(const QString &state)
         FSDM->DB.exec(u"UPDATE TALEPFIS SET DURUM=? WHERE TALEPFISID=?"_s, {state, HeadKey()});
         return;
     }
+    // Only the state is written: a request kept from before the branch rule (no SKODU)
+    // moves on all the same.
+    m_writingState = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_writingState};
     h.Edit();
     h.FieldByName(u"DURUM"_s).SetValue(state);
     h.Post();

@@ -63,4 +63,5 @@ private:
     void cardChosen();
     void requestingWarehouseChanged(const QVariant &old);
     bool m_puttingBack = false;
+    bool m_writingState = false;
 };

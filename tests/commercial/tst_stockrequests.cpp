@@ -351,6 +351,16 @@ void tst_StockRequests::statesAndTheIssueSlip()
     QVERIFY(!doc.CreateIssueSlip(none));
     QCOMPARE(rows(sdm, u"SELECT COUNT(*) FROM DEPOFIS WHERE DEPOFISID NOT IN (901,902,903)"_s),
              QStringList{u"1"_s});
+
+    // A request of no branch, kept from before: opened, it moves on all the same.
+    sdm.DB.exec(u"INSERT INTO TALEPFIS (TALEPFISID,TARIH,GDEPOID,CDEPOID,DURUM) "
+                "VALUES (77,'2026-01-05',2,1,'YENİ')"_s);
+    doc.Head()->eFilter = u"TALEPFISID=77"_s;
+    doc.Head()->Requery();
+    doc.OpenForEdit();
+    QCOMPARE(s.state(77), Doc::kInProgress);
+    QCOMPARE(doc.State(), Doc::kInProgress);
+    QCOMPARE(doc.Head()->State(), DataSetState::Browse);
     QVERIFY(s.co.promptsClean());
 }
 
