@@ -9,6 +9,7 @@
 
 #include "PickListDelegate.h"
 #include "TFSDM.h"
+#include "WarehouseFormParts.h"
 #include "dbcontrols/DBCaption.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBDateEdit.h"
@@ -22,18 +23,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace WarehouseSlipRules;
+using namespace WarehouseFormParts;
 
 namespace {
-
-TDBLookupComboBox *warehousePicker(QWidget *parent, const char *name, TDDSet *head,
-                                   const char *field, TDDSet *list)
-{
-    auto *e = boundEditor<TDBLookupComboBox>(parent, name, head, field);
-    e->setKeyFieldNames(u"DEPOID"_s);
-    e->setListFieldNames(u"DEPOADI"_s);
-    e->setListSource(list);
-    return e;
-}
 
 TDBLookupComboBox *branchPicker(QWidget *parent, const char *name, TDDSet *head, const char *field,
                                 TDDSet *list)
@@ -43,17 +35,6 @@ TDBLookupComboBox *branchPicker(QWidget *parent, const char *name, TDDSet *head,
     e->setListFieldNames(u"SUBEADI;SUBEKODU"_s);
     e->setListSource(list);
     return e;
-}
-
-// A card typed into a line by its code, else by a barcode; a text that names none is refused.
-QVariant stockOfTyped(const QString &typed)
-{
-    QVariant id = InvoiceRules::StockOfCode(FSDM->DB, typed);
-    if (id.isNull())
-        id = InvoiceRules::StockOfBarcode(FSDM->DB, typed);
-    if (id.isNull())
-        throw DbError(kStockNotFound);
-    return id;
 }
 
 } // namespace
@@ -191,24 +172,14 @@ void TFDepoFis::BDepolarClick()
 
 bool TFDepoFis::BtnKaydetClick()
 {
-    RDBD->commitEditor();
-    if (tDepoFisIsl->Active() && !LinesModel->finishPending())
-        return false;
-    if (!FSDM->RunShowingErrors([this] { Document->PrepareSave(); }))
+    if (!ReadyToSave(RDBD, LinesModel, [this] { Document->PrepareSave(); }))
         return false;
     return TFStdOMK::BtnKaydetClick();
 }
 
 void TFDepoFis::KayitSil()
 {
-    if (CurrentPage() != 0 || !tDBG->Active() || tDBG->IsEmpty())
-        return;
-    if (DBG->currentIndex().isValid())
-        tDBG->MoveTo(DBG->currentIndex().row());
-    if (!FSDM->AskYesNoCancel(
-            u"1 "_s + FSDM->Translate(u"Adet Seçili Kayıt Silinecektir. Emin misiniz ? "_s)))
-        return;
-    if (WarehouseSlipDocument::DeleteSlip(Document->HeadKey()))
+    if (ConfirmListDelete(*this) && WarehouseSlipDocument::DeleteSlip(Document->HeadKey()))
         RequeryList();
 }
 
@@ -228,8 +199,7 @@ void TFDepoFis::showEvent(QShowEvent *event)
         if (const QString branch = FSDM->UserBranchCode; !branch.isEmpty()) {
             const QString own = u"((GSKODU="_s + TFSDM::SqlQuote(branch) + u") OR (CSKODU="_s +
                                 TFSDM::SqlQuote(branch) + u"))"_s;
-            if (!tDBG->eFilter.contains(own))
-                tDBG->eFilter = tDBG->eFilter.isEmpty() ? own : tDBG->eFilter + u" AND "_s + own;
+            NarrowList(tDBG, own);
         }
         Document->OpenLists();
     }

@@ -2,6 +2,7 @@
 
 #include "TFDEPOFIS2.h"
 #include "TFDepoFis.h"
+#include "TFTalepFis.h"
 #include "forms/FormRegistry.h"
 
 void registerWarehouseForms()
@@ -9,4 +10,5 @@ void registerWarehouseForms()
     FormRegistry &r = FormRegistry::instance();
     r.add<TFDepoFis>();
     r.add<TFDEPOFIS2>();
+    r.add<TFTalepFis>();
 }

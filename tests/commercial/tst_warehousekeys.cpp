@@ -2,7 +2,8 @@
 // routine: a transfer typed from its kind to its lines (a card by code, a unit picked, the
 // quantity converted) and saved, then deleted after its question; a slip of scanned lines
 // (digits and Enter in the "Barkod" box, reached by F5) merged on its save, reopened and
-// given up with its lines as they were.
+// given up with its lines as they were; a request typed, opened for edit and given up, approved
+// and turned into its issue slip, saved in the slip window.
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
@@ -19,7 +20,9 @@
 #include "grid/GridView.h"
 #include "warehouse/TFDEPOFIS2.h"
 #include "warehouse/TFDepoFis.h"
+#include "warehouse/TFTalepFis.h"
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +39,16 @@ void fixture(TFSDM &sdm)
     sdm.UserBranchCode = u"A"_s;
     TFDM::MainWarehouseId = 1;
 }
+
+// A company of the kind with the fixture; the windows it opened freed at the end.
+struct KeysCompany
+{
+    explicit KeysCompany(DbKind kind) : co(kind), sdm(co.createSdm()) { fixture(sdm); }
+    TestCompany co;
+    TFSDM &sdm;
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+};
 
 // On by Enter through the rest of the head into the lines; false when they are not reached.
 bool enterLines(TFDepoFis *f)
@@ -60,16 +73,16 @@ private slots:
     void slipTypedSavedAndDeleted();
     void linesScannedIntoTheBarcodeSlip_data() { TestDb::addEngineRows(); }
     void linesScannedIntoTheBarcodeSlip();
+    void requestTypedApprovedAndIssued_data() { TestDb::addEngineRows(); }
+    void requestTypedApprovedAndIssued();
 };
 
 void tst_WarehouseKeys::slipTypedSavedAndDeleted()
 {
     QFETCH(DbKind, kind);
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    TFDM dm;
-    const FormRoad::WindowsFreed freed;
-    fixture(sdm);
+    KeysCompany c(kind);
+    TestCompany &co = c.co;
+    TFSDM &sdm = c.sdm;
     auto *f = FormRoad::openFromMenu<TFDepoFis>(sdm, "TFDepoFis", "FDepoFis");
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), u"Depo İşlemleri"_s);
@@ -133,11 +146,9 @@ void tst_WarehouseKeys::slipTypedSavedAndDeleted()
 void tst_WarehouseKeys::linesScannedIntoTheBarcodeSlip()
 {
     QFETCH(DbKind, kind);
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    TFDM dm;
-    const FormRoad::WindowsFreed freed;
-    fixture(sdm);
+    KeysCompany c(kind);
+    TestCompany &co = c.co;
+    TFSDM &sdm = c.sdm;
     sdm.DB.exec(u"INSERT INTO BARKOD (BARKODID,STOKID,BARKOD,BIRIM,ADET) VALUES "
                 "(1,1,'869001','Kg',1),(2,1,'869012','Çuval',1)"_s);
     auto *f = FormRoad::openFromMenu<TFDEPOFIS2>(sdm, "TFDEPOFIS2", "FDEPOFIS2");
@@ -181,6 +192,89 @@ void tst_WarehouseKeys::linesScannedIntoTheBarcodeSlip()
     QCOMPARE(f->CurrentPage(), 0);
     QCOMPARE(FormRoad::rows(sdm.DB, merged), saved);
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFISISL2"_s), QStringList{u"0"_s});
+}
+
+void tst_WarehouseKeys::requestTypedApprovedAndIssued()
+{
+    QFETCH(DbKind, kind);
+    KeysCompany c(kind);
+    TestCompany &co = c.co;
+    TFSDM &sdm = c.sdm;
+    auto *f = FormRoad::openFromMenu<TFTalepFis>(sdm, "TFTalepFis", "FTalepFis");
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), u"Talep Fişleri"_s);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->ETarih));
+    UserInput::type(f, u"{Enter}T-1{Enter}"_s);
+    for (int i = 0; i < 4 && UserInput::focused(f) != f->EGDepo; ++i)
+        UserInput::type(f, u"{Enter}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EGDepo));
+    UserInput::type(f, u"MUT{Enter}"_s);
+    QCOMPARE(f->tDBG->FieldByName(u"GDEPOID"_s).AsInteger(), 2);
+    QCOMPARE(f->tDBG->FieldByName(u"CDEPOID"_s).AsInteger(), 1); // the main store
+    for (int i = 0;
+         i < 6 && !f->RDBD->isAncestorOf(UserInput::focused(f)) && UserInput::focused(f) != f->RDBD;
+         ++i)
+        UserInput::type(f, u"{Enter}"_s);
+    // 4 kg of flour and 3 litres of oil asked for.
+    UserInput::type(f, u"S1{Enter}{Enter}{Enter}4{Enter}"_s);
+    UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}S2{Enter}{Enter}{Enter}3{Enter}"_s);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT ENO,GDEPOID,CDEPOID,DURUM,SKODU FROM TALEPFIS"_s),
+             QStringList{u"T-1|2|1|YENİ|A"_s});
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT STOKID,TMIKTAR,VMIKTAR FROM TALEPFISISL "
+                                    "ORDER BY STOKID"_s),
+             (QStringList{u"1|4|0"_s, u"2|3|0"_s}));
+    QVERIFY(!f->BOnayla->isVisible());
+
+    // Opened for edit and given up: "İŞLEMDE" all the same, and its buttons shown.
+    FormRoad::tabTo(f, f->DBG);
+    UserInput::type(f, u"{Alt+Y}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    UserInput::type(f, u"{Alt+V}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT DURUM FROM TALEPFIS"_s), QStringList{u"İŞLEMDE"_s});
+    QVERIFY(f->BOnayla->isVisible() && f->BCikisFisi->isVisible());
+
+    co.reply({uR"({"box":"yes","expect":"Tüm Talepler Onaylanacak"})"_s,
+              uR"({"box":"ok","expect":"Onaylama İşlemi Tamamlandı"})"_s});
+    UserInput::type(f, u"{Alt+N}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT STOKID,VMIKTAR FROM TALEPFISISL ORDER BY STOKID"_s),
+             (QStringList{u"1|4"_s, u"2|3"_s}));
+
+    // The issue slip shown filled; saved there, the request is given.
+    bool reviewed = false;
+    co.reply({uR"({"box":"yes","expect":"otomatik ÇIKIŞ fişiniz"})"_s,
+              uR"({"window":"FDepoFis"})"_s,
+              uR"({"box":"ok","expect":"Çıkış Fişi Tamamlandı; Stoktan Düşüldü"})"_s});
+    FormRoad::whenShown("FDepoFis", [&](QWidget *w) {
+        const FormRoad::DoneAtEnd done{w};
+        auto *slip = qobject_cast<TFDepoFis *>(w);
+        QVERIFY(slip && UserInput::showActive(slip));
+        QCOMPARE(slip->CurrentPage(), 1);
+        QCOMPARE(slip->tDBG->FieldByName(u"ISLEM"_s).AsString(), u"ÇIKIŞ"_s);
+        QCOMPARE(slip->tDepoFisIsl->RecordCount(), 2);
+        UserInput::type(slip, u"{Alt+K}"_s);
+        reviewed = true;
+    });
+    UserInput::type(f, u"{Alt+U}"_s);
+    UserInput::settle();
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QVERIFY(reviewed);
+    const double total = 4 * 12.5 + 3 * 40.25;
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT ISLEM,GDEPOID,CDEPOID,TADET,TTUTAR FROM DEPOFIS"_s),
+             QStringList{u"ÇIKIŞ|2|1|2|"_s + QString::number(total)});
+    QCOMPARE(
+        FormRoad::rows(sdm.DB, u"SELECT STOKID,FBIRIM,MIKTAR FROM DEPOFISISL ORDER BY STOKID"_s),
+        (QStringList{u"1|Kg|4"_s, u"2|Lt|3"_s}));
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT DURUM FROM TALEPFIS"_s), QStringList{u"VERİLDİ"_s});
+    QVERIFY(!f->BOnayla->isVisible());
 }
 
 QTEST_MAIN(tst_WarehouseKeys)

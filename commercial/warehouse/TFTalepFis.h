@@ -1,0 +1,52 @@
+#pragma once
+#include "StockRequestDocument.h"
+#include "forms/TFStdOMK.h"
+
+class PageLinesModel;
+class TDBComboBox;
+class TDBDateEdit;
+class TDBEdit;
+class TDBLookupComboBox;
+
+// "Talep Fişleri": a warehouse's requests for stock from another one, approved ("Onayla")
+// and turned into an issue slip ("Çıkış Fişi Oluştur") that the person reviews and saves in
+// the warehouse slip window. The rules are the request document's (StockRequestDocument).
+class TFTalepFis : public TFStdOMK
+{
+    Q_OBJECT
+public:
+    TFTalepFis();
+
+    StockRequestDocument *Document = nullptr;
+    TDDSet *tTalepFisIsl = nullptr;
+
+    TDBComboBox *EDurum = nullptr;
+    TDBDateEdit *ETarih = nullptr;
+    TDBEdit *EEno = nullptr, *EAciklama = nullptr, *EYetkili = nullptr;
+    TDBLookupComboBox *ESube = nullptr, *EGDepo = nullptr, *ECDepo = nullptr;
+    QPushButton *BDepolar = nullptr, *BOnayla = nullptr, *BCikisFisi = nullptr;
+    PageLinesModel *LinesModel = nullptr;
+
+    void BOnaylaClick();
+    // "Çıkış Fişi Oluştur": the issue slip shown in the warehouse slip window to be saved.
+    void BCikisFisiClick();
+    void BDepolarClick();
+    // The stock card of the current line.
+    void ShowLineCard();
+    // "Onayla" and "Çıkış Fişi Oluştur" shown only for a request "İŞLEMDE".
+    void ShowStateButtons();
+
+    void EditRecClick() override;
+    bool BtnKaydetClick() override;
+    void KayitSil() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildRecordPage();
+    void buildLines();
+    QWidget *controlOf(const QString &field) const;
+};
