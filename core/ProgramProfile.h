@@ -50,6 +50,11 @@ struct ProgramProfile
     // branch that have neither totals nor lines are deleted first; the number is the next
     // "MAHSUP" number of the vouchers whose branch code begins with the user's (for a user
     // without one every voucher that has a branch code), padded to at least seven digits.
+    // The shared module's rates of a currency (DOVIZISL) write a change-log row of their own
+    // after each post that added a rate or changed one, when "Sistem"/"Log Tutma Aktif" is
+    // not "0".
+    bool logsRateChanges = false;
+
     // The repair of a dataset's missing columns (AddMissingColumns) reads the dataset's own
     // statement when it has one (else its table name; neither: "Tablo Adı Bulunamadı") and
     // adds the columns to the table named after that statement's "FROM "; otherwise it reads

@@ -123,6 +123,8 @@ private slots:
     void deliveredFiles();
     void services_data();
     void services();
+    void rateLog_data();
+    void rateLog();
     void missingColumns_data();
     void missingColumns();
     void voucherHeadNumber_data();
@@ -373,6 +375,89 @@ void tst_JournalUtility::services()
     sdm.WriteLogEntry(u"TABLO_ADI_YIRMI_BES_KARAKTERDEN_UZUN"_s, u"1"_s, u"ISLEM-ADI-ON-BES"_s,
                       u"x"_s);
     QCOMPARE(rows(sdm.DB, u"SELECT [TABLE],[USER],ISLEM FROM LOG"_s), QStringList{logRow});
+}
+
+void tst_JournalUtility::rateLog_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("ownRows");
+    QTest::addColumn<QStringList>("rateRows"); // ISLEM|DEGISIKLIK|ICERIK1, "<date>" the rate's
+    const QString host = u"\r\nHost and IP    :  PC1 10.0.0.1"_s;
+    const QString edited = u"YENILE|32 |DOVIZISLID  \t:\"1\"\r\nTARIH       \t: \"<date>\""
+                           "\r\nKODU        \t: \"USD\"\r\nKUR1        \t: \"30\"\t-->\t \"32\""
+                           "\r\nKUR2        \t: \"31\"\r\nKUR3        \t: \"0\""
+                           "\r\nKUR4        \t: \"0\""_s +
+                           host;
+    const QString added = u"EKLE||DOVIZISLID  \t:\"2\"\r\nTARIH       \t: \"<date>\""
+                          "\r\nKODU        \t: \"USD\"\r\nKUR1        \t: \"30\""
+                          "\r\nKUR2        \t: \"0\"\r\nKUR3        \t: \"0\""
+                          "\r\nKUR4        \t: \"0\""_s +
+                          host;
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        for (bool utility : {false, true}) {
+            const QString p = e + (utility ? u" utility, "_s : u" main, "_s);
+            const auto only = [utility](const QString &row) {
+                return utility ? QStringList{row} : QStringList();
+            };
+            QTest::newRow(qPrintable(p + "rate changed"))
+                << k << utility << u"edit"_s << 1 << only(edited);
+            QTest::newRow(qPrintable(p + "rate added"))
+                << k << utility << u"insert"_s << 1 << only(added);
+            QTest::newRow(qPrintable(p + "nothing changed"))
+                << k << utility << u"unchanged"_s << 0 << QStringList();
+        }
+    }
+}
+
+// The rates' own change log beside the dataset's rows ("BP : "), both switches on: an edit
+// lists the changed new values and the old and new values of each field, an insert every
+// filled field; an edit that changed nothing writes no row. Only the utility writes them.
+void tst_JournalUtility::rateLog()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    QFETCH(QString, step);
+    QFETCH(int, ownRows);
+    QFETCH(QStringList, rateRows);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile::current());
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const QDateTime day(QDate(2024, 1, 2), QTime(0, 0));
+    sdm.SetSetting(u"Sistem"_s, u"Log Tutma Aktif"_s, u"1"_s);
+    sdm.DB.exec(u"INSERT INTO DOVIZISL (DOVIZISLID,TARIH,KODU,KUR1,KUR2,KUR3,KUR4) "
+                "VALUES (1,?,'USD',30,31,0,0)"_s,
+                {sdm.DB.toStored(day, ColumnType::DateTime)});
+    sdm.DB.eUserCode = u"S (PC1)"_s;
+    sdm.UserCode = u"S"_s;
+    sdm.HostName = u"PC1"_s;
+    sdm.HostAddress = u"10.0.0.1"_s;
+    TDDSet &rates = sdm.tDovizD;
+    rates.Open();
+    if (step == "insert"_L1) {
+        rates.Append();
+        rates.FieldByName(u"TARIH"_s).SetValue(day);
+        rates.FieldByName(u"KODU"_s).SetValue(u"USD"_s);
+        rates.FieldByName(u"KUR1"_s).SetValue(30.0);
+    } else {
+        rates.Edit();
+        if (step == "edit"_L1)
+            rates.FieldByName(u"KUR1"_s).SetValue(32.0);
+    }
+    rates.Post();
+
+    const QString date = TField::TextOf(day, ColumnType::DateTime);
+    QStringList expected;
+    for (const QString &row : rateRows)
+        expected << QString(row).replace(u"<date>"_s, date);
+    QCOMPARE(rows(sdm.DB, u"SELECT ISLEM,DEGISIKLIK,ICERIK1 FROM LOG WHERE "_s +
+                              u"DEGISIKLIK IS NULL OR DEGISIKLIK NOT LIKE 'BP%'"_s)
+                 .replaceInStrings(u"|-|"_s, u"||"_s),
+             expected);
+    QCOMPARE(rows(sdm.DB, u"SELECT COUNT(*) FROM LOG WHERE DEGISIKLIK LIKE 'BP%'"_s),
+             QStringList{QString::number(ownRows)});
 }
 
 void tst_JournalUtility::missingColumns_data()
