@@ -45,6 +45,32 @@ struct ProgramProfile
     // 1000 characters or more are left out.
     bool logsWholeLines = false;
 
+    // A new voucher head's number (NextMahsupFisNo). BranchScope: the kind's next within the
+    // user's branch scope, padded to the digit setting. BranchPattern: the heads of the user's
+    // branch that have neither totals nor lines are deleted first; the number is the next
+    // "MAHSUP" number of the vouchers whose branch code begins with the user's (for a user
+    // without one every voucher that has a branch code), padded to at least seven digits.
+    // The shared module's rates of a currency (DOVIZISL) write a change-log row of their own
+    // after each post that added a rate or changed one, when "Sistem"/"Log Tutma Aktif" is
+    // not "0".
+    bool logsRateChanges = false;
+
+    // The repair of a dataset's missing columns (AddMissingColumns) reads the dataset's own
+    // statement when it has one (else its table name; neither: "Tablo Adı Bulunamadı") and
+    // adds the columns to the table named after that statement's "FROM "; otherwise it reads
+    // and repairs the dataset's table name.
+    bool repairsColumnsOfStatement = false;
+
+    // The openers as the older build of the base forms has them. The open-form routine counts
+    // only the TFStdAdo family as list windows (a TFStdDev window opens as any other window:
+    // by the update right, its caption recorded), adds no branch condition to a list's filter
+    // and turns every window's page control "PC" to the start mode's page; the modal opener
+    // checks the rights of the TFStdDao and TFStdAdo families only, not of the small dialogs.
+    bool opensFormsAsOlderBuild = false;
+
+    enum class VoucherHeadNumber { BranchScope, BranchPattern };
+    VoucherHeadNumber voucherHeadNumber = VoucherHeadNumber::BranchScope;
+
     // Registers the windows the program can open with the open-form routine (the main window,
     // which carries the menus, among them); empty for a program without windows of its own yet.
     std::function<void()> registerWindows;

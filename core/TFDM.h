@@ -108,7 +108,8 @@ public:
     // The next number of a voucher kind within the user's branch scope, zero-padded to
     // "MuhFisi"/"Otomatik FisNo  Rakam Sayısı" digits.
     QString NextFisNo(const QString &kind);
-    QString NextMahsupFisNo() { return NextFisNo(u"MAHSUP"_s); }
+    // The number of a new "MAHSUP" head, as the program's profile numbers one.
+    QString NextMahsupFisNo();
     // The voucher of one current-account movement (a row carrying CARIISLID, ISLTUR,
     // ACIKLAMA, CARIID and CARIID2). With `replace` the voucher this routine wrote earlier for
     // the same movement goes first. Always false; failures are thrown, and leave the earlier

@@ -238,6 +238,14 @@ public:
     TDDSet tUser, tMesaj, tDoviz, tDovizD, tKurGir;
     // Names the datasets, puts them on DB and hooks their handlers; safe to call again.
     void SetupOwnDatasets();
+    // The rates' own change log: the operation ("EKLE", "YENILE") and the field values
+    // remembered when a rate is inserted or put in edit, and the LOG row written from them
+    // after the post (none for an edit that changed nothing). A failure is shown as
+    // "Log Tutulamıyor; " and the rate stays posted.
+    void RememberFieldValues(TDDSet &dataSet, const QString &operation);
+    void WriteDataSetLog(TDDSet &dataSet);
+    QString PendingLogOperation;
+    QVector<QVariant> RememberedValues;
     void tUserNewRecord(TDDSet &dataSet);
     void tUserBeforeDelete(TDDSet &dataSet);
     void tMesajNewRecord(TDDSet &dataSet);

@@ -27,6 +27,10 @@ ProgramProfile Profile()
     // The table name stays within LOG's 15 characters, which both programs write.
     profile.logEntryWidths = {15, 15, 10, 25, 100};
     profile.logsWholeLines = true;
+    profile.logsRateChanges = true;
+    profile.repairsColumnsOfStatement = true;
+    profile.opensFormsAsOlderBuild = true;
+    profile.voucherHeadNumber = ProgramProfile::VoucherHeadNumber::BranchPattern;
     profile.registerWindows = [] {
         registerBaseForms();
         registerShellForms();

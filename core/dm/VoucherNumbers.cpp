@@ -36,7 +36,7 @@ DatedFisNoMaker &datedMaker()
 
 QString VoucherNumbers::scope() const
 {
-    if (m_branch.isEmpty())
+    if (m_branch.isEmpty() && m_scope == Scope::BranchOrEvery)
         return QString();
     return u" SKODU LIKE "_s + SqlDialect::quote(m_branch + QLatin1Char('%')) + u" AND "_s;
 }

@@ -20,8 +20,13 @@ public:
     // How far the save steps past numbers that other vouchers hold before it gives up.
     static constexpr int MaxSkippedNumbers = 100;
 
-    VoucherNumbers(SqlConnection &db, const QString &branchCode, int digits)
-        : m_db(db), m_branch(branchCode), m_digits(digits)
+    // BranchOrEvery: the branch, or every voucher for a user without one. BranchPattern: the
+    // vouchers whose SKODU begins with the branch code, for a user without one every voucher
+    // that has a branch code.
+    enum class Scope { BranchOrEvery, BranchPattern };
+    VoucherNumbers(SqlConnection &db, const QString &branchCode, int digits,
+                   Scope scope = Scope::BranchOrEvery)
+        : m_db(db), m_branch(branchCode), m_digits(digits), m_scope(scope)
     {}
 
     // The highest number of the kind in the scope plus one (0 without one), left-padded with
@@ -65,6 +70,7 @@ private:
     SqlConnection &m_db;
     QString m_branch;
     int m_digits;
+    Scope m_scope;
 };
 
 // The latest date of a voucher that carries a journal number (YEVNO neither null nor empty);

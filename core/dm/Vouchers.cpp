@@ -3,7 +3,10 @@
 // movement (through the voucher writer).
 #include "TFDM.h"
 
+#include "ProgramProfile.h"
 #include "TFSDM.h"
+#include "db/SqlConnection.h"
+#include "db/SqlDialect.h"
 #include "dm/VoucherNumbers.h"
 #include "dm/VoucherWriter.h"
 #include "money/Money.h"
@@ -31,7 +34,7 @@ void TFDM::tFisNewRecord(TDDSet &d)
     d.FieldByName(u"FISTURU"_s).SetValue(u"MAHSUP"_s);
     d.FieldByName(u"COUNTER"_s).SetValue(FSDM->NextCounterValue(u"MUHFIS"_s));
     d.FieldByName(u"TARIH"_s).SetValue(FSDM->GetProgramDate());
-    d.FieldByName(u"FISNO"_s).SetValue(NextFisNo(u"MAHSUP"_s));
+    d.FieldByName(u"FISNO"_s).SetValue(NextMahsupFisNo());
 }
 
 void TFDM::tFisBeforePost(TDDSet &d)
@@ -93,6 +96,24 @@ void TFDM::SumVoucherLines()
 QString TFDM::NextFisNo(const QString &kind)
 {
     return VoucherNumbers::ForCompany().Next(kind);
+}
+
+QString TFDM::NextMahsupFisNo()
+{
+    if (ProgramProfile::current().voucherHeadNumber ==
+        ProgramProfile::VoucherHeadNumber::BranchScope)
+        return NextFisNo(u"MAHSUP"_s);
+    // Only heads nobody is filling go: a head being filled has its lines (head and lines are
+    // saved together), so an empty head without lines was left behind. The whole-company
+    // clean-up this replaces also took the heads of other branches, and heads whose lines
+    // merely added up to nothing, leaving those lines without a head.
+    const QString &branch = FSDM->UserBranchCode;
+    FSDM->DB.exec(u"DELETE FROM FIS WHERE BORC=0 AND ALACAK=0 AND "_s +
+                  (branch.isEmpty() ? u"(SKODU IS NULL OR SKODU='')"_s
+                                    : u"SKODU="_s + SqlDialect::quote(branch)) +
+                  u" AND NOT EXISTS (SELECT 1 FROM HESAPISL WHERE FISCOUNTER=FIS.[COUNTER])"_s);
+    return VoucherNumbers(FSDM->DB, branch, 7, VoucherNumbers::Scope::BranchPattern)
+        .Next(u"MAHSUP"_s);
 }
 
 // ------------------------------------------------------------------------ voucher lines

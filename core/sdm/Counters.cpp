@@ -101,6 +101,69 @@ void TFSDM::SetupOwnDatasets()
         if (tDovizD.Active())
             tDovizD.Requery();
     };
+    if (ProgramProfile::current().logsRateChanges) {
+        tDovizD.AfterInsert = [this](TDDSet &d) { RememberFieldValues(d, u"EKLE"_s); };
+        tDovizD.BeforeEdit = [this](TDDSet &d) { RememberFieldValues(d, u"YENILE"_s); };
+        tDovizD.AfterPost = [this](TDDSet &d) { WriteDataSetLog(d); };
+    }
+}
+
+void TFSDM::RememberFieldValues(TDDSet &dataSet, const QString &operation)
+{
+    // As many fields as the log keeps; the rates have seven.
+    constexpr int kRemembered = 256;
+    PendingLogOperation = operation;
+    RememberedValues.clear();
+    for (int i = 0; i < dataSet.FieldCount() && i < kRemembered; ++i)
+        RememberedValues.append(operation == "EKLE"_L1 ? QVariant() : dataSet.Fields(i).Value());
+}
+
+void TFSDM::WriteDataSetLog(TDDSet &dataSet)
+{
+    if (GetSetting(u"Sistem"_s, u"Log Tutma Aktif"_s, u"0"_s) == "0"_L1)
+        return;
+    const QString operation = PendingLogOperation.isEmpty() ? u"EKLE"_s : PendingLogOperation;
+    PendingLogOperation.clear();
+    if (dataSet.FieldCount() == 0)
+        return;
+    const auto part = [](const TField &f) {
+        return f.FieldName.leftJustified(12, QLatin1Char(' ')) + u"\t:"_s;
+    };
+    const auto quoted = [](const QString &text) {
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    };
+    const TField &first = dataSet.Fields(0);
+    const QString record = TField::TextOf(first.Value(), first.DataType);
+    QString content = part(first) + quoted(record);
+    QString change;
+    for (int i = 1; i < dataSet.FieldCount(); ++i) {
+        const TField &f = dataSet.Fields(i);
+        const QString now = TField::TextOf(f.Value(), f.DataType);
+        const QVariant kept = RememberedValues.value(i);
+        const QString old = TField::TextOf(kept, f.DataType);
+        if (now.isEmpty() && old.isEmpty())
+            continue;
+        content += u"\r\n"_s + part(f);
+        if (operation == "YENILE"_L1 && !kept.isNull() && old != now) {
+            change += now + QLatin1Char(' ');
+            content += QLatin1Char(' ') + quoted(old) + u"\t-->\t"_s;
+        }
+        content += QLatin1Char(' ') + quoted(now);
+    }
+    if (operation == "YENILE"_L1 && change.isEmpty())
+        return; // an edit that changed nothing
+    if (!HostName.isEmpty())
+        content += u"\r\nHost and IP    :  "_s + HostName + QLatin1Char(' ') + HostAddress;
+    // Values are cut to the columns of LOG, so that the server takes what the file takes.
+    try {
+        DB.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
+                "VALUES (?,?,?,?,?,?,?,?)"_s,
+                {DB.toStored(QDate::currentDate(), ColumnType::DateTime),
+                 WorkstationLocale::timeText(QTime::currentTime()), UserCode.left(15), operation,
+                 dataSet.TableNameFind().left(15), record.left(25), change.left(100), content});
+    } catch (const DbError &e) {
+        ShowInfo(u"Log Tutulamıyor; "_s + e.message());
+    }
 }
 
 void TFSDM::tUserNewRecord(TDDSet &dataSet)

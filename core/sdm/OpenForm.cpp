@@ -15,6 +15,7 @@
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
+#include "ProgramProfile.h"
 #include "db/Schema.h"
 #include "forms/OmkForm.h"
 #include "fs/ProgramFolder.h"
@@ -206,8 +207,9 @@ int TFSDM::OpenForm(const QString &formClass, FormPointer &instance, int mode, b
     FormHolder holder(form, instance);
     requireEditorLevel(*this, formClass, form);
 
+    const bool older = ProgramProfile::current().opensFormsAsOlderBuild;
     OmkForm *omk = OmkForm::of(form);
-    const bool listForm = omk && omk->IsListForm();
+    const bool listForm = omk && (older ? omk->IsStdAdo() : omk->IsListForm());
     QPointer<TDDSet> list = omk ? omk->ListDataSet() : nullptr;
     const QString caption = form->windowTitle();
 
@@ -215,7 +217,7 @@ int TFSDM::OpenForm(const QString &formClass, FormPointer &instance, int mode, b
     UserBranchFilter =
         UserBranchCode.isEmpty() ? u" 1=1 "_s : u" SKODU="_s + SqlQuote(UserBranchCode) + u" "_s;
     QString listFilter = filter;
-    if (omk && omk->Family() == FormFamily::StdOMK && list && hasBranchField(*list)) {
+    if (!older && omk && omk->Family() == FormFamily::StdOMK && list && hasBranchField(*list)) {
         if (!listFilter.isEmpty())
             listFilter += u" AND "_s;
         listFilter += UserBranchFilter;
@@ -223,6 +225,8 @@ int TFSDM::OpenForm(const QString &formClass, FormPointer &instance, int mode, b
 
     if (pageControl(form) && listForm)
         omk->StartMode = std::abs(mode);
+    if (older)
+        showPage(form, std::abs(mode));
 
     bool granted = true;
     if (SecurityOn) {
@@ -304,8 +308,9 @@ int TFSDM::ShowModalForm(const QString &formClass, FormPointer &instance, int mo
 
     const QString caption = form->windowTitle();
     bool granted = true;
-    if (SecurityOn &&
-        (family == FormFamily::Simple || family == FormFamily::StdDao || (omk && omk->IsStdAdo())))
+    const bool checksDialogs = !ProgramProfile::current().opensFormsAsOlderBuild;
+    if (SecurityOn && ((checksDialogs && family == FormFamily::Simple) ||
+                       family == FormFamily::StdDao || (omk && omk->IsStdAdo())))
         granted = mode != 0 ? UserMayUpdate(GroupCode, caption) : UserMayList(GroupCode, caption);
     if (!granted) {
         ShowInfo(refusalText(*this, caption, true));
@@ -343,7 +348,7 @@ int TFSDM::PickFromForm(const QString &formClass, FormPointer &instance, const Q
     }
 
     PickedValue.clear();
-    QPointer<TDDSet> list = listForm ? omk->ListDataSet() : nullptr;
+    QPointer<TDDSet> list = omk ? omk->ListDataSet() : nullptr;
     const QString keptFilter = list ? list->eFilter : QString();
     if (list)
         appendFilter(*list, filter.isEmpty() ? u" 1=1 "_s : filter);

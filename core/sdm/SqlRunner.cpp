@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include "ProgramProfile.h"
 #include "db/ReadOnlyRun.h"
 #include "fs/ProgramFolder.h"
 #include "schema/CoreSchema.h"
@@ -379,28 +381,57 @@ void TFSDM::appendSqlTrace(const QString &statement)
                         u" Kullanıcı : "_s + UserCode + u" \""_s + statement + u" \""_s);
 }
 
+namespace {
+
+// The table a statement reads: the word after its first "FROM ", brackets dropped.
+QString tableAfterFrom(const QString &statement)
+{
+    static const QRegularExpression from(u"\\bFROM\\s+(\\[[^\\]]+\\]|\\S+)"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString name = from.match(statement).captured(1);
+    if (name.startsWith(QLatin1Char('[')))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+} // namespace
+
 void TFSDM::AddMissingColumns(TDDSet &dataset)
 {
     q.Close();
     q.SetConnection(&DB);
     q.eTableName = dataset.eTableName;
     q.CommandText.clear();
+    QString table = dataset.eTableName;
+    if (ProgramProfile::current().repairsColumnsOfStatement && !dataset.CommandText.isEmpty()) {
+        q.eTableName.clear();
+        q.CommandText = dataset.CommandText;
+        table = tableAfterFrom(dataset.CommandText);
+    }
+    if (q.CommandText.isEmpty() && q.eTableName.isEmpty() &&
+        ProgramProfile::current().repairsColumnsOfStatement)
+        throw DbError(Translate(u"Tablo Adı Bulunamadı"_s));
+    const auto clear = [this] {
+        q.Close();
+        q.eTableName.clear();
+        q.CommandText.clear();
+    };
     try {
         q.Open();
     } catch (const DbError &e) {
-        ShowInfo(q.BuildSelect() +
+        ShowInfo((q.CommandText.isEmpty() ? q.BuildSelect() : q.CommandText) +
                  Translate(u" : Belirtilen Table Yok Versiyon Yenile Yaptırınız"_s) +
                  QLatin1Char('\r') + e.message());
-        q.eTableName.clear();
+        clear();
         return;
     }
-    QStringList missing;
     QVector<TField> toAdd;
     for (const TField &f : dataset.DeclaredFields())
         if (f.Kind == FieldKind::Data && q.FieldIndex(f.FieldName) < 0)
             toAdd.append(f);
-    q.Close();
-    q.eTableName.clear();
+    clear();
+    // Names go through the dialect, so that tables and columns named by reserved words (USER,
+    // TABLE) are written as each engine needs them.
     const SqlDialect &d = Dialect();
     for (const TField &f : toAdd) {
         if (f.DataType == ColumnType::AutoId || f.DataType == ColumnType::Blob) {
@@ -408,8 +439,8 @@ void TFSDM::AddMissingColumns(TDDSet &dataset)
             continue;
         }
         const QString type = d.columnTypeName(f.DataType, f.Size > 0 ? f.Size : 50);
-        RunSqlQ3(u"ALTER TABLE ["_s + dataset.eTableName + u"] ADD "_s + f.FieldName +
-                 QLatin1Char(' ') + type);
+        RunSqlQ3(u"ALTER TABLE "_s + d.quoteIdentifier(table) + u" ADD "_s +
+                 d.quoteIdentifier(f.FieldName) + QLatin1Char(' ') + type);
     }
     dataset.Open();
 }

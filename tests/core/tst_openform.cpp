@@ -16,6 +16,7 @@
 
 #include "QtPromptService.h"
 #include "TestDb.h"
+#include "UsingProfile.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
@@ -656,6 +657,70 @@ private slots:
             if (formClass != "TFDiger"_L1)
                 QCOMPARE(seen.page, mode);
         }
+    }
+
+    // The openers of the older build of the base forms beside the main program's: a TFStdDev
+    // window opens as any other window (by the update right, its start mode not set), no
+    // branch condition joins a list, every page control turns to the start mode's page, and
+    // the modal opener does not check the small dialogs.
+    void olderBuildOpeners_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<QString>("formClass");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("security");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("startMode");
+        QTest::addColumn<QString>("filter");
+        // clang-format off
+        QTest::newRow("main: dev list by the list right") << false << false << "TFDev" << 0 << true << true << 1 << 0 << "";
+        QTest::newRow("older: dev window by the update right") << true << false << "TFDev" << 0 << true << false << -1 << kUntouched << "";
+        QTest::newRow("main: dev page kept") << false << false << "TFDev" << -2 << false << true << 1 << 2 << "";
+        QTest::newRow("older: dev page turned") << true << false << "TFDev" << -2 << false << true << 2 << kUntouched << "";
+        QTest::newRow("main: dao page kept") << false << false << "TFDao" << 2 << false << true << 1 << kUntouched << "";
+        QTest::newRow("older: dao page turned") << true << false << "TFDao" << 2 << false << true << 2 << kUntouched << "";
+        QTest::newRow("main: branch list filtered") << false << false << "TFSubeli" << 0 << false << true << 1 << 0 << " SKODU='01' ";
+        QTest::newRow("older: branch list not filtered") << true << false << "TFSubeli" << 0 << false << true << 0 << 0 << "";
+        QTest::newRow("main: modal dialog checked") << false << true << "TFBasit" << 1 << true << false << -1 << kUntouched << "";
+        QTest::newRow("older: modal dialog not checked") << true << true << "TFBasit" << 1 << true << true << 1 << kUntouched << "";
+        QTest::newRow("older: modal dao checked") << true << true << "TFDao" << 1 << true << false << -1 << kUntouched << "";
+        // clang-format on
+    }
+    void olderBuildOpeners()
+    {
+        QFETCH(bool, older);
+        QFETCH(bool, modal);
+        QFETCH(QString, formClass);
+        QFETCH(int, mode);
+        QFETCH(bool, security);
+        QFETCH(bool, shown);
+        ProgramProfile changed = ProgramProfile::current();
+        changed.opensFormsAsOlderBuild = older;
+        const UsingProfile profile(changed);
+        Fixture f(DbKind::File);
+        f.sdm.SecurityOn = security;
+        f.sdm.UserBranchCode = u"01"_s;
+        // The group may list every window and update none.
+        for (const char *caption : {"Dev Listesi", "Basit Pencere", "Dao Penceresi"})
+            f.addRight(QLatin1String(caption), u"1"_s, u"0"_s, u"0"_s);
+        const QString name = Forms::FormNameOf(formClass);
+        Script script(f.co, {shown ? windowReply(name, u"BtnKapat"_s) : uR"({"box":"ok"})"_s});
+        seen = Seen();
+
+        if (modal)
+            f.sdm.ShowModalForm(formClass, mode);
+        else
+            f.sdm.OpenForm(formClass, mode, true);
+
+        VERIFY_CLEAN(script);
+        QCOMPARE(seen.shown, shown);
+        if (!shown)
+            return;
+        QTEST(seen.page, "page");
+        QTEST(seen.startMode, "startMode");
+        QTEST(seen.filter, "filter");
     }
 
     // Pickers: 99 and the picked record's first field, the condition on the list while picking.

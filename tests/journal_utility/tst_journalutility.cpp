@@ -16,9 +16,13 @@
 #include "ShellForms.h"
 #include "TFYevmiyeNo.h"
 #include "UserInput.h"
+#include "UsingProfile.h"
 #include "UtilityBooks.h"
+#include "TFDM.h"
 #include "UtilityProgram.h"
 #include "books/BookWidgets.h"
+#include "db/DbError.h"
+#include "db/Schema.h"
 #include "books/JournalNumbering.h"
 #include "dm/VoucherNumbers.h"
 
@@ -119,6 +123,12 @@ private slots:
     void deliveredFiles();
     void services_data();
     void services();
+    void rateLog_data();
+    void rateLog();
+    void missingColumns_data();
+    void missingColumns();
+    void voucherHeadNumber_data();
+    void voucherHeadNumber();
     void keyboard_data() { TestDb::addEngineRows(); }
     void keyboard();
 };
@@ -338,13 +348,7 @@ void tst_JournalUtility::services()
     QFETCH(QString, listSize);
     QFETCH(bool, seesOtherChanges);
     QFETCH(QString, logRow);
-    const ProgramProfile before = ProgramProfile::current();
-    struct Restore
-    {
-        ProgramProfile profile;
-        ~Restore() { ProgramProfile::use(profile); }
-    } restore{before};
-    ProgramProfile::use(utility ? JournalUtility::Profile() : before);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile::current());
     TestCompany co(kind);
     {
         SqlConnection c;
@@ -371,6 +375,218 @@ void tst_JournalUtility::services()
     sdm.WriteLogEntry(u"TABLO_ADI_YIRMI_BES_KARAKTERDEN_UZUN"_s, u"1"_s, u"ISLEM-ADI-ON-BES"_s,
                       u"x"_s);
     QCOMPARE(rows(sdm.DB, u"SELECT [TABLE],[USER],ISLEM FROM LOG"_s), QStringList{logRow});
+}
+
+void tst_JournalUtility::rateLog_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("ownRows");
+    QTest::addColumn<QStringList>("rateRows"); // ISLEM|DEGISIKLIK|ICERIK1, "<date>" the rate's
+    const QString host = u"\r\nHost and IP    :  PC1 10.0.0.1"_s;
+    const QString edited = u"YENILE|32 |DOVIZISLID  \t:\"1\"\r\nTARIH       \t: \"<date>\""
+                           "\r\nKODU        \t: \"USD\"\r\nKUR1        \t: \"30\"\t-->\t \"32\""
+                           "\r\nKUR2        \t: \"31\"\r\nKUR3        \t: \"0\""
+                           "\r\nKUR4        \t: \"0\""_s +
+                           host;
+    const QString added = u"EKLE||DOVIZISLID  \t:\"2\"\r\nTARIH       \t: \"<date>\""
+                          "\r\nKODU        \t: \"USD\"\r\nKUR1        \t: \"30\""
+                          "\r\nKUR2        \t: \"0\"\r\nKUR3        \t: \"0\""
+                          "\r\nKUR4        \t: \"0\""_s +
+                          host;
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        for (bool utility : {false, true}) {
+            const QString p = e + (utility ? u" utility, "_s : u" main, "_s);
+            const auto only = [utility](const QString &row) {
+                return utility ? QStringList{row} : QStringList();
+            };
+            QTest::newRow(qPrintable(p + "rate changed"))
+                << k << utility << u"edit"_s << 1 << only(edited);
+            QTest::newRow(qPrintable(p + "rate added"))
+                << k << utility << u"insert"_s << 1 << only(added);
+            QTest::newRow(qPrintable(p + "nothing changed"))
+                << k << utility << u"unchanged"_s << 0 << QStringList();
+        }
+    }
+}
+
+// The rates' own change log beside the dataset's rows ("BP : "), both switches on: an edit
+// lists the changed new values and the old and new values of each field, an insert every
+// filled field; an edit that changed nothing writes no row. Only the utility writes them.
+void tst_JournalUtility::rateLog()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    QFETCH(QString, step);
+    QFETCH(int, ownRows);
+    QFETCH(QStringList, rateRows);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile::current());
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const QDateTime day(QDate(2024, 1, 2), QTime(0, 0));
+    sdm.SetSetting(u"Sistem"_s, u"Log Tutma Aktif"_s, u"1"_s);
+    sdm.DB.exec(u"INSERT INTO DOVIZISL (DOVIZISLID,TARIH,KODU,KUR1,KUR2,KUR3,KUR4) "
+                "VALUES (1,?,'USD',30,31,0,0)"_s,
+                {sdm.DB.toStored(day, ColumnType::DateTime)});
+    sdm.DB.eUserCode = u"S (PC1)"_s;
+    sdm.UserCode = u"S"_s;
+    sdm.HostName = u"PC1"_s;
+    sdm.HostAddress = u"10.0.0.1"_s;
+    TDDSet &rates = sdm.tDovizD;
+    rates.Open();
+    if (step == "insert"_L1) {
+        rates.Append();
+        rates.FieldByName(u"TARIH"_s).SetValue(day);
+        rates.FieldByName(u"KODU"_s).SetValue(u"USD"_s);
+        rates.FieldByName(u"KUR1"_s).SetValue(30.0);
+    } else {
+        rates.Edit();
+        if (step == "edit"_L1)
+            rates.FieldByName(u"KUR1"_s).SetValue(32.0);
+    }
+    rates.Post();
+
+    const QString date = TField::TextOf(day, ColumnType::DateTime);
+    QStringList expected;
+    for (const QString &row : rateRows)
+        expected << QString(row).replace(u"<date>"_s, date);
+    QCOMPARE(rows(sdm.DB, u"SELECT ISLEM,DEGISIKLIK,ICERIK1 FROM LOG WHERE "_s +
+                              u"DEGISIKLIK IS NULL OR DEGISIKLIK NOT LIKE 'BP%'"_s)
+                 .replaceInStrings(u"|-|"_s, u"||"_s),
+             expected);
+    QCOMPARE(rows(sdm.DB, u"SELECT COUNT(*) FROM LOG WHERE DEGISIKLIK LIKE 'BP%'"_s),
+             QStringList{QString::number(ownRows)});
+}
+
+void tst_JournalUtility::missingColumns_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<QString>("failure");
+    const QString statement = u"SELECT * FROM [USER] WHERE KODU='S'"_s;
+    const QString noTable = u"Belirtilen Table Yok Versiyon Yenile"_s;
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        for (bool utility : {false, true}) {
+            const QString p = e + (utility ? u" utility, "_s : u" main, "_s);
+            QTest::newRow(qPrintable(p + "table name"))
+                << k << utility << u"USER"_s << QString() << true << QString();
+            QTest::newRow(qPrintable(p + "own statement"))
+                << k << utility << QString() << statement << utility
+                << (utility ? QString() : noTable);
+            QTest::newRow(qPrintable(p + "neither"))
+                << k << utility << QString() << QString() << false
+                << (utility ? u"Tablo Adı Bulunamadı"_s : noTable);
+        }
+    }
+}
+
+// The repair of a dataset's missing columns over the user table (a reserved word on the
+// server): by its table name in both programs; by the dataset's own statement only in the
+// utility, which refuses a dataset that names no table at all.
+void tst_JournalUtility::missingColumns()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    QFETCH(QString, table);
+    QFETCH(QString, statement);
+    QFETCH(bool, added);
+    QFETCH(QString, failure);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile::current());
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TDDSet ds;
+    ds.SetConnection(&sdm.DB);
+    ds.eTableName = table;
+    ds.CommandText = statement;
+    ds.AddField(u"KODU"_s, ColumnType::Text, FieldKind::Data, 15);
+    ds.AddField(u"NOTLAR"_s, ColumnType::Text, FieldKind::Data, 40);
+    const bool thrown = utility && statement.isEmpty() && table.isEmpty();
+    if (!failure.isEmpty() && !thrown)
+        co.reply({uR"({"box":"ok","expect":")"_s + failure + uR"("})"_s});
+    try {
+        sdm.AddMissingColumns(ds);
+        QVERIFY(!thrown);
+        QCOMPARE(ds.Active(), added);
+    } catch (const DbError &e) {
+        QVERIFY(thrown);
+        QCOMPARE(e.message(), failure);
+    }
+    QVERIFY(co.promptsClean());
+    QCOMPARE(SchemaBuilder::existingColumns(sdm.DB, u"USER"_s)
+                 .contains(u"NOTLAR"_s, Qt::CaseInsensitive),
+             added);
+}
+
+void tst_JournalUtility::voucherHeadNumber_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QStringList>("heads");
+    const QStringList all{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " main, branch 01")) << k << false << "01"
+                                                          << "00006" << all;
+        QTest::newRow(qPrintable(e + " main, no branch")) << k << false << ""
+                                                          << "00013" << all;
+        QTest::newRow(qPrintable(e + " utility, branch 01"))
+            << k << true << "01"
+            << "0000004" << QStringList{u"2"_s, u"3"_s, u"4"_s, u"5"_s};
+        QTest::newRow(qPrintable(e + " utility, no branch"))
+            << k << true << ""
+            << "0000008" << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s};
+    }
+}
+
+// A new head's number. Empty heads: 1 (branch 01, no lines), 2 (branch 01, lines being
+// filled), 3 (branch 02, no lines), 4 (branch 01, lines of nothing), 5 (no branch, no
+// lines). The utility deletes only the empty heads of the user's branch that have no lines
+// and numbers within the branch pattern to seven digits; the main program deletes nothing
+// and pads to the digit setting (5 here).
+void tst_JournalUtility::voucherHeadNumber()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    QFETCH(QString, branch);
+    QFETCH(QString, number);
+    QFETCH(QStringList, heads);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile::current());
+    Books b(kind);
+    TFDM dm;
+    b.account(1, u"100.01"_s, 2, true);
+    const struct
+    {
+        const char16_t *branch;
+        const char16_t *number;
+    } fixture[] = {{u"01", u"0000005"},
+                   {u"01", u"0000003"},
+                   {u"02", u"0000007"},
+                   {u"01", u"0000002"},
+                   {nullptr, u"0000012"}};
+    qint64 counter = 0;
+    for (const auto &h : fixture)
+        b.head(++counter, kFrom, u"MAHSUP"_s, QString::fromUtf16(h.number),
+               h.branch ? QString::fromUtf16(h.branch) : QString());
+    b.line(2, 1, 10, 0);
+    b.line(2, 1, 0, 10);
+    b.line(4, 1, 0, 0);
+    b.sdm.DB.exec(u"UPDATE FIS SET BORC = 0, ALACAK = 0"_s);
+    b.sdm.DB.exec(u"UPDATE FIS SET SKODU = NULL WHERE [COUNTER] = 5"_s);
+    b.sdm.DB.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                  "('OMK ','MuhFisi','Otomatik FisNo  Rakam Sayısı','5')"_s);
+    b.sdm.UserBranchCode = branch;
+
+    QCOMPARE(dm.NextMahsupFisNo(), number);
+    QCOMPARE(column(b, u"SELECT [COUNTER] FROM FIS ORDER BY [COUNTER]"_s), heads);
+    QCOMPARE(column(b, u"SELECT COUNT(*) FROM HESAPISL"_s), QStringList{u"3"_s});
 }
 
 namespace {
