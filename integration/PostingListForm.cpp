@@ -114,8 +114,6 @@ void PostingListForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous() && !m_shown) {
         m_shown = true;
-        if (!HotelDatabaseForWindow(this))
-            return;
         FSDM->RunShowingErrors([this] { FormShow(); });
     }
 }

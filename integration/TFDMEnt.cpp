@@ -2,9 +2,6 @@
 // net amounts of the night report's department rows.
 #include "TFDMEnt.h"
 
-#include <QDialog>
-#include <QTimer>
-
 #include <cmath>
 
 #include "TFDM.h"
@@ -268,15 +265,6 @@ void OpenIntegrationDatabase()
     } catch (const DbError &e) {
         showNotOpened(FDMEnt->DBEnt, e);
     }
-}
-
-bool HotelDatabaseForWindow(QDialog *window)
-{
-    if (FDMEnt && FDMEnt->DBEnt.Connected())
-        return true;
-    FSDM->ShowInfo(u"Entegre edilecek veritabanı seçilmediğinden işlem iptal edildi."_s);
-    QTimer::singleShot(0, window, &QDialog::reject);
-    return false;
 }
 
 // ------------------------------------------------------------------------------ TFDMPersEnt

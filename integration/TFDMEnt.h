@@ -6,8 +6,6 @@
 #include "data/TDDSet.h"
 #include "data/TSarvonaDB.h"
 
-class QDialog;
-
 using namespace Qt::StringLiterals;
 
 // The integration data module: the connection DBEnt to the hotel front office's database of
@@ -77,8 +75,5 @@ extern TFDMPersEnt *FDMPersEnt;
 // Database.Ini names none. A user without a branch code works as branch "01" until the next
 // login. A failed connection is shown ("Entegrasyon Sirketi Acilamadi.") and stays closed.
 void OpenIntegrationDatabase();
-// A hotel posting window opened with no hotel database chosen says so, closes, and reads
-// nothing: true when the hotel database is there.
-bool HotelDatabaseForWindow(QDialog *window);
 // The same for FDMPersEnt and the payroll database.
 void OpenPersonnelIntegrationDatabase();

@@ -92,8 +92,6 @@ void TFSayimEnt::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous() && !m_shown) {
         m_shown = true;
-        if (!HotelDatabaseForWindow(this))
-            return;
         setWindowState(windowState() | Qt::WindowMaximized);
         FSDM->RunShowingErrors([this] { FormShow(); });
     }

@@ -227,6 +227,11 @@ const QHash<QString, const char *> &itemsWithoutWindow()
         {u"Sistem>Çıkış"_s, "ends the program"},
         {u"Sistem>Servis>Yedekle"_s, "does nothing"},
         {u"Sistem>Servis>Şube Kodu Kontrol "_s, "tells only of unknown branch codes: none here"},
+        // Their lists are the hotel database's tables, which a fresh company has not; the
+        // posting roads open them on a hotel database.
+        {u"Entegrasyon>Hotel Stok Fişleri Entegrasyonlari"_s, "lists the hotel's stock slips"},
+        {u"Entegrasyon>Hotel Sayım Entegrasyonu"_s, "lists the hotel's counts"},
+        {u"Entegrasyon>Hotel Acenta Faturaları Entegrasyonu"_s, "lists the hotel's invoices"},
     };
     return items;
 }
