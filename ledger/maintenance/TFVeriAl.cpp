@@ -30,6 +30,8 @@ TFVeriAl::TFVeriAl()
     setWindowTitle(u"Sarvona Muhasebeden Veri Al"_s);
     Panel2->setText(u"Sarvona Muhasebeden Veri Al"_s);
     BtnPost->setText(u"Başlat"_s);
+    // Its caption marks no letter: Enter is the keyboard's way to it.
+    setDefaultButton(BtnPost);
     QFormLayout *form = formLayout();
     BtnSirket = namedButton(Panel3, "BtnSirket", u"Şirket Belirle"_s);
     form->addRow(BtnSirket);

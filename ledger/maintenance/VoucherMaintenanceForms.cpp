@@ -89,7 +89,8 @@ bool TFFisSil::RestoreSelected()
         WaitCursor wait;
         VoucherMaintenance::RestoreDeletedVouchers(FSDM->DB, counters);
     }
-    RequeryList();
+    // Read again even under the same statement: the vouchers put back leave the list.
+    tDBG->Requery();
     FSDM->ShowInfo(u"Seçilen Fişler Başarı ile Fiş Listesine Aktarıldı."_s);
     return true;
 }
@@ -240,6 +241,8 @@ TFFisnoDuzelt::TFFisnoDuzelt()
     setWindowTitle(u"Fiş Numaraları Düzenleme Servisi"_s);
     Panel2->setText(u"Fiş Numaraları Düzenleme Servisi"_s);
     BtnPost->setText(u"Fiş Numaralarını Düzenle"_s);
+    // Its caption marks no letter: Enter is the keyboard's way to it.
+    setDefaultButton(BtnPost);
     QFormLayout *form = formLayout();
     CBSube = new QComboBox(Panel3);
     CBSube->setObjectName(u"CBSube"_s);
