@@ -20,7 +20,6 @@
 #include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "UserPasswords.h"
-#include "db/DatabaseName.h"
 #include "db/Schema.h"
 #include "fs/ProgramFolder.h"
 #include "secrets/Secrets.h"
@@ -479,42 +478,12 @@ bool TFDYSec::createFileCompany(QString *name, bool *systemWide)
 bool TFDYSec::createServerCompany(QString *name, bool *systemWide)
 {
     TFSDM &sdm = *FSDM;
-    const QString code =
-        askCompanyName(u"Şirket Kodunu Giriniz"_s, u"Boşluk veya Noktalama İşareti Olmamalıdır"_s);
-    if (code.isEmpty())
+    QString code;
+    // Made as every new server company is: from the creation script.
+    const QString database = CompanyDatabases::askNewServerCompany(
+        serverSettings(u"postgres"_s), u"Şirket Kodunu Giriniz"_s, {}, &code);
+    if (database.isEmpty())
         return false;
-    const QString database = companyDatabaseName(DbKind::Server, code);
-    SqlConnection admin;
-    admin.setSettings(serverSettings(u"postgres"_s));
-    try {
-        WaitCursor wait;
-        admin.open();
-        if (CompanyDatabases::serverDatabaseExists(admin, code)) {
-            sdm.ShowError(code + QLatin1Char(' ') + sdm.Translate(u"Kodlu Database Zaten Var !"_s));
-            return false;
-        }
-        // Codes compare as bytes: the C collation.
-        admin.exec(u"CREATE DATABASE "_s + companyDatabaseIdentifier(code) +
-                   u" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"_s);
-    } catch (const DbError &e) {
-        sdm.ShowError(e.message());
-        return false;
-    }
-    try {
-        WaitCursor wait;
-        SqlConnection made;
-        made.setSettings(serverSettings(database));
-        made.open();
-        SchemaBuilder::apply(made, SchemaRegistry::instance());
-        made.close();
-    } catch (const DbError &e) {
-        // A half-made company is not left behind.
-        try {
-            CompanyDatabases::dropServerDatabase(admin, code);
-        } catch (const DbError &) {}
-        sdm.ShowError(e.message());
-        return false;
-    }
     *systemWide = sdm.AskYesNo(u"Bu şirketin tüm sistemde geçerli olmasını ister misiniz?"_s);
     sdm.ShowInfo(code + u" Kodlu Şirket Başarıyla Yaratılmıştır."_s);
     *name = database;

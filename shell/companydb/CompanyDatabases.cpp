@@ -76,17 +76,30 @@ void dropServerDatabase(SqlConnection &admin, const QString &code)
                u" WITH (FORCE)"_s);
 }
 
+namespace {
+
+QString creationScript()
+{
+    const QString path = ProgramFolder::resolve(u"DB\\dbscript.sql"_s);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QDir::toNativeSeparators(path) + FSDM->Translate(u" Bulunamadi"_s));
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
 QString createServerCompany(const ConnectionSettings &adminSettings, const QString &code,
-                            const QString &script, const QString &existsText,
+                            const QString &existsText,
                             const std::function<void(int, const DbError &)> &failed)
 {
     const QString database = companyDatabaseName(DbKind::Server, code);
-    const QStringList batches = scriptBatches(script, database);
     SqlConnection admin;
     admin.setSettings(adminSettings);
     admin.open();
     if (serverDatabaseExists(admin, code))
         throw DbError(code + QLatin1Char(' ') + existsText);
+    const QStringList batches = scriptBatches(creationScript(), database);
     // Codes compare as bytes: the C collation.
     admin.exec(u"CREATE DATABASE "_s + companyDatabaseIdentifier(code) +
                u" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"_s);
@@ -106,6 +119,29 @@ QString createServerCompany(const ConnectionSettings &adminSettings, const QStri
         throw;
     }
     return database;
+}
+
+QString askNewServerCompany(const ConnectionSettings &admin, const QString &title,
+                            const std::function<void(int, const DbError &)> &failed, QString *code)
+{
+    TFSDM &sdm = *FSDM;
+    const QString typed =
+        TFDYSec::askCompanyName(title, u"Boşluk veya Noktalama İşareti Olmamalıdır"_s);
+    if (code)
+        *code = typed;
+    if (typed.isEmpty())
+        return {};
+    try {
+        WaitCursor wait;
+        return createServerCompany(admin, typed, sdm.Translate(u"Kodlu Database Zaten Var !"_s),
+                                   failed);
+    } catch (const DbError &e) {
+        QString text = e.message();
+        if (!e.statement().isEmpty())
+            text += u"\nSQL: "_s + e.statement();
+        sdm.ShowError(text);
+        return {};
+    }
 }
 
 QString existingCompanyFile(const QString &code)
@@ -262,7 +298,8 @@ QStringList columnsOf(SqlConnection &db, const QString &table)
     return SchemaBuilder::existingColumns(db, table);
 }
 
-void copyTable(SqlConnection &source, SqlConnection &target, const QString &table)
+QList<TableCopy::Column> commonColumns(SqlConnection &source, SqlConnection &target,
+                                       const QString &table)
 {
     const QStringList have = columnsOf(source, table);
     // A value is read in the source's stored form and written in the target's, by the
@@ -277,26 +314,43 @@ void copyTable(SqlConnection &source, SqlConnection &target, const QString &tabl
         const ColumnDef *known = def ? def->column(c) : nullptr;
         columns << TableCopy::Column{c, known ? std::optional(known->type) : std::nullopt};
     }
-    TableCopy::copyRows(source, target, table, columns);
+    return columns;
 }
 
 } // namespace
 
 void copyCommonTables(SqlConnection &source, SqlConnection &target,
                       const std::function<void(const QString &)> &progress,
-                      const std::function<bool(const QString &, const DbError &)> &failed)
+                      const std::function<AfterFailure(const TableFailure &)> &failed)
 {
+    const auto next = [&failed](const TableFailure &f) {
+        const AfterFailure after = failed ? failed(f) : AfterFailure::Stop;
+        if (after == AfterFailure::Stop)
+            throw f.error;
+        return after;
+    };
     const QStringList old = userTables(source);
     for (const QString &table : userTables(target)) {
         if (!old.contains(table) || table == "OMK_SCHEMA"_L1)
             continue;
         if (progress)
             progress(table);
+        QList<TableCopy::Column> columns;
         try {
-            copyTable(source, target, table);
+            columns = commonColumns(source, target, table);
         } catch (const DbError &e) {
-            if (!failed || !failed(table, e))
-                throw;
+            next({table, e, false, 1});
+            continue;
+        }
+        // A failed copy left nothing behind (its transaction rolled back): it may run again.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                TableCopy::copyRows(source, target, table, columns);
+                break;
+            } catch (const DbError &e) {
+                if (next({table, e, true, attempt}) != AfterFailure::Retry)
+                    break;
+            }
         }
     }
 }

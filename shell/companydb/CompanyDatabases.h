@@ -25,12 +25,19 @@ void runBatches(SqlConnection &db, const QStringList &batches, bool stopOnFailur
                 const std::function<void(int number, const DbError &error)> &failed = {});
 
 // A new server company: CREATE DATABASE on the server's maintenance database `admin`, then
-// the script's batches on the new database; a failing batch drops the half-made database
-// and is thrown. A code whose database exists, in any case, throws "<code> Kodlu Database
-// Zaten Var !" (translated by the caller's text). Returns the database's name.
+// the batches of the creation script DB\dbscript.sql on the new database; a failing batch
+// drops the half-made database and is thrown (with `failed`, it goes there instead and the
+// next batch runs). A code whose database exists, in any case, throws "<code> Kodlu Database
+// Zaten Var !" (translated by the caller's text), before the script is read. Returns the
+// database's name.
 QString createServerCompany(const ConnectionSettings &admin, const QString &code,
-                            const QString &script, const QString &existsText,
+                            const QString &existsText,
                             const std::function<void(int, const DbError &)> &failed = {});
+// Asks the code of a new server company (caption `title`) and makes it as above; the new
+// database's name, empty when none was made (the reason shown). *code gets the code typed.
+QString askNewServerCompany(const ConnectionSettings &admin, const QString &title,
+                            const std::function<void(int, const DbError &)> &failed = {},
+                            QString *code = nullptr);
 bool serverDatabaseExists(SqlConnection &admin, const QString &code);
 void dropServerDatabase(SqlConnection &admin, const QString &code);
 
@@ -71,13 +78,25 @@ void shrinkServerDatabase(SqlConnection &db);
 // The user tables of a database, from its catalogue, in upper case.
 QStringList userTables(SqlConnection &db);
 
+// A table of copyCommonTables that failed: while its columns were read, or while its rows
+// were copied (the `attempt`th time), and what the copy does next.
+struct TableFailure
+{
+    QString table;
+    DbError error;
+    bool rows = false;
+    int attempt = 1;
+};
+enum class AfterFailure { Retry, GoOn, Stop };
+
 // Copies the rows of every table both databases hold, the columns both tables have, from
 // `source` into the empty tables of `target`, one transaction per table. `progress` is told
 // each table before it is copied; a failing table goes to `failed`, which says whether to
-// go on (false stops with the table's error thrown).
+// copy its rows again, go on with the next table or stop (the table's error thrown). Without
+// `failed` the first failure stops.
 void copyCommonTables(SqlConnection &source, SqlConnection &target,
                       const std::function<void(const QString &table)> &progress,
-                      const std::function<bool(const QString &table, const DbError &)> &failed);
+                      const std::function<AfterFailure(const TableFailure &)> &failed);
 
 // The list windows' status line sums: SUM(field) minus SUM(minusField) over every row, the
 // current row and the open state of the dataset kept.

@@ -49,23 +49,6 @@ void reconnect(TFSDM &sdm)
     sdm.ShowSessionStatus();
 }
 
-void showFailure(TFSDM &sdm, const DbError &e)
-{
-    QString text = e.message();
-    if (!e.statement().isEmpty())
-        text += u"\nSQL: "_s + e.statement();
-    sdm.ShowError(text);
-}
-
-QString readScript(TFSDM &sdm)
-{
-    const QString path = ProgramFolder::resolve(u"DB\\dbscript.sql"_s);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QDir::toNativeSeparators(path) + sdm.Translate(u" Bulunamadi"_s));
-    return QString::fromUtf8(f.readAll());
-}
-
 // Works on the database `name` until the program ends; a database that does not open leaves
 // the company as it was.
 void switchTo(TFSDM &sdm, const QString &name)
@@ -163,19 +146,38 @@ void shrinkSqlServerDatabase()
     TFSDM::ShowStatusText(u"Sql Server Database Shrink İşlemi Tamamlandı."_s);
 }
 
-// The copy of the common tables with the questions of a table that fails.
+// The copy of the common tables with the questions of a table that fails: rows that failed
+// may be copied once more; a table whose columns could not be read may be left out.
 bool copyRows(TFSDM &sdm, SqlConnection &source, SqlConnection &target, const QString &arrow)
 {
+    using CompanyDatabases::AfterFailure;
+    QString stopped;
     try {
         CompanyDatabases::copyCommonTables(
             source, target, [&](const QString &t) { TFSDM::ShowStatusText(t + arrow + t); },
-            [&sdm](const QString &t, const DbError &e) {
-                sdm.AppendErrorLog(t + u": "_s + e.message());
-                return sdm.AskYesNo(t + u" tablosu aktarılamadı.Devam Edilsin mi ?\n"_s +
-                                    e.message());
+            [&](const CompanyDatabases::TableFailure &f) {
+                const QString message = f.error.message();
+                sdm.AppendErrorLog(f.table + u": "_s + message + u"\nSQL: "_s +
+                                   f.error.statement());
+                if (!f.rows) {
+                    if (sdm.AskYesNo(f.table + u" tablosu aktarılamadı.Devam Edilsin mi ?\n"_s +
+                                     message))
+                        return AfterFailure::GoOn;
+                    stopped = u"Aktarım işlemi kullanıcı tarafından durduruldu."_s;
+                    return AfterFailure::Stop;
+                }
+                if (f.attempt == 1)
+                    return sdm.AskYesNo(u"Hata :"_s + message + u"\rSQL: "_s + f.error.statement() +
+                                        u"\rTekrar Denensin mi ?"_s)
+                               ? AfterFailure::Retry
+                               : AfterFailure::GoOn;
+                if (!sdm.AskYesNo(u"Yine Hata Oluştu; Durdurulsun mu ?\r Hata"_s + message))
+                    return AfterFailure::GoOn;
+                stopped = u"Aktarım Durduruldu"_s;
+                return AfterFailure::Stop;
             });
-    } catch (const DbError &) {
-        sdm.ShowError(sdm.Translate(u"Aktarım işlemi kullanıcı tarafından durduruldu."_s));
+    } catch (const DbError &e) {
+        sdm.ShowError(stopped.isEmpty() ? e.message() : sdm.Translate(stopped));
         return false;
     }
     return true;
@@ -193,39 +195,15 @@ void finishUpgrade(TFSDM &sdm)
     }
 }
 
-// Asks the code and makes the company from DB\dbscript.sql; its database's name, empty when
-// none was made (the reason shown). *code gets the code as typed. Without `failed` a failing
-// batch stops the creation.
-QString askAndCreateServerCompany(TFSDM &sdm, const QString &title,
-                                  const std::function<void(int, const DbError &)> &failed,
-                                  QString *code = nullptr)
-{
-    const QString typed =
-        TFDYSec::askCompanyName(title, u"Boşluk veya Noktalama İşareti Olmamalıdır"_s);
-    if (code)
-        *code = typed;
-    if (typed.isEmpty())
-        return {};
-    try {
-        const QString script = readScript(sdm);
-        WaitCursor wait;
-        return CompanyDatabases::createServerCompany(adminSettings(sdm), typed, script,
-                                                     sdm.Translate(u"Kodlu Database Zaten Var !"_s),
-                                                     failed);
-    } catch (const DbError &e) {
-        showFailure(sdm, e);
-        return {};
-    }
-}
-
 void upgradeServerDatabase(TFSDM &sdm)
 {
     if (!sdm.AskYesNo(u"Versiyon Yükseltmek İçin Yeni DBScript.sql dosyası DB dizinine "
                       "kopyalanmış olmalıdır,Emin misiniz ? "_s))
         return;
     // The batches that fail are skipped, each noted in the error log with its statement.
-    const QString database = askAndCreateServerCompany(
-        sdm, u"Yeni Versiyon İçin Yaratılacak Şirket Kodu"_s, [&sdm](int, const DbError &e) {
+    const QString database = CompanyDatabases::askNewServerCompany(
+        adminSettings(sdm), u"Yeni Versiyon İçin Yaratılacak Şirket Kodu"_s,
+        [&sdm](int, const DbError &e) {
             sdm.AppendErrorLog(e.message() + u": "_s + e.engineText() + u"\nSQL: "_s +
                                e.statement());
         });
@@ -329,7 +307,8 @@ void upgradeDatabaseVersion()
 void createServerCompanyDatabase(TFSDM &sdm)
 {
     QString code;
-    const QString database = askAndCreateServerCompany(sdm, u"Şirket Kodunu Giriniz"_s, {}, &code);
+    const QString database = CompanyDatabases::askNewServerCompany(
+        adminSettings(sdm), u"Şirket Kodunu Giriniz"_s, {}, &code);
     if (database.isEmpty())
         return;
     if (sdm.AskYesNo(u"Bu şirketin tüm sistemde geçerli olmasını ister misiniz?"_s))

@@ -118,6 +118,33 @@ QStringList contents(SqlConnection &db)
 const QString kAllUsersOut =
     u"Tüm Kullanıcılar Programdan Çıkmış Olmalıdır ; Devam Etmek İçin Onaylayınız"_s;
 
+// The new version of an upgrade with a table of its own (`extra`: in the template on the file
+// kind, in the creation script on the server, followed there by `serverTail`), and the
+// answers to the questions before the rows move.
+QStringList newVersion(TestCompany &co, const QString &code, const QString &extra,
+                       const QByteArray &serverTail = {})
+{
+    if (co.kind() == DbKind::File) {
+        SqlConnection t;
+        t.setSettings(TestDb::newCompanyDatabase(DbKind::File, co.path(u"DB/RawOMK.MDB"_s)));
+        t.open();
+        t.exec(extra);
+        t.exec(u"PRAGMA journal_mode = DELETE"_s);
+        t.close();
+        return {yes(u"RawOMK.MDB i Kopyaladıysanız Versiyon Yenileme Başlayacaktır ; "
+                    "Onaylayınız ?"_s),
+                yes(kAllUsersOut)};
+    }
+    writeFile(co.path(u"DB/dbscript.sql"_s),
+              SchemaBuilder::serverScript(SchemaRegistry::instance()).toUtf8() + extra.toUtf8() +
+                  "\nGO\n" + serverTail);
+    return {yes(u"Versiyon Yükseltmek İçin Yeni DBScript.sql dosyası DB dizinine "
+                "kopyalanmış olmalıdır,Emin misiniz ? "_s),
+            input(code),
+            yes(u"Yeni Şirket Yaratıldı, Eski veriler düzenlenerek yeni şirkete "
+                "aktarılacaktır."_s)};
+}
+
 } // namespace
 
 class tst_CompanyDb : public QObject
@@ -138,6 +165,8 @@ private slots:
     void shrinkServerDatabase();
     void upgrade_data();
     void upgrade();
+    void upgradeRetriesAFailedTable_data();
+    void upgradeRetriesAFailedTable();
     void copyBetweenKinds_data();
     void copyBetweenKinds();
     void temporarySwitchAndBack_data();
@@ -423,32 +452,13 @@ void tst_CompanyDb::upgrade()
 
     const QString code = runCode("Surum");
     ServerDatabase made;
-    QStringList replies;
-    if (kind == DbKind::File) {
-        const ConnectionSettings tpl =
-            TestDb::newCompanyDatabase(DbKind::File, co.path(u"DB/RawOMK.MDB"_s));
-        SqlConnection t;
-        t.setSettings(tpl);
-        t.open();
-        t.exec(u"CREATE TABLE NEWONLY (A INTEGER)"_s);
-        t.exec(u"PRAGMA journal_mode = DELETE"_s);
-        t.close();
-        replies << yes(u"RawOMK.MDB i Kopyaladıysanız Versiyon Yenileme Başlayacaktır ; "
-                       "Onaylayınız ?"_s)
-                << yes(kAllUsersOut);
-    } else {
+    if (kind == DbKind::Server)
         made.name = code;
-        writeFile(co.path(u"DB/dbscript.sql"_s),
-                  SchemaBuilder::serverScript(SchemaRegistry::instance()).toUtf8() +
-                      "CREATE TABLE NEWONLY (A INTEGER)\nGO\nNOT A STATEMENT\nGO\n");
-        replies << yes(u"Versiyon Yükseltmek İçin Yeni DBScript.sql dosyası DB dizinine "
-                       "kopyalanmış olmalıdır,Emin misiniz ? "_s)
-                << input(code)
-                << yes(u"Yeni Şirket Yaratıldı, Eski veriler düzenlenerek yeni şirkete "
-                       "aktarılacaktır."_s)
-                << yes(u"Veriler Yeni Şirkete Aktarıldı, Yeni şirket açılıştaki genel şirket "
+    QStringList replies =
+        newVersion(co, code, u"CREATE TABLE NEWONLY (A INTEGER)"_s, "NOT A STATEMENT\nGO\n");
+    if (kind == DbKind::Server)
+        replies << yes(u"Veriler Yeni Şirkete Aktarıldı, Yeni şirket açılıştaki genel şirket "
                        "yapılacaktır.."_s);
-    }
     replies << ok(u"Versiyon Yenileme Basariyla Tamamlanmstir !"_s);
     co.reply(replies);
     QVERIFY(MainHooks::run(MainRoutine::UpgradeDatabaseVersion));
@@ -482,6 +492,79 @@ void tst_CompanyDb::upgrade()
                         : co.settings());
     old.open();
     QCOMPARE(old.scalar(u"SELECT COUNT(*) FROM OLDONLY"_s).toInt(), 1);
+    sdm.DB.Disconnect();
+}
+
+void tst_CompanyDb::upgradeRetriesAFailedTable_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QStringList>("answers"); // to the first question, then the second
+    QTest::addColumn<bool>("finished");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toUtf8();
+        QTest::newRow("not retried " + e) << kind << QStringList{u"no"_s} << true;
+        QTest::newRow("retried, then on " + e) << kind << QStringList{u"yes"_s, u"no"_s} << true;
+        QTest::newRow("retried, then stopped " + e)
+            << kind << QStringList{u"yes"_s, u"yes"_s} << false;
+    }
+}
+
+// Rows the new version refuses: asked whether to try again, and after a second failure
+// whether to stop; going on leaves that table empty and copies the others, stopping keeps
+// the program on the old company.
+void tst_CompanyDb::upgradeRetriesAFailedTable()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, finished);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','DOLAR')"_s);
+    sdm.DB.exec(u"CREATE TABLE RETRYT (A INTEGER)"_s);
+    sdm.DB.exec(u"INSERT INTO RETRYT (A) VALUES (50)"_s);
+    const QString code = runCode("Tekrar");
+    ServerDatabase made;
+    if (kind == DbKind::Server)
+        made.name = code;
+    QStringList replies =
+        newVersion(co, code, u"CREATE TABLE RETRYT (A INTEGER NOT NULL CHECK (A < 10))"_s);
+    replies << uR"({"box":"%1","expect":"\rTekrar Denensin mi ?"})"_s.arg(answers.at(0));
+    if (answers.size() > 1)
+        replies << uR"({"box":"%1","expect":"Yine Hata Oluştu; Durdurulsun mu ?\r Hata"})"_s.arg(
+            answers.at(1));
+    if (!finished)
+        replies << ok(u"Aktarım Durduruldu"_s);
+    else if (kind == DbKind::Server)
+        replies << yes(u"Veriler Yeni Şirkete Aktarıldı, Yeni şirket açılıştaki genel şirket "
+                       "yapılacaktır.."_s);
+    if (finished)
+        replies << ok(u"Versiyon Yenileme Basariyla Tamamlanmstir !"_s);
+    co.reply(replies);
+    QVERIFY(MainHooks::run(MainRoutine::UpgradeDatabaseVersion));
+    SHELL_VERIFY_PROMPTS(co);
+    // The failure is in the error log with its statement.
+    const QString log = QString::fromUtf8(fileBytes(co.path(u"Errors/ErrorLog.Txt"_s)));
+    QVERIFY2(log.contains(u"RETRYT: "_s) && log.contains(u"SQL: "_s), qPrintable(log));
+
+    if (!finished) {
+        QCOMPARE(iniValue(co, u"SQL Server Params"_s, u"Database Name"_s),
+                 kind == DbKind::Server ? co.settings().database : QString());
+        QVERIFY(!QFileInfo::exists(co.path(u"DB/YEDEK.MDB"_s)));
+        QVERIFY(!QFileInfo::exists(co.path(u"DB/Upgrade.MDB"_s)));
+        SqlConnection old;
+        old.setSettings(co.settings());
+        old.open();
+        QCOMPARE(old.scalar(u"SELECT COUNT(*) FROM RETRYT"_s).toInt(), 1);
+        sdm.DB.Disconnect();
+        return;
+    }
+    sdm.DB.ensureOpen();
+    if (kind == DbKind::Server)
+        QCOMPARE(sdm.DB.settings().database, code.toLower());
+    else
+        QVERIFY(QFileInfo::exists(co.path(u"DB/YEDEK.MDB"_s)));
+    QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM DOVIZ WHERE KODU='USD'"_s).toString(), u"DOLAR"_s);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM RETRYT"_s).toInt(), 0);
     sdm.DB.Disconnect();
 }
 

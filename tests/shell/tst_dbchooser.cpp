@@ -3,6 +3,7 @@
 // kinds and the names they may have, the start-up chooser and the database list hook.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QRadioButton>
@@ -331,6 +332,12 @@ void tst_DbChooser::newCompany()
     } else {
         made.settings.database = typed.toLower();
         TestDb::dropDatabase(made.settings);
+        // A new server company is the creation script's: a table of its own shows it ran.
+        QDir().mkpath(co.path(u"DB"_s));
+        QFile script(co.path(u"DB/dbscript.sql"_s));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(SchemaBuilder::serverScript(SchemaRegistry::instance()).toUtf8() +
+                     "CREATE TABLE SCRIPT_OTELADI (A INTEGER)\nGO\n");
     }
     const QString name = made.name();
 
@@ -364,6 +371,8 @@ void tst_DbChooser::newCompany()
         QCOMPARE(iniValue(co, u"OMK"_s, u"Veri Tabanı Dosyası"_s), u"DB\\"_s + name);
     } else {
         QCOMPARE(iniValue(co, u"SQL Server Params"_s, u"Database Name"_s), name);
+        QVERIFY(SchemaBuilder::tableExists(sdm.DB, u"SCRIPT_"_s + name));
+        QVERIFY(SchemaBuilder::isCurrent(sdm.DB, SchemaRegistry::instance()));
         // Codes sort as bytes in a new company.
         QCOMPARE(sdm.DB.scalar(u"SELECT datcollate FROM pg_database WHERE datname = ?"_s, {name})
                      .toString(),
