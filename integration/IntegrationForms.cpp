@@ -7,6 +7,7 @@
 #include "TFDMEnt.h"
 #include "TFEntOMK.h"
 #include "TFOnburoEnt.h"
+#include "TFPersEnt.h"
 #include "TFSDM.h"
 #include "TFSayimEnt.h"
 #include "TFStokFisEnt.h"
@@ -32,6 +33,7 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFStokFisEnt>();
     FormRegistry::instance().add<TFSayimEnt>();
     FormRegistry::instance().add<TFAcentaFatEnt>();
+    FormRegistry::instance().add<TFPersEnt>();
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
         if (!FDMEnt)
@@ -53,7 +55,13 @@ void registerIntegrationForms()
         if (namesNoDatabase(FDMEnt->DBEnt))
             OpenIntegrationDatabase();
     });
-    MainHooks::add(MainRoutine::FreePersonnelIntegrationModule, [] { delete FDMPersEnt; });
+    MainHooks::add(MainRoutine::FreePersonnelIntegrationModule, [] {
+        if (QDialog *open = Forms::FindForm(u"FPersEnt"_s)) {
+            open->close();
+            delete open;
+        }
+        delete FDMPersEnt;
+    });
     MainHooks::add(MainRoutine::EnsurePersonnelIntegrationDatabase, [] {
         if (!FDMPersEnt)
             new TFDMPersEnt(FDM);
