@@ -4,6 +4,7 @@
 #include "MainHooks.h"
 #include "TFDM.h"
 #include "TFAcentaFatEnt.h"
+#include "TFAktarTarih.h"
 #include "TFDMEnt.h"
 #include "TFEntOMK.h"
 #include "TFOnburoEnt.h"
@@ -34,6 +35,7 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFSayimEnt>();
     FormRegistry::instance().add<TFAcentaFatEnt>();
     FormRegistry::instance().add<TFPersEnt>();
+    FormRegistry::instance().add<TFAktarTarih>();
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
         if (!FDMEnt)
