@@ -4,9 +4,11 @@
 #include "MainHooks.h"
 #include "TFDM.h"
 #include "TFAcentaFatEnt.h"
+#include "TFAktarTarih.h"
 #include "TFDMEnt.h"
 #include "TFEntOMK.h"
 #include "TFOnburoEnt.h"
+#include "TFPersEnt.h"
 #include "TFSDM.h"
 #include "TFSayimEnt.h"
 #include "TFStokFisEnt.h"
@@ -32,6 +34,8 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFStokFisEnt>();
     FormRegistry::instance().add<TFSayimEnt>();
     FormRegistry::instance().add<TFAcentaFatEnt>();
+    FormRegistry::instance().add<TFPersEnt>();
+    FormRegistry::instance().add<TFAktarTarih>();
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
         if (!FDMEnt)
@@ -53,7 +57,13 @@ void registerIntegrationForms()
         if (namesNoDatabase(FDMEnt->DBEnt))
             OpenIntegrationDatabase();
     });
-    MainHooks::add(MainRoutine::FreePersonnelIntegrationModule, [] { delete FDMPersEnt; });
+    MainHooks::add(MainRoutine::FreePersonnelIntegrationModule, [] {
+        if (QDialog *open = Forms::FindForm(u"FPersEnt"_s)) {
+            open->close();
+            delete open;
+        }
+        delete FDMPersEnt;
+    });
     MainHooks::add(MainRoutine::EnsurePersonnelIntegrationDatabase, [] {
         if (!FDMPersEnt)
             new TFDMPersEnt(FDM);

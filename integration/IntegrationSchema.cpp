@@ -1,4 +1,5 @@
 #include "IntegrationSchema.h"
+#include "VoucherTransfer.h"
 
 #include "RevenueMappingTables.h"
 #include "db/Schema.h"
@@ -53,4 +54,7 @@ void registerIntegrationSchema()
     v.serverSql = fatislSql(SqlDialect::forKind(DbKind::Server), costCentres);
     r.addView(v);
     registerRevenueMappingSchema();
+    // The voucher transfer by date runs inside the server database.
+    r.addServerPrelude(u"CREATE SCHEMA IF NOT EXISTS dbo"_s);
+    r.addServerPrelude(VoucherTransfer::ServerFunction());
 }

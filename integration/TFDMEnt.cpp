@@ -275,8 +275,10 @@ TFDMPersEnt::TFDMPersEnt(QObject *parent) : QObject(parent)
     FDMPersEnt = this;
     tBordro.setObjectName(u"tBordro"_s);
     tBordroDetay.setObjectName(u"tBordroDetay"_s);
-    for (TDDSet *d : {&tBordro, &tBordroDetay})
+    for (TDDSet *d : {&tBordro, &tBordroDetay}) {
         d->SetConnection(&DBEnt);
+        d->eAllowedUpdateKinds = TUpdateKinds();
+    }
 
     TFSDM &sdm = *FSDM;
     const QString branch = sdm.UserBranchCode;
@@ -303,6 +305,91 @@ TFDMPersEnt::TFDMPersEnt(QObject *parent) : QObject(parent)
                     {u"Net Ucretler Hesap Kodu", u"335.06.01.01.001"}};
     for (const auto &a : accounts)
         sdm.GetSetting(section, QString::fromUtf16(a.key), QString::fromUtf16(a.value));
+}
+
+namespace {
+
+// Both summaries join staff, department, payroll, period, firm and premium rates alike. The
+// derived table of the summary is written as both engines take it.
+const char16_t *const kPayrollFrom =
+    u" FROM PSICIL S"
+    u" INNER JOIN PDEPARTMAN D ON S.DEPT = D.DEPKODU"
+    u" INNER JOIN PBORDRO B ON S.SICILID = B.SICILID"
+    u" INNER JOIN DONEM P ON B.YIL = P.DONEMYIL AND B.AY = P.DONEMAY"
+    u" INNER JOIN PFIRMA F ON B.PFIRMAID = F.FIRMAID AND S.FIRMA = F.FIRMAID"
+    u" INNER JOIN PPARAMETRE R ON R.AY = P.DONEMAY AND R.YIL = P.DONEMYIL"
+    u" AND R.BORDROTIPI = S.BORDROTIPI";
+
+QString payrollSum(const QString &expression, const QString &name)
+{
+    return u", SUM("_s + expression + u") AS "_s + name;
+}
+
+} // namespace
+
+QString TFDMPersEnt::SummarySql()
+{
+    QString inner = u"SELECT D.MUHKODUISCI, D.MUHKODUISV, S.BORDROTIPI, D.DEPKODU, D.DEPADI, "
+                    "F.FIRMAID, MAX(B.AY) AS AY, MAX(B.YIL) AS YIL"_s;
+    QString outer = u"SELECT DEPKODU, DEPADI, MUHKODUISCI, MUHKODUISV, MAX(AY) AS TAY, "
+                    "MAX(YIL) AS TYIL, SUM(TKAZANC) AS TSSKMATRAH, "
+                    "SUM(SSKISVE) + SUM(ISSISVE) AS TISVEREN"_s;
+    for (const char *column :
+         {"SSKESASGUN", "SSKISCI",        "SSKISVE",    "ISSISCI",     "ISSISVE",
+          "TKAZANC",    "DVMATRAH",       "GVMATRAH1",  "GVMATRAH2",   "GVMATRAH",
+          "SSKTOPLAM",  "ISSIZLIKTOPLAM", "DVTOPLAM",   "GVTOPLAM",    "GVINDIRIM",
+          "HAYATSIND",  "EKMUAFIYET",     "KUMDEVIR",   "MKAZANC",     "EKKAZANC",
+          "TKESINTI",   "NETUCRET",       "ONCEKIBORC", "ONCEKIAVANS", "NETODENEN"}) {
+        const QString c = QLatin1String(column);
+        inner += payrollSum(u"COALESCE(B."_s + c + u", 0)"_s, c);
+        if (c != "TKAZANC"_L1)
+            outer += payrollSum(c, u"T"_s + c);
+    }
+    // The premium parts: the worker's and the employer's premium times each rate.
+    for (const char *rate : {"ISKAZA", "ANALIK", "HASTALIK", "HASTALIKCIRAK", "MALULYAS", "SGDP"})
+        for (const char *side : {"ISCI", "ISVE"}) {
+            const QString r = QLatin1String(rate), part = r + QLatin1String(side);
+            const QString rateColumn = r == "SGDP"_L1 ? r : u"SSK"_s + r;
+            inner += payrollSum(u"COALESCE(B.SSK"_s + QLatin1String(side) +
+                                    u", 0) * COALESCE(R."_s + rateColumn + u", 0)"_s,
+                                part);
+            outer += payrollSum(part, u"TSSK"_s + part);
+        }
+    inner += QString::fromUtf16(kPayrollFrom) +
+             u" GROUP BY D.MUHKODUISCI, D.MUHKODUISV, S.BORDROTIPI, D.DEPKODU, D.DEPADI, "
+             "F.FIRMAID"_s;
+    return outer + u" FROM ("_s + inner +
+           u") AS TBL GROUP BY MUHKODUISCI, MUHKODUISV, DEPKODU, DEPADI ORDER BY DEPKODU"_s;
+}
+
+QString TFDMPersEnt::TotalsSql()
+{
+    const QString premiums = u"COALESCE(B.SSKISCI, 0) + COALESCE(B.SSKISVE, 0)"_s;
+    const QString retired = u"S.SIGORTASTATUSU = 'EMEKLI'"_s;
+    return u"SELECT MAX(B.AY) AS TAY, MAX(B.YIL) AS TYIL"_s +
+           payrollSum(u"CASE WHEN "_s + retired + u" THEN "_s + premiums + u" ELSE 0 END"_s,
+                      u"TSGDP"_s) +
+           payrollSum(u"CASE WHEN "_s + retired + u" THEN 0 ELSE "_s + premiums + u" END"_s,
+                      u"NORMALSSK"_s) +
+           payrollSum(u"B.ISSIZLIKTOPLAM"_s, u"TISSIZLIKTOP"_s) +
+           payrollSum(u"B.DVTOPLAM"_s, u"TDVTOPLAM"_s) +
+           payrollSum(u"B.GVTOPLAM"_s, u"TGVTOPLAM"_s) +
+           payrollSum(u"B.NETODENEN"_s, u"TNETODENEN"_s) + QString::fromUtf16(kPayrollFrom);
+}
+
+void TFDMPersEnt::OpenPayroll()
+{
+    tBordro.Close();
+    tBordro.CommandText = SummarySql();
+    tBordro.Open();
+    ReloadPayrollSummary();
+}
+
+void TFDMPersEnt::ReloadPayrollSummary()
+{
+    tBordroDetay.Close();
+    tBordroDetay.CommandText = TotalsSql();
+    tBordroDetay.Open();
 }
 
 TFDMPersEnt::~TFDMPersEnt()

@@ -65,7 +65,17 @@ public:
     ~TFDMPersEnt() override;
 
     TSarvonaDB DBEnt;
+    // The department summary (one row per department and its two accounts, by department
+    // code) and the payroll totals (one row), both over the periods DONEM lists. Staff without
+    // the premium rates of their month and payroll type (PPARAMETRE) are left out of both.
     TDDSet tBordro, tBordroDetay;
+
+    // Opens both summaries afresh.
+    void OpenPayroll();
+    // Reads the totals again.
+    void ReloadPayrollSummary();
+    static QString SummarySql();
+    static QString TotalsSql();
 };
 
 extern TFDMEnt *FDMEnt;

@@ -33,27 +33,31 @@ NumberedKey numberedKey(const QString &series)
     return {table->name, column->name};
 }
 
-qint64 draw(SqlConnection &db, const QString &series, const NumberedKey &key, int count)
+QString drawSql(const SqlDialect &d, const QString &series, const NumberedKey &key,
+                const QString &count)
 {
-    const SqlDialect &d = db.dialect();
-    const qint64 n = qMax(1, count);
+    const QString n = u"("_s + count + u")"_s;
+    const QString next = u"(1 + "_s + n + u")"_s;
     // The floor is the first number after the table's highest key; the row always holds the
     // next free number, so a draw stores the floor (or the row's number) plus the count.
     // Keys of 0 and below are no drawn numbers (the fixed accounts -1 to -7, 0 meaning
     // "none"): they never lower the floor below 1, which every drawn number is at least.
-    const QString floor =
-        key.isEmpty() ? u"SELECT %1, %2 WHERE 1=1"_s.arg(SqlDialect::quote(series)).arg(1 + n)
-                      : u"SELECT %1, COALESCE(MAX(%2),0)+%4 FROM %3 WHERE %2>0"_s
-                            .arg(SqlDialect::quote(series), d.quoteIdentifier(key.column),
-                                 d.quoteIdentifier(key.table))
-                            .arg(1 + n);
-    QSqlQuery q = db.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) %1 "
-                          "ON CONFLICT ([TABLENAME]) DO UPDATE SET SIRANO = CASE "
-                          "WHEN SAYACLAR.SIRANO IS NULL OR SAYACLAR.SIRANO > excluded.SIRANO - %2 "
-                          "THEN SAYACLAR.SIRANO + %3 ELSE excluded.SIRANO END "
-                          "RETURNING SIRANO - %3"_s.arg(floor)
-                              .arg(1 + n)
-                              .arg(n));
+    const QString floor = key.isEmpty()
+                              ? u"SELECT %1, %2 WHERE 1=1"_s.arg(SqlDialect::quote(series), next)
+                              : u"SELECT %1, COALESCE(MAX(%2),0)+%4 FROM %3 WHERE %2>0"_s.arg(
+                                    SqlDialect::quote(series), d.quoteIdentifier(key.column),
+                                    d.quoteIdentifier(key.table), next);
+    const QString name = d.quoteIdentifier(u"TABLENAME"_s);
+    return u"INSERT INTO SAYACLAR (%1,SIRANO) %2 "
+           "ON CONFLICT (%1) DO UPDATE SET SIRANO = CASE "
+           "WHEN SAYACLAR.SIRANO IS NULL OR SAYACLAR.SIRANO > excluded.SIRANO - %3 "
+           "THEN SAYACLAR.SIRANO + %4 ELSE excluded.SIRANO END "
+           "RETURNING SIRANO - %4"_s.arg(name, floor, next, n);
+}
+
+qint64 draw(SqlConnection &db, const QString &series, const NumberedKey &key, int count)
+{
+    QSqlQuery q = db.exec(drawSql(db.dialect(), series, key, QString::number(qMax(1, count))));
     if (!q.next())
         throw DbError(u"SAYACLAR: "_s + series + u" serisi okunamadı"_s);
     const QVariant value = q.value(0);

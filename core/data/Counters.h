@@ -2,6 +2,7 @@
 #include <QString>
 
 class SqlConnection;
+class SqlDialect;
 
 // Record counters in SAYACLAR: one row per series holding its next free number.
 namespace Counters {
@@ -27,5 +28,10 @@ NumberedKey numberedKey(const QString &series);
 // With `count` > 1 the next `count` numbers are drawn at once, for rows one statement
 // inserts (INSERT ... SELECT): the first of them is returned.
 qint64 draw(SqlConnection &db, const QString &series, const NumberedKey &key, int count = 1);
+
+// The statement of draw() in the dialect, drawing `count` (an SQL expression) numbers; it
+// returns the first of them. For work inside the database that draws numbers by the same rule.
+QString drawSql(const SqlDialect &dialect, const QString &series, const NumberedKey &key,
+                const QString &count);
 
 } // namespace Counters

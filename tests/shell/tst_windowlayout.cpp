@@ -232,6 +232,7 @@ const QHash<QString, const char *> &itemsWithoutWindow()
         {u"Entegrasyon>Hotel Stok Fişleri Entegrasyonlari"_s, "lists the hotel's stock slips"},
         {u"Entegrasyon>Hotel Sayım Entegrasyonu"_s, "lists the hotel's counts"},
         {u"Entegrasyon>Hotel Acenta Faturaları Entegrasyonu"_s, "lists the hotel's invoices"},
+        {u"Entegrasyon>Personel Modülü Entegrasyonu"_s, "lists the payroll database's months"},
     };
     return items;
 }
