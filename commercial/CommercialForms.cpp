@@ -13,6 +13,7 @@
 #include "stock/TFSStok.h"
 #include "stock/TFSTOKISL.h"
 #include "stock/TFStokgrup.h"
+#include "quote/TFTeklif.h"
 #include "waybill/TFIrsaliye.h"
 #include "warehouse/WarehouseForms.h"
 
@@ -27,6 +28,7 @@ void registerCommercialForms()
     r.add<TFSSAFATURA>();
     r.add<TFCARIESLE>();
     r.add<TFIrsaliye>();
+    r.add<TFTeklif>();
     registerAccountsForms();
     r.add<TFCek>();
     r.add<TFCekBordro>();

@@ -3,6 +3,7 @@
 #include "accounts/AccountsSchema.h"
 #include "cheques/ChequeSchema.h"
 #include "invoice/InvoiceSchema.h"
+#include "quote/QuoteSchema.h"
 #include "warehouse/WarehouseSchema.h"
 #include "ledgercheques/ChequeCardSchema.h"
 
@@ -1002,4 +1003,5 @@ void registerCommercialSchema()
     registerInvoiceSchema();
     registerCommercialServiceSchema();
     registerWarehouseSchema();
+    registerQuoteSchema();
 }
