@@ -3,6 +3,7 @@
 #include "accounts/AccountsSchema.h"
 #include "cheques/ChequeSchema.h"
 #include "invoice/InvoiceSchema.h"
+#include "phonebook/PhoneBookSchema.h"
 #include "quote/QuoteSchema.h"
 #include "warehouse/WarehouseSchema.h"
 #include "ledgercheques/ChequeCardSchema.h"
@@ -1004,4 +1005,5 @@ void registerCommercialSchema()
     registerCommercialServiceSchema();
     registerWarehouseSchema();
     registerQuoteSchema();
+    registerPhoneBookSchema();
 }
