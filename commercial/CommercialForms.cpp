@@ -13,6 +13,9 @@
 #include "stock/TFSStok.h"
 #include "stock/TFSTOKISL.h"
 #include "stock/TFStokgrup.h"
+#include "phonebook/TFGELENTEL.h"
+#include "phonebook/TFRehber.h"
+#include "quote/TFTeklif.h"
 #include "waybill/TFIrsaliye.h"
 #include "warehouse/WarehouseForms.h"
 
@@ -27,6 +30,9 @@ void registerCommercialForms()
     r.add<TFSSAFATURA>();
     r.add<TFCARIESLE>();
     r.add<TFIrsaliye>();
+    r.add<TFTeklif>();
+    r.add<TFRehber>();
+    r.add<TFGELENTEL>();
     registerAccountsForms();
     r.add<TFCek>();
     r.add<TFCekBordro>();

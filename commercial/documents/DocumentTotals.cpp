@@ -150,7 +150,7 @@ DocumentHeadValues ReadDocumentHead(TDDSet &h)
     return v;
 }
 
-QVector<DocumentLineValues> ReadDocumentLines(TDDSet &lines)
+QVector<DocumentLineValues> ReadDocumentLines(TDDSet &lines, const DocumentLineColumns &columns)
 {
     QVector<DocumentLineValues> out;
     if (!lines.Active())
@@ -167,20 +167,32 @@ QVector<DocumentLineValues> ReadDocumentLines(TDDSet &lines)
         return s.toDouble();
     };
     const auto column = [&lines](const QString &name) { return lines.FieldIndex(name); };
-    const int adet = column(u"ADET"_s), bFiyat = column(u"BFIYAT"_s),
-              satirInd = column(u"SATIRIND"_s), satirInd2 = column(u"SATIRIND2"_s),
-              satirIndT = column(u"SATIRINDT"_s), kdv = column(u"KDV"_s), vade = column(u"VADE"_s);
-    if (adet < 0 || bFiyat < 0 || satirInd < 0 || satirInd2 < 0 || kdv < 0)
+    // A field the document's lines do not have counts as 0; one they should have is needed.
+    bool missing = false;
+    const auto needed = [&](const QString &name) {
+        if (name.isEmpty())
+            return -1;
+        const int i = column(name);
+        missing = missing || i < 0;
+        return i;
+    };
+    const int adet = needed(columns.adet), bFiyat = needed(columns.bFiyat),
+              satirInd = needed(columns.satirInd), satirInd2 = needed(columns.satirInd2),
+              satirIndT = column(u"SATIRINDT"_s), kdv = needed(columns.kdv),
+              vade = column(u"VADE"_s);
+    if (missing)
         throw DbError(u"Belge satırlarında toplam alanları eksik"_s);
+    const auto optional = [&number](int field, const std::function<QVariant(int)> &value) {
+        return field < 0 ? 0.0 : number(value(field));
+    };
     const auto line = [&](const std::function<QVariant(int field)> &value) {
         DocumentLineValues l;
-        l.adet = number(value(adet));
-        l.bFiyat = number(value(bFiyat));
-        l.satirInd = number(value(satirInd));
-        l.satirInd2 = number(value(satirInd2));
-        if (satirIndT >= 0)
-            l.satirIndT = number(value(satirIndT));
-        l.kdv = number(value(kdv));
+        l.adet = optional(adet, value);
+        l.bFiyat = optional(bFiyat, value);
+        l.satirInd = optional(satirInd, value);
+        l.satirInd2 = optional(satirInd2, value);
+        l.satirIndT = optional(satirIndT, value);
+        l.kdv = optional(kdv, value);
         if (vade >= 0)
             l.vade = SqlConnection::fromStored(value(vade), ColumnType::Date).toDate();
         return l;

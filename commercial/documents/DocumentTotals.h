@@ -64,12 +64,22 @@ DocumentTotals CascadeTotals(const DocumentHeadValues &head,
 
 double HeadTindek(double ek1, double ek2, double ek3, double ind1, double ind2, double ind3);
 
+// The fields of a document's lines that the totals read; an empty name: the lines have no
+// such field, and it counts as 0.
+struct DocumentLineColumns
+{
+    QString adet = QStringLiteral("ADET"), bFiyat = QStringLiteral("BFIYAT"),
+            satirInd = QStringLiteral("SATIRIND"), satirInd2 = QStringLiteral("SATIRIND2"),
+            kdv = QStringLiteral("KDV");
+};
+
 // The entered header amounts and rates and the paid sums, from a head row (the fields it
 // has); the lines from the rows of `lines` (a line being typed with the values it holds
-// now). ADET, BFIYAT, SATIRIND, SATIRIND2 and KDV are needed; SATIRINDT and VADE count when
-// the lines have them.
+// now). The fields `columns` names are needed; SATIRINDT and VADE count when the lines have
+// them.
 DocumentHeadValues ReadDocumentHead(TDDSet &head);
-QVector<DocumentLineValues> ReadDocumentLines(TDDSet &lines);
+QVector<DocumentLineValues> ReadDocumentLines(TDDSet &lines,
+                                              const DocumentLineColumns &columns = {});
 // Writes the result into the head once (put into edit when it is not), the fields the
 // head has; a refused result is written up to the refusal and then thrown as DbError.
 void WriteDocumentTotals(TDDSet &head, const DocumentTotals &totals);

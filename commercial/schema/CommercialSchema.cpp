@@ -3,6 +3,8 @@
 #include "accounts/AccountsSchema.h"
 #include "cheques/ChequeSchema.h"
 #include "invoice/InvoiceSchema.h"
+#include "phonebook/PhoneBookSchema.h"
+#include "quote/QuoteSchema.h"
 #include "warehouse/WarehouseSchema.h"
 #include "ledgercheques/ChequeCardSchema.h"
 
@@ -1002,4 +1004,6 @@ void registerCommercialSchema()
     registerInvoiceSchema();
     registerCommercialServiceSchema();
     registerWarehouseSchema();
+    registerQuoteSchema();
+    registerPhoneBookSchema();
 }

@@ -1,6 +1,7 @@
 #include "StockFormParts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -188,4 +189,21 @@ void SeedDocumentLayout(const QString &layoutFile, const QList<QPair<QString, QS
     seed(u"Record Form Detay Alanlar"_s, shown);
     if (changed)
         ini.save();
+}
+
+void ShowLineStockCard(TDDSet *lines)
+{
+    if (!lines->Active() || (lines->RecNo() < 0 && !lines->IsEditing()))
+        return;
+    const qint64 id = lines->FieldByName(u"STOKID"_s).AsInteger();
+    if (id != 0)
+        FSDM->OpenForm(u"TFSStok"_s, 1, true, u"STOKID="_s + QString::number(id));
+}
+
+qint64 NewStockCard()
+{
+    FSDM->PickedValue.clear();
+    if (FSDM->OpenForm(u"TFSStok"_s, -1, true) != QDialog::Accepted)
+        return 0;
+    return FSDM->PickedValue.toLongLong();
 }

@@ -78,3 +78,9 @@ void BeginLinesOnArrival(QWidget *window, GridView *grid, std::function<bool()> 
 // a section the file holds already is left as the user made it.
 void SeedDocumentLayout(const QString &layoutFile, const QList<QPair<QString, QString>> &list,
                         const QList<TDDSetModel::Column> &lines);
+
+// The stock card of the current line of a document's lines, shown for edit (nothing without a
+// line or a card).
+void ShowLineStockCard(TDDSet *lines);
+// A new stock card shown; its id when it was saved with OK, else 0.
+qint64 NewStockCard();

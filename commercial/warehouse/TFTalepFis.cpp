@@ -134,11 +134,7 @@ void TFTalepFis::BOnaylaClick()
 
 void TFTalepFis::ShowLineCard()
 {
-    if (!tTalepFisIsl->Active() || (tTalepFisIsl->RecNo() < 0 && !tTalepFisIsl->IsEditing()))
-        return;
-    const qint64 id = tTalepFisIsl->FieldByName(u"STOKID"_s).AsInteger();
-    if (id != 0)
-        FSDM->OpenForm(u"TFSStok"_s, 1, true, u"STOKID="_s + QString::number(id));
+    ShowLineStockCard(tTalepFisIsl);
 }
 
 void TFTalepFis::BDepolarClick()

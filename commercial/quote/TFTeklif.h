@@ -1,0 +1,44 @@
+#pragma once
+#include "QuoteDocument.h"
+#include "forms/TFStdDev.h"
+
+class PageLinesModel;
+class TDBLookupComboBox;
+class TDBRichEdit;
+
+// "Teklif ve Sözleşme Listesi": the quotes and contracts of TEKLIF, the record page with the
+// customer and the terms, the lines of TEKLIFISL from the stock cards and the discount and
+// VAT under them. The quote's rules are the document's (QuoteDocument).
+class TFTeklif : public TFStdDev
+{
+    Q_OBJECT
+public:
+    TFTeklif();
+
+    QuoteDocument *Document = nullptr;
+    TDDSet *TTD = nullptr;
+    TDBLookupComboBox *ECari = nullptr;
+    TDBRichEdit *EEKSARTLAR = nullptr;
+    QPushButton *SpeedButton3 = nullptr; // the customer's card
+    QPushButton *SpeedButton8 = nullptr; // "Listeyi Yeniler"
+    QPushButton *SpeedButton1 = nullptr; // the line's stock card
+    QPushButton *SpeedButton4 = nullptr; // a new stock card for the line
+    PageLinesModel *LinesModel = nullptr;
+
+    void SpeedButton3Click();
+    void SpeedButton8Click();
+    void SpeedButton1Click();
+    void SpeedButton4Click();
+
+    bool AKaydetExecute() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildRecordPage();
+    void buildLines();
+    void buildTotals();
+};
