@@ -1,4 +1,5 @@
 #include "IntegrationForms.h"
+#include "RevenueMappingForms.h"
 #include "RevenueMappingTables.h"
 
 #include "MainHooks.h"
@@ -32,6 +33,7 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFStokFisEnt>();
     FormRegistry::instance().add<TFSayimEnt>();
     FormRegistry::instance().add<TFAcentaFatEnt>();
+    registerRevenueMappingForms();
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
         if (!FDMEnt)
@@ -39,8 +41,9 @@ void registerIntegrationForms()
     });
     MainHooks::add(MainRoutine::FreeIntegrationModule, [] {
         // A posting window open on a tab reads the hotel module: it goes first.
-        for (const QString &name :
-             {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s, u"FAcentaFatEnt"_s})
+        for (const QString &name : {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s,
+                                    u"FAcentaFatEnt"_s, u"FGelirMuhTanim"_s,
+                                    u"FPanGelir"_s, u"FGelirKDV"_s, u"FGunlukSatislar"_s})
             if (QDialog *open = Forms::FindForm(name)) {
                 open->close();
                 delete open;
