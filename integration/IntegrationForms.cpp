@@ -1,4 +1,5 @@
 #include "IntegrationForms.h"
+#include "RevenueMappingForms.h"
 #include "RevenueMappingTables.h"
 
 #include "MainHooks.h"
@@ -36,6 +37,7 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFAcentaFatEnt>();
     FormRegistry::instance().add<TFPersEnt>();
     FormRegistry::instance().add<TFAktarTarih>();
+    registerRevenueMappingForms();
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
         if (!FDMEnt)
@@ -43,8 +45,9 @@ void registerIntegrationForms()
     });
     MainHooks::add(MainRoutine::FreeIntegrationModule, [] {
         // A posting window open on a tab reads the hotel module: it goes first.
-        for (const QString &name :
-             {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s, u"FAcentaFatEnt"_s})
+        for (const QString &name : {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s,
+                                    u"FAcentaFatEnt"_s, u"FGelirMuhTanim"_s,
+                                    u"FPanGelir"_s, u"FGelirKDV"_s, u"FGunlukSatislar"_s})
             if (QDialog *open = Forms::FindForm(name)) {
                 open->close();
                 delete open;

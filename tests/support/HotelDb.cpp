@@ -17,6 +17,8 @@ TableDef HotelDb::departTable()
         .text(u"MUHKODUYIYECEK"_s, 40)
         .text(u"MUHKODUICECEK"_s, 40)
         .text(u"GRUBU"_s, 10)
+        .text(u"STDGELIRGRUBU"_s, 10)
+        .integer(u"ISLEMTURU"_s)
         .key({u"KODU"_s})
         .def();
 }
@@ -134,10 +136,16 @@ HotelDb::HotelDb(TestCompany &company, DbKind kind, const QString &branch)
     m_db.setSettings(m_settings);
     m_db.open();
     QList<TableDef> tables{departTable(), depislTable(), stokfisTable()};
-    tables << stockTables() << invoiceTables();
+    tables << stockTables() << invoiceTables() << revenueTables();
     for (const TableDef &t : std::as_const(tables))
         for (const QString &sql : SchemaBuilder::createTableSql(t, m_db.dialect()))
             m_db.exec(sql);
+    // The department revenue of a day shows the day's posted mark.
+    m_db.exec(u"CREATE VIEW MUHGELIR AS SELECT G.TARIH AS TARIH, G.DEPKODU AS DEPKODU, "
+              "G.ADI AS ADI, G.UGRUPKODU AS UGRUPKODU, G.GRUPADI AS GRUPADI, "
+              "G.MUHKODUGELIR AS MUHKODUGELIR, G.MUHKODUADI AS MUHKODUADI, G.TOPLAM AS TOPLAM, "
+              "(SELECT MAX(A.MUH) FROM FISARSIV A WHERE A.TARIH = G.TARIH) AS MUH "
+              "FROM MUHGELIRSATIR G"_s);
 
     IniFile ini(company.path(u"Database.Ini"_s));
     ini.load();
@@ -299,4 +307,97 @@ const QList<std::pair<DbKind, DbKind>> &pairs()
                                                       {DbKind::Server, DbKind::File},
                                                       {DbKind::Server, DbKind::Server}};
     return all;
+}
+
+QList<TableDef> HotelDb::revenueTables()
+{
+    return {
+        Table(u"GELIRGRUP"_s)
+            .text(u"KODU"_s, 10)
+            .notNull()
+            .text(u"ADI"_s, 40)
+            .integer(u"KDV"_s)
+            .integer(u"KDVMUHHESAP"_s)
+            .integer(u"IADEKDVMUHHESAP"_s)
+            .key({u"KODU"_s})
+            .def(),
+        Table(u"PANTIPI"_s).text(u"PANTIPI"_s, 10).text(u"ADI"_s, 40).def(),
+        Table(u"GUNLUKSATISLAR"_s)
+            .date(u"TARIH"_s)
+            .text(u"KODU"_s, 5)
+            .text(u"ADI"_s, 15)
+            .floating(u"TOPLAM"_s)
+            .floating(u"ONAKIT"_s)
+            .floating(u"OKK"_s)
+            .def(),
+        Table(u"ALLFOLYO"_s)
+            .autoId(u"FOLYOID"_s)
+            .date(u"TARIH"_s)
+            .text(u"DEPT"_s, 10)
+            .text(u"GELIRGRUBU"_s, 10)
+            .floating(u"BORC"_s)
+            .text(u"IADE"_s, 1)
+            .text(u"PAN"_s, 10)
+            .index(u"IX_ALLFOLYO_TARIH"_s, {u"TARIH"_s})
+            .def(),
+        Table(u"FISARSIV"_s).date(u"TARIH"_s).text(u"MUH"_s, 1).def(),
+        Table(u"MUHGELIRSATIR"_s)
+            .date(u"TARIH"_s)
+            .text(u"DEPKODU"_s, 5)
+            .text(u"ADI"_s, 15)
+            .text(u"UGRUPKODU"_s, 18)
+            .text(u"GRUPADI"_s, 45)
+            .text(u"MUHKODUGELIR"_s, 50)
+            .text(u"MUHKODUADI"_s, 100)
+            .floating(u"TOPLAM"_s)
+            .def(),
+    };
+}
+
+void HotelDb::revenueGroup(const QString &code, int vatRate, const QVariant &vatAccount,
+                           const QVariant &returnVatAccount)
+{
+    m_db.exec(u"INSERT INTO GELIRGRUP (KODU,ADI,KDV,KDVMUHHESAP,IADEKDVMUHHESAP) "
+              "VALUES (?,?,?,?,?)"_s,
+              {code, u"GRUP "_s + code, vatRate, vatAccount, returnVatAccount});
+}
+
+void HotelDb::boardType(const QString &code)
+{
+    m_db.exec(u"INSERT INTO PANTIPI (PANTIPI,ADI) VALUES (?,?)"_s, {code, u"PANSIYON "_s + code});
+}
+
+void HotelDb::revenueDepartment(const QString &code, const QString &kind,
+                                const QString &standardGroup, int operation)
+{
+    m_db.exec(u"INSERT INTO DEPART (KODU,ADI,TUR,STDGELIRGRUBU,ISLEMTURU) VALUES (?,?,?,?,?)"_s,
+              {code, u"DEPARTMAN "_s + code, kind, standardGroup, operation});
+}
+
+void HotelDb::folio(const QDate &date, const QString &department, const QString &group,
+                    double amount, const QVariant &returnKind, const QVariant &board)
+{
+    m_db.exec(
+        u"INSERT INTO ALLFOLYO (TARIH,DEPT,GELIRGRUBU,BORC,IADE,PAN) VALUES (?,?,?,?,?,?)"_s,
+        {m_db.toStored(date, ColumnType::Date), department, group, amount, returnKind, board});
+}
+
+void HotelDb::dailySales(const QDate &date, const QString &code, double total, double cash,
+                         double card)
+{
+    m_db.exec(u"INSERT INTO GUNLUKSATISLAR (TARIH,KODU,ADI,TOPLAM,ONAKIT,OKK) "
+              "VALUES (?,?,?,?,?,?)"_s,
+              {m_db.toStored(date, ColumnType::Date), code, u"DEPT "_s + code, total, cash, card});
+}
+
+void HotelDb::departmentRevenue(const QDate &date, const QString &department, const QString &group,
+                                const QString &account, double total)
+{
+    const QVariant day = m_db.toStored(date, ColumnType::Date);
+    m_db.exec(u"INSERT INTO MUHGELIRSATIR (TARIH,DEPKODU,ADI,UGRUPKODU,GRUPADI,MUHKODUGELIR,"
+              "MUHKODUADI,TOPLAM) VALUES (?,?,?,?,?,?,?,?)"_s,
+              {day, department, u"DEPT "_s + department, group, u"GRUP "_s + group, account,
+               u"HESAP "_s + account, total});
+    if (m_db.scalar(u"SELECT COUNT(*) FROM FISARSIV WHERE TARIH = ?"_s, {day}).toInt() == 0)
+        m_db.exec(u"INSERT INTO FISARSIV (TARIH) VALUES (?)"_s, {day});
 }

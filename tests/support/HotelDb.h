@@ -52,6 +52,9 @@ public:
     static QList<TableDef> stockTables();
     // The front office's invoices and the agencies and guests they are made out to.
     static QList<TableDef> invoiceTables();
+    // The revenue groups, board types, daily sales, folio rows and the department revenue
+    // of a day (the view MUHGELIR over MUHGELIRSATIR, whose MUH is the day's FISARSIV mark).
+    static QList<TableDef> revenueTables();
 
     HotelDb(TestCompany &company, DbKind kind, const QString &branch = u"01"_s);
     ~HotelDb();
@@ -64,6 +67,21 @@ public:
     // A department: TUR "B" is a revenue department; kdv null leaves the rate empty.
     void department(const QString &code, const QString &kind, const QVariant &kdv,
                     const QString &account, const QString &food = {}, const QString &drink = {});
+    // A revenue group with its VAT rate and VAT accounts (HESAPIDs of the company).
+    void revenueGroup(const QString &code, int vatRate, const QVariant &vatAccount,
+                      const QVariant &returnVatAccount = {});
+    void boardType(const QString &code);
+    // A department as the revenue-group postings read it: TUR "B" revenue, "A" collection;
+    // ISLEMTURU 0 splits its revenue by board.
+    void revenueDepartment(const QString &code, const QString &kind,
+                           const QString &standardGroup = {}, int operation = 1);
+    // A folio row: gross amount, IADE ('E' return, 'I' discount) and board type.
+    void folio(const QDate &date, const QString &department, const QString &group, double amount,
+               const QVariant &returnKind = {}, const QVariant &board = {});
+    void dailySales(const QDate &date, const QString &code, double total, double cash, double card);
+    // A department revenue row of a day, the day's FISARSIV row made when missing.
+    void departmentRevenue(const QDate &date, const QString &department, const QString &group,
+                           const QString &account, double total);
     void day(const QDate &date, const QString &code, double total, double food = 0,
              double drink = 0);
 
