@@ -2,6 +2,7 @@
 
 #include "TFDEPOFIS2.h"
 #include "TFDepoFis.h"
+#include "TFStokSayim.h"
 #include "TFTalepFis.h"
 #include "forms/FormRegistry.h"
 
@@ -11,4 +12,5 @@ void registerWarehouseForms()
     r.add<TFDepoFis>();
     r.add<TFDEPOFIS2>();
     r.add<TFTalepFis>();
+    r.add<TFStokSayim>();
 }

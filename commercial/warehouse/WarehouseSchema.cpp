@@ -47,12 +47,58 @@ Table requestLines()
     return t;
 }
 
+// A branch's count sheet: per warehouse and card the book quantities in and out up to the
+// count date, the price of the count and the counted quantity.
+Table countSheet()
+{
+    Table t(u"SSAYIM"_s);
+    t.autoId(u"SAYIMID"_s).text(u"SKODU"_s, 10).date(u"TARIH"_s);
+    t.integer(u"DEPOID"_s).integer(u"STOKID"_s);
+    for (const QString &n : {u"GADET"_s, u"CADET"_s, u"ORTFIYAT"_s, u"SAYIM"_s})
+        t.floating(n).defaultSql(u"0"_s);
+    t.index(u"IX_SSAYIM_SKODU"_s, {u"SKODU"_s, u"DEPOID"_s, u"STOKID"_s});
+    return t;
+}
+
+// The sheet with the names of its warehouse, card, group and branch. Only the counted
+// quantity is written through; a delete takes the sheet's row.
+ViewDef countSheetView()
+{
+    ViewDef v;
+    v.name = u"VWOMK_SAYIM"_s;
+    v.fileSql = v.serverSql =
+        u"SELECT S.SAYIMID AS SAYIMID, S.SKODU AS SKODU, S.TARIH AS TARIH, S.DEPOID AS DEPOID, "
+        "S.STOKID AS STOKID, S.GADET AS GADET, S.CADET AS CADET, S.ORTFIYAT AS ORTFIYAT, "
+        "S.SAYIM AS SAYIM, D.DEPOADI AS DEPOADI, K.KODU AS KODU, K.ADI AS ADI, K.BIRIM AS BIRIM, "
+        "G.ADI AS SGRUPADI, B.SUBEADI AS SUBEADI FROM SSAYIM S LEFT JOIN DEPO D ON D.DEPOID = "
+        "S.DEPOID LEFT JOIN STOK K ON K.STOKID = S.STOKID LEFT JOIN STOKGRUP G ON G.KODU = "
+        "K.GRUP LEFT JOIN SUBELER B ON B.SUBEKODU = S.SKODU"_s;
+    v.fileAfter << u"CREATE TRIGGER VWOMK_SAYIM_UPD INSTEAD OF UPDATE ON VWOMK_SAYIM BEGIN "
+                   "UPDATE SSAYIM SET SAYIM = NEW.SAYIM WHERE SAYIMID = OLD.SAYIMID; END"_s
+                << u"CREATE TRIGGER VWOMK_SAYIM_DEL INSTEAD OF DELETE ON VWOMK_SAYIM BEGIN "
+                   "DELETE FROM SSAYIM WHERE SAYIMID = OLD.SAYIMID; END"_s;
+    v.serverAfter << u"CREATE OR REPLACE FUNCTION dbo.omk_sayim_write() RETURNS trigger "
+                     "LANGUAGE plpgsql AS $$\n"
+                     "BEGIN\n"
+                     "  IF TG_OP = 'UPDATE' THEN\n"
+                     "    UPDATE ssayim SET sayim = NEW.sayim WHERE sayimid = OLD.sayimid;\n"
+                     "    RETURN NEW;\n"
+                     "  END IF;\n"
+                     "  DELETE FROM ssayim WHERE sayimid = OLD.sayimid;\n"
+                     "  RETURN OLD;\n"
+                     "END $$"_s
+                  << u"CREATE TRIGGER omk_sayim_write INSTEAD OF UPDATE OR DELETE ON vwomk_sayim "
+                     "FOR EACH ROW EXECUTE FUNCTION dbo.omk_sayim_write()"_s;
+    return v;
+}
+
 } // namespace
 
 void registerWarehouseSchema()
 {
     SchemaRegistry &r = SchemaRegistry::instance();
-    for (const Table &t : {slipWorkLines(), requestHeads(), requestLines()})
+    for (const Table &t : {slipWorkLines(), requestHeads(), requestLines(), countSheet()})
         if (!r.table(t.def().name))
             r.addTable(t);
+    r.addView(countSheetView());
 }

@@ -35,3 +35,17 @@ QString SqlTextBuilders::keptAsWritten(const SqlDialect &d)
 {
     return d.isServer() ? u" OFFSET 0"_s : u" LIMIT -1"_s;
 }
+
+QString SqlTextBuilders::correlatedUpdate(const SqlDialect &d, const QString &table,
+                                          const QStringList &columns,
+                                          const QString &correlatedSelect, const QString &where)
+{
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << d.quoteIdentifier(c);
+    // One column goes without the parentheses: a row of one is not a row to either engine.
+    const QString target =
+        quoted.size() == 1 ? quoted.first() : u"("_s + quoted.join(QLatin1Char(',')) + u")"_s;
+    return u"UPDATE %1 SET %2 = (%3)%4"_s.arg(d.quoteIdentifier(table), target, correlatedSelect,
+                                              where.isEmpty() ? QString() : u" WHERE "_s + where);
+}

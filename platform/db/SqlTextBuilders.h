@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class SqlDialect;
 
@@ -23,4 +24,13 @@ QString dayDifference(const SqlDialect &d, const QString &later, const QString &
 // into the query around it: folded, a derived column's expression is worked out again at
 // every use.
 QString keptAsWritten(const SqlDialect &d);
+} // namespace SqlTextBuilders
+
+namespace SqlTextBuilders {
+// Sets `columns` of every row of `table` that meets `where` to the one row of
+// `correlatedSelect`, which reads the row being updated by the table's own name. Both engines
+// take the row of columns on the left; an UPDATE … FROM would join the table to itself on
+// the server and update every row.
+QString correlatedUpdate(const SqlDialect &d, const QString &table, const QStringList &columns,
+                         const QString &correlatedSelect, const QString &where);
 } // namespace SqlTextBuilders

@@ -111,7 +111,7 @@ void setListColumns(TFStdDev *form, const QList<ListColumn> &columns)
         for (const TField &d : form->tDBG->DeclaredFields())
             if (d.FieldName == field && !d.DisplayLabel.isEmpty())
                 caption = d.DisplayLabel;
-        chosen.append({field, caption, false});
+        chosen.append({field, caption, c.editable});
     }
     model->setColumns(std::move(chosen));
 }

@@ -82,6 +82,7 @@ struct ListColumn
 {
     const char *field;
     const char *caption = nullptr;
+    bool editable = false; // typed into in the grid (while the grid edits)
 };
 // Shows the form's list grid with these columns, in this order.
 void setListColumns(TFStdDev *form, const QList<ListColumn> &columns);
