@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "MainModes.h"
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"
 #include "dbcontrols/TDBLookupComboBox.h"
@@ -92,7 +93,10 @@ TFBYPOS::TFBYPOS()
     }
 }
 
-TFBYPOS::~TFBYPOS() = default;
+TFBYPOS::~TFBYPOS()
+{
+    CardNumberRead = nullptr;
+}
 
 QString TFBYPOS::setting(const QString &key, const QString &def) const
 {
@@ -279,6 +283,8 @@ void TFBYPOS::FormShow()
         reject();
         return;
     }
+    // A card held to the reader is a card number typed with Enter.
+    CardNumberRead = [this](const QString &number) { CardRead(number); };
     FSDM->RunShowingErrors([this] {
         m_columns = std::max(1, setting(u"Fiyat Listesindeki Kolon Sayısı"_s, u"3"_s).toInt());
         m_rows = std::max(1, setting(u"Fiyat Listesindeki Satır Sayısı"_s, u"9"_s).toInt());
@@ -305,6 +311,7 @@ void TFBYPOS::FormShow()
 
 void TFBYPOS::closeEvent(QCloseEvent *event)
 {
+    CardNumberRead = nullptr;
     Sale->CloseReceipt();
     for (TDDSet *d : {Sale->TSTOK, Sale->tSATIST, Sale->tCari})
         d->Close();

@@ -4,6 +4,7 @@
 // its ends, the payment code of the barcode field and the delete questions. Money is checked
 // against the sums of the fixture's cards.
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -19,6 +20,9 @@
 #include "locks/Locks.h"
 #include "pos/PosSale.h"
 #include "pos/TFBYPOS.h"
+#include "pos/TFPosLogin.h"
+#include "UserPasswords.h"
+#include "forms/FormShowing.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -130,6 +134,8 @@ private slots:
     void paymentCode();
     void deleteQuestions_data();
     void deleteQuestions();
+    void saleLogin_data();
+    void saleLogin();
 };
 
 // The first tile of a fresh company opens a receipt: PERAKENDE for the cash-sales account,
@@ -481,6 +487,66 @@ void tst_PosSale::deleteQuestions()
         QCOMPARE(
             t.sdm.DB.scalar(u"SELECT COUNT(*) FROM CARIISL WHERE FATCOUNTER=?"_s, {fatId}).toInt(),
             rows);
+}
+
+void tst_PosSale::saleLogin_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("answer"); // to "Program Kapanacaktır" after Vazgeç, if pressed
+    QTest::addColumn<bool>("loggedIn");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + u": "_s;
+        QTest::newRow(qPrintable(e + u"right password"_s)) << k << u"kasa 1"_s << QString() << true;
+        QTest::newRow(qPrintable(e + u"wrong password"_s))
+            << k << u"KASA 1"_s << QString() << false;
+        QTest::newRow(qPrintable(e + u"Vazgeç, No"_s)) << k << QString() << u"no"_s << false;
+        QTest::newRow(qPrintable(e + u"Vazgeç, Yes"_s)) << k << QString() << u"yes"_s << false;
+    }
+}
+
+// The sale login: the user's branch chosen for them, the password compared by its hash, the
+// user, branch and warehouse of the till set by a right one only; Vazgeç ends the program
+// after its question.
+void tst_PosSale::saleLogin()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, password);
+    QFETCH(QString, answer);
+    QFETCH(bool, loggedIn);
+    Till t(kind);
+    t.sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI,YETKISI,GRUBU) VALUES ('AYSE','AYŞE',3,'KASA')"_s);
+    UserPasswords::store(t.sdm.DB, u"AYSE"_s, u"kasa 1"_s);
+    PosSale::PosBranchCode = u"99"_s;
+    TFPosLogin login;
+    login.show();
+    QVERIFY(!login.ESube->isEnabled()); // the user's own branch
+    QCOMPARE(login.ESube->currentData().toString(), u"01"_s);
+    QCOMPARE(PosSale::PosBranchCode, QString());
+    login.EKullanici->setCurrentIndex(login.EKullanici->findData(u"AYSE"_s));
+    login.EDepo->setCurrentIndex(0);
+    login.ESifre->setText(password);
+    if (!answer.isEmpty()) {
+        t.co.reply(
+            {uR"({"box":"%1","expect":"Program Kapanacaktır ; Emin misiniz ?"})"_s.arg(answer)});
+        QTest::mouseClick(login.BtnVazgec, Qt::LeftButton);
+        QCOMPARE(Forms::ProgramEnding, answer == "yes"_L1);
+        QCOMPARE(login.isVisible(), answer != "yes"_L1);
+        Forms::ProgramEnding = false;
+    } else {
+        if (!loggedIn)
+            t.co.reply({uR"({"box":"ok","expect":"Şifreniz Hatalı"})"_s});
+        QTest::mouseClick(login.BtnPost, Qt::LeftButton);
+        QCOMPARE(login.isVisible(), !loggedIn);
+        QCOMPARE(login.ESifre->text(), loggedIn ? password : QString());
+    }
+    QString why;
+    QVERIFY2(t.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(t.sdm.UserCode, loggedIn ? u"AYSE"_s : u"KASA1"_s);
+    QCOMPARE(t.sdm.GroupCode, loggedIn ? u"KASA"_s : QString());
+    QCOMPARE(PosSale::PosBranchCode, loggedIn ? u"01"_s : QString());
+    QCOMPARE(PosSale::PosWarehouseId,
+             loggedIn ? t.sdm.DB.scalar(u"SELECT MIN(DEPOID) FROM DEPO"_s).toLongLong() : 0);
 }
 
 QTEST_MAIN(tst_PosSale)
