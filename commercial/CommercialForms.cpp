@@ -8,6 +8,10 @@
 #include "forms/FormRegistry.h"
 #include "invoice/TFCARIESLE.h"
 #include "ledgercheques/TFCekSenet.h"
+#include "pos/TFBYPOS.h"
+#include "pos/TFElSip.h"
+#include "pos/TFFatSec.h"
+#include "pos/TFPosLogin.h"
 #include "invoice/TFSSAFATURA.h"
 #include "stock/TFSBARKOD.h"
 #include "stock/TFSStok.h"
@@ -33,6 +37,10 @@ void registerCommercialForms()
     r.add<TFTeklif>();
     r.add<TFRehber>();
     r.add<TFGELENTEL>();
+    r.add<TFBYPOS>();
+    r.add<TFPosLogin>();
+    r.add<TFFatSec>();
+    r.add<TFElSip>();
     registerAccountsForms();
     r.add<TFCek>();
     r.add<TFCekBordro>();

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include <QString>
 
 using namespace Qt::StringLiterals;
@@ -11,6 +13,10 @@ inline bool DirectSalesAutoPrint = false;   // "Direk Satis"/"Otomatik Fis YazdÄ
 inline QString DirectSalesPaymentCode;      // "Direk Satis"/"Odeme Al Kodu"
 inline bool DirectSalesStation = false;     // this workstation is a direct-sales till
 inline QString AccountingOnlyMode = u"0"_s; // any value but "0": accounting only
+
+// Set while a window takes the card reader's numbers (the sale screen): each receipt of the
+// reader, as the status bar shows it after the time ("4 5 6 7"), is handed to it.
+inline std::function<void(const QString &number)> CardNumberRead;
 
 // Fills the globals above and the work period (TFSDM::PeriodStart, PeriodEnd) of FSDM. A period
 // setting that is no date gives 1 January (31 December) of the current year; the stored value

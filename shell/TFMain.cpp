@@ -516,6 +516,8 @@ void TFMain::CPRxChar(qint64 count)
         text += QLatin1Char(' ') + QString::number(quint8(bytes.at(i)));
     TFSDM::ShowStatusText(
         WorkstationLocale::timeText(QTime::currentTime()) + QLatin1Char(':') + text, 0);
+    if (CardNumberRead)
+        CardNumberRead(text.trimmed());
 }
 
 // --------------------------------------------------------------------------- closing

@@ -594,8 +594,9 @@ bool InvoiceDocument::PrepareSave()
     if (!ApplyInvoiceCancellation())
         return false;
     RecalcTotals();
+    // The cash-sales account is paid on the spot and has no credit to exceed.
     const bool creditCheck =
-        facts.tur.toInt() == -1 &&
+        facts.tur.toInt() == -1 && facts.cariId != -1 &&
         FSDM->GetSetting(u"Cari"_s, u"Kredi Limiti Kontrol"_s, u"1"_s).trimmed() == "1"_L1;
     // The counterparty's and the payments' figures at once: nothing below changes them.
     const InvoiceRules::SaveReads reads =

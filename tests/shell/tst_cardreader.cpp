@@ -9,6 +9,7 @@
 #include <QSerialPort>
 #include <QTest>
 
+#include "MainModes.h"
 #include "MainWindowTestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -82,6 +83,9 @@ void tst_CardReader::receiptsGoToTheStatusBar()
     QVERIFY(w.CP->isOpen());
     QCOMPARE(w.CP->baudRate(), 9600);
     w.WriteStatus(0, QString());
+    // The window that takes card numbers (the sale screen) gets each receipt's number.
+    QStringList numbers;
+    CardNumberRead = [&](const QString &number) { numbers << number; };
 
     // Seven bytes are no receipt yet; the eighth completes it.
     QVERIFY(pty.write(bytes({0, 1, 2, 3, 4, 5, 6})));
@@ -95,6 +99,8 @@ void tst_CardReader::receiptsGoToTheStatusBar()
     // The next receipt replaces it; byte values are written in decimal.
     QVERIFY(pty.write(bytes({9, 9, 9, 9, 200, 32, 0, 255, 10, 13})));
     QTRY_VERIFY(w.StatusText(0).endsWith(u": 200 32 0 255 10 13"_s));
+    QCOMPARE(numbers, QStringList({u"4 5 6 7"_s, u"200 32 0 255 10 13"_s}));
+    CardNumberRead = nullptr;
 
     c.co.reply({uR"({"box":"yes"})"_s});
     w.close();
