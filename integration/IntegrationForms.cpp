@@ -7,6 +7,7 @@
 #include "TFAktarTarih.h"
 #include "TFDMEnt.h"
 #include "TFEntOMK.h"
+#include "TFMuhFisAktarim.h"
 #include "TFOnburoEnt.h"
 #include "TFPersEnt.h"
 #include "TFSDM.h"
@@ -36,6 +37,9 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFAcentaFatEnt>();
     FormRegistry::instance().add<TFPersEnt>();
     FormRegistry::instance().add<TFAktarTarih>();
+    FormRegistry::instance().add<TFMuhFisAktarim>();
+    MainHooks::add(MainRoutine::SelectVoucherTransferCompany,
+                   [] { SelectVoucherTransferCompany(); });
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
         if (!FDMEnt)
