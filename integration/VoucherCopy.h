@@ -4,8 +4,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 class SqlConnection;
+class VoucherWriter;
 
 // A voucher of the source company as the copy lists it.
 struct CopiedVoucher
@@ -48,7 +50,16 @@ public:
               const std::function<void(const QString &)> &progress = {});
 
 private:
+    // The heads and lines of a part of the selection, read in a few statements.
+    struct Part
+    {
+        QHash<qint64, QVariantList> heads;
+        QHash<qint64, QList<QVariantList>> lines; // by FISCOUNTER, in the source's order
+    };
+    Part read(const QList<CopiedVoucher> &part);
     qint64 targetAccount(qint64 sourceAccount);
+    void copyOne(VoucherWriter &writer, const CopiedVoucher &v, const Part &p, bool replace,
+                 const std::function<void(const QString &)> &say);
     SqlConnection &m_source;
     SqlConnection &m_target;
     QHash<qint64, qint64> m_accounts; // source HESAPID to target HESAPID
