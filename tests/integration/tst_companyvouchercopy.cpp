@@ -212,6 +212,7 @@ private slots:
     void listsAndCopies();
     void refusalsBeforeAnyWrite_data() { listsAndCopies_data(); }
     void refusalsBeforeAnyWrite();
+    void choosingTheTransferCompany();
 };
 
 void tst_CompanyVoucherCopy::listsAndCopies_data()
@@ -301,6 +302,32 @@ void tst_CompanyVoucherCopy::refusalsBeforeAnyWrite()
     QVERIFY(c.copied(14).isEmpty());
     QCOMPARE(c.count(u"FIS"_s), 2);
     QCOMPARE(c.count(u"HESAPISL"_s), 2);
+}
+
+void tst_CompanyVoucherCopy::choosingTheTransferCompany()
+{
+    // The pick is recorded as the transfer company and connected in the open window; the
+    // company the user works in stays.
+    Companies c(DbKind::File, DbKind::File);
+    QString why;
+    const QString section = u"Aktarim Database"_s;
+    const QString key = u"Fisleri Aktarılacak Sirketin Dosya Adi"_s;
+    c.sdm.WriteDatabaseIni(section, key, QString());
+    const QString company = TFSDM::GetConnectionDatabaseName(c.sdm.DB);
+    c.co.reply({uR"({"box":"ok","expect":"Aktarim Dosyası Seçilmemiş."})"_s});
+    TFMuhFisAktarim form;
+    form.show();
+    QVERIFY(!form.AktarDB.Connected());
+    QVERIFY2(c.co.promptsClean(&why), qPrintable(why));
+
+    c.co.reply({uR"({"file":"%1"})"_s.arg(c.co.path(u"DB/KAYNAK.MDB"_s))});
+    SelectVoucherTransferCompany();
+    QVERIFY2(c.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(c.sdm.ReadDatabaseIni(section, key, QString()), u"DB\\KAYNAK.MDB"_s);
+    QVERIFY(form.AktarDB.Connected());
+    QCOMPARE(TFSDM::GetConnectionDatabaseName(c.sdm.DB), company);
+    form.BtnFisleriBul->click();
+    QCOMPARE(Companies::listed(form), QList<qint64>({11, 14}));
 }
 
 QTEST_MAIN(tst_CompanyVoucherCopy)
