@@ -8,6 +8,7 @@
 #include "TFAktarTarih.h"
 #include "TFDMEnt.h"
 #include "TFEntOMK.h"
+#include "TFMuhFisAktarim.h"
 #include "TFOnburoEnt.h"
 #include "TFPersEnt.h"
 #include "TFSDM.h"
@@ -38,6 +39,9 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFPersEnt>();
     FormRegistry::instance().add<TFAktarTarih>();
     registerRevenueMappingForms();
+    FormRegistry::instance().add<TFMuhFisAktarim>();
+    MainHooks::add(MainRoutine::SelectVoucherTransferCompany,
+                   [] { SelectVoucherTransferCompany(); });
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
         if (!FDMEnt)

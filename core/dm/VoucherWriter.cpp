@@ -99,7 +99,7 @@ qint64 VoucherWriter::OpenHead(const VoucherHead &head, const HeadInsert &insert
         m_numbers.Lock();
         m_locked = true;
     }
-    const qint64 counter = drawCounter(head.integrationCounter);
+    const qint64 counter = head.counter > 0 ? head.counter : drawCounter(head.integrationCounter);
     insert(counter, number(head, counter));
     if (m_touched)
         m_left << m_head;

@@ -29,6 +29,9 @@ struct VoucherHead
     bool keepNumber = false;
     // COUNTER in the integration range (PostingCounters) instead of the plain series.
     bool integrationCounter = false;
+    // A COUNTER given: the head keeps it and none is drawn (a voucher copied from another
+    // company keeps its own).
+    qint64 counter = 0;
     QVariant description, documentNo, specialCode, branch; // ACIKLAMA, BELGENO, OZELKOD, SKODU
     QVariant user, authorised;                             // KULLANAN, YETKILI
     // The head's DBORC and DALACAK from its lines too (as the voucher window's save sums
