@@ -25,17 +25,12 @@ QString HolderLock::lockFilePath(const QString &databaseFile, const QString &nam
     return databaseFile + QLatin1Char('.') + safe + u".lock"_s;
 }
 
-QString HolderLock::sessionLockSql(const QString &name)
-{
-    return u"SELECT pg_try_advisory_lock(hashtext(%1))"_s.arg(SqlDialect::quote(name));
-}
-
 bool HolderLock::tryLock()
 {
     if (m_held)
         return true;
     if (m_db.kind() == DbKind::Server) {
-        m_held = m_db.scalar(sessionLockSql(m_name)).toBool();
+        m_held = m_db.scalar(m_db.dialect().sessionLockSql(m_name)).toBool();
         return m_held;
     }
     m_file = std::make_unique<QLockFile>(lockFilePath(m_db.settings().filePath, m_name));
@@ -57,5 +52,5 @@ void HolderLock::unlock()
         m_file.reset();
         return;
     }
-    m_db.scalar(u"SELECT pg_advisory_unlock(hashtext(%1))"_s.arg(SqlDialect::quote(m_name)));
+    m_db.scalar(m_db.dialect().sessionUnlockSql(m_name));
 }

@@ -8,9 +8,7 @@ class SqlConnection;
 // A lock that one workstation holds on a named thing (one document being edited) until it
 // lets go, and that dies with the workstation: a session lock of the server, held by the
 // connection; on the file kind a lock file beside the database, which a process that has
-// ended no longer holds. Taking it never waits. Let go when the object goes. Both kinds
-// ways are here alone (the server's session locks are no statement of the dialect's, whose
-// transaction lock ends with its transaction).
+// ended no longer holds. Taking it never waits. Let go when the object goes.
 class HolderLock
 {
 public:
@@ -23,9 +21,7 @@ public:
     bool tryLock();
     void unlock();
     bool held() const { return m_held; }
-    // The server's statement that takes the session lock of `name` at once (reading true
-    // when taken); the file kind's lock file of `name` for a database file.
-    static QString sessionLockSql(const QString &name);
+    // The file kind's lock file of `name` for a database file.
     static QString lockFilePath(const QString &databaseFile, const QString &name);
 
 private:

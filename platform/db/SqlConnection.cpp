@@ -1,7 +1,5 @@
 #include "SqlConnection.h"
 
-#include "DatabaseName.h"
-
 #include <optional>
 
 #include <QAtomicInt>
@@ -80,7 +78,7 @@ void SqlConnection::open()
         m_db = QSqlDatabase::addDatabase(u"QPSQL"_s, m_name);
         m_db.setHostName(m_settings.host);
         m_db.setPort(m_settings.port);
-        m_db.setDatabaseName(companyDatabaseName(DbKind::Server, m_settings.database));
+        m_db.setDatabaseName(SqlDialect::forKind(DbKind::Server).databaseName(m_settings.database));
         m_db.setUserName(m_settings.user);
         m_db.setPassword(m_settings.password);
         m_db.setConnectOptions(

@@ -318,6 +318,16 @@ public:
     }
     QString beginTransactionSql() const override { return u"BEGIN IMMEDIATE"_s; }
     QString transactionLockSql(const QString &) const override { return {}; }
+    QString sessionLockSql(const QString &) const override { return {}; }
+    QString sessionUnlockSql(const QString &) const override { return {}; }
+    QString databaseName(const QString &code) const override { return code; }
+    QString createDatabaseSql(const QString &) const override { return {}; }
+    QString dropDatabaseSql(const QString &) const override { return {}; }
+    QString userTablesSql() const override
+    {
+        return u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+               "'sqlite\\_%' ESCAPE '\\' ORDER BY name"_s;
+    }
     bool isConnectionLost(const QSqlDatabase &db, const QSqlError &error) const override
     {
         return error.type() == QSqlError::ConnectionError || !db.isOpen();
@@ -633,6 +643,34 @@ public:
     QString transactionLockSql(const QString &name) const override
     {
         return u"SELECT pg_advisory_xact_lock(hashtext(%1))"_s.arg(quote(name));
+    }
+    QString sessionLockSql(const QString &name) const override
+    {
+        return u"SELECT pg_try_advisory_lock(hashtext(%1))"_s.arg(quote(name));
+    }
+    QString sessionUnlockSql(const QString &name) const override
+    {
+        return u"SELECT pg_advisory_unlock(hashtext(%1))"_s.arg(quote(name));
+    }
+    QString databaseName(const QString &code) const override { return code.toLower(); }
+    QString createDatabaseSql(const QString &code) const override
+    {
+        return u"CREATE DATABASE "_s + quotedDatabaseName(code) +
+               u" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"_s;
+    }
+    QString dropDatabaseSql(const QString &code) const override
+    {
+        return u"DROP DATABASE IF EXISTS "_s + quotedDatabaseName(code) + u" WITH (FORCE)"_s;
+    }
+    QString userTablesSql() const override
+    {
+        return u"SELECT table_name FROM information_schema.tables WHERE table_schema = "
+               "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"_s;
+    }
+    QString quotedDatabaseName(const QString &code) const
+    {
+        QString name = databaseName(code);
+        return u'"' + name.replace(u'"', u"\"\""_s) + u'"';
     }
     bool isConnectionLost(const QSqlDatabase &db, const QSqlError &error) const override
     {

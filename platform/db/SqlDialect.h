@@ -85,6 +85,24 @@ public:
     // ends, one transaction at a time over every connection: an advisory lock on the server;
     // empty on the file kind, whose writer holds the database's write lock from its BEGIN.
     virtual QString transactionLockSql(const QString &name) const = 0;
+    // The statement that takes the lock called `name` for the connection at once, without
+    // waiting, until it lets go or ends (reading true when taken), and the one that lets go:
+    // a session advisory lock on the server; empty on the file kind, whose holders keep lock
+    // files beside the database.
+    virtual QString sessionLockSql(const QString &name) const = 0;
+    virtual QString sessionUnlockSql(const QString &name) const = 0;
+
+    // Company databases. The name a company code names its database by: the server folds
+    // unquoted names to lower case, so "ACME" and "acme" are one company wherever the code
+    // is written (Database.Ini, the command line, a chooser); the file kind keeps the code.
+    virtual QString databaseName(const QString &code) const = 0;
+    // The server's statements on its maintenance database that make (with the byte order of
+    // the C collation) and drop a company's database, its name quoted; empty on the file
+    // kind, whose company is a file.
+    virtual QString createDatabaseSql(const QString &code) const = 0;
+    virtual QString dropDatabaseSql(const QString &code) const = 0;
+    // The names of the database's own tables, from the engine's catalogue, by name.
+    virtual QString userTablesSql() const = 0;
 
     // True when the error means the connection itself is gone (reconnect and retry).
     virtual bool isConnectionLost(const QSqlDatabase &db, const QSqlError &error) const = 0;

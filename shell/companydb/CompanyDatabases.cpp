@@ -13,7 +13,6 @@
 #include "TFSDM.h"
 #include "WaitCursor.h"
 #include "data/TDDSet.h"
-#include "db/DatabaseName.h"
 #include "db/Schema.h"
 #include "db/TableCopy.h"
 #include "fs/ProgramFolder.h"
@@ -72,8 +71,7 @@ bool serverDatabaseExists(SqlConnection &admin, const QString &code)
 
 void dropServerDatabase(SqlConnection &admin, const QString &code)
 {
-    admin.exec(u"DROP DATABASE IF EXISTS "_s + companyDatabaseIdentifier(code) +
-               u" WITH (FORCE)"_s);
+    admin.exec(admin.dialect().dropDatabaseSql(code));
 }
 
 namespace {
@@ -93,7 +91,7 @@ QString createServerCompany(const ConnectionSettings &adminSettings, const QStri
                             const QString &existsText,
                             const std::function<void(int, const DbError &)> &failed)
 {
-    const QString database = companyDatabaseName(DbKind::Server, code);
+    const QString database = SqlDialect::forKind(DbKind::Server).databaseName(code);
     SqlConnection admin;
     admin.setSettings(adminSettings);
     admin.open();
@@ -101,8 +99,7 @@ QString createServerCompany(const ConnectionSettings &adminSettings, const QStri
         throw DbError(code + QLatin1Char(' ') + existsText);
     const QStringList batches = scriptBatches(creationScript(), database);
     // Codes compare as bytes: the C collation.
-    admin.exec(u"CREATE DATABASE "_s + companyDatabaseIdentifier(code) +
-               u" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"_s);
+    admin.exec(admin.dialect().createDatabaseSql(code));
     try {
         SqlConnection made;
         ConnectionSettings s = adminSettings;
@@ -278,12 +275,7 @@ void shrinkServerDatabase(SqlConnection &db)
 
 QStringList userTables(SqlConnection &db)
 {
-    QSqlQuery q =
-        db.exec(db.kind() == DbKind::File
-                    ? u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                      "'sqlite\\_%' ESCAPE '\\' ORDER BY name"_s
-                    : u"SELECT table_name FROM information_schema.tables WHERE table_schema = "
-                      "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"_s);
+    QSqlQuery q = db.exec(db.dialect().userTablesSql());
     QStringList tables;
     while (q.next())
         tables << q.value(0).toString().toUpper();

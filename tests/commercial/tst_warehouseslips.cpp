@@ -567,7 +567,7 @@ void tst_WarehouseSlips::oneWorkstationAtATime()
     QProcess holder;
     if (kind == DbKind::Server) {
         first = co.secondConnection();
-        QVERIFY(first->scalar(HolderLock::sessionLockSql(u"DEPOFIS 7"_s)).toBool());
+        QVERIFY(first->scalar(first->dialect().sessionLockSql(u"DEPOFIS 7"_s)).toBool());
         SlipWorkLines::MoveToWorkTable(*first, 7, u"AYSE"_s);
     } else {
         holder.start(u"sleep"_s, {u"60"_s});
