@@ -25,11 +25,11 @@ constexpr int kCards = 5000, kDepots = 10, kLinesPerSlip = 100, kScans = 200, kS
 const QDate kFrom(2000, 1, 1), kTo(2026, 6, 30);
 int g_lines = 1000000;
 
-// The best of three runs in milliseconds, to the microsecond.
-double countBestMs(const std::function<void()> &f)
+// The best of `runs` runs in milliseconds, to the microsecond.
+double countBestMs(const std::function<void()> &f, int runs = 3)
 {
     double b = -1;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         f();
@@ -52,13 +52,16 @@ void fill(TFSDM &sdm)
         db, u"INSERT INTO DEPO (DEPOID,DEPOADI,ANADEPO,SKODU) VALUES "_s, kDepots,
         [](int i) { return u"(%1,'DEPO %1',%2,'A')"_s.arg(i + 1).arg(i == 0 ? 1 : 0); });
     const int slips = g_lines / kLinesPerSlip;
-    // Receipts and issues in turn, of branch A and (one in five) of branch B, over 2026.
+    // Slip s holds the lines 100 s to 100 s + 99, of the cards (line mod 5,000) + 1: a card
+    // comes back every 50 slips, each time (k = s / 50) in another warehouse, received or
+    // issued in turn, of branch A and one time in five of branch B, over 2026.
     TestDb::insertInBatches(
         db, u"INSERT INTO DEPOFIS (DEPOFISID,TARIH,ISLEM,GDEPOID,CDEPOID,GSKODU,CSKODU) VALUES "_s,
         slips, [&](int i) {
-            const bool in = i % 2 == 0;
-            const QString branch = i % 5 == 4 ? u"'B'"_s : u"'A'"_s;
-            const int depo = i % kDepots + 1;
+            const int k = i / 50;
+            const bool in = k % 2 == 0;
+            const QString branch = k % 5 == 4 ? u"'B'"_s : u"'A'"_s;
+            const int depo = (i + k) % kDepots + 1;
             return u"(%1,%2,'%3',%4,%5,%6,%7)"_s.arg(i + 1)
                 .arg(db.dialect().dateLiteral(QDate(2026, 1, 1).addDays(i % 360)))
                 .arg(in ? u"ÜRETİM"_s : u"ZAYİ"_s)
@@ -72,7 +75,7 @@ void fill(TFSDM &sdm)
                             g_lines, [](int i) {
                                 return u"(%1,%2,%3,%4,1)"_s.arg(i + 1)
                                     .arg(i / kLinesPerSlip + 1)
-                                    .arg((i * 7919) % kCards + 1)
+                                    .arg(i % kCards + 1)
                                     .arg(1 + i % 5);
                             });
     TestDb::insertInBatches(db, u"INSERT INTO BARKOD (BARKODID,STOKID,BARKOD,BIRIM,ADET) VALUES "_s,
@@ -102,12 +105,22 @@ void run(DbKind kind)
     TFSDM &sdm = co.createSdm();
     TFDM dm;
     fill(sdm);
+    // The planner knows the tables as a live database's would.
+    if (kind == DbKind::Server)
+        sdm.DB.exec(u"ANALYZE"_s);
+    // In turn, so that the load of the machine falls on both alike.
     int rows = 0;
-    const double bareMs =
-        countBestMs([&] { rows = BenchTiming::rowsOf(sdm, bareCountSums(sdm.DB.dialect())); });
-    const double countMs =
-        countBestMs([&] { StockCountSheet::Build(sdm.DB, u"A"_s, kFrom, kTo, false); });
-    const double renewMs = countBestMs([&] { StockCountSheet::Renew(sdm.DB, u"A"_s, kTo); });
+    double bareMs = -1, countMs = -1, renewMs = -1;
+    const auto keepBest = [](double &best, const std::function<void()> &f) {
+        const double ms = countBestMs(f, 1);
+        if (best < 0 || ms < best)
+            best = ms;
+    };
+    for (int round = 0; round < 3; ++round) {
+        keepBest(bareMs, [&] { rows = BenchTiming::rowsOf(sdm, bareCountSums(sdm.DB.dialect())); });
+        keepBest(countMs, [&] { StockCountSheet::Build(sdm.DB, u"A"_s, kFrom, kTo, false); });
+        keepBest(renewMs, [&] { StockCountSheet::Renew(sdm.DB, u"A"_s, kTo); });
+    }
     std::printf("  bare GROUP BY of the sums: %.1f ms, %d rows\n", bareMs, rows);
     std::printf("  Saydır: %.1f ms (%.2fx)\n", countMs, BenchTiming::ratio(countMs, bareMs));
     std::printf("  Sayım Yenile: %.1f ms (%.2fx)\n", renewMs, BenchTiming::ratio(renewMs, bareMs));
