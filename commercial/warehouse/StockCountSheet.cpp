@@ -18,13 +18,13 @@ QString countUpTo(SqlConnection &db, const QDate &to)
     return u"TARIH < "_s + db.dialect().dateLiteral(to.addDays(1));
 }
 
-// The sums of the movements (`quantity`) that meet `condition`: in (positive) as GADET, out
+// The sums of the movements that meet `condition` (empty: all): in (positive) as GADET, out
 // (negative, as a positive quantity) as CADET.
-QString countInOutSums(const QString &condition, const QString &quantity = u"GCADET"_s)
+QString countInOutSums(const QString &condition = {})
 {
-    return u"COALESCE(SUM(CASE WHEN %1 AND %2 > 0 THEN %2 END), 0) AS GADET, "
-           "COALESCE(-SUM(CASE WHEN %1 AND %2 < 0 THEN %2 END), 0) AS CADET"_s.arg(condition,
-                                                                                   quantity);
+    const QString when = condition.isEmpty() ? QString() : condition + u" AND "_s;
+    return u"COALESCE(SUM(CASE WHEN %1GCADET > 0 THEN GCADET END), 0) AS GADET, "
+           "COALESCE(-SUM(CASE WHEN %1GCADET < 0 THEN GCADET END), 0) AS CADET"_s.arg(when);
 }
 
 qint64 countDrawKeys(SqlConnection &db, const QString &series, qint64 count)
@@ -101,12 +101,15 @@ void Build(SqlConnection &db, const QString &branch, const QDate &from, const QD
 void Renew(SqlConnection &db, const QString &branch, const QDate &to)
 {
     const QString b = SqlDialect::quote(branch);
-    const QString sums =
-        u"SELECT "_s +
-        countInOutSums(u"(SI.SKODU = %1 AND SI.%2)"_s.arg(b, countUpTo(db, to)), u"SI.GCADET"_s) +
-        u" FROM STOKISL SI WHERE SI.STOKID = SSAYIM.STOKID AND SI.DEPOID = SSAYIM.DEPOID"_s;
-    db.exec(SqlTextBuilders::correlatedUpdate(db.dialect(), u"SSAYIM"_s, {u"GADET"_s, u"CADET"_s},
-                                              sums, u"SKODU = "_s + b));
+    // The movements grouped once by card and warehouse, each row of the sheet joined to its
+    // sums (none: 0).
+    const QString sums = u"SELECT S.SAYIMID AS SAYIMID, COALESCE(M.GADET, 0) AS GADET, "
+                         "COALESCE(M.CADET, 0) AS CADET FROM SSAYIM S LEFT JOIN (SELECT STOKID, "
+                         "DEPOID, %1 FROM STOKISL WHERE SKODU = %2 AND %3 GROUP BY STOKID, "
+                         "DEPOID) M ON M.STOKID = S.STOKID AND M.DEPOID = S.DEPOID WHERE "
+                         "S.SKODU = %2"_s.arg(countInOutSums(), b, countUpTo(db, to));
+    db.exec(SqlTextBuilders::updateFromRows(db.dialect(), u"SSAYIM"_s, u"SAYIMID"_s,
+                                            {u"GADET"_s, u"CADET"_s}, sums));
 }
 
 QString CountSlipsCondition(SqlConnection &db, const QString &branch, qint64 depoId,

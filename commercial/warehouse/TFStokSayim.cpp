@@ -12,6 +12,7 @@
 
 #include "StockCountSheet.h"
 #include "TFSDM.h"
+#include "data/TDDSetModel.h"
 #include "forms/FormActions.h"
 #include "forms/FormEditors.h"
 #include "forms/StdFormRules.h"
@@ -51,6 +52,12 @@ TFStokSayim::TFStokSayim() : TFStdDev(nullptr, u"FStokSayim"_s)
             f->DisplayFormat = u"#,##0.00"_s;
     };
     SetListDataSet(tDBG);
+    // The counted quantities are typed into the list itself: its grid writes a cell at once.
+    QAbstractItemModel *readOnly = DBG->model();
+    DBG->setModel(new TDDSetEditModel(tDBG, DBG));
+    if (readOnly && readOnly->parent() == DBG)
+        delete readOnly;
+    DBG->setEnterGoesDown(true);
     // Only the counted quantity is typed; the calculated and read columns are shown.
     setListColumns(this, {{"DEPOADI", "DepoAdı"},
                           {"KODU", "Stok Kodu"},
@@ -77,12 +84,14 @@ TFStokSayim::TFStokSayim() : TFStdDev(nullptr, u"FStokSayim"_s)
     EBitis = namedDateEdit(bar, "EBitis");
     g->addWidget(new QLabel(u"Baş."_s, bar), 0, 0);
     g->addWidget(EBas, 0, 1);
-    g->addWidget(new QLabel(u"Bitiş"_s, bar), 1, 0);
+    auto *end = new QLabel(u"&Bitiş"_s, bar);
+    end->setBuddy(EBitis);
+    g->addWidget(end, 1, 0);
     g->addWidget(EBitis, 1, 1);
-    BSaydir = namedButton(bar, "BSaydir", u"&Saydır"_s);
-    BYenile = namedButton(bar, "BYenile", u"Sayım &Yenile"_s);
-    BDepoDuzelt = namedButton(bar, "BDepoDuzelt", u"Sadece Seçili Depo İçin Fiş Kes ve Düzelt"_s);
-    BTumDuzelt = namedButton(bar, "BTumDuzelt", u"Tüm Depolar İçin Fark Fişini Kes ve Düzelt"_s);
+    BSaydir = namedButton(bar, "BSaydir", u"Saydı&r"_s);
+    BYenile = namedButton(bar, "BYenile", u"S&ayım Yenile"_s);
+    BDepoDuzelt = namedButton(bar, "BDepoDuzelt", u"Sadece Seçili De&po İçin Fiş Kes ve Düzelt"_s);
+    BTumDuzelt = namedButton(bar, "BTumDuzelt", u"&Tüm Depolar İçin Fark Fişini Kes ve Düzelt"_s);
     g->addWidget(BSaydir, 0, 2);
     g->addWidget(BYenile, 1, 2);
     g->addWidget(BDepoDuzelt, 0, 3);
@@ -125,6 +134,13 @@ TFStokSayim::TFStokSayim() : TFStdDev(nullptr, u"FStokSayim"_s)
     card->setShortcutContext(Qt::WindowShortcut);
     addAction(card);
     FormCreate();
+}
+
+void TFStokSayim::reopenList()
+{
+    // The list's text is the same as before: only closed is it read again.
+    tDBG->Close();
+    RequeryList();
 }
 
 QString TFStokSayim::branch() const
@@ -182,7 +198,7 @@ void TFStokSayim::BSaydirClick()
         ~Done() { TFSDM::EndWaitCursor(); }
     } done;
     StockCountSheet::Build(FSDM->DB, branch(), EBas->date(), EBitis->date(), idle);
-    RequeryList();
+    reopenList();
 }
 
 void TFStokSayim::BYenileClick()
@@ -199,7 +215,7 @@ void TFStokSayim::BYenileClick()
     if (tDBG->IsEditing())
         tDBG->Post();
     StockCountSheet::Renew(FSDM->DB, branch(), countDate());
-    RequeryList();
+    reopenList();
     FSDM->ShowInfo(u"Sayım Yenilenmiştir."_s);
 }
 

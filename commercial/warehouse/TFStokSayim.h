@@ -38,6 +38,7 @@ protected:
 private:
     void correctWarehouse(qint64 depoId, const QString &name);
     QDate countDate();
+    void reopenList();
     QString branch() const;
     bool hasBranch(const QString &refusal) const;
 };

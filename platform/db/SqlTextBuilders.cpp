@@ -36,16 +36,14 @@ QString SqlTextBuilders::keptAsWritten(const SqlDialect &d)
     return d.isServer() ? u" OFFSET 0"_s : u" LIMIT -1"_s;
 }
 
-QString SqlTextBuilders::correlatedUpdate(const SqlDialect &d, const QString &table,
-                                          const QStringList &columns,
-                                          const QString &correlatedSelect, const QString &where)
+QString SqlTextBuilders::updateFromRows(const SqlDialect &d, const QString &table,
+                                        const QString &key, const QStringList &columns,
+                                        const QString &rowsSelect)
 {
-    QStringList quoted;
+    const QString target = d.quoteIdentifier(table);
+    QStringList sets;
     for (const QString &c : columns)
-        quoted << d.quoteIdentifier(c);
-    // One column goes without the parentheses: a row of one is not a row to either engine.
-    const QString target =
-        quoted.size() == 1 ? quoted.first() : u"("_s + quoted.join(QLatin1Char(',')) + u")"_s;
-    return u"UPDATE %1 SET %2 = (%3)%4"_s.arg(d.quoteIdentifier(table), target, correlatedSelect,
-                                              where.isEmpty() ? QString() : u" WHERE "_s + where);
+        sets << u"%1 = R.%1"_s.arg(d.quoteIdentifier(c));
+    return u"UPDATE %1 SET %2 FROM (%3) R WHERE R.%4 = %1.%4"_s.arg(
+        target, sets.join(u", "_s), rowsSelect, d.quoteIdentifier(key));
 }

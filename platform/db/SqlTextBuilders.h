@@ -27,10 +27,10 @@ QString keptAsWritten(const SqlDialect &d);
 } // namespace SqlTextBuilders
 
 namespace SqlTextBuilders {
-// Sets `columns` of every row of `table` that meets `where` to the one row of
-// `correlatedSelect`, which reads the row being updated by the table's own name. Both engines
-// take the row of columns on the left; an UPDATE … FROM would join the table to itself on
-// the server and update every row.
-QString correlatedUpdate(const SqlDialect &d, const QString &table, const QStringList &columns,
-                         const QString &correlatedSelect, const QString &where);
+// Sets `columns` of the rows of `table` to those of the rows of `rowsSelect` (which names
+// them alike) with the same `key`: one pass that joins the target once, by its key. Both
+// engines take UPDATE … FROM a derived table; naming the target again in FROM, as some
+// engines' own dialect does, would join it to itself on the server and update every row.
+QString updateFromRows(const SqlDialect &d, const QString &table, const QString &key,
+                       const QStringList &columns, const QString &rowsSelect);
 } // namespace SqlTextBuilders

@@ -1072,6 +1072,11 @@ void GridView::advanceByEnter()
             m_newLineHandler();
         return;
     }
+    if (m_enterGoesDown) {
+        if (at.row() + 1 < rows)
+            setCurrentIndex(m->index(at.row() + 1, at.column(), rootIndex()));
+        return;
+    }
     const QList<int> order = columnsInVisualOrder();
     const qsizetype from = order.indexOf(at.column());
     for (qsizetype i = from + 1; i < order.size(); ++i)

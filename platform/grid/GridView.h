@@ -182,6 +182,9 @@ public:
     void setNewLineHandler(NewLineHandler handler) { m_newLineHandler = std::move(handler); }
     // A text the model refused stops it on its cell.
     void advanceByEnter();
+    // Enter goes down the current column instead (a sheet whose one typed column is filled
+    // row by row); after the last row it stays.
+    void setEnterGoesDown(bool on) { m_enterGoesDown = on; }
     // Commits and closes the open editor through the view; nothing when none is open. False
     // when the model refused the editor's text (see refuseCommit).
     bool commitEditor();
@@ -260,6 +263,7 @@ private:
     bool m_fitting = false;
     ScriptedRowHandler m_scriptedRowHandler;
     NewLineHandler m_newLineHandler;
+    bool m_enterGoesDown = false;
     ToggleHandler m_toggleHandler;
     bool m_commitRefused = false; // set by refuseCommit while an editor commits
     FilterParser m_filterParser;

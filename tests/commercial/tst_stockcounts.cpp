@@ -294,6 +294,9 @@ void tst_StockCounts::renewKeepsTheCounts()
     Counts s(kind);
     StockCountSheet::Build(s.sdm.DB, u"A"_s, kFrom, kTo, false);
     s.type(2, 1, 3);
+    // Another branch's sheet is not touched.
+    s.sdm.DB.exec(u"INSERT INTO SSAYIM (SKODU,DEPOID,STOKID,GADET,CADET,SAYIM) VALUES "
+                  "('B',2,1,99,1,98)"_s);
     // A movement typed since, within the count; one after it stays out.
     s.sdm.DB.exec(u"INSERT INTO DEPOFIS (DEPOFISID,TARIH,ISLEM,GDEPOID,CDEPOID,GSKODU) VALUES "
                   "(950,?,'ÜRETİM',2,0,'A'),(951,?,'ÜRETİM',2,0,'A')"_s,
@@ -313,6 +316,8 @@ void tst_StockCounts::renewKeepsTheCounts()
             expected << sheetRow(depo, stok, b, counted);
         }
     QCOMPARE(s.sheet(), expected);
+    QCOMPARE(FormRoad::rows(s.sdm.DB, u"SELECT GADET,CADET,SAYIM FROM SSAYIM WHERE SKODU='B'"_s),
+             QStringList{u"99|1|98"_s});
     QVERIFY(s.co.promptsClean());
 }
 

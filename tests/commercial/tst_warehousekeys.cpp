@@ -3,7 +3,9 @@
 // quantity converted) and saved, then deleted after its question; a slip of scanned lines
 // (digits and Enter in the "Barkod" box, reached by F5) merged on its save, reopened and
 // given up with its lines as they were; a request typed, opened for edit and given up, approved
-// and turned into its issue slip, saved in the slip window.
+// and turned into its issue slip, saved in the slip window; a count sheet built by
+// "Saydır", its counted quantities typed down their column and the differences of a
+// warehouse booked.
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
@@ -20,6 +22,7 @@
 #include "grid/GridView.h"
 #include "warehouse/TFDEPOFIS2.h"
 #include "warehouse/TFDepoFis.h"
+#include "warehouse/TFStokSayim.h"
 #include "warehouse/TFTalepFis.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +78,8 @@ private slots:
     void linesScannedIntoTheBarcodeSlip();
     void requestTypedApprovedAndIssued_data() { TestDb::addEngineRows(); }
     void requestTypedApprovedAndIssued();
+    void countTypedDownAColumnAndBooked_data() { TestDb::addEngineRows(); }
+    void countTypedDownAColumnAndBooked();
 };
 
 void tst_WarehouseKeys::slipTypedSavedAndDeleted()
@@ -279,3 +284,82 @@ void tst_WarehouseKeys::requestTypedApprovedAndIssued()
 
 QTEST_MAIN(tst_WarehouseKeys)
 #include "tst_warehousekeys.moc"
+
+void tst_WarehouseKeys::countTypedDownAColumnAndBooked()
+{
+    QFETCH(DbKind, kind);
+    KeysCompany c(kind);
+    TestCompany &co = c.co;
+    TFSDM &sdm = c.sdm;
+    // In the kitchen of branch A: 10 kg of flour and 4 litres of oil.
+    const struct
+    {
+        qint64 stok;
+        double book, counted, price;
+    } cards[] = {{1, 10, 7, 12.5}, {2, 4, 6, 40.25}};
+    sdm.DB.exec(u"INSERT INTO DEPOFIS (DEPOFISID,TARIH,ISLEM,GDEPOID,CDEPOID,GSKODU) VALUES "
+                "(901,?,'ÜRETİM',2,0,'A')"_s,
+                {QDate::currentDate().addDays(-3)});
+    for (const auto &card : cards)
+        sdm.DB.exec(u"INSERT INTO DEPOFISISL (DEPOFISISLID,DEPOFISID,STOKID,MIKTAR,BFIYAT) "
+                    "VALUES (?,901,?,?,0)"_s,
+                    {9000 + card.stok, card.stok, card.book});
+    auto *f = FormRoad::openFromMenu<TFStokSayim>(sdm, "TFStokSayim", "FStokSayim");
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), u"Stok Sayım"_s);
+    co.reply({uR"({"box":"yes","expect":"Verdiğiniz Tarih Aralıkları İçin Sayım Yapılacak"})"_s,
+              uR"({"box":"no","expect":"İşlem görmeyen stok kayıtları"})"_s});
+    UserInput::type(f, u"{Alt+R}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->tDBG->RecordCount(), 2);
+
+    // Down the "Sayım" column by Enter: each count typed over the book quantity it starts with.
+    FormRoad::tabTo(f, f->DBG);
+    UserInput::type(f, u"{Ctrl+Home}"_s);
+    for (int i = 0; i < 7; ++i)
+        UserInput::type(f, u"{Right}"_s);
+    for (const auto &card : cards)
+        UserInput::type(f, QString::number(card.counted) + u"{Enter}"_s);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT STOKID,SAYIM FROM SSAYIM ORDER BY STOKID"_s),
+             (QStringList{u"1|7"_s, u"2|6"_s}));
+
+    // The kitchen chosen in the list of warehouses (by name: ANA DEPO, BAR, MUTFAK), booked.
+    FormRoad::tabTo(f, f->DBDepo);
+    UserInput::type(f, u"{Ctrl+Home}{Down}{Down}"_s);
+    co.reply({uR"({"box":"yes","expect":"MUTFAK Deposuna Ait Sayım Farkları Stoğa İşlenecek"})"_s,
+              uR"({"box":"ok","expect":"MUTFAK Deposuna Ait Sayımlar Düzeltildi."})"_s});
+    UserInput::type(f, u"{Alt+P}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QStringList slips;
+    for (const auto &card : cards) {
+        const double diff = card.counted - card.book;
+        slips << u"%1|%2|%3|%4"_s
+                     .arg(diff < 0 ? u"STOK SAYIM EKSIKLERI"_s : u"STOK SAYIM FAZLALIGI"_s)
+                     .arg(card.stok)
+                     .arg(std::abs(diff))
+                     .arg(std::abs(diff) * card.price);
+    }
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT H.ACIKLAMA,L.STOKID,L.MIKTAR,H.TTUTAR FROM DEPOFIS H "
+                                    "INNER JOIN DEPOFISISL L ON L.DEPOFISID=H.DEPOFISID WHERE "
+                                    "H.ISLEM='SAYIM' ORDER BY L.STOKID"_s),
+             slips);
+
+    // Booked again: refused, and the slips shown in the slip window, closed by its key.
+    co.reply(
+        {uR"({"box":"ok","expect":"MUTFAK Deposuna Ait Sayım Fark Fişleri Önceden Hazırlanmış"})"_s,
+         uR"({"window":"FDepoFis"})"_s});
+    int shown = -1;
+    FormRoad::whenShown("FDepoFis", [&](QWidget *w) {
+        const FormRoad::DoneAtEnd done{w};
+        auto *slipsWindow = qobject_cast<TFDepoFis *>(w);
+        QVERIFY(slipsWindow && UserInput::showActive(slipsWindow));
+        shown = slipsWindow->tDBG->RecordCount();
+        UserInput::type(slipsWindow, u"{Alt+K}"_s);
+    });
+    UserInput::type(f, u"{Alt+P}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(shown, 2);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFIS WHERE ISLEM='SAYIM'"_s),
+             QStringList{u"2"_s});
+}
