@@ -5,6 +5,7 @@
 #include "MainHooks.h"
 #include "TFDM.h"
 #include "TFAcentaFatEnt.h"
+#include "TFAcentaFatEntGG.h"
 #include "TFDMEnt.h"
 #include "TFEntOMK.h"
 #include "TFOnburoEnt.h"
@@ -33,6 +34,7 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFStokFisEnt>();
     FormRegistry::instance().add<TFSayimEnt>();
     FormRegistry::instance().add<TFAcentaFatEnt>();
+    FormRegistry::instance().add<TFAcentaFatEntGG>();
     registerRevenueMappingForms();
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
@@ -42,7 +44,7 @@ void registerIntegrationForms()
     MainHooks::add(MainRoutine::FreeIntegrationModule, [] {
         // A posting window open on a tab reads the hotel module: it goes first.
         for (const QString &name : {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s,
-                                    u"FAcentaFatEnt"_s, u"FGelirMuhTanim"_s,
+                                    u"FAcentaFatEnt"_s, u"FAcentaFatEntGG"_s, u"FGelirMuhTanim"_s,
                                     u"FPanGelir"_s, u"FGelirKDV"_s, u"FGunlukSatislar"_s})
             if (QDialog *open = Forms::FindForm(name)) {
                 open->close();
