@@ -8,6 +8,7 @@
 #include "TFAcentaFatEntGG.h"
 #include "TFDMEnt.h"
 #include "TFEntOMK.h"
+#include "TFGelirEntegrasyon.h"
 #include "TFOnburoEnt.h"
 #include "TFSDM.h"
 #include "TFSayimEnt.h"
@@ -35,6 +36,7 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFSayimEnt>();
     FormRegistry::instance().add<TFAcentaFatEnt>();
     FormRegistry::instance().add<TFAcentaFatEntGG>();
+    FormRegistry::instance().add<TFGelirEntegrasyon>();
     registerRevenueMappingForms();
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
@@ -43,9 +45,10 @@ void registerIntegrationForms()
     });
     MainHooks::add(MainRoutine::FreeIntegrationModule, [] {
         // A posting window open on a tab reads the hotel module: it goes first.
-        for (const QString &name : {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s,
-                                    u"FAcentaFatEnt"_s, u"FAcentaFatEntGG"_s, u"FGelirMuhTanim"_s,
-                                    u"FPanGelir"_s, u"FGelirKDV"_s, u"FGunlukSatislar"_s})
+        for (const QString &name :
+             {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s, u"FAcentaFatEnt"_s,
+              u"FAcentaFatEntGG"_s, u"FGelirEntegrasyon"_s, u"FGelirMuhTanim"_s,
+              u"FPanGelir"_s, u"FGelirKDV"_s, u"FGunlukSatislar"_s})
             if (QDialog *open = Forms::FindForm(name)) {
                 open->close();
                 delete open;

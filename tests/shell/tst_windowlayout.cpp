@@ -232,6 +232,8 @@ const QHash<QString, const char *> &itemsWithoutWindow()
         {u"Entegrasyon>Hotel Stok Fişleri Entegrasyonlari"_s, "lists the hotel's stock slips"},
         {u"Entegrasyon>Hotel Sayım Entegrasyonu"_s, "lists the hotel's counts"},
         {u"Entegrasyon>Hotel Acenta Faturaları Entegrasyonu"_s, "lists the hotel's invoices"},
+        {u"Entegrasyon>Hotel Gece Raporları Entegrasyonu (Gelir Gruplu)"_s,
+         "checks the hotel's database as it opens"},
     };
     return items;
 }
