@@ -8,6 +8,7 @@
 #include "TFAcentaFatEntGG.h"
 #include "TFDMEnt.h"
 #include "TFEntOMK.h"
+#include "TFGelirEnt.h"
 #include "TFGelirEntegrasyon.h"
 #include "TFOnburoEnt.h"
 #include "TFSDM.h"
@@ -37,6 +38,7 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFAcentaFatEnt>();
     FormRegistry::instance().add<TFAcentaFatEntGG>();
     FormRegistry::instance().add<TFGelirEntegrasyon>();
+    FormRegistry::instance().add<TFGelirEnt>();
     registerRevenueMappingForms();
 
     MainHooks::add(MainRoutine::CreateIntegrationModule, [] {
@@ -47,7 +49,7 @@ void registerIntegrationForms()
         // A posting window open on a tab reads the hotel module: it goes first.
         for (const QString &name :
              {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s, u"FAcentaFatEnt"_s,
-              u"FAcentaFatEntGG"_s, u"FGelirEntegrasyon"_s, u"FGelirMuhTanim"_s,
+              u"FAcentaFatEntGG"_s, u"FGelirEntegrasyon"_s, u"FGelirEnt"_s, u"FGelirMuhTanim"_s,
               u"FPanGelir"_s, u"FGelirKDV"_s, u"FGunlukSatislar"_s})
             if (QDialog *open = Forms::FindForm(name)) {
                 open->close();

@@ -49,8 +49,8 @@ public:
     // The run over the selected rows: each row confirmed and posted by postRow. A window
     // whose run is one statement over all the rows gives its own.
     virtual void RunPosting();
-    void UnmarkClick();
-    void MarkClick();
+    virtual void UnmarkClick();
+    virtual void MarkClick();
     void SettingsClick();
 
     void RequeryList() override;
@@ -86,9 +86,10 @@ protected:
 
     // The keys of the selected rows in selection order, the focused row always among them.
     QVariantList pickedKeys();
+    // The selected rows in selection order, the focused row always among them.
+    QList<int> pickedRows() const;
 
 private:
-    QList<int> pickedRows() const;
     void postFocused();
 
     std::unique_ptr<PostingContext> m_context;
