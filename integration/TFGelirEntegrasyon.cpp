@@ -151,8 +151,9 @@ void TFGelirEntegrasyon::RequeryList()
 
 void TFGelirEntegrasyon::TarihSecChange()
 {
+    // The label is only set: letting events run here would take the next action of the
+    // window before this one is done.
     LDurum->setText(u"Gelir Sql Oluşturuluyor..."_s);
-    KeepPainting();
     m_listed = true;
     RequeryList();
     LDurum->clear();
@@ -187,7 +188,6 @@ void TFGelirEntegrasyon::BitBtn2Click()
         return;
     }
     LDurum->setText(u"Muhasebe Fiş Başlığı Oluşturuluyor..."_s);
-    KeepPainting();
     qint64 counter = 0;
     try {
         counter = m_posting->Post(day);
