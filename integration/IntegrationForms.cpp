@@ -9,6 +9,11 @@
 #include "TFDMEnt.h"
 #include "TFEntOMK.h"
 #include "TFMuhFisAktarim.h"
+#include "TFAcentaFatEntGG.h"
+#include "TFDMEnt.h"
+#include "TFEntOMK.h"
+#include "TFGelirEnt.h"
+#include "TFGelirEntegrasyon.h"
 #include "TFOnburoEnt.h"
 #include "TFPersEnt.h"
 #include "TFSDM.h"
@@ -38,6 +43,9 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFAcentaFatEnt>();
     FormRegistry::instance().add<TFPersEnt>();
     FormRegistry::instance().add<TFAktarTarih>();
+    FormRegistry::instance().add<TFAcentaFatEntGG>();
+    FormRegistry::instance().add<TFGelirEntegrasyon>();
+    FormRegistry::instance().add<TFGelirEnt>();
     registerRevenueMappingForms();
     FormRegistry::instance().add<TFMuhFisAktarim>();
     MainHooks::add(MainRoutine::SelectVoucherTransferCompany,
@@ -49,9 +57,10 @@ void registerIntegrationForms()
     });
     MainHooks::add(MainRoutine::FreeIntegrationModule, [] {
         // A posting window open on a tab reads the hotel module: it goes first.
-        for (const QString &name : {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s,
-                                    u"FAcentaFatEnt"_s, u"FGelirMuhTanim"_s,
-                                    u"FPanGelir"_s, u"FGelirKDV"_s, u"FGunlukSatislar"_s})
+        for (const QString &name :
+             {u"FOnburoEnt"_s, u"FStokFisEnt"_s, u"FSayimEnt"_s, u"FAcentaFatEnt"_s,
+              u"FAcentaFatEntGG"_s, u"FGelirEntegrasyon"_s, u"FGelirEnt"_s, u"FGelirMuhTanim"_s,
+              u"FPanGelir"_s, u"FGelirKDV"_s, u"FGunlukSatislar"_s})
             if (QDialog *open = Forms::FindForm(name)) {
                 open->close();
                 delete open;

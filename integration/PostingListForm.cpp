@@ -260,7 +260,7 @@ void PostingListForm::UnmarkClick()
 {
     if (!MarkPasswordGate::confirmUnmark(m_context->section, m_sectionName, !m_list.IsEmpty()))
         return;
-    SourceMarker(FDMEnt->DBEnt, sourceTable(), m_key).unmark(pickedKeys());
+    SourceMarker(sourceDb(), sourceTable(), m_key).unmark(pickedKeys());
     RequeryList();
 }
 
@@ -268,8 +268,13 @@ void PostingListForm::MarkClick()
 {
     if (!MarkPasswordGate::confirmHandMark(m_context->section, m_sectionName, !m_list.IsEmpty()))
         return;
-    SourceMarker(FDMEnt->DBEnt, sourceTable(), m_key).markByHand(pickedKeys());
+    SourceMarker(sourceDb(), sourceTable(), m_key).markByHand(pickedKeys());
     RequeryList();
+}
+
+SqlConnection &PostingListForm::sourceDb()
+{
+    return FDMEnt->DBEnt;
 }
 
 void PostingListForm::SettingsClick()

@@ -11,6 +11,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabBar;
+class SqlConnection;
 struct PostingContext;
 
 // What the hotel posting windows over a list of source rows share: the list of the rows by
@@ -45,9 +46,11 @@ public:
 
     void FormShow();
     void TabChange();
-    void RunPosting();
-    void UnmarkClick();
-    void MarkClick();
+    // The run over the selected rows: each row confirmed and posted by postRow. A window
+    // whose run is one statement over all the rows gives its own.
+    virtual void RunPosting();
+    virtual void UnmarkClick();
+    virtual void MarkClick();
     void SettingsClick();
 
     void RequeryList() override;
@@ -66,6 +69,8 @@ protected:
     virtual qint64 endRun() = 0;
     virtual QString alreadyPostedText() const = 0;
     virtual void reloadSettings() {}
+    // The connection of the list's rows and their marks: the hotel database's.
+    virtual SqlConnection &sourceDb();
 
     // The buttons row, for a descendant's own buttons; the focused row's key.
     // The row of buttons ("&Entegre Et", the marks, then a stretch and "Parametreler"), the row
@@ -79,9 +84,12 @@ protected:
     void withProgress(const std::function<void(const std::function<void(int, int)> &)> &work);
     void setStatus(const QString &text);
 
-private:
-    QList<int> pickedRows() const;
+    // The keys of the selected rows in selection order, the focused row always among them.
     QVariantList pickedKeys();
+    // The selected rows in selection order, the focused row always among them.
+    QList<int> pickedRows() const;
+
+private:
     void postFocused();
 
     std::unique_ptr<PostingContext> m_context;

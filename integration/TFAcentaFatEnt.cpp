@@ -25,17 +25,20 @@ TDDSet &invoices()
 
 } // namespace
 
+QList<PostingListForm::Tab> AgencyInvoiceTabs(const QString &kindColumn)
+{
+    const QString unposted = u" MUHASEBE IS NULL AND "_s + kindColumn;
+    return {{u"&HEPSİ"_s, QString()},
+            {u"&Entegre Olanlar"_s, u" MUHASEBE = 'M'"_s, true},
+            {u"Entegre Edilecek &Acenta Ft."_s, unposted + u" IN ('ACENTA','AGENCY')"_s},
+            {u"Entegre Edilecek Misa&fir Ft."_s, unposted + u" IN ('MISAFIR','GUEST')"_s}};
+}
+
 TFAcentaFatEnt::TFAcentaFatEnt()
     : PostingListForm({"FAcentaFatEnt", "tCtSatisFatE", "BitBtn2", "PB2",
                        u"Önbüro Acenta Faturaları Entegrasyon Formu"_s,
                        AgencyInvoicePosting::SectionName},
-                      invoices(), u"FATID"_s,
-                      {{u"&HEPSİ"_s, QString()},
-                       {u"&Entegre Olanlar"_s, u" MUHASEBE = 'M'"_s, true},
-                       {u"Entegre Edilecek &Acenta Ft."_s,
-                        u" MUHASEBE IS NULL AND FTURU IN ('ACENTA','AGENCY')"_s},
-                       {u"Entegre Edilecek Misa&fir Ft."_s,
-                        u" MUHASEBE IS NULL AND FTURU IN ('MISAFIR','GUEST')"_s}})
+                      invoices(), u"FATID"_s, AgencyInvoiceTabs(u"FTURU"_s))
 {
     m_posting = std::make_unique<AgencyInvoicePosting>(context(), FDMEnt->DBEnt);
     QWidget *panel = BtnPost->parentWidget();

@@ -5,6 +5,10 @@
 
 class AgencyInvoicePosting;
 
+// The tabs of a list of agency and guest invoices whose kind is in `kindColumn`: all, the
+// posted ones, the unposted agency and the unposted guest invoices.
+QList<PostingListForm::Tab> AgencyInvoiceTabs(const QString &kindColumn);
+
 // "Önbüro Acenta Faturaları Entegrasyon Formu": the front office's invoices to agencies and
 // guests by posting state and kind, their posting into ledger vouchers (each its own or all
 // into one), the marks changed by hand behind the mark password and the control report.

@@ -149,17 +149,7 @@ void TFOnburoEnt::TarihSecChange()
 
 void TFOnburoEnt::ShowNightPostingState()
 {
-    const bool posted = m_posting->PostedVoucher(TarihSec->date()) != 0;
-    QPalette palette = LEntDurumu->palette();
-    palette.setColor(QPalette::Window, posted ? QColor(204, 204, 255) : QColor(255, 255, 224));
-    palette.setColor(QPalette::WindowText, posted ? QColor(128, 0, 0) : QColor(Qt::black));
-    LEntDurumu->setPalette(palette);
-    QFont font = LEntDurumu->font();
-    font.setPointSize(posted ? 12 : 10);
-    font.setBold(posted);
-    LEntDurumu->setFont(font);
-    LEntDurumu->setText(posted ? u"Muhasebeye Aktarılmış.."_s
-                               : u"Muhasebeye Aktarımı Yapılmamış.."_s);
+    ShowDayPostedState(LEntDurumu, m_posting->PostedVoucher(TarihSec->date()) != 0);
 }
 
 void TFOnburoEnt::setProgress(const QString &text)

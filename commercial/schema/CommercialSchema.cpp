@@ -98,6 +98,8 @@ TableDef invoiceLines()
     t.date(u"VADE"_s).integer(u"HESAPID"_s).integer(u"SRMMRKID"_s).integer(u"SATISTID"_s);
     t.text(u"GKODU"_s, 10).integer(u"IRSCOUNTERILK"_s).integer(u"IRSCOUNTER"_s);
     whole(t, u"SGRUPLA"_s);
+    // The front office's department and revenue group of a hotel invoice's line.
+    t.text(u"DEPT"_s, 10).text(u"GELIRGRUP"_s, 10);
     t.index(u"IX_FATISL_FATID"_s, {u"FATID"_s});
     t.index(u"IX_FATISL_STOKID"_s, {u"STOKID"_s});
     return t;

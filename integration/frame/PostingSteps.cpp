@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -262,4 +263,17 @@ void SettingsButton::run(const QString &section, const std::function<void()> &re
     sdm.ClearSettingsCache();
     if (reload)
         reload();
+}
+
+void ShowDayPostedState(QLabel *label, bool posted)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, posted ? QColor(204, 204, 255) : QColor(255, 255, 224));
+    palette.setColor(QPalette::WindowText, posted ? QColor(128, 0, 0) : QColor(Qt::black));
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setPointSize(posted ? 12 : 10);
+    font.setBold(posted);
+    label->setFont(font);
+    label->setText(posted ? u"Muhasebeye Aktarılmış.."_s : u"Muhasebeye Aktarımı Yapılmamış.."_s);
 }

@@ -8,6 +8,7 @@
 #include "PostingContext.h"
 
 class QItemSelectionModel;
+class QLabel;
 class SqlConnection;
 class TDDSet;
 
@@ -81,6 +82,10 @@ public:
     static void confirmed(TDDSet &dataset, const QList<int> &rows, bool firstOnly,
                           const std::function<void()> &step);
 };
+
+// Shows on `label` whether a night posting's day is posted ("Muhasebeye Aktarılmış..",
+// lavender blue, bold) or not ("Muhasebeye Aktarımı Yapılmamış..", light yellow).
+void ShowDayPostedState(QLabel *label, bool posted);
 
 // Lets the window paint and take its events while a long run goes on.
 void KeepPainting();

@@ -233,6 +233,8 @@ const QHash<QString, const char *> &itemsWithoutWindow()
         {u"Entegrasyon>Hotel Sayım Entegrasyonu"_s, "lists the hotel's counts"},
         {u"Entegrasyon>Hotel Acenta Faturaları Entegrasyonu"_s, "lists the hotel's invoices"},
         {u"Entegrasyon>Personel Modülü Entegrasyonu"_s, "lists the payroll database's months"},
+        {u"Entegrasyon>Hotel Gece Raporları Entegrasyonu (Gelir Gruplu)"_s,
+         "checks the hotel's database as it opens"},
     };
     return items;
 }

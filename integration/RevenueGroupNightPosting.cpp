@@ -1,0 +1,381 @@
+#include "RevenueGroupNightPosting.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QSqlQuery>
+#include <cmath>
+
+#include "NightReportPosting.h"
+#include "fs/ProgramFolder.h"
+#include "TFSDM.h"
+#include "companydb/CompanyDatabases.h"
+#include "db/DbError.h"
+#include "db/SqlConnection.h"
+#include "dm/VoucherWriter.h"
+#include "frame/PostingSteps.h"
+#include "money/Money.h"
+#include "text/WorkstationLocale.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct NightGroup
+{
+    QString name;
+    double rate = 0;
+    qint64 vatAccount = 0, returnVatAccount = 0;
+};
+
+struct NightDepartment
+{
+    QString name, kind;
+    int operation = 1;
+};
+
+struct NightMapping
+{
+    QString department, group;
+    qint64 account = 0, discountAccount = 0, returnAccount = 0, costCentre = 0;
+};
+
+struct NightShare
+{
+    QString board, department, group;
+    double rate = 0;
+    qint64 account = 0;
+};
+
+struct NightFolio
+{
+    QString department, group, kind, board; // kind: "" sale, "E" return, "I" discount
+    double amount = 0;
+};
+
+qint64 nightId(const QVariant &v)
+{
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+double nightCents(double amount)
+{
+    return Money::RoundHalfUpCents(amount);
+}
+
+// What the day's valuation reads: the hotel's folio sums, departments and groups, and the
+// branch's mapping rows of the company.
+struct NightData
+{
+    QList<NightFolio> folio;
+    QHash<QString, NightDepartment> departments;
+    QHash<QString, NightGroup> groups;
+    QList<NightMapping> mapping;
+    QList<NightShare> shares;
+
+    const NightMapping *map(const QString &department, const QString &group) const
+    {
+        for (const NightMapping &m : mapping)
+            if (m.department == department && m.group == group)
+                return &m;
+        return nullptr;
+    }
+};
+
+NightData readNight(SqlConnection &hotel, SqlConnection &company, const QString &branch,
+                    const QDate &day)
+{
+    NightData d;
+    QSqlQuery f = hotel.exec(u"SELECT DEPT, GELIRGRUBU, IADE, PAN, SUM(BORC) FROM ALLFOLYO "
+                             "WHERE TARIH = ? GROUP BY DEPT, GELIRGRUBU, IADE, PAN"_s,
+                             {hotel.toStored(day, ColumnType::Date)});
+    while (f.next())
+        d.folio.append({f.value(0).toString().trimmed(), f.value(1).toString().trimmed(),
+                        f.value(2).toString().trimmed().toUpper(), f.value(3).toString().trimmed(),
+                        f.value(4).toDouble()});
+    QSqlQuery dep = hotel.exec(u"SELECT KODU, ADI, TUR, ISLEMTURU FROM DEPART"_s);
+    while (dep.next())
+        d.departments.insert(dep.value(0).toString().trimmed(),
+                             {dep.value(1).toString(), dep.value(2).toString().trimmed(),
+                              dep.value(3).isNull() ? 1 : dep.value(3).toInt()});
+    QSqlQuery g =
+        hotel.exec(u"SELECT KODU, ADI, KDV, KDVMUHHESAP, IADEKDVMUHHESAP FROM GELIRGRUP"_s);
+    while (g.next())
+        d.groups.insert(g.value(0).toString().trimmed(),
+                        {g.value(1).toString(), g.value(2).toDouble(), nightId(g.value(3)),
+                         nightId(g.value(4))});
+    QSqlQuery m = company.exec(u"SELECT DEPT, GELIRGRUBU, HESAPID, INDHESAPID, IADEHESAPID, "
+                               "MASMERID FROM DEPGGMUH WHERE SKODU = ? ORDER BY ID"_s,
+                               {branch});
+    while (m.next())
+        d.mapping.append({m.value(0).toString().trimmed(), m.value(1).toString().trimmed(),
+                          nightId(m.value(2)), nightId(m.value(3)), nightId(m.value(4)),
+                          nightId(m.value(5))});
+    QSqlQuery s = company.exec(u"SELECT PANTYPE, DEPT, GELIRGRUBU, ORAN, HESAPID FROM PANDEPTGG "
+                               "WHERE SKODU = ? ORDER BY PANDEPTGGID"_s,
+                               {branch});
+    while (s.next())
+        d.shares.append({s.value(0).toString().trimmed(), s.value(1).toString().trimmed(),
+                         s.value(2).toString().trimmed(), s.value(3).toDouble(),
+                         nightId(s.value(4))});
+    return d;
+}
+
+const QString kNightVatText = u"HESAPLANAN KDV"_s;
+const QString kNightReturnText = u"IADELER/INDIRIMLER"_s;
+
+} // namespace
+
+RevenueGroupNightPosting::RevenueGroupNightPosting(const PostingContext &context,
+                                                   SqlConnection &hotel)
+    : m_context(context), m_hotel(hotel)
+{}
+
+void RevenueGroupNightPosting::LoadSettings()
+{
+    RevenueGroupNightSettings &s = m_settings;
+    s.hotelDatabase = m_context.setting(u"HOTEL VERITABANI ADI"_s, u"SARVONA"_s).trimmed();
+    s.differenceAccount = m_context.setting(u"Onburo Kontrol Hesabi FARK"_s, QString()).trimmed();
+    s.differenceText = m_context.setting(u"Onburo Kontrol Hesabi Aciklamasi"_s, u"Günlük Balans"_s);
+    s.roomDepartment = m_context.setting(u"Oda Departman Kodu"_s, u"01"_s).trimmed();
+    s.roomGroup = m_context.setting(u"Oda Gelir Grup Kodu"_s, u"10"_s).trimmed();
+    s.returnsAsCredit = m_context.isOn(u"Iadeleri Gelirden Dus"_s, u"0"_s);
+}
+
+void RevenueGroupNightPosting::CheckStart() const
+{
+    const RevenueGroupNightSettings &s = m_settings;
+    if (s.hotelDatabase.isEmpty())
+        throw DbError(u"Parametreler Bölümünden HOTEL veritabanı dosyası adını belirtiniz.\r"
+                      "Keyname=(HOTEL VERITABANI ADI)"_s);
+    // The hotel's database is the integration connection's; its name is looked up in the
+    // engine's own catalogue (a file under DB\ on the file kind).
+    const bool exists =
+        m_hotel.dialect().isServer()
+            ? CompanyDatabases::serverDatabaseExists(m_hotel, s.hotelDatabase)
+            : QFileInfo(ProgramFolder::resolve(u"DB\\"_s + s.hotelDatabase)).isFile();
+    if (!exists)
+        throw DbError(u"Parametrelerden Hotel Database adını kontrol ediniz.."_s);
+    const auto present = [this](const QString &table, const QString &code) {
+        return m_hotel.scalar(u"SELECT COUNT(*) FROM %1 WHERE KODU = ?"_s.arg(table), {code})
+                   .toInt() > 0;
+    };
+    if (!present(u"DEPART"_s, s.roomDepartment))
+        throw DbError(u"Parametrelerden Oda Departman Kodunu kontrol ediniz.."_s);
+    if (!present(u"GELIRGRUP"_s, s.roomGroup))
+        throw DbError(u"Parametrelerden Oda Gelir Grup Kodunu kontrol ediniz.."_s);
+    if (s.differenceAccount.isEmpty())
+        throw DbError(u"Parametreler Bölümünden Onburo Kontrol Hesabini tanımlayınız..\r"
+                      "Keyname=(Onburo Kontrol Hesabi FARK)"_s);
+}
+
+QList<RevenueEntry> RevenueGroupNightPosting::Entries(const QDate &day, bool listing) const
+{
+    const NightData d = readNight(m_hotel, *m_context.company, m_context.branch, day);
+    const RevenueGroupNightSettings &s = m_settings;
+    QList<RevenueEntry> out;
+    const auto add = [&out](qint64 account, const QString &department, const QString &group,
+                            const QString &text, qint64 centre, double debit, double credit) {
+        out.append({account, department, group, text, centre, debit, credit});
+    };
+    const auto named = [&d](const QString &department, const QString &group) {
+        return department + u'-' + group + u" / "_s + d.departments.value(department).name + u'-' +
+               d.groups.value(group).name;
+    };
+    QMap<QString, double> collections;
+    for (const NightFolio &f : d.folio) {
+        const auto dep = d.departments.constFind(f.department);
+        if (dep == d.departments.cend())
+            continue;
+        if (dep->kind == "A"_L1) {
+            collections[f.department] += f.amount;
+            continue;
+        }
+        if (dep->kind != "B"_L1)
+            continue;
+        const NightGroup g = d.groups.value(f.group);
+        const NightMapping none{};
+        const NightMapping *m = d.map(f.department, f.group);
+        const NightMapping &map = m ? *m : none;
+        const double net = f.amount / (g.rate / 100 + 1), vat = f.amount - net;
+        const QString text = named(f.department, f.group);
+        if (f.kind == "E"_L1 && s.returnsAsCredit && !listing) {
+            add(map.returnAccount, f.department, f.group, text, map.costCentre, 0, net);
+            add(g.returnVatAccount, f.department, f.group, kNightVatText, 0, 0, vat);
+        } else if (f.kind == "E"_L1 || f.kind == "I"_L1) {
+            const qint64 account = f.kind == "E"_L1 ? map.returnAccount : map.discountAccount;
+            add(account, f.department, f.group, kNightReturnText, map.costCentre, std::abs(net), 0);
+            add(g.returnVatAccount, f.department, f.group, kNightVatText, 0, std::abs(vat), 0);
+        } else {
+            add(map.account, f.department, f.group, text, map.costCentre, 0, net);
+            add(g.vatAccount, f.department, f.group, kNightVatText, 0, 0, vat);
+            if (dep->operation != 0)
+                continue;
+            // The board's share of the stay booked to its own group, taken out of the room.
+            const NightMapping *room = d.map(s.roomDepartment, s.roomGroup);
+            for (const NightShare &share : d.shares) {
+                if (share.department != f.department || share.board != f.board)
+                    continue;
+                const double part = f.amount * share.rate / 100;
+                const NightGroup sg = d.groups.value(share.group);
+                add(share.account, f.department, share.group, named(f.department, share.group), 0,
+                    0, part * 100 / (100 + sg.rate));
+                add(sg.vatAccount, f.department, share.group, kNightVatText, 0, 0,
+                    part * sg.rate / 100);
+                if (!room)
+                    continue;
+                add(room->account, f.department, f.group, text, 0, 0,
+                    -(part * 100 / (100 + g.rate)));
+                add(g.vatAccount, f.department, f.group, kNightVatText, 0, 0,
+                    -(part * g.rate / 100));
+            }
+        }
+    }
+    // A collection department's takings go to every mapping row of the department.
+    for (auto c = collections.cbegin(); c != collections.cend(); ++c)
+        for (const NightMapping &m : d.mapping)
+            if (m.department == c.key())
+                add(m.account, c.key(), u"Tahs.Dept-"_s + c.key(), u"TAHSILATLAR"_s, m.costCentre,
+                    std::abs(c.value()), 0);
+    return out;
+}
+
+QList<RevenueTotal> RevenueGroupNightPosting::totals(const QList<RevenueEntry> &entries,
+                                                     By by) const
+{
+    QMap<QString, RevenueTotal> sums;
+    QList<qint64> accounts;
+    for (const RevenueEntry &e : entries) {
+        QString key = QString::number(e.account);
+        if (by == By::Line)
+            key += u'\x1f' + e.text + u'\x1f' + QString::number(e.costCentre);
+        if (by == By::Detail)
+            key = e.department + u'\x1f' + e.group + u'\x1f' + key;
+        RevenueTotal &t = sums[key];
+        t.account = e.account;
+        t.costCentre = by == By::Account ? 0 : e.costCentre;
+        t.text = e.text; // the listing gives its rows the day's text
+        if (by == By::Detail) {
+            t.code = e.department;
+            t.name = e.group;
+        }
+        t.debit += e.debit;
+        t.credit += e.credit;
+        if (!accounts.contains(e.account))
+            accounts << e.account;
+    }
+    // Codes and names from the company's chart.
+    QHash<qint64, std::pair<QString, QString>> chart;
+    QStringList ids;
+    for (qint64 a : std::as_const(accounts))
+        ids << QString::number(a);
+    if (!ids.isEmpty()) {
+        QSqlQuery q = m_context.company->exec(
+            u"SELECT HESAPID, KODU, ACIKLAMA FROM HESAP WHERE HESAPID IN (%1)"_s.arg(
+                ids.join(u',')));
+        while (q.next())
+            chart.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
+    }
+    QList<RevenueTotal> out;
+    for (RevenueTotal t : std::as_const(sums)) {
+        if (nightCents(t.debit + t.credit) == 0)
+            continue;
+        if (by != By::Detail) {
+            t.code = chart.value(t.account).first;
+            t.name = chart.value(t.account).second;
+        }
+        out << t;
+    }
+    std::stable_sort(out.begin(), out.end(), [by](const RevenueTotal &a, const RevenueTotal &b) {
+        if (by == By::Detail && (a.code != b.code || a.name != b.name))
+            return std::pair(a.code, a.name) < std::pair(b.code, b.name);
+        return std::pair(a.account == 0 ? QString() : a.code, a.text) <
+               std::pair(b.account == 0 ? QString() : b.code, b.text);
+    });
+    return out.mid(0, 1000);
+}
+
+QList<RevenueTotal> RevenueGroupNightPosting::Listing(const QDate &day) const
+{
+    QList<RevenueTotal> rows = totals(Entries(day, true), By::Account);
+    const QString text = WorkstationLocale::dateText(day) + u" TARİHLİ ÖNBÜRO GELİR ENTEGRASYONU"_s;
+    for (RevenueTotal &r : rows)
+        r.text = text;
+    return rows;
+}
+
+QList<RevenueTotal> RevenueGroupNightPosting::Lines(const QDate &day) const
+{
+    return totals(Entries(day, false), By::Line);
+}
+
+QList<RevenueTotal> RevenueGroupNightPosting::Detail(const QDate &day) const
+{
+    return totals(Entries(day, true), By::Detail);
+}
+
+qint64 RevenueGroupNightPosting::PostedVoucher(const QDate &day) const
+{
+    return ExistingVoucherProbe::find(*m_context.company, m_context.tag(NightReportPosting::Tag),
+                                      day);
+}
+
+qint64 RevenueGroupNightPosting::Post(const QDate &day)
+{
+    const QList<RevenueTotal> listing = Listing(day);
+    if (listing.isEmpty())
+        throw DbError(u"Entegre Edilecek Kayıt Yok...."_s);
+    SqlConnection &db = *m_context.company;
+    const QVariant difference =
+        db.scalar(u"SELECT HESAPID FROM HESAP WHERE KODU = ?"_s, {m_settings.differenceAccount});
+    if (difference.isNull())
+        throw DbError(m_settings.differenceAccount + u" Kodlu Hesap Kartı Tanımlanmamış."_s);
+    for (const RevenueTotal &r : listing)
+        if (r.account == 0)
+            throw DbError(u"Hesap ID Tanımsız Hesaplar Var. \r Gelir Grup Muhasebe "
+                          "Tanımlarınızı Kontrol Ediniz..."_s);
+    for (const RevenueTotal &r : listing)
+        if (r.code.isEmpty())
+            throw DbError(QString::number(r.account) +
+                          u" Hesap ID sine sahip HESAP KODU Muhasebe Hesap Planında Tanımlı "
+                          "Değil."_s);
+    const QList<RevenueTotal> lines = Lines(day);
+    VoucherWriter writer;
+    qint64 counter = 0;
+    const QString description =
+        WorkstationLocale::dateText(day) + u" Tarihli Önbüro Gece Raporu Enteg."_s;
+    writer.Write([&] {
+        VoucherHead head;
+        head.date = day;
+        head.description = description;
+        head.specialCode = m_context.tag(NightReportPosting::Tag);
+        head.branch = m_context.branch;
+        head.authorised = m_context.user;
+        counter = writer.OpenHead(head);
+        try {
+            qint64 debit = 0, credit = 0;
+            const auto line = [&](qint64 account, const QString &text, qint64 centre,
+                                  double debitAmount, double creditAmount) {
+                writer.AddLines(u"FISCOUNTER, HESAPID, ACIKLAMA, BORC, ALACAK, MASMERID"_s,
+                                u"VALUES (?,?,?,?,?,?)"_s,
+                                {counter, account, text, debitAmount, creditAmount, centre},
+                                VoucherWriter::Way::AlongPrepared);
+            };
+            for (const RevenueTotal &l : lines) {
+                // Lines are kept in kuruş: the difference line takes up what rounding leaves.
+                const double b = nightCents(l.debit), a = nightCents(l.credit);
+                debit += std::llround(b * 100);
+                credit += std::llround(a * 100);
+                line(l.account, l.text, l.costCentre, b, a);
+            }
+            if (debit != credit)
+                line(difference.toLongLong(),
+                     m_settings.differenceText.isEmpty() ? description : m_settings.differenceText,
+                     0, debit < credit ? (credit - debit) / 100.0 : 0,
+                     debit > credit ? (debit - credit) / 100.0 : 0);
+        } catch (const DbError &e) {
+            throw DbError(u"Fiş Satırlarını Oluşturmada Hata. "_s + e.message());
+        }
+    });
+    return counter;
+}
