@@ -12,11 +12,10 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include "Refusals.h"
+#include "SmsGatewayStub.h"
 #include "TestDb.h"
 #include "grid/GridView.h"
 #include "phonebook/TFRehber.h"
@@ -28,65 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The gateway stand-in: each request's method, path and body kept, answered with the next
-// reply in turn. "DROP" closes the connection unanswered and stops listening; "HANG" keeps
-// it open unanswered.
-class GatewayStub
-{
-public:
-    struct Request
-    {
-        QByteArray method, path;
-        QString body;
-    };
-    explicit GatewayStub(QStringList replies) : m_replies(std::move(replies))
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { read(s); });
-        });
-    }
-    QString address() const { return u"http://127.0.0.1:%1/sms/api"_s.arg(m_server.serverPort()); }
-    QList<Request> requests;
-
-private:
-    void read(QTcpSocket *s)
-    {
-        QByteArray &buffer = m_buffers[s];
-        buffer += s->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QList<QByteArray> head = buffer.left(end).split('\n');
-        qsizetype length = 0;
-        for (const QByteArray &h : head)
-            if (h.toLower().startsWith("content-length:"))
-                length = h.mid(15).trimmed().toLongLong();
-        if (buffer.size() < end + 4 + length)
-            return;
-        const QList<QByteArray> first = head.first().trimmed().split(' ');
-        requests << Request{first.value(0), first.value(1),
-                            QString::fromUtf8(buffer.mid(end + 4, length))};
-        m_buffers.remove(s);
-        const QString reply = m_replies.isEmpty() ? u"?"_s : m_replies.takeFirst();
-        if (reply == "DROP"_L1) {
-            m_server.close();
-            s->abort();
-            return;
-        }
-        if (reply == "HANG"_L1)
-            return;
-        const QByteArray body = reply.toUtf8();
-        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        s->disconnectFromHost();
-    }
-    QTcpServer m_server;
-    QStringList m_replies;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-};
 
 const SmsGateway::Account kAccount{u"ali&veli"_s, u"C<1>"_s, u"p\"w'd"_s};
 const QString kMessage = u"Fiyat < 100 & \"indirim\"\nSatır 2"_s;
@@ -109,7 +49,7 @@ void settings(TFSDM &sdm, const QString &address, const QString &password = kPas
     sdm.SetSetting(u"Programlar"_s, u"Metin Editörü"_s, u"true"_s);
 }
 
-QString numbersOf(const QList<GatewayStub::Request> &requests)
+QString numbersOf(const QList<SmsGatewayStub::Request> &requests)
 {
     QStringList out;
     for (const auto &r : requests) {
@@ -239,7 +179,7 @@ void tst_Sms::sentToTheSelectedLastFirst()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    GatewayStub gateway({u"150\nFIRMA\nSATIS\n"_s, u"02"_s, u"ID:1"_s, u"ID:2"_s});
+    SmsGatewayStub gateway({u"150\nFIRMA\nSATIS\n"_s, u"02"_s, u"ID:1"_s, u"ID:2"_s});
     settings(sdm, gateway.address());
     Book book(co);
     TFSendSMS sms(&book.form);
@@ -310,7 +250,7 @@ void tst_Sms::nothingSent()
     QFETCH(QStringList, replies);
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    GatewayStub gateway({u"01"_s});
+    SmsGatewayStub gateway({u"01"_s});
     settings(sdm, withAddress ? gateway.address() : QString(), password);
     Book book(co);
     TFSendSMS sms(&book.form);
@@ -338,7 +278,7 @@ void tst_Sms::serviceDownOrSilent()
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
     TFSendSMS::TimeoutMs = 700;
-    GatewayStub gateway({u"150\nFIRMA\n"_s, u"ID:1"_s, third, u"ID:3"_s});
+    SmsGatewayStub gateway({u"150\nFIRMA\n"_s, u"ID:1"_s, third, u"ID:3"_s});
     settings(sdm, gateway.address());
     Book book(co);
     TFSendSMS sms(&book.form);
@@ -358,7 +298,7 @@ void tst_Sms::askedPasswordNotTraced()
 {
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    GatewayStub gateway({u"150\nFIRMA\n"_s, u"ID:1"_s, u"ID:2"_s, u"ID:3"_s});
+    SmsGatewayStub gateway({u"150\nFIRMA\n"_s, u"ID:1"_s, u"ID:2"_s, u"ID:3"_s});
     settings(sdm, gateway.address(), QString());
     sdm.SqlTraceOn = true;
     const QString trace = co.path(u"trace.jsonl"_s);
