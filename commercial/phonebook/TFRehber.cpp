@@ -12,6 +12,7 @@
 
 #include "PhoneBook.h"
 #include "TFSDM.h"
+#include "sms/TFSendSMS.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "forms/FormKit.h"
 #include "fs/ProgramFolder.h"
@@ -171,7 +172,8 @@ void TFRehber::F2SMSGnder1Click()
     if (!FSDM->AskYesNo(QString::number(ids.size()) +
                         u" Adet Seçili Kayıda SMS Gönderilecektir. Emin misiniz ? "_s))
         return;
-    // SMS_WINDOW
+    TFSendSMS sms(this);
+    sms.exec();
 }
 
 void TFRehber::MCariClick()

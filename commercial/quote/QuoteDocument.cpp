@@ -153,7 +153,8 @@ QuoteDocument::QuoteDocument(QObject *owner, TDDSet *head)
         v.adet = d.FieldByName(u"ADET"_s).AsFloat();
         v.bFiyat = d.FieldByName(u"BFIYAT"_s).AsFloat();
         v.satirInd = d.FieldByName(u"INDORAN"_s).AsFloat();
-        d.FieldByName(u"TUTAR"_s).SetValue(v.toplam());
+        // The line's amount as the sum counts it.
+        d.FieldByName(u"TUTAR"_s).SetValue(QuoteRules::LinesTotal({v}));
         d.FieldByName(u"FARKYUZDE"_s)
             .SetValue(QuoteRules::PriceDifferencePercent(v.bFiyat,
                                                          d.FieldByName(u"SFIYAT1"_s).AsFloat()));

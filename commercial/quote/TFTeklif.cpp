@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -120,6 +121,9 @@ void TFTeklif::buildRecordPage()
     for (const char *name : {"EONSOZ", "EEKSARTLAR"})
         if (auto *w = head->findChild<QWidget *>(QLatin1String(name)))
             w->setMaximumHeight(60);
+    // Tab goes on to the lines, as from every other field of the head.
+    if (auto *opening = head->findChild<QPlainTextEdit *>(u"EONSOZ"_s))
+        opening->setTabChangesFocus(true);
     connectGuarded(SpeedButton3, &QPushButton::clicked, this, &TFTeklif::SpeedButton3Click);
     connectGuarded(SpeedButton8, &QPushButton::clicked, this, &TFTeklif::SpeedButton8Click);
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, head);
