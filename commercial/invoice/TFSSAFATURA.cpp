@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -16,6 +18,9 @@
 #include <QVBoxLayout>
 
 #include "InvoicePayments.h"
+#include "documents/LayoutReports.h"
+#include "fs/ProgramFolder.h"
+#include "text/IniFile.h"
 #include "InvoiceRules.h"
 #include "InvoiceTotals.h"
 #include "PickListDelegate.h"
@@ -37,6 +42,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString kNotApproved = u"Yazdırma işlemi onaylı değil. Faturayı yazdıramazsınız!"_s;
 
 // Editors of a table of (objectName, field, caption, member) in rows of three, captioned.
 template <class Spec, size_t N, class LabelName>
@@ -374,6 +381,8 @@ void TFSSAFATURA::buildMenu()
     MIslemler->addSeparator();
     rnEtiketleriniBas1 = item("rnEtiketleriniBas1", u"Ürün Etiketlerini Bas"_s,
                               &TFSSAFATURA::rnEtiketleriniBas1Click);
+    opluFaturaBasm1 =
+        item("opluFaturaBasm1", u"Toplu Fatura &Basımı"_s, &TFSSAFATURA::opluFaturaBasm1Click);
     CariListesi1->setShortcut(Qt::Key_F2);
     CariKartIncele1->setShortcut(Qt::SHIFT | Qt::Key_F2);
     YeniCariKartA1->setShortcut(Qt::CTRL | Qt::Key_F2);
@@ -517,13 +526,103 @@ bool TFSSAFATURA::focusMissingHeadField()
     return true;
 }
 
+bool TFSSAFATURA::printApproved() const
+{
+    return !Document->PrintApproval ||
+           (tDBG->Active() && (tDBG->RecNo() >= 0 || tDBG->IsEditing()) &&
+            TDBCheckBox::isCheckedValue(tDBG->FieldByName(u"YAZONAY"_s).Value()));
+}
+
 void TFSSAFATURA::PrintRecClick()
 {
-    const bool approved = tDBG->Active() && (tDBG->RecNo() >= 0 || tDBG->IsEditing()) &&
-                          TDBCheckBox::isCheckedValue(tDBG->FieldByName(u"YAZONAY"_s).Value());
-    if (Document->PrintApproval && !approved)
-        throw DbError(u"Yazdırma işlemi onaylı değil. Faturayı yazdıramazsınız!"_s);
+    if (!printApproved())
+        throw DbError(kNotApproved);
     TFStdOMK::PrintRecClick();
+}
+
+QList<int> TFSSAFATURA::selectedListRows() const
+{
+    QList<int> rows;
+    if (DBG->selectionModel())
+        for (const QModelIndex &i : DBG->selectionModel()->selectedRows())
+            rows << i.row();
+    if (DBG->currentIndex().isValid() && !rows.contains(DBG->currentIndex().row()))
+        rows << DBG->currentIndex().row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TFSSAFATURA::printRows(const QList<int> &rows, const std::function<void()> &print)
+{
+    const int back = tDBG->RecNo();
+    const bool linesOpen = tFaturaIsl->Active();
+    const auto restore = [&] {
+        if (back >= 0 && back < tDBG->FetchedCount())
+            tDBG->MoveTo(back);
+        if (!linesOpen)
+            tFaturaIsl->Close();
+    };
+    try {
+        for (int row : rows) {
+            tDBG->MoveTo(row);
+            tFaturaIsl->Close();
+            tFaturaIsl->Open();
+            print();
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TFSSAFATURA::BtnDetayClick()
+{
+    if (!tDBG->Active() || tDBG->IsEmpty() || tDBG->IsEditing())
+        return;
+    const QList<int> rows = selectedListRows();
+    const auto text = [this] { FSDM->PrintTextReport(u"FATURA.Rpf"_s, tDBG, tFaturaIsl); };
+    if (rows.size() >= 2) {
+        printRows(rows, [&] {
+            if (printApproved())
+                text();
+        });
+        return;
+    }
+    printRows({rows.value(0, tDBG->RecNo())}, [&] {
+        if (!printApproved())
+            throw DbError(kNotApproved);
+        text();
+    });
+}
+
+void TFSSAFATURA::opluFaturaBasm1Click()
+{
+    if (!tDBG->Active() || tDBG->IsEmpty() || tDBG->IsEditing())
+        return;
+    const LayoutReports::Choice choice = LayoutReports::Choose(
+        objectName(), u"Raporlar"_s, objectName() + u" Formu"_s, objectName(), true);
+    if (!choice.layoutFound || !choice.report)
+        return;
+    IniFile ini(LayoutReports::LayoutPath(objectName()));
+    ini.load();
+    QString designs = ini.value(u"Yazdır"_s, u"FRF Dizaynı Kullan"_s).trimmed();
+    if (designs.isEmpty()) {
+        designs = u"1"_s;
+        ini.setValue(u"Yazdır"_s, u"FRF Dizaynı Kullan"_s, designs);
+        ini.save();
+    }
+    const QString report = *choice.report;
+    printRows(selectedListRows(), [&] {
+        if (!printApproved())
+            throw DbError(kNotApproved);
+        if (designs != "1"_L1)
+            FSDM->PrintTextReport(report + u".Rpf"_s, tDBG, tFaturaIsl);
+        else if (QFileInfo::exists(ProgramFolder::resolve(u"FR3/"_s + report + u".FR3"_s)))
+            FSDM->RunFastReport4(report + u".FR3"_s, {tDBG, tFaturaIsl}, true);
+        else
+            FSDM->RunFastReport2(report + u".FRF"_s, tDBG, tFaturaIsl);
+    });
 }
 
 void TFSSAFATURA::paintLinesGrid()
