@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "InvoicePayments.h"
+#include "documents/DocumentShortcuts.h"
 #include "documents/LayoutReports.h"
 #include "fs/ProgramFolder.h"
 #include "text/IniFile.h"
@@ -540,56 +541,20 @@ void TFSSAFATURA::PrintRecClick()
     TFStdOMK::PrintRecClick();
 }
 
-QList<int> TFSSAFATURA::selectedListRows() const
-{
-    QList<int> rows;
-    if (DBG->selectionModel())
-        for (const QModelIndex &i : DBG->selectionModel()->selectedRows())
-            rows << i.row();
-    if (DBG->currentIndex().isValid() && !rows.contains(DBG->currentIndex().row()))
-        rows << DBG->currentIndex().row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-void TFSSAFATURA::printRows(const QList<int> &rows, const std::function<void()> &print)
-{
-    const int back = tDBG->RecNo();
-    const bool linesOpen = tFaturaIsl->Active();
-    const auto restore = [&] {
-        if (back >= 0 && back < tDBG->FetchedCount())
-            tDBG->MoveTo(back);
-        if (!linesOpen)
-            tFaturaIsl->Close();
-    };
-    try {
-        for (int row : rows) {
-            tDBG->MoveTo(row);
-            tFaturaIsl->Close();
-            tFaturaIsl->Open();
-            print();
-        }
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
-}
-
 void TFSSAFATURA::BtnDetayClick()
 {
     if (!tDBG->Active() || tDBG->IsEmpty() || tDBG->IsEditing())
         return;
-    const QList<int> rows = selectedListRows();
+    const QList<int> rows = DocumentShortcuts::SelectedRows(DBG);
     const auto text = [this] { FSDM->PrintTextReport(u"FATURA.Rpf"_s, tDBG, tFaturaIsl); };
     if (rows.size() >= 2) {
-        printRows(rows, [&] {
+        DocumentShortcuts::PrintRows(*tDBG, *tFaturaIsl, rows, [&] {
             if (printApproved())
                 text();
         });
         return;
     }
-    printRows({rows.value(0, tDBG->RecNo())}, [&] {
+    DocumentShortcuts::PrintRows(*tDBG, *tFaturaIsl, {rows.value(0, tDBG->RecNo())}, [&] {
         if (!printApproved())
             throw DbError(kNotApproved);
         text();
@@ -613,7 +578,7 @@ void TFSSAFATURA::opluFaturaBasm1Click()
         ini.save();
     }
     const QString report = *choice.report;
-    printRows(selectedListRows(), [&] {
+    DocumentShortcuts::PrintRows(*tDBG, *tFaturaIsl, DocumentShortcuts::SelectedRows(DBG), [&] {
         if (!printApproved())
             throw DbError(kNotApproved);
         if (designs != "1"_L1)
@@ -821,70 +786,45 @@ void TFSSAFATURA::demeListesindenSe1Click()
 
 // ------------------------------------------------------------------------ pickers
 
+DocumentShortcuts::Target TFSSAFATURA::shortcutTarget()
+{
+    DocumentShortcuts::Target t{tDBG, tFaturaIsl, Document->tCari, Document->TSTOK, {}, {}};
+    t.counterpartiesRead = [this] {
+        Document->tBAYI->Requery();
+        Document->GroupFilter.clear();
+    };
+    t.lineChanged = [this] { LinesModel->refresh(); };
+    return t;
+}
+
 void TFSSAFATURA::CariListesi1Click()
 {
-    if (FSDM->PickFromForm(u"TFCari"_s) == 99 && !FSDM->PickedValue.isEmpty()) {
-        if (!tDBG->IsEditing())
-            tDBG->Edit();
-        tDBG->FieldByName(u"CARIID"_s).SetValue(FSDM->PickedValue.toLongLong());
-    }
-    Document->tBAYI->Requery();
-    Document->tCari->Requery();
-    Document->GroupFilter.clear();
+    DocumentShortcuts::PickCounterparty(shortcutTarget());
 }
 
 void TFSSAFATURA::CariKartIncele1Click()
 {
-    if (HeadValue("CARIID") == 0)
-        return;
-    FSDM->OpenForm(u"TFCari"_s, 1, true,
-                   u"CARIID="_s + QString::number(qint64(HeadValue("CARIID"))));
-    Document->tCari->Requery();
+    DocumentShortcuts::ShowCounterparty(shortcutTarget());
 }
 
 void TFSSAFATURA::YeniCariKartA1Click()
 {
-    FSDM->PickedValue.clear();
-    FSDM->OpenForm(u"TFCari"_s, -1, true);
-    if (FSDM->PickedValue.isEmpty())
-        return;
-    Document->tCari->Requery();
-    if (HeadValue("CARIID") == 0) {
-        if (!tDBG->IsEditing())
-            tDBG->Edit();
-        tDBG->FieldByName(u"CARIID"_s).SetValue(FSDM->PickedValue.toLongLong());
-    }
+    DocumentShortcuts::NewCounterparty(shortcutTarget());
 }
 
 void TFSSAFATURA::StokListesi1Click()
 {
-    const bool picked = FSDM->PickFromForm(u"TFSStok"_s) == 99 && !FSDM->PickedValue.isEmpty();
-    Document->TSTOK->Requery();
-    if (picked)
-        setLineStock(FSDM->PickedValue.toLongLong());
-}
-
-void TFSSAFATURA::setLineStock(qint64 stokId)
-{
-    Document->SetLineStock(stokId);
-    LinesModel->refresh();
+    DocumentShortcuts::PickStock(shortcutTarget());
 }
 
 void TFSSAFATURA::StokKartIncele1Click()
 {
-    if (!tFaturaIsl->Active() || (tFaturaIsl->RecNo() < 0 && !tFaturaIsl->IsEditing()))
-        return;
-    FSDM->OpenForm(u"TFSStok"_s, 1, true,
-                   u"STOKID="_s + tFaturaIsl->FieldByName(u"STOKID"_s).AsString());
+    DocumentShortcuts::ShowStock(shortcutTarget());
 }
 
 void TFSSAFATURA::YeniStokKartiA1Click()
 {
-    FSDM->PickedValue.clear();
-    if (FSDM->OpenForm(u"TFSStok"_s, -1, true) != QDialog::Accepted || FSDM->PickedValue.isEmpty())
-        return;
-    Document->TSTOK->Requery();
-    setLineStock(FSDM->PickedValue.toLongLong());
+    DocumentShortcuts::NewStock(shortcutTarget());
 }
 
 void TFSSAFATURA::SpeedButton1Click()

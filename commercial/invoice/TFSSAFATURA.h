@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "InvoiceDocument.h"
+#include "documents/DocumentShortcuts.h"
 #include "forms/TFStdOMK.h"
 
 class GridView;
@@ -121,17 +122,12 @@ private:
     void buildMenu();
     void seedLayout();
     qint64 stockOfLine(int line) const;
-    // The picked card on the current line (a new one in an empty grid).
-    void setLineStock(qint64 stokId);
     void updateShortcuts();
     // Entering the lines: the first head field still empty takes the focus instead.
     bool focusMissingHeadField();
     void paintLinesGrid();
     bool printApproved() const;
-    // The list's selected rows (the current one included), in list order.
-    QList<int> selectedListRows() const;
-    // Runs `print` on each of the rows, the head and its lines on it; the list back on its row.
-    void printRows(const QList<int> &rows, const std::function<void()> &print);
+    DocumentShortcuts::Target shortcutTarget();
     QString setting(const QString &key, const QString &def) const;
     bool m_starting = false; // a new record being opened
 };
