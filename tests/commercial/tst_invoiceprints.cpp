@@ -9,6 +9,7 @@
 
 #include "AllSubsystems.h"
 #include "FormRoad.h"
+#include "CapturedOutput.h"
 #include "TFDM.h"
 #include "TestDb.h"
 #include "invoice/TFSSAFATURA.h"
@@ -18,24 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Every text output shown, in order.
-class InvoicePrintsOutput : public TextReportWindows
-{
-public:
-    QStringList shown;
-    void showOutput(const QStringList &lines, const QString &) override
-    {
-        QStringList kept;
-        for (const QString &l : lines)
-            if (!l.trimmed().isEmpty() && !l.trimmed().startsWith(QLatin1Char('=')))
-                kept << l.simplified();
-        shown << kept.join(QLatin1Char('/'));
-    }
-    std::optional<QString> chooseDosPrinter(const QString &) override { return std::nullopt; }
-    int chooseOutputKind() override { return 0; }
-    int askShowDesignPrint() override { return 12; }
-};
 
 void invoicePrintsFixture(TestCompany &co, TFSDM &sdm, bool approval)
 {
@@ -124,7 +107,7 @@ void tst_InvoicePrints::textPrint()
     TFDM dm;
     const FormRoad::WindowsFreed freed;
     invoicePrintsFixture(co, sdm, approval);
-    InvoicePrintsOutput output;
+    CapturedOutputs output;
     TextReportWindows::install(&output);
     auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     QVERIFY(f);
@@ -184,7 +167,7 @@ void tst_InvoicePrints::bulkPrint()
         }
         QVERIFY(ini.save());
     }
-    InvoicePrintsOutput output;
+    CapturedOutputs output;
     TextReportWindows::install(&output);
     auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     QVERIFY(f);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "Refusals.h"
+#include "CapturedOutput.h"
 #include "TFDM.h"
 #include "TestDb.h"
 #include "money/Money.h"
@@ -394,28 +395,6 @@ void tst_Waybill::windowShowsInvoicedReadOnly()
     QVERIFY(co.promptsClean());
 }
 
-namespace {
-
-// Every text output shown, its filled lines joined by '/'.
-class WaybillTextOutput : public TextReportWindows
-{
-public:
-    QStringList shown;
-    void showOutput(const QStringList &lines, const QString &) override
-    {
-        QStringList kept;
-        for (const QString &l : lines)
-            if (!l.trimmed().isEmpty() && !l.trimmed().startsWith(QLatin1Char('=')))
-                kept << l.simplified();
-        shown << kept.join(QLatin1Char('/'));
-    }
-    std::optional<QString> chooseDosPrinter(const QString &) override { return std::nullopt; }
-    int chooseOutputKind() override { return 0; }
-    int askShowDesignPrint() override { return 12; }
-};
-
-} // namespace
-
 // "Te&xt" prints each selected waybill with its own lines on "IRSALIYE.Rpf", one print a
 // waybill; with one row selected, the current one.
 void tst_Waybill::textPrintOfTheSelected()
@@ -438,7 +417,7 @@ void tst_Waybill::textPrintOfTheSelected()
     QVERIFY(t.open(QIODevice::WriteOnly));
     t.write("IRS [IRSALIYENO]\n{[ADET ]}\n");
     t.close();
-    WaybillTextOutput output;
+    CapturedOutputs output;
     TextReportWindows::install(&output);
     TFIrsaliye f;
     f.show();
