@@ -1,4 +1,5 @@
 #include "TFCari.h"
+#include "documents/LayoutReports.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -700,27 +701,10 @@ void TFCari::DeletePlanRows()
 void TFCari::PrintPlan()
 {
     TFSDM &sdm = *FSDM;
-    const QString folder = ProgramFolder::resolve(u"Tnm"_s);
-    QString report = u"FCPlan"_s;
-    if (QDir(folder).exists()) {
-        IniFile ini(folder + u"/"_s + objectName().left(8) + u".tnm"_s);
-        const QString section = u"Plan Raporları"_s;
-        if (ini.keys(section).isEmpty()) {
-            ini.setValue(section, u"Cari Plan Formu"_s, u"FCPlan"_s);
-            ini.save();
-        }
-        const QStringList entries = ini.keys(section);
-        if (entries.size() >= 2) {
-            // The report chooser lists the entries; only its "chosen" result takes one.
-            std::unique_ptr<QDialog> chooser(FormRegistry::instance().create(u"TFRPFSec"_s));
-            if (auto *list = chooser ? chooser->findChild<QListWidget *>(u"LB"_s) : nullptr) {
-                list->addItems(entries);
-                list->setCurrentRow(0);
-                if (Forms::ExecForm(chooser.get()) == 11 && list->currentItem())
-                    report = ini.value(section, list->currentItem()->text(), u"FCPlan"_s);
-            }
-        }
-    }
+    // Closing the chooser without a choice keeps the plan's own report.
+    const QString report = LayoutReports::Choose(objectName(), u"Plan Raporları"_s,
+                                                 u"Cari Plan Formu"_s, u"FCPlan"_s, false)
+                               .report.value_or(u"FCPlan"_s);
     const bool cardsOnly = report.contains(u"KK"_s);
     if (cardsOnly) {
         tPlan->eFilter = u"CARIID=0"_s + QString::number(CurrentCariId()) + u" AND KKODU = 'KK'"_s;

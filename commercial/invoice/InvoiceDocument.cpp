@@ -6,6 +6,7 @@
 
 #include "InvoicePayments.h"
 #include "InvoiceTotals.h"
+#include "documents/DocumentShortcuts.h"
 #include "locks/Locks.h"
 #include "TFDM.h"
 #include "TFSDM.h"
@@ -463,16 +464,7 @@ QVariant InvoiceDocument::AccountOfTyped(const QString &typed)
 
 void InvoiceDocument::SetLineStock(qint64 stokId)
 {
-    TDDSet &l = *Lines();
-    if (!l.Active())
-        return;
-    if (!l.IsEditing()) {
-        if (l.RecNo() < 0)
-            l.Append();
-        else
-            l.Edit();
-    }
-    l.FieldByName(u"STOKID"_s).SetValue(stokId);
+    DocumentShortcuts::SetLineStock(*Lines(), stokId);
 }
 
 void InvoiceDocument::SplitVatOfLine()

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -16,6 +18,10 @@
 #include <QVBoxLayout>
 
 #include "InvoicePayments.h"
+#include "documents/DocumentShortcuts.h"
+#include "documents/LayoutReports.h"
+#include "fs/ProgramFolder.h"
+#include "text/IniFile.h"
 #include "InvoiceRules.h"
 #include "InvoiceTotals.h"
 #include "PickListDelegate.h"
@@ -37,6 +43,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString kNotApproved = u"Yazdırma işlemi onaylı değil. Faturayı yazdıramazsınız!"_s;
 
 // Editors of a table of (objectName, field, caption, member) in rows of three, captioned.
 template <class Spec, size_t N, class LabelName>
@@ -374,6 +382,8 @@ void TFSSAFATURA::buildMenu()
     MIslemler->addSeparator();
     rnEtiketleriniBas1 = item("rnEtiketleriniBas1", u"Ürün Etiketlerini Bas"_s,
                               &TFSSAFATURA::rnEtiketleriniBas1Click);
+    opluFaturaBasm1 =
+        item("opluFaturaBasm1", u"Toplu Fatura &Basımı"_s, &TFSSAFATURA::opluFaturaBasm1Click);
     CariListesi1->setShortcut(Qt::Key_F2);
     CariKartIncele1->setShortcut(Qt::SHIFT | Qt::Key_F2);
     YeniCariKartA1->setShortcut(Qt::CTRL | Qt::Key_F2);
@@ -517,13 +527,67 @@ bool TFSSAFATURA::focusMissingHeadField()
     return true;
 }
 
+bool TFSSAFATURA::printApproved() const
+{
+    return !Document->PrintApproval ||
+           (tDBG->Active() && (tDBG->RecNo() >= 0 || tDBG->IsEditing()) &&
+            TDBCheckBox::isCheckedValue(tDBG->FieldByName(u"YAZONAY"_s).Value()));
+}
+
 void TFSSAFATURA::PrintRecClick()
 {
-    const bool approved = tDBG->Active() && (tDBG->RecNo() >= 0 || tDBG->IsEditing()) &&
-                          TDBCheckBox::isCheckedValue(tDBG->FieldByName(u"YAZONAY"_s).Value());
-    if (Document->PrintApproval && !approved)
-        throw DbError(u"Yazdırma işlemi onaylı değil. Faturayı yazdıramazsınız!"_s);
+    if (!printApproved())
+        throw DbError(kNotApproved);
     TFStdOMK::PrintRecClick();
+}
+
+void TFSSAFATURA::BtnDetayClick()
+{
+    if (!tDBG->Active() || tDBG->IsEmpty() || tDBG->IsEditing())
+        return;
+    const QList<int> rows = DocumentShortcuts::SelectedRows(DBG);
+    const auto text = [this] { FSDM->PrintTextReport(u"FATURA.Rpf"_s, tDBG, tFaturaIsl); };
+    if (rows.size() >= 2) {
+        DocumentShortcuts::PrintRows(*tDBG, *tFaturaIsl, rows, [&] {
+            if (printApproved())
+                text();
+        });
+        return;
+    }
+    DocumentShortcuts::PrintRows(*tDBG, *tFaturaIsl, {rows.value(0, tDBG->RecNo())}, [&] {
+        if (!printApproved())
+            throw DbError(kNotApproved);
+        text();
+    });
+}
+
+void TFSSAFATURA::opluFaturaBasm1Click()
+{
+    if (!tDBG->Active() || tDBG->IsEmpty() || tDBG->IsEditing())
+        return;
+    const LayoutReports::Choice choice = LayoutReports::Choose(
+        objectName(), u"Raporlar"_s, objectName() + u" Formu"_s, objectName(), true);
+    if (!choice.layoutFound || !choice.report)
+        return;
+    IniFile ini(LayoutReports::LayoutPath(objectName()));
+    ini.load();
+    QString designs = ini.value(u"Yazdır"_s, u"FRF Dizaynı Kullan"_s).trimmed();
+    if (designs.isEmpty()) {
+        designs = u"1"_s;
+        ini.setValue(u"Yazdır"_s, u"FRF Dizaynı Kullan"_s, designs);
+        ini.save();
+    }
+    const QString report = *choice.report;
+    DocumentShortcuts::PrintRows(*tDBG, *tFaturaIsl, DocumentShortcuts::SelectedRows(DBG), [&] {
+        if (!printApproved())
+            throw DbError(kNotApproved);
+        if (designs != "1"_L1)
+            FSDM->PrintTextReport(report + u".Rpf"_s, tDBG, tFaturaIsl);
+        else if (QFileInfo::exists(ProgramFolder::resolve(u"FR3/"_s + report + u".FR3"_s)))
+            FSDM->RunFastReport4(report + u".FR3"_s, {tDBG, tFaturaIsl}, true);
+        else
+            FSDM->RunFastReport2(report + u".FRF"_s, tDBG, tFaturaIsl);
+    });
 }
 
 void TFSSAFATURA::paintLinesGrid()
@@ -722,70 +786,45 @@ void TFSSAFATURA::demeListesindenSe1Click()
 
 // ------------------------------------------------------------------------ pickers
 
+DocumentShortcuts::Target TFSSAFATURA::shortcutTarget()
+{
+    DocumentShortcuts::Target t{tDBG, tFaturaIsl, Document->tCari, Document->TSTOK, {}, {}};
+    t.counterpartiesRead = [this] {
+        Document->tBAYI->Requery();
+        Document->GroupFilter.clear();
+    };
+    t.lineChanged = [this] { LinesModel->refresh(); };
+    return t;
+}
+
 void TFSSAFATURA::CariListesi1Click()
 {
-    if (FSDM->PickFromForm(u"TFCari"_s) == 99 && !FSDM->PickedValue.isEmpty()) {
-        if (!tDBG->IsEditing())
-            tDBG->Edit();
-        tDBG->FieldByName(u"CARIID"_s).SetValue(FSDM->PickedValue.toLongLong());
-    }
-    Document->tBAYI->Requery();
-    Document->tCari->Requery();
-    Document->GroupFilter.clear();
+    DocumentShortcuts::PickCounterparty(shortcutTarget());
 }
 
 void TFSSAFATURA::CariKartIncele1Click()
 {
-    if (HeadValue("CARIID") == 0)
-        return;
-    FSDM->OpenForm(u"TFCari"_s, 1, true,
-                   u"CARIID="_s + QString::number(qint64(HeadValue("CARIID"))));
-    Document->tCari->Requery();
+    DocumentShortcuts::ShowCounterparty(shortcutTarget());
 }
 
 void TFSSAFATURA::YeniCariKartA1Click()
 {
-    FSDM->PickedValue.clear();
-    FSDM->OpenForm(u"TFCari"_s, -1, true);
-    if (FSDM->PickedValue.isEmpty())
-        return;
-    Document->tCari->Requery();
-    if (HeadValue("CARIID") == 0) {
-        if (!tDBG->IsEditing())
-            tDBG->Edit();
-        tDBG->FieldByName(u"CARIID"_s).SetValue(FSDM->PickedValue.toLongLong());
-    }
+    DocumentShortcuts::NewCounterparty(shortcutTarget());
 }
 
 void TFSSAFATURA::StokListesi1Click()
 {
-    const bool picked = FSDM->PickFromForm(u"TFSStok"_s) == 99 && !FSDM->PickedValue.isEmpty();
-    Document->TSTOK->Requery();
-    if (picked)
-        setLineStock(FSDM->PickedValue.toLongLong());
-}
-
-void TFSSAFATURA::setLineStock(qint64 stokId)
-{
-    Document->SetLineStock(stokId);
-    LinesModel->refresh();
+    DocumentShortcuts::PickStock(shortcutTarget());
 }
 
 void TFSSAFATURA::StokKartIncele1Click()
 {
-    if (!tFaturaIsl->Active() || (tFaturaIsl->RecNo() < 0 && !tFaturaIsl->IsEditing()))
-        return;
-    FSDM->OpenForm(u"TFSStok"_s, 1, true,
-                   u"STOKID="_s + tFaturaIsl->FieldByName(u"STOKID"_s).AsString());
+    DocumentShortcuts::ShowStock(shortcutTarget());
 }
 
 void TFSSAFATURA::YeniStokKartiA1Click()
 {
-    FSDM->PickedValue.clear();
-    if (FSDM->OpenForm(u"TFSStok"_s, -1, true) != QDialog::Accepted || FSDM->PickedValue.isEmpty())
-        return;
-    Document->TSTOK->Requery();
-    setLineStock(FSDM->PickedValue.toLongLong());
+    DocumentShortcuts::NewStock(shortcutTarget());
 }
 
 void TFSSAFATURA::SpeedButton1Click()

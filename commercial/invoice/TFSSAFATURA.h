@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "InvoiceDocument.h"
+#include "documents/DocumentShortcuts.h"
 #include "forms/TFStdOMK.h"
 
 class GridView;
@@ -61,7 +62,8 @@ public:
     QAction *CariListesi1 = nullptr, *CariKartIncele1 = nullptr, *YeniCariKartA1 = nullptr,
             *StokListesi1 = nullptr, *StokKartIncele1 = nullptr, *YeniStokKartiA1 = nullptr,
             *MuhasebeKodu1 = nullptr, *YenidemeGir1 = nullptr, *demeListesindenSe1 = nullptr,
-            *rnEtiketleriniBas1 = nullptr; // "Ürün Etiketlerini Bas"
+            *rnEtiketleriniBas1 = nullptr,  // "Ürün Etiketlerini Bas"
+                *opluFaturaBasm1 = nullptr; // "Toplu Fatura &Basımı"
 
     // --- operations
     // The pick lists of a line's unit and unit price cells (the document's for its card).
@@ -78,6 +80,11 @@ public:
     void BitBtn11Click(); // "Faturadan Ayır"
     void BitBtn13Click(); // a waybill taken over
     void rnEtiketleriniBas1Click();
+    // The selected invoices (two or more; else the current one) on the text template
+    // "FATURA.Rpf"; those print approval blocks are left out.
+    void BtnDetayClick() override;
+    // The selected invoices on the report the form's layout file names.
+    void opluFaturaBasm1Click();
     void YenidemeGir1Click();
     void DBGrid1DblClick();
     void demeListesindenSe1Click();
@@ -115,12 +122,12 @@ private:
     void buildMenu();
     void seedLayout();
     qint64 stockOfLine(int line) const;
-    // The picked card on the current line (a new one in an empty grid).
-    void setLineStock(qint64 stokId);
     void updateShortcuts();
     // Entering the lines: the first head field still empty takes the focus instead.
     bool focusMissingHeadField();
     void paintLinesGrid();
+    bool printApproved() const;
+    DocumentShortcuts::Target shortcutTarget();
     QString setting(const QString &key, const QString &def) const;
     bool m_starting = false; // a new record being opened
 };

@@ -84,6 +84,8 @@ TFBYPOS::TFBYPOS()
     root->setContentsMargins(4, 4, 4, 4);
     root->addWidget(splitter);
     resize(1010, 730);
+    // The window opens with the focus in the barcode field: a scanner may start at once.
+    EBarkod->setFocus(Qt::OtherFocusReason);
 
     // The receipt's figures follow its head and its lines as they change.
     for (TDDSet *d : {Sale->Head(), Sale->Lines()}) {
@@ -112,9 +114,11 @@ void TFBYPOS::buildTiles(QWidget *left)
     PGrup = new QScrollArea(split);
     PGrup->setObjectName(u"PGrup"_s);
     PGrup->setWidgetResizable(true);
+    PGrup->setFocusPolicy(Qt::NoFocus);
     PMenu = new QScrollArea(split);
     PMenu->setObjectName(u"PMenu"_s);
     PMenu->setWidgetResizable(true);
+    PMenu->setFocusPolicy(Qt::NoFocus);
     split->setStretchFactor(1, 1);
     l->addWidget(split, 1);
     connect(split, &QSplitter::splitterMoved, this, [this](int pos) {
@@ -276,13 +280,17 @@ void TFBYPOS::showEvent(QShowEvent *event)
         QTimer::singleShot(0, this, [this] { FormShow(); });
 }
 
+int TFBYPOS::exec()
+{
+    // Before the screen shows: it has no branch or warehouse to sell for until then.
+    const int r = FSDM->ShowModalForm(u"TFPosLogin"_s);
+    if (r != 1 || Forms::ProgramEnding)
+        return 0;
+    return QDialog::exec();
+}
+
 void TFBYPOS::FormShow()
 {
-    FSDM->ShowModalForm(u"TFPosLogin"_s);
-    if (Forms::ProgramEnding) {
-        reject();
-        return;
-    }
     // A card held to the reader is a card number typed with Enter.
     CardNumberRead = [this](const QString &number) { CardRead(number); };
     FSDM->RunShowingErrors([this] {
@@ -417,7 +425,8 @@ void TFBYPOS::BtnSEkleClick()
     if (!added)
         return;
     Sale->FlushTotals();
-    EAdet->setText(u"1"_s);
+    // Cleared, not "1": the keypad appends, and a "1" left there made the next 2,5 a 12,5.
+    EAdet->clear();
     DBG->scrollToBottom();
     refreshReceipt();
 }

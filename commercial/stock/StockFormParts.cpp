@@ -174,6 +174,9 @@ void SeedDocumentLayout(const QString &layoutFile, const QList<QPair<QString, QS
                         const QList<TDDSetModel::Column> &lines)
 {
     IniFile ini(layoutFile);
+    // Read first: seeded unread, the file lost every other section (the user's columns, the
+    // report entries) at each showing.
+    ini.load();
     bool changed = false;
     const auto seed = [&](const QString &section, const QList<QPair<QString, QString>> &cols) {
         if (!ini.keys(section).isEmpty())

@@ -1,6 +1,10 @@
 #include "TFIrsaliye.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "TFSDM.h"
+#include "documents/DocumentShortcuts.h"
 #include "dbcontrols/DBCaption.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "data/TDDSetModel.h"
@@ -29,13 +34,72 @@ TFIrsaliye::TFIrsaliye() : TFStdOMK(nullptr, u"FIrsaliye"_s)
     buildRecordPage();
     LKirmizi = new QLabel(u"Listede Kırmızı Olanlar ; Faturalanmış İrsaliyelerdir."_s, TSG);
     LKirmizi->setObjectName(u"LKirmizi"_s);
-    if (auto *box = TSG->layout())
+    BtnText = namedButton(TSG, "BtnText", u"Te&xt"_s);
+    connectGuarded(BtnText, &QPushButton::clicked, this, &TFIrsaliye::BtnTextClick);
+    if (auto *box = TSG->layout()) {
         box->addWidget(LKirmizi);
+        box->addWidget(BtnText);
+    }
+    buildShortcutMenus();
     connect(Document, &HeadLinesDocument::focusWanted, this, [this](const QString &field) {
         if (field == "STOKID"_L1)
             RDBD->setFocus();
         else if (QWidget *w = Panel3->findChild<QWidget *>(u"E"_s + field); w && isVisible())
             w->setFocus();
+    });
+}
+
+DocumentShortcuts::Target TFIrsaliye::shortcutTarget()
+{
+    DocumentShortcuts::Target t{tDBG, tIrsdetay, Document->tCari, Document->TSTOK, {}, {}};
+    t.lineChanged = [this] { LinesModel->refresh(); };
+    return t;
+}
+
+void TFIrsaliye::buildShortcutMenus()
+{
+    using namespace DocumentShortcuts;
+    const struct
+    {
+        const char *menu, *name, *caption;
+        QKeyCombination key;
+        void (*run)(const Target &);
+    } items[] = {
+        {"Cari", "YeniCariKartA1", "Yeni Cari Kart Aç", Qt::Key_F2, &NewCounterparty},
+        {"Cari", "CariKartListele1", "Cari Kart Listele", Qt::SHIFT | Qt::Key_F2,
+         &PickCounterparty},
+        {"Cari", "CariKartIncele1", "Cari Kart İncele", Qt::CTRL | Qt::Key_F2, &ShowCounterparty},
+        {"Stok", "YeniStokKartA1", "Yeni Stok Kart aç", Qt::Key_F3, &NewStock},
+        {"Stok", "StokKartListele1", "Stok Kart Listele", Qt::SHIFT | Qt::Key_F3, &PickStock},
+        {"Stok", "StokKartIncele1", "Stok Kart İncele", Qt::CTRL | Qt::Key_F3, &ShowStock},
+    };
+    QHash<QString, QMenu *> menus;
+    for (const auto &i : items) {
+        QMenu *&menu = menus[QLatin1String(i.menu)];
+        if (!menu) {
+            menu = StdMenu->addMenu(QLatin1String(i.menu));
+            menu->setObjectName(QLatin1String(i.menu) + u"1"_s);
+        }
+        auto *a = new QAction(QString::fromUtf8(i.caption), this);
+        a->setObjectName(QLatin1String(i.name));
+        a->setShortcut(i.key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        menu->addAction(a);
+        addAction(a);
+        connectGuarded(a, &QAction::triggered, this,
+                       [this, run = i.run] { run(shortcutTarget()); });
+    }
+}
+
+void TFIrsaliye::BtnTextClick()
+{
+    if (!tDBG->Active() || tDBG->IsEmpty() || tDBG->IsEditing())
+        return;
+    QList<int> rows = DocumentShortcuts::SelectedRows(DBG);
+    if (rows.size() < 2)
+        rows = {rows.value(0, tDBG->RecNo())};
+    DocumentShortcuts::PrintRows(*tDBG, *tIrsdetay, rows, [this] {
+        FSDM->PrintTextReport(u"IRSALIYE.Rpf"_s, tDBG, tIrsdetay);
     });
 }
 
@@ -79,6 +143,11 @@ void TFIrsaliye::buildRecordPage()
                 {"EVD", "VD", "Vergi Dairesi"},
                 {"EVDNO", "VDNO", "Vergi No"},
                 {"EACIKLAMA", "ACIKLAMA", "Açıklama"}});
+    SBCari = namedButton(head, "SBCari", u"?"_s);
+    SBCari->setMaximumWidth(28);
+    middle->addWidget(SBCari, 0, 2);
+    connectGuarded(SBCari, &QPushButton::clicked, this,
+                   [this] { DocumentShortcuts::NewOrShowCounterparty(shortcutTarget()); });
     BNoBul = namedButton(head, "BNoBul", u"İrsaliye No Bul"_s);
     g->addWidget(BNoBul, 1, 2);
     connectGuarded(BNoBul, &QPushButton::clicked, this, [this] { Document->DrawNumber(); });

@@ -1,5 +1,6 @@
 #pragma once
 #include "WaybillDocument.h"
+#include "documents/DocumentShortcuts.h"
 #include "forms/TFStdOMK.h"
 
 class PageLinesModel;
@@ -19,13 +20,17 @@ public:
     WaybillDocument *Document = nullptr;
     TDDSet *tIrsdetay = nullptr;
     TDBLookupComboBox *ECari = nullptr, *EDepo = nullptr, *EDoviz = nullptr;
-    QPushButton *BNoBul = nullptr; // "İrsaliye No Bul"
+    QPushButton *BNoBul = nullptr;  // "İrsaliye No Bul"
+    QPushButton *SBCari = nullptr;  // "?": a new counterparty card, or the waybill's
+    QPushButton *BtnText = nullptr; // "Te&xt"
     QLabel *LKirmizi = nullptr;
     PageLinesModel *LinesModel = nullptr;
 
     void NewRecClick() override;
     void EditRecClick() override;
     bool BtnKaydetClick() override;
+    // The selected waybills (two or more; else the current one) on "IRSALIYE.Rpf".
+    void BtnTextClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -33,6 +38,8 @@ protected:
 
 private:
     void buildRecordPage();
+    void buildShortcutMenus();
+    DocumentShortcuts::Target shortcutTarget();
     // An invoiced waybill is shown, not edited: its head and lines take no change.
     void setEditable(bool editable);
 };

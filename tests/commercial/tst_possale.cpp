@@ -217,7 +217,7 @@ void tst_PosSale::keypadQuantities()
         screen.EBarkod->setText(u"8690002"_s);
         QTest::keyClick(screen.EBarkod, Qt::Key_Return);
         QCOMPARE(screen.EBarkod->text(), QString());
-        QCOMPARE(screen.EAdet->text(), u"1"_s);
+        QCOMPARE(screen.EAdet->text(), QString()); // the next quantity starts afresh
     }
     TDDSet &l = *screen.Sale->Lines();
     QCOMPARE(l.RecordCount(), 1);

@@ -1,17 +1,23 @@
 // The waybill: its totals (nothing rounded but the VAT, by the money decimals) as a table
 // computed by hand, the save's refusals in their order, a line's price from its card, and a
 // waybill typed and saved on both engines, read-only once an invoice took it over.
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
 #include <QSqlQuery>
 #include <QTest>
 #include <cmath>
 
 #include "Refusals.h"
+#include "CapturedOutput.h"
 #include "TFDM.h"
 #include "TestDb.h"
 #include "money/Money.h"
 #include "waybill/WaybillDocument.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "waybill/TFIrsaliye.h"
+#include "grid/GridView.h"
+#include "textreport/TextReportWindows.h"
 #include "waybill/WaybillTotals.h"
 
 using namespace Qt::StringLiterals;
@@ -78,6 +84,8 @@ private slots:
     void typedAndSaved_data();
     void typedAndSaved();
     void windowShowsInvoicedReadOnly_data() { typedAndSaved_data(); }
+    void textPrintOfTheSelected_data() { TestDb::addEngineRows(); }
+    void textPrintOfTheSelected();
     void windowShowsInvoicedReadOnly();
 };
 
@@ -384,6 +392,52 @@ void tst_Waybill::windowShowsInvoicedReadOnly()
     QCOMPARE(f.CurrentPage(), 1);
     QVERIFY(!f.tDBG->IsEditing());
     QVERIFY(!f.ECari->isEnabled());
+    QVERIFY(co.promptsClean());
+}
+
+// "Te&xt" prints each selected waybill with its own lines on "IRSALIYE.Rpf", one print a
+// waybill; with one row selected, the current one.
+void tst_Waybill::textPrintOfTheSelected()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    fixture(sdm);
+    for (int id : {1, 2}) {
+        sdm.DB.exec(u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSALIYENO,IRSTARIH,TUR,DEPOID,SKODU) "
+                    "VALUES (?,?,?,'ALIS',1,'A')"_s,
+                    {id, u"I%1"_s.arg(id), QDate::currentDate().addDays(-id)});
+        for (int line = 1; line <= id; ++line)
+            sdm.DB.exec(u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,ADET) VALUES (?,1,?)"_s,
+                        {id, line * 10});
+    }
+    QDir().mkpath(co.path(u"Tsr"_s));
+    QFile t(co.path(u"Tsr/IRSALIYE.Rpf"_s));
+    QVERIFY(t.open(QIODevice::WriteOnly));
+    t.write("IRS [IRSALIYENO]\n{[ADET ]}\n");
+    t.close();
+    CapturedOutputs output;
+    TextReportWindows::install(&output);
+    TFIrsaliye f;
+    f.show();
+    f.tDBG->Requery();
+    QCOMPARE(f.tDBG->RecordCount(), 2); // the last first: I1, then I2
+    f.DBG->selectionModel()->select(f.DBG->model()->index(1, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f.DBG->selectionModel()->setCurrentIndex(
+        f.DBG->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QVERIFY(FSDM->RunShowingErrors([&] { f.BtnTextClick(); }));
+    QCOMPARE(output.shown, QStringList({u"IRS I1/10"_s, u"IRS I2/10/20"_s}));
+    QCOMPARE(f.tDBG->RecNo(), 0);
+    QVERIFY(!f.tIrsdetay->Active());
+    f.DBG->selectionModel()->clearSelection();
+    f.DBG->selectionModel()->setCurrentIndex(f.DBG->model()->index(1, 0),
+                                             QItemSelectionModel::NoUpdate);
+    output.shown.clear();
+    QVERIFY(FSDM->RunShowingErrors([&] { f.BtnTextClick(); }));
+    QCOMPARE(output.shown, QStringList({u"IRS I2/10/20"_s}));
+    TextReportWindows::install(nullptr);
     QVERIFY(co.promptsClean());
 }
 

@@ -21,3 +21,22 @@ public:
     int chooseOutputKind() override { return 2; }
     int askShowDesignPrint() override { return 12; }
 };
+
+// Keeps every text output shown, in order: each as its filled lines, blanks made single and
+// the engine's closing rule ("====") left out, joined by '/'.
+class CapturedOutputs : public TextReportWindows
+{
+public:
+    QStringList shown;
+    void showOutput(const QStringList &lines, const QString &) override
+    {
+        QStringList kept;
+        for (const QString &l : lines)
+            if (!l.trimmed().isEmpty() && !l.trimmed().startsWith(QLatin1Char('=')))
+                kept << l.simplified();
+        shown << kept.join(QLatin1Char('/'));
+    }
+    std::optional<QString> chooseDosPrinter(const QString &) override { return std::nullopt; }
+    int chooseOutputKind() override { return 0; }
+    int askShowDesignPrint() override { return 12; }
+};

@@ -1,0 +1,185 @@
+// The invoice window's prints of its list on both engines: the text print of the selected
+// invoices (those print approval blocks left out, a single blocked one refused) and the bulk
+// print of the report the form's layout file names, chosen in "Formu Seçiniz" when it names
+// more than one; each print with the invoice's own lines.
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QTest>
+
+#include "AllSubsystems.h"
+#include "FormRoad.h"
+#include "CapturedOutput.h"
+#include "TFDM.h"
+#include "TestDb.h"
+#include "invoice/TFSSAFATURA.h"
+#include "text/IniFile.h"
+#include "textreport/TextReportWindows.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void invoicePrintsFixture(TestCompany &co, TFSDM &sdm, bool approval)
+{
+    sdm.DB.exec(u"INSERT INTO FATTUR (TURADI,KATSAYI) VALUES ('SATIŞ',-1)"_s);
+    // Listed last first: 3, 2, 1. Invoice 2 is not approved for printing.
+    for (int id : {1, 2, 3}) {
+        sdm.DB.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,CARIID,SKODU,YAZONAY) "
+                    "VALUES (?,?,?,'SATIŞ',-1,0,'01',?)"_s,
+                    {id, u"F%1"_s.arg(id), QDate::currentDate().addDays(id), id != 2 ? 1 : 0});
+        for (int line = 0; line < id; ++line)
+            sdm.DB.exec(u"INSERT INTO FATISL (FATID,STOKID,ADET) VALUES (?,1,?)"_s, {id, line + 1});
+    }
+    sdm.SetSetting(u"Fatura"_s, u"Yazdırma Onayla Yapılsın"_s, approval ? u"1"_s : u"0"_s);
+    sdm.UserBranchCode = u"01"_s;
+    QDir().mkpath(co.path(u"Tsr"_s));
+    for (const QString &name : {u"FATURA"_s, u"FAT1"_s, u"FAT2"_s, u"FSSAFATURA"_s}) {
+        QFile t(co.path(u"Tsr/"_s + name + u".Rpf"_s));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write((name + u" [FATNO]\n{[ADET ]}\n"_s).toUtf8());
+    }
+}
+
+// The list rows of the invoices, selected, with the first of them current.
+void selectInvoices(TFSSAFATURA *f, const QList<int> &fatIds)
+{
+    TDDSet &list = *f->ListDataSet();
+    list.FetchAll();
+    QItemSelectionModel *s = f->DBG->selectionModel();
+    s->clearSelection();
+    bool first = true;
+    for (int r = 0; r < list.FetchedCount(); ++r)
+        if (fatIds.contains(list.ValueAt(r, list.FieldIndex(u"FATID"_s)).toInt())) {
+            const QModelIndex i = f->DBG->model()->index(r, 0);
+            s->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (first)
+                s->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+            first = false;
+        }
+}
+
+} // namespace
+
+class tst_InvoicePrints : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerCompanyForms(); }
+    void textPrint_data();
+    void textPrint();
+    void bulkPrint_data();
+    void bulkPrint();
+};
+
+void tst_InvoicePrints::textPrint_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("approval");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QString>("refusal");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + u": "_s;
+        QTest::newRow(qPrintable(e + u"three, no approval"_s))
+            << k << false << QList<int>{1, 2, 3}
+            << QStringList{u"FATURA F3/1/2/3"_s, u"FATURA F2/1/2"_s, u"FATURA F1/1"_s} << QString();
+        QTest::newRow(qPrintable(e + u"the blocked one left out"_s))
+            << k << true << QList<int>{1, 2, 3}
+            << QStringList{u"FATURA F3/1/2/3"_s, u"FATURA F1/1"_s} << QString();
+        QTest::newRow(qPrintable(e + u"one, approved"_s))
+            << k << true << QList<int>{3} << QStringList{u"FATURA F3/1/2/3"_s} << QString();
+        QTest::newRow(qPrintable(e + u"one, blocked"_s))
+            << k << true << QList<int>{2} << QStringList{}
+            << u"Yazdırma işlemi onaylı değil. Faturayı yazdıramazsınız!"_s;
+    }
+}
+
+void tst_InvoicePrints::textPrint()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, approval);
+    QFETCH(QList<int>, selected);
+    QFETCH(QStringList, printed);
+    QFETCH(QString, refusal);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    invoicePrintsFixture(co, sdm, approval);
+    CapturedOutputs output;
+    TextReportWindows::install(&output);
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    selectInvoices(f, selected);
+    const int row = f->ListDataSet()->RecNo();
+    if (!refusal.isEmpty())
+        co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(refusal)});
+    FSDM->RunShowingErrors([f] { f->BtnDetayClick(); });
+    TextReportWindows::install(nullptr);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(output.shown, printed);
+    QCOMPARE(f->ListDataSet()->RecNo(), row);
+}
+
+void tst_InvoicePrints::bulkPrint_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("layout"); // the layout file, none when empty
+    QTest::addColumn<QString>("press");  // in "Formu Seçiniz", when it shows
+    QTest::addColumn<QStringList>("printed");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + u": "_s;
+        const QString two = u"Raporlar/Birinci=FAT1\nRaporlar/Ikinci=FAT2\n"
+                            "Yazdır/FRF Dizaynı Kullan=0"_s;
+        QTest::newRow(qPrintable(e + u"the first of two"_s))
+            << k << two << u"BtnPost"_s << QStringList{u"FAT1 F3/1/2/3"_s, u"FAT1 F1/1"_s};
+        QTest::newRow(qPrintable(e + u"chooser given up"_s))
+            << k << two << u"BtnVazgec"_s << QStringList{};
+        QTest::newRow(qPrintable(e + u"one entry: the form's own"_s))
+            << k << u"Raporlar/Fatura=FATURA\nYazdır/FRF Dizaynı Kullan=0"_s << QString()
+            << QStringList{u"FSSAFATURA F3/1/2/3"_s, u"FSSAFATURA F1/1"_s};
+        QTest::newRow(qPrintable(e + u"no layout file"_s))
+            << k << QString() << QString() << QStringList{};
+    }
+}
+
+void tst_InvoicePrints::bulkPrint()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, layout);
+    QFETCH(QString, press);
+    QFETCH(QStringList, printed);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    invoicePrintsFixture(co, sdm, false);
+    QDir().mkpath(co.path(u"Tnm"_s));
+    if (!layout.isEmpty()) {
+        // "section/key=value" entries, one a line, written as the program writes the file.
+        IniFile ini(co.path(u"Tnm/FSSAFATU.tnm"_s));
+        for (const QString &entry : layout.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString place = entry.section(QLatin1Char('='), 0, 0);
+            ini.setValue(place.section(QLatin1Char('/'), 0, 0), place.section(QLatin1Char('/'), 1),
+                         entry.section(QLatin1Char('='), 1));
+        }
+        QVERIFY(ini.save());
+    }
+    CapturedOutputs output;
+    TextReportWindows::install(&output);
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    selectInvoices(f, {1, 3});
+    if (!press.isEmpty())
+        co.reply({uR"({"window":"FRPFSec","press":"%1"})"_s.arg(press)});
+    QVERIFY(FSDM->RunShowingErrors([f] { f->opluFaturaBasm1Click(); }));
+    TextReportWindows::install(nullptr);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(output.shown, printed);
+}
+
+QTEST_MAIN(tst_InvoicePrints)
+#include "tst_invoiceprints.moc"
