@@ -103,6 +103,7 @@ void run(DbKind kind)
     };
     QList<Row> rows;
     double postingMs = 0, countMs = 0;
+    quint64 runSent = 0;
     {
         TestCompany co(kind);
         chart(*co.secondConnection());
@@ -116,6 +117,10 @@ void run(DbKind kind)
         const PostingContext context =
             PostingContext::ForSection(StockPostingSettings::SectionName, &FDMEnt->DBEnt);
         StockSlipPosting posting(context, FDMEnt->DBEnt);
+        // Statements sent on both connections: on the server each is a round trip, a figure
+        // that holds on a loaded machine too.
+        const auto sent = [&] { return sdm.DB.statementsSent() + FDMEnt->DBEnt.statementsSent(); };
+        const quint64 sentBefore = sent();
         QElapsedTimer t;
         t.start();
         posting.BeginRun(true);
@@ -123,6 +128,7 @@ void run(DbKind kind)
             posting.Post(s);
         const qint64 counter = posting.EndRun();
         postingMs = t.nsecsElapsed() / 1e6;
+        runSent = sent() - sentBefore;
         QSqlQuery q = sdm.DB.exec(u"SELECT HESAPID,ACIKLAMA,BORC,ALACAK,KAPANAN,OZELKOD,VADE FROM "
                                   "HESAPISL WHERE FISCOUNTER = ? ORDER BY [COUNTER]"_s,
                                   {counter});
@@ -207,6 +213,7 @@ void run(DbKind kind)
     }
     std::printf("  one-voucher run: %.0f ms (%.2f ms a slip), %d lines\n", postingMs,
                 postingMs / g_slips, int(rows.size()));
+    std::printf("  statements sent: %.2f a slip\n", double(runSent) / g_slips);
     std::printf("  the same rows inserted bare: %.0f ms\n", bareMs);
     std::printf("  run / bare inserts: %.2fx\n", postingMs / bareMs);
     std::printf("  the run's work done bare (reads, savepoints, rows, marks): %.0f ms\n",
