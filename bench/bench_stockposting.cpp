@@ -1,6 +1,9 @@
 // Figures of the hotel stock postings on both kinds (the hotel database of the company's
 // kind): a month of stock slips (3,000 purchases of 10 lines) posted in one run into one
 // voucher, next to inserting the voucher rows it wrote bare in one transaction, as a ratio;
+// next to a bare program doing the run's work (second baseline): per slip its read, its
+// supplier's and its lines' with their stock groups, a savepoint on each side so that a
+// failing slip leaves nothing, its rows inserted and its mark, and the head's totals once;
 // and a count of 5,000 stock cards in 10 stores posted as one voucher.
 //
 //   bench_stockposting [slips [cards [sqlite|postgres]]]
@@ -100,6 +103,7 @@ void run(DbKind kind)
     };
     QList<Row> rows;
     double postingMs = 0, countMs = 0;
+    quint64 runSent = 0;
     {
         TestCompany co(kind);
         chart(*co.secondConnection());
@@ -113,6 +117,10 @@ void run(DbKind kind)
         const PostingContext context =
             PostingContext::ForSection(StockPostingSettings::SectionName, &FDMEnt->DBEnt);
         StockSlipPosting posting(context, FDMEnt->DBEnt);
+        // Statements sent on both connections: on the server each is a round trip, a figure
+        // that holds on a loaded machine too.
+        const auto sent = [&] { return sdm.DB.statementsSent() + FDMEnt->DBEnt.statementsSent(); };
+        const quint64 sentBefore = sent();
         QElapsedTimer t;
         t.start();
         posting.BeginRun(true);
@@ -120,6 +128,7 @@ void run(DbKind kind)
             posting.Post(s);
         const qint64 counter = posting.EndRun();
         postingMs = t.nsecsElapsed() / 1e6;
+        runSent = sent() - sentBefore;
         QSqlQuery q = sdm.DB.exec(u"SELECT HESAPID,ACIKLAMA,BORC,ALACAK,KAPANAN,OZELKOD,VADE FROM "
                                   "HESAPISL WHERE FISCOUNTER = ? ORDER BY [COUNTER]"_s,
                                   {counter});
@@ -150,13 +159,71 @@ void run(DbKind kind)
         tx.commit();
         bareMs = t.nsecsElapsed() / 1e6;
     }
+    double sameWorkMs = 0;
+    {
+        TestCompany co(kind);
+        chart(*co.secondConnection());
+        HotelDb hotel(co, kind);
+        fillHotel(hotel);
+        TFSDM &sdm = co.createSdm();
+        SqlConnection &h = hotel.db();
+        const qsizetype perSlip = rows.size() / g_slips;
+        QElapsedTimer t;
+        t.start();
+        DbTransaction hotelRun(h), companyRun(sdm.DB);
+        sdm.DB.exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,BORC,ALACAK) VALUES "
+                    "(1,?,'1','MAHSUP',0,0)"_s,
+                    {kFirst});
+        double debit = 0, credit = 0;
+        for (int s = 1; s <= g_slips; ++s) {
+            QSqlQuery slip = h.exec(u"SELECT [COUNTER],TARIH,ISLEMTURU,[NO],SATICI,TOPLAM,KDV,"
+                                    "MUHASEBE FROM STOKFIS WHERE [COUNTER] = ?"_s,
+                                    {s});
+            slip.next();
+            const QString supplier = slip.value(4).toString();
+            slip.finish();
+            h.exec(u"SELECT UNVANI,MUHKODU,VADE FROM SATICI WHERE KODU = ?"_s, {supplier}).next();
+            // Each its own statement, as a program without a write batch sends them.
+            h.exec(u"SAVEPOINT bench_slip"_s);
+            sdm.DB.exec(u"SAVEPOINT bench_slip"_s);
+            QSqlQuery lines = h.exec(
+                u"SELECT SI.NFIYAT,SI.ADET,SI.KDV,SI.KDVTUTAR,S.GRUP,SG.MUHKODU FROM STOKISL SI "
+                "LEFT JOIN STOK S ON SI.KODU = S.KODU LEFT JOIN STOKGRUP SG ON S.GRUP = SG.KODU "
+                "WHERE SI.FISCOUNTER = ? ORDER BY SI.[COUNTER]"_s,
+                {s});
+            while (lines.next()) {}
+            for (qsizetype i = (s - 1) * perSlip; i < s * perSlip; ++i) {
+                const Row &r = rows.at(i);
+                sdm.DB.exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK,"
+                            "KAPANAN,OZELKOD,VADE) VALUES (1,?,?,?,?,?,?,?)"_s,
+                            {r.hesapId, r.text, r.debit, r.credit, r.closing, r.special, r.due});
+                debit += r.debit;
+                credit += r.credit;
+            }
+            h.exec(u"UPDATE STOKFIS SET MUHASEBE = 'M', MUHENTSAYAC = 1 WHERE [COUNTER] = ?"_s,
+                   {s});
+            sdm.DB.exec(u"RELEASE SAVEPOINT bench_slip"_s);
+            h.exec(u"RELEASE SAVEPOINT bench_slip"_s);
+        }
+        sdm.DB.exec(u"UPDATE FIS SET BORC = ?, ALACAK = ?, ACIKLAMA = ? WHERE [COUNTER] = 1"_s,
+                    {debit, credit, u"MAL ALIM FATURALARI ENTEGRASYONU"_s});
+        companyRun.commit();
+        hotelRun.commit();
+        sameWorkMs = t.nsecsElapsed() / 1e6;
+    }
     std::printf("  one-voucher run: %.0f ms (%.2f ms a slip), %d lines\n", postingMs,
                 postingMs / g_slips, int(rows.size()));
+    std::printf("  statements sent: %.2f a slip\n", double(runSent) / g_slips);
     std::printf("  the same rows inserted bare: %.0f ms\n", bareMs);
     std::printf("  run / bare inserts: %.2fx\n", postingMs / bareMs);
+    std::printf("  the run's work done bare (reads, savepoints, rows, marks): %.0f ms\n",
+                sameWorkMs);
+    std::printf("  run / the same work bare: %.2fx\n", postingMs / sameWorkMs);
     std::printf("  count of %d rows: %.0f ms\n", g_cards * kStores, countMs);
     BenchTiming::reportRatio(kind, u"stock-slip run / bare inserts"_s,
                              BenchTiming::ratio(postingMs, bareMs));
+    BenchTiming::reportRatio(kind, u"stock-slip run / the same work bare"_s,
+                             BenchTiming::ratio(postingMs, sameWorkMs));
     std::fflush(stdout);
 }
 

@@ -50,28 +50,7 @@ struct SlipLine
     bool hasGroupCard = false;
 };
 
-// The slip's supplier card (SATICI).
-struct Supplier
-{
-    bool found = false;
-    QString name, account;
-    int days = 0; // VADE
-};
-
-Supplier supplierOf(SqlConnection &hotel, const QString &code)
-{
-    QSqlQuery q = WriteBatch(hotel).again(
-        u"SELECT UNVANI, MUHKODU, VADE FROM SATICI WHERE KODU = ?"_s, {code});
-    Supplier s;
-    if (q.next()) {
-        s.found = true;
-        s.name = q.value(0).toString();
-        s.account = q.value(1).toString().trimmed();
-        s.days = q.value(2).toInt();
-    }
-    q.finish();
-    return s;
-}
+using Supplier = StockSupplier;
 
 // A line of the slip before it is written.
 struct Planned
@@ -108,7 +87,8 @@ struct SlipRun
 
     void readLines(const QString &table)
     {
-        QSqlQuery q = WriteBatch(hotel).again(
+        // The first statement of the slip's part: its savepoint goes along.
+        QSqlQuery q = WriteBatch(hotel).againAlong(
             u"SELECT SI.NFIYAT, SI.ADET, SI.KDV, SI.KDVTUTAR, SI.GDEPO, SI.CDEPO, S.GRUP, "
             "SG.KODU, SG.MUHKODU FROM "_s +
                 table +
@@ -478,10 +458,33 @@ QString StockSlipPosting::BranchOf(const StockSlip &slip) const
                : m_context.branch;
 }
 
+StockSupplier StockSlipPosting::supplierOf(const QString &code)
+{
+    if (m_suppliers) {
+        const auto it = m_suppliers->constFind(code);
+        if (it != m_suppliers->constEnd())
+            return *it;
+    }
+    QSqlQuery q = WriteBatch(m_hotel).again(
+        u"SELECT UNVANI, MUHKODU, VADE FROM SATICI WHERE KODU = ?"_s, {code});
+    StockSupplier s;
+    if (q.next()) {
+        s.found = true;
+        s.name = q.value(0).toString();
+        s.account = q.value(1).toString().trimmed();
+        s.days = q.value(2).toInt();
+    }
+    q.finish();
+    if (m_suppliers)
+        m_suppliers->insert(code, s);
+    return s;
+}
+
 void StockSlipPosting::BeginRun(bool oneVoucher)
 {
     m_lastKind.clear();
     m_accounts.emplace(*m_context.company);
+    m_suppliers.emplace();
     m_run.begin(oneVoucher);
 }
 
@@ -498,7 +501,7 @@ qint64 StockSlipPosting::Post(qint64 slipCounter,
     QString description = slip.no + u" nl "_s;
     if (m_run.oneVoucher())
         description += u" "_s + WorkstationLocale::dateText(slip.date).left(5);
-    const Supplier supplier = supplierOf(m_hotel, slip.supplier);
+    const Supplier supplier = supplierOf(slip.supplier);
     const QString &name = supplier.name;
     if (slip.kind == "ALIS"_L1)
         description += u" "_s + name.left(15) + u" Ft.Entg."_s;
@@ -543,6 +546,7 @@ void StockSlipPosting::Withdraw(qint64 slipCounter)
 qint64 StockSlipPosting::EndRun()
 {
     m_accounts.reset();
+    m_suppliers.reset();
     return m_run.end(RunTitle(m_lastKind));
 }
 

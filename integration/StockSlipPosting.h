@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -27,6 +28,14 @@ struct StockSlip
 
     // Gross total: TOPLAM + KDV + EKTUTAR − INDTUTAR − ISKTUTAR.
     double gross() const { return total + vat + extra - discount - rebate; }
+};
+
+// The slip's supplier card (SATICI).
+struct StockSupplier
+{
+    bool found = false;
+    QString name, account;
+    int days = 0; // VADE
 };
 
 // The hotel's stock slips as "MAHSUP" vouchers of the company: purchases ("ALIS") and returns
@@ -100,6 +109,8 @@ private:
     bool m_archive = false;
     QString m_lastKind;
     PostingRun m_run;
-    // Within a run each account code is looked up once for all its slips.
+    // Within a run each account code and each supplier is looked up once for all its slips.
     std::optional<AccountResolver> m_accounts;
+    std::optional<QHash<QString, StockSupplier>> m_suppliers;
+    StockSupplier supplierOf(const QString &code);
 };

@@ -4,7 +4,6 @@
 
 #include "TFSDM.h"
 #include "db/DbError.h"
-#include "db/LiteralWriter.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
 #include "db/WriteBatch.h"
@@ -34,6 +33,8 @@ VoucherWriter::VoucherWriter(SqlConnection &db, const VoucherNumbers &numbers)
 void VoucherWriter::Write(const std::function<void()> &write)
 {
     const Head before = m_head;
+    const bool untotalledBefore = m_untotalled;
+    const QList<Head> waitingBefore = m_waiting;
     m_writing = true;
     m_touched = m_locked = false;
     m_left.clear();
@@ -43,12 +44,16 @@ void VoucherWriter::Write(const std::function<void()> &write)
         for (const Head &h : std::as_const(m_left))
             total(h);
         if (m_touched)
-            total(m_head);
+            m_untotalled = true;
+        if (!m_totalLater || m_db.transactionDepth() == 1)
+            TotalHead();
         // On the server the voucher's writes go with the commit, in one round trip.
         transaction.commit();
     } catch (...) {
         // A head written in the transaction went with it.
         m_head = before;
+        m_untotalled = untotalledBefore;
+        m_waiting = waitingBefore;
         m_writing = false;
         throw;
     }
@@ -101,8 +106,9 @@ qint64 VoucherWriter::OpenHead(const VoucherHead &head, const HeadInsert &insert
     }
     const qint64 counter = head.counter > 0 ? head.counter : drawCounter(head.integrationCounter);
     insert(counter, number(head, counter));
-    if (m_touched)
+    if (m_touched || m_untotalled)
         m_left << m_head;
+    m_untotalled = false;
     m_head = Head();
     m_head.counter = counter;
     m_head.currency = head.currencyTotals;
@@ -137,7 +143,9 @@ void VoucherWriter::count(double debit, double credit, double currencyDebit, dou
 void VoucherWriter::AddLine(const VoucherLineRow &line)
 {
     touch();
-    Exec(u"INSERT INTO OMK_HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,"
+    // Into the table itself: the row brings every amount, so the view's write-through (a
+    // trigger run per row) adds nothing but its cost.
+    Exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,"
          "KAYITID,OZELKOD,VADE,KAPANAN) VALUES (?,?,?,?,?,?,?,?,?,?,?)"_s,
          {m_head.counter, line.hesapId, line.text, line.debit, line.credit, line.currencyDebit,
           line.currencyCredit, line.source ? QVariant(line.source) : QVariant(), line.specialCode,
@@ -210,6 +218,24 @@ void VoucherWriter::total(const Head &h)
     Exec(sql + u" WHERE [COUNTER] = ?"_s, values, Way::AlongPrepared);
 }
 
+void VoucherWriter::Forget()
+{
+    if (m_untotalled)
+        m_waiting << m_head;
+    m_untotalled = false;
+    m_head = Head();
+}
+
+void VoucherWriter::TotalHead()
+{
+    for (const Head &h : std::as_const(m_waiting))
+        total(h);
+    m_waiting.clear();
+    if (m_untotalled && m_head.counter != 0)
+        total(m_head);
+    m_untotalled = false;
+}
+
 void VoucherWriter::Totals(double &debit, double &credit)
 {
     // While every line came with its amounts the head's sums are at hand; a read of the
@@ -251,9 +277,6 @@ QSqlQuery VoucherWriter::Exec(const QString &sql, const QVariantList &values, Wa
     }
     if (stored.isEmpty() || !m_db.dialect().isServer())
         return batch.now(sql, stored);
-    // Its values quoted into the text, so that the server plans it once for every voucher;
-    // what waits goes with it (the transaction's start).
-    const QString text =
-        LiteralWriter::inlined(m_db.dialect(), sql, stored, LiteralWriter::Numbers::Quoted);
-    return text.isNull() ? batch.now(sql, stored) : batch.again(text);
+    // Planned once for every voucher; what waits goes with it (the transaction's start).
+    return batch.againAlong(sql, stored);
 }

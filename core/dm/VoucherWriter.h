@@ -91,7 +91,13 @@ public:
     qint64 Counter() const { return m_head.counter; }
     // The next lines go to the current head again (within a new Write()).
     void Continue();
-    void Forget() { m_head = Head(); }
+    void Forget();
+    // With `later` on, a Write() inside the caller's transaction leaves the totals of the
+    // current head to TotalHead(): a run that puts many documents into one voucher totals it
+    // once, before its own commit. Heads a Write() leaves for a new one are totalled at once.
+    void TotalLater(bool later) { m_totalLater = later; }
+    // The totals a Write() left (also of heads forgotten since); in the caller's transaction.
+    void TotalHead();
 
     void AddLine(const VoucherLineRow &line);
     // "INSERT INTO OMK_HESAPISL (columns) select", the values bound to the marks of the
@@ -135,5 +141,8 @@ private:
     Head m_head;
     // Within Write(): the current head has lines of it, the heads left before, the lock taken.
     bool m_writing = false, m_touched = false, m_locked = false;
+    // The current head's totals wait for TotalHead(), and so do those of the heads forgotten.
+    bool m_totalLater = false, m_untotalled = false;
+    QList<Head> m_waiting;
     QList<Head> m_left;
 };

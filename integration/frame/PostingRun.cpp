@@ -1,5 +1,7 @@
 #include "PostingRun.h"
 
+#include <algorithm>
+
 #include "data/TSarvonaDB.h"
 #include "db/SqlConnection.h"
 
@@ -22,8 +24,11 @@ void PostingRun::begin(bool oneVoucher)
     m_sourceRun.reset();
     m_oneVoucher = oneVoucher;
     m_shared = false;
+    m_sharedHead.reset();
     m_writer = std::make_unique<PostingVoucher>(m_context);
     if (oneVoucher) {
+        // One head update and one total for the whole run, not one for each row.
+        m_writer->totalLater(true);
         m_sourceRun = std::make_unique<DbTransaction>(m_source);
         m_companyRun = std::make_unique<DbTransaction>(*m_context.company);
     }
@@ -37,20 +42,10 @@ qint64 PostingRun::post(const PostingHead &head, const std::function<void(Postin
                              m_sourceRun ? DbTransaction::Savepoint : DbTransaction::Join);
     qint64 counter = 0;
     if (m_oneVoucher && m_shared) {
-        const bool later = head.date > m_sharedDate;
-        counter = m_writer->append(head.description, [&](PostingVoucher &writer) {
-            QString assignments = u"OZELKOD = ?, YETKILI = ?, ACIKLAMA = ?, KULLANAN = NULL"_s;
-            QVariantList values{head.tag, head.authorised.isEmpty() ? QVariant() : head.authorised,
-                                head.description};
-            if (later) {
-                assignments += u", TARIH = ?"_s;
-                values << head.date;
-            }
-            writer.updateHead(assignments, values);
-            fill(writer);
-        });
-        if (later)
-            m_sharedDate = head.date;
+        counter = m_writer->append(head.description, fill);
+        // Only a row that went in shapes the head.
+        m_sharedHead = head;
+        m_sharedDate = std::max(m_sharedDate, head.date);
     } else {
         counter = m_writer->write(head, fill);
         if (m_oneVoucher && counter != 0) {
@@ -67,10 +62,18 @@ qint64 PostingRun::end(const QString &title)
     qint64 counter = 0;
     if (m_oneVoucher && m_shared) {
         counter = m_writer->counter();
-        if (!title.isEmpty())
-            m_writer->append(QString(), [&](PostingVoucher &writer) {
+        m_writer->totalLater(false);
+        m_writer->append(QString(), [&](PostingVoucher &writer) {
+            if (m_sharedHead) {
+                const PostingHead &h = *m_sharedHead;
+                writer.updateHead(
+                    u"OZELKOD = ?, YETKILI = ?, ACIKLAMA = ?, KULLANAN = NULL, TARIH = ?"_s,
+                    {h.tag, h.authorised.isEmpty() ? QVariant() : h.authorised,
+                     title.isEmpty() ? h.description : title, m_sharedDate});
+            } else if (!title.isEmpty()) {
                 writer.updateHead(u"ACIKLAMA = ?"_s, {title});
-            });
+            }
+        });
     }
     // The vouchers first: a mark never names a voucher that is not there.
     if (m_companyRun)
@@ -81,5 +84,6 @@ qint64 PostingRun::end(const QString &title)
     m_sourceRun.reset();
     m_writer.reset();
     m_shared = false;
+    m_sharedHead.reset();
     return counter;
 }

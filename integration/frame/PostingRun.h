@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QDate>
 #include <QString>
 
@@ -40,6 +41,9 @@ private:
     bool m_oneVoucher = false;
     bool m_shared = false;
     QDate m_sharedDate;
+    // The head of the shared voucher as the last row posted into it leaves it; written once,
+    // at the end of the run, with the voucher's totals.
+    std::optional<PostingHead> m_sharedHead;
     std::unique_ptr<PostingVoucher> m_writer;
     std::unique_ptr<DbTransaction> m_companyRun, m_sourceRun;
 };

@@ -44,6 +44,9 @@ public:
     void updateHead(const QString &assignments, const QVariantList &values);
     // Forgets the voucher written last: the next part needs write().
     void forget() { m_writer.Forget(); }
+    // Parts written inside the caller's transaction leave the voucher's totals to the last
+    // part written with this off (VoucherWriter::TotalLater).
+    void totalLater(bool later) { m_writer.TotalLater(later); }
 
     // A line without text of its own takes the voucher's description.
     // A line on an account kept in currency needs a currency amount where the setting asks

@@ -394,6 +394,7 @@ void SqlConnection::dropWaiting(bool sent)
     m_waiting.clear();
     m_waitingCount = 0;
     m_beginWaiting = false;
+    ++m_sends;
 }
 
 void SqlConnection::execAlong(const QString &sql)
@@ -759,10 +760,22 @@ void SqlConnection::begin(bool savepoint)
         m_beginWaiting = m_settings.kind == DbKind::Server;
         m_doomed = false;
         m_levels.clear();
-    } else if (savepoint) {
-        exec(u"SAVEPOINT omk_sp%1"_s.arg(m_depth));
     }
-    m_levels.push_back({m_depth > 0 && savepoint, m_doomed});
+    Level level{m_depth > 0 && savepoint, m_doomed};
+    if (level.savepoint) {
+        const QString sql = u"SAVEPOINT omk_sp%1"_s.arg(m_depth);
+        // On the server the savepoint goes with the level's first statement, when nothing
+        // of the level around it waits (a refusal of that must show in its own level).
+        if (m_settings.kind == DbKind::Server && m_waitingCount == (m_beginWaiting ? 1 : 0)) {
+            level.waitingCountBefore = m_waitingCount;
+            level.waitingCharsBefore = int(m_waiting.size());
+            level.sendsBefore = m_sends;
+            execAlong(sql);
+        } else {
+            exec(sql);
+        }
+    }
+    m_levels.push_back(level);
     ++m_depth;
 }
 
@@ -802,6 +815,13 @@ void SqlConnection::commit()
     const Level level = m_levels.back();
     m_levels.pop_back();
     if (m_depth > 0) {
+        if (level.savepoint && level.waitingCountBefore >= 0 && m_sends == level.sendsBefore &&
+            m_waitingCount == level.waitingCountBefore + 1) {
+            // Nothing came after the SAVEPOINT, which never went: there is nothing to release.
+            m_waiting.truncate(level.waitingCharsBefore);
+            m_waitingCount = level.waitingCountBefore;
+            return;
+        }
         if (level.savepoint) {
             try {
                 exec(u"RELEASE SAVEPOINT omk_sp%1"_s.arg(m_depth));
@@ -852,6 +872,15 @@ void SqlConnection::rollback()
             a();
     } else if (level.savepoint) {
         m_doomed = level.doomedBefore; // what the savepoint takes back cannot doom the rest
+        if (level.waitingCountBefore >= 0 && m_sends == level.sendsBefore) {
+            // The SAVEPOINT never went: what waits from it on is undone unsent.
+            for (const QString &shape : std::as_const(m_waitingShapes))
+                m_shapes.remove(shape);
+            m_waitingShapes.clear();
+            m_waiting.truncate(level.waitingCharsBefore);
+            m_waitingCount = level.waitingCountBefore;
+            return;
+        }
     } else {
         m_doomed = true;
         return;

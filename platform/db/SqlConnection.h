@@ -199,12 +199,17 @@ private:
     {
         bool savepoint;
         bool doomedBefore;
+        // A savepoint whose SAVEPOINT waits to go along: what waited before it (statements
+        // and characters), and the sends so far, which tell whether it still waits.
+        int waitingCountBefore = -1, waitingCharsBefore = 0;
+        quint64 sendsBefore = 0;
     };
     std::vector<Level> m_levels;
     bool m_doomed = false;
     quint64 m_sent = 0;
     QString m_waiting; // adapted statements waiting to go along with the next one
     int m_waitingCount = 0;
+    quint64 m_sends = 0;              // how often what waited went (or was dropped)
     bool m_beginWaiting = false;      // the transaction's BEGIN is among them: nothing was sent
     QHash<QString, QSqlQuery> m_kept; // prepared statements by the caller's text
     QHash<QString, QString> m_shapes; // server statements of execShaped by their shape

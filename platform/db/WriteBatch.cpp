@@ -80,6 +80,15 @@ QSqlQuery WriteBatch::again(const QString &sql, const QVariantList &binds)
     return m_db.execShaped(sql); // the file kind runs it as exec() does
 }
 
+QSqlQuery WriteBatch::againAlong(const QString &sql, const QVariantList &binds)
+{
+    if (binds.isEmpty() || !m_db.dialect().isServer())
+        return again(sql, binds);
+    const QString text =
+        LiteralWriter::inlined(m_db.dialect(), sql, binds, LiteralWriter::Numbers::Quoted);
+    return text.isNull() ? now(sql, binds) : again(text);
+}
+
 void WriteBatch::send()
 {
     m_db.sendWaiting();

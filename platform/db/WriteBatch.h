@@ -51,6 +51,10 @@ public:
     // that the server stops planning it anew; a value written after a word (DATE '...')
     // stays in the text.
     QSqlQuery again(const QString &sql, const QVariantList &binds = {});
+    // again() for a bound statement that takes what waits along: on the server its values
+    // are quoted into the text (numbers too, so that they are parameters of its shape); a
+    // value without a literal runs it bound, after what waits. On the file kind as again().
+    QSqlQuery againAlong(const QString &sql, const QVariantList &binds);
 
     // Sends what waits at once: before a statement sent past the connection (a query of the
     // caller's own) that must see it.

@@ -17,6 +17,8 @@ private slots:
     void headTotalsFromLines();
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
+    void totalsLeftToTheRun_data() { TestDb::addEngineRows(); }
+    void totalsLeftToTheRun();
     void headNumberAndCounter_data();
     void headNumberAndCounter();
 };
@@ -51,6 +53,16 @@ void addLines(VoucherWriter &w, const QList<Line> &lines, const QString &way)
                    {w.Counter(), l.debit, l.credit, l.currencyDebit, l.currencyCredit},
                    i % 2 ? VoucherWriter::Way::AtOnce : VoucherWriter::Way::AlongPrepared);
     }
+}
+
+// One line on account 10.
+void addRow(VoucherWriter &w, double debit, double credit)
+{
+    VoucherLineRow r;
+    r.hesapId = 10;
+    r.debit = debit;
+    r.credit = credit;
+    w.AddLine(r);
 }
 
 VoucherWriter writerOf(LedgerCompany &c)
@@ -148,13 +160,7 @@ void tst_VoucherWriter::failedWriteLeavesNothing()
     VoucherWriter w = writerOf(c);
     VoucherHead head;
     head.date = QDate(2026, 3, 2);
-    const auto row = [&](double debit, double credit) {
-        VoucherLineRow r;
-        r.hesapId = 10;
-        r.debit = debit;
-        r.credit = credit;
-        w.AddLine(r);
-    };
+    const auto row = [&w](double debit, double credit) { addRow(w, debit, credit); };
     qint64 first = 0;
     w.Write([&] {
         first = w.OpenHead(head);
@@ -196,6 +202,77 @@ void tst_VoucherWriter::failedWriteLeavesNothing()
     QCOMPARE(qRound64(q.value(0).toDouble() * 100), 7025);
     QCOMPARE(qRound64(q.value(1).toDouble() * 100), 7025);
     QCOMPARE(c.count(u"HESAPISL WHERE FISCOUNTER = "_s + QString::number(first)), 2);
+}
+
+// A run in its own transaction puts documents into one head, each in a part of its own, and
+// totals the head once at its end; a failing part, a head forgotten for a new one and the
+// parts after them still leave every head with what its lines sum to.
+void tst_VoucherWriter::totalsLeftToTheRun()
+{
+    QFETCH(DbKind, kind);
+    LedgerCompany c(kind);
+    c.account(10, u"100.01"_s);
+    VoucherWriter w = writerOf(c);
+    w.TotalLater(true);
+    VoucherHead head;
+    head.date = QDate(2026, 3, 2);
+    const auto row = [&w](double debit, double credit) { addRow(w, debit, credit); };
+    const auto part = [&](const std::function<void()> &write) {
+        DbTransaction p(c.sdm.DB, DbTransaction::Savepoint);
+        w.Write(write);
+        p.commit();
+    };
+    const auto totals = [&](qint64 counter) {
+        QSqlQuery q = c.sdm.DB.exec(u"SELECT BORC, ALACAK FROM FIS WHERE [COUNTER] = "_s +
+                                    QString::number(counter));
+        q.next();
+        return QPair<qint64, qint64>(qRound64(q.value(0).toDouble() * 100),
+                                     qRound64(q.value(1).toDouble() * 100));
+    };
+    qint64 first = 0, second = 0;
+    DbTransaction run(c.sdm.DB);
+    part([&] {
+        first = w.OpenHead(head);
+        row(10.10, 0);
+    });
+    part([&] {
+        w.Continue();
+        row(0, 4.05);
+    });
+    try {
+        part([&] {
+            w.Continue();
+            row(0, 999);
+            throw DbError(u"yazılamadı"_s);
+        });
+    } catch (const DbError &) {}
+    part([&] {
+        w.Continue();
+        row(0, 6.05);
+    });
+    // Not yet totalled: the parts wrote no head update.
+    QCOMPARE(totals(first), (QPair<qint64, qint64>(0, 0)));
+    w.Forget();
+    part([&] {
+        second = w.OpenHead(head);
+        row(2.50, 0);
+    });
+    part([&] {
+        w.Continue();
+        row(0, 2.50);
+    });
+    w.TotalHead();
+    run.commit();
+    QCOMPARE(totals(first), (QPair<qint64, qint64>(1010, 405 + 605)));
+    QCOMPARE(totals(second), (QPair<qint64, qint64>(250, 250)));
+    QCOMPARE(c.count(u"HESAPISL"_s), 5);
+
+    // Outside a transaction of the caller's each write totals its head, as always.
+    w.Write([&] {
+        w.Continue();
+        row(1, 0);
+    });
+    QCOMPARE(totals(second), (QPair<qint64, qint64>(350, 250)));
 }
 
 void tst_VoucherWriter::headNumberAndCounter_data()

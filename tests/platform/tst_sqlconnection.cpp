@@ -21,6 +21,8 @@ private slots:
     void nestedTransactions();
     void joinedLevelsSendNoStatements_data() { TestDb::addEngineRows(); }
     void joinedLevelsSendNoStatements();
+    void savepointsGoWithTheirFirstStatement_data();
+    void savepointsGoWithTheirFirstStatement();
     void statementsGoAlongTheNext_data();
     void statementsGoAlongTheNext();
     void writesWaitingForTheNext_data();
@@ -204,6 +206,69 @@ void tst_SqlConnection::joinedLevelsSendNoStatements()
     // BEGIN, three inserts, COMMIT.
     QCOMPARE(c.statementsSent() - before, quint64(5));
     QCOMPARE(db.rows().size(), 4);
+}
+
+void tst_SqlConnection::savepointsGoWithTheirFirstStatement_data()
+{
+    // A savepoint level between two written rows of a transaction: inner is what it does
+    // (a row written at once and committed or rolled back, nothing, a row waiting to go along
+    // and then rolled back, or a refused row). sent: round trips of the whole transaction on
+    // the server (-1: not compared); rows: what the table holds after the commit.
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList all{"1=outer", "2=inner", "3=after"}, outer{"1=outer", "3=after"};
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toLatin1();
+        const bool server = kind == DbKind::Server;
+        // The SAVEPOINT goes with the level's first statement; a level that sent nothing
+        // neither releases nor rolls back.
+        QTest::newRow(e + " committed") << kind << "commit" << (server ? 5 : -1) << all;
+        QTest::newRow(e + " rolled back") << kind << "rollback" << (server ? 5 : -1) << outer;
+        QTest::newRow(e + " empty") << kind << "empty" << (server ? 3 : -1) << outer;
+        QTest::newRow(e + " rolled back unsent") << kind << "unsent" << (server ? 3 : -1) << outer;
+        QTest::newRow(e + " refused") << kind << "refused" << -1 << outer;
+    }
+}
+
+void tst_SqlConnection::savepointsGoWithTheirFirstStatement()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, inner);
+    QFETCH(int, sent);
+    QFETCH(QStringList, rows);
+    Db db(kind);
+    SqlConnection &c = db.c;
+    // Unbound, so that what waits goes with them.
+    const auto insert = [&c](int a, const char *b) {
+        c.exec(u"INSERT INTO T (A,B) VALUES (%1,'%2')"_s.arg(a).arg(QLatin1String(b)));
+    };
+    const quint64 before = c.statementsSent();
+    {
+        DbTransaction tx(c);
+        insert(1, "outer");
+        {
+            DbTransaction part(c, DbTransaction::Savepoint);
+            try {
+                if (inner == "unsent"_L1)
+                    WriteBatch(c, WriteBatch::Text::Native)
+                        .write(u"INSERT INTO T (A,B) VALUES (2,'inner')"_s);
+                else if (inner != "empty"_L1)
+                    insert(inner == "refused"_L1 ? 1 : 2, "inner");
+                if (inner == "commit"_L1 || inner == "empty"_L1)
+                    part.commit();
+            } catch (const DbError &) {
+                QCOMPARE(inner, u"refused"_s);
+            }
+        }
+        insert(3, "after");
+        tx.commit();
+    }
+    if (sent >= 0)
+        QCOMPARE(c.statementsSent() - before, quint64(sent));
+    QCOMPARE(c.transactionDepth(), 0);
+    QCOMPARE(db.rows(), rows);
 }
 
 void tst_SqlConnection::statementsGoAlongTheNext_data()
