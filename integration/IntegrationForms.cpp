@@ -10,8 +10,6 @@
 #include "TFEntOMK.h"
 #include "TFMuhFisAktarim.h"
 #include "TFAcentaFatEntGG.h"
-#include "TFDMEnt.h"
-#include "TFEntOMK.h"
 #include "TFGelirEnt.h"
 #include "TFGelirEntegrasyon.h"
 #include "TFOnburoEnt.h"
