@@ -171,12 +171,25 @@ void RevenueGroupNightPosting::CheckStart() const
 
 QList<RevenueEntry> RevenueGroupNightPosting::Entries(const QDate &day, bool listing) const
 {
+    const auto both = entries(day);
+    return listing ? both.first : both.second;
+}
+
+std::pair<QList<RevenueEntry>, QList<RevenueEntry>>
+RevenueGroupNightPosting::entries(const QDate &day) const
+{
     const NightData d = readNight(m_hotel, *m_context.company, m_context.branch, day);
     const RevenueGroupNightSettings &s = m_settings;
-    QList<RevenueEntry> out;
-    const auto add = [&out](qint64 account, const QString &department, const QString &group,
-                            const QString &text, qint64 centre, double debit, double credit) {
-        out.append({account, department, group, text, centre, debit, credit});
+    // The listing and the lines differ only in returns credited: both are made from one read.
+    QList<RevenueEntry> listed, written;
+    bool onlyListed = false, onlyWritten = false;
+    const auto add = [&](qint64 account, const QString &department, const QString &group,
+                         const QString &text, qint64 centre, double debit, double credit) {
+        const RevenueEntry e{account, department, group, text, centre, debit, credit};
+        if (!onlyWritten)
+            listed.append(e);
+        if (!onlyListed)
+            written.append(e);
     };
     const auto named = [&d](const QString &department, const QString &group) {
         return department + u'-' + group + u" / "_s + d.departments.value(department).name + u'-' +
@@ -199,13 +212,18 @@ QList<RevenueEntry> RevenueGroupNightPosting::Entries(const QDate &day, bool lis
         const NightMapping &map = m ? *m : none;
         const double net = f.amount / (g.rate / 100 + 1), vat = f.amount - net;
         const QString text = named(f.department, f.group);
-        if (f.kind == "E"_L1 && s.returnsAsCredit && !listing) {
+        if (f.kind == "E"_L1 && s.returnsAsCredit) {
+            onlyWritten = true;
             add(map.returnAccount, f.department, f.group, text, map.costCentre, 0, net);
             add(g.returnVatAccount, f.department, f.group, kNightVatText, 0, 0, vat);
-        } else if (f.kind == "E"_L1 || f.kind == "I"_L1) {
+            onlyWritten = false;
+            onlyListed = true;
+        }
+        if (f.kind == "E"_L1 || f.kind == "I"_L1) {
             const qint64 account = f.kind == "E"_L1 ? map.returnAccount : map.discountAccount;
             add(account, f.department, f.group, kNightReturnText, map.costCentre, std::abs(net), 0);
             add(g.returnVatAccount, f.department, f.group, kNightVatText, 0, std::abs(vat), 0);
+            onlyListed = false;
         } else {
             add(map.account, f.department, f.group, text, map.costCentre, 0, net);
             add(g.vatAccount, f.department, f.group, kNightVatText, 0, 0, vat);
@@ -237,7 +255,7 @@ QList<RevenueEntry> RevenueGroupNightPosting::Entries(const QDate &day, bool lis
             if (m.department == c.key())
                 add(m.account, c.key(), u"Tahs.Dept-"_s + c.key(), u"TAHSILATLAR"_s, m.costCentre,
                     std::abs(c.value()), 0);
-    return out;
+    return {listed, written};
 }
 
 QList<RevenueTotal> RevenueGroupNightPosting::totals(const QList<RevenueEntry> &entries,
@@ -322,7 +340,8 @@ qint64 RevenueGroupNightPosting::PostedVoucher(const QDate &day) const
 
 qint64 RevenueGroupNightPosting::Post(const QDate &day)
 {
-    const QList<RevenueTotal> listing = Listing(day);
+    const auto both = entries(day);
+    const QList<RevenueTotal> listing = totals(both.first, By::Account);
     if (listing.isEmpty())
         throw DbError(u"Entegre Edilecek Kayıt Yok...."_s);
     SqlConnection &db = *m_context.company;
@@ -339,7 +358,7 @@ qint64 RevenueGroupNightPosting::Post(const QDate &day)
             throw DbError(QString::number(r.account) +
                           u" Hesap ID sine sahip HESAP KODU Muhasebe Hesap Planında Tanımlı "
                           "Değil."_s);
-    const QList<RevenueTotal> lines = Lines(day);
+    const QList<RevenueTotal> lines = totals(both.second, By::Line);
     VoucherWriter writer;
     qint64 counter = 0;
     const QString description =

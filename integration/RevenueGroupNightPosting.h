@@ -73,6 +73,8 @@ public:
 
 private:
     enum class By { Account, Line, Detail };
+    // The day's entries for the listing and for the voucher's lines, from one read.
+    std::pair<QList<RevenueEntry>, QList<RevenueEntry>> entries(const QDate &day) const;
     QList<RevenueTotal> totals(const QList<RevenueEntry> &entries, By by) const;
 
     const PostingContext &m_context;
