@@ -21,7 +21,9 @@ step_done() {
 }
 "$root/scripts/install-deps.sh"
 step_done "install"
-"$root/scripts/build.sh"
+# What the tests run: the programs and the test programs, with what they are built from. The
+# benchmarks (thirty-odd programs to compile and link, none run here) are left to bench.sh.
+"$root/scripts/build.sh" --target app/all tests/all
 step_done "build"
 source "$root/scripts/pg-cluster.sh"
 export QT_QPA_PLATFORM=offscreen
