@@ -53,7 +53,9 @@ function(omk_tests)
   foreach(src ${tests})
     get_filename_component(tname ${src} NAME_WE)
     add_executable(${tname} ${src})
-    target_compile_options(${tname} PRIVATE ${OMK_WARNINGS})
+    # A test program's own code is fixtures and checks, run once: -O1 compiles it about a third
+    # faster, while the libraries it tests keep the build's own optimisation.
+    target_compile_options(${tname} PRIVATE ${OMK_WARNINGS} "$<$<CONFIG:RelWithDebInfo>:-O1>")
     target_compile_definitions(${tname} PRIVATE OMK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${tname} PRIVATE omk_testsupport ${ARG_LIBS} Qt6::Test)
     add_test(NAME ${tname} COMMAND ${tname})

@@ -21,20 +21,45 @@ step_done() {
 }
 "$root/scripts/install-deps.sh"
 step_done "install"
-"$root/scripts/build.sh"
+# What the tests run: the programs and the test programs, with what they are built from. The
+# benchmarks (thirty-odd programs to compile and link, none run here) are left to bench.sh.
+"$root/scripts/build.sh" --target app/all tests/all
 step_done "build"
 source "$root/scripts/pg-cluster.sh"
 export QT_QPA_PLATFORM=offscreen
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
 step_done "tests"
 
-# The keyboard roads and the window sweep, one program at a time: they share one display.
+# The keyboard roads and the window sweep. Programs on one display take turns (focus and
+# activation are the display's), so there is one display per core, each running its share of
+# the programs; each group prints its output when it ends.
 keyroads='^tst_(.*keys|.*roads|windowlayout)$'
 if [ "${OMK_SKIP_X:-0}" != "1" ]; then
-  # Sourced here, not in a subshell: its exit handler runs the cluster's too, which a
-  # subshell's end would run early.
-  source "$root/scripts/x-display.sh"
-  (export QT_QPA_PLATFORM=xcb && cd "$build" && ctest --output-on-failure -R "$keyroads")
+  mapfile -t xtests < <(cd "$build" && ctest -N -R "$keyroads" | sed -n 's/^ *Test *#[0-9]*: //p')
+  groups=$(nproc)
+  [ "$groups" -le "${#xtests[@]}" ] || groups=${#xtests[@]}
+  xlogs="$(mktemp -d /tmp/omk-xlogs.XXXXXX)"
+  xpids=()
+  for g in $(seq "$groups"); do
+    xgroup=()
+    for ((i = g - 1; i < ${#xtests[@]}; i += groups)); do xgroup+=("${xtests[$i]}"); done
+    # The group's own exit handler, set before x-display.sh chains to the one it finds: in a
+    # subshell that would be the cluster's, which must outlive every group.
+    (
+      trap : EXIT
+      source "$root/scripts/x-display.sh"
+      export QT_QPA_PLATFORM=xcb
+      cd "$build" && ctest --output-on-failure -R "^($(IFS='|'; echo "${xgroup[*]}"))\$"
+    ) >"$xlogs/$g.log" 2>&1 &
+    xpids+=($!)
+  done
+  xfailed=0
+  for g in $(seq "$groups"); do
+    wait "${xpids[$((g - 1))]}" || xfailed=1
+    cat "$xlogs/$g.log"
+  done
+  rm -rf "$xlogs"
+  [ "$xfailed" -eq 0 ] || exit 1
   step_done "virtual display"
 fi
 
@@ -51,7 +76,7 @@ if [ "${OMK_SKIP_ASAN:-0}" != "1" ]; then
   step_done "AddressSanitizer build"
   # Qt and the font libraries keep their caches until exit: leaks are not what is looked for.
   (cd "$asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-    ctest --output-on-failure -R '^tst_(keyroads|bookkeys|windowteardown)$')
+    ctest --output-on-failure --parallel "$(nproc)" -R '^tst_(keyroads|bookkeys|windowteardown)$')
   step_done "AddressSanitizer tests"
 fi
 echo "Steps on $(nproc) cores: $(IFS=,; echo "${steps[*]}" | sed 's/,/, /g')"
