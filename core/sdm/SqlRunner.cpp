@@ -336,9 +336,14 @@ void TFSDM::AppendErrorLog(const QString &message)
         IniFile ini(path);
         bool ok = ini.load();
         if (ok) {
-            ini.setValue(WorkstationLocale::dateText(now.date()),
-                         WorkstationLocale::timeText(now.time()) + u" : "_s + UserCode,
-                         oneLine(message));
+            // A second message of the same second and user gets a number behind the time:
+            // written under the same key it would overwrite the first.
+            const QString section = WorkstationLocale::dateText(now.date());
+            const QString time = WorkstationLocale::timeText(now.time());
+            QString key = time + u" : "_s + UserCode;
+            for (int n = 2; ini.contains(section, key); ++n)
+                key = time + u" ("_s + QString::number(n) + u") : "_s + UserCode;
+            ini.setValue(section, key, oneLine(message));
             ok = ini.save();
         }
         if (!ok) {

@@ -26,6 +26,7 @@ private slots:
     void selectDetection();
     void failingSelectIsReportedTwiceAndLogged_data() { TestDb::addEngineRows(); }
     void failingSelectIsReportedTwiceAndLogged();
+    void errorsOfOneSecondAreAllKept();
     void executedFailuresPassOnOrReport_data() { TestDb::addEngineRows(); }
     void executedFailuresPassOnOrReport();
     void lookups_data() { TestDb::addEngineRows(); }
@@ -147,6 +148,25 @@ void tst_SettingsSql::failingSelectIsReportedTwiceAndLogged()
     QVERIFY(!keys.isEmpty());
     QVERIFY(keys.last().endsWith(u" : AHMET"_s));
     QVERIFY(!log.value(today, keys.last()).isEmpty());
+}
+
+void tst_SettingsSql::errorsOfOneSecondAreAllKept()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserCode = u"AHMET"_s;
+    const QStringList messages{u"birinci"_s, u"ikinci"_s, u"üçüncü"_s};
+    for (const QString &m : messages)
+        sdm.AppendErrorLog(m);
+    IniFile log(co.path(u"Errors/ErrorLog.Txt"_s));
+    QVERIFY(log.load());
+    QStringList kept;
+    for (const QString &section : log.sections())
+        for (const QString &key : log.keys(section)) {
+            QVERIFY(key.endsWith(u" : AHMET"_s));
+            kept << log.value(section, key);
+        }
+    QCOMPARE(kept, messages);
 }
 
 void tst_SettingsSql::executedFailuresPassOnOrReport()
