@@ -446,6 +446,19 @@ bool TFBYPOS::barcodeKey(QKeyEvent *key)
     return false;
 }
 
+bool TFBYPOS::event(QEvent *event)
+{
+    // Back from a dialog (the payment, a card) with no control focused: the scanner's field,
+    // so that the next scan is never lost.
+    if (event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [this] {
+            QWidget *f = focusWidget();
+            if (!f || f == this)
+                focusBarcode();
+        });
+    return QDialog::event(event);
+}
+
 bool TFBYPOS::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)

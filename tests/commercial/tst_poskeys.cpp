@@ -151,7 +151,7 @@ void tst_PosKeys::saleByScannedCodes()
             });
             UserInput::type(screen, u"{Alt+A}"_s);
             QTRY_VERIFY(!screen->Sale->ReceiptOpen());
-            QCOMPARE(UserInput::focused(screen), static_cast<QWidget *>(screen->EBarkod));
+            QTRY_COMPARE(UserInput::focused(screen), static_cast<QWidget *>(screen->EBarkod));
             walked = true;
         });
         UserInput::type(login, u"{Alt+T}"_s);

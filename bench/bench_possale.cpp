@@ -1,0 +1,210 @@
+// The till at volume, on both kinds, on a company of 200,000 invoices. Figures: a receipt of 5
+// scanned lines rung up and paid through the sale screen (the codes typed into the barcode
+// field with their Enter, the payment written as the payment form writes it), against bare
+// inserts of the same head, lines and payment; the time from a scanned code's Enter to its
+// line shown in the receipt's grid (goal: under 50 ms); 1,000 waybills of 20 lines saved
+// through the waybill document, against bare inserts of the same rows.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+
+#include "AllSubsystems.h"
+#include "BenchTiming.h"
+#include "DefaultData.h"
+#include "TFDM.h"
+#include "TestDb.h"
+#include "grid/GridView.h"
+#include "locks/Locks.h"
+#include "pos/TFBYPOS.h"
+#include "waybill/WaybillDocument.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kInvoices = 200000;
+constexpr int kCards = 50;
+constexpr int kReceipts = 20;
+constexpr int kScanned = 5;
+int kWaybills = 1000; // "--waybills N" fewer, for a profile
+constexpr int kWaybillLines = 20;
+
+double posMedian(QList<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms.isEmpty() ? 0 : ms.at(ms.size() / 2);
+}
+
+void posFixture(TFSDM &sdm)
+{
+    TSarvonaDB &db = sdm.DB;
+    SeedDefaultData();
+    TestDb::insertInBatches(
+        db, u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP,BIRIM,SFIYAT1,SATISKDV,ALISKDV) VALUES "_s,
+        kCards,
+        [](int i) { return u"(%1,'K%1','KART %1','10','Adet',%2,18,8)"_s.arg(i + 1).arg(5 + i); });
+    TestDb::insertInBatches(
+        db, u"INSERT INTO BARKOD (BARKODID,STOKID,BARKOD) VALUES "_s, kCards,
+        [](int i) { return u"(%1,%1,'869%2')"_s.arg(i + 1).arg(i + 1, 6, 10, QLatin1Char('0')); });
+    db.exec(
+        u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,CGRUBU) VALUES (7,'TEDARİKÇİ','CARI','SATICI')"_s);
+    sdm.UserBranchCode = u"01"_s;
+    sdm.PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
+    sdm.PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
+    Locks::SetLockDate(sdm.PeriodStart.addDays(-1));
+    PosSale::PosBranchCode = u"01"_s;
+    PosSale::PosWarehouseId = TFDM::MainWarehouseId;
+    const QDate first = sdm.PeriodStart;
+    DbTransaction tx(db);
+    TestDb::insertInBatches(
+        db,
+        u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,CARIID,GTOPLAM,SKODU,DURUM) VALUES "_s,
+        kInvoices, [&](int i) {
+            return u"(%1,'F%1',%2,'PERAKENDE',-1,-1,%3,'01',0)"_s.arg(100000 + i)
+                .arg(db.dialect().dateLiteral(first.addDays(i % 300)))
+                .arg(100 + i % 50);
+        });
+    tx.commit();
+    db.exec(u"ANALYZE"_s);
+}
+
+void run(DbKind kind)
+{
+    const char *name = kind == DbKind::File ? "sqlite" : "postgres";
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    posFixture(sdm);
+    TSarvonaDB &db = sdm.DB;
+
+    // --- receipts of 5 scanned lines, paid
+    auto *screen = new TFBYPOS;
+    screen->show();
+    screen->Sale->ReceiptPrinter = [](const QString &, TDDSet *, TDDSet *) {};
+    screen->Sale->PaymentEntry = [&] {
+        db.exec(u"INSERT INTO CARIISL (CARIID,CARIID2,TARIH,ISLTUR,BORC,ALACAK,DBORC,DALACAK,"
+                "FATCOUNTER,SKODU) VALUES (-1,-5,?,'KASA',0,?,0,?,?,'01')"_s,
+                {QDate::currentDate(), screen->Sale->HeadValue("GTOPLAM"),
+                 screen->Sale->HeadValue("GTOPLAM"), screen->Sale->CurrentFatId()});
+        return true;
+    };
+    QList<double> scanMs, receiptMs;
+    for (int r = 0; r < kReceipts; ++r) {
+        QElapsedTimer whole;
+        whole.start();
+        for (int l = 0; l < kScanned; ++l) {
+            screen->EBarkod->setText(
+                u"869%1"_s.arg((r * kScanned + l) % kCards + 1, 6, 10, QLatin1Char('0')));
+            QElapsedTimer scan;
+            scan.start();
+            QTest::keyClick(screen->EBarkod, Qt::Key_Return);
+            QApplication::processEvents(); // the grid shows the new line
+            scanMs << scan.nsecsElapsed() / 1e6;
+        }
+        FSDM->RunShowingErrors([&] { screen->BtnOdemeAlClick(); });
+        receiptMs << whole.nsecsElapsed() / 1e6;
+    }
+    delete screen;
+    // The seeded invoices are unpaid: the paid ones are the receipts.
+    const int paid = db.scalar(u"SELECT COUNT(*) FROM FATURA WHERE ONAKIT>0"_s).toInt();
+    if (paid != kReceipts)
+        std::printf("%s: %d of %d receipts saved paid\n", name, paid, kReceipts);
+    // The same rows bare: the head, its 5 lines and the payment.
+    QList<double> bareMs;
+    for (int r = 0; r < kReceipts; ++r) {
+        QElapsedTimer t;
+        t.start();
+        DbTransaction tx(db);
+        const int id = 900000 + r;
+        db.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,CARIID,GTOPLAM,SKODU) VALUES "
+                "(?,?,?,'PERAKENDE',-1,-1,100,'01')"_s,
+                {id, QString::number(id), QDate::currentDate()});
+        for (int l = 0; l < kScanned; ++l)
+            db.exec(u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT,KDV) VALUES (?,?,1,10,18)"_s,
+                    {id, l + 1});
+        db.exec(u"INSERT INTO CARIISL (CARIID,CARIID2,TARIH,ISLTUR,ALACAK,FATCOUNTER) VALUES "
+                "(-1,-5,?,'KASA',100,?)"_s,
+                {QDate::currentDate(), id});
+        tx.commit();
+        bareMs << t.nsecsElapsed() / 1e6;
+    }
+    const double receipt = posMedian(receiptMs), bare = posMedian(bareMs), scan = posMedian(scanMs);
+    const double scanWorst = *std::max_element(scanMs.begin(), scanMs.end());
+    std::printf("%s: receipt of %d scanned lines rung up and paid over %d invoices: %.2f ms, "
+                "bare inserts %.2f ms; ratio %.1f\n",
+                name, kScanned, kInvoices, receipt, bare, receipt / bare);
+    std::printf("%s: scanned code's Enter to its line shown: median %.2f ms, worst %.2f ms "
+                "(goal under 50 ms)\n",
+                name, scan, scanWorst);
+    BenchTiming::reportRatio(name, u"receipt of 5 scans paid / bare inserts"_s,
+                             BenchTiming::ratio(receipt, bare));
+
+    // --- 1,000 waybills of 20 lines
+    QElapsedTimer t;
+    t.start();
+    {
+        WaybillDocument doc(nullptr);
+        doc.OpenLists();
+        TDDSet &h = *doc.Head();
+        h.eFilter = u"1=0"_s;
+        h.Open();
+        doc.Lines()->Open();
+        for (int w = 0; w < kWaybills; ++w) {
+            h.Append();
+            h.FieldByName(u"CARIID"_s).SetValue(7);
+            for (int l = 0; l < kWaybillLines; ++l) {
+                doc.Lines()->Append();
+                doc.Lines()->FieldByName(u"STOKID"_s).SetValue(l % kCards + 1);
+                doc.Lines()->FieldByName(u"ADET"_s).SetValue(l + 1);
+                doc.Lines()->FieldByName(u"BFIYAT"_s).SetValue(2.5);
+                doc.Lines()->Post();
+            }
+            QString refusal;
+            if (!doc.Save(&refusal)) {
+                std::printf("%s: waybill refused: %s\n", name, qPrintable(refusal));
+                break;
+            }
+        }
+    }
+    const double waybillsMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    for (int w = 0; w < kWaybills; ++w) {
+        DbTransaction tx(db);
+        const int id = 800000 + w;
+        db.exec(u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSALIYENO,IRSTARIH,TUR,CARIID,DEPOID,"
+                "GTOPLAM,SKODU) VALUES (?,?,?,'ALIS',7,1,100,'01')"_s,
+                {id, QString::number(id), QDate::currentDate()});
+        TestDb::insertInBatches(
+            db, u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,ADET,BFIYAT,KDV) VALUES "_s,
+            kWaybillLines,
+            [&](int l) { return u"(%1,%2,%3,2.5,8)"_s.arg(id).arg(l % kCards + 1).arg(l + 1); });
+        tx.commit();
+    }
+    const double bareWaybillsMs = t.nsecsElapsed() / 1e6;
+    std::printf("%s: %d waybills of %d lines saved: %.0f ms, bare inserts %.0f ms; ratio %.1f\n",
+                name, kWaybills, kWaybillLines, waybillsMs, bareWaybillsMs,
+                waybillsMs / bareWaybillsMs);
+    BenchTiming::reportRatio(name, u"1,000 waybills of 20 lines / bare inserts"_s,
+                             BenchTiming::ratio(waybillsMs, bareWaybillsMs));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerCompanySchema();
+    registerCompanyForms();
+    // "--waybills N": N waybills instead of 1,000; "--file" / "--server": one kind only.
+    if (const int at = app.arguments().indexOf(u"--waybills"_s); at > 0)
+        kWaybills = app.arguments().value(at + 1).toInt();
+    if (!app.arguments().contains(u"--server"_s))
+        run(DbKind::File);
+    if (!app.arguments().contains(u"--file"_s))
+        run(DbKind::Server);
+    return 0;
+}
