@@ -1,7 +1,7 @@
 # Precompiled headers. Qt's and the standard library's headers are most of what a source file
 # of this project parses: OmkPrecompiled.h lists the common ones, the object library omk_pch
-# compiles it once, and every C++ library, program and test of the build reuses that one
-# file. Reusing needs the same compiler flags and Qt module definitions everywhere, which the
+# compiles it once, and the programs, the tests and the libraries not built in batches reuse
+# that one file. Reusing needs the same compiler flags and Qt module definitions everywhere, which the
 # build has (GCC refuses a header that does not fit and says so under -Winvalid-pch, and the
 # source then compiles from the plain headers). -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds
 # without it.
@@ -18,12 +18,18 @@ target_compile_options(omk_pch PRIVATE ${OMK_WARNINGS})
 target_precompile_headers(omk_pch PRIVATE
   "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/OmkPrecompiled.h>")
 
-# Gives the precompiled header to every library and program below `dir`.
+# Gives the precompiled header to every library and program below `dir` that compiles its
+# files one by one. A unity build's batch parses Qt's headers once for eight files already:
+# there, loading the large precompiled file costs about what it saves (a clean build of the
+# core libraries took no less CPU time with it), while a file of its own compiles about a
+# tenth to a fifth faster.
 function(omk_reuse_precompiled_headers dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
-    if(NOT t STREQUAL omk_pch AND type MATCHES "^(STATIC|SHARED|OBJECT)_LIBRARY$|^EXECUTABLE$")
+    get_target_property(unity ${t} UNITY_BUILD)
+    if(NOT t STREQUAL omk_pch AND NOT unity
+       AND type MATCHES "^(STATIC|SHARED|OBJECT)_LIBRARY$|^EXECUTABLE$")
       target_precompile_headers(${t} REUSE_FROM omk_pch)
     endif()
   endforeach()
