@@ -21,7 +21,8 @@ target_precompile_headers(omk_pch PRIVATE
 # Gives the precompiled header to every library and program below `dir` that compiles its
 # files one by one. A unity build's batch parses Qt's headers once for eight files already:
 # there, loading the large precompiled file costs about what it saves (a clean build of the
-# core libraries took 3% more CPU time with it, while a test program's file takes 16% less).
+# core libraries took no less CPU time with it), while a file of its own compiles about a
+# tenth to a fifth faster.
 function(omk_reuse_precompiled_headers dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t ${targets})
