@@ -68,6 +68,11 @@ struct ProgramProfile
     // checks the rights of the TFStdDao and TFStdAdo families only, not of the small dialogs.
     bool opensFormsAsOlderBuild = false;
 
+    // The base forms log every change they make, not only a save: a copy ("COGALT") once its
+    // values are in, each deleted record ("SIL") of the list or the detail, and a deleted line
+    // ("SILME").
+    bool formsLogEveryChange = false;
+
     enum class VoucherHeadNumber { BranchScope, BranchPattern };
     VoucherHeadNumber voucherHeadNumber = VoucherHeadNumber::BranchScope;
 

@@ -149,7 +149,7 @@ public:
 
     // --- small services
     // A "SILME" row in LOG with every field of the dataset's current record (never SIFRESI).
-    void LogRecordDeletion(TDDSet &grid);
+    static void LogRecordDeletion(TDDSet &grid);
     void EnsureCalendarDays(const QDate &start, const QDate &end);
 
     // The currency (DOVTURU) of an end account; empty for lira accounts and unknown ids.

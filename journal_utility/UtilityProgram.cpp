@@ -30,6 +30,7 @@ ProgramProfile Profile()
     profile.logsRateChanges = true;
     profile.repairsColumnsOfStatement = true;
     profile.opensFormsAsOlderBuild = true;
+    profile.formsLogEveryChange = true;
     profile.voucherHeadNumber = ProgramProfile::VoucherHeadNumber::BranchPattern;
     profile.registerWindows = [] {
         registerBaseForms();
