@@ -90,6 +90,10 @@ public:
     void tCekSenetNewRecord(TDDSet &dataSet);
     void qMasmerAytoplamCalcFields(TDDSet &dataSet);
     void qMasmerAytoplamBeforeOpen(TDDSet &dataSet);
+    void qHesapIslByMasmerBeforeOpen(TDDSet &dataSet);
+    // The dates of qHesapIslByMasmer's own statement; no window of the program that uses it
+    // sets them, so they stay at the zero date.
+    QDate MasmerFrom{1899, 12, 30}, MasmerTo{1899, 12, 30};
     void DBOTELBeforeConnect(TSarvonaDB &connection);
 
     // --- vouchers

@@ -31,6 +31,8 @@ ProgramProfile Profile()
     profile.repairsColumnsOfStatement = true;
     profile.opensFormsAsOlderBuild = true;
     profile.formsLogEveryChange = true;
+    profile.datasetsAsOlderBuild = true;
+    profile.costCentreStatementsOfDataModule = true;
     profile.voucherHeadNumber = ProgramProfile::VoucherHeadNumber::BranchPattern;
     profile.registerWindows = [] {
         registerBaseForms();
