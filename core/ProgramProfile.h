@@ -68,6 +68,21 @@ struct ProgramProfile
     // checks the rights of the TFStdDao and TFStdAdo families only, not of the small dialogs.
     bool opensFormsAsOlderBuild = false;
 
+    // The older build of the self-building dataset: the filter is used as it stands (no
+    // parentheses, no user or branch parts, no filter options, no branch of the connection)
+    // and the dataset's own before-open event runs after the statement is built, so that a
+    // handler that sets a statement replaces the built one.
+    bool datasetsAsOlderBuild = false;
+    // The main data module's cost-centre datasets make their own statements over the view
+    // HESAPISL2 as they open (the lines of the current cost centre with a carry-forward row,
+    // and its months); otherwise the cost-centre window gives them theirs.
+    bool costCentreStatementsOfDataModule = false;
+
+    // The base forms log every change they make, not only a save: a copy ("COGALT") once its
+    // values are in, each deleted record ("SIL") of the list or the detail, and a deleted line
+    // ("SILME").
+    bool formsLogEveryChange = false;
+
     enum class VoucherHeadNumber { BranchScope, BranchPattern };
     VoucherHeadNumber voucherHeadNumber = VoucherHeadNumber::BranchScope;
 

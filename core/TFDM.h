@@ -90,6 +90,10 @@ public:
     void tCekSenetNewRecord(TDDSet &dataSet);
     void qMasmerAytoplamCalcFields(TDDSet &dataSet);
     void qMasmerAytoplamBeforeOpen(TDDSet &dataSet);
+    void qHesapIslByMasmerBeforeOpen(TDDSet &dataSet);
+    // The dates of qHesapIslByMasmer's own statement; no window of the program that uses it
+    // sets them, so they stay at the zero date.
+    QDate MasmerFrom{1899, 12, 30}, MasmerTo{1899, 12, 30};
     void DBOTELBeforeConnect(TSarvonaDB &connection);
 
     // --- vouchers
@@ -149,7 +153,7 @@ public:
 
     // --- small services
     // A "SILME" row in LOG with every field of the dataset's current record (never SIFRESI).
-    void LogRecordDeletion(TDDSet &grid);
+    static void LogRecordDeletion(TDDSet &grid);
     void EnsureCalendarDays(const QDate &start, const QDate &end);
 
     // The currency (DOVTURU) of an end account; empty for lira accounts and unknown ids.

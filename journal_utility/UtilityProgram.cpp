@@ -30,6 +30,9 @@ ProgramProfile Profile()
     profile.logsRateChanges = true;
     profile.repairsColumnsOfStatement = true;
     profile.opensFormsAsOlderBuild = true;
+    profile.formsLogEveryChange = true;
+    profile.datasetsAsOlderBuild = true;
+    profile.costCentreStatementsOfDataModule = true;
     profile.voucherHeadNumber = ProgramProfile::VoucherHeadNumber::BranchPattern;
     profile.registerWindows = [] {
         registerBaseForms();

@@ -379,6 +379,8 @@ QString TDDSet::SelectText(const QString &where) const
 
 QString TDDSet::BuildSelect() const
 {
+    if (ProgramProfile::current().datasetsAsOlderBuild)
+        return SelectText(eFilter.trimmed().isEmpty() ? QString() : eFilter + QLatin1Char(' '));
     QString body;
     const struct
     {
@@ -402,17 +404,22 @@ void TDDSet::Open()
 {
     if (Active())
         return;
-    fire(BeforeOpen);
+    const bool older = ProgramProfile::current().datasetsAsOlderBuild;
+    if (!older)
+        fire(BeforeOpen);
     TSarvonaDB &db = connection();
     bool hasSubeField = false;
     for (const TField &f : m_declared)
         hasSubeField |= f.FieldName == "SUBEID"_L1;
-    if (hasSubeField && !db.eSUBEID.isEmpty())
+    if (hasSubeField && !db.eSUBEID.isEmpty() && !older)
         eFilterSube = u"(SUBEID="_s + db.eSUBEID + u" OR SUBEID IS NULL OR SUBEID=0)"_s;
     if (!db.isOpen())
         db.Connect();
     if (CommandText.isEmpty())
         CommandText = BuildSelect();
+    // The older build's own event comes last: a statement it sets replaces the built one.
+    if (older)
+        fire(BeforeOpen);
     const QString text = CommandText;
     delete m_query;
     m_query = new QSqlQuery(db.newQuery());

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "ProgramProfile.h"
 #include "TFSDM.h"
+#include "db/SqlDialect.h"
 #include "fs/ProgramFolder.h"
 #include "money/Money.h"
 #include "text/WorkstationLocale.h"
@@ -212,6 +214,7 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
     qMasmerAytoplam.AddField(u"SONDEVIRBA"_s, ColumnType::Text, FieldKind::Calculated, 30);
     qMasmerAytoplam.OnCalcFields = [this](TDDSet &d) { qMasmerAytoplamCalcFields(d); };
     qMasmerAytoplam.BeforeOpen = [this](TDDSet &d) { qMasmerAytoplamBeforeOpen(d); };
+    qHesapIslByMasmer.BeforeOpen = [this](TDDSet &d) { qHesapIslByMasmerBeforeOpen(d); };
 }
 
 TFDM::~TFDM()
@@ -256,7 +259,57 @@ void TFDM::qMasmerAytoplamCalcFields(TDDSet &d)
         .SetValue(Money::FormatBalanceWithSide(2, value("SONDEVIR"), locale));
 }
 
-void TFDM::qMasmerAytoplamBeforeOpen(TDDSet &) {}
+namespace {
+
+QString dmCurrentCostCentre(TDDSet &costCentres)
+{
+    return costCentres.Active() && !costCentres.IsEmpty()
+               ? costCentres.FieldByName(u"KODU"_s).AsString()
+               : QString();
+}
+
+} // namespace
+
+// Per month of the year, for every cost centre whose code starts with the current one's: the
+// balance of the earlier months, the month's debit and credit, and the balance up to it.
+void TFDM::qMasmerAytoplamBeforeOpen(TDDSet &d)
+{
+    if (!ProgramProfile::current().costCentreStatementsOfDataModule)
+        return;
+    // The code is quoted, so that an apostrophe in it cannot end the text.
+    const QString like = TFSDM::SqlQuote(dmCurrentCostCentre(tMasmer) + QLatin1Char('%'));
+    const SqlDialect &dialect = FSDM->Dialect();
+    const QString month = dialect.monthOf(u"HI.TARIH"_s);
+    d.CommandText =
+        u" SELECT * FROM (SELECT AY,(SELECT SUM(HI.BORC-HI.ALACAK) AS DBAKIYE FROM HESAPISL2 AS "
+        "HI WHERE HI.MASMER LIKE "_s +
+        like + u" AND "_s + month +
+        u" < AY) AS ILKDEVIR , BORC, ALACAK, (SELECT SUM(HI.BORC-HI.ALACAK) AS DBAKIYE FROM "
+        "HESAPISL2 AS HI WHERE HI.MASMER LIKE "_s +
+        like + u" AND "_s + month + u" <= AY) AS SONDEVIR FROM (SELECT "_s +
+        dialect.monthOf(u"TARIH"_s) +
+        u" AS AY,SUM(BORC) AS BORC,SUM(ALACAK) AS ALACAK FROM HESAPISL2 WHERE MASMER LIKE "_s +
+        like + u" GROUP BY "_s + dialect.monthOf(u"TARIH"_s) + u") AS TBL) AS TBL2 ORDER BY AY "_s;
+}
+
+// A carry-forward row dated the day before the first date with the current cost centre's
+// totals before it, then its lines from the first date to the last.
+void TFDM::qHesapIslByMasmerBeforeOpen(TDDSet &d)
+{
+    if (!ProgramProfile::current().costCentreStatementsOfDataModule)
+        return;
+    const QString code = TFSDM::SqlQuoteBacktick(dmCurrentCostCentre(tMasmer));
+    const QString from = FSDM->DateSqlLiteral(MasmerFrom);
+    d.CommandText =
+        u" SELECT '' AS KODU,0 AS [COUNTER],"_s + FSDM->DateSqlLiteral(MasmerFrom.addDays(-1)) +
+        u" AS TARIH,'' AS FISNO,'DEVİR TOPLAMLARI' AS ACIKLAMA,SUM(BORC) AS BORC,SUM(ALACAK) AS "
+        "ALACAK,SUM(DBORC) AS DBORC,SUM(DALACAK) AS DALACAK,0 AS FISCOUNTER,MASMER  FROM "
+        "HESAPISL2  WHERE MASMER = "_s +
+        code + u" AND TARIH < "_s + from +
+        u" GROUP BY MASMER UNION ALL SELECT KODU,[COUNTER],TARIH,FISNO,ACIKLAMA,BORC,ALACAK,"
+        "DBORC,DALACAK,FISCOUNTER,MASMER FROM HESAPISL2  WHERE MASMER = "_s +
+        code + u" AND TARIH BETWEEN "_s + from + u" AND "_s + FSDM->DateSqlLiteral(MasmerTo);
+}
 
 void TFDM::DBOTELBeforeConnect(TSarvonaDB &connection)
 {

@@ -285,7 +285,8 @@ void CopyCurrentInto(TDDSet &dataset, bool skipIdFields, bool skipFirstId)
     }
 }
 
-bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &reread)
+bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &reread,
+                const std::function<void()> &beforeEachDelete)
 {
     if (rows.isEmpty())
         return false;
@@ -303,6 +304,8 @@ bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &r
             for (const QString &k : dataset.KeyFields())
                 if (TField *f = dataset.FindField(k))
                     key << FSDM->DB.toStored(f->Value(), f->DataType);
+            if (beforeEachDelete)
+                beforeEachDelete();
             dataset.Delete();
         }
         if (dataset.CachedUpdates)

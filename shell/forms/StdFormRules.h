@@ -76,8 +76,10 @@ QString ExpandFieldCaption(const QString &text, TDDSet *list);
 void CopyCurrentInto(TDDSet &dataset, bool skipIdFields, bool skipFirstId = true);
 // Asks "n Adet Seçili Kayıt Silinecektir" and deletes the rows in one transaction. A delete
 // the database refuses leaves every row, calls reread, and is always shown: a refusal by
-// another table's rows names that table. False when nothing was deleted.
-bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &reread);
+// another table's rows names that table. beforeEachDelete runs with each row current, last to
+// first, just before its delete. False when nothing was deleted.
+bool DeleteRows(TDDSet &dataset, QList<int> rows, const std::function<void()> &reread,
+                const std::function<void()> &beforeEachDelete = {});
 // The save of a head and its lines over the program's connection (HeadLinesSave::Save).
 QString SaveHeadAndLines(TDDSet &list, TDDSet *lines, QString *reason = nullptr);
 // HeadLinesSave::GoesWithTheCommit over the program's connection.

@@ -187,6 +187,9 @@ public:
     void DBDExit();
     virtual void ZorunluAlanKontrol();
     void WriteFormLog();
+    // The form log's row for the current record of ds (the detail on the detail page, else
+    // the list when null); empty when the form log is off or there is nothing to log.
+    QString FormLogStatement(TDDSet *ds = nullptr) const;
     void ApplyUserRights(const QString &groupCode, const QString &caption, QMenuBar *menu);
 
     // --- output and the popup menu (TFStdAdoOutput.cpp)
@@ -227,6 +230,8 @@ protected:
     void finishSave();
 
 private:
+    // Runs a form log row; a failure is shown and the work goes on.
+    static void writeFormLogRow(const QString &statement);
     void buildComponents();
     void buildPopupMenu();
     void enableReportDesign();

@@ -16,7 +16,9 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include "ProgramProfile.h"
 #include "StdFormRules.h"
+#include "TFDM.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "forms/FormShowing.h"
@@ -87,6 +89,8 @@ void TFStdAdo::CloneRecClick()
     OldValues.clear();
     Operation = u"COGALT"_s;
     StdFormRules::CopyCurrentInto(*list, true, m_switches.cloneSkipsFirstId);
+    if (ProgramProfile::current().formsLogEveryChange)
+        WriteFormLog();
     RecordShow();
 }
 
@@ -103,12 +107,28 @@ void TFStdAdo::KayitSil()
 
 void TFStdAdo::deleteFrom(GridView *grid, TDDSet *dataset)
 {
-    StdFormRules::DeleteRows(*dataset, rowsToDelete(grid, dataset), [this, dataset] {
-        if (dataset == ListDataSet())
-            RequeryList();
-        else
-            dataset->Open();
-    });
+    // Each deleted record's row is made while it is current and written once the delete
+    // holds, so that a refused delete logs nothing.
+    QStringList logRows;
+    std::function<void()> logEach;
+    if (ProgramProfile::current().formsLogEveryChange)
+        logEach = [this, dataset, &logRows] {
+            if (const QString row = FormLogStatement(dataset); !row.isEmpty())
+                logRows << row;
+        };
+    const bool deleted = StdFormRules::DeleteRows(
+        *dataset, rowsToDelete(grid, dataset),
+        [this, dataset] {
+            if (dataset == ListDataSet())
+                RequeryList();
+            else
+                dataset->Open();
+        },
+        logEach);
+    if (!deleted)
+        return;
+    for (const QString &row : std::as_const(logRows))
+        writeFormLogRow(row);
 }
 
 void TFStdAdo::ZorunluAlanKontrol()
@@ -201,8 +221,11 @@ void TFStdAdo::KYazClick()
 void TFStdAdo::SatirSil()
 {
     if (m_lines && m_lines->Active() && !m_lines->IsEmpty() &&
-        FSDM->AskYesNo(u"Seçili Satır Silinecektir ; Emin misiniz ?"_s))
+        FSDM->AskYesNo(u"Seçili Satır Silinecektir ; Emin misiniz ?"_s)) {
+        if (ProgramProfile::current().formsLogEveryChange)
+            TFDM::LogRecordDeletion(*m_lines);
         m_lines->Delete();
+    }
 }
 
 void TFStdAdo::SelectRecClick()
@@ -319,12 +342,18 @@ void TFStdAdo::DBDExit()
 
 void TFStdAdo::WriteFormLog()
 {
+    writeFormLogRow(FormLogStatement());
+}
+
+QString TFStdAdo::FormLogStatement(TDDSet *ds) const
+{
     // The connection that logs every change itself needs no second row.
     if (!FSDM->FormLogOn || !FSDM->DB.eUserCode.isEmpty())
-        return;
-    TDDSet *ds = CurrentPage() == 2 && m_detail ? m_detail.data() : ListDataSet();
+        return {};
+    if (!ds)
+        ds = CurrentPage() == 2 && m_detail ? m_detail.data() : ListDataSet();
     if (!ds || !ds->Active() || ds->FieldCount() == 0)
-        return;
+        return {};
     const bool update = Operation == "YENILE"_L1;
     QString change;
     QStringList lines;
@@ -361,15 +390,21 @@ void TFStdAdo::WriteFormLog()
     const SqlDialect &d = FSDM->Dialect();
     const QString record = TField::TextOf(ds->Fields(0).Value(), ds->Fields(0).DataType);
     // Values are cut to the columns of LOG, as the dataset's own log rows are.
+    return u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
+           "VALUES (%1,%2,%3,%4,%5,%6,%7,%8)"_s.arg(
+               d.dateLiteral(QDate::currentDate()),
+               SqlDialect::quote(WorkstationLocale::timeText(QTime::currentTime()).left(11)),
+               SqlDialect::quote(FSDM->UserCode.left(15)), SqlDialect::quote(Operation.left(25)),
+               SqlDialect::quote(ds->TableNameFind().left(15)), SqlDialect::quote(record.left(25)),
+               SqlDialect::quote(change.left(100)), SqlDialect::quote(lines.join(u"\r\n"_s)));
+}
+
+void TFStdAdo::writeFormLogRow(const QString &statement)
+{
+    if (statement.isEmpty())
+        return;
     try {
-        FSDM->DB.exec(
-            u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
-            "VALUES (%1,%2,%3,%4,%5,%6,%7,%8)"_s.arg(
-                d.dateLiteral(QDate::currentDate()),
-                SqlDialect::quote(WorkstationLocale::timeText(QTime::currentTime()).left(11)),
-                SqlDialect::quote(FSDM->UserCode.left(15)), SqlDialect::quote(Operation.left(25)),
-                SqlDialect::quote(ds->TableNameFind().left(15)), SqlDialect::quote(record.left(25)),
-                SqlDialect::quote(change.left(100)), SqlDialect::quote(lines.join(u"\r\n"_s))));
+        FSDM->DB.exec(statement);
     } catch (const DbError &e) {
         FSDM->ShowError(u"Log Tutulamıyor; "_s + e.message());
     }

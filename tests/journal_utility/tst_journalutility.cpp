@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -129,6 +130,10 @@ private slots:
     void missingColumns();
     void voucherHeadNumber_data();
     void voucherHeadNumber();
+    void datasetStatement_data();
+    void datasetStatement();
+    void costCentres_data();
+    void costCentres();
     void keyboard_data() { TestDb::addEngineRows(); }
     void keyboard();
 };
@@ -587,6 +592,186 @@ void tst_JournalUtility::voucherHeadNumber()
     QCOMPARE(dm.NextMahsupFisNo(), number);
     QCOMPARE(column(b, u"SELECT [COUNTER] FROM FIS ORDER BY [COUNTER]"_s), heads);
     QCOMPARE(column(b, u"SELECT COUNT(*) FROM HESAPISL"_s), QStringList{u"3"_s});
+}
+
+void tst_JournalUtility::datasetStatement_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<bool>("distinct");
+    QTest::addColumn<QString>("expected");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        const QString from =
+            k == DbKind::File ? u"SELECT  * FROM [HESAP]"_s : u"SELECT  * FROM HESAP"_s;
+        const QString top = k == DbKind::File
+                                ? u"SELECT DISTINCT KODU FROM [HESAP] ORDER BY KODU LIMIT 2"_s
+                                : u"SELECT DISTINCT KODU FROM HESAP ORDER BY KODU LIMIT 2"_s;
+        const QString both =
+            u" WHERE ( (SEVIYE=1 OR SEVIYE=2)  AND  (UCHESAP=1)  AND  (TIP IS NULL) )"_s;
+        // clang-format off
+        QTest::newRow(qPrintable(e + " main, three filters")) << k << false << "SEVIYE=1 OR SEVIYE=2" << 0 << false << from + both;
+        QTest::newRow(qPrintable(e + " utility, three filters")) << k << true << "SEVIYE=1 OR SEVIYE=2" << 0 << false << from + u" WHERE SEVIYE=1 OR SEVIYE=2 "_s;
+        QTest::newRow(qPrintable(e + " main, filters switched off")) << k << false << "SEVIYE=1" << 7 << false << from;
+        QTest::newRow(qPrintable(e + " utility, no filter options")) << k << true << "SEVIYE=1" << 7 << false << from + u" WHERE SEVIYE=1 "_s;
+        QTest::newRow(qPrintable(e + " main, distinct and top")) << k << false << "" << 0 << true << top;
+        QTest::newRow(qPrintable(e + " utility, distinct and top")) << k << true << "" << 0 << true << top;
+        // clang-format on
+    }
+}
+
+// The statement a self-building dataset opens with. The utility's older build takes the
+// filter as it stands, without the user and branch parts or the filter options, and runs the
+// dataset's own before-open event after the build: the event sees the built statement, and a
+// statement it sets replaces the built one.
+void tst_JournalUtility::datasetStatement()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    QFETCH(QString, filter);
+    QFETCH(int, options);
+    QFETCH(bool, distinct);
+    QFETCH(QString, expected);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile::current());
+    Books b(kind);
+    TDDSet ds;
+    ds.SetConnection(&b.sdm.DB);
+    ds.eTableName = u"HESAP"_s;
+    ds.eFilter = filter;
+    ds.eFilterOptions = TeFilterOptions(options);
+    ds.eDistinct = distinct;
+    if (!distinct) {
+        ds.eFilterUser = u"UCHESAP=1"_s;
+        ds.eFilterSube = u"TIP IS NULL"_s;
+    } else {
+        ds.eColumns = u"KODU"_s;
+        ds.eOrder = u"KODU"_s;
+        ds.eTop = u"2"_s;
+    }
+    QString seen;
+    ds.BeforeOpen = [&](TDDSet &d) { seen = d.CommandText; };
+    ds.Open();
+    QCOMPARE(ds.CommandText, expected);
+    QCOMPARE(seen, utility ? expected : QString());
+
+    // A statement the event sets is the one that runs, in both programs.
+    TDDSet own;
+    own.SetConnection(&b.sdm.DB);
+    own.eTableName = u"HESAP"_s;
+    own.BeforeOpen = [](TDDSet &d) { d.CommandText = u"SELECT 7 AS X"_s; };
+    own.Open();
+    QCOMPARE(own.Fields(0).AsInteger(), 7);
+}
+
+void tst_JournalUtility::costCentres_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " main")) << k << false;
+        QTest::newRow(qPrintable(e + " utility")) << k << true;
+    }
+}
+
+// The data module's cost-centre datasets over the view of lines: in the utility their own
+// statements (the current cost centre's carry-forward and lines of a period; the months of
+// every cost centre under its code), in the main program the statement the window gives.
+void tst_JournalUtility::costCentres()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile::current());
+    Books b(kind);
+    TFDM dm;
+    b.account(1, u"100.01"_s, 2, true);
+    b.account(2, u"600.01"_s, 2, true);
+    const struct
+    {
+        qint64 counter;
+        QDate date;
+        const char16_t *masmer;
+        double debit, credit;
+    } lines[] = {{1, {2024, 1, 10}, u"M1", 100, 0}, {1, {2024, 1, 10}, u"M1X", 0, 40},
+                 {2, {2024, 1, 20}, u"M1", 0, 30},  {3, {2024, 2, 5}, u"M1", 250, 0},
+                 {3, {2024, 2, 5}, u"M2", 0, 250},  {4, {2024, 2, 28}, u"M1X", 0, 60},
+                 {5, {2024, 3, 1}, u"M1", 70, 0}};
+    for (qint64 c = 1; c <= 5; ++c) {
+        for (const auto &l : lines)
+            if (l.counter == c) {
+                b.head(c, l.date, u"MAHSUP"_s, QString::number(c), u"01"_s);
+                break;
+            }
+    }
+    for (const auto &l : lines) {
+        b.line(l.counter, l.debit > 0 ? 1 : 2, l.debit, l.credit);
+        b.sdm.DB.exec(u"UPDATE HESAPISL SET MASMER = ? WHERE [COUNTER] = (SELECT MAX([COUNTER]) "
+                      "FROM HESAPISL)"_s,
+                      {QString::fromUtf16(l.masmer)});
+    }
+    b.sdm.DB.exec(u"INSERT INTO MASMER (KODU,ACIKLAMA) VALUES ('M1','Bir'),('M2','İki')"_s);
+    dm.tMasmer.Open();
+    QCOMPARE(dm.tMasmer.FieldByName(u"KODU"_s).AsString(), u"M1"_s);
+    const auto read = [](TDDSet &d, const QStringList &fields) {
+        QStringList out;
+        for (d.First(); !d.Eof(); d.Next()) {
+            QStringList values;
+            for (const QString &f : fields) {
+                const QVariant v = d.FieldByName(f).Value();
+                values << (f == "AYADI"_L1 || f == "FISNO"_L1 ? text(v) : money(v));
+            }
+            out << values.join(u'|');
+        }
+        return out;
+    };
+
+    if (!utility) {
+        dm.qHesapIslByMasmer.CommandText = u"SELECT KODU AS FISNO FROM MASMER"_s;
+        dm.qHesapIslByMasmer.Open();
+        QCOMPARE(read(dm.qHesapIslByMasmer, {u"FISNO"_s}), (QStringList{"M1", "M2"}));
+        return;
+    }
+    // February: the carry-forward of M1's lines before it, then its February lines.
+    dm.MasmerFrom = QDate(2024, 2, 1);
+    dm.MasmerTo = QDate(2024, 2, 29);
+    double carriedDebit = 0, carriedCredit = 0;
+    QStringList expected{QString()};
+    for (const auto &l : lines) {
+        if (QStringView(l.masmer) != u"M1")
+            continue;
+        if (l.date < dm.MasmerFrom) {
+            carriedDebit += l.debit;
+            carriedCredit += l.credit;
+        } else if (l.date <= dm.MasmerTo) {
+            expected << u"%1|%2|%3"_s.arg(l.counter).arg(money(l.debit), money(l.credit));
+        }
+    }
+    expected[0] = u"|%1|%2"_s.arg(money(carriedDebit), money(carriedCredit));
+    dm.qHesapIslByMasmer.Open();
+    QCOMPARE(read(dm.qHesapIslByMasmer, {u"FISNO"_s, u"BORC"_s, u"ALACAK"_s}), expected);
+
+    // The months of every cost centre whose code starts with M1.
+    QMap<int, QPair<double, double>> months;
+    for (const auto &l : lines)
+        if (QStringView(l.masmer).startsWith(u"M1")) {
+            months[l.date.month()].first += l.debit;
+            months[l.date.month()].second += l.credit;
+        }
+    QStringList monthly;
+    double balance = 0;
+    for (auto it = months.cbegin(); it != months.cend(); ++it) {
+        const QString before = it == months.cbegin() ? u"-"_s : money(balance);
+        balance += it->first - it->second;
+        static const char16_t *const names[] = {u"Ocak", u"Şubat", u"Mart"};
+        monthly << u"%1|%2|%3|%4|%5"_s.arg(QString::fromUtf16(names[it.key() - 1]), before,
+                                           money(it->first), money(it->second), money(balance));
+    }
+    dm.qMasmerAytoplam.Open();
+    QCOMPARE(read(dm.qMasmerAytoplam,
+                  {u"AYADI"_s, u"ILKDEVIR"_s, u"BORC"_s, u"ALACAK"_s, u"SONDEVIR"_s}),
+             monthly);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 
 #include "TestDb.h"
 #include "UserInput.h"
+#include "UsingProfile.h"
 #include "db/Schema.h"
 #include "dbcontrols/TDBEdit.h"
 #include "forms/TFStdAdo.h"
@@ -106,6 +107,8 @@ private slots:
     void rightsOfActionsAndMenu_data();
     void rightsOfActionsAndMenu();
     void formLog();
+    void formLogOfEveryChange_data();
+    void formLogOfEveryChange();
     void keys();
     void keyboardRoad_data() { TestDb::addEngineRows(); }
     void keyboardRoad();
@@ -445,6 +448,78 @@ void tst_StdAdo::formLog()
     QVERIFY(!content.contains(u"SIFRESI"_s));
     QVERIFY(!content.contains(u"yenisi"_s));
     QVERIFY(!q.next());
+}
+
+void tst_StdAdo::formLogOfEveryChange_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("everyChange");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " save only")) << k << false;
+        QTest::newRow(qPrintable(e + " every change")) << k << true;
+    }
+}
+
+// A program whose forms log every change writes a row for a copy, for each deleted record
+// (last to first) and for a deleted line; a delete the database refuses writes none. The
+// other program's forms log only their saves.
+void tst_StdAdo::formLogOfEveryChange()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, everyChange);
+    ProgramProfile profile = ProgramProfile::current();
+    profile.formsLogEveryChange = everyChange;
+    const UsingProfile using_(profile);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    fill(sdm.DB, 4);
+    sdm.DB.exec(u"INSERT INTO TSTHAREKET (KODID) VALUES (4)"_s);
+    sdm.WriteConfigValue(u"Sistem"_s, u"Log Tutma Aktif"_s, u"1"_s);
+    sdm.FormLogOn = true;
+    sdm.UserCode = u"S"_s;
+    TDDSet lines;
+    lines.SetConnection(&sdm.DB);
+    lines.eTableName = u"TSTHAREKET"_s;
+    TFAdoKart form;
+    form.SetLinesDataSet(&lines);
+    form.show();
+    lines.Open();
+    QStringList expected;
+
+    form.DBG->setCurrentIndex(form.DBG->model()->index(0, 0));
+    form.CloneRecClick();
+    if (everyChange)
+        expected << u"COGALT TSTCARI "_s + form.tDBG->Fields(0).AsString();
+    form.BtnVazgecClick();
+
+    form.DBG->setCurrentIndex(form.DBG->model()->index(2, 0));
+    form.DBG->selectionModel()->select(form.DBG->model()->index(1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    co.reply({uR"({"box":"yes","expect":"2 Adet Seçili Kayıt Silinecektir"})"_s});
+    form.KayitSil();
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTCARI"_s).toInt(), 2);
+    if (everyChange)
+        expected << u"SIL TSTCARI 3"_s << u"SIL TSTCARI 2"_s;
+
+    form.DBG->clearSelection();
+    form.DBG->setCurrentIndex(form.DBG->model()->index(1, 0)); // KODID 4, which has a line
+    co.reply({uR"({"box":"yes"})"_s, uR"({"box":"ok","expect":"İlişkili tablo: TSTHAREKET"})"_s});
+    form.KayitSil();
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTCARI"_s).toInt(), 2);
+
+    co.reply({uR"({"box":"yes","expect":"Seçili Satır Silinecektir"})"_s});
+    form.SatirSil();
+    if (everyChange)
+        expected << u"SILME TSTHAREKET 1"_s;
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+
+    QStringList got;
+    QSqlQuery q = sdm.DB.exec(u"SELECT ISLEM,[TABLE],KAYITNO FROM LOG ORDER BY LOGID"_s);
+    while (q.next())
+        got << q.value(0).toString() + u' ' + q.value(1).toString() + u' ' + q.value(2).toString();
+    QCOMPARE(got, expected);
 }
 
 void tst_StdAdo::keys()
