@@ -1,11 +1,14 @@
 #include "WarehouseSlipDocument.h"
 
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "data/Counters.h"
 #include "data/LookupField.h"
 #include "db/DbError.h"
+#include "db/WriteBatch.h"
 #include "money/Money.h"
 
 using namespace Qt::StringLiterals;
@@ -122,7 +125,7 @@ void WarehouseSlipDocument::checkHead(TDDSet &)
 
 void WarehouseSlipDocument::newLine(TDDSet &d)
 {
-    d.FieldByName(u"DEPOFISISLID"_s).SetValue(FSDM->NextCounterValue(m_linesTable));
+    d.FieldByName(u"DEPOFISISLID"_s).SetValue(nextLineKey());
     d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode.left(15));
     if (TField *holder = d.FindField(u"KULLANICI"_s))
         holder->SetValue(FSDM->UserCode.left(15));
@@ -298,17 +301,13 @@ void WarehouseSlipDocument::fillLineFromStock()
     }
     const QVariant price = q.value(0), unit = q.value(1);
     q.finish();
-    m_converting = true;
-    struct Done
     {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_converting};
-    writeAtOnce(&l, [&] {
-        l.FieldByName(u"BFIYAT"_s).SetValue(price.isNull() ? QVariant(0) : price);
-        l.FieldByName(u"FBIRIM"_s).SetValue(unit);
-    });
-    m_converting = false;
+        const QScopedValueRollback quiet(m_converting, true);
+        writeAtOnce(&l, [&] {
+            l.FieldByName(u"BFIYAT"_s).SetValue(price.isNull() ? QVariant(0) : price);
+            l.FieldByName(u"FBIRIM"_s).SetValue(unit);
+        });
+    }
     convert(true);
 }
 
@@ -324,13 +323,17 @@ void WarehouseSlipDocument::convert(bool toBase)
         toBase ? ToBase(u, unit, typed) : FromBase(u, unit, l.FieldByName(u"MIKTAR"_s).AsFloat());
     if (!v)
         return;
-    m_converting = true;
-    struct Done
-    {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_converting};
+    const QScopedValueRollback quiet(m_converting, true);
     l.FieldByName(toBase ? u"MIKTAR"_s : u"FMIKTAR"_s).SetValue(*v);
+}
+
+qint64 WarehouseSlipDocument::nextLineKey()
+{
+    if (m_keysLeft > 0) {
+        --m_keysLeft;
+        return m_nextKey++;
+    }
+    return FSDM->NextCounterValue(m_linesTable);
 }
 
 bool WarehouseSlipDocument::AddBarcodeLine(const QString &scanned)
@@ -338,27 +341,40 @@ bool WarehouseSlipDocument::AddBarcodeLine(const QString &scanned)
     const QString text = scanned.trimmed();
     if (text.isEmpty() || !HasHeadRecord())
         return false;
-    QSqlQuery q = FSDM->DB.exec(
-        u"SELECT STOKID,BIRIM,ADET FROM BARKOD WHERE BARKOD=? ORDER BY BARKODID"_s, {text});
+    // The barcode's rows with their card's price and units in one read prepared once: until
+    // the save a scan sends nothing else (but for a block of line keys now and then).
+    WriteBatch batch(FSDM->DB);
+    QSqlQuery q = batch.again(
+        u"SELECT B.STOKID,B.BIRIM,B.ADET,S.STOKID,S.SALISFIYAT,S.%1 FROM BARKOD B LEFT JOIN "
+        "STOK S ON S.STOKID=B.STOKID WHERE B.BARKOD=? ORDER BY B.BARKODID"_s.arg(
+            QString::fromLatin1(kUnitColumns).replace(u","_s, u",S."_s)),
+        {text});
     if (!q.next())
         return false;
     const qint64 stokId = q.value(0).toLongLong();
     QString unit = q.value(1).toString();
     int count = qRound(q.value(2).toDouble());
+    const bool cardFound = !q.value(3).isNull();
+    const QVariant price = q.value(4);
+    const Units units = UnitsOf(q, 5);
     // Several rows: the unit the slip's warehouse takes by default decides (the issuing one,
     // else, for a kind without one, the receiving one).
     if (q.next()) {
+        QList<std::pair<QString, int>> rows{{unit, count}};
+        do
+            rows.append({q.value(1).toString(), qRound(q.value(2).toDouble())});
+        while (q.next());
+        q.finish();
         const WarehouseSlipRules::Head h = HeadFacts();
         const qint64 depot = Issues(h.kind) ? h.cDepoId : h.gDepoId;
-        const QString preferred =
-            FSDM->DB.scalar(u"SELECT VARSAYILANBIRIM FROM DEPO WHERE DEPOID=?"_s, {depot})
-                .toString();
-        do {
-            if (!preferred.isEmpty() && q.value(1).toString() == preferred) {
-                unit = q.value(1).toString();
-                count = qRound(q.value(2).toDouble());
+        QSqlQuery d = batch.again(u"SELECT VARSAYILANBIRIM FROM DEPO WHERE DEPOID=?"_s, {depot});
+        const QString preferred = d.next() ? d.value(0).toString() : QString();
+        d.finish();
+        for (const auto &[rowUnit, rowCount] : std::as_const(rows))
+            if (!preferred.isEmpty() && rowUnit == preferred) {
+                unit = rowUnit;
+                count = rowCount;
             }
-        } while (q.next());
     }
     q.finish();
     TDDSet &l = *Lines();
@@ -366,11 +382,35 @@ bool WarehouseSlipDocument::AddBarcodeLine(const QString &scanned)
         l.Open();
     if (l.IsEditing())
         l.Post();
+    // The line keys of a run of scans are drawn in growing blocks, one draw for many lines.
+    if (m_keysLeft == 0) {
+        m_keyBlock = qBound(1, m_keyBlock * 2, 64);
+        m_nextKey =
+            Counters::draw(FSDM->DB, m_linesTable, Counters::numberedKey(m_linesTable), m_keyBlock);
+        m_keysLeft = m_keyBlock;
+    }
     l.Append();
-    l.FieldByName(u"STOKID"_s).SetValue(stokId);
-    if (!unit.isEmpty())
-        l.FieldByName(u"FBIRIM"_s).SetValue(unit);
-    l.FieldByName(u"FMIKTAR"_s).SetValue(count == 0 ? 1 : count);
+    // What typing the card, the unit and the quantity would fill in, written at once: the
+    // card's price and base unit, the barcode's unit, its quantity in base units.
+    const double typed = count == 0 ? 1 : count;
+    {
+        const QScopedValueRollback quiet(m_converting, true);
+        writeAtOnce(&l, [&] {
+            l.FieldByName(u"STOKID"_s).SetValue(stokId);
+            if (cardFound) {
+                l.FieldByName(u"BFIYAT"_s).SetValue(price.isNull() ? QVariant(0) : price);
+                l.FieldByName(u"FBIRIM"_s).SetValue(units.names[0]);
+            }
+            if (!unit.isEmpty())
+                l.FieldByName(u"FBIRIM"_s).SetValue(unit);
+            l.FieldByName(u"FMIKTAR"_s).SetValue(typed);
+            if (const std::optional<double> base =
+                    ToBase(units, l.FieldByName(u"FBIRIM"_s).AsString(), typed))
+                l.FieldByName(u"MIKTAR"_s).SetValue(*base);
+        });
+    }
+    if (!cardFound)
+        FSDM->ShowError(kStockNotFound);
     l.Post();
     return true;
 }

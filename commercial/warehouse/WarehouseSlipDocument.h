@@ -75,6 +75,10 @@ private:
     void fillLineFromStock();
     void convert(bool toBase);
     static void narrow(TDDSet *list, const QString &filter);
+    qint64 nextLineKey();
     bool m_converting = false;
     QString m_linesTable;
+    // Line keys drawn ahead for scans: the next one, how many are left, the last block's size.
+    qint64 m_nextKey = 0;
+    int m_keysLeft = 0, m_keyBlock = 0;
 };

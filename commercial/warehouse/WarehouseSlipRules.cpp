@@ -83,19 +83,21 @@ QStringList Units::Choices() const
     return out;
 }
 
-Units ReadUnits(SqlConnection &db, qint64 stokId)
+Units UnitsOf(const QSqlQuery &q, int first)
 {
     Units u;
-    QSqlQuery q = db.exec(u"SELECT BIRIM,BIRIM2,BIRIM3,BIRIM4,KATSAYI2,KATSAYI3,KATSAYI4 FROM STOK "
-                          "WHERE STOKID=?"_s,
-                          {stokId});
-    if (q.next()) {
-        for (int i = 0; i < 4; ++i)
-            u.names[i] = q.value(i).toString();
-        for (int i = 0; i < 3; ++i)
-            u.factors[i] = q.value(4 + i).toDouble();
-    }
+    for (int i = 0; i < 4; ++i)
+        u.names[i] = q.value(first + i).toString();
+    for (int i = 0; i < 3; ++i)
+        u.factors[i] = q.value(first + 4 + i).toDouble();
     return u;
+}
+
+Units ReadUnits(SqlConnection &db, qint64 stokId)
+{
+    QSqlQuery q =
+        db.exec(u"SELECT %1 FROM STOK WHERE STOKID=?"_s.arg(QLatin1String(kUnitColumns)), {stokId});
+    return q.next() ? UnitsOf(q, 0) : Units{};
 }
 
 std::optional<double> ToBase(const Units &u, const QString &unit, double quantity)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlQuery;
 class SqlConnection;
 
 // The rules of a warehouse slip that need no window and no dataset: its kinds and the sides
@@ -64,6 +65,9 @@ struct Units
     QStringList Choices() const;
 };
 Units ReadUnits(SqlConnection &db, qint64 stokId);
+// The columns of a card's units as a read lists them from `first` on (kUnitColumns).
+Units UnitsOf(const QSqlQuery &q, int first);
+inline constexpr const char *kUnitColumns = "BIRIM,BIRIM2,BIRIM3,BIRIM4,KATSAYI2,KATSAYI3,KATSAYI4";
 
 // The quantity in base units of `quantity` of `unit`, and back. Nothing (nullopt) for an
 // empty unit, a quantity of 0, a unit the card does not have, or a factor of 0 (which would

@@ -116,6 +116,8 @@ private slots:
     void deleteAfterItsQuestion();
     void scansMergedOnSave_data() { TestDb::addEngineRows(); }
     void scansMergedOnSave();
+    void scansOfTwoSlipsKeepTheirKeysApart_data() { TestDb::addEngineRows(); }
+    void scansOfTwoSlipsKeepTheirKeysApart();
     void mergeKeepsTheAmount_data() { TestDb::addEngineRows(); }
     void mergeKeepsTheAmount();
     void failedMoveLeavesEveryLine_data() { TestDb::addEngineRows(); }
@@ -481,6 +483,38 @@ void tst_WarehouseSlips::scansMergedOnSave()
     QCOMPARE(rows(sdm, u"SELECT COUNT(*) FROM DEPOFISISL2"_s), QStringList{u"0"_s});
     QCOMPARE(rows(sdm, u"SELECT COUNT(DISTINCT DEPOFISISLID) FROM DEPOFISISL"_s),
              QStringList{u"3"_s});
+    QVERIFY(s.co.promptsClean());
+}
+
+// Work-line keys are drawn ahead for runs of scans: two slips scanned in turn, with lines
+// typed between the scans, never share a key, and the counter stays above every key.
+void tst_WarehouseSlips::scansOfTwoSlipsKeepTheirKeysApart()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind, u"A"_s, u"DEPOFISISL2"_s);
+    TFSDM &sdm = s.sdm;
+    barcodes(sdm);
+    WarehouseSlipDocument other(nullptr, nullptr, u"DEPOFISISL2"_s);
+    typeHead(s.doc, kWaste, 0, 2);
+    typeHead(other, kWaste, 0, 3);
+    int lines = 0;
+    for (int run = 1; run <= 6; ++run) {
+        for (int i = 0; i < run; ++i, ++lines)
+            QVERIFY(s.doc.AddBarcodeLine(u"869001"_s));
+        QVERIFY(other.AddBarcodeLine(u"869012"_s));
+        typeLine(other, 2, u"Lt"_s, run);
+        other.Lines()->Post();
+        lines += 2;
+    }
+    for (WarehouseSlipDocument *doc : {&s.doc, &other}) {
+        QString text;
+        QVERIFY2(doc->Save(&text), qPrintable(text));
+    }
+    QCOMPARE(rows(sdm, u"SELECT COUNT(*), COUNT(DISTINCT DEPOFISISLID) FROM DEPOFISISL2"_s),
+             QStringList{u"%1|%1"_s.arg(lines)});
+    const qint64 highest =
+        sdm.DB.scalar(u"SELECT MAX(DEPOFISISLID) FROM DEPOFISISL2"_s).toLongLong();
+    QVERIFY(sdm.NextCounterValue(u"DEPOFISISL2"_s) > highest);
     QVERIFY(s.co.promptsClean());
 }
 
