@@ -15,6 +15,7 @@
 #include "report/PainterRenderer.h"
 #include "report/ReportEngine.h"
 #include "report/ReportXml.h"
+#include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +63,27 @@ qint64 bareQuery(SqlConnection &db, int *rows)
         for (int c = 0; c < 4; ++c)
             (void)q.value(c);
         ++*rows;
+    }
+    return t.elapsed();
+}
+
+// The rows read and each value written as the report's texts, the least a list report does
+// beyond its query.
+qint64 bareTexts(SqlConnection &db)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = db.newQuery();
+    q.setForwardOnly(db.kind() == DbKind::File);
+    q.exec(db.dialect().adaptSql(kQuery));
+    QStringList texts;
+    while (q.next()) {
+        const QVariant date = q.value(2);
+        texts << q.value(0).toString() << q.value(1).toString()
+              << WorkstationLocale::dateText(date.typeId() == QMetaType::QString
+                                                 ? QDate::fromString(date.toString(), Qt::ISODate)
+                                                 : date.toDate())
+              << WorkstationLocale::numberText(q.value(3).toDouble(), u"###,###.##"_s);
     }
     return t.elapsed();
 }
@@ -123,10 +145,11 @@ void run(DbKind kind)
     if (!ReportXml::fromXml(QByteArray(listDesign), &doc, &error))
         qFatal("%s", qPrintable(error));
 
-    QVector<qint64> query, prepare, pdf, bare;
+    QVector<qint64> query, texts, prepare, pdf, bare;
     int rows = 0, pages = 0;
     for (int i = 0; i < 3; ++i) {
         query << bareQuery(db, &rows);
+        texts << bareTexts(db);
         QElapsedTimer t;
         t.start();
         SqlQueryDataset data(db, kQuery);
@@ -147,6 +170,7 @@ void run(DbKind kind)
     const qint64 q = std::max<qint64>(1, median(query));
     const qint64 b = std::max<qint64>(1, median(bare));
     const qint64 p = median(prepare), e = median(pdf);
+    const qint64 w = std::max<qint64>(1, median(texts));
     std::printf("%s: list report of %d rows, %d pages: prepare %lld ms (bare query %lld ms, "
                 "x%.1f); PDF export %lld ms; prepare + PDF %lld ms (bare QPdfWriter lines %lld "
                 "ms, x%.2f) (medians of 3)\n",
@@ -154,6 +178,10 @@ void run(DbKind kind)
                 (long long)q, double(p) / double(q), (long long)e, (long long)(p + e), (long long)b,
                 double(p + e) / double(b));
     BenchTiming::reportRatio(kind, u"list report prepare / bare query"_s, BenchTiming::ratio(p, q));
+    std::printf("%s: prepare beside the rows read and their texts written %lld ms: x%.1f\n",
+                kind == DbKind::File ? "sqlite" : "postgres", (long long)w, double(p) / double(w));
+    BenchTiming::reportRatio(kind, u"list report prepare / bare query and texts"_s,
+                             BenchTiming::ratio(p, w));
     BenchTiming::reportRatio(kind, u"prepare + PDF / bare QPdfWriter"_s,
                              BenchTiming::ratio(p + e, b));
     std::fflush(stdout);

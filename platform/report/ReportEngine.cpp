@@ -472,7 +472,7 @@ void Run::emitBand(int bandIndex, double top)
             break;
         }
         }
-        page.items.append(item);
+        page.items.append(std::move(item));
     }
 }
 
@@ -498,7 +498,7 @@ void Run::startPage()
         item.name = o.name;
         item.rect = QRectF(m_left + o.x, m_top + o.y, o.w, o.h);
         item.text = o.text;
-        m_out->pages.last().items.append(item);
+        m_out->pages.last().items.append(std::move(item));
     }
 }
 

@@ -706,8 +706,10 @@ QString plain(const QVariant &v)
 QString apply(const QVariant &value, const QString &format, bool hideZeros)
 {
     double x = 0;
+    // A text is read as a number only under a format: a list prints many texts and dates,
+    // and reading each as a number first costs more than printing it.
     const bool numeric =
-        asNumber(value, &x) && (isNumber(value) || (!format.isEmpty() && !value.isNull()));
+        (isNumber(value) || (!format.isEmpty() && !value.isNull())) && asNumber(value, &x);
     if (hideZeros && numeric && x == 0)
         return {};
     if (format.isEmpty() || value.isNull())

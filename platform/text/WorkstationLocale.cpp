@@ -73,7 +73,25 @@ QChar decimalSeparator()
 
 QString dateText(const QDate &date)
 {
-    return date.isValid() ? date.toString(shortDateFormat()) : QString();
+    if (!date.isValid())
+        return {};
+    // The Turkish format written by hand: lists and reports write a date on every row, and
+    // Qt reads its format string again at each call.
+    if (current().language() == QLocale::Turkish && date.year() >= 1000 && date.year() <= 9999) {
+        const int parts[] = {date.day(), date.month(), date.year()};
+        QString s(10, QLatin1Char('.'));
+        QChar *out = s.data();
+        const auto put = [&out](int value, int width) {
+            for (int i = width - 1; i >= 0; --i, value /= 10)
+                out[i] = QLatin1Char(char('0' + value % 10));
+            out += width + 1;
+        };
+        put(parts[0], 2);
+        put(parts[1], 2);
+        put(parts[2], 4);
+        return s;
+    }
+    return date.toString(shortDateFormat());
 }
 
 QString timeText(const QTime &time)
@@ -105,36 +123,44 @@ QString numberText(double value, const QString &pattern)
 {
     if (!std::isfinite(value))
         return {};
-    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
-    const QString wholePattern = point < 0 ? pattern : pattern.left(point);
-    const QString fractionPattern = point < 0 ? QString() : pattern.mid(point + 1);
-    const int minWhole = int(wholePattern.count(QLatin1Char('0')));
-    const int minDecimals = int(fractionPattern.count(QLatin1Char('0')));
-    const int maxDecimals = minDecimals + int(fractionPattern.count(QLatin1Char('#')));
+    // Views and one text built in one pass: a list or report writes a number on every row.
+    const QStringView p(pattern);
+    const qsizetype point = p.indexOf(QLatin1Char('.'));
+    const QStringView wholePattern = point < 0 ? p : p.left(point);
+    const QStringView fractionPattern = point < 0 ? QStringView() : p.mid(point + 1);
+    const qsizetype minWhole = wholePattern.count(QLatin1Char('0'));
+    const qsizetype minDecimals = fractionPattern.count(QLatin1Char('0'));
+    const int maxDecimals = int(minDecimals + fractionPattern.count(QLatin1Char('#')));
 
     const QString digits = QString::number(std::abs(value), 'f', maxDecimals);
     const qsizetype dot = digits.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? digits : digits.left(dot);
-    QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
+    QStringView whole = dot < 0 ? QStringView(digits) : QStringView(digits).left(dot);
+    QStringView fraction = dot < 0 ? QStringView() : QStringView(digits).mid(dot + 1);
     while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     while (whole.size() > minWhole && whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    if (whole.size() < minWhole)
-        whole = QString(minWhole - whole.size(), QLatin1Char('0')) + whole;
-    if (wholePattern.contains(QLatin1Char(','))) {
-        const QString group = current().groupSeparator();
-        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-            whole.insert(at, group);
-    }
-    QString text = whole;
-    if (!fraction.isEmpty())
-        text += current().decimalPoint() + fraction;
+        whole = whole.mid(1);
+    const qsizetype pad = std::max<qsizetype>(0, minWhole - whole.size());
+    const qsizetype wholeSize = pad + whole.size();
+    const bool grouped = wholePattern.contains(QLatin1Char(','));
+    const QString group = grouped ? current().groupSeparator() : QString();
     // A value that rounds to zero carries no sign.
-    const bool nonZero = std::any_of(text.cbegin(), text.cend(),
-                                     [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
-    if (value < 0 && nonZero)
-        text.prepend(current().negativeSign());
+    const auto nonZero = [](QStringView v) {
+        return std::any_of(v.cbegin(), v.cend(), [](QChar c) { return c != QLatin1Char('0'); });
+    };
+    QString text;
+    text.reserve(wholeSize * 2 + fraction.size() + 4);
+    if (value < 0 && (nonZero(whole) || nonZero(fraction)))
+        text += current().negativeSign();
+    for (qsizetype i = 0; i < wholeSize; ++i) {
+        if (grouped && i > 0 && (wholeSize - i) % 3 == 0)
+            text += group;
+        text += i < pad ? QChar(QLatin1Char('0')) : whole[i - pad];
+    }
+    if (!fraction.isEmpty()) {
+        text += current().decimalPoint();
+        text += fraction;
+    }
     return text;
 }
 

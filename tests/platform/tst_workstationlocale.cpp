@@ -14,6 +14,8 @@ private slots:
     void numberText();
     void currencyText_data();
     void currencyText();
+    void dateText_data();
+    void dateText();
 };
 
 void tst_WorkstationLocale::numberText_data()
@@ -72,6 +74,31 @@ void tst_WorkstationLocale::currencyText()
     QFETCH(QString, text);
     WorkstationLocale::setLocale(QLocale(locale));
     QCOMPARE(WorkstationLocale::currencyText(value, decimals), text);
+}
+
+void tst_WorkstationLocale::dateText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("day and month padded") << "tr_TR" << QDate(2026, 3, 5) << "05.03.2026";
+    QTest::newRow("two-digit day and month") << "tr_TR" << QDate(1999, 12, 31) << "31.12.1999";
+    QTest::newRow("first and last year of four digits") << "tr_TR" << QDate(1000, 1, 1) << "01.01.1000";
+    QTest::newRow("last day of four digits") << "tr_TR" << QDate(9999, 12, 31) << "31.12.9999";
+    QTest::newRow("three-digit year padded") << "tr_TR" << QDate(999, 7, 9) << "09.07.0999";
+    QTest::newRow("invalid") << "tr_TR" << QDate() << "";
+    QTest::newRow("other locale") << "en_US" << QDate(2026, 3, 5) << "3/5/26";
+    // clang-format on
+}
+
+void tst_WorkstationLocale::dateText()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDate, date);
+    QFETCH(QString, text);
+    WorkstationLocale::setLocale(QLocale(locale));
+    QCOMPARE(WorkstationLocale::dateText(date), text);
 }
 
 QTEST_MAIN(tst_WorkstationLocale)
