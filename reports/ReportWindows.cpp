@@ -14,6 +14,7 @@
 #include "TFRPFSec.h"
 #include "TFRaporSec.h"
 #include "TFRSor.h"
+#include "TFRaporM.h"
 #include "TFRaporPrev.h"
 #include "MainHooks.h"
 #include "TFSDM.h"
@@ -85,6 +86,7 @@ void registerReportWindows()
     forms.add<TFRaporSec>();
     forms.add<TFRPFSec>();
     forms.add<TFRaporPrev>();
+    forms.add<TFRaporM>();
     forms.add<TFFastReport3>();
     forms.add<TFFastReport>();
     // The report hosts of the designed reports and of the list formats.

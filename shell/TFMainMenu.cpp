@@ -1111,6 +1111,11 @@ void TFMain::RaporMenu()
         try {
             auto *a = RaporDesign->addAction(caption);
             a->setObjectName(u"KTML"_s + QString::number(i));
+            // "-" as the caption, or alone on its line, is a separator.
+            if (caption == "-"_L1 || (equals < 0 && line.trimmed() == "-"_L1)) {
+                a->setSeparator(true);
+                continue;
+            }
             a->setToolTip(target);
             a->setStatusTip(target);
             if (caption.toUpper().contains("FORM"_L1)) {

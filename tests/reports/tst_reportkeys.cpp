@@ -2,7 +2,8 @@
 // shown, active windows opened the way the program opens them: "Sorgu" from the menu's
 // runner (a condition typed, the output chosen by its marked digit, Enter), its preview
 // (page keys, zoom, save, PDF, F4, Esc), "Rapor Seç" from an entry form's print action
-// (arrows, Enter, Del) and "Formu Seçiniz".
+// (arrows, Enter, Del), "Formu Seçiniz", and a report added to the user's report menu in
+// "Raporlar Menusu" and by "&Menüye Ekle", run from the main menu after a restart.
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -18,6 +19,7 @@
 
 #include <functional>
 
+#include "../shell/MainWindowTestSupport.h"
 #include "AllSubsystems.h"
 #include "MainHooks.h"
 #include "ReportHostWindow.h"
@@ -117,6 +119,34 @@ QWidget *focused(QWidget *window)
     return UserInput::focused(window);
 }
 
+// Chooses an item of the main menu with the mouse (its titles have no marked letters): the
+// shown title, then the item of each menu below it. The item's window runs inside the click.
+void chooseFromMainMenu(TFMain &w, const QStringList &path)
+{
+    const auto byText = [](const QList<QAction *> &actions, const QString &text) -> QAction * {
+        for (QAction *a : actions)
+            if (a->isVisible() && QString(a->text()).remove(QLatin1Char('&')) == text)
+                return a;
+        return nullptr;
+    };
+    QMenuBar *bar = w.MM;
+    QAction *a = byText(bar->actions(), path.first());
+    QVERIFY2(a && a->menu(), qPrintable(path.first()));
+    QVERIFY2(bar->rect().contains(bar->actionGeometry(a)), qPrintable(path.first()));
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+    for (int i = 1; i < path.size(); ++i) {
+        QMenu *menu = a->menu();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        a = byText(menu->actions(), path.at(i));
+        QVERIFY2(a && a->isEnabled(), qPrintable(path.at(i)));
+        if (a->menu())
+            QTest::mouseMove(menu, menu->actionGeometry(a).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    }
+    UserInput::settle();
+}
+
 } // namespace
 
 class tst_ReportKeys : public QObject
@@ -129,6 +159,8 @@ private slots:
     void reportChoiceByKeyboard();
     void formChoiceByKeyboard_data();
     void formChoiceByKeyboard();
+    void userReportMenuByKeyboard_data() { TestDb::addEngineRows(); }
+    void userReportMenuByKeyboard();
 };
 
 void tst_ReportKeys::initTestCase()
@@ -322,6 +354,67 @@ void tst_ReportKeys::formChoiceByKeyboard()
     QCOMPARE(choice->LB->currentRow(), row);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+// "Rapor Menüsü Oluştur" from the main menu: a line typed and saved by Alt+K; after a restart
+// the line's item opens "Sorgu", whose "&Menüye Ekle" (Alt+M) adds the report under its
+// title; after the next restart both items are there and run the report.
+void tst_ReportKeys::userReportMenuByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    MainTest::registerSchemaOnce();
+    MainTest::standInLogin();
+    const auto runner = MainHooks::RunQueryReport;
+    const auto restore = qScopeGuard([runner] {
+        MainTest::reset();
+        MainHooks::RunQueryReport = runner;
+    });
+    MainTest::MainCompany c(kind);
+    ReportTestFiles::fillAmounts(c.sdm, 3);
+    ReportTestFiles::write(c.co.path(u"Rpr/TEST.RPR"_s), ReportTestFiles::kAmountDefinition);
+    const QStringList design = {u"Raporlar"_s, u"Kullanıcı Tanımlı Raporlar"_s};
+    QVERIFY(c.start());
+    c.w->resize(2400, 700); // the whole menu bar in sight
+    QVERIFY(UserInput::showActive(c.w.get()));
+
+    ModalRoad road;
+    c.co.reply({window(u"FRaporM"_s)});
+    road.then(u"FRaporM"_s, [&](QWidget *w) {
+        QCOMPARE(focused(w)->objectName(), u"MM"_s);
+        UserInput::type(w, u"Bakiye=C:\\OMK\\Rpr\\TEST.RPR{Alt+K}"_s);
+    });
+    chooseFromMainMenu(*c.w, design + QStringList{u"Rapor Menüsü Oluştur"_s});
+    QCOMPARE(road.missed(), QStringList());
+    QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
+    QCOMPARE(ReportTestFiles::read(c.sdm.UserMenuFile),
+             QStringList({u"Bakiye=C:\\OMK\\Rpr\\TEST.RPR"_s, QString()}));
+
+    c.w.reset();
+    QVERIFY(c.start());
+    c.w->resize(2400, 700); // the whole menu bar in sight
+    QVERIFY(UserInput::showActive(c.w.get()));
+    c.co.reply(
+        {window(u"FFilitre"_s),
+         uR"({"box":"yes","expect":"Seçtiğiniz Rapor Raporlar Menüsüne Eklenecek ; Emin misiniz ?"})"_s,
+         uR"({"box":"ok","expect":"Seçtiğiniz Rapor Raporlar Menüsüne Eklendi."})"_s});
+    road.then(u"FFilitre"_s, [&](QWidget *f) { UserInput::type(f, u"{Alt+M}{Esc}"_s); });
+    chooseFromMainMenu(*c.w, design + QStringList{u"Bakiye"_s});
+    QCOMPARE(road.missed(), QStringList());
+    QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
+
+    c.w.reset();
+    QVERIFY(c.start());
+    c.w->resize(2400, 700); // the whole menu bar in sight
+    QVERIFY(UserInput::showActive(c.w.get()));
+    QAction *added = c.w->Item(u"KTML1"_s);
+    QVERIFY(added);
+    QCOMPARE(added->text(), u"BAKİYE LİSTESİ"_s);
+    QCOMPARE(added->toolTip(), u"TEST.RPR"_s);
+    c.co.reply({window(u"FFilitre"_s)});
+    road.then(u"FFilitre"_s, [&](QWidget *f) { UserInput::type(f, u"{Esc}"_s); });
+    chooseFromMainMenu(*c.w, design + QStringList{u"BAKİYE LİSTESİ"_s});
+    QCOMPARE(road.missed(), QStringList());
+    QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
 }
 
 QTEST_MAIN(tst_ReportKeys)
