@@ -9,6 +9,7 @@
 #include "TFFastReport.h"
 #include "TFFastReport3.h"
 #include "TFFilitre.h"
+#include "TFGrafik.h"
 #include "TFLCTuru.h"
 #include "TFPrnSetup.h"
 #include "TFRPFSec.h"
@@ -87,6 +88,7 @@ void registerReportWindows()
     forms.add<TFRPFSec>();
     forms.add<TFRaporPrev>();
     forms.add<TFRaporM>();
+    forms.add<TFGrafik>();
     forms.add<TFFastReport3>();
     forms.add<TFFastReport>();
     // The report hosts of the designed reports and of the list formats.
