@@ -396,6 +396,7 @@ void TFFilitre::ExecuteReportQuery()
         ~Finish()
         {
             sdm.q.Close();
+            sdm.q.setProperty("reportStatement", QVariant());
             TFSDM::EndWaitCursor();
         }
     } finish{sdm};
@@ -423,6 +424,9 @@ void TFFilitre::ExecuteReportQuery()
         } restoreTimeout{sdm.DB, keptTimeout};
         sdm.OpenSuppliedQuery(q, statement);
     }
+    // The statement as the user wrote it, for the chart's summary (the dataset's own text
+    // may be the engine's wrapping of it).
+    q.setProperty("reportStatement", statement);
     activateWindow();
     const int kind = OutputKind();
     sdm.ListOutputKind = kind;

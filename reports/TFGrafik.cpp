@@ -196,9 +196,11 @@ void TFGrafik::tcDetayOzetChange()
 {
     qOzet.Close();
     if (tcDetayOzet->currentIndex() == 1) {
-        qOzet.CommandText = SummaryStatement(m_detail->CommandText, cbXFields->currentText(),
-                                             cbYFields->currentText());
-        qOzet.Open();
+        // The summary reads what the report read, under the same read-only run.
+        const QString statement = m_detail->property("reportStatement").toString();
+        FSDM->OpenSuppliedQuery(
+            qOzet, SummaryStatement(statement.isEmpty() ? m_detail->CommandText : statement,
+                                    cbXFields->currentText(), cbYFields->currentText()));
         m_source = &qOzet;
     } else {
         m_source = m_detail;

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QListWidget>
+#include <QTabBar>
 #include <QPointer>
 #include <QPrinter>
 #include <QScopeGuard>
@@ -25,6 +27,7 @@
 #include "ReportHostWindow.h"
 #include "ReportTestFiles.h"
 #include "chart/TFHesap.h"
+#include "TFGrafik.h"
 #include "TFRPFSec.h"
 #include "TFRaporPrev.h"
 #include "TFRaporSec.h"
@@ -159,6 +162,8 @@ private slots:
     void reportChoiceByKeyboard();
     void formChoiceByKeyboard_data();
     void formChoiceByKeyboard();
+    void chartFromTheQueryByKeyboard_data() { TestDb::addEngineRows(); }
+    void chartFromTheQueryByKeyboard();
     void userReportMenuByKeyboard_data() { TestDb::addEngineRows(); }
     void userReportMenuByKeyboard();
 };
@@ -352,6 +357,48 @@ void tst_ReportKeys::formChoiceByKeyboard()
     QCOMPARE(Forms::ExecForm(w.get()), result);
     QCOMPARE(road.missed(), QStringList());
     QCOMPARE(choice->LB->currentRow(), row);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+// "Sorgu" with "&5 Grafik Çiz": the chart over the report's rows, a pie of the codes; Tab
+// reaches the tabs, Right shows "ÖZET" (the amounts summed per code), Esc closes the chart
+// and then the dialog.
+void tst_ReportKeys::chartFromTheQueryByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const int rows = 4;
+    ReportTestFiles::fillAmounts(sdm, rows);
+    ReportTestFiles::write(co.path(u"Rpr/TEST.RPR"_s), ReportTestFiles::kAmountDefinition);
+    double total = 0; // the amounts of fillAmounts over zero, as the report's condition keeps
+    for (int i = 0; i < rows; ++i)
+        total += i * 50 + 0.25;
+    co.reply({window(u"FFilitre"_s), window(u"FGrafik"_s)});
+    ModalRoad road;
+    road.then(u"FFilitre"_s, [&](QWidget *f) { UserInput::type(f, u"{Alt+5}{Enter}{Esc}"_s); });
+    road.then(u"FGrafik"_s, [&](QWidget *w) {
+        auto *g = qobject_cast<TFGrafik *>(w);
+        QVERIFY(g);
+        QCOMPARE(g->cbXFields->currentText(), u"KODU"_s);
+        QCOMPARE(g->cbYFields->currentText(), u"TUTAR"_s);
+        QVERIFY(!g->GChart->points.bars);
+        QCOMPARE(g->GChart->points.labels.size(), rows);
+        UserInput::type(w, u"{Tab}{Tab}"_s);
+        QCOMPARE(focused(w), static_cast<QWidget *>(g->tcDetayOzet));
+        UserInput::type(w, u"{Right}"_s);
+        QCOMPARE(g->tcDetayOzet->currentIndex(), 1);
+        double drawn = 0;
+        for (double v : std::as_const(g->GChart->points.values))
+            drawn += v;
+        QCOMPARE(drawn, total);
+        QCOMPARE(g->GChart->points.labels.size(), rows);
+        UserInput::type(w, u"{Esc}"_s);
+        QVERIFY(!w->isVisible());
+    });
+    MainHooks::RunQueryReport(u"TEST.RPR"_s);
+    QCOMPARE(road.missed(), QStringList());
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
