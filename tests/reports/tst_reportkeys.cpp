@@ -38,6 +38,7 @@
 #include "report/PreparedReport.h"
 #include "report/ReportPreview.h"
 #include "report/ReportXml.h"
+#include "text/TextCodecs.h"
 
 using namespace Qt::StringLiterals;
 
@@ -164,6 +165,7 @@ private slots:
     void formChoiceByKeyboard();
     void chartFromTheQueryByKeyboard_data() { TestDb::addEngineRows(); }
     void chartFromTheQueryByKeyboard();
+    void addToMenuKeepsOldCodePageLines();
     void userReportMenuByKeyboard_data() { TestDb::addEngineRows(); }
     void userReportMenuByKeyboard();
 };
@@ -401,6 +403,33 @@ void tst_ReportKeys::chartFromTheQueryByKeyboard()
     QCOMPARE(road.missed(), QStringList());
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+// "&Menüye Ekle" over a menu file in the old code page: its lines keep their letters (written
+// back as UTF-8) and the report's line comes last.
+void tst_ReportKeys::addToMenuKeepsOldCodePageLines()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    ReportTestFiles::fillAmounts(sdm, 2);
+    ReportTestFiles::write(co.path(u"Rpr/TEST.RPR"_s), ReportTestFiles::kAmountDefinition);
+    {
+        QFile menu(sdm.UserMenuFile);
+        QVERIFY(menu.open(QIODevice::WriteOnly));
+        menu.write(TextCodecs::toWindows1254(u"Gelir Özeti=GÖ.RPR\r\n"_s));
+    }
+    co.reply(
+        {window(u"FFilitre"_s),
+         uR"({"box":"yes","expect":"Seçtiğiniz Rapor Raporlar Menüsüne Eklenecek ; Emin misiniz ?"})"_s,
+         uR"({"box":"ok","expect":"Seçtiğiniz Rapor Raporlar Menüsüne Eklendi."})"_s});
+    ModalRoad road;
+    road.then(u"FFilitre"_s, [&](QWidget *f) { UserInput::type(f, u"{Alt+M}{Esc}"_s); });
+    MainHooks::RunQueryReport(u"TEST.RPR"_s);
+    QCOMPARE(road.missed(), QStringList());
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(ReportTestFiles::read(sdm.UserMenuFile),
+             QStringList({u"Gelir Özeti=GÖ.RPR"_s, u"BAKİYE LİSTESİ=TEST.RPR"_s, QString()}));
 }
 
 // "Rapor Menüsü Oluştur" from the main menu: a line typed and saved by Alt+K; after a restart
