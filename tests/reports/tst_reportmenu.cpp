@@ -32,6 +32,7 @@ private slots:
     void lines_data();
     void lines();
     void missingFileInTheEditor();
+    void accountingOnlyMenuHasTheUserReports();
 };
 
 void tst_ReportMenu::initTestCase()
@@ -111,6 +112,33 @@ void tst_ReportMenu::missingFileInTheEditor()
     QFile file(sdm.UserMenuFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "MM\r\nKasa Raporu=C:\\K.RPR\r\n"_ba);
+}
+
+// The accounting-only menu shows the same user report menu under its "Raporlar", its items
+// enabled.
+void tst_ReportMenu::accountingOnlyMenuHasTheUserReports()
+{
+    MainTest::standInLogin();
+    QString ran;
+    MainHooks::RunQueryReport = [&ran](const QString &f) { ran = f; };
+    MainTest::MainCompany c;
+    c.setting(u"Sistem"_s, u"Sadece muhasebe modulu deverede"_s, u"1"_s);
+    writeRaw(c.sdm.UserMenuFile, "Mizan Özeti=MZ.RPR\r\n");
+    QVERIFY(c.start());
+    QMenu *ledgerReports = c.w->Menu(u"Raporlar1"_s);
+    QVERIFY(ledgerReports && ledgerReports->menuAction()->isVisible());
+    QAction *reports = nullptr;
+    for (QAction *a : ledgerReports->actions())
+        if (a->text() == u"Kullanıcı Tanımlı Raporlar"_s)
+            reports = a;
+    QVERIFY(reports && reports->isVisible() && reports->isEnabled());
+    QCOMPARE(reports->menu(), c.w->RaporDesign);
+    QAction *item = c.w->Item(u"KTML0"_s);
+    QVERIFY(item && item->isEnabled());
+    QCOMPARE(item->text(), u"Mizan Özeti"_s);
+    item->trigger();
+    QCOMPARE(ran, u"MZ.RPR"_s);
+    QVERIFY(c.w->Item(u"RaporMenOlutur1"_s)->isEnabled());
 }
 
 QTEST_MAIN(tst_ReportMenu)
