@@ -9,11 +9,13 @@
 #include "TFFastReport.h"
 #include "TFFastReport3.h"
 #include "TFFilitre.h"
+#include "TFGrafik.h"
 #include "TFLCTuru.h"
 #include "TFPrnSetup.h"
 #include "TFRPFSec.h"
 #include "TFRaporSec.h"
 #include "TFRSor.h"
+#include "TFRaporM.h"
 #include "TFRaporPrev.h"
 #include "MainHooks.h"
 #include "TFSDM.h"
@@ -85,6 +87,8 @@ void registerReportWindows()
     forms.add<TFRaporSec>();
     forms.add<TFRPFSec>();
     forms.add<TFRaporPrev>();
+    forms.add<TFRaporM>();
+    forms.add<TFGrafik>();
     forms.add<TFFastReport3>();
     forms.add<TFFastReport>();
     // The report hosts of the designed reports and of the list formats.

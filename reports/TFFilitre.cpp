@@ -26,6 +26,7 @@
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
+#include "text/TextFile.h"
 #include "text/WorkstationLocale.h"
 #include "textreport/ListFormatHost.h"
 #include "WaitCursor.h"
@@ -35,17 +36,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kLinesKey = u"Windows Çıktısında Satır Sayısı"_s;
-
-bool writeLines(const QString &path, const QStringList &lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -291,8 +281,8 @@ void TFFilitre::LoadReportDefinition()
     m_definition = std::move(*loaded);
     const QString bare = m_definition.bareName;
     // A backup of the definition as loaded; a failure to write it stops nothing.
-    writeLines(ProgramFolder::ensureFolder(u"Rprs"_s) + QLatin1Char('/') + bare,
-               m_definition.lines);
+    TextFile::writeLines(ProgramFolder::ensureFolder(u"Rprs"_s) + QLatin1Char('/') + bare,
+                         m_definition.lines);
 
     if (m_definition.outputKind) {
         int kind = *m_definition.outputKind;
@@ -302,8 +292,8 @@ void TFFilitre::LoadReportDefinition()
     }
     BDizayn->setVisible(sdm.ListOutputKind == 7);
     m_workingSql = m_definition.sql;
-    writeLines(ProgramFolder::ensureFolder(u"Tsr"_s) + QLatin1Char('/') + bare,
-               m_definition.layout);
+    TextFile::writeLines(ProgramFolder::ensureFolder(u"Tsr"_s) + QLatin1Char('/') + bare,
+                         m_definition.layout);
 
     for (QComboBox *combo : std::as_const(TableCB)) {
         combo->clear();
@@ -349,7 +339,7 @@ void TFFilitre::RaporlaClick()
         return;
     cb1->setChecked(false);
     MMTasarim->setLineWrapMode(QPlainTextEdit::NoWrap);
-    if (!writeLines(m_definition.path, MMTasarim->toPlainText().split(QLatin1Char('\n'))))
+    if (!TextFile::writeLines(m_definition.path, MMTasarim->toPlainText().split(QLatin1Char('\n'))))
         throw DbError(m_definition.path + u" dosyası kaydedilemedi"_s);
     sdm.ShowInfo(u"Yaptığınız Değişiklikler Kaydedildi."_s);
     LoadReportDefinition();
@@ -389,8 +379,9 @@ void TFFilitre::BuildFilterWhere()
     m_workingSql = result.statement;
     sdm.ReportConditionText = result.reportConditions;
     if (!input.groupField.trimmed().isEmpty()) {
-        writeLines(ProgramFolder::ensureFolder(u"Tsr"_s) + QLatin1Char('/') + m_definition.bareName,
-                   result.groupedLayout);
+        TextFile::writeLines(ProgramFolder::ensureFolder(u"Tsr"_s) + QLatin1Char('/') +
+                                 m_definition.bareName,
+                             result.groupedLayout);
         OrderByEdit->setEditText(result.order);
     }
 }
@@ -405,6 +396,7 @@ void TFFilitre::ExecuteReportQuery()
         ~Finish()
         {
             sdm.q.Close();
+            sdm.q.setProperty("reportStatement", QVariant());
             TFSDM::EndWaitCursor();
         }
     } finish{sdm};
@@ -432,6 +424,9 @@ void TFFilitre::ExecuteReportQuery()
         } restoreTimeout{sdm.DB, keptTimeout};
         sdm.OpenSuppliedQuery(q, statement);
     }
+    // The statement as the user wrote it, for the chart's summary (the dataset's own text
+    // may be the engine's wrapping of it).
+    q.setProperty("reportStatement", statement);
     activateWindow();
     const int kind = OutputKind();
     sdm.ListOutputKind = kind;
@@ -475,14 +470,9 @@ void TFFilitre::BitBtn1Click()
     if (!sdm.AskYesNo(u"Seçtiğiniz Rapor Raporlar Menüsüne Eklenecek ; Emin misiniz ?"_s))
         return;
     const QString menu = sdm.UserMenuFile;
-    QStringList lines;
-    QFile file(menu);
-    if (file.open(QIODevice::ReadOnly)) {
-        QString text = QString::fromUtf8(file.readAll());
-        text.remove(QLatin1Char('\r'));
-        lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        file.close();
-    }
+    // Read as the main window reads it, so that a file written in the old code page keeps its
+    // letters when a line is added.
+    QStringList lines = TextFile::readLines(menu).value_or(QStringList());
     QString title = PBaslik->text();
     if (title.isEmpty())
         title = ReportFileName;
@@ -490,7 +480,7 @@ void TFFilitre::BitBtn1Click()
     PBaslik->setText(title);
     lines.append(title + QLatin1Char('=') + ReportFileName);
     QDir().mkpath(QFileInfo(menu).absolutePath());
-    if (!writeLines(menu, lines))
+    if (!TextFile::writeLines(menu, lines))
         throw DbError(menu + u" dosyası kaydedilemedi"_s);
     sdm.ShowInfo(u"Seçtiğiniz Rapor Raporlar Menüsüne Eklendi."_s);
 }

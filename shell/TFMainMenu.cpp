@@ -864,9 +864,11 @@ void TFMain::buildMenu()
                {{u"Borç Alacak Yaşlandırma", "5500.RPR"}, {u"Ödeme Tahsilat Listesi", "5501.RPR"}});
 
     // --- Raporlar (accounting only)
-    m_hideFull << b.top(u"Raporlar"_s, u"Raporlar1"_s)->menuAction();
-    // Its own action is none: the user report menu fills the submenu (RaporMenu).
-    b.item(u"Kullanıcı Tanımlı Raporlar"_s, nothing());
+    QMenu *ledgerReports = b.top(u"Raporlar"_s, u"Raporlar1"_s);
+    m_hideFull << ledgerReports->menuAction();
+    // The user report menu of the commercial side's "Raporlar" (RaporMenu fills it) stands
+    // here too, so that the accounting-only menu has it as well.
+    ledgerReports->addAction(RaporDesign->menuAction());
     b.item(u"Mizan"_s, u"F11"_s, trialBalance);
     b.item(u"Yaşlandırma"_s, modalForm("TFYaslan"));
     b.item(u"Mutabakat Formu"_s, modalForm("TFMutabakat"));
@@ -1111,6 +1113,11 @@ void TFMain::RaporMenu()
         try {
             auto *a = RaporDesign->addAction(caption);
             a->setObjectName(u"KTML"_s + QString::number(i));
+            // "-" as the caption, or alone on its line, is a separator.
+            if (caption == "-"_L1 || (equals < 0 && line.trimmed() == "-"_L1)) {
+                a->setSeparator(true);
+                continue;
+            }
             a->setToolTip(target);
             a->setStatusTip(target);
             if (caption.toUpper().contains("FORM"_L1)) {

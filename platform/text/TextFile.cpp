@@ -26,4 +26,15 @@ std::optional<QStringList> readLines(const QString &path, QString *eol)
     return lines;
 }
 
+bool writeLines(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
 } // namespace TextFile

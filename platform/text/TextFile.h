@@ -10,4 +10,8 @@ namespace TextFile {
 // file's line end ("\r\n" when any line ends so). nullopt when the file cannot be read.
 std::optional<QStringList> readLines(const QString &path, QString *eol = nullptr);
 
+// Writes the lines as UTF-8, each ended by "\r\n", in place of the file's content. false
+// when the file cannot be written whole.
+bool writeLines(const QString &path, const QStringList &lines);
+
 } // namespace TextFile

@@ -2,12 +2,15 @@
 // shown, active windows opened the way the program opens them: "Sorgu" from the menu's
 // runner (a condition typed, the output chosen by its marked digit, Enter), its preview
 // (page keys, zoom, save, PDF, F4, Esc), "Rapor Seç" from an entry form's print action
-// (arrows, Enter, Del) and "Formu Seçiniz".
+// (arrows, Enter, Del), "Formu Seçiniz", and a report added to the user's report menu in
+// "Raporlar Menusu" and by "&Menüye Ekle", run from the main menu after a restart.
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QListWidget>
+#include <QTabBar>
 #include <QPointer>
 #include <QPrinter>
 #include <QScopeGuard>
@@ -18,11 +21,13 @@
 
 #include <functional>
 
+#include "../shell/MainWindowTestSupport.h"
 #include "AllSubsystems.h"
 #include "MainHooks.h"
 #include "ReportHostWindow.h"
 #include "ReportTestFiles.h"
 #include "chart/TFHesap.h"
+#include "TFGrafik.h"
 #include "TFRPFSec.h"
 #include "TFRaporPrev.h"
 #include "TFRaporSec.h"
@@ -33,6 +38,7 @@
 #include "report/PreparedReport.h"
 #include "report/ReportPreview.h"
 #include "report/ReportXml.h"
+#include "text/TextCodecs.h"
 
 using namespace Qt::StringLiterals;
 
@@ -117,6 +123,34 @@ QWidget *focused(QWidget *window)
     return UserInput::focused(window);
 }
 
+// Chooses an item of the main menu with the mouse (its titles have no marked letters): the
+// shown title, then the item of each menu below it. The item's window runs inside the click.
+void chooseFromMainMenu(TFMain &w, const QStringList &path)
+{
+    const auto byText = [](const QList<QAction *> &actions, const QString &text) -> QAction * {
+        for (QAction *a : actions)
+            if (a->isVisible() && QString(a->text()).remove(QLatin1Char('&')) == text)
+                return a;
+        return nullptr;
+    };
+    QMenuBar *bar = w.MM;
+    QAction *a = byText(bar->actions(), path.first());
+    QVERIFY2(a && a->menu(), qPrintable(path.first()));
+    QVERIFY2(bar->rect().contains(bar->actionGeometry(a)), qPrintable(path.first()));
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+    for (int i = 1; i < path.size(); ++i) {
+        QMenu *menu = a->menu();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        a = byText(menu->actions(), path.at(i));
+        QVERIFY2(a && a->isEnabled(), qPrintable(path.at(i)));
+        if (a->menu())
+            QTest::mouseMove(menu, menu->actionGeometry(a).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    }
+    UserInput::settle();
+}
+
 } // namespace
 
 class tst_ReportKeys : public QObject
@@ -129,6 +163,11 @@ private slots:
     void reportChoiceByKeyboard();
     void formChoiceByKeyboard_data();
     void formChoiceByKeyboard();
+    void chartFromTheQueryByKeyboard_data() { TestDb::addEngineRows(); }
+    void chartFromTheQueryByKeyboard();
+    void addToMenuKeepsOldCodePageLines();
+    void userReportMenuByKeyboard_data() { TestDb::addEngineRows(); }
+    void userReportMenuByKeyboard();
 };
 
 void tst_ReportKeys::initTestCase()
@@ -322,6 +361,136 @@ void tst_ReportKeys::formChoiceByKeyboard()
     QCOMPARE(choice->LB->currentRow(), row);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+// "Sorgu" with "&5 Grafik Çiz": the chart over the report's rows, a pie of the codes; Tab
+// reaches the tabs, Right shows "ÖZET" (the amounts summed per code), Esc closes the chart
+// and then the dialog.
+void tst_ReportKeys::chartFromTheQueryByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const int rows = 4;
+    ReportTestFiles::fillAmounts(sdm, rows);
+    ReportTestFiles::write(co.path(u"Rpr/TEST.RPR"_s), ReportTestFiles::kAmountDefinition);
+    double total = 0; // the amounts of fillAmounts over zero, as the report's condition keeps
+    for (int i = 0; i < rows; ++i)
+        total += i * 50 + 0.25;
+    co.reply({window(u"FFilitre"_s), window(u"FGrafik"_s)});
+    ModalRoad road;
+    road.then(u"FFilitre"_s, [&](QWidget *f) { UserInput::type(f, u"{Alt+5}{Enter}{Esc}"_s); });
+    road.then(u"FGrafik"_s, [&](QWidget *w) {
+        auto *g = qobject_cast<TFGrafik *>(w);
+        QVERIFY(g);
+        QCOMPARE(g->cbXFields->currentText(), u"KODU"_s);
+        QCOMPARE(g->cbYFields->currentText(), u"TUTAR"_s);
+        QVERIFY(!g->GChart->points.bars);
+        QCOMPARE(g->GChart->points.labels.size(), rows);
+        UserInput::type(w, u"{Tab}{Tab}"_s);
+        QCOMPARE(focused(w), static_cast<QWidget *>(g->tcDetayOzet));
+        UserInput::type(w, u"{Right}"_s);
+        QCOMPARE(g->tcDetayOzet->currentIndex(), 1);
+        double drawn = 0;
+        for (double v : std::as_const(g->GChart->points.values))
+            drawn += v;
+        QCOMPARE(drawn, total);
+        QCOMPARE(g->GChart->points.labels.size(), rows);
+        UserInput::type(w, u"{Esc}"_s);
+        QVERIFY(!w->isVisible());
+    });
+    MainHooks::RunQueryReport(u"TEST.RPR"_s);
+    QCOMPARE(road.missed(), QStringList());
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+// "&Menüye Ekle" over a menu file in the old code page: its lines keep their letters (written
+// back as UTF-8) and the report's line comes last.
+void tst_ReportKeys::addToMenuKeepsOldCodePageLines()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    ReportTestFiles::fillAmounts(sdm, 2);
+    ReportTestFiles::write(co.path(u"Rpr/TEST.RPR"_s), ReportTestFiles::kAmountDefinition);
+    {
+        QFile menu(sdm.UserMenuFile);
+        QVERIFY(menu.open(QIODevice::WriteOnly));
+        menu.write(TextCodecs::toWindows1254(u"Gelir Özeti=GÖ.RPR\r\n"_s));
+    }
+    co.reply(
+        {window(u"FFilitre"_s),
+         uR"({"box":"yes","expect":"Seçtiğiniz Rapor Raporlar Menüsüne Eklenecek ; Emin misiniz ?"})"_s,
+         uR"({"box":"ok","expect":"Seçtiğiniz Rapor Raporlar Menüsüne Eklendi."})"_s});
+    ModalRoad road;
+    road.then(u"FFilitre"_s, [&](QWidget *f) { UserInput::type(f, u"{Alt+M}{Esc}"_s); });
+    MainHooks::RunQueryReport(u"TEST.RPR"_s);
+    QCOMPARE(road.missed(), QStringList());
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(ReportTestFiles::read(sdm.UserMenuFile),
+             QStringList({u"Gelir Özeti=GÖ.RPR"_s, u"BAKİYE LİSTESİ=TEST.RPR"_s, QString()}));
+}
+
+// "Rapor Menüsü Oluştur" from the main menu: a line typed and saved by Alt+K; after a restart
+// the line's item opens "Sorgu", whose "&Menüye Ekle" (Alt+M) adds the report under its
+// title; after the next restart both items are there and run the report.
+void tst_ReportKeys::userReportMenuByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    MainTest::registerSchemaOnce();
+    MainTest::standInLogin();
+    const auto runner = MainHooks::RunQueryReport;
+    const auto restore = qScopeGuard([runner] {
+        MainTest::reset();
+        MainHooks::RunQueryReport = runner;
+    });
+    MainTest::MainCompany c(kind);
+    ReportTestFiles::fillAmounts(c.sdm, 3);
+    ReportTestFiles::write(c.co.path(u"Rpr/TEST.RPR"_s), ReportTestFiles::kAmountDefinition);
+    const QStringList design = {u"Raporlar"_s, u"Kullanıcı Tanımlı Raporlar"_s};
+    QVERIFY(c.start());
+    c.w->resize(2400, 700); // the whole menu bar in sight
+    QVERIFY(UserInput::showActive(c.w.get()));
+
+    ModalRoad road;
+    c.co.reply({window(u"FRaporM"_s)});
+    road.then(u"FRaporM"_s, [&](QWidget *w) {
+        QCOMPARE(focused(w)->objectName(), u"MM"_s);
+        UserInput::type(w, u"Bakiye=C:\\OMK\\Rpr\\TEST.RPR{Alt+K}"_s);
+    });
+    chooseFromMainMenu(*c.w, design + QStringList{u"Rapor Menüsü Oluştur"_s});
+    QCOMPARE(road.missed(), QStringList());
+    QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
+    QCOMPARE(ReportTestFiles::read(c.sdm.UserMenuFile),
+             QStringList({u"Bakiye=C:\\OMK\\Rpr\\TEST.RPR"_s, QString()}));
+
+    c.w.reset();
+    QVERIFY(c.start());
+    c.w->resize(2400, 700); // the whole menu bar in sight
+    QVERIFY(UserInput::showActive(c.w.get()));
+    c.co.reply(
+        {window(u"FFilitre"_s),
+         uR"({"box":"yes","expect":"Seçtiğiniz Rapor Raporlar Menüsüne Eklenecek ; Emin misiniz ?"})"_s,
+         uR"({"box":"ok","expect":"Seçtiğiniz Rapor Raporlar Menüsüne Eklendi."})"_s});
+    road.then(u"FFilitre"_s, [&](QWidget *f) { UserInput::type(f, u"{Alt+M}{Esc}"_s); });
+    chooseFromMainMenu(*c.w, design + QStringList{u"Bakiye"_s});
+    QCOMPARE(road.missed(), QStringList());
+    QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
+
+    c.w.reset();
+    QVERIFY(c.start());
+    c.w->resize(2400, 700); // the whole menu bar in sight
+    QVERIFY(UserInput::showActive(c.w.get()));
+    QAction *added = c.w->Item(u"KTML1"_s);
+    QVERIFY(added);
+    QCOMPARE(added->text(), u"BAKİYE LİSTESİ"_s);
+    QCOMPARE(added->toolTip(), u"TEST.RPR"_s);
+    c.co.reply({window(u"FFilitre"_s)});
+    road.then(u"FFilitre"_s, [&](QWidget *f) { UserInput::type(f, u"{Esc}"_s); });
+    chooseFromMainMenu(*c.w, design + QStringList{u"BAKİYE LİSTESİ"_s});
+    QCOMPARE(road.missed(), QStringList());
+    QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
 }
 
 QTEST_MAIN(tst_ReportKeys)
