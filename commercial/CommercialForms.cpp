@@ -8,6 +8,7 @@
 #include "forms/FormRegistry.h"
 #include "invoice/TFCARIESLE.h"
 #include "ledgercheques/TFCekSenet.h"
+#include "sales/SalesForms.h"
 #include "invoice/TFSSAFATURA.h"
 #include "stock/TFSBARKOD.h"
 #include "stock/TFSStok.h"
@@ -33,4 +34,5 @@ void registerCommercialForms()
     r.add<TFSMakbuz>();
     r.add<TFCekSenet>();
     registerWarehouseForms();
+    registerSalesForms();
 }

@@ -5,6 +5,7 @@
 #include "invoice/InvoiceSchema.h"
 #include "warehouse/WarehouseSchema.h"
 #include "ledgercheques/ChequeCardSchema.h"
+#include "sales/SalesSchema.h"
 
 #include <QRegularExpression>
 
@@ -1002,4 +1003,5 @@ void registerCommercialSchema()
     registerInvoiceSchema();
     registerCommercialServiceSchema();
     registerWarehouseSchema();
+    registerSalesSchema();
 }
