@@ -11,6 +11,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The title, address and phones of a parent firm and a firm, then the firm's own fields.
+QList<FieldEditorSpec> salesFirmEditors(const QList<FieldEditorSpec> &own)
+{
+    return QList<FieldEditorSpec>{{"DBUnvani", "UNVANI", "Ünvanı"}, {"DBAdres", "ADRES", "Adres"},
+                                  {"DBSehir", "SEHIR", "Şehir"},    {"DBUlke", "ULKE", "Ülke"},
+                                  {"DBTel1", "TEL1", "Tel 1"},      {"DBTel2", "TEL2", "Tel 2"},
+                                  {"DBFax", "FAX", "Fax"},          {"DBGsm", "GSM", "Gsm"},
+                                  {"DBEmail", "EMAIL", "E-mail"},   {"DBWeb", "WEB", "Web"}} +
+           own;
+}
+
+} // namespace
+
 SalesCardForm::SalesCardForm(const QString &componentName, const QString &caption,
                              const QString &table, const QString &order,
                              const QList<FieldEditorSpec> &editors)
@@ -29,44 +44,28 @@ SalesCardForm::SalesCardForm(const QString &componentName, const QString &captio
 
 TFSTAnaFirma::TFSTAnaFirma()
     : SalesCardForm(u"FSTAnaFirma"_s, u"Ana Firma"_s, u"STANAFIRMA"_s, u"UNVANI"_s,
-                    {{"DBUnvani", "UNVANI", "Ünvanı"},
-                     {"DBAdres", "ADRES", "Adres"},
-                     {"DBSehir", "SEHIR", "Şehir"},
-                     {"DBUlke", "ULKE", "Ülke"},
-                     {"DBTel1", "TEL1", "Tel 1"},
-                     {"DBTel2", "TEL2", "Tel 2"},
-                     {"DBFax", "FAX", "Fax"},
-                     {"DBGsm", "GSM", "Gsm"},
-                     {"DBEmail", "EMAIL", "E-mail"},
-                     {"DBWeb", "WEB", "Web"}})
+                    salesFirmEditors({}))
 {
     FormCreate();
 }
 
 TFSTFirma::TFSTFirma()
-    : SalesCardForm(u"FSTFirma"_s, u"Firma"_s, u"STFIRMA"_s, u"UNVANI"_s,
-                    {{"DBUnvani", "UNVANI", "Ünvanı"},
-                     {"DBAdres", "ADRES", "Adres"},
-                     {"DBSehir", "SEHIR", "Şehir"},
-                     {"DBBolge", "BOLGE", "Bölge"},
-                     {"DBUlke", "ULKE", "Ülke"},
-                     {"DBTel1", "TEL1", "Tel 1"},
-                     {"DBTel2", "TEL2", "Tel 2"},
-                     {"DBFax", "FAX", "Fax"},
-                     {"DBGsm", "GSM", "Gsm"},
-                     {"DBEmail", "EMAIL", "E-mail"},
-                     {"DBWeb", "WEB", "Web"},
-                     {"DBMarket", "MARKET", "Market"},
-                     {"DBHCiro", "HCIRO", "Tahmini Ciro", EditorKind::Number},
-                     {"DBCSartlari", "CSARTLARI", "Çalışma Şartları"},
-                     {"DBTDurum", "TDURUM", "T. Durum", EditorKind::Check},
-                     {"DBGrupKodu", "GRUPKODU", "Grup Kodu"},
-                     {"DBIndUrun", "INDURUN", "Banket  İndirim Oranı", EditorKind::Number},
-                     {"DBIndOda", "INDODA", "Oda İndirim Oranı", EditorKind::Number}})
+    : SalesCardForm(
+          u"FSTFirma"_s, u"Firma"_s, u"STFIRMA"_s, u"UNVANI"_s,
+          salesFirmEditors({{"DBBolge", "BOLGE", "Bölge"},
+                            {"DBMarket", "MARKET", "Market"},
+                            {"DBHCiro", "HCIRO", "Tahmini Ciro", EditorKind::Number},
+                            {"DBCSartlari", "CSARTLARI", "Çalışma Şartları"},
+                            {"DBTDurum", "TDURUM", "T. Durum", EditorKind::Check},
+                            {"DBGrupKodu", "GRUPKODU", "Grup Kodu"},
+                            {"DBIndUrun", "INDURUN", "Banket  İndirim Oranı", EditorKind::Number},
+                            {"DBIndOda", "INDODA", "Oda İndirim Oranı", EditorKind::Number}}))
 {
     auto *market = namedButton(card, "BtnMarket", u"..."_s);
-    // Beside the market editor (row 11 of the table above).
-    cardGrid->addWidget(market, 11, 2);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    cardGrid->getItemPosition(cardGrid->indexOf(card->findChild<QWidget *>(u"DBMarket"_s)), &row,
+                              &column, &rows, &columns);
+    cardGrid->addWidget(market, row, 2);
     connectGuarded(market, &QPushButton::clicked, this, &TFSTFirma::BtnMarketClick);
     FormCreate();
 }

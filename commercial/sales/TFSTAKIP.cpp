@@ -8,16 +8,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "SalesCards.h"
+#include "data/TDDSetModel.h"
 #include "TFSDM.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "dbcontrols/TDBMemo.h"
 #include "forms/FormKit.h"
 #include "forms/StdFormRules.h"
+#include "stock/StockFormParts.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
@@ -28,8 +31,8 @@ namespace {
 
 QPointer<TFSTAKIP> trackingWindow;
 
-// A grid of a detail page, typed into.
-GridView *trackingGrid(QWidget *page, const char *name, TDDSet *rows)
+// A grid of a detail page, typed into, showing `columns` ("FIELD:Caption").
+GridView *trackingGrid(QWidget *page, const char *name, TDDSet *rows, const QStringList &columns)
 {
     auto *grid = new GridView(page);
     grid->setObjectName(QLatin1String(name));
@@ -37,7 +40,12 @@ GridView *trackingGrid(QWidget *page, const char *name, TDDSet *rows)
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid);
-    StdFormRules::BindGrid(grid, rows, true);
+    QList<TDDSetModel::Column> shown;
+    for (const QString &c : columns)
+        shown.append({c.section(QLatin1Char(':'), 0, 0), c.section(QLatin1Char(':'), 1), true});
+    typedLinesGrid(grid, rows, std::move(shown));
+    // Typed into by the keys; a double-click is the page's own (cards, documents).
+    grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     return grid;
 }
 
@@ -242,10 +250,21 @@ TFSTAKIP::TFSTAKIP() : TFStdDev(nullptr, u"FSTAKIP"_s)
     TSKontrat = page("TSKontrat", u"Kontratlar"_s);
     TSRandevu = page("TSRandevu", u"Randevular"_s);
     TSDetay = page("TSDetay", u"Detaylar"_s);
-    DBGorusme = trackingGrid(TSGorusme, "DBGorusme", tGorusme);
-    DBTeklif = trackingGrid(TSTeklif, "DBTeklif", tTeklif);
-    DBKontrat = trackingGrid(TSKontrat, "DBKontrat", tKontrat);
-    DBRandevu = trackingGrid(TSRandevu, "DBRandevu", tRandevu);
+    const QStringList meetingColumns = {u"TARIH:Tarih"_s,
+                                        u"SAAT:Saat"_s,
+                                        u"YER:Görüşme Yeri"_s,
+                                        u"TUR:Görüşme Şekli"_s,
+                                        u"OZET:Görüşme Özeti"_s,
+                                        u"DURUM:Sonuç"_s,
+                                        u"YETKILIADI:Görüşülen Yetkili"_s};
+    const QStringList documentColumns = {u"TARIH:Tarih"_s,        u"ACIKLAMA:Açıklama"_s,
+                                         u"TUTAR:Tutar"_s,        u"ENO:Evrak No"_s,
+                                         u"YETKILIADI:Yetkili"_s, u"DOSYAADI:Dosya Adı"_s};
+    DBGorusme = trackingGrid(TSGorusme, "DBGorusme", tGorusme, meetingColumns);
+    DBTeklif = trackingGrid(TSTeklif, "DBTeklif", tTeklif,
+                            documentColumns + QStringList{u"SONUC:Sonuç"_s, u"DURUM:Durum"_s});
+    DBKontrat = trackingGrid(TSKontrat, "DBKontrat", tKontrat, documentColumns);
+    DBRandevu = trackingGrid(TSRandevu, "DBRandevu", tRandevu, meetingColumns);
     auto *notes = new QVBoxLayout(TSDetay);
     notes->addWidget(boundEditor<TDBMemo>(TSDetay, "DBAciklama", tDBG, "ACIKLAMA"));
     tDBG->FieldLabels.insert(u"ACIKLAMA"_s, u"Açıklama"_s);
@@ -293,6 +312,8 @@ TDDSet *TFSTAKIP::PageDataSet(int page) const
 
 void TFSTAKIP::ShowDetailPage()
 {
+    if (m_savingForDetail)
+        return;
     const int shown = PCDetay->currentIndex();
     for (int i = 0; i < 4; ++i)
         if (i != shown)
@@ -317,10 +338,22 @@ void TFSTAKIP::reopen(TDDSet *rows)
     rows->Open();
 }
 
+bool TFSTAKIP::AKaydetExecute()
+{
+    // A detail row being typed is kept with the record.
+    for (int page = 0; page < 4; ++page)
+        if (TDDSet *rows = PageDataSet(page); rows->Active() && rows->IsEditing())
+            rows->Post();
+    return TFStdDev::AKaydetExecute();
+}
+
 void TFSTAKIP::saveBeforeDetail()
 {
     if (tDBG->State() != DataSetState::Insert)
         return;
+    // The page's rows stay as they are: the row about to be added belongs to them.
+    m_savingForDetail = true;
+    const auto done = qScopeGuard([this] { m_savingForDetail = false; });
     tDBG->Post();
     tDBG->Edit();
 }

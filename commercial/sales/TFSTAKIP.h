@@ -35,6 +35,7 @@ public:
     // Opens the dataset of the page shown and closes the others.
     void ShowDetailPage();
     void PCChange() override;
+    bool AKaydetExecute() override;
 
     // Entering "Görüşülen Kişi": only the persons of the record's firm are offered.
     void YetkiliEnter();
@@ -56,4 +57,5 @@ private:
     // A new record is saved before its first detail row, so that the row can carry its key.
     void saveBeforeDetail();
     void reopen(TDDSet *rows);
+    bool m_savingForDetail = false;
 };
