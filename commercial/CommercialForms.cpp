@@ -12,6 +12,7 @@
 #include "pos/TFElSip.h"
 #include "pos/TFFatSec.h"
 #include "pos/TFPosLogin.h"
+#include "sales/SalesForms.h"
 #include "invoice/TFSSAFATURA.h"
 #include "stock/TFSBARKOD.h"
 #include "stock/TFSStok.h"
@@ -47,4 +48,5 @@ void registerCommercialForms()
     r.add<TFSMakbuz>();
     r.add<TFCekSenet>();
     registerWarehouseForms();
+    registerSalesForms();
 }

@@ -7,6 +7,7 @@
 #include "quote/QuoteSchema.h"
 #include "warehouse/WarehouseSchema.h"
 #include "ledgercheques/ChequeCardSchema.h"
+#include "sales/SalesSchema.h"
 
 #include <QRegularExpression>
 
@@ -1008,4 +1009,5 @@ void registerCommercialSchema()
     registerWarehouseSchema();
     registerQuoteSchema();
     registerPhoneBookSchema();
+    registerSalesSchema();
 }

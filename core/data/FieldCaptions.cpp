@@ -145,6 +145,16 @@ QHash<QString, QString> captionTable()
         {u"UYEBITIS"_s, u"Üyelik Bitişi"_s}, {u"UYEKISITIPI"_s, u"Üye Kişi Tipi"_s},
         {u"UYELIKTIPI"_s, u"Üyelik Tipi"_s}, {u"UYENO"_s, u"Üye No"_s},
         {u"UYENOT"_s, u"Üye Notu"_s}, {u"ZIMMETLENEN"_s, u"Zimmetli Kişi"_s},
+        // the sales office's tracking records and their lists
+        {u"ACTIONCODE"_s, u"CRM Aksiyon"_s}, {u"ADRES"_s, u"Adres"_s},
+        {u"ADSOYAD"_s, u"Adı Soyadı"_s}, {u"ANAFIRMAID"_s, u"Ana Firma"_s},
+        {u"DOSYAADI"_s, u"Dosya Adı"_s}, {u"EK5"_s, u"Ek 5"_s}, {u"EMAIL2"_s, u"E-mail 2"_s},
+        {u"ENO"_s, u"Evrak No"_s}, {u"FIRMAID"_s, u"Firma"_s}, {u"GORUSMEID"_s, u"Görüşme No"_s},
+        {u"KONTRATID"_s, u"Kontrat No"_s}, {u"MARKET"_s, u"Market"_s},
+        {u"SEHIR"_s, u"Şehir"_s}, {u"SONUC"_s, u"Sonuç"_s}, {u"STAKIPID"_s, u"Takip No"_s},
+        {u"STEMSILCIID"_s, u"Satış Temsilcisi"_s}, {u"TEKLIFID"_s, u"Teklif No"_s},
+        {u"ULKE"_s, u"Ülke"_s}, {u"URUNILGISI"_s, u"Ürün İlgisi"_s},
+        {u"YETKILIID"_s, u"Yetkili"_s},
     };
     // clang-format on
     // The monthly posting marks of an asset.
