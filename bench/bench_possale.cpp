@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMap>
+#include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -25,12 +27,47 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kInvoices = 200000;
+int kInvoices = 200000; // "--invoices N" fewer, for a profile
 constexpr int kCards = 50;
 constexpr int kReceipts = 20;
 constexpr int kScanned = 5;
 int kWaybills = 1000; // "--waybills N" fewer, for a profile
 constexpr int kWaybillLines = 20;
+
+// The statements handed to the engine while a document is rung up and saved: counted per
+// document, and listed by shape for the last one with OMK_BENCH_TRACE=1.
+struct PosStatementTrace
+{
+    bool on = false;
+    QStringList sent;
+    void start()
+    {
+        sent.clear();
+        on = true;
+    }
+    int stop()
+    {
+        on = false;
+        return int(sent.size());
+    }
+    void print(const char *engine, const char *what) const
+    {
+        if (qEnvironmentVariableIntValue("OMK_BENCH_TRACE") != 1)
+            return;
+        QMap<QString, int> shapes;
+        QStringList order;
+        for (const QString &sql : sent) {
+            const QString shape = sql.simplified().left(160);
+            if (!shapes.contains(shape))
+                order << shape;
+            ++shapes[shape];
+        }
+        std::printf("%s: %lld statements of %s:\n", engine, (long long)sent.size(), what);
+        for (const QString &shape : std::as_const(order))
+            std::printf("%s:   %3d x %s\n", engine, shapes.value(shape), qPrintable(shape));
+    }
+};
+PosStatementTrace g_posTrace;
 
 double posMedian(QList<double> ms)
 {
@@ -91,10 +128,11 @@ void run(DbKind kind)
                  screen->Sale->HeadValue("GTOPLAM"), screen->Sale->CurrentFatId()});
         return true;
     };
-    QList<double> scanMs, receiptMs;
+    QList<double> scanMs, receiptMs, receiptStatements;
     for (int r = 0; r < kReceipts; ++r) {
         QElapsedTimer whole;
         whole.start();
+        g_posTrace.start();
         for (int l = 0; l < kScanned; ++l) {
             screen->EBarkod->setText(
                 u"869%1"_s.arg((r * kScanned + l) % kCards + 1, 6, 10, QLatin1Char('0')));
@@ -106,7 +144,9 @@ void run(DbKind kind)
         }
         FSDM->RunShowingErrors([&] { screen->BtnOdemeAlClick(); });
         receiptMs << whole.nsecsElapsed() / 1e6;
+        receiptStatements << g_posTrace.stop();
     }
+    g_posTrace.print(name, "a receipt");
     delete screen;
     // The seeded invoices are unpaid: the paid ones are the receipts.
     const int paid = db.scalar(u"SELECT COUNT(*) FROM FATURA WHERE ONAKIT>0"_s).toInt();
@@ -131,18 +171,74 @@ void run(DbKind kind)
         tx.commit();
         bareMs << t.nsecsElapsed() / 1e6;
     }
+    // The reads and writes a till must do, bare: the two numbers drawn, per scan the code's
+    // card and its price, the head and lines in one transaction, then the payments read, the
+    // payment written and the paid sum stored in a second.
+    QList<double> sameWorkMs;
+    for (int r = 0; r < kReceipts; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const qint64 id = sdm.NextCounterValue(u"BENCHFATURA"_s) + 950000;
+        sdm.NextCounterValue(u"BENCHFATNO"_s);
+        QList<QVariantList> lines;
+        for (int l = 0; l < kScanned; ++l) {
+            QSqlQuery b = db.exec(u"SELECT STOKID FROM BARKOD WHERE BARKOD=?"_s,
+                                  {u"869%1"_s.arg(l + 1, 6, 10, QLatin1Char('0'))});
+            b.next();
+            QSqlQuery c = db.exec(
+                u"SELECT KODU,ADI,BIRIM,SFIYAT1,SATISKDV FROM STOK WHERE STOKID=?"_s, {b.value(0)});
+            c.next();
+            lines << QVariantList{id, c.value(0), c.value(1), c.value(2), c.value(3), c.value(4)};
+        }
+        {
+            DbTransaction tx(db);
+            db.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,CARIID,GTOPLAM,SKODU) "
+                    "VALUES (?,?,?,'PERAKENDE',-1,-1,100,'01')"_s,
+                    {id, QString::number(id), QDate::currentDate()});
+            for (const QVariantList &line : std::as_const(lines))
+                db.exec(u"INSERT INTO FATISL (FATID,STOKID,KODU,ACIKLAMA,FBIRIM,ADET,BFIYAT,KDV) "
+                        "VALUES (?,1,?,?,?,1,?,?)"_s,
+                        line);
+            tx.commit();
+        }
+        DbTransaction tx(db);
+        db.scalar(u"SELECT SUM(ALACAK) FROM CARIISLEM WHERE FATCOUNTER=? AND CARIID=-1"_s, {id});
+        db.exec(u"INSERT INTO CARIISL (CARIID,CARIID2,TARIH,ISLTUR,ALACAK,FATCOUNTER) VALUES "
+                "(-1,-5,?,'KASA',100,?)"_s,
+                {QDate::currentDate(), id});
+        db.exec(u"UPDATE FATURA SET ONAKIT=?,OACIK=0 WHERE FATID=?"_s, {100, id});
+        tx.commit();
+        sameWorkMs << t.nsecsElapsed() / 1e6;
+    }
     const double receipt = posMedian(receiptMs), bare = posMedian(bareMs), scan = posMedian(scanMs);
-    const double scanWorst = *std::max_element(scanMs.begin(), scanMs.end());
+    const double sameWork = posMedian(sameWorkMs);
+    const qsizetype worstAt = std::max_element(scanMs.begin(), scanMs.end()) - scanMs.begin();
+    const double scanWorst = scanMs.at(worstAt);
+    // A receipt's first scan opens it (its two numbers drawn, the kind and the counterparty
+    // read); the run's very first one also prepares each statement and lays the grid out.
+    double openingWorst = 0, laterWorst = 0;
+    for (qsizetype i = 1; i < scanMs.size(); ++i) {
+        double &worst = i % kScanned == 0 ? openingWorst : laterWorst;
+        worst = std::max(worst, scanMs.at(i));
+    }
     std::printf("%s: receipt of %d scanned lines rung up and paid over %d invoices: %.2f ms, "
-                "bare inserts %.2f ms; ratio %.1f\n",
-                name, kScanned, kInvoices, receipt, bare, receipt / bare);
+                "bare inserts %.2f ms; ratio %.1f; the same reads and writes bare %.2f ms; "
+                "ratio %.1f\n",
+                name, kScanned, kInvoices, receipt, bare, receipt / bare, sameWork,
+                receipt / sameWork);
+    std::printf("%s: statements per receipt: median %.0f\n", name, posMedian(receiptStatements));
     std::printf("%s: scanned code's Enter to its line shown: median %.2f ms, worst %.2f ms "
-                "(goal under 50 ms)\n",
-                name, scan, scanWorst);
+                "(receipt %lld, scan %lld); after the run's first: worst opening scan %.2f ms, "
+                "worst other scan %.2f ms (goal under 50 ms)\n",
+                name, scan, scanWorst, (long long)(worstAt / kScanned + 1),
+                (long long)(worstAt % kScanned + 1), openingWorst, laterWorst);
     BenchTiming::reportRatio(name, u"receipt of 5 scans paid / bare inserts"_s,
                              BenchTiming::ratio(receipt, bare));
+    BenchTiming::reportRatio(name, u"receipt of 5 scans paid / the same reads and writes bare"_s,
+                             BenchTiming::ratio(receipt, sameWork));
 
     // --- 1,000 waybills of 20 lines
+    QList<double> waybillStatements;
     QElapsedTimer t;
     t.start();
     {
@@ -153,6 +249,7 @@ void run(DbKind kind)
         h.Open();
         doc.Lines()->Open();
         for (int w = 0; w < kWaybills; ++w) {
+            g_posTrace.start();
             h.Append();
             h.FieldByName(u"CARIID"_s).SetValue(7);
             for (int l = 0; l < kWaybillLines; ++l) {
@@ -167,8 +264,11 @@ void run(DbKind kind)
                 std::printf("%s: waybill refused: %s\n", name, qPrintable(refusal));
                 break;
             }
+            waybillStatements << g_posTrace.stop();
         }
     }
+    g_posTrace.print(name, "a waybill");
+    std::printf("%s: statements per waybill: median %.0f\n", name, posMedian(waybillStatements));
     const double waybillsMs = t.nsecsElapsed() / 1e6;
     t.restart();
     for (int w = 0; w < kWaybills; ++w) {
@@ -184,11 +284,40 @@ void run(DbKind kind)
         tx.commit();
     }
     const double bareWaybillsMs = t.nsecsElapsed() / 1e6;
+    // The same reads and writes bare: the two numbers, the counterparty, each line's card,
+    // then the head and its lines one statement each in one transaction.
+    t.restart();
+    for (int w = 0; w < kWaybills; ++w) {
+        const qint64 id = sdm.NextCounterValue(u"BENCHIRSALIYE"_s) + 1900000;
+        sdm.NextCounterValue(u"BENCHIRSALIYENO"_s);
+        db.exec(u"SELECT VD,VDNO,SEHIR,ADRES1,ADRES2 FROM OMK_CARI WHERE CARIID=?"_s, {7}).next();
+        QList<QVariantList> lines;
+        for (int l = 0; l < kWaybillLines; ++l) {
+            QSqlQuery c =
+                db.exec(u"SELECT KODU,ADI,BIRIM FROM STOK WHERE STOKID=?"_s, {l % kCards + 1});
+            c.next();
+            lines << QVariantList{id, l % kCards + 1, c.value(0), c.value(1), c.value(2), l + 1};
+        }
+        DbTransaction tx(db);
+        db.exec(u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSALIYENO,IRSTARIH,TUR,CARIID,DEPOID,"
+                "GTOPLAM,SKODU) VALUES (?,?,?,'ALIS',7,1,100,'01')"_s,
+                {id, QString::number(id), QDate::currentDate()});
+        for (const QVariantList &line : std::as_const(lines))
+            db.exec(u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,KODU,ACIKLAMA,IRSBIRIM,ADET,BFIYAT,"
+                    "KDV) VALUES (?,?,?,?,?,?,2.5,8)"_s,
+                    line);
+        tx.commit();
+    }
+    const double sameWaybillsMs = t.nsecsElapsed() / 1e6;
     std::printf("%s: %d waybills of %d lines saved: %.0f ms, bare inserts %.0f ms; ratio %.1f\n",
                 name, kWaybills, kWaybillLines, waybillsMs, bareWaybillsMs,
                 waybillsMs / bareWaybillsMs);
+    std::printf("%s: the same reads and writes bare %.0f ms; ratio %.1f\n", name, sameWaybillsMs,
+                waybillsMs / sameWaybillsMs);
     BenchTiming::reportRatio(name, u"1,000 waybills of 20 lines / bare inserts"_s,
                              BenchTiming::ratio(waybillsMs, bareWaybillsMs));
+    BenchTiming::reportRatio(name, u"1,000 waybills of 20 lines / the same reads and writes bare"_s,
+                             BenchTiming::ratio(waybillsMs, sameWaybillsMs));
 }
 
 } // namespace
@@ -199,9 +328,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     registerCompanySchema();
     registerCompanyForms();
+    SqlConnection::addStatementGuard([](SqlConnection &, const QString &sql, const QVariantList &) {
+        if (g_posTrace.on)
+            g_posTrace.sent << sql;
+    });
     // "--waybills N": N waybills instead of 1,000; "--file" / "--server": one kind only.
     if (const int at = app.arguments().indexOf(u"--waybills"_s); at > 0)
         kWaybills = app.arguments().value(at + 1).toInt();
+    if (const int at = app.arguments().indexOf(u"--invoices"_s); at > 0)
+        kInvoices = app.arguments().value(at + 1).toInt();
     if (!app.arguments().contains(u"--server"_s))
         run(DbKind::File);
     if (!app.arguments().contains(u"--file"_s))

@@ -608,15 +608,20 @@ bool InvoiceDocument::PrepareSave()
     // The paid sum goes with the head's save (payments may already point at a new FATID).
     InvoicePayments::Update(
         FSDM->DB, h, InvoicePayments::PaidOf(reads.paidBorc, reads.paidAlacak, HeadValue("TUR")));
+    // A save that changes no line (the paid sum stored after a payment) leaves the waybill
+    // links as they are; only a purchase updates the cards' last purchase.
+    m_waybillLinksDue = m_waybillLinksFailed || !Lines()->Active() || Lines()->UpdatesPending();
+    m_purchaseSaved = HeadValue("TUR") == 1;
     return true;
 }
 
 void InvoiceDocument::AfterSave(qint64 fatId)
 {
-    FSDM->RunShowingErrors([fatId] {
-        InvoiceRules::UpdateStockLastPurchase(FSDM->DB, fatId,
-                                              [](const QString &e) { FSDM->ShowError(e); });
-    });
+    if (m_purchaseSaved)
+        FSDM->RunShowingErrors([fatId] {
+            InvoiceRules::UpdateStockLastPurchase(FSDM->DB, fatId,
+                                                  [](const QString &e) { FSDM->ShowError(e); });
+        });
     // An empty list of payments is kept for the next new invoice (it has none either).
     if (!tOdeme->Active() || !tOdeme->IsEmpty())
         tOdeme->Close();
@@ -624,8 +629,11 @@ void InvoiceDocument::AfterSave(qint64 fatId)
         FSDM->RunShowingErrors(
             [fatId] { InvoiceRules::AddInvoiceToPlan(FSDM->DB, fatId, FSDM->UserBranchCode); });
     try {
-        InvoiceRules::LinkWaybills(FSDM->DB, fatId);
+        if (m_waybillLinksDue)
+            InvoiceRules::LinkWaybills(FSDM->DB, fatId);
+        m_waybillLinksFailed = false;
     } catch (const DbError &e) {
+        m_waybillLinksFailed = true; // the next save links again, lines changed or not
         FSDM->ShowError(InvoiceRules::kWaybillLinkFail + e.message());
     }
     if (setting(u"Faturada Ayni Stoklari Birlestir"_s, u"0"_s) == "1"_L1)

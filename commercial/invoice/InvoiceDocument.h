@@ -125,6 +125,11 @@ private:
     void headChanged(const QString &field, const QVariant &old);
     void guardCancellation();
     bool m_resettingCancellation = false;
+    // What PrepareSave found for AfterSave: whether the save changes lines (so waybill links
+    // may change) or the last linking failed, and whether it is a purchase.
+    bool m_waybillLinksDue = true;
+    bool m_waybillLinksFailed = false;
+    bool m_purchaseSaved = true;
     void lineChanged(const QString &field);
     void setKind(const QVariant &old);
     void setCurrencyRate();

@@ -86,6 +86,8 @@ TableDef invoiceHeads()
     t.key({u"FATID"_s});
     t.index(u"IX_FATURA_CARIID"_s, {u"CARIID"_s, u"FIPTAL"_s});
     t.index(u"IX_FATURA_TARIH"_s, {u"TARIH"_s});
+    // Every save asks whether its number is taken: unindexed, a scan of all invoices.
+    t.index(u"IX_FATURA_FATNO"_s, {u"FATNO"_s});
     return t;
 }
 

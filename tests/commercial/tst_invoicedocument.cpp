@@ -11,6 +11,7 @@
 #include "Refusals.h"
 #include "TFDM.h"
 #include "TestDb.h"
+#include "TypedSale.h"
 #include "db/DbError.h"
 #include "invoice/InvoiceDocument.h"
 
@@ -46,27 +47,6 @@ struct Line
     double kdv; // the card's rate, which the fill-in gives the line
 };
 const Line kLines[] = {{1, 3, 12.40, 10, 18}, {2, 2.5, 7.10, 0, 8}, {1, 1, 0.35, 0, 18}};
-
-// A new sale to the customer with the lines, typed as a window would type them.
-void typeSale(InvoiceDocument &doc)
-{
-    TDDSet &h = *doc.Head();
-    h.eFilter = u"FATID=-1"_s;
-    h.Open();
-    h.Append();
-    h.FieldByName(u"TURADI"_s).SetValue(u"SATIŞ"_s);
-    h.FieldByName(u"CARIID"_s).SetValue(101);
-    TDDSet &l = *doc.Lines();
-    l.Open();
-    for (const Line &line : kLines) {
-        l.Append();
-        l.FieldByName(u"STOKID"_s).SetValue(line.stokId);
-        l.FieldByName(u"ADET"_s).SetValue(line.adet);
-        l.FieldByName(u"BFIYAT"_s).SetValue(line.bFiyat);
-        l.FieldByName(u"SATIRIND"_s).SetValue(line.satirInd);
-        l.Post();
-    }
-}
 
 QString stored(TFSDM &sdm, const QString &sql)
 {
@@ -153,7 +133,7 @@ void tst_InvoiceDocument::saleSavedWithoutAWindow()
     fixture(sdm);
     InvoiceDocument doc(nullptr);
     QCOMPARE(InvoiceDocument::Current(), &doc);
-    typeSale(doc);
+    typeSale(doc, 101, kLines);
     const qint64 fatId = doc.CurrentFatId();
     QVERIFY(fatId > 0);
     // The reactions of the head and the lines, as in the window.

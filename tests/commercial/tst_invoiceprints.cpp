@@ -1,7 +1,9 @@
 // The invoice window's prints of its list on both engines: the text print of the selected
 // invoices (those print approval blocks left out, a single blocked one refused) and the bulk
 // print of the report the form's layout file names, chosen in "Formu Seçiniz" when it names
-// more than one; each print with the invoice's own lines.
+// more than one; each print with the invoice's own lines. The record print and the text print
+// of a saved sale show its head's totals and its lines as the test sums them.
+#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -12,7 +14,10 @@
 #include "CapturedOutput.h"
 #include "TFDM.h"
 #include "TestDb.h"
+#include "TypedSale.h"
+#include "invoice/InvoiceDocument.h"
 #include "invoice/TFSSAFATURA.h"
+#include "locks/Locks.h"
 #include "text/IniFile.h"
 #include "textreport/TextReportWindows.h"
 
@@ -59,6 +64,67 @@ void selectInvoices(TFSSAFATURA *f, const QList<int> &fatIds)
         }
 }
 
+struct PrintedLine
+{
+    qint64 stokId;
+    double adet, bFiyat, satirInd;
+    double kdv; // the card's rate, which the fill-in gives the line
+};
+const PrintedLine kPrintedLines[] = {
+    {1, 3, 12.40, 0, 18}, {2, 2.5, 7.10, 0, 8}, {1, 1, 0.35, 0, 18}};
+
+double printCents(double v)
+{
+    return std::round(v * 100) / 100;
+}
+
+// A sale of kPrintedLines saved through the document, as the window saves it.
+void savedSaleFixture(TFSDM &sdm)
+{
+    for (const QString &sql :
+         {u"INSERT INTO FATTUR (TURADI,KATSAYI) VALUES ('SATIŞ',-1)"_s,
+          u"INSERT INTO OMK_CARI (CARIID,KODU,UNVANI,TIP,CGRUBU,KLIMITI) VALUES "
+          "(101,'M1','MÜŞTERİ','CARI','ALICI',100000)"_s,
+          u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP,BIRIM,SFIYAT1,SATISKDV) VALUES "
+          "(1,'A1','ÇAY','20','Adet',50,18),(2,'A2','KAHVE','20','Kg',10,8)"_s,
+          u"INSERT INTO DEPO (DEPOID,DEPOADI) VALUES (1,'ANA DEPO')"_s})
+        sdm.DB.exec(sql);
+    sdm.UserBranchCode = u"01"_s;
+    sdm.PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
+    sdm.PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
+    Locks::SetLockDate(sdm.PeriodStart.addDays(-1));
+    InvoiceDocument doc(nullptr);
+    typeSale(doc, 101, kPrintedLines);
+    QString text;
+    QVERIFY2(doc.Save(&text), qPrintable(text));
+}
+
+// What a template of `name` shows for the sale: the counterparty and the totals the test
+// sums from kPrintedLines, each line's quantity, price and rate, then the engine's sums of
+// those columns.
+QString expectedSalePrint(const QString &name)
+{
+    const auto shown = [](double v) {
+        return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    };
+    double toplam = 0, vat = 0, adet = 0, bFiyat = 0, rates = 0;
+    QStringList lines;
+    for (const PrintedLine &l : kPrintedLines) {
+        const double gross = printCents(l.adet * l.bFiyat);
+        toplam += gross;
+        vat += gross * l.kdv / 100;
+        adet += l.adet;
+        bFiyat += l.bFiyat;
+        rates += l.kdv;
+        lines << u"%1 %2 %3"_s.arg(shown(l.adet), shown(l.bFiyat), shown(l.kdv));
+    }
+    const double kdv = printCents(vat);
+    lines.prepend(u"%1 MÜŞTERİ %2 %3 %4"_s.arg(name, shown(toplam), shown(kdv),
+                                               shown(printCents(toplam + kdv))));
+    lines << u"%1 %2 %3"_s.arg(shown(adet), shown(bFiyat), shown(rates));
+    return lines.join(QLatin1Char('/'));
+}
+
 } // namespace
 
 class tst_InvoicePrints : public QObject
@@ -70,6 +136,8 @@ private slots:
     void textPrint();
     void bulkPrint_data();
     void bulkPrint();
+    void salePrinted_data();
+    void salePrinted();
 };
 
 void tst_InvoicePrints::textPrint_data()
@@ -179,6 +247,66 @@ void tst_InvoicePrints::bulkPrint()
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(output.shown, printed);
+}
+
+void tst_InvoicePrints::salePrinted_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("record");     // the record print, else the text print of the list
+    QTest::addColumn<QString>("press");   // in "Formu Seçiniz"
+    QTest::addColumn<QString>("printed"); // the template shown, none when empty
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + u": "_s;
+        QTest::newRow(qPrintable(e + u"record, the first of two"_s))
+            << k << true << u"BtnPost"_s << u"FAT1"_s;
+        QTest::newRow(qPrintable(e + u"record, chooser given up"_s))
+            << k << true << u"BtnVazgec"_s << QString();
+        QTest::newRow(qPrintable(e + u"text print"_s)) << k << false << QString() << u"FATURA"_s;
+    }
+}
+
+void tst_InvoicePrints::salePrinted()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, record);
+    QFETCH(QString, press);
+    QFETCH(QString, printed);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    savedSaleFixture(sdm);
+    QDir().mkpath(co.path(u"Tsr"_s));
+    for (const QString &name : {u"FATURA"_s, u"FAT1"_s, u"FAT2"_s}) {
+        QFile t(co.path(u"Tsr/"_s + name + u".Rpf"_s));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write((name + u" [UNVANI  ] [~2TOPLAM    ] [~2KDV      ] [~2GTOPLAM    ]\n"
+                        "{[~2ADET   ] [~2BFIYAT   ] [~2KDV   ]}\n"_s)
+                    .toUtf8());
+    }
+    QDir().mkpath(co.path(u"Tnm"_s));
+    IniFile ini(co.path(u"Tnm/FSSAFATU.tnm"_s));
+    ini.setValue(u"Raporlar"_s, u"Birinci"_s, u"FAT1"_s);
+    ini.setValue(u"Raporlar"_s, u"Ikinci"_s, u"FAT2"_s);
+    ini.setValue(u"Yazdır"_s, u"FRF Dizaynı Kullan"_s, u"0"_s);
+    QVERIFY(ini.save());
+    CapturedOutputs output;
+    TextReportWindows::install(&output);
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    if (!press.isEmpty())
+        co.reply({uR"({"window":"FRPFSec","press":"%1"})"_s.arg(press)});
+    QVERIFY(FSDM->RunShowingErrors([&] {
+        if (record)
+            f->PrintRecClick();
+        else
+            f->BtnDetayClick();
+    }));
+    TextReportWindows::install(nullptr);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(output.shown,
+             printed.isEmpty() ? QStringList{} : QStringList{expectedSalePrint(printed)});
 }
 
 QTEST_MAIN(tst_InvoicePrints)

@@ -119,6 +119,8 @@ private slots:
     void importWaybill();
     void removeWaybill_data();
     void removeWaybill();
+    void linkingRetried_data();
+    void linkingRetried();
     void cancellation_data();
     void cancellation();
     void cancellationIsOneWay_data();
@@ -293,6 +295,45 @@ void tst_InvoiceWaybill::removeWaybill()
     // Saved with only the line typed by hand: 9 at 8 %.
     if (yes)
         QCOMPARE(sdm.DB.scalar(u"SELECT GTOPLAM FROM FATURA"_s).toDouble(), cents(9 * 1.08));
+}
+
+void tst_InvoiceWaybill::linkingRetried_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        QTest::newRow(qPrintable(TestDb::engineName(k))) << k;
+}
+
+// A save that changes no line leaves the links alone, but not after a linking that failed:
+// the next save links the waybill, its lines unchanged.
+void tst_InvoiceWaybill::linkingRetried()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    fixture(sdm);
+    InvoiceDocument doc(nullptr);
+    newPurchase(doc);
+    co.reply({kKeepPrices.arg(u"yes"_s)});
+    doc.ImportWaybill(7);
+    QString text;
+    {
+        const TableRefusal refusal(sdm.DB, u"UPDATE"_s, u"IRSALIYE"_s);
+        co.reply({uR"({"box":"ok","expect":"Counter Duzenlemede Hata"})"_s});
+        QVERIFY2(doc.Save(&text), qPrintable(text));
+    }
+    QVERIFY(co.promptsClean());
+    const qint64 fatId = doc.CurrentFatId();
+    QCOMPARE(sdm.DB.scalar(u"SELECT FATCOUNTER FROM IRSALIYE WHERE IRSCOUNTER=7"_s).toInt(), 0);
+    TDDSet &h = reopened(doc, fatId);
+    h.Edit();
+    h.FieldByName(u"ACIKLAMA"_s).SetValue(u"İKİNCİ"_s);
+    QVERIFY2(doc.Save(&text), qPrintable(text));
+    QVERIFY(co.promptsClean());
+    QCOMPARE(sdm.DB.scalar(u"SELECT FATCOUNTER FROM IRSALIYE WHERE IRSCOUNTER=7"_s).toLongLong(),
+             fatId);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL WHERE IRSCOUNTER=7"_s).toInt(), 2);
 }
 
 void tst_InvoiceWaybill::cancellation_data()
