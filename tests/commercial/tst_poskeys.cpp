@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QGuiApplication>
 #include <QTest>
 #include <cmath>
 
@@ -151,7 +152,10 @@ void tst_PosKeys::saleByScannedCodes()
             });
             UserInput::type(screen, u"{Alt+A}"_s);
             QTRY_VERIFY(!screen->Sale->ReceiptOpen());
-            QTRY_COMPARE(UserInput::focused(screen), static_cast<QWidget *>(screen->EBarkod));
+            // Where the focus lands when a modal dialog closes is the window system's doing:
+            // checked on a real display (the virtual display step), not offscreen.
+            if (QGuiApplication::platformName() != "offscreen"_L1)
+                QTRY_COMPARE(UserInput::focused(screen), static_cast<QWidget *>(screen->EBarkod));
             walked = true;
         });
         UserInput::type(login, u"{Alt+T}"_s);

@@ -366,10 +366,13 @@ void tst_MainWindow::tableListsOfMissingTablesAreDisabled_data()
     QTest::addColumn<bool>("enabled");
     QTest::newRow("Depo Tanımları") << u"Stok>Depo Tanımları"_s << true;
     QTest::newRow("Fatura Türleri") << u"Fatura>Fatura Türleri"_s << true;
+    // The group-sales tables are the company's since the tracking windows were built.
+    for (const char16_t *path :
+         {u"Satış>Satış Temsilcileri", u"Satış>Teklifler", u"Satış>Satış Kontratları"})
+        QTest::newRow(qPrintable(QString::fromUtf16(path))) << QString::fromUtf16(path) << true;
     // The hotel's own departments and the lists of parts not built are in no company database.
     for (const char16_t *path :
-         {u"Sistem>Departman Tanımları", u"Stok>Etiket Tipleri", u"Satış>Satış Temsilcileri",
-          u"Satış>Teklifler", u"Satış>Satış Kontratları", u"Planlama>Sipariş Notları"})
+         {u"Sistem>Departman Tanımları", u"Stok>Etiket Tipleri", u"Planlama>Sipariş Notları"})
         QTest::newRow(qPrintable(QString::fromUtf16(path))) << QString::fromUtf16(path) << false;
 }
 
