@@ -606,6 +606,8 @@ void TFMain::buildMenu()
     b.item(u"Fatura Grubu"_s, table(u"FATGRUP"_s));
     b.item(u"Fatura Türleri"_s, table(u"FATTUR"_s));
     b.item(u"Direkt Satış"_s, u"Ctrl+Alt+S"_s, modalForm("TFBYPOS"));
+    // The spa's staff, rooms, treatments and appointment chart.
+    b.item(u"Tanımlar"_s, modalForm("TFTHTanim"));
     b.item(u"Teklif Listesi"_s, modalForm("TFTeklif", [quotedBranch] {
                return FSDM->UserBranchCode.isEmpty() ? QString() : u"SUBEKODU="_s + quotedBranch();
            }));

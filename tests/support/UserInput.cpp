@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -199,6 +200,22 @@ void doubleClick(QWidget *widget, QPoint at)
     // A person's double click: press and release, then the second press is the double click.
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, p);
     QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, p);
+    settle();
+}
+
+void drag(QWidget *widget, QPoint from, QPoint to)
+{
+    ++g_clicks;
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+    constexpr int steps = 4;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        // A move with the button held, as the window system gives it while dragging.
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
     settle();
 }
 

@@ -37,6 +37,9 @@ void key(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 // Clicks (or double-clicks) a widget at a point (its centre by default), then lets events run.
 void click(QWidget *widget, QPoint at = {}, Qt::MouseButton button = Qt::LeftButton);
 void doubleClick(QWidget *widget, QPoint at = {});
+// Drags with the left button held from one point of a widget to another: pressed, moved on
+// in a few steps, released (one mouse action of the figures).
+void drag(QWidget *widget, QPoint from, QPoint to);
 
 // Clicks a cell of a view, or, with an invalid index, the empty part of its viewport below
 // the last row.

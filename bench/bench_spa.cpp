@@ -1,0 +1,138 @@
+// Figures of the spa's booking chart on both kinds: 50 staff members with four bookings of
+// an hour each on every one of 30 working days of 20 slots (6,000 bookings, 12,000 booked
+// slots), the chart of the 30 days made and drawn with no filter, beside a bare read of the
+// same bookings and a bare read of the booked-slot statement the chart runs; and the staff
+// chart of one day drawn beside a bare read of that day's bookings.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+
+#include "AllSubsystems.h"
+#include "BenchTiming.h"
+#include "TestDb.h"
+#include "spa/SlotChart.h"
+#include "spa/SpaCalendar.h"
+#include "spa/TFTHTanim.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kDays = 30;
+constexpr int kStaff = 50;
+
+void spaLine(DbKind kind, const char *what, qint64 figure, qint64 bare)
+{
+    const char *engine = kind == DbKind::File ? "sqlite" : "postgres";
+    std::printf("%s: %-40s %8.2f ms   bare %8.2f ms   ratio %5.2f\n", engine, what, figure / 1e6,
+                bare / 1e6, BenchTiming::ratio(double(figure), double(bare)));
+    BenchTiming::reportRatio(kind, QString::fromUtf8(what).trimmed(),
+                             BenchTiming::ratio(double(figure), double(bare)));
+}
+
+qint64 bestNs(int runs, const std::function<void()> &f)
+{
+    qint64 b = -1;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        const qint64 e = t.nsecsElapsed();
+        if (b < 0 || e < b)
+            b = e;
+    }
+    return b;
+}
+
+void drawn(SlotChart *chart)
+{
+    QImage image(chart->size(), QImage::Format_RGB32);
+    chart->render(&image);
+}
+
+void run(DbKind kind)
+{
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const QDate first = QDate::currentDate();
+    {
+        DbTransaction tx(sdm.DB);
+        TestDb::insertInBatches(sdm.DB, u"INSERT INTO THPERS (PERSID, PERSADI, SIRANO) VALUES "_s,
+                                kStaff, [](int i) {
+                                    return u"(%1, 'Personel %1', %1)"_s.arg(i + 1);
+                                });
+        TestDb::insertInBatches(sdm.DB, u"INSERT INTO THTAKVIM (TARIH) VALUES "_s, kDays,
+                                [&sdm, first](int i) {
+                                    return u"("_s + sdm.DateSqlLiteral(first.addDays(i)) + u")"_s;
+                                });
+        tx.commit();
+    }
+    SpaCalendar::SeedSlots();
+    {
+        // Four bookings of two slots each per staff member and day, through the booking's
+        // own write, so that the times are stored as a drag stores them.
+        DbTransaction tx(sdm.DB);
+        for (int d = 0; d < kDays; ++d)
+            for (int p = 1; p <= kStaff; ++p)
+                for (int b = 0; b < 4; ++b) {
+                    const QTime start = QTime(9, 0).addSecs(((p + b * 5) % 19) * 1800);
+                    const QDate day = first.addDays(d);
+                    SpaCalendar::Book(day, start, day, start.addSecs(3600), {p, 1 + b, 0, 1});
+                }
+        tx.commit();
+    }
+    std::printf("%s: %d bookings\n", kind == DbKind::File ? "sqlite" : "postgres",
+                sdm.DB.scalar(u"SELECT COUNT(*) FROM THREZISL"_s).toInt());
+
+    TFTHTanim form;
+    form.resize(960, 640);
+    form.show();
+    QApplication::processEvents();
+    form.DTBas->setDate(first);
+    form.DTBit->setDate(first.addDays(kDays - 1));
+    form.PC->setCurrentWidget(form.TSRezervasyon);
+    QApplication::processEvents();
+    const qint64 chart = bestNs(5, [&form] {
+        form.BitBtn4Click();
+        drawn(form.Chart1);
+    });
+    std::printf("  %lld slots, %lld booked drawn\n", qlonglong(kDays * 20),
+                qlonglong(form.Chart1->marks().size()));
+    const QString bookings = u"SELECT * FROM THREZISL WHERE TARIH>="_s +
+                             sdm.DateSqlLiteral(first) + u" AND TARIH<="_s +
+                             sdm.DateSqlLiteral(first.addDays(kDays - 1));
+    const qint64 bare = bestNs(5, [&] { BenchTiming::rowsOf(sdm, bookings); });
+    spaLine(kind, "booking chart of 30 days made and drawn", chart, bare);
+    const qint64 bareSlots = bestNs(5, [&] {
+        BenchTiming::rowsOf(sdm, SpaCalendar::BookedSlotsSql(first, first.addDays(kDays - 1), {}));
+        BenchTiming::rowsOf(sdm, SpaCalendar::RangeSlotsSql(first, first.addDays(kDays - 1)));
+    });
+    spaLine(kind, "  beside its two statements read bare", chart, bareSlots);
+
+    form.PC->setCurrentWidget(form.TSPersonel);
+    form.DTGun->setDate(first.addDays(3));
+    QApplication::processEvents();
+    const qint64 staff = bestNs(5, [&form] {
+        form.BitBtn8Click();
+        drawn(form.DBChart1);
+    });
+    const QString day = u"SELECT * FROM THREZISL WHERE TARIH="_s + sdm.DateSqlLiteral(first.addDays(3));
+    const qint64 bareDay = bestNs(5, [&] { BenchTiming::rowsOf(sdm, day); });
+    spaLine(kind, "staff chart of one day made and drawn", staff, bareDay);
+    form.close();
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    registerCompanySchema();
+    registerCompanyForms();
+    run(DbKind::File);
+    run(DbKind::Server);
+    return 0;
+}

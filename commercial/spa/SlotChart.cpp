@@ -1,0 +1,158 @@
+#include "SlotChart.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int kLeftAxis = 48;   // room for "HH:MM"
+constexpr int kBottomAxis = 36; // room for the column labels
+constexpr int kMargin = 6;
+
+} // namespace
+
+SlotChart::SlotChart(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+}
+
+void SlotChart::setAxes(const QStringList &columns, const QStringList &rows)
+{
+    m_columns = columns;
+    m_rows = rows;
+    update();
+}
+
+void SlotChart::setSlots(const QVector<QPoint> &cells)
+{
+    m_slots = cells;
+    update();
+}
+
+void SlotChart::setMarks(const QVector<Mark> &marks)
+{
+    m_marks = marks;
+    update();
+}
+
+void SlotChart::clear()
+{
+    m_columns.clear();
+    m_rows.clear();
+    m_slots.clear();
+    m_marks.clear();
+    update();
+}
+
+QRect SlotChart::plotArea() const
+{
+    return rect().adjusted(kLeftAxis, kMargin, -kMargin, -kBottomAxis);
+}
+
+QRect SlotChart::cellRect(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= m_columns.size() || row >= m_rows.size())
+        return {};
+    const QRect area = plotArea();
+    const int x0 = area.left() + area.width() * column / int(m_columns.size());
+    const int x1 = area.left() + area.width() * (column + 1) / int(m_columns.size());
+    const int y0 = area.top() + area.height() * row / int(m_rows.size());
+    const int y1 = area.top() + area.height() * (row + 1) / int(m_rows.size());
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+QPoint SlotChart::cellAt(const QPoint &position) const
+{
+    const QRect area = plotArea();
+    if (m_columns.isEmpty() || m_rows.isEmpty() || !area.contains(position))
+        return {-1, -1};
+    const int column = int((position.x() - area.left()) * qint64(m_columns.size()) / area.width());
+    const int row = int((position.y() - area.top()) * qint64(m_rows.size()) / area.height());
+    return {qBound(0, column, int(m_columns.size()) - 1), qBound(0, row, int(m_rows.size()) - 1)};
+}
+
+int SlotChart::slotNumber(const QPoint &cell) const
+{
+    return int(m_slots.indexOf(cell));
+}
+
+int SlotChart::markAt(const QPoint &cell) const
+{
+    for (int i = 0; i < m_marks.size(); ++i)
+        if (m_marks.at(i).column == cell.x() && m_marks.at(i).row == cell.y())
+            return i;
+    return -1;
+}
+
+QSize SlotChart::sizeHint() const
+{
+    return {640, 420};
+}
+
+QSize SlotChart::minimumSizeHint() const
+{
+    return {240, 200};
+}
+
+void SlotChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const QRect area = plotArea();
+    p.setPen(Qt::darkGray);
+    p.drawRect(area.adjusted(0, 0, -1, -1));
+    if (m_columns.isEmpty() || m_rows.isEmpty())
+        return;
+
+    // The left axis: a label every slot row while they fit, else every few.
+    const QFontMetrics fm = p.fontMetrics();
+    const int rowHeight = qMax(1, area.height() / int(m_rows.size()));
+    const int rowStep = qMax(1, (fm.height() + rowHeight - 1) / rowHeight);
+    p.setPen(Qt::black);
+    for (int r = 0; r < m_rows.size(); r += rowStep) {
+        const QRect c = cellRect(0, r);
+        p.drawText(QRect(0, c.top(), kLeftAxis - 4, c.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   m_rows.at(r));
+    }
+    const int columnWidth = qMax(1, area.width() / int(m_columns.size()));
+    int widest = 1;
+    for (const QString &l : m_columns)
+        widest = qMax(widest, fm.horizontalAdvance(l) + 4);
+    const int columnStep = qMax(1, (widest + columnWidth - 1) / columnWidth);
+    for (int c = 0; c < m_columns.size(); c += columnStep) {
+        const QRect cell = cellRect(c, 0);
+        p.drawText(QRect(cell.center().x() - widest / 2, area.bottom() + 4, widest, kBottomAxis - 4),
+                   Qt::AlignHCenter | Qt::AlignTop, m_columns.at(c));
+    }
+
+    const QColor red(200, 30, 30);
+    p.setPen(red);
+    p.setBrush(Qt::NoBrush);
+    for (const QPoint &s : m_slots)
+        p.drawRect(cellRect(s.x(), s.y()).adjusted(2, 1, -2, -1));
+    p.setBrush(red);
+    for (const Mark &m : m_marks) {
+        const QRect cell = cellRect(m.column, m.row).adjusted(2, 1, -2, -1);
+        p.setPen(red);
+        p.drawRect(cell);
+        if (!m.text.isEmpty()) {
+            p.setPen(Qt::white);
+            p.drawText(cell, Qt::AlignCenter, m.text);
+        }
+    }
+}
+
+void SlotChart::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit cellPressed(cellAt(event->position().toPoint()));
+    QWidget::mousePressEvent(event);
+}
+
+void SlotChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit cellReleased(cellAt(event->position().toPoint()));
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,142 @@
+#include "SpaCalendar.h"
+
+#include "TFSDM.h"
+#include "data/TDDSet.h"
+#include "db/DbError.h"
+#include "db/SqlConnection.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kTimeDay(1899, 12, 30);
+
+// A dataset over `table` holding no rows, for rows to be appended and stored.
+std::unique_ptr<TDDSet> spaAppender(const QString &table)
+{
+    auto d = std::make_unique<TDDSet>(nullptr, table);
+    d->eTableName = table;
+    d->eFilter = u"1=0"_s;
+    d->Open();
+    return d;
+}
+
+QString spaRange(const QString &field, const QDate &from, const QDate &to)
+{
+    return field + u">="_s + FSDM->DateSqlLiteral(from) + u" AND "_s + field + u"<="_s +
+           FSDM->DateSqlLiteral(to);
+}
+
+} // namespace
+
+namespace SpaCalendar {
+
+QDateTime storedTime(const QTime &time)
+{
+    return QDateTime(kTimeDay, time);
+}
+
+QTime timeOf(const QVariant &stored)
+{
+    if (stored.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime().time();
+    if (stored.typeId() == QMetaType::QTime)
+        return stored.toTime();
+    // The file kind's text: "1899-12-30 09:30:00", or the day alone for midnight.
+    const QString text = stored.toString();
+    if (text.size() <= 10)
+        return text.isEmpty() ? QTime() : QTime(0, 0);
+    return QTime::fromString(text.mid(11, 8), u"HH:mm:ss"_s);
+}
+
+bool SeedSlots()
+{
+    if (FSDM->DB.scalar(u"SELECT COUNT(*) FROM THSAAT"_s).toInt() > 0)
+        return false;
+    DbTransaction t(FSDM->DB);
+    auto slots = spaAppender(u"THSAAT"_s);
+    for (int i = 0; i < 20; ++i) {
+        slots->Append();
+        slots->FieldByName(u"SAAT"_s).SetValue(storedTime(QTime(9, 0).addSecs(i * 30 * 60)));
+        slots->Post();
+    }
+    t.commit();
+    return true;
+}
+
+QDate AddWorkingDay()
+{
+    const QVariant last = FSDM->DB.scalar(u"SELECT MAX(TARIH) FROM THTAKVIM"_s);
+    const QDate day = last.isNull() || !last.toDate().isValid() ? QDate::currentDate()
+                                                                 : last.toDate().addDays(1);
+    auto days = spaAppender(u"THTAKVIM"_s);
+    days->Append();
+    days->FieldByName(u"TARIH"_s).SetValue(day);
+    days->Post();
+    return day;
+}
+
+QString RangeSlotsSql(const QDate &from, const QDate &to)
+{
+    return u"SELECT * FROM THTAKVIM,THSAAT WHERE "_s + spaRange(u"TARIH"_s, from, to) +
+           u" ORDER BY TARIH,SAAT"_s;
+}
+
+QString BookedSlotsSql(const QDate &from, const QDate &to, const Filter &filter)
+{
+    QString sql = u"SELECT THREZISL.THREZISLID, THREZISL.TARIH, THSAAT.SAAT FROM THREZISL "
+                  "INNER JOIN THTAKVIM ON THTAKVIM.TARIH=THREZISL.TARIH CROSS JOIN THSAAT "
+                  "WHERE THSAAT.SAAT>=THREZISL.SAAT1 AND THSAAT.SAAT<THREZISL.SAAT2 AND "_s +
+                  spaRange(u"THTAKVIM.TARIH"_s, from, to);
+    if (filter.persId)
+        sql += u" AND PERSID = "_s + QString::number(filter.persId);
+    if (filter.odaId)
+        sql += u" AND ODAID = "_s + QString::number(filter.odaId);
+    if (filter.rezId)
+        sql += u" AND THREZID = "_s + QString::number(filter.rezId);
+    return sql + u" ORDER BY THREZISL.TARIH, THSAAT.SAAT"_s;
+}
+
+QString StaffSlotsSql()
+{
+    return u"SELECT * FROM THPERS,THSAAT ORDER BY THPERS.SIRANO, THSAAT.SAAT"_s;
+}
+
+QString StaffBookedSql(const QDate &day)
+{
+    return u"SELECT THREZISL.PERSID, THSAAT.SAAT, THREZISL.ODAID, THODA.ODAADI, THPERS.PERSADI "
+           "FROM THREZISL INNER JOIN THPERS ON THPERS.PERSID=THREZISL.PERSID "
+           "LEFT JOIN THODA ON THODA.ODAID=THREZISL.ODAID CROSS JOIN THSAAT "
+           "WHERE THSAAT.SAAT>=THREZISL.SAAT1 AND THSAAT.SAAT<THREZISL.SAAT2 AND THREZISL.TARIH="_s +
+           FSDM->DateSqlLiteral(day) + u" ORDER BY THPERS.SIRANO, THSAAT.SAAT"_s;
+}
+
+qint64 Book(const QDate &startDay, const QTime &start, const QDate &endDay, const QTime &end,
+            const Filter &filter)
+{
+    if (startDay != endDay)
+        throw DbError(u"Randevu tek bir gün içinde olmalıdır; başka güne taşan randevu "
+                      "kaydedilmedi."_s);
+    if (!start.isValid() || !end.isValid() || end <= start)
+        throw DbError(u"Randevunun bitiş saati başlangıç saatinden sonra olmalıdır; randevu "
+                      "kaydedilmedi."_s);
+    auto row = spaAppender(u"THREZISL"_s);
+    row->Append();
+    const auto set = [&row](const char *field, const QVariant &value) {
+        row->FieldByName(QLatin1String(field)).SetValue(value);
+    };
+    const auto id = [](qint64 v) { return v ? QVariant(v) : QVariant(); };
+    set("TARIH", endDay);
+    set("SAAT1", storedTime(start));
+    set("SAAT2", storedTime(end));
+    set("PERSID", id(filter.persId));
+    set("ODAID", id(filter.odaId));
+    set("THREZID", id(filter.rezId));
+    set("BAKIMID", id(filter.bakimId));
+    row->Post();
+    const QVariant key = row->FieldByName(u"THREZISLID"_s).Value();
+    return key.isNull() ? FSDM->DB.scalar(u"SELECT MAX(THREZISLID) FROM THREZISL"_s).toLongLong()
+                        : key.toLongLong();
+}
+
+} // namespace SpaCalendar
