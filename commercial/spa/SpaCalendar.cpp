@@ -54,11 +54,11 @@ bool SeedSlots()
     if (FSDM->DB.scalar(u"SELECT COUNT(*) FROM THSAAT"_s).toInt() > 0)
         return false;
     DbTransaction t(FSDM->DB);
-    auto slots = spaAppender(u"THSAAT"_s);
+    auto slotRows = spaAppender(u"THSAAT"_s);
     for (int i = 0; i < 20; ++i) {
-        slots->Append();
-        slots->FieldByName(u"SAAT"_s).SetValue(storedTime(QTime(9, 0).addSecs(i * 30 * 60)));
-        slots->Post();
+        slotRows->Append();
+        slotRows->FieldByName(u"SAAT"_s).SetValue(storedTime(QTime(9, 0).addSecs(i * 30 * 60)));
+        slotRows->Post();
     }
     t.commit();
     return true;

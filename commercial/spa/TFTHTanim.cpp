@@ -185,9 +185,9 @@ TFTHTanim::TFTHTanim()
         Panel1 = namedButton(p, "Panel1", u"Gün Ekle"_s);
         days->addWidget(Panel1);
         connectGuarded(Panel1, &QPushButton::clicked, this, &TFTHTanim::Panel1Click);
-        QVBoxLayout *slots = spaColumn(row, p, u"Randevu Saatleri"_s);
+        QVBoxLayout *slotBox = spaColumn(row, p, u"Randevu Saatleri"_s);
         DBGSaat = spaShownGrid(p, "DBGSaat", tTHSaat, {{u"SAAT"_s, u"Saat"_s, false}});
-        slots->addWidget(DBGSaat);
+        slotBox->addWidget(DBGSaat);
     }
 
     // --- the booking chart and its filter row
@@ -264,6 +264,8 @@ TFTHTanim::TFTHTanim()
         StatusBar1 = new QLabel(p);
         StatusBar1->setObjectName(u"StatusBar1"_s);
         StatusBar1->setFrameShape(QFrame::StyledPanel);
+        // One line high whether or not it has a text, so that the chart keeps its place.
+        StatusBar1->setFixedHeight(StatusBar1->fontMetrics().height() + 8);
         v->addWidget(StatusBar1);
         connect(Chart1, &SlotChart::cellPressed, this, [this](QPoint cell) {
             FSDM->RunShowingErrors([this, cell] { Chart1MouseDown(cell); });

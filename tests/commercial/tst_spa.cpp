@@ -67,6 +67,8 @@ void showOnFixtureDays(TFTHTanim &f)
 {
     f.resize(960, 640);
     f.show();
+    f.PC->setCurrentWidget(f.TSRezervasyon);
+    QCoreApplication::processEvents(); // the page laid out, the chart at its size
     f.DTBas->setDate(kDay1);
     f.DTBit->setDate(kDay2);
     f.BitBtn4Click();
@@ -362,6 +364,7 @@ void tst_Spa::staffChartHint()
     SpaCalendar::Book(kDay2, QTime(9, 0), kDay2, QTime(9, 30), {2, 1, 0, 1});
     f.DTGun->setDate(kDay1);
     f.PC->setCurrentWidget(f.TSPersonel);
+    QCoreApplication::processEvents();
     f.BitBtn8Click();
     // By position: Banu, Ayşe, then the unnamed one by her number.
     QCOMPARE(f.DBChart1->columnLabels(), (QStringList{u"Banu"_s, u"Ayşe"_s, u"3"_s}));

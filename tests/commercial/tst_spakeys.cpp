@@ -9,7 +9,7 @@
 
 #include "AllSubsystems.h"
 #include "FormRoad.h"
-#include "MainWindowTestSupport.h"
+#include "../shell/MainWindowTestSupport.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "dbcontrols/TDBLookupComboBox.h"
