@@ -43,6 +43,8 @@ GridView *spaGrid(QWidget *parent, const char *name)
     auto *g = new GridView(parent);
     g->setObjectName(QLatin1String(name));
     g->setFilterRowVisible(false);
+    // Tab goes on to the window's next control; arrows and Enter move between the cells.
+    g->setTabKeyNavigation(false);
     return g;
 }
 

@@ -45,20 +45,26 @@ void spaRoad(TFTHTanim *f, TFSDM &sdm)
              qPrintable(u"%1x%2"_s.arg(f->frameGeometry().width())
                             .arg(f->frameGeometry().height())));
     QCOMPARE(f->PC->currentWidget(), f->TSTanim);
-    // A staff member typed: Enter in the empty grid begins the row.
+    // A staff member typed into the staff grid.
     FormRoad::tabTo(f, f->DBGPers);
-    UserInput::type(f, u"{Enter}Banu{Enter}"_s);
+    // Enter in the empty grid begins a row; Home goes back to its first cell, the name.
+    UserInput::type(f, u"{Enter}{Home}Banu{Enter}"_s);
     FormRoad::toPage(f, f->PC, f->TSTakvim);
     FormRoad::pressByTab(f, f->Panel1);
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT TARIH FROM THTAKVIM"_s),
              QStringList{QDate::currentDate().toString(Qt::ISODate)});
-    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT PERSADI FROM THPERS ORDER BY PERSID"_s),
-             (QStringList{u"Ayşe"_s, u"Banu"_s}));
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT PERSADI FROM THPERS"_s), QStringList{u"Banu"_s});
 
     FormRoad::toPage(f, f->PC, f->TSRezervasyon);
-    FormRoad::choose(f->DBLOda, 1);
-    FormRoad::choose(f->DBLPers, 1);
-    FormRoad::choose(f->DBLBakim, 0);
+    // Each picker's list opened by Alt+Down, its name taken by the arrows and Enter.
+    for (const auto &[picker, name] : {std::pair{f->DBLOda, u"Oda B"_s},
+                                       std::pair{f->DBLPers, u"Banu"_s},
+                                       std::pair{f->DBLBakim, u"Masaj"_s}}) {
+        FormRoad::tabTo(f, picker);
+        UserInput::type(f, u"{Alt+Down}"_s);
+        FormRoad::takeFromOpenList(picker, picker->findText(name));
+        QCOMPARE(picker->currentText(), name);
+    }
     FormRoad::pressByTab(f, f->BitBtn4);
     QCOMPARE(f->ChartDays(), QList<QDate>{QDate::currentDate()});
     // 10:00 down to 11:00 books 10:00 and 10:30.
@@ -88,7 +94,6 @@ void tst_SpaKeys::bookingFromTheMenu()
     QFETCH(DbKind, kind);
     MainTest::standInLogin();
     MainTest::MainCompany c(kind);
-    c.sdm.DB.exec(u"INSERT INTO THPERS (PERSID, PERSADI, SIRANO) VALUES (1, 'Ayşe', 1)"_s);
     c.sdm.DB.exec(u"INSERT INTO THODA (ODAID, ODAADI) VALUES (1, 'Oda A'), (2, 'Oda B')"_s);
     c.sdm.DB.exec(u"INSERT INTO THBAKIM (BAKIMID, BAKIMADI) VALUES (1, 'Masaj')"_s);
     QVERIFY(c.start());
@@ -106,8 +111,9 @@ void tst_SpaKeys::bookingFromTheMenu()
         walked = !QTest::currentTestFailed();
     });
     // The item opens the window modally; the road runs while it is shown.
+    c.co.reply({uR"({"window":"FTHTanim"})"_s});
     item->trigger();
-    QVERIFY(walked);
+    QVERIFY2(walked, qPrintable(c.why()));
     QVERIFY(!Forms::FindForm(u"FTHTanim"_s) || !Forms::FindForm(u"FTHTanim"_s)->isVisible());
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
 }
