@@ -13,6 +13,7 @@
 #include "pos/TFFatSec.h"
 #include "pos/TFPosLogin.h"
 #include "sales/SalesForms.h"
+#include "student/TFOGRENCI.h"
 #include "invoice/TFSSAFATURA.h"
 #include "stock/TFSBARKOD.h"
 #include "stock/TFSStok.h"
@@ -49,4 +50,5 @@ void registerCommercialForms()
     r.add<TFCekSenet>();
     registerWarehouseForms();
     registerSalesForms();
+    r.add<TFOGRENCI>();
 }

@@ -8,6 +8,7 @@
 #include "warehouse/WarehouseSchema.h"
 #include "ledgercheques/ChequeCardSchema.h"
 #include "sales/SalesSchema.h"
+#include "student/StudentSchema.h"
 
 #include <QRegularExpression>
 
@@ -1012,4 +1013,5 @@ void registerCommercialSchema()
     registerQuoteSchema();
     registerPhoneBookSchema();
     registerSalesSchema();
+    registerStudentSchema();
 }
