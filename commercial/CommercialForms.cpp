@@ -14,6 +14,7 @@
 #include "pos/TFPosLogin.h"
 #include "sales/SalesForms.h"
 #include "spa/TFTHTanim.h"
+#include "student/TFOGRENCI.h"
 #include "invoice/TFSSAFATURA.h"
 #include "stock/TFSBARKOD.h"
 #include "stock/TFSStok.h"
@@ -51,4 +52,5 @@ void registerCommercialForms()
     registerWarehouseForms();
     registerSalesForms();
     r.add<TFTHTanim>();
+    r.add<TFOGRENCI>();
 }

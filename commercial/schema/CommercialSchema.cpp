@@ -9,6 +9,7 @@
 #include "ledgercheques/ChequeCardSchema.h"
 #include "sales/SalesSchema.h"
 #include "spa/SpaSchema.h"
+#include "student/StudentSchema.h"
 
 #include <QRegularExpression>
 
@@ -1014,4 +1015,5 @@ void registerCommercialSchema()
     registerPhoneBookSchema();
     registerSalesSchema();
     registerSpaSchema();
+    registerStudentSchema();
 }

@@ -1,4 +1,5 @@
 #include "TDDSet.h"
+#include "ColumnNames.h"
 
 #include "ProgramProfile.h"
 #include "RecordChanges.h"
@@ -1347,6 +1348,28 @@ QString TDDSet::writeTable() const
     return stripBrackets(TableNameFind());
 }
 
+namespace {
+
+// The column's name as the table defines it, or the field's name for a table not registered.
+QString definedColumnName(const TableDef *table, const QString &fieldName)
+{
+    const ColumnDef *c = table ? table->column(fieldName) : nullptr;
+    return c ? c->name : fieldName;
+}
+
+} // namespace
+
+QString QuotedColumnOf(const TDDSet &dataset, const QString &fieldName)
+{
+    const TableDef *table =
+        SchemaRegistry::instance().table(stripBrackets(dataset.TableNameFind()));
+    const TSarvonaDB *db = dataset.Connection();
+    if (!db && defaultProvider())
+        db = defaultProvider()();
+    const SqlDialect &d = db ? db->dialect() : SqlDialect::forKind(DbKind::File);
+    return d.quoteIdentifier(definedColumnName(table, fieldName));
+}
+
 QStringList TDDSet::KeyFields() const
 {
     const QString table = writeTable();
@@ -1370,6 +1393,7 @@ int TDDSet::insertValues(const QVector<QVariant> &values, QStringList &cols, QVa
 {
     TSarvonaDB &db = connection();
     const SqlDialect &d = db.dialect();
+    const TableDef *table = SchemaRegistry::instance().table(writeTable());
     int autoField = -1;
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
@@ -1380,7 +1404,7 @@ int TDDSet::insertValues(const QVector<QVariant> &values, QStringList &cols, QVa
             autoField = i;
             continue;
         }
-        cols << d.quoteIdentifier(f.FieldName);
+        cols << d.quoteIdentifier(definedColumnName(table, f.FieldName));
         binds << db.toStored(v, f.DataType);
     }
     return autoField;
@@ -1400,7 +1424,7 @@ void TDDSet::writeInsert(const QVector<QVariant> &values, qint64 serial)
     if (cols.isEmpty())
         sql = u"INSERT INTO %1 DEFAULT VALUES"_s.arg(d.quoteIdentifier(writeTable()));
     if (autoField >= 0 && d.isServer())
-        sql += u" RETURNING "_s + d.quoteIdentifier(m_fields.at(autoField).FieldName);
+        sql += u" RETURNING "_s + QuotedColumnOf(*this, m_fields.at(autoField).FieldName);
     QSqlQuery q = db.exec(sql, binds);
     if (autoField >= 0) {
         QVariant id = d.isServer() ? (q.next() ? q.value(0) : QVariant()) : q.lastInsertId();
@@ -1423,11 +1447,12 @@ int TDDSet::writeInsertRun(int first)
         return 0;
     QList<int> fields;
     QStringList cols;
+    const TableDef *table = SchemaRegistry::instance().table(writeTable());
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
         if (f.Kind == FieldKind::Data && f.Stored) {
             fields << i;
-            cols << f.FieldName;
+            cols << definedColumnName(table, f.FieldName);
         }
     }
     if (fields.isEmpty())
@@ -1470,6 +1495,7 @@ void TDDSet::writeUpdate(const QVector<QVariant> &oldValues, const QVector<QVari
     const SqlDialect &d = db.dialect();
     QStringList sets, where;
     QVariantList binds, keyBinds;
+    const TableDef *table = SchemaRegistry::instance().table(writeTable());
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
         if (f.Kind != FieldKind::Data || !f.Stored || f.DataType == ColumnType::AutoId)
@@ -1477,7 +1503,7 @@ void TDDSet::writeUpdate(const QVector<QVariant> &oldValues, const QVector<QVari
         if (sameText(oldValues.value(i), newValues.value(i), f.DataType) &&
             oldValues.value(i).isNull() == newValues.value(i).isNull())
             continue;
-        sets << d.quoteIdentifier(f.FieldName) + u" = ?"_s;
+        sets << d.quoteIdentifier(definedColumnName(table, f.FieldName)) + u" = ?"_s;
         binds << db.toStored(newValues.value(i), f.DataType);
     }
     if (sets.isEmpty())
@@ -1486,7 +1512,7 @@ void TDDSet::writeUpdate(const QVector<QVariant> &oldValues, const QVector<QVari
         const int i = FieldIndex(k);
         if (i < 0)
             throw DbError(u"%1: Anahtar alan listede yok: %2"_s.arg(objectName(), k));
-        where << d.quoteIdentifier(m_fields.at(i).FieldName) + u" = ?"_s;
+        where << d.quoteIdentifier(definedColumnName(table, m_fields.at(i).FieldName)) + u" = ?"_s;
         keyBinds << db.toStored(oldValues.value(i), m_fields.at(i).DataType);
     }
     db.exec(u"UPDATE %1 SET %2 WHERE %3"_s.arg(d.quoteIdentifier(writeTable()),
@@ -1500,11 +1526,12 @@ void TDDSet::writeDelete(const QVector<QVariant> &oldValues)
     const SqlDialect &d = db.dialect();
     QStringList where;
     QVariantList binds;
+    const TableDef *table = SchemaRegistry::instance().table(writeTable());
     for (const QString &k : KeyFields()) {
         const int i = FieldIndex(k);
         if (i < 0)
             throw DbError(u"%1: Anahtar alan listede yok: %2"_s.arg(objectName(), k));
-        where << d.quoteIdentifier(m_fields.at(i).FieldName) + u" = ?"_s;
+        where << d.quoteIdentifier(definedColumnName(table, m_fields.at(i).FieldName)) + u" = ?"_s;
         binds << db.toStored(oldValues.value(i), m_fields.at(i).DataType);
     }
     db.exec(

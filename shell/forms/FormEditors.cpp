@@ -27,7 +27,7 @@ QWidget *makeEditor(QWidget *parent, TDDSet *dataset, const FieldEditorSpec &spe
     case EditorKind::Check: {
         auto *c = new TDBCheckBox(QString::fromUtf8(spec.caption), parent);
         c->setObjectName(QLatin1String(spec.name));
-        c->bind(dataset, QLatin1String(spec.field));
+        c->bind(dataset, QString::fromUtf8(spec.field));
         return c;
     }
     case EditorKind::Memo: {
@@ -55,7 +55,8 @@ void placeEditor(QGridLayout *grid, int row, int column, TDDSet *dataset,
                  const FieldEditorSpec &spec, QWidget *editor)
 {
     const QString caption = QString::fromUtf8(spec.caption);
-    dataset->FieldLabels.insert(QLatin1String(spec.field), caption);
+    // Labels are kept by the fields' upper-case names, as the opened dataset names its fields.
+    dataset->FieldLabels.insert(QString::fromUtf8(spec.field).toUpper(), caption);
     const QString label = spec.label ? QString::fromLatin1(spec.label)
                                      : QLatin1Char('L') + QLatin1String(spec.name).mid(1);
     addCaptionedEditor(grid, row, spec.kind == EditorKind::Check ? QString() : caption, editor,
@@ -78,7 +79,7 @@ QWidget *addLookupEditor(QWidget *parent, QGridLayout *grid, TDDSet *dataset,
     c->setKeyFieldNames(keyField);
     c->setListFieldNames(listFields);
     c->setListSql(listSql);
-    c->bind(dataset, QLatin1String(spec.field));
+    c->bind(dataset, QString::fromUtf8(spec.field));
     placeEditor(grid, grid->rowCount(), 0, dataset, spec, c);
     return c;
 }
@@ -105,11 +106,11 @@ void setListColumns(TFStdDev *form, const QList<ListColumn> &columns)
         return;
     QList<TDDSetModel::Column> chosen;
     for (const ListColumn &c : columns) {
-        const QString field = QLatin1String(c.field);
-        QString caption =
-            c.caption ? QString::fromUtf8(c.caption) : form->tDBG->FieldLabels.value(field, field);
+        const QString field = QString::fromUtf8(c.field);
+        QString caption = c.caption ? QString::fromUtf8(c.caption)
+                                    : form->tDBG->FieldLabels.value(field.toUpper(), field);
         for (const TField &d : form->tDBG->DeclaredFields())
-            if (d.FieldName == field && !d.DisplayLabel.isEmpty())
+            if (d.FieldName == field.toUpper() && !d.DisplayLabel.isEmpty())
                 caption = d.DisplayLabel;
         chosen.append({field, caption, c.editable});
     }

@@ -1,6 +1,7 @@
 // The base entry form's list: the SELECT rebuilt from the form's settings, the grid filter
 // and sorting sent to the server, group tabs, the record count and the column layouts.
 #include "TFStdDev.h"
+#include "data/ColumnNames.h"
 
 #include "FormSettings.h"
 
@@ -112,7 +113,8 @@ void TFStdDev::onSortRequested(int column, Qt::SortOrder order)
     TField *f = list->FindField(DBG->fieldName(column));
     if (!f || f->Kind != FieldKind::Data)
         return; // the server cannot sort by a calculated or lookup field
-    const QString sort = f->FieldName + (order == Qt::DescendingOrder ? u" DESC"_s : QString());
+    const QString sort = QuotedColumnOf(*list, f->FieldName) +
+                         (order == Qt::DescendingOrder ? u" DESC"_s : QString());
     list->Close();
     list->eOrder = sort;
     try {
