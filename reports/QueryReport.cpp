@@ -25,16 +25,14 @@ bool isIdentifierChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-// Upper case without the workstation's locale, so that "config" gives "CONFIG" on a
-// Turkish workstation too; the dotted capital I counts as I.
-QString plainUpper(const QString &text)
+} // namespace
+
+QString QueryStatementBuilder::plainUpper(const QString &text)
 {
     QString upper = text.toUpper();
     upper.replace(QChar(0x0130), QLatin1Char('I'));
     return upper;
 }
-
-} // namespace
 
 // ------------------------------------------------------------------------------ definition
 

@@ -88,6 +88,10 @@ public:
     // quotes, and "*" before a closing quote "%".
     static QString prepareForRun(QString statement, const QString &programDateLiteral);
 
+    // Upper case without the workstation's locale, so that "config" gives "CONFIG" on a
+    // Turkish workstation too; the dotted capital I counts as I.
+    static QString plainUpper(const QString &text);
+
     // Refuses a statement that reaches the user and settings tables.
     static void refuseProtectedTables(const QString &statement);
 

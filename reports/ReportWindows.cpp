@@ -16,6 +16,8 @@
 #include "TFRaporSec.h"
 #include "TFRSor.h"
 #include "TFRaporM.h"
+#include "TFRaporTas.h"
+#include "TFAlanSec.h"
 #include "TFRaporPrev.h"
 #include "MainHooks.h"
 #include "TFSDM.h"
@@ -89,6 +91,8 @@ void registerReportWindows()
     forms.add<TFRaporPrev>();
     forms.add<TFRaporM>();
     forms.add<TFGrafik>();
+    forms.add<TFRaporTas>();
+    forms.add<TFAlanSec>();
     forms.add<TFFastReport3>();
     forms.add<TFFastReport>();
     // The report hosts of the designed reports and of the list formats.
@@ -105,8 +109,8 @@ void registerReportWindows()
     });
     // The record print of the list forms: "Formu Seçiniz" when the form names two or more
     // reports, then the designed record report over the list, its lines and its detail,
-    // FRF\ when that design exists, else FR3\ (made and designed when missing). The designer
-    // over the list's SELECT is not there: left unset, the forms keep that item disabled.
+    // FRF\ when that design exists, else FR3\ (made and designed when missing); the report
+    // designer over the list's SELECT.
     ListFormatHosts::RecordReports records;
     records.choose = [](const QStringList &names) -> std::optional<QString> {
         TFRPFSec chooser;
@@ -125,6 +129,11 @@ void registerReportWindows()
         else
             FSDM->RunFastReport4(report + u".FR3"_s, {list, lines, detail});
         return true;
+    };
+    records.design = [](const QString &sql) {
+        TFRaporTas designer;
+        designer.SetFirstLine(sql);
+        Forms::ExecForm(&designer);
     };
     ListFormatHosts::setRecordReports(records);
     TextReportWindows::install(&windows);

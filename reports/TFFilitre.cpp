@@ -410,20 +410,7 @@ void TFFilitre::ExecuteReportQuery()
         return;
     }
     TDDSet &q = sdm.q;
-    const int keptTimeout = sdm.DB.commandTimeout();
-    bool ok = false;
-    const int timeout =
-        sdm.GetSetting(u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"300"_s).trimmed().toInt(&ok);
-    sdm.DB.setCommandTimeout(ok ? timeout : 300);
-    {
-        struct RestoreTimeout
-        {
-            TSarvonaDB &db;
-            int seconds;
-            ~RestoreTimeout() { db.setCommandTimeout(seconds); }
-        } restoreTimeout{sdm.DB, keptTimeout};
-        sdm.OpenSuppliedQuery(q, statement);
-    }
+    OpenReportQuery(q, statement);
     // The statement as the user wrote it, for the chart's summary (the dataset's own text
     // may be the engine's wrapping of it).
     q.setProperty("reportStatement", statement);
@@ -462,6 +449,23 @@ void TFFilitre::ExecuteReportQuery()
         sdm.PrintTextReport(ReportFileName, &q, &q);
     }
     ESS->setText(sdm.ReadStationConfig(u"Printer"_s, kLinesKey, u"75"_s));
+}
+
+void TFFilitre::OpenReportQuery(TDDSet &query, const QString &statement)
+{
+    TFSDM &sdm = *FSDM;
+    const int keptTimeout = sdm.DB.commandTimeout();
+    bool ok = false;
+    const int timeout =
+        sdm.GetSetting(u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"300"_s).trimmed().toInt(&ok);
+    sdm.DB.setCommandTimeout(ok ? timeout : 300);
+    struct RestoreTimeout
+    {
+        TSarvonaDB &db;
+        int seconds;
+        ~RestoreTimeout() { db.setCommandTimeout(seconds); }
+    } restoreTimeout{sdm.DB, keptTimeout};
+    sdm.OpenSuppliedQuery(query, statement);
 }
 
 void TFFilitre::BitBtn1Click()

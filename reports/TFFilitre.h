@@ -14,6 +14,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QButtonGroup;
+class TDDSet;
 
 // "Sorgu": runs a query report of Rpr\. The user narrows the statement with up to seven
 // field conditions and extra conditions, orders and groups it, chooses one of eight outputs
@@ -63,6 +64,10 @@ public:
     const QueryReportDefinition &Definition() const { return m_definition; }
     // The statement of the last run, before "BUGUN" and the quotes are made fit to run.
     const QString &WorkingSql() const { return m_workingSql; }
+
+    // Opens a query report's statement reading only, under the reports' time limit
+    // ("Raporlar"/"Zaman Asimi Suresi", 300 seconds unless set).
+    static void OpenReportQuery(TDDSet &query, const QString &statement);
 
     void FormShow();
     void LoadReportDefinition();

@@ -21,7 +21,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kPrinterSection = u"StdPrinter"_s;
+const QString kStdPrinterSection = u"StdPrinter"_s;
 QString printerKey()
 {
     return (FSDM ? FSDM->ComputerName : QString()) + u" Std Yazıcı"_s;
@@ -142,7 +142,7 @@ void TFRaporSec::FormShow()
     RFLB->setFocus();
     CBPrinter->setCurrentIndex(-1);
     if (FSDM) {
-        const QString fixed = FSDM->ReadStationConfig(kPrinterSection, printerKey(), QString());
+        const QString fixed = FSDM->ReadStationConfig(kStdPrinterSection, printerKey(), QString());
         if (!fixed.isEmpty())
             CBPrinter->setCurrentIndex(CBPrinter->findText(fixed, Qt::MatchExactly));
     }
@@ -242,7 +242,7 @@ void TFRaporSec::RaporSilExecute()
 void TFRaporSec::PrnYaziciSabitleExecute()
 {
     if (FSDM)
-        FSDM->WriteStationConfig(kPrinterSection, printerKey(), CBPrinter->currentText());
+        FSDM->WriteStationConfig(kStdPrinterSection, printerKey(), CBPrinter->currentText());
 }
 
 void TFRaporSec::BtnVazgecClick()

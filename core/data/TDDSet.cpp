@@ -516,6 +516,8 @@ void TDDSet::setupFields(const QSqlRecord &record)
                     types = resultColumnTypes(connection().kind(), *m_query);
                 f.DataType = types.value(i).type;
                 f.Size = qMax(0, record.field(i).length());
+                if (f.Size == 0)
+                    f.Size = types.value(i).size;
                 f.Stored = table == nullptr;
                 // An expression SQLite declares no type for is a number or a text by its
                 // values: settled by the first one that comes (a running total's first

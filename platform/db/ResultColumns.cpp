@@ -73,8 +73,13 @@ QVector<ResultColumnType> resultColumnTypes(DbKind kind, const QSqlQuery &query)
             continue;
         }
         const char *declared = sqlite3_column_decltype(stmt, i);
-        if (declared && *declared)
-            types[i] = {typeOfDeclaration(QByteArray(declared))};
+        if (declared && *declared) {
+            const QByteArray text(declared);
+            types[i] = {typeOfDeclaration(text)};
+            const qsizetype open = text.indexOf('('), close = text.indexOf(')');
+            if (types[i].type == ColumnType::Text && open > 0 && close > open)
+                types[i].size = qMax(0, text.mid(open + 1, close - open - 1).trimmed().toInt());
+        }
         else
             types[i] = {ColumnType::Text, false};
     }

@@ -12,6 +12,9 @@ struct ResultColumnType
     // False for an expression the engine declares no type for (SQLite): its values then tell
     // a number from a text, and a whole number and a fraction are both amounts (Float).
     bool declared = true;
+    // The length a text column declares ("VARCHAR(10)": 10) on SQLite, whose driver gives
+    // none; 0 when not known.
+    int size = 0;
 };
 
 // The types of the result columns of a statement executed on an engine of `kind`: the type

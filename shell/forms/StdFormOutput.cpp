@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "GridOutput.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "forms/FormActions.h"
@@ -24,52 +25,12 @@
 #include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
-#include "report/GridReport.h"
-#include "report/ReportHost.h"
-#include "report/ReportPreview.h"
+#include "report/ReportDataset.h"
 #include "textreport/ListExport.h"
 #include "textreport/TextReportWindows.h"
 #include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isNumberType(ColumnType t)
-{
-    switch (t) {
-    case ColumnType::Integer:
-    case ColumnType::SmallInt:
-    case ColumnType::BigInt:
-    case ColumnType::Float:
-    case ColumnType::Money: return true;
-    default: return false;
-    }
-}
-
-// The fields of a dataset shown exactly when the grid shows their column, for the
-// lifetime of the guard; every field is visible again afterwards, also after a failure.
-class ShownColumnsOnly
-{
-public:
-    ShownColumnsOnly(TDDSet &ds, const GridView &grid) : m_ds(ds)
-    {
-        for (int i = 0; i < ds.FieldCount(); ++i) {
-            const int column = grid.columnOfField(ds.Fields(i).FieldName);
-            ds.Fields(i).Visible = column >= 0 && grid.isColumnVisible(column);
-        }
-    }
-    ~ShownColumnsOnly()
-    {
-        for (int i = 0; i < m_ds.FieldCount(); ++i)
-            m_ds.Fields(i).Visible = true;
-    }
-
-private:
-    TDDSet &m_ds;
-};
-
-} // namespace
 
 void TFStdDev::connectOutputActions()
 {
@@ -199,37 +160,8 @@ void TFStdDev::AListeleExecute()
     TDDSet *data = datasetOfGrid(grid);
     if (!grid || !data || !data->Active())
         return;
-    QList<GridReport::Column> columns;
-    for (int c : grid->columnsInVisualOrder())
-        if (grid->isColumnVisible(c))
-            columns.append({grid->fieldName(c), grid->fieldCaption(c), grid->columnWidth(c),
-                            isNumberType(grid->fieldType(c))});
-    if (columns.isEmpty())
-        return;
-    ReportHost host;
-    host.setDocument(GridReport::build(columns));
-    host.bindDataset(u"frDB"_s, std::make_unique<SqlQueryDataset>(FSDM->DB, data->CommandText));
-    host.setVariable(u"Baslik"_s, windowTitle());
-    host.setVariable(u"Kullanici"_s, FSDM->UserName);
-    QString error;
-    if (!host.prepare(&error))
-        throw DbError(error);
-    QDialog preview(this);
-    preview.setObjectName(u"FGridPrint"_s);
-    preview.setWindowTitle(windowTitle());
-    preview.setWindowFlags(preview.windowFlags() | Qt::Window);
-    auto *layout = new QVBoxLayout(&preview);
-    layout->setContentsMargins(0, 0, 0, 0);
-    ReportPreview *view = host.createPreview(&preview);
-    view->setObjectName(u"Preview"_s);
-    layout->addWidget(view, 1);
-    auto *close = new QPushButton(u"&Kapat"_s, &preview);
-    close->setObjectName(u"BtnKapat"_s);
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, &preview, &QDialog::reject);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    preview.resize(900, 700);
-    Forms::ExecForm(&preview);
+    GridOutput::preview(this, *grid, std::make_unique<SqlQueryDataset>(FSDM->DB, data->CommandText),
+                        windowTitle(), u"FGridPrint"_s);
 }
 
 // ------------------------------------------------------------------------------ exports
@@ -242,10 +174,7 @@ QString TFStdDev::ExportShownList(int kind)
         return {};
     if (!data->Active() || data->IsEmpty() || data->CommandText.isEmpty())
         throw DbError(FSDM->Translate(u"Gönderilecek Kayıt Yok ! "_s));
-    QList<ListExport::Column> columns;
-    for (int c : grid->columnsInVisualOrder())
-        if (grid->isColumnVisible(c))
-            columns.append({grid->fieldName(c), grid->fieldCaption(c), grid->fieldType(c)});
+    const QList<ListExport::Column> columns = GridOutput::shownColumns(*grid);
     const auto k = ListExport::Kind(kind);
     const QString path = ProgramFolder::root() + QLatin1Char('/') +
                          ListExport::fileBaseName(windowTitle()) + QLatin1Char('.') +

@@ -31,10 +31,12 @@
 #include "TFRPFSec.h"
 #include "TFRaporPrev.h"
 #include "TFRaporSec.h"
+#include "TFRaporTas.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
+#include "fs/ProgramFolder.h"
 #include "report/PreparedReport.h"
 #include "report/ReportPreview.h"
 #include "report/ReportXml.h"
@@ -168,6 +170,8 @@ private slots:
     void addToMenuKeepsOldCodePageLines();
     void userReportMenuByKeyboard_data() { TestDb::addEngineRows(); }
     void userReportMenuByKeyboard();
+    void reportDesignerByKeyboard_data() { TestDb::addEngineRows(); }
+    void reportDesignerByKeyboard();
 };
 
 void tst_ReportKeys::initTestCase()
@@ -491,6 +495,58 @@ void tst_ReportKeys::userReportMenuByKeyboard()
     chooseFromMainMenu(*c.w, design + QStringList{u"BAKİYE LİSTESİ"_s});
     QCOMPARE(road.missed(), QStringList());
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
+}
+
+// "Rapor Tasarım" from the Sistem menu: a statement typed into the editor, which has the keys
+// at once, run by F2, laid out by F3 and saved by F5; Esc asks before the window closes.
+void tst_ReportKeys::reportDesignerByKeyboard()
+{
+    QFETCH(DbKind, kind);
+    MainTest::registerSchemaOnce();
+    MainTest::standInLogin();
+    const auto restore = qScopeGuard([] { MainTest::reset(); });
+    MainTest::MainCompany c(kind);
+    const int rows = 4;
+    ReportTestFiles::fillAmounts(c.sdm, rows);
+    QVERIFY(c.start());
+    c.w->resize(2400, 700); // the whole menu bar in sight
+    QVERIFY(UserInput::showActive(c.w.get()));
+    const QString saved = ProgramFolder::resolve(u"Rpr\\TASARIM.RPR"_s);
+    c.co.reply({window(u"FRaporTas"_s), file(saved),
+                uR"({"box":"yes","expect":"Kapatılınca Kaydetmediğiniz Değişiklikler Kaybolacaktır"})"_s});
+    bool typed = false;
+    QStringList design;
+    QTimer::singleShot(0, [&] {
+        QDialog *w = nullptr;
+        if (!QTest::qWaitFor([&w] {
+                w = Forms::FindForm(u"FRaporTas"_s);
+                return w && w->isVisible();
+            }))
+            return;
+        auto *d = qobject_cast<TFRaporTas *>(w);
+        const auto finish = qScopeGuard([&] {
+            typed = true;
+            if (QTest::currentTestFailed() && d && d->isVisible())
+                d->hide();
+        });
+        QVERIFY(d && UserInput::showActive(d));
+        QCOMPARE(focused(d)->objectName(), u"MM"_s);
+        UserInput::type(d, u"SELECT KODU, ADI, TUTAR FROM RPTEST ORDER BY KODU{F2}"_s);
+        QCOMPARE(d->RCLABEL->text(), u" Listelenen  : %1"_s.arg(rows));
+        UserInput::type(d, u"{F3}"_s);
+        design = d->MM->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(design.first(), u"SELECT KODU, ADI, TUTAR FROM RPTEST ORDER BY KODU"_s);
+        QVERIFY2(design.last().startsWith(u"{ [KODU"_s) && design.last().contains(u"[$TUTAR:N"_s),
+                 qPrintable(design.last()));
+        UserInput::type(d, u"{F5}"_s);
+        QCOMPARE(focused(d)->objectName(), u"MM"_s);
+        UserInput::type(d, u"{Esc}"_s);
+        QTRY_VERIFY(!d->isVisible());
+    });
+    chooseFromMainMenu(*c.w, {u"Sistem"_s, u"Rapor Tasarım"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(typed, 30000);
+    QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
+    QCOMPARE(read(saved), design + QStringList{QString()});
 }
 
 QTEST_MAIN(tst_ReportKeys)
