@@ -36,6 +36,7 @@
 #include "dbcontrols/TDBRadioGroup.h"
 #include "design/FormDesigner.h"
 #include "design/PropertyInspector.h"
+#include "forms/design/DesignProperties.h"
 #include "forms/design/TfrmObjectInspector.h"
 #include "forms/design/TfrmToolForm.h"
 #include "forms/FormActions.h"
@@ -455,6 +456,14 @@ QList<QWidget *> LoadDesign(TFStdDev &form)
             QWidget::setTabOrder(previous, w);
         previous = w;
     }
+    // The captions of designed labels stand in ETIKETLER with the form's other labels.
+    try {
+        ApplyLabelCaptions(form, FSDM->DB
+                                     .scalar(u"SELECT ETIKETLER FROM FORMLAR WHERE FORMADI=?"_s,
+                                             {form.objectName()})
+                                     .toString());
+    } catch (const DbError &) {
+    }
     InstallLabelRenaming(form);
     QList<QWidget *> out;
     for (const QPointer<QWidget> &w : made)
@@ -830,6 +839,27 @@ void FormDesignSession::Save()
     }
     for (const QString &name : std::as_const(m_deleted))
         db.exec(u"DELETE FROM FORMDETAY WHERE FORMADI = ? AND OBJEADI = ?"_s, {form, name});
+    // A designed caption is kept where the form keeps its labels' captions; a caption that
+    // is the control's name is none.
+    QString labels =
+        db.scalar(u"SELECT ETIKETLER FROM FORMLAR WHERE FORMADI=?"_s, {form}).toString();
+    const QString before = labels;
+    for (const QString &name : std::as_const(m_deleted))
+        labels = FormSettings::WithLabelCaption(labels, name, QString());
+    for (QWidget *w : FormSettings::DesignedControls(m_form)) {
+        const QVariant caption = DesignProperties(w, &m_form).caption();
+        if (!caption.isValid())
+            continue;
+        const QString text = caption.toString();
+        if (text.contains(QLatin1Char(';')))
+            throw DbError(u"Etiket \";\" karakterini içeremez: "_s + w->objectName());
+        labels = FormSettings::WithLabelCaption(labels, w->objectName(),
+                                                text == w->objectName() ? QString() : text);
+    }
+    if (!FormSettings::LabelsFit(labels))
+        throw DbError(u"Formun etiketleri 255 karakteri geçemez; tasarım kaydedilmedi."_s);
+    if (labels != before)
+        db.exec(u"UPDATE FORMLAR SET ETIKETLER=? WHERE FORMADI=?"_s, {labels, form});
     const QString quoted = TFSDM::SqlQuote(form);
     if (m_form.isMaximized())
         db.exec(u"UPDATE FORMLAR SET WSTATE=2 WHERE FORMADI="_s + quoted);
