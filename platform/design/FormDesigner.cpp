@@ -187,6 +187,10 @@ bool FormDesigner::eventFilter(QObject *watched, QEvent *event)
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() != Qt::LeftButton)
             return false;
+        // The press is taken from the form's controls; the form still comes forward, as a
+        // click on a window does, so that the keys go to it next.
+        if (QWidget *window = m_form->window(); !window->isActiveWindow())
+            window->activateWindow();
         if (!m_classToPlace.isEmpty()) {
             QWidget *parent = containerAt(widget);
             const QPoint at = parent->mapFromGlobal(me->globalPosition().toPoint());

@@ -587,7 +587,8 @@ FormDesignSession::FormDesignSession(TFStdDev &form)
 FormDesignSession::~FormDesignSession()
 {
     m_designer->setActive(false);
-    qDeleteAll(m_shortcuts);
+    for (const QPointer<QObject> &key : std::as_const(m_shortcuts))
+        delete key.data();
     delete m_tools.data();
     delete m_inspector.data();
 }
@@ -613,8 +614,9 @@ void FormDesignSession::End()
         return;
     m_designer->setActive(false);
     m_form.setWindowTitle(m_caption);
-    for (QObject *key : std::as_const(m_shortcuts))
-        static_cast<QShortcut *>(key)->setEnabled(false);
+    for (const QPointer<QObject> &key : std::as_const(m_shortcuts))
+        if (auto *shortcut = qobject_cast<QShortcut *>(key.data()))
+            shortcut->setEnabled(false);
     for (QDialog *d :
          {static_cast<QDialog *>(m_tools.data()), static_cast<QDialog *>(m_inspector.data())})
         if (d && d->isVisible())

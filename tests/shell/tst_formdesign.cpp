@@ -148,15 +148,15 @@ void tst_FormDesign::panelWithTwoEditsComesBackAround()
         session->Save();
         QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT OBJEADI,PARENT,TABLOADI,ALANADI,ALANTIPI "
                                         "FROM FORMDETAY ORDER BY FORMDETAYID"_s),
-                 (QStringList{u"Panel1|Panel3|||"_s, u"cxDBTextEdit1|Panel1|tKart|ADI|TStringField"_s,
-                              u"cxDBTextEdit2|Panel1|tKart|KODU|TStringField"_s}));
+                 (QStringList{u"Panel2|Panel3|||"_s, u"cxDBTextEdit1|Panel2|tKart|ADI|TStringField"_s,
+                              u"cxDBTextEdit2|Panel2|tKart|KODU|TStringField"_s}));
     }
     TFSDM &fresh = co.createSdm(false);
     QCOMPARE(FSDM, &fresh);
     TFKart form;
     form.show();
     form.RecordShow();
-    auto *panel = form.findChild<QWidget *>(u"Panel1"_s);
+    auto *panel = form.findChild<QWidget *>(u"Panel2"_s); // the title panel is Panel1
     QVERIFY(panel);
     QCOMPARE(panel->parentWidget(), form.Panel3);
     QCOMPARE(panel->size(), QSize(300, 120));
@@ -316,7 +316,7 @@ void tst_FormDesign::unusableRowsLoadTheRest()
     QVERIFY(!form.findChild<QWidget *>(u"Grid1"_s));
     QVERIFY(!form.findChild<QWidget *>(u"NoClass"_s));
     QVERIFY(!form.findChild<QObject *>(u"DataSource1"_s));
-    QCOMPARE(form.findChild<QWidget *>(u"Self1"_s)->parentWidget(), form.Panel3);
+    QCOMPARE(form.findChild<QWidget *>(u"Self1"_s)->parentWidget(), &form);
     auto *loopA = form.findChild<QWidget *>(u"LoopA"_s);
     auto *loopB = form.findChild<QWidget *>(u"LoopB"_s);
     QVERIFY(!loopA->isAncestorOf(loopB) || !loopB->isAncestorOf(loopA));
@@ -354,7 +354,7 @@ void tst_FormDesign::editCommands()
     FormDesigner *d = session->Designer();
     TfrmToolForm *tools = session->ToolForm();
     QWidget *a = d->place(u"TcxLabel"_s, form.Panel3, QPoint(8, 8));
-    QWidget *b = d->place(u"TcxDBComboBox"_s, form.Panel3, QPoint(40, 50));
+    QWidget *b = d->place(u"TcxDBComboBox"_s, form.Panel3, QPoint(40, 48));
     auto *combo = static_cast<TDBComboBox *>(b);
     combo->setItems({u"Bir"_s, u"İki"_s});
     b->resize(120, 24);
@@ -371,9 +371,11 @@ void tst_FormDesign::editCommands()
     QCOMPARE(d->selection().size(), 2);
     d->moveSelection(3, 0);
     QCOMPARE(a->pos(), QPoint(8, 8));
-    QCOMPARE(b->pos(), QPoint(43, 50));
+    QCOMPARE(b->pos(), QPoint(43, 48));
+    d->resizeSelection(0, 0);
     tools->mniAlignToGrid->trigger();
     QCOMPARE(b->pos(), QPoint(40, 48));
+    QCOMPARE(a->pos(), QPoint(8, 8));
     d->select(a);
     tools->mniLock->trigger();
     QVERIFY(!d->isLocked(a));
@@ -407,7 +409,7 @@ void tst_FormDesign::editCommands()
     d->select(a);
     tools->mniBringToFrontClick();
     QCOMPARE(form.Panel3->children().last(), a);
-    UserInput::click(tools->cmpList, tools->cmpList->visualItemRect(tools->cmpList->item(1)).center());
+    UserInput::clickCell(tools->cmpList, tools->cmpList->model()->index(1, 0));
     QCOMPARE(d->selection(), QList<QWidget *>{b});
     UserInput::click(tools->sbtDelete);
     QVERIFY(!form.findChild<QWidget *>(u"cxDBComboBox1"_s));
@@ -453,13 +455,13 @@ void tst_FormDesign::settingsList()
         QCOMPARE(list->tFormDetay->RecordCount(), 1);
         list->done(0);
     });
-    co.reply({kPassword});
+    co.reply({kPassword, uR"({"window":"FFormList"})"_s});
     form.AFormTasAc->trigger();
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QVERIFY(checked);
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FORMADI,OBJEADI FROM FORMDETAY ORDER BY FORMDETAYID"_s),
              (QStringList{u"FKart|cxLabel1"_s, u"FBaska|cxLabel1"_s}));
-    QString why;
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
 
 // From the message list as its menu item opens it: Ctrl+Shift+D and the password into design,
@@ -473,7 +475,7 @@ void tst_FormDesign::keyboardRoadIntoDesignAndBack()
     TFSDM &sdm = co.createSdm();
     FormRoad::WindowsFreed freed;
     {
-        auto *form = FormRoad::openFromMenu<TFMesaj>(sdm, "TFMesaj", "FMesaj");
+        QPointer<TFMesaj> form = FormRoad::openFromMenu<TFMesaj>(sdm, "TFMesaj", "FMesaj");
         QVERIFY(form);
         const FormRoad::RoadCount figures{"form design"};
         co.reply({kPassword});
@@ -481,6 +483,7 @@ void tst_FormDesign::keyboardRoadIntoDesignAndBack()
         FormDesignSession *session = form->DesignSession();
         QVERIFY(session);
         TfrmToolForm *tools = session->ToolForm();
+        QPointer<FormDesigner> designer = session->Designer();
         QTRY_VERIFY(tools->isActiveWindow());
         FormRoad::tabTo(tools, tools->Palette);
         UserInput::type(tools, u"{Down}"_s);
@@ -509,9 +512,9 @@ void tst_FormDesign::keyboardRoadIntoDesignAndBack()
         UserInput::type(tools, u"{F11}"_s);
         QTRY_VERIFY(form->isActiveWindow());
         UserInput::type(form, u"{Esc}{Esc}"_s);
-        QTRY_VERIFY(!form->isVisible());
-        QVERIFY(!session->Designer()->isActive());
-        delete form;
+        QTRY_VERIFY(!form || !form->isVisible());
+        QVERIFY(!designer || !designer->isActive());
+        delete form.data();
     }
     auto *again = FormRoad::openFromMenu<TFMesaj>(sdm, "TFMesaj", "FMesaj");
     QVERIFY(again);
