@@ -12,6 +12,7 @@
 #include "TFSifreGir.h"
 #include "companydb/CompanyDbRoutines.h"
 #include "forms/FormRegistry.h"
+#include "forms/design/TFFormList.h"
 #include "framework/FrameworkForms.h"
 #include "schema/ShellSchema.h"
 #include "users/UserForms.h"
@@ -30,6 +31,7 @@ void registerShellForms()
     r.add<TFOtel>();
     r.add<TFBekle>();
     r.add<TFDestek>();
+    r.add<TFFormList>();
     registerUserForms();
     registerFrameworkForms();
     registerCompanyDbRoutines();

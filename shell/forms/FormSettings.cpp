@@ -151,13 +151,7 @@ void LoadFormSettings(TFStdDev &form)
     form.TabList = text("TABS");
     form.RequiredFields = text("ZORUNLUALAN");
 
-    // Label captions: "Name=Caption;" entries.
-    const QString labels = text("ETIKETLER");
-    for (const QString &entry : labels.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = entry.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            applyCaption(form, entry.left(eq).trimmed(), entry.mid(eq + 1));
-    }
+    ApplyLabelCaptions(form, text("ETIKETLER"));
     // Mandatory fields: the dataset refuses to post them empty.
     if (TDDSet *list = form.ListDataSet()) {
         list->RequiredFieldNames.clear();
@@ -165,6 +159,21 @@ void LoadFormSettings(TFStdDev &form)
             list->RequiredFieldNames << f.trimmed().toUpper();
     }
     InstallLabelRenaming(form);
+}
+
+void ApplyLabelCaptions(TFStdDev &form, const QString &labels)
+{
+    // "Name=Caption;" entries.
+    for (const QString &entry : labels.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = entry.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            applyCaption(form, entry.left(eq).trimmed(), entry.mid(eq + 1));
+    }
+}
+
+bool LabelsFit(const QString &labels)
+{
+    return labels.size() <= kLabelsSize;
 }
 
 void InstallLabelRenaming(TFStdDev &form)

@@ -31,6 +31,10 @@ void OpenFormSettingsList(TFStdDev &form);
 // The label captions of ETIKETLER ("Name=Caption;"), with `name` given `caption` (the
 // entry moved to the end, no empty entries); an empty caption removes the entry.
 QString WithLabelCaption(const QString &labels, const QString &name, const QString &caption);
+// Gives the components named in ETIKETLER their captions (the designed ones too, once made).
+void ApplyLabelCaptions(TFStdDev &form, const QString &labels);
+// ETIKETLER holds the text.
+bool LabelsFit(const QString &labels);
 // One SELECT statement and nothing after it: the settings' own SQL runs only then.
 bool IsOneSelect(const QString &sql);
 

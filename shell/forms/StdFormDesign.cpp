@@ -4,6 +4,9 @@
 #include "StdFormDesign.h"
 
 #include <QAction>
+#include <QFrame>
+#include <QShortcut>
+#include <cmath>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,6 +35,10 @@
 #include "dbcontrols/TDBMemo.h"
 #include "dbcontrols/TDBRadioGroup.h"
 #include "design/FormDesigner.h"
+#include "design/PropertyInspector.h"
+#include "forms/design/DesignProperties.h"
+#include "forms/design/TfrmObjectInspector.h"
+#include "forms/design/TfrmToolForm.h"
 #include "forms/FormActions.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
@@ -64,6 +71,14 @@ const QList<ControlClass> &controlClasses()
         {"TcxDBComboBox", [](QWidget *p) -> QWidget * { return new TDBComboBox(p); }},
         {"TcxDBCurrencyEdit", [](QWidget *p) -> QWidget * { return new TDBCurrencyEdit(p); }},
         {"TcxDBLookupComboBox", [](QWidget *p) -> QWidget * { return new TDBLookupComboBox(p); }},
+        // A panel holds other designed controls; rows of earlier designs name it.
+        {"TPanel",
+         [](QWidget *p) -> QWidget * {
+             auto *panel = new QFrame(p);
+             panel->setFrameShape(QFrame::StyledPanel);
+             panel->setProperty("designContainer", true);
+             return panel;
+         }},
     };
     return classes;
 }
@@ -87,6 +102,31 @@ QStringList controlClassNames()
     for (const ControlClass &c : controlClasses())
         names << QLatin1String(c.name);
     return names;
+}
+
+QStringList paletteClassNames()
+{
+    return {u"TcxLabel"_s,         u"TcxDBLabel"_s,       u"TcxDBTextEdit"_s,
+            u"TcxDBMemo"_s,        u"TcxDBCheckBox"_s,    u"TcxDBRadioGroup"_s,
+            u"TcxDBMaskEdit"_s,    u"TcxDBComboBox"_s,    u"TcxDBCurrencyEdit"_s,
+            u"TcxDBLookupComboBox"_s};
+}
+
+QString fieldClassOf(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::BigInt:
+    case ColumnType::AutoId: return u"TIntegerField"_s;
+    case ColumnType::Float:
+    case ColumnType::Money: return u"TFloatField"_s;
+    case ColumnType::Date:
+    case ColumnType::DateTime: return u"TDateTimeField"_s;
+    case ColumnType::Blob:
+    case ColumnType::Memo: return u"TBlobField"_s;
+    default: return u"TStringField"_s;
+    }
 }
 
 QStringList fieldClassNames()
@@ -135,6 +175,13 @@ bool fieldType(const QString &name, ColumnType *type)
 
 // ------------------------------------------------------------------------------ loading
 
+DesignDataSource::DesignDataSource(QWidget *form, const QString &name, TDDSet *dataset,
+                                   const QString &sql)
+    : QObject(form), m_dataset(dataset), m_sql(sql)
+{
+    setObjectName(name);
+}
+
 namespace FormSettings {
 
 namespace {
@@ -144,19 +191,15 @@ QString text(const QSqlRecord &row, const char *column)
     return row.value(QLatin1String(column)).toString().trimmed();
 }
 
-int number(const QSqlRecord &row, const char *column)
+// A stored number; a damaged value (not a number, far out of range) is taken as 0 or cut to
+// what a window can hold.
+int number(const QSqlRecord &row, const char *column, int lowest = -10000, int highest = 10000)
 {
-    return row.value(QLatin1String(column)).toInt();
-}
-
-TDDSet *datasetNamed(TFStdDev &form, const QString &name)
-{
-    if (name.isEmpty())
-        return nullptr;
-    for (TDDSet *ds : form.findChildren<TDDSet *>())
-        if (ds->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return ds;
-    return nullptr;
+    bool ok = false;
+    const double v = row.value(QLatin1String(column)).toDouble(&ok);
+    if (!ok || std::isnan(v))
+        return 0;
+    return int(qBound(double(lowest), v, double(highest)));
 }
 
 void bindToField(TFStdDev &form, QWidget *control, const QSqlRecord &row)
@@ -165,11 +208,10 @@ void bindToField(TFStdDev &form, QWidget *control, const QSqlRecord &row)
     const QString field = text(row, "ALANADI");
     if (!db || field.isEmpty())
         return;
-    const QString source = text(row, "TABLOADI");
-    TDDSet *ds = datasetNamed(form, source);
+    // A data source the form does not have leaves the control unbound.
+    TDDSet *ds = DataSetNamed(form, text(row, "TABLOADI"));
     if (!ds) {
-        if (!source.isEmpty())
-            throw DbError(u"%1 veri kaynağı formda yok"_s.arg(source));
+        db->dataLink()->setFieldName(field);
         return;
     }
     bool hasField = ds->FindField(field) != nullptr;
@@ -186,7 +228,8 @@ void bindToField(TFStdDev &form, QWidget *control, const QSqlRecord &row)
             const QString fieldClass = text(row, "ALANTIPI");
             if (!fieldClass.isEmpty() && !DesignedClasses::fieldType(fieldClass, &type))
                 throw DbError(u"%1 alan sınıfı tanınmıyor"_s.arg(fieldClass));
-            TField &f = ds->AddField(field, type, FieldKind::Data, number(row, "ALANUZUNLUK"));
+            TField &f = ds->AddField(field, type, FieldKind::Data,
+                                     number(row, "ALANUZUNLUK", 0, 100000));
             f.DisplayLabel = text(row, "ALANETIKETI");
         }
         hasField = true; // the columns of the result become fields at opening
@@ -196,11 +239,16 @@ void bindToField(TFStdDev &form, QWidget *control, const QSqlRecord &row)
     db->bind(ds, field);
 }
 
-void createDesignedControl(TFStdDev &form, const QSqlRecord &row)
+QStringList itemLines(const QSqlRecord &row)
+{
+    return text(row, "SECIMLISTESI").split(QRegularExpression(u"\r?\n"_s), Qt::SkipEmptyParts);
+}
+
+QWidget *createDesignedControl(TFStdDev &form, const QSqlRecord &row)
 {
     const QString name = text(row, "OBJEADI");
     if (name.isEmpty() || form.findChild<QObject *>(name))
-        return;
+        return nullptr;
     const QString className = text(row, "CLASSNAME");
     QWidget *control = DesignedClasses::create(className, &form);
     if (!control)
@@ -210,8 +258,9 @@ void createDesignedControl(TFStdDev &form, const QSqlRecord &row)
     try {
         bindToField(form, control, row);
         if (auto *combo = qobject_cast<TDBComboBox *>(control))
-            combo->setItems(text(row, "SECIMLISTESI")
-                                .split(QRegularExpression(u"\r?\n"_s), Qt::SkipEmptyParts));
+            combo->setItems(itemLines(row));
+        if (auto *group = qobject_cast<TDBRadioGroup *>(control))
+            group->setItems(itemLines(row));
         if (auto *lookup = qobject_cast<TDBLookupComboBox *>(control)) {
             lookup->setKeyFieldNames(text(row, "LKEYALANI"));
             lookup->setListFieldNames(text(row, "LLISTEALANI"));
@@ -220,10 +269,8 @@ void createDesignedControl(TFStdDev &form, const QSqlRecord &row)
             lookup->setProperty("listSourceName", sourceName);
             lookup->setProperty("listSql", sql);
             if (!sourceName.isEmpty()) {
-                TDDSet *list = datasetNamed(form, sourceName);
-                if (!list)
-                    throw DbError(u"%1 veri kaynağı formda yok"_s.arg(sourceName));
-                lookup->setListSource(list);
+                if (TDDSet *list = DataSetNamed(form, sourceName))
+                    lookup->setListSource(list);
             } else if (!sql.isEmpty()) {
                 if (!IsOneSelect(sql))
                     throw DbError(u"Liste sorgusu tek bir SELECT olmalıdır: "_s + sql);
@@ -234,11 +281,57 @@ void createDesignedControl(TFStdDev &form, const QSqlRecord &row)
         delete control;
         throw;
     }
-    control->setGeometry(number(row, "SOL"), number(row, "UST"), number(row, "GENISLIK"),
-                         number(row, "YUKSEKLIK"));
+    control->setGeometry(number(row, "SOL"), number(row, "UST"), number(row, "GENISLIK", 0),
+                         number(row, "YUKSEKLIK", 0));
     control->setProperty("designOrder", number(row, "SIRALAMA"));
     const QVariant shown = row.value(u"GORUNUR"_s);
     control->setProperty("designVisible", shown.isNull() || shown.toInt() != 0);
+    return control;
+}
+
+// A data source row: its dataset made on the shared connection with the stored statement.
+void createDataSource(TFStdDev &form, const QSqlRecord &row)
+{
+    const QString name = text(row, "OBJEADI");
+    if (name.isEmpty() || form.findChild<QObject *>(name))
+        return;
+    const QString sql = text(row, "LTABLOSQL");
+    if (!IsOneSelect(sql))
+        throw DbError(u"Veri kaynağı sorgusu tek bir SELECT olmalıdır: "_s + sql);
+    QString datasetName = text(row, "TABLOADI");
+    if (datasetName.isEmpty() || form.findChild<QObject *>(datasetName))
+        datasetName = MakeUniqueComponentName(form, u"TDDSet"_s);
+    auto *ds = new TDDSet(&form, datasetName);
+    ds->SetConnection(&FSDM->DB);
+    ds->eNotClrCT = true;
+    ds->CommandText = sql;
+    try {
+        ds->Open();
+    } catch (...) {
+        delete ds;
+        throw;
+    }
+    new DesignDataSource(&form, name, ds, sql);
+}
+
+bool isDataSourceRow(const QSqlRecord &row)
+{
+    return text(row, "CLASSNAME").compare(QLatin1String(DesignedClasses::kDataSourceClass),
+                                          Qt::CaseInsensitive) == 0;
+}
+
+// Runs one row's step; a failure of any kind is reported and the next row follows.
+void eachRowReported(const QList<QSqlRecord> &rows, const std::function<void(const QSqlRecord &)> &step)
+{
+    for (const QSqlRecord &row : rows) {
+        try {
+            step(row);
+        } catch (const DbError &e) {
+            FSDM->ShowError(u"LoadControl Hata :"_s + e.message());
+        } catch (const std::exception &e) {
+            FSDM->ShowError(u"LoadControl Hata :"_s + QString::fromUtf8(e.what()));
+        }
+    }
 }
 
 } // namespace
@@ -266,7 +359,60 @@ QString MakeUniqueComponentName(const QWidget &form, const QString &className)
     return {};
 }
 
-void LoadDesignedControls(TFStdDev &form)
+TDDSet *DataSetNamed(const QWidget &form, const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (DesignDataSource *source : form.findChildren<DesignDataSource *>())
+        if (source->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return source->DataSet();
+    for (TDDSet *ds : form.findChildren<TDDSet *>())
+        if (ds->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return ds;
+    return nullptr;
+}
+
+QString SourceNameOf(const QWidget &form, const TDDSet *dataset)
+{
+    if (!dataset)
+        return {};
+    for (DesignDataSource *source : form.findChildren<DesignDataSource *>())
+        if (source->DataSet() == dataset)
+            return source->objectName();
+    return dataset->objectName();
+}
+
+QStringList SourceNames(const QWidget &form)
+{
+    QStringList names;
+    QList<TDDSet *> held;
+    for (DesignDataSource *source : form.findChildren<DesignDataSource *>()) {
+        names << source->objectName();
+        held << source->DataSet();
+    }
+    for (TDDSet *ds : form.findChildren<TDDSet *>())
+        if (!held.contains(ds) && !ds->objectName().isEmpty())
+            names << ds->objectName();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+QStringList FieldNamesOf(TDDSet *dataset)
+{
+    QStringList names;
+    if (!dataset)
+        return names;
+    if (dataset->Active()) {
+        for (int i = 0; i < dataset->FieldCount(); ++i)
+            names << dataset->Fields(i).FieldName;
+    } else {
+        for (const TField &f : dataset->DeclaredFields())
+            names << f.FieldName;
+    }
+    return names;
+}
+
+QList<QWidget *> LoadDesign(TFStdDev &form)
 {
     QList<QSqlRecord> rows;
     try {
@@ -276,22 +422,31 @@ void LoadDesignedControls(TFStdDev &form)
         while (q.next())
             rows << q.record();
     } catch (const DbError &) {
-        return; // a database without the table: the form has its designed controls only
+        return {}; // a database without the table: the form has its designed controls only
     }
-    for (const QSqlRecord &row : rows) {
-        try {
-            createDesignedControl(form, row);
-        } catch (const DbError &e) {
-            FSDM->ShowError(u"LoadControl Hata :"_s + e.message());
-        }
-    }
-    for (const QSqlRecord &row : rows) {
+    QList<QSqlRecord> controls, sources;
+    for (const QSqlRecord &row : rows)
+        (isDataSourceRow(row) ? sources : controls) << row;
+    // The data sources first: the controls are bound through them.
+    eachRowReported(sources, [&form](const QSqlRecord &row) { createDataSource(form, row); });
+    QList<QPointer<QWidget>> made;
+    eachRowReported(controls, [&form, &made](const QSqlRecord &row) {
+        if (QWidget *w = createDesignedControl(form, row))
+            made << w;
+    });
+    for (const QSqlRecord &row : controls) {
         auto *control = form.findChild<QWidget *>(text(row, "OBJEADI"));
         if (!control || !control->property("designed").toBool())
             continue;
-        const QRect at = control->geometry();
+        // The parent is a widget of the form's own window that does not lie inside the
+        // control (a damaged row naming the control itself or one of its children).
         auto *parent = form.findChild<QWidget *>(text(row, "PARENT"));
-        control->setParent(parent && parent != control ? parent : &form);
+        if (!parent || parent == control || control->isAncestorOf(parent) ||
+            parent->window() != &form)
+            parent = &form;
+        const QRect at = control->geometry();
+        if (control->parentWidget() != parent)
+            control->setParent(parent);
         control->setGeometry(at);
         control->setVisible(control->property("designVisible").toBool());
     }
@@ -301,158 +456,74 @@ void LoadDesignedControls(TFStdDev &form)
             QWidget::setTabOrder(previous, w);
         previous = w;
     }
+    // The captions of designed labels stand in ETIKETLER with the form's other labels.
+    try {
+        ApplyLabelCaptions(form, FSDM->DB
+                                     .scalar(u"SELECT ETIKETLER FROM FORMLAR WHERE FORMADI=?"_s,
+                                             {form.objectName()})
+                                     .toString());
+    } catch (const DbError &) {
+    }
     InstallLabelRenaming(form);
+    QList<QWidget *> out;
+    for (const QPointer<QWidget> &w : made)
+        if (w)
+            out << w;
+    return out;
+}
+
+void LoadDesignedControls(TFStdDev &form)
+{
+    LoadDesign(form);
 }
 
 } // namespace FormSettings
 
-// ------------------------------------------------------------------------------ windows
-
-TfrmToolForm::TfrmToolForm(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(u"frmToolForm"_s);
-    setWindowTitle(u"Form Dizayn"_s);
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto *root = new QVBoxLayout(this);
-    Palette = new QListWidget(this);
-    Palette->setObjectName(u"Palette"_s);
-    Palette->addItem(u"İşaretçi"_s);
-    Palette->addItems(DesignedClasses::controlClassNames());
-    Palette->setCurrentRow(0);
-    cmpList = new QListWidget(this);
-    cmpList->setObjectName(u"cmpList"_s);
-    BtnKaydet = new QPushButton(u"&Kaydet"_s, this);
-    BtnKaydet->setObjectName(u"BtnKaydet"_s);
-    BtnKaydet->setAutoDefault(false);
-    root->addWidget(new QLabel(u"Kontroller"_s, this));
-    root->addWidget(Palette, 2);
-    root->addWidget(new QLabel(u"Formdaki Kontroller"_s, this));
-    root->addWidget(cmpList, 1);
-    root->addWidget(BtnKaydet);
-    resize(220, 480);
-}
-
-void TfrmToolForm::ResetPalette()
-{
-    Palette->setCurrentRow(0);
-}
-
-TfrmObjectInspector::TfrmObjectInspector(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(u"frmObjectInspector"_s);
-    setWindowTitle(u"Özellikler"_s);
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto *root = new QVBoxLayout(this);
-    Props = new QTableWidget(0, 2, this);
-    Props->setObjectName(u"Props"_s);
-    Props->setHorizontalHeaderLabels({u"Özellik"_s, u"Değer"_s});
-    Props->horizontalHeader()->setStretchLastSection(true);
-    Props->verticalHeader()->hide();
-    root->addWidget(Props);
-    connect(Props, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (column == 1 && !m_filling)
-            write(row);
-    });
-    resize(300, 480);
-}
+// ------------------------------------------------------------------------------ session
 
 namespace {
 
-bool editableType(int type)
+// What a copied control carries besides its properties: its binding and its lists.
+QVariantMap designStateOf(const QWidget *control)
 {
-    switch (type) {
-    case QMetaType::QString:
-    case QMetaType::Int:
-    case QMetaType::Bool:
-    case QMetaType::Double:
-    case QMetaType::QRect:
-    case QMetaType::QStringList: return true;
-    default: return false;
+    QVariantMap state;
+    if (auto *db = dynamic_cast<const DBControl *>(control)) {
+        state.insert(u"dataSet"_s, QVariant::fromValue(static_cast<QObject *>(db->dataSet())));
+        state.insert(u"dataField"_s, db->dataField());
+    }
+    if (auto *lookup = qobject_cast<const TDBLookupComboBox *>(control))
+        state.insert(u"listSource"_s,
+                     QVariant::fromValue(static_cast<QObject *>(lookup->listSource())));
+    return state;
+}
+
+void setDesignState(QWidget *control, const QVariantMap &state)
+{
+    if (auto *db = dynamic_cast<DBControl *>(control)) {
+        auto *ds = qobject_cast<TDDSet *>(state.value(u"dataSet"_s).value<QObject *>());
+        const QString field = state.value(u"dataField"_s).toString();
+        if (ds)
+            db->bind(ds, field);
+        else
+            db->dataLink()->setFieldName(field);
+    }
+    if (auto *lookup = qobject_cast<TDBLookupComboBox *>(control)) {
+        if (auto *list = qobject_cast<TDDSet *>(state.value(u"listSource"_s).value<QObject *>()))
+            lookup->setListSource(list);
+        else if (const QString sql = control->property("listSql").toString();
+                 !sql.isEmpty() && FormSettings::IsOneSelect(sql))
+            lookup->setListSql(sql);
     }
 }
 
-QString shown(const QVariant &v)
+// A plain identifier: the only names a new field or component may take.
+bool isPlainName(const QString &name)
 {
-    if (v.typeId() == QMetaType::QRect) {
-        const QRect r = v.toRect();
-        return u"%1,%2,%3,%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-    }
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1Char(';'));
-    return v.toString();
-}
-
-QVariant typed(const QString &text, int type, bool *ok)
-{
-    *ok = true;
-    switch (type) {
-    case QMetaType::Int: return text.toInt(ok);
-    case QMetaType::Double: return text.toDouble(ok);
-    case QMetaType::Bool: return text == "true"_L1 || text == "1"_L1;
-    case QMetaType::QStringList: return text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    case QMetaType::QRect: {
-        const QStringList p = text.split(QLatin1Char(','));
-        if (p.size() != 4) {
-            *ok = false;
-            return {};
-        }
-        return QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt());
-    }
-    default: return text;
-    }
+    static const QRegularExpression plain(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    return plain.match(name).hasMatch();
 }
 
 } // namespace
-
-void TfrmObjectInspector::Inspect(QObject *object)
-{
-    m_object = object;
-    m_filling = true;
-    Props->setRowCount(0);
-    if (object) {
-        const QMetaObject *mo = object->metaObject();
-        auto add = [this](const QString &name, const QVariant &value, int type, bool writable) {
-            const int row = Props->rowCount();
-            Props->insertRow(row);
-            auto *key = new QTableWidgetItem(name);
-            key->setFlags(Qt::ItemIsEnabled);
-            key->setData(Qt::UserRole, type);
-            auto *val = new QTableWidgetItem(shown(value));
-            if (!writable)
-                val->setFlags(Qt::ItemIsEnabled);
-            Props->setItem(row, 0, key);
-            Props->setItem(row, 1, val);
-        };
-        for (int i = 0; i < mo->propertyCount(); ++i) {
-            const QMetaProperty p = mo->property(i);
-            if (p.isDesignable() && editableType(p.typeId()))
-                add(QLatin1String(p.name()), p.read(object), p.typeId(), p.isWritable());
-        }
-        for (const QByteArray &name : object->dynamicPropertyNames()) {
-            const QVariant v = object->property(name.constData());
-            if (!name.startsWith("_q_") && editableType(v.typeId()))
-                add(QString::fromLatin1(name), v, v.typeId(), true);
-        }
-    }
-    m_filling = false;
-}
-
-void TfrmObjectInspector::write(int row)
-{
-    if (!m_object)
-        return;
-    const QString name = Props->item(row, 0)->text();
-    const int type = Props->item(row, 0)->data(Qt::UserRole).toInt();
-    bool ok = false;
-    const QVariant value = typed(Props->item(row, 1)->text(), type, &ok);
-    if (!ok || !m_object->setProperty(name.toLatin1().constData(), value)) {
-        if (m_object->metaObject()->indexOfProperty(name.toLatin1().constData()) >= 0 || !ok)
-            FSDM->ShowError(u"%1 özelliğine bu değer verilemez"_s.arg(name));
-    }
-    Refresh();
-}
-
-// ------------------------------------------------------------------------------ session
 
 FormDesignSession::FormDesignSession(TFStdDev &form)
     : QObject(&form), m_form(form), m_designer(new FormDesigner(&form, this))
@@ -467,25 +538,26 @@ FormDesignSession::FormDesignSession(TFStdDev &form)
             return nullptr;
         w->setObjectName(name);
         w->setProperty("designOrder", int(FormSettings::DesignedControls(m_form).size()));
-        if (auto *label = qobject_cast<QLabel *>(w))
+        if (auto *label = qobject_cast<QLabel *>(w); label && !dynamic_cast<DBControl *>(w))
             label->setText(name);
         return w;
     });
+    m_designer->setClassOf([](const QWidget *w) { return DesignedClasses::classNameOf(w); });
+    m_designer->setCopiedState(designStateOf, setDesignState);
     for (QWidget *w : FormSettings::DesignedControls(form))
         m_designer->addDesignable(w);
-    m_tools = new TfrmToolForm(&form);
-    m_inspector = new TfrmObjectInspector(&form);
-    for (QWidget *w : FormSettings::DesignedControls(form))
-        m_tools->cmpList->addItem(w->objectName());
-    connect(m_tools->Palette, &QListWidget::currentRowChanged, this, [this](int row) {
-        m_designer->setClassToPlace(row > 0 ? m_tools->Palette->item(row)->text() : QString());
-    });
-    connectGuarded(m_tools->BtnKaydet, &QPushButton::clicked, this, [this] { Save(); });
+    m_tools = new TfrmToolForm(this);
+    m_inspector = new TfrmObjectInspector(this);
     connect(m_designer, &FormDesigner::controlPlaced, this, [this](QWidget *w) {
-        if (m_tools->cmpList->findItems(w->objectName(), Qt::MatchExactly).isEmpty())
-            m_tools->cmpList->addItem(w->objectName());
+        adopt(w);
         FormSettings::InstallLabelRenaming(m_form);
         m_tools->ResetPalette();
+    });
+    connect(m_designer, &FormDesigner::controlDeleting, this, [this](QWidget *w) {
+        if (!m_deleted.contains(w->objectName()))
+            m_deleted << w->objectName();
+        m_tools->RemoveComponent(w->objectName());
+        m_inspector->ControlRemoved(w);
     });
     connect(m_designer, &FormDesigner::selectionChanged, this, [this] { showSelection(); });
     connect(m_designer, &FormDesigner::controlMovedOrSized, this, [this](QWidget *w) {
@@ -495,9 +567,19 @@ FormDesignSession::FormDesignSession(TFStdDev &form)
     });
     connect(m_designer, &FormDesigner::controlDoubleClicked, this,
             [this](QWidget *w) { FSDM->ShowInfo(u"Double-click on "_s + w->objectName()); });
+    // F11 brings the next design window forward: the form, the inspector, the tool window.
+    for (QWidget *w : {static_cast<QWidget *>(&m_form), static_cast<QWidget *>(m_inspector.data()),
+                       static_cast<QWidget *>(m_tools.data())}) {
+        auto *key = new QShortcut(QKeySequence(Qt::Key_F11), w);
+        key->setObjectName(u"DesignNextWindow"_s);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, [this, w] { ActivateNext(w); });
+        m_shortcuts << key;
+    }
     form.installEventFilter(this);
     m_designer->setActive(true);
-    m_inspector->Inspect(&form);
+    m_inspector->SetRoot(&form);
+    m_tools->FillComponents(FormSettings::DesignedControls(form));
     Forms::ShowFormModeless(m_inspector);
     Forms::ShowFormModeless(m_tools);
 }
@@ -505,6 +587,18 @@ FormDesignSession::FormDesignSession(TFStdDev &form)
 FormDesignSession::~FormDesignSession()
 {
     m_designer->setActive(false);
+    for (const QPointer<QObject> &key : std::as_const(m_shortcuts))
+        delete key.data();
+    delete m_tools.data();
+    delete m_inspector.data();
+}
+
+void FormDesignSession::adopt(QWidget *control)
+{
+    m_designer->addDesignable(control);
+    m_deleted.removeAll(control->objectName());
+    m_tools->AddComponent(control->objectName());
+    m_inspector->FillControls();
 }
 
 bool FormDesignSession::eventFilter(QObject *watched, QEvent *event)
@@ -520,18 +614,34 @@ void FormDesignSession::End()
         return;
     m_designer->setActive(false);
     m_form.setWindowTitle(m_caption);
+    for (const QPointer<QObject> &key : std::as_const(m_shortcuts))
+        if (auto *shortcut = qobject_cast<QShortcut *>(key.data()))
+            shortcut->setEnabled(false);
     for (QDialog *d :
          {static_cast<QDialog *>(m_tools.data()), static_cast<QDialog *>(m_inspector.data())})
-        if (d)
+        if (d && d->isVisible())
             d->close();
+}
+
+void FormDesignSession::ActivateNext(QWidget *from)
+{
+    QWidget *next = from == &m_form             ? static_cast<QWidget *>(m_inspector.data())
+                    : from == m_inspector.data() ? static_cast<QWidget *>(m_tools.data())
+                                                 : static_cast<QWidget *>(&m_form);
+    if (!next)
+        return;
+    next->show();
+    next->raise();
+    next->activateWindow();
+    if (next == m_inspector.data())
+        m_inspector->cmpObjectInspector->setFocus();
 }
 
 void FormDesignSession::showSelection()
 {
     const QList<QWidget *> selected = m_designer->selection();
     if (m_inspector)
-        m_inspector->Inspect(selected.size() == 1 ? static_cast<QObject *>(selected.first())
-                                                  : &m_form);
+        m_inspector->Inspect(selected.size() == 1 ? selected.first() : &m_form);
     if (selected.isEmpty()) {
         m_form.setWindowTitle(u"[no selected controls]"_s);
         return;
@@ -545,72 +655,213 @@ void FormDesignSession::showSelection()
                               .arg(w->height()));
 }
 
+DesignDataSource *FormDesignSession::NewDataSource(const QString &sql)
+{
+    if (!FormSettings::IsOneSelect(sql))
+        throw DbError(u"Veri kaynağı sorgusu tek bir SELECT olmalıdır."_s);
+    if (sql.trimmed().size() > 255)
+        throw DbError(u"Veri kaynağı sorgusu 255 karakterden uzun olamaz."_s);
+    const QString datasetName = FormSettings::MakeUniqueComponentName(m_form, u"TDDSet"_s);
+    auto *ds = new TDDSet(&m_form, datasetName);
+    ds->SetConnection(&FSDM->DB);
+    ds->eNotClrCT = true;
+    ds->CommandText = sql.trimmed();
+    try {
+        ds->Open();
+    } catch (...) {
+        delete ds;
+        throw;
+    }
+    const QString name = FormSettings::MakeUniqueComponentName(
+        m_form, QLatin1String(DesignedClasses::kDataSourceClass));
+    return new DesignDataSource(&m_form, name, ds, sql.trimmed());
+}
+
+bool FormDesignSession::NewField(TDDSet *dataset, const QString &name, const QString &type,
+                                 QString *why)
+{
+    static const QList<QPair<QString, ColumnType>> types = {{u"String"_s, ColumnType::Text},
+                                                            {u"Integer"_s, ColumnType::Integer},
+                                                            {u"Float"_s, ColumnType::Float},
+                                                            {u"DateTime"_s, ColumnType::DateTime},
+                                                            {u"Blob"_s, ColumnType::Blob}};
+    const QString field = name.trimmed();
+    if (!dataset) {
+        *why = u"Önce veri kaynağını seçiniz."_s;
+        return false;
+    }
+    if (!isPlainName(field)) {
+        *why = u"Alan adı harf ile başlamalı; yalnız harf, rakam ve _ içermelidir."_s;
+        return false;
+    }
+    if (FormSettings::FieldNamesOf(dataset).contains(field, Qt::CaseInsensitive))
+        return true; // the dataset has it already
+    ColumnType columnType = ColumnType::Text;
+    bool known = false;
+    for (const auto &[typeName, t] : types)
+        if (typeName == type) {
+            columnType = t;
+            known = true;
+        }
+    if (!known) {
+        *why = u"Alan tipi tanınmıyor: "_s + type;
+        return false;
+    }
+    bool declaresData = false;
+    for (const TField &f : dataset->DeclaredFields())
+        declaresData = declaresData || f.Kind == FieldKind::Data;
+    // A dataset that reads every column of its result has no room for another; one of
+    // declared fields reads the new one once it is opened again.
+    if (!declaresData && dataset->Active()) {
+        *why = u"%1 veri kaynağının sonucunda %2 alanı yok."_s.arg(
+            FormSettings::SourceNameOf(m_form, dataset), field);
+        return false;
+    }
+    const QVector<TField> before = dataset->DeclaredFields();
+    const int size = columnType == ColumnType::Text || columnType == ColumnType::Blob ? 100 : 0;
+    TField &f = dataset->AddField(field, columnType, FieldKind::Data, size);
+    f.DisplayLabel = field;
+    if (dataset->Active()) {
+        try {
+            dataset->Close();
+            dataset->Open();
+        } catch (const DbError &e) {
+            dataset->ClearDeclaredFields();
+            for (const TField &old : before)
+                dataset->AddField(old.FieldName, old.DataType, old.Kind, old.Size) = old;
+            dataset->Open();
+            *why = e.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+void FormDesignSession::Load()
+{
+    for (QWidget *w : FormSettings::LoadDesign(m_form)) {
+        adopt(w);
+        // The loaded controls take part in the design as the placed ones do.
+        for (QWidget *child : w->findChildren<QWidget *>())
+            if (child->property("designed").toBool())
+                adopt(child);
+    }
+    m_designer->refresh();
+}
+
 void FormDesignSession::Save()
 {
     TSarvonaDB &db = FSDM->DB;
     const QString form = m_form.objectName();
-    DbTransaction tx(db);
-    db.exec(u"DELETE FROM FORMDETAY WHERE FORMADI=?"_s, {form});
-    qint64 id = db.scalar(u"SELECT MAX(FORMDETAYID) FROM FORMDETAY"_s).toLongLong();
+    struct Row
+    {
+        QString name;
+        QVariantList values; // in the order of kColumns, FORMADI and OBJEADI left out
+    };
+    static const QStringList kColumns = {
+        u"SAHIBI"_s,      u"TABLOADI"_s,    u"ALANADI"_s,     u"ALANTIPI"_s,   u"ALANUZUNLUK"_s,
+        u"ALANETIKETI"_s, u"UST"_s,         u"SOL"_s,         u"YUKSEKLIK"_s,  u"GENISLIK"_s,
+        u"GORUNUR"_s,     u"SIRALAMA"_s,    u"LTABLOSQL"_s,   u"LLISTEALANI"_s, u"LKEYALANI"_s,
+        u"SECIMLISTESI"_s, u"CLASSNAME"_s,  u"PARENT"_s,      u"LVERIKAYNAGI"_s};
+    QList<Row> rows;
+    // The data sources made here, so that the controls bound through them find them again.
+    for (DesignDataSource *source : m_form.findChildren<DesignDataSource *>()) {
+        rows.append({source->objectName(),
+                     {form, source->DataSet() ? source->DataSet()->objectName() : QString(),
+                      QString(), QString(), 0, QString(), 0, 0, 0, 0, 1, 0, source->Sql(),
+                      QString(), QString(), QString(),
+                      QLatin1String(DesignedClasses::kDataSourceClass), form, QString()}});
+    }
     int order = 0;
     for (QWidget *w : FormSettings::DesignedControls(m_form)) {
+        QWidget *parent = w->parentWidget();
+        // Controls without a name, or standing outside the form's window, are not the form's.
+        if (w->objectName().isEmpty() || !parent || parent->window() != &m_form)
+            continue;
         auto *bound = dynamic_cast<DBControl *>(w);
         TDDSet *ds = bound ? bound->dataSet() : nullptr;
         TField *field = bound && ds ? ds->FindField(bound->dataField()) : nullptr;
-        QString fieldClass;
-        if (field) {
-            switch (field->DataType) {
-            case ColumnType::Integer:
-            case ColumnType::SmallInt:
-            case ColumnType::BigInt:
-            case ColumnType::AutoId: fieldClass = u"TIntegerField"_s; break;
-            case ColumnType::Float:
-            case ColumnType::Money: fieldClass = u"TFloatField"_s; break;
-            case ColumnType::Date:
-            case ColumnType::DateTime: fieldClass = u"TDateTimeField"_s; break;
-            case ColumnType::Blob:
-            case ColumnType::Memo: fieldClass = u"TBlobField"_s; break;
-            default: fieldClass = u"TStringField"_s; break;
-            }
-        }
         auto *combo = qobject_cast<TDBComboBox *>(w);
+        auto *group = qobject_cast<TDBRadioGroup *>(w);
         auto *lookup = qobject_cast<TDBLookupComboBox *>(w);
-        QWidget *parent = w->parentWidget();
-        const QString parentName = parent && parent != &m_form ? parent->objectName() : form;
+        const QString parentName = parent != &m_form ? parent->objectName() : form;
         const QString sql = w->property("listSql").toString();
         if (!sql.isEmpty() && !FormSettings::IsOneSelect(sql))
             throw DbError(u"Liste sorgusu tek bir SELECT olmalıdır: "_s + sql);
-        db.exec(u"INSERT INTO FORMDETAY (FORMDETAYID, FORMADI, SAHIBI, TABLOADI, ALANADI, "
-                "ALANTIPI, ALANUZUNLUK, ALANETIKETI, ETIKETUZAKLIGI, UST, SOL, YUKSEKLIK, "
-                "GENISLIK, GORUNUR, SIRALAMA, LTABLOSQL, LLISTEALANI, LKEYALANI, SECIMLISTESI, "
-                "OBJEADI, CLASSNAME, PARENT, LVERIKAYNAGI) VALUES "
-                "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
-                {++id,
-                 form,
-                 parentName,
-                 ds ? ds->objectName() : QString(),
-                 bound ? bound->dataField() : QString(),
-                 fieldClass,
-                 field ? field->Size : 0,
-                 field ? field->DisplayLabel : QString(),
-                 0,
-                 w->y(),
-                 w->x(),
-                 w->height(),
-                 w->width(),
-                 w->property("designVisible").isValid()
-                     ? (w->property("designVisible").toBool() ? 1 : 0)
-                     : 1,
-                 order++,
-                 sql,
-                 lookup ? lookup->listFieldNames() : QString(),
-                 lookup ? lookup->keyFieldNames() : QString(),
-                 combo ? combo->items().join(u"\r\n"_s) : QString(),
-                 w->objectName(),
-                 DesignedClasses::classNameOf(w),
-                 parentName,
-                 w->property("listSourceName").toString()});
+        const QStringList items = combo ? combo->items() : group ? group->items() : QStringList();
+        const QString listSource =
+            lookup && lookup->listSource()
+                ? FormSettings::SourceNameOf(m_form, lookup->listSource())
+                : w->property("listSourceName").toString();
+        const QVariant shown = w->property("designVisible");
+        rows.append({w->objectName(),
+                     {form,
+                      ds ? FormSettings::SourceNameOf(m_form, ds) : QString(),
+                      bound ? bound->dataField() : QString(),
+                      field ? DesignedClasses::fieldClassOf(field->DataType) : QString(),
+                      field ? field->Size : 0,
+                      field ? field->DisplayLabel : QString(),
+                      w->y(),
+                      w->x(),
+                      w->height(),
+                      w->width(),
+                      shown.isValid() && !shown.toBool() ? 0 : 1,
+                      order++,
+                      sql,
+                      lookup ? lookup->listFieldNames() : QString(),
+                      lookup ? lookup->keyFieldNames() : QString(),
+                      items.join(u"\r\n"_s),
+                      DesignedClasses::classNameOf(w),
+                      parentName,
+                      listSource}});
     }
+    DbTransaction tx(db);
+    qint64 next = db.scalar(u"SELECT MAX(FORMDETAYID) FROM FORMDETAY"_s).toLongLong();
+    for (const Row &row : rows) {
+        // One row per form and name: the first kept and updated, any others removed.
+        const QVariant id = db.scalar(u"SELECT MIN(FORMDETAYID) FROM FORMDETAY "
+                                      "WHERE FORMADI = ? AND OBJEADI = ?"_s,
+                                      {form, row.name});
+        if (!id.isNull()) {
+            db.exec(u"DELETE FROM FORMDETAY WHERE FORMADI = ? AND OBJEADI = ? AND FORMDETAYID <> ?"_s,
+                    {form, row.name, id});
+            QVariantList binds = row.values;
+            binds << id;
+            db.exec(u"UPDATE FORMDETAY SET "_s + kColumns.join(u" = ?, "_s) +
+                        u" = ? WHERE FORMDETAYID = ?"_s,
+                    binds);
+        } else {
+            QVariantList binds{++next, form, row.name};
+            binds += row.values;
+            db.exec(u"INSERT INTO FORMDETAY (FORMDETAYID, FORMADI, OBJEADI, "_s +
+                        kColumns.join(u", "_s) + u") VALUES (?, ?, ?"_s +
+                        u", ?"_s.repeated(kColumns.size()) + u")"_s,
+                    binds);
+        }
+    }
+    for (const QString &name : std::as_const(m_deleted))
+        db.exec(u"DELETE FROM FORMDETAY WHERE FORMADI = ? AND OBJEADI = ?"_s, {form, name});
+    // A designed caption is kept where the form keeps its labels' captions; a caption that
+    // is the control's name is none.
+    QString labels =
+        db.scalar(u"SELECT ETIKETLER FROM FORMLAR WHERE FORMADI=?"_s, {form}).toString();
+    const QString before = labels;
+    for (const QString &name : std::as_const(m_deleted))
+        labels = FormSettings::WithLabelCaption(labels, name, QString());
+    for (QWidget *w : FormSettings::DesignedControls(m_form)) {
+        const QVariant caption = DesignProperties(w, &m_form).caption();
+        if (!caption.isValid())
+            continue;
+        const QString text = caption.toString();
+        if (text.contains(QLatin1Char(';')))
+            throw DbError(u"Etiket \";\" karakterini içeremez: "_s + w->objectName());
+        labels = FormSettings::WithLabelCaption(labels, w->objectName(),
+                                                text == w->objectName() ? QString() : text);
+    }
+    if (!FormSettings::LabelsFit(labels))
+        throw DbError(u"Formun etiketleri 255 karakteri geçemez; tasarım kaydedilmedi."_s);
+    if (labels != before)
+        db.exec(u"UPDATE FORMLAR SET ETIKETLER=? WHERE FORMADI=?"_s, {labels, form});
     const QString quoted = TFSDM::SqlQuote(form);
     if (m_form.isMaximized())
         db.exec(u"UPDATE FORMLAR SET WSTATE=2 WHERE FORMADI="_s + quoted);
@@ -618,6 +869,7 @@ void FormDesignSession::Save()
         db.exec(u"UPDATE FORMLAR SET WSTATE=1,WIDTH="_s + QString::number(m_form.width()) +
                 u",HEIGHT="_s + QString::number(m_form.height()) + u" WHERE FORMADI="_s + quoted);
     tx.commit();
+    m_deleted.clear();
 }
 
 // ------------------------------------------------------------------------------ the form

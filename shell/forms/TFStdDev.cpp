@@ -158,7 +158,9 @@ void TFStdDev::buildComponents()
     ADYenile = action("ADYenile", u"Yenile"_s, u"Listeyi yeniden okur"_s);
     ADYazdir = action("ADYazdir", u"Yazdır"_s, u"Listeyi yazdırır"_s);
     AZorunlu = action("AZorunlu", u"Zorunlu Alanları Seç"_s, QString());
-    AFormDizayn = action("AFormDizayn", u"Form Tasarımı Aktif"_s, QString());
+    // Ctrl+Shift+D reaches the design from the keyboard, the tool bar's menu being the mouse's.
+    AFormDizayn = action("AFormDizayn", u"Form Dizayn Aktif"_s, QString(),
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     AFormSil = action("AFormSil", u"Form Tasarımını Sil"_s, QString());
     AShowSQL = action("AShowSQL", QString(), QString());
     AOnceki = action("AOnceki", QString(), QString());

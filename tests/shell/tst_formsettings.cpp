@@ -10,11 +10,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QTreeWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "FormSettingsFixture.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "db/Schema.h"
@@ -24,57 +25,16 @@
 #include "forms/BaseForms.h"
 #include "forms/FormSettings.h"
 #include "forms/StdFormDesign.h"
+#include "forms/design/TfrmObjectInspector.h"
+#include "forms/design/TfrmToolForm.h"
+#include "design/PropertyInspector.h"
 #include "forms/TFLCSecim.h"
 #include "forms/TFStdDev.h"
 #include "grid/GridView.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-class TFKart : public TFStdDev
-{
-public:
-    TDDSet *tKart;
-    QLabel *LAdi;
-    explicit TFKart() : TFStdDev(nullptr, u"FKart"_s)
-    {
-        setWindowTitle(u"Kartlar"_s);
-        tKart = new TDDSet(this, u"tKart"_s);
-        tKart->eTableName = u"TSTKART"_s;
-        tKart->eOrder = u"KODID"_s;
-        SetListDataSet(tKart);
-        LAdi = new QLabel(u"Adı"_s, Panel3);
-        LAdi->setObjectName(u"LAdi"_s);
-        auto *e = new QLineEdit(Panel3);
-        e->setObjectName(u"EAdi"_s);
-        static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, LAdi);
-        static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(1, e);
-        resize(640, 480);
-        FormCreate();
-    }
-};
-
-void fill(TSarvonaDB &db)
-{
-    db.exec(u"INSERT INTO TSTKART (KODID,KODU,ADI,SEHIR) VALUES (1,'K1','Ali','ANKARA'),"
-            "(2,'K2','Ayşe','İZMİR'),(3,'K3','Can','ANKARA')"_s);
-    db.exec(u"INSERT INTO TSTSEHIR (KODU,ADI) VALUES ('ANKARA','Ankara'),('İZMİR','İzmir')"_s);
-}
-
-QString formRow(TSarvonaDB &db, const QString &column)
-{
-    return db.scalar(u"SELECT "_s + column + u" FROM FORMLAR WHERE FORMADI='FKart'"_s).toString();
-}
-
-int designedRows(TSarvonaDB &db)
-{
-    return db.scalar(u"SELECT COUNT(*) FROM FORMDETAY WHERE FORMADI='FKart'"_s).toInt();
-}
-
-const QString kPassword = uR"({"input":""})"_s;
-
-} // namespace
+using namespace FormSettingsFixture;
 
 class tst_FormSettings : public QObject
 {
@@ -102,17 +62,7 @@ private slots:
 
 void tst_FormSettings::initTestCase()
 {
-    SchemaRegistry &r = SchemaRegistry::instance();
-    r.addTable(Table(u"TSTKART"_s)
-                   .integer(u"KODID"_s)
-                   .notNull()
-                   .text(u"KODU"_s, 10)
-                   .text(u"ADI"_s, 40)
-                   .text(u"AD"_s, 40)
-                   .text(u"SEHIR"_s, 20)
-                   .key({u"KODID"_s}));
-    r.addTable(Table(u"TSTSEHIR"_s).text(u"KODU"_s, 20).text(u"ADI"_s, 40));
-    registerBaseForms();
+    registerFixtureSchema();
 }
 
 void tst_FormSettings::rowAppliesToTheNextForm_data()
@@ -360,7 +310,7 @@ void tst_FormSettings::designedControlsComeBackInAFreshProgram()
         lookup->setListFieldNames(u"ADI"_s);
         lookup->setProperty("listSql", u"SELECT KODU,ADI FROM TSTSEHIR ORDER BY KODU"_s);
         QCOMPARE(session->ToolForm()->cmpList->count(), 2);
-        UserInput::click(session->ToolForm()->BtnKaydet);
+        UserInput::click(session->ToolForm()->sbtSave);
         QCOMPARE(designedRows(sdm.DB), 2);
         QCOMPARE(formRow(sdm.DB, u"WSTATE"_s), u"1"_s);
         QCOMPARE(formRow(sdm.DB, u"WIDTH"_s), QString::number(form.width()));
@@ -402,8 +352,7 @@ void tst_FormSettings::badRowsAreReportedAndTheOthersLoad()
         "(4,'FKart','Edit1','TcxDBTextEdit','Panel3',80,16,20,80,1,3,NULL,'tYok','ADI'),"
         "(5,'FKart','Lookup2','TcxDBLookupComboBox','Yok',100,16,20,80,0,4,NULL,NULL,NULL)"_s);
     co.reply({uR"({"box":"ok","expect":"LoadControl Hata :TcxDBSpinEdit"})"_s,
-              uR"({"box":"ok","expect":"LoadControl Hata :Liste sorgusu tek bir SELECT"})"_s,
-              uR"({"box":"ok","expect":"LoadControl Hata :tYok"})"_s});
+              uR"({"box":"ok","expect":"LoadControl Hata :Liste sorgusu tek bir SELECT"})"_s});
     TFKart form;
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -413,7 +362,11 @@ void tst_FormSettings::badRowsAreReportedAndTheOthersLoad()
     QCOMPARE(label->geometry(), QRect(16, 40, 80, 20));
     QVERIFY(!form.findChild<QWidget *>(u"Spin1"_s));
     QVERIFY(!form.findChild<QWidget *>(u"Lookup1"_s));
-    QVERIFY(!form.findChild<QWidget *>(u"Edit1"_s));
+    // A data source the form lacks leaves the edit unbound, its field kept.
+    auto *unbound = form.findChild<TDBEdit *>(u"Edit1"_s);
+    QVERIFY(unbound);
+    QVERIFY(!unbound->dataSet());
+    QCOMPARE(unbound->dataField(), u"ADI"_s);
     // Without a list source the lookup is made without a list; an unknown parent is the form.
     auto *plain = form.findChild<TDBLookupComboBox *>(u"Lookup2"_s);
     QVERIFY(plain);
@@ -487,16 +440,15 @@ void tst_FormSettings::selectMoveAndSizeByMouseAndKeys()
     UserInput::click(second);
     TfrmObjectInspector *inspector = session->Inspector();
     QCOMPARE(inspector->Inspected(), second);
-    int geometryRow = -1;
-    for (int row = 0; row < inspector->Props->rowCount(); ++row)
-        if (inspector->Props->item(row, 0)->text() == "geometry"_L1)
-            geometryRow = row;
-    QVERIFY(geometryRow >= 0);
+    PropertyInspector *grid = inspector->cmpObjectInspector;
+    QTreeWidgetItem *left = grid->rowOf(u"Left"_s);
+    QVERIFY(left);
+    QCOMPARE(left->text(0), u"Sol"_s);
     QVERIFY(UserInput::showActive(inspector));
-    inspector->Props->setFocus();
-    inspector->Props->setCurrentCell(geometryRow, 1);
-    UserInput::type(inspector, u"{F2}{Ctrl+A}40,48,100,24{Enter}"_s);
-    QCOMPARE(second->geometry(), QRect(40, 48, 100, 24));
+    grid->setFocus();
+    grid->setCurrentItem(left);
+    UserInput::type(inspector, u"{F2}{Ctrl+A}40{Enter}"_s);
+    QTRY_COMPARE(second->x(), 40);
 
     // Closing the form ends the design and gives the caption back.
     form.close();
