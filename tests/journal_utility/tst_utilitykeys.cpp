@@ -56,7 +56,7 @@ public:
 
 } // namespace
 
-class tst_UtilityForms : public QObject
+class tst_UtilityKeys : public QObject
 {
     Q_OBJECT
 private slots:
@@ -77,7 +77,7 @@ private slots:
 
 // S writes to everyone of ten users on the list-form message list, by keys from the window as
 // the program makes it; a message without a receiver is refused and nothing of it is written.
-void tst_UtilityForms::messagesByKeys()
+void tst_UtilityKeys::messagesByKeys()
 {
     QFETCH(DbKind, kind);
     TestCompany co(kind);
@@ -123,7 +123,7 @@ void tst_UtilityForms::messagesByKeys()
     QCOMPARE(form->CurrentPage(), 0);
 }
 
-void tst_UtilityForms::rightsClick_data()
+void tst_UtilityKeys::rightsClick_data()
 {
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QList<int>>("selected"); // rows Ctrl+clicked before the SIL cell
@@ -138,7 +138,7 @@ void tst_UtilityForms::rightsClick_data()
 }
 
 // A click on a right flips it on every selected row, each from its own value.
-void tst_UtilityForms::rightsClick()
+void tst_UtilityKeys::rightsClick()
 {
     QFETCH(DbKind, kind);
     QFETCH(QList<int>, selected);
@@ -168,7 +168,7 @@ void tst_UtilityForms::rightsClick()
     QCOMPARE(rowsOf(sdm.DB, u"SELECT SIL FROM USERD ORDER BY KODU"_s).join(QString()), sil);
 }
 
-void tst_UtilityForms::wideNameSearch_data()
+void tst_UtilityKeys::wideNameSearch_data()
 {
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("setting"); // "Listede Isim Ararken Icinde Benzerleri de de Goster"
@@ -183,7 +183,7 @@ void tst_UtilityForms::wideNameSearch_data()
 }
 
 // The wide search looks for the text anywhere in either name; without MADI2 the list fails.
-void tst_UtilityForms::wideNameSearch()
+void tst_UtilityKeys::wideNameSearch()
 {
     QFETCH(DbKind, kind);
     QFETCH(QString, setting);
@@ -223,7 +223,7 @@ void tst_UtilityForms::wideNameSearch()
 }
 
 // Ctrl+Shift+F11 on a list form shows the phone book modally, whatever its rights.
-void tst_UtilityForms::phoneBookKey()
+void tst_UtilityKeys::phoneBookKey()
 {
     QFETCH(DbKind, kind);
     TestCompany co(kind);
@@ -239,5 +239,5 @@ void tst_UtilityForms::phoneBookKey()
     SHELL_VERIFY_PROMPTS(co);
 }
 
-QTEST_MAIN(tst_UtilityForms)
-#include "tst_utilityforms.moc"
+QTEST_MAIN(tst_UtilityKeys)
+#include "tst_utilitykeys.moc"
