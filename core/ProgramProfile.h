@@ -83,6 +83,24 @@ struct ProgramProfile
     // ("SILME").
     bool formsLogEveryChange = false;
 
+    // The older build of the base forms and of the small windows on them: a list form's
+    // name search on MADI1 is the wide one ("Onburo"/"Listede Isim Ararken Icinde Benzerleri
+    // de de Goster", MADI2 named whether or not the list has it); a list form's Ctrl+Shift+F11
+    // and "Telefon Rehberi" show the phone book TFRehber through the modal opener, and its
+    // "&Listele" prints the list with all its fields; an entry form's "&Listele" only goes to
+    // the shown page's grid and its "Ya&zdır" chooser starts on the first report; a click on
+    // a right of the rights editor flips it on every selected row, each from its own value;
+    // the user form's "&Ekle" and "&Yenile" offer as groups the users of no group; the report
+    // chooser's "Ekran" leaves the chooser open.
+    bool baseFormsAsOlderBuild = false;
+    // The older build of the report runners and of the text reports' outputs: the older
+    // runner asks every user whether to show, design or print; a list template's "Ekran II"
+    // goes to the older report host unless "Raporlama"/"EkranII de FastReport3 Tasarımı" is
+    // "1"; ADSBAS.RPF and ADSARA.RPF get no closing line of "=" after a detail block; the
+    // Excel output of a text report is a workbook of its own (ExportReportToExcelFile); the
+    // list export to Excel writes every field of the dataset.
+    bool reportsAsOlderBuild = false;
+
     enum class VoucherHeadNumber { BranchScope, BranchPattern };
     VoucherHeadNumber voucherHeadNumber = VoucherHeadNumber::BranchScope;
 

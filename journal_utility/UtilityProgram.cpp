@@ -6,11 +6,13 @@
 #include "ReportWindows.h"
 #include "ShellForms.h"
 #include "TFDM.h"
+#include "TFMesajAdo.h"
 #include "TFSDM.h"
 #include "TFYevmiyeNo.h"
 #include "forms/BaseForms.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
+#include "phonebook/TFRehber.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +35,8 @@ ProgramProfile Profile()
     profile.formsLogEveryChange = true;
     profile.datasetsAsOlderBuild = true;
     profile.costCentreStatementsOfDataModule = true;
+    profile.baseFormsAsOlderBuild = true;
+    profile.reportsAsOlderBuild = true;
     profile.voucherHeadNumber = ProgramProfile::VoucherHeadNumber::BranchPattern;
     profile.registerWindows = [] {
         registerBaseForms();
@@ -42,6 +46,9 @@ ProgramProfile Profile()
         // Under its class's own name, so that the main program's window of that name, which
         // this program does not register, keeps its name too.
         FormRegistry::instance().add(u"TFYevmiyeNo"_s, [] { return new TFYevmiyeNo; });
+        // The message list on the list form family, and the phone book its keys open.
+        FormRegistry::instance().add(u"TFMesaj"_s, [] { return new TFMesajAdo; });
+        FormRegistry::instance().add<TFRehber>();
     };
     return profile;
 }

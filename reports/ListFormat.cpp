@@ -5,21 +5,13 @@
 #include "db/DbError.h"
 #include "fs/ProgramFolder.h"
 #include "text/TextCodecs.h"
+#include "textreport/ListTemplate.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QChar kEuro(0x20AC);
-
-bool upperHasAny(const QString &line, const QStringList &words)
-{
-    const QString upper = line.toUpper();
-    for (const QString &word : words)
-        if (upper.contains(word))
-            return true;
-    return false;
-}
 
 QString decimalsFormat(QChar digit)
 {
@@ -49,21 +41,14 @@ QStringList ListFormat::loadLines(const QString &name)
 
 ListFormat ListFormat::parse(const QStringList &lines, const FieldAt &fieldAt)
 {
-    static const QStringList titleWords = {u"LİSTESİ"_s,       u"R A P O R U"_s, u"RAPORU"_s,
-                                           u"L İ S T E S İ"_s, u"L I S T"_s,     u"LIST"_s,
-                                           u"R E P O R T"_s,   u"REPORT"_s};
-    static const QStringList analysisWords = {u"A N A L İ Z İ"_s, u"ANALİZİ"_s, u"A N A L Y "_s,
-                                              u"ANALY"_s};
     ListFormat f;
+    f.title = ListTemplate::titleLine(lines);
     QString header;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         if (i >= 2)
             header = lines.at(i - 2);
-        const bool detail = line.contains(QLatin1Char('{')) && line.contains(QLatin1Char('}'));
-        if ((!detail && upperHasAny(line, titleWords)) || upperHasAny(line, analysisWords))
-            f.title = line.trimmed();
-        if (detail)
+        if (line.contains(QLatin1Char('{')) && line.contains(QLatin1Char('}')))
             f.parseDetailLine(line, header, fieldAt);
         if (line.contains(">>>>>>>>>"_L1))
             break;

@@ -24,7 +24,8 @@ struct Inputs
 {
     QString userCode;
     QString companyTitle;
-    QString conditions; // empty: Kosullar keeps its designed text
+    QString conditions;  // empty: Kosullar keeps its designed text
+    double fontSize = 0; // the older host's memos ("Fast Report"/"Bilgi Font Size"); 0: 8
     // The kind of a field of frDB: 'F' floating point, 'D' date-time, 0 other or missing.
     std::function<char(const QString &field)> fieldKind;
 };

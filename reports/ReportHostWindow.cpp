@@ -9,6 +9,7 @@
 
 #include "TFRaporPrev.h"
 #include "TFSDM.h"
+#include "db/DbError.h"
 #include "forms/FormShowing.h"
 #include "report/ReportDataset.h"
 #include "report/ReportDesigner.h"
@@ -171,6 +172,17 @@ bool ReportHostWindow::prepare()
         return false;
     }
     return true;
+}
+
+bool ReportHostWindow::buildAndPrepare(const std::function<void()> &build)
+{
+    try {
+        build();
+    } catch (const DbError &e) {
+        showError(e.message());
+        return false;
+    }
+    return prepare();
 }
 
 void ReportHostWindow::showPrepared()

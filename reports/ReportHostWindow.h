@@ -50,6 +50,8 @@ public:
     static std::function<bool(QPrinter &printer)> &printDialog();
 
 protected:
+    // Builds the design (a DbError is shown and nothing prepared) and prepares it.
+    bool buildAndPrepare(const std::function<void()> &build);
     ReportObject *findObject(const QString &name, bool firstPageOnly) const;
     void showError(const QString &text) const;
 

@@ -97,6 +97,7 @@ void registerReportWindows()
     forms.add<TFFastReport>();
     // The report hosts of the designed reports and of the list formats.
     ListFormatHosts::setFactory([] { return std::make_unique<TFFastReport3>(); });
+    ListFormatHosts::setOlderFactory([] { return std::make_unique<TFFastReport>(); });
     ListFormatHosts::setDesignedFactory(
         [](DesignedReportHost::Generation generation) -> std::unique_ptr<DesignedReportHost> {
             if (generation == DesignedReportHost::Generation::Older)

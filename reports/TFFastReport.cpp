@@ -1,6 +1,10 @@
 #include "TFFastReport.h"
 
+#include "ListFormat.h"
+#include "OlderListReport.h"
 #include "TFSDM.h"
+#include "data/TDDSet.h"
+#include "db/DbError.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,4 +28,48 @@ void TFFastReport::FormCreate()
     }
     fr.setVariable(u"hesaplar"_s, QString());
     fr.setVariable(u" 100B"_s, 1111);
+}
+
+void TFFastReport::BuildListReport()
+{
+    TDDSet *data = boundData(1);
+    const QStringList lines = ListFormat::loadLines(ListFormatFileName);
+    const ListFormat format = ListFormat::parse(lines, [data](int position) {
+        return data && position >= 0 && position < data->FieldCount()
+                   ? data->Fields(position).FieldName
+                   : QString();
+    });
+    ReportDocument document = OlderListReport::programTemplate(fr.document());
+    ListReportBuilder::Inputs inputs;
+    if (TFSDM *sdm = FSDM) {
+        inputs.userCode = sdm->UserCode;
+        inputs.companyTitle = sdm->GetCompanyTitle();
+        inputs.conditions = sdm->ReportConditionText;
+    }
+    inputs.fontSize = InfoFontSize;
+    const auto floating = [data](const QString &field) -> TField * {
+        TField *f = data ? data->FindField(field) : nullptr;
+        return f && (f->DataType == ColumnType::Float || f->DataType == ColumnType::Money)
+                   ? f
+                   : nullptr;
+    };
+    inputs.fieldKind = [&](const QString &field) -> char { return floating(field) ? 'F' : 0; };
+    // The dataset's floating-point fields show the format's pattern in the other outputs too.
+    for (const ListFormatColumn &c : format.columns)
+        if (!c.format.isEmpty())
+            if (TField *f = floating(c.field))
+                f->DisplayFormat = c.format;
+    OlderListReport::layout(document, format, inputs);
+    fr.setDocument(document);
+    if (TFSDM *sdm = FSDM) {
+        sdm->ReportConditionText.clear();
+        sdm->ReportHeading.clear();
+    }
+}
+
+bool TFFastReport::prepare(const QString &templateName, TDDSet *data)
+{
+    ListFormatFileName = templateName;
+    bindDataset(1, data);
+    return buildAndPrepare([this] { BuildListReport(); });
 }

@@ -58,11 +58,5 @@ bool TFFastReport3::prepare(const QString &templateName, TDDSet *data)
 {
     ListFormatFileName = templateName;
     bindDataset(1, data);
-    try {
-        BuildReportFromListFormat();
-    } catch (const DbError &e) {
-        showError(e.message());
-        return false;
-    }
-    return ReportHostWindow::prepare();
+    return buildAndPrepare([this] { BuildReportFromListFormat(); });
 }

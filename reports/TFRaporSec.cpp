@@ -11,6 +11,7 @@
 
 #include "ReportFiles.h"
 #include "ReportWindows.h"
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "fs/ProgramFolder.h"
@@ -21,7 +22,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kStdPrinterSection = u"StdPrinter"_s;
+const QString kChooserPrinterSection = u"StdPrinter"_s;
 QString printerKey()
 {
     return (FSDM ? FSDM->ComputerName : QString()) + u" Std Yazıcı"_s;
@@ -142,7 +143,8 @@ void TFRaporSec::FormShow()
     RFLB->setFocus();
     CBPrinter->setCurrentIndex(-1);
     if (FSDM) {
-        const QString fixed = FSDM->ReadStationConfig(kStdPrinterSection, printerKey(), QString());
+        const QString fixed =
+            FSDM->ReadStationConfig(kChooserPrinterSection, printerKey(), QString());
         if (!fixed.isEmpty())
             CBPrinter->setCurrentIndex(CBPrinter->findText(fixed, Qt::MatchExactly));
     }
@@ -173,7 +175,9 @@ void TFRaporSec::BitBtn1Click()
 {
     if (PrepareSelectedReport() && Host()->prepare())
         Host()->showPrepared();
-    done(1);
+    // The older build leaves the chooser open for the next report.
+    if (!ProgramProfile::current().baseFormsAsOlderBuild)
+        done(1);
 }
 
 void TFRaporSec::SBYazdirClick()
@@ -242,7 +246,7 @@ void TFRaporSec::RaporSilExecute()
 void TFRaporSec::PrnYaziciSabitleExecute()
 {
     if (FSDM)
-        FSDM->WriteStationConfig(kStdPrinterSection, printerKey(), CBPrinter->currentText());
+        FSDM->WriteStationConfig(kChooserPrinterSection, printerKey(), CBPrinter->currentText());
 }
 
 void TFRaporSec::BtnVazgecClick()

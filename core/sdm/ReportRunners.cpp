@@ -2,9 +2,11 @@
 // Excel output of datasets.
 #include "TFSDM.h"
 
+#include <functional>
 #include <QDialog>
 #include <QFileInfo>
 
+#include "ProgramProfile.h"
 #include "db/DbError.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
@@ -30,6 +32,7 @@ struct RunKind
     Generation generation;
     bool printDirectly = false;
     bool skipQuestion = false;
+    bool askEveryone = false;  // the show/design/print question of users below level 6 too
     bool printOnAnswer = true; // the "print" answer prints; otherwise it shows the preview
     bool detailQuery = false;
     bool convertOlder = false; // a missing FR3\ design is first looked for in FRF\ .
@@ -124,7 +127,7 @@ void runDesigned(TFSDM &sdm, const QString &name, const QList<TDDSet *> &data, c
 
     host->loadDesign(path);
     bool print = kind.printDirectly;
-    if (!kind.printDirectly && !kind.skipQuestion && sdm.UserLevel >= 6) {
+    if (!kind.printDirectly && !kind.skipQuestion && (kind.askEveryone || sdm.UserLevel >= 6)) {
         TextReportWindows *windows = TextReportWindows::current();
         const int answer = windows ? windows->askShowDesignPrint() : 11;
         if (answer == 12)
@@ -166,6 +169,7 @@ void TFSDM::RunFastReport2(const QString &name, TDDSet *data1, TDDSet *data2, TD
 {
     RunKind kind{Generation::Older};
     kind.printDirectly = printDirectly;
+    kind.askEveryone = ProgramProfile::current().reportsAsOlderBuild;
     runDesigned(*this, name, {data1, data2, data3, data4}, kind);
 }
 
@@ -228,17 +232,25 @@ void TFSDM::RunQueryReport(const QString &name)
 
 namespace {
 
-void exportToExcel(TFSDM &sdm, TDDSet &data, const QString &title, const QString &sheetName)
+// Writes Temp\Sarvona.xlsx by `write` under the hourglass and opens it.
+void exportToExcel(TFSDM &sdm, const std::function<bool(const QString &, QString *)> &write)
 {
     const QString path = ProgramFolder::ensureFolder(u"Temp"_s) + u"/Sarvona.xlsx"_s;
     QString error;
     TFSDM::BeginWaitCursor();
-    const bool written = DataSetExport::exportVisibleFieldsToXlsx(
-        data, title, sdm.CompanyTitle, path, QDateTime::currentDateTime(), &error, sheetName);
+    const bool written = write(path, &error);
     TFSDM::EndWaitCursor();
     if (!written)
         throw DbError(error);
     sdm.OpenDocument(path);
+}
+
+void exportToExcel(TFSDM &sdm, TDDSet &data, const QString &title, const QString &sheetName)
+{
+    exportToExcel(sdm, [&](const QString &path, QString *error) {
+        return DataSetExport::exportVisibleFieldsToXlsx(
+            data, title, sdm.CompanyTitle, path, QDateTime::currentDateTime(), error, sheetName);
+    });
 }
 
 } // namespace
@@ -266,5 +278,13 @@ void TFSDM::ExportDataSetToExcel(TDDSet &data, const QString &title)
 
 void TFSDM::ExportVisibleFieldsToExcel(TDDSet &data, const QString &title)
 {
-    exportToExcel(*this, data, title, QString());
+    if (!ProgramProfile::current().reportsAsOlderBuild) {
+        exportToExcel(*this, data, title, QString());
+        return;
+    }
+    // The older build's exporter writes every field, at Excel's widths, on Excel's own sheet.
+    exportToExcel(*this, [&](const QString &path, QString *error) {
+        return DataSetExport::exportAllFieldsToXlsx(data, title, CompanyTitle, path,
+                                                    QDateTime::currentDateTime(), {}, error);
+    });
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "ProgramProfile.h"
 #include "fs/ProgramFolder.h"
 #include "text/TextCodecs.h"
 #include "textreport/DataSetExport.h"
@@ -154,6 +155,44 @@ void showPreview(const QStringList &lines, const QString &caption)
                  qPrintable(caption));
 }
 
+// The older build's Excel output of a text report: every field of its dataset on a sheet
+// named after the template, under the heading of the older exporter, in Excel\<template>.xlsx;
+// opened unless "Excel"/"Exceli Açmadan Kaydet" is "1". Row 3 shows the template's title
+// while a query dialog is open. The shared query is closed afterwards, also after a failure.
+void exportReportToExcelFile(TFSDM &sdm, TDDSet &data, const QString &templateName)
+{
+    struct CloseQuery
+    {
+        TFSDM &sdm;
+        ~CloseQuery() { sdm.q.Close(); }
+    } close{sdm};
+    const bool saveOnly = sdm.GetSetting(u"Excel"_s, u"Exceli Açmadan Kaydet"_s, u"0"_s) == "1"_L1;
+    QString title;
+    if (sdm.QueryDialogOpen) {
+        QFile file(ProgramFolder::resolve(u"Tsr\\"_s + templateName));
+        if (file.open(QIODevice::ReadOnly))
+            title = ListTemplate::titleLine(TextCodecs::decodeText(file.readAll())
+                                                .remove(QLatin1Char('\r'))
+                                                .split(QLatin1Char('\n')));
+    }
+    DataSetExport::OlderLayout layout;
+    layout.sheetName = templateName.left(31);
+    layout.headingFontsToZ = true;
+    const QString path = ProgramFolder::ensureFolder(u"Excel"_s) + QLatin1Char('/') +
+                         QFileInfo(templateName).fileName() + u".xlsx"_s;
+    QString error;
+    TFSDM::BeginWaitCursor();
+    const bool written = DataSetExport::exportAllFieldsToXlsx(
+        data, title, sdm.CompanyTitle, path, QDateTime::currentDateTime(), layout, &error);
+    TFSDM::EndWaitCursor();
+    if (!written) {
+        sdm.ShowError(error);
+        return;
+    }
+    if (!saveOnly)
+        sdm.OpenDocument(path);
+}
+
 } // namespace
 
 void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *detail,
@@ -173,9 +212,14 @@ void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *d
         return;
     }
 
+    const bool olderBuild = ProgramProfile::current().reportsAsOlderBuild;
     const auto toExcel = [&](TDDSet *data) {
         if (!data || !data->Active())
             return;
+        if (olderBuild) {
+            exportReportToExcelFile(*this, *data, templateName);
+            return;
+        }
         const QString path = ProgramFolder::ensureFolder(u"Temp"_s) + QLatin1Char('/') +
                              QFileInfo(withoutExtension(templateName)).fileName() + u".xlsx"_s;
         QString error;
@@ -202,18 +246,29 @@ void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *d
         }
         host.showPrepared();
     };
+    // "Ekran II" on the host that the program uses for it; false when none is registered. The
+    // older build's own list report writes no design.
+    const auto toScreenTwo = [&] {
+        if (olderBuild &&
+            GetSetting(u"Raporlama"_s, u"EkranII de FastReport3 Tasarımı"_s, u"1"_s) != "1"_L1) {
+            std::unique_ptr<ListFormatHost> older = ListFormatHosts::createOlder();
+            if (older && older->prepare(templateName, head))
+                older->showPrepared();
+            return bool(older);
+        }
+        std::unique_ptr<ListFormatHost> host = ListFormatHosts::create();
+        if (host)
+            toHost(*host);
+        return bool(host);
+    };
 
     if (query && ListOutputKind == 2) {
         toExcel(detail);
         return;
     }
     // Without a registered report host the template is rendered and previewed instead.
-    if (query && ListOutputKind == 1) {
-        if (std::unique_ptr<ListFormatHost> host = ListFormatHosts::create()) {
-            toHost(*host);
-            return;
-        }
-    }
+    if (query && ListOutputKind == 1 && toScreenTwo())
+        return;
 
     const QString path = ProgramFolder::resolve(u"Tsr\\"_s + templateName);
     QFile file(path);
@@ -263,9 +318,7 @@ void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *d
         return;
     }
     case Output::Host:
-        if (std::unique_ptr<ListFormatHost> host = ListFormatHosts::create())
-            toHost(*host);
-        else
+        if (!toScreenTwo())
             showPreview(lines, templateName);
         return;
     case Output::HostFile: {

@@ -149,17 +149,27 @@ bool saveAsXml(TDDSet &data, const QString &path, QString *error)
     return true;
 }
 
-bool exportVisibleFieldsToXlsx(TDDSet &data, const QString &title, const QString &companyTitle,
-                               const QString &path, const QDateTime &now, QString *error,
-                               const QString &sheetName)
+namespace {
+
+struct SheetOptions
+{
+    bool everyField = false;
+    bool fitColumns = true;
+    QString sheetName;
+    bool headingFontsToZ = false;
+};
+
+bool writeFieldsToXlsx(TDDSet &data, const QString &title, const QString &companyTitle,
+                       const QString &path, const QDateTime &now, const SheetOptions &options,
+                       QString *error)
 {
     QVector<int> fields;
     for (int i = 0; i < data.FieldCount(); ++i)
-        if (data.Fields(i).Visible)
+        if (options.everyField || data.Fields(i).Visible)
             fields.append(i);
 
     XlsxWriter book(path);
-    if (!book.addSheet(sheetName.isEmpty() ? title.trimmed() : sheetName)) {
+    if (!book.addSheet(options.sheetName)) {
         book.close(error);
         return false;
     }
@@ -201,11 +211,27 @@ bool exportVisibleFieldsToXlsx(TDDSet &data, const QString &title, const QString
     sum.numberFormat = u"#,##0.00"_s;
 
     const int last = qMax(0, int(fields.size()) - 1);
+    // The older exporter formats a fixed range, A to Z, whatever the number of fields.
+    constexpr int columnZ = 25;
+    if (options.headingFontsToZ)
+        for (int c = 1; c <= columnZ; ++c)
+            if (c != last)
+                for (int r : {0, 1})
+                    book.writeBlank(r, c, book.style(small));
+    XlsxWriter::Style dateStyle = smallRight;
+    if (options.headingFontsToZ && last > columnZ)
+        dateStyle.fontSize = 0;
     book.writeText(0, 0, u"Sarvona"_s, book.style(small));
     book.writeText(1, 0, companyTitle, book.style(small));
-    book.writeText(0, last, WorkstationLocale::dateText(now.date()), book.style(smallRight));
-    book.writeText(1, last, WorkstationLocale::timeText(now.time()), book.style(smallRight));
-    book.merge(2, 0, 2, last, title.trimmed(), book.style(heading));
+    book.writeText(0, last, WorkstationLocale::dateText(now.date()), book.style(dateStyle));
+    book.writeText(1, last, WorkstationLocale::timeText(now.time()), book.style(dateStyle));
+    if (last > 0)
+        book.merge(2, 0, 2, last, title.trimmed(), book.style(heading));
+    else
+        book.writeText(2, 0, title.trimmed(), book.style(heading));
+    if (options.headingFontsToZ)
+        for (int c = last + 1; c <= columnZ; ++c)
+            book.writeBlank(2, c, book.style(heading));
 
     QVector<int> widths(fields.size(), 0);
     QVector<double> sums(fields.size(), 0);
@@ -258,9 +284,33 @@ bool exportVisibleFieldsToXlsx(TDDSet &data, const QString &title, const QString
             book.writeNumber(row, c, sums.at(c), book.style(sum));
         else
             book.writeBlank(row, c, book.style(sum));
-        book.setColumnWidth(c, qMin(60, widths.at(c)));
+        if (options.fitColumns)
+            book.setColumnWidth(c, qMin(60, widths.at(c)));
     }
     return book.close(error);
+}
+
+} // namespace
+
+bool exportVisibleFieldsToXlsx(TDDSet &data, const QString &title, const QString &companyTitle,
+                               const QString &path, const QDateTime &now, QString *error,
+                               const QString &sheetName)
+{
+    SheetOptions options;
+    options.sheetName = sheetName.isEmpty() ? title.trimmed() : sheetName;
+    return writeFieldsToXlsx(data, title, companyTitle, path, now, options, error);
+}
+
+bool exportAllFieldsToXlsx(TDDSet &data, const QString &title, const QString &companyTitle,
+                           const QString &path, const QDateTime &now, const OlderLayout &layout,
+                           QString *error)
+{
+    SheetOptions options;
+    options.everyField = true;
+    options.fitColumns = false;
+    options.sheetName = layout.sheetName;
+    options.headingFontsToZ = layout.headingFontsToZ;
+    return writeFieldsToXlsx(data, title, companyTitle, path, now, options, error);
 }
 
 } // namespace DataSetExport

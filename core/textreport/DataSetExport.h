@@ -19,4 +19,19 @@ bool exportVisibleFieldsToXlsx(TDDSet &data, const QString &title, const QString
                                const QString &path, const QDateTime &now, QString *error = nullptr,
                                const QString &sheetName = QString());
 
+// How the older build's exporter lays a sheet out, where it differs from the above.
+struct OlderLayout
+{
+    // The sheet's name; empty: the name Excel gives a new sheet.
+    QString sheetName;
+    // The small font of rows 1 and 2 and the heading's font of row 3 go over columns A to Z
+    // whatever the number of fields; the date and time stand in the column of the field count.
+    bool headingFontsToZ = false;
+};
+// Every field of the dataset, visible or not, under the heading of exportVisibleFieldsToXlsx
+// (the title may be empty: row 3 then stays blank), with the columns at Excel's width.
+bool exportAllFieldsToXlsx(TDDSet &data, const QString &title, const QString &companyTitle,
+                           const QString &path, const QDateTime &now, const OlderLayout &layout,
+                           QString *error = nullptr);
+
 } // namespace DataSetExport

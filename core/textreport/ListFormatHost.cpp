@@ -6,6 +6,11 @@ ListFormatHosts::Factory &factory()
     static ListFormatHosts::Factory f;
     return f;
 }
+ListFormatHosts::Factory &olderFactory()
+{
+    static ListFormatHosts::Factory f;
+    return f;
+}
 ListFormatHosts::DesignRunner &runner()
 {
     static ListFormatHosts::DesignRunner r;
@@ -33,6 +38,16 @@ void setFactory(Factory f)
 std::unique_ptr<ListFormatHost> create()
 {
     return factory() ? factory()() : nullptr;
+}
+
+void setOlderFactory(Factory f)
+{
+    olderFactory() = std::move(f);
+}
+
+std::unique_ptr<ListFormatHost> createOlder()
+{
+    return olderFactory() ? olderFactory()() : nullptr;
 }
 
 void setDesignRunner(DesignRunner r)

@@ -75,6 +75,10 @@ using DesignedFactory =
 void setFactory(Factory factory);
 // A new host, or nullptr when none is registered.
 std::unique_ptr<ListFormatHost> create();
+// The older report host's own list report, which the older build's "Ekran II" uses unless
+// "Raporlama"/"EkranII de FastReport3 Tasarımı" is "1"; nullptr when none is registered.
+void setOlderFactory(Factory factory);
+std::unique_ptr<ListFormatHost> createOlder();
 
 void setDesignRunner(DesignRunner runner);
 const DesignRunner &designRunner();

@@ -106,4 +106,29 @@ QList<Column> columnsOf(const QAbstractItemView &grid)
     return columns;
 }
 
+QString titleLine(const QStringList &lines)
+{
+    static const QStringList titleWords = {u"LİSTESİ"_s,       u"R A P O R U"_s, u"RAPORU"_s,
+                                           u"L İ S T E S İ"_s, u"L I S T"_s,     u"LIST"_s,
+                                           u"R E P O R T"_s,   u"REPORT"_s};
+    static const QStringList analysisWords = {u"A N A L İ Z İ"_s, u"ANALİZİ"_s, u"A N A L Y "_s,
+                                              u"ANALY"_s};
+    const auto hasAny = [](const QString &line, const QStringList &words) {
+        const QString upper = line.toUpper();
+        for (const QString &word : words)
+            if (upper.contains(word))
+                return true;
+        return false;
+    };
+    QString title;
+    for (const QString &line : lines) {
+        const bool detail = line.contains(QLatin1Char('{')) && line.contains(QLatin1Char('}'));
+        if ((!detail && hasAny(line, titleWords)) || hasAny(line, analysisWords))
+            title = line.trimmed();
+        if (line.contains(">>>>>>>>>"_L1))
+            break;
+    }
+    return title;
+}
+
 } // namespace ListTemplate

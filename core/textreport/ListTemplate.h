@@ -24,4 +24,9 @@ QStringList build(const QList<Column> &columns, const QString &title, bool turki
 // fields' names and types; any other grid its header captions as names.
 QList<Column> columnsOf(const QAbstractItemView &grid);
 
+// The title of a list or query template: the last line before the ">>>>>>>>>" line that
+// holds "LİSTESİ", "RAPORU", "LIST", "REPORT" or their spaced forms (detail lines aside), or
+// "ANALİZİ", "ANALY" or theirs; trimmed, empty when there is none.
+QString titleLine(const QStringList &lines);
+
 } // namespace ListTemplate

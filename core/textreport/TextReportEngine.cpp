@@ -1,5 +1,7 @@
 #include "TextReportEngine.h"
 
+#include "ProgramProfile.h"
+
 #include <cmath>
 
 #include "ReportNumber.h"
@@ -643,8 +645,11 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
     if (d.groupKeys && d.groupOpen)
         closeGroup(false, QString());
 
-    m_out.append(u" "_s + QString(d.braceColumn, QLatin1Char(' ')) +
-                 QString(qMax(0, d.ruleLength - 2 - d.braceColumn), QLatin1Char('=')) + u"="_s);
+    // The older build closes the two guest-list templates without a rule.
+    if (!ProgramProfile::current().reportsAsOlderBuild ||
+        (m_name != "ADSBAS.RPF"_L1 && m_name != "ADSARA.RPF"_L1))
+        m_out.append(u" "_s + QString(d.braceColumn, QLatin1Char(' ')) +
+                     QString(qMax(0, d.ruleLength - 2 - d.braceColumn), QLatin1Char('=')) + u"="_s);
     if (m_context.trialBalanceByDifference() && n >= 6 &&
         QStringList({u"FMIZAN.LST"_s, u"FMIZAN2.LST"_s, u"FMIZAN3.LST"_s, u"FMIZANX.LST"_s})
             .contains(m_name)) {

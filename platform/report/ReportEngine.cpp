@@ -142,8 +142,9 @@ class Run : public ReportExpression::Binder, public ReportExpression::Values
 {
 public:
     Run(const ReportDocument &doc, const QHash<QString, ReportDataset *> &datasets,
-        const QHash<QString, QVariant> &variables, const QDateTime &now)
-        : m_doc(doc), m_datasets(datasets), m_variables(variables), m_now(now)
+        const QHash<QString, QVariant> &variables, const QDateTime &now,
+        ReportExpression::Syntax syntax)
+        : m_doc(doc), m_datasets(datasets), m_variables(variables), m_now(now), m_syntax(syntax)
     {}
 
     bool run(PreparedReport &out, QString *error);
@@ -173,6 +174,7 @@ private:
     bool runDetails(int masterBand, QString *error);
 
     const ReportDocument &m_doc;
+    ReportExpression::Syntax m_syntax;
     const QHash<QString, ReportDataset *> &m_datasets;
     const QHash<QString, QVariant> &m_variables;
     QDateTime m_now;
@@ -290,7 +292,8 @@ int Run::aggregate(const QString &function, const QString &band, const ReportExp
 {
     int dataBand = -1;
     for (int i = 0; i < m_bands.size(); ++i)
-        if (m_bands[i].band->name.compare(band, Qt::CaseInsensitive) == 0)
+        if (band.isEmpty() ? m_bands[i].band->type == ReportBand::Type::MasterData && dataBand < 0
+                           : m_bands[i].band->name.compare(band, Qt::CaseInsensitive) == 0)
             dataBand = i;
     if (dataBand < 0 || !isDataBand(m_bands[dataBand].band->type)) {
         *error = u"%1(%2): %2 bir veri bandı değil"_s.arg(function, band);
@@ -372,14 +375,14 @@ bool Run::compilePage(const ReportPage &page, QString *error)
         m_bindingBand = i;
         const auto where = [&](const QString &what) { return u"%1: %2"_s.arg(what, *error); };
         if (!b.condition.isEmpty()) {
-            cb.condition = ReportExpression::parse(b.condition, error);
+            cb.condition = ReportExpression::parse(b.condition, error, m_syntax);
             if (cb.condition.isNull() || !cb.condition.bind(*this, error)) {
                 *error = where(b.name);
                 return false;
             }
         }
         if (!b.highlight.isEmpty()) {
-            cb.highlight = ReportExpression::parse(b.highlight, error);
+            cb.highlight = ReportExpression::parse(b.highlight, error, m_syntax);
             if (cb.highlight.isNull() || !cb.highlight.bind(*this, error)) {
                 *error = where(b.name);
                 return false;
@@ -400,7 +403,7 @@ bool Run::compilePage(const ReportPage &page, QString *error)
             co.fill = o.fill.isValid() ? o.fill : (st ? st->fill : QColor());
             if (o.kind == ReportObject::Kind::Memo) {
                 QString why;
-                co.text = ReportText::parse(o.text, &why);
+                co.text = ReportText::parse(o.text, &why, m_syntax);
                 if (!why.isEmpty() || !co.text.bind(*this, &why)) {
                     *error = u"%1: %2"_s.arg(o.name, why);
                     return false;
@@ -411,7 +414,8 @@ bool Run::compilePage(const ReportPage &page, QString *error)
                 const QString src = o.text.trimmed();
                 if (src.startsWith(QLatin1Char('[')) && src.endsWith(QLatin1Char(']'))) {
                     QString why;
-                    co.imageExpression = ReportExpression::parse(src.mid(1, src.size() - 2), &why);
+                    co.imageExpression =
+                        ReportExpression::parse(src.mid(1, src.size() - 2), &why, m_syntax);
                     if (co.imageExpression.isNull() || !co.imageExpression.bind(*this, &why)) {
                         *error = u"%1: %2"_s.arg(o.name, why);
                         return false;
@@ -720,9 +724,12 @@ void ReportEngine::setVariable(const QString &name, const QVariant &value)
 bool ReportEngine::prepare(PreparedReport &out, QString *error)
 {
     ReportDocument doc = m_document;
+    // The older designs keep their own expression syntax after their objects are moved.
+    const auto syntax = doc.generation == "2.5"_L1 ? ReportExpression::Syntax::Older
+                                                   : ReportExpression::Syntax::Current;
     ReportXml::convertGeneration25(&doc);
     const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
-    Run run(doc, m_datasets, m_variables, now);
+    Run run(doc, m_datasets, m_variables, now, syntax);
     QString why;
     if (run.run(out, &why))
         return true;

@@ -59,7 +59,7 @@ bool isAggregate(const QString &upper)
 class Parser
 {
 public:
-    explicit Parser(const QString &text) : s(text) {}
+    explicit Parser(const QString &text, bool older = false) : s(text), m_older(older) {}
 
     NodePtr parseAll(QString *error)
     {
@@ -253,6 +253,8 @@ private:
             if (!eat(")"_L1))
                 fail(u"')' bekleniyor"_s);
         }
+        if (n->op == Node::Op::Aggregate && m_older && n->args.size() == 1 && upper != "COUNT"_L1)
+            return n; // SUM("F"): over the master data band
         if (n->op == Node::Op::Aggregate) {
             // The last argument names the data band: SUM(<ds."F">,MasterData1), COUNT(Band).
             const qsizetype need = upper == "COUNT"_L1 ? 1 : 2;
@@ -281,6 +283,13 @@ private:
             if (digits.contains(QLatin1Char('.')))
                 return constant(digits.toDouble());
             return constant(digits.toLongLong());
+        }
+        // The older syntax's "F" is a field of the band's dataset.
+        if (c == QLatin1Char('"') && m_older) {
+            auto n = std::make_shared<Node>();
+            n->op = Node::Op::Ref;
+            n->name = quoted(c);
+            return n;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
             return constant(quoted(c));
@@ -322,6 +331,7 @@ private:
     }
 
     const QString &s;
+    bool m_older = false;
     qsizetype at = 0;
     QString m_error;
 };
@@ -450,11 +460,11 @@ bool knownFunction(const QString &name)
 
 ReportExpression::ReportExpression() = default;
 
-ReportExpression ReportExpression::parse(const QString &text, QString *error)
+ReportExpression ReportExpression::parse(const QString &text, QString *error, Syntax syntax)
 {
     ReportExpression e;
     e.m_text = text;
-    Parser p(text);
+    Parser p(text, syntax == Syntax::Older);
     e.m_root = p.parseAll(error);
     return e;
 }
@@ -601,7 +611,7 @@ bool ReportExpression::truth(const QVariant &value)
     return !s.isEmpty() && s.compare("false"_L1, Qt::CaseInsensitive) != 0 && s != "0"_L1;
 }
 
-ReportText ReportText::parse(const QString &text, QString *error)
+ReportText ReportText::parse(const QString &text, QString *error, ReportExpression::Syntax syntax)
 {
     ReportText t;
     QString literal;
@@ -641,7 +651,7 @@ ReportText ReportText::parse(const QString &text, QString *error)
             t.m_parts.append({literal, {}});
         literal.clear();
         Part p;
-        p.expression = ReportExpression::parse(text.mid(i + 1, j - i - 1), error);
+        p.expression = ReportExpression::parse(text.mid(i + 1, j - i - 1), error, syntax);
         if (p.expression.isNull())
             return {};
         t.m_parts.append(p);

@@ -12,6 +12,10 @@ using namespace Qt::StringLiterals;
 // (an aggregate over a data band: SUM(<ds."F">,MasterData1)), FORMATFLOAT, FORMATDATETIME,
 // IIF, UPPERCASE, LOWERCASE, TRIM, COPY, LENGTH. Names are case-insensitive.
 //
+// The older designs (generation 2.5) write a field of the band's dataset as "F" and an
+// aggregate without its band, SUM("F"), which sums over the page's master data band; the
+// engine reads their expressions in that syntax (Syntax::Older).
+//
 // An expression is parsed once, bound once (every name becomes a slot of the engine), then
 // evaluated for each row from the slots' values.
 class ReportExpression
@@ -24,7 +28,8 @@ public:
     {
     public:
         virtual ~Binder() = default;
-        // dataset is empty for a bare name ([F], [Page#], a variable).
+        // dataset is empty for a bare name ([F], [Page#], a variable); band is empty for an
+        // aggregate of the older syntax (the master data band).
         virtual int field(const QString &dataset, const QString &name, QString *error) = 0;
         virtual int aggregate(const QString &function, const QString &band,
                               const ReportExpression &argument, QString *error) = 0;
@@ -36,8 +41,11 @@ public:
         virtual QVariant slot(int slot) const = 0;
     };
 
+    enum class Syntax { Current, Older };
+
     ReportExpression();
-    static ReportExpression parse(const QString &text, QString *error);
+    static ReportExpression parse(const QString &text, QString *error,
+                                  Syntax syntax = Syntax::Current);
 
     bool isNull() const { return !m_root; }
     const QString &text() const { return m_text; }
@@ -56,7 +64,8 @@ private:
 class ReportText
 {
 public:
-    static ReportText parse(const QString &text, QString *error);
+    static ReportText parse(const QString &text, QString *error,
+                            ReportExpression::Syntax syntax = ReportExpression::Syntax::Current);
 
     bool bind(ReportExpression::Binder &binder, QString *error);
     QString evaluate(const ReportExpression::Values &values, const QString &format, bool hideZeros,

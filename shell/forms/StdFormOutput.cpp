@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "GridOutput.h"
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "forms/FormActions.h"
@@ -157,6 +158,12 @@ void TFStdDev::ListektsnOtomaikDizaynEt1Click()
 void TFStdDev::AListeleExecute()
 {
     GridView *grid = activeGrid();
+    // The older build only takes the user to the grid of the shown page.
+    if (ProgramProfile::current().baseFormsAsOlderBuild) {
+        if (grid)
+            grid->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     TDDSet *data = datasetOfGrid(grid);
     if (!grid || !data || !data->Active())
         return;

@@ -173,6 +173,12 @@ QString CountText(int count, const QString &top, bool notTurkish)
     return u"Toplam : "_s + number + u" Kayıt"_s;
 }
 
+bool WideNameSearch()
+{
+    return FSDM->GetSetting(u"Onburo"_s, u"Listede Isim Ararken Icinde Benzerleri de de Goster"_s,
+                            u"0"_s) == "1"_L1;
+}
+
 FilterCriteria NameInEitherPerson(const QString &text, bool *ok)
 {
     if (ok)

@@ -57,6 +57,9 @@ QString CountText(int count, const QString &top, bool notTurkish);
 // What the filter of a list needs of its fields: their types and the lookups, so that a
 // condition on a looked-up column asks the lookup's table.
 FilterCriteria::SqlContext FilterSqlContext(TDDSet *list);
+// Whether "Onburo"/"Listede Isim Ararken Icinde Benzerleri de de Goster" is "1": a name
+// search on MADI1 then looks in both names (NameInEitherPerson).
+bool WideNameSearch();
 // A guest name typed under MADI1, looked for anywhere in MADI1 or MADI2 (empty: no
 // condition; *ok is set).
 FilterCriteria NameInEitherPerson(const QString &text, bool *ok);

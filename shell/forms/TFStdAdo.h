@@ -209,6 +209,8 @@ public:
     void KaytTarihesiLog1Click();
     void YetkiTanmlar1Click();
     void RaporTasarm1Click();
+    // Ctrl+Shift+F11 and "Telefon Rehberi": the phone book.
+    void elefonRehberi1Click();
     virtual void LOGOClick();
     void HepsiniSe1Click();
     // The sixteen items of the popup menu, separators left out.

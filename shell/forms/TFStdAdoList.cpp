@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include "TFStdAdo.h"
 
+#include "ProgramProfile.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFileInfo>
@@ -328,9 +330,15 @@ FilterCriteria TFStdAdo::parseTyped(const QString &field, ColumnType type, const
                                     bool *ok) const
 {
     TDDSet *list = ListDataSet();
+    const bool nameColumn = field.compare("MADI1"_L1, Qt::CaseInsensitive) == 0;
+    // The older build searches both names by its own setting, whether or not the list has the
+    // second one (a list without MADI2 then fails with the database's error).
+    if (ProgramProfile::current().baseFormsAsOlderBuild)
+        return nameColumn && StdFormRules::WideNameSearch()
+                   ? StdFormRules::NameInEitherPerson(text, ok)
+                   : FilterCriteria::fromOperatorText(field, type, text, ok);
     // Guest names: the first and second names are searched together, anywhere in the name.
-    if (field.compare("MADI1"_L1, Qt::CaseInsensitive) == 0 && list &&
-        list->FindField(u"MADI2"_s) &&
+    if (nameColumn && list && list->FindField(u"MADI2"_s) &&
         FSDM->GetSetting(u"Onburo"_s, u"Listede Isim Ararken 1. ve 2. Kisi de Birlikte Ara"_s,
                          u"1"_s) == "1"_L1)
         return StdFormRules::NameInEitherPerson(text, ok);

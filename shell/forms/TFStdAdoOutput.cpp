@@ -2,6 +2,8 @@
 // the column choice.
 #include "TFStdAdo.h"
 
+#include <optional>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 
 #include "StdFormRules.h"
 #include "TFKolonD.h"
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "forms/FormActions.h"
@@ -187,7 +190,10 @@ void TFStdAdo::printListWithVisibleColumns()
         ~Enable() { grid->setEnabled(true); }
     } enable{DBG};
     FSDM->ReportHeading = Panel1->text();
-    VisibleColumnsOnly visible(*list, *DBG);
+    // The older build prints the dataset's fields as they are.
+    std::optional<VisibleColumnsOnly> visible;
+    if (!ProgramProfile::current().baseFormsAsOlderBuild)
+        visible.emplace(*list, *DBG);
     FSDM->PrintTextReport(Name8() + u".Lst"_s, list, list);
 }
 
@@ -279,7 +285,7 @@ void TFStdAdo::buildPopupMenu()
             FSDM->EditStationConfig();
     });
     PupM->addSeparator()->setObjectName(u"N1221"_s);
-    item("elefonRehberi1", u"Telefon Rehberi"_s, [] { FSDM->OpenForm(u"TFTelefon"_s, 0, true); });
+    item("elefonRehberi1", u"Telefon Rehberi"_s, [this] { elefonRehberi1Click(); });
     item("HesapMakinesi1", u"Hesap Makinesi"_s, [] {
         FSDM->RunCalculator();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
@@ -416,6 +422,15 @@ void TFStdAdo::KaytTarihesiLog1Click()
 void TFStdAdo::YetkiTanmlar1Click()
 {
     StdFormRules::OpenRightsOfForm(windowTitle());
+}
+
+void TFStdAdo::elefonRehberi1Click()
+{
+    // The older build shows the phone book itself, modally and without an open-right check.
+    if (ProgramProfile::current().baseFormsAsOlderBuild)
+        FSDM->ShowModalForm(u"TFRehber"_s);
+    else
+        FSDM->OpenForm(u"TFTelefon"_s, 0, true);
 }
 
 void TFStdAdo::RaporTasarm1Click()

@@ -481,8 +481,14 @@ bool TFStdAdo::handleKey(QKeyEvent *key, QWidget *focus)
         return StdFormRules::EscOnRecordPage(this, w, CurrentPage() == 1, list, m_recordShown,
                                              m_lines.data(), [this] { BtnVazgecClick(); });
     };
+    QList<KeyBinding> own;
+    if (ProgramProfile::current().baseFormsAsOlderBuild)
+        own << KeyBinding{Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier, [this](QWidget *) {
+                              elefonRehberi1Click();
+                              return true;
+                          }};
     const QList<KeyBinding> bindings =
-        StdFormRules::CommonKeyBindings(common) +
+        own + StdFormRules::CommonKeyBindings(common) +
         QList<KeyBinding>{
             // Tab leaves the list grid at once: walking its cells would move the current row.
             {Qt::Key_Tab, none, [this](QWidget *w) { return w == DBG && focusNextChild(); }},

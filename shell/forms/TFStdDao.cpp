@@ -154,9 +154,7 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
 FilterCriteria TFStdDao::parseTyped(const QString &field, ColumnType type, const QString &text,
                                     bool *ok) const
 {
-    if (field.compare("MADI1"_L1, Qt::CaseInsensitive) == 0 &&
-        FSDM->GetSetting(u"Onburo"_s, u"Listede Isim Ararken Icinde Benzerleri de de Goster"_s,
-                         u"0"_s) == "1"_L1)
+    if (field.compare("MADI1"_L1, Qt::CaseInsensitive) == 0 && StdFormRules::WideNameSearch())
         return StdFormRules::NameInEitherPerson(text, ok);
     return FilterCriteria::fromOperatorText(field, type, text, ok);
 }

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "dbcontrols/DBLineEdit.h"
@@ -251,7 +252,10 @@ void TFStdDev::AYazdirExecute()
     TFSDM &sdm = *FSDM;
     bool ok = false;
     const QString key = objectName() + u" Formu Varsayilan Rapor Sirasi"_s;
-    const QString index = sdm.ReadStationConfig(u"Raporlar"_s, key, u"0"_s);
+    // The older build keeps no default report per workstation: the first file is chosen.
+    const QString index = ProgramProfile::current().baseFormsAsOlderBuild
+                              ? u"0"_s
+                              : sdm.ReadStationConfig(u"Raporlar"_s, key, u"0"_s);
     const int first = index.trimmed().toInt(&ok);
     if (!ok)
         throw DbError(u"'%1' geçerli bir tamsayı değil"_s.arg(index));

@@ -13,6 +13,7 @@
 #include "forms/FormActions.h"
 #include "ui/PromptService.h"
 
+#include "ProgramProfile.h"
 #include "ShellWidgets.h"
 #include "TFSDM.h"
 #include "UserPasswords.h"
@@ -154,7 +155,8 @@ TFUser::TFUser() : TFStdDao(nullptr, u"FUser"_s)
 
 void TFUser::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous() && FSDM)
+    // The older build fills the groups as a record is added or changed instead.
+    if (!event->spontaneous() && FSDM && !ProgramProfile::current().baseFormsAsOlderBuild)
         FSDM->RunShowingErrors([this] { fillGroups(); });
     TFStdDao::showEvent(event);
     if (!event->spontaneous() && FSDM && FSDM->UiNotTurkish)
@@ -164,7 +166,10 @@ void TFUser::showEvent(QShowEvent *event)
 void TFUser::fillGroups()
 {
     QStringList groups;
-    QSqlQuery q = FSDM->DB.exec(u"SELECT KODU FROM [USER] WHERE YGRUBU<>0 ORDER BY KODU"_s);
+    // The older build offers the users that belong to no group.
+    QSqlQuery q = FSDM->DB.exec(ProgramProfile::current().baseFormsAsOlderBuild
+                                    ? u"SELECT KODU FROM [USER] WHERE GRUBU IS NULL ORDER BY KODU"_s
+                                    : u"SELECT KODU FROM [USER] WHERE YGRUBU<>0 ORDER BY KODU"_s);
     while (q.next())
         groups << q.value(0).toString();
     CBGrubu->setItems(groups);
@@ -172,9 +177,18 @@ void TFUser::fillGroups()
 
 void TFUser::NewRecClick()
 {
+    if (ProgramProfile::current().baseFormsAsOlderBuild)
+        fillGroups();
     TFStdDao::NewRecClick();
     ESifre->clear();
     EKodu->setFocus();
+}
+
+void TFUser::EditRecClick()
+{
+    if (ProgramProfile::current().baseFormsAsOlderBuild)
+        fillGroups();
+    TFStdDao::EditRecClick();
 }
 
 void TFUser::PCChange()

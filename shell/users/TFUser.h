@@ -28,6 +28,7 @@ public:
     TDDSet *tUser = nullptr, *tUserD = nullptr;
 
     void NewRecClick() override;
+    void EditRecClick() override;
     void PCChange() override;
     void PrintRecClick() override;
     void ReportClick() override;

@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "UserRights.h"
 #include "forms/FormActions.h"
@@ -46,6 +47,13 @@ TFYetkiT::TFYetkiT() : TFStdDev(nullptr, u"FYetkiT"_s)
 
     // A right is given or taken by Space on its cell, whether or not the list is typed into.
     UserRights::ToggleFlagsBySpace(*DBG, *tDBG);
+    // In the older build a click on a right flips it on every selected row.
+    if (ProgramProfile::current().baseFormsAsOlderBuild)
+        connect(DBG, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+            if (DBG->hasFocus())
+                FSDM->RunShowingErrors(
+                    [&] { DBGMouseUp(index.row(), DBG->fieldName(index.column())); });
+        });
 
     LForm = new QLabel(TSG);
     LForm->setObjectName(u"LForm"_s);
@@ -101,4 +109,9 @@ void TFYetkiT::SetAllRights(bool on)
 void TFYetkiT::KullancTanmlarFormu1Click()
 {
     FSDM->OpenForm(u"TFUser"_s, 0, true);
+}
+
+void TFYetkiT::DBGMouseUp(int row, const QString &field)
+{
+    UserRights::FlipOnSelectedRows(*DBG, *tDBG, row, field);
 }

@@ -21,6 +21,8 @@ public:
     // Every flag of the current row set to `on`, posted; the list moves to the next row.
     void SetAllRights(bool on);
     void KullancTanmlarFormu1Click();
+    // A click on a right of the list (older build): flipped on every selected row.
+    void DBGMouseUp(int row, const QString &field);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,11 +1,14 @@
 #include "UserRights.h"
 
+#include <algorithm>
+#include <functional>
 #include <QSet>
 #include <optional>
 #include <QSqlQuery>
 
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "db/DbError.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
 #include "grid/GridView.h"
@@ -159,6 +162,25 @@ bool ToggleFlag(TDDSet &rights, int row, const QString &field)
     f = rights.FindField(field); // the edit buffer's own
     f->SetValue(f->AsBoolean() ? 0 : 1);
     rights.Post();
+    return true;
+}
+
+bool FlipOnSelectedRows(GridView &grid, TDDSet &rights, int row, const QString &field)
+{
+    const TField *f = rights.Active() && row >= 0 ? rights.FindField(field) : nullptr;
+    if (!f || f->Kind != FieldKind::Data || f->DataType != ColumnType::Boolean)
+        return false;
+    QList<int> rows = grid.selectedRowNumbers();
+    if (!rows.contains(row))
+        rows << row;
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int r : std::as_const(rows)) {
+        try {
+            ToggleFlag(rights, r, field);
+        } catch (const DbError &) {
+            rights.Cancel();
+        }
+    }
     return true;
 }
 

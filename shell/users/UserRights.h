@@ -30,6 +30,11 @@ int AddCodesToForm(SqlConnection &db, const QString &caption, bool groups);
 // A click (or Space) on a flag of the rights grid: the boolean data field `field` of the
 // dataset's row `row` flipped and posted. False when the cell is no such flag.
 bool ToggleFlag(TDDSet &rights, int row, const QString &field);
+// A click on a flag of the rights grid where every selected row takes the click: the clicked
+// row joins the selection, and from the last selected row to the first each becomes current
+// and has that flag flipped from its own value and posted (a row the database refuses is left
+// as it is). False when the cell is no such flag.
+bool FlipOnSelectedRows(GridView &grid, TDDSet &rights, int row, const QString &field);
 // Space on a flag of `grid` (over `rights`) toggles it as ToggleFlag does, errors shown.
 void ToggleFlagsBySpace(GridView &grid, TDDSet &rights);
 

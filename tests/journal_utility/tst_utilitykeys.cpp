@@ -1,0 +1,243 @@
+// The journal-numbering program's build of the base forms and small windows, on both engines:
+// the message list on the list form family (to everyone, refused without a receiver), the
+// rights editor's click over the selected rows, the wide name search and the phone book's key.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "../shell/ShellTestSupport.h"
+#include "FormRoad.h"
+#include "ProgramProfile.h"
+#include "ShellForms.h"
+#include "TFMesajAdo.h"
+#include "TestDb.h"
+#include "UserInput.h"
+#include "UsingProfile.h"
+#include "UtilityProgram.h"
+#include "db/DbError.h"
+#include "dbcontrols/TDBCheckBox.h"
+#include "dbcontrols/TDBMemo.h"
+#include "forms/FormRegistry.h"
+#include "forms/TFStdAdo.h"
+#include "grid/GridView.h"
+#include "users/TFYetkiT.h"
+
+using namespace Qt::StringLiterals;
+using ShellTest::addUser;
+
+namespace {
+
+QStringList rowsOf(SqlConnection &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << q.value(i).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// A list form over a guest table of the test, with or without the second name.
+class GuestList : public TFStdAdo
+{
+public:
+    explicit GuestList(const QString &table) : TFStdAdo(nullptr, u"FGuestList"_s)
+    {
+        setWindowTitle(u"Misafirler"_s);
+        tDBG->eTableName = table;
+        tDBG->eOrder = u"ID"_s;
+        SetListDataSet(tDBG);
+    }
+};
+
+} // namespace
+
+class tst_UtilityKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ProgramProfile::use(JournalUtility::Profile());
+        ProgramProfile::current().registerWindows();
+    }
+    void messagesByKeys_data() { TestDb::addEngineRows(); }
+    void messagesByKeys();
+    void rightsClick_data();
+    void rightsClick();
+    void wideNameSearch_data();
+    void wideNameSearch();
+    void phoneBookKey_data() { TestDb::addEngineRows(); }
+    void phoneBookKey();
+};
+
+// S writes to everyone of ten users on the list-form message list, by keys from the window as
+// the program makes it; a message without a receiver is refused and nothing of it is written.
+void tst_UtilityKeys::messagesByKeys()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    QStringList expected;
+    for (int i = 0; i < 10; ++i) {
+        const QString code = i == 0 ? u"S"_s : u"U%1"_s.arg(i);
+        addUser(sdm.DB, code, QString(), i == 0 ? 7 : 1, QString(), QString(), u"Kişi "_s + code);
+        expected << code + u"|S|0|Toplantı saat 10"_s;
+    }
+    std::sort(expected.begin(), expected.end());
+    sdm.UserCode = u"S"_s;
+    sdm.UserLevel = 7;
+
+    std::unique_ptr<QDialog> made(FormRegistry::instance().create(u"TFMesaj"_s));
+    auto *form = qobject_cast<TFMesajAdo *>(made.get());
+    QVERIFY(form);
+    QVERIFY(UserInput::showActive(form));
+    UserInput::type(form, u"{Alt+E}"_s);
+    QCOMPARE(form->CurrentPage(), 1);
+    QCOMPARE(form->BtnKaydet->text(), u"Gönder"_s);
+    QVERIFY(!form->DBCBOkundu->isVisibleTo(form));
+    FormRoad::tabTo(form, form->cbAll);
+    UserInput::type(form, u" "_s);
+    QVERIFY(form->cbAll->isChecked());
+    FormRoad::tabTo(form, form->MemoMesaj);
+    UserInput::type(form, u"Toplantı saat 10"_s);
+    FormRoad::pressByTab(form, form->BtnKaydet);
+    QCOMPARE(form->CurrentPage(), 0);
+    QCOMPARE(rowsOf(sdm.DB, u"SELECT ALAN, GONDEREN, OKUNDU, MESAJ FROM MESAJ ORDER BY ALAN"_s),
+             expected);
+
+    // No receiver: refused with the message, nothing written.
+    co.reply({uR"({"box":"ok","expect":"Lütfen Mesajı ALacak Olanın Adını Giriniz."})"_s});
+    UserInput::type(form, u"{Alt+E}"_s);
+    FormRoad::tabTo(form, form->MemoMesaj);
+    UserInput::type(form, u"kime?"_s);
+    FormRoad::pressByTab(form, form->BtnKaydet);
+    QCOMPARE(form->CurrentPage(), 1);
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM MESAJ"_s).toInt(), 10);
+    UserInput::type(form, u"{Alt+V}"_s);
+    QCOMPARE(form->CurrentPage(), 0);
+}
+
+void tst_UtilityKeys::rightsClick_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QList<int>>("selected"); // rows Ctrl+clicked before the SIL cell
+    QTest::addColumn<int>("clicked");         // the row whose SIL cell is Ctrl+clicked
+    QTest::addColumn<QString>("sil");         // SIL of A, B, C afterwards (before: 1, 0, 1)
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " three rows")) << k << QList<int>{0, 1} << 2 << "010";
+        QTest::newRow(qPrintable(e + " one row")) << k << QList<int>{} << 1 << "111";
+        QTest::newRow(qPrintable(e + " two of three")) << k << QList<int>{2} << 0 << "000";
+    }
+}
+
+// A click on a right flips it on every selected row, each from its own value.
+void tst_UtilityKeys::rightsClick()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, clicked);
+    QFETCH(QString, sil);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const char *codes[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i)
+        sdm.DB.exec(u"INSERT INTO USERD (KODU,FORM,LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,"
+                    "RAPOR) VALUES (?, 'Kasa', 1,1,1,?,1,1,1,1,1)"_s,
+                    {QLatin1String(codes[i]), i == 1 ? 0 : 1});
+    sdm.RightsFormCaption = u"Kasa"_s;
+    TFYetkiT form;
+    QVERIFY(UserInput::showActive(&form));
+    const int column = form.DBG->columnOfField(u"SIL"_s);
+    QVERIFY(column >= 0);
+    // The first row by a plain click, the others and the right's cell with Ctrl held.
+    const auto clickAt = [&](int row, int col, bool ctrl) {
+        QTest::mouseClick(form.DBG->viewport(), Qt::LeftButton,
+                          ctrl ? Qt::ControlModifier : Qt::NoModifier,
+                          form.DBG->visualRect(form.DBG->model()->index(row, col)).center());
+    };
+    for (int i = 0; i < selected.size(); ++i)
+        clickAt(selected.at(i), 0, i > 0);
+    clickAt(clicked, column, !selected.isEmpty());
+    QCOMPARE(rowsOf(sdm.DB, u"SELECT SIL FROM USERD ORDER BY KODU"_s).join(QString()), sil);
+}
+
+void tst_UtilityKeys::wideNameSearch_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("setting"); // "Listede Isim Ararken Icinde Benzerleri de de Goster"
+    QTest::addColumn<bool>("secondName"); // the table has MADI2
+    QTest::addColumn<QString>("found");   // the IDs listed for "li"; "error": the database's
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " wide")) << k << "1" << true << "1,2,3";
+        QTest::newRow(qPrintable(e + " off")) << k << "0" << true << "3";
+        QTest::newRow(qPrintable(e + " wide without MADI2")) << k << "1" << false << "error";
+    }
+}
+
+// The wide search looks for the text anywhere in either name; without MADI2 the list fails.
+void tst_UtilityKeys::wideNameSearch()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, setting);
+    QFETCH(bool, secondName);
+    QFETCH(QString, found);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const QString table = u"TMISAFIR"_s;
+    sdm.DB.exec(u"CREATE TABLE TMISAFIR (ID INTEGER PRIMARY KEY, MADI1 VARCHAR(30)"_s +
+                (secondName ? u", MADI2 VARCHAR(30))"_s : u")"_s));
+    const char *names[][2] = {{"ALI", "VELI"}, {"AHMET", "ALI"}, {"LIMAN", "x"}, {"ZEKI", "y"}};
+    for (int i = 0; i < 4; ++i)
+        sdm.DB.exec(
+            secondName ? u"INSERT INTO TMISAFIR VALUES (?, ?, ?)"_s
+                       : u"INSERT INTO TMISAFIR VALUES (?, ?)"_s,
+            secondName ? QVariantList{i + 1, QLatin1String(names[i][0]), QLatin1String(names[i][1])}
+                       : QVariantList{i + 1, QLatin1String(names[i][0])});
+    // "ALI" and "AHMET ... ALI" hold the text inside; "LIMAN" begins with it.
+    sdm.DB.exec(u"UPDATE TMISAFIR SET MADI1 = 'MALI' WHERE ID = 1"_s);
+    ShellTest::setSetting(sdm, u"Onburo"_s,
+                          u"Listede Isim Ararken Icinde Benzerleri de de Goster"_s, setting);
+    GuestList form(table);
+    QVERIFY(UserInput::showActive(&form));
+    form.SetFilterText(u"MADI1"_s, u"LI"_s);
+    QString result;
+    try {
+        form.RequeryList();
+        QStringList ids;
+        TDDSet *list = form.ListDataSet();
+        for (int row = 0; row < list->RecordCount(); ++row)
+            ids << list->ValueAt(row, list->FieldIndex(u"ID"_s)).toString();
+        result = ids.join(QLatin1Char(','));
+    } catch (const DbError &) {
+        result = u"error"_s;
+    }
+    QCOMPARE(result, found);
+}
+
+// Ctrl+Shift+F11 on a list form shows the phone book modally, whatever its rights.
+void tst_UtilityKeys::phoneBookKey()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    addUser(sdm.DB, u"A"_s, QString(), 1, QString(), QString(), u"Ali"_s);
+    sdm.UserCode = u"A"_s;
+    sdm.UserLevel = 1;
+    sdm.SecurityOn = true;
+    std::unique_ptr<QDialog> made(FormRegistry::instance().create(u"TFMesaj"_s));
+    QVERIFY(UserInput::showActive(made.get()));
+    co.reply({uR"({"window":"FRehber","press":"Kapat"})"_s});
+    UserInput::type(made.get(), u"{Ctrl+Shift+F11}"_s);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+QTEST_MAIN(tst_UtilityKeys)
+#include "tst_utilitykeys.moc"
