@@ -12,7 +12,7 @@ namespace JournalUtility::Books {
 namespace {
 
 // The book's statement, KEBIRKODU after KODU when asked for; an unnumbered voucher (NULL)
-// sorts as the empty journal number on both kinds.
+// sorts first on both kinds.
 QString book(const SqlDialect &d, const Range &r, bool ledger)
 {
     const QString caption = d.concat({BookQueries::DateText(d, u"FIS.TARIH"_s), u"' '"_s,
@@ -31,13 +31,15 @@ QString book(const SqlDialect &d, const Range &r, bool ledger)
            "HESAPISL.HESAPID WHERE FIS.SKODU = "_s +
            SqlDialect::quote(r.branch) + u" AND FIS.TARIH BETWEEN "_s + d.dateLiteral(r.from) +
            u" AND "_s + d.dateLiteral(r.to);
-    const QString journal = u"COALESCE(FIS.YEVNO, '')"_s;
+    // The plain columns, so that an index can give the order; NULLs first as SQLite has
+    // them by itself.
     if (!ledger)
-        return sql + u" ORDER BY "_s + journal + u", COALESCE(FIS.FISNO, ''), HESAPISL.[COUNTER]"_s;
+        return sql + u" ORDER BY FIS.YEVNO NULLS FIRST, FIS.FISNO NULLS FIRST, HESAPISL.[COUNTER]"_s;
     if (!r.firstCode.isEmpty() && !r.lastCode.isEmpty())
         sql += u" AND SUBSTR(HESAP.KODU, 1, 3) BETWEEN "_s + SqlDialect::quote(r.firstCode) +
                u" AND "_s + SqlDialect::quote(r.lastCode);
-    return sql + u" ORDER BY HESAP.KODU, FIS.TARIH, "_s + journal + u", HESAPISL.[COUNTER]"_s;
+    return sql +
+           u" ORDER BY HESAP.KODU, FIS.TARIH, FIS.YEVNO NULLS FIRST, HESAPISL.[COUNTER]"_s;
 }
 
 } // namespace
