@@ -78,13 +78,18 @@ void run(DbKind kind)
     const QString range =
         u"TARIH BETWEEN %1 AND %2 AND SKODU = '01'"_s.arg(d.dateLiteral(kFrom), d.dateLiteral(kTo));
 
-    // The least a numbering writes: every head of the range and every line of those heads.
+    // The least a numbering writes: every head of the range and every line of those heads
+    // once, and one change-log row for each head.
     const qint64 bare = BenchTiming::best(2, [&] {
         DbTransaction tx(sdm.DB);
         sdm.DB.exec(u"UPDATE FIS SET YEVNO = CAST([COUNTER] AS TEXT) WHERE "_s + range);
         sdm.DB.exec(u"UPDATE HESAPISL SET YEVNO = FIS.YEVNO FROM FIS WHERE FIS.[COUNTER] = "
                     "HESAPISL.FISCOUNTER AND FIS."_s +
                     range.left(range.indexOf(u" AND SKODU"_s)) + u" AND FIS.SKODU = '01'"_s);
+        sdm.DB.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
+                    "SELECT TARIH, '12:00:00', 'S', 'YENILE', 'FIS', YEVNO, YEVNO, YEVNO FROM FIS "
+                    "WHERE "_s +
+                    range);
         tx.commit();
     });
     int numbered = 0;
@@ -107,7 +112,7 @@ void run(DbKind kind)
         "INNER JOIN FIS ON FIS.[COUNTER] = HESAPISL.FISCOUNTER WHERE FIS.SKODU = '01' AND "
         "FIS.TARIH BETWEEN "_s +
         d.dateLiteral(kFrom) + u" AND "_s + d.dateLiteral(kTo) +
-        u" ORDER BY FIS.YEVNO, FIS.FISNO, HESAPISL.[COUNTER]"_s;
+        u" ORDER BY FIS.YEVNO NULLS FIRST, FIS.FISNO, HESAPISL.[COUNTER]"_s;
     int rows = 0;
     const qint64 prepared = BenchTiming::best(2, [&] { rows = BenchTiming::rowsOf(sdm, book); });
     const qint64 bareRead = BenchTiming::best(2, [&] { BenchTiming::rowsOf(sdm, bareBook); });

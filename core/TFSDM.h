@@ -115,7 +115,6 @@ public:
     // Database.Ini's "DB" keys of a program that reads them (its profile says): the connect
     // timeout in seconds and whether the connection stays open between statements.
     void ReadConnectionKeys();
-    bool KeepConnection = true;
     void ApplyConnectionString(TSarvonaDB &connection);
     void SetConnectionString(TSarvonaDB &connection, const QString &database);
     void DBBeforeConnect(TSarvonaDB &connection);

@@ -12,7 +12,9 @@ namespace JournalUtility::Books {
 namespace {
 
 // The book's statement, KEBIRKODU after KODU when asked for; an unnumbered voucher (NULL)
-// sorts as the empty journal number on both kinds.
+// sorts first on both kinds. The heads are read first and their lines by them (the planner
+// of the file kind would otherwise start from a small chart and look up a head for every
+// line).
 QString book(const SqlDialect &d, const Range &r, bool ledger)
 {
     const QString caption = d.concat({BookQueries::DateText(d, u"FIS.TARIH"_s), u"' '"_s,
@@ -25,19 +27,27 @@ QString book(const SqlDialect &d, const Range &r, bool ledger)
                   u" AS A, HESAP.KODU"_s;
     if (ledger)
         sql += u", SUBSTR(HESAP.KODU, 1, 3) AS KEBIRKODU"_s;
+    const QString dates =
+        u"FIS.TARIH BETWEEN "_s + d.dateLiteral(r.from) + u" AND "_s + d.dateLiteral(r.to);
     sql += u", HESAPISL.ACIKLAMA, HESAPISL.BORC, HESAPISL.ALACAK, FIS.YEVNO, CASE WHEN "
-           "HESAPISL.BORC > 0 THEN 1 ELSE 2 END AS BA FROM HESAPISL INNER JOIN FIS ON "
-           "FIS.[COUNTER] = HESAPISL.FISCOUNTER INNER JOIN HESAP ON HESAP.HESAPID = "
-           "HESAPISL.HESAPID WHERE FIS.SKODU = "_s +
-           SqlDialect::quote(r.branch) + u" AND FIS.TARIH BETWEEN "_s + d.dateLiteral(r.from) +
-           u" AND "_s + d.dateLiteral(r.to);
-    const QString journal = u"COALESCE(FIS.YEVNO, '')"_s;
-    if (!ledger)
-        return sql + u" ORDER BY "_s + journal + u", COALESCE(FIS.FISNO, ''), HESAPISL.[COUNTER]"_s;
+           "HESAPISL.BORC > 0 THEN 1 ELSE 2 END AS BA FROM FIS CROSS JOIN HESAPISL CROSS JOIN "
+           "HESAP WHERE HESAPISL.FISCOUNTER = FIS.[COUNTER] AND HESAP.HESAPID = "
+           "HESAPISL.HESAPID AND FIS.SKODU = "_s +
+           SqlDialect::quote(r.branch) + u" AND "_s;
+    if (!ledger) {
+        // The branch's heads come in journal-number order by IX_FIS_SUBEYEVNO, their lines
+        // in their order by the head: nothing is sorted. The dates are a test on each head,
+        // written so that no date index is taken for the way in.
+        return sql + u"CASE WHEN "_s + dates +
+               u" THEN 1 ELSE 0 END = 1 ORDER BY FIS.YEVNO NULLS FIRST, FIS.FISNO NULLS FIRST, "
+               "FIS.TARIH, FIS.[COUNTER], HESAPISL.[COUNTER]"_s;
+    }
+    sql += dates;
     if (!r.firstCode.isEmpty() && !r.lastCode.isEmpty())
         sql += u" AND SUBSTR(HESAP.KODU, 1, 3) BETWEEN "_s + SqlDialect::quote(r.firstCode) +
                u" AND "_s + SqlDialect::quote(r.lastCode);
-    return sql + u" ORDER BY HESAP.KODU, FIS.TARIH, "_s + journal + u", HESAPISL.[COUNTER]"_s;
+    return sql +
+           u" ORDER BY HESAP.KODU, FIS.TARIH, FIS.YEVNO NULLS FIRST, HESAPISL.[COUNTER]"_s;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QScopeGuard>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
@@ -414,8 +415,7 @@ void TDDSet::Open()
         hasSubeField |= f.FieldName == "SUBEID"_L1;
     if (hasSubeField && !db.eSUBEID.isEmpty() && !older)
         eFilterSube = u"(SUBEID="_s + db.eSUBEID + u" OR SUBEID IS NULL OR SUBEID=0)"_s;
-    if (!db.isOpen())
-        db.Connect();
+    db.ensureOpen();
     if (CommandText.isEmpty())
         CommandText = BuildSelect();
     // The older build's own event comes last: a statement it sets replaces the built one.
@@ -455,7 +455,14 @@ void TDDSet::Open()
     setState(DataSetState::Browse);
     m_modified = false;
     m_opening = true; // the first rows come with dataReset, not as fetched rows
-    FetchMore(FetchBlock);
+    if (db.KeepConnection) {
+        FetchMore(FetchBlock);
+    } else {
+        // The next statement's own connection would end this reading: every row comes now.
+        db.holdOpen();
+        const auto release = qScopeGuard([&db] { db.releaseHold(); });
+        FetchAll();
+    }
     m_opening = false;
     setCurrent(m_rows.isEmpty() ? -1 : 0);
     m_bof = true;

@@ -9,3 +9,11 @@ void TSarvonaDB::Connect()
     setSettings(s);
     open();
 }
+
+void TSarvonaDB::ensureOpen()
+{
+    if (isOpen() && !KeepConnection && !inUse())
+        Disconnect();
+    if (!isOpen())
+        Connect();
+}

@@ -22,11 +22,11 @@ public:
     void Connect();
     void Disconnect() { close(); }
     bool Connected() const { return isOpen(); }
-    void ensureOpen() override
-    {
-        if (!isOpen())
-            Connect();
-    }
+    // False: each statement outside a transaction connects anew through the before-connect
+    // handler; the connection before it closes then, not after its statement, whose rows
+    // the caller may still be reading.
+    bool KeepConnection = true;
+    void ensureOpen() override;
 
     // The connection in the old connection-string form, without the password.
     QString ConnectionString() const { return settings().describe(); }

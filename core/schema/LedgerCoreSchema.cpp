@@ -288,7 +288,10 @@ void registerLedgerCoreSchema()
             .index(u"IX_FIS_FISNO"_s, {u"FISNO"_s, u"SKODU"_s})
             .index(u"IX_FIS_TURNO"_s, {u"FISTURU"_s, u"FISNO"_s, u"SKODU"_s})
             // The head's date and branch by its key: what a line's reader asks of its head.
-            .index(u"IX_FIS_COUNTERTARIH"_s, {u"COUNTER"_s, u"TARIH"_s, u"SKODU"_s}));
+            .index(u"IX_FIS_COUNTERTARIH"_s, {u"COUNTER"_s, u"TARIH"_s, u"SKODU"_s})
+            // A branch's heads in journal-number order: the journal book of a year reads its
+            // lines in that order without sorting them.
+            .index(u"IX_FIS_SUBEYEVNO"_s, {u"SKODU"_s, u"YEVNO"_s, u"FISNO"_s, u"TARIH"_s}));
     r.addStep({2, u"Fiş başlıklarının numara ve yevmiye indeksleri"_s, [](SqlConnection &c) {
                    SchemaBuilder::ensureIndexes(c, u"FIS"_s, SchemaRegistry::instance());
                }});
@@ -310,6 +313,10 @@ void registerLedgerCoreSchema()
              // The planner weighs the new indexes from this start on, not from the next close.
              c.exec(u"ANALYZE "_s + c.dialect().quoteIdentifier(u"HESAPISL"_s));
          }});
+    r.addStep({260, u"Fiş başlıklarının şube ve yevmiye numarası indeksi"_s, [](SqlConnection &c) {
+                   SchemaBuilder::ensureIndexes(c, u"FIS"_s, SchemaRegistry::instance());
+                   c.exec(u"ANALYZE "_s + c.dialect().quoteIdentifier(u"FIS"_s));
+               }});
     // Backups of deleted vouchers: a voucher may be deleted, restored and deleted again, so
     // the heads carry no key. The deletion date has a column of its own: OZELKOD keeps what
     // the voucher held (integrations mark their vouchers there).

@@ -76,7 +76,7 @@ void TFSDM::ReadConnectionKeys()
         ReadDatabaseIni(u"DB"_s, u"Connection Timeout"_s, u"90"_s).trimmed().toInt(&ok);
     if (ok && seconds >= 0)
         DB.ConnectionTimeout = seconds;
-    KeepConnection = ReadDatabaseIni(u"DB"_s, u"Keep Connection "_s, u"1"_s) == "1"_L1;
+    DB.KeepConnection = ReadDatabaseIni(u"DB"_s, u"Keep Connection "_s, u"1"_s) == "1"_L1;
 }
 
 void TFSDM::ReadDatabaseChoice()

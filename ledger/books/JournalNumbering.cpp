@@ -70,10 +70,11 @@ QString kindOrder(const Policy &policy)
            "WHEN 'ACILIS' THEN 3 ELSE 0 END"_s;
 }
 
+// Which heads of the range get a number: every one, or those of the four kinds.
 QString numberedKinds(const Policy &policy)
 {
     return policy.kinds == KindOrder::Statutory
-               ? u" AND FISTURU IN ('ACILIS','TAHSIL','TEDIYE','MAHSUP')"_s
+               ? u"FISTURU IN ('ACILIS','TAHSIL','TEDIYE','MAHSUP')"_s
                : QString();
 }
 
@@ -97,39 +98,49 @@ int Number(SqlConnection &db, const QDate &from, const QDate &to, const QString 
     const SqlDialect &d = db.dialect();
     const QString range = scope(d, from, to, policy);
     DbTransaction tx(db);
-    db.exec(u"UPDATE FIS SET YEVNO = NULL WHERE "_s + range);
+    // Every head of the range is written once: its number, or NULL when it gets none (a
+    // kind that is not numbered, or the heads after a first number that does not count).
     // NULL voucher numbers sort as the empty text on both kinds.
-    const QString order = u"ROW_NUMBER() OVER (ORDER BY TARIH, %1, COALESCE(FISNO, ''), "
-                          "[COUNTER])"_s.arg(kindOrder(policy));
+    const QString kinds = numberedKinds(policy);
+    const QString order = u"ROW_NUMBER() OVER (%1ORDER BY TARIH, %2, COALESCE(FISNO, ''), "
+                          "[COUNTER])"_s.arg(kinds.isEmpty() ? QString()
+                                                             : u"PARTITION BY "_s + kinds + u" "_s,
+                                             kindOrder(policy));
+    const QString numbered = kinds.isEmpty() ? u"1 = 1"_s : kinds;
     const QString later = counts ? padded(d, QString::number(first) + u" + RN - 1"_s) : u"NULL"_s;
-    QSqlQuery q =
-        db.exec(u"WITH O AS (SELECT [COUNTER] AS C, %1 AS RN FROM FIS WHERE %2%3), "
-                "N AS (SELECT C, CASE WHEN RN = 1 THEN %4 ELSE %5 END AS NO FROM O WHERE %6) "
-                "UPDATE FIS SET YEVNO = N.NO FROM N WHERE FIS.[COUNTER] = N.C"_s.arg(
-                    order, range, numberedKinds(policy), SqlDialect::quote(firstNumber.trimmed()),
-                    later, counts ? u"1 = 1"_s : u"RN = 1"_s));
-    const int numbered = q.numRowsAffected();
+    db.exec(u"WITH O AS (SELECT [COUNTER] AS C, CASE WHEN %1 THEN %2 END AS RN FROM FIS WHERE "
+            "%3) UPDATE FIS SET YEVNO = CASE WHEN O.RN = 1 THEN %4 WHEN O.RN > 1 THEN %5 END "
+            "FROM O WHERE FIS.[COUNTER] = O.C"_s.arg(numbered, order, range,
+                                                     SqlDialect::quote(firstNumber.trimmed()),
+                                                     later));
     // Every line of a voucher in the range follows its head, numbered or not.
     db.exec(u"UPDATE HESAPISL SET YEVNO = FIS.YEVNO FROM FIS WHERE FIS.[COUNTER] = "
             "HESAPISL.FISCOUNTER AND "_s +
             scope(d, from, to, policy, u"FIS"_s));
-    if (!logUser.isEmpty()) {
+    const QString heads = range + u" AND YEVNO IS NOT NULL"_s;
+    int count = 0;
+    if (logUser.isEmpty()) {
+        count = db.scalar(u"SELECT COUNT(*) FROM FIS WHERE "_s + heads).toInt();
+    } else {
+        // One change-log row for each numbered head: their count is the run's.
         const QString record = policy.logRecord == LogRecord::VoucherDate
                                    ? BookQueries::DateText(d, u"TARIH"_s)
                                    : u"YEVNO"_s;
-        db.exec(
-            u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
-            "SELECT %1, %2, %3, 'YENILE', 'FIS', %4, %5, %6 FROM FIS WHERE %7 AND YEVNO IS "
-            "NOT NULL"_s.arg(d.dateLiteral(QDate::currentDate()),
-                             SqlDialect::quote(WorkstationLocale::timeText(QTime::currentTime())),
-                             SqlDialect::quote(logUser.left(15)), record,
-                             d.concat({u"'YEVNO:->'"_s, u"YEVNO"_s, u"' / '"_s}),
-                             d.concat({u"'COUNTER: '"_s, u"CAST([COUNTER] AS TEXT)"_s}), range));
+        count = db.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,"
+                        "ICERIK1) SELECT %1, %2, %3, 'YENILE', 'FIS', %4, %5, %6 FROM FIS WHERE "
+                        "%7"_s.arg(d.dateLiteral(QDate::currentDate()),
+                                   SqlDialect::quote(
+                                       WorkstationLocale::timeText(QTime::currentTime())),
+                                   SqlDialect::quote(logUser.left(15)), record,
+                                   d.concat({u"'YEVNO:->'"_s, u"YEVNO"_s, u"' / '"_s}),
+                                   d.concat({u"'COUNTER: '"_s, u"CAST([COUNTER] AS TEXT)"_s}),
+                                   heads))
+                    .numRowsAffected();
     }
     tx.commit();
-    if (!counts && numbered > 0)
+    if (!counts && count > 0)
         throw DbError(NotANumberText(firstNumber));
-    return numbered;
+    return count;
 }
 
 int ReplaceVoucherNumbers(SqlConnection &db, const QDate &from, const QDate &to)

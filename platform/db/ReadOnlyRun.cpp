@@ -72,6 +72,16 @@ struct Column
 
 struct ReadOnlyRun::State
 {
+    // The run's settings belong to one connection: none is made anew until the run ends.
+    struct Hold
+    {
+        SqlConnection *connection = nullptr;
+        ~Hold()
+        {
+            if (connection)
+                connection->releaseHold();
+        }
+    } hold;
     Authorizer authorizer;
     sqlite3 *sqlite = nullptr;
     std::optional<DbTransaction> transaction; // server: the read-only transaction
@@ -81,6 +91,8 @@ ReadOnlyRun::ReadOnlyRun(SqlConnection &connection, const QStringList &protected
     : m_connection(connection), m_state(std::make_unique<State>())
 {
     m_connection.ensureOpen();
+    m_connection.holdOpen();
+    m_state->hold.connection = &m_connection;
     if (m_connection.kind() == DbKind::Server) {
         // A savepoint inside a transaction already open, so that its end gives the outer
         // transaction back its writing mode.

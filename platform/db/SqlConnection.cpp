@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QAtomicInt>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -754,6 +755,9 @@ QVariant SqlConnection::fromStored(const QVariant &value, ColumnType type)
 void SqlConnection::begin(bool savepoint)
 {
     ensureOpen();
+    // The BEGIN goes on the connection just opened.
+    holdOpen();
+    const auto release = qScopeGuard([this] { releaseHold(); });
     if (m_depth == 0) {
         // On the server the start goes with the transaction's first statement.
         execAlong(dialect().beginTransactionSql());
@@ -838,6 +842,9 @@ void SqlConnection::commit()
     std::vector<std::function<void()>> committed, rolledBack;
     committed.swap(m_afterCommit);
     rolledBack.swap(m_afterRollback);
+    // The COMMIT goes on the transaction's connection.
+    holdOpen();
+    const auto release = qScopeGuard([this] { releaseHold(); });
     try {
         exec(kCommit);
     } catch (const DbError &) {
@@ -895,10 +902,13 @@ void SqlConnection::rollback()
         if (m_depth == 0 && unsent)
             return;
     }
-    if (m_depth == 0)
+    if (m_depth == 0) {
+        holdOpen();
+        const auto release = qScopeGuard([this] { releaseHold(); });
         exec(u"ROLLBACK"_s);
-    else
+    } else {
         exec(u"ROLLBACK TO SAVEPOINT omk_sp%1"_s.arg(m_depth));
+    }
 }
 
 void SqlConnection::setCommandTimeout(int seconds)

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <vector>
 #include <QHash>
@@ -148,6 +149,14 @@ public:
     // Builds the DbError of a failed query, marking a lost connection.
     DbError errorOf(const QSqlError &error, const QString &statement) const;
 
+    // Keeps this connection for what is read on it (a dataset read row by row) until the
+    // matching releaseHold(): a connection that is made anew for each statement waits.
+    void holdOpen() { ++m_holds; }
+    void releaseHold() { m_holds = std::max(0, m_holds - 1); }
+    // Whether a new connection would lose something of this one: a transaction, statements
+    // waiting to go along, a hold.
+    bool inUse() const { return m_depth > 0 || m_waitingCount > 0 || m_holds > 0; }
+
     // Opens the connection when it is closed (a lost connection reconnects here).
     virtual void ensureOpen()
     {
@@ -216,6 +225,7 @@ private:
     QStringList m_waitingShapes;      // shapes whose PREPARE waits to go along
     int m_shapeCount = 0;             // names them; a name is never used twice
     int m_commandTimeout = 0;
+    int m_holds = 0;
     std::vector<std::function<void()>> m_afterCommit;
     std::vector<std::function<void()>> m_afterRollback;
 };

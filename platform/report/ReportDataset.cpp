@@ -71,6 +71,18 @@ SqlQueryDataset::SqlQueryDataset(SqlConnection &connection, const QString &sql,
     : m_connection(connection), m_sql(sql), m_binds(binds)
 {}
 
+SqlQueryDataset::~SqlQueryDataset()
+{
+    release();
+}
+
+void SqlQueryDataset::release()
+{
+    if (m_holding)
+        m_connection.releaseHold();
+    m_holding = false;
+}
+
 void SqlQueryDataset::setSql(const QString &sql, const QVariantList &binds)
 {
     m_sql = sql;
@@ -87,11 +99,16 @@ bool SqlQueryDataset::open(QString *error)
     m_query = QSqlQuery();
     m_fields.clear();
     m_types.clear();
+    release();
     // A failed statement is freed after the run has ended the aborted transaction.
     QSqlQuery q;
     std::optional<ReadOnlyRun> run;
     try {
         m_connection.ensureOpen();
+        // Statements run while the rows are read (a detail's, a log's) must not end the
+        // reading with a connection of their own.
+        m_connection.holdOpen();
+        m_holding = true;
         if (m_protectedTables)
             run.emplace(m_connection, *m_protectedTables);
         q = m_connection.newQuery();
@@ -111,6 +128,8 @@ bool SqlQueryDataset::open(QString *error)
     } catch (const DbError &e) {
         if (error)
             *error = run ? run->explained(e, m_sql).message() : e.message();
+        run.reset();
+        release();
         return false;
     }
     const QSqlRecord r = m_query.record();
@@ -123,7 +142,10 @@ bool SqlQueryDataset::open(QString *error)
 
 bool SqlQueryDataset::next()
 {
-    return m_query.isActive() && m_query.next();
+    if (m_query.isActive() && m_query.next())
+        return true;
+    release();
+    return false;
 }
 
 int SqlQueryDataset::fieldType(int field) const

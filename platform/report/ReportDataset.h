@@ -41,6 +41,7 @@ class SqlQueryDataset : public ReportDataset
 {
 public:
     SqlQueryDataset(SqlConnection &connection, const QString &sql, const QVariantList &binds = {});
+    ~SqlQueryDataset() override;
 
     void setSql(const QString &sql, const QVariantList &binds = {});
     const QString &sql() const { return m_sql; }
@@ -62,6 +63,11 @@ protected:
     QSqlQuery m_query;
     QStringList m_fields;
     QList<int> m_types;
+
+private:
+    // The connection is held from the open to the last row (SqlConnection::holdOpen).
+    void release();
+    bool m_holding = false;
 };
 
 // The rows of an item model (a grid's model): its columns are the fields, named by the

@@ -14,6 +14,7 @@
 
 #include "../ledger/BookFixture.h"
 #include "ProgramProfile.h"
+#include "TDDSetDataset.h"
 #include "ShellForms.h"
 #include "TFYevmiyeNo.h"
 #include "UserInput.h"
@@ -24,6 +25,7 @@
 #include "books/BookWidgets.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "report/ReportDataset.h"
 #include "books/JournalNumbering.h"
 #include "dm/VoucherNumbers.h"
 
@@ -124,6 +126,8 @@ private slots:
     void deliveredFiles();
     void services_data();
     void services();
+    void keepConnection_data();
+    void keepConnection();
     void rateLog_data();
     void rateLog();
     void missingColumns_data();
@@ -380,6 +384,73 @@ void tst_JournalUtility::services()
     sdm.WriteLogEntry(u"TABLO_ADI_YIRMI_BES_KARAKTERDEN_UZUN"_s, u"1"_s, u"ISLEM-ADI-ON-BES"_s,
                       u"x"_s);
     QCOMPARE(rows(sdm.DB, u"SELECT [TABLE],[USER],ISLEM FROM LOG"_s), QStringList{logRow});
+}
+
+void tst_JournalUtility::keepConnection_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + " main program")) << k << false;
+        QTest::newRow(qPrintable(e + " journal utility")) << k << true;
+    }
+}
+
+// "Keep Connection " = 0, which only the utility reads: each statement outside a transaction
+// connects anew; a transaction keeps its connection to its COMMIT, and a dataset read row by
+// row keeps its own while other statements run between its rows.
+void tst_JournalUtility::keepConnection()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile::current());
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.WriteDatabaseIni(u"DB"_s, u"Keep Connection "_s, u"0"_s);
+    sdm.ReadDatabaseChoice();
+    int connects = 0;
+    const auto beforeConnect = sdm.DB.BeforeConnect;
+    sdm.DB.BeforeConnect = [&](TSarvonaDB &c) {
+        ++connects;
+        beforeConnect(c);
+    };
+    for (int i = 1; i <= 3; ++i)
+        sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (?,?,?)"_s,
+                    {i, u"0%1"_s.arg(i), u"ŞUBE %1"_s.arg(i)});
+    QCOMPARE(connects, utility ? 3 : 1);
+
+    connects = 0;
+    {
+        DbTransaction tx(sdm.DB);
+        sdm.DB.exec(u"UPDATE SUBELER SET SUBEADI = 'YENİ' WHERE SUBEID = 1"_s);
+        QCOMPARE(sdm.DB.scalar(u"SELECT SUBEADI FROM SUBELER WHERE SUBEID = 1"_s).toString(),
+                 u"YENİ"_s);
+        tx.commit();
+    }
+    QCOMPARE(connects, utility ? 1 : 0);
+    QCOMPARE(co.secondConnection()
+                 ->scalar(u"SELECT SUBEADI FROM SUBELER WHERE SUBEID = 1"_s)
+                 .toString(),
+             u"YENİ"_s);
+
+    // More rows than a dataset reads at a time.
+    const QString numbers = u"WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                            "WHERE I < 300) SELECT I FROM N"_s;
+    sdm.q.Close();
+    sdm.q.CommandText = numbers;
+    TDDSetDataset ownDataset(&sdm.q);
+    SqlQueryDataset statement(sdm.DB, numbers);
+    for (ReportDataset *dataset : std::initializer_list<ReportDataset *>{&ownDataset, &statement}) {
+        QString error;
+        QVERIFY2(dataset->open(&error), qPrintable(error));
+        qint64 sum = 0;
+        while (dataset->next()) {
+            sum += dataset->value(0).toLongLong();
+            sdm.DB.exec(u"SELECT 1"_s);
+        }
+        QCOMPARE(sum, 300 * 301 / 2);
+    }
 }
 
 void tst_JournalUtility::rateLog_data()
