@@ -31,6 +31,15 @@ function(omk_reuse_precompiled_headers dir)
     if(NOT t STREQUAL omk_pch AND NOT unity
        AND type MATCHES "^(STATIC|SHARED|OBJECT)_LIBRARY$|^EXECUTABLE$")
       target_precompile_headers(${t} REUSE_FROM omk_pch)
+      # The moc step's own file is all but empty where the sources include their moc output
+      # (every test program): loading the large precompiled file took about five CPU seconds
+      # of a compile that takes a twentieth of that without it, once per program.
+      get_target_property(automoc ${t} AUTOMOC)
+      if(automoc)
+        get_target_property(bindir ${t} BINARY_DIR)
+        set_source_files_properties(${bindir}/${t}_autogen/mocs_compilation.cpp
+          TARGET_DIRECTORY ${t} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

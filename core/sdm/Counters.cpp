@@ -152,8 +152,14 @@ void TFSDM::WriteDataSetLog(TDDSet &dataSet)
     }
     if (operation == "YENILE"_L1 && change.isEmpty())
         return; // an edit that changed nothing
-    if (!HostName.isEmpty())
+    if (!HostName.isEmpty()) {
+        // Looked up on the first row that shows it rather than at the start.
+        if (HostAddress.isEmpty()) {
+            QString name;
+            GetHostNameAndAddress(name, HostAddress);
+        }
         content += u"\r\nHost and IP    :  "_s + HostName + QLatin1Char(' ') + HostAddress;
+    }
     // Values are cut to the columns of LOG, so that the server takes what the file takes.
     try {
         DB.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "

@@ -3,6 +3,10 @@
 #include "ProgramProfile.h"
 #include "TFSDM.h"
 
+#include <QSet>
+#include <QSqlQuery>
+
+#include "DefaultsBatch.h"
 #include "fs/ProgramFolder.h"
 #include "text/IniFile.h"
 
@@ -34,6 +38,40 @@ QString orXXX(const QString &s)
 {
     return s.isEmpty() ? u"XXX"_s : s;
 }
+
+// Stores a setting's default unless another workstation stored the setting since it was
+// read; returns the value stored. A refusal is shown in the status bar.
+QString storeSettingDefault(TFSDM &sdm, const QString &section, const QString &key,
+                            const QString &def)
+{
+    QString result = def;
+    try {
+        sdm.WriteDefaults([&] {
+            const QString where = configRow(ProgramProfile::current().settingsPrefix, section, key);
+            const QVariant stored = sdm.DB.scalar(u"SELECT VALUESTR FROM CONFIG"_s + where);
+            if (stored.isValid())
+                result = stored.toString();
+            else
+                insertConfigRow(sdm.DB, ProgramProfile::current().settingsPrefix, section, key,
+                                def);
+        });
+    } catch (const DbError &e) {
+        TFSDM::ShowStatusText(u"Config tablosuna yazilamadi: "_s + e.message(), 0);
+    }
+    return result;
+}
+
+struct PendingDefault
+{
+    QString section, key, value;
+};
+
+// The open batch of defaults (DefaultsBatch.h): one at a time, of the data module starting.
+struct
+{
+    const TFSDM *sdm = nullptr;
+    QList<PendingDefault> pending;
+} g_defaultsBatch;
 } // namespace
 
 QString TFSDM::GetSetting(const QString &section, const QString &key, const QString &def)
@@ -46,6 +84,11 @@ QString TFSDM::ReadConfigValue(const QString &section, const QString &key, const
     QString cached;
     if (FindCachedSetting(section, key, cached))
         return cached;
+    const bool batching = g_defaultsBatch.sdm == this;
+    if (batching)
+        for (const PendingDefault &p : std::as_const(g_defaultsBatch.pending))
+            if (p.section == section && p.key == key)
+                return p.value;
     QString result = def;
     const QString where = configRow(ProgramProfile::current().settingsPrefix, section, key);
     qConfig.Close();
@@ -58,20 +101,10 @@ QString TFSDM::ReadConfigValue(const QString &section, const QString &key, const
         qConfig.Close();
         return def;
     }
-    if (qConfig.IsEmpty()) {
-        try {
-            WriteDefaults([&] {
-                // Another workstation may have stored it since the read above.
-                const QVariant stored = DB.scalar(u"SELECT VALUESTR FROM CONFIG"_s + where);
-                if (stored.isValid())
-                    result = stored.toString();
-                else
-                    insertConfigRow(DB, ProgramProfile::current().settingsPrefix, section, key,
-                                    def);
-            });
-        } catch (const DbError &e) {
-            ShowStatusText(u"Config tablosuna yazilamadi: "_s + e.message(), 0);
-        }
+    if (qConfig.IsEmpty() && batching) {
+        g_defaultsBatch.pending.append({section, key, def});
+    } else if (qConfig.IsEmpty()) {
+        result = storeSettingDefault(*this, section, key, def);
     } else {
         result = qConfig.FieldByName(u"VALUESTR"_s).AsString();
     }
@@ -82,6 +115,9 @@ QString TFSDM::ReadConfigValue(const QString &section, const QString &key, const
 
 void TFSDM::WriteConfigValue(const QString &section, const QString &key, const QString &value)
 {
+    if (g_defaultsBatch.sdm == this)
+        g_defaultsBatch.pending.removeIf(
+            [&](const PendingDefault &p) { return p.section == section && p.key == key; });
     // Delete and insert in one transaction: a failed insert keeps the old value. The caller
     // goes on after a failure, so inside its transaction this one undoes only itself.
     try {
@@ -102,6 +138,54 @@ void TFSDM::WriteDefaults(const std::function<void()> &write)
     DB.lockForTransaction(u"omk_defaults"_s);
     write();
     tx.commit();
+}
+
+void DefaultsBatch::begin(TFSDM &sdm)
+{
+    g_defaultsBatch.sdm = &sdm;
+    g_defaultsBatch.pending.clear();
+}
+
+void DefaultsBatch::end(TFSDM &sdm)
+{
+    if (g_defaultsBatch.sdm != &sdm)
+        return;
+    g_defaultsBatch.sdm = nullptr;
+    const QList<PendingDefault> pending = std::exchange(g_defaultsBatch.pending, {});
+    if (pending.isEmpty())
+        return;
+    const QString program = TFSDM::SqlQuote(ProgramProfile::current().settingsPrefix);
+    try {
+        sdm.WriteDefaults([&] {
+            // Another workstation may have stored some of them since they were read.
+            QStringList rows;
+            for (const PendingDefault &p : pending)
+                rows << u"(SECTIONSTR="_s + TFSDM::SqlQuote(p.section) + u" AND KEYNAME="_s +
+                            TFSDM::SqlQuote(p.key) + QLatin1Char(')');
+            QSet<QString> stored;
+            QSqlQuery q =
+                sdm.DB.exec(u"SELECT SECTIONSTR,KEYNAME FROM [CONFIG] WHERE PROGNAME="_s + program +
+                            u" AND ("_s + rows.join(u" OR "_s) + QLatin1Char(')'));
+            while (q.next())
+                stored.insert(q.value(0).toString() + QChar(0) + q.value(1).toString());
+            QStringList values;
+            for (const PendingDefault &p : pending)
+                if (!stored.contains(p.section + QChar(0) + p.key))
+                    values << QLatin1Char('(') + program + QLatin1Char(',') +
+                                  TFSDM::SqlQuote(p.section) + QLatin1Char(',') +
+                                  TFSDM::SqlQuote(p.key) + QLatin1Char(',') +
+                                  TFSDM::SqlQuote(p.value) + QLatin1Char(')');
+            if (!values.isEmpty())
+                sdm.DB.exec(u"INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) "
+                            "VALUES "_s +
+                            values.join(QLatin1Char(',')));
+        });
+    } catch (const DbError &) {
+        // One row the table refuses (a section longer than its column) must not keep the
+        // others out: each is stored alone, as without the batch, and a refusal shown.
+        for (const PendingDefault &p : pending)
+            storeSettingDefault(sdm, p.section, p.key, p.value);
+    }
 }
 
 void TFSDM::SetSetting(const QString &section, const QString &key, const QString &value)

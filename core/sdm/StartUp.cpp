@@ -1,5 +1,6 @@
 // The shared data module's creation: which company database to open, how to connect to
 // it, and the start-up settings read into the module's globals.
+#include "DefaultsBatch.h"
 #include "ProgramProfile.h"
 #include "TFSDM.h"
 
@@ -209,6 +210,19 @@ void TFSDM::DataModuleCreate()
         return;
     }
 
+    // The defaults a new company's first start writes go in one transaction.
+    struct StartDefaults
+    {
+        TFSDM &sdm;
+        explicit StartDefaults(TFSDM &s) : sdm(s) { DefaultsBatch::begin(sdm); }
+        ~StartDefaults()
+        {
+            try {
+                DefaultsBatch::end(sdm);
+            } catch (...) {}
+        }
+    } batch(*this);
+
     const int year = QDate::currentDate().year();
     const QDate jan1(year, 1, 1), dec31(year, 12, 31);
     PeriodStart = settingDate(
@@ -220,7 +234,10 @@ void TFSDM::DataModuleCreate()
 
     ComputerName = QSysInfo::machineHostName().left(50).toUpper();
     WindowsUserName = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")).left(50);
-    GetHostNameAndAddress(HostName, HostAddress);
+    // The address is looked up when a log row first shows it: a name lookup can keep the
+    // start waiting on a slow name server.
+    HostName = QHostInfo::localHostName().left(100);
+    HostAddress.clear();
 
     ExcelBackgroundColours =
         GetSetting(u"Excel"_s, u"Excelde Background Renkleri Kullan"_s, u"1"_s) == "1"_L1;
@@ -277,6 +294,7 @@ void TFSDM::DataModuleCreate()
     ScreenOutputLocked =
         GetSetting(u"Rapor Tasarim"_s, u"Ekran Ciktisina Mudahale Edilemesin"_s, u"1"_s) == "1"_L1;
     AmountDecimals = settingInt(GetSetting(u"YTL"_s, u"YTL Std Kusurat"_s, u"2"_s), 2);
+    DefaultsBatch::end(*this);
 
     if (GetSetting(u"Sistem"_s, u"Ini Config e Aktarıldı"_s, u"0"_s) == "0"_L1) {
         if (!AskYesNo(u"Bu Versiyon İlk Kez Çalıştırıldığı İçin Ini, Config Tablosuna "

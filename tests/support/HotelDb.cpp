@@ -132,20 +132,24 @@ QList<TableDef> HotelDb::stockTables()
 
 HotelDb::HotelDb(TestCompany &company, DbKind kind, const QString &branch)
 {
-    m_settings = TestDb::newEmptyDatabase(kind, company.path(u"DB/HOTEL.MDB"_s));
+    // The tables are made once per program and kind; each test gets a copy.
+    const auto tables = [](SqlConnection &db) {
+        QList<TableDef> tables{departTable(), depislTable(), stokfisTable()};
+        tables << stockTables() << invoiceTables() << revenueTables();
+        for (const TableDef &t : std::as_const(tables))
+            for (const QString &sql : SchemaBuilder::createTableSql(t, db.dialect()))
+                db.exec(sql);
+        // The department revenue of a day shows the day's posted mark.
+        db.exec(u"CREATE VIEW MUHGELIR AS SELECT G.TARIH AS TARIH, G.DEPKODU AS DEPKODU, "
+                "G.ADI AS ADI, G.UGRUPKODU AS UGRUPKODU, G.GRUPADI AS GRUPADI, "
+                "G.MUHKODUGELIR AS MUHKODUGELIR, G.MUHKODUADI AS MUHKODUADI, G.TOPLAM AS TOPLAM, "
+                "(SELECT MAX(A.MUH) FROM FISARSIV A WHERE A.TARIH = G.TARIH) AS MUH "
+                "FROM MUHGELIRSATIR G"_s);
+    };
+    m_settings = TestDb::copyDatabase(TestDb::templateDatabase(kind, u"hotel"_s, tables),
+                                      company.path(u"DB/HOTEL.MDB"_s));
     m_db.setSettings(m_settings);
     m_db.open();
-    QList<TableDef> tables{departTable(), depislTable(), stokfisTable()};
-    tables << stockTables() << invoiceTables() << revenueTables();
-    for (const TableDef &t : std::as_const(tables))
-        for (const QString &sql : SchemaBuilder::createTableSql(t, m_db.dialect()))
-            m_db.exec(sql);
-    // The department revenue of a day shows the day's posted mark.
-    m_db.exec(u"CREATE VIEW MUHGELIR AS SELECT G.TARIH AS TARIH, G.DEPKODU AS DEPKODU, "
-              "G.ADI AS ADI, G.UGRUPKODU AS UGRUPKODU, G.GRUPADI AS GRUPADI, "
-              "G.MUHKODUGELIR AS MUHKODUGELIR, G.MUHKODUADI AS MUHKODUADI, G.TOPLAM AS TOPLAM, "
-              "(SELECT MAX(A.MUH) FROM FISARSIV A WHERE A.TARIH = G.TARIH) AS MUH "
-              "FROM MUHGELIRSATIR G"_s);
 
     IniFile ini(company.path(u"Database.Ini"_s));
     ini.load();

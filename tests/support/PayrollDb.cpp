@@ -50,12 +50,16 @@ QList<TableDef> payrollTables()
 
 PayrollDb::PayrollDb(TestCompany &company, DbKind kind, const QString &branch)
 {
-    m_settings = TestDb::newEmptyDatabase(kind, company.path(u"DB/PERSONEL.MDB"_s));
+    // The tables are made once per program and kind; each test gets a copy.
+    const auto tables = [](SqlConnection &db) {
+        for (const TableDef &t : payrollTables())
+            for (const QString &sql : SchemaBuilder::createTableSql(t, db.dialect()))
+                db.exec(sql);
+    };
+    m_settings = TestDb::copyDatabase(TestDb::templateDatabase(kind, u"payroll"_s, tables),
+                                      company.path(u"DB/PERSONEL.MDB"_s));
     m_db.setSettings(m_settings);
     m_db.open();
-    for (const TableDef &t : payrollTables())
-        for (const QString &sql : SchemaBuilder::createTableSql(t, m_db.dialect()))
-            m_db.exec(sql);
 
     IniFile ini(company.path(u"Database.Ini"_s));
     ini.load();

@@ -1,5 +1,7 @@
 #include "TestDb.h"
 
+#include <map>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -50,58 +52,73 @@ void closeModalWindowsLater(int, const QString &)
     });
 }
 
-void execAdmin(const QString &sql)
+// One connection to the server for every CREATE and DROP DATABASE of the program: each
+// connection costs the server a new backend, and a test that makes a company per data row
+// made two of them for each company this way. The program's templates are dropped at exit.
+struct AdminLink
 {
-    SqlConnection admin;
-    admin.setSettings(TestDb::serverAdmin());
-    admin.open();
-    admin.exec(sql);
+    SqlConnection connection;
+    QStringList templates;
+    ~AdminLink()
+    {
+        try {
+            for (const QString &name : std::as_const(templates))
+                connection.exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(name));
+        } catch (...) {}
+    }
+};
+
+AdminLink &adminLink()
+{
+    static AdminLink link;
+    if (!link.connection.isOpen()) {
+        link.connection.setSettings(TestDb::serverAdmin());
+        link.connection.open();
+    }
+    return link;
 }
 
-// The database every test database of this program is copied from.
-const ConnectionSettings &templateDatabase(DbKind kind)
+void execAdmin(const QString &sql)
 {
-    static ConnectionSettings file, server;
-    static bool fileMade = false, serverMade = false;
+    adminLink().connection.exec(sql);
+}
+
+// A database without a schema. Copying the files of template0 (a checkpoint, cheap without
+// fsync) costs the server about two fifths of its default copy, which writes every page of
+// the template to its log.
+void createEmptyServerDatabase(const QString &name)
+{
+    execAdmin(u"CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' "
+              "LC_CTYPE 'C.UTF-8' STRATEGY FILE_COPY"_s.arg(name));
+}
+
+const QString kConfiguredRow = u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                               "('OMK ','Sistem','Ini Config e Aktarıldı','1')"_s;
+
+const ConnectionSettings &companyTemplate(DbKind kind)
+{
     registerCompanySchema();
-    if (kind == DbKind::File) {
-        if (!fileMade) {
-            static QTemporaryDir dir;
-            file.kind = DbKind::File;
-            file.filePath = dir.path() + u"/template.db"_s;
-            SqlConnection c;
-            c.setSettings(file);
-            c.open();
-            SchemaBuilder::apply(c, SchemaRegistry::instance());
-            c.exec(u"PRAGMA journal_mode = DELETE"_s);
-            c.close();
-            fileMade = true;
-        }
-        return file;
+    const auto schema = [](SqlConnection &c) {
+        SchemaBuilder::apply(c, SchemaRegistry::instance());
+    };
+    return TestDb::templateDatabase(kind, u"company"_s, schema);
+}
+
+// The company template with the first start's question already answered, on the server.
+const ConnectionSettings &configuredServerTemplate()
+{
+    static ConnectionSettings made;
+    if (made.database.isEmpty()) {
+        ConnectionSettings s = TestDb::copyDatabase(companyTemplate(DbKind::Server), QString());
+        adminLink().templates << s.database;
+        SqlConnection c;
+        c.setSettings(s);
+        c.open();
+        c.exec(kConfiguredRow);
+        c.exec(u"VACUUM (FREEZE)"_s);
+        made = s;
     }
-    if (!serverMade) {
-        server = TestDb::serverAdmin();
-        server.database = uniqueName("omk_tpl");
-        execAdmin(u"CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                  "LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'"_s.arg(server.database));
-        {
-            SqlConnection c;
-            c.setSettings(server);
-            c.open();
-            SchemaBuilder::apply(c, SchemaRegistry::instance());
-        }
-        serverMade = true;
-        static struct Dropper
-        {
-            ~Dropper()
-            {
-                try {
-                    execAdmin(u"DROP DATABASE IF EXISTS %1"_s.arg(server.database));
-                } catch (...) {}
-            }
-        } dropper;
-    }
-    return server;
+    return made;
 }
 
 } // namespace
@@ -143,6 +160,62 @@ void insertInBatches(SqlConnection &db, const QString &head, int count,
     }
 }
 
+const ConnectionSettings &templateDatabase(DbKind kind, const QString &key,
+                                           const std::function<void(SqlConnection &)> &make)
+{
+    static std::map<std::pair<DbKind, QString>, ConnectionSettings> made;
+    static QTemporaryDir files;
+    const auto found = made.find({kind, key});
+    if (found != made.end())
+        return found->second;
+    ConnectionSettings s;
+    if (kind == DbKind::File) {
+        s.kind = DbKind::File;
+        s.filePath = files.path() + QLatin1Char('/') + key + u".db"_s;
+        SqlConnection c;
+        c.setSettings(s);
+        c.open();
+        make(c);
+        // One file to copy, without a log beside it.
+        c.exec(u"PRAGMA journal_mode = DELETE"_s);
+    } else {
+        s = serverAdmin();
+        s.database = uniqueName("omk_tpl");
+        createEmptyServerDatabase(s.database);
+        adminLink().templates << s.database;
+        SqlConnection c;
+        c.setSettings(s);
+        c.open();
+        make(c);
+        // Rows frozen and their hint bits set once here: otherwise every copy sets them on its
+        // first reads and writes those pages again.
+        c.exec(u"VACUUM (FREEZE)"_s);
+    }
+    return made.emplace(std::pair{kind, key}, s).first->second;
+}
+
+ConnectionSettings copyDatabase(const ConnectionSettings &from, const QString &filePath)
+{
+    if (from.kind == DbKind::File) {
+        QFile::remove(filePath);
+        QDir().mkpath(QFileInfo(filePath).path());
+        if (!QFile::copy(from.filePath, filePath))
+            qFatal("cannot copy the template database to %s", qPrintable(filePath));
+        QFile::setPermissions(filePath, QFile::ReadOwner | QFile::WriteOwner);
+        ConnectionSettings s;
+        s.kind = DbKind::File;
+        s.filePath = filePath;
+        return s;
+    }
+    ConnectionSettings s = serverAdmin();
+    s.database = uniqueName("omk_t");
+    // The server's default copy writes every page of the template to its log; copying the
+    // files takes a third less, which the tests that make a company per row save many times.
+    execAdmin(
+        u"CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY"_s.arg(s.database, from.database));
+    return s;
+}
+
 ConnectionSettings serverAdmin()
 {
     const QString port = qEnvironmentVariable("OMK_TEST_PG_PORT");
@@ -171,32 +244,13 @@ ConnectionSettings newEmptyDatabase(DbKind kind, const QString &filePath)
     }
     ConnectionSettings s = serverAdmin();
     s.database = uniqueName("omk_t");
-    execAdmin(u"CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' "
-              "LC_CTYPE 'C.UTF-8'"_s.arg(s.database));
+    createEmptyServerDatabase(s.database);
     return s;
 }
 
 ConnectionSettings newCompanyDatabase(DbKind kind, const QString &filePath)
 {
-    const ConnectionSettings &tpl = templateDatabase(kind);
-    if (kind == DbKind::File) {
-        QFile::remove(filePath);
-        QDir().mkpath(QFileInfo(filePath).path());
-        if (!QFile::copy(tpl.filePath, filePath))
-            qFatal("cannot copy the template database to %s", qPrintable(filePath));
-        QFile::setPermissions(filePath, QFile::ReadOwner | QFile::WriteOwner);
-        ConnectionSettings s;
-        s.kind = DbKind::File;
-        s.filePath = filePath;
-        return s;
-    }
-    ConnectionSettings s = serverAdmin();
-    s.database = uniqueName("omk_t");
-    // The server's default copy writes every page of the template to its log; copying the
-    // files (a checkpoint, cheap without fsync) takes a third less, which the tests that make
-    // a company per row save many times over.
-    execAdmin(u"CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY"_s.arg(s.database, tpl.database));
-    return s;
+    return copyDatabase(companyTemplate(kind), filePath);
 }
 
 void dropDatabase(const ConnectionSettings &s)
@@ -279,13 +333,20 @@ bool TestCompany::promptsClean(QString *why) const
 
 TFSDM &TestCompany::createSdm(bool markConfigured)
 {
-    if (markConfigured) {
+    if (markConfigured && m_kind == DbKind::Server && !m_databaseHandedOut) {
+        // Still the template's copy: made again, under its name, from the template that has
+        // the row. Two statements on the program's one server connection cost the server
+        // about half of what a connection of its own for the row does.
+        execAdmin(u"DROP DATABASE %1 WITH (FORCE)"_s.arg(m_settings.database));
+        execAdmin(u"CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY"_s.arg(
+            m_settings.database, configuredServerTemplate().database));
+    } else if (markConfigured) {
         SqlConnection c;
         c.setSettings(m_settings);
         c.open();
-        c.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
-               "('OMK ','Sistem','Ini Config e Aktarıldı','1')"_s);
+        c.exec(kConfiguredRow);
     }
+    m_databaseHandedOut = true;
     m_sdm = std::make_unique<TFSDM>();
     m_sdm->Create();
     return *m_sdm;
@@ -293,6 +354,7 @@ TFSDM &TestCompany::createSdm(bool markConfigured)
 
 std::unique_ptr<TSarvonaDB> TestCompany::secondConnection() const
 {
+    m_databaseHandedOut = true;
     auto c = std::make_unique<TSarvonaDB>();
     c->setSettings(m_settings);
     c->open();

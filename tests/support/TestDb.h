@@ -31,6 +31,14 @@ void dropDatabase(const ConnectionSettings &settings);
 // The server of the test cluster (database "postgres").
 ConnectionSettings serverAdmin();
 
+// A database made once per test program and kind: the first call under `key` makes an empty
+// database and runs `make` on it; later calls return the same one. It is dropped at exit.
+const ConnectionSettings &templateDatabase(DbKind kind, const QString &key,
+                                           const std::function<void(SqlConnection &)> &make);
+// A new database with what `from` holds (no connection may be open on it); for the file kind
+// the file is made at filePath.
+ConnectionSettings copyDatabase(const ConnectionSettings &from, const QString &filePath);
+
 // Inserts `count` rows in statements of `batch` rows each: `head` is the "INSERT INTO T (...)
 // VALUES " part and row(i) the "(...)" of row i, counted from 0. Fills the benchmarks' tables.
 void insertInBatches(SqlConnection &db, const QString &head, int count,
@@ -53,7 +61,11 @@ public:
     {
         return m_home.path() + QLatin1Char('/') + relative;
     }
-    const ConnectionSettings &settings() const { return m_settings; }
+    const ConnectionSettings &settings() const
+    {
+        m_databaseHandedOut = true;
+        return m_settings;
+    }
 
     // Replies for the next prompts (JSON lines as in OMK_UI_REPLIES).
     void reply(const QStringList &lines);
@@ -73,6 +85,9 @@ private:
     DbKind m_kind;
     QTemporaryDir m_home;
     ConnectionSettings m_settings;
+    // Set once the test may have reached the database by itself (settings(), a second
+    // connection): until then it is known to be the template's copy.
+    mutable bool m_databaseHandedOut = false;
     std::unique_ptr<ScriptedPromptService> m_prompts;
     std::unique_ptr<TFSDM> m_sdm;
     QByteArray m_oldHome;

@@ -1,0 +1,13 @@
+#pragma once
+
+class TFSDM;
+
+// The start reads some twenty settings that a new company does not have yet. While a batch is
+// open on a data module, a setting it reads and finds missing is stored with its default
+// together with the others when the batch ends, in one WriteDefaults, rather than each in a
+// transaction of its own; a read of it before then gives the same default.
+namespace DefaultsBatch {
+void begin(TFSDM &sdm);
+// Stores what was found missing; a second call does nothing.
+void end(TFSDM &sdm);
+} // namespace DefaultsBatch
