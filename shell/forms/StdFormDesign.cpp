@@ -895,3 +895,13 @@ void TFStdDev::AFormDizaynExecute()
     delete m_design;
     m_design = new FormDesignSession(*this);
 }
+
+TfrmToolForm *FormDesignSession::ToolForm() const
+{
+    return m_tools;
+}
+
+TfrmObjectInspector *FormDesignSession::Inspector() const
+{
+    return m_inspector;
+}

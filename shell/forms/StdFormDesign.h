@@ -62,8 +62,9 @@ public:
 
     TFStdDev &Form() const { return m_form; }
     FormDesigner *Designer() const { return m_designer; }
-    TfrmToolForm *ToolForm() const { return m_tools; }
-    TfrmObjectInspector *Inspector() const { return m_inspector; }
+    // Defined beside the windows: a QPointer converts only where its class is complete.
+    TfrmToolForm *ToolForm() const;
+    TfrmObjectInspector *Inspector() const;
     // "Save to file": the designed controls (and the data sources made here) into FORMDETAY,
     // one row per form and name, updated in place; the rows of controls deleted since are
     // removed; the window's state and size into FORMLAR. One transaction.
