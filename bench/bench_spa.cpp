@@ -98,6 +98,9 @@ void run(DbKind kind)
         form.BitBtn4Click();
         drawn(form.Chart1);
     });
+    const qint64 made = bestNs(5, [&form] { form.BitBtn4Click(); });
+    const qint64 paint = bestNs(5, [&form] { drawn(form.Chart1); });
+    std::printf("  made %.2f ms, drawn %.2f ms\n", made / 1e6, paint / 1e6);
     std::printf("  %lld slots, %lld booked drawn\n", qlonglong(kDays * 20),
                 qlonglong(form.Chart1->marks().size()));
     const QString bookings = u"SELECT * FROM THREZISL WHERE TARIH>="_s +
@@ -118,6 +121,8 @@ void run(DbKind kind)
         form.BitBtn8Click();
         drawn(form.DBChart1);
     });
+    std::printf("  staff made %.2f ms, drawn %.2f ms\n", bestNs(5, [&form] { form.BitBtn8Click(); }) / 1e6,
+                bestNs(5, [&form] { drawn(form.DBChart1); }) / 1e6);
     const QString day = u"SELECT * FROM THREZISL WHERE TARIH="_s + sdm.DateSqlLiteral(first.addDays(3));
     const qint64 bareDay = bestNs(5, [&] { BenchTiming::rowsOf(sdm, day); });
     spaLine(kind, "staff chart of one day made and drawn", staff, bareDay);

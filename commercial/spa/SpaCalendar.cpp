@@ -42,11 +42,17 @@ QTime timeOf(const QVariant &stored)
         return stored.toDateTime().time();
     if (stored.typeId() == QMetaType::QTime)
         return stored.toTime();
-    // The file kind's text: "1899-12-30 09:30:00", or the day alone for midnight.
+    // The file kind's text: "1899-12-30 09:30:00", or the day alone for midnight. Read by
+    // its digits: a chart reads thousands of them.
     const QString text = stored.toString();
     if (text.size() <= 10)
         return text.isEmpty() ? QTime() : QTime(0, 0);
-    return QTime::fromString(text.mid(11, 8), u"HH:mm:ss"_s);
+    const auto number = [&text](int at) {
+        return text.size() >= at + 2 ? (text.at(at).unicode() - '0') * 10 +
+                                           (text.at(at + 1).unicode() - '0')
+                                     : 0;
+    };
+    return QTime(number(11), number(14), number(17));
 }
 
 bool SeedSlots()

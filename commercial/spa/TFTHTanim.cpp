@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -476,27 +478,46 @@ void TFTHTanim::BitBtn4Click()
     m_days.clear();
     m_slots.clear();
     m_startDay = QDate();
-    QVector<QPoint> cells;
+    // Columns and rows found by day and time through hashes: the chart reads a row per
+    // booked slot.
+    QHash<qint64, int> dayColumn;
+    QHash<int, int> slotRow;
+    const auto columnOf = [&dayColumn](const QVariant &day) {
+        return dayColumn.value(day.toDate().toJulianDay(), -1);
+    };
+    const auto rowOf = [&slotRow](const QVariant &time) {
+        return slotRow.value(SpaCalendar::timeOf(time).msecsSinceStartOfDay(), -1);
+    };
     QSqlQuery all = FSDM->DB.exec(SpaCalendar::RangeSlotsSql(DTBas->date(), DTBit->date()));
-    QList<std::pair<QDate, QTime>> points;
+    const int dayField = all.record().indexOf(u"TARIH"_s);
+    const int timeField = all.record().indexOf(u"SAAT"_s);
+    QList<std::pair<int, QTime>> points;
     while (all.next()) {
-        const QDate day = all.value(u"TARIH"_s).toDate();
-        const QTime time = SpaCalendar::timeOf(all.value(u"SAAT"_s));
-        if (!m_days.contains(day))
+        const QDate day = all.value(dayField).toDate();
+        const QTime time = SpaCalendar::timeOf(all.value(timeField));
+        if (!dayColumn.contains(day.toJulianDay())) {
+            dayColumn.insert(day.toJulianDay(), int(m_days.size()));
             m_days << day;
-        if (!m_slots.contains(time))
+        }
+        if (!slotRow.contains(time.msecsSinceStartOfDay())) {
+            slotRow.insert(time.msecsSinceStartOfDay(), 0);
             m_slots << time;
-        points.append({day, time});
+        }
+        points.append({dayColumn.value(day.toJulianDay()), time});
     }
     std::sort(m_slots.begin(), m_slots.end());
-    for (const auto &[day, time] : points)
-        cells << QPoint(int(m_days.indexOf(day)), int(m_slots.indexOf(time)));
+    for (int i = 0; i < m_slots.size(); ++i)
+        slotRow.insert(m_slots.at(i).msecsSinceStartOfDay(), i);
+    QVector<QPoint> cells;
+    cells.reserve(points.size());
+    for (const auto &[column, time] : points)
+        cells << QPoint(column, slotRow.value(time.msecsSinceStartOfDay()));
     QVector<SlotChart::Mark> marks;
     QSqlQuery booked = FSDM->DB.exec(
         SpaCalendar::BookedSlotsSql(DTBas->date(), DTBit->date(), CurrentFilter()));
     while (booked.next()) {
-        const int column = int(m_days.indexOf(booked.value(1).toDate()));
-        const int row = int(m_slots.indexOf(SpaCalendar::timeOf(booked.value(2))));
+        const int column = columnOf(booked.value(1));
+        const int row = rowOf(booked.value(2));
         if (column >= 0 && row >= 0)
             marks.append({column, row, QString(), booked.value(0).toLongLong()});
     }
@@ -553,30 +574,42 @@ void TFTHTanim::BitBtn8Click()
     m_staffHints.clear();
     QStringList columns;
     QList<QTime> times;
-    QVector<QPoint> cells;
-    QList<std::pair<qint64, QTime>> points;
+    QHash<qint64, int> staffColumn;
+    QHash<int, int> slotRow;
+    QList<std::pair<int, QTime>> points;
     QSqlQuery all = FSDM->DB.exec(SpaCalendar::StaffSlotsSql());
+    const QSqlRecord fields = all.record();
+    const int persField = fields.indexOf(u"PERSID"_s), nameField = fields.indexOf(u"PERSADI"_s),
+              orderField = fields.indexOf(u"SIRANO"_s), timeField = fields.indexOf(u"SAAT"_s);
     while (all.next()) {
-        const qint64 pers = all.value(u"PERSID"_s).toLongLong();
-        const QTime time = SpaCalendar::timeOf(all.value(u"SAAT"_s));
-        if (!m_staffOfColumn.contains(pers)) {
+        const qint64 pers = all.value(persField).toLongLong();
+        const QTime time = SpaCalendar::timeOf(all.value(timeField));
+        if (!staffColumn.contains(pers)) {
+            staffColumn.insert(pers, int(m_staffOfColumn.size()));
             m_staffOfColumn << pers;
             // A staff member is named on the axis; one without a name keeps the number.
-            const QString name = all.value(u"PERSADI"_s).toString().trimmed();
-            columns << (name.isEmpty() ? all.value(u"SIRANO"_s).toString() : name);
+            const QString name = all.value(nameField).toString().trimmed();
+            columns << (name.isEmpty() ? all.value(orderField).toString() : name);
         }
-        if (!times.contains(time))
+        if (!slotRow.contains(time.msecsSinceStartOfDay())) {
+            slotRow.insert(time.msecsSinceStartOfDay(), 0);
             times << time;
-        points.append({pers, time});
+        }
+        points.append({staffColumn.value(pers), time});
     }
     std::sort(times.begin(), times.end());
-    for (const auto &[pers, time] : points)
-        cells << QPoint(int(m_staffOfColumn.indexOf(pers)), int(times.indexOf(time)));
+    for (int i = 0; i < times.size(); ++i)
+        slotRow.insert(times.at(i).msecsSinceStartOfDay(), i);
+    QVector<QPoint> cells;
+    cells.reserve(points.size());
+    for (const auto &[column, time] : points)
+        cells << QPoint(column, slotRow.value(time.msecsSinceStartOfDay()));
     QVector<SlotChart::Mark> marks;
     QSqlQuery booked = FSDM->DB.exec(SpaCalendar::StaffBookedSql(DTGun->date()));
     while (booked.next()) {
-        const int column = int(m_staffOfColumn.indexOf(booked.value(0).toLongLong()));
-        const int row = int(times.indexOf(SpaCalendar::timeOf(booked.value(1))));
+        const int column = staffColumn.value(booked.value(0).toLongLong(), -1);
+        const int row =
+            slotRow.value(SpaCalendar::timeOf(booked.value(1)).msecsSinceStartOfDay(), -1);
         if (column < 0 || row < 0)
             continue;
         marks.append({column, row, booked.value(2).toString(), booked.value(2).toLongLong()});
