@@ -122,8 +122,9 @@ void SlotChart::paintEvent(QPaintEvent *)
     const int columnStep = qMax(1, (widest + columnWidth - 1) / columnWidth);
     for (int c = 0; c < m_columns.size(); c += columnStep) {
         const QRect cell = cellRect(c, 0);
-        p.drawText(QRect(cell.center().x() - widest / 2, area.bottom() + 4, widest, kBottomAxis - 4),
-                   Qt::AlignHCenter | Qt::AlignTop, m_columns.at(c));
+        p.drawText(
+            QRect(cell.center().x() - widest / 2, area.bottom() + 4, widest, kBottomAxis - 4),
+            Qt::AlignHCenter | Qt::AlignTop, m_columns.at(c));
     }
 
     // Every slot outlined, every booked one filled, each kind drawn in one call.

@@ -48,9 +48,9 @@ QTime timeOf(const QVariant &stored)
     if (text.size() <= 10)
         return text.isEmpty() ? QTime() : QTime(0, 0);
     const auto number = [&text](int at) {
-        return text.size() >= at + 2 ? (text.at(at).unicode() - '0') * 10 +
-                                           (text.at(at + 1).unicode() - '0')
-                                     : 0;
+        return text.size() >= at + 2
+                   ? (text.at(at).unicode() - '0') * 10 + (text.at(at + 1).unicode() - '0')
+                   : 0;
     };
     return QTime(number(11), number(14), number(17));
 }
@@ -73,8 +73,8 @@ bool SeedSlots()
 QDate AddWorkingDay()
 {
     const QVariant last = FSDM->DB.scalar(u"SELECT MAX(TARIH) FROM THTAKVIM"_s);
-    const QDate day = last.isNull() || !last.toDate().isValid() ? QDate::currentDate()
-                                                                 : last.toDate().addDays(1);
+    const QDate day =
+        last.isNull() || !last.toDate().isValid() ? QDate::currentDate() : last.toDate().addDays(1);
     auto days = spaAppender(u"THTAKVIM"_s);
     days->Append();
     days->FieldByName(u"TARIH"_s).SetValue(day);

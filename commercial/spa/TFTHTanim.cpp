@@ -107,8 +107,7 @@ TFTHTanim::TFTHTanim()
     tTHOdaBakim = spaTable(this, "tTHOdaBakim", u"THODABAKIM"_s, u"ODABAKIMID"_s);
     for (TDDSet *links : {tTHPersBakim, tTHOdaBakim}) {
         links->eAllowedUpdateKinds = TUpdateKinds();
-        addLookupColumn(links, "BAKIMADI", u"Bakım"_s, "THBAKIM", "BAKIMID", "BAKIMID",
-                        "BAKIMADI");
+        addLookupColumn(links, "BAKIMADI", u"Bakım"_s, "THBAKIM", "BAKIMID", "BAKIMID", "BAKIMADI");
     }
     tTHTakvim = spaTable(this, "tTHTakvim", u"THTAKVIM"_s, u"TARIH"_s);
     tTHTakvim->eAllowedUpdateKinds = TUpdateKinds();
@@ -133,30 +132,33 @@ TFTHTanim::TFTHTanim()
     {
         QWidget *p = page(TSTanim, "TSTanim", u"Personel - Oda - Bakım Tanımları"_s);
         auto *row = new QHBoxLayout(p);
-        QVBoxLayout *staff = spaColumn(row, p, u"Personel"_s);
-        DBGPers = spaGrid(p, "DBGPers");
-        m_pers = spaTypedGrid(DBGPers, tTHPers, u"PERSID"_s,
-                              {{u"PERSADI"_s, u"Personel Adı"_s},
-                               {u"KOMORAN1"_s, u"Komisyon 1"_s},
-                               {u"KOMORAN2"_s, u"Komisyon 2"_s},
-                               {u"PERSONCELIK"_s, u"Öncelik"_s},
-                               {u"IZINGUNU"_s, u"İzin Günü"_s},
-                               {u"SIRANO"_s, u"Sıra No"_s}});
-        staff->addWidget(DBGPers, 3);
-        DBGPersBakim = spaShownGrid(p, "DBGPersBakim", tTHPersBakim,
-                                    {{u"BAKIMADI"_s, u"Personelin Bakımları"_s, false}});
-        staff->addWidget(DBGPersBakim, 2);
-
-        QVBoxLayout *rooms = spaColumn(row, p, u"Oda"_s);
-        DBGOda = spaGrid(p, "DBGOda");
-        m_oda = spaTypedGrid(DBGOda, tTHOda, u"ODAID"_s,
-                             {{u"ODAADI"_s, u"Oda Adı"_s},
-                              {u"ACIKLAMA"_s, u"Açıklama"_s},
-                              {u"ODAONCELIK"_s, u"Öncelik"_s}});
-        rooms->addWidget(DBGOda, 3);
-        DBGOdaBakim = spaShownGrid(p, "DBGOdaBakim", tTHOdaBakim,
-                                   {{u"BAKIMADI"_s, u"Odanın Bakımları"_s, false}});
-        rooms->addWidget(DBGOdaBakim, 2);
+        // A staff member or a room typed into its grid, the treatments it gives below.
+        const auto owners = [p, row](const QString &title, GridView *&grid, const char *name,
+                                     TDDSet *rows, const QString &idField,
+                                     QList<TDDSetModel::Column> columns, GridView *&links,
+                                     const char *linksName, TDDSet *linkRows,
+                                     const QString &linksCaption) {
+            QVBoxLayout *column = spaColumn(row, p, title);
+            grid = spaGrid(p, name);
+            PageLinesModel *model = spaTypedGrid(grid, rows, idField, std::move(columns));
+            column->addWidget(grid, 3);
+            links = spaShownGrid(p, linksName, linkRows, {{u"BAKIMADI"_s, linksCaption, false}});
+            column->addWidget(links, 2);
+            return model;
+        };
+        m_pers = owners(u"Personel"_s, DBGPers, "DBGPers", tTHPers, u"PERSID"_s,
+                        {{u"PERSADI"_s, u"Personel Adı"_s},
+                         {u"KOMORAN1"_s, u"Komisyon 1"_s},
+                         {u"KOMORAN2"_s, u"Komisyon 2"_s},
+                         {u"PERSONCELIK"_s, u"Öncelik"_s},
+                         {u"IZINGUNU"_s, u"İzin Günü"_s},
+                         {u"SIRANO"_s, u"Sıra No"_s}},
+                        DBGPersBakim, "DBGPersBakim", tTHPersBakim, u"Personelin Bakımları"_s);
+        m_oda = owners(u"Oda"_s, DBGOda, "DBGOda", tTHOda, u"ODAID"_s,
+                       {{u"ODAADI"_s, u"Oda Adı"_s},
+                        {u"ACIKLAMA"_s, u"Açıklama"_s},
+                        {u"ODAONCELIK"_s, u"Öncelik"_s}},
+                       DBGOdaBakim, "DBGOdaBakim", tTHOdaBakim, u"Odanın Bakımları"_s);
 
         QVBoxLayout *care = spaColumn(row, p, u"Bakım"_s);
         DBGBakim = spaGrid(p, "DBGBakim");
@@ -222,9 +224,8 @@ TFTHTanim::TFTHTanim()
         const auto emptier = [this, filter, g](const char *name, const char *field) {
             auto *b = namedButton(filter, name, u"Temizle"_s);
             g->addWidget(b, g->rowCount() - 1, 2);
-            connectGuarded(b, &QPushButton::clicked, this, [this, field] {
-                tFiltre->FieldByName(QLatin1String(field)).Clear();
-            });
+            connectGuarded(b, &QPushButton::clicked, this,
+                           [this, field] { tFiltre->FieldByName(QLatin1String(field)).Clear(); });
             return b;
         };
         DBLOda = picker("DBLOda", "ODAID", u"Oda"_s,
@@ -513,8 +514,8 @@ void TFTHTanim::BitBtn4Click()
     for (const auto &[column, time] : points)
         cells << QPoint(column, slotRow.value(time.msecsSinceStartOfDay()));
     QVector<SlotChart::Mark> marks;
-    QSqlQuery booked = FSDM->DB.exec(
-        SpaCalendar::BookedSlotsSql(DTBas->date(), DTBit->date(), CurrentFilter()));
+    QSqlQuery booked =
+        FSDM->DB.exec(SpaCalendar::BookedSlotsSql(DTBas->date(), DTBit->date(), CurrentFilter()));
     while (booked.next()) {
         const int column = columnOf(booked.value(1));
         const int row = rowOf(booked.value(2));

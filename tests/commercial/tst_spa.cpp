@@ -53,13 +53,11 @@ struct SpaCompany
     }
     void exec(const QString &sql) { sdm.DB.exec(sql); }
     QVariant value(const QString &sql) { return sdm.DB.scalar(sql); }
+    // Every scripted reply used and no prompt failed; else why, in the log.
     bool clean()
     {
         QString why;
-        const bool c = co.promptsClean(&why);
-        if (!c)
-            qWarning("%s", qPrintable(why));
-        return c;
+        return co.promptsClean(&why) || (qWarning("%s", qPrintable(why)), false);
     }
 };
 
@@ -229,7 +227,8 @@ void tst_Spa::dragBooking()
 
     QTest::mousePress(f.Chart1, Qt::LeftButton, {}, cellCentre(f.Chart1, from.x(), from.y()));
     const QString startText = u"  BAS REC :%1 TARIH SAAT : %2/%3"_s.arg(
-        QString::number(from.x() * 20 + from.y()), f.ChartDays().at(from.x()).toString(u"dd.MM.yyyy"_s),
+        QString::number(from.x() * 20 + from.y()),
+        f.ChartDays().at(from.x()).toString(u"dd.MM.yyyy"_s),
         slotAt(from.y()).toString(u"HH:mm"_s));
     QCOMPARE(f.StatusBar1->text(), startText);
     QTest::mouseRelease(f.Chart1, Qt::LeftButton, {}, cellCentre(f.Chart1, to.x(), to.y()));
@@ -241,8 +240,8 @@ void tst_Spa::dragBooking()
     while (q.next())
         rows << q.value(0).toDate().toString(Qt::ISODate) + u" "_s + hhmm(q.value(1)) + u"-"_s +
                     hhmm(q.value(2)) + u" "_s +
-                    QStringList{q.value(3).toString(), q.value(4).toString(),
-                                q.value(5).toString(), q.value(6).toString()}
+                    QStringList{q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                                q.value(6).toString()}
                         .join(u","_s);
     if (refusal.isEmpty()) {
         const QString day = f.ChartDays().at(from.x()).toString(Qt::ISODate);
@@ -277,10 +276,9 @@ void tst_Spa::chartFilter_data()
             << k << qint64(0) << qint64(0)
             << QStringList{u"0 10:00"_s, u"0 10:30"_s, u"0 10:30"_s, u"0 11:00"_s, u"1 09:00"_s};
         QTest::newRow(qPrintable(e + "room A"))
-            << k << qint64(1) << qint64(0)
-            << QStringList{u"0 10:00"_s, u"0 10:30"_s, u"1 09:00"_s};
-        QTest::newRow(qPrintable(e + "room B")) << k << qint64(2) << qint64(0)
-                                                << QStringList{u"0 10:30"_s, u"0 11:00"_s};
+            << k << qint64(1) << qint64(0) << QStringList{u"0 10:00"_s, u"0 10:30"_s, u"1 09:00"_s};
+        QTest::newRow(qPrintable(e + "room B"))
+            << k << qint64(2) << qint64(0) << QStringList{u"0 10:30"_s, u"0 11:00"_s};
         QTest::newRow(qPrintable(e + "room A, Banu"))
             << k << qint64(1) << qint64(2) << QStringList{u"1 09:00"_s};
     }
