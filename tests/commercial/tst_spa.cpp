@@ -97,6 +97,8 @@ private slots:
         registerCompanySchema();
         registerCompanyForms();
     }
+    void timeRead_data();
+    void timeRead();
     void slotsMadeOnce_data() { TestDb::addEngineRows(); }
     void slotsMadeOnce();
     void dayAdded_data();
@@ -110,6 +112,26 @@ private slots:
     void staffChartHint_data() { TestDb::addEngineRows(); }
     void staffChartHint();
 };
+
+void tst_Spa::timeRead_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("file kind") << QVariant(u"1899-12-30 09:30:00"_s) << QTime(9, 30);
+    QTest::newRow("file kind midnight") << QVariant(u"1899-12-30"_s) << QTime(0, 0);
+    QTest::newRow("server ISO style") << QVariant(u"1899-12-30 18:30:00"_s) << QTime(18, 30);
+    QTest::newRow("server SQL style") << QVariant(u"12/30/1899 10:00:00"_s) << QTime(10, 0);
+    QTest::newRow("server date-time")
+        << QVariant(QDateTime(QDate(1899, 12, 30), QTime(11, 30))) << QTime(11, 30);
+    QTest::newRow("none") << QVariant() << QTime();
+}
+
+void tst_Spa::timeRead()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QTime, time);
+    QCOMPARE(SpaCalendar::timeOf(stored), time);
+}
 
 void tst_Spa::slotsMadeOnce()
 {
