@@ -1,7 +1,6 @@
 #include "TFTHTanim.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -361,10 +360,11 @@ void TFTHTanim::FormShow()
     BitBtn4Click();
 }
 
-void TFTHTanim::closeEvent(QCloseEvent *event)
+void TFTHTanim::done(int result)
 {
     FSDM->RunShowingErrors([this] { FormClose(); });
-    QDialog::closeEvent(event);
+    m_shown = false; // shown again, it opens its tables again
+    QDialog::done(result);
 }
 
 void TFTHTanim::FormClose()

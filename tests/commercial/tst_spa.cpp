@@ -109,6 +109,8 @@ private slots:
     void chartFilter();
     void treatmentsLinked_data() { TestDb::addEngineRows(); }
     void treatmentsLinked();
+    void typedRowKeptOnEscape_data() { TestDb::addEngineRows(); }
+    void typedRowKeptOnEscape();
     void staffChartHint_data() { TestDb::addEngineRows(); }
     void staffChartHint();
 };
@@ -370,6 +372,28 @@ void tst_Spa::treatmentsLinked()
     // The link list of the staff member shows the names.
     QCOMPARE(f.tTHPersBakim->RecordCount(), 3);
     QCOMPARE(f.DBGPersBakim->model()->index(0, 0).data().toString(), u"Cilt"_s);
+}
+
+// A room typed into its grid and not yet left is stored when Esc closes the window, with its
+// id from the counter; the window shown again opens its lists again.
+void tst_Spa::typedRowKeptOnEscape()
+{
+    QFETCH(DbKind, kind);
+    SpaCompany c(kind, false);
+    TFTHTanim f;
+    f.show();
+    f.tTHOda->Append();
+    QAbstractItemModel *rooms = f.DBGOda->model();
+    QVERIFY(rooms->setData(rooms->index(rooms->rowCount() - 1, 0), u"Oda C"_s));
+    QCOMPARE(c.value(u"SELECT COUNT(*) FROM THODA"_s).toInt(), 0);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(rowsText(c.sdm.DB, u"SELECT ODAADI FROM THODA"_s), u"Oda C"_s);
+    QVERIFY(c.value(u"SELECT ODAID FROM THODA"_s).toLongLong() > 0);
+    f.show();
+    QCOMPARE(f.tTHOda->RecordCount(), 1);
+    QVERIFY(f.tFiltre->IsEditing());
+    QVERIFY(c.clean());
 }
 
 void tst_Spa::staffChartHint()
