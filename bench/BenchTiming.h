@@ -18,18 +18,25 @@ using namespace Qt::StringLiterals;
 
 namespace BenchTiming {
 
-inline qint64 best(int runs, const std::function<void()> &f)
+// The best of a few runs in nanoseconds, for work of a few milliseconds.
+inline qint64 bestNs(int runs, const std::function<void()> &f)
 {
     qint64 b = -1;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         f();
-        const qint64 e = t.elapsed();
+        const qint64 e = t.nsecsElapsed();
         if (b < 0 || e < b)
             b = e;
     }
     return b;
+}
+
+// The same in milliseconds.
+inline qint64 best(int runs, const std::function<void()> &f)
+{
+    return bestNs(runs, f) / 1000000;
 }
 
 // The rows of the statement, each fetched.
@@ -80,7 +87,8 @@ inline double ratio(double figure, double baseline)
 // by tabs.
 inline void reportRatio(const char *kindName, const QString &work, double value)
 {
-    std::printf("RATIO\t%s\t%s\t%s\t%.2f\n", qPrintable(QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+    std::printf("RATIO\t%s\t%s\t%s\t%.2f\n",
+                qPrintable(QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
                 qPrintable(work), kindName, value);
     std::fflush(stdout);
 }

@@ -32,20 +32,6 @@ void spaLine(DbKind kind, const char *what, qint64 figure, qint64 bare)
                              BenchTiming::ratio(double(figure), double(bare)));
 }
 
-qint64 bestNs(int runs, const std::function<void()> &f)
-{
-    qint64 b = -1;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        const qint64 e = t.nsecsElapsed();
-        if (b < 0 || e < b)
-            b = e;
-    }
-    return b;
-}
-
 void drawn(SlotChart *chart)
 {
     QImage image(chart->size(), QImage::Format_RGB32);
@@ -60,9 +46,8 @@ void run(DbKind kind)
     {
         DbTransaction tx(sdm.DB);
         TestDb::insertInBatches(sdm.DB, u"INSERT INTO THPERS (PERSID, PERSADI, SIRANO) VALUES "_s,
-                                kStaff, [](int i) {
-                                    return u"(%1, 'Personel %1', %1)"_s.arg(i + 1);
-                                });
+                                kStaff,
+                                [](int i) { return u"(%1, 'Personel %1', %1)"_s.arg(i + 1); });
         TestDb::insertInBatches(sdm.DB, u"INSERT INTO THTAKVIM (TARIH) VALUES "_s, kDays,
                                 [&sdm, first](int i) {
                                     return u"("_s + sdm.DateSqlLiteral(first.addDays(i)) + u")"_s;
@@ -94,18 +79,20 @@ void run(DbKind kind)
     form.DTBit->setDate(first.addDays(kDays - 1));
     form.PC->setCurrentWidget(form.TSRezervasyon);
     QApplication::processEvents();
-    const qint64 chart = bestNs(5, [&form] {
+    const qint64 chart = BenchTiming::bestNs(5, [&form] {
         form.BitBtn4Click();
         drawn(form.Chart1);
     });
+    const qint64 made = BenchTiming::bestNs(5, [&form] { form.BitBtn4Click(); });
+    const qint64 paint = BenchTiming::bestNs(5, [&form] { drawn(form.Chart1); });
+    std::printf("  made %.2f ms, drawn %.2f ms\n", made / 1e6, paint / 1e6);
     std::printf("  %lld slots, %lld booked drawn\n", qlonglong(kDays * 20),
                 qlonglong(form.Chart1->marks().size()));
-    const QString bookings = u"SELECT * FROM THREZISL WHERE TARIH>="_s +
-                             sdm.DateSqlLiteral(first) + u" AND TARIH<="_s +
-                             sdm.DateSqlLiteral(first.addDays(kDays - 1));
-    const qint64 bare = bestNs(5, [&] { BenchTiming::rowsOf(sdm, bookings); });
+    const QString bookings = u"SELECT * FROM THREZISL WHERE TARIH>="_s + sdm.DateSqlLiteral(first) +
+                             u" AND TARIH<="_s + sdm.DateSqlLiteral(first.addDays(kDays - 1));
+    const qint64 bare = BenchTiming::bestNs(5, [&] { BenchTiming::rowsOf(sdm, bookings); });
     spaLine(kind, "booking chart of 30 days made and drawn", chart, bare);
-    const qint64 bareSlots = bestNs(5, [&] {
+    const qint64 bareSlots = BenchTiming::bestNs(5, [&] {
         BenchTiming::rowsOf(sdm, SpaCalendar::BookedSlotsSql(first, first.addDays(kDays - 1), {}));
         BenchTiming::rowsOf(sdm, SpaCalendar::RangeSlotsSql(first, first.addDays(kDays - 1)));
     });
@@ -114,12 +101,16 @@ void run(DbKind kind)
     form.PC->setCurrentWidget(form.TSPersonel);
     form.DTGun->setDate(first.addDays(3));
     QApplication::processEvents();
-    const qint64 staff = bestNs(5, [&form] {
+    const qint64 staff = BenchTiming::bestNs(5, [&form] {
         form.BitBtn8Click();
         drawn(form.DBChart1);
     });
-    const QString day = u"SELECT * FROM THREZISL WHERE TARIH="_s + sdm.DateSqlLiteral(first.addDays(3));
-    const qint64 bareDay = bestNs(5, [&] { BenchTiming::rowsOf(sdm, day); });
+    std::printf("  staff made %.2f ms, drawn %.2f ms\n",
+                BenchTiming::bestNs(5, [&form] { form.BitBtn8Click(); }) / 1e6,
+                BenchTiming::bestNs(5, [&form] { drawn(form.DBChart1); }) / 1e6);
+    const QString day =
+        u"SELECT * FROM THREZISL WHERE TARIH="_s + sdm.DateSqlLiteral(first.addDays(3));
+    const qint64 bareDay = BenchTiming::bestNs(5, [&] { BenchTiming::rowsOf(sdm, day); });
     spaLine(kind, "staff chart of one day made and drawn", staff, bareDay);
     form.close();
     std::fflush(stdout);

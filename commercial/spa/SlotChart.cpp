@@ -122,25 +122,32 @@ void SlotChart::paintEvent(QPaintEvent *)
     const int columnStep = qMax(1, (widest + columnWidth - 1) / columnWidth);
     for (int c = 0; c < m_columns.size(); c += columnStep) {
         const QRect cell = cellRect(c, 0);
-        p.drawText(QRect(cell.center().x() - widest / 2, area.bottom() + 4, widest, kBottomAxis - 4),
-                   Qt::AlignHCenter | Qt::AlignTop, m_columns.at(c));
+        p.drawText(
+            QRect(cell.center().x() - widest / 2, area.bottom() + 4, widest, kBottomAxis - 4),
+            Qt::AlignHCenter | Qt::AlignTop, m_columns.at(c));
     }
 
+    // Every slot outlined, every booked one filled, each kind drawn in one call.
     const QColor red(200, 30, 30);
+    const auto inner = [this](int column, int row) {
+        return cellRect(column, row).adjusted(2, 1, -2, -1);
+    };
+    QVector<QRect> rects;
+    rects.reserve(qMax(m_slots.size(), m_marks.size()));
+    for (const QPoint &s : m_slots)
+        rects << inner(s.x(), s.y());
     p.setPen(red);
     p.setBrush(Qt::NoBrush);
-    for (const QPoint &s : m_slots)
-        p.drawRect(cellRect(s.x(), s.y()).adjusted(2, 1, -2, -1));
+    p.drawRects(rects);
+    rects.clear();
+    for (const Mark &m : m_marks)
+        rects << inner(m.column, m.row);
     p.setBrush(red);
-    for (const Mark &m : m_marks) {
-        const QRect cell = cellRect(m.column, m.row).adjusted(2, 1, -2, -1);
-        p.setPen(red);
-        p.drawRect(cell);
-        if (!m.text.isEmpty()) {
-            p.setPen(Qt::white);
-            p.drawText(cell, Qt::AlignCenter, m.text);
-        }
-    }
+    p.drawRects(rects);
+    p.setPen(Qt::white);
+    for (const Mark &m : m_marks)
+        if (!m.text.isEmpty())
+            p.drawText(inner(m.column, m.row), Qt::AlignCenter, m.text);
 }
 
 void SlotChart::mousePressEvent(QMouseEvent *event)

@@ -42,11 +42,19 @@ QTime timeOf(const QVariant &stored)
         return stored.toDateTime().time();
     if (stored.typeId() == QMetaType::QTime)
         return stored.toTime();
-    // The file kind's text: "1899-12-30 09:30:00", or the day alone for midnight.
+    // A time's text: "1899-12-30 09:30:00" (the file kind, a server time read as text in any
+    // of the server's date styles), or the day alone for midnight. Read by its digits around
+    // the first colon: a chart reads thousands of them.
     const QString text = stored.toString();
-    if (text.size() <= 10)
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
         return text.isEmpty() ? QTime() : QTime(0, 0);
-    return QTime::fromString(text.mid(11, 8), u"HH:mm:ss"_s);
+    const auto number = [&text](qsizetype at) {
+        if (at < 0 || at + 1 >= text.size() || !text.at(at).isDigit() || !text.at(at + 1).isDigit())
+            return 0;
+        return (text.at(at).unicode() - '0') * 10 + (text.at(at + 1).unicode() - '0');
+    };
+    return QTime(number(colon - 2), number(colon + 1), number(colon + 4));
 }
 
 bool SeedSlots()
@@ -67,8 +75,8 @@ bool SeedSlots()
 QDate AddWorkingDay()
 {
     const QVariant last = FSDM->DB.scalar(u"SELECT MAX(TARIH) FROM THTAKVIM"_s);
-    const QDate day = last.isNull() || !last.toDate().isValid() ? QDate::currentDate()
-                                                                 : last.toDate().addDays(1);
+    const QDate day =
+        last.isNull() || !last.toDate().isValid() ? QDate::currentDate() : last.toDate().addDays(1);
     auto days = spaAppender(u"THTAKVIM"_s);
     days->Append();
     days->FieldByName(u"TARIH"_s).SetValue(day);
@@ -84,7 +92,10 @@ QString RangeSlotsSql(const QDate &from, const QDate &to)
 
 QString BookedSlotsSql(const QDate &from, const QDate &to, const Filter &filter)
 {
-    QString sql = u"SELECT THREZISL.THREZISLID, THREZISL.TARIH, THSAAT.SAAT FROM THREZISL "
+    // The slot's time is read as its text: a chart reads a row per booked slot, and the
+    // server's timestamps are costly to turn into date-times one by one.
+    QString sql = u"SELECT THREZISL.THREZISLID, THREZISL.TARIH, CAST(THSAAT.SAAT AS VARCHAR(30)) "
+                  "AS SAAT FROM THREZISL "
                   "INNER JOIN THTAKVIM ON THTAKVIM.TARIH=THREZISL.TARIH CROSS JOIN THSAAT "
                   "WHERE THSAAT.SAAT>=THREZISL.SAAT1 AND THSAAT.SAAT<THREZISL.SAAT2 AND "_s +
                   spaRange(u"THTAKVIM.TARIH"_s, from, to);
@@ -104,10 +115,12 @@ QString StaffSlotsSql()
 
 QString StaffBookedSql(const QDate &day)
 {
-    return u"SELECT THREZISL.PERSID, THSAAT.SAAT, THREZISL.ODAID, THODA.ODAADI, THPERS.PERSADI "
-           "FROM THREZISL INNER JOIN THPERS ON THPERS.PERSID=THREZISL.PERSID "
+    return u"SELECT THREZISL.PERSID, CAST(THSAAT.SAAT AS VARCHAR(30)) AS SAAT, THREZISL.ODAID, "
+           "THODA.ODAADI, THPERS.PERSADI FROM THREZISL "
+           "INNER JOIN THPERS ON THPERS.PERSID=THREZISL.PERSID "
            "LEFT JOIN THODA ON THODA.ODAID=THREZISL.ODAID CROSS JOIN THSAAT "
-           "WHERE THSAAT.SAAT>=THREZISL.SAAT1 AND THSAAT.SAAT<THREZISL.SAAT2 AND THREZISL.TARIH="_s +
+           "WHERE THSAAT.SAAT>=THREZISL.SAAT1 AND THSAAT.SAAT<THREZISL.SAAT2 "
+           "AND THREZISL.TARIH="_s +
            FSDM->DateSqlLiteral(day) + u" ORDER BY THPERS.SIRANO, THSAAT.SAAT"_s;
 }
 

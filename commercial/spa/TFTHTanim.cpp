@@ -1,10 +1,10 @@
 #include "TFTHTanim.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -105,8 +106,7 @@ TFTHTanim::TFTHTanim()
     tTHOdaBakim = spaTable(this, "tTHOdaBakim", u"THODABAKIM"_s, u"ODABAKIMID"_s);
     for (TDDSet *links : {tTHPersBakim, tTHOdaBakim}) {
         links->eAllowedUpdateKinds = TUpdateKinds();
-        addLookupColumn(links, "BAKIMADI", u"Bakım"_s, "THBAKIM", "BAKIMID", "BAKIMID",
-                        "BAKIMADI");
+        addLookupColumn(links, "BAKIMADI", u"Bakım"_s, "THBAKIM", "BAKIMID", "BAKIMID", "BAKIMADI");
     }
     tTHTakvim = spaTable(this, "tTHTakvim", u"THTAKVIM"_s, u"TARIH"_s);
     tTHTakvim->eAllowedUpdateKinds = TUpdateKinds();
@@ -131,30 +131,33 @@ TFTHTanim::TFTHTanim()
     {
         QWidget *p = page(TSTanim, "TSTanim", u"Personel - Oda - Bakım Tanımları"_s);
         auto *row = new QHBoxLayout(p);
-        QVBoxLayout *staff = spaColumn(row, p, u"Personel"_s);
-        DBGPers = spaGrid(p, "DBGPers");
-        m_pers = spaTypedGrid(DBGPers, tTHPers, u"PERSID"_s,
-                              {{u"PERSADI"_s, u"Personel Adı"_s},
-                               {u"KOMORAN1"_s, u"Komisyon 1"_s},
-                               {u"KOMORAN2"_s, u"Komisyon 2"_s},
-                               {u"PERSONCELIK"_s, u"Öncelik"_s},
-                               {u"IZINGUNU"_s, u"İzin Günü"_s},
-                               {u"SIRANO"_s, u"Sıra No"_s}});
-        staff->addWidget(DBGPers, 3);
-        DBGPersBakim = spaShownGrid(p, "DBGPersBakim", tTHPersBakim,
-                                    {{u"BAKIMADI"_s, u"Personelin Bakımları"_s, false}});
-        staff->addWidget(DBGPersBakim, 2);
-
-        QVBoxLayout *rooms = spaColumn(row, p, u"Oda"_s);
-        DBGOda = spaGrid(p, "DBGOda");
-        m_oda = spaTypedGrid(DBGOda, tTHOda, u"ODAID"_s,
-                             {{u"ODAADI"_s, u"Oda Adı"_s},
-                              {u"ACIKLAMA"_s, u"Açıklama"_s},
-                              {u"ODAONCELIK"_s, u"Öncelik"_s}});
-        rooms->addWidget(DBGOda, 3);
-        DBGOdaBakim = spaShownGrid(p, "DBGOdaBakim", tTHOdaBakim,
-                                   {{u"BAKIMADI"_s, u"Odanın Bakımları"_s, false}});
-        rooms->addWidget(DBGOdaBakim, 2);
+        // A staff member or a room typed into its grid, the treatments it gives below.
+        const auto owners = [p, row](const QString &title, GridView *&grid, const char *name,
+                                     TDDSet *rows, const QString &idField,
+                                     QList<TDDSetModel::Column> columns, GridView *&links,
+                                     const char *linksName, TDDSet *linkRows,
+                                     const QString &linksCaption) {
+            QVBoxLayout *column = spaColumn(row, p, title);
+            grid = spaGrid(p, name);
+            PageLinesModel *model = spaTypedGrid(grid, rows, idField, std::move(columns));
+            column->addWidget(grid, 3);
+            links = spaShownGrid(p, linksName, linkRows, {{u"BAKIMADI"_s, linksCaption, false}});
+            column->addWidget(links, 2);
+            return model;
+        };
+        m_pers = owners(u"Personel"_s, DBGPers, "DBGPers", tTHPers, u"PERSID"_s,
+                        {{u"PERSADI"_s, u"Personel Adı"_s},
+                         {u"KOMORAN1"_s, u"Komisyon 1"_s},
+                         {u"KOMORAN2"_s, u"Komisyon 2"_s},
+                         {u"PERSONCELIK"_s, u"Öncelik"_s},
+                         {u"IZINGUNU"_s, u"İzin Günü"_s},
+                         {u"SIRANO"_s, u"Sıra No"_s}},
+                        DBGPersBakim, "DBGPersBakim", tTHPersBakim, u"Personelin Bakımları"_s);
+        m_oda = owners(u"Oda"_s, DBGOda, "DBGOda", tTHOda, u"ODAID"_s,
+                       {{u"ODAADI"_s, u"Oda Adı"_s},
+                        {u"ACIKLAMA"_s, u"Açıklama"_s},
+                        {u"ODAONCELIK"_s, u"Öncelik"_s}},
+                       DBGOdaBakim, "DBGOdaBakim", tTHOdaBakim, u"Odanın Bakımları"_s);
 
         QVBoxLayout *care = spaColumn(row, p, u"Bakım"_s);
         DBGBakim = spaGrid(p, "DBGBakim");
@@ -220,9 +223,8 @@ TFTHTanim::TFTHTanim()
         const auto emptier = [this, filter, g](const char *name, const char *field) {
             auto *b = namedButton(filter, name, u"Temizle"_s);
             g->addWidget(b, g->rowCount() - 1, 2);
-            connectGuarded(b, &QPushButton::clicked, this, [this, field] {
-                tFiltre->FieldByName(QLatin1String(field)).Clear();
-            });
+            connectGuarded(b, &QPushButton::clicked, this,
+                           [this, field] { tFiltre->FieldByName(QLatin1String(field)).Clear(); });
             return b;
         };
         DBLOda = picker("DBLOda", "ODAID", u"Oda"_s,
@@ -358,10 +360,11 @@ void TFTHTanim::FormShow()
     BitBtn4Click();
 }
 
-void TFTHTanim::closeEvent(QCloseEvent *event)
+void TFTHTanim::done(int result)
 {
     FSDM->RunShowingErrors([this] { FormClose(); });
-    QDialog::closeEvent(event);
+    m_shown = false; // shown again, it opens its tables again
+    QDialog::done(result);
 }
 
 void TFTHTanim::FormClose()
@@ -476,27 +479,46 @@ void TFTHTanim::BitBtn4Click()
     m_days.clear();
     m_slots.clear();
     m_startDay = QDate();
-    QVector<QPoint> cells;
+    // Columns and rows found by day and time through hashes: the chart reads a row per
+    // booked slot.
+    QHash<qint64, int> dayColumn;
+    QHash<int, int> slotRow;
+    const auto columnOf = [&dayColumn](const QVariant &day) {
+        return dayColumn.value(day.toDate().toJulianDay(), -1);
+    };
+    const auto rowOf = [&slotRow](const QVariant &time) {
+        return slotRow.value(SpaCalendar::timeOf(time).msecsSinceStartOfDay(), -1);
+    };
     QSqlQuery all = FSDM->DB.exec(SpaCalendar::RangeSlotsSql(DTBas->date(), DTBit->date()));
-    QList<std::pair<QDate, QTime>> points;
+    const int dayField = all.record().indexOf(u"TARIH"_s);
+    const int timeField = all.record().indexOf(u"SAAT"_s);
+    QList<std::pair<int, QTime>> points;
     while (all.next()) {
-        const QDate day = all.value(u"TARIH"_s).toDate();
-        const QTime time = SpaCalendar::timeOf(all.value(u"SAAT"_s));
-        if (!m_days.contains(day))
+        const QDate day = all.value(dayField).toDate();
+        const QTime time = SpaCalendar::timeOf(all.value(timeField));
+        if (!dayColumn.contains(day.toJulianDay())) {
+            dayColumn.insert(day.toJulianDay(), int(m_days.size()));
             m_days << day;
-        if (!m_slots.contains(time))
+        }
+        if (!slotRow.contains(time.msecsSinceStartOfDay())) {
+            slotRow.insert(time.msecsSinceStartOfDay(), 0);
             m_slots << time;
-        points.append({day, time});
+        }
+        points.append({dayColumn.value(day.toJulianDay()), time});
     }
     std::sort(m_slots.begin(), m_slots.end());
-    for (const auto &[day, time] : points)
-        cells << QPoint(int(m_days.indexOf(day)), int(m_slots.indexOf(time)));
+    for (int i = 0; i < m_slots.size(); ++i)
+        slotRow.insert(m_slots.at(i).msecsSinceStartOfDay(), i);
+    QVector<QPoint> cells;
+    cells.reserve(points.size());
+    for (const auto &[column, time] : points)
+        cells << QPoint(column, slotRow.value(time.msecsSinceStartOfDay()));
     QVector<SlotChart::Mark> marks;
-    QSqlQuery booked = FSDM->DB.exec(
-        SpaCalendar::BookedSlotsSql(DTBas->date(), DTBit->date(), CurrentFilter()));
+    QSqlQuery booked =
+        FSDM->DB.exec(SpaCalendar::BookedSlotsSql(DTBas->date(), DTBit->date(), CurrentFilter()));
     while (booked.next()) {
-        const int column = int(m_days.indexOf(booked.value(1).toDate()));
-        const int row = int(m_slots.indexOf(SpaCalendar::timeOf(booked.value(2))));
+        const int column = columnOf(booked.value(1));
+        const int row = rowOf(booked.value(2));
         if (column >= 0 && row >= 0)
             marks.append({column, row, QString(), booked.value(0).toLongLong()});
     }
@@ -553,30 +575,42 @@ void TFTHTanim::BitBtn8Click()
     m_staffHints.clear();
     QStringList columns;
     QList<QTime> times;
-    QVector<QPoint> cells;
-    QList<std::pair<qint64, QTime>> points;
+    QHash<qint64, int> staffColumn;
+    QHash<int, int> slotRow;
+    QList<std::pair<int, QTime>> points;
     QSqlQuery all = FSDM->DB.exec(SpaCalendar::StaffSlotsSql());
+    const QSqlRecord fields = all.record();
+    const int persField = fields.indexOf(u"PERSID"_s), nameField = fields.indexOf(u"PERSADI"_s),
+              orderField = fields.indexOf(u"SIRANO"_s), timeField = fields.indexOf(u"SAAT"_s);
     while (all.next()) {
-        const qint64 pers = all.value(u"PERSID"_s).toLongLong();
-        const QTime time = SpaCalendar::timeOf(all.value(u"SAAT"_s));
-        if (!m_staffOfColumn.contains(pers)) {
+        const qint64 pers = all.value(persField).toLongLong();
+        const QTime time = SpaCalendar::timeOf(all.value(timeField));
+        if (!staffColumn.contains(pers)) {
+            staffColumn.insert(pers, int(m_staffOfColumn.size()));
             m_staffOfColumn << pers;
             // A staff member is named on the axis; one without a name keeps the number.
-            const QString name = all.value(u"PERSADI"_s).toString().trimmed();
-            columns << (name.isEmpty() ? all.value(u"SIRANO"_s).toString() : name);
+            const QString name = all.value(nameField).toString().trimmed();
+            columns << (name.isEmpty() ? all.value(orderField).toString() : name);
         }
-        if (!times.contains(time))
+        if (!slotRow.contains(time.msecsSinceStartOfDay())) {
+            slotRow.insert(time.msecsSinceStartOfDay(), 0);
             times << time;
-        points.append({pers, time});
+        }
+        points.append({staffColumn.value(pers), time});
     }
     std::sort(times.begin(), times.end());
-    for (const auto &[pers, time] : points)
-        cells << QPoint(int(m_staffOfColumn.indexOf(pers)), int(times.indexOf(time)));
+    for (int i = 0; i < times.size(); ++i)
+        slotRow.insert(times.at(i).msecsSinceStartOfDay(), i);
+    QVector<QPoint> cells;
+    cells.reserve(points.size());
+    for (const auto &[column, time] : points)
+        cells << QPoint(column, slotRow.value(time.msecsSinceStartOfDay()));
     QVector<SlotChart::Mark> marks;
     QSqlQuery booked = FSDM->DB.exec(SpaCalendar::StaffBookedSql(DTGun->date()));
     while (booked.next()) {
-        const int column = int(m_staffOfColumn.indexOf(booked.value(0).toLongLong()));
-        const int row = int(times.indexOf(SpaCalendar::timeOf(booked.value(1))));
+        const int column = staffColumn.value(booked.value(0).toLongLong(), -1);
+        const int row =
+            slotRow.value(SpaCalendar::timeOf(booked.value(1)).msecsSinceStartOfDay(), -1);
         if (column < 0 || row < 0)
             continue;
         marks.append({column, row, booked.value(2).toString(), booked.value(2).toLongLong()});

@@ -72,7 +72,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    // Closing however it comes (Kapat, Esc, the window's close) keeps what was typed and
+    // drops the filter row.
+    void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

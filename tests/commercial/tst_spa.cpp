@@ -53,13 +53,11 @@ struct SpaCompany
     }
     void exec(const QString &sql) { sdm.DB.exec(sql); }
     QVariant value(const QString &sql) { return sdm.DB.scalar(sql); }
+    // Every scripted reply used and no prompt failed; else why, in the log.
     bool clean()
     {
         QString why;
-        const bool c = co.promptsClean(&why);
-        if (!c)
-            qWarning("%s", qPrintable(why));
-        return c;
+        return co.promptsClean(&why) || (qWarning("%s", qPrintable(why)), false);
     }
 };
 
@@ -99,6 +97,8 @@ private slots:
         registerCompanySchema();
         registerCompanyForms();
     }
+    void timeRead_data();
+    void timeRead();
     void slotsMadeOnce_data() { TestDb::addEngineRows(); }
     void slotsMadeOnce();
     void dayAdded_data();
@@ -109,9 +109,31 @@ private slots:
     void chartFilter();
     void treatmentsLinked_data() { TestDb::addEngineRows(); }
     void treatmentsLinked();
+    void typedRowKeptOnEscape_data() { TestDb::addEngineRows(); }
+    void typedRowKeptOnEscape();
     void staffChartHint_data() { TestDb::addEngineRows(); }
     void staffChartHint();
 };
+
+void tst_Spa::timeRead_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("file kind") << QVariant(u"1899-12-30 09:30:00"_s) << QTime(9, 30);
+    QTest::newRow("file kind midnight") << QVariant(u"1899-12-30"_s) << QTime(0, 0);
+    QTest::newRow("server ISO style") << QVariant(u"1899-12-30 18:30:00"_s) << QTime(18, 30);
+    QTest::newRow("server SQL style") << QVariant(u"12/30/1899 10:00:00"_s) << QTime(10, 0);
+    QTest::newRow("server date-time")
+        << QVariant(QDateTime(QDate(1899, 12, 30), QTime(11, 30))) << QTime(11, 30);
+    QTest::newRow("none") << QVariant() << QTime();
+}
+
+void tst_Spa::timeRead()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QTime, time);
+    QCOMPARE(SpaCalendar::timeOf(stored), time);
+}
 
 void tst_Spa::slotsMadeOnce()
 {
@@ -229,7 +251,8 @@ void tst_Spa::dragBooking()
 
     QTest::mousePress(f.Chart1, Qt::LeftButton, {}, cellCentre(f.Chart1, from.x(), from.y()));
     const QString startText = u"  BAS REC :%1 TARIH SAAT : %2/%3"_s.arg(
-        QString::number(from.x() * 20 + from.y()), f.ChartDays().at(from.x()).toString(u"dd.MM.yyyy"_s),
+        QString::number(from.x() * 20 + from.y()),
+        f.ChartDays().at(from.x()).toString(u"dd.MM.yyyy"_s),
         slotAt(from.y()).toString(u"HH:mm"_s));
     QCOMPARE(f.StatusBar1->text(), startText);
     QTest::mouseRelease(f.Chart1, Qt::LeftButton, {}, cellCentre(f.Chart1, to.x(), to.y()));
@@ -241,8 +264,8 @@ void tst_Spa::dragBooking()
     while (q.next())
         rows << q.value(0).toDate().toString(Qt::ISODate) + u" "_s + hhmm(q.value(1)) + u"-"_s +
                     hhmm(q.value(2)) + u" "_s +
-                    QStringList{q.value(3).toString(), q.value(4).toString(),
-                                q.value(5).toString(), q.value(6).toString()}
+                    QStringList{q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                                q.value(6).toString()}
                         .join(u","_s);
     if (refusal.isEmpty()) {
         const QString day = f.ChartDays().at(from.x()).toString(Qt::ISODate);
@@ -277,10 +300,9 @@ void tst_Spa::chartFilter_data()
             << k << qint64(0) << qint64(0)
             << QStringList{u"0 10:00"_s, u"0 10:30"_s, u"0 10:30"_s, u"0 11:00"_s, u"1 09:00"_s};
         QTest::newRow(qPrintable(e + "room A"))
-            << k << qint64(1) << qint64(0)
-            << QStringList{u"0 10:00"_s, u"0 10:30"_s, u"1 09:00"_s};
-        QTest::newRow(qPrintable(e + "room B")) << k << qint64(2) << qint64(0)
-                                                << QStringList{u"0 10:30"_s, u"0 11:00"_s};
+            << k << qint64(1) << qint64(0) << QStringList{u"0 10:00"_s, u"0 10:30"_s, u"1 09:00"_s};
+        QTest::newRow(qPrintable(e + "room B"))
+            << k << qint64(2) << qint64(0) << QStringList{u"0 10:30"_s, u"0 11:00"_s};
         QTest::newRow(qPrintable(e + "room A, Banu"))
             << k << qint64(1) << qint64(2) << QStringList{u"1 09:00"_s};
     }
@@ -350,6 +372,28 @@ void tst_Spa::treatmentsLinked()
     // The link list of the staff member shows the names.
     QCOMPARE(f.tTHPersBakim->RecordCount(), 3);
     QCOMPARE(f.DBGPersBakim->model()->index(0, 0).data().toString(), u"Cilt"_s);
+}
+
+// A room typed into its grid and not yet left is stored when Esc closes the window, with its
+// id from the counter; the window shown again opens its lists again.
+void tst_Spa::typedRowKeptOnEscape()
+{
+    QFETCH(DbKind, kind);
+    SpaCompany c(kind, false);
+    TFTHTanim f;
+    f.show();
+    f.tTHOda->Append();
+    QAbstractItemModel *rooms = f.DBGOda->model();
+    QVERIFY(rooms->setData(rooms->index(rooms->rowCount() - 1, 0), u"Oda C"_s));
+    QCOMPARE(c.value(u"SELECT COUNT(*) FROM THODA"_s).toInt(), 0);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(rowsText(c.sdm.DB, u"SELECT ODAADI FROM THODA"_s), u"Oda C"_s);
+    QVERIFY(c.value(u"SELECT ODAID FROM THODA"_s).toLongLong() > 0);
+    f.show();
+    QCOMPARE(f.tTHOda->RecordCount(), 1);
+    QVERIFY(f.tFiltre->IsEditing());
+    QVERIFY(c.clean());
 }
 
 void tst_Spa::staffChartHint()

@@ -41,9 +41,9 @@ void spaRoad(TFTHTanim *f, TFSDM &sdm)
 {
     QVERIFY(UserInput::showActive(f));
     // The window fits a 1024x768 screen with its frame.
-    QVERIFY2(f->frameGeometry().width() <= 1024 && f->frameGeometry().height() <= 768,
-             qPrintable(u"%1x%2"_s.arg(f->frameGeometry().width())
-                            .arg(f->frameGeometry().height())));
+    QVERIFY2(
+        f->frameGeometry().width() <= 1024 && f->frameGeometry().height() <= 768,
+        qPrintable(u"%1x%2"_s.arg(f->frameGeometry().width()).arg(f->frameGeometry().height())));
     QCOMPARE(f->PC->currentWidget(), f->TSTanim);
     // A staff member typed into the staff grid.
     FormRoad::tabTo(f, f->DBGPers);
@@ -57,9 +57,9 @@ void spaRoad(TFTHTanim *f, TFSDM &sdm)
 
     FormRoad::toPage(f, f->PC, f->TSRezervasyon);
     // Each picker's list opened by Alt+Down, its name taken by the arrows and Enter.
-    for (const auto &[picker, name] : {std::pair{f->DBLOda, u"Oda B"_s},
-                                       std::pair{f->DBLPers, u"Banu"_s},
-                                       std::pair{f->DBLBakim, u"Masaj"_s}}) {
+    for (const auto &[picker, name] :
+         {std::pair{f->DBLOda, u"Oda B"_s}, std::pair{f->DBLPers, u"Banu"_s},
+          std::pair{f->DBLBakim, u"Masaj"_s}}) {
         FormRoad::tabTo(f, picker);
         UserInput::type(f, u"{Alt+Down}"_s);
         FormRoad::takeFromOpenList(picker, picker->findText(name));
@@ -70,8 +70,8 @@ void spaRoad(TFTHTanim *f, TFSDM &sdm)
     // 10:00 down to 11:00 books 10:00 and 10:30.
     UserInput::drag(f->Chart1, f->Chart1->cellRect(0, 2).center(),
                     f->Chart1->cellRect(0, 4).center());
-    const QString banu = sdm.DB.scalar(u"SELECT PERSID FROM THPERS WHERE PERSADI='Banu'"_s)
-                             .toString();
+    const QString banu =
+        sdm.DB.scalar(u"SELECT PERSID FROM THPERS WHERE PERSADI='Banu'"_s).toString();
     QStringList booked;
     QSqlQuery q = sdm.DB.exec(u"SELECT TARIH, SAAT1, SAAT2, PERSID, ODAID, BAKIMID FROM "
                               "THREZISL"_s);
@@ -81,8 +81,8 @@ void spaRoad(TFTHTanim *f, TFSDM &sdm)
                       SpaCalendar::timeOf(q.value(2)).toString(u"HH:mm"_s) + u" "_s +
                       q.value(3).toString() + u" "_s + q.value(4).toString() + u" "_s +
                       q.value(5).toString();
-    QCOMPARE(booked, QStringList{QDate::currentDate().toString(Qt::ISODate) +
-                                 u" 10:00-11:00 "_s + banu + u" 2 1"_s});
+    QCOMPARE(booked, QStringList{QDate::currentDate().toString(Qt::ISODate) + u" 10:00-11:00 "_s +
+                                 banu + u" 2 1"_s});
     QCOMPARE(f->Chart1->marks().size(), 2);
     FormRoad::pressByTab(f, f->BitBtn3);
 }
