@@ -1,5 +1,5 @@
 // The canteen's student register on both kinds: the account a student's save opens (one, not
-// a second on a resave, the kind and currency of every account), the card number carried to
+// a second on a resave, none with a refused student, the kind and currency of every account), the card number carried to
 // the account at once, the accounts opened for the students from the current row on, the
 // weekdays ticked at once, the columns whose names hold blanks and Turkish letters, the
 // password kept only as its hash, the photo kept as PNG and the account page of a student
@@ -61,6 +61,8 @@ private slots:
     }
     void accountOfStudent_data() { TestDb::addEngineRows(); }
     void accountOfStudent();
+    void refusedSaveKeepsNoAccount_data() { TestDb::addEngineRows(); }
+    void refusedSaveKeepsNoAccount();
     void accountsFromCurrentRow_data() { TestDb::addEngineRows(); }
     void accountsFromCurrentRow();
     void allWeekdays_data() { TestDb::addEngineRows(); }
@@ -113,6 +115,39 @@ void tst_StudentRegister::accountOfStudent()
     QCOMPARE(c.rows(u"SELECT KODU FROM OMK_CARI WHERE CARIID=(SELECT CARIID FROM OGRENCI WHERE "
                     "Numarasi='102')"_s),
              u"102"_s);
+    f.close();
+}
+
+void tst_StudentRegister::refusedSaveKeepsNoAccount()
+{
+    QFETCH(DbKind, kind);
+    StudentCompany c(kind);
+    const int before = c.count(u"OMK_CARI"_s);
+    TFOGRENCI f;
+    f.show();
+    f.AEkleExecute();
+    f.tDBG->FieldByName(u"Numarasi"_s).SetValue(u"301"_s);
+    f.tDBG->FieldByName(u"Okul"_s).SetValue(u"Merkez"_s);
+    // The student's row is refused after its account was written: neither stays.
+    const SqlDialect &d = c.sdm.DB.dialect();
+    const auto rename = [&](const QString &from, const QString &to) {
+        c.exec(u"ALTER TABLE OGRENCI RENAME COLUMN %1 TO %2"_s.arg(d.quoteIdentifier(from),
+                                                                   d.quoteIdentifier(to)));
+    };
+    rename(u"Okul"_s, u"OkulX"_s);
+    c.co.reply({u"{\"box\":\"ok\",\"expect\":\"Kayıt yapılamadı\"}"_s});
+    QVERIFY(!f.AKaydetExecute());
+    QVERIFY(c.co.promptsClean());
+    QCOMPARE(c.count(u"OMK_CARI"_s), before);
+    QCOMPARE(c.count(u"OGRENCI"_s), 0);
+    QCOMPARE(f.tDBG->State(), DataSetState::Insert);
+    QVERIFY(f.tDBG->FieldByName(u"CARIID"_s).IsNull());
+    // Saved again once the table takes it: one account.
+    rename(u"OkulX"_s, u"Okul"_s);
+    QVERIFY(f.AKaydetExecute());
+    QCOMPARE(c.count(u"OMK_CARI"_s), before + 1);
+    QCOMPARE(c.rows(u"SELECT C.KODU FROM OGRENCI O JOIN OMK_CARI C ON C.CARIID = O.CARIID"_s),
+             u"301"_s);
     f.close();
 }
 
