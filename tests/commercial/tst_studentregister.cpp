@@ -1,9 +1,9 @@
-// The canteen's student register on both kinds: the account a student's save opens (one, not
-// a second on a resave, none with a refused student, the kind and currency of every account), the card number carried to
-// the account at once, the accounts opened for the students from the current row on, the
-// weekdays ticked at once, the columns whose names hold blanks and Turkish letters, the
-// password kept only as its hash, the photo kept as PNG and the account page of a student
-// without an account.
+// The canteen's student register on both kinds: the account a student's save opens (one,
+// not a second on a resave, none with a refused student, the kind and currency of every
+// account), the card number carried to the account at once, the accounts opened for the
+// students from the current row on, the weekdays ticked at once, the columns whose names hold
+// blanks and Turkish letters, the password kept only as its hash, the photo kept as PNG and
+// the account page of a student without an account.
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
