@@ -20,6 +20,7 @@
 #include "TFSDM.h"
 #include "data/FieldWatch.h"
 #include "data/TDDSetModel.h"
+#include "documents/DetailPages.h"
 #include "dbcontrols/DBCaption.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBEdit.h"
@@ -45,6 +46,13 @@ QGridLayout *studentGroup(QWidget *page, QGridLayout *pageGrid, int row, int col
     auto *grid = new QGridLayout(g);
     grid->setVerticalSpacing(2);
     return grid;
+}
+
+// The groups' editors kept at their tops.
+void stretchBelow(std::initializer_list<QGridLayout *> grids)
+{
+    for (QGridLayout *g : grids)
+        g->setRowStretch(g->rowCount(), 1);
 }
 
 // Editors of fields whose names all start with `prefix` (the father's, the mother's): each
@@ -97,10 +105,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
     PCKayit = new QTabWidget(Panel3);
     PCKayit->setObjectName(u"PCKayit"_s);
     const auto page = [this](const char *name, const QString &title) {
-        auto *p = new QWidget(PCKayit);
-        p->setObjectName(QLatin1String(name));
-        PCKayit->addTab(p, title);
-        return p;
+        return addDetailPage(PCKayit, name, title);
     };
     TSSicil = page("TSSicil", u"Sicil Kayıt"_s);
     TSKimlik = page("TSKimlik", u"Adres - Kimlik Bilgileri"_s);
@@ -186,7 +191,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
     addEditors(TSSicil, dining, tDBG,
                {{"DBYemekhaneBas", "YemekhaneBas", "Başlangıç Tarihi", EditorKind::Date},
                 {"DBYemekhaneSon", "YemekhaneSon", "Bitiş  Tarihi", EditorKind::Date}});
-    dining->setRowStretch(dining->rowCount(), 1);
+    stretchBelow({dining});
 
     // --- "Adres - Kimlik Bilgileri"
     auto *kimlik = new QGridLayout(TSKimlik);
@@ -226,8 +231,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
                 {"DBSemt", "Semt", "Semt - İlçe"},
                 {"DBIl", "Il", "İl"},
                 {"DBTelefon", "Telefon", "Telefon"}});
-    for (QGridLayout *g : {birth, book, address})
-        g->setRowStretch(g->rowCount(), 1);
+    stretchBelow({birth, book, address});
 
     // --- "Öğrenci Velisi Ve  Aile Bilgileri"
     auto *veli = new QGridLayout(TSVeli);
@@ -279,8 +283,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
                 {"DBKardesSayisi", "Kardes_Sayisi", "Kardeş Sayısı"},
                 {"DBKacinciCocuk", "Kacinci_Cocuk", "Kaçıncı Çocuk"},
                 {"DBOkuyanKardes", "Okulda_Okuyan_Kardes", "Okulda Okuyan Kardeş"}});
-    for (QGridLayout *g : {guardian, father, mother})
-        g->setRowStretch(g->rowCount(), 1);
+    stretchBelow({guardian, father, mother});
 
     // --- the detail pages
     const auto studentRows = [this](TDDSet &rows) {
@@ -314,19 +317,10 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
         rows.eFilter = account ? u"CARIID=0"_s + QString::number(account) : u"1=0"_s;
     };
 
-    const auto pageGrid = [](QWidget *page, const char *name) {
-        auto *grid = new GridView(page);
-        grid->setObjectName(QLatin1String(name));
-        grid->setFilterRowVisible(false);
-        auto *layout = new QVBoxLayout(page);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(grid);
-        return grid;
-    };
-    DBYemekhane = pageGrid(TSYemekhane, "DBYemekhane");
+    DBYemekhane = detailPageGrid(TSYemekhane, "DBYemekhane");
     StdFormRules::BindGrid(DBYemekhane, tYemekhane, false)
         ->setColumns({{u"TARIH"_s, u"Tarih"_s, false}});
-    DBHareket = pageGrid(TSHareket, "DBHareket");
+    DBHareket = detailPageGrid(TSHareket, "DBHareket");
     StdFormRules::BindGrid(DBHareket, tHareket, false)
         ->setColumns({{u"TARIH"_s, u"Tarih"_s, false},
                       {u"VADE"_s, u"Vade"_s, false},
@@ -335,7 +329,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
                       {u"ISLTUR"_s, u"İşlem Türü"_s, false},
                       {u"BORC"_s, u"Borç"_s, false},
                       {u"ALACAK"_s, u"Alacak"_s, false}});
-    DBYasakli = pageGrid(TSYasakli, "DBYasakli");
+    DBYasakli = detailPageGrid(TSYasakli, "DBYasakli");
     PageLinesModel *forbidden = typedLinesGrid(
         DBYasakli, tYasakli,
         {{u"STOKKODU"_s, u"Stok Kodu"_s, true}, {u"STOKADI"_s, u"Stok Adı"_s, false}});
