@@ -29,6 +29,7 @@ struct StudentCompany
     explicit StudentCompany(DbKind kind) : co(kind), sdm(co.createSdm())
     {
         sdm.MainCurrency = u"EUR"_s;
+        sdm.DB.eUserCode = u"S"_s; // every post writes its change-log row
     }
     void exec(const QString &sql) { sdm.DB.exec(sql); }
     QString rows(const QString &sql) { return rowsText(sdm.DB, sql); }
@@ -240,7 +241,8 @@ void tst_StudentRegister::passwordHashed()
     QVERIFY(PasswordHash::isHash(stored));
     QVERIFY(PasswordHash::verify(stored, u"gizli42"_s));
     QVERIFY(!PasswordHash::verify(stored, u"gizli43"_s));
-    // Nor is it found in the change log.
+    // Nor is it found in the change log, which has the student's rows.
+    QVERIFY(c.value(u"SELECT COUNT(*) FROM LOG"_s).toInt() > 0);
     QCOMPARE(c.value(u"SELECT COUNT(*) FROM LOG WHERE ICERIK1 LIKE '%gizli42%' OR DEGISIKLIK "
                      "LIKE '%gizli42%'"_s)
                  .toInt(),
@@ -269,6 +271,7 @@ void tst_StudentRegister::photoAndMovements()
     c.exec(u"INSERT INTO CARIISL (CARIID, TARIH, ACIKLAMA, BORC, ALACAK) VALUES "
            "(0, '2026-01-05', 'Sıfır', 10, 0), (700, '2026-01-06', 'Yükleme', 0, 25)"_s);
     c.exec(u"INSERT INTO OGRENCI (Numarasi) VALUES ('8')"_s);
+    const SqlDialect &d = c.sdm.DB.dialect();
     TFOGRENCI f;
     f.show();
     f.AYenileExecute();
@@ -286,6 +289,12 @@ void tst_StudentRegister::photoAndMovements()
     f.tDBG->FieldByName(u"CARIID"_s).SetValue(700);
     QVERIFY(f.AKaydetExecute());
     const QByteArray png = c.value(u"SELECT Fotograf FROM OGRENCI"_s).toByteArray();
+    // Logged without the photo's bytes.
+    QCOMPARE(c.value(u"SELECT COUNT(*) FROM LOG WHERE "_s + d.quoteIdentifier(u"TABLE"_s) +
+                     u"='OGRENCI' AND ICERIK1 LIKE '%CARIID%'"_s)
+                 .toInt(),
+             1);
+    QCOMPARE(c.value(u"SELECT COUNT(*) FROM LOG WHERE ICERIK1 LIKE '%PNG%'"_s).toInt(), 0);
     QVERIFY(png.startsWith("\x89PNG"));
     QCOMPARE(QImage::fromData(png).size(), QSize(40, 50));
 
