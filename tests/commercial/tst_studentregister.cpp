@@ -2,8 +2,8 @@
 // not a second on a resave, none with a refused student, the kind and currency of every
 // account), the card number carried to the account at once, the accounts opened for the
 // students from the current row on, the weekdays ticked at once, the columns whose names hold
-// blanks and Turkish letters, the password kept only as its hash, the photo kept as PNG and
-// the account page of a student without an account.
+// blanks and Turkish letters, the password kept only as its hash, the photo kept as PNG, the
+// forbidden products and the account page of a student without an account.
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -72,6 +72,8 @@ private slots:
     void quotedColumns();
     void passwordHashed_data() { TestDb::addEngineRows(); }
     void passwordHashed();
+    void forbiddenProducts_data() { TestDb::addEngineRows(); }
+    void forbiddenProducts();
     void photoAndMovements_data() { TestDb::addEngineRows(); }
     void photoAndMovements();
 };
@@ -258,6 +260,40 @@ void tst_StudentRegister::passwordHashed()
     f.tDBG->FieldByName(u"Sinif"_s).SetValue(u"6-B"_s);
     QVERIFY(f.AKaydetExecute());
     QCOMPARE(c.value(u"SELECT Sifre FROM OGRENCI"_s).toString(), second);
+    f.close();
+}
+
+void tst_StudentRegister::forbiddenProducts()
+{
+    QFETCH(DbKind, kind);
+    StudentCompany c(kind);
+    c.exec(
+        u"INSERT INTO STOK (STOKID, KODU, ADI) VALUES (5, 'S5', 'Çikolata'), (6, 'S6', 'Kola')"_s);
+    TFOGRENCI f;
+    f.show();
+    f.AEkleExecute();
+    f.tDBG->FieldByName(u"Numarasi"_s).SetValue(u"41"_s);
+    f.PCKayit->setCurrentWidget(f.TSYasakli);
+    QVERIFY(f.tYasakli->Active());
+    // The new student is saved, with its account, for the product to carry its key.
+    f.tYasakli->Append();
+    QCOMPARE(c.count(u"OGRENCI"_s), 1);
+    QVERIFY(c.value(u"SELECT CARIID FROM OGRENCI"_s).toLongLong() > 0);
+    QCOMPARE(f.tDBG->State(), DataSetState::Edit);
+    f.tYasakli->FieldByName(u"YUSTOKID"_s).SetValue(6);
+    QVERIFY(f.AKaydetExecute());
+    const QString key = c.value(u"SELECT OGRENCIID FROM OGRENCI"_s).toString();
+    QCOMPARE(c.rows(u"SELECT OGRENCIID, YUSTOKID FROM YASAKLIURUN"_s), key + u" 6"_s);
+    QCOMPARE(c.count(u"OMK_CARI WHERE KODU='41'"_s), 1);
+    // Shown by the card's code and name, only the student's own.
+    c.exec(u"INSERT INTO YASAKLIURUN (OGRENCIID, YUSTOKID) VALUES (0, 5)"_s);
+    f.AYenileExecute();
+    f.PCKayit->setCurrentWidget(f.TSYemekhane);
+    f.PCKayit->setCurrentWidget(f.TSYasakli);
+    QCOMPARE(f.tYasakli->RecordCount(), 1);
+    QCOMPARE(f.tYasakli->FieldByName(u"STOKKODU"_s).AsString() + u' ' +
+                 f.tYasakli->FieldByName(u"STOKADI"_s).AsString(),
+             u"S6 Kola"_s);
     f.close();
 }
 
