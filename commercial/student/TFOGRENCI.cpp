@@ -22,6 +22,7 @@
 #include "data/TDDSetModel.h"
 #include "documents/DetailPages.h"
 #include "dbcontrols/DBCaption.h"
+#include "dbcontrols/TDBCheckBox.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBEdit.h"
 #include "forms/FormKit.h"
@@ -38,13 +39,15 @@ namespace {
 
 // A group box of the record page with a grid of captioned editors.
 QGridLayout *studentGroup(QWidget *page, QGridLayout *pageGrid, int row, int column,
-                          const char *name, const QString &title)
+                          const char *name, const QString &title, int rowSpan = 1)
 {
     auto *g = new QGroupBox(title, page);
     g->setObjectName(QLatin1String(name));
-    pageGrid->addWidget(g, row, column);
+    pageGrid->addWidget(g, row, column, rowSpan, 1);
     auto *grid = new QGridLayout(g);
-    grid->setVerticalSpacing(2);
+    // The register's many fields fit a small screen with little room between the rows.
+    grid->setVerticalSpacing(0);
+    grid->setContentsMargins(6, 2, 6, 2);
     return grid;
 }
 
@@ -116,7 +119,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
 
     // --- "Sicil Kayıt"
     auto *sicil = new QGridLayout(TSSicil);
-    QGridLayout *register_ = studentGroup(TSSicil, sicil, 0, 0, "GBSicil", u"Sicil Bilgisi"_s);
+    QGridLayout *register_ = studentGroup(TSSicil, sicil, 0, 0, "GBSicil", u"Sicil Bilgisi"_s, 2);
     addEditors(TSSicil, register_, tDBG,
                {{"DBNumarasi", "Numarasi", "Okul Numarası:"},
                 {"DBAdi", "Adi", "Adı:"},
@@ -129,7 +132,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
 
     auto *photoBox = new QGroupBox(u"Öğrenci Resmi"_s, TSSicil);
     photoBox->setObjectName(u"GBResim"_s);
-    sicil->addWidget(photoBox, 0, 1);
+    sicil->addWidget(photoBox, 0, 2);
     auto *photo = new QVBoxLayout(photoBox);
     IFotograf = new QLabel(photoBox);
     IFotograf->setObjectName(u"IFotograf"_s);
@@ -144,7 +147,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
     connectGuarded(fromClipboard, &QPushButton::clicked, this, &TFOGRENCI::ResimAlClick);
     connectGuarded(fromFile, &QPushButton::clicked, this, &TFOGRENCI::ResimDosyaClick);
 
-    QGridLayout *card = studentGroup(TSSicil, sicil, 1, 0, "GBKart", u"Kart İşlemleri"_s);
+    QGridLayout *card = studentGroup(TSSicil, sicil, 0, 1, "GBKart", u"Kart İşlemleri"_s, 2);
     addEditors(TSSicil, card, tDBG,
                {{"DBGunlukMax", "GunlukMax", "Günlük Max. Harca", EditorKind::Number},
                 {"DBIndirimOrani", "indirimOrani", "İndirim Oranı", EditorKind::Number},
@@ -176,18 +179,20 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
     auto *daysBox = new QGroupBox(u"Harcama İzni Olan Günler"_s, TSSicil);
     daysBox->setObjectName(u"GBGunler"_s);
     card->addWidget(daysBox, card->rowCount(), 0, 1, 2);
+    // The five days in two rows, Monday first, the button after Friday.
     auto *days = new QGridLayout(daysBox);
-    addEditors(daysBox, days, tDBG,
-               {{"DBHI1", "HI1", "Pazartesi", EditorKind::Check},
-                {"DBHI2", "HI2", "Salı", EditorKind::Check},
-                {"DBHI3", "HI3", "Çarşamba", EditorKind::Check},
-                {"DBHI4", "HI4", "Perşembe", EditorKind::Check},
-                {"DBHI5", "HI5", "Cuma", EditorKind::Check}});
+    const char *const dayNames[] = {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma"};
+    for (int i = 0; i < 5; ++i) {
+        auto *day = new TDBCheckBox(QString::fromUtf8(dayNames[i]), daysBox);
+        day->setObjectName(u"DBHI%1"_s.arg(i + 1));
+        day->bind(tDBG, u"HI%1"_s.arg(i + 1));
+        days->addWidget(day, i / 3, i % 3);
+    }
     auto *all = namedButton(daysBox, "BtnHepsiniSec", u"Hepsini Seç"_s);
-    days->addWidget(all, 0, 2);
+    days->addWidget(all, 1, 2);
     connectGuarded(all, &QPushButton::clicked, this, &TFOGRENCI::HepsiniSecClick);
 
-    QGridLayout *dining = studentGroup(TSSicil, sicil, 1, 1, "GBYemekhane", u"Yemekhane Üyeliği"_s);
+    QGridLayout *dining = studentGroup(TSSicil, sicil, 1, 2, "GBYemekhane", u"Yemekhane Üyeliği"_s);
     addEditors(TSSicil, dining, tDBG,
                {{"DBYemekhaneBas", "YemekhaneBas", "Başlangıç Tarihi", EditorKind::Date},
                 {"DBYemekhaneSon", "YemekhaneSon", "Bitiş  Tarihi", EditorKind::Date}});
@@ -275,12 +280,12 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
     addPrefixedEditors(TSVeli, father, tDBG, "Baba_", parentEditors);
     addEditors(TSVeli, father, tDBG,
                {{"DBBabaTCKimlikNo", "Baba TCKimlik No", "T.C. Kimlik No"},
-                {"DBAnneBabaAyri", "AnneBaba_Ayri", "Anne Baba Ayrı"}});
+                {"DBAnneBabaAyri", "AnneBaba_Ayri", "Anne Baba Ayrı"},
+                {"DBKardesSayisi", "Kardes_Sayisi", "Kardeş Sayısı"}});
     QGridLayout *mother = studentGroup(TSVeli, veli, 0, 2, "GBAnne", u"Annesi"_s);
     addPrefixedEditors(TSVeli, mother, tDBG, "Anne_", parentEditors);
     addEditors(TSVeli, mother, tDBG,
                {{"DBAnneTCKimlikNo", "Anne TCKimlik No", "T.C. Kimlik No"},
-                {"DBKardesSayisi", "Kardes_Sayisi", "Kardeş Sayısı"},
                 {"DBKacinciCocuk", "Kacinci_Cocuk", "Kaçıncı Çocuk"},
                 {"DBOkuyanKardes", "Okulda_Okuyan_Kardes", "Okulda Okuyan Kardeş"}});
     stretchBelow({guardian, father, mother});
