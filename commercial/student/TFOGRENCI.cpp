@@ -524,10 +524,22 @@ void TFOGRENCI::saveBeforeDetail()
     if (tDBG->State() != DataSetState::Insert)
         return;
     // The page's rows stay as they are: the row about to be added belongs to the student.
+    // Only posted, so that the window stays on the record; the account goes with it.
     m_walking = true;
     const auto done = qScopeGuard([this] { m_walking = false; });
-    if (!AKaydetExecute())
-        throw OperationAborted();
+    CheckTypedTexts();
+    const std::unique_ptr<TDDSet> accounts(newAccounts());
+    try {
+        DbTransaction tx(FSDM->DB);
+        if (AccountOf() == 0)
+            openAccount(*accounts);
+        tDBG->Post();
+        tx.commit();
+    } catch (const DbError &) {
+        if (tDBG->IsEditing())
+            tDBG->FieldByName(u"CARIID"_s).Clear();
+        throw;
+    }
     tDBG->Edit();
 }
 

@@ -280,6 +280,8 @@ void tst_StudentRegister::forbiddenProducts()
     QCOMPARE(c.count(u"OGRENCI"_s), 1);
     QVERIFY(c.value(u"SELECT CARIID FROM OGRENCI"_s).toLongLong() > 0);
     QCOMPARE(f.tDBG->State(), DataSetState::Edit);
+    QCOMPARE(f.CurrentPage(), 1);
+    QCOMPARE(f.tYasakli->State(), DataSetState::Insert);
     f.tYasakli->FieldByName(u"YUSTOKID"_s).SetValue(6);
     QVERIFY(f.AKaydetExecute());
     const QString key = c.value(u"SELECT OGRENCIID FROM OGRENCI"_s).toString();
