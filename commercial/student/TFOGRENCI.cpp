@@ -291,8 +291,10 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
     stretchBelow({guardian, father, mother});
 
     // --- the detail pages
+    // A student not saved yet has no rows (not those of key 0).
     const auto studentRows = [this](TDDSet &rows) {
-        rows.eFilter = u"OGRENCIID=0"_s + QString::number(StudentKey());
+        const qint64 key = StudentKey();
+        rows.eFilter = key ? u"OGRENCIID=0"_s + QString::number(key) : u"1=0"_s;
     };
     tYemekhane = new TDDSet(this, u"tYemekhane"_s);
     tYemekhane->eTableName = u"YEMEKHANE"_s;
