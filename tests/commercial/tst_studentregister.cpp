@@ -269,12 +269,14 @@ void tst_StudentRegister::forbiddenProducts()
     StudentCompany c(kind);
     c.exec(
         u"INSERT INTO STOK (STOKID, KODU, ADI) VALUES (5, 'S5', 'Çikolata'), (6, 'S6', 'Kola')"_s);
+    c.exec(u"INSERT INTO YASAKLIURUN (OGRENCIID, YUSTOKID) VALUES (0, 5)"_s); // nobody's
     TFOGRENCI f;
     f.show();
     f.AEkleExecute();
     f.tDBG->FieldByName(u"Numarasi"_s).SetValue(u"41"_s);
     f.PCKayit->setCurrentWidget(f.TSYasakli);
     QVERIFY(f.tYasakli->Active());
+    QCOMPARE(f.tYasakli->RecordCount(), 0);
     // The new student is saved, with its account, for the product to carry its key.
     f.tYasakli->Append();
     QCOMPARE(c.count(u"OGRENCI"_s), 1);
@@ -285,10 +287,10 @@ void tst_StudentRegister::forbiddenProducts()
     f.tYasakli->FieldByName(u"YUSTOKID"_s).SetValue(6);
     QVERIFY(f.AKaydetExecute());
     const QString key = c.value(u"SELECT OGRENCIID FROM OGRENCI"_s).toString();
-    QCOMPARE(c.rows(u"SELECT OGRENCIID, YUSTOKID FROM YASAKLIURUN"_s), key + u" 6"_s);
+    QCOMPARE(c.rows(u"SELECT OGRENCIID, YUSTOKID FROM YASAKLIURUN ORDER BY OGRENCIID"_s),
+             u"0 5 | "_s + key + u" 6"_s);
     QCOMPARE(c.count(u"OMK_CARI WHERE KODU='41'"_s), 1);
     // Shown by the card's code and name, only the student's own.
-    c.exec(u"INSERT INTO YASAKLIURUN (OGRENCIID, YUSTOKID) VALUES (0, 5)"_s);
     f.AYenileExecute();
     f.PCKayit->setCurrentWidget(f.TSYemekhane);
     f.PCKayit->setCurrentWidget(f.TSYasakli);
