@@ -484,32 +484,45 @@ void TFOGRENCI::openAccount(TDDSet &accounts)
 
 bool TFOGRENCI::AKaydetExecute()
 {
-    if (tYasakli->Active() && tYasakli->IsEditing())
-        tYasakli->Post();
+    // A forbidden product being typed is kept with the student (one never typed is dropped).
+    if (auto *lines = qobject_cast<PageLinesModel *>(DBYasakli->model());
+        lines && tYasakli->Active() && !lines->finishPending())
+        return false;
     if (!tDBG->Active() || !tDBG->IsEditing() || AccountOf() != 0)
         return TFStdDev::AKaydetExecute();
     // The typed texts are in their fields before the account takes them.
     CheckTypedTexts();
-    TypedTextsChecked = true;
     ZorunluAlanKontrol();
-    const std::unique_ptr<TDDSet> accounts(newAccounts());
     const bool raised = std::exchange(SaveErrorsRaised, true);
     const auto restore = qScopeGuard([this, raised] { SaveErrorsRaised = raised; });
     try {
-        // The account and the student go together, or neither does.
-        DbTransaction tx(FSDM->DB);
-        openAccount(*accounts);
-        TFStdDev::AKaydetExecute();
-        tx.commit();
+        withNewAccount([this] {
+            TypedTextsChecked = true;
+            TFStdDev::AKaydetExecute();
+        });
     } catch (const DbError &e) {
-        if (tDBG->IsEditing())
-            tDBG->FieldByName(u"CARIID"_s).Clear();
         if (raised)
             throw;
         FSDM->ShowError(e.message());
         return false;
     }
     return true;
+}
+
+void TFOGRENCI::withNewAccount(const std::function<void()> &save)
+{
+    const std::unique_ptr<TDDSet> accounts(newAccounts());
+    try {
+        // The account and the student go together, or neither does.
+        DbTransaction tx(FSDM->DB);
+        openAccount(*accounts);
+        save();
+        tx.commit();
+    } catch (const DbError &) {
+        if (tDBG->IsEditing())
+            tDBG->FieldByName(u"CARIID"_s).Clear();
+        throw;
+    }
 }
 
 void TFOGRENCI::ACogaltExecute()
@@ -530,18 +543,10 @@ void TFOGRENCI::saveBeforeDetail()
     m_walking = true;
     const auto done = qScopeGuard([this] { m_walking = false; });
     CheckTypedTexts();
-    const std::unique_ptr<TDDSet> accounts(newAccounts());
-    try {
-        DbTransaction tx(FSDM->DB);
-        if (AccountOf() == 0)
-            openAccount(*accounts);
+    if (AccountOf() == 0)
+        withNewAccount([this] { tDBG->Post(); });
+    else
         tDBG->Post();
-        tx.commit();
-    } catch (const DbError &) {
-        if (tDBG->IsEditing())
-            tDBG->FieldByName(u"CARIID"_s).Clear();
-        throw;
-    }
     tDBG->Edit();
 }
 

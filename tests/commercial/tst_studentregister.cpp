@@ -284,7 +284,9 @@ void tst_StudentRegister::forbiddenProducts()
     QCOMPARE(f.tDBG->State(), DataSetState::Edit);
     QCOMPARE(f.CurrentPage(), 1);
     QCOMPARE(f.tYasakli->State(), DataSetState::Insert);
-    f.tYasakli->FieldByName(u"YUSTOKID"_s).SetValue(6);
+    // The card's code typed into the grid; the line goes with the student's save.
+    QAbstractItemModel *grid = f.DBYasakli->model();
+    QVERIFY(grid->setData(grid->index(grid->rowCount() - 1, 0), u"S6"_s));
     QVERIFY(f.AKaydetExecute());
     const QString key = c.value(u"SELECT OGRENCIID FROM OGRENCI"_s).toString();
     QCOMPARE(c.rows(u"SELECT OGRENCIID, YUSTOKID FROM YASAKLIURUN ORDER BY OGRENCIID"_s),
