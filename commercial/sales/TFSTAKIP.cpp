@@ -14,6 +14,7 @@
 
 #include "SalesCards.h"
 #include "data/TDDSetModel.h"
+#include "documents/DetailPages.h"
 #include "TFSDM.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBLookupComboBox.h"
@@ -34,12 +35,7 @@ QPointer<TFSTAKIP> trackingWindow;
 // A grid of a detail page, typed into, showing `columns` ("FIELD:Caption").
 GridView *trackingGrid(QWidget *page, const char *name, TDDSet *rows, const QStringList &columns)
 {
-    auto *grid = new GridView(page);
-    grid->setObjectName(QLatin1String(name));
-    grid->setFilterRowVisible(false);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(grid);
+    GridView *grid = detailPageGrid(page, name);
     QList<TDDSetModel::Column> shown;
     for (const QString &c : columns)
         shown.append({c.section(QLatin1Char(':'), 0, 0), c.section(QLatin1Char(':'), 1), true});
@@ -240,10 +236,7 @@ TFSTAKIP::TFSTAKIP() : TFStdDev(nullptr, u"FSTAKIP"_s)
     PCDetay = new QTabWidget(Panel3);
     PCDetay->setObjectName(u"PCDetay"_s);
     const auto page = [this](const char *name, const QString &title) {
-        auto *p = new QWidget(PCDetay);
-        p->setObjectName(QLatin1String(name));
-        PCDetay->addTab(p, title);
-        return p;
+        return addDetailPage(PCDetay, name, title);
     };
     TSGorusme = page("TSGorusme", u"Görüşmeler"_s);
     TSTeklif = page("TSTeklif", u"Teklifler"_s);

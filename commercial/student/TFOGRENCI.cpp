@@ -20,7 +20,9 @@
 #include "TFSDM.h"
 #include "data/FieldWatch.h"
 #include "data/TDDSetModel.h"
+#include "documents/DetailPages.h"
 #include "dbcontrols/DBCaption.h"
+#include "dbcontrols/TDBCheckBox.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBEdit.h"
 #include "forms/FormKit.h"
@@ -37,14 +39,23 @@ namespace {
 
 // A group box of the record page with a grid of captioned editors.
 QGridLayout *studentGroup(QWidget *page, QGridLayout *pageGrid, int row, int column,
-                          const char *name, const QString &title)
+                          const char *name, const QString &title, int rowSpan = 1)
 {
     auto *g = new QGroupBox(title, page);
     g->setObjectName(QLatin1String(name));
-    pageGrid->addWidget(g, row, column);
+    pageGrid->addWidget(g, row, column, rowSpan, 1);
     auto *grid = new QGridLayout(g);
-    grid->setVerticalSpacing(2);
+    // The register's many fields fit a small screen with little room between the rows.
+    grid->setVerticalSpacing(0);
+    grid->setContentsMargins(6, 2, 6, 2);
     return grid;
+}
+
+// The groups' editors kept at their tops.
+void stretchBelow(std::initializer_list<QGridLayout *> grids)
+{
+    for (QGridLayout *g : grids)
+        g->setRowStretch(g->rowCount(), 1);
 }
 
 // Editors of fields whose names all start with `prefix` (the father's, the mother's): each
@@ -97,10 +108,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
     PCKayit = new QTabWidget(Panel3);
     PCKayit->setObjectName(u"PCKayit"_s);
     const auto page = [this](const char *name, const QString &title) {
-        auto *p = new QWidget(PCKayit);
-        p->setObjectName(QLatin1String(name));
-        PCKayit->addTab(p, title);
-        return p;
+        return addDetailPage(PCKayit, name, title);
     };
     TSSicil = page("TSSicil", u"Sicil Kayıt"_s);
     TSKimlik = page("TSKimlik", u"Adres - Kimlik Bilgileri"_s);
@@ -111,7 +119,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
 
     // --- "Sicil Kayıt"
     auto *sicil = new QGridLayout(TSSicil);
-    QGridLayout *register_ = studentGroup(TSSicil, sicil, 0, 0, "GBSicil", u"Sicil Bilgisi"_s);
+    QGridLayout *register_ = studentGroup(TSSicil, sicil, 0, 0, "GBSicil", u"Sicil Bilgisi"_s, 2);
     addEditors(TSSicil, register_, tDBG,
                {{"DBNumarasi", "Numarasi", "Okul Numarası:"},
                 {"DBAdi", "Adi", "Adı:"},
@@ -124,7 +132,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
 
     auto *photoBox = new QGroupBox(u"Öğrenci Resmi"_s, TSSicil);
     photoBox->setObjectName(u"GBResim"_s);
-    sicil->addWidget(photoBox, 0, 1);
+    sicil->addWidget(photoBox, 0, 2);
     auto *photo = new QVBoxLayout(photoBox);
     IFotograf = new QLabel(photoBox);
     IFotograf->setObjectName(u"IFotograf"_s);
@@ -139,7 +147,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
     connectGuarded(fromClipboard, &QPushButton::clicked, this, &TFOGRENCI::ResimAlClick);
     connectGuarded(fromFile, &QPushButton::clicked, this, &TFOGRENCI::ResimDosyaClick);
 
-    QGridLayout *card = studentGroup(TSSicil, sicil, 1, 0, "GBKart", u"Kart İşlemleri"_s);
+    QGridLayout *card = studentGroup(TSSicil, sicil, 0, 1, "GBKart", u"Kart İşlemleri"_s, 2);
     addEditors(TSSicil, card, tDBG,
                {{"DBGunlukMax", "GunlukMax", "Günlük Max. Harca", EditorKind::Number},
                 {"DBIndirimOrani", "indirimOrani", "İndirim Oranı", EditorKind::Number},
@@ -171,22 +179,24 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
     auto *daysBox = new QGroupBox(u"Harcama İzni Olan Günler"_s, TSSicil);
     daysBox->setObjectName(u"GBGunler"_s);
     card->addWidget(daysBox, card->rowCount(), 0, 1, 2);
+    // The five days in two rows, Monday first, the button after Friday.
     auto *days = new QGridLayout(daysBox);
-    addEditors(daysBox, days, tDBG,
-               {{"DBHI1", "HI1", "Pazartesi", EditorKind::Check},
-                {"DBHI2", "HI2", "Salı", EditorKind::Check},
-                {"DBHI3", "HI3", "Çarşamba", EditorKind::Check},
-                {"DBHI4", "HI4", "Perşembe", EditorKind::Check},
-                {"DBHI5", "HI5", "Cuma", EditorKind::Check}});
+    const char *const dayNames[] = {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma"};
+    for (int i = 0; i < 5; ++i) {
+        auto *day = new TDBCheckBox(QString::fromUtf8(dayNames[i]), daysBox);
+        day->setObjectName(u"DBHI%1"_s.arg(i + 1));
+        day->bind(tDBG, u"HI%1"_s.arg(i + 1));
+        days->addWidget(day, i / 3, i % 3);
+    }
     auto *all = namedButton(daysBox, "BtnHepsiniSec", u"Hepsini Seç"_s);
-    days->addWidget(all, 0, 2);
+    days->addWidget(all, 1, 2);
     connectGuarded(all, &QPushButton::clicked, this, &TFOGRENCI::HepsiniSecClick);
 
-    QGridLayout *dining = studentGroup(TSSicil, sicil, 1, 1, "GBYemekhane", u"Yemekhane Üyeliği"_s);
+    QGridLayout *dining = studentGroup(TSSicil, sicil, 1, 2, "GBYemekhane", u"Yemekhane Üyeliği"_s);
     addEditors(TSSicil, dining, tDBG,
                {{"DBYemekhaneBas", "YemekhaneBas", "Başlangıç Tarihi", EditorKind::Date},
                 {"DBYemekhaneSon", "YemekhaneSon", "Bitiş  Tarihi", EditorKind::Date}});
-    dining->setRowStretch(dining->rowCount(), 1);
+    stretchBelow({dining});
 
     // --- "Adres - Kimlik Bilgileri"
     auto *kimlik = new QGridLayout(TSKimlik);
@@ -226,8 +236,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
                 {"DBSemt", "Semt", "Semt - İlçe"},
                 {"DBIl", "Il", "İl"},
                 {"DBTelefon", "Telefon", "Telefon"}});
-    for (QGridLayout *g : {birth, book, address})
-        g->setRowStretch(g->rowCount(), 1);
+    stretchBelow({birth, book, address});
 
     // --- "Öğrenci Velisi Ve  Aile Bilgileri"
     auto *veli = new QGridLayout(TSVeli);
@@ -271,20 +280,21 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
     addPrefixedEditors(TSVeli, father, tDBG, "Baba_", parentEditors);
     addEditors(TSVeli, father, tDBG,
                {{"DBBabaTCKimlikNo", "Baba TCKimlik No", "T.C. Kimlik No"},
-                {"DBAnneBabaAyri", "AnneBaba_Ayri", "Anne Baba Ayrı"}});
+                {"DBAnneBabaAyri", "AnneBaba_Ayri", "Anne Baba Ayrı"},
+                {"DBKardesSayisi", "Kardes_Sayisi", "Kardeş Sayısı"}});
     QGridLayout *mother = studentGroup(TSVeli, veli, 0, 2, "GBAnne", u"Annesi"_s);
     addPrefixedEditors(TSVeli, mother, tDBG, "Anne_", parentEditors);
     addEditors(TSVeli, mother, tDBG,
                {{"DBAnneTCKimlikNo", "Anne TCKimlik No", "T.C. Kimlik No"},
-                {"DBKardesSayisi", "Kardes_Sayisi", "Kardeş Sayısı"},
                 {"DBKacinciCocuk", "Kacinci_Cocuk", "Kaçıncı Çocuk"},
                 {"DBOkuyanKardes", "Okulda_Okuyan_Kardes", "Okulda Okuyan Kardeş"}});
-    for (QGridLayout *g : {guardian, father, mother})
-        g->setRowStretch(g->rowCount(), 1);
+    stretchBelow({guardian, father, mother});
 
     // --- the detail pages
+    // A student not saved yet has no rows (not those of key 0).
     const auto studentRows = [this](TDDSet &rows) {
-        rows.eFilter = u"OGRENCIID=0"_s + QString::number(StudentKey());
+        const qint64 key = StudentKey();
+        rows.eFilter = key ? u"OGRENCIID=0"_s + QString::number(key) : u"1=0"_s;
     };
     tYemekhane = new TDDSet(this, u"tYemekhane"_s);
     tYemekhane->eTableName = u"YEMEKHANE"_s;
@@ -314,19 +324,10 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
         rows.eFilter = account ? u"CARIID=0"_s + QString::number(account) : u"1=0"_s;
     };
 
-    const auto pageGrid = [](QWidget *page, const char *name) {
-        auto *grid = new GridView(page);
-        grid->setObjectName(QLatin1String(name));
-        grid->setFilterRowVisible(false);
-        auto *layout = new QVBoxLayout(page);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(grid);
-        return grid;
-    };
-    DBYemekhane = pageGrid(TSYemekhane, "DBYemekhane");
+    DBYemekhane = detailPageGrid(TSYemekhane, "DBYemekhane");
     StdFormRules::BindGrid(DBYemekhane, tYemekhane, false)
         ->setColumns({{u"TARIH"_s, u"Tarih"_s, false}});
-    DBHareket = pageGrid(TSHareket, "DBHareket");
+    DBHareket = detailPageGrid(TSHareket, "DBHareket");
     StdFormRules::BindGrid(DBHareket, tHareket, false)
         ->setColumns({{u"TARIH"_s, u"Tarih"_s, false},
                       {u"VADE"_s, u"Vade"_s, false},
@@ -335,7 +336,7 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
                       {u"ISLTUR"_s, u"İşlem Türü"_s, false},
                       {u"BORC"_s, u"Borç"_s, false},
                       {u"ALACAK"_s, u"Alacak"_s, false}});
-    DBYasakli = pageGrid(TSYasakli, "DBYasakli");
+    DBYasakli = detailPageGrid(TSYasakli, "DBYasakli");
     PageLinesModel *forbidden = typedLinesGrid(
         DBYasakli, tYasakli,
         {{u"STOKKODU"_s, u"Stok Kodu"_s, true}, {u"STOKADI"_s, u"Stok Adı"_s, false}});
@@ -483,32 +484,45 @@ void TFOGRENCI::openAccount(TDDSet &accounts)
 
 bool TFOGRENCI::AKaydetExecute()
 {
-    if (tYasakli->Active() && tYasakli->IsEditing())
-        tYasakli->Post();
+    // A forbidden product being typed is kept with the student (one never typed is dropped).
+    if (auto *lines = qobject_cast<PageLinesModel *>(DBYasakli->model());
+        lines && tYasakli->Active() && !lines->finishPending())
+        return false;
     if (!tDBG->Active() || !tDBG->IsEditing() || AccountOf() != 0)
         return TFStdDev::AKaydetExecute();
     // The typed texts are in their fields before the account takes them.
     CheckTypedTexts();
-    TypedTextsChecked = true;
     ZorunluAlanKontrol();
-    const std::unique_ptr<TDDSet> accounts(newAccounts());
     const bool raised = std::exchange(SaveErrorsRaised, true);
     const auto restore = qScopeGuard([this, raised] { SaveErrorsRaised = raised; });
     try {
-        // The account and the student go together, or neither does.
-        DbTransaction tx(FSDM->DB);
-        openAccount(*accounts);
-        TFStdDev::AKaydetExecute();
-        tx.commit();
+        withNewAccount([this] {
+            TypedTextsChecked = true;
+            TFStdDev::AKaydetExecute();
+        });
     } catch (const DbError &e) {
-        if (tDBG->IsEditing())
-            tDBG->FieldByName(u"CARIID"_s).Clear();
         if (raised)
             throw;
         FSDM->ShowError(e.message());
         return false;
     }
     return true;
+}
+
+void TFOGRENCI::withNewAccount(const std::function<void()> &save)
+{
+    const std::unique_ptr<TDDSet> accounts(newAccounts());
+    try {
+        // The account and the student go together, or neither does.
+        DbTransaction tx(FSDM->DB);
+        openAccount(*accounts);
+        save();
+        tx.commit();
+    } catch (const DbError &) {
+        if (tDBG->IsEditing())
+            tDBG->FieldByName(u"CARIID"_s).Clear();
+        throw;
+    }
 }
 
 void TFOGRENCI::ACogaltExecute()
@@ -525,10 +539,14 @@ void TFOGRENCI::saveBeforeDetail()
     if (tDBG->State() != DataSetState::Insert)
         return;
     // The page's rows stay as they are: the row about to be added belongs to the student.
+    // Only posted, so that the window stays on the record; the account goes with it.
     m_walking = true;
     const auto done = qScopeGuard([this] { m_walking = false; });
-    if (!AKaydetExecute())
-        throw OperationAborted();
+    CheckTypedTexts();
+    if (AccountOf() == 0)
+        withNewAccount([this] { tDBG->Post(); });
+    else
+        tDBG->Post();
     tDBG->Edit();
 }
 

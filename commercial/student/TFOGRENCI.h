@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "forms/TFStdDev.h"
 
 class FieldWatch;
@@ -52,6 +54,9 @@ private:
     // Writes a new account of the current student and its key into CARIID.
     void openAccount(TDDSet &accounts);
     TDDSet *newAccounts();
+    // Runs the student's save with a new account in one transaction; a refused save keeps
+    // no account and leaves the student without one.
+    void withNewAccount(const std::function<void()> &save);
     void cardNumberChanged();
     void setPhoto(const QImage &image);
     void showPhoto();

@@ -1550,6 +1550,18 @@ void TDDSet::writeDelete(const QVector<QVariant> &oldValues)
 
 // ---------------------------------------------------------------------------------- LOG
 
+namespace {
+
+// Passwords (their hashes) and binary data (a photo) have no place in the change log's text:
+// a photo's bytes are no text.
+bool loggedField(const TField &f)
+{
+    return f.DataType != ColumnType::Blob && f.FieldName != "SIFRESI"_L1 &&
+           f.FieldName != "SIFRE"_L1;
+}
+
+} // namespace
+
 void TDDSet::writePostLog()
 {
     const bool editing = m_state == DataSetState::Edit;
@@ -1565,7 +1577,7 @@ void TDDSet::writePostLog()
     QString icerik;
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
-        if (f.Kind != FieldKind::Data || f.FieldName == "SIFRESI"_L1)
+        if (f.Kind != FieldKind::Data || !loggedField(f))
             continue;
         const QString now = TField::TextOf(m_buffer.value(i), f.DataType);
         QString line = padName(f.FieldName) + QLatin1Char(':');
@@ -1589,7 +1601,7 @@ void TDDSet::writeDeleteLog()
     const QVector<QVariant> &values = m_rows.at(m_current).values;
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
-        if (f.Kind != FieldKind::Data || f.FieldName == "SIFRESI"_L1)
+        if (f.Kind != FieldKind::Data || !loggedField(f))
             continue;
         icerik += padName(f.FieldName) + u": "_s + TField::TextOf(values.at(i), f.DataType) +
                   QLatin1Char('\r');

@@ -304,7 +304,10 @@ QList<TableCopy::Column> commonColumns(SqlConnection &source, SqlConnection &tar
         if (!have.contains(c))
             continue;
         const ColumnDef *known = def ? def->column(c) : nullptr;
-        columns << TableCopy::Column{c, known ? std::optional(known->type) : std::nullopt};
+        // Named as the schema spells it: an upper-cased name with Turkish letters is another
+        // column on both kinds.
+        columns << TableCopy::Column{known ? known->name : c,
+                                     known ? std::optional(known->type) : std::nullopt};
     }
     return columns;
 }

@@ -113,8 +113,12 @@ void TFStdDev::onSortRequested(int column, Qt::SortOrder order)
     TField *f = list->FindField(DBG->fieldName(column));
     if (!f || f->Kind != FieldKind::Data)
         return; // the server cannot sort by a calculated or lookup field
-    const QString sort = QuotedColumnOf(*list, f->FieldName) +
-                         (order == Qt::DescendingOrder ? u" DESC"_s : QString());
+    // A plain name stands as it is; one with blanks or Turkish letters is quoted as its
+    // table spells it.
+    static const QRegularExpression plain(u"^[A-Z_][A-Z0-9_]*$"_s);
+    const QString sorted =
+        plain.match(f->FieldName).hasMatch() ? f->FieldName : QuotedColumnOf(*list, f->FieldName);
+    const QString sort = sorted + (order == Qt::DescendingOrder ? u" DESC"_s : QString());
     list->Close();
     list->eOrder = sort;
     try {

@@ -1,6 +1,7 @@
 // The student register by the keys on both kinds: a student typed from the window the menu
 // opens, with a card number, the spending days ticked by "Hepsini Seç" and a password,
-// saved with Alt+K; the student's account carries the card number.
+// saved with Alt+K; the student's account carries the card number; the window fits the
+// smallest screen.
 #include <QTest>
 
 #include "AllSubsystems.h"
@@ -29,6 +30,10 @@ void tst_StudentKeys::studentWithCard()
     const FormRoad::WindowsFreed freed;
     auto *f = FormRoad::openFromMenu<TFOGRENCI>(sdm, "TFOGRENCI", "FOGRENCI");
     QVERIFY(f);
+    // The register's pages fit the smallest screen with the window's frame.
+    QVERIFY2(
+        f->frameGeometry().height() <= 768 && f->frameGeometry().width() <= 1024,
+        qPrintable(u"%1x%2"_s.arg(f->frameGeometry().width()).arg(f->frameGeometry().height())));
     const FormRoad::RoadCount figures{"student with a card"};
     UserInput::type(f, u"{Alt+E}"_s);
     QCOMPARE(f->CurrentPage(), 1);

@@ -1,9 +1,9 @@
-// The canteen's student register on both kinds: the account a student's save opens (one, not
-// a second on a resave, the kind and currency of every account), the card number carried to
-// the account at once, the accounts opened for the students from the current row on, the
-// weekdays ticked at once, the columns whose names hold blanks and Turkish letters, the
-// password kept only as its hash, the photo kept as PNG and the account page of a student
-// without an account.
+// The canteen's student register on both kinds: the account a student's save opens (one,
+// not a second on a resave, none with a refused student, the kind and currency of every
+// account), the card number carried to the account at once, the accounts opened for the
+// students from the current row on, the weekdays ticked at once, the columns whose names hold
+// blanks and Turkish letters, the password kept only as its hash, the photo kept as PNG, the
+// forbidden products and the account page of a student without an account.
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -29,6 +29,7 @@ struct StudentCompany
     explicit StudentCompany(DbKind kind) : co(kind), sdm(co.createSdm())
     {
         sdm.MainCurrency = u"EUR"_s;
+        sdm.DB.eUserCode = u"S"_s; // every post writes its change-log row
     }
     void exec(const QString &sql) { sdm.DB.exec(sql); }
     QString rows(const QString &sql) { return rowsText(sdm.DB, sql); }
@@ -61,6 +62,8 @@ private slots:
     }
     void accountOfStudent_data() { TestDb::addEngineRows(); }
     void accountOfStudent();
+    void refusedSaveKeepsNoAccount_data() { TestDb::addEngineRows(); }
+    void refusedSaveKeepsNoAccount();
     void accountsFromCurrentRow_data() { TestDb::addEngineRows(); }
     void accountsFromCurrentRow();
     void allWeekdays_data() { TestDb::addEngineRows(); }
@@ -69,6 +72,8 @@ private slots:
     void quotedColumns();
     void passwordHashed_data() { TestDb::addEngineRows(); }
     void passwordHashed();
+    void forbiddenProducts_data() { TestDb::addEngineRows(); }
+    void forbiddenProducts();
     void photoAndMovements_data() { TestDb::addEngineRows(); }
     void photoAndMovements();
 };
@@ -113,6 +118,39 @@ void tst_StudentRegister::accountOfStudent()
     QCOMPARE(c.rows(u"SELECT KODU FROM OMK_CARI WHERE CARIID=(SELECT CARIID FROM OGRENCI WHERE "
                     "Numarasi='102')"_s),
              u"102"_s);
+    f.close();
+}
+
+void tst_StudentRegister::refusedSaveKeepsNoAccount()
+{
+    QFETCH(DbKind, kind);
+    StudentCompany c(kind);
+    const int before = c.count(u"OMK_CARI"_s);
+    TFOGRENCI f;
+    f.show();
+    f.AEkleExecute();
+    f.tDBG->FieldByName(u"Numarasi"_s).SetValue(u"301"_s);
+    f.tDBG->FieldByName(u"Okul"_s).SetValue(u"Merkez"_s);
+    // The student's row is refused after its account was written: neither stays.
+    const SqlDialect &d = c.sdm.DB.dialect();
+    const auto rename = [&](const QString &from, const QString &to) {
+        c.exec(u"ALTER TABLE OGRENCI RENAME COLUMN %1 TO %2"_s.arg(d.quoteIdentifier(from),
+                                                                   d.quoteIdentifier(to)));
+    };
+    rename(u"Okul"_s, u"OkulX"_s);
+    c.co.reply({u"{\"box\":\"ok\",\"expect\":\"Kayıt yapılamadı\"}"_s});
+    QVERIFY(!f.AKaydetExecute());
+    QVERIFY(c.co.promptsClean());
+    QCOMPARE(c.count(u"OMK_CARI"_s), before);
+    QCOMPARE(c.count(u"OGRENCI"_s), 0);
+    QCOMPARE(f.tDBG->State(), DataSetState::Insert);
+    QVERIFY(f.tDBG->FieldByName(u"CARIID"_s).IsNull());
+    // Saved again once the table takes it: one account.
+    rename(u"OkulX"_s, u"Okul"_s);
+    QVERIFY(f.AKaydetExecute());
+    QCOMPARE(c.count(u"OMK_CARI"_s), before + 1);
+    QCOMPARE(c.rows(u"SELECT C.KODU FROM OGRENCI O JOIN OMK_CARI C ON C.CARIID = O.CARIID"_s),
+             u"301"_s);
     f.close();
 }
 
@@ -205,7 +243,8 @@ void tst_StudentRegister::passwordHashed()
     QVERIFY(PasswordHash::isHash(stored));
     QVERIFY(PasswordHash::verify(stored, u"gizli42"_s));
     QVERIFY(!PasswordHash::verify(stored, u"gizli43"_s));
-    // Nor is it found in the change log.
+    // Nor is it found in the change log, which has the student's rows.
+    QVERIFY(c.value(u"SELECT COUNT(*) FROM LOG"_s).toInt() > 0);
     QCOMPARE(c.value(u"SELECT COUNT(*) FROM LOG WHERE ICERIK1 LIKE '%gizli42%' OR DEGISIKLIK "
                      "LIKE '%gizli42%'"_s)
                  .toInt(),
@@ -224,6 +263,46 @@ void tst_StudentRegister::passwordHashed()
     f.close();
 }
 
+void tst_StudentRegister::forbiddenProducts()
+{
+    QFETCH(DbKind, kind);
+    StudentCompany c(kind);
+    c.exec(
+        u"INSERT INTO STOK (STOKID, KODU, ADI) VALUES (5, 'S5', 'Çikolata'), (6, 'S6', 'Kola')"_s);
+    c.exec(u"INSERT INTO YASAKLIURUN (OGRENCIID, YUSTOKID) VALUES (0, 5)"_s); // nobody's
+    TFOGRENCI f;
+    f.show();
+    f.AEkleExecute();
+    f.tDBG->FieldByName(u"Numarasi"_s).SetValue(u"41"_s);
+    f.PCKayit->setCurrentWidget(f.TSYasakli);
+    QVERIFY(f.tYasakli->Active());
+    QCOMPARE(f.tYasakli->RecordCount(), 0);
+    // The new student is saved, with its account, for the product to carry its key.
+    f.tYasakli->Append();
+    QCOMPARE(c.count(u"OGRENCI"_s), 1);
+    QVERIFY(c.value(u"SELECT CARIID FROM OGRENCI"_s).toLongLong() > 0);
+    QCOMPARE(f.tDBG->State(), DataSetState::Edit);
+    QCOMPARE(f.CurrentPage(), 1);
+    QCOMPARE(f.tYasakli->State(), DataSetState::Insert);
+    // The card's code typed into the grid; the line goes with the student's save.
+    QAbstractItemModel *grid = f.DBYasakli->model();
+    QVERIFY(grid->setData(grid->index(grid->rowCount() - 1, 0), u"S6"_s));
+    QVERIFY(f.AKaydetExecute());
+    const QString key = c.value(u"SELECT OGRENCIID FROM OGRENCI"_s).toString();
+    QCOMPARE(c.rows(u"SELECT OGRENCIID, YUSTOKID FROM YASAKLIURUN ORDER BY OGRENCIID"_s),
+             u"0 5 | "_s + key + u" 6"_s);
+    QCOMPARE(c.count(u"OMK_CARI WHERE KODU='41'"_s), 1);
+    // Shown by the card's code and name, only the student's own.
+    f.AYenileExecute();
+    f.PCKayit->setCurrentWidget(f.TSYemekhane);
+    f.PCKayit->setCurrentWidget(f.TSYasakli);
+    QCOMPARE(f.tYasakli->RecordCount(), 1);
+    QCOMPARE(f.tYasakli->FieldByName(u"STOKKODU"_s).AsString() + u' ' +
+                 f.tYasakli->FieldByName(u"STOKADI"_s).AsString(),
+             u"S6 Kola"_s);
+    f.close();
+}
+
 void tst_StudentRegister::photoAndMovements()
 {
     QFETCH(DbKind, kind);
@@ -234,6 +313,7 @@ void tst_StudentRegister::photoAndMovements()
     c.exec(u"INSERT INTO CARIISL (CARIID, TARIH, ACIKLAMA, BORC, ALACAK) VALUES "
            "(0, '2026-01-05', 'Sıfır', 10, 0), (700, '2026-01-06', 'Yükleme', 0, 25)"_s);
     c.exec(u"INSERT INTO OGRENCI (Numarasi) VALUES ('8')"_s);
+    const SqlDialect &d = c.sdm.DB.dialect();
     TFOGRENCI f;
     f.show();
     f.AYenileExecute();
@@ -251,6 +331,12 @@ void tst_StudentRegister::photoAndMovements()
     f.tDBG->FieldByName(u"CARIID"_s).SetValue(700);
     QVERIFY(f.AKaydetExecute());
     const QByteArray png = c.value(u"SELECT Fotograf FROM OGRENCI"_s).toByteArray();
+    // Logged without the photo's bytes.
+    QCOMPARE(c.value(u"SELECT COUNT(*) FROM LOG WHERE "_s + d.quoteIdentifier(u"TABLE"_s) +
+                     u"='OGRENCI' AND ICERIK1 LIKE '%CARIID%'"_s)
+                 .toInt(),
+             1);
+    QCOMPARE(c.value(u"SELECT COUNT(*) FROM LOG WHERE ICERIK1 LIKE '%PNG%'"_s).toInt(), 0);
     QVERIFY(png.startsWith("\x89PNG"));
     QCOMPARE(QImage::fromData(png).size(), QSize(40, 50));
 
