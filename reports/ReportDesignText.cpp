@@ -114,6 +114,21 @@ void refuseDesignStatement(const QString &statement)
         throw DbError(u"Bu tablolarla bu islemler yapilamaz"_s);
 }
 
+QString countStatement(const QString &statement)
+{
+    QString inner = statement.trimmed();
+    const QString upper = QueryStatementBuilder::plainUpper(inner);
+    const qsizetype order = upper.lastIndexOf("ORDER BY"_L1);
+    if (order > 0) {
+        const QString tail = upper.mid(order);
+        if (!tail.contains(QLatin1Char(')')) && !tail.contains(QLatin1Char('\'')) &&
+            !tail.contains("LIMIT"_L1) && !tail.contains("OFFSET"_L1) &&
+            !tail.contains("FETCH"_L1) && upper.at(order - 1).isSpace())
+            inner.truncate(order);
+    }
+    return u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_SAY"_s;
+}
+
 QString firstLine(const QString &text)
 {
     QString line = text.section(QLatin1Char('\n'), 0, 0);

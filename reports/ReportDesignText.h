@@ -50,6 +50,11 @@ QString builderStatement(const QString &table, const QStringList &columns,
 // settings, and one deleting or changing folio lines. Upper case without the locale.
 void refuseDesignStatement(const QString &statement);
 
+// The statement that counts the rows of a query: its own order, when it ends the statement
+// with nothing after it that limits the rows, is left out (the engine then counts without
+// sorting).
+QString countStatement(const QString &statement);
+
 // The first line of a design text: the only one that runs.
 QString firstLine(const QString &text);
 

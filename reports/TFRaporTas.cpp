@@ -72,7 +72,7 @@ int designRowCount(TDDSet &query, const QString &statement)
     TFSDM &sdm = *FSDM;
     try {
         TDDSet counted;
-        sdm.OpenSuppliedQuery(counted, u"SELECT COUNT(*) FROM ("_s + statement + u") OMK_SAY"_s);
+        sdm.OpenSuppliedQuery(counted, ReportDesignText::countStatement(statement));
         return counted.Fields(0).AsInteger();
     } catch (const DbError &) {
         return query.RecordCount();

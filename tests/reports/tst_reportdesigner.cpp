@@ -16,6 +16,7 @@
 
 #include "AllSubsystems.h"
 #include "GoldenFile.h"
+#include "ReportDesignText.h"
 #include "ReportTestFiles.h"
 #include "TFAlanSec.h"
 #include "TFRaporTas.h"
@@ -115,6 +116,8 @@ private slots:
     void gridDesigns_data() { TestDb::addEngineRows(); }
     void gridDesigns();
     void previewThroughTheQueryDialog();
+    void countStatement_data();
+    void countStatement();
 };
 
 // F3 over a run: 200 pixels give 20 characters, a narrow amount column its marker's width
@@ -378,6 +381,26 @@ void tst_ReportDesigner::previewThroughTheQueryDialog()
     d.press("N3RaporuGster1");
     d.clean();
     QCOMPARE(ReportTestFiles::read(ProgramFolder::resolve(u"Rpr\\UZUNKULL"_s)), design + QStringList{QString()});
+}
+
+void tst_ReportDesigner::countStatement_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("counted"); // inside "SELECT COUNT(*) FROM (...) OMK_SAY"
+    // clang-format off
+    QTest::newRow("the order is left out") << u"SELECT KODU FROM T order by KODU"_s << u"SELECT KODU FROM T "_s;
+    QTest::newRow("an order with a limit stays") << u"SELECT KODU FROM T ORDER BY KODU LIMIT 100"_s << u"SELECT KODU FROM T ORDER BY KODU LIMIT 100"_s;
+    QTest::newRow("an order inside a subquery stays") << u"SELECT * FROM (SELECT KODU FROM T ORDER BY KODU) X"_s << u"SELECT * FROM (SELECT KODU FROM T ORDER BY KODU) X"_s;
+    QTest::newRow("an order in a text stays") << u"SELECT 'ORDER BY' AS A FROM T"_s << u"SELECT 'ORDER BY' AS A FROM T"_s;
+    // clang-format on
+}
+
+void tst_ReportDesigner::countStatement()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, counted);
+    QCOMPARE(ReportDesignText::countStatement(statement),
+             u"SELECT COUNT(*) FROM ("_s + counted + u") OMK_SAY"_s);
 }
 
 QTEST_MAIN(tst_ReportDesigner)
