@@ -57,8 +57,8 @@ void run(DbKind kind)
     });
     std::printf("%s: %d rows (%s), first block %d rows; %d runs: statement alone %lld ms, "
                 "designer's grid %lld ms\n",
-                kindName, kRows, qPrintable(counted.trimmed()), bareRows, kRepeats,
-                (long long)bare, (long long)designer);
+                kindName, kRows, qPrintable(counted.trimmed()), bareRows, kRepeats, (long long)bare,
+                (long long)designer);
     BenchTiming::reportRatio(kindName,
                              u"designer's first screen of 100,000 rows / the statement alone"_s,
                              BenchTiming::ratio(designer, bare));

@@ -92,9 +92,8 @@ QString chooserStatement(const QString &table, const QStringList &fields, bool a
     return s;
 }
 
-QString builderStatement(const QString &table, const QStringList &columns,
-                         const QString &condition, const QString &order,
-                         const SqlDialect &dialect)
+QString builderStatement(const QString &table, const QStringList &columns, const QString &condition,
+                         const QString &order, const SqlDialect &dialect)
 {
     QString s = u"SELECT "_s + (columns.isEmpty() ? u"*"_s : columns.join(QLatin1Char(','))) +
                 u" FROM "_s + table;

@@ -31,7 +31,8 @@ namespace {
 
 const QString kPassword = u"GIZLI"_s;
 const QString kRefused = u"Bu tablolarla bu islemler yapilamaz"_s;
-const QString kSelect = u"SELECT KODU, ADET, TUTAR, TARIH, ACIKLAMA, NOTU FROM RDTEST ORDER BY KODU"_s;
+const QString kSelect =
+    u"SELECT KODU, ADET, TUTAR, TARIH, ACIKLAMA, NOTU FROM RDTEST ORDER BY KODU"_s;
 
 struct Row
 {
@@ -157,10 +158,10 @@ void tst_ReportDesigner::statements_data()
 {
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("statement");
-    QTest::addColumn<bool>("joined");     // both lines joined into one first
+    QTest::addColumn<bool>("joined"); // both lines joined into one first
     QTest::addColumn<QStringList>("replies");
-    QTest::addColumn<int>("rowsLeft");    // in RDTEST
-    QTest::addColumn<int>("listed");      // rows in the grid, -1: none shown
+    QTest::addColumn<int>("rowsLeft"); // in RDTEST
+    QTest::addColumn<int>("listed");   // rows in the grid, -1: none shown
     QTest::addColumn<int>("logged");
     const QString noRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
     const QString password = uR"({"input":"%1"})"_s.arg(kPassword);
@@ -190,8 +191,8 @@ void tst_ReportDesigner::statements_data()
     // clang-format on
     for (DbKind kind : {DbKind::File, DbKind::Server})
         for (const Case &c : cases)
-            QTest::newRow(qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') +
-                                     QLatin1String(c.name)))
+            QTest::newRow(
+                qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') + QLatin1String(c.name)))
                 << kind << c.statement << c.joined << c.replies << c.rowsLeft << c.listed
                 << c.logged;
 }
@@ -311,15 +312,14 @@ void tst_ReportDesigner::builderAndStructure()
     d.press("BitBtn1");
     d.clean();
     const QStringList lines = d.w->MM->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(lines.mid(0, 5), QStringList({u"RDTEST"_s, QString(), QString(),
-                                           u"Field Name          Field Type "_s,
-                                           u"---------------     ------------"_s}));
-    QCOMPARE(lines.mid(5), QStringList({u"KODU            :  String(10)"_s,
-                                        u"ADET            :  Integer"_s,
-                                        u"TUTAR           :  Float"_s,
-                                        u"TARIH           :  Date"_s,
-                                        u"ACIKLAMA        :  String(200)"_s,
-                                        u"NOTU            :  String(20)"_s}));
+    QCOMPARE(lines.mid(0, 5),
+             QStringList({u"RDTEST"_s, QString(), QString(), u"Field Name          Field Type "_s,
+                          u"---------------     ------------"_s}));
+    QCOMPARE(
+        lines.mid(5),
+        QStringList({u"KODU            :  String(10)"_s, u"ADET            :  Integer"_s,
+                     u"TUTAR           :  Float"_s, u"TARIH           :  Date"_s,
+                     u"ACIKLAMA        :  String(200)"_s, u"NOTU            :  String(20)"_s}));
     // A name the box does not list is no table of the structure.
     d.w->tableCB->setEditText(u"USER"_s);
     d.co.reply({box(u"Tablo Seçiniz"_s)});
@@ -380,7 +380,8 @@ void tst_ReportDesigner::previewThroughTheQueryDialog()
     d.co.reply({uR"({"window":"FFilitre","press":"Vazgec"})"_s});
     d.press("N3RaporuGster1");
     d.clean();
-    QCOMPARE(ReportTestFiles::read(ProgramFolder::resolve(u"Rpr\\UZUNKULL"_s)), design + QStringList{QString()});
+    QCOMPARE(ReportTestFiles::read(ProgramFolder::resolve(u"Rpr\\UZUNKULL"_s)),
+             design + QStringList{QString()});
 }
 
 void tst_ReportDesigner::countStatement_data()
