@@ -275,6 +275,24 @@ void tst_ReportDesigner::fieldChooser()
     QCOMPARE(again.SrcList->count(), 6);
     again.CBTum->setChecked(true);
     QCOMPARE(again.Statement(), u"SELECT * FROM RDTEST WHERE 1=1 "_s);
+    again.close();
+
+    // "SQL Olustur": the editor emptied after a question, the chooser, then each step after a
+    // yes: run, layout; no preview.
+    d.co.reply({box(u"SQL Yeniden Oluşturulacaktır ; Emin misiniz ?"_s, u"yes"_s),
+                uR"({"window":"FAlanSec","set":{"CBTum":true},"press":"OKBtn"})"_s,
+                box(u"SQL Oluşturuldu, Çalıştırılacaktır ; Devam Edilsin mi ?"_s, u"yes"_s),
+                box(u"SQL Çalıştırıldı, Rapor Şablonu Oluşturulacaktır ; Devam Edilsin mi ?"_s,
+                    u"yes"_s),
+                box(u"Rapor Tasarımı Tamamlandı , Rapor Örneğini Görmek İster misiniz ?"_s,
+                    u"no"_s)});
+    d.press("SQLOlutur2");
+    d.clean();
+    const QStringList made = d.w->MM->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(made.first(), u"SELECT * FROM RDTEST WHERE 1=1 "_s);
+    QCOMPARE(made.size(), 13);
+    QVERIFY(made.last().startsWith(u"{ [KODU"_s));
+    QCOMPARE(d.w->q.RecordCount(), 3);
 }
 
 // The builder's statement with its row limit, sent to the editor and run; the table box lists
@@ -367,6 +385,18 @@ void tst_ReportDesigner::gridDesigns()
     g = d.w->DBG;
     QVERIFY(!g->isColumnVisible(g->columnOfField(u"ADET"_s)));
     QCOMPARE(g->columnWidth(g->columnOfField(u"KODU"_s)), 150);
+
+    // The exports: the rows as the grid shows them, the hidden column left out of the HTML.
+    d.press("HTMLGonder");
+    d.press("XMLOlarakKaydet1");
+    d.clean();
+    const QString html =
+        ReportTestFiles::read(ProgramFolder::resolve(u"Rapor Tasarim.html"_s)).join(u""_s);
+    for (const Row &r : kRows)
+        QVERIFY2(html.contains(u">%1<"_s.arg(QLatin1String(r.code))), qPrintable(html));
+    QVERIFY(html.contains(u"Tutar"_s) && !html.contains(u"Adet"_s));
+    const QString xml = ReportTestFiles::read(ProgramFolder::resolve(u"Rapor.XML"_s)).join(u""_s);
+    QCOMPARE(xml.count(u"<z:row"_s), 3);
 }
 
 // F4 writes the editor as Rpr\ + the first eight letters of the user code and opens it in
