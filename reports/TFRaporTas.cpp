@@ -159,6 +159,8 @@ TFRaporTas::TFRaporTas(QWidget *parent) : QDialog(parent)
     tableCB = new DesignTableBox(this);
     tableCB->setObjectName(u"tableCB"_s);
     tableCB->setEditable(true);
+    // Enter in the box builds the statement; a typed name never becomes a listed table.
+    tableCB->setInsertPolicy(QComboBox::NoInsert);
     tableCB->setMinimumContentsLength(20);
     tableCB->onDropDown = [this] { TableCBDropDown(); };
     tableLabel->setBuddy(tableCB);
@@ -362,6 +364,7 @@ void TFRaporTas::closeEvent(QCloseEvent *event)
 void TFRaporTas::reject()
 {
     if (m_closing) {
+        FormClose();
         QDialog::reject();
         return;
     }

@@ -279,13 +279,12 @@ void tst_ReportDesigner::fieldChooser()
 
     // "SQL Olustur": the editor emptied after a question, the chooser, then each step after a
     // yes: run, layout; no preview.
-    d.co.reply({box(u"SQL Yeniden Oluşturulacaktır ; Emin misiniz ?"_s, u"yes"_s),
-                uR"({"window":"FAlanSec","set":{"CBTum":true},"press":"OKBtn"})"_s,
-                box(u"SQL Oluşturuldu, Çalıştırılacaktır ; Devam Edilsin mi ?"_s, u"yes"_s),
-                box(u"SQL Çalıştırıldı, Rapor Şablonu Oluşturulacaktır ; Devam Edilsin mi ?"_s,
-                    u"yes"_s),
-                box(u"Rapor Tasarımı Tamamlandı , Rapor Örneğini Görmek İster misiniz ?"_s,
-                    u"no"_s)});
+    d.co.reply(
+        {box(u"SQL Yeniden Oluşturulacaktır ; Emin misiniz ?"_s, u"yes"_s),
+         uR"({"window":"FAlanSec","set":{"CBTum":true},"press":"OKBtn"})"_s,
+         box(u"SQL Oluşturuldu, Çalıştırılacaktır ; Devam Edilsin mi ?"_s, u"yes"_s),
+         box(u"SQL Çalıştırıldı, Rapor Şablonu Oluşturulacaktır ; Devam Edilsin mi ?"_s, u"yes"_s),
+         box(u"Rapor Tasarımı Tamamlandı , Rapor Örneğini Görmek İster misiniz ?"_s, u"no"_s)});
     d.press("SQLOlutur2");
     d.clean();
     const QStringList made = d.w->MM->toPlainText().split(QLatin1Char('\n'));
@@ -400,7 +399,7 @@ void tst_ReportDesigner::gridDesigns()
 }
 
 // F4 writes the editor as Rpr\ + the first eight letters of the user code and opens it in
-// "Sorgu".
+// "Sorgu"; F5 and F1 save and load the editor.
 void tst_ReportDesigner::previewThroughTheQueryDialog()
 {
     Designer d(DbKind::File);
@@ -412,6 +411,16 @@ void tst_ReportDesigner::previewThroughTheQueryDialog()
     d.clean();
     QCOMPARE(ReportTestFiles::read(ProgramFolder::resolve(u"Rpr\\UZUNKULL"_s)),
              design + QStringList{QString()});
+
+    // F5 saves the editor where the user says; F1 loads it back in the fixed-pitch font.
+    const QString saved = ProgramFolder::resolve(u"Rpr\\KAYITLI.RPR"_s);
+    d.co.reply({uR"({"file":"%1"})"_s.arg(saved), uR"({"file":"%1"})"_s.arg(saved)});
+    d.press("N4RaporTasarmnKaydet1");
+    d.w->MM->clear();
+    d.press("RaporuYkle1");
+    d.clean();
+    QCOMPARE(d.w->MM->toPlainText(), design.join(QLatin1Char('\n')));
+    QCOMPARE(d.w->MM->font().family(), u"Lucida Console"_s);
 }
 
 void tst_ReportDesigner::countStatement_data()
