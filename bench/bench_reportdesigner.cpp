@@ -14,6 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRows = 100000;
+constexpr int kRepeats = 10; // each timing repeats the work, for a figure above the clock's step
 const QString kStatement = u"SELECT KODU, TARIH, TUTAR, ACIKLAMA FROM RDBENCH ORDER BY KODU"_s;
 
 void run(DbKind kind)
@@ -33,10 +34,12 @@ void run(DbKind kind)
 
     int bareRows = 0;
     const qint64 bare = BenchTiming::best(3, [&] {
-        TDDSet alone;
-        sdm.OpenSuppliedQuery(alone, kStatement);
-        bareRows = alone.FetchedCount();
-        alone.Close();
+        for (int i = 0; i < kRepeats; ++i) {
+            TDDSet alone;
+            sdm.OpenSuppliedQuery(alone, kStatement);
+            bareRows = alone.FetchedCount();
+            alone.Close();
+        }
     });
     QString counted;
     TFRaporTas w;
@@ -44,15 +47,17 @@ void run(DbKind kind)
     w.show();
     QApplication::processEvents();
     const qint64 designer = BenchTiming::best(3, [&] {
-        w.MM->setPlainText(kStatement);
-        w.N2RaporuYkle1Click();
-        w.DBG->viewport()->repaint();
-        QApplication::processEvents();
-        counted = w.RCLABEL->text();
+        for (int i = 0; i < kRepeats; ++i) {
+            w.MM->setPlainText(kStatement);
+            w.N2RaporuYkle1Click();
+            w.DBG->viewport()->repaint();
+            QApplication::processEvents();
+            counted = w.RCLABEL->text();
+        }
     });
-    std::printf("%s: %d rows (%s), first block %d rows; statement alone %lld ms, designer's grid "
-                "%lld ms\n",
-                kindName, kRows, qPrintable(counted.trimmed()), bareRows, (long long)bare,
+    std::printf("%s: %d rows (%s), first block %d rows; %d runs: statement alone %lld ms, "
+                "designer's grid %lld ms\n",
+                kindName, kRows, qPrintable(counted.trimmed()), bareRows, kRepeats, (long long)bare,
                 (long long)designer);
     BenchTiming::reportRatio(kindName,
                              u"designer's first screen of 100,000 rows / the statement alone"_s,

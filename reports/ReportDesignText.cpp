@@ -92,9 +92,8 @@ QString chooserStatement(const QString &table, const QStringList &fields, bool a
     return s;
 }
 
-QString builderStatement(const QString &table, const QStringList &columns,
-                         const QString &condition, const QString &order,
-                         const SqlDialect &dialect)
+QString builderStatement(const QString &table, const QStringList &columns, const QString &condition,
+                         const QString &order, const SqlDialect &dialect)
 {
     QString s = u"SELECT "_s + (columns.isEmpty() ? u"*"_s : columns.join(QLatin1Char(','))) +
                 u" FROM "_s + table;
@@ -112,6 +111,21 @@ void refuseDesignStatement(const QString &statement)
         (upper.contains("FOLYOISL"_L1) &&
          (upper.contains("DELETE"_L1) || upper.contains("UPDATE"_L1))))
         throw DbError(u"Bu tablolarla bu islemler yapilamaz"_s);
+}
+
+QString countStatement(const QString &statement)
+{
+    QString inner = statement.trimmed();
+    const QString upper = QueryStatementBuilder::plainUpper(inner);
+    const qsizetype order = upper.lastIndexOf("ORDER BY"_L1);
+    if (order > 0) {
+        const QString tail = upper.mid(order);
+        if (!tail.contains(QLatin1Char(')')) && !tail.contains(QLatin1Char('\'')) &&
+            !tail.contains("LIMIT"_L1) && !tail.contains("OFFSET"_L1) &&
+            !tail.contains("FETCH"_L1) && upper.at(order - 1).isSpace())
+            inner.truncate(order);
+    }
+    return u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_SAY"_s;
 }
 
 QString firstLine(const QString &text)

@@ -42,13 +42,17 @@ QString chooserStatement(const QString &table, const QStringList &fields, bool a
                          const QString &order);
 // The builder's SELECT over one table: the columns (all when none), the condition and the
 // order as typed, and the first 100 rows through the engine's row limit.
-QString builderStatement(const QString &table, const QStringList &columns,
-                         const QString &condition, const QString &order,
-                         const SqlDialect &dialect);
+QString builderStatement(const QString &table, const QStringList &columns, const QString &condition,
+                         const QString &order, const SqlDialect &dialect);
 
 // Refuses (DbError "Bu tablolarla bu islemler yapilamaz") a statement on the users or the
 // settings, and one deleting or changing folio lines. Upper case without the locale.
 void refuseDesignStatement(const QString &statement);
+
+// The statement that counts the rows of a query: its own order, when it ends the statement
+// with nothing after it that limits the rows, is left out (the engine then counts without
+// sorting).
+QString countStatement(const QString &statement);
 
 // The first line of a design text: the only one that runs.
 QString firstLine(const QString &text);

@@ -47,7 +47,8 @@ TFAlanSec::TFAlanSec(QWidget *parent) : QDialog(parent)
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         b->setFixedWidth(40);
-        connect(b, &QPushButton::clicked, this, [this, run] { runShowingErrors([&] { (this->*run)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, run] { runShowingErrors([&] { (this->*run)(); }); });
         middle->addWidget(b);
     };
     button(IncludeBtn, "IncludeBtn", u">"_s, &TFAlanSec::IncludeBtnClick);
@@ -89,7 +90,8 @@ TFAlanSec::TFAlanSec(QWidget *parent) : QDialog(parent)
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, [this] { runShowingErrors([this] { OKBtnClick(); }); });
+    connect(OKBtn, &QPushButton::clicked, this,
+            [this] { runShowingErrors([this] { OKBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     resize(560, 420);
     setButtons();

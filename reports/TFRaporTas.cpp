@@ -72,11 +72,25 @@ int designRowCount(TDDSet &query, const QString &statement)
     TFSDM &sdm = *FSDM;
     try {
         TDDSet counted;
-        sdm.OpenSuppliedQuery(counted, u"SELECT COUNT(*) FROM ("_s + statement + u") OMK_SAY"_s);
+        sdm.OpenSuppliedQuery(counted, ReportDesignText::countStatement(statement));
         return counted.Fields(0).AsInteger();
     } catch (const DbError &) {
         return query.RecordCount();
     }
+}
+
+// A file the user chooses in one of the program's folders (made when missing).
+QString chooseDesignFile(PromptService::FileKind kind, const QString &title, const QString &folder,
+                         const QString &filter)
+{
+    return PromptService::current().chooseFile(kind, title, ProgramFolder::ensureFolder(folder),
+                                               filter);
+}
+
+void writeDesignLines(const QString &path, const QString &text)
+{
+    if (!TextFile::writeLines(path, text.split(QLatin1Char('\n'))))
+        throw DbError(path + u" dosyası kaydedilemedi"_s);
 }
 
 } // namespace
@@ -95,9 +109,8 @@ TFRaporTas::TFRaporTas(QWidget *parent) : QDialog(parent)
     layout->setMenuBar(MainMenu);
     QMenu *system = MainMenu->addMenu(u"Sistem"_s);
     system->setObjectName(u"Sistem1"_s);
-    QAction *newReport =
-        addCommand(system, "YeniRaporaBala1", u"Yeni Rapora Basla"_s, QString(),
-                   [this] { YeniRaporaBala1Click(); });
+    QAction *newReport = addCommand(system, "YeniRaporaBala1", u"Yeni Rapora Basla"_s, QString(),
+                                    [this] { YeniRaporaBala1Click(); });
     ListeyiEditEt1 = addCommand(system, "ListeyiEditEt1", u"Liste Değişiklik Yapılabilir"_s,
                                 QString(), [this] { ListeyiEditEt1Click(); });
     ListeyiEditEt1->setCheckable(true);
@@ -131,12 +144,12 @@ TFRaporTas::TFRaporTas(QWidget *parent) : QDialog(parent)
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction *a : {newReport, f1, f2, f4, f5})
         ToolBar1->addAction(a);
-    QAction *close = addCommand(nullptr, "ToolButton5", u"Kapat"_s, QString(),
-                                [this] { ToolButton5Click(); });
+    QAction *close =
+        addCommand(nullptr, "ToolButton5", u"Kapat"_s, QString(), [this] { ToolButton5Click(); });
     ToolBar1->addAction(close);
     ToolBar1->addSeparator();
-    ToolBar1->addAction(addCommand(nullptr, "BitBtn1", u"Tablo Yapısı "_s, QString(),
-                                   [this] { BitBtn1Click(); }));
+    ToolBar1->addAction(
+        addCommand(nullptr, "BitBtn1", u"Tablo Yapısı "_s, QString(), [this] { BitBtn1Click(); }));
     ToolBar1->addAction(addCommand(nullptr, "BtnAlanSec", u"Alanları Seç"_s, QString(),
                                    [this] { BtnAlanSecClick(); }));
     layout->addWidget(ToolBar1);
@@ -146,6 +159,8 @@ TFRaporTas::TFRaporTas(QWidget *parent) : QDialog(parent)
     tableCB = new DesignTableBox(this);
     tableCB->setObjectName(u"tableCB"_s);
     tableCB->setEditable(true);
+    // Enter in the box builds the statement; a typed name never becomes a listed table.
+    tableCB->setInsertPolicy(QComboBox::NoInsert);
     tableCB->setMinimumContentsLength(20);
     tableCB->onDropDown = [this] { TableCBDropDown(); };
     tableLabel->setBuddy(tableCB);
@@ -349,6 +364,7 @@ void TFRaporTas::closeEvent(QCloseEvent *event)
 void TFRaporTas::reject()
 {
     if (m_closing) {
+        FormClose();
         QDialog::reject();
         return;
     }
@@ -363,9 +379,9 @@ void TFRaporTas::FormShow()
         const QSignalBlocker block(PC);
         PC->setCurrentWidget(TSTasarim);
     }
-    MM->setFont(QFont(sdm.ReadStationConfig(u"Printer"_s, u"Ekran Çıktı Font Adı"_s, u"Courier"_s),
-                      sdm.ReadStationConfig(u"Printer"_s, u"Ekran Çıktı Font Büyüklüğü"_s, u"9"_s)
-                          .toInt()));
+    MM->setFont(QFont(
+        sdm.ReadStationConfig(u"Printer"_s, u"Ekran Çıktı Font Adı"_s, u"Courier"_s),
+        sdm.ReadStationConfig(u"Printer"_s, u"Ekran Çıktı Font Büyüklüğü"_s, u"9"_s).toInt()));
     Ruler->setFont(MM->font());
     sdm.QueryDialogOpen = true;
     fillTables(tableCB);
@@ -483,7 +499,8 @@ void TFRaporTas::sortGrid(int column, Qt::SortOrder order)
     QString statement = m_statement;
     if (column >= 0)
         statement = u"SELECT * FROM ("_s + m_statement + u") OMK_SIRA ORDER BY "_s +
-                    DBG->fieldName(column) + (order == Qt::DescendingOrder ? u" DESC"_s : QString());
+                    DBG->fieldName(column) +
+                    (order == Qt::DescendingOrder ? u" DESC"_s : QString());
     const WaitCursor wait;
     const GridLayoutState layout = DBG->layoutState();
     TFFilitre::OpenReportQuery(q, statement);
@@ -503,8 +520,8 @@ void TFRaporTas::TasarmHazrla1Click()
     for (int c : DBG->columnsInVisualOrder()) {
         if (!DBG->isColumnVisible(c))
             continue;
-        columns.append({DBG->fieldCaption(c), DBG->fieldName(c), DBG->fieldType(c),
-                        DBG->columnWidth(c)});
+        columns.append(
+            {DBG->fieldCaption(c), DBG->fieldName(c), DBG->fieldType(c), DBG->columnWidth(c)});
     }
     MM->appendPlainText(ReportDesignText::layoutLines(columns).join(QLatin1Char('\n')));
 }
@@ -519,9 +536,8 @@ void TFRaporTas::N3RaporuGster1Click()
         name = u"Rapor"_s;
     {
         const WaitCursor wait;
-        const QString path = ProgramFolder::ensureFolder(u"Rpr"_s) + QLatin1Char('/') + name;
-        if (!TextFile::writeLines(path, MM->toPlainText().split(QLatin1Char('\n'))))
-            throw DbError(path + u" dosyası kaydedilemedi"_s);
+        writeDesignLines(ProgramFolder::ensureFolder(u"Rpr"_s) + QLatin1Char('/') + name,
+                         MM->toPlainText());
     }
     DBG->setUpdatesEnabled(false);
     struct Resume
@@ -534,20 +550,16 @@ void TFRaporTas::N3RaporuGster1Click()
 
 void TFRaporTas::N4RaporTasarmnKaydet1Click()
 {
-    const QString path = PromptService::current().chooseFile(
-        PromptService::FileKind::Save, u"Tasarımı Kaydet"_s, ProgramFolder::ensureFolder(u"Rpr"_s),
-        u"Rapor Dosyaları|*.*"_s);
-    if (path.isEmpty())
-        return;
-    if (!TextFile::writeLines(path, MM->toPlainText().split(QLatin1Char('\n'))))
-        throw DbError(path + u" dosyası kaydedilemedi"_s);
+    const QString path = chooseDesignFile(PromptService::FileKind::Save, u"Tasarımı Kaydet"_s,
+                                          u"Rpr"_s, u"Rapor Dosyaları|*.*"_s);
+    if (!path.isEmpty())
+        writeDesignLines(path, MM->toPlainText());
 }
 
 void TFRaporTas::RaporuYkle1Click()
 {
-    const QString path = PromptService::current().chooseFile(
-        PromptService::FileKind::Open, u"Raporu Seç"_s, ProgramFolder::ensureFolder(u"Rpr"_s),
-        u"Rapor Dosyaları|*.*"_s);
+    const QString path = chooseDesignFile(PromptService::FileKind::Open, u"Raporu Seç"_s, u"Rpr"_s,
+                                          u"Rapor Dosyaları|*.*"_s);
     if (path.isEmpty())
         return;
     const std::optional<QStringList> lines = TextFile::readLines(path);
@@ -595,12 +607,10 @@ void TFRaporTas::SQLOlutur2Click()
     if (!sdm.AskYesNo(u"SQL Oluşturuldu, Çalıştırılacaktır ; Devam Edilsin mi ?"_s))
         return;
     N2RaporuYkle1Click();
-    if (!sdm.AskYesNo(
-            u"SQL Çalıştırıldı, Rapor Şablonu Oluşturulacaktır ; Devam Edilsin mi ?"_s))
+    if (!sdm.AskYesNo(u"SQL Çalıştırıldı, Rapor Şablonu Oluşturulacaktır ; Devam Edilsin mi ?"_s))
         return;
     TasarmHazrla1Click();
-    if (!sdm.AskYesNo(
-            u"Rapor Tasarımı Tamamlandı , Rapor Örneğini Görmek İster misiniz ?"_s))
+    if (!sdm.AskYesNo(u"Rapor Tasarımı Tamamlandı , Rapor Örneğini Görmek İster misiniz ?"_s))
         return;
     N3RaporuGster1Click();
     sdm.ShowInfo(u"Gerekli Değişiklikleri Yaptıktan Sonra Tasarımı Kaydetmeyi Unutmayınız"_s);
@@ -660,9 +670,8 @@ void TFRaporTas::AKaydetExecute()
 
 void TFRaporTas::AYukleExecute()
 {
-    const QString path = PromptService::current().chooseFile(
-        PromptService::FileKind::Open, u"Tasarımı Aç"_s, ProgramFolder::ensureFolder(u"RprX"_s),
-        u"Rapor Tasarımları|*.*"_s);
+    const QString path = chooseDesignFile(PromptService::FileKind::Open, u"Tasarımı Aç"_s,
+                                          u"RprX"_s, u"Rapor Tasarımları|*.*"_s);
     if (path.isEmpty())
         return;
     IniFile ini(path);
@@ -688,8 +697,8 @@ void TFRaporTas::ExportGrid(ListExport::Kind kind)
         const WaitCursor wait;
         // The rows are read again for the file, under the same rule as the grid's.
         ReadOnlyRun run(sdm.DB, ProtectedTables());
-        ListExport::write(sdm.DB, run.statement(m_statement), GridOutput::shownColumns(*DBG),
-                          kind, windowTitle(), path);
+        ListExport::write(sdm.DB, run.statement(m_statement), GridOutput::shownColumns(*DBG), kind,
+                          windowTitle(), path);
     }
     QTimer::singleShot(1000, this, [path] {
         if (FSDM)
@@ -729,9 +738,8 @@ void TFRaporTas::XMLOlarakKaydet1Click()
 void TFRaporTas::FontDeitir1Click()
 {
     bool ok = false;
-    const QFont font =
-        QFontDialog::getFont(&ok, MM->font(), this, u"Font Degistir"_s,
-                             QFontDialog::MonospacedFonts);
+    const QFont font = QFontDialog::getFont(&ok, MM->font(), this, u"Font Degistir"_s,
+                                            QFontDialog::MonospacedFonts);
     if (!ok)
         return;
     MM->setFont(font);

@@ -52,7 +52,7 @@ public:
     QMenuBar *MainMenu = nullptr;
     QToolBar *ToolBar1 = nullptr;
     DesignTableBox *tableCB = nullptr; // "Tablo :"
-    QLineEdit *EBaslik = nullptr;       // the report's name and title
+    QLineEdit *EBaslik = nullptr;      // the report's name and title
     QTabWidget *PC = nullptr;
     QWidget *TSTasarim = nullptr, *TSSihirbaz = nullptr;
     QLabel *Ruler = nullptr;
@@ -69,8 +69,8 @@ public:
     QLineEdit *SBWhere = nullptr;
     QComboBox *SBOrder = nullptr;
     QPlainTextEdit *SQLView = nullptr;
-    QPushButton *Button1 = nullptr;        // "Sql Hazırla"
-    QPushButton *BtnTasGonder = nullptr;   // "Tasarıma Gönder"
+    QPushButton *Button1 = nullptr;      // "Sql Hazırla"
+    QPushButton *BtnTasGonder = nullptr; // "Tasarıma Gönder"
 
     // The statement of the last run, as it was sent.
     const QString &RunStatement() const { return m_statement; }
@@ -84,10 +84,10 @@ public:
 
     void FormShow();
     void FormClose();
-    void RaporuYkle1Click();          // F1
-    void N2RaporuYkle1Click();        // F2
-    void TasarmHazrla1Click();        // F3
-    void N3RaporuGster1Click();       // F4
+    void RaporuYkle1Click();           // F1
+    void N2RaporuYkle1Click();         // F2
+    void TasarmHazrla1Click();         // F3
+    void N3RaporuGster1Click();        // F4
     void N4RaporTasarmnKaydet1Click(); // F5
     void YeniRaporaBala1Click();
     void ToolButton5Click(); // the toolbar's "Kapat": asks first
@@ -116,8 +116,8 @@ protected:
     void reject() override;
 
 private:
-    QAction *addCommand(QMenu *menu, const char *name, const QString &caption,
-                        const QString &keys, std::function<void()> run);
+    QAction *addCommand(QMenu *menu, const char *name, const QString &caption, const QString &keys,
+                        std::function<void()> run);
     void fillTables(QComboBox *box);
     void builderTableChanged();
     void sortGrid(int column, Qt::SortOrder order);

@@ -79,8 +79,7 @@ QVector<ResultColumnType> resultColumnTypes(DbKind kind, const QSqlQuery &query)
             const qsizetype open = text.indexOf('('), close = text.indexOf(')');
             if (types[i].type == ColumnType::Text && open > 0 && close > open)
                 types[i].size = qMax(0, text.mid(open + 1, close - open - 1).trimmed().toInt());
-        }
-        else
+        } else
             types[i] = {ColumnType::Text, false};
     }
     return types;

@@ -40,9 +40,8 @@ QList<ListExport::Column> GridOutput::shownColumns(const GridView &grid)
     return columns;
 }
 
-void GridOutput::preview(QWidget *parent, const GridView &grid,
-                         std::unique_ptr<ReportDataset> data, const QString &title,
-                         const QString &objectName)
+void GridOutput::preview(QWidget *parent, const GridView &grid, std::unique_ptr<ReportDataset> data,
+                         const QString &title, const QString &objectName)
 {
     QList<GridReport::Column> columns;
     for (int c : grid.columnsInVisualOrder())

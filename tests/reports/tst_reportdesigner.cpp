@@ -16,6 +16,7 @@
 
 #include "AllSubsystems.h"
 #include "GoldenFile.h"
+#include "ReportDesignText.h"
 #include "ReportTestFiles.h"
 #include "TFAlanSec.h"
 #include "TFRaporTas.h"
@@ -30,7 +31,8 @@ namespace {
 
 const QString kPassword = u"GIZLI"_s;
 const QString kRefused = u"Bu tablolarla bu islemler yapilamaz"_s;
-const QString kSelect = u"SELECT KODU, ADET, TUTAR, TARIH, ACIKLAMA, NOTU FROM RDTEST ORDER BY KODU"_s;
+const QString kSelect =
+    u"SELECT KODU, ADET, TUTAR, TARIH, ACIKLAMA, NOTU FROM RDTEST ORDER BY KODU"_s;
 
 struct Row
 {
@@ -115,6 +117,8 @@ private slots:
     void gridDesigns_data() { TestDb::addEngineRows(); }
     void gridDesigns();
     void previewThroughTheQueryDialog();
+    void countStatement_data();
+    void countStatement();
 };
 
 // F3 over a run: 200 pixels give 20 characters, a narrow amount column its marker's width
@@ -154,10 +158,10 @@ void tst_ReportDesigner::statements_data()
 {
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<QString>("statement");
-    QTest::addColumn<bool>("joined");     // both lines joined into one first
+    QTest::addColumn<bool>("joined"); // both lines joined into one first
     QTest::addColumn<QStringList>("replies");
-    QTest::addColumn<int>("rowsLeft");    // in RDTEST
-    QTest::addColumn<int>("listed");      // rows in the grid, -1: none shown
+    QTest::addColumn<int>("rowsLeft"); // in RDTEST
+    QTest::addColumn<int>("listed");   // rows in the grid, -1: none shown
     QTest::addColumn<int>("logged");
     const QString noRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
     const QString password = uR"({"input":"%1"})"_s.arg(kPassword);
@@ -187,8 +191,8 @@ void tst_ReportDesigner::statements_data()
     // clang-format on
     for (DbKind kind : {DbKind::File, DbKind::Server})
         for (const Case &c : cases)
-            QTest::newRow(qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') +
-                                     QLatin1String(c.name)))
+            QTest::newRow(
+                qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') + QLatin1String(c.name)))
                 << kind << c.statement << c.joined << c.replies << c.rowsLeft << c.listed
                 << c.logged;
 }
@@ -271,6 +275,23 @@ void tst_ReportDesigner::fieldChooser()
     QCOMPARE(again.SrcList->count(), 6);
     again.CBTum->setChecked(true);
     QCOMPARE(again.Statement(), u"SELECT * FROM RDTEST WHERE 1=1 "_s);
+    again.close();
+
+    // "SQL Olustur": the editor emptied after a question, the chooser, then each step after a
+    // yes: run, layout; no preview.
+    d.co.reply(
+        {box(u"SQL Yeniden Oluşturulacaktır ; Emin misiniz ?"_s, u"yes"_s),
+         uR"({"window":"FAlanSec","set":{"CBTum":true},"press":"OKBtn"})"_s,
+         box(u"SQL Oluşturuldu, Çalıştırılacaktır ; Devam Edilsin mi ?"_s, u"yes"_s),
+         box(u"SQL Çalıştırıldı, Rapor Şablonu Oluşturulacaktır ; Devam Edilsin mi ?"_s, u"yes"_s),
+         box(u"Rapor Tasarımı Tamamlandı , Rapor Örneğini Görmek İster misiniz ?"_s, u"no"_s)});
+    d.press("SQLOlutur2");
+    d.clean();
+    const QStringList made = d.w->MM->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(made.first(), u"SELECT * FROM RDTEST WHERE 1=1 "_s);
+    QCOMPARE(made.size(), 13);
+    QVERIFY(made.last().startsWith(u"{ [KODU"_s));
+    QCOMPARE(d.w->q.RecordCount(), 3);
 }
 
 // The builder's statement with its row limit, sent to the editor and run; the table box lists
@@ -308,15 +329,14 @@ void tst_ReportDesigner::builderAndStructure()
     d.press("BitBtn1");
     d.clean();
     const QStringList lines = d.w->MM->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(lines.mid(0, 5), QStringList({u"RDTEST"_s, QString(), QString(),
-                                           u"Field Name          Field Type "_s,
-                                           u"---------------     ------------"_s}));
-    QCOMPARE(lines.mid(5), QStringList({u"KODU            :  String(10)"_s,
-                                        u"ADET            :  Integer"_s,
-                                        u"TUTAR           :  Float"_s,
-                                        u"TARIH           :  Date"_s,
-                                        u"ACIKLAMA        :  String(200)"_s,
-                                        u"NOTU            :  String(20)"_s}));
+    QCOMPARE(lines.mid(0, 5),
+             QStringList({u"RDTEST"_s, QString(), QString(), u"Field Name          Field Type "_s,
+                          u"---------------     ------------"_s}));
+    QCOMPARE(
+        lines.mid(5),
+        QStringList({u"KODU            :  String(10)"_s, u"ADET            :  Integer"_s,
+                     u"TUTAR           :  Float"_s, u"TARIH           :  Date"_s,
+                     u"ACIKLAMA        :  String(200)"_s, u"NOTU            :  String(20)"_s}));
     // A name the box does not list is no table of the structure.
     d.w->tableCB->setEditText(u"USER"_s);
     d.co.reply({box(u"Tablo Seçiniz"_s)});
@@ -364,10 +384,22 @@ void tst_ReportDesigner::gridDesigns()
     g = d.w->DBG;
     QVERIFY(!g->isColumnVisible(g->columnOfField(u"ADET"_s)));
     QCOMPARE(g->columnWidth(g->columnOfField(u"KODU"_s)), 150);
+
+    // The exports: the rows as the grid shows them, the hidden column left out of the HTML.
+    d.press("HTMLGonder");
+    d.press("XMLOlarakKaydet1");
+    d.clean();
+    const QString html =
+        ReportTestFiles::read(ProgramFolder::resolve(u"Rapor Tasarim.html"_s)).join(u""_s);
+    for (const Row &r : kRows)
+        QVERIFY2(html.contains(u">%1<"_s.arg(QLatin1String(r.code))), qPrintable(html));
+    QVERIFY(html.contains(u"Tutar"_s) && !html.contains(u"Adet"_s));
+    const QString xml = ReportTestFiles::read(ProgramFolder::resolve(u"Rapor.XML"_s)).join(u""_s);
+    QCOMPARE(xml.count(u"<z:row"_s), 3);
 }
 
 // F4 writes the editor as Rpr\ + the first eight letters of the user code and opens it in
-// "Sorgu".
+// "Sorgu"; F5 and F1 save and load the editor.
 void tst_ReportDesigner::previewThroughTheQueryDialog()
 {
     Designer d(DbKind::File);
@@ -377,7 +409,38 @@ void tst_ReportDesigner::previewThroughTheQueryDialog()
     d.co.reply({uR"({"window":"FFilitre","press":"Vazgec"})"_s});
     d.press("N3RaporuGster1");
     d.clean();
-    QCOMPARE(ReportTestFiles::read(ProgramFolder::resolve(u"Rpr\\UZUNKULL"_s)), design + QStringList{QString()});
+    QCOMPARE(ReportTestFiles::read(ProgramFolder::resolve(u"Rpr\\UZUNKULL"_s)),
+             design + QStringList{QString()});
+
+    // F5 saves the editor where the user says; F1 loads it back in the fixed-pitch font.
+    const QString saved = ProgramFolder::resolve(u"Rpr\\KAYITLI.RPR"_s);
+    d.co.reply({uR"({"file":"%1"})"_s.arg(saved), uR"({"file":"%1"})"_s.arg(saved)});
+    d.press("N4RaporTasarmnKaydet1");
+    d.w->MM->clear();
+    d.press("RaporuYkle1");
+    d.clean();
+    QCOMPARE(d.w->MM->toPlainText(), design.join(QLatin1Char('\n')));
+    QCOMPARE(d.w->MM->font().family(), u"Lucida Console"_s);
+}
+
+void tst_ReportDesigner::countStatement_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("counted"); // inside "SELECT COUNT(*) FROM (...) OMK_SAY"
+    // clang-format off
+    QTest::newRow("the order is left out") << u"SELECT KODU FROM T order by KODU"_s << u"SELECT KODU FROM T "_s;
+    QTest::newRow("an order with a limit stays") << u"SELECT KODU FROM T ORDER BY KODU LIMIT 100"_s << u"SELECT KODU FROM T ORDER BY KODU LIMIT 100"_s;
+    QTest::newRow("an order inside a subquery stays") << u"SELECT * FROM (SELECT KODU FROM T ORDER BY KODU) X"_s << u"SELECT * FROM (SELECT KODU FROM T ORDER BY KODU) X"_s;
+    QTest::newRow("an order in a text stays") << u"SELECT 'ORDER BY' AS A FROM T"_s << u"SELECT 'ORDER BY' AS A FROM T"_s;
+    // clang-format on
+}
+
+void tst_ReportDesigner::countStatement()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, counted);
+    QCOMPARE(ReportDesignText::countStatement(statement),
+             u"SELECT COUNT(*) FROM ("_s + counted + u") OMK_SAY"_s);
 }
 
 QTEST_MAIN(tst_ReportDesigner)

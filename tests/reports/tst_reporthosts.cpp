@@ -337,9 +337,9 @@ void tst_ReportHosts::recordPrintOfAListForm()
     }
     TFKayit form;
     form.show();
-    // No designer over the list's SELECT is installed: its items stay disabled.
-    QVERIFY(!form.PupM->findChild<QAction *>(u"RaporTasarm1"_s)->isEnabled());
-    QVERIFY(!form.RapImg->isEnabled());
+    // The report designer over the list's SELECT is installed: its items are enabled.
+    QVERIFY(form.PupM->findChild<QAction *>(u"RaporTasarm1"_s)->isEnabled());
+    QVERIFY(form.RapImg->isEnabled());
     IniFile ini(form.LayoutFileName());
     QVERIFY(ini.load());
     ini.setValue(u"Raporlar"_s, u"Fatura Formu"_s, u"KAYIT2"_s);

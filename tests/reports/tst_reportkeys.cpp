@@ -512,8 +512,9 @@ void tst_ReportKeys::reportDesignerByKeyboard()
     c.w->resize(2400, 700); // the whole menu bar in sight
     QVERIFY(UserInput::showActive(c.w.get()));
     const QString saved = ProgramFolder::resolve(u"Rpr\\TASARIM.RPR"_s);
-    c.co.reply({window(u"FRaporTas"_s), file(saved),
-                uR"({"box":"yes","expect":"Kapatılınca Kaydetmediğiniz Değişiklikler Kaybolacaktır"})"_s});
+    c.co.reply(
+        {window(u"FRaporTas"_s), file(saved),
+         uR"({"box":"yes","expect":"Kapatılınca Kaydetmediğiniz Değişiklikler Kaybolacaktır"})"_s});
     bool typed = false;
     QStringList design;
     QTimer::singleShot(0, [&] {
