@@ -28,8 +28,7 @@ TfrmObjectInspector::TfrmObjectInspector(FormDesignSession *session)
 {
     setObjectName(u"frmObjectInspector"_s);
     setWindowTitle(u"Özellikler"_s);
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *root = new QVBoxLayout(this);
     cmbObjectInspector = new QComboBox(this);
     cmbObjectInspector->setObjectName(u"cmbObjectInspector"_s);

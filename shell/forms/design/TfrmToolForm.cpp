@@ -51,8 +51,7 @@ TfrmToolForm::TfrmToolForm(FormDesignSession *session)
 {
     setObjectName(u"frmToolForm"_s);
     setWindowTitle(u"Form Dizayn"_s);
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *root = new QVBoxLayout(this);
 
     // Commands: tool buttons reached by Tab, Space presses one.
