@@ -479,7 +479,8 @@ void FormDesigner::deleteSelection()
 FormDesigner::Copied FormDesigner::copyOf(QWidget *control) const
 {
     Copied c;
-    c.className = m_classOf ? m_classOf(control) : QString::fromLatin1(control->metaObject()->className());
+    c.className =
+        m_classOf ? m_classOf(control) : QString::fromLatin1(control->metaObject()->className());
     c.name = control->objectName();
     c.geometry = control->geometry();
     c.parent = control->parentWidget();

@@ -146,10 +146,11 @@ void tst_FormDesign::panelWithTwoEditsComesBackAround()
         e1->bind(form.tKart, u"ADI"_s);
         static_cast<TDBEdit *>(e2)->bind(form.tKart, u"KODU"_s);
         session->Save();
-        QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT OBJEADI,PARENT,TABLOADI,ALANADI,ALANTIPI "
-                                        "FROM FORMDETAY ORDER BY FORMDETAYID"_s),
-                 (QStringList{u"Panel2|Panel3|||"_s, u"cxDBTextEdit1|Panel2|tKart|ADI|TStringField"_s,
-                              u"cxDBTextEdit2|Panel2|tKart|KODU|TStringField"_s}));
+        QCOMPARE(
+            FormRoad::rows(sdm.DB, u"SELECT OBJEADI,PARENT,TABLOADI,ALANADI,ALANTIPI "
+                                   "FROM FORMDETAY ORDER BY FORMDETAYID"_s),
+            (QStringList{u"Panel2|Panel3|||"_s, u"cxDBTextEdit1|Panel2|tKart|ADI|TStringField"_s,
+                         u"cxDBTextEdit2|Panel2|tKart|KODU|TStringField"_s}));
     }
     TFSDM &fresh = co.createSdm(false);
     QCOMPARE(FSDM, &fresh);
@@ -190,7 +191,9 @@ void tst_FormDesign::windowState()
     QFETCH(bool, maximized);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    { TFKart first; }
+    {
+        TFKart first;
+    }
     sdm.DB.exec(u"UPDATE FORMLAR SET WSTATE=0,WIDTH=701,HEIGHT=502 WHERE FORMADI='FKart'"_s);
     TFKart form;
     FormDesignSession *session = designOn(co, form);
@@ -221,7 +224,8 @@ void tst_FormDesign::newDataSourcesAndFields()
         TFKart form;
         FormDesignSession *session = designOn(co, form);
         QVERIFY(session);
-        DesignDataSource *s1 = session->NewDataSource(u"SELECT KODU,ADI FROM TSTSEHIR ORDER BY KODU"_s);
+        DesignDataSource *s1 =
+            session->NewDataSource(u"SELECT KODU,ADI FROM TSTSEHIR ORDER BY KODU"_s);
         DesignDataSource *s2 = session->NewDataSource(u"SELECT * FROM TSTKART ORDER BY KODID"_s);
         QCOMPARE(s1->objectName(), u"DataSource1"_s);
         QCOMPARE(s2->objectName(), u"DataSource2"_s);
@@ -260,11 +264,13 @@ void tst_FormDesign::newDataSourcesAndFields()
         QVERIFY(!session->NewField(form.tKart, u"YOKALAN"_s, u"Integer"_s, &why));
         QCOMPARE(FormSettings::FieldNamesOf(form.tKart), (QStringList{u"KODID"_s, u"ADI"_s}));
         session->Save();
-        QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT OBJEADI,CLASSNAME,TABLOADI,LTABLOSQL FROM "
-                                        "FORMDETAY ORDER BY FORMDETAYID"_s),
-                 (QStringList{u"DataSource1|TDataSource|DDSet1|SELECT KODU,ADI FROM TSTSEHIR ORDER BY KODU"_s,
-                              u"DataSource2|TDataSource|DDSet2|SELECT * FROM TSTKART ORDER BY KODID"_s,
-                              u"cxDBTextEdit1|TcxDBTextEdit|DataSource1|"_s}));
+        QCOMPARE(
+            FormRoad::rows(sdm.DB, u"SELECT OBJEADI,CLASSNAME,TABLOADI,LTABLOSQL FROM "
+                                   "FORMDETAY ORDER BY FORMDETAYID"_s),
+            (QStringList{
+                u"DataSource1|TDataSource|DDSet1|SELECT KODU,ADI FROM TSTSEHIR ORDER BY KODU"_s,
+                u"DataSource2|TDataSource|DDSet2|SELECT * FROM TSTKART ORDER BY KODID"_s,
+                u"cxDBTextEdit1|TcxDBTextEdit|DataSource1|"_s}));
         QVERIFY2(co.promptsClean(&why), qPrintable(why));
     }
     co.createSdm(false);
@@ -308,8 +314,8 @@ void tst_FormDesign::unusableRowsLoadTheRest()
     TFKart form;
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    for (const char *good : {"Good1", "Good2", "Self1", "LoopA", "LoopB", "Huge1", "Unbound1",
-                             "Field1"})
+    for (const char *good :
+         {"Good1", "Good2", "Self1", "LoopA", "LoopB", "Huge1", "Unbound1", "Field1"})
         QVERIFY2(form.findChild<QWidget *>(QLatin1String(good)), good);
     QCOMPARE(qobject_cast<QLabel *>(form.findChild<QWidget *>(u"Good1"_s))->metaObject(),
              &QLabel::staticMetaObject);
@@ -430,7 +436,9 @@ void tst_FormDesign::settingsList()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    { TFKart other; }
+    {
+        TFKart other;
+    }
     sdm.DB.exec(u"INSERT INTO FORMLAR (FORMADI,CAPTION) VALUES ('FBaska','Başka')"_s);
     sdm.DB.exec(u"INSERT INTO FORMDETAY (FORMDETAYID,FORMADI,OBJEADI,CLASSNAME,UST,SOL) VALUES "
                 "(1,'FKart','cxLabel1','TcxLabel',8,8),(2,'FKart','cxLabel2','TcxLabel',40,8),"
@@ -460,8 +468,9 @@ void tst_FormDesign::settingsList()
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QVERIFY(checked);
-    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FORMADI,OBJEADI FROM FORMDETAY ORDER BY FORMDETAYID"_s),
-             (QStringList{u"FKart|cxLabel1"_s, u"FBaska|cxLabel1"_s}));
+    QCOMPARE(
+        FormRoad::rows(sdm.DB, u"SELECT FORMADI,OBJEADI FROM FORMDETAY ORDER BY FORMDETAYID"_s),
+        (QStringList{u"FKart|cxLabel1"_s, u"FBaska|cxLabel1"_s}));
 }
 
 // From the message list as its menu item opens it: Ctrl+Shift+D and the password into design,

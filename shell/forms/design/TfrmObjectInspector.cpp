@@ -113,7 +113,8 @@ void TfrmObjectInspector::Inspect(QWidget *control)
     const int at = cmbObjectInspector->findText(control->objectName());
     if (at < 0)
         FillControls();
-    cmbObjectInspector->setCurrentIndex(qMax(0, cmbObjectInspector->findText(control->objectName())));
+    cmbObjectInspector->setCurrentIndex(
+        qMax(0, cmbObjectInspector->findText(control->objectName())));
     m_filling = false;
     showEvents();
 }
