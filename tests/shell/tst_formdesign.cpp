@@ -70,6 +70,8 @@ private slots:
     void windowState();
     void newDataSourcesAndFields_data() { TestDb::addEngineRows(); }
     void newDataSourcesAndFields();
+    void newDataSourceFromThePropertyWindow_data() { TestDb::addEngineRows(); }
+    void newDataSourceFromThePropertyWindow();
     void unusableRowsLoadTheRest_data() { TestDb::addEngineRows(); }
     void unusableRowsLoadTheRest();
     void editCommands();
@@ -280,6 +282,54 @@ void tst_FormDesign::newDataSourcesAndFields()
     QVERIFY(edit);
     QCOMPARE(FormSettings::SourceNameOf(form, edit->dataSet()), u"DataSource1"_s);
     QCOMPARE(edit->text(), u"Ankara"_s);
+}
+
+// "<Yeni Veri Kaynağı>" chosen in the property window: the statement tried with "Çalıştır"
+// (a second statement refused there), then "Tamam" binds the control to the new source;
+// "<Yeni Alan>" of a name the source lacks is refused and the binding stays.
+void tst_FormDesign::newDataSourceFromThePropertyWindow()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    fill(sdm.DB);
+    TFKart form;
+    FormDesignSession *session = designOn(co, form);
+    QVERIFY(session);
+    QWidget *edit = session->Designer()->place(u"TcxDBTextEdit"_s, form.Panel3, QPoint(8, 8));
+    PropertyInspector *grid = session->Inspector()->cmpObjectInspector;
+    int previewRows = -1;
+    FormRoad::whenShown("frmNewDataSource", [&](QWidget *w) {
+        auto *dialog = static_cast<TfrmNewDataSource *>(w);
+        dialog->mmSQL->setPlainText(u"SELECT KODU, ADI FROM TSTSEHIR; DELETE FROM TSTSEHIR"_s);
+        co.reply({uR"({"box":"ok","expect":"tek bir SELECT"})"_s});
+        UserInput::click(dialog->btnRun);
+        dialog->mmSQL->setPlainText(u"SELECT KODU, ADI FROM TSTSEHIR ORDER BY KODU"_s);
+        UserInput::click(dialog->btnRun);
+        previewRows = dialog->grdPreview->model()->rowCount();
+        UserInput::click(dialog->btnOK);
+    });
+    co.reply({uR"({"window":"frmNewDataSource"})"_s});
+    QVERIFY(grid->setValue(u"DataBinding.DataSource"_s, u"<Yeni Veri Kaynağı>"_s));
+    QCOMPARE(previewRows, 2);
+    QCOMPARE(grid->rowOf(u"DataBinding.DataSource"_s)->text(1), u"DataSource1"_s);
+    QCOMPARE(FormSettings::SourceNameOf(form, static_cast<TDBEdit *>(edit)->dataSet()),
+             u"DataSource1"_s);
+    FormRoad::whenShown("frmNewField", [&](QWidget *w) {
+        auto *dialog = static_cast<TfrmNewField *>(w);
+        dialog->edtName->setText(u"NUFUS"_s);
+        dialog->cmbType->setCurrentText(u"Integer"_s);
+        co.reply({uR"({"box":"ok","expect":"NUFUS alanı yok"})"_s});
+        UserInput::click(dialog->btnOK);
+    });
+    co.reply({uR"({"window":"frmNewField"})"_s});
+    grid->setValue(u"DataBinding.DataField"_s, u"<Yeni Alan>"_s);
+    QCOMPARE(static_cast<TDBEdit *>(edit)->dataField(), QString());
+    QVERIFY(grid->setValue(u"DataBinding.DataField"_s, u"ADI"_s));
+    QCOMPARE(static_cast<TDBEdit *>(edit)->text(), u"Ankara"_s);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTSEHIR"_s).toInt(), 2);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
 
 // Rows the loader cannot use: each is passed over (reported where it names something it
