@@ -470,6 +470,16 @@ void tst_FormDesign::editCommands()
     UserInput::click(tools->sbtDelete);
     QVERIFY(!form.findChild<QWidget *>(u"cxDBComboBox1"_s));
 
+    // A panel deleted with a control of its own also selected: both go, once.
+    QWidget *panel = d->place(u"TPanel"_s, form.Panel3, QPoint(8, 100));
+    QWidget *inner = d->place(u"TcxLabel"_s, panel, QPoint(8, 8));
+    const int listed = tools->cmpList->count();
+    d->select(panel);
+    d->select(inner, true);
+    UserInput::click(tools->sbtDelete);
+    QVERIFY(!form.findChild<QWidget *>(u"Panel2"_s));
+    QCOMPARE(tools->cmpList->count(), listed - 2);
+
     // Closing the tool window ends the design and closes the property window.
     tools->close();
     QVERIFY(!d->isActive());
