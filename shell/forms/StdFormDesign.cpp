@@ -3,22 +3,17 @@
 // tool window and inspector, and the save of the design.
 #include "StdFormDesign.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QFrame>
 #include <QShortcut>
-#include <cmath>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMetaProperty>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "FormSettings.h"
 #include "TFSDM.h"
