@@ -17,6 +17,7 @@
 #include "FormRoad.h"
 #include "FormSettingsFixture.h"
 #include "ShellForms.h"
+#include "ShellTestSupport.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "dbcontrols/TDBComboBox.h"
@@ -114,8 +115,7 @@ void tst_FormDesign::savingAgainUpdatesInPlace()
     QCOMPARE(designRows(sdm.DB), QStringList{u"1|cxLabel1|TcxLabel|Panel3|24|8"_s});
     session->Save();
     QCOMPARE(designRows(sdm.DB), QStringList{u"1|cxLabel1|TcxLabel|Panel3|24|8"_s});
-    QString why;
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 // A panel with two edits: three rows, the edits under the panel; a fresh program makes all
@@ -270,7 +270,7 @@ void tst_FormDesign::newDataSourcesAndFields()
                 u"DataSource1|TDataSource|DDSet1|SELECT KODU,ADI FROM TSTSEHIR ORDER BY KODU"_s,
                 u"DataSource2|TDataSource|DDSet2|SELECT * FROM TSTKART ORDER BY KODID"_s,
                 u"cxDBTextEdit1|TcxDBTextEdit|DataSource1|"_s}));
-        QVERIFY2(co.promptsClean(&why), qPrintable(why));
+        SHELL_VERIFY_PROMPTS(co);
     }
     co.createSdm(false);
     TFKart form;
@@ -325,8 +325,7 @@ void tst_FormDesign::newDataSourceFromThePropertyWindow()
     QVERIFY(grid->setValue(u"DataBinding.DataField"_s, u"ADI"_s));
     QCOMPARE(static_cast<TDBEdit *>(edit)->text(), u"Ankara"_s);
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTSEHIR"_s).toInt(), 2);
-    QString why;
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 // Rows the loader cannot use: each is passed over (reported where it names something it
@@ -359,8 +358,7 @@ void tst_FormDesign::unusableRowsLoadTheRest()
               uR"({"box":"ok","expect":"LoadControl Hata :TcxGridDBTableView"})"_s,
               uR"({"box":"ok","expect":"LoadControl Hata :"})"_s});
     TFKart form;
-    QString why;
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    SHELL_VERIFY_PROMPTS(co);
     for (const char *good :
          {"Good1", "Good2", "Self1", "LoopA", "LoopB", "Huge1", "Unbound1", "Field1"})
         QVERIFY2(form.findChild<QWidget *>(QLatin1String(good)), good);
@@ -393,7 +391,7 @@ void tst_FormDesign::unusableRowsLoadTheRest()
     QCOMPARE(again->parentWidget(), form.Panel3);
     QVERIFY(session->Designer()->isDesignable(again));
     QCOMPARE(session->ToolForm()->cmpList->findItems(u"Good2"_s, Qt::MatchExactly).size(), 1);
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 // The tool window's commands over the selection.
@@ -482,8 +480,7 @@ void tst_FormDesign::editCommands()
     QVERIFY(!d->isActive());
     QVERIFY(!session->Inspector()->isVisible());
     QCOMPARE(form.windowTitle(), u"Kartlar"_s);
-    QString why;
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 // "Form Tasarım Kaydını Göster": after the password, the form's own row with its designed
@@ -522,8 +519,7 @@ void tst_FormDesign::settingsList()
     });
     co.reply({kPassword, uR"({"window":"FFormList"})"_s});
     form.AFormTasAc->trigger();
-    QString why;
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    SHELL_VERIFY_PROMPTS(co);
     QVERIFY(checked);
     QCOMPARE(
         FormRoad::rows(sdm.DB, u"SELECT FORMADI,OBJEADI FROM FORMDETAY ORDER BY FORMDETAYID"_s),

@@ -7,6 +7,7 @@
 
 #include "FormRoad.h"
 #include "ShellForms.h"
+#include "ShellTestSupport.h"
 #include "TFMesaj.h"
 #include "TestDb.h"
 #include "UserInput.h"
@@ -92,8 +93,7 @@ void tst_FormDesignKeys::keyboardRoadIntoDesignAndBack()
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FMesaj'"_s),
              QStringList{u"cxLabel1=Toplam Tutar;"_s});
     QVERIFY(label->isVisible());
-    QString why;
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 QTEST_MAIN(tst_FormDesignKeys)
