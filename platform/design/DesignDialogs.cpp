@@ -73,8 +73,14 @@ AlignDialog::AlignDialog(QWidget *parent) : QDialog(parent)
     root->addWidget(okCancel(this));
 }
 
-A AlignDialog::horizontal() const { return A(m_h->checkedId()); }
-A AlignDialog::vertical() const { return A(m_v->checkedId()); }
+A AlignDialog::horizontal() const
+{
+    return A(m_h->checkedId());
+}
+A AlignDialog::vertical() const
+{
+    return A(m_v->checkedId());
+}
 
 void AlignDialog::setChoice(A horizontal, A vertical)
 {
@@ -109,10 +115,22 @@ SizeDialog::SizeDialog(QWidget *parent) : QDialog(parent)
     root->addWidget(okCancel(this));
 }
 
-S SizeDialog::widthMode() const { return S(m_w->checkedId()); }
-S SizeDialog::heightMode() const { return S(m_h->checkedId()); }
-int SizeDialog::widthValue() const { return m_width->text().toInt(); }
-int SizeDialog::heightValue() const { return m_height->text().toInt(); }
+S SizeDialog::widthMode() const
+{
+    return S(m_w->checkedId());
+}
+S SizeDialog::heightMode() const
+{
+    return S(m_h->checkedId());
+}
+int SizeDialog::widthValue() const
+{
+    return m_width->text().toInt();
+}
+int SizeDialog::heightValue() const
+{
+    return m_height->text().toInt();
+}
 
 void SizeDialog::setChoice(S width, S height, int w, int h)
 {

@@ -458,11 +458,13 @@ void FormDesigner::sendToBack()
 
 void FormDesigner::deleteSelection()
 {
-    const QList<QWidget *> selected = selection();
+    QList<QPointer<QWidget>> selected;
+    for (QWidget *w : selection())
+        selected << w;
     m_selection.clear();
     updateMarks();
-    for (QWidget *w : selected) {
-        // A control inside another selected one goes with it.
+    for (const QPointer<QWidget> &w : selected) {
+        // A control inside another selected one has gone with it.
         if (!w)
             continue;
         emit controlDeleting(w);
@@ -470,7 +472,7 @@ void FormDesigner::deleteSelection()
             if (isDesignable(child))
                 emit controlDeleting(child);
         m_locked.remove(w->objectName());
-        delete w;
+        delete w.data();
     }
     m_designables.removeAll(QPointer<QWidget>());
     emit selectionChanged();
@@ -479,7 +481,8 @@ void FormDesigner::deleteSelection()
 FormDesigner::Copied FormDesigner::copyOf(QWidget *control) const
 {
     Copied c;
-    c.className = m_classOf ? m_classOf(control) : QString::fromLatin1(control->metaObject()->className());
+    c.className =
+        m_classOf ? m_classOf(control) : QString::fromLatin1(control->metaObject()->className());
     c.name = control->objectName();
     c.geometry = control->geometry();
     c.parent = control->parentWidget();

@@ -88,7 +88,8 @@ public:
             edit->setText(text);
     }
 
-    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    void setModelData(QWidget *editor, QAbstractItemModel *,
+                      const QModelIndex &index) const override
     {
         QString text;
         if (auto *combo = qobject_cast<QComboBox *>(editor))

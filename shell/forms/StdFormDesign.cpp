@@ -3,22 +3,17 @@
 // tool window and inspector, and the save of the design.
 #include "StdFormDesign.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QFrame>
 #include <QShortcut>
-#include <cmath>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMetaProperty>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "FormSettings.h"
 #include "TFSDM.h"
@@ -106,10 +101,9 @@ QStringList controlClassNames()
 
 QStringList paletteClassNames()
 {
-    return {u"TcxLabel"_s,         u"TcxDBLabel"_s,       u"TcxDBTextEdit"_s,
-            u"TcxDBMemo"_s,        u"TcxDBCheckBox"_s,    u"TcxDBRadioGroup"_s,
-            u"TcxDBMaskEdit"_s,    u"TcxDBComboBox"_s,    u"TcxDBCurrencyEdit"_s,
-            u"TcxDBLookupComboBox"_s};
+    return {u"TcxLabel"_s,          u"TcxDBLabel"_s,         u"TcxDBTextEdit"_s, u"TcxDBMemo"_s,
+            u"TcxDBCheckBox"_s,     u"TcxDBRadioGroup"_s,    u"TcxDBMaskEdit"_s, u"TcxDBComboBox"_s,
+            u"TcxDBCurrencyEdit"_s, u"TcxDBLookupComboBox"_s};
 }
 
 QString fieldClassOf(ColumnType type)
@@ -228,8 +222,8 @@ void bindToField(TFStdDev &form, QWidget *control, const QSqlRecord &row)
             const QString fieldClass = text(row, "ALANTIPI");
             if (!fieldClass.isEmpty() && !DesignedClasses::fieldType(fieldClass, &type))
                 throw DbError(u"%1 alan sınıfı tanınmıyor"_s.arg(fieldClass));
-            TField &f = ds->AddField(field, type, FieldKind::Data,
-                                     number(row, "ALANUZUNLUK", 0, 100000));
+            TField &f =
+                ds->AddField(field, type, FieldKind::Data, number(row, "ALANUZUNLUK", 0, 100000));
             f.DisplayLabel = text(row, "ALANETIKETI");
         }
         hasField = true; // the columns of the result become fields at opening
@@ -316,12 +310,13 @@ void createDataSource(TFStdDev &form, const QSqlRecord &row)
 
 bool isDataSourceRow(const QSqlRecord &row)
 {
-    return text(row, "CLASSNAME").compare(QLatin1String(DesignedClasses::kDataSourceClass),
-                                          Qt::CaseInsensitive) == 0;
+    return text(row, "CLASSNAME")
+               .compare(QLatin1String(DesignedClasses::kDataSourceClass), Qt::CaseInsensitive) == 0;
 }
 
 // Runs one row's step; a failure of any kind is reported and the next row follows.
-void eachRowReported(const QList<QSqlRecord> &rows, const std::function<void(const QSqlRecord &)> &step)
+void eachRowReported(const QList<QSqlRecord> &rows,
+                     const std::function<void(const QSqlRecord &)> &step)
 {
     for (const QSqlRecord &row : rows) {
         try {
@@ -458,12 +453,11 @@ QList<QWidget *> LoadDesign(TFStdDev &form)
     }
     // The captions of designed labels stand in ETIKETLER with the form's other labels.
     try {
-        ApplyLabelCaptions(form, FSDM->DB
-                                     .scalar(u"SELECT ETIKETLER FROM FORMLAR WHERE FORMADI=?"_s,
-                                             {form.objectName()})
-                                     .toString());
-    } catch (const DbError &) {
-    }
+        ApplyLabelCaptions(
+            form,
+            FSDM->DB.scalar(u"SELECT ETIKETLER FROM FORMLAR WHERE FORMADI=?"_s, {form.objectName()})
+                .toString());
+    } catch (const DbError &) {}
     InstallLabelRenaming(form);
     QList<QWidget *> out;
     for (const QPointer<QWidget> &w : made)
@@ -625,7 +619,7 @@ void FormDesignSession::End()
 
 void FormDesignSession::ActivateNext(QWidget *from)
 {
-    QWidget *next = from == &m_form             ? static_cast<QWidget *>(m_inspector.data())
+    QWidget *next = from == &m_form              ? static_cast<QWidget *>(m_inspector.data())
                     : from == m_inspector.data() ? static_cast<QWidget *>(m_tools.data())
                                                  : static_cast<QWidget *>(&m_form);
     if (!next)
@@ -759,18 +753,18 @@ void FormDesignSession::Save()
         QVariantList values; // in the order of kColumns, FORMADI and OBJEADI left out
     };
     static const QStringList kColumns = {
-        u"SAHIBI"_s,      u"TABLOADI"_s,    u"ALANADI"_s,     u"ALANTIPI"_s,   u"ALANUZUNLUK"_s,
-        u"ALANETIKETI"_s, u"UST"_s,         u"SOL"_s,         u"YUKSEKLIK"_s,  u"GENISLIK"_s,
-        u"GORUNUR"_s,     u"SIRALAMA"_s,    u"LTABLOSQL"_s,   u"LLISTEALANI"_s, u"LKEYALANI"_s,
-        u"SECIMLISTESI"_s, u"CLASSNAME"_s,  u"PARENT"_s,      u"LVERIKAYNAGI"_s};
+        u"SAHIBI"_s,       u"TABLOADI"_s,  u"ALANADI"_s,   u"ALANTIPI"_s,    u"ALANUZUNLUK"_s,
+        u"ALANETIKETI"_s,  u"UST"_s,       u"SOL"_s,       u"YUKSEKLIK"_s,   u"GENISLIK"_s,
+        u"GORUNUR"_s,      u"SIRALAMA"_s,  u"LTABLOSQL"_s, u"LLISTEALANI"_s, u"LKEYALANI"_s,
+        u"SECIMLISTESI"_s, u"CLASSNAME"_s, u"PARENT"_s,    u"LVERIKAYNAGI"_s};
     QList<Row> rows;
     // The data sources made here, so that the controls bound through them find them again.
     for (DesignDataSource *source : m_form.findChildren<DesignDataSource *>()) {
-        rows.append({source->objectName(),
-                     {form, source->DataSet() ? source->DataSet()->objectName() : QString(),
-                      QString(), QString(), 0, QString(), 0, 0, 0, 0, 1, 0, source->Sql(),
-                      QString(), QString(), QString(),
-                      QLatin1String(DesignedClasses::kDataSourceClass), form, QString()}});
+        rows.append(
+            {source->objectName(),
+             {form, source->DataSet() ? source->DataSet()->objectName() : QString(), QString(),
+              QString(), 0, QString(), 0, 0, 0, 0, 1, 0, source->Sql(), QString(), QString(),
+              QString(), QLatin1String(DesignedClasses::kDataSourceClass), form, QString()}});
     }
     int order = 0;
     for (QWidget *w : FormSettings::DesignedControls(m_form)) {
@@ -789,31 +783,19 @@ void FormDesignSession::Save()
         if (!sql.isEmpty() && !FormSettings::IsOneSelect(sql))
             throw DbError(u"Liste sorgusu tek bir SELECT olmalıdır: "_s + sql);
         const QStringList items = combo ? combo->items() : group ? group->items() : QStringList();
-        const QString listSource =
-            lookup && lookup->listSource()
-                ? FormSettings::SourceNameOf(m_form, lookup->listSource())
-                : w->property("listSourceName").toString();
+        const QString listSource = lookup && lookup->listSource()
+                                       ? FormSettings::SourceNameOf(m_form, lookup->listSource())
+                                       : w->property("listSourceName").toString();
         const QVariant shown = w->property("designVisible");
         rows.append({w->objectName(),
-                     {form,
-                      ds ? FormSettings::SourceNameOf(m_form, ds) : QString(),
+                     {form, ds ? FormSettings::SourceNameOf(m_form, ds) : QString(),
                       bound ? bound->dataField() : QString(),
                       field ? DesignedClasses::fieldClassOf(field->DataType) : QString(),
-                      field ? field->Size : 0,
-                      field ? field->DisplayLabel : QString(),
-                      w->y(),
-                      w->x(),
-                      w->height(),
-                      w->width(),
-                      shown.isValid() && !shown.toBool() ? 0 : 1,
-                      order++,
-                      sql,
-                      lookup ? lookup->listFieldNames() : QString(),
-                      lookup ? lookup->keyFieldNames() : QString(),
-                      items.join(u"\r\n"_s),
-                      DesignedClasses::classNameOf(w),
-                      parentName,
-                      listSource}});
+                      field ? field->Size : 0, field ? field->DisplayLabel : QString(), w->y(),
+                      w->x(), w->height(), w->width(), shown.isValid() && !shown.toBool() ? 0 : 1,
+                      order++, sql, lookup ? lookup->listFieldNames() : QString(),
+                      lookup ? lookup->keyFieldNames() : QString(), items.join(u"\r\n"_s),
+                      DesignedClasses::classNameOf(w), parentName, listSource}});
     }
     DbTransaction tx(db);
     qint64 next = db.scalar(u"SELECT MAX(FORMDETAYID) FROM FORMDETAY"_s).toLongLong();
@@ -823,8 +805,9 @@ void FormDesignSession::Save()
                                       "WHERE FORMADI = ? AND OBJEADI = ?"_s,
                                       {form, row.name});
         if (!id.isNull()) {
-            db.exec(u"DELETE FROM FORMDETAY WHERE FORMADI = ? AND OBJEADI = ? AND FORMDETAYID <> ?"_s,
-                    {form, row.name, id});
+            db.exec(
+                u"DELETE FROM FORMDETAY WHERE FORMADI = ? AND OBJEADI = ? AND FORMDETAYID <> ?"_s,
+                {form, row.name, id});
             QVariantList binds = row.values;
             binds << id;
             db.exec(u"UPDATE FORMDETAY SET "_s + kColumns.join(u" = ?, "_s) +

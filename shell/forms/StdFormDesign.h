@@ -92,7 +92,7 @@ private:
     QPointer<TfrmToolForm> m_tools;
     QPointer<TfrmObjectInspector> m_inspector;
     QString m_caption;
-    QStringList m_deleted; // names of controls deleted and not made again
+    QStringList m_deleted;                // names of controls deleted and not made again
     QList<QPointer<QObject>> m_shortcuts; // F11 on each design window
 };
 

@@ -73,5 +73,4 @@ inline int designedRows(TSarvonaDB &db)
 
 inline const QString kPassword = uR"({"input":""})"_s;
 
-
 } // namespace FormSettingsFixture

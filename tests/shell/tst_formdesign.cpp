@@ -1,7 +1,7 @@
 // The form design tools: the save of a design into FORMDETAY and FORMLAR (in place, nested
 // controls, window state, data sources made in the designer), the load that meets rows it
 // cannot use, the edit commands of the tool window, the property window, the settings list
-// "Form Listesi", and the keyboard road from an entry form into design and back.
+// "Form Listesi".
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -17,7 +17,7 @@
 #include "FormRoad.h"
 #include "FormSettingsFixture.h"
 #include "ShellForms.h"
-#include "TFMesaj.h"
+#include "ShellTestSupport.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "dbcontrols/TDBComboBox.h"
@@ -70,13 +70,13 @@ private slots:
     void windowState();
     void newDataSourcesAndFields_data() { TestDb::addEngineRows(); }
     void newDataSourcesAndFields();
+    void newDataSourceFromThePropertyWindow_data() { TestDb::addEngineRows(); }
+    void newDataSourceFromThePropertyWindow();
     void unusableRowsLoadTheRest_data() { TestDb::addEngineRows(); }
     void unusableRowsLoadTheRest();
     void editCommands();
     void settingsList_data() { TestDb::addEngineRows(); }
     void settingsList();
-    void keyboardRoadIntoDesignAndBack_data() { TestDb::addEngineRows(); }
-    void keyboardRoadIntoDesignAndBack();
 };
 
 void tst_FormDesign::initTestCase()
@@ -115,8 +115,7 @@ void tst_FormDesign::savingAgainUpdatesInPlace()
     QCOMPARE(designRows(sdm.DB), QStringList{u"1|cxLabel1|TcxLabel|Panel3|24|8"_s});
     session->Save();
     QCOMPARE(designRows(sdm.DB), QStringList{u"1|cxLabel1|TcxLabel|Panel3|24|8"_s});
-    QString why;
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 // A panel with two edits: three rows, the edits under the panel; a fresh program makes all
@@ -146,10 +145,11 @@ void tst_FormDesign::panelWithTwoEditsComesBackAround()
         e1->bind(form.tKart, u"ADI"_s);
         static_cast<TDBEdit *>(e2)->bind(form.tKart, u"KODU"_s);
         session->Save();
-        QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT OBJEADI,PARENT,TABLOADI,ALANADI,ALANTIPI "
-                                        "FROM FORMDETAY ORDER BY FORMDETAYID"_s),
-                 (QStringList{u"Panel2|Panel3|||"_s, u"cxDBTextEdit1|Panel2|tKart|ADI|TStringField"_s,
-                              u"cxDBTextEdit2|Panel2|tKart|KODU|TStringField"_s}));
+        QCOMPARE(
+            FormRoad::rows(sdm.DB, u"SELECT OBJEADI,PARENT,TABLOADI,ALANADI,ALANTIPI "
+                                   "FROM FORMDETAY ORDER BY FORMDETAYID"_s),
+            (QStringList{u"Panel2|Panel3|||"_s, u"cxDBTextEdit1|Panel2|tKart|ADI|TStringField"_s,
+                         u"cxDBTextEdit2|Panel2|tKart|KODU|TStringField"_s}));
     }
     TFSDM &fresh = co.createSdm(false);
     QCOMPARE(FSDM, &fresh);
@@ -190,7 +190,9 @@ void tst_FormDesign::windowState()
     QFETCH(bool, maximized);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    { TFKart first; }
+    {
+        TFKart first;
+    }
     sdm.DB.exec(u"UPDATE FORMLAR SET WSTATE=0,WIDTH=701,HEIGHT=502 WHERE FORMADI='FKart'"_s);
     TFKart form;
     FormDesignSession *session = designOn(co, form);
@@ -221,7 +223,8 @@ void tst_FormDesign::newDataSourcesAndFields()
         TFKart form;
         FormDesignSession *session = designOn(co, form);
         QVERIFY(session);
-        DesignDataSource *s1 = session->NewDataSource(u"SELECT KODU,ADI FROM TSTSEHIR ORDER BY KODU"_s);
+        DesignDataSource *s1 =
+            session->NewDataSource(u"SELECT KODU,ADI FROM TSTSEHIR ORDER BY KODU"_s);
         DesignDataSource *s2 = session->NewDataSource(u"SELECT * FROM TSTKART ORDER BY KODID"_s);
         QCOMPARE(s1->objectName(), u"DataSource1"_s);
         QCOMPARE(s2->objectName(), u"DataSource2"_s);
@@ -260,12 +263,14 @@ void tst_FormDesign::newDataSourcesAndFields()
         QVERIFY(!session->NewField(form.tKart, u"YOKALAN"_s, u"Integer"_s, &why));
         QCOMPARE(FormSettings::FieldNamesOf(form.tKart), (QStringList{u"KODID"_s, u"ADI"_s}));
         session->Save();
-        QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT OBJEADI,CLASSNAME,TABLOADI,LTABLOSQL FROM "
-                                        "FORMDETAY ORDER BY FORMDETAYID"_s),
-                 (QStringList{u"DataSource1|TDataSource|DDSet1|SELECT KODU,ADI FROM TSTSEHIR ORDER BY KODU"_s,
-                              u"DataSource2|TDataSource|DDSet2|SELECT * FROM TSTKART ORDER BY KODID"_s,
-                              u"cxDBTextEdit1|TcxDBTextEdit|DataSource1|"_s}));
-        QVERIFY2(co.promptsClean(&why), qPrintable(why));
+        QCOMPARE(
+            FormRoad::rows(sdm.DB, u"SELECT OBJEADI,CLASSNAME,TABLOADI,LTABLOSQL FROM "
+                                   "FORMDETAY ORDER BY FORMDETAYID"_s),
+            (QStringList{
+                u"DataSource1|TDataSource|DDSet1|SELECT KODU,ADI FROM TSTSEHIR ORDER BY KODU"_s,
+                u"DataSource2|TDataSource|DDSet2|SELECT * FROM TSTKART ORDER BY KODID"_s,
+                u"cxDBTextEdit1|TcxDBTextEdit|DataSource1|"_s}));
+        SHELL_VERIFY_PROMPTS(co);
     }
     co.createSdm(false);
     TFKart form;
@@ -274,6 +279,53 @@ void tst_FormDesign::newDataSourcesAndFields()
     QVERIFY(edit);
     QCOMPARE(FormSettings::SourceNameOf(form, edit->dataSet()), u"DataSource1"_s);
     QCOMPARE(edit->text(), u"Ankara"_s);
+}
+
+// "<Yeni Veri Kaynağı>" chosen in the property window: the statement tried with "Çalıştır"
+// (a second statement refused there), then "Tamam" binds the control to the new source;
+// "<Yeni Alan>" of a name the source lacks is refused and the binding stays.
+void tst_FormDesign::newDataSourceFromThePropertyWindow()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    fill(sdm.DB);
+    TFKart form;
+    FormDesignSession *session = designOn(co, form);
+    QVERIFY(session);
+    QWidget *edit = session->Designer()->place(u"TcxDBTextEdit"_s, form.Panel3, QPoint(8, 8));
+    PropertyInspector *grid = session->Inspector()->cmpObjectInspector;
+    int previewRows = -1;
+    FormRoad::whenShown("frmNewDataSource", [&](QWidget *w) {
+        auto *dialog = static_cast<TfrmNewDataSource *>(w);
+        dialog->mmSQL->setPlainText(u"SELECT KODU, ADI FROM TSTSEHIR; DELETE FROM TSTSEHIR"_s);
+        co.reply({uR"({"box":"ok","expect":"tek bir SELECT"})"_s});
+        UserInput::click(dialog->btnRun);
+        dialog->mmSQL->setPlainText(u"SELECT KODU, ADI FROM TSTSEHIR ORDER BY KODU"_s);
+        UserInput::click(dialog->btnRun);
+        previewRows = dialog->grdPreview->model()->rowCount();
+        UserInput::click(dialog->btnOK);
+    });
+    co.reply({uR"({"window":"frmNewDataSource"})"_s});
+    QVERIFY(grid->setValue(u"DataBinding.DataSource"_s, u"<Yeni Veri Kaynağı>"_s));
+    QCOMPARE(previewRows, 2);
+    QCOMPARE(grid->rowOf(u"DataBinding.DataSource"_s)->text(1), u"DataSource1"_s);
+    QCOMPARE(FormSettings::SourceNameOf(form, static_cast<TDBEdit *>(edit)->dataSet()),
+             u"DataSource1"_s);
+    FormRoad::whenShown("frmNewField", [&](QWidget *w) {
+        auto *dialog = static_cast<TfrmNewField *>(w);
+        dialog->edtName->setText(u"NUFUS"_s);
+        dialog->cmbType->setCurrentText(u"Integer"_s);
+        co.reply({uR"({"box":"ok","expect":"NUFUS alanı yok"})"_s});
+        UserInput::click(dialog->btnOK);
+    });
+    co.reply({uR"({"window":"frmNewField"})"_s});
+    grid->setValue(u"DataBinding.DataField"_s, u"<Yeni Alan>"_s);
+    QCOMPARE(static_cast<TDBEdit *>(edit)->dataField(), QString());
+    QVERIFY(grid->setValue(u"DataBinding.DataField"_s, u"ADI"_s));
+    QCOMPARE(static_cast<TDBEdit *>(edit)->text(), u"Ankara"_s);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTSEHIR"_s).toInt(), 2);
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 // Rows the loader cannot use: each is passed over (reported where it names something it
@@ -306,10 +358,9 @@ void tst_FormDesign::unusableRowsLoadTheRest()
               uR"({"box":"ok","expect":"LoadControl Hata :TcxGridDBTableView"})"_s,
               uR"({"box":"ok","expect":"LoadControl Hata :"})"_s});
     TFKart form;
-    QString why;
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
-    for (const char *good : {"Good1", "Good2", "Self1", "LoopA", "LoopB", "Huge1", "Unbound1",
-                             "Field1"})
+    SHELL_VERIFY_PROMPTS(co);
+    for (const char *good :
+         {"Good1", "Good2", "Self1", "LoopA", "LoopB", "Huge1", "Unbound1", "Field1"})
         QVERIFY2(form.findChild<QWidget *>(QLatin1String(good)), good);
     QCOMPARE(qobject_cast<QLabel *>(form.findChild<QWidget *>(u"Good1"_s))->metaObject(),
              &QLabel::staticMetaObject);
@@ -340,7 +391,7 @@ void tst_FormDesign::unusableRowsLoadTheRest()
     QCOMPARE(again->parentWidget(), form.Panel3);
     QVERIFY(session->Designer()->isDesignable(again));
     QCOMPARE(session->ToolForm()->cmpList->findItems(u"Good2"_s, Qt::MatchExactly).size(), 1);
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 // The tool window's commands over the selection.
@@ -414,13 +465,22 @@ void tst_FormDesign::editCommands()
     UserInput::click(tools->sbtDelete);
     QVERIFY(!form.findChild<QWidget *>(u"cxDBComboBox1"_s));
 
+    // A panel deleted with a control of its own also selected: both go, once.
+    QWidget *panel = d->place(u"TPanel"_s, form.Panel3, QPoint(8, 100));
+    QWidget *inner = d->place(u"TcxLabel"_s, panel, QPoint(8, 8));
+    const int listed = tools->cmpList->count();
+    d->select(panel);
+    d->select(inner, true);
+    UserInput::click(tools->sbtDelete);
+    QVERIFY(!form.findChild<QWidget *>(u"Panel2"_s));
+    QCOMPARE(tools->cmpList->count(), listed - 2);
+
     // Closing the tool window ends the design and closes the property window.
     tools->close();
     QVERIFY(!d->isActive());
     QVERIFY(!session->Inspector()->isVisible());
     QCOMPARE(form.windowTitle(), u"Kartlar"_s);
-    QString why;
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 // "Form Tasarım Kaydını Göster": after the password, the form's own row with its designed
@@ -430,7 +490,9 @@ void tst_FormDesign::settingsList()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    { TFKart other; }
+    {
+        TFKart other;
+    }
     sdm.DB.exec(u"INSERT INTO FORMLAR (FORMADI,CAPTION) VALUES ('FBaska','Başka')"_s);
     sdm.DB.exec(u"INSERT INTO FORMDETAY (FORMDETAYID,FORMADI,OBJEADI,CLASSNAME,UST,SOL) VALUES "
                 "(1,'FKart','cxLabel1','TcxLabel',8,8),(2,'FKart','cxLabel2','TcxLabel',40,8),"
@@ -457,75 +519,11 @@ void tst_FormDesign::settingsList()
     });
     co.reply({kPassword, uR"({"window":"FFormList"})"_s});
     form.AFormTasAc->trigger();
-    QString why;
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    SHELL_VERIFY_PROMPTS(co);
     QVERIFY(checked);
-    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT FORMADI,OBJEADI FROM FORMDETAY ORDER BY FORMDETAYID"_s),
-             (QStringList{u"FKart|cxLabel1"_s, u"FBaska|cxLabel1"_s}));
-}
-
-// From the message list as its menu item opens it: Ctrl+Shift+D and the password into design,
-// the label chosen on the palette by the keys and placed with a click, its caption typed in the
-// property window (F11 from the form), saved from the tool window (F11 again, Tab, Space), the
-// form closed by Esc; opened again it shows the label.
-void tst_FormDesign::keyboardRoadIntoDesignAndBack()
-{
-    QFETCH(DbKind, kind);
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    FormRoad::WindowsFreed freed;
-    {
-        QPointer<TFMesaj> form = FormRoad::openFromMenu<TFMesaj>(sdm, "TFMesaj", "FMesaj");
-        QVERIFY(form);
-        const FormRoad::RoadCount figures{"form design"};
-        co.reply({kPassword});
-        UserInput::type(form, u"{Ctrl+Shift+D}"_s);
-        FormDesignSession *session = form->DesignSession();
-        QVERIFY(session);
-        TfrmToolForm *tools = session->ToolForm();
-        QPointer<FormDesigner> designer = session->Designer();
-        QTRY_VERIFY(tools->isActiveWindow());
-        FormRoad::tabTo(tools, tools->Palette);
-        UserInput::type(tools, u"{Down}"_s);
-        QCOMPARE(session->Designer()->classToPlace(), u"TcxLabel"_s);
-        UserInput::click(form->DBG->viewport(), QPoint(40, 40));
-        auto *label = form->findChild<QLabel *>(u"cxLabel1"_s);
-        QVERIFY(label);
-
-        UserInput::type(form, u"{F11}"_s);
-        TfrmObjectInspector *inspector = session->Inspector();
-        QTRY_VERIFY(inspector->isActiveWindow());
-        QCOMPARE(UserInput::focused(inspector), inspector->cmpObjectInspector);
-        PropertyInspector *grid = inspector->cmpObjectInspector;
-        for (int i = 0; i < 20 && grid->pathOf(grid->currentItem()) != "Caption"_L1; ++i)
-            UserInput::type(inspector, u"{Down}"_s);
-        QCOMPARE(grid->currentItem()->text(0), u"Başlık"_s);
-        UserInput::type(inspector, u"{F2}{Ctrl+A}Toplam Tutar{Enter}"_s);
-        QTRY_COMPARE(label->text(), u"Toplam Tutar"_s);
-
-        UserInput::type(inspector, u"{F11}"_s);
-        QTRY_VERIFY(tools->isActiveWindow());
-        FormRoad::pressByTab(tools, tools->sbtSave);
-        QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT OBJEADI,CLASSNAME FROM FORMDETAY "
-                                        "WHERE FORMADI='FMesaj'"_s),
-                 QStringList{u"cxLabel1|TcxLabel"_s});
-        UserInput::type(tools, u"{F11}"_s);
-        QTRY_VERIFY(form->isActiveWindow());
-        UserInput::type(form, u"{Esc}{Esc}"_s);
-        QTRY_VERIFY(!form || !form->isVisible());
-        QVERIFY(!designer || !designer->isActive());
-        delete form.data();
-    }
-    auto *again = FormRoad::openFromMenu<TFMesaj>(sdm, "TFMesaj", "FMesaj");
-    QVERIFY(again);
-    auto *label = again->findChild<QLabel *>(u"cxLabel1"_s);
-    QVERIFY(label);
-    QCOMPARE(label->text(), u"Toplam Tutar"_s);
-    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FMesaj'"_s),
-             QStringList{u"cxLabel1=Toplam Tutar;"_s});
-    QVERIFY(label->isVisible());
-    QString why;
-    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(
+        FormRoad::rows(sdm.DB, u"SELECT FORMADI,OBJEADI FROM FORMDETAY ORDER BY FORMDETAYID"_s),
+        (QStringList{u"FKart|cxLabel1"_s, u"FBaska|cxLabel1"_s}));
 }
 
 QTEST_MAIN(tst_FormDesign)

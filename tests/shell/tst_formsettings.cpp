@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "FormRoad.h"
 #include "FormSettingsFixture.h"
 #include "TestDb.h"
 #include "UserInput.h"
@@ -392,7 +393,7 @@ void tst_FormSettings::selectMoveAndSizeByMouseAndKeys()
 
     // The tool window by the keyboard: the palette's second class, then a click on the page.
     QVERIFY(UserInput::showActive(tools));
-    tools->Palette->setFocus();
+    FormRoad::tabTo(tools, tools->Palette);
     UserInput::type(tools, u"{Down}{Down}"_s);
     QCOMPARE(d->classToPlace(), u"TcxDBLabel"_s);
     QVERIFY(UserInput::showActive(&form));

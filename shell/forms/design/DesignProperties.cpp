@@ -197,30 +197,29 @@ DesignProperties::DesignProperties(QWidget *control, QWidget *form, QObject *par
 
 QString DesignProperties::CaptionOf(const QString &path)
 {
-    static const QHash<QString, QString> captions = {
-        {u"Left"_s, u"Sol"_s},
-        {u"Top"_s, u"Üst"_s},
-        {u"Width"_s, u"Genişlik"_s},
-        {u"Height"_s, u"Yükseklik"_s},
-        {u"Visible"_s, u"Görünür"_s},
-        {u"TabOrder"_s, u"TabSırası"_s},
-        {u"DataBinding"_s, u"VeriBağı"_s},
-        {u"DataSource"_s, u"VeriKaynağı"_s},
-        {u"DataField"_s, u"VeriAlanı"_s},
-        {u"Enabled"_s, u"Dokunurluk"_s},
-        {u"Properties"_s, u"Özellikler"_s},
-        {u"ReadOnly"_s, u"Değiştirilemez"_s},
-        {u"ListSource"_s, u"ListeKaynağı"_s},
-        {u"ListColumns"_s, u"ListeSutünları"_s},
-        {u"KeyFieldNames"_s, u"AnahtarAlanlar"_s},
-        {u"Items"_s, u"Elemanlar"_s},
-        {u"Caption"_s, u"Başlık"_s},
-        {u"EditFormat"_s, u"DüzenlemeFormatı"_s},
-        {u"DisplayFormat"_s, u"GörüntülemeFormatı"_s},
-        {u"ListFieldNames"_s, u"ListeAlanları"_s},
-        {u"Name"_s, u"Adı"_s},
-        {u"Depth"_s, u"Derinlik"_s},
-        {u"Angle"_s, u"Dağılım"_s}};
+    static const QHash<QString, QString> captions = {{u"Left"_s, u"Sol"_s},
+                                                     {u"Top"_s, u"Üst"_s},
+                                                     {u"Width"_s, u"Genişlik"_s},
+                                                     {u"Height"_s, u"Yükseklik"_s},
+                                                     {u"Visible"_s, u"Görünür"_s},
+                                                     {u"TabOrder"_s, u"TabSırası"_s},
+                                                     {u"DataBinding"_s, u"VeriBağı"_s},
+                                                     {u"DataSource"_s, u"VeriKaynağı"_s},
+                                                     {u"DataField"_s, u"VeriAlanı"_s},
+                                                     {u"Enabled"_s, u"Dokunurluk"_s},
+                                                     {u"Properties"_s, u"Özellikler"_s},
+                                                     {u"ReadOnly"_s, u"Değiştirilemez"_s},
+                                                     {u"ListSource"_s, u"ListeKaynağı"_s},
+                                                     {u"ListColumns"_s, u"ListeSutünları"_s},
+                                                     {u"KeyFieldNames"_s, u"AnahtarAlanlar"_s},
+                                                     {u"Items"_s, u"Elemanlar"_s},
+                                                     {u"Caption"_s, u"Başlık"_s},
+                                                     {u"EditFormat"_s, u"DüzenlemeFormatı"_s},
+                                                     {u"DisplayFormat"_s, u"GörüntülemeFormatı"_s},
+                                                     {u"ListFieldNames"_s, u"ListeAlanları"_s},
+                                                     {u"Name"_s, u"Adı"_s},
+                                                     {u"Depth"_s, u"Derinlik"_s},
+                                                     {u"Angle"_s, u"Dağılım"_s}};
     return captions.value(path.section(QLatin1Char('.'), -1));
 }
 

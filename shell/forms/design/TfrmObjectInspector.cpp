@@ -28,8 +28,7 @@ TfrmObjectInspector::TfrmObjectInspector(FormDesignSession *session)
 {
     setObjectName(u"frmObjectInspector"_s);
     setWindowTitle(u"Özellikler"_s);
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *root = new QVBoxLayout(this);
     cmbObjectInspector = new QComboBox(this);
     cmbObjectInspector->setObjectName(u"cmbObjectInspector"_s);
@@ -114,7 +113,8 @@ void TfrmObjectInspector::Inspect(QWidget *control)
     const int at = cmbObjectInspector->findText(control->objectName());
     if (at < 0)
         FillControls();
-    cmbObjectInspector->setCurrentIndex(qMax(0, cmbObjectInspector->findText(control->objectName())));
+    cmbObjectInspector->setCurrentIndex(
+        qMax(0, cmbObjectInspector->findText(control->objectName())));
     m_filling = false;
     showEvents();
 }

@@ -51,8 +51,7 @@ TfrmToolForm::TfrmToolForm(FormDesignSession *session)
 {
     setObjectName(u"frmToolForm"_s);
     setWindowTitle(u"Form Dizayn"_s);
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *root = new QVBoxLayout(this);
 
     // Commands: tool buttons reached by Tab, Space presses one.
@@ -61,8 +60,8 @@ TfrmToolForm::TfrmToolForm(FormDesignSession *session)
     auto *g = new QGridLayout(commands);
     g->setContentsMargins(0, 0, 0, 0);
     int at = 0;
-    auto button = [&](QToolButton *&b, const char *name, const QString &hint, QStyle::StandardPixmap sp,
-                      void (TfrmToolForm::*run)()) {
+    auto button = [&](QToolButton *&b, const char *name, const QString &hint,
+                      QStyle::StandardPixmap sp, void (TfrmToolForm::*run)()) {
         b = new QToolButton(commands);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(hint);
@@ -201,8 +200,8 @@ void TfrmToolForm::UpdateCommands()
     const bool any = !selected.isEmpty();
     for (QToolButton *b : {sbtCut, sbtCopy, sbtDelete, sbtLock, sbtAlignToGrid, sbtAlign, sbtSize})
         b->setEnabled(any);
-    for (QAction *a : {mniCut, mniCopy, mniDelete, mniLock, mniAlignToGrid, mniBringToFront,
-                       mniSendToBack})
+    for (QAction *a :
+         {mniCut, mniCopy, mniDelete, mniLock, mniAlignToGrid, mniBringToFront, mniSendToBack})
         a->setEnabled(any);
     sbtPaste->setEnabled(d->canPaste());
     mniPaste->setEnabled(d->canPaste());
