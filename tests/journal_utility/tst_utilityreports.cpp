@@ -59,6 +59,16 @@ void writeFile(const QString &path, const QString &text)
     f.write(text.toUtf8());
 }
 
+// An empty design of the older generation in FRF\.
+void saveOlderDesign(const TestCompany &co, const QString &name)
+{
+    ReportDocument older = ReportDocument::blank();
+    older.generation = u"2.5"_s;
+    QDir().mkpath(co.path(u"FRF"_s));
+    QString why;
+    QVERIFY2(ReportXml::save(older, co.path(u"FRF/"_s + name), &why), qPrintable(why));
+}
+
 // The cells of the first sheet of a workbook by reference ("A1"), texts resolved, and its
 // merged ranges.
 struct Sheet
@@ -269,11 +279,8 @@ void tst_UtilityReports::olderRunnerAsksEveryone()
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
     sdm.UserLevel = level;
-    ReportDocument older = ReportDocument::blank();
-    older.generation = u"2.5"_s;
-    QDir().mkpath(co.path(u"FRF"_s));
+    saveOlderDesign(co, u"KASA.FRF"_s);
     QString why;
-    QVERIFY2(ReportXml::save(older, co.path(u"FRF/KASA.FRF"_s), &why), qPrintable(why));
     RecordingWindows windows;
     TextReportWindows::install(&windows);
     if (questions == 0)
@@ -292,11 +299,8 @@ void tst_UtilityReports::convertedOnce()
     const UsingProfile profile(JournalUtility::Profile());
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    ReportDocument older = ReportDocument::blank();
-    older.generation = u"2.5"_s;
-    QDir().mkpath(co.path(u"FRF"_s));
+    saveOlderDesign(co, u"KEBIR.FRF"_s);
     QString why;
-    QVERIFY2(ReportXml::save(older, co.path(u"FRF/KEBIR.FRF"_s), &why), qPrintable(why));
     RecordingWindows windows;
     TextReportWindows::install(&windows);
     co.reply({uR"({"box":"ok","expect":"Otomatik Olarak 3e Çevirildi"})"_s,
