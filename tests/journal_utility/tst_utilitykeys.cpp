@@ -2,6 +2,7 @@
 // the message list on the list form family (to everyone, refused without a receiver), the
 // rights editor's click over the selected rows, the wide name search and the phone book's key.
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -21,7 +22,7 @@
 #include "forms/FormRegistry.h"
 #include "forms/TFStdAdo.h"
 #include "grid/GridView.h"
-#include "users/TFYetkiT.h"
+#include "users/TFYetkiTAdo.h"
 
 using namespace Qt::StringLiterals;
 using ShellTest::addUser;
@@ -152,8 +153,13 @@ void tst_UtilityKeys::rightsClick()
                     "RAPOR) VALUES (?, 'Kasa', 1,1,1,?,1,1,1,1,1)"_s,
                     {QLatin1String(codes[i]), i == 1 ? 0 : 1});
     sdm.RightsFormCaption = u"Kasa"_s;
-    TFYetkiT form;
+    // The program's rights editor: the list form family's.
+    std::unique_ptr<QDialog> made(FormRegistry::instance().create(u"TFYetkiT"_s));
+    auto *rights = qobject_cast<TFYetkiTAdo *>(made.get());
+    QVERIFY(rights);
+    TFYetkiTAdo &form = *rights;
     QVERIFY(UserInput::showActive(&form));
+    QCOMPARE(form.Panel1->text(), u"Kasa Yetkileri"_s);
     const int column = form.DBG->columnOfField(u"SIL"_s);
     QVERIFY(column >= 0);
     // The first row by a plain click, the others and the right's cell with Ctrl held.
