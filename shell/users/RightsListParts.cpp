@@ -69,10 +69,9 @@ void RightsListParts::buildRightsControls(QWidget *window, GridView *grid, QWidg
         connectGuarded(a, &QAction::triggered, window, std::move(run));
         return a;
     };
-    KullanclarEkle1 = item("KullanclarEkle1", u"Kullanıcıları Ekle"_s,
-                           [this] { KullanclarEkle1Click(false); });
-    GruplarEkle1 =
-        item("GruplarEkle1", u"Grupları Ekle"_s, [this] { KullanclarEkle1Click(true); });
+    KullanclarEkle1 =
+        item("KullanclarEkle1", u"Kullanıcıları Ekle"_s, [this] { KullanclarEkle1Click(false); });
+    GruplarEkle1 = item("GruplarEkle1", u"Grupları Ekle"_s, [this] { KullanclarEkle1Click(true); });
     TumYetkileriVer1 = item("KullancyaTmYetkileriVer1", u"Kullanıcıya Tüm Yetkileri Ver"_s,
                             [this] { SetAllRights(true); });
     TumYetkileriAl1 = item("KullancdanTmYetkileriAl1", u"Kullanıcıdan Tüm Yetkileri Al"_s,

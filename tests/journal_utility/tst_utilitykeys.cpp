@@ -18,10 +18,13 @@
 #include "UtilityProgram.h"
 #include "db/DbError.h"
 #include "dbcontrols/TDBCheckBox.h"
+#include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBMemo.h"
 #include "forms/FormRegistry.h"
+#include "forms/OmkForm.h"
 #include "forms/TFStdAdo.h"
 #include "grid/GridView.h"
+#include "framework/TFManualAdo.h"
 #include "users/TFYetkiTAdo.h"
 
 using namespace Qt::StringLiterals;
@@ -74,6 +77,9 @@ private slots:
     void wideNameSearch();
     void phoneBookKey_data() { TestDb::addEngineRows(); }
     void phoneBookKey();
+    void smallWindowsOnListFamily_data();
+    void smallWindowsOnListFamily();
+    void manualByKeys();
 };
 
 // S writes to everyone of ten users on the list-form message list, by keys from the window as
@@ -243,6 +249,51 @@ void tst_UtilityKeys::phoneBookKey()
     co.reply({uR"({"window":"FRehber","press":"Kapat"})"_s});
     UserInput::type(made.get(), u"{Ctrl+Shift+F11}"_s);
     SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_UtilityKeys::smallWindowsOnListFamily_data()
+{
+    QTest::addColumn<QString>("formClass");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("messages") << "TFMesaj"
+                              << "FMesaj";
+    QTest::newRow("rights") << "TFYetkiT"
+                            << "FYetkiT";
+    QTest::newRow("help topics") << "TFManual"
+                                 << "FManual";
+}
+
+// The program opens its message list, rights editor and help topics on the list form family.
+void tst_UtilityKeys::smallWindowsOnListFamily()
+{
+    QFETCH(QString, formClass);
+    QFETCH(QString, name);
+    std::unique_ptr<QDialog> made(FormRegistry::instance().create(formClass));
+    QVERIFY(made);
+    QCOMPARE(OmkForm::familyOf(made.get()), FormFamily::StdAdo);
+    QCOMPARE(made->objectName(), name);
+}
+
+// A help topic typed by keys on the list-form help window and saved.
+void tst_UtilityKeys::manualByKeys()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    std::unique_ptr<QDialog> made(FormRegistry::instance().create(u"TFManual"_s));
+    auto *form = qobject_cast<TFManualAdo *>(made.get());
+    QVERIFY(form);
+    QVERIFY(UserInput::showActive(form));
+    UserInput::type(form, u"{Alt+E}"_s);
+    QCOMPARE(form->CurrentPage(), 1);
+    FormRoad::tabTo(form, form->EKonuNo);
+    UserInput::type(form, u"1.2{Tab}Fişler{Tab}12{Alt+K}"_s);
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(sdm.DB
+                 .scalar(u"SELECT COUNT(*) FROM MANUAL WHERE KONUNO='1.2' AND KONU='Fişler' "
+                         "AND SAYFANO=12"_s)
+                 .toInt(),
+             1);
 }
 
 QTEST_MAIN(tst_UtilityKeys)
