@@ -88,7 +88,9 @@ struct ProgramProfile
     // de de Goster", MADI2 named whether or not the list has it); a list form's Ctrl+Shift+F11
     // and "Telefon Rehberi" show the phone book TFRehber through the modal opener, and its
     // "&Listele" prints the list with all its fields; an entry form's "&Listele" only goes to
-    // the shown page's grid and its "Ya&zdır" chooser starts on the first report; a click on
+    // the shown page's grid, its "Ya&zdır" chooser starts on the first report, it has no
+    // save-and-print, and entering its lines grid saves a new record as it stands (a failure
+    // told in an information box) without taking it back into edit; a click on
     // a right of the rights editor flips it on every selected row, each from its own value;
     // the user form's "&Ekle" and "&Yenile" offer as groups the users of no group; the report
     // chooser's "Ekran" leaves the chooser open.

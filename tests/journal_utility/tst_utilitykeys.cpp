@@ -2,6 +2,8 @@
 // the message list on the list form family (to everyone, refused without a receiver), the
 // rights editor's click over the selected rows, the wide name search and the phone book's key.
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -80,6 +82,7 @@ private slots:
     void smallWindowsOnListFamily_data();
     void smallWindowsOnListFamily();
     void manualByKeys();
+    void layoutKeyFiles();
 };
 
 // S writes to everyone of ten users on the list-form message list, by keys from the window as
@@ -294,6 +297,27 @@ void tst_UtilityKeys::manualByKeys()
                          "AND SAYFANO=12"_s)
                  .toInt(),
              1);
+}
+
+// A list form's window size is read from the layout file of its whole name, its opening row
+// count from the file of its name's first eight characters.
+void tst_UtilityKeys::layoutKeyFiles()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"CREATE TABLE TMISAFIR (ID INTEGER PRIMARY KEY, MADI1 VARCHAR(30))"_s);
+    QDir().mkpath(co.path(u"Tnm"_s));
+    QFile f(co.path(u"Tnm/FGuestList.Tnm"_s));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Gorunum]\r\nIlk Form Buyuklugu (1:Normal,2:Max)=2\r\n");
+    f.close();
+    GuestList form(u"TMISAFIR"_s);
+    QVERIFY(form.windowState() & Qt::WindowMaximized);
+    QFile count(co.path(u"Tnm/FGuestLi.Tnm"_s));
+    QVERIFY(count.open(QIODevice::ReadOnly));
+    const QByteArray counted = count.readAll();
+    QVERIFY(counted.contains("Max"));
+    QVERIFY(!counted.contains("Gorunum"));
 }
 
 QTEST_MAIN(tst_UtilityKeys)
