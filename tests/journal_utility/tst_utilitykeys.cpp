@@ -73,6 +73,7 @@ private slots:
     }
     void messagesByKeys_data() { TestDb::addEngineRows(); }
     void messagesByKeys();
+    void longMessageKeptWhole();
     void rightsClick_data();
     void rightsClick();
     void wideNameSearch_data();
@@ -131,6 +132,29 @@ void tst_UtilityKeys::messagesByKeys()
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM MESAJ"_s).toInt(), 10);
     UserInput::type(form, u"{Alt+V}"_s);
     QCOMPARE(form->CurrentPage(), 0);
+}
+
+// A message to everyone longer than the list's 500-character column is written whole.
+void tst_UtilityKeys::longMessageKeptWhole()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    addUser(sdm.DB, u"S"_s, QString(), 7, QString(), QString(), u"Sistem"_s);
+    addUser(sdm.DB, u"A"_s, QString(), 1, QString(), QString(), u"Ali"_s);
+    sdm.UserCode = u"S"_s;
+    sdm.UserLevel = 7;
+    std::unique_ptr<QDialog> made(FormRegistry::instance().create(u"TFMesaj"_s));
+    auto *form = qobject_cast<TFMesajAdo *>(made.get());
+    QVERIFY(UserInput::showActive(form));
+    UserInput::type(form, u"{Alt+E}"_s);
+    FormRoad::tabTo(form, form->cbAll);
+    UserInput::type(form, u" "_s);
+    FormRoad::tabTo(form, form->MemoMesaj);
+    const QString text = QString(520, QLatin1Char('m')) + u"son"_s;
+    UserInput::type(form, text);
+    FormRoad::pressByTab(form, form->BtnKaydet);
+    QCOMPARE(rowsOf(sdm.DB, u"SELECT ALAN, MESAJ FROM MESAJ ORDER BY ALAN"_s),
+             (QStringList{u"A|"_s + text, u"S|"_s + text}));
 }
 
 void tst_UtilityKeys::rightsClick_data()
