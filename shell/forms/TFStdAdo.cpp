@@ -478,9 +478,11 @@ void TFStdAdo::FormShow()
     m_recordShown = StdFormRules::RecordValues(ListDataSet());
     if (FSDM->UiNotTurkish)
         setWindowTitle(u"VESKA"_s);
-    GuvenlikImage->setVisible(FSDM->SecurityOn);
+    // The older build shows no pictures of the rights switch and the change log.
+    const bool pictures = !ProgramProfile::current().baseFormsAsOlderBuild;
+    GuvenlikImage->setVisible(pictures && FSDM->SecurityOn);
     enableReportDesign();
-    LogImage->setVisible(!FSDM->DB.eUserCode.isEmpty());
+    LogImage->setVisible(pictures && !FSDM->DB.eUserCode.isEmpty());
     m_shown = true;
 }
 

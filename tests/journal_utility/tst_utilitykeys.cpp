@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -273,6 +274,9 @@ void tst_UtilityKeys::phoneBookKey()
     sdm.SecurityOn = true;
     std::unique_ptr<QDialog> made(FormRegistry::instance().create(u"TFMesaj"_s));
     QVERIFY(UserInput::showActive(made.get()));
+    // No picture of the rights switch on the older list forms.
+    QVERIFY(!static_cast<TFStdAdo *>(qobject_cast<TFMesajAdo *>(made.get()))
+                 ->GuvenlikImage->isVisible());
     co.reply({uR"({"window":"FRehber","press":"Kapat"})"_s});
     UserInput::type(made.get(), u"{Ctrl+Shift+F11}"_s);
     SHELL_VERIFY_PROMPTS(co);
