@@ -1,6 +1,7 @@
 // The journal-numbering program's build of the base forms and small windows, on both engines:
 // the message list on the list form family (to everyone, refused without a receiver), the
 // rights editor's click over the selected rows, the wide name search and the phone book's key.
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include "forms/FormRegistry.h"
 #include "forms/OmkForm.h"
 #include "forms/TFStdAdo.h"
+#include "forms/TFStdDev.h"
 #include "grid/GridView.h"
 #include "framework/TFManualAdo.h"
 #include "users/TFYetkiTAdo.h"
@@ -85,6 +87,7 @@ private slots:
     void smallWindowsOnListFamily();
     void manualByKeys();
     void layoutKeyFiles();
+    void entryFormDifferences();
 };
 
 // S writes to everyone of ten users on the list-form message list, by keys from the window as
@@ -346,6 +349,23 @@ void tst_UtilityKeys::layoutKeyFiles()
     const QByteArray counted = count.readAll();
     QVERIFY(counted.contains("Max"));
     QVERIFY(!counted.contains("Gorunum"));
+}
+
+// The entry form of the older build (the phone book is one): no save-and-print, and "&Listele"
+// only takes the user to the list, printing nothing.
+void tst_UtilityKeys::entryFormDifferences()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    std::unique_ptr<QDialog> made(FormRegistry::instance().create(u"TFRehber"_s));
+    auto *form = qobject_cast<TFStdDev *>(made.get());
+    QVERIFY(form);
+    QVERIFY(UserInput::showActive(form));
+    QVERIFY(!form->AKaydetYazdir->isEnabled());
+    form->AListele->trigger();
+    QCOMPARE(UserInput::focused(form), static_cast<QWidget *>(form->DBG));
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 QTEST_MAIN(tst_UtilityKeys)
