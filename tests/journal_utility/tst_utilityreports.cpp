@@ -121,6 +121,8 @@ private slots:
     void closingRule();
     void excelOutput_data();
     void excelOutput();
+    void listExport_data();
+    void listExport();
     void screenTwo_data();
     void screenTwo();
     void olderRunnerAsksEveryone_data();
@@ -227,6 +229,43 @@ void tst_UtilityReports::excelOutput()
     // Every field, the hidden one too.
     QCOMPARE(sheet.text.value(lastColumn + u"5"_s), u"C%1"_s.arg(fields));
     QCOMPARE(sheet.text.value(u"A5"_s), u"C1"_s);
+}
+
+void tst_UtilityReports::listExport_data()
+{
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<QString>("secondTitle"); // B5: the hidden field's title in the utility
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("fitted"); // column widths fitted to the content
+    QTest::newRow("utility") << true << "ADI"
+                             << "Sheet1" << false;
+    QTest::newRow("main program") << false << "TUTAR"
+                                  << "Liste" << true;
+}
+
+// The list export to Excel: the utility's writes every field at Excel's widths on Excel's
+// own sheet; the main program's the visible fields, fitted, on a sheet named by the title.
+void tst_UtilityReports::listExport()
+{
+    QFETCH(bool, utility);
+    QFETCH(QString, secondTitle);
+    QFETCH(QString, sheet);
+    QFETCH(bool, fitted);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile());
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.RunSql(u"SELECT 'K1' AS KODU, 'Kalem' AS ADI, 12.5 AS TUTAR"_s);
+    sdm.q.Fields(1).Visible = false;
+    m_opened.files.clear();
+    sdm.ExportVisibleFieldsToExcel(sdm.q, u"Liste"_s);
+    const QString book = co.path(u"Temp/Sarvona.xlsx"_s);
+    QCOMPARE(m_opened.files, QStringList{book});
+    const Sheet s(book);
+    QCOMPARE(s.text.value(u"A5"_s), u"KODU"_s);
+    QCOMPARE(s.text.value(u"B5"_s), secondTitle);
+    QCOMPARE(s.name, sheet);
+    QCOMPARE(QString::fromUtf8(zipEntry(book, "xl/worksheets/sheet1.xml")).contains(u"<cols>"_s),
+             fitted);
 }
 
 void tst_UtilityReports::screenTwo_data()
