@@ -37,19 +37,6 @@ using ShellTest::addUser;
 
 namespace {
 
-QStringList rowsOf(SqlConnection &db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << q.value(i).toString();
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 // A list form over a guest table of the test, with or without the second name.
 class GuestList : public TFStdAdo
 {
@@ -122,8 +109,9 @@ void tst_UtilityKeys::messagesByKeys()
     UserInput::type(form, u"Toplantı saat 10"_s);
     FormRoad::pressByTab(form, form->BtnKaydet);
     QCOMPARE(form->CurrentPage(), 0);
-    QCOMPARE(rowsOf(sdm.DB, u"SELECT ALAN, GONDEREN, OKUNDU, MESAJ FROM MESAJ ORDER BY ALAN"_s),
-             expected);
+    QCOMPARE(
+        FormRoad::rows(sdm.DB, u"SELECT ALAN, GONDEREN, OKUNDU, MESAJ FROM MESAJ ORDER BY ALAN"_s),
+        expected);
 
     // No receiver: refused with the message, nothing written.
     co.reply({uR"({"box":"ok","expect":"Lütfen Mesajı ALacak Olanın Adını Giriniz."})"_s});
@@ -157,7 +145,7 @@ void tst_UtilityKeys::longMessageKeptWhole()
     const QString text = QString(520, QLatin1Char('m')) + u"son"_s;
     UserInput::type(form, text);
     FormRoad::pressByTab(form, form->BtnKaydet);
-    QCOMPARE(rowsOf(sdm.DB, u"SELECT ALAN, MESAJ FROM MESAJ ORDER BY ALAN"_s),
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT ALAN, MESAJ FROM MESAJ ORDER BY ALAN"_s),
              (QStringList{u"A|"_s + text, u"S|"_s + text}));
 }
 
@@ -208,7 +196,7 @@ void tst_UtilityKeys::rightsClick()
     for (int i = 0; i < selected.size(); ++i)
         clickAt(selected.at(i), 0, i > 0);
     clickAt(clicked, column, !selected.isEmpty());
-    QCOMPARE(rowsOf(sdm.DB, u"SELECT SIL FROM USERD ORDER BY KODU"_s).join(QString()), sil);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT SIL FROM USERD ORDER BY KODU"_s).join(QString()), sil);
 }
 
 void tst_UtilityKeys::wideNameSearch_data()
