@@ -22,6 +22,7 @@
 #include "UtilityProgram.h"
 #include "db/DbError.h"
 #include "dbcontrols/TDBCheckBox.h"
+#include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBMemo.h"
 #include "forms/FormRegistry.h"
@@ -30,6 +31,7 @@
 #include "forms/TFStdDev.h"
 #include "grid/GridView.h"
 #include "framework/TFManualAdo.h"
+#include "users/TFUser.h"
 #include "users/TFYetkiTAdo.h"
 
 using namespace Qt::StringLiterals;
@@ -75,6 +77,8 @@ private slots:
     void manualByKeys();
     void layoutKeyFiles();
     void entryFormDifferences();
+    void userGroups_data();
+    void userGroups();
 };
 
 // S writes to everyone of ten users on the list-form message list, by keys from the window as
@@ -354,6 +358,32 @@ void tst_UtilityKeys::entryFormDifferences()
     form->AListele->trigger();
     QCOMPARE(UserInput::focused(form), static_cast<QWidget *>(form->DBG));
     SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_UtilityKeys::userGroups_data()
+{
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<QStringList>("groups"); // offered by "&Ekle"
+    QTest::newRow("utility: the users of no group") << true << QStringList{u"A"_s, u"G1"_s};
+    QTest::newRow("main program: the group cards") << false << QStringList{u"G1"_s};
+}
+
+// The group box of the user form as "&Ekle" fills it.
+void tst_UtilityKeys::userGroups()
+{
+    QFETCH(bool, utility);
+    QFETCH(QStringList, groups);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile());
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    addUser(sdm.DB, u"A"_s, QString(), 1);
+    addUser(sdm.DB, u"B"_s, QString(), 1, u"G1"_s);
+    sdm.DB.exec(u"INSERT INTO [USER] (KODU,YGRUBU) VALUES ('G1',1)"_s);
+    TFUser form;
+    QVERIFY(UserInput::showActive(&form));
+    UserInput::type(&form, u"{Alt+E}"_s);
+    QCOMPARE(form.CBGrubu->items(), groups);
 }
 
 QTEST_MAIN(tst_UtilityKeys)
