@@ -11,11 +11,13 @@
 
 #include "ProgramProfile.h"
 #include "ReportWindows.h"
+#include "TFRaporSec.h"
 #include "TestDb.h"
 #include "UsingProfile.h"
 #include "UtilityProgram.h"
 #include "ZipEntry.h"
 #include "data/TDDSet.h"
+#include "forms/FormShowing.h"
 #include "report/ReportXml.h"
 #include "text/WorkstationLocale.h"
 #include "textreport/TextReportEngine.h"
@@ -128,6 +130,8 @@ private slots:
     void olderRunnerAsksEveryone_data();
     void olderRunnerAsksEveryone();
     void convertedOnce();
+    void chooserScreen_data();
+    void chooserScreen();
 
 private:
     OpenedFiles m_opened;
@@ -352,6 +356,41 @@ void tst_UtilityReports::convertedOnce()
     co.reply({uR"({"window":"FRaporPrev","press":"frSpeedButton11"})"_s});
     sdm.RunFastReport4(u"KEBIR.FR3"_s, {&sdm.q});
     TextReportWindows::install(nullptr);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+void tst_UtilityReports::chooserScreen_data()
+{
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::newRow("utility") << true << true;
+    QTest::newRow("main program") << false << false;
+}
+
+// "Ekran" of the report chooser shows the chosen design; the utility's chooser stays open.
+void tst_UtilityReports::chooserScreen()
+{
+    QFETCH(bool, utility);
+    QFETCH(bool, staysOpen);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile());
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    const QString folder = co.path(u"RPRTSR/FTest"_s);
+    QDir().mkpath(folder);
+    QString why;
+    QVERIFY2(ReportXml::save(ReportDocument::blank(), folder + u"/Liste.fr3"_s, &why),
+             qPrintable(why));
+    sdm.RunSql(u"SELECT 'K1' AS KODU"_s);
+    TFRaporSec choice;
+    choice.SetReportFolder(folder);
+    choice.SetReportData({QVariant::fromValue<QObject *>(&sdm.q)});
+    choice.SetItemIndex(0);
+    QStringList replies{uR"({"window":"FRaporSec","press":"BitBtn1"})"_s,
+                        uR"({"window":"FRaporPrev","press":"frSpeedButton11"})"_s};
+    if (staysOpen)
+        replies << uR"({"window":"FRaporSec","press":"BtnVazgec"})"_s;
+    co.reply(replies);
+    Forms::ExecForm(&choice);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
 
