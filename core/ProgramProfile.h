@@ -83,15 +83,18 @@ struct ProgramProfile
     // ("SILME").
     bool formsLogEveryChange = false;
 
-    // The older build of the base forms and of the small windows on them: a list form's
+    // The older build of the base forms and of the small windows on them. A list form: the
     // name search on MADI1 is the wide one ("Onburo"/"Listede Isim Ararken Icinde Benzerleri
-    // de de Goster", MADI2 named whether or not the list has it); a list form's Ctrl+Shift+F11
-    // and "Telefon Rehberi" show the phone book TFRehber through the modal opener, and its
-    // "&Listele" prints the list with all its fields; an entry form's "&Listele" only goes to
-    // the shown page's grid and its "Ya&zdır" chooser starts on the first report; a click on
-    // a right of the rights editor flips it on every selected row, each from its own value;
-    // the user form's "&Ekle" and "&Yenile" offer as groups the users of no group; the report
-    // chooser's "Ekran" leaves the chooser open.
+    // de de Goster", MADI2 named whether or not the list has it); Ctrl+Shift+F11 and "Telefon
+    // Rehberi" show the phone book TFRehber through the modal opener; "&Listele" prints the
+    // list with all its fields; the window size is read from the layout file of the whole form
+    // name; no pictures of the rights switch and the change log. An entry form: "&Listele" only
+    // goes to the shown page's grid; the "Ya&zdır" chooser starts on the first report; no
+    // save-and-print; entering the lines grid saves a new record as it stands (a failure told
+    // in an information box) without taking it back into edit. A click on a right of the
+    // rights editor flips it on every selected row, each from its own value; the user form's
+    // "&Ekle" and "&Yenile" offer as groups the users of no group; the report chooser's "Ekran"
+    // leaves the chooser open.
     bool baseFormsAsOlderBuild = false;
     // The older build of the report runners and of the text reports' outputs: the older
     // runner asks every user whether to show, design or print; a list template's "Ekran II"

@@ -9,6 +9,8 @@
 #include "TFMesajAdo.h"
 #include "TFSDM.h"
 #include "TFYevmiyeNo.h"
+#include "framework/TFManualAdo.h"
+#include "users/TFYetkiTAdo.h"
 #include "forms/BaseForms.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
@@ -46,8 +48,11 @@ ProgramProfile Profile()
         // Under its class's own name, so that the main program's window of that name, which
         // this program does not register, keeps its name too.
         FormRegistry::instance().add(u"TFYevmiyeNo"_s, [] { return new TFYevmiyeNo; });
-        // The message list on the list form family, and the phone book its keys open.
+        // The message list, the rights editor and the help topics on the list form family, and the phone book
+        // the list forms' keys open.
         FormRegistry::instance().add(u"TFMesaj"_s, [] { return new TFMesajAdo; });
+        FormRegistry::instance().add(u"TFYetkiT"_s, [] { return new TFYetkiTAdo; });
+        FormRegistry::instance().add(u"TFManual"_s, [] { return new TFManualAdo; });
         FormRegistry::instance().add<TFRehber>();
     };
     return profile;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "data/TDDSet.h"
 #include "db/DbError.h"
 #include "fs/ProgramFolder.h"
 #include "text/TextCodecs.h"
@@ -37,6 +38,15 @@ QStringList ListFormat::loadLines(const QString &name)
     if (text.endsWith(QLatin1Char('\n')))
         lines.removeLast();
     return lines;
+}
+
+ListFormat ListFormat::read(const QString &name, const TDDSet *data)
+{
+    return parse(loadLines(name), [data](int position) {
+        return data && position >= 0 && position < data->FieldCount()
+                   ? data->Fields(position).FieldName
+                   : QString();
+    });
 }
 
 ListFormat ListFormat::parse(const QStringList &lines, const FieldAt &fieldAt)

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+class TDDSet;
+
 // The columns of a text list format (a Tsr\ template), read for the report built from it:
 // the title, one column per placeholder of the last detail line with its caption from the
 // line two above, and the group field.
@@ -32,6 +34,8 @@ struct ListFormat
     static ListFormat parse(const QStringList &lines, const FieldAt &fieldAt = {});
     // Reads Tsr\<name>; throws DbError "<folder>Tsr\<name> Form Dosyasi Bulunamadi".
     static QStringList loadLines(const QString &name);
+    // Tsr\<name> read and parsed, positional names taken from the fields of `data`.
+    static ListFormat read(const QString &name, const TDDSet *data);
 
     // The columns that have a field, and the sum of their widths.
     int totalWidth() const;

@@ -11,10 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace ListReportBuilder {
 
-namespace {
-
 ReportObject memo(const QString &name, double x, double y, double w, double h,
-                  const QString &text = QString())
+                  const QString &text)
 {
     ReportObject o;
     o.name = name;
@@ -26,6 +24,8 @@ ReportObject memo(const QString &name, double x, double y, double w, double h,
     o.fontSize = 8;
     return o;
 }
+
+namespace {
 
 ReportObject rule(const QString &name, double width)
 {

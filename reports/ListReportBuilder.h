@@ -30,6 +30,10 @@ struct Inputs
     std::function<char(const QString &field)> fieldKind;
 };
 
+// A memo of the list reports: its place and size in pixels, its text, font size 8.
+ReportObject memo(const QString &name, double x, double y, double w, double h,
+                  const QString &text = QString());
+
 // Lays the format out on the template. Throws DbError when the format has no column.
 void layout(ReportDocument &document, const ListFormat &format, const Inputs &inputs);
 

@@ -16,14 +16,10 @@ namespace {
 // The heights on the page that the template's bands cover.
 constexpr double CaptionTop = 105, DataTop = 150, TotalTop = 200, GroupTotalTop = 350;
 
-ReportObject olderMemo(double x, double y, double w, double h, const QString &text, double fontSize)
+ReportObject olderMemo(double x, double y, double w, double h, const QString &text,
+                       double fontSize)
 {
-    ReportObject o;
-    o.x = x;
-    o.y = y;
-    o.w = w;
-    o.h = h;
-    o.text = text;
+    ReportObject o = ListReportBuilder::memo(QString(), x, y, w, h, text);
     o.fontSize = fontSize;
     return o;
 }

@@ -33,12 +33,7 @@ void TFFastReport::FormCreate()
 void TFFastReport::BuildListReport()
 {
     TDDSet *data = boundData(1);
-    const QStringList lines = ListFormat::loadLines(ListFormatFileName);
-    const ListFormat format = ListFormat::parse(lines, [data](int position) {
-        return data && position >= 0 && position < data->FieldCount()
-                   ? data->Fields(position).FieldName
-                   : QString();
-    });
+    const ListFormat format = ListFormat::read(ListFormatFileName, data);
     ReportDocument document = OlderListReport::programTemplate(fr.document());
     ListReportBuilder::Inputs inputs;
     if (TFSDM *sdm = FSDM) {

@@ -225,10 +225,7 @@ bool writeFieldsToXlsx(TDDSet &data, const QString &title, const QString &compan
     book.writeText(1, 0, companyTitle, book.style(small));
     book.writeText(0, last, WorkstationLocale::dateText(now.date()), book.style(dateStyle));
     book.writeText(1, last, WorkstationLocale::timeText(now.time()), book.style(dateStyle));
-    if (last > 0)
-        book.merge(2, 0, 2, last, title.trimmed(), book.style(heading));
-    else
-        book.writeText(2, 0, title.trimmed(), book.style(heading));
+    book.merge(2, 0, 2, last, title.trimmed(), book.style(heading));
     if (options.headingFontsToZ)
         for (int c = last + 1; c <= columnZ; ++c)
             book.writeBlank(2, c, book.style(heading));

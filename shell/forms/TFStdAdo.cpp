@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "StdFormRules.h"
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
@@ -86,7 +87,10 @@ TFStdAdo::TFStdAdo(QWidget *parent, const QString &componentName, const Switches
     // Form creation: the window size and the list limit of the layout file. The limit is
     // the shared one, so the windows opened after this one start from it.
     if (FSDM) {
-        if (FSDM->ReadTnmSetting(Name8(), u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s,
+        // The older build keeps the window size in the file of the whole form name.
+        const QString sizeFile =
+            ProgramProfile::current().baseFormsAsOlderBuild ? objectName() : Name8();
+        if (FSDM->ReadTnmSetting(sizeFile, u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s,
                                  u"1"_s) == "2"_L1)
             setWindowState(windowState() | Qt::WindowMaximized);
         FSDM->MaxListRecords =
@@ -474,9 +478,11 @@ void TFStdAdo::FormShow()
     m_recordShown = StdFormRules::RecordValues(ListDataSet());
     if (FSDM->UiNotTurkish)
         setWindowTitle(u"VESKA"_s);
-    GuvenlikImage->setVisible(FSDM->SecurityOn);
+    // The older build shows no pictures of the rights switch and the change log.
+    const bool pictures = !ProgramProfile::current().baseFormsAsOlderBuild;
+    GuvenlikImage->setVisible(pictures && FSDM->SecurityOn);
     enableReportDesign();
-    LogImage->setVisible(!FSDM->DB.eUserCode.isEmpty());
+    LogImage->setVisible(pictures && !FSDM->DB.eUserCode.isEmpty());
     m_shown = true;
 }
 

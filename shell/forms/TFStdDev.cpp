@@ -23,6 +23,7 @@
 
 #include "FormSettings.h"
 #include "StdFormRules.h"
+#include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "data/TDDSetModel.h"
@@ -268,6 +269,11 @@ void TFStdDev::buildComponents()
     StdTB->addSeparator();
     addTb("TBKaydet", AKaydet);
     addTb("ToolButton1", AKaydetYazdir);
+    // The older build has no save-and-print: neither its button nor its key.
+    if (ProgramProfile::current().baseFormsAsOlderBuild) {
+        AKaydetYazdir->setEnabled(false);
+        AKaydetYazdir->setVisible(false);
+    }
     addTb("TBKapat", Kapat);
     StdTB->addSeparator();
     root->addWidget(StdTB);

@@ -459,15 +459,20 @@ void TFStdDev::RDBDEnter()
     TDDSet *list = ListDataSet();
     if (!list || list->State() != DataSetState::Insert)
         return;
-    ZorunluAlanKontrol();
+    // The older build saves the record as it stands, tells a failure in an information box
+    // and leaves the saved record as it is.
+    const bool older = ProgramProfile::current().baseFormsAsOlderBuild;
+    if (!older)
+        ZorunluAlanKontrol();
     try {
         list->Post();
     } catch (const DbError &e) {
-        FSDM->ShowError(e.message());
+        older ? FSDM->ShowInfo(e.message()) : FSDM->ShowError(e.message());
         focusPreviousChild();
         return;
     }
-    list->Edit();
+    if (!older)
+        list->Edit();
 }
 
 // ------------------------------------------------------------------------------ rights

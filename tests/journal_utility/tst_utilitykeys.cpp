@@ -1,8 +1,13 @@
 // The journal-numbering program's build of the base forms and small windows, on both engines:
 // the message list on the list form family (to everyone, refused without a receiver), the
 // rights editor's click over the selected rows, the wide name search and the phone book's key.
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -17,29 +22,22 @@
 #include "UtilityProgram.h"
 #include "db/DbError.h"
 #include "dbcontrols/TDBCheckBox.h"
+#include "dbcontrols/TDBComboBox.h"
+#include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBMemo.h"
 #include "forms/FormRegistry.h"
+#include "forms/OmkForm.h"
 #include "forms/TFStdAdo.h"
+#include "forms/TFStdDev.h"
 #include "grid/GridView.h"
-#include "users/TFYetkiT.h"
+#include "framework/TFManualAdo.h"
+#include "users/TFUser.h"
+#include "users/TFYetkiTAdo.h"
 
 using namespace Qt::StringLiterals;
 using ShellTest::addUser;
 
 namespace {
-
-QStringList rowsOf(SqlConnection &db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << q.value(i).toString();
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 // A list form over a guest table of the test, with or without the second name.
 class GuestList : public TFStdAdo
@@ -67,12 +65,20 @@ private slots:
     }
     void messagesByKeys_data() { TestDb::addEngineRows(); }
     void messagesByKeys();
+    void longMessageKeptWhole();
     void rightsClick_data();
     void rightsClick();
     void wideNameSearch_data();
     void wideNameSearch();
     void phoneBookKey_data() { TestDb::addEngineRows(); }
     void phoneBookKey();
+    void smallWindowsOnListFamily_data();
+    void smallWindowsOnListFamily();
+    void manualByKeys();
+    void layoutKeyFiles();
+    void entryFormDifferences();
+    void userGroups_data();
+    void userGroups();
 };
 
 // S writes to everyone of ten users on the list-form message list, by keys from the window as
@@ -107,8 +113,9 @@ void tst_UtilityKeys::messagesByKeys()
     UserInput::type(form, u"Toplantı saat 10"_s);
     FormRoad::pressByTab(form, form->BtnKaydet);
     QCOMPARE(form->CurrentPage(), 0);
-    QCOMPARE(rowsOf(sdm.DB, u"SELECT ALAN, GONDEREN, OKUNDU, MESAJ FROM MESAJ ORDER BY ALAN"_s),
-             expected);
+    QCOMPARE(
+        FormRoad::rows(sdm.DB, u"SELECT ALAN, GONDEREN, OKUNDU, MESAJ FROM MESAJ ORDER BY ALAN"_s),
+        expected);
 
     // No receiver: refused with the message, nothing written.
     co.reply({uR"({"box":"ok","expect":"Lütfen Mesajı ALacak Olanın Adını Giriniz."})"_s});
@@ -121,6 +128,29 @@ void tst_UtilityKeys::messagesByKeys()
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM MESAJ"_s).toInt(), 10);
     UserInput::type(form, u"{Alt+V}"_s);
     QCOMPARE(form->CurrentPage(), 0);
+}
+
+// A message to everyone longer than the list's 500-character column is written whole.
+void tst_UtilityKeys::longMessageKeptWhole()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    addUser(sdm.DB, u"S"_s, QString(), 7, QString(), QString(), u"Sistem"_s);
+    addUser(sdm.DB, u"A"_s, QString(), 1, QString(), QString(), u"Ali"_s);
+    sdm.UserCode = u"S"_s;
+    sdm.UserLevel = 7;
+    std::unique_ptr<QDialog> made(FormRegistry::instance().create(u"TFMesaj"_s));
+    auto *form = qobject_cast<TFMesajAdo *>(made.get());
+    QVERIFY(UserInput::showActive(form));
+    UserInput::type(form, u"{Alt+E}"_s);
+    FormRoad::tabTo(form, form->cbAll);
+    UserInput::type(form, u" "_s);
+    FormRoad::tabTo(form, form->MemoMesaj);
+    const QString text = QString(520, QLatin1Char('m')) + u"son"_s;
+    UserInput::type(form, text);
+    FormRoad::pressByTab(form, form->BtnKaydet);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT ALAN, MESAJ FROM MESAJ ORDER BY ALAN"_s),
+             (QStringList{u"A|"_s + text, u"S|"_s + text}));
 }
 
 void tst_UtilityKeys::rightsClick_data()
@@ -152,8 +182,13 @@ void tst_UtilityKeys::rightsClick()
                     "RAPOR) VALUES (?, 'Kasa', 1,1,1,?,1,1,1,1,1)"_s,
                     {QLatin1String(codes[i]), i == 1 ? 0 : 1});
     sdm.RightsFormCaption = u"Kasa"_s;
-    TFYetkiT form;
+    // The program's rights editor: the list form family's.
+    std::unique_ptr<QDialog> made(FormRegistry::instance().create(u"TFYetkiT"_s));
+    auto *rights = qobject_cast<TFYetkiTAdo *>(made.get());
+    QVERIFY(rights);
+    TFYetkiTAdo &form = *rights;
     QVERIFY(UserInput::showActive(&form));
+    QCOMPARE(form.Panel1->text(), u"Kasa Yetkileri"_s);
     const int column = form.DBG->columnOfField(u"SIL"_s);
     QVERIFY(column >= 0);
     // The first row by a plain click, the others and the right's cell with Ctrl held.
@@ -165,7 +200,7 @@ void tst_UtilityKeys::rightsClick()
     for (int i = 0; i < selected.size(); ++i)
         clickAt(selected.at(i), 0, i > 0);
     clickAt(clicked, column, !selected.isEmpty());
-    QCOMPARE(rowsOf(sdm.DB, u"SELECT SIL FROM USERD ORDER BY KODU"_s).join(QString()), sil);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT SIL FROM USERD ORDER BY KODU"_s).join(QString()), sil);
 }
 
 void tst_UtilityKeys::wideNameSearch_data()
@@ -234,9 +269,121 @@ void tst_UtilityKeys::phoneBookKey()
     sdm.SecurityOn = true;
     std::unique_ptr<QDialog> made(FormRegistry::instance().create(u"TFMesaj"_s));
     QVERIFY(UserInput::showActive(made.get()));
+    // No picture of the rights switch on the older list forms.
+    QVERIFY(!static_cast<TFStdAdo *>(qobject_cast<TFMesajAdo *>(made.get()))
+                 ->GuvenlikImage->isVisible());
     co.reply({uR"({"window":"FRehber","press":"Kapat"})"_s});
     UserInput::type(made.get(), u"{Ctrl+Shift+F11}"_s);
     SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_UtilityKeys::smallWindowsOnListFamily_data()
+{
+    QTest::addColumn<QString>("formClass");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("messages") << "TFMesaj"
+                              << "FMesaj";
+    QTest::newRow("rights") << "TFYetkiT"
+                            << "FYetkiT";
+    QTest::newRow("help topics") << "TFManual"
+                                 << "FManual";
+}
+
+// The program opens its message list, rights editor and help topics on the list form family.
+void tst_UtilityKeys::smallWindowsOnListFamily()
+{
+    QFETCH(QString, formClass);
+    QFETCH(QString, name);
+    std::unique_ptr<QDialog> made(FormRegistry::instance().create(formClass));
+    QVERIFY(made);
+    QCOMPARE(OmkForm::familyOf(made.get()), FormFamily::StdAdo);
+    QCOMPARE(made->objectName(), name);
+}
+
+// A help topic typed by keys on the list-form help window and saved.
+void tst_UtilityKeys::manualByKeys()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    std::unique_ptr<QDialog> made(FormRegistry::instance().create(u"TFManual"_s));
+    auto *form = qobject_cast<TFManualAdo *>(made.get());
+    QVERIFY(form);
+    QVERIFY(UserInput::showActive(form));
+    UserInput::type(form, u"{Alt+E}"_s);
+    QCOMPARE(form->CurrentPage(), 1);
+    FormRoad::tabTo(form, form->EKonuNo);
+    UserInput::type(form, u"1.2{Tab}Fişler{Tab}12{Alt+K}"_s);
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(sdm.DB
+                 .scalar(u"SELECT COUNT(*) FROM MANUAL WHERE KONUNO='1.2' AND KONU='Fişler' "
+                         "AND SAYFANO=12"_s)
+                 .toInt(),
+             1);
+}
+
+// A list form's window size is read from the layout file of its whole name, its opening row
+// count from the file of its name's first eight characters.
+void tst_UtilityKeys::layoutKeyFiles()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"CREATE TABLE TMISAFIR (ID INTEGER PRIMARY KEY, MADI1 VARCHAR(30))"_s);
+    QDir().mkpath(co.path(u"Tnm"_s));
+    QFile f(co.path(u"Tnm/FGuestList.Tnm"_s));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Gorunum]\r\nIlk Form Buyuklugu (1:Normal,2:Max)=2\r\n");
+    f.close();
+    GuestList form(u"TMISAFIR"_s);
+    QVERIFY(form.windowState() & Qt::WindowMaximized);
+    QFile count(co.path(u"Tnm/FGuestLi.Tnm"_s));
+    QVERIFY(count.open(QIODevice::ReadOnly));
+    const QByteArray counted = count.readAll();
+    QVERIFY(counted.contains("Max"));
+    QVERIFY(!counted.contains("Gorunum"));
+}
+
+// The entry form of the older build (the phone book is one): no save-and-print, and "&Listele"
+// only takes the user to the list, printing nothing.
+void tst_UtilityKeys::entryFormDifferences()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    std::unique_ptr<QDialog> made(FormRegistry::instance().create(u"TFRehber"_s));
+    auto *form = qobject_cast<TFStdDev *>(made.get());
+    QVERIFY(form);
+    QVERIFY(UserInput::showActive(form));
+    QVERIFY(!form->AKaydetYazdir->isEnabled());
+    form->AListele->trigger();
+    QCOMPARE(UserInput::focused(form), static_cast<QWidget *>(form->DBG));
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_UtilityKeys::userGroups_data()
+{
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<QStringList>("groups"); // offered by "&Ekle"
+    QTest::newRow("utility: the users of no group") << true << QStringList{u"A"_s, u"G1"_s};
+    QTest::newRow("main program: the group cards") << false << QStringList{u"G1"_s};
+}
+
+// The group box of the user form as "&Ekle" fills it.
+void tst_UtilityKeys::userGroups()
+{
+    QFETCH(bool, utility);
+    QFETCH(QStringList, groups);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile());
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    addUser(sdm.DB, u"A"_s, QString(), 1);
+    addUser(sdm.DB, u"B"_s, QString(), 1, u"G1"_s);
+    sdm.DB.exec(u"INSERT INTO [USER] (KODU,YGRUBU) VALUES ('G1',1)"_s);
+    TFUser form;
+    QVERIFY(UserInput::showActive(&form));
+    UserInput::type(&form, u"{Alt+E}"_s);
+    QCOMPARE(form.CBGrubu->items(), groups);
 }
 
 QTEST_MAIN(tst_UtilityKeys)

@@ -11,11 +11,13 @@
 
 #include "ProgramProfile.h"
 #include "ReportWindows.h"
+#include "TFRaporSec.h"
 #include "TestDb.h"
 #include "UsingProfile.h"
 #include "UtilityProgram.h"
 #include "ZipEntry.h"
 #include "data/TDDSet.h"
+#include "forms/FormShowing.h"
 #include "report/ReportXml.h"
 #include "text/WorkstationLocale.h"
 #include "textreport/TextReportEngine.h"
@@ -57,6 +59,16 @@ void writeFile(const QString &path, const QString &text)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text.toUtf8());
+}
+
+// An empty design of the older generation in FRF\.
+void saveOlderDesign(const TestCompany &co, const QString &name)
+{
+    ReportDocument older = ReportDocument::blank();
+    older.generation = u"2.5"_s;
+    QDir().mkpath(co.path(u"FRF"_s));
+    QString why;
+    QVERIFY2(ReportXml::save(older, co.path(u"FRF/"_s + name), &why), qPrintable(why));
 }
 
 // The cells of the first sheet of a workbook by reference ("A1"), texts resolved, and its
@@ -111,11 +123,15 @@ private slots:
     void closingRule();
     void excelOutput_data();
     void excelOutput();
+    void listExport_data();
+    void listExport();
     void screenTwo_data();
     void screenTwo();
     void olderRunnerAsksEveryone_data();
     void olderRunnerAsksEveryone();
     void convertedOnce();
+    void chooserScreen_data();
+    void chooserScreen();
 
 private:
     OpenedFiles m_opened;
@@ -219,6 +235,43 @@ void tst_UtilityReports::excelOutput()
     QCOMPARE(sheet.text.value(u"A5"_s), u"C1"_s);
 }
 
+void tst_UtilityReports::listExport_data()
+{
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<QString>("secondTitle"); // B5: the hidden field's title in the utility
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("fitted"); // column widths fitted to the content
+    QTest::newRow("utility") << true << "ADI"
+                             << "Sheet1" << false;
+    QTest::newRow("main program") << false << "TUTAR"
+                                  << "Liste" << true;
+}
+
+// The list export to Excel: the utility's writes every field at Excel's widths on Excel's
+// own sheet; the main program's the visible fields, fitted, on a sheet named by the title.
+void tst_UtilityReports::listExport()
+{
+    QFETCH(bool, utility);
+    QFETCH(QString, secondTitle);
+    QFETCH(QString, sheet);
+    QFETCH(bool, fitted);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile());
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.RunSql(u"SELECT 'K1' AS KODU, 'Kalem' AS ADI, 12.5 AS TUTAR"_s);
+    sdm.q.Fields(1).Visible = false;
+    m_opened.files.clear();
+    sdm.ExportVisibleFieldsToExcel(sdm.q, u"Liste"_s);
+    const QString book = co.path(u"Temp/Sarvona.xlsx"_s);
+    QCOMPARE(m_opened.files, QStringList{book});
+    const Sheet s(book);
+    QCOMPARE(s.text.value(u"A5"_s), u"KODU"_s);
+    QCOMPARE(s.text.value(u"B5"_s), secondTitle);
+    QCOMPARE(s.name, sheet);
+    QCOMPARE(QString::fromUtf8(zipEntry(book, "xl/worksheets/sheet1.xml")).contains(u"<cols>"_s),
+             fitted);
+}
+
 void tst_UtilityReports::screenTwo_data()
 {
     QTest::addColumn<QString>("setting"); // "Raporlama"/"EkranII de FastReport3 Tasarımı"
@@ -269,11 +322,8 @@ void tst_UtilityReports::olderRunnerAsksEveryone()
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
     sdm.UserLevel = level;
-    ReportDocument older = ReportDocument::blank();
-    older.generation = u"2.5"_s;
-    QDir().mkpath(co.path(u"FRF"_s));
+    saveOlderDesign(co, u"KASA.FRF"_s);
     QString why;
-    QVERIFY2(ReportXml::save(older, co.path(u"FRF/KASA.FRF"_s), &why), qPrintable(why));
     RecordingWindows windows;
     TextReportWindows::install(&windows);
     if (questions == 0)
@@ -292,11 +342,8 @@ void tst_UtilityReports::convertedOnce()
     const UsingProfile profile(JournalUtility::Profile());
     TestCompany co(DbKind::File);
     TFSDM &sdm = co.createSdm();
-    ReportDocument older = ReportDocument::blank();
-    older.generation = u"2.5"_s;
-    QDir().mkpath(co.path(u"FRF"_s));
+    saveOlderDesign(co, u"KEBIR.FRF"_s);
     QString why;
-    QVERIFY2(ReportXml::save(older, co.path(u"FRF/KEBIR.FRF"_s), &why), qPrintable(why));
     RecordingWindows windows;
     TextReportWindows::install(&windows);
     co.reply({uR"({"box":"ok","expect":"Otomatik Olarak 3e Çevirildi"})"_s,
@@ -309,6 +356,41 @@ void tst_UtilityReports::convertedOnce()
     co.reply({uR"({"window":"FRaporPrev","press":"frSpeedButton11"})"_s});
     sdm.RunFastReport4(u"KEBIR.FR3"_s, {&sdm.q});
     TextReportWindows::install(nullptr);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+void tst_UtilityReports::chooserScreen_data()
+{
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::newRow("utility") << true << true;
+    QTest::newRow("main program") << false << false;
+}
+
+// "Ekran" of the report chooser shows the chosen design; the utility's chooser stays open.
+void tst_UtilityReports::chooserScreen()
+{
+    QFETCH(bool, utility);
+    QFETCH(bool, staysOpen);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile());
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    const QString folder = co.path(u"RPRTSR/FTest"_s);
+    QDir().mkpath(folder);
+    QString why;
+    QVERIFY2(ReportXml::save(ReportDocument::blank(), folder + u"/Liste.fr3"_s, &why),
+             qPrintable(why));
+    sdm.RunSql(u"SELECT 'K1' AS KODU"_s);
+    TFRaporSec choice;
+    choice.SetReportFolder(folder);
+    choice.SetReportData({QVariant::fromValue<QObject *>(&sdm.q)});
+    choice.SetItemIndex(0);
+    QStringList replies{uR"({"window":"FRaporSec","press":"BitBtn1"})"_s,
+                        uR"({"window":"FRaporPrev","press":"frSpeedButton11"})"_s};
+    if (staysOpen)
+        replies << uR"({"window":"FRaporSec","press":"BtnVazgec"})"_s;
+    co.reply(replies);
+    Forms::ExecForm(&choice);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
 }
 
