@@ -46,8 +46,7 @@ QString book(const SqlDialect &d, const Range &r, bool ledger)
     if (!r.firstCode.isEmpty() && !r.lastCode.isEmpty())
         sql += u" AND SUBSTR(HESAP.KODU, 1, 3) BETWEEN "_s + SqlDialect::quote(r.firstCode) +
                u" AND "_s + SqlDialect::quote(r.lastCode);
-    return sql +
-           u" ORDER BY HESAP.KODU, FIS.TARIH, FIS.YEVNO NULLS FIRST, HESAPISL.[COUNTER]"_s;
+    return sql + u" ORDER BY HESAP.KODU, FIS.TARIH, FIS.YEVNO NULLS FIRST, HESAPISL.[COUNTER]"_s;
 }
 
 } // namespace

@@ -102,17 +102,16 @@ int Number(SqlConnection &db, const QDate &from, const QDate &to, const QString 
     // kind that is not numbered, or the heads after a first number that does not count).
     // NULL voucher numbers sort as the empty text on both kinds.
     const QString kinds = numberedKinds(policy);
-    const QString order = u"ROW_NUMBER() OVER (%1ORDER BY TARIH, %2, COALESCE(FISNO, ''), "
-                          "[COUNTER])"_s.arg(kinds.isEmpty() ? QString()
-                                                             : u"PARTITION BY "_s + kinds + u" "_s,
-                                             kindOrder(policy));
+    const QString order =
+        u"ROW_NUMBER() OVER (%1ORDER BY TARIH, %2, COALESCE(FISNO, ''), "
+        "[COUNTER])"_s.arg(kinds.isEmpty() ? QString() : u"PARTITION BY "_s + kinds + u" "_s,
+                           kindOrder(policy));
     const QString numbered = kinds.isEmpty() ? u"1 = 1"_s : kinds;
     const QString later = counts ? padded(d, QString::number(first) + u" + RN - 1"_s) : u"NULL"_s;
     db.exec(u"WITH O AS (SELECT [COUNTER] AS C, CASE WHEN %1 THEN %2 END AS RN FROM FIS WHERE "
             "%3) UPDATE FIS SET YEVNO = CASE WHEN O.RN = 1 THEN %4 WHEN O.RN > 1 THEN %5 END "
-            "FROM O WHERE FIS.[COUNTER] = O.C"_s.arg(numbered, order, range,
-                                                     SqlDialect::quote(firstNumber.trimmed()),
-                                                     later));
+            "FROM O WHERE FIS.[COUNTER] = O.C"_s.arg(
+                numbered, order, range, SqlDialect::quote(firstNumber.trimmed()), later));
     // Every line of a voucher in the range follows its head, numbered or not.
     db.exec(u"UPDATE HESAPISL SET YEVNO = FIS.YEVNO FROM FIS WHERE FIS.[COUNTER] = "
             "HESAPISL.FISCOUNTER AND "_s +
@@ -126,16 +125,15 @@ int Number(SqlConnection &db, const QDate &from, const QDate &to, const QString 
         const QString record = policy.logRecord == LogRecord::VoucherDate
                                    ? BookQueries::DateText(d, u"TARIH"_s)
                                    : u"YEVNO"_s;
-        count = db.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,"
-                        "ICERIK1) SELECT %1, %2, %3, 'YENILE', 'FIS', %4, %5, %6 FROM FIS WHERE "
-                        "%7"_s.arg(d.dateLiteral(QDate::currentDate()),
-                                   SqlDialect::quote(
-                                       WorkstationLocale::timeText(QTime::currentTime())),
-                                   SqlDialect::quote(logUser.left(15)), record,
-                                   d.concat({u"'YEVNO:->'"_s, u"YEVNO"_s, u"' / '"_s}),
-                                   d.concat({u"'COUNTER: '"_s, u"CAST([COUNTER] AS TEXT)"_s}),
-                                   heads))
-                    .numRowsAffected();
+        count =
+            db.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,"
+                    "ICERIK1) SELECT %1, %2, %3, 'YENILE', 'FIS', %4, %5, %6 FROM FIS WHERE "
+                    "%7"_s.arg(d.dateLiteral(QDate::currentDate()),
+                               SqlDialect::quote(WorkstationLocale::timeText(QTime::currentTime())),
+                               SqlDialect::quote(logUser.left(15)), record,
+                               d.concat({u"'YEVNO:->'"_s, u"YEVNO"_s, u"' / '"_s}),
+                               d.concat({u"'COUNTER: '"_s, u"CAST([COUNTER] AS TEXT)"_s}), heads))
+                .numRowsAffected();
     }
     tx.commit();
     if (!counts && count > 0)

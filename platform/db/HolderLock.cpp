@@ -1,6 +1,7 @@
 #include "HolderLock.h"
 
 #include <QLockFile>
+#include <QScopeGuard>
 
 #include "SqlConnection.h"
 
@@ -31,6 +32,9 @@ bool HolderLock::tryLock()
         return true;
     if (m_db.kind() == DbKind::Server) {
         m_held = m_db.scalar(m_db.dialect().sessionLockSql(m_name)).toBool();
+        // The lock lasts as long as the session: no statement may make a new one meanwhile.
+        if (m_held)
+            m_db.holdOpen();
         return m_held;
     }
     m_file = std::make_unique<QLockFile>(lockFilePath(m_db.settings().filePath, m_name));
@@ -52,5 +56,6 @@ void HolderLock::unlock()
         m_file.reset();
         return;
     }
+    const auto release = qScopeGuard([this] { m_db.releaseHold(); });
     m_db.scalar(m_db.dialect().sessionUnlockSql(m_name));
 }

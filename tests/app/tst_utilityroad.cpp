@@ -13,6 +13,7 @@
 #include "ProgramRoad.h"
 #include "TestDb.h"
 #include "db/Schema.h"
+#include "text/IniFile.h"
 
 using namespace Qt::StringLiterals;
 using namespace ProgramRoad;
@@ -89,7 +90,7 @@ private slots:
     void initTestCase();
     void start_data();
     void start();
-    void road_data() { TestDb::addEngineRows(); }
+    void road_data();
     void road();
 };
 
@@ -159,11 +160,29 @@ void tst_UtilityRoad::start()
     QCOMPARE(titles.first(), utility ? u"OMK 2005"_s : u"OMK 2008"_s);
 }
 
+void tst_UtilityRoad::road_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("keepConnection");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QString engine = TestDb::engineName(kind) + u' ';
+        QTest::newRow(qPrintable(engine + u"one connection"_s)) << kind << true;
+        QTest::newRow(qPrintable(engine + u"a connection for each statement"_s)) << kind << false;
+    }
+}
+
 void tst_UtilityRoad::road()
 {
     QFETCH(DbKind, kind);
+    QFETCH(bool, keepConnection);
     TestCompany co(kind);
     prepareCompany(co);
+    if (!keepConnection) {
+        IniFile ini(co.path(u"Database.Ini"_s));
+        QVERIFY(ini.load());
+        ini.setValue(u"DB"_s, u"Keep Connection "_s, u"0"_s);
+        QVERIFY(ini.save());
+    }
     const QString yearEnd = QDate(QDate::currentDate().year(), 12, 31).toString(u"dd.MM.yyyy"_s);
     const QString pdf = co.path(u"yevmiye.pdf"_s);
     QStringList r = firstLogin();

@@ -429,10 +429,9 @@ void tst_JournalUtility::keepConnection()
         tx.commit();
     }
     QCOMPARE(connects, utility ? 1 : 0);
-    QCOMPARE(co.secondConnection()
-                 ->scalar(u"SELECT SUBEADI FROM SUBELER WHERE SUBEID = 1"_s)
-                 .toString(),
-             u"YENİ"_s);
+    QCOMPARE(
+        co.secondConnection()->scalar(u"SELECT SUBEADI FROM SUBELER WHERE SUBEID = 1"_s).toString(),
+        u"YENİ"_s);
 
     // More rows than a dataset reads at a time.
     const QString numbers = u"WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
