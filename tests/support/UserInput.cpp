@@ -43,8 +43,18 @@ bool showActive(QWidget *window)
     QApplication::setActiveWindow(window);
     if (!QTest::qWaitForWindowActive(window, kGuardMs))
         return false;
+    waitFramed(window);
     settle();
     return true;
+}
+
+void waitFramed(QWidget *window)
+{
+    if (QGuiApplication::platformName() == "offscreen"_L1)
+        return;
+    (void)QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 2000);
+    // What the window does once framed (it may move to stay within the screen) runs first.
+    QTest::qWait(50);
 }
 
 QWidget *focused(QWidget *window)
