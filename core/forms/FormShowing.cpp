@@ -70,10 +70,10 @@ void fitIntoScreen(QWidget *form)
 }
 
 // The window manager takes a window some time after show() returned: it places it anew and
-// frames it, and the window's own showing may still grow it. So for a while after its showing
-// the window is fitted into its screen, frame included, whenever it moves, is resized or
-// becomes active, and once more as soon as its frame is known (which no event tells); from
-// then on where the user puts it is left alone.
+// frames it, and the window's own showing may still grow it, while no event tells when the
+// frame is known. So for a while after its showing the window is fitted into its screen,
+// frame included, whenever it moves, is resized or becomes active and every few
+// milliseconds; from then on where the user puts it is left alone.
 class ScreenFitting : public QObject
 {
 public:
@@ -83,18 +83,14 @@ public:
         form->installEventFilter(this);
         m_end.setSingleShot(true);
         connect(&m_end, &QTimer::timeout, this, [this] {
-            fit();
+            m_poll.stop();
+            fitIntoScreen(m_form);
             m_form->removeEventFilter(this);
             m_form->setProperty(kFitting, false);
             deleteLater();
         });
-        m_frameKnown.setInterval(kFramePollMs);
-        connect(&m_frameKnown, &QTimer::timeout, this, [this] {
-            if (m_form->frameGeometry() == m_form->geometry())
-                return;
-            m_frameKnown.stop();
-            fit();
-        });
+        m_poll.setInterval(kPollMs);
+        connect(&m_poll, &QTimer::timeout, this, [this] { fit(); });
     }
 
     void fit()
@@ -106,7 +102,7 @@ public:
         m_fitting = false;
         if (m_form->isVisible() && !m_end.isActive()) {
             m_end.start(kWatchMs);
-            m_frameKnown.start();
+            m_poll.start();
         }
     }
 
@@ -122,9 +118,9 @@ protected:
 
 private:
     static constexpr int kWatchMs = 5000;
-    static constexpr int kFramePollMs = 10;
+    static constexpr int kPollMs = 10;
     QWidget *m_form;
-    QTimer m_end, m_frameKnown;
+    QTimer m_end, m_poll;
     bool m_fitting = false;
 };
 
