@@ -59,8 +59,16 @@ function(omk_tests)
     target_compile_definitions(${tname} PRIVATE OMK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${tname} PRIVATE omk_testsupport ${ARG_LIBS} Qt6::Test)
     add_test(NAME ${tname} COMMAND ${tname})
+    # The keyboard roads and the window sweep take the platform from the caller: test.sh runs
+    # them offscreen, then again on a virtual display, where focus, activation and window
+    # frames are a real window system's. The other programs always run offscreen.
+    if(tname MATCHES "^tst_(.*keys|.*roads|windowlayout)$")
+      set(platform "")
+    else()
+      set(platform "QT_QPA_PLATFORM=offscreen;")
+    endif()
     set_tests_properties(${tname} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+      ENVIRONMENT "${platform}LC_ALL=C.UTF-8"
       TIMEOUT 900)
     list(FIND OMK_TEST_COSTS ${tname} at)
     if(at GREATER_EQUAL 0)

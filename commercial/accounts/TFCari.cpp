@@ -26,6 +26,7 @@
 #include "forms/FormActions.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
+#include "forms/StdFormRules.h"
 #include "fs/ProgramFolder.h"
 #include "secrets/Secrets.h"
 #include "grid/GridView.h"
@@ -253,9 +254,9 @@ void TFCari::buildCard()
     for (QPushButton *b : {BtnExtre, BtnCariIslem, BtnPlan})
         buttons->addWidget(b);
     buttons->addStretch();
-    auto *layout = static_cast<QVBoxLayout *>(Panel3->layout());
-    layout->insertWidget(0, PCKart);
-    layout->insertLayout(1, buttons);
+    // The card's pages scroll where the screen is too low for them with the window's frame.
+    StdFormRules::addRecordCard(Panel3, PCKart);
+    static_cast<QVBoxLayout *>(Panel3->layout())->insertLayout(1, buttons);
 
     const auto on = [this](QPushButton *b, void (TFCari::*slot)()) {
         connectGuarded(b, &QPushButton::clicked, this, slot);

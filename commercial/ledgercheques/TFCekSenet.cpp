@@ -18,6 +18,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormActions.h"
 #include "forms/FormEditors.h"
+#include "forms/StdFormRules.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
 
@@ -98,7 +99,7 @@ TFCekSenet::TFCekSenet() : TFStdOMK(nullptr, u"FCekSenet"_s)
     edit(DBCirolayan, {"DBCirolayan", "CIROLAYAN", "Cirolayan"});
     edit(DBDevralan, {"DBDevralan", "DEVRALAN", "Devralan"});
     edit(DBCekNoEk, {"DBCekNoEk", "CEKNOEK", "Açıklama"});
-    static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
+    StdFormRules::addRecordCard(Panel3, card);
 
     // The pick enters the card into an open slip first.
     for (QPushButton *b : {SelectRec, SelectRecBYKCHE}) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "FormTabHost.h"
 #include "ui/PromptService.h"
@@ -16,6 +17,7 @@ constexpr char kInExec[] = "omkInExec";     // in a modal showing of ExecForm
 constexpr char kModeless[] = "omkModeless"; // shown modeless, its closing not yet reported
 constexpr char kCloseHooked[] = "omkCloseHooked";
 constexpr char kClosing[] = "omkClosing"; // closed and about to be deleted
+constexpr char kFitting[] = "omkFitting"; // watched until it lies within its screen
 
 FormTabHost *installedTabHost = nullptr;
 
@@ -48,8 +50,8 @@ void endEditing(QWidget *form)
 }
 
 // A window that reaches beyond its screen is moved, and made smaller where its layout lets
-// it, to lie within the screen's free part (the smallest workstation has 1024×768). Run once
-// the window is shown, when its frame is known.
+// it, to lie within the screen's free part, frame included (the smallest workstation has
+// 1024×768).
 void fitIntoScreen(QWidget *form)
 {
     QScreen *screen = form->screen();
@@ -65,6 +67,71 @@ void fitIntoScreen(QWidget *form)
                     qMax(room.top(), qMin(frame.top(), room.bottom() + 1 - frame.height())));
     if (at != frame.topLeft())
         form->move(at);
+}
+
+// The window manager takes a window some time after show() returned: it places it anew and
+// frames it, and the window's own showing may still grow it, while no event tells when the
+// frame is known. So for a while after its showing the window is fitted into its screen,
+// frame included, whenever it moves, is resized or becomes active and every few
+// milliseconds; from then on where the user puts it is left alone.
+class ScreenFitting : public QObject
+{
+public:
+    explicit ScreenFitting(QWidget *form) : QObject(form), m_form(form)
+    {
+        form->setProperty(kFitting, true);
+        form->installEventFilter(this);
+        m_end.setSingleShot(true);
+        connect(&m_end, &QTimer::timeout, this, [this] {
+            m_poll.stop();
+            fitIntoScreen(m_form);
+            m_form->removeEventFilter(this);
+            m_form->setProperty(kFitting, false);
+            deleteLater();
+        });
+        m_poll.setInterval(kPollMs);
+        connect(&m_poll, &QTimer::timeout, this, [this] { fit(); });
+    }
+
+    void fit()
+    {
+        if (m_fitting)
+            return;
+        m_fitting = true;
+        fitIntoScreen(m_form);
+        m_fitting = false;
+        if (m_form->isVisible() && !m_end.isActive()) {
+            m_end.start(kWatchMs);
+            m_poll.start();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == m_form && (type == QEvent::Show || type == QEvent::Move ||
+                                  type == QEvent::Resize || type == QEvent::WindowActivate))
+            fit();
+        return false;
+    }
+
+private:
+    static constexpr int kWatchMs = 5000;
+    static constexpr int kPollMs = 10;
+    QWidget *m_form;
+    QTimer m_end, m_poll;
+    bool m_fitting = false;
+};
+
+// Fits the window into its screen from its showing on (see ScreenFitting).
+void fitWhenShown(QWidget *form)
+{
+    if (form->property(kFitting).toBool())
+        return;
+    auto *fitting = new ScreenFitting(form);
+    if (form->isVisible())
+        fitting->fit();
 }
 
 } // namespace
@@ -103,10 +170,7 @@ int ExecForm(QDialog *form, int mode)
     QPointer<QDialog> guard(form);
     form->setProperty(kInExec, true);
     PromptService::current().windowShown(form, true, mode);
-    QTimer::singleShot(0, form, [guard] {
-        if (guard)
-            fitIntoScreen(guard);
-    });
+    fitWhenShown(form);
     const int result = form->exec();
     if (!guard)
         return result;
@@ -131,8 +195,8 @@ void ShowFormModeless(QDialog *form, int mode)
     }
     const bool report = !form->property(kModeless).toBool();
     form->setProperty(kModeless, true);
+    fitWhenShown(form);
     form->show();
-    fitIntoScreen(form);
     form->raise();
     form->activateWindow();
     if (report)

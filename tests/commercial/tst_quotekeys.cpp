@@ -148,6 +148,7 @@ void tst_QuoteKeys::contactAddedAndTexted()
               uR"({"input":"Gizli-1","expect":"Şifre"})"_s});
     bool typed = false;
     FormRoad::whenShown("FSendSMS", [&typed](QWidget *sms) {
+        QCOMPARE(UserInput::focused(sms)->objectName(), u"memMsg"_s);
         UserInput::type(sms, u"Yarın 10:00 toplantı & sunum{Tab}"_s);
         UserInput::type(sms, u"{Alt+M}"_s);
         typed = true;

@@ -125,6 +125,16 @@ QWidget *focused(QWidget *window)
     return UserInput::focused(window);
 }
 
+// The main window, which opens maximized, made wide enough for the whole menu bar and active;
+// a window manager keeps a maximized window at the screen's size, so it is made normal first.
+bool wholeMenuBarShown(TFMain &w)
+{
+    w.showNormal();
+    w.resize(2400, 700);
+    return UserInput::showActive(&w) &&
+           QTest::qWaitFor([&w] { return w.width() == 2400; }, UserInput::kGuardMs);
+}
+
 // Chooses an item of the main menu with the mouse (its titles have no marked letters): the
 // shown title, then the item of each menu below it. The item's window runs inside the click.
 void chooseFromMainMenu(TFMain &w, const QStringList &path)
@@ -454,8 +464,7 @@ void tst_ReportKeys::userReportMenuByKeyboard()
     ReportTestFiles::write(c.co.path(u"Rpr/TEST.RPR"_s), ReportTestFiles::kAmountDefinition);
     const QStringList design = {u"Raporlar"_s, u"Kullanıcı Tanımlı Raporlar"_s};
     QVERIFY(c.start());
-    c.w->resize(2400, 700); // the whole menu bar in sight
-    QVERIFY(UserInput::showActive(c.w.get()));
+    QVERIFY(wholeMenuBarShown(*c.w));
 
     ModalRoad road;
     c.co.reply({window(u"FRaporM"_s)});
@@ -471,8 +480,7 @@ void tst_ReportKeys::userReportMenuByKeyboard()
 
     c.w.reset();
     QVERIFY(c.start());
-    c.w->resize(2400, 700); // the whole menu bar in sight
-    QVERIFY(UserInput::showActive(c.w.get()));
+    QVERIFY(wholeMenuBarShown(*c.w));
     c.co.reply(
         {window(u"FFilitre"_s),
          uR"({"box":"yes","expect":"Seçtiğiniz Rapor Raporlar Menüsüne Eklenecek ; Emin misiniz ?"})"_s,
@@ -484,8 +492,7 @@ void tst_ReportKeys::userReportMenuByKeyboard()
 
     c.w.reset();
     QVERIFY(c.start());
-    c.w->resize(2400, 700); // the whole menu bar in sight
-    QVERIFY(UserInput::showActive(c.w.get()));
+    QVERIFY(wholeMenuBarShown(*c.w));
     QAction *added = c.w->Item(u"KTML1"_s);
     QVERIFY(added);
     QCOMPARE(added->text(), u"BAKİYE LİSTESİ"_s);

@@ -323,6 +323,8 @@ void tst_WindowLayout::everyWindowAtItsDefaultSize()
         notOpen = QString::fromUtf8(e.what());
     }
     UserInput::settle();
+    if (notOpen.isEmpty() && window->isVisible() && QTest::qWaitForWindowExposed(window.get()))
+        UserInput::waitFramed(window.get());
     if (notOpen.isEmpty() && !window->isVisible())
         notOpen = u"it closed itself at opening"_s;
     if (!notOpen.isEmpty()) {

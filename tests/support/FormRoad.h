@@ -102,8 +102,10 @@ struct DoneAtEnd
     }
 };
 
-// Runs `typing` in the modal window `name` once it is shown (the opener's exec waits); a
-// window reply without a press lets the window show.
+// Runs `typing` in the modal window `name` once it is shown and active (the opener's exec
+// waits): on a real window system a window is shown some time before the window manager makes
+// it active, and keys typed before then go elsewhere, as a person's would. A road that failed
+// half-way ends the window, so that the opener does not wait in it for ever.
 inline void whenShown(const char *name, std::function<void(QWidget *)> typing)
 {
     auto *timer = new QTimer;
@@ -114,7 +116,14 @@ inline void whenShown(const char *name, std::function<void(QWidget *)> typing)
             return;
         timer->stop();
         timer->deleteLater();
-        typing(w);
+        const QPointer<QWidget> window(w);
+        if (!UserInput::showActive(w))
+            qWarning("window %s never became active", name);
+        if (window)
+            typing(window);
+        if (auto *d = qobject_cast<QDialog *>(window.data());
+            d && QTest::currentTestFailed() && d->isVisible())
+            d->done(0);
     });
     timer->start();
 }

@@ -44,8 +44,25 @@ bool showActive(QWidget *window)
     QApplication::setActiveWindow(window);
     if (!QTest::qWaitForWindowActive(window, kGuardMs))
         return false;
+    waitFramed(window);
     settle();
     return true;
+}
+
+void waitFramed(QWidget *window)
+{
+    if (QGuiApplication::platformName() == "offscreen"_L1)
+        return;
+    (void)QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 2000);
+    // What the window does once framed (it may move to stay within the screen) goes through
+    // the window manager too: looked at once its frame stood still for a moment.
+    QRect last = window->frameGeometry();
+    for (int still = 0, i = 0; still < 4 && i < 60; ++i) {
+        QTest::qWait(50);
+        const QRect now = window->frameGeometry();
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
 }
 
 QWidget *focused(QWidget *window)

@@ -18,8 +18,14 @@ namespace UserInput {
 // machine, since a wait ends as soon as its condition holds.
 constexpr int kGuardMs = 60000;
 
-// Shows the window, makes it the active one and waits until it is; false when it never is.
+// Shows the window, makes it the active one and waits until it is, and on a window system
+// with a window manager until the window has its frame; false when it never is active.
 bool showActive(QWidget *window);
+
+// On a window system with a window manager, waits until the window shown has its frame (title
+// bar, borders): the manager frames and places it some time after it was shown, and a person
+// looks at it once it stands where it will stay. At once where windows get no frame.
+void waitFramed(QWidget *window);
 
 // The widget with the keyboard focus inside the window (the window itself when none).
 QWidget *focused(QWidget *window);
