@@ -133,7 +133,6 @@ const ConnectionSettings &configuredServerTemplate()
         c.setSettings(s);
         c.open();
         c.exec(kConfiguredRow);
-        c.exec(u"VACUUM (FREEZE)"_s);
         made = s;
     }
     return made;
@@ -204,10 +203,9 @@ const ConnectionSettings &templateDatabase(DbKind kind, const QString &key,
         SqlConnection c;
         c.setSettings(s);
         c.open();
+        // Not vacuumed: that would give every copy table statistics (empty, all visible) that
+        // a new company never has, and with them other plans than the program gets.
         make(c);
-        // Rows frozen and their hint bits set once here: otherwise every copy sets them on its
-        // first reads and writes those pages again.
-        c.exec(u"VACUUM (FREEZE)"_s);
     }
     return made.emplace(std::pair{kind, key}, s).first->second;
 }
