@@ -58,6 +58,8 @@ class tst_SdmStartup : public QObject
 private slots:
     void startUpSettingsAndFolders_data() { TestDb::addEngineRows(); }
     void startUpSettingsAndFolders();
+    void startDefaultsStoredOnce_data();
+    void startDefaultsStoredOnce();
     void withoutDatabaseIniTheFileCompanyIsUsed();
     void commandLineForms_data();
     void commandLineForms();
@@ -125,6 +127,66 @@ void tst_SdmStartup::startUpSettingsAndFolders()
     IniFile ini(co.path(u"Database.Ini"_s));
     ini.load();
     QVERIFY(ini.contains(u"Rapor Tasarim"_s, u"Raporda Standart Unvan2"_s));
+    QVERIFY(co.promptsClean());
+}
+
+void tst_SdmStartup::startDefaultsStoredOnce_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<bool>("refused");
+    for (const DbKind kind : {DbKind::File, DbKind::Server}) {
+        QTest::newRow(qPrintable(TestDb::engineName(kind))) << kind << false;
+        QTest::newRow(qPrintable(u"one insert refused "_s + TestDb::engineName(kind)))
+            << kind << true;
+    }
+}
+
+// The settings a new company's first start reads are stored once each with their defaults,
+// together; when the table refuses the rows stored together (one of them too long for its
+// column), each is stored alone and none is lost.
+void tst_SdmStartup::startDefaultsStoredOnce()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, refused);
+    static bool refuseRowsTogether = false;
+    static bool guarded = false;
+    if (!guarded) {
+        SqlConnection::addStatementGuard(
+            [](SqlConnection &, const QString &sql, const QVariantList &) {
+                if (refuseRowsTogether && sql.startsWith(u"INSERT INTO [CONFIG]"_s) &&
+                    sql.contains(u"),("_s))
+                    throw DbError(u"value too long for type character varying(30)"_s);
+            });
+        guarded = true;
+    }
+    TestCompany co(kind);
+    refuseRowsTogether = refused;
+    TFSDM &sdm = co.createSdm();
+    refuseRowsTogether = false;
+    QVERIFY(sdm.DatabaseAvailable);
+    const auto count = [&](const QString &sql) { return sdm.DB.scalar(sql).toInt(); };
+    const int rows = count(u"SELECT COUNT(*) FROM CONFIG WHERE PROGNAME='OMK '"_s);
+    QCOMPARE(rows, count(u"SELECT COUNT(*) FROM (SELECT DISTINCT SECTIONSTR,KEYNAME FROM CONFIG "
+                         "WHERE PROGNAME='OMK ') D"_s));
+    QVERIFY2(rows >= 15, qPrintable(QString::number(rows)));
+    const struct
+    {
+        const char *section, *key;
+        QString value;
+    } stored[] = {
+        {"Muhasebe", "Donem bitis tarihi", u"31.12.%1"_s.arg(QDate::currentDate().year())},
+        {"Excel", "Excelde Background Renkleri Kullan", u"1"_s},
+        {"Yeni TL", "TL Kodu", u"YTL"_s},
+        {"YTL", "Ana Para Birimi", u"YTL"_s},
+        {"Sistem", "Log Tutma Aktif", u"0"_s},
+        {"YTL", "YTL Std Kusurat", u"2"_s}};
+    for (const auto &s : stored)
+        QCOMPARE(sdm.DB
+                     .scalar(u"SELECT VALUESTR FROM CONFIG WHERE PROGNAME='OMK ' AND "
+                             "SECTIONSTR=? AND KEYNAME=?"_s,
+                             {QString::fromUtf8(s.section), QString::fromUtf8(s.key)})
+                     .toString(),
+                 s.value);
     QVERIFY(co.promptsClean());
 }
 

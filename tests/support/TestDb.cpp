@@ -92,6 +92,24 @@ void createEmptyServerDatabase(const QString &name)
               "LC_CTYPE 'C.UTF-8' STRATEGY FILE_COPY"_s.arg(name));
 }
 
+// The server's default copy writes every page of the template to its log; copying the files
+// takes a third less, which the tests that make a company per row save many times over.
+void copyServerDatabase(const QString &name, const QString &from)
+{
+    execAdmin(u"CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY"_s.arg(name, from));
+}
+
+// A file kind's settings for filePath, where no file is left and the folder is made.
+ConnectionSettings noFileYet(const QString &filePath)
+{
+    QFile::remove(filePath);
+    QDir().mkpath(QFileInfo(filePath).path());
+    ConnectionSettings s;
+    s.kind = DbKind::File;
+    s.filePath = filePath;
+    return s;
+}
+
 const QString kConfiguredRow = u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
                                "('OMK ','Sistem','Ini Config e Aktarıldı','1')"_s;
 
@@ -115,7 +133,6 @@ const ConnectionSettings &configuredServerTemplate()
         c.setSettings(s);
         c.open();
         c.exec(kConfiguredRow);
-        c.exec(u"VACUUM (FREEZE)"_s);
         made = s;
     }
     return made;
@@ -186,10 +203,9 @@ const ConnectionSettings &templateDatabase(DbKind kind, const QString &key,
         SqlConnection c;
         c.setSettings(s);
         c.open();
+        // Not vacuumed: that would give every copy table statistics (empty, all visible) that
+        // a new company never has, and with them other plans than the program gets.
         make(c);
-        // Rows frozen and their hint bits set once here: otherwise every copy sets them on its
-        // first reads and writes those pages again.
-        c.exec(u"VACUUM (FREEZE)"_s);
     }
     return made.emplace(std::pair{kind, key}, s).first->second;
 }
@@ -197,22 +213,15 @@ const ConnectionSettings &templateDatabase(DbKind kind, const QString &key,
 ConnectionSettings copyDatabase(const ConnectionSettings &from, const QString &filePath)
 {
     if (from.kind == DbKind::File) {
-        QFile::remove(filePath);
-        QDir().mkpath(QFileInfo(filePath).path());
+        const ConnectionSettings s = noFileYet(filePath);
         if (!QFile::copy(from.filePath, filePath))
             qFatal("cannot copy the template database to %s", qPrintable(filePath));
         QFile::setPermissions(filePath, QFile::ReadOwner | QFile::WriteOwner);
-        ConnectionSettings s;
-        s.kind = DbKind::File;
-        s.filePath = filePath;
         return s;
     }
     ConnectionSettings s = serverAdmin();
     s.database = uniqueName("omk_t");
-    // The server's default copy writes every page of the template to its log; copying the
-    // files takes a third less, which the tests that make a company per row save many times.
-    execAdmin(
-        u"CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY"_s.arg(s.database, from.database));
+    copyServerDatabase(s.database, from.database);
     return s;
 }
 
@@ -234,14 +243,8 @@ ConnectionSettings serverAdmin()
 
 ConnectionSettings newEmptyDatabase(DbKind kind, const QString &filePath)
 {
-    if (kind == DbKind::File) {
-        QFile::remove(filePath);
-        QDir().mkpath(QFileInfo(filePath).path());
-        ConnectionSettings s;
-        s.kind = DbKind::File;
-        s.filePath = filePath;
-        return s;
-    }
+    if (kind == DbKind::File)
+        return noFileYet(filePath);
     ConnectionSettings s = serverAdmin();
     s.database = uniqueName("omk_t");
     createEmptyServerDatabase(s.database);
@@ -338,8 +341,7 @@ TFSDM &TestCompany::createSdm(bool markConfigured)
         // the row. Two statements on the program's one server connection cost the server
         // about half of what a connection of its own for the row does.
         execAdmin(u"DROP DATABASE %1 WITH (FORCE)"_s.arg(m_settings.database));
-        execAdmin(u"CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY"_s.arg(
-            m_settings.database, configuredServerTemplate().database));
+        copyServerDatabase(m_settings.database, configuredServerTemplate().database);
     } else if (markConfigured) {
         SqlConnection c;
         c.setSettings(m_settings);
