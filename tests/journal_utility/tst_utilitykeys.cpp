@@ -5,14 +5,18 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "../shell/ShellTestSupport.h"
 #include "FormRoad.h"
+#include "ProgramRoad.h"
 #include "ProgramProfile.h"
 #include "ShellForms.h"
 #include "TFMesajAdo.h"
@@ -20,6 +24,7 @@
 #include "UserInput.h"
 #include "UsingProfile.h"
 #include "UtilityProgram.h"
+#include "ui/ScriptedPromptService.h"
 #include "db/DbError.h"
 #include "dbcontrols/TDBCheckBox.h"
 #include "dbcontrols/TDBComboBox.h"
@@ -52,6 +57,70 @@ public:
     }
 };
 
+// A card form with a lines grid over the test's TKART/TKARTSATIR; its own check before a save
+// refuses a card without a name, as a descendant's check would.
+class LinedCards : public TFStdDev
+{
+public:
+    TDDSet *tKart;
+    LinedCards() : TFStdDev(nullptr, u"FKart"_s)
+    {
+        setWindowTitle(u"Kartlar"_s);
+        tKart = new TDDSet(this, u"tKart"_s);
+        tKart->eTableName = u"TKART"_s;
+        tKart->eOrder = u"KODID"_s;
+        SetListDataSet(tKart);
+        auto *name = new QLineEdit(Panel3);
+        static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, name);
+        // The head before its lines, as the program's windows order them.
+        setTabOrder(name, RDBD);
+        auto *lines = new TDDSet(this, u"tLines"_s);
+        lines->CommandText = u"SELECT * FROM TKARTSATIR WHERE KODID = :KODID"_s;
+        lines->eNotClrCT = true;
+        lines->LinkParam(u"KODID"_s, tKart);
+        SetLinesDataSet(lines);
+        FormCreate();
+    }
+    void ZorunluAlanKontrol() override
+    {
+        if (tKart->FieldByName(u"ADI"_s).IsNull())
+            throw DbError(u"ADI Alanı Doldurulması Zorunludur"_s);
+    }
+};
+
+// Scripted replies whose trace tells which kind of box each prompt was; the company's own
+// service comes back at the end.
+class TracedReplies
+{
+public:
+    TracedReplies(TestCompany &co, const QStringList &lines)
+        : m_co(co), m_trace(co.path(u"boxes.jsonl"_s)), m_service(lines, m_trace)
+    {
+        m_service.setFailureHook([](int, const QString &) {});
+        PromptService::install(&m_service);
+    }
+    ~TracedReplies() { PromptService::install(&m_co.prompts()); }
+    QString why() const
+    {
+        if (!m_service.failures().isEmpty())
+            return m_service.failures().join(u"; "_s);
+        return m_service.allConsumed() ? QString() : u"replies left unused"_s;
+    }
+    QStringList boxKinds() const
+    {
+        QStringList kinds;
+        for (const QJsonObject &e : ProgramRoad::readTrace(m_trace))
+            if (e.value("ev"_L1).toString() == "box"_L1)
+                kinds << e.value("kind"_L1).toString();
+        return kinds;
+    }
+
+private:
+    TestCompany &m_co;
+    QString m_trace;
+    ScriptedPromptService m_service;
+};
+
 } // namespace
 
 class tst_UtilityKeys : public QObject
@@ -79,6 +148,8 @@ private slots:
     void entryFormDifferences();
     void userGroups_data();
     void userGroups();
+    void linesEnterOnNewRecord_data();
+    void linesEnterOnNewRecord();
 };
 
 // S writes to everyone of ten users on the list-form message list, by keys from the window as
@@ -384,6 +455,78 @@ void tst_UtilityKeys::userGroups()
     QVERIFY(UserInput::showActive(&form));
     UserInput::type(&form, u"{Alt+E}"_s);
     QCOMPARE(form.CBGrubu->items(), groups);
+}
+
+void tst_UtilityKeys::linesEnterOnNewRecord_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    QTest::addColumn<int>("kodid");        // typed on the new card; card 1 "Eski" exists
+    QTest::addColumn<QString>("name");     // empty: left empty
+    QTest::addColumn<QStringList>("rows"); // TKART afterwards
+    QTest::addColumn<QString>("box");      // the kind of box told, empty: none
+    QTest::addColumn<int>("state");        // of the card afterwards
+    const int insert = int(DataSetState::Insert), edit = int(DataSetState::Edit),
+              browse = int(DataSetState::Browse);
+    const QStringList old{u"1|Eski"_s}, saved{u"1|Eski"_s, u"2|Yeni"_s},
+        unnamed{u"1|Eski"_s, u"2|-"_s};
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        auto row = [&](const char *tag) -> QTestData & {
+            return QTest::newRow(qPrintable(e + u' ' + tag)) << k;
+        };
+        row("main: saved and edited on") << false << 2 << u"Yeni"_s << saved << QString() << edit;
+        row("utility: saved and left") << true << 2 << u"Yeni"_s << saved << QString() << browse;
+        row("main: refused key in an error box")
+            << false << 1 << u"Yeni"_s << old << u"error"_s << insert;
+        row("utility: refused key in an information box")
+            << true << 1 << u"Yeni"_s << old << u"info"_s << insert;
+        row("main: the form's check first")
+            << false << 2 << QString() << old << u"error"_s << insert;
+        row("utility: saved without the check")
+            << true << 2 << QString() << unnamed << QString() << browse;
+    }
+}
+
+// Entering the lines grid of a card being added saves the card. The main program runs the
+// form's own check first and edits the saved card on; the utility saves the card as it
+// stands, tells a refusal in an information box and leaves the saved card as it is.
+void tst_UtilityKeys::linesEnterOnNewRecord()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    QFETCH(int, kodid);
+    QFETCH(QString, name);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, box);
+    QFETCH(int, state);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile());
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    sdm.DB.exec(u"CREATE TABLE TKART (KODID INTEGER PRIMARY KEY, ADI VARCHAR(40))"_s);
+    sdm.DB.exec(u"CREATE TABLE TKARTSATIR (SATIRID INTEGER PRIMARY KEY, KODID INTEGER)"_s);
+    sdm.DB.exec(u"INSERT INTO TKART VALUES (1, 'Eski')"_s);
+    LinedCards form;
+    QVERIFY(UserInput::showActive(&form));
+    form.AEkleExecute();
+    QCOMPARE(form.CurrentPage(), 1);
+    QCOMPARE(int(form.tKart->State()), int(DataSetState::Insert));
+    form.tKart->FieldByName(u"KODID"_s).SetValue(kodid);
+    if (!name.isEmpty())
+        form.tKart->FieldByName(u"ADI"_s).SetValue(name);
+    {
+        const TracedReplies replies(co, box.isEmpty() ? QStringList()
+                                                      : QStringList{uR"({"box":"ok"})"_s});
+        UserInput::click(form.RDBD->viewport());
+        QVERIFY2(replies.why().isEmpty(), qPrintable(replies.why()));
+        QCOMPARE(replies.boxKinds(), box.isEmpty() ? QStringList() : QStringList{box});
+    }
+    QCOMPARE(
+        FormRoad::rows(sdm.DB, u"SELECT KODID, COALESCE(ADI, '-') FROM TKART ORDER BY KODID"_s),
+        rows);
+    QCOMPARE(int(form.tKart->State()), state);
+    SHELL_VERIFY_PROMPTS(co);
 }
 
 QTEST_MAIN(tst_UtilityKeys)
