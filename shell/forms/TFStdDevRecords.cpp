@@ -525,9 +525,14 @@ void TFStdDev::onListStateChanged()
 bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && RDBD && watched->isWidgetType()) {
-        // Entering the lines grid (or a cell editor of it) gives a new record its lines' master.
+        // Entering the lines grid (or a cell editor of it) gives a new record its lines' master;
+        // only the user's own move into it, not the focus a page or the window gets back when
+        // shown (that saved a new record before anything was typed in it).
         auto *w = static_cast<QWidget *>(watched);
-        if (w->window() == this && (w == RDBD || RDBD->isAncestorOf(w)))
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+        const bool usersMove = why == Qt::MouseFocusReason || why == Qt::TabFocusReason ||
+                               why == Qt::BacktabFocusReason || why == Qt::ShortcutFocusReason;
+        if (usersMove && w->window() == this && (w == RDBD || RDBD->isAncestorOf(w)))
             FSDM->RunShowingErrors([this] { RDBDEnter(); });
         return QDialog::eventFilter(watched, event);
     }

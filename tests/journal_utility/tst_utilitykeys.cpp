@@ -150,6 +150,8 @@ private slots:
     void userGroups();
     void linesEnterOnNewRecord_data();
     void linesEnterOnNewRecord();
+    void addAgainWithTheLinesFocused_data();
+    void addAgainWithTheLinesFocused();
 };
 
 // S writes to everyone of ten users on the list-form message list, by keys from the window as
@@ -526,6 +528,48 @@ void tst_UtilityKeys::linesEnterOnNewRecord()
         FormRoad::rows(sdm.DB, u"SELECT KODID, COALESCE(ADI, '-') FROM TKART ORDER BY KODID"_s),
         rows);
     QCOMPARE(int(form.tKart->State()), state);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_UtilityKeys::addAgainWithTheLinesFocused_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (bool utility : {false, true})
+            QTest::newRow(qPrintable(TestDb::engineName(k) + (utility ? u" utility"_s
+                                                                      : u" main"_s)))
+                << k << utility;
+}
+
+// A card saved by entering its lines, then the list and "Ekle" again: the record page comes
+// back with the lines grid focused, and that focus must not save the new, empty card.
+void tst_UtilityKeys::addAgainWithTheLinesFocused()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile());
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    sdm.DB.exec(u"CREATE TABLE TKART (KODID INTEGER PRIMARY KEY, ADI VARCHAR(40))"_s);
+    sdm.DB.exec(u"CREATE TABLE TKARTSATIR (SATIRID INTEGER PRIMARY KEY, KODID INTEGER)"_s);
+    LinedCards form;
+    QVERIFY(UserInput::showActive(&form));
+    form.AEkleExecute();
+    form.tKart->FieldByName(u"KODID"_s).SetValue(2);
+    form.tKart->FieldByName(u"ADI"_s).SetValue(u"Yeni"_s);
+    UserInput::click(form.RDBD->viewport());
+    const QString cards = u"SELECT KODID, COALESCE(ADI, '-') FROM TKART ORDER BY KODID"_s;
+    QCOMPARE(FormRoad::rows(sdm.DB, cards), QStringList{u"2|Yeni"_s});
+    if (form.tKart->IsEditing())
+        form.tKart->Post();
+    form.PC->setCurrentIndex(0);
+    form.AEkleExecute();
+    QCOMPARE(form.CurrentPage(), 1);
+    QCOMPARE(int(form.tKart->State()), int(DataSetState::Insert));
+    QCOMPARE(FormRoad::rows(sdm.DB, cards), QStringList{u"2|Yeni"_s});
+    form.tKart->Cancel();
     SHELL_VERIFY_PROMPTS(co);
 }
 
