@@ -88,6 +88,13 @@ public:
     }
 };
 
+// The tables of LinedCards.
+void makeCardTables(TSarvonaDB &db)
+{
+    db.exec(u"CREATE TABLE TKART (KODID INTEGER PRIMARY KEY, ADI VARCHAR(40))"_s);
+    db.exec(u"CREATE TABLE TKARTSATIR (SATIRID INTEGER PRIMARY KEY, KODID INTEGER)"_s);
+}
+
 // Scripted replies whose trace tells which kind of box each prompt was; the company's own
 // service comes back at the end.
 class TracedReplies
@@ -506,8 +513,7 @@ void tst_UtilityKeys::linesEnterOnNewRecord()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     sdm.UserLevel = 7;
-    sdm.DB.exec(u"CREATE TABLE TKART (KODID INTEGER PRIMARY KEY, ADI VARCHAR(40))"_s);
-    sdm.DB.exec(u"CREATE TABLE TKARTSATIR (SATIRID INTEGER PRIMARY KEY, KODID INTEGER)"_s);
+    makeCardTables(sdm.DB);
     sdm.DB.exec(u"INSERT INTO TKART VALUES (1, 'Eski')"_s);
     LinedCards form;
     QVERIFY(UserInput::showActive(&form));
@@ -552,8 +558,7 @@ void tst_UtilityKeys::addAgainWithTheLinesFocused()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     sdm.UserLevel = 7;
-    sdm.DB.exec(u"CREATE TABLE TKART (KODID INTEGER PRIMARY KEY, ADI VARCHAR(40))"_s);
-    sdm.DB.exec(u"CREATE TABLE TKARTSATIR (SATIRID INTEGER PRIMARY KEY, KODID INTEGER)"_s);
+    makeCardTables(sdm.DB);
     LinedCards form;
     QVERIFY(UserInput::showActive(&form));
     form.AEkleExecute();
