@@ -23,12 +23,12 @@
 #include "dbcontrols/TDBComboBox.h"
 #include "dbcontrols/TDBEdit.h"
 #include "design/FormDesigner.h"
-#include "design/PropertyInspector.h"
+#include "design/PropertyGrid.h"
 #include "forms/StdFormDesign.h"
 #include "forms/design/TFFormList.h"
 #include "forms/design/TfrmNewDataSource.h"
 #include "forms/design/TfrmNewField.h"
-#include "forms/design/TfrmObjectInspector.h"
+#include "forms/design/PropertiesWindow.h"
 #include "forms/design/TfrmToolForm.h"
 #include "grid/GridView.h"
 
@@ -238,7 +238,7 @@ void tst_FormDesign::newDataSourcesAndFields()
         QWidget *edit = session->Designer()->place(u"TcxDBTextEdit"_s, form.Panel3, QPoint(8, 8));
         TfrmObjectInspector *inspector = session->Inspector();
         QCOMPARE(inspector->Inspected(), edit);
-        PropertyInspector *grid = inspector->cmpObjectInspector;
+        PropertyGrid *grid = inspector->cmpObjectInspector;
         QCOMPARE(grid->valuesOf(u"DataBinding.DataSource"_s).first(), u"<Yeni Veri Kaynağı>"_s);
         QVERIFY(grid->valuesOf(u"DataBinding.DataSource"_s).contains(u"DataSource2"_s));
         QVERIFY(grid->setValue(u"DataBinding.DataSource"_s, u"DataSource1"_s));
@@ -294,7 +294,7 @@ void tst_FormDesign::newDataSourceFromThePropertyWindow()
     FormDesignSession *session = designOn(co, form);
     QVERIFY(session);
     QWidget *edit = session->Designer()->place(u"TcxDBTextEdit"_s, form.Panel3, QPoint(8, 8));
-    PropertyInspector *grid = session->Inspector()->cmpObjectInspector;
+    PropertyGrid *grid = session->Inspector()->cmpObjectInspector;
     int previewRows = -1;
     FormRoad::whenShown("frmNewDataSource", [&](QWidget *w) {
         auto *dialog = static_cast<TfrmNewDataSource *>(w);

@@ -12,9 +12,9 @@
 #include "TestDb.h"
 #include "UserInput.h"
 #include "design/FormDesigner.h"
-#include "design/PropertyInspector.h"
+#include "design/PropertyGrid.h"
 #include "forms/StdFormDesign.h"
-#include "forms/design/TfrmObjectInspector.h"
+#include "forms/design/PropertiesWindow.h"
 #include "forms/design/TfrmToolForm.h"
 #include "grid/GridView.h"
 
@@ -65,7 +65,7 @@ void tst_FormDesignKeys::keyboardRoadIntoDesignAndBack()
         TfrmObjectInspector *inspector = session->Inspector();
         QTRY_VERIFY(inspector->isActiveWindow());
         QCOMPARE(UserInput::focused(inspector), inspector->cmpObjectInspector);
-        PropertyInspector *grid = inspector->cmpObjectInspector;
+        PropertyGrid *grid = inspector->cmpObjectInspector;
         for (int i = 0; i < 20 && grid->pathOf(grid->currentItem()) != "Caption"_L1; ++i)
             UserInput::type(inspector, u"{Down}"_s);
         QCOMPARE(grid->currentItem()->text(0), u"Başlık"_s);

@@ -26,9 +26,9 @@
 #include "forms/BaseForms.h"
 #include "forms/FormSettings.h"
 #include "forms/StdFormDesign.h"
-#include "forms/design/TfrmObjectInspector.h"
+#include "forms/design/PropertiesWindow.h"
 #include "forms/design/TfrmToolForm.h"
-#include "design/PropertyInspector.h"
+#include "design/PropertyGrid.h"
 #include "forms/TFLCSecim.h"
 #include "forms/TFStdDev.h"
 #include "grid/GridView.h"
@@ -441,12 +441,12 @@ void tst_FormSettings::selectMoveAndSizeByMouseAndKeys()
     UserInput::click(second);
     TfrmObjectInspector *inspector = session->Inspector();
     QCOMPARE(inspector->Inspected(), second);
-    PropertyInspector *grid = inspector->cmpObjectInspector;
+    PropertyGrid *grid = inspector->cmpObjectInspector;
     QTreeWidgetItem *left = grid->rowOf(u"Left"_s);
     QVERIFY(left);
     QCOMPARE(left->text(0), u"Sol"_s);
     QVERIFY(UserInput::showActive(inspector));
-    grid->setFocus();
+    FormRoad::tabTo(inspector, grid);
     grid->setCurrentItem(left);
     UserInput::type(inspector, u"{F2}{Ctrl+A}40{Enter}"_s);
     QTRY_COMPARE(second->x(), 40);

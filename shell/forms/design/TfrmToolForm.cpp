@@ -17,7 +17,7 @@
 #include "forms/FormActions.h"
 #include "forms/StdFormDesign.h"
 #include "forms/TFStdDev.h"
-#include "forms/design/TfrmObjectInspector.h"
+#include "forms/design/PropertiesWindow.h"
 
 using namespace Qt::StringLiterals;
 

@@ -13,7 +13,7 @@
 // through a line editor (a list of texts as "a;b"). A chosen or typed value goes first to
 // choose(), which may take it (opening a dialog, say); else it is written to the property.
 // F2, Return or a typed key edits the value of the current row, in whichever column it is.
-class PropertyInspector : public QTreeWidget
+class PropertyGrid : public QTreeWidget
 {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
         std::function<bool(QObject *root, const QString &path, const QString &text)> choose;
     };
 
-    explicit PropertyInspector(QWidget *parent = nullptr);
+    explicit PropertyGrid(QWidget *parent = nullptr);
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     void setObject(QObject *root);

@@ -4,7 +4,7 @@
 
 class DesignProperties;
 class FormDesignSession;
-class PropertyInspector;
+class PropertyGrid;
 class QComboBox;
 class QTabWidget;
 class QTreeWidget;
@@ -25,7 +25,7 @@ public:
 
     QTabWidget *tbcObjectInspector = nullptr;
     QComboBox *cmbObjectInspector = nullptr;
-    PropertyInspector *cmpObjectInspector = nullptr;
+    PropertyGrid *cmpObjectInspector = nullptr;
     QTreeWidget *cmpEvents = nullptr;
 
     void SetRoot(QWidget *form);

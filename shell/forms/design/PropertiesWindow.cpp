@@ -1,4 +1,4 @@
-#include "TfrmObjectInspector.h"
+#include "PropertiesWindow.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -11,7 +11,7 @@
 #include "dbcontrols/DataLink.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "design/FormDesigner.h"
-#include "design/PropertyInspector.h"
+#include "design/PropertyGrid.h"
 #include "forms/StdFormDesign.h"
 #include "forms/TFStdDev.h"
 #include "forms/design/DesignProperties.h"
@@ -35,7 +35,7 @@ TfrmObjectInspector::TfrmObjectInspector(FormDesignSession *session)
     root->addWidget(cmbObjectInspector);
     tbcObjectInspector = new QTabWidget(this);
     tbcObjectInspector->setObjectName(u"tbcObjectInspector"_s);
-    cmpObjectInspector = new PropertyInspector;
+    cmpObjectInspector = new PropertyGrid;
     cmpObjectInspector->setObjectName(u"cmpObjectInspector"_s);
     cmpEvents = new QTreeWidget;
     cmpEvents->setObjectName(u"cmpEvents"_s);
@@ -46,7 +46,7 @@ TfrmObjectInspector::TfrmObjectInspector(FormDesignSession *session)
     tbcObjectInspector->addTab(cmpEvents, u"Olaylar"_s);
     root->addWidget(tbcObjectInspector, 1);
 
-    PropertyInspector::Hooks hooks;
+    PropertyGrid::Hooks hooks;
     hooks.caption = [this](const QString &path) { return cmpObjectInspectorFilter(path); };
     hooks.values = [this](QObject *, const QString &path) {
         return cmpObjectInspectorGetValuesList(path);
@@ -55,9 +55,9 @@ TfrmObjectInspector::TfrmObjectInspector(FormDesignSession *session)
         return cmpObjectInspectorSetValue(path, text);
     };
     cmpObjectInspector->setHooks(std::move(hooks));
-    connect(cmpObjectInspector, &PropertyInspector::valueChanged, this,
+    connect(cmpObjectInspector, &PropertyGrid::valueChanged, this,
             [this] { cmpObjectInspectorUpdate(); });
-    connect(cmpObjectInspector, &PropertyInspector::valueRefused, this,
+    connect(cmpObjectInspector, &PropertyGrid::valueRefused, this,
             [](const QString &caption, const QString &why) {
                 FSDM->ShowError(why.isEmpty() ? u"%1 özelliğine bu değer verilemez"_s.arg(caption)
                                               : why);

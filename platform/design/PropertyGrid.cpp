@@ -1,4 +1,4 @@
-#include "PropertyInspector.h"
+#include "PropertyGrid.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -58,7 +58,7 @@ int valueType(QObject *object, const QMetaProperty &p)
 class InspectorDelegate : public QStyledItemDelegate
 {
 public:
-    explicit InspectorDelegate(PropertyInspector *inspector)
+    explicit InspectorDelegate(PropertyGrid *inspector)
         : QStyledItemDelegate(inspector), m_inspector(inspector)
     {}
 
@@ -100,7 +100,7 @@ public:
             return;
         // Written once the editor is gone: the write may open a dialog and refills the rows.
         const QString path = index.data(kPathRole).toString();
-        QPointer<PropertyInspector> inspector = m_inspector;
+        QPointer<PropertyGrid> inspector = m_inspector;
         QTimer::singleShot(0, m_inspector, [inspector, path, text] {
             if (inspector)
                 inspector->setValue(path, text);
@@ -108,12 +108,12 @@ public:
     }
 
 private:
-    PropertyInspector *m_inspector;
+    PropertyGrid *m_inspector;
 };
 
 } // namespace
 
-PropertyInspector::PropertyInspector(QWidget *parent) : QTreeWidget(parent)
+PropertyGrid::PropertyGrid(QWidget *parent) : QTreeWidget(parent)
 {
     setColumnCount(2);
     setHeaderLabels({u"Özellik"_s, u"Değer"_s});
@@ -126,13 +126,13 @@ PropertyInspector::PropertyInspector(QWidget *parent) : QTreeWidget(parent)
     setAllColumnsShowFocus(true);
 }
 
-void PropertyInspector::setObject(QObject *root)
+void PropertyGrid::setObject(QObject *root)
 {
     m_root = root;
     refresh();
 }
 
-void PropertyInspector::refresh()
+void PropertyGrid::refresh()
 {
     const QString current = currentItem() ? pathOf(currentItem()) : QString();
     m_filling = true;
@@ -147,7 +147,7 @@ void PropertyInspector::refresh()
         setCurrentItem(topLevelItem(0));
 }
 
-void PropertyInspector::fill(QObject *object, QTreeWidgetItem *parent, const QString &prefix)
+void PropertyGrid::fill(QObject *object, QTreeWidgetItem *parent, const QString &prefix)
 {
     const QMetaObject *mo = object->metaObject();
     for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
@@ -178,20 +178,20 @@ void PropertyInspector::fill(QObject *object, QTreeWidgetItem *parent, const QSt
     }
 }
 
-QTreeWidgetItem *PropertyInspector::rowOf(const QString &path) const
+QTreeWidgetItem *PropertyGrid::rowOf(const QString &path) const
 {
-    for (QTreeWidgetItemIterator it(const_cast<PropertyInspector *>(this)); *it; ++it)
+    for (QTreeWidgetItemIterator it(const_cast<PropertyGrid *>(this)); *it; ++it)
         if ((*it)->data(0, kPathRole).toString() == path)
             return *it;
     return nullptr;
 }
 
-QString PropertyInspector::pathOf(const QTreeWidgetItem *row) const
+QString PropertyGrid::pathOf(const QTreeWidgetItem *row) const
 {
     return row ? row->data(0, kPathRole).toString() : QString();
 }
 
-QObject *PropertyInspector::holder(const QString &path, QByteArray *property) const
+QObject *PropertyGrid::holder(const QString &path, QByteArray *property) const
 {
     QObject *o = m_root;
     const QStringList parts = path.split(QLatin1Char('.'));
@@ -201,7 +201,7 @@ QObject *PropertyInspector::holder(const QString &path, QByteArray *property) co
     return o;
 }
 
-QStringList PropertyInspector::valuesOf(const QString &path) const
+QStringList PropertyGrid::valuesOf(const QString &path) const
 {
     if (!m_root)
         return {};
@@ -217,7 +217,7 @@ QStringList PropertyInspector::valuesOf(const QString &path) const
     return values;
 }
 
-bool PropertyInspector::setValue(const QString &path, const QString &text)
+bool PropertyGrid::setValue(const QString &path, const QString &text)
 {
     if (!m_root)
         return false;
@@ -251,7 +251,7 @@ bool PropertyInspector::setValue(const QString &path, const QString &text)
     return taken;
 }
 
-bool PropertyInspector::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+bool PropertyGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     // Keys and clicks on the caption edit the value beside it.
     if (m_filling || !index.isValid())
