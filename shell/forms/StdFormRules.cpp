@@ -652,7 +652,7 @@ QList<KeyBinding> CommonKeyBindings(const CommonKeys &keys)
          }},
         {Qt::Key_F11, ctrlShift,
          [](QWidget *) {
-             FSDM->OpenForm(u"TFTelefon"_s, 0, true);
+             FSDM->OpenForm(u"TFRehber"_s, 0, true);
              return true;
          }},
     };

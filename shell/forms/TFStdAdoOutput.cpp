@@ -430,7 +430,7 @@ void TFStdAdo::elefonRehberi1Click()
     if (ProgramProfile::current().baseFormsAsOlderBuild)
         FSDM->ShowModalForm(u"TFRehber"_s);
     else
-        FSDM->OpenForm(u"TFTelefon"_s, 0, true);
+        FSDM->OpenForm(u"TFRehber"_s, 0, true);
 }
 
 void TFStdAdo::RaporTasarm1Click()

@@ -57,6 +57,18 @@ public:
     }
 };
 
+// Rows for both database kinds, each in the main program and in the utility.
+void addEngineAndProgramRows()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (bool utility : {false, true})
+            QTest::newRow(qPrintable(TestDb::engineName(k) + (utility ? u" utility"_s
+                                                                      : u" main"_s)))
+                << k << utility;
+}
+
 // A card form with a lines grid over the test's TKART/TKARTSATIR; its own check before a save
 // refuses a card without a name, as a descendant's check would.
 class LinedCards : public TFStdDev
@@ -148,6 +160,8 @@ private slots:
     void wideNameSearch();
     void phoneBookKey_data() { TestDb::addEngineRows(); }
     void phoneBookKey();
+    void phoneBookKeyOfEntryForms_data();
+    void phoneBookKeyOfEntryForms();
     void smallWindowsOnListFamily_data();
     void smallWindowsOnListFamily();
     void manualByKeys();
@@ -357,6 +371,25 @@ void tst_UtilityKeys::phoneBookKey()
     SHELL_VERIFY_PROMPTS(co);
 }
 
+void tst_UtilityKeys::phoneBookKeyOfEntryForms_data() { addEngineAndProgramRows(); }
+
+// Ctrl+Shift+F11 on an entry form shows the phone book in both programs.
+void tst_UtilityKeys::phoneBookKeyOfEntryForms()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile());
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserLevel = 7;
+    makeCardTables(sdm.DB);
+    LinedCards form;
+    QVERIFY(UserInput::showActive(&form));
+    co.reply({uR"({"window":"FRehber","press":"Kapat"})"_s});
+    UserInput::type(&form, u"{Ctrl+Shift+F11}"_s);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
 void tst_UtilityKeys::smallWindowsOnListFamily_data()
 {
     QTest::addColumn<QString>("formClass");
@@ -537,16 +570,7 @@ void tst_UtilityKeys::linesEnterOnNewRecord()
     SHELL_VERIFY_PROMPTS(co);
 }
 
-void tst_UtilityKeys::addAgainWithTheLinesFocused_data()
-{
-    QTest::addColumn<DbKind>("kind");
-    QTest::addColumn<bool>("utility");
-    for (DbKind k : {DbKind::File, DbKind::Server})
-        for (bool utility : {false, true})
-            QTest::newRow(qPrintable(TestDb::engineName(k) + (utility ? u" utility"_s
-                                                                      : u" main"_s)))
-                << k << utility;
-}
+void tst_UtilityKeys::addAgainWithTheLinesFocused_data() { addEngineAndProgramRows(); }
 
 // A card saved by entering its lines, then the list and "Ekle" again: the record page comes
 // back with the lines grid focused, and that focus must not save the new, empty card.
