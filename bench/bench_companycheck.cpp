@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -151,10 +152,21 @@ void run(int lines)
     for (const Figure &f : figures)
         std::printf("  %-32s %6lld ms  %6.1f x the bare open  (CPU %6.0f ms)\n", f.name, f.best,
                     f.best / bare, f.bestCpu);
-    for (const Figure &f : figures)
+    // The table holds the program's two figures, each beside the bare open and beside the bare
+    // open with the page walk, the same work the start chooses to do; the engine's other checks
+    // are shown above only for comparison.
+    const double walk = std::max<qint64>(figures[2].best, 1);
+    for (const Figure &f : figures) {
+        if (std::strncmp(f.name, "the ", 4) != 0)
+            continue;
         BenchTiming::reportRatio(
             DbKind::File, u"%1 lines: %2 / bare open"_s.arg(lines).arg(QLatin1String(f.name)),
             f.best / bare);
+        BenchTiming::reportRatio(DbKind::File,
+                                 u"%1 lines: %2 / bare open + page walk"_s.arg(lines).arg(
+                                     QLatin1String(f.name)),
+                                 f.best / walk);
+    }
     std::fflush(stdout);
 }
 
