@@ -1,12 +1,16 @@
 // The list export to a workbook on both kinds: 200,000 rows of 8 columns from the list's
 // SELECT into .xlsx, next to libxlsxwriter alone writing the same values in constant-memory
-// mode, as a ratio, with the peak memory each takes.
+// mode, and next to the SELECT read bare into it (the same work), as ratios, with the peak
+// memory each takes.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <malloc.h>
 
 #include <xlsxwriter.h>
@@ -59,8 +63,16 @@ QString code(int i)
     return u"K%1"_s.arg(i + 1, 6, 10, QLatin1Char('0'));
 }
 
-// The same values, written by the library alone.
-qint64 writeBare(const QString &path, const QString &tmp)
+// One row of the list as the workbook gets it.
+struct ExportRow
+{
+    double id = 0, amount = 0, quantity = 0, count = 0;
+    QString code, name, text;
+    QDate date;
+};
+
+// The rows, written by the library alone in constant-memory mode; next() gives the next row.
+qint64 writeBare(const QString &path, const QString &tmp, const std::function<bool(ExportRow &)> &next)
 {
     QElapsedTimer t;
     t.start();
@@ -77,22 +89,55 @@ qint64 writeBare(const QString &path, const QString &tmp)
     const char *heads[] = {"ID", "KODU", "ADI", "TUTAR", "MIKTAR", "TARIH", "ACIKLAMA", "ADET"};
     for (int c = 0; c < 8; ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), heads[c], nullptr);
-    for (int i = 0; i < kRows; ++i) {
-        const lxw_row_t r = lxw_row_t(i + 1);
-        worksheet_write_number(sheet, r, 0, i + 1, nullptr);
-        worksheet_write_string(sheet, r, 1, code(i).toUtf8().constData(), nullptr);
-        worksheet_write_string(sheet, r, 2, u"Müşteri %1"_s.arg(i % 997).toUtf8().constData(),
-                               nullptr);
-        worksheet_write_number(sheet, r, 3, i * 1.25, amount);
-        worksheet_write_number(sheet, r, 4, (i % 100) / 4.0, amount);
-        const QDate d = QDate(2026, 1, 1).addDays(i % 365);
-        lxw_datetime dt = {d.year(), d.month(), d.day(), 0, 0, 0};
+    ExportRow row;
+    for (lxw_row_t r = 1; next(row); ++r) {
+        worksheet_write_number(sheet, r, 0, row.id, nullptr);
+        worksheet_write_string(sheet, r, 1, row.code.toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, r, 2, row.name.toUtf8().constData(), nullptr);
+        worksheet_write_number(sheet, r, 3, row.amount, amount);
+        worksheet_write_number(sheet, r, 4, row.quantity, amount);
+        lxw_datetime dt = {row.date.year(), row.date.month(), row.date.day(), 0, 0, 0};
         worksheet_write_datetime(sheet, r, 5, &dt, date);
-        worksheet_write_string(sheet, r, 6, "Açıklama satırı", nullptr);
-        worksheet_write_number(sheet, r, 7, i % 50, nullptr);
+        worksheet_write_string(sheet, r, 6, row.text.toUtf8().constData(), nullptr);
+        worksheet_write_number(sheet, r, 7, row.count, nullptr);
     }
     workbook_close(book);
     return t.elapsed();
+}
+
+// The same values made in memory: the library's own cost.
+qint64 writeMadeRows(const QString &path, const QString &tmp)
+{
+    int i = 0;
+    return writeBare(path, tmp, [&i](ExportRow &row) {
+        if (i == kRows)
+            return false;
+        row = {double(i + 1), i * 1.25, (i % 100) / 4.0, double(i % 50), code(i),
+               u"Müşteri %1"_s.arg(i % 997), u"Açıklama satırı"_s,
+               QDate(2026, 1, 1).addDays(i % 365)};
+        ++i;
+        return true;
+    });
+}
+
+// The same work as the export: the list's SELECT read forward, bare, into the library.
+qint64 writeReadRows(SqlConnection &db, const QString &sql, const QString &path,
+                     const QString &tmp)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = db.newQuery();
+    q.setForwardOnly(true);
+    q.exec(db.dialect().adaptSql(sql));
+    const qint64 written = writeBare(path, tmp, [&q](ExportRow &row) {
+        if (!q.next())
+            return false;
+        row = {q.value(0).toDouble(), q.value(3).toDouble(), q.value(4).toDouble(),
+               q.value(7).toDouble(), q.value(1).toString(), q.value(2).toString(),
+               q.value(6).toString(), q.value(5).toDate()};
+        return true;
+    });
+    return std::max(written, t.elapsed());
 }
 
 void run(DbKind kind)
@@ -125,25 +170,39 @@ void run(DbKind kind)
                                                {u"ACIKLAMA"_s, u"ACIKLAMA"_s, ColumnType::Text},
                                                {u"ADET"_s, u"ADET"_s, ColumnType::Integer}};
     QTemporaryDir dir;
-    resetPeak();
-    const double before = rssMb();
-    QElapsedTimer t;
-    t.start();
-    ListExport::write(sdm.DB, u"SELECT * FROM TSTEXPORT ORDER BY ID"_s, columns,
-                      ListExport::Kind::Excel, u"Liste"_s, dir.path() + u"/liste.xlsx"_s);
-    const qint64 exportMs = t.elapsed();
-    const double exportPeak = peakMb() - before;
-
-    resetPeak();
-    const double bareBefore = rssMb();
-    const qint64 bareMs = writeBare(dir.path() + u"/bare.xlsx"_s, dir.path());
-    const double barePeak = peakMb() - bareBefore;
+    const QString select = u"SELECT * FROM TSTEXPORT ORDER BY ID"_s;
+    // Each figure the best of a few runs taken in turns (the machine may be shared); the peak
+    // memory from the first.
+    qint64 exportMs = -1, bareMs = -1, readMs = -1;
+    double exportPeak = 0, barePeak = 0;
+    auto keepBest = [](qint64 &best, qint64 ms) { best = best < 0 ? ms : std::min(best, ms); };
+    for (int run = 0; run < 3; ++run) {
+        resetPeak();
+        const double before = rssMb();
+        QElapsedTimer t;
+        t.start();
+        ListExport::write(sdm.DB, select, columns, ListExport::Kind::Excel, u"Liste"_s,
+                          dir.path() + u"/liste.xlsx"_s);
+        keepBest(exportMs, t.elapsed());
+        if (run == 0)
+            exportPeak = peakMb() - before;
+        resetPeak();
+        const double bareBefore = rssMb();
+        keepBest(bareMs, writeMadeRows(dir.path() + u"/bare.xlsx"_s, dir.path()));
+        if (run == 0)
+            barePeak = peakMb() - bareBefore;
+        keepBest(readMs, writeReadRows(sdm.DB, select, dir.path() + u"/read.xlsx"_s, dir.path()));
+    }
     std::printf("%s: export %d rows x 8 columns to xlsx: %lld ms, peak +%.1f MB; "
-                "libxlsxwriter alone (constant memory): %lld ms, peak +%.1f MB; ratio %.2f\n",
+                "libxlsxwriter alone (constant memory): %lld ms, peak +%.1f MB; ratio %.2f; "
+                "the rows read bare into it: %lld ms, ratio %.2f\n",
                 engine, kRows, (long long)exportMs, exportPeak, (long long)bareMs, barePeak,
-                bareMs > 0 ? double(exportMs) / double(bareMs) : 0.0);
+                BenchTiming::ratio(exportMs, bareMs), (long long)readMs,
+                BenchTiming::ratio(exportMs, readMs));
     BenchTiming::reportRatio(kind, u"xlsx export / libxlsxwriter alone"_s,
                              BenchTiming::ratio(exportMs, bareMs));
+    BenchTiming::reportRatio(kind, u"xlsx export / the rows read bare into libxlsxwriter"_s,
+                             BenchTiming::ratio(exportMs, readMs));
     std::fflush(stdout);
 }
 
