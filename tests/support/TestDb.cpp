@@ -54,7 +54,10 @@ void closeModalWindowsLater(int, const QString &)
 
 // One connection to the server for every CREATE and DROP DATABASE of the program: each
 // connection costs the server a new backend, and a test that makes a company per data row
-// made two of them for each company this way. The program's templates are dropped at exit.
+// made two of them for each company this way. The program's templates are dropped, and the
+// link closed, while the application object ends: Qt's database drivers are still there then,
+// and no longer when statics are destroyed (a program whose first database was a server one
+// crashed at exit).
 struct AdminLink
 {
     SqlConnection connection;
@@ -68,14 +71,22 @@ struct AdminLink
     }
 };
 
+AdminLink *g_adminLink = nullptr;
+
 AdminLink &adminLink()
 {
-    static AdminLink link;
-    if (!link.connection.isOpen()) {
-        link.connection.setSettings(TestDb::serverAdmin());
-        link.connection.open();
+    if (!g_adminLink) {
+        g_adminLink = new AdminLink;
+        qAddPostRoutine([] {
+            delete g_adminLink;
+            g_adminLink = nullptr;
+        });
     }
-    return link;
+    if (!g_adminLink->connection.isOpen()) {
+        g_adminLink->connection.setSettings(TestDb::serverAdmin());
+        g_adminLink->connection.open();
+    }
+    return *g_adminLink;
 }
 
 void execAdmin(const QString &sql)
