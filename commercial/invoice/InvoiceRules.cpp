@@ -377,7 +377,8 @@ double PriceWithoutVat(double price, double kdv)
 
 QVariant StockOfBarcode(SqlConnection &db, const QString &barcode)
 {
-    return db.scalar(u"SELECT STOKID FROM BARKOD WHERE BARKOD="_s + TFSDM::SqlQuote(barcode));
+    // Bound and kept: a till runs it at every scan.
+    return db.scalar(u"SELECT STOKID FROM BARKOD WHERE BARKOD=?"_s, {barcode});
 }
 
 QVariant StockOfCode(SqlConnection &db, const QString &code)

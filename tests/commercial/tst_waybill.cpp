@@ -83,6 +83,8 @@ private slots:
     void linePrices();
     void typedAndSaved_data();
     void typedAndSaved();
+    void linesKeepTheirCards_data() { TestDb::addEngineRows(); }
+    void linesKeepTheirCards();
     void windowShowsInvoicedReadOnly_data() { typedAndSaved_data(); }
     void textPrintOfTheSelected_data() { TestDb::addEngineRows(); }
     void textPrintOfTheSelected();
@@ -397,6 +399,48 @@ void tst_Waybill::windowShowsInvoicedReadOnly()
 
 // "Te&xt" prints each selected waybill with its own lines on "IRSALIYE.Rpf", one print a
 // waybill; with one row selected, the current one.
+// Each line keeps its card's code, name and unit: from the open stock list, a card made since
+// the list was read from the database, and after the list is read again the card as it is now.
+void tst_Waybill::linesKeepTheirCards()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    fixture(sdm);
+    WaybillDocument doc(nullptr);
+    doc.OpenLists();
+    TDDSet &h = *doc.Head();
+    h.eFilter = u"IRSCOUNTER=-1"_s;
+    h.Open();
+    h.Append();
+    h.FieldByName(u"CARIID"_s).SetValue(102);
+    TDDSet &l = *doc.Lines();
+    l.Open();
+    const auto addLine = [&l](qint64 stokId) {
+        l.Append();
+        l.FieldByName(u"STOKID"_s).SetValue(stokId);
+        l.Post();
+    };
+    addLine(2);
+    sdm.DB.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP,BIRIM,ALISKDV) VALUES "
+                "(3,'Ş1','ŞEKER','20','Paket',8)"_s);
+    sdm.DB.exec(u"UPDATE STOK SET ADI='KAHVE ÇEKİRDEK',BIRIM='Paket' WHERE STOKID=2"_s);
+    addLine(3);
+    doc.TSTOK->Requery();
+    addLine(2);
+    QString text;
+    QVERIFY2(doc.Save(&text), qPrintable(text));
+    QSqlQuery q = sdm.DB.exec(u"SELECT KODU,ACIKLAMA,IRSBIRIM FROM IRSDETAY ORDER BY FATSTRID"_s);
+    QStringList got;
+    while (q.next())
+        got << q.value(0).toString() + u"|"_s + q.value(1).toString() + u"|"_s +
+                   q.value(2).toString();
+    QCOMPARE(got,
+             (QStringList{u"E1|KAHVE|Kg"_s, u"Ş1|ŞEKER|Paket"_s, u"E1|KAHVE ÇEKİRDEK|Paket"_s}));
+    QVERIFY(co.promptsClean());
+}
+
 void tst_Waybill::textPrintOfTheSelected()
 {
     QFETCH(DbKind, kind);
