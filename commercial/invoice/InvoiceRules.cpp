@@ -96,11 +96,13 @@ Refusal CheckBeforeSave(const HeadFacts &h, const QDate &lock, const QDate &peri
 bool InvoiceNumberTaken(SqlConnection &db, qint64 fatId, qint64 cariId, double tur,
                         const QString &fatNo)
 {
-    QString sql = u"SELECT COUNT(*) FROM FATURA WHERE FATID<>"_s + id(fatId) + u" AND FATNO="_s +
-                  TFSDM::SqlQuote(fatNo);
+    // Bound and kept: every save asks it.
     if (tur == 1)
-        sql += u" AND CARIID="_s + id(cariId);
-    return db.scalar(sql).toLongLong() > 0;
+        return db.scalar(u"SELECT COUNT(*) FROM FATURA WHERE FATID<>? AND FATNO=? AND CARIID=?"_s,
+                         {fatId, fatNo, cariId})
+                   .toLongLong() > 0;
+    return db.scalar(u"SELECT COUNT(*) FROM FATURA WHERE FATID<>? AND FATNO=?"_s, {fatId, fatNo})
+               .toLongLong() > 0;
 }
 
 namespace {
