@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "AllSubsystems.h"
@@ -247,11 +248,14 @@ void run(DbKind kind)
         TDDSet &h = *doc.Head();
         h.eFilter = u"1=0"_s;
         h.Open();
-        doc.Lines()->Open();
         for (int w = 0; w < kWaybills; ++w) {
             g_posTrace.start();
             h.Append();
             h.FieldByName(u"CARIID"_s).SetValue(7);
+            // As the window has them: the new waybill's lines opened on its record page and
+            // closed after its save (lines kept open would carry every earlier waybill's into
+            // this one's totals).
+            doc.Lines()->Open();
             for (int l = 0; l < kWaybillLines; ++l) {
                 doc.Lines()->Append();
                 doc.Lines()->FieldByName(u"STOKID"_s).SetValue(l % kCards + 1);
@@ -265,11 +269,21 @@ void run(DbKind kind)
                 break;
             }
             waybillStatements << g_posTrace.stop();
+            doc.Lines()->Close();
         }
     }
     g_posTrace.print(name, "a waybill");
     std::printf("%s: statements per waybill: median %.0f\n", name, posMedian(waybillStatements));
     const double waybillsMs = t.nsecsElapsed() / 1e6;
+    // Each waybill's total is its own 20 lines' (the cards' purchase VAT is 8).
+    double waybillNet = 0;
+    for (int l = 0; l < kWaybillLines; ++l)
+        waybillNet += (l + 1) * 2.5;
+    const int wrongTotals = db.scalar(u"SELECT COUNT(*) FROM IRSALIYE WHERE ABS(GTOPLAM-?)>0.005"_s,
+                                      {std::round(waybillNet * 1.08 * 100) / 100})
+                                .toInt();
+    if (wrongTotals != 0)
+        std::printf("%s: %d of %d waybills with a wrong total\n", name, wrongTotals, kWaybills);
     t.restart();
     for (int w = 0; w < kWaybills; ++w) {
         DbTransaction tx(db);

@@ -547,10 +547,10 @@ void InvoiceDocument::ReopenPayments()
         tOdeme->Open();
 }
 
-void InvoiceDocument::UpdateInvoicePayments()
+void InvoiceDocument::UpdateInvoicePayments(std::optional<double> paidRead)
 {
     FlushTotals();
-    InvoicePayments::Update(FSDM->DB, *Head());
+    InvoicePayments::Update(FSDM->DB, *Head(), paidRead);
 }
 
 // ------------------------------------------------------------------------ save

@@ -69,9 +69,10 @@ public:
     void DrawNumber();
     void TakeCounterpartyOfCard(const QString &card);
 
-    // The payments of the current head read again, and the head's paid sum.
+    // The payments of the current head read again, and the head's paid sum (`paidRead`: the
+    // sum just read, not read again).
     void ReopenPayments();
-    void UpdateInvoicePayments();
+    void UpdateInvoicePayments(std::optional<double> paidRead = std::nullopt);
 
     // --- waybills, cancellation, copy
     // The condition of the waybills the invoice may take over (its counterparty's, of its

@@ -96,11 +96,13 @@ Refusal CheckBeforeSave(const HeadFacts &h, const QDate &lock, const QDate &peri
 bool InvoiceNumberTaken(SqlConnection &db, qint64 fatId, qint64 cariId, double tur,
                         const QString &fatNo)
 {
-    QString sql = u"SELECT COUNT(*) FROM FATURA WHERE FATID<>"_s + id(fatId) + u" AND FATNO="_s +
-                  TFSDM::SqlQuote(fatNo);
+    // Bound and kept: every save asks it.
     if (tur == 1)
-        sql += u" AND CARIID="_s + id(cariId);
-    return db.scalar(sql).toLongLong() > 0;
+        return db.scalar(u"SELECT COUNT(*) FROM FATURA WHERE FATID<>? AND FATNO=? AND CARIID=?"_s,
+                         {fatId, fatNo, cariId})
+                   .toLongLong() > 0;
+    return db.scalar(u"SELECT COUNT(*) FROM FATURA WHERE FATID<>? AND FATNO=?"_s, {fatId, fatNo})
+               .toLongLong() > 0;
 }
 
 namespace {
@@ -377,7 +379,8 @@ double PriceWithoutVat(double price, double kdv)
 
 QVariant StockOfBarcode(SqlConnection &db, const QString &barcode)
 {
-    return db.scalar(u"SELECT STOKID FROM BARKOD WHERE BARKOD="_s + TFSDM::SqlQuote(barcode));
+    // Bound and kept: a till runs it at every scan.
+    return db.scalar(u"SELECT STOKID FROM BARKOD WHERE BARKOD=?"_s, {barcode});
 }
 
 QVariant StockOfCode(SqlConnection &db, const QString &code)

@@ -203,6 +203,14 @@ bool PosSale::saveReceipt()
     return false;
 }
 
+bool PosSale::storeBatch()
+{
+    const QString refusal = SaveBatch();
+    if (!refusal.isEmpty())
+        FSDM->ShowError(refusal);
+    return refusal.isEmpty();
+}
+
 double PosSale::PaidSum() const
 {
     return InvoicePayments::PaymentSum(FSDM->DB, CurrentFatId(), qint64(HeadValue("CARIID")),
@@ -212,17 +220,19 @@ double PosSale::PaidSum() const
 PosSale::PayEnd PosSale::TakePayment()
 {
     checkCustomer();
+    // Stored before its first payment, which the payment form links to it.
     if (!saveReceipt())
         return PayEnd::Refused;
     bool cancelled = false;
-    double paid = PaidSum();
+    // The save read the payments already and put their sum into the head.
+    double paid = HeadValue("ONAKIT");
     while (paid < HeadValue("GTOPLAM") - 0.005) {
         if (!PaymentEntry || !PaymentEntry()) {
             cancelled = true;
             break;
         }
         const double now = PaidSum();
-        UpdateInvoicePayments();
+        UpdateInvoicePayments(now);
         // A payment that pays nothing (0, or on the wrong side) would ask for ever.
         if (now <= paid + 0.005) {
             cancelled = true;
@@ -230,11 +240,16 @@ PosSale::PayEnd PosSale::TakePayment()
         }
         paid = now;
     }
-    // The paid sum the payments wrote into the head is saved with it.
+    // The paid sum the payments wrote into the head is stored with it. Nothing else changed
+    // since the save (the payment form is modal): the head's batch alone, not the save's
+    // checks and reads a second time.
     if (Head()->IsEditing() || Head()->UpdatesPending())
-        if (!saveReceipt())
+        if (!storeBatch())
             return PayEnd::Refused;
-    Lines()->Requery();
+    // The lines as stored when the save rewrote them (equal lines merged), or when the receipt
+    // stays on the screen to be worked on.
+    if (cancelled || setting(u"Faturada Ayni Stoklari Birlestir"_s, u"0"_s) == "1"_L1)
+        Lines()->Requery();
     if (cancelled)
         return PayEnd::Cancelled;
     if (FSDM->GetSetting(u"Perakende Satış"_s, u"Ödemeden Sonra Otomatik Yazdır"_s, u"1"_s)

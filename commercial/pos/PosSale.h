@@ -103,6 +103,7 @@ protected:
 
 private:
     bool saveReceipt();
+    bool storeBatch(); // the batches sent as they stand (the refusal shown)
     void checkCustomer() const;
     QString m_paymentCode;
 };

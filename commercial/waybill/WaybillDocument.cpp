@@ -94,6 +94,11 @@ WaybillDocument::WaybillDocument(QObject *owner, TDDSet *head)
     tDepo = addList("tDepo", u"DEPO"_s, u"DEPOADI"_s);
     tDoviz = addList("tDoviz", u"DOVIZ"_s, u"ADI"_s);
     TSTOK = addList("TSTOK", u"STOK"_s, u"KODU"_s, u"STOKID,KODU,ADI,BIRIM"_s);
+    // Opened, read again or closed: the cards are gathered afresh.
+    connect(TSTOK, &TDDSet::dataReset, this, [this] {
+        m_listedCards.clear();
+        m_cardsGathered = false;
+    });
     addLookupField(h, "UnvaniL", tCari, "CARIID", "UNVANI", u"Ünvanı"_s);
 
     TDDSet *l = Lines();
@@ -166,14 +171,43 @@ void WaybillDocument::checkLine(TDDSet &d)
         emit focusWanted(u"STOKID"_s);
         throw DbError(InvoiceRules::kChooseStock);
     }
+    // The line keeps the card's code, name and unit as its lookups show them, from the open
+    // stock list (not one read a line); a card made since the list was read is read.
+    const auto keep = [&d](const QVariant &kodu, const QVariant &adi, const QVariant &birim) {
+        d.FieldByName(u"KODU"_s).SetValue(kodu);
+        d.FieldByName(u"ACIKLAMA"_s).SetValue(adi);
+        d.FieldByName(u"IRSBIRIM"_s).SetValue(birim);
+    };
+    if (const ListedCard *c = listedCard(stokId)) {
+        keep(c->kodu, c->adi, c->birim);
+        return;
+    }
     QSqlQuery q =
         WriteBatch(FSDM->DB).again(u"SELECT KODU,ADI,BIRIM FROM STOK WHERE STOKID=?"_s, {stokId});
-    if (q.next()) {
-        d.FieldByName(u"KODU"_s).SetValue(q.value(0));
-        d.FieldByName(u"ACIKLAMA"_s).SetValue(q.value(1));
-        d.FieldByName(u"IRSBIRIM"_s).SetValue(q.value(2));
-    }
+    if (q.next())
+        keep(q.value(0), q.value(1), q.value(2));
     q.finish();
+}
+
+const WaybillDocument::ListedCard *WaybillDocument::listedCard(qint64 stokId)
+{
+    if (!TSTOK->Active())
+        return nullptr;
+    if (!m_cardsGathered) {
+        TSTOK->FetchAll();
+        const int id = TSTOK->FieldIndex(u"STOKID"_s), kodu = TSTOK->FieldIndex(u"KODU"_s),
+                  adi = TSTOK->FieldIndex(u"ADI"_s), birim = TSTOK->FieldIndex(u"BIRIM"_s);
+        if (id < 0 || kodu < 0 || adi < 0 || birim < 0)
+            return nullptr;
+        m_listedCards.reserve(TSTOK->FetchedCount());
+        for (int r = 0; r < TSTOK->FetchedCount(); ++r)
+            m_listedCards.insert(
+                TSTOK->ValueAt(r, id).toLongLong(),
+                {TSTOK->ValueAt(r, kodu), TSTOK->ValueAt(r, adi), TSTOK->ValueAt(r, birim)});
+        m_cardsGathered = true;
+    }
+    const auto it = m_listedCards.constFind(stokId);
+    return it == m_listedCards.cend() ? nullptr : &*it;
 }
 
 void WaybillDocument::headChanged(const QString &f)

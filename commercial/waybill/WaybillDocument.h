@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 #include "documents/HeadLinesDocument.h"
@@ -43,6 +44,15 @@ private:
     void copyCounterparty();
     void fillLineFromStock();
     InvoiceRules::KeptStatement m_fill;
+    // The code, name and unit of the open stock list's cards by STOKID, gathered at the first
+    // line after each opening of the list (nullptr: the list is closed or lacks the card).
+    struct ListedCard
+    {
+        QVariant kodu, adi, birim;
+    };
+    const ListedCard *listedCard(qint64 stokId);
+    QHash<qint64, ListedCard> m_listedCards;
+    bool m_cardsGathered = false;
 };
 
 // The save's checks of a waybill head, in their order: the first refusal's text and the

@@ -104,6 +104,8 @@ private slots:
     void paymentUpdate();
     void creditCheck_data() { TestDb::addEngineRows(); }
     void creditCheck();
+    void numberTaken_data() { TestDb::addEngineRows(); }
+    void numberTaken();
     void lastPurchaseStopsAtALaterCard_data() { TestDb::addEngineRows(); }
     void lastPurchaseStopsAtALaterCard();
     void planWaybillsAndMerge_data() { TestDb::addEngineRows(); }
@@ -356,6 +358,35 @@ void tst_InvoiceRules::creditCheck()
         QCOMPARE(r.limit, withCredit ? 500.0 : 0.0);
         QCOMPARE(r.balance, withCredit ? 310.0 : 0.0);
     }
+}
+
+// Another invoice of the number takes it; on a purchase only another of the same supplier.
+void tst_InvoiceRules::numberTaken()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    commonFixture(sdm.DB);
+    insertInvoice(sdm.DB, 7, 101, u"SATIŞ"_s, -1, 100); // number "7"
+    insertInvoice(sdm.DB, 8, 102, u"ALIŞ"_s, 1, 100);   // number "8"
+    const struct
+    {
+        qint64 fatId, cariId;
+        double tur;
+        const char *number;
+        bool taken;
+    } cases[] = {
+        {9, 102, -1, "7", true}, {7, 101, -1, "7", false}, {9, 101, -1, "77", false},
+        {9, 102, 1, "8", true},  {9, 101, 1, "8", false},  {8, 102, 1, "8", false},
+        {0, 101, -1, "8", true}, {9, 102, 1, "7", false},
+    };
+    for (const auto &c : cases)
+        QVERIFY2(
+            InvoiceRules::InvoiceNumberTaken(sdm.DB, c.fatId, c.cariId, c.tur,
+                                             QLatin1String(c.number)) == c.taken,
+            qPrintable(
+                u"invoice %1 of %2, kind %3, number %4"_s.arg(c.fatId).arg(c.cariId).arg(c.tur).arg(
+                    QLatin1String(c.number))));
 }
 
 // --------------------------------------------------------------------------- after the save

@@ -321,18 +321,23 @@ void tst_PosSale::payLoop_data()
     QTest::addColumn<int>("forms"); // payment forms opened
     QTest::addColumn<bool>("paid");
     QTest::addColumn<int>("printed");
+    QTest::addColumn<QString>("merge");    // "Faturada Ayni Stoklari Birlestir"
+    QTest::addColumn<int>("printedLines"); // the lines the receipt is printed with
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k) + u": "_s;
         QTest::newRow(qPrintable(e + u"30 then 20"_s))
-            << k << QVariantList{30.0, 20.0} << u"1"_s << 2 << true << 1;
+            << k << QVariantList{30.0, 20.0} << u"1"_s << 2 << true << 1 << u"0"_s << 3;
         QTest::newRow(qPrintable(e + u"all at once, no print"_s))
-            << k << QVariantList{50.0} << u"0"_s << 1 << true << 0;
+            << k << QVariantList{50.0} << u"0"_s << 1 << true << 0 << u"0"_s << 3;
         QTest::newRow(qPrintable(e + u"30, then left"_s))
-            << k << QVariantList{30.0, QVariant()} << u"1"_s << 2 << false << 0;
+            << k << QVariantList{30.0, QVariant()} << u"1"_s << 2 << false << 0 << u"0"_s << 3;
         QTest::newRow(qPrintable(e + u"a payment of 0"_s))
-            << k << QVariantList{0.0, 50.0} << u"1"_s << 1 << false << 0;
+            << k << QVariantList{0.0, 50.0} << u"1"_s << 1 << false << 0 << u"0"_s << 3;
         QTest::newRow(qPrintable(e + u"paid on the debit side"_s))
-            << k << QVariantList{-10.0, 50.0} << u"1"_s << 1 << false << 0;
+            << k << QVariantList{-10.0, 50.0} << u"1"_s << 1 << false << 0 << u"0"_s << 3;
+        // The two lines of SU are one once stored: the receipt is printed as stored.
+        QTest::newRow(qPrintable(e + u"equal lines merged"_s))
+            << k << QVariantList{50.0} << u"1"_s << 1 << true << 1 << u"1"_s << 2;
     }
 }
 
@@ -347,8 +352,11 @@ void tst_PosSale::payLoop()
     QFETCH(int, forms);
     QFETCH(bool, paid);
     QFETCH(int, printed);
+    QFETCH(QString, merge);
+    QFETCH(int, printedLines);
     Till t(kind);
     t.sdm.SetSetting(u"Perakende Satış"_s, u"Ödemeden Sonra Otomatik Yazdır"_s, autoPrint);
+    t.sdm.SetSetting(u"Fatura"_s, u"Faturada Ayni Stoklari Birlestir"_s, merge);
     PosSale sale(nullptr);
     // 2 × SİMİT (12,50 + 8 %) and 2 × SU (5,00): 27,00 + 10,00 + 13,00 below.
     sale.AddProduct(2, u"2"_s);
@@ -367,7 +375,7 @@ void tst_PosSale::payLoop()
     sale.ReceiptPrinter = [&](const QString &name, TDDSet *head, TDDSet *lines) {
         QCOMPARE(name, u"BYPOS.Rpf"_s);
         QCOMPARE(head->FieldByName(u"GTOPLAM"_s).AsFloat(), total);
-        QCOMPARE(lines->RecordCount(), 3);
+        QCOMPARE(lines->RecordCount(), printedLines);
         ++prints;
     };
     const qint64 fatId = [&] {

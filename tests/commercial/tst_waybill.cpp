@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <cmath>
+#include <memory>
 
 #include "Refusals.h"
 #include "CapturedOutput.h"
@@ -67,6 +68,35 @@ double cents(double v)
     return std::round(v * 100) / 100;
 }
 
+// A company with the fixture's counterparties and cards, and a waybill document on a new head.
+struct NewWaybill
+{
+    explicit NewWaybill(DbKind kind) : co(kind), sdm(co.createSdm())
+    {
+        fixture(sdm);
+        doc = std::make_unique<WaybillDocument>(nullptr);
+        TDDSet &h = *doc->Head();
+        h.eFilter = u"IRSCOUNTER=-1"_s;
+        h.Open();
+        h.Append();
+    }
+    TestCompany co;
+    TFSDM &sdm;
+    TFDM dm;
+    std::unique_ptr<WaybillDocument> doc;
+};
+
+// Each stored line's code, name and unit, in their order.
+QStringList storedLineCards(SqlConnection &db)
+{
+    QSqlQuery q = db.exec(u"SELECT KODU,ACIKLAMA,IRSBIRIM FROM IRSDETAY ORDER BY FATSTRID"_s);
+    QStringList got;
+    while (q.next())
+        got << q.value(0).toString() + u"|"_s + q.value(1).toString() + u"|"_s +
+                   q.value(2).toString();
+    return got;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Expected)
@@ -83,6 +113,8 @@ private slots:
     void linePrices();
     void typedAndSaved_data();
     void typedAndSaved();
+    void linesKeepTheirCards_data() { TestDb::addEngineRows(); }
+    void linesKeepTheirCards();
     void windowShowsInvoicedReadOnly_data() { typedAndSaved_data(); }
     void textPrintOfTheSelected_data() { TestDb::addEngineRows(); }
     void textPrintOfTheSelected();
@@ -279,15 +311,11 @@ void tst_Waybill::typedAndSaved_data()
 void tst_Waybill::typedAndSaved()
 {
     QFETCH(DbKind, kind);
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    TFDM dm;
-    fixture(sdm);
-    WaybillDocument doc(nullptr);
+    NewWaybill w(kind);
+    TestCompany &co = w.co;
+    TFSDM &sdm = w.sdm;
+    WaybillDocument &doc = *w.doc;
     TDDSet &h = *doc.Head();
-    h.eFilter = u"IRSCOUNTER=-1"_s;
-    h.Open();
-    h.Append();
     const qint64 counter = doc.HeadKey();
     QVERIFY(counter > 0);
     QVERIFY(!h.FieldByName(u"IRSALIYENO"_s).AsString().isEmpty());
@@ -340,12 +368,7 @@ void tst_Waybill::typedAndSaved()
     QCOMPARE(q.value(3).toDouble(), kdv);
     QVERIFY(std::fabs(q.value(4).toDouble() - (ntoplam + kdv)) < 1e-6);
     q.finish();
-    QSqlQuery ql = sdm.DB.exec(u"SELECT KODU,ACIKLAMA,IRSBIRIM FROM IRSDETAY ORDER BY FATSTRID"_s);
-    QStringList got;
-    while (ql.next())
-        got << ql.value(0).toString() + u"|"_s + ql.value(1).toString() + u"|"_s +
-                   ql.value(2).toString();
-    QCOMPARE(got, (QStringList{u"A1|ÇAY|Adet"_s, u"E1|KAHVE|Kg"_s}));
+    QCOMPARE(storedLineCards(sdm.DB), (QStringList{u"A1|ÇAY|Adet"_s, u"E1|KAHVE|Kg"_s}));
 
     // Taken over by an invoice: neither the head nor a line can change.
     sdm.DB.exec(u"UPDATE IRSALIYE SET FATCOUNTER=55"_s);
@@ -393,6 +416,36 @@ void tst_Waybill::windowShowsInvoicedReadOnly()
     QVERIFY(!f.tDBG->IsEditing());
     QVERIFY(!f.ECari->isEnabled());
     QVERIFY(co.promptsClean());
+}
+
+// Each line keeps its card's code, name and unit: from the open stock list, a card made since
+// the list was read from the database, and after the list is read again the card as it is now.
+void tst_Waybill::linesKeepTheirCards()
+{
+    QFETCH(DbKind, kind);
+    NewWaybill w(kind);
+    WaybillDocument &doc = *w.doc;
+    doc.OpenLists();
+    doc.Head()->FieldByName(u"CARIID"_s).SetValue(102);
+    TDDSet &l = *doc.Lines();
+    l.Open();
+    const auto addLine = [&l](qint64 stokId) {
+        l.Append();
+        l.FieldByName(u"STOKID"_s).SetValue(stokId);
+        l.Post();
+    };
+    addLine(2);
+    w.sdm.DB.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP,BIRIM,ALISKDV) VALUES "
+                  "(3,'Ş1','ŞEKER','20','Paket',8)"_s);
+    w.sdm.DB.exec(u"UPDATE STOK SET ADI='KAHVE ÇEKİRDEK',BIRIM='Paket' WHERE STOKID=2"_s);
+    addLine(3);
+    doc.TSTOK->Requery();
+    addLine(2);
+    QString text;
+    QVERIFY2(doc.Save(&text), qPrintable(text));
+    QCOMPARE(storedLineCards(w.sdm.DB),
+             (QStringList{u"E1|KAHVE|Kg"_s, u"Ş1|ŞEKER|Paket"_s, u"E1|KAHVE ÇEKİRDEK|Paket"_s}));
+    QVERIFY(w.co.promptsClean());
 }
 
 // "Te&xt" prints each selected waybill with its own lines on "IRSALIYE.Rpf", one print a
