@@ -1,7 +1,7 @@
 // Figures of the spa's booking chart on both kinds: 50 staff members with four bookings of
 // an hour each on every one of 30 working days of 20 slots (6,000 bookings, 12,000 booked
 // slots), the chart of the 30 days made and drawn with no filter, beside a bare read of the
-// same bookings and a bare read of the booked-slot statement the chart runs; and the staff
+// same bookings and a bare read of the two statements the chart runs; and the staff
 // chart of one day drawn beside a bare read of that day's bookings.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,7 +93,7 @@ void run(DbKind kind)
     const qint64 bare = BenchTiming::bestNs(5, [&] { BenchTiming::rowsOf(sdm, bookings); });
     spaLine(kind, "booking chart of 30 days made and drawn", chart, bare);
     const qint64 bareSlots = BenchTiming::bestNs(5, [&] {
-        BenchTiming::rowsOf(sdm, SpaCalendar::BookedSlotsSql(first, first.addDays(kDays - 1), {}));
+        BenchTiming::rowsOf(sdm, SpaCalendar::BookedRangesSql(first, first.addDays(kDays - 1), {}));
         BenchTiming::rowsOf(sdm, SpaCalendar::RangeSlotsSql(first, first.addDays(kDays - 1)));
     });
     spaLine(kind, "  beside its two statements read bare", chart, bareSlots);
