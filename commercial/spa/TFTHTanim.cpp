@@ -530,37 +530,45 @@ void TFTHTanim::BitBtn4Click()
                                     }) -
                    byText.cbegin());
     };
-    // A booking covers the slots from its start up to its end; its marks are listed by day
-    // and slot, as the cells are, and a cell's bookings by THREZISLID.
-    struct Booked
-    {
-        int column, order;
-        SlotChart::Mark mark;
+    // A booking covers the slots from its start up to its end. The bookings come by day: a
+    // day's are gathered by slot and listed by slot, as the cells are, a cell's bookings by
+    // THREZISLID.
+    QVector<SlotChart::Mark> marks;
+    QList<QList<qint64>> bySlot(ordered.size());
+    QList<int> rowOfSlot;
+    for (const auto &[text, time] : std::as_const(ordered))
+        rowOfSlot << slotRow.value(time.msecsSinceStartOfDay());
+    int openDay = -1;
+    const auto listDay = [&] {
+        for (int o = 0; o < bySlot.size(); ++o) {
+            for (qint64 id : std::as_const(bySlot.at(o)))
+                marks.append({openDay, rowOfSlot.at(o), QString(), id});
+            bySlot[o].clear();
+        }
     };
-    QList<Booked> booked;
     QSqlQuery ranges =
         FSDM->DB.exec(SpaCalendar::BookedRangesSql(DTBas->date(), DTBit->date(), CurrentFilter()));
+    QVariant lastDay;
+    int column = -1;
     while (ranges.next()) {
-        const int column = columnOf(ranges.value(1));
+        // The day read once for its bookings, as they come by day.
+        const QVariant day = ranges.value(1);
+        if (day != lastDay) {
+            column = columnOf(day);
+            lastDay = day;
+        }
         if (column < 0)
             continue;
+        if (column != openDay) {
+            listDay();
+            openDay = column;
+        }
         const qint64 id = ranges.value(0).toLongLong();
         const int end = before(ranges.value(3).toString());
-        for (int k = before(ranges.value(2).toString()); k < end; ++k) {
-            const int o = byText.at(k);
-            booked.append({column,
-                           o,
-                           {column, slotRow.value(ordered.at(o).second.msecsSinceStartOfDay()),
-                            QString(), id}});
-        }
+        for (int k = before(ranges.value(2).toString()); k < end; ++k)
+            bySlot[byText.at(k)] << id;
     }
-    std::stable_sort(booked.begin(), booked.end(), [](const Booked &a, const Booked &b) {
-        return std::pair(a.column, a.order) < std::pair(b.column, b.order);
-    });
-    QVector<SlotChart::Mark> marks;
-    marks.reserve(booked.size());
-    for (const Booked &b : std::as_const(booked))
-        marks.append(b.mark);
+    listDay();
     const QLocale turkish(QLocale::Turkish);
     QStringList columns, rows;
     for (const QDate &d : std::as_const(m_days))
