@@ -98,9 +98,9 @@ QString BookedRangesSql(const QDate &from, const QDate &to, const Filter &filter
     QString sql = u"SELECT THREZISL.THREZISLID, THREZISL.TARIH, "
                   "CAST(THREZISL.SAAT1 AS VARCHAR(30)) AS SAAT1, "
                   "CAST(THREZISL.SAAT2 AS VARCHAR(30)) AS SAAT2 "
-                  "FROM THREZISL INNER JOIN THTAKVIM ON THTAKVIM.TARIH=THREZISL.TARIH "
-                  "WHERE THREZISL.SAAT1 IS NOT NULL AND THREZISL.SAAT2 IS NOT NULL AND "_s +
-                  spaRange(u"THTAKVIM.TARIH"_s, from, to);
+                  "FROM THREZISL WHERE THREZISL.SAAT1 IS NOT NULL AND THREZISL.SAAT2 IS NOT NULL "
+                  "AND "_s +
+                  spaRange(u"THREZISL.TARIH"_s, from, to);
     if (filter.persId)
         sql += u" AND PERSID = "_s + QString::number(filter.persId);
     if (filter.odaId)

@@ -34,10 +34,11 @@ struct Filter
 // Every slot of the working days from..to, by day and time (TARIH, SAAT, and SAATMETNI: the
 // time as its text).
 QString RangeSlotsSql(const QDate &from, const QDate &to);
-// The bookings of from..to on working days, narrowed by the filter, by day and THREZISLID
-// (THREZISLID, TARIH, SAAT1, SAAT2, the times as their text): a row a booking, not a row a
-// slot, as the chart reads thousands of them; the slots a booking covers are those whose
-// text (SAATMETNI of RangeSlotsSql) lies from SAAT1 up to, not including, SAAT2.
+// The bookings of from..to, narrowed by the filter, by day and THREZISLID (THREZISLID,
+// TARIH, SAAT1, SAAT2, the times as their text): a row a booking, not a row a slot, as the
+// chart reads thousands of them. The slots a booking covers are those of its day whose text
+// (SAATMETNI of RangeSlotsSql) lies from SAAT1 up to, not including, SAAT2; a day that is no
+// working day (not among RangeSlotsSql's days) has none.
 QString BookedRangesSql(const QDate &from, const QDate &to, const Filter &filter);
 // Every staff member's slots, by the staff chart's order (PERSID, PERSADI, SIRANO, SAAT).
 QString StaffSlotsSql();
