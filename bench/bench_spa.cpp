@@ -2,7 +2,8 @@
 // an hour each on every one of 30 working days of 20 slots (6,000 bookings, 12,000 booked
 // slots), the chart of the 30 days made and drawn with no filter, beside a bare read of the
 // same bookings and a bare read of the two statements the chart runs; and the staff
-// chart of one day drawn beside a bare read of that day's bookings.
+// chart of one day drawn beside a bare read of that day's bookings and beside its own two
+// statements read bare.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -112,6 +113,12 @@ void run(DbKind kind)
         u"SELECT * FROM THREZISL WHERE TARIH="_s + sdm.DateSqlLiteral(first.addDays(3));
     const qint64 bareDay = BenchTiming::bestNs(5, [&] { BenchTiming::rowsOf(sdm, day); });
     spaLine(kind, "staff chart of one day made and drawn", staff, bareDay);
+    // The same reads as the chart: every staff member's slots and the day's booked slots.
+    const qint64 bareStaff = BenchTiming::bestNs(5, [&] {
+        BenchTiming::rowsOf(sdm, SpaCalendar::StaffSlotsSql());
+        BenchTiming::rowsOf(sdm, SpaCalendar::StaffBookedSql(first.addDays(3)));
+    });
+    spaLine(kind, "  staff chart beside its two statements read bare", staff, bareStaff);
     form.close();
     std::fflush(stdout);
 }
