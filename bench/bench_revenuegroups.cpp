@@ -6,6 +6,8 @@
 //   bench_revenuegroups [rows a day [invoices [sqlite|postgres]]]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <cmath>
 #include <cstdio>
 
 #include "AgencyRevenueGroupPosting.h"
@@ -17,6 +19,8 @@
 #include "TFDM.h"
 #include "TFDMEnt.h"
 #include "TestDb.h"
+#include "db/SqlDialect.h"
+#include "db/WriteBatch.h"
 #include "frame/PostingContext.h"
 
 using namespace Qt::StringLiterals;
@@ -87,7 +91,37 @@ void fillFolio(HotelDb &h)
         });
 }
 
-double nightMs = 0, nightBareMs = 0;
+double nightMs = 0, nightBareMs = 0, nightSameMs = 0;
+
+// The statements of one day's posting by connection, listed with OMK_BENCH_TRACE=1.
+struct NightTrace
+{
+    bool on = false;
+    QElapsedTimer clock;
+    QList<std::pair<qint64, QString>> sent;
+};
+NightTrace g_nightTrace;
+
+void traceNightDay(RevenueGroupNightPosting &posting, SqlConnection &hotel, SqlConnection &company,
+                   const QDate &day, const char *engine)
+{
+    const quint64 hotelBefore = hotel.statementsSent(), companyBefore = company.statementsSent();
+    g_nightTrace.sent.clear();
+    g_nightTrace.clock.start();
+    g_nightTrace.on = true;
+    posting.Post(day);
+    g_nightTrace.on = false;
+    std::printf("%s:   one day: %llu statements sent to the hotel, %llu to the company\n", engine,
+                (unsigned long long)(hotel.statementsSent() - hotelBefore),
+                (unsigned long long)(company.statementsSent() - companyBefore));
+    qint64 previous = 0;
+    for (const auto &[at, text] : std::as_const(g_nightTrace.sent)) {
+        std::printf("%s:     +%7.2f ms (%6.2f) %s\n", engine, at / 1e6, (at - previous) / 1e6,
+                    qPrintable(text.simplified().left(140)));
+        previous = at;
+    }
+    std::printf("%s:     end %7.2f ms\n", engine, g_nightTrace.clock.nsecsElapsed() / 1e6);
+}
 
 void nightMonth(DbKind kind)
 {
@@ -106,11 +140,15 @@ void nightMonth(DbKind kind)
         PostingContext::ForSection(RevenueGroupNightPosting::SectionName, &FDMEnt->DBEnt);
     RevenueGroupNightPosting posting(context, FDMEnt->DBEnt);
     posting.LoadSettings();
+    const bool tracing = qEnvironmentVariableIntValue("OMK_BENCH_TRACE") == 1;
     QElapsedTimer t;
     t.start();
-    for (int d = 0; d < kDays; ++d)
+    for (int d = tracing ? 1 : 0; d < kDays; ++d)
         posting.Post(kFirst.addDays(d));
     nightMs = t.nsecsElapsed() / 1e6;
+    if (tracing)
+        traceNightDay(posting, hotel.db(), sdm.DB, kFirst,
+                      kind == DbKind::File ? "sqlite" : "postgres");
     // The same sums, grouped and written by one statement a day.
     SqlConnection &h = hotel.db();
     h.exec(u"CREATE TABLE FOLYOTOPLAM (TARIH DATE, DEPT VARCHAR(10), GELIRGRUBU VARCHAR(10), "
@@ -124,6 +162,66 @@ void nightMonth(DbKind kind)
         tx.commit();
     }
     nightBareMs = t.nsecsElapsed() / 1e6;
+
+    // The same work bare: what a day's posting cannot do without, written by hand. The day's
+    // folio sums read; the branch's mapping, shares and chart read in one statement (they may
+    // change between two days' postings); then in one transaction a counter drawn, the
+    // highest number read, and the head with its totals and the lines (as the posting writes
+    // them) going with the commit.
+    QList<QList<RevenueTotal>> dayLines;
+    for (int d = 0; d < kDays; ++d)
+        dayLines << posting.Lines(kFirst.addDays(d));
+    SqlConnection &c = sdm.DB;
+    c.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES ('BENCH NIGHT',1000000)"_s);
+    const SqlDialect &dialect = c.dialect();
+    t.restart();
+    for (int d = 0; d < kDays; ++d) {
+        const QDate day = kFirst.addDays(d);
+        QSqlQuery f = WriteBatch(h).again(
+            u"SELECT DEPT, GELIRGRUBU, IADE, PAN, SUM(BORC) FROM ALLFOLYO WHERE TARIH = ? "
+            "GROUP BY DEPT, GELIRGRUBU, IADE, PAN"_s,
+            {h.toStored(day, ColumnType::Date)});
+        while (f.next())
+            f.value(4);
+        f.finish();
+        QSqlQuery m = c.exec(
+            u"SELECT 'M', ID, DEPT, GELIRGRUBU, HESAPID FROM DEPGGMUH WHERE SKODU = '01' "
+            "UNION ALL SELECT 'S', PANDEPTGGID, DEPT, GELIRGRUBU, HESAPID FROM PANDEPTGG WHERE "
+            "SKODU = '01' UNION ALL SELECT 'H', HESAPID, KODU, ACIKLAMA, HESAPID FROM HESAP "
+            "ORDER BY 1, 2"_s);
+        while (m.next())
+            m.value(4);
+        DbTransaction tx(c);
+        const qint64 counter =
+            c.scalar(u"UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE [TABLENAME] = 'BENCH NIGHT' "
+                     "RETURNING SIRANO"_s)
+                .toLongLong();
+        c.scalar(u"SELECT MAX(FISNO) FROM FIS WHERE SKODU LIKE '01%' AND FISTURU = 'MAHSUP'"_s);
+        QStringList rows;
+        qint64 debit = 0, credit = 0;
+        for (const RevenueTotal &l : std::as_const(dayLines.at(d))) {
+            debit += std::llround(l.debit * 100);
+            credit += std::llround(l.credit * 100);
+            rows << u"(%1,%2,%3,%4,%5,%6)"_s.arg(counter)
+                        .arg(l.account)
+                        .arg(SqlDialect::quote(l.text))
+                        .arg(std::llround(l.debit * 100) / 100.0)
+                        .arg(std::llround(l.credit * 100) / 100.0)
+                        .arg(l.costCentre);
+        }
+        WriteBatch batch(c);
+        batch.write(
+            u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,ACIKLAMA,BORC,ALACAK,OZELKOD,"
+            "SKODU) VALUES (%1,%2,'B%1','MAHSUP','BENCH',%3,%4,'01 BENCH','01')"_s.arg(counter)
+                .arg(dialect.dateLiteral(day))
+                .arg(debit / 100.0)
+                .arg(credit / 100.0));
+        batch.write(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK,MASMERID) "
+                    "VALUES "_s +
+                    rows.join(u','));
+        tx.commit();
+    }
+    nightSameMs = t.nsecsElapsed() / 1e6;
     delete FDMEnt;
 }
 
@@ -210,12 +308,17 @@ void run(DbKind kind)
     std::printf("  night posting day by day: %.0f ms (%.1f ms a day)\n", nightMs, nightMs / kDays);
     std::printf("  bare grouped insert of the same sums: %.0f ms\n", nightBareMs);
     std::printf("  posting / bare: %.2fx\n", nightMs / nightBareMs);
+    std::printf("  the same work bare (reads, counter, number, head and lines): %.0f ms\n",
+                nightSameMs);
+    std::printf("  posting / same work bare: %.2fx\n", nightMs / nightSameMs);
     agencyRun(kind);
     std::printf("  agency invoices by revenue group: %.0f ms\n", agencyMs);
     std::printf("  the three statements bare: %.0f ms\n", agencyBareMs);
     std::printf("  posting / bare: %.2fx\n", agencyMs / agencyBareMs);
     BenchTiming::reportRatio(kind, u"revenue-group night month / bare grouped insert"_s,
                              BenchTiming::ratio(nightMs, nightBareMs));
+    BenchTiming::reportRatio(kind, u"revenue-group night month / same work bare"_s,
+                             BenchTiming::ratio(nightMs, nightSameMs));
     BenchTiming::reportRatio(kind, u"agency invoices by group / bare statements"_s,
                              BenchTiming::ratio(agencyMs, agencyBareMs));
     std::fflush(stdout);
@@ -226,6 +329,10 @@ void run(DbKind kind)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    SqlConnection::addStatementGuard([](SqlConnection &, const QString &sql, const QVariantList &) {
+        if (g_nightTrace.on)
+            g_nightTrace.sent.append({g_nightTrace.clock.nsecsElapsed(), sql});
+    });
     registerCompanySchema();
     registerCompanyForms();
     installIntegrationVoucherNumbering();

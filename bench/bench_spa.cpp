@@ -1,8 +1,9 @@
 // Figures of the spa's booking chart on both kinds: 50 staff members with four bookings of
 // an hour each on every one of 30 working days of 20 slots (6,000 bookings, 12,000 booked
 // slots), the chart of the 30 days made and drawn with no filter, beside a bare read of the
-// same bookings and a bare read of the booked-slot statement the chart runs; and the staff
-// chart of one day drawn beside a bare read of that day's bookings.
+// same bookings and a bare read of the two statements the chart runs; and the staff
+// chart of one day drawn beside a bare read of that day's bookings and beside its own two
+// statements read bare.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -93,7 +94,7 @@ void run(DbKind kind)
     const qint64 bare = BenchTiming::bestNs(5, [&] { BenchTiming::rowsOf(sdm, bookings); });
     spaLine(kind, "booking chart of 30 days made and drawn", chart, bare);
     const qint64 bareSlots = BenchTiming::bestNs(5, [&] {
-        BenchTiming::rowsOf(sdm, SpaCalendar::BookedSlotsSql(first, first.addDays(kDays - 1), {}));
+        BenchTiming::rowsOf(sdm, SpaCalendar::BookedRangesSql(first, first.addDays(kDays - 1), {}));
         BenchTiming::rowsOf(sdm, SpaCalendar::RangeSlotsSql(first, first.addDays(kDays - 1)));
     });
     spaLine(kind, "  beside its two statements read bare", chart, bareSlots);
@@ -112,6 +113,12 @@ void run(DbKind kind)
         u"SELECT * FROM THREZISL WHERE TARIH="_s + sdm.DateSqlLiteral(first.addDays(3));
     const qint64 bareDay = BenchTiming::bestNs(5, [&] { BenchTiming::rowsOf(sdm, day); });
     spaLine(kind, "staff chart of one day made and drawn", staff, bareDay);
+    // The same reads as the chart: every staff member's slots and the day's booked slots.
+    const qint64 bareStaff = BenchTiming::bestNs(5, [&] {
+        BenchTiming::rowsOf(sdm, SpaCalendar::StaffSlotsSql());
+        BenchTiming::rowsOf(sdm, SpaCalendar::StaffBookedSql(first.addDays(3)));
+    });
+    spaLine(kind, "  staff chart beside its two statements read bare", staff, bareStaff);
     form.close();
     std::fflush(stdout);
 }

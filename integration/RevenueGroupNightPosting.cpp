@@ -12,6 +12,7 @@
 #include "companydb/CompanyDatabases.h"
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
+#include "db/WriteBatch.h"
 #include "dm/VoucherWriter.h"
 #include "frame/PostingSteps.h"
 #include "money/Money.h"
@@ -64,7 +65,8 @@ double nightCents(double amount)
 }
 
 // What the day's valuation reads: the hotel's folio sums, departments and groups, and the
-// branch's mapping rows of the company.
+// branch's mapping rows of the company with the chart rows of every account they and the
+// groups name, and the difference account.
 struct NightData
 {
     QList<NightFolio> folio;
@@ -72,6 +74,8 @@ struct NightData
     QHash<QString, NightGroup> groups;
     QList<NightMapping> mapping;
     QList<NightShare> shares;
+    QHash<qint64, std::pair<QString, QString>> chart; // HESAPID: KODU, ACIKLAMA
+    QVariant difference;                              // HESAPID of the difference account
 
     const NightMapping *map(const QString &department, const QString &group) const
     {
@@ -82,42 +86,91 @@ struct NightData
     }
 };
 
+// The hotel's part in one statement, kept prepared: a round trip a day on the server. Each
+// row says by its first column what it is; the empty columns are typed so that the server
+// matches the branches whatever their order.
+const QString kNightHotelSql =
+    u"SELECT 'F' AS K, DEPT AS A, GELIRGRUBU AS B, IADE AS C, PAN AS D, "
+    "CAST(SUM(BORC) AS FLOAT) AS N, CAST(NULL AS BIGINT) AS I1, CAST(NULL AS BIGINT) AS I2 "
+    "FROM ALLFOLYO WHERE TARIH = ? GROUP BY DEPT, GELIRGRUBU, IADE, PAN "
+    "UNION ALL SELECT 'D', KODU, ADI, TUR, CAST(NULL AS VARCHAR(10)), "
+    "CAST(ISLEMTURU AS FLOAT), NULL, NULL FROM DEPART "
+    "UNION ALL SELECT 'G', KODU, ADI, CAST(NULL AS VARCHAR(10)), CAST(NULL AS VARCHAR(10)), "
+    "CAST(KDV AS FLOAT), KDVMUHHESAP, IADEKDVMUHHESAP FROM GELIRGRUP"_s;
+
+// The company's part in one statement: the mapping rows (M) and shares (S) of the branch in
+// their order, the chart rows (H) of the accounts they and `accounts` name, and the
+// difference account's rows (X). The text is the same from day to day while the groups'
+// accounts are, so that it is prepared once.
+QString nightCompanySql(const QList<qint64> &accounts)
+{
+    QString named = u"SELECT HESAPID FROM DEPGGMUH WHERE SKODU = ? UNION SELECT INDHESAPID FROM "
+                    "DEPGGMUH WHERE SKODU = ? UNION SELECT IADEHESAPID FROM DEPGGMUH WHERE "
+                    "SKODU = ? UNION SELECT HESAPID FROM PANDEPTGG WHERE SKODU = ?"_s;
+    QString also;
+    for (qint64 a : accounts)
+        also += (also.isEmpty() ? u""_s : u","_s) + QString::number(a);
+    return u"SELECT 'M' AS K, ID AS N, DEPT AS A, GELIRGRUBU AS B, CAST(NULL AS VARCHAR(10)) AS C, "
+           "HESAPID AS I1, INDHESAPID AS I2, IADEHESAPID AS I3, MASMERID AS I4, "
+           "CAST(NULL AS FLOAT) AS R FROM DEPGGMUH WHERE SKODU = ? "
+           "UNION ALL SELECT 'S', PANDEPTGGID, DEPT, GELIRGRUBU, PANTYPE, HESAPID, NULL, NULL, "
+           "NULL, CAST(ORAN AS FLOAT) FROM PANDEPTGG WHERE SKODU = ? "
+           "UNION ALL SELECT 'H', HESAPID, KODU, ACIKLAMA, NULL, HESAPID, NULL, NULL, NULL, NULL "
+           "FROM HESAP WHERE HESAPID IN ("_s +
+           named + u")"_s + (also.isEmpty() ? QString() : u" OR HESAPID IN ("_s + also + u")"_s) +
+           u" UNION ALL SELECT 'X', HESAPID, KODU, ACIKLAMA, NULL, HESAPID, NULL, NULL, NULL, NULL "
+           "FROM HESAP WHERE KODU = ? ORDER BY 1, 2"_s;
+}
+
 NightData readNight(SqlConnection &hotel, SqlConnection &company, const QString &branch,
-                    const QDate &day)
+                    const QString &differenceAccount, const QDate &day)
 {
     NightData d;
-    QSqlQuery f = hotel.exec(u"SELECT DEPT, GELIRGRUBU, IADE, PAN, SUM(BORC) FROM ALLFOLYO "
-                             "WHERE TARIH = ? GROUP BY DEPT, GELIRGRUBU, IADE, PAN"_s,
-                             {hotel.toStored(day, ColumnType::Date)});
-    while (f.next())
-        d.folio.append({f.value(0).toString().trimmed(), f.value(1).toString().trimmed(),
-                        f.value(2).toString().trimmed().toUpper(), f.value(3).toString().trimmed(),
-                        f.value(4).toDouble()});
-    QSqlQuery dep = hotel.exec(u"SELECT KODU, ADI, TUR, ISLEMTURU FROM DEPART"_s);
-    while (dep.next())
-        d.departments.insert(dep.value(0).toString().trimmed(),
-                             {dep.value(1).toString(), dep.value(2).toString().trimmed(),
-                              dep.value(3).isNull() ? 1 : dep.value(3).toInt()});
-    QSqlQuery g =
-        hotel.exec(u"SELECT KODU, ADI, KDV, KDVMUHHESAP, IADEKDVMUHHESAP FROM GELIRGRUP"_s);
-    while (g.next())
-        d.groups.insert(g.value(0).toString().trimmed(),
-                        {g.value(1).toString(), g.value(2).toDouble(), nightId(g.value(3)),
-                         nightId(g.value(4))});
-    QSqlQuery m = company.exec(u"SELECT DEPT, GELIRGRUBU, HESAPID, INDHESAPID, IADEHESAPID, "
-                               "MASMERID FROM DEPGGMUH WHERE SKODU = ? ORDER BY ID"_s,
-                               {branch});
-    while (m.next())
-        d.mapping.append({m.value(0).toString().trimmed(), m.value(1).toString().trimmed(),
-                          nightId(m.value(2)), nightId(m.value(3)), nightId(m.value(4)),
-                          nightId(m.value(5))});
-    QSqlQuery s = company.exec(u"SELECT PANTYPE, DEPT, GELIRGRUBU, ORAN, HESAPID FROM PANDEPTGG "
-                               "WHERE SKODU = ? ORDER BY PANDEPTGGID"_s,
-                               {branch});
-    while (s.next())
-        d.shares.append({s.value(0).toString().trimmed(), s.value(1).toString().trimmed(),
-                         s.value(2).toString().trimmed(), s.value(3).toDouble(),
-                         nightId(s.value(4))});
+    QList<qint64> groupAccounts;
+    {
+        QSqlQuery q =
+            WriteBatch(hotel).again(kNightHotelSql, {hotel.toStored(day, ColumnType::Date)});
+        while (q.next()) {
+            const QString kind = q.value(0).toString();
+            const QString code = q.value(1).toString().trimmed();
+            if (kind == "F"_L1) {
+                d.folio.append({code, q.value(2).toString().trimmed(),
+                                q.value(3).toString().trimmed().toUpper(),
+                                q.value(4).toString().trimmed(), q.value(5).toDouble()});
+            } else if (kind == "D"_L1) {
+                d.departments.insert(code, {q.value(2).toString(), q.value(3).toString().trimmed(),
+                                            q.value(5).isNull() ? 1 : q.value(5).toInt()});
+            } else {
+                const NightGroup g{q.value(2).toString(), q.value(5).toDouble(),
+                                   nightId(q.value(6)), nightId(q.value(7))};
+                for (qint64 a : {g.vatAccount, g.returnVatAccount})
+                    if (a != 0 && !groupAccounts.contains(a))
+                        groupAccounts << a;
+                d.groups.insert(code, g);
+            }
+        }
+        q.finish();
+    }
+    std::sort(groupAccounts.begin(), groupAccounts.end());
+    QSqlQuery q = WriteBatch(company).again(
+        nightCompanySql(groupAccounts),
+        {branch, branch, branch, branch, branch, branch, differenceAccount});
+    while (q.next()) {
+        const QString kind = q.value(0).toString();
+        if (kind == "M"_L1)
+            d.mapping.append({q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
+                              nightId(q.value(5)), nightId(q.value(6)), nightId(q.value(7)),
+                              nightId(q.value(8))});
+        else if (kind == "S"_L1)
+            d.shares.append({q.value(4).toString().trimmed(), q.value(2).toString().trimmed(),
+                             q.value(3).toString().trimmed(), q.value(9).toDouble(),
+                             nightId(q.value(5))});
+        else if (kind == "H"_L1)
+            d.chart.insert(q.value(1).toLongLong(), {q.value(2).toString(), q.value(3).toString()});
+        else if (d.difference.isNull())
+            d.difference = q.value(1);
+    }
+    q.finish();
     return d;
 }
 
@@ -171,14 +224,14 @@ void RevenueGroupNightPosting::CheckStart() const
 
 QList<RevenueEntry> RevenueGroupNightPosting::Entries(const QDate &day, bool listing) const
 {
-    const auto both = entries(day);
-    return listing ? both.first : both.second;
+    const Valued v = entries(day);
+    return listing ? v.listed : v.written;
 }
 
-std::pair<QList<RevenueEntry>, QList<RevenueEntry>>
-RevenueGroupNightPosting::entries(const QDate &day) const
+RevenueGroupNightPosting::Valued RevenueGroupNightPosting::entries(const QDate &day) const
 {
-    const NightData d = readNight(m_hotel, *m_context.company, m_context.branch, day);
+    NightData d =
+        readNight(m_hotel, *m_context.company, m_context.branch, m_settings.differenceAccount, day);
     const RevenueGroupNightSettings &s = m_settings;
     // The listing and the lines differ only in returns credited: both are made from one read.
     QList<RevenueEntry> listed, written;
@@ -255,14 +308,13 @@ RevenueGroupNightPosting::entries(const QDate &day) const
             if (m.department == c.key())
                 add(m.account, c.key(), u"Tahs.Dept-"_s + c.key(), u"TAHSILATLAR"_s, m.costCentre,
                     std::abs(c.value()), 0);
-    return {listed, written};
+    return {listed, written, std::move(d.chart), d.difference};
 }
 
 QList<RevenueTotal> RevenueGroupNightPosting::totals(const QList<RevenueEntry> &entries,
-                                                     By by) const
+                                                     const Chart &chart, By by) const
 {
     QMap<QString, RevenueTotal> sums;
-    QList<qint64> accounts;
     for (const RevenueEntry &e : entries) {
         QString key = QString::number(e.account);
         if (by == By::Line)
@@ -279,21 +331,8 @@ QList<RevenueTotal> RevenueGroupNightPosting::totals(const QList<RevenueEntry> &
         }
         t.debit += e.debit;
         t.credit += e.credit;
-        if (!accounts.contains(e.account))
-            accounts << e.account;
     }
     // Codes and names from the company's chart.
-    QHash<qint64, std::pair<QString, QString>> chart;
-    QStringList ids;
-    for (qint64 a : std::as_const(accounts))
-        ids << QString::number(a);
-    if (!ids.isEmpty()) {
-        QSqlQuery q = m_context.company->exec(
-            u"SELECT HESAPID, KODU, ACIKLAMA FROM HESAP WHERE HESAPID IN (%1)"_s.arg(
-                ids.join(u',')));
-        while (q.next())
-            chart.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
-    }
     QList<RevenueTotal> out;
     for (RevenueTotal t : std::as_const(sums)) {
         if (nightCents(t.debit + t.credit) == 0)
@@ -315,7 +354,8 @@ QList<RevenueTotal> RevenueGroupNightPosting::totals(const QList<RevenueEntry> &
 
 QList<RevenueTotal> RevenueGroupNightPosting::Listing(const QDate &day) const
 {
-    QList<RevenueTotal> rows = totals(Entries(day, true), By::Account);
+    const Valued v = entries(day);
+    QList<RevenueTotal> rows = totals(v.listed, v.chart, By::Account);
     const QString text = WorkstationLocale::dateText(day) + u" TARİHLİ ÖNBÜRO GELİR ENTEGRASYONU"_s;
     for (RevenueTotal &r : rows)
         r.text = text;
@@ -324,12 +364,14 @@ QList<RevenueTotal> RevenueGroupNightPosting::Listing(const QDate &day) const
 
 QList<RevenueTotal> RevenueGroupNightPosting::Lines(const QDate &day) const
 {
-    return totals(Entries(day, false), By::Line);
+    const Valued v = entries(day);
+    return totals(v.written, v.chart, By::Line);
 }
 
 QList<RevenueTotal> RevenueGroupNightPosting::Detail(const QDate &day) const
 {
-    return totals(Entries(day, true), By::Detail);
+    const Valued v = entries(day);
+    return totals(v.listed, v.chart, By::Detail);
 }
 
 qint64 RevenueGroupNightPosting::PostedVoucher(const QDate &day) const
@@ -340,13 +382,11 @@ qint64 RevenueGroupNightPosting::PostedVoucher(const QDate &day) const
 
 qint64 RevenueGroupNightPosting::Post(const QDate &day)
 {
-    const auto both = entries(day);
-    const QList<RevenueTotal> listing = totals(both.first, By::Account);
+    const Valued v = entries(day);
+    const QList<RevenueTotal> listing = totals(v.listed, v.chart, By::Account);
     if (listing.isEmpty())
         throw DbError(u"Entegre Edilecek Kayıt Yok...."_s);
-    SqlConnection &db = *m_context.company;
-    const QVariant difference =
-        db.scalar(u"SELECT HESAPID FROM HESAP WHERE KODU = ?"_s, {m_settings.differenceAccount});
+    const QVariant &difference = v.difference;
     if (difference.isNull())
         throw DbError(m_settings.differenceAccount + u" Kodlu Hesap Kartı Tanımlanmamış."_s);
     for (const RevenueTotal &r : listing)
@@ -358,7 +398,7 @@ qint64 RevenueGroupNightPosting::Post(const QDate &day)
             throw DbError(QString::number(r.account) +
                           u" Hesap ID sine sahip HESAP KODU Muhasebe Hesap Planında Tanımlı "
                           "Değil."_s);
-    const QList<RevenueTotal> lines = totals(both.second, By::Line);
+    const QList<RevenueTotal> lines = totals(v.written, v.chart, By::Line);
     VoucherWriter writer;
     qint64 counter = 0;
     const QString description =
@@ -372,13 +412,14 @@ qint64 RevenueGroupNightPosting::Post(const QDate &day)
         head.authorised = m_context.user;
         counter = writer.OpenHead(head);
         try {
+            // The lines go in one piece with their amounts counted: on the server with the
+            // commit, in the round trip that totals the head.
             qint64 debit = 0, credit = 0;
+            QVariantList rows;
+            rows.reserve((lines.size() + 1) * 6);
             const auto line = [&](qint64 account, const QString &text, qint64 centre,
                                   double debitAmount, double creditAmount) {
-                writer.AddLines(u"FISCOUNTER, HESAPID, ACIKLAMA, BORC, ALACAK, MASMERID"_s,
-                                u"VALUES (?,?,?,?,?,?)"_s,
-                                {counter, account, text, debitAmount, creditAmount, centre},
-                                VoucherWriter::Way::AlongPrepared);
+                rows << counter << account << text << debitAmount << creditAmount << centre;
             };
             for (const RevenueTotal &l : lines) {
                 // Lines are kept in kuruş: the difference line takes up what rounding leaves.
@@ -392,6 +433,9 @@ qint64 RevenueGroupNightPosting::Post(const QDate &day)
                      m_settings.differenceText.isEmpty() ? description : m_settings.differenceText,
                      0, debit < credit ? (credit - debit) / 100.0 : 0,
                      debit > credit ? (debit - credit) / 100.0 : 0);
+            writer.AddRows({u"FISCOUNTER"_s, u"HESAPID"_s, u"ACIKLAMA"_s, u"BORC"_s, u"ALACAK"_s,
+                            u"MASMERID"_s},
+                           rows);
         } catch (const DbError &e) {
             throw DbError(u"Fiş Satırlarını Oluşturmada Hata. "_s + e.message());
         }

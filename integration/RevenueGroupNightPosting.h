@@ -1,7 +1,9 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include "frame/PostingContext.h"
 
@@ -73,9 +75,18 @@ public:
 
 private:
     enum class By { Account, Line, Detail };
-    // The day's entries for the listing and for the voucher's lines, from one read.
-    std::pair<QList<RevenueEntry>, QList<RevenueEntry>> entries(const QDate &day) const;
-    QList<RevenueTotal> totals(const QList<RevenueEntry> &entries, By by) const;
+    using Chart = QHash<qint64, std::pair<QString, QString>>; // HESAPID: KODU, ACIKLAMA
+    // The day's entries for the listing and for the voucher's lines, the chart rows of their
+    // accounts and the difference account's HESAPID (null when the chart has none), from one
+    // read of the hotel and one of the company.
+    struct Valued
+    {
+        QList<RevenueEntry> listed, written;
+        Chart chart;
+        QVariant difference;
+    };
+    Valued entries(const QDate &day) const;
+    QList<RevenueTotal> totals(const QList<RevenueEntry> &entries, const Chart &chart, By by) const;
 
     const PostingContext &m_context;
     SqlConnection &m_hotel;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace {
 
@@ -140,8 +141,16 @@ void SlotChart::paintEvent(QPaintEvent *)
     p.setBrush(Qt::NoBrush);
     p.drawRects(rects);
     rects.clear();
-    for (const Mark &m : m_marks)
-        rects << inner(m.column, m.row);
+    // A cell of several bookings is filled once: the same opaque rectangle again changes
+    // nothing, and a busy chart has many bookings a cell.
+    QVector<bool> filled(m_columns.size() * m_rows.size(), false);
+    for (const Mark &m : m_marks) {
+        const qsizetype cell = qsizetype(m.column) * m_rows.size() + m.row;
+        if (m.column < 0 || m.row < 0 || m.column >= m_columns.size() || m.row >= m_rows.size())
+            rects << inner(m.column, m.row);
+        else if (!std::exchange(filled[cell], true))
+            rects << inner(m.column, m.row);
+    }
     p.setBrush(red);
     p.drawRects(rects);
     p.setPen(Qt::white);

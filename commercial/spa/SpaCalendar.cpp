@@ -86,26 +86,28 @@ QDate AddWorkingDay()
 
 QString RangeSlotsSql(const QDate &from, const QDate &to)
 {
-    return u"SELECT * FROM THTAKVIM,THSAAT WHERE "_s + spaRange(u"TARIH"_s, from, to) +
-           u" ORDER BY TARIH,SAAT"_s;
+    return u"SELECT *, CAST(THSAAT.SAAT AS VARCHAR(30)) AS SAATMETNI FROM THTAKVIM,THSAAT WHERE "_s +
+           spaRange(u"TARIH"_s, from, to) + u" ORDER BY TARIH,SAAT"_s;
 }
 
-QString BookedSlotsSql(const QDate &from, const QDate &to, const Filter &filter)
+QString BookedRangesSql(const QDate &from, const QDate &to, const Filter &filter)
 {
-    // The slot's time is read as its text: a chart reads a row per booked slot, and the
-    // server's timestamps are costly to turn into date-times one by one.
-    QString sql = u"SELECT THREZISL.THREZISLID, THREZISL.TARIH, CAST(THSAAT.SAAT AS VARCHAR(30)) "
-                  "AS SAAT FROM THREZISL "
-                  "INNER JOIN THTAKVIM ON THTAKVIM.TARIH=THREZISL.TARIH CROSS JOIN THSAAT "
-                  "WHERE THSAAT.SAAT>=THREZISL.SAAT1 AND THSAAT.SAAT<THREZISL.SAAT2 AND "_s +
-                  spaRange(u"THTAKVIM.TARIH"_s, from, to);
+    // The times as text, as the slots' are read: they are compared as the file kind compares
+    // them, and on the server the text keeps the time order (one style, one day for all).
+    // A booking without both times covers no slot.
+    QString sql = u"SELECT THREZISL.THREZISLID, THREZISL.TARIH, "
+                  "CAST(THREZISL.SAAT1 AS VARCHAR(30)) AS SAAT1, "
+                  "CAST(THREZISL.SAAT2 AS VARCHAR(30)) AS SAAT2 "
+                  "FROM THREZISL WHERE THREZISL.SAAT1 IS NOT NULL AND THREZISL.SAAT2 IS NOT NULL "
+                  "AND "_s +
+                  spaRange(u"THREZISL.TARIH"_s, from, to);
     if (filter.persId)
         sql += u" AND PERSID = "_s + QString::number(filter.persId);
     if (filter.odaId)
         sql += u" AND ODAID = "_s + QString::number(filter.odaId);
     if (filter.rezId)
         sql += u" AND THREZID = "_s + QString::number(filter.rezId);
-    return sql + u" ORDER BY THREZISL.TARIH, THSAAT.SAAT"_s;
+    return sql + u" ORDER BY THREZISL.TARIH, THREZISL.THREZISLID"_s;
 }
 
 QString StaffSlotsSql()

@@ -31,10 +31,15 @@ struct Filter
     qint64 bakimId = 0;
 };
 
-// Every slot of the working days from..to, by day and time (TARIH, SAAT).
+// Every slot of the working days from..to, by day and time (TARIH, SAAT, and SAATMETNI: the
+// time as its text).
 QString RangeSlotsSql(const QDate &from, const QDate &to);
-// The slots the bookings of from..to cover, narrowed by the filter (THREZISLID, TARIH, SAAT).
-QString BookedSlotsSql(const QDate &from, const QDate &to, const Filter &filter);
+// The bookings of from..to, narrowed by the filter, by day and THREZISLID (THREZISLID,
+// TARIH, SAAT1, SAAT2, the times as their text): a row a booking, not a row a slot, as the
+// chart reads thousands of them. The slots a booking covers are those of its day whose text
+// (SAATMETNI of RangeSlotsSql) lies from SAAT1 up to, not including, SAAT2; a day that is no
+// working day (not among RangeSlotsSql's days) has none.
+QString BookedRangesSql(const QDate &from, const QDate &to, const Filter &filter);
 // Every staff member's slots, by the staff chart's order (PERSID, PERSADI, SIRANO, SAAT).
 QString StaffSlotsSql();
 // The slots booked on `day` with their staff member and room (PERSID, SAAT, ODAID, ODAADI,

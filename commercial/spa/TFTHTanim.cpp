@@ -1,5 +1,7 @@
 #include "TFTHTanim.h"
 
+#include <numeric>
+
 #include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -486,13 +488,14 @@ void TFTHTanim::BitBtn4Click()
     const auto columnOf = [&dayColumn](const QVariant &day) {
         return dayColumn.value(day.toDate().toJulianDay(), -1);
     };
-    const auto rowOf = [&slotRow](const QVariant &time) {
-        return slotRow.value(SpaCalendar::timeOf(time).msecsSinceStartOfDay(), -1);
-    };
     QSqlQuery all = FSDM->DB.exec(SpaCalendar::RangeSlotsSql(DTBas->date(), DTBit->date()));
     const int dayField = all.record().indexOf(u"TARIH"_s);
     const int timeField = all.record().indexOf(u"SAAT"_s);
+    const int textField = all.record().indexOf(u"SAATMETNI"_s);
     QList<std::pair<int, QTime>> points;
+    // The slots in the engine's time order (those of the first day, as the rows come by day)
+    // with their text, and their numbers in the order of the text.
+    QList<std::pair<QString, QTime>> ordered;
     while (all.next()) {
         const QDate day = all.value(dayField).toDate();
         const QTime time = SpaCalendar::timeOf(all.value(timeField));
@@ -500,6 +503,8 @@ void TFTHTanim::BitBtn4Click()
             dayColumn.insert(day.toJulianDay(), int(m_days.size()));
             m_days << day;
         }
+        if (m_days.size() == 1)
+            ordered.append({all.value(textField).toString(), time});
         if (!slotRow.contains(time.msecsSinceStartOfDay())) {
             slotRow.insert(time.msecsSinceStartOfDay(), 0);
             m_slots << time;
@@ -513,15 +518,57 @@ void TFTHTanim::BitBtn4Click()
     cells.reserve(points.size());
     for (const auto &[column, time] : points)
         cells << QPoint(column, slotRow.value(time.msecsSinceStartOfDay()));
+    QList<int> byText(ordered.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::stable_sort(byText.begin(), byText.end(), [&ordered](int a, int b) {
+        return ordered.at(a).first < ordered.at(b).first;
+    });
+    const auto before = [&ordered, &byText](const QString &text) {
+        return int(std::lower_bound(byText.cbegin(), byText.cend(), text,
+                                    [&ordered](int slot, const QString &t) {
+                                        return ordered.at(slot).first < t;
+                                    }) -
+                   byText.cbegin());
+    };
+    // A booking covers the slots from its start up to its end. The bookings come by day: a
+    // day's are gathered by slot and listed by slot, as the cells are, a cell's bookings by
+    // THREZISLID.
     QVector<SlotChart::Mark> marks;
-    QSqlQuery booked =
-        FSDM->DB.exec(SpaCalendar::BookedSlotsSql(DTBas->date(), DTBit->date(), CurrentFilter()));
-    while (booked.next()) {
-        const int column = columnOf(booked.value(1));
-        const int row = rowOf(booked.value(2));
-        if (column >= 0 && row >= 0)
-            marks.append({column, row, QString(), booked.value(0).toLongLong()});
+    QList<QList<qint64>> bySlot(ordered.size());
+    QList<int> rowOfSlot;
+    for (const auto &[text, time] : std::as_const(ordered))
+        rowOfSlot << slotRow.value(time.msecsSinceStartOfDay());
+    int openDay = -1;
+    const auto listDay = [&] {
+        for (int o = 0; o < bySlot.size(); ++o) {
+            for (qint64 id : std::as_const(bySlot.at(o)))
+                marks.append({openDay, rowOfSlot.at(o), QString(), id});
+            bySlot[o].clear();
+        }
+    };
+    QSqlQuery ranges =
+        FSDM->DB.exec(SpaCalendar::BookedRangesSql(DTBas->date(), DTBit->date(), CurrentFilter()));
+    QVariant lastDay;
+    int column = -1;
+    while (ranges.next()) {
+        // The day read once for its bookings, as they come by day.
+        const QVariant day = ranges.value(1);
+        if (day != lastDay) {
+            column = columnOf(day);
+            lastDay = day;
+        }
+        if (column < 0)
+            continue;
+        if (column != openDay) {
+            listDay();
+            openDay = column;
+        }
+        const qint64 id = ranges.value(0).toLongLong();
+        const int end = before(ranges.value(3).toString());
+        for (int k = before(ranges.value(2).toString()); k < end; ++k)
+            bySlot[byText.at(k)] << id;
     }
+    listDay();
     const QLocale turkish(QLocale::Turkish);
     QStringList columns, rows;
     for (const QDate &d : std::as_const(m_days))

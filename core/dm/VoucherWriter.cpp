@@ -174,6 +174,36 @@ void VoucherWriter::AddLines(const QString &columns, const QString &select,
     written.finish();
 }
 
+void VoucherWriter::AddRows(const QStringList &columns, const QVariantList &values)
+{
+    touch();
+    const qsizetype width = columns.size();
+    if (width == 0 || values.size() % width != 0)
+        throw DbError(u"Fiş satırları yazılamadı: değer sayısı sütunlara uymuyor."_s);
+    const QVariantList rows = stored(values);
+    WriteBatch batch(m_db);
+    if (batch.joinsRows()) {
+        batch.writeRows(u"HESAPISL"_s, columns, rows);
+    } else {
+        const QString sql = u"INSERT INTO HESAPISL ("_s + columns.join(u',') + u") VALUES ("_s +
+                            QStringList(width, u"?"_s).join(u',') + u")"_s;
+        for (qsizetype at = 0; at < rows.size(); at += width)
+            batch.writeAgain(sql, rows.mid(at, width));
+    }
+    const auto column = [&columns](const char *name) {
+        return columns.indexOf(QLatin1String(name));
+    };
+    const qsizetype debit = column("BORC"), credit = column("ALACAK"),
+                    currencyDebit = column("DBORC"), currencyCredit = column("DALACAK");
+    for (qsizetype at = 0; at < rows.size(); at += width) {
+        const auto amount = [&rows, at](qsizetype index) {
+            return index < 0 ? 0.0 : rows.at(at + index).toDouble();
+        };
+        count(amount(debit), amount(credit), amount(currencyDebit), amount(currencyCredit));
+        ++m_head.lines;
+    }
+}
+
 void VoucherWriter::Mark(const QString &table, const QString &assignments, const QString &condition,
                          const QVariantList &values)
 {
@@ -256,16 +286,23 @@ void VoucherWriter::Totals(double &debit, double &credit)
     }
 }
 
-QSqlQuery VoucherWriter::Exec(const QString &sql, const QVariantList &values, Way way)
+QVariantList VoucherWriter::stored(const QVariantList &values) const
 {
-    QVariantList stored;
+    QVariantList out;
+    out.reserve(values.size());
     for (const QVariant &v : values)
         if (v.typeId() == QMetaType::QDate)
-            stored << m_db.toStored(v, ColumnType::Date);
+            out << m_db.toStored(v, ColumnType::Date);
         else if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            stored << QVariant(u""_s); // an empty text stays one on both kinds
+            out << QVariant(u""_s); // an empty text stays one on both kinds
         else
-            stored << v;
+            out << v;
+    return out;
+}
+
+QSqlQuery VoucherWriter::Exec(const QString &sql, const QVariantList &values, Way way)
+{
+    const QVariantList stored = this->stored(values);
     WriteBatch batch(m_db);
     if (way == Way::Along || (way == Way::AlongPrepared && stored.isEmpty())) {
         batch.write(sql, stored);

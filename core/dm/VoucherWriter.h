@@ -105,6 +105,11 @@ public:
     // head's totals need no read of its lines.
     void AddLines(const QString &columns, const QString &select, const QVariantList &values = {},
                   Way way = Way::Along);
+    // Rows straight into HESAPISL, columns.size() values a row (BORC and ALACAK, and DBORC
+    // and DALACAK when given, counted for the head's totals): on the server as one statement
+    // that goes along, on the file kind row by row as a kept statement. The table's defaults
+    // fill what is not given, as the view's write-through would.
+    void AddRows(const QStringList &columns, const QVariantList &values);
     // "UPDATE table SET assignments WHERE condition": the mark of the sources posted.
     void Mark(const QString &table, const QString &assignments, const QString &condition,
               const QVariantList &values = {});
@@ -131,6 +136,7 @@ private:
         int lines = 0;
     };
     void touch();
+    QVariantList stored(const QVariantList &values) const;
     void count(double debit, double credit, double currencyDebit, double currencyCredit);
     void total(const Head &head);
     qint64 drawCounter(bool integration);

@@ -335,6 +335,11 @@ void tst_Spa::chartFilter()
     QCOMPARE(f.CurrentFilter().persId, qint64(0));
     f.BitBtn4Click();
     QCOMPARE(markedCells(f.Chart1).size(), 5);
+    // Nor is a booking within the chart's dates on a day that is no working day.
+    f.DTBit->setDate(kDay2.addDays(1));
+    f.BitBtn4Click();
+    QCOMPARE(markedCells(f.Chart1).size(), 5);
+    QCOMPARE(f.Chart1->columnLabels().size(), 2);
     QVERIFY(c.clean());
 }
 

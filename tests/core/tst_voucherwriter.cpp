@@ -30,10 +30,20 @@ struct Line
     double debit, credit, currencyDebit, currencyCredit;
 };
 
-// How the lines of a case go in: "rows", "select" (one INSERT ... SELECT a line) or "both"
-// (rows first, then the rest by select).
+// How the lines of a case go in: "rows", "select" (one INSERT ... SELECT a line), "both"
+// (rows first, then the rest by select) or "together" (all rows given at once, AddRows).
 void addLines(VoucherWriter &w, const QList<Line> &lines, const QString &way)
 {
+    if (way == "together"_L1) {
+        QVariantList values;
+        for (const Line &l : lines)
+            values << w.Counter() << 10 << u"satır"_s << l.debit << l.credit << l.currencyDebit
+                   << l.currencyCredit;
+        w.AddRows({u"FISCOUNTER"_s, u"HESAPID"_s, u"ACIKLAMA"_s, u"BORC"_s, u"ALACAK"_s, u"DBORC"_s,
+                   u"DALACAK"_s},
+                  values);
+        return;
+    }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Line &l = lines[i];
         const bool row = way == "rows"_L1 || (way == "both"_L1 && i < lines.size() / 2);
@@ -85,7 +95,7 @@ void tst_VoucherWriter::headTotalsFromLines_data()
     const QList<Line> shares{{30.003, 0, 0, 0}, {33.334, 0, 0, 0}, {0, 63.337, 0, 0}};
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
         const QByteArray e = TestDb::engineName(kind).toLatin1();
-        for (const char *way : {"rows", "select", "both"}) {
+        for (const char *way : {"rows", "select", "both", "together"}) {
             const QByteArray w = e + ' ' + way;
             QTest::newRow(w + " balanced") << kind << way << true << balanced;
             QTest::newRow(w + " no lira debit") << kind << way << true << noLiraDebit;
