@@ -1,7 +1,8 @@
 // Figures of the current accounts over 2,000 cards and 1,000,000 movements on both kinds, each
 // beside a bare statement that gives the same rows, as a ratio: the balances of the shown
 // rows (one statement a block of rows, as the card list's balance columns read them, and one
-// read a card) beside one GROUP BY over every card; the card window's statement of a card
+// read a card) beside one GROUP BY over every card, and the read a card beside the bare sums
+// of each card's movements, one statement a card; the card window's statement of a card
 // with 20,000 movements beside a bare read of the same rows (its first value, and every
 // value); the daily cash summary over a year of a box with 100,000 movements beside the bare
 // GROUP BY TARIH of its rows.
@@ -126,11 +127,18 @@ void run(DbKind kind)
              }
          }),
          groupBy);
-    line(engine, "balances of 2,000 cards, one read a card", timed([&] {
+    const qint64 oneByOne = timed([&] {
+        for (int id = 1; id <= kCards; ++id)
+            CariBalance::Read(db, QString::number(id));
+    });
+    line(engine, "balances of 2,000 cards, one read a card", oneByOne, groupBy);
+    // A read a card is a statement a card: beside it the bare sums of each card's own
+    // movements, one statement a card.
+    line(engine, "one read a card / bare sums a card", oneByOne, timed([&] {
              for (int id = 1; id <= kCards; ++id)
-                 CariBalance::Read(db, QString::number(id));
-         }),
-         groupBy);
+                 readAll(db, u"SELECT SUM(BORC), SUM(ALACAK), SUM(DBORC), SUM(DALACAK) FROM "
+                             "CARIISL WHERE CARIID = %1"_s.arg(id));
+         }));
 
     // The card window's statement of card 1 over the year.
     {

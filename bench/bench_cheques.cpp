@@ -2,8 +2,9 @@
 // cheque received on one slip of 50 and collected on another): saving a slip of 50 cheques
 // (the state update that leaves out what a later slip holds) beside a bare UPDATE of the same
 // 50 cheques by key; the slip's totals beside a bare read of its 50 cheques; the later-slip
-// test of a delete beside a bare read of the slip's lines. The number of cheques may be given
-// as the first argument (a larger company: `bench_cheques 1000000`).
+// test of a delete beside a bare read of the slip's lines, and beside a bare read of the
+// lines the test must look at (each cheque's lines on later slips). The number of cheques may
+// be given as the first argument (a larger company: `bench_cheques 1000000`).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -127,9 +128,14 @@ void run(DbKind kind)
     line(engine, "totals of a slip of 50",
          timed(db, [&] { ChequeRules::SlipTotals(db, collection, QDate(2026, 6, 1)); }),
          timed(db, [&] { readAll(bareRead); }));
-    line(engine, "later-slip test of a delete",
-         timed(db, [&] { ChequeRules::LaterSlipOf(db, receipt); }), timed(db, [&] {
+    const qint64 laterTest = timed(db, [&] { ChequeRules::LaterSlipOf(db, receipt); });
+    line(engine, "later-slip test of a delete", laterTest, timed(db, [&] {
              readAll(u"SELECT CEKID FROM CEKISL WHERE CEKBORDROID="_s + QString::number(receipt));
+         }));
+    // The test must also look up each cheque's lines on later slips: that bare beside it.
+    line(engine, "later-slip test / bare later lines", laterTest, timed(db, [&] {
+             readAll(u"SELECT CI.CEKBORDROID FROM CEKISL L JOIN CEKISL CI ON CI.CEKID = L.CEKID "
+                     "WHERE L.CEKBORDROID=%1 AND CI.CEKBORDROID>%1"_s.arg(receipt));
          }));
     line(engine, "bank's number test",
          timed(db, [&] { ChequeRules::CheckNumberFree(db, 1, 3, u"x"_s); }),

@@ -7,6 +7,7 @@
 #include "data/Counters.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -146,10 +147,12 @@ void DeleteCheque(SqlConnection &db, qint64 cekId)
 Totals SlipTotals(SqlConnection &db, qint64 slipId, const QDate &today)
 {
     static const QDate dayZero(1899, 12, 30);
-    QSqlQuery q = db.exec(u"SELECT C.TUTAR, C.DOVIZKODU, C.DOVIZTUTAR, C.VADE FROM CEKISL L "
-                          "JOIN CEK C ON C.CEKID = L.CEKID WHERE L.CEKBORDROID=? "
-                          "ORDER BY L.CEKISLID"_s,
-                          {slipId});
+    // Kept prepared: the totals are read again at every save of a slip.
+    QSqlQuery q =
+        WriteBatch(db).again(u"SELECT C.TUTAR, C.DOVIZKODU, C.DOVIZTUTAR, C.VADE FROM CEKISL L "
+                             "JOIN CEK C ON C.CEKID = L.CEKID WHERE L.CEKBORDROID=? "
+                             "ORDER BY L.CEKISLID"_s,
+                             {slipId});
     Totals t;
     bool first = true;
     double weighted = 0;
@@ -166,6 +169,7 @@ Totals SlipTotals(SqlConnection &db, qint64 slipId, const QDate &today)
         if (due.isValid())
             weighted += double(dayZero.daysTo(due)) * amount;
     }
+    q.finish();
     // The default rounding mode takes a half to the even neighbour.
     t.vade = t.toplam == 0 ? today : dayZero.addDays(qint64(std::nearbyint(weighted / t.toplam)));
     t.toplam = rounded(t.toplam);
@@ -183,17 +187,36 @@ void SetStates(SqlConnection &db, qint64 slipId, const QString &kind, const QStr
 
 qint64 LaterSlipOf(SqlConnection &db, qint64 slipId, QString *eno)
 {
-    QSqlQuery q = db.exec(u"SELECT CB.CEKBORDROID, CB.ENO FROM CEKISL L "
-                          "JOIN CEKISL CI ON CI.CEKID = L.CEKID "
-                          "JOIN CEKBORDRO CB ON CB.CEKBORDROID = CI.CEKBORDROID "
-                          "WHERE L.CEKBORDROID=? AND CI.CEKBORDROID>? "
-                          "ORDER BY CB.CEKBORDROID"_s,
-                          {slipId, slipId});
-    if (!q.next())
-        return 0;
-    if (eno)
-        *eno = q.value(1).toString().trimmed();
-    return q.value(0).toLongLong();
+    // The least later slip id of the slip's cheques, then that slip's head, by a statement
+    // kept prepared: every delete of a slip asks, and the server planned the three-way join
+    // with its sort for longer than it ran.
+    QSqlQuery q = WriteBatch(db).again(
+        u"SELECT M.CEKBORDROID, CB.CEKBORDROID, CB.ENO FROM (SELECT MIN(CI.CEKBORDROID) AS "
+        "CEKBORDROID FROM CEKISL L JOIN CEKISL CI ON CI.CEKID = L.CEKID WHERE L.CEKBORDROID=? "
+        "AND CI.CEKBORDROID>?) M LEFT JOIN CEKBORDRO CB ON CB.CEKBORDROID = M.CEKBORDROID"_s,
+        {slipId, slipId});
+    const bool any = q.next() && !q.value(0).isNull();
+    const bool headless = any && q.value(1).isNull();
+    const qint64 later = any && !headless ? q.value(1).toLongLong() : 0;
+    const QString laterEno = later ? q.value(2).toString().trimmed() : QString();
+    q.finish(); // a kept query left on its row would hold the file's read snapshot open
+    if (headless) {
+        // A line whose slip head is gone: the earliest later slip that has a head.
+        q = db.exec(u"SELECT CB.CEKBORDROID, CB.ENO FROM CEKISL L "
+                    "JOIN CEKISL CI ON CI.CEKID = L.CEKID "
+                    "JOIN CEKBORDRO CB ON CB.CEKBORDROID = CI.CEKBORDROID "
+                    "WHERE L.CEKBORDROID=? AND CI.CEKBORDROID>? "
+                    "ORDER BY CB.CEKBORDROID"_s,
+                    {slipId, slipId});
+        if (!q.next())
+            return 0;
+        if (eno)
+            *eno = q.value(1).toString().trimmed();
+        return q.value(0).toLongLong();
+    }
+    if (eno && later)
+        *eno = laterEno;
+    return later;
 }
 
 QString LaterSlipRefusal(qint64 laterId, const QString &eno)

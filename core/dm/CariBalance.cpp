@@ -98,8 +98,20 @@ QString SumSql(qint64 cariId, QVariantList *binds, const Filter &filter)
 
 Sums Read(SqlConnection &db, const QString &cariId, const Filter &filter)
 {
-    // The same statement for every account but its values: planned once on the server.
-    QSqlQuery q = WriteBatch(db).again(SumSql(cariId, filter));
+    // The same statement for every account but its values, prepared once per connection:
+    // the server takes the quoted id as a parameter of the statement's shape; the file kind
+    // gets it bound, since it would otherwise parse the sums of every source again for each
+    // account, which took longer than summing the account's rows.
+    QVariantList binds;
+    QString sql;
+    bool ok = false;
+    const QString digits = idDigits(cariId);
+    const qint64 account = digits.isEmpty() ? 0 : digits.toLongLong(&ok);
+    if (g_sourceSql && (digits.isEmpty() || ok) && !db.dialect().isServer())
+        sql = g_sourceSql(account, filter, &binds);
+    else
+        sql = SumSql(cariId, filter);
+    QSqlQuery q = WriteBatch(db).again(sql, binds);
     Sums s;
     if (q.next()) {
         s.borc = q.value(0).toDouble();
@@ -107,6 +119,7 @@ Sums Read(SqlConnection &db, const QString &cariId, const Filter &filter)
         s.dBorc = q.value(2).toDouble();
         s.dAlacak = q.value(3).toDouble();
     }
+    q.finish(); // a kept query left on its row would hold the file's read snapshot open
     return s;
 }
 

@@ -82,6 +82,8 @@ private slots:
     void numberRuleGuardAndPlanRow();
     void receiptAmounts_data();
     void receiptAmounts();
+    void laterSlipPassesOverHeadlessLines_data() { TestDb::addEngineRows(); }
+    void laterSlipPassesOverHeadlessLines();
 };
 
 void tst_Cheques::statesThroughSlips_data()
@@ -100,6 +102,7 @@ void tst_Cheques::statesThroughSlips_data()
         {"old issue saved again",         "C1 B|O2 B|S1",        "A= B=ODENDI plans=2"},
         {"receipt deleted",               "G1 A|D1",             "A=- B=PORTFOY plans=1"},
         {"later slip refuses",            "G1 A|T2 A|R1",        "A=ODENDI B=PORTFOY plans=2"},
+        {"earliest later slip named",     "G1 A|C2 A|T3 A|R1",   "A=ODENDI B=PORTFOY plans=2"},
         {"collection undone, then receipt", "G1 A|T2 A|D2|D1",   "A=- B=PORTFOY plans=1"},
         {"payment and issue undone",      "C1 B|O2 B|D2|D1",     "A= B=PORTFOY plans=2"},
         {"issue undone keeps payment out", "C1 B|O2 B|R1|D2",    "A= B=CIRO plans=2"},
@@ -336,6 +339,29 @@ void tst_Cheques::receiptAmounts()
         got = u"refused %1 %2 %3"_s.arg(a.brut).arg(a.net).arg(a.toplam);
     }
     QCOMPARE(got, out);
+}
+
+// A line left on a slip whose head is gone is no later slip: the test names the earliest
+// later slip that has a head, and none when only such lines follow.
+void tst_Cheques::laterSlipPassesOverHeadlessLines()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TSarvonaDB &db = co.createSdm().DB;
+    fill(db);
+    for (int slip : {1, 7})
+        db.exec(u"INSERT INTO CEKBORDRO (CEKBORDROID, TIP, TARIH, CARIID, CARIID2, DURUM, ENO) "
+                "VALUES (?,'GIRIS',?,10,-7,0,?)"_s,
+                {slip, QDate(2026, 2, slip), u"E%1"_s.arg(slip)});
+    db.exec(u"INSERT INTO CEKISL (CEKISLID, CEKID, CEKBORDROID) VALUES (1,1,1),(2,1,5)"_s);
+    QString eno;
+    QCOMPARE(ChequeRules::LaterSlipOf(db, 1, &eno), 0);
+    QCOMPARE(eno, QString());
+    db.exec(u"INSERT INTO CEKISL (CEKISLID, CEKID, CEKBORDROID) VALUES (3,1,7)"_s);
+    QCOMPARE(ChequeRules::LaterSlipOf(db, 1, &eno), 7);
+    QCOMPARE(eno, u"E7"_s);
+    QCOMPARE(ChequeRules::LaterSlipOf(db, 5), 7);
+    QCOMPARE(ChequeRules::LaterSlipOf(db, 7), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Cheques)
