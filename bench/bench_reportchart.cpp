@@ -1,9 +1,12 @@
 // The report chart over 10,000 rows on both kinds: the window shown over the open query and
 // its pie prepared from every row, next to the bare query (the rows read and nothing else), as
-// a ratio; and the summary per label.
+// a ratio; next to the same work done bare (the rows read with their labels and values, and
+// a plain window of the same controls shown); and the summary per label.
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 #include "BenchTiming.h"
 #include "TFGrafik.h"
@@ -15,6 +18,40 @@ namespace {
 
 constexpr int kRows = 10000;
 const QString kQuery = u"SELECT KODU, TARIH, TUTAR FROM GRBENCH ORDER BY TARIH"_s;
+
+// The chart's work done bare: every row read with its label's text and its value, the two
+// field boxes filled, and a plain window of the chart's controls shown.
+qint64 bareChart(TFSDM &sdm)
+{
+    QSqlQuery q = sdm.DB.exec(kQuery);
+    QStringList labels;
+    QList<double> values;
+    while (q.next()) {
+        labels << q.value(0).toString();
+        values << q.value(2).toDouble();
+    }
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *fields = new QHBoxLayout;
+    auto *x = new QComboBox(&w);
+    auto *y = new QComboBox(&w);
+    x->addItems({u"KODU"_s, u"TARIH"_s});
+    y->addItem(u"TUTAR"_s);
+    fields->addWidget(x);
+    fields->addWidget(y);
+    layout->addLayout(fields);
+    auto *tabs = new QTabBar(&w);
+    tabs->addTab(u"DETAY"_s);
+    tabs->addTab(u"ÖZET"_s);
+    layout->addWidget(tabs);
+    auto *chart = new QWidget(&w);
+    chart->setMinimumSize(400, 300);
+    layout->addWidget(chart, 1);
+    w.setWindowState(Qt::WindowMaximized);
+    w.show();
+    w.close();
+    return values.size() + labels.size();
+}
 
 void run(DbKind kind)
 {
@@ -30,6 +67,7 @@ void run(DbKind kind)
 
     int rows = 0;
     const qint64 bare = BenchTiming::best(3, [&] { rows = BenchTiming::rowsOf(sdm, kQuery); });
+    const qint64 sameWork = BenchTiming::best(3, [&] { (void)bareChart(sdm); });
     qint64 points = 0;
     const qint64 chart = BenchTiming::best(3, [&] {
         sdm.q.Close();
@@ -55,6 +93,11 @@ void run(DbKind kind)
                 (long long)summary);
     BenchTiming::reportRatio(kindName, u"chart of 10,000 rows prepared / bare query"_s,
                              BenchTiming::ratio(chart, bare));
+    std::printf("%s: the rows read with their labels and values, a plain window shown %lld ms\n",
+                kindName, (long long)sameWork);
+    BenchTiming::reportRatio(kindName,
+                             u"chart of 10,000 rows prepared / rows, labels and a plain window"_s,
+                             BenchTiming::ratio(chart, sameWork));
     sdm.q.Close();
 }
 
