@@ -143,6 +143,7 @@ struct CompiledBand
     int context = -1; // the dataset of the band's bare names
     ReportExpression condition;
     ReportExpression highlight;
+    QColor highlightColor; // the fill of a highlighted row's memos
     QList<CompiledObject> objects;
     int line = 0;
     QVariant groupValue;
@@ -398,6 +399,7 @@ bool Run::compilePage(const ReportPage &page, QString *error)
                 return false;
             }
         }
+        cb.highlightColor = b.highlightColor.isValid() ? b.highlightColor : QColor(235, 235, 235);
         if (!b.highlight.isEmpty()) {
             cb.highlight = ReportExpression::parse(b.highlight, error, m_syntax);
             if (cb.highlight.isNull() || !cb.highlight.bind(*this, error)) {
@@ -453,8 +455,6 @@ void Run::emitBand(int bandIndex, double top)
     CompiledBand &cb = m_bands[bandIndex];
     const bool highlighted =
         !cb.highlight.isNull() && ReportExpression::truth(cb.highlight.evaluate(*this));
-    const QColor highlight =
-        cb.band->highlightColor.isValid() ? cb.band->highlightColor : QColor(235, 235, 235);
     PreparedPage &page = m_out->pages.last();
     for (const CompiledObject &co : cb.objects) {
         const ReportObject &o = *co.object;
@@ -467,7 +467,7 @@ void Run::emitBand(int bandIndex, double top)
         item.bold = co.bold;
         item.italic = co.italic;
         item.color = co.color;
-        item.fill = highlighted && o.kind == ReportObject::Kind::Memo ? highlight : co.fill;
+        item.fill = highlighted && o.kind == ReportObject::Kind::Memo ? cb.highlightColor : co.fill;
         item.align = o.align;
         item.wordWrap = o.wordWrap;
         item.frame = o.frame;
