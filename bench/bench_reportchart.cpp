@@ -66,10 +66,10 @@ void run(DbKind kind)
     sdm.DB.commit();
 
     int rows = 0;
-    const qint64 bare = BenchTiming::best(3, [&] { rows = BenchTiming::rowsOf(sdm, kQuery); });
-    const qint64 sameWork = BenchTiming::best(3, [&] { (void)bareChart(sdm); });
+    const qint64 bare = BenchTiming::bestNs(5, [&] { rows = BenchTiming::rowsOf(sdm, kQuery); });
+    const qint64 sameWork = BenchTiming::bestNs(5, [&] { (void)bareChart(sdm); });
     qint64 points = 0;
-    const qint64 chart = BenchTiming::best(3, [&] {
+    const qint64 chart = BenchTiming::bestNs(5, [&] {
         sdm.q.Close();
         sdm.q.CommandText = kQuery;
         sdm.q.Open();
@@ -78,7 +78,7 @@ void run(DbKind kind)
         points = g.GChart->points.values.size();
         g.close();
     });
-    const qint64 summary = BenchTiming::best(3, [&] {
+    const qint64 summary = BenchTiming::bestNs(5, [&] {
         sdm.q.Close();
         sdm.q.CommandText = kQuery;
         sdm.q.Open();
@@ -87,14 +87,13 @@ void run(DbKind kind)
         g.tcDetayOzet->setCurrentIndex(1);
         g.close();
     });
-    std::printf("%s: %d rows, %lld points; bare query %lld ms, chart prepared %lld ms, with its "
-                "summary %lld ms\n",
-                kindName, rows, (long long)points, (long long)bare, (long long)chart,
-                (long long)summary);
+    std::printf("%s: %d rows, %lld points; bare query %.1f ms, chart prepared %.1f ms, with its "
+                "summary %.1f ms (best of 5)\n",
+                kindName, rows, (long long)points, bare / 1e6, chart / 1e6, summary / 1e6);
     BenchTiming::reportRatio(kindName, u"chart of 10,000 rows prepared / bare query"_s,
                              BenchTiming::ratio(chart, bare));
-    std::printf("%s: the rows read with their labels and values, a plain window shown %lld ms\n",
-                kindName, (long long)sameWork);
+    std::printf("%s: the rows read with their labels and values, a plain window shown %.1f ms\n",
+                kindName, sameWork / 1e6);
     BenchTiming::reportRatio(kindName,
                              u"chart of 10,000 rows prepared / rows, labels and a plain window"_s,
                              BenchTiming::ratio(chart, sameWork));

@@ -1,12 +1,14 @@
 // The report designer over a statement of 100,000 rows on both kinds: F2 run and the grid's
 // first screen drawn (with the count of the rows), next to the same statement opened as a
 // dataset reading its first rows and nothing else, as a ratio; and next to the same work done
-// bare: that statement, the log row F2 writes, the count of the rows and a plain table view
-// over the first rows, drawn.
+// bare: that statement, the log row F2 writes, the count of the rows, and a plain window of an
+// editor with the statement, a table view over the first rows and the count's label, drawn.
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include "BenchTiming.h"
 #include "TFRaporTas.h"
@@ -95,7 +97,16 @@ void run(DbKind kind)
     // The same work bare: the statement's first rows, the log row, the count and the view.
     TDDSet block;
     BareBlockModel blockModel;
-    QTableView view;
+    // A plain window of the same size: the statement's editor, the count's label and the view.
+    QWidget plain;
+    auto *plainLayout = new QVBoxLayout(&plain);
+    auto *editor = new QPlainTextEdit(&plain);
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto *view = new QTableView(&plain);
+    auto *countLabel = new QLabel(&plain);
+    plainLayout->addWidget(editor, 1);
+    plainLayout->addWidget(view, 1);
+    plainLayout->addWidget(countLabel);
     int bareCount = 0;
     const QString countSql =
         u"SELECT COUNT(*) FROM (SELECT KODU, TARIH, TUTAR, ACIKLAMA FROM RDBENCH) OMK_SAY"_s;
@@ -104,22 +115,25 @@ void run(DbKind kind)
         sdm.DateSqlLiteral(QDate::currentDate()) + u",'"_s +
         WorkstationLocale::timeText(QTime::currentTime()) + u"','SQL','"_s + sdm.UserCode +
         u"','UPDDEL','','"_s + kStatement.left(100) + u"')"_s;
-    view.setModel(&blockModel);
-    view.resize(w.DBG->size());
-    view.show();
+    view->setModel(&blockModel);
+    plain.resize(w.size());
+    plain.show();
     QApplication::processEvents();
     const qint64 sameWork = BenchTiming::bestNs(3, [&] {
         for (int i = 0; i < kRepeats; ++i) {
+            editor->setPlainText(kStatement);
             block.Close();
             sdm.OpenSuppliedQuery(block, kStatement);
             sdm.DB.exec(logSql);
             QSqlQuery c = sdm.DB.exec(countSql);
             bareCount = c.next() ? c.value(0).toInt() : -1;
             blockModel.show(&block);
-            view.viewport()->repaint();
+            countLabel->setText(u" Listelenen  : "_s + QString::number(bareCount));
+            view->viewport()->repaint();
             QApplication::processEvents();
         }
     });
+    plain.close();
     std::printf("%s: %d rows (%s), first block %d rows; %d runs: statement alone %.1f ms, "
                 "designer's grid %.1f ms\n",
                 kindName, kRows, qPrintable(counted.trimmed()), bareRows, kRepeats, bare / 1e6,
@@ -127,11 +141,12 @@ void run(DbKind kind)
     BenchTiming::reportRatio(kindName,
                              u"designer's first screen of 100,000 rows / the statement alone"_s,
                              BenchTiming::ratio(designer, bare));
-    std::printf("%s: the statement, the log row, the count (%d) and a plain view drawn %.1f ms\n",
+    std::printf("%s: the statement, the log row, the count (%d) and a plain window of an "
+                "editor, a view and a label drawn %.1f ms\n",
                 kindName, bareCount, sameWork / 1e6);
     BenchTiming::reportRatio(kindName,
                              u"designer's first screen / the statement, log row, count and a "
-                             "plain view"_s,
+                             "plain window"_s,
                              BenchTiming::ratio(designer, sameWork));
     w.close();
 }
