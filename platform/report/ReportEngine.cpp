@@ -26,6 +26,8 @@ struct Source
     QStringList fields;
     QVariantList row;
     QVariantList previous;
+    // The fields an expression reads: only they are copied from each row.
+    QList<bool> read;
     bool hasRow = false;
     bool consumed = false; // read to its end by a data band
     bool single = false;   // read once for the names outside every data band: no row before
@@ -50,8 +52,10 @@ struct Source
             return false;
         }
         row.resize(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row[i] = dataset->value(i);
+        const qsizetype n = std::min(fields.size(), read.size());
+        for (qsizetype i = 0; i < n; ++i)
+            if (read[i])
+                row[i] = dataset->value(int(i));
         hasRow = true;
         return true;
     }
@@ -66,6 +70,7 @@ struct Aggregate
     double sum = 0;
     qint64 count = 0;
     QVariant min, max;
+    double minValue = 0, maxValue = 0; // min and max as numbers
 
     void add(const QVariant &v)
     {
@@ -76,11 +81,17 @@ struct Aggregate
         if (v.isNull())
             return;
         ++count;
-        sum += v.toDouble();
-        if (!min.isValid() || v.toDouble() < min.toDouble())
+        // Read once: the server kind's amounts come as texts, each read costs a conversion.
+        const double x = v.toDouble();
+        sum += x;
+        if (!min.isValid() || x < minValue) {
             min = v;
-        if (!max.isValid() || v.toDouble() > max.toDouble())
+            minValue = x;
+        }
+        if (!max.isValid() || x > maxValue) {
             max = v;
+            maxValue = x;
+        }
     }
     QVariant value() const
     {
@@ -132,6 +143,7 @@ struct CompiledBand
     int context = -1; // the dataset of the band's bare names
     ReportExpression condition;
     ReportExpression highlight;
+    QColor highlightColor; // the fill of a highlighted row's memos
     QList<CompiledObject> objects;
     int line = 0;
     QVariant groupValue;
@@ -163,6 +175,18 @@ private:
         m_slots.append(s);
         return int(m_slots.size() - 1);
     }
+    int addFieldSlot(int source, int field)
+    {
+        QList<bool> &read = m_sources[source].read;
+        if (read.size() <= field)
+            read.resize(field + 1, false);
+        read[field] = true;
+        Slot s;
+        s.kind = Slot::Kind::Field;
+        s.source = source;
+        s.field = field;
+        return addSlot(s);
+    }
     bool compilePage(const ReportPage &page, QString *error);
     bool runPage(const ReportPage &page, QString *error);
     void startPage();
@@ -186,6 +210,7 @@ private:
     int m_bindingBand = -1;
     bool m_usePrevious = false;
     int m_lineBand = -1;
+    bool m_totalPages = false; // [TotalPages#] is printed: its mark is replaced at the end
 
     // Layout of the current page of the design.
     const ReportPage *m_page = nullptr;
@@ -233,11 +258,7 @@ int Run::field(const QString &dataset, const QString &name, QString *error)
             *error = u"%1 verisinde %2 alanı yok"_s.arg(dataset, name);
             return -1;
         }
-        Slot s;
-        s.kind = Slot::Kind::Field;
-        s.source = src;
-        s.field = found;
-        return addSlot(s);
+        return addFieldSlot(src, found);
     }
     Slot s;
     if (upper == "PAGE#"_L1) {
@@ -245,6 +266,7 @@ int Run::field(const QString &dataset, const QString &name, QString *error)
         return addSlot(s);
     }
     if (upper == "TOTALPAGES#"_L1) {
+        m_totalPages = true;
         s.kind = Slot::Kind::TotalPages;
         return addSlot(s);
     }
@@ -265,12 +287,8 @@ int Run::field(const QString &dataset, const QString &name, QString *error)
     if (m_bindingBand >= 0 && m_bands[m_bindingBand].context >= 0) {
         const Source &src = m_sources[m_bands[m_bindingBand].context];
         for (int i = 0; i < src.fields.size(); ++i) {
-            if (src.fields[i].compare(name, Qt::CaseInsensitive) == 0) {
-                s.kind = Slot::Kind::Field;
-                s.source = m_bands[m_bindingBand].context;
-                s.field = i;
-                return addSlot(s);
-            }
+            if (src.fields[i].compare(name, Qt::CaseInsensitive) == 0)
+                return addFieldSlot(m_bands[m_bindingBand].context, i);
         }
     }
     if (m_variables.contains(upper)) {
@@ -381,6 +399,7 @@ bool Run::compilePage(const ReportPage &page, QString *error)
                 return false;
             }
         }
+        cb.highlightColor = b.highlightColor.isValid() ? b.highlightColor : QColor(235, 235, 235);
         if (!b.highlight.isEmpty()) {
             cb.highlight = ReportExpression::parse(b.highlight, error, m_syntax);
             if (cb.highlight.isNull() || !cb.highlight.bind(*this, error)) {
@@ -436,12 +455,11 @@ void Run::emitBand(int bandIndex, double top)
     CompiledBand &cb = m_bands[bandIndex];
     const bool highlighted =
         !cb.highlight.isNull() && ReportExpression::truth(cb.highlight.evaluate(*this));
-    const QColor highlight =
-        cb.band->highlightColor.isValid() ? cb.band->highlightColor : QColor(235, 235, 235);
     PreparedPage &page = m_out->pages.last();
     for (const CompiledObject &co : cb.objects) {
         const ReportObject &o = *co.object;
-        PreparedItem item;
+        // Built in place: a list report lays out tens of thousands of items.
+        PreparedItem &item = page.items.emplaceBack();
         item.name = o.name;
         item.rect = QRectF(m_left + o.x, top + o.y, o.w, o.h);
         item.font = co.font;
@@ -449,7 +467,7 @@ void Run::emitBand(int bandIndex, double top)
         item.bold = co.bold;
         item.italic = co.italic;
         item.color = co.color;
-        item.fill = highlighted && o.kind == ReportObject::Kind::Memo ? highlight : co.fill;
+        item.fill = highlighted && o.kind == ReportObject::Kind::Memo ? cb.highlightColor : co.fill;
         item.align = o.align;
         item.wordWrap = o.wordWrap;
         item.frame = o.frame;
@@ -476,7 +494,6 @@ void Run::emitBand(int bandIndex, double top)
             break;
         }
         }
-        page.items.append(std::move(item));
     }
 }
 
@@ -486,12 +503,16 @@ void Run::startPage()
     p.paper = m_page->paper;
     p.landscape = m_page->landscape;
     p.size = m_page->pageSizePx();
-    m_out->pages.append(p);
+    // A page takes about as many items as the one before: room for them at once.
+    if (!m_out->pages.isEmpty())
+        p.items.reserve(m_out->pages.last().items.size());
+    m_out->pages.append(std::move(p));
     m_pageOpen = true;
     m_left = m_page->margins.left() * ReportDocument::PxPerMm;
     m_top = m_page->margins.top() * ReportDocument::PxPerMm;
     m_y = m_top;
-    m_bottom = p.size.height() - m_page->margins.bottom() * ReportDocument::PxPerMm;
+    m_bottom =
+        m_out->pages.last().size.height() - m_page->margins.bottom() * ReportDocument::PxPerMm;
     if (m_pageFooter >= 0)
         m_bottom -= m_bands[m_pageFooter].band->height;
     // Objects of an older design outside every band stand on each page.
@@ -695,6 +716,8 @@ bool Run::run(PreparedReport &out, QString *error)
         if (!runPage(page, error))
             return false;
     }
+    if (!m_totalPages)
+        return true;
     const QString total = QString::number(out.pageCount());
     for (PreparedPage &p : out.pages)
         for (PreparedItem &item : p.items)

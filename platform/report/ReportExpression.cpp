@@ -724,7 +724,9 @@ QString apply(const QVariant &value, const QString &format, bool hideZeros)
         return {};
     if (format.isEmpty() || value.isNull())
         return plain(value);
-    const QString first = format.section(QLatin1Char(';'), 0, 0);
+    // The part before the first ';' (most formats have none: no copy then).
+    const qsizetype semicolon = format.indexOf(QLatin1Char(';'));
+    const QString first = semicolon < 0 ? format : format.left(semicolon);
     if (first.startsWith(QLatin1Char('%'))) {
         if (!numeric)
             return plain(value);

@@ -77,8 +77,10 @@ QString dateText(const QDate &date)
         return {};
     // The Turkish format written by hand: lists and reports write a date on every row, and
     // Qt reads its format string again at each call.
-    if (current().language() == QLocale::Turkish && date.year() >= 1000 && date.year() <= 9999) {
-        const int parts[] = {date.day(), date.month(), date.year()};
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day); // one calendar reading for the three parts
+    if (current().language() == QLocale::Turkish && year >= 1000 && year <= 9999) {
+        const int parts[] = {day, month, year};
         QString s(10, QLatin1Char('.'));
         QChar *out = s.data();
         const auto put = [&out](int value, int width) {

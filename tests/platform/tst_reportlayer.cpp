@@ -295,6 +295,8 @@ private slots:
     void listReport_data() { TestDb::addEngineRows(); }
     void listReport();
     void groupedReport_data() { TestDb::addEngineRows(); }
+    void unprintedFields_data() { TestDb::addEngineRows(); }
+    void unprintedFields();
     void groupedReport();
     void detailQuery_data() { TestDb::addEngineRows(); }
     void detailQuery();
@@ -338,6 +340,64 @@ void tst_ReportLayer::groupedReport()
     PreparedReport out;
     QCOMPARE(prepareWith(design(groupDesign), data, out), QString());
     COMPARE_GOLDEN(u"grouped.txt"_s, out.dumpText().toUtf8());
+}
+
+// Fields no memo prints, read only by the group condition, an aggregate and the highlight,
+// out of a statement of every column: the groups still break on GRUP and sum TUTAR.
+const char unprintedDesign[] = R"(<omkreport version="1" generation="4">
+ <page name="Page1" paper="A4" orientation="portrait" margins="10,10,10,10">
+  <band name="GroupHeader1" type="groupHeader" condition='frDB."GRUP"' height="18">
+   <memo name="GH" x="0" y="0" w="200" h="16">Grup</memo></band>
+  <band name="MasterData1" type="masterData" dataset="frDB" height="17" highlight='&lt;frDB."ID"&gt; mod 2'>
+   <memo name="D1" x="0" y="2" w="80" h="15">[frDB."KODU"]</memo></band>
+  <band name="GroupFooter1" type="groupFooter" height="20">
+   <memo name="GF4" x="0" y="2" w="120" h="16" format="%2.2f">[SUM(&lt;frDB."TUTAR"&gt;,MasterData1)]</memo>
+   <memo name="GF5" x="130" y="2" w="60" h="16">[COUNT(MasterData1)]</memo></band>
+ </page></omkreport>)";
+
+void tst_ReportLayer::unprintedFields()
+{
+    QFETCH(DbKind, kind);
+    constexpr int rows = 12;
+    Fixture f(kind, rows);
+    SqlQueryDataset data(f.db, u"SELECT * FROM RPT ORDER BY GRUP, KODU"_s);
+    PreparedReport out;
+    QCOMPARE(prepareWith(design(unprintedDesign), data, out), QString());
+    // The fixture's groups: row i in G(i mod 3) with 1234.5 * i.
+    QStringList sums, counts;
+    for (int g = 0; g < 3; ++g) {
+        double sum = 0;
+        int count = 0;
+        for (int i = 0; i < rows; ++i) {
+            if (i % 3 == g) {
+                sum += i * 1234.5;
+                ++count;
+            }
+        }
+        sums << QString::number(sum, 'f', 2)
+                    .replace(QLatin1Char('.'), WorkstationLocale::decimalSeparator());
+        counts << QString::number(count);
+    }
+    QStringList printedSums, printedCounts;
+    QList<bool> filled;
+    for (const PreparedPage &page : out.pages) {
+        for (const PreparedItem &item : page.items) {
+            if (item.name == "GF4"_L1)
+                printedSums << item.text;
+            else if (item.name == "GF5"_L1)
+                printedCounts << item.text;
+            else if (item.name == "D1"_L1)
+                filled << item.fill.isValid();
+        }
+    }
+    QCOMPARE(printedSums, sums);
+    QCOMPARE(printedCounts, counts);
+    // Odd IDs are highlighted: G0 holds 0, 3, 6, 9, then G1 1, 4, 7, 10, then G2 2, 5, 8, 11.
+    QList<bool> odd;
+    for (int g = 0; g < 3; ++g)
+        for (int i = g; i < rows; i += 3)
+            odd << (i % 2 == 1);
+    QCOMPARE(filled, odd);
 }
 
 namespace {
