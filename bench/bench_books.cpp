@@ -263,13 +263,11 @@ void run(DbKind kind)
         const QString bareBook = u"SELECT FIS.FISNO, FIS.TARIH, HI.BORC, HI.ALACAK, FIS.YEVNO"_s +
                                  lines +
                                  u" ORDER BY FIS.TARIH, FIS.FISTURU, FIS.FISNO, HI.[COUNTER]"_s;
-        const QString date = u"CAST(FIS.TARIH AS TEXT)"_s;
         const QString sameWork =
             u"SELECT FIS.FISNO, CASE FIS.FISTURU WHEN 'TAHSIL' THEN '2' WHEN 'TEDIYE' THEN '3' "
             "ELSE '4' END AS FT, FIS.FISTURU, FIS.TARIH, 1, "_s +
             d.monthOf(u"FIS.TARIH"_s) + u", HESAP.ACIKLAMA, "_s +
-            d.concat({u"SUBSTR(%1, 9, 2)"_s.arg(date), u"'.'"_s, u"SUBSTR(%1, 6, 2)"_s.arg(date),
-                      u"'.'"_s, u"SUBSTR(%1, 1, 4)"_s.arg(date), u"' '"_s,
+            d.concat({BookQueries::DateText(d, u"FIS.TARIH"_s), u"' '"_s,
                       u"COALESCE(FIS.FISNO, '')"_s, u"'  '"_s, u"FIS.FISTURU"_s}) +
             u", HESAP.KODU, SUBSTR(HESAP.KODU, 1, 3), (SELECT MIN(H3.ACIKLAMA) FROM HESAP H3 "
             "WHERE H3.KODU = SUBSTR(HESAP.KODU, 1, 3)), COALESCE(HI.ACIKLAMA, ''), HI.BORC, "

@@ -14,6 +14,7 @@
 #include "TestDb.h"
 #include "UtilityBooks.h"
 #include "UtilityProgram.h"
+#include "books/BookQueries.h"
 #include "books/JournalNumbering.h"
 
 using namespace Qt::StringLiterals;
@@ -135,13 +136,11 @@ void run(DbKind kind)
     // The bare statement reads five values a line; the book's design needs fourteen, in the
     // book's whole order. The same work written plainly: the lines joined to their heads and
     // accounts, each value by the simplest expression.
-    const QString date = u"CAST(FIS.TARIH AS TEXT)"_s;
     const QString sameWork =
         u"SELECT FIS.FISNO, CASE FIS.FISTURU WHEN 'ACILIS' THEN '1' WHEN 'TAHSIL' THEN '2' WHEN "
         "'TEDIYE' THEN '3' WHEN 'MAHSUP' THEN '4' END, FIS.FISTURU, FIS.TARIH, 1, "_s +
         d.monthOf(u"FIS.TARIH"_s) + u", HESAP.ACIKLAMA, "_s +
-        d.concat({u"SUBSTR(%1, 9, 2)"_s.arg(date), u"'.'"_s, u"SUBSTR(%1, 6, 2)"_s.arg(date),
-                  u"'.'"_s, u"SUBSTR(%1, 1, 4)"_s.arg(date), u"' '"_s, u"COALESCE(FIS.FISNO, '')"_s,
+        d.concat({BookQueries::DateText(d, u"FIS.TARIH"_s), u"' '"_s, u"COALESCE(FIS.FISNO, '')"_s,
                   u"'  '"_s, u"COALESCE(FIS.FISTURU, '')"_s}) +
         u", HESAP.KODU, HESAPISL.ACIKLAMA, HESAPISL.BORC, HESAPISL.ALACAK, FIS.YEVNO, CASE WHEN "
         "HESAPISL.BORC > 0 THEN 1 ELSE 2 END FROM HESAPISL INNER JOIN FIS ON FIS.[COUNTER] = "
