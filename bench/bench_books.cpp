@@ -1,7 +1,8 @@
 // The trial balance and the statutory books over a chart of 2,000 accounts and 2,000,000
 // voucher lines in 200,000 vouchers of two branches, on both kinds: the trial balance next to
 // the bare GROUP BY of the same lines (the ratio is the figure), journal numbering of the
-// 200,000 vouchers, and the peak memory of reading the detailed general ledger forward.
+// 200,000 vouchers, the journal book of a branch beside the bare statement of its lines, and
+// the peak memory of reading the detailed general ledger forward.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -245,6 +246,56 @@ void run(DbKind kind)
                 "%ld kB over %ld kB before (%+ld kB)\n",
                 engine, (long long)lines, (long long)ledger, peak, before, peak - before);
     std::fflush(stdout);
+
+    // After the general ledger, whose peak memory it would otherwise hide: the journal book
+    // of a branch's year after January, line by line with the carry row of January, beside
+    // the bare statement of the same lines in the same order, and beside the same values the
+    // book's design reads, selected plainly with the carry's sums beside.
+    {
+        BookQueries::Range r{u"000"_s, u"9999999"_s, QDate(2024, 2, 1), QDate(2024, 12, 31)};
+        const SqlDialect &d = sdm.DB.dialect();
+        const QString book = BookQueries::JournalBook(d, r, u"01"_s, 0, true, true);
+        const QString lines =
+            u" FROM HESAPISL HI INNER JOIN FIS ON FIS.[COUNTER] = HI.FISCOUNTER INNER JOIN HESAP "
+            "ON HESAP.HESAPID = HI.HESAPID WHERE FIS.SKODU = '01' AND FIS.FISTURU IN ('TAHSIL', "
+            "'TEDIYE', 'MAHSUP') AND FIS.TARIH BETWEEN "_s +
+            d.dateLiteral(r.from) + u" AND "_s + d.dateLiteral(r.to);
+        const QString bareBook = u"SELECT FIS.FISNO, FIS.TARIH, HI.BORC, HI.ALACAK, FIS.YEVNO"_s +
+                                 lines +
+                                 u" ORDER BY FIS.TARIH, FIS.FISTURU, FIS.FISNO, HI.[COUNTER]"_s;
+        const QString sameWork =
+            u"SELECT FIS.FISNO, CASE FIS.FISTURU WHEN 'TAHSIL' THEN '2' WHEN 'TEDIYE' THEN '3' "
+            "ELSE '4' END AS FT, FIS.FISTURU, FIS.TARIH, 1, "_s +
+            d.monthOf(u"FIS.TARIH"_s) + u", HESAP.ACIKLAMA, "_s +
+            d.concat({BookQueries::DateText(d, u"FIS.TARIH"_s), u"' '"_s,
+                      u"COALESCE(FIS.FISNO, '')"_s, u"'  '"_s, u"FIS.FISTURU"_s}) +
+            u", HESAP.KODU, SUBSTR(HESAP.KODU, 1, 3), (SELECT MIN(H3.ACIKLAMA) FROM HESAP H3 "
+            "WHERE H3.KODU = SUBSTR(HESAP.KODU, 1, 3)), COALESCE(HI.ACIKLAMA, ''), HI.BORC, "
+            "HI.ALACAK, FIS.YEVNO, CASE WHEN HI.BORC > 0 THEN 1 ELSE 2 END, HI.[COUNTER] AS SIRA"_s +
+            lines + u" ORDER BY FIS.TARIH, FT, FIS.FISNO, SIRA"_s;
+        const QString carry = u"SELECT MIN(FIS.FISNO), MAX(FIS.FISNO), SUM(HI.BORC), "
+                              "SUM(HI.ALACAK) FROM HESAPISL HI INNER JOIN FIS ON FIS.[COUNTER] = "
+                              "HI.FISCOUNTER WHERE FIS.SKODU = '01' AND FIS.TARIH <= "_s +
+                              d.dateLiteral(r.from.addDays(-1));
+        int bookRows = 0;
+        const qint64 read =
+            BenchTiming::best(3, [&] { bookRows = BenchTiming::rowsOf(sdm, book); });
+        const qint64 bareRead = BenchTiming::best(3, [&] { BenchTiming::rowsOf(sdm, bareBook); });
+        const qint64 sameRead = BenchTiming::best(3, [&] {
+            BenchTiming::rowsOf(sdm, carry);
+            BenchTiming::rowsOf(sdm, sameWork);
+        });
+        using BenchTiming::ratio;
+        std::printf("%s: journal book of a branch, %d rows read in %lld ms, the bare statement "
+                    "%lld ms: ratio %.2f; the same values plainly %lld ms: ratio %.2f\n",
+                    engine, bookRows, (long long)read, (long long)bareRead, ratio(read, bareRead),
+                    (long long)sameRead, ratio(read, sameRead));
+        BenchTiming::reportRatio(kind, u"journal book of a branch / bare statement"_s,
+                                 ratio(read, bareRead));
+        BenchTiming::reportRatio(kind, u"journal book of a branch / same values plainly"_s,
+                                 ratio(read, sameRead));
+        std::fflush(stdout);
+    }
 }
 
 } // namespace

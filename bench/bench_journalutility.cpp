@@ -1,7 +1,8 @@
 // The journal-numbering program on both kinds: one branch's year of 200,000 vouchers with
-// 1,000,000 lines numbered, next to the bare UPDATEs of the same heads and lines; its journal
-// book of the year read forward, next to the bare statement of the same lines in the same
-// order.
+// 1,000,000 lines numbered, next to the bare UPDATEs of the same heads and lines (and to the
+// same UPDATEs numbering the heads in journal order); its journal book of the year read
+// forward, next to the bare statement of the same lines in the same order (and to the
+// fourteen values the book's design reads, selected plainly).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -13,6 +14,7 @@
 #include "TestDb.h"
 #include "UtilityBooks.h"
 #include "UtilityProgram.h"
+#include "books/BookQueries.h"
 #include "books/JournalNumbering.h"
 
 using namespace Qt::StringLiterals;
@@ -79,30 +81,48 @@ void run(DbKind kind)
         u"TARIH BETWEEN %1 AND %2 AND SKODU = '01'"_s.arg(d.dateLiteral(kFrom), d.dateLiteral(kTo));
 
     // The least a numbering writes: every head of the range and every line of those heads
-    // once, and one change-log row for each head.
-    const qint64 bare = BenchTiming::best(2, [&] {
-        DbTransaction tx(sdm.DB);
-        sdm.DB.exec(u"UPDATE FIS SET YEVNO = CAST([COUNTER] AS TEXT) WHERE "_s + range);
-        sdm.DB.exec(u"UPDATE HESAPISL SET YEVNO = FIS.YEVNO FROM FIS WHERE FIS.[COUNTER] = "
-                    "HESAPISL.FISCOUNTER AND FIS."_s +
-                    range.left(range.indexOf(u" AND SKODU"_s)) + u" AND FIS.SKODU = '01'"_s);
-        sdm.DB.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
-                    "SELECT TARIH, '12:00:00', 'S', 'YENILE', 'FIS', YEVNO, YEVNO, YEVNO FROM FIS "
-                    "WHERE "_s +
-                    range);
-        tx.commit();
-    });
+    // once, and one change-log row for each head; the heads' numbers by the statement given.
+    const auto bareUpdates = [&](const QString &heads) {
+        return BenchTiming::best(3, [&] {
+            DbTransaction tx(sdm.DB);
+            sdm.DB.exec(heads);
+            sdm.DB.exec(u"UPDATE HESAPISL SET YEVNO = FIS.YEVNO FROM FIS WHERE FIS.[COUNTER] = "
+                        "HESAPISL.FISCOUNTER AND FIS."_s +
+                        range.left(range.indexOf(u" AND SKODU"_s)) + u" AND FIS.SKODU = '01'"_s);
+            sdm.DB.exec(
+                u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
+                "SELECT TARIH, '12:00:00', 'S', 'YENILE', 'FIS', YEVNO, YEVNO, YEVNO FROM FIS "
+                "WHERE "_s +
+                range);
+            tx.commit();
+        });
+    };
+    const qint64 bare =
+        bareUpdates(u"UPDATE FIS SET YEVNO = CAST([COUNTER] AS TEXT) WHERE "_s + range);
+    // The numbers the first baseline writes follow the key; a numbering must first put the
+    // heads in journal order (date, kind, voucher number): the same UPDATEs, each head
+    // numbered by its place in that order.
+    const qint64 bareOrdered = bareUpdates(
+        u"UPDATE FIS SET YEVNO = O.N FROM (SELECT [COUNTER] AS C, CAST(ROW_NUMBER() OVER (ORDER "
+        "BY TARIH, CASE FISTURU WHEN 'ACILIS' THEN 0 WHEN 'TAHSIL' THEN 1 WHEN 'TEDIYE' THEN 2 "
+        "ELSE 3 END, FISNO, [COUNTER]) AS TEXT) AS N FROM FIS WHERE "_s +
+        range + u") O WHERE FIS.[COUNTER] = O.C"_s);
     int numbered = 0;
-    const qint64 numbering = BenchTiming::best(2, [&] {
+    const qint64 numbering = BenchTiming::best(3, [&] {
         numbered = JournalNumbering::Number(sdm.DB, kFrom, kTo, u"000001"_s, u"S (bench)"_s,
                                             JournalUtility::NumberingPolicy(u"01"_s));
     });
     std::printf("%s: %d vouchers (%d lines) of one branch numbered in %lld ms, the bare "
-                "UPDATEs of them %lld ms: ratio %.2f; data written in %lld ms\n",
+                "UPDATEs of them %lld ms: ratio %.2f; numbering them in journal order %lld ms: "
+                "ratio %.2f; data written in %lld ms\n",
                 engine, numbered, kLines, (long long)numbering, (long long)bare,
-                BenchTiming::ratio(numbering, bare), (long long)built);
+                BenchTiming::ratio(numbering, bare), (long long)bareOrdered,
+                BenchTiming::ratio(numbering, bareOrdered), (long long)built);
     BenchTiming::reportRatio(kind, u"journal numbering of a branch / bare UPDATEs"_s,
                              BenchTiming::ratio(numbering, bare));
+    BenchTiming::reportRatio(kind,
+                             u"journal numbering of a branch / bare UPDATEs in journal order"_s,
+                             BenchTiming::ratio(numbering, bareOrdered));
     std::fflush(stdout);
 
     const JournalUtility::Books::Range r{u"01"_s, kFrom, kTo, u"100"_s, u"999"_s};
@@ -113,15 +133,38 @@ void run(DbKind kind)
         "FIS.TARIH BETWEEN "_s +
         d.dateLiteral(kFrom) + u" AND "_s + d.dateLiteral(kTo) +
         u" ORDER BY FIS.YEVNO NULLS FIRST, FIS.FISNO, HESAPISL.[COUNTER]"_s;
+    // The bare statement reads five values a line; the book's design needs fourteen, in the
+    // book's whole order. The same work written plainly: the lines joined to their heads and
+    // accounts, each value by the simplest expression.
+    const QString sameWork =
+        u"SELECT FIS.FISNO, CASE FIS.FISTURU WHEN 'ACILIS' THEN '1' WHEN 'TAHSIL' THEN '2' WHEN "
+        "'TEDIYE' THEN '3' WHEN 'MAHSUP' THEN '4' END, FIS.FISTURU, FIS.TARIH, 1, "_s +
+        d.monthOf(u"FIS.TARIH"_s) + u", HESAP.ACIKLAMA, "_s +
+        d.concat({BookQueries::DateText(d, u"FIS.TARIH"_s), u"' '"_s, u"COALESCE(FIS.FISNO, '')"_s,
+                  u"'  '"_s, u"COALESCE(FIS.FISTURU, '')"_s}) +
+        u", HESAP.KODU, HESAPISL.ACIKLAMA, HESAPISL.BORC, HESAPISL.ALACAK, FIS.YEVNO, CASE WHEN "
+        "HESAPISL.BORC > 0 THEN 1 ELSE 2 END FROM HESAPISL INNER JOIN FIS ON FIS.[COUNTER] = "
+        "HESAPISL.FISCOUNTER INNER JOIN HESAP ON HESAP.HESAPID = HESAPISL.HESAPID WHERE "
+        "FIS.SKODU = '01' AND FIS.TARIH BETWEEN "_s +
+        d.dateLiteral(kFrom) + u" AND "_s + d.dateLiteral(kTo) +
+        u" ORDER BY FIS.YEVNO NULLS FIRST, FIS.FISNO NULLS FIRST, FIS.TARIH, FIS.[COUNTER], "
+        "HESAPISL.[COUNTER]"_s;
     int rows = 0;
-    const qint64 prepared = BenchTiming::best(2, [&] { rows = BenchTiming::rowsOf(sdm, book); });
-    const qint64 bareRead = BenchTiming::best(2, [&] { BenchTiming::rowsOf(sdm, bareBook); });
+    int sameRows = 0;
+    const qint64 prepared = BenchTiming::best(3, [&] { rows = BenchTiming::rowsOf(sdm, book); });
+    const qint64 bareRead = BenchTiming::best(3, [&] { BenchTiming::rowsOf(sdm, bareBook); });
+    const qint64 sameRead =
+        BenchTiming::best(3, [&] { sameRows = BenchTiming::rowsOf(sdm, sameWork); });
     std::printf("%s: journal book of the year, %d rows read in %lld ms, the bare statement "
-                "%lld ms: ratio %.2f\n",
+                "%lld ms: ratio %.2f; the same fourteen values of %d rows plainly %lld ms: "
+                "ratio %.2f\n",
                 engine, rows, (long long)prepared, (long long)bareRead,
-                BenchTiming::ratio(prepared, bareRead));
+                BenchTiming::ratio(prepared, bareRead), sameRows, (long long)sameRead,
+                BenchTiming::ratio(prepared, sameRead));
     BenchTiming::reportRatio(kind, u"journal book of a year / bare statement"_s,
                              BenchTiming::ratio(prepared, bareRead));
+    BenchTiming::reportRatio(kind, u"journal book of a year / same values plainly"_s,
+                             BenchTiming::ratio(prepared, sameRead));
     std::fflush(stdout);
 }
 

@@ -14,6 +14,10 @@ namespace {
 const char *const kSums[] = {"TBORC", "TALACAK", "TDBORC", "TDALACAK", "TMBORC", "TMALACAK"};
 const char *const kLineColumns[] = {"BORC", "ALACAK", "DBORC", "DALACAK", "MBORC", "MALACAK"};
 
+// The last character a code may hold (U+10FFFF): the end of the range of codes that begin
+// with a given code.
+const QString kLastCharacter = QString::fromUcs4(U"\U0010FFFF", 1);
+
 bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
@@ -229,16 +233,25 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
                                     SqlDialect::quote(o.blankCurrency), u"HESAP.DOVTURU"_s);
 
     // Handed to every ancestor: a leading part of the code that is a dotless top level or
-    // ends where the code has a dot (CodeAndBelow); or kept by the account itself.
+    // ends where the code has a dot (CodeAndBelow); or kept by the account itself. Each
+    // account of the chart reads the codes below it as one range of the code index (the
+    // company's collation orders codes by their characters, so the codes that begin with X
+    // lie from X up to X followed by the last character there is) and finds their sums by
+    // the account: one seek an account in place of a probe for every length of every code.
+    const QString below = u"D.KODU >= A.KODU AND D.KODU < "_s +
+                          d.concat({u"A.KODU"_s, SqlDialect::quote(kLastCharacter)}) +
+                          u" AND (A.KODU NOT LIKE '%.%' OR SUBSTR(D.KODU, LENGTH(A.KODU) + 1, "
+                          "1) IN ('.', ''))"_s;
     const QString rolled =
         o.rollUp
             ? u"SELECT A.HESAPID AS HESAPID"_s + branch(u"E."_s) + u", "_s +
-                  prefixSums.join(u", "_s) + u" FROM E"_s + AncestorJoin(u"E.KODU"_s, u"A"_s) +
-                  u" GROUP BY A.HESAPID"_s + branchGroup(u"E."_s)
+                  prefixSums.join(u", "_s) +
+                  u" FROM HESAP A CROSS JOIN HESAP D CROSS JOIN E WHERE "_s + below +
+                  u" AND E.HESAPID = D.HESAPID GROUP BY A.HESAPID"_s + branchGroup(u"E."_s)
             : u"SELECT E.HESAPID AS HESAPID"_s + branch(u"E."_s) + u", "_s +
                   prefixSums.join(u", "_s) + u" FROM E GROUP BY E.HESAPID"_s + branchGroup(u"E."_s);
     // Pieces are joined, not arg()-ed: conditions may hold "%" followed by a digit.
-    return u"WITH RECURSIVE "_s + NumbersCte() + u", "_s + dayRates + perAccount +
+    return u"WITH RECURSIVE "_s + dayRates + perAccount +
            // with the code of the account, for the accounts whose lines count
            u"E AS (SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU"_s + branch(u"S."_s) +
            u", "_s + carried.join(u", "_s) +

@@ -25,8 +25,8 @@ struct AccountBalance
 // display, the trial balance, the statements and the closings build it here.
 //
 // The lines that pass the conditions are summed per account once; those sums are then handed
-// to every ancestor of the account ("1", "10", "100", "100.01"...), found through the index
-// on the code: one pass over the lines and equality joins only, however deep the chart.
+// to every ancestor of the account ("1", "10", "100", "100.01"...): each account of the chart
+// reads the codes below it as one range of the index on the code, however deep the chart.
 namespace AccountBalances {
 
 // Which sums a run needs; the others come back as NULL columns, so that the rows keep one

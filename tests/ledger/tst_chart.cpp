@@ -177,6 +177,8 @@ private slots:
     void siblingCodesStayApart();
     void siblingEndAccounts_data() { TestDb::addEngineRows(); }
     void siblingEndAccounts();
+    void lettersPastAsciiRollUp_data() { TestDb::addEngineRows(); }
+    void lettersPastAsciiRollUp();
 };
 
 void tst_Chart::initTestCase()
@@ -792,6 +794,40 @@ void tst_Chart::siblingEndAccounts()
     QCOMPARE(ends(), (QStringList{"600.1", "600.10.001"}));
     QVERIFY(add(u"600.1.001"_s));
     QCOMPARE(ends(), (QStringList{"600.1.001", "600.10.001"}));
+}
+
+// Codes with letters past ASCII (and one that sorts after every ASCII character) lie below
+// their ancestors like any other: each ancestor holds the lines of everything below it.
+void tst_Chart::lettersPastAsciiRollUp()
+{
+    QFETCH(DbKind, kind);
+    Chart c(kind);
+    const QStringList codes{u"7"_s,  u"7Ş"_s,    u"7Ş.01"_s, u"7Ş.01.Ğ"_s,
+                            u"7~"_s, u"7~.01"_s, u"7Ş.0"_s,  u"8"_s};
+    for (int i = 0; i < codes.size(); ++i)
+        c.account(31 + i, codes.at(i));
+    c.head(41, QDate(2024, 4, 1), QVariant());
+    c.line(41, 34, 250, 0); // 7Ş.01.Ğ
+    c.line(41, 34, 0, 40);
+    c.line(41, 36, 75, 0); // 7~.01
+    c.line(41, 37, 0, 15); // 7Ş.0: a sibling of 7Ş.01, neither above the other
+    c.line(41, 38, 9, 0);  // 8
+    const QList<QPair<double, double>> expected{{250 + 75, 40 + 15},
+                                                {250, 40 + 15},
+                                                {250, 40},
+                                                {250, 40},
+                                                {75, 0},
+                                                {75, 0},
+                                                {0, 15},
+                                                {9, 0}};
+    const QHash<qint64, AccountBalance> got =
+        AccountBalances::ReadBalances(c.sdm.DB, QString(), QString());
+    for (int i = 0; i < codes.size(); ++i) {
+        const AccountBalance b = got.value(31 + i);
+        QCOMPARE(b.code, codes.at(i));
+        QCOMPARE(b.debit, expected.at(i).first);
+        QCOMPARE(b.credit, expected.at(i).second);
+    }
 }
 
 QTEST_MAIN(tst_Chart)
