@@ -24,26 +24,31 @@ const Choice kChoices[9] = {{u"1-Bilanço Tablosu", "MTBilanco"},
 QString SumsQuery(const SqlDialect &d, const QString &branchCode, const QDate &from,
                   const QDate &to)
 {
-    const QString branch =
-        branchCode.isEmpty() ? u" "_s : u" AND FIS.SKODU="_s + SqlDialect::quote(branchCode);
-    const QString period = u" AND (FIS.TARIH BETWEEN "_s + d.dateLiteral(from) + u" AND "_s +
-                           d.dateLiteral(to) + u") "_s;
-    const QString earlier = u" AND FIS.TARIH < "_s + d.dateLiteral(from);
+    // One pass over the lines up to the period's end: each account's sums before the period
+    // and within it (the flag O), then the chart's codes for those few rows. The lines before
+    // the period and those within it are exactly the lines dated up to its end (before its
+    // start, when the period is empty).
+    const QString start = d.dateLiteral(from);
+    const QString lines =
+        u" WHERE FIS.TARIH "_s + (from <= to ? u"<= "_s + d.dateLiteral(to) : u"< "_s + start) +
+        (branchCode.isEmpty() ? QString() : u" AND FIS.SKODU="_s + SqlDialect::quote(branchCode));
+    const QString earlier = u"CASE WHEN FIS.TARIH < "_s + start + u" THEN 1 ELSE 0 END"_s;
     const QString code = u"SUBSTR(HESAP.KODU, 1, 3)"_s;
-    const QString before = d.concat({u"'O'"_s, code});
-    // The lines join the chart by the account id (the line table holds no code).
-    const QString sums = u" SUM(L.BORC) AS TBORC, SUM(L.ALACAK) AS TALACAK, "
-                         "SUM(L.BORC) - SUM(L.ALACAK) AS TBORCB, "
-                         "SUM(L.ALACAK) - SUM(L.BORC) AS TALACAKB"
-                         " FROM HESAPISL L INNER JOIN HESAP ON L.HESAPID = HESAP.HESAPID"
-                         " INNER JOIN FIS ON L.FISCOUNTER = FIS.[COUNTER] WHERE 1=1 "_s;
+    const QString key =
+        u"CASE WHEN A.O = 1 THEN "_s + d.concat({u"'O'"_s, code}) + u" ELSE "_s + code + u" END"_s;
     return u"SELECT HKODU, SUM(TBORC) AS BORC, SUM(TALACAK) AS ALACAK, SUM(TBORCB) AS BORCB, "
            "SUM(TALACAKB) AS ALACAKB FROM (SELECT "_s +
-           code + u" AS HKODU,"_s + sums + branch + period + u" GROUP BY "_s + code +
+           key +
+           u" AS HKODU, SUM(A.B) AS TBORC, SUM(A.A) AS TALACAK, SUM(A.B) - SUM(A.A) AS TBORCB, "
+           "SUM(A.A) - SUM(A.B) AS TALACAKB FROM (SELECT L.HESAPID AS HESAPID, "_s +
+           earlier +
+           u" AS O, SUM(L.BORC) AS B, SUM(L.ALACAK) AS A FROM HESAPISL L INNER JOIN FIS ON "
+           "L.FISCOUNTER = FIS.[COUNTER]"_s +
+           lines + u" GROUP BY L.HESAPID, "_s + earlier +
+           u") A INNER JOIN HESAP ON HESAP.HESAPID = A.HESAPID GROUP BY "_s + key +
            u" UNION ALL SELECT KODU, 0, 0, 0, 0 FROM HESAP WHERE LENGTH(KODU) = 3"
            " UNION ALL SELECT "_s +
-           before + u" AS HKODU,"_s + sums + branch + earlier + u" GROUP BY "_s + before +
-           u" UNION ALL SELECT "_s + d.concat({u"'O'"_s, u"KODU"_s}) +
+           d.concat({u"'O'"_s, u"KODU"_s}) +
            u", 0, 0, 0, 0 FROM HESAP WHERE LENGTH(KODU) = 3) TBL2 GROUP BY HKODU "
            "ORDER BY HKODU"_s;
 }
