@@ -304,29 +304,25 @@ QString ZeroEuroRow(SqlConnection &db, const ActivityChoice &c)
 
 QString BranchTrialQuery(const SqlDialect &d, int month, int year, const QString &branch)
 {
-    const struct
-    {
-        const char *tur;
-        int first;
-    } sets[] = {{"BU YIL BUGUNE KADAR", 1}, {"BU AY", month}};
-    QStringList parts;
-    for (const auto &s : sets) {
-        AccountBalances::Options o;
-        o.lineCondition = period(d, year, s.first, month);
-        if (!branch.isEmpty())
-            o.lineCondition += u" AND FIS.SKODU = "_s + SqlDialect::quote(branch);
-        o.conditionNeedsHeads = true;
-        o.perHeadBranch = !branch.isEmpty();
-        o.onlyWithSums = true;
-        o.sums = AccountBalances::LiraSums;
-        parts << u"SELECT "_s + SqlDialect::quote(L(s.tur)) +
-                     u" AS TUR, X.HESAPID AS HESAPID, X.KODU AS KODU, "_s +
-                     (branch.isEmpty() ? u"''"_s : u"X.SKODU"_s) +
-                     u" AS SKODU, X.ACIKLAMA AS ACIKLAMA, X.TBORC AS TBORC, X.TALACAK AS "
-                     "TALACAK, X.TBORCB AS TBORCB, X.TALACAKB AS TALACAKB FROM ("_s +
-                     AccountBalances::BalanceQuery(d, o) + u") X"_s;
-    }
-    return parts.join(u" UNION ALL "_s);
+    // The year to date and its month from one pass over the year's lines: the month is the
+    // year's last part.
+    AccountBalances::Options o;
+    o.lineCondition = period(d, year, 1, month);
+    if (!branch.isEmpty())
+        o.lineCondition += u" AND FIS.SKODU = "_s + SqlDialect::quote(branch);
+    o.partCondition = u"FIS.TARIH >= "_s + d.dateLiteral(QDate(year, month, 1));
+    o.conditionNeedsHeads = true;
+    o.perHeadBranch = !branch.isEmpty();
+    o.onlyWithSums = true;
+    o.sums = AccountBalances::LiraSums;
+    return u"SELECT CASE WHEN X.PART = 0 THEN "_s + SqlDialect::quote(L("BU YIL BUGUNE KADAR")) +
+           u" ELSE "_s + SqlDialect::quote(L("BU AY")) +
+           u" END AS TUR, X.HESAPID AS HESAPID, X.KODU AS KODU, "_s +
+           (branch.isEmpty() ? u"''"_s : u"X.SKODU"_s) +
+           u" AS SKODU, X.ACIKLAMA AS ACIKLAMA, X.TBORC AS TBORC, X.TALACAK AS TALACAK, X.TBORCB "
+           "AS TBORCB, X.TALACAKB AS TALACAKB FROM ("_s +
+           AccountBalances::BalanceQuery(d, o) + u") X ORDER BY X.PART, X.KODU"_s +
+           (branch.isEmpty() ? QString() : u", X.SKODU"_s);
 }
 
 Results Results::Read(TSarvonaDB &db, const QString &sql)

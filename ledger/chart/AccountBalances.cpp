@@ -133,7 +133,9 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
     const bool perDay = !o.rateCurrency.isEmpty();
     const bool perMonth = !perDay && !o.monthDivisors.trimmed().isEmpty();
     const bool byBranch = o.perHeadBranch;
-    const bool heads = o.conditionNeedsHeads || perDay || perMonth || byBranch;
+    const bool parts = !o.partCondition.trimmed().isEmpty() && !perDay && !perMonth &&
+                       !o.dropBalanced && o.onlyWithSums;
+    const bool heads = o.conditionNeedsHeads || perDay || perMonth || byBranch || parts;
     const int sums = perMonth ? int(LiraSums) : (o.sums | LiraSums | (perDay ? CurrencySums : 0));
     const auto needed = [&](int pair) { return (sums & (1 << pair)) != 0; };
     // The branch column carried from one step to the next, and its grouping.
@@ -143,6 +145,16 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
     const auto branchGroup = [&](const QString &alias) {
         return byBranch ? u", "_s + alias + u"SKODU"_s : QString();
     };
+    // The same for the part, after the branch.
+    const auto part = [&](const QString &alias) {
+        return parts ? u", "_s + alias + u"PART AS PART"_s : QString();
+    };
+    const auto partGroup = [&](const QString &alias) {
+        return parts ? u", "_s + alias + u"PART"_s : QString();
+    };
+    // A line's part: 1 when it is in the smaller part too.
+    const QString lineInPart =
+        parts ? u"CASE WHEN "_s + bracketed(o.partCondition) + u" THEN 1 ELSE 0 END"_s : QString();
 
     // The per-account sums; with per-day rates, first per account and voucher day.
     const QString from = u"HESAPISL L"_s + (heads ? u" INNER JOIN FIS ON FIS.[COUNTER] = "
@@ -175,9 +187,11 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
             if (needed(i / 2))
                 summed << u"SUM(L.%1) AS %2"_s.arg(QLatin1String(kLineColumns[i]),
                                                    QLatin1String(kSums[i]));
-        perAccount = u"S AS (SELECT L.HESAPID AS HESAPID"_s + branch(u"FIS."_s) + u", "_s +
+        perAccount = u"S AS (SELECT L.HESAPID AS HESAPID"_s + branch(u"FIS."_s) +
+                     (parts ? u", "_s + lineInPart + u" AS P"_s : QString()) + u", "_s +
                      summed.join(u", "_s) + u" FROM "_s + from + where + u" GROUP BY L.HESAPID"_s +
-                     branchGroup(u"FIS."_s) + having(u"L."_s) + u"), "_s;
+                     branchGroup(u"FIS."_s) + (parts ? u", "_s + lineInPart : QString()) +
+                     having(u"L."_s) + u"), "_s;
     } else {
         QStringList daySums{u"SUM(L.BORC) AS BORC"_s, u"SUM(L.ALACAK) AS ALACAK"_s};
         summed << u"SUM(D.BORC) AS TBORC"_s << u"SUM(D.ALACAK) AS TALACAK"_s
@@ -231,25 +245,29 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
     // Handed to every ancestor: a leading part of the code that is a dotless top level or
     // ends where the code has a dot (CodeAndBelow); or kept by the account itself.
     const QString rolled =
-        o.rollUp
-            ? u"SELECT A.HESAPID AS HESAPID"_s + branch(u"E."_s) + u", "_s +
-                  prefixSums.join(u", "_s) + u" FROM E"_s + AncestorJoin(u"E.KODU"_s, u"A"_s) +
-                  u" GROUP BY A.HESAPID"_s + branchGroup(u"E."_s)
-            : u"SELECT E.HESAPID AS HESAPID"_s + branch(u"E."_s) + u", "_s +
-                  prefixSums.join(u", "_s) + u" FROM E GROUP BY E.HESAPID"_s + branchGroup(u"E."_s);
+        o.rollUp ? u"SELECT A.HESAPID AS HESAPID"_s + branch(u"E."_s) + part(u"E."_s) + u", "_s +
+                       prefixSums.join(u", "_s) + u" FROM E"_s + AncestorJoin(u"E.KODU"_s, u"A"_s) +
+                       u" GROUP BY A.HESAPID"_s + branchGroup(u"E."_s) + partGroup(u"E."_s)
+                 : u"SELECT E.HESAPID AS HESAPID"_s + branch(u"E."_s) + part(u"E."_s) + u", "_s +
+                       prefixSums.join(u", "_s) + u" FROM E GROUP BY E.HESAPID"_s +
+                       branchGroup(u"E."_s) + partGroup(u"E."_s);
     // Pieces are joined, not arg()-ed: conditions may hold "%" followed by a digit.
     return u"WITH RECURSIVE "_s + NumbersCte() + u", "_s + dayRates + perAccount +
            // with the code of the account, for the accounts whose lines count
            u"E AS (SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU"_s + branch(u"S."_s) +
-           u", "_s + carried.join(u", "_s) +
-           u" FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID WHERE "_s +
-           bracketed(o.summedAccounts) + u"), R AS ("_s + rolled +
+           (parts ? u", PARTS.K AS PART"_s : QString()) + u", "_s + carried.join(u", "_s) +
+           u" FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID"_s +
+           // the lines of the smaller part count in both
+           (parts ? u" INNER JOIN (SELECT 0 AS K UNION ALL SELECT 1) PARTS ON PARTS.K <= S.P"_s
+                  : QString()) +
+           u" WHERE "_s + bracketed(o.summedAccounts) + u"), R AS ("_s + rolled +
            u") SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, "_s +
            mkodu + u" AS MKODU, HESAP.MIKBIRIM AS MB, "_s + dt + u" AS DT, "_s +
            outer.join(u", "_s) + u", HESAP.DOVTURU AS DOVTURU, HESAP.SEVIYE AS SEVIYE"_s +
-           branch(u"R."_s) + u" FROM HESAP "_s + (o.onlyWithSums ? u"INNER"_s : u"LEFT"_s) +
+           branch(u"R."_s) + part(u"R."_s) + u" FROM HESAP "_s +
+           (o.onlyWithSums ? u"INNER"_s : u"LEFT"_s) +
            u" JOIN R ON R.HESAPID = HESAP.HESAPID WHERE "_s + bracketed(o.listedAccounts) +
-           u" ORDER BY HESAP.KODU"_s + branchGroup(u"R."_s);
+           u" ORDER BY HESAP.KODU"_s + branchGroup(u"R."_s) + partGroup(u"R."_s);
 }
 
 QString BalanceQuery(const SqlDialect &d, const QString &branchCode, const QString &listFilter)
