@@ -24,28 +24,39 @@ const Choice kChoices[9] = {{u"1-Bilanço Tablosu", "MTBilanco"},
 QString SumsQuery(const SqlDialect &d, const QString &branchCode, const QDate &from,
                   const QDate &to)
 {
-    // One pass over the lines up to the period's end: each account's sums before the period
-    // and within it (the flag O), then the chart's codes for those few rows. The lines before
-    // the period and those within it are exactly the lines dated up to its end (before its
-    // start, when the period is empty).
+    // One pass over the lines up to the period's end, each account's sums before the period
+    // and within it side by side (grouped by the account alone, so that the server sees how
+    // few groups there are and shares the pass among its workers), then each account twice
+    // (P.K 1 before, 0 within) under the chart's codes. The lines before the period and those
+    // within it are exactly the lines dated up to its end (before its start, when the period
+    // is empty).
     const QString start = d.dateLiteral(from);
     const QString lines =
         u" WHERE FIS.TARIH "_s + (from <= to ? u"<= "_s + d.dateLiteral(to) : u"< "_s + start) +
         (branchCode.isEmpty() ? QString() : u" AND FIS.SKODU="_s + SqlDialect::quote(branchCode));
-    const QString earlier = u"CASE WHEN FIS.TARIH < "_s + start + u" THEN 1 ELSE 0 END"_s;
+    const auto sumOf = [&](const char *column, const char *than) {
+        return u"SUM(CASE WHEN FIS.TARIH %1 %2 THEN L.%3 END)"_s.arg(QLatin1String(than), start,
+                                                                     QLatin1String(column));
+    };
+    const auto side = [](const char *before, const char *within) {
+        return u"SUM(CASE WHEN P.K = 1 THEN A.%1 ELSE A.%2 END)"_s.arg(QLatin1String(before),
+                                                                       QLatin1String(within));
+    };
+    const QString debit = side("OB", "B"), credit = side("OA", "A");
     const QString code = u"SUBSTR(HESAP.KODU, 1, 3)"_s;
     const QString key =
-        u"CASE WHEN A.O = 1 THEN "_s + d.concat({u"'O'"_s, code}) + u" ELSE "_s + code + u" END"_s;
+        u"CASE WHEN P.K = 1 THEN "_s + d.concat({u"'O'"_s, code}) + u" ELSE "_s + code + u" END"_s;
     return u"SELECT HKODU, SUM(TBORC) AS BORC, SUM(TALACAK) AS ALACAK, SUM(TBORCB) AS BORCB, "
            "SUM(TALACAKB) AS ALACAKB FROM (SELECT "_s +
+           key + u" AS HKODU, "_s + debit + u" AS TBORC, "_s + credit + u" AS TALACAK, "_s + debit +
+           u" - "_s + credit + u" AS TBORCB, "_s + credit + u" - "_s + debit +
+           u" AS TALACAKB FROM (SELECT L.HESAPID AS HESAPID, "_s + sumOf("BORC", "<") +
+           u" AS OB, "_s + sumOf("ALACAK", "<") + u" AS OA, "_s + sumOf("BORC", ">=") +
+           u" AS B, "_s + sumOf("ALACAK", ">=") +
+           u" AS A FROM HESAPISL L INNER JOIN FIS ON L.FISCOUNTER = FIS.[COUNTER]"_s + lines +
+           u" GROUP BY L.HESAPID) A INNER JOIN HESAP ON HESAP.HESAPID = A.HESAPID CROSS JOIN "
+           "(SELECT 0 AS K UNION ALL SELECT 1) P GROUP BY "_s +
            key +
-           u" AS HKODU, SUM(A.B) AS TBORC, SUM(A.A) AS TALACAK, SUM(A.B) - SUM(A.A) AS TBORCB, "
-           "SUM(A.A) - SUM(A.B) AS TALACAKB FROM (SELECT L.HESAPID AS HESAPID, "_s +
-           earlier +
-           u" AS O, SUM(L.BORC) AS B, SUM(L.ALACAK) AS A FROM HESAPISL L INNER JOIN FIS ON "
-           "L.FISCOUNTER = FIS.[COUNTER]"_s +
-           lines + u" GROUP BY L.HESAPID, "_s + earlier +
-           u") A INNER JOIN HESAP ON HESAP.HESAPID = A.HESAPID GROUP BY "_s + key +
            u" UNION ALL SELECT KODU, 0, 0, 0, 0 FROM HESAP WHERE LENGTH(KODU) = 3"
            " UNION ALL SELECT "_s +
            d.concat({u"'O'"_s, u"KODU"_s}) +
