@@ -152,9 +152,10 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
     const auto partGroup = [&](const QString &alias) {
         return parts ? u", "_s + alias + u"PART"_s : QString();
     };
-    // A line's part: 1 when it is in the smaller part too.
-    const QString lineInPart =
-        parts ? u"CASE WHEN "_s + bracketed(o.partCondition) + u" THEN 1 ELSE 0 END"_s : QString();
+    // The smaller part's sums beside the others (P and the sum's name), and the number of its
+    // lines (PN): grouped by the account alone, so that the server knows how few groups
+    // there are and shares the pass among its workers.
+    const QString inPart = u"CASE WHEN "_s + bracketed(o.partCondition) + u" THEN "_s;
 
     // The per-account sums; with per-day rates, first per account and voucher day.
     const QString from = u"HESAPISL L"_s + (heads ? u" INNER JOIN FIS ON FIS.[COUNTER] = "
@@ -187,11 +188,16 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
             if (needed(i / 2))
                 summed << u"SUM(L.%1) AS %2"_s.arg(QLatin1String(kLineColumns[i]),
                                                    QLatin1String(kSums[i]));
-        perAccount = u"S AS (SELECT L.HESAPID AS HESAPID"_s + branch(u"FIS."_s) +
-                     (parts ? u", "_s + lineInPart + u" AS P"_s : QString()) + u", "_s +
+        if (parts) {
+            for (int i = 0; i < 6; ++i)
+                if (needed(i / 2))
+                    summed << u"SUM("_s + inPart + u"L."_s + QLatin1String(kLineColumns[i]) +
+                                  u" END) AS P"_s + QLatin1String(kSums[i]);
+            summed << u"SUM("_s + inPart + u"1 ELSE 0 END) AS PN"_s;
+        }
+        perAccount = u"S AS (SELECT L.HESAPID AS HESAPID"_s + branch(u"FIS."_s) + u", "_s +
                      summed.join(u", "_s) + u" FROM "_s + from + where + u" GROUP BY L.HESAPID"_s +
-                     branchGroup(u"FIS."_s) + (parts ? u", "_s + lineInPart : QString()) +
-                     having(u"L."_s) + u"), "_s;
+                     branchGroup(u"FIS."_s) + having(u"L."_s) + u"), "_s;
     } else {
         QStringList daySums{u"SUM(L.BORC) AS BORC"_s, u"SUM(L.ALACAK) AS ALACAK"_s};
         summed << u"SUM(D.BORC) AS TBORC"_s << u"SUM(D.ALACAK) AS TALACAK"_s
@@ -218,7 +224,8 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
         if (!needed(i / 2))
             continue;
         const QString sum = QLatin1String(kSums[i]);
-        carried << u"S.%1 AS %1"_s.arg(sum);
+        carried << (parts ? u"CASE WHEN PARTS.K = 1 THEN S.P%1 ELSE S.%1 END AS %1"_s.arg(sum)
+                          : u"S.%1 AS %1"_s.arg(sum));
         prefixSums << u"SUM(E.%1) AS %1"_s.arg(sum);
     }
     for (int pair = 0; pair < 3; ++pair) {
@@ -258,7 +265,8 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
            (parts ? u", PARTS.K AS PART"_s : QString()) + u", "_s + carried.join(u", "_s) +
            u" FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID"_s +
            // the lines of the smaller part count in both
-           (parts ? u" INNER JOIN (SELECT 0 AS K UNION ALL SELECT 1) PARTS ON PARTS.K <= S.P"_s
+           (parts ? u" INNER JOIN (SELECT 0 AS K UNION ALL SELECT 1) PARTS ON PARTS.K = 0 OR "
+                    "S.PN > 0"_s
                   : QString()) +
            u" WHERE "_s + bracketed(o.summedAccounts) + u"), R AS ("_s + rolled +
            u") SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, "_s +
