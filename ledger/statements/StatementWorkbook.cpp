@@ -25,38 +25,51 @@ QString SumsQuery(const SqlDialect &d, const QString &branchCode, const QDate &f
                   const QDate &to)
 {
     // One pass over the lines up to the period's end, each account's sums before the period
-    // and within it side by side (grouped by the account alone, so that the server sees how
-    // few groups there are and shares the pass among its workers), then each account twice
-    // (P.K 1 before, 0 within) under the chart's codes. The lines before the period and those
-    // within it are exactly the lines dated up to its end (before its start, when the period
-    // is empty).
+    // (O 1) and within it (O 0), then those few rows under the chart's codes. The lines
+    // before the period and those within it are exactly the lines dated up to its end
+    // (before its start, when the period is empty).
     const QString start = d.dateLiteral(from);
     const QString lines =
-        u" WHERE FIS.TARIH "_s + (from <= to ? u"<= "_s + d.dateLiteral(to) : u"< "_s + start) +
+        u" FROM HESAPISL L INNER JOIN FIS ON L.FISCOUNTER = FIS.[COUNTER] WHERE FIS.TARIH "_s +
+        (from <= to ? u"<= "_s + d.dateLiteral(to) : u"< "_s + start) +
         (branchCode.isEmpty() ? QString() : u" AND FIS.SKODU="_s + SqlDialect::quote(branchCode));
-    const auto sumOf = [&](const char *column, const char *than) {
-        return u"SUM(CASE WHEN FIS.TARIH %1 %2 THEN L.%3 END)"_s.arg(QLatin1String(than), start,
-                                                                     QLatin1String(column));
-    };
-    const auto side = [](const char *before, const char *within) {
-        return u"SUM(CASE WHEN P.K = 1 THEN A.%1 ELSE A.%2 END)"_s.arg(QLatin1String(before),
-                                                                       QLatin1String(within));
-    };
-    const QString debit = side("OB", "B"), credit = side("OA", "A");
+    const QString before = u"FIS.TARIH < "_s + start;
+    QString perAccount, debit, credit;
+    if (!d.isServer()) {
+        // The file kind sorts the lines for the grouping: by the account and the flag, the
+        // rows it sorts the narrowest.
+        const QString flag = u"CASE WHEN "_s + before + u" THEN 1 ELSE 0 END"_s;
+        perAccount = u"SELECT L.HESAPID AS HESAPID, "_s + flag +
+                     u" AS O, SUM(L.BORC) AS B, SUM(L.ALACAK) AS A"_s + lines +
+                     u" GROUP BY L.HESAPID, "_s + flag + u") A"_s;
+        debit = u"SUM(A.B)"_s;
+        credit = u"SUM(A.A)"_s;
+    } else {
+        // The server hashes the groups: grouped by the account alone, so that it sees how few
+        // they are and shares the pass among its workers, the two sets side by side and each
+        // account then taken twice (P.K).
+        const auto sumOf = [&](const char *column, const QString &when) {
+            return u"SUM(CASE WHEN "_s + when + u" THEN L."_s + QLatin1String(column) + u" END)"_s;
+        };
+        const QString within = u"FIS.TARIH >= "_s + start;
+        perAccount =
+            u"SELECT L.HESAPID AS HESAPID, "_s + sumOf("BORC", before) + u" AS OB, "_s +
+            sumOf("ALACAK", before) + u" AS OA, "_s + sumOf("BORC", within) + u" AS B, "_s +
+            sumOf("ALACAK", within) + u" AS A"_s + lines +
+            u" GROUP BY L.HESAPID) A CROSS JOIN (SELECT 0 AS O UNION ALL SELECT 1 AS O) P"_s;
+        debit = u"SUM(CASE WHEN P.O = 1 THEN A.OB ELSE A.B END)"_s;
+        credit = u"SUM(CASE WHEN P.O = 1 THEN A.OA ELSE A.A END)"_s;
+    }
+    const QString flagOf = d.isServer() ? u"P.O"_s : u"A.O"_s;
     const QString code = u"SUBSTR(HESAP.KODU, 1, 3)"_s;
-    const QString key =
-        u"CASE WHEN P.K = 1 THEN "_s + d.concat({u"'O'"_s, code}) + u" ELSE "_s + code + u" END"_s;
+    const QString key = u"CASE WHEN "_s + flagOf + u" = 1 THEN "_s + d.concat({u"'O'"_s, code}) +
+                        u" ELSE "_s + code + u" END"_s;
     return u"SELECT HKODU, SUM(TBORC) AS BORC, SUM(TALACAK) AS ALACAK, SUM(TBORCB) AS BORCB, "
            "SUM(TALACAKB) AS ALACAKB FROM (SELECT "_s +
            key + u" AS HKODU, "_s + debit + u" AS TBORC, "_s + credit + u" AS TALACAK, "_s + debit +
            u" - "_s + credit + u" AS TBORCB, "_s + credit + u" - "_s + debit +
-           u" AS TALACAKB FROM (SELECT L.HESAPID AS HESAPID, "_s + sumOf("BORC", "<") +
-           u" AS OB, "_s + sumOf("ALACAK", "<") + u" AS OA, "_s + sumOf("BORC", ">=") +
-           u" AS B, "_s + sumOf("ALACAK", ">=") +
-           u" AS A FROM HESAPISL L INNER JOIN FIS ON L.FISCOUNTER = FIS.[COUNTER]"_s + lines +
-           u" GROUP BY L.HESAPID) A INNER JOIN HESAP ON HESAP.HESAPID = A.HESAPID CROSS JOIN "
-           "(SELECT 0 AS K UNION ALL SELECT 1) P GROUP BY "_s +
-           key +
+           u" AS TALACAKB FROM ("_s + perAccount +
+           u" INNER JOIN HESAP ON HESAP.HESAPID = A.HESAPID GROUP BY "_s + key +
            u" UNION ALL SELECT KODU, 0, 0, 0, 0 FROM HESAP WHERE LENGTH(KODU) = 3"
            " UNION ALL SELECT "_s +
            d.concat({u"'O'"_s, u"KODU"_s}) +
