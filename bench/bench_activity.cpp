@@ -4,6 +4,8 @@
 // 200,000 vouchers over one year, of two branches by turns; 20 ledger accounts each hold 99
 // sub-accounts.
 #include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <cstdio>
 
 #include "AllSubsystems.h"
@@ -68,6 +70,16 @@ void run(DbKind kind)
         sdm.DB.exec(u"ANALYZE"_s);
     const QString branch = Activity::BranchTrialQuery(sdm.Dialect(), 6, 2008, u"01"_s);
     const QString all = Activity::BranchTrialQuery(sdm.Dialect(), 6, 2008, QString());
+    // OMK_BENCH_TRACE=1 lists the plans of the two statements.
+    if (qEnvironmentVariableIntValue("OMK_BENCH_TRACE") == 1) {
+        for (const QString &sql : {branch, all}) {
+            QSqlQuery q = sdm.DB.exec((kind == DbKind::File ? u"EXPLAIN QUERY PLAN "_s
+                                                            : u"EXPLAIN ANALYZE "_s) +
+                                      sql);
+            while (q.next())
+                std::printf("  %s\n", qPrintable(q.value(q.record().count() - 1).toString()));
+        }
+    }
     int branchRows = 0, allRows = 0, bareRows = 0;
     const qint64 oneBranch = best(3, [&] { branchRows = rowsOf(sdm, branch); });
     const qint64 allBranches = best(3, [&] { allRows = rowsOf(sdm, all); });

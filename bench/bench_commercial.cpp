@@ -146,6 +146,26 @@ void run(DbKind kind)
                     "+ (SELECT SUM(ALACAK) - SUM(BORC) FROM CARIISL WHERE CARIID2 = %1)"_s.arg(a))
             .toDouble();
     });
+    // The same sources the helper reads for an account (both sides of the movements, the
+    // invoices that are not cancelled, both sides of the cheque slips, the self-employment
+    // receipts), each summed bare through its account's index: the same work as the helper.
+    double sameBalance = 0;
+    const double same = tenAccounts(sameBalance, [&](int a) {
+        return db
+            .scalar(u"SELECT (SELECT COALESCE(SUM(BORC) - SUM(ALACAK), 0) FROM CARIISL WHERE "
+                    "CARIID = %1) + (SELECT COALESCE(SUM(ALACAK) - SUM(BORC), 0) FROM CARIISL "
+                    "WHERE CARIID2 = %1) + (SELECT COALESCE(SUM(CASE WHEN TUR = 1 THEN -GTOPLAM "
+                    "ELSE GTOPLAM END), 0) FROM FATURA WHERE CARIID = %1 AND FIPTAL = 0) + "
+                    "(SELECT COALESCE(SUM(CASE WHEN TIP IN ('CIKIS','TAHSI') THEN TOPLAM ELSE "
+                    "-TOPLAM END), 0) FROM CEKBORDRO WHERE CARIID = %1) + (SELECT "
+                    "COALESCE(SUM(CASE WHEN TIP IN ('CIKIS','TAHSI') THEN -TOPLAM ELSE TOPLAM "
+                    "END), 0) FROM CEKBORDRO WHERE CARIID2 = %1) - (SELECT "
+                    "COALESCE(SUM(ALINANTOPLAM), 0) FROM SMMAKBUZ WHERE CARIID = %1)"_s.arg(a))
+            .toDouble();
+    });
+    std::printf("%s: balance of 10 accounts from the helper's sources, bare: %.2f ms; "
+                "helper/same sources %.2f (%.2f = %.2f)\n",
+                name, same, helper / same, sameBalance, helperBalance);
     std::printf("%s: balance of 10 accounts over %d movements and %d invoices: helper %.2f ms, "
                 "the whole view %.2f ms, bare SUM of CARIISL %.2f ms, both sides of CARIISL "
                 "%.2f ms; helper/bare %.2f, view/bare %.2f, helper/both sides %.2f (%.2f = %.2f; "
@@ -156,6 +176,8 @@ void run(DbKind kind)
                              BenchTiming::ratio(helper, bare));
     BenchTiming::reportRatio(kind, u"balance helper / both sides bare"_s,
                              BenchTiming::ratio(helper, both));
+    BenchTiming::reportRatio(kind, u"balance helper / its sources bare"_s,
+                             BenchTiming::ratio(helper, same));
 
     // One card in one warehouse: the sum of the sources (the remaining-quantity label's
     // statement) and the view, against the invoice lines with their heads.

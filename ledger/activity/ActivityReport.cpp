@@ -304,29 +304,38 @@ QString ZeroEuroRow(SqlConnection &db, const ActivityChoice &c)
 
 QString BranchTrialQuery(const SqlDialect &d, int month, int year, const QString &branch)
 {
-    const struct
-    {
-        const char *tur;
-        int first;
-    } sets[] = {{"BU YIL BUGUNE KADAR", 1}, {"BU AY", month}};
-    QStringList parts;
-    for (const auto &s : sets) {
+    const QString ytd = SqlDialect::quote(L("BU YIL BUGUNE KADAR"));
+    const QString inMonth = SqlDialect::quote(L("BU AY"));
+    const auto options = [&](int first) {
         AccountBalances::Options o;
-        o.lineCondition = period(d, year, s.first, month);
+        o.lineCondition = period(d, year, first, month);
         if (!branch.isEmpty())
             o.lineCondition += u" AND FIS.SKODU = "_s + SqlDialect::quote(branch);
         o.conditionNeedsHeads = true;
         o.perHeadBranch = !branch.isEmpty();
         o.onlyWithSums = true;
         o.sums = AccountBalances::LiraSums;
-        parts << u"SELECT "_s + SqlDialect::quote(L(s.tur)) +
-                     u" AS TUR, X.HESAPID AS HESAPID, X.KODU AS KODU, "_s +
-                     (branch.isEmpty() ? u"''"_s : u"X.SKODU"_s) +
-                     u" AS SKODU, X.ACIKLAMA AS ACIKLAMA, X.TBORC AS TBORC, X.TALACAK AS "
-                     "TALACAK, X.TBORCB AS TBORCB, X.TALACAKB AS TALACAKB FROM ("_s +
-                     AccountBalances::BalanceQuery(d, o) + u") X"_s;
+        return o;
+    };
+    const auto rows = [&](const QString &set, const AccountBalances::Options &o) {
+        return u"SELECT "_s + set + u" AS TUR, X.HESAPID AS HESAPID, X.KODU AS KODU, "_s +
+               (branch.isEmpty() ? u"''"_s : u"X.SKODU"_s) +
+               u" AS SKODU, X.ACIKLAMA AS ACIKLAMA, X.TBORC AS TBORC, X.TALACAK AS TALACAK, "
+               "X.TBORCB AS TBORCB, X.TALACAKB AS TALACAKB FROM ("_s +
+               AccountBalances::BalanceQuery(d, o) + u") X"_s;
+    };
+    if (!d.isServer()) {
+        // The file kind reads the heads of a date range by their index and only their lines:
+        // the month's own pass costs its lines alone, less than more sums in every line of
+        // the year.
+        return rows(ytd, options(1)) + u" UNION ALL "_s + rows(inMonth, options(month));
     }
-    return parts.join(u" UNION ALL "_s);
+    // The server scans the whole line table for either set: the year to date and its month
+    // from one pass, the month being the year's last part.
+    AccountBalances::Options o = options(1);
+    o.partCondition = u"FIS.TARIH >= "_s + d.dateLiteral(QDate(year, month, 1));
+    return rows(u"CASE WHEN X.PART = 0 THEN "_s + ytd + u" ELSE "_s + inMonth + u" END"_s, o) +
+           u" ORDER BY X.PART, X.KODU"_s + (branch.isEmpty() ? QString() : u", X.SKODU"_s);
 }
 
 Results Results::Read(TSarvonaDB &db, const QString &sql)

@@ -137,7 +137,9 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
     const bool perDay = !o.rateCurrency.isEmpty();
     const bool perMonth = !perDay && !o.monthDivisors.trimmed().isEmpty();
     const bool byBranch = o.perHeadBranch;
-    const bool heads = o.conditionNeedsHeads || perDay || perMonth || byBranch;
+    const bool parts = !o.partCondition.trimmed().isEmpty() && !perDay && !perMonth &&
+                       !o.dropBalanced && o.onlyWithSums;
+    const bool heads = o.conditionNeedsHeads || perDay || perMonth || byBranch || parts;
     const int sums = perMonth ? int(LiraSums) : (o.sums | LiraSums | (perDay ? CurrencySums : 0));
     const auto needed = [&](int pair) { return (sums & (1 << pair)) != 0; };
     // The branch column carried from one step to the next, and its grouping.
@@ -147,6 +149,17 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
     const auto branchGroup = [&](const QString &alias) {
         return byBranch ? u", "_s + alias + u"SKODU"_s : QString();
     };
+    // The same for the part, after the branch.
+    const auto part = [&](const QString &alias) {
+        return parts ? u", "_s + alias + u"PART AS PART"_s : QString();
+    };
+    const auto partGroup = [&](const QString &alias) {
+        return parts ? u", "_s + alias + u"PART"_s : QString();
+    };
+    // The smaller part's sums beside the others (P and the sum's name), and the number of its
+    // lines (PN): grouped by the account alone, so that the server knows how few groups
+    // there are and shares the pass among its workers.
+    const QString inPart = u"CASE WHEN "_s + bracketed(o.partCondition) + u" THEN "_s;
 
     // The per-account sums; with per-day rates, first per account and voucher day.
     const QString from = u"HESAPISL L"_s + (heads ? u" INNER JOIN FIS ON FIS.[COUNTER] = "
@@ -179,6 +192,13 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
             if (needed(i / 2))
                 summed << u"SUM(L.%1) AS %2"_s.arg(QLatin1String(kLineColumns[i]),
                                                    QLatin1String(kSums[i]));
+        if (parts) {
+            for (int i = 0; i < 6; ++i)
+                if (needed(i / 2))
+                    summed << u"SUM("_s + inPart + u"L."_s + QLatin1String(kLineColumns[i]) +
+                                  u" END) AS P"_s + QLatin1String(kSums[i]);
+            summed << u"SUM("_s + inPart + u"1 ELSE 0 END) AS PN"_s;
+        }
         perAccount = u"S AS (SELECT L.HESAPID AS HESAPID"_s + branch(u"FIS."_s) + u", "_s +
                      summed.join(u", "_s) + u" FROM "_s + from + where + u" GROUP BY L.HESAPID"_s +
                      branchGroup(u"FIS."_s) + having(u"L."_s) + u"), "_s;
@@ -208,7 +228,8 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
         if (!needed(i / 2))
             continue;
         const QString sum = QLatin1String(kSums[i]);
-        carried << u"S.%1 AS %1"_s.arg(sum);
+        carried << (parts ? u"CASE WHEN PARTS.K = 1 THEN S.P%1 ELSE S.%1 END AS %1"_s.arg(sum)
+                          : u"S.%1 AS %1"_s.arg(sum));
         prefixSums << u"SUM(E.%1) AS %1"_s.arg(sum);
     }
     for (int pair = 0; pair < 3; ++pair) {
@@ -244,25 +265,32 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
                           "1) IN ('.', ''))"_s;
     const QString rolled =
         o.rollUp
-            ? u"SELECT A.HESAPID AS HESAPID"_s + branch(u"E."_s) + u", "_s +
+            ? u"SELECT A.HESAPID AS HESAPID"_s + branch(u"E."_s) + part(u"E."_s) + u", "_s +
                   prefixSums.join(u", "_s) +
                   u" FROM HESAP A CROSS JOIN HESAP D CROSS JOIN E WHERE "_s + below +
-                  u" AND E.HESAPID = D.HESAPID GROUP BY A.HESAPID"_s + branchGroup(u"E."_s)
-            : u"SELECT E.HESAPID AS HESAPID"_s + branch(u"E."_s) + u", "_s +
-                  prefixSums.join(u", "_s) + u" FROM E GROUP BY E.HESAPID"_s + branchGroup(u"E."_s);
+                  u" AND E.HESAPID = D.HESAPID GROUP BY A.HESAPID"_s + branchGroup(u"E."_s) +
+                  partGroup(u"E."_s)
+            : u"SELECT E.HESAPID AS HESAPID"_s + branch(u"E."_s) + part(u"E."_s) + u", "_s +
+                  prefixSums.join(u", "_s) + u" FROM E GROUP BY E.HESAPID"_s +
+                  branchGroup(u"E."_s) + partGroup(u"E."_s);
     // Pieces are joined, not arg()-ed: conditions may hold "%" followed by a digit.
     return u"WITH RECURSIVE "_s + dayRates + perAccount +
            // with the code of the account, for the accounts whose lines count
            u"E AS (SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU"_s + branch(u"S."_s) +
-           u", "_s + carried.join(u", "_s) +
-           u" FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID WHERE "_s +
-           bracketed(o.summedAccounts) + u"), R AS ("_s + rolled +
+           (parts ? u", PARTS.K AS PART"_s : QString()) + u", "_s + carried.join(u", "_s) +
+           u" FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID"_s +
+           // the lines of the smaller part count in both
+           (parts ? u" INNER JOIN (SELECT 0 AS K UNION ALL SELECT 1) PARTS ON PARTS.K = 0 OR "
+                    "S.PN > 0"_s
+                  : QString()) +
+           u" WHERE "_s + bracketed(o.summedAccounts) + u"), R AS ("_s + rolled +
            u") SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, "_s +
            mkodu + u" AS MKODU, HESAP.MIKBIRIM AS MB, "_s + dt + u" AS DT, "_s +
            outer.join(u", "_s) + u", HESAP.DOVTURU AS DOVTURU, HESAP.SEVIYE AS SEVIYE"_s +
-           branch(u"R."_s) + u" FROM HESAP "_s + (o.onlyWithSums ? u"INNER"_s : u"LEFT"_s) +
+           branch(u"R."_s) + part(u"R."_s) + u" FROM HESAP "_s +
+           (o.onlyWithSums ? u"INNER"_s : u"LEFT"_s) +
            u" JOIN R ON R.HESAPID = HESAP.HESAPID WHERE "_s + bracketed(o.listedAccounts) +
-           u" ORDER BY HESAP.KODU"_s + branchGroup(u"R."_s);
+           u" ORDER BY HESAP.KODU"_s + branchGroup(u"R."_s) + partGroup(u"R."_s);
 }
 
 QString BalanceQuery(const SqlDialect &d, const QString &branchCode, const QString &listFilter)

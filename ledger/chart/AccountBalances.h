@@ -61,6 +61,12 @@ struct Options
     // the column SKODU after the others; an account is listed once per branch it has lines
     // of.
     bool perHeadBranch = false;
+    // Two parts of the sums from one pass over the lines, as the column PART after the
+    // others (after SKODU): 0 over every line the conditions pass, 1 over those of them that
+    // also pass this condition (on L and FIS, e.g. a last month of the period); an account is
+    // listed once per part it has sums in. Only with onlyWithSums, and neither with the
+    // per-day rates, the month divisors nor dropBalanced.
+    QString partCondition;
     // The lira sums of each month of the voucher date divided by that month's divisor:
     // a SELECT giving YIL, AY, SUBEKODU and DIV, matched on the year and month of the
     // voucher date and the account's own branch (HESAP.SKODU). A month without its divisor

@@ -11,6 +11,7 @@
 #include "TFSDM.h"
 #include "books/BookSql.h"
 #include "db/DbError.h"
+#include "db/WriteBatch.h"
 #include "dm/VoucherWriter.h"
 #include "money/Money.h"
 
@@ -194,10 +195,13 @@ void Temporary::Prepare(TSarvonaDB &db, const QString &branch, const QDate &from
             amounts.append({r.value(0).toLongLong(), r.value(3).toString().trimmed(), a});
         }
     }
+    // The rows' writes go along together (on the server one round trip with the group sums
+    // read next, not one a row).
+    WriteBatch batch(db);
     const QString setRow = u"UPDATE GECICIDONEM SET BTUTAR = ?, ATUTAR = ? WHERE DONEMID = ?"_s;
     for (const Amount &a : amounts)
-        db.exec(setRow,
-                {a.side == "B"_L1 ? a.amount : 0.0, a.side == "A"_L1 ? a.amount : 0.0, a.id});
+        batch.writeAgain(
+            setRow, {a.side == "B"_L1 ? a.amount : 0.0, a.side == "A"_L1 ? a.amount : 0.0, a.id});
 
     // The balancing rows: the group's net (their own amounts are 0 by now).
     struct Group
@@ -224,8 +228,10 @@ void Temporary::Prepare(TSarvonaDB &db, const QString &branch, const QDate &from
         // whole number on the server and lose its cents.
         const QString rows = u" WHERE SKODU = "_s + b + u" AND "_s + group +
                              u" AND COALESCE(MIZAN, '') <> 'M' AND BA = "_s;
-        db.exec(u"UPDATE GECICIDONEM SET BTUTAR = ?, ATUTAR = 0"_s + rows + u"'B'"_s, {g.amount});
-        db.exec(u"UPDATE GECICIDONEM SET ATUTAR = ?, BTUTAR = 0"_s + rows + u"'A'"_s, {g.amount});
+        batch.writeAgain(u"UPDATE GECICIDONEM SET BTUTAR = ?, ATUTAR = 0"_s + rows + u"'B'"_s,
+                         {g.amount});
+        batch.writeAgain(u"UPDATE GECICIDONEM SET ATUTAR = ?, BTUTAR = 0"_s + rows + u"'A'"_s,
+                         {g.amount});
     }
     tx.commit();
 }

@@ -7,6 +7,7 @@
 #include "data/TDDSet.h"
 #include "data/TSarvonaDB.h"
 #include "db/SqlDialect.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -227,14 +228,16 @@ Totals Compute(TSarvonaDB &db, int no, const QHash<QString, Balance> &balances,
     }
 
     const QVariant empty(QMetaType(QMetaType::Double));
+    // The rows' writes go along together, on the server with the commit in one round trip.
     DbTransaction tx(db);
-    db.exec(u"UPDATE MTBLSTR SET CARIDONEM = NULL, CARIDONEMB = NULL WHERE [NO] = ?"_s, {no});
+    WriteBatch batch(db);
+    batch.write(u"UPDATE MTBLSTR SET CARIDONEM = NULL, CARIDONEMB = NULL WHERE [NO] = ?"_s, {no});
     for (const Row &r : std::as_const(rows)) {
         if (!r.side[0].hasValue && !r.side[1].hasValue)
             continue;
-        db.exec(u"UPDATE MTBLSTR SET CARIDONEM = ?, CARIDONEMB = ? WHERE MTBLSTRID = ?"_s,
-                {r.side[0].hasValue ? QVariant(r.side[0].value) : empty,
-                 r.side[1].hasValue ? QVariant(r.side[1].value) : empty, r.id});
+        batch.writeAgain(u"UPDATE MTBLSTR SET CARIDONEM = ?, CARIDONEMB = ? WHERE MTBLSTRID = ?"_s,
+                         {r.side[0].hasValue ? QVariant(r.side[0].value) : empty,
+                          r.side[1].hasValue ? QVariant(r.side[1].value) : empty, r.id});
     }
     tx.commit();
     return t;

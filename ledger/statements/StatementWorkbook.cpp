@@ -24,26 +24,55 @@ const Choice kChoices[9] = {{u"1-Bilanço Tablosu", "MTBilanco"},
 QString SumsQuery(const SqlDialect &d, const QString &branchCode, const QDate &from,
                   const QDate &to)
 {
-    const QString branch =
-        branchCode.isEmpty() ? u" "_s : u" AND FIS.SKODU="_s + SqlDialect::quote(branchCode);
-    const QString period = u" AND (FIS.TARIH BETWEEN "_s + d.dateLiteral(from) + u" AND "_s +
-                           d.dateLiteral(to) + u") "_s;
-    const QString earlier = u" AND FIS.TARIH < "_s + d.dateLiteral(from);
+    // One pass over the lines up to the period's end, each account's sums before the period
+    // (O 1) and within it (O 0), then those few rows under the chart's codes. The lines
+    // before the period and those within it are exactly the lines dated up to its end
+    // (before its start, when the period is empty).
+    const QString start = d.dateLiteral(from);
+    const QString lines =
+        u" FROM HESAPISL L INNER JOIN FIS ON L.FISCOUNTER = FIS.[COUNTER] WHERE FIS.TARIH "_s +
+        (from <= to ? u"<= "_s + d.dateLiteral(to) : u"< "_s + start) +
+        (branchCode.isEmpty() ? QString() : u" AND FIS.SKODU="_s + SqlDialect::quote(branchCode));
+    const QString before = u"FIS.TARIH < "_s + start;
+    QString perAccount, debit, credit;
+    if (!d.isServer()) {
+        // The file kind sorts the lines for the grouping: by the account and the flag, the
+        // rows it sorts the narrowest.
+        const QString flag = u"CASE WHEN "_s + before + u" THEN 1 ELSE 0 END"_s;
+        perAccount = u"SELECT L.HESAPID AS HESAPID, "_s + flag +
+                     u" AS O, SUM(L.BORC) AS B, SUM(L.ALACAK) AS A"_s + lines +
+                     u" GROUP BY L.HESAPID, "_s + flag + u") A"_s;
+        debit = u"SUM(A.B)"_s;
+        credit = u"SUM(A.A)"_s;
+    } else {
+        // The server hashes the groups: grouped by the account alone, so that it sees how few
+        // they are and shares the pass among its workers, the two sets side by side and each
+        // account then taken twice (P.K).
+        const auto sumOf = [&](const char *column, const QString &when) {
+            return u"SUM(CASE WHEN "_s + when + u" THEN L."_s + QLatin1String(column) + u" END)"_s;
+        };
+        const QString within = u"FIS.TARIH >= "_s + start;
+        perAccount =
+            u"SELECT L.HESAPID AS HESAPID, "_s + sumOf("BORC", before) + u" AS OB, "_s +
+            sumOf("ALACAK", before) + u" AS OA, "_s + sumOf("BORC", within) + u" AS B, "_s +
+            sumOf("ALACAK", within) + u" AS A"_s + lines +
+            u" GROUP BY L.HESAPID) A CROSS JOIN (SELECT 0 AS O UNION ALL SELECT 1 AS O) P"_s;
+        debit = u"SUM(CASE WHEN P.O = 1 THEN A.OB ELSE A.B END)"_s;
+        credit = u"SUM(CASE WHEN P.O = 1 THEN A.OA ELSE A.A END)"_s;
+    }
+    const QString flagOf = d.isServer() ? u"P.O"_s : u"A.O"_s;
     const QString code = u"SUBSTR(HESAP.KODU, 1, 3)"_s;
-    const QString before = d.concat({u"'O'"_s, code});
-    // The lines join the chart by the account id (the line table holds no code).
-    const QString sums = u" SUM(L.BORC) AS TBORC, SUM(L.ALACAK) AS TALACAK, "
-                         "SUM(L.BORC) - SUM(L.ALACAK) AS TBORCB, "
-                         "SUM(L.ALACAK) - SUM(L.BORC) AS TALACAKB"
-                         " FROM HESAPISL L INNER JOIN HESAP ON L.HESAPID = HESAP.HESAPID"
-                         " INNER JOIN FIS ON L.FISCOUNTER = FIS.[COUNTER] WHERE 1=1 "_s;
+    const QString key = u"CASE WHEN "_s + flagOf + u" = 1 THEN "_s + d.concat({u"'O'"_s, code}) +
+                        u" ELSE "_s + code + u" END"_s;
     return u"SELECT HKODU, SUM(TBORC) AS BORC, SUM(TALACAK) AS ALACAK, SUM(TBORCB) AS BORCB, "
            "SUM(TALACAKB) AS ALACAKB FROM (SELECT "_s +
-           code + u" AS HKODU,"_s + sums + branch + period + u" GROUP BY "_s + code +
+           key + u" AS HKODU, "_s + debit + u" AS TBORC, "_s + credit + u" AS TALACAK, "_s + debit +
+           u" - "_s + credit + u" AS TBORCB, "_s + credit + u" - "_s + debit +
+           u" AS TALACAKB FROM ("_s + perAccount +
+           u" INNER JOIN HESAP ON HESAP.HESAPID = A.HESAPID GROUP BY "_s + key +
            u" UNION ALL SELECT KODU, 0, 0, 0, 0 FROM HESAP WHERE LENGTH(KODU) = 3"
            " UNION ALL SELECT "_s +
-           before + u" AS HKODU,"_s + sums + branch + earlier + u" GROUP BY "_s + before +
-           u" UNION ALL SELECT "_s + d.concat({u"'O'"_s, u"KODU"_s}) +
+           d.concat({u"'O'"_s, u"KODU"_s}) +
            u", 0, 0, 0, 0 FROM HESAP WHERE LENGTH(KODU) = 3) TBL2 GROUP BY HKODU "
            "ORDER BY HKODU"_s;
 }

@@ -22,6 +22,7 @@
 #include "LedgerForms.h"
 #include "UserInput.h"
 #include "activity/TFGelirGider.h"
+#include "activity/ActivityReport.h"
 #include "activity/TFGelirGider2.h"
 #include "books/BookWidgets.h"
 #include "text/WorkstationLocale.h"
@@ -179,6 +180,8 @@ private slots:
     void trialWorkbook();
     void trialChecks_data();
     void trialChecks();
+    void trialSets_data();
+    void trialSets();
     void activityByKeyboard_data() { TestDb::addEngineRows(); }
     void activityByKeyboard();
     void trialByKeyboard_data() { TestDb::addEngineRows(); }
@@ -573,6 +576,62 @@ void tst_Activity::trialChecks()
     QCOMPARE(opened.paths.size(), setup == "offset=x"_L1 ? 1 : 0);
     if (setup == "rate"_L1)
         QCOMPARE(f.tAy->text(), u"1,95"_s); // May's two rates, not June's
+}
+
+void tst_Activity::trialSets_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("branch");
+    // The net of 600 and its sub-accounts: the year to date, the month; NaN for no row.
+    QTest::addColumn<double>("year");
+    QTest::addColumn<double>("inMonth");
+    const double none = qQNaN();
+    // clang-format off
+    const struct { const char *tag; int month; const char *branch; double year, inMonth; } rows[] = {
+        // 03: 3/15 500, 4/30 3, 5/1 7, 5/10 1000, 5/20 200, 6/1 11; 02: 5/11 100
+        {"May of 03",         5, "03", -(500.0 + 3 + 7 + 1000 + 200), -(7.0 + 1000 + 200)},
+        {"April of 03",       4, "03", -(500.0 + 3),                   -3.0},
+        {"May of every one",  5, "",   -(500.0 + 3 + 7 + 1000 + 200 + 100), -(7.0 + 1000 + 200 + 100)},
+        {"June of every one", 6, "",   -(500.0 + 3 + 7 + 1000 + 200 + 100 + 11), -11.0},
+        {"January, no lines", 1, "",   none, none},
+    };
+    // clang-format on
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const auto &r : rows)
+            QTest::newRow(qPrintable(TestDb::engineName(k) + u' ' + QLatin1String(r.tag)))
+                << k << r.month << QString::fromLatin1(r.branch) << r.year << r.inMonth;
+}
+
+// The trial balance's two sets, the year to date and its month, each with the lines of its
+// own days only, the month's first day in it and the day before it not.
+void tst_Activity::trialSets()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, month);
+    QFETCH(QString, branch);
+    QFETCH(double, year);
+    QFETCH(double, inMonth);
+    ActivityCompany a(kind);
+    a.c.data.voucher(QDate(2008, 4, 30), u"03"_s, {{1, 0, 3}});
+    a.c.data.voucher(QDate(2008, 5, 1), u"03"_s, {{1, 0, 7}});
+    a.c.data.voucher(QDate(2008, 6, 1), u"03"_s, {{1, 0, 11}});
+    const Activity::Results r = Activity::Results::Read(
+        a.c.sdm.DB, Activity::BranchTrialQuery(a.c.sdm.Dialect(), month, 2008, branch));
+    const struct
+    {
+        const char *set;
+        double net;
+    } sets[] = {{"BU YIL BUGUNE KADAR", year}, {"BU AY", inMonth}};
+    for (const auto &s : sets) {
+        const Activity::Figures *f = r.find(QString::fromUtf8(s.set), u"600"_s);
+        if (qIsNaN(s.net)) {
+            QVERIFY2(!f, s.set);
+            continue;
+        }
+        QVERIFY2(f, s.set);
+        QCOMPARE(f->net, s.net);
+    }
 }
 
 void tst_Activity::activityByKeyboard()

@@ -372,6 +372,28 @@ void tst_Statements::workbookSums()
     const QStringList branch = rows(u"02"_s);
     QVERIFY(branch.contains(u"100 0.00 0.00 0.00 0.00"_s));
     QVERIFY(branch.contains(u"O100 70.00 0.00 70.00 -70.00"_s));
+
+    // The period's ends: its first and last days count within it, a day after it nowhere;
+    // a period that ends before it starts has only the lines before its start.
+    l.head(3, QDate(2024, 12, 31), u"01"_s);
+    l.line(3, 2, 5, 0);
+    l.head(4, QDate(2025, 1, 1), u"01"_s);
+    l.line(4, 2, 9, 0);
+    l.head(5, QDate(2024, 1, 1), u"02"_s);
+    l.line(5, 3, 11, 0);
+    const QStringList ends = rows(QString());
+    QVERIFY(ends.contains(u"100 %1 0.00 %1 -%1"_s.arg(1000.0 + 5, 0, 'f', 2)));
+    QVERIFY(ends.contains(u"120 %1 0.00 %1 -%1"_s.arg(200.0 + 11, 0, 'f', 2)));
+    QVERIFY(ends.contains(u"O100 70.00 0.00 70.00 -70.00"_s));
+    QVERIFY(ends.contains(u"O120 0.00 0.00 0.00 0.00"_s));
+    QStringList backwards;
+    QSqlQuery q = l.sdm.DB.exec(StatementWorkbook::SumsQuery(
+        l.sdm.Dialect(), QString(), QDate(2025, 1, 1), QDate(2024, 12, 31)));
+    while (q.next())
+        backwards << q.value(0).toString() + u' ' + amount(q.value(1));
+    QVERIFY(backwards.contains(u"100 0.00"_s));
+    QVERIFY(backwards.contains(u"O100 %1"_s.arg(1000.0 + 70 + 5, 0, 'f', 2)));
+    QVERIFY(backwards.contains(u"O120 %1"_s.arg(200.0 + 11, 0, 'f', 2)));
 }
 
 void tst_Statements::filledWorkbook_data()
