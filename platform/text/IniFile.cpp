@@ -13,12 +13,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+bool iniNameIsAscii(const QString &name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 // Names match as the old profile functions matched them: without regard to case. The
 // default upper-case mapping is tried too, so that "ı" and "i" both match "I".
 bool sameName(const QString &a, const QString &b)
 {
     if (a.compare(b, Qt::CaseInsensitive) == 0)
         return true;
+    // Plain ASCII names upper-case only a-z: the comparison above was the whole answer. A
+    // lookup compares its name with every line of the file, most of them other names.
+    if (iniNameIsAscii(a) && iniNameIsAscii(b))
+        return false;
     // Composed again, because "İ" lower-cases to "i" + U+0307 and upper-cases back from that.
     return a.toUpper().normalized(QString::NormalizationForm_C) ==
            b.toUpper().normalized(QString::NormalizationForm_C);

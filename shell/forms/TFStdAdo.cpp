@@ -139,6 +139,9 @@ void TFStdAdo::buildComponents()
     PC = new QTabWidget(this);
     PC->setObjectName(u"PC"_s);
     PC->tabBar()->hide(); // pages change only by command
+    // Without tabs the frame around the pages shows nothing, and drawing it cost as much as
+    // the list grid's whole first screen.
+    PC->setDocumentMode(true);
     PC->setFocusPolicy(Qt::NoFocus);
     root->addWidget(PC, 1);
 

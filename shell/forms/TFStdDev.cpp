@@ -283,6 +283,9 @@ void TFStdDev::buildComponents()
     PC->setObjectName(u"PC"_s);
     PC->setTabPosition(QTabWidget::South);
     PC->tabBar()->hide();
+    // No frame around the pages either: without tabs it shows nothing and costs a whole
+    // window's worth of drawing at every showing.
+    PC->setDocumentMode(true);
     // Its hidden tab bar would take the focus that Tab gives the page: Tab from the last field
     // stopped there instead of going on to the grid.
     PC->setFocusPolicy(Qt::NoFocus);

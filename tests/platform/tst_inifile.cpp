@@ -130,6 +130,8 @@ void TstIniFile::lookup_data()
                                      << "Conn" << false << "<def>";
     QTest::newRow("turkish key, default upper case") << "omk"
                                                      << "VERI TABANI DOSYASI" << true << "x.mdb";
+    QTest::newRow("plain i finds a dotless one") << "omk"
+                                                 << "veri tabani dosyasi" << true << "x.mdb";
 }
 
 void TstIniFile::lookup()
