@@ -214,9 +214,8 @@ void run(DbKind kind)
     std::sort(bareTimes.begin(), bareTimes.end());
     if (qEnvironmentVariableIntValue("OMK_BENCH_PLAN") == 1) {
         const auto plan = [&](const char *what, const QString &sql) {
-            QSqlQuery q = sdm.DB.exec((kind == DbKind::File ? u"EXPLAIN QUERY PLAN "_s
-                                                            : u"EXPLAIN ANALYZE "_s) +
-                                      sql);
+            QSqlQuery q = sdm.DB.exec(
+                (kind == DbKind::File ? u"EXPLAIN QUERY PLAN "_s : u"EXPLAIN ANALYZE "_s) + sql);
             std::printf("%s plan:\n", what);
             while (q.next())
                 std::printf("  %s\n", qPrintable(q.value(q.record().count() - 1).toString()));

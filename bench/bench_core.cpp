@@ -96,8 +96,8 @@ void run(DbKind kind)
             sum += rows.at(i).at(kur1).toDouble();
     });
     coreLine(kind, u"open a 100,000-row list, read 50 rows / bare SELECT"_s, listNs, listBare);
-    coreLine(kind, u"open a 100,000-row list, read 50 rows / bare, a block of rows kept"_s,
-             listNs, listBlock);
+    coreLine(kind, u"open a 100,000-row list, read 50 rows / bare, a block of rows kept"_s, listNs,
+             listBlock);
 
     TDDSet counters;
     counters.eTableName = u"DOVIZISL"_s;
@@ -125,8 +125,8 @@ void run(DbKind kind)
             q.next();
         }
     });
-    const QString drawSql = Counters::drawSql(
-        sdm.DB.dialect(), u"DOVIZISL"_s, Counters::numberedKey(u"DOVIZISL"_s), u"1"_s);
+    const QString drawSql = Counters::drawSql(sdm.DB.dialect(), u"DOVIZISL"_s,
+                                              Counters::numberedKey(u"DOVIZISL"_s), u"1"_s);
     const qint64 counterSame = BenchTiming::bestNs(1, [&] {
         const QString text = sdm.DB.dialect().adaptSql(drawSql);
         for (int i = 0; i < kCounters; ++i) {

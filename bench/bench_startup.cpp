@@ -201,12 +201,12 @@ void run(DbKind kind, bool filled)
         "%-10s %-32s shared core %5.0f ms  schema %5.0f ms  main window %5.0f ms  total %5.0f ms\n",
         qPrintable(TestDb::engineName(kind)),
         filled ? "100,000 vouchers, 200,000 lines" : "new company", median(core) / 1e6,
-        median(schema) / 1e6,
-        median(window) / 1e6, median(total) / 1e6);
-    std::printf("%-10s %-32s bare core   %5.1f ms  schema %5.1f ms  main window %5.1f ms  total %5.1f "
-                "ms\n",
-                qPrintable(TestDb::engineName(kind)), "", median(bareCore) / 1e6,
-                median(bareSchema) / 1e6, median(bareWindow) / 1e6, median(bareTotal) / 1e6);
+        median(schema) / 1e6, median(window) / 1e6, median(total) / 1e6);
+    std::printf(
+        "%-10s %-32s bare core   %5.1f ms  schema %5.1f ms  main window %5.1f ms  total %5.1f "
+        "ms\n",
+        qPrintable(TestDb::engineName(kind)), "", median(bareCore) / 1e6, median(bareSchema) / 1e6,
+        median(bareWindow) / 1e6, median(bareTotal) / 1e6);
     const QString company = filled ? u"100,000 vouchers"_s : u"new company"_s;
     using BenchTiming::ratio;
     BenchTiming::reportRatio(kind, company + u": start / bare connection, version read, window"_s,

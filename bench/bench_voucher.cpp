@@ -47,8 +47,7 @@ qint64 bareVoucher(TSarvonaDB &db, qint64 key, qint64 *saving)
     const auto run = [&q](const QString &text) {
         if (!q.exec(text))
             std::printf("  the bare voucher failed: %s\n", qPrintable(q.lastError().text()));
-        while (q.next()) {
-        }
+        while (q.next()) {}
     };
     run(u"UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE %1 = 'MUHFIS' RETURNING SIRANO - 1"_s.arg(
         name));
@@ -68,9 +67,8 @@ qint64 bareVoucher(TSarvonaDB &db, qint64 key, qint64 *saving)
                      today, QLatin1String(code));
     run(u"SELECT (SELECT MAX(TARIH) FROM FIS WHERE YEVNO IS NOT NULL AND YEVNO<>''), CASE WHEN "
         "EXISTS (SELECT 1 FROM FIS WHERE SKODU LIKE '02%' AND "_s +
-        d.quoteIdentifier(u"COUNTER"_s) + u"<>%1 AND FISNO='%2') THEN 1 ELSE 0 END"_s.arg(key).arg(
-            number) +
-        locks);
+        d.quoteIdentifier(u"COUNTER"_s) +
+        u"<>%1 AND FISNO='%2') THEN 1 ELSE 0 END"_s.arg(key).arg(number) + locks);
     const QString lineInsert = u"INSERT INTO OMK_HESAPISL (%1,FISCOUNTER,HESAPID,ACIKLAMA,BORC,"
                                "ALACAK,KUR) VALUES "_s.arg(d.quoteIdentifier(u"COUNTER"_s));
     const auto amount = [](int l) { return 10.0 + l / 2; };

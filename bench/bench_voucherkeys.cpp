@@ -221,17 +221,16 @@ void run(DbKind kind)
         const double median = bare.times.at(bare.times.size() / 2);
         std::printf("%s:   bare grid%s: %lld keys repainted: median %.2f ms, worst %.2f ms; %d "
                     "repainted nothing\n",
-                    engine, lookUp ? " with the code looked up" : "",
-                    (long long)bare.times.size(), median, bare.times.last(), bare.unpainted);
+                    engine, lookUp ? " with the code looked up" : "", (long long)bare.times.size(),
+                    median, bare.times.last(), bare.unpainted);
         using BenchTiming::ratio;
         BenchTiming::reportRatio(kind,
                                  lookUp ? u"median key / bare grid, code looked up"_s
                                         : u"median key / bare grid"_s,
                                  ratio(times.at(times.size() / 2), median));
-        BenchTiming::reportRatio(kind,
-                                 lookUp ? u"worst key / bare grid, code looked up"_s
-                                        : u"worst key / bare grid"_s,
-                                 ratio(times.last(), bare.times.last()));
+        BenchTiming::reportRatio(
+            kind, lookUp ? u"worst key / bare grid, code looked up"_s : u"worst key / bare grid"_s,
+            ratio(times.last(), bare.times.last()));
     }
     std::fflush(stdout);
     form.BtnVazgecClick();
