@@ -3,14 +3,17 @@
 // statement, shown at the form's size.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <functional>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
 
 #include "db/SqlConnection.h"
 
-// The time in nanoseconds until the view's first screen is painted.
-inline qint64 bareWindow(SqlConnection &db, const QString &select)
+// The time in nanoseconds until the view's first screen is painted; `then`, when given, runs
+// on the shown view and its model afterwards, untimed here.
+inline qint64 bareWindow(SqlConnection &db, const QString &select,
+                         const std::function<void(QTableView &, QSqlQueryModel &)> &then = {})
 {
     QElapsedTimer t;
     t.start();
@@ -23,5 +26,8 @@ inline qint64 bareWindow(SqlConnection &db, const QString &select)
     view.resize(1000, 700);
     view.show();
     QApplication::processEvents();
-    return t.nsecsElapsed();
+    const qint64 painted = t.nsecsElapsed();
+    if (then)
+        then(view, model);
+    return painted;
 }

@@ -6,9 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
 
+#include "BareWindow.h"
+#include "BenchTiming.h"
 #include "chart/AccountBalances.h"
 #include "AllSubsystems.h"
 #include "TFDM.h"
@@ -116,6 +119,67 @@ void fill(TSarvonaDB &db, QVector<int> &ends)
     tx.commit();
 }
 
+QString bareBranchSumsSql()
+{
+    return u"SELECT L.HESAPID, SUM(L.BORC), SUM(L.ALACAK), SUM(L.DBORC), SUM(L.DALACAK), "
+           "SUM(L.MBORC), SUM(L.MALACAK) FROM HESAPISL L INNER JOIN FIS ON FIS.[COUNTER] = "
+           "L.FISCOUNTER WHERE FIS.SKODU = '01' GROUP BY L.HESAPID"_s;
+}
+
+// The bare sums of the branch's lines by account, in every amount: the least the balances
+// must read.
+QHash<qint64, AccountBalance> bareBranchSums(TSarvonaDB &db)
+{
+    QHash<qint64, AccountBalance> sums;
+    QSqlQuery q = db.exec(bareBranchSumsSql());
+    while (q.next()) {
+        AccountBalance &b = sums[q.value(0).toLongLong()];
+        b.debit = q.value(1).toDouble();
+        b.credit = q.value(2).toDouble();
+        b.currencyDebit = q.value(3).toDouble();
+        b.currencyCredit = q.value(4).toDouble();
+        b.quantityDebit = q.value(5).toDouble();
+        b.quantityCredit = q.value(6).toDouble();
+    }
+    return sums;
+}
+
+// The same work as the balances: those sums, then the chart read and each account's sums
+// handed to every account above it ("1", "10", "100", "100.01" for "100.01.001").
+QHash<qint64, AccountBalance> bareChartBalances(TSarvonaDB &db)
+{
+    const QHash<qint64, AccountBalance> sums = bareBranchSums(db);
+    QHash<qint64, AccountBalance> all;
+    QHash<QString, qint64> byCode;
+    QSqlQuery q = db.exec(u"SELECT HESAPID, KODU FROM HESAP"_s);
+    while (q.next()) {
+        AccountBalance &b = all[q.value(0).toLongLong()];
+        b.hesapId = q.value(0).toLongLong();
+        b.code = q.value(1).toString();
+        byCode.insert(b.code, b.hesapId);
+    }
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const QString code = all.value(it.key()).code;
+        for (int n = 1; n <= code.size(); ++n) {
+            const QString above = code.left(n);
+            if (above.contains(QLatin1Char('.')) && n < code.size() &&
+                code.at(n) != QLatin1Char('.'))
+                continue;
+            const auto found = byCode.constFind(above);
+            if (found == byCode.cend())
+                continue;
+            AccountBalance &b = all[found.value()];
+            b.debit += it->debit;
+            b.credit += it->credit;
+            b.currencyDebit += it->currencyDebit;
+            b.currencyCredit += it->currencyCredit;
+            b.quantityDebit += it->quantityDebit;
+            b.quantityCredit += it->quantityCredit;
+        }
+    }
+    return all;
+}
+
 void run(DbKind kind)
 {
     TestCompany co(kind);
@@ -137,6 +201,29 @@ void run(DbKind kind)
         times << t.elapsed();
     }
     std::sort(times.begin(), times.end());
+    QVector<qint64> bareTimes, sameTimes;
+    QHash<qint64, AccountBalance> bareBalances;
+    for (int i = 0; i < 3; ++i) {
+        t.restart();
+        bareBranchSums(sdm.DB);
+        bareTimes << t.elapsed();
+        t.restart();
+        bareBalances = bareChartBalances(sdm.DB);
+        sameTimes << t.elapsed();
+    }
+    std::sort(bareTimes.begin(), bareTimes.end());
+    if (qEnvironmentVariableIntValue("OMK_BENCH_PLAN") == 1) {
+        const auto plan = [&](const char *what, const QString &sql) {
+            QSqlQuery q = sdm.DB.exec(
+                (kind == DbKind::File ? u"EXPLAIN QUERY PLAN "_s : u"EXPLAIN ANALYZE "_s) + sql);
+            std::printf("%s plan:\n", what);
+            while (q.next())
+                std::printf("  %s\n", qPrintable(q.value(q.record().count() - 1).toString()));
+        };
+        plan("balances", AccountBalances::BalanceQuery(sdm.DB.dialect(), u"01"_s, QString()));
+        plan("bare sums", bareBranchSumsSql());
+    }
+    std::sort(sameTimes.begin(), sameTimes.end());
 
     // The window: the menu item computes and reads the list again.
     sdm.UserBranchCode = u"01"_s;
@@ -145,6 +232,11 @@ void run(DbKind kind)
     t.restart();
     f.MYtlBakiye->trigger();
     const qint64 window = t.elapsed();
+    // The window's bare side: the same balances by hand, then a view of the chart shown.
+    t.restart();
+    bareChartBalances(sdm.DB);
+    const qint64 bareWindowed =
+        t.elapsed() + bareWindow(sdm.DB, u"SELECT * FROM HESAP ORDER BY KODU"_s) / 1000000;
 
     // Every class account holds what its end accounts hold: the five together are the branch.
     double classes = 0;
@@ -163,6 +255,21 @@ void run(DbKind kind)
         kind == DbKind::File ? "sqlite" : "postgres", int(balances.size()), kLines,
         (long long)times.at(1), (long long)times.first(), (long long)times.last(),
         (long long)window, (long long)built, int(ends.size()), classes, branch);
+    double bareClasses = 0;
+    for (const AccountBalance &b : std::as_const(bareBalances))
+        if (b.code.size() == 1)
+            bareClasses += b.debit - b.credit;
+    std::printf("%s:   bare sums %lld ms, bare sums handed up the chart %lld ms (class balances "
+                "%.2f), bare window %lld ms\n",
+                kind == DbKind::File ? "sqlite" : "postgres", (long long)bareTimes.at(1),
+                (long long)sameTimes.at(1), bareClasses, (long long)bareWindowed);
+    using BenchTiming::ratio;
+    BenchTiming::reportRatio(kind, u"chart balances / bare sums by account"_s,
+                             ratio(double(times.at(1)), double(bareTimes.at(1))));
+    BenchTiming::reportRatio(kind, u"chart balances / bare sums handed up the chart"_s,
+                             ratio(double(times.at(1)), double(sameTimes.at(1))));
+    BenchTiming::reportRatio(kind, u"\"YTL Bakiyeler\" in the window / bare same and a view"_s,
+                             ratio(double(window), double(bareWindowed)));
     std::fflush(stdout);
 }
 

@@ -4,11 +4,16 @@
 // once). Each figure is the median of five starts.
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchTiming.h"
 #include "DefaultData.h"
 #include "TFDM.h"
 #include "TFMain.h"
@@ -73,16 +78,79 @@ struct Times
     qint64 total() const { return core + schema + window; }
 };
 
-Times startOnce(TestCompany &co)
+// The nanoseconds since the last lap (or the start).
+struct Lap
+{
+    QElapsedTimer clock;
+    Lap() { clock.start(); }
+    qint64 operator()()
+    {
+        const qint64 ns = clock.nsecsElapsed();
+        clock.restart();
+        return ns;
+    }
+};
+
+// The menus of the main window, as captions: the bare window shows the same.
+QList<QPair<QString, QStringList>> g_menus;
+
+void noteMenus(const QMainWindow &main)
+{
+    g_menus.clear();
+    for (QAction *top : main.menuBar()->actions()) {
+        QStringList items;
+        if (top->menu())
+            for (QAction *a : top->menu()->actions())
+                items << a->text();
+        g_menus.append({top->text(), items});
+    }
+}
+
+// The bare start: the same connection opened, the stored schema version read, and a main
+// window with the same menus shown and painted.
+Times bareStartOnce(const QSqlDatabase &like)
 {
     Times t;
-    QElapsedTimer clock;
-    clock.start();
+    Lap lap;
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(like, u"bare_start"_s);
+        db.open();
+        t.core = lap();
+        {
+            QSqlQuery q(db);
+            q.exec(u"SELECT version, fingerprint FROM omk_schema ORDER BY version DESC"_s);
+            q.next();
+        }
+        t.schema = lap();
+        {
+            QMainWindow main;
+            for (const auto &[caption, items] : std::as_const(g_menus)) {
+                QMenu *menu = main.menuBar()->addMenu(caption);
+                for (const QString &item : items)
+                    menu->addAction(item);
+            }
+            main.resize(1024, 768);
+            main.show();
+            QCoreApplication::processEvents();
+            t.window = lap();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"bare_start"_s);
+    return t;
+}
+
+Times startOnce(TestCompany &co, QSqlDatabase *like = nullptr)
+{
+    Times t;
+    Lap lap;
     TFSDM sdm;
     sdm.Create();
-    t.core = clock.restart();
+    t.core = lap();
+    if (like)
+        *like = QSqlDatabase::cloneDatabase(sdm.DB.database(), u"bare_like"_s);
     SchemaBuilder::apply(sdm.DB, SchemaRegistry::instance());
-    t.schema = clock.restart();
+    t.schema = lap();
     {
         TFDM dm;
         InstallStatementSeeding(dm);
@@ -90,7 +158,8 @@ Times startOnce(TestCompany &co)
         main.Start();
         while (!main.StartFinished())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        t.window = clock.elapsed();
+        t.window = lap();
+        noteMenus(main);
     }
     Q_UNUSED(co)
     return t;
@@ -112,18 +181,38 @@ void run(DbKind kind, bool filled)
             fill(sdm);
     }
     QList<qint64> core, schema, window, total;
+    QList<qint64> bareCore, bareSchema, bareWindow, bareTotal;
+    QSqlDatabase like;
     for (int i = 0; i < kRuns; ++i) {
-        const Times t = startOnce(co);
+        const Times t = startOnce(co, i == 0 ? &like : nullptr);
         core << t.core;
         schema << t.schema;
         window << t.window;
         total << t.total();
+        const Times b = bareStartOnce(like);
+        bareCore << b.core;
+        bareSchema << b.schema;
+        bareWindow << b.window;
+        bareTotal << b.total();
     }
+    like = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"bare_like"_s);
     std::printf(
-        "%-10s %-32s shared core %5lld ms  schema %5lld ms  main window %5lld ms  total %5lld ms\n",
+        "%-10s %-32s shared core %5.0f ms  schema %5.0f ms  main window %5.0f ms  total %5.0f ms\n",
         qPrintable(TestDb::engineName(kind)),
-        filled ? "100,000 vouchers, 200,000 lines" : "new company", median(core), median(schema),
-        median(window), median(total));
+        filled ? "100,000 vouchers, 200,000 lines" : "new company", median(core) / 1e6,
+        median(schema) / 1e6, median(window) / 1e6, median(total) / 1e6);
+    std::printf(
+        "%-10s %-32s bare core   %5.1f ms  schema %5.1f ms  main window %5.1f ms  total %5.1f "
+        "ms\n",
+        qPrintable(TestDb::engineName(kind)), "", median(bareCore) / 1e6, median(bareSchema) / 1e6,
+        median(bareWindow) / 1e6, median(bareTotal) / 1e6);
+    const QString company = filled ? u"100,000 vouchers"_s : u"new company"_s;
+    using BenchTiming::ratio;
+    BenchTiming::reportRatio(kind, company + u": start / bare connection, version read, window"_s,
+                             ratio(double(median(total)), double(median(bareTotal))));
+    BenchTiming::reportRatio(kind, company + u": main window / bare window, same menus"_s,
+                             ratio(double(median(window)), double(median(bareWindow))));
     std::fflush(stdout);
 }
 

@@ -2,9 +2,15 @@
 // scrolling to its end, a filter and a sort.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QTest>
 #include <cstdio>
 
+#include "BareWindow.h"
+#include "BenchTiming.h"
 #include "TestDb.h"
 #include "db/Schema.h"
 #include "forms/TFStdDev.h"
@@ -13,6 +19,54 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The bare side of a scroll to the end: a view over the same statement, every row read
+// (the list holds them all) and End pressed, timed once the view is shown.
+qint64 bareScroll(SqlConnection &db, const QString &select)
+{
+    qint64 scrolled = 0;
+    bareWindow(db, select, [&scrolled](QTableView &view, QSqlQueryModel &model) {
+        QElapsedTimer t;
+        t.start();
+        QApplication::setActiveWindow(&view);
+        view.setFocus();
+        while (model.canFetchMore())
+            model.fetchMore();
+        view.setCurrentIndex(model.index(0, 0));
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        scrolled = t.nsecsElapsed();
+    });
+    return scrolled;
+}
+
+// Every value of the statement's rows read and kept, as the list keeps the rows it shows.
+qint64 bareValues(SqlConnection &db, const QString &select)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db.database());
+    q.setForwardOnly(true);
+    q.exec(db.dialect().adaptSql(select));
+    const int columns = q.record().count();
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(c);
+        rows << row;
+    }
+    return t.nsecsElapsed();
+}
+
+void devLine(DbKind kind, const QString &work, qint64 figureNs, qint64 bareNs)
+{
+    std::printf("%s:   %s: bare %.1f ms, ratio %.2f\n",
+                kind == DbKind::File ? "sqlite" : "postgres", qPrintable(work), bareNs / 1e6,
+                BenchTiming::ratio(double(figureNs), double(bareNs)));
+    BenchTiming::reportRatio(kind, work, BenchTiming::ratio(double(figureNs), double(bareNs)));
+}
 
 class TFBench : public TFStdDev
 {
@@ -46,30 +100,47 @@ void run(DbKind kind)
         sdm.DB.exec(u"INSERT INTO FORMLAR (FORMADI,MAXKAYIT) VALUES ('FBench',200000)"_s);
         tx.commit();
     }
+    // The first window a process shows loads its fonts and style: not the form's cost.
+    bareWindow(sdm.DB, u"SELECT * FROM TSTBENCH ORDER BY BENCHID"_s);
     QElapsedTimer t;
     t.start();
     TFBench form;
     form.resize(1000, 700);
     form.show();
     QApplication::processEvents();
+    qint64 figure = t.nsecsElapsed();
     std::printf("%s: open the 100,000-row list: %lld ms\n", engine, (long long)t.elapsed());
+    const QString listSql = form.tList->CommandText;
+    devLine(kind, u"open the 100,000-row list / bare window"_s, figure,
+            bareWindow(sdm.DB, listSql));
     t.restart();
     QApplication::setActiveWindow(&form);
     form.DBG->setFocus();
     QTest::keyClick(form.DBG, Qt::Key_End);
     QApplication::processEvents();
+    figure = t.nsecsElapsed();
     std::printf("%s: scroll to its end (row %d): %lld ms\n", engine, form.tList->RecNo() + 1,
                 (long long)t.elapsed());
+    devLine(kind, u"scroll to its end / bare view, every row read"_s, figure,
+            bareScroll(sdm.DB, listSql));
+    devLine(kind, u"scroll to its end / bare view and every value kept"_s, figure,
+            bareScroll(sdm.DB, listSql) + bareValues(sdm.DB, listSql));
     t.restart();
     form.DBG->setFilterText(u"ADI"_s, u"ad 99"_s);
     QApplication::processEvents();
+    figure = t.nsecsElapsed();
     std::printf("%s: filter ADI by 'ad 99' (%d rows): %lld ms\n", engine, form.tList->RecordCount(),
                 (long long)t.elapsed());
+    devLine(kind, u"filter ADI / bare window of the same SELECT"_s, figure,
+            bareWindow(sdm.DB, form.tList->CommandText));
     form.DBG->clearFilter();
     t.restart();
     emit form.DBG->sortRequested(form.DBG->columnOfField(u"TUTAR"_s), Qt::DescendingOrder);
     QApplication::processEvents();
+    figure = t.nsecsElapsed();
     std::printf("%s: sort by TUTAR descending: %lld ms\n", engine, (long long)t.elapsed());
+    devLine(kind, u"sort by TUTAR / bare window of the same SELECT"_s, figure,
+            bareWindow(sdm.DB, form.tList->CommandText));
     std::fflush(stdout);
 }
 

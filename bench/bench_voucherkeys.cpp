@@ -3,11 +3,18 @@
 // it on a real display (QT_QPA_PLATFORM=xcb) for figures that include the window system.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
 #include <QTest>
 
+#include "BenchTiming.h"
 #include "LedgerForms.h"
 #include "TFDM.h"
 #include "vouchers/TFMUHFIS.h"
@@ -37,6 +44,137 @@ struct PaintWatch : QObject
     }
 };
 
+// The keys a person types for six lines (three debit, three credit), each handed to `press`.
+void typeSixLines(const std::function<void(Qt::Key, char)> &press)
+{
+    for (int line = 0; line < 6; ++line) {
+        const bool debit = line < 3;
+        for (char c : QByteArray(debit ? "120" : "600"))
+            press(Qt::Key_unknown, c);
+        press(Qt::Key_Return, 0);
+        press(Qt::Key_Return, 0);
+        for (char c : QByteArray("satis"))
+            press(Qt::Key_unknown, c);
+        press(Qt::Key_Return, 0);
+        if (!debit)
+            press(Qt::Key_Return, 0);
+        for (char c : QByteArray("1250,5"))
+            press(Qt::Key_unknown, c);
+        press(Qt::Key_Return, 0);
+        press(Qt::Key_Return, 0);
+    }
+}
+
+// Times each key to the first repaint of the viewport or an editor on it; the keys that
+// repainted nothing there are counted.
+struct KeyTimes
+{
+    QList<double> times;
+    int unpainted = 0;
+};
+
+KeyTimes timeKeys(QWidget *window, QWidget *viewport)
+{
+    PaintWatch watch;
+    watch.viewport = viewport;
+    qApp->installEventFilter(&watch);
+    KeyTimes out;
+    typeSixLines([&](Qt::Key key, char text) {
+        watch.painted = false;
+        QElapsedTimer t;
+        t.start();
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        if (text)
+            QTest::keyClick(target, text);
+        else
+            QTest::keyClick(target, key);
+        while (!watch.painted && t.elapsed() < 250)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (watch.painted)
+            out.times << t.nsecsElapsed() / 1e6;
+        else
+            ++out.unpainted;
+    });
+    qApp->removeEventFilter(&watch);
+    std::sort(out.times.begin(), out.times.end());
+    return out;
+}
+
+// The bare line grid: a table view over an item model with the voucher's five columns
+// (code, account name, description, debit, credit). A key starts editing the cell, Enter
+// ends it and goes to the next cell, after the last to the next row, which it adds. With
+// `lookUp` the code typed is looked up in the chart as the voucher must, the name filled in.
+class BareLineGrid : public QTableView
+{
+public:
+    BareLineGrid(SqlConnection &db, bool lookUp) : m_db(db), m_lookUp(lookUp)
+    {
+        m_model.setColumnCount(5);
+        m_model.setHorizontalHeaderLabels(
+            {u"Hesap Kodu"_s, u"Hesap Adı"_s, u"Açıklama"_s, u"Borç"_s, u"Alacak"_s});
+        m_model.appendRow(row());
+        setModel(&m_model);
+        setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+        resize(1000, 700);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() != Qt::Key_Return) {
+            QTableView::keyPressEvent(event);
+            return;
+        }
+        // Enter in an editor comes here once the editor has passed it on, its text written
+        // into the cell by the delegate later in the event loop: the move waits for that.
+        const QPersistentModelIndex at(currentIndex());
+        QTimer::singleShot(0, this, [this, at] { moveOn(at); });
+    }
+
+private:
+    void moveOn(const QModelIndex &at)
+    {
+        if (at.column() == 0 && m_lookUp) {
+            QSqlQuery q = m_db.exec(u"SELECT HESAPID, ACIKLAMA FROM HESAP WHERE KODU LIKE "_s +
+                                    SqlDialect::quote(at.data().toString() + u"%"_s) +
+                                    u" AND UCHESAP = 1 ORDER BY KODU"_s);
+            if (q.next())
+                m_model.setData(at.siblingAtColumn(1), q.value(1));
+        }
+        if (at.column() < 4) {
+            setCurrentIndex(at.siblingAtColumn(at.column() + 1));
+        } else {
+            if (at.row() == m_model.rowCount() - 1)
+                m_model.appendRow(row());
+            setCurrentIndex(m_model.index(at.row() + 1, 0));
+        }
+    }
+
+    static QList<QStandardItem *> row()
+    {
+        QList<QStandardItem *> items;
+        for (int c = 0; c < 5; ++c)
+            items << new QStandardItem;
+        return items;
+    }
+    SqlConnection &m_db;
+    bool m_lookUp;
+    QStandardItemModel m_model;
+};
+
+KeyTimes bareKeys(SqlConnection &db, bool lookUp)
+{
+    BareLineGrid grid(db, lookUp);
+    grid.show();
+    grid.activateWindow();
+    if (!QTest::qWaitForWindowActive(&grid, 3000))
+        return {};
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    QApplication::processEvents();
+    return timeKeys(&grid, grid.viewport());
+}
+
 void run(DbKind kind)
 {
     TestCompany co(kind);
@@ -63,45 +201,8 @@ void run(DbKind kind)
     form.RDBD->setFocus();
     QApplication::processEvents();
 
-    PaintWatch watch;
-    watch.viewport = form.RDBD->viewport();
-    qApp->installEventFilter(&watch);
-    QList<double> times;
-    int unpainted = 0;
-    const auto press = [&](Qt::Key key, char text) {
-        watch.painted = false;
-        QElapsedTimer t;
-        t.start();
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
-        if (text)
-            QTest::keyClick(target, text);
-        else
-            QTest::keyClick(target, key);
-        while (!watch.painted && t.elapsed() < 250)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (watch.painted)
-            times << t.nsecsElapsed() / 1e6;
-        else
-            ++unpainted;
-    };
-    for (int line = 0; line < 6; ++line) {
-        const bool debit = line < 3;
-        for (char c : QByteArray(debit ? "120" : "600"))
-            press(Qt::Key_unknown, c);
-        press(Qt::Key_Return, 0);
-        press(Qt::Key_Return, 0);
-        for (char c : QByteArray("satis"))
-            press(Qt::Key_unknown, c);
-        press(Qt::Key_Return, 0);
-        if (!debit)
-            press(Qt::Key_Return, 0);
-        for (char c : QByteArray("1250,5"))
-            press(Qt::Key_unknown, c);
-        press(Qt::Key_Return, 0);
-        press(Qt::Key_Return, 0);
-    }
-    qApp->removeEventFilter(&watch);
-    std::sort(times.begin(), times.end());
+    const KeyTimes keys = timeKeys(&form, form.RDBD->viewport());
+    const QList<double> &times = keys.times;
     if (times.isEmpty()) {
         std::printf("%s: no key repainted the grid\n", engine);
         return;
@@ -109,8 +210,28 @@ void run(DbKind kind)
     std::printf("%s (%s): %lld keys repainted the line grid: median %.2f ms, worst %.2f ms; %d "
                 "keys repainted nothing there; %d lines\n",
                 engine, qPrintable(QGuiApplication::platformName()), (long long)times.size(),
-                times.at(times.size() / 2), times.last(), unpainted,
+                times.at(times.size() / 2), times.last(), keys.unpainted,
                 form.RDBD->model()->rowCount());
+    for (const bool lookUp : {false, true}) {
+        const KeyTimes bare = bareKeys(sdm.DB, lookUp);
+        if (bare.times.isEmpty()) {
+            std::printf("%s: no key repainted the bare grid\n", engine);
+            continue;
+        }
+        const double median = bare.times.at(bare.times.size() / 2);
+        std::printf("%s:   bare grid%s: %lld keys repainted: median %.2f ms, worst %.2f ms; %d "
+                    "repainted nothing\n",
+                    engine, lookUp ? " with the code looked up" : "", (long long)bare.times.size(),
+                    median, bare.times.last(), bare.unpainted);
+        using BenchTiming::ratio;
+        BenchTiming::reportRatio(kind,
+                                 lookUp ? u"median key / bare grid, code looked up"_s
+                                        : u"median key / bare grid"_s,
+                                 ratio(times.at(times.size() / 2), median));
+        BenchTiming::reportRatio(
+            kind, lookUp ? u"worst key / bare grid, code looked up"_s : u"worst key / bare grid"_s,
+            ratio(times.last(), bare.times.last()));
+    }
     std::fflush(stdout);
     form.BtnVazgecClick();
 }

@@ -16,7 +16,8 @@ names=("$@")
   -perm -u+x -printf '%f\n' | sort)
 failed=()
 out="$(mktemp)"
-trap 'rm -f "$out"' EXIT
+# One exit trap: the cluster's own (pg-cluster.sh) is kept, so that no server is left behind.
+trap 'rm -f "$out"; omk_pg_cleanup' EXIT
 for b in "${names[@]}"; do
   echo "== $b"
   "$build/bench/$b" | tee -a "$out" || failed+=("$b")
