@@ -156,7 +156,7 @@ public:
     Run(const ReportDocument &doc, const QHash<QString, ReportDataset *> &datasets,
         const QHash<QString, QVariant> &variables, const QDateTime &now,
         ReportExpression::Syntax syntax)
-        : m_doc(doc), m_datasets(datasets), m_variables(variables), m_now(now), m_syntax(syntax)
+        : m_doc(doc), m_syntax(syntax), m_datasets(datasets), m_variables(variables), m_now(now)
     {}
 
     bool run(PreparedReport &out, QString *error);
