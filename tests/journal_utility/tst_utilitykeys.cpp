@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <memory>
 #include <QSqlQuery>
 #include <QTest>
 #include <QVBoxLayout>
@@ -106,6 +107,23 @@ void makeCardTables(TSarvonaDB &db)
     db.exec(u"CREATE TABLE TKART (KODID INTEGER PRIMARY KEY, ADI VARCHAR(40))"_s);
     db.exec(u"CREATE TABLE TKARTSATIR (SATIRID INTEGER PRIMARY KEY, KODID INTEGER)"_s);
 }
+
+// LinedCards over its tables in a new company, in the main program or in the utility.
+struct LinedCardsCompany
+{
+    LinedCardsCompany(DbKind kind, bool utility)
+        : profile(utility ? JournalUtility::Profile() : ProgramProfile()), co(kind),
+          sdm(co.createSdm())
+    {
+        sdm.UserLevel = 7;
+        makeCardTables(sdm.DB);
+        form = std::make_unique<LinedCards>();
+    }
+    const UsingProfile profile;
+    TestCompany co;
+    TFSDM &sdm;
+    std::unique_ptr<LinedCards> form;
+};
 
 // Scripted replies whose trace tells which kind of box each prompt was; the company's own
 // service comes back at the end.
@@ -378,16 +396,11 @@ void tst_UtilityKeys::phoneBookKeyOfEntryForms()
 {
     QFETCH(DbKind, kind);
     QFETCH(bool, utility);
-    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile());
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    sdm.UserLevel = 7;
-    makeCardTables(sdm.DB);
-    LinedCards form;
-    QVERIFY(UserInput::showActive(&form));
-    co.reply({uR"({"window":"FRehber","press":"Kapat"})"_s});
-    UserInput::type(&form, u"{Ctrl+Shift+F11}"_s);
-    SHELL_VERIFY_PROMPTS(co);
+    LinedCardsCompany shown(kind, utility);
+    QVERIFY(UserInput::showActive(shown.form.get()));
+    shown.co.reply({uR"({"window":"FRehber","press":"Kapat"})"_s});
+    UserInput::type(shown.form.get(), u"{Ctrl+Shift+F11}"_s);
+    SHELL_VERIFY_PROMPTS(shown.co);
 }
 
 void tst_UtilityKeys::smallWindowsOnListFamily_data()
@@ -578,12 +591,10 @@ void tst_UtilityKeys::addAgainWithTheLinesFocused()
 {
     QFETCH(DbKind, kind);
     QFETCH(bool, utility);
-    const UsingProfile profile(utility ? JournalUtility::Profile() : ProgramProfile());
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    sdm.UserLevel = 7;
-    makeCardTables(sdm.DB);
-    LinedCards form;
+    LinedCardsCompany shown(kind, utility);
+    TFSDM &sdm = shown.sdm;
+    TestCompany &co = shown.co;
+    LinedCards &form = *shown.form;
     QVERIFY(UserInput::showActive(&form));
     form.AEkleExecute();
     form.tKart->FieldByName(u"KODID"_s).SetValue(2);
