@@ -35,11 +35,16 @@ qint64 timed(const std::function<void()> &f)
     return t.elapsed();
 }
 
+// The table's columns, named as the schema spells them: the engine's list comes upper-cased,
+// and an upper-cased name with Turkish letters is another column on both kinds.
 QStringList commonColumns(SqlConnection &db, const QString &table)
 {
+    const TableDef *def = SchemaRegistry::instance().table(table);
     QStringList out;
-    for (const QString &c : SchemaBuilder::existingColumns(db, table))
-        out << db.dialect().quoteIdentifier(c);
+    for (const QString &c : SchemaBuilder::existingColumns(db, table)) {
+        const ColumnDef *known = def ? def->column(c) : nullptr;
+        out << db.dialect().quoteIdentifier(known ? known->name : c);
+    }
     return out;
 }
 
