@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <pugixml.hpp>
 #include <zip.h>
@@ -67,6 +68,14 @@ QString resolveTarget(const QString &base, const QString &target)
 
 } // namespace
 
+// The workbook's names without a sheet of their own, each name's nodes in document order: a
+// statement workbook adds thousands of names, and finding each one by a walk over all of them
+// made the filling grow with the square of the rows.
+struct XlsxTemplate::NameIndex
+{
+    QHash<QByteArray, QList<pugi::xml_node>> byName;
+};
+
 XlsxTemplate::XlsxTemplate() = default;
 
 XlsxTemplate::~XlsxTemplate() = default;
@@ -99,6 +108,7 @@ bool XlsxTemplate::open(const QString &path, QString *error)
     };
     m_parts.clear();
     m_order.clear();
+    m_nameIndex.reset();
     m_sheets.clear();
     m_sheetNames.clear();
     m_shared.clear();
@@ -580,16 +590,20 @@ void XlsxTemplate::addName(const QString &name, const QString &reference)
                               {"calcPr", "oleSize", "customWorkbookViews", "pivotCaches",
                                "smartTagPr", "smartTagTypes", "webPublishing", "fileRecoveryPr",
                                "webPublishObjects", "extLst"});
-    const QByteArray n = utf8(name);
-    for (pugi::xml_node d : names.children("definedName")) {
-        if (n == d.attribute("name").value() && !d.attribute("localSheetId")) {
-            names.remove_child(d);
-            break;
-        }
+    if (!m_nameIndex) {
+        m_nameIndex = std::make_unique<NameIndex>();
+        for (pugi::xml_node d : names.children("definedName"))
+            if (!d.attribute("localSheetId"))
+                m_nameIndex->byName[QByteArray(d.attribute("name").value())].append(d);
     }
+    const QByteArray n = utf8(name);
+    QList<pugi::xml_node> &same = m_nameIndex->byName[n];
+    if (!same.isEmpty())
+        names.remove_child(same.takeFirst());
     pugi::xml_node d = names.append_child("definedName");
     d.append_attribute("name") = n.constData();
     d.text().set(utf8(a1FromR1C1(reference)).constData());
+    same.append(d);
 }
 
 QString XlsxTemplate::nameReference(const QString &name) const

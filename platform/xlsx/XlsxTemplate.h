@@ -93,4 +93,6 @@ private:
     QStringList m_sheetNames;
     QStringList m_shared;
     std::map<std::tuple<int, double, int, int>, int> m_derived; // derived cell formats
+    struct NameIndex;
+    std::unique_ptr<NameIndex> m_nameIndex; // the workbook's names, made at the first addName
 };
