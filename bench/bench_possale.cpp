@@ -1,18 +1,25 @@
 // The till at volume, on both kinds, on a company of 200,000 invoices. Figures: a receipt of 5
 // scanned lines rung up and paid through the sale screen (the codes typed into the barcode
 // field with their Enter, the payment written as the payment form writes it), against bare
-// inserts of the same head, lines and payment; the time from a scanned code's Enter to its
-// line shown in the receipt's grid (goal: under 50 ms); 1,000 waybills of 20 lines saved
-// through the waybill document, against bare inserts of the same rows.
+// inserts of the same head, lines and payment, against the same reads and writes bare, and
+// against those again with each scanned line shown in a bare window of the screen's size;
+// the time from a scanned code's Enter to its line shown in the receipt's grid (goal: under
+// 50 ms); 1,000 waybills of 20 lines saved through the waybill document, against bare
+// inserts of the same rows.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
 #include <QMap>
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "AllSubsystems.h"
 #include "BenchTiming.h"
@@ -174,11 +181,9 @@ void run(DbKind kind)
     }
     // The reads and writes a till must do, bare: the two numbers drawn, per scan the code's
     // card and its price, the head and lines in one transaction, then the payments read, the
-    // payment written and the paid sum stored in a second.
-    QList<double> sameWorkMs;
-    for (int r = 0; r < kReceipts; ++r) {
-        QElapsedTimer t;
-        t.start();
+    // payment written and the paid sum stored in a second. `shown`, when given, runs after
+    // each scan's reads with the receipt's lines so far.
+    const auto tillWork = [&](const std::function<void(const QList<QVariantList> &)> &shown) {
         const qint64 id = sdm.NextCounterValue(u"BENCHFATURA"_s) + 950000;
         sdm.NextCounterValue(u"BENCHFATNO"_s);
         QList<QVariantList> lines;
@@ -190,6 +195,8 @@ void run(DbKind kind)
                 u"SELECT KODU,ADI,BIRIM,SFIYAT1,SATISKDV FROM STOK WHERE STOKID=?"_s, {b.value(0)});
             c.next();
             lines << QVariantList{id, c.value(0), c.value(1), c.value(2), c.value(3), c.value(4)};
+            if (shown)
+                shown(lines);
         }
         {
             DbTransaction tx(db);
@@ -209,10 +216,64 @@ void run(DbKind kind)
                 {QDate::currentDate(), id});
         db.exec(u"UPDATE FATURA SET ONAKIT=?,OACIK=0 WHERE FATID=?"_s, {100, id});
         tx.commit();
+    };
+    QList<double> sameWorkMs;
+    for (int r = 0; r < kReceipts; ++r) {
+        QElapsedTimer t;
+        t.start();
+        tillWork({});
         sameWorkMs << t.nsecsElapsed() / 1e6;
     }
+    // The same with what a till must show, bare: a window of the sale screen's size with a
+    // table of the receipt's lines, its total in the screen's large type and the barcode
+    // field; after each scan the field cleared, the line added and scrolled to, the total
+    // set, and the window repainted.
+    QList<double> shownWorkMs;
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *table = new QTableView(&window);
+        auto *model = new QStandardItemModel(0, 5, table);
+        table->setModel(model);
+        auto *total = new QLabel(&window);
+        QFont big = total->font();
+        big.setPointSize(22);
+        big.setBold(true);
+        total->setFont(big);
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *field = new QLineEdit(&window);
+        layout->addWidget(table, 1);
+        layout->addWidget(total);
+        layout->addWidget(field);
+        window.resize(1010, 730);
+        window.show();
+        QApplication::processEvents();
+        for (int r = 0; r < kReceipts; ++r) {
+            QElapsedTimer t;
+            t.start();
+            double sum = 0;
+            tillWork([&](const QList<QVariantList> &lines) {
+                const QVariantList &line = lines.constLast();
+                field->setText(u"869"_s);
+                field->clear();
+                QList<QStandardItem *> cells;
+                for (int c : {2, 3, 4, 5})
+                    cells << new QStandardItem(line.at(c).toString());
+                sum += line.at(4).toDouble();
+                cells << new QStandardItem(QString::number(line.at(4).toDouble(), 'f', 2));
+                model->appendRow(cells);
+                table->scrollToBottom();
+                total->setText(QString::number(sum, 'f', 2));
+                QApplication::processEvents();
+            });
+            model->removeRows(0, model->rowCount());
+            total->clear();
+            QApplication::processEvents();
+            shownWorkMs << t.nsecsElapsed() / 1e6;
+        }
+    }
     const double receipt = posMedian(receiptMs), bare = posMedian(bareMs), scan = posMedian(scanMs);
-    const double sameWork = posMedian(sameWorkMs);
+    const double sameWork = posMedian(sameWorkMs), shownWork = posMedian(shownWorkMs);
     const qsizetype worstAt = std::max_element(scanMs.begin(), scanMs.end()) - scanMs.begin();
     const double scanWorst = scanMs.at(worstAt);
     // A receipt's first scan opens it (its two numbers drawn, the kind and the counterparty
@@ -227,6 +288,8 @@ void run(DbKind kind)
                 "ratio %.1f\n",
                 name, kScanned, kInvoices, receipt, bare, receipt / bare, sameWork,
                 receipt / sameWork);
+    std::printf("%s: the same reads and writes bare, shown in a bare window %.2f ms; ratio %.1f\n",
+                name, shownWork, receipt / shownWork);
     std::printf("%s: statements per receipt: median %.0f\n", name, posMedian(receiptStatements));
     std::printf("%s: scanned code's Enter to its line shown: median %.2f ms, worst %.2f ms "
                 "(receipt %lld, scan %lld); after the run's first: worst opening scan %.2f ms, "
@@ -237,6 +300,9 @@ void run(DbKind kind)
                              BenchTiming::ratio(receipt, bare));
     BenchTiming::reportRatio(name, u"receipt of 5 scans paid / the same reads and writes bare"_s,
                              BenchTiming::ratio(receipt, sameWork));
+    BenchTiming::reportRatio(name,
+                             u"receipt of 5 scans paid / the same bare, shown in a bare window"_s,
+                             BenchTiming::ratio(receipt, shownWork));
 
     // --- 1,000 waybills of 20 lines
     QList<double> waybillStatements;

@@ -628,8 +628,7 @@ void TFTHTanim::BitBtn8Click()
     QSqlQuery all = FSDM->DB.exec(SpaCalendar::StaffSlotsSql());
     const QSqlRecord fields = all.record();
     const int persField = fields.indexOf(u"PERSID"_s), nameField = fields.indexOf(u"PERSADI"_s),
-              orderField = fields.indexOf(u"SIRANO"_s),
-              timeField = fields.indexOf(u"SAATMETNI"_s);
+              orderField = fields.indexOf(u"SIRANO"_s), timeField = fields.indexOf(u"SAATMETNI"_s);
     while (all.next()) {
         const qint64 pers = all.value(persField).toLongLong();
         const QTime time = SpaCalendar::timeOf(all.value(timeField));

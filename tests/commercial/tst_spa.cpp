@@ -473,8 +473,8 @@ void tst_Spa::cellsDrawn()
     chart.resize(400, 300);
     chart.setAxes({u"a"_s, u"b"_s, u"c"_s}, {u"09:00"_s, u"09:30"_s, u"10:00"_s, u"10:30"_s});
     chart.setSlots({{0, 0}, {0, 1}, {1, 1}, {2, 3}});
-    chart.setMarks({{0, 1, QString(), 1}, {0, 1, QString(), 2}, {2, 3, QString(), 3},
-                    {2, 2, QString(), 4}});
+    chart.setMarks(
+        {{0, 1, QString(), 1}, {0, 1, QString(), 2}, {2, 3, QString(), 3}, {2, 2, QString(), 4}});
     QImage image(chart.size(), QImage::Format_RGB32);
     chart.render(&image);
     const QRect r = chart.cellRect(cell.x(), cell.y()).adjusted(2, 1, -2, -1);
