@@ -8,6 +8,7 @@
 // inserts of the same rows.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -27,6 +28,7 @@
 #include "TFDM.h"
 #include "TestDb.h"
 #include "grid/GridView.h"
+#include "invoice/InvoiceRules.h"
 #include "locks/Locks.h"
 #include "pos/TFBYPOS.h"
 #include "waybill/WaybillDocument.h"
@@ -365,39 +367,72 @@ void run(DbKind kind)
     }
     const double bareWaybillsMs = t.nsecsElapsed() / 1e6;
     // The same reads and writes bare: the two numbers, the counterparty, each line's card,
-    // then the head and its lines one statement each in one transaction.
-    t.restart();
-    for (int w = 0; w < kWaybills; ++w) {
-        const qint64 id = sdm.NextCounterValue(u"BENCHIRSALIYE"_s) + 1900000;
-        sdm.NextCounterValue(u"BENCHIRSALIYENO"_s);
-        db.exec(u"SELECT VD,VDNO,SEHIR,ADRES1,ADRES2 FROM OMK_CARI WHERE CARIID=?"_s, {7}).next();
-        QList<QVariantList> lines;
-        for (int l = 0; l < kWaybillLines; ++l) {
-            QSqlQuery c =
-                db.exec(u"SELECT KODU,ADI,BIRIM FROM STOK WHERE STOKID=?"_s, {l % kCards + 1});
-            c.next();
-            lines << QVariantList{id, l % kCards + 1, c.value(0), c.value(1), c.value(2), l + 1};
+    // then the head and its lines one statement each in one transaction. With `fillIn` as the
+    // document reads them: the cards' codes, names and units once (its list), and each line
+    // filled in (price, VAT, group accounts, the counterparty's agreement) by the invoice's
+    // fill-in prepared once.
+    InvoiceRules::KeptStatement fill;
+    const auto bareWaybills = [&](bool fillIn) {
+        InvoiceRules::LineContext c;
+        c.sign = 1;
+        c.cariId = 7;
+        c.tarih = QDate::currentDate();
+        c.pricesIncludeVat = false;
+        c.kept = &fill;
+        QElapsedTimer bare;
+        bare.start();
+        QHash<qint64, QVariantList> cards;
+        if (fillIn)
+            for (QSqlQuery k = db.exec(u"SELECT STOKID,KODU,ADI,BIRIM FROM STOK"_s); k.next();)
+                cards.insert(k.value(0).toLongLong(), {k.value(1), k.value(2), k.value(3)});
+        for (int w = 0; w < kWaybills; ++w) {
+            const qint64 id = sdm.NextCounterValue(u"BENCHIRSALIYE"_s) + 1900000;
+            sdm.NextCounterValue(u"BENCHIRSALIYENO"_s);
+            db.exec(u"SELECT VD,VDNO,SEHIR,ADRES1,ADRES2 FROM OMK_CARI WHERE CARIID=?"_s, {7})
+                .next();
+            QList<QVariantList> lines;
+            for (int l = 0; l < kWaybillLines; ++l) {
+                const qint64 stokId = l % kCards + 1;
+                QVariantList card;
+                if (fillIn) {
+                    InvoiceRules::FillLineFromStock(db, stokId, c);
+                    card = cards.value(stokId);
+                } else {
+                    QSqlQuery k =
+                        db.exec(u"SELECT KODU,ADI,BIRIM FROM STOK WHERE STOKID=?"_s, {stokId});
+                    k.next();
+                    card = {k.value(0), k.value(1), k.value(2)};
+                }
+                lines << QVariantList{id, stokId, card.at(0), card.at(1), card.at(2), l + 1};
+            }
+            DbTransaction tx(db);
+            db.exec(u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSALIYENO,IRSTARIH,TUR,CARIID,DEPOID,"
+                    "GTOPLAM,SKODU) VALUES (?,?,?,'ALIS',7,1,100,'01')"_s,
+                    {id, QString::number(id), QDate::currentDate()});
+            for (const QVariantList &line : std::as_const(lines))
+                db.exec(u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,KODU,ACIKLAMA,IRSBIRIM,ADET,"
+                        "BFIYAT,KDV) VALUES (?,?,?,?,?,?,2.5,8)"_s,
+                        line);
+            tx.commit();
         }
-        DbTransaction tx(db);
-        db.exec(u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSALIYENO,IRSTARIH,TUR,CARIID,DEPOID,"
-                "GTOPLAM,SKODU) VALUES (?,?,?,'ALIS',7,1,100,'01')"_s,
-                {id, QString::number(id), QDate::currentDate()});
-        for (const QVariantList &line : std::as_const(lines))
-            db.exec(u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,KODU,ACIKLAMA,IRSBIRIM,ADET,BFIYAT,"
-                    "KDV) VALUES (?,?,?,?,?,?,2.5,8)"_s,
-                    line);
-        tx.commit();
-    }
-    const double sameWaybillsMs = t.nsecsElapsed() / 1e6;
+        return bare.nsecsElapsed() / 1e6;
+    };
+    const double sameWaybillsMs = bareWaybills(false);
+    const double filledWaybillsMs = bareWaybills(true);
     std::printf("%s: %d waybills of %d lines saved: %.0f ms, bare inserts %.0f ms; ratio %.1f\n",
                 name, kWaybills, kWaybillLines, waybillsMs, bareWaybillsMs,
                 waybillsMs / bareWaybillsMs);
-    std::printf("%s: the same reads and writes bare %.0f ms; ratio %.1f\n", name, sameWaybillsMs,
-                waybillsMs / sameWaybillsMs);
+    std::printf("%s: the same reads and writes bare %.0f ms; ratio %.1f; with each line's "
+                "fill-in %.0f ms; ratio %.1f\n",
+                name, sameWaybillsMs, waybillsMs / sameWaybillsMs, filledWaybillsMs,
+                waybillsMs / filledWaybillsMs);
     BenchTiming::reportRatio(name, u"1,000 waybills of 20 lines / bare inserts"_s,
                              BenchTiming::ratio(waybillsMs, bareWaybillsMs));
     BenchTiming::reportRatio(name, u"1,000 waybills of 20 lines / the same reads and writes bare"_s,
                              BenchTiming::ratio(waybillsMs, sameWaybillsMs));
+    BenchTiming::reportRatio(
+        name, u"1,000 waybills of 20 lines / the same bare, with each line's fill-in"_s,
+        BenchTiming::ratio(waybillsMs, filledWaybillsMs));
 }
 
 } // namespace
