@@ -79,6 +79,17 @@ struct PosStatementTrace
 };
 PosStatementTrace g_posTrace;
 
+// A document's head and its lines inserted bare, one statement each, in one transaction.
+void bareHeadLines(TSarvonaDB &db, const QString &headSql, const QVariantList &head,
+                   const QString &lineSql, const QList<QVariantList> &lines)
+{
+    DbTransaction tx(db);
+    db.exec(headSql, head);
+    for (const QVariantList &line : lines)
+        db.exec(lineSql, line);
+    tx.commit();
+}
+
 double posMedian(QList<double> ms)
 {
     std::sort(ms.begin(), ms.end());
@@ -200,17 +211,13 @@ void run(DbKind kind)
             if (shown)
                 shown(lines);
         }
-        {
-            DbTransaction tx(db);
-            db.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,CARIID,GTOPLAM,SKODU) "
-                    "VALUES (?,?,?,'PERAKENDE',-1,-1,100,'01')"_s,
-                    {id, QString::number(id), QDate::currentDate()});
-            for (const QVariantList &line : std::as_const(lines))
-                db.exec(u"INSERT INTO FATISL (FATID,STOKID,KODU,ACIKLAMA,FBIRIM,ADET,BFIYAT,KDV) "
-                        "VALUES (?,1,?,?,?,1,?,?)"_s,
-                        line);
-            tx.commit();
-        }
+        bareHeadLines(db,
+                      u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,CARIID,GTOPLAM,SKODU) "
+                      "VALUES (?,?,?,'PERAKENDE',-1,-1,100,'01')"_s,
+                      {id, QString::number(id), QDate::currentDate()},
+                      u"INSERT INTO FATISL (FATID,STOKID,KODU,ACIKLAMA,FBIRIM,ADET,BFIYAT,KDV) "
+                      "VALUES (?,1,?,?,?,1,?,?)"_s,
+                      lines);
         DbTransaction tx(db);
         db.scalar(u"SELECT SUM(ALACAK) FROM CARIISLEM WHERE FATCOUNTER=? AND CARIID=-1"_s, {id});
         db.exec(u"INSERT INTO CARIISL (CARIID,CARIID2,TARIH,ISLTUR,ALACAK,FATCOUNTER) VALUES "
@@ -405,15 +412,13 @@ void run(DbKind kind)
                 }
                 lines << QVariantList{id, stokId, card.at(0), card.at(1), card.at(2), l + 1};
             }
-            DbTransaction tx(db);
-            db.exec(u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSALIYENO,IRSTARIH,TUR,CARIID,DEPOID,"
-                    "GTOPLAM,SKODU) VALUES (?,?,?,'ALIS',7,1,100,'01')"_s,
-                    {id, QString::number(id), QDate::currentDate()});
-            for (const QVariantList &line : std::as_const(lines))
-                db.exec(u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,KODU,ACIKLAMA,IRSBIRIM,ADET,"
-                        "BFIYAT,KDV) VALUES (?,?,?,?,?,?,2.5,8)"_s,
-                        line);
-            tx.commit();
+            bareHeadLines(db,
+                          u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSALIYENO,IRSTARIH,TUR,CARIID,DEPOID,"
+                          "GTOPLAM,SKODU) VALUES (?,?,?,'ALIS',7,1,100,'01')"_s,
+                          {id, QString::number(id), QDate::currentDate()},
+                          u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,KODU,ACIKLAMA,IRSBIRIM,ADET,"
+                          "BFIYAT,KDV) VALUES (?,?,?,?,?,?,2.5,8)"_s,
+                          lines);
         }
         return bare.nsecsElapsed() / 1e6;
     };
