@@ -1,18 +1,26 @@
 // The till at volume, on both kinds, on a company of 200,000 invoices. Figures: a receipt of 5
 // scanned lines rung up and paid through the sale screen (the codes typed into the barcode
 // field with their Enter, the payment written as the payment form writes it), against bare
-// inserts of the same head, lines and payment; the time from a scanned code's Enter to its
-// line shown in the receipt's grid (goal: under 50 ms); 1,000 waybills of 20 lines saved
-// through the waybill document, against bare inserts of the same rows.
+// inserts of the same head, lines and payment, against the same reads and writes bare, and
+// against those again with each scanned line shown in a bare window of the screen's size;
+// the time from a scanned code's Enter to its line shown in the receipt's grid (goal: under
+// 50 ms); 1,000 waybills of 20 lines saved through the waybill document, against bare
+// inserts of the same rows.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
 #include <QMap>
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "AllSubsystems.h"
 #include "BenchTiming.h"
@@ -20,6 +28,7 @@
 #include "TFDM.h"
 #include "TestDb.h"
 #include "grid/GridView.h"
+#include "invoice/InvoiceRules.h"
 #include "locks/Locks.h"
 #include "pos/TFBYPOS.h"
 #include "waybill/WaybillDocument.h"
@@ -69,6 +78,17 @@ struct PosStatementTrace
     }
 };
 PosStatementTrace g_posTrace;
+
+// A document's head and its lines inserted bare, one statement each, in one transaction.
+void bareHeadLines(TSarvonaDB &db, const QString &headSql, const QVariantList &head,
+                   const QString &lineSql, const QList<QVariantList> &lines)
+{
+    DbTransaction tx(db);
+    db.exec(headSql, head);
+    for (const QVariantList &line : lines)
+        db.exec(lineSql, line);
+    tx.commit();
+}
 
 double posMedian(QList<double> ms)
 {
@@ -174,11 +194,9 @@ void run(DbKind kind)
     }
     // The reads and writes a till must do, bare: the two numbers drawn, per scan the code's
     // card and its price, the head and lines in one transaction, then the payments read, the
-    // payment written and the paid sum stored in a second.
-    QList<double> sameWorkMs;
-    for (int r = 0; r < kReceipts; ++r) {
-        QElapsedTimer t;
-        t.start();
+    // payment written and the paid sum stored in a second. `shown`, when given, runs after
+    // each scan's reads with the receipt's lines so far.
+    const auto tillWork = [&](const std::function<void(const QList<QVariantList> &)> &shown) {
         const qint64 id = sdm.NextCounterValue(u"BENCHFATURA"_s) + 950000;
         sdm.NextCounterValue(u"BENCHFATNO"_s);
         QList<QVariantList> lines;
@@ -190,18 +208,16 @@ void run(DbKind kind)
                 u"SELECT KODU,ADI,BIRIM,SFIYAT1,SATISKDV FROM STOK WHERE STOKID=?"_s, {b.value(0)});
             c.next();
             lines << QVariantList{id, c.value(0), c.value(1), c.value(2), c.value(3), c.value(4)};
+            if (shown)
+                shown(lines);
         }
-        {
-            DbTransaction tx(db);
-            db.exec(u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,CARIID,GTOPLAM,SKODU) "
-                    "VALUES (?,?,?,'PERAKENDE',-1,-1,100,'01')"_s,
-                    {id, QString::number(id), QDate::currentDate()});
-            for (const QVariantList &line : std::as_const(lines))
-                db.exec(u"INSERT INTO FATISL (FATID,STOKID,KODU,ACIKLAMA,FBIRIM,ADET,BFIYAT,KDV) "
-                        "VALUES (?,1,?,?,?,1,?,?)"_s,
-                        line);
-            tx.commit();
-        }
+        bareHeadLines(db,
+                      u"INSERT INTO FATURA (FATID,FATNO,TARIH,TURADI,TUR,CARIID,GTOPLAM,SKODU) "
+                      "VALUES (?,?,?,'PERAKENDE',-1,-1,100,'01')"_s,
+                      {id, QString::number(id), QDate::currentDate()},
+                      u"INSERT INTO FATISL (FATID,STOKID,KODU,ACIKLAMA,FBIRIM,ADET,BFIYAT,KDV) "
+                      "VALUES (?,1,?,?,?,1,?,?)"_s,
+                      lines);
         DbTransaction tx(db);
         db.scalar(u"SELECT SUM(ALACAK) FROM CARIISLEM WHERE FATCOUNTER=? AND CARIID=-1"_s, {id});
         db.exec(u"INSERT INTO CARIISL (CARIID,CARIID2,TARIH,ISLTUR,ALACAK,FATCOUNTER) VALUES "
@@ -209,10 +225,64 @@ void run(DbKind kind)
                 {QDate::currentDate(), id});
         db.exec(u"UPDATE FATURA SET ONAKIT=?,OACIK=0 WHERE FATID=?"_s, {100, id});
         tx.commit();
+    };
+    QList<double> sameWorkMs;
+    for (int r = 0; r < kReceipts; ++r) {
+        QElapsedTimer t;
+        t.start();
+        tillWork({});
         sameWorkMs << t.nsecsElapsed() / 1e6;
     }
+    // The same with what a till must show, bare: a window of the sale screen's size with a
+    // table of the receipt's lines, its total in the screen's large type and the barcode
+    // field; after each scan the field cleared, the line added and scrolled to, the total
+    // set, and the window repainted.
+    QList<double> shownWorkMs;
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *table = new QTableView(&window);
+        auto *model = new QStandardItemModel(0, 5, table);
+        table->setModel(model);
+        auto *total = new QLabel(&window);
+        QFont big = total->font();
+        big.setPointSize(22);
+        big.setBold(true);
+        total->setFont(big);
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *field = new QLineEdit(&window);
+        layout->addWidget(table, 1);
+        layout->addWidget(total);
+        layout->addWidget(field);
+        window.resize(1010, 730);
+        window.show();
+        QApplication::processEvents();
+        for (int r = 0; r < kReceipts; ++r) {
+            QElapsedTimer t;
+            t.start();
+            double sum = 0;
+            tillWork([&](const QList<QVariantList> &lines) {
+                const QVariantList &line = lines.constLast();
+                field->setText(u"869"_s);
+                field->clear();
+                QList<QStandardItem *> cells;
+                for (int c : {2, 3, 4, 5})
+                    cells << new QStandardItem(line.at(c).toString());
+                sum += line.at(4).toDouble();
+                cells << new QStandardItem(QString::number(line.at(4).toDouble(), 'f', 2));
+                model->appendRow(cells);
+                table->scrollToBottom();
+                total->setText(QString::number(sum, 'f', 2));
+                QApplication::processEvents();
+            });
+            model->removeRows(0, model->rowCount());
+            total->clear();
+            QApplication::processEvents();
+            shownWorkMs << t.nsecsElapsed() / 1e6;
+        }
+    }
     const double receipt = posMedian(receiptMs), bare = posMedian(bareMs), scan = posMedian(scanMs);
-    const double sameWork = posMedian(sameWorkMs);
+    const double sameWork = posMedian(sameWorkMs), shownWork = posMedian(shownWorkMs);
     const qsizetype worstAt = std::max_element(scanMs.begin(), scanMs.end()) - scanMs.begin();
     const double scanWorst = scanMs.at(worstAt);
     // A receipt's first scan opens it (its two numbers drawn, the kind and the counterparty
@@ -227,6 +297,8 @@ void run(DbKind kind)
                 "ratio %.1f\n",
                 name, kScanned, kInvoices, receipt, bare, receipt / bare, sameWork,
                 receipt / sameWork);
+    std::printf("%s: the same reads and writes bare, shown in a bare window %.2f ms; ratio %.1f\n",
+                name, shownWork, receipt / shownWork);
     std::printf("%s: statements per receipt: median %.0f\n", name, posMedian(receiptStatements));
     std::printf("%s: scanned code's Enter to its line shown: median %.2f ms, worst %.2f ms "
                 "(receipt %lld, scan %lld); after the run's first: worst opening scan %.2f ms, "
@@ -237,6 +309,9 @@ void run(DbKind kind)
                              BenchTiming::ratio(receipt, bare));
     BenchTiming::reportRatio(name, u"receipt of 5 scans paid / the same reads and writes bare"_s,
                              BenchTiming::ratio(receipt, sameWork));
+    BenchTiming::reportRatio(name,
+                             u"receipt of 5 scans paid / the same bare, shown in a bare window"_s,
+                             BenchTiming::ratio(receipt, shownWork));
 
     // --- 1,000 waybills of 20 lines
     QList<double> waybillStatements;
@@ -299,39 +374,70 @@ void run(DbKind kind)
     }
     const double bareWaybillsMs = t.nsecsElapsed() / 1e6;
     // The same reads and writes bare: the two numbers, the counterparty, each line's card,
-    // then the head and its lines one statement each in one transaction.
-    t.restart();
-    for (int w = 0; w < kWaybills; ++w) {
-        const qint64 id = sdm.NextCounterValue(u"BENCHIRSALIYE"_s) + 1900000;
-        sdm.NextCounterValue(u"BENCHIRSALIYENO"_s);
-        db.exec(u"SELECT VD,VDNO,SEHIR,ADRES1,ADRES2 FROM OMK_CARI WHERE CARIID=?"_s, {7}).next();
-        QList<QVariantList> lines;
-        for (int l = 0; l < kWaybillLines; ++l) {
-            QSqlQuery c =
-                db.exec(u"SELECT KODU,ADI,BIRIM FROM STOK WHERE STOKID=?"_s, {l % kCards + 1});
-            c.next();
-            lines << QVariantList{id, l % kCards + 1, c.value(0), c.value(1), c.value(2), l + 1};
+    // then the head and its lines one statement each in one transaction. With `fillIn` as the
+    // document reads them: the cards' codes, names and units once (its list), and each line
+    // filled in (price, VAT, group accounts, the counterparty's agreement) by the invoice's
+    // fill-in prepared once.
+    InvoiceRules::KeptStatement fill;
+    const auto bareWaybills = [&](bool fillIn) {
+        InvoiceRules::LineContext c;
+        c.sign = 1;
+        c.cariId = 7;
+        c.tarih = QDate::currentDate();
+        c.pricesIncludeVat = false;
+        c.kept = &fill;
+        QElapsedTimer bare;
+        bare.start();
+        QHash<qint64, QVariantList> cards;
+        if (fillIn)
+            for (QSqlQuery k = db.exec(u"SELECT STOKID,KODU,ADI,BIRIM FROM STOK"_s); k.next();)
+                cards.insert(k.value(0).toLongLong(), {k.value(1), k.value(2), k.value(3)});
+        for (int w = 0; w < kWaybills; ++w) {
+            const qint64 id = sdm.NextCounterValue(u"BENCHIRSALIYE"_s) + 1900000;
+            sdm.NextCounterValue(u"BENCHIRSALIYENO"_s);
+            db.exec(u"SELECT VD,VDNO,SEHIR,ADRES1,ADRES2 FROM OMK_CARI WHERE CARIID=?"_s, {7})
+                .next();
+            QList<QVariantList> lines;
+            for (int l = 0; l < kWaybillLines; ++l) {
+                const qint64 stokId = l % kCards + 1;
+                QVariantList card;
+                if (fillIn) {
+                    InvoiceRules::FillLineFromStock(db, stokId, c);
+                    card = cards.value(stokId);
+                } else {
+                    QSqlQuery k =
+                        db.exec(u"SELECT KODU,ADI,BIRIM FROM STOK WHERE STOKID=?"_s, {stokId});
+                    k.next();
+                    card = {k.value(0), k.value(1), k.value(2)};
+                }
+                lines << QVariantList{id, stokId, card.at(0), card.at(1), card.at(2), l + 1};
+            }
+            bareHeadLines(db,
+                          u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSALIYENO,IRSTARIH,TUR,CARIID,DEPOID,"
+                          "GTOPLAM,SKODU) VALUES (?,?,?,'ALIS',7,1,100,'01')"_s,
+                          {id, QString::number(id), QDate::currentDate()},
+                          u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,KODU,ACIKLAMA,IRSBIRIM,ADET,"
+                          "BFIYAT,KDV) VALUES (?,?,?,?,?,?,2.5,8)"_s,
+                          lines);
         }
-        DbTransaction tx(db);
-        db.exec(u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSALIYENO,IRSTARIH,TUR,CARIID,DEPOID,"
-                "GTOPLAM,SKODU) VALUES (?,?,?,'ALIS',7,1,100,'01')"_s,
-                {id, QString::number(id), QDate::currentDate()});
-        for (const QVariantList &line : std::as_const(lines))
-            db.exec(u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,KODU,ACIKLAMA,IRSBIRIM,ADET,BFIYAT,"
-                    "KDV) VALUES (?,?,?,?,?,?,2.5,8)"_s,
-                    line);
-        tx.commit();
-    }
-    const double sameWaybillsMs = t.nsecsElapsed() / 1e6;
+        return bare.nsecsElapsed() / 1e6;
+    };
+    const double sameWaybillsMs = bareWaybills(false);
+    const double filledWaybillsMs = bareWaybills(true);
     std::printf("%s: %d waybills of %d lines saved: %.0f ms, bare inserts %.0f ms; ratio %.1f\n",
                 name, kWaybills, kWaybillLines, waybillsMs, bareWaybillsMs,
                 waybillsMs / bareWaybillsMs);
-    std::printf("%s: the same reads and writes bare %.0f ms; ratio %.1f\n", name, sameWaybillsMs,
-                waybillsMs / sameWaybillsMs);
+    std::printf("%s: the same reads and writes bare %.0f ms; ratio %.1f; with each line's "
+                "fill-in %.0f ms; ratio %.1f\n",
+                name, sameWaybillsMs, waybillsMs / sameWaybillsMs, filledWaybillsMs,
+                waybillsMs / filledWaybillsMs);
     BenchTiming::reportRatio(name, u"1,000 waybills of 20 lines / bare inserts"_s,
                              BenchTiming::ratio(waybillsMs, bareWaybillsMs));
     BenchTiming::reportRatio(name, u"1,000 waybills of 20 lines / the same reads and writes bare"_s,
                              BenchTiming::ratio(waybillsMs, sameWaybillsMs));
+    BenchTiming::reportRatio(
+        name, u"1,000 waybills of 20 lines / the same bare, with each line's fill-in"_s,
+        BenchTiming::ratio(waybillsMs, filledWaybillsMs));
 }
 
 } // namespace

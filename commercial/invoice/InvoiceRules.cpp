@@ -241,6 +241,9 @@ enum FillColumn {
 bool KeptStatement::prepare(SqlConnection &db, const QString &sql)
 {
     m_query = db.newQuery();
+    // Read forward once per run: a scrollable result would set up (and clear) a cache of 128
+    // rows of every column at each run, the most of a line's fill-in on the file kind.
+    m_query.setForwardOnly(true);
     m_sql = sql;
     m_connection = db.connectionName();
     db.countSent();

@@ -137,8 +137,18 @@ bool PosSale::AddByBarcode(const QString &barcode, qint64 pickedStokId, const QS
     if (code.isEmpty() && pickedStokId == 0)
         return false;
     qint64 stokId = 0;
+    bool cardStands = false;
     if (!code.isEmpty()) {
-        stokId = InvoiceRules::StockOfBarcode(FSDM->DB, code).toLongLong();
+        // The barcode's card and whether the card still stands in one read: a till runs it at
+        // every scan.
+        QSqlQuery q = FSDM->DB.exec(u"SELECT B.STOKID, S.STOKID FROM BARKOD B LEFT JOIN STOK S "
+                                    "ON S.STOKID=B.STOKID WHERE B.BARKOD=?"_s,
+                                    {code});
+        if (q.next()) {
+            stokId = q.value(0).toLongLong();
+            cardStands = !q.value(1).isNull();
+        }
+        q.finish();
         if (stokId == 0) {
             if (FSDM->AskYesNo(kAskNewCard) && NewStockCard)
                 if (const qint64 made = NewStockCard(); made != 0) {
@@ -150,8 +160,10 @@ bool PosSale::AddByBarcode(const QString &barcode, qint64 pickedStokId, const QS
         }
     } else {
         stokId = pickedStokId;
+        cardStands =
+            FSDM->DB.scalar(u"SELECT STOKID FROM STOK WHERE STOKID=?"_s, {stokId}).isValid();
     }
-    if (!FSDM->DB.scalar(u"SELECT STOKID FROM STOK WHERE STOKID=?"_s, {stokId}).isValid())
+    if (!cardStands)
         throw DbError(kUnknownStock);
     AddProduct(stokId, quantity);
     return true;

@@ -128,31 +128,56 @@ void SlotChart::paintEvent(QPaintEvent *)
             Qt::AlignHCenter | Qt::AlignTop, m_columns.at(c));
     }
 
-    // Every slot outlined, every booked one filled, each kind drawn in one call.
+    // Every slot outlined, every booked one filled, each kind drawn in one call. A cell's
+    // outline is drawn as its four one-pixel sides filled and a booked cell as its rectangle
+    // with the outline's extra pixel: the same pixels as a pen's rectangle, but the raster
+    // engine fills rectangles at a fraction of the cost of stroking them. A degenerate cell (a
+    // chart too small for its cells) keeps the pen's rectangle.
     const QColor red(200, 30, 30);
     const auto inner = [this](int column, int row) {
         return cellRect(column, row).adjusted(2, 1, -2, -1);
     };
-    QVector<QRect> rects;
-    rects.reserve(qMax(m_slots.size(), m_marks.size()));
-    for (const QPoint &s : m_slots)
-        rects << inner(s.x(), s.y());
+    QVector<QRect> sides, stroked;
+    sides.reserve(m_slots.size() * 4);
+    for (const QPoint &s : m_slots) {
+        const QRect r = inner(s.x(), s.y());
+        if (!r.isValid()) {
+            stroked << r;
+            continue;
+        }
+        const int x = r.left(), y = r.top(), w = r.width() + 1, h = r.height() + 1;
+        sides << QRect(x, y, w, 1) << QRect(x, y + h - 1, w, 1) << QRect(x, y + 1, 1, h - 2)
+              << QRect(x + w - 1, y + 1, 1, h - 2);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(red);
+    p.drawRects(sides);
     p.setPen(red);
     p.setBrush(Qt::NoBrush);
-    p.drawRects(rects);
-    rects.clear();
+    p.drawRects(stroked);
     // A cell of several bookings is filled once: the same opaque rectangle again changes
     // nothing, and a busy chart has many bookings a cell.
+    QVector<QRect> &filledRects = sides;
+    filledRects.clear();
+    stroked.clear();
     QVector<bool> filled(m_columns.size() * m_rows.size(), false);
     for (const Mark &m : m_marks) {
         const qsizetype cell = qsizetype(m.column) * m_rows.size() + m.row;
-        if (m.column < 0 || m.row < 0 || m.column >= m_columns.size() || m.row >= m_rows.size())
-            rects << inner(m.column, m.row);
-        else if (!std::exchange(filled[cell], true))
-            rects << inner(m.column, m.row);
+        const bool onChart =
+            m.column >= 0 && m.row >= 0 && m.column < m_columns.size() && m.row < m_rows.size();
+        if (onChart && std::exchange(filled[cell], true))
+            continue;
+        const QRect r = inner(m.column, m.row);
+        if (r.isValid())
+            filledRects << QRect(r.topLeft(), r.size() + QSize(1, 1));
+        else
+            stroked << r;
     }
+    p.setPen(Qt::NoPen);
     p.setBrush(red);
-    p.drawRects(rects);
+    p.drawRects(filledRects);
+    p.setPen(red);
+    p.drawRects(stroked);
     p.setPen(Qt::white);
     for (const Mark &m : m_marks)
         if (!m.text.isEmpty())

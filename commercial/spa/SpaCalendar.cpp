@@ -86,7 +86,10 @@ QDate AddWorkingDay()
 
 QString RangeSlotsSql(const QDate &from, const QDate &to)
 {
-    return u"SELECT *, CAST(THSAAT.SAAT AS VARCHAR(30)) AS SAATMETNI FROM THTAKVIM,THSAAT WHERE "_s +
+    // The time as text only: the chart reads it by its digits, where the server's driver
+    // would parse a date-time a slot.
+    return u"SELECT THTAKVIM.TARIH, CAST(THSAAT.SAAT AS VARCHAR(30)) AS SAATMETNI FROM "
+           "THTAKVIM,THSAAT WHERE "_s +
            spaRange(u"TARIH"_s, from, to) + u" ORDER BY TARIH,SAAT"_s;
 }
 
@@ -112,7 +115,10 @@ QString BookedRangesSql(const QDate &from, const QDate &to, const Filter &filter
 
 QString StaffSlotsSql()
 {
-    return u"SELECT * FROM THPERS,THSAAT ORDER BY THPERS.SIRANO, THSAAT.SAAT"_s;
+    // What the chart shows of each staff member, and the time as text (as above).
+    return u"SELECT THPERS.PERSID, THPERS.PERSADI, THPERS.SIRANO, "
+           "CAST(THSAAT.SAAT AS VARCHAR(30)) AS SAATMETNI FROM THPERS,THSAAT "
+           "ORDER BY THPERS.SIRANO, THSAAT.SAAT"_s;
 }
 
 QString StaffBookedSql(const QDate &day)

@@ -490,7 +490,6 @@ void TFTHTanim::BitBtn4Click()
     };
     QSqlQuery all = FSDM->DB.exec(SpaCalendar::RangeSlotsSql(DTBas->date(), DTBit->date()));
     const int dayField = all.record().indexOf(u"TARIH"_s);
-    const int timeField = all.record().indexOf(u"SAAT"_s);
     const int textField = all.record().indexOf(u"SAATMETNI"_s);
     QList<std::pair<int, QTime>> points;
     // The slots in the engine's time order (those of the first day, as the rows come by day)
@@ -498,13 +497,14 @@ void TFTHTanim::BitBtn4Click()
     QList<std::pair<QString, QTime>> ordered;
     while (all.next()) {
         const QDate day = all.value(dayField).toDate();
-        const QTime time = SpaCalendar::timeOf(all.value(timeField));
+        const QString text = all.value(textField).toString();
+        const QTime time = SpaCalendar::timeOf(text);
         if (!dayColumn.contains(day.toJulianDay())) {
             dayColumn.insert(day.toJulianDay(), int(m_days.size()));
             m_days << day;
         }
         if (m_days.size() == 1)
-            ordered.append({all.value(textField).toString(), time});
+            ordered.append({text, time});
         if (!slotRow.contains(time.msecsSinceStartOfDay())) {
             slotRow.insert(time.msecsSinceStartOfDay(), 0);
             m_slots << time;
@@ -628,7 +628,7 @@ void TFTHTanim::BitBtn8Click()
     QSqlQuery all = FSDM->DB.exec(SpaCalendar::StaffSlotsSql());
     const QSqlRecord fields = all.record();
     const int persField = fields.indexOf(u"PERSID"_s), nameField = fields.indexOf(u"PERSADI"_s),
-              orderField = fields.indexOf(u"SIRANO"_s), timeField = fields.indexOf(u"SAAT"_s);
+              orderField = fields.indexOf(u"SIRANO"_s), timeField = fields.indexOf(u"SAATMETNI"_s);
     while (all.next()) {
         const qint64 pers = all.value(persField).toLongLong();
         const QTime time = SpaCalendar::timeOf(all.value(timeField));

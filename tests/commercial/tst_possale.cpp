@@ -230,13 +230,15 @@ void tst_PosSale::keypadQuantities()
 void tst_PosSale::unknownCodes_data()
 {
     QTest::addColumn<DbKind>("kind");
-    QTest::addColumn<QString>("what"); // "barcode", "stock", "card"
+    QTest::addColumn<QString>("what"); // "barcode", "stale barcode", "stock", "card"
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown"); // the question or refusal
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k) + u": "_s;
         QTest::newRow(qPrintable(e + u"barcode"_s))
             << k << u"barcode"_s << u"12345'6"_s << PosSale::kAskNewCard;
+        QTest::newRow(qPrintable(e + u"barcode of a card deleted since"_s))
+            << k << u"stale barcode"_s << u"8690077"_s << PosSale::kUnknownStock;
         QTest::newRow(qPrintable(e + u"stock"_s))
             << k << u"stock"_s << u"77"_s << PosSale::kUnknownStock;
         QTest::newRow(qPrintable(e + u"card"_s))
@@ -245,7 +247,8 @@ void tst_PosSale::unknownCodes_data()
 }
 
 // A code nobody knows adds nothing and changes nothing of the receipt: the barcode after
-// its question (answered No), the picked card and the card number with their refusals.
+// its question (answered No), a barcode left over from a deleted card, the picked card and
+// the card number with their refusals.
 void tst_PosSale::unknownCodes()
 {
     QFETCH(DbKind, kind);
@@ -256,9 +259,12 @@ void tst_PosSale::unknownCodes()
     TFBYPOS screen;
     screen.DBCGClick(1);
     PosSale &sale = *screen.Sale;
+    const bool stale = what == "stale barcode"_L1;
+    if (stale)
+        t.sdm.DB.exec(u"INSERT INTO BARKOD (BARKODID,STOKID,BARKOD) VALUES (9,77,?)"_s, {typed});
     const QString box = what == "barcode"_L1 ? u"no"_s : u"ok"_s;
     t.co.reply({uR"({"box":"%1","expect":"%2"})"_s.arg(box, shown)});
-    if (what == "barcode"_L1) {
+    if (what == "barcode"_L1 || stale) {
         screen.EBarkod->setText(typed);
         QTest::keyClick(screen.EBarkod, Qt::Key_Return);
         QCOMPARE(screen.EBarkod->text(), QString());
@@ -272,7 +278,7 @@ void tst_PosSale::unknownCodes()
     QString why;
     QVERIFY2(t.co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sale.Lines()->RecordCount(), 1);
-    QCOMPARE(t.sdm.DB.scalar(u"SELECT COUNT(*) FROM BARKOD"_s).toInt(), 3);
+    QCOMPARE(t.sdm.DB.scalar(u"SELECT COUNT(*) FROM BARKOD"_s).toInt(), stale ? 4 : 3);
 }
 
 void tst_PosSale::priceLevelOfTheCustomer_data()

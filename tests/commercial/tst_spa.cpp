@@ -1,8 +1,9 @@
 // The spa's definitions window on both kinds: the slots made on a first opening, "Gün Ekle"
 // after the last working day, bookings dragged on the chart with the slots they mark and the
 // refused drags, the chart's room and staff filter, treatments linked to a staff member and
-// a room, and the staff chart's hint.
+// a room, and the staff chart's hint; the chart's cells as drawn.
 #include <QDateEdit>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -113,6 +114,8 @@ private slots:
     void typedRowKeptOnEscape();
     void staffChartHint_data() { TestDb::addEngineRows(); }
     void staffChartHint();
+    void cellsDrawn_data();
+    void cellsDrawn();
 };
 
 void tst_Spa::timeRead_data()
@@ -424,6 +427,68 @@ void tst_Spa::staffChartHint()
     QTest::mouseClick(f.DBChart1, Qt::LeftButton, {}, cellCentre(f.DBChart1, 0, 3));
     QCOMPARE(f.DBChart1->toolTip(), QString());
     QVERIFY(c.clean());
+}
+
+void tst_Spa::cellsDrawn_data()
+{
+    // A chart of 3 columns by 4 rows: slots at (0,0), (0,1), (1,1), (2,3); (0,1) booked twice,
+    // (2,3) once, and (2,2), which is no slot, once; (1,0) is no slot. Each case is a pixel of a cell, given from its
+    // inner rectangle (the cell less 2 pixels a side across, 1 down), and its colour.
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("red");
+    const struct
+    {
+        const char *name;
+        QPoint cell;
+        const char *where;
+        bool red;
+    } cases[] = {
+        {"free slot: top left corner outlined", {0, 0}, "topLeft", true},
+        {"free slot: right side outlined", {0, 0}, "right", true},
+        {"free slot: bottom side outlined", {0, 0}, "bottom", true},
+        {"free slot: inside left white", {0, 0}, "centre", false},
+        {"free slot: left of its outline white", {0, 0}, "outsideLeft", false},
+        {"free slot: beyond its outline white", {0, 0}, "outsideRight", false},
+        {"slot booked twice: inside filled", {0, 1}, "centre", true},
+        {"slot booked twice: outline's far corner", {0, 1}, "bottomRight", true},
+        {"slot booked twice: beyond it white", {0, 1}, "outsideRight", false},
+        {"free slot next to a booked one: inside white", {1, 1}, "centre", false},
+        {"booked slot in the last column and row: inside filled", {2, 3}, "centre", true},
+        {"no slot: white", {1, 0}, "centre", false},
+        {"no slot: where an outline would be, white", {1, 0}, "topLeft", false},
+        {"booked cell that is no slot: inside filled", {2, 2}, "centre", true},
+        {"booked cell that is no slot: its outline's far corner", {2, 2}, "bottomRight", true},
+    };
+    for (const auto &c : cases)
+        QTest::newRow(c.name) << c.cell << QString::fromLatin1(c.where) << c.red;
+}
+
+void tst_Spa::cellsDrawn()
+{
+    QFETCH(QPoint, cell);
+    QFETCH(QString, where);
+    QFETCH(bool, red);
+    SlotChart chart;
+    chart.resize(400, 300);
+    chart.setAxes({u"a"_s, u"b"_s, u"c"_s}, {u"09:00"_s, u"09:30"_s, u"10:00"_s, u"10:30"_s});
+    chart.setSlots({{0, 0}, {0, 1}, {1, 1}, {2, 3}});
+    chart.setMarks(
+        {{0, 1, QString(), 1}, {0, 1, QString(), 2}, {2, 3, QString(), 3}, {2, 2, QString(), 4}});
+    QImage image(chart.size(), QImage::Format_RGB32);
+    chart.render(&image);
+    const QRect r = chart.cellRect(cell.x(), cell.y()).adjusted(2, 1, -2, -1);
+    // The outline covers the inner rectangle and one pixel more to the right and below.
+    const QMap<QString, QPoint> at{{u"topLeft"_s, r.topLeft()},
+                                   {u"right"_s, {r.right() + 1, r.center().y()}},
+                                   {u"bottom"_s, {r.center().x(), r.bottom() + 1}},
+                                   {u"bottomRight"_s, r.bottomRight() + QPoint(1, 1)},
+                                   {u"centre"_s, r.center()},
+                                   {u"outsideLeft"_s, {r.left() - 1, r.center().y()}},
+                                   {u"outsideRight"_s, {r.right() + 2, r.center().y()}}};
+    QVERIFY(at.contains(where));
+    const QColor seen = image.pixelColor(at.value(where));
+    QCOMPARE(seen, red ? QColor(200, 30, 30) : QColor(Qt::white));
 }
 
 QTEST_MAIN(tst_Spa)
