@@ -54,6 +54,8 @@ private slots:
     void columnKinds_data();
     void columnKinds();
     void cachedChangesGoInTheirOrder_data() { TestDb::addEngineRows(); }
+    void keysTheTableDrawsComeBackInTheRowsOrder_data() { TestDb::addEngineRows(); }
+    void keysTheTableDrawsComeBackInTheRowsOrder();
     void cachedChangesGoInTheirOrder();
     void boundParameters_data() { TestDb::addEngineRows(); }
     void boundParameters();
@@ -77,6 +79,9 @@ void tst_TDDSet::initTestCase()
                                             .integer(u"CARIID"_s)
                                             .date(u"TARIH"_s)
                                             .key({u"TSTKARTID"_s}));
+    // Lines whose key the table draws.
+    SchemaRegistry::instance().addTable(
+        Table(u"TSTSATIR"_s).autoId(u"TSTSATIRID"_s).integer(u"SIRA"_s).text(u"KODU"_s, 10));
 }
 
 void tst_TDDSet::buildSelect_data()
@@ -747,6 +752,69 @@ void tst_TDDSet::columnKinds()
         QCOMPARE(v.DataType, ColumnType::Date);
     else
         QVERIFY(v.DataType == ColumnType::Float || v.DataType == ColumnType::Money);
+}
+
+void tst_TDDSet::keysTheTableDrawsComeBackInTheRowsOrder()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"INSERT INTO TSTSATIR (SIRA,KODU) VALUES (0,'ESKI')"_s);
+    const qint64 older = sdm.DB.scalar(u"SELECT MAX(TSTSATIRID) FROM TSTSATIR"_s).toLongLong();
+    TDDSet lines;
+    lines.eTableName = u"TSTSATIR"_s;
+    lines.eFilter = u"SIRA>0"_s;
+    lines.CachedUpdates = true;
+    lines.Open();
+    constexpr int kRows = 4;
+    for (int i = 1; i <= kRows; ++i) {
+        lines.Append();
+        lines.FieldByName(u"SIRA"_s).SetValue(i);
+        lines.FieldByName(u"KODU"_s).SetValue(u"S%1"_s.arg(i));
+        lines.Post();
+    }
+    const auto keysShown = [&] {
+        QList<QVariant> keys;
+        for (int r = 0; r < lines.RecordCount(); ++r)
+            keys << lines.ValueAt(r, lines.FieldIndex(u"TSTSATIRID"_s));
+        return keys;
+    };
+    {
+        // Sent, then the caller's transaction rolls back: the rows show no key again.
+        DbTransaction tx(sdm.DB);
+        lines.ApplyUpdates();
+    }
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTSATIR"_s).toInt(), 1);
+    for (const QVariant &key : keysShown())
+        QVERIFY(key.isNull());
+    const quint64 before = sdm.DB.statementsSent();
+    {
+        DbTransaction tx(sdm.DB);
+        lines.ApplyUpdates();
+        tx.commit();
+    }
+    // The server draws the four keys in one statement (with the BEGIN) and gets the rows in
+    // one more, with the COMMIT; the file kind sends each row and reads its key back.
+    if (kind == DbKind::Server)
+        QCOMPARE(sdm.DB.statementsSent() - before, quint64(2));
+    QSqlQuery q =
+        sdm.DB.exec(u"SELECT TSTSATIRID, SIRA FROM TSTSATIR WHERE SIRA>0 ORDER BY TSTSATIRID"_s);
+    QList<QVariant> stored;
+    int sira = 0;
+    while (q.next()) {
+        QCOMPARE(q.value(1).toInt(), ++sira); // the keys follow the order the rows were typed
+        QVERIFY(q.value(0).toLongLong() > older);
+        stored << q.value(0).toLongLong();
+    }
+    QCOMPARE(sira, kRows);
+    const QList<QVariant> shown = keysShown();
+    QCOMPARE(shown.size(), kRows);
+    for (int r = 0; r < kRows; ++r)
+        QCOMPARE(shown.at(r).toLongLong(), stored.at(r).toLongLong());
+    // The table's own drawing goes on past them.
+    sdm.DB.exec(u"INSERT INTO TSTSATIR (SIRA,KODU) VALUES (9,'SONRA')"_s);
+    QVERIFY(sdm.DB.scalar(u"SELECT TSTSATIRID FROM TSTSATIR WHERE SIRA=9"_s).toLongLong() >
+            stored.last().toLongLong());
 }
 
 void tst_TDDSet::cachedChangesGoInTheirOrder()
