@@ -486,6 +486,7 @@ void TDDSet::setupFields(const QSqlRecord &record)
     m_fields.clear();
     m_fieldIndex.clear();
     m_queryColumn.clear();
+    m_insertColumns.clear();
     m_typeFromValue.clear();
     const TableDef *table = SchemaRegistry::instance().table(stripBrackets(TableNameFind()));
     bool declaredData = false;
@@ -1402,7 +1403,15 @@ int TDDSet::insertValues(const QVector<QVariant> &values, QStringList &cols, QVa
 {
     TSarvonaDB &db = connection();
     const SqlDialect &d = db.dialect();
-    const TableDef *table = SchemaRegistry::instance().table(writeTable());
+    const QString target = writeTable();
+    const QString of = target + QLatin1Char('/') + QString::number(int(d.kind()));
+    if (m_insertColumns.size() != m_fields.size() || m_insertColumnsOf != of) {
+        const TableDef *table = SchemaRegistry::instance().table(target);
+        m_insertColumns.clear();
+        for (const TField &f : std::as_const(m_fields))
+            m_insertColumns << d.quoteIdentifier(definedColumnName(table, f.FieldName));
+        m_insertColumnsOf = of;
+    }
     int autoField = -1;
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
@@ -1413,7 +1422,7 @@ int TDDSet::insertValues(const QVector<QVariant> &values, QStringList &cols, QVa
             autoField = i;
             continue;
         }
-        cols << d.quoteIdentifier(definedColumnName(table, f.FieldName));
+        cols << m_insertColumns.at(i);
         binds << db.toStored(v, f.DataType);
     }
     return autoField;
