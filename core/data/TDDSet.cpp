@@ -20,6 +20,7 @@
 
 #include "Counters.h"
 #include "TSarvonaDB.h"
+#include "db/LiteralWriter.h"
 #include "db/ResultColumns.h"
 #include "db/Schema.h"
 #include "db/WriteBatch.h"
@@ -431,9 +432,15 @@ void TDDSet::Open()
     WriteBatch(db).send();
     db.countSent();
     bool ok;
-    if (binds.isEmpty()) {
+    // On the server the values go written into the text, as its driver writes bound ones
+    // anyway: one round trip where a prepared statement takes three (its PREPARE, its run
+    // and its release when the dataset closes), at every open of a document's lines.
+    const QString inlined = binds.isEmpty() || !db.dialect().isServer()
+                                ? QString()
+                                : LiteralWriter::inlined(db.dialect(), adapted, binds);
+    if (binds.isEmpty() || !inlined.isNull()) {
         // The text runs as it stands: a ":" in it is never taken for a parameter marker.
-        ok = m_query->exec(adapted);
+        ok = m_query->exec(binds.isEmpty() ? adapted : inlined);
     } else {
         ok = m_query->prepare(adapted);
         for (const QVariant &v : std::as_const(binds))

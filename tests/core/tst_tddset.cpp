@@ -925,6 +925,35 @@ void tst_TDDSet::boundParameters()
     ds.Open();
     QCOMPARE(ds.RecordCount(), 1);
     QCOMPARE(ds.FieldByName(u"KODU"_s).AsString(), u"C"_s);
+
+    // A value of every kind a parameter takes finds the rows it names.
+    sdm.DB.exec(u"UPDATE TSTKART SET TARIH=?, TUTAR=2.5, ADI=? WHERE TSTKARTID=2"_s,
+                {sdm.DB.toStored(QDate(2026, 3, 4), ColumnType::Date), u"O'Neil\\x"_s});
+    const struct
+    {
+        const char *filter;
+        QVariant value;
+        const char *codes;
+    } values[] = {
+        {"ADI=:V", u"O'Neil\\x"_s, "B"}, // a quote and a backslash
+        {"ADI=:V", u"x"_s, "C"},
+        {"TARIH=:V", QDate(2026, 3, 4), "B"},
+        {"TUTAR=:V", 2.5, "B"},
+        {"TSTKARTID>:V", qint64(1), "BC"},
+        {"ADI=:V", QVariant(QMetaType(QMetaType::QString)), ""}, // null matches nothing
+    };
+    for (const auto &v : values) {
+        TDDSet one;
+        one.eTableName = u"TSTKART"_s;
+        one.eOrder = u"TSTKARTID"_s;
+        one.eFilter = QString::fromLatin1(v.filter);
+        one.SetParam(u"V"_s, v.value);
+        one.Open();
+        QString codes;
+        for (int r = 0; r < one.RecordCount(); ++r)
+            codes += one.ValueAt(r, one.FieldIndex(u"KODU"_s)).toString();
+        QCOMPARE(codes, QString::fromLatin1(v.codes));
+    }
 }
 
 // The count reads less than the statement (no columns, no order) and still counts its rows:
