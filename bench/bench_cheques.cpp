@@ -1,11 +1,12 @@
 // Figures of the cheque slips over 200,000 cheques and 400,000 slip lines on both kinds (every
 // cheque received on one slip of 50 and collected on another): saving a slip of 50 cheques
 // (the state update that leaves out what a later slip holds) beside a bare UPDATE of the same
-// 50 cheques by key, and the whole save (totals, row, states) also beside the same three steps
-// done bare; the slip's totals beside a bare read of its 50 cheques; the later-slip
-// test of a delete beside a bare read of the slip's lines, and beside a bare read of the
-// lines the test must look at (each cheque's lines on later slips). The number of cheques may
-// be given as the first argument (a larger company: `bench_cheques 1000000`).
+// 50 cheques by key, and beside that UPDATE with the later-slip test written bare; the whole
+// save (totals, row, states) also beside the same three steps done bare; the slip's totals
+// beside a bare read of its 50 cheques; the later-slip test of a delete beside a bare read of
+// the slip's lines, and beside a bare read of the lines the test must look at (each cheque's
+// lines on later slips). The number of cheques may be given as the first argument (a larger
+// company: `bench_cheques 1000000`).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -107,10 +108,24 @@ void run(DbKind kind)
         ChequeRules::SetStates(db, slip, kind, u"HESAP"_s);
         WriteBatch(db).send();
     };
-    line(engine, "save, slip of 50 (a later slip holds them)",
-         timed(db, [&] { setStates(receipt, u"GIRIS"_s); }), bare);
-    line(engine, "save, slip of 50 (the latest slip)",
-         timed(db, [&] { setStates(collection, u"TAHSILAT"_s); }), bare);
+    const qint64 heldLater = timed(db, [&] { setStates(receipt, u"GIRIS"_s); });
+    const qint64 latest = timed(db, [&] { setStates(collection, u"TAHSILAT"_s); });
+    line(engine, "save, slip of 50 (a later slip holds them)", heldLater, bare);
+    line(engine, "save, slip of 50 (the latest slip)", latest, bare);
+    // The UPDATE by key leaves out what the save must also look at, each cheque's lines on
+    // later slips: the same UPDATE with that test written bare beside both.
+    const auto bareWithLaterTest = [&](qint64 slip) {
+        return timed(db, [&] {
+            db.exec(bareUpdate +
+                    u" AND NOT EXISTS (SELECT 1 FROM CEKISL CI WHERE CI.CEKID = "
+                    "CEK.CEKID AND CI.CEKBORDROID > "_s +
+                    QString::number(slip) + u")"_s);
+        });
+    };
+    line(engine, "save (a later slip holds them) / bare with the later test", heldLater,
+         bareWithLaterTest(receipt));
+    line(engine, "save (the latest slip) / bare with the later test", latest,
+         bareWithLaterTest(collection));
     // The whole save of the slip: its totals, its row and the states.
     const qint64 wholeSave = timed(db, [&] {
         const ChequeRules::Totals t = ChequeRules::SlipTotals(db, collection, QDate(2026, 6, 1));
