@@ -116,9 +116,11 @@ void run(DbKind kind)
     // later slips: the same UPDATE with that test written bare beside both.
     const auto bareWithLaterTest = [&](qint64 slip) {
         return timed(db, [&] {
+            // A later line counts where its slip's head is there, as in the save.
             db.exec(bareUpdate +
-                    u" AND NOT EXISTS (SELECT 1 FROM CEKISL CI WHERE CI.CEKID = "
-                    "CEK.CEKID AND CI.CEKBORDROID > "_s +
+                    u" AND NOT EXISTS (SELECT 1 FROM CEKISL CI JOIN CEKBORDRO CB ON "
+                    "CB.CEKBORDROID = CI.CEKBORDROID WHERE CI.CEKID = CEK.CEKID AND "
+                    "CB.CEKBORDROID > "_s +
                     QString::number(slip) + u")"_s);
         });
     };
