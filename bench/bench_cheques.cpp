@@ -1,10 +1,12 @@
 // Figures of the cheque slips over 200,000 cheques and 400,000 slip lines on both kinds (every
 // cheque received on one slip of 50 and collected on another): saving a slip of 50 cheques
 // (the state update that leaves out what a later slip holds) beside a bare UPDATE of the same
-// 50 cheques by key; the slip's totals beside a bare read of its 50 cheques; the later-slip
-// test of a delete beside a bare read of the slip's lines, and beside a bare read of the
-// lines the test must look at (each cheque's lines on later slips). The number of cheques may
-// be given as the first argument (a larger company: `bench_cheques 1000000`).
+// 50 cheques by key, and beside that UPDATE with the later-slip test written bare; the whole
+// save (totals, row, states) also beside the same three steps done bare; the slip's totals
+// beside a bare read of its 50 cheques; the later-slip test of a delete beside a bare read of
+// the slip's lines, and beside a bare read of the lines the test must look at (each cheque's
+// lines on later slips). The number of cheques may be given as the first argument (a larger
+// company: `bench_cheques 1000000`).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -14,6 +16,7 @@
 #include "BenchTiming.h"
 #include "TestDb.h"
 #include "cheques/ChequeRules.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -99,23 +102,41 @@ void run(DbKind kind)
         u"UPDATE CEK SET DURUM='ODENDI', EKBILGI3='HESAP' WHERE CEKID IN ("_s + ids.join(u',') +
         u")"_s;
     const qint64 bare = timed(db, [&] { db.exec(bareUpdate); });
-    line(engine, "save, slip of 50 (a later slip holds them)",
-         timed(db, [&] { ChequeRules::SetStates(db, receipt, u"GIRIS"_s, u"HESAP"_s); }), bare);
-    line(engine, "save, slip of 50 (the latest slip)",
-         timed(db, [&] { ChequeRules::SetStates(db, collection, u"TAHSILAT"_s, u"HESAP"_s); }),
-         bare);
+    // The states wait on the server for the save's COMMIT, which the runs here roll back:
+    // they are sent at the end of each run, as that COMMIT would carry them.
+    const auto setStates = [&](qint64 slip, const QString &kind) {
+        ChequeRules::SetStates(db, slip, kind, u"HESAP"_s);
+        WriteBatch(db).send();
+    };
+    const qint64 heldLater = timed(db, [&] { setStates(receipt, u"GIRIS"_s); });
+    const qint64 latest = timed(db, [&] { setStates(collection, u"TAHSILAT"_s); });
+    line(engine, "save, slip of 50 (a later slip holds them)", heldLater, bare);
+    line(engine, "save, slip of 50 (the latest slip)", latest, bare);
+    // The UPDATE by key leaves out what the save must also look at, each cheque's lines on
+    // later slips: the same UPDATE with that test written bare beside both.
+    const auto bareWithLaterTest = [&](qint64 slip) {
+        return timed(db, [&] {
+            // A later line counts where its slip's head is there, as in the save.
+            db.exec(bareUpdate +
+                    u" AND NOT EXISTS (SELECT 1 FROM CEKISL CI JOIN CEKBORDRO CB ON "
+                    "CB.CEKBORDROID = CI.CEKBORDROID WHERE CI.CEKID = CEK.CEKID AND "
+                    "CB.CEKBORDROID > "_s +
+                    QString::number(slip) + u")"_s);
+        });
+    };
+    line(engine, "save (a later slip holds them) / bare with the later test", heldLater,
+         bareWithLaterTest(receipt));
+    line(engine, "save (the latest slip) / bare with the later test", latest,
+         bareWithLaterTest(collection));
     // The whole save of the slip: its totals, its row and the states.
-    line(engine, "save with totals and row, slip of 50",
-         timed(db,
-               [&] {
-                   const ChequeRules::Totals t =
-                       ChequeRules::SlipTotals(db, collection, QDate(2026, 6, 1));
-                   db.exec(u"UPDATE CEKBORDRO SET TOPLAM=?, VADE=?, DOVIZKODU=?, DOVIZTUTAR=? "
-                           "WHERE CEKBORDROID=?"_s,
-                           {t.toplam, t.vade, t.dovizKodu, t.dovizTutar, collection});
-                   ChequeRules::SetStates(db, collection, u"TAHSILAT"_s, u"HESAP"_s);
-               }),
-         bare);
+    const qint64 wholeSave = timed(db, [&] {
+        const ChequeRules::Totals t = ChequeRules::SlipTotals(db, collection, QDate(2026, 6, 1));
+        db.exec(u"UPDATE CEKBORDRO SET TOPLAM=?, VADE=?, DOVIZKODU=?, DOVIZTUTAR=? "
+                "WHERE CEKBORDROID=?"_s,
+                {t.toplam, t.vade, t.dovizKodu, t.dovizTutar, collection});
+        setStates(collection, u"TAHSILAT"_s);
+    });
+    line(engine, "save with totals and row, slip of 50", wholeSave, bare);
 
     const QString bareRead =
         u"SELECT TUTAR, DOVIZKODU, DOVIZTUTAR, VADE FROM CEK WHERE CEKID IN ("_s + ids.join(u',') +
@@ -125,6 +146,15 @@ void run(DbKind kind)
         while (q.next())
             q.value(0);
     };
+    // The bare UPDATE above neither reads the cheques nor writes the slip's row: the same
+    // three steps bare beside the whole save.
+    line(engine, "save with totals and row / bare read, row, states", wholeSave, timed(db, [&] {
+             readAll(bareRead);
+             db.exec(u"UPDATE CEKBORDRO SET TOPLAM=25000, VADE='2027-06-15', DOVIZKODU='', "
+                     "DOVIZTUTAR=0 WHERE CEKBORDROID="_s +
+                     QString::number(collection));
+             db.exec(bareUpdate);
+         }));
     line(engine, "totals of a slip of 50",
          timed(db, [&] { ChequeRules::SlipTotals(db, collection, QDate(2026, 6, 1)); }),
          timed(db, [&] { readAll(bareRead); }));

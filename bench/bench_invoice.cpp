@@ -3,7 +3,8 @@
 // it) against bare inserts of the same heads and lines; the list opened over 200,000
 // invoices (its first rows) against the bare SELECT of those rows; the credit check of a
 // counterparty with 100,000 movements against the bare SUM of its movements. Beside the save:
-// the same reads and writes done bare, and the statements an invoice sends on each side;
+// the same reads and writes done bare (and again with the rows sent in as few round trips as
+// the window sends them), and the statements an invoice sends on each side;
 // beside the list: a bare read of every value of the rows it shows, and that read with the
 // count of the listed rows that the window's count line needs. The save is measured on the
 // empty company and again, 200 invoices, once the company holds the 200,000 invoices.
@@ -22,6 +23,7 @@
 #include "invoice/InvoicePayments.h"
 #include "invoice/InvoiceRules.h"
 #include "invoice/TFSSAFATURA.h"
+#include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -124,43 +126,70 @@ void saveFigures(TFSDM &sdm, const char *name, const char *company, int count, i
     line.dovizKuru = 1;
     InvoiceRules::KeptStatement fill; // prepared once, as a program of its own would
     line.kept = &fill;
-    sent = db.statementsSent();
-    t.restart();
-    for (int i = 0; i < count; ++i) {
-        const qint64 id = sdm.NextCounterValue(u"FATURA"_s);
-        QSqlQuery c = db.exec(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,FKODU "
-                              "FROM OMK_CARI WHERE CARIID=?"_s,
-                              {1});
-        c.next();
-        c.finish();
-        db.scalar(u"SELECT KATSAYI FROM FATTUR WHERE TURADI='SATIŞ'"_s);
-        double toplam = 0;
-        QList<InvoiceRules::LineFill> fills;
-        for (int l = 0; l < kLines; ++l) {
-            fills << *InvoiceRules::FillLineFromStock(db, l + 1, line);
-            toplam += fills.last().bFiyat * (1 + l % 3);
-        }
-        const InvoiceRules::SaveReads reads = InvoiceRules::ReadForSave(db, 1, id, true);
-        InvoiceRules::CreditOf(reads, toplam * 1.18);
-        InvoicePayments::PaidOf(reads.paidBorc, reads.paidAlacak, -1);
-        {
-            DbTransaction tx(db);
-            db.exec(u"INSERT INTO FATURA (FATID,TARIH,VADE,TURADI,TUR,CARIID,DOVIZKODU,DOVIZKURU,"
+    // `joined`: the rows go as the window's save sends them on this kind: on the server the
+    // lines' keys drawn in one statement, and the head and the lines each as one statement
+    // that goes along with the COMMIT; the file kind sends each row either way.
+    const auto bareWithReads = [&](bool joined, double *sentEach) {
+        const quint64 before = db.statementsSent();
+        QElapsedTimer run;
+        run.start();
+        for (int i = 0; i < count; ++i) {
+            const qint64 id = sdm.NextCounterValue(u"FATURA"_s);
+            QSqlQuery c = db.exec(u"SELECT UNVANI,ADRES1,ADRES2,VD,VDNO,SEHIR,VADEGUN,DOVIZ,"
+                                  "FKODU FROM OMK_CARI WHERE CARIID=?"_s,
+                                  {1});
+            c.next();
+            c.finish();
+            db.scalar(u"SELECT KATSAYI FROM FATTUR WHERE TURADI='SATIŞ'"_s);
+            double toplam = 0;
+            QList<InvoiceRules::LineFill> fills;
+            for (int l = 0; l < kLines; ++l) {
+                fills << *InvoiceRules::FillLineFromStock(db, l + 1, line);
+                toplam += fills.last().bFiyat * (1 + l % 3);
+            }
+            const InvoiceRules::SaveReads reads = InvoiceRules::ReadForSave(db, 1, id, true);
+            InvoiceRules::CreditOf(reads, toplam * 1.18);
+            InvoicePayments::PaidOf(reads.paidBorc, reads.paidAlacak, -1);
+            {
+                DbTransaction tx(db);
+                WriteBatch batch(db);
+                const QString head =
+                    u"INSERT INTO FATURA (FATID,TARIH,VADE,TURADI,TUR,CARIID,DOVIZKODU,DOVIZKURU,"
                     "TOPLAM,KDV,GTOPLAM,SKODU,FIPTAL) VALUES (?,?,?,'SATIŞ',-1,1,'YTL',1,?,?,?,"
-                    "'01',0)"_s,
-                    {id, QDate::currentDate(), QDate::currentDate(), toplam, toplam * 0.18,
-                     toplam * 1.18});
-            for (int l = 0; l < kLines; ++l)
-                db.exec(u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT,KDV,FBIRIM) VALUES "
-                        "(?,?,?,?,?,?)"_s,
-                        {id, l + 1, 1 + l % 3, fills[l].bFiyat, fills[l].kdv, fills[l].birim});
-            tx.commit();
+                    "'01',0)"_s;
+                const QVariantList headValues{id,     QDate::currentDate(), QDate::currentDate(),
+                                              toplam, toplam * 0.18,        toplam * 1.18};
+                if (joined && batch.joinsRows()) {
+                    batch.write(head, headValues);
+                    QSqlQuery keys =
+                        batch.now(db.dialect().drawKeysSql(u"FATISL"_s, u"FATISLID"_s, kLines));
+                    QVariantList rows;
+                    for (int l = 0; l < kLines && keys.next(); ++l)
+                        rows << keys.value(0) << id << l + 1 << 1 + l % 3 << fills[l].bFiyat
+                             << fills[l].kdv << fills[l].birim;
+                    batch.writeRows(u"FATISL"_s,
+                                    {u"FATISLID"_s, u"FATID"_s, u"STOKID"_s, u"ADET"_s, u"BFIYAT"_s,
+                                     u"KDV"_s, u"FBIRIM"_s},
+                                    rows);
+                } else {
+                    db.exec(head, headValues);
+                    for (int l = 0; l < kLines; ++l)
+                        db.exec(
+                            u"INSERT INTO FATISL (FATID,STOKID,ADET,BFIYAT,KDV,FBIRIM) "
+                            "VALUES (?,?,?,?,?,?)"_s,
+                            {id, l + 1, 1 + l % 3, fills[l].bFiyat, fills[l].kdv, fills[l].birim});
+                }
+                tx.commit();
+            }
+            InvoiceRules::UpdateStockLastPurchase(db, id, [](const QString &) {});
+            InvoiceRules::LinkWaybills(db, id);
         }
-        InvoiceRules::UpdateStockLastPurchase(db, id, [](const QString &) {});
-        InvoiceRules::LinkWaybills(db, id);
-    }
-    const double readsMs = t.nsecsElapsed() / 1e6;
-    const double readsSent = double(db.statementsSent() - sent) / count;
+        *sentEach = double(db.statementsSent() - before) / count;
+        return run.nsecsElapsed() / 1e6;
+    };
+    double readsSent = 0, joinedSent = 0;
+    const double readsMs = bareWithReads(false, &readsSent);
+    const double joinedMs = bareWithReads(true, &joinedSent);
     std::printf("%s, %s: %d invoices of %d lines: window save %.0f ms (%.2f ms each), bare "
                 "inserts %.0f ms; ratio %.1f; bare with the same reads %.0f ms; ratio %.1f; "
                 "statements an invoice: window %.1f, bare with the reads %.1f, bare %.1f\n",
@@ -169,6 +198,13 @@ void saveFigures(TFSDM &sdm, const char *name, const char *company, int count, i
     BenchTiming::reportRatio(
         name, u"invoice save, %1 / bare with the same reads"_s.arg(QLatin1String(company)),
         BenchTiming::ratio(formMs, readsMs));
+    std::printf("%s, %s: bare with the same reads and the rows sent as the window sends them "
+                "%.0f ms (%.1f statements an invoice); ratio %.1f\n",
+                name, company, joinedMs, joinedSent, formMs / joinedMs);
+    BenchTiming::reportRatio(
+        name,
+        u"invoice save, %1 / bare with the same reads and trips"_s.arg(QLatin1String(company)),
+        BenchTiming::ratio(formMs, joinedMs));
     const double eventsMs = eventsNs / 1e6;
     std::printf("%s, %s: of the window's time the repaints after the saves %.0f ms (%.2f ms "
                 "each); without them %.0f ms, ratio to the bare run with the same reads %.1f\n",

@@ -102,9 +102,13 @@ void CheckNumberFree(SqlConnection &db, qint64 cekId, qint64 bankaId, const QStr
 {
     if (bankaId == 0)
         return;
-    if (!db.scalar(u"SELECT CEKID FROM CEK WHERE BANKAID=? AND CEKNO=? AND CEKID<>?"_s,
-                   {bankaId, cekNo, cekId})
-             .isNull())
+    // Kept prepared, and on the server along with what waits (the save's BEGIN).
+    QSqlQuery q = WriteBatch(db).againAlong(
+        u"SELECT CEKID FROM CEK WHERE BANKAID=? AND CEKNO=? AND CEKID<>?"_s,
+        {bankaId, cekNo, cekId});
+    const bool taken = q.next();
+    q.finish(); // a kept query left on its row would hold the file's read snapshot open
+    if (taken)
         throw DbError(u"Bankanın Çek - Senet Numarası daha önceden sisteme eklenmiştir"_s);
 }
 
@@ -147,12 +151,13 @@ void DeleteCheque(SqlConnection &db, qint64 cekId)
 Totals SlipTotals(SqlConnection &db, qint64 slipId, const QDate &today)
 {
     static const QDate dayZero(1899, 12, 30);
-    // Kept prepared: the totals are read again at every save of a slip.
-    QSqlQuery q =
-        WriteBatch(db).again(u"SELECT C.TUTAR, C.DOVIZKODU, C.DOVIZTUTAR, C.VADE FROM CEKISL L "
-                             "JOIN CEK C ON C.CEKID = L.CEKID WHERE L.CEKBORDROID=? "
-                             "ORDER BY L.CEKISLID"_s,
-                             {slipId});
+    // Kept prepared, and on the server along with what waits (the save's BEGIN): the totals
+    // are read again at every save of a slip.
+    QSqlQuery q = WriteBatch(db).againAlong(
+        u"SELECT C.TUTAR, C.DOVIZKODU, C.DOVIZTUTAR, C.VADE FROM CEKISL L "
+        "JOIN CEK C ON C.CEKID = L.CEKID WHERE L.CEKBORDROID=? "
+        "ORDER BY L.CEKISLID"_s,
+        {slipId});
     Totals t;
     bool first = true;
     double weighted = 0;
@@ -179,18 +184,23 @@ Totals SlipTotals(SqlConnection &db, qint64 slipId, const QDate &today)
 
 void SetStates(SqlConnection &db, qint64 slipId, const QString &kind, const QString &title)
 {
-    db.exec(u"UPDATE CEK SET DURUM=?, EKBILGI3=? WHERE CEKID IN (%1) AND CEKID NOT IN "
-            "(SELECT CI.CEKID FROM CEKISL CI, CEKBORDRO CB WHERE CI.CEKBORDROID=CB.CEKBORDROID "
-            "AND CI.CEKID=CEK.CEKID AND CB.CEKBORDROID>?)"_s.arg(kLinesOfSlip),
-            {StateOnSave(kind), title.left(50), slipId, slipId});
+    // Nobody reads what it changed: on the server it goes with the transaction's COMMIT.
+    DbTransaction tx(db);
+    WriteBatch(db).writeAgain(
+        u"UPDATE CEK SET DURUM=?, EKBILGI3=? WHERE CEKID IN (%1) AND CEKID NOT IN "
+        "(SELECT CI.CEKID FROM CEKISL CI, CEKBORDRO CB WHERE CI.CEKBORDROID=CB.CEKBORDROID "
+        "AND CI.CEKID=CEK.CEKID AND CB.CEKBORDROID>?)"_s.arg(kLinesOfSlip),
+        {StateOnSave(kind), title.left(50), slipId, slipId});
+    tx.commit();
 }
 
 qint64 LaterSlipOf(SqlConnection &db, qint64 slipId, QString *eno)
 {
     // The least later slip id of the slip's cheques, then that slip's head, by a statement
-    // kept prepared: every delete of a slip asks, and the server planned the three-way join
-    // with its sort for longer than it ran.
-    QSqlQuery q = WriteBatch(db).again(
+    // kept prepared (on the server along with what waits, the delete's BEGIN): every delete
+    // of a slip asks, and the server planned the three-way join with its sort for longer
+    // than it ran.
+    QSqlQuery q = WriteBatch(db).againAlong(
         u"SELECT M.CEKBORDROID, CB.CEKBORDROID, CB.ENO FROM (SELECT MIN(CI.CEKBORDROID) AS "
         "CEKBORDROID FROM CEKISL L JOIN CEKISL CI ON CI.CEKID = L.CEKID WHERE L.CEKBORDROID=? "
         "AND CI.CEKBORDROID>?) M LEFT JOIN CEKBORDRO CB ON CB.CEKBORDROID = M.CEKBORDROID"_s,

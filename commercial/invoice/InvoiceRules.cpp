@@ -468,14 +468,19 @@ void AddInvoiceToPlan(SqlConnection &db, qint64 fatId, const QString &branch)
 
 void LinkWaybills(SqlConnection &db, qint64 fatId)
 {
-    // Bound, so that every save runs the same two kept statements.
-    db.exec(u"UPDATE FATISL SET IRSCOUNTER=IRSCOUNTERILK WHERE FATID=?"_s, {fatId});
-    db.exec(u"UPDATE IRSALIYE SET FATCOUNTER=? WHERE IRSCOUNTER IN (SELECT IRSCOUNTER FROM "
-            "FATISL WHERE FATID=? AND IRSCOUNTER>0)"_s,
-            {fatId, fatId}); // A waybill whose lines were removed from the invoice is free again.
-    db.exec(u"UPDATE IRSALIYE SET FATCOUNTER=0 WHERE FATCOUNTER=? AND IRSCOUNTER NOT IN (SELECT "
-            "IRSCOUNTER FROM FATISL WHERE FATID=? AND IRSCOUNTER>0)"_s,
-            {fatId, fatId});
+    // The three together or none, each kept prepared as every save runs them; nobody reads
+    // what they changed, so that on the server they go with the COMMIT, in one round trip.
+    DbTransaction tx(db);
+    WriteBatch batch(db);
+    batch.writeAgain(u"UPDATE FATISL SET IRSCOUNTER=IRSCOUNTERILK WHERE FATID=?"_s, {fatId});
+    batch.writeAgain(u"UPDATE IRSALIYE SET FATCOUNTER=? WHERE IRSCOUNTER IN (SELECT IRSCOUNTER "
+                     "FROM FATISL WHERE FATID=? AND IRSCOUNTER>0)"_s,
+                     {fatId, fatId});
+    // A waybill whose lines were removed from the invoice is free again.
+    batch.writeAgain(u"UPDATE IRSALIYE SET FATCOUNTER=0 WHERE FATCOUNTER=? AND IRSCOUNTER NOT IN "
+                     "(SELECT IRSCOUNTER FROM FATISL WHERE FATID=? AND IRSCOUNTER>0)"_s,
+                     {fatId, fatId});
+    tx.commit();
 }
 
 void MergeEqualInvoiceLines(SqlConnection &db, qint64 fatId)

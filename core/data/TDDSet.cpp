@@ -20,6 +20,7 @@
 
 #include "Counters.h"
 #include "TSarvonaDB.h"
+#include "db/LiteralWriter.h"
 #include "db/ResultColumns.h"
 #include "db/Schema.h"
 #include "db/WriteBatch.h"
@@ -431,9 +432,15 @@ void TDDSet::Open()
     WriteBatch(db).send();
     db.countSent();
     bool ok;
-    if (binds.isEmpty()) {
+    // On the server the values go written into the text, as its driver writes bound ones
+    // anyway: one round trip where a prepared statement takes three (its PREPARE, its run
+    // and its release when the dataset closes), at every open of a document's lines.
+    const QString inlined = binds.isEmpty() || !db.dialect().isServer()
+                                ? QString()
+                                : LiteralWriter::inlined(db.dialect(), adapted, binds);
+    if (binds.isEmpty() || !inlined.isNull()) {
         // The text runs as it stands: a ":" in it is never taken for a parameter marker.
-        ok = m_query->exec(adapted);
+        ok = m_query->exec(binds.isEmpty() ? adapted : inlined);
     } else {
         ok = m_query->prepare(adapted);
         for (const QVariant &v : std::as_const(binds))
@@ -486,6 +493,7 @@ void TDDSet::setupFields(const QSqlRecord &record)
     m_fields.clear();
     m_fieldIndex.clear();
     m_queryColumn.clear();
+    m_insertColumns.clear();
     m_typeFromValue.clear();
     const TableDef *table = SchemaRegistry::instance().table(stripBrackets(TableNameFind()));
     bool declaredData = false;
@@ -1402,7 +1410,15 @@ int TDDSet::insertValues(const QVector<QVariant> &values, QStringList &cols, QVa
 {
     TSarvonaDB &db = connection();
     const SqlDialect &d = db.dialect();
-    const TableDef *table = SchemaRegistry::instance().table(writeTable());
+    const QString target = writeTable();
+    const QString of = target + QLatin1Char('/') + QString::number(int(d.kind()));
+    if (m_insertColumns.size() != m_fields.size() || m_insertColumnsOf != of) {
+        const TableDef *table = SchemaRegistry::instance().table(target);
+        m_insertColumns.clear();
+        for (const TField &f : std::as_const(m_fields))
+            m_insertColumns << d.quoteIdentifier(definedColumnName(table, f.FieldName));
+        m_insertColumnsOf = of;
+    }
     int autoField = -1;
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
@@ -1413,7 +1429,7 @@ int TDDSet::insertValues(const QVector<QVariant> &values, QStringList &cols, QVa
             autoField = i;
             continue;
         }
-        cols << d.quoteIdentifier(definedColumnName(table, f.FieldName));
+        cols << m_insertColumns.at(i);
         binds << db.toStored(v, f.DataType);
     }
     return autoField;
@@ -1448,8 +1464,9 @@ void TDDSet::writeInsert(const QVector<QVariant> &values, qint64 serial)
 int TDDSet::writeInsertRun(int first)
 {
     // On the server every statement is a round trip: the inserts that follow each other go
-    // as one statement of many rows. A row whose key the table draws goes alone, as its key
-    // is read back; the file kind sends each row, which costs no trip.
+    // as one statement of many rows. Rows whose key the table draws have their keys drawn
+    // for the whole run first, in one statement, and go with them written in; the file kind
+    // sends each row, which costs no trip.
     TSarvonaDB &db = connection();
     WriteBatch batch(db);
     if (!batch.joinsRows())
@@ -1466,34 +1483,59 @@ int TDDSet::writeInsertRun(int first)
     }
     if (fields.isEmpty())
         return 0;
-    const auto drawsKey = [&](const QVector<QVariant> &values) {
+    // The field whose key the table draws for the row (-1 when none), -2 when more than one.
+    const auto drawnField = [&](const QVector<QVariant> &values) {
+        int drawn = -1;
         for (int i : fields)
             if (m_fields.at(i).DataType == ColumnType::AutoId &&
                 (values.at(i).isNull() || !values.at(i).isValid()))
-                return true;
-        return false;
+                drawn = drawn == -1 ? i : -2;
+        return drawn;
     };
+    const int drawn = drawnField(m_pending.at(first).newValues);
+    if (drawn == -2)
+        return 0;
     int rows = 0;
     // The engine's limit on bound values in one statement.
     const int maxRows = qMax(1, 30000 / int(fields.size()));
     for (int i = first; i < m_pending.size() && m_pending.at(i).op == Pending::Insert &&
-                        rows < maxRows && !drawsKey(m_pending.at(i).newValues);
+                        rows < maxRows && drawnField(m_pending.at(i).newValues) == drawn;
          ++i)
         ++rows;
     if (rows == 0)
         return 0;
+    QList<qint64> keys;
+    if (drawn >= 0) {
+        const QString draw = db.dialect().drawKeysSql(
+            writeTable(), definedColumnName(table, m_fields.at(drawn).FieldName), rows);
+        if (draw.isEmpty())
+            return 0;
+        QSqlQuery q = batch.now(draw);
+        while (q.next() && !q.value(0).isNull())
+            keys << q.value(0).toLongLong();
+        if (keys.size() != rows) // a column without a sequence: each row goes alone
+            return 0;
+        // The rows keep the order of their keys, as rows inserted one by one would.
+        std::sort(keys.begin(), keys.end());
+    }
     QVariantList binds;
     binds.reserve(rows * fields.size());
-    for (int r = first; r < first + rows; ++r)
+    for (int r = 0; r < rows; ++r)
         for (int i : fields)
-            binds << db.toStored(m_pending.at(r).newValues.at(i), m_fields.at(i).DataType);
+            binds << (i == drawn ? QVariant(keys.at(r))
+                                 : db.toStored(m_pending.at(first + r).newValues.at(i),
+                                               m_fields.at(i).DataType));
     // Nobody reads its result: it goes in one round trip with the next statement, at the
     // latest with the COMMIT of ApplyUpdates' own transaction.
     batch.writeRows(writeTable(), cols, binds);
-    for (int i = first; i < first + rows; ++i) {
-        const int row = rowOfSerial(m_pending.at(i).serial);
-        if (row >= 0 && !m_pending.at(i).newValues.isEmpty())
-            m_rows[row].values = m_pending.at(i).newValues;
+    for (int r = 0; r < rows; ++r) {
+        const Pending &p = m_pending.at(first + r);
+        const int row = rowOfSerial(p.serial);
+        if (row < 0 || p.newValues.isEmpty())
+            continue;
+        m_rows[row].values = p.newValues;
+        if (drawn >= 0)
+            m_rows[row].values[drawn] = keys.at(r);
     }
     return rows;
 }

@@ -295,6 +295,10 @@ private:
     QHash<QString, int> m_fieldIndex;
     QVector<int> m_queryColumn; // query column of each field (-1 if none)
     QSet<int> m_typeFromValue;  // fields typed by their first non-null value
+    // Each field's column as an insert names it, quoted for the kind, made at the first
+    // insert after the fields were set up: a save of many lines names them once.
+    QStringList m_insertColumns;
+    QString m_insertColumnsOf; // the table and the kind they were made for
     QSqlQuery *m_query = nullptr;
     bool m_fetchedAll = true;
     bool m_opening = false;

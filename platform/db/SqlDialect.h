@@ -81,6 +81,11 @@ public:
     virtual QString columnTypeName(ColumnType type, int size) const = 0;
     virtual QString autoIdColumn(const QString &quotedName) const = 0;
     virtual QString beginTransactionSql() const = 0;
+    // The statement that draws `count` keys of the table's auto-increment column at once, one
+    // a row, as the column's default would draw them one insert at a time: so that many new
+    // rows go as one insert with their keys written in. Empty on the file kind, which sends
+    // each insert at no cost and reads its key back.
+    virtual QString drawKeysSql(const QString &table, const QString &column, int count) const = 0;
     // The statement that makes the running transaction hold the lock called `name` until it
     // ends, one transaction at a time over every connection: an advisory lock on the server;
     // empty on the file kind, whose writer holds the database's write lock from its BEGIN.

@@ -298,6 +298,14 @@ void tst_Cheques::numberRuleGuardAndPlanRow()
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CEK"_s).toInt(), 1);
     QCOMPARE(plan(2), QStringList());
     QCOMPARE(plan(1).size(), 1);
+
+    // A number with a quote in it is compared as typed, inside a save's transaction too.
+    db.exec(u"INSERT INTO CEK (CEKID, TUR, CEKNO, TUTAR, BANKAID) VALUES "
+            "(40, 'MUSTERI CEKI', 'A''7', 1, 20)"_s);
+    DbTransaction tx(db);
+    QCOMPARE(refusalOf([&] { ChequeRules::CheckNumberFree(db, 9, 20, u"A'7"_s); }), twice);
+    QCOMPARE(refusalOf([&] { ChequeRules::CheckNumberFree(db, 40, 20, u"A'7"_s); }), QString());
+    QCOMPARE(refusalOf([&] { ChequeRules::CheckNumberFree(db, 9, 20, u"A''7"_s); }), QString());
 }
 
 void tst_Cheques::receiptAmounts_data()

@@ -450,6 +450,10 @@ void tst_InvoiceRules::planWaybillsAndMerge()
     QCOMPARE(rows(sdm.DB, u"SELECT STOKID,ADET,FADET,BFIYAT,ACIKLAMA,IRSCOUNTER,SGRUPLA FROM "
                           "FATISL WHERE FATID=7 ORDER BY STOKID"_s),
              (QStringList{u"1|5|5|5|b|32|0"_s, u"2|1|1|5|c||0"_s}));
+    // The merged line keeps waybill 32 alone: saved again, the invoice lets 31 go.
+    InvoiceRules::LinkWaybills(sdm.DB, 7);
+    QCOMPARE(rows(sdm.DB, u"SELECT IRSCOUNTER,FATCOUNTER FROM IRSALIYE ORDER BY IRSCOUNTER"_s),
+             (QStringList{u"31|0"_s, u"32|7"_s, u"33|0"_s}));
 }
 
 // --------------------------------------------------------------------------- matching

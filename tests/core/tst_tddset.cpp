@@ -54,6 +54,8 @@ private slots:
     void columnKinds_data();
     void columnKinds();
     void cachedChangesGoInTheirOrder_data() { TestDb::addEngineRows(); }
+    void keysTheTableDrawsComeBackInTheRowsOrder_data() { TestDb::addEngineRows(); }
+    void keysTheTableDrawsComeBackInTheRowsOrder();
     void cachedChangesGoInTheirOrder();
     void boundParameters_data() { TestDb::addEngineRows(); }
     void boundParameters();
@@ -77,6 +79,9 @@ void tst_TDDSet::initTestCase()
                                             .integer(u"CARIID"_s)
                                             .date(u"TARIH"_s)
                                             .key({u"TSTKARTID"_s}));
+    // Lines whose key the table draws.
+    SchemaRegistry::instance().addTable(
+        Table(u"TSTSATIR"_s).autoId(u"TSTSATIRID"_s).integer(u"SIRA"_s).text(u"KODU"_s, 10));
 }
 
 void tst_TDDSet::buildSelect_data()
@@ -749,6 +754,69 @@ void tst_TDDSet::columnKinds()
         QVERIFY(v.DataType == ColumnType::Float || v.DataType == ColumnType::Money);
 }
 
+void tst_TDDSet::keysTheTableDrawsComeBackInTheRowsOrder()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"INSERT INTO TSTSATIR (SIRA,KODU) VALUES (0,'ESKI')"_s);
+    const qint64 older = sdm.DB.scalar(u"SELECT MAX(TSTSATIRID) FROM TSTSATIR"_s).toLongLong();
+    TDDSet lines;
+    lines.eTableName = u"TSTSATIR"_s;
+    lines.eFilter = u"SIRA>0"_s;
+    lines.CachedUpdates = true;
+    lines.Open();
+    constexpr int kRows = 4;
+    for (int i = 1; i <= kRows; ++i) {
+        lines.Append();
+        lines.FieldByName(u"SIRA"_s).SetValue(i);
+        lines.FieldByName(u"KODU"_s).SetValue(u"S%1"_s.arg(i));
+        lines.Post();
+    }
+    const auto keysShown = [&] {
+        QList<QVariant> keys;
+        for (int r = 0; r < lines.RecordCount(); ++r)
+            keys << lines.ValueAt(r, lines.FieldIndex(u"TSTSATIRID"_s));
+        return keys;
+    };
+    {
+        // Sent, then the caller's transaction rolls back: the rows show no key again.
+        DbTransaction tx(sdm.DB);
+        lines.ApplyUpdates();
+    }
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTSATIR"_s).toInt(), 1);
+    for (const QVariant &key : keysShown())
+        QVERIFY(key.isNull());
+    const quint64 before = sdm.DB.statementsSent();
+    {
+        DbTransaction tx(sdm.DB);
+        lines.ApplyUpdates();
+        tx.commit();
+    }
+    // The server draws the four keys in one statement (with the BEGIN) and gets the rows in
+    // one more, with the COMMIT; the file kind sends each row and reads its key back.
+    if (kind == DbKind::Server)
+        QCOMPARE(sdm.DB.statementsSent() - before, quint64(2));
+    QSqlQuery q =
+        sdm.DB.exec(u"SELECT TSTSATIRID, SIRA FROM TSTSATIR WHERE SIRA>0 ORDER BY TSTSATIRID"_s);
+    QList<QVariant> stored;
+    int sira = 0;
+    while (q.next()) {
+        QCOMPARE(q.value(1).toInt(), ++sira); // the keys follow the order the rows were typed
+        QVERIFY(q.value(0).toLongLong() > older);
+        stored << q.value(0).toLongLong();
+    }
+    QCOMPARE(sira, kRows);
+    const QList<QVariant> shown = keysShown();
+    QCOMPARE(shown.size(), kRows);
+    for (int r = 0; r < kRows; ++r)
+        QCOMPARE(shown.at(r).toLongLong(), stored.at(r).toLongLong());
+    // The table's own drawing goes on past them.
+    sdm.DB.exec(u"INSERT INTO TSTSATIR (SIRA,KODU) VALUES (9,'SONRA')"_s);
+    QVERIFY(sdm.DB.scalar(u"SELECT TSTSATIRID FROM TSTSATIR WHERE SIRA=9"_s).toLongLong() >
+            stored.last().toLongLong());
+}
+
 void tst_TDDSet::cachedChangesGoInTheirOrder()
 {
     QFETCH(DbKind, kind);
@@ -857,6 +925,35 @@ void tst_TDDSet::boundParameters()
     ds.Open();
     QCOMPARE(ds.RecordCount(), 1);
     QCOMPARE(ds.FieldByName(u"KODU"_s).AsString(), u"C"_s);
+
+    // A value of every kind a parameter takes finds the rows it names.
+    sdm.DB.exec(u"UPDATE TSTKART SET TARIH=?, TUTAR=2.5, ADI=? WHERE TSTKARTID=2"_s,
+                {sdm.DB.toStored(QDate(2026, 3, 4), ColumnType::Date), u"O'Neil\\x"_s});
+    const struct
+    {
+        const char *filter;
+        QVariant value;
+        const char *codes;
+    } values[] = {
+        {"ADI=:V", u"O'Neil\\x"_s, "B"}, // a quote and a backslash
+        {"ADI=:V", u"x"_s, "C"},
+        {"TARIH=:V", QDate(2026, 3, 4), "B"},
+        {"TUTAR=:V", 2.5, "B"},
+        {"TSTKARTID>:V", qint64(1), "BC"},
+        {"ADI=:V", QVariant(QMetaType(QMetaType::QString)), ""}, // null matches nothing
+    };
+    for (const auto &v : values) {
+        TDDSet one;
+        one.eTableName = u"TSTKART"_s;
+        one.eOrder = u"TSTKARTID"_s;
+        one.eFilter = QString::fromLatin1(v.filter);
+        one.SetParam(u"V"_s, v.value);
+        one.Open();
+        QString codes;
+        for (int r = 0; r < one.RecordCount(); ++r)
+            codes += one.ValueAt(r, one.FieldIndex(u"KODU"_s)).toString();
+        QCOMPARE(codes, QString::fromLatin1(v.codes));
+    }
 }
 
 // The count reads less than the statement (no columns, no order) and still counts its rows:
