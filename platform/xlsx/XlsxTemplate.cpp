@@ -405,16 +405,17 @@ namespace {
 // cell keeps its format.
 void writeCellValue(pugi::xml_node c, const QVariant &value)
 {
-    for (const char *child : {"f", "v", "is"})
-        while (c.remove_child(child)) {}
+    if (c.first_child()) {
+        for (const char *child : {"f", "v", "is"})
+            while (c.remove_child(child)) {}
+    }
     c.remove_attribute("t");
     if (!value.isValid() || value.isNull())
         return;
     const int type = value.typeId();
     if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
         type == QMetaType::Float || type == QMetaType::UInt || type == QMetaType::ULongLong) {
-        c.append_child("v").text().set(
-            utf8(QString::number(value.toDouble(), 'g', 15)).constData());
+        c.append_child("v").text().set(QByteArray::number(value.toDouble(), 'g', 15).constData());
         return;
     }
     c.append_attribute("t") = "inlineStr";
