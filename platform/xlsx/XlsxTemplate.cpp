@@ -1,6 +1,8 @@
 #include "XlsxTemplate.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <QDir>
@@ -401,6 +403,29 @@ QString XlsxTemplate::formula(const QString &sheet, const QString &ref) const
 
 namespace {
 
+// A number as QByteArray::number(x, 'g', 15) writes it. A value whose shortest exact text has
+// at most 15 digits cannot lie half-way between two 15-digit texts, so the standard library's
+// conversion gives the same text several times faster; the others, and -0, go through Qt.
+void writeNumber(pugi::xml_node v, double x)
+{
+    char text[40];
+    const auto shortest =
+        std::to_chars(text, text + sizeof text - 1, x, std::chars_format::scientific);
+    int digits = 0;
+    for (const char *p = text; p != shortest.ptr && *p != 'e'; ++p)
+        digits += *p >= '0' && *p <= '9';
+    if (x != 0 && std::isfinite(x) && shortest.ec == std::errc() && digits <= 15) {
+        const auto r =
+            std::to_chars(text, text + sizeof text - 1, x, std::chars_format::general, 15);
+        if (r.ec == std::errc()) {
+            *r.ptr = 0;
+            v.text().set(text);
+            return;
+        }
+    }
+    v.text().set(QByteArray::number(x, 'g', 15).constData());
+}
+
 // A cell's value replaced: a number, an inline text, or nothing for an invalid value; the
 // cell keeps its format.
 void writeCellValue(pugi::xml_node c, const QVariant &value)
@@ -415,7 +440,7 @@ void writeCellValue(pugi::xml_node c, const QVariant &value)
     const int type = value.typeId();
     if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
         type == QMetaType::Float || type == QMetaType::UInt || type == QMetaType::ULongLong) {
-        c.append_child("v").text().set(QByteArray::number(value.toDouble(), 'g', 15).constData());
+        writeNumber(c.append_child("v"), value.toDouble());
         return;
     }
     c.append_attribute("t") = "inlineStr";

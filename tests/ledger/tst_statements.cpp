@@ -218,6 +218,7 @@ private slots:
     void templateManyCells_data();
     void templateManyCells();
     void templateReadPartsKept();
+    void templateNumbers();
     void templateReferences();
     void workbookNamesBelowTheRows();
     void rowChecks_data();
@@ -610,6 +611,43 @@ void tst_Statements::templateReadPartsKept()
     QVERIFY(zipEntry(out, "xl/worksheets/sheet2.xml") !=
             zipEntry(source, "xl/worksheets/sheet2.xml"));
     QVERIFY(zipEntry(out, "xl/workbook.xml").contains("H100B"));
+}
+
+void tst_Statements::templateNumbers()
+{
+    // Numbers are stored with fifteen significant digits, a half-way digit rounded up, with
+    // the spreadsheet's exponent form and no negative zero.
+    const struct
+    {
+        double value;
+        const char *stored;
+    } numbers[] = {{1234.5, "1234.5"},
+                   {0.1 + 0.2, "0.3"},
+                   {1.0 / 3, "0.333333333333333"},
+                   {1e20, "1e+20"},
+                   {1e-5, "1e-05"},
+                   {-0.0, "0"},
+                   {-1000, "-1000"},
+                   {12345678.9, "12345678.9"},
+                   {0.001178741455078125, "0.00117874145507813"},
+                   {123456789012345678.0, "1.23456789012346e+17"}};
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"in.xlsx"_s);
+    writeTemplate(source);
+    XlsxTemplate book;
+    QVERIFY(book.open(source));
+    QList<XlsxTemplate::CellValue> cells;
+    for (int i = 0; i < int(std::size(numbers)); ++i)
+        cells.append({20 + i, 3, numbers[i].value});
+    book.setCells(u"MIZAN"_s, cells);
+    book.setCell(u"MIZAN"_s, u"D20"_s, numbers[0].value);
+    QVERIFY(book.saveAs(dir.filePath(u"out.xlsx"_s)));
+    const QByteArray sheet = zipEntry(dir.filePath(u"out.xlsx"_s), "xl/worksheets/sheet2.xml");
+    for (int i = 0; i < int(std::size(numbers)); ++i)
+        QVERIFY2(sheet.contains("<c r=\"C" + QByteArray::number(20 + i) + "\"><v>" +
+                                numbers[i].stored + "</v></c>"),
+                 numbers[i].stored);
+    QVERIFY(sheet.contains("<c r=\"D20\"><v>1234.5</v></c>"));
 }
 
 void tst_Statements::templateReferences()
