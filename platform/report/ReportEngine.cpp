@@ -134,6 +134,9 @@ struct CompiledObject
     double fontSize = 10;
     bool bold = false, italic = false;
     QColor color, fill;
+    // The object's item with every field that does not change from row to row: a list
+    // report copies it tens of thousands of times and sets only the place and the text.
+    PreparedItem item;
 };
 
 struct CompiledBand
@@ -443,6 +446,26 @@ bool Run::compilePage(const ReportPage &page, QString *error)
                     co.image.load(src);
                 }
             }
+            PreparedItem &item = co.item;
+            item.name = o.name;
+            item.rect = QRectF(0, 0, o.w, o.h);
+            item.font = co.font;
+            item.fontSize = co.fontSize;
+            item.bold = co.bold;
+            item.italic = co.italic;
+            item.color = co.color;
+            item.fill = co.fill;
+            item.align = o.align;
+            item.wordWrap = o.wordWrap;
+            item.frame = o.frame;
+            switch (o.kind) {
+            case ReportObject::Kind::Memo: item.kind = PreparedItem::Kind::Text; break;
+            case ReportObject::Kind::Line: item.kind = PreparedItem::Kind::Line; break;
+            case ReportObject::Kind::Picture:
+                item.kind = PreparedItem::Kind::Image;
+                item.image = co.image;
+                break;
+            }
             cb.objects.append(co);
         }
     }
@@ -458,41 +481,22 @@ void Run::emitBand(int bandIndex, double top)
     PreparedPage &page = m_out->pages.last();
     for (const CompiledObject &co : cb.objects) {
         const ReportObject &o = *co.object;
-        // Built in place: a list report lays out tens of thousands of items.
-        PreparedItem &item = page.items.emplaceBack();
-        item.name = o.name;
-        item.rect = QRectF(m_left + o.x, top + o.y, o.w, o.h);
-        item.font = co.font;
-        item.fontSize = co.fontSize;
-        item.bold = co.bold;
-        item.italic = co.italic;
-        item.color = co.color;
-        item.fill = highlighted && o.kind == ReportObject::Kind::Memo ? cb.highlightColor : co.fill;
-        item.align = o.align;
-        item.wordWrap = o.wordWrap;
-        item.frame = o.frame;
-        switch (o.kind) {
-        case ReportObject::Kind::Memo:
-            item.kind = PreparedItem::Kind::Text;
+        PreparedItem &item = page.items.emplaceBack(co.item);
+        item.rect.moveTo(m_left + o.x, top + o.y);
+        if (highlighted && o.kind == ReportObject::Kind::Memo)
+            item.fill = cb.highlightColor;
+        if (o.kind == ReportObject::Kind::Memo) {
             item.text = co.text.evaluate(*this, o.format, o.hideZeros, &item.value);
-            break;
-        case ReportObject::Kind::Line: item.kind = PreparedItem::Kind::Line; break;
-        case ReportObject::Kind::Picture: {
-            item.kind = PreparedItem::Kind::Image;
-            item.image = co.image;
-            if (!co.imageExpression.isNull()) {
-                const QVariant v = co.imageExpression.evaluate(*this);
-                QImage img;
-                if (v.typeId() == QMetaType::QByteArray)
-                    img.loadFromData(v.toByteArray());
-                else if (v.typeId() == QMetaType::QImage)
-                    img = v.value<QImage>();
-                else if (!v.toString().isEmpty())
-                    img.load(v.toString());
-                item.image = img;
-            }
-            break;
-        }
+        } else if (o.kind == ReportObject::Kind::Picture && !co.imageExpression.isNull()) {
+            const QVariant v = co.imageExpression.evaluate(*this);
+            QImage img;
+            if (v.typeId() == QMetaType::QByteArray)
+                img.loadFromData(v.toByteArray());
+            else if (v.typeId() == QMetaType::QImage)
+                img = v.value<QImage>();
+            else if (!v.toString().isEmpty())
+                img.load(v.toString());
+            item.image = img;
         }
     }
 }
