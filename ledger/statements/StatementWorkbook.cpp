@@ -108,7 +108,7 @@ bool Fill(XlsxTemplate &book, const QVector<SumsRow> &rows, const Heading &h)
     cells.append({11, 8, WorkstationLocale::dateText(h.from.addDays(-1))});
     cells.append({12, 8, WorkstationLocale::dateText(h.from)});
     cells.append({13, 8, WorkstationLocale::dateText(h.to)});
-    book.setCells(sheet, std::move(cells));
+    book.setCells(sheet, cells);
 
     const QString cn = TFSDM::ExcelColumnName(c);
     book.setAlignment(sheet, cn + u"1:"_s + cn + u"2"_s, XlsxTemplate::Align::Right);

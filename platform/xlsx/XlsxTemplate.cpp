@@ -5,6 +5,7 @@
 #include <cmath>
 #include <climits>
 #include <cstring>
+#include <numeric>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -405,16 +406,21 @@ namespace {
 
 // A number as QByteArray::number(x, 'g', 15) writes it. A value whose shortest exact text has
 // at most 15 digits cannot lie half-way between two 15-digit texts, so the standard library's
-// conversion gives the same text several times faster; the others, and -0, go through Qt.
+// conversion gives the same text several times faster; the others go through Qt. Zero, of
+// either sign, is "0".
 void writeNumber(pugi::xml_node v, double x)
 {
+    if (x == 0) {
+        v.text().set("0");
+        return;
+    }
     char text[40];
     const auto shortest =
         std::to_chars(text, text + sizeof text - 1, x, std::chars_format::scientific);
     int digits = 0;
     for (const char *p = text; p != shortest.ptr && *p != 'e'; ++p)
         digits += *p >= '0' && *p <= '9';
-    if (x != 0 && std::isfinite(x) && shortest.ec == std::errc() && digits <= 15) {
+    if (std::isfinite(x) && shortest.ec == std::errc() && digits <= 15) {
         const auto r =
             std::to_chars(text, text + sizeof text - 1, x, std::chars_format::general, 15);
         if (r.ec == std::errc()) {
@@ -475,22 +481,27 @@ void XlsxTemplate::setCell(const QString &sheet, const QString &ref, const QVari
         writeCellValue(c, value);
 }
 
-void XlsxTemplate::setCells(const QString &sheet, QList<CellValue> cells)
+void XlsxTemplate::setCells(const QString &sheet, const QList<CellValue> &cells)
 {
     pugi::xml_document *doc = xml(sheetPart(sheet), true);
     if (!doc || cells.isEmpty())
         return;
-    // The cells in the sheet's order, each cell's values in the order given; then one walk
-    // along the rows and cells already there, inserting the missing ones where they belong.
-    std::stable_sort(cells.begin(), cells.end(), [](const CellValue &a, const CellValue &b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
+    // The cells in the sheet's order, each cell's values in the order given (their indexes
+    // sorted, not the values); then one walk along the rows and cells already there,
+    // inserting the missing ones where they belong.
+    std::vector<qsizetype> order(size_t(cells.size()));
+    std::iota(order.begin(), order.end(), 0);
+    const auto place = [&](qsizetype i) {
+        return std::tuple(cells.at(i).row, cells.at(i).column, i);
+    };
+    std::sort(order.begin(), order.end(),
+              [&](qsizetype a, qsizetype b) { return place(a) < place(b); });
     pugi::xml_node data = sheetData(doc, true);
     pugi::xml_node next = data.child("row");
-    for (qsizetype i = 0; i < cells.size();) {
-        const int row = cells.at(i).row;
+    for (size_t k = 0; k < order.size();) {
+        const int row = cells.at(order[k]).row;
         if (row <= 0) {
-            ++i;
+            ++k;
             continue;
         }
         while (next && next.attribute("r").as_int() < row)
@@ -501,17 +512,17 @@ void XlsxTemplate::setCells(const QString &sheet, QList<CellValue> cells)
             rowNode.append_attribute("r") = row;
         }
         pugi::xml_node c = rowNode.child("c");
-        for (; i < cells.size() && cells.at(i).row == row; ++i) {
-            const int column = cells.at(i).column;
-            if (column <= 0 || column > kLastColumn)
+        for (; k < order.size() && cells.at(order[k]).row == row; ++k) {
+            const CellValue &cell = cells.at(order[k]);
+            if (cell.column <= 0 || cell.column > kLastColumn)
                 continue;
-            while (c && columnOf(c) < column)
+            while (c && columnOf(c) < cell.column)
                 c = c.next_sibling("c");
-            if (!c || columnOf(c) != column) {
+            if (!c || columnOf(c) != cell.column) {
                 c = c ? rowNode.insert_child_before("c", c) : rowNode.append_child("c");
-                nameCell(c, row, column);
+                nameCell(c, row, cell.column);
             }
-            writeCellValue(c, cells.at(i).value);
+            writeCellValue(c, cell.value);
         }
     }
 }

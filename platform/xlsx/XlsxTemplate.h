@@ -49,7 +49,7 @@ public:
     };
     // The same for many cells at once, as if each were set in turn, in one pass over the
     // sheet's rows: a sheet filled with thousands of cells.
-    void setCells(const QString &sheet, QList<CellValue> cells);
+    void setCells(const QString &sheet, const QList<CellValue> &cells);
 
     // Styles on a range "A1:Z1" (or one cell): each cell keeps its other formatting.
     void setFontSize(const QString &sheet, const QString &range, double points);
