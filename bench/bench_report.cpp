@@ -50,8 +50,9 @@ qint64 median(QVector<qint64> v)
     return v.at(v.size() / 2);
 }
 
-// The rows, read as the report reads them, with nothing done to them.
-qint64 bareQuery(SqlConnection &db, int *rows)
+// The rows, read as the report reads them, with nothing done to them. (Not inlined, so that
+// a profile names it and the next beside the prepare.)
+[[gnu::noinline]] qint64 bareQuery(SqlConnection &db, int *rows)
 {
     QElapsedTimer t;
     t.start();
@@ -69,7 +70,7 @@ qint64 bareQuery(SqlConnection &db, int *rows)
 
 // The rows read and each value written as the report's texts, the least a list report does
 // beyond its query.
-qint64 bareTexts(SqlConnection &db)
+[[gnu::noinline]] qint64 bareTexts(SqlConnection &db)
 {
     QElapsedTimer t;
     t.start();
@@ -194,7 +195,11 @@ void run(DbKind kind)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    run(DbKind::File);
-    run(DbKind::Server);
+    // OMK_BENCH_KIND=sqlite or postgres runs one kind (for a profile).
+    const QByteArray only = qgetenv("OMK_BENCH_KIND");
+    if (only.isEmpty() || only == "sqlite")
+        run(DbKind::File);
+    if (only.isEmpty() || only == "postgres")
+        run(DbKind::Server);
     return 0;
 }

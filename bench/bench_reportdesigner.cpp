@@ -156,7 +156,11 @@ void run(DbKind kind)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    run(DbKind::File);
-    run(DbKind::Server);
+    // OMK_BENCH_KIND=sqlite or postgres runs one kind (for a profile).
+    const QByteArray only = qgetenv("OMK_BENCH_KIND");
+    if (only.isEmpty() || only == "sqlite")
+        run(DbKind::File);
+    if (only.isEmpty() || only == "postgres")
+        run(DbKind::Server);
     return 0;
 }

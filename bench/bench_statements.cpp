@@ -2,7 +2,8 @@
 // sub-accounts) and 2,000,000 voucher lines, on both kinds: the balance-row statement's
 // balances next to the bare GROUP BY HESAPID of the same lines, the whole computation of a
 // statement, the workbook sums, and the MIZAN sheet of a prepared workbook filled for the 900
-// ledger codes next to XlsxWriter writing the same cells into a new file.
+// ledger codes next to XlsxWriter writing the same cells into a new file, and next to the
+// writer making the whole workbook (formulas, heading, names).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -17,6 +18,7 @@
 #include "data/TDDSet.h"
 #include "statements/BalanceRows.h"
 #include "statements/StatementWorkbook.h"
+#include "text/WorkstationLocale.h"
 #include "xlsx/XlsxTemplate.h"
 #include "xlsx/XlsxWriter.h"
 
@@ -204,11 +206,95 @@ void run(DbKind kind)
         }
         w.close();
     });
+    // The line above writes the rows alone; the filled workbook also holds the statement
+    // sheet's formulas, the heading with its formats and the names of the ledger rows.
+    const qint64 whole = medianMs([&] {
+        lxw_workbook *book =
+            workbook_new(QFile::encodeName(dir.filePath(u"whole.xlsx"_s)).constData());
+        lxw_worksheet *tablo = workbook_add_worksheet(book, "BILANCO");
+        lxw_worksheet *mizan = workbook_add_worksheet(book, "MIZAN");
+        for (int r = 0; r < 300; ++r)
+            worksheet_write_formula(
+                tablo, lxw_row_t(r), 1,
+                qPrintable(u"=Mizan!C%1-Mizan!D%1"_s.arg(r + StatementWorkbook::kFirstRow)),
+                nullptr);
+        lxw_format *small = workbook_add_format(book);
+        format_set_font_size(small, 8);
+        lxw_format *right = workbook_add_format(book);
+        format_set_font_size(right, 8);
+        format_set_align(right, LXW_ALIGN_RIGHT);
+        lxw_format *title = workbook_add_format(book);
+        format_set_font_size(title, 14);
+        format_set_font_color(title, 0x000080);
+        lxw_format *centred = workbook_add_format(book);
+        format_set_font_size(centred, 14);
+        format_set_font_color(centred, 0x000080);
+        format_set_align(centred, LXW_ALIGN_CENTER);
+        for (int c = 0; c < 26; ++c) {
+            worksheet_write_blank(mizan, 0, lxw_col_t(c), c == 4 ? right : small);
+            worksheet_write_blank(mizan, 1, lxw_col_t(c), c == 4 ? right : small);
+            worksheet_write_blank(mizan, 2, lxw_col_t(c), c < 5 ? centred : title);
+        }
+        worksheet_write_string(mizan, 0, 0, "Sarvona", small);
+        worksheet_write_string(mizan, 1, 0, h.companyTitle.toUtf8().constData(), small);
+        worksheet_write_string(
+            mizan, 0, 4, WorkstationLocale::dateText(h.now.date()).toUtf8().constData(), right);
+        worksheet_write_string(mizan, 1, 4, h.now.time().toString(u"HH:mm"_s).toUtf8().constData(),
+                               right);
+        worksheet_merge_range(mizan, 2, 0, 2, 4, "", centred);
+        const char *titles[] = {"HKODU", "BORC", "ALACAK", "BORCB", "ALACAKB"};
+        const int columns[] = {0, 2, 3, 4, 5};
+        for (int i = 0; i < 5; ++i)
+            worksheet_write_string(mizan, StatementWorkbook::kFirstRow - 2, lxw_col_t(columns[i]),
+                                   titles[i], nullptr);
+        const QDate dates[] = {h.workStart, h.from.addDays(-1), h.from, h.to};
+        for (int i = 0; i < 4; ++i)
+            worksheet_write_string(mizan, lxw_row_t(9 + i), 7,
+                                   WorkstationLocale::dateText(dates[i]).toUtf8().constData(),
+                                   nullptr);
+        for (int i = 0; i < rows.size(); ++i) {
+            const StatementWorkbook::SumsRow &s = rows.at(i);
+            const int row = i + StatementWorkbook::kFirstRow;
+            const lxw_row_t r = lxw_row_t(row - 1);
+            const QByteArray key = s.key.toUtf8();
+            worksheet_write_string(mizan, r, 0, key.constData(), nullptr);
+            worksheet_write_number(mizan, r, 2, s.debit, nullptr);
+            worksheet_write_number(mizan, r, 3, s.credit, nullptr);
+            worksheet_write_number(mizan, r, 4, s.debitBalance, nullptr);
+            worksheet_write_number(mizan, r, 5, s.creditBalance, nullptr);
+            if (row > StatementWorkbook::kLastNamedRow || s.key < "100"_L1 || s.key > "999"_L1)
+                continue;
+            const char *suffixes[] = {"B", "A", "BB", "AB"};
+            for (int k = 0; k < 4; ++k)
+                workbook_define_name(book, ("H" + key + suffixes[k]).constData(),
+                                     ("=Mizan!$" + XlsxTemplate::columnName(3 + k).toLatin1() +
+                                      "$" + QByteArray::number(row))
+                                         .constData());
+        }
+        workbook_close(book);
+    });
+    // Both files hold the same MIZAN cells and the same names.
+    XlsxTemplate filled, written;
+    filled.open(dir.filePath(u"filled.xlsx"_s));
+    written.open(dir.filePath(u"whole.xlsx"_s));
+    QStringList names = filled.names();
+    bool same = names.size() == written.names().size();
+    for (const QString &n : std::as_const(names))
+        same = same && filled.nameReference(n) == written.nameReference(n);
+    for (int r = 1; r < int(rows.size()) + StatementWorkbook::kFirstRow; ++r)
+        for (int c = 1; c <= 8; ++c)
+            same = same && filled.cell(u"MIZAN"_s, XlsxTemplate::refOf(r, c)) ==
+                               written.cell(u"MIZAN"_s, XlsxTemplate::refOf(r, c));
+    if (!same)
+        std::printf("%s: the written workbook differs from the filled one\n", engine);
     std::printf("%s: MIZAN sheet of %lld rows (900 ledger codes) filled with names %lld ms, "
-                "XlsxWriter writing the same cells %lld ms: ratio %.2f\n",
+                "XlsxWriter writing the same cells %lld ms: ratio %.2f; the whole workbook with "
+                "its formulas, heading and names %lld ms: ratio %.2f\n",
                 engine, (long long)rows.size(), (long long)fill, (long long)writer,
-                ratio(fill, writer));
+                ratio(fill, writer), (long long)whole, ratio(fill, whole));
     reportRatio(kind, u"MIZAN sheet filled / XlsxWriter"_s, ratio(fill, writer));
+    reportRatio(kind, u"MIZAN sheet filled / the same workbook written, names included"_s,
+                ratio(fill, whole));
 }
 
 } // namespace

@@ -83,42 +83,49 @@ bool Fill(XlsxTemplate &book, const QVector<SumsRow> &rows, const Heading &h)
     if (!book.hasSheet(sheet))
         return false;
     const QStringList titles = {u"HKODU"_s, u"BORC"_s, u"ALACAK"_s, u"BORCB"_s, u"ALACAKB"_s};
-    const char *columns[] = {"A", "C", "D", "E", "F"};
+    const int columns[] = {1, 3, 4, 5, 6}; // A, C, D, E, F
+    const int c = int(titles.size());
+    QList<XlsxTemplate::CellValue> cells;
+    cells.reserve(5 * (rows.size() + 1) + 12);
     for (int i = 0; i < 5; ++i)
-        book.setCell(sheet, QLatin1String(columns[i]) + QString::number(kFirstRow - 1),
-                     titles.at(i));
+        cells.append({kFirstRow - 1, columns[i], titles.at(i)});
     int n = kFirstRow;
     for (const SumsRow &r : rows) {
-        const QString row = QString::number(n++);
-        book.setCell(sheet, u"A"_s + row, r.key);
-        book.setCell(sheet, u"C"_s + row, r.debit);
-        book.setCell(sheet, u"D"_s + row, r.credit);
-        book.setCell(sheet, u"E"_s + row, r.debitBalance);
-        book.setCell(sheet, u"F"_s + row, r.creditBalance);
+        cells.append({n, 1, r.key});
+        cells.append({n, 3, r.debit});
+        cells.append({n, 4, r.credit});
+        cells.append({n, 5, r.debitBalance});
+        cells.append({n, 6, r.creditBalance});
+        ++n;
     }
+    cells.append({1, 1, u"Sarvona"_s});
+    cells.append({2, 1, h.companyTitle});
+    cells.append({1, c, WorkstationLocale::dateText(h.now.date())});
+    cells.append({2, c, h.now.time().toString(u"HH:mm"_s)});
+    if (!h.title.trimmed().isEmpty())
+        cells.append({3, 1, h.title.trimmed()});
+    cells.append({10, 8, WorkstationLocale::dateText(h.workStart)});
+    cells.append({11, 8, WorkstationLocale::dateText(h.from.addDays(-1))});
+    cells.append({12, 8, WorkstationLocale::dateText(h.from)});
+    cells.append({13, 8, WorkstationLocale::dateText(h.to)});
+    book.setCells(sheet, cells);
 
-    const QString c = TFSDM::ExcelColumnName(int(titles.size()));
-    book.setCell(sheet, u"A1"_s, u"Sarvona"_s);
-    book.setCell(sheet, u"A2"_s, h.companyTitle);
-    book.setCell(sheet, c + u"1"_s, WorkstationLocale::dateText(h.now.date()));
-    book.setCell(sheet, c + u"2"_s, h.now.time().toString(u"HH:mm"_s));
-    book.setAlignment(sheet, c + u"1:"_s + c + u"2"_s, XlsxTemplate::Align::Right);
+    const QString cn = TFSDM::ExcelColumnName(c);
+    book.setAlignment(sheet, cn + u"1:"_s + cn + u"2"_s, XlsxTemplate::Align::Right);
     book.setFontSize(sheet, u"A1:Z1"_s, 8);
     book.setFontSize(sheet, u"A2:Z2"_s, 8);
-    book.merge(sheet, u"A3:"_s + c + u"3"_s);
-    book.setAlignment(sheet, u"A3:"_s + c + u"3"_s, XlsxTemplate::Align::Centre);
-    if (!h.title.trimmed().isEmpty())
-        book.setCell(sheet, u"A3"_s, h.title.trimmed());
+    book.merge(sheet, u"A3:"_s + cn + u"3"_s);
+    book.setAlignment(sheet, u"A3:"_s + cn + u"3"_s, XlsxTemplate::Align::Centre);
     book.setFontSize(sheet, u"A3:Z3"_s, 14);
     book.setFontColour(sheet, u"A3:Z3"_s, 8388608);
-    book.setCell(sheet, u"H10"_s, WorkstationLocale::dateText(h.workStart));
-    book.setCell(sheet, u"H11"_s, WorkstationLocale::dateText(h.from.addDays(-1)));
-    book.setCell(sheet, u"H12"_s, WorkstationLocale::dateText(h.from));
-    book.setCell(sheet, u"H13"_s, WorkstationLocale::dateText(h.to));
 
     if (h.names) {
         for (int row = kFirstRow; row <= kLastNamedRow; ++row) {
-            const QString t = book.cell(sheet, u"A"_s + QString::number(row)).toString();
+            // The keys just written, then what the workbook holds below them.
+            const qsizetype i = row - kFirstRow;
+            const QString t = i < rows.size()
+                                  ? rows.at(i).key
+                                  : book.cell(sheet, u"A"_s + QString::number(row)).toString();
             if (t.isEmpty() || t < "100"_L1 || t > "999"_L1)
                 continue;
             const QString r = u"=Mizan!R"_s + QString::number(row) + u"C"_s;

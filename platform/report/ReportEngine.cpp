@@ -128,12 +128,10 @@ struct CompiledObject
 {
     const ReportObject *object = nullptr;
     ReportText text;
-    QImage image;
     ReportExpression imageExpression;
-    QString font;
-    double fontSize = 10;
-    bool bold = false, italic = false;
-    QColor color, fill;
+    // The object's item with every field that does not change from row to row: a list
+    // report copies it tens of thousands of times and sets only the place and the text.
+    PreparedItem item;
 };
 
 struct CompiledBand
@@ -411,15 +409,18 @@ bool Run::compilePage(const ReportPage &page, QString *error)
             CompiledObject co;
             co.object = &o;
             const ReportStyle *st = o.style.isEmpty() ? nullptr : m_doc.style(o.style);
-            co.font =
+            PreparedItem &item = co.item;
+            item.name = o.name;
+            item.rect = QRectF(0, 0, o.w, o.h);
+            item.font =
                 !o.font.isEmpty() ? o.font : (st && !st->font.isEmpty() ? st->font : u"Arial"_s);
-            co.fontSize = o.fontSize > 0 ? o.fontSize : (st && st->size > 0 ? st->size : 10);
-            co.bold = o.bold || (st && st->bold);
-            co.italic = o.italic || (st && st->italic);
-            co.color = o.color.isValid()
-                           ? o.color
-                           : (st && st->color.isValid() ? st->color : QColor(Qt::black));
-            co.fill = o.fill.isValid() ? o.fill : (st ? st->fill : QColor());
+            item.fontSize = o.fontSize > 0 ? o.fontSize : (st && st->size > 0 ? st->size : 10);
+            item.bold = o.bold || (st && st->bold);
+            item.italic = o.italic || (st && st->italic);
+            item.color = o.color.isValid()
+                             ? o.color
+                             : (st && st->color.isValid() ? st->color : QColor(Qt::black));
+            item.fill = o.fill.isValid() ? o.fill : (st ? st->fill : QColor());
             if (o.kind == ReportObject::Kind::Memo) {
                 QString why;
                 co.text = ReportText::parse(o.text, &why, m_syntax);
@@ -429,7 +430,7 @@ bool Run::compilePage(const ReportPage &page, QString *error)
                 }
             } else if (o.kind == ReportObject::Kind::Picture) {
                 if (!o.imageData.isEmpty())
-                    co.image.loadFromData(o.imageData);
+                    item.image.loadFromData(o.imageData);
                 const QString src = o.text.trimmed();
                 if (src.startsWith(QLatin1Char('[')) && src.endsWith(QLatin1Char(']'))) {
                     QString why;
@@ -439,9 +440,17 @@ bool Run::compilePage(const ReportPage &page, QString *error)
                         *error = u"%1: %2"_s.arg(o.name, why);
                         return false;
                     }
-                } else if (!src.isEmpty() && co.image.isNull()) {
-                    co.image.load(src);
+                } else if (!src.isEmpty() && item.image.isNull()) {
+                    item.image.load(src);
                 }
+            }
+            item.align = o.align;
+            item.wordWrap = o.wordWrap;
+            item.frame = o.frame;
+            switch (o.kind) {
+            case ReportObject::Kind::Memo: item.kind = PreparedItem::Kind::Text; break;
+            case ReportObject::Kind::Line: item.kind = PreparedItem::Kind::Line; break;
+            case ReportObject::Kind::Picture: item.kind = PreparedItem::Kind::Image; break;
             }
             cb.objects.append(co);
         }
@@ -458,41 +467,22 @@ void Run::emitBand(int bandIndex, double top)
     PreparedPage &page = m_out->pages.last();
     for (const CompiledObject &co : cb.objects) {
         const ReportObject &o = *co.object;
-        // Built in place: a list report lays out tens of thousands of items.
-        PreparedItem &item = page.items.emplaceBack();
-        item.name = o.name;
-        item.rect = QRectF(m_left + o.x, top + o.y, o.w, o.h);
-        item.font = co.font;
-        item.fontSize = co.fontSize;
-        item.bold = co.bold;
-        item.italic = co.italic;
-        item.color = co.color;
-        item.fill = highlighted && o.kind == ReportObject::Kind::Memo ? cb.highlightColor : co.fill;
-        item.align = o.align;
-        item.wordWrap = o.wordWrap;
-        item.frame = o.frame;
-        switch (o.kind) {
-        case ReportObject::Kind::Memo:
-            item.kind = PreparedItem::Kind::Text;
+        PreparedItem &item = page.items.emplaceBack(co.item);
+        item.rect.moveTo(m_left + o.x, top + o.y);
+        if (highlighted && o.kind == ReportObject::Kind::Memo)
+            item.fill = cb.highlightColor;
+        if (o.kind == ReportObject::Kind::Memo) {
             item.text = co.text.evaluate(*this, o.format, o.hideZeros, &item.value);
-            break;
-        case ReportObject::Kind::Line: item.kind = PreparedItem::Kind::Line; break;
-        case ReportObject::Kind::Picture: {
-            item.kind = PreparedItem::Kind::Image;
-            item.image = co.image;
-            if (!co.imageExpression.isNull()) {
-                const QVariant v = co.imageExpression.evaluate(*this);
-                QImage img;
-                if (v.typeId() == QMetaType::QByteArray)
-                    img.loadFromData(v.toByteArray());
-                else if (v.typeId() == QMetaType::QImage)
-                    img = v.value<QImage>();
-                else if (!v.toString().isEmpty())
-                    img.load(v.toString());
-                item.image = img;
-            }
-            break;
-        }
+        } else if (o.kind == ReportObject::Kind::Picture && !co.imageExpression.isNull()) {
+            const QVariant v = co.imageExpression.evaluate(*this);
+            QImage img;
+            if (v.typeId() == QMetaType::QByteArray)
+                img.loadFromData(v.toByteArray());
+            else if (v.typeId() == QMetaType::QImage)
+                img = v.value<QImage>();
+            else if (!v.toString().isEmpty())
+                img.load(v.toString());
+            item.image = img;
         }
     }
 }

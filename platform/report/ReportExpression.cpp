@@ -355,9 +355,24 @@ bool isWhole(const QVariant &v)
     return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
 }
 
+// An int or a long long read straight from the variant: a line number or a count in a
+// condition worked out on every row, without QVariant's conversion.
+bool wholeValue(const QVariant &v, qint64 *out)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong: *out = *static_cast<const qlonglong *>(v.constData()); return true;
+    case QMetaType::Int: *out = *static_cast<const int *>(v.constData()); return true;
+    default: return false;
+    }
+}
+
 // A text that reads as a number (a value typed or stored as text).
 bool asNumber(const QVariant &v, double *out)
 {
+    if (qint64 w; wholeValue(v, &w)) {
+        *out = double(w);
+        return true;
+    }
     if (isNumber(v)) {
         *out = v.toDouble();
         return true;
@@ -605,6 +620,8 @@ bool ReportExpression::truth(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return false;
+    if (qint64 w; wholeValue(value, &w))
+        return w != 0;
     if (isNumber(value))
         return value.toDouble() != 0;
     const QString s = value.toString();

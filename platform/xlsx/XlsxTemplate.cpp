@@ -1,7 +1,11 @@
 #include "XlsxTemplate.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <climits>
 #include <cstring>
-#include <sstream>
+#include <numeric>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +19,8 @@ using namespace Qt::StringLiterals;
 struct XlsxTemplate::Part
 {
     QByteArray raw;
-    std::unique_ptr<pugi::xml_document> doc; // parsed on first use; written back when set
+    std::unique_ptr<pugi::xml_document> doc; // parsed on first use
+    bool changed = false;                    // the document is written back, not the raw bytes
     bool dropped = false;
 };
 
@@ -66,6 +71,59 @@ QString resolveTarget(const QString &base, const QString &target)
     return QDir::cleanPath(base + target);
 }
 
+// A cell name "C6" or "$C$6" (one to three letters, in either case, then the row's digits)
+// read by hand over UTF-16 or the file's UTF-8: the row and the column, or false. Filling a
+// sheet names its cells tens of thousands of times.
+inline int unitOf(QChar c)
+{
+    return c.unicode();
+}
+
+inline int unitOf(char c)
+{
+    return uchar(c);
+}
+
+template <typename Ch>
+bool cellName(const Ch *p, const Ch *end, int *row, int *column)
+{
+    if (p != end && unitOf(*p) == '$')
+        ++p;
+    int c = 0, letters = 0;
+    for (; p != end && letters < 4; ++p, ++letters) {
+        const int ch = unitOf(*p) | 0x20; // lower case for letters
+        if (ch < 'a' || ch > 'z')
+            break;
+        c = c * 26 + (ch - 'a' + 1);
+    }
+    if (letters == 0 || letters > 3)
+        return false;
+    if (p != end && unitOf(*p) == '$')
+        ++p;
+    if (p == end)
+        return false;
+    qint64 r = 0;
+    for (; p != end; ++p) {
+        const int digit = unitOf(*p) - '0';
+        if (digit < 0 || digit > 9)
+            return false;
+        r = std::min<qint64>(r * 10 + digit, qint64(INT_MAX) + 1);
+    }
+    if (r > INT_MAX)
+        return false;
+    *column = c;
+    *row = int(r);
+    return r > 0;
+}
+
+// The column of a cell by its "r" attribute; 0 when it has none.
+int columnOf(const pugi::xml_node &c)
+{
+    const char *r = c.attribute("r").value();
+    int row = 0, column = 0;
+    return cellName(r, r + std::strlen(r), &row, &column) ? column : 0;
+}
+
 } // namespace
 
 // The workbook's names without a sheet of their own, each name's nodes in document order: a
@@ -86,11 +144,12 @@ XlsxTemplate::Part *XlsxTemplate::part(const QString &name) const
     return it == m_parts.end() || it->second->dropped ? nullptr : it->second.get();
 }
 
-pugi::xml_document *XlsxTemplate::xml(const QString &name) const
+pugi::xml_document *XlsxTemplate::xml(const QString &name, bool edit) const
 {
     Part *p = part(name);
     if (!p)
         return nullptr;
+    p->changed = p->changed || edit;
     if (!p->doc) {
         p->doc = std::make_unique<pugi::xml_document>();
         p->doc->load_buffer(p->raw.constData(), size_t(p->raw.size()),
@@ -180,16 +239,8 @@ QString XlsxTemplate::sheetPart(const QString &sheet) const
 
 bool XlsxTemplate::parseRef(const QString &ref, int *row, int *column)
 {
-    static const QRegularExpression re(u"^\\$?([A-Za-z]{1,3})\\$?([0-9]+)$"_s);
-    const auto m = re.match(ref.trimmed());
-    if (!m.hasMatch())
-        return false;
-    int c = 0;
-    for (QChar ch : m.captured(1).toUpper())
-        c = c * 26 + (ch.unicode() - u'A' + 1);
-    *column = c;
-    *row = m.captured(2).toInt();
-    return *row > 0;
+    const QString r = ref.trimmed();
+    return cellName(r.constData(), r.constData() + r.size(), row, column);
 }
 
 QString XlsxTemplate::columnName(int column)
@@ -213,27 +264,47 @@ QString XlsxTemplate::a1FromR1C1(const QString &reference)
     QString r = reference.trimmed();
     if (r.startsWith(u'='))
         r = r.mid(1);
-    static const QRegularExpression re(u"^(.*!)?R([0-9]+)C([0-9]+)$"_s);
-    const auto m = re.match(r);
-    if (!m.hasMatch())
+    // "[sheet!]R<row>C<column>": the row's digits are kept as they are written.
+    const qsizetype start = r.lastIndexOf(u'!') + 1;
+    const QStringView tail = QStringView(r).mid(start);
+    if (tail.size() < 4 || tail.front() != u'R')
         return r;
-    return m.captured(1) + u'$' + columnName(m.captured(3).toInt()) + u'$' + m.captured(2);
+    const auto isDigit = [](QChar ch) { return ch >= u'0' && ch <= u'9'; };
+    qsizetype c = 1;
+    while (c < tail.size() && isDigit(tail.at(c)))
+        ++c;
+    if (c == 1 || c + 1 >= tail.size() || tail.at(c) != u'C')
+        return r;
+    const QStringView column = tail.mid(c + 1);
+    if (!std::all_of(column.begin(), column.end(), isDigit))
+        return r;
+    return r.left(start) + u'$' + columnName(column.toInt()) + u'$' + tail.mid(1, c - 1).toString();
 }
+
+namespace {
+
+// The sheet's cell table, made where the schema puts it when `create` is set.
+pugi::xml_node sheetData(pugi::xml_document *doc, bool create)
+{
+    pugi::xml_node data = doc->child("worksheet").child("sheetData");
+    if (!data && create)
+        data = insertOrdered(doc->child("worksheet"), "sheetData",
+                             {"sheetCalcPr", "sheetProtection", "mergeCells", "pageMargins",
+                              "pageSetup", "drawing", "tableParts", "extLst"});
+    return data;
+}
+
+} // namespace
 
 pugi::xml_node XlsxTemplate::cellNode(const QString &sheet, const QString &ref, bool create) const
 {
     int row = 0, column = 0;
-    pugi::xml_document *doc = xml(sheetPart(sheet));
+    pugi::xml_document *doc = xml(sheetPart(sheet), create);
     if (!doc || !parseRef(ref, &row, &column))
         return {};
-    pugi::xml_node data = doc->child("worksheet").child("sheetData");
-    if (!data) {
-        if (!create)
-            return {};
-        data = insertOrdered(doc->child("worksheet"), "sheetData",
-                             {"sheetCalcPr", "sheetProtection", "mergeCells", "pageMargins",
-                              "pageSetup", "drawing", "tableParts", "extLst"});
-    }
+    pugi::xml_node data = sheetData(doc, create);
+    if (!data)
+        return {};
     pugi::xml_node rowNode;
     // Rows and cells are mostly written in order: the last row and the last cell first.
     pugi::xml_node lastRow = data.last_child();
@@ -269,8 +340,7 @@ pugi::xml_node XlsxTemplate::cellNode(const QString &sheet, const QString &ref, 
     }
     const QByteArray name = utf8(refOf(row, column));
     if (pugi::xml_node last = rowNode.last_child()) {
-        int lr = 0, lc = 0;
-        parseRef(text(last, "r"), &lr, &lc);
+        const int lc = columnOf(last);
         if (lc == column)
             return last;
         if (lc < column) {
@@ -282,8 +352,7 @@ pugi::xml_node XlsxTemplate::cellNode(const QString &sheet, const QString &ref, 
         }
     }
     for (pugi::xml_node c : rowNode.children("c")) {
-        int cr = 0, cc = 0;
-        parseRef(text(c, "r"), &cr, &cc);
+        const int cc = columnOf(c);
         if (cc == column)
             return c;
         if (cc > column) {
@@ -333,21 +402,51 @@ QString XlsxTemplate::formula(const QString &sheet, const QString &ref) const
     return c ? QString::fromUtf8(c.child("f").text().get()) : QString();
 }
 
-void XlsxTemplate::setCell(const QString &sheet, const QString &ref, const QVariant &value)
+namespace {
+
+// A number as QByteArray::number(x, 'g', 15) writes it. A value whose shortest exact text has
+// at most 15 digits cannot lie half-way between two 15-digit texts, so the standard library's
+// conversion gives the same text several times faster; the others go through Qt. Zero, of
+// either sign, is "0".
+void writeNumber(pugi::xml_node v, double x)
 {
-    pugi::xml_node c = cellNode(sheet, ref, true);
-    if (!c)
+    if (x == 0) {
+        v.text().set("0");
         return;
-    for (const char *child : {"f", "v", "is"})
-        while (c.remove_child(child)) {}
+    }
+    char text[40];
+    const auto shortest =
+        std::to_chars(text, text + sizeof text - 1, x, std::chars_format::scientific);
+    int digits = 0;
+    for (const char *p = text; p != shortest.ptr && *p != 'e'; ++p)
+        digits += *p >= '0' && *p <= '9';
+    if (std::isfinite(x) && shortest.ec == std::errc() && digits <= 15) {
+        const auto r =
+            std::to_chars(text, text + sizeof text - 1, x, std::chars_format::general, 15);
+        if (r.ec == std::errc()) {
+            *r.ptr = 0;
+            v.text().set(text);
+            return;
+        }
+    }
+    v.text().set(QByteArray::number(x, 'g', 15).constData());
+}
+
+// A cell's value replaced: a number, an inline text, or nothing for an invalid value; the
+// cell keeps its format.
+void writeCellValue(pugi::xml_node c, const QVariant &value)
+{
+    if (c.first_child()) {
+        for (const char *child : {"f", "v", "is"})
+            while (c.remove_child(child)) {}
+    }
     c.remove_attribute("t");
     if (!value.isValid() || value.isNull())
         return;
     const int type = value.typeId();
     if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
         type == QMetaType::Float || type == QMetaType::UInt || type == QMetaType::ULongLong) {
-        c.append_child("v").text().set(
-            utf8(QString::number(value.toDouble(), 'g', 15)).constData());
+        writeNumber(c.append_child("v"), value.toDouble());
         return;
     }
     c.append_attribute("t") = "inlineStr";
@@ -356,6 +455,76 @@ void XlsxTemplate::setCell(const QString &sheet, const QString &ref, const QVari
     if (s.startsWith(' ') || s.endsWith(' '))
         t.append_attribute("xml:space") = "preserve";
     t.text().set(s.constData());
+}
+
+// The last column a cell's name reaches: "ZZZ".
+constexpr int kLastColumn = 26 + 26 * 26 + 26 * 26 * 26;
+
+// The "r" of a new cell (row and column in range).
+void nameCell(pugi::xml_node c, int row, int column)
+{
+    char name[16]; // three letters, ten digits
+    char *p = name + sizeof name;
+    *--p = 0;
+    for (int r = row; r > 0; r /= 10)
+        *--p = char('0' + r % 10);
+    for (int col = column; col > 0; col = (col - 1) / 26)
+        *--p = char('A' + (col - 1) % 26);
+    c.append_attribute("r") = p;
+}
+
+} // namespace
+
+void XlsxTemplate::setCell(const QString &sheet, const QString &ref, const QVariant &value)
+{
+    if (pugi::xml_node c = cellNode(sheet, ref, true))
+        writeCellValue(c, value);
+}
+
+void XlsxTemplate::setCells(const QString &sheet, const QList<CellValue> &cells)
+{
+    pugi::xml_document *doc = xml(sheetPart(sheet), true);
+    if (!doc || cells.isEmpty())
+        return;
+    // The cells in the sheet's order, each cell's values in the order given (their indexes
+    // sorted, not the values); then one walk along the rows and cells already there,
+    // inserting the missing ones where they belong.
+    std::vector<qsizetype> order(size_t(cells.size()));
+    std::iota(order.begin(), order.end(), 0);
+    const auto place = [&](qsizetype i) {
+        return std::tuple(cells.at(i).row, cells.at(i).column, i);
+    };
+    std::sort(order.begin(), order.end(),
+              [&](qsizetype a, qsizetype b) { return place(a) < place(b); });
+    pugi::xml_node data = sheetData(doc, true);
+    pugi::xml_node next = data.child("row");
+    for (size_t k = 0; k < order.size();) {
+        const int row = cells.at(order[k]).row;
+        if (row <= 0) {
+            ++k;
+            continue;
+        }
+        while (next && next.attribute("r").as_int() < row)
+            next = next.next_sibling("row");
+        pugi::xml_node rowNode = next;
+        if (!next || next.attribute("r").as_int() != row) {
+            rowNode = next ? data.insert_child_before("row", next) : data.append_child("row");
+            rowNode.append_attribute("r") = row;
+        }
+        pugi::xml_node c = rowNode.child("c");
+        for (; k < order.size() && cells.at(order[k]).row == row; ++k) {
+            const CellValue &cell = cells.at(order[k]);
+            if (cell.column <= 0 || cell.column > kLastColumn)
+                continue;
+            while (c && columnOf(c) < cell.column)
+                c = c.next_sibling("c");
+            if (!c || columnOf(c) != cell.column) {
+                c = c ? rowNode.insert_child_before("c", c) : rowNode.append_child("c");
+                nameCell(c, row, cell.column);
+            }
+            writeCellValue(c, cell.value);
+        }
+    }
 }
 
 int XlsxTemplate::styleOf(const QString &sheet, const QString &ref) const
@@ -373,7 +542,7 @@ int XlsxTemplate::derivedStyle(int xf, double size, int colour, int align)
     const auto key = std::make_tuple(xf, size, colour, align);
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
-    pugi::xml_node styles = xml(QString::fromLatin1(kStyles))->child("styleSheet");
+    pugi::xml_node styles = xml(QString::fromLatin1(kStyles), true)->child("styleSheet");
     pugi::xml_node xfs = styles.child("cellXfs");
     pugi::xml_node fonts = styles.child("fonts");
     pugi::xml_node base;
@@ -531,7 +700,7 @@ XlsxTemplate::Align XlsxTemplate::alignment(const QString &sheet, const QString 
 
 void XlsxTemplate::merge(const QString &sheet, const QString &range)
 {
-    pugi::xml_document *doc = xml(sheetPart(sheet));
+    pugi::xml_document *doc = xml(sheetPart(sheet), true);
     if (!doc)
         return;
     pugi::xml_node ws = doc->child("worksheet");
@@ -583,7 +752,7 @@ QStringList XlsxTemplate::merges(const QString &sheet) const
 
 void XlsxTemplate::addName(const QString &name, const QString &reference)
 {
-    pugi::xml_node wb = xml(QString::fromLatin1(kWorkbook))->child("workbook");
+    pugi::xml_node wb = xml(QString::fromLatin1(kWorkbook), true)->child("workbook");
     pugi::xml_node names = wb.child("definedNames");
     if (!names)
         names = insertOrdered(wb, "definedNames",
@@ -631,7 +800,7 @@ QStringList XlsxTemplate::names() const
 
 void XlsxTemplate::setFullCalcOnLoad(bool on)
 {
-    pugi::xml_node wb = xml(QString::fromLatin1(kWorkbook))->child("workbook");
+    pugi::xml_node wb = xml(QString::fromLatin1(kWorkbook), true)->child("workbook");
     pugi::xml_node calc = wb.child("calcPr");
     if (!calc)
         calc = insertOrdered(wb, "calcPr",
@@ -652,6 +821,23 @@ bool XlsxTemplate::fullCalcOnLoad() const
         .as_bool();
 }
 
+namespace {
+
+constexpr zip_uint32_t kDeflateLevel = 6;
+
+// A part's text written straight into its buffer.
+struct ByteWriter : pugi::xml_writer
+{
+    QByteArray &out;
+    explicit ByteWriter(QByteArray &o) : out(o) {}
+    void write(const void *data, size_t size) override
+    {
+        out.append(static_cast<const char *>(data), qsizetype(size));
+    }
+};
+
+} // namespace
+
 bool XlsxTemplate::saveAs(const QString &path, QString *error)
 {
     const auto fail = [error](const QString &why) {
@@ -663,13 +849,13 @@ bool XlsxTemplate::saveAs(const QString &path, QString *error)
     // stale one (a formula overwritten by a value) makes the spreadsheet repair the file.
     if (fullCalcOnLoad() && part(u"xl/calcChain.xml"_s)) {
         m_parts[u"xl/calcChain.xml"_s]->dropped = true;
-        pugi::xml_document *rels = xml(u"xl/_rels/workbook.xml.rels"_s);
+        pugi::xml_document *rels = xml(u"xl/_rels/workbook.xml.rels"_s, true);
         for (pugi::xml_node r : rels->child("Relationships").children("Relationship"))
             if (text(r, "Type").endsWith("/calcChain"_L1)) {
                 rels->child("Relationships").remove_child(r);
                 break;
             }
-        if (pugi::xml_document *types = xml(u"[Content_Types].xml"_s))
+        if (pugi::xml_document *types = xml(u"[Content_Types].xml"_s, true))
             for (pugi::xml_node o : types->child("Types").children("Override"))
                 if (text(o, "PartName") == "/xl/calcChain.xml"_L1) {
                     types->child("Types").remove_child(o);
@@ -691,16 +877,21 @@ bool XlsxTemplate::saveAs(const QString &path, QString *error)
         if (!p)
             continue;
         QByteArray data = p->raw;
-        if (p->doc) {
-            std::ostringstream out;
+        if (p->doc && p->changed) {
+            data.clear();
+            ByteWriter out{data};
             p->doc->save(out, "", pugi::format_raw, pugi::encoding_utf8);
-            data = QByteArray::fromStdString(out.str());
         }
         keep.push_back(data);
         zip_source_t *src =
             zip_source_buffer(zip, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
-        if (!src || zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-            if (src)
+        const zip_int64_t index =
+            src ? zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+        // Deflated at zlib's default level, as spreadsheets write their files: libzip's own
+        // default, the best compression, takes several times longer for a few per cent.
+        if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE,
+                                                  kDeflateLevel) != 0) {
+            if (src && index < 0)
                 zip_source_free(src);
             zip_discard(zip);
             QFile::remove(temporary);

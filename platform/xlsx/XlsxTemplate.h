@@ -42,6 +42,14 @@ public:
     // Writes a number or a text (inline) into the cell; an invalid value empties it. A
     // formula in the cell is replaced.
     void setCell(const QString &sheet, const QString &ref, const QVariant &value);
+    struct CellValue
+    {
+        int row = 0, column = 0;
+        QVariant value;
+    };
+    // The same for many cells at once, as if each were set in turn, in one pass over the
+    // sheet's rows: a sheet filled with thousands of cells.
+    void setCells(const QString &sheet, const QList<CellValue> &cells);
 
     // Styles on a range "A1:Z1" (or one cell): each cell keeps its other formatting.
     void setFontSize(const QString &sheet, const QString &range, double points);
@@ -77,7 +85,9 @@ public:
 private:
     struct Part;
     Part *part(const QString &name) const;
-    pugi::xml_document *xml(const QString &name) const;
+    // The part's document, parsed at the first call; `edit` has it written back on saving
+    // (a part only read keeps its bytes).
+    pugi::xml_document *xml(const QString &name, bool edit = false) const;
     QString sheetPart(const QString &sheet) const;
     pugi::xml_node cellNode(const QString &sheet, const QString &ref, bool create) const;
     int styleOf(const QString &sheet, const QString &ref) const;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <xlsxwriter.h>
 
@@ -214,6 +215,12 @@ private slots:
     void filledWorkbook_data();
     void filledWorkbook();
     void templateLayer();
+    void templateManyCells_data();
+    void templateManyCells();
+    void templateReadPartsKept();
+    void templateNumbers();
+    void templateReferences();
+    void workbookNamesBelowTheRows();
     void rowChecks_data();
     void rowChecks();
     void templateLineSaved_data() { TestDb::addEngineRows(); }
@@ -530,6 +537,186 @@ void tst_Statements::templateLayer()
     QVERIFY(sheet.indexOf("</sheetData>") < sheet.indexOf("<mergeCells"));
     QVERIFY(sheet.indexOf("<mergeCells") < sheet.indexOf("<pageMargins"));
     QCOMPARE(XlsxTemplate::a1FromR1C1(u"=Mizan!R500C6"_s), u"Mizan!$F$500"_s);
+}
+
+using CellWrites = QList<std::pair<QString, QVariant>>;
+
+void tst_Statements::templateManyCells_data()
+{
+    // Cells given at once land as the same cells given one by one: around the template's
+    // rows and cells (A6 "ESKI", H9 "Dönem"), out of order, twice, emptied.
+    QTest::addColumn<CellWrites>("writes");
+    QTest::newRow("below the rows") << CellWrites{{u"A20"_s, u"700"_s}, {u"C20"_s, 1.5}};
+    QTest::newRow("around a cell of the template")
+        << CellWrites{{u"A9"_s, u"100"_s}, {u"C9"_s, 12.25}, {u"J9"_s, -3.0}};
+    QTest::newRow("above the first row") << CellWrites{{u"B2"_s, u"iki"_s}, {u"A1"_s, 1.0}};
+    QTest::newRow("out of order") << CellWrites{
+        {u"F8"_s, 4.0}, {u"A8"_s, u"120"_s}, {u"C6"_s, 2.0}, {u"A7"_s, u"O100"_s}, {u"B8"_s, 0.5}};
+    QTest::newRow("the later value of a cell")
+        << CellWrites{{u"C7"_s, 1.0}, {u"D7"_s, 5.0}, {u"C7"_s, u" iki "_s}};
+    QTest::newRow("a shared text replaced, a cell emptied")
+        << CellWrites{{u"A6"_s, u"YENI"_s}, {u"H9"_s, QVariant()}, {u"A6"_s, u"SON"_s}};
+}
+
+void tst_Statements::templateManyCells()
+{
+    QFETCH(CellWrites, writes);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"in.xlsx"_s);
+    writeTemplate(source);
+    XlsxTemplate one, many;
+    QVERIFY(one.open(source));
+    QVERIFY(many.open(source));
+    QList<XlsxTemplate::CellValue> cells;
+    QMap<QString, QVariant> last{{u"A6"_s, u"ESKI"_s}, {u"H9"_s, u"Dönem"_s}};
+    for (const auto &[ref, value] : writes) {
+        one.setCell(u"MIZAN"_s, ref, value);
+        int row = 0, column = 0;
+        QVERIFY(XlsxTemplate::parseRef(ref, &row, &column));
+        cells.append({row, column, value});
+        last[ref] = value;
+    }
+    many.setCells(u"Mizan"_s, cells);
+    QVERIFY(one.saveAs(dir.filePath(u"one.xlsx"_s)));
+    QVERIFY(many.saveAs(dir.filePath(u"many.xlsx"_s)));
+    const QByteArray sheet = zipEntry(dir.filePath(u"many.xlsx"_s), "xl/worksheets/sheet2.xml");
+    QVERIFY(sheet.contains("<sheetData>"));
+    QCOMPARE(sheet, zipEntry(dir.filePath(u"one.xlsx"_s), "xl/worksheets/sheet2.xml"));
+    XlsxTemplate again;
+    QVERIFY(again.open(dir.filePath(u"many.xlsx"_s)));
+    for (auto it = last.cbegin(); it != last.cend(); ++it)
+        QCOMPARE(again.cell(u"MIZAN"_s, it.key()), it.value());
+    QCOMPARE(again.formula(u"TABLO"_s, u"B2"_s), u"Mizan!C6-Mizan!D6"_s);
+}
+
+void tst_Statements::templateReadPartsKept()
+{
+    // A workbook as the writer makes it; only the sheet written to and the workbook change.
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"in.xlsx"_s);
+    lxw_workbook *w = workbook_new(QFile::encodeName(source).constData());
+    worksheet_write_string(workbook_add_worksheet(w, "TABLO"), 0, 0, "Dönen Varlıklar", nullptr);
+    worksheet_write_string(workbook_add_worksheet(w, "MIZAN"), 5, 0, "ESKI", nullptr);
+    workbook_close(w);
+    XlsxTemplate book;
+    QVERIFY(book.open(source));
+    QCOMPARE(book.cell(u"TABLO"_s, u"A1"_s).toString(), u"Dönen Varlıklar"_s);
+    book.setCell(u"MIZAN"_s, u"A6"_s, u"100"_s);
+    book.addName(u"H100B"_s, u"=Mizan!R6C3"_s);
+    const QString out = dir.filePath(u"out.xlsx"_s);
+    QVERIFY(book.saveAs(out));
+    for (const char *part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",
+                             "xl/_rels/workbook.xml.rels", "xl/styles.xml", "[Content_Types].xml"})
+        QCOMPARE(zipEntry(out, part), zipEntry(source, part));
+    QVERIFY(zipEntry(out, "xl/worksheets/sheet2.xml") !=
+            zipEntry(source, "xl/worksheets/sheet2.xml"));
+    QVERIFY(zipEntry(out, "xl/workbook.xml").contains("H100B"));
+}
+
+void tst_Statements::templateNumbers()
+{
+    // Numbers are stored with fifteen significant digits, a half-way digit rounded up, with
+    // the spreadsheet's exponent form and no negative zero.
+    const struct
+    {
+        double value;
+        const char *stored;
+    } numbers[] = {{1234.5, "1234.5"},
+                   {0.1 + 0.2, "0.3"},
+                   {1.0 / 3, "0.333333333333333"},
+                   {1e20, "1e+20"},
+                   {1e-5, "1e-05"},
+                   {-0.0, "0"},
+                   {0.0, "0"},
+                   {-1000, "-1000"},
+                   {12345678.9, "12345678.9"},
+                   {0.001178741455078125, "0.00117874145507813"},
+                   {123456789012345678.0, "1.23456789012346e+17"}};
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"in.xlsx"_s);
+    writeTemplate(source);
+    XlsxTemplate book;
+    QVERIFY(book.open(source));
+    QList<XlsxTemplate::CellValue> cells;
+    for (int i = 0; i < int(std::size(numbers)); ++i)
+        cells.append({20 + i, 3, numbers[i].value});
+    book.setCells(u"MIZAN"_s, cells);
+    book.setCell(u"MIZAN"_s, u"D20"_s, numbers[0].value);
+    QVERIFY(book.saveAs(dir.filePath(u"out.xlsx"_s)));
+    const QByteArray sheet = zipEntry(dir.filePath(u"out.xlsx"_s), "xl/worksheets/sheet2.xml");
+    for (int i = 0; i < int(std::size(numbers)); ++i)
+        QVERIFY2(sheet.contains("<c r=\"C" + QByteArray::number(20 + i) + "\"><v>" +
+                                numbers[i].stored + "</v></c>"),
+                 numbers[i].stored);
+    QVERIFY(sheet.contains("<c r=\"D20\"><v>1234.5</v></c>"));
+}
+
+void tst_Statements::templateReferences()
+{
+    // Names given in R1C1 form, and the cell names the layer reads.
+    // clang-format off
+    const struct
+    {
+        const char16_t *given, *a1;
+    } names[] = {
+        {u"=Mizan!R500C6", u"Mizan!$F$500"}, {u" =Mizan!R6C3 ", u"Mizan!$C$6"},
+        {u"=R1C1", u"$A$1"}, {u"='Ay Sonu'!R12C28", u"'Ay Sonu'!$AB$12"},
+        {u"=A!B!R2C703", u"A!B!$AAA$2"}, {u"=Mizan!R06C3", u"Mizan!$C$06"},
+        {u"Mizan!$C$6", u"Mizan!$C$6"}, {u"=Mizan!R6", u"Mizan!R6"}, {u"=Mizan!RC3", u"Mizan!RC3"},
+        {u"=Mizan!R6C", u"Mizan!R6C"}, {u"=Mizan!R6C3x", u"Mizan!R6C3x"},
+        {u"=Mizan!r6c3", u"Mizan!r6c3"}, {u"=R6C3!A1", u"R6C3!A1"}};
+    // clang-format on
+    for (const auto &n : names)
+        QCOMPARE(XlsxTemplate::a1FromR1C1(QString::fromUtf16(n.given)), QString::fromUtf16(n.a1));
+    // clang-format off
+    const struct
+    {
+        const char16_t *ref;
+        int row, column; // 0: not a cell name
+    } refs[] = {
+        {u"C6", 6, 3}, {u"$C$6", 6, 3}, {u"c6", 6, 3}, {u" AB12 ", 12, 28}, {u"ZZZ1", 1, 18278},
+        {u"A$7", 7, 1}, {u"ABCD1", 0, 0}, {u"A0", 0, 0}, {u"6", 0, 0}, {u"A", 0, 0},
+        {u"C6x", 0, 0}, {u"C-6", 0, 0}, {u"C99999999999", 0, 0}, {u"$$C6", 0, 0}, {u"Ç6", 0, 0}};
+    // clang-format on
+    for (const auto &r : refs) {
+        int row = -1, column = -1;
+        const bool cell = XlsxTemplate::parseRef(QString::fromUtf16(r.ref), &row, &column);
+        QCOMPARE(cell, r.row > 0);
+        if (cell)
+            QCOMPARE(std::pair(row, column), std::pair(r.row, r.column));
+    }
+}
+
+void tst_Statements::workbookNamesBelowTheRows()
+{
+    // The names follow the keys written from row 6 and, below them, the codes the prepared
+    // sheet already holds up to row 500.
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"in.xlsx"_s);
+    lxw_workbook *w = workbook_new(QFile::encodeName(source).constData());
+    lxw_worksheet *mizan = workbook_add_worksheet(w, "MIZAN");
+    worksheet_write_string(mizan, 6, 0, "999", nullptr);   // A7, under a written key
+    worksheet_write_string(mizan, 39, 0, "700", nullptr);  // A40
+    worksheet_write_string(mizan, 40, 0, "O700", nullptr); // A41, not a code
+    worksheet_write_string(mizan, 500, 0, "701", nullptr); // A501, past the named rows
+    workbook_close(w);
+    XlsxTemplate book;
+    QVERIFY(book.open(source));
+    StatementWorkbook::Heading h;
+    h.now = QDateTime(QDate(2024, 7, 1), QTime(9, 30));
+    h.workStart = h.from = QDate(2024, 1, 1);
+    h.to = QDate(2024, 6, 30);
+    h.names = true;
+    QVERIFY(StatementWorkbook::Fill(book, {{u"100"_s, 5, 0, 5, 0}, {u"120"_s, 0, 2, 0, 2}}, h));
+    QStringList names = book.names();
+    names.sort();
+    QCOMPARE(names, QStringList({u"H100A"_s, u"H100AB"_s, u"H100B"_s, u"H100BB"_s, u"H120A"_s,
+                                 u"H120AB"_s, u"H120B"_s, u"H120BB"_s, u"H700A"_s, u"H700AB"_s,
+                                 u"H700B"_s, u"H700BB"_s}));
+    QCOMPARE(book.nameReference(u"H120BB"_s), u"Mizan!$E$7"_s);
+    QCOMPARE(book.nameReference(u"H700AB"_s), u"Mizan!$F$40"_s);
+    QCOMPARE(book.cell(u"MIZAN"_s, u"A7"_s).toString(), u"120"_s);
+    QCOMPARE(book.cell(u"MIZAN"_s, u"D7"_s).toDouble(), 2.0);
 }
 
 void tst_Statements::computationWindowByKeyboard()
