@@ -28,6 +28,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Each key's time printed, with OMK_BENCH_KEYS=1.
+const bool g_eachKey = qEnvironmentVariableIntValue("OMK_BENCH_KEYS") == 1;
+
 // Notes the first paint of the grid's viewport or of a cell editor on it.
 struct PaintWatch : QObject
 {
@@ -90,6 +93,9 @@ KeyTimes timeKeys(QWidget *window, QWidget *viewport)
             QTest::keyClick(target, key);
         while (!watch.painted && t.elapsed() < 250)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (g_eachKey) // which key costs what
+            std::printf("  key %s: %.3f ms\n", text ? QByteArray(1, text).constData() : "Enter",
+                        t.nsecsElapsed() / 1e6);
         if (watch.painted)
             out.times << t.nsecsElapsed() / 1e6;
         else
