@@ -1,6 +1,6 @@
 // The time from a key to the repaint of the voucher's line grid, as a person types six lines
 // (codes, descriptions, amounts, Enter from cell to cell): the median and the worst key, next
-// to bare grids that do less and less of the voucher's work. Run it on a real display
+// to bare grids that do part of the voucher's work or all of it. Run it on a real display
 // (QT_QPA_PLATFORM=xcb) for figures that include the window system.
 #include <algorithm>
 #include <cstdio>

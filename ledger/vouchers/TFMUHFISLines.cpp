@@ -820,8 +820,8 @@ void TFMUHFIS::ShowBalance()
 
 void TFMUHFIS::ClearBalance()
 {
-    if (EBorcBakiye)
-        EBorcBakiye->clear();
-    if (EAlacakBakiye)
-        EAlacakBakiye->clear();
+    // Every account and amount a line takes comes here: a box already empty is not redrawn.
+    for (QLineEdit *box : {EBorcBakiye, EAlacakBakiye})
+        if (box && !box->text().isEmpty())
+            box->clear();
 }
