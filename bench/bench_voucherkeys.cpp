@@ -82,6 +82,9 @@ struct KeyTimes
 
 KeyTimes timeKeys(QWidget *window, QWidget *viewport)
 {
+    // What the window's opening left to paint is painted first: the first key is timed from a
+    // window at rest, as a person's first key finds it.
+    QTest::qWait(100);
     PaintWatch watch;
     watch.viewport = viewport;
     qApp->installEventFilter(&watch);
