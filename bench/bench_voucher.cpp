@@ -132,7 +132,7 @@ void run(DbKind kind)
     TFMUHFIS form;
     form.show();
     QApplication::processEvents();
-    qint64 saving = 0;
+    qint64 saving = 0; // in nanoseconds: a save takes less than a millisecond
     QElapsedTimer total, save;
     total.start();
     const bool trace = qEnvironmentVariableIntValue("OMK_BENCH_TRACE") == 1;
@@ -149,7 +149,7 @@ void run(DbKind kind)
             std::printf("%s: voucher %d was not saved\n", engine, v + 1);
             return;
         }
-        saving += save.elapsed();
+        saving += save.nsecsElapsed();
         if (g_tracing) {
             g_tracing = false;
             for (const QString &text : std::as_const(g_traced))
@@ -162,8 +162,8 @@ void run(DbKind kind)
     std::printf(
         "%s: %d vouchers of %d lines entered and saved: %lld ms (%.1f ms a voucher), of which the saves %lld ms "
         "(%.1f ms a voucher); %d heads and %d lines stored\n",
-        engine, kVouchers, kLines, (long long)all, double(all) / kVouchers, (long long)saving,
-        double(saving) / kVouchers, heads, lines);
+        engine, kVouchers, kLines, (long long)all, double(all) / kVouchers,
+        (long long)(saving / 1000000), saving / 1e6 / kVouchers, heads, lines);
     qint64 bareAll = 0, bareSaving = 0, readingAll = 0, readingSaving = 0;
     for (int v = 0; v < kVouchers; ++v)
         bareAll += bareVoucher(sdm.DB, 1000000 + v, &bareSaving, false);
@@ -179,7 +179,7 @@ void run(DbKind kind)
         kind, u"vouchers entered and saved / their statements by hand with the window's reads"_s,
         ratio(all * 1e6, double(readingAll)));
     BenchTiming::reportRatio(kind, u"saves / their statements by hand"_s,
-                             ratio(saving * 1e6, double(bareSaving)));
+                             ratio(double(saving), double(bareSaving)));
     std::fflush(stdout);
 }
 
