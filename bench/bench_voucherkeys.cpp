@@ -275,7 +275,9 @@ void run(DbKind kind)
         return;
     }
     form.AEkleExecute();
-    form.RDBD->setFocus();
+    // Reached as a person reaches it, by Tab or Enter from the head: the new head takes its
+    // place for the lines then.
+    form.RDBD->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
 
     const KeyTimes keys = timeKeys(&form, form.RDBD->viewport());
