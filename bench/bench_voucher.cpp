@@ -33,7 +33,9 @@ constexpr int kLines = 10;
 // in one transaction, the numbering lock, the number check with the last journal date and
 // the locks of the two accounts, the lines (one statement on the server, one bound insert a
 // line on the file kind) and the head. The save's part alone in nanoseconds through `saving`.
-qint64 bareVoucher(TSarvonaDB &db, qint64 key, qint64 *saving)
+// With `windowReads` also what the window reads besides: the new voucher's lines (none) as
+// its record page opens, and each line's account lock as the line is posted.
+qint64 bareVoucher(TSarvonaDB &db, qint64 key, qint64 *saving, bool windowReads)
 {
     const SqlDialect &d = db.dialect();
     const bool server = db.kind() == DbKind::Server;
@@ -52,19 +54,28 @@ qint64 bareVoucher(TSarvonaDB &db, qint64 key, qint64 *saving)
     run(u"UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE %1 = 'MUHFIS' RETURNING SIRANO - 1"_s.arg(
         name));
     run(u"SELECT MAX(FISNO) AS FNO FROM FIS WHERE SKODU LIKE '02%' AND FISTURU='MAHSUP'"_s);
-    for (int l = 0; l < kLines; ++l)
+    if (windowReads)
+        run(u"SELECT * FROM OMK_HESAPISL WHERE FISCOUNTER = %1 ORDER BY KODU"_s.arg(key));
+    const auto accountLock = [&](const char *code) {
+        return u"CASE WHEN EXISTS (SELECT 1 FROM HSPKILIT WHERE KILITTARIHI >= %1 AND "
+               "HSPKODUBAS <= '%2' AND HSPKODUSON >= '%2') THEN 1 ELSE 0 END"_s.arg(
+                   today, QLatin1String(code));
+    };
+    const char *const accounts[] = {"100.01.001 KASA", "600.01.001 SATISLAR"};
+    for (int l = 0; l < kLines; ++l) {
         run(u"SELECT MAX(KUR3) FROM DOVIZISL WHERE KODU IN (SELECT DOVTURU FROM HESAP WHERE "
             "HESAPID=%1) AND TARIH>=%2 AND TARIH<%3"_s.arg(1 + l % 2)
                 .arg(today, tomorrow));
+        if (windowReads)
+            run(u"SELECT "_s + accountLock(accounts[l % 2]));
+    }
     const qint64 entry = t.nsecsElapsed();
     run(server ? u"BEGIN"_s : u"BEGIN IMMEDIATE"_s);
     run(u"INSERT INTO SAYACLAR (%1,SIRANO) VALUES ('MUHFIS NUMARA KILIDI',0) ON CONFLICT (%1) "
         "DO UPDATE SET SIRANO = SAYACLAR.SIRANO"_s.arg(name));
     QString locks;
     for (const char *code : {"100.01.001", "600.01.001"})
-        locks += u", CASE WHEN EXISTS (SELECT 1 FROM HSPKILIT WHERE KILITTARIHI >= %1 AND "
-                 "HSPKODUBAS <= '%2' AND HSPKODUSON >= '%2') THEN 1 ELSE 0 END"_s.arg(
-                     today, QLatin1String(code));
+        locks += u", "_s + accountLock(code);
     run(u"SELECT (SELECT MAX(TARIH) FROM FIS WHERE YEVNO IS NOT NULL AND YEVNO<>''), CASE WHEN "
         "EXISTS (SELECT 1 FROM FIS WHERE SKODU LIKE '02%' AND "_s +
         d.quoteIdentifier(u"COUNTER"_s) +
@@ -121,7 +132,7 @@ void run(DbKind kind)
     TFMUHFIS form;
     form.show();
     QApplication::processEvents();
-    qint64 saving = 0;
+    qint64 saving = 0; // in nanoseconds: a save takes less than a millisecond
     QElapsedTimer total, save;
     total.start();
     const bool trace = qEnvironmentVariableIntValue("OMK_BENCH_TRACE") == 1;
@@ -138,7 +149,7 @@ void run(DbKind kind)
             std::printf("%s: voucher %d was not saved\n", engine, v + 1);
             return;
         }
-        saving += save.elapsed();
+        saving += save.nsecsElapsed();
         if (g_tracing) {
             g_tracing = false;
             for (const QString &text : std::as_const(g_traced))
@@ -151,18 +162,24 @@ void run(DbKind kind)
     std::printf(
         "%s: %d vouchers of %d lines entered and saved: %lld ms (%.1f ms a voucher), of which the saves %lld ms "
         "(%.1f ms a voucher); %d heads and %d lines stored\n",
-        engine, kVouchers, kLines, (long long)all, double(all) / kVouchers, (long long)saving,
-        double(saving) / kVouchers, heads, lines);
-    qint64 bareAll = 0, bareSaving = 0;
+        engine, kVouchers, kLines, (long long)all, double(all) / kVouchers,
+        (long long)(saving / 1000000), saving / 1e6 / kVouchers, heads, lines);
+    qint64 bareAll = 0, bareSaving = 0, readingAll = 0, readingSaving = 0;
     for (int v = 0; v < kVouchers; ++v)
-        bareAll += bareVoucher(sdm.DB, 1000000 + v, &bareSaving);
-    std::printf("%s:   the same statements by hand: %.0f ms, of which the saves %.0f ms\n", engine,
-                bareAll / 1e6, bareSaving / 1e6);
+        bareAll += bareVoucher(sdm.DB, 1000000 + v, &bareSaving, false);
+    for (int v = 0; v < kVouchers; ++v)
+        readingAll += bareVoucher(sdm.DB, 2000000 + v, &readingSaving, true);
+    std::printf("%s:   the same statements by hand: %.0f ms, of which the saves %.0f ms; with the "
+                "window's reads of the lines and their locks: %.0f ms\n",
+                engine, bareAll / 1e6, bareSaving / 1e6, readingAll / 1e6);
     using BenchTiming::ratio;
     BenchTiming::reportRatio(kind, u"vouchers entered and saved / their statements by hand"_s,
                              ratio(all * 1e6, double(bareAll)));
+    BenchTiming::reportRatio(
+        kind, u"vouchers entered and saved / their statements by hand with the window's reads"_s,
+        ratio(all * 1e6, double(readingAll)));
     BenchTiming::reportRatio(kind, u"saves / their statements by hand"_s,
-                             ratio(saving * 1e6, double(bareSaving)));
+                             ratio(double(saving), double(bareSaving)));
     std::fflush(stdout);
 }
 

@@ -1,15 +1,19 @@
 // The time from a key to the repaint of the voucher's line grid, as a person types six lines
-// (codes, descriptions, amounts, Enter from cell to cell): the median and the worst key. Run
-// it on a real display (QT_QPA_PLATFORM=xcb) for figures that include the window system.
+// (codes, descriptions, amounts, Enter from cell to cell): the median and the worst key, next
+// to bare grids that do part of the voucher's work or all of it. Run it on a real display
+// (QT_QPA_PLATFORM=xcb) for figures that include the window system.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QTest>
@@ -27,6 +31,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Each key's time printed, with OMK_BENCH_KEYS=1.
+const bool g_eachKey = qEnvironmentVariableIntValue("OMK_BENCH_KEYS") == 1;
 
 // Notes the first paint of the grid's viewport or of a cell editor on it.
 struct PaintWatch : QObject
@@ -75,6 +82,9 @@ struct KeyTimes
 
 KeyTimes timeKeys(QWidget *window, QWidget *viewport)
 {
+    // What the window's opening left to paint is painted first: the first key is timed from a
+    // window at rest, as a person's first key finds it.
+    QTest::qWait(100);
     PaintWatch watch;
     watch.viewport = viewport;
     qApp->installEventFilter(&watch);
@@ -90,6 +100,9 @@ KeyTimes timeKeys(QWidget *window, QWidget *viewport)
             QTest::keyClick(target, key);
         while (!watch.painted && t.elapsed() < 250)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (g_eachKey) // which key costs what
+            std::printf("  key %s: %.3f ms\n", text ? QByteArray(1, text).constData() : "Enter",
+                        t.nsecsElapsed() / 1e6);
         if (watch.painted)
             out.times << t.nsecsElapsed() / 1e6;
         else
@@ -100,21 +113,75 @@ KeyTimes timeKeys(QWidget *window, QWidget *viewport)
     return out;
 }
 
+// How much of the voucher's work the bare line grid does besides its keys.
+enum class Bare {
+    Plain,
+    LookedUp,      // the code typed is looked up in the chart at Enter, the name filled in
+    LikeTheVoucher // besides, the code is typed into a list of the chart's end accounts that
+                   // offers those starting with what is typed, Enter walks the cells as in
+                   // the voucher (a debit passes the credit, a last cost-centre column) and a
+                   // row's end reads the lock of its account, as the voucher's post must
+};
+
+// The editor of the bare grid's code column when it is typed as in the voucher: an editable
+// list of the end accounts with its completion popup, the text typed or chosen handed over.
+class BareCodeDelegate : public QStyledItemDelegate
+{
+public:
+    BareCodeDelegate(QStringList accounts, QObject *parent)
+        : QStyledItemDelegate(parent), m_accounts(std::move(accounts))
+    {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems(m_accounts);
+        box->completer()->setFilterMode(Qt::MatchStartsWith);
+        box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        box->setCurrentIndex(box->findText(index.data().toString()));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
+    }
+
+private:
+    QStringList m_accounts;
+};
+
 // The bare line grid: a table view over an item model with the voucher's five columns
 // (code, account name, description, debit, credit). A key starts editing the cell, Enter
-// ends it and goes to the next cell, after the last to the next row, which it adds. With
-// `lookUp` the code typed is looked up in the chart as the voucher must, the name filled in.
+// ends it and goes to the next cell, after the last to the next row, which it adds.
 class BareLineGrid : public QTableView
 {
 public:
-    BareLineGrid(SqlConnection &db, bool lookUp) : m_db(db), m_lookUp(lookUp)
+    BareLineGrid(SqlConnection &db, Bare work) : m_db(db), m_work(work)
     {
-        m_model.setColumnCount(5);
-        m_model.setHorizontalHeaderLabels(
-            {u"Hesap Kodu"_s, u"Hesap Adı"_s, u"Açıklama"_s, u"Borç"_s, u"Alacak"_s});
+        QStringList captions = {u"Hesap Kodu"_s, u"Hesap Adı"_s, u"Açıklama"_s, u"Borç"_s,
+                                u"Alacak"_s};
+        if (work == Bare::LikeTheVoucher)
+            captions << u"Masraf Merkezi"_s;
+        m_model.setColumnCount(int(captions.size()));
+        m_model.setHorizontalHeaderLabels(captions);
         m_model.appendRow(row());
         setModel(&m_model);
         setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+        if (work == Bare::LikeTheVoucher) {
+            QStringList accounts;
+            QSqlQuery q = db.exec(
+                u"SELECT KODU, ACIKLAMA FROM HESAP WHERE UCHESAP = 1 ORDER BY KODU"_s);
+            while (q.next())
+                accounts << q.value(0).toString() + u" "_s + q.value(1).toString();
+            setItemDelegateForColumn(0, new BareCodeDelegate(accounts, this));
+        }
         resize(1000, 700);
     }
 
@@ -134,37 +201,47 @@ protected:
 private:
     void moveOn(const QModelIndex &at)
     {
-        if (at.column() == 0 && m_lookUp) {
+        if (at.column() == 0 && m_work != Bare::Plain) {
             QSqlQuery q = m_db.exec(u"SELECT HESAPID, ACIKLAMA FROM HESAP WHERE KODU LIKE "_s +
                                     SqlDialect::quote(at.data().toString() + u"%"_s) +
                                     u" AND UCHESAP = 1 ORDER BY KODU"_s);
             if (q.next())
                 m_model.setData(at.siblingAtColumn(1), q.value(1));
         }
-        if (at.column() < 4) {
-            setCurrentIndex(at.siblingAtColumn(at.column() + 1));
+        const int last = m_model.columnCount() - 1;
+        if (at.column() < last) {
+            const bool passCredit = m_work == Bare::LikeTheVoucher && at.column() == 3 &&
+                                    !at.data().toString().isEmpty();
+            setCurrentIndex(at.siblingAtColumn(at.column() + (passCredit ? 2 : 1)));
         } else {
+            if (m_work == Bare::LikeTheVoucher) {
+                const QString account = SqlDialect::quote(at.siblingAtColumn(0).data().toString());
+                m_db.exec(u"SELECT CASE WHEN EXISTS (SELECT 1 FROM HSPKILIT WHERE KILITTARIHI >= "_s +
+                          m_db.dialect().dateLiteral(QDate::currentDate()) +
+                          u" AND HSPKODUBAS <= "_s + account + u" AND HSPKODUSON >= "_s + account +
+                          u") THEN 1 ELSE 0 END"_s);
+            }
             if (at.row() == m_model.rowCount() - 1)
                 m_model.appendRow(row());
             setCurrentIndex(m_model.index(at.row() + 1, 0));
         }
     }
 
-    static QList<QStandardItem *> row()
+    QList<QStandardItem *> row() const
     {
         QList<QStandardItem *> items;
-        for (int c = 0; c < 5; ++c)
+        for (int c = 0; c < m_model.columnCount(); ++c)
             items << new QStandardItem;
         return items;
     }
     SqlConnection &m_db;
-    bool m_lookUp;
+    Bare m_work;
     QStandardItemModel m_model;
 };
 
-KeyTimes bareKeys(SqlConnection &db, bool lookUp)
+KeyTimes bareKeys(SqlConnection &db, Bare work)
 {
-    BareLineGrid grid(db, lookUp);
+    BareLineGrid grid(db, work);
     grid.show();
     grid.activateWindow();
     if (!QTest::qWaitForWindowActive(&grid, 3000))
@@ -198,7 +275,9 @@ void run(DbKind kind)
         return;
     }
     form.AEkleExecute();
-    form.RDBD->setFocus();
+    // Reached as a person reaches it, by Tab or Enter from the head: the new head takes its
+    // place for the lines then.
+    form.RDBD->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
 
     const KeyTimes keys = timeKeys(&form, form.RDBD->viewport());
@@ -212,8 +291,19 @@ void run(DbKind kind)
                 engine, qPrintable(QGuiApplication::platformName()), (long long)times.size(),
                 times.at(times.size() / 2), times.last(), keys.unpainted,
                 form.RDBD->model()->rowCount());
-    for (const bool lookUp : {false, true}) {
-        const KeyTimes bare = bareKeys(sdm.DB, lookUp);
+    const struct
+    {
+        Bare work;
+        const char *shown;
+        QString ratio; // after "median key" or "worst key"
+    } bares[] = {
+        {Bare::Plain, "", u" / bare grid"_s},
+        {Bare::LookedUp, " with the code looked up", u" / bare grid, code looked up"_s},
+        {Bare::LikeTheVoucher, " with the code chosen from a list, looked up, its lock read",
+         u" / bare grid, code from a list, looked up, lock read"_s},
+    };
+    for (const auto &b : bares) {
+        const KeyTimes bare = bareKeys(sdm.DB, b.work);
         if (bare.times.isEmpty()) {
             std::printf("%s: no key repainted the bare grid\n", engine);
             continue;
@@ -221,16 +311,13 @@ void run(DbKind kind)
         const double median = bare.times.at(bare.times.size() / 2);
         std::printf("%s:   bare grid%s: %lld keys repainted: median %.2f ms, worst %.2f ms; %d "
                     "repainted nothing\n",
-                    engine, lookUp ? " with the code looked up" : "", (long long)bare.times.size(),
-                    median, bare.times.last(), bare.unpainted);
+                    engine, b.shown, (long long)bare.times.size(), median, bare.times.last(),
+                    bare.unpainted);
         using BenchTiming::ratio;
-        BenchTiming::reportRatio(kind,
-                                 lookUp ? u"median key / bare grid, code looked up"_s
-                                        : u"median key / bare grid"_s,
+        BenchTiming::reportRatio(kind, u"median key"_s + b.ratio,
                                  ratio(times.at(times.size() / 2), median));
-        BenchTiming::reportRatio(
-            kind, lookUp ? u"worst key / bare grid, code looked up"_s : u"worst key / bare grid"_s,
-            ratio(times.last(), bare.times.last()));
+        BenchTiming::reportRatio(kind, u"worst key"_s + b.ratio,
+                                 ratio(times.last(), bare.times.last()));
     }
     std::fflush(stdout);
     form.BtnVazgecClick();

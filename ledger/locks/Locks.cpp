@@ -41,10 +41,12 @@ QString AccountLockText(const QString &code, const QString &name)
 
 bool IsAccountLocked(const QString &accountText, const QDate &voucherDate)
 {
-    return FSDM->QueryHasRows(u"SELECT * FROM HSPKILIT WHERE KILITTARIHI >="_s +
-                              FSDM->DateSqlLiteral(voucherDate) + u" AND HSPKODUBAS <="_s +
-                              TFSDM::SqlQuote(accountText) + u" AND HSPKODUSON >= "_s +
-                              TFSDM::SqlQuote(accountText));
+    // Asked at every voucher line's post: one statement kept prepared on the connection.
+    SqlConnection &db = FSDM->DB;
+    return db.scalar(u"SELECT CASE WHEN EXISTS (SELECT 1 FROM HSPKILIT WHERE KILITTARIHI >= ? "
+                     "AND HSPKODUBAS <= ? AND HSPKODUSON >= ?) THEN 1 ELSE 0 END"_s,
+                     {db.toStored(voucherDate, ColumnType::Date), accountText, accountText})
+               .toInt() != 0;
 }
 
 QStringList AccountLockColumns(const QStringList &accountTexts, const QDate &voucherDate)

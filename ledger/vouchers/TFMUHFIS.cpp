@@ -612,6 +612,12 @@ void TFMUHFIS::showTotals()
         debit = tDBG->FieldByName(u"BORC"_s).AsFloat();
         credit = tDBG->FieldByName(u"ALACAK"_s).AsFloat();
     }
+    // Every value a rule sets announces the line: the boxes change only with the sums.
+    if (m_totalsShown && debit == m_shownDebit && credit == m_shownCredit)
+        return;
+    m_totalsShown = true;
+    m_shownDebit = debit;
+    m_shownCredit = credit;
     const auto money = [](double v) { return WorkstationLocale::locale().toString(v, 'f', 2); };
     EToplamBorc->setText(money(debit));
     EToplamAlacak->setText(money(credit));

@@ -199,6 +199,9 @@ private:
     QHash<QString, QPair<QString, QString>> m_branches; // code -> name, ADRES2
     bool m_locked = false;
     bool m_showing = false;
+    // The sums the total boxes show.
+    bool m_totalsShown = false;
+    double m_shownDebit = 0, m_shownCredit = 0;
     // The new head's counter while a copy runs; the marker when none could be drawn.
     static constexpr qint64 kNoCopyCounter = -99;
     qint64 m_copyCounter = kNoCopyCounter;

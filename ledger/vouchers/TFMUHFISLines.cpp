@@ -179,17 +179,23 @@ double TFMUHFIS::RateOfAccount(qint64 hesapId)
     const QDate date = voucherDate();
     if (!date.isValid())
         return 0;
+    // An account the chart keeps without a currency has no rate to look for.
+    const Account *account = AccountOf(hesapId);
+    if (!account || account->currency.isEmpty())
+        return 0;
     // Only the four rate columns ever reach the statement.
     const QString column =
         QStringList{u"KUR1"_s, u"KUR2"_s, u"KUR3"_s, u"KUR4"_s}.contains(RateColumn) ? RateColumn
                                                                                      : u"KUR3"_s;
-    // The day's rate of the account's currency as stored now; none (or no currency) is 0, so
-    // that no currency amount is made up.
-    return FSDM->DB
+    // The day's rate of the account's currency as stored now; none is 0, so that no currency
+    // amount is made up. Asked for every line: kept prepared on the connection.
+    SqlConnection &db = FSDM->DB;
+    return db
         .scalar(u"SELECT MAX("_s + column +
-                u") FROM DOVIZISL WHERE KODU IN (SELECT DOVTURU FROM HESAP WHERE HESAPID="_s +
-                QString::number(hesapId) + u") AND TARIH>="_s + FSDM->DateSqlLiteral(date) +
-                u" AND TARIH<"_s + FSDM->DateSqlLiteral(date.addDays(1)))
+                    u") FROM DOVIZISL WHERE KODU IN (SELECT DOVTURU FROM HESAP WHERE HESAPID=?) "
+                    "AND TARIH>=? AND TARIH<?"_s,
+                {hesapId, db.toStored(date, ColumnType::Date),
+                 db.toStored(date.addDays(1), ColumnType::Date)})
         .toDouble();
 }
 
@@ -339,8 +345,9 @@ void TFMUHFIS::SetLineField(const QString &fieldName, const QVariant &value)
             tHESAPISL->Edit();
     }
     LineRules.Set(fieldName, value);
+    // The dataset has announced every value set; a line begun or left shows here.
     if (m_linesModel)
-        m_linesModel->refresh();
+        m_linesModel->followRowCount();
 }
 
 // ------------------------------------------------------------------ posting the lines
@@ -813,8 +820,8 @@ void TFMUHFIS::ShowBalance()
 
 void TFMUHFIS::ClearBalance()
 {
-    if (EBorcBakiye)
-        EBorcBakiye->clear();
-    if (EAlacakBakiye)
-        EAlacakBakiye->clear();
+    // Every account and amount a line takes comes here: a box already empty is not redrawn.
+    for (QLineEdit *box : {EBorcBakiye, EAlacakBakiye})
+        if (box && !box->text().isEmpty())
+            box->clear();
 }

@@ -1001,6 +1001,25 @@ void GridView::resizeEvent(QResizeEvent *event)
         fitToWidth();
 }
 
+void GridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                           const QList<int> &roles)
+{
+    // The base repaints the whole view for any range of cells; a dataset announces a changed
+    // record as its row, at every value a typed line takes. Cell by cell the base repaints
+    // just the cell and still hands an open editor there its new value.
+    if (!topLeft.isValid() || topLeft.row() != bottomRight.row() ||
+        topLeft.parent() != bottomRight.parent() || topLeft.column() > bottomRight.column()) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+        if (isColumnHidden(column))
+            continue; // neither painted nor typed into
+        const QModelIndex cell = topLeft.siblingAtColumn(column);
+        QTableView::dataChanged(cell, cell, roles);
+    }
+}
+
 void GridView::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);

@@ -219,6 +219,8 @@ private slots:
     void vatSplit();
     void currencyLines_data() { TestDb::addEngineRows(); }
     void currencyLines();
+    void balanceOfTheLinesAccount_data() { TestDb::addEngineRows(); }
+    void balanceOfTheLinesAccount();
     void accountLocks_data();
     void accountLocks();
     void accountTools_data() { TestDb::addEngineRows(); }
@@ -870,6 +872,51 @@ void tst_Voucher::vatSplit()
         QCOMPARE(l.FieldByName(field).AsFloat(), vat);
         QCOMPARE(f.DebitTotal + f.CreditTotal, amount);
     }
+}
+
+void tst_Voucher::balanceOfTheLinesAccount()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    TFMUHFIS f;
+    f.show();
+    const QList<QList<Line>> saved = {
+        {debit("120.01.001", 300.25), credit("600.01.001", 300.25)},
+        {debit("600.01.001", 40.5), credit("120.01.001", 100.1), debit("100.01.001", 59.6)}};
+    QHash<QString, double> balance; // debit less credit, by account, from the lines above
+    for (const QList<Line> &lines : saved) {
+        newVoucher(f, lines);
+        QVERIFY(f.AKaydetExecute());
+        for (const Line &l : lines)
+            balance[l.at(0).second.toString()] +=
+                l.at(1).first == "BORC"_L1 ? l.at(1).second.toDouble() : -l.at(1).second.toDouble();
+    }
+    const auto money = [](double v) { return WorkstationLocale::locale().toString(v, 'f', 2); };
+    f.AEkleExecute();
+    // Shown on the side the balance lies on, the other box empty; the line's next account or
+    // amount clears what was shown.
+    const struct
+    {
+        const char *code;
+        QLineEdit *shown, *empty;
+    } cases[] = {{"120.01.001", f.EBorcBakiye, f.EAlacakBakiye},
+                 {"600.01.001", f.EAlacakBakiye, f.EBorcBakiye}};
+    for (const auto &k : cases) {
+        f.SetLineField(u"HESAPID"_s, f.AccountIdByCode(QString::fromLatin1(k.code)));
+        f.ShowBalance();
+        QCOMPARE(k.shown->text(), money(std::fabs(balance.value(QString::fromLatin1(k.code)))));
+        QCOMPARE(k.empty->text(), QString());
+        f.SetLineField(u"ACIKLAMA"_s, u"kalır"_s); // a description leaves it shown
+        QVERIFY(!k.shown->text().isEmpty());
+        f.SetLineField(u"BORC"_s, 5.0);
+        QCOMPARE(k.shown->text(), QString());
+        f.SetLineField(u"BORC"_s, 0.0);
+        f.ShowBalance();
+        QVERIFY(!k.shown->text().isEmpty());
+    }
+    f.SetLineField(u"HESAPID"_s, f.AccountIdByCode(u"100.01.001"_s));
+    QCOMPARE(f.EBorcBakiye->text(), QString());
+    QCOMPARE(f.EAlacakBakiye->text(), QString());
 }
 
 void tst_Voucher::currencyLines()

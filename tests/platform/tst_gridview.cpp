@@ -266,6 +266,7 @@ private slots:
     void badFilterTextIsMarkedAndNotApplied();
     void captionClickAsksTheServerToSort();
     void emptyTextIsPainted();
+    void changedRowRepaintsOnlyItself();
     void bestFitReadsOnlyTheRowsOnScreen();
     void endFetchesTheRestLazily();
     void columnsHiddenFromTheHeaderMenu();
@@ -487,6 +488,26 @@ void TstGridView::emptyTextIsPainted()
     g.view.setEmptyText(GridView::defaultEmptyText());
     g.model.setRows(3);
     QVERIFY(!g.view.isShowingEmptyText());
+}
+
+void TstGridView::changedRowRepaintsOnlyItself()
+{
+    // Without the model tester, which reads the first row at every change.
+    Grid g(20, standardFields(), 0, false);
+    QVERIFY(g.show());
+    const QModelIndex code = g.model.index(2, 0);
+    g.view.openPersistentEditor(code);
+    auto *editor = qobject_cast<QLineEdit *>(g.view.indexWidget(code));
+    QVERIFY(editor);
+    QCoreApplication::processEvents();
+    // A record announced as its row, as a dataset does at every value a typed line takes:
+    // that row alone is read again to be painted, and its open editor takes the new value.
+    g.model.texts.insert({2, u"KODU"_s}, u"YENI"_s);
+    g.model.calls.clear();
+    emit g.model.dataChanged(g.model.index(2, 0), g.model.index(2, 4));
+    QCoreApplication::processEvents();
+    QCOMPARE(g.model.calls.keys(), QList<int>{2});
+    QCOMPARE(editor->text(), u"YENI"_s);
 }
 
 void TstGridView::bestFitReadsOnlyTheRowsOnScreen()
