@@ -487,6 +487,7 @@ void TDDSet::setupFields(const QSqlRecord &record)
     m_fieldIndex.clear();
     m_queryColumn.clear();
     m_typeFromValue.clear();
+    m_momentMemo.clear();
     const TableDef *table = SchemaRegistry::instance().table(stripBrackets(TableNameFind()));
     bool declaredData = false;
     for (const TField &f : m_declared)
@@ -553,6 +554,7 @@ void TDDSet::setupFields(const QSqlRecord &record)
                 FieldLabels.value(m_fields[i].FieldName, m_fields[i].FieldName);
         m_fieldIndex.insert(m_fields[i].FieldName, i);
     }
+    m_momentMemo.resize(m_fields.size());
 }
 
 void TDDSet::readRow(Row &row)
@@ -576,7 +578,21 @@ void TDDSet::readRow(Row &row)
             else if (id == QMetaType::QByteArray)
                 m_fields[i].DataType = ColumnType::Blob;
         }
-        row.values.append(stored(std::move(raw), m_fields.at(i).DataType));
+        const ColumnType type = m_fields.at(i).DataType;
+        if (type == ColumnType::DateTime && raw.typeId() == QMetaType::QString && !raw.isNull()) {
+            // A moment stored as text is placed in the local time zone, which costs a look at
+            // the zone's file each time; rows read one after another mostly share their day
+            // (a voucher's lines, a day's rates), so the text read last gives its moment again.
+            MomentMemo &memo = m_momentMemo[i];
+            const QString &text = *static_cast<const QString *>(raw.constData());
+            if (!memo.moment.isValid() || memo.text != text) {
+                memo.text = text;
+                memo.moment = stored(std::move(raw), type);
+            }
+            row.values.append(memo.moment);
+            continue;
+        }
+        row.values.append(stored(std::move(raw), type));
     }
     lookupFields(row);
     calcFields(row);

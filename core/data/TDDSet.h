@@ -295,6 +295,14 @@ private:
     QHash<QString, int> m_fieldIndex;
     QVector<int> m_queryColumn; // query column of each field (-1 if none)
     QSet<int> m_typeFromValue;  // fields typed by their first non-null value
+    // The last stored text of each date-time field and the moment it gave, while rows are
+    // read (empty for the other fields): see readRow.
+    struct MomentMemo
+    {
+        QString text;
+        QVariant moment;
+    };
+    QVector<MomentMemo> m_momentMemo;
     QSqlQuery *m_query = nullptr;
     bool m_fetchedAll = true;
     bool m_opening = false;

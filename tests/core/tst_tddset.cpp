@@ -53,6 +53,8 @@ private slots:
     void expressionColumnTypedByItsFirstValue();
     void columnKinds_data();
     void columnKinds();
+    void momentsOfRowsInTurn_data() { TestDb::addEngineRows(); }
+    void momentsOfRowsInTurn();
     void cachedChangesGoInTheirOrder_data() { TestDb::addEngineRows(); }
     void cachedChangesGoInTheirOrder();
     void boundParameters_data() { TestDb::addEngineRows(); }
@@ -747,6 +749,48 @@ void tst_TDDSet::columnKinds()
         QCOMPARE(v.DataType, ColumnType::Date);
     else
         QVERIFY(v.DataType == ColumnType::Float || v.DataType == ColumnType::Money);
+}
+
+// Rows read one after another give each its own moment: a day repeated, the same day at
+// another hour, a null between two equal days, a day met again after another, the day
+// written alone and with its midnight.
+void tst_TDDSet::momentsOfRowsInTurn()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const QStringList written = {u"2026-01-01"_s,          u"2026-01-01"_s,
+                                 u"2026-01-01 10:30:00"_s, u"2026-01-01 10:30:00"_s,
+                                 u"2026-01-02"_s,          QString(),
+                                 u"2026-01-02"_s,          u"2026-01-01 00:00:00"_s,
+                                 u"2026-01-01"_s};
+    QStringList expected;
+    for (int i = 0; i < written.size(); ++i) {
+        const QString &w = written.at(i);
+        sdm.DB.exec(u"INSERT INTO DOVIZISL (DOVIZISLID,TARIH,KODU) VALUES (?,?,'USD')"_s,
+                    {i + 1, w.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(w)});
+        expected << (w.isNull() ? u"-"_s
+                                : QDateTime(QDate::fromString(w.left(10), Qt::ISODate),
+                                            w.size() > 10 ? QTime::fromString(w.mid(11))
+                                                          : QTime(0, 0))
+                                      .toString(Qt::ISODate));
+    }
+    const auto read = [](TDDSet &ds) {
+        QStringList got;
+        TField &tarih = ds.FieldByName(u"TARIH"_s);
+        for (ds.First(); !ds.Eof(); ds.Next())
+            got << (tarih.IsNull() ? u"-"_s
+                                   : tarih.Value().typeId() == QMetaType::QDateTime
+                                       ? tarih.Value().toDateTime().toString(Qt::ISODate)
+                                       : u"text "_s + tarih.AsString());
+        return got;
+    };
+    TDDSet ds;
+    ds.eTableName = u"DOVIZISL"_s;
+    ds.eOrder = u"DOVIZISLID"_s;
+    ds.FetchBlock = 4; // the memory of the last text spans the blocks
+    ds.Open();
+    QCOMPARE(read(ds), expected);
 }
 
 void tst_TDDSet::cachedChangesGoInTheirOrder()
