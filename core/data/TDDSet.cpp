@@ -722,9 +722,20 @@ int TDDSet::CountRows()
         while (inner.endsWith(QLatin1Char(';')))
             inner.chop(1);
         inner = countedForm(inner);
-        return connection()
-            .scalar(u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_COUNT"_s, binds)
-            .toInt();
+        // A last "LIMIT n" gives as many rows as there are, n at most: counted without it,
+        // the count is a plain one that SQLite answers from the table's pages (a limited
+        // subquery it reads row by row).
+        static const QRegularExpression lastLimit(u"\\sLIMIT\\s+(\\d{1,9})\\s*$"_s,
+                                                  QRegularExpression::CaseInsensitiveOption);
+        int limit = -1;
+        if (const QRegularExpressionMatch m = lastLimit.match(inner); m.hasMatch()) {
+            limit = m.captured(1).toInt();
+            inner.truncate(m.capturedStart());
+        }
+        const int rows = connection()
+                             .scalar(u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_COUNT"_s, binds)
+                             .toInt();
+        return limit >= 0 ? qMin(rows, limit) : rows;
     } catch (const DbError &) {
         return RecordCount();
     }
