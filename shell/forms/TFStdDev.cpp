@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -49,6 +50,25 @@ QToolButton *speedButton(QWidget *parent, const char *name, QAction *action)
     if (action)
         b->setDefaultAction(action);
     return b;
+}
+
+// The arrows of the previous and next buttons, made once for the style in use: a style reads
+// them from image files each time it is asked, at every window's opening.
+struct ArrowIcons
+{
+    QPointer<QStyle> style;
+    QIcon back, forward;
+};
+
+const ArrowIcons &arrowIcons(QStyle *style)
+{
+    static ArrowIcons icons;
+    if (icons.style != style) {
+        icons.style = style;
+        icons.back = style->standardIcon(QStyle::SP_ArrowBack);
+        icons.forward = style->standardIcon(QStyle::SP_ArrowForward);
+    }
+    return icons;
 }
 
 GridView *makeGrid(QWidget *parent, const char *name)
@@ -166,8 +186,8 @@ void TFStdDev::buildComponents()
     AShowSQL = action("AShowSQL", QString(), QString());
     AOnceki = action("AOnceki", QString(), QString());
     ASonraki = action("ASonraki", QString(), QString());
-    AOnceki->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    ASonraki->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    AOnceki->setIcon(arrowIcons(style()).back);
+    ASonraki->setIcon(arrowIcons(style()).forward);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
