@@ -60,6 +60,17 @@ qint64 bareValues(SqlConnection &db, const QString &select)
     return t.nsecsElapsed();
 }
 
+// The count of the statement's rows, which the list shows beside them.
+qint64 bareCount(SqlConnection &db, const QString &select)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db.database());
+    q.exec(db.dialect().adaptSql(u"SELECT COUNT(*) FROM ("_s + select + u") C"_s));
+    q.next();
+    return t.nsecsElapsed();
+}
+
 void devLine(DbKind kind, const QString &work, qint64 figureNs, qint64 bareNs)
 {
     std::printf("%s:   %s: bare %.1f ms, ratio %.2f\n",
@@ -133,6 +144,11 @@ void run(DbKind kind)
                 (long long)t.elapsed());
     devLine(kind, u"filter ADI / bare window of the same SELECT"_s, figure,
             bareWindow(sdm.DB, form.tList->CommandText));
+    // A filter's count reads every row of the table, its first screen only the rows up to
+    // the 256th match.
+    devLine(kind, u"filter ADI / bare window and count of the same SELECT"_s, figure,
+            bareWindow(sdm.DB, form.tList->CommandText) +
+                bareCount(sdm.DB, form.tList->CommandText));
     form.DBG->clearFilter();
     t.restart();
     emit form.DBG->sortRequested(form.DBG->columnOfField(u"TUTAR"_s), Qt::DescendingOrder);
