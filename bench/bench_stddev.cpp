@@ -60,6 +60,28 @@ qint64 bareValues(SqlConnection &db, const QString &select)
     return t.nsecsElapsed();
 }
 
+// Every value of the statement's rows read and kept once the statement has run (untimed),
+// read as the list reads them: the server kind's rows have all come at the run, as the
+// list's did at its opening; the file kind's are stepped to as they are read.
+qint64 bareValuesAfterRun(SqlConnection &db, const QString &select)
+{
+    QSqlQuery q(db.database());
+    q.setForwardOnly(db.kind() == DbKind::File); // as the list reads
+    q.exec(db.dialect().adaptSql(select));
+    QElapsedTimer t;
+    t.start();
+    const int columns = q.record().count();
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(c);
+        rows << row;
+    }
+    return t.nsecsElapsed();
+}
+
 // The count of the statement's rows, which the list shows beside them.
 qint64 bareCount(SqlConnection &db, const QString &select)
 {
@@ -136,6 +158,11 @@ void run(DbKind kind)
             bareScroll(sdm.DB, listSql));
     devLine(kind, u"scroll to its end / bare view and every value kept"_s, figure,
             bareScroll(sdm.DB, listSql) + bareValues(sdm.DB, listSql));
+    // The server kind's view reads no value to reach the end (its model only moves through
+    // the rows that came at the run), while the list turns every value of every row into its
+    // own: that work, without the run the list did at its opening.
+    devLine(kind, u"scroll to its end / bare view and every value read after the run"_s, figure,
+            bareScroll(sdm.DB, listSql) + bareValuesAfterRun(sdm.DB, listSql));
     t.restart();
     form.DBG->setFilterText(u"ADI"_s, u"ad 99"_s);
     QApplication::processEvents();
