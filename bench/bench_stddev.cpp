@@ -1,12 +1,18 @@
 // Figures of the base entry form over 100,000 rows on both kinds: opening the list,
 // scrolling to its end, a filter and a sort.
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenuBar>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <cstdio>
 
 #include "BareWindow.h"
@@ -19,6 +25,50 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A bare entry window over the same statement: the view with what a list window shows around
+// it (a menu bar with a menu, a tool bar of a dozen buttons with text under their icons, a
+// title, the count of the rows under the view by `countSql` and a status bar), timed until its
+// first screen is painted.
+qint64 bareFramedWindow(SqlConnection &db, const QString &select, const QString &countSql)
+{
+    QElapsedTimer t;
+    t.start();
+    QDialog window;
+    auto *root = new QVBoxLayout(&window);
+    auto *menuBar = new QMenuBar(&window);
+    QMenu *menu = menuBar->addMenu(u"Araçlar"_s);
+    for (int i = 0; i < 15; ++i)
+        menu->addAction(u"Eylem %1"_s.arg(i));
+    root->setMenuBar(menuBar);
+    auto *title = new QLabel(u"Bench"_s, &window);
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    title->setFont(big);
+    root->addWidget(title);
+    auto *tools = new QToolBar(&window);
+    tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (int i = 0; i < 12; ++i)
+        tools->addAction(u"Düğme %1"_s.arg(i));
+    root->addWidget(tools);
+    auto *view = new QTableView(&window);
+    QSqlQueryModel model;
+    QSqlQuery q(db.database());
+    q.exec(db.dialect().adaptSql(select));
+    model.setQuery(std::move(q));
+    view->setModel(&model);
+    root->addWidget(view, 1);
+    QSqlQuery count(db.database());
+    count.exec(db.dialect().adaptSql(countSql));
+    count.next();
+    root->addWidget(new QLabel(u"%1 kayıt"_s.arg(count.value(0).toInt()), &window));
+    root->addWidget(new QStatusBar(&window));
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    return t.nsecsElapsed();
+}
 
 // The bare side of a scroll to the end: a view over the same statement, every row read
 // (the list holds them all) and End pressed, timed once the view is shown.
@@ -146,6 +196,8 @@ void run(DbKind kind)
     const QString listSql = form.tList->CommandText;
     devLine(kind, u"open the 100,000-row list / bare window"_s, figure,
             bareWindow(sdm.DB, listSql));
+    devLine(kind, u"open the 100,000-row list / bare window with a frame and count"_s, figure,
+            bareFramedWindow(sdm.DB, listSql, u"SELECT COUNT(*) FROM TSTBENCH"_s));
     t.restart();
     QApplication::setActiveWindow(&form);
     form.DBG->setFocus();
