@@ -90,14 +90,10 @@ qint64 bareScroll(SqlConnection &db, const QString &select)
     return scrolled;
 }
 
-// Every value of the statement's rows read and kept, as the list keeps the rows it shows.
-qint64 bareValues(SqlConnection &db, const QString &select)
+// Every value of the rows of a statement that has run, read and kept, as the list keeps the
+// rows it shows.
+void keepEveryValue(QSqlQuery &q)
 {
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(db.database());
-    q.setForwardOnly(true);
-    q.exec(db.dialect().adaptSql(select));
     const int columns = q.record().count();
     QList<QVariantList> rows;
     while (q.next()) {
@@ -107,6 +103,17 @@ qint64 bareValues(SqlConnection &db, const QString &select)
             row << q.value(c);
         rows << row;
     }
+}
+
+// Every value of the statement's rows read and kept, the run of the statement timed too.
+qint64 bareValues(SqlConnection &db, const QString &select)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db.database());
+    q.setForwardOnly(true);
+    q.exec(db.dialect().adaptSql(select));
+    keepEveryValue(q);
     return t.nsecsElapsed();
 }
 
@@ -120,15 +127,7 @@ qint64 bareValuesAfterRun(SqlConnection &db, const QString &select)
     q.exec(db.dialect().adaptSql(select));
     QElapsedTimer t;
     t.start();
-    const int columns = q.record().count();
-    QList<QVariantList> rows;
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << q.value(c);
-        rows << row;
-    }
+    keepEveryValue(q);
     return t.nsecsElapsed();
 }
 
