@@ -182,8 +182,11 @@ void run(DbKind kind)
         sdm.DB.exec(u"INSERT INTO FORMLAR (FORMADI,MAXKAYIT) VALUES ('FBench',200000)"_s);
         tx.commit();
     }
-    // The first window a process shows loads its fonts and style: not the form's cost.
+    // The first window a process shows loads its fonts and style, and the first tool bar, menu
+    // bar and bold title theirs: not the form's cost.
     bareWindow(sdm.DB, u"SELECT * FROM TSTBENCH ORDER BY BENCHID"_s);
+    bareFramedWindow(sdm.DB, u"SELECT * FROM TSTBENCH ORDER BY BENCHID"_s,
+                     u"SELECT COUNT(*) FROM TSTBENCH"_s);
     QElapsedTimer t;
     t.start();
     TFBench form;
@@ -195,8 +198,22 @@ void run(DbKind kind)
     const QString listSql = form.tList->CommandText;
     devLine(kind, u"open the 100,000-row list / bare window"_s, figure,
             bareWindow(sdm.DB, listSql));
+    const qint64 framed = bareFramedWindow(sdm.DB, listSql, u"SELECT COUNT(*) FROM TSTBENCH"_s);
     devLine(kind, u"open the 100,000-row list / bare window with a frame and count"_s, figure,
-            bareFramedWindow(sdm.DB, listSql, u"SELECT COUNT(*) FROM TSTBENCH"_s));
+            framed);
+    {
+        // The first window of its kind in the process also pays for what Qt makes once (the
+        // style's icons read from their image files, the glyphs of the title's font, the tool
+        // and menu bars' own set-up), which the baselines after it find made: a second window
+        // shows the form's own share.
+        t.restart();
+        TFBench again;
+        again.resize(1000, 700);
+        again.show();
+        QApplication::processEvents();
+        devLine(kind, u"open the list a second time / bare window with a frame and count"_s,
+                t.nsecsElapsed(), framed);
+    }
     t.restart();
     QApplication::setActiveWindow(&form);
     form.DBG->setFocus();
