@@ -1655,7 +1655,8 @@ void TDDSet::insertLogRow(const QString &islem, QString degisiklik, QString icer
             SqlDialect::quote(TableNameFind().left(15)), SqlDialect::quote(kayitNo.left(25)),
             SqlDialect::quote(degisiklik.left(100)), SqlDialect::quote(icerik));
     try {
-        db.exec(sql);
+        // Every post writes one: the server prepares its shape once and then only runs it.
+        WriteBatch(db).again(sql);
     } catch (const DbError &e) {
         plainMessage(u"Log Kaydedilemedi; "_s + e.message());
     }

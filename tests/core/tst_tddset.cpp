@@ -24,6 +24,8 @@ private slots:
     void selectRuns();
     void logRowsOfEditAndDelete_data() { TestDb::addEngineRows(); }
     void logRowsOfEditAndDelete();
+    void logRowsKeepTheirTexts_data() { TestDb::addEngineRows(); }
+    void logRowsKeepTheirTexts();
     void unchangedEditWritesNoLog_data() { TestDb::addEngineRows(); }
     void unchangedEditWritesNoLog();
     void refusedKindsAbortSilently_data() { TestDb::addEngineRows(); }
@@ -205,6 +207,41 @@ void tst_TDDSet::logRowsOfEditAndDelete()
     QCOMPARE(q.value(5).toString(), u"KODU        : A2\rADI         : X\rTSTKARTID   : 5\r"_s);
     QVERIFY(!q.next());
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 0);
+}
+
+// Posts one after another each write their own LOG row, whatever their texts hold: quotes
+// of names, backslashes, marks that look like parameters, an empty text, a comment's dashes.
+void tst_TDDSet::logRowsKeepTheirTexts()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.eUserCode = u"AHMET (host)"_s;
+    const QStringList texts = {u"say \"merhaba\""_s, u"C:\\yol\\dosya"_s, u"$1 ve $2"_s,
+                               u"soru ? :ADI"_s,     QString(),              u"--yorum; son"_s,
+                               u"düz"_s};
+    TDDSet ds;
+    ds.eTableName = u"TSTKART"_s;
+    ds.eColumns = u"TSTKARTID,KODU,ADI"_s;
+    ds.Open();
+    for (int i = 0; i < texts.size(); ++i) {
+        ds.Append();
+        ds.FieldByName(u"TSTKARTID"_s).SetValue(i + 1);
+        ds.FieldByName(u"KODU"_s).SetValue(u"K%1"_s.arg(i + 1));
+        ds.FieldByName(u"ADI"_s).SetValue(texts.at(i));
+        ds.Post();
+    }
+    QSqlQuery q = sdm.DB.exec(u"SELECT ISLEM,KAYITNO,ICERIK1 FROM LOG ORDER BY LOGID"_s);
+    for (int i = 0; i < texts.size(); ++i) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), u"EKLE"_s);
+        QCOMPARE(q.value(1).toString(), QString::number(i + 1));
+        const QStringList lines = q.value(2).toString().split(QLatin1Char('\r'));
+        QCOMPARE(lines.size(), 4); // three fields, each line ended
+        QVERIFY2(lines.at(2).startsWith(u"ADI"_s) && lines.at(2).endsWith(u": "_s + texts.at(i)),
+                 qPrintable(lines.at(2)));
+    }
+    QVERIFY(!q.next());
 }
 
 void tst_TDDSet::unchangedEditWritesNoLog()
