@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -52,23 +51,16 @@ QToolButton *speedButton(QWidget *parent, const char *name, QAction *action)
     return b;
 }
 
-// The arrows of the previous and next buttons, made once for the style in use: a style reads
-// them from image files each time it is asked, at every window's opening.
-struct ArrowIcons
+// An icon of the style, made once and kept on the style itself: a style reads its arrows from
+// image files each time it is asked, at every window's opening.
+QIcon keptStyleIcon(QStyle *style, QStyle::StandardPixmap which, const char *key)
 {
-    QPointer<QStyle> style;
-    QIcon back, forward;
-};
-
-const ArrowIcons &arrowIcons(QStyle *style)
-{
-    static ArrowIcons icons;
-    if (icons.style != style) {
-        icons.style = style;
-        icons.back = style->standardIcon(QStyle::SP_ArrowBack);
-        icons.forward = style->standardIcon(QStyle::SP_ArrowForward);
+    QVariant kept = style->property(key);
+    if (!kept.isValid()) {
+        kept = style->standardIcon(which);
+        style->setProperty(key, kept);
     }
-    return icons;
+    return kept.value<QIcon>();
 }
 
 GridView *makeGrid(QWidget *parent, const char *name)
@@ -186,8 +178,8 @@ void TFStdDev::buildComponents()
     AShowSQL = action("AShowSQL", QString(), QString());
     AOnceki = action("AOnceki", QString(), QString());
     ASonraki = action("ASonraki", QString(), QString());
-    AOnceki->setIcon(arrowIcons(style()).back);
-    ASonraki->setIcon(arrowIcons(style()).forward);
+    AOnceki->setIcon(keptStyleIcon(style(), QStyle::SP_ArrowBack, "omkArrowBack"));
+    ASonraki->setIcon(keptStyleIcon(style(), QStyle::SP_ArrowForward, "omkArrowForward"));
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
