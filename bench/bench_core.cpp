@@ -106,8 +106,8 @@ void run(DbKind kind)
     coreLine(kind, u"open a 100,000-row list, read 50 rows / bare SELECT"_s, listNs, listBare);
     coreLine(kind, u"open a 100,000-row list, read 50 rows / bare, a block of rows kept"_s, listNs,
              listBlock);
-    coreLine(kind, u"open a 100,000-row list, read 50 rows / bare, a block kept, moments"_s,
-             listNs, listMoments);
+    coreLine(kind, u"open a 100,000-row list, read 50 rows / bare, a block kept, moments"_s, listNs,
+             listMoments);
 
     TDDSet counters;
     counters.eTableName = u"DOVIZISL"_s;

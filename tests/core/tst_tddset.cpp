@@ -217,8 +217,12 @@ void tst_TDDSet::logRowsKeepTheirTexts()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     sdm.DB.eUserCode = u"AHMET (host)"_s;
-    const QStringList texts = {u"say \"merhaba\""_s, u"C:\\yol\\dosya"_s, u"$1 ve $2"_s,
-                               u"soru ? :ADI"_s,     QString(),              u"--yorum; son"_s,
+    const QStringList texts = {u"say \"merhaba\""_s,
+                               u"C:\\yol\\dosya"_s,
+                               u"$1 ve $2"_s,
+                               u"soru ? :ADI"_s,
+                               QString(),
+                               u"--yorum; son"_s,
                                u"düz"_s};
     TDDSet ds;
     ds.eTableName = u"TSTKART"_s;
@@ -796,30 +800,29 @@ void tst_TDDSet::momentsOfRowsInTurn()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    const QStringList written = {u"2026-01-01"_s,          u"2026-01-01"_s,
-                                 u"2026-01-01 10:30:00"_s, u"2026-01-01 10:30:00"_s,
-                                 u"2026-01-02"_s,          QString(),
-                                 u"2026-01-02"_s,          u"2026-01-01 00:00:00"_s,
-                                 u"2026-01-01"_s};
+    const QStringList written = {
+        u"2026-01-01"_s,          u"2026-01-01"_s,          u"2026-01-01 10:30:00"_s,
+        u"2026-01-01 10:30:00"_s, u"2026-01-02"_s,          QString(),
+        u"2026-01-02"_s,          u"2026-01-01 00:00:00"_s, u"2026-01-01"_s};
     QStringList expected;
     for (int i = 0; i < written.size(); ++i) {
         const QString &w = written.at(i);
         sdm.DB.exec(u"INSERT INTO DOVIZISL (DOVIZISLID,TARIH,KODU) VALUES (?,?,'USD')"_s,
                     {i + 1, w.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(w)});
-        expected << (w.isNull() ? u"-"_s
-                                : QDateTime(QDate::fromString(w.left(10), Qt::ISODate),
-                                            w.size() > 10 ? QTime::fromString(w.mid(11))
-                                                          : QTime(0, 0))
-                                      .toString(Qt::ISODate));
+        expected << (w.isNull()
+                         ? u"-"_s
+                         : QDateTime(QDate::fromString(w.left(10), Qt::ISODate),
+                                     w.size() > 10 ? QTime::fromString(w.mid(11)) : QTime(0, 0))
+                               .toString(Qt::ISODate));
     }
     const auto read = [](TDDSet &ds) {
         QStringList got;
         TField &tarih = ds.FieldByName(u"TARIH"_s);
         for (ds.First(); !ds.Eof(); ds.Next())
             got << (tarih.IsNull() ? u"-"_s
-                                   : tarih.Value().typeId() == QMetaType::QDateTime
-                                       ? tarih.Value().toDateTime().toString(Qt::ISODate)
-                                       : u"text "_s + tarih.AsString());
+                    : tarih.Value().typeId() == QMetaType::QDateTime
+                        ? tarih.Value().toDateTime().toString(Qt::ISODate)
+                        : u"text "_s + tarih.AsString());
         return got;
     };
     TDDSet ds;
@@ -976,8 +979,7 @@ void tst_TDDSet::countsTheRowsOfEveryShapeOfStatement()
         {"SELECT * FROM TSTKART WHERE CARIID=1 ORDER BY KODU LIMIT 50", 10},
         {"SELECT * FROM TSTKART WHERE CARIID=2 ORDER BY KODU limit  3", 3},
         {"SELECT KODU FROM TSTKART WHERE CARIID=0 UNION SELECT ADI FROM TSTKART LIMIT 100", 11},
-        {"SELECT * FROM TSTKART WHERE KODU IN (SELECT KODU FROM TSTKART ORDER BY KODU LIMIT 5)",
-         5},
+        {"SELECT * FROM TSTKART WHERE KODU IN (SELECT KODU FROM TSTKART ORDER BY KODU LIMIT 5)", 5},
     };
     for (const auto &c : cases) {
         TDDSet ds;
