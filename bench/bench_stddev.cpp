@@ -2,9 +2,9 @@
 // scrolling to its end, a filter and a sort.
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
