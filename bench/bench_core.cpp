@@ -72,32 +72,42 @@ void run(DbKind kind)
     });
     // The list reads a block of rows at its opening (a grid's first screen and more), every
     // column of each kept, the dates (text on the file kind) read as dates: the same by hand.
+    // TARIH is a date-time column, which the list reads as a moment of the local zone: the
+    // second form reads each so.
     const int block = TDDSet().FetchBlock;
-    const qint64 listBlock = BenchTiming::bestNs(5, [&] {
-        QSqlQuery q(sdm.DB.database());
-        q.setForwardOnly(true);
-        q.exec(listSql);
-        const QSqlRecord record = q.record();
-        const int columns = record.count(), kur1 = record.indexOf(u"KUR1"_s),
-                  date = record.indexOf(u"TARIH"_s);
-        QList<QVariantList> rows;
-        for (int i = 0; i < block && q.next(); ++i) {
-            QVariantList row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c) {
-                QVariant v = q.value(c);
-                if (c == date && v.typeId() == QMetaType::QString)
-                    v = QDate::fromString(v.toString(), Qt::ISODate);
-                row << v;
+    const auto blockKept = [&](auto dateOf) {
+        return BenchTiming::bestNs(5, [&] {
+            QSqlQuery q(sdm.DB.database());
+            q.setForwardOnly(true);
+            q.exec(listSql);
+            const QSqlRecord record = q.record();
+            const int columns = record.count(), kur1 = record.indexOf(u"KUR1"_s),
+                      date = record.indexOf(u"TARIH"_s);
+            QList<QVariantList> rows;
+            for (int i = 0; i < block && q.next(); ++i) {
+                QVariantList row;
+                row.reserve(columns);
+                for (int c = 0; c < columns; ++c) {
+                    QVariant v = q.value(c);
+                    if (c == date && v.typeId() == QMetaType::QString)
+                        v = dateOf(v.toString());
+                    row << v;
+                }
+                rows << row;
             }
-            rows << row;
-        }
-        for (int i = 0; i < 50 && i < rows.size(); ++i)
-            sum += rows.at(i).at(kur1).toDouble();
-    });
+            for (int i = 0; i < 50 && i < rows.size(); ++i)
+                sum += rows.at(i).at(kur1).toDouble();
+        });
+    };
+    const qint64 listBlock =
+        blockKept([](const QString &s) { return QDate::fromString(s, Qt::ISODate); });
+    const qint64 listMoments =
+        blockKept([](const QString &s) { return QDateTime::fromString(s, Qt::ISODate); });
     coreLine(kind, u"open a 100,000-row list, read 50 rows / bare SELECT"_s, listNs, listBare);
     coreLine(kind, u"open a 100,000-row list, read 50 rows / bare, a block of rows kept"_s, listNs,
              listBlock);
+    coreLine(kind, u"open a 100,000-row list, read 50 rows / bare, a block kept, moments"_s, listNs,
+             listMoments);
 
     TDDSet counters;
     counters.eTableName = u"DOVIZISL"_s;

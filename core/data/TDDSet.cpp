@@ -495,6 +495,7 @@ void TDDSet::setupFields(const QSqlRecord &record)
     m_queryColumn.clear();
     m_insertColumns.clear();
     m_typeFromValue.clear();
+    m_momentMemo.clear();
     const TableDef *table = SchemaRegistry::instance().table(stripBrackets(TableNameFind()));
     bool declaredData = false;
     for (const TField &f : m_declared)
@@ -561,6 +562,7 @@ void TDDSet::setupFields(const QSqlRecord &record)
                 FieldLabels.value(m_fields[i].FieldName, m_fields[i].FieldName);
         m_fieldIndex.insert(m_fields[i].FieldName, i);
     }
+    m_momentMemo.resize(m_fields.size());
 }
 
 void TDDSet::readRow(Row &row)
@@ -584,7 +586,21 @@ void TDDSet::readRow(Row &row)
             else if (id == QMetaType::QByteArray)
                 m_fields[i].DataType = ColumnType::Blob;
         }
-        row.values.append(stored(std::move(raw), m_fields.at(i).DataType));
+        const ColumnType type = m_fields.at(i).DataType;
+        if (type == ColumnType::DateTime && raw.typeId() == QMetaType::QString && !raw.isNull()) {
+            // A moment stored as text is placed in the local time zone, which costs a look at
+            // the zone's file each time; rows read one after another mostly share their day
+            // (a voucher's lines, a day's rates), so the text read last gives its moment again.
+            MomentMemo &memo = m_momentMemo[i];
+            const QString &text = *static_cast<const QString *>(raw.constData());
+            if (!memo.moment.isValid() || memo.text != text) {
+                memo.text = text;
+                memo.moment = stored(std::move(raw), type);
+            }
+            row.values.append(memo.moment);
+            continue;
+        }
+        row.values.append(stored(std::move(raw), type));
     }
     lookupFields(row);
     calcFields(row);
@@ -714,9 +730,20 @@ int TDDSet::CountRows()
         while (inner.endsWith(QLatin1Char(';')))
             inner.chop(1);
         inner = countedForm(inner);
-        return connection()
-            .scalar(u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_COUNT"_s, binds)
-            .toInt();
+        // A last "LIMIT n" gives as many rows as there are, n at most: counted without it,
+        // the count is a plain one that SQLite answers from the table's pages (a limited
+        // subquery it reads row by row).
+        static const QRegularExpression lastLimit(u"\\sLIMIT\\s+(\\d{1,9})\\s*$"_s,
+                                                  QRegularExpression::CaseInsensitiveOption);
+        int limit = -1;
+        if (const QRegularExpressionMatch m = lastLimit.match(inner); m.hasMatch()) {
+            limit = m.captured(1).toInt();
+            inner.truncate(m.capturedStart());
+        }
+        const int rows = connection()
+                             .scalar(u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_COUNT"_s, binds)
+                             .toInt();
+        return limit >= 0 ? qMin(rows, limit) : rows;
     } catch (const DbError &) {
         return RecordCount();
     }
@@ -1670,7 +1697,8 @@ void TDDSet::insertLogRow(const QString &islem, QString degisiklik, QString icer
             SqlDialect::quote(TableNameFind().left(15)), SqlDialect::quote(kayitNo.left(25)),
             SqlDialect::quote(degisiklik.left(100)), SqlDialect::quote(icerik));
     try {
-        db.exec(sql);
+        // Every post writes one: the server prepares its shape once and then only runs it.
+        WriteBatch(db).again(sql);
     } catch (const DbError &e) {
         plainMessage(u"Log Kaydedilemedi; "_s + e.message());
     }

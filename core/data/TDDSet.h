@@ -299,6 +299,14 @@ private:
     // insert after the fields were set up: a save of many lines names them once.
     QStringList m_insertColumns;
     QString m_insertColumnsOf; // the table and the kind they were made for
+    // The last stored text of each date-time field and the moment it gave, while rows are
+    // read (empty for the other fields): see readRow.
+    struct MomentMemo
+    {
+        QString text;
+        QVariant moment;
+    };
+    QVector<MomentMemo> m_momentMemo;
     QSqlQuery *m_query = nullptr;
     bool m_fetchedAll = true;
     bool m_opening = false;

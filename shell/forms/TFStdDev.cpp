@@ -51,6 +51,18 @@ QToolButton *speedButton(QWidget *parent, const char *name, QAction *action)
     return b;
 }
 
+// An icon of the style, made once and kept on the style itself: a style reads its arrows from
+// image files each time it is asked, at every window's opening.
+QIcon keptStyleIcon(QStyle *style, QStyle::StandardPixmap which, const char *key)
+{
+    QVariant kept = style->property(key);
+    if (!kept.isValid()) {
+        kept = style->standardIcon(which);
+        style->setProperty(key, kept);
+    }
+    return kept.value<QIcon>();
+}
+
 GridView *makeGrid(QWidget *parent, const char *name)
 {
     auto *g = new GridView(parent);
@@ -166,8 +178,8 @@ void TFStdDev::buildComponents()
     AShowSQL = action("AShowSQL", QString(), QString());
     AOnceki = action("AOnceki", QString(), QString());
     ASonraki = action("ASonraki", QString(), QString());
-    AOnceki->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    ASonraki->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    AOnceki->setIcon(keptStyleIcon(style(), QStyle::SP_ArrowBack, "omkArrowBack"));
+    ASonraki->setIcon(keptStyleIcon(style(), QStyle::SP_ArrowForward, "omkArrowForward"));
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -24,6 +24,8 @@ private slots:
     void selectRuns();
     void logRowsOfEditAndDelete_data() { TestDb::addEngineRows(); }
     void logRowsOfEditAndDelete();
+    void logRowsKeepTheirTexts_data() { TestDb::addEngineRows(); }
+    void logRowsKeepTheirTexts();
     void unchangedEditWritesNoLog_data() { TestDb::addEngineRows(); }
     void unchangedEditWritesNoLog();
     void refusedKindsAbortSilently_data() { TestDb::addEngineRows(); }
@@ -53,6 +55,8 @@ private slots:
     void expressionColumnTypedByItsFirstValue();
     void columnKinds_data();
     void columnKinds();
+    void momentsOfRowsInTurn_data() { TestDb::addEngineRows(); }
+    void momentsOfRowsInTurn();
     void cachedChangesGoInTheirOrder_data() { TestDb::addEngineRows(); }
     void keysTheTableDrawsComeBackInTheRowsOrder_data() { TestDb::addEngineRows(); }
     void keysTheTableDrawsComeBackInTheRowsOrder();
@@ -208,6 +212,45 @@ void tst_TDDSet::logRowsOfEditAndDelete()
     QCOMPARE(q.value(5).toString(), u"KODU        : A2\rADI         : X\rTSTKARTID   : 5\r"_s);
     QVERIFY(!q.next());
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTKART"_s).toInt(), 0);
+}
+
+// Posts one after another each write their own LOG row, whatever their texts hold: quotes
+// of names, backslashes, marks that look like parameters, an empty text, a comment's dashes.
+void tst_TDDSet::logRowsKeepTheirTexts()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.eUserCode = u"AHMET (host)"_s;
+    const QStringList texts = {u"say \"merhaba\""_s,
+                               u"C:\\yol\\dosya"_s,
+                               u"$1 ve $2"_s,
+                               u"soru ? :ADI"_s,
+                               QString(),
+                               u"--yorum; son"_s,
+                               u"düz"_s};
+    TDDSet ds;
+    ds.eTableName = u"TSTKART"_s;
+    ds.eColumns = u"TSTKARTID,KODU,ADI"_s;
+    ds.Open();
+    for (int i = 0; i < texts.size(); ++i) {
+        ds.Append();
+        ds.FieldByName(u"TSTKARTID"_s).SetValue(i + 1);
+        ds.FieldByName(u"KODU"_s).SetValue(u"K%1"_s.arg(i + 1));
+        ds.FieldByName(u"ADI"_s).SetValue(texts.at(i));
+        ds.Post();
+    }
+    QSqlQuery q = sdm.DB.exec(u"SELECT ISLEM,KAYITNO,ICERIK1 FROM LOG ORDER BY LOGID"_s);
+    for (int i = 0; i < texts.size(); ++i) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), u"EKLE"_s);
+        QCOMPARE(q.value(1).toString(), QString::number(i + 1));
+        const QStringList lines = q.value(2).toString().split(QLatin1Char('\r'));
+        QCOMPARE(lines.size(), 4); // three fields, each line ended
+        QVERIFY2(lines.at(2).startsWith(u"ADI"_s) && lines.at(2).endsWith(u": "_s + texts.at(i)),
+                 qPrintable(lines.at(2)));
+    }
+    QVERIFY(!q.next());
 }
 
 void tst_TDDSet::unchangedEditWritesNoLog()
@@ -817,6 +860,47 @@ void tst_TDDSet::keysTheTableDrawsComeBackInTheRowsOrder()
             stored.last().toLongLong());
 }
 
+// Rows read one after another give each its own moment: a day repeated, the same day at
+// another hour, a null between two equal days, a day met again after another, the day
+// written alone and with its midnight.
+void tst_TDDSet::momentsOfRowsInTurn()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const QStringList written = {
+        u"2026-01-01"_s,          u"2026-01-01"_s,          u"2026-01-01 10:30:00"_s,
+        u"2026-01-01 10:30:00"_s, u"2026-01-02"_s,          QString(),
+        u"2026-01-02"_s,          u"2026-01-01 00:00:00"_s, u"2026-01-01"_s};
+    QStringList expected;
+    for (int i = 0; i < written.size(); ++i) {
+        const QString &w = written.at(i);
+        sdm.DB.exec(u"INSERT INTO DOVIZISL (DOVIZISLID,TARIH,KODU) VALUES (?,?,'USD')"_s,
+                    {i + 1, w.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(w)});
+        expected << (w.isNull()
+                         ? u"-"_s
+                         : QDateTime(QDate::fromString(w.left(10), Qt::ISODate),
+                                     w.size() > 10 ? QTime::fromString(w.mid(11)) : QTime(0, 0))
+                               .toString(Qt::ISODate));
+    }
+    const auto read = [](TDDSet &ds) {
+        QStringList got;
+        TField &tarih = ds.FieldByName(u"TARIH"_s);
+        for (ds.First(); !ds.Eof(); ds.Next())
+            got << (tarih.IsNull() ? u"-"_s
+                    : tarih.Value().typeId() == QMetaType::QDateTime
+                        ? tarih.Value().toDateTime().toString(Qt::ISODate)
+                        : u"text "_s + tarih.AsString());
+        return got;
+    };
+    TDDSet ds;
+    ds.eTableName = u"DOVIZISL"_s;
+    ds.eOrder = u"DOVIZISLID"_s;
+    ds.FetchBlock = 4; // the memory of the last text spans the blocks
+    ds.Open();
+    QCOMPARE(read(ds), expected);
+}
+
 void tst_TDDSet::cachedChangesGoInTheirOrder()
 {
     QFETCH(DbKind, kind);
@@ -989,6 +1073,10 @@ void tst_TDDSet::countsTheRowsOfEveryShapeOfStatement()
         {"SELECT DISTINCT CARIID FROM TSTKART ORDER BY CARIID", 3},
         {"SELECT CARIID, COUNT(*) FROM TSTKART GROUP BY CARIID ORDER BY 2 DESC LIMIT 2", 2},
         {"SELECT * FROM TSTKART ORDER BY COALESCE(CARIID, 0) LIMIT 4", 4},
+        {"SELECT * FROM TSTKART WHERE CARIID=1 ORDER BY KODU LIMIT 50", 10},
+        {"SELECT * FROM TSTKART WHERE CARIID=2 ORDER BY KODU limit  3", 3},
+        {"SELECT KODU FROM TSTKART WHERE CARIID=0 UNION SELECT ADI FROM TSTKART LIMIT 100", 11},
+        {"SELECT * FROM TSTKART WHERE KODU IN (SELECT KODU FROM TSTKART ORDER BY KODU LIMIT 5)", 5},
     };
     for (const auto &c : cases) {
         TDDSet ds;
