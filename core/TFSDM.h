@@ -134,6 +134,10 @@ public:
     // ===== settings: CONFIG, the station's ini, Database.Ini, Tnm\ (sdm/SettingsStore.cpp)
     QString GetSetting(const QString &section, const QString &key, const QString &def);
     QString ReadConfigValue(const QString &section, const QString &key, const QString &def);
+    // With the settings kept in memory, the stored ones of these keys (by section) are read
+    // in one statement and kept, so that the reads that follow need no statement each; a
+    // key not stored is read (and its default stored) as before.
+    void ReadSettingsTogether(const QList<std::pair<QString, QStringList>> &keysBySection);
     void WriteConfigValue(const QString &section, const QString &key, const QString &value);
     // Runs `write` in a transaction that holds the company's lock on its default rows: the
     // workstations of a first start write them one after another, each checking inside

@@ -5,12 +5,16 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlQuery>
+#include <QSysInfo>
 #include <QTest>
+#include <functional>
 
 #include "TestDb.h"
 #include "fs/ProgramFolder.h"
 #include "secrets/Secrets.h"
 #include "text/IniFile.h"
+#include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +64,10 @@ private slots:
     void startUpSettingsAndFolders();
     void startDefaultsStoredOnce_data();
     void startDefaultsStoredOnce();
+    void storedSettingsAreWhatTheStartReads_data();
+    void storedSettingsAreWhatTheStartReads();
+    void liraCodeIsSetBackToOneRow_data();
+    void liraCodeIsSetBackToOneRow();
     void withoutDatabaseIniTheFileCompanyIsUsed();
     void commandLineForms_data();
     void commandLineForms();
@@ -187,6 +195,117 @@ void tst_SdmStartup::startDefaultsStoredOnce()
                              {QString::fromUtf8(s.section), QString::fromUtf8(s.key)})
                      .toString(),
                  s.value);
+    QVERIFY(co.promptsClean());
+}
+
+using StartShown = std::function<QString(const TFSDM &)>;
+
+void tst_SdmStartup::storedSettingsAreWhatTheStartReads_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<StartShown>("shown");
+    QTest::addColumn<QString>("expected");
+    const QString station = QSysInfo::machineHostName().left(50).toUpper();
+    const QString march = WorkstationLocale::dateText(QDate(2024, 3, 1));
+    for (const DbKind kind : {DbKind::File, DbKind::Server}) {
+        const auto row = [&](const char *name, const QString &program, const QString &section,
+                             const QString &key, const QString &value, StartShown shown,
+                             const QString &expected) {
+            QTest::newRow(qPrintable(TestDb::engineName(kind) + u' ' + QLatin1String(name)))
+                << kind << program << section << key << value << shown << expected;
+        };
+        row("period start", u"OMK "_s, u"Muhasebe"_s, u"Donem baslangic tarihi"_s, march,
+            [](const TFSDM &s) { return s.PeriodStart.toString(Qt::ISODate); }, u"2024-03-01"_s);
+        row("list size", u"OMK "_s, u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"250"_s,
+            [](const TFSDM &s) { return s.MaxListRecords; }, u"250"_s);
+        row("decimals", u"OMK "_s, u"YTL"_s, u"YTL Std Kusurat"_s, u"3"_s,
+            [](const TFSDM &s) { return QString::number(s.AmountDecimals); }, u"3"_s);
+        row("main currency", u"OMK "_s, u"YTL"_s, u"Ana Para Birimi"_s, u"USD"_s,
+            [](const TFSDM &s) { return s.MainCurrency; }, u"USD"_s);
+        row("security", u"OMK "_s, u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"1"_s,
+            [](const TFSDM &s) { return QString::number(s.SecurityOn); }, u"1"_s);
+        row("no-rights message", u"OMK "_s, u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s,
+            u"Yetki yok"_s, [](const TFSDM &s) { return s.NoRightsMessage; }, u"Yetki yok"_s);
+        row("settings not kept in memory", u"OMK "_s, u"Sistem"_s,
+            u"Parametreleri Hafızada Tut"_s, u"0"_s,
+            [](const TFSDM &s) { return QString::number(s.SettingsCacheOn); }, u"0"_s);
+        row("station's list output", u"OMK "_s, station + u"-Printer"_s,
+            u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s, u"2"_s,
+            [](const TFSDM &s) { return QString::number(s.ListOutputKind); }, u"2"_s);
+        row("another station's list output", u"OMK "_s, u"X"_s + station + u"-Printer"_s,
+            u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s, u"2"_s,
+            [](const TFSDM &s) { return QString::number(s.ListOutputKind); }, u"0"_s);
+        row("another program's row", u"OMKX"_s, u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s,
+            u"250"_s, [](const TFSDM &s) { return s.MaxListRecords; }, u"1000"_s);
+    }
+}
+
+// A setting stored before the start is what the start takes, whichever way it reads them.
+void tst_SdmStartup::storedSettingsAreWhatTheStartReads()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, program);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(StartShown, shown);
+    QFETCH(QString, expected);
+    TestCompany co(kind);
+    {
+        SqlConnection c;
+        c.setSettings(co.settings());
+        c.open();
+        c.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (?,?,?,?)"_s,
+               {program, section, key, value});
+    }
+    const TFSDM &sdm = co.createSdm();
+    QVERIFY(sdm.DatabaseAvailable);
+    QCOMPARE(shown(sdm), expected);
+    QVERIFY(co.promptsClean());
+}
+
+void tst_SdmStartup::liraCodeIsSetBackToOneRow_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<QStringList>("stored");
+    for (const DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(kind) + u' ';
+        QTest::newRow(qPrintable(e + u"none"_s)) << kind << QStringList();
+        QTest::newRow(qPrintable(e + u"YTL"_s)) << kind << QStringList{u"YTL"_s};
+        QTest::newRow(qPrintable(e + u"another"_s)) << kind << QStringList{u"TRY"_s};
+        QTest::newRow(qPrintable(e + u"lower case"_s)) << kind << QStringList{u"ytl"_s};
+        QTest::newRow(qPrintable(e + u"twice"_s)) << kind << QStringList{u"YTL"_s, u"TRY"_s};
+    }
+}
+
+// Whatever a company held as its lira code, the start leaves one row of YTL and takes it.
+void tst_SdmStartup::liraCodeIsSetBackToOneRow()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QStringList, stored);
+    TestCompany co(kind);
+    {
+        SqlConnection c;
+        c.setSettings(co.settings());
+        c.open();
+        for (const QString &code : stored)
+            c.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) "
+                   "VALUES ('OMK ','Yeni TL','TL Kodu',?)"_s,
+                   {code});
+    }
+    TFSDM &sdm = co.createSdm();
+    QCOMPARE(sdm.LiraCode, u"YTL"_s);
+    QSqlQuery q = sdm.DB.exec(u"SELECT VALUESTR FROM CONFIG WHERE PROGNAME='OMK ' AND "
+                              "SECTIONSTR='Yeni TL' AND KEYNAME='TL Kodu'"_s);
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    QCOMPARE(rows, QStringList{u"YTL"_s});
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM DOVIZ WHERE KODU='YTL'"_s).toInt(), 1);
     QVERIFY(co.promptsClean());
 }
 
