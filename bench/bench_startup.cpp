@@ -7,9 +7,10 @@
 // shows a main window with the same menus. The second does, bare, the work the start cannot
 // leave out: on the file kind the walk over every page of the company file (the integrity
 // check the start chooses, bench_companycheck), the version read, the company's settings read
-// in one statement, the login shown modally and its user's row read, the default rows looked
-// for in one statement, the greeting's two counts, and a main window with the same menus,
-// the same tool bar (captions and icons) and a status bar of two panels.
+// in one statement, a main window with the same menus, the same tool bar (captions and icons)
+// and a status bar of two panels, shown, with the login over it (its menu bar hidden meanwhile)
+// and its user's row read, the default rows looked for in one statement and the greeting's two
+// counts.
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
@@ -24,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 #include "BenchTiming.h"
@@ -134,10 +136,13 @@ void addMenus(QMainWindow &main)
     }
 }
 
-void showPainted(QMainWindow &main)
+// Shows the window, runs `whileShown` (the login, the first reads) and paints.
+void showPainted(QMainWindow &main, const std::function<void()> &whileShown = {})
 {
     main.resize(1024, 768);
     main.show();
+    if (whileShown)
+        whileShown();
     QCoreApplication::processEvents();
 }
 
@@ -170,16 +175,23 @@ Times bareStartOnce(const QSqlDatabase &like)
 }
 
 // The glyphs of the main window's tool bar, in its order.
-const QStyle::StandardPixmap kToolBarGlyphs[] = {
-    QStyle::SP_BrowserReload,         QStyle::SP_FileDialogNewFolder,
-    QStyle::SP_DirHomeIcon,           QStyle::SP_DriveHDIcon,
-    QStyle::SP_DialogSaveButton,      QStyle::SP_DriveNetIcon,
-    QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogListView,
-    QStyle::SP_FileIcon,              QStyle::SP_FileDialogDetailedView,
-    QStyle::SP_FileDialogInfoView,    QStyle::SP_FileDialogStart,
-    QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogToParent,
-    QStyle::SP_DirOpenIcon,           QStyle::SP_MessageBoxInformation,
-    QStyle::SP_MessageBoxQuestion};
+const QStyle::StandardPixmap kToolBarGlyphs[] = {QStyle::SP_BrowserReload,
+                                                 QStyle::SP_FileDialogNewFolder,
+                                                 QStyle::SP_DirHomeIcon,
+                                                 QStyle::SP_DriveHDIcon,
+                                                 QStyle::SP_DialogSaveButton,
+                                                 QStyle::SP_DriveNetIcon,
+                                                 QStyle::SP_FileDialogContentsView,
+                                                 QStyle::SP_FileDialogListView,
+                                                 QStyle::SP_FileIcon,
+                                                 QStyle::SP_FileDialogDetailedView,
+                                                 QStyle::SP_FileDialogInfoView,
+                                                 QStyle::SP_FileDialogStart,
+                                                 QStyle::SP_FileDialogContentsView,
+                                                 QStyle::SP_FileDialogToParent,
+                                                 QStyle::SP_DirOpenIcon,
+                                                 QStyle::SP_MessageBoxInformation,
+                                                 QStyle::SP_MessageBoxQuestion};
 
 // The first value of the statement's first row.
 QVariant firstValue(QSqlDatabase &db, const QString &sql)
@@ -219,26 +231,15 @@ Times bareWorkOnce(const QSqlDatabase &like, DbKind kind)
                 ++rows;
             if (rows == 0)
                 std::printf("bare start: no settings read\n");
-            QDialog login;
-            QTimer::singleShot(0, &login, &QDialog::accept);
-            login.exec();
-            firstValue(db, u"SELECT * FROM "_s + d.quoteIdentifier(u"USER"_s) + u" WHERE KODU = 'A'"_s);
-            firstValue(db, u"SELECT EXISTS(SELECT * FROM SBIRIM), EXISTS(SELECT * FROM FATGRUP), "
-                           "EXISTS(SELECT * FROM FATTUR), EXISTS(SELECT * FROM OMK_CARI WHERE "
-                           "CARIID BETWEEN -7 AND -1), EXISTS(SELECT * FROM SUBELER), "
-                           "EXISTS(SELECT * FROM DEPO WHERE ANADEPO<>0)"_s);
-            firstValue(db, u"SELECT COUNT(*) FROM "_s + d.quoteIdentifier(u"PLAN"_s) +
-                               u" WHERE VADE = "_s + d.dateLiteral(QDate::currentDate()));
-            firstValue(db, u"SELECT COUNT(*) FROM MESAJ WHERE OKUNDU = 0 AND ALAN = 'A'"_s);
             QMainWindow main;
             addMenus(main);
             auto *bar = new QToolBar(&main);
             bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             main.addToolBar(bar);
             for (qsizetype i = 0; i < g_buttons.size(); ++i)
-                bar->addAction(main.style()->standardIcon(
-                                   kToolBarGlyphs[i % std::size(kToolBarGlyphs)]),
-                               g_buttons.at(i).first)
+                bar->addAction(
+                       main.style()->standardIcon(kToolBarGlyphs[i % std::size(kToolBarGlyphs)]),
+                       g_buttons.at(i).first)
                     ->setVisible(g_buttons.at(i).second);
             auto *central = new QWidget(&main);
             auto *lines = new QVBoxLayout(central);
@@ -248,7 +249,24 @@ Times bareWorkOnce(const QSqlDatabase &like, DbKind kind)
             main.setCentralWidget(central);
             main.statusBar()->addWidget(new QLabel(&main));
             main.statusBar()->addWidget(new QLabel(&main), 1);
-            showPainted(main);
+            showPainted(main, [&] {
+                // Nobody is logged in during the login: the menu bar is hidden behind it.
+                main.menuBar()->hide();
+                QDialog login;
+                QTimer::singleShot(0, &login, &QDialog::accept);
+                login.exec();
+                main.menuBar()->show();
+                firstValue(db, u"SELECT * FROM "_s + d.quoteIdentifier(u"USER"_s) +
+                                   u" WHERE KODU = 'A'"_s);
+                firstValue(db,
+                           u"SELECT EXISTS(SELECT * FROM SBIRIM), EXISTS(SELECT * FROM FATGRUP), "
+                           "EXISTS(SELECT * FROM FATTUR), EXISTS(SELECT * FROM OMK_CARI WHERE "
+                           "CARIID BETWEEN -7 AND -1), EXISTS(SELECT * FROM SUBELER), "
+                           "EXISTS(SELECT * FROM DEPO WHERE ANADEPO<>0)"_s);
+                firstValue(db, u"SELECT COUNT(*) FROM "_s + d.quoteIdentifier(u"PLAN"_s) +
+                                   u" WHERE VADE = "_s + d.dateLiteral(QDate::currentDate()));
+                firstValue(db, u"SELECT COUNT(*) FROM MESAJ WHERE OKUNDU = 0 AND ALAN = 'A'"_s);
+            });
             t.window = lap();
         }
         db.close();

@@ -84,7 +84,7 @@ void runSeeds(TFSDM &sdm, const QList<DefaultSeed> &seeds)
 
 // Rows of one text column added to a table that has none.
 DefaultSeed namesSeed(const QString &table, const QString &column,
-           std::initializer_list<const char16_t *> values)
+                      std::initializer_list<const char16_t *> values)
 {
     QStringList inserts;
     for (const char16_t *value : values)
@@ -132,8 +132,8 @@ QList<DefaultSeed> counterpartySeeds(TFSDM &sdm)
         const QString id = QString::number(f.id);
         const QString insert = u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,DOVIZ) VALUES ("_s + id +
                                QLatin1Char(',') + quoted(QString::fromUtf16(f.title)) +
-                               QLatin1Char(',') + quoted(QLatin1String(f.kind)) +
-                               QLatin1Char(',') + quoted(sdm.MainCurrency) + QLatin1Char(')');
+                               QLatin1Char(',') + quoted(QLatin1String(f.kind)) + QLatin1Char(',') +
+                               quoted(sdm.MainCurrency) + QLatin1Char(')');
         seeds.append({f.id == -1 ? u"SELECT * FROM OMK_CARI AS CARI WHERE CARIID="_s + id
                                  : u"SELECT * FROM OMK_CARI WHERE CARIID="_s + id,
                       [insert](SqlConnection &db) { db.exec(insert); }});
@@ -348,8 +348,9 @@ void SeedDefaultData()
 {
     TFSDM &sdm = *FSDM;
     QList<DefaultSeed> seeds{namesSeed(u"SBIRIM"_s, u"BIRIM"_s,
-                            {u"Adet", u"Kutu", u"Koli", u"Kg", u"m", u"lt", u"Şişe"}),
-                      namesSeed(u"FATGRUP"_s, u"GRUPADI"_s, {u"R", u"GR"}), invoiceKindsSeed()};
+                                       {u"Adet", u"Kutu", u"Koli", u"Kg", u"m", u"lt", u"Şişe"}),
+                             namesSeed(u"FATGRUP"_s, u"GRUPADI"_s, {u"R", u"GR"}),
+                             invoiceKindsSeed()};
     seeds << counterpartySeeds(sdm) << branchSeed(sdm) << mainWarehouseSeed(sdm);
     runSeeds(sdm, seeds);
     takeOnlyBranch(sdm);

@@ -126,9 +126,10 @@ void TFSDM::ReadSettingsTogether(const QList<std::pair<QString, QStringList>> &k
                         quoted.join(QLatin1Char(',')) + u"))"_s;
     }
     try {
-        QSqlQuery q = DB.exec(u"SELECT SECTIONSTR,KEYNAME,VALUESTR FROM [CONFIG] WHERE PROGNAME="_s +
-                              SqlQuote(ProgramProfile::current().settingsPrefix) + u" AND ("_s +
-                              sections.join(u" OR "_s) + QLatin1Char(')'));
+        QSqlQuery q =
+            DB.exec(u"SELECT SECTIONSTR,KEYNAME,VALUESTR FROM [CONFIG] WHERE PROGNAME="_s +
+                    SqlQuote(ProgramProfile::current().settingsPrefix) + u" AND ("_s +
+                    sections.join(u" OR "_s) + QLatin1Char(')'));
         while (q.next())
             CacheSetting(q.value(0).toString(), q.value(1).toString(),
                          TField::TextOf(q.value(2), ColumnType::Text));
@@ -166,10 +167,9 @@ void TFSDM::WriteDefaults(const std::function<void()> &write)
 
 bool SettingStoredAs(TFSDM &sdm, const QString &section, const QString &key, const QString &value)
 {
-    QSqlQuery q = sdm.DB.exec(
-        u"SELECT COUNT(*), SUM(CASE WHEN VALUESTR="_s + TFSDM::SqlQuote(value) +
-        u" THEN 1 ELSE 0 END) FROM [CONFIG]"_s +
-        configRow(ProgramProfile::current().settingsPrefix, section, key));
+    QSqlQuery q = sdm.DB.exec(u"SELECT COUNT(*), SUM(CASE WHEN VALUESTR="_s +
+                              TFSDM::SqlQuote(value) + u" THEN 1 ELSE 0 END) FROM [CONFIG]"_s +
+                              configRow(ProgramProfile::current().settingsPrefix, section, key));
     return q.next() && q.value(0).toInt() == 1 && q.value(1).toInt() == 1;
 }
 

@@ -248,8 +248,7 @@ void TFSDM::DataModuleCreate()
          {u"Rapor Tasarim"_s, {u"Ekran Ciktisina Mudahale Edilemesin"_s}},
          {u"Sistem"_s,
           {u"Ozel Yetkiniz Yok Mesajı"_s, u"Parametreleri Hafızada Tut"_s, u"Log Tutma Aktif"_s,
-           u"Form Adı Kaydet Modu"_s, u"Ini Config e Aktarıldı"_s,
-           u"MDI Yapı Std Olarak Aktif"_s}},
+           u"Form Adı Kaydet Modu"_s, u"Ini Config e Aktarıldı"_s, u"MDI Yapı Std Olarak Aktif"_s}},
          {u"Yetkilendirme"_s, {u"Güvenlik Sistemi Devrede"_s}},
          {u"DataSet"_s, {profile.listSizeKey}},
          {u"Genel Tanimlar"_s, {kDifferenceKey}}});
@@ -266,13 +265,9 @@ void TFSDM::DataModuleCreate()
     ExcelBackgroundColours =
         GetSetting(u"Excel"_s, u"Excelde Background Renkleri Kullan"_s, u"1"_s) == "1"_L1;
 
-    ListOutputKind = settingInt(
-        ReadStationConfig(u"Printer"_s, kListOutputKey, u"0"_s),
-        0);
+    ListOutputKind = settingInt(ReadStationConfig(u"Printer"_s, kListOutputKey, u"0"_s), 0);
 
-    const bool byUser =
-        GetSetting(u"Menu"_s, kMenuByUserKey, u"0"_s) ==
-        "1"_L1;
+    const bool byUser = GetSetting(u"Menu"_s, kMenuByUserKey, u"0"_s) == "1"_L1;
     const QString menuFolder = ProgramFolder::ensureFolder(u"MNU"_s);
     UserMenuFile =
         menuFolder + QLatin1Char('/') + (byUser ? WindowsUserName : ComputerName) + u".MNU"_s;
@@ -305,8 +300,7 @@ void TFSDM::DataModuleCreate()
     SqlTraceOn = false;
     CompanyTitle = GetCompanyTitle();
     ReportTitle2 = ReadDatabaseIni(u"Rapor Tasarim"_s, u"Raporda Standart Unvan2"_s, QString());
-    ShowSqlWithFilters =
-        GetSetting(u"Rapor Tasarım"_s, kSqlWithFiltersKey, u"0"_s) == "1"_L1;
+    ShowSqlWithFilters = GetSetting(u"Rapor Tasarım"_s, kSqlWithFiltersKey, u"0"_s) == "1"_L1;
     NoRightsMessage = GetSetting(u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, QString());
     SecurityOn = GetSetting(u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"0"_s) == "1"_L1;
     SettingsCacheOn = profile.keepsSettingsInMemory &&
@@ -314,8 +308,7 @@ void TFSDM::DataModuleCreate()
     MaxListRecords = GetSetting(u"DataSet"_s, profile.listSizeKey, profile.listSizeDefault);
     FormLogOn = GetSetting(u"Sistem"_s, u"Log Tutma Aktif"_s, u"0"_s) == "1"_L1;
     RecordFormNames = GetSetting(u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"0"_s) == "1"_L1;
-    TrialBalanceByDifference =
-        GetSetting(u"Genel Tanimlar"_s, kDifferenceKey, u"0"_s) == "1"_L1;
+    TrialBalanceByDifference = GetSetting(u"Genel Tanimlar"_s, kDifferenceKey, u"0"_s) == "1"_L1;
     ScreenOutputLocked =
         GetSetting(u"Rapor Tasarim"_s, u"Ekran Ciktisina Mudahale Edilemesin"_s, u"1"_s) == "1"_L1;
     AmountDecimals = settingInt(GetSetting(u"YTL"_s, u"YTL Std Kusurat"_s, u"2"_s), 2);

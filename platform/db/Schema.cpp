@@ -395,7 +395,8 @@ std::optional<StoredSchema> readStoredDirectly(SqlConnection &c)
     if (c.transactionDepth() > 0)
         probe.emplace(c, DbTransaction::Savepoint);
     try {
-        QSqlQuery q = c.exec(u"SELECT version, fingerprint FROM omk_schema ORDER BY version DESC"_s);
+        QSqlQuery q =
+            c.exec(u"SELECT version, fingerprint FROM omk_schema ORDER BY version DESC"_s);
         StoredSchema s;
         s.table = true;
         s.fingerprintColumn = true;

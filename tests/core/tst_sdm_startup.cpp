@@ -218,28 +218,37 @@ void tst_SdmStartup::storedSettingsAreWhatTheStartReads_data()
             QTest::newRow(qPrintable(TestDb::engineName(kind) + u' ' + QLatin1String(name)))
                 << kind << program << section << key << value << shown << expected;
         };
-        row("period start", u"OMK "_s, u"Muhasebe"_s, u"Donem baslangic tarihi"_s, march,
+        row(
+            "period start", u"OMK "_s, u"Muhasebe"_s, u"Donem baslangic tarihi"_s, march,
             [](const TFSDM &s) { return s.PeriodStart.toString(Qt::ISODate); }, u"2024-03-01"_s);
-        row("list size", u"OMK "_s, u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"250"_s,
+        row(
+            "list size", u"OMK "_s, u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"250"_s,
             [](const TFSDM &s) { return s.MaxListRecords; }, u"250"_s);
-        row("decimals", u"OMK "_s, u"YTL"_s, u"YTL Std Kusurat"_s, u"3"_s,
+        row(
+            "decimals", u"OMK "_s, u"YTL"_s, u"YTL Std Kusurat"_s, u"3"_s,
             [](const TFSDM &s) { return QString::number(s.AmountDecimals); }, u"3"_s);
-        row("main currency", u"OMK "_s, u"YTL"_s, u"Ana Para Birimi"_s, u"USD"_s,
+        row(
+            "main currency", u"OMK "_s, u"YTL"_s, u"Ana Para Birimi"_s, u"USD"_s,
             [](const TFSDM &s) { return s.MainCurrency; }, u"USD"_s);
-        row("security", u"OMK "_s, u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"1"_s,
+        row(
+            "security", u"OMK "_s, u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"1"_s,
             [](const TFSDM &s) { return QString::number(s.SecurityOn); }, u"1"_s);
-        row("no-rights message", u"OMK "_s, u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s,
+        row(
+            "no-rights message", u"OMK "_s, u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s,
             u"Yetki yok"_s, [](const TFSDM &s) { return s.NoRightsMessage; }, u"Yetki yok"_s);
-        row("settings not kept in memory", u"OMK "_s, u"Sistem"_s,
-            u"Parametreleri Hafızada Tut"_s, u"0"_s,
-            [](const TFSDM &s) { return QString::number(s.SettingsCacheOn); }, u"0"_s);
-        row("station's list output", u"OMK "_s, station + u"-Printer"_s,
+        row(
+            "settings not kept in memory", u"OMK "_s, u"Sistem"_s, u"Parametreleri Hafızada Tut"_s,
+            u"0"_s, [](const TFSDM &s) { return QString::number(s.SettingsCacheOn); }, u"0"_s);
+        row(
+            "station's list output", u"OMK "_s, station + u"-Printer"_s,
             u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s, u"2"_s,
             [](const TFSDM &s) { return QString::number(s.ListOutputKind); }, u"2"_s);
-        row("another station's list output", u"OMK "_s, u"X"_s + station + u"-Printer"_s,
+        row(
+            "another station's list output", u"OMK "_s, u"X"_s + station + u"-Printer"_s,
             u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s, u"2"_s,
             [](const TFSDM &s) { return QString::number(s.ListOutputKind); }, u"0"_s);
-        row("another program's row", u"OMKX"_s, u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s,
+        row(
+            "another program's row", u"OMKX"_s, u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s,
             u"250"_s, [](const TFSDM &s) { return s.MaxListRecords; }, u"1000"_s);
     }
 }

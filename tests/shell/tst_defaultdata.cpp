@@ -297,11 +297,11 @@ void tst_DefaultData::unreadableTableLeavesTheOthersSeeded()
     static bool refuseGroups = false;
     static bool guarded = false;
     if (!guarded) {
-        SqlConnection::addStatementGuard([](SqlConnection &, const QString &sql,
-                                            const QVariantList &) {
-            if (refuseGroups && sql.contains(u"FATGRUP"_s))
-                throw DbError(u"no such table: FATGRUP"_s);
-        });
+        SqlConnection::addStatementGuard(
+            [](SqlConnection &, const QString &sql, const QVariantList &) {
+                if (refuseGroups && sql.contains(u"FATGRUP"_s))
+                    throw DbError(u"no such table: FATGRUP"_s);
+            });
         guarded = true;
     }
     Company c(kind);
