@@ -203,64 +203,76 @@ using StartShown = std::function<QString(const TFSDM &)>;
 void tst_SdmStartup::storedSettingsAreWhatTheStartReads_data()
 {
     TestDb::addEngineColumn();
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("section");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("row"); // program, section, key, value stored
     QTest::addColumn<StartShown>("shown");
     QTest::addColumn<QString>("expected");
     const QString station = QSysInfo::machineHostName().left(50).toUpper();
-    const QString march = WorkstationLocale::dateText(QDate(2024, 3, 1));
-    for (const DbKind kind : {DbKind::File, DbKind::Server}) {
-        const auto row = [&](const char *name, const QString &program, const QString &section,
-                             const QString &key, const QString &value, StartShown shown,
-                             const QString &expected) {
-            QTest::newRow(qPrintable(TestDb::engineName(kind) + u' ' + QLatin1String(name)))
-                << kind << program << section << key << value << shown << expected;
-        };
-        row(
-            "period start", u"OMK "_s, u"Muhasebe"_s, u"Donem baslangic tarihi"_s, march,
-            [](const TFSDM &s) { return s.PeriodStart.toString(Qt::ISODate); }, u"2024-03-01"_s);
-        row(
-            "list size", u"OMK "_s, u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"250"_s,
-            [](const TFSDM &s) { return s.MaxListRecords; }, u"250"_s);
-        row(
-            "decimals", u"OMK "_s, u"YTL"_s, u"YTL Std Kusurat"_s, u"3"_s,
-            [](const TFSDM &s) { return QString::number(s.AmountDecimals); }, u"3"_s);
-        row(
-            "main currency", u"OMK "_s, u"YTL"_s, u"Ana Para Birimi"_s, u"USD"_s,
-            [](const TFSDM &s) { return s.MainCurrency; }, u"USD"_s);
-        row(
-            "security", u"OMK "_s, u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"1"_s,
-            [](const TFSDM &s) { return QString::number(s.SecurityOn); }, u"1"_s);
-        row(
-            "no-rights message", u"OMK "_s, u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s,
-            u"Yetki yok"_s, [](const TFSDM &s) { return s.NoRightsMessage; }, u"Yetki yok"_s);
-        row(
-            "settings not kept in memory", u"OMK "_s, u"Sistem"_s, u"Parametreleri Hafızada Tut"_s,
-            u"0"_s, [](const TFSDM &s) { return QString::number(s.SettingsCacheOn); }, u"0"_s);
-        row(
-            "station's list output", u"OMK "_s, station + u"-Printer"_s,
-            u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s, u"2"_s,
-            [](const TFSDM &s) { return QString::number(s.ListOutputKind); }, u"2"_s);
-        row(
-            "another station's list output", u"OMK "_s, u"X"_s + station + u"-Printer"_s,
-            u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s, u"2"_s,
-            [](const TFSDM &s) { return QString::number(s.ListOutputKind); }, u"0"_s);
-        row(
-            "another program's row", u"OMKX"_s, u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s,
-            u"250"_s, [](const TFSDM &s) { return s.MaxListRecords; }, u"1000"_s);
-    }
+    const QString listOutput =
+        u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s;
+    const auto number = [](auto member) {
+        return StartShown([member](const TFSDM &s) { return QString::number(s.*member); });
+    };
+    const StartShown listSize = [](const TFSDM &s) { return s.MaxListRecords; };
+    const struct
+    {
+        const char *name;
+        QStringList row;
+        StartShown shown;
+        QString expected;
+    } cases[] = {
+        {"period start",
+         {u"OMK "_s, u"Muhasebe"_s, u"Donem baslangic tarihi"_s,
+          WorkstationLocale::dateText(QDate(2024, 3, 1))},
+         [](const TFSDM &s) { return s.PeriodStart.toString(Qt::ISODate); },
+         u"2024-03-01"_s},
+        {"list size",
+         {u"OMK "_s, u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"250"_s},
+         listSize,
+         u"250"_s},
+        {"decimals",
+         {u"OMK "_s, u"YTL"_s, u"YTL Std Kusurat"_s, u"3"_s},
+         number(&TFSDM::AmountDecimals),
+         u"3"_s},
+        {"main currency",
+         {u"OMK "_s, u"YTL"_s, u"Ana Para Birimi"_s, u"USD"_s},
+         [](const TFSDM &s) { return s.MainCurrency; },
+         u"USD"_s},
+        {"security",
+         {u"OMK "_s, u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"1"_s},
+         number(&TFSDM::SecurityOn),
+         u"1"_s},
+        {"no-rights message",
+         {u"OMK "_s, u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, u"Yetki yok"_s},
+         [](const TFSDM &s) { return s.NoRightsMessage; },
+         u"Yetki yok"_s},
+        {"settings not kept in memory",
+         {u"OMK "_s, u"Sistem"_s, u"Parametreleri Hafızada Tut"_s, u"0"_s},
+         number(&TFSDM::SettingsCacheOn),
+         u"0"_s},
+        {"station's list output",
+         {u"OMK "_s, station + u"-Printer"_s, listOutput, u"2"_s},
+         number(&TFSDM::ListOutputKind),
+         u"2"_s},
+        {"another station's list output",
+         {u"OMK "_s, u"X"_s + station + u"-Printer"_s, listOutput, u"2"_s},
+         number(&TFSDM::ListOutputKind),
+         u"0"_s},
+        {"another program's row",
+         {u"OMKX"_s, u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"250"_s},
+         listSize,
+         u"1000"_s},
+    };
+    for (const DbKind kind : {DbKind::File, DbKind::Server})
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(TestDb::engineName(kind) + u' ' + QLatin1String(c.name)))
+                << kind << c.row << c.shown << c.expected;
 }
 
 // A setting stored before the start is what the start takes, whichever way it reads them.
 void tst_SdmStartup::storedSettingsAreWhatTheStartReads()
 {
     QFETCH(DbKind, kind);
-    QFETCH(QString, program);
-    QFETCH(QString, section);
-    QFETCH(QString, key);
-    QFETCH(QString, value);
+    QFETCH(QStringList, row);
     QFETCH(StartShown, shown);
     QFETCH(QString, expected);
     TestCompany co(kind);
@@ -269,7 +281,7 @@ void tst_SdmStartup::storedSettingsAreWhatTheStartReads()
         c.setSettings(co.settings());
         c.open();
         c.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (?,?,?,?)"_s,
-               {program, section, key, value});
+               {row.value(0), row.value(1), row.value(2), row.value(3)});
     }
     const TFSDM &sdm = co.createSdm();
     QVERIFY(sdm.DatabaseAvailable);
