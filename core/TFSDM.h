@@ -125,8 +125,13 @@ public:
     // is set for a file of 0 bytes. The file is only read.
     static QString CompanyFileProblem(const QString &path, bool *empty = nullptr);
     // The chosen company file checked before it is opened: a file that cannot serve is named
-    // with what is wrong in one message; an empty one leaves the choice to the chooser.
+    // with what is wrong in one message; an empty one leaves the choice to the chooser. Its
+    // pages and tables are read as the company connection opens, before it writes.
     bool CompanyFileUsable();
+    QString CompanyFilePath() const;
+    // Names the company file and its problem in one message; false unless the chooser (for
+    // an empty file) chose another company.
+    bool RefuseCompanyFile(const QString &problem, bool empty);
     static void GetHostNameAndAddress(QString &hostName, QString &address);
     // Empty: the main program keeps no company title of its own (the title comes from settings).
     QString GetCompanyTitle() const { return {}; }
@@ -464,6 +469,8 @@ private:
     // The settings cache (sdm/SettingsStore.cpp).
     QHash<QString, QString> m_cache; // keys upper-cased: section + " " + key
     bool m_cacheMade = false;
+    // What the company connection's check found in the file as it opened (CompanyFile.cpp).
+    QString m_companyFileProblem;
 };
 
 // The shared data module of the running program (null before it is created).

@@ -200,6 +200,7 @@ void TFSDM::DataModuleCreate()
 {
     UserLevel = 0;
     TemporaryDatabase.clear();
+    m_companyFileProblem.clear();
     DatabaseAvailable = false;
     ReadDatabaseChoice();
     if (!DatabaseAvailable)
@@ -210,6 +211,11 @@ void TFSDM::DataModuleCreate()
     try {
         DB.open();
     } catch (const DbError &e) {
+        DB.checkBeforeWrites({});
+        if (!m_companyFileProblem.isEmpty()) {
+            RefuseCompanyFile(std::exchange(m_companyFileProblem, {}), false);
+            return;
+        }
         DatabaseAvailable = false;
         ShowError(u"Veritabanı açılamadı: "_s + e.message());
         return;
