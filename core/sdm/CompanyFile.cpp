@@ -218,8 +218,15 @@ bool TFSDM::CompanyFileUsable()
     const QString problem = fileProblem(CompanyFilePath(), &empty);
     if (!problem.isEmpty())
         return RefuseCompanyFile(problem, empty);
-    // The pages and tables are read on the company connection itself as it opens, before it
-    // writes anything: a connection of their own would read the file's schema a second time.
+    // A rollback journal left beside the file would be played back into it by a connection
+    // that may write: the file is then read on a read-only connection of its own.
+    const QString path = CompanyFilePath();
+    if (QFileInfo(path + u"-journal"_s).size() > 0) {
+        const QString pages = tablesProblem(path);
+        return pages.isEmpty() || RefuseCompanyFile(pages, false);
+    }
+    // Otherwise the pages and tables are read on the company connection itself as it opens,
+    // before it writes anything: a connection of their own would read the schema again.
     DB.checkBeforeWrites([this](QSqlDatabase &db) {
         m_companyFileProblem = companyTablesProblem(db);
         if (!m_companyFileProblem.isEmpty())

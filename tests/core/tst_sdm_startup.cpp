@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QTest>
@@ -52,6 +53,39 @@ void zeroPage(const QString &path, const QString &what)
     QVERIFY(page > 1 || what == "schema"_L1);
     QVERIFY(f.seek(qint64(page - 1) * pageSize + skip));
     f.write(QByteArray(pageSize - skip, '\0'));
+}
+
+// Leaves a writer's rollback journal beside the file, as a program stopped in the middle of a
+// transaction in that journal mode does: pages of the file already overwritten, their old
+// contents in the journal, which the next connection that may write plays back.
+void leaveHotJournal(const QString &path)
+{
+    const QString writing = path + u".writing.db"_s;
+    QVERIFY(QFile::copy(path, writing));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"hot_journal"_s);
+        db.setDatabaseName(writing);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"PRAGMA journal_mode = DELETE"_s));
+        QVERIFY(q.exec(u"CREATE TABLE NOTLAR (ID INTEGER, METIN TEXT)"_s));
+        QVERIFY(
+            q.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                   "WHERE i < 2000) INSERT INTO NOTLAR SELECT i, printf('%0500d', i) FROM n"_s));
+        // A small page cache spills the changed pages into the file before the commit.
+        QVERIFY(q.exec(u"PRAGMA cache_size = 5"_s));
+        QVERIFY(q.exec(u"BEGIN"_s));
+        QVERIFY(q.exec(u"UPDATE NOTLAR SET METIN = printf('%0600d', ID)"_s));
+        QVERIFY(QFileInfo(writing + u"-journal"_s).size() > 0);
+        QFile::remove(path);
+        QVERIFY(QFile::copy(writing, path));
+        QVERIFY(QFile::copy(writing + u"-journal"_s, path + u"-journal"_s));
+        q.exec(u"ROLLBACK"_s);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"hot_journal"_s);
+    QFile::remove(writing);
 }
 
 } // namespace
@@ -489,6 +523,9 @@ void tst_SdmStartup::damagedCompanyFileIsRefused_data()
                                                    << "Dosya okunamıyor; veritabanı bozuk" << false;
     QTest::newRow("zeroed schema page") << "zero schema"
                                         << "Dosya okunamıyor; veritabanı bozuk" << false;
+    // A journal to play back is read as it stands, never played back by the check.
+    QTest::newRow("rollback journal left beside") << "hot journal"
+                                                  << "Dosya okunamıyor; veritabanı bozuk" << false;
     // clang-format on
 }
 
@@ -513,6 +550,8 @@ void tst_SdmStartup::damagedCompanyFileIsRefused()
             f.write(QByteArray(100, '\x5a'));
         } else if (damage.startsWith("zero "_L1)) {
             zeroPage(path, damage.mid(5));
+        } else if (damage == "hot journal"_L1) {
+            leaveHotJournal(path);
         } else if (damage == "no tables"_L1) {
             QVERIFY(f.remove());
             SqlConnection other;
