@@ -214,13 +214,13 @@ bool TFSDM::RefuseCompanyFile(const QString &problem, bool empty)
 
 bool TFSDM::CompanyFileUsable()
 {
+    const QString path = CompanyFilePath();
     bool empty = false;
-    const QString problem = fileProblem(CompanyFilePath(), &empty);
+    const QString problem = fileProblem(path, &empty);
     if (!problem.isEmpty())
         return RefuseCompanyFile(problem, empty);
     // A rollback journal left beside the file would be played back into it by a connection
     // that may write: the file is then read on a read-only connection of its own.
-    const QString path = CompanyFilePath();
     if (QFileInfo(path + u"-journal"_s).size() > 0) {
         const QString pages = tablesProblem(path);
         return pages.isEmpty() || RefuseCompanyFile(pages, false);
