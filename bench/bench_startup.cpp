@@ -2,15 +2,30 @@
 // 100,000 vouchers (two lines each), on both kinds: the shared data module's start-up, the
 // schema brought up to date, and the main window with its start of work (the login answered at
 // once). Each figure is the median of five starts.
+//
+// Two baselines. The first opens the same connection, reads the stored schema version and
+// shows a main window with the same menus. The second does, bare, the work the start cannot
+// leave out: on the file kind the walk over every page of the company file (the integrity
+// check the start chooses, bench_companycheck), the version read, the company's settings read
+// in one statement, a main window with the same menus, the same tool bar (captions and icons)
+// and a status bar of two panels, shown, with the login over it (its menu bar hidden meanwhile)
+// and its user's row read, the default rows looked for in one statement and the greeting's two
+// counts.
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 #include "BenchTiming.h"
@@ -94,8 +109,14 @@ struct Lap
 // The menus of the main window, as captions: the bare window shows the same.
 QList<QPair<QString, QStringList>> g_menus;
 
-void noteMenus(const QMainWindow &main)
+// The tool bar's buttons: caption and whether the start left it shown.
+QList<QPair<QString, bool>> g_buttons;
+
+void noteMenus(const TFMain &main)
 {
+    g_buttons.clear();
+    for (QAction *a : main.ToolBar1->actions())
+        g_buttons.append({a->text(), a->isVisible()});
     g_menus.clear();
     for (QAction *top : main.menuBar()->actions()) {
         QStringList items;
@@ -104,6 +125,25 @@ void noteMenus(const QMainWindow &main)
                 items << a->text();
         g_menus.append({top->text(), items});
     }
+}
+
+void addMenus(QMainWindow &main)
+{
+    for (const auto &[caption, items] : std::as_const(g_menus)) {
+        QMenu *menu = main.menuBar()->addMenu(caption);
+        for (const QString &item : items)
+            menu->addAction(item);
+    }
+}
+
+// Shows the window, runs `whileShown` (the login, the first reads) and paints.
+void showPainted(QMainWindow &main, const std::function<void()> &whileShown = {})
+{
+    main.resize(1024, 768);
+    main.show();
+    if (whileShown)
+        whileShown();
+    QCoreApplication::processEvents();
 }
 
 // The bare start: the same connection opened, the stored schema version read, and a main
@@ -124,19 +164,114 @@ Times bareStartOnce(const QSqlDatabase &like)
         t.schema = lap();
         {
             QMainWindow main;
-            for (const auto &[caption, items] : std::as_const(g_menus)) {
-                QMenu *menu = main.menuBar()->addMenu(caption);
-                for (const QString &item : items)
-                    menu->addAction(item);
-            }
-            main.resize(1024, 768);
-            main.show();
-            QCoreApplication::processEvents();
+            addMenus(main);
+            showPainted(main);
             t.window = lap();
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(u"bare_start"_s);
+    return t;
+}
+
+// The glyphs of the main window's tool bar, in its order.
+const QStyle::StandardPixmap kToolBarGlyphs[] = {QStyle::SP_BrowserReload,
+                                                 QStyle::SP_FileDialogNewFolder,
+                                                 QStyle::SP_DirHomeIcon,
+                                                 QStyle::SP_DriveHDIcon,
+                                                 QStyle::SP_DialogSaveButton,
+                                                 QStyle::SP_DriveNetIcon,
+                                                 QStyle::SP_FileDialogContentsView,
+                                                 QStyle::SP_FileDialogListView,
+                                                 QStyle::SP_FileIcon,
+                                                 QStyle::SP_FileDialogDetailedView,
+                                                 QStyle::SP_FileDialogInfoView,
+                                                 QStyle::SP_FileDialogStart,
+                                                 QStyle::SP_FileDialogContentsView,
+                                                 QStyle::SP_FileDialogToParent,
+                                                 QStyle::SP_DirOpenIcon,
+                                                 QStyle::SP_MessageBoxInformation,
+                                                 QStyle::SP_MessageBoxQuestion};
+
+// The first value of the statement's first row.
+QVariant firstValue(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        std::printf("bare statement failed: %s\n", qPrintable(sql));
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// The bare start doing the start's work (see the top of this file).
+Times bareWorkOnce(const QSqlDatabase &like, DbKind kind)
+{
+    Times t;
+    Lap lap;
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(like, u"bare_work"_s);
+        db.open();
+        if (kind == DbKind::File) {
+            QSqlQuery q(db);
+            q.exec(u"SELECT count(*), min(CASE WHEN pagetype = 'corrupted' THEN pageno END) "
+                   "FROM dbstat"_s);
+            q.next();
+            firstValue(db, u"PRAGMA page_count"_s);
+            firstValue(db, u"PRAGMA freelist_count"_s);
+        }
+        t.core = lap();
+        firstValue(db, u"SELECT version, fingerprint FROM omk_schema ORDER BY version DESC"_s);
+        t.schema = lap();
+        {
+            const SqlDialect &d = SqlDialect::forKind(kind);
+            QSqlQuery settings(db);
+            settings.exec(
+                u"SELECT SECTIONSTR, KEYNAME, VALUESTR FROM CONFIG WHERE PROGNAME = 'OMK '"_s);
+            int rows = 0;
+            while (settings.next())
+                ++rows;
+            if (rows == 0)
+                std::printf("bare start: no settings read\n");
+            QMainWindow main;
+            addMenus(main);
+            auto *bar = new QToolBar(&main);
+            bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            main.addToolBar(bar);
+            for (qsizetype i = 0; i < g_buttons.size(); ++i)
+                bar->addAction(
+                       main.style()->standardIcon(kToolBarGlyphs[i % std::size(kToolBarGlyphs)]),
+                       g_buttons.at(i).first)
+                    ->setVisible(g_buttons.at(i).second);
+            auto *central = new QWidget(&main);
+            auto *lines = new QVBoxLayout(central);
+            for (int i = 0; i < 3; ++i)
+                lines->addWidget(new QLabel(u"Merhaba"_s, central));
+            lines->addStretch(1);
+            main.setCentralWidget(central);
+            main.statusBar()->addWidget(new QLabel(&main));
+            main.statusBar()->addWidget(new QLabel(&main), 1);
+            showPainted(main, [&] {
+                // Nobody is logged in during the login: the menu bar is hidden behind it.
+                main.menuBar()->hide();
+                QDialog login;
+                QTimer::singleShot(0, &login, &QDialog::accept);
+                login.exec();
+                main.menuBar()->show();
+                firstValue(db, u"SELECT * FROM "_s + d.quoteIdentifier(u"USER"_s) +
+                                   u" WHERE KODU = 'A'"_s);
+                firstValue(db,
+                           u"SELECT EXISTS(SELECT * FROM SBIRIM), EXISTS(SELECT * FROM FATGRUP), "
+                           "EXISTS(SELECT * FROM FATTUR), EXISTS(SELECT * FROM OMK_CARI WHERE "
+                           "CARIID BETWEEN -7 AND -1), EXISTS(SELECT * FROM SUBELER), "
+                           "EXISTS(SELECT * FROM DEPO WHERE ANADEPO<>0)"_s);
+                firstValue(db, u"SELECT COUNT(*) FROM "_s + d.quoteIdentifier(u"PLAN"_s) +
+                                   u" WHERE VADE = "_s + d.dateLiteral(QDate::currentDate()));
+                firstValue(db, u"SELECT COUNT(*) FROM MESAJ WHERE OKUNDU = 0 AND ALAN = 'A'"_s);
+            });
+            t.window = lap();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"bare_work"_s);
     return t;
 }
 
@@ -182,6 +317,7 @@ void run(DbKind kind, bool filled)
     }
     QList<qint64> core, schema, window, total;
     QList<qint64> bareCore, bareSchema, bareWindow, bareTotal;
+    QList<qint64> workCore, workSchema, workWindow, workTotal;
     QSqlDatabase like;
     for (int i = 0; i < kRuns; ++i) {
         const Times t = startOnce(co, i == 0 ? &like : nullptr);
@@ -194,6 +330,11 @@ void run(DbKind kind, bool filled)
         bareSchema << b.schema;
         bareWindow << b.window;
         bareTotal << b.total();
+        const Times w = bareWorkOnce(like, kind);
+        workCore << w.core;
+        workSchema << w.schema;
+        workWindow << w.window;
+        workTotal << w.total();
     }
     like = QSqlDatabase();
     QSqlDatabase::removeDatabase(u"bare_like"_s);
@@ -207,12 +348,22 @@ void run(DbKind kind, bool filled)
         "ms\n",
         qPrintable(TestDb::engineName(kind)), "", median(bareCore) / 1e6, median(bareSchema) / 1e6,
         median(bareWindow) / 1e6, median(bareTotal) / 1e6);
+    std::printf(
+        "%-10s %-32s same work   %5.1f ms  schema %5.1f ms  main window %5.1f ms  total %5.1f "
+        "ms\n",
+        qPrintable(TestDb::engineName(kind)), "", median(workCore) / 1e6, median(workSchema) / 1e6,
+        median(workWindow) / 1e6, median(workTotal) / 1e6);
     const QString company = filled ? u"100,000 vouchers"_s : u"new company"_s;
     using BenchTiming::ratio;
     BenchTiming::reportRatio(kind, company + u": start / bare connection, version read, window"_s,
                              ratio(double(median(total)), double(median(bareTotal))));
     BenchTiming::reportRatio(kind, company + u": main window / bare window, same menus"_s,
                              ratio(double(median(window)), double(median(bareWindow))));
+    BenchTiming::reportRatio(kind, company + u": start / bare start doing the same work"_s,
+                             ratio(double(median(total)), double(median(workTotal))));
+    BenchTiming::reportRatio(
+        kind, company + u": main window / bare window with login, tool bar, same reads"_s,
+        ratio(double(median(window)), double(median(workWindow))));
     std::fflush(stdout);
 }
 

@@ -125,8 +125,13 @@ public:
     // is set for a file of 0 bytes. The file is only read.
     static QString CompanyFileProblem(const QString &path, bool *empty = nullptr);
     // The chosen company file checked before it is opened: a file that cannot serve is named
-    // with what is wrong in one message; an empty one leaves the choice to the chooser.
+    // with what is wrong in one message; an empty one leaves the choice to the chooser. Its
+    // pages and tables are read as the company connection opens, before it writes.
     bool CompanyFileUsable();
+    QString CompanyFilePath() const;
+    // Names the company file and its problem in one message; false unless the chooser (for
+    // an empty file) chose another company.
+    bool RefuseCompanyFile(const QString &problem, bool empty);
     static void GetHostNameAndAddress(QString &hostName, QString &address);
     // Empty: the main program keeps no company title of its own (the title comes from settings).
     QString GetCompanyTitle() const { return {}; }
@@ -134,6 +139,10 @@ public:
     // ===== settings: CONFIG, the station's ini, Database.Ini, Tnm\ (sdm/SettingsStore.cpp)
     QString GetSetting(const QString &section, const QString &key, const QString &def);
     QString ReadConfigValue(const QString &section, const QString &key, const QString &def);
+    // With the settings kept in memory, the stored ones of these keys (by section) are read
+    // in one statement and kept, so that the reads that follow need no statement each; a
+    // key not stored is read (and its default stored) as before.
+    void ReadSettingsTogether(const QList<std::pair<QString, QStringList>> &keysBySection);
     void WriteConfigValue(const QString &section, const QString &key, const QString &value);
     // Runs `write` in a transaction that holds the company's lock on its default rows: the
     // workstations of a first start write them one after another, each checking inside
@@ -460,6 +469,8 @@ private:
     // The settings cache (sdm/SettingsStore.cpp).
     QHash<QString, QString> m_cache; // keys upper-cased: section + " " + key
     bool m_cacheMade = false;
+    // What the company connection's check found in the file as it opened (CompanyFile.cpp).
+    QString m_companyFileProblem;
 };
 
 // The shared data module of the running program (null before it is created).

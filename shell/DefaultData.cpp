@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <QSqlQuery>
 #include <QVariantList>
 
 #include "TFDM.h"
@@ -37,42 +39,84 @@ bool hasRows(SqlConnection &db, const QString &select)
     return db.exec(select).next();
 }
 
-// Rows of one text column added to a table that has none.
-void seedNames(TFSDM &sdm, const QString &table, const QString &column,
-               std::initializer_list<const char16_t *> names)
+// A default row set: the statement finding it and the inserts that make it.
+struct DefaultSeed
 {
-    seedStep(sdm, [&](SqlConnection &db) {
-        if (hasRows(db, u"SELECT * FROM "_s + table))
-            return;
-        for (const char16_t *name : names)
-            db.exec(u"INSERT INTO %1 (%2)  VALUES ("_s.arg(table, column) +
-                    quoted(QString::fromUtf16(name)) + QLatin1Char(')'));
-    });
+    QString check;
+    std::function<void(SqlConnection &)> insert;
+};
+
+// A started company has every default row: the checks are read together in one statement,
+// outside the lock, and only a seed found missing takes the lock and looks again, so that
+// a start does not queue up behind the other workstations a dozen times for nothing. When the
+// statement fails (a table missing), every seed goes through its own step, which reports it.
+QList<bool> presentSeeds(SqlConnection &db, const QList<DefaultSeed> &seeds)
+{
+    QStringList exists;
+    for (const DefaultSeed &s : seeds)
+        exists << u"EXISTS("_s + s.check + QLatin1Char(')');
+    QList<bool> present(seeds.size(), false);
+    // Inside a transaction a failed statement would end it on the server.
+    std::optional<DbTransaction> probe;
+    if (db.transactionDepth() > 0)
+        probe.emplace(db, DbTransaction::Savepoint);
+    try {
+        QSqlQuery q = db.exec(u"SELECT "_s + exists.join(QLatin1Char(',')));
+        if (q.next())
+            for (qsizetype i = 0; i < seeds.size(); ++i)
+                present[i] = q.value(int(i)).toBool();
+    } catch (const DbError &) {
+        present.fill(false);
+    }
+    return present;
 }
 
-void seedInvoiceKinds(TFSDM &sdm)
+void runSeeds(TFSDM &sdm, const QList<DefaultSeed> &seeds)
 {
-    seedStep(sdm, [](SqlConnection &db) {
-        if (hasRows(db, u"SELECT * FROM FATTUR"_s))
-            return;
-        const struct
-        {
-            const char16_t *name;
-            int sign;
-        } kinds[] = {{u"ALIŞ", 1},
-                     {u"SATIŞ", -1},
-                     {u"PERAKENDE", -1},
-                     {u"ALIŞ İADE", 1},
-                     {u"SATIŞ İADE", -1}};
-        for (const auto &k : kinds)
-            db.exec(u"INSERT INTO FATTUR (TURADI,KATSAYI)  VALUES ("_s +
-                    quoted(QString::fromUtf16(k.name)) + QLatin1Char(',') +
-                    QString::number(k.sign) + QLatin1Char(')'));
-    });
+    const QList<bool> present = presentSeeds(sdm.DB, seeds);
+    for (qsizetype i = 0; i < seeds.size(); ++i)
+        if (!present.at(i))
+            seedStep(sdm, [&s = seeds.at(i)](SqlConnection &db) {
+                if (!hasRows(db, s.check))
+                    s.insert(db);
+            });
+}
+
+// Rows of one text column added to a table that has none.
+DefaultSeed namesSeed(const QString &table, const QString &column,
+                      std::initializer_list<const char16_t *> values)
+{
+    QStringList inserts;
+    for (const char16_t *value : values)
+        inserts << u"INSERT INTO %1 (%2)  VALUES ("_s.arg(table, column) +
+                       quoted(QString::fromUtf16(value)) + QLatin1Char(')');
+    return {u"SELECT * FROM "_s + table, [inserts](SqlConnection &db) {
+                for (const QString &insert : inserts)
+                    db.exec(insert);
+            }};
+}
+
+DefaultSeed invoiceKindsSeed()
+{
+    return {u"SELECT * FROM FATTUR"_s, [](SqlConnection &db) {
+                const struct
+                {
+                    const char16_t *name;
+                    int sign;
+                } kinds[] = {{u"ALIŞ", 1},
+                             {u"SATIŞ", -1},
+                             {u"PERAKENDE", -1},
+                             {u"ALIŞ İADE", 1},
+                             {u"SATIŞ İADE", -1}};
+                for (const auto &k : kinds)
+                    db.exec(u"INSERT INTO FATTUR (TURADI,KATSAYI)  VALUES ("_s +
+                            quoted(QString::fromUtf16(k.name)) + QLatin1Char(',') +
+                            QString::number(k.sign) + QLatin1Char(')'));
+            }};
 }
 
 // The fixed counterparties the documents post against when no card is chosen.
-void seedFixedCounterparties(TFSDM &sdm)
+QList<DefaultSeed> counterpartySeeds(TFSDM &sdm)
 {
     const struct
     {
@@ -83,33 +127,46 @@ void seedFixedCounterparties(TFSDM &sdm)
                  {-3, u"GENEL GELIR", "GELIR"},   {-4, u"GENEL STOK", "STOK"},
                  {-5, u"GENEL VERGI", "VERGI"},   {-6, u"GENEL DEMIRBAS", "DEMIRBAS"},
                  {-7, u"GENEL CEK SENET", "CEK"}};
-    for (const auto &f : fixed)
-        seedStep(sdm, [&](SqlConnection &db) {
-            const QString id = QString::number(f.id);
-            const QString lookup = f.id == -1
-                                       ? u"SELECT * FROM OMK_CARI AS CARI WHERE CARIID="_s + id
-                                       : u"SELECT * FROM OMK_CARI WHERE CARIID="_s + id;
-            if (hasRows(db, lookup))
-                return;
-            db.exec(u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,DOVIZ) VALUES ("_s + id +
-                    QLatin1Char(',') + quoted(QString::fromUtf16(f.title)) + QLatin1Char(',') +
-                    quoted(QLatin1String(f.kind)) + QLatin1Char(',') + quoted(sdm.MainCurrency) +
-                    QLatin1Char(')'));
-        });
+    QList<DefaultSeed> seeds;
+    for (const auto &f : fixed) {
+        const QString id = QString::number(f.id);
+        const QString insert = u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,DOVIZ) VALUES ("_s + id +
+                               QLatin1Char(',') + quoted(QString::fromUtf16(f.title)) +
+                               QLatin1Char(',') + quoted(QLatin1String(f.kind)) + QLatin1Char(',') +
+                               quoted(sdm.MainCurrency) + QLatin1Char(')');
+        seeds.append({f.id == -1 ? u"SELECT * FROM OMK_CARI AS CARI WHERE CARIID="_s + id
+                                 : u"SELECT * FROM OMK_CARI WHERE CARIID="_s + id,
+                      [insert](SqlConnection &db) { db.exec(insert); }});
+    }
+    return seeds;
 }
 
-void seedBranch(TFSDM &sdm)
+const QString kAllBranches = u"SELECT * FROM SUBELER"_s;
+// Both queries list the main warehouses by DEPOID, so that "the first" is the lowest id.
+const QString kMainWarehouses = u"SELECT * FROM DEPO WHERE ANADEPO<>0 ORDER BY DEPOID"_s;
+
+DefaultSeed branchSeed(TFSDM &sdm)
 {
-    const QString all = u"SELECT * FROM SUBELER"_s;
-    seedStep(sdm, [&](SqlConnection &db) {
-        if (hasRows(db, all))
-            return;
-        const qint64 id = sdm.NextCounterValue(u"SUBELER"_s);
-        db.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES ("_s + QString::number(id) +
-                u",'01','MERKEZ')"_s);
-    });
-    sdm.QueryHasRows(all);
-    // A company with one branch: a user without a branch works in it.
+    return {kAllBranches, [&sdm](SqlConnection &db) {
+                const qint64 id = sdm.NextCounterValue(u"SUBELER"_s);
+                db.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES ("_s +
+                        QString::number(id) + u",'01','MERKEZ')"_s);
+            }};
+}
+
+DefaultSeed mainWarehouseSeed(TFSDM &sdm)
+{
+    return {kMainWarehouses, [&sdm](SqlConnection &db) {
+                const qint64 id = sdm.NextCounterValue(u"DEPO"_s);
+                db.exec(u"INSERT INTO DEPO (DEPOID,DEPOADI,ANADEPO) VALUES ("_s +
+                        QString::number(id) + u",'ANADEPO',1)"_s);
+            }};
+}
+
+// A company with one branch: a user without a branch works in it.
+void takeOnlyBranch(TFSDM &sdm)
+{
+    sdm.QueryHasRows(kAllBranches);
     TDDSet &branches = sdm.qRapor;
     if (sdm.UserBranchCode.isEmpty() && branches.Active() && branches.RecordCount() == 1) {
         branches.First();
@@ -118,18 +175,9 @@ void seedBranch(TFSDM &sdm)
     }
 }
 
-void seedMainWarehouse(TFSDM &sdm)
+void takeMainWarehouse(TFSDM &sdm)
 {
-    // Both queries list the main warehouses by DEPOID, so that "the first" is the lowest id.
-    const QString mains = u"SELECT * FROM DEPO WHERE ANADEPO<>0 ORDER BY DEPOID"_s;
-    seedStep(sdm, [&](SqlConnection &db) {
-        if (hasRows(db, mains))
-            return;
-        const qint64 id = sdm.NextCounterValue(u"DEPO"_s);
-        db.exec(u"INSERT INTO DEPO (DEPOID,DEPOADI,ANADEPO) VALUES ("_s + QString::number(id) +
-                u",'ANADEPO',1)"_s);
-    });
-    sdm.QueryHasRows(mains);
+    sdm.QueryHasRows(kMainWarehouses);
     TDDSet &found = sdm.qRapor;
     if (!found.Active() || found.IsEmpty())
         return;
@@ -299,13 +347,14 @@ void ensureSampleStatements(TFSDM &sdm)
 void SeedDefaultData()
 {
     TFSDM &sdm = *FSDM;
-    seedNames(sdm, u"SBIRIM"_s, u"BIRIM"_s,
-              {u"Adet", u"Kutu", u"Koli", u"Kg", u"m", u"lt", u"Şişe"});
-    seedNames(sdm, u"FATGRUP"_s, u"GRUPADI"_s, {u"R", u"GR"});
-    seedInvoiceKinds(sdm);
-    seedFixedCounterparties(sdm);
-    seedBranch(sdm);
-    seedMainWarehouse(sdm);
+    QList<DefaultSeed> seeds{namesSeed(u"SBIRIM"_s, u"BIRIM"_s,
+                                       {u"Adet", u"Kutu", u"Koli", u"Kg", u"m", u"lt", u"Şişe"}),
+                             namesSeed(u"FATGRUP"_s, u"GRUPADI"_s, {u"R", u"GR"}),
+                             invoiceKindsSeed()};
+    seeds << counterpartySeeds(sdm) << branchSeed(sdm) << mainWarehouseSeed(sdm);
+    runSeeds(sdm, seeds);
+    takeOnlyBranch(sdm);
+    takeMainWarehouse(sdm);
 }
 
 void tMTblAfterOpen(TDDSet &statementList)

@@ -23,6 +23,11 @@ bool isOne(const QString &value)
 void ReadMainModeSettings()
 {
     TFSDM &sdm = *FSDM;
+    sdm.ReadSettingsTogether(
+        {{u"Stok"_s, {u"Tablo Acılınca Tüm Bakiyeleri Hesapla"_s}},
+         {u"Direk Satis"_s, {u"Otomatik Fis Yazdır"_s, u"Odeme Al Kodu"_s}},
+         {sdm.ComputerName + u"-Direk Satis"_s, {u"Bu Termmalde Açılışta Direk Satışa Gec"_s}},
+         {u"Sistem"_s, {u"Sadece muhasebe modulu deverede"_s}}});
     StockBalancesOnOpen =
         isOne(sdm.GetSetting(u"Stok"_s, u"Tablo Acılınca Tüm Bakiyeleri Hesapla"_s, u"0"_s));
     DirectSalesAutoPrint =

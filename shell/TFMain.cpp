@@ -282,6 +282,13 @@ void TFMain::FormShow()
         return;
     m_started = true;
     TFSDM &sdm = *FSDM;
+    // The settings the steps below read, in one statement.
+    sdm.ReadSettingsTogether({{u"Fatura"_s, {u"Faturada Ayni Stoklari Birlestir"_s}},
+                              {u"Entegrasyon"_s, {u"Askeri Entegrasyon Aktif"_s}},
+                              {u"Acılıs"_s, {u"Otomatik Raporla"_s}},
+                              {u"Resim"_s, {u"Ana Menü Resim Dosyası"_s}},
+                              {u"Sektor"_s, {u"Saglık ve Spor Klubu"_s}},
+                              {u"Okul"_s, {u"Satışta Kart Oku"_s, u"Ogrenci Menu Aktif"_s}}});
 
     // The user's reports in the menu. Silent: a menu file that cannot be read leaves them out
     // and the program starts without them.

@@ -114,7 +114,34 @@ QString pagesProblem(QSqlQuery &q)
                : damaged(u"%1 sayfadan %2 tanesine ulaşılamıyor."_s.arg(pages).arg(unreached));
 }
 
-// The tables read without writing: the file must hold a company's tables.
+// The tables read without writing on an open connection: every page read through, and the
+// file must hold a company's tables.
+QString companyTablesProblem(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    // The walk reads the pages through a mapping of the file, in place, rather than copying
+    // each into the connection's small page cache first: a quarter less time.
+    q.exec(u"PRAGMA mmap_size = 1073741824"_s);
+    QStringList tables;
+    if (!q.exec(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s))
+        return u"Dosya okunamıyor; veritabanı bozuk: "_s + q.lastError().text();
+    while (q.next())
+        tables << q.value(0).toString();
+    QString problem = pagesProblem(q);
+    if (problem.isEmpty()) {
+        QStringList missing;
+        for (const QString &t : {u"USER"_s, u"CONFIG"_s})
+            if (!tables.contains(t, Qt::CaseInsensitive))
+                missing << t;
+        if (!missing.isEmpty())
+            problem =
+                u"Dosya bir şirket veritabanı değil; %1 tablosu yok."_s.arg(missing.join(u", "_s));
+    }
+    q.finish();
+    return problem;
+}
+
+// The same on a read-only connection of its own.
 QString tablesProblem(const QString &path)
 {
     static int serial = 0;
@@ -124,38 +151,16 @@ QString tablesProblem(const QString &path)
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
         db.setDatabaseName(path);
         db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"_s);
-        if (!db.open()) {
-            problem = u"Dosya açılamıyor: "_s + db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            QStringList tables;
-            if (!q.exec(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s)) {
-                problem = u"Dosya okunamıyor; veritabanı bozuk: "_s + q.lastError().text();
-            } else {
-                while (q.next())
-                    tables << q.value(0).toString();
-                problem = pagesProblem(q);
-            }
-            if (problem.isEmpty()) {
-                QStringList missing;
-                for (const QString &t : {u"USER"_s, u"CONFIG"_s})
-                    if (!tables.contains(t, Qt::CaseInsensitive))
-                        missing << t;
-                if (!missing.isEmpty())
-                    problem = u"Dosya bir şirket veritabanı değil; %1 tablosu yok."_s.arg(
-                        missing.join(u", "_s));
-            }
-            q.finish();
-            db.close();
-        }
+        problem =
+            db.open() ? companyTablesProblem(db) : u"Dosya açılamıyor: "_s + db.lastError().text();
+        db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return problem;
 }
 
-} // namespace
-
-QString TFSDM::CompanyFileProblem(const QString &path, bool *empty)
+// Everything but the tables: the file, its header and the rights to write it and beside it.
+QString fileProblem(const QString &path, bool *empty)
 {
     if (empty)
         *empty = false;
@@ -179,22 +184,53 @@ QString TFSDM::CompanyFileProblem(const QString &path, bool *empty)
     if (!writable(folder))
         return u"Dosyanın klasörü (%1) salt okunur; yazma izni yok."_s.arg(
             QDir::toNativeSeparators(folder.absoluteFilePath()));
-    return tablesProblem(path);
+    return {};
 }
 
-bool TFSDM::CompanyFileUsable()
+} // namespace
+
+QString TFSDM::CompanyFileProblem(const QString &path, bool *empty)
 {
-    const QString path =
-        QFileInfo(DatabaseName).isAbsolute() ? DatabaseName : ProgramFolder::resolve(DatabaseName);
-    bool empty = false;
-    const QString problem = CompanyFileProblem(path, &empty);
-    if (problem.isEmpty())
-        return true;
+    const QString problem = fileProblem(path, empty);
+    return problem.isEmpty() ? tablesProblem(path) : problem;
+}
+
+QString TFSDM::CompanyFilePath() const
+{
+    return QFileInfo(DatabaseName).isAbsolute() ? DatabaseName
+                                                : ProgramFolder::resolve(DatabaseName);
+}
+
+bool TFSDM::RefuseCompanyFile(const QString &problem, bool empty)
+{
     DatabaseAvailable = false;
-    ShowError(u"Şirket veritabanı dosyası kullanılamıyor: "_s + QDir::toNativeSeparators(path) +
-              QLatin1Char('\n') + problem);
+    ShowError(u"Şirket veritabanı dosyası kullanılamıyor: "_s +
+              QDir::toNativeSeparators(CompanyFilePath()) + QLatin1Char('\n') + problem);
     // An empty file is no company: the choice offers another one or a new one.
     if (empty && CommandLineParams.isEmpty() && ShowDatabaseChooser)
         ShowDatabaseChooser(*this);
     return DatabaseAvailable;
+}
+
+bool TFSDM::CompanyFileUsable()
+{
+    const QString path = CompanyFilePath();
+    bool empty = false;
+    const QString problem = fileProblem(path, &empty);
+    if (!problem.isEmpty())
+        return RefuseCompanyFile(problem, empty);
+    // A rollback journal left beside the file would be played back into it by a connection
+    // that may write: the file is then read on a read-only connection of its own.
+    if (QFileInfo(path + u"-journal"_s).size() > 0) {
+        const QString pages = tablesProblem(path);
+        return pages.isEmpty() || RefuseCompanyFile(pages, false);
+    }
+    // Otherwise the pages and tables are read on the company connection itself as it opens,
+    // before it writes anything: a connection of their own would read the schema again.
+    DB.checkBeforeWrites([this](QSqlDatabase &db) {
+        m_companyFileProblem = companyTablesProblem(db);
+        if (!m_companyFileProblem.isEmpty())
+            throw DbError(m_companyFileProblem);
+    });
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class TFSDM;
 
 // The start reads some twenty settings that a new company does not have yet. While a batch is
@@ -11,3 +12,7 @@ void begin(TFSDM &sdm);
 // Stores what was found missing; a second call does nothing.
 void end(TFSDM &sdm);
 } // namespace DefaultsBatch
+
+// True when the company holds the setting once and with this value: a start that sets it back
+// to the value at every start then leaves the row as it is, writing nothing.
+bool SettingStoredAs(TFSDM &sdm, const QString &section, const QString &key, const QString &value);

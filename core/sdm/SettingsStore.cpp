@@ -113,6 +113,31 @@ QString TFSDM::ReadConfigValue(const QString &section, const QString &key, const
     return result;
 }
 
+void TFSDM::ReadSettingsTogether(const QList<std::pair<QString, QStringList>> &keysBySection)
+{
+    if (!SettingsCacheOn || keysBySection.isEmpty())
+        return;
+    QStringList sections;
+    for (const auto &[section, keys] : keysBySection) {
+        QStringList quoted;
+        for (const QString &key : keys)
+            quoted << SqlQuote(key);
+        sections << u"(SECTIONSTR="_s + SqlQuote(section) + u" AND KEYNAME IN ("_s +
+                        quoted.join(QLatin1Char(',')) + u"))"_s;
+    }
+    try {
+        QSqlQuery q =
+            DB.exec(u"SELECT SECTIONSTR,KEYNAME,VALUESTR FROM [CONFIG] WHERE PROGNAME="_s +
+                    SqlQuote(ProgramProfile::current().settingsPrefix) + u" AND ("_s +
+                    sections.join(u" OR "_s) + QLatin1Char(')'));
+        while (q.next())
+            CacheSetting(q.value(0).toString(), q.value(1).toString(),
+                         TField::TextOf(q.value(2), ColumnType::Text));
+    } catch (const DbError &) {
+        // Each is read alone, and a failure shown, where it is needed.
+    }
+}
+
 void TFSDM::WriteConfigValue(const QString &section, const QString &key, const QString &value)
 {
     if (g_defaultsBatch.sdm == this)
@@ -138,6 +163,14 @@ void TFSDM::WriteDefaults(const std::function<void()> &write)
     DB.lockForTransaction(u"omk_defaults"_s);
     write();
     tx.commit();
+}
+
+bool SettingStoredAs(TFSDM &sdm, const QString &section, const QString &key, const QString &value)
+{
+    QSqlQuery q = sdm.DB.exec(u"SELECT COUNT(*), SUM(CASE WHEN VALUESTR="_s +
+                              TFSDM::SqlQuote(value) + u" THEN 1 ELSE 0 END) FROM [CONFIG]"_s +
+                              configRow(ProgramProfile::current().settingsPrefix, section, key));
+    return q.next() && q.value(0).toInt() == 1 && q.value(1).toInt() == 1;
 }
 
 void DefaultsBatch::begin(TFSDM &sdm)

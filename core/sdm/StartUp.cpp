@@ -22,6 +22,11 @@ TFSDM *FSDM = nullptr;
 
 namespace {
 const QString kDatabaseIni = u"Database"_s;
+const QString kListOutputKey =
+    u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s;
+const QString kMenuByUserKey = u"Kullanıcı Tanımlı Raporlar Network User Name Gore"_s;
+const QString kSqlWithFiltersKey = u"Raporlarken SQL i Filitreleri ile Birlikte Göster"_s;
+const QString kDifferenceKey = u"Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"_s;
 
 QDate settingDate(const QString &text, const QDate &fallback)
 {
@@ -195,6 +200,7 @@ void TFSDM::DataModuleCreate()
 {
     UserLevel = 0;
     TemporaryDatabase.clear();
+    m_companyFileProblem.clear();
     DatabaseAvailable = false;
     ReadDatabaseChoice();
     if (!DatabaseAvailable)
@@ -205,6 +211,11 @@ void TFSDM::DataModuleCreate()
     try {
         DB.open();
     } catch (const DbError &e) {
+        DB.checkBeforeWrites({});
+        if (!m_companyFileProblem.isEmpty()) {
+            RefuseCompanyFile(std::exchange(m_companyFileProblem, {}), false);
+            return;
+        }
         DatabaseAvailable = false;
         ShowError(u"Veritabanı açılamadı: "_s + e.message());
         return;
@@ -223,6 +234,31 @@ void TFSDM::DataModuleCreate()
         }
     } batch(*this);
 
+    ComputerName = QSysInfo::machineHostName().left(50).toUpper();
+    WindowsUserName = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")).left(50);
+    // The address is looked up when a log row first shows it: a name lookup can keep the
+    // start waiting on a slow name server.
+    HostName = QHostInfo::localHostName().left(100);
+    HostAddress.clear();
+
+    // The settings read below, in one statement rather than one each.
+    const ProgramProfile &profile = ProgramProfile::current();
+    ReadSettingsTogether(
+        {{u"Muhasebe"_s, {u"Donem baslangic tarihi"_s, u"Donem bitis tarihi"_s}},
+         {u"Excel"_s, {u"Excelde Background Renkleri Kullan"_s}},
+         {ComputerName + u"-Printer"_s, {kListOutputKey}},
+         {u"Menu"_s, {kMenuByUserKey}},
+         {u"Yeni TL"_s, {u"TL Kodu"_s}},
+         {u"YTL"_s, {u"Ana Para Birimi"_s, u"YTL Std Kusurat"_s}},
+         {u"Rapor Tasarım"_s, {kSqlWithFiltersKey}},
+         {u"Rapor Tasarim"_s, {u"Ekran Ciktisina Mudahale Edilemesin"_s}},
+         {u"Sistem"_s,
+          {u"Ozel Yetkiniz Yok Mesajı"_s, u"Parametreleri Hafızada Tut"_s, u"Log Tutma Aktif"_s,
+           u"Form Adı Kaydet Modu"_s, u"Ini Config e Aktarıldı"_s, u"MDI Yapı Std Olarak Aktif"_s}},
+         {u"Yetkilendirme"_s, {u"Güvenlik Sistemi Devrede"_s}},
+         {u"DataSet"_s, {profile.listSizeKey}},
+         {u"Genel Tanimlar"_s, {kDifferenceKey}}});
+
     const int year = QDate::currentDate().year();
     const QDate jan1(year, 1, 1), dec31(year, 12, 31);
     PeriodStart = settingDate(
@@ -232,38 +268,31 @@ void TFSDM::DataModuleCreate()
         GetSetting(u"Muhasebe"_s, u"Donem bitis tarihi"_s, WorkstationLocale::dateText(dec31)),
         dec31);
 
-    ComputerName = QSysInfo::machineHostName().left(50).toUpper();
-    WindowsUserName = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")).left(50);
-    // The address is looked up when a log row first shows it: a name lookup can keep the
-    // start waiting on a slow name server.
-    HostName = QHostInfo::localHostName().left(100);
-    HostAddress.clear();
-
     ExcelBackgroundColours =
         GetSetting(u"Excel"_s, u"Excelde Background Renkleri Kullan"_s, u"1"_s) == "1"_L1;
 
-    ListOutputKind = settingInt(
-        ReadStationConfig(
-            u"Printer"_s,
-            u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s, u"0"_s),
-        0);
+    ListOutputKind = settingInt(ReadStationConfig(u"Printer"_s, kListOutputKey, u"0"_s), 0);
 
-    const bool byUser =
-        GetSetting(u"Menu"_s, u"Kullanıcı Tanımlı Raporlar Network User Name Gore"_s, u"0"_s) ==
-        "1"_L1;
+    const bool byUser = GetSetting(u"Menu"_s, kMenuByUserKey, u"0"_s) == "1"_L1;
     const QString menuFolder = ProgramFolder::ensureFolder(u"MNU"_s);
     UserMenuFile =
         menuFolder + QLatin1Char('/') + (byUser ? WindowsUserName : ComputerName) + u".MNU"_s;
 
     try {
-        WriteConfigValue(u"Yeni TL"_s, u"TL Kodu"_s, u"YTL"_s);
+        // The lira code is set back at every start; a company holding it so is not written to,
+        // nor does it take the defaults lock for a currency row it has.
+        if (!SettingStoredAs(*this, u"Yeni TL"_s, u"TL Kodu"_s, u"YTL"_s))
+            WriteConfigValue(u"Yeni TL"_s, u"TL Kodu"_s, u"YTL"_s);
         LiraCode = GetSetting(u"Yeni TL"_s, u"TL Kodu"_s, u"YTL"_s).toUpper();
         MainCurrency = GetSetting(u"YTL"_s, u"Ana Para Birimi"_s, LiraCode);
-        WriteDefaults([this] {
-            const QString lira = SqlQuote(LiraCode);
-            if (!DB.scalar(u"SELECT KODU FROM DOVIZ WHERE KODU="_s + lira).isValid())
-                DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ("_s + lira + u",'TURK LIRASI')"_s);
-        });
+        const QString lira = SqlQuote(LiraCode);
+        const QString find = u"SELECT KODU FROM DOVIZ WHERE KODU="_s + lira;
+        if (!DB.scalar(find).isValid())
+            WriteDefaults([&] {
+                if (!DB.scalar(find).isValid())
+                    DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ("_s + lira +
+                            u",'TURK LIRASI')"_s);
+            });
     } catch (...) {
         // A database without these tables yet still opens; what could not be read stays empty.
     }
@@ -277,20 +306,15 @@ void TFSDM::DataModuleCreate()
     SqlTraceOn = false;
     CompanyTitle = GetCompanyTitle();
     ReportTitle2 = ReadDatabaseIni(u"Rapor Tasarim"_s, u"Raporda Standart Unvan2"_s, QString());
-    ShowSqlWithFilters =
-        GetSetting(u"Rapor Tasarım"_s, u"Raporlarken SQL i Filitreleri ile Birlikte Göster"_s,
-                   u"0"_s) == "1"_L1;
+    ShowSqlWithFilters = GetSetting(u"Rapor Tasarım"_s, kSqlWithFiltersKey, u"0"_s) == "1"_L1;
     NoRightsMessage = GetSetting(u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, QString());
     SecurityOn = GetSetting(u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"0"_s) == "1"_L1;
-    const ProgramProfile &profile = ProgramProfile::current();
     SettingsCacheOn = profile.keepsSettingsInMemory &&
                       GetSetting(u"Sistem"_s, u"Parametreleri Hafızada Tut"_s, u"1"_s) == "1"_L1;
     MaxListRecords = GetSetting(u"DataSet"_s, profile.listSizeKey, profile.listSizeDefault);
     FormLogOn = GetSetting(u"Sistem"_s, u"Log Tutma Aktif"_s, u"0"_s) == "1"_L1;
     RecordFormNames = GetSetting(u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"0"_s) == "1"_L1;
-    TrialBalanceByDifference =
-        GetSetting(u"Genel Tanimlar"_s, u"Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"_s,
-                   u"0"_s) == "1"_L1;
+    TrialBalanceByDifference = GetSetting(u"Genel Tanimlar"_s, kDifferenceKey, u"0"_s) == "1"_L1;
     ScreenOutputLocked =
         GetSetting(u"Rapor Tasarim"_s, u"Ekran Ciktisina Mudahale Edilemesin"_s, u"1"_s) == "1"_L1;
     AmountDecimals = settingInt(GetSetting(u"YTL"_s, u"YTL Std Kusurat"_s, u"2"_s), 2);

@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include <optional>
+
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QThread>
@@ -89,6 +91,7 @@ SchemaRegistry &SchemaRegistry::instance()
 
 void SchemaRegistry::addTable(const TableDef &table)
 {
+    m_fingerprint.clear();
     const QString key = table.name.toUpper();
     if (m_index.contains(key)) {
         m_tables[m_index.value(key)] = table;
@@ -100,6 +103,7 @@ void SchemaRegistry::addTable(const TableDef &table)
 
 void SchemaRegistry::addView(const ViewDef &view)
 {
+    m_fingerprint.clear();
     for (ViewDef &v : m_views)
         if (v.name.compare(view.name, Qt::CaseInsensitive) == 0) {
             v = view;
@@ -110,18 +114,21 @@ void SchemaRegistry::addView(const ViewDef &view)
 
 void SchemaRegistry::addServerPrelude(const QString &sql)
 {
+    m_fingerprint.clear();
     if (!m_prelude.contains(sql))
         m_prelude.append(sql);
 }
 
 void SchemaRegistry::addServerEpilogue(const QString &sql)
 {
+    m_fingerprint.clear();
     if (!m_epilogue.contains(sql))
         m_epilogue.append(sql);
 }
 
 void SchemaRegistry::addStep(const SchemaStep &step)
 {
+    m_fingerprint.clear();
     for (const SchemaStep &s : m_steps)
         if (s.number == step.number)
             return;
@@ -142,6 +149,13 @@ int SchemaRegistry::version() const
 }
 
 QString SchemaRegistry::fingerprint() const
+{
+    if (m_fingerprint.isEmpty())
+        m_fingerprint = digest();
+    return m_fingerprint;
+}
+
+QString SchemaRegistry::digest() const
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const auto add = [&hash](const QString &text) {
@@ -372,8 +386,40 @@ struct StoredSchema
     QString fingerprint;
 };
 
+// The one read that answers on a database the program has brought up before; nothing when
+// the table or its fingerprint column is missing. Inside a transaction the read goes in a
+// savepoint: a refused statement would end the transaction on the server.
+std::optional<StoredSchema> readStoredDirectly(SqlConnection &c)
+{
+    std::optional<DbTransaction> probe;
+    if (c.transactionDepth() > 0)
+        probe.emplace(c, DbTransaction::Savepoint);
+    try {
+        QSqlQuery q =
+            c.exec(u"SELECT version, fingerprint FROM omk_schema ORDER BY version DESC"_s);
+        StoredSchema s;
+        s.table = true;
+        s.fingerprintColumn = true;
+        if (q.next()) {
+            s.version = q.value(0).toInt();
+            s.fingerprint = q.value(1).toString();
+        }
+        q.finish();
+        if (probe)
+            probe->commit();
+        return s;
+    } catch (const DbError &e) {
+        if (e.connectionLost())
+            throw;
+        return std::nullopt;
+    }
+}
+
+// The catalogue (slow on the server) is asked only when the direct read is refused.
 StoredSchema readStored(SqlConnection &c)
 {
+    if (const std::optional<StoredSchema> direct = readStoredDirectly(c))
+        return *direct;
     StoredSchema s;
     s.table = tableExists(c, u"OMK_SCHEMA"_s);
     if (!s.table)

@@ -160,10 +160,14 @@ public:
     // The version a database made by this program carries: the highest step number.
     int version() const;
     // A digest of every definition above: a database carrying another one is brought up to
-    // this program's schema at start, even when no numbered step was added.
+    // this program's schema at start, even when no numbered step was added. Made once and kept
+    // until a definition is added (every start of the process compares it).
     QString fingerprint() const;
 
 private:
+    QString digest() const;
+
+    mutable QString m_fingerprint;
     QVector<TableDef> m_tables;
     QHash<QString, int> m_index;
     QVector<ViewDef> m_views;

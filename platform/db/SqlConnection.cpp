@@ -1,6 +1,7 @@
 #include "SqlConnection.h"
 
 #include <optional>
+#include <utility>
 
 #include <QAtomicInt>
 #include <QScopeGuard>
@@ -92,6 +93,15 @@ void SqlConnection::open()
     m_levels.clear();
     m_doomed = false;
     if (m_settings.kind == DbKind::File) {
+        if (const auto check = std::exchange(m_checkBeforeWrites, {})) {
+            try {
+                check(m_db);
+            } catch (const DbError &) {
+                // Closed without the statistics close() writes: the file was refused.
+                m_db.close();
+                throw;
+            }
+        }
         registerSqliteFunctions(m_db);
         QSqlQuery q(m_db);
         q.exec(u"PRAGMA foreign_keys = ON"_s);

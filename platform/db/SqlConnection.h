@@ -50,6 +50,13 @@ public:
 
     // Opens with the current settings; throws DbError when the database cannot be opened.
     void open();
+    // Runs once, at the next opening of a file database, before the connection writes
+    // anything to the file (its journal mode, its statistics); a DbError it throws closes the
+    // connection again and is thrown on by open().
+    void checkBeforeWrites(std::function<void(QSqlDatabase &)> check)
+    {
+        m_checkBeforeWrites = std::move(check);
+    }
     void close();
     bool isOpen() const;
 
@@ -226,6 +233,7 @@ private:
     int m_shapeCount = 0;             // names them; a name is never used twice
     int m_commandTimeout = 0;
     int m_holds = 0;
+    std::function<void(QSqlDatabase &)> m_checkBeforeWrites;
     std::vector<std::function<void()>> m_afterCommit;
     std::vector<std::function<void()>> m_afterRollback;
 };

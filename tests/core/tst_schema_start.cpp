@@ -29,6 +29,8 @@ private slots:
     void olderCompanyGetsTheAmountIndexes();
     void olderCompanyGetsItsIdentitiesPastTheirIds_data() { TestDb::addEngineRows(); }
     void olderCompanyGetsItsIdentitiesPastTheirIds();
+    void fingerprintFollowsAddedDefinitions_data();
+    void fingerprintFollowsAddedDefinitions();
 
 private:
     static const SchemaRegistry &schema() { return SchemaRegistry::instance(); }
@@ -349,6 +351,46 @@ void tst_SchemaStart::olderCompanyGetsItsIdentitiesPastTheirIds()
     for (QSqlQuery q = c->exec(u"SELECT [COUNTER] FROM HESAPISL ORDER BY [COUNTER]"_s); q.next();)
         ids << q.value(0).toInt();
     QCOMPARE(ids, (QList<int>{49, 50, 51, 52}));
+}
+
+void tst_SchemaStart::fingerprintFollowsAddedDefinitions_data()
+{
+    QTest::addColumn<std::function<void(SchemaRegistry &)>>("add");
+    QTest::newRow("table") << std::function<void(SchemaRegistry &)>([](SchemaRegistry &r) {
+        r.addTable({u"OMK_FP_TEST"_s, {{u"ID"_s, ColumnType::Integer}}, {}, {}, {}});
+    });
+    QTest::newRow("column of a known table")
+        << std::function<void(SchemaRegistry &)>([](SchemaRegistry &r) {
+               TableDef t = r.tables().first();
+               t.columns.append({u"FP_TEST"_s, ColumnType::Integer});
+               r.addTable(t);
+           });
+    QTest::newRow("view") << std::function<void(SchemaRegistry &)>([](SchemaRegistry &r) {
+        r.addView({u"OMK_FP_VIEW"_s, u"SELECT 1 AS X"_s, u"SELECT 1 AS X"_s, {}, {}});
+    });
+    QTest::newRow("server prelude") << std::function<void(SchemaRegistry &)>(
+        [](SchemaRegistry &r) { r.addServerPrelude(u"SELECT 1"_s); });
+    QTest::newRow("server epilogue") << std::function<void(SchemaRegistry &)>(
+        [](SchemaRegistry &r) { r.addServerEpilogue(u"SELECT 2"_s); });
+    QTest::newRow("step") << std::function<void(SchemaRegistry &)>([](SchemaRegistry &r) {
+        r.addStep({r.version() + 1, u"test"_s, {}});
+    });
+}
+
+// The fingerprint is made once and kept: a definition added after it was made must still
+// make the start bring a company up.
+void tst_SchemaStart::fingerprintFollowsAddedDefinitions()
+{
+    QFETCH(std::function<void(SchemaRegistry &)>, add);
+    SchemaRegistry registry = schema();
+    const QString before = registry.fingerprint();
+    QCOMPARE(registry.fingerprint(), before);
+    add(registry);
+    const QString after = registry.fingerprint();
+    QVERIFY(after != before);
+    // The copy's addition is its own.
+    QCOMPARE(schema().fingerprint(), before);
+    QCOMPARE(SchemaRegistry(registry).fingerprint(), after);
 }
 
 QTEST_MAIN(tst_SchemaStart)

@@ -5,12 +5,17 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSysInfo>
 #include <QTest>
+#include <functional>
 
 #include "TestDb.h"
 #include "fs/ProgramFolder.h"
 #include "secrets/Secrets.h"
 #include "text/IniFile.h"
+#include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +55,39 @@ void zeroPage(const QString &path, const QString &what)
     f.write(QByteArray(pageSize - skip, '\0'));
 }
 
+// Leaves a writer's rollback journal beside the file, as a program stopped in the middle of a
+// transaction in that journal mode does: pages of the file already overwritten, their old
+// contents in the journal, which the next connection that may write plays back.
+void leaveHotJournal(const QString &path)
+{
+    const QString writing = path + u".writing.db"_s;
+    QVERIFY(QFile::copy(path, writing));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"hot_journal"_s);
+        db.setDatabaseName(writing);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"PRAGMA journal_mode = DELETE"_s));
+        QVERIFY(q.exec(u"CREATE TABLE NOTLAR (ID INTEGER, METIN TEXT)"_s));
+        QVERIFY(
+            q.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                   "WHERE i < 2000) INSERT INTO NOTLAR SELECT i, printf('%0500d', i) FROM n"_s));
+        // A small page cache spills the changed pages into the file before the commit.
+        QVERIFY(q.exec(u"PRAGMA cache_size = 5"_s));
+        QVERIFY(q.exec(u"BEGIN"_s));
+        QVERIFY(q.exec(u"UPDATE NOTLAR SET METIN = printf('%0600d', ID)"_s));
+        QVERIFY(QFileInfo(writing + u"-journal"_s).size() > 0);
+        QFile::remove(path);
+        QVERIFY(QFile::copy(writing, path));
+        QVERIFY(QFile::copy(writing + u"-journal"_s, path + u"-journal"_s));
+        q.exec(u"ROLLBACK"_s);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"hot_journal"_s);
+    QFile::remove(writing);
+}
+
 } // namespace
 
 class tst_SdmStartup : public QObject
@@ -60,6 +98,10 @@ private slots:
     void startUpSettingsAndFolders();
     void startDefaultsStoredOnce_data();
     void startDefaultsStoredOnce();
+    void storedSettingsAreWhatTheStartReads_data();
+    void storedSettingsAreWhatTheStartReads();
+    void liraCodeIsSetBackToOneRow_data();
+    void liraCodeIsSetBackToOneRow();
     void withoutDatabaseIniTheFileCompanyIsUsed();
     void commandLineForms_data();
     void commandLineForms();
@@ -187,6 +229,138 @@ void tst_SdmStartup::startDefaultsStoredOnce()
                              {QString::fromUtf8(s.section), QString::fromUtf8(s.key)})
                      .toString(),
                  s.value);
+    QVERIFY(co.promptsClean());
+}
+
+using StartShown = std::function<QString(const TFSDM &)>;
+
+void tst_SdmStartup::storedSettingsAreWhatTheStartReads_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<QStringList>("row"); // program, section, key, value stored
+    QTest::addColumn<StartShown>("shown");
+    QTest::addColumn<QString>("expected");
+    const QString station = QSysInfo::machineHostName().left(50).toUpper();
+    const QString listOutput =
+        u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s;
+    const auto number = [](auto member) {
+        return StartShown([member](const TFSDM &s) { return QString::number(s.*member); });
+    };
+    const StartShown listSize = [](const TFSDM &s) { return s.MaxListRecords; };
+    const struct
+    {
+        const char *name;
+        QStringList row;
+        StartShown shown;
+        QString expected;
+    } cases[] = {
+        {"period start",
+         {u"OMK "_s, u"Muhasebe"_s, u"Donem baslangic tarihi"_s,
+          WorkstationLocale::dateText(QDate(2024, 3, 1))},
+         [](const TFSDM &s) { return s.PeriodStart.toString(Qt::ISODate); },
+         u"2024-03-01"_s},
+        {"list size",
+         {u"OMK "_s, u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"250"_s},
+         listSize,
+         u"250"_s},
+        {"decimals",
+         {u"OMK "_s, u"YTL"_s, u"YTL Std Kusurat"_s, u"3"_s},
+         number(&TFSDM::AmountDecimals),
+         u"3"_s},
+        {"main currency",
+         {u"OMK "_s, u"YTL"_s, u"Ana Para Birimi"_s, u"USD"_s},
+         [](const TFSDM &s) { return s.MainCurrency; },
+         u"USD"_s},
+        {"security",
+         {u"OMK "_s, u"Yetkilendirme"_s, u"Güvenlik Sistemi Devrede"_s, u"1"_s},
+         number(&TFSDM::SecurityOn),
+         u"1"_s},
+        {"no-rights message",
+         {u"OMK "_s, u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, u"Yetki yok"_s},
+         [](const TFSDM &s) { return s.NoRightsMessage; },
+         u"Yetki yok"_s},
+        {"settings not kept in memory",
+         {u"OMK "_s, u"Sistem"_s, u"Parametreleri Hafızada Tut"_s, u"0"_s},
+         number(&TFSDM::SettingsCacheOn),
+         u"0"_s},
+        {"station's list output",
+         {u"OMK "_s, station + u"-Printer"_s, listOutput, u"2"_s},
+         number(&TFSDM::ListOutputKind),
+         u"2"_s},
+        {"another station's list output",
+         {u"OMK "_s, u"X"_s + station + u"-Printer"_s, listOutput, u"2"_s},
+         number(&TFSDM::ListOutputKind),
+         u"0"_s},
+        {"another program's row",
+         {u"OMKX"_s, u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"250"_s},
+         listSize,
+         u"1000"_s},
+    };
+    for (const DbKind kind : {DbKind::File, DbKind::Server})
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(TestDb::engineName(kind) + u' ' + QLatin1String(c.name)))
+                << kind << c.row << c.shown << c.expected;
+}
+
+// A setting stored before the start is what the start takes, whichever way it reads them.
+void tst_SdmStartup::storedSettingsAreWhatTheStartReads()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QStringList, row);
+    QFETCH(StartShown, shown);
+    QFETCH(QString, expected);
+    TestCompany co(kind);
+    {
+        SqlConnection c;
+        c.setSettings(co.settings());
+        c.open();
+        c.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (?,?,?,?)"_s,
+               {row.value(0), row.value(1), row.value(2), row.value(3)});
+    }
+    const TFSDM &sdm = co.createSdm();
+    QVERIFY(sdm.DatabaseAvailable);
+    QCOMPARE(shown(sdm), expected);
+    QVERIFY(co.promptsClean());
+}
+
+void tst_SdmStartup::liraCodeIsSetBackToOneRow_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<QStringList>("stored");
+    for (const DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(kind) + u' ';
+        QTest::newRow(qPrintable(e + u"none"_s)) << kind << QStringList();
+        QTest::newRow(qPrintable(e + u"YTL"_s)) << kind << QStringList{u"YTL"_s};
+        QTest::newRow(qPrintable(e + u"another"_s)) << kind << QStringList{u"TRY"_s};
+        QTest::newRow(qPrintable(e + u"lower case"_s)) << kind << QStringList{u"ytl"_s};
+        QTest::newRow(qPrintable(e + u"twice"_s)) << kind << QStringList{u"YTL"_s, u"TRY"_s};
+    }
+}
+
+// Whatever a company held as its lira code, the start leaves one row of YTL and takes it.
+void tst_SdmStartup::liraCodeIsSetBackToOneRow()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QStringList, stored);
+    TestCompany co(kind);
+    {
+        SqlConnection c;
+        c.setSettings(co.settings());
+        c.open();
+        for (const QString &code : stored)
+            c.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) "
+                   "VALUES ('OMK ','Yeni TL','TL Kodu',?)"_s,
+                   {code});
+    }
+    TFSDM &sdm = co.createSdm();
+    QCOMPARE(sdm.LiraCode, u"YTL"_s);
+    QSqlQuery q = sdm.DB.exec(u"SELECT VALUESTR FROM CONFIG WHERE PROGNAME='OMK ' AND "
+                              "SECTIONSTR='Yeni TL' AND KEYNAME='TL Kodu'"_s);
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    QCOMPARE(rows, QStringList{u"YTL"_s});
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM DOVIZ WHERE KODU='YTL'"_s).toInt(), 1);
     QVERIFY(co.promptsClean());
 }
 
@@ -349,6 +523,9 @@ void tst_SdmStartup::damagedCompanyFileIsRefused_data()
                                                    << "Dosya okunamıyor; veritabanı bozuk" << false;
     QTest::newRow("zeroed schema page") << "zero schema"
                                         << "Dosya okunamıyor; veritabanı bozuk" << false;
+    // A journal to play back is read as it stands, never played back by the check.
+    QTest::newRow("rollback journal left beside") << "hot journal"
+                                                  << "Dosya okunamıyor; veritabanı bozuk" << false;
     // clang-format on
 }
 
@@ -373,6 +550,8 @@ void tst_SdmStartup::damagedCompanyFileIsRefused()
             f.write(QByteArray(100, '\x5a'));
         } else if (damage.startsWith("zero "_L1)) {
             zeroPage(path, damage.mid(5));
+        } else if (damage == "hot journal"_L1) {
+            leaveHotJournal(path);
         } else if (damage == "no tables"_L1) {
             QVERIFY(f.remove());
             SqlConnection other;

@@ -199,6 +199,8 @@ private slots:
     void emptyCompanyGetsDefaults();
     void onlyMissingRowsAreAdded_data() { TestDb::addEngineRows(); }
     void onlyMissingRowsAreAdded();
+    void unreadableTableLeavesTheOthersSeeded_data() { TestDb::addEngineRows(); }
+    void unreadableTableLeavesTheOthersSeeded();
     void mainWarehouse_data();
     void mainWarehouse();
     void branchOfUserWithoutBranch_data();
@@ -285,6 +287,36 @@ void tst_DefaultData::onlyMissingRowsAreAdded()
     // A table that has rows is left as it is.
     QCOMPARE(c.column(u"SELECT BIRIM FROM SBIRIM"_s), QStringList{u"Kg"_s});
     QVERIFY(c.co.promptsClean());
+}
+
+// A table the company cannot read (refused here before it reaches the database) is named in
+// one error; the default rows of every other table are still made.
+void tst_DefaultData::unreadableTableLeavesTheOthersSeeded()
+{
+    QFETCH(DbKind, kind);
+    static bool refuseGroups = false;
+    static bool guarded = false;
+    if (!guarded) {
+        SqlConnection::addStatementGuard(
+            [](SqlConnection &, const QString &sql, const QVariantList &) {
+                if (refuseGroups && sql.contains(u"FATGRUP"_s))
+                    throw DbError(u"no such table: FATGRUP"_s);
+            });
+        guarded = true;
+    }
+    Company c(kind);
+    c.co.reply({uR"({"box":"ok","expect":"FATGRUP"})"_s});
+    refuseGroups = true;
+    SeedDefaultData();
+    refuseGroups = false;
+    QVERIFY(c.co.promptsClean());
+    QCOMPARE(c.count(u"FATGRUP"_s), 0);
+    QCOMPARE(c.count(u"SBIRIM"_s), 7);
+    QCOMPARE(c.count(u"FATTUR"_s), 5);
+    QCOMPARE(c.count(u"OMK_CARI WHERE CARIID BETWEEN -7 AND -1"_s), 7);
+    QCOMPARE(c.count(u"SUBELER"_s), 1);
+    QCOMPARE(c.count(u"DEPO WHERE ANADEPO<>0"_s), 1);
+    QVERIFY(TFDM::MainWarehouseId != 0);
 }
 
 void tst_DefaultData::mainWarehouse_data()
