@@ -7,8 +7,20 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <sys/resource.h>
 
 #include "db/SqlConnection.h"
+
+// The pages the kernel has handed the process so far. A window's first paint fills a fresh
+// backing store: one freed by a window shown just before is reused, one returned to the
+// kernel costs a fault per page. A side timed right after another window of its size was
+// shown and closed finds the pages warm; the other side must be warmed the same way.
+inline long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // The time in nanoseconds until the view's first screen is painted; `then`, when given, runs
 // on the shown view and its model afterwards, untimed here.
