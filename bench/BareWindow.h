@@ -3,6 +3,9 @@
 // statement, shown at the form's size.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMenuBar>
+#include <QVBoxLayout>
 #include <functional>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -42,4 +45,27 @@ inline qint64 bareWindow(SqlConnection &db, const QString &select,
     if (then)
         then(view, model);
     return painted;
+}
+
+// The first window a process shows loads the style and the default font. Before any list
+// window the program has also shown its main window: a menu bar (whose extension button's
+// icon loads the image plugins) and greeting lines in Arial. Shown once at a benchmark's
+// start with the bare window of `select`, so that a list window's first figure holds its own
+// first-time work (its layout file, its own font sizes), not what the main window did.
+inline void showProgramStart(SqlConnection &db, const QString &select)
+{
+    {
+        QWidget main;
+        auto *layout = new QVBoxLayout(&main);
+        layout->setMenuBar(new QMenuBar(&main));
+        auto *greeting = new QLabel(QStringLiteral("Hoş Geldiniz"), &main);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(12);
+        greeting->setFont(font);
+        layout->addWidget(greeting);
+        main.resize(1000, 700);
+        main.show();
+        QApplication::processEvents();
+    }
+    bareWindow(db, select);
 }

@@ -41,8 +41,8 @@ void run(DbKind kind)
             });
         tx.commit();
     }
-    // The first window a process shows loads its fonts and style: not the form's cost.
-    bareWindow(sdm.DB, u"SELECT * FROM REHBER ORDER BY ADISOYADI"_s);
+    // What the program loads before its first list window: not the form's cost.
+    showProgramStart(sdm.DB, u"SELECT * FROM REHBER ORDER BY ADISOYADI"_s);
     QElapsedTimer t;
     t.start();
     TFRehber form;

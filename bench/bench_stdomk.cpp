@@ -174,8 +174,8 @@ void run(DbKind kind)
     sdm.PeriodStart = QDate(2026, 4, 1);
     sdm.PeriodEnd = QDate(2026, 6, 30);
 
-    // The first window a process shows loads its fonts and style: not the form's cost.
-    bareWindow(sdm.DB, u"SELECT * FROM TSTOMKKART ORDER BY CARIID"_s);
+    // What the program loads before its first list window: not the form's cost.
+    showProgramStart(sdm.DB, u"SELECT * FROM TSTOMKKART ORDER BY CARIID"_s);
     QElapsedTimer t;
     t.start();
     QString listed;
