@@ -31,6 +31,7 @@
 #include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "fs/ProgramFolder.h"
+#include "ui/StandardIcons.h"
 #include "grid/GridColors.h"
 #include "grid/GridView.h"
 #include "WaitCursor.h"
@@ -166,8 +167,8 @@ void TFStdDev::buildComponents()
     AShowSQL = action("AShowSQL", QString(), QString());
     AOnceki = action("AOnceki", QString(), QString());
     ASonraki = action("ASonraki", QString(), QString());
-    AOnceki->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    ASonraki->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    AOnceki->setIcon(standardIconOf(style(), QStyle::SP_ArrowBack));
+    ASonraki->setIcon(standardIconOf(style(), QStyle::SP_ArrowForward));
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
