@@ -9,6 +9,7 @@
 #include <functional>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTableView>
 #include <sys/resource.h>
 
@@ -26,9 +27,11 @@ inline long minorPageFaults()
 }
 
 // The time in nanoseconds until the view's first screen is painted; `then`, when given, runs
-// on the shown view and its model afterwards, untimed here.
+// on the shown view and its model afterwards, untimed here. With `shown` the view shows only
+// those columns (the ones a list window shows of its statement), the others hidden.
 inline qint64 bareWindow(SqlConnection &db, const QString &select,
-                         const std::function<void(QTableView &, QSqlQueryModel &)> &then = {})
+                         const std::function<void(QTableView &, QSqlQueryModel &)> &then = {},
+                         const QStringList &shown = {})
 {
     QElapsedTimer t;
     t.start();
@@ -38,6 +41,8 @@ inline qint64 bareWindow(SqlConnection &db, const QString &select,
     q.exec(db.dialect().adaptSql(select));
     model.setQuery(std::move(q));
     view.setModel(&model);
+    for (int c = 0; !shown.isEmpty() && c < model.columnCount(); ++c)
+        view.setColumnHidden(c, !shown.contains(model.record().fieldName(c), Qt::CaseInsensitive));
     view.resize(1000, 700);
     view.show();
     QApplication::processEvents();
