@@ -585,6 +585,7 @@ void TFStdAdo::PCChange()
                     FSDM->AddMissingColumns(*m_detail);
                 }
             }
+            layDetailColumns();
             if (m_detail->Active() && m_detail->FindField(u"BORC"_s)) {
                 try {
                     if (m_detail->FindField(u"ALACAK"_s)) {
