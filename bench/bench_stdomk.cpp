@@ -195,6 +195,10 @@ void run(DbKind kind)
         line(engine, "  first window beside a bare window", painted,
              bareWindow(sdm.DB, first.tDBG->CommandText));
         listed = first.tDBG->CommandText;
+        // A first run names the movements' columns in the file at their first showing: done
+        // here, untimed, so that the detail timed below is an ordinary one.
+        first.BtnDetayClick();
+        QApplication::processEvents();
     }
     const bool tracing = qEnvironmentVariableIntValue("OMK_BENCH_TRACE") == 1;
     const quint64 sentBefore = sdm.DB.statementsSent();
