@@ -41,8 +41,8 @@ void run(DbKind kind)
             });
         tx.commit();
     }
-    // The first window a process shows loads its fonts and style: not the form's cost.
-    bareWindow(sdm.DB, u"SELECT * FROM REHBER ORDER BY ADISOYADI"_s);
+    // What the program loads before its first list window: not the form's cost.
+    showProgramStart(sdm.DB, u"SELECT * FROM REHBER ORDER BY ADISOYADI"_s);
     QElapsedTimer t;
     t.start();
     TFRehber form;
@@ -52,8 +52,16 @@ void run(DbKind kind)
     const qint64 opened = t.nsecsElapsed();
     std::printf("%s: %d of 100,000 contacts shown by: %s\n", engine, form.tDBG->FetchedCount(),
                 qPrintable(form.tDBG->CommandText));
-    bareWindow(sdm.DB, form.tDBG->CommandText); // both sides find the pages read
-    phoneBookLine(engine, "phone book opened", opened, bareWindow(sdm.DB, form.tDBG->CommandText));
+    // The bare view shows the columns the book shows: most of the others are empty, and a
+    // view of them would paint half the text.
+    QStringList columns;
+    for (int c = 0; c < form.DBG->model()->columnCount(); ++c)
+        if (!form.DBG->isColumnHidden(c))
+            columns << form.DBG->fieldName(c);
+    std::printf("%s: columns shown: %s\n", engine, qPrintable(columns.join(u","_s)));
+    bareWindow(sdm.DB, form.tDBG->CommandText, {}, columns); // both sides find the pages read
+    phoneBookLine(engine, "phone book opened", opened,
+                  bareWindow(sdm.DB, form.tDBG->CommandText, {}, columns));
 
     t.restart();
     form.DBG->setFilterText(u"ADISOYADI"_s, u"kişi 04567"_s);

@@ -174,10 +174,11 @@ void run(DbKind kind)
     sdm.PeriodStart = QDate(2026, 4, 1);
     sdm.PeriodEnd = QDate(2026, 6, 30);
 
-    // The first window a process shows loads its fonts and style: not the form's cost.
-    bareWindow(sdm.DB, u"SELECT * FROM TSTOMKKART ORDER BY CARIID"_s);
+    // What the program loads before its first list window: not the form's cost.
+    showProgramStart(sdm.DB, u"SELECT * FROM TSTOMKKART ORDER BY CARIID"_s);
     QElapsedTimer t;
     t.start();
+    QString listed;
     {
         // The very first window also writes its layout file.
         TFBench first;
@@ -193,9 +194,19 @@ void run(DbKind kind)
              bare(sdm.DB, {first.tDBG->CommandText}, first.tDBG->FetchedCount()));
         line(engine, "  first window beside a bare window", painted,
              bareWindow(sdm.DB, first.tDBG->CommandText));
+        listed = first.tDBG->CommandText;
+        // A first run names the movements' columns in the file at their first showing: done
+        // here, untimed, so that the detail timed below is an ordinary one.
+        first.BtnDetayClick();
+        QApplication::processEvents();
     }
     const bool tracing = qEnvironmentVariableIntValue("OMK_BENCH_TRACE") == 1;
     const quint64 sentBefore = sdm.DB.statementsSent();
+    // The bare window below is timed right after one like it was shown and closed: it finds
+    // the list's pages read and its backing store's memory warm. The window is set beside it
+    // after the same showing, else its first paint alone takes the kernel's fresh pages.
+    bareWindow(sdm.DB, listed);
+    const long faultsBefore = minorPageFaults();
     if (tracing)
         g_trace.start();
     t.restart();
@@ -216,15 +227,19 @@ void run(DbKind kind)
                             qPrintable(d->CommandText.simplified().left(150)));
     }
     // Where the first screen's time goes: the window made, shown (its list read), painted.
+    const long faults = minorPageFaults() - faultsBefore;
     std::printf("%s:   first screen: made %.1f ms, shown %.1f ms, painted %.1f ms; %llu "
-                "statements sent\n",
+                "statements sent, %ld page faults\n",
                 engine, made / 1e6, (shown - made) / 1e6, (firstScreen - shown) / 1e6,
-                (unsigned long long)(sdm.DB.statementsSent() - sentBefore));
+                (unsigned long long)(sdm.DB.statementsSent() - sentBefore), faults);
     line(engine, "first screen (1,000 of 100,000)", firstScreen,
          bare(sdm.DB, {form.tDBG->CommandText}, form.tDBG->FetchedCount()));
     bareWindow(sdm.DB, form.tDBG->CommandText); // both sides find the pages read
-    line(engine, "  the same beside a bare window", firstScreen,
-         bareWindow(sdm.DB, form.tDBG->CommandText));
+    const long bareFaultsBefore = minorPageFaults();
+    const qint64 bareScreen = bareWindow(sdm.DB, form.tDBG->CommandText);
+    std::printf("%s:   the bare window: %ld page faults\n", engine,
+                minorPageFaults() - bareFaultsBefore);
+    line(engine, "  the same beside a bare window", firstScreen, bareScreen);
 
     t.restart();
     form.SetFilterText(u"UNVANI"_s, u"Cari 9999"_s);

@@ -164,6 +164,13 @@ public:
                          const QString &value);
     QString ReadTnmSetting(const QString &formFile, const QString &section, const QString &key,
                            const QString &def);
+    // Several settings of one form file read at once: the defaults of those missing are
+    // written in one save of the file. The values in the order asked.
+    struct TnmSetting
+    {
+        QString section, key, def;
+    };
+    QStringList ReadTnmSettings(const QString &formFile, const QList<TnmSetting> &settings);
     // The settings window over this workstation's sections, or over all sections; both ask
     // the system password first and clear the cache afterwards.
     void EditStationConfig();

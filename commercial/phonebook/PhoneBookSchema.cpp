@@ -52,4 +52,8 @@ void registerPhoneBookSchema()
     for (const Table &t : {phoneBook(), incomingCalls(), mailingList()})
         if (!r.table(t.def().name))
             r.addTable(t);
+    // The list's search by name compares the folded name with a folded pattern: on the server
+    // a pattern with a fixed beginning reads this index instead of folding every contact.
+    r.addServerEpilogue(u"CREATE INDEX IF NOT EXISTS ix_rehber_adisoyadi_fold ON REHBER "
+                        "(dbo.omk_fold(ADISOYADI))"_s);
 }

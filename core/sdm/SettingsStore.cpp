@@ -312,15 +312,28 @@ void TFSDM::WriteIniSetting(const QString &file, const QString &section, const Q
 QString TFSDM::ReadTnmSetting(const QString &formFile, const QString &section, const QString &key,
                               const QString &def)
 {
-    const QString s = orXXX(section), k = orXXX(key);
+    return ReadTnmSettings(formFile, {{section, key, def}}).constFirst();
+}
+
+QStringList TFSDM::ReadTnmSettings(const QString &formFile, const QList<TnmSetting> &settings)
+{
     IniFile ini(ProgramFolder::resolve(u"Tnm\\"_s + formFile + u".Tnm"_s));
     ini.load();
-    const QString v = ini.value(s, k);
-    if (!v.isEmpty())
-        return v;
-    ini.setValue(s, k, def);
-    ini.save();
-    return def;
+    QStringList values;
+    bool missing = false;
+    for (const TnmSetting &t : settings) {
+        const QString s = orXXX(t.section), k = orXXX(t.key);
+        QString v = ini.value(s, k);
+        if (v.isEmpty()) {
+            ini.setValue(s, k, t.def);
+            v = t.def;
+            missing = true;
+        }
+        values << v;
+    }
+    if (missing)
+        ini.save();
+    return values;
 }
 
 void TFSDM::EditStationConfig()

@@ -24,15 +24,72 @@ QString foldForSearch(const QString &text)
 
 namespace {
 
+// foldForSearch straight over UTF-8, without the trip through UTF-16 and back: a filter
+// folds every row it reads. False on what is not plain UTF-8 of the basic plane (a broken or
+// overlong sequence, a surrogate, a character beyond U+FFFF), which the caller folds as text.
+bool foldUtf8(const unsigned char *p, int n, QByteArray &out)
+{
+    // A letter of two bytes may lower to one of three (U+023A to U+2C65), never more.
+    out.resize(n + n / 2 + 1);
+    char *o = out.data();
+    for (int i = 0; i < n;) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            *o++ = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            ++i;
+            continue;
+        }
+        char32_t u;
+        int len;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            u = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            u = c & 0x0F;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            u = (u << 6) | (p[i + k] & 0x3F);
+        }
+        if (u < (len == 2 ? 0x80u : 0x800u) || (u >= 0xD800 && u <= 0xDFFF))
+            return false;
+        i += len;
+        const char32_t f = (u == 0x130 || u == 0x131) ? U'i' : QChar::toLower(u);
+        if (f > 0xFFFF || (f >= 0xD800 && f <= 0xDFFF))
+            return false;
+        if (f < 0x80) {
+            *o++ = char(f);
+        } else if (f < 0x800) {
+            *o++ = char(0xC0 | (f >> 6));
+            *o++ = char(0x80 | (f & 0x3F));
+        } else {
+            *o++ = char(0xE0 | (f >> 12));
+            *o++ = char(0x80 | ((f >> 6) & 0x3F));
+            *o++ = char(0x80 | (f & 0x3F));
+        }
+    }
+    out.resize(o - out.data());
+    return true;
+}
+
 void omkFold(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-    const QByteArray folded =
-        foldForSearch(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
+    const auto *text = sqlite3_value_text(argv[0]);
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    thread_local QByteArray folded;
+    if (!foldUtf8(text, bytes, folded))
+        folded = foldForSearch(QString::fromUtf8(reinterpret_cast<const char *>(text), bytes))
+                     .toUtf8();
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 

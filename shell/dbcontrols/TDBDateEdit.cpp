@@ -8,6 +8,7 @@
 #include <QValidator>
 
 #include "text/WorkstationLocale.h"
+#include "ui/StandardIcons.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +40,7 @@ TDBDateEdit::TDBDateEdit(QWidget *parent) : DBLineEdit(parent)
 {
     setValidator(new DateTextValidator(this));
     QAction *drop =
-        addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        addAction(standardIconOf(style(), QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     drop->setToolTip(u"Takvim"_s);
     connect(drop, &QAction::triggered, this, &TDBDateEdit::showCalendar);
 }

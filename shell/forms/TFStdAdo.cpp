@@ -90,11 +90,18 @@ TFStdAdo::TFStdAdo(QWidget *parent, const QString &componentName, const Switches
         // The older build keeps the window size in the file of the whole form name.
         const QString sizeFile =
             ProgramProfile::current().baseFormsAsOlderBuild ? objectName() : Name8();
-        if (FSDM->ReadTnmSetting(sizeFile, u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s,
-                                 u"1"_s) == "2"_L1)
+        const TFSDM::TnmSetting size{u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s,
+                                     u"1"_s};
+        const TFSDM::TnmSetting limit{u"Max"_s, u"Açılırken Max Kayıt"_s, FSDM->MaxListRecords};
+        // One file in the usual case: read, and its defaults written, at once.
+        const QStringList values =
+            sizeFile == Name8()
+                ? FSDM->ReadTnmSettings(sizeFile, {size, limit})
+                : QStringList{FSDM->ReadTnmSettings(sizeFile, {size}).constFirst(),
+                              FSDM->ReadTnmSettings(Name8(), {limit}).constFirst()};
+        if (values.at(0) == "2"_L1)
             setWindowState(windowState() | Qt::WindowMaximized);
-        FSDM->MaxListRecords =
-            FSDM->ReadTnmSetting(Name8(), u"Max"_s, u"Açılırken Max Kayıt"_s, FSDM->MaxListRecords);
+        FSDM->MaxListRecords = values.at(1);
     }
     qApp->installEventFilter(this);
 }
@@ -578,6 +585,7 @@ void TFStdAdo::PCChange()
                     FSDM->AddMissingColumns(*m_detail);
                 }
             }
+            layDetailColumns();
             if (m_detail->Active() && m_detail->FindField(u"BORC"_s)) {
                 try {
                     if (m_detail->FindField(u"ALACAK"_s)) {

@@ -245,6 +245,11 @@ private:
     void readGridSection(IniFile &ini, const QString &section, GridView *grid, TDDSet *dataset);
     // The list grid's columns from the file, the list's fields read for them when it has none.
     void layListColumns(IniFile &ini, TDDSet *list);
+    // A first layout's columns: the dataset's shown fields under their captions, width 64.
+    static void seedColumns(IniFile &ini, const QString &section, TDDSet &dataset);
+    // Once the detail's rows are read: its columns laid from the file, named in it first on a
+    // first run.
+    void layDetailColumns();
     void readTabs(IniFile &ini);
     void placeDateFilter();
     virtual FilterCriteria parseTyped(const QString &field, ColumnType type, const QString &text,
@@ -261,6 +266,7 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_listColumnsLater = false; // laid out from the file once the list is open
+    bool m_detailColumnsLater = false; // laid out from the file once the detail is open
     // Whether the focus stands on a field of the record page the window chose itself.
     bool fieldChosen() const;
     // The record as the record page showed it: Esc asks before typing since then is lost.

@@ -183,32 +183,21 @@ void TFStdAdo::AlanlariOku()
             ini.setValue(u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s, u"0"_s);
         if (ini.value(u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s) != "1"_L1)
             DBD->setEditTriggers(QAbstractItemView::AllEditTriggers);
-        bool detailOpened = false;
-        if (ini.keys(u"Detay Alanlar"_s).isEmpty())
-            openFieldsOnly(*m_detail, detailOpened);
-        for (int i = 0; detailOpened && i < m_detail->FieldCount(); ++i) {
-            const TField &f = m_detail->Fields(i);
-            if (!f.Visible)
-                continue; // a field the window hides is no column of the first layout
-            ini.setValue(u"Detay Alanlar"_s, f.FieldName,
-                         (f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel) + u",64"_s);
-        }
-        readGridSection(ini, u"Detay Alanlar"_s, DBD, m_detail);
-        if (detailOpened)
-            m_detail->Close();
+        // The detail's columns are laid once its rows are read, at its page's showing: only
+        // then are there columns to hide that the file leaves out, and a first run names them
+        // from those rows, with no statement of its own for the fields now (the detail is
+        // often a view, and planning it cost the server a quarter of the first window).
+        m_detailColumnsLater = !m_detail->Active();
+        if (!m_detailColumnsLater)
+            readGridSection(ini, u"Detay Alanlar"_s, DBD, m_detail);
     }
     if (m_lines && RDBD) {
         const QString section = u"Record Form Detay Alanlar"_s;
         bool linesOpened = false;
         if (ini.keys(section).isEmpty())
             openFieldsOnly(*m_lines, linesOpened);
-        for (int i = 0; linesOpened && i < m_lines->FieldCount(); ++i) {
-            const TField &f = m_lines->Fields(i);
-            if (!f.Visible)
-                continue;
-            ini.setValue(section, f.FieldName,
-                         (f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel) + u",64"_s);
-        }
+        if (linesOpened)
+            seedColumns(ini, section, *m_lines);
         readGridSection(ini, section, RDBD, m_lines);
         if (linesOpened)
             m_lines->Close();
@@ -224,6 +213,32 @@ void TFStdAdo::AlanlariOku()
     readTabs(ini);
     LayoutRead(ini);
     ini.save();
+}
+
+void TFStdAdo::seedColumns(IniFile &ini, const QString &section, TDDSet &dataset)
+{
+    for (int i = 0; i < dataset.FieldCount(); ++i) {
+        const TField &f = dataset.Fields(i);
+        if (!f.Visible)
+            continue; // a field the window hides is no column of the first layout
+        ini.setValue(section, f.FieldName,
+                     (f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel) + u",64"_s);
+    }
+}
+
+void TFStdAdo::layDetailColumns()
+{
+    if (!m_detailColumnsLater || !m_detail || !DBD || !m_detail->Active())
+        return;
+    m_detailColumnsLater = false;
+    IniFile ini(LayoutFileName());
+    ini.load();
+    const QString section = u"Detay Alanlar"_s;
+    if (ini.keys(section).isEmpty()) {
+        seedColumns(ini, section, *m_detail);
+        ini.save();
+    }
+    readGridSection(ini, section, DBD, m_detail);
 }
 
 void TFStdAdo::layListColumns(IniFile &ini, TDDSet *list)

@@ -31,6 +31,7 @@
 #include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "fs/ProgramFolder.h"
+#include "ui/StandardIcons.h"
 #include "grid/GridColors.h"
 #include "grid/GridView.h"
 #include "WaitCursor.h"
@@ -49,18 +50,6 @@ QToolButton *speedButton(QWidget *parent, const char *name, QAction *action)
     if (action)
         b->setDefaultAction(action);
     return b;
-}
-
-// An icon of the style, made once and kept on the style itself: a style reads its arrows from
-// image files each time it is asked, at every window's opening.
-QIcon keptStyleIcon(QStyle *style, QStyle::StandardPixmap which, const char *key)
-{
-    QVariant kept = style->property(key);
-    if (!kept.isValid()) {
-        kept = style->standardIcon(which);
-        style->setProperty(key, kept);
-    }
-    return kept.value<QIcon>();
 }
 
 GridView *makeGrid(QWidget *parent, const char *name)
@@ -178,8 +167,8 @@ void TFStdDev::buildComponents()
     AShowSQL = action("AShowSQL", QString(), QString());
     AOnceki = action("AOnceki", QString(), QString());
     ASonraki = action("ASonraki", QString(), QString());
-    AOnceki->setIcon(keptStyleIcon(style(), QStyle::SP_ArrowBack, "omkArrowBack"));
-    ASonraki->setIcon(keptStyleIcon(style(), QStyle::SP_ArrowForward, "omkArrowForward"));
+    AOnceki->setIcon(standardIconOf(style(), QStyle::SP_ArrowBack));
+    ASonraki->setIcon(standardIconOf(style(), QStyle::SP_ArrowForward));
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

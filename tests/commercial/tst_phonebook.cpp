@@ -62,6 +62,8 @@ private slots:
     void callerAddedToTheBook();
     void callerNumberFromTheBook_data() { TestDb::addEngineRows(); }
     void callerNumberFromTheBook();
+    void nameSearchFoldsTurkishLetters_data();
+    void nameSearchFoldsTurkishLetters();
 };
 
 void tst_PhoneBook::cardsCopiedOnce()
@@ -84,6 +86,63 @@ void tst_PhoneBook::cardsCopiedOnce()
     QCOMPARE(PhoneBook::CopyCounterpartyCards(sdm.DB), 0);
     QCOMPARE(bookRows(sdm), expected);
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM REHBER"_s).toInt(), 3);
+}
+
+void tst_PhoneBook::nameSearchFoldsTurkishLetters_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    const struct
+    {
+        const char *name, *typed;
+        QStringList found;
+    } cases[] = {
+        {"dotted capital typed small", "işık", {u"IŞIK ALİ"_s, u"ışık veli"_s}},
+        {"dotless typed capital", "IŞI", {u"IŞIK ALİ"_s, u"ışık veli"_s}},
+        {"dotted i of a capital", "ismail", {u"İSMAİL SARI"_s, u"ismail Kara"_s}},
+        {"beginning only", "ali", {u"ALİ IŞIK"_s}},
+        {"a wildcard inside", "%SARI", {u"İSMAİL SARI"_s}},
+        {"nothing", "zeynep", {}},
+    };
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (const auto &c : cases)
+            QTest::addRow("%s %s", kind == DbKind::File ? "sqlite" : "postgres", c.name)
+                << kind << QString::fromUtf8(c.typed) << c.found;
+}
+
+void tst_PhoneBook::nameSearchFoldsTurkishLetters()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.exec(u"INSERT INTO REHBER (ADISOYADI) VALUES ('IŞIK ALİ'),('ışık veli'),"
+                "('İSMAİL SARI'),('ismail Kara'),('ALİ IŞIK'),('MEHMET ÖZ')"_s);
+    TFRehber form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.DBG->setFilterText(u"ADISOYADI"_s, typed);
+    QStringList names;
+    for (int row = 0; row < form.tDBG->RecordCount(); ++row)
+        names << form.tDBG->ValueAt(row, form.tDBG->FieldIndex(u"ADISOYADI"_s)).toString();
+    names.sort();
+    found.sort();
+    QCOMPARE(names, found);
+    // On the server a search with a fixed beginning is read through the folded names' index,
+    // not by folding every contact.
+    if (kind == DbKind::Server && !typed.startsWith(QLatin1Char('%'))) {
+        sdm.DB.exec(u"SET enable_seqscan = off"_s);
+        QStringList plan;
+        QSqlQuery q = sdm.DB.exec(u"EXPLAIN "_s + form.tDBG->CommandText);
+        while (q.next())
+            plan << q.value(0).toString();
+        sdm.DB.exec(u"RESET enable_seqscan"_s);
+        QVERIFY2(plan.join(QLatin1Char('\n')).contains(u"ix_rehber_adisoyadi_fold"_s),
+                 qPrintable(plan.join(QLatin1Char('\n'))));
+    }
+    form.close();
 }
 
 void tst_PhoneBook::mailToTheSelectedLastFirst()

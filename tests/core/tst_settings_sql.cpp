@@ -111,6 +111,21 @@ void tst_SettingsSql::stationAndIniAndTnmSettings()
              u"500"_s);
     tnm.load();
     QCOMPARE(tnm.value(u"Max"_s, u"Açılırken Max Kayıt"_s), u"500"_s);
+
+    // Several at once: a stored value kept, an empty one and a missing one take their
+    // defaults, the values in the order asked, the defaults stored beside the file's own.
+    tnm.setValue(u"Max"_s, u"Açılırken Max Kayıt"_s, u"250"_s);
+    tnm.setValue(u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s, QString());
+    tnm.save();
+    QCOMPARE(sdm.ReadTnmSettings(u"TFCARI"_s,
+                                 {{u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s, u"1"_s},
+                                  {u"Max"_s, u"Açılırken Max Kayıt"_s, u"500"_s},
+                                  {u"Yeni"_s, u"Anahtar"_s, u"x"_s}}),
+             (QStringList{u"1"_s, u"250"_s, u"x"_s}));
+    tnm.load();
+    QCOMPARE(tnm.value(u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s), u"1"_s);
+    QCOMPARE(tnm.value(u"Max"_s, u"Açılırken Max Kayıt"_s), u"250"_s);
+    QCOMPARE(tnm.value(u"Yeni"_s, u"Anahtar"_s), u"x"_s);
 }
 
 void tst_SettingsSql::selectDetection_data()

@@ -7,6 +7,7 @@
 #include "TestDb.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
+#include "db/SqliteFunctions.h"
 #include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,8 @@ private slots:
     void literalsKeepQuotesAndLetters();
     void storedLiteralsReadBackAsBound_data();
     void storedLiteralsReadBackAsBound();
+    void foldOfTheEngine_data();
+    void foldOfTheEngine();
 };
 
 void tst_SqlDialect::adaptSql_data()
@@ -203,6 +206,49 @@ void tst_SqlDialect::literalsKeepQuotesAndLetters()
     QCOMPARE(TFSDM::SqlQuoteBacktick(u"O'Neil"_s), u"'O`Neil'"_s);
     QCOMPARE(TFSDM::FloatToSqlText(1234.5), u"1234.5"_s);
     QCOMPARE(sdm.DateSqlLiteral(QDate(2026, 12, 14)), u"'2026-12-14'"_s);
+}
+
+void tst_SqlDialect::foldOfTheEngine_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    const struct
+    {
+        const char *name, *text, *folded;
+    } cases[] = {
+        {"ascii", "Kalem 42 KDV", "kalem 42 kdv"},
+        {"turkish capitals", "İSTANBUL ÇARŞI ĞÖÜ", "istanbul çarşi ğöü"},
+        {"the i letters", "IŞIK ışık İi", "işik işik ii"},
+        {"circumflexes", "ÂLİ Îmam ÛMİT", "âli îmam ûmit"},
+        {"other latin and greek", "Éclair ΣΟΦΙΑ", "éclair σοφια"},
+        {"three bytes", "€ 100 ₺", "€ 100 ₺"},
+        {"beyond the basic plane", "𝐀BC", "𝐀bc"},
+        {"empty", "", ""},
+    };
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (const auto &c : cases)
+            QTest::addRow("%s %s", kind == DbKind::File ? "sqlite" : "postgres", c.name)
+                << kind << QString::fromUtf8(c.text) << QString::fromUtf8(c.folded);
+}
+
+// The engine's fold of a filter's column agrees with the program's own, by which typed
+// patterns are folded.
+void tst_SqlDialect::foldOfTheEngine()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const QString fold = sdm.DB.dialect().foldFunction();
+    QCOMPARE(sdm.DB.scalar(u"SELECT "_s + fold + u"(?)"_s, {text}).toString(), folded);
+    QCOMPARE(foldForSearch(text), folded);
+    QVERIFY(sdm.DB.scalar(u"SELECT "_s + fold + u"(NULL)"_s).isNull());
+    // Bytes that are no UTF-8 are folded as the program reads them.
+    if (kind == DbKind::File)
+        QCOMPARE(sdm.DB.scalar(u"SELECT OMK_FOLD(CAST(X'C3284B' AS TEXT))"_s).toString(),
+                 u"\uFFFD(k"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_SqlDialect)

@@ -2,6 +2,7 @@
 // as the record moves, how a user's entry starts the edit and writes the field, Cancel,
 // nulls, AutoEdit, refused edits, the lookup's list from a dataset and from a SELECT, and
 // scripted replies that find the editors by their field.
+#include <QAction>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include "dbcontrols/TDBRadioGroup.h"
 #include "forms/FormShowing.h"
 #include "text/WorkstationLocale.h"
+#include "ui/StandardIcons.h"
 
 using namespace Qt::StringLiterals;
 
@@ -243,6 +245,7 @@ private slots:
     void lookupFromSql_data() { TestDb::addEngineRows(); }
     void lookupFromSql();
     void scriptedRepliesFindEditorsByField();
+    void standardIconsKeptApart();
 };
 
 void tst_DBControls::initTestCase()
@@ -838,6 +841,25 @@ void tst_DBControls::scriptedRepliesFindEditorsByField()
     QCOMPARE(f.stored(u"TARIH"_s, 1), u"2008-06-05"_s);
     QCOMPARE(f.stored(u"DOVIZ"_s, 1), u"EUR"_s);
     QCOMPARE(f.stored(u"AKTIF"_s, 1), u"0"_s);
+}
+
+// The standard icons are made once per icon: each asked is the style's own, whatever was
+// asked before it; the date editor's drop-down shows the down arrow.
+void tst_DBControls::standardIconsKeptApart()
+{
+    QStyle *style = QApplication::style();
+    const auto image = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+    for (int round = 0; round < 2; ++round)
+        for (QStyle::StandardPixmap which :
+             {QStyle::SP_ArrowBack, QStyle::SP_ArrowForward, QStyle::SP_ArrowDown,
+              QStyle::SP_ArrowUp})
+            QCOMPARE(image(standardIconOf(style, which)), image(style->standardIcon(which)));
+    QVERIFY(image(style->standardIcon(QStyle::SP_ArrowDown)) !=
+            image(style->standardIcon(QStyle::SP_ArrowBack)));
+    TDBDateEdit date;
+    QCOMPARE(date.actions().size(), 1);
+    QCOMPARE(image(date.actions().constFirst()->icon()),
+             image(style->standardIcon(QStyle::SP_ArrowDown)));
 }
 
 QTEST_MAIN(tst_DBControls)

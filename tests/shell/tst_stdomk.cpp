@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "TestDb.h"
+#include "fs/ProgramFolder.h"
+#include "text/IniFile.h"
 #include "db/Schema.h"
 #include "forms/TFStdOMK.h"
 #include "grid/GridView.h"
@@ -93,6 +96,8 @@ private slots:
     void deleteGuards_data();
     void deleteGuards();
     void periodBoxOutlivesTheDetailPage();
+    void detailColumnsOfTheLayoutFile_data() { TestDb::addEngineRows(); }
+    void detailColumnsOfTheLayoutFile();
 };
 
 void tst_StdOMK::initTestCase()
@@ -173,6 +178,66 @@ void tst_StdOMK::periodBoxOutlivesTheDetailPage()
     QVERIFY(!form.findChild<QWidget *>(u"GBD"_s)->isVisible());
     form.UpDown1Click(true);
     QCOMPARE(form.DTPSon->date(), form.DTPBas->date());
+}
+
+// The movements' columns of a first run are the movements' fields, named in the layout file
+// once the detail page has shown; the next window shows only the columns the file names then.
+void tst_StdOMK::detailColumnsOfTheLayoutFile()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    fill(sdm.DB);
+    sdm.PeriodStart = QDate(2026, 1, 1);
+    sdm.PeriodEnd = QDate(2026, 1, 31);
+    const auto shownColumns = [](GridView *grid) {
+        QStringList shown;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->isColumnVisible(c))
+                shown << grid->fieldName(c).toUpper() + u"="_s + grid->fieldCaption(c);
+        return shown;
+    };
+    QStringList fields;
+    {
+        QSqlQuery q = sdm.DB.exec(u"SELECT * FROM CARIISLEM WHERE 1=0"_s);
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << q.record().fieldName(i).toUpper();
+    }
+    QStringList firstShown;
+    {
+        TFOmkKart form(u"FKARTDET"_s);
+        form.show();
+        form.tDBG->MoveTo(0);
+        form.BtnDetayClick();
+        QCOMPARE(form.CurrentPage(), 2);
+        QCOMPARE(form.tHareket->RecordCount(), 4);
+        firstShown = shownColumns(form.DBD);
+    }
+    QStringList names;
+    for (const QString &column : std::as_const(firstShown))
+        names << column.section(QLatin1Char('='), 0, 0);
+    QCOMPARE(names, fields);
+    // Each named by its field at the first layout's width, for the user to edit.
+    IniFile ini(ProgramFolder::resolve(u"Tnm\\FKARTDET.tnm"_s));
+    QVERIFY(ini.load());
+    QStringList named;
+    for (const QString &key : ini.keys(u"Detay Alanlar"_s))
+        named << key.toUpper() + u"="_s + ini.value(u"Detay Alanlar"_s, key);
+    QStringList seeded;
+    for (const QString &f : std::as_const(fields))
+        seeded << f + u"="_s + f + u",64"_s;
+    QCOMPARE(named, seeded);
+
+    for (const QString &key : ini.keys(u"Detay Alanlar"_s))
+        ini.removeKey(u"Detay Alanlar"_s, key);
+    ini.setValue(u"Detay Alanlar"_s, u"TARIH"_s, u"Tarih,90"_s);
+    ini.setValue(u"Detay Alanlar"_s, u"BORC"_s, u"Borç,80"_s);
+    QVERIFY(ini.save());
+    TFOmkKart again(u"FKARTDET"_s);
+    again.show();
+    again.tDBG->MoveTo(0);
+    again.BtnDetayClick();
+    QCOMPARE(shownColumns(again.DBD), (QStringList{u"TARIH=Tarih"_s, u"BORC=Borç"_s}));
 }
 
 void tst_StdOMK::balances_data()
