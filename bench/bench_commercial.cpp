@@ -251,6 +251,19 @@ void run(DbKind kind)
                 groups, bareGroups);
     BenchTiming::reportRatio(kind, u"GROUP BY STOKID, DEPOID: STOKISL / FATISL"_s,
                              BenchTiming::ratio(grouped, groupedBare));
+    // FATISL alone counts every line; the view leaves out the cancelled invoices and the
+    // lines taken over from a waybill (counted with the waybill): the same lines bare.
+    int sameGroups = 0;
+    const double groupedSame = median([&] {
+        sameGroups = count(u"SELECT L.STOKID, H.DEPOID, SUM(H.TUR * L.ADET) FROM FATISL L INNER "
+                           "JOIN FATURA H ON H.FATID = L.FATID WHERE H.FIPTAL = 0 AND "
+                           "(L.IRSCOUNTERILK IS NULL OR L.IRSCOUNTERILK <= 0) GROUP BY L.STOKID, "
+                           "H.DEPOID"_s);
+    });
+    std::printf("%s: the same lines under the view's conditions %.1f ms, ratio %.2f (%d groups)\n",
+                name, groupedSame, grouped / groupedSame, sameGroups);
+    BenchTiming::reportRatio(kind, u"GROUP BY STOKID, DEPOID: STOKISL / the same lines bare"_s,
+                             BenchTiming::ratio(grouped, groupedSame));
     std::fflush(stdout);
 }
 
