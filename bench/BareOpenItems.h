@@ -36,6 +36,24 @@ inline qint64 matching(TFSDM &sdm, const QString &prefix)
     return t.elapsed();
 }
 
+// The voucher's date written as the due date of the prefix's payment lines (credit for
+// receivables, debit for payables) that have none, as the matching does before its read;
+// the least statement for it.
+inline qint64 dueDates(TFSDM &sdm, const QString &prefix)
+{
+    using namespace Qt::StringLiterals;
+    const QString side = prefix == "320"_L1 ? u"BORC"_s : u"ALACAK"_s;
+    QElapsedTimer t;
+    t.start();
+    DbTransaction tx(sdm.DB);
+    sdm.DB.exec(u"UPDATE HESAPISL SET VADE = F.TARIH FROM FIS F, HESAP H WHERE "
+                "F.[COUNTER] = HESAPISL.FISCOUNTER AND H.HESAPID = HESAPISL.HESAPID AND "
+                "H.KODU LIKE '%1%' AND HESAPISL.VADE IS NULL AND HESAPISL.%2 > 0"_s.arg(prefix,
+                                                                                      side));
+    tx.commit();
+    return t.elapsed();
+}
+
 // SELECT HESAPID, SUM(BORC), SUM(ALACAK) FROM HESAPISL GROUP BY HESAPID, read to its end.
 inline qint64 sums(TFSDM &sdm, int *rows = nullptr)
 {

@@ -204,6 +204,30 @@ void run(DbKind kind)
                 cardHelper / cardBare, card / cardBare, helperStock, viewStock, bareStock);
     BenchTiming::reportRatio(kind, u"stock of 10 cards, sources / bare"_s,
                              BenchTiming::ratio(cardHelper, cardBare));
+    // The bare sum reads the invoice lines only; a card's stock must read every source of
+    // the view (the invoice lines, the waybill lines, both sides of the warehouse slips'
+    // lines and of their work lines), each through the card's index: the same work bare.
+    double sameStock = 0;
+    const double cardSame = tenCards(sameStock, [](int s) {
+        QString sql = u"SELECT (SELECT COALESCE(SUM(H.TUR * L.ADET), 0) FROM FATISL L INNER JOIN "
+                      "FATURA H ON H.FATID = L.FATID WHERE L.STOKID = %1 AND H.DEPOID = 2 AND "
+                      "H.FIPTAL = 0 AND (L.IRSCOUNTERILK IS NULL OR L.IRSCOUNTERILK <= 0)) + "
+                      "(SELECT COALESCE(SUM(CASE WHEN H.TUR = 'SATIS' THEN -L.ADET ELSE L.ADET "
+                      "END), 0) FROM IRSDETAY L INNER JOIN IRSALIYE H ON H.IRSCOUNTER = "
+                      "L.IRSCOUNTER WHERE L.STOKID = %1 AND H.DEPOID = 2)"_s;
+        for (const char *lines : {"DEPOFISISL", "DEPOFISISL2"})
+            sql += u" + (SELECT COALESCE(SUM(L.MIKTAR), 0) FROM %2 L INNER JOIN DEPOFIS H ON "
+                   "H.DEPOFISID = L.DEPOFISID WHERE L.STOKID = %1 AND H.GDEPOID = 2) - (SELECT "
+                   "COALESCE(SUM(L.MIKTAR), 0) FROM %2 L INNER JOIN DEPOFIS H ON H.DEPOFISID = "
+                   "L.DEPOFISID WHERE L.STOKID = %1 AND H.CDEPOID = 2)"_s.arg(u"%1"_s,
+                                                                             QLatin1String(lines));
+        return sql.arg(s);
+    });
+    std::printf("%s: stock of 10 cards from the same sources, bare: %.2f ms; sources/same "
+                "sources %.2f (%.0f = %.0f)\n",
+                name, cardSame, cardHelper / cardSame, sameStock, helperStock);
+    BenchTiming::reportRatio(kind, u"stock of 10 cards, sources / same sources bare"_s,
+                             BenchTiming::ratio(cardHelper, cardSame));
 
     int groups = 0, bareGroups = 0;
     const auto count = [&db](const QString &sql) {
@@ -227,6 +251,19 @@ void run(DbKind kind)
                 groups, bareGroups);
     BenchTiming::reportRatio(kind, u"GROUP BY STOKID, DEPOID: STOKISL / FATISL"_s,
                              BenchTiming::ratio(grouped, groupedBare));
+    // FATISL alone counts every line; the view leaves out the cancelled invoices and the
+    // lines taken over from a waybill (counted with the waybill): the same lines bare.
+    int sameGroups = 0;
+    const double groupedSame = median([&] {
+        sameGroups = count(u"SELECT L.STOKID, H.DEPOID, SUM(H.TUR * L.ADET) FROM FATISL L INNER "
+                           "JOIN FATURA H ON H.FATID = L.FATID WHERE H.FIPTAL = 0 AND "
+                           "(L.IRSCOUNTERILK IS NULL OR L.IRSCOUNTERILK <= 0) GROUP BY L.STOKID, "
+                           "H.DEPOID"_s);
+    });
+    std::printf("%s: the same lines under the view's conditions %.1f ms, ratio %.2f (%d groups)\n",
+                name, groupedSame, grouped / groupedSame, sameGroups);
+    BenchTiming::reportRatio(kind, u"GROUP BY STOKID, DEPOID: STOKISL / the same lines bare"_s,
+                             BenchTiming::ratio(grouped, groupedSame));
     std::fflush(stdout);
 }
 

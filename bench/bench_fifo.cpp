@@ -75,6 +75,12 @@ void run(DbKind kind)
     const double paid = sdm.DB.scalar(u"SELECT SUM(ALACAK) FROM HESAPISL"_s).toDouble();
     // Last, as it writes every line's closed amount.
     const qint64 bareMatch = BareOpenItems::matching(sdm, u"120"_s);
+    // The closing first gives the payments without a due date their voucher's date: the same
+    // work bare is that write, then the ordered read and write (the due dates taken away
+    // again beforehand, untimed).
+    sdm.DB.exec(u"UPDATE HESAPISL SET VADE = NULL WHERE ALACAK > 0"_s);
+    const qint64 bareDue = BareOpenItems::dueDates(sdm, u"120"_s);
+    const qint64 bareSame = bareDue + BareOpenItems::matching(sdm, u"120"_s);
     const double b = std::max<qint64>(bare, 1), m = std::max<qint64>(bareMatch, 1);
     std::printf("%s: FIFO closing of one account with 1,000,000 lines: %lld ms (%.1fx the bare "
                 "sums by account of %lld ms, %.1fx the bare ordered read and write of %lld ms), "
@@ -83,7 +89,13 @@ void run(DbKind kind)
                 kind == DbKind::File ? "sqlite" : "postgres", (long long)closing, closing / b,
                 (long long)bare, closing / m, (long long)bareMatch, (long long)again, again / b,
                 again / m, (long long)built, closed, paid);
+    std::printf("%s: the same work bare (due dates %lld ms, then the ordered read and write): "
+                "%lld ms, %.2fx\n",
+                kind == DbKind::File ? "sqlite" : "postgres", (long long)bareDue,
+                (long long)bareSame, closing / std::max<double>(bareSame, 1));
     BenchTiming::reportRatio(kind, u"FIFO closing / bare ordered read and write"_s, closing / m);
+    BenchTiming::reportRatio(kind, u"FIFO closing / bare due dates, ordered read and write"_s,
+                             closing / std::max<double>(bareSame, 1));
     std::fflush(stdout);
 }
 

@@ -19,6 +19,9 @@ const QString kCopyLineColumns =
     u"ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,MBORC,MALACAK,OZELKOD,KAPANAN,KUR,YEVNO,TLBORC,"
     "TLALACAK,KAYITID"_s;
 constexpr int kCopyLineValues = 14;
+// The amounts among them: a line stores none of them as 0, as the voucher lines' view does.
+const QStringList kCopyLineAmounts{u"BORC"_s,  u"ALACAK"_s, u"DBORC"_s,  u"DALACAK"_s,
+                                   u"MBORC"_s, u"MALACAK"_s, u"TLBORC"_s, u"TLALACAK"_s};
 
 // Vouchers are read and checked in parts of this many, each part in a few statements.
 constexpr int kCopyPart = 500;
@@ -163,12 +166,23 @@ void VoucherCopy::copyOne(VoucherWriter &writer, const CopiedVoucher &v, const P
     const auto head = p.heads.constFind(v.counter);
     if (head == p.heads.constEnd())
         throw DbError(u"Fiş kaynak şirkette bulunamadı."_s);
+    // The lines go straight into the table with the amounts they bring, so that the writer
+    // totals the head from them instead of summing the lines again.
+    static const QStringList columns = QStringList{u"FISCOUNTER"_s, u"HESAPID"_s} +
+                                       kCopyLineColumns.split(QLatin1Char(',')) +
+                                       QStringList{u"VADE"_s};
+    static const QList<bool> amount = [] {
+        QList<bool> a;
+        for (const QString &c : columns)
+            a << kCopyLineAmounts.contains(c);
+        return a;
+    }();
     QVariantList lines;
     const QList<QVariantList> sourceLines = p.lines.value(v.counter);
     for (const QVariantList &l : sourceLines) {
         lines << v.counter << targetAccount(l.at(1).toLongLong());
         for (int c = 2; c < kCopyLineValues + 2; ++c)
-            lines << l.at(c);
+            lines << (amount.at(c) && l.at(c).isNull() ? QVariant(0) : l.at(c));
         // A due date of zero (or none) is stored as none.
         const QVariant due = l.at(kCopyLineValues + 2);
         const QDate day = due.toDate();
@@ -197,11 +211,6 @@ void VoucherCopy::copyOne(VoucherWriter &writer, const CopiedVoucher &v, const P
         say(v.number + u" Nolu Fiş Satirlari Aktarılıyor."_s);
         if (sourceLines.isEmpty())
             return;
-        const QString row = u"(?,?"_s + QString(u",?"_s).repeated(kCopyLineValues + 1) + u")"_s;
-        QStringList rows;
-        for (qsizetype r = 0; r < sourceLines.size(); ++r)
-            rows << row;
-        writer.AddLines(u"FISCOUNTER,HESAPID,"_s + kCopyLineColumns + u",VADE"_s,
-                        u"VALUES "_s + rows.join(QLatin1Char(',')), lines);
+        writer.AddRows(columns, lines);
     });
 }

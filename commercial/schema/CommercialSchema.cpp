@@ -688,17 +688,23 @@ QString headRatesOf(const QString &alias)
     return cols.join(u", "_s);
 }
 
-QString noHeadRates()
+QString noHeadRates(const QString &zero)
 {
     QStringList cols;
     for (const QString &r :
          {u"INDORAN1"_s, u"INDORAN2"_s, u"INDORAN3"_s, u"EKORAN1"_s, u"EKORAN2"_s, u"EKORAN3"_s})
-        cols << u"0 AS "_s + r;
+        cols << zero + u" AS "_s + r;
     return cols.join(u", "_s);
 }
 
+// `zero` stands for a rate or discount a branch does not have, `flag` for the invoice's
+// waybill flag: on the server both are of the view's own column types, so that every branch
+// gives the view's types and the server reads the view as an append of its branches, each
+// reading only the columns asked for (a cast left to the union makes it build every column
+// of every row first).
 QVector<StockBranch> stokIslBranches(const QString &noText, const QString &noId,
-                                     const QString &noDate)
+                                     const QString &noDate, const QString &zero = u"0"_s,
+                                     const QString &flag = u"H.IRSALIYE"_s)
 {
     const QString net = u"L.BFIYAT * (100 - L.SATIRIND) / 100 * (100 - L.SATIRIND2) / 100"_s;
     QVector<StockBranch> parts;
@@ -723,7 +729,7 @@ QVector<StockBranch> stokIslBranches(const QString &noText, const QString &noId,
                   u"H.UNVANI"_s,
                   u"H.SKODU"_s,
                   u"H.FATGRUP"_s,
-                  u"H.IRSALIYE"_s,
+                  flag,
                   u"FATISL L INNER JOIN FATURA H ON H.FATID = L.FATID"_s,
                   QString(),
                   u"H.FIPTAL = 0 AND (L.IRSCOUNTERILK IS NULL OR L.IRSCOUNTERILK <= 0)"_s};
@@ -768,9 +774,9 @@ QVector<StockBranch> stokIslBranches(const QString &noText, const QString &noId,
                           in ? u"H.CDEPOID"_s : u"H.GDEPOID"_s,
                           in ? u"L.MIKTAR"_s : u"-L.MIKTAR"_s,
                           u"L.BFIYAT"_s,
-                          u"0"_s,
-                          u"0"_s,
-                          noHeadRates(),
+                          zero,
+                          zero,
+                          noHeadRates(zero),
                           u"L.BFIYAT"_s,
                           noDate,
                           noId,
@@ -787,10 +793,11 @@ QVector<StockBranch> stokIslBranches(const QString &noText, const QString &noId,
     return parts;
 }
 
-QString stokIslSql(const QString &noText, const QString &noId, const QString &noDate)
+QString stokIslSql(const QString &noText, const QString &noId, const QString &noDate,
+                   const QString &zero = u"0"_s, const QString &flag = u"H.IRSALIYE"_s)
 {
     QStringList parts;
-    for (const StockBranch &b : stokIslBranches(noText, noId, noDate))
+    for (const StockBranch &b : stokIslBranches(noText, noId, noDate, zero, flag))
         parts << b.sql(noText);
     return parts.join(u" UNION ALL "_s);
 }
@@ -801,7 +808,8 @@ ViewDef stokIsl()
     v.name = u"STOKISL"_s;
     v.fileSql = stokIslSql(u"NULL"_s, u"NULL"_s, u"NULL"_s);
     v.serverSql = stokIslSql(u"CAST(NULL AS VARCHAR(50))"_s, u"CAST(NULL AS INTEGER)"_s,
-                             u"CAST(NULL AS DATE)"_s);
+                             u"CAST(NULL AS DATE)"_s, u"CAST(0 AS DOUBLE PRECISION)"_s,
+                             u"CAST(H.IRSALIYE AS INTEGER)"_s);
     return v;
 }
 

@@ -216,6 +216,9 @@ void VoucherWriter::total(const Head &h)
     // The head carries what its lines sum to; a side without lira carries no currency, as
     // the voucher window's save sums them.
     // Lines that did not come through the writer are summed by the database.
+    // Either update goes as text, planned each time: kept prepared, the server keeps the plan
+    // it made while the company's vouchers were few (a scan of every row), and a run that
+    // writes many vouchers into a new company slows with each one.
     if (h.known && h.lines > 0) {
         QString sql = u"UPDATE FIS SET BORC = ?, ALACAK = ?"_s;
         QVariantList values{h.debit / 100.0, h.credit / 100.0};
@@ -224,7 +227,7 @@ void VoucherWriter::total(const Head &h)
             values << (h.debit ? h.currencyDebit : 0) / 100.0
                    << (h.credit ? h.currencyCredit : 0) / 100.0;
         }
-        Exec(sql + u" WHERE [COUNTER] = ?"_s, values << h.counter, Way::AlongPrepared);
+        Exec(sql + u" WHERE [COUNTER] = ?"_s, values << h.counter, Way::Along);
         return;
     }
     // Marks for the counter, so that the text is the same for every voucher.
@@ -245,7 +248,7 @@ void VoucherWriter::total(const Head &h)
         sql += u" END"_s;
     }
     values << h.counter;
-    Exec(sql + u" WHERE [COUNTER] = ?"_s, values, Way::AlongPrepared);
+    Exec(sql + u" WHERE [COUNTER] = ?"_s, values, Way::Along);
 }
 
 void VoucherWriter::Forget()

@@ -396,6 +396,14 @@ void tst_CommercialViews::plansUseIndexes()
             for (const char *scan : {"SCAN I\n", "SCAN L\n", "SCAN F\n", "SCAN B\n"})
                 QVERIFY2(!(text + u"\n"_s).contains(QLatin1String(scan)), qPrintable(text));
     }
+    // The quantities of every card and warehouse need no card's name: the server reads the
+    // view as an append of its branches and leaves the stock cards out, which it can only
+    // while every branch gives the view's column types (else it builds every column first).
+    if (server) {
+        const QString grouped =
+            plan(u"SELECT STOKID, DEPOID, SUM(GCADET) FROM STOKISL GROUP BY STOKID, DEPOID"_s);
+        QVERIFY2(!grouped.contains(" on stok "_L1, Qt::CaseInsensitive), qPrintable(grouped));
+    }
 }
 
 QTEST_MAIN(tst_CommercialViews)

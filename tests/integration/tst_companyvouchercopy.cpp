@@ -108,13 +108,15 @@ struct Companies
                 {id, code, u"HESAP "_s + code});
     }
 
+    // A line's side without an amount is stored as none, as older data has it.
     void write(const SourceVoucher &v)
     {
         double debit = 0, credit = 0;
+        const auto amount = [](double a) { return a == 0 ? QVariant() : QVariant(a); };
         for (const CopyLine &l : v.lines) {
             source.exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK,VADE) "
                         "SELECT ?,HESAPID,'SATIR',?,?,? FROM HESAP WHERE KODU = ?"_s,
-                        {v.counter, l.debit, l.credit,
+                        {v.counter, amount(l.debit), amount(l.credit),
                          l.due.typeId() == QMetaType::QString
                              ? l.due
                              : source.toStored(l.due, ColumnType::Date),
@@ -250,6 +252,8 @@ void tst_CompanyVoucherCopy::listsAndCopies()
     QCOMPARE(c.copied(11), expected(kSource[0]));
     QCOMPARE(c.copied(14), expected(kSource[3]));
     QCOMPARE(c.count(u"FIS"_s), 2);
+    // A side the source stored as none is 0 in the copy, as the voucher lines' view stores it.
+    QCOMPARE(c.count(u"HESAPISL WHERE BORC IS NULL OR ALACAK IS NULL"_s), 0);
     QVERIFY(form.PDurum->isHidden());
 
     // Copied again: refused before anything is written; replaced when asked.
