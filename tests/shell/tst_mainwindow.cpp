@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QStatusBar>
 
@@ -37,6 +38,8 @@ private slots:
     void cancelledLoginEndsAfterTheStart();
     void menuVariants_data();
     void menuVariants();
+    void toolBarGlyphsAreTheStyles_data();
+    void toolBarGlyphsAreTheStyles();
     void sharedKeysGoToTheFirstVisibleItem_data();
     void sharedKeysGoToTheFirstVisibleItem();
     void keysFireOnlyForVisibleMenus();
@@ -222,6 +225,77 @@ void tst_MainWindow::menuVariants()
     QCOMPARE(integration, integrationItems);
     QCOMPARE(c.w->Item(u"RaporlarMnu"_s)->isVisible(), value == "0"_L1);
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
+}
+
+void tst_MainWindow::toolBarGlyphsAreTheStyles_data()
+{
+    QTest::addColumn<QString>("variant"); // "Sistem"/"Sadece muhasebe modulu deverede"
+    QTest::addColumn<qreal>("ratio");
+    for (const char *variant : {"0", "1"}) {
+        for (const qreal ratio : {1.0, 2.0})
+            QTest::addRow("variant %s, pixel ratio %g", variant, ratio)
+                << QString::fromLatin1(variant) << ratio;
+    }
+}
+
+// Each tool button shows the style's glyph of its own: the same pixels in every mode at the
+// bar's size and on a screen of twice the pixel density, painted as the style's icon would be,
+// in a window made again too (its pixmaps kept from the first) and in either menu variant
+// (hidden buttons and, with windows not registered, disabled ones).
+void tst_MainWindow::toolBarGlyphsAreTheStyles()
+{
+    QFETCH(QString, variant);
+    QFETCH(qreal, ratio);
+    using SP = QStyle::StandardPixmap;
+    const QList<QPair<QString, SP>> glyphs{
+        {u"SbGunlukKurlar"_s, SP::SP_BrowserReload},
+        {u"SbCariIslem"_s, SP::SP_FileDialogNewFolder},
+        {u"SbCari"_s, SP::SP_DirHomeIcon},
+        {u"SbStok"_s, SP::SP_DriveHDIcon},
+        {u"SbKasa"_s, SP::SP_DialogSaveButton},
+        {u"SbBanka"_s, SP::SP_DriveNetIcon},
+        {u"SbCeksenet"_s, SP::SP_FileDialogContentsView},
+        {u"SbIrsaliye"_s, SP::SP_FileDialogListView},
+        {u"SbFatura"_s, SP::SP_FileIcon},
+        {u"SbHesapPlani"_s, SP::SP_FileDialogDetailedView},
+        {u"SbFisListesi"_s, SP::SP_FileDialogInfoView},
+        {u"SbYeniFis"_s, SP::SP_FileDialogStart},
+        {u"SbmuhCeksenet"_s, SP::SP_FileDialogContentsView},
+        {u"SbMizan"_s, SP::SP_FileDialogToParent},
+        {u"SbDepoFisleri"_s, SP::SP_DirOpenIcon},
+        {u"SbPlanlama"_s, SP::SP_MessageBoxInformation},
+        {u"SbMesaj"_s, SP::SP_MessageBoxQuestion}};
+    QStyle *style = QApplication::style();
+    for (int window = 0; window < 2; ++window) {
+        MainCompany c;
+        c.setting(u"Sistem"_s, u"Sadece muhasebe modulu deverede"_s, variant);
+        QVERIFY(c.start());
+        QToolBar *bar = c.w->ToolBar1;
+        const QList<QAction *> buttons = bar->actions();
+        QCOMPARE(buttons.size(), glyphs.size());
+        int disabled = 0;
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            QAction *a = buttons.at(i);
+            QCOMPARE(a->objectName(), glyphs.at(i).first);
+            disabled += a->isEnabled() ? 0 : 1;
+            const QIcon want = style->standardIcon(glyphs.at(i).second);
+            for (const QIcon::Mode mode :
+                 {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+                const QPixmap got = a->icon().pixmap(bar->iconSize(), ratio, mode);
+                const QPixmap expected = want.pixmap(bar->iconSize(), ratio, mode);
+                QCOMPARE(got.size(), expected.size());
+                QCOMPARE(got.devicePixelRatio(), expected.devicePixelRatio());
+                QVERIFY2(got.toImage() == expected.toImage(),
+                         qPrintable(a->objectName() + u" in mode "_s + QString::number(mode)));
+            }
+        }
+        QVERIFY(disabled > 0);
+        const QImage painted = bar->grab().toImage();
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            buttons.at(i)->setIcon(style->standardIcon(glyphs.at(i).second));
+        QCOMPARE(painted, bar->grab().toImage());
+        QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
+    }
 }
 
 void tst_MainWindow::sharedKeysGoToTheFirstVisibleItem_data()
