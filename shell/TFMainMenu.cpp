@@ -262,9 +262,15 @@ private:
         return qHashMulti(seed, k.style, int(k.glyph), k.size.width(), k.size.height(),
                           int(k.mode), int(k.state));
     }
+    // Emptied while the application is still there: pixmaps outlive it badly.
     static QHash<Key, QPixmap> &pixmaps()
     {
         static QHash<Key, QPixmap> kept;
+        static const bool emptiedAtEnd = [] {
+            qAddPostRoutine([] { kept.clear(); });
+            return true;
+        }();
+        Q_UNUSED(emptiedAtEnd)
         return kept;
     }
 
