@@ -173,6 +173,7 @@ void tst_MainWindow::cancelledLoginEndsAfterTheStart()
 
 void tst_MainWindow::menuVariants_data()
 {
+    TestDb::addEngineColumn();
     QTest::addColumn<QString>("value"); // "Sistem"/"Sadece muhasebe modulu deverede"
     QTest::addColumn<QStringList>("menus");
     QTest::addColumn<QStringList>("buttons");
@@ -191,19 +192,24 @@ void tst_MainWindow::menuVariants_data()
     const QStringList ledgerButtons{u"SbGunlukKurlar"_s, u"SbHesapPlani"_s,  u"SbFisListesi"_s,
                                     u"SbYeniFis"_s,      u"SbmuhCeksenet"_s, u"SbMizan"_s,
                                     u"SbPlanlama"_s,     u"SbMesaj"_s};
-    QTest::newRow("0: full program") << u"0"_s << fullMenus << fullButtons << 13;
-    for (const char *value : {"1", "2", "", "hayır"})
-        QTest::newRow(QByteArray("accounting only: '") + value + "'")
-            << QString::fromUtf8(value) << ledgerMenus << ledgerButtons << 8;
+    for (const DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray engine = TestDb::engineName(kind).toUtf8();
+        QTest::addRow("0: full program, %s", engine.constData())
+            << kind << u"0"_s << fullMenus << fullButtons << 13;
+        for (const char *value : {"1", "2", "", "hayır"})
+            QTest::addRow("accounting only: '%s', %s", value, engine.constData())
+                << kind << QString::fromUtf8(value) << ledgerMenus << ledgerButtons << 8;
+    }
 }
 
 void tst_MainWindow::menuVariants()
 {
+    QFETCH(DbKind, kind);
     QFETCH(QString, value);
     QFETCH(QStringList, menus);
     QFETCH(QStringList, buttons);
     QFETCH(int, integrationItems);
-    MainCompany c;
+    MainCompany c(kind);
     c.setting(u"Sistem"_s, u"Sadece muhasebe modulu deverede"_s, value);
     QVERIFY(c.start());
     QStringList shownMenus, shownButtons;
@@ -224,6 +230,16 @@ void tst_MainWindow::menuVariants()
         integration += a->isVisible() ? 1 : 0;
     QCOMPARE(integration, integrationItems);
     QCOMPARE(c.w->Item(u"RaporlarMnu"_s)->isVisible(), value == "0"_L1);
+    // The keys go to the items of the menus shown; those of a hidden menu hold none.
+    int keysShown = 0, keysHidden = 0;
+    for (QAction *top : c.w->MM->actions()) {
+        for (QAction *a : top->menu()->actions()) {
+            if (!a->shortcut().isEmpty())
+                ++(top->isVisible() ? keysShown : keysHidden);
+        }
+    }
+    QVERIFY(keysShown > 0);
+    QCOMPARE(keysHidden, 0);
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
 }
 
