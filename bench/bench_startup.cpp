@@ -10,7 +10,8 @@
 // in one statement, a main window with the same menus, the same tool bar (captions and icons)
 // and a status bar of two panels, shown, with the login over it (its menu bar hidden meanwhile)
 // and its user's row read, the default rows looked for in one statement and the greeting's two
-// counts.
+// counts; it is run a second time with the tool bar's glyphs read once in the process at the
+// size the bar shows, as the main window reads its own.
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
@@ -23,6 +24,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QIcon>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -202,8 +205,20 @@ QVariant firstValue(QSqlDatabase &db, const QString &sql)
     return q.next() ? q.value(0) : QVariant();
 }
 
-// The bare start doing the start's work (see the top of this file).
-Times bareWorkOnce(const QSqlDatabase &like, DbKind kind)
+// A glyph of the tool bar at the bar's size, read from the style once in the process.
+QIcon keptGlyph(const QToolBar &bar, QStyle::StandardPixmap glyph)
+{
+    static QHash<int, QIcon> kept;
+    auto found = kept.constFind(int(glyph));
+    if (found == kept.constEnd())
+        found = kept.insert(int(glyph), QIcon(bar.style()->standardIcon(glyph).pixmap(
+                                            bar.iconSize(), bar.devicePixelRatio())));
+    return *found;
+}
+
+// The bare start doing the start's work (see the top of this file); with `keptIcons` the tool
+// bar's glyphs are read once in the process at the size the bar shows, not at every start.
+Times bareWorkOnce(const QSqlDatabase &like, DbKind kind, bool keptIcons = false)
 {
     Times t;
     Lap lap;
@@ -236,11 +251,12 @@ Times bareWorkOnce(const QSqlDatabase &like, DbKind kind)
             auto *bar = new QToolBar(&main);
             bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             main.addToolBar(bar);
-            for (qsizetype i = 0; i < g_buttons.size(); ++i)
-                bar->addAction(
-                       main.style()->standardIcon(kToolBarGlyphs[i % std::size(kToolBarGlyphs)]),
-                       g_buttons.at(i).first)
+            for (qsizetype i = 0; i < g_buttons.size(); ++i) {
+                const QStyle::StandardPixmap glyph = kToolBarGlyphs[i % std::size(kToolBarGlyphs)];
+                bar->addAction(keptIcons ? keptGlyph(*bar, glyph) : main.style()->standardIcon(glyph),
+                               g_buttons.at(i).first)
                     ->setVisible(g_buttons.at(i).second);
+            }
             auto *central = new QWidget(&main);
             auto *lines = new QVBoxLayout(central);
             for (int i = 0; i < 3; ++i)
@@ -317,7 +333,7 @@ void run(DbKind kind, bool filled)
     }
     QList<qint64> core, schema, window, total;
     QList<qint64> bareCore, bareSchema, bareWindow, bareTotal;
-    QList<qint64> workCore, workSchema, workWindow, workTotal;
+    QList<qint64> workCore, workSchema, workWindow, workTotal, keptWindow;
     QSqlDatabase like;
     for (int i = 0; i < kRuns; ++i) {
         const Times t = startOnce(co, i == 0 ? &like : nullptr);
@@ -335,6 +351,7 @@ void run(DbKind kind, bool filled)
         workSchema << w.schema;
         workWindow << w.window;
         workTotal << w.total();
+        keptWindow << bareWorkOnce(like, kind, true).window;
     }
     like = QSqlDatabase();
     QSqlDatabase::removeDatabase(u"bare_like"_s);
@@ -353,6 +370,8 @@ void run(DbKind kind, bool filled)
         "ms\n",
         qPrintable(TestDb::engineName(kind)), "", median(workCore) / 1e6, median(workSchema) / 1e6,
         median(workWindow) / 1e6, median(workTotal) / 1e6);
+    std::printf("%-10s %-32s same work, icons kept at one size: main window %5.1f ms\n",
+                qPrintable(TestDb::engineName(kind)), "", median(keptWindow) / 1e6);
     const QString company = filled ? u"100,000 vouchers"_s : u"new company"_s;
     using BenchTiming::ratio;
     BenchTiming::reportRatio(kind, company + u": start / bare connection, version read, window"_s,
@@ -364,6 +383,9 @@ void run(DbKind kind, bool filled)
     BenchTiming::reportRatio(
         kind, company + u": main window / bare window with login, tool bar, same reads"_s,
         ratio(double(median(window)), double(median(workWindow))));
+    BenchTiming::reportRatio(
+        kind, company + u": main window / bare window as above, its icons kept at one size"_s,
+        ratio(double(median(window)), double(median(keptWindow))));
     std::fflush(stdout);
 }
 

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QPainter>
@@ -281,6 +282,11 @@ void TFMain::FormShow()
     if (m_started)
         return;
     m_started = true;
+    // The steps below change what the menu shows several times over; nothing sees it between
+    // them but a window of the start shown over the main window, so the menu is refreshed
+    // before such a window and at the end, not at every step.
+    holdRefresh(true);
+    const auto release = qScopeGuard([this] { holdRefresh(false); });
     TFSDM &sdm = *FSDM;
     // The settings the steps below read, in one statement.
     sdm.ReadSettingsTogether({{u"Fatura"_s, {u"Faturada Ayni Stoklari Birlestir"_s}},
@@ -299,7 +305,9 @@ void TFMain::FormShow()
     guarded([] { ReadMainModeSettings(); });
     // A direct-sales till works in the sales screen; when it closes, the program ends.
     if (DirectSalesStation && FormRegistry::instance().contains(u"TFBYPOS"_s)) {
+        holdRefresh(false);
         guarded([&] { sdm.OpenForm(u"TFBYPOS"_s, 0, true); });
+        holdRefresh(true);
         Forms::ProgramEnding = true;
     }
     // The accounting-only or the full menu.
@@ -308,8 +316,10 @@ void TFMain::FormShow()
     guarded([] { settingOf(u"Fatura", u"Faturada Ayni Stoklari Birlestir"); });
     // The login. Nobody is logged in during it: no menu.
     AttachMenu(false);
+    holdRefresh(false);
     if (FormRegistry::instance().contains(u"TFLogin"_s))
         guarded([&] { sdm.ShowModalForm(u"TFLogin"_s, 0); });
+    holdRefresh(true);
     // The integration module and the revenue mapping tables.
     guarded([] { MainHooks::run(MainRoutine::CreateIntegrationModule); });
     guarded([] { MainHooks::run(MainRoutine::CreateRevenueMappingTables); });
@@ -324,10 +334,13 @@ void TFMain::FormShow()
                        settingIsOne(u"Entegrasyon", u"Askeri Entegrasyon Aktif"));
     });
     // The automatic report at opening.
-    guarded([] {
-        if (settingIsOne(u"Acılıs", u"Otomatik Raporla") && MainHooks::RunQueryReport)
+    guarded([this] {
+        if (settingIsOne(u"Acılıs", u"Otomatik Raporla") && MainHooks::RunQueryReport) {
+            holdRefresh(false);
             MainHooks::RunQueryReport(u"DGEY.RPR"_s);
+        }
     });
+    holdRefresh(true);
     // The main menu's picture: the one the settings name, or the sports club's.
     guarded([this] {
         const QString picture = settingOf(u"Resim", u"Ana Menü Resim Dosyası", QString());
@@ -357,11 +370,12 @@ void TFMain::FormShow()
     guarded([] { MainHooks::run(MainRoutine::ApplySchemaPatches); });
     // The greeting with today's payments and the unread messages.
     guarded([this] { greet(); });
+    holdRefresh(false);
     // This branch works in the quotation list only; the list ends the program.
-    if (sdm.UserBranchCode == "NORLA"_L1)
+    if (sdm.UserBranchCode == "NORLA"_L1) {
         RunItem(u"TeklifListesi1"_s);
-
-    RefreshMenu();
+        RefreshMenu();
+    }
     m_startFinished = true;
     if (Forms::ProgramEnding)
         endProgram();

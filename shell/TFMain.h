@@ -138,6 +138,8 @@ private:
     bool effectivelyVisible(const Entry &entry) const;
     void applyMenuVariant();
     void setItemVisible(const QString &name, bool visible);
+    // While held, RefreshMenu() only notes that it was asked for; the release does it once.
+    void holdRefresh(bool hold);
     void reLogin(bool freePersonnel);
     void greet();
     void countMessages();
@@ -152,6 +154,8 @@ private:
     QVBoxLayout *m_central = nullptr;
     QString m_activeTab;
     bool m_started = false;
+    bool m_refreshHeld = false;
+    bool m_refreshPending = false;
     bool m_startFinished = false;
     bool m_closeWithoutQuestion = false;
     bool m_shownReported = false;

@@ -6,7 +6,10 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QIconEngine>
 #include <QMenu>
+#include <QPainter>
 #include <QMenuBar>
 #include <QSet>
 #include <QStackedWidget>
@@ -211,6 +214,69 @@ QString latinLetters(const QString &caption)
     return name;
 }
 
+// A tool button's glyph, its pixmap made on the first paint at the size painted and kept for
+// the rest of the process. The style's own icon reads every size of its image when it is made
+// (three files for most glyphs, the largest 128 pixels) though the bar paints one of them; it is
+// made here only for a pixmap not yet kept, and gives the same pixels as before at any size,
+// mode and pixel ratio. Buttons the start hides never read their image.
+class GlyphIconEngine final : public QIconEngine
+{
+public:
+    explicit GlyphIconEngine(QStyle::StandardPixmap glyph) : m_glyph(glyph) {}
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QStyle *style = QApplication::style();
+        const Key key{style->name(), m_glyph, size, mode, state};
+        auto &kept = pixmaps();
+        auto found = kept.constFind(key);
+        if (found == kept.constEnd())
+            found = kept.insert(key, style->standardIcon(m_glyph).pixmap(size, 1.0, mode, state));
+        return *found;
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return pixmap(size, mode, state).size();
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QSize device = rect.size() * painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(device, mode, state));
+    }
+    QIconEngine *clone() const override { return new GlyphIconEngine(m_glyph); }
+    QString key() const override { return u"OmkGlyph"_s; }
+    bool isNull() override { return false; }
+
+private:
+    struct Key
+    {
+        QString style;
+        QStyle::StandardPixmap glyph;
+        QSize size;
+        QIcon::Mode mode;
+        QIcon::State state;
+        bool operator==(const Key &) const = default;
+    };
+    friend size_t qHash(const Key &k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.style, int(k.glyph), k.size.width(), k.size.height(),
+                          int(k.mode), int(k.state));
+    }
+    // Emptied while the application is still there: pixmaps outlive it badly.
+    static QHash<Key, QPixmap> &pixmaps()
+    {
+        static QHash<Key, QPixmap> kept;
+        static const bool emptiedAtEnd = [] {
+            qAddPostRoutine([] { kept.clear(); });
+            return true;
+        }();
+        Q_UNUSED(emptiedAtEnd)
+        return kept;
+    }
+
+    QStyle::StandardPixmap m_glyph;
+};
+
 } // namespace
 
 // ------------------------------------------------------------------------------ builder
@@ -340,7 +406,7 @@ public:
     QAction *button(const QString &caption, const Dispatch &d, QStyle::StandardPixmap glyph,
                     const QString &name = QString())
     {
-        auto *a = new QAction(m_window->style()->standardIcon(glyph), caption, m_window->ToolBar1);
+        auto *a = new QAction(QIcon(new GlyphIconEngine(glyph)), caption, m_window->ToolBar1);
         a->setObjectName(name.isEmpty() ? claim(u"Sb"_s + latinLetters(caption)) : claim(name));
         m_window->ToolBar1->addAction(a);
         Entry e;
@@ -953,8 +1019,21 @@ bool TFMain::effectivelyVisible(const Entry &e) const
     return true;
 }
 
+void TFMain::holdRefresh(bool hold)
+{
+    m_refreshHeld = hold;
+    if (!hold && m_refreshPending) {
+        m_refreshPending = false;
+        RefreshMenu();
+    }
+}
+
 void TFMain::RefreshMenu()
 {
+    if (m_refreshHeld) {
+        m_refreshPending = true;
+        return;
+    }
     QList<QKeySequence> taken;
     for (Entry &e : m_entries) {
         if (!e.action)

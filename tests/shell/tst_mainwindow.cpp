@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QStatusBar>
 
@@ -37,6 +38,8 @@ private slots:
     void cancelledLoginEndsAfterTheStart();
     void menuVariants_data();
     void menuVariants();
+    void toolBarGlyphsAreTheStyles_data();
+    void toolBarGlyphsAreTheStyles();
     void sharedKeysGoToTheFirstVisibleItem_data();
     void sharedKeysGoToTheFirstVisibleItem();
     void keysFireOnlyForVisibleMenus();
@@ -170,6 +173,7 @@ void tst_MainWindow::cancelledLoginEndsAfterTheStart()
 
 void tst_MainWindow::menuVariants_data()
 {
+    TestDb::addEngineColumn();
     QTest::addColumn<QString>("value"); // "Sistem"/"Sadece muhasebe modulu deverede"
     QTest::addColumn<QStringList>("menus");
     QTest::addColumn<QStringList>("buttons");
@@ -188,19 +192,24 @@ void tst_MainWindow::menuVariants_data()
     const QStringList ledgerButtons{u"SbGunlukKurlar"_s, u"SbHesapPlani"_s,  u"SbFisListesi"_s,
                                     u"SbYeniFis"_s,      u"SbmuhCeksenet"_s, u"SbMizan"_s,
                                     u"SbPlanlama"_s,     u"SbMesaj"_s};
-    QTest::newRow("0: full program") << u"0"_s << fullMenus << fullButtons << 13;
-    for (const char *value : {"1", "2", "", "hayır"})
-        QTest::newRow(QByteArray("accounting only: '") + value + "'")
-            << QString::fromUtf8(value) << ledgerMenus << ledgerButtons << 8;
+    for (const DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray engine = TestDb::engineName(kind).toUtf8();
+        QTest::addRow("0: full program, %s", engine.constData())
+            << kind << u"0"_s << fullMenus << fullButtons << 13;
+        for (const char *value : {"1", "2", "", "hayır"})
+            QTest::addRow("accounting only: '%s', %s", value, engine.constData())
+                << kind << QString::fromUtf8(value) << ledgerMenus << ledgerButtons << 8;
+    }
 }
 
 void tst_MainWindow::menuVariants()
 {
+    QFETCH(DbKind, kind);
     QFETCH(QString, value);
     QFETCH(QStringList, menus);
     QFETCH(QStringList, buttons);
     QFETCH(int, integrationItems);
-    MainCompany c;
+    MainCompany c(kind);
     c.setting(u"Sistem"_s, u"Sadece muhasebe modulu deverede"_s, value);
     QVERIFY(c.start());
     QStringList shownMenus, shownButtons;
@@ -221,7 +230,88 @@ void tst_MainWindow::menuVariants()
         integration += a->isVisible() ? 1 : 0;
     QCOMPARE(integration, integrationItems);
     QCOMPARE(c.w->Item(u"RaporlarMnu"_s)->isVisible(), value == "0"_L1);
+    // The keys go to the items of the menus shown; those of a hidden menu hold none.
+    int keysShown = 0, keysHidden = 0;
+    for (QAction *top : c.w->MM->actions()) {
+        for (QAction *a : top->menu()->actions()) {
+            if (!a->shortcut().isEmpty())
+                ++(top->isVisible() ? keysShown : keysHidden);
+        }
+    }
+    QVERIFY(keysShown > 0);
+    QCOMPARE(keysHidden, 0);
     QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
+}
+
+void tst_MainWindow::toolBarGlyphsAreTheStyles_data()
+{
+    QTest::addColumn<QString>("variant"); // "Sistem"/"Sadece muhasebe modulu deverede"
+    QTest::addColumn<qreal>("ratio");
+    for (const char *variant : {"0", "1"}) {
+        for (const qreal ratio : {1.0, 2.0})
+            QTest::addRow("variant %s, pixel ratio %g", variant, ratio)
+                << QString::fromLatin1(variant) << ratio;
+    }
+}
+
+// Each tool button shows the style's glyph of its own: the same pixels in every mode at the
+// bar's size and on a screen of twice the pixel density, painted as the style's icon would be,
+// in a window made again too (its pixmaps kept from the first) and in either menu variant
+// (hidden buttons and, with windows not registered, disabled ones).
+void tst_MainWindow::toolBarGlyphsAreTheStyles()
+{
+    QFETCH(QString, variant);
+    QFETCH(qreal, ratio);
+    using SP = QStyle::StandardPixmap;
+    const QList<QPair<QString, SP>> glyphs{
+        {u"SbGunlukKurlar"_s, SP::SP_BrowserReload},
+        {u"SbCariIslem"_s, SP::SP_FileDialogNewFolder},
+        {u"SbCari"_s, SP::SP_DirHomeIcon},
+        {u"SbStok"_s, SP::SP_DriveHDIcon},
+        {u"SbKasa"_s, SP::SP_DialogSaveButton},
+        {u"SbBanka"_s, SP::SP_DriveNetIcon},
+        {u"SbCeksenet"_s, SP::SP_FileDialogContentsView},
+        {u"SbIrsaliye"_s, SP::SP_FileDialogListView},
+        {u"SbFatura"_s, SP::SP_FileIcon},
+        {u"SbHesapPlani"_s, SP::SP_FileDialogDetailedView},
+        {u"SbFisListesi"_s, SP::SP_FileDialogInfoView},
+        {u"SbYeniFis"_s, SP::SP_FileDialogStart},
+        {u"SbmuhCeksenet"_s, SP::SP_FileDialogContentsView},
+        {u"SbMizan"_s, SP::SP_FileDialogToParent},
+        {u"SbDepoFisleri"_s, SP::SP_DirOpenIcon},
+        {u"SbPlanlama"_s, SP::SP_MessageBoxInformation},
+        {u"SbMesaj"_s, SP::SP_MessageBoxQuestion}};
+    QStyle *style = QApplication::style();
+    for (int window = 0; window < 2; ++window) {
+        MainCompany c;
+        c.setting(u"Sistem"_s, u"Sadece muhasebe modulu deverede"_s, variant);
+        QVERIFY(c.start());
+        QToolBar *bar = c.w->ToolBar1;
+        const QList<QAction *> buttons = bar->actions();
+        QCOMPARE(buttons.size(), glyphs.size());
+        int disabled = 0;
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            QAction *a = buttons.at(i);
+            QCOMPARE(a->objectName(), glyphs.at(i).first);
+            disabled += a->isEnabled() ? 0 : 1;
+            const QIcon want = style->standardIcon(glyphs.at(i).second);
+            for (const QIcon::Mode mode :
+                 {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+                const QPixmap got = a->icon().pixmap(bar->iconSize(), ratio, mode);
+                const QPixmap expected = want.pixmap(bar->iconSize(), ratio, mode);
+                QCOMPARE(got.size(), expected.size());
+                QCOMPARE(got.devicePixelRatio(), expected.devicePixelRatio());
+                QVERIFY2(got.toImage() == expected.toImage(),
+                         qPrintable(a->objectName() + u" in mode "_s + QString::number(mode)));
+            }
+        }
+        QVERIFY(disabled > 0);
+        const QImage painted = bar->grab().toImage();
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            buttons.at(i)->setIcon(style->standardIcon(glyphs.at(i).second));
+        QCOMPARE(painted, bar->grab().toImage());
+        QVERIFY2(c.co.promptsClean(), qPrintable(c.why()));
+    }
 }
 
 void tst_MainWindow::sharedKeysGoToTheFirstVisibleItem_data()
