@@ -124,6 +124,8 @@ private slots:
     void failedMoveLeavesEveryLine();
     void oneWorkstationAtATime_data() { TestDb::addEngineRows(); }
     void oneWorkstationAtATime();
+    void linesShowTheirCards_data() { TestDb::addEngineRows(); }
+    void linesShowTheirCards();
 };
 
 void tst_WarehouseSlips::leavingAWarehouse_data()
@@ -646,6 +648,56 @@ void tst_WarehouseSlips::oneWorkstationAtATime()
     QCOMPARE(rows(sdm, u"SELECT STOKID,MIKTAR FROM DEPOFISISL ORDER BY STOKID"_s),
              (QStringList{u"1|2"_s, u"2|3"_s}));
     QVERIFY(co.promptsClean());
+}
+
+// The code and name each line shows, however it got its card: stored and opened (a card
+// that no longer exists shows neither), its card changed, typed, scanned; a card renamed
+// shows its new name once the lines are opened again, and the lines of another slip opened
+// in the same document show their own cards.
+void tst_WarehouseSlips::linesShowTheirCards()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind);
+    WarehouseSlipDocument &doc = s.doc;
+    barcodes(s.sdm);
+    storeSlip(s.sdm, 7,
+              {{1, "Kg", 1, 1, 12.5, ""}, {99, "Kg", 1, 1, 1, ""}, {2, "Lt", 2, 2, 40.35, ""}},
+              "DEPOFISISL");
+    storeSlip(s.sdm, 8, {{2, "Lt", 1, 1, 40.35, ""}}, "DEPOFISISL");
+    TDDSet &h = *doc.Head();
+    TDDSet &l = *doc.Lines();
+    const auto shown = [&l] {
+        QStringList out;
+        const int code = l.FieldIndex(u"STOKKODU"_s), name = l.FieldIndex(u"STOKADI"_s);
+        for (int r = 0; r < l.RecordCount(); ++r)
+            out << l.ValueAt(r, code).toString() + u"|"_s + l.ValueAt(r, name).toString();
+        return out;
+    };
+    h.eFilter = u"DEPOFISID IN (7,8)"_s;
+    h.eOrder = u"DEPOFISID"_s;
+    h.Open();
+    l.Open();
+    QCOMPARE(shown(), (QStringList{u"S1|UN"_s, u"|"_s, u"S2|YAĞ"_s}));
+
+    l.MoveTo(0);
+    l.Edit();
+    l.FieldByName(u"STOKID"_s).SetValue(2);
+    l.Post();
+    typeLine(doc, 1, u"Kg"_s, 3);
+    l.Post();
+    QVERIFY(doc.AddBarcodeLine(u"869002"_s));
+    QCOMPARE(shown(), (QStringList{u"S2|YAĞ"_s, u"|"_s, u"S2|YAĞ"_s, u"S1|UN"_s, u"S2|YAĞ"_s}));
+    QString text;
+    QVERIFY2(doc.Save(&text), qPrintable(text));
+
+    s.sdm.DB.exec(u"UPDATE STOK SET KODU='S1A',ADI='UN (ÇUVAL)' WHERE STOKID=1"_s);
+    l.Requery();
+    QCOMPARE(shown().count(u"S1A|UN (ÇUVAL)"_s), 1);
+    QCOMPARE(shown().count(u"S2|YAĞ"_s), 3);
+    h.MoveTo(1);
+    l.Requery();
+    QCOMPARE(shown(), QStringList{u"S2|YAĞ"_s});
+    QVERIFY(s.co.promptsClean());
 }
 
 QTEST_MAIN(tst_WarehouseSlips)
