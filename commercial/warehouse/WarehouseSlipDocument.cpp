@@ -427,9 +427,10 @@ bool WarehouseSlipDocument::AddBarcodeLine(const QString &scanned)
         l.Open();
     if (l.IsEditing())
         l.Post();
-    // The line keys of a run of scans are drawn in growing blocks, one draw for many lines.
+    // The line keys of a run of scans are drawn in growing blocks, one draw for many lines:
+    // a draw is a write of its own; keys left unused are only gaps between line keys.
     if (m_keysLeft == 0) {
-        m_keyBlock = qBound(1, m_keyBlock * 2, 64);
+        m_keyBlock = qBound(8, m_keyBlock * 2, 128);
         m_nextKey =
             Counters::draw(FSDM->DB, m_linesTable, Counters::numberedKey(m_linesTable), m_keyBlock);
         m_keysLeft = m_keyBlock;
