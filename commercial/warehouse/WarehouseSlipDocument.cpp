@@ -76,6 +76,15 @@ WarehouseSlipDocument::WarehouseSlipDocument(QObject *owner, TDDSet *head,
         d.FieldByName(u"TUTAR"_s)
             .SetValue(d.FieldByName(u"BFIYAT"_s).AsFloat() * d.FieldByName(u"MIKTAR"_s).AsFloat());
     };
+    // A line summed that changes or goes, or one put before them, has the sum made anew.
+    const auto unsummed = [this](int row) {
+        if (row >= 0 && row < m_summed)
+            m_summed = -1;
+    };
+    connect(l, &TDDSet::rowChanged, this, unsummed);
+    connect(l, &TDDSet::rowInserted, this, unsummed);
+    connect(l, &TDDSet::rowRemoved, this, unsummed);
+    connect(l, &TDDSet::dataReset, this, [this] { m_summed = -1; });
     watchLines({u"STOKID"_s, u"FBIRIM"_s, u"FMIKTAR"_s, u"MIKTAR"_s},
                [this](const QString &f, const QVariant &) { lineChanged(f); });
 }
@@ -470,11 +479,26 @@ void WarehouseSlipDocument::computeTotals()
         return;
     l.FetchAll();
     const int price = l.FieldIndex(u"BFIYAT"_s), quantity = l.FieldIndex(u"MIKTAR"_s);
+    const auto amount = [&](int r) {
+        return l.ValueAt(r, price).toDouble() * l.ValueAt(r, quantity).toDouble();
+    };
     double sum = 0;
     int count = l.FetchedCount();
-    for (int r = 0; r < l.FetchedCount(); ++r)
-        if (!(l.IsEditing() && l.State() == DataSetState::Edit && r == l.RecNo()))
-            sum += l.ValueAt(r, price).toDouble() * l.ValueAt(r, quantity).toDouble();
+    if (l.IsEditing() && l.State() == DataSetState::Edit) {
+        // The stored line being edited counts with its typed values, below.
+        for (int r = 0; r < count; ++r)
+            if (r != l.RecNo())
+                sum += amount(r);
+    } else {
+        // Carried on in the same order, the sum is the one a pass over every line makes.
+        if (m_summed < 0 || m_summed > count) {
+            m_linesSum = 0;
+            m_summed = 0;
+        }
+        for (; m_summed < count; ++m_summed)
+            m_linesSum += amount(m_summed);
+        sum = m_linesSum;
+    }
     if (l.IsEditing()) {
         sum += l.FieldByName(u"BFIYAT"_s).AsFloat() * l.FieldByName(u"MIKTAR"_s).AsFloat();
         if (l.State() == DataSetState::Insert)
@@ -497,6 +521,8 @@ void WarehouseSlipDocument::PrepareSave()
     const WarehouseSlipRules::Head facts = HeadFacts();
     const QString refusal = SaveRefusal(facts);
     if (refusal.isEmpty()) {
+        // What is stored comes from a pass over every line.
+        m_summed = -1;
         RecalcTotals();
         return;
     }

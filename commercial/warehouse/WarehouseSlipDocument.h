@@ -88,6 +88,11 @@ private:
     Card cardOf(qint64 stokId);
     void readCards(TDDSet &lines, int first, int last);
     QHash<qint64, Card> m_cards;
+    // The amount of the stored lines [0, m_summed), added up in their order by the last
+    // totals: lines appended since (a run of scans) are added to it, not every line again.
+    // -1 when a line summed changed or went, or one came before them.
+    double m_linesSum = 0;
+    int m_summed = -1;
     bool m_converting = false;
     QString m_linesTable;
     // Line keys drawn ahead for scans: the next one, how many are left, the last block's size.

@@ -126,6 +126,8 @@ private slots:
     void oneWorkstationAtATime();
     void linesShowTheirCards_data() { TestDb::addEngineRows(); }
     void linesShowTheirCards();
+    void totalsFollowTheScannedLines_data() { TestDb::addEngineRows(); }
+    void totalsFollowTheScannedLines();
 };
 
 void tst_WarehouseSlips::leavingAWarehouse_data()
@@ -697,6 +699,72 @@ void tst_WarehouseSlips::linesShowTheirCards()
     h.MoveTo(1);
     l.Requery();
     QCOMPARE(shown(), QStringList{u"S2|YAĞ"_s});
+    QVERIFY(s.co.promptsClean());
+}
+
+// The totals a slip shows while it is scanned follow every change of its lines: scans
+// added, a line's quantity typed over (while typed and once stored), a line deleted, a
+// line typed between the scans; each time the count and the amount of the lines as the
+// test holds them, and the same once saved.
+void tst_WarehouseSlips::totalsFollowTheScannedLines()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind, u"A"_s, u"DEPOFISISL2"_s);
+    WarehouseSlipDocument &doc = s.doc;
+    barcodes(s.sdm);
+    typeHead(doc, kWaste, 0, 2);
+    TDDSet &h = *doc.Head();
+    TDDSet &l = *doc.Lines();
+    QList<std::pair<double, double>> held; // each line's price and base quantity
+    const auto totalsOf = [&held] {
+        double sum = 0;
+        for (const auto &[price, base] : std::as_const(held))
+            sum += price * base;
+        return u"%1|%2"_s.arg(held.size()).arg(n(std::round(sum * 100) / 100));
+    };
+    const auto shown = [&] {
+        doc.FlushTotals();
+        return u"%1|%2"_s.arg(h.FieldByName(u"TADET"_s).AsInteger())
+            .arg(n(h.FieldByName(u"TTUTAR"_s).AsFloat()));
+    };
+    const auto scan = [&](const QString &code, double price, double base) {
+        held.append({price, base});
+        return doc.AddBarcodeLine(code);
+    };
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(scan(u"869001"_s, 12.5, 1));
+    QCOMPARE(shown(), totalsOf());
+    QVERIFY(scan(u"869012"_s, 12.5, 25));
+    QCOMPARE(shown(), totalsOf());
+
+    l.MoveTo(1);
+    l.Edit();
+    l.FieldByName(u"FMIKTAR"_s).SetValue(4);
+    held[1].second = 4;
+    QCOMPARE(shown(), totalsOf());
+    l.Post();
+    QCOMPARE(shown(), totalsOf());
+    QVERIFY(scan(u"869002"_s, 40.35, 12));
+    QCOMPARE(shown(), totalsOf());
+
+    l.MoveTo(0);
+    l.Delete();
+    held.removeFirst();
+    QCOMPARE(shown(), totalsOf());
+    typeLine(doc, 2, u"Lt"_s, 3);
+    l.FieldByName(u"BFIYAT"_s).SetValue(7.333);
+    held.append({7.333, 3});
+    QCOMPARE(shown(), totalsOf());
+    l.Post();
+    QVERIFY(scan(u"869001"_s, 12.5, 1));
+    QCOMPARE(shown(), totalsOf());
+
+    const qint64 id = doc.HeadKey();
+    QString text;
+    QVERIFY2(doc.Save(&text), qPrintable(text));
+    QCOMPARE(rows(s.sdm, u"SELECT TADET,TTUTAR FROM DEPOFIS WHERE DEPOFISID=?"_s.replace(
+                             u"?"_s, QString::number(id))),
+             QStringList{totalsOf()});
     QVERIFY(s.co.promptsClean());
 }
 
