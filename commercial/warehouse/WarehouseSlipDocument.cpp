@@ -139,10 +139,12 @@ void WarehouseSlipDocument::checkHead(TDDSet &)
 
 void WarehouseSlipDocument::newLine(TDDSet &d)
 {
-    d.FieldByName(u"DEPOFISISLID"_s).SetValue(nextLineKey());
-    d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode.left(15));
-    if (TField *holder = d.FindField(u"KULLANICI"_s))
-        holder->SetValue(FSDM->UserCode.left(15));
+    writeAtOnce(&d, [&] {
+        d.FieldByName(u"DEPOFISISLID"_s).SetValue(nextLineKey());
+        d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode.left(15));
+        if (TField *holder = d.FindField(u"KULLANICI"_s))
+            holder->SetValue(FSDM->UserCode.left(15));
+    });
 }
 
 void WarehouseSlipDocument::checkLine(TDDSet &d)
