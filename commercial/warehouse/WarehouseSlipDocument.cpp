@@ -398,11 +398,11 @@ bool WarehouseSlipDocument::AddBarcodeLine(const QString &scanned)
     // once: until the save a scan sends nothing else (but for a block of line keys now and
     // then).
     WriteBatch batch(FSDM->DB);
-    QSqlQuery q = batch.again(
+    static const QString read =
         u"SELECT B.STOKID,B.BIRIM,B.ADET,S.STOKID,S.SALISFIYAT,S.KODU,S.ADI,S.%1 FROM BARKOD B "
         "LEFT JOIN STOK S ON S.STOKID=B.STOKID WHERE B.BARKOD=? ORDER BY B.BARKODID"_s.arg(
-            QString::fromLatin1(kUnitColumns).replace(u","_s, u",S."_s)),
-        {text});
+            QString::fromLatin1(kUnitColumns).replace(u","_s, u",S."_s));
+    QSqlQuery q = batch.again(read, {text});
     if (!q.next())
         return false;
     const qint64 stokId = q.value(0).toLongLong();
