@@ -211,7 +211,7 @@ void TFDepoFis::showEvent(QShowEvent *event)
 void TFDepoFis::closeEvent(QCloseEvent *event)
 {
     TFStdOMK::closeEvent(event);
-    for (TDDSet *d : {Document->tGDepo, Document->tCDepo, Document->TSTOK})
+    for (TDDSet *d : {Document->tGDepo, Document->tCDepo})
         d->Close();
 }
 

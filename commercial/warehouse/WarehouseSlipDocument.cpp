@@ -5,8 +5,8 @@
 
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "data/BlockCalc.h"
 #include "data/Counters.h"
-#include "data/LookupField.h"
 #include "db/DbError.h"
 #include "db/WriteBatch.h"
 #include "money/Money.h"
@@ -59,18 +59,32 @@ WarehouseSlipDocument::WarehouseSlipDocument(QObject *owner, TDDSet *head,
     tGDepo->eFilter = tCDepo->eFilter = branchWarehouses(branch);
     tAnaDepo->eFilter = mainWarehouses(branch);
     tSube = addList("tSube", u"SUBELER"_s, u"SUBEKODU"_s);
-    TSTOK = addList("TSTOK", u"STOK"_s, u"KODU"_s,
-                    u"STOKID,KODU,ADI,BIRIM,BIRIM2,BIRIM3,BIRIM4,SALISFIYAT"_s);
 
     TDDSet *l = Lines();
-    addLookupField(l, "STOKKODU", TSTOK, "STOKID", "KODU", u"Stok Kodu"_s);
-    addLookupField(l, "STOKADI", TSTOK, "STOKID", "ADI", u"Stok Adı"_s);
+    l->AddField(u"STOKKODU"_s, ColumnType::Text, FieldKind::Calculated, 50).DisplayLabel =
+        u"Stok Kodu"_s;
+    l->AddField(u"STOKADI"_s, ColumnType::Text, FieldKind::Calculated, 50).DisplayLabel =
+        u"Stok Adı"_s;
     l->AddField(u"TUTAR"_s, ColumnType::Float, FieldKind::Calculated).DisplayFormat =
         u"#,###.#####"_s;
-    l->OnCalcFields = [](TDDSet &d) {
+    SetBeforeCalcRows(*l, [this](TDDSet &d, int first, int last) { readCards(d, first, last); });
+    l->OnCalcFields = [this](TDDSet &d) {
+        const TField &stokId = d.FieldByName(u"STOKID"_s);
+        const Card card = stokId.IsNull() ? Card() : cardOf(stokId.AsInteger());
+        d.FieldByName(u"STOKKODU"_s).SetValue(card.code);
+        d.FieldByName(u"STOKADI"_s).SetValue(card.name);
         d.FieldByName(u"TUTAR"_s)
             .SetValue(d.FieldByName(u"BFIYAT"_s).AsFloat() * d.FieldByName(u"MIKTAR"_s).AsFloat());
     };
+    // A line summed that changes or goes, or one put before them, has the sum made anew.
+    const auto unsummed = [this](int row) {
+        if (row >= 0 && row < m_summed)
+            m_summed = -1;
+    };
+    connect(l, &TDDSet::rowChanged, this, unsummed);
+    connect(l, &TDDSet::rowInserted, this, unsummed);
+    connect(l, &TDDSet::rowRemoved, this, unsummed);
+    connect(l, &TDDSet::dataReset, this, [this] { m_summed = -1; });
     watchLines({u"STOKID"_s, u"FBIRIM"_s, u"FMIKTAR"_s, u"MIKTAR"_s},
                [this](const QString &f, const QVariant &) { lineChanged(f); });
 }
@@ -125,10 +139,12 @@ void WarehouseSlipDocument::checkHead(TDDSet &)
 
 void WarehouseSlipDocument::newLine(TDDSet &d)
 {
-    d.FieldByName(u"DEPOFISISLID"_s).SetValue(nextLineKey());
-    d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode.left(15));
-    if (TField *holder = d.FindField(u"KULLANICI"_s))
-        holder->SetValue(FSDM->UserCode.left(15));
+    writeAtOnce(&d, [&] {
+        d.FieldByName(u"DEPOFISISLID"_s).SetValue(nextLineKey());
+        d.FieldByName(u"YETKILI"_s).SetValue(FSDM->UserCode.left(15));
+        if (TField *holder = d.FindField(u"KULLANICI"_s))
+            holder->SetValue(FSDM->UserCode.left(15));
+    });
 }
 
 void WarehouseSlipDocument::checkLine(TDDSet &d)
@@ -327,6 +343,43 @@ void WarehouseSlipDocument::convert(bool toBase)
     l.FieldByName(toBase ? u"MIKTAR"_s : u"FMIKTAR"_s).SetValue(*v);
 }
 
+void WarehouseSlipDocument::readCards(TDDSet &lines, int first, int last)
+{
+    // The first block of an opening: the cards are read afresh.
+    if (first == 0)
+        m_cards.clear();
+    const int column = lines.FieldIndex(u"STOKID"_s);
+    QStringList wanted;
+    for (int r = first; r <= last; ++r) {
+        const QVariant id = lines.ValueAt(r, column);
+        if (id.isNull() || m_cards.contains(id.toLongLong()))
+            continue;
+        m_cards.insert(id.toLongLong(), Card());
+        wanted << QString::number(id.toLongLong());
+    }
+    if (wanted.isEmpty())
+        return;
+    QSqlQuery q = WriteBatch(FSDM->DB).now(
+        u"SELECT STOKID,KODU,ADI FROM STOK WHERE STOKID IN (%1)"_s.arg(wanted.join(u',')));
+    while (q.next())
+        m_cards.insert(q.value(0).toLongLong(), {q.value(1), q.value(2)});
+}
+
+WarehouseSlipDocument::Card WarehouseSlipDocument::cardOf(qint64 stokId)
+{
+    auto it = m_cards.constFind(stokId);
+    if (it != m_cards.cend())
+        return *it;
+    QSqlQuery q =
+        WriteBatch(FSDM->DB).again(u"SELECT KODU,ADI FROM STOK WHERE STOKID=?"_s, {stokId});
+    Card card;
+    if (q.next())
+        card = {q.value(0), q.value(1)};
+    q.finish();
+    m_cards.insert(stokId, card);
+    return card;
+}
+
 qint64 WarehouseSlipDocument::nextLineKey()
 {
     if (m_keysLeft > 0) {
@@ -341,14 +394,15 @@ bool WarehouseSlipDocument::AddBarcodeLine(const QString &scanned)
     const QString text = scanned.trimmed();
     if (text.isEmpty() || !HasHeadRecord())
         return false;
-    // The barcode's rows with their card's price and units in one read prepared once: until
-    // the save a scan sends nothing else (but for a block of line keys now and then).
+    // The barcode's rows with their card's price, units, code and name in one read prepared
+    // once: until the save a scan sends nothing else (but for a block of line keys now and
+    // then).
     WriteBatch batch(FSDM->DB);
-    QSqlQuery q = batch.again(
-        u"SELECT B.STOKID,B.BIRIM,B.ADET,S.STOKID,S.SALISFIYAT,S.%1 FROM BARKOD B LEFT JOIN "
-        "STOK S ON S.STOKID=B.STOKID WHERE B.BARKOD=? ORDER BY B.BARKODID"_s.arg(
-            QString::fromLatin1(kUnitColumns).replace(u","_s, u",S."_s)),
-        {text});
+    static const QString read =
+        u"SELECT B.STOKID,B.BIRIM,B.ADET,S.STOKID,S.SALISFIYAT,S.KODU,S.ADI,S.%1 FROM BARKOD B "
+        "LEFT JOIN STOK S ON S.STOKID=B.STOKID WHERE B.BARKOD=? ORDER BY B.BARKODID"_s.arg(
+            QString::fromLatin1(kUnitColumns).replace(u","_s, u",S."_s));
+    QSqlQuery q = batch.again(read, {text});
     if (!q.next())
         return false;
     const qint64 stokId = q.value(0).toLongLong();
@@ -356,7 +410,9 @@ bool WarehouseSlipDocument::AddBarcodeLine(const QString &scanned)
     int count = qRound(q.value(2).toDouble());
     const bool cardFound = !q.value(3).isNull();
     const QVariant price = q.value(4);
-    const Units units = UnitsOf(q, 5);
+    // The card as the line will show it, read now with the rest.
+    m_cards.insert(stokId, cardFound ? Card{q.value(5), q.value(6)} : Card());
+    const Units units = UnitsOf(q, 7);
     // Several rows: the unit the slip's warehouse takes by default decides (the issuing one,
     // else, for a kind without one, the receiving one).
     if (q.next()) {
@@ -382,9 +438,10 @@ bool WarehouseSlipDocument::AddBarcodeLine(const QString &scanned)
         l.Open();
     if (l.IsEditing())
         l.Post();
-    // The line keys of a run of scans are drawn in growing blocks, one draw for many lines.
+    // The line keys of a run of scans are drawn in growing blocks, one draw for many lines:
+    // a draw is a write of its own; keys left unused are only gaps between line keys.
     if (m_keysLeft == 0) {
-        m_keyBlock = qBound(1, m_keyBlock * 2, 64);
+        m_keyBlock = qBound(8, m_keyBlock * 2, 128);
         m_nextKey =
             Counters::draw(FSDM->DB, m_linesTable, Counters::numberedKey(m_linesTable), m_keyBlock);
         m_keysLeft = m_keyBlock;
@@ -424,11 +481,26 @@ void WarehouseSlipDocument::computeTotals()
         return;
     l.FetchAll();
     const int price = l.FieldIndex(u"BFIYAT"_s), quantity = l.FieldIndex(u"MIKTAR"_s);
+    const auto amount = [&](int r) {
+        return l.ValueAt(r, price).toDouble() * l.ValueAt(r, quantity).toDouble();
+    };
     double sum = 0;
     int count = l.FetchedCount();
-    for (int r = 0; r < l.FetchedCount(); ++r)
-        if (!(l.IsEditing() && l.State() == DataSetState::Edit && r == l.RecNo()))
-            sum += l.ValueAt(r, price).toDouble() * l.ValueAt(r, quantity).toDouble();
+    if (l.IsEditing() && l.State() == DataSetState::Edit) {
+        // The stored line being edited counts with its typed values, below.
+        for (int r = 0; r < count; ++r)
+            if (r != l.RecNo())
+                sum += amount(r);
+    } else {
+        // Carried on in the same order, the sum is the one a pass over every line makes.
+        if (m_summed < 0 || m_summed > count) {
+            m_linesSum = 0;
+            m_summed = 0;
+        }
+        for (; m_summed < count; ++m_summed)
+            m_linesSum += amount(m_summed);
+        sum = m_linesSum;
+    }
     if (l.IsEditing()) {
         sum += l.FieldByName(u"BFIYAT"_s).AsFloat() * l.FieldByName(u"MIKTAR"_s).AsFloat();
         if (l.State() == DataSetState::Insert)
@@ -451,6 +523,8 @@ void WarehouseSlipDocument::PrepareSave()
     const WarehouseSlipRules::Head facts = HeadFacts();
     const QString refusal = SaveRefusal(facts);
     if (refusal.isEmpty()) {
+        // What is stored comes from a pass over every line.
+        m_summed = -1;
         RecalcTotals();
         return;
     }

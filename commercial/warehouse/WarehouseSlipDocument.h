@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+
 #include "WarehouseSlipRules.h"
 #include "documents/HeadLinesDocument.h"
 
@@ -16,8 +18,7 @@ public:
     explicit WarehouseSlipDocument(QObject *owner, TDDSet *head = nullptr,
                                    const QString &linesTable = QStringLiteral("DEPOFISISL"));
 
-    TDDSet *tGDepo = nullptr, *tCDepo = nullptr, *tAnaDepo = nullptr, *TSTOK = nullptr,
-           *tSube = nullptr;
+    TDDSet *tGDepo = nullptr, *tCDepo = nullptr, *tAnaDepo = nullptr, *tSube = nullptr;
 
     // Which pickers a person may use now, and whether the issuing picker lists the main
     // warehouses (a "ÇIKIŞ" slip) rather than the issuing list.
@@ -76,6 +77,22 @@ private:
     void convert(bool toBase);
     static void narrow(TDDSet *list, const QString &filter);
     qint64 nextLineKey();
+    // A line's card code and name (STOKKODU, STOKADI), read by the card's key rather than
+    // from the whole card list: for each block of fetched lines at once, with the scan that
+    // finds the card, else alone; kept until the lines are opened again. A missing card
+    // shows neither.
+    struct Card
+    {
+        QVariant code, name;
+    };
+    Card cardOf(qint64 stokId);
+    void readCards(TDDSet &lines, int first, int last);
+    QHash<qint64, Card> m_cards;
+    // The amount of the stored lines [0, m_summed), added up in their order by the last
+    // totals: lines appended since (a run of scans) are added to it, not every line again.
+    // -1 when a line summed changed or went, or one came before them.
+    double m_linesSum = 0;
+    int m_summed = -1;
     bool m_converting = false;
     QString m_linesTable;
     // Line keys drawn ahead for scans: the next one, how many are left, the last block's size.

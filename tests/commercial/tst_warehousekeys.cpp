@@ -53,6 +53,15 @@ struct KeysCompany
     const FormRoad::WindowsFreed freed;
 };
 
+// The code and name of its card that a line of a warehouse window's grid shows, "code|name".
+QString cardShown(TFStdOMK *f, int row)
+{
+    const auto cell = [&](const QString &field) {
+        return f->RDBD->model()->index(row, f->RDBD->columnOfField(field)).data().toString();
+    };
+    return cell(u"STOKKODU"_s) + u"|"_s + cell(u"STOKADI"_s);
+}
+
 // On by Enter through the rest of the head into the lines; false when they are not reached.
 bool enterLines(TFDepoFis *f)
 {
@@ -124,6 +133,7 @@ void tst_WarehouseKeys::slipTypedSavedAndDeleted()
     QCOMPARE(f->tDepoFisIsl->FieldByName(u"FBIRIM"_s).AsString(), u"Çuval"_s);
     QCOMPARE(f->tDepoFisIsl->FieldByName(u"MIKTAR"_s).AsFloat(), 50.0);
     UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}S2{Enter}{Enter}{Enter}3{Enter}"_s);
+    QCOMPARE(cardShown(f, 0), u"S1|UN"_s);
     UserInput::type(f, u"{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(f->CurrentPage(), 0);
@@ -171,6 +181,7 @@ void tst_WarehouseKeys::linesScannedIntoTheBarcodeSlip()
     QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EBarkod));
     QCOMPARE(f->EBarkod->text(), QString());
     QCOMPARE(f->tDepoFisIsl->RecordCount(), 4);
+    QCOMPARE(cardShown(f, 3), u"S1|UN"_s);
     UserInput::type(f, u"{Alt+K}"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -190,6 +201,7 @@ void tst_WarehouseKeys::linesScannedIntoTheBarcodeSlip()
     QCOMPARE(f->CurrentPage(), 1);
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFISISL"_s), QStringList{u"0"_s});
     QCOMPARE(f->tDepoFisIsl->RecordCount(), 2);
+    QCOMPARE(cardShown(f, 1), u"S1|UN"_s);
     UserInput::type(f, u"{F5}869012{Enter}"_s);
     QCOMPARE(f->tDepoFisIsl->RecordCount(), 3);
     co.reply({uR"({"box":"yes"})"_s});
@@ -225,6 +237,7 @@ void tst_WarehouseKeys::requestTypedApprovedAndIssued()
     // 4 kg of flour and 3 litres of oil asked for.
     UserInput::type(f, u"S1{Enter}{Enter}{Enter}4{Enter}"_s);
     UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}S2{Enter}{Enter}{Enter}3{Enter}"_s);
+    QCOMPARE(cardShown(f, 0), u"S1|UN"_s);
     UserInput::type(f, u"{Alt+K}"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));

@@ -124,6 +124,10 @@ private slots:
     void failedMoveLeavesEveryLine();
     void oneWorkstationAtATime_data() { TestDb::addEngineRows(); }
     void oneWorkstationAtATime();
+    void linesShowTheirCards_data() { TestDb::addEngineRows(); }
+    void linesShowTheirCards();
+    void totalsFollowTheScannedLines_data() { TestDb::addEngineRows(); }
+    void totalsFollowTheScannedLines();
 };
 
 void tst_WarehouseSlips::leavingAWarehouse_data()
@@ -646,6 +650,122 @@ void tst_WarehouseSlips::oneWorkstationAtATime()
     QCOMPARE(rows(sdm, u"SELECT STOKID,MIKTAR FROM DEPOFISISL ORDER BY STOKID"_s),
              (QStringList{u"1|2"_s, u"2|3"_s}));
     QVERIFY(co.promptsClean());
+}
+
+// The code and name each line shows, however it got its card: stored and opened (a card
+// that no longer exists shows neither), its card changed, typed, scanned; a card renamed
+// shows its new name once the lines are opened again, and the lines of another slip opened
+// in the same document show their own cards.
+void tst_WarehouseSlips::linesShowTheirCards()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind);
+    WarehouseSlipDocument &doc = s.doc;
+    barcodes(s.sdm);
+    storeSlip(s.sdm, 7,
+              {{1, "Kg", 1, 1, 12.5, ""}, {99, "Kg", 1, 1, 1, ""}, {2, "Lt", 2, 2, 40.35, ""}},
+              "DEPOFISISL");
+    storeSlip(s.sdm, 8, {{2, "Lt", 1, 1, 40.35, ""}}, "DEPOFISISL");
+    TDDSet &h = *doc.Head();
+    TDDSet &l = *doc.Lines();
+    const auto shown = [&l] {
+        QStringList out;
+        const int code = l.FieldIndex(u"STOKKODU"_s), name = l.FieldIndex(u"STOKADI"_s);
+        for (int r = 0; r < l.RecordCount(); ++r)
+            out << l.ValueAt(r, code).toString() + u"|"_s + l.ValueAt(r, name).toString();
+        return out;
+    };
+    h.eFilter = u"DEPOFISID IN (7,8)"_s;
+    h.eOrder = u"DEPOFISID"_s;
+    h.Open();
+    l.Open();
+    QCOMPARE(shown(), (QStringList{u"S1|UN"_s, u"|"_s, u"S2|YAĞ"_s}));
+
+    l.MoveTo(0);
+    l.Edit();
+    l.FieldByName(u"STOKID"_s).SetValue(2);
+    l.Post();
+    typeLine(doc, 1, u"Kg"_s, 3);
+    l.Post();
+    QVERIFY(doc.AddBarcodeLine(u"869002"_s));
+    QCOMPARE(shown(), (QStringList{u"S2|YAĞ"_s, u"|"_s, u"S2|YAĞ"_s, u"S1|UN"_s, u"S2|YAĞ"_s}));
+    QString text;
+    QVERIFY2(doc.Save(&text), qPrintable(text));
+
+    s.sdm.DB.exec(u"UPDATE STOK SET KODU='S1A',ADI='UN (ÇUVAL)' WHERE STOKID=1"_s);
+    l.Requery();
+    QCOMPARE(shown().count(u"S1A|UN (ÇUVAL)"_s), 1);
+    QCOMPARE(shown().count(u"S2|YAĞ"_s), 3);
+    h.MoveTo(1);
+    l.Requery();
+    QCOMPARE(shown(), QStringList{u"S2|YAĞ"_s});
+    QVERIFY(s.co.promptsClean());
+}
+
+// The totals a slip shows while it is scanned follow every change of its lines: scans
+// added, a line's quantity typed over (while typed and once stored), a line deleted, a
+// line typed between the scans; each time the count and the amount of the lines as the
+// test holds them, and the same once saved.
+void tst_WarehouseSlips::totalsFollowTheScannedLines()
+{
+    QFETCH(DbKind, kind);
+    Slips s(kind, u"A"_s, u"DEPOFISISL2"_s);
+    WarehouseSlipDocument &doc = s.doc;
+    barcodes(s.sdm);
+    typeHead(doc, kWaste, 0, 2);
+    TDDSet &h = *doc.Head();
+    TDDSet &l = *doc.Lines();
+    QList<std::pair<double, double>> held; // each line's price and base quantity
+    const auto totalsOf = [&held] {
+        double sum = 0;
+        for (const auto &[price, base] : std::as_const(held))
+            sum += price * base;
+        return u"%1|%2"_s.arg(held.size()).arg(n(std::round(sum * 100) / 100));
+    };
+    const auto shown = [&] {
+        doc.FlushTotals();
+        return u"%1|%2"_s.arg(h.FieldByName(u"TADET"_s).AsInteger())
+            .arg(n(h.FieldByName(u"TTUTAR"_s).AsFloat()));
+    };
+    const auto scan = [&](const QString &code, double price, double base) {
+        held.append({price, base});
+        return doc.AddBarcodeLine(code);
+    };
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(scan(u"869001"_s, 12.5, 1));
+    QCOMPARE(shown(), totalsOf());
+    QVERIFY(scan(u"869012"_s, 12.5, 25));
+    QCOMPARE(shown(), totalsOf());
+
+    l.MoveTo(1);
+    l.Edit();
+    l.FieldByName(u"FMIKTAR"_s).SetValue(4);
+    held[1].second = 4;
+    QCOMPARE(shown(), totalsOf());
+    l.Post();
+    QCOMPARE(shown(), totalsOf());
+    QVERIFY(scan(u"869002"_s, 40.35, 12));
+    QCOMPARE(shown(), totalsOf());
+
+    l.MoveTo(0);
+    l.Delete();
+    held.removeFirst();
+    QCOMPARE(shown(), totalsOf());
+    typeLine(doc, 2, u"Lt"_s, 3);
+    l.FieldByName(u"BFIYAT"_s).SetValue(7.333);
+    held.append({7.333, 3});
+    QCOMPARE(shown(), totalsOf());
+    l.Post();
+    QVERIFY(scan(u"869001"_s, 12.5, 1));
+    QCOMPARE(shown(), totalsOf());
+
+    const qint64 id = doc.HeadKey();
+    QString text;
+    QVERIFY2(doc.Save(&text), qPrintable(text));
+    QCOMPARE(rows(s.sdm, u"SELECT TADET,TTUTAR FROM DEPOFIS WHERE DEPOFISID=?"_s.replace(
+                             u"?"_s, QString::number(id))),
+             QStringList{totalsOf()});
+    QVERIFY(s.co.promptsClean());
 }
 
 QTEST_MAIN(tst_WarehouseSlips)
