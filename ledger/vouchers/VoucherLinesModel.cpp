@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QListView>
+#include <algorithm>
 
 #include "grid/GridRoles.h"
 
@@ -67,16 +69,62 @@ void VoucherLinesModel::followRowCount()
 
 // ------------------------------------------------------------------------------ delegate
 
+AccountColumnDelegate::AccountColumnDelegate(Choices choices, Version version, QObject *parent)
+    : QStyledItemDelegate(parent), m_choices(std::move(choices)), m_version(std::move(version)),
+      m_list(new QStandardItemModel(this))
+{}
+
+void AccountColumnDelegate::updateList() const
+{
+    if (m_version && m_listVersion == m_version())
+        return;
+    QList<QPair<QString, qint64>> choices = m_choices();
+    if (m_version)
+        m_listVersion = m_version();
+    if (choices == m_shown && m_list->rowCount() == choices.size())
+        return;
+    m_shown = std::move(choices);
+    QList<QStandardItem *> items;
+    items.reserve(m_shown.size());
+    for (const auto &choice : std::as_const(m_shown)) {
+        auto *item = new QStandardItem(choice.first);
+        item->setData(choice.second, Qt::UserRole);
+        items << item;
+    }
+    m_list->clear();
+    m_list->appendColumn(items);
+    // The completion ignores case: it may search by halves only over a list that is in order
+    // when read in small letters, as a list of codes is; any other list is searched through.
+    m_sortedForCompletion = std::is_sorted(
+        m_shown.cbegin(), m_shown.cend(),
+        [](const auto &a, const auto &b) { return a.first.toLower() < b.first.toLower(); });
+}
+
 QWidget *AccountColumnDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                              const QModelIndex &) const
 {
+    updateList();
     auto *box = new QComboBox(parent);
+    // The grid gives the editor its cell: the box is not to measure thousands of texts for a
+    // size it will not take (the drop-down list still fits its texts when opened).
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setModel(m_list);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    for (const auto &choice : m_choices())
-        box->addItem(choice.first, choice.second);
-    box->completer()->setFilterMode(Qt::MatchStartsWith);
-    box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    QCompleter *completer = box->completer();
+    completer->setFilterMode(Qt::MatchStartsWith);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setModelSorting(m_sortedForCompletion ? QCompleter::CaseInsensitivelySortedModel
+                                                     : QCompleter::UnsortedModel);
+    // The offers are rows of one line each: the popup lays out hundreds of them at a key
+    // without measuring every text.
+    auto *popup = new QListView;
+    popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    popup->setSelectionBehavior(QAbstractItemView::SelectRows);
+    popup->setSelectionMode(QAbstractItemView::SingleSelection);
+    popup->setUniformItemSizes(true);
+    completer->setPopup(popup);
     return box;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <optional>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
 #include "data/TDDSetModel.h"
@@ -36,16 +38,18 @@ private:
 };
 
 // The editor of the account columns: a list of the end accounts, typed or chosen; the
-// choice is handed over as the account's id.
+// choice is handed over as the account's id. The list is one model kept by the delegate and
+// shared by every editor it opens: read again only when `version` tells that what it lists
+// has changed (without `version`, the texts are asked for at each opening and the model kept
+// while they stay the same).
 class AccountColumnDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     // The texts shown in the list and the id behind each.
     using Choices = std::function<QList<QPair<QString, qint64>>()>;
-    AccountColumnDelegate(Choices choices, QObject *parent = nullptr)
-        : QStyledItemDelegate(parent), m_choices(std::move(choices))
-    {}
+    using Version = std::function<quint64()>;
+    AccountColumnDelegate(Choices choices, Version version = {}, QObject *parent = nullptr);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
@@ -54,5 +58,13 @@ public:
                       const QModelIndex &index) const override;
 
 private:
+    void updateList() const;
+
     Choices m_choices;
+    Version m_version;
+    QStandardItemModel *m_list;
+    mutable QList<QPair<QString, qint64>> m_shown;
+    mutable std::optional<quint64> m_listVersion;
+    // The list is in the order the completion's search by prefix needs.
+    mutable bool m_sortedForCompletion = false;
 };
