@@ -95,9 +95,30 @@ void AccountColumnDelegate::updateList() const
     m_list->appendColumn(items);
     // The completion ignores case: it may search by halves only over a list that is in order
     // when read in small letters, as a list of codes is; any other list is searched through.
-    m_sortedForCompletion = std::is_sorted(
-        m_shown.cbegin(), m_shown.cend(),
-        [](const auto &a, const auto &b) { return a.first.toLower() < b.first.toLower(); });
+    m_rowOfText.clear();
+    m_lowered.clear();
+    m_lowered.reserve(m_shown.size());
+    for (int row = 0; row < m_shown.size(); ++row) {
+        const QString &text = m_shown.at(row).first;
+        if (!m_rowOfText.contains(text)) // a text shown twice is found at its first row
+            m_rowOfText.insert(text, row);
+        m_lowered << text.toLower();
+    }
+    m_sortedForCompletion = std::is_sorted(m_lowered.cbegin(), m_lowered.cend());
+}
+
+int AccountColumnDelegate::rowOf(const QComboBox *box, const QString &text, bool startsWith) const
+{
+    if (!startsWith)
+        return m_rowOfText.value(text, -1);
+    // The first row beginning with the text in any case, as the box's own search finds it.
+    if (m_sortedForCompletion) {
+        const auto at = std::lower_bound(m_lowered.cbegin(), m_lowered.cend(), text.toLower());
+        const int row = int(at - m_lowered.cbegin());
+        if (row < m_shown.size() && m_shown.at(row).first.startsWith(text, Qt::CaseInsensitive))
+            return row;
+    }
+    return box->findText(text, Qt::MatchStartsWith);
 }
 
 QWidget *AccountColumnDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -131,16 +152,16 @@ QWidget *AccountColumnDelegate::createEditor(QWidget *parent, const QStyleOption
 void AccountColumnDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     auto *box = static_cast<QComboBox *>(editor);
-    box->setCurrentIndex(box->findText(index.data(Qt::DisplayRole).toString()));
+    box->setCurrentIndex(rowOf(box, index.data(Qt::DisplayRole).toString(), false));
 }
 
 void AccountColumnDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                          const QModelIndex &index) const
 {
     auto *box = static_cast<QComboBox *>(editor);
-    int at = box->findText(box->currentText());
+    int at = rowOf(box, box->currentText(), false);
     if (at < 0)
-        at = box->findText(box->currentText(), Qt::MatchStartsWith);
+        at = rowOf(box, box->currentText(), true);
     if (at >= 0)
         model->setData(index, box->itemData(at), Qt::EditRole);
 }

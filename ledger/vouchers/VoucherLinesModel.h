@@ -1,10 +1,13 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <QHash>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
 #include "data/TDDSetModel.h"
+
+class QComboBox;
 
 // The line grid of the voucher window: the lines of the voucher in the grid's columns, the
 // line being edited with its unsaved values and the line being appended as the last row.
@@ -59,11 +62,16 @@ public:
 
 private:
     void updateList() const;
+    // The row of the list showing `text` (or the first beginning with it), as the box's
+    // search by text finds it, without reading every row of a long list.
+    int rowOf(const QComboBox *box, const QString &text, bool startsWith) const;
 
     Choices m_choices;
     Version m_version;
     QStandardItemModel *m_list;
     mutable QList<QPair<QString, qint64>> m_shown;
+    mutable QHash<QString, int> m_rowOfText;
+    mutable QStringList m_lowered; // the texts in small letters
     mutable std::optional<quint64> m_listVersion;
     // The list is in the order the completion's search by prefix needs.
     mutable bool m_sortedForCompletion = false;
