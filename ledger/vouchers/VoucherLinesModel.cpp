@@ -132,21 +132,41 @@ QWidget *AccountColumnDelegate::createEditor(QWidget *parent, const QStyleOption
     box->setModel(m_list);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    QCompleter *completer = box->completer();
-    completer->setFilterMode(Qt::MatchStartsWith);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    completer->setModelSorting(m_sortedForCompletion ? QCompleter::CaseInsensitivelySortedModel
-                                                     : QCompleter::UnsortedModel);
-    // The offers are rows of one line each: the popup lays out hundreds of them at a key
-    // without measuring every text.
-    auto *popup = new QListView;
-    popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    popup->setSelectionBehavior(QAbstractItemView::SelectRows);
-    popup->setSelectionMode(QAbstractItemView::SingleSelection);
-    popup->setUniformItemSizes(true);
-    completer->setPopup(popup);
+    box->setCompleter(completer());
     return box;
+}
+
+void AccountColumnDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    // The completion stays with the delegate for the next editor: the box going leaves it at
+    // once, not when it is deleted later.
+    auto *box = static_cast<QComboBox *>(editor);
+    if (m_completer && box->completer() == m_completer)
+        box->setCompleter(nullptr);
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+QCompleter *AccountColumnDelegate::completer() const
+{
+    if (!m_completer) {
+        // As the box's own completion, but offering in a popup.
+        m_completer = new QCompleter(m_list, const_cast<AccountColumnDelegate *>(this));
+        m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+        m_completer->setFilterMode(Qt::MatchStartsWith);
+        m_completer->setCompletionMode(QCompleter::PopupCompletion);
+        // The offers are rows of one line each: the popup lays out hundreds of them at a key
+        // without measuring every text.
+        auto *popup = new QListView;
+        popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        popup->setSelectionBehavior(QAbstractItemView::SelectRows);
+        popup->setSelectionMode(QAbstractItemView::SingleSelection);
+        popup->setUniformItemSizes(true);
+        m_completer->setPopup(popup);
+    }
+    m_completer->setModelSorting(m_sortedForCompletion ? QCompleter::CaseInsensitivelySortedModel
+                                                       : QCompleter::UnsortedModel);
+    return m_completer;
 }
 
 void AccountColumnDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const

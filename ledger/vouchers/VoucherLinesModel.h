@@ -2,12 +2,14 @@
 #include <functional>
 #include <optional>
 #include <QHash>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
 #include "data/TDDSetModel.h"
 
 class QComboBox;
+class QCompleter;
 
 // The line grid of the voucher window: the lines of the voucher in the grid's columns, the
 // line being edited with its unsaved values and the line being appended as the last row.
@@ -42,7 +44,7 @@ private:
 
 // The editor of the account columns: a list of the end accounts, typed or chosen; the
 // choice is handed over as the account's id. The list is one model kept by the delegate and
-// shared by every editor it opens: read again only when `version` tells that what it lists
+// shared, with its completion, by every editor it opens: read again only when `version` tells that what it lists
 // has changed (without `version`, the texts are asked for at each opening and the model kept
 // while they stay the same).
 class AccountColumnDelegate : public QStyledItemDelegate
@@ -59,9 +61,11 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
 
 private:
     void updateList() const;
+    QCompleter *completer() const;
     // The row of the list showing `text` (or the first beginning with it), as the box's
     // search by text finds it, without reading every row of a long list.
     int rowOf(const QComboBox *box, const QString &text, bool startsWith) const;
@@ -69,6 +73,7 @@ private:
     Choices m_choices;
     Version m_version;
     QStandardItemModel *m_list;
+    mutable QPointer<QCompleter> m_completer;
     mutable QList<QPair<QString, qint64>> m_shown;
     mutable QHash<QString, int> m_rowOfText;
     mutable QStringList m_lowered; // the texts in small letters
