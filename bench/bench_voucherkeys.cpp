@@ -252,6 +252,30 @@ KeyTimes bareKeys(SqlConnection &db, Bare work)
     return timeKeys(&grid, grid.viewport());
 }
 
+// A hotel's chart: some thousands of end accounts (guests' and agencies' current accounts,
+// suppliers, revenue and cost sub-accounts) around the three the keys type, so that the code
+// list and its completion work over a list of a real size. Codes ending in 000 are left to
+// the three typed accounts' neighbours.
+constexpr int kChartAccounts = 4000;
+void addHotelChart(SqlConnection &db)
+{
+    static const char *const ledgers[] = {"100", "102", "120", "136", "153", "191", "320",
+                                          "335", "360", "391", "600", "602", "610", "740",
+                                          "760", "770"};
+    const int each = kChartAccounts / int(std::size(ledgers));
+    qint64 id = 100;
+    for (const char *ledger : ledgers) {
+        QStringList rows;
+        for (int n = 0; n < each; ++n, ++id)
+            rows << u"(%1,'%2.%3.%4','HESAP %1',1)"_s.arg(id)
+                        .arg(QLatin1String(ledger))
+                        .arg(2 + n / 500, 2, 10, QLatin1Char('0'))
+                        .arg(n % 500 + 1, 3, 10, QLatin1Char('0'));
+        db.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES "_s +
+                rows.join(QLatin1Char(',')));
+    }
+}
+
 void run(DbKind kind)
 {
     TestCompany co(kind);
@@ -262,6 +286,7 @@ void run(DbKind kind)
     sdm.DB.exec(
         u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,UCHESAP) VALUES (1,'100.01.001','KASA',1),"
         "(2,'120.01.001','ALICILAR',1),(3,'600.01.001','SATISLAR',1)"_s);
+    addHotelChart(sdm.DB);
     sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ')"_s);
     sdm.WriteConfigValue(u"Muhasebe Fisi"_s, u"Fiş Girişinde ÇekSenet Kartı Açılsın"_s, u"0"_s);
     const char *engine = kind == DbKind::File ? "sqlite" : "postgres";

@@ -380,6 +380,8 @@ void TFMUHFIS::buildRecordPage()
     RDBD->setModel(m_linesModel);
     for (int c = 0; c < columns.size(); ++c)
         RDBD->setColumnVisible(c, c < 10);
+    // The account lists are read again only when the window's accounts change.
+    const auto accountsVersion = [this] { return m_accountsVersion; };
     auto *codes = new AccountColumnDelegate(
         [this] {
             QList<QPair<QString, qint64>> list;
@@ -388,7 +390,7 @@ void TFMUHFIS::buildRecordPage()
             std::sort(list.begin(), list.end());
             return list;
         },
-        RDBD);
+        accountsVersion, RDBD);
     auto *names = new AccountColumnDelegate(
         [this] {
             QList<QPair<QString, qint64>> list;
@@ -398,7 +400,7 @@ void TFMUHFIS::buildRecordPage()
             std::sort(list.begin(), list.end());
             return list;
         },
-        RDBD);
+        accountsVersion, RDBD);
     auto *costCentres = new AccountColumnDelegate(
         [this] {
             readCostCentres(); // one added since the window opened is offered too
@@ -408,7 +410,7 @@ void TFMUHFIS::buildRecordPage()
             std::sort(list.begin(), list.end());
             return list;
         },
-        RDBD);
+        {}, RDBD);
     RDBD->setItemDelegateForColumn(0, codes);
     RDBD->setItemDelegateForColumn(1, names);
     RDBD->setItemDelegateForColumn(RDBD->columnOfField(u"MASMERADI"_s), costCentres);

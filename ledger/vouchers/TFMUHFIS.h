@@ -194,6 +194,7 @@ private:
 
     VoucherLinesModel *m_linesModel = nullptr;
     mutable QHash<qint64, Account> m_accounts; // filled on demand for accounts outside the list
+    mutable quint64 m_accountsVersion = 0;     // counts the changes of m_accounts
     QHash<QString, qint64> m_accountByCode;
     QHash<qint64, QString> m_costCentres;
     QHash<QString, QPair<QString, QString>> m_branches; // code -> name, ADRES2

@@ -103,6 +103,7 @@ void TFMUHFIS::ReadAccounts()
 {
     m_accounts.clear();
     m_accountByCode.clear();
+    ++m_accountsVersion;
     QString sql = u"SELECT HESAPID,KODU,ACIKLAMA,DOVTURU,SKODU,MASMERID FROM [UCHESAP]"_s;
     if (!FSDM->UserBranchCode.isEmpty()) {
         const QString q = TFSDM::SqlQuote(FSDM->UserBranchCode);
@@ -154,6 +155,7 @@ const TFMUHFIS::Account *TFMUHFIS::AccountOf(qint64 hesapId) const
         a.branch = q.value(4).toString();
         a.costCentre = q.value(5).toLongLong();
         it = m_accounts.insert(hesapId, a);
+        ++m_accountsVersion;
     }
     return it == m_accounts.constEnd() ? nullptr : &*it;
 }

@@ -9,6 +9,9 @@
 #include <QAction>
 #include <QSqlDriver>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -229,6 +232,8 @@ private slots:
     void lineToolsAndClosing();
     void linesByKeyboard_data();
     void linesByKeyboard();
+    void codeCellOffersTheAccountsTyped_data() { TestDb::addEngineRows(); }
+    void codeCellOffersTheAccountsTyped();
     void reopenChangeDelete_data();
     void reopenChangeDelete();
     void windowGoesWhileAHeadFieldHasTheFocus_data() { TestDb::addEngineRows(); }
@@ -1171,6 +1176,84 @@ void tst_Voucher::linesByKeyboard()
     QCOMPARE(c.count(u"OMK_HESAPISL WHERE HESAPID=3 AND ALACAK=1234.56"_s), 1);
     QCOMPARE(c.value(u"SELECT ACIKLAMA FROM OMK_HESAPISL WHERE HESAPID=2"_s).toString(),
              u"satış"_s);
+}
+
+// What the code cell offers while a code is typed: the end accounts of the user's branch (or
+// of none) whose code begins with what is typed, in code order, each as its code and name; an
+// account opened from the voucher by F4 is offered from the next line on.
+void tst_Voucher::codeCellOffersTheAccountsTyped()
+{
+    QFETCH(DbKind, kind);
+    VoucherCompany c(kind);
+    struct Account
+    {
+        int id;
+        const char *code, *name, *branch;
+        bool end;
+    };
+    // Besides the company's 191.01.001 and 191.01.008: parents, another branch's account,
+    // one of this branch and one of none, and a neighbour outside the prefix.
+    const Account chart[] = {{20, "191", "KDV", "", false},
+                             {21, "191.01", "KDV", "", false},
+                             {22, "191.01.020", "KDV SUBE BIR", "01", true},
+                             {23, "191.02.001", "KDV YUZDE 1", "02", true},
+                             {24, "191.01.005", "KDV YUZDE 5", "", true},
+                             {25, "192.01.001", "DIGER KDV", "", true}};
+    for (const Account &a : chart)
+        c.sdm.DB.exec(u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,SKODU,UCHESAP) "
+                      "VALUES (?,?,?,?,?)"_s,
+                      {a.id, QString::fromLatin1(a.code), QString::fromLatin1(a.name),
+                       QString::fromLatin1(a.branch), a.end ? 1 : 0});
+    QStringList expected = {u"191.01.001 INDIRILECEK KDV"_s, u"191.01.008 KDV YUZDE 8"_s};
+    for (const Account &a : chart)
+        if (a.end && QByteArray(a.code).startsWith("191") &&
+            (QByteArray(a.branch).isEmpty() || QByteArray(a.branch) == "02"))
+            expected << (QString::fromLatin1(a.code) + u" "_s + QString::fromLatin1(a.name)).left(30);
+    std::sort(expected.begin(), expected.end());
+
+    TFMUHFIS f;
+    QVERIFY(UserInput::showActive(&f));
+    UserInput::type(&f, u"{Alt+E}"_s);
+    GridView *grid = f.RDBD;
+    for (int guard = 0; guard < 12 && UserInput::focused(&f) != grid; ++guard)
+        UserInput::type(&f, u"{Enter}"_s);
+    QCOMPARE(UserInput::focused(&f), static_cast<QWidget *>(grid));
+    const auto offered = [&] {
+        auto *box = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        QStringList out;
+        if (!box || !box->completer() || !box->completer()->popup()->isVisible())
+            return out;
+        const QAbstractItemModel *m = box->completer()->popup()->model();
+        for (int row = 0; row < m->rowCount(); ++row)
+            out << m->index(row, 0).data().toString();
+        return out;
+    };
+
+    UserInput::type(&f, u"191"_s);
+    QCOMPARE(offered(), expected);
+    // The first offer is taken.
+    UserInput::type(&f, u"{Enter}{Enter}kdv{Enter}10{Enter}"_s);
+    QCOMPARE(f.tHESAPISL->FieldByName(u"HESAPID"_s).AsInteger(), qint64(4));
+
+    c.co.reply({uR"({"window":"FHesap","set":{"EditKodu":"191.01.018","EAciklama":"KDV YUZDE 18"},)"
+                R"("press":"AKaydet"})"_s,
+                uR"({"box":"yes","expect":"Yeni Hesap İle Değiştirilsin mi ?"})"_s});
+    UserInput::type(&f, u"{F4}"_s);
+    VERIFY_PROMPTS(c);
+    expected << u"191.01.018 KDV YUZDE 18"_s;
+    std::sort(expected.begin(), expected.end());
+    // Back in the voucher as the card's window leaves it, at the cell the keys left.
+    QVERIFY(UserInput::showActive(&f));
+    QCOMPARE(UserInput::focused(&f), static_cast<QWidget *>(grid));
+    for (int guard = 0; guard < 20 && grid->currentIndex().row() == 0; ++guard)
+        UserInput::type(&f, u"{Enter}"_s);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, 0));
+    UserInput::type(&f, u"191"_s);
+    QCOMPARE(offered(), expected);
+    // A code no account begins with offers nothing.
+    UserInput::type(&f, u"7"_s);
+    QCOMPARE(offered(), QStringList());
+    f.BtnVazgecClick();
 }
 
 void tst_Voucher::savedVoucherKeepsItsNumber_data()
