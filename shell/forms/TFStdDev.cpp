@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
@@ -618,36 +617,12 @@ int TFStdDev::CurrentPage() const
     return 0;
 }
 
-namespace {
-
-// A page of the form's page stack shown.
-void showFormPage(QTabWidget *pages, QWidget *page)
-{
-    // The page stack holds off the updates of every widget of every page while it swaps two of
-    // them and then asks each to repaint: two walks of the whole window at every switch. Held
-    // off on the stack alone (its pages and their widgets keep their own state), the swap walks
-    // only the page hidden and the page shown, and the page shown is repainted once, whole.
-    QWidget *stack = page ? page->parentWidget() : nullptr;
-    if (!stack || pages->currentWidget() == page || !stack->updatesEnabled()) {
-        pages->setCurrentWidget(page);
-        return;
-    }
-    stack->setAttribute(Qt::WA_UpdatesDisabled, true);
-    const auto release = qScopeGuard([stack, page] {
-        stack->setAttribute(Qt::WA_UpdatesDisabled, false);
-        page->update();
-    });
-    pages->setCurrentWidget(page);
-}
-
-} // namespace
-
 void TFStdDev::showPage(int page)
 {
     QWidget *target = page == 1 ? TSR : page == 2 ? TSD : TSG;
     if (!target)
         target = TSG;
-    showFormPage(PC, target);
+    StdFormRules::ShowPage(PC, target);
     PCChange();
 }
 
@@ -700,7 +675,7 @@ void TFStdDev::RecordShow()
 {
     if (TSR) {
         BtnVazgec->setVisible(true);
-        showFormPage(PC, TSR);
+        StdFormRules::ShowPage(PC, TSR);
         PCChange();
         if (m_lines && RDBD && RDBD->isVisible() && !m_lines->Active())
             openWithRepair(m_lines, true);
