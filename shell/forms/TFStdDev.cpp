@@ -295,6 +295,9 @@ void TFStdDev::buildComponents()
     PC->setObjectName(u"PC"_s);
     PC->setTabPosition(QTabWidget::South);
     PC->tabBar()->hide();
+    // Nor scroll buttons on that hidden bar: its width never holds its tabs, and at each
+    // switch it would work out how far to scroll its buttons and elide the tabs' captions.
+    PC->setUsesScrollButtons(false);
     // No frame around the pages either: without tabs it shows nothing and costs a whole
     // window's worth of drawing at every showing.
     PC->setDocumentMode(true);
