@@ -5,6 +5,7 @@
 #include "RecordChanges.h"
 #include "BlockCalc.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 
@@ -1025,8 +1026,9 @@ void TDDSet::setBufferValue(int field, const QVariant &value)
     m_buffer[field] = value;
     m_modified = true;
     // A record being inserted is no stored row yet: -1 tells the editors to read it again.
-    // Values a row's calculation writes are announced with the row once it is in place.
-    if (!m_calculating)
+    // Values a row's calculation writes are announced with the row once it is in place, and
+    // a new record's defaults with the record once they are all written.
+    if (!m_calculating && !m_writingDefaults)
         emit rowChanged(m_state == DataSetState::Insert ? -1 : m_current);
 }
 
@@ -1104,6 +1106,9 @@ void TDDSet::startInsert(bool atEnd)
     setState(DataSetState::Insert);
     m_modified = false;
     try {
+        // Every listener repaints or rereads the whole record: one announcement of the
+        // finished record instead of one for each default the handler writes.
+        const QScopedValueRollback writing(m_writingDefaults, true);
         newRecordDefaults();
     } catch (...) {
         setState(DataSetState::Browse);

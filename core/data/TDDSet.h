@@ -321,6 +321,7 @@ private:
     int m_insertAt = -1;
     bool m_modified = false;
     bool m_calculating = false; // OnCalcFields runs on a row that is not the current record
+    bool m_writingDefaults = false; // the OnNewRecord handler and the defaults are being written
     QVector<Pending> m_pending;
     int m_sentPending = 0; // sent inside a transaction that has not committed yet
     QHash<int, QHash<QString, QVariant>> m_lookupCache; // per lookup field: key text -> result

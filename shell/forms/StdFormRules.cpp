@@ -15,9 +15,11 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,6 +71,25 @@ void addRecordCard(QWidget *recordPanel, QWidget *card)
     area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(card);
     static_cast<QVBoxLayout *>(recordPanel->layout())->insertWidget(0, area);
+}
+
+void ShowPage(QTabWidget *pages, QWidget *page)
+{
+    // The page stack holds off the updates of every widget of every page while it swaps two of
+    // them and then asks each to repaint: two walks of the whole window at every switch. Held
+    // off on the stack alone (its pages and their widgets keep their own state), the swap walks
+    // only the page hidden and the page shown, and the page shown is repainted once, whole.
+    QWidget *stack = page ? page->parentWidget() : nullptr;
+    if (!stack || pages->currentWidget() == page || !stack->updatesEnabled()) {
+        pages->setCurrentWidget(page);
+        return;
+    }
+    stack->setAttribute(Qt::WA_UpdatesDisabled, true);
+    const auto release = qScopeGuard([stack, page] {
+        stack->setAttribute(Qt::WA_UpdatesDisabled, false);
+        page->update();
+    });
+    pages->setCurrentWidget(page);
 }
 
 void focusFirstField(QWidget *window, QWidget *page)

@@ -16,6 +16,7 @@ class QAction;
 class QDialog;
 class QKeyEvent;
 class QObject;
+class QTabWidget;
 class QWidget;
 class QMenuBar;
 class TDDSet;
@@ -27,6 +28,11 @@ using namespace Qt::StringLiterals;
 // the list query's WHERE and row limit, the count text, group tabs, title captions, record
 // copies, deletes, the save of a head with its lines, and rights per action and menu row.
 namespace StdFormRules {
+
+// --- pages
+// Shows one page of a form's page stack (the list, the record, the detail); the swap walks
+// only the page left and the page shown, and the page shown is drawn once, whole.
+void ShowPage(QTabWidget *pages, QWidget *page);
 
 // --- the record page
 // Puts a window's card of fields at the top of its record panel (Panel3), in a scroll area

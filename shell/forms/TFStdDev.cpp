@@ -284,6 +284,9 @@ void TFStdDev::buildComponents()
     PC->setObjectName(u"PC"_s);
     PC->setTabPosition(QTabWidget::South);
     PC->tabBar()->hide();
+    // Nor scroll buttons on that hidden bar: its width never holds its tabs, and at each
+    // switch it would work out how far to scroll its buttons and elide the tabs' captions.
+    PC->setUsesScrollButtons(false);
     // No frame around the pages either: without tabs it shows nothing and costs a whole
     // window's worth of drawing at every showing.
     PC->setDocumentMode(true);
@@ -611,7 +614,7 @@ void TFStdDev::showPage(int page)
     QWidget *target = page == 1 ? TSR : page == 2 ? TSD : TSG;
     if (!target)
         target = TSG;
-    PC->setCurrentWidget(target);
+    StdFormRules::ShowPage(PC, target);
     PCChange();
 }
 
@@ -664,7 +667,7 @@ void TFStdDev::RecordShow()
 {
     if (TSR) {
         BtnVazgec->setVisible(true);
-        PC->setCurrentWidget(TSR);
+        StdFormRules::ShowPage(PC, TSR);
         PCChange();
         if (m_lines && RDBD && RDBD->isVisible() && !m_lines->Active())
             openWithRepair(m_lines, true);

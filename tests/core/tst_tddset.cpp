@@ -43,6 +43,8 @@ private slots:
     void readsLazily_data() { TestDb::addEngineRows(); }
     void readsLazily();
     void newRecordIsAnnouncedWithItsDefaults();
+    void newRecordDefaultsAreOneAnnouncement_data() { TestDb::addEngineRows(); }
+    void newRecordDefaultsAreOneAnnouncement();
     void sentChangesAreKeptUntilTheCallersCommit_data() { TestDb::addEngineRows(); }
     void sentChangesAreKeptUntilTheCallersCommit();
     void amountLimits_data();
@@ -483,6 +485,36 @@ void tst_TDDSet::newRecordIsAnnouncedWithItsDefaults()
     });
     ds.Append();
     QCOMPARE(seen.toLongLong(), 1LL); // the drawn number reaches the editors
+}
+
+// A form's handler writing several defaults: the editors and grids hear of the new record
+// once, and then it already holds every default and the drawn key.
+void tst_TDDSet::newRecordDefaultsAreOneAnnouncement()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    co.createSdm();
+    TDDSet ds;
+    ds.eTableName = u"TSTKART"_s;
+    ds.OnNewRecord = [](TDDSet &d) {
+        d.FieldByName(u"KODU"_s).SetValue(u"K1"_s);
+        d.FieldByName(u"ADI"_s).SetValue(u"KASA"_s);
+        d.FieldByName(u"CARIID"_s).SetValue(7);
+    };
+    ds.Open();
+    QList<QStringList> heard;
+    connect(&ds, &TDDSet::rowChanged, &ds, [&](int row) {
+        heard << QStringList{QString::number(row), ds.FieldByName(u"TSTKARTID"_s).AsString(),
+                             ds.FieldByName(u"KODU"_s).AsString(),
+                             ds.FieldByName(u"ADI"_s).AsString(),
+                             ds.FieldByName(u"CARIID"_s).AsString()};
+    });
+    ds.Append();
+    QCOMPARE(heard, (QList<QStringList>{{u"-1"_s, u"1"_s, u"K1"_s, u"KASA"_s, u"7"_s}}));
+    // A value typed afterwards is announced at once, as before.
+    ds.FieldByName(u"ADI"_s).SetValue(u"BANKA"_s);
+    QCOMPARE(heard.size(), 2);
+    QCOMPARE(heard.last().at(3), u"BANKA"_s);
 }
 
 void tst_TDDSet::sentChangesAreKeptUntilTheCallersCommit()

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTest>
@@ -89,6 +90,8 @@ private slots:
     void rightsByLevelAndRow_data();
     void rightsByLevelAndRow();
     void keys();
+    void pagesShownAgainAreDrawnWhole_data() { TestDb::addEngineRows(); }
+    void pagesShownAgainAreDrawnWhole();
     void linesEnterSavesNewRecord_data() { TestDb::addEngineRows(); }
     void linesEnterSavesNewRecord();
     void genericTableWindow();
@@ -450,6 +453,39 @@ void tst_StdDev::keys()
     QCOMPARE(form.CurrentPage(), 0);
     QTest::keyClick(form.DBG, Qt::Key_Escape); // from the list: the form closes
     QVERIFY(!form.isVisible());
+}
+
+// A keyboard road of adds and saves: each time the list comes back, what the screen holds of
+// the window is the window as it draws itself, the saved rows in the list and nothing left
+// of the record page.
+void tst_StdDev::pagesShownAgainAreDrawnWhole()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    fill(sdm.DB, 3);
+    TFTestKart form;
+    QVERIFY(UserInput::showActive(&form));
+    const auto onScreen = [&form] {
+        UserInput::settle();
+        return form.screen()->grabWindow(form.winId()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
+    const auto drawn = [&form] {
+        return form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QCOMPARE(onScreen(), drawn());
+    const QImage listBefore = onScreen();
+    for (int added = 1; added <= 2; ++added) {
+        UserInput::type(&form, u"{Alt+E}"_s);
+        QCOMPARE(form.CurrentPage(), 1);
+        QVERIFY(onScreen() != listBefore); // the record page stands where the list stood
+        UserInput::type(&form, u"Yeni{Alt+K}"_s);
+        QCOMPARE(form.CurrentPage(), 0);
+        QCOMPARE(form.DBG->model()->rowCount(), 3 + added);
+        QCOMPARE(onScreen(), drawn());
+    }
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM TSTCARI"_s).toInt(), 5);
 }
 
 void tst_StdDev::genericTableWindow()
