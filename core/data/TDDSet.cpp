@@ -733,11 +733,13 @@ int TDDSet::CountRows()
         inner = countedForm(inner);
         // A last "LIMIT n" gives as many rows as there are, n at most: counted without it,
         // the count is a plain one that SQLite answers from the table's pages (a limited
-        // subquery it reads row by row).
+        // subquery it reads row by row). The server stops a limited count at n rows, which
+        // beats counting every row of a long list: there the limit stays.
         static const QRegularExpression lastLimit(u"\\sLIMIT\\s+(\\d{1,9})\\s*$"_s,
                                                   QRegularExpression::CaseInsensitiveOption);
         int limit = -1;
-        if (const QRegularExpressionMatch m = lastLimit.match(inner); m.hasMatch()) {
+        if (const QRegularExpressionMatch m = lastLimit.match(inner);
+            m.hasMatch() && !connection().dialect().isServer()) {
             limit = m.captured(1).toInt();
             inner.truncate(m.capturedStart());
         }
