@@ -731,22 +731,9 @@ int TDDSet::CountRows()
         while (inner.endsWith(QLatin1Char(';')))
             inner.chop(1);
         inner = countedForm(inner);
-        // A last "LIMIT n" gives as many rows as there are, n at most: counted without it,
-        // the count is a plain one that SQLite answers from the table's pages (a limited
-        // subquery it reads row by row). The server stops a limited count at n rows, which
-        // beats counting every row of a long list: there the limit stays.
-        static const QRegularExpression lastLimit(u"\\sLIMIT\\s+(\\d{1,9})\\s*$"_s,
-                                                  QRegularExpression::CaseInsensitiveOption);
-        int limit = -1;
-        if (const QRegularExpressionMatch m = lastLimit.match(inner);
-            m.hasMatch() && !connection().dialect().isServer()) {
-            limit = m.captured(1).toInt();
-            inner.truncate(m.capturedStart());
-        }
-        const int rows = connection()
-                             .scalar(u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_COUNT"_s, binds)
-                             .toInt();
-        return limit >= 0 ? qMin(rows, limit) : rows;
+        return connection()
+            .scalar(u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_COUNT"_s, binds)
+            .toInt();
     } catch (const DbError &) {
         return RecordCount();
     }
