@@ -347,9 +347,10 @@ void TFMUHFIS::SetLineField(const QString &fieldName, const QVariant &value)
             tHESAPISL->Edit();
     }
     LineRules.Set(fieldName, value);
-    // The dataset has announced every value set; a line begun or left shows here.
+    // The lines shown again whole: the totals follow every value a rule set, whatever the
+    // dataset announced (a value set while a new line was being made is announced later).
     if (m_linesModel)
-        m_linesModel->followRowCount();
+        m_linesModel->refresh();
 }
 
 // ------------------------------------------------------------------ posting the lines

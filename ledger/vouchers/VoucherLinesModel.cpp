@@ -54,17 +54,8 @@ bool VoucherLinesModel::writeCell(int row, int field, const QVariant &value)
     if (!m_writer)
         return false;
     m_writer(row, dataset()->Fields(field).FieldName, value);
-    followRowCount();
+    refresh();
     return true;
-}
-
-void VoucherLinesModel::followRowCount()
-{
-    const TDDSet *ds = dataset();
-    const int rows =
-        ds && ds->Active() ? ds->FetchedCount() + (ds->State() == DataSetState::Insert ? 1 : 0) : 0;
-    if (rows != rowCount())
-        refresh();
 }
 
 // ------------------------------------------------------------------------------ delegate

@@ -31,9 +31,6 @@ public:
     // (shown only), the other side's amounts once the line has a debit or a credit, and the
     // currency cells of a line whose account keeps no currency.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    // The dataset announces each value it takes, row by row: only a count of rows that no
-    // longer matches it (a line begun, posted or dropped) has the views read them again.
-    void followRowCount();
 
 protected:
     bool writeCell(int row, int field, const QVariant &value) override;
