@@ -1,12 +1,15 @@
-// The program's start up to a working main window, on a new company and on one holding
-// 100,000 vouchers (two lines each), on both kinds: the shared data module's start-up, the
-// schema brought up to date, and the main window with its start of work (the login answered at
-// once). Each figure is the median of five starts.
+// The program's start up to a working main window, on a new company and on ones holding
+// 100,000 and 1,000,000 vouchers (two lines each), on both kinds: the shared data module's
+// start-up, the schema brought up to date, and the main window with its start of work (the
+// login answered at once). Each figure is the median of five starts; each company's start is
+// also set beside the new company's (a start should not grow with the company), and so is the
+// resident memory at the main window.
 //
 // Two baselines. The first opens the same connection, reads the stored schema version and
 // shows a main window with the same menus. The second does, bare, the work the start cannot
-// leave out: on the file kind the walk over every page of the company file (the integrity
-// check the start chooses, bench_companycheck), the version read, the company's settings read
+// leave out: on the file kind the walk over every page of the company file when the start
+// reads them (a file its last clean close did not leave as it is; bench_companycheck), the
+// version read, the company's settings read
 // in one statement, a main window with the same menus, the same tool bar (captions and icons)
 // and a status bar of two panels, shown, with the login over it (its menu bar hidden meanwhile)
 // and its user's row read, the default rows looked for in one statement and the greeting's two
@@ -24,10 +27,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QIcon>
 #include <QTimer>
 #include <algorithm>
+#include <malloc.h>
 #include <functional>
 #include <cstdio>
 
@@ -36,6 +41,7 @@
 #include "TFDM.h"
 #include "TFMain.h"
 #include "TestDb.h"
+#include "db/CleanClose.h"
 #include "db/Schema.h"
 #include "forms/FormRegistry.h"
 #include "schema/CommercialSchema.h"
@@ -46,7 +52,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kVouchers = 100000;
 constexpr int kBatch = 1000;
 constexpr int kRuns = 5;
 
@@ -66,13 +71,13 @@ protected:
     }
 };
 
-void fill(TFSDM &sdm)
+void fill(TFSDM &sdm, int vouchers)
 {
     TSarvonaDB &db = sdm.DB;
     const SqlDialect &d = db.dialect();
     DbTransaction tx(db);
     const QDate first(2020, 1, 1);
-    for (int v = 0; v < kVouchers; v += kBatch) {
+    for (int v = 0; v < vouchers; v += kBatch) {
         QStringList heads, lines;
         for (int i = v; i < v + kBatch; ++i) {
             heads << u"(%1,%2,'%3','MAHSUP','01',100,100)"_s.arg(i + 1)
@@ -93,6 +98,7 @@ void fill(TFSDM &sdm)
 struct Times
 {
     qint64 core = 0, schema = 0, window = 0;
+    qint64 residentKb = 0; // at the main window
     qint64 total() const { return core + schema + window; }
 };
 
@@ -196,6 +202,18 @@ const QStyle::StandardPixmap kToolBarGlyphs[] = {QStyle::SP_BrowserReload,
                                                  QStyle::SP_MessageBoxInformation,
                                                  QStyle::SP_MessageBoxQuestion};
 
+// The process's resident set (VmRSS) in kB.
+qint64 residentKb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
 // The first value of the statement's first row.
 QVariant firstValue(QSqlDatabase &db, const QString &sql)
 {
@@ -218,14 +236,14 @@ QIcon keptGlyph(const QToolBar &bar, QStyle::StandardPixmap glyph)
 
 // The bare start doing the start's work (see the top of this file); with `keptIcons` the tool
 // bar's glyphs are read once in the process at the size the bar shows, not at every start.
-Times bareWorkOnce(const QSqlDatabase &like, DbKind kind, bool keptIcons = false)
+Times bareWorkOnce(const QSqlDatabase &like, DbKind kind, bool walk, bool keptIcons = false)
 {
     Times t;
     Lap lap;
     {
         QSqlDatabase db = QSqlDatabase::cloneDatabase(like, u"bare_work"_s);
         db.open();
-        if (kind == DbKind::File) {
+        if (kind == DbKind::File && walk) {
             QSqlQuery q(db);
             q.exec(u"SELECT count(*), min(CASE WHEN pagetype = 'corrupted' THEN pageno END) "
                    "FROM dbstat"_s);
@@ -253,7 +271,8 @@ Times bareWorkOnce(const QSqlDatabase &like, DbKind kind, bool keptIcons = false
             main.addToolBar(bar);
             for (qsizetype i = 0; i < g_buttons.size(); ++i) {
                 const QStyle::StandardPixmap glyph = kToolBarGlyphs[i % std::size(kToolBarGlyphs)];
-                bar->addAction(keptIcons ? keptGlyph(*bar, glyph) : main.style()->standardIcon(glyph),
+                bar->addAction(keptIcons ? keptGlyph(*bar, glyph)
+                                         : main.style()->standardIcon(glyph),
                                g_buttons.at(i).first)
                     ->setVisible(g_buttons.at(i).second);
             }
@@ -293,6 +312,9 @@ Times bareWorkOnce(const QSqlDatabase &like, DbKind kind, bool keptIcons = false
 
 Times startOnce(TestCompany &co, QSqlDatabase *like = nullptr)
 {
+    // What earlier rounds and the company's fill freed goes back to the system first, so the
+    // resident set is the start's own.
+    malloc_trim(0);
     Times t;
     Lap lap;
     TFSDM sdm;
@@ -310,6 +332,7 @@ Times startOnce(TestCompany &co, QSqlDatabase *like = nullptr)
         while (!main.StartFinished())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         t.window = lap();
+        t.residentKb = residentKb();
         noteMenus(main);
     }
     Q_UNUSED(co)
@@ -322,57 +345,73 @@ qint64 median(QList<qint64> values)
     return values.at(values.size() / 2);
 }
 
-void run(DbKind kind, bool filled)
+// The new company's median start and resident set, which each larger company's are set beside.
+struct NewCompany
+{
+    qint64 total = 0, residentKb = 0;
+};
+
+void run(DbKind kind, int vouchers, NewCompany &newCompany)
 {
     TestCompany co(kind);
     {
         TFSDM &sdm = co.createSdm();
         sdm.DB.exec(u"INSERT INTO [USER] (KODU,YETKISI) VALUES ('A',7)"_s);
-        if (filled)
-            fill(sdm);
+        if (vouchers > 0)
+            fill(sdm, vouchers);
     }
-    QList<qint64> core, schema, window, total;
+    // The fill's connection has closed cleanly: the first start trusts the pages as every later
+    // one does. The one start after a kill is left out of the figures; it reads every page.
+    co.closeSdm();
+    QList<qint64> core, schema, window, total, resident;
     QList<qint64> bareCore, bareSchema, bareWindow, bareTotal;
     QList<qint64> workCore, workSchema, workWindow, workTotal, keptWindow;
     QSqlDatabase like;
     for (int i = 0; i < kRuns; ++i) {
+        const bool walks = kind == DbKind::File && !CleanClose::holds(co.settings().filePath);
         const Times t = startOnce(co, i == 0 ? &like : nullptr);
         core << t.core;
         schema << t.schema;
         window << t.window;
         total << t.total();
+        resident << t.residentKb;
         const Times b = bareStartOnce(like);
         bareCore << b.core;
         bareSchema << b.schema;
         bareWindow << b.window;
         bareTotal << b.total();
-        const Times w = bareWorkOnce(like, kind);
+        const Times w = bareWorkOnce(like, kind, walks);
         workCore << w.core;
         workSchema << w.schema;
         workWindow << w.window;
         workTotal << w.total();
-        keptWindow << bareWorkOnce(like, kind, true).window;
+        keptWindow << bareWorkOnce(like, kind, walks, true).window;
     }
     like = QSqlDatabase();
     QSqlDatabase::removeDatabase(u"bare_like"_s);
+    const QString company = vouchers == 0
+                                ? u"new company"_s
+                                : u"%L1 vouchers"_s.arg(vouchers).replace(QChar(0xa0), u","_s);
+    const QString described =
+        vouchers == 0 ? company
+                      : company + u", %L1 lines"_s.arg(2 * vouchers).replace(QChar(0xa0), u","_s);
+    std::printf("%-10s %-34s shared core %5.0f ms  schema %5.0f ms  main window %5.0f ms  total "
+                "%5.0f ms  resident %6.1f MB\n",
+                qPrintable(TestDb::engineName(kind)), qPrintable(described), median(core) / 1e6,
+                median(schema) / 1e6, median(window) / 1e6, median(total) / 1e6,
+                median(resident) / 1024.0);
     std::printf(
-        "%-10s %-32s shared core %5.0f ms  schema %5.0f ms  main window %5.0f ms  total %5.0f ms\n",
-        qPrintable(TestDb::engineName(kind)),
-        filled ? "100,000 vouchers, 200,000 lines" : "new company", median(core) / 1e6,
-        median(schema) / 1e6, median(window) / 1e6, median(total) / 1e6);
-    std::printf(
-        "%-10s %-32s bare core   %5.1f ms  schema %5.1f ms  main window %5.1f ms  total %5.1f "
+        "%-10s %-34s bare core   %5.1f ms  schema %5.1f ms  main window %5.1f ms  total %5.1f "
         "ms\n",
         qPrintable(TestDb::engineName(kind)), "", median(bareCore) / 1e6, median(bareSchema) / 1e6,
         median(bareWindow) / 1e6, median(bareTotal) / 1e6);
     std::printf(
-        "%-10s %-32s same work   %5.1f ms  schema %5.1f ms  main window %5.1f ms  total %5.1f "
+        "%-10s %-34s same work   %5.1f ms  schema %5.1f ms  main window %5.1f ms  total %5.1f "
         "ms\n",
         qPrintable(TestDb::engineName(kind)), "", median(workCore) / 1e6, median(workSchema) / 1e6,
         median(workWindow) / 1e6, median(workTotal) / 1e6);
-    std::printf("%-10s %-32s same work, icons kept at one size: main window %5.1f ms\n",
+    std::printf("%-10s %-34s same work, icons kept at one size: main window %5.1f ms\n",
                 qPrintable(TestDb::engineName(kind)), "", median(keptWindow) / 1e6);
-    const QString company = filled ? u"100,000 vouchers"_s : u"new company"_s;
     using BenchTiming::ratio;
     BenchTiming::reportRatio(kind, company + u": start / bare connection, version read, window"_s,
                              ratio(double(median(total)), double(median(bareTotal))));
@@ -386,6 +425,15 @@ void run(DbKind kind, bool filled)
     BenchTiming::reportRatio(
         kind, company + u": main window / bare window as above, its icons kept at one size"_s,
         ratio(double(median(window)), double(median(keptWindow))));
+    if (vouchers == 0) {
+        newCompany = {median(total), median(resident)};
+    } else {
+        BenchTiming::reportRatio(kind, company + u": start / the new company's start"_s,
+                                 ratio(double(median(total)), double(newCompany.total)));
+        BenchTiming::reportRatio(kind,
+                                 company + u": resident at the main window / the new company's"_s,
+                                 ratio(double(median(resident)), double(newCompany.residentKb)));
+    }
     std::fflush(stdout);
 }
 
@@ -406,8 +454,9 @@ int main(int argc, char **argv)
     else
         std::printf("OMK_TEST_PG_PORT is not set: PostgreSQL left out\n");
     for (DbKind kind : kinds) {
-        run(kind, false);
-        run(kind, true);
+        NewCompany newCompany;
+        for (int vouchers : {0, 100000, 1000000})
+            run(kind, vouchers, newCompany);
     }
     return 0;
 }

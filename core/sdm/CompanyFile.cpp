@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "db/CleanClose.h"
 #include "fs/ProgramFolder.h"
 
 using namespace Qt::StringLiterals;
@@ -114,20 +115,21 @@ QString pagesProblem(QSqlQuery &q)
                : damaged(u"%1 sayfadan %2 tanesine ulaşılamıyor."_s.arg(pages).arg(unreached));
 }
 
-// The tables read without writing on an open connection: every page read through, and the
-// file must hold a company's tables.
-QString companyTablesProblem(QSqlDatabase &db)
+// The tables read without writing on an open connection: every page read through (unless the
+// file is as its last clean close left it), and the file must hold a company's tables.
+QString companyTablesProblem(QSqlDatabase &db, bool readPages = true)
 {
     QSqlQuery q(db);
     // The walk reads the pages through a mapping of the file, in place, rather than copying
     // each into the connection's small page cache first: a quarter less time.
-    q.exec(u"PRAGMA mmap_size = 1073741824"_s);
+    if (readPages)
+        q.exec(u"PRAGMA mmap_size = 1073741824"_s);
     QStringList tables;
     if (!q.exec(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s))
         return u"Dosya okunamıyor; veritabanı bozuk: "_s + q.lastError().text();
     while (q.next())
         tables << q.value(0).toString();
-    QString problem = pagesProblem(q);
+    QString problem = readPages ? pagesProblem(q) : QString();
     if (problem.isEmpty()) {
         QStringList missing;
         for (const QString &t : {u"USER"_s, u"CONFIG"_s})
@@ -225,10 +227,18 @@ bool TFSDM::CompanyFileUsable()
         const QString pages = tablesProblem(path);
         return pages.isEmpty() || RefuseCompanyFile(pages, false);
     }
+    // A file its last clean close left as it was (no journal beside it, its size, time and
+    // header as then) had no write cut off since: its pages are not read all again, so a
+    // year's company opens as fast as an empty one. A damaged page a later read meets is
+    // still told, naming the file, and nothing more is written (SqlConnection).
+    const bool readPages = !CleanClose::holds(path);
     // Otherwise the pages and tables are read on the company connection itself as it opens,
     // before it writes anything: a connection of their own would read the schema again.
-    DB.checkBeforeWrites([this](QSqlDatabase &db) {
-        m_companyFileProblem = companyTablesProblem(db);
+    DB.setStampsCleanClose(true);
+    DB.checkBeforeWrites([this, path, readPages](QSqlDatabase &db) {
+        // From here a write may be cut off until the next clean close.
+        CleanClose::forget(path);
+        m_companyFileProblem = companyTablesProblem(db, readPages);
         if (!m_companyFileProblem.isEmpty())
             throw DbError(m_companyFileProblem);
     });

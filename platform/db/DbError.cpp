@@ -1,5 +1,7 @@
 #include "DbError.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 QString DbError::faultText(Fault fault)
@@ -21,10 +23,23 @@ QString DbError::faultText(Fault fault)
     case Fault::Check: return u"Girilen değer alanın kuralına uymuyor; kayıt yapılamadı."_s;
     case Fault::NotPermitted: return u"Bu işlem için veritabanında yetki yok; işlem yapılamadı."_s;
     case Fault::ReadOnly: return u"Burada yalnız okunabilir; değişiklik yapılamadı."_s;
+    case Fault::Damaged:
+        return u"Veritabanı dosyası bozuk; işlem yapılamadı, hiçbir kayıt yazılmadı."_s;
     case Fault::Raised:
     case Fault::Other: return u"Veritabanı işlemi yapılamadı."_s;
     }
     return QString();
+}
+
+DbError DbError::damagedFile(const QString &file, const QString &engineText,
+                             const QString &statement)
+{
+    DbError e(u"Veritabanı dosyası bozuk: %1\nİşlem yapılamadı, hiçbir kayıt yazılmadı. "
+              "Dosyayı bakım için yedekten geri alınız ya da onarınız."_s.arg(
+                  QDir::toNativeSeparators(file)),
+              engineText, statement);
+    e.m_fault = Fault::Damaged;
+    return e;
 }
 
 QString DbError::message() const

@@ -25,6 +25,7 @@ public:
         NotPermitted, // the engine's rights refused it (a report reaching a protected table)
         ReadOnly,     // a change where only reading was allowed
         Raised,       // refused by a message of the system's own, raised in a trigger or function
+        Damaged,      // a damaged page or a file that is no database (file kind)
         Other,
     };
 
@@ -52,6 +53,9 @@ public:
         e.m_fault = Fault::Raised;
         return e;
     }
+    // A damaged page met in the file: one message naming the file, whatever the statement.
+    static DbError damagedFile(const QString &file, const QString &engineText,
+                               const QString &statement);
     // The Turkish text shown for an engine error of the kind.
     static QString faultText(Fault fault);
 

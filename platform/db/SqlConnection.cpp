@@ -1,5 +1,7 @@
 #include "SqlConnection.h"
 
+#include "CleanClose.h"
+
 #include <optional>
 #include <utility>
 
@@ -92,6 +94,7 @@ void SqlConnection::open()
     m_depth = 0;
     m_levels.clear();
     m_doomed = false;
+    m_damaged = false;
     if (m_settings.kind == DbKind::File) {
         if (const auto check = std::exchange(m_checkBeforeWrites, {})) {
             try {
@@ -142,6 +145,8 @@ void SqlConnection::close()
             QSqlQuery(m_db).exec(u"PRAGMA optimize"_s);
         }
         m_db.close();
+        if (m_settings.kind == DbKind::File && m_stampsCleanClose && !m_damaged)
+            CleanClose::record(m_settings.filePath);
     }
     m_depth = 0;
     m_levels.clear();
@@ -170,7 +175,16 @@ DbError SqlConnection::errorOf(const QSqlError &error, const QString &statement)
     QString engine = error.databaseText();
     if (engine.isEmpty())
         engine = error.text();
-    DbError::Fault fault = dialect().faultOf(m_db, error);
+    DbError::Fault fault = m_damaged ? DbError::Fault::Damaged : dialect().faultOf(m_db, error);
+    if (fault == DbError::Fault::Damaged) {
+        // Once a page is found damaged the connection writes nothing more, and whatever fails
+        // later says the same: the file needs the maintenance, not another try.
+        if (!m_damaged) {
+            m_damaged = true;
+            QSqlQuery(m_db).exec(u"PRAGMA query_only = 1"_s);
+        }
+        return DbError::damagedFile(m_settings.filePath, engine.trimmed(), statement);
+    }
     if (fault == DbError::Fault::Raised) {
         const QString own = dialect().raisedText(error);
         if (!own.isEmpty())

@@ -59,6 +59,13 @@ public:
     }
     void close();
     bool isOpen() const;
+    // A file database this connection closes cleanly, as the last one on it, gets the stamp
+    // that lets the next start trust its pages without reading them all (CleanClose). Off for
+    // every connection but the company's.
+    void setStampsCleanClose(bool on) { m_stampsCleanClose = on; }
+    // The file showed a damaged page: every later statement is refused with the same message
+    // and nothing more is written to it.
+    bool damaged() const { return m_damaged; }
 
     QSqlDatabase &database() { return m_db; }
     const SqlDialect &dialect() const { return SqlDialect::forKind(m_settings.kind); }
@@ -234,6 +241,8 @@ private:
     int m_commandTimeout = 0;
     int m_holds = 0;
     std::function<void(QSqlDatabase &)> m_checkBeforeWrites;
+    bool m_stampsCleanClose = false;
+    mutable bool m_damaged = false;
     std::vector<std::function<void()>> m_afterCommit;
     std::vector<std::function<void()>> m_afterRollback;
 };

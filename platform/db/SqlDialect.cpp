@@ -370,6 +370,9 @@ public:
                 return F::ReadOnly;
             case 23: // SQLITE_AUTH: the authorizer refused the statement
                 return F::NotPermitted;
+            case 11: // SQLITE_CORRUPT
+            case 26: // SQLITE_NOTADB
+                return F::Damaged;
             case 19: // SQLITE_CONSTRAINT and its extended codes
                 switch (code) {
                 case 1811: return F::Raised; // TRIGGER: RAISE(ABORT, 'text') of a trigger

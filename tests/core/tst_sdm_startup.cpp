@@ -9,9 +9,11 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 
 #include "TestDb.h"
+#include "db/CleanClose.h"
 #include "fs/ProgramFolder.h"
 #include "secrets/Secrets.h"
 #include "text/IniFile.h"
@@ -21,38 +23,47 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Fills the log table (and its index) over many pages, then zeroes the root page of `what`
-// ("table LOG", "index IX_LOG_TABLE": with that many rows an inner page) or the schema's page
-// behind the file header ("schema"). The header stays sound.
-void zeroPage(const QString &path, const QString &what)
+// Fills the log table (and its index) over many pages and returns the root page of `what`
+// ("table LOG", "index IX_LOG_TABLE": with that many rows an inner page), or 1 for the schema's
+// page behind the file header ("schema").
+int fillLog(const QString &path, const QString &what)
 {
     int page = 1;
-    {
-        SqlConnection c;
-        ConnectionSettings s;
-        s.filePath = path;
-        c.setSettings(s);
-        c.open();
-        DbTransaction tx(c);
-        for (int i = 0; i < 3000; ++i)
-            c.exec(
-                u"INSERT INTO LOG (TARIH,[TABLE],KAYITNO,DEGISIKLIK) VALUES ('2026-01-01',?,?,?)"_s,
-                {u"HESAP"_s, QString::number(i), u"değişiklik %1"_s.arg(i).repeated(3)});
-        tx.commit();
-        const QString name = what.section(QLatin1Char(' '), 1);
-        if (!name.isEmpty())
-            page = c.scalar(u"SELECT rootpage FROM sqlite_master WHERE upper(name) = ?"_s, {name})
-                       .toInt();
-        c.exec(u"PRAGMA journal_mode = DELETE"_s);
-    }
+    SqlConnection c;
+    ConnectionSettings s;
+    s.filePath = path;
+    c.setSettings(s);
+    c.open();
+    DbTransaction tx(c);
+    for (int i = 0; i < 3000; ++i)
+        c.exec(u"INSERT INTO LOG (TARIH,[TABLE],KAYITNO,DEGISIKLIK) VALUES ('2026-01-01',?,?,?)"_s,
+               {u"HESAP"_s, QString::number(i), u"değişiklik %1"_s.arg(i).repeated(3)});
+    tx.commit();
+    const QString name = what.section(QLatin1Char(' '), 1);
+    if (!name.isEmpty())
+        page =
+            c.scalar(u"SELECT rootpage FROM sqlite_master WHERE upper(name) = ?"_s, {name}).toInt();
+    c.exec(u"PRAGMA journal_mode = DELETE"_s);
+    return page;
+}
+
+// Zeroes a page in place; the header stays sound.
+void zeroPageAt(const QString &path, int page)
+{
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadWrite));
     const QByteArray header = f.read(100);
     const int pageSize = (quint8(header.at(16)) << 8) | quint8(header.at(17));
     const int skip = page == 1 ? 100 : 0; // the header itself stays
-    QVERIFY(page > 1 || what == "schema"_L1);
     QVERIFY(f.seek(qint64(page - 1) * pageSize + skip));
     f.write(QByteArray(pageSize - skip, '\0'));
+}
+
+void zeroPage(const QString &path, const QString &what)
+{
+    const int page = fillLog(path, what);
+    QVERIFY(page > 1 || what == "schema"_L1);
+    zeroPageAt(path, page);
 }
 
 // Leaves a writer's rollback journal beside the file, as a program stopped in the middle of a
@@ -112,6 +123,8 @@ private slots:
     void firstStartQuestion();
     void damagedCompanyFileIsRefused_data();
     void damagedCompanyFileIsRefused();
+    void cleanCloseSparesThePageWalk_data();
+    void cleanCloseSparesThePageWalk();
 };
 
 void tst_SdmStartup::startUpSettingsAndFolders()
@@ -598,6 +611,108 @@ void tst_SdmStartup::damagedCompanyFileIsRefused()
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(chooserShown, chooserOffered);
     QCOMPARE(fileState(), before);
+}
+
+void tst_SdmStartup::cleanCloseSparesThePageWalk_data()
+{
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("walked");
+    // A page zeroed behind the stamp's back (size and time as the clean close left them): the
+    // start trusts the file, the first read of the page tells it.
+    QTest::newRow("damage the stamp cannot see") << "zero, time kept" << false;
+    // Any write since the clean close changes the file's time: every page is read again.
+    QTest::newRow("damage after the clean close") << "zero" << true;
+    // Killed while writing: the WAL left beside the file.
+    QTest::newRow("killed after a write") << "killed" << true;
+}
+
+void tst_SdmStartup::cleanCloseSparesThePageWalk()
+{
+    QFETCH(QString, after);
+    QFETCH(bool, walked);
+    TestCompany co(DbKind::File);
+    const QString path = co.settings().filePath;
+    const QString stamp = CleanClose::stampPath(path);
+    const int logPage = fillLog(path, u"table LOG"_s);
+    {
+        SqlConnection c;
+        c.setSettings(co.settings());
+        c.open();
+        c.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+               "('OMK ','Sistem','Ini Config e Aktarıldı','1')"_s);
+    }
+    {
+        TFSDM sdm;
+        sdm.Create();
+        QVERIFY(sdm.DatabaseAvailable);
+        QVERIFY2(!QFile::exists(stamp), "no stamp while the company is open");
+    }
+    QVERIFY2(QFile::exists(stamp), "a clean close leaves its stamp");
+    QVERIFY(co.promptsClean());
+
+    const auto time = std::filesystem::last_write_time(path.toStdString());
+    zeroPageAt(path, logPage);
+    if (after != "zero"_L1)
+        std::filesystem::last_write_time(path.toStdString(), time);
+    if (after == "killed"_L1) {
+        // The WAL a writer killed in the middle leaves beside the file (of a write elsewhere:
+        // the zeroed page stays as it is).
+        const QString copy = path + u".running.db"_s;
+        QVERIFY(QFile::copy(path, copy));
+        SqlConnection c;
+        ConnectionSettings s;
+        s.filePath = copy;
+        c.setSettings(s);
+        c.open();
+        c.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+               "('OMK ','Sistem','Yazılırken','1')"_s);
+        QVERIFY2(QFileInfo(copy + u"-wal"_s).size() > 0,
+                 qPrintable(c.scalar(u"PRAGMA journal_mode"_s).toString()));
+        QVERIFY(QFile::copy(copy + u"-wal"_s, path + u"-wal"_s));
+    }
+
+    if (walked) {
+        co.reply({uR"({"box":"ok","expect":"Dosya okunamıyor; veritabanı bozuk"})"_s});
+        TFSDM sdm;
+        sdm.Create();
+        QVERIFY(!sdm.DatabaseAvailable);
+        QVERIFY(co.promptsClean());
+        return;
+    }
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+    }();
+    {
+        TFSDM sdm;
+        sdm.Create();
+        QVERIFY2(sdm.DatabaseAvailable, "the stamp spared the walk");
+        // The damaged page met later: one message naming the file, then nothing written.
+        for (const char *statement : {"SELECT count(*), sum(length(DEGISIKLIK)) FROM LOG",
+                                      "INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) "
+                                      "VALUES ('OMK ','Sistem','Yeni','1')"}) {
+            try {
+                sdm.DB.exec(QString::fromLatin1(statement));
+                QFAIL(statement);
+            } catch (const DbError &e) {
+                QCOMPARE(e.fault(), DbError::Fault::Damaged);
+                QVERIFY2(e.userText().startsWith(u"Veritabanı dosyası bozuk: "_s +
+                                                 QDir::toNativeSeparators(path)),
+                         qPrintable(e.userText()));
+            }
+        }
+    }
+    QVERIFY2(!QFile::exists(stamp), "a damaged file keeps no stamp");
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    QCOMPARE(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1), before);
+    // The next start reads every page and refuses the file.
+    co.reply({uR"({"box":"ok","expect":"Dosya okunamıyor; veritabanı bozuk"})"_s});
+    TFSDM sdm;
+    sdm.Create();
+    QVERIFY(!sdm.DatabaseAvailable);
+    QVERIFY(co.promptsClean());
 }
 
 QTEST_MAIN(tst_SdmStartup)

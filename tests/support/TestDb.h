@@ -77,6 +77,8 @@ public:
     // first-start question about the old ini file is answered beforehand in CONFIG.
     TFSDM &createSdm(bool markConfigured = true);
     TFSDM &sdm() { return *m_sdm; }
+    // Ends the shared data module createSdm made: its connection closes as the program's does.
+    void closeSdm() { m_sdm.reset(); }
 
     // A second, independent connection to the same database.
     std::unique_ptr<TSarvonaDB> secondConnection() const;
