@@ -76,6 +76,8 @@ public:
     // Ends the run: the shared voucher takes the title of the last slip's kind and the run
     // is committed. Returns the shared voucher's COUNTER (0 when none came into being).
     qint64 EndRun();
+    // The slips of the run the company held already: marked again, not posted.
+    int Remarked() const { return m_run.remarked(); }
 
     // Checks of a run before anything is posted, over the selected slips in order: every
     // date within the working period ("Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."), and

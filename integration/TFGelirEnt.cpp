@@ -96,6 +96,13 @@ void TFGelirEnt::RunPosting()
         throw;
     }
     const QDate day = rows.last().date;
+    if (m_posting->Remarked()) {
+        LblStatus->clear();
+        DBG->clearSelection();
+        RequeryList();
+        FSDM->ShowInfo(PostedSources::RemarkedText(1));
+        return;
+    }
     if (CMuhfisiGoster->isChecked())
         ExistingVoucherProbe::showPosted(counter, [&] { m_posting->MarkDay(day, false); });
     LblStatus->clear();
