@@ -58,8 +58,14 @@ qint64 DepartmentRevenuePosting::Post(const QList<DepartmentRevenue> &rows)
     m_remarked = false;
     const PostedSources posted(sdm.DB, sdm.UserBranchCode, u"FISARSIV"_s);
     if (posted.voucherOf(day)) {
-        MarkDay(day, true);
-        m_remarked = true;
+        const QVariant stored = m_hotel.toStored(day, ColumnType::Date);
+        m_remarked = m_hotel
+                         .scalar(u"SELECT COUNT(*) FROM FISARSIV WHERE TARIH = ? AND "
+                                 "(MUH IS NULL OR MUH <> 'M')"_s,
+                                 {stored})
+                         .toInt() > 0;
+        if (m_remarked)
+            MarkDay(day, true);
         return 0;
     }
     struct Takings

@@ -28,7 +28,7 @@ public:
     void Check(const QList<DepartmentRevenue> &rows) const;
     // Checks, writes the voucher in one transaction with the company's record of the day and
     // marks the day; the voucher's COUNTER. A day the company holds a voucher of is only
-    // marked (0, Remarked() true).
+    // marked (0, Remarked() true when it was not marked).
     qint64 Post(const QList<DepartmentRevenue> &rows);
     bool Remarked() const { return m_remarked; }
     // Sets (or with `posted` false removes, with the company's record) the posted mark of

@@ -96,11 +96,13 @@ void TFGelirEnt::RunPosting()
         throw;
     }
     const QDate day = rows.last().date;
-    if (m_posting->Remarked()) {
+    if (counter == 0) {
+        // The company held the day's voucher already.
         LblStatus->clear();
         DBG->clearSelection();
         RequeryList();
-        FSDM->ShowInfo(PostedSources::RemarkedText(1));
+        if (m_posting->Remarked())
+            FSDM->ShowInfo(PostedSources::RemarkedText(1));
         return;
     }
     if (CMuhfisiGoster->isChecked())
