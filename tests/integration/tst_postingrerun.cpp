@@ -17,6 +17,7 @@
 #include "StockSlipPosting.h"
 #include "TFAcentaFatEnt.h"
 #include "TFDMEnt.h"
+#include "TFGelirEnt.h"
 #include "TFSDM.h"
 #include "TFStokFisEnt.h"
 #include "frame/PostingContext.h"
@@ -257,6 +258,8 @@ private slots:
     void handUnmarkPostsAgain();
     void windowTellsTheRemarked_data();
     void windowTellsTheRemarked();
+    void revenueWindowTellsTheRemarked_data();
+    void revenueWindowTellsTheRemarked();
 };
 
 void tst_PostingRerun::cutBeforeTheMarks()
@@ -369,6 +372,46 @@ void tst_PostingRerun::windowTellsTheRemarked()
     QCOMPARE(s.count(u"FIS"_s), 3);
     QCOMPARE(form->ListDataSet()->RecordCount(), 0);
     QVERIFY(!s.marks().contains(0));
+}
+
+void tst_PostingRerun::revenueWindowTellsTheRemarked_data()
+{
+    addPairColumns();
+    for (const auto &[company, hotel] : pairs())
+        pairRow("", company, hotel);
+}
+
+void tst_PostingRerun::revenueWindowTellsTheRemarked()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    Sources s(company, hotel, Source::Revenue, false);
+    auto form = std::make_unique<TFGelirEnt>();
+    form->CMuhfisiGoster->setChecked(false);
+    form->show();
+    form->Tabs->setCurrentIndex(2); // the days still to post; the first is focused
+    QCOMPARE(form->ListDataSet()->RecordCount(), 3);
+    const QString post = uR"({"box":"yes","expect":"Muhasebe Fişi Kesilecektir"})"_s;
+
+    s.hotel.cut(s.table());
+    s.co.reply({post, uR"({"box":"ok","expect":"%1"})"_s.arg(kUnmarked)});
+    form->BtnPost->click();
+    QString why;
+    QVERIFY2(s.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(s.count(u"FIS"_s), 1);
+
+    s.hotel.mend(s.table());
+    form->Tabs->setCurrentIndex(2);
+    QCOMPARE(form->ListDataSet()->RecordCount(), 3);
+    s.co.reply(
+        {post,
+         uR"({"box":"ok","expect":"Muhasebe Fişi Önceden Kesilmiş 1 Kayıt Yeniden İşaretlendi."})"_s});
+    form->BtnPost->click();
+    QVERIFY2(s.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(s.count(u"FIS"_s), 1);
+    QCOMPARE(form->ListDataSet()->RecordCount(), 2);
+    QCOMPARE(s.marks().first(), s.sdm.DB.scalar(u"SELECT [COUNTER] FROM FIS"_s).toLongLong());
+    QCOMPARE(cents(s.debit()), cents(s.due.first()));
 }
 
 QTEST_MAIN(tst_PostingRerun)
