@@ -51,7 +51,6 @@ qint64 DepartmentRevenuePosting::Post(const QList<DepartmentRevenue> &rows)
 {
     if (rows.isEmpty())
         return 0;
-    Check(rows);
     TFSDM &sdm = *FSDM;
     const QDate day = rows.last().date;
     // The day's voucher may stand from a run cut before its mark: the day is only marked.
@@ -68,6 +67,7 @@ qint64 DepartmentRevenuePosting::Post(const QList<DepartmentRevenue> &rows)
             MarkDay(day, true);
         return 0;
     }
+    Check(rows);
     struct Takings
     {
         QString date, name;
