@@ -94,8 +94,10 @@ QString postedKey(const QVariant &key)
 void PostedSources::record(const QVariantList &keys, qint64 counter) const
 {
     for (const QVariant &key : keys) {
-        // A row marked afresh and posted again keeps only its newest voucher.
-        m_company.exec(u"DELETE FROM ENTKAYNAK WHERE KAYNAK = ? AND ANAHTAR = ?"_s,
+        // The record of a voucher deleted in the ledger goes; one whose voucher stands refuses
+        // the row's second voucher, even from a workstation posting it at the same time.
+        m_company.exec(u"DELETE FROM ENTKAYNAK WHERE KAYNAK = ? AND ANAHTAR = ? AND NOT EXISTS "
+                       "(SELECT 1 FROM FIS F WHERE F.[COUNTER] = ENTKAYNAK.FISCOUNTER)"_s,
                        {m_source, postedKey(key)});
         m_company.exec(u"INSERT INTO ENTKAYNAK (KAYNAK, ANAHTAR, FISCOUNTER) VALUES (?,?,?)"_s,
                        {m_source, postedKey(key), counter});

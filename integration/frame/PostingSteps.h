@@ -41,7 +41,8 @@ class PostedSources
 public:
     PostedSources(SqlConnection &company, const QString &branch, const QString &table);
 
-    // Inside the voucher's transaction: the keys posted into `counter`.
+    // Inside the voucher's transaction: the keys posted into `counter`. A key whose voucher
+    // stands already is refused (the engine's unique key).
     void record(const QVariantList &keys, qint64 counter) const;
     // The voucher the company holds for a key; 0 when none, or when its voucher was deleted.
     qint64 voucherOf(const QVariant &key) const;

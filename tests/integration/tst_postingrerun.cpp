@@ -3,7 +3,8 @@
 // and the agency invoices (a voucher each, and all in one) and the department revenue of a
 // day. The rerun posts nothing twice: one voucher per source (one for the run in one-voucher
 // mode), every source marked with its voucher, the amounts those the fixture's lines sum to.
-// A mark taken off by hand still lets the source be posted again.
+// A mark taken off by hand, or a voucher deleted in the ledger, lets the source be posted
+// again.
 #include <QPushButton>
 #include <QSet>
 #include <QSqlQuery>
@@ -221,11 +222,15 @@ struct Sources : Night
     }
 };
 
-void addPostings()
+// The postings; with `bothWays` each once with its marks taken off by hand and once with its
+// vouchers deleted in the ledger (column "deleted").
+void addPostings(bool bothWays = false)
 {
     addPairColumns();
     QTest::addColumn<Source>("source");
     QTest::addColumn<bool>("one");
+    if (bothWays)
+        QTest::addColumn<bool>("deleted");
     const struct
     {
         const char *tag;
@@ -237,8 +242,16 @@ void addPostings()
                     {"agency invoices one voucher", Source::Invoices, true},
                     {"department revenue", Source::Revenue, false}};
     for (const auto &[company, hotel] : pairs())
-        for (const auto &p : postings)
-            pairRow(p.tag, company, hotel) << p.source << p.one;
+        for (const auto &p : postings) {
+            if (!bothWays) {
+                pairRow(p.tag, company, hotel) << p.source << p.one;
+                continue;
+            }
+            for (const bool deleted : {false, true}) {
+                const QByteArray tag = QByteArray(p.tag) + (deleted ? " deleted" : " unmarked");
+                pairRow(tag.constData(), company, hotel) << p.source << p.one << deleted;
+            }
+        }
 }
 
 const QString kUnmarked = u"Muhasebe Fişi Kaydedildi Fakat Kaynak Kayıt İşaretlenemedi"_s;
@@ -254,8 +267,8 @@ private slots:
     void initTestCase() { registerCompanyForms(); }
     void cutBeforeTheMarks_data() { addPostings(); }
     void cutBeforeTheMarks();
-    void handUnmarkPostsAgain_data() { addPostings(); }
-    void handUnmarkPostsAgain();
+    void postsAfresh_data() { addPostings(true); }
+    void postsAfresh();
     void windowTellsTheRemarked_data();
     void windowTellsTheRemarked();
     void revenueWindowTellsTheRemarked_data();
@@ -304,26 +317,51 @@ void tst_PostingRerun::cutBeforeTheMarks()
     QCOMPARE(s.marks(), marks);
 }
 
-void tst_PostingRerun::handUnmarkPostsAgain()
+void tst_PostingRerun::postsAfresh()
 {
     QFETCH(DbKind, company);
     QFETCH(DbKind, hotel);
     QFETCH(Source, source);
     QFETCH(bool, one);
+    QFETCH(bool, deleted);
     Sources s(company, hotel, source, one);
     int remarked = -1;
-    QCOMPARE(s.run(remarked), QStringList());
-    const QList<qint64> first = s.marks();
-    QVERIFY(!first.contains(0));
-    // The vouchers stay; the sources, unmarked by hand, make vouchers of their own again.
-    s.unmark();
+    if (deleted) {
+        s.hotel.cut(s.table());
+        QCOMPARE(s.run(remarked).size(), s.vouchers());
+        s.hotel.mend(s.table());
+    } else {
+        QCOMPARE(s.run(remarked), QStringList());
+    }
+    QSqlQuery q = s.sdm.DB.exec(u"SELECT [COUNTER] FROM FIS"_s);
+    QSet<qint64> first;
+    while (q.next())
+        first.insert(q.value(0).toLongLong());
+    q.finish();
+    QCOMPARE(first.size(), s.vouchers());
+    if (deleted) {
+        DbTransaction tx(s.sdm.DB);
+        s.sdm.DB.exec(u"DELETE FROM OMK_HESAPISL"_s);
+        s.sdm.DB.exec(u"DELETE FROM FIS"_s);
+        tx.commit();
+    } else {
+        s.unmark(); // the vouchers stay
+    }
     QCOMPARE(s.marks(), QList<qint64>(s.keys.size(), 0));
     QCOMPARE(s.run(remarked), QStringList());
     QCOMPARE(remarked, 0);
-    QCOMPARE(s.count(u"FIS"_s), 2 * s.vouchers());
+    QCOMPARE(s.count(u"FIS"_s), (deleted ? 1 : 2) * s.vouchers());
     const QList<qint64> second = s.marks();
-    for (int i = 0; i < second.size(); ++i)
-        QVERIFY(second.at(i) != 0 && second.at(i) != first.at(i));
+    for (const qint64 mark : second)
+        QVERIFY(mark != 0 && !first.contains(mark));
+    double due = 0;
+    for (double d : std::as_const(s.due))
+        due += d;
+    QStringList firstIds;
+    for (const qint64 c : std::as_const(first))
+        firstIds << QString::number(c);
+    QCOMPARE(cents(s.debit(u" WHERE FISCOUNTER NOT IN (%1)"_s.arg(firstIds.join(u',')))),
+             cents(due));
 }
 
 void tst_PostingRerun::windowTellsTheRemarked_data()
