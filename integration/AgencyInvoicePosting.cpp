@@ -36,7 +36,7 @@ bool AgencyInvoice::agency() const
 }
 
 AgencyInvoicePosting::AgencyInvoicePosting(const PostingContext &context, SqlConnection &hotel)
-    : m_context(context), m_hotel(hotel), m_run(context, hotel)
+    : m_context(context), m_hotel(hotel), m_run(context)
 {}
 
 AgencyInvoice AgencyInvoicePosting::Read(qint64 key) const
@@ -131,8 +131,8 @@ qint64 AgencyInvoicePosting::Post(qint64 key, const std::function<void(const QSt
     head.date = i.date;
     head.description = description;
     head.tag = c.tag(Tag);
-    SourceMarker marker(m_hotel, u"FATURA"_s, u"FATID"_s);
-    return m_run.post(head, [&](PostingVoucher &writer) {
+    const SourceMarker marker(m_context, m_hotel, u"FATURA"_s, u"FATID"_s);
+    return m_run.post(head, marker, i.key, [&](PostingVoucher &writer) {
         // The agency's or guest's account.
         const QString table = i.agency() ? u"ACENTA"_s : u"MISAFIR"_s;
         if (i.account.isNull() || i.account.toString().isEmpty())
@@ -193,7 +193,6 @@ qint64 AgencyInvoicePosting::Post(qint64 key, const std::function<void(const QSt
         }
         say(u"Seçilen Satış Faturasına ait Muhasebe Fişi Kaydediliyor..."_s);
         BalanceCheck{0.001}.check(writer);
-        marker.mark({i.key}, writer.counter());
     });
 }
 

@@ -50,6 +50,8 @@ public:
     // user's text and leaves nothing of the invoice.
     qint64 Post(qint64 key, const std::function<void(const QString &)> &progress = {});
     qint64 EndRun();
+    // The invoices of the run the company held already: marked again, not posted.
+    int Remarked() const { return m_run.remarked(); }
 
     // The amount the agency or guest owes (the receivable line's debit).
     static double Receivable(const AgencyInvoice &invoice);

@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
 #include "dm/VoucherWriter.h"
+#include "frame/PostingSteps.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -50,9 +51,23 @@ qint64 DepartmentRevenuePosting::Post(const QList<DepartmentRevenue> &rows)
 {
     if (rows.isEmpty())
         return 0;
-    Check(rows);
     TFSDM &sdm = *FSDM;
     const QDate day = rows.last().date;
+    // The day's voucher may stand from a run cut before its mark: the day is only marked.
+    m_remarked = false;
+    const PostedSources posted(sdm.DB, sdm.UserBranchCode, u"FISARSIV"_s);
+    if (posted.voucherOf(day)) {
+        const QVariant stored = m_hotel.toStored(day, ColumnType::Date);
+        m_remarked = m_hotel
+                         .scalar(u"SELECT COUNT(*) FROM FISARSIV WHERE TARIH = ? AND "
+                                 "(MUH IS NULL OR MUH <> 'M')"_s,
+                                 {stored})
+                         .toInt() > 0;
+        if (m_remarked)
+            MarkDay(day, true);
+        return 0;
+    }
+    Check(rows);
     struct Takings
     {
         QString date, name;
@@ -97,13 +112,21 @@ qint64 DepartmentRevenuePosting::Post(const QList<DepartmentRevenue> &rows)
             if (sdm.RoundAmount(t.card) > 0)
                 line(card, text + u" Kredi Ks. ile Kapatma"_s, t.card, 0);
         }
+        posted.record({day}, counter);
     });
-    MarkDay(day, true);
+    try {
+        MarkDay(day, true);
+    } catch (const DbError &e) {
+        throw PostedSources::Unmarked(e);
+    }
     return counter;
 }
 
 void DepartmentRevenuePosting::MarkDay(const QDate &day, bool posted)
 {
+    // A day unmarked is posted afresh by the next run: the company forgets its voucher first.
+    if (!posted)
+        PostedSources(FSDM->DB, FSDM->UserBranchCode, u"FISARSIV"_s).forget({day});
     m_hotel.exec(u"UPDATE FISARSIV SET MUH = ? WHERE TARIH = ?"_s,
                  {posted ? QVariant(u"M"_s) : QVariant(QMetaType(QMetaType::QString)),
                   m_hotel.toStored(day, ColumnType::Date)});

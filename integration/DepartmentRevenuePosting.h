@@ -26,12 +26,17 @@ public:
     // 0.9, the cash and card accounts and each row's revenue account in the chart. DbError
     // with the message when one fails.
     void Check(const QList<DepartmentRevenue> &rows) const;
-    // Checks, writes the voucher in one transaction and marks the day; the voucher's COUNTER.
+    // Checks, writes the voucher in one transaction with the company's record of the day and
+    // marks the day; the voucher's COUNTER. A day the company holds a voucher of is only
+    // marked (0, Remarked() true when it was not marked).
     qint64 Post(const QList<DepartmentRevenue> &rows);
-    // Sets (or with `posted` false removes) the posted mark of every FISARSIV row of the day.
+    bool Remarked() const { return m_remarked; }
+    // Sets (or with `posted` false removes, with the company's record) the posted mark of
+    // every FISARSIV row of the day.
     void MarkDay(const QDate &day, bool posted);
 
 private:
     SqlConnection &m_hotel;
     QString m_cash, m_card;
+    bool m_remarked = false;
 };

@@ -54,6 +54,19 @@ void registerIntegrationSchema()
     v.serverSql = fatislSql(SqlDialect::forKind(DbKind::Server), costCentres);
     r.addView(v);
     registerRevenueMappingSchema();
+    // The source rows of other databases that the postings made vouchers of, each with its
+    // voucher (frame/PostingSteps: PostedSources).
+    r.addTable(Table(u"ENTKAYNAK"_s)
+                   .text(u"KAYNAK"_s, 60)
+                   .notNull()
+                   .text(u"ANAHTAR"_s, 40)
+                   .notNull()
+                   .bigInt(u"FISCOUNTER"_s)
+                   .notNull()
+                   .key({u"KAYNAK"_s, u"ANAHTAR"_s})
+                   .index(u"IX_ENTKAYNAK_FISCOUNTER"_s, {u"FISCOUNTER"_s}));
+    // The start makes the table; the step only carries older companies to this version.
+    r.addStep({280, u"Entegrasyonda muhasebeleştirilen kaynak kayıtlar"_s, nullptr});
     // The voucher transfer by date runs inside the server database.
     r.addServerPrelude(u"CREATE SCHEMA IF NOT EXISTS dbo"_s);
     r.addServerPrelude(VoucherTransfer::ServerFunction());

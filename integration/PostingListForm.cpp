@@ -198,6 +198,7 @@ void PostingListForm::withProgress(
 void PostingListForm::postFocused()
 {
     const qint64 key = focusedKey();
+    const int remarkedBefore = remarked();
     qint64 counter = 0;
     try {
         counter = postRow(key, [this](const QString &text) { setStatus(text); });
@@ -209,13 +210,16 @@ void PostingListForm::postFocused()
         return;
     }
     if (counter == 0) {
-        FSDM->ShowInfo(alreadyPostedText());
+        // A row marked again is told once, with the others, at the end of the run.
+        if (remarked() == remarkedBefore)
+            FSDM->ShowInfo(alreadyPostedText());
         return;
     }
     if (!CBTekBirFisteMuhasebelestir->isChecked()) {
         if (CMuhfisiGoster->isChecked())
-            ExistingVoucherProbe::showPosted(
-                counter, [&] { SourceMarker(FDMEnt->DBEnt, sourceTable(), m_key).unmark({key}); });
+            ExistingVoucherProbe::showPosted(counter, [&] {
+                SourceMarker(*m_context, FDMEnt->DBEnt, sourceTable(), m_key).unmark({key});
+            });
         FSDM->ShowInfo(u"Entegrasyon İşlemi Tamamlandi."_s);
     }
     LblStatus->clear();
@@ -242,6 +246,10 @@ void PostingListForm::RunPosting()
                 ExistingVoucherProbe::open(shared);
             FSDM->ShowInfo(u"Seçilen Fişlerin Entegrasyon İşlemi Tamamlandi."_s);
         }
+        if (const int again = remarked()) {
+            setStatus(PostedSources::RemarkedText(again));
+            FSDM->ShowInfo(PostedSources::RemarkedText(again));
+        }
         DBG->clearSelection();
         RequeryList();
     };
@@ -260,7 +268,7 @@ void PostingListForm::UnmarkClick()
 {
     if (!MarkPasswordGate::confirmUnmark(m_context->section, m_sectionName, !m_list.IsEmpty()))
         return;
-    SourceMarker(sourceDb(), sourceTable(), m_key).unmark(pickedKeys());
+    SourceMarker(*m_context, sourceDb(), sourceTable(), m_key).unmark(pickedKeys());
     RequeryList();
 }
 
@@ -268,7 +276,7 @@ void PostingListForm::MarkClick()
 {
     if (!MarkPasswordGate::confirmHandMark(m_context->section, m_sectionName, !m_list.IsEmpty()))
         return;
-    SourceMarker(sourceDb(), sourceTable(), m_key).markByHand(pickedKeys());
+    SourceMarker(*m_context, sourceDb(), sourceTable(), m_key).markByHand(pickedKeys());
     RequeryList();
 }
 

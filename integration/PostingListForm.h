@@ -67,6 +67,8 @@ protected:
     // Posts one row: its voucher's COUNTER, 0 when it was posted before; DbError on failure.
     virtual qint64 postRow(qint64 key, const std::function<void(const QString &)> &progress) = 0;
     virtual qint64 endRun() = 0;
+    // The rows of the run marked again, as the company held their vouchers already.
+    virtual int remarked() const = 0;
     virtual QString alreadyPostedText() const = 0;
     virtual void reloadSettings() {}
     // The connection of the list's rows and their marks: the hotel database's.

@@ -367,7 +367,7 @@ struct SlipRun
 } // namespace
 
 StockSlipPosting::StockSlipPosting(const PostingContext &context, SqlConnection &hotel)
-    : m_context(context), m_hotel(hotel), m_run(context, hotel)
+    : m_context(context), m_hotel(hotel), m_run(context)
 {
     LoadSettings();
 }
@@ -517,7 +517,7 @@ qint64 StockSlipPosting::Post(qint64 slipCounter,
     std::optional<AccountResolver> own;
     AccountResolver &accounts = m_accounts ? *m_accounts : own.emplace(*m_context.company);
     SlipRun run(m_context, m_hotel, m_settings, slip, accounts, progress, supplier);
-    SourceMarker marker(m_hotel, slipTable(), u"[COUNTER]"_s);
+    const SourceMarker marker(m_context, m_hotel, slipTable(), u"[COUNTER]"_s);
     const QString tag = m_context.tag(KindTag(slip.kind));
 
     const auto fill = [&](PostingVoucher &writer) {
@@ -526,7 +526,6 @@ qint64 StockSlipPosting::Post(qint64 slipCounter,
         if (progress)
             progress(u"Stok Entegrasyonuna ait Fiş Kaydediliyor..."_s);
         BalanceCheck{0.9}.check(writer);
-        marker.mark({slip.counter}, writer.counter());
     };
     PostingHead head;
     head.date = slip.date;
@@ -535,12 +534,12 @@ qint64 StockSlipPosting::Post(qint64 slipCounter,
     head.authorised = m_context.user;
     head.branch = BranchOf(slip);
     head.keepEmpty = true;
-    return m_run.post(head, fill);
+    return m_run.post(head, marker, slip.counter, fill);
 }
 
 void StockSlipPosting::Withdraw(qint64 slipCounter)
 {
-    SourceMarker(m_hotel, slipTable(), u"[COUNTER]"_s).unmark({slipCounter});
+    SourceMarker(m_context, m_hotel, slipTable(), u"[COUNTER]"_s).unmark({slipCounter});
 }
 
 qint64 StockSlipPosting::EndRun()

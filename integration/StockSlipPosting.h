@@ -43,7 +43,7 @@ struct StockSupplier
 // stores ("TRANSFER") by stock group and store. A run posts each slip into a voucher of its
 // own, or all of them into one voucher (one-voucher mode); a slip that fails leaves nothing
 // of itself and the run goes on. Each posted slip is marked in the hotel database with the
-// voucher's COUNTER.
+// voucher's COUNTER after the company kept the slip with its voucher (PostingRun).
 class StockSlipPosting
 {
 public:
@@ -63,11 +63,11 @@ public:
     // The branch a slip's voucher is written for.
     QString BranchOf(const StockSlip &slip) const;
 
-    // Starts a run. In one-voucher mode the whole run is one transaction on each side, so
-    // that the shared voucher and the marks of its slips go in together.
+    // Starts a run. In one-voucher mode the whole run is one transaction of the company, its
+    // slips marked together once it is in.
     void BeginRun(bool oneVoucher);
     // Posts one slip and returns its voucher's COUNTER; 0 when the slip was posted before
-    // (nothing happens). A failure throws DbError with the text the user is shown; the
+    // (nothing happens, or only its missing mark is written). A failure throws DbError with the text the user is shown; the
     // slip's part of the voucher is gone and the slip stays unmarked. `progress` is told
     // what is being posted.
     qint64 Post(qint64 slipCounter, const std::function<void(const QString &)> &progress = {});
@@ -76,6 +76,8 @@ public:
     // Ends the run: the shared voucher takes the title of the last slip's kind and the run
     // is committed. Returns the shared voucher's COUNTER (0 when none came into being).
     qint64 EndRun();
+    // The slips of the run the company held already: marked again, not posted.
+    int Remarked() const { return m_run.remarked(); }
 
     // Checks of a run before anything is posted, over the selected slips in order: every
     // date within the working period ("Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."), and

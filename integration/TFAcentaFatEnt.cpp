@@ -83,6 +83,11 @@ qint64 TFAcentaFatEnt::endRun()
     return m_posting->EndRun();
 }
 
+int TFAcentaFatEnt::remarked() const
+{
+    return m_posting->Remarked();
+}
+
 QString TFAcentaFatEnt::alreadyPostedText() const
 {
     return u"Seçilen Satış Faturası Daha Önceden Muhasebeleştirilmiş..."_s;

@@ -29,6 +29,7 @@ protected:
     void beginRun(bool) override {}
     qint64 postRow(qint64, const std::function<void(const QString &)> &) override { return 0; }
     qint64 endRun() override { return 0; }
+    int remarked() const override { return 0; }
     QString alreadyPostedText() const override { return {}; }
 
 private:

@@ -96,6 +96,15 @@ void TFGelirEnt::RunPosting()
         throw;
     }
     const QDate day = rows.last().date;
+    if (counter == 0) {
+        // The company held the day's voucher already.
+        LblStatus->clear();
+        DBG->clearSelection();
+        RequeryList();
+        if (m_posting->Remarked())
+            FSDM->ShowInfo(PostedSources::RemarkedText(1));
+        return;
+    }
     if (CMuhfisiGoster->isChecked())
         ExistingVoucherProbe::showPosted(counter, [&] { m_posting->MarkDay(day, false); });
     LblStatus->clear();

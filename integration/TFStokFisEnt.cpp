@@ -143,6 +143,11 @@ qint64 TFStokFisEnt::endRun()
     return m_posting->EndRun();
 }
 
+int TFStokFisEnt::remarked() const
+{
+    return m_posting->Remarked();
+}
+
 QString TFStokFisEnt::alreadyPostedText() const
 {
     return u"Seçmiş Olduğunuz Stok Fişi Daha Önceden Muhasebeleştirilmiş...."_s;

@@ -39,6 +39,7 @@ protected:
     void beginRun(bool oneVoucher) override;
     qint64 postRow(qint64 key, const std::function<void(const QString &)> &progress) override;
     qint64 endRun() override;
+    int remarked() const override;
     QString alreadyPostedText() const override;
     void reloadSettings() override;
 

@@ -7,53 +7,65 @@
 
 using namespace Qt::StringLiterals;
 
-PostingRun::PostingRun(const PostingContext &context, SqlConnection &source)
-    : m_context(context), m_source(source)
-{}
+PostingRun::PostingRun(const PostingContext &context) : m_context(context) {}
 
-PostingRun::~PostingRun()
-{
-    // The company's part goes first, as at the commit.
-    m_companyRun.reset();
-    m_sourceRun.reset();
-}
+PostingRun::~PostingRun() = default;
 
 void PostingRun::begin(bool oneVoucher)
 {
     m_companyRun.reset();
-    m_sourceRun.reset();
     m_oneVoucher = oneVoucher;
     m_shared = false;
+    m_remarked = 0;
+    m_marks.clear();
     m_sharedHead.reset();
     m_writer = std::make_unique<PostingVoucher>(m_context);
     if (oneVoucher) {
         // One head update and one total for the whole run, not one for each row.
         m_writer->totalLater(true);
-        m_sourceRun = std::make_unique<DbTransaction>(m_source);
         m_companyRun = std::make_unique<DbTransaction>(*m_context.company);
     }
 }
 
-qint64 PostingRun::post(const PostingHead &head, const std::function<void(PostingVoucher &)> &fill)
+qint64 PostingRun::post(const PostingHead &head, const SourceMarker &marker, const QVariant &key,
+                        const std::function<void(PostingVoucher &)> &fill)
 {
     if (!m_writer)
         begin(false);
-    DbTransaction sourcePart(m_source,
-                             m_sourceRun ? DbTransaction::Savepoint : DbTransaction::Join);
+    if (const qint64 held = marker.heldVoucher(key)) {
+        // Posted by a run cut before its mark: the voucher stands, only the mark is missing.
+        marker.mark({key}, held);
+        ++m_remarked;
+        return 0;
+    }
+    const auto withRecord = [&](PostingVoucher &writer) {
+        fill(writer);
+        marker.record({key}, writer.counter());
+    };
     qint64 counter = 0;
     if (m_oneVoucher && m_shared) {
-        counter = m_writer->append(head.description, fill);
+        counter = m_writer->append(head.description, withRecord);
         // Only a row that went in shapes the head.
         m_sharedHead = head;
         m_sharedDate = std::max(m_sharedDate, head.date);
     } else {
-        counter = m_writer->write(head, fill);
+        counter = m_writer->write(head, withRecord);
         if (m_oneVoucher && counter != 0) {
             m_shared = true;
             m_sharedDate = head.date;
         }
     }
-    sourcePart.commit();
+    if (counter == 0)
+        return 0;
+    if (m_oneVoucher) {
+        m_marks.push_back({marker, key});
+        return counter;
+    }
+    try {
+        marker.mark({key}, counter);
+    } catch (const DbError &e) {
+        throw PostedSources::Unmarked(e);
+    }
     return counter;
 }
 
@@ -78,12 +90,22 @@ qint64 PostingRun::end(const QString &title)
     // The vouchers first: a mark never names a voucher that is not there.
     if (m_companyRun)
         m_companyRun->commit();
-    if (m_sourceRun)
-        m_sourceRun->commit();
     m_companyRun.reset();
-    m_sourceRun.reset();
     m_writer.reset();
     m_shared = false;
     m_sharedHead.reset();
+    const std::vector<Mark> marks = std::move(m_marks);
+    m_marks.clear();
+    if (!marks.empty()) {
+        // The run's marks in one transaction of the source.
+        try {
+            DbTransaction tx(marks.front().marker.source());
+            for (const Mark &m : marks)
+                m.marker.mark({m.key}, counter);
+            tx.commit();
+        } catch (const DbError &e) {
+            throw PostedSources::Unmarked(e);
+        }
+    }
     return counter;
 }

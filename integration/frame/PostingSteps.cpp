@@ -1,5 +1,6 @@
 #include "PostingSteps.h"
 
+#include <cmath>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "data/TSarvonaDB.h"
 #include "db/SqlConnection.h"
 #include "fs/ProgramFolder.h"
 #include "secrets/Secrets.h"
@@ -58,6 +60,7 @@ void ExistingVoucherProbe::showPosted(qint64 counter, const std::function<void()
         DbTransaction tx(db);
         db.exec(u"DELETE FROM OMK_HESAPISL WHERE FISCOUNTER = ?"_s, {counter});
         db.exec(u"DELETE FROM FIS WHERE [COUNTER] = ?"_s, {counter});
+        PostedSources::forgetVoucher(db, counter);
         tx.commit();
         if (withdrawn)
             withdrawn();
@@ -67,10 +70,90 @@ void ExistingVoucherProbe::showPosted(qint64 counter, const std::function<void()
     }
 }
 
+// ---------------------------------------------------------------------- PostedSources
+
+PostedSources::PostedSources(SqlConnection &company, const QString &branch, const QString &table)
+    : m_company(company), m_source(branch + QLatin1Char(' ') + table.toUpper())
+{}
+
+namespace {
+
+// A key as the record keeps it: a day in ISO form, a number whole (never "1e+07").
+QString postedKey(const QVariant &key)
+{
+    switch (key.typeId()) {
+    case QMetaType::QDate: return key.toDate().toString(Qt::ISODate);
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(std::llround(key.toDouble()));
+    default: return key.toString();
+    }
+}
+
+} // namespace
+
+void PostedSources::record(const QVariantList &keys, qint64 counter) const
+{
+    for (const QVariant &key : keys) {
+        // The record of a voucher deleted in the ledger goes; one whose voucher stands refuses
+        // the row's second voucher, even from a workstation posting it at the same time.
+        m_company.exec(u"DELETE FROM ENTKAYNAK WHERE KAYNAK = ? AND ANAHTAR = ? AND NOT EXISTS "
+                       "(SELECT 1 FROM FIS F WHERE F.[COUNTER] = ENTKAYNAK.FISCOUNTER)"_s,
+                       {m_source, postedKey(key)});
+        m_company.exec(u"INSERT INTO ENTKAYNAK (KAYNAK, ANAHTAR, FISCOUNTER) VALUES (?,?,?)"_s,
+                       {m_source, postedKey(key), counter});
+    }
+}
+
+qint64 PostedSources::voucherOf(const QVariant &key) const
+{
+    return m_company
+        .scalar(u"SELECT MAX(E.FISCOUNTER) FROM ENTKAYNAK E, FIS F WHERE E.KAYNAK = ? AND "
+                "E.ANAHTAR = ? AND F.[COUNTER] = E.FISCOUNTER"_s,
+                {m_source, postedKey(key)})
+        .toLongLong();
+}
+
+void PostedSources::forget(const QVariantList &keys) const
+{
+    if (keys.isEmpty())
+        return;
+    DbTransaction tx(m_company);
+    for (const QVariant &key : keys)
+        m_company.exec(u"DELETE FROM ENTKAYNAK WHERE KAYNAK = ? AND ANAHTAR = ?"_s,
+                       {m_source, postedKey(key)});
+    tx.commit();
+}
+
+void PostedSources::forgetVoucher(SqlConnection &company, qint64 counter)
+{
+    company.exec(u"DELETE FROM ENTKAYNAK WHERE FISCOUNTER = ?"_s, {counter});
+}
+
+QString PostedSources::RemarkedText(int count)
+{
+    return u"Muhasebe Fişi Önceden Kesilmiş %1 Kayıt Yeniden İşaretlendi."_s.arg(count);
+}
+
+DbError PostedSources::Unmarked(const DbError &cause)
+{
+    return DbError(u"Muhasebe Fişi Kaydedildi Fakat Kaynak Kayıt İşaretlenemedi; Bir Sonraki "
+                   "Entegrasyonda İşaretlenecek. "_s +
+                   cause.message());
+}
+
 // ------------------------------------------------------------------------ SourceMarker
 
+SourceMarker::SourceMarker(const PostingContext &context, SqlConnection &source,
+                           const QString &table, const QString &keyField)
+    : m_db(source)
+    , m_table(table)
+    , m_key(keyField)
+    , m_posted(*context.company, context.branch, table)
+    , m_elsewhere(&source != static_cast<SqlConnection *>(context.company))
+{}
+
 void SourceMarker::write(const QVariantList &keys, const QString &assignments,
-                         const QVariantList &values)
+                         const QVariantList &values) const
 {
     if (keys.isEmpty())
         return;
@@ -82,13 +165,15 @@ void SourceMarker::write(const QVariantList &keys, const QString &assignments,
     tx.commit();
 }
 
-void SourceMarker::mark(const QVariantList &keys, qint64 counter)
+void SourceMarker::mark(const QVariantList &keys, qint64 counter) const
 {
     write(keys, u"MUHASEBE = 'M', MUHENTSAYAC = ?"_s, {counter});
 }
 
-void SourceMarker::unmark(const QVariantList &keys)
+void SourceMarker::unmark(const QVariantList &keys) const
 {
+    if (m_elsewhere)
+        m_posted.forget(keys);
     write(keys, u"MUHASEBE = NULL, MUHENTSAYAC = NULL"_s, {});
 }
 

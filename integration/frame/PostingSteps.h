@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include "PostingContext.h"
+#include "db/DbError.h"
 
 class QItemSelectionModel;
 class QLabel;
@@ -29,25 +30,72 @@ bool offerToOpen(qint64 counter, const QString &question);
 void showPosted(qint64 counter, const std::function<void()> &withdrawn = {});
 } // namespace ExistingVoucherProbe
 
+// The company's record of the source rows posted into its vouchers (ENTKAYNAK): each row's
+// key with the voucher it made, written in the voucher's own transaction. A source in
+// another database is marked only after the company's commit, and no transaction spans the
+// two; a run cut between them leaves the voucher and its record, and the next run finds the
+// row here and marks it again instead of posting it twice. A source is the branch's table
+// (each branch posts from a hotel database of its own).
+class PostedSources
+{
+public:
+    PostedSources(SqlConnection &company, const QString &branch, const QString &table);
+
+    // Inside the voucher's transaction: the keys posted into `counter`. A key whose voucher
+    // stands already is refused (the engine's unique key).
+    void record(const QVariantList &keys, qint64 counter) const;
+    // The voucher the company holds for a key; 0 when none, or when its voucher was deleted.
+    qint64 voucherOf(const QVariant &key) const;
+    // The records of keys whose mark is taken away: posting them again makes a new voucher.
+    void forget(const QVariantList &keys) const;
+    // The records of a voucher that is deleted, in the caller's transaction.
+    static void forgetVoucher(SqlConnection &company, qint64 counter);
+    // What a run tells when it marked rows again instead of posting them.
+    static QString RemarkedText(int count);
+    // The failure of a mark after the company's commit: the voucher stands.
+    static DbError Unmarked(const DbError &cause);
+
+private:
+    SqlConnection &m_company;
+    QString m_source;
+};
+
 // The posted mark of hotel rows: MUHASEBE 'M' and the voucher's COUNTER in MUHENTSAYAC,
-// written by the row's key on the source connection.
+// written by the row's key on the source connection, and the company's record of it (none
+// for rows of the company itself, marked in the voucher's own transaction).
 class SourceMarker
 {
 public:
     // The counter a mark set by hand carries.
     static constexpr qint64 HandMark = -1422;
 
-    SourceMarker(SqlConnection &source, const QString &table, const QString &keyField)
-        : m_db(source), m_table(table), m_key(keyField)
-    {}
-    void mark(const QVariantList &keys, qint64 counter);
-    void markByHand(const QVariantList &keys) { mark(keys, HandMark); }
-    void unmark(const QVariantList &keys);
+    SourceMarker(const PostingContext &context, SqlConnection &source, const QString &table,
+                 const QString &keyField);
+    // The company's side, inside the voucher's transaction.
+    void record(const QVariantList &keys, qint64 counter) const
+    {
+        if (m_elsewhere)
+            m_posted.record(keys, counter);
+    }
+    // The voucher the company holds for the row (0: none).
+    qint64 heldVoucher(const QVariant &key) const
+    {
+        return m_elsewhere ? m_posted.voucherOf(key) : 0;
+    }
+    // The source's side, after the company's commit.
+    void mark(const QVariantList &keys, qint64 counter) const;
+    void markByHand(const QVariantList &keys) const { mark(keys, HandMark); }
+    // The company's record goes first: a row unmarked is posted afresh by the next run.
+    void unmark(const QVariantList &keys) const;
+    SqlConnection &source() const { return m_db; }
 
 private:
-    void write(const QVariantList &keys, const QString &assignments, const QVariantList &values);
+    void write(const QVariantList &keys, const QString &assignments,
+               const QVariantList &values) const;
     SqlConnection &m_db;
     QString m_table, m_key;
+    PostedSources m_posted;
+    bool m_elsewhere;
 };
 
 // Changing the posted mark by hand, behind the mark password "Muhasebe İşareti Değiştirme

@@ -431,7 +431,9 @@ void tst_NightPosting::handMarksBehindPassword()
             section, MarkPasswordGate::PasswordKey(),
             stored.startsWith(QLatin1Char('#')) ? PasswordHash::hash(stored.mid(1)) : stored);
     n.co.reply(replies);
-    SourceMarker marker(db, u"STOKFIS"_s, u"COUNTER"_s);
+    const PostingContext context =
+        PostingContext::ForSection(u"Stok Fis Entegrasyonu"_s, &FDMEnt->DBEnt);
+    SourceMarker marker(context, db, u"STOKFIS"_s, u"COUNTER"_s);
     const QVariantList keys{1, 2};
     if (removing) {
         if (MarkPasswordGate::confirmUnmark(section, u"Entegrasyon"_s, true))

@@ -488,7 +488,7 @@ void tst_StockPosting::runChecks()
     s.item(c, u"S1"_s, 10, 1);
     posting.Post(a.toLongLong());
     posting.Post(c.toLongLong());
-    SourceMarker(FDMEnt->DBEnt, u"STOKFIS"_s, u"[COUNTER]"_s).markByHand({b});
+    SourceMarker(s.context, FDMEnt->DBEnt, u"STOKFIS"_s, u"[COUNTER]"_s).markByHand({b});
     s.hotel.db().exec(u"UPDATE STOKFIS SET TOPLAM = 12 WHERE [COUNTER] = ?"_s, {c});
     QCOMPARE(posting.Check(u"ALIS"_s), 3);
     QFile file(posting.Report(u"ALIS"_s).path());

@@ -167,6 +167,27 @@ HotelDb::HotelDb(TestCompany &company, DbKind kind, const QString &branch)
     ini.save();
 }
 
+void HotelDb::cut(const QString &table)
+{
+    const QString name = u"CUT_"_s + table;
+    if (kind() == DbKind::File) {
+        m_db.exec(u"CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN SELECT RAISE(ABORT, "
+                  "'baglanti kesildi'); END"_s.arg(name, table));
+        return;
+    }
+    m_db.exec(u"CREATE OR REPLACE FUNCTION cut_rows() RETURNS trigger LANGUAGE plpgsql AS $$ "
+              "BEGIN RAISE EXCEPTION 'baglanti kesildi'; END $$"_s);
+    m_db.exec(u"CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION "
+              "cut_rows()"_s.arg(name, table));
+}
+
+void HotelDb::mend(const QString &table)
+{
+    const QString name = u"CUT_"_s + table;
+    m_db.exec(kind() == DbKind::File ? u"DROP TRIGGER %1"_s.arg(name)
+                                     : u"DROP TRIGGER %1 ON %2"_s.arg(name, table));
+}
+
 HotelDb::~HotelDb()
 {
     m_db.close();

@@ -103,6 +103,11 @@ public:
     void count(const QDate &date, const QString &store, const QString &stock, double averagePrice,
                double broughtForward, double received, double counted);
 
+    // Every change of `table`'s rows fails until the cut is mended: a database gone between
+    // the company's commit and the marks.
+    void cut(const QString &table);
+    void mend(const QString &table);
+
 private:
     ConnectionSettings m_settings;
     SqlConnection m_db;
