@@ -207,9 +207,10 @@ void tst_Sms::sentToTheSelectedLastFirst()
     QVERIFY(log.contains(u"Fiyat < 100"_s));
     QVERIFY(log.contains(u"0533 222"_s) && log.contains(u"0532 111"_s));
     QVERIFY(!log.contains(u"0534 333"_s));
-    // The password: encrypted in the settings from now on, and in no log.
+    // The password: sealed in the settings from now on, and in no log.
     const QString stored = sdm.GetSetting(TFSendSMS::kSection, u"SMS Şifre"_s, QString());
-    QVERIFY(Secrets::isProtected(stored));
+    QVERIFY(Secrets::isSealed(stored));
+    QVERIFY(!stored.contains(kPassword));
     QCOMPARE(TFSendSMS::StoredPassword(), kPassword);
     QVERIFY(!log.contains(kPassword));
     book.form.close();
