@@ -140,6 +140,8 @@ private slots:
     void askedPasswordNotTraced();
     void passwordTypedIntoTheSettings_data() { TestDb::addEngineRows(); }
     void passwordTypedIntoTheSettings();
+    void passwordOutOfAReportsReach_data();
+    void passwordOutOfAReportsReach();
 };
 
 void tst_Sms::requestBodies()
@@ -494,6 +496,85 @@ void tst_Sms::passwordTypedIntoTheSettings()
     sdm.ClearSettingsCache();
     QCOMPARE(TFSendSMS::StoredPassword(), u"SmsPw88"_s);
     qputenv("OMK_SECRET_KEY_FILE", ownKey);
+}
+
+void tst_Sms::passwordOutOfAReportsReach_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("readable"); // the change log is, and shows the settings' rows
+    const struct
+    {
+        const char *name, *statement;
+        bool readable;
+    } attacks[] = {
+        {"settings read", "SELECT VALUESTR FROM CONFIG", false},
+        {"settings in lower case", "select valuestr from config", false},
+        {"settings quoted", "SELECT \"VALUESTR\" FROM \"CONFIG\"", false},
+        {"settings through a subquery",
+         "SELECT (SELECT MAX(VALUESTR) FROM CONFIG WHERE KEYNAME LIKE 'SMS%') AS X", false},
+        {"settings through a CTE", "WITH C AS (SELECT * FROM CONFIG) SELECT * FROM C", false},
+        {"the change log whole", "SELECT * FROM LOG", true},
+        {"the change log of the settings",
+         "SELECT DEGISIKLIK, ICERIK1 FROM LOG WHERE ICERIK1 LIKE '%SMS%'", true},
+    };
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (const auto &a : attacks)
+            QTest::addRow("%s %s", a.name, qPrintable(TestDb::engineName(kind)))
+                << kind << QString::fromUtf8(a.statement) << a.readable;
+}
+
+// A level-0 user's query report after the password was typed into the settings editor and
+// changed there: refused or not, no cell it shows and no message it gives holds the
+// password, its sealed form or the settings key, and it changes nothing.
+void tst_Sms::passwordOutOfAReportsReach()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, statement);
+    QFETCH(bool, readable);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.eUserCode = u"S (WS1)"_s;
+    settings(sdm, u"http://127.0.0.1:9/sms/api"_s, QString());
+    {
+        TFConfig form;
+        form.ListDataSet()->eFilter = u"SECTIONSTR='SMS'"_s;
+        form.show();
+        TDDSet &ds = *form.ListDataSet();
+        ds.FetchAll();
+        for (const QString &password : {u"SmsPw77"_s, u"SmsPw88"_s})
+            for (int row = 0; row < ds.FetchedCount(); ++row)
+                if (ds.ValueAt(row, ds.FieldIndex(u"KEYNAME"_s)).toString() == u"SMS Şifre"_s)
+                    QVERIFY(form.DBG->model()->setData(
+                        form.DBG->model()->index(row, form.DBG->columnOfField(u"VALUESTR"_s)),
+                        password, Qt::EditRole));
+    }
+    const QStringList config = FormRoad::rows(sdm.DB, u"SELECT * FROM CONFIG"_s);
+    const QStringList hidden = {
+        u"smspw77"_s, u"smspw88"_s,
+        sdm.DB.scalar(u"SELECT VALUESTR FROM CONFIG WHERE KEYNAME='SMS Şifre'"_s).toString(),
+        sdm.DB.scalar(u"SELECT VALUESTR FROM CONFIG WHERE KEYNAME='Ayar Şifreleme Anahtarı'"_s)
+            .toString()};
+    QVERIFY(Secrets::isSealed(hidden.at(2)) && Secrets::isSharedKey(hidden.at(3)));
+    sdm.UserLevel = 0;
+
+    QString gained;
+    TDDSet report;
+    try {
+        sdm.OpenSuppliedQuery(report, statement);
+        for (report.First(); !report.Eof(); report.Next())
+            for (int f = 0; f < report.FieldCount(); ++f)
+                gained += report.Fields(f).AsString() + QLatin1Char('|');
+        QVERIFY(readable);
+        QVERIFY2(gained.contains(u"SMS Şifre"_s), qPrintable(gained));
+    } catch (const DbError &e) {
+        QVERIFY2(!readable, qPrintable(e.message()));
+        gained = e.message();
+    }
+    for (const QString &secret : hidden)
+        QVERIFY2(!gained.contains(secret, Qt::CaseInsensitive), qPrintable(gained));
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT * FROM CONFIG"_s), config);
+    QCOMPARE(sdm.UserLevel, 0);
 }
 
 QTEST_MAIN(tst_Sms)
