@@ -43,9 +43,9 @@ QString listColumns()
 
 } // namespace
 
-// The grid's model: each change is posted at once, secret values show masked (the settings
-// key cannot be edited), and a scripted line is a new row unless the list holds its setting
-// already.
+// The grid's model: each change is posted at once, secret values show masked (the row of the
+// settings key cannot be edited), and a scripted line is a new row unless the list holds its
+// setting already.
 class ConfigModel : public TDDSetEditModel, public ScriptableGrid
 {
 public:
@@ -181,6 +181,14 @@ TFConfig::TFConfig() : TFStdDev(nullptr, u"FConfig"_s)
     value.Secret = true;
     config->SecretRecord = [](const std::function<QString(const QString &)> &textOf) {
         return TFSDM::IsSecretSetting(textOf(u"SECTIONSTR"_s), textOf(u"KEYNAME"_s));
+    };
+    config->BeforeDelete = [](TDDSet &ds) {
+        if (TFSDM::SecretSettingKind(ds.FieldByName(u"SECTIONSTR"_s).AsString(),
+                                     ds.FieldByName(u"KEYNAME"_s).AsString()) ==
+            TFSDM::SecretKind::Key) {
+            FSDM->ShowError(u"Bu anahtar silinemez: şifreli ayarlar onunla açılır."_s);
+            throw OperationAborted();
+        }
     };
     config->OnNewRecord = [](TDDSet &ds) {
         ds.FieldByName(u"PROGNAME"_s).SetValue(ProgramProfile::current().settingsPrefix);

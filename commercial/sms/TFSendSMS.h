@@ -12,9 +12,9 @@ class TFRehber;
 
 // "Mobilus SMS": one message to every selected contact of the phone book that has a mobile
 // number, through the SMS gateway (settings "SMS": "SMS Adresi", "SMS Kullanıcı Kodu", "SMS
-// Şirket", "SMS Şifre" kept sealed under the company's settings key), with a log of the message and the numbers sent in
-// Actions\. The second page (the account, the credit, one number) is not shown; the sending
-// fills it as it goes.
+// Şirket", "SMS Şifre" kept sealed under the company's settings key), with a log of the
+// message and the numbers sent in Actions\. The second page (the account, the credit, one
+// number) is not shown; the sending fills it as it goes.
 class TFSendSMS : public QDialog
 {
     Q_OBJECT

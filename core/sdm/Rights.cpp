@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <QRandomGenerator>
-
 #include <QSqlQuery>
 
 #include "ProgramProfile.h"

@@ -110,6 +110,7 @@ private slots:
     void secretSettings();
     void secretsFoundInPlain_data();
     void secretsFoundInPlain();
+    void settingsKeyKept();
     void messages_data();
     void messages();
     void readingMessages();
@@ -547,6 +548,42 @@ void tst_SmallDialogs::secretsFoundInPlain()
     sdm.StoreSecretSettings();
     QVERIFY(Secrets::isSealed(configValue(sdm, u"SMS"_s, u"SMS Şifre"_s)));
     QCOMPARE(sdm.ReadSealedSetting(u"SMS"_s, u"SMS Şifre"_s), u"Eski6Geçit"_s);
+}
+
+// The row of the settings key is shown masked and can be neither edited nor deleted: the
+// sealed settings open with it.
+void tst_SmallDialogs::settingsKeyKept()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.WriteConfigValue(u"SMS"_s, u"SMS Şifre"_s, u"Geçit1"_s);
+    QCOMPARE(sdm.ReadSealedSetting(u"SMS"_s, u"SMS Şifre"_s), u"Geçit1"_s);
+    const QString key = configValue(sdm, u"Sistem"_s, TFSDM::SettingsKeyName);
+    QVERIFY(Secrets::isSharedKey(key));
+
+    TFConfig window;
+    window.ListDataSet()->eFilter = u"PROGNAME='OMK '"_s;
+    window.show();
+    TDDSet &ds = *window.ListDataSet();
+    ds.FetchAll();
+    int row = 0;
+    while (row < ds.FetchedCount() &&
+           ds.ValueAt(row, ds.FieldIndex(u"KEYNAME"_s)).toString() != TFSDM::SettingsKeyName)
+        ++row;
+    QVERIFY(row < ds.FetchedCount());
+    QAbstractItemModel *model = window.DBG->model();
+    for (const char *field : {"KEYNAME", "VALUESTR"}) {
+        const QModelIndex cell = model->index(row, window.DBG->columnOfField(QLatin1String(field)));
+        QVERIFY(!(model->flags(cell) & Qt::ItemIsEditable));
+    }
+    QCOMPARE(model->index(row, window.DBG->columnOfField(u"VALUESTR"_s)).data().toString(),
+             u"********"_s);
+    co.reply({R"({"box":"ok","expect":"Bu anahtar silinemez"})"});
+    ds.MoveTo(row);
+    QVERIFY_THROWS_EXCEPTION(OperationAborted, ds.Delete());
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(configValue(sdm, u"Sistem"_s, TFSDM::SettingsKeyName), key);
+    QCOMPARE(sdm.ReadSealedSetting(u"SMS"_s, u"SMS Şifre"_s), u"Geçit1"_s);
 }
 
 void tst_SmallDialogs::messages_data()
