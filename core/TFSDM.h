@@ -31,7 +31,7 @@ class TFSDM : public QObject
     //   SQL runners, literal builders, error and action logs .............. SqlRunner.cpp
     //   messages, questions, status text, the wait cursor ................. Messages.cpp
     //   counters, log entries and the module's own datasets ............... Counters.cpp
-    //   rights checks and section passwords ............................... Rights.cpp
+    //   rights checks, section passwords, secret settings ................. Rights.cpp
     //   money, sums and exchange rates .................................... MoneyAndRates.cpp
     //   dates and the program date ........................................ Dates.cpp
     //   the other program databases of Database.Ini ....................... ProgramDatabases.cpp
@@ -268,7 +268,7 @@ public:
     void tDovizDNewRecord(TDDSet &dataSet);
     void tKurGirNewRecord(TDDSet &dataSet);
 
-    // ===== rights checks and section passwords (sdm/Rights.cpp)
+    // ===== rights checks, section passwords, secret settings (sdm/Rights.cpp)
     // Rights of a group (or user) in a window; without a USERD row the user's level decides,
     // and a rights query that fails refuses.
     bool UserMayList(const QString &groupCode, const QString &caption);
@@ -289,6 +289,32 @@ public:
     static bool IsPasswordSetting(const QString &section, const QString &key);
     static const QStringList &SectionPasswordNames();
     static inline const QString CounterCodeKeyName = u"Karşı Kod Anahtarı"_s;
+
+    // Secret settings, the one marking of them: a password the program checks is kept as its
+    // hash (IsPasswordSetting); one it hands on to an outside service (the SMS gateway's) is
+    // kept sealed under the company's settings key, a random key in CONFIG that every
+    // workstation of the company reads (a key file of the user's own would leave the other
+    // workstations unable to open it); the key itself is the third kind. None of them is
+    // shown, traced, logged or exported.
+    enum class SecretKind { None, Hashed, Sealed, Key };
+    static SecretKind SecretSettingKind(const QString &section, const QString &key);
+    static bool IsSecretSetting(const QString &section, const QString &key)
+    {
+        return SecretSettingKind(section, key) != SecretKind::None;
+    }
+    static inline const QString SettingsKeyName = u"Ayar Şifreleme Anahtarı"_s; // of "Sistem"
+    // Whether a stored value is in a secret's stored form (a hash or a sealed text).
+    static bool IsStoredSecretForm(const QString &value);
+    // What a setting is stored as for the value typed: a secret's hash or sealed text (a
+    // value already in that form stays, empty stays empty), any other value as it stands.
+    // Empty when the secret's form cannot be made: the typed text is then never stored.
+    QString StoredSettingValue(const QString &section, const QString &key, const QString &value);
+    // The plain text of a sealed setting. A value found in plain, or sealed by an older
+    // program with the key of its user, is stored sealed from now on. Empty when there is
+    // none or it does not open.
+    QString ReadSealedSetting(const QString &section, const QString &key);
+    // Every secret setting of this program found in plain is stored in its form (at login).
+    void StoreSecretSettings();
 
     // ===== money, sums and exchange rates (sdm/MoneyAndRates.cpp)
     // The pure routines live in money/; these read the company's amount decimals, the

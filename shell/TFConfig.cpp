@@ -9,7 +9,7 @@
 #include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "data/TDDSetModel.h"
-#include "secrets/Secrets.h"
+#include "db/SqlDialect.h"
 #include "ui/PromptService.h"
 #include "ui/ScriptedPromptService.h"
 
@@ -24,16 +24,28 @@ QString fieldText(TDDSet &ds, int row, const char *field)
     return ds.ValueAt(row, ds.FieldIndex(QLatin1String(field))).toString();
 }
 
-bool isPasswordRow(TDDSet &ds, int row)
+TFSDM::SecretKind secretOfRow(TDDSet &ds, int row)
 {
-    return TFSDM::IsPasswordSetting(fieldText(ds, row, "SECTIONSTR"),
+    return TFSDM::SecretSettingKind(fieldText(ds, row, "SECTIONSTR"),
                                     fieldText(ds, row, "KEYNAME"));
+}
+
+// The list's columns: a secret in its stored form (a hash, a sealed text, the settings key)
+// is read as the mask, so that no print or export of the list, which run its statement
+// again, carries it.
+QString listColumns()
+{
+    const QString mask = SqlDialect::quote(kMask);
+    return u"CONFIGID,PROGNAME,SECTIONSTR,KEYNAME,CASE WHEN SUBSTR(VALUESTR,1,10)='$argon2id$' "
+           "OR SUBSTR(VALUESTR,1,4)='SK1:' OR KEYNAME=%1 THEN %2 ELSE VALUESTR END AS VALUESTR"_s
+               .arg(SqlDialect::quote(TFSDM::SettingsKeyName), mask);
 }
 
 } // namespace
 
-// The grid's model: each change is posted at once, password values show masked, and a
-// scripted line is a new row unless the list holds its setting already.
+// The grid's model: each change is posted at once, secret values show masked (the row of the
+// settings key cannot be edited), and a scripted line is a new row unless the list holds its
+// setting already.
 class ConfigModel : public TDDSetEditModel, public ScriptableGrid
 {
 public:
@@ -47,7 +59,16 @@ public:
     bool isPasswordValue(const QModelIndex &index) const
     {
         return index.isValid() && isValueColumn(index.column()) &&
-               isPasswordRow(*dataset(), index.row());
+               index.row() < dataset()->FetchedCount() &&
+               secretOfRow(*dataset(), index.row()) != TFSDM::SecretKind::None;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        const Qt::ItemFlags f = TDDSetEditModel::flags(index);
+        const bool key = index.isValid() && index.row() < dataset()->FetchedCount() &&
+                         secretOfRow(*dataset(), index.row()) == TFSDM::SecretKind::Key;
+        return key ? f & ~Qt::ItemIsEditable : f;
     }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -99,7 +120,7 @@ protected:
 
 namespace {
 
-// A password value is typed masked into an empty editor; leaving it empty keeps the value.
+// A secret value is typed masked into an empty editor; leaving it empty keeps the value.
 class ValueDelegate : public QStyledItemDelegate
 {
 public:
@@ -146,6 +167,7 @@ TFConfig::TFConfig() : TFStdDev(nullptr, u"FConfig"_s)
     setWindowTitle(u"Konfigürasyon Tablosu"_s);
     TDDSet *config = tDBG;
     config->eTableName = u"CONFIG"_s;
+    config->eColumns = listColumns();
     config->eOrder = u"SECTIONSTR,KEYNAME"_s;
     config->AddField(u"CONFIGID"_s, ColumnType::AutoId).Visible = false;
     config->AddField(u"PROGNAME"_s, ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
@@ -154,8 +176,20 @@ TFConfig::TFConfig() : TFStdDev(nullptr, u"FConfig"_s)
         u"Bölüm Adı"_s;
     config->AddField(u"KEYNAME"_s, ColumnType::Text, FieldKind::Data, 80).DisplayLabel =
         u"Anahtar Adı"_s;
-    config->AddField(u"VALUESTR"_s, ColumnType::Text, FieldKind::Data, 255).DisplayLabel =
-        u"Değer"_s;
+    TField &value = config->AddField(u"VALUESTR"_s, ColumnType::Text, FieldKind::Data, 255);
+    value.DisplayLabel = u"Değer"_s;
+    value.Secret = true;
+    config->SecretRecord = [](const std::function<QString(const QString &)> &textOf) {
+        return TFSDM::IsSecretSetting(textOf(u"SECTIONSTR"_s), textOf(u"KEYNAME"_s));
+    };
+    config->BeforeDelete = [](TDDSet &ds) {
+        if (TFSDM::SecretSettingKind(ds.FieldByName(u"SECTIONSTR"_s).AsString(),
+                                     ds.FieldByName(u"KEYNAME"_s).AsString()) ==
+            TFSDM::SecretKind::Key) {
+            FSDM->ShowError(u"Bu anahtar silinemez: şifreli ayarlar onunla açılır."_s);
+            throw OperationAborted();
+        }
+    };
     config->OnNewRecord = [](TDDSet &ds) {
         ds.FieldByName(u"PROGNAME"_s).SetValue(ProgramProfile::current().settingsPrefix);
     };
@@ -164,6 +198,8 @@ TFConfig::TFConfig() : TFStdDev(nullptr, u"FConfig"_s)
         const QString key = ds.FieldByName(u"KEYNAME"_s).AsString();
         TField &value = ds.FieldByName(u"VALUESTR"_s);
         const QString typed = value.AsString();
+        if (typed == kMask && value.OldValue().toString() == kMask)
+            return; // a secret left as it was: the list never read it
         const QString stored = StoredValue(section, key, typed);
         if (stored.isEmpty() && !typed.isEmpty()) {
             FSDM->ShowError(u"Şifre saklanamadı"_s);
@@ -175,7 +211,7 @@ TFConfig::TFConfig() : TFStdDev(nullptr, u"FConfig"_s)
     SetListDataSet(config);
 
     // The values are typed in the list grid: its own model posts each change and masks the
-    // passwords.
+    // secrets.
     QAbstractItemModel *plain = DBG->model();
     m_model = new ConfigModel(config, DBG);
     DBG->setModel(m_model);
@@ -191,17 +227,7 @@ TFConfig::~TFConfig() = default;
 
 QString TFConfig::StoredValue(const QString &section, const QString &key, const QString &value)
 {
-    if (!TFSDM::IsPasswordSetting(section, key) || value.isEmpty() || PasswordHash::isHash(value))
-        return value;
-    QString plain = value;
-    if (key == TFSDM::CounterCodeKeyName) {
-        // The counter-code key is a number: "042" and "42" are the same key.
-        bool ok = false;
-        const qint64 number = value.trimmed().toLongLong(&ok);
-        if (ok)
-            plain = QString::number(number);
-    }
-    return PasswordHash::hash(plain);
+    return FSDM->StoredSettingValue(section, key, value);
 }
 
 void TFConfig::showEvent(QShowEvent *event)
@@ -221,9 +247,9 @@ void TFConfig::AEkleExecute()
     const std::optional<QString> key = prompts.input(title, u"Anahtar Adı"_s, QString(), false);
     if (!key || key->trimmed().isEmpty())
         return;
-    // A password is typed masked and never traced.
+    // A secret is typed masked and never traced.
     const std::optional<QString> value =
-        prompts.input(title, u"Değer"_s, QString(), TFSDM::IsPasswordSetting(*section, *key));
+        prompts.input(title, u"Değer"_s, QString(), TFSDM::IsSecretSetting(*section, *key));
     if (!value)
         return;
     if (!tDBG->Active())

@@ -272,6 +272,9 @@ void TFLogin::BitBtn1Click()
         sdm.GroupCode = sdm.UserCode;
     sdm.UserName = user.FieldByName(u"ADI"_s).AsString();
     user.Close();
+    // Secrets an older program or a hand-made row left in plain take their form now, not
+    // when they are first used.
+    sdm.StoreSecretSettings();
 
     sdm.UserBranchFilter = sdm.UserBranchCode.isEmpty()
                                ? u" 1=1 "_s

@@ -15,7 +15,6 @@
 #include "forms/FormKit.h"
 #include "fs/ProgramFolder.h"
 #include "phonebook/TFRehber.h"
-#include "secrets/Secrets.h"
 #include "ui/PromptService.h"
 
 using namespace Qt::StringLiterals;
@@ -81,14 +80,7 @@ QString TFSendSMS::LogFileName(const QDateTime &when)
 
 QString TFSendSMS::StoredPassword()
 {
-    const QString stored = FSDM->GetSetting(kSection, u"SMS Şifre"_s, QString()).trimmed();
-    if (stored.isEmpty())
-        return {};
-    if (Secrets::isProtected(stored))
-        return Secrets::unprotect(stored).value_or(QString());
-    // Typed in plain into the settings: kept from now on in its protected form.
-    FSDM->SetSetting(kSection, u"SMS Şifre"_s, Secrets::protect(stored));
-    return stored;
+    return FSDM->ReadSealedSetting(kSection, u"SMS Şifre"_s);
 }
 
 SmsGateway::Account TFSendSMS::account() const

@@ -12,9 +12,9 @@ class TFRehber;
 
 // "Mobilus SMS": one message to every selected contact of the phone book that has a mobile
 // number, through the SMS gateway (settings "SMS": "SMS Adresi", "SMS Kullanıcı Kodu", "SMS
-// Şirket", "SMS Şifre" kept encrypted), with a log of the message and the numbers sent in
-// Actions\. The second page (the account, the credit, one number) is not shown; the sending
-// fills it as it goes.
+// Şirket", "SMS Şifre" kept sealed under the company's settings key), with a log of the
+// message and the numbers sent in Actions\. The second page (the account, the credit, one
+// number) is not shown; the sending fills it as it goes.
 class TFSendSMS : public QDialog
 {
     Q_OBJECT
@@ -43,8 +43,8 @@ public:
 
     // The send log's name for a moment: "SMS" + the day number in thousandths + ".Txt".
     static QString LogFileName(const QDateTime &when);
-    // The gateway password from its setting (a plain one found there is written back
-    // encrypted); empty when there is none or it does not open.
+    // The gateway password from its sealed setting (TFSDM::ReadSealedSetting); empty when
+    // there is none or it does not open.
     static QString StoredPassword();
 
 private:

@@ -1625,6 +1625,23 @@ bool loggedField(const TField &f)
 
 } // namespace
 
+bool TDDSet::IsSecretValue(int field) const
+{
+    if (field < 0 || field >= m_fields.size() || !m_fields.at(field).Secret)
+        return false;
+    if (!SecretRecord)
+        return true;
+    const auto marked = [&](const QVector<QVariant> &values) {
+        return SecretRecord([&](const QString &name) {
+            const int i = FieldIndex(name);
+            return i < 0 ? QString() : TField::TextOf(values.value(i), m_fields.at(i).DataType);
+        });
+    };
+    if (IsEditing())
+        return marked(m_buffer) || (m_state == DataSetState::Edit && marked(m_old));
+    return m_current >= 0 && m_current < m_rows.size() && marked(m_rows.at(m_current).values);
+}
+
 void TDDSet::writePostLog()
 {
     const bool editing = m_state == DataSetState::Edit;
@@ -1640,7 +1657,7 @@ void TDDSet::writePostLog()
     QString icerik;
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
-        if (f.Kind != FieldKind::Data || !loggedField(f))
+        if (f.Kind != FieldKind::Data || !loggedField(f) || IsSecretValue(i))
             continue;
         const QString now = TField::TextOf(m_buffer.value(i), f.DataType);
         QString line = padName(f.FieldName) + QLatin1Char(':');
@@ -1664,7 +1681,7 @@ void TDDSet::writeDeleteLog()
     const QVector<QVariant> &values = m_rows.at(m_current).values;
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
-        if (f.Kind != FieldKind::Data || !loggedField(f))
+        if (f.Kind != FieldKind::Data || !loggedField(f) || IsSecretValue(i))
             continue;
         icerik += padName(f.FieldName) + u": "_s + TField::TextOf(values.at(i), f.DataType) +
                   QLatin1Char('\r');

@@ -44,6 +44,9 @@ public:
     QString DisplayFormat; // grids: a number pattern ("#,###.00"), for a date "HH:mm"; or none
     bool Visible = true;
     int DisplayWidth = 0;
+    // May hold a secret: its value stays out of the change log in every record the dataset's
+    // SecretRecord marks (in every record, without one).
+    bool Secret = false;
 
     QVariant Value() const;
     void SetValue(const QVariant &value);
@@ -141,6 +144,9 @@ public:
     Handler BeforeCancel, AfterCancel;
     Handler BeforeDelete, AfterDelete;
     Handler AfterScroll, OnCalcFields;
+    // Given the text of a field by name, whether the record holds a secret in its Secret
+    // fields (a password setting's value).
+    std::function<bool(const std::function<QString(const QString &)> &textOf)> SecretRecord;
 
     // --- opening and closing
     QString TableNameFind() const;
@@ -169,6 +175,9 @@ public:
     TField *FindField(const QString &name);
     TField &FieldByName(const QString &name); // throws DbError when missing
     int FieldIndex(const QString &name) const;
+    // Whether the field holds a secret in the current record: a Secret field of a record
+    // SecretRecord marks, as it is now or, while edited, as it was.
+    bool IsSecretValue(int field) const;
 
     // --- rows and navigation
     int FetchedCount() const { return int(m_rows.size()); }
@@ -320,7 +329,7 @@ private:
     QVector<QVariant> m_old;    // its values before the edit
     int m_insertAt = -1;
     bool m_modified = false;
-    bool m_calculating = false; // OnCalcFields runs on a row that is not the current record
+    bool m_calculating = false;     // OnCalcFields runs on a row that is not the current record
     bool m_writingDefaults = false; // the OnNewRecord handler and the defaults are being written
     QVector<Pending> m_pending;
     int m_sentPending = 0; // sent inside a transaction that has not committed yet

@@ -1,10 +1,12 @@
-// Rights per group and window from USERD, the named passwords of the section "Sistem" and
-// the challenge and counter-code of the report system.
+// Rights per group and window from USERD, the named passwords of the section "Sistem", the
+// challenge and counter-code of the report system, and the secret settings.
 #include "TFSDM.h"
 
 #include <optional>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 
+#include "ProgramProfile.h"
 #include "secrets/Secrets.h"
 #include "ui/PromptService.h"
 
@@ -219,4 +221,140 @@ const QStringList &TFSDM::SectionPasswordNames()
         u"Satilan Demirbas Tanimlama"_s,
     };
     return names;
+}
+
+// ------------------------------------------------------------------------- secret settings
+
+namespace {
+
+// The settings whose value the program hands on to an outside service.
+bool isSealedSetting(const QString &section, const QString &key)
+{
+    return section.compare("SMS"_L1, Qt::CaseInsensitive) == 0 && key == u"SMS Şifre"_s;
+}
+
+// The company's settings key: made on first use, under the lock of the default rows, so
+// that two workstations starting together keep the one the first made.
+QString settingsKey(TFSDM &sdm)
+{
+    QString key;
+    if (sdm.FindCachedSetting(kSection, TFSDM::SettingsKeyName, key) && Secrets::isSharedKey(key))
+        return key;
+    const QVariantList where = {ProgramProfile::current().settingsPrefix, kSection,
+                                TFSDM::SettingsKeyName};
+    const auto read = [&] {
+        return sdm.DB
+            .scalar(u"SELECT VALUESTR FROM [CONFIG] WHERE PROGNAME=? AND SECTIONSTR=? AND "
+                    "KEYNAME=?"_s,
+                    where)
+            .toString();
+    };
+    try {
+        key = read();
+        if (!Secrets::isSharedKey(key))
+            sdm.WriteDefaults([&] {
+                key = read();
+                if (Secrets::isSharedKey(key))
+                    return;
+                // None yet, or one that is no key (what it sealed cannot be opened any more).
+                key = Secrets::newSharedKey();
+                sdm.DB.exec(
+                    u"DELETE FROM [CONFIG] WHERE PROGNAME=? AND SECTIONSTR=? AND KEYNAME=?"_s,
+                    where);
+                sdm.DB.exec(u"INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) "
+                            "VALUES (?,?,?,?)"_s,
+                            where + QVariantList{key});
+            });
+    } catch (const DbError &e) {
+        sdm.ShowError(e.message());
+        return {};
+    }
+    sdm.ForgetCachedSetting(kSection, TFSDM::SettingsKeyName);
+    sdm.CacheSetting(kSection, TFSDM::SettingsKeyName, key);
+    return key;
+}
+
+} // namespace
+
+TFSDM::SecretKind TFSDM::SecretSettingKind(const QString &section, const QString &key)
+{
+    if (key == SettingsKeyName && section.compare(kSection, Qt::CaseInsensitive) == 0)
+        return SecretKind::Key;
+    if (IsPasswordSetting(section, key))
+        return SecretKind::Hashed;
+    if (isSealedSetting(section, key))
+        return SecretKind::Sealed;
+    return SecretKind::None;
+}
+
+bool TFSDM::IsStoredSecretForm(const QString &value)
+{
+    return PasswordHash::isHash(value) || Secrets::isSealed(value);
+}
+
+QString TFSDM::StoredSettingValue(const QString &section, const QString &key, const QString &value)
+{
+    const SecretKind kind = SecretSettingKind(section, key);
+    if (kind == SecretKind::None || kind == SecretKind::Key || value.isEmpty())
+        return value;
+    if (kind == SecretKind::Hashed)
+        return PasswordHash::isHash(value) ? value : PasswordHash::hash(normalised(key, value));
+    if (Secrets::isSealed(value))
+        return value;
+    QString plain = value;
+    if (Secrets::isProtected(value)) {
+        // Sealed by an older program with the key of its user: opened with that key, if ours.
+        plain = Secrets::unprotect(value).value_or(QString());
+        if (plain.isEmpty())
+            return {};
+    }
+    return Secrets::seal(settingsKey(*this), plain);
+}
+
+QString TFSDM::ReadSealedSetting(const QString &section, const QString &key)
+{
+    const QString stored = GetSetting(section, key, QString()).trimmed();
+    if (stored.isEmpty())
+        return {};
+    if (Secrets::isSealed(stored))
+        return Secrets::unseal(settingsKey(*this), stored).value_or(QString());
+    const QString plain =
+        Secrets::isProtected(stored) ? Secrets::unprotect(stored).value_or(QString()) : stored;
+    if (plain.isEmpty())
+        return {};
+    if (const QString sealed = Secrets::seal(settingsKey(*this), plain); !sealed.isEmpty())
+        WriteConfigValue(section, key, sealed);
+    return plain;
+}
+
+void TFSDM::StoreSecretSettings()
+{
+    struct Found
+    {
+        QString section, key, value;
+    };
+    QList<Found> found;
+    try {
+        // Only values in neither form: the hashes and sealed texts are left unread.
+        QSqlQuery q = DB.exec(u"SELECT SECTIONSTR,KEYNAME,VALUESTR FROM [CONFIG] WHERE PROGNAME=? "
+                              "AND VALUESTR IS NOT NULL AND VALUESTR<>'' AND VALUESTR NOT LIKE "
+                              "'$argon2id$%' AND VALUESTR NOT LIKE 'SK1:%'"_s,
+                              {ProgramProfile::current().settingsPrefix});
+        while (q.next()) {
+            Found f{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+            const SecretKind kind = SecretSettingKind(f.section, f.key);
+            if (kind == SecretKind::Hashed || kind == SecretKind::Sealed)
+                found << f;
+        }
+    } catch (const DbError &e) {
+        ShowStatusText(e.message(), 0);
+        return;
+    }
+    for (const Found &f : std::as_const(found)) {
+        const QString stored = StoredSettingValue(f.section, f.key, f.value);
+        // A value that cannot take its form stays as it was (an older sealed one of another
+        // user): it is asked for where it is needed.
+        if (!stored.isEmpty() && stored != f.value)
+            WriteConfigValue(f.section, f.key, stored);
+    }
 }

@@ -131,7 +131,7 @@ bool saveAsXml(TDDSet &data, const QString &path, QString *error)
             xml.writeEmptyElement(z, u"row"_s);
             for (int i = 0; i < data.FieldCount(); ++i) {
                 const TField &f = data.Fields(i);
-                if (!f.IsNull())
+                if (!f.IsNull() && !data.IsSecretValue(i))
                     xml.writeAttribute(f.FieldName, xmlValue(f));
             }
         }
@@ -244,7 +244,7 @@ bool writeFieldsToXlsx(TDDSet &data, const QString &title, const QString &compan
         for (data.First(); !data.Eof(); data.Next(), ++row) {
             for (int c = 0; c < fields.size(); ++c) {
                 const TField &f = data.Fields(fields.at(c));
-                if (f.IsNull()) {
+                if (f.IsNull() || data.IsSecretValue(fields.at(c))) {
                     book.writeBlank(row, c, book.style(cell));
                     continue;
                 }

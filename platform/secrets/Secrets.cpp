@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kPrefix = u"SB1:"_s;
+const QString kSharedPrefix = u"SK1:"_s;
 
 bool sodiumReady()
 {
@@ -115,6 +116,57 @@ QByteArray utf8Nfc(const QString &text)
     return text.normalized(QString::NormalizationForm_C).toUtf8();
 }
 
+// prefix + base64(nonce | box) of `plain` under `key`.
+QString sealWith(const Key &key, const QString &prefix, const QString &plain)
+{
+    if (!sodiumReady())
+        return {};
+    QByteArray message = plain.toUtf8();
+    QByteArray out(qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) +
+                       message.size(),
+                   Qt::Uninitialized);
+    auto *nonce = reinterpret_cast<unsigned char *>(out.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char *>(message.constData()),
+                          quint64(message.size()), nonce, key.data());
+    sodium_memzero(message.data(), size_t(message.size()));
+    return prefix + QString::fromLatin1(out.toBase64());
+}
+
+// The plain text of a value sealWith() made under `key`; nullopt when it does not open.
+std::optional<QString> openWith(const Key &key, const QString &prefix, const QString &stored)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(prefix.size()).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || !sodiumReady())
+        return std::nullopt;
+    const QByteArray &box = *decoded;
+    constexpr qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (box.size() < overhead)
+        return std::nullopt;
+    const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
+    QByteArray message(box.size() - overhead, Qt::Uninitialized);
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char *>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
+            quint64(box.size()) - crypto_secretbox_NONCEBYTES, nonce, key.data()) != 0)
+        return std::nullopt;
+    QString plain = QString::fromUtf8(message);
+    sodium_memzero(message.data(), size_t(message.size()));
+    return plain;
+}
+
+// A shared key given as its base64 text; false when the text is no key.
+bool sharedKeyOf(const QString &text, Key &key)
+{
+    QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
+    const bool ok = bytes.size() == qsizetype(key.size());
+    if (ok)
+        std::copy(bytes.cbegin(), bytes.cend(), key.begin());
+    sodium_memzero(bytes.data(), size_t(bytes.size()));
+    return ok;
+}
+
 std::atomic<bool> minimalLimits{false};
 
 } // namespace
@@ -142,43 +194,55 @@ QString protect(const QString &plain)
     KeyHolder k;
     if (!loadKey(k.key, true))
         return {};
-    QByteArray message = plain.toUtf8();
-    QByteArray out(qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) +
-                       message.size(),
-                   Qt::Uninitialized);
-    auto *nonce = reinterpret_cast<unsigned char *>(out.data());
-    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char *>(message.constData()),
-                          quint64(message.size()), nonce, k.key.data());
-    sodium_memzero(message.data(), size_t(message.size()));
-    return kPrefix + QString::fromLatin1(out.toBase64());
+    return sealWith(k.key, kPrefix, plain);
 }
 
 std::optional<QString> unprotect(const QString &stored)
 {
     if (!isProtected(stored))
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kPrefix.size()).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    const QByteArray &box = *decoded;
-    constexpr qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-    if (box.size() < overhead)
-        return std::nullopt;
     KeyHolder k;
     if (!loadKey(k.key, false))
         return std::nullopt;
-    const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
-    QByteArray message(box.size() - overhead, Qt::Uninitialized);
-    if (crypto_secretbox_open_easy(
-            reinterpret_cast<unsigned char *>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
-            quint64(box.size()) - crypto_secretbox_NONCEBYTES, nonce, k.key.data()) != 0)
+    return openWith(k.key, kPrefix, stored);
+}
+
+QString newSharedKey()
+{
+    if (!sodiumReady())
+        return {};
+    KeyHolder k;
+    randombytes_buf(k.key.data(), k.key.size());
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(k.key.data()), qsizetype(k.key.size()))
+            .toBase64());
+}
+
+bool isSharedKey(const QString &text)
+{
+    KeyHolder k;
+    return sharedKeyOf(text, k.key);
+}
+
+bool isSealed(const QString &stored)
+{
+    return stored.startsWith(kSharedPrefix);
+}
+
+QString seal(const QString &sharedKey, const QString &plain)
+{
+    KeyHolder k;
+    if (!sharedKeyOf(sharedKey, k.key))
+        return {};
+    return sealWith(k.key, kSharedPrefix, plain);
+}
+
+std::optional<QString> unseal(const QString &sharedKey, const QString &stored)
+{
+    KeyHolder k;
+    if (!isSealed(stored) || !sharedKeyOf(sharedKey, k.key))
         return std::nullopt;
-    QString plain = QString::fromUtf8(message);
-    sodium_memzero(message.data(), size_t(message.size()));
-    return plain;
+    return openWith(k.key, kSharedPrefix, stored);
 }
 
 } // namespace Secrets

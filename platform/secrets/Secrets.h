@@ -13,6 +13,15 @@ QString protect(const QString &plain);   // "SB1:" + base64(nonce | box)
 // The plain text of a protected value; nullopt when it is not ours or does not open.
 std::optional<QString> unprotect(const QString &stored);
 
+// Secrets that every workstation of a company reads (a password in the shared settings): the
+// same secretbox under a key the company keeps, passed as its base64 text.
+QString newSharedKey(); // empty when no key can be drawn
+bool isSharedKey(const QString &text);
+bool isSealed(const QString &stored);                         // has our "SK1:" prefix
+QString seal(const QString &sharedKey, const QString &plain); // empty when the key is no key
+// The plain text of a sealed value; nullopt when it is not sealed or does not open.
+std::optional<QString> unseal(const QString &sharedKey, const QString &stored);
+
 } // namespace Secrets
 
 // Salted password hashes: libsodium crypto_pwhash_str (Argon2id).

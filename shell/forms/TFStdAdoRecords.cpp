@@ -359,8 +359,8 @@ QString TFStdAdo::FormLogStatement(TDDSet *ds) const
     QStringList lines;
     for (int i = 0; i < ds->FieldCount(); ++i) {
         const TField &f = ds->Fields(i);
-        if (f.Kind != FieldKind::Data || f.FieldName == "SIFRESI"_L1)
-            continue; // passwords never reach the log
+        if (f.Kind != FieldKind::Data || f.FieldName == "SIFRESI"_L1 || ds->IsSecretValue(i))
+            continue; // passwords and other secrets never reach the log
         const QString now = TField::TextOf(f.Value(), f.DataType);
         const QString old =
             i < OldValues.size() ? TField::TextOf(OldValues.at(i), f.DataType) : QString();

@@ -8,15 +8,23 @@
 // the prompt trace and the log.
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "FormRoad.h"
+#include "ProgramProfile.h"
 #include "Refusals.h"
 #include "SmsGatewayStub.h"
+#include "TFConfig.h"
 #include "TestDb.h"
+#include "UserInput.h"
+#include "ZipEntry.h"
 #include "grid/GridView.h"
 #include "phonebook/TFRehber.h"
 #include "secrets/Secrets.h"
@@ -73,6 +81,25 @@ QString actionLogs(TestCompany &co)
     return all;
 }
 
+QString readWhole(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Every file below `folder` but the company database's own (its folder DB), read whole.
+QString filesBelow(const QString &folder)
+{
+    QString all;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(u"/DB/"_s))
+            all += readWhole(path) + QLatin1Char('\n');
+    }
+    return all;
+}
+
 QStringList smsLogs(TestCompany &co)
 {
     return QDir(co.path(u"Actions"_s)).entryList({u"SMS*.Txt"_s}, QDir::Files);
@@ -111,6 +138,10 @@ private slots:
     void serviceDownOrSilent_data();
     void serviceDownOrSilent();
     void askedPasswordNotTraced();
+    void passwordTypedIntoTheSettings_data() { TestDb::addEngineRows(); }
+    void passwordTypedIntoTheSettings();
+    void passwordOutOfAReportsReach_data();
+    void passwordOutOfAReportsReach();
 };
 
 void tst_Sms::requestBodies()
@@ -207,9 +238,10 @@ void tst_Sms::sentToTheSelectedLastFirst()
     QVERIFY(log.contains(u"Fiyat < 100"_s));
     QVERIFY(log.contains(u"0533 222"_s) && log.contains(u"0532 111"_s));
     QVERIFY(!log.contains(u"0534 333"_s));
-    // The password: encrypted in the settings from now on, and in no log.
+    // The password: sealed in the settings from now on, and in no log.
     const QString stored = sdm.GetSetting(TFSendSMS::kSection, u"SMS Şifre"_s, QString());
-    QVERIFY(Secrets::isProtected(stored));
+    QVERIFY(Secrets::isSealed(stored));
+    QVERIFY(!stored.contains(kPassword));
     QCOMPARE(TFSendSMS::StoredPassword(), kPassword);
     QVERIFY(!log.contains(kPassword));
     book.form.close();
@@ -326,6 +358,223 @@ void tst_Sms::askedPasswordNotTraced()
     QVERIFY(!actionLogs(co).contains(kPassword));
     // An asked password is for this sending only.
     QVERIFY(sdm.GetSetting(TFSendSMS::kSection, u"SMS Şifre"_s, QString()).isEmpty());
+}
+
+// The gateway password typed into the settings editor by keys, twice (once by "Ekle", then
+// over the first in the grid): afterwards no copy a user or a file can reach holds it (the
+// prompt trace, CONFIG, the change log, the list's exports, a query report, the files
+// beside the program), in any letter case; the settings key is in none of them but CONFIG;
+// and the SMS still reaches the gateway with the last one, from a workstation whose user has
+// another key file too.
+void tst_Sms::passwordTypedIntoTheSettings()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.UserCode = u"S"_s;
+    sdm.UserLevel = 7;
+    sdm.DB.eUserCode = u"S (WS1)"_s; // every change of a row writes its change-log row
+    SmsGatewayStub gateway({u"150\nFIRMA\n"_s, u"ID:1"_s, u"ID:2"_s, u"ID:3"_s});
+    settings(sdm, gateway.address(), QString());
+    const QString trace = co.path(u"trace.jsonl"_s);
+    const QStringList secrets = {u"smspw77"_s, u"smspw88"_s};
+    const auto holdsSecret = [&](const QString &text) {
+        for (const QString &secret : secrets)
+            if (text.contains(secret, Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+
+    ScriptedPromptService prompts(QStringList{uR"({"input":"SMS"})"_s,
+                                              uR"({"input":"SMS Şifre"})"_s,
+                                              uR"({"input":"SmsPw77"})"_s, uR"({"box":"yes"})"_s},
+                                  trace);
+    PromptService::install(&prompts);
+    QStringList exports;
+    {
+        FormRoad::WindowsFreed freed;
+        TFConfig form;
+        form.ListDataSet()->eFilter =
+            u"PROGNAME="_s + TFSDM::SqlQuote(ProgramProfile::current().settingsPrefix);
+        QVERIFY(UserInput::showActive(&form));
+        UserInput::type(&form, u"{Alt+E}"_s);
+        QCOMPARE(sdm.ReadSealedSetting(TFSendSMS::kSection, u"SMS Şifre"_s), u"SmsPw77"_s);
+
+        // Down the list by keys to the password's row, by Enter to its value, and typed over.
+        TDDSet &ds = *form.ListDataSet();
+        ds.FetchAll();
+        int row = 0;
+        while (row < ds.FetchedCount() &&
+               ds.ValueAt(row, ds.FieldIndex(u"KEYNAME"_s)).toString() != u"SMS Şifre"_s)
+            ++row;
+        QVERIFY(row < ds.FetchedCount());
+        const int value = form.DBG->columnOfField(u"VALUESTR"_s);
+        UserInput::type(
+            &form, u"{Ctrl+Home}"_s + u"{Down}"_s.repeated(row) +
+                       u"{Enter}"_s.repeated(form.DBG->horizontalHeader()->visualIndex(value)));
+        QCOMPARE(form.DBG->currentIndex(), form.DBG->model()->index(row, value));
+        UserInput::type(&form, u"SmsPw88{Enter}"_s);
+        sdm.ClearSettingsCache(); // as closing the editor does
+        QCOMPARE(sdm.ReadSealedSetting(TFSendSMS::kSection, u"SMS Şifre"_s), u"SmsPw88"_s);
+        // Shown masked.
+        QCOMPARE(form.DBG->model()->index(row, value).data().toString(), u"********"_s);
+
+        for (int k = 0; k < 4; ++k) {
+            const QString path = form.ExportShownList(k);
+            exports << (k == 0 ? QString::fromUtf8(zipEntry(path, "xl/worksheets/sheet1.xml") +
+                                                   zipEntry(path, "xl/sharedStrings.xml"))
+                               : readWhole(path));
+            QVERIFY2(exports.last().contains(u"SMS Kullanıcı Kodu"_s), qPrintable(path));
+        }
+        form.close();
+    }
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM LOG WHERE [TABLE]='CONFIG'"_s),
+             QStringList{u"2"_s});
+    // Before any SMS is sent.
+    const QString typedConfig = FormRoad::rows(sdm.DB, u"SELECT * FROM CONFIG"_s).join(u'\n');
+
+    // The SMS goes with the last password typed.
+    {
+        Book book(co);
+        TFSendSMS sms(&book.form);
+        sms.memMsg->setPlainText(kMessage);
+        sms.BitBtn1Click();
+        QCOMPARE(sms.result(), int(QDialog::Accepted));
+        book.form.close();
+    }
+    QVERIFY(prompts.allConsumed());
+    PromptService::install(&co.prompts());
+    QCOMPARE(gateway.requests.size(), 4);
+    for (const auto &r : gateway.requests)
+        QVERIFY(r.body.contains(u"<PassWord>SmsPw88</PassWord>"_s));
+
+    // Where the password is not.
+    const QString settingsKey = FormRoad::rows(sdm.DB, u"SELECT VALUESTR FROM CONFIG WHERE "
+                                                       "KEYNAME='Ayar Şifreleme Anahtarı'"_s)
+                                    .value(0);
+    QVERIFY(Secrets::isSharedKey(settingsKey));
+    QFile traced(trace);
+    QVERIFY(traced.open(QIODevice::ReadOnly));
+    const QString traceText = QString::fromUtf8(traced.readAll());
+    QVERIFY(traceText.contains(u"Değer"_s));
+    TDDSet report;
+    sdm.OpenSuppliedQuery(report, u"SELECT * FROM LOG"_s);
+    QStringList reported;
+    for (report.First(); !report.Eof(); report.Next())
+        for (int f = 0; f < report.FieldCount(); ++f)
+            reported << report.Fields(f).AsString();
+    QString refused;
+    try {
+        sdm.OpenSuppliedQuery(report, u"SELECT VALUESTR FROM CONFIG"_s);
+    } catch (const DbError &e) {
+        refused = e.message();
+    }
+    QVERIFY(!refused.isEmpty());
+    static const QRegularExpression sealedText(u"SK1:[A-Za-z0-9+/]{16}"_s);
+    const struct
+    {
+        const char *where;
+        QString text;
+    } places[] = {
+        {"trace", traceText},
+        {"CONFIG", typedConfig + FormRoad::rows(sdm.DB, u"SELECT * FROM CONFIG"_s).join(u'\n')},
+        {"LOG", FormRoad::rows(sdm.DB, u"SELECT * FROM LOG"_s).join(u'\n')},
+        {"exports", exports.join(u'\n')},
+        {"query report", reported.join(u'\n') + refused},
+        {"files beside the program", filesBelow(co.home())},
+    };
+    for (const auto &p : places) {
+        QVERIFY2(!holdsSecret(p.text), p.where);
+        // Nor its sealed form, nor the key that opens it, outside the settings.
+        if (qstrcmp(p.where, "CONFIG") != 0)
+            QVERIFY2(!p.text.contains(settingsKey) && !p.text.contains(sealedText), p.where);
+    }
+
+    // Another workstation, whose user has a key file of its own, opens it too.
+    const QByteArray ownKey = qgetenv("OMK_SECRET_KEY_FILE");
+    qputenv("OMK_SECRET_KEY_FILE", co.path(u"ws2/secret.key"_s).toUtf8());
+    sdm.ClearSettingsCache();
+    QCOMPARE(TFSendSMS::StoredPassword(), u"SmsPw88"_s);
+    qputenv("OMK_SECRET_KEY_FILE", ownKey);
+}
+
+void tst_Sms::passwordOutOfAReportsReach_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("readable"); // the change log is, and shows the settings' rows
+    const struct
+    {
+        const char *name, *statement;
+        bool readable;
+    } attacks[] = {
+        {"settings read", "SELECT VALUESTR FROM CONFIG", false},
+        {"settings in lower case", "select valuestr from config", false},
+        {"settings quoted", "SELECT \"VALUESTR\" FROM \"CONFIG\"", false},
+        {"settings through a subquery",
+         "SELECT (SELECT MAX(VALUESTR) FROM CONFIG WHERE KEYNAME LIKE 'SMS%') AS X", false},
+        {"settings through a CTE", "WITH C AS (SELECT * FROM CONFIG) SELECT * FROM C", false},
+        {"the change log whole", "SELECT * FROM LOG", true},
+        {"the change log of the settings",
+         "SELECT DEGISIKLIK, ICERIK1 FROM LOG WHERE ICERIK1 LIKE '%SMS%'", true},
+    };
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (const auto &a : attacks)
+            QTest::addRow("%s %s", a.name, qPrintable(TestDb::engineName(kind)))
+                << kind << QString::fromUtf8(a.statement) << a.readable;
+}
+
+// A level-0 user's query report after the password was typed into the settings editor and
+// changed there: refused or not, no cell it shows and no message it gives holds the
+// password, its sealed form or the settings key, and it changes nothing.
+void tst_Sms::passwordOutOfAReportsReach()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, statement);
+    QFETCH(bool, readable);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.eUserCode = u"S (WS1)"_s;
+    settings(sdm, u"http://127.0.0.1:9/sms/api"_s, QString());
+    {
+        TFConfig form;
+        form.ListDataSet()->eFilter = u"SECTIONSTR='SMS'"_s;
+        form.show();
+        TDDSet &ds = *form.ListDataSet();
+        ds.FetchAll();
+        for (const QString &password : {u"SmsPw77"_s, u"SmsPw88"_s})
+            for (int row = 0; row < ds.FetchedCount(); ++row)
+                if (ds.ValueAt(row, ds.FieldIndex(u"KEYNAME"_s)).toString() == u"SMS Şifre"_s)
+                    QVERIFY(form.DBG->model()->setData(
+                        form.DBG->model()->index(row, form.DBG->columnOfField(u"VALUESTR"_s)),
+                        password, Qt::EditRole));
+    }
+    const QStringList config = FormRoad::rows(sdm.DB, u"SELECT * FROM CONFIG"_s);
+    const QStringList hidden = {
+        u"smspw77"_s, u"smspw88"_s,
+        sdm.DB.scalar(u"SELECT VALUESTR FROM CONFIG WHERE KEYNAME='SMS Şifre'"_s).toString(),
+        sdm.DB.scalar(u"SELECT VALUESTR FROM CONFIG WHERE KEYNAME='Ayar Şifreleme Anahtarı'"_s)
+            .toString()};
+    QVERIFY(Secrets::isSealed(hidden.at(2)) && Secrets::isSharedKey(hidden.at(3)));
+    sdm.UserLevel = 0;
+
+    QString gained;
+    TDDSet report;
+    try {
+        sdm.OpenSuppliedQuery(report, statement);
+        for (report.First(); !report.Eof(); report.Next())
+            for (int f = 0; f < report.FieldCount(); ++f)
+                gained += report.Fields(f).AsString() + QLatin1Char('|');
+        QVERIFY(readable);
+        QVERIFY2(gained.contains(u"SMS Şifre"_s), qPrintable(gained));
+    } catch (const DbError &e) {
+        QVERIFY2(!readable, qPrintable(e.message()));
+        gained = e.message();
+    }
+    for (const QString &secret : hidden)
+        QVERIFY2(!gained.contains(secret, Qt::CaseInsensitive), qPrintable(gained));
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT * FROM CONFIG"_s), config);
+    QCOMPARE(sdm.UserLevel, 0);
 }
 
 QTEST_MAIN(tst_Sms)

@@ -26,6 +26,9 @@ private slots:
     void otherKeyDoesNotOpen();
     void keyFileMadeOnceOwnerOnly();
     void unprotectMakesNoKey();
+    void sealedWithASharedKey();
+    void sealedRefused_data();
+    void sealedRefused();
 
     void hashVerify_data();
     void hashVerify();
@@ -187,6 +190,50 @@ void TstSecrets::unprotectMakesNoKey()
     QVERIFY(QFile::remove(m_keyFile));
     QCOMPARE(Secrets::unprotect(stored), std::nullopt);
     QVERIFY(!QFileInfo::exists(m_keyFile));
+}
+
+// A shared key (the company's) seals without the user's key file: another user's program,
+// with another key file, opens it with the same key.
+void TstSecrets::sealedWithASharedKey()
+{
+    const QString key = Secrets::newSharedKey();
+    QVERIFY(Secrets::isSharedKey(key));
+    QVERIFY(Secrets::newSharedKey() != key);
+    const QString sealed = Secrets::seal(key, u"Şifre ğüşıöç 42"_s);
+    QVERIFY(Secrets::isSealed(sealed));
+    QVERIFY(!Secrets::isProtected(sealed));
+    QVERIFY(Secrets::seal(key, u"Şifre ğüşıöç 42"_s) != sealed); // a fresh nonce each time
+    QVERIFY(!QFileInfo::exists(m_keyFile));
+    qputenv("OMK_SECRET_KEY_FILE", m_dir->filePath(u"other/secret.key"_s).toLocal8Bit());
+    QCOMPARE(Secrets::unseal(key, sealed), std::optional<QString>(u"Şifre ğüşıöç 42"_s));
+    QCOMPARE(Secrets::unseal(key, Secrets::seal(key, QString())), std::optional<QString>(u""_s));
+    // A text that is no key seals nothing.
+    QCOMPARE(Secrets::seal(QString(), u"x"_s), QString());
+    QCOMPARE(Secrets::seal(key.left(20), u"x"_s), QString());
+}
+
+void TstSecrets::sealedRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    const QString key = Secrets::newSharedKey();
+    const QString good = Secrets::seal(key, u"gizli"_s);
+    QByteArray box = QByteArray::fromBase64(good.mid(4).toLatin1());
+    box[30] = char(box.at(30) ^ 0x01);
+    QTest::newRow("another company's key") << Secrets::newSharedKey() << good;
+    QTest::newRow("no key") << QString() << good;
+    QTest::newRow("a key cut short") << key.left(40) << good;
+    QTest::newRow("a byte changed") << key << u"SK1:"_s + QString::fromLatin1(box.toBase64());
+    QTest::newRow("prefix only") << key << u"SK1:"_s;
+    QTest::newRow("plain text") << key << u"gizli"_s;
+    QTest::newRow("the user's own form") << key << u"SB1:"_s + good.mid(4);
+}
+
+void TstSecrets::sealedRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QCOMPARE(Secrets::unseal(key, stored), std::nullopt);
 }
 
 void TstSecrets::hashVerify_data()

@@ -264,10 +264,22 @@ void tst_Login::plainPasswordBecomesHash()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     addUsers(sdm);
+    // Secret settings an older program left in plain take their form at the login too.
+    sdm.WriteConfigValue(u"SMS"_s, u"SMS Şifre"_s, u"EskiGeçit"_s);
+    sdm.WriteConfigValue(u"Sistem"_s, u"Mali Kontrol Şifresi"_s, u"EskiMali"_s);
 
     co.reply({loginReply(u"B"_s, u"eski"_s)});
     QCOMPARE(login(sdm), 1);
     SHELL_VERIFY_PROMPTS(co);
+    const auto setting = [&](const QString &section, const QString &key) {
+        return sdm.DB
+            .scalar(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR=? AND KEYNAME=?"_s,
+                    {section, key})
+            .toString();
+    };
+    QVERIFY(TFSDM::IsStoredSecretForm(setting(u"SMS"_s, u"SMS Şifre"_s)));
+    QVERIFY(PasswordHash::verify(setting(u"Sistem"_s, u"Mali Kontrol Şifresi"_s), u"EskiMali"_s));
+    QCOMPARE(sdm.ReadSealedSetting(u"SMS"_s, u"SMS Şifre"_s), u"EskiGeçit"_s);
     QCOMPARE(sdm.GroupCode, u"MUH"_s);
     QCOMPARE(sdm.UserLevel, 5);
     QCOMPARE(sdm.UserBranchFilter, u" 1=1 "_s);

@@ -21,7 +21,12 @@
 #include "TFSifreGir.h"
 #include "TFSimple.h"
 #include "TestDb.h"
+#include "FormRoad.h"
+#include "ZipEntry.h"
 #include "data/TDDSetModel.h"
+#include "secrets/Secrets.h"
+#include "textreport/DataSetExport.h"
+#include "ui/ScriptedPromptService.h"
 #include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "UserInput.h"
@@ -101,6 +106,11 @@ private slots:
     void configStoresHashes_data();
     void configStoresHashes();
     void configGridEditing();
+    void secretSettings_data();
+    void secretSettings();
+    void secretsFoundInPlain_data();
+    void secretsFoundInPlain();
+    void settingsKeyKept();
     void messages_data();
     void messages();
     void readingMessages();
@@ -386,6 +396,194 @@ void tst_SmallDialogs::configGridEditing()
     QVERIFY(model->setData(model->index(plainRow, keyColumn), u"Sql Goruntule"_s, Qt::EditRole));
     QVERIFY(PasswordHash::verify(configValue(sdm, u"Sistem"_s, u"Sql Goruntule"_s), u"1"_s));
     SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_SmallDialogs::secretSettings_data()
+{
+    TestDb::addEngineColumn();
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("plain"); // what the stored form stands for
+    const struct
+    {
+        const char *name;
+        const char16_t *section, *key, *typed, *plain;
+    } rows[] = {
+        {"gateway", u"SMS", u"SMS Şifre", u"Ağ1Geçidi", u"Ağ1Geçidi"},
+        {"system", u"Sistem", u"Sistem Şifresi", u"Sistem9Gizli", u"Sistem9Gizli"},
+        {"finance", u"Sistem", u"Mali Kontrol Şifresi", u"Mali7Gizli", u"Mali7Gizli"},
+        {"mark", u"01 Demirbas Entegrasyonu", u"Muhasebe İşareti Değiştirme Şifresi",
+         u"İşaret5Gizli", u"İşaret5Gizli"},
+        {"counter-code key", u"Sistem", u"Karşı Kod Anahtarı", u"0424242", u"424242"},
+    };
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (const auto &r : rows)
+            QTest::addRow("%s %s", r.name, qPrintable(TestDb::engineName(kind)))
+                << kind << QString::fromUtf16(r.section) << QString::fromUtf16(r.key)
+                << QString::fromUtf16(r.typed) << QString::fromUtf16(r.plain);
+}
+
+// Every kind of secret setting, added by "Ekle" and typed over in the grid: kept in its form
+// (a hash, or sealed), shown masked, and found afterwards in no trace, change-log row or
+// export, nor in its stored form.
+void tst_SmallDialogs::secretSettings()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, plain);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    sdm.DB.eUserCode = u"S (WS1)"_s; // each change writes its change-log row
+    const QString trace = co.path(u"trace.jsonl"_s);
+    ScriptedPromptService prompts(QStringList{u"{\"input\":%1}"_s.arg(json(section)),
+                                              u"{\"input\":%1}"_s.arg(json(key)),
+                                              uR"({"input":"İlk1Değer"})"_s},
+                                  trace);
+    PromptService::install(&prompts);
+    QStringList storedForms;
+    QString exported;
+    {
+        TFConfig window;
+        window.ListDataSet()->eFilter = u"PROGNAME='OMK '"_s;
+        window.show();
+        window.AEkleExecute();
+        storedForms << configValue(sdm, section, key);
+        TDDSet &ds = *window.ListDataSet();
+        int row = 0;
+        while (row < ds.FetchedCount() &&
+               ds.ValueAt(row, ds.FieldIndex(u"KEYNAME"_s)).toString() != key)
+            ++row;
+        QVERIFY(row < ds.FetchedCount());
+        QAbstractItemModel *model = window.DBG->model();
+        const QModelIndex value = model->index(row, window.DBG->columnOfField(u"VALUESTR"_s));
+        QVERIFY(model->setData(value, typed, Qt::EditRole));
+        storedForms << configValue(sdm, section, key);
+        QCOMPARE(value.data().toString(), u"********"_s);
+        // The list read again, then its dataset's export.
+        window.RequeryList();
+        const QString book = co.path(u"Liste.xlsx"_s);
+        QVERIFY(DataSetExport::exportVisibleFieldsToXlsx(ds, u"Liste"_s, QString(), book,
+                                                         QDateTime::currentDateTime()));
+        exported = QString::fromUtf8(zipEntry(book, "xl/worksheets/sheet1.xml") +
+                                     zipEntry(book, "xl/sharedStrings.xml"));
+        QVERIFY(exported.contains(key));
+    }
+    PromptService::install(&co.prompts());
+    QVERIFY(prompts.allConsumed());
+    for (const QString &stored : storedForms)
+        QVERIFY2(TFSDM::IsStoredSecretForm(stored), qPrintable(stored));
+    QVERIFY(storedForms.at(0) != storedForms.at(1));
+    if (TFSDM::SecretSettingKind(section, key) == TFSDM::SecretKind::Sealed)
+        QCOMPARE(sdm.ReadSealedSetting(section, key), plain);
+    else
+        QVERIFY(PasswordHash::verify(storedForms.at(1), plain));
+
+    QFile f(trace);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString log = FormRoad::rows(sdm.DB, u"SELECT * FROM LOG"_s).join(u'\n');
+    QVERIFY(log.contains(u"CONFIG"_s));
+    const struct
+    {
+        const char *where;
+        QString text;
+    } places[] = {{"trace", QString::fromUtf8(f.readAll())}, {"LOG", log}, {"export", exported}};
+    for (const auto &p : places)
+        for (const QString &secret :
+             {u"İlk1Değer"_s, typed, plain, storedForms.at(0), storedForms.at(1)})
+            QVERIFY2(!p.text.contains(secret, Qt::CaseInsensitive),
+                     qPrintable(QLatin1String(p.where) + u": "_s + secret));
+}
+
+void tst_SmallDialogs::secretsFoundInPlain_data()
+{
+    TestDb::addEngineRows();
+}
+
+// Secrets left in plain by an older program, or sealed by it with the user's own key, take
+// their form at login; the checks and the SMS password still take them.
+void tst_SmallDialogs::secretsFoundInPlain()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const struct
+    {
+        const char16_t *section, *key, *stored, *plain;
+    } rows[] = {
+        {u"SMS", u"SMS Şifre", u"Eski5Geçit", u"Eski5Geçit"},
+        {u"Sistem", u"Sistem Şifresi", u"Eski5Sistem", u"Eski5Sistem"},
+        {u"Sistem", u"Karşı Kod Anahtarı", u"042", u"42"},
+        {u"02 Demirbas Entegrasyonu", u"Amortisman Muhasebe İşareti Değiştirme Şifresi",
+         u"Eski5Amortisman", u"Eski5Amortisman"},
+        {u"Genel", u"Not", u"Eski5Açık", u"Eski5Açık"}, // no secret: stays as it is
+    };
+    for (const auto &r : rows)
+        sdm.WriteConfigValue(QString::fromUtf16(r.section), QString::fromUtf16(r.key),
+                             QString::fromUtf16(r.stored));
+    sdm.StoreSecretSettings();
+    for (const auto &r : rows) {
+        const QString section = QString::fromUtf16(r.section), key = QString::fromUtf16(r.key);
+        const QString stored = configValue(sdm, section, key);
+        switch (TFSDM::SecretSettingKind(section, key)) {
+        case TFSDM::SecretKind::Hashed:
+            QVERIFY(PasswordHash::verify(stored, QString::fromUtf16(r.plain)));
+            break;
+        case TFSDM::SecretKind::Sealed:
+            QVERIFY(Secrets::isSealed(stored));
+            QCOMPARE(sdm.ReadSealedSetting(section, key), QString::fromUtf16(r.plain));
+            break;
+        default: QCOMPARE(stored, QString::fromUtf16(r.stored));
+        }
+    }
+    co.reply({R"({"input":"Eski5Sistem"})"});
+    QVERIFY(sdm.CheckSystemPassword());
+    SHELL_VERIFY_PROMPTS(co);
+
+    // Sealed by the older program with the key file of this user: opened once, then sealed
+    // with the company's key; one of another user's key stays and opens nowhere.
+    sdm.WriteConfigValue(u"SMS"_s, u"SMS Şifre"_s, Secrets::protect(u"Eski6Geçit"_s));
+    sdm.StoreSecretSettings();
+    QVERIFY(Secrets::isSealed(configValue(sdm, u"SMS"_s, u"SMS Şifre"_s)));
+    QCOMPARE(sdm.ReadSealedSetting(u"SMS"_s, u"SMS Şifre"_s), u"Eski6Geçit"_s);
+}
+
+// The row of the settings key is shown masked and can be neither edited nor deleted: the
+// sealed settings open with it.
+void tst_SmallDialogs::settingsKeyKept()
+{
+    TestCompany co(DbKind::File);
+    TFSDM &sdm = co.createSdm();
+    sdm.WriteConfigValue(u"SMS"_s, u"SMS Şifre"_s, u"Geçit1"_s);
+    QCOMPARE(sdm.ReadSealedSetting(u"SMS"_s, u"SMS Şifre"_s), u"Geçit1"_s);
+    const QString key = configValue(sdm, u"Sistem"_s, TFSDM::SettingsKeyName);
+    QVERIFY(Secrets::isSharedKey(key));
+
+    TFConfig window;
+    window.ListDataSet()->eFilter = u"PROGNAME='OMK '"_s;
+    window.show();
+    TDDSet &ds = *window.ListDataSet();
+    ds.FetchAll();
+    int row = 0;
+    while (row < ds.FetchedCount() &&
+           ds.ValueAt(row, ds.FieldIndex(u"KEYNAME"_s)).toString() != TFSDM::SettingsKeyName)
+        ++row;
+    QVERIFY(row < ds.FetchedCount());
+    QAbstractItemModel *model = window.DBG->model();
+    for (const char *field : {"KEYNAME", "VALUESTR"}) {
+        const QModelIndex cell = model->index(row, window.DBG->columnOfField(QLatin1String(field)));
+        QVERIFY(!(model->flags(cell) & Qt::ItemIsEditable));
+    }
+    QCOMPARE(model->index(row, window.DBG->columnOfField(u"VALUESTR"_s)).data().toString(),
+             u"********"_s);
+    co.reply({R"({"box":"ok","expect":"Bu anahtar silinemez"})"});
+    ds.MoveTo(row);
+    QVERIFY_THROWS_EXCEPTION(OperationAborted, ds.Delete());
+    SHELL_VERIFY_PROMPTS(co);
+    QCOMPARE(configValue(sdm, u"Sistem"_s, TFSDM::SettingsKeyName), key);
+    QCOMPARE(sdm.ReadSealedSetting(u"SMS"_s, u"SMS Şifre"_s), u"Geçit1"_s);
 }
 
 void tst_SmallDialogs::messages_data()
