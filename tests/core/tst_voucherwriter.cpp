@@ -21,6 +21,8 @@ private slots:
     void totalsLeftToTheRun();
     void headNumberAndCounter_data();
     void headNumberAndCounter();
+    void countersFollowTheirSeries_data();
+    void countersFollowTheirSeries();
 };
 
 namespace {
@@ -347,6 +349,75 @@ void tst_VoucherWriter::headNumberAndCounter()
     QCOMPARE(q.value(2).toString(), u"yazıcı"_s);
     QCOMPARE(q.value(3).toString(), u"01"_s);
     QCOMPARE(SqlConnection::fromStored(q.value(4), ColumnType::Date).toDate(), QDate(2026, 3, 2));
+}
+
+void tst_VoucherWriter::countersFollowTheirSeries_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("start");      // SAYACLAR's MUHFIS before: a number, or "" for none
+    QTest::addColumn<QList<qint64>>("held"); // COUNTERs of vouchers there before
+    QTest::addColumn<QString>("order");      // "I" a written voucher, "P" a plain one, in turn
+    QTest::addColumn<QList<qint64>>("expected");
+    QTest::addColumn<qint64>("after"); // SAYACLAR's MUHFIS after
+    const qint64 r = 1000000000;
+    const QList<qint64> eleven{r + 500, r + 501, r + 502, r + 503, r + 504, r + 505,
+                               r + 506, r + 507, r + 508, r + 509, r + 510};
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toLatin1();
+        QTest::newRow(e + " eleven written, then a plain one")
+            << kind << u"500"_s << QList<qint64>{499} << u"IIIIIIIIIIIP"_s
+            << (QList<qint64>(eleven) << 511) << qint64(512);
+        QTest::newRow(e + " the two side by side")
+            << kind << u"500"_s << QList<qint64>{499} << u"IPIPIPIPIPIPIPIPIPIPIP"_s
+            << QList<qint64>{r + 500, 501, r + 502, 503, r + 504, 505, r + 506, 507,
+                             r + 508, 509, r + 510, 511, r + 512, 513, r + 514, 515,
+                             r + 516, 517, r + 518, 519, r + 520, 521}
+            << qint64(522);
+        // A lost counter is rebuilt from both ranges, the written one less its raise.
+        QTest::newRow(e + " lost, a written one highest")
+            << kind << QString() << QList<qint64>{499, r + 700} << u"PI"_s
+            << QList<qint64>{701, r + 702} << qint64(703);
+        // A counter that an earlier run raised beyond the plain range is no number of the
+        // series: it is rebuilt too, and the counters raised more than once count for nothing.
+        QTest::newRow(e + " raised beyond the range")
+            << kind << u"10000000511"_s << QList<qint64>{499, r + 500, 2 * r + 501, 10 * r + 510}
+            << u"PI"_s << QList<qint64>{501, r + 502} << qint64(503);
+    }
+}
+
+// The written vouchers take the plain series' next value raised once; the plain ones go on
+// from the series, not from the written ones' counters.
+void tst_VoucherWriter::countersFollowTheirSeries()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, start);
+    QFETCH(QList<qint64>, held);
+    QFETCH(QString, order);
+    QFETCH(QList<qint64>, expected);
+    QFETCH(qint64, after);
+    LedgerCompany c(kind);
+    for (qint64 counter : held)
+        c.sdm.DB.exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISTURU) VALUES (?,?,'MAHSUP')"_s,
+                      {counter, c.sdm.DB.toStored(QDate(2026, 3, 1), ColumnType::Date)});
+    c.sdm.DB.exec(u"DELETE FROM SAYACLAR WHERE [TABLENAME] = 'MUHFIS'"_s);
+    if (!start.isEmpty())
+        c.sdm.DB.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES ('MUHFIS',?)"_s,
+                      {start.toLongLong()});
+    VoucherWriter w = writerOf(c);
+    QList<qint64> counters;
+    w.Write([&] {
+        for (QChar kind : order) {
+            VoucherHead head;
+            head.date = QDate(2026, 3, 2);
+            head.kind = u"MAHSUP"_s;
+            head.integrationCounter = kind == QLatin1Char('I');
+            counters << w.OpenHead(head);
+        }
+    });
+    QCOMPARE(counters, expected);
+    QCOMPARE(
+        c.sdm.DB.scalar(u"SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = 'MUHFIS'"_s).toLongLong(),
+        after);
 }
 
 QTEST_MAIN(tst_VoucherWriter)
