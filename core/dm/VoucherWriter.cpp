@@ -45,8 +45,7 @@ QVariant cutText(const QVariant &value, int width)
 
 int lineTextWidth()
 {
-    static const int width = textWidth(u"HESAPISL"_s, u"ACIKLAMA"_s);
-    return width;
+    return textWidth(u"HESAPISL"_s, u"ACIKLAMA"_s);
 }
 
 } // namespace
