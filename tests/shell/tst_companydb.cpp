@@ -501,12 +501,12 @@ void tst_CompanyDb::killedSwapKeepsTheCompany()
     QFETCH(QString, routine);
     QFETCH(QString, step);
     TestCompany co(DbKind::File);
-    TFSDM &sdm = co.createSdm();
+    TFSDM *sdm = &co.createSdm();
     const QStringList codes{u"USD"_s, u"EUR"_s, u"GBP"_s};
     for (const QString &c : codes)
-        sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES (?,?)"_s, {c, c + u" ADI"_s});
-    const QString path = sdm.DB.settings().filePath;
-    const QMap<QString, int> rows = rowCounts(sdm.DB);
+        sdm->DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES (?,?)"_s, {c, c + u" ADI"_s});
+    const QString path = QFileInfo(sdm->DB.settings().filePath).canonicalFilePath();
+    const QMap<QString, int> rows = rowCounts(sdm->DB);
     QVERIFY(rows.value(u"CONFIG"_s) > 0);
     const bool upgrade = routine == QString(MainRoutine::UpgradeDatabaseVersion);
     const QStringList answers =
@@ -514,19 +514,23 @@ void tst_CompanyDb::killedSwapKeepsTheCompany()
                 : QStringList{yes(kAllUsersOut),
                               yes(u"Database Onarımı Yapılacaktır ; Devam Etmek İçin "
                                   "Onaylayınız"_s)};
-    const auto companyWhole = [&] {
-        QCOMPARE(TFSDM::CompanyFileProblem(path), QString());
-        sdm.DB.Disconnect();
-        sdm.DB.Connect();
-        QCOMPARE(sdm.DB.settings().filePath, path);
-        QMap<QString, int> now = rowCounts(sdm.DB);
+    // The program started again as the workstation starts it: the company its Database.Ini
+    // names, under that name, with every row.
+    const auto startAgain = [&] {
+        co.reply({});
+        sdm = &co.createSdm(false);
+        QVERIFY(sdm->DatabaseAvailable);
+        sdm->DB.ensureOpen();
+        QCOMPARE(QFileInfo(sdm->DB.settings().filePath).canonicalFilePath(), path);
+        QMap<QString, int> now = rowCounts(sdm->DB);
         now.remove(u"NEWONLY"_s);
         QCOMPARE(now, rows);
-        QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM DOVIZ WHERE KODU IN ('USD','EUR','GBP')"_s)
+        QCOMPARE(sdm->DB.scalar(u"SELECT COUNT(*) FROM DOVIZ WHERE KODU IN ('USD','EUR','GBP')"_s)
                      .toInt(),
                  codes.size());
+        SHELL_VERIFY_PROMPTS(co);
     };
-    sdm.DB.Disconnect();
+    sdm->DB.Disconnect();
 
     co.reply(answers);
     {
@@ -535,24 +539,24 @@ void tst_CompanyDb::killedSwapKeepsTheCompany()
         if (step == "after table CONFIG"_L1)
             QVERIFY(kill.disk.value(u"DB/Upgrade.MDB-wal"_s).size() > 0);
     }
-    companyWhole();
-    sdm.DB.Disconnect();
+    startAgain();
 
+    // The same routine runs through after the kill: what the killed run left is no hindrance.
     QStringList again = answers;
     if (upgrade)
         again << ok(u"Versiyon Yenileme Basariyla Tamamlanmstir !"_s);
     co.reply(again);
     QVERIFY(MainHooks::run(routine));
     SHELL_VERIFY_PROMPTS(co);
-    companyWhole();
+    startAgain();
     if (upgrade) {
-        QVERIFY(SchemaBuilder::tableExists(sdm.DB, u"NEWONLY"_s));
+        QVERIFY(SchemaBuilder::tableExists(sdm->DB, u"NEWONLY"_s));
         QVERIFY(!QFileInfo::exists(co.path(u"DB/Upgrade.MDB"_s)));
         QVERIFY(!QFileInfo::exists(co.path(u"DB/Upgrade.MDB-wal"_s)));
     } else {
         QCOMPARE(QDir(co.path(u"Bakim"_s)).entryList({u"*.Yeni*"_s}, QDir::Files), QStringList());
     }
-    sdm.DB.Disconnect();
+    sdm->DB.Disconnect();
 }
 
 void tst_CompanyDb::shrinkServerDatabase()
