@@ -172,7 +172,7 @@ TFConfig::TFConfig() : TFStdDev(nullptr, u"FConfig"_s)
     config->AddField(u"CONFIGID"_s, ColumnType::AutoId).Visible = false;
     config->AddField(u"PROGNAME"_s, ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
         u"Program"_s;
-    config->AddField(u"SECTIONSTR"_s, ColumnType::Text, FieldKind::Data, 30).DisplayLabel =
+    config->AddField(u"SECTIONSTR"_s, ColumnType::Text, FieldKind::Data, 50).DisplayLabel =
         u"Bölüm Adı"_s;
     config->AddField(u"KEYNAME"_s, ColumnType::Text, FieldKind::Data, 80).DisplayLabel =
         u"Anahtar Adı"_s;

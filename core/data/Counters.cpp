@@ -16,10 +16,11 @@ NumberedKey numberedKey(const QString &series)
     static const struct
     {
         const char *series, *table, *column;
-    } aliases[] = {{"MUHFIS", "FIS", "COUNTER"}};
+        qint64 raise;
+    } aliases[] = {{"MUHFIS", "FIS", "COUNTER", kIntegrationRaise}};
     for (const auto &a : aliases)
         if (name.compare(QLatin1String(a.series), Qt::CaseInsensitive) == 0)
-            return {QString::fromLatin1(a.table), QString::fromLatin1(a.column)};
+            return {QString::fromLatin1(a.table), QString::fromLatin1(a.column), a.raise};
     const TableDef *table = SchemaRegistry::instance().table(name);
     if (!table)
         return {};
@@ -42,17 +43,31 @@ QString drawSql(const SqlDialect &d, const QString &series, const NumberedKey &k
     // next free number, so a draw stores the floor (or the row's number) plus the count.
     // Keys of 0 and below are no drawn numbers (the fixed accounts -1 to -7, 0 meaning
     // "none"): they never lower the floor below 1, which every drawn number is at least.
-    const QString floor = key.isEmpty()
-                              ? u"SELECT %1, %2 WHERE 1=1"_s.arg(SqlDialect::quote(series), next)
-                              : u"SELECT %1, COALESCE(MAX(%2),0)+%4 FROM %3 WHERE %2>0"_s.arg(
-                                    SqlDialect::quote(series), d.quoteIdentifier(key.column),
-                                    d.quoteIdentifier(key.table), next);
+    QString floor;
+    if (key.isEmpty()) {
+        floor = u"SELECT %1, %2 WHERE 1=1"_s.arg(SqlDialect::quote(series), next);
+    } else if (key.raise == 0) {
+        floor = u"SELECT %1, COALESCE(MAX(%2),0)+%4 FROM %3 WHERE %2>0"_s.arg(
+            SqlDialect::quote(series), d.quoteIdentifier(key.column), d.quoteIdentifier(key.table),
+            next);
+    } else {
+        // The highest key of each range, each read from the key's index; keys of the raised
+        // range count without their raise.
+        floor =
+            u"SELECT %1, COALESCE(MAX(K),0)+%4 FROM (SELECT MAX(%2) AS K FROM %3 WHERE %2>0 "
+            "AND %2<%5 UNION ALL SELECT MAX(%2)-%5 FROM %3 WHERE %2>=%5 AND %2<%6) RANGES WHERE 1=1"_s
+                .arg(SqlDialect::quote(series), d.quoteIdentifier(key.column),
+                     d.quoteIdentifier(key.table), next, QString::number(key.raise),
+                     QString::number(2 * key.raise));
+    }
     const QString name = d.quoteIdentifier(u"TABLENAME"_s);
+    const QString inRange =
+        key.raise == 0 ? QString() : u" AND SAYACLAR.SIRANO < "_s + QString::number(key.raise);
     return u"INSERT INTO SAYACLAR (%1,SIRANO) %2 "
            "ON CONFLICT (%1) DO UPDATE SET SIRANO = CASE "
-           "WHEN SAYACLAR.SIRANO IS NULL OR SAYACLAR.SIRANO > excluded.SIRANO - %3 "
+           "WHEN SAYACLAR.SIRANO IS NULL OR (SAYACLAR.SIRANO > excluded.SIRANO - %3%5) "
            "THEN SAYACLAR.SIRANO + %4 ELSE excluded.SIRANO END "
-           "RETURNING SIRANO - %4"_s.arg(name, floor, next, n);
+           "RETURNING SIRANO - %4"_s.arg(name, floor, next, n, inRange);
 }
 
 qint64 draw(SqlConnection &db, const QString &series, const NumberedKey &key, int count)

@@ -2,6 +2,7 @@
 
 #include "TFDM.h"
 #include "TFSDM.h"
+#include "data/Counters.h"
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
@@ -12,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 kIntegrationOffset = 1000000000;
 constexpr int kCounterTries = 100;
 
 } // namespace
@@ -41,7 +41,7 @@ qint64 IntegrationVoucherCounter(qint64 drawn, const std::function<qint64()> &dr
 {
     // Only the first counter drawn is moved into the integration range; one drawn again after
     // a collision is the plain counter.
-    qint64 counter = drawn + kIntegrationOffset;
+    qint64 counter = drawn + Counters::kIntegrationRaise;
     for (int tries = 1;; ++tries) {
         const qint64 lines =
             FSDM->DB

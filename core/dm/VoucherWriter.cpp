@@ -1,11 +1,14 @@
 #include "dm/VoucherWriter.h"
 
 #include <cmath>
+#include <QRegularExpression>
 
 #include "TFSDM.h"
 #include "db/DbError.h"
+#include "db/Schema.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
+#include "db/SqlTextBuilders.h"
 #include "db/WriteBatch.h"
 #include "dm/PostingCounters.h"
 
@@ -20,6 +23,29 @@ qint64 cents(double amount)
 bool inCents(double amount)
 {
     return std::abs(amount * 100 - double(cents(amount))) < 1e-6;
+}
+
+// A text column's width as the schema has it; 0 when unknown.
+int textWidth(const QString &table, const QString &column)
+{
+    const TableDef *t = SchemaRegistry::instance().table(table);
+    const ColumnDef *c = t ? t->column(column) : nullptr;
+    return c ? c->size : 0;
+}
+
+// The texts a writer composes (a name with a date, a description with a group name) can be
+// longer than their column: they are cut to it, so that the line is written rather than the
+// whole voucher refused.
+QVariant cutText(const QVariant &value, int width)
+{
+    if (width <= 0 || value.typeId() != QMetaType::QString || value.toString().size() <= width)
+        return value;
+    return value.toString().left(width);
+}
+
+int lineTextWidth()
+{
+    return textWidth(u"HESAPISL"_s, u"ACIKLAMA"_s);
 }
 
 } // namespace
@@ -89,7 +115,8 @@ qint64 VoucherWriter::OpenHead(const VoucherHead &head)
     return OpenHead(head, [&](qint64 counter, const QVariant &number) {
         Exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,"
              "BELGENO,OZELKOD,SKODU,KULLANAN,YETKILI) VALUES (?,?,?,?,?,0,0,0,0,?,?,?,?,?)"_s,
-             {counter, head.date, number, head.kind, head.description, head.documentNo,
+             {counter, head.date, number, head.kind,
+              cutText(head.description, textWidth(u"FIS"_s, u"ACIKLAMA"_s)), head.documentNo,
               head.specialCode, head.branch, head.user, head.authorised});
     });
 }
@@ -147,9 +174,10 @@ void VoucherWriter::AddLine(const VoucherLineRow &line)
     // trigger run per row) adds nothing but its cost.
     Exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK,DBORC,DALACAK,"
          "KAYITID,OZELKOD,VADE,KAPANAN) VALUES (?,?,?,?,?,?,?,?,?,?,?)"_s,
-         {m_head.counter, line.hesapId, line.text, line.debit, line.credit, line.currencyDebit,
-          line.currencyCredit, line.source ? QVariant(line.source) : QVariant(), line.specialCode,
-          line.dueDate, line.closing},
+         {m_head.counter, line.hesapId, cutText(line.text, lineTextWidth()), line.debit,
+          line.credit, line.currencyDebit, line.currencyCredit,
+          line.source ? QVariant(line.source) : QVariant(), line.specialCode, line.dueDate,
+          line.closing},
          Way::AlongPrepared);
     count(line.debit, line.credit, line.currencyDebit, line.currencyCredit);
     ++m_head.lines;
@@ -159,7 +187,16 @@ void VoucherWriter::AddLines(const QString &columns, const QString &select,
                              const QVariantList &values, Way way)
 {
     touch();
-    const QString sql = u"INSERT INTO OMK_HESAPISL ("_s + columns + u") "_s + select;
+    QString rows = select;
+    const qsizetype text =
+        columns.split(QLatin1Char(','))
+            .indexOf(QRegularExpression(u"^\\s*ACIKLAMA\\s*$"_s,
+                                        QRegularExpression::CaseInsensitiveOption));
+    if (text >= 0)
+        rows = SqlTextBuilders::wrapRowValue(select, int(text), [this](const QString &value) {
+            return SqlTextBuilders::substring(m_db.dialect(), value, 1, lineTextWidth());
+        });
+    const QString sql = u"INSERT INTO OMK_HESAPISL ("_s + columns + u") "_s + rows;
     if (way != Way::AtOnce) {
         m_head.known = false;
         Exec(sql, values, way);
@@ -180,7 +217,11 @@ void VoucherWriter::AddRows(const QStringList &columns, const QVariantList &valu
     const qsizetype width = columns.size();
     if (width == 0 || values.size() % width != 0)
         throw DbError(u"Fiş satırları yazılamadı: değer sayısı sütunlara uymuyor."_s);
-    const QVariantList rows = stored(values);
+    QVariantList rows = stored(values);
+    const qsizetype text = columns.indexOf(
+        QRegularExpression(u"^ACIKLAMA$"_s, QRegularExpression::CaseInsensitiveOption));
+    for (qsizetype at = text; text >= 0 && at < rows.size(); at += width)
+        rows[at] = cutText(rows.at(at), lineTextWidth());
     WriteBatch batch(m_db);
     if (batch.joinsRows()) {
         batch.writeRows(u"HESAPISL"_s, columns, rows);

@@ -35,11 +35,12 @@ void registerCoreSchema()
                    .index(u"IX_LOG_TABLE"_s, {u"TABLE"_s, u"KAYITNO"_s}));
 
     // Settings. VALUESTR is wider than the 80 characters of old databases so that it can
-    // hold a password hash.
+    // hold a password hash; SECTIONSTR wider than their 30 so that a branch code with a
+    // window's section name fits.
     r.addTable(Table(u"CONFIG"_s)
                    .autoId(u"CONFIGID"_s)
                    .text(u"PROGNAME"_s, 30)
-                   .text(u"SECTIONSTR"_s, 30)
+                   .text(u"SECTIONSTR"_s, 50)
                    .text(u"KEYNAME"_s, 80)
                    .text(u"VALUESTR"_s, 255)
                    .index(u"IX_CONFIG_KEY"_s, {u"PROGNAME"_s, u"SECTIONSTR"_s, u"KEYNAME"_s}));

@@ -317,6 +317,12 @@ void registerLedgerCoreSchema()
                    SchemaBuilder::ensureIndexes(c, u"FIS"_s, SchemaRegistry::instance());
                    c.exec(u"ANALYZE "_s + c.dialect().quoteIdentifier(u"FIS"_s));
                }});
+    // The settings table's step among these, whose registration every program and tool runs:
+    // the highest step number is the schema's version wherever it is read.
+    r.addStep({261, u"Ayar bölüm adları 50 karakter"_s, [](SqlConnection &c) {
+                   SchemaBuilder::alterColumn(c, SchemaRegistry::instance(), u"CONFIG"_s,
+                                              u"SECTIONSTR"_s);
+               }});
     // Backups of deleted vouchers: a voucher may be deleted, restored and deleted again, so
     // the heads carry no key. The deletion date has a column of its own: OZELKOD keeps what
     // the voucher held (integrations mark their vouchers there).

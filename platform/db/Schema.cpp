@@ -311,6 +311,46 @@ bool tableExists(SqlConnection &connection, const QString &table)
                .toInt() > 0;
 }
 
+void alterColumn(SqlConnection &c, const SchemaRegistry &registry, const QString &table,
+                 const QString &column)
+{
+    const TableDef *def = registry.table(table);
+    const ColumnDef *col = def ? def->column(column) : nullptr;
+    if (!col)
+        throw DbError(u"Tablo tanımı bulunamadı: "_s + table + u"."_s + column);
+    const SqlDialect &d = c.dialect();
+    const QString name = d.quoteIdentifier(def->name);
+    if (c.kind() != DbKind::File) {
+        c.exec(u"ALTER TABLE %1 ALTER COLUMN %2 TYPE %3"_s.arg(
+            name, d.quoteIdentifier(col->name), d.columnTypeName(col->type, col->size)));
+        return;
+    }
+    const QStringList have = existingColumns(c, def->name);
+    QStringList kept;
+    for (const ColumnDef &cd : def->columns)
+        if (have.contains(cd.name.toUpper()))
+            kept << d.quoteIdentifier(cd.name);
+    TableDef made = *def;
+    made.name = def->name + u"_YENI"_s;
+    made.indexes.clear();
+    const QVariant nextId =
+        c.scalar(u"SELECT seq FROM sqlite_sequence WHERE upper(name) = upper(?)"_s, {def->name});
+    c.exec(createTableSql(made, d).first());
+    c.exec(u"INSERT INTO %1 (%2) SELECT %2 FROM %3"_s.arg(d.quoteIdentifier(made.name),
+                                                          kept.join(QLatin1Char(',')), name));
+    c.exec(u"DROP TABLE "_s + name);
+    c.exec(u"ALTER TABLE %1 RENAME TO %2"_s.arg(d.quoteIdentifier(made.name), name));
+    for (const IndexDef &ix : def->indexes)
+        c.exec(createIndexSql(*def, ix, d));
+    // Ids of rows deleted at the end are not handed out again.
+    if (nextId.isValid()) {
+        c.exec(u"DELETE FROM sqlite_sequence WHERE upper(name) = upper(?)"_s, {def->name});
+        c.exec(u"INSERT INTO sqlite_sequence (name, seq) SELECT ?, MAX(?, COALESCE(MAX(%1), 0)) "
+               "FROM %2"_s.arg(d.quoteIdentifier(def->keyColumns().value(0)), name),
+               {def->name, nextId});
+    }
+}
+
 QStringList existingColumns(SqlConnection &connection, const QString &table)
 {
     QStringList cols;

@@ -194,6 +194,12 @@ QString serverScript(const SchemaRegistry &registry);
 bool apply(SqlConnection &connection, const SchemaRegistry &registry);
 // True when the database carries this program's schema version and fingerprint.
 bool isCurrent(SqlConnection &connection, const SchemaRegistry &registry);
+// Gives a registered table's column the type and size the registry has now (a text column
+// widened), keeping its rows: ALTER on the server; on the file kind, whose size check is part
+// of the table's definition, the table is made again under its name with its rows (in the
+// columns the registry has), indexes and next id. For a schema step; views are dropped around the steps on the file kind.
+void alterColumn(SqlConnection &connection, const SchemaRegistry &registry, const QString &table,
+                 const QString &column);
 // Columns the table has in the database, upper-case.
 QStringList existingColumns(SqlConnection &connection, const QString &table);
 bool tableExists(SqlConnection &connection, const QString &table);

@@ -1,5 +1,7 @@
 #include "SqlTextBuilders.h"
 
+#include <QRegularExpression>
+
 #include "SqlDialect.h"
 
 using namespace Qt::StringLiterals;
@@ -46,4 +48,121 @@ QString SqlTextBuilders::updateFromRows(const SqlDialect &d, const QString &tabl
         sets << u"%1 = R.%1"_s.arg(d.quoteIdentifier(c));
     return u"UPDATE %1 SET %2 FROM (%3) R WHERE R.%4 = %1.%4"_s.arg(
         target, sets.join(u", "_s), rowsSelect, d.quoteIdentifier(key));
+}
+
+namespace {
+
+// A keyword at `at` of the statement, as a whole word.
+bool keywordAt(const QString &s, qsizetype at, QLatin1String word)
+{
+    const auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    if (at > 0 && wordChar(s.at(at - 1)))
+        return false;
+    if (s.mid(at, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+        return false;
+    const qsizetype end = at + word.size();
+    return end >= s.size() || !wordChar(s.at(end));
+}
+
+// The clauses that end a select list.
+bool listEndsAt(const QString &s, qsizetype at)
+{
+    for (const char *w :
+         {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT", "LIMIT"})
+        if (keywordAt(s, at, QLatin1String(w)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString SqlTextBuilders::wrapRowValue(const QString &s, int item,
+                                      const std::function<QString(const QString &)> &wrap)
+{
+    struct Span
+    {
+        qsizetype from, to;
+    };
+    QList<Span> spans;
+    // The value being read: its list's depth (0 a select list, 1 a VALUES row), its number and
+    // where it began; -1 outside a list.
+    int listDepth = -1, index = 0;
+    qsizetype begin = 0;
+    bool inValues = false;
+    int depth = 0;
+    const auto close = [&](qsizetype at) {
+        if (index == item)
+            spans << Span{begin, at};
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar end = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            for (++i; i < s.size() && s.at(i) != end; ++i) {}
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            if (depth == 0 && inValues) {
+                listDepth = 1;
+                index = 0;
+                begin = i + 1;
+            }
+            ++depth;
+            continue;
+        }
+        if (c == QLatin1Char(')')) {
+            --depth;
+            if (depth == 0 && listDepth == 1) {
+                close(i);
+                listDepth = -1;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(',') && depth == listDepth) {
+            close(i);
+            ++index;
+            begin = i + 1;
+            continue;
+        }
+        if (depth != 0)
+            continue;
+        if (listDepth == 0 && listEndsAt(s, i)) {
+            close(i);
+            listDepth = -1;
+        }
+        if (keywordAt(s, i, "SELECT"_L1)) {
+            inValues = false;
+            listDepth = 0;
+            index = 0;
+            begin = i + 6;
+            for (const char *w : {"DISTINCT", "ALL"}) {
+                qsizetype at = begin;
+                while (at < s.size() && s.at(at).isSpace())
+                    ++at;
+                if (keywordAt(s, at, QLatin1String(w)))
+                    begin = at + qsizetype(qstrlen(w));
+            }
+        } else if (keywordAt(s, i, "VALUES"_L1)) {
+            inValues = true;
+        }
+    }
+    if (listDepth == 0)
+        close(s.size());
+    QString out = s;
+    for (qsizetype n = spans.size() - 1; n >= 0; --n) {
+        const Span &span = spans.at(n);
+        QString value = s.mid(span.from, span.to - span.from).trimmed();
+        if (value.isEmpty() || value == "*"_L1)
+            continue;
+        QString alias;
+        // "expression AS name": only the expression is wrapped.
+        static const QRegularExpression named(u"\\s+AS\\s+[\\w\\[\\]\"]+$"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (const auto m = named.match(value); m.hasMatch()) {
+            alias = m.captured(0);
+            value.chop(alias.size());
+        }
+        out.replace(span.from, span.to - span.from, u" "_s + wrap(value) + alias + u" "_s);
+    }
+    return out;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,11 @@ QString digitsOnly(const SqlDialect &d, const QString &expr);
 // Day and month of a date expression as "dd.mm".
 QString dayMonth(const SqlDialect &d, const QString &dateExpr);
 
+// The rows a statement gives (a SELECT, SELECTs joined by UNION, or VALUES rows) with the
+// `item`th value of each (counted from 0) put through `wrap`; an alias after AS stays after
+// it. Values inside brackets (sub-selects) are left as they are, and so is a list of "*".
+QString wrapRowValue(const QString &select, int item,
+                     const std::function<QString(const QString &value)> &wrap);
 } // namespace SqlTextBuilders
 
 namespace SqlTextBuilders {
@@ -24,6 +30,11 @@ QString dayDifference(const SqlDialect &d, const QString &later, const QString &
 // into the query around it: folded, a derived column's expression is worked out again at
 // every use.
 QString keptAsWritten(const SqlDialect &d);
+// The rows a statement gives (a SELECT, SELECTs joined by UNION, or VALUES rows) with the
+// `item`th value of each (counted from 0) put through `wrap`; an alias after AS stays after
+// it. Values inside brackets (sub-selects) are left as they are, and so is a list of "*".
+QString wrapRowValue(const QString &select, int item,
+                     const std::function<QString(const QString &value)> &wrap);
 } // namespace SqlTextBuilders
 
 namespace SqlTextBuilders {
@@ -33,4 +44,9 @@ namespace SqlTextBuilders {
 // engines' own dialect does, would join it to itself on the server and update every row.
 QString updateFromRows(const SqlDialect &d, const QString &table, const QString &key,
                        const QStringList &columns, const QString &rowsSelect);
+// The rows a statement gives (a SELECT, SELECTs joined by UNION, or VALUES rows) with the
+// `item`th value of each (counted from 0) put through `wrap`; an alias after AS stays after
+// it. Values inside brackets (sub-selects) are left as they are, and so is a list of "*".
+QString wrapRowValue(const QString &select, int item,
+                     const std::function<QString(const QString &value)> &wrap);
 } // namespace SqlTextBuilders

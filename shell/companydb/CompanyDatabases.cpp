@@ -15,6 +15,7 @@
 #include "data/TDDSet.h"
 #include "db/Schema.h"
 #include "db/TableCopy.h"
+#include "fs/FileSwap.h"
 #include "fs/ProgramFolder.h"
 #include "text/WorkstationLocale.h"
 
@@ -247,22 +248,33 @@ QString compactFile(const QString &path)
     const QString compacted = uniqueFileName(folder, u"Bakim"_s, u".Yeni"_s);
     const QString kept = uniqueFileName(folder, u"Bakim"_s, u".Mdb"_s);
     ExclusiveFile file(path);
+    // What a killed compaction left half made goes; the old files it kept stay.
+    const QDir work(folder);
+    for (const QString &name : work.entryList({u"*.Yeni*"_s, u"*.kopya"_s}, QDir::Files))
+        QFile::remove(work.filePath(name));
     try {
         file.db.exec(u"VACUUM INTO "_s + SqlDialect::quote(compacted));
     } catch (const DbError &) {
-        QFile::remove(compacted);
+        FileSwap::removeDatabaseFile(compacted);
         throw;
     }
-    // Swapped while the lock is held: a workstation starting meanwhile opens the new file.
-    if (!QFile::rename(path, kept)) {
-        QFile::remove(compacted);
-        throw DbError(QDir::toNativeSeparators(path) + u" Bakim\\ klasörüne taşınamadı"_s);
+    FileSwap::stepDone(u"compacted"_s);
+    // The old bytes are copied while the lock is held, and the compacted copy then takes the
+    // file's name in one step: a kill at any point leaves the company under its name, whole.
+    QString error;
+    if (!FileSwap::copyOver(path, kept, &error)) {
+        FileSwap::removeDatabaseFile(compacted);
+        throw DbError(QDir::toNativeSeparators(path) + u" Bakim\\ klasörüne kopyalanamadı"_s,
+                      error);
     }
-    if (!QFile::rename(compacted, path)) {
-        QFile::rename(kept, path);
+    FileSwap::stepDone(u"kept"_s);
+    if (!FileSwap::replace(compacted, path, &error)) {
+        FileSwap::removeDatabaseFile(compacted);
         throw DbError(QDir::toNativeSeparators(compacted) + u" "_s +
-                      QDir::toNativeSeparators(path) + u" olarak adlandırılamadı"_s);
+                          QDir::toNativeSeparators(path) + u" olarak adlandırılamadı"_s,
+                      error);
     }
+    FileSwap::stepDone(u"swapped"_s);
     return kept;
 }
 

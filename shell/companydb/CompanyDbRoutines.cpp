@@ -14,6 +14,7 @@
 #include "TFDYSec.h"
 #include "TFSDM.h"
 #include "WaitCursor.h"
+#include "fs/FileSwap.h"
 #include "fs/ProgramFolder.h"
 #include "text/TextFile.h"
 #include "ui/PromptService.h"
@@ -154,7 +155,11 @@ bool copyRows(TFSDM &sdm, SqlConnection &source, SqlConnection &target, const QS
     QString stopped;
     try {
         CompanyDatabases::copyCommonTables(
-            source, target, [&](const QString &t) { TFSDM::ShowStatusText(t + arrow + t); },
+            source, target,
+            [&](const QString &t) {
+                TFSDM::ShowStatusText(t + arrow + t);
+                FileSwap::stepDone(u"table "_s + t);
+            },
             [&](const CompanyDatabases::TableFailure &f) {
                 const QString message = f.error.message();
                 sdm.AppendErrorLog(f.table + u": "_s + message + u"\nSQL: "_s +
@@ -258,9 +263,14 @@ void upgradeFileDatabase(TFSDM &sdm)
             throw DbError(
                 sdm.Translate(templateName + u" Bulunamadi ; Yeni Database Yaratilamaz."_s));
         WaitCursor wait;
-        QFile::remove(upgrade);
+        // A killed run's file goes with its journals: a journal left beside the new copy
+        // would be played back into it.
+        FileSwap::removeDatabaseFile(upgrade);
+        FileSwap::removeDatabaseFile(backup + u".kopya"_s);
+        FileSwap::stepDone(u"cleared"_s);
         TFSDM::ShowStatusText(u"Upgrade.MDB Yaratılıyor ..."_s);
         CompanyDatabases::copyTemplate(templatePath, upgrade);
+        FileSwap::stepDone(u"template"_s);
         bool copied = false;
         {
             SqlConnection target;
@@ -270,23 +280,29 @@ void upgradeFileDatabase(TFSDM &sdm)
             target.setSettings(s);
             target.open();
             copied = copyRows(sdm, current.db, target, u"-->"_s);
+            // The rows into the file itself, no journal beside it: the file alone is renamed.
+            if (copied)
+                target.exec(u"PRAGMA journal_mode = DELETE"_s);
             target.close();
         }
         if (!copied) {
-            QFile::remove(upgrade);
+            FileSwap::removeDatabaseFile(upgrade);
             return;
         }
+        FileSwap::stepDone(u"rows"_s);
         TFSDM::ShowStatusText(u"Upgrade.MDB Yaratilarak Veriler Aktarilmistir."_s);
         const QString file = QDir::toNativeSeparators(path);
-        QFile::remove(backup);
-        if (!QFile::rename(path, backup))
-            throw DbError(u"Upgrade.MDB oluşturuldu fakat "_s + file +
-                          u" yeniden adlandırılamadı."_s);
+        // The old file is kept by a copy, and the new one then takes its name in one step:
+        // the company's name never goes without a database.
+        QString error;
+        if (!FileSwap::copyOver(path, backup, &error))
+            throw DbError(
+                u"Upgrade.MDB oluşturuldu fakat "_s + file + u" yeniden adlandırılamadı."_s, error);
+        FileSwap::stepDone(u"kept"_s);
         TFSDM::ShowStatusText(u"Eski Database Yedek.MDB olarak adlandırılmıştır."_s);
-        if (!QFile::rename(upgrade, path)) {
-            QFile::rename(backup, path);
-            throw DbError(u"Upgrade.MDB "_s + file + u" na dönüstürülemedi. "_s);
-        }
+        if (!FileSwap::replace(upgrade, path, &error))
+            throw DbError(u"Upgrade.MDB "_s + file + u" na dönüstürülemedi. "_s, error);
+        FileSwap::stepDone(u"swapped"_s);
     } catch (const DbError &e) {
         sdm.ShowError(e.message());
         return;

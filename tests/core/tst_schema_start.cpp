@@ -29,6 +29,8 @@ private slots:
     void olderCompanyGetsTheAmountIndexes();
     void olderCompanyGetsItsIdentitiesPastTheirIds_data() { TestDb::addEngineRows(); }
     void olderCompanyGetsItsIdentitiesPastTheirIds();
+    void olderCompanyGetsWideSections_data() { TestDb::addEngineRows(); }
+    void olderCompanyGetsWideSections();
     void fingerprintFollowsAddedDefinitions_data();
     void fingerprintFollowsAddedDefinitions();
 
@@ -351,6 +353,53 @@ void tst_SchemaStart::olderCompanyGetsItsIdentitiesPastTheirIds()
     for (QSqlQuery q = c->exec(u"SELECT [COUNTER] FROM HESAPISL ORDER BY [COUNTER]"_s); q.next();)
         ids << q.value(0).toInt();
     QCOMPARE(ids, (QList<int>{49, 50, 51, 52}));
+}
+
+// A company whose settings sections held 30 characters: the start widens them to 50 and
+// keeps every row with its id; ids go on past the highest ever given.
+void tst_SchemaStart::olderCompanyGetsWideSections()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    auto c = connect(co.settings());
+    const QString section = u"01 Acenta Fatura Entegrasyonu GG"_s; // 32
+    const auto store = [&](const QString &s, const QString &key) {
+        c->exec(
+            u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('OMK',?,?,'1')"_s,
+            {s, key});
+    };
+    SchemaRegistry older;
+    TableDef narrow = *schema().table(u"CONFIG"_s);
+    for (ColumnDef &col : narrow.columns)
+        if (col.name == "SECTIONSTR"_L1)
+            col.size = 30;
+    older.addTable(narrow);
+    SchemaBuilder::alterColumn(*c, older, u"CONFIG"_s, u"SECTIONSTR"_s);
+    store(u"Genel"_s, u"A"_s);
+    store(u"Genel"_s, u"B"_s);
+    const qint64 highest = c->scalar(u"SELECT MAX(CONFIGID) FROM CONFIG"_s).toLongLong();
+    c->exec(u"DELETE FROM CONFIG WHERE CONFIGID = ?"_s, {highest});
+    const int rows = c->scalar(u"SELECT COUNT(*) FROM CONFIG"_s).toInt();
+    QVERIFY_THROWS_EXCEPTION(DbError, store(section, u"Kdv 8/18 Hesabi"_s));
+
+    c->exec(u"UPDATE omk_schema SET version = 260"_s);
+    QVERIFY(SchemaBuilder::apply(*c, schema()));
+    QCOMPARE(c->scalar(u"SELECT COUNT(*) FROM CONFIG"_s).toInt(), rows);
+    QCOMPARE(
+        c->scalar(u"SELECT KEYNAME FROM CONFIG WHERE CONFIGID = ?"_s, {highest - 1}).toString(),
+        u"A"_s);
+    store(section, u"Kdv 8/18 Hesabi"_s);
+    QCOMPARE(
+        c->scalar(u"SELECT CONFIGID FROM CONFIG WHERE SECTIONSTR = ?"_s, {section}).toLongLong(),
+        highest + 1);
+    store(QString(50, QLatin1Char('S')), u"C"_s);
+    QVERIFY_THROWS_EXCEPTION(DbError, store(QString(51, QLatin1Char('S')), u"D"_s));
+    // The index the settings are read by is there again.
+    const QString index =
+        kind == DbKind::File
+            ? u"SELECT COUNT(*) FROM sqlite_master WHERE name = 'IX_CONFIG_KEY'"_s
+            : u"SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'ix_config_key'"_s;
+    QCOMPARE(c->scalar(index).toInt(), 1);
 }
 
 void tst_SchemaStart::fingerprintFollowsAddedDefinitions_data()

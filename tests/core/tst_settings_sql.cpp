@@ -1,7 +1,9 @@
 // Settings in CONFIG and the ini files, and the SQL runners with their failure rules and
 // logs, on both engines.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "TestDb.h"
@@ -35,6 +37,8 @@ private slots:
     void addMissingColumns_data() { TestDb::addEngineRows(); }
     void addMissingColumns();
     void sqlTraceAndActionLog();
+    void writtenSectionsAndKeysFit_data() { TestDb::addEngineRows(); }
+    void writtenSectionsAndKeysFit();
 };
 
 namespace {
@@ -45,6 +49,123 @@ QString configValue(TFSDM &sdm, const QString &section, const QString &key)
             u"SELECT VALUESTR FROM CONFIG WHERE PROGNAME='OMK ' AND SECTIONSTR=? AND KEYNAME=?"_s,
             {section, key})
         .toString();
+}
+
+// A section or key the program's code names, as far as it can be read from the code: texts,
+// named text constants and the branch code (at its column's width), joined with "+". A
+// constant's name stands for the longest text of that name anywhere: the check errs long.
+struct NamedSetting
+{
+    QString where;
+    QString text;
+};
+
+// The text arguments of a call, split at the commas outside brackets and texts.
+QStringList callArguments(const QString &code, qsizetype open)
+{
+    QStringList args;
+    QString current;
+    int depth = 0;
+    bool inText = false;
+    for (qsizetype i = open + 1; i < code.size(); ++i) {
+        const QChar ch = code.at(i);
+        if (inText) {
+            current += ch;
+            if (ch == QLatin1Char('\\') && i + 1 < code.size())
+                current += code.at(++i);
+            else if (ch == QLatin1Char('"'))
+                inText = false;
+            continue;
+        }
+        if (ch == QLatin1Char('"'))
+            inText = true;
+        else if (ch == QLatin1Char('(') || ch == QLatin1Char('{') || ch == QLatin1Char('['))
+            ++depth;
+        else if (ch == QLatin1Char(')') || ch == QLatin1Char('}') || ch == QLatin1Char(']')) {
+            if (depth-- == 0) {
+                args << current.trimmed();
+                return args;
+            }
+        } else if (ch == QLatin1Char(',') && depth == 0) {
+            args << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += ch;
+    }
+    return args;
+}
+
+// The argument's text, or a null string when a part of it cannot be read from the code.
+QString argumentText(const QString &arg, const QHash<QString, QString> &constants, int branch)
+{
+    static const QRegularExpression text(
+        uR"re(^(?:u"((?:[^"\\]|\\.)*)"_s|QStringLiteral\("((?:[^"\\]|\\.)*)"\)|QLatin1Char\('(.)'\))$)re"_s);
+    static const QRegularExpression name(uR"re(^[\w:.>-]*?(\w+)$)re"_s);
+    QString out = u""_s;
+    for (const QString &piece : arg.split(QLatin1Char('+'))) {
+        const QString p = piece.trimmed();
+        if (const auto m = text.match(p); m.hasMatch()) {
+            out += m.captured(1) + m.captured(2) + m.captured(3);
+        } else if (const auto n = name.match(p);
+                   n.hasMatch() && constants.contains(n.captured(1))) {
+            out += constants.value(n.captured(1));
+        } else if (p.contains(u"branch"_s, Qt::CaseInsensitive)) {
+            out += QString(branch, QLatin1Char('9'));
+        } else {
+            return {};
+        }
+    }
+    return out;
+}
+
+// Every section and key the code reads with a stored default or writes, with its place.
+void namedSettings(int branch, QList<NamedSetting> &sections, QList<NamedSetting> &keys)
+{
+    const QDir root(QStringLiteral(OMK_TEST_SOURCE_DIR "/../.."));
+    static const QRegularExpression constant(
+        uR"re(QString\s+(?:\w+::)?(\w+)\s*=\s*(?:u"((?:[^"\\]|\\.)*)"_s|QStringLiteral\("((?:[^"\\]|\\.)*)"\))\s*;)re"_s);
+    static const QRegularExpression call(
+        uR"re(\b(GetSetting|SetSetting|ReadConfigValue|WriteConfigValue|ForSection)\s*\()re"_s);
+    QHash<QString, QString> files;
+    for (const char *folder :
+         {"core", "shell", "ledger", "commercial", "integration", "reports", "journal_utility"}) {
+        QDirIterator it(root.filePath(QLatin1String(folder)), {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                files.insert(root.relativeFilePath(f.fileName()), QString::fromUtf8(f.readAll()));
+        }
+    }
+    QHash<QString, QString> constants;
+    for (const QString &code : std::as_const(files))
+        for (auto m = constant.globalMatch(code); m.hasNext();) {
+            const auto c = m.next();
+            const QString value = c.captured(2) + c.captured(3);
+            if (value.size() > constants.value(c.captured(1)).size())
+                constants.insert(c.captured(1), value);
+        }
+    for (auto f = files.cbegin(); f != files.cend(); ++f)
+        for (auto m = call.globalMatch(f.value()); m.hasNext();) {
+            const auto c = m.next();
+            const QStringList args = callArguments(f.value(), c.capturedEnd() - 1);
+            const QString where =
+                f.key() + u":"_s +
+                QString::number(f.value().left(c.capturedStart()).count(u'\n') + 1);
+            // A posting window's section is the branch, a blank and its section name.
+            const bool framed = c.captured(1) == "ForSection"_L1;
+            if (args.size() < (framed ? 1 : 2))
+                continue;
+            const QString section =
+                argumentText(framed ? u"branch + QLatin1Char(' ') + "_s + args.at(0) : args.at(0),
+                             constants, branch);
+            if (!section.isNull())
+                sections << NamedSetting{where, section};
+            if (!framed)
+                if (const QString key = argumentText(args.at(1), constants, branch); !key.isNull())
+                    keys << NamedSetting{where, key};
+        }
 }
 } // namespace
 
@@ -267,6 +388,43 @@ void tst_SettingsSql::sqlTraceAndActionLog()
     IniFile action(co.path(u"Actions/Stok.Fis"_s));
     QVERIFY(action.load());
     QCOMPARE(action.value(u"Liste"_s, action.keys(u"Liste"_s).value(0)), u"satır bir"_s);
+}
+
+// Every section and key the code names fits its CONFIG column, so that no setting's store is
+// refused; the longest of them are stored and read back on both kinds.
+void tst_SettingsSql::writtenSectionsAndKeysFit()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const SchemaRegistry &r = SchemaRegistry::instance();
+    const int sectionWidth = r.table(u"CONFIG"_s)->column(u"SECTIONSTR"_s)->size;
+    const int keyWidth = r.table(u"CONFIG"_s)->column(u"KEYNAME"_s)->size;
+    QList<NamedSetting> sections, keys;
+    namedSettings(r.table(u"USER"_s)->column(u"SKODU"_s)->size, sections, keys);
+    // The scan reads what it must: the agency invoices' section among them.
+    QVERIFY2(sections.size() > 150 && keys.size() > 150,
+             qPrintable(u"%1 %2"_s.arg(sections.size()).arg(keys.size())));
+    QVERIFY(std::any_of(sections.cbegin(), sections.cend(), [](const NamedSetting &s) {
+        return s.text.endsWith(u" Acenta Fatura Entegrasyonu GG"_s);
+    }));
+    QStringList tooLong;
+    NamedSetting longestSection{{}, {}}, longestKey{{}, {}};
+    for (const NamedSetting &s : std::as_const(sections)) {
+        if (s.text.size() > sectionWidth)
+            tooLong << s.where + u" "_s + s.text;
+        if (s.text.size() > longestSection.text.size())
+            longestSection = s;
+    }
+    for (const NamedSetting &k : std::as_const(keys)) {
+        if (k.text.size() > keyWidth)
+            tooLong << k.where + u" "_s + k.text;
+        if (k.text.size() > longestKey.text.size())
+            longestKey = k;
+    }
+    QVERIFY2(tooLong.isEmpty(), qPrintable(tooLong.join(u"\n"_s)));
+    sdm.WriteConfigValue(longestSection.text, longestKey.text, u"1"_s);
+    QCOMPARE(configValue(sdm, longestSection.text, longestKey.text), u"1"_s);
 }
 
 QTEST_MAIN(tst_SettingsSql)

@@ -21,6 +21,10 @@ private slots:
     void totalsLeftToTheRun();
     void headNumberAndCounter_data();
     void headNumberAndCounter();
+    void composedTextsCutToTheColumn_data();
+    void composedTextsCutToTheColumn();
+    void countersFollowTheirSeries_data();
+    void countersFollowTheirSeries();
 };
 
 namespace {
@@ -347,6 +351,153 @@ void tst_VoucherWriter::headNumberAndCounter()
     QCOMPARE(q.value(2).toString(), u"yazıcı"_s);
     QCOMPARE(q.value(3).toString(), u"01"_s);
     QCOMPARE(SqlConnection::fromStored(q.value(4), ColumnType::Date).toDate(), QDate(2026, 3, 2));
+}
+
+void tst_VoucherWriter::composedTextsCutToTheColumn_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("way");
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (const char *way : {"line", "rows", "values", "select", "select at once", "union"})
+            QTest::newRow(TestDb::engineName(kind).toLatin1() + " " + way)
+                << kind << QString::fromLatin1(way);
+}
+
+// A line text (and a head's description) longer than its column is written cut to it,
+// however the lines go in; the texts that fit go in as they are.
+void tst_VoucherWriter::composedTextsCutToTheColumn()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, way);
+    LedgerCompany c(kind);
+    c.account(10, u"100"_s);
+    // A day's takings closed by card, as the night posting composes it: 57 characters.
+    const QString text = u"10.03.2008 RESTORAN ALAKAR Hasılatı Kredi Ks. ile Kapatma"_s;
+    const QString fits = u"Kısa, virgüllü 'tırnaklı' (ayraçlı) metin"_s;
+    QCOMPARE(text.size(), 57);
+    VoucherWriter w = writerOf(c);
+    VoucherHead head;
+    head.date = QDate(2026, 3, 2);
+    head.description = QString(40, u'Ş') + text; // 97 of the head's 80
+    qint64 counter = 0;
+    w.Write([&] {
+        counter = w.OpenHead(head);
+        const QString columns = u"FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK"_s;
+        if (way == "line"_L1) {
+            for (const QString &t : {text, fits}) {
+                VoucherLineRow r;
+                r.hesapId = 10;
+                r.text = t;
+                r.debit = 1;
+                w.AddLine(r);
+            }
+        } else if (way == "rows"_L1) {
+            w.AddRows({u"FISCOUNTER"_s, u"HESAPID"_s, u"ACIKLAMA"_s, u"BORC"_s, u"ALACAK"_s},
+                      {counter, 10, text, 1, 0, counter, 10, fits, 1, 0});
+        } else if (way == "values"_L1) {
+            w.AddLines(columns, u"VALUES (?,10,?,1,0),(?,10,?,1,0)"_s,
+                       {counter, text, counter, fits}, VoucherWriter::Way::AlongPrepared);
+        } else if (way == "select"_L1) {
+            // Composed in the statement, named with an alias.
+            w.AddLines(columns,
+                       u"SELECT ?, HESAPID, ? || ' ' || KODU AS ACIKLAMA, 1, 0 FROM HESAP WHERE "
+                       "HESAPID = 10"_s,
+                       {counter, text});
+            w.AddLines(columns, u"SELECT ?, 10, ?, 1, 0"_s, {counter, fits});
+        } else if (way == "select at once"_L1) {
+            w.AddLines(columns, u"SELECT ?, 10, ?, 1, 0 WHERE 1 = 1"_s, {counter, text},
+                       VoucherWriter::Way::AtOnce);
+            w.AddLines(columns, u"SELECT ?, 10, ?, 1, 0"_s, {counter, fits},
+                       VoucherWriter::Way::AtOnce);
+        } else {
+            w.AddLines(columns,
+                       u"SELECT X.C, 10, X.T, 1, 0 FROM (SELECT ? AS C, ? AS T UNION ALL "
+                       "SELECT ?, ?) X"_s,
+                       {counter, text, counter, fits});
+        }
+    });
+    QStringList stored;
+    for (QSqlQuery q = c.sdm.DB.exec(u"SELECT ACIKLAMA FROM HESAPISL WHERE FISCOUNTER = ? "
+                                     "ORDER BY [COUNTER]"_s,
+                                     {counter});
+         q.next();)
+        stored << q.value(0).toString();
+    const QString first = way == "select"_L1 ? text + u" 100"_s : text;
+    QCOMPARE(stored, (QStringList{first.left(50), fits}));
+    QCOMPARE(
+        c.sdm.DB.scalar(u"SELECT ACIKLAMA FROM FIS WHERE [COUNTER] = ?"_s, {counter}).toString(),
+        head.description.toString().left(80));
+    QCOMPARE(c.sdm.DB.scalar(u"SELECT BORC FROM FIS WHERE [COUNTER] = ?"_s, {counter}).toDouble(),
+             2.0);
+}
+
+void tst_VoucherWriter::countersFollowTheirSeries_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("start");      // SAYACLAR's MUHFIS before: a number, or "" for none
+    QTest::addColumn<QList<qint64>>("held"); // COUNTERs of vouchers there before
+    QTest::addColumn<QString>("order");      // "I" a written voucher, "P" a plain one, in turn
+    QTest::addColumn<QList<qint64>>("expected");
+    QTest::addColumn<qint64>("after"); // SAYACLAR's MUHFIS after
+    const qint64 r = 1000000000;
+    const QList<qint64> eleven{r + 500, r + 501, r + 502, r + 503, r + 504, r + 505,
+                               r + 506, r + 507, r + 508, r + 509, r + 510};
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toLatin1();
+        QTest::newRow(e + " eleven written, then a plain one")
+            << kind << u"500"_s << QList<qint64>{499} << u"IIIIIIIIIIIP"_s
+            << (QList<qint64>(eleven) << 511) << qint64(512);
+        QTest::newRow(e + " the two side by side")
+            << kind << u"500"_s << QList<qint64>{499} << u"IPIPIPIPIPIPIPIPIPIPIP"_s
+            << QList<qint64>{r + 500, 501, r + 502, 503, r + 504, 505, r + 506, 507,
+                             r + 508, 509, r + 510, 511, r + 512, 513, r + 514, 515,
+                             r + 516, 517, r + 518, 519, r + 520, 521}
+            << qint64(522);
+        // A lost counter is rebuilt from both ranges, the written one less its raise.
+        QTest::newRow(e + " lost, a written one highest")
+            << kind << QString() << QList<qint64>{499, r + 700} << u"PI"_s
+            << QList<qint64>{701, r + 702} << qint64(703);
+        // A counter that an earlier run raised beyond the plain range is no number of the
+        // series: it is rebuilt too, and the counters raised more than once count for nothing.
+        QTest::newRow(e + " raised beyond the range")
+            << kind << u"10000000511"_s << QList<qint64>{499, r + 500, 2 * r + 501, 10 * r + 510}
+            << u"PI"_s << QList<qint64>{501, r + 502} << qint64(503);
+    }
+}
+
+// The written vouchers take the plain series' next value raised once; the plain ones go on
+// from the series, not from the written ones' counters.
+void tst_VoucherWriter::countersFollowTheirSeries()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, start);
+    QFETCH(QList<qint64>, held);
+    QFETCH(QString, order);
+    QFETCH(QList<qint64>, expected);
+    QFETCH(qint64, after);
+    LedgerCompany c(kind);
+    for (qint64 counter : held)
+        c.sdm.DB.exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISTURU) VALUES (?,?,'MAHSUP')"_s,
+                      {counter, c.sdm.DB.toStored(QDate(2026, 3, 1), ColumnType::Date)});
+    c.sdm.DB.exec(u"DELETE FROM SAYACLAR WHERE [TABLENAME] = 'MUHFIS'"_s);
+    if (!start.isEmpty())
+        c.sdm.DB.exec(u"INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES ('MUHFIS',?)"_s,
+                      {start.toLongLong()});
+    VoucherWriter w = writerOf(c);
+    QList<qint64> counters;
+    w.Write([&] {
+        for (QChar kind : order) {
+            VoucherHead head;
+            head.date = QDate(2026, 3, 2);
+            head.kind = u"MAHSUP"_s;
+            head.integrationCounter = kind == QLatin1Char('I');
+            counters << w.OpenHead(head);
+        }
+    });
+    QCOMPARE(counters, expected);
+    QCOMPARE(
+        c.sdm.DB.scalar(u"SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = 'MUHFIS'"_s).toLongLong(),
+        after);
 }
 
 QTEST_MAIN(tst_VoucherWriter)

@@ -16,6 +16,7 @@
 #include "TFAcentaFatEntGG.h"
 #include "TFDMEnt.h"
 #include "TFSDM.h"
+#include "db/Schema.h"
 #include "data/TSarvonaDB.h"
 #include "frame/PostingContext.h"
 
@@ -126,6 +127,8 @@ private slots:
     void pairs_data();
     void oneVoucherForTheSelection();
     void oneVoucherForTheSelection_data() { pairs_data(); }
+    void longestTextsCutToTheColumn_data() { pairs_data(); }
+    void longestTextsCutToTheColumn();
     void refusalsLeaveNothing_data();
     void refusalsLeaveNothing();
     void windowPostsTheSelectedTab_data() { pairs_data(); }
@@ -214,6 +217,52 @@ void tst_AgencyGroupPosting::oneVoucherForTheSelection()
     QCOMPARE(marked, QStringList({fa + u" M "_s + c + u" 1"_s, fb + u" M "_s + c + u" 1"_s,
                                   QString::number(untouched) + u" - 0 0"_s}));
     QVERIFY(d.n.co.promptsClean());
+}
+
+// Every text of an invoice as long as its column allows (the counterparty's name, the kind,
+// the description, the special code, the revenue group's name in the hotel's 40): each line
+// takes its composed text cut to the line's column.
+void tst_AgencyGroupPosting::longestTextsCutToTheColumn()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    AgencyDay d(company, hotel);
+    const qint64 id = d.invoice(kMarch3, u"SATIS"_s, {{100, 1, 0, 8, u"10"_s}});
+    const auto full = [](const char *table, const char *column, QChar letter) {
+        const int width = SchemaRegistry::instance()
+                              .table(QLatin1String(table))
+                              ->column(QLatin1String(column))
+                              ->size;
+        return QString(width, letter);
+    };
+    const QString number = full("FATURA", "FATNO", u'N'), kind = full("FATURA", "TURADI", u'T'),
+                  description = full("FATURA", "ACIKLAMA", u'Ç'),
+                  special = full("FATURA", "OZELKOD1", u'Ö'),
+                  party = full("OMK_CARI", "UNVANI", u'Ş');
+    const QString group = QString(40, u'Ğ');
+    d.n.sdm.DB.exec(u"UPDATE FATURA SET FATNO = ?, TURADI = ?, ACIKLAMA = ?, OZELKOD1 = ?"_s,
+                    {number, kind, description, special});
+    d.n.sdm.DB.exec(u"UPDATE OMK_CARI SET UNVANI = ? WHERE CARIID = 7"_s, {party});
+    d.n.hotel.db().exec(u"UPDATE GELIRGRUP SET ADI = ? WHERE KODU = '10'"_s, {group});
+    const qint64 counter = d.post({id});
+    QStringList texts;
+    for (QSqlQuery q = d.n.sdm.DB.exec(
+             u"SELECT ACIKLAMA FROM HESAPISL WHERE FISCOUNTER = ? ORDER BY [COUNTER]"_s, {counter});
+         q.next();)
+        texts << q.value(0).toString();
+    const QString head = number + u" NL."_s + kind;
+    const QStringList composed{head + u" "_s + party + u"-"_s + special + u" FATURA ENT"_s,
+                               head + u"-"_s + special + u" FATURA ENT"_s,
+                               number + u" NL."_s + description.left(25) + u"-"_s + special +
+                                   u"-"_s + group.left(20)};
+    QStringList expected;
+    for (const QString &t : composed) {
+        QVERIFY(t.size() > 50);
+        expected << t.left(50);
+    }
+    QCOMPARE(texts, expected);
+    QCOMPARE(d.n.sdm.DB.scalar(u"SELECT MUHASEBE FROM FATURA WHERE FATID = ?"_s, {id}).toString(),
+             u"M"_s);
 }
 
 void tst_AgencyGroupPosting::refusalsLeaveNothing_data()

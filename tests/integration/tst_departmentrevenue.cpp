@@ -70,6 +70,8 @@ private slots:
     void initTestCase() { registerCompanyForms(); }
     void postsTheDay_data();
     void postsTheDay();
+    void longestNamesCutToTheColumn_data();
+    void longestNamesCutToTheColumn();
     void windowRunAndDayMarks_data();
     void windowRunAndDayMarks();
 };
@@ -154,6 +156,37 @@ void tst_DepartmentRevenue::postsTheDay()
              3);
     QCOMPARE(d.n.hotel.db().scalar(u"SELECT COUNT(*) FROM MUHGELIR WHERE MUH = 'M'"_s).toInt(), 3);
     QVERIFY(d.n.co.promptsClean());
+}
+
+void tst_DepartmentRevenue::longestNamesCutToTheColumn_data()
+{
+    addPairColumns();
+    for (const auto &[company, hotel] : pairs())
+        pairRow("", company, hotel);
+}
+
+// The names as long as the hotel's columns hold them (a revenue group's 45, a department's
+// 15): each line's composed text is written cut to the line's column.
+void tst_DepartmentRevenue::longestNamesCutToTheColumn()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    RevenueDay d(company, hotel);
+    const QString group = u"KONAKLAMA VE KAHVALTI DAHİL ODA GELİRLERİ ŞBT"_s;
+    const QString department = u"RESTORAN ALAKAR"_s;
+    QCOMPARE(group.size(), 45);
+    QCOMPARE(department.size(), 15);
+    d.n.hotel.departmentRevenue(kRevenueDay, u"02"_s, u"G02"_s, u"600.02"_s, 250);
+    d.n.hotel.dailySales(kRevenueDay, u"02"_s, 250, 0, 250);
+    d.n.hotel.db().exec(u"UPDATE GUNLUKSATISLAR SET ADI = ?"_s, {department});
+    DepartmentRevenuePosting posting(FDMEnt->DBEnt);
+    const qint64 counter = posting.Post({{kRevenueDay, u"02"_s, group, u"600.02"_s, 250}});
+    const QString revenue = u"02 Nolu Dept. "_s + group + u" Ent."_s;
+    const QString card = WorkstationLocale::dateText(kRevenueDay) + u" "_s + department +
+                         u" Hasılatı Kredi Ks. ile Kapatma"_s;
+    QVERIFY(revenue.size() > 50 && card.size() > 50);
+    QCOMPARE(d.lines(counter), QStringList({u"600.02 0.00 250.00 "_s + revenue.left(50),
+                                            u"108.01.001 250.00 0.00 "_s + card.left(50)}));
 }
 
 void tst_DepartmentRevenue::windowRunAndDayMarks_data()

@@ -105,6 +105,8 @@ private slots:
     void initTestCase() { registerCompanyForms(); }
     void boardShareReturnAndDifference_data();
     void boardShareReturnAndDifference();
+    void longestNamesCutToTheColumn_data();
+    void longestNamesCutToTheColumn();
     void refusalsLeaveNothing_data();
     void refusalsLeaveNothing();
     void openingChecks_data();
@@ -185,6 +187,40 @@ void tst_RevenueNightPosting::boardShareReturnAndDifference()
     PostingContext c;
     QCOMPARE(f.posting(c).PostedVoucher(kNight), counter);
     QVERIFY(f.n.co.promptsClean());
+}
+
+void tst_RevenueNightPosting::longestNamesCutToTheColumn_data()
+{
+    addPairColumns();
+    for (const auto &[company, hotel] : pairs())
+        pairRow("", company, hotel);
+}
+
+// A department and a revenue group named as long as the hotel's columns hold (40 each), and
+// a difference text as long as a setting holds: each line takes its text cut to the column.
+void tst_RevenueNightPosting::longestNamesCutToTheColumn()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    FolioNight f(company, hotel);
+    HotelDb &h = f.n.hotel;
+    const QString department = QString(40, u'D'), group = QString(40, u'Ğ');
+    const QString difference = u"Günlük Balans "_s + QString(241, u'İ');
+    h.db().exec(u"UPDATE DEPART SET ADI = ? WHERE KODU = '02'"_s, {department});
+    h.db().exec(u"UPDATE GELIRGRUP SET ADI = ? WHERE KODU = '30'"_s, {group});
+    f.n.sdm.WriteConfigValue(kNightSection, u"Onburo Kontrol Hesabi Aciklamasi"_s, difference);
+    h.folio(kNight, u"02"_s, u"30"_s, 108);
+    h.folio(kNight, u"90"_s, u""_s, -100);
+    const qint64 counter = f.post();
+    const auto textOf = [&](const char *code) {
+        return f.n.sdm.DB
+            .scalar(u"SELECT ACIKLAMA FROM OMK_HESAPISL WHERE FISCOUNTER = ? AND KODU = ?"_s,
+                    {counter, QLatin1String(code)})
+            .toString();
+    };
+    QCOMPARE(textOf("600.30"), (u"02-30 / "_s + department + u"-"_s + group).left(50));
+    QCOMPARE(textOf("397.99"), difference.left(50));
+    QCOMPARE(textOf("100.01"), u"TAHSILATLAR"_s);
 }
 
 void tst_RevenueNightPosting::refusalsLeaveNothing_data()

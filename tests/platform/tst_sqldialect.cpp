@@ -7,6 +7,7 @@
 #include "TestDb.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
+#include "db/SqlTextBuilders.h"
 #include "db/SqliteFunctions.h"
 #include "db/WriteBatch.h"
 
@@ -20,6 +21,8 @@ private slots:
     void adaptSql();
     void builders_data();
     void builders();
+    void wrapRowValue_data();
+    void wrapRowValue();
     void runs_data();
     void runs();
     void literalsKeepQuotesAndLetters_data() { TestDb::addEngineRows(); }
@@ -322,6 +325,32 @@ void tst_SqlDialect::storedLiteralsReadBackAsBound()
     const ConnectionSettings settings = c.settings();
     c.close();
     TestDb::dropDatabase(settings);
+}
+
+void tst_SqlDialect::wrapRowValue_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("wrapped"); // the value in W(...), blanks around it
+    // clang-format off
+    QTest::newRow("values rows") << "VALUES (?,?,1),(?, 'a,b' ,2)" << "VALUES (?, W(?) ,1),(?, W('a,b') ,2)";
+    QTest::newRow("select with alias") << "SELECT A, B || ',' || C AS T, 1 FROM X" << "SELECT A, W(B || ',' || C) AS T ,1 FROM X";
+    QTest::newRow("calls and sub-selects kept whole") << "SELECT A, COALESCE(F(B,C),(SELECT MAX(D) FROM Y)), E FROM X WHERE Z IN (1,2)" << "SELECT A, W(COALESCE(F(B,C),(SELECT MAX(D) FROM Y))) , E FROM X WHERE Z IN (1,2)";
+    QTest::newRow("union of selects") << "SELECT 1, 'x' FROM A UNION ALL SELECT DISTINCT 2, [y] FROM B ORDER BY 1" << "SELECT 1, W('x') FROM A UNION ALL SELECT DISTINCT 2, W([y]) FROM B ORDER BY 1";
+    QTest::newRow("last value, no FROM") << "SELECT ?, ?" << "SELECT ?, W(?) ";
+    QTest::newRow("quoted words and brackets") << "SELECT 'FROM (', \"FROM\" FROM X" << "SELECT 'FROM (', W(\"FROM\") FROM X";
+    QTest::newRow("star left alone") << "SELECT * FROM X" << "SELECT * FROM X";
+    // clang-format on
+}
+
+// The value of a row's column that a writer puts through a function (its text cut to the
+// column): every row of the statement, nothing inside texts or brackets.
+void tst_SqlDialect::wrapRowValue()
+{
+    QFETCH(QString, select);
+    QFETCH(QString, wrapped);
+    const QString out = SqlTextBuilders::wrapRowValue(
+        select, 1, [](const QString &v) { return u"W("_s + v + u")"_s; });
+    QCOMPARE(out.simplified().remove(u' '), wrapped.simplified().remove(u' '));
 }
 
 #include "tst_sqldialect.moc"

@@ -16,6 +16,7 @@
 #include "TestDb.h"
 #include "companydb/CompanyDatabases.h"
 #include "db/Schema.h"
+#include "fs/FileSwap.h"
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
 
@@ -145,6 +146,78 @@ QStringList newVersion(TestCompany &co, const QString &code, const QString &extr
                 "aktarılacaktır."_s)};
 }
 
+// The files of the work folders as a kill leaves them on the disk.
+using FolderFiles = QMap<QString, QByteArray>;
+
+FolderFiles filesOf(const TestCompany &co)
+{
+    FolderFiles files;
+    for (const QString &folder : {u"DB"_s, u"Bakim"_s})
+        for (const QString &name : QDir(co.path(folder)).entryList(QDir::Files))
+            files.insert(folder + u"/"_s + name, fileBytes(co.path(folder + u"/"_s + name)));
+    return files;
+}
+
+void putBack(const TestCompany &co, const FolderFiles &files)
+{
+    for (const QString &folder : {u"DB"_s, u"Bakim"_s})
+        for (const QString &name : QDir(co.path(folder)).entryList(QDir::Files))
+            if (!files.contains(folder + u"/"_s + name))
+                QFile::remove(co.path(folder + u"/"_s + name));
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        writeFile(co.path(it.key()), it.value());
+}
+
+// Stops a routine at a file step as a kill would: what the disk holds at that instant is
+// taken, the routine is thrown out of (its locks go, as with a kill), and the disk is put
+// back as it was taken.
+struct KillAtStep
+{
+    struct Killed
+    {};
+    QString step;
+    const TestCompany &co;
+    FolderFiles disk;
+    bool killed = false;
+    bool afterConfig = false;
+
+    KillAtStep(const QString &at, const TestCompany &company) : step(at), co(company)
+    {
+        FileSwap::setStepWatch([this](const QString &done) {
+            // "after table CONFIG": the next table's step, the config rows in the work file.
+            const bool here = step == "after table CONFIG"_L1
+                                  ? std::exchange(afterConfig, done == "table CONFIG"_L1)
+                                  : done == step;
+            if (!here || killed)
+                return;
+            killed = true;
+            disk = filesOf(co);
+            throw Killed();
+        });
+    }
+    ~KillAtStep() { FileSwap::setStepWatch({}); }
+    void run(const QString &routine)
+    {
+        try {
+            MainHooks::run(routine);
+        } catch (const Killed &) {}
+        QVERIFY2(killed, qPrintable(u"no step "_s + step));
+        putBack(co, disk);
+    }
+};
+
+// Rows per table, for a company that must come back whole.
+QMap<QString, int> rowCounts(SqlConnection &db)
+{
+    QMap<QString, int> counts;
+    for (const QString &table : CompanyDatabases::userTables(db))
+        if (table != "OMK_SCHEMA"_L1)
+            counts.insert(
+                table, db.scalar(u"SELECT COUNT(*) FROM "_s + db.dialect().quoteIdentifier(table))
+                           .toInt());
+    return counts;
+}
+
 } // namespace
 
 class tst_CompanyDb : public QObject
@@ -162,6 +235,8 @@ private slots:
     void failingBatchLeavesNoDatabase();
     void compactKeepsOldBytes();
     void compactRefusedWhileFileInUse();
+    void killedSwapKeepsTheCompany_data();
+    void killedSwapKeepsTheCompany();
     void shrinkServerDatabase();
     void upgrade_data();
     void upgrade();
@@ -403,6 +478,85 @@ void tst_CompanyDb::compactRefusedWhileFileInUse()
     other->exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('EUR','EURO')"_s);
     sdm.DB.Connect();
     QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM DOVIZ WHERE KODU='EUR'"_s).toString(), u"EURO"_s);
+}
+
+void tst_CompanyDb::killedSwapKeepsTheCompany_data()
+{
+    QTest::addColumn<QString>("routine");
+    QTest::addColumn<QString>("step");
+    // Every file step of the two swaps of the file kind (the server kind swaps no files).
+    for (const char *step : {"compacted", "kept", "swapped"})
+        QTest::newRow(QByteArray("compaction ") + step)
+            << QString(MainRoutine::CompactDatabase) << QString::fromLatin1(step);
+    for (const char *step :
+         {"cleared", "template", "after table CONFIG", "rows", "kept", "swapped"})
+        QTest::newRow(QByteArray("upgrade ") + step)
+            << QString(MainRoutine::UpgradeDatabaseVersion) << QString::fromLatin1(step);
+}
+
+// Killed at any file step, the next start opens the company under its own name with every
+// row, and the same routine then runs through: what the killed run left does not poison it.
+void tst_CompanyDb::killedSwapKeepsTheCompany()
+{
+    QFETCH(QString, routine);
+    QFETCH(QString, step);
+    TestCompany co(DbKind::File);
+    TFSDM *sdm = &co.createSdm();
+    const QStringList codes{u"USD"_s, u"EUR"_s, u"GBP"_s};
+    for (const QString &c : codes)
+        sdm->DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES (?,?)"_s, {c, c + u" ADI"_s});
+    const QString path = QFileInfo(sdm->DB.settings().filePath).canonicalFilePath();
+    const QMap<QString, int> rows = rowCounts(sdm->DB);
+    QVERIFY(rows.value(u"CONFIG"_s) > 0);
+    const bool upgrade = routine == QString(MainRoutine::UpgradeDatabaseVersion);
+    const QStringList answers =
+        upgrade ? newVersion(co, QString(), u"CREATE TABLE NEWONLY (A INTEGER)"_s)
+                : QStringList{yes(kAllUsersOut),
+                              yes(u"Database Onarımı Yapılacaktır ; Devam Etmek İçin "
+                                  "Onaylayınız"_s)};
+    // The program started again as the workstation starts it: the company its Database.Ini
+    // names, under that name, with every row.
+    const auto startAgain = [&] {
+        co.reply({});
+        sdm = &co.createSdm(false);
+        QVERIFY(sdm->DatabaseAvailable);
+        sdm->DB.ensureOpen();
+        QCOMPARE(QFileInfo(sdm->DB.settings().filePath).canonicalFilePath(), path);
+        QMap<QString, int> now = rowCounts(sdm->DB);
+        now.remove(u"NEWONLY"_s);
+        QCOMPARE(now, rows);
+        QCOMPARE(sdm->DB.scalar(u"SELECT COUNT(*) FROM DOVIZ WHERE KODU IN ('USD','EUR','GBP')"_s)
+                     .toInt(),
+                 codes.size());
+        SHELL_VERIFY_PROMPTS(co);
+    };
+    sdm->DB.Disconnect();
+
+    co.reply(answers);
+    {
+        KillAtStep kill(step, co);
+        kill.run(routine);
+        if (step == "after table CONFIG"_L1)
+            QVERIFY(kill.disk.value(u"DB/Upgrade.MDB-wal"_s).size() > 0);
+    }
+    startAgain();
+
+    // The same routine runs through after the kill: what the killed run left is no hindrance.
+    QStringList again = answers;
+    if (upgrade)
+        again << ok(u"Versiyon Yenileme Basariyla Tamamlanmstir !"_s);
+    co.reply(again);
+    QVERIFY(MainHooks::run(routine));
+    SHELL_VERIFY_PROMPTS(co);
+    startAgain();
+    if (upgrade) {
+        QVERIFY(SchemaBuilder::tableExists(sdm->DB, u"NEWONLY"_s));
+        QVERIFY(!QFileInfo::exists(co.path(u"DB/Upgrade.MDB"_s)));
+        QVERIFY(!QFileInfo::exists(co.path(u"DB/Upgrade.MDB-wal"_s)));
+    } else {
+        QCOMPARE(QDir(co.path(u"Bakim"_s)).entryList({u"*.Yeni*"_s}, QDir::Files), QStringList());
+    }
+    sdm->DB.Disconnect();
 }
 
 void tst_CompanyDb::shrinkServerDatabase()
