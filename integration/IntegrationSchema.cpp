@@ -65,8 +65,6 @@ void registerIntegrationSchema()
                    .notNull()
                    .key({u"KAYNAK"_s, u"ANAHTAR"_s})
                    .index(u"IX_ENTKAYNAK_FISCOUNTER"_s, {u"FISCOUNTER"_s}));
-    // The start makes the table; the step only carries older companies to this version.
-    r.addStep({280, u"Entegrasyonda muhasebeleştirilen kaynak kayıtlar"_s, nullptr});
     // The voucher transfer by date runs inside the server database.
     r.addServerPrelude(u"CREATE SCHEMA IF NOT EXISTS dbo"_s);
     r.addServerPrelude(VoucherTransfer::ServerFunction());

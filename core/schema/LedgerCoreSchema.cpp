@@ -323,6 +323,10 @@ void registerLedgerCoreSchema()
                    SchemaBuilder::alterColumn(c, SchemaRegistry::instance(), u"CONFIG"_s,
                                               u"SECTIONSTR"_s);
                }});
+    // The postings' table of the source rows they made vouchers of (ENTKAYNAK, registered
+    // with the integration's tables): the start makes the table, the step carries older
+    // companies to this version.
+    r.addStep({262, u"Entegrasyonda muhasebeleştirilen kaynak kayıtlar"_s, nullptr});
     // Backups of deleted vouchers: a voucher may be deleted, restored and deleted again, so
     // the heads carry no key. The deletion date has a column of its own: OZELKOD keeps what
     // the voucher held (integrations mark their vouchers there).
