@@ -237,8 +237,9 @@ ReadOnlyRun::~ReadOnlyRun()
         }
         if (m_state->transaction) {
             m_state->transaction->rollback();
-            // Advisory locks of the session outlive the transaction.
-            if (advisoryLocks(m_connection) != m_state->locksBefore)
+            // Advisory locks of the session outlive the transaction; one held before may
+            // have been taken again, which no catalogue shows.
+            if (!advisoryLocks(m_connection).isEmpty())
                 WriteBatch(m_connection, WriteBatch::Text::Native)
                     .now(releaseLocksSql(m_state->locksBefore));
         }
