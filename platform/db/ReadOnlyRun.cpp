@@ -425,9 +425,17 @@ BEGIN
   END IF;
   EXECUTE format('GRANT USAGE ON SCHEMA public, dbo TO %I', r);
   -- Nothing is readable for the role but what is named below: no right given in bulk or by
-  -- default before, none given to everyone.
-  EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA public, dbo REVOKE ALL ON TABLES FROM %I', r);
-  ALTER DEFAULT PRIVILEGES IN SCHEMA public, dbo REVOKE ALL ON TABLES FROM PUBLIC;
+  -- default before (by any login this one stands for), none given to everyone.
+  FOR v IN
+    SELECT pg_get_userbyid(a.defaclrole) AS owner, n.nspname AS schema
+      FROM pg_default_acl a LEFT JOIN pg_namespace n ON n.oid = a.defaclnamespace
+     WHERE a.defaclobjtype = 'r' AND pg_has_role(current_user, a.defaclrole, 'MEMBER')
+       AND EXISTS (SELECT 1 FROM aclexplode(a.defaclacl) x
+                    WHERE x.grantee IN (0, (SELECT oid FROM pg_roles WHERE rolname = r)))
+  LOOP
+    EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I %s REVOKE ALL ON TABLES FROM %I, PUBLIC',
+                   v.owner, CASE WHEN v.schema IS NULL THEN '' ELSE format('IN SCHEMA %I', v.schema) END, r);
+  END LOOP;
   EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA public, dbo FROM %I', r);
   REVOKE ALL ON ALL TABLES IN SCHEMA public, dbo FROM PUBLIC;
   FOR v IN

@@ -478,6 +478,13 @@ void tst_SuppliedStatements::reportRoleReadsOnlyWhatIsNamed()
 {
     Company c(DbKind::Server);
     TSarvonaDB &db = c.sdm.DB;
+    // Rights as an older program or a user allowed to change data left them, then a start.
+    db.exec(u"ALTER DEFAULT PRIVILEGES IN SCHEMA public, dbo GRANT SELECT ON TABLES TO "_s +
+            ReadOnlyRun::serverRole());
+    db.exec(u"ALTER DEFAULT PRIVILEGES GRANT SELECT ON TABLES TO PUBLIC"_s);
+    db.exec(u"GRANT SELECT ON KISILER TO PUBLIC"_s);
+    for (const QString &s : SchemaRegistry::instance().serverEpilogue())
+        db.exec(s);
     db.exec(u"CREATE TABLE KOPYA AS SELECT KODU, SIFRESI FROM [USER]"_s);
     const auto readable = [&db](const QString &name) {
         QSqlQuery q(db.database());
