@@ -4,6 +4,7 @@
 // dialog as the menu opens it.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QDialog>
 #include <QTest>
 #include <QSqlQuery>
@@ -154,6 +155,7 @@ private slots:
     void noSessionStateLeft_data();
     void noSessionStateLeft();
     void workstationLockKeptOnce();
+    void reportsLockLetGo();
     void refusalsSayWhatHappened_data();
     void refusalsSayWhatHappened();
     void everyViewReadsAsBefore_data() { TestDb::addEngineRows(); }
@@ -380,9 +382,27 @@ void tst_SuppliedStatements::noSessionStateLeft()
         listener->scalar(u"SELECT 1"_s);
         QTest::qWait(100);
         QCOMPARE(notified, 0);
+        // The listener hears a notification that was sent.
+        c.sdm.DB.exec(u"NOTIFY omk_iz"_s);
+        QTRY_COMPARE(notified, 1);
     }
     QCOMPARE(c.state(), kUnchanged);
     c.sdm.DB.exec(u"UPDATE HESAP SET ACIKLAMA = 'KASA' WHERE HESAPID = 1"_s);
+}
+
+// A level-0 user's query report that takes the settings' lock prints, and every other
+// workstation's start takes that lock at once afterwards.
+void tst_SuppliedStatements::reportsLockLetGo()
+{
+    Company c(DbKind::Server);
+    const QString out = c.co.path(u"out.txt"_s);
+    c.run(u"SELECT CAST(pg_advisory_lock(hashtext('omk_defaults')) AS VARCHAR(10)) AS KODU"_s,
+          {uR"({"file":"%1"})"_s.arg(out)}, u"{ [KODU] }"_s);
+    QString why;
+    QVERIFY2(c.co.promptsClean(&why), qPrintable(why));
+    QVERIFY(QFileInfo::exists(out));
+    QVERIFY(otherTakesDefaultsLock(c.co));
+    QCOMPARE(c.state(), kUnchanged);
 }
 
 // A lock this workstation holds (a slip being edited) keeps its one hold through a report that
