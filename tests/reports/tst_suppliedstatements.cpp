@@ -158,8 +158,8 @@ private slots:
     void reportsLockLetGo();
     void refusalsSayWhatHappened_data();
     void refusalsSayWhatHappened();
-    void everyViewReadsAsBefore_data() { TestDb::addEngineRows(); }
-    void everyViewReadsAsBefore();
+    void ownTablesAndViewsRead_data() { TestDb::addEngineRows(); }
+    void ownTablesAndViewsRead();
     void reportRoleReadsOnlyWhatIsNamed();
 };
 
@@ -479,15 +479,26 @@ void tst_SuppliedStatements::refusalsSayWhatHappened()
     QCOMPARE(c.state(), kUnchanged);
 }
 
-// The company's own views read through the runner as they did: none reaches for a function
-// the file kind refuses or, on the server, a table the report role was not given.
-void tst_SuppliedStatements::everyViewReadsAsBefore()
+// The company's own tables and views read through the runner as they did: none is refused
+// to the report role on the server, and no view reaches for a function the file kind refuses;
+// only the protected tables and the views over them are refused.
+void tst_SuppliedStatements::ownTablesAndViewsRead()
 {
     QFETCH(DbKind, kind);
     Company c(kind);
+    const auto shown = [&c](const QString &name) {
+        return c.refusal(u"SELECT * FROM [%1] WHERE 1 = 0"_s.arg(name));
+    };
+    for (const TableDef &t : SchemaRegistry::instance().tables()) {
+        if (ProtectedTables().contains(t.name, Qt::CaseInsensitive))
+            QVERIFY2(shown(t.name).startsWith(kProtected), qPrintable(t.name));
+        else
+            QVERIFY2(shown(t.name).isEmpty(), qPrintable(t.name + u": "_s + shown(t.name)));
+    }
     for (const ViewDef &v : SchemaRegistry::instance().views()) {
-        const QString shown = c.refusal(u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(v.name));
-        QVERIFY2(shown.isEmpty() || shown.startsWith(kProtected), qPrintable(v.name + shown));
+        const QString refused = shown(v.name);
+        QVERIFY2(refused.isEmpty() || refused.startsWith(kProtected),
+                 qPrintable(v.name + u": "_s + refused));
     }
 }
 
