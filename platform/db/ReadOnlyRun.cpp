@@ -209,14 +209,21 @@ ReadOnlyRun::ReadOnlyRun(SqlConnection &connection, const QStringList &protected
     m_connection.holdOpen();
     m_state->hold.connection = &m_connection;
     if (m_connection.kind() == DbKind::Server) {
-        m_state->locksBefore = advisoryLocks(m_connection);
         // A savepoint inside a transaction already open, so that its end gives the outer
         // transaction back its writing mode.
         m_state->transaction.emplace(m_connection, DbTransaction::Savepoint);
-        m_connection.exec(u"SET LOCAL transaction_read_only = on"_s);
-        // Doubled apostrophes are then the whole escape of a literal, the statement's own
-        // text as a value among them, whatever the server's setting.
-        m_connection.exec(u"SET LOCAL standard_conforming_strings = on"_s);
+        // In one round trip: reading only; doubled apostrophes the whole escape of a literal
+        // (the statement's own text as a value among them), whatever the server's setting;
+        // and the session's advisory locks as the run finds them.
+        QSqlQuery q = WriteBatch(m_connection, WriteBatch::Text::Native)
+                          .now(u"SELECT set_config('transaction_read_only', 'on', true), "
+                               "set_config('standard_conforming_strings', 'on', true), "
+                               "array_to_string(ARRAY("_s +
+                               kAdvisoryLocks + u"), ',')"_s);
+        q.next();
+        const QString held = q.value(2).toString();
+        if (!held.isEmpty())
+            m_state->locksBefore = held.split(QLatin1Char(','));
         return;
     }
     m_state->sqlite = driverHandle<sqlite3>(m_connection.database(), {"sqlite3*"});
