@@ -156,6 +156,7 @@ private slots:
     void noSessionStateLeft();
     void workstationLockKeptOnce();
     void reportsLockLetGo();
+    void locksLetGoInsideATransaction();
     void refusalsSayWhatHappened_data();
     void refusalsSayWhatHappened();
     void ownTablesAndViewsRead_data() { TestDb::addEngineRows(); }
@@ -403,6 +404,23 @@ void tst_SuppliedStatements::reportsLockLetGo()
     QVERIFY(QFileInfo::exists(out));
     QVERIFY(otherTakesDefaultsLock(c.co));
     QCOMPARE(c.state(), kUnchanged);
+}
+
+// A statement run while the workstation's own transaction is open leaves no lock either, of
+// the session or of the transaction, before that transaction ends; the transaction then
+// still writes.
+void tst_SuppliedStatements::locksLetGoInsideATransaction()
+{
+    Company c(DbKind::Server);
+    DbTransaction tx(c.sdm.DB);
+    c.sdm.DB.exec(u"UPDATE HESAP SET ACIKLAMA = 'KASA1' WHERE HESAPID = 1"_s);
+    QCOMPARE(c.refusal(u"SELECT CAST(pg_advisory_lock(hashtext('omk_defaults')) AS VARCHAR(10)) "
+                       "AS KODU, CAST(pg_advisory_xact_lock(hashtext('omk_defaults')) AS "
+                       "VARCHAR(10)) AS B"_s),
+             QString());
+    QVERIFY(otherTakesDefaultsLock(c.co));
+    tx.commit();
+    QCOMPARE(c.sdm.DB.scalar(u"SELECT MAX(ACIKLAMA) FROM HESAP"_s).toString(), u"KASA1"_s);
 }
 
 // A lock this workstation holds (a slip being edited) keeps its one hold through a report that
