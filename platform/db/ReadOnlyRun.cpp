@@ -94,12 +94,20 @@ struct Authorizer
                 a->refusal = ReadOnlyRun::Refusal::Rights;
             return SQLITE_DENY;
         }
-        case SQLITE_READ:
-            if (first && a->protectedTables.contains(QString::fromUtf8(first).toUpper())) {
+        case SQLITE_READ: {
+            const QString table = QString::fromUtf8(first).toUpper();
+            if (a->protectedTables.contains(table)) {
                 a->refusal = ReadOnlyRun::Refusal::Protected;
                 return SQLITE_DENY;
             }
+            // The engine's own tables over the connection's statements and the file's pages.
+            if (table == "SQLITE_STMT"_L1 || table == "DBSTAT"_L1 || table == "SQLITE_DBPAGE"_L1) {
+                if (a->refusal == ReadOnlyRun::Refusal::None)
+                    a->refusal = ReadOnlyRun::Refusal::Rights;
+                return SQLITE_DENY;
+            }
             return SQLITE_OK;
+        }
         default:
             if (a->refusal == ReadOnlyRun::Refusal::None)
                 a->refusal = ReadOnlyRun::Refusal::Change;

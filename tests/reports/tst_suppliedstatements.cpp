@@ -198,6 +198,7 @@ void tst_SuppliedStatements::bypasses_data()
         {"quoted name", u"SELECT * FROM [USER]"_s, false, kProtected, none},
         {"settings, lower case", u"select keyname, valuestr from config"_s, false, kProtected, none},
         {"view made after the start", u"SELECT KODU, SIFRESI FROM KISILER"_s, false, kProtected, none},
+        {"the connection's statements", u"SELECT sql AS KODU FROM sqlite_stmt"_s, false, none, none},
         {"function outside the report's", u"SELECT fts3_tokenizer('simple') AS KODU"_s, false, none, none},
     };
     // clang-format on
@@ -460,6 +461,7 @@ void tst_SuppliedStatements::refusalsSayWhatHappened_data()
         {"tokenizer", DbKind::File, u"SELECT hex(fts3_tokenizer('simple')) AS KODU"_s, kRights},
         {"extension", DbKind::File, u"SELECT load_extension('/tmp/omk_iz') AS KODU"_s, kRights},
         {"engine's options", DbKind::File, u"SELECT sqlite_compileoption_get(0) AS KODU"_s, kRights},
+        {"the file's pages", DbKind::File, u"SELECT name AS KODU FROM dbstat"_s, kRights},
         {"function in a view's place", DbKind::File, u"SELECT * FROM (SELECT fts3_tokenizer('simple') AS KODU)"_s, kRights},
         {"file", DbKind::Server, u"SELECT pg_read_file('/etc/hostname') AS KODU"_s, kRights},
         {"file into an object", DbKind::Server, u"SELECT CAST(lo_import('/etc/hostname') AS VARCHAR(20)) AS KODU"_s, kRights},
