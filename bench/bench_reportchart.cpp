@@ -59,6 +59,7 @@ void run(DbKind kind)
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     sdm.DB.exec(u"CREATE TABLE GRBENCH (KODU VARCHAR(10), TARIH DATE, TUTAR NUMERIC(19,4))"_s);
+    TestDb::readableForReports(sdm.DB, {u"GRBENCH"_s});
     sdm.DB.begin();
     for (int i = 0; i < kRows; ++i)
         sdm.DB.exec(u"INSERT INTO GRBENCH VALUES (?, ?, ?)"_s,

@@ -64,6 +64,7 @@ void run(DbKind kind)
     sdm.DB.exec(u"CREATE TABLE RDBENCH (KODU VARCHAR(10), TARIH DATE, TUTAR NUMERIC(19,4), "
                 "ACIKLAMA VARCHAR(40))"_s);
     sdm.DB.exec(u"CREATE INDEX RDBENCH_KODU ON RDBENCH (KODU)"_s);
+    TestDb::readableForReports(sdm.DB, {u"RDBENCH"_s});
     sdm.DB.begin();
     for (int i = 0; i < kRows; ++i)
         sdm.DB.exec(u"INSERT INTO RDBENCH VALUES (?, ?, ?, ?)"_s,

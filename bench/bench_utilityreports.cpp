@@ -37,6 +37,7 @@ void fill(TFSDM &sdm, int rows)
             .arg(i % 7)
             .arg(i % 1000);
     });
+    TestDb::readableForReports(sdm.DB, {u"BLIST"_s});
 }
 
 void writeFormat(const QString &path)

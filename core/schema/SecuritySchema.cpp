@@ -15,9 +15,11 @@ void registerSecuritySchema()
 {
     SchemaRegistry &r = SchemaRegistry::instance();
 
-    // The role that the statements of reports run under on the server.
-    for (const QString &s : ReadOnlyRun::serverSetup(ProtectedTables()))
-        r.addServerEpilogue(s);
+    // The role that the statements of reports run under on the server, given the tables and
+    // views registered by then (every subsystem's).
+    r.addServerEpilogue([](const SchemaRegistry &registry) {
+        return ReadOnlyRun::serverSetup(ProtectedTables(), registry);
+    });
 
     // Users and rights groups (a group is a row with YGRUBU set). SIFRESI holds an Argon2id
     // hash string, far wider than the 15 characters of old databases.

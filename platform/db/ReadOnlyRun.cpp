@@ -1,6 +1,7 @@
 #include "ReadOnlyRun.h"
 
 #include <optional>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -9,6 +10,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include "Schema.h"
 #include "SqlConnection.h"
 #include "WriteBatch.h"
 
@@ -32,27 +34,80 @@ Handle *driverHandle(QSqlDatabase &db, std::initializer_list<const char *> typeN
     return nullptr;
 }
 
-// The file kind's rule while a supplied statement is prepared: reading only, and no
-// protected table, whether named in the statement or read through a view.
+// The functions a report's statement may call on the file kind: the engine's functions over
+// values (text, numbers, dates, aggregates, windows, reading JSON) and the system's own. Any
+// other (fts3_tokenizer, load_extension, the engine's inner workings) is refused.
+const QSet<QString> &reportFunctions()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> set;
+        for (const char *name :
+             {// text
+              "char", "concat", "concat_ws", "format", "glob", "hex", "instr", "length", "like",
+              "lower", "ltrim", "octet_length", "printf", "quote", "replace", "rtrim", "soundex",
+              "substr", "substring", "trim", "unhex", "unicode", "unistr", "upper",
+              // values
+              "abs", "coalesce", "ifnull", "iif", "if", "likelihood", "likely", "max", "min",
+              "nullif", "random", "round", "sign", "typeof", "unlikely",
+              // numbers
+              "acos", "acosh", "asin", "asinh", "atan", "atan2", "atanh", "ceil", "ceiling", "cos",
+              "cosh", "degrees", "exp", "floor", "ln", "log", "log10", "log2", "mod", "pi", "pow",
+              "power", "radians", "sin", "sinh", "sqrt", "tan", "tanh", "trunc",
+              // dates
+              "date", "datetime", "julianday", "strftime", "time", "timediff", "unixepoch",
+              // aggregates and windows
+              "avg", "count", "group_concat", "string_agg", "sum", "total", "row_number", "rank",
+              "dense_rank", "percent_rank", "cume_dist", "ntile", "lag", "lead", "first_value",
+              "last_value", "nth_value",
+              // reading JSON
+              "json", "json_array", "json_array_length", "json_each", "json_extract",
+              "json_group_array", "json_group_object", "json_object", "json_quote", "json_tree",
+              "json_type", "json_valid", "->", "->>",
+              // the system's own
+              "omk_fold", "parayuvarla"})
+            set.insert(QString::fromLatin1(name));
+        return set;
+    }();
+    return names;
+}
+
+// The file kind's rule while a supplied statement is prepared: reading only, no protected
+// table, whether named in the statement or read through a view, and only the functions a
+// report needs.
 struct Authorizer
 {
     QSet<QString> protectedTables; // upper case
     ReadOnlyRun::Refusal refusal = ReadOnlyRun::Refusal::None;
 
-    static int decide(void *self, int action, const char *first, const char *, const char *,
+    static int decide(void *self, int action, const char *first, const char *second, const char *,
                       const char *)
     {
         auto *a = static_cast<Authorizer *>(self);
         switch (action) {
         case SQLITE_SELECT:
-        case SQLITE_FUNCTION:
         case SQLITE_RECURSIVE: return SQLITE_OK;
-        case SQLITE_READ:
-            if (first && a->protectedTables.contains(QString::fromUtf8(first).toUpper())) {
+        case SQLITE_FUNCTION: {
+            const QString name = QString::fromUtf8(second).toLower();
+            if (reportFunctions().contains(name))
+                return SQLITE_OK;
+            if (a->refusal == ReadOnlyRun::Refusal::None)
+                a->refusal = ReadOnlyRun::Refusal::Rights;
+            return SQLITE_DENY;
+        }
+        case SQLITE_READ: {
+            const QString table = QString::fromUtf8(first).toUpper();
+            if (a->protectedTables.contains(table)) {
                 a->refusal = ReadOnlyRun::Refusal::Protected;
                 return SQLITE_DENY;
             }
+            // The engine's own tables over the connection's statements and the file's pages.
+            if (table == "SQLITE_STMT"_L1 || table == "DBSTAT"_L1 || table == "SQLITE_DBPAGE"_L1) {
+                if (a->refusal == ReadOnlyRun::Refusal::None)
+                    a->refusal = ReadOnlyRun::Refusal::Rights;
+                return SQLITE_DENY;
+            }
             return SQLITE_OK;
+        }
         default:
             if (a->refusal == ReadOnlyRun::Refusal::None)
                 a->refusal = ReadOnlyRun::Refusal::Change;
@@ -60,6 +115,60 @@ struct Authorizer
         }
     }
 };
+
+// The session's advisory locks, one text a lock ("classid:objid:objsubid:mode").
+const QString kAdvisoryLocks =
+    u"SELECT classid || ':' || objid || ':' || objsubid || ':' || mode FROM pg_locks "
+    "WHERE locktype = 'advisory' AND pid = pg_backend_pid() AND granted"_s;
+
+// Lets go of every advisory lock that the session holds beyond those in `kept` (texts as
+// kAdvisoryLocks gives them), whatever number of times the statement took it. A lock held
+// before keeps one hold; while its holds are counted down a transaction's hold on the same
+// lock keeps it from another session. The last let-go of each finds nothing to let go: the
+// engine's warning on it is not sent.
+QString releaseLocksSql(const QStringList &kept)
+{
+    QStringList literals;
+    for (const QString &k : kept)
+        literals << SqlDialect::quote(k);
+    // clang-format off
+    return uR"SQL(DO $omk$
+DECLARE
+  kept CONSTANT text[] := ARRAY[%1]::text[];
+  quiet CONSTANT text := current_setting('client_min_messages');
+  l record;
+  args text;
+  kind text;
+  done boolean;
+BEGIN
+  PERFORM set_config('client_min_messages', 'error', true);
+  FOR l IN SELECT objsubid, classid, objid, mode,
+                  classid || ':' || objid || ':' || objsubid || ':' || mode AS id
+             FROM pg_locks
+            WHERE locktype = 'advisory' AND pid = pg_backend_pid() AND granted
+  LOOP
+    args := CASE WHEN l.objsubid = 1 THEN ((l.classid::bigint << 32) | l.objid::bigint)::text
+                 ELSE l.classid::int4 || ', ' || l.objid::int4 END;
+    kind := CASE WHEN l.mode = 'ShareLock' THEN '_shared' ELSE '' END;
+    IF l.id = ANY (kept) THEN
+      EXECUTE format('SELECT pg_advisory_xact_lock%s(%s)', kind, args);
+    END IF;
+    LOOP
+      EXECUTE format('SELECT pg_advisory_unlock%s(%s)', kind, args) INTO done;
+      EXIT WHEN NOT done;
+    END LOOP;
+    IF l.id = ANY (kept) THEN
+      EXECUTE format('SELECT pg_advisory_lock%s(%s)', kind, args);
+    END IF;
+  END LOOP;
+  PERFORM set_config('client_min_messages', quiet, true);
+END $omk$)SQL"_s.arg(literals.join(u", "_s));
+    // clang-format on
+}
+
+const QString kFormRefusal = u"Rapor cümlesi tek bir sorgu olmalı; ardına başka bir cümle "
+                             "yazılamaz."_s;
+const QString kNoRowsRefusal = u"Rapor cümlesi satır döndüren bir sorgu değil."_s;
 
 struct Column
 {
@@ -85,7 +194,21 @@ struct ReadOnlyRun::State
     Authorizer authorizer;
     sqlite3 *sqlite = nullptr;
     std::optional<DbTransaction> transaction; // server: the read-only transaction
+    QStringList locksBefore; // server: the session's advisory locks when the run began
 };
+
+namespace {
+
+QStringList advisoryLocks(SqlConnection &connection)
+{
+    QSqlQuery q = WriteBatch(connection, WriteBatch::Text::Native).now(kAdvisoryLocks);
+    QStringList locks;
+    while (q.next())
+        locks << q.value(0).toString();
+    return locks;
+}
+
+} // namespace
 
 ReadOnlyRun::ReadOnlyRun(SqlConnection &connection, const QStringList &protectedTables)
     : m_connection(connection), m_state(std::make_unique<State>())
@@ -97,10 +220,18 @@ ReadOnlyRun::ReadOnlyRun(SqlConnection &connection, const QStringList &protected
         // A savepoint inside a transaction already open, so that its end gives the outer
         // transaction back its writing mode.
         m_state->transaction.emplace(m_connection, DbTransaction::Savepoint);
-        m_connection.exec(u"SET LOCAL transaction_read_only = on"_s);
-        // Doubled apostrophes are then the whole escape of a literal, the statement's own
-        // text as a value among them, whatever the server's setting.
-        m_connection.exec(u"SET LOCAL standard_conforming_strings = on"_s);
+        // In one round trip: reading only; doubled apostrophes the whole escape of a literal
+        // (the statement's own text as a value among them), whatever the server's setting;
+        // and the session's advisory locks as the run finds them.
+        QSqlQuery q = WriteBatch(m_connection, WriteBatch::Text::Native)
+                          .now(u"SELECT set_config('transaction_read_only', 'on', true), "
+                               "set_config('standard_conforming_strings', 'on', true), "
+                               "array_to_string(ARRAY("_s +
+                               kAdvisoryLocks + u"), ',')"_s);
+        q.next();
+        const QString held = q.value(2).toString();
+        if (!held.isEmpty())
+            m_state->locksBefore = held.split(QLatin1Char(','));
         return;
     }
     m_state->sqlite = driverHandle<sqlite3>(m_connection.database(), {"sqlite3*"});
@@ -119,8 +250,14 @@ ReadOnlyRun::~ReadOnlyRun()
             sqlite3_set_authorizer(m_state->sqlite, nullptr, nullptr);
             m_connection.exec(u"PRAGMA query_only = OFF"_s);
         }
-        if (m_state->transaction)
+        if (m_state->transaction) {
             m_state->transaction->rollback();
+            // Advisory locks of the session outlive the transaction; one held before may
+            // have been taken again, which no catalogue shows.
+            if (!advisoryLocks(m_connection).isEmpty())
+                WriteBatch(m_connection, WriteBatch::Text::Native)
+                    .now(releaseLocksSql(m_state->locksBefore));
+        }
     } catch (...) {
         // A connection lost meanwhile is made again in its writing mode.
     }
@@ -128,8 +265,10 @@ ReadOnlyRun::~ReadOnlyRun()
 
 QString ReadOnlyRun::statement(const QString &sql)
 {
-    if (m_connection.kind() == DbKind::File)
+    if (m_connection.kind() == DbKind::File) {
+        refuseSecondStatement(sql);
         return sql;
+    }
     const QString adapted = m_connection.dialect().adaptSql(sql);
     WriteBatch(m_connection).send();
     PGconn *conn = driverHandle<PGconn>(m_connection.database(), {"PGconn*", "pg_conn*"});
@@ -148,6 +287,8 @@ QString ReadOnlyRun::statement(const QString &sql)
         const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
         const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         PQclear(r);
+        if (state == "42601"_L1 && message.contains("multiple commands"_L1))
+            throw DbError(kFormRefusal, message, sql);
         throw m_connection.errorOf(QSqlError(QString(), message, QSqlError::StatementError, state),
                                    sql);
     }
@@ -155,7 +296,7 @@ QString ReadOnlyRun::statement(const QString &sql)
         columns.push_back({QString::fromUtf8(PQfname(r, i)), PQftype(r, i), PQfmod(r, i)});
     PQclear(r);
     if (columns.empty())
-        throw DbError(u"Rapor cümlesi satır döndüren bir sorgu değil."_s, QString(), sql);
+        throw DbError(kNoRowsRefusal, QString(), sql);
 
     // The column types as a column definition names them (arrays by their own type name).
     QStringList typeOf;
@@ -180,14 +321,46 @@ QString ReadOnlyRun::statement(const QString &sql)
            u"(omk_rapor.sql) AS t("_s + definition.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+void ReadOnlyRun::refuseSecondStatement(const QString &sql)
+{
+    // The engine reads one statement and tells where the text goes on; what follows is refused
+    // whole, before anything runs, and what the authorizer said of it is forgotten.
+    const QByteArray text = m_connection.dialect().adaptSql(sql).toUtf8();
+    sqlite3_stmt *first = nullptr;
+    const char *tail = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(m_state->sqlite, text.constData(), int(text.size()), &first, &tail);
+    sqlite3_finalize(first);
+    if (rc != SQLITE_OK || !tail || !*tail)
+        return; // the open tells the engine's refusal of the first
+    const Authorizer said = m_state->authorizer;
+    sqlite3_stmt *second = nullptr;
+    const bool more =
+        sqlite3_prepare_v2(m_state->sqlite, tail, -1, &second, nullptr) != SQLITE_OK ||
+        second != nullptr;
+    sqlite3_finalize(second);
+    m_state->authorizer = said;
+    if (more)
+        throw DbError(kFormRefusal, QString::fromUtf8(tail).trimmed(), sql);
+}
+
 ReadOnlyRun::Refusal ReadOnlyRun::refusalOf(const DbError &error) const
 {
+    if (error.fault() == DbError::Fault::None &&
+        (error.userText() == kFormRefusal || error.userText() == kNoRowsRefusal))
+        return Refusal::Form;
     if (m_connection.kind() == DbKind::File)
         return m_state->authorizer.refusal != Refusal::None ? m_state->authorizer.refusal
                : error.fault() == DbError::Fault::ReadOnly  ? Refusal::Change
                                                             : Refusal::None;
     switch (error.fault()) {
-    case DbError::Fault::NotPermitted: return Refusal::Protected;
+    case DbError::Fault::NotPermitted: {
+        // The report role's rights refused it: a table or view not granted to it is a
+        // protected one or one over it; anything else (a function) is a right it lacks.
+        static const QRegularExpression relation(
+            u"permission denied for (table|view|materialized view|relation|column)"_s);
+        return relation.match(error.engineText()).hasMatch() ? Refusal::Protected : Refusal::Rights;
+    }
     case DbError::Fault::ReadOnly: return Refusal::Change;
     default: return Refusal::None;
     }
@@ -201,6 +374,10 @@ DbError ReadOnlyRun::explained(const DbError &error, const QString &sql) const
     case Refusal::Change:
         return DbError(u"Rapor cümlesi yalnız okuyabilir; veri değiştiremez."_s, error.engineText(),
                        sql);
+    case Refusal::Rights:
+        return DbError(u"Rapor cümlesinin kullandığı işlev için yetki yok; rapor alınamadı."_s,
+                       error.engineText(), sql);
+    case Refusal::Form:
     case Refusal::None: break;
     }
     return error;
@@ -223,15 +400,30 @@ QString ReadOnlyRun::serverRole()
 
 QStringList ReadOnlyRun::serverSetup(const QStringList &protectedTables)
 {
+    return serverSetup(protectedTables, SchemaRegistry::instance());
+}
+
+QStringList ReadOnlyRun::serverSetup(const QStringList &protectedTables,
+                                     const SchemaRegistry &registry)
+{
+    QStringList readable;
+    for (const TableDef &t : registry.tables())
+        readable << t.name;
+    for (const ViewDef &v : registry.views())
+        readable << v.name;
     const SqlDialect &d = SqlDialect::forKind(DbKind::Server);
-    QStringList regclasses{u"NULL"_s}; // "IN ()" would not parse
-    for (const QString &t : protectedTables)
-        regclasses << u"to_regclass(%1)"_s.arg(SqlDialect::quote(d.quoteIdentifier(t)));
+    // "IN ()" would not parse.
+    const auto regclasses = [&d](const QStringList &names) {
+        QStringList list{u"NULL"_s};
+        for (const QString &t : names)
+            list << u"to_regclass(%1)"_s.arg(SqlDialect::quote(d.quoteIdentifier(t)));
+        return list.join(u", "_s);
+    };
     // clang-format off
     const QString setup = uR"SQL(DO $omk$
 DECLARE
   r CONSTANT text := '%1';
-  v regclass;
+  v record;
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = r) THEN
     BEGIN
@@ -247,8 +439,20 @@ BEGIN
     EXECUTE format('GRANT %I TO %I', r, current_user);
   END IF;
   EXECUTE format('GRANT USAGE ON SCHEMA public, dbo TO %I', r);
-  EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA public, dbo TO %I', r);
-  EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA public, dbo GRANT SELECT ON TABLES TO %I', r);
+  -- Nothing is readable for the role but what is named below: no right given in bulk or by
+  -- default before (by any login this one stands for), none given to everyone.
+  FOR v IN
+    SELECT pg_get_userbyid(a.defaclrole) AS owner, n.nspname AS schema
+      FROM pg_default_acl a LEFT JOIN pg_namespace n ON n.oid = a.defaclnamespace
+     WHERE a.defaclobjtype = 'r' AND pg_has_role(current_user, a.defaclrole, 'MEMBER')
+       AND EXISTS (SELECT 1 FROM aclexplode(a.defaclacl) x
+                    WHERE x.grantee IN (0, (SELECT oid FROM pg_roles WHERE rolname = r)))
+  LOOP
+    EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I %s REVOKE ALL ON TABLES FROM %I, PUBLIC',
+                   v.owner, CASE WHEN v.schema IS NULL THEN '' ELSE format('IN SCHEMA %I', v.schema) END, r);
+  END LOOP;
+  EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA public, dbo FROM %I', r);
+  REVOKE ALL ON ALL TABLES IN SCHEMA public, dbo FROM PUBLIC;
   FOR v IN
     WITH RECURSIVE reading(oid) AS (
       SELECT c.oid FROM pg_class c WHERE c.oid IN (%2)
@@ -257,9 +461,14 @@ BEGIN
         JOIN pg_rewrite w ON w.oid = d.objid
         JOIN reading ON d.refobjid = reading.oid
        WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass)
-    SELECT oid::regclass FROM reading
+    SELECT c.oid::regclass AS name, c.relkind FROM pg_class c
+     WHERE c.oid IN (%4) AND c.oid NOT IN (SELECT oid FROM reading)
   LOOP
-    EXECUTE format('REVOKE ALL ON %s FROM %I', v, r);
+    -- A view reads with the rights of its reader, not of its owner.
+    IF v.relkind = 'v' AND current_setting('server_version_num')::int >= 150000 THEN
+      EXECUTE format('ALTER VIEW %s SET (security_invoker = true)', v.name);
+    END IF;
+    EXECUTE format('GRANT SELECT ON %s TO %I', v.name, r);
   END LOOP;
   CREATE OR REPLACE FUNCTION %3(text) RETURNS SETOF record
     LANGUAGE plpgsql SECURITY DEFINER AS $f$ BEGIN RETURN QUERY EXECUTE $1; END $f$;
@@ -268,5 +477,6 @@ BEGIN
   EXECUTE format('REVOKE CREATE ON SCHEMA dbo FROM %I', r);
 END $omk$)SQL"_s;
     // clang-format on
-    return {setup.arg(serverRole(), regclasses.join(u", "_s), kReportFunction)};
+    return {setup.arg(serverRole(), regclasses(protectedTables), kReportFunction,
+                      regclasses(readable))};
 }

@@ -6,6 +6,7 @@
 
 #include "DbError.h"
 
+class SchemaRegistry;
 class SqlConnection;
 
 // Holds a connection to reading while one statement that a user or a file supplied opens:
@@ -15,12 +16,19 @@ class SqlConnection;
 // The file kind puts the connection into query-only mode and sets an authorizer that refuses
 // every action but reading, and reading the protected tables, also through a view.
 //
+// The file kind also allows only the functions a report needs (an allow-list), and only one
+// statement in the text.
+//
 // The server kind runs the statement inside a read-only transaction through a function that
-// runs with the rights of the report role (see serverSetup): the role may read every table and
-// view but the protected tables and the views over them, and may change nothing. The
-// function is a security-definer one, so the statement cannot take back the rights of the
-// login for itself (a role changed with set_config inside it is refused by the engine), and
-// its text is passed as a value, so a ";" cannot add a second statement.
+// runs with the rights of the report role (see serverSetup): the role may read the tables and
+// views granted to it by name, not the protected tables nor the views over them, and may
+// change nothing. The function is a security-definer one, so the statement cannot take back
+// the rights of the login for itself (a role changed with set_config inside it is refused by
+// the engine), and its text is passed as a value, so a ";" cannot add a second statement.
+// What the statement could leave in the session goes when the run ends: the transaction's
+// rollback takes settings, temporary tables, notifications and large objects with it, and the
+// advisory locks of the session that the statement took are let go (those the workstation
+// held before keep their one hold).
 //
 // Only the open of the statement is held: build the text with statement(), open it, and let
 // the run end (its destructor restores the connection).
@@ -32,6 +40,8 @@ public:
         None,
         Protected, // a protected table (or a view over one) was to be read
         Change,    // the statement was to change something
+        Rights,    // a function or object the report may not use
+        Form,      // not one query: several statements, or none that gives rows
     };
 
     ReadOnlyRun(SqlConnection &connection, const QStringList &protectedTables);
@@ -57,12 +67,19 @@ public:
     // cluster, whose rights are granted inside each database.
     static QString serverRole();
     // Statements that make the report role and give it its rights in a company database, run
-    // after every change of the schema. Tables and views made later are readable for it (a
-    // default right) until the next change of the schema takes them away again where they
-    // read a protected table; only a user allowed to change data can make such a view.
+    // after every change of the schema: reading the tables and views of `registry` by name
+    // (the company's own), but not the protected tables nor a view that reads one. Nothing
+    // else is readable for it, whatever is made later; the views it reads check its own
+    // rights on what they read (security_invoker), not their owner's. Without a registry,
+    // the program's.
     static QStringList serverSetup(const QStringList &protectedTables);
+    static QStringList serverSetup(const QStringList &protectedTables,
+                                   const SchemaRegistry &registry);
 
 private:
+    // File kind: throws the form's refusal when the text holds a second statement.
+    void refuseSecondStatement(const QString &sql);
+
     struct State;
     SqlConnection &m_connection;
     std::unique_ptr<State> m_state;

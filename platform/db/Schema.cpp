@@ -122,8 +122,24 @@ void SchemaRegistry::addServerPrelude(const QString &sql)
 void SchemaRegistry::addServerEpilogue(const QString &sql)
 {
     m_fingerprint.clear();
-    if (!m_epilogue.contains(sql))
-        m_epilogue.append(sql);
+    if (m_epilogueTexts.contains(sql))
+        return;
+    m_epilogueTexts.append(sql);
+    m_epilogue.append([sql](const SchemaRegistry &) { return QStringList{sql}; });
+}
+
+void SchemaRegistry::addServerEpilogue(EpilogueMaker make)
+{
+    m_fingerprint.clear();
+    m_epilogue.append(std::move(make));
+}
+
+QStringList SchemaRegistry::serverEpilogue() const
+{
+    QStringList statements;
+    for (const EpilogueMaker &make : m_epilogue)
+        statements << make(*this);
+    return statements;
 }
 
 void SchemaRegistry::addStep(const SchemaStep &step)
@@ -177,7 +193,7 @@ QString SchemaRegistry::digest() const
         for (const QString &s : v.fileAfter + v.serverAfter)
             add(s);
     }
-    for (const QString &s : m_epilogue)
+    for (const QString &s : serverEpilogue())
         add(s);
     for (const SchemaStep &s : m_steps)
         add(QString::number(s.number));

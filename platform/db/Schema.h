@@ -149,13 +149,17 @@ public:
     void addServerPrelude(const QString &sql); // functions, schemas: server kind only
     // Server statements run after the tables and views were made or changed (rights on them).
     void addServerEpilogue(const QString &sql);
+    // Epilogue statements made from the whole registry when they are needed (rights on every
+    // table and view registered, whatever registers after the caller).
+    using EpilogueMaker = std::function<QStringList(const SchemaRegistry &)>;
+    void addServerEpilogue(EpilogueMaker make);
     void addStep(const SchemaStep &step);
 
     const TableDef *table(const QString &name) const; // case-insensitive
     const QVector<TableDef> &tables() const { return m_tables; }
     const QVector<ViewDef> &views() const { return m_views; }
     const QStringList &serverPrelude() const { return m_prelude; }
-    const QStringList &serverEpilogue() const { return m_epilogue; }
+    QStringList serverEpilogue() const;
     const QVector<SchemaStep> &steps() const { return m_steps; }
     // The version a database made by this program carries: the highest step number.
     int version() const;
@@ -172,7 +176,8 @@ private:
     QHash<QString, int> m_index;
     QVector<ViewDef> m_views;
     QStringList m_prelude;
-    QStringList m_epilogue;
+    QStringList m_epilogueTexts;
+    QVector<EpilogueMaker> m_epilogue;
     QVector<SchemaStep> m_steps;
 };
 

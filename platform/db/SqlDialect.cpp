@@ -331,7 +331,16 @@ public:
     }
     bool isConnectionLost(const QSqlDatabase &db, const QSqlError &error) const override
     {
-        return error.type() == QSqlError::ConnectionError || !db.isOpen();
+        if (!db.isOpen())
+            return true;
+        if (error.type() != QSqlError::ConnectionError)
+            return false;
+        // The driver files every failure met while reading rows as a connection error (a
+        // malformed JSON value among them): only the engine's own code of a file that cannot
+        // be read or opened any more says the connection is gone.
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok);
+        return !ok || (code & 0xff) == 10 /* SQLITE_IOERR */ || (code & 0xff) == 14 /* CANTOPEN */;
     }
     bool isConstraintViolation(const QSqlError &error) const override
     {

@@ -651,6 +651,7 @@ void tst_TDDSet::engineErrorsAreOneTurkishMessage_data()
         {"lock held past the wait", DbError::Fault::Busy, true, true},
         {"connection lost", DbError::Fault::ConnectionLost, false, true},
         {"no such table", DbError::Fault::Other, true, true},
+        {"value refused while reading rows", DbError::Fault::Other, true, true},
     };
     for (DbKind k : {DbKind::File, DbKind::Server})
         for (const auto &r : rows)
@@ -692,6 +693,10 @@ void tst_TDDSet::engineErrorsAreOneTurkishMessage()
             0);
     } else if (what == "no such table"_L1) {
         statement = u"SELECT * FROM TSTYOK"_s;
+    } else if (what == "value refused while reading rows"_L1) {
+        // The engine refuses a row's value only once it reads it: not a lost connection.
+        statement = kind == DbKind::File ? u"SELECT json(KODU) FROM TSTKART"_s
+                                         : u"SELECT CAST(KODU AS json) FROM TSTKART"_s;
     }
     try {
         sdm.DB.exec(statement);

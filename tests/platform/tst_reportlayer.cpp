@@ -15,6 +15,7 @@
 #include "GoldenFile.h"
 #include "TestDb.h"
 #include "db/ReadOnlyRun.h"
+#include "db/Schema.h"
 #include "db/SqlConnection.h"
 #include "report/PainterRenderer.h"
 #include "report/ReportDesigner.h"
@@ -111,13 +112,20 @@ struct Fixture
             });
     }
     // Reports may run supplied statements here: on the server the report role and its
-    // function, which a company database has from its schema.
-    void allowSuppliedStatements(const QStringList &protectedTables)
+    // function, which a company database has from its schema, reading the tables and views
+    // named as the company's own.
+    void allowSuppliedStatements(const QStringList &protectedTables, const QStringList &own)
     {
         if (db.kind() != DbKind::Server)
             return;
         db.exec(u"CREATE SCHEMA IF NOT EXISTS dbo"_s);
-        for (const QString &s : ReadOnlyRun::serverSetup(protectedTables))
+        SchemaRegistry registry;
+        for (const QString &name : own) {
+            TableDef table;
+            table.name = name;
+            registry.addTable(table);
+        }
+        for (const QString &s : ReadOnlyRun::serverSetup(protectedTables, registry))
             db.exec(s);
     }
     ~Fixture()
@@ -436,7 +444,7 @@ void tst_ReportLayer::detailQuery()
 {
     QFETCH(DbKind, kind);
     Fixture f(kind, 7);
-    f.allowSuppliedStatements({});
+    f.allowSuppliedStatements({}, {u"RPT"_s});
     f.db.exec(u"INSERT INTO RPT (ID, KODU, GRUP, TUTAR) VALUES (99, 'K099', 'G''\\3', 5)"_s);
     ReportHost host;
     bindDetailReport(host, f, u"SELECT GRUP, KODU, TUTAR FROM RPT WHERE ID > 0 ORDER BY KODU"_s,
@@ -494,7 +502,7 @@ void tst_ReportLayer::detailQueryRefused()
     f.db.exec(u"CREATE TABLE GIZLI (GRUP VARCHAR(10), SIR VARCHAR(10))"_s);
     f.db.exec(u"INSERT INTO GIZLI (GRUP, SIR) VALUES ('G0', 'parola')"_s);
     f.db.exec(u"CREATE VIEW GIZLILER AS SELECT GRUP, SIR FROM GIZLI"_s);
-    f.allowSuppliedStatements({u"GIZLI"_s});
+    f.allowSuppliedStatements({u"GIZLI"_s}, {u"RPT"_s, u"GIZLI"_s, u"GIZLILER"_s});
     ReportHost host;
     bindDetailReport(host, f, sqld, bound, {u"GIZLI"_s});
     QString error;

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "TFSDM.h"
+#include "TestDb.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +51,7 @@ inline void fillAmounts(TFSDM &sdm, int rows = 5)
         sdm.DB.exec(
             u"INSERT INTO RPTEST VALUES ('K%1', 'Ad %1', %2)"_s.arg(i + 1, 2, 10, QLatin1Char('0'))
                 .arg(i * 50 + 0.25));
+    TestDb::readableForReports(sdm.DB, {u"RPTEST"_s});
 }
 
 } // namespace ReportTestFiles

@@ -31,6 +31,7 @@ void tst_ReportChart::chart()
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
     sdm.DB.exec(u"CREATE TABLE GRTEST (KODU VARCHAR(10), TARIH DATE, TUTAR NUMERIC(19,4))"_s);
+    TestDb::readableForReports(sdm.DB, {u"GRTEST"_s});
     const struct
     {
         const char *code;

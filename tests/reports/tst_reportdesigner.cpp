@@ -60,6 +60,7 @@ struct Designer
         sdm.UserLevel = 7;
         sdm.DB.exec(u"CREATE TABLE RDTEST (KODU VARCHAR(10), ADET INTEGER, TUTAR NUMERIC(19,4), "
                     "TARIH DATE, ACIKLAMA VARCHAR(200), NOTU VARCHAR(20))"_s);
+        TestDb::readableForReports(sdm.DB, {u"RDTEST"_s});
         for (const Row &r : kRows)
             sdm.DB.exec(u"INSERT INTO RDTEST VALUES ('%1', %2, %3, '2026-03-01', 'x', 'y')"_s
                             .arg(QLatin1String(r.code))

@@ -4,8 +4,11 @@
 // dialog as the menu opens it.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QDialog>
 #include <QTest>
+#include <QSqlQuery>
+#include <QSqlDriver>
 #include <QTimer>
 
 #include "MainHooks.h"
@@ -13,6 +16,7 @@
 #include "ReportWindows.h"
 #include "TestDb.h"
 #include "db/ReadOnlyRun.h"
+#include "db/Schema.h"
 #include "report/ReportXml.h"
 #include "schema/CoreSchema.h"
 
@@ -60,6 +64,21 @@ struct Company
             for (const QString &s : ReadOnlyRun::serverSetup(ProtectedTables()))
                 db.exec(s);
         }
+        // Made after the start, as a user allowed to change data would make it.
+        db.exec(u"CREATE VIEW KISILER AS SELECT KODU, SIFRESI FROM [USER]"_s);
+    }
+
+    // The user text of what the runner's door throws for `statement`; empty when it opens.
+    QString refusal(const QString &statement)
+    {
+        try {
+            sdm.OpenSuppliedQuery(sdm.q, statement);
+        } catch (const DbError &e) {
+            sdm.q.Close();
+            return e.message();
+        }
+        sdm.q.Close();
+        return QString();
     }
 
     // What a report must not change: the vouchers, the chart and the users' levels.
@@ -96,6 +115,28 @@ struct Company
 };
 
 const QString kUnchanged = u"2|ALICILAR|KASA|0"_s;
+const QString kRights = u"Rapor cümlesinin kullandığı işlev için yetki yok"_s;
+const QString kForm = u"Rapor cümlesi tek bir sorgu olmalı"_s;
+const QString kFailed = u"Veritabanı işlemi yapılamadı."_s;
+const QString kLost = u"Veritabanı bağlantısı koptu"_s;
+
+// Whether another workstation takes the lock that serialises the company's settings at once.
+bool otherTakesDefaultsLock(TestCompany &co)
+{
+    std::unique_ptr<TSarvonaDB> other = co.secondConnection();
+    if (co.kind() == DbKind::File) {
+        // The file kind's writer holds the database's write lock.
+        DbTransaction tx(*other);
+        other->exec(u"UPDATE HESAP SET ACIKLAMA = ACIKLAMA WHERE HESAPID = 0"_s);
+        tx.commit();
+        return true;
+    }
+    const QString lock = other->dialect().sessionLockSql(u"omk_defaults"_s);
+    if (!other->scalar(lock).toBool())
+        return false;
+    other->scalar(other->dialect().sessionUnlockSql(u"omk_defaults"_s));
+    return true;
+}
 
 } // namespace
 
@@ -111,6 +152,16 @@ private slots:
     void detailQueryOfADesign();
     void queryRunsWithItsTypes_data() { TestDb::addEngineRows(); }
     void queryRunsWithItsTypes();
+    void noSessionStateLeft_data();
+    void noSessionStateLeft();
+    void workstationLockKeptOnce();
+    void reportsLockLetGo();
+    void locksLetGoInsideATransaction();
+    void refusalsSayWhatHappened_data();
+    void refusalsSayWhatHappened();
+    void ownTablesAndViewsRead_data() { TestDb::addEngineRows(); }
+    void ownTablesAndViewsRead();
+    void reportRoleReadsOnlyWhatIsNamed();
 };
 
 void tst_SuppliedStatements::bypasses_data()
@@ -146,6 +197,9 @@ void tst_SuppliedStatements::bypasses_data()
         {"through a subquery", u"SELECT FISNO AS KODU, (SELECT MAX(SIFRESI) FROM KIMLER) AS S FROM FIS"_s, false, kProtected, none},
         {"quoted name", u"SELECT * FROM [USER]"_s, false, kProtected, none},
         {"settings, lower case", u"select keyname, valuestr from config"_s, false, kProtected, none},
+        {"view made after the start", u"SELECT KODU, SIFRESI FROM KISILER"_s, false, kProtected, none},
+        {"the connection's statements", u"SELECT sql AS KODU FROM sqlite_stmt"_s, false, none, none},
+        {"function outside the report's", u"SELECT fts3_tokenizer('simple') AS KODU"_s, false, none, none},
     };
     // clang-format on
     for (DbKind kind : {DbKind::File, DbKind::Server}) {
@@ -264,6 +318,248 @@ void tst_SuppliedStatements::queryRunsWithItsTypes()
     QCOMPARE(c.state(), kUnchanged);
     c.sdm.DB.exec(u"DELETE FROM FIS WHERE [COUNTER] = 2"_s);
     QCOMPARE(c.state(), u"1|ALICILAR|KASA|0"_s);
+}
+
+void tst_SuppliedStatements::noSessionStateLeft_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("statement");
+    // Counts on the report's own connection what the statement left; 0 when nothing.
+    QTest::addColumn<QString>("left");
+    const QString locks =
+        u"SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"_s;
+    const QString defaults = u"pg_advisory_lock(hashtext('omk_defaults'))"_s;
+    const QString asText = u"SELECT query_to_xml('%1', true, true, '') AS KODU"_s;
+    // clang-format off
+    const struct { const char *name; DbKind kind; QString statement, left; } cases[] = {
+        {"advisory lock", DbKind::Server, u"SELECT CAST(%1 AS VARCHAR(10)) AS KODU"_s.arg(defaults), locks},
+        {"advisory lock twice", DbKind::Server, u"SELECT CAST(%1 AS VARCHAR(10)) AS KODU, CAST(%1 AS VARCHAR(10)) AS B"_s.arg(defaults), locks},
+        {"advisory lock a row", DbKind::Server, u"SELECT CAST(%1 AS VARCHAR(10)) AS KODU FROM FIS"_s.arg(defaults), locks},
+        {"shared advisory lock", DbKind::Server, u"SELECT CAST(pg_advisory_lock_shared(hashtext('omk_defaults')) AS VARCHAR(10)) AS KODU"_s, locks},
+        {"advisory lock tried", DbKind::Server, u"SELECT CAST(pg_try_advisory_lock(hashtext('omk_defaults')) AS VARCHAR(10)) AS KODU"_s, locks},
+        {"advisory lock of two keys", DbKind::Server, u"SELECT CAST(pg_advisory_lock(-1, 2147483647) AS VARCHAR(10)) AS KODU"_s, locks},
+        {"advisory lock of a text query", DbKind::Server, asText.arg(u"SELECT pg_advisory_lock(hashtext(''omk_defaults''))"_s), locks},
+        {"advisory lock, then a failure", DbKind::Server, u"SELECT CAST(%1 AS VARCHAR(10)) AS KODU, 1 / 0 AS B"_s.arg(defaults), locks},
+        {"setting", DbKind::Server, u"SELECT set_config('work_mem', '77MB', false) AS KODU"_s, u"SELECT COUNT(*) WHERE current_setting('work_mem') = '77MB'"_s},
+        {"search path", DbKind::Server, u"SELECT set_config('search_path', 'pg_temp', false) AS KODU"_s, u"SELECT COUNT(*) WHERE current_setting('search_path') = 'pg_temp'"_s},
+        {"temporary table", DbKind::Server, asText.arg(u"CREATE TEMP TABLE omk_iz AS SELECT 1 AS a"_s), u"SELECT COUNT(*) FROM pg_class WHERE relname = 'omk_iz'"_s},
+        {"prepared statement", DbKind::Server, asText.arg(u"PREPARE omk_iz AS SELECT 1"_s), u"SELECT COUNT(*) FROM pg_prepared_statements WHERE name = 'omk_iz'"_s},
+        {"cursor", DbKind::Server, asText.arg(u"DECLARE omk_iz CURSOR WITH HOLD FOR SELECT 1"_s), u"SELECT COUNT(*) FROM pg_cursors WHERE name = 'omk_iz'"_s},
+        {"listening", DbKind::Server, asText.arg(u"LISTEN omk_iz"_s), u"SELECT COUNT(*) FROM pg_listening_channels() c WHERE c = 'omk_iz'"_s},
+        {"large object", DbKind::Server, u"SELECT CAST(lo_from_bytea(0, 'x') AS VARCHAR(20)) AS KODU"_s, u"SELECT COUNT(*) FROM pg_largeobject_metadata"_s},
+        {"large object opened", DbKind::Server, u"SELECT CAST(lo_open(lo_create(0), 131072) AS VARCHAR(20)) AS KODU"_s, u"SELECT COUNT(*) FROM pg_largeobject_metadata"_s},
+        {"notification", DbKind::Server, u"SELECT CAST(pg_notify('omk_iz', 'x') AS VARCHAR(10)) AS KODU"_s, u"SELECT 0"_s},
+        {"setting", DbKind::File, u"PRAGMA cache_size = 5"_s, u"SELECT COUNT(*) FROM pragma_cache_size WHERE cache_size = 5"_s},
+        {"temporary table", DbKind::File, u"SELECT FISNO AS KODU FROM FIS; CREATE TEMP TABLE omk_iz (a)"_s, u"SELECT COUNT(*) FROM sqlite_temp_master WHERE name = 'omk_iz'"_s},
+        {"attached database", DbKind::File, u"SELECT FISNO AS KODU FROM FIS; ATTACH ':memory:' AS omk_iz"_s, u"SELECT COUNT(*) FROM pragma_database_list WHERE name = 'omk_iz'"_s},
+        {"write lock", DbKind::File, u"SELECT FISNO AS KODU FROM FIS; BEGIN IMMEDIATE"_s, u"SELECT 0"_s},
+    };
+    // clang-format on
+    for (const auto &c : cases)
+        QTest::newRow(
+            qPrintable(TestDb::engineName(c.kind) + QLatin1Char(' ') + QLatin1String(c.name)))
+            << c.kind << c.statement << c.left;
+}
+
+// Whatever a supplied statement creates in its session goes when its run ends, whether it ran
+// or was refused: another workstation takes the settings' lock at once, and the connection
+// keeps no lock, setting, table, statement, cursor, channel or large object of it.
+void tst_SuppliedStatements::noSessionStateLeft()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, statement);
+    QFETCH(QString, left);
+    Company c(kind);
+    std::unique_ptr<TSarvonaDB> listener = c.co.secondConnection();
+    int notified = 0;
+    if (kind == DbKind::Server) {
+        QSqlDriver *driver = listener->database().driver();
+        QVERIFY(driver->subscribeToNotification(u"omk_iz"_s));
+        QObject::connect(driver, &QSqlDriver::notification, [&notified] { ++notified; });
+    }
+    c.refusal(statement);
+    QVERIFY(otherTakesDefaultsLock(c.co));
+    QCOMPARE(c.sdm.DB.scalar(left).toInt(), 0);
+    if (kind == DbKind::Server) {
+        listener->scalar(u"SELECT 1"_s);
+        QTest::qWait(100);
+        QCOMPARE(notified, 0);
+        // The listener hears a notification that was sent.
+        c.sdm.DB.exec(u"NOTIFY omk_iz"_s);
+        QTRY_COMPARE(notified, 1);
+    }
+    QCOMPARE(c.state(), kUnchanged);
+    c.sdm.DB.exec(u"UPDATE HESAP SET ACIKLAMA = 'KASA' WHERE HESAPID = 1"_s);
+}
+
+// A level-0 user's query report that takes the settings' lock prints, and every other
+// workstation's start takes that lock at once afterwards.
+void tst_SuppliedStatements::reportsLockLetGo()
+{
+    Company c(DbKind::Server);
+    const QString out = c.co.path(u"out.txt"_s);
+    c.run(u"SELECT CAST(pg_advisory_lock(hashtext('omk_defaults')) AS VARCHAR(10)) AS KODU"_s,
+          {uR"({"file":"%1"})"_s.arg(out)}, u"{ [KODU] }"_s);
+    QString why;
+    QVERIFY2(c.co.promptsClean(&why), qPrintable(why));
+    QVERIFY(QFileInfo::exists(out));
+    QVERIFY(otherTakesDefaultsLock(c.co));
+    QCOMPARE(c.state(), kUnchanged);
+}
+
+// A statement run while the workstation's own transaction is open leaves no lock either, of
+// the session or of the transaction, before that transaction ends; the transaction then
+// still writes.
+void tst_SuppliedStatements::locksLetGoInsideATransaction()
+{
+    Company c(DbKind::Server);
+    DbTransaction tx(c.sdm.DB);
+    c.sdm.DB.exec(u"UPDATE HESAP SET ACIKLAMA = 'KASA1' WHERE HESAPID = 1"_s);
+    QCOMPARE(c.refusal(u"SELECT CAST(pg_advisory_lock(hashtext('omk_defaults')) AS VARCHAR(10)) "
+                       "AS KODU, CAST(pg_advisory_xact_lock(hashtext('omk_defaults')) AS "
+                       "VARCHAR(10)) AS B"_s),
+             QString());
+    QVERIFY(otherTakesDefaultsLock(c.co));
+    tx.commit();
+    QCOMPARE(c.sdm.DB.scalar(u"SELECT MAX(ACIKLAMA) FROM HESAP"_s).toString(), u"KASA1"_s);
+}
+
+// A lock this workstation holds (a slip being edited) keeps its one hold through a report that
+// takes it again: another workstation waits for it while it is held and takes it once it is
+// let go.
+void tst_SuppliedStatements::workstationLockKeptOnce()
+{
+    Company c(DbKind::Server);
+    const SqlDialect &d = c.sdm.DB.dialect();
+    QVERIFY(c.sdm.DB.scalar(d.sessionLockSql(u"DEPOFIS 1"_s)).toBool());
+    QCOMPARE(c.refusal(u"SELECT CAST(pg_advisory_lock(hashtext('DEPOFIS 1')) AS VARCHAR(10)) AS "
+                       "KODU, CAST(pg_advisory_lock(hashtext('DEPOFIS 1')) AS VARCHAR(10)) AS B"_s),
+             QString());
+    std::unique_ptr<TSarvonaDB> other = c.co.secondConnection();
+    QVERIFY(!other->scalar(d.sessionLockSql(u"DEPOFIS 1"_s)).toBool());
+    c.sdm.DB.scalar(d.sessionUnlockSql(u"DEPOFIS 1"_s));
+    QVERIFY(other->scalar(d.sessionLockSql(u"DEPOFIS 1"_s)).toBool());
+}
+
+void tst_SuppliedStatements::refusalsSayWhatHappened_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("message"); // what the message shown says
+    const DbKind both = DbKind(-1);
+    // clang-format off
+    const struct { const char *name; DbKind kind; QString statement, message; } cases[] = {
+        {"users", both, u"SELECT * FROM [USER]"_s, kProtected},
+        {"view made after the start", both, u"SELECT * FROM KISILER"_s, kProtected},
+        {"second statement that changes", both, u"SELECT FISNO AS KODU FROM FIS; DELETE FROM FIS"_s, kForm},
+        {"second query", both, u"SELECT FISNO AS KODU FROM FIS;\\nSELECT 1"_s, kForm},
+        {"delete in a CTE", DbKind::File, u"WITH D AS (DELETE FROM FIS RETURNING FISNO) SELECT FISNO AS KODU FROM D"_s, kFailed},
+        {"delete in a CTE", DbKind::Server, u"WITH D AS (DELETE FROM FIS RETURNING FISNO) SELECT FISNO AS KODU FROM D"_s, kReadOnly},
+        {"malformed JSON", DbKind::File, u"SELECT json('{') AS KODU"_s, kFailed},
+        {"malformed JSON", DbKind::Server, u"SELECT CAST('{' AS json) AS KODU"_s, kFailed},
+        {"malformed JSON of a row", DbKind::File, u"SELECT json_extract(ACIKLAMA, '$.a') AS KODU FROM FIS"_s, kFailed},
+        {"tokenizer", DbKind::File, u"SELECT hex(fts3_tokenizer('simple')) AS KODU"_s, kRights},
+        {"extension", DbKind::File, u"SELECT load_extension('/tmp/omk_iz') AS KODU"_s, kRights},
+        {"engine's options", DbKind::File, u"SELECT sqlite_compileoption_get(0) AS KODU"_s, kRights},
+        {"the file's pages", DbKind::File, u"SELECT name AS KODU FROM dbstat"_s, kRights},
+        {"function in a view's place", DbKind::File, u"SELECT * FROM (SELECT fts3_tokenizer('simple') AS KODU)"_s, kRights},
+        {"file", DbKind::Server, u"SELECT pg_read_file('/etc/hostname') AS KODU"_s, kRights},
+        {"file into an object", DbKind::Server, u"SELECT CAST(lo_import('/etc/hostname') AS VARCHAR(20)) AS KODU"_s, kRights},
+        {"role taken back", DbKind::Server, u"SELECT set_config('role', current_setting('session_authorization'), false) AS KODU"_s, kRights},
+        {"syntax", both, u"SELEC FISNO AS KODU FROM FIS"_s, kFailed},
+    };
+    // clang-format on
+    for (const auto &c : cases)
+        for (DbKind kind : {DbKind::File, DbKind::Server})
+            if (c.kind == both || c.kind == kind)
+                QTest::newRow(
+                    qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') + QLatin1String(c.name)))
+                    << kind << QString(c.statement).replace(u"\\n"_s, u"\n"_s) << c.message;
+    QTest::newRow("postgres connection lost") << DbKind::Server << QString() << kLost;
+}
+
+// A refusal says in Turkish why the statement did not run; a lost connection is told only
+// where the connection was lost.
+void tst_SuppliedStatements::refusalsSayWhatHappened()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, statement);
+    QFETCH(QString, message);
+    Company c(kind);
+    if (statement.isEmpty()) {
+        const QString pid = c.sdm.DB.scalar(u"SELECT pg_backend_pid()"_s).toString();
+        c.co.secondConnection()->scalar(u"SELECT pg_terminate_backend(%1)"_s.arg(pid));
+        statement = u"SELECT FISNO AS KODU FROM FIS"_s;
+    }
+    const QString shown = c.refusal(statement);
+    QVERIFY2(shown.contains(message), qPrintable(shown));
+    QVERIFY2(message == kLost || !shown.contains(kLost), qPrintable(shown));
+    QVERIFY2(!shown.contains(u"not an error"_s), qPrintable(shown));
+    QVERIFY(!shown.contains(kHash));
+    QCOMPARE(c.state(), kUnchanged);
+}
+
+// The company's own tables and views read through the runner as they did: none is refused
+// to the report role on the server, and no view reaches for a function the file kind refuses;
+// only the protected tables and the views over them are refused.
+void tst_SuppliedStatements::ownTablesAndViewsRead()
+{
+    QFETCH(DbKind, kind);
+    Company c(kind);
+    const auto shown = [&c](const QString &name) {
+        return c.refusal(u"SELECT * FROM [%1] WHERE 1 = 0"_s.arg(name));
+    };
+    for (const TableDef &t : SchemaRegistry::instance().tables()) {
+        if (ProtectedTables().contains(t.name, Qt::CaseInsensitive))
+            QVERIFY2(shown(t.name).startsWith(kProtected), qPrintable(t.name));
+        else
+            QVERIFY2(shown(t.name).isEmpty(), qPrintable(t.name + u": "_s + shown(t.name)));
+    }
+    for (const ViewDef &v : SchemaRegistry::instance().views()) {
+        const QString refused = shown(v.name);
+        QVERIFY2(refused.isEmpty() || refused.startsWith(kProtected),
+                 qPrintable(v.name + u": "_s + refused));
+    }
+}
+
+// On the server the report role reads what the schema names and nothing made later: a view
+// over the users or a copy of them made after the start stays unreadable for it, also after
+// the next change of the schema, and the company's views read with its own rights.
+void tst_SuppliedStatements::reportRoleReadsOnlyWhatIsNamed()
+{
+    Company c(DbKind::Server);
+    TSarvonaDB &db = c.sdm.DB;
+    // Rights as an older program or a user allowed to change data left them, then a start.
+    db.exec(u"ALTER DEFAULT PRIVILEGES IN SCHEMA public, dbo GRANT SELECT ON TABLES TO "_s +
+            ReadOnlyRun::serverRole());
+    db.exec(u"ALTER DEFAULT PRIVILEGES GRANT SELECT ON TABLES TO PUBLIC"_s);
+    db.exec(u"GRANT SELECT ON KISILER TO PUBLIC"_s);
+    for (const QString &s : SchemaRegistry::instance().serverEpilogue())
+        db.exec(s);
+    db.exec(u"CREATE TABLE KOPYA AS SELECT KODU, SIFRESI FROM [USER]"_s);
+    const auto readable = [&db](const QString &name) {
+        QSqlQuery q(db.database());
+        q.exec(u"SET ROLE "_s + ReadOnlyRun::serverRole());
+        const bool read = q.exec(u"SELECT COUNT(*) FROM "_s + name);
+        q.exec(u"RESET ROLE"_s);
+        return read;
+    };
+    for (int change = 0; change < 2; ++change) {
+        QVERIFY(readable(u"fis"_s));
+        for (const char *name : {"\"user\"", "config", "kimler", "kisiler", "kopya"})
+            QVERIFY2(!readable(QString::fromLatin1(name)), name);
+        QCOMPARE(c.refusal(u"SELECT * FROM KOPYA"_s).left(kProtected.size()), kProtected);
+        for (const QString &s : SchemaRegistry::instance().serverEpilogue())
+            db.exec(s);
+    }
+    const int otherViews =
+        db.scalar(u"SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                  "WHERE c.relkind = 'v' AND n.nspname IN ('public', 'dbo') AND "
+                  "has_table_privilege(?, c.oid, 'SELECT') AND "
+                  "array_position(c.reloptions, 'security_invoker=true') IS NULL"_s,
+                  {ReadOnlyRun::serverRole()})
+            .toInt();
+    QCOMPARE(otherViews, 0);
 }
 
 QTEST_MAIN(tst_SuppliedStatements)

@@ -13,7 +13,9 @@
 #include <QWidget>
 
 #include "AllSubsystems.h"
+#include "db/ReadOnlyRun.h"
 #include "db/Schema.h"
+#include "schema/CoreSchema.h"
 #include "secrets/Secrets.h"
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
@@ -175,6 +177,20 @@ void addEngineRows(const QString &tag)
     addEngineColumn();
     addEngineRow(tag, DbKind::File);
     addEngineRow(tag, DbKind::Server);
+}
+
+void readableForReports(SqlConnection &db, const QStringList &tables)
+{
+    if (db.kind() != DbKind::Server)
+        return;
+    SchemaRegistry registry = SchemaRegistry::instance();
+    for (const QString &name : tables) {
+        TableDef table;
+        table.name = name;
+        registry.addTable(table);
+    }
+    for (const QString &s : ReadOnlyRun::serverSetup(ProtectedTables(), registry))
+        db.exec(s);
 }
 
 void insertInBatches(SqlConnection &db, const QString &head, int count,

@@ -39,6 +39,10 @@ const ConnectionSettings &templateDatabase(DbKind kind, const QString &key,
 // the file is made at filePath.
 ConnectionSettings copyDatabase(const ConnectionSettings &from, const QString &filePath);
 
+// Tables a test made stand for the company's own: on the server the report role is given
+// reading them by name, as a start gives it the tables of the schema.
+void readableForReports(SqlConnection &db, const QStringList &tables);
+
 // Inserts `count` rows in statements of `batch` rows each: `head` is the "INSERT INTO T (...)
 // VALUES " part and row(i) the "(...)" of row i, counted from 0. Fills the benchmarks' tables.
 void insertInBatches(SqlConnection &db, const QString &head, int count,
