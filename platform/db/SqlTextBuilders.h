@@ -20,10 +20,12 @@ QString dayMonth(const SqlDialect &d, const QString &dateExpr);
 namespace SqlTextBuilders {
 // Whole days from the date `earlier` to the date `later` (negative when later is before).
 QString dayDifference(const SqlDialect &d, const QString &later, const QString &earlier);
-// Ends a derived table's SELECT so that the engine reads it as written instead of folding it
-// into the query around it: folded, a derived column's expression is worked out again at
-// every use.
-QString keptAsWritten(const SqlDialect &d);
+// Ends a derived table's SELECT whose computed columns the query around it uses many times.
+// The file kind reads it as written: folded into the query around it, each such expression is
+// worked out again at every use. The server folds it: kept apart, the planner neither knows
+// the grouped columns' values nor shares a grouped pass above it among its workers, which
+// costs far more than a repeated expression.
+QString derivedTableEnd(const SqlDialect &d);
 } // namespace SqlTextBuilders
 
 namespace SqlTextBuilders {
