@@ -188,6 +188,61 @@ void run(DbKind kind)
     if (qEnvironmentVariableIsSet("OMK_BENCH_EXPLAIN"))
         explain(sdm, TrialBalance::Query(sdm.DB.dialect(), all));
     const qint64 tb = medianMs([&] { rows = trialBalance(all, &classes); });
+    // The same rows made plainly: the bare GROUP BY, the chart with the columns the trial
+    // balance carries, and the roll-up and the balances worked out here. A code hands its
+    // sums to each leading part that is a dotless top level or ends where the code has a dot.
+    double plainClasses = 0;
+    const qint64 plain = medianMs([&] {
+        QHash<qint64, std::pair<double, double>> sums;
+        QSqlQuery s =
+            sdm.DB.exec(u"SELECT HESAPID, SUM(BORC), SUM(ALACAK) FROM HESAPISL GROUP BY HESAPID"_s);
+        while (s.next())
+            sums.insert(s.value(0).toLongLong(), {s.value(1).toDouble(), s.value(2).toDouble()});
+        struct Row
+        {
+            QString code, name, unit, currency;
+            int level = 0;
+            double debit = 0, credit = 0;
+        };
+        QVector<Row> chart;
+        QHash<QString, int> byCode;
+        QSqlQuery c = sdm.DB.exec(
+            u"SELECT HESAPID, KODU, ACIKLAMA, MIKBIRIM, DOVTURU, SEVIYE FROM HESAP ORDER BY KODU"_s);
+        QVector<qint64> ids;
+        while (c.next()) {
+            byCode.insert(c.value(1).toString(), int(chart.size()));
+            ids << c.value(0).toLongLong();
+            chart.append({c.value(1).toString(), c.value(2).toString(), c.value(3).toString(),
+                          c.value(4).toString(), c.value(5).toInt()});
+        }
+        for (int i = 0; i < chart.size(); ++i) {
+            const auto own = sums.constFind(ids.at(i));
+            if (own == sums.cend())
+                continue;
+            const QString &code = chart.at(i).code;
+            for (int n = 1; n <= code.size(); ++n) {
+                const QString head = code.left(n);
+                if (head.contains(u'.') && n < code.size() && code.at(n) != u'.')
+                    continue;
+                const auto at = byCode.constFind(head);
+                if (at == byCode.cend())
+                    continue;
+                chart[*at].debit += own->first;
+                chart[*at].credit += own->second;
+            }
+        }
+        // The statement's other columns: the indented code, the currency and both balances.
+        QStringList shown, currencies;
+        QVector<double> balances;
+        plainClasses = 0;
+        for (const Row &r : std::as_const(chart)) {
+            shown << QString(std::min<qsizetype>(r.code.size() / 3, 7), u' ') + r.code;
+            currencies << (r.currency.trimmed().isEmpty() ? u"TL"_s : r.currency);
+            balances << std::max(r.debit - r.credit, 0.0) << std::max(r.credit - r.debit, 0.0);
+            if (r.code.size() == 1)
+                plainClasses += balances.at(balances.size() - 2) - balances.last();
+        }
+    });
     TrialBalance::Request branch;
     branch.branchCode = u"01"_s;
     branch.from = QDate(2024, 1, 1);
@@ -207,7 +262,12 @@ void run(DbKind kind)
                 engine, rows, kLines, (long long)tb, (long long)bare, ratio(tb, bare), classes,
                 bareSum, (long long)tbBranch, ratio(tbBranch, bare), (long long)bareBranch,
                 ratio(tbBranch, bareBranch), (long long)built);
+    std::printf("%s: the same rows made plainly (the bare GROUP BY, the chart read, the roll-up "
+                "and the balances worked out in the program) %lld ms: ratio %.2f (classes %.2f)\n",
+                engine, (long long)plain, ratio(tb, plain), plainClasses);
     BenchTiming::reportRatio(kind, u"trial balance / bare GROUP BY"_s, ratio(tb, bare));
+    BenchTiming::reportRatio(kind, u"trial balance / the same rows made plainly"_s,
+                             ratio(tb, plain));
     BenchTiming::reportRatio(kind, u"trial balance of a branch and range / bare sums of them"_s,
                              ratio(tbBranch, bareBranch));
 

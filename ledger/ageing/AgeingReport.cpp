@@ -100,8 +100,8 @@ QString Select(const Choice &c, const SqlDialect &d)
     }
     s += u" FROM (SELECT HI.KODU,HI.BORC,HI.ALACAK,HI.DBORC,HI.DALACAK,HI.KAPANAN,HI.OZELKOD,"
          "(BUGUN-TARIH) AS GUN FROM HESAPISL2 AS HI WHERE "_s;
-    // Read as written, each line's age is worked out once, not at each of its uses.
-    s += y + u"HI.KODU LIKE  'AAAA%'"_s + SqlTextBuilders::keptAsWritten(d) +
+    // Each line's age worked out once on the file kind, the pass shared out on the server.
+    s += y + u"HI.KODU LIKE  'AAAA%'"_s + SqlTextBuilders::derivedTableEnd(d) +
          u") AS L GROUP BY L.KODU) AS A ON A.LKODU=H.KODU"_s;
 
     s += u" WHERE H.KODU LIKE  'AAAA%' AND ((A.HFATURA-A.HODEME)>0)"_s;

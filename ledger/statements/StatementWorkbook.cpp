@@ -25,7 +25,7 @@ QString SumsQuery(const SqlDialect &d, const QString &branchCode, const QDate &f
                   const QDate &to)
 {
     // One pass over the lines up to the period's end, each account's sums before the period
-    // (O 1) and within it (O 0), then those few rows under the chart's codes. The lines
+    // (flag 1) and within it (flag 0), then those few rows under the chart's codes. The lines
     // before the period and those within it are exactly the lines dated up to its end
     // (before its start, when the period is empty).
     const QString start = d.dateLiteral(from);
@@ -34,16 +34,18 @@ QString SumsQuery(const SqlDialect &d, const QString &branchCode, const QDate &f
         (from <= to ? u"<= "_s + d.dateLiteral(to) : u"< "_s + start) +
         (branchCode.isEmpty() ? QString() : u" AND FIS.SKODU="_s + SqlDialect::quote(branchCode));
     const QString before = u"FIS.TARIH < "_s + start;
-    QString perAccount, debit, credit;
+    QString perAccount, debit, credit, account, flagOf;
     if (!d.isServer()) {
-        // The file kind sorts the lines for the grouping: by the account and the flag, the
-        // rows it sorts the narrowest.
-        const QString flag = u"CASE WHEN "_s + before + u" THEN 1 ELSE 0 END"_s;
-        perAccount = u"SELECT L.HESAPID AS HESAPID, "_s + flag +
-                     u" AS O, SUM(L.BORC) AS B, SUM(L.ALACAK) AS A"_s + lines +
-                     u" GROUP BY L.HESAPID, "_s + flag + u") A"_s;
+        // The file kind sorts the lines for the grouping: by one whole number that holds the
+        // account and the flag (twice the account, one more before the period), the key its
+        // sorter compares fastest.
+        const QString key = u"L.HESAPID * 2 + (CASE WHEN "_s + before + u" THEN 1 ELSE 0 END)"_s;
+        perAccount = u"SELECT "_s + key + u" AS K, SUM(L.BORC) AS B, SUM(L.ALACAK) AS A"_s + lines +
+                     u" GROUP BY "_s + key + u") A"_s;
         debit = u"SUM(A.B)"_s;
         credit = u"SUM(A.A)"_s;
+        account = u"A.K / 2"_s;
+        flagOf = u"A.K % 2"_s;
     } else {
         // The server hashes the groups: grouped by the account alone, so that it sees how few
         // they are and shares the pass among its workers, the two sets side by side and each
@@ -59,8 +61,9 @@ QString SumsQuery(const SqlDialect &d, const QString &branchCode, const QDate &f
             u" GROUP BY L.HESAPID) A CROSS JOIN (SELECT 0 AS O UNION ALL SELECT 1 AS O) P"_s;
         debit = u"SUM(CASE WHEN P.O = 1 THEN A.OB ELSE A.B END)"_s;
         credit = u"SUM(CASE WHEN P.O = 1 THEN A.OA ELSE A.A END)"_s;
+        account = u"A.HESAPID"_s;
+        flagOf = u"P.O"_s;
     }
-    const QString flagOf = d.isServer() ? u"P.O"_s : u"A.O"_s;
     const QString code = u"SUBSTR(HESAP.KODU, 1, 3)"_s;
     const QString key = u"CASE WHEN "_s + flagOf + u" = 1 THEN "_s + d.concat({u"'O'"_s, code}) +
                         u" ELSE "_s + code + u" END"_s;
@@ -68,8 +71,8 @@ QString SumsQuery(const SqlDialect &d, const QString &branchCode, const QDate &f
            "SUM(TALACAKB) AS ALACAKB FROM (SELECT "_s +
            key + u" AS HKODU, "_s + debit + u" AS TBORC, "_s + credit + u" AS TALACAK, "_s + debit +
            u" - "_s + credit + u" AS TBORCB, "_s + credit + u" - "_s + debit +
-           u" AS TALACAKB FROM ("_s + perAccount +
-           u" INNER JOIN HESAP ON HESAP.HESAPID = A.HESAPID GROUP BY "_s + key +
+           u" AS TALACAKB FROM ("_s + perAccount + u" INNER JOIN HESAP ON HESAP.HESAPID = "_s +
+           account + u" GROUP BY "_s + key +
            u" UNION ALL SELECT KODU, 0, 0, 0, 0 FROM HESAP WHERE LENGTH(KODU) = 3"
            " UNION ALL SELECT "_s +
            d.concat({u"'O'"_s, u"KODU"_s}) +

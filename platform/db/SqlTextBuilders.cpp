@@ -33,9 +33,9 @@ QString SqlTextBuilders::dayDifference(const SqlDialect &d, const QString &later
     return u"( julianday(%1) - julianday(%2) )"_s.arg(later, earlier);
 }
 
-QString SqlTextBuilders::keptAsWritten(const SqlDialect &d)
+QString SqlTextBuilders::derivedTableEnd(const SqlDialect &d)
 {
-    return d.isServer() ? u" OFFSET 0"_s : u" LIMIT -1"_s;
+    return d.isServer() ? QString() : u" LIMIT -1"_s;
 }
 
 QString SqlTextBuilders::updateFromRows(const SqlDialect &d, const QString &table,

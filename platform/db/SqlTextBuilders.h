@@ -26,15 +26,12 @@ QString wrapRowValue(const QString &select, int item,
 namespace SqlTextBuilders {
 // Whole days from the date `earlier` to the date `later` (negative when later is before).
 QString dayDifference(const SqlDialect &d, const QString &later, const QString &earlier);
-// Ends a derived table's SELECT so that the engine reads it as written instead of folding it
-// into the query around it: folded, a derived column's expression is worked out again at
-// every use.
-QString keptAsWritten(const SqlDialect &d);
-// The rows a statement gives (a SELECT, SELECTs joined by UNION, or VALUES rows) with the
-// `item`th value of each (counted from 0) put through `wrap`; an alias after AS stays after
-// it. Values inside brackets (sub-selects) are left as they are, and so is a list of "*".
-QString wrapRowValue(const QString &select, int item,
-                     const std::function<QString(const QString &value)> &wrap);
+// Ends a derived table's SELECT whose computed columns the query around it uses many times.
+// The file kind reads it as written: folded into the query around it, each such expression is
+// worked out again at every use. The server folds it: kept apart, the planner neither knows
+// the grouped columns' values nor shares a grouped pass above it among its workers, which
+// costs far more than a repeated expression.
+QString derivedTableEnd(const SqlDialect &d);
 } // namespace SqlTextBuilders
 
 namespace SqlTextBuilders {
@@ -44,9 +41,4 @@ namespace SqlTextBuilders {
 // engines' own dialect does, would join it to itself on the server and update every row.
 QString updateFromRows(const SqlDialect &d, const QString &table, const QString &key,
                        const QStringList &columns, const QString &rowsSelect);
-// The rows a statement gives (a SELECT, SELECTs joined by UNION, or VALUES rows) with the
-// `item`th value of each (counted from 0) put through `wrap`; an alias after AS stays after
-// it. Values inside brackets (sub-selects) are left as they are, and so is a list of "*".
-QString wrapRowValue(const QString &select, int item,
-                     const std::function<QString(const QString &value)> &wrap);
 } // namespace SqlTextBuilders
