@@ -2,6 +2,9 @@
 // messages; the work itself is in CompanyDatabases.
 #include "CompanyDbRoutines.h"
 
+#include <functional>
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -147,14 +150,17 @@ void shrinkSqlServerDatabase()
 }
 
 // The copy of the common tables with the questions of a table that fails: rows that failed
-// may be copied once more; a table whose columns could not be read may be left out.
-bool copyRows(TFSDM &sdm, SqlConnection &source, SqlConnection &target, const QString &arrow)
+// may be copied once more, or one by one with each refused row left out; a table whose
+// columns could not be read may be left out. `status` makes the status text of a table.
+// The number of rows left out, none when the copy stopped.
+std::optional<int> copyRows(TFSDM &sdm, SqlConnection &source, SqlConnection &target,
+                            const std::function<QString(const QString &)> &status)
 {
     using CompanyDatabases::AfterFailure;
     QString stopped;
     try {
-        CompanyDatabases::copyCommonTables(
-            source, target, [&](const QString &t) { TFSDM::ShowStatusText(t + arrow + t); },
+        return CompanyDatabases::copyCommonTables(
+            source, target, [&](const QString &t) { TFSDM::ShowStatusText(status(t)); },
             [&](const CompanyDatabases::TableFailure &f) {
                 const QString message = f.error.message();
                 sdm.AppendErrorLog(f.table + u": "_s + message + u"\nSQL: "_s +
@@ -170,22 +176,28 @@ bool copyRows(TFSDM &sdm, SqlConnection &source, SqlConnection &target, const QS
                     return sdm.AskYesNo(u"Hata :"_s + message + u"\rSQL: "_s + f.error.statement() +
                                         u"\rTekrar Denensin mi ?"_s)
                                ? AfterFailure::Retry
-                               : AfterFailure::GoOn;
+                               : AfterFailure::SkipRefused;
                 if (!sdm.AskYesNo(u"Yine Hata Oluştu; Durdurulsun mu ?\r Hata"_s + message))
-                    return AfterFailure::GoOn;
+                    return AfterFailure::SkipRefused;
                 stopped = u"Aktarım Durduruldu"_s;
                 return AfterFailure::Stop;
+            },
+            [&](const QString &table, const DbError &e) {
+                sdm.AppendErrorLog(table + u": Kopyalama Yapilamadi; Kayit Atlandi: "_s +
+                                   e.message());
             });
     } catch (const DbError &e) {
         sdm.ShowError(stopped.isEmpty() ? e.message() : sdm.Translate(stopped));
-        return false;
+        return std::nullopt;
     }
-    return true;
 }
 
-void finishUpgrade(TFSDM &sdm)
+void finishUpgrade(TFSDM &sdm, int skipped)
 {
-    sdm.ShowInfo(u"Versiyon Yenileme Basariyla Tamamlanmstir !"_s);
+    QString done = u"Versiyon Yenileme Basariyla Tamamlanmstir !"_s;
+    if (skipped > 0)
+        done += u"\rKopyalama Yapilamadi; %1 Kayit Atlandi"_s.arg(skipped);
+    sdm.ShowInfo(done);
     TFSDM::ShowStatusText(QString());
     sdm.ReadDatabaseChoice();
     try {
@@ -213,6 +225,7 @@ void upgradeServerDatabase(TFSDM &sdm)
                       "aktarılacaktır."_s))
         return;
     QDir::setCurrent(ProgramFolder::root());
+    std::optional<int> skipped;
     {
         SqlConnection source, target;
         source.setSettings(sdm.DB.settings());
@@ -227,7 +240,8 @@ void upgradeServerDatabase(TFSDM &sdm)
             sdm.ShowError(e.message());
             return;
         }
-        if (!copyRows(sdm, source, target, u" > "_s))
+        skipped = copyRows(sdm, source, target, [](const QString &t) { return t + u" > "_s + t; });
+        if (!skipped)
             return;
     }
     if (!sdm.AskYesNo(u"Veriler Yeni Şirkete Aktarıldı, Yeni şirket açılıştaki genel şirket "
@@ -235,7 +249,7 @@ void upgradeServerDatabase(TFSDM &sdm)
         return;
     sdm.TemporaryDatabase.clear();
     sdm.WriteDatabaseIni(u"SQL Server Params"_s, u"Database Name"_s, database);
-    finishUpgrade(sdm);
+    finishUpgrade(sdm, *skipped);
 }
 
 void upgradeFileDatabase(TFSDM &sdm)
@@ -251,6 +265,7 @@ void upgradeFileDatabase(TFSDM &sdm)
     const QString upgrade = ProgramFolder::resolve(u"DB\\Upgrade.MDB"_s);
     const QString backup = ProgramFolder::resolve(u"DB\\YEDEK.MDB"_s);
     sdm.DataModuleDestroy();
+    int skipped = 0;
     try {
         // Held to the end: nobody opens the company while its rows move.
         CompanyDatabases::ExclusiveFile current(path);
@@ -261,7 +276,7 @@ void upgradeFileDatabase(TFSDM &sdm)
         QFile::remove(upgrade);
         TFSDM::ShowStatusText(u"Upgrade.MDB Yaratılıyor ..."_s);
         CompanyDatabases::copyTemplate(templatePath, upgrade);
-        bool copied = false;
+        std::optional<int> copied;
         {
             SqlConnection target;
             ConnectionSettings s;
@@ -269,13 +284,16 @@ void upgradeFileDatabase(TFSDM &sdm)
             s.filePath = upgrade;
             target.setSettings(s);
             target.open();
-            copied = copyRows(sdm, current.db, target, u"-->"_s);
+            copied = copyRows(sdm, current.db, target, [](const QString &t) {
+                return t + u"-->"_s + t + u" Upgrading ..."_s;
+            });
             target.close();
         }
         if (!copied) {
             QFile::remove(upgrade);
             return;
         }
+        skipped = *copied;
         TFSDM::ShowStatusText(u"Upgrade.MDB Yaratilarak Veriler Aktarilmistir."_s);
         const QString file = QDir::toNativeSeparators(path);
         QFile::remove(backup);
@@ -291,7 +309,7 @@ void upgradeFileDatabase(TFSDM &sdm)
         sdm.ShowError(e.message());
         return;
     }
-    finishUpgrade(sdm);
+    finishUpgrade(sdm, skipped);
 }
 
 void upgradeDatabaseVersion()
