@@ -690,9 +690,10 @@ void TFRaporTas::ExportGrid(ListExport::Kind kind)
     TFSDM &sdm = *FSDM;
     if (!q.Active() || m_statement.isEmpty())
         throw DbError(sdm.Translate(u"Gönderilecek Kayıt Yok ! "_s));
+    // Named by the caption as it stands, its trailing blank too: "Rapor Tasarim .html".
     const QString path = ProgramFolder::root() + QLatin1Char('/') +
-                         ListExport::fileBaseName(windowTitle()) + QLatin1Char('.') +
-                         ListExport::extension(kind);
+                         ListExport::fileBaseName(windowTitle(), ListExport::Blanks::Kept) +
+                         QLatin1Char('.') + ListExport::extension(kind);
     {
         const WaitCursor wait;
         // The rows are read again for the file, under the same rule as the grid's.

@@ -225,7 +225,7 @@ QString extension(Kind kind)
     return u"txt"_s;
 }
 
-QString fileBaseName(const QString &caption)
+QString fileBaseName(const QString &caption, Blanks blanks)
 {
     QString name;
     for (const QChar c : caption) {
@@ -233,10 +233,11 @@ QString fileBaseName(const QString &caption)
             continue;
         name += c;
     }
-    name = name.trimmed();
+    if (blanks == Blanks::Dropped)
+        name = name.trimmed();
     while (name.endsWith(QLatin1Char('.')))
         name.chop(1);
-    return name.isEmpty() ? u"Liste"_s : name;
+    return name.trimmed().isEmpty() ? u"Liste"_s : name;
 }
 
 void write(SqlConnection &db, const QString &select, const QList<Column> &columns, Kind kind,

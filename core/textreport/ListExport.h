@@ -22,8 +22,9 @@ struct Column
 
 QString extension(Kind kind); // "xlsx", "html", "xml", "txt"
 // A file name from a caption: the characters a file name cannot hold are left out, and an
-// empty result becomes "Liste".
-QString fileBaseName(const QString &caption);
+// empty result becomes "Liste". The blanks around it are dropped unless kept.
+enum class Blanks { Dropped, Kept };
+QString fileBaseName(const QString &caption, Blanks blanks = Blanks::Dropped);
 
 // Runs `select` and writes the columns of every row under the title; throws DbError when the
 // SELECT fails or the file cannot be written.
