@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/PromptService.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -179,14 +181,14 @@ AlignPalette::AlignPalette(FormDesigner *designer, QWidget *parent) : QDialog(pa
 void RunAlignDialog(FormDesigner *designer, QWidget *parent)
 {
     AlignDialog dialog(parent);
-    if (dialog.exec() == QDialog::Accepted)
+    if (PromptService::execReported(&dialog) == QDialog::Accepted)
         designer->align(dialog.horizontal(), dialog.vertical());
 }
 
 void RunSizeDialog(FormDesigner *designer, QWidget *parent)
 {
     SizeDialog dialog(parent);
-    if (dialog.exec() == QDialog::Accepted)
+    if (PromptService::execReported(&dialog) == QDialog::Accepted)
         designer->makeSize(dialog.widthMode(), dialog.heightMode(), dialog.widthValue(),
                            dialog.heightValue());
 }
