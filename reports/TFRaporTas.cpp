@@ -738,11 +738,13 @@ void TFRaporTas::XMLOlarakKaydet1Click()
 
 void TFRaporTas::FontDeitir1Click()
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, MM->font(), this, u"Font Degistir"_s,
-                                            QFontDialog::MonospacedFonts);
-    if (!ok)
+    QFontDialog dialog(MM->font(), this);
+    dialog.setObjectName(u"FontDialog"_s);
+    dialog.setWindowTitle(u"Font Degistir"_s);
+    dialog.setOption(QFontDialog::MonospacedFonts);
+    if (PromptService::execReported(&dialog) != QDialog::Accepted)
         return;
+    const QFont font = dialog.selectedFont();
     MM->setFont(font);
     Ruler->setFont(font);
     FSDM->WriteStationConfig(u"Printer"_s, u"Ekran Çıktı Font Adı"_s, font.family());
