@@ -690,9 +690,10 @@ void TFRaporTas::ExportGrid(ListExport::Kind kind)
     TFSDM &sdm = *FSDM;
     if (!q.Active() || m_statement.isEmpty())
         throw DbError(sdm.Translate(u"Gönderilecek Kayıt Yok ! "_s));
+    // Named by the caption as it stands, its trailing blank too: "Rapor Tasarim .html".
     const QString path = ProgramFolder::root() + QLatin1Char('/') +
-                         ListExport::fileBaseName(windowTitle()) + QLatin1Char('.') +
-                         ListExport::extension(kind);
+                         ListExport::fileBaseName(windowTitle(), ListExport::Blanks::Kept) +
+                         QLatin1Char('.') + ListExport::extension(kind);
     {
         const WaitCursor wait;
         // The rows are read again for the file, under the same rule as the grid's.
@@ -737,11 +738,13 @@ void TFRaporTas::XMLOlarakKaydet1Click()
 
 void TFRaporTas::FontDeitir1Click()
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, MM->font(), this, u"Font Degistir"_s,
-                                            QFontDialog::MonospacedFonts);
-    if (!ok)
+    QFontDialog dialog(MM->font(), this);
+    dialog.setObjectName(u"FontDialog"_s);
+    dialog.setWindowTitle(u"Font Degistir"_s);
+    dialog.setOption(QFontDialog::MonospacedFonts);
+    if (PromptService::execReported(&dialog) != QDialog::Accepted)
         return;
+    const QFont font = dialog.selectedFont();
     MM->setFont(font);
     Ruler->setFont(font);
     FSDM->WriteStationConfig(u"Printer"_s, u"Ekran Çıktı Font Adı"_s, font.family());

@@ -186,10 +186,6 @@ void TFSSAFATURA::buildRecordPage()
     pickColumn(u"BFIYAT"_s, [this](int line) { return PriceChoices(line); });
     pickColumn(u"HESAPKODU"_s, [this](int) { return Document->AccountChoices(); });
     pickColumn(u"MASMERADI"_s, [](int) { return InvoiceDocument::CostCentreChoices(); });
-    // A headless run appends its lines whole, by field.
-    RDBD->setScriptedRowHandler([this](const QVariantMap &values) {
-        return LinesModel->finishPending() && LinesModel->writeRow(-1, values);
-    });
 
     // Totals and the header discounts and extras under the lines.
     auto *totals = new QGroupBox(Panel3);

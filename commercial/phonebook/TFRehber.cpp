@@ -15,6 +15,7 @@
 #include "sms/TFSendSMS.h"
 #include "dbcontrols/TDBComboBox.h"
 #include "forms/FormKit.h"
+#include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 
 using namespace Qt::StringLiterals;
@@ -173,7 +174,7 @@ void TFRehber::F2SMSGnder1Click()
                         u" Adet Seçili Kayıda SMS Gönderilecektir. Emin misiniz ? "_s))
         return;
     TFSendSMS sms(this);
-    sms.exec();
+    Forms::ExecForm(&sms);
 }
 
 void TFRehber::MCariClick()

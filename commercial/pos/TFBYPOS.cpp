@@ -280,13 +280,10 @@ void TFBYPOS::showEvent(QShowEvent *event)
         QTimer::singleShot(0, this, [this] { FormShow(); });
 }
 
-int TFBYPOS::exec()
+bool TFBYPOS::BeforeModalShowing()
 {
     // Before the screen shows: it has no branch or warehouse to sell for until then.
-    const int r = FSDM->ShowModalForm(u"TFPosLogin"_s);
-    if (r != 1 || Forms::ProgramEnding)
-        return 0;
-    return QDialog::exec();
+    return FSDM->ShowModalForm(u"TFPosLogin"_s) == 1;
 }
 
 void TFBYPOS::FormShow()

@@ -30,9 +30,9 @@ public:
     TFBYPOS();
     ~TFBYPOS() override;
     FormFamily Family() const override { return FormFamily::Other; }
-    // The sale login first: without it the screen is not shown (0), and the program ends
-    // when the login said so.
-    int exec() override;
+    // The sale login first: without it the screen is not shown, and the program ends when
+    // the login said so.
+    bool BeforeModalShowing() override;
 
     PosSale *Sale = nullptr;
 

@@ -111,6 +111,8 @@ QuoteDocument::QuoteDocument(QObject *owner, TDDSet *head)
     h->FieldLabels = {{u"TEKLIFID"_s, u"Teklif No"_s}, {u"TARIH"_s, u"Tarih"_s},
                       {u"UNVANI"_s, u"Ünvanı"_s},      {u"BASLIK"_s, u"Başlık"_s},
                       {u"OPSIYON"_s, u"Opsiyon"_s},    {u"GTOPLAM"_s, u"G.Toplam"_s}};
+    // A quote has no discount or VAT below zero.
+    h->NonNegativeFields = {u"INDORAN"_s, u"INDTUTAR"_s, u"KDVORAN"_s};
     for (const char *name : {"NTOPLAM", "KDV", "GTOPLAM"})
         h->AddField(QLatin1String(name), ColumnType::Float, FieldKind::Calculated);
     h->OnCalcFields = [](TDDSet &d) {

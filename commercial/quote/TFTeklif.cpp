@@ -1,6 +1,5 @@
 #include "TFTeklif.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +15,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "dbcontrols/TDBRichEdit.h"
 #include "forms/FormKit.h"
+#include "forms/FormShowing.h"
 #include "grid/GridView.h"
 #include "invoice/InvoiceDocument.h"
 #include "stock/StockFormParts.h"
@@ -247,11 +247,15 @@ void TFTeklif::showEvent(QShowEvent *event)
     TFStdDev::showEvent(event);
 }
 
-void TFTeklif::closeEvent(QCloseEvent *event)
+void TFTeklif::done(int result)
 {
-    TFStdDev::closeEvent(event);
-    if (event->isAccepted() && QuoteRules::EndsProgramOnClose(FSDM->UserBranchCode))
+    TFStdDev::done(result);
+    // Every closing ends the program here ("Kapat", Esc, the title bar), without the main
+    // window's question.
+    if (QuoteRules::EndsProgramOnClose(FSDM->UserBranchCode)) {
+        Forms::ProgramEnding = true;
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
 }
 
 bool TFTeklif::eventFilter(QObject *watched, QEvent *event)

@@ -34,7 +34,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    // Every closing of the window ends here: "Kapat" and Esc end its modal run without a
+    // close event, the title bar's close by way of one.
+    void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -121,6 +121,8 @@ void TFSTUrunler::ASecExecute()
                               tDBG->FieldByName(u"FIYAT"_s).AsFloat(),
                               tDBG->FieldByName(u"DOVIZ"_s).AsString());
     tDBG->Next();
+    // The grid's row follows, so that the next "Seç" takes the next product.
+    DBG->setCurrentIndex(DBG->model()->index(tDBG->RecNo(), qMax(0, DBG->firstShownColumn())));
 }
 
 void pickSalesValue(TDDSet *record, const QString &source, const QString &field, bool integer,

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -262,10 +263,10 @@ TFSTAKIP::TFSTAKIP() : TFStdDev(nullptr, u"FSTAKIP"_s)
     notes->addWidget(boundEditor<TDBMemo>(TSDetay, "DBAciklama", tDBG, "ACIKLAMA"));
     tDBG->FieldLabels.insert(u"ACIKLAMA"_s, u"Açıklama"_s);
 
-    connect(DBGorusme, &QAbstractItemView::doubleClicked, this,
-            [this] { FSDM->RunShowingErrors([this] { MeetingsDblClick(DBGorusme, tGorusme); }); });
-    connect(DBRandevu, &QAbstractItemView::doubleClicked, this,
-            [this] { FSDM->RunShowingErrors([this] { MeetingsDblClick(DBRandevu, tRandevu); }); });
+    // Watched on the whole grid, not on its cells: a double-click on an empty grid opens a
+    // new card.
+    for (GridView *g : {DBGorusme, DBRandevu})
+        g->viewport()->installEventFilter(this);
     connect(DBTeklif, &QAbstractItemView::doubleClicked, this,
             [this] { FSDM->RunShowingErrors([this] { OffersDblClick(); }); });
     connect(PCDetay, &QTabWidget::currentChanged, this,
@@ -353,6 +354,14 @@ void TFSTAKIP::saveBeforeDetail()
 
 bool TFSTAKIP::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (const auto &[grid, rows] : {std::pair{DBGorusme, tGorusme}, {DBRandevu, tRandevu}}) {
+            if (watched != grid->viewport())
+                continue;
+            FSDM->RunShowingErrors([this, grid, rows] { MeetingsDblClick(grid, rows); });
+            return true;
+        }
+    }
     if (watched == DBYetkili && event->type() == QEvent::FocusIn)
         FSDM->RunShowingErrors([this] { YetkiliEnter(); });
     else if (event->type() == QEvent::MouseButtonRelease &&
@@ -360,6 +369,19 @@ bool TFSTAKIP::eventFilter(QObject *watched, QEvent *event)
         FSDM->RunShowingErrors(
             [watched] { FSDM->ShowGenericGrid(watched->property("salesList").toString()); });
     return TFStdDev::eventFilter(watched, event);
+}
+
+void TFSTAKIP::showEvent(QShowEvent *event)
+{
+    // The lookups' lists, so that a new record offers their entries and a stored one shows
+    // its names.
+    if (!event->spontaneous())
+        FSDM->RunShowingErrors([this] {
+            for (TDDSet *d : {tAnaFirma, tFirma, tTemsilci})
+                if (!d->Active())
+                    d->Open();
+        });
+    TFStdDev::showEvent(event);
 }
 
 void TFSTAKIP::YetkiliEnter()

@@ -394,9 +394,15 @@ bool TFTHTanim::eventFilter(QObject *watched, QEvent *event)
 
 qint64 TFTHTanim::currentId(GridView *grid, TDDSet *rows, const char *field) const
 {
-    const int row = grid->currentIndex().row();
-    if (!rows->Active() || row < 0 || row >= rows->FetchedCount())
+    if (!rows->Active())
         return 0;
+    // A row typed in this opening and just stored leaves the grid without a current row: it
+    // is the dataset's current record, whose id is in the record, not yet in the list.
+    const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : rows->RecNo();
+    if (row < 0 || row >= rows->FetchedCount())
+        return 0;
+    if (row == rows->RecNo())
+        return rows->FieldByName(QLatin1String(field)).Value().toLongLong();
     return rows->ValueAt(row, rows->FieldIndex(QLatin1String(field))).toLongLong();
 }
 

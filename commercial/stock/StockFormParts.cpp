@@ -62,6 +62,11 @@ bool PageLinesModel::finishPending(int keep)
     return true;
 }
 
+bool PageLinesModel::appendScriptedRow(const QVariantMap &fieldValues)
+{
+    return finishPending() && writeRow(-1, fieldValues);
+}
+
 bool PageLinesModel::writeCell(int row, int field, const QVariant &value)
 {
     TDDSet &ds = *dataset();

@@ -5,6 +5,7 @@
 
 #include "data/TDDSetModel.h"
 #include "forms/FormEditors.h"
+#include "ui/ScriptedPromptService.h"
 
 class TDDSet;
 
@@ -20,8 +21,8 @@ QString StockGroupAccountsSql(bool restricted);
 // cell. Some columns may show a lookup's text (a card's code, a warehouse's name) and take a
 // typed text as the lookup's key: the resolver gives the key, or throws DbError with the
 // refusal; a refused text changes nothing, and the user is put back into its cell with the
-// text typed, to mend it.
-class PageLinesModel : public TDDSetEditModel
+// text typed, to mend it. A scripted row is a line appended whole, after the pending one.
+class PageLinesModel : public TDDSetEditModel, public ScriptableGrid
 {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
     // Saves (or drops, when untouched) the line being added or edited unless it is grid row
     // `keep`; false when the dataset refused it (the user was told, the line stays).
     bool finishPending(int keep = -1);
+    bool appendScriptedRow(const QVariantMap &fieldValues) override;
 
 signals:
     // A typed text was refused (and told): the cell a view should go back to, and the text.

@@ -93,6 +93,8 @@ TFOGRENCI::TFOGRENCI() : TFStdDev(nullptr, u"FOGRENCI"_s)
     tDBG->eTableName = u"OGRENCI"_s;
     // A stable order: "from the current row on" means the same students on both kinds.
     tDBG->eOrder = kStudentKey;
+    // Spending limits are never below zero.
+    tDBG->NonNegativeFields = {u"GunlukMax"_s, u"KrediLimiti"_s};
     // The password is kept as a salted hash only; a plain value, typed or found, goes hashed.
     const auto posting = tDBG->BeforePost;
     tDBG->BeforePost = [posting](TDDSet &d) {

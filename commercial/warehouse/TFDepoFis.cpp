@@ -146,9 +146,6 @@ void TFDepoFis::buildLines()
                           QAbstractItemView::AnyKeyPressed);
     setLineEntry(RDBD, LinesModel);
     BeginLinesOnArrival(this, RDBD, [] { return true; });
-    RDBD->setScriptedRowHandler([this](const QVariantMap &values) {
-        return LinesModel->finishPending() && LinesModel->writeRow(-1, values);
-    });
 }
 
 void TFDepoFis::ApplyPickers(const WarehouseSlipDocument::Pickers &p)

@@ -113,9 +113,6 @@ void TFTalepFis::buildLines()
     connectGuarded(RDBD, &GridView::doubleClicked, this, &TFTalepFis::ShowLineCard);
     setLineEntry(RDBD, LinesModel);
     BeginLinesOnArrival(this, RDBD, [] { return true; });
-    RDBD->setScriptedRowHandler([this](const QVariantMap &values) {
-        return LinesModel->finishPending() && LinesModel->writeRow(-1, values);
-    });
 }
 
 void TFTalepFis::ShowStateButtons()

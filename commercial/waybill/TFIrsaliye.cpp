@@ -273,6 +273,9 @@ bool TFIrsaliye::BtnKaydetClick()
     RDBD->commitEditor();
     if (tIrsdetay->Active() && !LinesModel->finishPending())
         return false;
+    // The typed amounts before the totals are worked out from them.
+    if (TypedTextRefused())
+        return false;
     bool ok = false;
     if (!FSDM->RunShowingErrors([&] { ok = Document->PrepareSave(); }) || !ok)
         return false;

@@ -1054,7 +1054,7 @@ QString TDDSet::valueRefusal(const TField &f, const QVariant &value, DbError::Fa
         if (!SqlConnection::amountFits(v))
             return refuse(DbError::Fault::NumericOverflow,
                           SqlConnection::amountTooLargeText(caption));
-        if (v < 0 && NonNegativeFields.contains(f.FieldName))
+        if (v < 0 && NonNegativeFields.contains(f.FieldName, Qt::CaseInsensitive))
             return refuse(DbError::Fault::Other, SqlConnection::negativeAmountText(caption));
     } else if (f.DataType == ColumnType::Text && f.Size > 0 &&
                value.typeId() == QMetaType::QString) {

@@ -1,5 +1,7 @@
 #include "TDDSetModel.h"
 
+#include <algorithm>
+
 #include "db/SqlConnection.h"
 
 #include <cmath>
@@ -526,12 +528,23 @@ bool TDDSetEditModel::writeRow(int row, const QVariantMap &fieldValues)
         } else {
             ds.Append();
         }
+        // In the record's order, as a line is filled: a stock before the unit and the price
+        // its choice fills in, which the values given then replace.
+        QList<std::pair<int, QVariant>> ordered;
         for (auto it = fieldValues.cbegin(); it != fieldValues.cend(); ++it) {
-            TField *field = ds.FindField(it.key());
-            QVariant stored;
-            if (!field || field->IsAutoInc() || !storedValue(*field, it.value(), stored))
+            const int index = ds.FieldIndex(it.key());
+            if (index < 0)
                 throw OperationAborted();
-            field->SetValue(stored);
+            ordered.append({index, it.value()});
+        }
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[index, value] : ordered) {
+            TField &field = ds.Fields(index);
+            QVariant stored;
+            if (field.IsAutoInc() || !storedValue(field, value, stored))
+                throw OperationAborted();
+            field.SetValue(stored);
         }
         ds.Post();
     });

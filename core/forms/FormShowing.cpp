@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "FormTabHost.h"
+#include "OmkForm.h"
 #include "ui/PromptService.h"
 
 namespace {
@@ -162,6 +163,8 @@ QDialog *findFormNotInModalShowing(const QString &name)
 int ExecForm(QDialog *form, int mode)
 {
     if (!form || ProgramEnding)
+        return 0;
+    if (OmkForm *f = OmkForm::of(form); f && (!f->BeforeModalShowing() || ProgramEnding))
         return 0;
     makeTopLevel(form);
     // A window that frees itself on closing is freed here, after its closing was reported.

@@ -38,6 +38,10 @@ public:
     // The generic list windows hand the form a dataset (owned by the form, as a QObject child)
     // for its list grid: the grid shows it with its columns sized to their contents.
     virtual void BindListGrid(TDDSet *dataset) { Q_UNUSED(dataset) }
+    // What a window asks before its modal showing (the sale screen's login), run by
+    // Forms::ExecForm before the showing is reported, so that a scripted run meets the
+    // windows in the order the user does; false: the window is not shown.
+    virtual bool BeforeModalShowing() { return true; }
 
     // 0 list page, 1 record page, 2 detail page (the absolute value of the start mode).
     int StartMode = 0;

@@ -66,10 +66,10 @@ QString plainText(const QVariant &v, ColumnType t)
     }
 }
 
-class Rows
+class SqlRows : public RowSource
 {
 public:
-    Rows(SqlConnection &db, const QString &select, const QList<Column> &columns)
+    SqlRows(SqlConnection &db, const QString &select, const QList<Column> &columns)
         : m_query(db.newQuery()), m_columns(columns)
     {
         m_query.setForwardOnly(true);
@@ -81,8 +81,8 @@ public:
         for (const Column &c : columns)
             m_at << record.indexOf(c.field);
     }
-    bool next() { return m_query.next(); }
-    QVariant value(int column) const
+    bool next() override { return m_query.next(); }
+    QVariant value(int column) const override
     {
         const int at = m_at.at(column);
         if (at < 0)
@@ -96,7 +96,8 @@ private:
     QList<int> m_at;
 };
 
-void writeExcel(Rows &rows, const QList<Column> &columns, const QString &title, const QString &path)
+void writeExcel(RowSource &rows, const QList<Column> &columns, const QString &title,
+                const QString &path)
 {
     XlsxWriter::Options options;
     options.constantMemory = true;
@@ -142,7 +143,7 @@ void writeExcel(Rows &rows, const QList<Column> &columns, const QString &title, 
         throw DbError(path + u" yazılamadı: "_s + error);
 }
 
-void writeHtml(Rows &rows, const QList<Column> &columns, const QString &title, QFile &file)
+void writeHtml(RowSource &rows, const QList<Column> &columns, const QString &title, QFile &file)
 {
     auto line = [&file](const QString &text) { file.write((text + u"\n"_s).toUtf8()); };
     line(u"<!DOCTYPE html>"_s);
@@ -165,7 +166,7 @@ void writeHtml(Rows &rows, const QList<Column> &columns, const QString &title, Q
     line(u"</table></body></html>"_s);
 }
 
-void writeXml(Rows &rows, const QList<Column> &columns, const QString &title, QFile &file)
+void writeXml(RowSource &rows, const QList<Column> &columns, const QString &title, QFile &file)
 {
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
@@ -192,7 +193,7 @@ void writeXml(Rows &rows, const QList<Column> &columns, const QString &title, QF
     xml.writeEndDocument();
 }
 
-void writeText(Rows &rows, const QList<Column> &columns, QFile &file)
+void writeText(RowSource &rows, const QList<Column> &columns, QFile &file)
 {
     auto line = [&file](const QStringList &cells) {
         file.write((cells.join(QLatin1Char('\t')) + u"\r\n"_s).toUtf8());
@@ -225,7 +226,7 @@ QString extension(Kind kind)
     return u"txt"_s;
 }
 
-QString fileBaseName(const QString &caption)
+QString fileBaseName(const QString &caption, Blanks blanks)
 {
     QString name;
     for (const QChar c : caption) {
@@ -233,16 +234,23 @@ QString fileBaseName(const QString &caption)
             continue;
         name += c;
     }
-    name = name.trimmed();
+    if (blanks == Blanks::Dropped)
+        name = name.trimmed();
     while (name.endsWith(QLatin1Char('.')))
         name.chop(1);
-    return name.isEmpty() ? u"Liste"_s : name;
+    return name.trimmed().isEmpty() ? u"Liste"_s : name;
 }
 
 void write(SqlConnection &db, const QString &select, const QList<Column> &columns, Kind kind,
            const QString &title, const QString &path)
 {
-    Rows rows(db, select, columns);
+    SqlRows rows(db, select, columns);
+    write(rows, columns, kind, title, path);
+}
+
+void write(RowSource &rows, const QList<Column> &columns, Kind kind, const QString &title,
+           const QString &path)
+{
     if (kind == Kind::Excel) {
         writeExcel(rows, columns, title, path);
         return;

@@ -64,27 +64,26 @@ QString CodeBetween(const QString &column, const QString &first, const QString &
                                            SqlDialect::quote(last));
 }
 
-bool WriteQueryReportStatement(const QString &name, const QString &statement)
+QString WriteQueryReportStatement(const QString &name, const QString &statement)
 {
-    const QString path = ProgramFolder::resolve(u"RPR\\"_s + name);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        FSDM->ShowError(path + u" : "_s + file.errorString());
-        return false;
+    QFile source(ProgramFolder::resolve(u"RPR\\"_s + name));
+    if (!source.open(QIODevice::ReadOnly)) {
+        FSDM->ShowError(source.fileName() + u" : "_s + source.errorString());
+        return {};
     }
-    QString text = TextCodecs::decodeText(file.readAll());
-    file.close();
+    QString text = TextCodecs::decodeText(source.readAll());
     text.remove(QLatin1Char('\r'));
     QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.isEmpty())
-        lines << QString();
     lines[0] = QString(statement).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(lines.join(u"\r\n"_s).toUtf8()) < 0) {
-        FSDM->ShowError(path + u" : "_s + file.errorString());
-        return false;
+    // The run's copy goes under Temp\, as the ageing's does: a print never rewrites the
+    // template beside the program.
+    QFile copy(ProgramFolder::ensureFolder(u"Temp"_s) + QLatin1Char('/') + name.toUpper());
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        copy.write(lines.join(u"\r\n"_s).toUtf8()) < 0) {
+        FSDM->ShowError(copy.fileName() + u" : "_s + copy.errorString());
+        return {};
     }
-    return true;
+    return copy.fileName();
 }
 
 bool RunQueryReport(const QString &name)

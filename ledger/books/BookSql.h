@@ -30,10 +30,11 @@ QString ConditionText(const QString &range, const QString &period);
 // The condition that the code in `column` lies between the two codes (as text).
 QString CodeBetween(const QString &column, const QString &first, const QString &last);
 
-// Replaces the first line of the query report Rpr\<name> by the statement and saves it;
-// false (the error shown) when the file cannot be read or written.
-bool WriteQueryReportStatement(const QString &name, const QString &statement);
-// Runs the query report Rpr\<name> through the main window's runner; false (and says so)
-// when no runner is installed.
+// Writes the query report Rpr\<name> with its first line replaced by the statement to
+// Temp\<NAME> and returns that path; empty (the error shown) when a file cannot be read or
+// written. The shipped template is never changed.
+QString WriteQueryReportStatement(const QString &name, const QString &statement);
+// Runs the query report Rpr\<name>, or the written copy at a path, through the main window's
+// runner; false (and says so) when no runner is installed.
 bool RunQueryReport(const QString &name);
 } // namespace BookSql

@@ -58,7 +58,6 @@ bool TFDefteriKebir::Print()
                                     {&tBook});
     }
     FSDM->ListOutputKind = RGCikti->index() == 1 ? 0 : 2;
-    if (!BookSql::WriteQueryReportStatement(u"DKEBIR.RPR"_s, statement))
-        return false;
-    return BookSql::RunQueryReport(u"DKEBIR.RPR"_s);
+    const QString report = BookSql::WriteQueryReportStatement(u"DKEBIR.RPR"_s, statement);
+    return !report.isEmpty() && BookSql::RunQueryReport(report);
 }

@@ -87,7 +87,6 @@ bool TFYeviyeDefteri::Print()
         return DesignedReports::Run(DesignedReports::Kind::OlderOnDataSet, u"DYevmiye.frf"_s,
                                     {&tBook});
     }
-    if (!BookSql::WriteQueryReportStatement(u"YEVDEF.RPR"_s, statement))
-        return false;
-    return BookSql::RunQueryReport(u"YEVDEF.RPR"_s);
+    const QString report = BookSql::WriteQueryReportStatement(u"YEVDEF.RPR"_s, statement);
+    return !report.isEmpty() && BookSql::RunQueryReport(report);
 }

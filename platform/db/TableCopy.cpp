@@ -65,6 +65,41 @@ void copyAttached(SqlConnection &source, SqlConnection &target, const QString &t
     detach();
 }
 
+// The rows of `table` read from `source`, each handed over in the target's stored form.
+void readRows(SqlConnection &source, SqlConnection &target, const QString &table,
+              const QList<Column> &columns, const std::function<void(const QVariantList &)> &row)
+{
+    const SqlDialect &from = source.dialect();
+    QSqlQuery rows = source.newQuery();
+    rows.setForwardOnly(true);
+    const QString select =
+        u"SELECT "_s + columnList(from, columns) + u" FROM "_s + from.quoteIdentifier(table);
+    if (!rows.exec(select))
+        throw source.errorOf(rows.lastError(), select);
+    // Within one kind the stored forms are the same: the values go as they are read.
+    const bool convert = source.kind() != target.kind();
+    QVariantList values;
+    while (rows.next()) {
+        values.clear();
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant v = rows.value(i);
+            const std::optional<ColumnType> &type = columns.at(i).type;
+            values << (convert && type && !v.isNull()
+                           ? target.toStored(SqlConnection::fromStored(v, *type), *type)
+                           : v);
+        }
+        row(values);
+    }
+}
+
+QStringList namesOf(const QList<Column> &columns)
+{
+    QStringList names;
+    for (const Column &c : columns)
+        names << c.name;
+    return names;
+}
+
 } // namespace
 
 void copyRows(SqlConnection &source, SqlConnection &target, const QString &table,
@@ -77,18 +112,7 @@ void copyRows(SqlConnection &source, SqlConnection &target, const QString &table
         copyAttached(source, target, table, columns);
         return;
     }
-    const SqlDialect &from = source.dialect();
-    QSqlQuery rows = source.newQuery();
-    rows.setForwardOnly(true);
-    const QString select =
-        u"SELECT "_s + columnList(from, columns) + u" FROM "_s + from.quoteIdentifier(table);
-    if (!rows.exec(select))
-        throw source.errorOf(rows.lastError(), select);
-    // Within one kind the stored forms are the same: the values go as they are read.
-    const bool convert = source.kind() != target.kind();
-    QStringList names;
-    for (const Column &c : columns)
-        names << c.name;
+    const QStringList names = namesOf(columns);
     // Some hundred rows to a statement, within the engine's limit of bound values.
     const int rowsPerStatement = qBound(1, 30000 / int(columns.size()), 500);
     WriteBatch batch(target);
@@ -99,20 +123,41 @@ void copyRows(SqlConnection &source, SqlConnection &target, const QString &table
         pending.clear();
     };
     DbTransaction transaction(target);
-    while (rows.next()) {
-        for (int i = 0; i < columns.size(); ++i) {
-            const QVariant v = rows.value(i);
-            const std::optional<ColumnType> &type = columns.at(i).type;
-            pending << (convert && type && !v.isNull()
-                            ? target.toStored(SqlConnection::fromStored(v, *type), *type)
-                            : v);
-        }
+    readRows(source, target, table, columns, [&](const QVariantList &row) {
+        pending << row;
         if (pending.size() >= rowsPerStatement * columns.size())
             sendPending();
-    }
+    });
     if (!pending.isEmpty())
         sendPending();
     transaction.commit();
+}
+
+int copyRowsSkippingRefused(SqlConnection &source, SqlConnection &target, const QString &table,
+                            const QList<Column> &columns,
+                            const std::function<void(const DbError &)> &refused)
+{
+    if (columns.isEmpty())
+        return 0;
+    const SqlDialect &d = target.dialect();
+    const QString insert =
+        u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(d.quoteIdentifier(table), columnList(d, columns),
+                                                 QStringList(columns.size(), u"?"_s).join(u", "_s));
+    int skipped = 0;
+    DbTransaction transaction(target);
+    readRows(source, target, table, columns, [&](const QVariantList &row) {
+        try {
+            DbTransaction one(target, DbTransaction::Savepoint);
+            target.exec(insert, row);
+            one.commit();
+        } catch (const DbError &e) {
+            ++skipped;
+            if (refused)
+                refused(e);
+        }
+    });
+    transaction.commit();
+    return skipped;
 }
 
 } // namespace TableCopy

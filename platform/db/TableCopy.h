@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <QList>
 #include <QString>
@@ -6,6 +7,7 @@
 
 #include "SqlDialect.h"
 
+class DbError;
 class SqlConnection;
 
 // The rows of one table copied from one database into the same table of another, either
@@ -25,5 +27,11 @@ struct Column
 // otherwise the rows are read and written some hundred to a statement.
 void copyRows(SqlConnection &source, SqlConnection &target, const QString &table,
               const QList<Column> &columns);
+// Copies the rows of `table` one by one in one transaction of the target, each in its own
+// savepoint: a row the target refuses is left out, told to `refused`, and the others go
+// on. The number of rows left out.
+int copyRowsSkippingRefused(SqlConnection &source, SqlConnection &target, const QString &table,
+                            const QList<Column> &columns,
+                            const std::function<void(const DbError &)> &refused);
 
 } // namespace TableCopy

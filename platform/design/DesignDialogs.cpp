@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/PromptService.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -18,10 +20,12 @@ namespace {
 using A = FormDesigner::Align;
 using S = FormDesigner::Size;
 
-QButtonGroup *choiceGroup(QWidget *owner, QVBoxLayout *into, const QString &title,
-                          const QList<QPair<QString, int>> &choices)
+// The group is named, so that a scripted reply picks its choice by caption.
+QButtonGroup *choiceGroup(QWidget *owner, QVBoxLayout *into, const QString &name,
+                          const QString &title, const QList<QPair<QString, int>> &choices)
 {
     auto *box = new QGroupBox(title, owner);
+    box->setObjectName(name);
     auto *v = new QVBoxLayout(box);
     auto *group = new QButtonGroup(owner);
     for (const auto &[caption, id] : choices) {
@@ -53,14 +57,14 @@ AlignDialog::AlignDialog(QWidget *parent) : QDialog(parent)
     auto *root = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
     auto *left = new QVBoxLayout, *right = new QVBoxLayout;
-    m_h = choiceGroup(this, left, u"Yatay"_s,
+    m_h = choiceGroup(this, left, u"GYatay"_s, u"Yatay"_s,
                       {{u"Değiştirme"_s, int(A::None)},
                        {u"Sol kenarlar"_s, int(A::LeftTop)},
                        {u"Ortalar"_s, int(A::Centre)},
                        {u"Sağ kenarlar"_s, int(A::RightBottom)},
                        {u"Eşit aralık"_s, int(A::SpaceEqually)},
                        {u"Pencerede ortala"_s, int(A::CentreInWindow)}});
-    m_v = choiceGroup(this, right, u"Dikey"_s,
+    m_v = choiceGroup(this, right, u"GDikey"_s, u"Dikey"_s,
                       {{u"Değiştirme"_s, int(A::None)},
                        {u"Üst kenarlar"_s, int(A::LeftTop)},
                        {u"Ortalar"_s, int(A::Centre)},
@@ -99,8 +103,8 @@ SizeDialog::SizeDialog(QWidget *parent) : QDialog(parent)
                                               {u"En küçüğe"_s, int(S::Smallest)},
                                               {u"En büyüğe"_s, int(S::Largest)},
                                               {u"Değer:"_s, int(S::Value)}};
-    m_w = choiceGroup(this, left, u"Genişlik"_s, modes);
-    m_h = choiceGroup(this, right, u"Yükseklik"_s, modes);
+    m_w = choiceGroup(this, left, u"GGenislik"_s, u"Genişlik"_s, modes);
+    m_h = choiceGroup(this, right, u"GYukseklik"_s, u"Yükseklik"_s, modes);
     m_width = new QLineEdit(this);
     m_width->setObjectName(u"EWidth"_s);
     m_height = new QLineEdit(this);
@@ -179,14 +183,14 @@ AlignPalette::AlignPalette(FormDesigner *designer, QWidget *parent) : QDialog(pa
 void RunAlignDialog(FormDesigner *designer, QWidget *parent)
 {
     AlignDialog dialog(parent);
-    if (dialog.exec() == QDialog::Accepted)
+    if (PromptService::execReported(&dialog) == QDialog::Accepted)
         designer->align(dialog.horizontal(), dialog.vertical());
 }
 
 void RunSizeDialog(FormDesigner *designer, QWidget *parent)
 {
     SizeDialog dialog(parent);
-    if (dialog.exec() == QDialog::Accepted)
+    if (PromptService::execReported(&dialog) == QDialog::Accepted)
         designer->makeSize(dialog.widthMode(), dialog.heightMode(), dialog.widthValue(),
                            dialog.heightValue());
 }

@@ -754,9 +754,7 @@ bool GridView::customizeColumns()
     for (int l : columnsInVisualOrder())
         list.append({fieldName(l), fieldCaption(l), !isColumnHidden(l)});
     dialog.setColumns(list);
-    PromptService::current().windowShown(&dialog, true, 0);
-    const int result = dialog.exec();
-    PromptService::current().windowClosed(&dialog, result);
+    const int result = PromptService::execReported(&dialog);
     if (result != QDialog::Accepted)
         return false;
     GridLayoutState state = layoutState();

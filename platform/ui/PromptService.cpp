@@ -1,5 +1,8 @@
 #include "PromptService.h"
 
+#include <QDialog>
+#include <QPointer>
+
 namespace {
 
 // Stands in while no service is installed: nothing is shown, every box gets the button that
@@ -50,4 +53,14 @@ PromptService &PromptService::current()
 void PromptService::install(PromptService *service)
 {
     installed = service;
+}
+
+int PromptService::execReported(QDialog *dialog)
+{
+    const QPointer<QDialog> guard(dialog);
+    current().windowShown(dialog, true, 0);
+    const int result = dialog->exec();
+    if (guard)
+        current().windowClosed(dialog, result);
+    return result;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 // Everything the system says to or asks of the user passes here. The programs install the
@@ -35,4 +36,8 @@ public:
     static PromptService &current();
     // Installs a service (not owned); nullptr restores the default.
     static void install(PromptService *service);
+    // The modal showing of a dialog the platform layer opens itself (the program's windows
+    // go through Forms::ExecForm): its showing and closing are reported around exec(), so
+    // that scripted replies reach it.
+    static int execReported(QDialog *dialog);
 };

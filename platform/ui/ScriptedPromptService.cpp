@@ -140,7 +140,10 @@ struct ScriptedPromptService::Private
     QStringList failures;
     QList<int> failureCodes;
     QList<OpenWindow> open;
-    QObject context; // receiver of the queued steps; gone with the service
+    // A modal window whose prompts while it opens are answered before its reply is looked for.
+    QPointer<QWidget> opening;
+    bool openingIdle = false; // shown, and the loop ran once without its prompt
+    QObject context;          // receiver of the queued steps; gone with the service
     QTimer retry;
     bool stepQueued = false;
     bool waiting = false;
@@ -162,6 +165,8 @@ struct ScriptedPromptService::Private
     void runWait(int ms);
     void queueStep();
     void step();
+    static bool isPrompt(const Reply &reply);
+    bool checkOpening();
     QWidget *findWindow(const QString &name) const;
     bool reachable(QWidget *window) const;
     void applyWindowReply(const Reply &reply, QWidget *window);
@@ -336,9 +341,56 @@ bool ScriptedPromptService::Private::reachable(QWidget *window) const
     return true;
 }
 
+bool ScriptedPromptService::Private::isPrompt(const Reply &reply)
+{
+    return reply.kind == Reply::Kind::Box || reply.kind == Reply::Kind::Input ||
+           reply.kind == Reply::Kind::File;
+}
+
+// The modal window that asked something while it opened: once its prompts are answered, its
+// reply must be next, unless it closed itself.
+bool ScriptedPromptService::Private::checkOpening()
+{
+    QWidget *window = opening;
+    bool stillOpen = false;
+    for (const OpenWindow &w : std::as_const(open))
+        stillOpen = stillOpen || (window && w.widget == window);
+    if (!stillOpen) {
+        opening = nullptr;
+        openingIdle = false;
+        return true;
+    }
+    qsizetype i = next;
+    while (i < replies.size() && replies.at(i).kind == Reply::Kind::Wait)
+        ++i;
+    if (i < replies.size() && isPrompt(replies.at(i))) {
+        // Still asking, until the window is shown and the loop ran a while without its prompt.
+        if (!window->isVisible() || !openingIdle) {
+            openingIdle = window->isVisible();
+            if (!retry.isActive())
+                retry.start();
+            return true;
+        }
+    }
+    opening = nullptr;
+    openingIdle = false;
+    if (i < replies.size() && replies.at(i).kind == Reply::Kind::Window &&
+        replies.at(i).windowName() == window->objectName())
+        return true;
+    unanswered(u"window"_s,
+               {{u"class"_s, QLatin1String(window->metaObject()->className())},
+                {u"name"_s, window->objectName()}},
+               notFitting(u"modal window %1"_s.arg(window->objectName()), i));
+    return false;
+}
+
 void ScriptedPromptService::Private::step()
 {
-    if (waiting || !hasNext())
+    if (waiting)
+        return;
+    if (opening && !checkOpening())
+        return;
+    if (!hasNext())
         return;
     const Reply reply = head();
     switch (reply.kind) {
@@ -413,6 +465,7 @@ Result ScriptedPromptService::Private::answerPrompt(const Prompt<Result> &prompt
     }
 
     runLeadingWaits();
+    openingIdle = false;
     if (!hasNext() || head().kind != prompt.kind) {
         unanswered(prompt.traceName, prompt.described, notFitting(prompt.what, next));
         return prompt.fallback;
@@ -649,12 +702,17 @@ void ScriptedPromptService::windowShown(QWidget *window, bool modal, int mode)
 
     if (modal) {
         // A modal window holds the program until a reply closes it, so its reply must be next.
+        // A prompt next is what the window asks while it opens (a check that tells or refuses
+        // something before it is in use): the window's reply is looked for once that is
+        // answered, and none is wanted when the window closes itself on it.
         qsizetype i = d->next;
         while (i < d->replies.size() && d->replies.at(i).kind == Reply::Kind::Wait)
             ++i;
         const bool fits = i < d->replies.size() && d->replies.at(i).kind == Reply::Kind::Window &&
                           d->replies.at(i).windowName() == window->objectName();
-        if (!fits) {
+        if (!fits && i < d->replies.size() && d->isPrompt(d->replies.at(i))) {
+            d->opening = window;
+        } else if (!fits) {
             const QString what = u"modal window %1"_s.arg(window->objectName());
             d->unanswered(u"window"_s, {{u"class"_s, className}, {u"name"_s, window->objectName()}},
                           d->notFitting(what, i));

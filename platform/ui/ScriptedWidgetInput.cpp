@@ -319,6 +319,24 @@ bool followMenus(QAction *action, const QStringList &levels, qsizetype level, Me
     return false;
 }
 
+// Whether a person can reach the action: an item of a menu only through the menus the
+// program shows. An item whose every menu is hidden (or lies in a hidden menu) is out of
+// reach, as on the screen; one also on a tool bar or the window (its shortcut) is not.
+bool reachable(QAction *action)
+{
+    if (!action->isVisible())
+        return false;
+    const QList<QObject *> holders = action->associatedObjects();
+    if (holders.isEmpty())
+        return true;
+    for (QObject *holder : holders) {
+        auto *menu = qobject_cast<QMenu *>(holder);
+        if (!menu || reachable(menu->menuAction()))
+            return true;
+    }
+    return false;
+}
+
 MenuHit findCaptionPath(QWidget *window, const QStringList &levels)
 {
     MenuHit hit;
@@ -385,7 +403,7 @@ std::optional<WidgetInputFault> pressControl(QWidget *window, const QString &pre
         return std::nullopt;
     }
     if (auto *action = window->findChild<QAction *>(press)) {
-        if (!action->isEnabled() || !action->isVisible())
+        if (!action->isEnabled() || !reachable(action))
             return fault(u"the action cannot be used"_s);
         action->trigger();
         return std::nullopt;
@@ -403,7 +421,7 @@ std::optional<WidgetInputFault> pressControl(QWidget *window, const QString &pre
         return std::nullopt;
     }
     if (hit.action) {
-        if (!hit.action->isEnabled() || !hit.action->isVisible())
+        if (!hit.action->isEnabled() || !reachable(hit.action))
             return fault(u"the menu item cannot be used"_s);
         hit.action->trigger();
         return std::nullopt;

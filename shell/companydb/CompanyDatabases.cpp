@@ -326,9 +326,10 @@ QList<TableCopy::Column> commonColumns(SqlConnection &source, SqlConnection &tar
 
 } // namespace
 
-void copyCommonTables(SqlConnection &source, SqlConnection &target,
-                      const std::function<void(const QString &)> &progress,
-                      const std::function<AfterFailure(const TableFailure &)> &failed)
+int copyCommonTables(SqlConnection &source, SqlConnection &target,
+                     const std::function<void(const QString &)> &progress,
+                     const std::function<AfterFailure(const TableFailure &)> &failed,
+                     const std::function<void(const QString &, const DbError &)> &leftOut)
 {
     const auto next = [&failed](const TableFailure &f) {
         const AfterFailure after = failed ? failed(f) : AfterFailure::Stop;
@@ -336,6 +337,7 @@ void copyCommonTables(SqlConnection &source, SqlConnection &target,
             throw f.error;
         return after;
     };
+    int skipped = 0;
     const QStringList old = userTables(source);
     for (const QString &table : userTables(target)) {
         if (!old.contains(table) || table == "OMK_SCHEMA"_L1)
@@ -355,11 +357,20 @@ void copyCommonTables(SqlConnection &source, SqlConnection &target,
                 TableCopy::copyRows(source, target, table, columns);
                 break;
             } catch (const DbError &e) {
-                if (next({table, e, true, attempt}) != AfterFailure::Retry)
+                const AfterFailure after = next({table, e, true, attempt});
+                if (after == AfterFailure::SkipRefused) {
+                    skipped += TableCopy::copyRowsSkippingRefused(source, target, table, columns,
+                                                                  [&](const DbError &refusal) {
+                                                                      if (leftOut)
+                                                                          leftOut(table, refusal);
+                                                                  });
+                }
+                if (after != AfterFailure::Retry)
                     break;
             }
         }
     }
+    return skipped;
 }
 
 double SumField(TDDSet &dataset, const QString &field, const QString &minusField)

@@ -87,16 +87,20 @@ struct TableFailure
     bool rows = false;
     int attempt = 1;
 };
-enum class AfterFailure { Retry, GoOn, Stop };
+// Retry: the table's rows once more; GoOn: on with the next table; SkipRefused: the table's
+// rows one by one, each row the target refuses left out; Stop: the table's error thrown.
+enum class AfterFailure { Retry, GoOn, SkipRefused, Stop };
 
 // Copies the rows of every table both databases hold, the columns both tables have, from
 // `source` into the empty tables of `target`, one transaction per table. `progress` is told
-// each table before it is copied; a failing table goes to `failed`, which says whether to
-// copy its rows again, go on with the next table or stop (the table's error thrown). Without
-// `failed` the first failure stops.
-void copyCommonTables(SqlConnection &source, SqlConnection &target,
-                      const std::function<void(const QString &table)> &progress,
-                      const std::function<AfterFailure(const TableFailure &)> &failed);
+// each table before it is copied; a failing table goes to `failed`, which says what the copy
+// does next. Without `failed` the first failure stops. A row left out is told to `leftOut`;
+// the number of rows left out.
+int copyCommonTables(
+    SqlConnection &source, SqlConnection &target,
+    const std::function<void(const QString &table)> &progress,
+    const std::function<AfterFailure(const TableFailure &)> &failed,
+    const std::function<void(const QString &table, const DbError &)> &leftOut = {});
 
 // The list windows' status line sums: SUM(field) minus SUM(minusField) over every row, the
 // current row and the open state of the dataset kept.

@@ -2,6 +2,9 @@
 // messages; the work itself is in CompanyDatabases.
 #include "CompanyDbRoutines.h"
 
+#include <functional>
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -148,16 +151,19 @@ void shrinkSqlServerDatabase()
 }
 
 // The copy of the common tables with the questions of a table that fails: rows that failed
-// may be copied once more; a table whose columns could not be read may be left out.
-bool copyRows(TFSDM &sdm, SqlConnection &source, SqlConnection &target, const QString &arrow)
+// may be copied once more, or one by one with each refused row left out; a table whose
+// columns could not be read may be left out. `status` makes the status text of a table.
+// The number of rows left out, none when the copy stopped.
+std::optional<int> copyRows(TFSDM &sdm, SqlConnection &source, SqlConnection &target,
+                            const std::function<QString(const QString &)> &status)
 {
     using CompanyDatabases::AfterFailure;
     QString stopped;
     try {
-        CompanyDatabases::copyCommonTables(
+        return CompanyDatabases::copyCommonTables(
             source, target,
             [&](const QString &t) {
-                TFSDM::ShowStatusText(t + arrow + t);
+                TFSDM::ShowStatusText(status(t));
                 FileSwap::stepDone(u"table "_s + t);
             },
             [&](const CompanyDatabases::TableFailure &f) {
@@ -175,22 +181,28 @@ bool copyRows(TFSDM &sdm, SqlConnection &source, SqlConnection &target, const QS
                     return sdm.AskYesNo(u"Hata :"_s + message + u"\rSQL: "_s + f.error.statement() +
                                         u"\rTekrar Denensin mi ?"_s)
                                ? AfterFailure::Retry
-                               : AfterFailure::GoOn;
+                               : AfterFailure::SkipRefused;
                 if (!sdm.AskYesNo(u"Yine Hata Oluştu; Durdurulsun mu ?\r Hata"_s + message))
-                    return AfterFailure::GoOn;
+                    return AfterFailure::SkipRefused;
                 stopped = u"Aktarım Durduruldu"_s;
                 return AfterFailure::Stop;
+            },
+            [&](const QString &table, const DbError &e) {
+                sdm.AppendErrorLog(table + u": Kopyalama Yapilamadi; Kayit Atlandi: "_s +
+                                   e.message());
             });
     } catch (const DbError &e) {
         sdm.ShowError(stopped.isEmpty() ? e.message() : sdm.Translate(stopped));
-        return false;
+        return std::nullopt;
     }
-    return true;
 }
 
-void finishUpgrade(TFSDM &sdm)
+void finishUpgrade(TFSDM &sdm, int skipped)
 {
-    sdm.ShowInfo(u"Versiyon Yenileme Basariyla Tamamlanmstir !"_s);
+    QString done = u"Versiyon Yenileme Basariyla Tamamlanmstir !"_s;
+    if (skipped > 0)
+        done += u"\rKopyalama Yapilamadi; %1 Kayit Atlandi"_s.arg(skipped);
+    sdm.ShowInfo(done);
     TFSDM::ShowStatusText(QString());
     sdm.ReadDatabaseChoice();
     try {
@@ -218,6 +230,7 @@ void upgradeServerDatabase(TFSDM &sdm)
                       "aktarılacaktır."_s))
         return;
     QDir::setCurrent(ProgramFolder::root());
+    std::optional<int> skipped;
     {
         SqlConnection source, target;
         source.setSettings(sdm.DB.settings());
@@ -232,7 +245,8 @@ void upgradeServerDatabase(TFSDM &sdm)
             sdm.ShowError(e.message());
             return;
         }
-        if (!copyRows(sdm, source, target, u" > "_s))
+        skipped = copyRows(sdm, source, target, [](const QString &t) { return t + u" > "_s + t; });
+        if (!skipped)
             return;
     }
     if (!sdm.AskYesNo(u"Veriler Yeni Şirkete Aktarıldı, Yeni şirket açılıştaki genel şirket "
@@ -240,7 +254,7 @@ void upgradeServerDatabase(TFSDM &sdm)
         return;
     sdm.TemporaryDatabase.clear();
     sdm.WriteDatabaseIni(u"SQL Server Params"_s, u"Database Name"_s, database);
-    finishUpgrade(sdm);
+    finishUpgrade(sdm, *skipped);
 }
 
 void upgradeFileDatabase(TFSDM &sdm)
@@ -256,6 +270,7 @@ void upgradeFileDatabase(TFSDM &sdm)
     const QString upgrade = ProgramFolder::resolve(u"DB\\Upgrade.MDB"_s);
     const QString backup = ProgramFolder::resolve(u"DB\\YEDEK.MDB"_s);
     sdm.DataModuleDestroy();
+    int skipped = 0;
     try {
         // Held to the end: nobody opens the company while its rows move.
         CompanyDatabases::ExclusiveFile current(path);
@@ -271,7 +286,7 @@ void upgradeFileDatabase(TFSDM &sdm)
         TFSDM::ShowStatusText(u"Upgrade.MDB Yaratılıyor ..."_s);
         CompanyDatabases::copyTemplate(templatePath, upgrade);
         FileSwap::stepDone(u"template"_s);
-        bool copied = false;
+        std::optional<int> copied;
         {
             SqlConnection target;
             ConnectionSettings s;
@@ -279,7 +294,9 @@ void upgradeFileDatabase(TFSDM &sdm)
             s.filePath = upgrade;
             target.setSettings(s);
             target.open();
-            copied = copyRows(sdm, current.db, target, u"-->"_s);
+            copied = copyRows(sdm, current.db, target, [](const QString &t) {
+                return t + u"-->"_s + t + u" Upgrading ..."_s;
+            });
             // The rows into the file itself, no journal beside it: the file alone is renamed.
             if (copied)
                 target.exec(u"PRAGMA journal_mode = DELETE"_s);
@@ -290,6 +307,7 @@ void upgradeFileDatabase(TFSDM &sdm)
             return;
         }
         FileSwap::stepDone(u"rows"_s);
+        skipped = *copied;
         TFSDM::ShowStatusText(u"Upgrade.MDB Yaratilarak Veriler Aktarilmistir."_s);
         const QString file = QDir::toNativeSeparators(path);
         // The old file is kept by a copy, and the new one then takes its name in one step:
@@ -307,7 +325,7 @@ void upgradeFileDatabase(TFSDM &sdm)
         sdm.ShowError(e.message());
         return;
     }
-    finishUpgrade(sdm);
+    finishUpgrade(sdm, skipped);
 }
 
 void upgradeDatabaseVersion()

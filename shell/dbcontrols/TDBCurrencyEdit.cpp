@@ -1,7 +1,5 @@
 #include "TDBCurrencyEdit.h"
 
-#include <QRegularExpressionValidator>
-
 #include "TFSDM.h"
 #include "money/Money.h"
 #include "text/WorkstationLocale.h"
@@ -11,7 +9,8 @@ using namespace Qt::StringLiterals;
 TDBCurrencyEdit::TDBCurrencyEdit(QWidget *parent) : DBLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(u"^[-+]?[0-9., ]*$"_s), this));
+    // No key filter: what is typed stays, and a text that is no amount, or one past the
+    // limit, is told in the words every amount is refused with.
 }
 
 int TDBCurrencyEdit::decimals() const

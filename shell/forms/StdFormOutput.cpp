@@ -187,7 +187,40 @@ QString TFStdDev::ExportShownList(int kind)
                          ListExport::fileBaseName(windowTitle()) + QLatin1Char('.') +
                          ListExport::extension(k);
     const WaitCursor wait;
-    ListExport::write(FSDM->DB, data->CommandText, columns, k, windowTitle(), path);
+    // Calculated and looked-up columns are made by the dataset, not by its SELECT: a list
+    // that shows one is written from the dataset's rows.
+    QList<int> fields;
+    bool made = false;
+    for (const ListExport::Column &c : columns) {
+        fields << data->FieldIndex(c.field);
+        made = made || (fields.last() >= 0 && data->Fields(fields.last()).Kind != FieldKind::Data);
+    }
+    if (!made) {
+        ListExport::write(FSDM->DB, data->CommandText, columns, k, windowTitle(), path);
+        return path;
+    }
+    class DataSetRows : public ListExport::RowSource
+    {
+    public:
+        DataSetRows(TDDSet &ds, const QList<int> &fields, const QList<ListExport::Column> &columns)
+            : m_ds(ds), m_fields(fields), m_columns(columns)
+        {
+            m_ds.FetchAll();
+        }
+        bool next() override { return ++m_row < m_ds.FetchedCount(); }
+        QVariant value(int column) const override
+        {
+            return SqlConnection::fromStored(m_ds.ValueAt(m_row, m_fields.at(column)),
+                                             m_columns.at(column).type);
+        }
+
+    private:
+        TDDSet &m_ds;
+        QList<int> m_fields;
+        QList<ListExport::Column> m_columns;
+        int m_row = -1;
+    } rows(*data, fields, columns);
+    ListExport::write(rows, columns, k, windowTitle(), path);
     return path;
 }
 

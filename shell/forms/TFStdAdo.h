@@ -186,6 +186,9 @@ public:
     void BitBtn1Click();
     void DBDExit();
     virtual void ZorunluAlanKontrol();
+    // Tells the first typed text of the record page that no field takes (a number past the
+    // limit, a letter in an amount); true when one was told, and the save must wait.
+    bool TypedTextRefused();
     void WriteFormLog();
     // The form log's row for the current record of ds (the detail on the detail page, else
     // the list when null); empty when the form log is off or there is nothing to log.
@@ -265,7 +268,7 @@ private:
     QPointer<TDDSet> m_detail;
     bool m_shown = false;
     bool m_closing = false;
-    bool m_listColumnsLater = false; // laid out from the file once the list is open
+    bool m_listColumnsLater = false;   // laid out from the file once the list is open
     bool m_detailColumnsLater = false; // laid out from the file once the detail is open
     // Whether the focus stands on a field of the record page the window chose itself.
     bool fieldChosen() const;

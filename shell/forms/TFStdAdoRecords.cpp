@@ -21,6 +21,7 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "dbcontrols/DBLineEdit.h"
 #include "forms/FormShowing.h"
 #include "forms/FormTabHost.h"
 #include "grid/GridView.h"
@@ -144,8 +145,15 @@ void TFStdAdo::ZorunluAlanKontrol()
     }
 }
 
+bool TFStdAdo::TypedTextRefused()
+{
+    return DBLineEdit::refuseTextsIn(this);
+}
+
 bool TFStdAdo::BtnKaydetClick()
 {
+    if (TypedTextRefused())
+        return false;
     ZorunluAlanKontrol();
     TDDSet *list = ListDataSet();
     if (list && list->Active() &&

@@ -21,6 +21,8 @@ private slots:
     void initTestCase() { prepareRoads(); }
     void road_data();
     void road();
+    void startCheckTold_data() { road_data(); }
+    void startCheckTold();
 };
 
 void tst_NightRoad::road_data()
@@ -84,6 +86,43 @@ void tst_NightRoad::road()
     QVERIFY(!head.next());
     QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM HESAPISL WHERE FISCOUNTER = ?"_s, {counter}).toInt(),
              3);
+}
+
+// The posting by revenue group checks its settings while it opens: the hotel database it names
+// by default is not there. The box is answered first, then the window's own reply closes it.
+void tst_NightRoad::startCheckTold()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    TestCompany co(company);
+    HotelDb h(co, hotel);
+    {
+        auto db = co.secondConnection();
+        db->exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+                 "('OMK ','Sistem','Ini Config e Aktarıldı','1')"_s);
+    }
+    const QString login =
+        window(u"FLogin"_s, u"BitBtn1"_s, {{u"EUserKodu"_s, u"S"_s}, {u"ESifre"_s, QString()}});
+    const QStringList exit{window(u"FMain"_s, u"Sistem>Çıkış"_s),
+                           box(u"yes"_s, u"Program Kapanacaktır"_s)};
+    const Road first = drive(co, QStringList{login, box(u"ok"_s, u"İlk Kullanıcı Kodu S"_s),
+                                             uR"({"input":"gizli"})"_s, uR"({"input":"gizli"})"_s} +
+                                     exit);
+    QVERIFY2(first.clean(), qPrintable(first.why()));
+    co.secondConnection()->exec(u"UPDATE [USER] SET SKODU='01' WHERE KODU='S'"_s);
+    const Road road = drive(
+        co, QStringList{window(u"FLogin"_s, u"BitBtn1"_s,
+                               {{u"EUserKodu"_s, u"S"_s}, {u"ESifre"_s, u"gizli"_s}}),
+                        window(u"FMain"_s,
+                               u"Entegrasyon>Hotel Gece Raporları Entegrasyonu (Gelir Gruplu)"_s),
+                        box(u"ok"_s, u"Parametrelerden Hotel Database adını kontrol ediniz.."_s),
+                        window(u"FGelirEntegrasyon"_s, u"Kapat"_s)} +
+                exit);
+    // The run ends by itself with 0; the refusal it told is the only error box.
+    QVERIFY2(road.failure.isEmpty(), qPrintable(road.why()));
+    QVERIFY2(road.fault.contains(u"Parametrelerden Hotel Database"_s), qPrintable(road.why()));
+    // The trace holds the first run's windows too.
+    QCOMPARE(road.opened, QStringList({"FMain", "FLogin", "FMain", "FLogin", "FGelirEntegrasyon"}));
 }
 
 QTEST_MAIN(tst_NightRoad)

@@ -21,6 +21,8 @@ private slots:
     void initTestCase() { prepareRoads(); }
     void road_data();
     void road();
+    void hiddenMenuNotPressed_data() { TestDb::addEngineRows(); }
+    void hiddenMenuNotPressed();
 };
 
 void tst_RevenueRoad::road_data()
@@ -115,6 +117,26 @@ void tst_RevenueRoad::road()
     // against 100 revenue and 8 VAT.
     QCOMPARE(found, QStringList({u"01 OBGeceEnt %1 %1"_s.arg(1080.0, 0, 'f', 2),
                                  u"01AcFatEntG %1 %1"_s.arg(108.0, 0, 'f', 2)}));
+}
+
+// Without its setting the daily revenue menu is hidden: a reply cannot press its item, as a
+// person cannot; the run stops there and the window never opens.
+void tst_RevenueRoad::hiddenMenuNotPressed()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    co.secondConnection()->exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) "
+                                "VALUES ('OMK ','Sistem','Ini Config e Aktarıldı','1')"_s);
+    const Road road = drive(
+        co,
+        {window(u"FLogin"_s, u"BitBtn1"_s, {{u"EUserKodu"_s, u"S"_s}, {u"ESifre"_s, QString()}}),
+         box(u"ok"_s, u"İlk Kullanıcı Kodu S"_s), uR"({"input":"gizli"})"_s,
+         uR"({"input":"gizli"})"_s,
+         window(u"FMain"_s, u"Günlük Gelirler>Departmanlara Göre Günlük Satışlar"_s)});
+    QVERIFY(!road.clean());
+    QVERIFY2(road.failure.contains(u"Günlük Gelirler>Departmanlara Göre Günlük Satışlar"_s),
+             qPrintable(road.why()));
+    QCOMPARE(road.opened, QStringList({"FMain", "FLogin"}));
 }
 
 QTEST_MAIN(tst_RevenueRoad)

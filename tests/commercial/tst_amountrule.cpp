@@ -19,8 +19,13 @@
 #include "cheques/TFCek.h"
 #include "cheques/TFCekBordro.h"
 #include "data/Counters.h"
+#include "forms/TFStdAdo.h"
+#include "forms/TFStdDev.h"
 #include "dbcontrols/TDBEdit.h"
 #include "grid/GridView.h"
+#include "quote/TFTeklif.h"
+#include "student/TFOGRENCI.h"
+#include "waybill/TFIrsaliye.h"
 
 using namespace Qt::StringLiterals;
 
@@ -102,16 +107,17 @@ std::unique_ptr<TFCariIsl2> newMovement(int islem)
 
 // Replaces the editor's text with `typed` by keys and leaves it, as a person does: Tab from
 // where the window put the user to the editor, its text selected and typed over.
-void retype(QWidget *window, TDBEdit *editor, const QString &typed)
+void retype(QWidget *window, QWidget *editor, const QString &typed)
 {
     FormRoad::tabToAndSelect(window, editor);
     UserInput::type(window, u"{Del}"_s + typed + u"{Tab}"_s);
 }
 
 // The typed texts every window is tried with: the refusal (empty: taken) and the amount then
-// stored. `amount` names the field in the refusals, `missing` is the refusal of an empty one.
+// stored. `amount` names the field in the refusals, `missing` is the refusal of an empty one;
+// with `negativeTaken` an amount below zero is stored.
 void addTypedRows(const QString &tag, DbKind kind, const QString &amount, const QString &missing,
-                  const std::function<void(QTestData &)> &more = {})
+                  const std::function<void(QTestData &)> &more = {}, bool negativeTaken = false)
 {
     const QString tooLarge =
         amount +
@@ -127,7 +133,9 @@ void addTypedRows(const QString &tag, DbKind kind, const QString &amount, const 
         {"largest the message allows", "999.999.999.999.999,99", {}, kLargest},
         {"one past the limit", "1.000.000.000.000.000", tooLarge, 0},
         {"an exponent", "1e20", tooLarge, 0},
-        {"below zero", "-5", amount + u" alanına girilen tutar sıfırdan küçük olamaz."_s, 0},
+        {"below zero", "-5",
+         negativeTaken ? QString() : amount + u" alanına girilen tutar sıfırdan küçük olamaz."_s,
+         negativeTaken ? -5.0 : 0},
         {"not a number", "abc", u"'abc' geçerli bir sayı değil"_s, 0},
         {"empty", "", missing, 0},
     };
@@ -180,6 +188,8 @@ private slots:
     void chequeAmount();
     void slipTotal_data();
     void slipTotal();
+    void headAmount_data();
+    void headAmount();
 };
 
 void tst_AmountRule::cashCollectionAndPayment_data()
@@ -360,6 +370,84 @@ void tst_AmountRule::slipTotal()
         c.value(u"SELECT TOPLAM FROM CEKBORDRO WHERE CEKBORDROID=?"_s, {slip}).toDouble();
     QVERIFY2(stored == (refused ? 0.0 : total), qPrintable(QString::number(stored, 'f', 4)));
     QCOMPARE(f->CurrentPage(), refused ? 1 : 0);
+}
+
+void tst_AmountRule::headAmount_data()
+{
+    addTypedColumns();
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("stored_as"); // table.column
+    const struct
+    {
+        const char *window, *editor, *column, *caption;
+        bool negative; // a value below zero is taken
+    } heads[] = {
+        {"TFIrsaliye", "EIND1", "IRSALIYE.IND1", "İndirim 1", true},
+        {"TFTeklif", "EINDORAN", "TEKLIF.INDORAN", "İndirim %", false},
+        {"TFOGRENCI", "DBGunlukMax", "OGRENCI.GunlukMax", "Günlük Max. Harca", false},
+    };
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (const auto &h : heads) {
+            addTypedRows(
+                QLatin1String(h.column), kind, QString::fromUtf8(h.caption), QString(),
+                [&h](QTestData &d) {
+                    d << QString::fromLatin1(h.window) << QString::fromLatin1(h.editor)
+                      << QString::fromLatin1(h.column);
+                },
+                h.negative);
+        }
+}
+
+// The amounts of a document's head typed on its record page and saved with Alt+K: the same
+// rule and the same words as everywhere.
+void tst_AmountRule::headAmount()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(double, stored);
+    QFETCH(QString, window);
+    QFETCH(QString, editor);
+    QFETCH(QString, stored_as);
+    Company c(kind);
+    c.sdm.DB.exec(u"INSERT INTO DEPO (DEPOID,DEPOADI) VALUES (1,'ANA DEPO')"_s);
+    TFDM::MainWarehouseId = 1;
+    const QByteArray cls = window.toLatin1();
+    const QByteArray name = u"F"_s.append(window.mid(2)).toLatin1();
+    auto *f = FormRoad::openFromMenu<QDialog>(c.sdm, cls.constData(), name.constData());
+    QVERIFY(f);
+    const auto page = [f] {
+        if (auto *d = qobject_cast<TFStdDev *>(f))
+            return d->CurrentPage();
+        return qobject_cast<TFStdAdo *>(f)->CurrentPage();
+    };
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(page(), 1);
+    if (window == "TFOGRENCI"_L1) {
+        FormRoad::tabToAndSelect(f, f->findChild<QWidget *>(u"DBNumarasi"_s));
+        UserInput::type(f, u"1207{Tab}Zeynep{Tab}Şahin"_s);
+    } else if (window == "TFIrsaliye"_L1) {
+        FormRoad::tabTo(f, f->findChild<QWidget *>(u"ECARIID"_s));
+        UserInput::type(f, u"MÜŞ"_s);
+        UserInput::settle();
+    }
+    auto *amount = f->findChild<QWidget *>(editor);
+    QVERIFY(amount);
+    c.expectRefusal(refusal);
+    retype(f, amount, typed);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY(c.clean());
+    const QString table = stored_as.section(u'.', 0, 0), column = stored_as.section(u'.', 1);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(c.value(u"SELECT COUNT(*) FROM "_s + table).toInt(), 0);
+        QCOMPARE(page(), 1);
+        QCOMPARE(qobject_cast<QLineEdit *>(amount)->text(), typed);
+        return;
+    }
+    QCOMPARE(page(), 0);
+    const double value = c.value(u"SELECT %1 FROM %2"_s.arg(column, table)).toDouble();
+    QVERIFY2(value == stored, qPrintable(QString::number(value, 'f', 4)));
 }
 
 QTEST_MAIN(tst_AmountRule)

@@ -3,6 +3,12 @@
 // codes and cards that are not known, the price level of the customer, the payment loop and
 // its ends, the payment code of the barcode field and the delete questions. Money is checked
 // against the sums of the fixture's cards.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +19,8 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "AllSubsystems.h"
+#include "CapturedOutput.h"
 #include "DefaultData.h"
 #include "MainModes.h"
 #include "TFDM.h"
@@ -24,6 +32,9 @@
 #include "UserPasswords.h"
 #include "forms/FormShowing.h"
 #include "text/WorkstationLocale.h"
+#include "textreport/TextReportWindows.h"
+#include "textreport/TextReportEngine.h"
+#include "UserInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -120,6 +131,7 @@ class tst_PosSale : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { registerCompanyForms(); }
     void firstTileOfTheDay_data() { TestDb::addEngineRows(); }
     void firstTileOfTheDay();
     void keypadQuantities_data();
@@ -136,6 +148,8 @@ private slots:
     void deleteQuestions();
     void saleLogin_data();
     void saleLogin();
+    void receiptByReplies_data() { TestDb::addEngineRows(); }
+    void receiptByReplies();
 };
 
 // The first tile of a fresh company opens a receipt: PERAKENDE for the cash-sales account,
@@ -561,6 +575,59 @@ void tst_PosSale::saleLogin()
     QCOMPARE(PosSale::PosBranchCode, loggedIn ? u"01"_s : QString());
     QCOMPARE(PosSale::PosWarehouseId,
              loggedIn ? t.sdm.DB.scalar(u"SELECT MIN(DEPOID) FROM DEPO"_s).toLongLong() : 0);
+}
+
+// A receipt sold and paid by scripted replies alone, from "Direkt Satış": the sale login,
+// then the screen, each window's reply in the order the user meets them; two codes scanned,
+// the payment into the cash box.
+void tst_PosSale::receiptByReplies()
+{
+    QFETCH(DbKind, kind);
+    Till t(kind);
+    t.sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI,YETKISI,GRUBU) VALUES ('AYSE','AYŞE',5,'KASA')"_s);
+    UserPasswords::store(t.sdm.DB, u"AYSE"_s, u"k1"_s);
+    t.sdm.DB.exec(
+        u"INSERT INTO OMK_CARI (CARIID,UNVANI,TIP,DOVIZ) VALUES (20,'MERKEZ KASA','KASA',?)"_s,
+        {t.sdm.MainCurrency});
+    QDir().mkpath(t.co.path(u"Tsr"_s));
+    QFile receipt(t.co.path(u"Tsr/BYPOS.Rpf"_s));
+    QVERIFY(receipt.open(QIODevice::WriteOnly));
+    receipt.write("FIS [FATNO   ]\n{[ADET    ][$TOPLAM     ]}\nTOPLAM [$GTOPLAM     ]\n");
+    receipt.close();
+    CapturedOutput output;
+    TextReportWindows::install(&output);
+    const auto uninstall = qScopeGuard([] { TextReportWindows::install(nullptr); });
+    t.co.reply({uR"({"window":"FPosLogin","set":{"EKullanici":"AYŞE","ESifre":"k1","EDepo":0},)"
+                uR"("press":"BtnPost"})"_s,
+                uR"({"window":"FBYPOS","set":{"EBarkod":"8690001"},"press":"BtnSEkle"})"_s,
+                uR"({"window":"FBYPOS","set":{"EBarkod":"8690003"},"press":"BtnSEkle"})"_s,
+                uR"({"window":"FBYPOS","press":"BtnOdemeAl"})"_s,
+                uR"({"window":"FCariIsl2","set":{"CKarsi":"MERKEZ KASA"},"press":"BtnPost"})"_s});
+    // The screen is closed once the replies are done and the paid receipt has gone.
+    QTimer closer;
+    closer.setInterval(20);
+    QElapsedTimer waited;
+    waited.start();
+    connect(&closer, &QTimer::timeout, this, [&] {
+        auto *screen = qobject_cast<TFBYPOS *>(Forms::FindForm(u"FBYPOS"_s));
+        if (screen && QApplication::activeModalWidget() == screen &&
+            ((t.co.prompts().allConsumed() && !screen->Sale->ReceiptOpen()) ||
+             waited.elapsed() > UserInput::kGuardMs))
+            screen->close();
+    });
+    closer.start();
+    t.sdm.OpenForm(u"TFBYPOS"_s, 0, true); // what "Direkt Satış" runs
+    closer.stop();
+    QString why;
+    QVERIFY2(t.co.promptsClean(&why), qPrintable(why));
+    const double total = grossOf(kCards[0], 1) + grossOf(kCards[2], 1);
+    QCOMPARE(one(t.sdm, u"SELECT TURADI,GTOPLAM,ONAKIT FROM FATURA"_s),
+             u"PERAKENDE|%1|%1"_s.arg(total, 0, 'f', 2));
+    QCOMPARE(one(t.sdm, u"SELECT CARIID2,ALACAK FROM CARIISL"_s),
+             u"20.00|%1"_s.arg(total, 0, 'f', 2));
+    QCOMPARE(t.sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL"_s).toInt(), 2);
+    QVERIFY2(output.lines.join(u"\n"_s).contains(u"TOPLAM"_s),
+             qPrintable(output.lines.join(u"\n"_s)));
 }
 
 QTEST_MAIN(tst_PosSale)

@@ -28,6 +28,15 @@ double quoteCents(double v)
     return std::round(v * 100) / 100;
 }
 
+// The gateway of the company, its user and company name, the message typed in the editor.
+void smsSettings(TFSDM &sdm, const SmsGatewayStub &gateway)
+{
+    sdm.SetSetting(TFSendSMS::kSection, u"SMS Adresi"_s, gateway.address());
+    sdm.SetSetting(TFSendSMS::kSection, u"SMS Kullanıcı Kodu"_s, u"ali"_s);
+    sdm.SetSetting(TFSendSMS::kSection, u"SMS Şirket"_s, u"OTEL"_s);
+    sdm.SetSetting(u"Programlar"_s, u"Metin Editörü"_s, u"true"_s);
+}
+
 } // namespace
 
 class tst_QuoteKeys : public QObject
@@ -39,6 +48,10 @@ private slots:
     void quoteTypedByKeys();
     void contactAddedAndTexted_data() { TestDb::addEngineRows(); }
     void contactAddedAndTexted();
+    void contactTextedByReplies_data() { TestDb::addEngineRows(); }
+    void contactTextedByReplies();
+    void quoteLinesByReplies_data() { TestDb::addEngineRows(); }
+    void quoteLinesByReplies();
 };
 
 void tst_QuoteKeys::quoteTypedByKeys()
@@ -124,10 +137,7 @@ void tst_QuoteKeys::contactAddedAndTexted()
     TFSDM &sdm = co.createSdm();
     const FormRoad::WindowsFreed freed;
     SmsGatewayStub gateway({u"40\nOTEL\n"_s, u"ID:77"_s});
-    sdm.SetSetting(TFSendSMS::kSection, u"SMS Adresi"_s, gateway.address());
-    sdm.SetSetting(TFSendSMS::kSection, u"SMS Kullanıcı Kodu"_s, u"ali"_s);
-    sdm.SetSetting(TFSendSMS::kSection, u"SMS Şirket"_s, u"OTEL"_s);
-    sdm.SetSetting(u"Programlar"_s, u"Metin Editörü"_s, u"true"_s);
+    smsSettings(sdm, gateway);
 
     auto *f = FormRoad::openFromMenu<TFRehber>(sdm, "TFRehber", "FRehber");
     QVERIFY(f);
@@ -144,6 +154,7 @@ void tst_QuoteKeys::contactAddedAndTexted()
 
     // F2 from the list: the question, then the message typed and sent with its button's key.
     co.reply({uR"({"box":"yes","expect":"1 Adet Seçili Kayıda SMS Gönderilecektir"})"_s,
+              uR"({"window":"FSendSMS"})"_s,
               uR"({"box":"yes","expect":"Mesaj Seçili Tüm Kişilere Gönderilecektir"})"_s,
               uR"({"input":"Gizli-1","expect":"Şifre"})"_s});
     bool typed = false;
@@ -161,6 +172,61 @@ void tst_QuoteKeys::contactAddedAndTexted()
     QCOMPARE(gateway.requests.at(1).body,
              SmsGateway::SendRequest({u"ali"_s, u"OTEL"_s, u"Gizli-1"_s},
                                      u"Yarın 10:00 toplantı & sunum"_s, u"0535 444 55 66"_s));
+}
+
+// The same message by scripted replies alone: the SMS window is shown the shared way, so the
+// replies fill it and press its button.
+void tst_QuoteKeys::contactTextedByReplies()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    const FormRoad::WindowsFreed freed;
+    SmsGatewayStub gateway({u"40\nOTEL\n"_s, u"ID:78"_s});
+    smsSettings(sdm, gateway);
+    sdm.DB.exec(u"INSERT INTO REHBER (ADISOYADI,CEPTEL) VALUES ('Deniz Kaya','0535 444 55 66')"_s);
+    auto *f = FormRoad::openFromMenu<TFRehber>(sdm, "TFRehber", "FRehber");
+    QVERIFY(f);
+    co.reply({uR"({"box":"yes","expect":"1 Adet Seçili Kayıda SMS Gönderilecektir"})"_s,
+              uR"({"window":"FSendSMS","set":{"memMsg":"Oda hazır"},"press":"BitBtn1"})"_s,
+              uR"({"box":"yes","expect":"Mesaj Seçili Tüm Kişilere Gönderilecektir"})"_s,
+              uR"({"input":"Gizli-2","expect":"Şifre"})"_s});
+    UserInput::type(f, u"{F2}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(gateway.requests.size(), 2);
+    QCOMPARE(gateway.requests.at(1).body,
+             SmsGateway::SendRequest({u"ali"_s, u"OTEL"_s, u"Gizli-2"_s}, u"Oda hazır"_s,
+                                     u"0535 444 55 66"_s));
+}
+
+// A quote's lines given by scripted replies, appended as lines and summed on saving.
+void tst_QuoteKeys::quoteLinesByReplies()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    sdm.DB.exec(u"INSERT INTO STOK (STOKID,KODU,ADI,GRUP,SALISFIYAT,SFIYAT1) VALUES "
+                "(1,'P1','ÖN BÜRO','10',60,100),(3,'P3','EĞİTİM','10',30,50)"_s);
+    auto *f = FormRoad::openFromMenu<TFTeklif>(sdm, "TFTeklif", "FTeklif");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    const qint64 id = f->Document->HeadKey();
+    co.reply({uR"({"window":"FTeklif","set":{"RDBD":[{"STOKID":1,"ADET":2,"BFIYAT":100,)"
+              uR"("INDORAN":10},{"STOKID":3,"ADET":1,"BFIYAT":50}]},"press":"AKaydet"})"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(co.prompts().allConsumed(), UserInput::kGuardMs);
+    UserInput::settle();
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT TEKLIFID,STOKID,ADET,BFIYAT,INDORAN FROM TEKLIFISL "
+                                    "ORDER BY TEKLIFISLID"_s),
+             (QStringList{u"%1|1|2|100|10"_s.arg(id), u"%1|3|1|50|0"_s.arg(id)}));
+    const double sum = quoteCents(2 * 100) - quoteCents(2 * 100 * 0.1) + quoteCents(50);
+    QVERIFY(std::fabs(sdm.DB.scalar(u"SELECT TOPLAM FROM TEKLIF"_s).toDouble() - sum) < 1e-9);
 }
 
 QTEST_MAIN(tst_QuoteKeys)

@@ -4,12 +4,16 @@
 // is entered (a stale amount after a line change kept), VAT and grand total against the
 // test's own sums; the window saving a quote typed into it; the further conditions stored as
 // rich text, older RTF shown as its plain text.
+#include <QAction>
+#include <QFile>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QTest>
 #include <cmath>
 
 #include "TFDM.h"
 #include "TestDb.h"
+#include "data/TDDSetModel.h"
 #include "dbcontrols/TDBRichEdit.h"
 #include "quote/QuoteDocument.h"
 #include "quote/TFTeklif.h"
@@ -108,6 +112,8 @@ private slots:
     void rtfShownAsPlainText();
     void furtherConditionsStoredAsRichText_data() { TestDb::addEngineRows(); }
     void furtherConditionsStoredAsRichText();
+    void listExportsCarryTheTotals_data();
+    void listExportsCarryTheTotals();
 };
 
 void tst_Quotes::headTotalsThroughTheCascade_data()
@@ -355,6 +361,47 @@ void tst_Quotes::furtherConditionsStoredAsRichText()
     QTextDocument back;
     back.setHtml(saved);
     QCOMPARE(back.toPlainText(), u"Eski şârtlar ve yeni"_s);
+}
+
+void tst_Quotes::listExportsCarryTheTotals_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("extension");
+    for (DbKind kind : {DbKind::File, DbKind::Server}) {
+        const QByteArray e = TestDb::engineName(kind).toUtf8();
+        QTest::newRow(e + " text") << kind << u"ATextGonder"_s << u"txt"_s;
+        QTest::newRow(e + " html") << kind << u"AHTMLGonder"_s << u"html"_s;
+    }
+}
+
+// The list's exports carry the totals worked out for each quote as the grid shows them.
+void tst_Quotes::listExportsCarryTheTotals()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, action);
+    QFETCH(QString, extension);
+    Quotes s(kind);
+    s.sdm.DB.exec(u"INSERT INTO TEKLIF (TEKLIFID,CARIID,UNVANI,TARIH,TOPLAM,INDORAN,INDTUTAR,"
+                  "KDVORAN,SUBEKODU) VALUES (7,101,'ÇAĞ TURİZM',?,300,3.2,9.6,18,'A')"_s,
+                  {QDate(2026, 3, 1)});
+    const double net = 300 - 9.6;
+    const QString total =
+        QLocale(QLocale::Turkish, QLocale::Turkey).toString(cents(net + net * 18 / 100), 'f', 2);
+    TFTeklif form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.tDBG->Locate(u"TEKLIFID"_s, 7));
+    QCOMPARE(TDDSetModel::displayText(form.tDBG->FieldByName(u"GTOPLAM"_s),
+                                      form.tDBG->FieldByName(u"GTOPLAM"_s).Value()),
+             total);
+    form.findChild<QAction *>(action)->trigger();
+    QFile file(s.co.home() + u"/"_s + form.windowTitle() + u"."_s + extension);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(total), qPrintable(total + u" not in:\n"_s + text));
+    QString why;
+    QVERIFY2(s.co.promptsClean(&why), qPrintable(why));
 }
 
 QTEST_MAIN(tst_Quotes)

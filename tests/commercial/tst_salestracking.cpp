@@ -1,8 +1,10 @@
 // The sales office's tracking records on both kinds: the defaults of a new record, a meeting
-// typed before the record was saved, the appointment cards opened from the record, the
-// persons offered for the record's firm, the price lines with and without the firm's
+// typed before the record was saved, the appointment cards opened by double-clicks on the
+// record's grid, the lookups' names from the first showing, the persons offered for the
+// record's firm, the price lines chosen one after another with and without the firm's
 // discount, the refused add of the appointment card, cancelled picks, the offer documents
 // and the detail pages opened one at a time.
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QTabWidget>
@@ -11,8 +13,10 @@
 #include <QUrl>
 
 #include "AllSubsystems.h"
+#include "FormRoad.h"
 #include "RowsText.h"
 #include "TestDb.h"
+#include "UserInput.h"
 #include "grid/GridView.h"
 #include "sales/SalesCards.h"
 #include "sales/TFGorusme.h"
@@ -99,6 +103,8 @@ private slots:
     void personsOfFirm();
     void priceLine_data();
     void priceLine();
+    void lookupsFromTheStart_data() { TestDb::addEngineRows(); }
+    void lookupsFromTheStart();
     void appointmentAddRefused_data() { TestDb::addEngineRows(); }
     void appointmentAddRefused();
     void cancelledPicks_data() { TestDb::addEngineRows(); }
@@ -140,12 +146,17 @@ void tst_SalesTracking::appointmentCards()
     TFSTAKIP f;
     savedRecord(f, 1);
     const qint64 key = f.TrackingKey();
+    QVERIFY(UserInput::showActive(&f));
+    UserInput::type(&f, u"{Alt+Y}"_s);
+    QCOMPARE(f.CurrentPage(), 1);
     f.PCDetay->setCurrentWidget(f.TSRandevu);
-    // The empty grid: a new card titled as an appointment, kept for this record.
+    QVERIFY(f.DBRandevu->isVisible());
+    // A double-click on the empty grid: a new card titled as an appointment, kept for this
+    // record.
     c.co.reply({
         uR"({"window":"FGorusme","set":{"DBYer":"Otel"},"press":"AKaydet"})"_s,
     });
-    f.MeetingsDblClick(f.DBRandevu, f.tRandevu);
+    QTest::mouseDClick(f.DBRandevu->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     QVERIFY(c.clean());
     QCOMPARE(c.rows(u"SELECT STAKIPID, RANDEVU, YER FROM STGORUSME"_s),
              QString::number(key) + u" 1 Otel"_s);
@@ -153,11 +164,11 @@ void tst_SalesTracking::appointmentCards()
     // A meeting of the record beside it: the appointment row opens its own card.
     c.exec(u"INSERT INTO STGORUSME (GORUSMEID, STAKIPID, RANDEVU, YER) VALUES (90, "_s +
            QString::number(key) + u", 0, 'Ofis')"_s);
-    f.DBRandevu->setCurrentIndex(f.DBRandevu->model()->index(0, 0));
     c.co.reply({
         uR"({"window":"FGorusme","set":{"DBYer":"Lobi"},"press":"AKaydet"})"_s,
     });
-    f.MeetingsDblClick(f.DBRandevu, f.tRandevu);
+    const QRect cell = f.DBRandevu->visualRect(f.DBRandevu->model()->index(0, 0));
+    QTest::mouseDClick(f.DBRandevu->viewport(), Qt::LeftButton, {}, cell.center());
     QVERIFY(c.clean());
     QCOMPARE(c.rows(u"SELECT RANDEVU, YER FROM STGORUSME ORDER BY RANDEVU"_s),
              u"0 Ofis | 1 Lobi"_s);
@@ -214,22 +225,69 @@ void tst_SalesTracking::priceLine()
     QFETCH(qint64, firm);
     QFETCH(double, discount);
     SalesCompany c(kind);
-    // Only the product priced in a banquet department is listed.
+    // Only the products priced in a banquet department are listed.
     c.exec(u"INSERT INTO URUN (KODU, ADI, FIYAT, DOVIZ) VALUES ('K1', 'Kahve Molası', 200, "
-           "'EUR'), ('S1', 'Sauna', 50, 'TL')"_s);
-    c.exec(u"INSERT INTO UFIYAT (URUN, DEPART) VALUES ('K1', 1038), ('S1', 2000)"_s);
+           "'EUR'), ('S1', 'Sauna', 50, 'TL'), ('B1', 'Banket Menü', 45.5, 'EUR')"_s);
+    c.exec(u"INSERT INTO UFIYAT (URUN, DEPART) VALUES ('K1', 1038), ('S1', 2000), "
+           "('B1', 1008)"_s);
     TFSTAKIP f;
     savedRecord(f, firm);
-    f.tDBG->Edit();
-    f.tDBG->FieldByName(u"ACIKLAMA"_s).SetValue(u"Not"_s);
-    c.co.reply({press("FSTUrunler", "ASec"), press("FSTUrunler", "Kapat")});
-    f.BtnFiyatSecClick();
+    QVERIFY(UserInput::showActive(&f));
+    UserInput::type(&f, u"{Alt+Y}"_s);
+    QCOMPARE(f.CurrentPage(), 1);
+    // "Seç" twice: each takes the next product of the list.
+    c.co.reply(
+        {press("FSTUrunler", "ASec"), press("FSTUrunler", "ASec"), press("FSTUrunler", "Kapat")});
+    FormRoad::pressByTab(&f, f.findChild<QWidget *>(u"BtnFiyatSec"_s));
     QVERIFY(c.clean());
-    const double price = 200 * (100 - discount) / 100;
-    QCOMPARE(f.tDBG->FieldByName(u"ACIKLAMA"_s).AsString(),
-             u"Not\rKahve Molası :    "_s + QString::number(price) + u"  EUR"_s);
+    const auto line = [discount](const char *name, double price, const char *currency) {
+        return QString::fromUtf8(name) + u" :    "_s +
+               QString::number(price * (100 - discount) / 100).replace(u'.', u',') + u"  "_s +
+               QLatin1String(currency);
+    };
+    QStringList lines = f.tDBG->FieldByName(u"ACIKLAMA"_s).AsString().split(u'\r');
+    QCOMPARE(lines.takeFirst(), QString());
+    lines.sort();
+    QCOMPARE(lines,
+             (QStringList{line("Banket Menü", 45.5, "EUR"), line("Kahve Molası", 200, "EUR")}));
     f.tDBG->Cancel();
     f.close();
+}
+
+void tst_SalesTracking::lookupsFromTheStart()
+{
+    QFETCH(DbKind, kind);
+    SalesCompany c(kind);
+    c.exec(u"INSERT INTO STANAFIRMA (ANAFIRMAID, UNVANI) VALUES (5, 'Grup A')"_s);
+    c.exec(u"INSERT INTO STSTEMSILCI (STEMSILCIID, ADSOYAD) VALUES (7, 'Deniz Ak')"_s);
+    c.exec(u"INSERT INTO STSTAKIP (STAKIPID, ANAFIRMAID, FIRMAID, STEMSILCIID, PROJEADI) "
+           "VALUES (1, 5, 2, 7, 'Kongre')"_s);
+    TFSTAKIP f;
+    QVERIFY(UserInput::showActive(&f));
+    const auto shown = [&f](const char *name) {
+        return f.findChild<QComboBox *>(QLatin1String(name))->currentText();
+    };
+    // A stored record shows its names before any picker was used.
+    UserInput::type(&f, u"{Alt+Y}"_s);
+    QCOMPARE(f.CurrentPage(), 1);
+    QCOMPARE(shown("DBAnaFirma"), u"Grup A"_s);
+    QCOMPARE(shown("DBFirma"), u"Beta"_s);
+    QCOMPARE(shown("DBTemsilci"), u"Deniz Ak"_s);
+    // A new record offers the firms.
+    f.tDBG->Cancel();
+    f.close();
+    TFSTAKIP g;
+    QVERIFY(UserInput::showActive(&g));
+    UserInput::type(&g, u"{Alt+E}"_s);
+    QCOMPARE(g.CurrentPage(), 1);
+    auto *firms = g.findChild<QComboBox *>(u"DBFirma"_s);
+    QStringList offered;
+    for (int i = 0; i < firms->count(); ++i)
+        if (!firms->itemText(i).isEmpty())
+            offered << firms->itemText(i);
+    QCOMPARE(offered, (QStringList{u"Alfa"_s, u"Beta"_s}));
+    g.tDBG->Cancel();
+    QVERIFY(c.clean());
 }
 
 void tst_SalesTracking::appointmentAddRefused()

@@ -1,8 +1,8 @@
 // The spa's definitions by the keys on both kinds, from the main menu's item "Tanımlar": a
-// staff member typed into the staff grid, a working day added with "Gün Ekle", the staff
-// member and a room chosen in the booking chart's filter, the chart made with "Grafiği
-// Hazırla", and an appointment booked by dragging the mouse over the chart (the chart takes
-// no keys); closed with "Kapat".
+// staff member typed into the staff grid and linked to a treatment in the same opening, a
+// working day added with "Gün Ekle", the staff member and a room chosen in the booking
+// chart's filter, the chart made with "Grafiği Hazırla", and an appointment booked by
+// dragging the mouse over the chart (the chart takes no keys); closed with "Kapat".
 #include <QDateEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -49,6 +49,15 @@ void spaRoad(TFTHTanim *f, TFSDM &sdm)
     FormRoad::tabTo(f, f->DBGPers);
     // Enter in the empty grid begins a row; Home goes back to its first cell, the name.
     UserInput::type(f, u"{Enter}{Home}Banu{Enter}"_s);
+    // Linked to the treatment in the same opening: the treatment's row, then the button.
+    FormRoad::tabTo(f, f->DBGBakim);
+    QCOMPARE(f->DBGBakim->currentIndex().row(), 0);
+    FormRoad::pressByTab(f, f->BitBtn1);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT P.PERSADI, B.BAKIMADI FROM THPERSBAKIM L JOIN "
+                                    "THPERS P ON P.PERSID = L.PERSID JOIN THBAKIM B ON "
+                                    "B.BAKIMID = L.BAKIMID"_s),
+             QStringList{u"Banu|Masaj"_s});
+    QCOMPARE(f->DBGPersBakim->model()->rowCount(), 1);
     FormRoad::toPage(f, f->PC, f->TSTakvim);
     FormRoad::pressByTab(f, f->Panel1);
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT TARIH FROM THTAKVIM"_s),
@@ -111,7 +120,9 @@ void tst_SpaKeys::bookingFromTheMenu()
         walked = !QTest::currentTestFailed();
     });
     // The item opens the window modally; the road runs while it is shown.
-    c.co.reply({uR"({"window":"FTHTanim"})"_s});
+    c.co.reply(
+        {uR"({"window":"FTHTanim"})"_s,
+         uR"({"box":"yes","expect":"Seçilen personele seçilen bakımlar eklenecektir. Emin misiniz?"})"_s});
     item->trigger();
     QVERIFY2(walked, qPrintable(c.why()));
     QVERIFY(!Forms::FindForm(u"FTHTanim"_s) || !Forms::FindForm(u"FTHTanim"_s)->isVisible());

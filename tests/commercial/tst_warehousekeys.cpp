@@ -83,6 +83,8 @@ private slots:
     void initTestCase() { registerCompanyForms(); }
     void slipTypedSavedAndDeleted_data() { TestDb::addEngineRows(); }
     void slipTypedSavedAndDeleted();
+    void slipLinesByReplies_data() { TestDb::addEngineRows(); }
+    void slipLinesByReplies();
     void linesScannedIntoTheBarcodeSlip_data() { TestDb::addEngineRows(); }
     void linesScannedIntoTheBarcodeSlip();
     void requestTypedApprovedAndIssued_data() { TestDb::addEngineRows(); }
@@ -156,6 +158,29 @@ void tst_WarehouseKeys::slipTypedSavedAndDeleted()
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFIS"_s), QStringList{u"0"_s});
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFISISL"_s), QStringList{u"0"_s});
+}
+
+// A slip's head and lines given by scripted replies alone: each line's stock is set first, so
+// the unit, quantity and price given are kept, not replaced by the card's.
+void tst_WarehouseKeys::slipLinesByReplies()
+{
+    QFETCH(DbKind, kind);
+    KeysCompany c(kind);
+    auto *f = FormRoad::openFromMenu<TFDepoFis>(c.sdm, "TFDepoFis", "FDepoFis");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    c.co.reply({uR"({"window":"FDepoFis","set":{"EIslem":"TRANSFER","EGDepo":"BAR",)"
+                uR"("ECDepo":"MUTFAK","RDBD":[{"FMIKTAR":2,"FBIRIM":"Çuval","BFIYAT":13,)"
+                uR"("STOKID":1},{"FMIKTAR":3,"STOKID":2}]},"press":"BtnKaydet"})"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(c.co.prompts().allConsumed(), UserInput::kGuardMs);
+    UserInput::settle();
+    QString why;
+    QVERIFY2(c.co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(c.sdm.DB, u"SELECT STOKID,FBIRIM,FMIKTAR,MIKTAR,BFIYAT FROM "
+                                      "DEPOFISISL ORDER BY STOKID"_s),
+             (QStringList{u"1|Çuval|2|50|13"_s, u"2|Lt|3|3|40.25"_s}));
 }
 
 void tst_WarehouseKeys::linesScannedIntoTheBarcodeSlip()

@@ -16,22 +16,11 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_WaybillKeys : public QObject
-{
-    Q_OBJECT
-private slots:
-    void initTestCase() { registerCompanyForms(); }
-    void waybillTypedByKeys_data() { TestDb::addEngineRows(); }
-    void waybillTypedByKeys();
-};
+namespace {
 
-void tst_WaybillKeys::waybillTypedByKeys()
+// A supplier, two stock cards and the main warehouse, for a user of branch "A" this year.
+void seedWaybillCards(TFSDM &sdm)
 {
-    QFETCH(DbKind, kind);
-    TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
-    TFDM dm;
-    const FormRoad::WindowsFreed freed;
     for (const QString &sql :
          {u"INSERT INTO OMK_CARI (CARIID,KODU,UNVANI,TIP,SEHIR) VALUES (201,'S1','TEDARİKÇİ',"
           "'CARI','İZMİR')"_s,
@@ -43,6 +32,29 @@ void tst_WaybillKeys::waybillTypedByKeys()
     sdm.PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
     sdm.PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
     TFDM::MainWarehouseId = 1;
+}
+
+} // namespace
+
+class tst_WaybillKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerCompanyForms(); }
+    void waybillTypedByKeys_data() { TestDb::addEngineRows(); }
+    void waybillTypedByKeys();
+    void linesByReplies_data() { TestDb::addEngineRows(); }
+    void linesByReplies();
+};
+
+void tst_WaybillKeys::waybillTypedByKeys()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    seedWaybillCards(sdm);
     const qint64 mainDepot = 1;
 
     auto *f = FormRoad::openFromMenu<TFIrsaliye>(sdm, "TFIrsaliye", "FIrsaliye");
@@ -83,6 +95,35 @@ void tst_WaybillKeys::waybillTypedByKeys()
     QVERIFY(std::fabs(sdm.DB.scalar(u"SELECT KDV FROM IRSALIYE"_s).toDouble() - kdv) < 1e-9);
     QVERIFY(std::fabs(sdm.DB.scalar(u"SELECT GTOPLAM FROM IRSALIYE"_s).toDouble() -
                       (toplam - 3 + kdv)) < 1e-9);
+}
+
+// The lines of a waybill given by scripted replies: each row entered as a line is appended,
+// its stock first, so that a price given replaces the card's.
+void tst_WaybillKeys::linesByReplies()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    seedWaybillCards(sdm);
+    auto *f = FormRoad::openFromMenu<TFIrsaliye>(sdm, "TFIrsaliye", "FIrsaliye");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(f->CurrentPage(), 1);
+    co.reply(
+        {uR"({"window":"FIrsaliye","set":{"ECARIID":"TEDARİKÇİ","RDBD":[)"
+         uR"({"STOKID":1,"ADET":4},{"STOKID":2,"ADET":2,"BFIYAT":7}]},"press":"BtnKaydet"})"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(co.prompts().allConsumed(), UserInput::kGuardMs);
+    UserInput::settle();
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT STOKID,ADET,BFIYAT FROM IRSDETAY ORDER BY FATSTRID"_s),
+             (QStringList{u"1|4|12.5"_s, u"2|2|7"_s}));
+    const double kdv = std::round((4 * 12.5 * 0.08 + 2 * 7 * 0.18) * 100) / 100;
+    QVERIFY(std::fabs(sdm.DB.scalar(u"SELECT GTOPLAM FROM IRSALIYE"_s).toDouble() -
+                      (4 * 12.5 + 2 * 7 + kdv)) < 1e-9);
 }
 
 QTEST_MAIN(tst_WaybillKeys)

@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,10 +76,25 @@ struct Outputs
     }
 };
 
-QString firstLine(const TestCompany &co, const QString &file)
+QByteArray fileBytes(const QString &path)
 {
-    QFile f(co.path(u"RPR/"_s + file));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readLine()) : QString();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A book's run copy of its query report: the book's statement in line 1, the rest the
+// template's, and the template beside the program as it was shipped.
+void checkRunCopy(const TestCompany &co, const QString &ran, const QString &name,
+                  const QByteArray &shipped, const QString &statementPart)
+{
+    QCOMPARE(QFileInfo(ran).absoluteFilePath(),
+             QFileInfo(co.path(u"Temp/"_s + name)).absoluteFilePath());
+    const QByteArray copy = fileBytes(ran);
+    const qsizetype copyBreak = copy.indexOf('\n');
+    QVERIFY(copyBreak > 0);
+    QVERIFY2(QString::fromUtf8(copy.left(copyBreak)).contains(statementPart), copy.left(copyBreak));
+    QCOMPARE(copy.mid(copyBreak), shipped.mid(shipped.indexOf('\n')));
+    QCOMPARE(fileBytes(co.path(u"RPR/"_s + name)), shipped);
 }
 
 } // namespace
@@ -168,6 +184,9 @@ void tst_BookKeys::ledgersByKeyboard()
     Books b(kind);
     b.fixture();
     copyBookFiles(b.co);
+    const QByteArray ledgerShipped = fileBytes(b.co.path(u"RPR/DKEBIR.RPR"_s));
+    const QByteArray journalShipped = fileBytes(b.co.path(u"RPR/YEVDEF.RPR"_s));
+    QVERIFY(!ledgerShipped.isEmpty() && !journalShipped.isEmpty());
     Outputs out;
     {
         TFDefteriKebir f;
@@ -178,8 +197,9 @@ void tst_BookKeys::ledgersByKeyboard()
         QVERIFY(f.RBOzet->isChecked());
         enterTo(&f, f.BtnBasim);
         UserInput::type(&f, u"{Enter}"_s);
-        QCOMPARE(out.queryReports, QStringList{u"DKEBIR.RPR"_s});
-        QVERIFY(firstLine(b.co, u"DKEBIR.RPR"_s).contains(u"'100' AND H.KODU <= '120'"_s));
+        QCOMPARE(out.queryReports.size(), 1);
+        checkRunCopy(b.co, out.queryReports.at(0), u"DKEBIR.RPR"_s, ledgerShipped,
+                     u"'100' AND H.KODU <= '120'"_s);
         QCOMPARE(b.sdm.ListOutputKind, 0);
     }
     {
@@ -226,8 +246,9 @@ void tst_BookKeys::ledgersByKeyboard()
         QVERIFY(f.CBDevir->isChecked());
         enterTo(&f, f.BtnBasim);
         UserInput::type(&f, u"{Enter}"_s);
-        QCOMPARE(out.queryReports, (QStringList{u"DKEBIR.RPR"_s, u"YEVDEF.RPR"_s}));
-        QVERIFY(firstLine(b.co, u"YEVDEF.RPR"_s).contains(u"BETWEEN '100.01' AND '600'"_s));
+        QCOMPARE(out.queryReports.size(), 2);
+        checkRunCopy(b.co, out.queryReports.at(1), u"YEVDEF.RPR"_s, journalShipped,
+                     u"BETWEEN '100.01' AND '600'"_s);
     }
     VERIFY_PROMPTS(b);
 }

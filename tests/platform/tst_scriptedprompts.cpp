@@ -464,7 +464,13 @@ private slots:
         QFETCH(QStringList, replies);
         auto service = scripted(replies);
         EntryDialog dialog;
+        QTimer::singleShot(UserInput::kGuardMs, &dialog, &QDialog::reject); // never hang
+        service->setFailureHook(
+            [&dialog](int, const QString &) { QTimer::singleShot(0, &dialog, &QDialog::reject); });
         service->windowShown(&dialog, true, 2);
+        // A box next may be what the window asks while it opens: it fails once the window is
+        // shown and has not asked it.
+        service->windowClosed(&dialog, dialog.exec());
         QCOMPARE(service->failureCodes(), QList<int>{3});
         const QJsonObject line = traceLines().value(1);
         QCOMPARE(line.value("ev"_L1).toString(), u"unanswered"_s);
@@ -473,6 +479,51 @@ private slots:
         EntryDialog tab;
         tab.setObjectName(u"TFSekme"_s);
         service->windowShown(&tab, false, 1);
+        QCOMPARE(service->failureCodes(), QList<int>{3});
+    }
+
+    void boxWhileOpening_data()
+    {
+        QTest::addColumn<bool>("refused"); // the window closes itself on its box
+        QTest::newRow("told, then used") << false;
+        QTest::newRow("refused while opening") << true;
+    }
+
+    // A modal window that asks or tells something while it opens: the answer comes first,
+    // then the window's own reply, none when it closes itself on it.
+    void boxWhileOpening()
+    {
+        QFETCH(bool, refused);
+        QStringList replies{R"({"box":"ok","expect":"Şube Seçiniz"})"};
+        if (!refused)
+            replies << R"({"window":"TFDeneme","set":{"EKodu":"7"},"press":"BtnKaydet"})";
+        auto service = scripted(replies);
+        EntryDialog dialog;
+        QTimer::singleShot(UserInput::kGuardMs, &dialog, &QDialog::reject); // never hang
+        QTimer::singleShot(0, &dialog, [&] {
+            service->box(BoxKind::Warning, QString(), u"Şube Seçiniz"_s);
+            if (refused)
+                dialog.reject();
+        });
+        service->windowShown(&dialog, true, 0);
+        const int result = dialog.exec();
+        service->windowClosed(&dialog, result);
+        QTRY_VERIFY(service->allConsumed());
+        QCOMPARE(service->failures(), QStringList());
+        QCOMPARE(result, int(refused ? QDialog::Rejected : QDialog::Accepted));
+        QCOMPARE(dialog.code->text(), refused ? QString() : u"7"_s);
+    }
+
+    void boxWhileOpeningThenNoReply()
+    {
+        // Answered, the window still open, and the next reply is not the window's.
+        auto service = scripted({R"({"box":"ok"})", R"({"window":"TFMain","press":"X"})"});
+        EntryDialog dialog;
+        QTimer::singleShot(UserInput::kGuardMs, &dialog, &QDialog::reject);
+        QTimer::singleShot(0, &dialog, [&] { service->box(BoxKind::Info, QString(), QString()); });
+        service->setFailureHook([&dialog](int, const QString &) { dialog.reject(); });
+        service->windowShown(&dialog, true, 0);
+        service->windowClosed(&dialog, dialog.exec());
         QCOMPARE(service->failureCodes(), QList<int>{3});
     }
 
@@ -496,6 +547,16 @@ private slots:
                                        << "";
         QTest::newRow("hidden by rights") << "Sistem>Gizli"
                                           << "";
+        // A menu the program hides (a setting off) hides its items: none is pressed, by
+        // path or by name, unless a tool bar shows it too.
+        QTest::newRow("item of a hidden menu") << "Günlük Gelirler>Liste"
+                                               << "";
+        QTest::newRow("item of a hidden menu by name") << "AGunlukListe"
+                                                       << "";
+        QTest::newRow("item of a menu in a hidden menu") << "Günlük Gelirler>Rapor>Aylık"
+                                                         << "";
+        QTest::newRow("item of a hidden menu also on the tool bar") << "AGunlukOzet"
+                                                                    << "AGunlukOzet";
     }
 
     void press()
@@ -520,7 +581,13 @@ private slots:
         addAction(system, u"Gizli"_s, u"AGizli"_s)->setVisible(false);
         QMenu *backup = system->addMenu(u"&Yedek"_s);
         addAction(backup, u"&Al"_s, u"AYedekAl"_s);
-        addAction(main.addToolBar(u"Araçlar"_s), u"&Kapat"_s, u"AKapat"_s);
+        QToolBar *tools = main.addToolBar(u"Araçlar"_s);
+        addAction(tools, u"&Kapat"_s, u"AKapat"_s);
+        QMenu *daily = main.menuBar()->addMenu(u"Günlük Gelirler"_s);
+        addAction(daily, u"Liste"_s, u"AGunlukListe"_s);
+        addAction(daily->addMenu(u"Rapor"_s), u"Aylık"_s, u"AGunlukAylik"_s);
+        tools->addAction(addAction(daily, u"Özet"_s, u"AGunlukOzet"_s));
+        daily->menuAction()->setVisible(false);
         main.show();
 
         auto service = scripted(

@@ -5,6 +5,7 @@
 // the query dialog.
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -390,8 +391,11 @@ void tst_ReportDesigner::gridDesigns()
     d.press("HTMLGonder");
     d.press("XMLOlarakKaydet1");
     d.clean();
+    // Named by the window's caption with its trailing blank.
+    QCOMPARE(d.w->windowTitle(), u"Rapor Tasarim "_s);
+    QVERIFY(!QFileInfo::exists(ProgramFolder::root() + u"/Rapor Tasarim.html"_s));
     const QString html =
-        ReportTestFiles::read(ProgramFolder::resolve(u"Rapor Tasarim.html"_s)).join(u""_s);
+        ReportTestFiles::read(ProgramFolder::root() + u"/Rapor Tasarim .html"_s).join(u""_s);
     for (const Row &r : kRows)
         QVERIFY2(html.contains(u">%1<"_s.arg(QLatin1String(r.code))), qPrintable(html));
     QVERIFY(html.contains(u"Tutar"_s) && !html.contains(u"Adet"_s));

@@ -663,9 +663,10 @@ void tst_CompanyDb::upgradeRetriesAFailedTable_data()
     }
 }
 
-// Rows the new version refuses: asked whether to try again, and after a second failure
-// whether to stop; going on leaves that table empty and copies the others, stopping keeps
-// the program on the old company.
+// A row the new version refuses: asked whether to try again, and after a second failure
+// whether to stop; going on leaves out that row only, copies the table's other rows and the
+// other tables and tells how many rows were left out; stopping keeps the program on the old
+// company. The status line names each table as it is copied.
 void tst_CompanyDb::upgradeRetriesAFailedTable()
 {
     QFETCH(DbKind, kind);
@@ -675,7 +676,8 @@ void tst_CompanyDb::upgradeRetriesAFailedTable()
     TFSDM &sdm = co.createSdm();
     sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ('USD','DOLAR')"_s);
     sdm.DB.exec(u"CREATE TABLE RETRYT (A INTEGER)"_s);
-    sdm.DB.exec(u"INSERT INTO RETRYT (A) VALUES (50)"_s);
+    for (int a : {5, 50, 7})
+        sdm.DB.exec(u"INSERT INTO RETRYT (A) VALUES (?)"_s, {a});
     const QString code = runCode("Tekrar");
     ServerDatabase made;
     if (kind == DbKind::Server)
@@ -692,13 +694,20 @@ void tst_CompanyDb::upgradeRetriesAFailedTable()
         replies << yes(u"Veriler Yeni Şirkete Aktarıldı, Yeni şirket açılıştaki genel şirket "
                        "yapılacaktır.."_s);
     if (finished)
-        replies << ok(u"Versiyon Yenileme Basariyla Tamamlanmstir !"_s);
-    co.reply(replies);
+        replies << ok(u"Versiyon Yenileme Basariyla Tamamlanmstir !\rKopyalama Yapilamadi; 1 "
+                      "Kayit Atlandi"_s);
+    const QString trace = co.path(u"upgrade-trace.jsonl"_s);
+    co.reply(replies, trace);
     QVERIFY(MainHooks::run(MainRoutine::UpgradeDatabaseVersion));
     SHELL_VERIFY_PROMPTS(co);
     // The failure is in the error log with its statement.
     const QString log = QString::fromUtf8(fileBytes(co.path(u"Errors/ErrorLog.Txt"_s)));
     QVERIFY2(log.contains(u"RETRYT: "_s) && log.contains(u"SQL: "_s), qPrintable(log));
+    const QString status =
+        kind == DbKind::File ? u"RETRYT-->RETRYT Upgrading ..."_s : u"RETRYT > RETRYT"_s;
+    QVERIFY2(QString::fromUtf8(fileBytes(trace))
+                 .contains(uR"({"ev":"status","panel":0,"text":"%1"})"_s.arg(status)),
+             fileBytes(trace).constData());
 
     if (!finished) {
         QCOMPARE(iniValue(co, u"SQL Server Params"_s, u"Database Name"_s),
@@ -708,7 +717,7 @@ void tst_CompanyDb::upgradeRetriesAFailedTable()
         SqlConnection old;
         old.setSettings(co.settings());
         old.open();
-        QCOMPARE(old.scalar(u"SELECT COUNT(*) FROM RETRYT"_s).toInt(), 1);
+        QCOMPARE(old.scalar(u"SELECT COUNT(*) FROM RETRYT"_s).toInt(), 3);
         sdm.DB.Disconnect();
         return;
     }
@@ -718,7 +727,12 @@ void tst_CompanyDb::upgradeRetriesAFailedTable()
     else
         QVERIFY(QFileInfo::exists(co.path(u"DB/YEDEK.MDB"_s)));
     QCOMPARE(sdm.DB.scalar(u"SELECT ADI FROM DOVIZ WHERE KODU='USD'"_s).toString(), u"DOLAR"_s);
-    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM RETRYT"_s).toInt(), 0);
+    QSqlQuery copied = sdm.DB.exec(u"SELECT A FROM RETRYT ORDER BY A"_s);
+    QList<int> values;
+    while (copied.next())
+        values << copied.value(0).toInt();
+    QCOMPARE(values, (QList<int>{5, 7}));
+    QVERIFY2(log.contains(u"RETRYT: Kopyalama Yapilamadi; Kayit Atlandi"_s), qPrintable(log));
     sdm.DB.Disconnect();
 }
 

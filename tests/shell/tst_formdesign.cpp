@@ -27,7 +27,6 @@
 #include "forms/StdFormDesign.h"
 #include "forms/design/TFFormList.h"
 #include "forms/design/TfrmNewDataSource.h"
-#include "forms/design/TfrmNewField.h"
 #include "forms/design/PropertiesWindow.h"
 #include "forms/design/TfrmToolForm.h"
 #include "grid/GridView.h"
@@ -55,6 +54,13 @@ QStringList designRows(TSarvonaDB &db, const char *form = "FKart")
                                   QLatin1String(form) + u"' ORDER BY FORMDETAYID"_s);
 }
 
+// A label at (8,8) and a combo box at (40,48) placed on the card's panel.
+std::pair<QWidget *, QWidget *> placeTwo(FormDesigner *d, TFKart &form)
+{
+    return {d->place(u"TcxLabel"_s, form.Panel3, QPoint(8, 8)),
+            d->place(u"TcxDBComboBox"_s, form.Panel3, QPoint(40, 48))};
+}
+
 } // namespace
 
 class tst_FormDesign : public QObject
@@ -75,6 +81,8 @@ private slots:
     void unusableRowsLoadTheRest_data() { TestDb::addEngineRows(); }
     void unusableRowsLoadTheRest();
     void editCommands();
+    void alignAndSizeByReplies_data();
+    void alignAndSizeByReplies();
     void settingsList_data() { TestDb::addEngineRows(); }
     void settingsList();
 };
@@ -312,14 +320,10 @@ void tst_FormDesign::newDataSourceFromThePropertyWindow()
     QCOMPARE(grid->rowOf(u"DataBinding.DataSource"_s)->text(1), u"DataSource1"_s);
     QCOMPARE(FormSettings::SourceNameOf(form, static_cast<TDBEdit *>(edit)->dataSet()),
              u"DataSource1"_s);
-    FormRoad::whenShown("frmNewField", [&](QWidget *w) {
-        auto *dialog = static_cast<TfrmNewField *>(w);
-        dialog->edtName->setText(u"NUFUS"_s);
-        dialog->cmbType->setCurrentText(u"Integer"_s);
-        co.reply({uR"({"box":"ok","expect":"NUFUS alanı yok"})"_s});
-        UserInput::click(dialog->btnOK);
-    });
-    co.reply({uR"({"window":"frmNewField"})"_s});
+    // The field dialog by replies alone.
+    co.reply({uR"({"window":"frmNewField","set":{"edtName":"NUFUS","cmbType":"Integer"},)"
+              uR"("press":"btnOK"})"_s,
+              uR"({"box":"ok","expect":"NUFUS alanı yok"})"_s});
     grid->setValue(u"DataBinding.DataField"_s, u"<Yeni Alan>"_s);
     QCOMPARE(static_cast<TDBEdit *>(edit)->dataField(), QString());
     QVERIFY(grid->setValue(u"DataBinding.DataField"_s, u"ADI"_s));
@@ -404,8 +408,7 @@ void tst_FormDesign::editCommands()
     QVERIFY(session);
     FormDesigner *d = session->Designer();
     TfrmToolForm *tools = session->ToolForm();
-    QWidget *a = d->place(u"TcxLabel"_s, form.Panel3, QPoint(8, 8));
-    QWidget *b = d->place(u"TcxDBComboBox"_s, form.Panel3, QPoint(40, 48));
+    const auto [a, b] = placeTwo(d, form);
     auto *combo = static_cast<TDBComboBox *>(b);
     combo->setItems({u"Bir"_s, u"İki"_s});
     b->resize(120, 24);
@@ -480,6 +483,58 @@ void tst_FormDesign::editCommands()
     QVERIFY(!d->isActive());
     QVERIFY(!session->Inspector()->isVisible());
     QCOMPARE(form.windowTitle(), u"Kartlar"_s);
+    SHELL_VERIFY_PROMPTS(co);
+}
+
+void tst_FormDesign::alignAndSizeByReplies_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("align"); // "Hizala", else "Boyut"
+    QTest::addColumn<QPoint>("bPos");
+    QTest::addColumn<QSize>("aSize");
+    QTest::newRow("left edges") << uR"({"window":"AlignDialog","set":{"GYatay":"Sol kenarlar"},)"
+                                   uR"("press":"Tamam"})"_s
+                                << true << QPoint(8, 48) << QSize(60, 20);
+    QTest::newRow("bottom edges") << uR"({"window":"AlignDialog","set":{"GDikey":"Alt kenarlar"},)"
+                                     uR"("press":"Tamam"})"_s
+                                  << true << QPoint(40, 4) << QSize(60, 20);
+    QTest::newRow("align cancelled") << uR"({"window":"AlignDialog","set":{"GYatay":"Sol )"
+                                        uR"(kenarlar"},"press":"İptal"})"_s
+                                     << true << QPoint(40, 48) << QSize(60, 20);
+    QTest::newRow("largest width") << uR"({"window":"SizeDialog","set":{"GGenislik":"En büyüğe"},)"
+                                      uR"("press":"Tamam"})"_s
+                                   << false << QPoint(40, 48) << QSize(120, 20);
+    QTest::newRow("width by value")
+        << uR"({"window":"SizeDialog","set":{"GGenislik":"Değer:","EWidth":"90",)"
+           uR"("GYukseklik":"En büyüğe"},"press":"Tamam"})"_s
+        << false << QPoint(40, 48) << QSize(90, 24);
+}
+
+// "Hizala" and "Boyut" of the tool window answered by scripted replies alone: the dialog's
+// choices given by caption, its button pressed.
+void tst_FormDesign::alignAndSizeByReplies()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, align);
+    QFETCH(QPoint, bPos);
+    QFETCH(QSize, aSize);
+    TestCompany co(DbKind::File);
+    co.createSdm();
+    TFKart form;
+    FormDesignSession *session = designOn(co, form);
+    QVERIFY(session);
+    FormDesigner *d = session->Designer();
+    TfrmToolForm *tools = session->ToolForm();
+    const auto [a, b] = placeTwo(d, form);
+    a->resize(60, 20);
+    b->resize(120, 24);
+    d->select(a);
+    d->select(b, true);
+    co.reply({reply});
+    UserInput::click(align ? tools->sbtAlign : tools->sbtSize);
+    QTRY_VERIFY(co.prompts().allConsumed());
+    QCOMPARE(b->pos(), bPos);
+    QCOMPARE(a->size(), aSize);
     SHELL_VERIFY_PROMPTS(co);
 }
 

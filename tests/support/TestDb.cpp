@@ -341,9 +341,9 @@ TestCompany::~TestCompany()
         qputenv("OMK_HOME", m_oldHome);
 }
 
-void TestCompany::reply(const QStringList &lines)
+void TestCompany::reply(const QStringList &lines, const QString &tracePath)
 {
-    auto next = std::make_unique<ScriptedPromptService>(lines);
+    auto next = std::make_unique<ScriptedPromptService>(lines, tracePath);
     next->setFailureHook(&closeModalWindowsLater);
     PromptService::install(next.get());
     m_prompts = std::move(next);

@@ -71,8 +71,9 @@ public:
         return m_settings;
     }
 
-    // Replies for the next prompts (JSON lines as in OMK_UI_REPLIES).
-    void reply(const QStringList &lines);
+    // Replies for the next prompts (JSON lines as in OMK_UI_REPLIES), the events traced to
+    // `tracePath` when one is given (as OMK_UI_TRACE).
+    void reply(const QStringList &lines, const QString &tracePath = QString());
     ScriptedPromptService &prompts() { return *m_prompts; }
     // Fails the test when a scripted reply was left unused or a prompt failed.
     bool promptsClean(QString *why = nullptr) const;

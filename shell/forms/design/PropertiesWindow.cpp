@@ -12,6 +12,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "design/FormDesigner.h"
 #include "design/PropertyGrid.h"
+#include "forms/FormShowing.h"
 #include "forms/StdFormDesign.h"
 #include "forms/TFStdDev.h"
 #include "forms/design/DesignProperties.h"
@@ -223,7 +224,7 @@ bool TfrmObjectInspector::cmpObjectInspectorSetValue(const QString &path, const 
     if (text == kNewDataSource &&
         (path == "DataBinding.DataSource"_L1 || path == "Properties.ListSource"_L1)) {
         TfrmNewDataSource dialog(this);
-        if (dialog.exec() != QDialog::Accepted)
+        if (Forms::ExecForm(&dialog) != QDialog::Accepted)
             return true; // nothing chosen, nothing changed
         DesignDataSource *source = nullptr;
         FSDM->RunShowingErrors([&] { source = m_session->NewDataSource(dialog.Sql()); });
@@ -234,7 +235,7 @@ bool TfrmObjectInspector::cmpObjectInspectorSetValue(const QString &path, const 
     if (text == kNewField && path == "DataBinding.DataField"_L1) {
         TDDSet *ds = boundDataSet(Inspected());
         TfrmNewField dialog(this);
-        if (dialog.exec() != QDialog::Accepted)
+        if (Forms::ExecForm(&dialog) != QDialog::Accepted)
             return true;
         QString why;
         if (!m_session->NewField(ds, dialog.FieldName(), dialog.FieldType(), &why)) {
