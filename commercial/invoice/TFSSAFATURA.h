@@ -128,6 +128,9 @@ private:
     void paintLinesGrid();
     bool printApproved() const;
     DocumentShortcuts::Target shortcutTarget();
+    // On while the waybill import puts the user into the lines: that move begins no line of
+    // its own, which the import's first line would have to post empty.
+    bool m_importingWaybill = false;
     QString setting(const QString &key, const QString &def) const;
     bool m_starting = false; // a new record being opened
 };
