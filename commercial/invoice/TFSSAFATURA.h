@@ -114,6 +114,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // "Detay" prints the text template; the list has no detail page.
+    bool HasDetailAction() const override { return true; }
 
 private:
     void buildDataSets();

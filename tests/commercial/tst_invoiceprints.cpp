@@ -15,6 +15,7 @@
 #include "TFDM.h"
 #include "TestDb.h"
 #include "TypedSale.h"
+#include "UserInput.h"
 #include "invoice/InvoiceDocument.h"
 #include "invoice/TFSSAFATURA.h"
 #include "locks/Locks.h"
@@ -183,7 +184,10 @@ void tst_InvoicePrints::textPrint()
     const int row = f->ListDataSet()->RecNo();
     if (!refusal.isEmpty())
         co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(refusal)});
-    FSDM->RunShowingErrors([f] { f->BtnDetayClick(); });
+    // "Detay" of the list, by its letter as a person presses it.
+    QVERIFY(f->BtnDetay->isEnabled());
+    UserInput::type(f, u"{Alt+D}"_s);
+    UserInput::settle();
     TextReportWindows::install(nullptr);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
