@@ -109,6 +109,46 @@ QStringList column(Books &b, const QString &sql)
     return out;
 }
 
+// The change-log rows of a numbering as "KAYITNO|DEGISIKLIK|ICERIK1", sorted.
+QStringList numberingLog(Books &b)
+{
+    QStringList out = rows(b.sdm.DB, u"SELECT KAYITNO,DEGISIKLIK,ICERIK1 FROM LOG WHERE "
+                                     "[TABLE] = 'FIS' AND ISLEM = 'YENILE'"_s);
+    out.sort();
+    return out;
+}
+
+// The rows a post of each numbered voucher writes, composed from the vouchers as they stand:
+// its record number (the dataset's first field), "BP : " and the number it got, then each
+// field of the numbering's dataset on a line of its own, the number after its arrow.
+QStringList expectedNumberingLog(Books &b, bool utility)
+{
+    const QStringList fields =
+        utility ? QStringList{u"TARIH"_s,   u"FISNO"_s, u"FISTURU"_s, u"ACIKLAMA"_s,
+                              u"BELGENO"_s, u"YEVNO"_s, u"SKODU"_s,   u"COUNTER"_s}
+                : QStringList{u"YEVNO"_s,   u"FISNO"_s,    u"TARIH"_s, u"FISTURU"_s,
+                              u"BELGENO"_s, u"ACIKLAMA"_s, u"SKODU"_s, u"COUNTER"_s};
+    QSqlQuery q = b.sdm.DB.exec(u"SELECT TARIH,FISNO,FISTURU,ACIKLAMA,BELGENO,YEVNO,SKODU,"
+                                "[COUNTER] FROM FIS WHERE YEVNO IS NOT NULL AND YEVNO <> 'ESKI'"_s);
+    QStringList out;
+    while (q.next()) {
+        QHash<QString, QString> value;
+        const QStringList read{u"TARIH"_s,   u"FISNO"_s, u"FISTURU"_s, u"ACIKLAMA"_s,
+                               u"BELGENO"_s, u"YEVNO"_s, u"SKODU"_s,   u"COUNTER"_s};
+        for (int i = 0; i < read.size(); ++i)
+            value[read.at(i)] = q.value(i).toString();
+        value[u"TARIH"_s] = q.value(0).toDate().toString(u"dd.MM.yyyy"_s);
+        QString content;
+        for (const QString &f : fields)
+            content += f.leftJustified(12) + u":"_s + (f == "YEVNO"_L1 ? u" \t-->"_s : QString()) +
+                       u" "_s + value.value(f) + u"\r"_s;
+        out << value.value(fields.first()) + u"|BP : YEVNO:->"_s + value.value(u"YEVNO"_s) +
+                   u" / |"_s + content;
+    }
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 class tst_JournalUtility : public QObject
@@ -122,6 +162,8 @@ private slots:
     }
     void numbering_data();
     void numbering();
+    void numberingLogsAsPosts_data();
+    void numberingLogsAsPosts();
     void books_data();
     void books();
     void deliveredFiles_data();
@@ -219,6 +261,34 @@ void tst_JournalUtility::numbering()
     // The main program then treats the numbered dates as closed.
     if (count)
         QCOMPARE(LastJournalDate(b.sdm.DB), QDate(2024, 2, 1));
+}
+
+void tst_JournalUtility::numberingLogsAsPosts_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + u" utility"_s)) << k << true;
+        QTest::newRow(qPrintable(e + u" main program"_s)) << k << false;
+    }
+}
+
+// Each numbered voucher's change-log row is the row its post writes in the numbering window:
+// the numbering's dataset's first field as the record, the one change, every field's line.
+void tst_JournalUtility::numberingLogsAsPosts()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    Books b(kind);
+    numberingFixture(b);
+    b.sdm.DB.exec(u"UPDATE FIS SET BELGENO = 'B-7', ACIKLAMA = 'Tahsilat' WHERE [COUNTER] = 4"_s);
+    const int count = JournalNumbering::Number(b.sdm.DB, kFrom, kTo, u"000001"_s, u"S (istasyon)"_s,
+                                               utility ? JournalUtility::NumberingPolicy(u"01"_s)
+                                                       : JournalNumbering::MainProgramPolicy());
+    const QStringList expected = expectedNumberingLog(b, utility);
+    QCOMPARE(count, int(expected.size()));
+    QCOMPARE(numberingLog(b), expected);
 }
 
 void tst_JournalUtility::books_data()
@@ -944,6 +1014,7 @@ void tst_JournalUtility::keyboard()
                                "000008"}));
     QCOMPARE(f.EIlkYevmiyeNo->text(), u"000009"_s);
     QCOMPARE(f.LblCount->text(), u"8/8"_s);
+    QCOMPARE(numberingLog(b), expectedNumberingLog(b, true));
     QCOMPARE(f.Fisler->EYevNo->text(), u"000008"_s);
 
     UserInput::type(&f, u"{Esc}"_s);
