@@ -24,13 +24,10 @@
 #include "warehouse/TFDepoFis.h"
 #include "warehouse/TFStokSayim.h"
 #include "warehouse/TFTalepFis.h"
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/ScriptedPromptService.h"
+#include "ShownBoxes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -77,31 +74,6 @@ bool enterLines(TFDepoFis *f)
         UserInput::type(f, u"{Enter}"_s);
     }
     return false;
-}
-
-// The texts of the boxes an action showed (up to a few), each answered "ok", read back from
-// the trace of the replies that answered them; `before` the replies that come first.
-QStringList boxesShown(TestCompany &co, const QStringList &before,
-                       const std::function<void()> &action)
-{
-    const int boxes = 4;
-    const QString tracePath = co.path(u"boxes.jsonl"_s);
-    QFile::remove(tracePath);
-    {
-        ScriptedPromptService traced(before + QStringList(boxes, uR"({"box":"ok"})"_s), tracePath);
-        traced.setFailureHook([](int, const QString &why) { qWarning("%s", qPrintable(why)); });
-        PromptService::install(&traced);
-        action();
-        PromptService::install(&co.prompts());
-    }
-    QFile file(tracePath);
-    QStringList texts;
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (const QJsonObject o = QJsonDocument::fromJson(line).object();
-                o.value("ev"_L1) == "box"_L1)
-                texts << o.value("text"_L1).toString();
-    return texts;
 }
 
 } // namespace
