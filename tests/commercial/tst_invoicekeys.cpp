@@ -21,6 +21,7 @@
 #include "TFDM.h"
 #include "FormRoad.h"
 #include "TestDb.h"
+#include "ShownBoxes.h"
 #include "UserInput.h"
 #include "dbcontrols/TDBCheckBox.h"
 #include "dbcontrols/TDBDateEdit.h"
@@ -138,6 +139,8 @@ private slots:
     void newInvoiceItemTypesIntoTheHead();
     void waybillImportedByKeys_data();
     void waybillImportedByKeys();
+    void headRefusalTellsTheRecord_data() { TestDb::addEngineRows(); }
+    void headRefusalTellsTheRecord();
 };
 
 void tst_InvoiceKeys::saleTypedSavedAndDeleted()
@@ -1099,6 +1102,31 @@ void tst_InvoiceKeys::waybillImportedByKeys()
                                           QString::number(cents(net + vat)))});
     QCOMPARE(sdm.DB.scalar(u"SELECT FATCOUNTER FROM IRSALIYE WHERE IRSCOUNTER=5"_s).toLongLong(),
              sdm.DB.scalar(u"SELECT FATID FROM FATURA"_s).toLongLong());
+}
+
+// A sale with its lines whose head the branch rule refuses at "Kaydet": the refusal is the
+// record's ("Kayıt yapılamadı : "), not its lines', and nothing is written.
+void tst_InvoiceKeys::headRefusalTellsTheRecord()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    sdm.UserBranchCode.clear(); // the new sale takes no branch
+    TFSSAFATURA *f = newSale(sdm);
+    QVERIFY(f);
+    QVERIFY(enterLines(f));
+    UserInput::type(f, u"A1{Enter}{Enter}2{Enter}"_s);
+    const QStringList boxes = boxesShown(co, {}, [&] {
+        UserInput::type(f, u"{Alt+K}"_s);
+        UserInput::settle();
+    });
+    QCOMPARE(boxes, QStringList{u"Kayıt yapılamadı : Önce Şube Kodunu Seçiniz"_s});
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL"_s).toInt(), 0);
 }
 
 QTEST_MAIN(tst_InvoiceKeys)
