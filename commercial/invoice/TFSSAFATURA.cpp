@@ -237,6 +237,8 @@ void TFSSAFATURA::buildRecordPage()
     connect(EKartNo, &QLineEdit::editingFinished, this, run(&TFSSAFATURA::EKartNoExit));
     // Arrived in the lines: a head field still empty takes the focus, else a line is begun.
     BeginLinesOnArrival(this, RDBD, [this] {
+        if (m_importingWaybill)
+            return false;
         const bool moved = focusMissingHeadField();
         paintLinesGrid();
         return !moved;
@@ -840,7 +842,9 @@ void TFSSAFATURA::SpeedButton3Click()
 void TFSSAFATURA::BitBtn13Click()
 {
     const QString condition = Document->WaybillPickCondition();
+    m_importingWaybill = true;
     RDBD->setFocus();
+    m_importingWaybill = false;
     FSDM->PickFromForm(u"TFIrsaliye"_s, condition);
     const QString picked = FSDM->PickedValue.trimmed();
     if (picked.isEmpty())

@@ -114,6 +114,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // "Detay" prints the text template; the list has no detail page.
+    bool HasDetailAction() const override { return true; }
 
 private:
     void buildDataSets();
@@ -128,6 +130,9 @@ private:
     void paintLinesGrid();
     bool printApproved() const;
     DocumentShortcuts::Target shortcutTarget();
+    // On while the waybill import puts the user into the lines: that move begins no line of
+    // its own, which the import's first line would have to post empty.
+    bool m_importingWaybill = false;
     QString setting(const QString &key, const QString &def) const;
     bool m_starting = false; // a new record being opened
 };

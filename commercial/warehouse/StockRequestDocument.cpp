@@ -168,6 +168,10 @@ void StockRequestDocument::PrepareSave()
                 emit focusWanted(QLatin1String(c.field));
             throw DbError(QString::fromUtf8(c.text));
         }
+    // The head's own rules (its branch) refuse in their words here, before the save, which
+    // would tell any refusal as its own failure.
+    if (h.IsEditing())
+        h.Post();
 }
 
 bool StockRequestDocument::Save(QString *refusal)

@@ -36,6 +36,10 @@ QString CommitRefusalText(const DbError &error)
 
 QString Save(TSarvonaDB &db, TDDSet &head, TDDSet *lines, QString *reason)
 {
+    // Whether the lines' batch of an ordinary head was being sent when the save failed (the
+    // lines are the detail's failure then); with both in batches every failure is the
+    // record's, a refusal of the head's own post too.
+    bool sendingLines = false;
     try {
         DbTransaction tx(db);
         if (head.CachedUpdates && lines && lines->CachedUpdates) {
@@ -49,9 +53,11 @@ QString Save(TSarvonaDB &db, TDDSet &head, TDDSet *lines, QString *reason)
             if (head.CachedUpdates)
                 head.ApplyUpdates();
             if (lines && lines->CachedUpdates) {
+                sendingLines = true;
                 if (lines->IsEditing())
                     lines->Post();
                 lines->ApplyUpdates();
+                sendingLines = false;
             }
         }
         // Inside a caller's transaction the writes that wait for the next statement are sent
@@ -60,10 +66,9 @@ QString Save(TSarvonaDB &db, TDDSet &head, TDDSet *lines, QString *reason)
             WriteBatch(db).send();
         tx.commit();
     } catch (const DbError &e) {
-        const bool linesFailed = lines && lines->UpdatesPending() && !head.UpdatesPending();
         if (reason)
             *reason = e.message();
-        return (linesFailed ? u"Detay kaydı yapılamadı : "_s : u"Kayıt yapılamadı : "_s) +
+        return (sendingLines ? u"Detay kaydı yapılamadı : "_s : u"Kayıt yapılamadı : "_s) +
                e.message();
     }
     return {};

@@ -20,6 +20,7 @@
 #include <QSqlRecord>
 
 #include "Counters.h"
+#include "PostLog.h"
 #include "TSarvonaDB.h"
 #include "db/LiteralWriter.h"
 #include "db/ResultColumns.h"
@@ -1653,26 +1654,14 @@ void TDDSet::writePostLog()
         if (!anyChange)
             return;
     }
-    QString degisiklik = u"BP : "_s;
-    QString icerik;
+    QList<PostLog::Field> logged;
     for (int i = 0; i < m_fields.size(); ++i) {
         const TField &f = m_fields.at(i);
-        if (f.Kind != FieldKind::Data || !loggedField(f) || IsSecretValue(i))
-            continue;
-        const QString now = TField::TextOf(m_buffer.value(i), f.DataType);
-        QString line = padName(f.FieldName) + QLatin1Char(':');
-        if (editing) {
-            const QString old = TField::TextOf(m_old.value(i), f.DataType);
-            if (old != now) {
-                degisiklik += f.FieldName + QLatin1Char(':') + old + u"->"_s + now + u" / "_s;
-                line += QLatin1Char(' ') + old + QLatin1Char('\t') + u"-->"_s;
-            }
-        }
-        line += QLatin1Char(' ') + now;
-        if (line.size() < 1000 || ProgramProfile::current().logsWholeLines)
-            icerik += line + QLatin1Char('\r');
+        if (f.Kind == FieldKind::Data && loggedField(f) && !IsSecretValue(i))
+            logged.append({f.FieldName, f.DataType, m_old.value(i), m_buffer.value(i)});
     }
-    insertLogRow(editing ? u"YENILE"_s : u"EKLE"_s, degisiklik, icerik);
+    const PostLog::Texts texts = PostLog::Of(logged, editing);
+    insertLogRow(editing ? u"YENILE"_s : u"EKLE"_s, texts.change, texts.content);
 }
 
 void TDDSet::writeDeleteLog()

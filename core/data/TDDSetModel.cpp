@@ -521,12 +521,22 @@ bool TDDSetEditModel::writeCell(int row, int field, const QVariant &value)
 bool TDDSetEditModel::writeRow(int row, const QVariantMap &fieldValues)
 {
     TDDSet &ds = *dataset();
+    // A line refused before it begins (no line may be added yet) is its rule's refusal, told in
+    // the rule's own words; nothing was written that could have failed.
+    if (row < 0) {
+        try {
+            ds.Append();
+        } catch (const DbError &e) {
+            showUserError(e.message());
+            return false;
+        } catch (const OperationAborted &) {
+            return false;
+        }
+    }
     return runChange([&] {
         if (row >= 0) {
             ds.MoveTo(row);
             ds.Edit();
-        } else {
-            ds.Append();
         }
         // In the record's order, as a line is filled: a stock before the unit and the price
         // its choice fills in, which the values given then replace.

@@ -1,6 +1,7 @@
 // The SQL runners, row tests and lookups on the work queries, the literal builders, the
 // error log and the action logs.
 #include "TFSDM.h"
+#include "FailedStatement.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -71,10 +72,7 @@ void TFSDM::runOn(TDDSet &query, const QString &statement, bool applyTimeout, Fa
                 return;
             }
             switch (selectFailure) {
-            case Failure::Report:
-                ReportError(Translate(u"Query Calismadi"_s) + u" : "_s + e.message());
-                ReportError(e.message());
-                break;
+            case Failure::Report: ReportFailedStatement(*this, statement, e); break;
             case Failure::InfoBox:
                 ShowInfo(Translate(u"Query Calismadi"_s) + u" : "_s + e.message());
                 break;
@@ -92,7 +90,7 @@ void TFSDM::runOn(TDDSet &query, const QString &statement, bool applyTimeout, Fa
         if (e.connectionLost())
             DB.Disconnect();
         switch (execFailure) {
-        case Failure::Report: ReportError(e.message() + QLatin1Char(' ') + statement); break;
+        case Failure::Report: ReportFailedStatement(*this, statement, e); break;
         case Failure::InfoBox: ShowInfo(e.message()); break;
         case Failure::Quiet: break;
         case Failure::Pass: throw;
@@ -318,6 +316,21 @@ QString TFSDM::FloatToSqlText(double value)
 }
 
 // ---------------------------------------------------------------------------------- logs
+
+void ReportFailedStatement(TFSDM &sdm, const QString &statement, const DbError &error)
+{
+    const bool lost = error.connectionLost();
+    if (lost)
+        sdm.DB.Disconnect();
+    if (!TFSDM::IsSelectStatement(statement)) {
+        sdm.ReportError(error.message() + QLatin1Char(' ') + statement);
+    } else if (lost) {
+        sdm.ReportError(error.message());
+    } else {
+        sdm.ReportError(sdm.Translate(u"Query Calismadi"_s) + u" : "_s + error.message());
+        sdm.ReportError(error.message());
+    }
+}
 
 void TFSDM::ReportError(const QString &message)
 {

@@ -1,6 +1,7 @@
 // The text reports of the shared data module: rendering a template and sending it to its
 // output, the default list template of a grid, and raw printing on DOS printers.
 #include "TFSDM.h"
+#include "FailedStatement.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -48,9 +49,16 @@ public:
     }
     TDDSet *runStatement(const QString &statement) override
     {
-        // A template's statement is a file's: it runs under the rule of every such one.
-        return m_sdm.RunSuppliedStatement(m_sdm.q, statement, u"Rapor Sablonu"_s) ? &m_sdm.q
-                                                                                  : nullptr;
+        // A template's statement is a file's: it runs under the rule of every such one. A
+        // failure is reported as RunSql reports it, and the template goes on with what the
+        // query holds.
+        try {
+            return m_sdm.RunSuppliedStatement(m_sdm.q, statement, u"Rapor Sablonu"_s) ? &m_sdm.q
+                                                                                      : nullptr;
+        } catch (const DbError &e) {
+            ReportFailedStatement(m_sdm, statement, e);
+            return &m_sdm.q;
+        }
     }
     QString reportConditionText() override { return m_sdm.ReportConditionText; }
     void setReportConditionText(const QString &text) override { m_sdm.ReportConditionText = text; }

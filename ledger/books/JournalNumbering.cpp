@@ -3,7 +3,9 @@
 #include <QSqlQuery>
 #include <QTime>
 
-#include "BookQueries.h"
+#include "data/PostLog.h"
+#include "data/TDDSet.h"
+#include "db/Schema.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
 #include "text/WorkstationLocale.h"
@@ -86,6 +88,66 @@ QString padded(const SqlDialect &d, const QString &number)
         t, d.concat({u"'000000'"_s, t}));
 }
 
+// One change-log row for each numbered head, the row its post in the numbering window
+// writes: the heads were cleared first, so their journal number is the one change. Returns
+// their count, the run's.
+int writeLog(SqlConnection &db, const QString &heads, const QString &logUser, const Policy &policy)
+{
+    const QStringList names =
+        policy.logRecord == LogRecord::VoucherDate
+            ? QStringList{u"TARIH"_s,   u"FISNO"_s, u"FISTURU"_s, u"ACIKLAMA"_s,
+                          u"BELGENO"_s, u"YEVNO"_s, u"SKODU"_s,   u"COUNTER"_s}
+            : QStringList{u"YEVNO"_s,   u"FISNO"_s,    u"TARIH"_s, u"FISTURU"_s,
+                          u"BELGENO"_s, u"ACIKLAMA"_s, u"SKODU"_s, u"COUNTER"_s};
+    const SqlDialect &d = db.dialect();
+    const TableDef *fis = SchemaRegistry::instance().table(u"FIS"_s);
+    QStringList columns;
+    QList<PostLog::Field> fields;
+    for (const QString &name : names) {
+        columns << d.quoteIdentifier(name);
+        const ColumnDef *c = fis ? fis->column(name) : nullptr;
+        fields.append({name, c ? c->type : ColumnType::Text, {}, {}});
+    }
+    // The same moment for every row of one run.
+    const QString fixed = d.dateLiteral(QDate::currentDate()) + QLatin1Char(',') +
+                          SqlDialect::quote(WorkstationLocale::timeText(QTime::currentTime())) +
+                          QLatin1Char(',') + SqlDialect::quote(logUser.left(15)) +
+                          u",'YENILE','FIS',?,?,?)"_s;
+    QSqlQuery q = db.exec(u"SELECT %1 FROM FIS WHERE %2 ORDER BY [COUNTER]"_s.arg(
+        columns.join(QLatin1Char(',')), heads));
+    struct Row
+    {
+        QString record, change, content;
+    };
+    QList<Row> rows;
+    while (q.next()) {
+        for (int i = 0; i < fields.size(); ++i) {
+            fields[i].now = q.value(i);
+            fields[i].old = fields[i].name == "YEVNO"_L1 ? QVariant() : fields[i].now;
+        }
+        PostLog::Texts t = PostLog::Of(fields, true);
+        t.change.replace(QLatin1Char('\''), QLatin1Char(' '));
+        t.content.replace(QLatin1Char('\''), QLatin1Char(' '));
+        rows.append({TField::TextOf(fields[0].now, fields[0].type).left(25), t.change.left(100),
+                     t.content});
+    }
+    q.finish();
+    constexpr int kChunk = 500;
+    for (qsizetype first = 0; first < rows.size(); first += kChunk) {
+        QStringList values;
+        QVariantList binds;
+        for (qsizetype i = first; i < qMin(rows.size(), first + kChunk); ++i) {
+            values << QLatin1Char('(') + fixed;
+            binds << rows.at(i).record << rows.at(i).change << rows.at(i).content;
+        }
+        db.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
+                "VALUES "_s +
+                    values.join(QLatin1Char(',')),
+                binds);
+    }
+    return int(rows.size());
+}
+
 } // namespace
 
 int Number(SqlConnection &db, const QDate &from, const QDate &to, const QString &firstNumber,
@@ -117,24 +179,9 @@ int Number(SqlConnection &db, const QDate &from, const QDate &to, const QString 
             "HESAPISL.FISCOUNTER AND "_s +
             scope(d, from, to, policy, u"FIS"_s));
     const QString heads = range + u" AND YEVNO IS NOT NULL"_s;
-    int count = 0;
-    if (logUser.isEmpty()) {
-        count = db.scalar(u"SELECT COUNT(*) FROM FIS WHERE "_s + heads).toInt();
-    } else {
-        // One change-log row for each numbered head: their count is the run's.
-        const QString record = policy.logRecord == LogRecord::VoucherDate
-                                   ? BookQueries::DateText(d, u"TARIH"_s)
-                                   : u"YEVNO"_s;
-        count =
-            db.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,"
-                    "ICERIK1) SELECT %1, %2, %3, 'YENILE', 'FIS', %4, %5, %6 FROM FIS WHERE "
-                    "%7"_s.arg(d.dateLiteral(QDate::currentDate()),
-                               SqlDialect::quote(WorkstationLocale::timeText(QTime::currentTime())),
-                               SqlDialect::quote(logUser.left(15)), record,
-                               d.concat({u"'YEVNO:->'"_s, u"YEVNO"_s, u"' / '"_s}),
-                               d.concat({u"'COUNTER: '"_s, u"CAST([COUNTER] AS TEXT)"_s}), heads))
-                .numRowsAffected();
-    }
+    const int count = logUser.isEmpty()
+                          ? db.scalar(u"SELECT COUNT(*) FROM FIS WHERE "_s + heads).toInt()
+                          : writeLog(db, heads, logUser, policy);
     tx.commit();
     if (!counts && count > 0)
         throw DbError(NotANumberText(firstNumber));

@@ -19,7 +19,10 @@ enum class KindOrder {
     CollectionsFirst,
 };
 
-// What a numbered head's change-log row gives as its record number.
+// What a numbered head's change-log row gives as its record number: the row is the one the
+// numbering window's dataset writes at its post, and that dataset's first field is its
+// record number (the journal number, or the voucher date), its fields in the order of
+// the dataset's statement.
 enum class LogRecord { JournalNumber, VoucherDate };
 
 struct Policy

@@ -544,7 +544,10 @@ void Run::printBand(int band, bool usePrevious)
             emitBand(m_pageHeader, m_y);
             m_y += m_bands[m_pageHeader].band->height;
         }
-        // Headers marked to repeat, when the data has begun.
+        // Headers marked to repeat, of the groups still open for the row the band prints
+        // (a closing group's footer reads the row before): a group being closed, or one
+        // whose header comes next, is not repeated above it.
+        m_usePrevious = usePrevious;
         for (int i = 0; i < m_bands.size(); ++i) {
             const ReportBand &b = *m_bands[i].band;
             const bool header =
@@ -650,6 +653,10 @@ bool Run::runPage(const ReportPage &page, QString *error)
                     break;
                 }
             }
+            // The changed groups are closed before their footers print, so that a page
+            // begun by a footer repeats none of their headers.
+            for (int g = changed; g < groupHeaders.size() && !first; ++g)
+                m_bands[groupHeaders[g]].groupStarted = false;
             for (int g = int(groupHeaders.size()) - 1; g >= changed && !first; --g)
                 if (footerOf(g) >= 0)
                     printBand(footerOf(g), true);
@@ -671,6 +678,8 @@ bool Run::runPage(const ReportPage &page, QString *error)
                 return false;
         }
         if (!first) {
+            for (int h : groupHeaders)
+                m_bands[h].groupStarted = false;
             for (int g = int(groupHeaders.size()) - 1; g >= 0; --g)
                 if (footerOf(g) >= 0)
                     printBand(footerOf(g), true);

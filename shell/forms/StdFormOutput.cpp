@@ -167,8 +167,10 @@ void TFStdDev::AListeleExecute()
     TDDSet *data = datasetOfGrid(grid);
     if (!grid || !data || !data->Active())
         return;
-    GridOutput::preview(this, *grid, std::make_unique<SqlQueryDataset>(FSDM->DB, data->CommandText),
-                        windowTitle(), u"FGridPrint"_s);
+    // The grid is what is printed: its rows with their looked-up and calculated columns, which
+    // the list's statement alone does not give.
+    GridOutput::preview(this, *grid, std::make_unique<ModelDataset>(grid->model()), windowTitle(),
+                        u"FGridPrint"_s);
 }
 
 // ------------------------------------------------------------------------------ exports

@@ -536,7 +536,7 @@ void TFStdAdo::removeEmptyPages()
         TSD = nullptr;
         DBD = nullptr;
     }
-    if (!TSD)
+    if (!HasDetailAction())
         BtnDetay->setEnabled(false);
     if (TSR) {
         bool designed = false;

@@ -226,6 +226,9 @@ protected:
     // Called before the detail page of a form without a detail dataset is deleted: a
     // descendant takes out what must outlive it.
     virtual void DetailPageRemoving() {}
+    // Whether "Detay" does anything: the detail page, or a descendant's own action (a print)
+    // on a form without one. Without either the button is disabled.
+    virtual bool HasDetailAction() const { return TSD != nullptr; }
     // Called at the first showing just before the list is opened, and at the end of the
     // layout file's reading (before it is saved): the title-line date filter's own steps.
     virtual void ListOpening() {}

@@ -440,7 +440,7 @@ void TFStdAdo::ApplyUserRights(const QString &groupCode, const QString &caption,
                                     level);
     if (!EditRec->isEnabled())
         DBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    if (!TSD)
+    if (!HasDetailAction())
         BtnDetay->setEnabled(false);
     StdFormRules::ApplyMenuRights(menu, StdFormRules::ReadMenuRightsRow(groupCode, caption), level);
 }

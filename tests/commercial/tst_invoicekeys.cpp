@@ -21,6 +21,7 @@
 #include "TFDM.h"
 #include "FormRoad.h"
 #include "TestDb.h"
+#include "ShownBoxes.h"
 #include "UserInput.h"
 #include "dbcontrols/TDBCheckBox.h"
 #include "dbcontrols/TDBDateEdit.h"
@@ -136,6 +137,10 @@ private slots:
     void fiveLinesAndAPaymentByKeys();
     void escAsksBeforeTypingIsLost();
     void newInvoiceItemTypesIntoTheHead();
+    void waybillImportedByKeys_data();
+    void waybillImportedByKeys();
+    void headRefusalTellsTheRecord_data() { TestDb::addEngineRows(); }
+    void headRefusalTellsTheRecord();
 };
 
 void tst_InvoiceKeys::saleTypedSavedAndDeleted()
@@ -1009,6 +1014,119 @@ void tst_InvoiceKeys::newInvoiceItemTypesIntoTheHead()
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
+}
+
+void tst_InvoiceKeys::waybillImportedByKeys_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("customerFirst"); // the customer typed before the import
+    QTest::addColumn<bool>("keepPrices");    // the answer to the price question
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + u" customer first, waybill prices"_s)) << k << true << true;
+        QTest::newRow(qPrintable(e + u" customer first, card prices"_s)) << k << true << false;
+        QTest::newRow(qPrintable(e + u" no customer, waybill prices"_s)) << k << false << true;
+    }
+}
+
+// "İrsaliye Seç" pressed on a new sale, as a person reaches it by Tab, the waybill taken in
+// its picker by "Seç": its lines come in with the prices asked for and the invoice is saved
+// with them, whether the customer was typed first or not.
+void tst_InvoiceKeys::waybillImportedByKeys()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, customerFirst);
+    QFETCH(bool, keepPrices);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    // Waybill 5 of the customer: two lines priced apart from their cards (50 and 18, 10 and 8).
+    const struct
+    {
+        qint64 stokId;
+        double adet, bFiyat, kdv, cardPrice, cardKdv;
+    } lines[] = {{1, 3, 42.5, 8, 50, 18}, {2, 2.5, 12.2, 18, 10, 8}};
+    sdm.DB.exec(u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSALIYENO,TUR,CARIID,DEPOID,FATCOUNTER)"
+                " VALUES (5,'5','SATIS',101,1,0)"_s);
+    double net = 0, vat = 0;
+    for (const auto &l : lines) {
+        sdm.DB.exec(u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,ADET,BFIYAT,SATIRIND,SATIRIND2,KDV,"
+                    "IRSBIRIM) VALUES (5,?,?,?,0,0,?,'Adet')"_s,
+                    {l.stokId, l.adet, l.bFiyat, l.kdv});
+        const double price = keepPrices ? l.bFiyat : l.cardPrice;
+        net += l.adet * price;
+        vat += l.adet * price * (keepPrices ? l.kdv : l.cardKdv) / 100;
+    }
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}"_s);
+    if (customerFirst)
+        typeSaleHead(f);
+    else
+        pick(f, f->ETur, u"SATIŞ"_s);
+    co.reply({uR"({"window":"FIrsaliye"})"_s,
+              uR"({"box":"%1","expect":"Seçmiş olduğunuz irsaliyedeki FIYAT ve KDV"})"_s.arg(
+                  keepPrices ? u"yes"_s : u"no"_s)});
+    bool picked = false;
+    FormRoad::whenShown("FIrsaliye", [&](QWidget *w) {
+        UserInput::type(w, u"{Alt+Ç}"_s);
+        picked = true;
+    });
+    FormRoad::pressByTab(f, f->BitBtn13);
+    UserInput::settle();
+    QVERIFY(picked);
+    QVERIFY(UserInput::showActive(f));
+    // Back from the picker the user is in the lines, on their first line.
+    QVERIFY(UserInput::focused(f) == f->RDBD || f->RDBD->isAncestorOf(UserInput::focused(f)));
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->tFaturaIsl->RecordCount(), int(std::size(lines)));
+    if (!customerFirst)
+        pick(f, f->ECari, u"MÜ"_s);
+    UserInput::type(f, u"{Alt+K}"_s);
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(f->CurrentPage(), 0);
+    QStringList expected;
+    for (const auto &l : lines)
+        expected << u"%1|%2|%3|5"_s.arg(l.stokId).arg(l.adet).arg(keepPrices ? l.bFiyat
+                                                                             : l.cardPrice);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT STOKID,ADET,BFIYAT,IRSCOUNTER FROM FATISL "
+                                    "ORDER BY STOKID"_s),
+             expected);
+    const auto cents = [](double v) { return std::round(v * 100) / 100; };
+    QCOMPARE(
+        FormRoad::rows(sdm.DB, u"SELECT CARIID,TOPLAM,KDV,GTOPLAM FROM FATURA"_s),
+        QStringList{u"101|%1|%2|%3"_s.arg(QString::number(cents(net)), QString::number(cents(vat)),
+                                          QString::number(cents(net + vat)))});
+    QCOMPARE(sdm.DB.scalar(u"SELECT FATCOUNTER FROM IRSALIYE WHERE IRSCOUNTER=5"_s).toLongLong(),
+             sdm.DB.scalar(u"SELECT FATID FROM FATURA"_s).toLongLong());
+}
+
+// A sale with its lines whose head the branch rule refuses at "Kaydet": the refusal is the
+// record's ("Kayıt yapılamadı : "), not its lines', and nothing is written.
+void tst_InvoiceKeys::headRefusalTellsTheRecord()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    fixture(sdm);
+    sdm.UserBranchCode.clear(); // the new sale takes no branch
+    TFSSAFATURA *f = newSale(sdm);
+    QVERIFY(f);
+    QVERIFY(enterLines(f));
+    UserInput::type(f, u"A1{Enter}{Enter}2{Enter}"_s);
+    const QStringList boxes = boxesShown(co, {}, [&] {
+        UserInput::type(f, u"{Alt+K}"_s);
+        UserInput::settle();
+    });
+    QCOMPARE(boxes, QStringList{u"Kayıt yapılamadı : Önce Şube Kodunu Seçiniz"_s});
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATURA"_s).toInt(), 0);
+    QCOMPARE(sdm.DB.scalar(u"SELECT COUNT(*) FROM FATISL"_s).toInt(), 0);
 }
 
 QTEST_MAIN(tst_InvoiceKeys)

@@ -14,7 +14,9 @@
 #include "CapturedOutput.h"
 #include "TFDM.h"
 #include "TestDb.h"
+#include "ShownBoxes.h"
 #include "TypedSale.h"
+#include "UserInput.h"
 #include "invoice/InvoiceDocument.h"
 #include "invoice/TFSSAFATURA.h"
 #include "locks/Locks.h"
@@ -138,6 +140,8 @@ private slots:
     void bulkPrint();
     void salePrinted_data();
     void salePrinted();
+    void failingTemplateStatement_data();
+    void failingTemplateStatement();
 };
 
 void tst_InvoicePrints::textPrint_data()
@@ -183,7 +187,10 @@ void tst_InvoicePrints::textPrint()
     const int row = f->ListDataSet()->RecNo();
     if (!refusal.isEmpty())
         co.reply({uR"({"box":"ok","expect":"%1"})"_s.arg(refusal)});
-    FSDM->RunShowingErrors([f] { f->BtnDetayClick(); });
+    // "Detay" of the list, by its letter as a person presses it.
+    QVERIFY(f->BtnDetay->isEnabled());
+    UserInput::type(f, u"{Alt+D}"_s);
+    UserInput::settle();
     TextReportWindows::install(nullptr);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -307,6 +314,67 @@ void tst_InvoicePrints::salePrinted()
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(output.shown,
              printed.isEmpty() ? QStringList{} : QStringList{expectedSalePrint(printed)});
+}
+
+void tst_InvoicePrints::failingTemplateStatement_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("shown"); // "Error Mesajlarini Goster"
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + u": "_s;
+        QTest::newRow(qPrintable(e + u"errors shown"_s)) << k << true;
+        QTest::newRow(qPrintable(e + u"errors not shown"_s)) << k << false;
+    }
+}
+
+// "Detay" of an invoice whose template's statement fails: the failure is reported as the SQL
+// runner reports a failed query, "Query Calismadi : " and the message, then the message alone,
+// shown only while the errors are to be shown and written to the error log either way; the
+// template then prints with what it has.
+void tst_InvoicePrints::failingTemplateStatement()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, shown);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    invoicePrintsFixture(co, sdm, false);
+    QFile t(co.path(u"Tsr/FATURA.Rpf"_s));
+    QVERIFY(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    t.write("FATURA [FATNO]\n>>>>>>>>>>>>>>>\nSELECT KODU FROM NOSUCH\n{[ADET ]}\n");
+    t.close();
+    sdm.SetSetting(u"Error Handling"_s, u"Error Mesajlarini Goster"_s, shown ? u"1"_s : u"0"_s);
+    CapturedOutputs output;
+    TextReportWindows::install(&output);
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    selectInvoices(f, {3});
+    const QStringList boxes = boxesShown(co, {}, [&] {
+        UserInput::type(f, u"{Alt+D}"_s);
+        UserInput::settle();
+    });
+    TextReportWindows::install(nullptr);
+    QCOMPARE(output.shown.size(), 1);
+    QVERIFY2(output.shown.first().startsWith(u"FATURA F3"_s), qPrintable(output.shown.first()));
+    // The error log holds both reports, in the order they were made.
+    QFile log(co.path(u"Errors/ErrorLog.Txt"_s));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QStringList logged;
+    for (const QString &line : QString::fromUtf8(log.readAll()).split(u'\n'))
+        if (line.contains(u"NOSUCH"_s, Qt::CaseInsensitive))
+            logged << line.section(u'=', 1).trimmed();
+    QCOMPARE(logged.size(), 2);
+    QVERIFY2(logged.at(0).startsWith(u"Query Calismadi : "_s), qPrintable(logged.at(0)));
+    QCOMPARE(u"Query Calismadi : "_s + logged.at(1), logged.at(0));
+    if (!shown) {
+        QCOMPARE(boxes, QStringList());
+        return;
+    }
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes.at(0).startsWith(u"Query Calismadi : "_s), qPrintable(boxes.at(0)));
+    QCOMPARE(u"Query Calismadi : "_s + boxes.at(1), boxes.at(0));
+    QVERIFY2(boxes.at(1).contains(u"NOSUCH"_s, Qt::CaseInsensitive), qPrintable(boxes.at(1)));
 }
 
 QTEST_MAIN(tst_InvoicePrints)

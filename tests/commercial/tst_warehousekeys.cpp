@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ShownBoxes.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -91,6 +93,8 @@ private slots:
     void requestTypedApprovedAndIssued();
     void countTypedDownAColumnAndBooked_data() { TestDb::addEngineRows(); }
     void countTypedDownAColumnAndBooked();
+    void requestRefusalsInTheirOwnWords_data();
+    void requestRefusalsInTheirOwnWords();
 };
 
 void tst_WarehouseKeys::slipTypedSavedAndDeleted()
@@ -318,6 +322,71 @@ void tst_WarehouseKeys::requestTypedApprovedAndIssued()
         (QStringList{u"1|Kg|4"_s, u"2|Lt|3"_s}));
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT DURUM FROM TALEPFIS"_s), QStringList{u"VERİLDİ"_s});
     QVERIFY(!f->BOnayla->isVisible());
+}
+
+void tst_WarehouseKeys::requestRefusalsInTheirOwnWords_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("userBranch"); // the branch a new request takes
+    QTest::addColumn<bool>("requesting");    // the requesting warehouse chosen first
+    QTest::addColumn<bool>("scripted");      // the line given by a scripted reply
+    QTest::addColumn<QString>("refusal");    // the box, word for word
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + u": "_s;
+        QTest::newRow(qPrintable(e + u"a line before the requesting warehouse"_s))
+            << k << u"A"_s << false << false << u"Talep Eden Depoyu Seçiniz"_s;
+        QTest::newRow(qPrintable(e + u"a scripted line before the requesting warehouse"_s))
+            << k << u"A"_s << false << true << u"Talep Eden Depoyu Seçiniz"_s;
+        QTest::newRow(qPrintable(e + u"saved without a branch"_s))
+            << k << QString() << true << false << u"Önce Şubeyi Seçiniz..."_s;
+    }
+}
+
+// A request's rules refuse in their own words, not as a failed save: a line begun before the
+// requesting warehouse is chosen, and a request saved without its branch. Nothing is written.
+void tst_WarehouseKeys::requestRefusalsInTheirOwnWords()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, userBranch);
+    QFETCH(bool, requesting);
+    QFETCH(bool, scripted);
+    QFETCH(QString, refusal);
+    KeysCompany c(kind);
+    TFSDM &sdm = c.sdm;
+    sdm.UserBranchCode = userBranch;
+    auto *f = FormRoad::openFromMenu<TFTalepFis>(sdm, "TFTalepFis", "FTalepFis");
+    QVERIFY(f);
+    UserInput::type(f, u"{Alt+E}"_s);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->ETarih));
+    QStringList lines;
+    if (scripted)
+        lines << uR"({"window":"FTalepFis","set":{"RDBD":[{"STOKID":1,"TMIKTAR":4}]}})"_s;
+    const QStringList shown = boxesShown(c.co, lines, [&] {
+        if (scripted) {
+            UserInput::settle();
+            return;
+        }
+        UserInput::type(f, u"{Enter}T-1{Enter}"_s);
+        for (int i = 0; i < 4 && UserInput::focused(f) != f->EGDepo; ++i)
+            UserInput::type(f, u"{Enter}"_s);
+        QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EGDepo));
+        if (requesting)
+            UserInput::type(f, u"MUT"_s);
+        // On into the lines, where a line is begun (or the refusal puts the user back into
+        // the requesting warehouse); a flour of 4 typed when it is.
+        for (int i = 0;
+             i < 6 && !f->RDBD->isAncestorOf(UserInput::focused(f)) &&
+             UserInput::focused(f) != f->RDBD && (i == 0 || UserInput::focused(f) != f->EGDepo);
+             ++i)
+            UserInput::type(f, u"{Enter}"_s);
+        if (requesting)
+            UserInput::type(f, u"S1{Enter}{Enter}{Enter}4{Enter}{Alt+K}"_s);
+        UserInput::settle();
+    });
+    QCOMPARE(shown, QStringList{refusal});
+    QCOMPARE(f->CurrentPage(), 1);
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM TALEPFIS"_s), QStringList{u"0"_s});
+    QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM TALEPFISISL"_s), QStringList{u"0"_s});
 }
 
 QTEST_MAIN(tst_WarehouseKeys)

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "../ledger/BookFixture.h"
+#include "ReportWindows.h"
 #include "ProgramProfile.h"
 #include "TDDSetDataset.h"
 #include "ShellForms.h"
@@ -25,6 +26,7 @@
 #include "books/BookWidgets.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "report/PreparedReport.h"
 #include "report/ReportDataset.h"
 #include "books/JournalNumbering.h"
 #include "dm/VoucherNumbers.h"
@@ -107,6 +109,46 @@ QStringList column(Books &b, const QString &sql)
     return out;
 }
 
+// The change-log rows of a numbering as "KAYITNO|DEGISIKLIK|ICERIK1", sorted.
+QStringList numberingLog(Books &b)
+{
+    QStringList out = rows(b.sdm.DB, u"SELECT KAYITNO,DEGISIKLIK,ICERIK1 FROM LOG WHERE "
+                                     "[TABLE] = 'FIS' AND ISLEM = 'YENILE'"_s);
+    out.sort();
+    return out;
+}
+
+// The rows a post of each numbered voucher writes, composed from the vouchers as they stand:
+// its record number (the dataset's first field), "BP : " and the number it got, then each
+// field of the numbering's dataset on a line of its own, the number after its arrow.
+QStringList expectedNumberingLog(Books &b, bool utility)
+{
+    const QStringList fields =
+        utility ? QStringList{u"TARIH"_s,   u"FISNO"_s, u"FISTURU"_s, u"ACIKLAMA"_s,
+                              u"BELGENO"_s, u"YEVNO"_s, u"SKODU"_s,   u"COUNTER"_s}
+                : QStringList{u"YEVNO"_s,   u"FISNO"_s,    u"TARIH"_s, u"FISTURU"_s,
+                              u"BELGENO"_s, u"ACIKLAMA"_s, u"SKODU"_s, u"COUNTER"_s};
+    QSqlQuery q = b.sdm.DB.exec(u"SELECT TARIH,FISNO,FISTURU,ACIKLAMA,BELGENO,YEVNO,SKODU,"
+                                "[COUNTER] FROM FIS WHERE YEVNO IS NOT NULL AND YEVNO <> 'ESKI'"_s);
+    QStringList out;
+    while (q.next()) {
+        QHash<QString, QString> value;
+        const QStringList read{u"TARIH"_s,   u"FISNO"_s, u"FISTURU"_s, u"ACIKLAMA"_s,
+                               u"BELGENO"_s, u"YEVNO"_s, u"SKODU"_s,   u"COUNTER"_s};
+        for (int i = 0; i < read.size(); ++i)
+            value[read.at(i)] = q.value(i).toString();
+        value[u"TARIH"_s] = q.value(0).toDate().toString(u"dd.MM.yyyy"_s);
+        QString content;
+        for (const QString &f : fields)
+            content += f.leftJustified(12) + u":"_s + (f == "YEVNO"_L1 ? u" \t-->"_s : QString()) +
+                       u" "_s + value.value(f) + u"\r"_s;
+        out << value.value(fields.first()) + u"|BP : YEVNO:->"_s + value.value(u"YEVNO"_s) +
+                   u" / |"_s + content;
+    }
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 class tst_JournalUtility : public QObject
@@ -120,6 +162,8 @@ private slots:
     }
     void numbering_data();
     void numbering();
+    void numberingLogsAsPosts_data();
+    void numberingLogsAsPosts();
     void books_data();
     void books();
     void deliveredFiles_data();
@@ -140,6 +184,8 @@ private slots:
     void costCentres();
     void keyboard_data() { TestDb::addEngineRows(); }
     void keyboard();
+    void journalBookPages_data() { TestDb::addEngineRows(); }
+    void journalBookPages();
 };
 
 void tst_JournalUtility::numbering_data()
@@ -215,6 +261,34 @@ void tst_JournalUtility::numbering()
     // The main program then treats the numbered dates as closed.
     if (count)
         QCOMPARE(LastJournalDate(b.sdm.DB), QDate(2024, 2, 1));
+}
+
+void tst_JournalUtility::numberingLogsAsPosts_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("utility");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k);
+        QTest::newRow(qPrintable(e + u" utility"_s)) << k << true;
+        QTest::newRow(qPrintable(e + u" main program"_s)) << k << false;
+    }
+}
+
+// Each numbered voucher's change-log row is the row its post writes in the numbering window:
+// the numbering's dataset's first field as the record, the one change, every field's line.
+void tst_JournalUtility::numberingLogsAsPosts()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, utility);
+    Books b(kind);
+    numberingFixture(b);
+    b.sdm.DB.exec(u"UPDATE FIS SET BELGENO = 'B-7', ACIKLAMA = 'Tahsilat' WHERE [COUNTER] = 4"_s);
+    const int count = JournalNumbering::Number(b.sdm.DB, kFrom, kTo, u"000001"_s, u"S (istasyon)"_s,
+                                               utility ? JournalUtility::NumberingPolicy(u"01"_s)
+                                                       : JournalNumbering::MainProgramPolicy());
+    const QStringList expected = expectedNumberingLog(b, utility);
+    QCOMPARE(count, int(expected.size()));
+    QCOMPARE(numberingLog(b), expected);
 }
 
 void tst_JournalUtility::books_data()
@@ -852,6 +926,54 @@ bool focusIn(QWidget *window, const QWidget *target)
     return f && (f == target || target->isAncestorOf(f) || f->focusProxy() == target);
 }
 
+// The window started as the program starts it: the first user S logs in and chooses the
+// password "gizli"; the window is active afterwards.
+void startAsTheProgram(Books &b, JournalUtility::TFYevmiyeNo &f)
+{
+    b.co.reply({uR"({"window":"FLogin","press":"BitBtn1","set":{"EUserKodu":"S","ESifre":""}})"_s,
+                uR"({"box":"ok","expect":"İlk Kullanıcı Kodu S"})"_s, uR"({"input":"gizli"})"_s,
+                uR"({"input":"gizli"})"_s});
+    f.Start();
+    QTRY_VERIFY_WITH_TIMEOUT(b.co.prompts().allConsumed() && f.EIlkTarih->text().size(),
+                             UserInput::kGuardMs);
+    VERIFY_PROMPTS(b);
+    QVERIFY(UserInput::showActive(&f));
+}
+
+// Branch 01's January of 90 numbered vouchers of 3 to 6 lines each, every line's description
+// naming its voucher; vouchers 21 and 22 share their date, number and kind.
+struct BookVoucher
+{
+    QString yevno;
+    qint64 debit = 0, credit = 0; // in kuruş
+};
+QList<BookVoucher> journalBookFixture(Books &b)
+{
+    b.account(1, u"100.01"_s, 2, true);
+    b.account(2, u"600.01"_s, 2, true);
+    b.account(3, u"320.01"_s, 2, true);
+    b.sdm.DB.exec(u"INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'01','MERKEZ')"_s);
+    QList<BookVoucher> vouchers;
+    for (qint64 c = 1; c <= 90; ++c) {
+        const qint64 number = c == 22 ? 21 : c;
+        b.head(c, QDate(2024, 1, 2 + int(number - 1) / 8), u"MAHSUP"_s,
+               QString::number(number).rightJustified(7, u'0'), u"01"_s);
+        BookVoucher v;
+        v.yevno = QString::number(c).rightJustified(6, u'0');
+        for (int k = 0; k < 2 + c % 4; ++k) {
+            const qint64 kurus = c * 731 + k * 107 + 3;
+            b.line(c, k % 2 ? 3 : 1, kurus / 100.0, 0);
+            v.debit += kurus;
+        }
+        b.line(c, 2, 0, v.debit / 100.0);
+        v.credit = v.debit;
+        b.sdm.DB.exec(u"UPDATE FIS SET YEVNO=? WHERE [COUNTER]=?"_s, {v.yevno, c});
+        b.sdm.DB.exec(u"UPDATE HESAPISL SET YEVNO=? WHERE FISCOUNTER=?"_s, {v.yevno, c});
+        vouchers << v;
+    }
+    return vouchers;
+}
+
 } // namespace
 
 // The window as the program opens it: the login, then the last date focused; Shift+Tab to
@@ -862,16 +984,9 @@ void tst_JournalUtility::keyboard()
     QFETCH(DbKind, kind);
     Books b(kind);
     numberingFixture(b);
-    b.co.reply({uR"({"window":"FLogin","press":"BitBtn1","set":{"EUserKodu":"S","ESifre":""}})"_s,
-                uR"({"box":"ok","expect":"İlk Kullanıcı Kodu S"})"_s, uR"({"input":"gizli"})"_s,
-                uR"({"input":"gizli"})"_s});
     JournalUtility::TFYevmiyeNo f;
     QSignalSpy ended(&f, &JournalUtility::TFYevmiyeNo::programEnd);
-    f.Start();
-    QTRY_VERIFY_WITH_TIMEOUT(b.co.prompts().allConsumed() && f.EIlkTarih->text().size(),
-                             UserInput::kGuardMs);
-    VERIFY_PROMPTS(b);
-    QVERIFY(UserInput::showActive(&f));
+    startAsTheProgram(b, f);
     QVERIFY(focusIn(&f, f.DTPSonTarih));
     QCOMPARE(f.EIlkTarih->text(), u"01.01.2024"_s);
     QCOMPARE(f.EIlkYevmiyeNo->text(), u"000001"_s);
@@ -899,11 +1014,85 @@ void tst_JournalUtility::keyboard()
                                "000008"}));
     QCOMPARE(f.EIlkYevmiyeNo->text(), u"000009"_s);
     QCOMPARE(f.LblCount->text(), u"8/8"_s);
+    QCOMPARE(numberingLog(b), expectedNumberingLog(b, true));
     QCOMPARE(f.Fisler->EYevNo->text(), u"000008"_s);
 
     UserInput::type(&f, u"{Esc}"_s);
     QVERIFY(!f.isVisible());
     QCOMPARE(ended.count(), 1);
+}
+
+// "Yevmiye Yazdir" reached by Tab and pressed by Space over a book of many pages: every
+// voucher is an entry of its own under its journal number with its own total, the two of one
+// date, number and kind too; on every page the lines and the totals stand under the heading
+// of their own voucher.
+void tst_JournalUtility::journalBookPages()
+{
+    QFETCH(DbKind, kind);
+    registerReportWindows();
+    Books b(kind);
+    const QList<BookVoucher> vouchers = journalBookFixture(b);
+    QDir().mkpath(b.co.path(u"FR3"_s));
+    QVERIFY(QFile::copy(QStringLiteral(OMK_UTILITY_FILES "/FR3/YEVMIYEDEFTERI.FR3"),
+                        b.co.path(u"FR3/YEVMIYEDEFTERI.FR3"_s)));
+    JournalUtility::TFYevmiyeNo f;
+    startAsTheProgram(b, f);
+    UserInput::type(&f, u"{Shift+Tab}{Down}{Tab}{Home}31.01.2024"_s);
+    QCOMPARE(f.branchCode(), u"01"_s);
+    const QString saved = b.co.path(u"journal.omkp"_s);
+    // The first user may also design: shown ("Göster"), then saved from the preview.
+    b.co.reply(QStringList{uR"({"window":"FRSor","press":"BtnGoster"})"_s} +
+               saveFromPreview(saved));
+    for (int i = 0; i < 8 && !focusIn(&f, f.BitBtn1); ++i)
+        UserInput::type(&f, u"{Tab}"_s);
+    QVERIFY(focusIn(&f, f.BitBtn1));
+    UserInput::type(&f, u"{Space}"_s);
+    VERIFY_PROMPTS(b);
+    PreparedReport report;
+    QString why;
+    QVERIFY2(report.load(saved, &why), qPrintable(why));
+    QVERIFY2(report.pageCount() >= 10, qPrintable(QString::number(report.pageCount())));
+
+    const auto shown = [](qint64 kurus) {
+        return WorkstationLocale::numberText(kurus / 100.0, u"#,##0.00"_s);
+    };
+    QStringList headings, totals, expectedHeadings, expectedTotals;
+    for (const BookVoucher &v : vouchers) {
+        expectedHeadings << u"Yev.No "_s + v.yevno;
+        expectedTotals << shown(v.debit) + u"/"_s + shown(v.credit);
+    }
+    int totalsOnTop = 0;
+    for (int p = 0; p < report.pageCount(); ++p) {
+        QString heading;
+        bool firstOnPage = true;
+        for (const PreparedItem &item : report.pages.at(p).items) {
+            const QString where = u"page %1: %2 under \"%3\""_s.arg(p + 1).arg(item.text, heading);
+            if (item.name == "Memo11"_L1) {
+                heading = item.text;
+                if (headings.isEmpty() || headings.last() != heading)
+                    headings << heading;
+            } else if (item.name == "Memo16"_L1) {
+                // A line of voucher N ("Satır N") under the heading of voucher N.
+                const int c = item.text.section(u' ', 1).toInt();
+                QVERIFY2(heading == expectedHeadings.value(c - 1), qPrintable(where));
+            } else if (item.name == "Memo20"_L1) {
+                totals << item.text;
+                totalsOnTop += firstOnPage;
+                QVERIFY2(heading.isEmpty() ||
+                             heading == expectedHeadings.value(int(totals.size()) - 1),
+                         qPrintable(where));
+            } else if (item.name == "Memo21"_L1) {
+                totals.last() += u"/"_s + item.text;
+            } else {
+                continue;
+            }
+            firstOnPage = false;
+        }
+    }
+    QCOMPARE(headings, expectedHeadings);
+    QCOMPARE(totals, expectedTotals);
+    // The book has pages that begin with the total of the voucher before.
+    QVERIFY(totalsOnTop > 0);
 }
 
 QTEST_MAIN(tst_JournalUtility)

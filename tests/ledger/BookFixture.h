@@ -37,6 +37,14 @@ inline void setUpBooks()
     TextReportEngine::clock() = [] { return QDateTime(QDate(2024, 3, 14), QTime(15, 45, 10)); };
 }
 
+// The replies by which the preview saves the prepared report to `file` and closes.
+inline QStringList saveFromPreview(const QString &file)
+{
+    return {uR"({"window":"FRaporPrev","press":"frSpeedButton9"})"_s,
+            uR"({"file":"%1"})"_s.arg(file),
+            uR"({"window":"FRaporPrev","press":"frSpeedButton11"})"_s};
+}
+
 inline QString money(const QVariant &v)
 {
     return v.isNull() ? u"-"_s : QString::number(v.toDouble(), 'f', 2);

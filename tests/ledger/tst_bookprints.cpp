@@ -38,14 +38,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The preview saves the prepared report to `file` and closes.
-QStringList saveFromPreview(const QString &file)
-{
-    return {uR"({"window":"FRaporPrev","press":"frSpeedButton9"})"_s,
-            uR"({"file":"%1"})"_s.arg(file),
-            uR"({"window":"FRaporPrev","press":"frSpeedButton11"})"_s};
-}
-
 // Rows of the names on both kinds.
 void addBothKinds(const char *column, const QStringList &names)
 {

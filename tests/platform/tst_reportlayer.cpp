@@ -315,6 +315,8 @@ private slots:
     void refusals_data();
     void refusals();
     void datasetsAcrossPages();
+    void repeatedHeadersOfTheirRows_data();
+    void repeatedHeadersOfTheirRows();
     void designFileRoundTrip();
     void olderDesignConverted();
     void preparedFileAndExports();
@@ -629,6 +631,103 @@ void tst_ReportLayer::datasetsAcrossPages()
     QCOMPARE(texts(host.prepared()).first(), u"Baslik=Çiğdem 7"_s);
     QCOMPARE(texts(host.prepared()).mid(10),
              (QStringList{u"D1b=100"_s, u"D1b=102"_s, u"D1b=320"_s}));
+}
+
+// Groups of GRUP under a repeated column header and a repeated group header, each closed by
+// its total; small A5 pages, so that every kind of band comes to stand at a page top.
+const char repeatedGroupsDesign[] = R"(<omkreport version="1" generation="4">
+ <page name="Page1" paper="A5" orientation="landscape" margins="10,10,10,10">
+  <band name="Header1" type="header" height="18" reprint="1">
+   <memo name="H" x="0" y="0" w="200" h="16">Kodu</memo></band>
+  <band name="GroupHeader1" type="groupHeader" condition='&lt;frDB."GRUP"&gt;' height="HH" reprint="1">
+   <memo name="GH" x="0" y="0" w="200" h="16">[frDB."GRUP"]</memo></band>
+  <band name="MasterData1" type="masterData" dataset="frDB" height="17">
+   <memo name="D" x="0" y="0" w="200" h="15">[frDB."GRUP"]/[frDB."KODU"]</memo></band>
+  <band name="GroupFooter1" type="groupFooter" height="FH">
+   <memo name="GF" x="0" y="0" w="200" h="16">[frDB."GRUP"]</memo>
+   <memo name="GS" x="300" y="0" w="120" h="16" format="#,##0.00">[SUM(&lt;frDB."TUTAR"&gt;,MasterData1)]</memo></band>
+ </page></omkreport>)";
+
+void tst_ReportLayer::repeatedHeadersOfTheirRows_data()
+{
+    QTest::addColumn<int>("headerHeight");
+    QTest::addColumn<int>("footerHeight");
+    QTest::addColumn<QList<int>>("groupSizes"); // repeated until 300 rows
+    QTest::newRow("bands of one height") << 17 << 17 << QList<int>{1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("tall footers") << 18 << 40 << QList<int>{3, 1, 4, 1, 5, 9, 2, 6};
+    QTest::newRow("tall headers") << 45 << 20 << QList<int>{4, 2, 6, 3};
+}
+
+// At a page top the repeated headers are those of the row that follows: a total that begins
+// a page stands under no header of the next group, and a group's lines are always under their
+// own group's header. Each group prints once with its lines' sum.
+void tst_ReportLayer::repeatedHeadersOfTheirRows()
+{
+    QFETCH(int, headerHeight);
+    QFETCH(int, footerHeight);
+    QFETCH(QList<int>, groupSizes);
+    auto rows = std::make_unique<QStandardItemModel>(0, 3);
+    rows->setHorizontalHeaderLabels({u"GRUP"_s, u"KODU"_s, u"TUTAR"_s});
+    QStringList groups;
+    QHash<QString, double> sums;
+    for (int g = 0, line = 0; line < 300; ++g) {
+        const QString group = u"G%1"_s.arg(g, 3, 10, QLatin1Char('0'));
+        groups << group;
+        for (int i = 0; i < groupSizes.at(g % groupSizes.size()); ++i, ++line) {
+            const double amount = line * 12.25 + 0.5;
+            sums[group] += amount;
+            rows->appendRow({new QStandardItem(group), new QStandardItem(u"K%1"_s.arg(line)),
+                             new QStandardItem});
+            rows->setData(rows->index(rows->rowCount() - 1, 2), amount);
+        }
+    }
+    ModelDataset data(rows.get());
+    PreparedReport out;
+    const QString xml = QString::fromUtf8(repeatedGroupsDesign)
+                            .replace(u"\"HH\""_s, u"\"%1\""_s.arg(headerHeight))
+                            .replace(u"\"FH\""_s, u"\"%1\""_s.arg(footerHeight));
+    QCOMPARE(prepareWith(design(xml.toUtf8().constData()), data, out), QString());
+    QStringList headed, totalled;
+    int footersOnTop = 0, linesOnTop = 0;
+    for (int p = 0; p < out.pageCount(); ++p) {
+        QString heading, first;
+        bool headingHasLines = true;
+        const PreparedPage &page = out.pages.at(p);
+        for (int i = 0; i < page.items.size(); ++i) {
+            const PreparedItem &item = page.items.at(i);
+            const QString where = u"page %1: %2=%3"_s.arg(p + 1).arg(item.name, item.text);
+            if (item.name == "GH"_L1) {
+                QVERIFY2(headingHasLines, qPrintable(where + u" follows a header without lines"_s));
+                heading = item.text;
+                headingHasLines = false;
+                if (headed.isEmpty() || headed.last() != item.text)
+                    headed << item.text;
+            } else if (item.name == "D"_L1 || item.name == "GF"_L1) {
+                const QString group = item.text.section(u'/', 0, 0);
+                QVERIFY2(heading == group || (heading.isEmpty() && item.name == "GF"_L1),
+                         qPrintable(where + u" under the header "_s + heading));
+                if (item.name == "D"_L1)
+                    headingHasLines = true;
+                else {
+                    totalled << group;
+                    QCOMPARE(page.items.at(i + 1).name, u"GS"_s);
+                    QCOMPARE(page.items.at(i + 1).text,
+                             WorkstationLocale::numberText(sums.value(group), u"#,##0.00"_s));
+                }
+            } else {
+                continue;
+            }
+            if (first.isEmpty())
+                first = item.name;
+        }
+        footersOnTop += first == "GF"_L1;
+        linesOnTop += first == "D"_L1;
+    }
+    QCOMPARE(headed, groups);
+    QCOMPARE(totalled, groups);
+    // Some page begins with a total; none with lines under no header.
+    QVERIFY2(footersOnTop > 0 && linesOnTop == 0,
+             qPrintable(u"%1 %2"_s.arg(footersOnTop).arg(linesOnTop)));
 }
 
 void tst_ReportLayer::designFileRoundTrip()

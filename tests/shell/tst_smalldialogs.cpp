@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,6 +36,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "dbcontrols/TDBMemo.h"
 #include "grid/GridView.h"
+#include "report/ReportPreview.h"
 
 using namespace Qt::StringLiterals;
 
@@ -119,6 +121,8 @@ private slots:
     void messageToEveryoneIsOneTransaction_data();
     void messageToEveryoneIsOneTransaction();
     void messagesOpenedModelessOrNew();
+    void messageListPrinted_data() { TestDb::addEngineRows(); }
+    void messageListPrinted();
     void configKeyboardRoad_data();
     void configKeyboardRoad();
     void hotelCard();
@@ -904,6 +908,47 @@ void tst_SmallDialogs::passwordEntry()
     QVERIFY(!PasswordDialogAccepted);
     QVERIFY(PasswordDialogText.isEmpty());
     SHELL_VERIFY_PROMPTS(co);
+}
+
+// "&Listele" of the message list, pressed by its letter: the preview shows the grid as it is,
+// the receivers' and senders' names looked up and the messages' text with them.
+void tst_SmallDialogs::messageListPrinted()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    addThreeUsers(sdm);
+    const struct
+    {
+        const char *to, *from, *text;
+    } messages[] = {{"A", "S", "Kasa sayımı"}, {"B", "A", "Toplantı saat 10"}};
+    for (const auto &m : messages)
+        sdm.DB.exec(
+            u"INSERT INTO MESAJ (TARIH,OKUNDU,MESAJ,GONDEREN,ALAN) VALUES (?,?,?,?,?)"_s,
+            {sdm.DB.toStored(QDateTime(QDate(2026, 12, 1), QTime(9, 30)), ColumnType::DateTime), 0,
+             QString::fromUtf8(m.text), QString::fromLatin1(m.from), QString::fromLatin1(m.to)});
+    TFMesaj form;
+    QVERIFY(UserInput::showActive(&form));
+    QCOMPARE(form.ListDataSet()->RecordCount(), 2);
+    QString dump;
+    bool previewed = false;
+    co.reply({uR"({"window":"FGridPrint"})"_s});
+    QTimer::singleShot(0, &form, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == "FGridPrint"_L1 && top->isVisible()) {
+                if (auto *view = top->findChild<ReportPreview *>(u"Preview"_s))
+                    dump = view->report().dumpText();
+                previewed = true;
+                static_cast<QDialog *>(top)->reject();
+            }
+    });
+    UserInput::type(&form, u"{Alt+L}"_s);
+    UserInput::settle();
+    SHELL_VERIFY_PROMPTS(co);
+    QVERIFY(previewed);
+    for (const QString &shown : {u"Ali"_s, u"Berk"_s, u"Sistem"_s, u"Kasa sayımı"_s,
+                                 u"Toplantı saat 10"_s, u"01.12.2026"_s})
+        QVERIFY2(dump.contains(shown), qPrintable(shown + u" missing in:\n"_s + dump));
 }
 
 QTEST_MAIN(tst_SmallDialogs)
