@@ -84,11 +84,16 @@ void Build(SqlConnection &db, const QString &branch, const QDate &from, const QD
     DbTransaction t(db);
     db.exec(u"DELETE FROM SSAYIM WHERE SKODU = ?"_s, {branch});
     // One pass over the movements: the pairs of every branch, the sums of this one.
-    db.exec(u"INSERT INTO SSAYIM (SKODU,TARIH,DEPOID,STOKID,GADET,CADET,ORTFIYAT,SAYIM) "
-            "SELECT %1, %2, G.DEPOID, G.STOKID, G.GADET, G.CADET, G.ORTFIYAT, CASE WHEN "
-            "G.GADET > G.CADET THEN G.GADET - G.CADET ELSE 0 END FROM (SELECT DEPOID, STOKID, "
-            "%3, COALESCE(MAX(SALISFIYAT), 0) AS ORTFIYAT FROM STOKISL WHERE STOKID >= 0 "
-            "GROUP BY STOKID, DEPOID) G"_s.arg(b, d.dateLiteral(to), countInOutSums(inRange)));
+    const QStringList insert = SqlTextBuilders::insertFromRows(
+        d, u"SSAYIM"_s,
+        {u"SKODU"_s, u"TARIH"_s, u"DEPOID"_s, u"STOKID"_s, u"GADET"_s, u"CADET"_s, u"ORTFIYAT"_s,
+         u"SAYIM"_s},
+        u"%1, %2, R.DEPOID, R.STOKID, R.GADET, R.CADET, R.ORTFIYAT, CASE WHEN R.GADET > R.CADET "
+        "THEN R.GADET - R.CADET ELSE 0 END"_s.arg(b, d.dateLiteral(to)),
+        u"SELECT DEPOID, STOKID, %1, COALESCE(MAX(SALISFIYAT), 0) AS ORTFIYAT FROM STOKISL WHERE "
+        "STOKID >= 0 GROUP BY STOKID, DEPOID"_s.arg(countInOutSums(inRange)));
+    for (const QString &statement : insert)
+        db.exec(statement);
     if (idlePairs)
         db.exec(u"INSERT INTO SSAYIM (SKODU,TARIH,DEPOID,STOKID,GADET,CADET,ORTFIYAT,SAYIM) "
                 "SELECT %1, %2, P.DEPOID, P.STOKID, 0, 0, 0, 0 FROM (SELECT DEPO.DEPOID AS "

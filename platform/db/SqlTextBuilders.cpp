@@ -166,3 +166,20 @@ QString SqlTextBuilders::wrapRowValue(const QString &s, int item,
     }
     return out;
 }
+
+QStringList SqlTextBuilders::insertFromRows(const SqlDialect &d, const QString &table,
+                                            const QStringList &columns, const QString &values,
+                                            const QString &rowsSelect)
+{
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << d.quoteIdentifier(c);
+    const QString insert = u"INSERT INTO %1 (%2) SELECT "_s.arg(d.quoteIdentifier(table),
+                                                                quoted.join(QLatin1Char(','))) +
+                           values + u" FROM "_s;
+    if (!d.isServer())
+        return {insert + QLatin1Char('(') + rowsSelect + u") R"_s};
+    const QString rows = u"omk_inserted_rows"_s;
+    return {u"CREATE TEMPORARY TABLE "_s + rows + u" ON COMMIT DROP AS "_s + rowsSelect,
+            insert + rows + u" R"_s, u"DROP TABLE "_s + rows};
+}

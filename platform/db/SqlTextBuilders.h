@@ -42,3 +42,13 @@ namespace SqlTextBuilders {
 QString updateFromRows(const SqlDialect &d, const QString &table, const QString &key,
                        const QStringList &columns, const QString &rowsSelect);
 } // namespace SqlTextBuilders
+
+namespace SqlTextBuilders {
+// The statements that insert into `columns` of `table` the `values` (expressions over the
+// columns of R) of each row R of `rowsSelect`, in turn, within the caller's transaction. The
+// server reads the SELECT of an INSERT in one process, while a table made from a SELECT may be
+// read by parallel workers: a grouping over many rows is made into a temporary table first
+// (dropped after the insert, and at the commit). The file kind inserts from the SELECT itself.
+QStringList insertFromRows(const SqlDialect &d, const QString &table, const QStringList &columns,
+                           const QString &values, const QString &rowsSelect);
+} // namespace SqlTextBuilders

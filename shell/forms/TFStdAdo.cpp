@@ -568,7 +568,7 @@ int TFStdAdo::CurrentPage() const
 void TFStdAdo::ShowPage(int page)
 {
     QWidget *target = page == 1 ? TSR : page == 2 ? TSD : TSG;
-    PC->setCurrentWidget(target ? target : TSG);
+    StdFormRules::ShowPage(PC, target ? target : TSG);
     PCChange();
 }
 
@@ -643,7 +643,7 @@ void TFStdAdo::RecordShow()
     // which is no choice of the window's.
     const bool chosen = fieldChosen();
     BtnVazgec->show();
-    PC->setCurrentWidget(TSR);
+    StdFormRules::ShowPage(PC, TSR);
     PCChange();
     // The page's first field, unless the window put the user on a field of its own choice.
     if (!chosen)

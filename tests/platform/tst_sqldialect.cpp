@@ -9,9 +9,29 @@
 #include "db/SqlDialect.h"
 #include "db/SqlTextBuilders.h"
 #include "db/SqliteFunctions.h"
+#include "db/SqlTextBuilders.h"
 #include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
+
+// An empty database of the kind, open, dropped at the end.
+struct EmptyDatabase
+{
+    QTemporaryDir dir;
+    ConnectionSettings settings;
+    SqlConnection c;
+    explicit EmptyDatabase(DbKind kind)
+        : settings(TestDb::newEmptyDatabase(kind, dir.path() + u"/x.db"_s))
+    {
+        c.setSettings(settings);
+        c.open();
+    }
+    ~EmptyDatabase()
+    {
+        c.close();
+        TestDb::dropDatabase(settings);
+    }
+};
 
 class tst_SqlDialect : public QObject
 {
@@ -31,6 +51,8 @@ private slots:
     void storedLiteralsReadBackAsBound();
     void foldOfTheEngine_data();
     void foldOfTheEngine();
+    void insertFromRowsTwiceInOneTransaction_data() { TestDb::addEngineRows(); }
+    void insertFromRowsTwiceInOneTransaction();
 };
 
 void tst_SqlDialect::adaptSql_data()
@@ -138,11 +160,8 @@ void tst_SqlDialect::runs()
     QFETCH(DbKind, kind);
     QFETCH(QString, construct);
     QFETCH(QString, expected);
-    QTemporaryDir dir;
-    const ConnectionSettings s = TestDb::newEmptyDatabase(kind, dir.path() + u"/x.db"_s);
-    SqlConnection c;
-    c.setSettings(s);
-    c.open();
+    EmptyDatabase db(kind);
+    SqlConnection &c = db.c;
     const SqlDialect &d = c.dialect();
     c.exec(
         u"CREATE TABLE T (A INTEGER, B VARCHAR(20), D %1, DT %2, N %3, ADI VARCHAR(20), [ORDER] INTEGER)"_s
@@ -192,8 +211,6 @@ void tst_SqlDialect::runs()
         QCOMPARE(got.value(0).toDouble(), 7.0);
     else
         QCOMPARE(got.join(QLatin1Char(' ')), expected);
-    c.close();
-    TestDb::dropDatabase(s);
 }
 
 void tst_SqlDialect::literalsKeepQuotesAndLetters()
@@ -252,6 +269,55 @@ void tst_SqlDialect::foldOfTheEngine()
     if (kind == DbKind::File)
         QCOMPARE(sdm.DB.scalar(u"SELECT OMK_FOLD(CAST(X'C3284B' AS TEXT))"_s).toString(),
                  u"\uFFFD(k"_s);
+}
+
+// The grouped rows inserted with a text and a date written as literals, twice in one
+// transaction and again after a rolled-back one: whatever the server keeps between the
+// statements must neither stay behind nor clash.
+void tst_SqlDialect::insertFromRowsTwiceInOneTransaction()
+{
+    QFETCH(DbKind, kind);
+    EmptyDatabase db(kind);
+    SqlConnection &c = db.c;
+    const SqlDialect &d = c.dialect();
+    c.exec(u"CREATE TABLE M (K INTEGER, Q INTEGER)"_s);
+    c.exec(u"CREATE TABLE S (B VARCHAR(5), D %1, K INTEGER, Q INTEGER)"_s.arg(
+        d.columnTypeName(ColumnType::Date, 0)));
+    QHash<int, int> sums;
+    for (int i = 0; i < 40; ++i) {
+        const int k = i % 3, q = i * 7 % 11 - 4;
+        c.exec(u"INSERT INTO M (K,Q) VALUES (?,?)"_s, {k, q});
+        sums[k] += q;
+    }
+    const auto insert = [&](const QString &branch) {
+        for (const QString &statement : SqlTextBuilders::insertFromRows(
+                 d, u"S"_s, {u"B"_s, u"D"_s, u"K"_s, u"Q"_s},
+                 SqlDialect::quote(branch) + u", "_s + d.dateLiteral(QDate(2026, 6, 30)) +
+                     u", R.K, R.Q"_s,
+                 u"SELECT K, SUM(Q) AS Q FROM M GROUP BY K"_s))
+            c.exec(statement);
+    };
+    {
+        DbTransaction t(c);
+        insert(u"X"_s);
+    }
+    {
+        DbTransaction t(c);
+        insert(u"A"_s);
+        insert(u"B"_s);
+        t.commit();
+    }
+    QSqlQuery q = c.exec(u"SELECT B, D, K, Q FROM S ORDER BY B, K"_s);
+    QStringList got, expected;
+    while (q.next())
+        got << u"%1 %2 %3 %4"_s.arg(
+            q.value(0).toString(),
+            c.fromStored(q.value(1), ColumnType::Date).toDate().toString(Qt::ISODate),
+            q.value(2).toString(), q.value(3).toString());
+    for (const char *b : {"A", "B"})
+        for (int k = 0; k < 3; ++k)
+            expected << u"%1 2026-06-30 %2 %3"_s.arg(QLatin1String(b)).arg(k).arg(sums.value(k));
+    QCOMPARE(got, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_SqlDialect)
