@@ -107,7 +107,11 @@ public:
     bool eNotSetNumFZero = false;
     TUpdateKinds eAllowedUpdateKinds = ukModify | ukInsert | ukDelete;
 
-    QString CommandText;        // used unchanged when set; emptied at close
+    QString CommandText; // used unchanged when set; emptied at close
+    // CommandText is a statement (or holds a condition) that a user, a file or a stored row
+    // supplied: each opening and count runs it through the read-only runner (ReadOnlyRun),
+    // without bound values. Cleared with the text; posts by key are the dataset's own.
+    bool SuppliedText = false;
     int FetchBlock = 256;       // rows read from the engine at a time
     bool CachedUpdates = false; // posts and deletes wait for ApplyUpdates
     // Values are checked against their columns at Post, after BeforePost, instead of when
@@ -320,7 +324,7 @@ private:
     QVector<QVariant> m_old;    // its values before the edit
     int m_insertAt = -1;
     bool m_modified = false;
-    bool m_calculating = false; // OnCalcFields runs on a row that is not the current record
+    bool m_calculating = false;     // OnCalcFields runs on a row that is not the current record
     bool m_writingDefaults = false; // the OnNewRecord handler and the defaults are being written
     QVector<Pending> m_pending;
     int m_sentPending = 0; // sent inside a transaction that has not committed yet

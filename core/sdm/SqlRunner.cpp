@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 
 #include "ProgramProfile.h"
-#include "db/ReadOnlyRun.h"
 #include "fs/ProgramFolder.h"
 #include "schema/CoreSchema.h"
 #include "text/IniFile.h"
@@ -56,6 +55,7 @@ void TFSDM::runOn(TDDSet &query, const QString &statement, bool applyTimeout, Fa
     WaitCursor wait;
     query.SetConnection(&DB);
     query.eTableName.clear();
+    query.SuppliedText = false;
     if (applyTimeout)
         applyCommandTimeout(&query);
     if (IsSelectStatement(statement)) {
@@ -133,6 +133,34 @@ void TFSDM::RunSqlQ6(const QString &s)
     runOn(q6, s, false, Failure::InfoBox, Failure::Pass);
 }
 
+// ------------------------------------------------------------------- supplied statements
+//
+// Every place where a statement, or a piece of one, comes from a user's typing, a file or a
+// stored row runs it here: OpenSuppliedQuery (or a dataset's SuppliedText, or a ReadOnlyRun
+// held around a reading that is done again) for what only reads, RunSuppliedStatement for
+// what may change data. Values go into statements bound, never written in. The doors:
+//
+//   query reports' statements (Rpr\*.RPR)           reports/TFFilitre.cpp
+//   text-report templates' statements (*.TSR)       core/sdm/TextReports.cpp
+//   designs' detail queries (SQLD of FR3/FRF)        platform/report/ReportHost.cpp,
+//                                                    reports/TFFilitre.cpp
+//   the report designer's query, count and export   reports/TFRaporTas.cpp
+//   the chart window's query                         reports/TFGrafik.cpp
+//   a generic list's functions (Tnm "Fonksiyonlar")  core/sdm/OpenForm.cpp RunListFunction
+//   form-designer data sources (FORMDETAY rows of
+//     class TDataSource; new ones in the designer)   shell/forms/StdFormDesign.cpp
+//   designed lookups' list statements (LTABLOSQL)    shell/forms/StdFormDesign.cpp,
+//                                                    TDBLookupComboBox::setSuppliedListSql
+//   a form's tab statement (FORMLAR.TABSQL)          shell/forms/TFStdDevList.cpp
+//   a list's tab statement (Tnm, section "Ilk
+//     Formdaki Tab Ayarlari", key SQL)               shell/forms/TFStdAdoList.cpp readTabs
+//   a tab's field (TABALAN, Tnm): a plain name only  shell/forms/StdFormRules.cpp TabCondition
+//   the lists' "Ek Filitre" (the list statement
+//     carrying it, its count, print and export)      shell/forms/TFStdAdoList.cpp RequeryList,
+//                                                    shell/forms/StdFormOutput.cpp
+//
+// Add the next door here.
+
 bool TFSDM::IsSuppliedQuery(const QString &statement)
 {
     const QString upper = statement.toUpper();
@@ -150,13 +178,9 @@ void TFSDM::OpenSuppliedQuery(TDDSet &query, const QString &statement)
     query.eTableName.clear();
     if (!DB.isOpen())
         DB.Connect();
-    ReadOnlyRun run(DB, ProtectedTables());
-    try {
-        query.CommandText = run.statement(statement);
-        query.Open();
-    } catch (const DbError &e) {
-        throw run.explained(e, statement);
-    }
+    query.CommandText = statement;
+    query.SuppliedText = true;
+    query.Open();
 }
 
 bool TFSDM::RunSuppliedStatement(TDDSet &query, const QString &statement, const QString &source)
@@ -190,6 +214,7 @@ bool TFSDM::rowTest(TDDSet &query, const QString &statement, bool quiet)
     query.SetConnection(&DB);
     query.eTableName.clear();
     query.CommandText = statement;
+    query.SuppliedText = false;
     try {
         query.Open();
     } catch (const DbError &e) {
@@ -243,6 +268,7 @@ static bool openLookup(TFSDM &sdm, const QString &statement,
     sdm.qL.SetConnection(&sdm.DB);
     sdm.qL.eTableName.clear();
     sdm.qL.CommandText = statement;
+    sdm.qL.SuppliedText = false;
     try {
         sdm.qL.Open();
     } catch (const DbError &e) {

@@ -21,12 +21,14 @@
 #include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "db/ReadOnlyRun.h"
 #include "forms/FormActions.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
 #include "report/ReportDataset.h"
+#include "schema/CoreSchema.h"
 #include "textreport/ListExport.h"
 #include "textreport/TextReportWindows.h"
 #include "WaitCursor.h"
@@ -167,8 +169,10 @@ void TFStdDev::AListeleExecute()
     TDDSet *data = datasetOfGrid(grid);
     if (!grid || !data || !data->Active())
         return;
-    GridOutput::preview(this, *grid, std::make_unique<SqlQueryDataset>(FSDM->DB, data->CommandText),
-                        windowTitle(), u"FGridPrint"_s);
+    auto rows = std::make_unique<SqlQueryDataset>(FSDM->DB, data->CommandText);
+    if (data->SuppliedText)
+        rows->setSupplied(ProtectedTables()); // read again under the grid's rule
+    GridOutput::preview(this, *grid, std::move(rows), windowTitle(), u"FGridPrint"_s);
 }
 
 // ------------------------------------------------------------------------------ exports
@@ -187,7 +191,18 @@ QString TFStdDev::ExportShownList(int kind)
                          ListExport::fileBaseName(windowTitle()) + QLatin1Char('.') +
                          ListExport::extension(k);
     const WaitCursor wait;
-    ListExport::write(FSDM->DB, data->CommandText, columns, k, windowTitle(), path);
+    if (!data->SuppliedText) {
+        ListExport::write(FSDM->DB, data->CommandText, columns, k, windowTitle(), path);
+        return path;
+    }
+    // The rows are read again for the file under the same rule as the grid's.
+    ReadOnlyRun run(FSDM->DB, ProtectedTables());
+    try {
+        ListExport::write(FSDM->DB, run.statement(data->CommandText), columns, k, windowTitle(),
+                          path);
+    } catch (const DbError &e) {
+        throw run.explained(e, data->CommandText);
+    }
     return path;
 }
 
