@@ -138,26 +138,28 @@ void TFSDM::RunSqlQ6(const QString &s)
 // Every place where a statement, or a piece of one, comes from a user's typing, a file or a
 // stored row runs it here: OpenSuppliedQuery (or a dataset's SuppliedText, or a ReadOnlyRun
 // held around a reading that is done again) for what only reads, RunSuppliedStatement for
-// what may change data. Values go into statements bound, never written in. The doors:
+// what may change data. Values go into statements bound; where older code still writes one
+// in (SqlQuote), the doubled apostrophe is its whole escape on both kinds, the server's
+// session keeping backslashes plain (SqlConnection). The doors:
 //
 //   query reports' statements (Rpr\*.RPR)           reports/TFFilitre.cpp
 //   text-report templates' statements (*.TSR)       core/sdm/TextReports.cpp
-//   designs' detail queries (SQLD of FR3/FRF)        platform/report/ReportHost.cpp,
-//                                                    reports/TFFilitre.cpp
+//   designs' detail queries (SQLD of FR3/FRF)       platform/report/ReportHost.cpp,
+//                                                   reports/TFFilitre.cpp
 //   the report designer's query, count and export   reports/TFRaporTas.cpp
-//   the chart window's query                         reports/TFGrafik.cpp
-//   a generic list's functions (Tnm "Fonksiyonlar")  core/sdm/OpenForm.cpp RunListFunction
+//   the chart window's query                        reports/TFGrafik.cpp
+//   a generic list's functions (Tnm "Fonksiyonlar") core/sdm/OpenForm.cpp RunListFunction
 //   form-designer data sources (FORMDETAY rows of
-//     class TDataSource; new ones in the designer)   shell/forms/StdFormDesign.cpp
-//   designed lookups' list statements (LTABLOSQL)    shell/forms/StdFormDesign.cpp,
-//                                                    TDBLookupComboBox::setSuppliedListSql
-//   a form's tab statement (FORMLAR.TABSQL)          shell/forms/TFStdDevList.cpp
+//     class TDataSource; new ones in the designer)  shell/forms/StdFormDesign.cpp
+//   designed lookups' list statements (LTABLOSQL)   shell/forms/StdFormDesign.cpp,
+//                                                   TDBLookupComboBox::setSuppliedListSql
+//   a form's tab statement (FORMLAR.TABSQL)         shell/forms/TFStdDevList.cpp
 //   a list's tab statement (Tnm, section "Ilk
-//     Formdaki Tab Ayarlari", key SQL)               shell/forms/TFStdAdoList.cpp readTabs
-//   a tab's field (TABALAN, Tnm): a plain name only  shell/forms/StdFormRules.cpp TabCondition
+//     Formdaki Tab Ayarlari", key SQL)              shell/forms/TFStdAdoList.cpp readTabs
+//   a tab's field (TABALAN, Tnm): a plain name only shell/forms/StdFormRules.cpp TabCondition
 //   the lists' "Ek Filitre" (the list statement
-//     carrying it, its count, print and export)      shell/forms/TFStdAdoList.cpp RequeryList,
-//                                                    shell/forms/StdFormOutput.cpp
+//     carrying it, its count, print and export)     shell/forms/TFStdAdoList.cpp RequeryList,
+//                                                   shell/forms/StdFormOutput.cpp
 //
 // Add the next door here.
 
