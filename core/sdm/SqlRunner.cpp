@@ -158,8 +158,13 @@ void TFSDM::RunSqlQ6(const QString &s)
 //     Formdaki Tab Ayarlari", key SQL)              shell/forms/TFStdAdoList.cpp readTabs
 //   a tab's field (TABALAN, Tnm): a plain name only shell/forms/StdFormRules.cpp TabCondition
 //   the lists' "Ek Filitre" (the list statement
-//     carrying it, its count, print and export)     shell/forms/TFStdAdoList.cpp RequeryList,
-//                                                   shell/forms/StdFormOutput.cpp
+//     carrying it, opened again and counted)        shell/forms/TFStdAdoList.cpp RequeryList
+//   a supplied list read again to print or export   shell/forms/StdFormOutput.cpp
+//
+// Looked at and left as they are: the lists' filter row (FilterCriteria quotes names and
+// values through the dialect), the financial statements' stored formulas (read as numbers
+// and bound), the tabs' values (numbers or quoted texts), and the statements the program
+// builds from its own names and the logged-in user's codes (quoted).
 //
 // Add the next door here.
 
