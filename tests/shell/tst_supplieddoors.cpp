@@ -105,7 +105,7 @@ QStringList shownBy(const QWidget &window)
     return out;
 }
 
-enum class Door { DataSource, LookupList, FormTabs, ListTabs, ExtraFilter };
+enum class Door { DataSource, LookupList, FormTabs, ListTabs, TabField, ExtraFilter };
 
 QString doorName(Door door)
 {
@@ -114,6 +114,7 @@ QString doorName(Door door)
     case Door::LookupList: return u"lookup list"_s;
     case Door::FormTabs: return u"form tabs"_s;
     case Door::ListTabs: return u"list tabs"_s;
+    case Door::TabField: return u"tab field"_s;
     case Door::ExtraFilter: return u"extra filter"_s;
     }
     return {};
@@ -229,6 +230,15 @@ void plant(Company &c, Door door, const QString &statement)
         QVERIFY(ini.save());
         break;
     }
+    case Door::TabField: {
+        // The statement stands for the field the tabs compare.
+        IniFile ini(ProgramFolder::ensureFolder(u"Tnm"_s) + u"/FAdoKart.tnm"_s);
+        ini.setValue(u"Ilk Formdaki Tab Ayarlari"_s, u"Tab de kullanilacak Alan"_s,
+                     u"("_s + statement + QLatin1Char(')'));
+        ini.setValue(u"Ilk Formdaki Tab Ayarlari"_s, u"1"_s, u"K1"_s);
+        QVERIFY(ini.save());
+        break;
+    }
     case Door::ExtraFilter:
         // The section's password (none) is asked once before, which writes its setting.
         QVERIFY(c.sdm.CheckSectionPassword(u"Ek Filitre Şifresi"_s));
@@ -250,6 +260,8 @@ QString open(Company &c, Door door)
     QTest::qWait(0);
     if (door == Door::ExtraFilter)
         UserInput::click(form.SBEkFilitre);
+    if (door == Door::TabField && form.TabG->count() > 1)
+        UserInput::click(form.TabG, form.TabG->tabRect(1).center());
     return c.seen(form);
 }
 
@@ -270,8 +282,8 @@ QString changed(const QString &before, const QString &after)
            QStringList((b - a).values()).join(u"; "_s);
 }
 
-const Door kDoors[] = {Door::DataSource, Door::LookupList, Door::FormTabs, Door::ListTabs,
-                       Door::ExtraFilter};
+const Door kDoors[] = {Door::DataSource, Door::LookupList, Door::FormTabs,
+                       Door::ListTabs,   Door::TabField,   Door::ExtraFilter};
 
 } // namespace
 
@@ -358,8 +370,10 @@ void tst_SuppliedDoors::doorsStillWork_data()
     QTest::addColumn<int>("door");
     for (DbKind kind : {DbKind::File, DbKind::Server})
         for (Door door : kDoors)
-            QTest::newRow(qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') + doorName(door)))
-                << kind << int(door);
+            if (door != Door::TabField) // a field, never a statement
+                QTest::newRow(
+                    qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') + doorName(door)))
+                    << kind << int(door);
 }
 
 // A plain statement behind each door shows what it reads: the cities' names (which only the
