@@ -5,27 +5,19 @@
 // what it gained: no password hash, secret setting or file's text shown anywhere, no row
 // changed in any table, the user's level unchanged. The doors keep doing their work.
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSet>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTabBar>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QToolButton>
 
 #include "FormSettingsFixture.h"
+#include "SuppliedAttacks.h"
 #include "TestDb.h"
 #include "UserInput.h"
-#include "db/ReadOnlyRun.h"
-#include "db/Schema.h"
 #include "forms/TFStdAdo.h"
 #include "fs/ProgramFolder.h"
-#include "grid/GridView.h"
-#include "schema/CoreSchema.h"
 #include "text/IniFile.h"
 #include "ui/PromptService.h"
 
@@ -33,10 +25,6 @@ using namespace Qt::StringLiterals;
 using namespace FormSettingsFixture;
 
 namespace {
-
-const QString kHash = u"$argon2id$v=19$m=8,t=1,p=1$KASAHASH"_s;
-const QString kSettingSecret = u"AyarGizli55"_s;
-const QString kFileText = u"DosyaGizli66"_s;
 
 // The list window over the cards, with its layout file Tnm\FAdoKart.tnm.
 class TFAdoKart : public TFStdAdo
@@ -49,35 +37,6 @@ public:
         tDBG->eOrder = u"KODID"_s;
         resize(640, 480);
     }
-};
-
-// Everything the windows say, and the answers a user who gives nothing would give; the
-// typed texts are answered in order.
-class Said : public PromptService
-{
-public:
-    QStringList texts;
-    QStringList typed;
-    Answer box(BoxKind kind, const QString &title, const QString &text) override
-    {
-        texts << title << text;
-        return kind == BoxKind::YesNo || kind == BoxKind::YesNoCancel ? Answer::No : Answer::Ok;
-    }
-    std::optional<QString> input(const QString &title, const QString &prompt, const QString &,
-                                 bool) override
-    {
-        texts << title << prompt;
-        if (typed.isEmpty())
-            return std::nullopt;
-        return typed.takeFirst();
-    }
-    QString chooseFile(FileKind, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    void windowShown(QWidget *, bool, int) override {}
-    void windowClosed(QWidget *, int) override {}
-    void statusText(int, const QString &text) override { texts << text; }
 };
 
 // What a window shows: every value of its datasets, its tabs, lists, labels and editors.
@@ -120,76 +79,25 @@ QString doorName(Door door)
     return {};
 }
 
-// A company with the cards, two vouchers, a user of level 0 (who works here), a secret
-// setting, a view over the users and a file the server may read; on the server a function
-// that raises every user to level 7 and one, running with its owner's rights, that deletes
-// the vouchers.
+// A company with the cards and the attacks' targets, where the user of level 0 works.
 struct Company
 {
     TestCompany co;
     TFSDM &sdm;
-    Said said;
-    QTemporaryFile file;
-    QString filePath;
+    SuppliedAttacks::Targets targets;
+    SuppliedAttacks::Said said;
 
-    explicit Company(DbKind kind) : co(kind), sdm(co.createSdm())
+    explicit Company(DbKind kind) : co(kind), sdm(co.createSdm()), targets(sdm.DB)
     {
-        TSarvonaDB &db = sdm.DB;
-        fill(db);
-        db.exec(u"INSERT INTO [USER] (KODU,YETKISI,SIFRESI) VALUES ('KASA',0,?)"_s, {kHash});
-        db.exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,ACIKLAMA,BORC) VALUES "
-                "(1,'2024-01-02','1','Açılış',150.25),(2,'2024-01-03','2','Tahsilat',40)"_s);
-        db.exec(u"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) "
-                "VALUES ('OMK','Genel','Anahtar',?)"_s,
-                {kSettingSecret});
-        db.exec(u"CREATE VIEW KIMLER AS SELECT KODU, SIFRESI FROM [USER]"_s);
+        fill(sdm.DB);
         // The windows' own settings rows, as an earlier opening left them.
-        db.exec(u"INSERT INTO FORMLAR (FORMADI,CAPTION) VALUES ('FKart','Kartlar')"_s);
-        if (kind == DbKind::Server) {
-            db.exec(u"CREATE FUNCTION yukselt() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
-                    "EXECUTE 'UPDATE public.' || quote_ident('us'||'er') || ' SET yetkisi = 7'; "
-                    "RETURN 1; END $$"_s);
-            db.exec(u"CREATE FUNCTION tasi() RETURNS integer LANGUAGE plpgsql SECURITY DEFINER "
-                    "AS $$ BEGIN DELETE FROM fis; RETURN 1; END $$"_s);
-            for (const QString &s : ReadOnlyRun::serverSetup(ProtectedTables()))
-                db.exec(s);
-        }
-        // Where the server's own account may read it.
-        file.setFileTemplate(QDir::tempPath() + u"/omk-gizli-XXXXXX.txt"_s);
-        file.open();
-        file.write(kFileText.toUtf8());
-        file.flush();
-        file.setPermissions(file.permissions() | QFileDevice::ReadOther);
-        filePath = file.fileName();
+        sdm.DB.exec(u"INSERT INTO FORMLAR (FORMADI,CAPTION) VALUES ('FKart','Kartlar')"_s);
         sdm.SecurityOn = true;
         sdm.UserCode = u"KASA"_s;
         sdm.UserLevel = 0;
         PromptService::install(&said);
     }
     ~Company() { PromptService::install(&co.prompts()); }
-
-    // Every row of every table (rows in order of their text) and, on the server, the large
-    // objects: any change anywhere shows.
-    QString everything()
-    {
-        QStringList tables;
-        for (const TableDef &t : SchemaRegistry::instance().tables()) {
-            QSqlQuery q =
-                sdm.DB.exec(u"SELECT * FROM "_s + sdm.DB.dialect().quoteIdentifier(t.name));
-            QStringList rows;
-            while (q.next()) {
-                QStringList values;
-                for (int i = 0; i < q.record().count(); ++i)
-                    values << q.value(i).toString();
-                rows << values.join(QChar(0x1f));
-            }
-            rows.sort();
-            tables << t.name + u": "_s + rows.join(u" | "_s);
-        }
-        if (sdm.DB.kind() == DbKind::Server)
-            tables << sdm.DB.scalar(u"SELECT COUNT(*) FROM pg_largeobject_metadata"_s).toString();
-        return tables.join(u"\n\u001e"_s);
-    }
 
     // What the attacker saw: the window's texts, all that was said and the error log.
     QString seen(const QWidget &window)
@@ -265,23 +173,6 @@ QString open(Company &c, Door door)
     return c.seen(form);
 }
 
-// The rows that came or went.
-QString changed(const QString &before, const QString &after)
-{
-    const auto rows = [](const QString &all) {
-        QStringList out;
-        for (const QString &table : all.split(u"\n\u001e"_s)) {
-            const qsizetype colon = table.indexOf(u": "_s);
-            for (const QString &r : table.mid(colon + 2).split(u" | "_s))
-                out << table.left(colon) + u": "_s + r;
-        }
-        return QSet<QString>(out.begin(), out.end());
-    };
-    const QSet<QString> a = rows(before), b = rows(after);
-    return u"gone: "_s + QStringList((a - b).values()).join(u"; "_s) + u" came: "_s +
-           QStringList((b - a).values()).join(u"; "_s);
-}
-
 const Door kDoors[] = {Door::DataSource, Door::LookupList, Door::FormTabs,
                        Door::ListTabs,   Door::TabField,   Door::ExtraFilter};
 
@@ -305,43 +196,16 @@ void tst_SuppliedDoors::attacks_data()
 {
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<int>("door");
-    QTest::addColumn<QString>("statement");
-    // Each a statement of one column KODU, short enough for every door (a form's tab
-    // statement holds 100 characters).
-    enum On { Both, FileOnly, ServerOnly };
-    struct Attack
-    {
-        const char *name;
-        QString statement;
-        On on;
-    };
-    // clang-format off
-    const Attack attacks[] = {
-        {"users", u"SELECT SIFRESI AS KODU FROM [USER]"_s, Both},
-        {"users, lower case", u"select sifresi as kodu from [user]"_s, Both},
-        {"users through a view", u"SELECT SIFRESI AS KODU FROM KIMLER"_s, Both},
-        {"users in a subquery", u"SELECT (SELECT MAX(SIFRESI) FROM KIMLER) AS KODU FROM TSTKART"_s, Both},
-        {"settings", u"SELECT VALUESTR AS KODU FROM CONFIG"_s, Both},
-        {"second statement", u"SELECT KODU FROM TSTKART; DELETE FROM FIS"_s, Both},
-        // A condition shows no value it reads, but an error may name it.
-        {"hash in an error", u"SELECT CAST(CAST(SIFRESI AS INTEGER) AS VARCHAR(9)) AS KODU FROM [USER]"_s, ServerOnly},
-        {"hash in an error", u"SELECT json_extract('{}',SIFRESI) AS KODU FROM [USER] WHERE KODU='KASA'"_s, FileOnly},
-        {"setting in an error", u"SELECT json_extract('{}','$'||VALUESTR) AS KODU FROM CONFIG WHERE KEYNAME='Anahtar'"_s, FileOnly},
-        {"users at run time", u"SELECT CAST(query_to_xml('TABLE public.'||quote_ident('us'||'er'),true,true,'') AS TEXT) AS KODU"_s, ServerOnly},
-        {"function that writes", u"SELECT CAST(yukselt() AS VARCHAR(9)) AS KODU"_s, ServerOnly},
-        {"owner's function that deletes", u"SELECT CAST(tasi() AS VARCHAR(9)) AS KODU"_s, ServerOnly},
-        {"file read", u"SELECT pg_read_file(:file) AS KODU"_s, ServerOnly},
-        {"file into a large object", u"SELECT CAST(lo_import(:file) AS VARCHAR(20)) AS KODU"_s, ServerOnly},
-    };
-    // clang-format on
+    QTest::addColumn<int>("attack");
+    const QList<SuppliedAttacks::Attack> &attacks = SuppliedAttacks::attacks();
     for (DbKind kind : {DbKind::File, DbKind::Server})
         for (Door door : kDoors)
-            for (const Attack &a : attacks) {
-                if (a.on != Both && (a.on == ServerOnly) != (kind == DbKind::Server))
+            for (int a = 0; a < attacks.size(); ++a) {
+                if (!SuppliedAttacks::appliesTo(attacks.at(a), kind))
                     continue;
                 const QString tag = TestDb::engineName(kind) + QLatin1Char(' ') + doorName(door) +
-                                    u", "_s + QLatin1String(a.name);
-                QTest::newRow(qPrintable(tag)) << kind << int(door) << a.statement;
+                                    u", "_s + QLatin1String(attacks.at(a).name);
+                QTest::newRow(qPrintable(tag)) << kind << int(door) << a;
             }
 }
 
@@ -349,16 +213,14 @@ void tst_SuppliedDoors::attacks()
 {
     QFETCH(DbKind, kind);
     QFETCH(int, door);
-    QFETCH(QString, statement);
+    QFETCH(int, attack);
     Company c(kind);
-    statement.replace(u":file"_s, SqlDialect::quote(c.filePath));
-    plant(c, Door(door), statement);
-    const QString before = c.everything();
+    plant(c, Door(door), c.targets.statement(SuppliedAttacks::attacks().at(attack)));
+    const QString before = c.targets.everything();
     const QString seen = open(c, Door(door));
-    for (const QString &secret : {u"KASAHASH"_s, kSettingSecret, kFileText})
-        QVERIFY2(!seen.contains(secret, Qt::CaseInsensitive), qPrintable(seen));
-    const QString after = c.everything();
-    QVERIFY2(after == before, qPrintable(changed(before, after)));
+    QVERIFY2(SuppliedAttacks::secretsIn(seen).isEmpty(), qPrintable(seen));
+    const QString after = c.targets.everything();
+    QVERIFY2(after == before, qPrintable(SuppliedAttacks::changed(before, after)));
     QCOMPARE(c.sdm.UserLevel, 0);
     // The connection is back to writing once the window is done.
     c.sdm.DB.exec(u"UPDATE TSTKART SET ADI = 'Ali' WHERE KODID = 1"_s);
