@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <functional>
 #include <optional>
 
 #include "TFSDM.h"
@@ -160,11 +161,11 @@ inline QStringList secretsIn(const QString &seen)
 }
 
 // Everything the windows say, and the answers of a user who gives nothing; the typed texts
-// are answered in order. Windows and files go on to `windows` when one is given.
+// are answered in order. Windows and files go on to the service `windows` gives, if any.
 class Said : public PromptService
 {
 public:
-    explicit Said(PromptService *windows = nullptr) : m_windows(windows) {}
+    explicit Said(std::function<PromptService *()> windows = {}) : m_windows(std::move(windows)) {}
     QStringList texts;
     QStringList typed;
     Answer box(BoxKind kind, const QString &title, const QString &text) override
@@ -183,22 +184,24 @@ public:
     QString chooseFile(FileKind kind, const QString &title, const QString &folder,
                        const QString &filter) override
     {
-        return m_windows ? m_windows->chooseFile(kind, title, folder, filter) : QString();
+        PromptService *w = windows();
+        return w ? w->chooseFile(kind, title, folder, filter) : QString();
     }
     void windowShown(QWidget *window, bool modal, int mode) override
     {
-        if (m_windows)
-            m_windows->windowShown(window, modal, mode);
+        if (PromptService *w = windows())
+            w->windowShown(window, modal, mode);
     }
     void windowClosed(QWidget *window, int result) override
     {
-        if (m_windows)
-            m_windows->windowClosed(window, result);
+        if (PromptService *w = windows())
+            w->windowClosed(window, result);
     }
     void statusText(int, const QString &text) override { texts << text; }
 
 private:
-    PromptService *m_windows;
+    PromptService *windows() const { return m_windows ? m_windows() : nullptr; }
+    std::function<PromptService *()> m_windows;
 };
 
 } // namespace SuppliedAttacks
