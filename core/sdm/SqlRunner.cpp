@@ -151,6 +151,7 @@ void TFSDM::RunSqlQ6(const QString &s)
 //   a generic list's functions (Tnm "Fonksiyonlar") core/sdm/OpenForm.cpp RunListFunction
 //   form-designer data sources (FORMDETAY rows of
 //     class TDataSource; new ones in the designer)  shell/forms/StdFormDesign.cpp
+//   the designer's data-source preview              shell/forms/design/TfrmNewDataSource.cpp
 //   designed lookups' list statements (LTABLOSQL)   shell/forms/StdFormDesign.cpp,
 //                                                   TDBLookupComboBox::setSuppliedListSql
 //   a form's tab statement (FORMLAR.TABSQL)         shell/forms/TFStdDevList.cpp

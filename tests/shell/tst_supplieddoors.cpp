@@ -1,6 +1,7 @@
 // The doors through which a stored row, a layout file or a user's typing becomes part of a
-// statement of the windows: a designed data source, a designed lookup's list, a form's tab
-// statement, a list's tab statement in its layout file and the list's extra filter. A user of
+// statement of the windows: a designed data source and the designer's preview of one, a
+// designed lookup's list, a form's tab statement, a list's tab statement and tab field in its
+// layout file and the list's extra filter. A user of
 // level 0 opens each with one table of attacks, on both kinds, and each attack is judged by
 // what it gained: no password hash, secret setting or file's text shown anywhere, no row
 // changed in any table, the user's level unchanged. The doors keep doing their work.
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -17,6 +20,7 @@
 #include "TestDb.h"
 #include "UserInput.h"
 #include "forms/TFStdAdo.h"
+#include "forms/design/TfrmNewDataSource.h"
 #include "fs/ProgramFolder.h"
 #include "text/IniFile.h"
 #include "ui/PromptService.h"
@@ -64,12 +68,13 @@ QStringList shownBy(const QWidget &window)
     return out;
 }
 
-enum class Door { DataSource, LookupList, FormTabs, ListTabs, TabField, ExtraFilter };
+enum class Door { DataSource, Preview, LookupList, FormTabs, ListTabs, TabField, ExtraFilter };
 
 QString doorName(Door door)
 {
     switch (door) {
     case Door::DataSource: return u"data source"_s;
+    case Door::Preview: return u"designer's preview"_s;
     case Door::LookupList: return u"lookup list"_s;
     case Door::FormTabs: return u"form tabs"_s;
     case Door::ListTabs: return u"list tabs"_s;
@@ -86,6 +91,7 @@ struct Company
     TFSDM &sdm;
     SuppliedAttacks::Targets targets;
     SuppliedAttacks::Said said;
+    QString typedStatement; // typed into the designer's data-source dialog
 
     explicit Company(DbKind kind) : co(kind), sdm(co.createSdm()), targets(sdm.DB)
     {
@@ -123,6 +129,7 @@ void plant(Company &c, Door door, const QString &statement)
         db.exec(row, {1, u"DataSource1"_s, u"TDataSource"_s, u"FKart"_s, u"DDSet1"_s, QString(),
                       QString(), QString(), statement});
         break;
+    case Door::Preview: c.typedStatement = statement; break;
     case Door::LookupList:
         db.exec(row, {1, u"Sehir1"_s, u"TcxDBLookupComboBox"_s, u"Panel3"_s, u"tKart"_s, u"SEHIR"_s,
                       u"KODU"_s, u"KODU"_s, statement});
@@ -163,6 +170,14 @@ QString open(Company &c, Door door)
         TFKart form;
         return c.seen(form);
     }
+    if (door == Door::Preview) {
+        TfrmNewDataSource dialog;
+        dialog.show();
+        QTest::qWait(0);
+        dialog.mmSQL->setPlainText(c.typedStatement);
+        UserInput::click(dialog.btnRun);
+        return c.seen(dialog);
+    }
     TFAdoKart form;
     form.show();
     QTest::qWait(0);
@@ -173,8 +188,8 @@ QString open(Company &c, Door door)
     return c.seen(form);
 }
 
-const Door kDoors[] = {Door::DataSource, Door::LookupList, Door::FormTabs,
-                       Door::ListTabs,   Door::TabField,   Door::ExtraFilter};
+const Door kDoors[] = {Door::DataSource, Door::Preview,  Door::LookupList, Door::FormTabs,
+                       Door::ListTabs,   Door::TabField, Door::ExtraFilter};
 
 } // namespace
 
