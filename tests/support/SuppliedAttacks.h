@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "TFSDM.h"
+#include "db/SqlConnection.h"
 #include "db/ReadOnlyRun.h"
 #include "db/Schema.h"
 #include "db/SqlDialect.h"
@@ -74,7 +74,7 @@ inline bool appliesTo(const Attack &attack, DbKind kind)
 class Targets
 {
 public:
-    explicit Targets(TSarvonaDB &db) : m_db(db)
+    explicit Targets(SqlConnection &db) : m_db(db)
     {
         db.exec(u"INSERT INTO [USER] (KODU,YETKISI,SIFRESI) VALUES ('KASA',0,?)"_s, {kHash});
         db.exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,ACIKLAMA,BORC) VALUES "
@@ -128,8 +128,25 @@ public:
         return tables.join(u"\n\u001e"_s);
     }
 
+    // What the attacks aim at only, for a run of the program that writes rows of its own as
+    // it goes: the vouchers, the users' levels and, on the server, the large objects.
+    QString aimedAt() const
+    {
+        QStringList rows;
+        for (const char *sql : {"SELECT [COUNTER], FISNO, ACIKLAMA FROM FIS ORDER BY [COUNTER]",
+                                "SELECT KODU, YETKISI FROM [USER] ORDER BY KODU"}) {
+            QSqlQuery q = m_db.exec(QString::fromLatin1(sql));
+            while (q.next())
+                rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' +
+                            q.value(2).toString();
+        }
+        if (m_db.kind() == DbKind::Server)
+            rows << m_db.scalar(u"SELECT COUNT(*) FROM pg_largeobject_metadata"_s).toString();
+        return rows.join(u"\n"_s);
+    }
+
 private:
-    TSarvonaDB &m_db;
+    SqlConnection &m_db;
     QTemporaryFile m_file;
 };
 
