@@ -167,7 +167,7 @@ void TFSDM::RunSqlQ6(const QString &s)
 // and bound), the tabs' values (numbers or quoted texts), and the statements the program
 // builds from its own names and the logged-in user's codes (quoted).
 //
-// Add the next door here.
+// Add the next door here, and try it with the attack table of tests/support/SuppliedAttacks.h.
 
 bool TFSDM::IsSuppliedQuery(const QString &statement)
 {
