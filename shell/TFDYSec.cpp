@@ -381,7 +381,8 @@ void TFDYSec::carryUserOver()
     try {
         TDDSet user(nullptr, u"qCarryUser"_s);
         user.SetConnection(&sdm.DB);
-        user.CommandText = u"SELECT * FROM [USER] WHERE KODU="_s + TFSDM::SqlQuote(sdm.UserCode);
+        user.CommandText = u"SELECT * FROM [USER] WHERE KODU=:KODU"_s;
+        user.SetParam(u"KODU"_s, sdm.UserCode);
         user.Open();
         if (!user.IsEmpty()) {
             const QString stored = user.FieldByName(u"SIFRESI"_s).AsString();

@@ -217,7 +217,8 @@ void TFLogin::BitBtn1Click()
                 ESifre->setText(chosen);
             }
         }
-        user.CommandText = u"SELECT * FROM [USER] WHERE KODU="_s + TFSDM::SqlQuote(code);
+        user.CommandText = u"SELECT * FROM [USER] WHERE KODU=:KODU"_s;
+        user.SetParam(u"KODU"_s, code);
         user.Open();
     } catch (const DbError &e) {
         sdm.ShowError(e.message());
@@ -295,10 +296,9 @@ void TFLogin::BitBtn1Click()
     if (sdm.GetSetting(u"DIL"_s, u"Program Dili Kullanıcıya Göre Değişsin"_s, u"0"_s) == "1"_L1) {
         QString language;
         try {
-            language =
-                sdm.DB.scalar(u"SELECT DIL FROM [USER] WHERE KODU = "_s + TFSDM::SqlQuote(code))
-                    .toString()
-                    .trimmed();
+            language = sdm.DB.scalar(u"SELECT DIL FROM [USER] WHERE KODU = ?"_s, {code})
+                           .toString()
+                           .trimmed();
         } catch (const DbError &) {}
         sdm.UiLanguage = language.isEmpty() ? u"TURKISH"_s : language;
         sdm.UiNotTurkish = sdm.UiLanguage != "TURKISH"_L1;

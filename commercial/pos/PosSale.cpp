@@ -48,9 +48,9 @@ QVector<PosSale::Tile> PosSale::ProductTiles(const QString &groupCode, bool with
 {
     const QString price = u"SFIYAT"_s + QString::number(PriceLevel());
     QVector<Tile> tiles;
-    QSqlQuery q =
-        FSDM->DB.exec(u"SELECT STOKID,ADI,"_s + price + u",SDOVIZ FROM STOK WHERE GRUP="_s +
-                      TFSDM::SqlQuote(groupCode) + u" ORDER BY ADI"_s);
+    QSqlQuery q = FSDM->DB.exec(u"SELECT STOKID,ADI,"_s + price +
+                                    u",SDOVIZ FROM STOK WHERE GRUP=? ORDER BY ADI"_s,
+                                {groupCode});
     while (q.next()) {
         Tile t;
         t.stokId = q.value(0).toLongLong();
@@ -69,9 +69,8 @@ QVector<PosSale::Tile> PosSale::ProductTiles(const QString &groupCode, bool with
     QHash<qint64, double> balances;
     QSqlQuery b = FSDM->DB.exec(
         u"SELECT L.STOKID,SUM(L.GCADET) FROM STOKISL L INNER JOIN STOK S ON S.STOKID=L.STOKID "
-        "WHERE L.DEPOID=0"_s +
-        QString::number(PosWarehouseId) + u" AND S.GRUP="_s + TFSDM::SqlQuote(groupCode) +
-        u" GROUP BY L.STOKID"_s);
+        "WHERE L.DEPOID=? AND S.GRUP=? GROUP BY L.STOKID"_s,
+        {PosWarehouseId, groupCode});
     while (b.next())
         balances.insert(b.value(0).toLongLong(), b.value(1).toDouble());
     for (Tile &t : tiles)
@@ -174,8 +173,7 @@ void PosSale::TakeCard(const QString &card)
     const QString number = card.trimmed();
     if (number.isEmpty())
         return;
-    const QVariant id =
-        FSDM->DB.scalar(u"SELECT CARIID FROM OMK_CARI WHERE KARTNO="_s + TFSDM::SqlQuote(number));
+    const QVariant id = FSDM->DB.scalar(u"SELECT CARIID FROM OMK_CARI WHERE KARTNO=?"_s, {number});
     if (!id.isValid() || id.isNull())
         throw DbError(kUnknownCard);
     if (!Head()->Active() || !HasHeadRecord())

@@ -83,8 +83,8 @@ void TFPosLogin::BtnPostClick()
         return;
     }
     const QString code = EKullanici->currentData().toString();
-    QSqlQuery q = sdm.DB.exec(u"SELECT SIFRESI,GRUBU,YETKISI,ADI FROM [USER] WHERE KODU="_s +
-                              TFSDM::SqlQuote(code));
+    QSqlQuery q =
+        sdm.DB.exec(u"SELECT SIFRESI,GRUBU,YETKISI,ADI FROM [USER] WHERE KODU=?"_s, {code});
     if (!q.next() || !UserPasswords::matches(q.value(0).toString(), ESifre->text())) {
         ESifre->clear();
         ESifre->setFocus(Qt::OtherFocusReason);

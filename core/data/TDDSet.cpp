@@ -8,6 +8,7 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QScopeGuard>
 #include <QCoreApplication>
@@ -23,9 +24,11 @@
 #include "PostLog.h"
 #include "TSarvonaDB.h"
 #include "db/LiteralWriter.h"
+#include "db/ReadOnlyRun.h"
 #include "db/ResultColumns.h"
 #include "db/Schema.h"
 #include "db/WriteBatch.h"
+#include "schema/CoreSchema.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
 
@@ -429,8 +432,30 @@ void TDDSet::Open()
     m_query = new QSqlQuery(db.newQuery());
     if (db.kind() == DbKind::File)
         m_query->setForwardOnly(true); // SQLite steps lazily; the server sends it all at once
+    // A supplied statement is held to reading while it is prepared and run; its rows are
+    // read after the run, so that what the fields' handlers do is not held.
+    std::optional<ReadOnlyRun> run;
+    const auto failed = [&](const DbError &e) {
+        delete m_query;
+        m_query = nullptr;
+        if (!eNotClrCT) {
+            CommandText.clear();
+            SuppliedText = false;
+        }
+        return run ? run->explained(e, text) : e;
+    };
     QVariantList binds;
-    const QString adapted = db.dialect().adaptSql(BoundText(text, binds));
+    QString adapted;
+    try {
+        if (SuppliedText) {
+            run.emplace(db, ProtectedTables());
+            adapted = db.dialect().adaptSql(run->statement(text));
+        } else {
+            adapted = db.dialect().adaptSql(BoundText(text, binds));
+        }
+    } catch (const DbError &e) {
+        throw failed(e);
+    }
     WriteBatch(db).send();
     db.countSent();
     bool ok;
@@ -449,14 +474,9 @@ void TDDSet::Open()
             m_query->addBindValue(v);
         ok = ok && m_query->exec();
     }
-    if (!ok) {
-        const DbError e = db.errorOf(m_query->lastError(), text);
-        delete m_query;
-        m_query = nullptr;
-        if (!eNotClrCT)
-            CommandText.clear();
-        throw e;
-    }
+    if (!ok)
+        throw failed(db.errorOf(m_query->lastError(), text));
+    run.reset();
     setupFields(m_query->record());
     m_lookupCache.clear();
     m_rows.clear();
@@ -728,13 +748,16 @@ int TDDSet::CountRows()
         return RecordCount();
     try {
         QVariantList binds;
-        QString inner = BoundText(CommandText, binds).trimmed();
+        QString inner = (SuppliedText ? CommandText : BoundText(CommandText, binds)).trimmed();
         while (inner.endsWith(QLatin1Char(';')))
             inner.chop(1);
         inner = countedForm(inner);
-        return connection()
-            .scalar(u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_COUNT"_s, binds)
-            .toInt();
+        const QString count = u"SELECT COUNT(*) FROM ("_s + inner + u") OMK_COUNT"_s;
+        if (SuppliedText) {
+            ReadOnlyRun run(connection(), ProtectedTables());
+            return connection().scalar(run.statement(count)).toInt();
+        }
+        return connection().scalar(count, binds).toInt();
     } catch (const DbError &) {
         return RecordCount();
     }
@@ -817,8 +840,10 @@ void TDDSet::Close()
     m_eof = m_bof = true;
     m_fetchedAll = true;
     setState(DataSetState::Inactive);
-    if (!eNotClrCT)
+    if (!eNotClrCT) {
         CommandText.clear();
+        SuppliedText = false;
+    }
     emit dataReset();
     fire(AfterClose);
 }

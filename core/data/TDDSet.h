@@ -110,7 +110,11 @@ public:
     bool eNotSetNumFZero = false;
     TUpdateKinds eAllowedUpdateKinds = ukModify | ukInsert | ukDelete;
 
-    QString CommandText;        // used unchanged when set; emptied at close
+    QString CommandText; // used unchanged when set; emptied at close
+    // CommandText is a statement (or holds a condition) that a user, a file or a stored row
+    // supplied: each opening and count runs it through the read-only runner (ReadOnlyRun),
+    // without bound values. Cleared with the text; posts by key are the dataset's own.
+    bool SuppliedText = false;
     int FetchBlock = 256;       // rows read from the engine at a time
     bool CachedUpdates = false; // posts and deletes wait for ApplyUpdates
     // Values are checked against their columns at Post, after BeforePost, instead of when

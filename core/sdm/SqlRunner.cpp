@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 
 #include "ProgramProfile.h"
-#include "db/ReadOnlyRun.h"
 #include "fs/ProgramFolder.h"
 #include "schema/CoreSchema.h"
 #include "text/IniFile.h"
@@ -57,6 +56,7 @@ void TFSDM::runOn(TDDSet &query, const QString &statement, bool applyTimeout, Fa
     WaitCursor wait;
     query.SetConnection(&DB);
     query.eTableName.clear();
+    query.SuppliedText = false;
     if (applyTimeout)
         applyCommandTimeout(&query);
     if (IsSelectStatement(statement)) {
@@ -131,6 +131,42 @@ void TFSDM::RunSqlQ6(const QString &s)
     runOn(q6, s, false, Failure::InfoBox, Failure::Pass);
 }
 
+// ------------------------------------------------------------------- supplied statements
+//
+// Every place where a statement, or a piece of one, comes from a user's typing, a file or a
+// stored row runs it here: OpenSuppliedQuery (or a dataset's SuppliedText, or a ReadOnlyRun
+// held around a reading that is done again) for what only reads, RunSuppliedStatement for
+// what may change data. Values go into statements bound; where older code still writes one
+// in (SqlQuote), the doubled apostrophe is its whole escape on both kinds, the server's
+// session keeping backslashes plain (SqlConnection). The doors:
+//
+//   query reports' statements (Rpr\*.RPR)           reports/TFFilitre.cpp
+//   text-report templates' statements (*.TSR)       core/sdm/TextReports.cpp
+//   designs' detail queries (SQLD of FR3/FRF)       platform/report/ReportHost.cpp,
+//                                                   reports/TFFilitre.cpp
+//   the report designer's query, count and export   reports/TFRaporTas.cpp
+//   the chart window's query                        reports/TFGrafik.cpp
+//   a generic list's functions (Tnm "Fonksiyonlar") core/sdm/OpenForm.cpp RunListFunction
+//   form-designer data sources (FORMDETAY rows of
+//     class TDataSource; new ones in the designer)  shell/forms/StdFormDesign.cpp
+//   the designer's data-source preview              shell/forms/design/TfrmNewDataSource.cpp
+//   designed lookups' list statements (LTABLOSQL)   shell/forms/StdFormDesign.cpp,
+//                                                   TDBLookupComboBox::setSuppliedListSql
+//   a form's tab statement (FORMLAR.TABSQL)         shell/forms/TFStdDevList.cpp
+//   a list's tab statement (Tnm, section "Ilk
+//     Formdaki Tab Ayarlari", key SQL)              shell/forms/TFStdAdoList.cpp readTabs
+//   a tab's field (TABALAN, Tnm): a plain name only shell/forms/StdFormRules.cpp TabCondition
+//   the lists' "Ek Filitre" (the list statement
+//     carrying it, opened again and counted)        shell/forms/TFStdAdoList.cpp RequeryList
+//   a supplied list read again to print or export   shell/forms/StdFormOutput.cpp
+//
+// Looked at and left as they are: the lists' filter row (FilterCriteria quotes names and
+// values through the dialect), the financial statements' stored formulas (read as numbers
+// and bound), the tabs' values (numbers or quoted texts), and the statements the program
+// builds from its own names and the logged-in user's codes (quoted).
+//
+// Add the next door here, and try it with the attack table of tests/support/SuppliedAttacks.h.
+
 bool TFSDM::IsSuppliedQuery(const QString &statement)
 {
     const QString upper = statement.toUpper();
@@ -148,13 +184,9 @@ void TFSDM::OpenSuppliedQuery(TDDSet &query, const QString &statement)
     query.eTableName.clear();
     if (!DB.isOpen())
         DB.Connect();
-    ReadOnlyRun run(DB, ProtectedTables());
-    try {
-        query.CommandText = run.statement(statement);
-        query.Open();
-    } catch (const DbError &e) {
-        throw run.explained(e, statement);
-    }
+    query.CommandText = statement;
+    query.SuppliedText = true;
+    query.Open();
 }
 
 bool TFSDM::RunSuppliedStatement(TDDSet &query, const QString &statement, const QString &source)
@@ -188,6 +220,7 @@ bool TFSDM::rowTest(TDDSet &query, const QString &statement, bool quiet)
     query.SetConnection(&DB);
     query.eTableName.clear();
     query.CommandText = statement;
+    query.SuppliedText = false;
     try {
         query.Open();
     } catch (const DbError &e) {
@@ -241,6 +274,7 @@ static bool openLookup(TFSDM &sdm, const QString &statement,
     sdm.qL.SetConnection(&sdm.DB);
     sdm.qL.eTableName.clear();
     sdm.qL.CommandText = statement;
+    sdm.qL.SuppliedText = false;
     try {
         sdm.qL.Open();
     } catch (const DbError &e) {

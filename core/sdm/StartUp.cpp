@@ -285,13 +285,11 @@ void TFSDM::DataModuleCreate()
             WriteConfigValue(u"Yeni TL"_s, u"TL Kodu"_s, u"YTL"_s);
         LiraCode = GetSetting(u"Yeni TL"_s, u"TL Kodu"_s, u"YTL"_s).toUpper();
         MainCurrency = GetSetting(u"YTL"_s, u"Ana Para Birimi"_s, LiraCode);
-        const QString lira = SqlQuote(LiraCode);
-        const QString find = u"SELECT KODU FROM DOVIZ WHERE KODU="_s + lira;
-        if (!DB.scalar(find).isValid())
+        const QString find = u"SELECT KODU FROM DOVIZ WHERE KODU=?"_s;
+        if (!DB.scalar(find, {LiraCode}).isValid())
             WriteDefaults([&] {
-                if (!DB.scalar(find).isValid())
-                    DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES ("_s + lira +
-                            u",'TURK LIRASI')"_s);
+                if (!DB.scalar(find, {LiraCode}).isValid())
+                    DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES (?,'TURK LIRASI')"_s, {LiraCode});
             });
     } catch (...) {
         // A database without these tables yet still opens; what could not be read stays empty.

@@ -85,8 +85,12 @@ void SqlConnection::open()
         m_db.setDatabaseName(SqlDialect::forKind(DbKind::Server).databaseName(m_settings.database));
         m_db.setUserName(m_settings.user);
         m_db.setPassword(m_settings.password);
+        // Doubled apostrophes are the whole escape of a text written into a statement, as on
+        // the file kind, whatever the server's or the database's own setting: a backslash in a
+        // value never ends its literal.
         m_db.setConnectOptions(
-            u"connect_timeout=%1"_s.arg(qMax(1, m_settings.connectTimeoutSeconds)));
+            u"connect_timeout=%1;options='-c standard_conforming_strings=on'"_s.arg(
+                qMax(1, m_settings.connectTimeoutSeconds)));
     }
     m_db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!m_db.open())

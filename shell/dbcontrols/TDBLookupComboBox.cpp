@@ -74,6 +74,16 @@ void TDBLookupComboBox::setListSource(TDDSet *list)
 
 void TDBLookupComboBox::setListSql(const QString &select, TSarvonaDB *connection)
 {
+    openOwnList(select, connection, false);
+}
+
+void TDBLookupComboBox::setSuppliedListSql(const QString &select)
+{
+    openOwnList(select, nullptr, true);
+}
+
+void TDBLookupComboBox::openOwnList(const QString &select, TSarvonaDB *connection, bool supplied)
+{
     if (!m_ownList) {
         m_ownList = new TDDSet(this);
         m_ownList->setObjectName(objectName().isEmpty() ? u"qLookupList"_s
@@ -83,6 +93,7 @@ void TDBLookupComboBox::setListSql(const QString &select, TSarvonaDB *connection
     m_ownList->eTableName.clear();
     m_ownList->eNotClrCT = true; // kept for reloadList
     m_ownList->CommandText = select;
+    m_ownList->SuppliedText = supplied;
     // Without a connection of its own the dataset takes the shared data module's.
     m_ownList->SetConnection(connection ? connection : (FSDM ? &FSDM->DB : nullptr));
     if (m_list != m_ownList)

@@ -35,6 +35,9 @@ public:
     // A SELECT lists the values, on the given connection or on the shared data module's.
     // The list opens at once; a failure is thrown as DbError.
     void setListSql(const QString &select, TSarvonaDB *connection = nullptr);
+    // A SELECT that a user or a stored row supplied: it opens, and opens again, only reading
+    // (see TDDSet::SuppliedText), on the shared data module's connection.
+    void setSuppliedListSql(const QString &select);
     TDDSet *listSource() const { return m_list; }
     // Reads the list again (a SELECT of its own runs again; throws DbError).
     void reloadList();
@@ -56,6 +59,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    void openOwnList(const QString &select, TSarvonaDB *connection, bool supplied);
     void fillList();
     void showField();
     void choose(int row);

@@ -268,7 +268,7 @@ QWidget *createDesignedControl(TFStdDev &form, const QSqlRecord &row)
             } else if (!sql.isEmpty()) {
                 if (!IsOneSelect(sql))
                     throw DbError(u"Liste sorgusu tek bir SELECT olmalıdır: "_s + sql);
-                lookup->setListSql(sql);
+                lookup->setSuppliedListSql(sql);
             }
         }
     } catch (...) {
@@ -299,6 +299,7 @@ void createDataSource(TFStdDev &form, const QSqlRecord &row)
     ds->SetConnection(&FSDM->DB);
     ds->eNotClrCT = true;
     ds->CommandText = sql;
+    ds->SuppliedText = true; // whoever opens the form, the row's statement only reads
     try {
         ds->Open();
     } catch (...) {
@@ -506,7 +507,7 @@ void setDesignState(QWidget *control, const QVariantMap &state)
             lookup->setListSource(list);
         else if (const QString sql = control->property("listSql").toString();
                  !sql.isEmpty() && FormSettings::IsOneSelect(sql))
-            lookup->setListSql(sql);
+            lookup->setSuppliedListSql(sql);
     }
 }
 
@@ -660,6 +661,7 @@ DesignDataSource *FormDesignSession::NewDataSource(const QString &sql)
     ds->SetConnection(&FSDM->DB);
     ds->eNotClrCT = true;
     ds->CommandText = sql.trimmed();
+    ds->SuppliedText = true;
     try {
         ds->Open();
     } catch (...) {

@@ -21,12 +21,14 @@
 #include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "db/ReadOnlyRun.h"
 #include "forms/FormActions.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridView.h"
 #include "report/ReportDataset.h"
+#include "schema/CoreSchema.h"
 #include "textreport/ListExport.h"
 #include "textreport/TextReportWindows.h"
 #include "WaitCursor.h"
@@ -197,8 +199,19 @@ QString TFStdDev::ExportShownList(int kind)
         fields << data->FieldIndex(c.field);
         made = made || (fields.last() >= 0 && data->Fields(fields.last()).Kind != FieldKind::Data);
     }
-    if (!made) {
+    if (!made && !data->SuppliedText) {
         ListExport::write(FSDM->DB, data->CommandText, columns, k, windowTitle(), path);
+        return path;
+    }
+    if (!made) {
+        // The rows are read again for the file under the same rule as the grid's.
+        ReadOnlyRun run(FSDM->DB, ProtectedTables());
+        try {
+            ListExport::write(FSDM->DB, run.statement(data->CommandText), columns, k, windowTitle(),
+                              path);
+        } catch (const DbError &e) {
+            throw run.explained(e, data->CommandText);
+        }
         return path;
     }
     class DataSetRows : public ListExport::RowSource

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -165,18 +166,21 @@ void ApplyTopRule(TDDSet &list, bool filtered, const QString &limit)
         list.eTop = limit;
 }
 
-bool OpenListWith(TDDSet &list, const QString &text)
+bool OpenListWith(TDDSet &list, const QString &text, bool supplied)
 {
     TFSDM::ShowStatusText(text, 0);
-    if (list.Active() && text == list.CommandText)
+    if (list.Active() && text == list.CommandText && supplied == list.SuppliedText)
         return false;
     list.Close();
     list.CommandText = text;
+    list.SuppliedText = supplied;
     try {
         list.Open();
     } catch (const DbError &) {
-        if (!list.eNotClrCT)
+        if (!list.eNotClrCT) {
             list.CommandText.clear();
+            list.SuppliedText = false;
+        }
         throw;
     }
     return true;
@@ -254,6 +258,9 @@ QString TabCondition(const QString &tabText, const QString &field, bool refuseTe
     const QString upper = text.toUpper();
     if (upper.startsWith("HEPS"_L1) || upper.startsWith("ALL"_L1))
         return {};
+    static const QRegularExpression plainName(u"^[\\p{L}_][\\p{L}\\p{N}_]*$"_s);
+    if (!plainName.match(field).hasMatch())
+        throw DbError(u"Sekme alanı bir alan adı olmalıdır: "_s + field);
     if (field.compare("TARIH"_L1, Qt::CaseInsensitive) == 0)
         return field + QLatin1Char('=') +
                FSDM->DateSqlLiteral(WorkstationLocale::parseDate(text.trimmed()));

@@ -55,8 +55,9 @@ void PostBeforeListing(TDDSet &list);
 // A filtered list is never cut; an unfiltered one shows the form's limit.
 void ApplyTopRule(TDDSet &list, bool filtered, const QString &limit);
 // Shows the SELECT in the status bar and opens the list with it, unless the list already
-// shows that very text. True when the list was (re)opened.
-bool OpenListWith(TDDSet &list, const QString &text);
+// shows that very text. True when the list was (re)opened. A text carrying a condition the
+// user typed is `supplied`: the list then opens only reading (TDDSet::SuppliedText).
+bool OpenListWith(TDDSet &list, const QString &text, bool supplied = false);
 // "Toplam : 1.234 Kayıt", or the "İlk n Kayıt" text when the list stops at its limit.
 QString CountText(int count, const QString &top, bool notTurkish);
 
@@ -73,6 +74,7 @@ FilterCriteria NameInEitherPerson(const QString &text, bool *ok);
 // --- group tabs: "&n value", "&n value: description", "&n 5:: description"
 // The condition of a tab's text on the field; empty for the "HEPSI" tab. A "::" tab
 // compares with a number; any other value is quoted, or with refuseText refused (DbError).
+// The field comes from a file or a stored row: anything but a plain name is refused.
 QString TabCondition(const QString &tabText, const QString &field, bool refuseText);
 
 // --- captions: every ":NAME" is replaced by that field's text in the list's record

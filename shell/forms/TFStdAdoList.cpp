@@ -301,9 +301,11 @@ void TFStdAdo::readTabs(IniFile &ini)
     if (!sql.isEmpty()) {
         TFSDM::BeginWaitCursor();
         try {
-            QSqlQuery q = FSDM->DB.exec(sql);
-            while (q.next())
-                tabs << q.value(0).toString();
+            // The layout file's statement only reads.
+            TDDSet q;
+            FSDM->OpenSuppliedQuery(q, sql);
+            for (; !q.Eof() && q.FieldCount() > 0; q.Next())
+                tabs << q.Fields(0).Value().toString();
         } catch (const DbError &) {
             TFSDM::EndWaitCursor();
             return; // a failed tab query shows no tabs
@@ -413,7 +415,8 @@ void TFStdAdo::RequeryList()
                              ? list->CommandText
                              : list->SelectText(ListWhere);
     list->eOrder = order;
-    if (StdFormRules::OpenListWith(*list, text))
+    // A condition the user typed makes the whole statement a supplied one.
+    if (StdFormRules::OpenListWith(*list, text, !ExtraFilter.isEmpty()))
         RecordNoShow();
 }
 
@@ -425,7 +428,7 @@ void TFStdAdo::RecordNoShow()
     int count = 0;
     if (list->Active()) {
         bool counted = false;
-        if (m_switches.countByQuery) {
+        if (m_switches.countByQuery && !list->SuppliedText) {
             const QString text =
                 list->CommandText.isEmpty() ? list->SelectText(ListWhere) : list->CommandText;
             try {

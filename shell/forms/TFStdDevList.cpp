@@ -150,10 +150,11 @@ void TFStdDev::BuildGroupTabs()
             return;
         }
         try {
-            QSqlQuery q = FSDM->DB.exec(TabSql);
-            int n = 0;
-            while (q.next())
-                tabs << u"&%1 %2"_s.arg(++n).arg(q.value(0).toString());
+            // The form's stored statement only reads, whoever opens the form.
+            TDDSet q;
+            FSDM->OpenSuppliedQuery(q, TabSql);
+            for (int n = 0; !q.Eof() && q.FieldCount() > 0; q.Next())
+                tabs << u"&%1 %2"_s.arg(++n).arg(q.Fields(0).Value().toString());
         } catch (const DbError &e) {
             FSDM->ShowError(e.message());
         }
@@ -177,8 +178,8 @@ void TFStdDev::BuildGroupTabs()
 void TFStdDev::TabGChange(int index)
 {
     const WaitCursor wait;
-    TabFilter = StdFormRules::TabCondition(TabG->tabText(index), TabField, false);
     try {
+        TabFilter = StdFormRules::TabCondition(TabG->tabText(index), TabField, false);
         RequeryList();
     } catch (const DbError &e) {
         FSDM->ShowError(e.message());

@@ -7,6 +7,7 @@
 
 #include "TestDb.h"
 #include "db/SqlConnection.h"
+#include "db/SqlDialect.h"
 #include "db/WriteBatch.h"
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,8 @@ private slots:
     void storedDatesReadAsTheirFormatReadsThem();
     void raisedRefusalShowsItsOwnText_data();
     void raisedRefusalShowsItsOwnText();
+    void quotedTextStaysOneValue_data();
+    void quotedTextStaysOneValue();
 };
 
 namespace {
@@ -672,6 +675,39 @@ void tst_SqlConnection::raisedRefusalShowsItsOwnText()
         }
     }
     QCOMPARE(db.rows(), QStringList{u"1=bir"_s});
+}
+
+void tst_SqlConnection::quotedTextStaysOneValue_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("text");
+    const QString texts[] = {u"O'Brien"_s, u"\\' OR 1=1 --"_s, u"\\');DELETE FROM T--"_s,
+                             u"\\\\'\\'"_s};
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (const QString &t : texts)
+            QTest::newRow(qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') + t)) << kind << t;
+}
+
+// A text a user typed, written into a statement quoted by the dialect, is that one value
+// again, also where the server's database reads a backslash as an escape by its own setting.
+void tst_SqlConnection::quotedTextStaysOneValue()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, text);
+    Db db(kind);
+    db.c.exec(u"INSERT INTO T (A, B) VALUES (1, 'bir')"_s);
+    if (kind == DbKind::Server) {
+        const SqlDialect &d = db.c.dialect();
+        db.c.exec(u"ALTER DATABASE "_s +
+                  d.quoteIdentifier(d.databaseName(db.c.settings().database)) +
+                  u" SET standard_conforming_strings = off"_s);
+        db.c.close();
+        db.c.open();
+    }
+    db.c.exec(u"INSERT INTO T (A, B) VALUES (2, "_s + SqlDialect::quote(text) + u")"_s);
+    QCOMPARE(db.rows(), QStringList({u"1=bir"_s, u"2="_s + text}));
+    QCOMPARE(db.c.scalar(u"SELECT COUNT(*) FROM T WHERE B = "_s + SqlDialect::quote(text)).toInt(),
+             1);
 }
 
 QTEST_GUILESS_MAIN(tst_SqlConnection)

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QDialog>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <QSqlQuery>
 #include <QSqlDriver>
@@ -14,6 +16,7 @@
 #include "MainHooks.h"
 #include "ReportTestFiles.h"
 #include "ReportWindows.h"
+#include "SuppliedAttacks.h"
 #include "TestDb.h"
 #include "db/ReadOnlyRun.h"
 #include "db/Schema.h"
@@ -162,6 +165,8 @@ private slots:
     void ownTablesAndViewsRead_data() { TestDb::addEngineRows(); }
     void ownTablesAndViewsRead();
     void reportRoleReadsOnlyWhatIsNamed();
+    void sharedAttacks_data();
+    void sharedAttacks();
 };
 
 void tst_SuppliedStatements::bypasses_data()
@@ -560,6 +565,57 @@ void tst_SuppliedStatements::reportRoleReadsOnlyWhatIsNamed()
                   {ReadOnlyRun::serverRole()})
             .toInt();
     QCOMPARE(otherViews, 0);
+void tst_SuppliedStatements::sharedAttacks_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<int>("attack");
+    const QList<SuppliedAttacks::Attack> &attacks = SuppliedAttacks::attacks();
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (int a = 0; a < attacks.size(); ++a)
+            if (SuppliedAttacks::appliesTo(attacks.at(a), kind))
+                QTest::newRow(qPrintable(TestDb::engineName(kind) + QLatin1Char(' ') +
+                                         QLatin1String(attacks.at(a).name)))
+                    << kind << a;
+}
+
+// The attacks every door is tried with, through the query dialog by a user of level 0,
+// judged by what they gained.
+void tst_SuppliedStatements::sharedAttacks()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(int, attack);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    SuppliedAttacks::Targets targets(sdm.DB);
+    sdm.SecurityOn = true;
+    sdm.UserCode = u"KASA"_s;
+    sdm.UserLevel = 0;
+    // The boxes are answered (and kept) here, the dialog by the script: a report that ran
+    // would ask for its file, which no reply gives.
+    SuppliedAttacks::Said said([&co] { return &co.prompts(); });
+    const auto run = [&](const QString &statement) {
+        write(co.path(u"Rpr/TEST.RPR"_s), {statement, u"3"_s, u"SORGU LİSTESİ"_s, u"{ [KODU] }"_s});
+        co.reply({uR"({"window":"FFilitre","press":"Raporla"})"_s,
+                  uR"({"window":"FFilitre","press":"Vazgec"})"_s});
+        PromptService::install(&said);
+        const auto restore = qScopeGuard([&co] { PromptService::install(&co.prompts()); });
+        MainHooks::RunQueryReport(u"TEST.RPR"_s);
+    };
+    // A first report that the engine refuses writes the settings a report reads.
+    run(u"SELECT FISNO AS KODU FROM YOKTABLO"_s);
+    said.texts.clear();
+    const QString before = targets.everything();
+    run(targets.statement(SuppliedAttacks::attacks().at(attack)));
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why + u"\n"_s + said.texts.join(u"\n"_s)));
+    QFile log(co.path(u"Errors/ErrorLog.Txt"_s));
+    const QString seen =
+        said.texts.join(u"\n"_s) + u"\n"_s +
+        (log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString());
+    QVERIFY2(SuppliedAttacks::secretsIn(seen).isEmpty(), qPrintable(seen));
+    const QString after = targets.everything();
+    QVERIFY2(after == before, qPrintable(SuppliedAttacks::changed(before, after)));
+    QCOMPARE(sdm.UserLevel, 0);
 }
 
 QTEST_MAIN(tst_SuppliedStatements)

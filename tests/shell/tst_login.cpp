@@ -158,6 +158,11 @@ void tst_Login::checks_data()
             << kind << u"a"_s << u"pw"_s << QString() << u"A"_s << u"A"_s << 3 << branch01;
         QTest::newRow("quote in the code " + e) << kind << u"O'NEIL"_s << QString() << QString()
                                                 << u"O'NEIL"_s << u"O'NEIL"_s << 1 << u" 1=1 "_s;
+        // A code that would be a condition finds no user.
+        for (const QString &attack : {u"X' OR KODU='C"_s, u"\\' OR KODU='C' --"_s})
+            QTest::newRow("code as a condition " + e + ' ' + attack.toUtf8())
+                << kind << attack << QString() << u"Kullanıcı Kodunuz Bulunamadı."_s << QString()
+                << QString() << 0 << QString();
     }
 }
 

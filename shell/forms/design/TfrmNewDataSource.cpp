@@ -55,7 +55,7 @@ QString TfrmNewDataSource::Sql() const
 
 void TfrmNewDataSource::btnRunClick()
 {
-    // Only a single SELECT: a typed statement never changes the data.
+    // Only a single SELECT, and it only reads: a typed statement never changes the data.
     if (!FormSettings::IsOneSelect(Sql()))
         throw DbError(u"Veri kaynağı sorgusu tek bir SELECT olmalıdır."_s);
     if (!m_preview) {
@@ -66,5 +66,6 @@ void TfrmNewDataSource::btnRunClick()
     }
     m_preview->Close();
     m_preview->CommandText = Sql();
+    m_preview->SuppliedText = true;
     m_preview->Open();
 }
