@@ -565,6 +565,8 @@ void tst_SuppliedStatements::reportRoleReadsOnlyWhatIsNamed()
                   {ReadOnlyRun::serverRole()})
             .toInt();
     QCOMPARE(otherViews, 0);
+}
+
 void tst_SuppliedStatements::sharedAttacks_data()
 {
     QTest::addColumn<DbKind>("kind");
