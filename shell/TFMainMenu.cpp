@@ -259,8 +259,8 @@ private:
     };
     friend size_t qHash(const Key &k, size_t seed = 0)
     {
-        return qHashMulti(seed, k.style, int(k.glyph), k.size.width(), k.size.height(),
-                          int(k.mode), int(k.state));
+        return qHashMulti(seed, k.style, int(k.glyph), k.size.width(), k.size.height(), int(k.mode),
+                          int(k.state));
     }
     // Emptied while the application is still there: pixmaps outlive it badly.
     static QHash<Key, QPixmap> &pixmaps()
@@ -1057,6 +1057,10 @@ void TFMain::dispatch(int index)
     if (!e.run || (e.available && !e.available()))
         return;
     FSDM->RunShowingErrors(e.run);
+    // A window the item opened may have been answered with the program's end (a login's
+    // cancel): the program ends now, or every later item would be refused on a live window.
+    if (Forms::ProgramEnding && m_startFinished)
+        endProgram();
 }
 
 QAction *TFMain::Item(const QString &name) const
