@@ -388,7 +388,9 @@ void TFKurGir::FormShow()
 
 bool TFKurGir::finishPendingRow()
 {
-    return !model() || model()->finishPending(-1);
+    // The text of an open cell goes in first: committed after the row was saved (as the saved
+    // row leaves the grid) it would be written into a record no longer being edited.
+    return !model() || (DBG->commitEditor() && model()->finishPending(-1));
 }
 
 void TFKurGir::DTPChange()
