@@ -105,12 +105,10 @@ void tst_PosKeys::saleByScannedCodes()
         {sdm.MainCurrency});
     sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI,YETKISI,GRUBU) VALUES ('AYSE','AYŞE',5,'KASA')"_s);
     UserPasswords::store(sdm.DB, u"AYSE"_s, u"k1"_s);
-    // The receipt's template beside the program.
+    // The receipt's template as the program is shipped with it.
     QDir().mkpath(co.path(u"Tsr"_s));
-    QFile receipt(co.path(u"Tsr/BYPOS.Rpf"_s));
-    QVERIFY(receipt.open(QIODevice::WriteOnly));
-    receipt.write("FIS [FATNO   ]\n{[ADET    ][$TOPLAM     ]}\nTOPLAM [$GTOPLAM     ]\n");
-    receipt.close();
+    QVERIFY(QFile::copy(QStringLiteral(OMK_DOCUMENT_FILES "/Tsr/BYPOS.Rpf"),
+                        co.path(u"Tsr/BYPOS.Rpf"_s)));
     CapturedOutput output;
     TextReportWindows::install(&output);
     const double total = posKeysCents(10 * 1.18) + posKeysCents(2.5 * 4);
@@ -176,9 +174,13 @@ void tst_PosKeys::saleByScannedCodes()
                          QString::number(total)});
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT CARIID,CARIID2,ALACAK,SKODU FROM CARIISL"_s),
              QStringList{u"-1|20|"_s + QString::number(total) + u"|01"_s});
-    // Printed once, after the payment: its head and both lines.
-    const QString printed = output.lines.join(u"\n"_s);
-    QVERIFY2(printed.contains(u"TOPLAM"_s) && printed.count(u"\n"_s) >= 3, qPrintable(printed));
+    // Printed once, after the payment: both lines with their quantities and the total.
+    const QString printed = output.lines.join(u"/"_s).simplified();
+    const auto shown = [](double v) { return WorkstationLocale::numberText(v, u"#,##0.00"_s); };
+    for (const QString &text :
+         {u"ÇAY 1,00 "_s, u"SU 2,50 "_s, u"TOPLAM "_s + shown(total), u"Nakit "_s + shown(total)})
+        QVERIFY2(printed.contains(text), qPrintable(text + u" in "_s + printed));
+    QVERIFY2(!printed.contains(u"UNDEFINED"_s), qPrintable(printed));
     TextReportWindows::install(nullptr);
 }
 
