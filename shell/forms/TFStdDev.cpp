@@ -1,6 +1,8 @@
 // The base entry form: its components, creation and first showing, pages and titles.
 #include "TFStdDev.h"
 
+#include <typeinfo>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "FormSettings.h"
+#include "ListRowsModel.h"
 #include "StdFormRules.h"
 #include "ProgramProfile.h"
 #include "TFSDM.h"
@@ -518,6 +521,13 @@ void TFStdDev::FormShow()
     FormCreate();
     const WaitCursor wait;
     PC->tabBar()->hide();
+    // Without a record page the list grid is where rows are added and typed: its plain model
+    // gives way to one that adds rows and saves them whole (a window's own model stays, and a
+    // list that takes no new rows stays as it is).
+    if (ListDataSet() && recordPageUnused() &&
+        ListDataSet()->eAllowedUpdateKinds.testFlag(ukInsert) && DBG->model() &&
+        typeid(*DBG->model()) == typeid(TDDSetModel))
+        ListRowsModel::bind(DBG, ListDataSet());
     openFormDataSets();
     AlanlariOku();
     RecordSelected = false;
@@ -569,6 +579,28 @@ void TFStdDev::openFormDataSets()
         openWithRepair(m_lines, true);
 }
 
+bool TFStdDev::recordPageUnused() const
+{
+    if (!TSR)
+        return true;
+    int own = 0;
+    for (QObject *c : Panel3->children())
+        if (c->isWidgetType())
+            ++own;
+    return own == 2;
+}
+
+ListRowsModel *TFStdDev::listRows() const
+{
+    return qobject_cast<ListRowsModel *>(DBG->model());
+}
+
+bool TFStdDev::finishListRow()
+{
+    ListRowsModel *rows = listRows();
+    return !rows || (DBG->commitEditor() && rows->finishNewRow());
+}
+
 void TFStdDev::removeUnusedPages()
 {
     if (!m_detail && TSD) {
@@ -578,12 +610,7 @@ void TFStdDev::removeUnusedPages()
         DBD = nullptr;
     }
     if (TSR) {
-        // Only the base's own lines grid and total panel: the form has no record page.
-        int own = 0;
-        for (QObject *c : Panel3->children())
-            if (c->isWidgetType())
-                ++own;
-        if (own == 2) {
+        if (recordPageUnused()) {
             PC->removeTab(PC->indexOf(TSR));
             TSR->deleteLater();
             TSR = nullptr;
