@@ -21,6 +21,7 @@
 #include "forms/FormEditors.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -77,11 +78,11 @@ TFPlan::TFPlan() : TFStdOMK(nullptr, u"FPlan"_s)
     range->setObjectName(u"GBTarih"_s);
     auto *h = new QHBoxLayout(range);
     h->addWidget(new QLabel(u"İlk Tarih"_s, range));
-    DTIlk = new QDateEdit(range);
+    DTIlk = new DateEdit(range);
     DTIlk->setObjectName(u"DTIlk"_s);
     h->addWidget(DTIlk);
     h->addWidget(new QLabel(u"Son Tarih"_s, range));
-    DTSon = new QDateEdit(range);
+    DTSon = new DateEdit(range);
     DTSon->setObjectName(u"DTSon"_s);
     h->addWidget(DTSon);
     for (QDateEdit *d : {DTIlk, DTSon}) {

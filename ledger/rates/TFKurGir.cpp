@@ -21,6 +21,7 @@
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 #include "ui/ScriptedPromptService.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -171,7 +172,7 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, u"FKurGir"_s)
     auto *day = new QHBoxLayout(PanelTarih);
     day->setContentsMargins(0, 0, 0, 0);
     day->addWidget(new QLabel(u"Tarih"_s, PanelTarih));
-    DTP = new QDateEdit(PanelTarih);
+    DTP = new DateEdit(PanelTarih);
     DTP->setObjectName(u"DTP"_s);
     DTP->setCalendarPopup(true);
     DTP->setDisplayFormat(WorkstationLocale::shortDateFormat());

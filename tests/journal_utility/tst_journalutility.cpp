@@ -140,6 +140,8 @@ private slots:
     void costCentres();
     void keyboard_data() { TestDb::addEngineRows(); }
     void keyboard();
+    void lastDateTypedWhole_data();
+    void lastDateTypedWhole();
 };
 
 void tst_JournalUtility::numbering_data()
@@ -852,6 +854,21 @@ bool focusIn(QWidget *window, const QWidget *target)
     return f && (f == target || target->isAncestorOf(f) || f->focusProxy() == target);
 }
 
+// The window started as the program starts it: the first user logs in, and the window stands
+// shown and active with the last date focused.
+void openAsTheProgramDoes(Books &b, JournalUtility::TFYevmiyeNo &f)
+{
+    b.co.reply({uR"({"window":"FLogin","press":"BitBtn1","set":{"EUserKodu":"S","ESifre":""}})"_s,
+                uR"({"box":"ok","expect":"İlk Kullanıcı Kodu S"})"_s, uR"({"input":"gizli"})"_s,
+                uR"({"input":"gizli"})"_s});
+    f.Start();
+    QTRY_VERIFY_WITH_TIMEOUT(b.co.prompts().allConsumed() && f.EIlkTarih->text().size(),
+                             UserInput::kGuardMs);
+    VERIFY_PROMPTS(b);
+    QVERIFY(UserInput::showActive(&f));
+    QVERIFY(focusIn(&f, f.DTPSonTarih));
+}
+
 } // namespace
 
 // The window as the program opens it: the login, then the last date focused; Shift+Tab to
@@ -862,17 +879,11 @@ void tst_JournalUtility::keyboard()
     QFETCH(DbKind, kind);
     Books b(kind);
     numberingFixture(b);
-    b.co.reply({uR"({"window":"FLogin","press":"BitBtn1","set":{"EUserKodu":"S","ESifre":""}})"_s,
-                uR"({"box":"ok","expect":"İlk Kullanıcı Kodu S"})"_s, uR"({"input":"gizli"})"_s,
-                uR"({"input":"gizli"})"_s});
     JournalUtility::TFYevmiyeNo f;
     QSignalSpy ended(&f, &JournalUtility::TFYevmiyeNo::programEnd);
-    f.Start();
-    QTRY_VERIFY_WITH_TIMEOUT(b.co.prompts().allConsumed() && f.EIlkTarih->text().size(),
-                             UserInput::kGuardMs);
-    VERIFY_PROMPTS(b);
-    QVERIFY(UserInput::showActive(&f));
-    QVERIFY(focusIn(&f, f.DTPSonTarih));
+    openAsTheProgramDoes(b, f);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(f.EIlkTarih->text(), u"01.01.2024"_s);
     QCOMPARE(f.EIlkYevmiyeNo->text(), u"000001"_s);
     QCOMPARE(f.DTPSonTarih->date(), kTo);
@@ -904,6 +915,39 @@ void tst_JournalUtility::keyboard()
     UserInput::type(&f, u"{Esc}"_s);
     QVERIFY(!f.isVisible());
     QCOMPARE(ended.count(), 1);
+}
+
+void tst_JournalUtility::lastDateTypedWhole_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("typed"); // into the last date, from the window as it opens
+    QTest::addColumn<QDate>("date");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        // clang-format off
+        QTest::newRow(qPrintable(e + "day and month of two digits")) << k << u"31.12.2026"_s << QDate(2026, 12, 31);
+        QTest::newRow(qPrintable(e + "of one digit")) << k << u"5.2.2025"_s << QDate(2025, 2, 5);
+        QTest::newRow(qPrintable(e + "without separators")) << k << u"29022024"_s << QDate(2024, 2, 29);
+        QTest::newRow(qPrintable(e + "after Shift+Tab, Tab")) << k << u"{Shift+Tab}{Tab}15.11.2024"_s << QDate(2024, 11, 15);
+        // clang-format on
+    }
+}
+
+// A date typed whole into "Son Tarih" as the window opens is the date typed.
+void tst_JournalUtility::lastDateTypedWhole()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    Books b(kind);
+    numberingFixture(b);
+    JournalUtility::TFYevmiyeNo f;
+    openAsTheProgramDoes(b, f);
+    if (QTest::currentTestFailed())
+        return;
+    UserInput::type(&f, typed);
+    QCOMPARE(f.DTPSonTarih->date(), date);
+    QVERIFY(focusIn(&f, f.DTPSonTarih));
 }
 
 QTEST_MAIN(tst_JournalUtility)
