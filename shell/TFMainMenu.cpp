@@ -176,6 +176,14 @@ bool integrationReady()
     return true;
 }
 
+// The integration database made ready for the posting window `formClass`: false, and the
+// window not opened, when it is not there or is not the one the window posts from.
+bool integrationReadyFor(const QString &routine, const QString &formClass)
+{
+    MainHooks::run(routine);
+    return !MainHooks::IntegrationWindowReady || MainHooks::IntegrationWindowReady(formClass);
+}
+
 QString setting(const QString &section, const QString &key, const QString &def)
 {
     return FSDM->GetSetting(section, key, def);
@@ -501,8 +509,12 @@ void TFMain::buildMenu()
         return before([kind] { IntegrationKind = kind; }, tabForm("TFEntOMK"));
     };
     const auto hotelPosting = [](const QString &formClass) {
-        return checked([] { return branchRequired() && integrationReady(); },
-                       form(formClass, kList, kTab));
+        return checked(
+            [formClass] {
+                return branchRequired() &&
+                       integrationReadyFor(MainRoutine::EnsureIntegrationDatabase, formClass);
+            },
+            form(formClass, kList, kTab));
     };
     const auto chequeReports = [&b] {
         const struct
@@ -857,10 +869,9 @@ void TFMain::buildMenu()
     b.item(u"Personel Modülü Entegrasyonu"_s,
            checked(
                [] {
-                   if (!branchRequired())
-                       return false;
-                   MainHooks::run(MainRoutine::EnsurePersonnelIntegrationDatabase);
-                   return true;
+                   return branchRequired() &&
+                          integrationReadyFor(MainRoutine::EnsurePersonnelIntegrationDatabase,
+                                              u"TFPersEnt"_s);
                },
                tabForm("TFPersEnt")));
     b.item(u"Demirbaş Entegrasyonları"_s, tabForm("TFEntDemirbas"));

@@ -568,10 +568,15 @@ void TFStdDev::openFormDataSets()
                     repaired = true;
                 } catch (const DbError &) {}
             }
-            if (!repaired &&
-                FSDM->AskYesNo(
-                    e.message() +
-                    u" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?"_s))
+            // The repair changes the company's tables only: a list read from another database
+            // (a hotel's, a payroll's) is told and left as it is.
+            const bool foreign = list->Connection() && list->Connection() != &FSDM->DB;
+            if (!repaired && foreign)
+                FSDM->ShowError(e.message());
+            else if (!repaired &&
+                     FSDM->AskYesNo(
+                         e.message() +
+                         u" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?"_s))
                 FSDM->AddMissingColumns(*list);
         }
     }
