@@ -1,8 +1,6 @@
 // The base entry form: its components, creation and first showing, pages and titles.
 #include "TFStdDev.h"
 
-#include <typeinfo>
-
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -484,8 +482,12 @@ void TFStdDev::SetDetailDataSet(TDDSet *dataset)
 
 void TFStdDev::BindListGrid(TDDSet *dataset)
 {
-    // The generic table window: the caller has named the form after the table.
+    // The generic table window: the caller has named the form after the table. It has no
+    // record page: its list grid is where rows are added and typed (a list that takes no new
+    // rows stays read as it is).
     SetListDataSet(dataset);
+    if (dataset && dataset->eAllowedUpdateKinds.testFlag(ukInsert))
+        ListRowsModel::bind(DBG, dataset);
     FormCreate();
 }
 
@@ -521,13 +523,6 @@ void TFStdDev::FormShow()
     FormCreate();
     const WaitCursor wait;
     PC->tabBar()->hide();
-    // Without a record page the list grid is where rows are added and typed: its plain model
-    // gives way to one that adds rows and saves them whole (a window's own model stays, and a
-    // list that takes no new rows stays as it is).
-    if (ListDataSet() && recordPageUnused() &&
-        ListDataSet()->eAllowedUpdateKinds.testFlag(ukInsert) && DBG->model() &&
-        typeid(*DBG->model()) == typeid(TDDSetModel))
-        ListRowsModel::bind(DBG, ListDataSet());
     openFormDataSets();
     AlanlariOku();
     RecordSelected = false;
