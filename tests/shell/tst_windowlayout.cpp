@@ -1,8 +1,9 @@
 // Every window the open-form routine can make, shown at its default size: no read-only box
-// or count label whose text is wider than the control, no two controls lying over each other,
-// and list grids tall enough for ten lines. The pages of a list-and-entry window are looked at
-// one by one. Then every enabled item of the main menu, chosen on a fresh company of each
-// kind: no error box, and each window it opens fits the screen, has a focused control, a
+// or label whose text is wider than the control, no two controls lying over each other, and
+// list grids tall enough for ten lines. The pages of a list-and-entry window are looked at one
+// by one, the record page as the window shows it, its lines grid showing eight lines at least.
+// Then every enabled item of the main menu, chosen on a fresh company of each kind: no error
+// box, and each window it opens fits the screen, has a focused control that can be seen, a
 // title that is its caption and grid columns that show captions, not field names. The screen
 // is 1024×768, the smallest a workstation has.
 #include <QAbstractButton>
@@ -27,6 +28,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -78,10 +80,14 @@ QStringList layoutFaults(QWidget *window)
             if (box->fontMetrics().horizontalAdvance(box->text()) > room)
                 faults << u"%1 cuts \"%2\""_s.arg(nameOf(box), box->text());
         }
+        // A caption or a shown value cut at its label's edge (a plain one-line text).
         if (auto *label = qobject_cast<QLabel *>(w);
-            label && label->objectName().startsWith("LCount"_L1) && !label->wordWrap()) {
-            if (label->fontMetrics().horizontalAdvance(label->text()) >
-                label->contentsRect().width())
+            label && !label->wordWrap() && !label->text().isEmpty() &&
+            !label->text().contains(QLatin1Char('\n')) && !Qt::mightBeRichText(label->text()) &&
+            label->pixmap().isNull() && !composite(label->parentWidget())) {
+            const QString shown = QString(label->text()).remove(QLatin1Char('&'));
+            if (label->fontMetrics().horizontalAdvance(shown) >
+                label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent()))
                 faults << u"%1 cuts \"%2\""_s.arg(nameOf(label), label->text());
         }
     }
@@ -125,6 +131,9 @@ QStringList openingFaults(QWidget *window)
     const QWidget *focus = QApplication::focusWidget();
     if (!focus || !window->isAncestorOf(focus))
         faults << u"no control has the focus"_s;
+    else if (const QRect at(focus->mapTo(window, QPoint(0, 0)), focus->size());
+             !focus->isVisible() || at.isEmpty() || !window->rect().intersects(at))
+        faults << u"the focused %1 cannot be seen"_s.arg(nameOf(focus));
     static const QSet<QString> formNames = [] {
         QSet<QString> names;
         for (const QString &c : FormRegistry::instance().classNames())
@@ -347,10 +356,22 @@ void tst_WindowLayout::everyWindowAtItsDefaultSize()
         for (QWidget *page : {form->TSR, form->TSD}) {
             if (!page)
                 continue;
-            form->PC->setCurrentWidget(page);
+            // The record page as the window shows it (grown for its lines), the detail page
+            // as it stands.
+            if (page == form->TSR)
+                form->RecordShow();
+            else
+                form->PC->setCurrentWidget(page);
             UserInput::settle();
             for (const QString &f : layoutFaults(window.get()))
                 faults << page->objectName() + u": "_s + f;
+            // A record's lines take the room the window has: eight of them at least.
+            if (page == form->TSR && form->RDBD && form->RDBD->isVisible()) {
+                const int rows = form->RDBD->viewport()->height() /
+                                 form->RDBD->verticalHeader()->defaultSectionSize();
+                if (rows < 8)
+                    faults << u"the lines grid shows %1 lines"_s.arg(rows);
+            }
         }
     }
     faults.removeDuplicates();
