@@ -1,3 +1,5 @@
+#include "forms/StdFormRules.h"
+#include <QTimer>
 #include "TFPlan.h"
 
 #include <QAction>
@@ -186,6 +188,8 @@ void TFPlan::showEvent(QShowEvent *event)
     if (!event->spontaneous() && !m_planShown) {
         m_planShown = true;
         FSDM->RunShowingErrors([this] { ApplyRange(); });
+        // The amounts the range filled in take their room once laid out: the list keeps its lines.
+        QTimer::singleShot(0, this, [this] { StdFormRules::growToShowRows(this, DBG); });
     }
 }
 

@@ -479,6 +479,9 @@ void TFStdAdo::FormShow()
     }
     translateShellForm(this);
     FSDM->RegisterFormName(windowTitle());
+    // The list opens tall enough for ten lines, as far as the screen allows.
+    if (StartMode == 0)
+        StdFormRules::growToShowRows(this, DBG);
     if (StartMode == 0)
         EAra->setFocus();
     else if (StartMode == 1 && !fieldChosen())
@@ -648,5 +651,6 @@ void TFStdAdo::RecordShow()
     // The page's first field, unless the window put the user on a field of its own choice.
     if (!chosen)
         StdFormRules::focusFirstField(this, TSR);
+    StdFormRules::growToShowRows(this, RDBD);
     m_recordShown = StdFormRules::RecordValues(ListDataSet());
 }

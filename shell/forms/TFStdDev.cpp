@@ -668,26 +668,7 @@ void TFStdDev::focusFirstControl()
 void TFStdDev::growToShowRows(GridView *grid)
 {
     // A window opens tall enough for its grid to show ten lines, as far as the screen allows.
-    constexpr int kRows = 10;
-    if (!grid || !grid->isVisible() || isMaximized() || isFullScreen())
-        return;
-    // The other controls may take a share of what the window grows by: grown again until the
-    // grid has its lines or the screen is full.
-    const int rowHeight = qMax(1, grid->verticalHeader()->defaultSectionSize());
-    for (int round = 0; round < 4; ++round) {
-        if (layout())
-            layout()->activate();
-        const int missing = kRows * rowHeight - grid->viewport()->height();
-        if (missing <= 0)
-            return;
-        int height = this->height() + missing;
-        if (const QScreen *s = screen())
-            height = qMin(height, s->availableGeometry().height() -
-                                      (frameGeometry().height() - this->height()));
-        if (height <= this->height())
-            return;
-        resize(width(), height);
-    }
+    StdFormRules::growToShowRows(this, grid);
 }
 
 void TFStdDev::focusFirstField()

@@ -39,6 +39,7 @@
 #include "TestDb.h"
 #include "UserInput.h"
 #include "forms/FormRegistry.h"
+#include "forms/TFStdAdo.h"
 #include "forms/TFStdDev.h"
 #include "grid/GridView.h"
 #include "ui/PromptService.h"
@@ -154,6 +155,41 @@ QStringList openingFaults(QWidget *window)
                 grid->model()->headerData(c, Qt::Horizontal).toString().trimmed();
             if (caption.isEmpty() || caption == field)
                 faults << u"%1 heads %2 with \"%3\""_s.arg(grid->objectName(), field, caption);
+        }
+    }
+    return faults;
+}
+
+// The pages of an entry window of either family: the list grid tall enough for ten lines
+// (as far as the screen allows), the record page as the window shows it with eight lines of its
+// lines grid at least, the detail page as it stands.
+template <class Form>
+QStringList entryFormFaults(Form *form)
+{
+    QStringList faults;
+    if (form->DBG && form->DBG->isVisible()) {
+        const int rows =
+            form->DBG->viewport()->height() / form->DBG->verticalHeader()->defaultSectionSize();
+        const bool screenFull =
+            form->frameGeometry().height() >= form->screen()->availableGeometry().height() - 1;
+        if (rows < 10 && !screenFull)
+            faults << u"the list grid shows %1 lines"_s.arg(rows);
+    }
+    for (QWidget *page : {form->TSR, form->TSD}) {
+        if (!page)
+            continue;
+        if (page == form->TSR)
+            form->RecordShow();
+        else
+            form->PC->setCurrentWidget(page);
+        UserInput::settle();
+        for (const QString &f : layoutFaults(form))
+            faults << page->objectName() + u": "_s + f;
+        if (page == form->TSR && form->RDBD && form->RDBD->isVisible()) {
+            const int rows = form->RDBD->viewport()->height() /
+                             form->RDBD->verticalHeader()->defaultSectionSize();
+            if (rows < 8)
+                faults << u"the lines grid shows %1 lines"_s.arg(rows);
         }
     }
     return faults;
@@ -344,36 +380,10 @@ void tst_WindowLayout::everyWindowAtItsDefaultSize()
     QVERIFY2(!callerNeeded(className), "listed as needing its caller, yet it opens alone");
 
     QStringList faults = layoutFaults(window.get());
-    if (auto *form = qobject_cast<TFStdDev *>(window.get())) {
-        if (form->DBG && form->DBG->isVisible()) {
-            const int rows =
-                form->DBG->viewport()->height() / form->DBG->verticalHeader()->defaultSectionSize();
-            const bool screenFull =
-                form->frameGeometry().height() >= form->screen()->availableGeometry().height() - 1;
-            if (rows < 10 && !screenFull)
-                faults << u"the list grid shows %1 lines"_s.arg(rows);
-        }
-        for (QWidget *page : {form->TSR, form->TSD}) {
-            if (!page)
-                continue;
-            // The record page as the window shows it (grown for its lines), the detail page
-            // as it stands.
-            if (page == form->TSR)
-                form->RecordShow();
-            else
-                form->PC->setCurrentWidget(page);
-            UserInput::settle();
-            for (const QString &f : layoutFaults(window.get()))
-                faults << page->objectName() + u": "_s + f;
-            // A record's lines take the room the window has: eight of them at least.
-            if (page == form->TSR && form->RDBD && form->RDBD->isVisible()) {
-                const int rows = form->RDBD->viewport()->height() /
-                                 form->RDBD->verticalHeader()->defaultSectionSize();
-                if (rows < 8)
-                    faults << u"the lines grid shows %1 lines"_s.arg(rows);
-            }
-        }
-    }
+    if (auto *form = qobject_cast<TFStdDev *>(window.get()))
+        faults << entryFormFaults(form);
+    else if (auto *form = qobject_cast<TFStdAdo *>(window.get()))
+        faults << entryFormFaults(form);
     faults.removeDuplicates();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
 }
