@@ -8,6 +8,7 @@
 #include "ReportWindows.h"
 #include "ShellForms.h"
 #include "ShellHooks.h"
+#include "text/WorkstationLocale.h"
 #include "forms/BaseForms.h"
 #include "ProgramProfile.h"
 #include "TFSDM.h"
@@ -66,6 +67,7 @@ void registerCompanyForms()
 bool startSharedCore(TFSDM &sdm, const ProgramProfile &profile, const QStringList &arguments)
 {
     QCoreApplication::setApplicationName(profile.title);
+    WorkstationLocale::install();
     ProgramProfile::use(profile);
     TFSDM::CommandLineParams = arguments.mid(1);
     registerCompanySchema();

@@ -46,6 +46,9 @@ void registerIntegrationForms()
     FormRegistry::instance().add<TFGelirEnt>();
     registerRevenueMappingForms();
     FormRegistry::instance().add<TFMuhFisAktarim>();
+    MainHooks::IntegrationWindowReady = [](const QString &formClass) {
+        return IntegrationWindowReady(formClass);
+    };
     MainHooks::add(MainRoutine::SelectVoucherTransferCompany,
                    [] { SelectVoucherTransferCompany(); });
 

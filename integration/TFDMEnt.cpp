@@ -2,6 +2,7 @@
 // net amounts of the night report's department rows.
 #include "TFDMEnt.h"
 
+#include <QHash>
 #include <cmath>
 
 #include "TFDM.h"
@@ -24,6 +25,22 @@ void showNotOpened(TSarvonaDB &connection, const DbError &e)
 {
     connection.close();
     FSDM->ShowInfo(kNotOpened + u"\n\r"_s + e.message());
+}
+
+// What a posting window reads first in its database, as "TABLE" or "TABLE.COLUMN": a
+// database without it is not the one the window posts from.
+QStringList windowReads(const QString &formClass)
+{
+    static const QHash<QString, QStringList> reads = {
+        {u"TFOnburoEnt"_s, {u"DEPART.KODU"_s, u"DEPISL.TARIH"_s}},
+        {u"TFGelirEntegrasyon"_s, {u"DEPART.KODU"_s}},
+        {u"TFStokFisEnt"_s, {u"STOKFIS"_s}},
+        {u"TFSayimEnt"_s, {u"SAYIM"_s}},
+        {u"TFAcentaFatEnt"_s, {u"FATURA.FTARIHI"_s}},
+        {u"TFAcentaFatEntGG"_s, {u"FATURA.FTARIHI"_s}},
+        {u"TFPersEnt"_s, {u"PSICIL"_s}},
+    };
+    return reads.value(formClass);
 }
 
 } // namespace
@@ -421,4 +438,35 @@ void OpenPersonnelIntegrationDatabase()
     } catch (const DbError &e) {
         showNotOpened(FDMPersEnt->DBEnt, e);
     }
+}
+
+bool IntegrationWindowReady(const QString &formClass)
+{
+    TFDMPersEnt *payroll = formClass == "TFPersEnt"_L1 ? FDMPersEnt : nullptr;
+    if (formClass == "TFPersEnt"_L1 ? !payroll : !FDMEnt)
+        return false;
+    TSarvonaDB &db = payroll ? payroll->DBEnt : FDMEnt->DBEnt;
+    // Not connected: the choice was cancelled, or the failure was told as it happened.
+    if (!db.Connected() || TFSDM::GetConnectionDatabaseName(db).isEmpty())
+        return false;
+    for (const QString &read : windowReads(formClass)) {
+        const QString table = read.section(QLatin1Char('.'), 0, 0);
+        const QString column = read.section(QLatin1Char('.'), 1);
+        try {
+            db.exec(u"SELECT "_s + (column.isEmpty() ? u"COUNT(*)"_s : column) + u" FROM "_s +
+                    table + u" WHERE 1=0"_s);
+        } catch (const DbError &e) {
+            const QString name = TFSDM::GetConnectionDatabaseName(db);
+            db.close();
+            const QString why =
+                column.isEmpty()
+                    ? u"\"%1\" veritabanında %2 tablosu yok"_s.arg(name, table)
+                    : u"\"%1\" veritabanının %2 tablosunda %3 alanı yok"_s.arg(name, table, column);
+            FSDM->ShowError(kNotOpened + u"\n\r"_s + why +
+                            u"; entegre edilecek şirketin veritabanı değil.\nAyrıntı: "_s +
+                            (e.engineText().isEmpty() ? e.userText() : e.engineText()));
+            return false;
+        }
+    }
+    return true;
 }

@@ -87,3 +87,8 @@ extern TFDMPersEnt *FDMPersEnt;
 void OpenIntegrationDatabase();
 // The same for FDMPersEnt and the payroll database.
 void OpenPersonnelIntegrationDatabase();
+// Whether the posting window `formClass` may open: its database (the payroll's for TFPersEnt,
+// else the hotel's) is connected and holds what the window reads. A database that does not
+// (another company's, an empty one) is told in Turkish and its connection closed, so that
+// nothing runs on it; a choice that was cancelled opens nothing.
+bool IntegrationWindowReady(const QString &formClass);

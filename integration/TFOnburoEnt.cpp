@@ -20,6 +20,7 @@
 #include "frame/PostingContext.h"
 #include "frame/PostingSteps.h"
 #include "grid/GridView.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +42,7 @@ TFOnburoEnt::TFOnburoEnt() : TFStdDev(nullptr, u"FOnburoEnt"_s)
     auto *dayBox = new QGroupBox(u"Tarih Seçiniz"_s, panel);
     dayBox->setObjectName(u"GroupBox1"_s);
     auto *dayRow = new QHBoxLayout(dayBox);
-    TarihSec = new QDateEdit(dayBox);
+    TarihSec = new DateEdit(dayBox);
     TarihSec->setObjectName(u"TarihSec"_s);
     TarihSec->setCalendarPopup(true);
     TarihSec->setDisplayFormat(u"dd MMMM yyyy dddd"_s);

@@ -23,6 +23,10 @@ bool run(const QString &name);
 // The query-report runner over Rpr\<fileName>; unset, report items are disabled.
 inline std::function<void(const QString &fileName)> RunQueryReport;
 
+// Whether the posting window of that class may open on its integration database (the user
+// told why not); unset, it may.
+inline std::function<bool(const QString &formClass)> IntegrationWindowReady;
+
 } // namespace MainHooks
 
 // The names the main window asks for.

@@ -446,6 +446,8 @@ void TFMain::MImageClick()
     if (settingIsOne(u"POS", u"Ana EKrana Tıklayınca POS Gelsin") &&
         FormRegistry::instance().contains(u"TFBYPOS"_s))
         guarded([] { FSDM->OpenForm(u"TFBYPOS"_s, 0, true); });
+    if (Forms::ProgramEnding && m_startFinished)
+        endProgram();
 }
 
 void TFMain::MImageDblClick()

@@ -176,6 +176,14 @@ bool integrationReady()
     return true;
 }
 
+// The integration database made ready for the posting window `formClass`: false, and the
+// window not opened, when it is not there or is not the one the window posts from.
+bool integrationReadyFor(const QString &routine, const QString &formClass)
+{
+    MainHooks::run(routine);
+    return !MainHooks::IntegrationWindowReady || MainHooks::IntegrationWindowReady(formClass);
+}
+
 QString setting(const QString &section, const QString &key, const QString &def)
 {
     return FSDM->GetSetting(section, key, def);
@@ -259,8 +267,8 @@ private:
     };
     friend size_t qHash(const Key &k, size_t seed = 0)
     {
-        return qHashMulti(seed, k.style, int(k.glyph), k.size.width(), k.size.height(),
-                          int(k.mode), int(k.state));
+        return qHashMulti(seed, k.style, int(k.glyph), k.size.width(), k.size.height(), int(k.mode),
+                          int(k.state));
     }
     // Emptied while the application is still there: pixmaps outlive it badly.
     static QHash<Key, QPixmap> &pixmaps()
@@ -501,8 +509,12 @@ void TFMain::buildMenu()
         return before([kind] { IntegrationKind = kind; }, tabForm("TFEntOMK"));
     };
     const auto hotelPosting = [](const QString &formClass) {
-        return checked([] { return branchRequired() && integrationReady(); },
-                       form(formClass, kList, kTab));
+        return checked(
+            [formClass] {
+                return branchRequired() &&
+                       integrationReadyFor(MainRoutine::EnsureIntegrationDatabase, formClass);
+            },
+            form(formClass, kList, kTab));
     };
     const auto chequeReports = [&b] {
         const struct
@@ -857,10 +869,9 @@ void TFMain::buildMenu()
     b.item(u"Personel Modülü Entegrasyonu"_s,
            checked(
                [] {
-                   if (!branchRequired())
-                       return false;
-                   MainHooks::run(MainRoutine::EnsurePersonnelIntegrationDatabase);
-                   return true;
+                   return branchRequired() &&
+                          integrationReadyFor(MainRoutine::EnsurePersonnelIntegrationDatabase,
+                                              u"TFPersEnt"_s);
                },
                tabForm("TFPersEnt")));
     b.item(u"Demirbaş Entegrasyonları"_s, tabForm("TFEntDemirbas"));
@@ -1057,6 +1068,10 @@ void TFMain::dispatch(int index)
     if (!e.run || (e.available && !e.available()))
         return;
     FSDM->RunShowingErrors(e.run);
+    // A window the item opened may have been answered with the program's end (a login's
+    // cancel): the program ends now, or every later item would be refused on a live window.
+    if (Forms::ProgramEnding && m_startFinished)
+        endProgram();
 }
 
 QAction *TFMain::Item(const QString &name) const

@@ -1,3 +1,5 @@
+#include "forms/StdFormRules.h"
+#include <QTimer>
 #include "TFPlan.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include "forms/FormEditors.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -77,11 +80,11 @@ TFPlan::TFPlan() : TFStdOMK(nullptr, u"FPlan"_s)
     range->setObjectName(u"GBTarih"_s);
     auto *h = new QHBoxLayout(range);
     h->addWidget(new QLabel(u"İlk Tarih"_s, range));
-    DTIlk = new QDateEdit(range);
+    DTIlk = new DateEdit(range);
     DTIlk->setObjectName(u"DTIlk"_s);
     h->addWidget(DTIlk);
     h->addWidget(new QLabel(u"Son Tarih"_s, range));
-    DTSon = new QDateEdit(range);
+    DTSon = new DateEdit(range);
     DTSon->setObjectName(u"DTSon"_s);
     h->addWidget(DTSon);
     for (QDateEdit *d : {DTIlk, DTSon}) {
@@ -185,6 +188,8 @@ void TFPlan::showEvent(QShowEvent *event)
     if (!event->spontaneous() && !m_planShown) {
         m_planShown = true;
         FSDM->RunShowingErrors([this] { ApplyRange(); });
+        // The amounts the range filled in take their room once laid out: the list keeps its lines.
+        QTimer::singleShot(0, this, [this] { StdFormRules::growToShowRows(this, DBG); });
     }
 }
 

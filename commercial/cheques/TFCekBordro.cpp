@@ -188,14 +188,17 @@ TFCekBordro::TFCekBordro() : TFStdOMK(nullptr, u"FCekBordro"_s)
         total->setReadOnly(true);
         total->setFocusPolicy(Qt::ClickFocus);
     }
-    placeEditor(g, row++, 0, tDBG, {"DBVade", "VADE", "Vade"}, DBVade);
-    placeEditor(g, row++, 0, tDBG, {"DBToplam", "TOPLAM", "Toplam"}, DBToplam);
-    placeEditor(g, row++, 0, tDBG, {"DBDovizKodu", "DOVIZKODU", "Döviz"}, DBDovizKodu);
-    placeEditor(g, row++, 0, tDBG, {"DBDToplam", "DOVIZTUTAR", "Döviz Toplam"}, DBDToplam);
+    // The totals and the cheque account stand in a second column: the lines grid keeps the room.
+    int side = 0;
+    placeEditor(g, side++, 2, tDBG, {"DBVade", "VADE", "Vade"}, DBVade);
+    placeEditor(g, side++, 2, tDBG, {"DBToplam", "TOPLAM", "Toplam"}, DBToplam);
+    placeEditor(g, side++, 2, tDBG, {"DBDovizKodu", "DOVIZKODU", "Döviz"}, DBDovizKodu);
+    placeEditor(g, side++, 2, tDBG, {"DBDToplam", "DOVIZTUTAR", "Döviz Toplam"}, DBDToplam);
     DBCekHesabi = boundEditor<TDBLookupComboBox>(card, "DBCekHesabi", tDBG, "CARIID2");
     DBCekHesabi->setKeyFieldNames(u"CARIID"_s);
     DBCekHesabi->setListFieldNames(u"UNVANI"_s);
-    placeEditor(g, row++, 0, tDBG, {"DBCekHesabi", "CARIID2", "Çek Hesabı"}, DBCekHesabi);
+    placeEditor(g, side++, 2, tDBG, {"DBCekHesabi", "CARIID2", "Çek Hesabı"}, DBCekHesabi);
+    row = qMax(row, side);
 
     auto *buttons = new QWidget(card);
     buttons->setObjectName(u"PButonlar"_s);
@@ -219,7 +222,7 @@ TFCekBordro::TFCekBordro() : TFStdOMK(nullptr, u"FCekBordro"_s)
         connect(b, &QPushButton::clicked, this,
                 [this, h = a.handler] { FSDM->RunShowingErrors([this, h] { (this->*h)(); }); });
     }
-    g->addWidget(buttons, row++, 0, 1, 3);
+    g->addWidget(buttons, row++, 0, 1, 6);
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, card);
 
     connect(RGHesap, &QComboBox::activated, this,

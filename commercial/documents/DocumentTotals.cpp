@@ -244,8 +244,10 @@ void WriteDocumentTotals(TDDSet &h, const DocumentTotals &t)
 
 void AddLineAmountFields(TDDSet *lines)
 {
+    // Amounts, shown with their two decimals ("12,50").
     for (const char *name : {"NFIYAT", "TOPLAM"})
-        lines->AddField(QLatin1String(name), ColumnType::Float, FieldKind::Calculated);
+        lines->AddField(QLatin1String(name), ColumnType::Float, FieldKind::Calculated)
+            .DisplayFormat = u"#,##0.00"_s;
     lines->OnCalcFields = [](TDDSet &d) {
         DocumentLineValues v;
         v.adet = d.FieldByName(u"ADET"_s).AsFloat();

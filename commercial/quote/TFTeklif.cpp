@@ -73,6 +73,9 @@ void TFTeklif::buildRecordPage()
     g->setContentsMargins(0, 0, 0, 0);
     auto *middle = new QGridLayout;
     auto *right = new QGridLayout;
+    // The rows close together: the lines keep the room of the window.
+    for (QGridLayout *column : {g, middle, right})
+        column->setVerticalSpacing(2);
     addEditors(head, g, tDBG,
                {{"ETARIH", "TARIH", "Tarih", EditorKind::Date},
                 {"EOPSIYON", "OPSIYON", "Opsiyon", EditorKind::Date}});
@@ -120,7 +123,7 @@ void TFTeklif::buildRecordPage()
                 EEKSARTLAR);
     for (const char *name : {"EONSOZ", "EEKSARTLAR"})
         if (auto *w = head->findChild<QWidget *>(QLatin1String(name)))
-            w->setMaximumHeight(60);
+            w->setMaximumHeight(44);
     // Tab goes on to the lines, as from every other field of the head.
     if (auto *opening = head->findChild<QPlainTextEdit *>(u"EONSOZ"_s))
         opening->setTabChangesFocus(true);
@@ -165,18 +168,21 @@ void TFTeklif::buildTotals()
 {
     auto *totals = new QGroupBox(Panel3);
     totals->setObjectName(u"GBToplam"_s);
-    auto *t = new QGridLayout(totals);
-    auto *sums = new QGridLayout;
-    addEditors(totals, t, tDBG,
-               {{"EINDORAN", "INDORAN", "İndirim %", EditorKind::Number},
-                {"EINDTUTAR", "INDTUTAR", "İndirim Tutarı", EditorKind::Number},
-                {"EKDVORAN", "KDVORAN", "KDV %", EditorKind::Number}});
-    t->addLayout(sums, 0, 2, t->rowCount(), 1, Qt::AlignTop);
-    addEditors(totals, sums, tDBG,
-               {{"ETOPLAM", "TOPLAM", "Toplam", EditorKind::Number},
-                {"ENTOPLAM", "NTOPLAM", "Net Toplam", EditorKind::Number},
-                {"EKDV", "KDV", "KDV", EditorKind::Number},
-                {"EGTOPLAM", "GTOPLAM", "G.Toplam", EditorKind::Number}});
+    // Two rows of fields side by side, so that the lines keep the room of the window.
+    auto *t = new QHBoxLayout(totals);
+    const QList<QList<FieldEditorSpec>> columns = {
+        {{"EINDORAN", "INDORAN", "İndirim %", EditorKind::Number},
+         {"EINDTUTAR", "INDTUTAR", "İndirim Tutarı", EditorKind::Number}},
+        {{"EKDVORAN", "KDVORAN", "KDV %", EditorKind::Number},
+         {"ETOPLAM", "TOPLAM", "Toplam", EditorKind::Number}},
+        {{"ENTOPLAM", "NTOPLAM", "Net Toplam", EditorKind::Number},
+         {"EKDV", "KDV", "KDV", EditorKind::Number}},
+        {{"EGTOPLAM", "GTOPLAM", "G.Toplam", EditorKind::Number}}};
+    for (const QList<FieldEditorSpec> &column : columns) {
+        auto *g = new QGridLayout;
+        addEditors(totals, g, tDBG, column);
+        t->addLayout(g);
+    }
     // The computed totals are shown, not typed.
     for (const char *name : {"ETOPLAM", "ENTOPLAM", "EKDV", "EGTOPLAM"})
         if (auto *w = totals->findChild<QWidget *>(QLatin1String(name)))

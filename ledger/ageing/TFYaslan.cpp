@@ -16,6 +16,7 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -68,7 +69,7 @@ TFYaslan::TFYaslan()
     setWindowTitle(u"Yaşlandırma Raporları"_s);
     BtnPost->hide();
     QFormLayout *form = formLayout();
-    dtp = new QDateEdit(Panel3);
+    dtp = new DateEdit(Panel3);
     dtp->setObjectName(u"dtp"_s);
     dtp->setCalendarPopup(true);
     dtp->setDisplayFormat(WorkstationLocale::shortDateFormat());

@@ -13,6 +13,7 @@
 #include "DesignedReports.h"
 #include "TFSDM.h"
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +35,7 @@ TFKasaDefteri::TFKasaDefteri()
     row->addWidget(Kod1);
     row->addWidget(Kod1->NameLabel, 1);
     form->addRow(u"İlk Kod"_s, w);
-    DTPKasaDefteriTarihi = new QDateEdit(Panel3);
+    DTPKasaDefteriTarihi = new DateEdit(Panel3);
     DTPKasaDefteriTarihi->setObjectName(u"DTPKasaDefteriTarihi"_s);
     DTPKasaDefteriTarihi->setCalendarPopup(true);
     DTPKasaDefteriTarihi->setDisplayFormat(WorkstationLocale::shortDateFormat());

@@ -13,6 +13,7 @@
 #include "db/SqlDialect.h"
 #include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +28,7 @@ TFYevmiyeNo::TFYevmiyeNo()
     QFormLayout *form = formLayout();
     EIlkTarih = ShownEdit(u"EIlkTarih"_s, Panel3);
     form->addRow(u"İlk Tarih"_s, EIlkTarih);
-    DTPSonTarih = new QDateEdit(Panel3);
+    DTPSonTarih = new DateEdit(Panel3);
     DTPSonTarih->setObjectName(u"DTPSonTarih"_s);
     DTPSonTarih->setCalendarPopup(true);
     DTPSonTarih->setDisplayFormat(WorkstationLocale::shortDateFormat());

@@ -35,6 +35,7 @@
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -327,9 +328,9 @@ void TFHesap::buildDetailPage()
     auto *panel = new QWidget(TSD);
     panel->setObjectName(u"PDetay"_s);
     auto *h = new QGridLayout(panel);
-    DTIlk = new QDateEdit(panel);
+    DTIlk = new DateEdit(panel);
     DTIlk->setObjectName(u"DTIlk"_s);
-    DTSon = new QDateEdit(panel);
+    DTSon = new DateEdit(panel);
     DTSon->setObjectName(u"DTSon"_s);
     for (QDateEdit *e : {DTIlk, DTSon}) {
         e->setCalendarPopup(true);

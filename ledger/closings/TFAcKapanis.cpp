@@ -16,6 +16,7 @@
 #include "dm/SiblingCompany.h"
 #include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +32,7 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, bool readOnly)
 
 QDateEdit *dateEdit(QWidget *parent, const char *name, bool readOnly)
 {
-    auto *e = new QDateEdit(parent);
+    auto *e = new DateEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setCalendarPopup(!readOnly);
     e->setReadOnly(readOnly);

@@ -15,6 +15,7 @@
 #include "forms/FormEditors.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -128,7 +129,7 @@ TFDonemKapa::TFDonemKapa() : TFStdDev(nullptr, u"FDonemKapa"_s)
     row->setContentsMargins(0, 0, 0, 0);
     const auto dateEdit = [panel, row](const char *name, const QString &caption) {
         auto *label = new QLabel(caption, panel);
-        auto *edit = new QDateEdit(panel);
+        auto *edit = new DateEdit(panel);
         edit->setObjectName(QLatin1String(name));
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(WorkstationLocale::shortDateFormat());

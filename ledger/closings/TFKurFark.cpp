@@ -13,6 +13,7 @@
 #include "forms/FormActions.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +23,7 @@ TFKurFark::TFKurFark()
     setWindowTitle(u"Kur Değerleme Mahsubu Hazirlama"_s);
     Panel2->setText(u"Kur Değerleme Mahsubu Hazirlama"_s);
     BtnPost->setText(u"&Mizanı Hazırla"_s);
-    DTP = new QDateEdit(Panel3);
+    DTP = new DateEdit(Panel3);
     DTP->setObjectName(u"DTP"_s);
     DTP->setCalendarPopup(true);
     DTP->setDisplayFormat(WorkstationLocale::shortDateFormat());

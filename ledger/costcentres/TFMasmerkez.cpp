@@ -16,6 +16,7 @@
 #include "dbcontrols/TDBEdit.h"
 #include "forms/FormActions.h"
 #include "grid/GridView.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,9 +57,9 @@ TFMasmerkez::TFMasmerkez() : TFStdDev(nullptr, u"FMasmerkez"_s)
     dates->setObjectName(u"PTarih"_s);
     auto *h = new QHBoxLayout(dates);
     h->setContentsMargins(0, 0, 0, 0);
-    EIlkTarih = new QDateEdit(dates);
+    EIlkTarih = new DateEdit(dates);
     EIlkTarih->setObjectName(u"EIlkTarih"_s);
-    ESonTarih = new QDateEdit(dates);
+    ESonTarih = new DateEdit(dates);
     ESonTarih->setObjectName(u"ESonTarih"_s);
     for (QDateEdit *e : {EIlkTarih, ESonTarih}) {
         e->setDisplayFormat(u"dd.MM.yyyy"_s);

@@ -14,6 +14,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -52,7 +53,7 @@ TFHesapKilit::TFHesapKilit() : TFStdDev(nullptr, u"FHesapKilit"_s)
     ESonHesap = picker("ESonHesap", "HSPKODUSON");
     addCaptionedEditor(g, 0, u"İlk Hesap"_s, EIlkHesap, u"LIlkHesap"_s);
     addCaptionedEditor(g, 1, u"Son Hesap"_s, ESonHesap, u"LSonHesap"_s);
-    DateTimePicker1 = new QDateEdit(card);
+    DateTimePicker1 = new DateEdit(card);
     DateTimePicker1->setObjectName(u"DateTimePicker1"_s);
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(WorkstationLocale::shortDateFormat());

@@ -8,6 +8,7 @@
 #include "Locks.h"
 #include "TFSDM.h"
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +17,7 @@ TFKilit::TFKilit()
     setObjectName(u"FKilit"_s);
     setWindowTitle(u"Kilitleme"_s);
     auto *row = new QHBoxLayout;
-    DateTimePicker1 = new QDateEdit(Panel3);
+    DateTimePicker1 = new DateEdit(Panel3);
     DateTimePicker1->setObjectName(u"DateTimePicker1"_s);
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(WorkstationLocale::shortDateFormat());

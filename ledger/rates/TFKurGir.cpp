@@ -21,6 +21,7 @@
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 #include "ui/ScriptedPromptService.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -171,7 +172,7 @@ TFKurGir::TFKurGir() : TFStdDev(nullptr, u"FKurGir"_s)
     auto *day = new QHBoxLayout(PanelTarih);
     day->setContentsMargins(0, 0, 0, 0);
     day->addWidget(new QLabel(u"Tarih"_s, PanelTarih));
-    DTP = new QDateEdit(PanelTarih);
+    DTP = new DateEdit(PanelTarih);
     DTP->setObjectName(u"DTP"_s);
     DTP->setCalendarPopup(true);
     DTP->setDisplayFormat(WorkstationLocale::shortDateFormat());
@@ -388,7 +389,9 @@ void TFKurGir::FormShow()
 
 bool TFKurGir::finishPendingRow()
 {
-    return !model() || model()->finishPending(-1);
+    // The text of an open cell goes in first: committed after the row was saved (as the saved
+    // row leaves the grid) it would be written into a record no longer being edited.
+    return !model() || (DBG->commitEditor() && model()->finishPending(-1));
 }
 
 void TFKurGir::DTPChange()

@@ -229,6 +229,9 @@ void TFMUHFIS::buildRecordPage()
     auto *head = new QWidget(Panel3);
     head->setObjectName(u"PFisBaslik"_s);
     auto *g = new QGridLayout(head);
+    // Tight, so that the lines keep the room of the window.
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setVerticalSpacing(2);
     auto label = [head](const QString &text, QWidget *buddy) {
         auto *l = new QLabel(text, head);
         l->setBuddy(buddy);

@@ -28,6 +28,12 @@ QLocale locale()
 void setLocale(const QLocale &l)
 {
     current() = l;
+    QLocale::setDefault(l);
+}
+
+void install()
+{
+    QLocale::setDefault(current());
 }
 
 QString shortDateFormat()

@@ -9,7 +9,11 @@
 namespace WorkstationLocale {
 
 QLocale locale();
+// Also the application's default locale, so that every widget (date editors and their month
+// names, calendars, spin boxes) writes as the workstation does, whatever the machine's LANG.
 void setLocale(const QLocale &locale);
+// Makes the workstation's locale the application's default: called once at the start.
+void install();
 
 QString shortDateFormat(); // "dd.MM.yyyy"
 QString longTimeFormat();  // "HH:mm:ss"

@@ -15,6 +15,7 @@
 #include "forms/TFStdDev.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ QWidget *makeEditor(QWidget *parent, TDDSet *dataset, const FieldEditorSpec &spe
 
 QDateEdit *namedDateEdit(QWidget *parent, const char *name, const QString &format)
 {
-    auto *e = new QDateEdit(parent);
+    auto *e = new DateEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setCalendarPopup(true);
     e->setDisplayFormat(format.isEmpty() ? WorkstationLocale::shortDateFormat() : format);

@@ -24,6 +24,10 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QHeaderView>
+#include <QLayout>
+#include <QScreen>
+#include <QTableView>
 
 #include "TFSDM.h"
 #include "data/HeadLinesSave.h"
@@ -757,6 +761,33 @@ bool OwnsCtrlIns(const QString &formName)
     static const QStringList names = {u"FAdisyon"_s, u"FMuhFisi"_s, u"FStokFis"_s,
                                       u"FFaturaT"_s, u"FSiparis"_s, u"FUretimTalep"_s};
     return names.contains(formName, Qt::CaseInsensitive);
+}
+
+void growToShowRows(QWidget *window, QAbstractItemView *grid)
+{
+    constexpr int kRows = 10;
+    if (!window || !grid || !grid->isVisible() || window->isMaximized() || window->isFullScreen())
+        return;
+    int rowHeight = grid->sizeHintForRow(0);
+    if (auto *table = qobject_cast<QTableView *>(grid))
+        rowHeight = table->verticalHeader()->defaultSectionSize();
+    rowHeight = qMax(1, rowHeight);
+    // The other controls may take a share of what the window grows by: grown again until the
+    // grid has its lines or the screen is full.
+    for (int round = 0; round < 12; ++round) {
+        if (window->layout())
+            window->layout()->activate();
+        const int missing = kRows * rowHeight - grid->viewport()->height();
+        if (missing <= 0)
+            return;
+        int height = window->height() + qMax(missing, rowHeight);
+        if (const QScreen *s = window->screen())
+            height = qMin(height, s->availableGeometry().height() -
+                                      (window->frameGeometry().height() - window->height()));
+        if (height <= window->height())
+            return;
+        window->resize(window->width(), height);
+    }
 }
 
 } // namespace StdFormRules

@@ -27,6 +27,9 @@ using namespace Qt::StringLiterals;
 // What the list-and-entry base forms (TFStdDev, TFStdAdo and its descendants) do alike:
 // the list query's WHERE and row limit, the count text, group tabs, title captions, record
 // copies, deletes, the save of a head with its lines, and rights per action and menu row.
+class QAbstractItemView;
+class QWidget;
+
 namespace StdFormRules {
 
 // --- pages
@@ -43,6 +46,8 @@ void addRecordCard(QWidget *recordPanel, QWidget *card);
 // page has no other field. The whole window's chain is walked, because a descendant's fields
 // are made after the base's own controls.
 void focusFirstField(QWidget *window, QWidget *page);
+// A window grown, as far as its screen allows, until its lines grid shows ten lines.
+void growToShowRows(QWidget *window, QAbstractItemView *grid);
 
 // --- the list query
 // Joins a piece to a WHERE text with AND, the piece in parentheses of its own, so that a

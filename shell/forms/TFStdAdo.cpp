@@ -32,6 +32,7 @@
 #include "grid/GridView.h"
 #include "text/IniFile.h"
 #include "WaitCursor.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -95,10 +96,9 @@ TFStdAdo::TFStdAdo(QWidget *parent, const QString &componentName, const Switches
         const TFSDM::TnmSetting limit{u"Max"_s, u"Açılırken Max Kayıt"_s, FSDM->MaxListRecords};
         // One file in the usual case: read, and its defaults written, at once.
         const QStringList values =
-            sizeFile == Name8()
-                ? FSDM->ReadTnmSettings(sizeFile, {size, limit})
-                : QStringList{FSDM->ReadTnmSettings(sizeFile, {size}).constFirst(),
-                              FSDM->ReadTnmSettings(Name8(), {limit}).constFirst()};
+            sizeFile == Name8() ? FSDM->ReadTnmSettings(sizeFile, {size, limit})
+                                : QStringList{FSDM->ReadTnmSettings(sizeFile, {size}).constFirst(),
+                                              FSDM->ReadTnmSettings(Name8(), {limit}).constFirst()};
         if (values.at(0) == "2"_L1)
             setWindowState(windowState() | Qt::WindowMaximized);
         FSDM->MaxListRecords = values.at(1);
@@ -214,7 +214,7 @@ void TFStdAdo::buildComponents()
     cbTarihFiltreVar->setChecked(true);
     cbTarihFiltreVar->hide();
     ga->addWidget(cbTarihFiltreVar);
-    dtpFilter = new QDateEdit(GBALt);
+    dtpFilter = new DateEdit(GBALt);
     dtpFilter->setCalendarPopup(true);
     dtpFilter->setDisplayFormat(u"dd.MM.yyyy"_s);
     dtpFilter->hide();
@@ -479,6 +479,9 @@ void TFStdAdo::FormShow()
     }
     translateShellForm(this);
     FSDM->RegisterFormName(windowTitle());
+    // The list opens tall enough for ten lines, as far as the screen allows.
+    if (StartMode == 0)
+        StdFormRules::growToShowRows(this, DBG);
     if (StartMode == 0)
         EAra->setFocus();
     else if (StartMode == 1 && !fieldChosen())
@@ -648,5 +651,6 @@ void TFStdAdo::RecordShow()
     // The page's first field, unless the window put the user on a field of its own choice.
     if (!chosen)
         StdFormRules::focusFirstField(this, TSR);
+    StdFormRules::growToShowRows(this, RDBD);
     m_recordShown = StdFormRules::RecordValues(ListDataSet());
 }

@@ -35,6 +35,7 @@
 #include "text/IniFile.h"
 #include "textreport/ListFormatHost.h"
 #include "WaitCursor.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -92,7 +93,7 @@ TFStdDao::TFStdDao(QWidget *parent, const QString &componentName)
     cbTarihFilter = new QCheckBox(u"&Tarih Filitresi"_s, pnlTarihFilter);
     cbTarihFilter->setObjectName(u"cbTarihFilter"_s);
     dateLine->addWidget(cbTarihFilter);
-    dtpTarihFilter = new QDateEdit(QDate::currentDate(), pnlTarihFilter);
+    dtpTarihFilter = new DateEdit(QDate::currentDate(), pnlTarihFilter);
     dtpTarihFilter->setObjectName(u"dtpTarihFilter"_s);
     dtpTarihFilter->setCalendarPopup(true);
     dtpTarihFilter->setDisplayFormat(u"dd.MM.yyyy"_s);

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "FormSettings.h"
+#include "ListRowsModel.h"
 #include "StdFormRules.h"
 #include "ProgramProfile.h"
 #include "TFSDM.h"
@@ -481,8 +482,12 @@ void TFStdDev::SetDetailDataSet(TDDSet *dataset)
 
 void TFStdDev::BindListGrid(TDDSet *dataset)
 {
-    // The generic table window: the caller has named the form after the table.
+    // The generic table window: the caller has named the form after the table. It has no
+    // record page: its list grid is where rows are added and typed (a list that takes no new
+    // rows stays read as it is).
     SetListDataSet(dataset);
+    if (dataset && dataset->eAllowedUpdateKinds.testFlag(ukInsert))
+        ListRowsModel::bind(DBG, dataset);
     FormCreate();
 }
 
@@ -558,15 +563,42 @@ void TFStdDev::openFormDataSets()
                     repaired = true;
                 } catch (const DbError &) {}
             }
-            if (!repaired &&
-                FSDM->AskYesNo(
-                    e.message() +
-                    u" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?"_s))
+            // The repair changes the company's tables only: a list read from another database
+            // (a hotel's, a payroll's) is told and left as it is.
+            const bool foreign = list->Connection() && list->Connection() != &FSDM->DB;
+            if (!repaired && foreign)
+                FSDM->ShowError(e.message());
+            else if (!repaired &&
+                     FSDM->AskYesNo(
+                         e.message() +
+                         u" :  Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi ?"_s))
                 FSDM->AddMissingColumns(*list);
         }
     }
     if (m_lines && (CurrentPage() == 1 || StartMode == 1) && !m_lines->Active())
         openWithRepair(m_lines, true);
+}
+
+bool TFStdDev::recordPageUnused() const
+{
+    if (!TSR)
+        return true;
+    int own = 0;
+    for (QObject *c : Panel3->children())
+        if (c->isWidgetType())
+            ++own;
+    return own == 2;
+}
+
+ListRowsModel *TFStdDev::listRows() const
+{
+    return qobject_cast<ListRowsModel *>(DBG->model());
+}
+
+bool TFStdDev::finishListRow()
+{
+    ListRowsModel *rows = listRows();
+    return !rows || (DBG->commitEditor() && rows->finishNewRow());
 }
 
 void TFStdDev::removeUnusedPages()
@@ -578,12 +610,7 @@ void TFStdDev::removeUnusedPages()
         DBD = nullptr;
     }
     if (TSR) {
-        // Only the base's own lines grid and total panel: the form has no record page.
-        int own = 0;
-        for (QObject *c : Panel3->children())
-            if (c->isWidgetType())
-                ++own;
-        if (own == 2) {
+        if (recordPageUnused()) {
             PC->removeTab(PC->indexOf(TSR));
             TSR->deleteLater();
             TSR = nullptr;
@@ -641,21 +668,7 @@ void TFStdDev::focusFirstControl()
 void TFStdDev::growToShowRows(GridView *grid)
 {
     // A window opens tall enough for its grid to show ten lines, as far as the screen allows.
-    constexpr int kRows = 10;
-    if (!grid || !grid->isVisible() || isMaximized() || isFullScreen())
-        return;
-    if (layout())
-        layout()->activate();
-    const int rowHeight = qMax(1, grid->verticalHeader()->defaultSectionSize());
-    const int missing = kRows * rowHeight - grid->viewport()->height();
-    if (missing <= 0)
-        return;
-    int height = this->height() + missing;
-    if (const QScreen *s = screen())
-        height = qMin(height, s->availableGeometry().height() -
-                                  (frameGeometry().height() - this->height()));
-    if (height > this->height())
-        resize(width(), height);
+    StdFormRules::growToShowRows(this, grid);
 }
 
 void TFStdDev::focusFirstField()

@@ -36,6 +36,7 @@ class TDDSetModel;
 // A descendant makes its datasets, binds them (SetListDataSet, SetLinesDataSet,
 // SetDetailDataSet), puts its record controls into Panel3, and ends its constructor with
 // FormCreate(). Its own buttons call the published handlers (AKaydetExecute, KayitSil...).
+class ListRowsModel;
 class TFStdDev : public QDialog, public OmkForm
 {
     Q_OBJECT
@@ -232,6 +233,13 @@ private:
     // Opens the lines again for the current record while the record page shows.
     void showLinesOfRecord();
     void removeUnusedPages();
+    // Only the base's own lines grid and total panel on the record page: the form has none.
+    bool recordPageUnused() const;
+    // The list grid typed into (a form without a record page); nullptr otherwise.
+    ListRowsModel *listRows() const;
+    // Ends the row being added in the list grid, its open cell included; false when its save
+    // was refused and the row stays.
+    bool finishListRow();
     void showStartPage();
     void showPage(int page);
     void focusFirstControl();

@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include "ListRowsModel.h"
 #include "StdFormRules.h"
 
 #include <utility>
@@ -73,6 +74,12 @@ void TFStdDev::AEkleExecute()
     TDDSet *list = ListDataSet();
     if (readOnly(list) || !list->eAllowedUpdateKinds.testFlag(ukInsert)) {
         FSDM->ShowInfo(u"Sadece Okuma Modu Aktif"_s);
+        return;
+    }
+    if (ListRowsModel *rows = listRows()) {
+        // In the list grid: the row being added is ended first, an untouched one is the new row.
+        if (DBG->commitEditor() && rows->addRow())
+            DBG->setFocus();
         return;
     }
     list->Append();
@@ -365,7 +372,9 @@ void TFStdDev::KapatExecute()
     switch (CurrentPage()) {
     case 1: BtnVazgecClick(); break;
     case 2: ADgeriExecute(); break;
-    default: closeForm(0);
+    default:
+        if (finishListRow())
+            closeForm(0);
     }
 }
 
@@ -384,6 +393,13 @@ void TFStdDev::closeEvent(QCloseEvent *event)
 {
     if (m_closing) {
         QDialog::closeEvent(event);
+        return;
+    }
+    // The row being added in the list grid is saved whole or dropped, never saved half.
+    bool finished = false;
+    FSDM->RunShowingErrors([&] { finished = finishListRow(); });
+    if (!finished) {
+        event->ignore();
         return;
     }
     m_closing = true;
@@ -631,6 +647,17 @@ bool TFStdDev::handleKey(QObject *watched, QKeyEvent *key)
                                              m_lines.data(), [this] { BtnVazgecClick(); });
     };
     const QList<KeyBinding> bindings =
+        QList<KeyBinding>{
+            // Esc on the row being added in the list grid (no cell open) gives the row up.
+            {Qt::Key_Escape, none,
+             [this, list](QWidget *w) {
+                 if (w != DBG || !listRows() || DBG->isEditing() || !list ||
+                     list->State() != DataSetState::Insert)
+                     return false;
+                 list->Cancel();
+                 return true;
+             }},
+        } +
         StdFormRules::CommonKeyBindings(common) +
         QList<KeyBinding>{
             // Tab leaves the list grid at once: walking its cells would move the current row.

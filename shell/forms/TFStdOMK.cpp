@@ -20,6 +20,7 @@
 #include "forms/FormActions.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -57,13 +58,13 @@ TFStdOMK::TFStdOMK(QWidget *parent, const QString &componentName) : TFStdAdo(par
     GBD->setObjectName(u"GBD"_s);
     auto *gl = new QHBoxLayout(GBD);
     label(GBD, gl, "LTarih1", u"İlk Tarih"_s);
-    DTPBas = new QDateEdit(GBD);
+    DTPBas = new DateEdit(GBD);
     DTPBas->setObjectName(u"DTPBas"_s);
     DTPBas->setCalendarPopup(true);
     DTPBas->setDisplayFormat(u"dd.MM.yyyy"_s);
     gl->addWidget(DTPBas);
     label(GBD, gl, "LTarih2", u"Son Tarih"_s);
-    DTPSon = new QDateEdit(GBD);
+    DTPSon = new DateEdit(GBD);
     DTPSon->setObjectName(u"DTPSon"_s);
     DTPSon->setCalendarPopup(true);
     DTPSon->setDisplayFormat(u"dd.MM.yyyy"_s);

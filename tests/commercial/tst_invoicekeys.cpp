@@ -172,6 +172,10 @@ void tst_InvoiceKeys::saleTypedSavedAndDeleted()
     QCOMPARE(f->tFaturaIsl->FieldByName(u"FBIRIM"_s).AsString(), u"Adet"_s);
     UserInput::type(f,
                     u"{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}A2{Enter}{Enter}3{Enter}"_s);
+    // The first line's amount, 2 x 50, shown with its two decimals.
+    const int amount = f->RDBD->columnOfField(u"TOPLAM"_s);
+    QVERIFY(amount >= 0);
+    QCOMPARE(f->RDBD->model()->index(0, amount).data().toString(), u"100,00"_s);
     UserInput::type(f, u"{Alt+K}"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));

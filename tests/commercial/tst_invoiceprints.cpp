@@ -21,6 +21,7 @@
 #include "invoice/TFSSAFATURA.h"
 #include "locks/Locks.h"
 #include "text/IniFile.h"
+#include "text/WorkstationLocale.h"
 #include "textreport/TextReportWindows.h"
 
 using namespace Qt::StringLiterals;
@@ -142,6 +143,8 @@ private slots:
     void salePrinted();
     void failingTemplateStatement_data();
     void failingTemplateStatement();
+    void shippedTemplatePrintsTheSale_data() { TestDb::addEngineRows(); }
+    void shippedTemplatePrintsTheSale();
 };
 
 void tst_InvoicePrints::textPrint_data()
@@ -375,6 +378,49 @@ void tst_InvoicePrints::failingTemplateStatement()
     QVERIFY2(boxes.at(0).startsWith(u"Query Calismadi : "_s), qPrintable(boxes.at(0)));
     QCOMPARE(u"Query Calismadi : "_s + boxes.at(1), boxes.at(0));
     QVERIFY2(boxes.at(1).contains(u"NOSUCH"_s, Qt::CaseInsensitive), qPrintable(boxes.at(1)));
+}
+
+// The invoice template shipped beside the program, on a company that has no template of its
+// own: the text print shows the counterparty, each line with its quantity and line amount, and
+// the totals, as the test sums them from kPrintedLines.
+void tst_InvoicePrints::shippedTemplatePrintsTheSale()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    savedSaleFixture(sdm);
+    QDir().mkpath(co.path(u"Tsr"_s));
+    QVERIFY(QFile::copy(QStringLiteral(OMK_DOCUMENT_FILES "/Tsr/FATURA.Rpf"),
+                        co.path(u"Tsr/FATURA.Rpf"_s)));
+    CapturedOutputs output;
+    TextReportWindows::install(&output);
+    auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
+    QVERIFY(f);
+    QVERIFY(FSDM->RunShowingErrors([&] { f->BtnDetayClick(); }));
+    TextReportWindows::install(nullptr);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(output.shown.size(), 1);
+    const QString printed = output.shown.at(0);
+    const auto shown = [](double v) { return WorkstationLocale::numberText(v, u"#,##0.00"_s); };
+    double toplam = 0, vat = 0;
+    for (const PrintedLine &l : kPrintedLines) {
+        const double gross = printCents(l.adet * l.bFiyat);
+        toplam += gross;
+        vat += gross * l.kdv / 100;
+        const QString card = l.stokId == 1 ? u"A1 ÇAY"_s : u"A2 KAHVE"_s;
+        QVERIFY2(printed.contains(u"/%1 %2 "_s.arg(card, shown(l.adet))) &&
+                     printed.contains(u" %1 %2/"_s.arg(shown(l.bFiyat), shown(gross))),
+                 qPrintable(printed));
+    }
+    const double kdv = printCents(vat);
+    for (const QString &total :
+         {u"Toplam : "_s + shown(toplam), u"KDV : "_s + shown(kdv),
+          u"Genel Toplam : "_s + shown(printCents(toplam + kdv)), u"MÜŞTERİ"_s})
+        QVERIFY2(printed.contains(total), qPrintable(total + u" in "_s + printed));
+    QVERIFY2(!printed.contains(u"UNDEFINED"_s), qPrintable(printed));
 }
 
 QTEST_MAIN(tst_InvoicePrints)

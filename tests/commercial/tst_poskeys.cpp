@@ -14,6 +14,9 @@
 #include <QTest>
 #include <cmath>
 
+#include <QSignalSpy>
+
+#include "../shell/MainWindowTestSupport.h"
 #include "AllSubsystems.h"
 #include "CapturedOutput.h"
 #include "DefaultData.h"
@@ -45,10 +48,11 @@ class PosRoadPrompts : public PromptService
 {
 public:
     QStringList boxes;
+    Answer answer = Answer::No;
     Answer box(BoxKind, const QString &, const QString &text) override
     {
         boxes << text;
-        return Answer::No;
+        return answer;
     }
     std::optional<QString> input(const QString &, const QString &, const QString &, bool) override
     {
@@ -74,6 +78,8 @@ private slots:
     void initTestCase() { registerCompanyForms(); }
     void saleByScannedCodes_data() { TestDb::addEngineRows(); }
     void saleByScannedCodes();
+    void loginCancelledFromTheMenu_data();
+    void loginCancelledFromTheMenu();
 };
 
 void tst_PosKeys::saleByScannedCodes()
@@ -99,12 +105,10 @@ void tst_PosKeys::saleByScannedCodes()
         {sdm.MainCurrency});
     sdm.DB.exec(u"INSERT INTO [USER] (KODU,ADI,YETKISI,GRUBU) VALUES ('AYSE','AYŞE',5,'KASA')"_s);
     UserPasswords::store(sdm.DB, u"AYSE"_s, u"k1"_s);
-    // The receipt's template beside the program.
+    // The receipt's template as the program is shipped with it.
     QDir().mkpath(co.path(u"Tsr"_s));
-    QFile receipt(co.path(u"Tsr/BYPOS.Rpf"_s));
-    QVERIFY(receipt.open(QIODevice::WriteOnly));
-    receipt.write("FIS [FATNO   ]\n{[ADET    ][$TOPLAM     ]}\nTOPLAM [$GTOPLAM     ]\n");
-    receipt.close();
+    QVERIFY(QFile::copy(QStringLiteral(OMK_DOCUMENT_FILES "/Tsr/BYPOS.Rpf"),
+                        co.path(u"Tsr/BYPOS.Rpf"_s)));
     CapturedOutput output;
     TextReportWindows::install(&output);
     const double total = posKeysCents(10 * 1.18) + posKeysCents(2.5 * 4);
@@ -170,10 +174,65 @@ void tst_PosKeys::saleByScannedCodes()
                          QString::number(total)});
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT CARIID,CARIID2,ALACAK,SKODU FROM CARIISL"_s),
              QStringList{u"-1|20|"_s + QString::number(total) + u"|01"_s});
-    // Printed once, after the payment: its head and both lines.
-    const QString printed = output.lines.join(u"\n"_s);
-    QVERIFY2(printed.contains(u"TOPLAM"_s) && printed.count(u"\n"_s) >= 3, qPrintable(printed));
+    // Printed once, after the payment: both lines with their quantities and the total.
+    const QString printed = output.lines.join(u"/"_s).simplified();
+    const auto shown = [](double v) { return WorkstationLocale::numberText(v, u"#,##0.00"_s); };
+    for (const QString &text :
+         {u"ÇAY 1,00 "_s, u"SU 2,50 "_s, u"TOPLAM "_s + shown(total), u"Nakit "_s + shown(total)})
+        QVERIFY2(printed.contains(text), qPrintable(text + u" in "_s + printed));
+    QVERIFY2(!printed.contains(u"UNDEFINED"_s), qPrintable(printed));
     TextReportWindows::install(nullptr);
+}
+
+void tst_PosKeys::loginCancelledFromTheMenu_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Evet ends the program") << true;
+    QTest::newRow("Hayır keeps the login") << false;
+}
+
+// "Direkt Satış" by its key on the main window as it opens, Esc in the sale login and the
+// answer to the end question: Yes ends the program (no live main window refusing every item),
+// No leaves the login open and the main window opens the login again afterwards.
+void tst_PosKeys::loginCancelledFromTheMenu()
+{
+    QFETCH(bool, yes);
+    MainTest::MainCompany c;
+    const FormRoad::WindowsFreed freed;
+    const auto reset = qScopeGuard([] { MainTest::reset(); });
+    MainTest::standInLogin();
+    QVERIFY(c.start());
+    TFMain &w = *c.w;
+    QVERIFY(UserInput::showActive(&w));
+    QSignalSpy ended(&w, &TFMain::programEnd);
+
+    PromptService &before = PromptService::current();
+    PosRoadPrompts prompts;
+    prompts.answer = yes ? PromptService::Answer::Yes : PromptService::Answer::No;
+    PromptService::install(&prompts);
+    const auto restore = qScopeGuard([&] { PromptService::install(&before); });
+    int logins = 0;
+    const auto cancelLogin = [&](QWidget *login) {
+        ++logins;
+        const FormRoad::DoneAtEnd done{login};
+        UserInput::type(login, u"{Esc}"_s);
+        QCOMPARE(login->isVisible(), !yes);
+    };
+    FormRoad::whenShown("FPosLogin", cancelLogin);
+    UserInput::type(&w, u"{Ctrl+Alt+S}"_s);
+    UserInput::settle();
+    QCOMPARE(logins, 1);
+    QCOMPARE(prompts.boxes, QStringList{u"Program Kapanacaktır ; Emin misiniz ?"_s});
+    QCOMPARE(w.isVisible(), !yes);
+    QCOMPARE(ended.count(), yes ? 1 : 0);
+    if (yes)
+        return;
+    // The main window still opens windows.
+    QVERIFY(UserInput::showActive(&w));
+    FormRoad::whenShown("FPosLogin", cancelLogin);
+    UserInput::type(&w, u"{Ctrl+Alt+S}"_s);
+    UserInput::settle();
+    QCOMPARE(logins, 2);
 }
 
 QTEST_MAIN(tst_PosKeys)

@@ -21,6 +21,8 @@
 #include <QTest>
 
 #include "AllSubsystems.h"
+#include "TFDM.h"
+#include "forms/TFStdDev.h"
 #include "FormRoad.h"
 #include "TestDb.h"
 #include "UserInput.h"
@@ -69,6 +71,8 @@ private slots:
     void barcodeListByKeyboard();
     void movementListRefusesChanges_data() { TestDb::addEngineRows(); }
     void movementListRefusesChanges();
+    void definitionRowsByKeys_data();
+    void definitionRowsByKeys();
 };
 
 void tst_StockKeys::initTestCase()
@@ -470,6 +474,65 @@ void tst_StockKeys::movementListRefusesChanges()
     QVERIFY(!f->isVisible());
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
+}
+
+void tst_StockKeys::definitionRowsByKeys_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("table");  // of the definitions list
+    QTest::addColumn<QString>("typed");  // from the list as it opens
+    QTest::addColumn<QString>("stored"); // SELECT of the rows
+    QTest::addColumn<QStringList>("rows");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        const QString depo = u"SELECT DEPOADI FROM DEPO ORDER BY DEPOADI"_s;
+        const QString grup = u"SELECT GRUPADI FROM FATGRUP ORDER BY GRUPADI"_s;
+        // clang-format off
+        QTest::newRow(qPrintable(e + "Alt+E, then Enter past the last column"))
+            << k << u"FATGRUP"_s << u"{Alt+E}PERAKENDE{Enter}TOPTAN{Enter}{Esc}"_s << grup << QStringList{u"PERAKENDE"_s, u"TOPTAN"_s};
+        QTest::newRow(qPrintable(e + "Enter on the last row of the empty list"))
+            << k << u"FATGRUP"_s << u"{Enter}İHRACAT{Enter}{Esc}"_s << grup << QStringList{u"İHRACAT"_s};
+        QTest::newRow(qPrintable(e + "a row ended by Alt+E, the next left by Esc"))
+            << k << u"FATGRUP"_s << u"{Alt+E}A{Alt+E}B{Esc}{Esc}"_s << grup << QStringList{u"A"_s};
+        QTest::newRow(qPrintable(e + "a warehouse by its name, Alt+K"))
+            << k << u"DEPO"_s << u"{Alt+E}BAR{Alt+K}"_s << depo << QStringList{u"BAR"_s};
+        QTest::newRow(qPrintable(e + "a row begun and left empty"))
+            << k << u"DEPO"_s << u"{Alt+E}{Esc}{Esc}"_s << depo << QStringList{};
+        // clang-format on
+    }
+}
+
+// The definitions lists of the menus ("Depo Tanımları", "Fatura Grubu"), as the menu opens
+// them: the keys add a row, a row is stored once typed, and a row begun but left empty is not
+// stored.
+void tst_StockKeys::definitionRowsByKeys()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, rows);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    const FormRoad::WindowsFreed freed;
+    bool walked = false;
+    const QByteArray window = "F" + table.toLatin1(); // the name is kept while the road waits
+    FormRoad::whenShown(window.constData(), [&](QWidget *w) {
+        auto *f = qobject_cast<TFStdDev *>(w);
+        QVERIFY(f);
+        const FormRoad::DoneAtEnd done{f};
+        QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBG));
+        UserInput::type(f, typed);
+        walked = true;
+    });
+    co.reply({uR"({"window":"F%1"})"_s.arg(table)}); // shown, and typed into
+    sdm.ShowGenericGrid(table);                      // what the menu item runs
+    UserInput::settle();
+    QVERIFY(walked);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    QCOMPARE(FormRoad::rows(sdm.DB, stored), rows);
 }
 
 QTEST_MAIN(tst_StockKeys)

@@ -18,6 +18,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "waybill/TFIrsaliye.h"
 #include "grid/GridView.h"
+#include "text/WorkstationLocale.h"
 #include "textreport/TextReportWindows.h"
 #include "waybill/WaybillTotals.h"
 
@@ -118,6 +119,8 @@ private slots:
     void windowShowsInvoicedReadOnly_data() { typedAndSaved_data(); }
     void textPrintOfTheSelected_data() { TestDb::addEngineRows(); }
     void textPrintOfTheSelected();
+    void shippedTemplatePrintsTheWaybill_data() { TestDb::addEngineRows(); }
+    void shippedTemplatePrintsTheWaybill();
     void windowShowsInvoicedReadOnly();
 };
 
@@ -492,6 +495,61 @@ void tst_Waybill::textPrintOfTheSelected()
     QCOMPARE(output.shown, QStringList({u"IRS I2/10/20"_s}));
     TextReportWindows::install(nullptr);
     QVERIFY(co.promptsClean());
+}
+
+// The waybill template shipped beside the program, on a company without one of its own: the
+// counterparty, each line by its card with quantity, unit and line amount, and the totals the
+// test sums from the lines.
+void tst_Waybill::shippedTemplatePrintsTheWaybill()
+{
+    QFETCH(DbKind, kind);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    TFDM dm;
+    fixture(sdm);
+    struct Line
+    {
+        int stokId;
+        double adet, bFiyat, kdv;
+        const char *shown; // code, name, quantity and unit as printed
+    };
+    const Line lines[] = {{1, 3, 12.40, 18, "A1 ÇAY 3,00 Adet"},
+                          {2, 2.5, 7.10, 8, "E1 KAHVE 2,50 Kg"}};
+    double toplam = 0, vat = 0;
+    for (const Line &l : lines) {
+        const double gross = std::round(l.adet * l.bFiyat * 100) / 100;
+        toplam += gross;
+        vat += gross * l.kdv / 100;
+        sdm.DB.exec(
+            u"INSERT INTO IRSDETAY (IRSCOUNTER,STOKID,ADET,BFIYAT,KDV) VALUES (1,?,?,?,?)"_s,
+            {l.stokId, l.adet, l.bFiyat, l.kdv});
+    }
+    const double kdv = std::round(vat * 100) / 100;
+    sdm.DB.exec(u"INSERT INTO IRSALIYE (IRSCOUNTER,IRSALIYENO,IRSTARIH,TUR,DEPOID,SKODU,CARIID,"
+                "UNVANI,TOPLAM,KDV,GTOPLAM) VALUES (1,'I1',?,'SATIS',1,'A',101,'MÜŞTERİ',?,?,?)"_s,
+                {QDate::currentDate(), toplam, kdv, toplam + kdv});
+    QDir().mkpath(co.path(u"Tsr"_s));
+    QVERIFY(QFile::copy(QStringLiteral(OMK_DOCUMENT_FILES "/Tsr/IRSALIYE.Rpf"),
+                        co.path(u"Tsr/IRSALIYE.Rpf"_s)));
+    CapturedOutputs output;
+    TextReportWindows::install(&output);
+    TFIrsaliye f;
+    f.show();
+    f.tDBG->Requery();
+    QVERIFY(FSDM->RunShowingErrors([&] { f.BtnTextClick(); }));
+    TextReportWindows::install(nullptr);
+    QVERIFY(co.promptsClean());
+    QCOMPARE(output.shown.size(), 1);
+    const QString printed = output.shown.at(0);
+    const auto shown = [](double v) { return WorkstationLocale::numberText(v, u"#,##0.00"_s); };
+    QStringList expected{u"MÜŞTERİ İrsaliye No : I1"_s, u"Toplam : "_s + shown(toplam),
+                         u"KDV : "_s + shown(kdv), u"Genel Toplam : "_s + shown(toplam + kdv)};
+    for (const Line &l : lines)
+        expected << u"/"_s + QString::fromUtf8(l.shown) + u" "_s + shown(l.bFiyat) + u" "_s +
+                        shown(std::round(l.adet * l.bFiyat * 100) / 100) + u"/"_s;
+    for (const QString &text : std::as_const(expected))
+        QVERIFY2(printed.contains(text), qPrintable(text + u" in "_s + printed));
+    QVERIFY2(!printed.contains(u"UNDEFINED"_s), qPrintable(printed));
 }
 
 QTEST_MAIN(tst_Waybill)

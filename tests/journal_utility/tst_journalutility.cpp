@@ -186,6 +186,8 @@ private slots:
     void keyboard();
     void journalBookPages_data() { TestDb::addEngineRows(); }
     void journalBookPages();
+    void lastDateTypedWhole_data();
+    void lastDateTypedWhole();
 };
 
 void tst_JournalUtility::numbering_data()
@@ -1093,6 +1095,40 @@ void tst_JournalUtility::journalBookPages()
     QCOMPARE(totals, expectedTotals);
     // The book has pages that begin with the total of the voucher before.
     QVERIFY(totalsOnTop > 0);
+}
+
+void tst_JournalUtility::lastDateTypedWhole_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("typed"); // into the last date, from the window as it opens
+    QTest::addColumn<QDate>("date");
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        // clang-format off
+        QTest::newRow(qPrintable(e + "day and month of two digits")) << k << u"31.12.2026"_s << QDate(2026, 12, 31);
+        QTest::newRow(qPrintable(e + "of one digit")) << k << u"5.2.2025"_s << QDate(2025, 2, 5);
+        QTest::newRow(qPrintable(e + "without separators")) << k << u"29022024"_s << QDate(2024, 2, 29);
+        QTest::newRow(qPrintable(e + "after Shift+Tab, Tab")) << k << u"{Shift+Tab}{Tab}15.11.2024"_s << QDate(2024, 11, 15);
+        // clang-format on
+    }
+}
+
+// A date typed whole into "Son Tarih" as the window opens is the date typed.
+void tst_JournalUtility::lastDateTypedWhole()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    Books b(kind);
+    numberingFixture(b);
+    JournalUtility::TFYevmiyeNo f;
+    startAsTheProgram(b, f);
+    QVERIFY(focusIn(&f, f.DTPSonTarih));
+    if (QTest::currentTestFailed())
+        return;
+    UserInput::type(&f, typed);
+    QCOMPARE(f.DTPSonTarih->date(), date);
+    QVERIFY(focusIn(&f, f.DTPSonTarih));
 }
 
 QTEST_MAIN(tst_JournalUtility)

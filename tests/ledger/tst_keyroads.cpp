@@ -99,6 +99,8 @@ private slots:
     void rateRowsRefusedAndKept();
     void rateRowsOneAfterAnother_data();
     void rateRowsOneAfterAnother();
+    void rateRowsSavedByAltK_data();
+    void rateRowsSavedByAltK();
     void chartCardByKeyboard_data() { TestDb::addEngineRows(); }
     void chartCardByKeyboard();
     void chartListFitsItsColumns();
@@ -272,6 +274,46 @@ void tst_KeyRoads::rateRowsOneAfterAnother()
                  qPrintable(u"%1: %2 < %3"_s.arg(field).arg(grid->columnWidth(col)).arg(need)));
     }
     qInfo("rate rows: %d keys, 0 mouse clicks", UserInput::keysPressed() - keysBefore);
+}
+
+void tst_KeyRoads::rateRowsSavedByAltK_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<QString>("second"); // the second row as typed before Alt+K
+    QTest::addColumn<QString>("rates");  // what it keeps: KUR1..KUR4
+    for (DbKind k : {DbKind::File, DbKind::Server}) {
+        const QString e = TestDb::engineName(k) + QLatin1Char(' ');
+        // clang-format off
+        QTest::newRow(qPrintable(e + "rate still being typed")) << k << "EURO{Enter}36,1{Enter}36,2" << "36.1|36.2|0|0";
+        QTest::newRow(qPrintable(e + "left on a rate")) << k << "EURO{Enter}36,1{Enter}" << "36.1|0|0|0";
+        QTest::newRow(qPrintable(e + "row ended by Enter")) << k << "EURO{Enter}36,1{Enter}36,2{Enter}36,3{Enter}36,45{Enter}" << "36.1|36.2|36.3|36.45";
+        // clang-format on
+    }
+}
+
+// Two rows typed from the window as its menu item opens it, the second left wherever the
+// user stands, then Alt+K ("Kapat" of the list): both rows are stored as typed, a new row
+// begun but never typed into is not, nothing is refused and the window closes.
+void tst_KeyRoads::rateRowsSavedByAltK()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(QString, second);
+    QFETCH(QString, rates);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    FormRoad::WindowsFreed freed;
+    auto *f = FormRoad::openFromMenu<TFKurGir>(sdm, "TFKurGir", "FKurGir");
+    QVERIFY(f);
+    const QPointer<TFKurGir> window(f); // freed as it closes
+    UserInput::type(f, u"{Alt+E}USD{Enter}34,5{Enter}{Alt+E}"_s + second + u"{Alt+K}"_s);
+    QString why;
+    QVERIFY2(co.promptsClean(&why), qPrintable(why));
+    const QString day = sdm.DB.dialect().dateLiteral(sdm.GetProgramDate());
+    QCOMPARE(
+        FormRoad::rows(sdm.DB, u"SELECT KODU,KUR1,KUR2,KUR3,KUR4 FROM DOVIZISL WHERE TARIH="_s +
+                                   day + u" ORDER BY KODU"_s),
+        (QStringList{u"EURO|"_s + rates, u"USD|34.5|0|0|0"_s}));
+    QTRY_VERIFY(!window || !window->isVisible());
 }
 
 void tst_KeyRoads::chartCardByKeyboard()

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "text/WorkstationLocale.h"
+#include "ui/DateEdit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +17,8 @@ private slots:
     void currencyText();
     void dateText_data();
     void dateText();
+    void widgetsTurkishWhateverTheMachine_data();
+    void widgetsTurkishWhateverTheMachine();
 };
 
 void tst_WorkstationLocale::numberText_data()
@@ -99,6 +102,31 @@ void tst_WorkstationLocale::dateText()
     QFETCH(QString, text);
     WorkstationLocale::setLocale(QLocale(locale));
     QCOMPARE(WorkstationLocale::dateText(date), text);
+}
+
+void tst_WorkstationLocale::widgetsTurkishWhateverTheMachine_data()
+{
+    QTest::addColumn<QString>("machine"); // the locale LANG gives the program
+    QTest::newRow("LANG=C") << "C";
+    QTest::newRow("LANG=tr_TR") << "tr_TR";
+    QTest::newRow("LANG=en_US") << "en_US";
+    QTest::newRow("LANG=de_DE") << "de_DE";
+}
+
+// Whatever locale the machine gives, once the workstation's is installed (the start does so)
+// a date editor with month names, a number and a long date read Turkish.
+void tst_WorkstationLocale::widgetsTurkishWhateverTheMachine()
+{
+    QFETCH(QString, machine);
+    QLocale::setDefault(QLocale(machine));
+    WorkstationLocale::setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    WorkstationLocale::install();
+    DateEdit edit(QDate(2026, 1, 1));
+    edit.setDisplayFormat(u"dd MMMM yyyy"_s);
+    QCOMPARE(edit.text(), u"01 Ocak 2026"_s);
+    QCOMPARE(QLocale().toString(1234.5, 'f', 2), u"1.234,50"_s);
+    QCOMPARE(QLocale().toString(QDate(2026, 3, 5), u"d MMMM yyyy dddd"_s),
+             u"5 Mart 2026 Perşembe"_s);
 }
 
 QTEST_MAIN(tst_WorkstationLocale)

@@ -1,8 +1,9 @@
 // Every window the open-form routine can make, shown at its default size: no read-only box
-// or count label whose text is wider than the control, no two controls lying over each other,
-// and list grids tall enough for ten lines. The pages of a list-and-entry window are looked at
-// one by one. Then every enabled item of the main menu, chosen on a fresh company of each
-// kind: no error box, and each window it opens fits the screen, has a focused control, a
+// or label whose text is wider than the control, no two controls lying over each other, and
+// list grids tall enough for ten lines. The pages of a list-and-entry window are looked at one
+// by one, the record page as the window shows it, its lines grid showing eight lines at least.
+// Then every enabled item of the main menu, chosen on a fresh company of each kind: no error
+// box, and each window it opens fits the screen, has a focused control that can be seen, a
 // title that is its caption and grid columns that show captions, not field names. The screen
 // is 1024×768, the smallest a workstation has.
 #include <QAbstractButton>
@@ -27,6 +28,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -37,6 +39,7 @@
 #include "TestDb.h"
 #include "UserInput.h"
 #include "forms/FormRegistry.h"
+#include "forms/TFStdAdo.h"
 #include "forms/TFStdDev.h"
 #include "grid/GridView.h"
 #include "ui/PromptService.h"
@@ -78,10 +81,14 @@ QStringList layoutFaults(QWidget *window)
             if (box->fontMetrics().horizontalAdvance(box->text()) > room)
                 faults << u"%1 cuts \"%2\""_s.arg(nameOf(box), box->text());
         }
+        // A caption or a shown value cut at its label's edge (a plain one-line text).
         if (auto *label = qobject_cast<QLabel *>(w);
-            label && label->objectName().startsWith("LCount"_L1) && !label->wordWrap()) {
-            if (label->fontMetrics().horizontalAdvance(label->text()) >
-                label->contentsRect().width())
+            label && !label->wordWrap() && !label->text().isEmpty() &&
+            !label->text().contains(QLatin1Char('\n')) && !Qt::mightBeRichText(label->text()) &&
+            label->pixmap().isNull() && !composite(label->parentWidget())) {
+            const QString shown = QString(label->text()).remove(QLatin1Char('&'));
+            if (label->fontMetrics().horizontalAdvance(shown) >
+                label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent()))
                 faults << u"%1 cuts \"%2\""_s.arg(nameOf(label), label->text());
         }
     }
@@ -125,6 +132,9 @@ QStringList openingFaults(QWidget *window)
     const QWidget *focus = QApplication::focusWidget();
     if (!focus || !window->isAncestorOf(focus))
         faults << u"no control has the focus"_s;
+    else if (const QRect at(focus->mapTo(window, QPoint(0, 0)), focus->size());
+             !focus->isVisible() || at.isEmpty() || !window->rect().intersects(at))
+        faults << u"the focused %1 cannot be seen"_s.arg(nameOf(focus));
     static const QSet<QString> formNames = [] {
         QSet<QString> names;
         for (const QString &c : FormRegistry::instance().classNames())
@@ -145,6 +155,41 @@ QStringList openingFaults(QWidget *window)
                 grid->model()->headerData(c, Qt::Horizontal).toString().trimmed();
             if (caption.isEmpty() || caption == field)
                 faults << u"%1 heads %2 with \"%3\""_s.arg(grid->objectName(), field, caption);
+        }
+    }
+    return faults;
+}
+
+// The pages of an entry window of either family: the list grid tall enough for ten lines
+// (as far as the screen allows), the record page as the window shows it with eight lines of its
+// lines grid at least, the detail page as it stands.
+template <class Form>
+QStringList entryFormFaults(Form *form)
+{
+    QStringList faults;
+    if (form->DBG && form->DBG->isVisible()) {
+        const int rows =
+            form->DBG->viewport()->height() / form->DBG->verticalHeader()->defaultSectionSize();
+        const bool screenFull =
+            form->frameGeometry().height() >= form->screen()->availableGeometry().height() - 1;
+        if (rows < 10 && !screenFull)
+            faults << u"the list grid shows %1 lines"_s.arg(rows);
+    }
+    for (QWidget *page : {form->TSR, form->TSD}) {
+        if (!page)
+            continue;
+        if (page == form->TSR)
+            form->RecordShow();
+        else
+            form->PC->setCurrentWidget(page);
+        UserInput::settle();
+        for (const QString &f : layoutFaults(form))
+            faults << page->objectName() + u": "_s + f;
+        if (page == form->TSR && form->RDBD && form->RDBD->isVisible()) {
+            const int rows = form->RDBD->viewport()->height() /
+                             form->RDBD->verticalHeader()->defaultSectionSize();
+            if (rows < 8)
+                faults << u"the lines grid shows %1 lines"_s.arg(rows);
         }
     }
     return faults;
@@ -335,24 +380,10 @@ void tst_WindowLayout::everyWindowAtItsDefaultSize()
     QVERIFY2(!callerNeeded(className), "listed as needing its caller, yet it opens alone");
 
     QStringList faults = layoutFaults(window.get());
-    if (auto *form = qobject_cast<TFStdDev *>(window.get())) {
-        if (form->DBG && form->DBG->isVisible()) {
-            const int rows =
-                form->DBG->viewport()->height() / form->DBG->verticalHeader()->defaultSectionSize();
-            const bool screenFull =
-                form->frameGeometry().height() >= form->screen()->availableGeometry().height() - 1;
-            if (rows < 10 && !screenFull)
-                faults << u"the list grid shows %1 lines"_s.arg(rows);
-        }
-        for (QWidget *page : {form->TSR, form->TSD}) {
-            if (!page)
-                continue;
-            form->PC->setCurrentWidget(page);
-            UserInput::settle();
-            for (const QString &f : layoutFaults(window.get()))
-                faults << page->objectName() + u": "_s + f;
-        }
-    }
+    if (auto *form = qobject_cast<TFStdDev *>(window.get()))
+        faults << entryFormFaults(form);
+    else if (auto *form = qobject_cast<TFStdAdo *>(window.get()))
+        faults << entryFormFaults(form);
     faults.removeDuplicates();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
 }
