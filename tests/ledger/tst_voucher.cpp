@@ -164,7 +164,7 @@ struct KilledConnection : SaveFault
                 kept(d);
             other->exec(u"SELECT pg_terminate_backend(?)"_s, {pid});
             // The save goes on only once the server has let the connection go.
-            QTest::qWaitFor(
+            (void)QTest::qWaitFor(
                 [this, pid] {
                     return other
                                ->scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid=?"_s,
