@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the includes against the layers (scripts/check-layers.py),
-# builds, starts a throwaway PostgreSQL cluster on 127.0.0.1 and runs every test on both
-# database kinds. The cluster is stopped and removed at the end. Then the keyboard roads run
-# once more on a virtual X display with a window manager (QT_QPA_PLATFORM=xcb: real focus,
-# activation and window sizes; OMK_SKIP_X=1 leaves that step out), and once more in a second
-# build with AddressSanitizer, which builds only what that test program needs, unoptimised so
-# that it compiles fast (OMK_SKIP_ASAN=1 leaves that step out).
+# Installs what is missing, checks the includes against the layers and the files' format
+# (scripts/check-layers.py, scripts/check-format.sh), builds, starts a throwaway PostgreSQL
+# cluster on 127.0.0.1 and runs every test on both database kinds. The cluster is stopped and
+# removed at the end. Then the keyboard roads run once more on a virtual X display with a
+# window manager (QT_QPA_PLATFORM=xcb: real focus, activation and window sizes; OMK_SKIP_X=1
+# leaves that step out), and once more in a second build with AddressSanitizer, which builds
+# only what that test program needs, unoptimised so that it compiles fast (OMK_SKIP_ASAN=1
+# leaves that step out).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${OMK_BUILD_DIR:-$root/build}"
@@ -21,8 +22,9 @@ step_done() {
 }
 "$root/scripts/install-deps.sh"
 step_done "install"
-# Before anything is built: every include within the layers.
+# Before anything is built: every include within the layers, every file formatted.
 "$root/scripts/check-layers.py"
+"$root/scripts/check-format.sh"
 step_done "checks"
 # What the tests run: the programs and the test programs, with what they are built from. The
 # benchmarks (thirty-odd programs to compile and link, none run here) are left to bench.sh.

@@ -259,8 +259,8 @@ private:
     };
     friend size_t qHash(const Key &k, size_t seed = 0)
     {
-        return qHashMulti(seed, k.style, int(k.glyph), k.size.width(), k.size.height(),
-                          int(k.mode), int(k.state));
+        return qHashMulti(seed, k.style, int(k.glyph), k.size.width(), k.size.height(), int(k.mode),
+                          int(k.state));
     }
     // Emptied while the application is still there: pixmaps outlive it badly.
     static QHash<Key, QPixmap> &pixmaps()

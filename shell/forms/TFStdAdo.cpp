@@ -95,10 +95,9 @@ TFStdAdo::TFStdAdo(QWidget *parent, const QString &componentName, const Switches
         const TFSDM::TnmSetting limit{u"Max"_s, u"Açılırken Max Kayıt"_s, FSDM->MaxListRecords};
         // One file in the usual case: read, and its defaults written, at once.
         const QStringList values =
-            sizeFile == Name8()
-                ? FSDM->ReadTnmSettings(sizeFile, {size, limit})
-                : QStringList{FSDM->ReadTnmSettings(sizeFile, {size}).constFirst(),
-                              FSDM->ReadTnmSettings(Name8(), {limit}).constFirst()};
+            sizeFile == Name8() ? FSDM->ReadTnmSettings(sizeFile, {size, limit})
+                                : QStringList{FSDM->ReadTnmSettings(sizeFile, {size}).constFirst(),
+                                              FSDM->ReadTnmSettings(Name8(), {limit}).constFirst()};
         if (values.at(0) == "2"_L1)
             setWindowState(windowState() | Qt::WindowMaximized);
         FSDM->MaxListRecords = values.at(1);

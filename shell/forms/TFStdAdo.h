@@ -265,7 +265,7 @@ private:
     QPointer<TDDSet> m_detail;
     bool m_shown = false;
     bool m_closing = false;
-    bool m_listColumnsLater = false; // laid out from the file once the list is open
+    bool m_listColumnsLater = false;   // laid out from the file once the list is open
     bool m_detailColumnsLater = false; // laid out from the file once the detail is open
     // Whether the focus stands on a field of the record page the window chose itself.
     bool fieldChosen() const;

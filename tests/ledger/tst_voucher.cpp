@@ -1208,7 +1208,8 @@ void tst_Voucher::codeCellOffersTheAccountsTyped()
     for (const Account &a : chart)
         if (a.end && QByteArray(a.code).startsWith("191") &&
             (QByteArray(a.branch).isEmpty() || QByteArray(a.branch) == "02"))
-            expected << (QString::fromLatin1(a.code) + u" "_s + QString::fromLatin1(a.name)).left(30);
+            expected
+                << (QString::fromLatin1(a.code) + u" "_s + QString::fromLatin1(a.name)).left(30);
     std::sort(expected.begin(), expected.end());
 
     TFMUHFIS f;
