@@ -2,7 +2,13 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/TestCosts.cmake)
 
+# Warnings are errors in the project's own code; Qt's and the C libraries' headers come in as
+# system headers, whose warnings are not shown. -DOMK_WERROR=OFF builds through them.
+option(OMK_WERROR "Make the compiler's warnings errors in the project's own code" ON)
 set(OMK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(OMK_WERROR)
+  list(APPEND OMK_WARNINGS -Werror)
+endif()
 
 # A subsystem library compiles its sources in batches, each batch one translation unit: Qt's
 # headers, most of what a source file parses, are parsed once per batch rather than once per
