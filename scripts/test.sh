@@ -79,7 +79,7 @@ if [ "${OMK_SKIP_ASAN:-0}" != "1" ]; then
   fi
   # The sanitizer's instrumentation makes the compiler warn where it does not otherwise: the
   # warnings are the main build's to judge.
-  cmake "$asan" -DOMK_WERROR=OFF >/dev/null
+  cmake -S "$root" -B "$asan" -DOMK_WERROR=OFF >/dev/null
   cmake --build "$asan" --parallel "$(nproc)" --target tst_keyroads tst_bookkeys tst_windowteardown
   step_done "AddressSanitizer build"
   # Qt and the font libraries keep their caches until exit: leaks are not what is looked for.
