@@ -2,23 +2,16 @@
 
 #include <QCoreApplication>
 
-#include "CommercialForms.h"
-
 #include "QtPromptService.h"
-#include "ReportWindows.h"
-#include "ShellForms.h"
 #include "ShellHooks.h"
 #include "text/WorkstationLocale.h"
-#include "forms/BaseForms.h"
 #include "ProgramProfile.h"
 #include "TFSDM.h"
 #include "db/Schema.h"
 #include "schema/CoreSchema.h"
 #include "schema/CommercialSchema.h"
-#include "IntegrationForms.h"
 #include "IntegrationSchema.h"
 #include "IntegrationVoucherNumbers.h"
-#include "LedgerForms.h"
 #include "assets/AssetSchema.h"
 #include "budget/BudgetSchema.h"
 #include "cashflow/CashFlowSchema.h"
@@ -48,20 +41,6 @@ void registerCompanySchema()
     registerCashFlowSchema();
     registerCommercialSchema();
     registerIntegrationSchema();
-}
-
-void registerCompanyForms()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    registerBaseForms();
-    registerShellForms();
-    registerReportWindows();
-    registerLedgerForms();
-    registerIntegrationForms();
-    registerCommercialForms();
 }
 
 bool startSharedCore(TFSDM &sdm, const ProgramProfile &profile, const QStringList &arguments)

@@ -46,10 +46,10 @@ inline qint64 dueDates(TFSDM &sdm, const QString &prefix)
     QElapsedTimer t;
     t.start();
     DbTransaction tx(sdm.DB);
-    sdm.DB.exec(u"UPDATE HESAPISL SET VADE = F.TARIH FROM FIS F, HESAP H WHERE "
-                "F.[COUNTER] = HESAPISL.FISCOUNTER AND H.HESAPID = HESAPISL.HESAPID AND "
-                "H.KODU LIKE '%1%' AND HESAPISL.VADE IS NULL AND HESAPISL.%2 > 0"_s.arg(prefix,
-                                                                                      side));
+    sdm.DB.exec(
+        u"UPDATE HESAPISL SET VADE = F.TARIH FROM FIS F, HESAP H WHERE "
+        "F.[COUNTER] = HESAPISL.FISCOUNTER AND H.HESAPID = HESAPISL.HESAPID AND "
+        "H.KODU LIKE '%1%' AND HESAPISL.VADE IS NULL AND HESAPISL.%2 > 0"_s.arg(prefix, side));
     tx.commit();
     return t.elapsed();
 }

@@ -73,9 +73,8 @@ void run(DbKind kind)
     // OMK_BENCH_TRACE=1 lists the plans of the two statements.
     if (qEnvironmentVariableIntValue("OMK_BENCH_TRACE") == 1) {
         for (const QString &sql : {branch, all}) {
-            QSqlQuery q = sdm.DB.exec((kind == DbKind::File ? u"EXPLAIN QUERY PLAN "_s
-                                                            : u"EXPLAIN ANALYZE "_s) +
-                                      sql);
+            QSqlQuery q = sdm.DB.exec(
+                (kind == DbKind::File ? u"EXPLAIN QUERY PLAN "_s : u"EXPLAIN ANALYZE "_s) + sql);
             while (q.next())
                 std::printf("  %s\n", qPrintable(q.value(q.record().count() - 1).toString()));
         }

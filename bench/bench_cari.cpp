@@ -145,16 +145,17 @@ void run(DbKind kind)
     // the card's index: the same work bare, one statement a card.
     line(engine, "one read a card / bare sums of its sources a card", oneByOne, timed([&] {
              for (int id = 1; id <= kCards; ++id)
-                 readAll(db,
-                         u"SELECT (SELECT COALESCE(SUM(BORC) - SUM(ALACAK), 0) FROM CARIISL WHERE "
-                         "CARIID = %1) + (SELECT COALESCE(SUM(ALACAK) - SUM(BORC), 0) FROM "
-                         "CARIISL WHERE CARIID2 = %1) + (SELECT COALESCE(SUM(CASE WHEN TUR = 1 "
-                         "THEN -GTOPLAM ELSE GTOPLAM END), 0) FROM FATURA WHERE CARIID = %1 AND "
-                         "FIPTAL = 0) + (SELECT COALESCE(SUM(CASE WHEN TIP IN ('CIKIS','TAHSI') "
-                         "THEN TOPLAM ELSE -TOPLAM END), 0) FROM CEKBORDRO WHERE CARIID = %1) + "
-                         "(SELECT COALESCE(SUM(CASE WHEN TIP IN ('CIKIS','TAHSI') THEN -TOPLAM "
-                         "ELSE TOPLAM END), 0) FROM CEKBORDRO WHERE CARIID2 = %1) - (SELECT "
-                         "COALESCE(SUM(ALINANTOPLAM), 0) FROM SMMAKBUZ WHERE CARIID = %1)"_s.arg(id));
+                 readAll(
+                     db,
+                     u"SELECT (SELECT COALESCE(SUM(BORC) - SUM(ALACAK), 0) FROM CARIISL WHERE "
+                     "CARIID = %1) + (SELECT COALESCE(SUM(ALACAK) - SUM(BORC), 0) FROM "
+                     "CARIISL WHERE CARIID2 = %1) + (SELECT COALESCE(SUM(CASE WHEN TUR = 1 "
+                     "THEN -GTOPLAM ELSE GTOPLAM END), 0) FROM FATURA WHERE CARIID = %1 AND "
+                     "FIPTAL = 0) + (SELECT COALESCE(SUM(CASE WHEN TIP IN ('CIKIS','TAHSI') "
+                     "THEN TOPLAM ELSE -TOPLAM END), 0) FROM CEKBORDRO WHERE CARIID = %1) + "
+                     "(SELECT COALESCE(SUM(CASE WHEN TIP IN ('CIKIS','TAHSI') THEN -TOPLAM "
+                     "ELSE TOPLAM END), 0) FROM CEKBORDRO WHERE CARIID2 = %1) - (SELECT "
+                     "COALESCE(SUM(ALINANTOPLAM), 0) FROM SMMAKBUZ WHERE CARIID = %1)"_s.arg(id));
          }));
 
     // The card window's statement of card 1 over the year.

@@ -220,7 +220,7 @@ void run(DbKind kind)
                    "H.DEPOFISID = L.DEPOFISID WHERE L.STOKID = %1 AND H.GDEPOID = 2) - (SELECT "
                    "COALESCE(SUM(L.MIKTAR), 0) FROM %2 L INNER JOIN DEPOFIS H ON H.DEPOFISID = "
                    "L.DEPOFISID WHERE L.STOKID = %1 AND H.CDEPOID = 2)"_s.arg(u"%1"_s,
-                                                                             QLatin1String(lines));
+                                                                              QLatin1String(lines));
         return sql.arg(s);
     });
     std::printf("%s: stock of 10 cards from the same sources, bare: %.2f ms; sources/same "

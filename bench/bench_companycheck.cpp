@@ -162,10 +162,10 @@ void run(int lines)
         BenchTiming::reportRatio(
             DbKind::File, u"%1 lines: %2 / bare open"_s.arg(lines).arg(QLatin1String(f.name)),
             f.best / bare);
-        BenchTiming::reportRatio(DbKind::File,
-                                 u"%1 lines: %2 / bare open + page walk"_s.arg(lines).arg(
-                                     QLatin1String(f.name)),
-                                 f.best / walk);
+        BenchTiming::reportRatio(
+            DbKind::File,
+            u"%1 lines: %2 / bare open + page walk"_s.arg(lines).arg(QLatin1String(f.name)),
+            f.best / walk);
     }
     std::fflush(stdout);
 }

@@ -72,7 +72,8 @@ struct ExportRow
 };
 
 // The rows, written by the library alone in constant-memory mode; next() gives the next row.
-qint64 writeBare(const QString &path, const QString &tmp, const std::function<bool(ExportRow &)> &next)
+qint64 writeBare(const QString &path, const QString &tmp,
+                 const std::function<bool(ExportRow &)> &next)
 {
     QElapsedTimer t;
     t.start();
@@ -112,8 +113,13 @@ qint64 writeMadeRows(const QString &path, const QString &tmp)
     return writeBare(path, tmp, [&i](ExportRow &row) {
         if (i == kRows)
             return false;
-        row = {double(i + 1), i * 1.25, (i % 100) / 4.0, double(i % 50), code(i),
-               u"Müşteri %1"_s.arg(i % 997), u"Açıklama satırı"_s,
+        row = {double(i + 1),
+               i * 1.25,
+               (i % 100) / 4.0,
+               double(i % 50),
+               code(i),
+               u"Müşteri %1"_s.arg(i % 997),
+               u"Açıklama satırı"_s,
                QDate(2026, 1, 1).addDays(i % 365)};
         ++i;
         return true;
@@ -121,8 +127,7 @@ qint64 writeMadeRows(const QString &path, const QString &tmp)
 }
 
 // The same work as the export: the list's SELECT read forward, bare, into the library.
-qint64 writeReadRows(SqlConnection &db, const QString &sql, const QString &path,
-                     const QString &tmp)
+qint64 writeReadRows(SqlConnection &db, const QString &sql, const QString &path, const QString &tmp)
 {
     QElapsedTimer t;
     t.start();

@@ -176,8 +176,8 @@ public:
         setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
         if (work == Bare::LikeTheVoucher) {
             QStringList accounts;
-            QSqlQuery q = db.exec(
-                u"SELECT KODU, ACIKLAMA FROM HESAP WHERE UCHESAP = 1 ORDER BY KODU"_s);
+            QSqlQuery q =
+                db.exec(u"SELECT KODU, ACIKLAMA FROM HESAP WHERE UCHESAP = 1 ORDER BY KODU"_s);
             while (q.next())
                 accounts << q.value(0).toString() + u" "_s + q.value(1).toString();
             setItemDelegateForColumn(0, new BareCodeDelegate(accounts, this));
@@ -216,10 +216,10 @@ private:
         } else {
             if (m_work == Bare::LikeTheVoucher) {
                 const QString account = SqlDialect::quote(at.siblingAtColumn(0).data().toString());
-                m_db.exec(u"SELECT CASE WHEN EXISTS (SELECT 1 FROM HSPKILIT WHERE KILITTARIHI >= "_s +
-                          m_db.dialect().dateLiteral(QDate::currentDate()) +
-                          u" AND HSPKODUBAS <= "_s + account + u" AND HSPKODUSON >= "_s + account +
-                          u") THEN 1 ELSE 0 END"_s);
+                m_db.exec(
+                    u"SELECT CASE WHEN EXISTS (SELECT 1 FROM HSPKILIT WHERE KILITTARIHI >= "_s +
+                    m_db.dialect().dateLiteral(QDate::currentDate()) + u" AND HSPKODUBAS <= "_s +
+                    account + u" AND HSPKODUSON >= "_s + account + u") THEN 1 ELSE 0 END"_s);
             }
             if (at.row() == m_model.rowCount() - 1)
                 m_model.appendRow(row());
@@ -259,9 +259,8 @@ KeyTimes bareKeys(SqlConnection &db, Bare work)
 constexpr int kChartAccounts = 4000;
 void addHotelChart(SqlConnection &db)
 {
-    static const char *const ledgers[] = {"100", "102", "120", "136", "153", "191", "320",
-                                          "335", "360", "391", "600", "602", "610", "740",
-                                          "760", "770"};
+    static const char *const ledgers[] = {"100", "102", "120", "136", "153", "191", "320", "335",
+                                          "360", "391", "600", "602", "610", "740", "760", "770"};
     const int each = kChartAccounts / int(std::size(ledgers));
     qint64 id = 100;
     for (const char *ledger : ledgers) {

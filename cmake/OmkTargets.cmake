@@ -2,7 +2,13 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/TestCosts.cmake)
 
+# Warnings are errors in the project's own code; Qt's and the C libraries' headers come in as
+# system headers, whose warnings are not shown. -DOMK_WERROR=OFF builds through them.
+option(OMK_WERROR "Make the compiler's warnings errors in the project's own code" ON)
 set(OMK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(OMK_WERROR)
+  list(APPEND OMK_WARNINGS -Werror)
+endif()
 
 # A subsystem library compiles its sources in batches, each batch one translation unit: Qt's
 # headers, most of what a source file parses, are parsed once per batch rather than once per
@@ -12,11 +18,13 @@ set(OMK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 option(OMK_UNITY_BUILD "Compile each subsystem library in batches of source files" ON)
 set(OMK_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per batch of a unity build")
 
-# omk_library(<name> [DEPENDS libs...]): one library per subsystem folder. Sources are
-# every .cpp/.h/.ui below the folder, so adding a window is adding its file pair. DEPENDS names
-# every library whose headers the folder includes, not only those that bring the others along.
+# omk_library(<name> [PUBLIC libs...] [PRIVATE libs...]): one library per subsystem folder.
+# Sources are every .cpp/.h/.ui below the folder, so adding a window is adding its file pair.
+# Between them the two lists name every library whose headers the folder includes, not only
+# those that bring the others along; PUBLIC those that the folder's own headers include, which
+# whoever includes them needs as well. scripts/check-layers.py holds the folders to that.
 function(omk_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
@@ -39,7 +47,7 @@ function(omk_library name)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${OMK_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   if(OMK_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON
                                              UNITY_BUILD_BATCH_SIZE ${OMK_UNITY_BATCH_SIZE})

@@ -20,7 +20,7 @@ const QString kCopyLineColumns =
     "TLALACAK,KAYITID"_s;
 constexpr int kCopyLineValues = 14;
 // The amounts among them: a line stores none of them as 0, as the voucher lines' view does.
-const QStringList kCopyLineAmounts{u"BORC"_s,  u"ALACAK"_s, u"DBORC"_s,  u"DALACAK"_s,
+const QStringList kCopyLineAmounts{u"BORC"_s,  u"ALACAK"_s,  u"DBORC"_s,  u"DALACAK"_s,
                                    u"MBORC"_s, u"MALACAK"_s, u"TLBORC"_s, u"TLALACAK"_s};
 
 // Vouchers are read and checked in parts of this many, each part in a few statements.

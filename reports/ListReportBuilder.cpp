@@ -11,8 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace ListReportBuilder {
 
-ReportObject memo(const QString &name, double x, double y, double w, double h,
-                  const QString &text)
+ReportObject memo(const QString &name, double x, double y, double w, double h, const QString &text)
 {
     ReportObject o;
     o.name = name;

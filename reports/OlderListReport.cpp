@@ -16,8 +16,7 @@ namespace {
 // The heights on the page that the template's bands cover.
 constexpr double CaptionTop = 105, DataTop = 150, TotalTop = 200, GroupTotalTop = 350;
 
-ReportObject olderMemo(double x, double y, double w, double h, const QString &text,
-                       double fontSize)
+ReportObject olderMemo(double x, double y, double w, double h, const QString &text, double fontSize)
 {
     ReportObject o = ListReportBuilder::memo(QString(), x, y, w, h, text);
     o.fontSize = fontSize;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a throwaway PostgreSQL cluster on 127.0.0.1 and
-# runs every test on both database kinds. The cluster is stopped and removed at the end.
-# Then the keyboard roads run once more on a virtual X display with a window manager
-# (QT_QPA_PLATFORM=xcb: real focus, activation and window sizes; OMK_SKIP_X=1 leaves that
-# step out), and once more in a second build with AddressSanitizer, which builds only what
-# that test program needs, unoptimised so that it compiles fast (OMK_SKIP_ASAN=1 leaves that
-# step out).
+# Installs what is missing, checks the includes against the layers and the files' format
+# (scripts/check-layers.py, scripts/check-format.sh), builds, starts a throwaway PostgreSQL
+# cluster on 127.0.0.1 and runs every test on both database kinds. The cluster is stopped and
+# removed at the end. Then the keyboard roads run once more on a virtual X display with a
+# window manager (QT_QPA_PLATFORM=xcb: real focus, activation and window sizes; OMK_SKIP_X=1
+# leaves that step out), and once more in a second build with AddressSanitizer, which builds
+# only what that test program needs, unoptimised so that it compiles fast (OMK_SKIP_ASAN=1
+# leaves that step out).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${OMK_BUILD_DIR:-$root/build}"
@@ -21,6 +22,10 @@ step_done() {
 }
 "$root/scripts/install-deps.sh"
 step_done "install"
+# Before anything is built: every include within the layers, every file formatted.
+"$root/scripts/check-layers.py"
+"$root/scripts/check-format.sh"
+step_done "checks"
 # What the tests run: the programs and the test programs, with what they are built from. The
 # benchmarks (thirty-odd programs to compile and link, none run here) are left to bench.sh.
 "$root/scripts/build.sh" --target app/all tests/all
@@ -72,6 +77,9 @@ if [ "${OMK_SKIP_ASAN:-0}" != "1" ]; then
       -DCMAKE_C_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" >/dev/null
   fi
+  # The sanitizer's instrumentation makes the compiler warn where it does not otherwise: the
+  # warnings are the main build's to judge.
+  cmake -S "$root" -B "$asan" -DOMK_WERROR=OFF >/dev/null
   cmake --build "$asan" --parallel "$(nproc)" --target tst_keyroads tst_bookkeys tst_windowteardown
   step_done "AddressSanitizer build"
   # Qt and the font libraries keep their caches until exit: leaks are not what is looked for.

@@ -264,15 +264,14 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
                           u" AND (A.KODU NOT LIKE '%.%' OR SUBSTR(D.KODU, LENGTH(A.KODU) + 1, "
                           "1) IN ('.', ''))"_s;
     const QString rolled =
-        o.rollUp
-            ? u"SELECT A.HESAPID AS HESAPID"_s + branch(u"E."_s) + part(u"E."_s) + u", "_s +
-                  prefixSums.join(u", "_s) +
-                  u" FROM HESAP A CROSS JOIN HESAP D CROSS JOIN E WHERE "_s + below +
-                  u" AND E.HESAPID = D.HESAPID GROUP BY A.HESAPID"_s + branchGroup(u"E."_s) +
-                  partGroup(u"E."_s)
-            : u"SELECT E.HESAPID AS HESAPID"_s + branch(u"E."_s) + part(u"E."_s) + u", "_s +
-                  prefixSums.join(u", "_s) + u" FROM E GROUP BY E.HESAPID"_s +
-                  branchGroup(u"E."_s) + partGroup(u"E."_s);
+        o.rollUp ? u"SELECT A.HESAPID AS HESAPID"_s + branch(u"E."_s) + part(u"E."_s) + u", "_s +
+                       prefixSums.join(u", "_s) +
+                       u" FROM HESAP A CROSS JOIN HESAP D CROSS JOIN E WHERE "_s + below +
+                       u" AND E.HESAPID = D.HESAPID GROUP BY A.HESAPID"_s + branchGroup(u"E."_s) +
+                       partGroup(u"E."_s)
+                 : u"SELECT E.HESAPID AS HESAPID"_s + branch(u"E."_s) + part(u"E."_s) + u", "_s +
+                       prefixSums.join(u", "_s) + u" FROM E GROUP BY E.HESAPID"_s +
+                       branchGroup(u"E."_s) + partGroup(u"E."_s);
     // Pieces are joined, not arg()-ed: conditions may hold "%" followed by a digit.
     return u"WITH RECURSIVE "_s + dayRates + perAccount +
            // with the code of the account, for the accounts whose lines count

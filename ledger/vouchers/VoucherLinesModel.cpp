@@ -61,8 +61,10 @@ bool VoucherLinesModel::writeCell(int row, int field, const QVariant &value)
 // ------------------------------------------------------------------------------ delegate
 
 AccountColumnDelegate::AccountColumnDelegate(Choices choices, Version version, QObject *parent)
-    : QStyledItemDelegate(parent), m_choices(std::move(choices)), m_version(std::move(version)),
-      m_list(new QStandardItemModel(this))
+    : QStyledItemDelegate(parent)
+    , m_choices(std::move(choices))
+    , m_version(std::move(version))
+    , m_list(new QStandardItemModel(this))
 {}
 
 void AccountColumnDelegate::updateList() const

@@ -71,9 +71,11 @@ const QSet<QString> &reportFunctions()
     return names;
 }
 
+} // namespace
+
 // The file kind's rule while a supplied statement is prepared: reading only, no protected
 // table, whether named in the statement or read through a view, and only the functions a
-// report needs.
+// report needs. Outside the anonymous namespace, since the run's state holds one.
 struct Authorizer
 {
     QSet<QString> protectedTables; // upper case
@@ -115,6 +117,8 @@ struct Authorizer
         }
     }
 };
+
+namespace {
 
 // The session's advisory locks, one text a lock ("classid:objid:objsubid:mode").
 const QString kAdvisoryLocks =

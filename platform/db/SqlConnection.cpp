@@ -558,7 +558,12 @@ QSqlQuery SqlConnection::runKept(const QString &sql, const QVariantList &binds)
             connectionGone(); // the kept statements went with the connection
         throw e;
     }
+    // The caller's query shares the kept one's statement and rows (a copy, not a move: the
+    // statement stays kept).
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     return q;
+    QT_WARNING_POP
 }
 
 void SqlConnection::forgetKept()

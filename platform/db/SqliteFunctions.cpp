@@ -88,8 +88,8 @@ void omkFold(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const int bytes = sqlite3_value_bytes(argv[0]);
     thread_local QByteArray folded;
     if (!foldUtf8(text, bytes, folded))
-        folded = foldForSearch(QString::fromUtf8(reinterpret_cast<const char *>(text), bytes))
-                     .toUtf8();
+        folded =
+            foldForSearch(QString::fromUtf8(reinterpret_cast<const char *>(text), bytes)).toUtf8();
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 

@@ -111,7 +111,7 @@ struct Book
     {
         contacts(co.sdm());
         form.show();
-        QTest::qWaitForWindowExposed(&form);
+        (void)QTest::qWaitForWindowExposed(&form); // the selection below needs no frame
         auto *sel = form.DBG->selectionModel();
         for (int row = 0; row < form.tDBG->RecordCount(); ++row)
             sel->select(form.DBG->model()->index(row, 0),

@@ -406,12 +406,12 @@ void tst_SchemaStart::fingerprintFollowsAddedDefinitions_data()
 {
     QTest::addColumn<std::function<void(SchemaRegistry &)>>("add");
     QTest::newRow("table") << std::function<void(SchemaRegistry &)>([](SchemaRegistry &r) {
-        r.addTable({u"OMK_FP_TEST"_s, {{u"ID"_s, ColumnType::Integer}}, {}, {}, {}});
+        r.addTable({u"OMK_FP_TEST"_s, {{u"ID"_s, ColumnType::Integer, 0, false, {}}}, {}, {}, {}});
     });
     QTest::newRow("column of a known table")
         << std::function<void(SchemaRegistry &)>([](SchemaRegistry &r) {
                TableDef t = r.tables().first();
-               t.columns.append({u"FP_TEST"_s, ColumnType::Integer});
+               t.columns.append({u"FP_TEST"_s, ColumnType::Integer, 0, false, {}});
                r.addTable(t);
            });
     QTest::newRow("view") << std::function<void(SchemaRegistry &)>([](SchemaRegistry &r) {

@@ -65,8 +65,8 @@ void addEngineAndProgramRows()
     QTest::addColumn<bool>("utility");
     for (DbKind k : {DbKind::File, DbKind::Server})
         for (bool utility : {false, true})
-            QTest::newRow(qPrintable(TestDb::engineName(k) + (utility ? u" utility"_s
-                                                                      : u" main"_s)))
+            QTest::newRow(
+                qPrintable(TestDb::engineName(k) + (utility ? u" utility"_s : u" main"_s)))
                 << k << utility;
 }
 
@@ -112,8 +112,9 @@ void makeCardTables(TSarvonaDB &db)
 struct LinedCardsCompany
 {
     LinedCardsCompany(DbKind kind, bool utility)
-        : profile(utility ? JournalUtility::Profile() : ProgramProfile()), co(kind),
-          sdm(co.createSdm())
+        : profile(utility ? JournalUtility::Profile() : ProgramProfile())
+        , co(kind)
+        , sdm(co.createSdm())
     {
         sdm.UserLevel = 7;
         makeCardTables(sdm.DB);
@@ -389,7 +390,10 @@ void tst_UtilityKeys::phoneBookKey()
     SHELL_VERIFY_PROMPTS(co);
 }
 
-void tst_UtilityKeys::phoneBookKeyOfEntryForms_data() { addEngineAndProgramRows(); }
+void tst_UtilityKeys::phoneBookKeyOfEntryForms_data()
+{
+    addEngineAndProgramRows();
+}
 
 // Ctrl+Shift+F11 on an entry form shows the phone book in both programs.
 void tst_UtilityKeys::phoneBookKeyOfEntryForms()
@@ -583,7 +587,10 @@ void tst_UtilityKeys::linesEnterOnNewRecord()
     SHELL_VERIFY_PROMPTS(co);
 }
 
-void tst_UtilityKeys::addAgainWithTheLinesFocused_data() { addEngineAndProgramRows(); }
+void tst_UtilityKeys::addAgainWithTheLinesFocused_data()
+{
+    addEngineAndProgramRows();
+}
 
 // A card saved by entering its lines, then the list and "Ekle" again: the record page comes
 // back with the lines grid focused, and that focus must not save the new, empty card.

@@ -164,7 +164,7 @@ struct KilledConnection : SaveFault
                 kept(d);
             other->exec(u"SELECT pg_terminate_backend(?)"_s, {pid});
             // The save goes on only once the server has let the connection go.
-            QTest::qWaitFor(
+            (void)QTest::qWaitFor(
                 [this, pid] {
                     return other
                                ->scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid=?"_s,
@@ -1208,7 +1208,8 @@ void tst_Voucher::codeCellOffersTheAccountsTyped()
     for (const Account &a : chart)
         if (a.end && QByteArray(a.code).startsWith("191") &&
             (QByteArray(a.branch).isEmpty() || QByteArray(a.branch) == "02"))
-            expected << (QString::fromLatin1(a.code) + u" "_s + QString::fromLatin1(a.name)).left(30);
+            expected
+                << (QString::fromLatin1(a.code) + u" "_s + QString::fromLatin1(a.name)).left(30);
     std::sort(expected.begin(), expected.end());
 
     TFMUHFIS f;

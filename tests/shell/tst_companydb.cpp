@@ -293,7 +293,7 @@ void tst_CompanyDb::newCompany()
     QFETCH(DbKind, kind);
     QFETCH(bool, systemWide);
     TestCompany co(kind);
-    TFSDM &sdm = co.createSdm();
+    co.createSdm();
     const QString code = runCode("Yeni");
     ServerDatabase made;
     const QString before = kind == DbKind::File

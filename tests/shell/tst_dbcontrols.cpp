@@ -850,9 +850,8 @@ void tst_DBControls::standardIconsKeptApart()
     QStyle *style = QApplication::style();
     const auto image = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
     for (int round = 0; round < 2; ++round)
-        for (QStyle::StandardPixmap which :
-             {QStyle::SP_ArrowBack, QStyle::SP_ArrowForward, QStyle::SP_ArrowDown,
-              QStyle::SP_ArrowUp})
+        for (QStyle::StandardPixmap which : {QStyle::SP_ArrowBack, QStyle::SP_ArrowForward,
+                                             QStyle::SP_ArrowDown, QStyle::SP_ArrowUp})
             QCOMPARE(image(standardIconOf(style, which)), image(style->standardIcon(which)));
     QVERIFY(image(style->standardIcon(QStyle::SP_ArrowDown)) !=
             image(style->standardIcon(QStyle::SP_ArrowBack)));

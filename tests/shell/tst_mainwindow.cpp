@@ -263,24 +263,23 @@ void tst_MainWindow::toolBarGlyphsAreTheStyles()
     QFETCH(QString, variant);
     QFETCH(qreal, ratio);
     using SP = QStyle::StandardPixmap;
-    const QList<QPair<QString, SP>> glyphs{
-        {u"SbGunlukKurlar"_s, SP::SP_BrowserReload},
-        {u"SbCariIslem"_s, SP::SP_FileDialogNewFolder},
-        {u"SbCari"_s, SP::SP_DirHomeIcon},
-        {u"SbStok"_s, SP::SP_DriveHDIcon},
-        {u"SbKasa"_s, SP::SP_DialogSaveButton},
-        {u"SbBanka"_s, SP::SP_DriveNetIcon},
-        {u"SbCeksenet"_s, SP::SP_FileDialogContentsView},
-        {u"SbIrsaliye"_s, SP::SP_FileDialogListView},
-        {u"SbFatura"_s, SP::SP_FileIcon},
-        {u"SbHesapPlani"_s, SP::SP_FileDialogDetailedView},
-        {u"SbFisListesi"_s, SP::SP_FileDialogInfoView},
-        {u"SbYeniFis"_s, SP::SP_FileDialogStart},
-        {u"SbmuhCeksenet"_s, SP::SP_FileDialogContentsView},
-        {u"SbMizan"_s, SP::SP_FileDialogToParent},
-        {u"SbDepoFisleri"_s, SP::SP_DirOpenIcon},
-        {u"SbPlanlama"_s, SP::SP_MessageBoxInformation},
-        {u"SbMesaj"_s, SP::SP_MessageBoxQuestion}};
+    const QList<QPair<QString, SP>> glyphs{{u"SbGunlukKurlar"_s, SP::SP_BrowserReload},
+                                           {u"SbCariIslem"_s, SP::SP_FileDialogNewFolder},
+                                           {u"SbCari"_s, SP::SP_DirHomeIcon},
+                                           {u"SbStok"_s, SP::SP_DriveHDIcon},
+                                           {u"SbKasa"_s, SP::SP_DialogSaveButton},
+                                           {u"SbBanka"_s, SP::SP_DriveNetIcon},
+                                           {u"SbCeksenet"_s, SP::SP_FileDialogContentsView},
+                                           {u"SbIrsaliye"_s, SP::SP_FileDialogListView},
+                                           {u"SbFatura"_s, SP::SP_FileIcon},
+                                           {u"SbHesapPlani"_s, SP::SP_FileDialogDetailedView},
+                                           {u"SbFisListesi"_s, SP::SP_FileDialogInfoView},
+                                           {u"SbYeniFis"_s, SP::SP_FileDialogStart},
+                                           {u"SbmuhCeksenet"_s, SP::SP_FileDialogContentsView},
+                                           {u"SbMizan"_s, SP::SP_FileDialogToParent},
+                                           {u"SbDepoFisleri"_s, SP::SP_DirOpenIcon},
+                                           {u"SbPlanlama"_s, SP::SP_MessageBoxInformation},
+                                           {u"SbMesaj"_s, SP::SP_MessageBoxQuestion}};
     QStyle *style = QApplication::style();
     for (int window = 0; window < 2; ++window) {
         MainCompany c;

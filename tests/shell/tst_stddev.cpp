@@ -468,8 +468,10 @@ void tst_StdDev::pagesShownAgainAreDrawnWhole()
     QVERIFY(UserInput::showActive(&form));
     const auto onScreen = [&form] {
         UserInput::settle();
-        return form.screen()->grabWindow(form.winId()).toImage().convertToFormat(
-            QImage::Format_RGB32);
+        return form.screen()
+            ->grabWindow(form.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     };
     const auto drawn = [&form] {
         return form.grab().toImage().convertToFormat(QImage::Format_RGB32);

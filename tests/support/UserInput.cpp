@@ -198,7 +198,8 @@ void type(QWidget *window, const QString &sequence)
         // Alt and a button's marked letter press it after a short animation: the button is
         // held down until its click, which comes from a timer however busy the machine is.
         if (mods & Qt::AltModifier)
-            QTest::qWaitFor([] { return !buttonHeldDown(); }, kGuardMs);
+            // Waits at most the guard's time, whether or not the button comes up.
+            (void)QTest::qWaitFor([] { return !buttonHeldDown(); }, kGuardMs);
         settle();
     }
 }

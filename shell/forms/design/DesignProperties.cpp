@@ -244,7 +244,7 @@ void DesignProperties::setName(const QVariant &name)
 
 QVariant DesignProperties::caption() const
 {
-    if (!m_control || isForm() || dbControlOf(m_control) && qobject_cast<QLabel *>(m_control))
+    if (!m_control || isForm() || (dbControlOf(m_control) && qobject_cast<QLabel *>(m_control)))
         return {};
     if (auto *label = qobject_cast<QLabel *>(m_control))
         return label->text();
