@@ -117,9 +117,11 @@ int writeLog(SqlConnection &db, const QString &heads, const QString &logUser, co
                              u"YENILE"_s, u"FIS"_s};
     const QStringList logColumns{u"TARIH"_s, u"SAAT"_s,    u"USER"_s,       u"ISLEM"_s,
                                  u"TABLE"_s, u"KAYITNO"_s, u"DEGISIKLIK"_s, u"ICERIK1"_s};
-    // Read once, forward: the file kind steps through its rows as they are read.
+    // Read once, forward, on the file kind, which steps through its rows as they are read
+    // and writes between the steps. The server's forward reading would lose the rest of its
+    // rows at the first statement sent between them: it gets them all at once.
     QSqlQuery q = db.newQuery();
-    q.setForwardOnly(true);
+    q.setForwardOnly(!d.isServer());
     const QString select = u"SELECT %1 FROM FIS WHERE %2 ORDER BY [COUNTER]"_s.arg(
         columns.join(QLatin1Char(',')), heads);
     if (!q.exec(d.adaptSql(select)))
