@@ -121,7 +121,7 @@ void run(DbKind kind)
             u"YEVNO       : ", u"FISNO       : ", u"TARIH       : ", u"FISTURU     : ",
             u"BELGENO     : ", u"ACIKLAMA    : ", u"SKODU       : ", u"COUNTER     : "};
         QSqlQuery heads = sdm.DB.newQuery();
-        heads.setForwardOnly(true);
+        heads.setForwardOnly(kind == DbKind::File); // the server loses a forward read at a write
         heads.exec(d.adaptSql(u"SELECT YEVNO, FISNO, TARIH, FISTURU, BELGENO, ACIKLAMA, SKODU, "
                               "[COUNTER] FROM FIS WHERE "_s +
                               range + u" ORDER BY [COUNTER]"_s));
