@@ -127,12 +127,12 @@ void run(DbKind kind)
                               range + u" ORDER BY [COUNTER]"_s));
         const QString insert =
             u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
-            "VALUES ("_s +
-            d.dateLiteral(kTo) + u", '12:00:00', 'S', 'YENILE', 'FIS', "_s;
+            "VALUES ("_s;
+        const QString fixed = d.dateLiteral(kTo) + u", '12:00:00', 'S', 'YENILE', 'FIS', "_s;
         const bool server = kind == DbKind::Server;
         QSqlQuery one = sdm.DB.newQuery();
         if (!server)
-            one.prepare(d.adaptSql(insert + u"?, ?, ?)"_s));
+            one.prepare(d.adaptSql(insert + fixed + u"?, ?, ?)"_s));
         QStringList rows;
         while (heads.next()) {
             const QString number = heads.value(0).toString();
@@ -147,8 +147,9 @@ void run(DbKind kind)
             }
             const QString change = u"BP : YEVNO:->"_s + number + u" / "_s;
             if (server) {
-                rows << SqlDialect::quote(number) + QLatin1Char(',') + SqlDialect::quote(change) +
-                            QLatin1Char(',') + SqlDialect::quote(content);
+                rows << fixed + SqlDialect::quote(number) + QLatin1Char(',') +
+                            SqlDialect::quote(change) + QLatin1Char(',') +
+                            SqlDialect::quote(content);
                 if (rows.size() == 500) {
                     sdm.DB.exec(insert + rows.join(u"),("_s) + QLatin1Char(')'));
                     rows.clear();
