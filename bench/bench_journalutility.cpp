@@ -1,8 +1,9 @@
 // The journal-numbering program on both kinds: one branch's year of 200,000 vouchers with
 // 1,000,000 lines numbered, next to the bare UPDATEs of the same heads and lines (and to the
-// same UPDATEs numbering the heads in journal order); its journal book of the year read
-// forward, next to the bare statement of the same lines in the same order (and to the
-// fourteen values the book's design reads, selected plainly).
+// same UPDATEs numbering the heads in journal order, and to them with each head's change-log
+// row built plainly); its journal book of the year read forward, next to the bare statement
+// of the same lines in the same order (and to the fourteen values the book's design reads,
+// selected plainly).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -107,22 +108,85 @@ void run(DbKind kind)
         "BY TARIH, CASE FISTURU WHEN 'ACILIS' THEN 0 WHEN 'TAHSIL' THEN 1 WHEN 'TEDIYE' THEN 2 "
         "ELSE 3 END, FISNO, [COUNTER]) AS TEXT) AS N FROM FIS WHERE "_s +
         range + u") O WHERE FIS.[COUNTER] = O.C"_s);
+    // The first baselines log each head with its number alone; a numbering logs the row its
+    // post writes. The same UPDATEs with those rows, their texts built plainly from the heads
+    // read once and inserted by one prepared statement (on the server 500 rows a statement).
+    const qint64 bareLogged = BenchTiming::best(3, [&] {
+        DbTransaction tx(sdm.DB);
+        sdm.DB.exec(u"UPDATE FIS SET YEVNO = CAST([COUNTER] AS TEXT) WHERE "_s + range);
+        sdm.DB.exec(u"UPDATE HESAPISL SET YEVNO = FIS.YEVNO FROM FIS WHERE FIS.[COUNTER] = "
+                    "HESAPISL.FISCOUNTER AND FIS."_s +
+                    range.left(range.indexOf(u" AND SKODU"_s)) + u" AND FIS.SKODU = '01'"_s);
+        static const char16_t *const names[] = {
+            u"YEVNO       : ", u"FISNO       : ", u"TARIH       : ", u"FISTURU     : ",
+            u"BELGENO     : ", u"ACIKLAMA    : ", u"SKODU       : ", u"COUNTER     : "};
+        QSqlQuery heads = sdm.DB.newQuery();
+        heads.setForwardOnly(kind == DbKind::File); // the server loses a forward read at a write
+        heads.exec(d.adaptSql(u"SELECT YEVNO, FISNO, TARIH, FISTURU, BELGENO, ACIKLAMA, SKODU, "
+                              "[COUNTER] FROM FIS WHERE "_s +
+                              range + u" ORDER BY [COUNTER]"_s));
+        const QString insert =
+            u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
+            "VALUES ("_s;
+        const QString fixed = d.dateLiteral(kTo) + u", '12:00:00', 'S', 'YENILE', 'FIS', "_s;
+        const bool server = kind == DbKind::Server;
+        QSqlQuery one = sdm.DB.newQuery();
+        if (!server)
+            one.prepare(d.adaptSql(insert + fixed + u"?, ?, ?)"_s));
+        QStringList rows;
+        while (heads.next()) {
+            const QString number = heads.value(0).toString();
+            QString content;
+            for (int i = 0; i < 8; ++i) {
+                content += QStringView(names[i]);
+                if (i == 0)
+                    content += u"\t--> "_s;
+                content += i == 2 ? heads.value(i).toDate().toString(u"dd.MM.yyyy"_s)
+                                  : heads.value(i).toString();
+                content += QLatin1Char('\r');
+            }
+            const QString change = u"BP : YEVNO:->"_s + number + u" / "_s;
+            if (server) {
+                rows << fixed + SqlDialect::quote(number) + QLatin1Char(',') +
+                            SqlDialect::quote(change) + QLatin1Char(',') +
+                            SqlDialect::quote(content);
+                if (rows.size() == 500) {
+                    sdm.DB.exec(insert + rows.join(u"),("_s) + QLatin1Char(')'));
+                    rows.clear();
+                }
+            } else {
+                one.addBindValue(number);
+                one.addBindValue(change);
+                one.addBindValue(content);
+                one.exec();
+            }
+        }
+        if (!rows.isEmpty())
+            sdm.DB.exec(insert + rows.join(u"),("_s) + QLatin1Char(')'));
+        tx.commit();
+    });
     int numbered = 0;
     const qint64 numbering = BenchTiming::best(3, [&] {
         numbered = JournalNumbering::Number(sdm.DB, kFrom, kTo, u"000001"_s, u"S (bench)"_s,
                                             JournalUtility::NumberingPolicy(u"01"_s));
     });
-    std::printf("%s: %d vouchers (%d lines) of one branch numbered in %lld ms, the bare "
-                "UPDATEs of them %lld ms: ratio %.2f; numbering them in journal order %lld ms: "
-                "ratio %.2f; data written in %lld ms\n",
-                engine, numbered, kLines, (long long)numbering, (long long)bare,
-                BenchTiming::ratio(numbering, bare), (long long)bareOrdered,
-                BenchTiming::ratio(numbering, bareOrdered), (long long)built);
+    std::printf(
+        "%s: %d vouchers (%d lines) of one branch numbered in %lld ms, the bare "
+        "UPDATEs of them %lld ms: ratio %.2f; numbering them in journal order %lld ms: "
+        "ratio %.2f; with the change-log rows built plainly %lld ms: ratio %.2f; data written "
+        "in %lld ms\n",
+        engine, numbered, kLines, (long long)numbering, (long long)bare,
+        BenchTiming::ratio(numbering, bare), (long long)bareOrdered,
+        BenchTiming::ratio(numbering, bareOrdered), (long long)bareLogged,
+        BenchTiming::ratio(numbering, bareLogged), (long long)built);
     BenchTiming::reportRatio(kind, u"journal numbering of a branch / bare UPDATEs"_s,
                              BenchTiming::ratio(numbering, bare));
     BenchTiming::reportRatio(kind,
                              u"journal numbering of a branch / bare UPDATEs in journal order"_s,
                              BenchTiming::ratio(numbering, bareOrdered));
+    BenchTiming::reportRatio(kind,
+                             u"journal numbering of a branch / bare UPDATEs and change-log rows"_s,
+                             BenchTiming::ratio(numbering, bareLogged));
     std::fflush(stdout);
 
     const JournalUtility::Books::Range r{u"01"_s, kFrom, kTo, u"100"_s, u"999"_s};

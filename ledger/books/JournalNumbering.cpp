@@ -1,5 +1,6 @@
 #include "JournalNumbering.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -8,6 +9,7 @@
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
+#include "db/WriteBatch.h"
 #include "text/WorkstationLocale.h"
 
 using namespace Qt::StringLiterals;
@@ -108,44 +110,64 @@ int writeLog(SqlConnection &db, const QString &heads, const QString &logUser, co
         const ColumnDef *c = fis ? fis->column(name) : nullptr;
         fields.append({name, c ? c->type : ColumnType::Text, {}, {}});
     }
+    const qsizetype number = names.indexOf(u"YEVNO"_s);
     // The same moment for every row of one run.
-    const QString fixed = d.dateLiteral(QDate::currentDate()) + QLatin1Char(',') +
-                          SqlDialect::quote(WorkstationLocale::timeText(QTime::currentTime())) +
-                          QLatin1Char(',') + SqlDialect::quote(logUser.left(15)) +
-                          u",'YENILE','FIS',?,?,?)"_s;
-    QSqlQuery q = db.exec(u"SELECT %1 FROM FIS WHERE %2 ORDER BY [COUNTER]"_s.arg(
-        columns.join(QLatin1Char(',')), heads));
-    struct Row
-    {
-        QString record, change, content;
-    };
-    QList<Row> rows;
+    const QVariantList fixed{db.toStored(QDate::currentDate(), ColumnType::Date),
+                             WorkstationLocale::timeText(QTime::currentTime()), logUser.left(15),
+                             u"YENILE"_s, u"FIS"_s};
+    const QStringList logColumns{u"TARIH"_s, u"SAAT"_s,    u"USER"_s,       u"ISLEM"_s,
+                                 u"TABLE"_s, u"KAYITNO"_s, u"DEGISIKLIK"_s, u"ICERIK1"_s};
+    // Read once, forward, on the file kind, which steps through its rows as they are read
+    // and writes between the steps. The server's forward reading would lose the rest of its
+    // rows at the first statement sent between them: it gets them all at once.
+    QSqlQuery q = db.newQuery();
+    q.setForwardOnly(!d.isServer());
+    const QString select = u"SELECT %1 FROM FIS WHERE %2 ORDER BY [COUNTER]"_s.arg(
+        columns.join(QLatin1Char(',')), heads);
+    if (!q.exec(d.adaptSql(select)))
+        throw db.errorOf(q.lastError(), select);
+    // On the server the rows go some hundred to a statement, along with the next one; on the
+    // file kind each goes at once by one statement prepared once.
+    WriteBatch batch(db);
+    const bool joined = batch.joinsRows();
+    constexpr int kChunk = 500;
+    // The file kind binds only what differs from row to row: each bound value costs.
+    const QString one =
+        u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
+        "VALUES (%1,%2,%3,%4,%5,?,?,?)"_s.arg(
+            d.dateLiteral(QDate::currentDate()), SqlDialect::quote(fixed.at(1).toString()),
+            SqlDialect::quote(fixed.at(2).toString()), SqlDialect::quote(fixed.at(3).toString()),
+            SqlDialect::quote(fixed.at(4).toString()));
+    QVariantList binds;
+    binds.reserve(joined ? kChunk * logColumns.size() : logColumns.size());
+    int count = 0;
     while (q.next()) {
         for (int i = 0; i < fields.size(); ++i) {
             fields[i].now = q.value(i);
-            fields[i].old = fields[i].name == "YEVNO"_L1 ? QVariant() : fields[i].now;
+            fields[i].old = i == number ? QVariant() : fields[i].now;
         }
         PostLog::Texts t = PostLog::Of(fields, true);
         t.change.replace(QLatin1Char('\''), QLatin1Char(' '));
         t.content.replace(QLatin1Char('\''), QLatin1Char(' '));
-        rows.append({TField::TextOf(fields[0].now, fields[0].type).left(25), t.change.left(100),
-                     t.content});
+        if (joined)
+            binds << fixed;
+        binds << TField::TextOf(fields[0].now, fields[0].type).left(25) << t.change.left(100)
+              << t.content;
+        ++count;
+        if (!joined) {
+            batch.writeAgain(one, binds);
+            binds.clear();
+        } else if (binds.size() >= kChunk * logColumns.size()) {
+            batch.writeRows(u"LOG"_s, logColumns, binds);
+            batch.send(); // what waits would otherwise grow to the whole run
+            binds.clear();
+        }
     }
     q.finish();
-    constexpr int kChunk = 500;
-    for (qsizetype first = 0; first < rows.size(); first += kChunk) {
-        QStringList values;
-        QVariantList binds;
-        for (qsizetype i = first; i < qMin(rows.size(), first + kChunk); ++i) {
-            values << QLatin1Char('(') + fixed;
-            binds << rows.at(i).record << rows.at(i).change << rows.at(i).content;
-        }
-        db.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) "
-                "VALUES "_s +
-                    values.join(QLatin1Char(',')),
-                binds);
-    }
-    return int(rows.size());
+    if (!binds.isEmpty())
+        batch.writeRows(u"LOG"_s, logColumns, binds);
+    batch.send();
+    return count;
 }
 
 } // namespace

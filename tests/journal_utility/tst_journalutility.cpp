@@ -269,10 +269,13 @@ void tst_JournalUtility::numberingLogsAsPosts_data()
 {
     QTest::addColumn<DbKind>("kind");
     QTest::addColumn<bool>("utility");
+    // More heads beside the fixture's: more rows than go to the change log in one statement.
+    QTest::addColumn<int>("more");
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
-        QTest::newRow(qPrintable(e + u" utility"_s)) << k << true;
-        QTest::newRow(qPrintable(e + u" main program"_s)) << k << false;
+        QTest::newRow(qPrintable(e + u" utility"_s)) << k << true << 0;
+        QTest::newRow(qPrintable(e + u" main program"_s)) << k << false << 0;
+        QTest::newRow(qPrintable(e + u" main program, 1,200 heads more"_s)) << k << false << 1200;
     }
 }
 
@@ -282,9 +285,17 @@ void tst_JournalUtility::numberingLogsAsPosts()
 {
     QFETCH(DbKind, kind);
     QFETCH(bool, utility);
+    QFETCH(int, more);
     Books b(kind);
     numberingFixture(b);
     b.sdm.DB.exec(u"UPDATE FIS SET BELGENO = 'B-7', ACIKLAMA = 'Tahsilat' WHERE [COUNTER] = 4"_s);
+    {
+        DbTransaction tx(b.sdm.DB);
+        for (int i = 0; i < more; ++i)
+            b.head(100 + i, QDate(2024, 1, 1 + i % 28), u"MAHSUP"_s, QString::number(100 + i),
+                   u"01"_s);
+        tx.commit();
+    }
     const int count = JournalNumbering::Number(b.sdm.DB, kFrom, kTo, u"000001"_s, u"S (istasyon)"_s,
                                                utility ? JournalUtility::NumberingPolicy(u"01"_s)
                                                        : JournalNumbering::MainProgramPolicy());
