@@ -27,8 +27,11 @@ set(OMK_TEST_COSTS
   tst_locks 49
   tst_statements 49
   tst_vouchernumbers 48
-  tst_suppliedstatements 44
+  tst_supplieddoors 56
+  tst_suppliedstatements 47
   tst_windowlayout 43
+  tst_postingrerun 28
+  tst_supplieddoorsroad 25
   tst_bookprints 42
   tst_tfdm_accounts 42
   tst_assetregister 42
