@@ -761,6 +761,21 @@ void growToShowRows(QWidget *window, QAbstractItemView *grid)
     constexpr int kRows = 10;
     if (!window || !grid || !grid->isVisible() || window->isMaximized() || window->isFullScreen())
         return;
+    // Columns sharing the grid's width: the window as wide as their captions, as far as the
+    // screen allows.
+    if (auto *view = qobject_cast<GridView *>(grid); view && view->fitColumnsToWidth()) {
+        const QHeaderView *header = view->horizontalHeader();
+        int captions = 0;
+        for (int l = 0; l < header->count(); ++l)
+            if (!header->isSectionHidden(l))
+                captions += header->sectionSizeHint(l);
+        int width = window->width() + captions - grid->viewport()->width();
+        if (const QScreen *s = window->screen())
+            width = qMin(width, s->availableGeometry().width() -
+                                    (window->frameGeometry().width() - window->width()));
+        if (width > window->width())
+            window->resize(width, window->height());
+    }
     int rowHeight = grid->sizeHintForRow(0);
     if (auto *table = qobject_cast<QTableView *>(grid))
         rowHeight = table->verticalHeader()->defaultSectionSize();

@@ -145,6 +145,8 @@ public:
     // The COUNT of a list query as run, row limit included and its ORDER BY left out (found
     // without regard to case), so that a list cut at its limit counts as the limit.
     static QString CountStatement(const QString &listSelect);
+    // A column of a first layout, "caption,width": wide enough for its caption to be read.
+    static QString SeededColumn(const QString &caption);
 
     // --- layout file, filters and search (TFStdAdoList.cpp)
     void AlanlariOku();
@@ -265,7 +267,7 @@ private:
     QPointer<TDDSet> m_detail;
     bool m_shown = false;
     bool m_closing = false;
-    bool m_listColumnsLater = false; // laid out from the file once the list is open
+    bool m_listColumnsLater = false;   // laid out from the file once the list is open
     bool m_detailColumnsLater = false; // laid out from the file once the detail is open
     // Whether the focus stands on a field of the record page the window chose itself.
     bool fieldChosen() const;

@@ -91,6 +91,17 @@ QStringList layoutFaults(QWidget *window)
                 label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent()))
                 faults << u"%1 cuts \"%2\""_s.arg(nameOf(label), label->text());
         }
+        // A grid's column narrower than its caption: the captions of neighbours run together.
+        if (auto *grid = qobject_cast<GridView *>(w); grid && grid->model()) {
+            const QHeaderView *header = grid->horizontalHeader();
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+                if (grid->isColumnHidden(c) || caption.contains(QLatin1Char('\n')))
+                    continue;
+                if (header->fontMetrics().horizontalAdvance(caption) > header->sectionSize(c) - 4)
+                    faults << u"%1 cuts its column \"%2\""_s.arg(nameOf(grid), caption);
+            }
+        }
     }
     // Siblings that are controls of a plain container.
     QList<QWidget *> parents{window};
