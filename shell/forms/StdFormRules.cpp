@@ -587,6 +587,25 @@ void ApplyMenuRights(QMenuBar *menu, const RightsRow &row, int level)
     }
 }
 
+void ShowFocusFramesAlways()
+{
+    // The style draws the frame only after a Tab: Enter and a window's opening move the focus
+    // as much as Tab does in these keyboard windows.
+    struct Marker : QObject
+    {
+        using QObject::QObject;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+                static_cast<QWidget *>(watched)->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            return false;
+        }
+    };
+    static QPointer<QObject> marker;
+    if (!marker && qApp)
+        qApp->installEventFilter(marker = new Marker(qApp));
+}
+
 bool RunKeyBindings(const QList<KeyBinding> &bindings, const QKeyEvent &event, QWidget *focus)
 {
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;

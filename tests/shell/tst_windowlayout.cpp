@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -126,6 +127,14 @@ QStringList layoutFaults(QWidget *window)
     return faults;
 }
 
+// Whether the style draws the control's focus frame, as it paints it now.
+bool focusFrameShown(const QWidget *focus)
+{
+    QStyleOption drawn;
+    drawn.initFrom(focus);
+    return drawn.state & QStyle::State_KeyboardFocusChange;
+}
+
 // What a person sees wrong in a window just opened: beyond the screen, no control to type
 // into, a title that is an internal name, grid columns headed by their field names.
 QStringList openingFaults(QWidget *window)
@@ -146,6 +155,8 @@ QStringList openingFaults(QWidget *window)
     else if (const QRect at(focus->mapTo(window, QPoint(0, 0)), focus->size());
              !focus->isVisible() || at.isEmpty() || !window->rect().intersects(at))
         faults << u"the focused %1 cannot be seen"_s.arg(nameOf(focus));
+    else if (!focusFrameShown(focus))
+        faults << u"the focused %1 shows no focus frame"_s.arg(nameOf(focus));
     static const QSet<QString> formNames = [] {
         QSet<QString> names;
         for (const QString &c : FormRegistry::instance().classNames())
