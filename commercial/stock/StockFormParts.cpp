@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "TFSDM.h"
+#include "forms/TFStdAdo.h"
 #include "data/TDDSet.h"
 #include "grid/GridView.h"
 #include "text/IniFile.h"
@@ -187,7 +188,7 @@ void SeedDocumentLayout(const QString &layoutFile, const QList<QPair<QString, QS
         if (!ini.keys(section).isEmpty())
             return;
         for (const auto &[field, caption] : cols)
-            ini.setValue(section, field, caption + u",64"_s);
+            ini.setValue(section, field, TFStdAdo::SeededColumn(caption));
         changed = true;
     };
     seed(u"Alanlar"_s, list);

@@ -5,6 +5,7 @@
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QActionGroup>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -682,13 +683,25 @@ void GridView::fitToWidth()
         total += m_header->sectionSize(l);
     }
     const int available = viewport()->width();
+    // While the captions fit, each column has its caption's width and a share of the rest by
+    // its present width; else all share the width by their present widths.
+    QHash<int, int> floor;
+    int floors = 0;
+    for (int l : std::as_const(shown)) {
+        floor[l] = m_header->sectionSizeHint(l);
+        floors += floor[l];
+    }
+    if (floors > available) {
+        floor.clear();
+        floors = 0;
+    }
     if (!shown.isEmpty() && total > 0 && available > 0) {
         int used = 0;
         for (qsizetype i = 0; i < shown.size(); ++i) {
             const int l = shown.at(i);
-            int w = i + 1 == shown.size()
-                        ? available - used
-                        : int(qint64(m_header->sectionSize(l)) * available / total);
+            int w = i + 1 == shown.size() ? available - used
+                                          : floor.value(l) + int(qint64(m_header->sectionSize(l)) *
+                                                                 (available - floors) / total);
             w = qMax(w, m_header->minimumSectionSize());
             m_header->resizeSection(l, w);
             used += w;

@@ -594,6 +594,25 @@ void ApplyMenuRights(QMenuBar *menu, const RightsRow &row, int level)
     }
 }
 
+void ShowFocusFramesAlways()
+{
+    // The style draws the frame only after a Tab: Enter and a window's opening move the focus
+    // as much as Tab does in these keyboard windows.
+    struct Marker : QObject
+    {
+        using QObject::QObject;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+                static_cast<QWidget *>(watched)->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            return false;
+        }
+    };
+    static QPointer<QObject> marker;
+    if (!marker && qApp)
+        qApp->installEventFilter(marker = new Marker(qApp));
+}
+
 bool RunKeyBindings(const QList<KeyBinding> &bindings, const QKeyEvent &event, QWidget *focus)
 {
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
@@ -768,6 +787,21 @@ void growToShowRows(QWidget *window, QAbstractItemView *grid)
     constexpr int kRows = 10;
     if (!window || !grid || !grid->isVisible() || window->isMaximized() || window->isFullScreen())
         return;
+    // Columns sharing the grid's width: the window as wide as their captions, as far as the
+    // screen allows.
+    if (auto *view = qobject_cast<GridView *>(grid); view && view->fitColumnsToWidth()) {
+        const QHeaderView *header = view->horizontalHeader();
+        int captions = 0;
+        for (int l = 0; l < header->count(); ++l)
+            if (!header->isSectionHidden(l))
+                captions += header->sectionSizeHint(l);
+        int width = window->width() + captions - grid->viewport()->width();
+        if (const QScreen *s = window->screen())
+            width = qMin(width, s->availableGeometry().width() -
+                                    (window->frameGeometry().width() - window->width()));
+        if (width > window->width())
+            window->resize(width, window->height());
+    }
     int rowHeight = grid->sizeHintForRow(0);
     if (auto *table = qobject_cast<QTableView *>(grid))
         rowHeight = table->verticalHeader()->defaultSectionSize();

@@ -171,6 +171,8 @@ struct KeyBinding
     std::function<bool(QWidget *focus)> run; // true when it took the key
 };
 bool RunKeyBindings(const QList<KeyBinding> &bindings, const QKeyEvent &event, QWidget *focus);
+// From now on a control that gets the focus, by whatever road, shows its focus frame.
+void ShowFocusFramesAlways();
 // What the keys every family binds alike need to know of the window.
 struct CommonKeys
 {

@@ -145,6 +145,8 @@ public:
     // The COUNT of a list query as run, row limit included and its ORDER BY left out (found
     // without regard to case), so that a list cut at its limit counts as the limit.
     static QString CountStatement(const QString &listSelect);
+    // A column of a first layout, "caption,width": wide enough for its caption to be read.
+    static QString SeededColumn(const QString &caption);
 
     // --- layout file, filters and search (TFStdAdoList.cpp)
     void AlanlariOku();

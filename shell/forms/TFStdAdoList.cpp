@@ -5,9 +5,11 @@
 
 #include "ProgramProfile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -222,8 +224,16 @@ void TFStdAdo::seedColumns(IniFile &ini, const QString &section, TDDSet &dataset
         if (!f.Visible)
             continue; // a field the window hides is no column of the first layout
         ini.setValue(section, f.FieldName,
-                     (f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel) + u",64"_s);
+                     SeededColumn(f.DisplayLabel.isEmpty() ? f.FieldName : f.DisplayLabel));
     }
+}
+
+QString TFStdAdo::SeededColumn(const QString &caption)
+{
+    // The header's margins and its sort mark beside the text.
+    const QFontMetrics metrics(QApplication::font("QHeaderView"));
+    const int width = qMax(64, metrics.horizontalAdvance(caption) + 24);
+    return caption + QLatin1Char(',') + QString::number(width);
 }
 
 void TFStdAdo::layDetailColumns()

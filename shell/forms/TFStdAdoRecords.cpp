@@ -510,6 +510,9 @@ bool TFStdAdo::handleKey(QKeyEvent *key, QWidget *focus)
                  Bul();
                  return true;
              }},
+            // Alt and a letter no button or shortcut took is no text to search for.
+            {0, Qt::AltModifier,
+             [this, key](QWidget *w) { return w == EAra && !key->text().isEmpty(); }},
             {Qt::Key_End, none,
              [&](QWidget *w) { return (w == EAra || w == DBG) && moveList(true); }},
             {Qt::Key_Home, none,

@@ -83,6 +83,8 @@ class tst_WarehouseKeys : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { registerCompanyForms(); }
+    void altLettersInTheSlipListSearch_data();
+    void altLettersInTheSlipListSearch();
     void slipTypedSavedAndDeleted_data() { TestDb::addEngineRows(); }
     void slipTypedSavedAndDeleted();
     void slipLinesByReplies_data() { TestDb::addEngineRows(); }
@@ -96,6 +98,31 @@ private slots:
     void requestRefusalsInTheirOwnWords_data();
     void requestRefusalsInTheirOwnWords();
 };
+
+void tst_WarehouseKeys::altLettersInTheSlipListSearch_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<int>("page");
+    QTest::newRow("a letter no button has") << u"{Alt+Z}"_s << QString() << 0;
+    QTest::newRow("after a typed name") << u"UN{Alt+Z}{Alt+Q}"_s << u"UN"_s << 0;
+    QTest::newRow("a button's letter") << u"{Alt+E}"_s << QString() << 1;
+}
+
+// Alt and a letter in the list's search box is a command, never a typed letter.
+void tst_WarehouseKeys::altLettersInTheSlipListSearch()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, searched);
+    QFETCH(int, page);
+    KeysCompany c(DbKind::File);
+    auto *f = FormRoad::openFromMenu<TFDepoFis>(c.sdm, "TFDepoFis", "FDepoFis");
+    QVERIFY(f);
+    QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->EAra));
+    UserInput::type(f, keys);
+    QCOMPARE(f->EAra->text(), searched);
+    QCOMPARE(f->CurrentPage(), page);
+}
 
 void tst_WarehouseKeys::slipTypedSavedAndDeleted()
 {

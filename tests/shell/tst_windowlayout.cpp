@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -91,6 +92,17 @@ QStringList layoutFaults(QWidget *window)
                 label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent()))
                 faults << u"%1 cuts \"%2\""_s.arg(nameOf(label), label->text());
         }
+        // A grid's column narrower than its caption: the captions of neighbours run together.
+        if (auto *grid = qobject_cast<GridView *>(w); grid && grid->model()) {
+            const QHeaderView *header = grid->horizontalHeader();
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+                if (grid->isColumnHidden(c) || caption.contains(QLatin1Char('\n')))
+                    continue;
+                if (header->fontMetrics().horizontalAdvance(caption) > header->sectionSize(c) - 4)
+                    faults << u"%1 cuts its column \"%2\""_s.arg(nameOf(grid), caption);
+            }
+        }
     }
     // Siblings that are controls of a plain container.
     QList<QWidget *> parents{window};
@@ -115,6 +127,14 @@ QStringList layoutFaults(QWidget *window)
     return faults;
 }
 
+// Whether the style draws the control's focus frame, as it paints it now.
+bool focusFrameShown(const QWidget *focus)
+{
+    QStyleOption drawn;
+    drawn.initFrom(focus);
+    return drawn.state & QStyle::State_KeyboardFocusChange;
+}
+
 // What a person sees wrong in a window just opened: beyond the screen, no control to type
 // into, a title that is an internal name, grid columns headed by their field names.
 QStringList openingFaults(QWidget *window)
@@ -135,6 +155,8 @@ QStringList openingFaults(QWidget *window)
     else if (const QRect at(focus->mapTo(window, QPoint(0, 0)), focus->size());
              !focus->isVisible() || at.isEmpty() || !window->rect().intersects(at))
         faults << u"the focused %1 cannot be seen"_s.arg(nameOf(focus));
+    else if (!focusFrameShown(focus))
+        faults << u"the focused %1 shows no focus frame"_s.arg(nameOf(focus));
     static const QSet<QString> formNames = [] {
         QSet<QString> names;
         for (const QString &c : FormRegistry::instance().classNames())
