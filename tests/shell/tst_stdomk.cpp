@@ -225,7 +225,7 @@ void tst_StdOMK::detailColumnsOfTheLayoutFile()
         named << key.toUpper() + u"="_s + ini.value(u"Detay Alanlar"_s, key);
     QStringList seeded;
     for (const QString &f : std::as_const(fields))
-        seeded << f + u"="_s + f + u",64"_s;
+        seeded << f + u"="_s + TFStdAdo::SeededColumn(f);
     QCOMPARE(named, seeded);
 
     for (const QString &key : ini.keys(u"Detay Alanlar"_s))
