@@ -398,7 +398,10 @@ void tst_InvoicePrints::shippedTemplatePrintsTheSale()
     TextReportWindows::install(&output);
     auto *f = FormRoad::openFromMenu<TFSSAFATURA>(sdm, "TFSSAFATURA", "FSSAFATURA");
     QVERIFY(f);
-    QVERIFY(FSDM->RunShowingErrors([&] { f->BtnDetayClick(); }));
+    // "Detay" of the list, by its letter as a person presses it.
+    QVERIFY(f->BtnDetay->isEnabled());
+    UserInput::type(f, u"{Alt+D}"_s);
+    UserInput::settle();
     TextReportWindows::install(nullptr);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
