@@ -197,6 +197,10 @@ void tst_CariKeys::cardDatesByKeyboard()
         UserInput::settle();
         QVERIFY(!calendar->isVisible());
         QCOMPARE(f->tDBG->FieldByName(QLatin1String(d.field)).AsDate(), QDate(1980, 2, 15));
+        // The closed popup gives the focus back through the window system, which may take a
+        // moment on a busy display: the next key goes to the editor once it holds the focus.
+        QTRY_VERIFY(QApplication::focusWidget() == e ||
+                    e->isAncestorOf(QApplication::focusWidget()));
         UserInput::type(f, u"{Del}"_s);
         QVERIFY2(f->tDBG->FieldByName(QLatin1String(d.field)).IsNull(), d.field);
         UserInput::type(f, u"01.03.1990"_s);
