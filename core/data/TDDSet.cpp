@@ -493,6 +493,46 @@ void TDDSet::Open()
         FetchAll();
     }
     m_opening = false;
+    opened();
+}
+
+void TDDSet::OpenRows(const QVector<TField> &fields, QVector<QVector<QVariant>> rows)
+{
+    if (Active())
+        return;
+    fire(BeforeOpen);
+    delete m_query;
+    m_query = nullptr;
+    clearFields();
+    for (const TField &f : fields) {
+        m_fields.append(f);
+        m_fields.last().Kind = FieldKind::Data;
+        m_queryColumn.append(int(m_queryColumn.size()));
+    }
+    finishFields();
+    m_lookupCache.clear();
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    const int data = int(fields.size());
+    for (QVector<QVariant> &values : rows) {
+        Row r;
+        r.serial = m_nextSerial++;
+        values.resize(m_fields.size());
+        for (int i = 0; i < data; ++i)
+            values[i] = stored(std::move(values[i]), m_fields.at(i).DataType);
+        r.values = std::move(values);
+        lookupFields(r);
+        calcFields(r);
+        m_rows.append(std::move(r));
+    }
+    m_fetchedAll = true;
+    setState(DataSetState::Browse);
+    m_modified = false;
+    opened();
+}
+
+void TDDSet::opened()
+{
     setCurrent(m_rows.isEmpty() ? -1 : 0);
     m_bof = true;
     m_eof = m_rows.isEmpty();
@@ -512,12 +552,7 @@ void TDDSet::Open()
 
 void TDDSet::setupFields(const QSqlRecord &record)
 {
-    m_fields.clear();
-    m_fieldIndex.clear();
-    m_queryColumn.clear();
-    m_insertColumns.clear();
-    m_typeFromValue.clear();
-    m_momentMemo.clear();
+    clearFields();
     const TableDef *table = SchemaRegistry::instance().table(stripBrackets(TableNameFind()));
     bool declaredData = false;
     for (const TField &f : m_declared)
@@ -569,6 +604,21 @@ void TDDSet::setupFields(const QSqlRecord &record)
             m_queryColumn.append(i);
         }
     }
+    finishFields();
+}
+
+void TDDSet::clearFields()
+{
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_queryColumn.clear();
+    m_insertColumns.clear();
+    m_typeFromValue.clear();
+    m_momentMemo.clear();
+}
+
+void TDDSet::finishFields()
+{
     for (const TField &d : m_declared)
         if (d.Kind != FieldKind::Data) {
             TField f = d;

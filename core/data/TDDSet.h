@@ -158,6 +158,11 @@ public:
     // The SELECT of the table, columns, order and row limit with the given WHERE text.
     QString SelectText(const QString &where) const;
     void Open(); // throws DbError
+    // Opens on rows the program worked out, without a statement: the fields as given (name,
+    // type, size), each row one value a field in their order, stored as a query's values are;
+    // calculated and lookup fields declared are added as at Open. Read as a query's rows by
+    // the views, the reports and the exports; a Requery has no statement to run.
+    void OpenRows(const QVector<TField> &fields, QVector<QVector<QVariant>> rows);
     void Close();
     void Requery()
     {
@@ -260,6 +265,12 @@ private:
 
     TSarvonaDB &connection();
     void setupFields(const QSqlRecord &record);
+    void clearFields();
+    // The declared calculated and lookup fields after the data fields, then every field's
+    // index, label and name.
+    void finishFields();
+    // The state of a dataset whose rows have just been read in, the views told.
+    void opened();
     void readRow(Row &row);
     void calcFields(Row &row);
     void lookupFields(Row &row);

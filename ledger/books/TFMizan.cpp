@@ -12,7 +12,6 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "chart/AccountBalances.h"
 #include "BookSql.h"
 #include "BookWidgets.h"
 #include "DesignedReports.h"
@@ -189,11 +188,7 @@ bool TFMizan::Prepare()
     } cursor;
     tMizan.Close();
     BtnGoster->setEnabled(false);
-    tMizan.CommandText = TrialBalance::Query(FSDM->Dialect(), r);
-    {
-        AccountBalances::LongStatements timeout(FSDM->DB);
-        tMizan.Open();
-    }
+    TrialBalance::Open(tMizan, FSDM->DB, r);
     BtnGoster->setEnabled(true);
     CBDoviz->setCurrentIndex(0);
     CBSecilenDoviz->setChecked(false);

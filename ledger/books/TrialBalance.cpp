@@ -4,6 +4,7 @@
 
 #include "chart/AccountBalances.h"
 #include "BookSql.h"
+#include "data/TSarvonaDB.h"
 #include "db/SqlDialect.h"
 
 using namespace Qt::StringLiterals;
@@ -36,7 +37,9 @@ QString BranchFilter(const QString &branchCode)
                                 : u"(FIS.SKODU="_s + SqlDialect::quote(branchCode) + u")"_s;
 }
 
-QString Query(const SqlDialect &d, const Request &r)
+namespace {
+
+AccountBalances::Options balanceOptions(const SqlDialect &d, const Request &r)
 {
     const QString range = BookSql::CodeBetween(u"HESAP.KODU"_s, FirstCode(r), LastCode(r));
     QStringList lines;
@@ -75,7 +78,19 @@ QString Query(const SqlDialect &d, const Request &r)
             columns.contains(r.rateColumn.toUpper()) ? r.rateColumn.toUpper() : u"KUR3"_s;
     }
     o.blankCurrency = r.blankCurrency;
-    return AccountBalances::BalanceQuery(d, o);
+    return o;
+}
+
+} // namespace
+
+QString Query(const SqlDialect &d, const Request &r)
+{
+    return AccountBalances::BalanceQuery(d, balanceOptions(d, r));
+}
+
+void Open(TDDSet &dataSet, TSarvonaDB &db, const Request &r)
+{
+    AccountBalances::OpenBalances(dataSet, db, balanceOptions(db.dialect(), r));
 }
 
 } // namespace TrialBalance

@@ -5,6 +5,8 @@
 using namespace Qt::StringLiterals;
 
 class SqlDialect;
+class TDDSet;
+class TSarvonaDB;
 
 // The trial balance's statement: every chart account of a code range and level with the
 // sums of its own lines and of all accounts below it, through the ledger's balance builder.
@@ -38,6 +40,9 @@ QString Refusal(const Request &r);
 // The statement; columns KODU, MKODU, ACIKLAMA, DOVTURU, MB, DT, the sums and balances
 // TBORC ... TMALACAKB and SEVIYE (and HESAPID), in code order.
 QString Query(const SqlDialect &dialect, const Request &r);
+// The same rows opened in the dataset, rolled up in the program (AccountBalances::OpenBalances):
+// what the window, its prints and its designs read.
+void Open(TDDSet &dataSet, TSarvonaDB &db, const Request &r);
 
 // The branch condition the window leaves in UserBranchFilter.
 QString BranchFilter(const QString &branchCode);

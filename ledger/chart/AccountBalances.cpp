@@ -3,7 +3,9 @@
 #include <QSqlQuery>
 
 #include "TFSDM.h"
+#include "data/TDDSet.h"
 #include "data/TSarvonaDB.h"
+#include "db/Schema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -129,44 +131,81 @@ QString QualifyListFilter(const QString &filter)
     return t;
 }
 
-QString BalanceQuery(const SqlDialect &d, const Options &o)
+namespace {
+
+QString bracketedCondition(const QString &c)
 {
-    const auto bracketed = [](const QString &c) {
-        return c.trimmed().isEmpty() ? u"1=1"_s : QLatin1Char('(') + c + QLatin1Char(')');
-    };
+    return c.trimmed().isEmpty() ? u"1=1"_s : QLatin1Char('(') + c + QLatin1Char(')');
+}
+
+// A column carried from one step to the next (", A.SKODU AS SKODU") and its grouping
+// (", A.SKODU"), when it is on.
+QString carriedColumn(bool on, const QString &alias, const QString &column)
+{
+    return on ? u", "_s + alias + column + u" AS "_s + column : QString();
+}
+
+QString groupedColumn(bool on, const QString &alias, const QString &column)
+{
+    return on ? u", "_s + alias + column : QString();
+}
+
+// MKODU: the code behind LEN/3 blanks, at most seven.
+QString indentedCode(const SqlDialect &d)
+{
+    const QString blanks =
+        u"CASE WHEN LENGTH(HESAP.KODU) / 3 > 7 THEN 7 ELSE LENGTH(HESAP.KODU) / 3 END"_s;
+    return d.concat({u"SUBSTR('       ', 1, "_s + blanks + QLatin1Char(')'), u"HESAP.KODU"_s});
+}
+
+// DT: the account's currency, or the blank currency's text.
+QString currencyText(const SqlDialect &d, const QString &blankCurrency)
+{
+    return d.ifThenElse(d.ifNull(d.trim(u"HESAP.DOVTURU"_s), u"''"_s) + u" = ''"_s,
+                        SqlDialect::quote(blankCurrency), u"HESAP.DOVTURU"_s);
+}
+
+// The steps of the WITH list up to S, the sums of the lines per account (with the branch and
+// the part when asked), each step followed by ", ".
+struct SumSteps
+{
+    QString text;
+    int sums = 0; // the pairs of sums made (Sums)
+    bool byBranch = false;
+    bool parts = false;
+    bool needed(int pair) const { return (sums & (1 << pair)) != 0; }
+};
+
+SumSteps sumSteps(const SqlDialect &d, const Options &o)
+{
+    SumSteps out;
     const bool perDay = !o.rateCurrency.isEmpty();
     const bool perMonth = !perDay && !o.monthDivisors.trimmed().isEmpty();
-    const bool byBranch = o.perHeadBranch;
-    const bool parts = !o.partCondition.trimmed().isEmpty() && !perDay && !perMonth &&
-                       !o.dropBalanced && o.onlyWithSums;
+    const bool byBranch = out.byBranch = o.perHeadBranch;
+    const bool parts = out.parts = !o.partCondition.trimmed().isEmpty() && !perDay && !perMonth &&
+                                   !o.dropBalanced && o.onlyWithSums;
     const bool heads = o.conditionNeedsHeads || perDay || perMonth || byBranch || parts;
-    const int sums = perMonth ? int(LiraSums) : (o.sums | LiraSums | (perDay ? CurrencySums : 0));
+    const int sums = out.sums =
+        perMonth ? int(LiraSums) : (o.sums | LiraSums | (perDay ? CurrencySums : 0));
     const auto needed = [&](int pair) { return (sums & (1 << pair)) != 0; };
-    // The branch column carried from one step to the next, and its grouping.
     const auto branch = [&](const QString &alias) {
-        return byBranch ? u", "_s + alias + u"SKODU AS SKODU"_s : QString();
+        return carriedColumn(byBranch, alias, u"SKODU"_s);
     };
     const auto branchGroup = [&](const QString &alias) {
-        return byBranch ? u", "_s + alias + u"SKODU"_s : QString();
-    };
-    // The same for the part, after the branch.
-    const auto part = [&](const QString &alias) {
-        return parts ? u", "_s + alias + u"PART AS PART"_s : QString();
-    };
-    const auto partGroup = [&](const QString &alias) {
-        return parts ? u", "_s + alias + u"PART"_s : QString();
+        return groupedColumn(byBranch, alias, u"SKODU"_s);
     };
     // The smaller part's sums beside the others (P and the sum's name), and the number of its
     // lines (PN): grouped by the account alone, so that the server knows how few groups
     // there are and shares the pass among its workers.
-    const QString inPart = u"CASE WHEN "_s + bracketed(o.partCondition) + u" THEN "_s;
+    const QString inPart = u"CASE WHEN "_s + bracketedCondition(o.partCondition) + u" THEN "_s;
 
     // The per-account sums; with per-day rates, first per account and voucher day.
     const QString from = u"HESAPISL L"_s + (heads ? u" INNER JOIN FIS ON FIS.[COUNTER] = "
                                                     "L.FISCOUNTER"_s
                                                   : QString());
-    const QString where =
-        o.lineCondition.trimmed().isEmpty() ? QString() : u" WHERE "_s + bracketed(o.lineCondition);
+    const QString where = o.lineCondition.trimmed().isEmpty()
+                              ? QString()
+                              : u" WHERE "_s + bracketedCondition(o.lineCondition);
     const auto having = [&](const QString &alias) {
         return o.dropBalanced ? u" HAVING ABS(SUM(%1BORC) - SUM(%1ALACAK)) > 0.001"_s.arg(alias)
                               : QString();
@@ -223,6 +262,28 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
                      branchGroup(u"D."_s) + having(u"D."_s) + u"), "_s;
     }
 
+    out.text = dayRates + perAccount;
+    return out;
+}
+
+} // namespace
+
+QString BalanceQuery(const SqlDialect &d, const Options &o)
+{
+    const SumSteps steps = sumSteps(d, o);
+    const bool byBranch = steps.byBranch;
+    const bool parts = steps.parts;
+    const auto needed = [&](int pair) { return steps.needed(pair); };
+    const auto branch = [&](const QString &alias) {
+        return carriedColumn(byBranch, alias, u"SKODU"_s);
+    };
+    const auto branchGroup = [&](const QString &alias) {
+        return groupedColumn(byBranch, alias, u"SKODU"_s);
+    };
+    const auto part = [&](const QString &alias) { return carriedColumn(parts, alias, u"PART"_s); };
+    const auto partGroup = [&](const QString &alias) {
+        return groupedColumn(parts, alias, u"PART"_s);
+    };
     QStringList carried, prefixSums, outer;
     for (int i = 0; i < 6; ++i) {
         if (!needed(i / 2))
@@ -246,12 +307,8 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
               << sideBalance(d, u"R."_s + credit, u"R."_s + debit) + u" AS "_s + credit +
                      QLatin1Char('B');
     }
-    const QString blanks =
-        u"CASE WHEN LENGTH(HESAP.KODU) / 3 > 7 THEN 7 ELSE LENGTH(HESAP.KODU) / 3 END"_s;
-    const QString mkodu =
-        d.concat({u"SUBSTR('       ', 1, "_s + blanks + QLatin1Char(')'), u"HESAP.KODU"_s});
-    const QString dt = d.ifThenElse(d.ifNull(d.trim(u"HESAP.DOVTURU"_s), u"''"_s) + u" = ''"_s,
-                                    SqlDialect::quote(o.blankCurrency), u"HESAP.DOVTURU"_s);
+    const QString mkodu = indentedCode(d);
+    const QString dt = currencyText(d, o.blankCurrency);
 
     // Handed to every ancestor: a leading part of the code that is a dotless top level or
     // ends where the code has a dot (CodeAndBelow); or kept by the account itself. Each
@@ -273,7 +330,7 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
                        prefixSums.join(u", "_s) + u" FROM E GROUP BY E.HESAPID"_s +
                        branchGroup(u"E."_s) + partGroup(u"E."_s);
     // Pieces are joined, not arg()-ed: conditions may hold "%" followed by a digit.
-    return u"WITH RECURSIVE "_s + dayRates + perAccount +
+    return u"WITH RECURSIVE "_s + steps.text +
            // with the code of the account, for the accounts whose lines count
            u"E AS (SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU"_s + branch(u"S."_s) +
            (parts ? u", PARTS.K AS PART"_s : QString()) + u", "_s + carried.join(u", "_s) +
@@ -282,13 +339,13 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
            (parts ? u" INNER JOIN (SELECT 0 AS K UNION ALL SELECT 1) PARTS ON PARTS.K = 0 OR "
                     "S.PN > 0"_s
                   : QString()) +
-           u" WHERE "_s + bracketed(o.summedAccounts) + u"), R AS ("_s + rolled +
+           u" WHERE "_s + bracketedCondition(o.summedAccounts) + u"), R AS ("_s + rolled +
            u") SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, "_s +
            mkodu + u" AS MKODU, HESAP.MIKBIRIM AS MB, "_s + dt + u" AS DT, "_s +
            outer.join(u", "_s) + u", HESAP.DOVTURU AS DOVTURU, HESAP.SEVIYE AS SEVIYE"_s +
            branch(u"R."_s) + part(u"R."_s) + u" FROM HESAP "_s +
            (o.onlyWithSums ? u"INNER"_s : u"LEFT"_s) +
-           u" JOIN R ON R.HESAPID = HESAP.HESAPID WHERE "_s + bracketed(o.listedAccounts) +
+           u" JOIN R ON R.HESAPID = HESAP.HESAPID WHERE "_s + bracketedCondition(o.listedAccounts) +
            u" ORDER BY HESAP.KODU"_s + branchGroup(u"R."_s) + partGroup(u"R."_s);
 }
 
@@ -300,6 +357,148 @@ QString BalanceQuery(const SqlDialect &d, const QString &branchCode, const QStri
     o.summedAccounts = listFilter;
     o.listedAccounts = listFilter;
     return BalanceQuery(d, o);
+}
+
+namespace {
+
+// An account of the listed chart as the roll-up fills it: the sums of its own lines and of
+// every account below it, and which of them any line reached (a sum no line reached is NULL,
+// as SQL sums nothing).
+struct RolledAccount
+{
+    QVector<QVariant> chart; // HESAPID, KODU, ACIKLAMA, MKODU, MB, DT, DOVTURU, SEVIYE
+    bool reached = false;
+    double sum[6] = {};
+    bool summed[6] = {};
+};
+
+TField balanceField(const QString &name, ColumnType type, int size = 0)
+{
+    TField f;
+    f.FieldName = name;
+    f.DataType = type;
+    f.Size = size;
+    f.Stored = false;
+    return f;
+}
+
+} // namespace
+
+void OpenBalances(TDDSet &ds, TSarvonaDB &db, const Options &o)
+{
+    const SqlDialect &d = db.dialect();
+    const SumSteps steps = sumSteps(d, o);
+    Q_ASSERT(!steps.byBranch && !steps.parts);
+    QStringList sumColumns;
+    for (int i = 0; i < 6; ++i)
+        if (steps.needed(i / 2))
+            sumColumns << u"S."_s + QLatin1String(kSums[i]);
+    QString withList = steps.text;
+    withList.chop(2); // its last ", "
+
+    LongStatements timeout(db);
+    QVector<RolledAccount> chart;
+    QMultiHash<QString, int> byCode;
+    {
+        QSqlQuery q =
+            db.exec(u"SELECT HESAP.HESAPID, HESAP.KODU, HESAP.ACIKLAMA, "_s + indentedCode(d) +
+                    u", HESAP.MIKBIRIM, "_s + currencyText(d, o.blankCurrency) +
+                    u", HESAP.DOVTURU, HESAP.SEVIYE FROM HESAP WHERE "_s +
+                    bracketedCondition(o.listedAccounts) + u" ORDER BY HESAP.KODU"_s);
+        while (q.next()) {
+            RolledAccount a;
+            a.chart.reserve(8);
+            for (int c = 0; c < 8; ++c)
+                a.chart << q.value(c);
+            byCode.insert(a.chart.at(1).toString(), int(chart.size()));
+            chart << std::move(a);
+        }
+    }
+    // Each account's own sums handed to every listed account that is its code or a leading
+    // part of it that lies above it (CodeAndBelow): a dotless top level, or a part the code
+    // continues after a dot.
+    QSqlQuery q =
+        db.exec(u"WITH "_s + withList + u" SELECT HESAP.KODU, "_s + sumColumns.join(u", "_s) +
+                u" FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID WHERE "_s +
+                bracketedCondition(o.summedAccounts));
+    int columns[6];
+    for (int i = 0, c = 1; i < 6; ++i)
+        columns[i] = steps.needed(i / 2) ? c++ : -1;
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        double values[6];
+        bool present[6];
+        for (int i = 0; i < 6; ++i) {
+            const QVariant v = columns[i] < 0 ? QVariant() : q.value(columns[i]);
+            present[i] = !v.isNull();
+            values[i] = present[i] ? v.toDouble() : 0;
+        }
+        bool dotted = false;
+        for (int n = 1; n <= code.size(); ++n) {
+            dotted = dotted || code.at(n - 1) == QLatin1Char('.');
+            if (dotted && n < code.size() && code.at(n) != QLatin1Char('.'))
+                continue;
+            const QString head = n == code.size() ? code : code.left(n);
+            for (auto it = byCode.constFind(head); it != byCode.cend() && it.key() == head; ++it) {
+                RolledAccount &a = chart[it.value()];
+                a.reached = true;
+                for (int i = 0; i < 6; ++i)
+                    if (present[i]) {
+                        a.sum[i] += values[i];
+                        a.summed[i] = true;
+                    }
+            }
+        }
+    }
+
+    const TableDef *hesap = SchemaRegistry::instance().table(u"HESAP"_s);
+    const auto sizeOf = [hesap](const QString &column) {
+        const ColumnDef *c = hesap ? hesap->column(column) : nullptr;
+        return c ? c->size : 0;
+    };
+    QVector<TField> fields;
+    fields << balanceField(u"HESAPID"_s, ColumnType::Integer)
+           << balanceField(u"KODU"_s, ColumnType::Text, sizeOf(u"KODU"_s))
+           << balanceField(u"ACIKLAMA"_s, ColumnType::Text, sizeOf(u"ACIKLAMA"_s))
+           << balanceField(u"MKODU"_s, ColumnType::Text)
+           << balanceField(u"MB"_s, ColumnType::Text, sizeOf(u"MIKBIRIM"_s))
+           << balanceField(u"DT"_s, ColumnType::Text);
+    for (int pair = 0; pair < 3; ++pair) {
+        // Sums not asked for come as NULL texts, as the statement's NULL columns do.
+        const ColumnType type = steps.needed(pair) ? ColumnType::Float : ColumnType::Text;
+        const QString debit = QLatin1String(kSums[2 * pair]);
+        const QString credit = QLatin1String(kSums[2 * pair + 1]);
+        for (const QString &name : {debit, credit, debit + u"B"_s, credit + u"B"_s})
+            fields << balanceField(name, type);
+    }
+    fields << balanceField(u"DOVTURU"_s, ColumnType::Text, sizeOf(u"DOVTURU"_s))
+           << balanceField(u"SEVIYE"_s, ColumnType::Integer);
+
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(chart.size());
+    for (RolledAccount &a : chart) {
+        if (o.onlyWithSums && !a.reached)
+            continue;
+        QVector<QVariant> row;
+        row.reserve(fields.size());
+        for (int c = 0; c < 6; ++c)
+            row << std::move(a.chart[c]);
+        for (int pair = 0; pair < 3; ++pair) {
+            if (!steps.needed(pair)) {
+                row << QVariant() << QVariant() << QVariant() << QVariant();
+                continue;
+            }
+            const int dr = 2 * pair, cr = dr + 1;
+            const double diff = a.sum[dr] - a.sum[cr];
+            row << (a.summed[dr] ? QVariant(a.sum[dr]) : QVariant())
+                << (a.summed[cr] ? QVariant(a.sum[cr]) : QVariant())
+                << QVariant(diff > 0 ? diff : 0.0) << QVariant(-diff > 0 ? -diff : 0.0);
+        }
+        row << std::move(a.chart[6]) << std::move(a.chart[7]);
+        rows << std::move(row);
+    }
+    ds.Close();
+    ds.OpenRows(fields, std::move(rows));
 }
 
 LongStatements::LongStatements(TSarvonaDB &db) : m_db(db), m_old(db.commandTimeout())

@@ -5,6 +5,7 @@
 using namespace Qt::StringLiterals;
 
 class SqlDialect;
+class TDDSet;
 class TSarvonaDB;
 
 // The sums of one account of the chart: its own lines and those of every account below it
@@ -104,6 +105,13 @@ QString QualifyListFilter(const QString &filter);
 // TALACAK; TDBORC, TDALACAK; TMBORC, TMALACAK) and the debit and credit balances (TBORCB,
 // TALACAKB; TDBORCB, TDALACAKB; TMBORCB, TMALACAKB), then DOVTURU and SEVIYE.
 QString BalanceQuery(const SqlDialect &dialect, const Options &options);
+
+// The rows of BalanceQuery opened in the dataset, the same fields, order and values, with the
+// roll-up done here: the engine sums the lines per account and reads the listed chart in code
+// order, and one pass hands each account's sums to the accounts above it (a join of the
+// chart on itself costs the engine more than the sums). Not with perHeadBranch or
+// partCondition.
+void OpenBalances(TDDSet &dataSet, TSarvonaDB &db, const Options &options);
 
 // The chart's query: the lines of the branch's vouchers, the filter (already qualified) on
 // the summed and the listed accounts alike; an account without lines below it has empty sums.

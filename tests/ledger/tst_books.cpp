@@ -69,6 +69,75 @@ bool sameAsGolden(const QStringList &lines, const QString &name, QString *why)
     return false;
 }
 
+// Whether `code` is `parent` or lies below it, as the chart nests codes: the dotless top
+// levels by plain prefix, below them only after a dot ("600.10" is no child of "600.1").
+bool under(const QString &code, const QString &parent)
+{
+    if (code == parent)
+        return true;
+    if (!code.startsWith(parent))
+        return false;
+    return !parent.contains(QLatin1Char('.')) || code.at(parent.size()) == QLatin1Char('.');
+}
+
+QString kurus(qint64 v)
+{
+    return QString::number(double(v) / 100.0, 'f', 2);
+}
+
+// The rows of the dataset as Books::balanceRows gives those of a statement.
+QStringList datasetRows(TDDSet &ds)
+{
+    QStringList out;
+    const auto v = [&ds](const char *field) {
+        return money(ds.FieldByName(QLatin1String(field)).Value());
+    };
+    for (ds.First(); !ds.Eof(); ds.Next())
+        out << ds.FieldByName(u"KODU"_s).AsString() + QLatin1Char(' ') + v("TBORC") +
+                   QLatin1Char(' ') + v("TALACAK") + QLatin1Char(' ') + v("TBORCB") +
+                   QLatin1Char(' ') + v("TALACAKB") + u" | "_s + v("TDBORC") + QLatin1Char(' ') +
+                   v("TDALACAK");
+    return out;
+}
+
+// Where the trial balance the window opens (rolled up in the program) differs from the one
+// the statement gives: fields (names, order, types), rows, and every value (amounts to the
+// kuruş); empty when it does not.
+QString differenceFromStatement(TSarvonaDB &db, const TrialBalance::Request &r)
+{
+    TDDSet statement, window;
+    statement.SetConnection(&db);
+    statement.CommandText = TrialBalance::Query(db.dialect(), r);
+    statement.Open();
+    statement.FetchAll();
+    window.SetConnection(&db);
+    TrialBalance::Open(window, db, r);
+    QStringList a, b;
+    for (int i = 0; i < statement.FieldCount(); ++i)
+        a << statement.Fields(i).FieldName + QLatin1Char(':') +
+                 QString::number(int(statement.Fields(i).DataType));
+    for (int i = 0; i < window.FieldCount(); ++i)
+        b << window.Fields(i).FieldName + QLatin1Char(':') +
+                 QString::number(int(window.Fields(i).DataType));
+    if (a != b)
+        return u"fields %1 against %2"_s.arg(b.join(u' '), a.join(u' '));
+    if (window.RecordCount() != statement.RecordCount())
+        return u"%1 rows against %2"_s.arg(window.RecordCount()).arg(statement.RecordCount());
+    for (int row = 0; row < statement.RecordCount(); ++row)
+        for (int f = 0; f < statement.FieldCount(); ++f) {
+            const QVariant x = statement.ValueAt(row, f), y = window.ValueAt(row, f);
+            const bool amount = statement.Fields(f).DataType == ColumnType::Float;
+            const bool same = x.isNull() == y.isNull() &&
+                              (x.isNull() || (amount ? std::llround(x.toDouble() * 100) ==
+                                                           std::llround(y.toDouble() * 100)
+                                                     : x == y));
+            if (!same)
+                return u"row %1 %2: %3 against %4"_s.arg(row).arg(statement.Fields(f).FieldName,
+                                                                  y.toString(), x.toString());
+        }
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TrialBalance::Request)
@@ -82,6 +151,8 @@ private slots:
     void dialectBuilders();
     void trialBalanceVariants_data();
     void trialBalanceVariants();
+    void trialBalanceRollUp_data();
+    void trialBalanceRollUp();
     void trialBalanceRefusals_data() { TestDb::addEngineRows(); }
     void trialBalanceRefusals();
     void trialBalanceOutsideCheck_data();
@@ -247,6 +318,184 @@ void tst_Books::trialBalanceVariants()
     Books b(kind);
     b.fixture();
     QCOMPARE(b.balanceRows(TrialBalance::Query(b.sdm.DB.dialect(), request)), rows);
+    TDDSet window;
+    window.SetConnection(&b.sdm.DB);
+    TrialBalance::Open(window, b.sdm.DB, request);
+    QCOMPARE(datasetRows(window), rows);
+    const QString difference = differenceFromStatement(b.sdm.DB, request);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+namespace {
+
+// A chart nested by plain prefix at the top and after dots below ("100.1" and "100.10" are
+// siblings), a parent with lines of its own, accounts without lines, one whose own lines
+// balance, and lines with currency and quantity amounts (kuruş, and thousandths).
+const struct
+{
+    const char *code;
+    int level;
+    const char *currency;
+} kRollUpChart[] = {{"1", 1, ""},         {"10", 2, ""},         {"100", 3, ""},
+                    {"100.01", 4, "USD"}, {"100.01.001", 5, ""}, {"100.01.002", 5, ""},
+                    {"100.1", 4, ""},     {"100.10", 4, "EUR"},  {"100.10.5", 5, ""},
+                    {"101", 3, ""},       {"2", 1, ""},          {"20", 2, ""},
+                    {"3", 1, ""}};
+
+const struct
+{
+    const char *code;
+    qint64 debit, credit, cDebit, cCredit, qDebit, qCredit;
+} kRollUpLines[] = {{"100", 15025, 0, 0, 0, 0, 0},
+                    {"100.01.001", 100010, 0, 4000, 0, 5000, 0},
+                    {"3", 0, 115035, 0, 0, 0, 0},
+                    {"100.1", 7550, 0, 0, 0, 0, 0},
+                    {"100.10.5", 0, 2005, 0, 150, 0, 2250},
+                    {"101", 30000, 0, 0, 0, 0, 0},
+                    {"101", 0, 30000, 0, 0, 0, 0},
+                    {"100.01.001", 0, 9999, 0, 350, 0, 0},
+                    {"3", 5555, 0, 0, 0, 0, 0},
+                    {"100.10", 120, 0, 0, 0, 1000, 0}};
+
+QString thousandths(qint64 v)
+{
+    return QString::number(double(v) / 1000.0, 'f', 3);
+}
+
+} // namespace
+
+void tst_Books::trialBalanceRollUp_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<TrialBalance::Request>("request");
+    const auto with = [](const std::function<void(TrialBalance::Request &)> &f) {
+        TrialBalance::Request r;
+        f(r);
+        return r;
+    };
+    const QList<std::pair<const char *, TrialBalance::Request>> cases = {
+        {"lira, every account listed", with([](auto &r) { r.hideUnmoved = false; })},
+        {"lira, moved accounts", with([](auto &) {})},
+        {"currency", with([](auto &r) { r.format = 1; })},
+        {"quantity down to level 4", with([](auto &r) {
+             r.format = 2;
+             r.level = 4;
+         })},
+        {"a range inside a ledger", with([](auto &r) {
+             r.firstCode = u"100.01"_s;
+             r.lastCode = u"100.10.9"_s;
+             r.hideUnmoved = false;
+             r.format = 1;
+         })},
+        {"balanced accounts dropped", with([](auto &r) { r.hideBalanced = true; })},
+    };
+    for (DbKind k : {DbKind::File, DbKind::Server})
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(TestDb::engineName(k) + QLatin1Char(' ') + c.first))
+                << k << c.second;
+}
+
+// The window's trial balance over the nested chart against the sums of the fixture's lines
+// worked out here, with every column group the format asks for, and the same as the
+// statement's in fields and values.
+void tst_Books::trialBalanceRollUp()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(TrialBalance::Request, request);
+    Books b(kind);
+    QHash<QString, int> ids;
+    for (const auto &a : kRollUpChart) {
+        const QString code = QString::fromLatin1(a.code);
+        ids.insert(code, int(ids.size()) + 1);
+        b.account(ids.value(code), code, a.level, false, QString::fromLatin1(a.currency));
+    }
+    b.head(1, QDate(2024, 5, 2), u"MAHSUP"_s, u"0000001"_s, u"01"_s);
+    for (const auto &l : kRollUpLines)
+        b.sdm.DB.exec(u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,ACIKLAMA,BORC,ALACAK,DBORC,"
+                      "DALACAK,MBORC,MALACAK) VALUES (1,?,'Satır',?,?,?,?,?,?)"_s,
+                      {ids.value(QString::fromLatin1(l.code)), l.debit / 100.0, l.credit / 100.0,
+                       l.cDebit / 100.0, l.cCredit / 100.0, l.qDebit / 1000.0, l.qCredit / 1000.0});
+
+    const QString first = TrialBalance::FirstCode(request), last = TrialBalance::LastCode(request);
+    const auto inRange = [&](const QString &code) { return code >= first && code <= last; };
+    // An account whose own lines balance is left out before the roll-up.
+    QHash<QString, qint64> own;
+    for (const auto &l : kRollUpLines)
+        own[QString::fromLatin1(l.code)] += l.debit - l.credit;
+    QStringList expected;
+    QStringList codes;
+    for (const auto &a : kRollUpChart)
+        codes << QString::fromLatin1(a.code);
+    codes.sort(); // the engines order codes by their characters
+    for (const QString &code : std::as_const(codes)) {
+        int level = 0;
+        QString currency;
+        for (const auto &a : kRollUpChart)
+            if (code == QLatin1String(a.code)) {
+                level = a.level;
+                currency = QString::fromLatin1(a.currency);
+            }
+        if (!inRange(code) || (request.level > 0 && level > request.level))
+            continue;
+        qint64 sums[6] = {};
+        bool reached = false;
+        for (const auto &l : kRollUpLines) {
+            const QString lineCode = QString::fromLatin1(l.code);
+            if (!inRange(lineCode) || !under(lineCode, code) ||
+                (request.hideBalanced && own.value(lineCode) == 0))
+                continue;
+            reached = true;
+            const qint64 amounts[6] = {l.debit, l.credit, l.cDebit, l.cCredit, l.qDebit, l.qCredit};
+            for (int i = 0; i < 6; ++i)
+                sums[i] += amounts[i];
+        }
+        if (!reached && (request.hideUnmoved || request.hideBalanced))
+            continue;
+        QString row = code + QLatin1Char(' ') + (currency.isEmpty() ? u"TL"_s : currency);
+        for (int group = 0; group < 3; ++group) {
+            const bool asked = group == 0 || group == request.format;
+            const auto text = [&](qint64 v) { return group == 2 ? thousandths(v) : kurus(v); };
+            const qint64 d = sums[2 * group], c = sums[2 * group + 1];
+            row += u" |"_s;
+            if (!asked)
+                row += u" - - - -"_s;
+            else
+                row += u" %1 %2 %3 %4"_s.arg(reached ? text(d) : u"-"_s, reached ? text(c) : u"-"_s,
+                                             text(qMax<qint64>(0, d - c)),
+                                             text(qMax<qint64>(0, c - d)));
+        }
+        expected << row;
+    }
+    QVERIFY(expected.size() >= 4);
+
+    TDDSet window;
+    window.SetConnection(&b.sdm.DB);
+    TrialBalance::Open(window, b.sdm.DB, request);
+    QStringList got;
+    for (window.First(); !window.Eof(); window.Next()) {
+        QString row = window.FieldByName(u"KODU"_s).AsString() + QLatin1Char(' ') +
+                      window.FieldByName(u"DT"_s).AsString();
+        for (int group = 0; group < 3; ++group) {
+            row += u" |"_s;
+            for (const char *name : {"BORC", "ALACAK", "BORCB", "ALACAKB"}) {
+                const QVariant v = window
+                                       .FieldByName(u"T"_s +
+                                                    QLatin1String(group == 1   ? "D"
+                                                                  : group == 2 ? "M"
+                                                                               : "") +
+                                                    QLatin1String(name))
+                                       .Value();
+                row += QLatin1Char(' ') + (v.isNull() ? u"-"_s
+                                           : group == 2
+                                               ? thousandths(std::llround(v.toDouble() * 1000))
+                                               : kurus(std::llround(v.toDouble() * 100)));
+            }
+        }
+        got << row;
+    }
+    QCOMPARE(got, expected);
+    const QString difference = differenceFromStatement(b.sdm.DB, request);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void tst_Books::trialBalanceRefusals()
@@ -317,22 +566,6 @@ const struct
               {"600.1.1", 3, true, ""},   {"600.1.2", 3, true, ""}, {"600.10", 2, false, ""},
               {"600.10.1", 3, true, ""},  {"600.100", 2, true, ""}, {"600.2", 2, true, ""},
               {"770", 1, true, ""}};
-
-// Whether `code` is `parent` or lies below it, as the chart nests codes: the dotless top
-// levels by plain prefix, below them only after a dot ("600.10" is no child of "600.1").
-bool under(const QString &code, const QString &parent)
-{
-    if (code == parent)
-        return true;
-    if (!code.startsWith(parent))
-        return false;
-    return !parent.contains(QLatin1Char('.')) || code.at(parent.size()) == QLatin1Char('.');
-}
-
-QString kurus(qint64 v)
-{
-    return QString::number(double(v) / 100.0, 'f', 2);
-}
 
 } // namespace
 
