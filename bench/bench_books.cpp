@@ -13,6 +13,7 @@
 
 #include "AllSubsystems.h"
 #include "BenchTiming.h"
+#include "BookVolume.h"
 #include "TestDb.h"
 #include "books/BookQueries.h"
 #include "books/JournalNumbering.h"
@@ -29,85 +30,6 @@ namespace {
 const int kLines = qEnvironmentVariableIsSet("OMK_BENCH_LINES")
                        ? std::max(10, qEnvironmentVariableIntValue("OMK_BENCH_LINES"))
                        : 2000000;
-const int kVouchers = kLines / 10;
-constexpr int kBatch = 1000;
-
-// Five classes, four groups each, five ledgers each, two sub-accounts each and end accounts
-// under them; returns the ids of the end accounts.
-QVector<int> fillChart(TSarvonaDB &db)
-{
-    QStringList codes;
-    QVector<int> levels;
-    QVector<bool> ends;
-    int subs = 0;
-    const auto add = [&](const QString &code, int level, bool end) {
-        codes << code;
-        levels << level;
-        ends << end;
-    };
-    for (int c = 1; c <= 5; ++c) {
-        add(QString::number(c), 1, false);
-        for (int g = 0; g < 4; ++g) {
-            const QString group = QString::number(c) + QString::number(g);
-            add(group, 2, false);
-            for (int k = 0; k < 5; ++k) {
-                const QString ledger = group + QString::number(k);
-                add(ledger, 3, false);
-                for (int s = 1; s <= 2; ++s) {
-                    const QString sub = ledger + u".%1"_s.arg(s, 2, 10, QLatin1Char('0'));
-                    add(sub, 4, false);
-                    // 200 sub-accounts of eight or nine end accounts: 2,000 accounts in all.
-                    const int count = subs++ < 75 ? 9 : 8;
-                    for (int e = 1; e <= count; ++e)
-                        add(sub + u".%1"_s.arg(e, 3, 10, QLatin1Char('0')), 5, true);
-                }
-            }
-        }
-    }
-    TestDb::insertInBatches(
-        db, u"INSERT INTO HESAP (HESAPID,KODU,ACIKLAMA,SEVIYE,UCHESAP) VALUES "_s,
-        int(codes.size()),
-        [&](int i) {
-            return u"(%1,'%2','Hesap %2',%3,%4)"_s.arg(i + 1)
-                .arg(codes.at(i))
-                .arg(levels.at(i))
-                .arg(ends.at(i) ? 1 : 0);
-        },
-        kBatch);
-    QVector<int> out;
-    for (int i = 0; i < ends.size(); ++i)
-        if (ends.at(i))
-            out << i + 1;
-    return out;
-}
-
-void fill(TSarvonaDB &db, const QVector<int> &ends)
-{
-    const SqlDialect &d = db.dialect();
-    const QDate first(2024, 1, 1);
-    static const char *const kinds[] = {"MAHSUP", "TAHSIL", "TEDIYE", "MAHSUP", "MAHSUP"};
-    TestDb::insertInBatches(
-        db, u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU) VALUES "_s, kVouchers,
-        [&](int i) {
-            return u"(%1,%2,'%3','%4','%5')"_s.arg(i + 1)
-                .arg(d.dateLiteral(first.addDays(i % 366)))
-                .arg(i + 1, 7, 10, QLatin1Char('0'))
-                .arg(QLatin1String(kinds[i % 5]), i % 2 ? u"02"_s : u"01"_s);
-        },
-        kBatch);
-    TestDb::insertInBatches(
-        db, u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES "_s, kLines,
-        [&](int i) {
-            const int account = ends.at(int((qint64(i) * 7919) % ends.size()));
-            const QString a = SqlDialect::numberLiteral(10 + (i % 97) * 1.25);
-            return (i % 2 == 0 ? u"(%1,%2,%3,0)"_s : u"(%1,%2,0,%3)"_s)
-                .arg(i / (kLines / kVouchers) + 1)
-                .arg(account)
-                .arg(a);
-        },
-        kBatch);
-}
-
 qint64 medianMs(const std::function<void()> &run)
 {
     QVector<qint64> times;
@@ -153,8 +75,7 @@ void run(DbKind kind)
     t.start();
     {
         DbTransaction tx(sdm.DB);
-        const QVector<int> ends = fillChart(sdm.DB);
-        fill(sdm.DB, ends);
+        BookVolume::fill(sdm.DB, BookVolume::makeChart(), kLines);
         tx.commit();
     }
     // A company in use has its statistics (the server's autovacuum, the file's optimize at
