@@ -23,15 +23,17 @@ for b in "${names[@]}"; do
   "$build/bench/$b" | tee -a "$out" || failed+=("$b")
 done
 echo
+# The work column is as wide as its longest line, so that every ratio stays in its column.
 { grep -a $'^RATIO\t' "$out" || true; } | awk -F'\t' '
   { key = $2 "\t" $3; if (!(key in seen)) { seen[key] = 1; order[++n] = key }
-    value[key, $4] = $5 }
+    value[key, $4] = $5; if (length($3) > width) width = length($3) }
   function cell(v) { return v == "" ? "-" : sprintf("%.2f%s", v, v > 1.5 ? " *" : "") }
-  BEGIN { printf "%-24s %-60s %10s %10s\n", "benchmark", "work", "sqlite", "postgres" }
   END {
+    if (width < 60) width = 60
+    printf "%-24s %-" width "s %10s %10s\n", "benchmark", "work", "sqlite", "postgres"
     for (i = 1; i <= n; ++i) {
       split(order[i], k, "\t")
-      printf "%-24s %-60s %10s %10s\n", k[1], k[2], cell(value[order[i], "sqlite"]),
+      printf "%-24s %-" width "s %10s %10s\n", k[1], k[2], cell(value[order[i], "sqlite"]),
              cell(value[order[i], "postgres"])
     }
     print "* above 1.5"

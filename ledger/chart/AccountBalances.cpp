@@ -367,6 +367,7 @@ namespace {
 struct RolledAccount
 {
     QVector<QVariant> chart; // HESAPID, KODU, ACIKLAMA, MKODU, MB, DT, DOVTURU, SEVIYE
+    bool listed = false;
     bool reached = false;
     double sum[6] = {};
     bool summed[6] = {};
@@ -397,35 +398,46 @@ void OpenBalances(TDDSet &ds, TSarvonaDB &db, const Options &o)
     withList.chop(2); // its last ", "
 
     LongStatements timeout(db);
+    // The accounts listed and those whose lines count, in code order, each marked.
     QVector<RolledAccount> chart;
-    QMultiHash<QString, int> byCode;
+    QMultiHash<QString, int> listed;
+    QHash<qint64, int> summed;
     {
+        const QString isListed = bracketedCondition(o.listedAccounts);
+        const QString isSummed = bracketedCondition(o.summedAccounts);
         QSqlQuery q =
             db.exec(u"SELECT HESAP.HESAPID, HESAP.KODU, HESAP.ACIKLAMA, "_s + indentedCode(d) +
                     u", HESAP.MIKBIRIM, "_s + currencyText(d, o.blankCurrency) +
-                    u", HESAP.DOVTURU, HESAP.SEVIYE FROM HESAP WHERE "_s +
-                    bracketedCondition(o.listedAccounts) + u" ORDER BY HESAP.KODU"_s);
+                    u", HESAP.DOVTURU, HESAP.SEVIYE, CASE WHEN "_s + isListed +
+                    u" THEN 1 ELSE 0 END, CASE WHEN "_s + isSummed +
+                    u" THEN 1 ELSE 0 END FROM HESAP WHERE "_s + isListed + u" OR "_s + isSummed +
+                    u" ORDER BY HESAP.KODU"_s);
         while (q.next()) {
             RolledAccount a;
             a.chart.reserve(8);
             for (int c = 0; c < 8; ++c)
                 a.chart << q.value(c);
-            byCode.insert(a.chart.at(1).toString(), int(chart.size()));
+            a.listed = q.value(8).toInt() == 1;
+            if (a.listed)
+                listed.insert(a.chart.at(1).toString(), int(chart.size()));
+            if (q.value(9).toInt() == 1)
+                summed.insert(a.chart.at(0).toLongLong(), int(chart.size()));
             chart << std::move(a);
         }
     }
     // Each account's own sums handed to every listed account that is its code or a leading
     // part of it that lies above it (CodeAndBelow): a dotless top level, or a part the code
     // continues after a dot.
-    QSqlQuery q =
-        db.exec(u"WITH "_s + withList + u" SELECT HESAP.KODU, "_s + sumColumns.join(u", "_s) +
-                u" FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID WHERE "_s +
-                bracketedCondition(o.summedAccounts));
+    QSqlQuery q = db.exec(u"WITH "_s + withList + u" SELECT S.HESAPID, "_s +
+                          sumColumns.join(u", "_s) + u" FROM S"_s);
     int columns[6];
     for (int i = 0, c = 1; i < 6; ++i)
         columns[i] = steps.needed(i / 2) ? c++ : -1;
     while (q.next()) {
-        const QString code = q.value(0).toString();
+        const auto own = summed.constFind(q.value(0).toLongLong());
+        if (own == summed.cend())
+            continue;
+        const QString code = chart.at(*own).chart.at(1).toString();
         double values[6];
         bool present[6];
         for (int i = 0; i < 6; ++i) {
@@ -439,7 +451,7 @@ void OpenBalances(TDDSet &ds, TSarvonaDB &db, const Options &o)
             if (dotted && n < code.size() && code.at(n) != QLatin1Char('.'))
                 continue;
             const QString head = n == code.size() ? code : code.left(n);
-            for (auto it = byCode.constFind(head); it != byCode.cend() && it.key() == head; ++it) {
+            for (auto it = listed.constFind(head); it != listed.cend() && it.key() == head; ++it) {
                 RolledAccount &a = chart[it.value()];
                 a.reached = true;
                 for (int i = 0; i < 6; ++i)
@@ -477,7 +489,7 @@ void OpenBalances(TDDSet &ds, TSarvonaDB &db, const Options &o)
     QVector<QVector<QVariant>> rows;
     rows.reserve(chart.size());
     for (RolledAccount &a : chart) {
-        if (o.onlyWithSums && !a.reached)
+        if (!a.listed || (o.onlyWithSums && !a.reached))
             continue;
         QVector<QVariant> row;
         row.reserve(fields.size());
