@@ -418,7 +418,7 @@ void OpenBalances(TDDSet &ds, TSarvonaDB &db, const Options &o)
             for (int c = 0; c < 8; ++c)
                 a.chart << q.value(c);
             a.listed = q.value(8).toInt() == 1;
-            if (a.listed)
+            if (a.listed && !a.chart.at(1).isNull())
                 listed.insert(a.chart.at(1).toString(), int(chart.size()));
             if (q.value(9).toInt() == 1)
                 summed.insert(a.chart.at(0).toLongLong(), int(chart.size()));
@@ -445,9 +445,10 @@ void OpenBalances(TDDSet &ds, TSarvonaDB &db, const Options &o)
             present[i] = !v.isNull();
             values[i] = present[i] ? v.toDouble() : 0;
         }
+        // From the empty code, which lies above every code, as the range of codes says.
         bool dotted = false;
-        for (int n = 1; n <= code.size(); ++n) {
-            dotted = dotted || code.at(n - 1) == QLatin1Char('.');
+        for (int n = 0; n <= code.size(); ++n) {
+            dotted = dotted || (n > 0 && code.at(n - 1) == QLatin1Char('.'));
             if (dotted && n < code.size() && code.at(n) != QLatin1Char('.'))
                 continue;
             const QString head = n == code.size() ? code : code.left(n);
