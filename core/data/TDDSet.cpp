@@ -514,6 +514,8 @@ void TDDSet::OpenRows(const QVector<TField> &fields, QVector<QVector<QVariant>> 
     m_rows.clear();
     m_rows.reserve(rows.size());
     const int data = int(fields.size());
+    const bool lookups = std::any_of(m_fields.cbegin(), m_fields.cend(),
+                                     [](const TField &f) { return f.Kind == FieldKind::Lookup; });
     for (QVector<QVariant> &values : rows) {
         Row r;
         r.serial = m_nextSerial++;
@@ -521,7 +523,8 @@ void TDDSet::OpenRows(const QVector<TField> &fields, QVector<QVector<QVariant>> 
         for (int i = 0; i < data; ++i)
             values[i] = stored(std::move(values[i]), m_fields.at(i).DataType);
         r.values = std::move(values);
-        lookupFields(r);
+        if (lookups)
+            lookupFields(r);
         calcFields(r);
         m_rows.append(std::move(r));
     }

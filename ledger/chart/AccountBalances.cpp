@@ -1,6 +1,7 @@
 #include "AccountBalances.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "TFSDM.h"
 #include "data/TDDSet.h"
@@ -405,22 +406,32 @@ void OpenBalances(TDDSet &ds, TSarvonaDB &db, const Options &o)
     {
         const QString isListed = bracketedCondition(o.listedAccounts);
         const QString isSummed = bracketedCondition(o.summedAccounts);
-        QSqlQuery q =
-            db.exec(u"SELECT HESAP.HESAPID, HESAP.KODU, HESAP.ACIKLAMA, "_s + indentedCode(d) +
-                    u", HESAP.MIKBIRIM, "_s + currencyText(d, o.blankCurrency) +
-                    u", HESAP.DOVTURU, HESAP.SEVIYE, CASE WHEN "_s + isListed +
-                    u" THEN 1 ELSE 0 END, CASE WHEN "_s + isSummed +
-                    u" THEN 1 ELSE 0 END FROM HESAP WHERE "_s + isListed + u" OR "_s + isSummed +
-                    u" ORDER BY HESAP.KODU"_s);
+        QSqlQuery q = db.exec(u"SELECT HESAP.HESAPID, HESAP.KODU, HESAP.ACIKLAMA, HESAP.MIKBIRIM, "
+                              "HESAP.DOVTURU, HESAP.SEVIYE, CASE WHEN "_s +
+                              isListed + u" THEN 1 ELSE 0 END + CASE WHEN "_s + isSummed +
+                              u" THEN 2 ELSE 0 END FROM HESAP WHERE "_s + isListed + u" OR "_s +
+                              isSummed + u" ORDER BY HESAP.KODU"_s);
         while (q.next()) {
             RolledAccount a;
-            a.chart.reserve(8);
-            for (int c = 0; c < 8; ++c)
-                a.chart << q.value(c);
-            a.listed = q.value(8).toInt() == 1;
+            const QVariant code = q.value(1), currency = q.value(4);
+            // MKODU and DT as indentedCode and currencyText make them.
+            QVariant indented = code;
+            if (!code.isNull()) {
+                const QString text = code.toString();
+                indented =
+                    QString(std::min<qsizetype>(text.size() / 3, 7), QLatin1Char(' ')) + text;
+            }
+            bool blank = true;
+            for (const QChar c : currency.toString())
+                blank = blank && c == QLatin1Char(' ');
+            a.chart = {q.value(0), code,       q.value(2),
+                       indented,   q.value(3), blank ? QVariant(o.blankCurrency) : currency,
+                       currency,   q.value(5)};
+            const int marks = q.value(6).toInt(); // 1 listed, 2 summed
+            a.listed = (marks & 1) != 0;
             if (a.listed && !a.chart.at(1).isNull())
                 listed.insert(a.chart.at(1).toString(), int(chart.size()));
-            if (q.value(9).toInt() == 1)
+            if ((marks & 2) != 0)
                 summed.insert(a.chart.at(0).toLongLong(), int(chart.size()));
             chart << std::move(a);
         }
@@ -492,22 +503,23 @@ void OpenBalances(TDDSet &ds, TSarvonaDB &db, const Options &o)
     for (RolledAccount &a : chart) {
         if (!a.listed || (o.onlyWithSums && !a.reached))
             continue;
-        QVector<QVariant> row;
-        row.reserve(fields.size());
+        QVector<QVariant> row(fields.size());
         for (int c = 0; c < 6; ++c)
-            row << std::move(a.chart[c]);
+            row[c] = std::move(a.chart[c]);
         for (int pair = 0; pair < 3; ++pair) {
-            if (!steps.needed(pair)) {
-                row << QVariant() << QVariant() << QVariant() << QVariant();
+            if (!steps.needed(pair))
                 continue;
-            }
             const int dr = 2 * pair, cr = dr + 1;
             const double diff = a.sum[dr] - a.sum[cr];
-            row << (a.summed[dr] ? QVariant(a.sum[dr]) : QVariant())
-                << (a.summed[cr] ? QVariant(a.sum[cr]) : QVariant())
-                << QVariant(diff > 0 ? diff : 0.0) << QVariant(-diff > 0 ? -diff : 0.0);
+            if (a.summed[dr])
+                row[6 + 4 * pair] = a.sum[dr];
+            if (a.summed[cr])
+                row[7 + 4 * pair] = a.sum[cr];
+            row[8 + 4 * pair] = diff > 0 ? diff : 0.0;
+            row[9 + 4 * pair] = -diff > 0 ? -diff : 0.0;
         }
-        row << std::move(a.chart[6]) << std::move(a.chart[7]);
+        row[18] = std::move(a.chart[6]);
+        row[19] = std::move(a.chart[7]);
         rows << std::move(row);
     }
     ds.Close();

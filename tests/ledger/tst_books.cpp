@@ -330,17 +330,20 @@ namespace {
 
 // A chart nested by plain prefix at the top and after dots below ("100.1" and "100.10" are
 // siblings), a parent with lines of its own, accounts without lines, one whose own lines
-// balance, and lines with currency and quantity amounts (kuruş, and thousandths).
+// balance, a currency of blanks, a code long enough for the most indentation, and lines with
+// currency and quantity amounts (kuruş, and thousandths).
 const struct
 {
     const char *code;
     int level;
     const char *currency;
-} kRollUpChart[] = {{"1", 1, ""},         {"10", 2, ""},         {"100", 3, ""},
-                    {"100.01", 4, "USD"}, {"100.01.001", 5, ""}, {"100.01.002", 5, ""},
-                    {"100.1", 4, ""},     {"100.10", 4, "EUR"},  {"100.10.5", 5, ""},
-                    {"101", 3, ""},       {"2", 1, ""},          {"20", 2, ""},
-                    {"3", 1, ""}};
+} kRollUpChart[] = {{"1", 1, ""},          {"10", 2, ""},
+                    {"100", 3, ""},        {"100.01", 4, "USD"},
+                    {"100.01.001", 5, ""}, {"100.01.002", 5, ""},
+                    {"100.1", 4, ""},      {"100.10", 4, "EUR"},
+                    {"100.10.5", 5, ""},   {"101", 3, ""},
+                    {"2", 1, ""},          {"20", 2, " "},
+                    {"3", 1, ""},          {"100.01.001.00000000000001", 6, ""}};
 
 const struct
 {
@@ -451,7 +454,7 @@ void tst_Books::trialBalanceRollUp()
         }
         if (!reached && (request.hideUnmoved || request.hideBalanced))
             continue;
-        QString row = code + QLatin1Char(' ') + (currency.isEmpty() ? u"TL"_s : currency);
+        QString row = code + QLatin1Char(' ') + (currency.trimmed().isEmpty() ? u"TL"_s : currency);
         for (int group = 0; group < 3; ++group) {
             const bool asked = group == 0 || group == request.format;
             const auto text = [&](qint64 v) { return group == 2 ? thousandths(v) : kurus(v); };
