@@ -22,6 +22,7 @@ private slots:
     void buildSelect();
     void selectRuns_data() { TestDb::addEngineRows(); }
     void selectRuns();
+    void rowsOpenedWithoutStatement();
     void logRowsOfEditAndDelete_data() { TestDb::addEngineRows(); }
     void logRowsOfEditAndDelete();
     void logRowsKeepTheirTexts_data() { TestDb::addEngineRows(); }
@@ -175,6 +176,48 @@ void tst_TDDSet::selectRuns()
     ds.Close();
     QVERIFY(ds.CommandText.isEmpty());
     Q_UNUSED(sdm)
+}
+
+// Rows the program worked out, opened without a statement, read through the fields as a
+// query's are: in their order and types (a whole number as a 64-bit one), a declared
+// calculated field worked out for each row, the views told once; closing forgets them.
+void tst_TDDSet::rowsOpenedWithoutStatement()
+{
+    TDDSet ds;
+    ds.AddField(u"IKI_KAT"_s, ColumnType::Float, FieldKind::Calculated);
+    ds.OnCalcFields = [](TDDSet &d) {
+        d.FieldByName(u"IKI_KAT"_s).SetValue(d.FieldByName(u"TUTAR"_s).AsFloat() * 2);
+    };
+    QVector<TField> fields(3);
+    const std::pair<const char *, ColumnType> shape[] = {
+        {"ID", ColumnType::Integer}, {"KODU", ColumnType::Text}, {"TUTAR", ColumnType::Float}};
+    for (int i = 0; i < 3; ++i) {
+        fields[i].FieldName = QString::fromLatin1(shape[i].first);
+        fields[i].DataType = shape[i].second;
+    }
+    int resets = 0;
+    connect(&ds, &TDDSet::dataReset, this, [&resets] { ++resets; });
+    ds.OpenRows(fields, {{QVariant(7), u"A"_s, 1.25}, {QVariant(8), QVariant(), QVariant()}});
+    QVERIFY(ds.Active());
+    QStringList names;
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        names << ds.Fields(i).FieldName;
+    QCOMPARE(names, QStringList({u"ID"_s, u"KODU"_s, u"TUTAR"_s, u"IKI_KAT"_s}));
+    QCOMPARE(ds.ValueAt(0, 0).typeId(), int(QMetaType::LongLong));
+    QCOMPARE(ds.CountRows(), 2);
+    ds.First();
+    QCOMPARE(ds.FieldByName(u"KODU"_s).AsString(), u"A"_s);
+    QCOMPARE(ds.FieldByName(u"IKI_KAT"_s).AsFloat(), 2.5);
+    ds.Next();
+    QCOMPARE(ds.FieldByName(u"ID"_s).AsInteger(), 8);
+    QVERIFY(ds.FieldByName(u"KODU"_s).IsNull());
+    QVERIFY(ds.FieldByName(u"TUTAR"_s).IsNull());
+    ds.Next();
+    QVERIFY(ds.Eof());
+    QCOMPARE(resets, 1);
+    ds.Close();
+    QVERIFY(!ds.Active());
+    QCOMPARE(ds.FetchedCount(), 0);
 }
 
 void tst_TDDSet::logRowsOfEditAndDelete()
