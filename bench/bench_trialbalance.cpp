@@ -7,7 +7,8 @@
 //   (the shared data module's start), make the trial balance the window makes and print every
 //   account's row, beside the command-line client (sqlite3, psql) printing the bare GROUP BY,
 //   and beside ledger-cli printing the balance of the same lines from a journal file (left out
-//   when `ledger` is not installed). The classes' balances of the three are compared.
+//   when `ledger` is not installed), and the same process only starting and closing. The
+//   classes' balances of the three outputs are compared.
 // The works are run in turn, seven times (the processes three times at 1,000,000 lines and
 // more), and each ratio is the median of the run-by-run ratios. OMK_BENCH_CALLGRIND=1 also counts, under callgrind, the instructions of the window's
 // run, of the dataset on the statement and of the bare GROUP BY, each in a process of its own
@@ -117,6 +118,8 @@ int child(const QString &mode)
 {
     TFSDM sdm;
     sdm.Create();
+    if (mode == "start"_L1)
+        return 0;
     if (mode == "bare"_L1)
         return bareGroupBy(sdm) > 0 ? 0 : 1;
     if (mode == "statement"_L1)
@@ -354,7 +357,7 @@ void run(DbKind kind, int lines)
     const QString journal = co.path(u"books.ledger"_s);
     if (ledgerInstalled)
         writeLedgerJournal(chart, lines, journal);
-    Run ours, client, ledger;
+    Run ours, client, ledger, start;
     QList<std::function<qint64()>> processes{
         [&] {
             ours = runProcess(QCoreApplication::applicationFilePath(), {u"--child"_s, u"print"_s});
@@ -368,6 +371,10 @@ void run(DbKind kind, int lines)
                                        u"-p"_s, QString::number(co.settings().port), u"-U"_s,
                                        co.settings().user, u"-d"_s, database, u"-c"_s, kBareSql});
             return client.ns;
+        },
+        [&] {
+            start = runProcess(QCoreApplication::applicationFilePath(), {u"--child"_s, u"start"_s});
+            return start.ns;
         }};
     if (ledgerInstalled)
         processes << [&] {
@@ -377,10 +384,11 @@ void run(DbKind kind, int lines)
     const Interleaved whole = interleaved(lines >= 1000000 ? 3 : 7, processes);
     const QHash<QString, qint64> ourClasses = classesOfTrialBalance(ours.out);
     const QHash<QString, qint64> clientClasses = classesOfBareSums(chart, client.out);
-    std::printf("%s, %s lines: trial balance as a whole process %.1f ms (%d bytes), the "
-                "client's bare GROUP BY %.1f ms: ratio %.2f; classes %s, %s by the client\n",
+    std::printf("%s, %s lines: trial balance as a whole process %.1f ms (%d bytes; the same "
+                "process only starting and closing %.1f ms), the client's bare GROUP BY %.1f ms: "
+                "ratio %.2f; classes %s, %s by the client\n",
                 engine, qPrintable(size), whole.medians.at(0) / 1e6, int(ours.out.size()),
-                whole.medians.at(1) / 1e6, 1 / whole.ratios.at(1),
+                whole.medians.at(2) / 1e6, whole.medians.at(1) / 1e6, 1 / whole.ratios.at(1),
                 qPrintable(classesText(ourClasses)),
                 ourClasses == clientClasses ? "the same" : "OTHER");
     BenchTiming::reportRatio(
@@ -397,10 +405,10 @@ void run(DbKind kind, int lines)
     const QHash<QString, qint64> theirs = classesOfLedger(ledgerClasses.out);
     std::printf("%s, %s lines: ledger-cli balance %.1f ms: the trial balance process %.1fx "
                 "faster; classes %s by ledger-cli\n",
-                engine, qPrintable(size), whole.medians.at(2) / 1e6, whole.ratios.at(2),
+                engine, qPrintable(size), whole.medians.at(3) / 1e6, whole.ratios.at(3),
                 theirs == ourClasses ? "the same" : qPrintable(u"OTHER: "_s + classesText(theirs)));
     BenchTiming::reportRatio(kind, u"trial balance process / ledger-cli, %1 lines"_s.arg(size),
-                             1 / whole.ratios.at(2));
+                             1 / whole.ratios.at(3));
     std::fflush(stdout);
 }
 
@@ -411,8 +419,8 @@ int main(int argc, char **argv)
     QFile::remove(QDir::temp().filePath(u"bench_trialbalance.symbols"_s));
     // The printing child is the process a command-line trial balance of ours would be: no
     // windows, so no graphical application (whose fonts alone cost it more than its work).
-    const bool printing =
-        argc == 3 && qstrcmp(argv[1], "--child") == 0 && qstrcmp(argv[2], "print") == 0;
+    const bool printing = argc == 3 && qstrcmp(argv[1], "--child") == 0 &&
+                          (qstrcmp(argv[2], "print") == 0 || qstrcmp(argv[2], "start") == 0);
     std::unique_ptr<QCoreApplication> app;
     if (printing)
         app = std::make_unique<QCoreApplication>(argc, argv);
