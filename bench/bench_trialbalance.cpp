@@ -342,14 +342,18 @@ void run(DbKind kind, int lines)
         const qint64 windowIns = instructions(u"window"_s, u"*windowRun*"_s);
         const qint64 statementIns = instructions(u"statement"_s, u"*statementDataset*"_s);
         const qint64 bareIns = instructions(u"bare"_s, u"*bareGroupBy*"_s);
-        std::printf("%s, %s lines: instructions (callgrind): window %lld, dataset on the "
+        // On the server the engine's own work is not in this process: there the counts are
+        // the program's side alone, not a figure of the whole work.
+        std::printf("%s, %s lines: instructions (callgrind%s): window %lld, dataset on the "
                     "statement %lld, bare GROUP BY %lld: window / bare %.2f, statement / bare "
                     "%.2f\n",
-                    engine, qPrintable(size), (long long)windowIns, (long long)statementIns,
-                    (long long)bareIns, ratio(windowIns, bareIns), ratio(statementIns, bareIns));
-        BenchTiming::reportRatio(
-            kind, u"trial balance window / bare GROUP BY, %1 lines, instructions"_s.arg(size),
-            ratio(windowIns, bareIns));
+                    engine, qPrintable(size), kind == DbKind::Server ? ", this side only" : "",
+                    (long long)windowIns, (long long)statementIns, (long long)bareIns,
+                    ratio(windowIns, bareIns), ratio(statementIns, bareIns));
+        if (kind == DbKind::File)
+            BenchTiming::reportRatio(
+                kind, u"trial balance window / bare GROUP BY, %1 lines, instructions"_s.arg(size),
+                ratio(windowIns, bareIns));
         std::fflush(stdout);
     }
 
