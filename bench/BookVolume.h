@@ -1,9 +1,9 @@
 #pragma once
 // The books' benchmark company: a chart of 2,000 accounts (five classes, four groups each,
 // five ledgers each, two sub-accounts each and 1,675 end accounts under them) and vouchers of
-// ten lines on the end accounts, each line's pair of the same amount on the other side, over
-// one year and two branches. Every line is given by its number, so that a journal of the
-// same lines can be written for another program.
+// ten lines on the end accounts (balanced or not, see amountOf), over one year and two
+// branches. Every line is given by its number, so that a journal of the same lines can be
+// written for another program.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -67,9 +67,12 @@ inline int accountOf(const Chart &chart, int line)
 {
     return chart.ends.at(int((qint64(line) * 7919) % chart.ends.size()));
 }
-inline double amountOf(int line)
+// Balanced: each debit line and the credit line after it of the same amount (a journal
+// another program takes); else every line its own amount, so that the lines' balance is no
+// sum of zeros.
+inline double amountOf(int line, bool balanced = true)
 {
-    return 10 + ((line / 2) % 97) * 1.25;
+    return 10 + ((balanced ? line / 2 : line) % 97) * 1.25;
 }
 inline bool isDebit(int line)
 {
@@ -80,7 +83,7 @@ inline QDate dateOf(int voucher)
     return QDate(2024, 1, 1).addDays((voucher - 1) % 366);
 }
 
-inline void fill(TSarvonaDB &db, const Chart &chart, int lines)
+inline void fill(TSarvonaDB &db, const Chart &chart, int lines, bool balanced = true)
 {
     const SqlDialect &d = db.dialect();
     TestDb::insertInBatches(
@@ -107,7 +110,7 @@ inline void fill(TSarvonaDB &db, const Chart &chart, int lines)
     TestDb::insertInBatches(
         db, u"INSERT INTO HESAPISL (FISCOUNTER,HESAPID,BORC,ALACAK) VALUES "_s, lines,
         [&](int i) {
-            const QString a = SqlDialect::numberLiteral(amountOf(i));
+            const QString a = SqlDialect::numberLiteral(amountOf(i, balanced));
             return (isDebit(i) ? u"(%1,%2,%3,0)"_s : u"(%1,%2,0,%3)"_s)
                 .arg(voucherOf(i))
                 .arg(accountOf(chart, i))

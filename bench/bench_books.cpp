@@ -75,7 +75,7 @@ void run(DbKind kind)
     t.start();
     {
         DbTransaction tx(sdm.DB);
-        BookVolume::fill(sdm.DB, BookVolume::makeChart(), kLines);
+        BookVolume::fill(sdm.DB, BookVolume::makeChart(), kLines, false);
         tx.commit();
     }
     // A company in use has its statistics (the server's autovacuum, the file's optimize at
