@@ -236,11 +236,11 @@ void TFSSAFATURA::buildLowerPages()
     TSEk->setObjectName(u"TSEk"_s);
     auto *ek = new QGridLayout(TSEk);
     for (int k = 1; k <= 4; ++k) {
-        const QByteArray name = "EOzelKod" + QByteArray::number(k);
-        const QByteArray field = "OZELKOD" + QByteArray::number(k);
-        auto *e = boundEditor<TDBEdit>(TSEk, name.constData(), tDBG, field.constData());
-        addCaptionedEditor(ek, (k - 1) / 2, u"Özel Kod %1"_s.arg(k), e, u"LOzelKod%1"_s.arg(k),
-                           ((k - 1) % 2) * 2);
+        const QByteArray n = QByteArray::number(k), name = "EOzelKod" + n, field = "OZELKOD" + n,
+                         caption = "Özel Kod " + n, label = "LOzelKod" + n;
+        addCaptioned<TDBEdit>(
+            TSEk, ek, (k - 1) / 2, ((k - 1) % 2) * 2,
+            {name.constData(), field.constData(), caption.constData(), label.constData()});
     }
     const auto lookup = [&](int row, const FieldEditorSpec &spec, TDDSet *list, const QString &key,
                             const QString &shown) {

@@ -82,10 +82,9 @@ void TFDepoFis::buildRecordPage()
     BDepolar->setFocusPolicy(Qt::NoFocus);
     g->addWidget(BDepolar, 4, 3);
     connectGuarded(BDepolar, &QPushButton::clicked, this, &TFDepoFis::BDepolarClick);
-    LTAdet = boundEditor<TDBLabel>(head, "LTAdet", tDBG, "TADET");
-    addCaptionedEditor(g, 5, u"Satır Adet"_s, LTAdet, u"LSatirAdet"_s, 0);
-    LTTutar = boundEditor<TDBLabel>(head, "LTTutar", tDBG, "TTUTAR");
-    addCaptionedEditor(g, 5, u"Toplam Tutar"_s, LTTutar, u"LToplamTutar"_s, 2);
+    LTAdet = addCaptioned<TDBLabel>(head, g, 5, 0, {"LTAdet", "TADET", "Satır Adet", "LSatirAdet"});
+    LTTutar = addCaptioned<TDBLabel>(head, g, 5, 2,
+                                     {"LTTutar", "TTUTAR", "Toplam Tutar", "LToplamTutar"});
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, head);
 
     // The kind chosen: the sides it uses; the pickers left: the main-store rules.
