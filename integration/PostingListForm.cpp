@@ -26,7 +26,7 @@ PostingListForm::PostingListForm(const Names &names, TDDSet &list, const QString
     , m_sectionName(names.sectionName)
     , m_tabs(tabs)
 {
-    startContext(names.sectionName, &FDMEnt->DBEnt);
+    setContext(PostingContext::ForSection(names.sectionName, &FDMEnt->DBEnt));
     QWidget *panel = this->panel();
     BtnPost = namedButton(panel, names.postButton, u"&Entegre Et"_s);
     CBTekBirFisteMuhasebelestir =

@@ -55,7 +55,9 @@ TFGelirEntegrasyon::TFGelirEntegrasyon()
     if (!FDMEnt)
         new TFDMEnt(FDM);
     m_posting = std::make_unique<RevenueGroupNightPosting>(
-        startContext(RevenueGroupNightPosting::SectionName, &FDMEnt->DBEnt), FDMEnt->DBEnt);
+        setContext(
+            PostingContext::ForSection(RevenueGroupNightPosting::SectionName, &FDMEnt->DBEnt)),
+        FDMEnt->DBEnt);
 
     QWidget *panel = this->panel();
     TarihSec = namedDateEdit(panel, "TarihSec", u"dd MMMM yyyy dddd"_s);

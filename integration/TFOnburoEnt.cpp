@@ -29,7 +29,8 @@ TFOnburoEnt::TFOnburoEnt()
     if (!FDMEnt)
         new TFDMEnt(FDM);
     m_posting = std::make_unique<NightReportPosting>(
-        startContext(NightReportPosting::SectionName, &FDMEnt->DBEnt), *FDMEnt);
+        setContext(PostingContext::ForSection(NightReportPosting::SectionName, &FDMEnt->DBEnt)),
+        *FDMEnt);
 
     // Above the list: the day, the multiplier, the buttons and the state of the day.
     QWidget *panel = this->panel();

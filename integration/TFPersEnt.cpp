@@ -23,7 +23,8 @@ TFPersEnt::TFPersEnt() : PostingWindow(u"FPersEnt"_s, u"Personel Entegrasyon For
     if (!FDMPersEnt)
         new TFDMPersEnt(FDM);
     m_posting = std::make_unique<PayrollPosting>(
-        startContext(PayrollPosting::SectionName, &FDMPersEnt->DBEnt), *FDMPersEnt);
+        setContext(PostingContext::ForSection(PayrollPosting::SectionName, &FDMPersEnt->DBEnt)),
+        *FDMPersEnt);
 
     BitBtn2 = namedButton(panel(), "BitBtn2", u"&Muhasebe Fişini Kes"_s);
     QCheckBox *show = makeShowVoucherBox();

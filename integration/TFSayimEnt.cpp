@@ -25,7 +25,8 @@ TFSayimEnt::TFSayimEnt() : PostingWindow(u"FSayimEnt"_s, u"Sayim Entegrasyon For
     if (!FDMEnt)
         new TFDMEnt(FDM);
     m_posting = std::make_unique<StockCountPosting>(
-        startContext(StockPostingSettings::SectionName, &FDMEnt->DBEnt), FDMEnt->DBEnt);
+        setContext(PostingContext::ForSection(StockPostingSettings::SectionName, &FDMEnt->DBEnt)),
+        FDMEnt->DBEnt);
 
     BitBtn2 = namedButton(panel(), "BitBtn2", u"&Muhasebelestir"_s);
     QCheckBox *show = makeShowVoucherBox();

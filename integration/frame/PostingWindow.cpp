@@ -29,9 +29,9 @@ PostingWindow::PostingWindow(const QString &componentName, const QString &title)
 
 PostingWindow::~PostingWindow() = default;
 
-PostingContext &PostingWindow::startContext(const QString &sectionName, TSarvonaDB *source)
+PostingContext &PostingWindow::setContext(PostingContext context)
 {
-    m_context = std::make_unique<PostingContext>(PostingContext::ForSection(sectionName, source));
+    m_context = std::make_unique<PostingContext>(std::move(context));
     return *m_context;
 }
 

@@ -9,7 +9,6 @@ class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QVBoxLayout;
-class TSarvonaDB;
 struct PostingContext;
 
 // What every posting window shares: the panel over its list with the window's rows of buttons
@@ -35,9 +34,8 @@ protected:
     virtual QString sourceName() const;
     void showEvent(QShowEvent *event) override;
 
-    // The context of the logged-in user for the settings section `sectionName`, posting from
-    // `source`; made once, by the window's constructor.
-    PostingContext &startContext(const QString &sectionName, TSarvonaDB *source);
+    // The window's posting context (PostingContext::ForSection), set once by its constructor.
+    PostingContext &setContext(PostingContext context);
     // "Muhasebe Fişini Hazırlayınca Göster" (on), made where the window's Tab order wants it
     // and placed by the window.
     QCheckBox *makeShowVoucherBox();
