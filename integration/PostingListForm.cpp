@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -21,46 +20,28 @@ using namespace Qt::StringLiterals;
 
 PostingListForm::PostingListForm(const Names &names, TDDSet &list, const QString &keyField,
                                  const QList<Tab> &tabs)
-    : TFStdDev(nullptr, QLatin1String(names.component))
+    : PostingWindow(QLatin1String(names.component), names.title)
     , m_list(list)
     , m_key(keyField)
     , m_sectionName(names.sectionName)
     , m_tabs(tabs)
 {
-    setWindowTitle(names.title);
-    m_context = std::make_unique<PostingContext>(
-        PostingContext::ForSection(names.sectionName, &FDMEnt->DBEnt));
-
-    auto *panel = new QWidget(TSG);
-    panel->setObjectName(u"PanelUst"_s);
-    auto *rows = new QVBoxLayout(panel);
-    rows->setContentsMargins(0, 0, 0, 0);
-    m_buttons = new QHBoxLayout;
+    setContext(PostingContext::ForSection(names.sectionName, &FDMEnt->DBEnt));
+    QWidget *panel = this->panel();
     BtnPost = namedButton(panel, names.postButton, u"&Entegre Et"_s);
     CBTekBirFisteMuhasebelestir =
         new QCheckBox(u"Seçilenleri Tek Fiş Olarak Muhasebeleştir"_s, panel);
     CBTekBirFisteMuhasebelestir->setObjectName(u"CBTekBirFisteMuhasebelestir"_s);
-    CMuhfisiGoster = new QCheckBox(u"Muhasebe Fişini Hazırlayınca Göster"_s, panel);
-    CMuhfisiGoster->setObjectName(u"CMuhfisiGoster"_s);
-    CMuhfisiGoster->setChecked(true);
+    makeShowVoucherBox();
     SBMuhasebeIsaretiniKaldir =
         namedButton(panel, "SBMuhasebeIsaretiniKaldir", u"İşareti Ka&ldır"_s);
     SBMuhasebeIsaretiniKoy = namedButton(panel, "SBMuhasebeIsaretiniKoy", u"İşa&retle"_s);
     BitBtn12 = namedButton(panel, "BitBtn12", u"Parametreler"_s);
     // The buttons on one row, the run's options under them, so that the window fits the
     // smallest workstation screen.
-    for (QWidget *w : std::initializer_list<QWidget *>{BtnPost, SBMuhasebeIsaretiniKaldir,
-                                                       SBMuhasebeIsaretiniKoy})
-        m_buttons->addWidget(w);
-    m_buttons->addStretch(1);
-    m_buttons->addWidget(BitBtn12);
-    rows->addLayout(m_buttons);
-    m_options = new QHBoxLayout;
-    m_options->addWidget(CBTekBirFisteMuhasebelestir);
-    m_options->addWidget(CMuhfisiGoster);
-    m_options->addStretch(1);
-    rows->addLayout(m_options);
-    m_rows = rows;
+    m_buttons = PostingWindow::addButtonRow(
+        {BtnPost, SBMuhasebeIsaretiniKaldir, SBMuhasebeIsaretiniKoy}, {BitBtn12});
+    m_options = PostingWindow::addButtonRow({CBTekBirFisteMuhasebelestir, CMuhfisiGoster});
     auto *state = new QHBoxLayout;
     LblStatus = new QLabel(panel);
     LblStatus->setObjectName(u"LblStatus"_s);
@@ -69,11 +50,7 @@ PostingListForm::PostingListForm(const Names &names, TDDSet &list, const QString
     Progress->hide();
     state->addWidget(LblStatus, 1);
     state->addWidget(Progress);
-    rows->addLayout(state);
-    LblSirket = new QLabel(panel);
-    LblSirket->setObjectName(u"LblSirket"_s);
-    rows->addWidget(LblSirket);
-    static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
+    addPanelRow(state);
     Tabs = new QTabBar(TSG);
     Tabs->setObjectName(QLatin1String(names.tabs));
     for (const Tab &t : std::as_const(m_tabs))
@@ -97,7 +74,7 @@ PostingListForm::PostingListForm(const Names &names, TDDSet &list, const QString
 QHBoxLayout *PostingListForm::addButtonRow()
 {
     auto *row = new QHBoxLayout;
-    m_rows->insertLayout(2 + m_addedRows++, row);
+    panelRows()->insertLayout(2 + m_addedRows++, row);
     return row;
 }
 
@@ -109,21 +86,10 @@ PostingListForm::~PostingListForm()
     }
 }
 
-void PostingListForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous() && !m_shown) {
-        m_shown = true;
-        FSDM->RunShowingErrors([this] { FormShow(); });
-    }
-}
-
 void PostingListForm::FormShow()
 {
-    TFStdDev::FormShow();
+    PostingWindow::FormShow();
     SBMuhasebeIsaretiniKaldir->setEnabled(false);
-    LblSirket->setText(u"Entegre Edilecek Şirket : "_s +
-                       TFSDM::GetConnectionDatabaseName(FDMEnt->DBEnt));
     TabChange();
 }
 
@@ -218,7 +184,7 @@ void PostingListForm::postFocused()
     if (!CBTekBirFisteMuhasebelestir->isChecked()) {
         if (CMuhfisiGoster->isChecked())
             ExistingVoucherProbe::showPosted(counter, [&] {
-                SourceMarker(*m_context, FDMEnt->DBEnt, sourceTable(), m_key).unmark({key});
+                SourceMarker(context(), FDMEnt->DBEnt, sourceTable(), m_key).unmark({key});
             });
         FSDM->ShowInfo(u"Entegrasyon İşlemi Tamamlandi."_s);
     }
@@ -255,7 +221,7 @@ void PostingListForm::RunPosting()
     };
     try {
         SelectionRun::confirmed(m_list, rows,
-                                m_context->isOn(u"Toplu Entegrasyonda Soru Sorma"_s, u"1"_s),
+                                context().isOn(u"Toplu Entegrasyonda Soru Sorma"_s, u"1"_s),
                                 [this] { postFocused(); });
     } catch (...) {
         finish();
@@ -266,17 +232,17 @@ void PostingListForm::RunPosting()
 
 void PostingListForm::UnmarkClick()
 {
-    if (!MarkPasswordGate::confirmUnmark(m_context->section, m_sectionName, !m_list.IsEmpty()))
+    if (!MarkPasswordGate::confirmUnmark(context().section, m_sectionName, !m_list.IsEmpty()))
         return;
-    SourceMarker(*m_context, sourceDb(), sourceTable(), m_key).unmark(pickedKeys());
+    SourceMarker(context(), sourceDb(), sourceTable(), m_key).unmark(pickedKeys());
     RequeryList();
 }
 
 void PostingListForm::MarkClick()
 {
-    if (!MarkPasswordGate::confirmHandMark(m_context->section, m_sectionName, !m_list.IsEmpty()))
+    if (!MarkPasswordGate::confirmHandMark(context().section, m_sectionName, !m_list.IsEmpty()))
         return;
-    SourceMarker(*m_context, sourceDb(), sourceTable(), m_key).markByHand(pickedKeys());
+    SourceMarker(context(), sourceDb(), sourceTable(), m_key).markByHand(pickedKeys());
     RequeryList();
 }
 
@@ -287,5 +253,5 @@ SqlConnection &PostingListForm::sourceDb()
 
 void PostingListForm::SettingsClick()
 {
-    SettingsButton::run(m_context->section, [this] { reloadSettings(); });
+    runSettings([this] { reloadSettings(); });
 }

@@ -2,7 +2,7 @@
 #include <functional>
 #include <memory>
 
-#include "forms/TFStdDev.h"
+#include "frame/PostingWindow.h"
 
 class QCheckBox;
 class QHBoxLayout;
@@ -12,13 +12,12 @@ class QProgressBar;
 class QPushButton;
 class QTabBar;
 class SqlConnection;
-struct PostingContext;
 
 // What the hotel posting windows over a list of source rows share: the list of the rows by
 // posting state and kind (a tab row under it), the run over the selected rows with its
 // questions and its one-voucher mode, the marks changed by hand behind the mark password, the
 // settings button and the status lines. A descendant names its rows and posts one of them.
-class PostingListForm : public TFStdDev
+class PostingListForm : public PostingWindow
 {
     Q_OBJECT
 public:
@@ -38,13 +37,13 @@ public:
 
     QTabBar *Tabs = nullptr;
     QPushButton *BtnPost = nullptr; // "&Entegre Et"
-    QCheckBox *CBTekBirFisteMuhasebelestir = nullptr, *CMuhfisiGoster = nullptr;
+    QCheckBox *CBTekBirFisteMuhasebelestir = nullptr;
     QPushButton *SBMuhasebeIsaretiniKaldir = nullptr, *SBMuhasebeIsaretiniKoy = nullptr;
     QPushButton *BitBtn12 = nullptr; // "Parametreler"
-    QLabel *LblStatus = nullptr, *LblSirket = nullptr;
+    QLabel *LblStatus = nullptr;
     QProgressBar *Progress = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     void TabChange();
     // The run over the selected rows: each row confirmed and posted by postRow. A window
     // whose run is one statement over all the rows gives its own.
@@ -54,11 +53,8 @@ public:
     void SettingsClick();
 
     void RequeryList() override;
-    const PostingContext &context() const { return *m_context; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
     // The table the list reads (and the marks go to).
     virtual QString sourceTable() const = 0;
     // Checks of a run over the selected rows before anything is posted (DbError refuses).
@@ -94,12 +90,9 @@ protected:
 private:
     void postFocused();
 
-    std::unique_ptr<PostingContext> m_context;
     TDDSet &m_list;
     QString m_key, m_condition, m_sectionName;
     QList<Tab> m_tabs;
     QHBoxLayout *m_buttons = nullptr, *m_options = nullptr;
-    QVBoxLayout *m_rows = nullptr;
     int m_addedRows = 0;
-    bool m_shown = false;
 };

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -50,47 +49,33 @@ QString revenueNightRows(const QList<RevenueTotal> &rows, bool detail)
 
 } // namespace
 
-TFGelirEntegrasyon::TFGelirEntegrasyon() : TFStdDev(nullptr, u"FGelirEntegrasyon"_s)
+TFGelirEntegrasyon::TFGelirEntegrasyon()
+    : PostingWindow(u"FGelirEntegrasyon"_s, u"Gelir Entegrasyonları Formu (Gelir Gruplu)"_s)
 {
-    setWindowTitle(u"Gelir Entegrasyonları Formu (Gelir Gruplu)"_s);
     if (!FDMEnt)
         new TFDMEnt(FDM);
-    m_context = std::make_unique<PostingContext>(
-        PostingContext::ForSection(RevenueGroupNightPosting::SectionName, &FDMEnt->DBEnt));
-    m_posting = std::make_unique<RevenueGroupNightPosting>(*m_context, FDMEnt->DBEnt);
+    m_posting = std::make_unique<RevenueGroupNightPosting>(
+        setContext(
+            PostingContext::ForSection(RevenueGroupNightPosting::SectionName, &FDMEnt->DBEnt)),
+        FDMEnt->DBEnt);
 
-    auto *panel = new QWidget(TSG);
-    panel->setObjectName(u"PanelUst"_s);
-    auto *rows = new QVBoxLayout(panel);
-    rows->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QHBoxLayout;
+    QWidget *panel = this->panel();
     TarihSec = namedDateEdit(panel, "TarihSec", u"dd MMMM yyyy dddd"_s);
     BitBtn3 = namedButton(panel, "BitBtn3", u"Getir"_s);
     BitBtn2 = namedButton(panel, "BitBtn2", u"Muhasebe Fişini Kes"_s);
     BitBtn1 = namedButton(panel, "BitBtn1", u"Gelir Detayları"_s);
     Parametreler1 = namedButton(panel, "Parametreler1", u"Parametreler"_s);
-    for (QWidget *w : std::initializer_list<QWidget *>{TarihSec, BitBtn3, BitBtn2, BitBtn1})
-        top->addWidget(w);
-    top->addStretch(1);
-    top->addWidget(Parametreler1);
-    rows->addLayout(top);
+    addButtonRow({TarihSec, BitBtn3, BitBtn2, BitBtn1}, {Parametreler1});
     auto *state = new QHBoxLayout;
-    CMuhfisiGoster = new QCheckBox(u"Muhasebe Fişini Hazırlayınca Göster"_s, panel);
-    CMuhfisiGoster->setObjectName(u"CMuhfisiGoster"_s);
-    CMuhfisiGoster->setChecked(true);
+    state->addWidget(makeShowVoucherBox());
     LEntDurumu = new QLabel(panel);
     LEntDurumu->setObjectName(u"LEntDurumu"_s);
     LEntDurumu->setAutoFillBackground(true);
     LDurum = new QLabel(panel);
     LDurum->setObjectName(u"LDurum"_s);
-    state->addWidget(CMuhfisiGoster);
     state->addWidget(LEntDurumu);
     state->addWidget(LDurum, 1);
-    rows->addLayout(state);
-    LblSirket = new QLabel(panel);
-    LblSirket->setObjectName(u"LblSirket"_s);
-    rows->addWidget(LblSirket);
-    static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
+    addPanelRow(state);
 
     connectGuarded(BitBtn3, &QPushButton::clicked, this, &TFGelirEntegrasyon::TarihSecChange);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFGelirEntegrasyon::BitBtn2Click);
@@ -117,25 +102,20 @@ TFGelirEntegrasyon::TFGelirEntegrasyon() : TFStdDev(nullptr, u"FGelirEntegrasyon
 
 TFGelirEntegrasyon::~TFGelirEntegrasyon() = default;
 
-void TFGelirEntegrasyon::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous() && !m_shown) {
-        m_shown = true;
-        FSDM->RunShowingErrors([this] { FormShow(); });
-    }
-}
-
 void TFGelirEntegrasyon::FormShow()
 {
     if (FSDM->UserBranchCode.isEmpty())
         throw DbError(u"Kullanıcının Şube Kodu olmadığından İşlem İptal Edildi."_s);
     m_posting->LoadSettings();
     TarihSec->setDate(FSDM->GetProgramDate().addDays(-1));
-    LblSirket->setText(u"Entegre Edilecek Şirket : "_s + m_posting->settings().hotelDatabase);
-    TFStdDev::FormShow();
+    PostingWindow::FormShow();
     TarihSec->setFocus(Qt::TabFocusReason);
     m_posting->CheckStart();
+}
+
+QString TFGelirEntegrasyon::sourceName() const
+{
+    return m_posting->settings().hotelDatabase;
 }
 
 void TFGelirEntegrasyon::RequeryList()
@@ -146,7 +126,7 @@ void TFGelirEntegrasyon::RequeryList()
         m_listed ? m_posting->Listing(TarihSec->date()) : QList<RevenueTotal>(), false);
     m_listing->eNotClrCT = true;
     m_listing->Open();
-    LCount->setText(u"Toplam : "_s + QString::number(m_listing->RecordCount()));
+    showCount(m_listing->RecordCount());
 }
 
 void TFGelirEntegrasyon::TarihSecChange()
@@ -205,5 +185,5 @@ void TFGelirEntegrasyon::BitBtn2Click()
 void TFGelirEntegrasyon::Parametreler1Click()
 {
     LDurum->clear();
-    SettingsButton::run(m_context->section, [this] { m_posting->LoadSettings(); });
+    runSettings([this] { m_posting->LoadSettings(); });
 }

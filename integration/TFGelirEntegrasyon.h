@@ -1,20 +1,18 @@
 #pragma once
 #include <memory>
 
-#include "forms/TFStdDev.h"
+#include "frame/PostingWindow.h"
 
-class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
 class RevenueGroupNightPosting;
-struct PostingContext;
 struct RevenueTotal;
 
 // "Gelir Entegrasyonları Formu (Gelir Gruplu)": the account totals of a picked day's folio
 // revenue valued by revenue group, their detail per department and group, and their posting
 // into the day's voucher.
-class TFGelirEntegrasyon : public TFStdDev
+class TFGelirEntegrasyon : public PostingWindow
 {
     Q_OBJECT
 public:
@@ -26,10 +24,9 @@ public:
     QPushButton *BitBtn2 = nullptr;       // "Muhasebe Fişini Kes"
     QPushButton *BitBtn1 = nullptr;       // "Gelir Detayları"
     QPushButton *Parametreler1 = nullptr; // "Parametreler"
-    QCheckBox *CMuhfisiGoster = nullptr;
-    QLabel *LDurum = nullptr, *LEntDurumu = nullptr, *LblSirket = nullptr;
+    QLabel *LDurum = nullptr, *LEntDurumu = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     void TarihSecChange(); // "Getir"
     void BitBtn2Click();   // the posting
     void BitBtn1Click();   // the detail
@@ -38,13 +35,13 @@ public:
     void RequeryList() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    // The hotel database the settings name.
+    QString sourceName() const override;
 
 private:
     void showPostedState();
 
-    std::unique_ptr<PostingContext> m_context;
     std::unique_ptr<RevenueGroupNightPosting> m_posting;
     TDDSet *m_listing = nullptr, *m_detail = nullptr;
-    bool m_listed = false, m_shown = false;
+    bool m_listed = false;
 };

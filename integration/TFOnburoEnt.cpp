@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -24,21 +23,17 @@
 
 using namespace Qt::StringLiterals;
 
-TFOnburoEnt::TFOnburoEnt() : TFStdDev(nullptr, u"FOnburoEnt"_s)
+TFOnburoEnt::TFOnburoEnt()
+    : PostingWindow(u"FOnburoEnt"_s, u"Önbüro Gece Raporu Entegrasyon Formu"_s)
 {
-    setWindowTitle(u"Önbüro Gece Raporu Entegrasyon Formu"_s);
     if (!FDMEnt)
         new TFDMEnt(FDM);
-    m_context = std::make_unique<PostingContext>(
-        PostingContext::ForSection(NightReportPosting::SectionName, &FDMEnt->DBEnt));
-    m_posting = std::make_unique<NightReportPosting>(*m_context, *FDMEnt);
+    m_posting = std::make_unique<NightReportPosting>(
+        setContext(PostingContext::ForSection(NightReportPosting::SectionName, &FDMEnt->DBEnt)),
+        *FDMEnt);
 
     // Above the list: the day, the multiplier, the buttons and the state of the day.
-    auto *panel = new QWidget(TSG);
-    panel->setObjectName(u"PanelUst"_s);
-    auto *rows = new QVBoxLayout(panel);
-    rows->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QHBoxLayout;
+    QWidget *panel = this->panel();
     auto *dayBox = new QGroupBox(u"Tarih Seçiniz"_s, panel);
     dayBox->setObjectName(u"GroupBox1"_s);
     auto *dayRow = new QHBoxLayout(dayBox);
@@ -47,25 +42,14 @@ TFOnburoEnt::TFOnburoEnt() : TFStdDev(nullptr, u"FOnburoEnt"_s)
     TarihSec->setCalendarPopup(true);
     TarihSec->setDisplayFormat(u"dd MMMM yyyy dddd"_s);
     dayRow->addWidget(TarihSec);
-    top->addWidget(dayBox);
     LKur = new QLabel(u"Çarpılacak Günlük Kur :"_s, panel);
     LKur->setObjectName(u"LKur"_s);
     EKur = new QLineEdit(panel);
     EKur->setObjectName(u"EKur"_s);
-    top->addWidget(LKur);
-    top->addWidget(EKur);
     BitBtn2 = namedButton(panel, "BitBtn2", u"Muhasebe Fişini Kes"_s);
     BitBtn12 = namedButton(panel, "BitBtn12", u"Parametreler"_s);
     BitBtn13 = namedButton(panel, "BitBtn13", u"&Kapat"_s);
-    CMuhfisiGoster = new QCheckBox(u"Muhasebe Fişini Hazırlayınca Göster"_s, panel);
-    CMuhfisiGoster->setObjectName(u"CMuhfisiGoster"_s);
-    CMuhfisiGoster->setChecked(true);
-    top->addWidget(BitBtn2);
-    top->addWidget(CMuhfisiGoster);
-    top->addStretch(1);
-    top->addWidget(BitBtn12);
-    top->addWidget(BitBtn13);
-    rows->addLayout(top);
+    addButtonRow({dayBox, LKur, EKur, BitBtn2, makeShowVoucherBox()}, {BitBtn12, BitBtn13});
     auto *state = new QHBoxLayout;
     LEntDurumu = new QLabel(panel);
     LEntDurumu->setObjectName(u"LEntDurumu"_s);
@@ -81,11 +65,7 @@ TFOnburoEnt::TFOnburoEnt() : TFStdDev(nullptr, u"FOnburoEnt"_s)
     state->addWidget(LEntDurumu);
     state->addWidget(LDurum, 1);
     state->addWidget(Animate1);
-    rows->addLayout(state);
-    LblSirket = new QLabel(panel);
-    LblSirket->setObjectName(u"LblSirket"_s);
-    rows->addWidget(LblSirket);
-    static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
+    addPanelRow(state);
 
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFOnburoEnt::BitBtn11Click);
     connectGuarded(BitBtn12, &QPushButton::clicked, this, &TFOnburoEnt::BitBtn12Click);
@@ -114,31 +94,22 @@ void TFOnburoEnt::LoadNightReportSettings()
     EKur->setText(s.rateText);
 }
 
-void TFOnburoEnt::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FSDM->RunShowingErrors([this] { FormShow(); });
-}
-
 void TFOnburoEnt::FormShow()
 {
     {
         const QSignalBlocker block(TarihSec);
         TarihSec->setDate(FSDM->GetProgramDate().addDays(-1));
     }
-    TFStdDev::FormShow();
+    PostingWindow::FormShow();
     TarihSecChange();
     // The day is what the window is opened for: the keys go there first, not to the list.
     TarihSec->setFocus(Qt::TabFocusReason);
-    LblSirket->setText(u"Entegre Edilecek Şirket : "_s +
-                       TFSDM::GetConnectionDatabaseName(FDMEnt->DBEnt));
 }
 
 void TFOnburoEnt::RequeryList()
 {
     FDMEnt->OpenDayRows(TarihSec->date());
-    LCount->setText(u"Toplam : "_s + QString::number(FDMEnt->tDepIsl.RecordCount()));
+    showCount(FDMEnt->tDepIsl.RecordCount());
 }
 
 void TFOnburoEnt::TarihSecChange()
@@ -212,5 +183,5 @@ void TFOnburoEnt::BitBtn11Click()
 void TFOnburoEnt::BitBtn12Click()
 {
     LDurum->clear();
-    SettingsButton::run(m_context->section, [this] { LoadNightReportSettings(); });
+    runSettings([this] { LoadNightReportSettings(); });
 }

@@ -1,20 +1,18 @@
 #pragma once
 #include <memory>
 
-#include "forms/TFStdDev.h"
+#include "frame/PostingWindow.h"
 
-class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class NightReportPosting;
-struct PostingContext;
 
 // "Önbüro Gece Raporu Entegrasyon Formu": the front office's department totals of a picked
 // day (the hotel database's DEPISL) and their posting into one ledger voucher a day.
-class TFOnburoEnt : public TFStdDev
+class TFOnburoEnt : public PostingWindow
 {
     Q_OBJECT
 public:
@@ -24,14 +22,13 @@ public:
     QDateEdit *TarihSec = nullptr;
     QLabel *LKur = nullptr;
     QLineEdit *EKur = nullptr;
-    QPushButton *BitBtn2 = nullptr; // "Muhasebe Fişini Kes"
-    QCheckBox *CMuhfisiGoster = nullptr;
+    QPushButton *BitBtn2 = nullptr;  // "Muhasebe Fişini Kes"
     QPushButton *BitBtn12 = nullptr; // "Parametreler"
     QPushButton *BitBtn13 = nullptr; // "&Kapat"
-    QLabel *LEntDurumu = nullptr, *LDurum = nullptr, *LblSirket = nullptr;
+    QLabel *LEntDurumu = nullptr, *LDurum = nullptr;
     QProgressBar *Animate1 = nullptr; // runs while a day is posted
 
-    void FormShow();
+    void FormShow() override;
     void TarihSecChange();
     void BitBtn11Click(); // the posting run
     void BitBtn12Click();
@@ -40,13 +37,9 @@ public:
 
     void RequeryList() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void setProgress(const QString &text);
     void setBusy(bool busy);
 
-    std::unique_ptr<PostingContext> m_context;
     std::unique_ptr<NightReportPosting> m_posting;
 };

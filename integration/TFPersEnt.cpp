@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "PayrollPosting.h"
@@ -19,38 +18,22 @@
 
 using namespace Qt::StringLiterals;
 
-TFPersEnt::TFPersEnt() : TFStdDev(nullptr, u"FPersEnt"_s)
+TFPersEnt::TFPersEnt() : PostingWindow(u"FPersEnt"_s, u"Personel Entegrasyon Formu"_s)
 {
-    setWindowTitle(u"Personel Entegrasyon Formu"_s);
     if (!FDMPersEnt)
         new TFDMPersEnt(FDM);
-    m_context = std::make_unique<PostingContext>(
-        PostingContext::ForSection(PayrollPosting::SectionName, &FDMPersEnt->DBEnt));
-    m_posting = std::make_unique<PayrollPosting>(*m_context, *FDMPersEnt);
+    m_posting = std::make_unique<PayrollPosting>(
+        setContext(PostingContext::ForSection(PayrollPosting::SectionName, &FDMPersEnt->DBEnt)),
+        *FDMPersEnt);
 
-    auto *panel = new QWidget(TSG);
-    panel->setObjectName(u"PanelUst"_s);
-    auto *rows = new QVBoxLayout(panel);
-    rows->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QHBoxLayout;
-    BitBtn2 = namedButton(panel, "BitBtn2", u"&Muhasebe Fişini Kes"_s);
-    CMuhfisiGoster = new QCheckBox(u"Muhasebe Fişini Hazırlayınca Göster"_s, panel);
-    CMuhfisiGoster->setObjectName(u"CMuhfisiGoster"_s);
-    BitBtn12 = namedButton(panel, "BitBtn12", u"Parametreler"_s);
-    BitBtn13 = namedButton(panel, "BitBtn13", u"&Kapat"_s);
-    top->addWidget(BitBtn2);
-    top->addWidget(CMuhfisiGoster);
-    top->addStretch(1);
-    top->addWidget(BitBtn12);
-    top->addWidget(BitBtn13);
-    rows->addLayout(top);
-    LStatu = new QLabel(panel);
+    BitBtn2 = namedButton(panel(), "BitBtn2", u"&Muhasebe Fişini Kes"_s);
+    QCheckBox *show = makeShowVoucherBox();
+    BitBtn12 = namedButton(panel(), "BitBtn12", u"Parametreler"_s);
+    BitBtn13 = namedButton(panel(), "BitBtn13", u"&Kapat"_s);
+    addButtonRow({BitBtn2, show}, {BitBtn12, BitBtn13});
+    LStatu = new QLabel(panel());
     LStatu->setObjectName(u"LStatu"_s);
-    rows->addWidget(LStatu);
-    LblSirket = new QLabel(panel);
-    LblSirket->setObjectName(u"LblSirket"_s);
-    rows->addWidget(LblSirket);
-    static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
+    addPanelRow(LStatu);
 
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFPersEnt::BitBtn2Click);
     connectGuarded(BitBtn12, &QPushButton::clicked, this, &TFPersEnt::BitBtn12Click);
@@ -66,16 +49,9 @@ TFPersEnt::TFPersEnt() : TFStdDev(nullptr, u"FPersEnt"_s)
 
 TFPersEnt::~TFPersEnt() = default;
 
-void TFPersEnt::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FSDM->RunShowingErrors([this] { FormShow(); });
-}
-
 void TFPersEnt::closeEvent(QCloseEvent *event)
 {
-    TFStdDev::closeEvent(event);
+    PostingWindow::closeEvent(event);
     if (event->isAccepted()) {
         FDMPersEnt->tBordro.Close();
         FDMPersEnt->tBordroDetay.Close();
@@ -84,10 +60,8 @@ void TFPersEnt::closeEvent(QCloseEvent *event)
 
 void TFPersEnt::FormShow()
 {
-    TFStdDev::FormShow();
+    PostingWindow::FormShow();
     CMuhfisiGoster->setChecked(true);
-    LblSirket->setText(u"Entegre Edilecek Şirket : "_s +
-                       TFSDM::GetConnectionDatabaseName(FDMPersEnt->DBEnt));
 }
 
 void TFPersEnt::RequeryList()
@@ -101,7 +75,7 @@ void TFPersEnt::RequeryList()
                           {"TISVEREN", "İşveren"},
                           {"MUHKODUISCI", "Muh.İşçi"},
                           {"MUHKODUISV", "Muh.İşveren"}});
-    LCount->setText(u"Toplam : "_s + QString::number(FDMPersEnt->tBordro.RecordCount()));
+    showCount(FDMPersEnt->tBordro.RecordCount());
 }
 
 void TFPersEnt::say(const QString &text)
@@ -143,5 +117,5 @@ void TFPersEnt::BitBtn2Click()
 
 void TFPersEnt::BitBtn12Click()
 {
-    SettingsButton::run(m_context->section, [] {});
+    runSettings([] {});
 }

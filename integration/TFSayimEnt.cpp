@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -21,39 +20,22 @@
 
 using namespace Qt::StringLiterals;
 
-TFSayimEnt::TFSayimEnt() : TFStdDev(nullptr, u"FSayimEnt"_s)
+TFSayimEnt::TFSayimEnt() : PostingWindow(u"FSayimEnt"_s, u"Sayim Entegrasyon Formu"_s)
 {
-    setWindowTitle(u"Sayim Entegrasyon Formu"_s);
     if (!FDMEnt)
         new TFDMEnt(FDM);
-    m_context = std::make_unique<PostingContext>(
-        PostingContext::ForSection(StockPostingSettings::SectionName, &FDMEnt->DBEnt));
-    m_posting = std::make_unique<StockCountPosting>(*m_context, FDMEnt->DBEnt);
+    m_posting = std::make_unique<StockCountPosting>(
+        setContext(PostingContext::ForSection(StockPostingSettings::SectionName, &FDMEnt->DBEnt)),
+        FDMEnt->DBEnt);
 
-    auto *panel = new QWidget(TSG);
-    panel->setObjectName(u"PanelUst"_s);
-    auto *rows = new QVBoxLayout(panel);
-    rows->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QHBoxLayout;
-    BitBtn2 = namedButton(panel, "BitBtn2", u"&Muhasebelestir"_s);
-    CMuhfisiGoster = new QCheckBox(u"Muhasebe Fişini Hazırlayınca Göster"_s, panel);
-    CMuhfisiGoster->setObjectName(u"CMuhfisiGoster"_s);
-    CMuhfisiGoster->setChecked(true);
-    BitBtn11 = namedButton(panel, "BitBtn11", u"Tanımsız Muh.Kodlari"_s);
-    BitBtn12 = namedButton(panel, "BitBtn12", u"Parametreler"_s);
-    for (QWidget *w : {static_cast<QWidget *>(BitBtn2), static_cast<QWidget *>(CMuhfisiGoster),
-                       static_cast<QWidget *>(BitBtn11)})
-        top->addWidget(w);
-    top->addStretch(1);
-    top->addWidget(BitBtn12);
-    rows->addLayout(top);
-    LblStatus = new QLabel(panel);
+    BitBtn2 = namedButton(panel(), "BitBtn2", u"&Muhasebelestir"_s);
+    QCheckBox *show = makeShowVoucherBox();
+    BitBtn11 = namedButton(panel(), "BitBtn11", u"Tanımsız Muh.Kodlari"_s);
+    BitBtn12 = namedButton(panel(), "BitBtn12", u"Parametreler"_s);
+    addButtonRow({BitBtn2, show, BitBtn11}, {BitBtn12});
+    LblStatus = new QLabel(panel());
     LblStatus->setObjectName(u"LblStatus"_s);
-    LblSirket = new QLabel(panel);
-    LblSirket->setObjectName(u"LblSirket"_s);
-    rows->addWidget(LblStatus);
-    rows->addWidget(LblSirket);
-    static_cast<QVBoxLayout *>(TSG->layout())->insertWidget(0, panel);
+    addPanelRow(LblStatus);
 
     TSKontrol = new QWidget(this);
     TSKontrol->setObjectName(u"TSKontrol"_s);
@@ -87,22 +69,11 @@ TFSayimEnt::~TFSayimEnt()
     }
 }
 
-void TFSayimEnt::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous() && !m_shown) {
-        m_shown = true;
-        setWindowState(windowState() | Qt::WindowMaximized);
-        FSDM->RunShowingErrors([this] { FormShow(); });
-    }
-}
-
 void TFSayimEnt::FormShow()
 {
-    TFStdDev::FormShow();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    PostingWindow::FormShow();
     RequeryList();
-    LblSirket->setText(u"Entegre Edilecek Şirket : "_s +
-                       TFSDM::GetConnectionDatabaseName(FDMEnt->DBEnt));
 }
 
 void TFSayimEnt::RequeryList()
@@ -110,7 +81,7 @@ void TFSayimEnt::RequeryList()
     TDDSet &list = FDMEnt->tSayimE;
     list.Close();
     list.Open();
-    LCount->setText(u"Toplam : "_s + QString::number(list.RecordCount()));
+    showCount(list.RecordCount());
 }
 
 bool TFSayimEnt::BitBtn11Click()
@@ -180,5 +151,5 @@ void TFSayimEnt::BtnMuhasebelestirClick()
 
 void TFSayimEnt::BitBtn12Click()
 {
-    SettingsButton::run(m_context->section, [this] { m_posting->LoadSettings(); });
+    runSettings([this] { m_posting->LoadSettings(); });
 }

@@ -1,18 +1,16 @@
 #pragma once
 #include <memory>
 
-#include "forms/TFStdDev.h"
+#include "frame/PostingWindow.h"
 
-class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
 class StockCountPosting;
-struct PostingContext;
 
 // "Sayim Entegrasyon Formu": the hotel's stock count and its posting, one voucher a count
 // date, blocked while a store and stock group lacks its accounts in DEPOMUH.
-class TFSayimEnt : public TFStdDev
+class TFSayimEnt : public PostingWindow
 {
     Q_OBJECT
 public:
@@ -22,12 +20,11 @@ public:
     QPushButton *BitBtn2 = nullptr;  // "&Muhasebelestir"
     QPushButton *BitBtn11 = nullptr; // "Tanımsız Muh.Kodlari"
     QPushButton *BitBtn12 = nullptr; // "Parametreler"
-    QCheckBox *CMuhfisiGoster = nullptr;
-    QLabel *LblStatus = nullptr, *LblSirket = nullptr;
+    QLabel *LblStatus = nullptr;
     QWidget *TSKontrol = nullptr;
     QTableWidget *tSayimKontrol = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     void BtnMuhasebelestirClick();
     // The missing-account check; true when accounts are missing (the posting is blocked).
     bool BitBtn11Click();
@@ -36,11 +33,6 @@ public:
     void RequeryList() override;
     void PCChange() override {}
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    std::unique_ptr<PostingContext> m_context;
     std::unique_ptr<StockCountPosting> m_posting;
-    bool m_shown = false;
 };

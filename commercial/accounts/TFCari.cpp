@@ -30,7 +30,7 @@
 #include "fs/ProgramFolder.h"
 #include "secrets/Secrets.h"
 #include "grid/GridView.h"
-#include "stock/StockFormParts.h"
+#include "forms/FormKit.h"
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"

@@ -15,7 +15,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormShowing.h"
 #include "grid/GridView.h"
-#include "stock/StockFormParts.h"
+#include "forms/FormKit.h"
 
 using namespace Qt::StringLiterals;
 using namespace ChequeRules;

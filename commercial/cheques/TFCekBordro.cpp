@@ -19,7 +19,7 @@
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "grid/GridView.h"
-#include "stock/StockFormParts.h"
+#include "forms/FormKit.h"
 #include "ui/PromptService.h"
 
 using namespace Qt::StringLiterals;

@@ -17,7 +17,7 @@
 #include "dbcontrols/TDBEdit.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "grid/GridView.h"
-#include "stock/StockFormParts.h"
+#include "forms/FormKit.h"
 
 using namespace Qt::StringLiterals;
 

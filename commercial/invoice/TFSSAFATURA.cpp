@@ -38,7 +38,6 @@
 #include "forms/FormShowing.h"
 #include "data/TDDSetModel.h"
 #include "grid/GridView.h"
-#include "stock/StockFormParts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,25 +59,27 @@ void placeCaptioned(QGridLayout *grid, const Spec (&specs)[N], int firstRow, QWi
     }
 }
 
-TDBLookupComboBox *lookup(QWidget *parent, const char *name, TDDSet *ds, const char *field,
-                          TDDSet *list, const QString &key, const QString &shown)
-{
-    auto *e = boundEditor<TDBLookupComboBox>(parent, name, ds, field);
-    e->setKeyFieldNames(key);
-    e->setListFieldNames(shown);
-    e->setListSource(list);
-    return e;
-}
-
 } // namespace
 
-TFSSAFATURA::TFSSAFATURA() : TFStdOMK(nullptr, u"FSSAFATURA"_s)
+TFSSAFATURA::TFSSAFATURA() : DocumentWindow(u"FSSAFATURA"_s)
 {
     setWindowTitle(u"Fatura"_s);
     buildDataSets();
     buildRecordPage();
     buildLowerPages();
     buildMenu();
+    // The columns a new layout file starts with: the list's main columns and the lines' own,
+    // their stock code and name among them.
+    declareListColumns({{"FATNO", "Fatura No"},
+                        {"TARIH", "Tarih"},
+                        {"TURADI", "Tür"},
+                        {"UNVANI", "Ünvanı"},
+                        {"GTOPLAM", "G.Toplam"},
+                        {"ONAKIT", "Ödenen"},
+                        {"VPARA", "Kalan"}});
+    closeWithWindow({Document->tOdeme, Document->tCari, Document->TSTOK, Document->tBAYI,
+                     Document->tSATIST, Document->tFattur, Document->tFatGrup, Document->tDepo,
+                     Document->tMasMer, Document->TUCHESAP, Document->qKDV});
 }
 
 QString TFSSAFATURA::setting(const QString &key, const QString &def) const
@@ -88,25 +89,8 @@ QString TFSSAFATURA::setting(const QString &key, const QString &def) const
 
 void TFSSAFATURA::buildDataSets()
 {
-    Document = new InvoiceDocument(this, tDBG);
+    setDocument(new InvoiceDocument(this, tDBG));
     tFaturaIsl = Document->Lines();
-    SetLinesDataSet(tFaturaIsl);
-    // A refused line or head sends the person to the control of the field named.
-    connect(Document, &HeadLinesDocument::focusWanted, this, [this](const QString &field) {
-        if (field == "FIPTALACIKLAMA"_L1) {
-            PCEk->setCurrentWidget(TSAciklama);
-            if (isVisible())
-                EIptalAciklama->setFocus();
-            return;
-        }
-        QWidget *focus = field == "TARIH"_L1    ? static_cast<QWidget *>(ETarih)
-                         : field == "CARIID"_L1 ? static_cast<QWidget *>(ECari)
-                         : field == "TURADI"_L1 ? static_cast<QWidget *>(ETur)
-                         : field == "STOKID"_L1 ? static_cast<QWidget *>(RDBD)
-                                                : nullptr;
-        if (focus && (focus == RDBD || isVisible()))
-            focus->setFocus();
-    });
     // The box that was clicked shows the value put back once its own write is over.
     connect(Document, &HeadLinesDocument::valuePutBack, this, [this](const QString &field) {
         if (field != "YAZONAY"_L1)
@@ -124,33 +108,33 @@ void TFSSAFATURA::buildRecordPage()
     auto *head = new QWidget(Panel3);
     head->setObjectName(u"PHead"_s);
     auto *g = new QGridLayout(head);
-    ECari = lookup(head, "ECari", tDBG, "CARIID", Document->tCari, u"CARIID"_s, u"UNVANI;KODU"_s);
-    addCaptionedEditor(g, 0, u"Cari"_s, ECari, u"LCari"_s, 0, 3);
+    const auto lookup = [&](int row, int column, const FieldEditorSpec &spec, TDDSet *list,
+                            const QString &key, const QString &shown, int span = 1) {
+        return pickFrom(addCaptioned<TDBLookupComboBox>(head, g, row, column, spec, span), list,
+                        key, shown);
+    };
+    ECari = lookup(0, 0, {"ECari", "CARIID", "Cari", "LCari"}, Document->tCari, u"CARIID"_s,
+                   u"UNVANI;KODU"_s, 3);
     SpeedButton8 = namedButton(head, "SpeedButton8", u"..."_s);
     g->addWidget(SpeedButton8, 0, 4);
     EKartNo = new QLineEdit(head);
     EKartNo->setObjectName(u"EKartNo"_s);
     addCaptionedEditor(g, 0, u"Kart No"_s, EKartNo, u"LKartNo"_s, 5);
-    ETarih = boundEditor<TDBDateEdit>(head, "ETarih", tDBG, "TARIH");
-    addCaptionedEditor(g, 1, u"Tarih"_s, ETarih, u"LTarih"_s, 0);
-    EVade = boundEditor<TDBDateEdit>(head, "EVade", tDBG, "VADE");
-    addCaptionedEditor(g, 1, u"Vade"_s, EVade, u"LVade"_s, 2);
-    ETur = lookup(head, "ETur", tDBG, "TURADI", Document->tFattur, u"TURADI"_s, u"TURADI"_s);
-    addCaptionedEditor(g, 1, u"Fatura Türü"_s, ETur, u"LTur"_s, 5);
-    EFatNo = boundEditor<TDBEdit>(head, "EFatNo", tDBG, "FATNO");
-    addCaptionedEditor(g, 2, u"Fatura No"_s, EFatNo, u"LFatNo"_s, 0);
+    ETarih = addCaptioned<TDBDateEdit>(head, g, 1, 0, {"ETarih", "TARIH", "Tarih", "LTarih"});
+    EVade = addCaptioned<TDBDateEdit>(head, g, 1, 2, {"EVade", "VADE", "Vade", "LVade"});
+    ETur = lookup(1, 5, {"ETur", "TURADI", "Fatura Türü", "LTur"}, Document->tFattur, u"TURADI"_s,
+                  u"TURADI"_s);
+    EFatNo = addCaptioned<TDBEdit>(head, g, 2, 0, {"EFatNo", "FATNO", "Fatura No", "LFatNo"});
     BNoVer = namedButton(head, "BNoVer", u"Fat No"_s);
     g->addWidget(BNoVer, 2, 2);
-    EDepo = lookup(head, "EDepo", tDBG, "DEPOID", Document->tDepo, u"DEPOID"_s, u"DEPOADI"_s);
-    addCaptionedEditor(g, 2, u"Depo"_s, EDepo, u"LDepo"_s, 5);
-    EDoviz = lookup(head, "EDoviz", tDBG, "DOVIZKODU", Document->tDoviz, u"KODU"_s, u"KODU;ADI"_s);
-    addCaptionedEditor(g, 3, u"Döviz"_s, EDoviz, u"LDoviz"_s, 0);
-    EKur = boundEditor<TDBEdit>(head, "EKur", tDBG, "DOVIZKURU");
-    addCaptionedEditor(g, 3, u"Kur"_s, EKur, u"LKur"_s, 2);
-    ESube = boundEditor<TDBEdit>(head, "ESube", tDBG, "SKODU");
-    addCaptionedEditor(g, 3, u"Şube"_s, ESube, u"LSubeKodu"_s, 5);
-    EAciklama = boundEditor<TDBEdit>(head, "EAciklama", tDBG, "ACIKLAMA");
-    addCaptionedEditor(g, 4, u"Açıklama"_s, EAciklama, u"LAciklama"_s, 0, 3);
+    EDepo = lookup(2, 5, {"EDepo", "DEPOID", "Depo", "LDepo"}, Document->tDepo, u"DEPOID"_s,
+                   u"DEPOADI"_s);
+    EDoviz = lookup(3, 0, {"EDoviz", "DOVIZKODU", "Döviz", "LDoviz"}, Document->tDoviz, u"KODU"_s,
+                    u"KODU;ADI"_s);
+    EKur = addCaptioned<TDBEdit>(head, g, 3, 2, {"EKur", "DOVIZKURU", "Kur", "LKur"});
+    ESube = addCaptioned<TDBEdit>(head, g, 3, 5, {"ESube", "SKODU", "Şube", "LSubeKodu"});
+    EAciklama =
+        addCaptioned<TDBEdit>(head, g, 4, 0, {"EAciklama", "ACIKLAMA", "Açıklama", "LAciklama"}, 3);
     CBYazOnay = boundEditor<TDBCheckBox>(head, "CBYazOnay", tDBG, "YAZONAY");
     CBYazOnay->setText(u"Yazdırma Onaylı"_s);
     CBYazOnay->setVisible(Document->PrintApproval);
@@ -161,17 +145,16 @@ void TFSSAFATURA::buildRecordPage()
     g->addWidget(BitBtn13, 4, 4);
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, head);
 
-    LinesModel = typedLinesGrid(RDBD, tFaturaIsl,
-                                {{u"SKODU"_s, u"Stok Kodu"_s, true},
-                                 {u"SADI"_s, u"Stok Adı"_s, false},
-                                 {u"ADET"_s, u"Miktar"_s, true},
-                                 {u"FBIRIM"_s, u"Birim"_s, true},
-                                 {u"BFIYAT"_s, u"Br.Fiyat"_s, true},
-                                 {u"SATIRIND"_s, u"İsk.%"_s, true},
-                                 {u"KDV"_s, u"KDV"_s, true},
-                                 {u"TOPLAM"_s, u"Tutar"_s, false},
-                                 {u"HESAPKODU"_s, u"Muhasebe Kodu"_s, true},
-                                 {u"MASMERADI"_s, u"Masraf Merkezi"_s, true}});
+    setLines({{u"SKODU"_s, u"Stok Kodu"_s, true},
+              {u"SADI"_s, u"Stok Adı"_s, false},
+              {u"ADET"_s, u"Miktar"_s, true},
+              {u"FBIRIM"_s, u"Birim"_s, true},
+              {u"BFIYAT"_s, u"Br.Fiyat"_s, true},
+              {u"SATIRIND"_s, u"İsk.%"_s, true},
+              {u"KDV"_s, u"KDV"_s, true},
+              {u"TOPLAM"_s, u"Tutar"_s, false},
+              {u"HESAPKODU"_s, u"Muhasebe Kodu"_s, true},
+              {u"MASMERADI"_s, u"Masraf Merkezi"_s, true}});
     // A code typed into the line: the card with that code, else a barcode; none empties it.
     LinesModel->setResolver(u"SKODU"_s, u"STOKID"_s, &InvoiceDocument::StockOfTyped);
     // A cost centre typed or chosen by its name (else its code); none empties the line's.
@@ -235,14 +218,6 @@ void TFSSAFATURA::buildRecordPage()
     connect(SBKDV, &QPushButton::clicked, this, run(&TFSSAFATURA::SBKDVClick));
     connect(BitBtn13, &QPushButton::clicked, this, run(&TFSSAFATURA::BitBtn13Click));
     connect(EKartNo, &QLineEdit::editingFinished, this, run(&TFSSAFATURA::EKartNoExit));
-    // Arrived in the lines: a head field still empty takes the focus, else a line is begun.
-    BeginLinesOnArrival(this, RDBD, [this] {
-        if (m_importingWaybill)
-            return false;
-        const bool moved = focusMissingHeadField();
-        paintLinesGrid();
-        return !moved;
-    });
     connect(SpeedButton8, &QPushButton::clicked, this, [this] {
         FSDM->RunShowingErrors([this] {
             if (HeadValue("CARIID") == 0)
@@ -261,22 +236,24 @@ void TFSSAFATURA::buildLowerPages()
     TSEk->setObjectName(u"TSEk"_s);
     auto *ek = new QGridLayout(TSEk);
     for (int k = 1; k <= 4; ++k) {
-        const QByteArray name = "EOzelKod" + QByteArray::number(k);
-        const QByteArray field = "OZELKOD" + QByteArray::number(k);
-        auto *e = boundEditor<TDBEdit>(TSEk, name.constData(), tDBG, field.constData());
-        addCaptionedEditor(ek, (k - 1) / 2, u"Özel Kod %1"_s.arg(k), e, u"LOzelKod%1"_s.arg(k),
-                           ((k - 1) % 2) * 2);
+        const QByteArray n = QByteArray::number(k), name = "EOzelKod" + n, field = "OZELKOD" + n,
+                         caption = "Özel Kod " + n, label = "LOzelKod" + n;
+        addCaptioned<TDBEdit>(
+            TSEk, ek, (k - 1) / 2, ((k - 1) % 2) * 2,
+            {name.constData(), field.constData(), caption.constData(), label.constData()});
     }
-    EFatGrup =
-        lookup(TSEk, "EFatGrup", tDBG, "FATGRUP", Document->tFatGrup, u"GRUPADI"_s, u"GRUPADI"_s);
-    addCaptionedEditor(ek, 2, u"Fatura Grubu"_s, EFatGrup, u"LFatGrup"_s, 0);
-    ESatisT =
-        lookup(TSEk, "ESatisT", tDBG, "SATISTID", Document->tSATIST, u"SATISID"_s, u"SATIST"_s);
-    addCaptionedEditor(ek, 3, u"Satış Temsilcisi"_s, ESatisT, u"LSatisT"_s, 0);
+    const auto lookup = [&](int row, const FieldEditorSpec &spec, TDDSet *list, const QString &key,
+                            const QString &shown) {
+        return pickFrom(addCaptioned<TDBLookupComboBox>(TSEk, ek, row, 0, spec), list, key, shown);
+    };
+    EFatGrup = lookup(2, {"EFatGrup", "FATGRUP", "Fatura Grubu", "LFatGrup"}, Document->tFatGrup,
+                      u"GRUPADI"_s, u"GRUPADI"_s);
+    ESatisT = lookup(3, {"ESatisT", "SATISTID", "Satış Temsilcisi", "LSatisT"}, Document->tSATIST,
+                     u"SATISID"_s, u"SATIST"_s);
     SpeedButton1 = namedButton(TSEk, "SpeedButton1", u"..."_s);
     ek->addWidget(SpeedButton1, 3, 2);
-    EBayi = lookup(TSEk, "EBayi", tDBG, "BAYIID", Document->tBAYI, u"BAYIID"_s, u"BAYI"_s);
-    addCaptionedEditor(ek, 4, u"Bayi"_s, EBayi, u"LBayi"_s, 0);
+    EBayi =
+        lookup(4, {"EBayi", "BAYIID", "Bayi", "LBayi"}, Document->tBAYI, u"BAYIID"_s, u"BAYI"_s);
     SpeedButton3 = namedButton(TSEk, "SpeedButton3", u"..."_s);
     ek->addWidget(SpeedButton3, 4, 2);
     PCEk->addTab(TSEk, u"Ek Bilgiler"_s);
@@ -322,8 +299,9 @@ void TFSSAFATURA::buildLowerPages()
     CBIptal = boundEditor<TDBCheckBox>(TSAciklama, "CBIptal", tDBG, "FIPTAL");
     CBIptal->setText(u"İptal"_s);
     ac->addWidget(CBIptal, 0, 1);
-    EIptalAciklama = boundEditor<TDBEdit>(TSAciklama, "EIptalAciklama", tDBG, "FIPTALACIKLAMA");
-    addCaptionedEditor(ac, 1, u"İptal Açıklaması"_s, EIptalAciklama, u"LIptalAciklama"_s, 0);
+    EIptalAciklama = addCaptioned<TDBEdit>(
+        TSAciklama, ac, 1, 0,
+        {"EIptalAciklama", "FIPTALACIKLAMA", "İptal Açıklaması", "LIptalAciklama"});
     PCEk->addTab(TSAciklama, u"Açıklamalar"_s);
     for (GridView *g : {DBGrid1, DBGKdv})
         g->setMinimumHeight(60);
@@ -409,28 +387,9 @@ bool TFSSAFATURA::PaymentsPageShown() const
 
 // ------------------------------------------------------------------------ showing, pages
 
-// The columns a new layout file starts with: the list's main columns and the lines' own,
-// their stock code and name among them.
-void TFSSAFATURA::seedLayout()
-{
-    SeedDocumentLayout(LayoutFileName(),
-                       {{u"FATNO"_s, u"Fatura No"_s},
-                        {u"TARIH"_s, u"Tarih"_s},
-                        {u"TURADI"_s, u"Tür"_s},
-                        {u"UNVANI"_s, u"Ünvanı"_s},
-                        {u"GTOPLAM"_s, u"G.Toplam"_s},
-                        {u"ONAKIT"_s, u"Ödenen"_s},
-                        {u"VPARA"_s, u"Kalan"_s}},
-                       LinesModel->columns());
-}
-
 void TFSSAFATURA::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous())
-        seedLayout();
-    if (!event->spontaneous())
-        Document->OpenLists();
-    TFStdOMK::showEvent(event);
+    DocumentWindow::showEvent(event);
     if (auto *model = qobject_cast<TDDSetModel *>(DBG->model()))
         model->setRowColor([this](int row) {
             if (tDBG->ValueAt(row, tDBG->FieldIndex(u"FIPTAL"_s)).toInt() == 1)
@@ -446,28 +405,31 @@ void TFSSAFATURA::showEvent(QShowEvent *event)
     }
 }
 
-bool TFSSAFATURA::eventFilter(QObject *watched, QEvent *event)
+bool TFSSAFATURA::LinesArrived()
 {
-    // Enter in the lines goes from cell to cell and past the last one to a new line; the
-    // focus never leaves the grid.
-    if (EnterInLines(RDBD, watched, event))
-        return true;
-    return TFStdOMK::eventFilter(watched, event);
+    if (m_importingWaybill)
+        return false;
+    const bool moved = focusMissingHeadField();
+    paintLinesGrid();
+    return !moved;
+}
+
+void TFSSAFATURA::FocusField(const QString &field)
+{
+    if (field == "FIPTALACIKLAMA"_L1)
+        PCEk->setCurrentWidget(TSAciklama);
+    DocumentWindow::FocusField(field);
 }
 
 void TFSSAFATURA::closeEvent(QCloseEvent *event)
 {
-    TFStdOMK::closeEvent(event);
+    DocumentWindow::closeEvent(event);
     Document->GroupFilter.clear();
-    for (TDDSet *d : {Document->tOdeme, Document->tCari, Document->TSTOK, Document->tBAYI,
-                      Document->tSATIST, Document->tFattur, Document->tFatGrup, Document->tDepo,
-                      Document->tMasMer, Document->TUCHESAP, Document->qKDV})
-        d->Close();
 }
 
 void TFSSAFATURA::PCChange()
 {
-    TFStdOMK::PCChange();
+    DocumentWindow::PCChange();
     if (CurrentPage() == 1) {
         PCEkChange();
     } else if (Document->qKDV->Active()) {
@@ -536,7 +498,7 @@ void TFSSAFATURA::PrintRecClick()
 {
     if (!printApproved())
         throw DbError(kNotApproved);
-    TFStdOMK::PrintRecClick();
+    DocumentWindow::PrintRecClick();
 }
 
 void TFSSAFATURA::BtnDetayClick()
@@ -605,7 +567,7 @@ void TFSSAFATURA::NewRecClick()
         bool &flag;
         ~Done() { flag = false; }
     } done{m_starting};
-    TFStdOMK::NewRecClick();
+    DocumentWindow::NewRecClick();
     EKartNo->clear();
     paintLinesGrid();
 }
@@ -618,7 +580,7 @@ void TFSSAFATURA::EditRecClick()
         tDBG->MoveTo(DBG->currentIndex().row());
     if (HeadValue("DURUM") != 0 && !FSDM->CheckFinancePassword())
         return;
-    TFStdOMK::EditRecClick();
+    DocumentWindow::EditRecClick();
     EKartNo->clear();
     paintLinesGrid();
 }
@@ -660,15 +622,14 @@ void TFSSAFATURA::SBKDVClick()
 
 bool TFSSAFATURA::BtnKaydetClick()
 {
-    RDBD->commitEditor();
-    if (tFaturaIsl->Active() && !LinesModel->finishPending())
+    if (!LinesFinished())
         return false;
     bool ok = false;
     if (!FSDM->RunShowingErrors([&] { ok = Document->PrepareSave(); }) || !ok)
         return false;
     const qint64 fatId = CurrentFatId();
     // A failed base save stops here: nothing below may touch an unsaved invoice.
-    if (!TFStdOMK::BtnKaydetClick())
+    if (!DocumentWindow::BtnKaydetClick())
         return false;
     Document->AfterSave(fatId);
     return true;
@@ -677,7 +638,7 @@ bool TFSSAFATURA::BtnKaydetClick()
 void TFSSAFATURA::BtnVazgecClick()
 {
     const bool posted = HeadValue("DURUM") > 0;
-    TFStdOMK::BtnVazgecClick();
+    DocumentWindow::BtnVazgecClick();
     if (posted && tDBG->Active() && tDBG->RecNo() >= 0) {
         FSDM->RunShowingErrors([this] {
             UpdateInvoicePayments();
@@ -860,7 +821,7 @@ void TFSSAFATURA::SatirSil()
 {
     if (!FSDM->RunShowingErrors([this] {
             if (!Document->RemoveWaybillOfLine())
-                TFStdOMK::SatirSil();
+                DocumentWindow::SatirSil();
         }))
         Document->RecalcTotals();
 }

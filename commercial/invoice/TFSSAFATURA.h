@@ -4,10 +4,10 @@
 
 #include "InvoiceDocument.h"
 #include "documents/DocumentShortcuts.h"
+#include "forms/DocumentWindow.h"
 #include "forms/TFStdOMK.h"
 
 class GridView;
-class PageLinesModel;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -23,15 +23,13 @@ class TDBLookupComboBox;
 // ve Kom" (the VAT summary). What the invoice does with what is typed, its totals and its
 // save are the invoice document's (InvoiceDocument); the window binds its controls to the
 // document's datasets, moves the focus where the document asks, and opens the pickers.
-class TFSSAFATURA : public TFStdOMK
+class TFSSAFATURA : public DocumentWindow<TFStdOMK, InvoiceDocument>
 {
     Q_OBJECT
 public:
     TFSSAFATURA();
 
-    // The invoice the window shows; its head is the window's list (tDBG), its lines are
-    // the lines of the record page.
-    InvoiceDocument *Document = nullptr;
+    // The invoice's lines, the lines of the record page.
     TDDSet *tFaturaIsl = nullptr;
 
     // --- record page
@@ -55,7 +53,6 @@ public:
     QWidget *TSAciklama = nullptr;   // "Açıklamalar": the cancellation and its reason
     TDBCheckBox *CBIptal = nullptr;
     TDBEdit *EIptalAciklama = nullptr;
-    PageLinesModel *LinesModel = nullptr;
 
     // --- menu items
     QMenu *MIslemler = nullptr;
@@ -109,11 +106,14 @@ public:
     void PrintRecClick() override;
     void SatirSil() override;
     void CloneRecClick() override;
+    // The cancellation's reason on its own page, shown first.
+    void FocusField(const QString &field) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Arrived in the lines: a head field still empty takes the focus, else a line is begun.
+    bool LinesArrived() override;
     // "Detay" prints the text template; the list has no detail page.
     bool HasDetailAction() const override { return true; }
 
@@ -122,7 +122,6 @@ private:
     void buildRecordPage();
     void buildLowerPages();
     void buildMenu();
-    void seedLayout();
     qint64 stockOfLine(int line) const;
     void updateShortcuts();
     // Entering the lines: the first head field still empty takes the focus instead.

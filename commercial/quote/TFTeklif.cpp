@@ -25,41 +25,33 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A pick list of a term: typed freely, or one of the entries.
-TDBComboBox *quotePickList(QWidget *parent, QGridLayout *grid, TDDSet *head,
-                           const FieldEditorSpec &spec, const QStringList &entries)
+void takeTypedOrPicked(TDBComboBox *e, const QStringList &entries)
 {
-    auto *e = boundEditor<TDBComboBox>(parent, spec.name, head, spec.field);
     e->setEditable(true);
     e->setItems(entries);
-    placeEditor(grid, grid->rowCount(), 0, head, spec, e);
-    return e;
 }
 
 } // namespace
 
-TFTeklif::TFTeklif() : TFStdDev(nullptr, u"FTeklif"_s)
+TFTeklif::TFTeklif() : DocumentWindow(u"FTeklif"_s)
 {
     setWindowTitle(u"Teklif ve Sözleşme Listesi"_s);
-    Document = new QuoteDocument(this, tDBG);
+    auto *quote = new QuoteDocument(this, tDBG);
     SetListDataSet(tDBG);
+    setDocument(quote);
     TTD = Document->Lines();
-    SetLinesDataSet(TTD);
     buildRecordPage();
     buildLines();
     buildTotals();
-    setListColumns(this, {{"TEKLIFID", "Teklif No"},
-                          {"TARIH", "Tarih"},
-                          {"UNVANI", "Ünvanı"},
-                          {"BASLIK", "Başlık"},
-                          {"OPSIYON", "Opsiyon"},
-                          {"DOVIZ", "Döviz"},
-                          {"TOPLAM", "Toplam"},
-                          {"GTOPLAM", "G.Toplam"},
-                          {"HAZIRLAYAN", "Hazırlayan"}});
-    connect(Document, &HeadLinesDocument::focusWanted, this, [this](const QString &field) {
-        if (QWidget *w = Panel3->findChild<QWidget *>(u"E"_s + field); w && isVisible())
-            w->setFocus();
-    });
+    declareListColumns({{"TEKLIFID", "Teklif No"},
+                        {"TARIH", "Tarih"},
+                        {"UNVANI", "Ünvanı"},
+                        {"BASLIK", "Başlık"},
+                        {"OPSIYON", "Opsiyon"},
+                        {"DOVIZ", "Döviz"},
+                        {"TOPLAM", "Toplam"},
+                        {"GTOPLAM", "G.Toplam"},
+                        {"HAZIRLAYAN", "Hazırlayan"}});
     FormCreate();
 }
 
@@ -76,14 +68,12 @@ void TFTeklif::buildRecordPage()
     // The rows close together: the lines keep the room of the window.
     for (QGridLayout *column : {g, middle, right})
         column->setVerticalSpacing(2);
-    addEditors(head, g, tDBG,
+    addEditors(head, g,
                {{"ETARIH", "TARIH", "Tarih", EditorKind::Date},
                 {"EOPSIYON", "OPSIYON", "Opsiyon", EditorKind::Date}});
-    ECari = boundEditor<TDBLookupComboBox>(head, "ECARIID", tDBG, "CARIID");
-    ECari->setKeyFieldNames(u"CARIID"_s);
-    ECari->setListFieldNames(u"UNVANI;KODU"_s);
-    ECari->setListSource(Document->tCari);
-    placeEditor(g, g->rowCount(), 0, tDBG, {"ECARIID", "CARIID", "Müşteri"}, ECari);
+    ECari = pickFrom(
+        addEditor<TDBLookupComboBox>(head, g, g->rowCount(), 0, {"ECARIID", "CARIID", "Müşteri"}),
+        Document->tCari, u"CARIID"_s, u"UNVANI;KODU"_s);
     auto *customerButtons = new QHBoxLayout;
     SpeedButton3 = namedButton(head, "SpeedButton3", u"Cari Kart"_s);
     SpeedButton8 = namedButton(head, "SpeedButton8", u"Listeyi Yenile"_s);
@@ -92,7 +82,7 @@ void TFTeklif::buildRecordPage()
         customerButtons->addWidget(b);
     }
     g->addLayout(customerButtons, g->rowCount(), 1);
-    addEditors(head, g, tDBG,
+    addEditors(head, g,
                {{"EUNVANI", "UNVANI", "Ünvanı"},
                 {"EADRES", "ADRES", "Adres"},
                 {"ETEL", "TEL", "Telefon"},
@@ -101,8 +91,13 @@ void TFTeklif::buildRecordPage()
                 {"EYETKILI", "YETKILI", "Yetkili"}});
     g->addLayout(middle, 0, 2, g->rowCount(), 1, Qt::AlignTop);
     g->addLayout(right, 0, 3, g->rowCount(), 1, Qt::AlignTop);
-    quotePickList(head, middle, tDBG, {"EBASLIK", "BASLIK", "Başlık"}, QuoteDocument::Titles());
-    addEditors(head, middle, tDBG,
+    const auto terms = [&](QGridLayout *column, const FieldEditorSpec &spec,
+                           const QStringList &entries) {
+        takeTypedOrPicked(addEditor<TDBComboBox>(head, column, column->rowCount(), 0, spec),
+                          entries);
+    };
+    terms(middle, {"EBASLIK", "BASLIK", "Başlık"}, QuoteDocument::Titles());
+    addEditors(head, middle,
                {{"EBAYI", "BAYI", "Bayi"},
                 {"EBOLGE", "BOLGE", "Bölge"},
                 {"EDOVIZ", "DOVIZ", "Döviz"},
@@ -111,16 +106,12 @@ void TFTeklif::buildRecordPage()
                 {"ETAKIPNOTU", "TAKIPNOTU", "Takip Notu"},
                 {"ETEKRARARA", "TEKRARARA", "Tekrar Ara", EditorKind::Date},
                 {"EDURUMU", "DURUMU", "Onaylandı", EditorKind::Check}});
-    quotePickList(head, right, tDBG, {"EODEMES", "ODEMES", "Ödeme Şekli"},
-                  QuoteDocument::PaymentTerms());
-    quotePickList(head, right, tDBG, {"EGARANTIS", "GARANTIS", "Garanti"},
-                  QuoteDocument::WarrantyTerms());
-    quotePickList(head, right, tDBG, {"EKURULUMS", "KURULUMS", "Kurulum"},
-                  QuoteDocument::InstallationTerms());
-    addEditors(head, right, tDBG, {{"EONSOZ", "ONSOZ", "Önsöz", EditorKind::Memo}});
-    EEKSARTLAR = boundEditor<TDBRichEdit>(head, "EEKSARTLAR", tDBG, "EKSARTLAR");
-    placeEditor(right, right->rowCount(), 0, tDBG, {"EEKSARTLAR", "EKSARTLAR", "Ek Şartlar"},
-                EEKSARTLAR);
+    terms(right, {"EODEMES", "ODEMES", "Ödeme Şekli"}, QuoteDocument::PaymentTerms());
+    terms(right, {"EGARANTIS", "GARANTIS", "Garanti"}, QuoteDocument::WarrantyTerms());
+    terms(right, {"EKURULUMS", "KURULUMS", "Kurulum"}, QuoteDocument::InstallationTerms());
+    addEditors(head, right, {{"EONSOZ", "ONSOZ", "Önsöz", EditorKind::Memo}});
+    EEKSARTLAR = addEditor<TDBRichEdit>(head, right, right->rowCount(), 0,
+                                        {"EEKSARTLAR", "EKSARTLAR", "Ek Şartlar"});
     for (const char *name : {"EONSOZ", "EEKSARTLAR"})
         if (auto *w = head->findChild<QWidget *>(QLatin1String(name)))
             w->setMaximumHeight(44);
@@ -134,19 +125,17 @@ void TFTeklif::buildRecordPage()
 
 void TFTeklif::buildLines()
 {
-    LinesModel = typedLinesGrid(RDBD, TTD,
-                                {{u"STOKKODU"_s, u"Stok Kodu"_s, true},
-                                 {u"SADI"_s, u"Stok Adı"_s, false},
-                                 {u"ACIKLAMA"_s, u"Açıklama"_s, true},
-                                 {u"ADET"_s, u"Miktar"_s, true},
-                                 {u"BFIYAT"_s, u"Br.Fiyat"_s, true},
-                                 {u"INDORAN"_s, u"İsk.%"_s, true},
-                                 {u"TUTAR"_s, u"Tutar"_s, false},
-                                 {u"SFIYAT1"_s, u"Satış Fiyatı"_s, false},
-                                 {u"FARKYUZDE"_s, u"Fark %"_s, false},
-                                 {u"SALISFIYAT"_s, u"Alış Fiyatı"_s, false}});
+    setLines({{u"STOKKODU"_s, u"Stok Kodu"_s, true},
+              {u"SADI"_s, u"Stok Adı"_s, false},
+              {u"ACIKLAMA"_s, u"Açıklama"_s, true},
+              {u"ADET"_s, u"Miktar"_s, true},
+              {u"BFIYAT"_s, u"Br.Fiyat"_s, true},
+              {u"INDORAN"_s, u"İsk.%"_s, true},
+              {u"TUTAR"_s, u"Tutar"_s, false},
+              {u"SFIYAT1"_s, u"Satış Fiyatı"_s, false},
+              {u"FARKYUZDE"_s, u"Fark %"_s, false},
+              {u"SALISFIYAT"_s, u"Alış Fiyatı"_s, false}});
     LinesModel->setResolver(u"STOKKODU"_s, u"STOKID"_s, &InvoiceDocument::StockOfTyped);
-    BeginLinesOnArrival(this, RDBD, [] { return true; });
     auto *stockButtons = new QWidget(Panel3);
     stockButtons->setObjectName(u"PStokButonlar"_s);
     auto *row = new QHBoxLayout(stockButtons);
@@ -180,7 +169,7 @@ void TFTeklif::buildTotals()
         {{"EGTOPLAM", "GTOPLAM", "G.Toplam", EditorKind::Number}}};
     for (const QList<FieldEditorSpec> &column : columns) {
         auto *g = new QGridLayout;
-        addEditors(totals, g, tDBG, column);
+        addEditors(totals, g, column);
         t->addLayout(g);
     }
     // The computed totals are shown, not typed.
@@ -238,35 +227,18 @@ void TFTeklif::SpeedButton4Click()
 
 bool TFTeklif::AKaydetExecute()
 {
-    RDBD->commitEditor();
-    if (TTD->Active() && !LinesModel->finishPending())
+    if (!LinesFinished() || !FSDM->RunShowingErrors([this] { Document->RecalcTotals(); }))
         return false;
-    if (!FSDM->RunShowingErrors([this] { Document->RecalcTotals(); }))
-        return false;
-    return TFStdDev::AKaydetExecute();
-}
-
-void TFTeklif::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous())
-        Document->OpenLists();
-    TFStdDev::showEvent(event);
+    return DocumentWindow::AKaydetExecute();
 }
 
 void TFTeklif::done(int result)
 {
-    TFStdDev::done(result);
+    DocumentWindow::done(result);
     // Every closing ends the program here ("Kapat", Esc, the title bar), without the main
     // window's question.
     if (QuoteRules::EndsProgramOnClose(FSDM->UserBranchCode)) {
         Forms::ProgramEnding = true;
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
-}
-
-bool TFTeklif::eventFilter(QObject *watched, QEvent *event)
-{
-    if (EnterInLines(RDBD, watched, event))
-        return true;
-    return TFStdDev::eventFilter(watched, event);
 }

@@ -1,21 +1,20 @@
 #pragma once
 #include "QuoteDocument.h"
+#include "forms/DocumentWindow.h"
 #include "forms/TFStdDev.h"
 
-class PageLinesModel;
 class TDBLookupComboBox;
 class TDBRichEdit;
 
 // "Teklif ve Sözleşme Listesi": the quotes and contracts of TEKLIF, the record page with the
 // customer and the terms, the lines of TEKLIFISL from the stock cards and the discount and
 // VAT under them. The quote's rules are the document's (QuoteDocument).
-class TFTeklif : public TFStdDev
+class TFTeklif : public DocumentWindow<TFStdDev, QuoteDocument>
 {
     Q_OBJECT
 public:
     TFTeklif();
 
-    QuoteDocument *Document = nullptr;
     TDDSet *TTD = nullptr;
     TDBLookupComboBox *ECari = nullptr;
     TDBRichEdit *EEKSARTLAR = nullptr;
@@ -23,7 +22,6 @@ public:
     QPushButton *SpeedButton8 = nullptr; // "Listeyi Yeniler"
     QPushButton *SpeedButton1 = nullptr; // the line's stock card
     QPushButton *SpeedButton4 = nullptr; // a new stock card for the line
-    PageLinesModel *LinesModel = nullptr;
 
     void SpeedButton3Click();
     void SpeedButton8Click();
@@ -33,11 +31,9 @@ public:
     bool AKaydetExecute() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     // Every closing of the window ends here: "Kapat" and Esc end its modal run without a
     // close event, the title bar's close by way of one.
     void done(int result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildRecordPage();

@@ -22,7 +22,6 @@
 #include "dbcontrols/TDBMemo.h"
 #include "forms/FormKit.h"
 #include "forms/StdFormRules.h"
-#include "stock/StockFormParts.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"

@@ -27,7 +27,6 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormKit.h"
 #include "grid/GridView.h"
-#include "stock/StockFormParts.h"
 
 using namespace Qt::StringLiterals;
 

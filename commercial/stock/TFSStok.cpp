@@ -12,7 +12,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "StockFormParts.h"
+#include "forms/FormKit.h"
 #include "TFSDM.h"
 #include "forms/FormActions.h"
 #include "forms/StdFormRules.h"

@@ -29,7 +29,6 @@
 #include "forms/StdFormRules.h"
 #include "grid/GridView.h"
 #include "secrets/Secrets.h"
-#include "stock/StockFormParts.h"
 #include "ui/PromptService.h"
 #include "warehouse/WarehouseFormParts.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "WarehouseSlipDocument.h"
+#include "forms/DocumentWindow.h"
 #include "forms/TFStdOMK.h"
 
-class PageLinesModel;
 class TDBComboBox;
 class TDBDateEdit;
 class TDBEdit;
@@ -14,13 +14,12 @@ class TDBLookupComboBox;
 // slip does with what is typed, its totals, checks and delete are the slip document's
 // (WarehouseSlipDocument); the window binds its controls, enables the pickers the document
 // says, and moves the focus where it asks.
-class TFDepoFis : public TFStdOMK
+class TFDepoFis : public DocumentWindow<TFStdOMK, WarehouseSlipDocument>
 {
     Q_OBJECT
 public:
     TFDepoFis();
 
-    WarehouseSlipDocument *Document = nullptr;
     TDDSet *tDepoFisIsl = nullptr;
 
     TDBComboBox *EIslem = nullptr;
@@ -29,7 +28,6 @@ public:
     TDBLookupComboBox *EGSube = nullptr, *EGDepo = nullptr, *ECSube = nullptr, *ECDepo = nullptr;
     TDBLabel *LTAdet = nullptr, *LTTutar = nullptr;
     QPushButton *BDepolar = nullptr;
-    PageLinesModel *LinesModel = nullptr;
 
     // The pickers as the document says (kind changed, kind left, another slip shown).
     void ApplyPickers(const WarehouseSlipDocument::Pickers &p);
@@ -43,11 +41,9 @@ protected:
     // A slip window of another component whose lines are kept in `linesTable`.
     TFDepoFis(const QString &componentName, const QString &linesTable);
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildRecordPage();
     void buildLines();
-    QWidget *controlOf(const QString &field) const;
 };

@@ -22,16 +22,11 @@ using namespace Qt::StringLiterals;
 
 using namespace WarehouseFormParts;
 
-TFTalepFis::TFTalepFis() : TFStdOMK(nullptr, u"FTalepFis"_s)
+TFTalepFis::TFTalepFis() : DocumentWindow(u"FTalepFis"_s)
 {
     setWindowTitle(u"Talep Fişleri"_s);
-    Document = new StockRequestDocument(this, tDBG);
+    setDocument(new StockRequestDocument(this, tDBG));
     tTalepFisIsl = Document->Lines();
-    SetLinesDataSet(tTalepFisIsl);
-    connect(Document, &HeadLinesDocument::focusWanted, this, [this](const QString &field) {
-        if (QWidget *w = controlOf(field); w && isVisible())
-            w->setFocus();
-    });
     connect(tDBG, &TDDSet::currentChanged, this, [this] { ShowStateButtons(); });
     connect(tDBG, &TDDSet::rowChanged, this, [this] { ShowStateButtons(); });
     // The list's detail button stands for the issue slip; the base keeps its own detail
@@ -47,17 +42,13 @@ TFTalepFis::TFTalepFis() : TFStdOMK(nullptr, u"FTalepFis"_s)
     connectGuarded(BOnayla, &QPushButton::clicked, this, &TFTalepFis::BOnaylaClick);
     buildRecordPage();
     buildLines();
-}
-
-QWidget *TFTalepFis::controlOf(const QString &field) const
-{
-    if (field == "TARIH"_L1)
-        return ETarih;
-    if (field == "GDEPOID"_L1)
-        return EGDepo;
-    if (field == "CDEPOID"_L1)
-        return ECDepo;
-    return nullptr;
+    declareListColumns({{"TALEPFISID", "Fiş No"},
+                        {"TARIH", "Tarih"},
+                        {"ENO", "Evrak No"},
+                        {"ACIKLAMA", "Açıklama"},
+                        {"DURUM", "Durum"},
+                        {"YETKILI", "Yetkili"}});
+    closeWithWindow({Document->tDepo, Document->tSube, Document->tSDepo, Document->TSTOK});
 }
 
 void TFTalepFis::buildRecordPage()
@@ -65,54 +56,45 @@ void TFTalepFis::buildRecordPage()
     auto *head = new QWidget(Panel3);
     head->setObjectName(u"PHead"_s);
     auto *g = new QGridLayout(head);
-    ETarih = boundEditor<TDBDateEdit>(head, "ETarih", tDBG, "TARIH");
-    placeEditor(g, 0, 0, tDBG, {"ETarih", "TARIH", "Tarih"}, ETarih);
-    EEno = boundEditor<TDBEdit>(head, "EEno", tDBG, "ENO");
-    placeEditor(g, 0, 1, tDBG, {"EEno", "ENO", "Evrak No"}, EEno);
-    ESube = boundEditor<TDBLookupComboBox>(head, "ESube", tDBG, "SKODU");
-    ESube->setKeyFieldNames(u"SUBEKODU"_s);
-    ESube->setListFieldNames(u"SUBEADI;SUBEKODU"_s);
-    ESube->setListSource(Document->tSube);
-    placeEditor(g, 1, 0, tDBG, {"ESube", "SKODU", "Şube", "SKODUL"}, ESube);
-    EDurum = boundEditor<TDBComboBox>(head, "EDurum", tDBG, "DURUM");
+    ETarih = addEditor<TDBDateEdit>(head, g, 0, 0, {"ETarih", "TARIH", "Tarih"});
+    EEno = addEditor<TDBEdit>(head, g, 0, 1, {"EEno", "ENO", "Evrak No"});
+    ESube =
+        pickFrom(addEditor<TDBLookupComboBox>(head, g, 1, 0, {"ESube", "SKODU", "Şube", "SKODUL"}),
+                 Document->tSube, u"SUBEKODU"_s, u"SUBEADI;SUBEKODU"_s);
+    EDurum = addEditor<TDBComboBox>(head, g, 1, 1, {"EDurum", "DURUM", "Durum"});
     EDurum->setEditable(false);
     EDurum->setItems(StockRequestDocument::States());
-    placeEditor(g, 1, 1, tDBG, {"EDurum", "DURUM", "Durum"}, EDurum);
-    EGDepo = warehousePicker(head, "EGDepo", tDBG, "GDEPOID", Document->tDepo);
-    placeEditor(g, 2, 0, tDBG, {"EGDepo", "GDEPOID", "Talep Eden Depo"}, EGDepo);
-    ECDepo = warehousePicker(head, "ECDepo", tDBG, "CDEPOID", Document->tDepo);
-    placeEditor(g, 2, 1, tDBG, {"ECDepo", "CDEPOID", "Taleb Edilen Depo"}, ECDepo);
+    const auto store = [&](int column, const FieldEditorSpec &spec) {
+        return pickFrom(addEditor<TDBLookupComboBox>(head, g, 2, column, spec), Document->tDepo,
+                        u"DEPOID"_s, u"DEPOADI"_s);
+    };
+    EGDepo = store(0, {"EGDepo", "GDEPOID", "Talep Eden Depo"});
+    ECDepo = store(1, {"ECDepo", "CDEPOID", "Taleb Edilen Depo"});
     BDepolar = namedButton(head, "BDepolar", u"Depolar"_s);
     BDepolar->setFocusPolicy(Qt::NoFocus);
     g->addWidget(BDepolar, 2, 4);
     connectGuarded(BDepolar, &QPushButton::clicked, this, &TFTalepFis::BDepolarClick);
-    EAciklama = boundEditor<TDBEdit>(head, "EAciklama", tDBG, "ACIKLAMA");
-    placeEditor(g, 3, 0, tDBG, {"EAciklama", "ACIKLAMA", "Açıklama"}, EAciklama);
-    EYetkili = boundEditor<TDBEdit>(head, "EYetkili", tDBG, "YETKILI");
+    EAciklama = addEditor<TDBEdit>(head, g, 3, 0, {"EAciklama", "ACIKLAMA", "Açıklama"});
+    EYetkili = addEditor<TDBEdit>(head, g, 3, 1, {"EYetkili", "YETKILI", "Yetkili"});
     EYetkili->setReadOnly(true);
     EYetkili->setFocusPolicy(Qt::NoFocus);
-    placeEditor(g, 3, 1, tDBG, {"EYetkili", "YETKILI", "Yetkili"}, EYetkili);
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, head);
 }
 
 void TFTalepFis::buildLines()
 {
-    LinesModel = new PageLinesModel(tTalepFisIsl, RDBD);
-    LinesModel->setColumns({{u"STOKKODU"_s, u"Stok Kodu"_s, true},
-                            {u"STOKADI"_s, u"Stok Adı"_s, false},
-                            {u"STOKBIRIM"_s, u"Birim"_s, false},
-                            {u"TMIKTAR"_s, u"Talep Miktarı"_s, true},
-                            {u"VMIKTAR"_s, u"Verilen Miktar"_s, true},
-                            {u"SMIKTAR"_s, u"Eldeki Miktar"_s, false},
-                            {u"ADMIKTAR"_s, u"Ana Depo Miktarı"_s, false},
-                            {u"ASGSVY"_s, u"Asgari Seviye"_s, false}});
+    setLines({{u"STOKKODU"_s, u"Stok Kodu"_s, true},
+              {u"STOKADI"_s, u"Stok Adı"_s, false},
+              {u"STOKBIRIM"_s, u"Birim"_s, false},
+              {u"TMIKTAR"_s, u"Talep Miktarı"_s, true},
+              {u"VMIKTAR"_s, u"Verilen Miktar"_s, true},
+              {u"SMIKTAR"_s, u"Eldeki Miktar"_s, false},
+              {u"ADMIKTAR"_s, u"Ana Depo Miktarı"_s, false},
+              {u"ASGSVY"_s, u"Asgari Seviye"_s, false}});
     LinesModel->setResolver(u"STOKKODU"_s, u"STOKID"_s, &stockOfTyped);
-    RDBD->setModel(LinesModel);
     // A double click opens the line's card; typing edits the cell.
     RDBD->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connectGuarded(RDBD, &GridView::doubleClicked, this, &TFTalepFis::ShowLineCard);
-    setLineEntry(RDBD, LinesModel);
-    BeginLinesOnArrival(this, RDBD, [] { return true; });
 }
 
 void TFTalepFis::ShowStateButtons()
@@ -148,7 +130,7 @@ void TFTalepFis::EditRecClick()
     if (DBG->currentIndex().isValid())
         list->MoveTo(DBG->currentIndex().row());
     Document->OpenForEdit();
-    TFStdOMK::EditRecClick();
+    DocumentWindow::EditRecClick();
 }
 
 void TFTalepFis::BCikisFisiClick()
@@ -181,10 +163,10 @@ void TFTalepFis::BCikisFisiClick()
 
 bool TFTalepFis::BtnKaydetClick()
 {
-    if (!ReadyToSave(RDBD, LinesModel, [this] { Document->PrepareSave(); }))
+    if (!LinesFinished() || !FSDM->RunShowingErrors([this] { Document->PrepareSave(); }))
         return false;
     const qint64 id = Document->HeadKey();
-    if (!TFStdOMK::BtnKaydetClick())
+    if (!DocumentWindow::BtnKaydetClick())
         return false;
     tDBG->Locate(u"TALEPFISID"_s, id);
     return true;
@@ -199,14 +181,6 @@ void TFTalepFis::KayitSil()
 void TFTalepFis::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        SeedDocumentLayout(LayoutFileName(),
-                           {{u"TALEPFISID"_s, u"Fiş No"_s},
-                            {u"TARIH"_s, u"Tarih"_s},
-                            {u"ENO"_s, u"Evrak No"_s},
-                            {u"ACIKLAMA"_s, u"Açıklama"_s},
-                            {u"DURUM"_s, u"Durum"_s},
-                            {u"YETKILI"_s, u"Yetkili"_s}},
-                           LinesModel->columns());
         // A user with a branch sees the branch's requests and those of none.
         if (const QString branch = FSDM->UserBranchCode; !branch.isEmpty()) {
             const QString own =
@@ -214,23 +188,8 @@ void TFTalepFis::showEvent(QShowEvent *event)
             NarrowList(tDBG, own);
         }
         ESube->setEnabled(FSDM->UserBranchCode.isEmpty());
-        Document->OpenLists();
     }
-    TFStdOMK::showEvent(event);
+    DocumentWindow::showEvent(event);
     if (!event->spontaneous())
         ShowStateButtons();
-}
-
-void TFTalepFis::closeEvent(QCloseEvent *event)
-{
-    TFStdOMK::closeEvent(event);
-    for (TDDSet *d : {Document->tDepo, Document->tSube, Document->tSDepo, Document->TSTOK})
-        d->Close();
-}
-
-bool TFTalepFis::eventFilter(QObject *watched, QEvent *event)
-{
-    if (EnterInLines(RDBD, watched, event))
-        return true;
-    return TFStdOMK::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "StockRequestDocument.h"
+#include "forms/DocumentWindow.h"
 #include "forms/TFStdOMK.h"
 
-class PageLinesModel;
 class TDBComboBox;
 class TDBDateEdit;
 class TDBEdit;
@@ -11,13 +11,12 @@ class TDBLookupComboBox;
 // "Talep Fişleri": a warehouse's requests for stock from another one, approved ("Onayla")
 // and turned into an issue slip ("Çıkış Fişi Oluştur") that the person reviews and saves in
 // the warehouse slip window. The rules are the request document's (StockRequestDocument).
-class TFTalepFis : public TFStdOMK
+class TFTalepFis : public DocumentWindow<TFStdOMK, StockRequestDocument>
 {
     Q_OBJECT
 public:
     TFTalepFis();
 
-    StockRequestDocument *Document = nullptr;
     TDDSet *tTalepFisIsl = nullptr;
 
     TDBComboBox *EDurum = nullptr;
@@ -25,7 +24,6 @@ public:
     TDBEdit *EEno = nullptr, *EAciklama = nullptr, *EYetkili = nullptr;
     TDBLookupComboBox *ESube = nullptr, *EGDepo = nullptr, *ECDepo = nullptr;
     QPushButton *BDepolar = nullptr, *BOnayla = nullptr, *BCikisFisi = nullptr;
-    PageLinesModel *LinesModel = nullptr;
 
     void BOnaylaClick();
     // "Çıkış Fişi Oluştur": the issue slip shown in the warehouse slip window to be saved.
@@ -42,11 +40,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildRecordPage();
     void buildLines();
-    QWidget *controlOf(const QString &field) const;
 };

@@ -8,21 +8,10 @@
 #include "forms/TFStdAdo.h"
 #include "grid/GridView.h"
 #include "invoice/InvoiceRules.h"
-#include "stock/StockFormParts.h"
 
 using namespace Qt::StringLiterals;
 
 namespace WarehouseFormParts {
-
-TDBLookupComboBox *warehousePicker(QWidget *parent, const char *name, TDDSet *head,
-                                   const char *field, TDDSet *list)
-{
-    auto *e = boundEditor<TDBLookupComboBox>(parent, name, head, field);
-    e->setKeyFieldNames(u"DEPOID"_s);
-    e->setListFieldNames(u"DEPOADI"_s);
-    e->setListSource(list);
-    return e;
-}
 
 QVariant stockOfTyped(const QString &typed)
 {
@@ -50,14 +39,6 @@ void NarrowList(TDDSet *list, const QString &condition)
     if (!list->eFilter.contains(condition))
         list->eFilter =
             list->eFilter.isEmpty() ? condition : list->eFilter + u" AND "_s + condition;
-}
-
-bool ReadyToSave(GridView *grid, PageLinesModel *lines, const std::function<void()> &prepare)
-{
-    grid->commitEditor();
-    if (lines->dataset()->Active() && !lines->finishPending())
-        return false;
-    return FSDM->RunShowingErrors(prepare);
 }
 
 } // namespace WarehouseFormParts

@@ -1,7 +1,6 @@
 #include "TFIrsaliye.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "TFSDM.h"
@@ -21,16 +19,14 @@
 #include "forms/FormKit.h"
 #include "grid/GridView.h"
 #include "invoice/InvoiceDocument.h"
-#include "stock/StockFormParts.h"
 
 using namespace Qt::StringLiterals;
 
-TFIrsaliye::TFIrsaliye() : TFStdOMK(nullptr, u"FIrsaliye"_s)
+TFIrsaliye::TFIrsaliye() : DocumentWindow(u"FIrsaliye"_s)
 {
     setWindowTitle(u"Irsaliye Formu"_s);
-    Document = new WaybillDocument(this, tDBG);
+    setDocument(new WaybillDocument(this, tDBG));
     tIrsdetay = Document->Lines();
-    SetLinesDataSet(tIrsdetay);
     buildRecordPage();
     LKirmizi = new QLabel(u"Listede Kırmızı Olanlar ; Faturalanmış İrsaliyelerdir."_s, TSG);
     LKirmizi->setObjectName(u"LKirmizi"_s);
@@ -41,12 +37,11 @@ TFIrsaliye::TFIrsaliye() : TFStdOMK(nullptr, u"FIrsaliye"_s)
         box->addWidget(BtnText);
     }
     buildShortcutMenus();
-    connect(Document, &HeadLinesDocument::focusWanted, this, [this](const QString &field) {
-        if (field == "STOKID"_L1)
-            RDBD->setFocus();
-        else if (QWidget *w = Panel3->findChild<QWidget *>(u"E"_s + field); w && isVisible())
-            w->setFocus();
-    });
+    declareListColumns({{"IRSALIYENO", "İrsaliye No"},
+                        {"IRSTARIH", "Tarih"},
+                        {"TUR", "Tür"},
+                        {"UnvaniL", "Ünvanı"},
+                        {"GTOPLAM", "G.Toplam"}});
 }
 
 DocumentShortcuts::Target TFIrsaliye::shortcutTarget()
@@ -112,16 +107,12 @@ void TFIrsaliye::buildRecordPage()
     auto *g = new QGridLayout(head);
     auto *middle = new QGridLayout;
     auto *right = new QGridLayout;
-    const auto lookup = [&](const char *name, const char *field, const char *caption, TDDSet *list,
-                            const QString &key, const QString &shown) {
-        auto *e = boundEditor<TDBLookupComboBox>(head, name, tDBG, field);
-        e->setKeyFieldNames(key);
-        e->setListFieldNames(shown);
-        e->setListSource(list);
-        placeEditor(middle, middle->rowCount(), 0, tDBG, {name, field, caption}, e);
-        return e;
+    const auto lookup = [&](const FieldEditorSpec &spec, TDDSet *list, const QString &key,
+                            const QString &shown) {
+        return pickFrom(addEditor<TDBLookupComboBox>(head, middle, middle->rowCount(), 0, spec),
+                        list, key, shown);
     };
-    addEditors(head, g, tDBG,
+    addEditors(head, g,
                {{"ETUR", "TUR", "Tür"},
                 {"EIRSALIYENO", "IRSALIYENO", "İrsaliye No"},
                 {"EIRSTARIH", "IRSTARIH", "İrsaliye Tarihi", EditorKind::Date},
@@ -130,13 +121,13 @@ void TFIrsaliye::buildRecordPage()
                 {"EVADEGUN", "VADEGUN", "Vade Gün", EditorKind::Number}});
     g->addLayout(middle, 0, 3, g->rowCount(), 1, Qt::AlignTop);
     g->addLayout(right, 0, 4, g->rowCount(), 1, Qt::AlignTop);
-    ECari = lookup("ECARIID", "CARIID", "Cari", Document->tCari, u"CARIID"_s, u"UNVANI;KODU"_s);
-    EDepo = lookup("EDEPOID", "DEPOID", "Depo", Document->tDepo, u"DEPOID"_s, u"DEPOADI"_s);
-    EDoviz = lookup("EDOVIZ", "DOVIZ", "Döviz", Document->tDoviz, u"KODU"_s, u"KODU;ADI"_s);
+    ECari = lookup({"ECARIID", "CARIID", "Cari"}, Document->tCari, u"CARIID"_s, u"UNVANI;KODU"_s);
+    EDepo = lookup({"EDEPOID", "DEPOID", "Depo"}, Document->tDepo, u"DEPOID"_s, u"DEPOADI"_s);
+    EDoviz = lookup({"EDOVIZ", "DOVIZ", "Döviz"}, Document->tDoviz, u"KODU"_s, u"KODU;ADI"_s);
     addEditors(
-        head, middle, tDBG,
+        head, middle,
         {{"EDOVIZKURU", "DOVIZKURU", "Kur", EditorKind::Number}, {"ESKODU", "SKODU", "Şube"}});
-    addEditors(head, right, tDBG,
+    addEditors(head, right,
                {{"EADRES1", "ADRES1", "Adres 1"},
                 {"EADRES2", "ADRES2", "Adres 2"},
                 {"EADRES3", "ADRES3", "Adres 3"},
@@ -153,16 +144,15 @@ void TFIrsaliye::buildRecordPage()
     connectGuarded(BNoBul, &QPushButton::clicked, this, [this] { Document->DrawNumber(); });
     static_cast<QVBoxLayout *>(Panel3->layout())->insertWidget(0, head);
 
-    LinesModel = typedLinesGrid(RDBD, tIrsdetay,
-                                {{u"STOKKODU"_s, u"Stok Kodu"_s, true},
-                                 {u"STOKADI"_s, u"Stok Adı"_s, false},
-                                 {u"ADET"_s, u"Miktar"_s, true},
-                                 {u"BIRIM"_s, u"Birim"_s, false},
-                                 {u"BFIYAT"_s, u"Br.Fiyat"_s, true},
-                                 {u"SATIRIND"_s, u"İsk.%"_s, true},
-                                 {u"SATIRIND2"_s, u"İsk.% 2"_s, true},
-                                 {u"KDV"_s, u"KDV"_s, true},
-                                 {u"TOPLAM"_s, u"Tutar"_s, false}});
+    setLines({{u"STOKKODU"_s, u"Stok Kodu"_s, true},
+              {u"STOKADI"_s, u"Stok Adı"_s, false},
+              {u"ADET"_s, u"Miktar"_s, true},
+              {u"BIRIM"_s, u"Birim"_s, false},
+              {u"BFIYAT"_s, u"Br.Fiyat"_s, true},
+              {u"SATIRIND"_s, u"İsk.%"_s, true},
+              {u"SATIRIND2"_s, u"İsk.% 2"_s, true},
+              {u"KDV"_s, u"KDV"_s, true},
+              {u"TOPLAM"_s, u"Tutar"_s, false}});
     LinesModel->setResolver(u"STOKKODU"_s, u"STOKID"_s, &InvoiceDocument::StockOfTyped);
 
     auto *totals = new QGroupBox(Panel3);
@@ -170,17 +160,17 @@ void TFIrsaliye::buildRecordPage()
     auto *t = new QGridLayout(totals);
     auto *additions = new QGridLayout;
     auto *sums = new QGridLayout;
-    addEditors(totals, t, tDBG,
+    addEditors(totals, t,
                {{"EIND1", "IND1", "İndirim 1", EditorKind::Number},
                 {"EINDORAN2", "INDORAN2", "İnd.% 2", EditorKind::Number},
                 {"EIND3", "IND3", "İndirim 3", EditorKind::Number}});
     t->addLayout(additions, 0, 2, t->rowCount(), 1, Qt::AlignTop);
     t->addLayout(sums, 0, 3, t->rowCount(), 1, Qt::AlignTop);
-    addEditors(totals, additions, tDBG,
+    addEditors(totals, additions,
                {{"EEK1", "EK1", "Ek 1", EditorKind::Number},
                 {"EEKORAN2", "EKORAN2", "Ek % 2", EditorKind::Number},
                 {"EEK3", "EK3", "Ek 3", EditorKind::Number}});
-    addEditors(totals, sums, tDBG,
+    addEditors(totals, sums,
                {{"ETOPLAM", "TOPLAM", "Toplam", EditorKind::Number},
                 {"ESIND", "SIND", "Satır İnd.", EditorKind::Number},
                 {"EKDV", "KDV", "KDV", EditorKind::Number},
@@ -195,46 +185,17 @@ void TFIrsaliye::buildRecordPage()
     setTabOrder(BNoBul, RDBD);
     if (auto *first = totals->findChild<QWidget *>(u"EIND1"_s))
         setTabOrder(RDBD, first);
-    // Arrived in the lines without a current cell: the first line's first cell, an empty
-    // grid's first line begun, so that typing lands.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        const auto inLines = [this](QWidget *w) {
-            return w && (w == RDBD || RDBD->isAncestorOf(w));
-        };
-        if (inLines(now) && !inLines(old) && old && isAncestorOf(old))
-            QTimer::singleShot(0, RDBD, [this] {
-                if (RDBD->hasFocus() && !RDBD->currentIndex().isValid() && tIrsdetay->Active())
-                    FSDM->RunShowingErrors([this] { RDBD->advanceByEnter(); });
-            });
-    });
 }
 
 void TFIrsaliye::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous()) {
-        SeedDocumentLayout(LayoutFileName(),
-                           {{u"IRSALIYENO"_s, u"İrsaliye No"_s},
-                            {u"IRSTARIH"_s, u"Tarih"_s},
-                            {u"TUR"_s, u"Tür"_s},
-                            {u"UnvaniL"_s, u"Ünvanı"_s},
-                            {u"GTOPLAM"_s, u"G.Toplam"_s}},
-                           LinesModel->columns());
-        Document->OpenLists();
-    }
-    TFStdOMK::showEvent(event);
+    DocumentWindow::showEvent(event);
     if (auto *model = qobject_cast<TDDSetModel *>(DBG->model()))
         model->setRowColor([this](int row) {
             return tDBG->ValueAt(row, tDBG->FieldIndex(u"FATCOUNTER"_s)).toLongLong() > 0
                        ? QColor(255, 183, 183)
                        : QColor();
         });
-}
-
-bool TFIrsaliye::eventFilter(QObject *watched, QEvent *event)
-{
-    if (EnterInLines(RDBD, watched, event))
-        return true;
-    return TFStdOMK::eventFilter(watched, event);
 }
 
 void TFIrsaliye::setEditable(bool editable)
@@ -257,7 +218,7 @@ void TFIrsaliye::setEditable(bool editable)
 void TFIrsaliye::NewRecClick()
 {
     setEditable(true);
-    TFStdOMK::NewRecClick();
+    DocumentWindow::NewRecClick();
 }
 
 void TFIrsaliye::EditRecClick()
@@ -265,13 +226,12 @@ void TFIrsaliye::EditRecClick()
     if (tDBG->Active() && !tDBG->IsEmpty() && DBG->currentIndex().isValid())
         tDBG->MoveTo(DBG->currentIndex().row());
     setEditable(!Document->Invoiced());
-    TFStdOMK::EditRecClick();
+    DocumentWindow::EditRecClick();
 }
 
 bool TFIrsaliye::BtnKaydetClick()
 {
-    RDBD->commitEditor();
-    if (tIrsdetay->Active() && !LinesModel->finishPending())
+    if (!LinesFinished())
         return false;
     // The typed amounts before the totals are worked out from them.
     if (TypedTextRefused())
@@ -279,5 +239,5 @@ bool TFIrsaliye::BtnKaydetClick()
     bool ok = false;
     if (!FSDM->RunShowingErrors([&] { ok = Document->PrepareSave(); }) || !ok)
         return false;
-    return TFStdOMK::BtnKaydetClick();
+    return DocumentWindow::BtnKaydetClick();
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include "WaybillDocument.h"
 #include "documents/DocumentShortcuts.h"
+#include "forms/DocumentWindow.h"
 #include "forms/TFStdOMK.h"
 
-class PageLinesModel;
 class QLabel;
 class TDBLookupComboBox;
 
@@ -11,20 +11,18 @@ class TDBLookupComboBox;
 // red), the record page with the head, the lines of IRSDETAY and the header discounts and
 // totals under them. The waybill's rules are the document's (WaybillDocument); an invoice
 // opens the window as a picker of the waybills it may take over.
-class TFIrsaliye : public TFStdOMK
+class TFIrsaliye : public DocumentWindow<TFStdOMK, WaybillDocument>
 {
     Q_OBJECT
 public:
     TFIrsaliye();
 
-    WaybillDocument *Document = nullptr;
     TDDSet *tIrsdetay = nullptr;
     TDBLookupComboBox *ECari = nullptr, *EDepo = nullptr, *EDoviz = nullptr;
     QPushButton *BNoBul = nullptr;  // "İrsaliye No Bul"
     QPushButton *SBCari = nullptr;  // "?": a new counterparty card, or the waybill's
     QPushButton *BtnText = nullptr; // "Te&xt"
     QLabel *LKirmizi = nullptr;
-    PageLinesModel *LinesModel = nullptr;
 
     void NewRecClick() override;
     void EditRecClick() override;
@@ -34,7 +32,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildRecordPage();

@@ -99,14 +99,10 @@ bool isOccupancy(const QString &column)
 } // namespace
 
 TFGelirGider::TFGelirGider()
+    : ActivityWindow(u"FGelirGider"_s, u"Faaliyet Raporu"_s, u"Raporu Hazırla"_s, u"dbSubeler"_s,
+                     u"CTumSube"_s, u"Tüm Şubeler İçin Hazırla"_s)
 {
-    setObjectName(u"FGelirGider"_s);
-    setWindowTitle(u"Faaliyet Raporu"_s);
-    Panel2->setText(u"Faaliyet Raporu"_s);
-    BtnPost->setText(u"Raporu Hazırla"_s);
-
-    const Activity::ParameterPage p = Activity::AddParameterPage(
-        Panel3, clientLayout(), u"dbSubeler"_s, u"CTumSube"_s, u"Tüm Şubeler İçin Hazırla"_s);
+    const Activity::ParameterPage &p = parameters();
     PageControl1 = p.tabs;
     QWidget *params = p.page;
     QFormLayout *form = p.form;
@@ -171,19 +167,13 @@ TFGelirGider::TFGelirGider()
         PageControl1->addTab(page, QString::fromUtf16(p.title));
     }
 
-    connect(CTumSube, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            dbSubeler->setCode(QString());
-        dbSubeler->setEnabled(!on);
-        LSubeler2->setVisible(on);
-    });
+    connect(CTumSube, &QCheckBox::toggled, LSubeler2, &QWidget::setVisible);
     connectGuarded(BtnOku, &QPushButton::clicked, this, [this] { BtnOkuClick(); });
 }
 
 void TFGelirGider::FormShow()
 {
-    TFSimple::FormShow();
-    PageControl1->setCurrentIndex(0);
+    ActivityWindow::FormShow();
     if (FSDM->GetSetting(u"Hesap Plani"_s, u"Hesap kodlari sube kodu iceriyor"_s, u"0"_s) ==
         "1"_L1) {
         const auto positive = [](const QString &key) {
@@ -198,7 +188,6 @@ void TFGelirGider::FormShow()
                               "hesap kodunda, şube kodunun uzunluğu geçerli olarak tanımlı "
                               "değil!"_s);
     }
-    dbSubeler->load();
     const QString head = FSDM->GetSetting(u"Butce"_s, u"Merkez icin Sube Kodu"_s, u"01"_s);
     LSubeler2->clear();
     QSqlQuery q = FSDM->DB.exec(u"SELECT SUBEKODU, SUBEADI FROM SUBELER ORDER BY SUBEKODU"_s);
@@ -212,9 +201,6 @@ void TFGelirGider::FormShow()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    const QDate today = QDate::currentDate();
-    CAy->setCurrentIndex(today.month() - 1);
-    CYil->setCurrentText(QString::number(today.year()));
 }
 
 QStringList TFGelirGider::TickedBranches() const
@@ -231,7 +217,7 @@ QStringList TFGelirGider::TickedBranches() const
 bool TFGelirGider::readType(const QString &type, QHash<QString, QLineEdit *> &edits)
 {
     const bool actual = type == "G"_L1;
-    const int month = CAy->currentText().toInt(), year = CYil->currentText().toInt();
+    const int month = monthChosen(), year = yearChosen();
     if (!CTumSube->isChecked()) {
         const auto row = Activity::ReadStatistics(FSDM->DB, dbSubeler->code(), type, month, year);
         if (!row) {
@@ -327,18 +313,7 @@ bool TFGelirGider::checks()
         return stop(u"Lütfen Ay Seçiniz."_s);
     if (CYil->currentIndex() < 0)
         return stop(u"Lütfen Yil Seçiniz."_s);
-    if (empty(EBas) || empty(EBit))
-        return stop(u"Bilgilerin Aktarılacağı Excel Dosyasının Hücre Başlangıç ve Bitiş "
-                    "Değerlerini Giriniz."_s);
-    if (Activity::WholeNumber(EBit->text()) < Activity::WholeNumber(EBas->text()))
-        return stop(u"Bilgilerin Aktarılacağı Excel Dosyasının Hücre Başlangıç değeri Bitiş "
-                    "Değerinden Büyük Olamaz.Kontrol Ediniz.."_s);
-    return FSDM->AskYesNo(u"Rapor Hazirlanacaktir.Eminmisiniz ?"_s);
-}
-
-void TFGelirGider::BtnPostClick()
-{
-    FSDM->RunShowingErrors([this] { Prepare(); });
+    return sheetsChecked();
 }
 
 QString TFGelirGider::Prepare()
@@ -346,8 +321,8 @@ QString TFGelirGider::Prepare()
     if (!checks())
         return {};
     Activity::ActivityChoice choice;
-    choice.month = CAy->currentText().toInt();
-    choice.year = CYil->currentText().toInt();
+    choice.month = monthChosen();
+    choice.year = yearChosen();
     choice.branches = CTumSube->isChecked() ? TickedBranches() : QStringList{dbSubeler->code()};
     choice.excluded = Activity::ExcludedNumbers(EFisNo->text());
     choice.euro = RBEuro->isChecked();
@@ -372,14 +347,8 @@ QString TFGelirGider::Prepare()
         results =
             Activity::Results::Read(FSDM->DB, Activity::ActivityQuery(FSDM->Dialect(), choice));
     }
-    const QString path = Activity::ChooseTemplate();
-    if (path.isEmpty()) {
-        TFSDM::ShowStatusText(QString());
-        FSDM->ShowInfo(u"Lütfen Şablon Excel Dosyasını Seçiniz.."_s);
-        return {};
-    }
-    TFSDM::ShowStatusText(u"Sabit Değerler Excele Aktarılıyor..."_s);
-    return Activity::FillCopy(path, [&](XlsxTemplate &book) { fill(book, results); });
+    return fillTemplate(u"Sabit Değerler Excele Aktarılıyor..."_s,
+                        [&](XlsxTemplate &book) { fill(book, results); });
 }
 
 QString TFGelirGider::branchInfo() const
@@ -422,7 +391,7 @@ void TFGelirGider::fill(XlsxTemplate &book, const Activity::Results &results)
     book.setCell(first, u"A114"_s, u"Şube Bilgisi"_s);
     book.setCell(first, u"B114"_s, branchInfo());
     book.setCell(first, u"A115"_s, u"İşlemin Yapıldığı AY"_s);
-    book.setCell(first, u"B115"_s, Activity::MonthName(CAy->currentText().toInt()));
+    book.setCell(first, u"B115"_s, Activity::MonthName(monthChosen()));
 
     const QStringList branches =
         CTumSube->isChecked() ? TickedBranches() : QStringList{dbSubeler->code()};
@@ -449,10 +418,8 @@ void TFGelirGider::fill(XlsxTemplate &book, const Activity::Results &results)
     };
     const auto per = [](double v, double d) { return d == 0 ? 0.0 : v / d; };
 
-    const int firstSheet = int(Activity::WholeNumber(EBas->text()));
-    const int lastSheet = int(Activity::WholeNumber(EBit->text()));
     int sign = 0;
-    for (int n = firstSheet; n <= lastSheet; ++n) {
+    for (int n = firstSheet(), last = lastSheet(); n <= last; ++n) {
         const QString sheet = Activity::SheetName(book, n);
         Activity::ScanSheet(book, sheet, 200, sign, [&](int r, int c, const QString &code) {
             divisors();

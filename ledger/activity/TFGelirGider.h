@@ -1,8 +1,7 @@
 #pragma once
 #include <QHash>
 
-#include "ActivityReport.h"
-#include "TFSimple.h"
+#include "ActivityWindow.h"
 
 class BranchPicker;
 class QCheckBox;
@@ -15,7 +14,7 @@ class QTabWidget;
 // "Faaliyet Raporu": the month's and the year's ledger amounts of the accounts of one or
 // more branches beside their budget and the previous year, per bed sold, written beside
 // the marker cells of a prepared workbook; the hotel statistics above them.
-class TFGelirGider : public TFSimple
+class TFGelirGider : public ActivityWindow
 {
     Q_OBJECT
 public:
@@ -39,14 +38,10 @@ public:
     void FormShow() override;
     // "Bütçe ve Gerçekleşen İstatiski Bilgileri Oku"; false when it stopped.
     bool BtnOkuClick();
-    // "Raporu Hazırla": the checks, the query and the workbook; the filled copy's path, empty
-    // when nothing was written.
-    QString Prepare();
+    // "Raporu Hazırla".
+    QString Prepare() override;
     // The ticked branch codes in list order (empty without the list).
     QStringList TickedBranches() const;
-
-protected:
-    void BtnPostClick() override;
 
 private:
     bool readType(const QString &type, QHash<QString, QLineEdit *> &edits);

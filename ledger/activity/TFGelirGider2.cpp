@@ -48,15 +48,11 @@ constexpr int kFirstFixedRow = 3;
 } // namespace
 
 TFGelirGider2::TFGelirGider2()
+    : ActivityWindow(u"FGelirGider2"_s, u"Excele Veri Aktarımı"_s, u"Rapor Hazırla"_s,
+                     u"dbsubeler"_s, u"cb1"_s, u"Tüm Şubeler"_s)
 {
-    setObjectName(u"FGelirGider2"_s);
-    setWindowTitle(u"Excele Veri Aktarımı"_s);
-    Panel2->setText(u"Excele Veri Aktarımı"_s);
     Panel2->installEventFilter(this);
-    BtnPost->setText(u"Rapor Hazırla"_s);
-
-    const Activity::ParameterPage p = Activity::AddParameterPage(
-        Panel3, clientLayout(), u"dbsubeler"_s, u"cb1"_s, u"Tüm Şubeler"_s);
+    const Activity::ParameterPage &p = parameters();
     PageControl1 = p.tabs;
     QWidget *params = p.page;
     QFormLayout *form = p.form;
@@ -104,25 +100,15 @@ TFGelirGider2::TFGelirGider2()
     PageControl1->addTab(monthly, u"Aylık Sabit Değerler"_s);
     PageControl1->addTab(yearly, u"Yıllık Sabit Değerler"_s);
 
-    connect(cb1, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            dbsubeler->setCode(QString());
-        dbsubeler->setEnabled(!on);
-    });
     connectGuarded(BtnAy, &QPushButton::clicked, this, [this] { AverageRate(false); });
     connectGuarded(BtnYil, &QPushButton::clicked, this, [this] { AverageRate(true); });
 }
 
 void TFGelirGider2::FormShow()
 {
-    TFSimple::FormShow();
-    PageControl1->setCurrentIndex(0);
-    dbsubeler->load();
+    ActivityWindow::FormShow();
     if (!FSDM->UserBranchCode.isEmpty())
         dbsubeler->setCode(FSDM->UserBranchCode);
-    const QDate today = QDate::currentDate();
-    CAy->setCurrentIndex(today.month() - 1);
-    CYil->setCurrentText(QString::number(today.year()));
 }
 
 bool TFGelirGider2::AverageRate(bool yearly)
@@ -171,18 +157,7 @@ bool TFGelirGider2::checks()
         return stop(u"Şube Seçiniz.."_s);
     if (tsagasay->text().trimmed().isEmpty())
         return stop(u"Kümülatif Mizanın Aktarılacağı Sütün Değerini Giriniz.."_s);
-    if (EBas->text().trimmed().isEmpty() || EBit->text().trimmed().isEmpty())
-        return stop(u"Bilgilerin Aktarılacağı Excel Dosyasının Hücre Başlangıç ve Bitiş "
-                    "Değerlerini Giriniz."_s);
-    if (Activity::WholeNumber(EBit->text()) < Activity::WholeNumber(EBas->text()))
-        return stop(u"Bilgilerin Aktarılacağı Excel Dosyasının Hücre Başlangıç değeri Bitiş "
-                    "Değerinden Büyük Olamaz.Kontrol Ediniz.."_s);
-    return FSDM->AskYesNo(u"Rapor Hazirlanacaktir.Eminmisiniz ?"_s);
-}
-
-void TFGelirGider2::BtnPostClick()
-{
-    FSDM->RunShowingErrors([this] { Prepare(); });
+    return sheetsChecked();
 }
 
 bool TFGelirGider2::eventFilter(QObject *watched, QEvent *event)
@@ -201,8 +176,7 @@ QString TFGelirGider2::Prepare()
 {
     if (!checks())
         return {};
-    const int month = CAy->currentText().toInt(), year = CYil->currentText().toInt();
-    LastSql = Activity::BranchTrialQuery(FSDM->Dialect(), month, year,
+    LastSql = Activity::BranchTrialQuery(FSDM->Dialect(), monthChosen(), yearChosen(),
                                          cb1->isChecked() ? QString() : dbsubeler->code());
     if (FSDM->GetSetting(u"Faaliyet"_s, u"Faaliyet Raporu Sqlini Goster"_s, u"0"_s) == "1"_L1)
         FSDM->ShowInfo(LastSql);
@@ -216,13 +190,7 @@ QString TFGelirGider2::Prepare()
         } cursor;
         results = Activity::Results::Read(FSDM->DB, LastSql);
     }
-    const QString path = Activity::ChooseTemplate();
-    if (path.isEmpty()) {
-        TFSDM::ShowStatusText(QString());
-        FSDM->ShowInfo(u"Lütfen Şablon Excel Dosyasını Seçiniz.."_s);
-        return {};
-    }
-    return Activity::FillCopy(path, [&](XlsxTemplate &book) { fill(book, results); });
+    return fillTemplate({}, [&](XlsxTemplate &book) { fill(book, results); });
 }
 
 void TFGelirGider2::fill(XlsxTemplate &book, const Activity::Results &results)
@@ -238,13 +206,11 @@ void TFGelirGider2::fill(XlsxTemplate &book, const Activity::Results &results)
         book.setCell(first, XlsxTemplate::refOf(kFirstFixedRow + i, 2), Fixed.at(i)->text());
     }
     book.setCell(first, u"A36"_s, u"İşlemin Yapıldığı AY"_s);
-    book.setCell(first, u"B37"_s, Activity::MonthName(CAy->currentText().toInt()));
+    book.setCell(first, u"B37"_s, Activity::MonthName(monthChosen()));
 
     const int offset = int(Activity::WholeNumber(tsagasay->text()));
-    const int firstSheet = int(Activity::WholeNumber(EBas->text()));
-    const int lastSheet = int(Activity::WholeNumber(EBit->text()));
     int sign = 0;
-    for (int n = firstSheet; n <= lastSheet; ++n) {
+    for (int n = firstSheet(), last = lastSheet(); n <= last; ++n) {
         const QString sheet = Activity::SheetName(book, n);
         Activity::ScanSheet(book, sheet, 130, sign, [&](int r, int c, const QString &code) {
             TFSDM::ShowStatusText(u"Bilgileri Aktarılan Hesap : "_s + code);

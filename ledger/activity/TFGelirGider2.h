@@ -1,8 +1,7 @@
 #pragma once
 #include <QVector>
 
-#include "ActivityReport.h"
-#include "TFSimple.h"
+#include "ActivityWindow.h"
 
 class BranchPicker;
 class QCheckBox;
@@ -13,7 +12,7 @@ class QTabWidget;
 // "Excele Veri Aktarımı": the month's and the year's trial balance of the vouchers of a
 // branch (every account with its sub-accounts) beside the marker cells of a prepared
 // workbook, and the hotel statistics typed into the window on its first sheet.
-class TFGelirGider2 : public TFSimple
+class TFGelirGider2 : public ActivityWindow
 {
     Q_OBJECT
 public:
@@ -39,11 +38,10 @@ public:
     void FormShow() override;
     // The "?" buttons: the month's or the year's average euro rate; false when none.
     bool AverageRate(bool yearly);
-    // "Rapor Hazırla": the filled copy's path, empty when nothing was written.
-    QString Prepare();
+    // "Rapor Hazırla".
+    QString Prepare() override;
 
 protected:
-    void BtnPostClick() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -376,6 +376,20 @@ void collectWidget(QWidget *w, QWidgetList &out)
 
 } // namespace
 
+AccountPicker *addAccountRow(QWidget *parent, QFormLayout *form, const QString &name,
+                             const QString &label)
+{
+    auto *p = new AccountPicker(parent);
+    p->setObjectName(name);
+    auto *w = new QWidget(parent);
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(p);
+    row->addWidget(p->NameLabel, 1);
+    form->addRow(label, w);
+    return p;
+}
+
 QWidget *FollowLayoutOrder(QWidget *window)
 {
     QWidgetList order;

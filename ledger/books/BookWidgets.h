@@ -8,6 +8,7 @@ using namespace Qt::StringLiterals;
 
 class QCompleter;
 class QDateEdit;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -69,6 +70,10 @@ public:
 private:
     void showInNameList();
 };
+
+// An account picker named `name` on a row of `form` captioned `label`, its name beside it.
+AccountPicker *addAccountRow(QWidget *parent, QFormLayout *form, const QString &name,
+                             const QString &label);
 
 // The branch of the vouchers: a list of SUBELER by name with an empty first row, and the
 // "Sil" button that clears it.

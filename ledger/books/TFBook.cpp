@@ -1,7 +1,6 @@
 #include "TFBook.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -20,19 +19,8 @@ TFBook::TFBook(const QString &name, const QString &caption, const QString &print
     setWindowTitle(caption);
     BtnPost->hide();
     QFormLayout *form = formLayout();
-    const auto picker = [&](const QString &objectName, const QString &label) {
-        auto *p = new AccountPicker(Panel3);
-        p->setObjectName(objectName);
-        auto *w = new QWidget(Panel3);
-        auto *row = new QHBoxLayout(w);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(p);
-        row->addWidget(p->NameLabel, 1);
-        form->addRow(label, w);
-        return p;
-    };
-    EIlkKod = picker(u"EIlkKod"_s, u"İlk Kod"_s);
-    ESonKod = picker(u"ESonKod"_s, u"Son Kod"_s);
+    EIlkKod = addAccountRow(Panel3, form, u"EIlkKod"_s, u"İlk Kod"_s);
+    ESonKod = addAccountRow(Panel3, form, u"ESonKod"_s, u"Son Kod"_s);
     Period = new PeriodChoice(u"Ay"_s, Panel3);
     form->addRow(Period);
     RGCikti = new OutputChoice(u"Çıktı Şekli"_s, outputs, Panel3);

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -26,15 +25,8 @@ TFKasaDefteri::TFKasaDefteri()
     BtnPost->setFocusPolicy(Qt::StrongFocus);
     BtnPost->setAutoDefault(true);
     QFormLayout *form = formLayout();
-    Kod1 = new AccountPicker(Panel3);
-    Kod1->setObjectName(u"Kod1"_s);
+    Kod1 = addAccountRow(Panel3, form, u"Kod1"_s, u"İlk Kod"_s);
     Kod1->NameLabel->setObjectName(u"Aciklama1"_s);
-    auto *w = new QWidget(Panel3);
-    auto *row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(Kod1);
-    row->addWidget(Kod1->NameLabel, 1);
-    form->addRow(u"İlk Kod"_s, w);
     DTPKasaDefteriTarihi = new DateEdit(Panel3);
     DTPKasaDefteriTarihi->setObjectName(u"DTPKasaDefteriTarihi"_s);
     DTPKasaDefteriTarihi->setCalendarPopup(true);

@@ -45,19 +45,8 @@ TFMutabakat::TFMutabakat()
     auto *page = new QWidget(PC);
     page->setObjectName(u"TSParametreler"_s);
     auto *form = new QFormLayout(page);
-    const auto picker = [&](const QString &name, const QString &label) {
-        auto *p = new AccountPicker(page);
-        p->setObjectName(name);
-        auto *w = new QWidget(page);
-        auto *row = new QHBoxLayout(w);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(p);
-        row->addWidget(p->NameLabel, 1);
-        form->addRow(label, w);
-        return p;
-    };
-    Kod1 = picker(u"Kod1"_s, u"İlk Hesap"_s);
-    Kod2 = picker(u"Kod2"_s, u"Son Hesap"_s);
+    Kod1 = addAccountRow(page, form, u"Kod1"_s, u"İlk Hesap"_s);
+    Kod2 = addAccountRow(page, form, u"Kod2"_s, u"Son Hesap"_s);
     Kod1->addNameList(u"Ad1"_s);
     Kod2->addNameList(u"Ad2"_s);
     DBLSUBE = new BranchPicker(page);

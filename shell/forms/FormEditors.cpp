@@ -85,6 +85,15 @@ QWidget *addLookupEditor(QWidget *parent, QGridLayout *grid, TDDSet *dataset,
     return c;
 }
 
+TDBLookupComboBox *pickFrom(TDBLookupComboBox *picker, TDDSet *list, const QString &keyField,
+                            const QString &listFields)
+{
+    picker->setKeyFieldNames(keyField);
+    picker->setListFieldNames(listFields);
+    picker->setListSource(list);
+    return picker;
+}
+
 TField &addLookupColumn(TDDSet *rows, const char *name, const QString &caption, const char *table,
                         const char *key, const char *tableKey, const char *result)
 {

@@ -10,6 +10,7 @@
 class QDateEdit;
 class QGridLayout;
 class QWidget;
+class TDBLookupComboBox;
 class TDDSet;
 class TField;
 class TFStdDev;
@@ -70,6 +71,11 @@ void addEditors(QWidget *parent, QGridLayout *grid, TDDSet *dataset,
 QWidget *addLookupEditor(QWidget *parent, QGridLayout *grid, TDDSet *dataset,
                          const FieldEditorSpec &spec, const QString &listSql,
                          const QString &keyField, const QString &listFields);
+
+// `picker` lists the rows of `list`: `keyField` the key it stores, `listFields` the shown
+// columns (separated by ";"). Returns the picker.
+TDBLookupComboBox *pickFrom(TDBLookupComboBox *picker, TDDSet *list, const QString &keyField,
+                            const QString &listFields);
 
 // A lookup field of `rows` over a table: `result` of the row of `table` whose `tableKey`
 // equals the row's `key`. The table is read again at every opening of `rows`, so that names
