@@ -82,7 +82,10 @@ void run(DbKind kind)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    run(DbKind::File);
-    run(DbKind::Server);
+    // "--file" / "--server": one kind only.
+    if (!app.arguments().contains(u"--server"_s))
+        run(DbKind::File);
+    if (!app.arguments().contains(u"--file"_s))
+        run(DbKind::Server);
     return 0;
 }

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kCards = 100000;
+int kCards = 100000; // "--cards N" fewer, for a profile
 constexpr int kMovesPerCard = 10;
 
 class TFBench : public TFStdOMK
@@ -309,7 +309,12 @@ int main(int argc, char **argv)
                                             .floating(u"DDDEVIR"_s)
                                             .floating(u"DYDEVIR"_s)
                                             .key({u"CARIID"_s}));
-    run(DbKind::File);
-    run(DbKind::Server);
+    // "--file" / "--server": one kind only.
+    if (const int at = app.arguments().indexOf(u"--cards"_s); at > 0)
+        kCards = app.arguments().value(at + 1).toInt();
+    if (!app.arguments().contains(u"--server"_s))
+        run(DbKind::File);
+    if (!app.arguments().contains(u"--file"_s))
+        run(DbKind::Server);
     return 0;
 }

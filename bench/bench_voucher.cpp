@@ -25,7 +25,7 @@ namespace {
 bool g_tracing = false;
 QStringList g_traced;
 
-constexpr int kVouchers = 1000;
+int kVouchers = 1000; // "--vouchers N" fewer, for a profile
 constexpr int kLines = 10;
 
 // The statements the window sends for one voucher, written by hand: at the entry the head's
@@ -196,7 +196,12 @@ int main(int argc, char **argv)
     registerLedgerLockSchema();
     registerLedgerChartSchema();
     registerLedgerForms();
-    run(DbKind::File);
-    run(DbKind::Server);
+    // "--file" / "--server": one kind only.
+    if (const int at = app.arguments().indexOf(u"--vouchers"_s); at > 0)
+        kVouchers = app.arguments().value(at + 1).toInt();
+    if (!app.arguments().contains(u"--server"_s))
+        run(DbKind::File);
+    if (!app.arguments().contains(u"--file"_s))
+        run(DbKind::Server);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include "FieldCaptions.h"
 #include "grid/GridRoles.h"
@@ -14,6 +15,16 @@
 #include "ui/PromptService.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A column the window gave no caption of its own is headed by the shared one.
+QString headingOf(const QString &caption, const QString &field)
+{
+    return caption.isEmpty() || caption == field ? FieldCaptions::of(field) : caption;
+}
+
+} // namespace
 
 TDDSetModel::TDDSetModel(TDDSet *dataset, QObject *parent)
     : QAbstractTableModel(parent), m_ds(dataset)
@@ -48,14 +59,17 @@ void TDDSetModel::refreshColumns()
 
 void TDDSetModel::setColumns(QList<Column> columns)
 {
+    if (columns == m_chosen)
+        return onReset();
+    // Other columns are announced by a reset, whether the dataset is open or not.
     m_chosen = std::move(columns);
-    onReset();
+    resetModel(shownColumns());
 }
 
-void TDDSetModel::onReset()
+QVector<int> TDDSetModel::shownColumns() const
 {
     const bool active = m_ds && m_ds->Active();
-    QList<int> columns;
+    QVector<int> columns;
     if (!m_chosen.isEmpty()) {
         for (const Column &c : std::as_const(m_chosen))
             columns.append(active ? m_ds->FieldIndex(c.field) : -1);
@@ -64,27 +78,81 @@ void TDDSetModel::onReset()
             if (m_ds->Fields(i).Visible)
                 columns.append(i);
     }
-    if (!active && !m_chosen.isEmpty() && columns.size() == m_columns.size()) {
-        // A closed dataset keeps the chosen columns: only its rows go, which a view takes
-        // without laying out its columns again as it does after a reset.
-        const int before = rowCount();
-        if (before > 0)
-            beginRemoveRows({}, 0, before - 1);
-        m_columns = columns;
-        m_rows = 0;
-        rowsReset();
-        if (before > 0)
-            endRemoveRows();
-        // The captions and field names of chosen columns stay; only their field types fall
-        // back to text until the dataset opens again, which resets the model. Announcing the
-        // header anew would make the view measure every caption again at each close.
+    return columns;
+}
+
+void TDDSetModel::onReset()
+{
+    const bool active = m_ds && m_ds->Active();
+    if (m_ds && !active && !m_columns.isEmpty()) {
+        // A closed dataset keeps the columns the views were told: only its rows go, which a
+        // view takes without laying out its columns, filter cells and widths again as it does
+        // after a reset. A requery closes and reopens with the same columns.
+        announceRows(0);
         return;
     }
+    const QVector<int> columns = shownColumns();
+    if (active && !m_columns.isEmpty() && headingsOf(columns) == m_headings) {
+        // The same columns over other rows: the rows are announced, the header stays.
+        m_columns = columns;
+        announceRows(m_ds->FetchedCount());
+        return;
+    }
+    resetModel(columns);
+}
+
+void TDDSetModel::resetModel(const QVector<int> &columns)
+{
     beginResetModel();
     m_columns = columns;
-    m_rows = active ? m_ds->FetchedCount() : 0;
+    m_headings = headingsOf(columns);
+    m_rows = m_ds && m_ds->Active() ? m_ds->FetchedCount() : 0;
     rowsReset();
     endResetModel();
+}
+
+void TDDSetModel::announceRows(int stored)
+{
+    const int before = rowCount();
+    const int after = stored + extraRows();
+    // A view that asks for more rows while these are announced asks again afterwards.
+    m_fetching = true;
+    const auto fetched = qScopeGuard([this] { m_fetching = false; });
+    if (after < before)
+        beginRemoveRows({}, after, before - 1);
+    else if (after > before)
+        beginInsertRows({}, before, after - 1);
+    m_rows = stored;
+    rowsReset();
+    if (after < before)
+        endRemoveRows();
+    else if (after > before)
+        endInsertRows();
+    const int kept = std::min(before, after);
+    if (kept > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(kept - 1, int(m_columns.size()) - 1));
+}
+
+QList<TDDSetModel::Heading> TDDSetModel::headingsOf(const QVector<int> &columns) const
+{
+    QList<Heading> out;
+    out.reserve(columns.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        const int f = columns.at(i);
+        const TField *field = f >= 0 && m_ds && f < m_ds->FieldCount() ? &m_ds->Fields(f) : nullptr;
+        Heading h;
+        if (!m_chosen.isEmpty() && i < m_chosen.size()) {
+            h.field = m_chosen.at(i).field;
+            h.caption = headingOf(m_chosen.at(i).caption, h.field);
+        } else if (field) {
+            h.field = field->FieldName;
+            h.caption = headingOf(field->DisplayLabel, field->FieldName);
+        }
+        h.type = int(field ? field->DataType : ColumnType::Text);
+        h.sortable = field && field->Kind == FieldKind::Data;
+        out.append(h);
+    }
+    return out;
 }
 
 void TDDSetModel::onRowsFetched(int first, int last)
@@ -178,23 +246,24 @@ QVariant TDDSetModel::data(const QModelIndex &index, int role) const
     }
 }
 
-namespace {
-
-// A column the window gave no caption of its own is headed by the shared one.
-QString headingOf(const QString &caption, const QString &field)
-{
-    return caption.isEmpty() || caption == field ? FieldCaptions::of(field) : caption;
-}
-
-} // namespace
-
 QVariant TDDSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || !m_ds)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (!m_ds->Active() && section >= 0 && section < m_headings.size()) {
+        // A closed dataset's columns are those the views were told.
+        const Heading &h = m_headings.at(section);
+        switch (role) {
+        case Qt::DisplayRole: return h.caption;
+        case GridRole::FieldName: return h.field;
+        case GridRole::FieldType: return h.type;
+        case GridRole::Sortable: return h.sortable;
+        default: return QAbstractTableModel::headerData(section, orientation, role);
+        }
+    }
     const int f = fieldOfColumn(section);
     if (!m_chosen.isEmpty() && section >= 0 && section < m_chosen.size()) {
-        // A chosen column is known by its name and caption even while the dataset is closed.
+        // A chosen column is known by its name and caption even while the dataset lacks it.
         const Column &c = m_chosen.at(section);
         switch (role) {
         case Qt::DisplayRole: return headingOf(c.caption, c.field);
@@ -204,7 +273,7 @@ QVariant TDDSetModel::headerData(int section, Qt::Orientation orientation, int r
         default: return QAbstractTableModel::headerData(section, orientation, role);
         }
     }
-    if (f < 0)
+    if (f < 0 || !m_ds->Active())
         return {};
     const TField &field = m_ds->Fields(f);
     switch (role) {
@@ -296,7 +365,12 @@ TDDSetEditModel::TDDSetEditModel(TDDSet *dataset, QObject *parent) : TDDSetModel
 
 void TDDSetEditModel::rowsReset()
 {
-    m_appended = dataset() && dataset()->Active() && dataset()->State() == DataSetState::Insert;
+    m_appended = extraRows() > 0;
+}
+
+int TDDSetEditModel::extraRows() const
+{
+    return dataset() && dataset()->Active() && dataset()->State() == DataSetState::Insert ? 1 : 0;
 }
 
 void TDDSetEditModel::onStateChanged(DataSetState state)

@@ -24,6 +24,7 @@ public:
         QString field;
         QString caption;
         bool editable = true;
+        bool operator==(const Column &) const = default;
     };
 
     explicit TDDSetModel(TDDSet *dataset, QObject *parent = nullptr);
@@ -57,18 +58,36 @@ public:
     static QString displayText(const TField &field, const QVariant &value);
 
 protected:
-    // Called inside every reset of the model, once the stored rows are counted again.
+    // Called inside every reset of the model, once the stored rows are counted again, and
+    // inside the announcement of rows that stands for a reset when the columns stay.
     virtual void rowsReset() {}
+    // The rows shown beyond the stored ones in the dataset's present state (rowsReset makes
+    // rowCount take them).
+    virtual int extraRows() const { return 0; }
 
 private:
+    // What the views were told of a column at the last reset.
+    struct Heading
+    {
+        QString field;
+        QString caption;
+        int type = 0;
+        bool sortable = false;
+        bool operator==(const Heading &) const = default;
+    };
+    QList<Heading> headingsOf(const QVector<int> &columns) const;
     void onRowsFetched(int first, int last);
     void onReset();
+    QVector<int> shownColumns() const;
+    void resetModel(const QVector<int> &columns);
+    void announceRows(int stored);
 
     QPointer<TDDSet> m_ds;
     QList<Column> m_chosen;
     std::function<QColor(int row)> m_rowColor;
-    QVector<int> m_columns; // field index per column (-1: a chosen field the dataset lacks)
-    int m_rows = 0;         // rows announced to the views
+    QVector<int> m_columns;    // field index per column (-1: a chosen field the dataset lacks)
+    QList<Heading> m_headings; // per column, as last announced
+    int m_rows = 0;            // rows announced to the views
     bool m_fetching = false;
 };
 
@@ -98,8 +117,8 @@ public:
     // appends a record, else the row is edited. False when a field is missing or automatic,
     // a value is refused or the post fails; the dataset is then cancelled.
     bool writeRow(int row, const QVariantMap &fieldValues);
-    // Repaints every row (after changes the dataset does not announce); resets the views when
-    // the row count no longer matches the dataset.
+    // Repaints every row (after changes the dataset does not announce); announces the rows
+    // again when their count no longer matches the dataset.
     void refresh();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -123,6 +142,7 @@ protected:
     // and the failure shown (a silent abort is not shown).
     bool runChange(const std::function<void()> &change);
     void rowsReset() override;
+    int extraRows() const override;
 
 private:
     void onStateChanged(DataSetState state);

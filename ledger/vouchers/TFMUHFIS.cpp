@@ -432,10 +432,18 @@ void TFMUHFIS::buildRecordPage()
     RDBD->setFitColumnsToWidth(true);
     RDBD->installEventFilter(this);
     // The totals follow every typed cell, not only the posted lines.
-    connect(m_linesModel, &QAbstractItemModel::modelReset, this, [this] { showTotals(); });
-    connect(m_linesModel, &QAbstractItemModel::dataChanged, this, [this] { showTotals(); });
-    connect(m_linesModel, &QAbstractItemModel::rowsInserted, this, [this] { showTotals(); });
-    connect(m_linesModel, &QAbstractItemModel::rowsRemoved, this, [this] { showTotals(); });
+    // A value's rules set several more, each announced: while a value is set the totals wait
+    // for its end (SetLineField), once.
+    const auto follow = [this] {
+        if (m_totalsHeld > 0)
+            m_totalsPending = true;
+        else
+            showTotals();
+    };
+    connect(m_linesModel, &QAbstractItemModel::modelReset, this, follow);
+    connect(m_linesModel, &QAbstractItemModel::dataChanged, this, follow);
+    connect(m_linesModel, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(m_linesModel, &QAbstractItemModel::rowsRemoved, this, follow);
 }
 
 void TFMUHFIS::readBranches()

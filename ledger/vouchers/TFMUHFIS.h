@@ -203,6 +203,8 @@ private:
     // The sums the total boxes show.
     bool m_totalsShown = false;
     double m_shownDebit = 0, m_shownCredit = 0;
+    int m_totalsHeld = 0;         // SetLineField runs: the totals wait for its end
+    bool m_totalsPending = false; // the lines changed while they waited
     // The new head's counter while a copy runs; the marker when none could be drawn.
     static constexpr qint64 kNoCopyCounter = -99;
     qint64 m_copyCounter = kNoCopyCounter;

@@ -346,11 +346,25 @@ void TFMUHFIS::SetLineField(const QString &fieldName, const QVariant &value)
         else
             tHESAPISL->Edit();
     }
-    LineRules.Set(fieldName, value);
-    // The lines shown again whole: the totals follow every value a rule set, whatever the
-    // dataset announced (a value set while a new line was being made is announced later).
-    if (m_linesModel)
-        m_linesModel->refresh();
+    // The totals are taken once, after the value and all that its rules set.
+    const auto release = [this] {
+        if (--m_totalsHeld == 0 && m_totalsPending) {
+            m_totalsPending = false;
+            showTotals();
+        }
+    };
+    ++m_totalsHeld;
+    try {
+        LineRules.Set(fieldName, value);
+        // The lines shown again whole: the totals follow every value a rule set, whatever the
+        // dataset announced (a value set while a new line was being made is announced later).
+        if (m_linesModel)
+            m_linesModel->refresh();
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
 }
 
 // ------------------------------------------------------------------ posting the lines

@@ -25,9 +25,33 @@ GridHeader::GridHeader(GridView *view)
                 layoutEditors();
         });
     connect(this, &QHeaderView::sectionCountChanged, this, [this] {
+        m_keyStale = true;
         if (!m_holding)
             layoutEditors();
     });
+    // What the captions' measure is taken from changes only with these; a width does not
+    // count, a section hidden or shown (resized from or to nothing) does.
+    connect(this, &QHeaderView::sectionResized, this, [this](int, int oldSize, int newSize) {
+        if ((oldSize == 0) != (newSize == 0))
+            m_keyStale = true;
+    });
+    connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { m_keyStale = true; });
+}
+
+void GridHeader::setModel(QAbstractItemModel *model)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_modelConnections))
+        disconnect(c);
+    m_modelConnections.clear();
+    QHeaderView::setModel(model);
+    m_keyStale = true;
+    if (!model)
+        return;
+    const auto stale = [this] { m_keyStale = true; };
+    m_modelConnections << connect(model, &QAbstractItemModel::headerDataChanged, this, stale)
+                       << connect(model, &QAbstractItemModel::modelReset, this, stale)
+                       << connect(model, &QAbstractItemModel::layoutChanged, this, stale)
+                       << connect(model, &QAbstractItemModel::columnsMoved, this, stale);
 }
 
 int GridHeader::filterRowHeight() const
@@ -63,11 +87,20 @@ QString GridHeader::sizeHintKey() const
 QSize GridHeader::sizeHint() const
 {
     // The table asks at each of its layouts, and measuring every caption again was most of
-    // opening a list: the measure is kept while what it is taken from stays the same.
-    const QString key = sizeHintKey();
-    if (key.isEmpty() || key != m_measuredKey) {
-        m_measured = QHeaderView::sizeHint();
-        m_measuredKey = key;
+    // opening a list: the measure is kept while what it is taken from stays the same. That is
+    // read again only after a change the model or the header announced, or of the font or
+    // the style (a caption changed by a window without telling keeps the measure until the
+    // next such change).
+    if (m_keyStale || m_measuredKey.isEmpty() || font() != m_measuredFont ||
+        style() != m_measuredStyle) {
+        const QString key = sizeHintKey();
+        m_keyStale = false;
+        m_measuredFont = font();
+        m_measuredStyle = style();
+        if (key.isEmpty() || key != m_measuredKey) {
+            m_measured = QHeaderView::sizeHint();
+            m_measuredKey = key;
+        }
     }
     QSize s = m_measured;
     if (m_filterVisible && count() > 0)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QHeaderView>
 #include <QPointer>
@@ -49,6 +50,7 @@ public:
     Qt::KeyboardModifiers pressModifiers() const { return m_pressModifiers; }
 
     QSize sizeHint() const override;
+    void setModel(QAbstractItemModel *model) override;
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
@@ -70,8 +72,12 @@ private:
     bool m_layoutPending = false;
     bool m_holding = false;
     QString m_hint;
-    mutable QSize m_measured;      // the captions' size hint
-    mutable QString m_measuredKey; // what it was measured from (sizeHintKey)
+    mutable QSize m_measured;       // the captions' size hint
+    mutable QString m_measuredKey;  // what it was measured from (sizeHintKey)
+    mutable bool m_keyStale = true; // the key must be read again
+    mutable QFont m_measuredFont;
+    mutable const QStyle *m_measuredStyle = nullptr;
+    QList<QMetaObject::Connection> m_modelConnections;
     QColor m_filterBackground;
     QColor m_filterText;
     QHash<QString, QLineEdit *> m_editors; // by upper-case field name

@@ -168,8 +168,13 @@ void GridView::setModel(QAbstractItemModel *model)
                                       })
                            << connect(model, &QAbstractItemModel::rowsInserted, this,
                                       [this] { viewport()->update(); })
-                           << connect(model, &QAbstractItemModel::rowsRemoved, this,
-                                      [this] { viewport()->update(); });
+                           << connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+                                  // Every row gone: a requery announced as rows
+                                  // (see focusInEvent).
+                                  if (this->model()->rowCount(rootIndex()) == 0)
+                                      m_rowsReplaced = true;
+                                  viewport()->update();
+                              });
         fitNewColumnsToCaptions({});
     }
     m_header->layoutEditors();
@@ -921,6 +926,21 @@ bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
         selectionModel()->isSelected(index))
         trigger = AllEditTriggers;
     return QTableView::edit(index, trigger, event);
+}
+
+void GridView::focusInEvent(QFocusEvent *event)
+{
+    // A model that requeries without a reset removes every row and adds the new ones. The
+    // grid then takes the focus as after a reset: on its first cell, unless clicked into.
+    if (m_rowsReplaced && event->reason() != Qt::MouseFocusReason && selectionModel() &&
+        !currentIndex().isValid()) {
+        const QModelIndex first = moveCursor(MoveNext, Qt::NoModifier);
+        if (first.isValid())
+            selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    }
+    QTableView::focusInEvent(event);
+    if (currentIndex().isValid())
+        m_rowsReplaced = false;
 }
 
 QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -227,6 +227,7 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -269,6 +270,7 @@ private:
     bool m_enterGoesDown = false;
     ToggleHandler m_toggleHandler;
     bool m_commitRefused = false; // set by refuseCommit while an editor commits
+    bool m_rowsReplaced = false;  // every row went, and no cell has been current since
     FilterParser m_filterParser;
     QStringList m_neverShown; // upper case
 };

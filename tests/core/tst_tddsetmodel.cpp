@@ -19,6 +19,8 @@ private slots:
 
     void bufferedRecordShown();
     void chosenColumns();
+    void requeryKeepsColumns_data();
+    void requeryKeepsColumns();
     void typedValueStored_data();
     void typedValueStored();
     void failedWriteCancels_data();
@@ -63,6 +65,16 @@ struct RateTable
     int storedRows() const { return sdm.DB.scalar(u"SELECT COUNT(*) FROM DOVIZISL"_s).toInt(); }
 };
 
+// Currencies C0001, C0002... (`digits` wide), named "Ad 1", "Ad 2"...
+void insertCurrencies(TSarvonaDB &db, int count, int digits)
+{
+    DbTransaction tx(db);
+    for (int i = 1; i <= count; ++i)
+        db.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES (?,?)"_s,
+                {u"C%1"_s.arg(i, digits, 10, QLatin1Char('0')), u"Ad %1"_s.arg(i)});
+    tx.commit();
+}
+
 } // namespace
 
 void tst_TDDSetModel::lazyRowsAndContract()
@@ -70,13 +82,7 @@ void tst_TDDSetModel::lazyRowsAndContract()
     QFETCH(DbKind, kind);
     TestCompany co(kind);
     TFSDM &sdm = co.createSdm();
-    {
-        DbTransaction tx(sdm.DB);
-        for (int i = 1; i <= 700; ++i)
-            sdm.DB.exec(u"INSERT INTO DOVIZ (KODU,ADI) VALUES (?,?)"_s,
-                        {u"C%1"_s.arg(i, 4, 10, QLatin1Char('0')), u"Ad %1"_s.arg(i)});
-        tx.commit();
-    }
+    insertCurrencies(sdm.DB, 700, 4);
     TDDSet ds;
     ds.eTableName = u"DOVIZ"_s;
     ds.eOrder = u"KODU"_s;
@@ -211,6 +217,103 @@ void tst_TDDSetModel::chosenColumns()
     QCOMPARE(model.columnOfField(u"KUR1"_s), 0);
     t.ds.Open();
     QCOMPARE(model.index(0, 0).data().toString(), u"1,5"_s);
+}
+
+void tst_TDDSetModel::requeryKeepsColumns_data()
+{
+    QTest::addColumn<DbKind>("kind");
+    QTest::addColumn<bool>("chosen");    // a chosen list of KODU and ADI instead of the fields
+    QTest::addColumn<QString>("where");  // of the second statement
+    QTest::addColumn<QString>("select"); // the second statement's fields
+    QTest::addColumn<bool>("reset");     // the views are reset
+    struct Case
+    {
+        const char *tag;
+        bool chosen;
+        const char *where;
+        const char *select;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"fewer rows", false, "KODU<'C004'", "KODU,ADI", false},
+        {"more rows", false, "KODU<'C020'", "KODU,ADI", false},
+        {"no rows", false, "KODU='YOK'", "KODU,ADI", false},
+        {"another column", false, "KODU<'C004'", "KODU,ADI,ADI AS BASKA", true},
+        {"a column less", false, "KODU<'C004'", "KODU", true},
+        {"chosen, more fields", true, "KODU<'C020'", "KODU,ADI,ADI AS BASKA", false},
+        {"chosen, a field missing", true, "KODU<'C004'", "KODU", true},
+    };
+    for (DbKind kind : {DbKind::File, DbKind::Server})
+        for (const Case &c : cases)
+            QTest::newRow(qPrintable(TestDb::engineName(kind) + u", "_s + QLatin1String(c.tag)))
+                << kind << c.chosen << QString::fromLatin1(c.where) << QString::fromLatin1(c.select)
+                << c.reset;
+}
+
+// A requery closes the dataset and opens it on another statement. While the columns stay the
+// same (field, caption, type), the views are told of rows removed and added, so that a grid
+// keeps its header as it stands; other columns reset them. Either way the rows shown are the
+// second statement's.
+void tst_TDDSetModel::requeryKeepsColumns()
+{
+    QFETCH(DbKind, kind);
+    QFETCH(bool, chosen);
+    QFETCH(QString, where);
+    QFETCH(QString, select);
+    QFETCH(bool, reset);
+    TestCompany co(kind);
+    TFSDM &sdm = co.createSdm();
+    insertCurrencies(sdm.DB, 12, 3);
+    const auto statement = [](const QString &fields, const QString &condition) {
+        return u"SELECT %1 FROM DOVIZ WHERE %2 ORDER BY KODU"_s.arg(fields, condition);
+    };
+    TDDSet ds;
+    ds.FetchBlock = 5;
+    ds.CommandText = statement(u"KODU,ADI"_s, u"KODU<'C008'"_s);
+    TDDSetModel model(&ds);
+    if (chosen)
+        model.setColumns({{u"KODU"_s, u"Kod"_s}, {u"ADI"_s, u"Ad"_s}});
+    ds.Open();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(model.rowCount() >= 5);
+    const QString captions = model.headerData(0, Qt::Horizontal).toString() + u"|"_s +
+                             model.headerData(1, Qt::Horizontal).toString();
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    ds.Close();
+    // Closed, the dataset's columns stay as they were shown.
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.headerData(1, Qt::Horizontal, GridRole::FieldName).toString(), u"ADI"_s);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString() + u"|"_s +
+                 model.headerData(1, Qt::Horizontal).toString(),
+             captions);
+    QCOMPARE(model.headerData(0, Qt::Horizontal, GridRole::FieldType).toInt(),
+             int(ColumnType::Text));
+    QCOMPARE(resets.size(), 0);
+    ds.CommandText = statement(select, where);
+    ds.Open();
+    QCOMPARE(resets.size(), reset ? 1 : 0);
+    if (!reset) {
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(inserted.size(), model.rowCount() > 0 ? 1 : 0);
+    }
+
+    // The rows shown are those of the second statement, read here on their own.
+    model.fetchMore({});
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    QSqlQuery q = sdm.DB.exec(statement(u"KODU,ADI"_s, where));
+    int row = 0;
+    const int kodu = chosen ? 0 : model.columnOfField(u"KODU"_s);
+    for (; q.next(); ++row) {
+        QCOMPARE(model.index(row, kodu).data().toString(), q.value(0).toString());
+        if (!reset)
+            QCOMPARE(model.index(row, 1).data().toString(), q.value(1).toString());
+    }
+    QCOMPARE(model.rowCount(), row);
 }
 
 void tst_TDDSetModel::typedValueStored_data()

@@ -287,6 +287,8 @@ private slots:
     void spaceTogglesCheckCells();
     void tabLeavesAListButMovesInATypedGrid_data();
     void tabLeavesAListButMovesInATypedGrid();
+    void requeriedGridIsEnteredOnItsFirstCell_data();
+    void requeriedGridIsEnteredOnItsFirstCell();
 };
 
 void TstGridView::initTestCase()
@@ -1120,6 +1122,56 @@ void TstGridView::tabLeavesAListButMovesInATypedGrid()
         QTest::keyClick(button, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), view);
     }
+}
+
+void TstGridView::requeriedGridIsEnteredOnItsFirstCell_data()
+{
+    QTest::addColumn<bool>("asRows"); // the requery announced as rows removed and added
+    QTest::addColumn<int>("rows");    // after the requery
+    QTest::newRow("reset") << false << 3;
+    QTest::newRow("rows removed and added") << true << 3;
+    QTest::newRow("rows removed and added, fewer") << true << 1;
+}
+
+// A requery removes the rows the user was on: coming back by Tab, the grid is on its first
+// cell, whether the model was reset or told of its rows.
+void TstGridView::requeriedGridIsEnteredOnItsFirstCell()
+{
+    QFETCH(bool, asRows);
+    QFETCH(int, rows);
+    QStandardItemModel model(3, 2);
+    QWidget dialog;
+    auto *field = new QLineEdit(&dialog);
+    auto *view = new GridView(&dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(field);
+    layout->addWidget(view);
+    view->setModel(&model);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(view->currentIndex(), model.index(1, 1));
+    QTest::keyClick(view, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    if (asRows) {
+        model.removeRows(0, model.rowCount());
+        model.insertRows(0, rows);
+    } else {
+        model.clear();
+        model.setColumnCount(2);
+        model.setRowCount(rows);
+    }
+    QVERIFY(!view->currentIndex().isValid());
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
+    QCOMPARE(view->currentIndex(), model.index(0, 0));
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentIndex(), model.index(rows > 1 ? 1 : 0, 0));
 }
 
 #include "tst_gridview.moc"

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -179,11 +180,21 @@ void tst_StdAdo::filterRowSql()
     fill(sdm.DB, 20);
     TFAdoKart form;
     form.show();
+    GridView *grid = form.DBG;
+    const int column = grid->columnOfField(field);
+    grid->setColumnWidth(column, 123);
+    QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
     form.SetFilterText(field, typed);
     form.RequeryList();
     if (where != "*"_L1)
         QCOMPARE(form.FilterRowSql(), where);
     QCOMPARE(form.tDBG->RecordCount(), rows);
+    // The list's columns stay: the grid is told of other rows, its header is not laid out
+    // again, and the typed cell and the width stay.
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(grid->model()->rowCount(), form.tDBG->FetchedCount());
+    QCOMPARE(grid->columnWidth(column), 123);
+    QCOMPARE(grid->filterText(field), typed);
     // Every piece of the WHERE is parenthesised.
     QVERIFY(form.ListWhere.isEmpty() || form.ListWhere.startsWith(QLatin1Char('(')));
 }
