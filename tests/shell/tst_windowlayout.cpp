@@ -7,13 +7,13 @@
 // title that is its caption and grid columns that show captions, not field names. The screen
 // is 1024×768, the smallest a workstation has.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +28,6 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +38,7 @@
 #include "MainWindowTestSupport.h"
 #include "TestDb.h"
 #include "UserInput.h"
+#include "WorkstationScreen.h"
 #include "forms/FormRegistry.h"
 #include "forms/TFStdAdo.h"
 #include "forms/TFStdDev.h"
@@ -67,6 +67,41 @@ bool composite(const QWidget *parent)
            qobject_cast<const QAbstractButton *>(parent) || qobject_cast<const QLineEdit *>(parent);
 }
 
+// A cell's or a filter row's editor, sized by its column.
+bool insideAGrid(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(p))
+            return true;
+    return false;
+}
+
+// How far a label's text of `wide` pixels, placed as its alignment places it, runs past the
+// right edge of the panels that hold it up to the window (each clips what it holds); 0 when it
+// ends inside. A label scrolled inside a scroll area is measured against nothing but itself.
+int textCutAtTheRight(const QLabel *label, int wide)
+{
+    const QRect room = label->contentsRect().adjusted(label->margin() + qMax(0, label->indent()), 0,
+                                                      -label->margin(), 0);
+    const Qt::Alignment h = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+    int right = room.left() + wide;
+    if (h & Qt::AlignRight)
+        right = room.right() + 1;
+    else if (h & Qt::AlignHCenter)
+        right = room.left() + (room.width() + wide) / 2;
+    const QWidget *window = label->window();
+    for (const QWidget *w = label->parentWidget(); w && w != window; w = w->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(w))
+            return 0;
+    int past = 0;
+    for (const QWidget *holder = label->parentWidget(); holder; holder = holder->parentWidget()) {
+        past = qMax(past, label->mapTo(holder, QPoint(right, 0)).x() - holder->width());
+        if (holder == window)
+            break;
+    }
+    return past;
+}
+
 // The faults of the window as it shows now, one text each.
 QStringList layoutFaults(QWidget *window)
 {
@@ -82,15 +117,29 @@ QStringList layoutFaults(QWidget *window)
             if (box->fontMetrics().horizontalAdvance(box->text()) > room)
                 faults << u"%1 cuts \"%2\""_s.arg(nameOf(box), box->text());
         }
+        // A field squeezed well below the width it asks for while the screen had room (a field
+        // made narrow on purpose has its maximum width): a date loses its digits, a name its
+        // letters.
+        if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)) &&
+            !composite(w->parentWidget()) && !insideAGrid(w) &&
+            w->maximumWidth() >= w->sizeHint().width() &&
+            w->width() < w->sizeHint().width() * 3 / 4 &&
+            window->frameGeometry().width() < window->screen()->availableGeometry().width() - 1)
+            faults << u"%1 is %2 px wide of the %3 it asks"_s.arg(
+                nameOf(w), QString::number(w->width()), QString::number(w->sizeHint().width()));
         // A caption or a shown value cut at its label's edge (a plain one-line text).
         if (auto *label = qobject_cast<QLabel *>(w);
             label && !label->wordWrap() && !label->text().isEmpty() &&
             !label->text().contains(QLatin1Char('\n')) && !Qt::mightBeRichText(label->text()) &&
             label->pixmap().isNull() && !composite(label->parentWidget())) {
             const QString shown = QString(label->text()).remove(QLatin1Char('&'));
-            if (label->fontMetrics().horizontalAdvance(shown) >
+            const int wide = label->fontMetrics().horizontalAdvance(shown);
+            if (wide >
                 label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent()))
                 faults << u"%1 cuts \"%2\""_s.arg(nameOf(label), label->text());
+            else if (const int past = textCutAtTheRight(label, wide); past > 0)
+                faults << u"%1 \"%2\" runs %3 px past the edge of the window or its panel"_s.arg(
+                    nameOf(label), label->text(), QString::number(past));
         }
         // A grid's column narrower than its caption: the captions of neighbours run together.
         if (auto *grid = qobject_cast<GridView *>(w); grid && grid->model()) {
@@ -276,6 +325,8 @@ private:
         if (!window)
             return;
         for (const QString &f : openingFaults(window))
+            windowFaults << window->objectName() + u": "_s + f;
+        for (const QString &f : layoutFaults(window))
             windowFaults << window->objectName() + u": "_s + f;
         window->close();
         UserInput::settle();
@@ -475,23 +526,5 @@ void tst_WindowLayout::everyMenuItemOnAFreshCompany()
     QVERIFY2(faults.isEmpty(), qPrintable(path + u":\n"_s + faults.join(u"\n"_s)));
 }
 
-// The offscreen platform's screen is made the smallest a workstation has.
-int main(int argc, char *argv[])
-{
-    QTemporaryDir dir;
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const QString config = dir.filePath(u"screen.json"_s);
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(R"({"screens":[{"name":"OMK","x":0,"y":0,"width":1024,"height":768}]})");
-        file.close();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    }
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    tst_WindowLayout test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+OMK_TEST_MAIN_ON_WORKSTATION_SCREEN(tst_WindowLayout)
 #include "tst_windowlayout.moc"
