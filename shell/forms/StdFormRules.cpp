@@ -21,7 +21,6 @@
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QHeaderView>
@@ -806,6 +805,11 @@ void growToItsControls(QWidget *window)
     // A window narrower than its controls ask squeezes its fields to their least width, some
     // fifty pixels, and its date fields lose their digits.
     int width = window->sizeHint().width();
+    // A tab widget asks for a part of its tabs' width only (it scrolls them): every caption is
+    // asked for.
+    for (const QTabBar *bar : window->findChildren<QTabBar *>())
+        if (bar->count() > 0 && bar->isVisibleTo(window))
+            width = qMax(width, window->width() + bar->sizeHint().width() - bar->width());
     const QScreen *screen = window->screen();
     const int frame = window->frameGeometry().width() - window->width();
     if (screen)

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +142,28 @@ QStringList layoutFaults(QWidget *window)
                 faults << u"%1 \"%2\" runs %3 px past the edge of the window or its panel"_s.arg(
                     nameOf(label), label->text(), QString::number(past));
         }
+        // Tabs that do not all fit their bar: the last ones are cut at the edge, or scrolled
+        // out of sight.
+        if (auto *bar = qobject_cast<QTabBar *>(w); bar && bar->count() > 0) {
+            int last = bar->count() - 1;
+            while (last > 0 && !bar->isTabVisible(last))
+                --last;
+            if (bar->tabRect(last).right() >= bar->width() || bar->tabRect(0).left() < 0)
+                faults << u"%1 cuts its tabs at \"%2\""_s.arg(nameOf(bar), bar->tabText(last));
+        }
+        // A group's title cut at its frame.
+        if (auto *group = qobject_cast<QGroupBox *>(w); group && !group->title().isEmpty()) {
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxLabel;
+            const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                               QStyle::SC_GroupBoxLabel, group);
+            const int wide = group->fontMetrics().horizontalAdvance(
+                QString(group->title()).remove(QLatin1Char('&')));
+            if (title.left() + wide > group->width())
+                faults << u"%1 cuts its title \"%2\""_s.arg(nameOf(group), group->title());
+        }
         // A grid's column narrower than its caption: the captions of neighbours run together.
         if (auto *grid = qobject_cast<GridView *>(w); grid && grid->model()) {
             const QHeaderView *header = grid->horizontalHeader();
@@ -231,6 +254,42 @@ QStringList openingFaults(QWidget *window)
     return faults;
 }
 
+// The faults of the pages a person brings up by their tabs, beyond the one each tab widget of
+// the window shows now (shown again afterwards).
+QStringList otherTabsFaults(QWidget *window)
+{
+    QStringList faults;
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisible() || !tabs->tabBar()->isVisible())
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shown || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            UserInput::settle();
+            for (const QString &f : layoutFaults(window))
+                faults << u"\"%1\": "_s.arg(tabs->tabText(i)) + f;
+        }
+        tabs->setCurrentIndex(shown);
+        UserInput::settle();
+    }
+    return faults;
+}
+
+// An entry window's lines grid, where it shows, with eight lines at least.
+template <class Form>
+QStringList linesGridFaults(Form *form, const QString &where)
+{
+    if (!form->RDBD || !form->RDBD->isVisible())
+        return {};
+    const int rows =
+        form->RDBD->viewport()->height() / form->RDBD->verticalHeader()->defaultSectionSize();
+    if (rows >= 8)
+        return {};
+    return {where + u": the lines grid shows %1 lines"_s.arg(rows)};
+}
+
 // The pages of an entry window of either family: the list grid tall enough for ten lines
 // (as far as the screen allows), the record page as the window shows it with eight lines of its
 // lines grid at least, the detail page as it stands.
@@ -254,14 +313,10 @@ QStringList entryFormFaults(Form *form)
         else
             form->PC->setCurrentWidget(page);
         UserInput::settle();
-        for (const QString &f : layoutFaults(form))
+        for (const QString &f : layoutFaults(form) + otherTabsFaults(form))
             faults << page->objectName() + u": "_s + f;
-        if (page == form->TSR && form->RDBD && form->RDBD->isVisible()) {
-            const int rows = form->RDBD->viewport()->height() /
-                             form->RDBD->verticalHeader()->defaultSectionSize();
-            if (rows < 8)
-                faults << u"the lines grid shows %1 lines"_s.arg(rows);
-        }
+        if (page == form->TSR)
+            faults << linesGridFaults(form, page->objectName());
     }
     return faults;
 }
@@ -326,7 +381,11 @@ private:
             return;
         for (const QString &f : openingFaults(window))
             windowFaults << window->objectName() + u": "_s + f;
-        for (const QString &f : layoutFaults(window))
+        if (auto *form = qobject_cast<TFStdDev *>(window.data()))
+            windowFaults << linesGridFaults(form, window->objectName());
+        else if (auto *form = qobject_cast<TFStdAdo *>(window.data()))
+            windowFaults << linesGridFaults(form, window->objectName());
+        for (const QString &f : layoutFaults(window) + otherTabsFaults(window))
             windowFaults << window->objectName() + u": "_s + f;
         window->close();
         UserInput::settle();
@@ -452,7 +511,7 @@ void tst_WindowLayout::everyWindowAtItsDefaultSize()
     }
     QVERIFY2(!callerNeeded(className), "listed as needing its caller, yet it opens alone");
 
-    QStringList faults = layoutFaults(window.get());
+    QStringList faults = layoutFaults(window.get()) + otherTabsFaults(window.get());
     if (auto *form = qobject_cast<TFStdDev *>(window.get()))
         faults << entryFormFaults(form);
     else if (auto *form = qobject_cast<TFStdAdo *>(window.get()))
