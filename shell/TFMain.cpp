@@ -32,7 +32,6 @@
 #include "db/DbError.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"
-#include "forms/StdFormRules.h"
 #include "fs/ProgramFolder.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
@@ -168,7 +167,6 @@ TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
     buildToolBar();
     buildMenu();
     installStatusWriter();
-    StdFormRules::ShowFocusFramesAlways();
     Forms::SetFormTabHost(this);
     FMain = this;
     RefreshMenu();

@@ -158,6 +158,7 @@ void TFSimple::FormShow()
         sdm->GetSetting(u"Sipmle Formlar"_s, u"Yetkilendirme"_s, u"0"_s) == "1"_L1)
         ApplyRights(sdm->GroupCode, windowTitle());
     RegisterFormName();
+    StdFormRules::growToItsControls(this);
 }
 
 void TFSimple::ApplyRights(const QString &groupCode, const QString &caption)

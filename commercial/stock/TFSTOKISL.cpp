@@ -33,7 +33,7 @@ TFSTOKISL::TFSTOKISL() : TFStdDev(nullptr, u"FSTOKISL"_s)
             TField &f = d.Fields(i);
             f.Visible = shown.contains(f.FieldName);
             if (f.FieldName == "NFIYAT"_L1 || f.FieldName == "TOPLAM"_L1)
-                f.DisplayFormat = u"###,###.##"_s;
+                f.DisplayFormat = u"#,##0.00"_s;
         }
     };
     const auto refuse = [](TDDSet &) { throw DbError(kReadOnly); };

@@ -47,7 +47,7 @@ WarehouseSlipDocument::WarehouseSlipDocument(QObject *owner, TDDSet *head,
                       {u"GSKODU"_s, u"Giriş Şubesi"_s}, {u"CSKODU"_s, u"Çıkış Şubesi"_s}};
     h->AfterOpen = [](TDDSet &d) {
         if (TField *f = d.FindField(u"TTUTAR"_s))
-            f->DisplayFormat = u"#,###.##"_s;
+            f->DisplayFormat = u"#,##0.00"_s;
     };
     watchHead({u"ISLEM"_s, u"GSKODU"_s, u"CSKODU"_s},
               [this](const QString &f, const QVariant &) { headChanged(f); });

@@ -43,7 +43,7 @@ TFFINANSTMP::TFFINANSTMP() : TFStdOMK(nullptr, u"FFINANSTMP"_s)
     tDBG->AfterOpen = [](TDDSet &d) {
         for (const char *amount : {"TUTAR", "EKSAYI1", "EKSAYI2", "EKSAYI3", "EKSAYI4"})
             if (TField *f = d.FindField(QLatin1String(amount)))
-                f->DisplayFormat = u"#,###.##"_s;
+                f->DisplayFormat = u"#,##0.00"_s;
     };
     tDBG->BeforePost = [this](TDDSet &d) {
         TFStdOMK::tDBGBeforePost(d);

@@ -40,11 +40,11 @@ public:
     {
         const QString mask = m_view->columnStyle(index.column()).inputMask;
         if (mask.isEmpty())
-            return QStyledItemDelegate::createEditor(parent, option, index);
+            return inColumnColour(QStyledItemDelegate::createEditor(parent, option, index), index);
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
         edit->setInputMask(mask);
-        return edit;
+        return inColumnColour(edit, index);
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
@@ -82,14 +82,32 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const QColor own = m_view->columnStyle(index.column()).background;
-        if (own.isValid())
+        if (own.isValid()) {
             option->backgroundBrush = own;
+            // The row being typed keeps its coloured columns: the rest of the row shows it is
+            // the current one, and a coloured cell says what its column is.
+            if (m_view->isTypedInto())
+                option->state &= ~QStyle::State_Selected;
+        }
         const QColor c = m_view->colors().sortColumn;
         if (c.isValid() && index.column() == m_view->sortColumn())
             option->backgroundBrush = c;
     }
 
 private:
+    // A cell's editor in its column's colour.
+    QWidget *inColumnColour(QWidget *editor, const QModelIndex &index) const
+    {
+        const QColor own = m_view->columnStyle(index.column()).background;
+        if (editor && own.isValid()) {
+            QPalette palette = editor->palette();
+            palette.setColor(QPalette::Base, own);
+            editor->setPalette(palette);
+            editor->setAutoFillBackground(true);
+        }
+        return editor;
+    }
+
     GridView *m_view;
     mutable GridCellPainter m_cells;
 };
@@ -809,12 +827,36 @@ void GridView::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
     paintCurrentCell(*event);
+    paintFocusWithoutCell();
     if (!isShowingEmptyText())
         return;
     QPainter p(viewport());
     p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     const QRect area = viewport()->rect().adjusted(4, 6, -4, -4);
     p.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_emptyText);
+}
+
+bool GridView::isShowingFocusFrame() const
+{
+    return hasFocus() && !currentIndex().isValid();
+}
+
+void GridView::paintFocusWithoutCell()
+{
+    // A grid with the focus and no current cell (an empty one) has no row to mark: its whole
+    // area is framed in the colour a focused current cell is framed in.
+    if (!isShowingFocusFrame())
+        return;
+    QPainter p(viewport());
+    p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+}
+
+void GridView::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
 }
 
 bool GridView::isTypedInto() const
@@ -941,6 +983,7 @@ void GridView::focusInEvent(QFocusEvent *event)
     QTableView::focusInEvent(event);
     if (currentIndex().isValid())
         m_rowsReplaced = false;
+    viewport()->update(); // an empty grid's focus frame
 }
 
 QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -985,6 +1028,17 @@ QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
+    // Ins, and Down on the last row, ask for a new line where the owner lets them.
+    if (m_keysAddLines && m_newLineHandler && isTypedInto() && model() &&
+        !(event->modifiers() & ~Qt::KeypadModifier) &&
+        (event->key() == Qt::Key_Insert ||
+         (event->key() == Qt::Key_Down &&
+          currentIndex().row() == model()->rowCount(rootIndex()) - 1))) {
+        event->accept();
+        if (commitEditor())
+            m_newLineHandler();
+        return;
+    }
     // Space on a check-box cell is the click on its box; elsewhere it is typed as usual.
     if (event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier) &&
         !isEditing() && toggleCell(currentIndex())) {

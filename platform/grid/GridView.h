@@ -157,6 +157,8 @@ public:
     void setEmptyText(const QString &text);
     const QString &emptyText() const { return m_emptyText; }
     bool isShowingEmptyText() const;
+    // The grid has the focus and no current cell to mark (it is empty): its area is framed.
+    bool isShowingFocusFrame() const;
 
     void setColors(const GridColors &colors);
     const GridColors &colors() const { return m_colors; }
@@ -182,6 +184,9 @@ public:
     void setNewLineHandler(NewLineHandler handler) { m_newLineHandler = std::move(handler); }
     // A text the model refused stops it on its cell.
     void advanceByEnter();
+    // Ins, and Down on the last row (or on a grid without rows), ask the new-line handler for a
+    // line as well, after the open editor is committed.
+    void setKeysAddLines(bool on) { m_keysAddLines = on; }
     // Enter goes down the current column instead (a sheet whose one typed column is filled
     // row by row); after the last row it stays.
     void setEnterGoesDown(bool on) { m_enterGoesDown = on; }
@@ -228,6 +233,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -248,6 +254,7 @@ private:
     void fitNewColumnsToCaptions(const QStringList &known);
     std::pair<int, int> visibleRowRange() const;
     void paintCurrentCell(const QPaintEvent &event);
+    void paintFocusWithoutCell();
     bool isEnterStop(const QModelIndex &cell) const;
     void hideNeverShownFields();
 
@@ -268,6 +275,7 @@ private:
     ScriptedRowHandler m_scriptedRowHandler;
     NewLineHandler m_newLineHandler;
     bool m_enterGoesDown = false;
+    bool m_keysAddLines = false;
     ToggleHandler m_toggleHandler;
     bool m_commitRefused = false; // set by refuseCommit while an editor commits
     bool m_rowsReplaced = false;  // every row went, and no cell has been current since

@@ -23,6 +23,7 @@ ListRowsModel *ListRowsModel::bind(GridView *grid, TDDSet *dataset)
     if (old && old->parent() == grid)
         delete old;
     grid->setNewLineHandler([model] { return model->addRow(); });
+    grid->setKeysAddLines(true);
     // Leaving the row being added ends it, after the move: a refused one brings the user back.
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
             [model, grid](const QModelIndex &current, const QModelIndex &previous) {

@@ -4,14 +4,14 @@
 class GridView;
 
 // The list grid of a window without a record page, typed into: a row added (the add action,
-// Enter past the last cell) takes its cells in the record's buffer and is saved as the user
+// Enter past the last cell, Ins, Down on the last row) takes its cells in the record's buffer and is saved as the user
 // leaves it, whole; a row never typed into is dropped, never saved empty.
 class ListRowsModel : public TDDSetEditModel
 {
     Q_OBJECT
 public:
-    // Binds the grid to the dataset through this model: Enter past the last cell ends the row
-    // and adds the next one; moving off the row being added ends it.
+    // Binds the grid to the dataset through this model: Enter past the last cell, Ins and Down
+    // on the last row end the row and add the next one; moving off the row being added ends it.
     static ListRowsModel *bind(GridView *grid, TDDSet *dataset);
 
     // The row being added is there and nothing was typed into it.

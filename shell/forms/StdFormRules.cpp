@@ -21,7 +21,6 @@
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QHeaderView>
@@ -613,6 +612,23 @@ void ShowFocusFramesAlways()
         qApp->installEventFilter(marker = new Marker(qApp));
 }
 
+} // namespace StdFormRules
+
+namespace {
+
+// From the application's start, so that a window opened without the main window (the journal
+// utility's, a window a caller opens alone) shows its frames too.
+void showFocusFramesFromTheStart()
+{
+    StdFormRules::ShowFocusFramesAlways();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(showFocusFramesFromTheStart)
+
+namespace StdFormRules {
+
 bool RunKeyBindings(const QList<KeyBinding> &bindings, const QKeyEvent &event, QWidget *focus)
 {
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
@@ -782,9 +798,37 @@ bool OwnsCtrlIns(const QString &formName)
     return names.contains(formName, Qt::CaseInsensitive);
 }
 
+void growToItsControls(QWidget *window)
+{
+    if (!window || window->isMaximized() || window->isFullScreen())
+        return;
+    // A window narrower than its controls ask squeezes its fields to their least width, some
+    // fifty pixels, and its date fields lose their digits.
+    int width = window->sizeHint().width();
+    // A tab widget asks for a part of its tabs' width only (it scrolls them): every caption is
+    // asked for.
+    for (const QTabBar *bar : window->findChildren<QTabBar *>())
+        if (bar->count() > 0 && bar->isVisibleTo(window))
+            width = qMax(width, window->width() + bar->sizeHint().width() - bar->width());
+    const QScreen *screen = window->screen();
+    const int frame = window->frameGeometry().width() - window->width();
+    if (screen)
+        width = qMin(width, screen->availableGeometry().width() - frame);
+    if (width <= window->width())
+        return;
+    window->resize(width, window->height());
+    // Kept on its screen when it grew past the right edge.
+    if (screen && window->isVisible()) {
+        const int over = window->frameGeometry().right() - screen->availableGeometry().right();
+        if (over > 0)
+            window->move(qMax(screen->availableGeometry().left(), window->x() - over), window->y());
+    }
+}
+
 void growToShowRows(QWidget *window, QAbstractItemView *grid)
 {
     constexpr int kRows = 10;
+    growToItsControls(window);
     if (!window || !grid || !grid->isVisible() || window->isMaximized() || window->isFullScreen())
         return;
     // Columns sharing the grid's width: the window as wide as their captions, as far as the

@@ -46,7 +46,10 @@ void addRecordCard(QWidget *recordPanel, QWidget *card);
 // page has no other field. The whole window's chain is walked, because a descendant's fields
 // are made after the base's own controls.
 void focusFirstField(QWidget *window, QWidget *page);
-// A window grown, as far as its screen allows, until its lines grid shows ten lines.
+// A window grown, as far as its screen allows, as wide as its controls ask.
+void growToItsControls(QWidget *window);
+// A window grown, as far as its screen allows, as wide as its controls ask and until its lines
+// grid shows ten lines.
 void growToShowRows(QWidget *window, QAbstractItemView *grid);
 
 // --- the list query
@@ -171,7 +174,8 @@ struct KeyBinding
     std::function<bool(QWidget *focus)> run; // true when it took the key
 };
 bool RunKeyBindings(const QList<KeyBinding> &bindings, const QKeyEvent &event, QWidget *focus);
-// From now on a control that gets the focus, by whatever road, shows its focus frame.
+// From now on a control that gets the focus, by whatever road, shows its focus frame; done at
+// the application's start for every program that links the forms.
 void ShowFocusFramesAlways();
 // What the keys every family binds alike need to know of the window.
 struct CommonKeys

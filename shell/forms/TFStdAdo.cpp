@@ -479,9 +479,12 @@ void TFStdAdo::FormShow()
     }
     translateShellForm(this);
     FSDM->RegisterFormName(windowTitle());
-    // The list opens tall enough for ten lines, as far as the screen allows.
+    // The list opens tall enough for ten lines, a window opened on its record its lines grid
+    // for eight at least, as far as the screen allows.
     if (StartMode == 0)
         StdFormRules::growToShowRows(this, DBG);
+    else if (StartMode == 1)
+        StdFormRules::growToShowRows(this, RDBD);
     if (StartMode == 0)
         EAra->setFocus();
     else if (StartMode == 1 && !fieldChosen())

@@ -457,6 +457,11 @@ void tst_StockKeys::movementListRefusesChanges()
     UserInput::type(f, u"20{Enter}"_s);
     QCOMPARE(f->DBG->model()->rowCount(), 1);
     QCOMPARE(cell(f->DBG, 0, f->DBG->columnOfField(u"ADI"_s)), u"ŞEKER"_s);
+    // Its price and amount with their two decimals, in Turkish.
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    QCOMPARE(cell(f->DBG, 0, f->DBG->columnOfField(u"NFIYAT"_s)), turkish.toString(4.0, 'f', 2));
+    QCOMPARE(cell(f->DBG, 0, f->DBG->columnOfField(u"TOPLAM"_s)),
+             turkish.toString(3 * 4.0, 'f', 2));
 
     // Add, change, delete, copy: each refused, from the keys and from the grid.
     FormRoad::toRow(f, f->DBG, 0);
@@ -498,6 +503,14 @@ void tst_StockKeys::definitionRowsByKeys_data()
             << k << u"DEPO"_s << u"{Alt+E}BAR{Alt+K}"_s << depo << QStringList{u"BAR"_s};
         QTest::newRow(qPrintable(e + "a row begun and left empty"))
             << k << u"DEPO"_s << u"{Alt+E}{Esc}{Esc}"_s << depo << QStringList{};
+        QTest::newRow(qPrintable(e + "Ins on the empty list, Ins after a typed row"))
+            << k << u"FATGRUP"_s << u"{Ins}PERAKENDE{Ins}TOPTAN{Enter}{Esc}"_s << grup << QStringList{u"PERAKENDE"_s, u"TOPTAN"_s};
+        QTest::newRow(qPrintable(e + "Down on the empty list and on the last row"))
+            << k << u"FATGRUP"_s << u"{Down}İHRACAT{Down}YURTİÇİ{Down}{Esc}"_s << grup << QStringList{u"YURTİÇİ"_s, u"İHRACAT"_s};
+        QTest::newRow(qPrintable(e + "Down on an untouched row, then Up off it"))
+            << k << u"FATGRUP"_s << u"{Down}A{Down}{Down}{Up}{Esc}"_s << grup << QStringList{u"A"_s};
+        QTest::newRow(qPrintable(e + "a warehouse by Ins, Alt+K"))
+            << k << u"DEPO"_s << u"{Ins}BAR{Alt+K}"_s << depo << QStringList{u"BAR"_s};
         // clang-format on
     }
 }
@@ -523,6 +536,11 @@ void tst_StockKeys::definitionRowsByKeys()
         QVERIFY(f);
         const FormRoad::DoneAtEnd done{f};
         QCOMPARE(UserInput::focused(f), static_cast<QWidget *>(f->DBG));
+        // The empty list shows that it has the focus: framed all round.
+        QVERIFY(f->DBG->isShowingFocusFrame());
+        const QImage shown = f->DBG->viewport()->grab().toImage();
+        QCOMPARE(QColor(shown.pixel(0, shown.height() - 4)),
+                 f->DBG->palette().color(QPalette::Active, QPalette::Highlight));
         UserInput::type(f, typed);
         walked = true;
     });

@@ -1,13 +1,16 @@
 // The student register by the keys on both kinds: a student typed from the window the menu
-// opens, with a card number, the spending days ticked by "Hepsini Seç" and a password,
-// saved with Alt+K; the student's account carries the card number; the window fits the
-// smallest screen.
+// opens, with a card number, its dates typed whole, the spending days ticked by "Hepsini Seç"
+// and a password, saved with Alt+K; the student's account carries the card number; the window
+// fits the smallest screen, and what was typed shows whole in its fields.
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QTest>
 
 #include "AllSubsystems.h"
 #include "FormRoad.h"
 #include "TestDb.h"
 #include "UserInput.h"
+#include "WorkstationScreen.h"
 #include "secrets/Secrets.h"
 #include "student/TFOGRENCI.h"
 
@@ -43,12 +46,28 @@ void tst_StudentKeys::studentWithCard()
     FormRoad::tabToAndSelect(f, field("DBNumarasi"));
     UserInput::type(f, u"1207{Tab}Zeynep{Tab}Şahin"_s);
     FormRoad::tabToAndSelect(f, field("DBTCKimlikNo"));
-    UserInput::type(f, u"12345678901"_s);
+    UserInput::type(f, u"12345678901{Tab}01.09.2026"_s);
     FormRoad::tabToAndSelect(f, field("DBKartNo"));
     UserInput::type(f, u"KART-77"_s);
     FormRoad::tabTo(f, f->ESifre);
     UserInput::type(f, u"okul99"_s);
     FormRoad::pressByTab(f, field("BtnHepsiniSec"));
+    FormRoad::tabTo(f, field("DBYemekhaneBas"));
+    UserInput::type(f, u"01.09.2026{Tab}30.06.2027"_s);
+    // Each field as wide as what was typed into it.
+    for (const char *name : {"DBNumarasi", "DBAdi", "DBSoyadi", "DBTCKimlikNo", "DBKayitTarih",
+                             "DBKartNo", "DBYemekhaneBas", "DBYemekhaneSon"}) {
+        QWidget *w = field(name);
+        auto *box = qobject_cast<QLineEdit *>(w);
+        if (auto *date = qobject_cast<QDateEdit *>(w))
+            box = date->findChild<QLineEdit *>();
+        QVERIFY2(box && !box->text().isEmpty(), name);
+        const int room = box->contentsRect().width() - box->textMargins().left() -
+                         box->textMargins().right() - 4;
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= room,
+                 qPrintable(u"%1 shows \"%2\" in %3 px"_s.arg(QLatin1String(name), box->text())
+                                .arg(box->width())));
+    }
     UserInput::type(f, u"{Alt+K}"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
@@ -63,10 +82,13 @@ void tst_StudentKeys::studentWithCard()
                                     "CARIID="_s +
                                         account),
              QStringList{u"1207|KART-77|Zeynep Şahin|CARI"_s});
+    QCOMPARE(
+        FormRoad::rows(sdm.DB, u"SELECT Kayit_Tarih, YemekhaneBas, YemekhaneSon FROM OGRENCI"_s),
+        QStringList{u"2026-09-01|2026-09-01|2027-06-30"_s});
     QVERIFY(PasswordHash::verify(sdm.DB.scalar(u"SELECT Sifre FROM OGRENCI"_s).toString(),
                                  u"okul99"_s));
     UserInput::type(f, u"{Esc}"_s);
 }
 
-QTEST_MAIN(tst_StudentKeys)
+OMK_TEST_MAIN_ON_WORKSTATION_SCREEN(tst_StudentKeys)
 #include "tst_studentkeys.moc"

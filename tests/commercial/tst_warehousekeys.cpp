@@ -64,6 +64,26 @@ QString cardShown(TFStdOMK *f, int row)
     return cell(u"STOKKODU"_s) + u"|"_s + cell(u"STOKADI"_s);
 }
 
+// The colour a person sees in a cell of the grid, right of its text.
+QColor shownColour(GridView *grid, int row, int column)
+{
+    const QImage shown = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    return QColor(shown.pixel(cell.right() - 3, cell.center().y()));
+}
+
+// The second line, being typed, keeps the colour of its card's name, as the line above does.
+void secondLineKeepsTheNameColour(GridView *lines)
+{
+    const int name = lines->columnOfField(u"STOKADI"_s);
+    const QColor calculated = lines->columnStyle(name).background;
+    QVERIFY(calculated.isValid());
+    QCOMPARE(lines->currentIndex().row(), 1);
+    QVERIFY(lines->currentIndex().column() != name);
+    QCOMPARE(shownColour(lines, 1, name), calculated);
+    QCOMPARE(shownColour(lines, 0, name), calculated);
+}
+
 // On by Enter through the rest of the head into the lines; false when they are not reached.
 bool enterLines(TFDepoFis *f)
 {
@@ -167,6 +187,7 @@ void tst_WarehouseKeys::slipTypedSavedAndDeleted()
     QCOMPARE(f->tDepoFisIsl->FieldByName(u"MIKTAR"_s).AsFloat(), 50.0);
     UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}S2{Enter}{Enter}{Enter}3{Enter}"_s);
     QCOMPARE(cardShown(f, 0), u"S1|UN"_s);
+    secondLineKeepsTheNameColour(f->RDBD);
     UserInput::type(f, u"{Alt+K}"_s);
     QVERIFY2(co.promptsClean(&why), qPrintable(why));
     QCOMPARE(f->CurrentPage(), 0);
@@ -248,6 +269,9 @@ void tst_WarehouseKeys::linesScannedIntoTheBarcodeSlip()
     QCOMPARE(FormRoad::rows(sdm.DB, merged), saved);
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT TADET,TTUTAR FROM DEPOFIS"_s),
              QStringList{u"4|"_s + QString::number(28 * 12.5)});
+    // The list shows the total with its two decimals, in Turkish.
+    QCOMPARE(f->DBG->model()->index(0, f->DBG->columnOfField(u"TTUTAR"_s)).data().toString(),
+             QLocale(QLocale::Turkish, QLocale::Turkey).toString(28 * 12.5, 'f', 2));
     QCOMPARE(FormRoad::rows(sdm.DB, u"SELECT COUNT(*) FROM DEPOFISISL2"_s), QStringList{u"0"_s});
 
     // Reopened: its lines are the work lines while it is open; a scan given up with
@@ -294,6 +318,7 @@ void tst_WarehouseKeys::requestTypedApprovedAndIssued()
     UserInput::type(f, u"S1{Enter}{Enter}{Enter}4{Enter}"_s);
     UserInput::type(f, u"{Enter}{Enter}{Enter}{Enter}S2{Enter}{Enter}{Enter}3{Enter}"_s);
     QCOMPARE(cardShown(f, 0), u"S1|UN"_s);
+    secondLineKeepsTheNameColour(f->RDBD);
     UserInput::type(f, u"{Alt+K}"_s);
     QString why;
     QVERIFY2(co.promptsClean(&why), qPrintable(why));

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QStyleOption>
 #include <QTest>
 
 #include "../ledger/BookFixture.h"
@@ -188,6 +189,8 @@ private slots:
     void journalBookPages();
     void lastDateTypedWhole_data();
     void lastDateTypedWhole();
+    void focusFrameShownAtOpening_data() { TestDb::addEngineRows(); }
+    void focusFrameShownAtOpening();
 };
 
 void tst_JournalUtility::numbering_data()
@@ -1140,6 +1143,29 @@ void tst_JournalUtility::lastDateTypedWhole()
     UserInput::type(&f, typed);
     QCOMPARE(f.DTPSonTarih->date(), date);
     QVERIFY(focusIn(&f, f.DTPSonTarih));
+}
+
+// The utility's window has no main window behind it: its focused control shows its frame as
+// the window opens, before any Tab, and so does the one Enter moves to.
+void tst_JournalUtility::focusFrameShownAtOpening()
+{
+    QFETCH(DbKind, kind);
+    Books b(kind);
+    numberingFixture(b);
+    JournalUtility::TFYevmiyeNo f;
+    startAsTheProgram(b, f);
+    const auto framed = [&f] {
+        QStyleOption drawn;
+        drawn.initFrom(UserInput::focused(&f));
+        return bool(drawn.state & QStyle::State_KeyboardFocusChange);
+    };
+    QVERIFY(focusIn(&f, f.DTPSonTarih));
+    QVERIFY(framed());
+    UserInput::type(&f, u"{Shift+Tab}"_s);
+    f.setAttribute(Qt::WA_KeyboardFocusChange, false); // as a click there would leave it
+    UserInput::type(&f, u"{Enter}"_s);
+    QVERIFY(focusIn(&f, f.DTPSonTarih));
+    QVERIFY(framed());
 }
 
 QTEST_MAIN(tst_JournalUtility)

@@ -168,6 +168,9 @@ void tst_CashFlow::tableByKeyboard()
     VERIFY_PROMPTS(c);
     QCOMPARE(c.count(u"FINANSTABLOSU WHERE DURUM='A' AND TUTAR=1500"_s), 1);
     QCOMPARE(c.count(u"FINANSTABLOSU"_s), 1);
+    // Shown with its two decimals and Turkish separators.
+    QCOMPARE(grid->model()->index(0, grid->columnOfField(u"TUTAR"_s)).data().toString(),
+             QLocale(QLocale::Turkish, QLocale::Turkey).toString(1500.0, 'f', 2));
 }
 
 QTEST_MAIN(tst_CashFlow)

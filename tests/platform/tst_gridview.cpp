@@ -287,8 +287,15 @@ private slots:
     void spaceTogglesCheckCells();
     void tabLeavesAListButMovesInATypedGrid_data();
     void tabLeavesAListButMovesInATypedGrid();
+<<<<<<< HEAD
     void requeriedGridIsEnteredOnItsFirstCell_data();
     void requeriedGridIsEnteredOnItsFirstCell();
+=======
+    void focusWithoutACellIsFramed_data();
+    void focusWithoutACellIsFramed();
+    void typedRowKeepsItsColumnColours_data();
+    void typedRowKeepsItsColumnColours();
+>>>>>>> desk
 };
 
 void TstGridView::initTestCase()
@@ -1124,6 +1131,7 @@ void TstGridView::tabLeavesAListButMovesInATypedGrid()
     }
 }
 
+<<<<<<< HEAD
 void TstGridView::requeriedGridIsEnteredOnItsFirstCell_data()
 {
     QTest::addColumn<bool>("asRows"); // the requery announced as rows removed and added
@@ -1140,6 +1148,29 @@ void TstGridView::requeriedGridIsEnteredOnItsFirstCell()
     QFETCH(bool, asRows);
     QFETCH(int, rows);
     QStandardItemModel model(3, 2);
+=======
+void TstGridView::focusWithoutACellIsFramed_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("typedInto");
+    QTest::addColumn<bool>("tabbedInto"); // from the field before it
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("an empty list with the focus") << 0 << false << true << true;
+    QTest::newRow("an empty typed grid with the focus") << 0 << true << true << true;
+    QTest::newRow("an empty list without the focus") << 0 << false << false << false;
+    QTest::newRow("a list with rows: its row is marked") << 3 << false << true << false;
+}
+
+// A grid reached by the keys with no current cell to mark (it has no rows) is framed in the
+// colour of a focused cell, all round; one that is not focused, or that marks its row, is not.
+void TstGridView::focusWithoutACellIsFramed()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, typedInto);
+    QFETCH(bool, tabbedInto);
+    QFETCH(bool, framed);
+    QStandardItemModel model(rows, 2);
+>>>>>>> desk
     QWidget dialog;
     auto *field = new QLineEdit(&dialog);
     auto *view = new GridView(&dialog);
@@ -1147,6 +1178,7 @@ void TstGridView::requeriedGridIsEnteredOnItsFirstCell()
     layout->addWidget(field);
     layout->addWidget(view);
     view->setModel(&model);
+<<<<<<< HEAD
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QCOMPARE(QApplication::focusWidget(), field);
@@ -1172,6 +1204,94 @@ void TstGridView::requeriedGridIsEnteredOnItsFirstCell()
     QCOMPARE(view->currentIndex(), model.index(0, 0));
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(view->currentIndex(), model.index(rows > 1 ? 1 : 0, 0));
+=======
+    view->setEditTriggers(typedInto ? QAbstractItemView::AllEditTriggers
+                                    : QAbstractItemView::NoEditTriggers);
+    dialog.resize(400, 300);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    if (tabbedInto) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view);
+    }
+    QCOMPARE(view->isShowingFocusFrame(), framed);
+    const QImage shown = view->viewport()->grab().toImage();
+    const QColor mark = view->palette().color(QPalette::Active, QPalette::Highlight);
+    const int bottom = shown.height() - 1;
+    const int right = shown.width() - 1;
+    // Along the four sides, below the rows.
+    for (const QPoint at : {QPoint(0, bottom - 4), QPoint(right, bottom - 4),
+                            QPoint(right / 2, bottom), QPoint(right / 2, 0)}) {
+        if (rows > 0 && at.y() == 0)
+            continue; // the first row is there
+        QCOMPARE(QColor(shown.pixel(at)) == mark, framed);
+    }
+    // Leaving it takes the frame away.
+    if (framed) {
+        QTest::keyClick(view, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QVERIFY(!view->isShowingFocusFrame());
+        QVERIFY(QColor(view->viewport()->grab().toImage().pixel(0, bottom - 4)) != mark);
+    }
+}
+
+void TstGridView::typedRowKeepsItsColumnColours_data()
+{
+    QTest::addColumn<bool>("typedInto");
+    QTest::newRow("the row being typed") << true;
+    QTest::newRow("a list's chosen row") << false;
+}
+
+// In a grid typed into, the current row keeps its coloured columns (its other cells show the
+// selection) and a coloured cell's editor is in its column's colour; a list's chosen row is
+// the selection's colour all along.
+void TstGridView::typedRowKeepsItsColumnColours()
+{
+    QFETCH(bool, typedInto);
+    QStandardItemModel model(4, 3);
+    model.setHorizontalHeaderLabels({u"KODU"_s, u"ADI"_s, u"BAKIYE"_s});
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            model.setItem(r, c, new QStandardItem(QString()));
+    Grid g(0);
+    GridView &view = g.view;
+    view.setModel(&model);
+    for (int c = 0; c < 3; ++c)
+        view.setColumnWidth(c, 120);
+    GridColors colors;
+    colors.selection = colorFromVcl(VclColor::clNavy);
+    view.setColors(colors);
+    const QColor cyan = colorFromVcl(0xFFFF80);
+    GridColumnStyle calculated;
+    calculated.background = cyan;
+    view.setColumnStyle(u"KODU"_s, calculated);
+    view.setEditTriggers(typedInto ? QAbstractItemView::AllEditTriggers
+                                   : QAbstractItemView::NoEditTriggers);
+    QVERIFY(g.show());
+    view.selectRow(2);
+    view.selectionModel()->setCurrentIndex(model.index(2, 2), QItemSelectionModel::NoUpdate);
+    const QImage rows = view.viewport()->grab().toImage();
+    auto pixel = [&](int column, int row) {
+        return QColor(rows.pixel(view.columnViewportPosition(column) + 60,
+                                 view.rowViewportPosition(row) + view.rowHeight(row) / 2));
+    };
+    const QColor navy(0, 0, 0x80);
+    QCOMPARE(pixel(0, 2), typedInto ? cyan : navy);
+    QCOMPARE(pixel(1, 2), navy);
+    QCOMPARE(pixel(0, 1), cyan);
+    if (!typedInto)
+        return;
+    // Typed into: the editor of the coloured cell keeps the colour.
+    view.setCurrentIndex(model.index(2, 0));
+    QTest::keyClick(&view, Qt::Key_F2);
+    QVERIFY(view.isEditing());
+    QWidget *editor = view.indexWidget(model.index(2, 0));
+    if (!editor)
+        editor = QApplication::focusWidget();
+    QVERIFY(editor && view.viewport()->isAncestorOf(editor));
+    const QImage typing = editor->grab().toImage();
+    QCOMPARE(QColor(typing.pixel(typing.width() - 3, typing.height() / 2)), cyan);
+>>>>>>> desk
 }
 
 #include "tst_gridview.moc"

@@ -7,13 +7,14 @@
 // title that is its caption and grid columns that show captions, not field names. The screen
 // is 1024×768, the smallest a workstation has.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,6 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +39,7 @@
 #include "MainWindowTestSupport.h"
 #include "TestDb.h"
 #include "UserInput.h"
+#include "WorkstationScreen.h"
 #include "forms/FormRegistry.h"
 #include "forms/TFStdAdo.h"
 #include "forms/TFStdDev.h"
@@ -67,6 +68,41 @@ bool composite(const QWidget *parent)
            qobject_cast<const QAbstractButton *>(parent) || qobject_cast<const QLineEdit *>(parent);
 }
 
+// A cell's or a filter row's editor, sized by its column.
+bool insideAGrid(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(p))
+            return true;
+    return false;
+}
+
+// How far a label's text of `wide` pixels, placed as its alignment places it, runs past the
+// right edge of the panels that hold it up to the window (each clips what it holds); 0 when it
+// ends inside. A label scrolled inside a scroll area is measured against nothing but itself.
+int textCutAtTheRight(const QLabel *label, int wide)
+{
+    const QRect room = label->contentsRect().adjusted(label->margin() + qMax(0, label->indent()), 0,
+                                                      -label->margin(), 0);
+    const Qt::Alignment h = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+    int right = room.left() + wide;
+    if (h & Qt::AlignRight)
+        right = room.right() + 1;
+    else if (h & Qt::AlignHCenter)
+        right = room.left() + (room.width() + wide) / 2;
+    const QWidget *window = label->window();
+    for (const QWidget *w = label->parentWidget(); w && w != window; w = w->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(w))
+            return 0;
+    int past = 0;
+    for (const QWidget *holder = label->parentWidget(); holder; holder = holder->parentWidget()) {
+        past = qMax(past, label->mapTo(holder, QPoint(right, 0)).x() - holder->width());
+        if (holder == window)
+            break;
+    }
+    return past;
+}
+
 // The faults of the window as it shows now, one text each.
 QStringList layoutFaults(QWidget *window)
 {
@@ -82,15 +118,51 @@ QStringList layoutFaults(QWidget *window)
             if (box->fontMetrics().horizontalAdvance(box->text()) > room)
                 faults << u"%1 cuts \"%2\""_s.arg(nameOf(box), box->text());
         }
+        // A field squeezed well below the width it asks for while the screen had room (a field
+        // made narrow on purpose has its maximum width): a date loses its digits, a name its
+        // letters.
+        if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)) &&
+            !composite(w->parentWidget()) && !insideAGrid(w) &&
+            w->maximumWidth() >= w->sizeHint().width() &&
+            w->width() < w->sizeHint().width() * 3 / 4 &&
+            window->frameGeometry().width() < window->screen()->availableGeometry().width() - 1)
+            faults << u"%1 is %2 px wide of the %3 it asks"_s.arg(
+                nameOf(w), QString::number(w->width()), QString::number(w->sizeHint().width()));
         // A caption or a shown value cut at its label's edge (a plain one-line text).
         if (auto *label = qobject_cast<QLabel *>(w);
             label && !label->wordWrap() && !label->text().isEmpty() &&
             !label->text().contains(QLatin1Char('\n')) && !Qt::mightBeRichText(label->text()) &&
             label->pixmap().isNull() && !composite(label->parentWidget())) {
             const QString shown = QString(label->text()).remove(QLatin1Char('&'));
-            if (label->fontMetrics().horizontalAdvance(shown) >
+            const int wide = label->fontMetrics().horizontalAdvance(shown);
+            if (wide >
                 label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent()))
                 faults << u"%1 cuts \"%2\""_s.arg(nameOf(label), label->text());
+            else if (const int past = textCutAtTheRight(label, wide); past > 0)
+                faults << u"%1 \"%2\" runs %3 px past the edge of the window or its panel"_s.arg(
+                    nameOf(label), label->text(), QString::number(past));
+        }
+        // Tabs that do not all fit their bar: the last ones are cut at the edge, or scrolled
+        // out of sight.
+        if (auto *bar = qobject_cast<QTabBar *>(w); bar && bar->count() > 0) {
+            int last = bar->count() - 1;
+            while (last > 0 && !bar->isTabVisible(last))
+                --last;
+            if (bar->tabRect(last).right() >= bar->width() || bar->tabRect(0).left() < 0)
+                faults << u"%1 cuts its tabs at \"%2\""_s.arg(nameOf(bar), bar->tabText(last));
+        }
+        // A group's title cut at its frame.
+        if (auto *group = qobject_cast<QGroupBox *>(w); group && !group->title().isEmpty()) {
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxLabel;
+            const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                               QStyle::SC_GroupBoxLabel, group);
+            const int wide = group->fontMetrics().horizontalAdvance(
+                QString(group->title()).remove(QLatin1Char('&')));
+            if (title.left() + wide > group->width())
+                faults << u"%1 cuts its title \"%2\""_s.arg(nameOf(group), group->title());
         }
         // A grid's column narrower than its caption: the captions of neighbours run together.
         if (auto *grid = qobject_cast<GridView *>(w); grid && grid->model()) {
@@ -182,6 +254,42 @@ QStringList openingFaults(QWidget *window)
     return faults;
 }
 
+// The faults of the pages a person brings up by their tabs, beyond the one each tab widget of
+// the window shows now (shown again afterwards).
+QStringList otherTabsFaults(QWidget *window)
+{
+    QStringList faults;
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisible() || !tabs->tabBar()->isVisible())
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shown || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            UserInput::settle();
+            for (const QString &f : layoutFaults(window))
+                faults << u"\"%1\": "_s.arg(tabs->tabText(i)) + f;
+        }
+        tabs->setCurrentIndex(shown);
+        UserInput::settle();
+    }
+    return faults;
+}
+
+// An entry window's lines grid, where it shows, with eight lines at least.
+template <class Form>
+QStringList linesGridFaults(Form *form, const QString &where)
+{
+    if (!form->RDBD || !form->RDBD->isVisible())
+        return {};
+    const int rows =
+        form->RDBD->viewport()->height() / form->RDBD->verticalHeader()->defaultSectionSize();
+    if (rows >= 8)
+        return {};
+    return {where + u": the lines grid shows %1 lines"_s.arg(rows)};
+}
+
 // The pages of an entry window of either family: the list grid tall enough for ten lines
 // (as far as the screen allows), the record page as the window shows it with eight lines of its
 // lines grid at least, the detail page as it stands.
@@ -205,14 +313,10 @@ QStringList entryFormFaults(Form *form)
         else
             form->PC->setCurrentWidget(page);
         UserInput::settle();
-        for (const QString &f : layoutFaults(form))
+        for (const QString &f : layoutFaults(form) + otherTabsFaults(form))
             faults << page->objectName() + u": "_s + f;
-        if (page == form->TSR && form->RDBD && form->RDBD->isVisible()) {
-            const int rows = form->RDBD->viewport()->height() /
-                             form->RDBD->verticalHeader()->defaultSectionSize();
-            if (rows < 8)
-                faults << u"the lines grid shows %1 lines"_s.arg(rows);
-        }
+        if (page == form->TSR)
+            faults << linesGridFaults(form, page->objectName());
     }
     return faults;
 }
@@ -276,6 +380,12 @@ private:
         if (!window)
             return;
         for (const QString &f : openingFaults(window))
+            windowFaults << window->objectName() + u": "_s + f;
+        if (auto *form = qobject_cast<TFStdDev *>(window.data()))
+            windowFaults << linesGridFaults(form, window->objectName());
+        else if (auto *form = qobject_cast<TFStdAdo *>(window.data()))
+            windowFaults << linesGridFaults(form, window->objectName());
+        for (const QString &f : layoutFaults(window) + otherTabsFaults(window))
             windowFaults << window->objectName() + u": "_s + f;
         window->close();
         UserInput::settle();
@@ -401,7 +511,7 @@ void tst_WindowLayout::everyWindowAtItsDefaultSize()
     }
     QVERIFY2(!callerNeeded(className), "listed as needing its caller, yet it opens alone");
 
-    QStringList faults = layoutFaults(window.get());
+    QStringList faults = layoutFaults(window.get()) + otherTabsFaults(window.get());
     if (auto *form = qobject_cast<TFStdDev *>(window.get()))
         faults << entryFormFaults(form);
     else if (auto *form = qobject_cast<TFStdAdo *>(window.get()))
@@ -475,23 +585,5 @@ void tst_WindowLayout::everyMenuItemOnAFreshCompany()
     QVERIFY2(faults.isEmpty(), qPrintable(path + u":\n"_s + faults.join(u"\n"_s)));
 }
 
-// The offscreen platform's screen is made the smallest a workstation has.
-int main(int argc, char *argv[])
-{
-    QTemporaryDir dir;
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const QString config = dir.filePath(u"screen.json"_s);
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(R"({"screens":[{"name":"OMK","x":0,"y":0,"width":1024,"height":768}]})");
-        file.close();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    }
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    tst_WindowLayout test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+OMK_TEST_MAIN_ON_WORKSTATION_SCREEN(tst_WindowLayout)
 #include "tst_windowlayout.moc"
