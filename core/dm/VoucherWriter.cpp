@@ -196,13 +196,19 @@ void VoucherWriter::AddLines(const QString &columns, const QString &select,
                              const QVariantList &values, Way way)
 {
     touch();
-    QString rows = select;
-    const qsizetype text = textColumn(columns.split(QLatin1Char(',')));
-    if (text >= 0)
-        rows = SqlTextBuilders::wrapRowValue(select, int(text), [this](const QString &value) {
-            return SqlTextBuilders::substring(m_db.dialect(), value, 1, lineTextWidth());
-        });
-    const QString sql = u"INSERT INTO OMK_HESAPISL ("_s + columns + u") "_s + rows;
+    // A run sends one text for every document: its statement is made once.
+    if (select != m_linesSelect || columns != m_linesColumns) {
+        QString rows = select;
+        const qsizetype text = textColumn(columns.split(QLatin1Char(',')));
+        if (text >= 0)
+            rows = SqlTextBuilders::wrapRowValue(select, int(text), [this](const QString &value) {
+                return SqlTextBuilders::substring(m_db.dialect(), value, 1, lineTextWidth());
+            });
+        m_linesSelect = select;
+        m_linesColumns = columns;
+        m_linesSql = u"INSERT INTO OMK_HESAPISL ("_s + columns + u") "_s + rows;
+    }
+    const QString &sql = m_linesSql;
     if (way != Way::AtOnce) {
         m_head.known = false;
         Exec(sql, values, way);
