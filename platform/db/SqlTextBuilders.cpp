@@ -60,12 +60,15 @@ QStringList SqlTextBuilders::updateFromRows(const SqlDialect &d, const QString &
                                             const QString &rowsSelect)
 {
     const QString target = d.quoteIdentifier(table);
-    QStringList sets;
-    for (const QString &c : columns)
+    QStringList sets, changed;
+    for (const QString &c : columns) {
         sets << u"%1 = R.%1"_s.arg(d.quoteIdentifier(c));
+        changed << u"%1.%2 IS DISTINCT FROM R.%2"_s.arg(target, d.quoteIdentifier(c));
+    }
+    // A row that holds its values already is not written again (no new row version, no log).
     return fromRowsStatements(d, rowsSelect, [&](const QString &rows) {
-        return u"UPDATE %1 SET %2 FROM %3 WHERE R.%4 = %1.%4"_s.arg(target, sets.join(u", "_s),
-                                                                    rows, d.quoteIdentifier(key));
+        return u"UPDATE %1 SET %2 FROM %3 WHERE R.%4 = %1.%4 AND (%5)"_s.arg(
+            target, sets.join(u", "_s), rows, d.quoteIdentifier(key), changed.join(u" OR "_s));
     });
 }
 

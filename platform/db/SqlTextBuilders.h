@@ -39,8 +39,8 @@ namespace SqlTextBuilders {
 // `rowsSelect` (which names them alike) with the same `key`, in turn, within the caller's
 // transaction: one pass that joins the target once, by its key. Both engines take UPDATE …
 // FROM; naming the target again in FROM, as some engines' own dialect does, would join it to
-// itself on the server and update every row. The rows are made first on the server, as
-// insertFromRows makes them.
+// itself on the server and update every row. Rows whose columns hold the values already are
+// left as they are. The rows are made first on the server, as insertFromRows makes them.
 QStringList updateFromRows(const SqlDialect &d, const QString &table, const QString &key,
                            const QStringList &columns, const QString &rowsSelect);
 } // namespace SqlTextBuilders

@@ -334,8 +334,8 @@ void tst_SqlDialect::insertFromRowsTwiceInOneTransaction()
 }
 
 // Grouped rows set into the rows of their key, between two inserts from rows in one
-// transaction: keys without a group keep their values, and nothing the server made for one
-// statement is in the way of the next.
+// transaction: keys without a group keep their values, rows holding theirs already are not
+// written, and nothing the server made for one statement is in the way of the next.
 void tst_SqlDialect::updateFromRowsBesideAnInsert()
 {
     QFETCH(DbKind, kind);
@@ -347,20 +347,39 @@ void tst_SqlDialect::updateFromRowsBesideAnInsert()
     c.exec(u"CREATE TABLE U (K INTEGER, Q INTEGER, N INTEGER)"_s);
     for (int k = 0; k < 6; ++k)
         c.exec(u"INSERT INTO U (K,Q,N) VALUES (?,-1,-1)"_s, {k});
+    // The rows the update of the statements wrote.
     const auto run = [&c](const QStringList &statements) {
-        for (const QString &statement : statements)
-            c.exec(statement);
+        int written = 0;
+        for (const QString &statement : statements) {
+            QSqlQuery q = c.exec(statement);
+            if (statement.startsWith(u"UPDATE"_s))
+                written = q.numRowsAffected();
+        }
+        return written;
     };
     const QString grouped = u"SELECT K, SUM(Q) AS Q, COUNT(*) AS N FROM M GROUP BY K"_s;
+    const auto update = [&] {
+        DbTransaction t(c);
+        const int written =
+            run(SqlTextBuilders::updateFromRows(d, u"U"_s, u"K"_s, {u"Q"_s, u"N"_s}, grouped));
+        t.commit();
+        return written;
+    };
     {
         DbTransaction t(c);
         run(SqlTextBuilders::insertFromRows(d, u"U"_s, {u"K"_s, u"Q"_s, u"N"_s},
                                             u"R.K + 10, R.Q, R.N"_s, grouped));
-        run(SqlTextBuilders::updateFromRows(d, u"U"_s, u"K"_s, {u"Q"_s, u"N"_s}, grouped));
+        QCOMPARE(run(SqlTextBuilders::updateFromRows(d, u"U"_s, u"K"_s, {u"Q"_s, u"N"_s}, grouped)),
+                 4);
         run(SqlTextBuilders::insertFromRows(d, u"U"_s, {u"K"_s, u"Q"_s, u"N"_s},
                                             u"R.K + 20, R.Q, R.N"_s, grouped));
         t.commit();
     }
+    // Rows that hold their values already are not written again; a null or another value is.
+    QCOMPARE(update(), 0);
+    c.exec(u"UPDATE U SET Q = NULL WHERE K = 1"_s);
+    c.exec(u"UPDATE U SET N = 99 WHERE K = 2"_s);
+    QCOMPARE(update(), 2);
     QSqlQuery q = c.exec(u"SELECT K, Q, N FROM U ORDER BY K"_s);
     QStringList got, expected;
     while (q.next())
