@@ -5,8 +5,6 @@
 #include "data/Counters.h"
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
-#include "db/SqlDialect.h"
-#include "db/SqlTextBuilders.h"
 #include "dm/VoucherNumbers.h"
 #include "schema/LedgerCoreSchema.h"
 
