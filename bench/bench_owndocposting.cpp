@@ -148,7 +148,8 @@ double bareRun(DbKind kind)
 }
 
 // The same lines per document, each with its mark in a transaction of its own.
-double perDocumentRun(DbKind kind)
+// Not inlined, so that a profiler can count each baseline alone.
+[[gnu::noinline]] double perDocumentRun(DbKind kind)
 {
     TestCompany co(kind);
     fill(*co.secondConnection());
@@ -175,7 +176,7 @@ double perDocumentRun(DbKind kind)
 
 // The rows the posting wrote, per document through the driver: one prepared INSERT ...
 // VALUES of its lines (one statement a line count), its mark, its commit.
-double sameLinesRun(DbKind kind)
+[[gnu::noinline]] double sameLinesRun(DbKind kind)
 {
     TestCompany co(kind);
     fill(*co.secondConnection());

@@ -113,8 +113,11 @@ void Renew(SqlConnection &db, const QString &branch, const QDate &to)
                          "DEPOID, %1 FROM STOKISL WHERE SKODU = %2 AND %3 GROUP BY STOKID, "
                          "DEPOID) M ON M.STOKID = S.STOKID AND M.DEPOID = S.DEPOID WHERE "
                          "S.SKODU = %2"_s.arg(countInOutSums(), b, countUpTo(db, to));
-    db.exec(SqlTextBuilders::updateFromRows(db.dialect(), u"SSAYIM"_s, u"SAYIMID"_s,
-                                            {u"GADET"_s, u"CADET"_s}, sums));
+    DbTransaction t(db);
+    for (const QString &statement : SqlTextBuilders::updateFromRows(
+             db.dialect(), u"SSAYIM"_s, u"SAYIMID"_s, {u"GADET"_s, u"CADET"_s}, sums))
+        db.exec(statement);
+    t.commit();
 }
 
 QString CountSlipsCondition(SqlConnection &db, const QString &branch, qint64 depoId,

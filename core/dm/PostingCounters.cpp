@@ -5,9 +5,8 @@
 #include "data/Counters.h"
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
-#include "db/SqlDialect.h"
-#include "db/SqlTextBuilders.h"
 #include "dm/VoucherNumbers.h"
+#include "schema/LedgerCoreSchema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,10 +19,10 @@ constexpr int kCounterTries = 100;
 QString NextNumericFisNo(SqlConnection &db)
 {
     // The numeric maximum: as text "9999999" sorts above "10000000". Numbers with other
-    // characters (typed ones, dated ones of another format) are not counted.
-    const QVariant highest =
-        db.scalar(u"SELECT MAX(CAST(FISNO AS BIGINT)) AS FNO FROM FIS WHERE "_s +
-                  SqlTextBuilders::digitsOnly(db.dialect(), u"FISNO"_s));
+    // characters (typed ones, dated ones of another format) are not counted. Written as the
+    // index of these numbers is, so that the highest is read from its end.
+    const QVariant highest = db.scalar(u"SELECT MAX("_s + NumericFisNo() +
+                                       u") AS FNO FROM FIS WHERE "_s + NumericFisNoCondition());
     return QString::number(highest.toLongLong() + 1).rightJustified(7, QLatin1Char('0'));
 }
 

@@ -1,7 +1,6 @@
 #include "dm/VoucherWriter.h"
 
 #include <cmath>
-#include <QRegularExpression>
 
 #include "TFSDM.h"
 #include "db/DbError.h"
@@ -46,6 +45,16 @@ QVariant cutText(const QVariant &value, int width)
 int lineTextWidth()
 {
     return textWidth(u"HESAPISL"_s, u"ACIKLAMA"_s);
+}
+
+// Where the line's text is among the columns named (-1: not there). Compared by hand: a run
+// asks it for every document it writes.
+qsizetype textColumn(const QStringList &columns)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (QStringView(columns.at(i)).trimmed().compare(u"ACIKLAMA"_s, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -187,16 +196,19 @@ void VoucherWriter::AddLines(const QString &columns, const QString &select,
                              const QVariantList &values, Way way)
 {
     touch();
-    QString rows = select;
-    const qsizetype text =
-        columns.split(QLatin1Char(','))
-            .indexOf(QRegularExpression(u"^\\s*ACIKLAMA\\s*$"_s,
-                                        QRegularExpression::CaseInsensitiveOption));
-    if (text >= 0)
-        rows = SqlTextBuilders::wrapRowValue(select, int(text), [this](const QString &value) {
-            return SqlTextBuilders::substring(m_db.dialect(), value, 1, lineTextWidth());
-        });
-    const QString sql = u"INSERT INTO OMK_HESAPISL ("_s + columns + u") "_s + rows;
+    // A run sends one text for every document: its statement is made once.
+    if (select != m_linesSelect || columns != m_linesColumns) {
+        QString rows = select;
+        const qsizetype text = textColumn(columns.split(QLatin1Char(',')));
+        if (text >= 0)
+            rows = SqlTextBuilders::wrapRowValue(select, int(text), [this](const QString &value) {
+                return SqlTextBuilders::substring(m_db.dialect(), value, 1, lineTextWidth());
+            });
+        m_linesSelect = select;
+        m_linesColumns = columns;
+        m_linesSql = u"INSERT INTO OMK_HESAPISL ("_s + columns + u") "_s + rows;
+    }
+    const QString &sql = m_linesSql;
     if (way != Way::AtOnce) {
         m_head.known = false;
         Exec(sql, values, way);
@@ -218,8 +230,7 @@ void VoucherWriter::AddRows(const QStringList &columns, const QVariantList &valu
     if (width == 0 || values.size() % width != 0)
         throw DbError(u"Fiş satırları yazılamadı: değer sayısı sütunlara uymuyor."_s);
     QVariantList rows = stored(values);
-    const qsizetype text = columns.indexOf(
-        QRegularExpression(u"^ACIKLAMA$"_s, QRegularExpression::CaseInsensitiveOption));
+    const qsizetype text = textColumn(columns);
     for (qsizetype at = text; text >= 0 && at < rows.size(); at += width)
         rows[at] = cutText(rows.at(at), lineTextWidth());
     WriteBatch batch(m_db);

@@ -151,4 +151,6 @@ private:
     bool m_totalLater = false, m_untotalled = false;
     QList<Head> m_waiting;
     QList<Head> m_left;
+    // AddLines' last statement, made of these columns and select.
+    QString m_linesColumns, m_linesSelect, m_linesSql;
 };

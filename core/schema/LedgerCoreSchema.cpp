@@ -272,6 +272,18 @@ ViewDef cariIslem()
 
 } // namespace
 
+QString NumericFisNo()
+{
+    return u"CAST(FISNO AS BIGINT)"_s;
+}
+
+QString NumericFisNoCondition()
+{
+    // Both engines' LTRIM with a set of characters: what remains of a number of digits is
+    // empty. The column holds at most 10 characters, so the number fits.
+    return u"FISNO <> '' AND LTRIM(FISNO, '0123456789') = ''"_s;
+}
+
 void registerLedgerCoreSchema()
 {
     SchemaRegistry &r = SchemaRegistry::instance();
@@ -291,7 +303,10 @@ void registerLedgerCoreSchema()
             .index(u"IX_FIS_COUNTERTARIH"_s, {u"COUNTER"_s, u"TARIH"_s, u"SKODU"_s})
             // A branch's heads in journal-number order: the journal book of a year reads its
             // lines in that order without sorting them.
-            .index(u"IX_FIS_SUBEYEVNO"_s, {u"SKODU"_s, u"YEVNO"_s, u"FISNO"_s, u"TARIH"_s}));
+            .index(u"IX_FIS_SUBEYEVNO"_s, {u"SKODU"_s, u"YEVNO"_s, u"FISNO"_s, u"TARIH"_s})
+            // The numeric maximum of the numbers: a posting asks it for every voucher it
+            // writes, and "9999999" sorts above "10000000" in the text index.
+            .expressionIndex(u"IX_FIS_SAYIFISNO"_s, {NumericFisNo()}, NumericFisNoCondition()));
     r.addStep({2, u"Fiş başlıklarının numara ve yevmiye indeksleri"_s, [](SqlConnection &c) {
                    SchemaBuilder::ensureIndexes(c, u"FIS"_s, SchemaRegistry::instance());
                }});
@@ -327,6 +342,9 @@ void registerLedgerCoreSchema()
     // with the integration's tables): the start makes the table, the step carries older
     // companies to this version.
     r.addStep({262, u"Entegrasyonda muhasebeleştirilen kaynak kayıtlar"_s, nullptr});
+    r.addStep({263, u"Fiş başlıklarının sayısal fiş numarası indeksi"_s, [](SqlConnection &c) {
+                   SchemaBuilder::ensureIndexes(c, u"FIS"_s, SchemaRegistry::instance());
+               }});
     // Backups of deleted vouchers: a voucher may be deleted, restored and deleted again, so
     // the heads carry no key. The deletion date has a column of its own: OZELKOD keeps what
     // the voucher held (integrations mark their vouchers there).

@@ -258,7 +258,8 @@ QString createIndexSql(const TableDef &t, const IndexDef &ix, const SqlDialect &
 {
     QStringList cols;
     for (const QString &c : ix.columns)
-        cols << dialect.quoteIdentifier(c);
+        cols << (ix.expressions ? QLatin1Char('(') + c + QLatin1Char(')')
+                                : dialect.quoteIdentifier(c));
     QString s = u"CREATE %1INDEX %2%3 ON %4 (%5)"_s.arg(
         ix.unique ? u"UNIQUE "_s : QString(), ifNotExists ? u"IF NOT EXISTS "_s : QString(),
         dialect.quoteIdentifier(ix.name), dialect.quoteIdentifier(t.name),

@@ -34,6 +34,8 @@ struct IndexDef
     QStringList columns;
     bool unique = false;
     QString where; // a partial index's condition, in text both engines take
+    // The columns are expressions in text both engines take, written as they stand.
+    bool expressions = false;
 };
 
 struct TableDef
@@ -106,6 +108,14 @@ public:
     Table &partialIndex(const QString &name, const QStringList &columns, const QString &where)
     {
         m_def.indexes.append({name, columns, false, where});
+        return *this;
+    }
+    // An index of `expressions` over the rows that meet `where`. A statement reads it only
+    // when it writes the expression and the condition as the index does.
+    Table &expressionIndex(const QString &name, const QStringList &expressions,
+                           const QString &where)
+    {
+        m_def.indexes.append({name, expressions, false, where, true});
         return *this;
     }
     operator const TableDef &() const { return m_def; }

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <libpq-fe.h>
 
+#include "SqliteFunctions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -280,6 +282,11 @@ public:
     QString likeInsensitive(const QString &expr, const QString &patternSql) const override
     {
         return u"OMK_FOLD(%1) LIKE OMK_FOLD(%2)"_s.arg(expr, patternSql);
+    }
+    QString likeInsensitiveSieve(const QString &expr, const QString &pattern) const override
+    {
+        const QString sieve = plainLikeSieve(pattern);
+        return sieve.isEmpty() ? QString() : u"%1 LIKE %2 ESCAPE '\\'"_s.arg(expr, quote(sieve));
     }
     QString foldFunction() const override { return u"OMK_FOLD"_s; }
     QString moneyRound(const QString &expr) const override

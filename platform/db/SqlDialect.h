@@ -72,6 +72,16 @@ public:
     virtual QString yearOf(const QString &dateExpr) const = 0;
     // Case-insensitive pattern match that also folds the Turkish dotted and dotless i.
     virtual QString likeInsensitive(const QString &expr, const QString &patternSql) const = 0;
+    // A condition that every row likeInsensitive() takes with `pattern` (as text, \ its escape
+    // character) meets and the engine tests without the fold, written before the match to
+    // spare the fold on most rows; empty where there is none (the server reads an index of
+    // the folded texts instead).
+    virtual QString likeInsensitiveSieve(const QString &expr, const QString &pattern) const
+    {
+        Q_UNUSED(expr);
+        Q_UNUSED(pattern);
+        return {};
+    }
     virtual QString foldFunction() const = 0;
     // The money rounding of the database, PARAYUVARLA: the value taken to 6 decimals, then
     // rounded to 2 with halves away from zero (a numeric on the server, a real on SQLite).

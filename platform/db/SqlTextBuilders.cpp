@@ -38,16 +38,38 @@ QString SqlTextBuilders::derivedTableEnd(const SqlDialect &d)
     return d.isServer() ? QString() : u" LIMIT -1"_s;
 }
 
-QString SqlTextBuilders::updateFromRows(const SqlDialect &d, const QString &table,
-                                        const QString &key, const QStringList &columns,
-                                        const QString &rowsSelect)
+namespace {
+
+// `statement` over the rows of `rowsSelect` named R: on the server from a temporary table
+// made of them first (dropped after the statement, and at the commit), which parallel workers
+// may fill, while the server reads the SELECT of a changing statement in one process.
+QStringList fromRowsStatements(const SqlDialect &d, const QString &rowsSelect,
+                               const std::function<QString(const QString &rows)> &statement)
+{
+    if (!d.isServer())
+        return {statement(QLatin1Char('(') + rowsSelect + u") R"_s)};
+    const QString rows = u"omk_rows_made"_s;
+    return {u"CREATE TEMPORARY TABLE "_s + rows + u" ON COMMIT DROP AS "_s + rowsSelect,
+            statement(rows + u" R"_s), u"DROP TABLE "_s + rows};
+}
+
+} // namespace
+
+QStringList SqlTextBuilders::updateFromRows(const SqlDialect &d, const QString &table,
+                                            const QString &key, const QStringList &columns,
+                                            const QString &rowsSelect)
 {
     const QString target = d.quoteIdentifier(table);
-    QStringList sets;
-    for (const QString &c : columns)
+    QStringList sets, changed;
+    for (const QString &c : columns) {
         sets << u"%1 = R.%1"_s.arg(d.quoteIdentifier(c));
-    return u"UPDATE %1 SET %2 FROM (%3) R WHERE R.%4 = %1.%4"_s.arg(
-        target, sets.join(u", "_s), rowsSelect, d.quoteIdentifier(key));
+        changed << u"%1.%2 IS DISTINCT FROM R.%2"_s.arg(target, d.quoteIdentifier(c));
+    }
+    // A row that holds its values already is not written again (no new row version, no log).
+    return fromRowsStatements(d, rowsSelect, [&](const QString &rows) {
+        return u"UPDATE %1 SET %2 FROM %3 WHERE R.%4 = %1.%4 AND (%5)"_s.arg(
+            target, sets.join(u", "_s), rows, d.quoteIdentifier(key), changed.join(u" OR "_s));
+    });
 }
 
 namespace {
@@ -58,7 +80,8 @@ bool keywordAt(const QString &s, qsizetype at, QLatin1String word)
     const auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
     if (at > 0 && wordChar(s.at(at - 1)))
         return false;
-    if (s.mid(at, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+    // A view, not a copy: the statement is read at every character.
+    if (QStringView(s).mid(at, word.size()).compare(word, Qt::CaseInsensitive) != 0)
         return false;
     const qsizetype end = at + word.size();
     return end >= s.size() || !wordChar(s.at(end));
@@ -177,9 +200,5 @@ QStringList SqlTextBuilders::insertFromRows(const SqlDialect &d, const QString &
     const QString insert = u"INSERT INTO %1 (%2) SELECT "_s.arg(d.quoteIdentifier(table),
                                                                 quoted.join(QLatin1Char(','))) +
                            values + u" FROM "_s;
-    if (!d.isServer())
-        return {insert + QLatin1Char('(') + rowsSelect + u") R"_s};
-    const QString rows = u"omk_inserted_rows"_s;
-    return {u"CREATE TEMPORARY TABLE "_s + rows + u" ON COMMIT DROP AS "_s + rowsSelect,
-            insert + rows + u" R"_s, u"DROP TABLE "_s + rows};
+    return fromRowsStatements(d, rowsSelect, [&](const QString &rows) { return insert + rows; });
 }

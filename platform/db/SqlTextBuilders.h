@@ -35,12 +35,14 @@ QString derivedTableEnd(const SqlDialect &d);
 } // namespace SqlTextBuilders
 
 namespace SqlTextBuilders {
-// Sets `columns` of the rows of `table` to those of the rows of `rowsSelect` (which names
-// them alike) with the same `key`: one pass that joins the target once, by its key. Both
-// engines take UPDATE … FROM a derived table; naming the target again in FROM, as some
-// engines' own dialect does, would join it to itself on the server and update every row.
-QString updateFromRows(const SqlDialect &d, const QString &table, const QString &key,
-                       const QStringList &columns, const QString &rowsSelect);
+// The statements that set `columns` of the rows of `table` to those of the rows of
+// `rowsSelect` (which names them alike) with the same `key`, in turn, within the caller's
+// transaction: one pass that joins the target once, by its key. Both engines take UPDATE …
+// FROM; naming the target again in FROM, as some engines' own dialect does, would join it to
+// itself on the server and update every row. Rows whose columns hold the values already are
+// left as they are. The rows are made first on the server, as insertFromRows makes them.
+QStringList updateFromRows(const SqlDialect &d, const QString &table, const QString &key,
+                           const QStringList &columns, const QString &rowsSelect);
 } // namespace SqlTextBuilders
 
 namespace SqlTextBuilders {

@@ -1,5 +1,6 @@
 #include "SqliteFunctions.h"
 
+#include <array>
 #include <cmath>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -23,6 +24,27 @@ QString foldForSearch(const QString &text)
 }
 
 namespace {
+
+// The fold of one character beyond ASCII, as foldForSearch folds it.
+char32_t foldWide(char32_t u)
+{
+    return (u == 0x130 || u == 0x131) ? U'i' : QChar::toLower(u);
+}
+
+// The ASCII characters that a character beyond ASCII folds to (the Turkish İ to i, the Kelvin
+// sign to k): SQLite's own LIKE, which folds only ASCII letters, cannot stand for them.
+const std::array<bool, 128> &foldedIntoAscii()
+{
+    static const std::array<bool, 128> marks = [] {
+        std::array<bool, 128> m{};
+        for (char32_t u = 0x80; u <= 0xFFFF; ++u)
+            if (u < 0xD800 || u > 0xDFFF)
+                if (const char32_t f = foldWide(u); f < 0x80)
+                    m[f] = true;
+        return m;
+    }();
+    return marks;
+}
 
 // foldForSearch straight over UTF-8, without the trip through UTF-16 and back: a filter
 // folds every row it reads. False on what is not plain UTF-8 of the basic plane (a broken or
@@ -60,7 +82,7 @@ bool foldUtf8(const unsigned char *p, int n, QByteArray &out)
         if (u < (len == 2 ? 0x80u : 0x800u) || (u >= 0xD800 && u <= 0xDFFF))
             return false;
         i += len;
-        const char32_t f = (u == 0x130 || u == 0x131) ? U'i' : QChar::toLower(u);
+        const char32_t f = foldWide(u);
         if (f > 0xFFFF || (f >= 0xD800 && f <= 0xDFFF))
             return false;
         if (f < 0x80) {
@@ -113,6 +135,36 @@ void paraYuvarla(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }
 
 } // namespace
+
+QString plainLikeSieve(const QString &pattern)
+{
+    const QString folded = foldForSearch(pattern);
+    const std::array<bool, 128> &wide = foldedIntoAscii();
+    QString out;
+    bool literal = false, any = false;
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        QChar c = folded.at(i);
+        const bool escaped = c == QLatin1Char('\\') && i + 1 < folded.size();
+        if (escaped)
+            c = folded.at(++i);
+        const bool wildcard =
+            !escaped && (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'));
+        // One wildcard of any length stands for everything else: a character beyond ASCII
+        // may be read as more than one where the text is no proper UTF-8.
+        if (wildcard || c.unicode() >= 0x80 || wide[c.unicode()]) {
+            if (!any)
+                out += QLatin1Char('%');
+            any = true;
+            continue;
+        }
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+        literal = true;
+        any = false;
+    }
+    return literal ? out : QString();
+}
 
 void registerSqliteFunctions(QSqlDatabase &db)
 {

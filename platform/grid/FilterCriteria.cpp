@@ -238,7 +238,10 @@ QString likeSql(const SqlDialect &dialect, const QString &expr, const QString &p
     QString p = pattern;
     p.replace(QLatin1Char('\\'), "\\\\"_L1);
     const QString like = dialect.likeInsensitive(expr, SqlDialect::quote(p)) + u" ESCAPE '\\'"_s;
-    return negated ? u"(NOT (%1))"_s.arg(like) : u"(%1)"_s.arg(like);
+    if (negated)
+        return u"(NOT (%1))"_s.arg(like);
+    const QString sieve = dialect.likeInsensitiveSieve(expr, p);
+    return sieve.isEmpty() ? u"(%1)"_s.arg(like) : u"(%1 AND %2)"_s.arg(sieve, like);
 }
 
 QString compareSql(const QString &expr, Op op, const QString &literal)

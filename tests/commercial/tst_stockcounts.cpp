@@ -8,11 +8,13 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <cmath>
+#include <utility>
 
 #include "FormRoad.h"
 #include "Refusals.h"
 #include "TFDM.h"
 #include "TestDb.h"
+#include "db/DbError.h"
 #include "warehouse/StockCountSheet.h"
 
 using namespace Qt::StringLiterals;
@@ -303,6 +305,21 @@ void tst_StockCounts::renewKeepsTheCounts()
                   {QDate(2026, 1, 20), QDate(2026, 2, 1)});
     s.sdm.DB.exec(u"INSERT INTO DEPOFISISL (DEPOFISISLID,DEPOFISID,STOKID,MIKTAR,BFIYAT) VALUES "
                   "(9500,950,1,2,0),(9501,951,1,50,0)"_s);
+    // A renewal that fails at its update leaves the sheet as it was, and nothing of it is in
+    // the way of the next one (on the server the sums are made into a table first).
+    const QStringList before = s.sheet();
+    static bool failUpdate = false;
+    static bool guarded = false;
+    if (!std::exchange(guarded, true))
+        SqlConnection::addStatementGuard(
+            [](SqlConnection &, const QString &sql, const QVariantList &) {
+                if (failUpdate && sql.startsWith(u"UPDATE"_s) && sql.contains(u"SSAYIM"_s))
+                    throw DbError(u"yazılamadı"_s);
+            });
+    failUpdate = true;
+    QVERIFY_THROWS_EXCEPTION(DbError, StockCountSheet::Renew(s.sdm.DB, u"A"_s, kTo));
+    failUpdate = false;
+    QCOMPARE(s.sheet(), before);
     StockCountSheet::Renew(s.sdm.DB, u"A"_s, kTo);
     // No lower bound here: the movement before the start counts too.
     QStringList expected;

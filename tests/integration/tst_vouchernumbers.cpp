@@ -1,10 +1,16 @@
 // Voucher numbers of the integration: the dated number, the next number over all vouchers and
 // the integration range of voucher counters, on both kinds.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "TFDM.h"
 #include "TestDb.h"
 #include "IntegrationVoucherNumbers.h"
+#include "dm/PostingCounters.h"
 #include "dm/VoucherNumbers.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
@@ -65,6 +71,9 @@ private slots:
     void ledgerNumbersVouchersByDateThroughIt();
     void nextNumber_data();
     void nextNumber();
+    void nextNumberReadsTheIndexOfNumbers_data() { TestDb::addEngineRows(); }
+    void nextNumberReadsTheIndexOfNumbers();
+    void plainSqliteToolKeepsWritingTheFile();
     void integrationCounterSkipsUsedCounters_data();
     void integrationCounterSkipsUsedCounters();
     void integrationCounterGivesUpAfterHundredTries_data();
@@ -150,6 +159,14 @@ void tst_VoucherNumbers::nextNumber_data()
         QTest::newRow(e + " numbers with other characters left out")
             << kind << QStringList{u"0000041"_s, u"A-900"_s, u"0315A01"_s, u" 900"_s, u""_s}
             << u"0000042"_s;
+        QTest::newRow(e + " signs, points and spaces left out")
+            << kind << QStringList{u"0000041"_s, u"-900"_s, u"+900"_s, u"900 "_s, u"9.5"_s}
+            << u"0000042"_s;
+        // As text "99999" is above "0000100000"; by length the shorter one would lose too.
+        QTest::newRow(e + " ten digits with leading zeros")
+            << kind << QStringList{u"99999"_s, u"0000100000"_s, u"0099998"_s} << u"0100001"_s;
+        QTest::newRow(e + " ten digits")
+            << kind << QStringList{u"9999999999"_s, u"0000000042"_s} << u"10000000000"_s;
     }
 }
 
@@ -164,6 +181,72 @@ void tst_VoucherNumbers::nextNumber()
                   i % 2 ? u"02"_s : u"01"_s);
     QCOMPARE(GetNextFisNo(), expected);
     QVERIFY(c.co.promptsClean());
+}
+
+// A posting asks the next number for every voucher it writes: the statement must read the
+// highest number from the end of the index of numbers, not every head of the company.
+void tst_VoucherNumbers::nextNumberReadsTheIndexOfNumbers()
+{
+    QFETCH(DbKind, kind);
+    Company c(kind);
+    TestDb::insertInBatches(
+        c.sdm.DB, u"INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES "_s, 3000, [](int i) {
+            return u"(%1,'%2','MAHSUP','01')"_s.arg(i + 1).arg(
+                i % 3 ? QString::number(i + 1).rightJustified(7, u'0') : u"A%1"_s.arg(i));
+        });
+    c.sdm.DB.exec(u"ANALYZE"_s);
+    // The statements sent while the number is drawn (guards stay for the program's life).
+    static QStringList *listening = nullptr;
+    SqlConnection::addStatementGuard([](SqlConnection &, const QString &sql, const QVariantList &) {
+        if (listening)
+            *listening << sql;
+    });
+    QStringList sent;
+    listening = &sent;
+    const QString next = GetNextFisNo();
+    listening = nullptr;
+    QCOMPARE(next, u"0003001"_s);
+    const qsizetype asked = sent.indexOf(QRegularExpression(u"SELECT MAX\\(.*FROM FIS .*"_s));
+    QVERIFY2(asked >= 0, qPrintable(sent.join(u"\n"_s)));
+    QSqlQuery plan = c.sdm.DB.exec(
+        (kind == DbKind::File ? u"EXPLAIN QUERY PLAN "_s : u"EXPLAIN "_s) + sent.at(asked));
+    QStringList steps;
+    while (plan.next())
+        steps << plan.value(plan.record().count() - 1).toString();
+    QVERIFY2(steps.join(u' ').contains(u"IX_FIS_SAYIFISNO"_s, Qt::CaseInsensitive),
+             qPrintable(steps.join(u"\n"_s)));
+}
+
+// The company file stays a plain SQLite database: the sqlite3 tool, which knows none of the
+// program's functions, writes the voucher heads and the phone book, checks and rebuilds the
+// whole file (an index over a function of the program fails all of these).
+void tst_VoucherNumbers::plainSqliteToolKeepsWritingTheFile()
+{
+    TestCompany co(DbKind::File);
+    const QString file = co.settings().filePath;
+    const QString tool = QStandardPaths::findExecutable(u"sqlite3"_s);
+    QVERIFY2(!tool.isEmpty(), "the sqlite3 tool is missing (scripts/install-deps.sh installs it)");
+    QProcess run;
+    run.start(tool, {u"-bail"_s, file});
+    QVERIFY(run.waitForStarted());
+    run.write("INSERT INTO FIS ([COUNTER],FISNO,FISTURU) VALUES (1,'0000041','MAHSUP'),"
+              "(2,'A900','MAHSUP');\n"
+              "UPDATE FIS SET FISNO = '0000043' WHERE [COUNTER] = 2;\n"
+              "INSERT INTO REHBER (ADISOYADI) VALUES ('ŞÜKRÜ IŞIK');\n"
+              "PRAGMA integrity_check;\nVACUUM;\n");
+    run.closeWriteChannel();
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(run.readAllStandardError()), QString());
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()).trimmed(), u"ok"_s);
+    // The program then numbers after what the tool wrote.
+    TFSDM &sdm = co.createSdm();
+    QCOMPARE(NextNumericFisNo(sdm.DB), u"0000044"_s);
+    QCOMPARE(sdm.DB
+                 .scalar(u"SELECT COUNT(*) FROM REHBER WHERE "_s +
+                         sdm.DB.dialect().likeInsensitive(u"ADISOYADI"_s, u"'şükrü ı%'"_s))
+                 .toInt(),
+             1);
 }
 
 void tst_VoucherNumbers::integrationCounterSkipsUsedCounters_data()
@@ -246,7 +329,8 @@ void tst_VoucherNumbers::olderCompanyGetsTheNumberingIndexes()
     QFETCH(DbKind, kind);
     Company c(kind);
     SqlConnection &db = c.sdm.DB;
-    const QStringList names{u"IX_FIS_YEVTARIH"_s, u"IX_FIS_FISNO"_s, u"IX_FIS_TURNO"_s};
+    const QStringList names{u"IX_FIS_YEVTARIH"_s, u"IX_FIS_FISNO"_s, u"IX_FIS_TURNO"_s,
+                            u"IX_FIS_SAYIFISNO"_s};
     const auto present = [&] {
         QStringList found;
         for (const QString &n : names) {

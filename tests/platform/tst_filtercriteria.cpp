@@ -65,6 +65,21 @@ const QList<QVariantList> &rows()
     return r;
 }
 
+// Names for the folded search: every way of writing the Turkish letters, the Kelvin sign
+// (which folds to k), look-alikes that must not match (G for Ğ, s for ş).
+const QList<std::pair<int, QString>> &foldNames()
+{
+    static const QList<std::pair<int, QString>> names = {
+        {1, u"KİŞİ 04567"_s},       {2, u"kişi 045671"_s}, {3, u"KIŞI 04567"_s},
+        {4, u"Kışı 04567x"_s},      {5, u"KİŞI 0456"_s},   {6, u"ŞÜKRÜ IŞIK"_s},
+        {7, u"şükrü ışık"_s},       {8, u"ĞÖKÇE"_s},       {9, u"ğöKçe"_s},
+        {10, u"\u212Aişi 04567"_s}, {11, u"Kisi 04567"_s}, {12, u"x Kişi 04567"_s},
+        {13, u"50% İNDİRİM"_s},     {14, u"50 İNDİRİM"_s}, {15, u"C:\\TEMP_1"_s},
+        {16, u"C:\\TEMPX1"_s},      {17, u"GÖKÇE"_s},
+    };
+    return names;
+}
+
 QString joined(const QList<int> &ids)
 {
     QStringList parts;
@@ -96,6 +111,8 @@ private slots:
 
     void toSqlRunsOnBothEngines_data();
     void toSqlRunsOnBothEngines();
+    void foldedSearchOnBothEngines_data();
+    void foldedSearchOnBothEngines();
     void lookupFieldConditionRunsOnBothEngines();
     void emptyGroupsWriteNothing();
     void typedText_data();
@@ -136,6 +153,9 @@ void TstFilterCriteria::initTestCase()
                               : db.toStored(row.at(i), kColumns[i].type));
             db.exec(u"INSERT INTO FLTTEST VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s, binds);
         }
+        db.exec(u"CREATE TABLE FLTAD (ID INTEGER, AD VARCHAR(40))"_s);
+        for (const auto &[id, name] : foldNames())
+            db.exec(u"INSERT INTO FLTAD VALUES (?, ?)"_s, {id, name});
         db.exec(u"CREATE TABLE FLTSEHIR (KOD VARCHAR(5), AD VARCHAR(30))"_s);
         db.exec(u"INSERT INTO FLTSEHIR VALUES ('06', 'ANKARA'), ('34', ?), ('35', ?)"_s,
                 {QString::fromUtf8("İSTANBUL"), QString::fromUtf8("İZMİR")});
@@ -179,22 +199,25 @@ void TstFilterCriteria::toSqlRunsOnBothEngines_data()
         << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('i%') ESCAPE '\'))" << QList<int>{1, 2, 5};
     QTest::newRow("typed İST")
         << typed("ADI", "İST")
-        << QString::fromUtf8(R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('İST%') ESCAPE '\'))")
+        << QString::fromUtf8(
+               R"(([ADI] LIKE '%st%' ESCAPE '\' AND OMK_FOLD([ADI]) LIKE OMK_FOLD('İST%') ESCAPE '\'))")
         << QString::fromUtf8(R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('İST%') ESCAPE '\'))")
         << QList<int>{2};
-    QTest::newRow("typed quote") << typed("ADI", "o'n")
-                                 << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('o''n%') ESCAPE '\'))"
-                                 << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('o''n%') ESCAPE '\'))"
-                                 << QList<int>{3};
+    QTest::newRow("typed quote")
+        << typed("ADI", "o'n")
+        << R"(([ADI] LIKE 'o''n%' ESCAPE '\' AND OMK_FOLD([ADI]) LIKE OMK_FOLD('o''n%') ESCAPE '\'))"
+        << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('o''n%') ESCAPE '\'))" << QList<int>{3};
     QTest::newRow("typed backslash stays a backslash")
-        << typed("ADI", R"(c:\t)") << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('c:\\t%') ESCAPE '\'))"
+        << typed("ADI", R"(c:\t)")
+        << R"(([ADI] LIKE 'c:\\t%' ESCAPE '\' AND OMK_FOLD([ADI]) LIKE OMK_FOLD('c:\\t%') ESCAPE '\'))"
         << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('c:\\t%') ESCAPE '\'))" << QList<int>{4};
     QTest::newRow("typed pattern")
-        << typed("ADI", "%50%") << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('%50%') ESCAPE '\'))"
+        << typed("ADI", "%50%")
+        << R"(([ADI] LIKE '%50%' ESCAPE '\' AND OMK_FOLD([ADI]) LIKE OMK_FOLD('%50%') ESCAPE '\'))"
         << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('%50%') ESCAPE '\'))" << QList<int>{4};
     QTest::newRow("typed text never leaves its quotes")
         << typed("ADI", "x') OR ('1'='1")
-        << R"((OMK_FOLD([ADI]) LIKE OMK_FOLD('x'') OR (''1''=''1%') ESCAPE '\'))"
+        << R"(([ADI] LIKE 'x'') or (''1''=''1%' ESCAPE '\' AND OMK_FOLD([ADI]) LIKE OMK_FOLD('x'') OR (''1''=''1%') ESCAPE '\'))"
         << R"((dbo.omk_fold(ADI) LIKE dbo.omk_fold('x'') OR (''1''=''1%') ESCAPE '\'))"
         << QList<int>{};
     QTest::newRow("typed = alone is null") << typed("ADI", "=") << "([ADI] IS NULL)"
@@ -236,7 +259,7 @@ void TstFilterCriteria::toSqlRunsOnBothEngines_data()
         << "(1=0)" << QList<int>{};
     QTest::newRow("pattern over a number")
         << typed("BAKIYE", "10%")
-        << R"((OMK_FOLD(CAST([BAKIYE] AS VARCHAR(255))) LIKE OMK_FOLD('10%') ESCAPE '\'))"
+        << R"((CAST([BAKIYE] AS VARCHAR(255)) LIKE '10%' ESCAPE '\' AND OMK_FOLD(CAST([BAKIYE] AS VARCHAR(255))) LIKE OMK_FOLD('10%') ESCAPE '\'))"
         << R"((dbo.omk_fold(CAST(BAKIYE AS VARCHAR(255))) LIKE dbo.omk_fold('10%') ESCAPE '\'))"
         << QList<int>{1, 6};
 
@@ -273,14 +296,14 @@ void TstFilterCriteria::toSqlRunsOnBothEngines_data()
     // clang-format off
     QTest::newRow("or")
         << FilterCriteria::anyOf({typed("KODU", "6"), cond("BAKIYE", Op::Less, 0)})
-        << R"(((OMK_FOLD([KODU]) LIKE OMK_FOLD('6%') ESCAPE '\') OR ([BAKIYE] < 0)))"
+        << R"((([KODU] LIKE '6%' ESCAPE '\' AND OMK_FOLD([KODU]) LIKE OMK_FOLD('6%') ESCAPE '\') OR ([BAKIYE] < 0)))"
         << R"(((dbo.omk_fold(KODU) LIKE dbo.omk_fold('6%') ESCAPE '\') OR (BAKIYE < 0)))"
         << QList<int>{4, 5, 6};
     QTest::newRow("not of and") << FilterCriteria::negate(QList{cond("AKTIF", Op::Equal, true), cond("BAKIYE", Op::Greater, 200)}) << "(NOT (([AKTIF]=1 OR [AKTIF]=-1) AND ([BAKIYE] > 200)))" << "(NOT ((AKTIF=1 OR AKTIF=-1) AND (BAKIYE > 200)))" << QList<int>{1, 3, 4, 5};
     QTest::newRow("or nested in and")
         << FilterCriteria::allOf({FilterCriteria::anyOf({typed("ADI", "i"), typed("ADI", "o")}),
                                   cond("ADET", Op::Greater, 2)})
-        << R"((((OMK_FOLD([ADI]) LIKE OMK_FOLD('i%') ESCAPE '\') OR (OMK_FOLD([ADI]) LIKE OMK_FOLD('o%') ESCAPE '\')) AND ([ADET] > 2)))"
+        << R"((((OMK_FOLD([ADI]) LIKE OMK_FOLD('i%') ESCAPE '\') OR ([ADI] LIKE 'o%' ESCAPE '\' AND OMK_FOLD([ADI]) LIKE OMK_FOLD('o%') ESCAPE '\')) AND ([ADET] > 2)))"
         << R"((((dbo.omk_fold(ADI) LIKE dbo.omk_fold('i%') ESCAPE '\') OR (dbo.omk_fold(ADI) LIKE dbo.omk_fold('o%') ESCAPE '\')) AND (ADET > 2)))"
         << QList<int>{1, 2};
     // clang-format on
@@ -305,6 +328,50 @@ void TstFilterCriteria::toSqlRunsOnBothEngines()
         }
         QVERIFY2(got == ids, qPrintable(u"%1 gives rows {%2}, expected {%3}"_s.arg(
                                  TestDb::engineName(m_db[k]->kind()), joined(got), joined(ids))));
+    }
+}
+
+// The folded search finds on both engines what folding the names finds (the rows listed
+// by hand): on the file kind a plain LIKE runs before the fold and must let every such row
+// through.
+void TstFilterCriteria::foldedSearchOnBothEngines_data()
+{
+    QTest::addColumn<FilterCriteria>("criteria");
+    QTest::addColumn<QList<int>>("ids");
+    const auto like = [](const QString &pattern, Op op = Op::Like) {
+        return FilterCriteria::condition(u"AD"_s, op, pattern);
+    };
+    const auto typedName = [](const QString &text) {
+        return FilterCriteria::fromTypedText(u"AD"_s, ColumnType::Text, text);
+    };
+    QTest::newRow("typed kişi: İ, I, ı, Ş and the Kelvin sign")
+        << typedName(u"kişi 04567"_s) << QList<int>{1, 2, 3, 4, 10};
+    QTest::newRow("typed in capitals, dotless")
+        << typedName(u"KIŞI"_s) << QList<int>{1, 2, 3, 4, 5, 10};
+    QTest::newRow("typed Ş, Ü and ı") << typedName(u"şükrü ı"_s) << QList<int>{6, 7};
+    QTest::newRow("typed Ğ, Ö and Ç") << typedName(u"ĞöK"_s) << QList<int>{8, 9};
+    QTest::newRow("ending in ışık") << like(u"%IŞIK"_s) << QList<int>{6, 7};
+    QTest::newRow("ending in digits") << like(u"%04567"_s) << QList<int>{1, 3, 10, 11, 12};
+    QTest::newRow("one letter left open") << like(u"k_şi%"_s) << QList<int>{1, 2, 3, 4, 5, 10};
+    QTest::newRow("a typed percent is a wildcard") << like(u"50%i%"_s) << QList<int>{13, 14};
+    QTest::newRow("backslash kept, underscore open")
+        << typedName(u"c:\\temp_"_s) << QList<int>{15, 16};
+    QTest::newRow("not like any i") << like(u"%i%"_s, Op::NotLike) << QList<int>{8, 9, 15, 16, 17};
+}
+
+void TstFilterCriteria::foldedSearchOnBothEngines()
+{
+    QFETCH(FilterCriteria, criteria);
+    QFETCH(QList<int>, ids);
+    for (int k = 0; k < 2; ++k) {
+        const QString sql = criteria.toSql(m_db[k]->dialect(), typeOf);
+        QList<int> got;
+        QSqlQuery q = m_db[k]->exec(u"SELECT ID FROM FLTAD WHERE %1 ORDER BY ID"_s.arg(sql));
+        while (q.next())
+            got << q.value(0).toInt();
+        QVERIFY2(got == ids,
+                 qPrintable(u"%1 gives rows {%2}, expected {%3}: %4"_s.arg(
+                     TestDb::engineName(m_db[k]->kind()), joined(got), joined(ids), sql)));
     }
 }
 

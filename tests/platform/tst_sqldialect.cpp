@@ -33,6 +33,23 @@ struct EmptyDatabase
     }
 };
 
+// The rows grouped by the builders' tests: table M of 40 rows (K, Q) over `keys` keys; the
+// sum of Q and the number of rows of each key.
+struct GroupedSource
+{
+    QHash<int, int> sums, counts;
+    GroupedSource(SqlConnection &c, int keys)
+    {
+        c.exec(u"CREATE TABLE M (K INTEGER, Q INTEGER)"_s);
+        for (int i = 0; i < 40; ++i) {
+            const int k = i % keys, q = i * 7 % 11 - 4;
+            c.exec(u"INSERT INTO M (K,Q) VALUES (?,?)"_s, {k, q});
+            sums[k] += q;
+            ++counts[k];
+        }
+    }
+};
+
 class tst_SqlDialect : public QObject
 {
     Q_OBJECT
@@ -53,6 +70,8 @@ private slots:
     void foldOfTheEngine();
     void insertFromRowsTwiceInOneTransaction_data() { TestDb::addEngineRows(); }
     void insertFromRowsTwiceInOneTransaction();
+    void updateFromRowsBesideAnInsert_data() { TestDb::addEngineRows(); }
+    void updateFromRowsBesideAnInsert();
 };
 
 void tst_SqlDialect::adaptSql_data()
@@ -280,15 +299,9 @@ void tst_SqlDialect::insertFromRowsTwiceInOneTransaction()
     EmptyDatabase db(kind);
     SqlConnection &c = db.c;
     const SqlDialect &d = c.dialect();
-    c.exec(u"CREATE TABLE M (K INTEGER, Q INTEGER)"_s);
+    const QHash<int, int> sums = GroupedSource(c, 3).sums;
     c.exec(u"CREATE TABLE S (B VARCHAR(5), D %1, K INTEGER, Q INTEGER)"_s.arg(
         d.columnTypeName(ColumnType::Date, 0)));
-    QHash<int, int> sums;
-    for (int i = 0; i < 40; ++i) {
-        const int k = i % 3, q = i * 7 % 11 - 4;
-        c.exec(u"INSERT INTO M (K,Q) VALUES (?,?)"_s, {k, q});
-        sums[k] += q;
-    }
     const auto insert = [&](const QString &branch) {
         for (const QString &statement : SqlTextBuilders::insertFromRows(
                  d, u"S"_s, {u"B"_s, u"D"_s, u"K"_s, u"Q"_s},
@@ -317,6 +330,68 @@ void tst_SqlDialect::insertFromRowsTwiceInOneTransaction()
     for (const char *b : {"A", "B"})
         for (int k = 0; k < 3; ++k)
             expected << u"%1 2026-06-30 %2 %3"_s.arg(QLatin1String(b)).arg(k).arg(sums.value(k));
+    QCOMPARE(got, expected);
+}
+
+// Grouped rows set into the rows of their key, between two inserts from rows in one
+// transaction: keys without a group keep their values, rows holding theirs already are not
+// written, and nothing the server made for one statement is in the way of the next.
+void tst_SqlDialect::updateFromRowsBesideAnInsert()
+{
+    QFETCH(DbKind, kind);
+    EmptyDatabase db(kind);
+    SqlConnection &c = db.c;
+    const SqlDialect &d = c.dialect();
+    const GroupedSource source(c, 4);
+    const QHash<int, int> &sums = source.sums, &counts = source.counts;
+    c.exec(u"CREATE TABLE U (K INTEGER, Q INTEGER, N INTEGER)"_s);
+    for (int k = 0; k < 6; ++k)
+        c.exec(u"INSERT INTO U (K,Q,N) VALUES (?,-1,-1)"_s, {k});
+    // The rows the update of the statements wrote.
+    const auto run = [&c](const QStringList &statements) {
+        int written = 0;
+        for (const QString &statement : statements) {
+            QSqlQuery q = c.exec(statement);
+            if (statement.startsWith(u"UPDATE"_s))
+                written = q.numRowsAffected();
+        }
+        return written;
+    };
+    const QString grouped = u"SELECT K, SUM(Q) AS Q, COUNT(*) AS N FROM M GROUP BY K"_s;
+    const auto update = [&] {
+        DbTransaction t(c);
+        const int written =
+            run(SqlTextBuilders::updateFromRows(d, u"U"_s, u"K"_s, {u"Q"_s, u"N"_s}, grouped));
+        t.commit();
+        return written;
+    };
+    {
+        DbTransaction t(c);
+        run(SqlTextBuilders::insertFromRows(d, u"U"_s, {u"K"_s, u"Q"_s, u"N"_s},
+                                            u"R.K + 10, R.Q, R.N"_s, grouped));
+        QCOMPARE(run(SqlTextBuilders::updateFromRows(d, u"U"_s, u"K"_s, {u"Q"_s, u"N"_s}, grouped)),
+                 4);
+        run(SqlTextBuilders::insertFromRows(d, u"U"_s, {u"K"_s, u"Q"_s, u"N"_s},
+                                            u"R.K + 20, R.Q, R.N"_s, grouped));
+        t.commit();
+    }
+    // Rows that hold their values already are not written again; a null or another value is.
+    QCOMPARE(update(), 0);
+    c.exec(u"UPDATE U SET Q = NULL WHERE K = 1"_s);
+    c.exec(u"UPDATE U SET N = 99 WHERE K = 2"_s);
+    QCOMPARE(update(), 2);
+    QSqlQuery q = c.exec(u"SELECT K, Q, N FROM U ORDER BY K"_s);
+    QStringList got, expected;
+    while (q.next())
+        got << u"%1 %2 %3"_s.arg(q.value(0).toInt())
+                   .arg(q.value(1).toInt())
+                   .arg(q.value(2).toInt());
+    for (int k = 0; k < 6; ++k)
+        expected << (k < 4 ? u"%1 %2 %3"_s.arg(k).arg(sums.value(k)).arg(counts.value(k))
+                           : u"%1 -1 -1"_s.arg(k));
+    for (int base : {10, 20})
+        for (int k = 0; k < 4; ++k)
+            expected << u"%1 %2 %3"_s.arg(base + k).arg(sums.value(k)).arg(counts.value(k));
     QCOMPARE(got, expected);
 }
 

@@ -129,18 +129,31 @@ void tst_StdDev::filterRowSql_data()
         const QString e = TestDb::engineName(k);
         const SqlDialect &d = SqlDialect::forKind(k);
         // Written as SQLite takes it; the server's text is the same adapted.
-        auto sql = [&](const char *text) {
-            return d.adaptSql(QString::fromUtf8(text).replace(u"FOLD"_s, d.foldFunction()));
+        // The file kind tests a plain LIKE of the pattern's ASCII letters first (`sieve`).
+        auto sql = [&](const char *text, const char *sieve = "") {
+            const QString where =
+                d.adaptSql(QString::fromUtf8(text).replace(u"FOLD"_s, d.foldFunction()));
+            if (k != DbKind::File || !*sieve)
+                return where;
+            return u"("_s + QString::fromUtf8(sieve) + u" AND "_s + where.mid(1);
         };
         QTest::newRow(qPrintable(e + " text prefix"))
             << k << "ADI"
-            << "ad 1" << sql("(FOLD([ADI]) LIKE FOLD('ad 1%') ESCAPE '\\')") << 11;
+            << "ad 1"
+            << sql("(FOLD([ADI]) LIKE FOLD('ad 1%') ESCAPE '\\')", "[ADI] LIKE 'ad 1%' ESCAPE '\\'")
+            << 11;
         QTest::newRow(qPrintable(e + " text equal is a prefix search"))
             << k << "KODU"
-            << "=K001" << sql("(FOLD([KODU]) LIKE FOLD('K001%') ESCAPE '\\')") << 10;
+            << "=K001"
+            << sql("(FOLD([KODU]) LIKE FOLD('K001%') ESCAPE '\\')",
+                   "[KODU] LIKE '%001%' ESCAPE '\\'")
+            << 10;
         QTest::newRow(qPrintable(e + " Turkish letters"))
             << k << "SEHIR"
-            << "izmir" << sql("(FOLD([SEHIR]) LIKE FOLD('izmir%') ESCAPE '\\')") << 14;
+            << "izmir"
+            << sql("(FOLD([SEHIR]) LIKE FOLD('izmir%') ESCAPE '\\')",
+                   "[SEHIR] LIKE '%zm%r%' ESCAPE '\\'")
+            << 14;
         QTest::newRow(qPrintable(e + " number")) << k << "BAKIYE"
                                                  << ">100" << sql("([BAKIYE] > 100)") << 12;
         QTest::newRow(qPrintable(e + " boolean true"))
@@ -148,7 +161,9 @@ void tst_StdDev::filterRowSql_data()
             << "1" << sql("([AKTIF]=1 OR [AKTIF]=-1)") << 11;
         QTest::newRow(qPrintable(e + " quote in the value"))
             << k << "ADI"
-            << "O'N" << sql("(FOLD([ADI]) LIKE FOLD('O''N%') ESCAPE '\\')") << 0;
+            << "O'N"
+            << sql("(FOLD([ADI]) LIKE FOLD('O''N%') ESCAPE '\\')", "[ADI] LIKE 'o''n%' ESCAPE '\\'")
+            << 0;
     }
 }
 
