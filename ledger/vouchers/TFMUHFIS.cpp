@@ -55,7 +55,7 @@ const QStringList &voucherKinds()
 
 QString nextFisNo(const QString &kind)
 {
-    return VoucherNumbers::ForCompany().Next(kind);
+    return VoucherNumbers::ForCompany(FSDM->Company()).Next(kind);
 }
 
 QString branchCondition()
@@ -185,7 +185,7 @@ void TFMUHFIS::bindHandlers()
     // goes its own way, deleteVouchers.)
     h.BeforeDelete = [](TDDSet &d) {
         const QDate date = d.FieldByName(u"TARIH"_s).AsDate();
-        if (date.isValid() && date <= LastJournalDate())
+        if (date.isValid() && date <= LastJournalDate(FSDM->DB))
             throw DbError(kLockedDelete);
         const qint64 counter = d.FieldByName(u"COUNTER"_s).AsInteger();
         if (VoucherStore::BackupBeforeDelete())
@@ -519,7 +519,7 @@ void TFMUHFIS::tDBGFISTURUValidate(TField &field)
 void TFMUHFIS::tDBGTARIHValidate(TField &field)
 {
     const QDate date = field.AsDate();
-    const QDate last = LastJournalDate();
+    const QDate last = LastJournalDate(FSDM->DB);
     if (date.isValid() && last >= date)
         throw DbError(journalRefusal(date, last));
     if (date.isValid() && ((FSDM->PeriodStart.isValid() && date < FSDM->PeriodStart) ||
@@ -666,7 +666,7 @@ bool TFMUHFIS::AKaydetExecute()
     // From the number check to the write the voucher numbering of every workstation waits,
     // so that no two vouchers of a branch leave with one number.
     DbTransaction tx(FSDM->DB);
-    const VoucherNumbers numbers = VoucherNumbers::ForCompany();
+    const VoucherNumbers numbers = VoucherNumbers::ForCompany(FSDM->Company());
     numbers.Lock();
     TField &number = head.FieldByName(u"FISNO"_s);
     // The number check also reads the last journal date and the locks of the lines' accounts:
@@ -784,7 +784,7 @@ void TFMUHFIS::AYenileExecute()
 bool TFMUHFIS::JournalLocked()
 {
     const QDate date = voucherDate();
-    return date.isValid() && date <= LastJournalDate();
+    return date.isValid() && date <= LastJournalDate(FSDM->DB);
 }
 
 void TFMUHFIS::ApplyJournalLock()
@@ -892,7 +892,7 @@ void TFMUHFIS::deleteVouchers(QList<int> rows)
     SqlConnection &db = FSDM->DB;
     try {
         DbTransaction tx(db);
-        const QDate last = LastJournalDate();
+        const QDate last = LastJournalDate(FSDM->DB);
         for (int row : std::as_const(rows)) {
             const QDate date =
                 SqlConnection::fromStored(list.ValueAt(row, dateField), ColumnType::Date).toDate();
@@ -943,7 +943,7 @@ void TFMUHFIS::ACogaltExecute()
     const QString kind = list.FieldByName(u"FISTURU"_s).AsString();
     // The copy keeps the old voucher's branch, so it is numbered where that branch is listed.
     const VoucherNumbers numbers =
-        VoucherNumbers::ForVoucher(list.FieldByName(u"SKODU"_s).AsString());
+        VoucherNumbers::ForVoucher(FSDM->Company(), list.FieldByName(u"SKODU"_s).AsString());
     struct Mark
     {
         TFMUHFIS &f;
