@@ -77,7 +77,7 @@ void run(DbKind kind)
         vouchers.append({i, kFirst, QString::number(i)});
     QElapsedTimer t;
     t.start();
-    VoucherCopy copy(source, sdm.DB);
+    VoucherCopy copy(source, sdm.Company());
     copy.Check(vouchers, false);
     const double checkMs = t.nsecsElapsed() / 1e6;
     copy.Copy(vouchers, false);

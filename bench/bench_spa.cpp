@@ -119,7 +119,7 @@ void run(DbKind kind)
                                 });
         tx.commit();
     }
-    SpaCalendar::SeedSlots();
+    SpaCalendar::SeedSlots(sdm.DB);
     {
         // Four bookings of two slots each per staff member and day, through the booking's
         // own write, so that the times are stored as a drag stores them.
@@ -129,7 +129,8 @@ void run(DbKind kind)
                 for (int b = 0; b < 4; ++b) {
                     const QTime start = QTime(9, 0).addSecs(bookedSlot(p, b) * 1800);
                     const QDate day = first.addDays(d);
-                    SpaCalendar::Book(day, start, day, start.addSecs(3600), {p, 1 + b, 0, 1});
+                    SpaCalendar::Book(sdm.DB, day, start, day, start.addSecs(3600),
+                                      {p, 1 + b, 0, 1});
                 }
         tx.commit();
     }
@@ -158,8 +159,10 @@ void run(DbKind kind)
     const qint64 bare = BenchTiming::bestNs(5, [&] { BenchTiming::rowsOf(sdm, bookings); });
     spaLine(kind, "booking chart of 30 days made and drawn", chart, bare);
     const qint64 bareSlots = BenchTiming::bestNs(5, [&] {
-        BenchTiming::rowsOf(sdm, SpaCalendar::BookedRangesSql(first, first.addDays(kDays - 1), {}));
-        BenchTiming::rowsOf(sdm, SpaCalendar::RangeSlotsSql(first, first.addDays(kDays - 1)));
+        BenchTiming::rowsOf(sdm, SpaCalendar::BookedRangesSql(sdm.DB.dialect(), first,
+                                                              first.addDays(kDays - 1), {}));
+        BenchTiming::rowsOf(
+            sdm, SpaCalendar::RangeSlotsSql(sdm.DB.dialect(), first, first.addDays(kDays - 1)));
     });
     spaLine(kind, "  beside its two statements read bare", chart, bareSlots);
     // Each day's booked slots, as the fixture books them.
@@ -170,8 +173,10 @@ void run(DbKind kind)
                 for (int k = 0; k < 2; ++k)
                     dayMarks.append({d, bookedSlot(p, b) + k, QString()});
     const qint64 bareDays = BenchTiming::bestNs(5, [&] {
-        BenchTiming::rowsOf(sdm, SpaCalendar::BookedRangesSql(first, first.addDays(kDays - 1), {}));
-        BenchTiming::rowsOf(sdm, SpaCalendar::RangeSlotsSql(first, first.addDays(kDays - 1)));
+        BenchTiming::rowsOf(sdm, SpaCalendar::BookedRangesSql(sdm.DB.dialect(), first,
+                                                              first.addDays(kDays - 1), {}));
+        BenchTiming::rowsOf(
+            sdm, SpaCalendar::RangeSlotsSql(sdm.DB.dialect(), first, first.addDays(kDays - 1)));
         bareCellsDrawn(form.Chart1->size(), kDays, 20, dayMarks);
     });
     spaLine(kind, "  beside its two statements read and its cells drawn bare", chart, bareDays);
@@ -193,7 +198,7 @@ void run(DbKind kind)
     // The same reads as the chart: every staff member's slots and the day's booked slots.
     const qint64 bareStaff = BenchTiming::bestNs(5, [&] {
         BenchTiming::rowsOf(sdm, SpaCalendar::StaffSlotsSql());
-        BenchTiming::rowsOf(sdm, SpaCalendar::StaffBookedSql(first.addDays(3)));
+        BenchTiming::rowsOf(sdm, SpaCalendar::StaffBookedSql(sdm.DB.dialect(), first.addDays(3)));
     });
     spaLine(kind, "  staff chart beside its two statements read bare", staff, bareStaff);
     // The day's bookings by staff member and slot, each with its room's number as its text.
@@ -204,7 +209,7 @@ void run(DbKind kind)
                 staffMarks.append({p - 1, bookedSlot(p, b) + k, QString::number(1 + b)});
     const qint64 bareStaffDrawn = BenchTiming::bestNs(5, [&] {
         BenchTiming::rowsOf(sdm, SpaCalendar::StaffSlotsSql());
-        BenchTiming::rowsOf(sdm, SpaCalendar::StaffBookedSql(first.addDays(3)));
+        BenchTiming::rowsOf(sdm, SpaCalendar::StaffBookedSql(sdm.DB.dialect(), first.addDays(3)));
         bareCellsDrawn(form.DBChart1->size(), kStaff, 20, staffMarks);
     });
     spaLine(kind, "  staff chart beside its two statements read and its cells drawn bare", staff,

@@ -9,6 +9,9 @@
 
 #include "data/TDDSet.h"
 #include "data/TSarvonaDB.h"
+#include "dm/CompanyContext.h"
+
+class TFSDM;
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +34,8 @@ struct VoucherLineRecord
 // OMK_HESAPISL), and the ledger helpers. Postings, closings and the voucher copy write their
 // vouchers through the voucher writer (dm/VoucherWriter.h), not through these datasets.
 // Every dataset works on the shared module's connection unless said otherwise; none is open
-// at start. One instance, reached through FDM.
+// at start. It works in the company of the shared module it is given (the program's own when
+// none is named). One instance, reached through FDM.
 //
 // Writing a voucher: inside WriteVoucher, append a head to tFis (its new-record handler gives
 // kind, COUNTER, date and number), set the head fields, open tFisSatir on the head's COUNTER
@@ -44,8 +48,14 @@ public:
     // The stored fields of a voucher line as every voucher-line dataset declares them.
     static void AddVoucherLineFields(TDDSet &lines);
 
+    // On the running program's shared module (FSDM).
     explicit TFDM(QObject *parent = nullptr);
+    explicit TFDM(TFSDM &sdm, QObject *parent = nullptr);
     ~TFDM() override;
+
+    // The company the module works in.
+    TFSDM &Sdm() const { return m_sdm; }
+    CompanyContext Company() const;
 
     // --- globals of the module
     static inline int MainWarehouseId = 0; // set by the default-data seeding
@@ -153,7 +163,8 @@ public:
 
     // --- small services
     // A "SILME" row in LOG with every field of the dataset's current record (never SIFRESI).
-    static void LogRecordDeletion(TDDSet &grid);
+    static void LogRecordDeletion(TFSDM &sdm, TDDSet &grid);
+    void LogRecordDeletion(TDDSet &grid) { LogRecordDeletion(m_sdm, grid); }
     void EnsureCalendarDays(const QDate &start, const QDate &end);
 
     // The currency (DOVTURU) of an end account; empty for lira accounts and unknown ids.
@@ -161,6 +172,8 @@ public:
     void ForgetAccountCurrencies() { m_accountCurrency.clear(); }
 
 private:
+    TFSDM &m_sdm;
+
     void connectIntegration(TSarvonaDB &connection, const QString &databaseName,
                             const QString &section, const QString &failureText);
 

@@ -10,6 +10,7 @@
 
 #include "data/TDDSet.h"
 #include "data/TSarvonaDB.h"
+#include "dm/CompanyContext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +104,12 @@ public:
 
     // --- the connection and the work queries
     TSarvonaDB DB;
+    // The company as the logged-in user works in it: DB, the user and branch, the period,
+    // the settings (GetSetting) and the counters (NextCounterValue). Taken anew after a login.
+    CompanyContext Company();
+    // The logged-in user and branch in the company behind `db`: Company() when it is DB, else
+    // that company's own settings and counters (CompanyContext::On).
+    CompanyContext CompanyOn(SqlConnection &db);
     TDDSet q, qL, q2, q3, q4, q5, q6, qRapor, qRapor2, qRapor4, qRaporTarih, qCombo, qConfig, qLang;
 
     // Shown when no usable database is named; returns true when the user chose one (it has

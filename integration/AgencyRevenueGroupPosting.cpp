@@ -178,7 +178,7 @@ qint64 AgencyRevenueGroupPosting::Post(const QList<qint64> &invoices)
             ColumnType::Date)
             .toDate();
     const AgencyGroupTimeLimit limit(db);
-    VoucherWriter writer;
+    VoucherWriter writer(m_context.Company());
     qint64 counter = 0;
     writer.Write([&] {
         try {
@@ -192,7 +192,7 @@ qint64 AgencyRevenueGroupPosting::Post(const QList<qint64> &invoices)
                 // The dated number is the day's highest plus one: drawn under the lock.
                 writer.Numbers().Lock();
                 QString number;
-                ApplyDatedFisNo(number, date);
+                ApplyDatedFisNo(writer.Company(), number, date);
                 head.number = number;
                 head.keepNumber = true;
             }

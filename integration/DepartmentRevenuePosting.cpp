@@ -84,7 +84,7 @@ qint64 DepartmentRevenuePosting::Post(const QList<DepartmentRevenue> &rows)
     const auto account = [&sdm](const QString &code) {
         return sdm.DB.scalar(u"SELECT HESAPID FROM HESAP WHERE KODU = ?"_s, {code});
     };
-    VoucherWriter writer;
+    VoucherWriter writer(sdm.Company());
     qint64 counter = 0;
     writer.Write([&] {
         VoucherHead head;

@@ -7,10 +7,10 @@
 
 using namespace Qt::StringLiterals;
 
-QString FisnoVerGAY(const QDate &date)
+QString FisnoVerGAY(const CompanyContext &company, const QDate &date)
 {
     const QString monthDay = date.toString(u"MMdd"_s);
-    const QVariant highest = FSDM->DB.scalar(
+    const QVariant highest = company.Db().scalar(
         u"SELECT MAX(FISNO) AS FNO FROM FIS WHERE FISNO LIKE '"_s + monthDay + u"%'"_s);
     qint64 next = monthDay.toLongLong() * 1000 + 1;
     if (!highest.isNull()) {
@@ -20,7 +20,8 @@ QString FisnoVerGAY(const QDate &date)
             throw DbError(u"'%1' geçerli bir tamsayı değil"_s.arg(highest.toString()));
         next = n + 1;
     }
-    return QString::number(next).rightJustified(VoucherNumbers::DigitsSetting(), QLatin1Char('0'));
+    return QString::number(next).rightJustified(VoucherNumbers::DigitsSetting(company),
+                                                QLatin1Char('0'));
 }
 
 void installIntegrationVoucherNumbering()

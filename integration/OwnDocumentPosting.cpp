@@ -184,9 +184,7 @@ QString OwnDocumentPosting::SaleVatDefault(int rate)
 // ------------------------------------------------------------------------- the accounts
 
 OwnDocumentPosting::OwnDocumentPosting(SqlConnection &company)
-    : m_db(company)
-    , m_writer(company,
-               VoucherNumbers(company, FSDM->UserBranchCode, VoucherNumbers::DigitsSetting()))
+    : m_db(company), m_writer(FSDM->CompanyOn(company))
 {}
 
 QString OwnDocumentPosting::setting(const QString &key, const QString &def) const

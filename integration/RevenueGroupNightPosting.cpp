@@ -399,7 +399,7 @@ qint64 RevenueGroupNightPosting::Post(const QDate &day)
                           u" Hesap ID sine sahip HESAP KODU Muhasebe Hesap Planında Tanımlı "
                           "Değil."_s);
     const QList<RevenueTotal> lines = totals(v.written, v.chart, By::Line);
-    VoucherWriter writer;
+    VoucherWriter writer(m_context.Company());
     qint64 counter = 0;
     const QString description =
         WorkstationLocale::dateText(day) + u" Tarihli Önbüro Gece Raporu Enteg."_s;

@@ -202,7 +202,7 @@ void TFMuhFisAktarim::BitBtn11Click()
                          tDBGSource.FieldByName(u"TARIH"_s).AsDate(),
                          tDBGSource.FieldByName(u"FISNO"_s).AsString()});
     });
-    VoucherCopy copy(AktarDB, FSDM->DB);
+    VoucherCopy copy(AktarDB, FSDM->Company());
     say(u" Hesapların Açılıp Açılmadığı Kontrol Ediliyor...."_s);
     const bool replace = CBSil->isChecked();
     try {

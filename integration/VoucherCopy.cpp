@@ -143,7 +143,7 @@ void VoucherCopy::Copy(const QList<CopiedVoucher> &vouchers, bool replace,
         if (progress)
             progress(text);
     };
-    VoucherWriter writer(m_target, VoucherNumbers::ForCompany());
+    VoucherWriter writer(m_company);
     eachCopyPart(vouchers, [&](int first, const QList<CopiedVoucher> &part) {
         const Part p = read(part);
         for (int i = 0; i < part.size(); ++i) {

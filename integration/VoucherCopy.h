@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "dm/CompanyContext.h"
+
 class SqlConnection;
 class VoucherWriter;
 
@@ -18,7 +20,8 @@ struct CopiedVoucher
 };
 
 // Ledger vouchers (heads FIS, lines OMK_HESAPISL) copied from another company database, read
-// through its own connection of either kind, into the company: each keeps its COUNTER, each
+// through its own connection of either kind, into the target company (its numbering, its
+// counters, its branch, whichever database it is): each keeps its COUNTER, each
 // line's account is found in the target chart by the source account's code. All checks run
 // before anything is written; then each voucher is copied in a transaction of its own through
 // the voucher writer, so that a failing voucher leaves the target as it was before it.
@@ -31,7 +34,8 @@ public:
         QString message; // "<date> tarihli, <number> no lu fiş daha önce aktarılmış!"
     };
 
-    VoucherCopy(SqlConnection &source, SqlConnection &target) : m_source(source), m_target(target)
+    VoucherCopy(SqlConnection &source, const CompanyContext &target)
+        : m_source(source), m_company(target), m_target(target.Db())
     {}
 
     // The list's condition in the source's dialect: no collections or payments, the date
@@ -61,6 +65,7 @@ private:
     void copyOne(VoucherWriter &writer, const CopiedVoucher &v, const Part &p, bool replace,
                  const std::function<void(const QString &)> &say);
     SqlConnection &m_source;
+    CompanyContext m_company;
     SqlConnection &m_target;
     QHash<qint64, qint64> m_accounts; // source HESAPID to target HESAPID
 };

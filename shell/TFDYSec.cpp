@@ -19,7 +19,7 @@
 #include "TFDBSec.h"
 #include "ProgramProfile.h"
 #include "TFSDM.h"
-#include "UserPasswords.h"
+#include "login/UserPasswords.h"
 #include "db/Schema.h"
 #include "fs/ProgramFolder.h"
 #include "secrets/Secrets.h"

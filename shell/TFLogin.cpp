@@ -15,7 +15,8 @@
 #include "ShellWidgets.h"
 #include "TFSDM.h"
 #include "forms/FormShowing.h"
-#include "UserPasswords.h"
+#include "login/UserLogin.h"
+#include "login/UserPasswords.h"
 #include "secrets/Secrets.h"
 #include "ui/PromptService.h"
 
@@ -205,8 +206,7 @@ void TFLogin::BitBtn1Click()
         return;
     }
 
-    TDDSet user(nullptr, u"qLoginUser"_s);
-    user.SetConnection(&sdm.DB);
+    UserLogin::Result checked;
     try {
         if (sdm.DB.scalar(u"SELECT COUNT(*) FROM [USER]"_s).toLongLong() == 0) {
             QString chosen;
@@ -217,81 +217,40 @@ void TFLogin::BitBtn1Click()
                 ESifre->setText(chosen);
             }
         }
-        user.CommandText = u"SELECT * FROM [USER] WHERE KODU=:KODU"_s;
-        user.SetParam(u"KODU"_s, code);
-        user.Open();
+        checked = UserLogin::Check(sdm.DB, code, password);
     } catch (const DbError &e) {
         sdm.ShowError(e.message());
         return;
     }
-    if (user.IsEmpty()) {
-        sdm.ShowError(u"Kullanıcı Kodunuz Bulunamadı."_s);
-        return;
-    }
-    const QString stored = user.FieldByName(u"SIFRESI"_s).AsString();
-    if (!UserPasswords::matches(stored, password)) {
+    switch (checked.outcome) {
+    case UserLogin::Outcome::Accepted: break;
+    case UserLogin::Outcome::WrongPassword:
         ESifre->setFocus(Qt::OtherFocusReason);
         ESifre->selectAll();
-        sdm.ShowError(u"Şifreniz Hatalı"_s);
+        sdm.ShowError(checked.message);
         return;
-    }
-    const QString kodu = user.FieldByName(u"KODU"_s).AsString();
-    if (stored.isEmpty() && user.FieldByName(u"YETKISI"_s).AsInteger() >= 5) {
+    case UserLogin::Outcome::PasswordToChoose: {
         // An account that may edit users and rights is not left open: its user chooses a
         // password, as the first user does, before going on.
         QString chosen;
         if (!choosePassword(sdm, &chosen))
             return;
         try {
-            UserPasswords::store(sdm.DB, kodu, chosen);
+            UserPasswords::store(sdm.DB, checked.user.code, chosen);
         } catch (const DbError &e) {
             sdm.ShowError(e.message());
             return;
         }
         password = chosen;
         ESifre->setText(chosen);
-    } else if (UserPasswords::isPlain(stored)) {
-        // Compared in plain text this once; from now on only its hash is kept.
-        try {
-            UserPasswords::store(sdm.DB, kodu, password);
-        } catch (const DbError &e) {
-            sdm.AppendErrorLog(u"Şifre özetlenemedi: "_s + e.message());
-        }
+        break;
     }
-
-    sdm.UiLanguage = u"TURKISH"_s;
-    sdm.UserCode = kodu;
-    if (sdm.GetSetting(u"Log"_s, u"Database LogTut Aktif"_s, u"1"_s) == "1"_L1)
-        sdm.DB.eUserCode = sdm.UserCode + u" ("_s + sdm.HostName + QLatin1Char(')');
-    else
-        sdm.DB.eUserCode.clear();
-    sdm.GroupCode = user.FieldByName(u"GRUBU"_s).AsString();
-    sdm.UserPassword = password;
-    sdm.UserLevel = int(user.FieldByName(u"YETKISI"_s).AsInteger());
-    sdm.UserBranchCode = user.FieldByName(u"SKODU"_s).AsString();
-    if (sdm.GroupCode.isEmpty())
-        sdm.GroupCode = sdm.UserCode;
-    sdm.UserName = user.FieldByName(u"ADI"_s).AsString();
-    user.Close();
-    // Secrets an older program or a hand-made row left in plain take their form now, not
-    // when they are first used.
-    sdm.StoreSecretSettings();
-
-    sdm.UserBranchFilter = sdm.UserBranchCode.isEmpty()
-                               ? u" 1=1 "_s
-                               : u" (SKODU="_s + TFSDM::SqlQuote(sdm.UserBranchCode) +
-                                     u" OR SKODU IS NULL OR SKODU="_s + TFSDM::SqlQuote(QString()) +
-                                     u") "_s;
+    default: sdm.ShowError(checked.message); return;
+    }
+    if (!checked.rehashFailure.isEmpty())
+        sdm.AppendErrorLog(checked.rehashFailure);
+    UserLogin::Enter(sdm, checked.user, password);
     LoginSucceeded = true;
-
-    try {
-        const QVariant branch = sdm.DB.scalar(u"SELECT SUBEADI FROM SUBELER WHERE SUBEKODU="_s +
-                                              TFSDM::SqlQuote(sdm.UserBranchCode));
-        if (branch.isValid())
-            sdm.UserBranchName = branch.toString();
-    } catch (const DbError &) {
-        // A company without branches keeps the name it had.
-    }
 
     if (sdm.GetSetting(u"DIL"_s, u"Program Dili Kullanıcıya Göre Değişsin"_s, u"0"_s) == "1"_L1) {
         QString language;

@@ -7,7 +7,7 @@
 
 #include "ShellWidgets.h"
 #include "TFSDM.h"
-#include "UserPasswords.h"
+#include "login/UserPasswords.h"
 #include "secrets/Secrets.h"
 
 using namespace Qt::StringLiterals;

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "InvoiceRules.h"
-#include "documents/HeadLinesDocument.h"
+#include "data/HeadLinesDocument.h"
 
 // The invoice as a document of FATURA and its lines FATISL, without a window: the lists its
 // lookups show, a new invoice's defaults, the reactions to what is typed into the head (the

@@ -8,7 +8,7 @@
 
 #include "PosSale.h"
 #include "TFSDM.h"
-#include "UserPasswords.h"
+#include "login/UserPasswords.h"
 #include "forms/FormShowing.h"
 
 using namespace Qt::StringLiterals;

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "documents/DocumentTotals.h"
-#include "documents/HeadLinesDocument.h"
+#include "data/HeadLinesDocument.h"
 
 // A sales quote or contract as a document of TEKLIF and its lines TEKLIFISL, without a
 // window: a new quote's defaults from the section "Teklif", the customer's contact data, the

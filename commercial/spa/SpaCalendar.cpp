@@ -1,9 +1,10 @@
 #include "SpaCalendar.h"
 
-#include "TFSDM.h"
 #include "data/TDDSet.h"
+#include "data/TSarvonaDB.h"
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
+#include "db/SqlDialect.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,19 +13,21 @@ namespace {
 const QDate kTimeDay(1899, 12, 30);
 
 // A dataset over `table` holding no rows, for rows to be appended and stored.
-std::unique_ptr<TDDSet> spaAppender(const QString &table)
+std::unique_ptr<TDDSet> spaAppender(TSarvonaDB &db, const QString &table)
 {
     auto d = std::make_unique<TDDSet>(nullptr, table);
+    d->SetConnection(&db);
     d->eTableName = table;
     d->eFilter = u"1=0"_s;
     d->Open();
     return d;
 }
 
-QString spaRange(const QString &field, const QDate &from, const QDate &to)
+QString spaRange(const SqlDialect &dialect, const QString &field, const QDate &from,
+                 const QDate &to)
 {
-    return field + u">="_s + FSDM->DateSqlLiteral(from) + u" AND "_s + field + u"<="_s +
-           FSDM->DateSqlLiteral(to);
+    return field + u">="_s + dialect.dateLiteral(from) + u" AND "_s + field + u"<="_s +
+           dialect.dateLiteral(to);
 }
 
 } // namespace
@@ -57,12 +60,12 @@ QTime timeOf(const QVariant &stored)
     return QTime(number(colon - 2), number(colon + 1), number(colon + 4));
 }
 
-bool SeedSlots()
+bool SeedSlots(TSarvonaDB &db)
 {
-    if (FSDM->DB.scalar(u"SELECT COUNT(*) FROM THSAAT"_s).toInt() > 0)
+    if (db.scalar(u"SELECT COUNT(*) FROM THSAAT"_s).toInt() > 0)
         return false;
-    DbTransaction t(FSDM->DB);
-    auto slotRows = spaAppender(u"THSAAT"_s);
+    DbTransaction t(db);
+    auto slotRows = spaAppender(db, u"THSAAT"_s);
     for (int i = 0; i < 20; ++i) {
         slotRows->Append();
         slotRows->FieldByName(u"SAAT"_s).SetValue(storedTime(QTime(9, 0).addSecs(i * 30 * 60)));
@@ -72,28 +75,29 @@ bool SeedSlots()
     return true;
 }
 
-QDate AddWorkingDay()
+QDate AddWorkingDay(TSarvonaDB &db)
 {
-    const QVariant last = FSDM->DB.scalar(u"SELECT MAX(TARIH) FROM THTAKVIM"_s);
+    const QVariant last = db.scalar(u"SELECT MAX(TARIH) FROM THTAKVIM"_s);
     const QDate day =
         last.isNull() || !last.toDate().isValid() ? QDate::currentDate() : last.toDate().addDays(1);
-    auto days = spaAppender(u"THTAKVIM"_s);
+    auto days = spaAppender(db, u"THTAKVIM"_s);
     days->Append();
     days->FieldByName(u"TARIH"_s).SetValue(day);
     days->Post();
     return day;
 }
 
-QString RangeSlotsSql(const QDate &from, const QDate &to)
+QString RangeSlotsSql(const SqlDialect &dialect, const QDate &from, const QDate &to)
 {
     // The time as text only: the chart reads it by its digits, where the server's driver
     // would parse a date-time a slot.
     return u"SELECT THTAKVIM.TARIH, CAST(THSAAT.SAAT AS VARCHAR(30)) AS SAATMETNI FROM "
            "THTAKVIM,THSAAT WHERE "_s +
-           spaRange(u"TARIH"_s, from, to) + u" ORDER BY TARIH,SAAT"_s;
+           spaRange(dialect, u"TARIH"_s, from, to) + u" ORDER BY TARIH,SAAT"_s;
 }
 
-QString BookedRangesSql(const QDate &from, const QDate &to, const Filter &filter)
+QString BookedRangesSql(const SqlDialect &dialect, const QDate &from, const QDate &to,
+                        const Filter &filter)
 {
     // The times as text, as the slots' are read: they are compared as the file kind compares
     // them, and on the server the text keeps the time order (one style, one day for all).
@@ -103,7 +107,7 @@ QString BookedRangesSql(const QDate &from, const QDate &to, const Filter &filter
                   "CAST(THREZISL.SAAT2 AS VARCHAR(30)) AS SAAT2 "
                   "FROM THREZISL WHERE THREZISL.SAAT1 IS NOT NULL AND THREZISL.SAAT2 IS NOT NULL "
                   "AND "_s +
-                  spaRange(u"THREZISL.TARIH"_s, from, to);
+                  spaRange(dialect, u"THREZISL.TARIH"_s, from, to);
     if (filter.persId)
         sql += u" AND PERSID = "_s + QString::number(filter.persId);
     if (filter.odaId)
@@ -121,7 +125,7 @@ QString StaffSlotsSql()
            "ORDER BY THPERS.SIRANO, THSAAT.SAAT"_s;
 }
 
-QString StaffBookedSql(const QDate &day)
+QString StaffBookedSql(const SqlDialect &dialect, const QDate &day)
 {
     return u"SELECT THREZISL.PERSID, CAST(THSAAT.SAAT AS VARCHAR(30)) AS SAAT, THREZISL.ODAID, "
            "THODA.ODAADI, THPERS.PERSADI FROM THREZISL "
@@ -129,11 +133,11 @@ QString StaffBookedSql(const QDate &day)
            "LEFT JOIN THODA ON THODA.ODAID=THREZISL.ODAID CROSS JOIN THSAAT "
            "WHERE THSAAT.SAAT>=THREZISL.SAAT1 AND THSAAT.SAAT<THREZISL.SAAT2 "
            "AND THREZISL.TARIH="_s +
-           FSDM->DateSqlLiteral(day) + u" ORDER BY THPERS.SIRANO, THSAAT.SAAT"_s;
+           dialect.dateLiteral(day) + u" ORDER BY THPERS.SIRANO, THSAAT.SAAT"_s;
 }
 
-qint64 Book(const QDate &startDay, const QTime &start, const QDate &endDay, const QTime &end,
-            const Filter &filter)
+qint64 Book(TSarvonaDB &db, const QDate &startDay, const QTime &start, const QDate &endDay,
+            const QTime &end, const Filter &filter)
 {
     if (startDay != endDay)
         throw DbError(u"Randevu tek bir gün içinde olmalıdır; başka güne taşan randevu "
@@ -141,7 +145,7 @@ qint64 Book(const QDate &startDay, const QTime &start, const QDate &endDay, cons
     if (!start.isValid() || !end.isValid() || end <= start)
         throw DbError(u"Randevunun bitiş saati başlangıç saatinden sonra olmalıdır; randevu "
                       "kaydedilmedi."_s);
-    auto row = spaAppender(u"THREZISL"_s);
+    auto row = spaAppender(db, u"THREZISL"_s);
     row->Append();
     const auto set = [&row](const char *field, const QVariant &value) {
         row->FieldByName(QLatin1String(field)).SetValue(value);
@@ -156,7 +160,7 @@ qint64 Book(const QDate &startDay, const QTime &start, const QDate &endDay, cons
     set("BAKIMID", id(filter.bakimId));
     row->Post();
     const QVariant key = row->FieldByName(u"THREZISLID"_s).Value();
-    return key.isNull() ? FSDM->DB.scalar(u"SELECT MAX(THREZISLID) FROM THREZISL"_s).toLongLong()
+    return key.isNull() ? db.scalar(u"SELECT MAX(THREZISLID) FROM THREZISL"_s).toLongLong()
                         : key.toLongLong();
 }
 

@@ -345,7 +345,7 @@ void TFTHTanim::FormShow()
     for (TDDSet *d : {tTHPers, tTHOda, tTHBakim, tTHTakvim})
         d->Open();
     // A company without slots gets the day's 20 slots on its first opening.
-    SpaCalendar::SeedSlots();
+    SpaCalendar::SeedSlots(FSDM->DB);
     tTHSaat->Open();
     showLinks();
     bool ok = false;
@@ -464,7 +464,7 @@ void TFTHTanim::BitBtn2Click()
 
 void TFTHTanim::Panel1Click()
 {
-    const QDate day = SpaCalendar::AddWorkingDay();
+    const QDate day = SpaCalendar::AddWorkingDay(FSDM->DB);
     spaReopen(tTHTakvim);
     tTHTakvim->Locate(u"TARIH"_s, day);
 }
@@ -493,7 +493,8 @@ void TFTHTanim::BitBtn4Click()
     const auto columnOf = [&dayColumn](const QVariant &day) {
         return dayColumn.value(day.toDate().toJulianDay(), -1);
     };
-    QSqlQuery all = FSDM->DB.exec(SpaCalendar::RangeSlotsSql(DTBas->date(), DTBit->date()));
+    QSqlQuery all =
+        FSDM->DB.exec(SpaCalendar::RangeSlotsSql(FSDM->DB.dialect(), DTBas->date(), DTBit->date()));
     const int dayField = all.record().indexOf(u"TARIH"_s);
     const int textField = all.record().indexOf(u"SAATMETNI"_s);
     QList<std::pair<int, QTime>> points;
@@ -551,8 +552,8 @@ void TFTHTanim::BitBtn4Click()
             bySlot[o].clear();
         }
     };
-    QSqlQuery ranges =
-        FSDM->DB.exec(SpaCalendar::BookedRangesSql(DTBas->date(), DTBit->date(), CurrentFilter()));
+    QSqlQuery ranges = FSDM->DB.exec(SpaCalendar::BookedRangesSql(FSDM->DB.dialect(), DTBas->date(),
+                                                                  DTBit->date(), CurrentFilter()));
     QVariant lastDay;
     int column = -1;
     while (ranges.next()) {
@@ -617,7 +618,7 @@ void TFTHTanim::Chart1MouseUp(const QPoint &cell)
     StatusBar1->setText(StatusBar1->text() + u"  BIT REC :"_s + QString::number(number) +
                         u" TARIH SAAT : "_s + day.toString(u"dd.MM.yyyy"_s) + u"/"_s +
                         spaTimeText(end));
-    SpaCalendar::Book(startDay, m_startTime, day, end, CurrentFilter());
+    SpaCalendar::Book(FSDM->DB, startDay, m_startTime, day, end, CurrentFilter());
     BitBtn4Click();
 }
 
@@ -658,7 +659,8 @@ void TFTHTanim::BitBtn8Click()
     for (const auto &[column, time] : points)
         cells << QPoint(column, slotRow.value(time.msecsSinceStartOfDay()));
     QVector<SlotChart::Mark> marks;
-    QSqlQuery booked = FSDM->DB.exec(SpaCalendar::StaffBookedSql(DTGun->date()));
+    QSqlQuery booked =
+        FSDM->DB.exec(SpaCalendar::StaffBookedSql(FSDM->DB.dialect(), DTGun->date()));
     while (booked.next()) {
         const int column = staffColumn.value(booked.value(0).toLongLong(), -1);
         const int row =

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "documents/HeadLinesDocument.h"
+#include "data/HeadLinesDocument.h"
 
 class WarehouseSlipDocument;
 

@@ -2,7 +2,7 @@
 #include <QHash>
 
 #include "WarehouseSlipRules.h"
-#include "documents/HeadLinesDocument.h"
+#include "data/HeadLinesDocument.h"
 
 // The warehouse slip as a document of DEPOFIS and its lines DEPOFISISL, without a window:
 // the warehouse lists (receiving, issuing, main) narrowed to the sides' branches, the sides

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QString>
 
-#include "documents/HeadLinesDocument.h"
+#include "data/HeadLinesDocument.h"
 #include "invoice/InvoiceRules.h"
 
 // The waybill as a document of IRSALIYE and its lines IRSDETAY, without a window: a new

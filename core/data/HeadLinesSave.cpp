@@ -13,7 +13,7 @@ namespace {
 bool g_goesWithTheCommit = false;
 }
 
-GoesWithTheCommit::GoesWithTheCommit(TSarvonaDB &db) : m_was(g_goesWithTheCommit)
+GoesWithTheCommit::GoesWithTheCommit(SqlConnection &db) : m_was(g_goesWithTheCommit)
 {
     g_goesWithTheCommit = db.transactionDepth() == 1;
 }

@@ -3,6 +3,7 @@
 
 class DbError;
 class TDDSet;
+class SqlConnection;
 class TSarvonaDB;
 
 // The save of a head and its lines (a voucher, an invoice): both batches in one transaction,
@@ -23,7 +24,7 @@ QString Save(TSarvonaDB &db, TDDSet &head, TDDSet *lines, QString *reason = null
 class GoesWithTheCommit
 {
 public:
-    explicit GoesWithTheCommit(TSarvonaDB &db);
+    explicit GoesWithTheCommit(SqlConnection &db);
     ~GoesWithTheCommit();
     GoesWithTheCommit(const GoesWithTheCommit &) = delete;
     GoesWithTheCommit &operator=(const GoesWithTheCommit &) = delete;

@@ -21,7 +21,7 @@ struct WaitCursor
 QString TFDM::NextAccountCode(const QString &prefix)
 {
     const QString highest =
-        FSDM->LookupValueL(u"SELECT TOP 1 KODU FROM HESAP WHERE KODU LIKE "_s +
+        m_sdm.LookupValueL(u"SELECT TOP 1 KODU FROM HESAP WHERE KODU LIKE "_s +
                            TFSDM::SqlQuote(prefix + QLatin1Char('%')) + u" ORDER BY KODU DESC"_s);
     if (highest.isEmpty())
         return {};
@@ -33,7 +33,7 @@ QString TFDM::NextAccountCode(const QString &prefix)
     // Text order puts "120.9" above "120.10": the numerically highest of the codes beside it
     // decides, so that a code already given is never offered again.
     const QString stem = highest.left(dot + 1);
-    QSqlQuery q = FSDM->DB.exec(u"SELECT KODU FROM HESAP WHERE KODU LIKE ?"_s,
+    QSqlQuery q = m_sdm.DB.exec(u"SELECT KODU FROM HESAP WHERE KODU LIKE ?"_s,
                                 {QString(prefix + QLatin1Char('%'))});
     while (q.next()) {
         const QString code = q.value(0).toString();
@@ -58,19 +58,19 @@ int TFDM::AccountCodeLevel(const QString &code)
 
 void TFDM::RebuildAccountLevels()
 {
-    FSDM->ShowStatusText(u"Hesap Seviyeleri ve Kebir Kodlari İşleniyor. Lütfen Bekleyiniz."_s);
+    m_sdm.ShowStatusText(u"Hesap Seviyeleri ve Kebir Kodlari İşleniyor. Lütfen Bekleyiniz."_s);
     {
         WaitCursor wait;
         // One statement for the whole chart, with the rule of AccountCodeLevel.
         const QString code = u"COALESCE(KODU,'')"_s;
-        FSDM->DB.exec(u"UPDATE HESAP SET "
+        m_sdm.DB.exec(u"UPDATE HESAP SET "
                       "SEVIYE = CASE WHEN LENGTH(%1) = 2 THEN -2 WHEN LENGTH(%1) = 1 THEN -1 "
                       "ELSE 1 + LENGTH(%1) - LENGTH(REPLACE(%1,'.','')) END, "
                       "KEBIR = CASE WHEN LENGTH(%1) = 2 THEN SUBSTR(%1,1,1) "
                       "WHEN LENGTH(%1) = 1 THEN '' ELSE SUBSTR(%1,1,3) END"_s.arg(code));
     }
-    FSDM->ShowStatusText(QString());
-    FSDM->ShowInfo(u"İşlem Başarıyla Tamamlandı"_s);
+    m_sdm.ShowStatusText(QString());
+    m_sdm.ShowInfo(u"İşlem Başarıyla Tamamlandı"_s);
 }
 
 namespace {
@@ -170,10 +170,10 @@ private:
 void TFDM::CloseOpenItemsFifo(const QString &mode, const QString &prefix, bool currency,
                               const QDate &cutOff)
 {
-    TSarvonaDB &db = FSDM->DB;
+    TSarvonaDB &db = m_sdm.DB;
     const SqlDialect &d = db.dialect();
     WaitCursor wait;
-    FSDM->ShowStatusText(u"İşlem Gören Hesap : "_s + prefix);
+    m_sdm.ShowStatusText(u"İşlem Gören Hesap : "_s + prefix);
     DbTransaction tx(db);
 
     // Lines of payments without a due date are due on their voucher date. The lines are
@@ -212,8 +212,8 @@ void TFDM::CloseOpenItemsFifo(const QString &mode, const QString &prefix, bool c
     }
 
     QString branch;
-    if (!FSDM->UserBranchCode.isEmpty())
-        branch = u"F.SKODU = "_s + TFSDM::SqlQuote(FSDM->UserBranchCode) + u" AND "_s;
+    if (!m_sdm.UserBranchCode.isEmpty())
+        branch = u"F.SKODU = "_s + TFSDM::SqlQuote(m_sdm.UserBranchCode) + u" AND "_s;
     // Due-date order puts lines without a due date first, as the old engines sorted them.
     const QString order = currency ? u"CASE WHEN HI.VADE IS NULL THEN 0 ELSE 1 END, HI.VADE, "
                                      "HI.[COUNTER]"_s
@@ -227,7 +227,7 @@ void TFDM::CloseOpenItemsFifo(const QString &mode, const QString &prefix, bool c
         "CASE WHEN F.TARIH <= %3 THEN 1 ELSE 0 END FROM HESAPISL HI "
         "INNER JOIN FIS F ON F.[COUNTER] = HI.FISCOUNTER "
         "INNER JOIN HESAP H ON H.HESAPID = HI.HESAPID WHERE %4H.KODU LIKE %5 ORDER BY %6"_s.arg(
-            amount(itemSide), amount(paySide), FSDM->DateSqlLiteral(cutOff), branch, like, order));
+            amount(itemSide), amount(paySide), m_sdm.DateSqlLiteral(cutOff), branch, like, order));
     QVector<OpenLine> lines;
     while (q.next()) {
         const auto a = accountOf.value(q.value(1).toLongLong(), {-1, false});
@@ -289,5 +289,5 @@ void TFDM::CloseOpenItemsFifo(const QString &mode, const QString &prefix, bool c
     writer.same(d.ifNull(u"D"_s + itemSide, u"0"_s), closedForeign);
     writer.own(own);
     tx.commit();
-    FSDM->ShowStatusText(QString());
+    m_sdm.ShowStatusText(QString());
 }

@@ -24,27 +24,27 @@ void TFDM::ConvertCurrencyToLocal(TDDSet &row)
     const double currencyDebit = row.FieldByName(u"DBORC"_s).AsFloat();
     const double currencyCredit = row.FieldByName(u"DALACAK"_s).AsFloat();
     const QString code = currency.AsString();
-    if (code.isEmpty() || code == FSDM->MainCurrency) {
+    if (code.isEmpty() || code == m_sdm.MainCurrency) {
         debit.SetValue(currencyDebit);
         credit.SetValue(currencyCredit);
-        currency.SetValue(FSDM->MainCurrency);
+        currency.SetValue(m_sdm.MainCurrency);
         return;
     }
     if (debit.AsFloat() != 0 || credit.AsFloat() != 0)
         return;
     const double rate =
-        FSDM->GetExchangeRate(code, u"KUR3"_s, row.FieldByName(u"TARIH"_s).AsDate());
+        m_sdm.GetExchangeRate(code, u"KUR3"_s, row.FieldByName(u"TARIH"_s).AsDate());
     if (rate == 1)
-        FSDM->AskYesNo(u"Bugünkü "_s + code + u" Kuru Tanımsız 1 Kabul Edilecektir."_s);
-    debit.SetValue(FSDM->RoundAmount(rate * currencyDebit));
-    credit.SetValue(FSDM->RoundAmount(rate * currencyCredit));
+        m_sdm.AskYesNo(u"Bugünkü "_s + code + u" Kuru Tanımsız 1 Kabul Edilecektir."_s);
+    debit.SetValue(m_sdm.RoundAmount(rate * currencyDebit));
+    credit.SetValue(m_sdm.RoundAmount(rate * currencyCredit));
 }
 
 void TFDM::CarryForwardCariBalances(qint64 cariId, const QDate &start)
 {
-    TSarvonaDB &db = FSDM->DB;
+    TSarvonaDB &db = m_sdm.DB;
     const QString id = QString::number(cariId);
-    const QString branch = FSDM->UserBranchCode;
+    const QString branch = m_sdm.UserBranchCode;
     DbTransaction tx(db);
     // Only this counterparty's own brought-forward row of this branch: another card, or the
     // same card in another branch, may be on screen with its own at the same time.
@@ -59,16 +59,16 @@ void TFDM::CarryForwardCariBalances(qint64 cariId, const QDate &start)
     filter.to = start.addDays(-1);
     filter.withoutCarried = true;
     const CariBalance::Sums sums = CariBalance::Read(db, id, filter);
-    const double debit = FSDM->RoundAmount(sums.borc), credit = FSDM->RoundAmount(sums.alacak);
+    const double debit = m_sdm.RoundAmount(sums.borc), credit = m_sdm.RoundAmount(sums.alacak);
     if (debit != 0 || credit != 0) {
-        const QString day = FSDM->DateSqlLiteral(start);
+        const QString day = m_sdm.DateSqlLiteral(start);
         db.exec(u"INSERT INTO CARIISL (CARIID,TARIH,VADE,ACIKLAMA,EVRAKNO,BORC,ALACAK,DBORC,"
                 "DALACAK,DOVIZ,SKODU) VALUES ("_s +
                 id + QLatin1Char(',') + day + QLatin1Char(',') + day + QLatin1Char(',') +
                 TFSDM::SqlQuote(CariBalance::kCarriedRow) + u",'00000000',"_s +
                 TFSDM::FloatToSqlText(debit) + QLatin1Char(',') + TFSDM::FloatToSqlText(credit) +
-                QLatin1Char(',') + TFSDM::FloatToSqlText(FSDM->RoundAmount(sums.dBorc)) +
-                QLatin1Char(',') + TFSDM::FloatToSqlText(FSDM->RoundAmount(sums.dAlacak)) +
+                QLatin1Char(',') + TFSDM::FloatToSqlText(m_sdm.RoundAmount(sums.dBorc)) +
+                QLatin1Char(',') + TFSDM::FloatToSqlText(m_sdm.RoundAmount(sums.dAlacak)) +
                 u",'YTL',"_s + TFSDM::SqlQuote(branch) + QLatin1Char(')'));
     }
     tx.commit();
@@ -76,7 +76,7 @@ void TFDM::CarryForwardCariBalances(qint64 cariId, const QDate &start)
 
 bool TFDM::ShowCariIslemSource(qint64 id, const QString &kind)
 {
-    TFSDM &sdm = *FSDM;
+    TFSDM &sdm = m_sdm;
     const QString number = QString::number(id);
     if (id != -1 && (kind == "FATURA"_L1 || kind == "CEK"_L1)) {
         const bool invoice = kind == "FATURA"_L1;

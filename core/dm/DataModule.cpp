@@ -79,7 +79,7 @@ QString padded(const QString &name)
 
 } // namespace
 
-TFDM::TFDM(QObject *parent) : QObject(parent)
+TFDM::TFDM(TFSDM &sdm, QObject *parent) : QObject(parent), m_sdm(sdm)
 {
     setObjectName(u"FDM"_s);
     FDM = this;
@@ -217,6 +217,11 @@ TFDM::TFDM(QObject *parent) : QObject(parent)
     qHesapIslByMasmer.BeforeOpen = [this](TDDSet &d) { qHesapIslByMasmerBeforeOpen(d); };
 }
 
+CompanyContext TFDM::Company() const
+{
+    return m_sdm.Company();
+}
+
 TFDM::~TFDM()
 {
     if (FDM == this)
@@ -235,7 +240,7 @@ void TFDM::tMTblStrNewRecord(TDDSet &d)
 void TFDM::tCekSenetNewRecord(TDDSet &d)
 {
     if (TField *f = d.FindField(u"SKODU"_s))
-        f->SetValue(FSDM->UserBranchCode);
+        f->SetValue(m_sdm.UserBranchCode);
 }
 
 void TFDM::qMasmerAytoplamCalcFields(TDDSet &d)
@@ -278,7 +283,7 @@ void TFDM::qMasmerAytoplamBeforeOpen(TDDSet &d)
         return;
     // The code is quoted, so that an apostrophe in it cannot end the text.
     const QString like = TFSDM::SqlQuote(dmCurrentCostCentre(tMasmer) + QLatin1Char('%'));
-    const SqlDialect &dialect = FSDM->Dialect();
+    const SqlDialect &dialect = m_sdm.Dialect();
     const QString month = dialect.monthOf(u"HI.TARIH"_s);
     d.CommandText =
         u" SELECT * FROM (SELECT AY,(SELECT SUM(HI.BORC-HI.ALACAK) AS DBAKIYE FROM HESAPISL2 AS "
@@ -299,21 +304,21 @@ void TFDM::qHesapIslByMasmerBeforeOpen(TDDSet &d)
     if (!ProgramProfile::current().costCentreStatementsOfDataModule)
         return;
     const QString code = TFSDM::SqlQuoteBacktick(dmCurrentCostCentre(tMasmer));
-    const QString from = FSDM->DateSqlLiteral(MasmerFrom);
+    const QString from = m_sdm.DateSqlLiteral(MasmerFrom);
     d.CommandText =
-        u" SELECT '' AS KODU,0 AS [COUNTER],"_s + FSDM->DateSqlLiteral(MasmerFrom.addDays(-1)) +
+        u" SELECT '' AS KODU,0 AS [COUNTER],"_s + m_sdm.DateSqlLiteral(MasmerFrom.addDays(-1)) +
         u" AS TARIH,'' AS FISNO,'DEVİR TOPLAMLARI' AS ACIKLAMA,SUM(BORC) AS BORC,SUM(ALACAK) AS "
         "ALACAK,SUM(DBORC) AS DBORC,SUM(DALACAK) AS DALACAK,0 AS FISCOUNTER,MASMER  FROM "
         "HESAPISL2  WHERE MASMER = "_s +
         code + u" AND TARIH < "_s + from +
         u" GROUP BY MASMER UNION ALL SELECT KODU,[COUNTER],TARIH,FISNO,ACIKLAMA,BORC,ALACAK,"
         "DBORC,DALACAK,FISCOUNTER,MASMER FROM HESAPISL2  WHERE MASMER = "_s +
-        code + u" AND TARIH BETWEEN "_s + from + u" AND "_s + FSDM->DateSqlLiteral(MasmerTo);
+        code + u" AND TARIH BETWEEN "_s + from + u" AND "_s + m_sdm.DateSqlLiteral(MasmerTo);
 }
 
 void TFDM::DBOTELBeforeConnect(TSarvonaDB &connection)
 {
-    const QString text = FSDM->GetSetting(u"Otel"_s, u"Connection String"_s, QString());
+    const QString text = m_sdm.GetSetting(u"Otel"_s, u"Connection String"_s, QString());
     ConnectionSettings s = settingsOfConnectionString(text);
     s.connectTimeoutSeconds = connection.ConnectionTimeout;
     connection.setSettings(s);
@@ -326,7 +331,7 @@ QString TFDM::AccountCurrency(qint64 hesapId)
         return *it;
     QString currency;
     try {
-        currency = FSDM->DB
+        currency = m_sdm.DB
                        .scalar(u"SELECT DOVTURU FROM UCHESAP WHERE HESAPID = "_s +
                                QString::number(hesapId))
                        .toString()
@@ -341,7 +346,7 @@ QString TFDM::AccountCurrency(qint64 hesapId)
 bool TFDM::HesapIdByCode(const QString &code, qint64 &id)
 {
     id = 0;
-    QSqlQuery query = FSDM->DB.exec(u"SELECT HESAPID as HID FROM HESAP WHERE KODU="_s +
+    QSqlQuery query = m_sdm.DB.exec(u"SELECT HESAPID as HID FROM HESAP WHERE KODU="_s +
                                     TFSDM::SqlQuote(code.trimmed()));
     if (!query.next())
         return false;
@@ -351,9 +356,9 @@ bool TFDM::HesapIdByCode(const QString &code, qint64 &id)
 
 // ------------------------------------------------------------------------ deletion log
 
-void TFDM::LogRecordDeletion(TDDSet &grid)
+void TFDM::LogRecordDeletion(TFSDM &sdm, TDDSet &grid)
 {
-    if (FSDM->GetSetting(u"Sistem"_s, u"Log Tutma Aktif"_s, u"0"_s) == "0"_L1)
+    if (sdm.GetSetting(u"Sistem"_s, u"Log Tutma Aktif"_s, u"0"_s) == "0"_L1)
         return;
     try {
         QString content;
@@ -377,14 +382,14 @@ void TFDM::LogRecordDeletion(TDDSet &grid)
                 continue;
             content += u"\r\n"_s + name + u" \""_s + value + QLatin1Char('"');
         }
-        TSarvonaDB &db = FSDM->DB;
+        TSarvonaDB &db = sdm.DB;
         db.exec(u"INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,ICERIK1) "
                 "VALUES (?,?,?,?,?,?,?)"_s,
                 {db.toStored(QDate::currentDate(), ColumnType::DateTime),
-                 WorkstationLocale::timeText(QTime::currentTime()), FSDM->UserCode.left(15),
+                 WorkstationLocale::timeText(QTime::currentTime()), sdm.UserCode.left(15),
                  u"SILME"_s, grid.TableNameFind().left(15), recordNumber.left(25), content});
     } catch (const DbError &e) {
-        FSDM->ShowInfo(u"Log Tutulamıyor; "_s + e.message());
+        sdm.ShowInfo(u"Log Tutulamıyor; "_s + e.message());
     }
 }
 
@@ -394,10 +399,10 @@ void TFDM::EnsureCalendarDays(const QDate &start, const QDate &end)
 {
     if (!start.isValid() || !end.isValid() || end < start)
         return;
-    TSarvonaDB &db = FSDM->DB;
+    TSarvonaDB &db = m_sdm.DB;
     try {
-        const QString range = u" WHERE [GUN] BETWEEN "_s + FSDM->DateSqlLiteral(start) +
-                              u" AND "_s + FSDM->DateSqlLiteral(end);
+        const QString range = u" WHERE [GUN] BETWEEN "_s + m_sdm.DateSqlLiteral(start) +
+                              u" AND "_s + m_sdm.DateSqlLiteral(end);
         const qint64 days = start.daysTo(end) + 1;
         if (db.scalar(u"SELECT COUNT(*) FROM [GUNLER]"_s + range).toLongLong() >= days)
             return;
@@ -409,7 +414,7 @@ void TFDM::EnsureCalendarDays(const QDate &start, const QDate &end)
         DbTransaction tx(db, DbTransaction::Savepoint); // a failure is passed over, see below
         for (QDate day = start; day <= end; day = day.addDays(1))
             if (!present.contains(day))
-                db.exec(u"INSERT INTO [GUNLER] ([GUN]) VALUES ("_s + FSDM->DateSqlLiteral(day) +
+                db.exec(u"INSERT INTO [GUNLER] ([GUN]) VALUES ("_s + m_sdm.DateSqlLiteral(day) +
                         QLatin1Char(')'));
         tx.commit();
     } catch (const DbError &) {

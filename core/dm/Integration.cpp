@@ -63,7 +63,7 @@ ConnectionSettings serverSettings(const BranchServer &b, const QString &database
 void TFDM::connectIntegration(TSarvonaDB &connection, const QString &databaseName,
                               const QString &section, const QString &failureText)
 {
-    TFSDM &sdm = *FSDM;
+    TFSDM &sdm = m_sdm;
     connection.Disconnect();
     QDir::setCurrent(ProgramFolder::root());
     ConnectionSettings s;
@@ -107,7 +107,7 @@ void TFDM::ConnectPersonnelIntegrationDb(TSarvonaDB &connection, const QString &
 
 void TFDM::ChooseIntegrationDb(TSarvonaDB &connection)
 {
-    TFSDM &sdm = *FSDM;
+    TFSDM &sdm = m_sdm;
     if (sdm.ReadDatabaseIni(u"Entegrasyon Database"_s, kServerKey, u"0"_s) != "1"_L1) {
         const QString chosen = PromptService::current().chooseFile(
             PromptService::FileKind::Open, TFSDM::ApplicationTitle(),

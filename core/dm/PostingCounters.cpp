@@ -1,7 +1,7 @@
 #include "dm/PostingCounters.h"
 
 #include "TFDM.h"
-#include "TFSDM.h"
+#include "dm/CompanyContext.h"
 #include "data/Counters.h"
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
@@ -26,26 +26,26 @@ QString NextNumericFisNo(SqlConnection &db)
     return QString::number(highest.toLongLong() + 1).rightJustified(7, QLatin1Char('0'));
 }
 
-QString GetNextFisNo()
+QString GetNextFisNo(const CompanyContext &company)
 {
-    SqlConnection &db = FSDM->DB;
+    SqlConnection &db = company.Db();
     // Inside the transaction that writes the voucher the draw waits for other workstations'
     // draws, so that two of them never take one number.
     if (db.transactionDepth() > 0)
-        VoucherNumbers::ForCompany().Lock();
+        VoucherNumbers::ForCompany(company).Lock();
     return NextNumericFisNo(db);
 }
 
-qint64 IntegrationVoucherCounter(qint64 drawn, const std::function<qint64()> &drawAgain)
+qint64 IntegrationVoucherCounter(SqlConnection &db, qint64 drawn,
+                                 const std::function<qint64()> &drawAgain)
 {
     // Only the first counter drawn is moved into the integration range; one drawn again after
     // a collision is the plain counter.
     qint64 counter = drawn + Counters::kIntegrationRaise;
     for (int tries = 1;; ++tries) {
         const qint64 lines =
-            FSDM->DB
-                .scalar(u"SELECT COUNT(*) AS SAYI FROM OMK_HESAPISL WHERE FISCOUNTER = "_s +
-                        QString::number(counter))
+            db.scalar(u"SELECT COUNT(*) AS SAYI FROM OMK_HESAPISL WHERE FISCOUNTER = "_s +
+                      QString::number(counter))
                 .toLongLong();
         if (lines == 0)
             return counter;
@@ -58,8 +58,8 @@ qint64 IntegrationVoucherCounter(qint64 drawn, const std::function<qint64()> &dr
 void AllocateIntegrationVoucherCounter()
 {
     TDDSet &head = FDM->tFis;
-    const qint64 counter =
-        IntegrationVoucherCounter(head.FieldByName(u"COUNTER"_s).AsInteger(), [&head] {
+    const qint64 counter = IntegrationVoucherCounter(
+        FDM->Sdm().DB, head.FieldByName(u"COUNTER"_s).AsInteger(), [&head] {
             head.Cancel();
             head.Insert();
             return head.FieldByName(u"COUNTER"_s).AsInteger();

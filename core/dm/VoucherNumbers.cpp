@@ -1,6 +1,6 @@
 #include "VoucherNumbers.h"
 
-#include "TFSDM.h"
+#include "dm/CompanyContext.h"
 #include "db/DbError.h"
 #include "db/SqlConnection.h"
 #include "db/SqlDialect.h"
@@ -142,25 +142,26 @@ void VoucherNumbers::Lock() const
                            "([TABLENAME]) DO UPDATE SET SIRANO = SAYACLAR.SIRANO"_s.arg(row));
 }
 
-int VoucherNumbers::DigitsSetting()
+int VoucherNumbers::DigitsSetting(const CompanyContext &company)
 {
     bool ok = false;
-    const int digits = FSDM->GetSetting(u"MuhFisi"_s, u"Otomatik FisNo  Rakam Sayısı"_s, u"7"_s)
+    const int digits = company.Setting(u"MuhFisi"_s, u"Otomatik FisNo  Rakam Sayısı"_s, u"7"_s)
                            .trimmed()
                            .toInt(&ok);
     return ok ? digits : 7;
 }
 
-VoucherNumbers VoucherNumbers::ForCompany()
+VoucherNumbers VoucherNumbers::ForCompany(const CompanyContext &company)
 {
-    return VoucherNumbers(FSDM->DB, FSDM->UserBranchCode, DigitsSetting());
+    return VoucherNumbers(company.Db(), company.branch, DigitsSetting(company));
 }
 
-VoucherNumbers VoucherNumbers::ForVoucher(const QString &voucherBranch)
+VoucherNumbers VoucherNumbers::ForVoucher(const CompanyContext &company,
+                                          const QString &voucherBranch)
 {
-    const QString &user = FSDM->UserBranchCode;
+    const QString &user = company.branch;
     const bool inScope = user.isEmpty() || voucherBranch.trimmed().startsWith(user);
-    return VoucherNumbers(FSDM->DB, inScope ? user : QString(), DigitsSetting());
+    return VoucherNumbers(company.Db(), inScope ? user : QString(), DigitsSetting(company));
 }
 
 // ------------------------------------------------------------------------------ journal
@@ -170,11 +171,6 @@ QDate LastJournalDate(SqlConnection &db)
     return journalDate(db.scalar(journalDateQuery()));
 }
 
-QDate LastJournalDate()
-{
-    return LastJournalDate(FSDM->DB);
-}
-
 // ------------------------------------------------------------------------- dated numbers
 
 void SetDatedFisNoMaker(DatedFisNoMaker maker)
@@ -182,12 +178,12 @@ void SetDatedFisNoMaker(DatedFisNoMaker maker)
     datedMaker() = std::move(maker);
 }
 
-void ApplyDatedFisNo(QString &number, const QDate &date)
+void ApplyDatedFisNo(const CompanyContext &company, QString &number, const QDate &date)
 {
-    if (FSDM->GetSetting(u"Fis"_s, u"Fisno aagg001 formatında olsun"_s, u"1"_s) != "1"_L1)
+    if (company.Setting(u"Fis"_s, u"Fisno aagg001 formatında olsun"_s, u"1"_s) != "1"_L1)
         return;
     if (!datedMaker())
         throw DbError(
             u"Tarihli fiş numarası verilemiyor: entegrasyon numaralandırması yüklenmemiş."_s);
-    number = datedMaker()(date);
+    number = datedMaker()(company, date);
 }

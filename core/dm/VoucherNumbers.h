@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 class SqlConnection;
+struct CompanyContext;
 
 // Numbers of accounting vouchers on one connection, so that any workstation's connection can
 // number (the program uses the company connection; tests stand a second workstation beside it).
@@ -51,16 +52,15 @@ public:
     // transaction that writes the voucher, before Free().
     void Lock() const;
 
-    // "MuhFisi"/"Otomatik FisNo  Rakam Sayısı" read through the shared data module (7 when
-    // it is no number).
-    static int DigitsSetting();
-    // The numbering of the logged-in user's branch on the company connection.
-    static VoucherNumbers ForCompany();
-    // The numbering a voucher of branch `voucherBranch` is given on the company connection:
-    // the user's, unless the user has a branch and the voucher lies outside it (a voucher
-    // without a branch, which every branch lists): then every voucher's, so that its number
-    // is free in whichever branch lists it.
-    static VoucherNumbers ForVoucher(const QString &voucherBranch);
+    // The company's "MuhFisi"/"Otomatik FisNo  Rakam Sayısı" (7 when it is no number).
+    static int DigitsSetting(const CompanyContext &company);
+    // The numbering of the company's branch on its connection.
+    static VoucherNumbers ForCompany(const CompanyContext &company);
+    // The numbering a voucher of branch `voucherBranch` is given in the company: the branch's,
+    // unless the context has a branch and the voucher lies outside it (a voucher without a
+    // branch, which every branch lists): then every voucher's, so that its number is free in
+    // whichever branch lists it.
+    static VoucherNumbers ForVoucher(const CompanyContext &company, const QString &voucherBranch);
 
 private:
     QString scope() const;
@@ -77,16 +77,16 @@ private:
 // the zero date 30.12.1899 when none does, which locks nothing. Vouchers dated on or before it
 // are closed to change.
 QDate LastJournalDate(SqlConnection &db);
-QDate LastJournalDate(); // on the company connection
 inline QDate ZeroDate()
 {
     return QDate(1899, 12, 30);
 }
 
 // The dated voucher number ("mmdd" and a three-digit sequence) in place of `number` when
-// "Fis"/"Fisno aagg001 formatında olsun" is "1" (the default); otherwise `number` stays.
+// the company's "Fis"/"Fisno aagg001 formatında olsun" is "1" (the default); otherwise
+// `number` stays.
 // The dated number is made by the integration's numbering, which installs its maker here
 // (ledger code cannot reach it); asked for one without a maker, DbError is thrown.
-void ApplyDatedFisNo(QString &number, const QDate &date);
-using DatedFisNoMaker = std::function<QString(const QDate &date)>;
+void ApplyDatedFisNo(const CompanyContext &company, QString &number, const QDate &date);
+using DatedFisNoMaker = std::function<QString(const CompanyContext &company, const QDate &date)>;
 void SetDatedFisNoMaker(DatedFisNoMaker maker);

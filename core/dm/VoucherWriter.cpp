@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "TFSDM.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
@@ -59,10 +58,16 @@ qsizetype textColumn(const QStringList &columns)
 
 } // namespace
 
-VoucherWriter::VoucherWriter() : VoucherWriter(FSDM->DB, VoucherNumbers::ForCompany()) {}
+VoucherWriter::VoucherWriter(const CompanyContext &company)
+    : VoucherWriter(company, VoucherNumbers::ForCompany(company))
+{}
+
+VoucherWriter::VoucherWriter(const CompanyContext &company, const VoucherNumbers &numbers)
+    : m_company(company), m_db(company.Db()), m_numbers(numbers)
+{}
 
 VoucherWriter::VoucherWriter(SqlConnection &db, const VoucherNumbers &numbers)
-    : m_db(db), m_numbers(numbers)
+    : VoucherWriter(CompanyContext::On(db), numbers)
 {}
 
 void VoucherWriter::Write(const std::function<void()> &write)
@@ -97,14 +102,14 @@ void VoucherWriter::Write(const std::function<void()> &write)
 
 qint64 VoucherWriter::drawCounter(bool integration)
 {
-    const auto plain = [] {
-        const qint64 counter = FSDM->NextCounterValue(u"MUHFIS"_s);
+    const auto plain = [this] {
+        const qint64 counter = m_company.NextCounter(u"MUHFIS"_s);
         if (counter <= 0)
             throw DbError(u"Sıradaki sayac no okunamıyor... SAYACOKU(\"MUHFIS\")"_s);
         return counter;
     };
     const qint64 counter = plain();
-    return integration ? IntegrationVoucherCounter(counter, plain) : counter;
+    return integration ? IntegrationVoucherCounter(m_db, counter, plain) : counter;
 }
 
 QVariant VoucherWriter::number(const VoucherHead &head, qint64 counter)

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include "dm/CompanyContext.h"
 #include "dm/VoucherNumbers.h"
 
 using namespace Qt::StringLiterals;
@@ -73,8 +74,10 @@ public:
     // or at once, as such a run, giving its rows.
     enum class Way { Along, AlongPrepared, AtOnce };
 
-    // The company connection and the numbering of the user's branch.
-    VoucherWriter();
+    // In the company: its connection, its counters and the numbering of its branch.
+    explicit VoucherWriter(const CompanyContext &company);
+    VoucherWriter(const CompanyContext &company, const VoucherNumbers &numbers);
+    // On `db` with its own counters (CompanyContext::On) and the numbering given.
     VoucherWriter(SqlConnection &db, const VoucherNumbers &numbers);
 
     // Runs `write` in one transaction (joining the caller's when there is one) and totals the
@@ -123,6 +126,7 @@ public:
     int LineCount() const { return m_head.lines; }
 
     SqlConnection &Db() { return m_db; }
+    const CompanyContext &Company() const { return m_company; }
     const VoucherNumbers &Numbers() const { return m_numbers; }
 
 private:
@@ -142,6 +146,7 @@ private:
     qint64 drawCounter(bool integration);
     QVariant number(const VoucherHead &head, qint64 counter);
 
+    CompanyContext m_company;
     SqlConnection &m_db;
     VoucherNumbers m_numbers;
     Head m_head;

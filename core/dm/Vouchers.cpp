@@ -15,11 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double rounded(double amount)
-{
-    return Money::RoundAmount(amount, FSDM->AmountDecimals);
-}
-
 QString counterText(TDDSet &d)
 {
     return QString::number(d.FieldByName(u"COUNTER"_s).AsInteger());
@@ -32,8 +27,8 @@ QString counterText(TDDSet &d)
 void TFDM::tFisNewRecord(TDDSet &d)
 {
     d.FieldByName(u"FISTURU"_s).SetValue(u"MAHSUP"_s);
-    d.FieldByName(u"COUNTER"_s).SetValue(FSDM->NextCounterValue(u"MUHFIS"_s));
-    d.FieldByName(u"TARIH"_s).SetValue(FSDM->GetProgramDate());
+    d.FieldByName(u"COUNTER"_s).SetValue(m_sdm.NextCounterValue(u"MUHFIS"_s));
+    d.FieldByName(u"TARIH"_s).SetValue(m_sdm.GetProgramDate());
     d.FieldByName(u"FISNO"_s).SetValue(NextMahsupFisNo());
 }
 
@@ -71,8 +66,11 @@ void TFDM::SumVoucherLines()
     TField &credit = tFis.FieldByName(u"ALACAK"_s);
     TField &currencyDebit = tFis.FieldByName(u"DBORC"_s);
     TField &currencyCredit = tFis.FieldByName(u"DALACAK"_s);
-    if (FSDM->QueryHasRows(sql)) {
-        TDDSet &r = FSDM->qRapor;
+    const auto rounded = [this](double amount) {
+        return Money::RoundAmount(amount, m_sdm.AmountDecimals);
+    };
+    if (m_sdm.QueryHasRows(sql)) {
+        TDDSet &r = m_sdm.qRapor;
         debit.SetValue(rounded(r.FieldByName(u"TLBORC"_s).AsFloat()));
         credit.SetValue(rounded(r.FieldByName(u"TLALACAK"_s).AsFloat()));
         // Each side's currency total goes into its own column; a line snapshot being kept
@@ -95,7 +93,7 @@ void TFDM::SumVoucherLines()
 
 QString TFDM::NextFisNo(const QString &kind)
 {
-    return VoucherNumbers::ForCompany().Next(kind);
+    return VoucherNumbers::ForCompany(Company()).Next(kind);
 }
 
 QString TFDM::NextMahsupFisNo()
@@ -107,12 +105,12 @@ QString TFDM::NextMahsupFisNo()
     // saved together), so an empty head without lines was left behind. The whole-company
     // clean-up this replaces also took the heads of other branches, and heads whose lines
     // merely added up to nothing, leaving those lines without a head.
-    const QString &branch = FSDM->UserBranchCode;
-    FSDM->DB.exec(u"DELETE FROM FIS WHERE BORC=0 AND ALACAK=0 AND "_s +
+    const QString &branch = m_sdm.UserBranchCode;
+    m_sdm.DB.exec(u"DELETE FROM FIS WHERE BORC=0 AND ALACAK=0 AND "_s +
                   (branch.isEmpty() ? u"(SKODU IS NULL OR SKODU='')"_s
                                     : u"SKODU="_s + SqlDialect::quote(branch)) +
                   u" AND NOT EXISTS (SELECT 1 FROM HESAPISL WHERE FISCOUNTER=FIS.[COUNTER])"_s);
-    return VoucherNumbers(FSDM->DB, branch, 7, VoucherNumbers::Scope::BranchPattern)
+    return VoucherNumbers(m_sdm.DB, branch, 7, VoucherNumbers::Scope::BranchPattern)
         .Next(u"MAHSUP"_s);
 }
 
@@ -131,7 +129,7 @@ void TFDM::tFisSatirBeforePost(TDDSet &d)
 
 void TFDM::CheckLineCurrency(qint64 hesapId, double currencyDebit, double currencyCredit)
 {
-    if (FSDM->GetSetting(u"Fis Girisi"_s, u"Dovizli hesaplara Döviz Girisi Zorunlu"_s, u"1"_s) !=
+    if (m_sdm.GetSetting(u"Fis Girisi"_s, u"Dovizli hesaplara Döviz Girisi Zorunlu"_s, u"1"_s) !=
         "1"_L1)
         return;
     const QString currency = AccountCurrency(hesapId);
@@ -198,11 +196,11 @@ void TFDM::SnapshotVoucherLines()
 
 void TFDM::WriteVoucher(const std::function<void()> &fill)
 {
-    DbTransaction tx(FSDM->DB);
+    DbTransaction tx(m_sdm.DB);
     try {
         // Numbering waits for the other workstations from here to the commit, so the number
         // drawn for the head stays its own.
-        const VoucherNumbers numbers = VoucherNumbers::ForCompany();
+        const VoucherNumbers numbers = VoucherNumbers::ForCompany(Company());
         numbers.Lock();
         fill();
         if (tFis.State() == DataSetState::Insert || tFis.State() == DataSetState::Edit) {
@@ -230,7 +228,7 @@ void TFDM::WriteVoucher(const std::function<void()> &fill)
 
 bool TFDM::PostCariIslemToLedger(TDDSet &row, bool replace)
 {
-    TSarvonaDB &db = FSDM->DB;
+    TSarvonaDB &db = m_sdm.DB;
     const SqlDialect &d = db.dialect();
     const auto integerOf = [&row](const char *name) -> qint64 {
         const TField *f = row.FindField(QString::fromLatin1(name));
@@ -276,7 +274,7 @@ bool TFDM::PostCariIslemToLedger(TDDSet &row, bool replace)
     head.documentNo = id;
     head.currencyTotals = false;
 
-    VoucherWriter writer;
+    VoucherWriter writer(Company());
     writer.Write([&] {
         if (replace) {
             // Only the voucher this routine wrote for the movement: its number, kind and

@@ -2,6 +2,7 @@
 // it, and the start-up settings read into the module's globals.
 #include "DefaultsBatch.h"
 #include "ProgramProfile.h"
+#include "TFDM.h"
 #include "TFSDM.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,34 @@
 using namespace Qt::StringLiterals;
 
 TFSDM *FSDM = nullptr;
+
+// The main data module works in the running program's company unless it is given another.
+TFDM::TFDM(QObject *parent) : TFDM(*FSDM, parent) {}
+
+CompanyContext TFSDM::Company()
+{
+    CompanyContext c;
+    c.db = &DB;
+    c.user = UserCode;
+    c.branch = UserBranchCode;
+    c.periodStart = PeriodStart;
+    c.periodEnd = PeriodEnd;
+    c.setting = [this](const QString &section, const QString &key, const QString &def) {
+        return GetSetting(section, key, def);
+    };
+    c.counter = [this](const QString &series) { return NextCounterValue(series); };
+    return c;
+}
+
+CompanyContext TFSDM::CompanyOn(SqlConnection &db)
+{
+    if (&db == &DB)
+        return Company();
+    CompanyContext c = CompanyContext::On(db, UserCode, UserBranchCode);
+    c.periodStart = PeriodStart;
+    c.periodEnd = PeriodEnd;
+    return c;
+}
 
 namespace {
 const QString kDatabaseIni = u"Database"_s;

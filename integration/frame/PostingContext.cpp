@@ -18,6 +18,14 @@ PostingContext PostingContext::ForSection(const QString &sectionName, TSarvonaDB
     return c;
 }
 
+CompanyContext PostingContext::Company() const
+{
+    CompanyContext c = FSDM->CompanyOn(*company);
+    c.user = user;
+    c.branch = branch;
+    return c;
+}
+
 QString PostingContext::setting(const QString &key, const QString &def) const
 {
     return FSDM->GetSetting(section, key, def);

@@ -3,6 +3,8 @@
 
 using namespace Qt::StringLiterals;
 
+#include "dm/CompanyContext.h"
+
 class SqlConnection;
 class TSarvonaDB;
 
@@ -25,6 +27,8 @@ struct PostingContext
     QString setting(const QString &key, const QString &def) const;
     // A switch of the section: "1" is on.
     bool isOn(const QString &key, const QString &def) const { return setting(key, def) == "1"_L1; }
+    // The company the postings write into, for this user and branch.
+    CompanyContext Company() const;
     // The OZELKOD by which the vouchers of a posting kind are found again.
     QString tag(const QString &kindTag) const { return branch + kindTag; }
 };

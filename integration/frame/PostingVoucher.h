@@ -29,7 +29,9 @@ struct PostingHead
 class PostingVoucher
 {
 public:
-    explicit PostingVoucher(const PostingContext &context) : m_context(context) {}
+    explicit PostingVoucher(const PostingContext &context)
+        : m_context(context), m_writer(context.Company())
+    {}
 
     // Runs `fill` on the new head; it adds the lines. A voucher that got no line is not
     // written and 0 is returned; otherwise the voucher's COUNTER.

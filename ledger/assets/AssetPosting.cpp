@@ -463,7 +463,7 @@ qint64 AssetPosting::postVoucher(Kind kind, const QDate &date, const QList<qint6
     head.documentNo = IntegrationCode(kind);
     head.specialCode = IntegrationCode(kind);
     head.branch = m_branch;
-    VoucherWriter writer;
+    VoucherWriter writer(FSDM->Company());
     qint64 counter = 0;
     writer.Write([&] {
         counter = writer.OpenHead(head);

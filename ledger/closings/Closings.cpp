@@ -101,7 +101,7 @@ qint64 writeReversingVoucher(const QDate &date, const QString &description, cons
     head.numberKind = u"MAHSUP"_s;
     head.branch = branch;
     qint64 counter = 0;
-    VoucherWriter writer;
+    VoucherWriter writer(FSDM->Company());
     writer.Write([&] {
         counter = writer.OpenHead(head);
         writeReversingLines(writer, lines, lineText.trimmed());
@@ -250,7 +250,7 @@ qint64 Temporary::WriteVoucher(const QString &branch, const QDate &date)
     head.user = QString();
     head.description = branch + u" Nolu Sube Gecici Vergi Donemi Kapanis Fisi..."_s;
     qint64 counter = 0;
-    VoucherWriter writer;
+    VoucherWriter writer(FSDM->Company());
     writer.Write([&] {
         counter = writer.OpenHead(head);
         // A line needs its account: a row whose code the branch's chart lacks is named.
@@ -561,7 +561,7 @@ void Revaluation::WriteVouchers(const QList<Row> &rows, const QDate &date, const
         head.specialCode = u"Otm.KFF"_s;
         head.branch = branch;
         qint64 counter = 0;
-        VoucherWriter writer;
+        VoucherWriter writer(FSDM->Company());
         writer.Write([&] {
             counter = writer.OpenHead(head);
             for (const Line &l : lines)

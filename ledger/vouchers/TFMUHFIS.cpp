@@ -28,6 +28,7 @@
 #include "TFDM.h"
 #include "TFSDM.h"
 #include "VoucherLinesModel.h"
+#include "VoucherDocument.h"
 #include "VoucherStore.h"
 #include "books/DesignedReports.h"
 #include "data/DeleteLog.h"
@@ -55,7 +56,7 @@ const QStringList &voucherKinds()
 
 QString nextFisNo(const QString &kind)
 {
-    return VoucherNumbers::ForCompany().Next(kind);
+    return VoucherNumbers::ForCompany(FSDM->Company()).Next(kind);
 }
 
 QString branchCondition()
@@ -64,16 +65,6 @@ QString branchCondition()
     return u"((SKODU="_s + q + u") OR (SKODU IS NULL) OR (SKODU=''))"_s;
 }
 
-QString journalRefusal(const QDate &date, const QDate &lastJournal)
-{
-    return WorkstationLocale::dateText(date) + u" tarihine fiş girişi yapılamaz."_s + u"\n\r"_s +
-           u"("_s + WorkstationLocale::dateText(lastJournal) +
-           u" tarihine Yevmiye numaralandırması yapılmış)"_s;
-}
-
-const QString kOutsidePeriod = u"Çalışma Dönemi Haricinde Fiş Girişi Yapılamaz."_s;
-const QString kUnbalanced = u"Borç ve Alacak Toplamları Eşit Olmalıdır"_s;
-const QString kLockedChange = u"Bu fişe yevmiye madde numarası verilmiş değiştirilemez."_s;
 const QString kLockedDelete = u"Bu fişe yevmiye madde numarası verilmiş silinemez."_s;
 
 } // namespace
@@ -185,7 +176,7 @@ void TFMUHFIS::bindHandlers()
     // goes its own way, deleteVouchers.)
     h.BeforeDelete = [](TDDSet &d) {
         const QDate date = d.FieldByName(u"TARIH"_s).AsDate();
-        if (date.isValid() && date <= LastJournalDate())
+        if (date.isValid() && date <= LastJournalDate(FSDM->DB))
             throw DbError(kLockedDelete);
         const qint64 counter = d.FieldByName(u"COUNTER"_s).AsInteger();
         if (VoucherStore::BackupBeforeDelete())
@@ -527,12 +518,12 @@ void TFMUHFIS::tDBGFISTURUValidate(TField &field)
 void TFMUHFIS::tDBGTARIHValidate(TField &field)
 {
     const QDate date = field.AsDate();
-    const QDate last = LastJournalDate();
+    const QDate last = LastJournalDate(FSDM->DB);
     if (date.isValid() && last >= date)
-        throw DbError(journalRefusal(date, last));
+        throw DbError(VoucherDocument::JournalRefusal(date, last));
     if (date.isValid() && ((FSDM->PeriodStart.isValid() && date < FSDM->PeriodStart) ||
                            (FSDM->PeriodEnd.isValid() && date > FSDM->PeriodEnd)))
-        throw DbError(kOutsidePeriod);
+        throw DbError(VoucherDocument::kOutsidePeriod);
     if (!tHESAPISL->Active())
         tHESAPISL->Open();
 }
@@ -569,23 +560,7 @@ bool TFMUHFIS::linesEditing() const
 
 void TFMUHFIS::sumLines(double &debitTotal, double &creditTotal)
 {
-    TDDSet &l = *tHESAPISL;
-    l.FetchAll();
-    const int debitField = l.FieldIndex(u"BORC"_s);
-    const int creditField = l.FieldIndex(u"ALACAK"_s);
-    long double debit = 0, credit = 0;
-    for (int row = 0; row < l.FetchedCount(); ++row) {
-        if (l.State() == DataSetState::Edit && row == l.RecNo())
-            continue;
-        debit += l.ValueAt(row, debitField).toDouble();
-        credit += l.ValueAt(row, creditField).toDouble();
-    }
-    if (l.IsEditing()) {
-        debit += l.Fields(debitField).AsFloat();
-        credit += l.Fields(creditField).AsFloat();
-    }
-    debitTotal = double(debit);
-    creditTotal = double(credit);
+    VoucherDocument::SumLines(*tHESAPISL, debitTotal, creditTotal);
 }
 
 void TFMUHFIS::TotalVoucherLines()
@@ -662,109 +637,29 @@ bool TFMUHFIS::AKaydetExecute()
     {
         ~Cursor() { TFSDM::EndWaitCursor(); }
     } cursor;
-    TField &date = head.FieldByName(u"TARIH"_s);
-    if (date.IsNull())
-        throw DbError(u"Tarih Girilmesi Zorunludur"_s);
-    if (head.FieldByName(u"SKODU"_s).AsString().trimmed().isEmpty())
-        throw DbError(u"Sube Kodu Girilmesi Zorunludur"_s);
-    HeadRules.Check();
-    const QStringList accounts = VoucherAccounts();
-    const QDate d = date.AsDate();
-
-    // From the number check to the write the voucher numbering of every workstation waits,
-    // so that no two vouchers of a branch leave with one number.
-    DbTransaction tx(FSDM->DB);
-    const VoucherNumbers numbers = VoucherNumbers::ForCompany();
-    numbers.Lock();
-    TField &number = head.FieldByName(u"FISNO"_s);
-    // The number check also reads the last journal date and the locks of the lines' accounts:
-    // one query. The refusals keep their order: the lines', the balance, then the number's.
-    constexpr int kLocksAlong = 100;
-    const QStringList lockColumns = Locks::AccountLockColumns(accounts.mid(0, kLocksAlong), d);
-    QVariantList locks;
-    QDate last;
-    QString free;
-    std::optional<DbError> numberRefusal;
-    // Only a new voucher, a changed kind or a changed number is numbered again.
-    TField &kind = head.FieldByName(u"FISTURU"_s);
-    const auto changed = [](const TField &f) {
-        return f.AsString().trimmed() != f.OldValue().toString().trimmed();
+    VoucherDocument::Editor editor;
+    editor.checkHead = [this] {
+        HeadRules.Check();
+        PostLine();
     };
-    const bool renumber =
-        NewVoucher || head.State() == DataSetState::Insert || changed(kind) || changed(number);
-    try {
-        free = numbers.Free(kind.AsString(), number.AsString(),
-                            head.FieldByName(u"COUNTER"_s).AsInteger(), &last, lockColumns, &locks,
-                            renumber ? VoucherNumbers::WhenHeld::DrawAgain
-                                     : VoucherNumbers::WhenHeld::Keep);
-    } catch (const DbError &e) {
-        if (locks.size() < lockColumns.size())
-            throw;
-        numberRefusal = e;
-    }
-    QSet<QString> locked = Locks::LockedAccounts(accounts.mid(kLocksAlong), d);
-    for (qsizetype i = 0; i < locks.size(); ++i)
-        if (locks.at(i).toInt() != 0)
-            locked.insert(accounts.at(i));
-    CheckVoucherLines(locked);
-    TotalVoucherLines();
-    if (std::fabs(head.FieldByName(u"BORC"_s).AsFloat() - head.FieldByName(u"ALACAK"_s).AsFloat()) >
-        0.005)
-        throw DbError(kUnbalanced);
-    if (numberRefusal)
-        throw *numberRefusal;
-    if (free != number.AsString())
-        number.SetValue(free);
-    LedgerMarks::VoucherOpenedFromChart = false;
-    if ((FSDM->PeriodStart.isValid() && d < FSDM->PeriodStart) ||
-        (FSDM->PeriodEnd.isValid() && d > FSDM->PeriodEnd))
-        throw DbError(kOutsidePeriod);
-    // Journal-numbered days stay closed whichever way the voucher reached them.
-    if (!NewVoucher && head.State() == DataSetState::Edit) {
-        const QDate stored = SqlConnection::fromStored(date.OldValue(), ColumnType::Date).toDate();
-        if (stored.isValid() && stored <= last)
-            throw DbError(kLockedChange);
-    }
-    if (d <= last)
-        throw DbError(journalRefusal(d, last));
-    if (!NewVoucher)
-        head.FieldByName(u"DEGISTIREN"_s).SetValue(FSDM->UserCode);
-    // The base save's refusal is shown once the transaction, and with it the numbering of
-    // every workstation, is released.
-    QString refused;
-    SaveErrorsRaised = true;
-    try {
+    editor.accountText = [this](qint64 hesapId) { return AccountText(hesapId); };
+    editor.write = [this] {
+        TotalVoucherLines();
         TypedTextsChecked = true; // at the start of this save; nothing was typed since
-        bool saved = false;
+        // The base save's refusal comes back as the save's, told once the transaction is over.
+        SaveErrorsRaised = true;
+        struct Lower
         {
-            // The head and its lines go with the COMMIT below, whose refusal of them is told
-            // as the save's.
-            const StdFormRules::SaveGoesWithTheCommit along;
-            saved = TFStdDev::AKaydetExecute();
-        }
-        SaveErrorsRaised = false;
-        if (!saved)
-            return false;
-        tx.commit();
-    } catch (const DbError &e) {
-        SaveErrorsRaised = false;
-        refused = StdFormRules::CommitRefusalText(e);
-    } catch (...) {
-        SaveErrorsRaised = false;
-        throw;
-    }
-    if (!refused.isEmpty()) {
-        tx.rollback();
-        // A refused commit finds the head posted into the batch: the window goes back to
-        // editing it, every line kept, and the next save sends the batch again.
-        if (!head.IsEditing() && head.Active() && !head.IsEmpty()) {
-            try {
-                head.Edit();
-            } catch (...) {
-                // the batch is kept either way; the next save puts the head into editing
-            }
-        }
-        FSDM->ShowError(refused);
+            bool &raised;
+            ~Lower() { raised = false; }
+        } lower{SaveErrorsRaised};
+        return TFStdDev::AKaydetExecute();
+    };
+    QString refused;
+    VoucherDocument document(head, *tHESAPISL, FSDM->Company());
+    if (!document.Save(NewVoucher, editor, &refused)) {
+        if (!refused.isEmpty())
+            FSDM->ShowError(refused);
         return false;
     }
     NewVoucher = false;
@@ -792,14 +687,14 @@ void TFMUHFIS::AYenileExecute()
 bool TFMUHFIS::JournalLocked()
 {
     const QDate date = voucherDate();
-    return date.isValid() && date <= LastJournalDate();
+    return date.isValid() && date <= LastJournalDate(FSDM->DB);
 }
 
 void TFMUHFIS::ApplyJournalLock()
 {
     m_locked = JournalLocked();
     if (m_locked)
-        FSDM->ShowInfo(kLockedChange);
+        FSDM->ShowInfo(VoucherDocument::kLockedChange);
     setToolsEnabled(!m_locked);
     if (!MnuKisaYollar)
         return;
@@ -900,7 +795,7 @@ void TFMUHFIS::deleteVouchers(QList<int> rows)
     SqlConnection &db = FSDM->DB;
     try {
         DbTransaction tx(db);
-        const QDate last = LastJournalDate();
+        const QDate last = LastJournalDate(FSDM->DB);
         for (int row : std::as_const(rows)) {
             const QDate date =
                 SqlConnection::fromStored(list.ValueAt(row, dateField), ColumnType::Date).toDate();
@@ -945,13 +840,13 @@ void TFMUHFIS::ACogaltExecute()
     const QDate date = voucherDate();
     if ((FSDM->PeriodStart.isValid() && date < FSDM->PeriodStart) ||
         (FSDM->PeriodEnd.isValid() && date > FSDM->PeriodEnd))
-        throw DbError(kOutsidePeriod);
+        throw DbError(VoucherDocument::kOutsidePeriod);
 
     const qint64 old = list.FieldByName(u"COUNTER"_s).AsInteger();
     const QString kind = list.FieldByName(u"FISTURU"_s).AsString();
     // The copy keeps the old voucher's branch, so it is numbered where that branch is listed.
     const VoucherNumbers numbers =
-        VoucherNumbers::ForVoucher(list.FieldByName(u"SKODU"_s).AsString());
+        VoucherNumbers::ForVoucher(FSDM->Company(), list.FieldByName(u"SKODU"_s).AsString());
     struct Mark
     {
         TFMUHFIS &f;
@@ -1069,7 +964,7 @@ void TFMUHFIS::CheckClosing()
     TotalVoucherLines();
     if (std::fabs(tDBG->FieldByName(u"BORC"_s).AsFloat() -
                   tDBG->FieldByName(u"ALACAK"_s).AsFloat()) > 0.005)
-        throw DbError(kUnbalanced);
+        throw DbError(VoucherDocument::kUnbalanced);
 }
 
 void TFMUHFIS::closeEvent(QCloseEvent *event)

@@ -112,11 +112,6 @@ public:
     void tHESAPISLAfterPost(TDDSet &dataSet);
     void tHESAPISLAfterDelete(TDDSet &dataSet);
     void tHESAPISLCalcFields(TDDSet &dataSet);
-    // Posts the line being edited and reads all lines; the accounts they name, each once.
-    QStringList VoucherAccounts();
-    // The lines' refusals, line by line; `locked` holds those of VoucherAccounts() that are
-    // locked on the voucher's date.
-    void CheckVoucherLines(const QSet<QString> &locked);
     void SetLineField(const QString &fieldName, const QVariant &value);
     // Appends a line and enters the values as a user would, field by field in the order
     // given (HESAPID, or the account code as KODU, first), and posts it. Throws DbError when

@@ -2,6 +2,7 @@
 // voucher is saved, the line tools of the function keys, favourite descriptions and the
 // balance of the line's account.
 #include "TFMUHFIS.h"
+#include "VoucherDocument.h"
 
 #include <cmath>
 
@@ -203,8 +204,7 @@ double TFMUHFIS::RateOfAccount(qint64 hesapId)
 
 bool TFMUHFIS::CashRuleApplies()
 {
-    const QString headOffice = FSDM->GetSetting(u"Butce"_s, u"Merkez icin Sube Kodu"_s, u"01"_s);
-    return FSDM->UserBranchCode.isEmpty() || FSDM->UserBranchCode != headOffice;
+    return VoucherDocument::CashRuleApplies(FSDM->Company());
 }
 
 // ------------------------------------------------------------------------- line rules
@@ -483,63 +483,6 @@ void TFMUHFIS::AppendLineValues(const QVariantMap &values)
         if (!first.contains(it.key().toUpper()))
             ordered << qMakePair(it.key(), it.value());
     AppendLine(ordered);
-}
-
-QStringList TFMUHFIS::VoucherAccounts()
-{
-    if (!tHESAPISL->Active())
-        return {};
-    PostLine();
-    TDDSet &l = *tHESAPISL;
-    l.FetchAll();
-    const int idField = l.FieldIndex(u"HESAPID"_s);
-    // A voucher names few accounts many times: their locks are asked once each.
-    QStringList accounts;
-    QSet<qint64> seen;
-    for (int row = 0; row < l.FetchedCount(); ++row) {
-        const qint64 id = l.ValueAt(row, idField).toLongLong();
-        if (id != 0 && !seen.contains(id)) {
-            seen.insert(id);
-            accounts << AccountText(id);
-        }
-    }
-    return accounts;
-}
-
-void TFMUHFIS::CheckVoucherLines(const QSet<QString> &locked)
-{
-    if (!tHESAPISL->Active())
-        return;
-    TDDSet &l = *tHESAPISL;
-    const bool bothZeroRefused =
-        FSDM->GetSetting(u"Fis"_s, u"Borc ve Alacak Aynı Anda 0 Olamaz"_s, u"1"_s) == "1"_L1;
-    const QString kind = tDBG->FieldByName(u"FISTURU"_s).AsString();
-    const bool cashRule = CashRuleApplies();
-    const int idField = l.FieldIndex(u"HESAPID"_s);
-    const int debitField = l.FieldIndex(u"BORC"_s);
-    const int creditField = l.FieldIndex(u"ALACAK"_s);
-    for (int row = 0; row < l.FetchedCount(); ++row) {
-        const auto refuse = [&](const QString &text) {
-            l.MoveTo(row);
-            throw DbError(text);
-        };
-        const qint64 id = l.ValueAt(row, idField).toLongLong();
-        const double debit = l.ValueAt(row, debitField).toDouble();
-        const double credit = l.ValueAt(row, creditField).toDouble();
-        if (id == 0)
-            refuse(u"Hesap Kodu Girilmemiş ! Lütfen Giriniz"_s);
-        if (bothZeroRefused && debit == 0 && credit == 0)
-            refuse(u"Borç veya Alacak Değeri Giriniz"_s);
-        // A line posted before the head's date was moved into a locked period is caught here.
-        if (locked.contains(AccountText(id)))
-            refuse(Locks::AccountLockedText());
-        if (!cashRule || AccountText(id).startsWith("100"_L1))
-            continue;
-        if (kind == "TAHSIL"_L1 && debit != 0)
-            refuse(u"Fiş Türü TAHSIL İse Borçta Sadece Kasa Hesabı Kullanılır"_s);
-        if (kind == "TEDIYE"_L1 && credit != 0)
-            refuse(u"Fiş Türü TEDİYE  İse Alacakta Sadece Kasa Hesabı Kullanılır"_s);
-    }
 }
 
 // ---------------------------------------------------------------------------- tools

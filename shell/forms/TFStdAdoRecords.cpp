@@ -231,7 +231,7 @@ void TFStdAdo::SatirSil()
     if (m_lines && m_lines->Active() && !m_lines->IsEmpty() &&
         FSDM->AskYesNo(u"Seçili Satır Silinecektir ; Emin misiniz ?"_s)) {
         if (ProgramProfile::current().formsLogEveryChange)
-            TFDM::LogRecordDeletion(*m_lines);
+            TFDM::LogRecordDeletion(*FSDM, *m_lines);
         m_lines->Delete();
     }
 }

@@ -16,7 +16,7 @@
 #include "ProgramProfile.h"
 #include "ShellWidgets.h"
 #include "TFSDM.h"
-#include "UserPasswords.h"
+#include "login/UserPasswords.h"
 #include "UserRights.h"
 #include "dbcontrols/DBCaption.h"
 #include "dbcontrols/TDBCheckBox.h"

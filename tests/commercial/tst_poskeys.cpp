@@ -24,7 +24,7 @@
 #include "TFDM.h"
 #include "TestDb.h"
 #include "UserInput.h"
-#include "UserPasswords.h"
+#include "login/UserPasswords.h"
 #include "accounts/TFCariIsl2.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "locks/Locks.h"

@@ -29,7 +29,7 @@
 #include "pos/PosSale.h"
 #include "pos/TFBYPOS.h"
 #include "pos/TFPosLogin.h"
-#include "UserPasswords.h"
+#include "login/UserPasswords.h"
 #include "forms/FormShowing.h"
 #include "text/WorkstationLocale.h"
 #include "textreport/TextReportWindows.h"

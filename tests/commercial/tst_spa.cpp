@@ -320,11 +320,12 @@ void tst_Spa::chartFilter()
     SpaCompany c(kind);
     TFTHTanim f;
     showOnFixtureDays(f);
-    SpaCalendar::Book(kDay1, QTime(10, 0), kDay1, QTime(11, 0), {1, 1, 0, 1});
-    SpaCalendar::Book(kDay1, QTime(10, 30), kDay1, QTime(11, 30), {2, 2, 0, 1});
-    SpaCalendar::Book(kDay2, QTime(9, 0), kDay2, QTime(9, 30), {2, 1, 0, 1});
+    SpaCalendar::Book(c.sdm.DB, kDay1, QTime(10, 0), kDay1, QTime(11, 0), {1, 1, 0, 1});
+    SpaCalendar::Book(c.sdm.DB, kDay1, QTime(10, 30), kDay1, QTime(11, 30), {2, 2, 0, 1});
+    SpaCalendar::Book(c.sdm.DB, kDay2, QTime(9, 0), kDay2, QTime(9, 30), {2, 1, 0, 1});
     // A booking outside the chart's days is not drawn.
-    SpaCalendar::Book(kDay2.addDays(1), QTime(9, 0), kDay2.addDays(1), QTime(12, 0), {1, 1, 0, 1});
+    SpaCalendar::Book(c.sdm.DB, kDay2.addDays(1), QTime(9, 0), kDay2.addDays(1), QTime(12, 0),
+                      {1, 1, 0, 1});
     if (room)
         f.tFiltre->FieldByName(u"ODAID"_s).SetValue(room);
     if (staff)
@@ -412,8 +413,8 @@ void tst_Spa::staffChartHint()
     TFTHTanim f;
     f.resize(960, 640);
     f.show();
-    SpaCalendar::Book(kDay1, QTime(10, 0), kDay1, QTime(11, 0), {1, 2, 0, 1});
-    SpaCalendar::Book(kDay2, QTime(9, 0), kDay2, QTime(9, 30), {2, 1, 0, 1});
+    SpaCalendar::Book(c.sdm.DB, kDay1, QTime(10, 0), kDay1, QTime(11, 0), {1, 2, 0, 1});
+    SpaCalendar::Book(c.sdm.DB, kDay2, QTime(9, 0), kDay2, QTime(9, 30), {2, 1, 0, 1});
     f.DTGun->setDate(kDay1);
     f.PC->setCurrentWidget(f.TSPersonel);
     QCoreApplication::processEvents();

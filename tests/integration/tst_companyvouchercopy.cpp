@@ -2,7 +2,9 @@
 // company into a server one and back): the source's list and its special-code filter, the
 // copy keeping each COUNTER with its lines' accounts found by code, a due date of zero stored
 // as none, an existing voucher refused and then replaced, a code the target lacks (nothing
-// copied) and a failure midway (the vouchers before it stay, the failing one leaves nothing).
+// copied) and a failure midway (the vouchers before it stay, the failing one leaves nothing);
+// a copy into a company other than the program's takes that company's numbering, and a voucher
+// written there afterwards its counter and number.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -14,9 +16,12 @@
 
 #include "AllSubsystems.h"
 #include "HotelDb.h"
+#include "ProgramProfile.h"
 #include "TFDM.h"
 #include "TFMuhFisAktarim.h"
 #include "TestDb.h"
+#include "VoucherCopy.h"
+#include "dm/VoucherWriter.h"
 #include "grid/GridView.h"
 #include "text/IniFile.h"
 
@@ -143,20 +148,21 @@ struct Companies
     }
 
     // The target's copy of a voucher: its head's sums and each line as "code debit credit due".
-    QStringList copied(qint64 counter)
+    QStringList copied(qint64 counter) { return copiedIn(sdm.DB, counter); }
+    static QStringList copiedIn(SqlConnection &db, qint64 counter)
     {
         QStringList result;
-        QSqlQuery h = sdm.DB.exec(
-            u"SELECT BORC,ALACAK,FISNO,OZELKOD FROM FIS WHERE [COUNTER] = ?"_s, {counter});
+        QSqlQuery h =
+            db.exec(u"SELECT BORC,ALACAK,FISNO,OZELKOD FROM FIS WHERE [COUNTER] = ?"_s, {counter});
         if (!h.next())
             return result;
         result << u"%1 %2 %3 %4"_s.arg(h.value(0).toDouble(), 0, 'f', 2)
                       .arg(h.value(1).toDouble(), 0, 'f', 2)
                       .arg(h.value(2).toString(), h.value(3).toString());
-        QSqlQuery l = sdm.DB.exec(u"SELECT H.KODU,L.BORC,L.ALACAK,L.VADE FROM HESAPISL L JOIN "
-                                  "HESAP H ON H.HESAPID = L.HESAPID WHERE L.FISCOUNTER = ? "
-                                  "ORDER BY L.[COUNTER]"_s,
-                                  {counter});
+        QSqlQuery l = db.exec(u"SELECT H.KODU,L.BORC,L.ALACAK,L.VADE FROM HESAPISL L JOIN "
+                              "HESAP H ON H.HESAPID = L.HESAPID WHERE L.FISCOUNTER = ? "
+                              "ORDER BY L.[COUNTER]"_s,
+                              {counter});
         while (l.next())
             result << u"%1 %2 %3 %4"_s.arg(l.value(0).toString())
                           .arg(l.value(1).toDouble(), 0, 'f', 2)
@@ -214,6 +220,8 @@ private slots:
     void listsAndCopies();
     void refusalsBeforeAnyWrite_data() { listsAndCopies_data(); }
     void refusalsBeforeAnyWrite();
+    void copyIntoAnotherCompanyTakesItsNumbering_data() { listsAndCopies_data(); }
+    void copyIntoAnotherCompanyTakesItsNumbering();
     void choosingTheTransferCompany();
 };
 
@@ -306,6 +314,71 @@ void tst_CompanyVoucherCopy::refusalsBeforeAnyWrite()
     QVERIFY(c.copied(14).isEmpty());
     QCOMPARE(c.count(u"FIS"_s), 2);
     QCOMPARE(c.count(u"HESAPISL"_s), 2);
+}
+
+void tst_CompanyVoucherCopy::copyIntoAnotherCompanyTakesItsNumbering()
+{
+    QFETCH(DbKind, company);
+    QFETCH(DbKind, hotel);
+    Companies c(company, hotel);
+    // A third company beside the program's: the same codes under other ids, a collection
+    // numbered 0000041 in branch 01 and five-digit numbers; the program's company keeps seven.
+    struct Target
+    {
+        ConnectionSettings settings;
+        SqlConnection db;
+        explicit Target(const ConnectionSettings &s) : settings(s)
+        {
+            db.setSettings(s);
+            db.open();
+        }
+        ~Target()
+        {
+            db.close();
+            TestDb::dropDatabase(settings);
+        }
+    } t(TestDb::newCompanyDatabase(company, c.co.path(u"DB/HEDEF.MDB"_s)));
+    const QStringList codes{u"100.01"_s, u"153.01"_s, u"320.01"_s, u"770.01"_s};
+    for (int i = 0; i < codes.size(); ++i)
+        Companies::account(t.db, 70 + i, codes[i]);
+    t.db.exec(u"INSERT INTO FIS ([COUNTER],TARIH,FISNO,FISTURU,SKODU) VALUES "
+              "(3,?,'0000041','TAHSIL','01')"_s,
+              {t.db.toStored(kToday, ColumnType::Date)});
+    t.db.exec(u"INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+              "(?,'MuhFisi','Otomatik FisNo  Rakam Sayısı','5')"_s,
+              {ProgramProfile::current().settingsPrefix});
+    const CompanyContext target = CompanyContext::On(t.db, u"S"_s, u"01"_s);
+    const auto lockRows = [](SqlConnection &db) {
+        return db
+            .scalar(u"SELECT COUNT(*) FROM SAYACLAR WHERE [TABLENAME] = "
+                    "'MUHFIS NUMARA KILIDI'"_s)
+            .toInt();
+    };
+    const int programLocks = lockRows(c.sdm.DB);
+
+    VoucherCopy copy(c.source, target);
+    const QList<CopiedVoucher> vouchers{{11, {}, u"F11"_s}, {14, {}, u"F14"_s}};
+    copy.Check(vouchers, false);
+    copy.Copy(vouchers, false);
+    QCOMPARE(Companies::copiedIn(t.db, 11), expected(kSource[0]));
+    QCOMPARE(Companies::copiedIn(t.db, 14), expected(kSource[3]));
+    // The numbering locked was the target's; the program's company got nothing.
+    QCOMPARE(lockRows(t.db), 1);
+    QCOMPARE(lockRows(c.sdm.DB), programLocks);
+    QCOMPARE(c.count(u"FIS"_s), 0);
+
+    // A voucher written there next takes the counter after the target's highest and the
+    // target's next collection number in its own digits.
+    VoucherWriter writer(target);
+    VoucherHead head;
+    head.date = kToday;
+    head.kind = u"TAHSIL"_s;
+    head.branch = u"01"_s;
+    qint64 counter = 0;
+    writer.Write([&] { counter = writer.OpenHead(head); });
+    QCOMPARE(counter, qint64(15));
+    QCOMPARE(t.db.scalar(u"SELECT FISNO FROM FIS WHERE [COUNTER] = 15"_s).toString(), u"00042"_s);
+    QCOMPARE(c.count(u"FIS"_s), 0);
 }
 
 void tst_CompanyVoucherCopy::choosingTheTransferCompany()

@@ -117,7 +117,7 @@ void tst_VoucherNumbers::datedNumber()
         c.voucher(i + 1, numbers.at(i), kinds.at(i % kinds.size()), i % 2 ? u"02"_s : QString());
     if (!digits.isEmpty())
         c.sdm.WriteConfigValue(u"MuhFisi"_s, u"Otomatik FisNo  Rakam Sayısı"_s, digits);
-    QCOMPARE(FisnoVerGAY(QDate(2024, 3, 15)), expected);
+    QCOMPARE(FisnoVerGAY(c.sdm.Company(), QDate(2024, 3, 15)), expected);
     QVERIFY(c.co.promptsClean());
 }
 
@@ -126,7 +126,7 @@ void tst_VoucherNumbers::datedNumberRefusesTextNumbers()
     QFETCH(DbKind, kind);
     Company c(kind);
     c.voucher(1, u"0315A"_s);
-    QVERIFY_THROWS_EXCEPTION(DbError, FisnoVerGAY(QDate(2024, 3, 15)));
+    QVERIFY_THROWS_EXCEPTION(DbError, FisnoVerGAY(c.sdm.Company(), QDate(2024, 3, 15)));
 }
 
 void tst_VoucherNumbers::ledgerNumbersVouchersByDateThroughIt()
@@ -135,7 +135,7 @@ void tst_VoucherNumbers::ledgerNumbersVouchersByDateThroughIt()
     c.voucher(1, u"0315004"_s);
     installIntegrationVoucherNumbering();
     QString number = u"0000001"_s;
-    ApplyDatedFisNo(number, QDate(2025, 3, 15));
+    ApplyDatedFisNo(c.sdm.Company(), number, QDate(2025, 3, 15));
     QCOMPARE(number, u"0315005"_s);
 }
 
@@ -179,7 +179,7 @@ void tst_VoucherNumbers::nextNumber()
     for (int i = 0; i < numbers.size(); ++i)
         c.voucher(i + 1, numbers.at(i), i % 2 ? u"TAHSIL"_s : u"MAHSUP"_s,
                   i % 2 ? u"02"_s : u"01"_s);
-    QCOMPARE(GetNextFisNo(), expected);
+    QCOMPARE(GetNextFisNo(c.sdm.Company()), expected);
     QVERIFY(c.co.promptsClean());
 }
 
@@ -404,7 +404,7 @@ void tst_VoucherNumbers::nextNumberWaitsForAnotherStationsDraw()
     c.voucher(1, u"0000041"_s);
     std::unique_ptr<TSarvonaDB> other = c.co.secondConnection();
     DbTransaction first(c.sdm.DB);
-    QCOMPARE(GetNextFisNo(), u"0000042"_s);
+    QCOMPARE(GetNextFisNo(c.sdm.Company()), u"0000042"_s);
     other->setCommandTimeout(1);
     {
         DbTransaction second(*other);

@@ -535,20 +535,22 @@ void tst_Voucher::numbering()
     QCOMPARE(VoucherNumbers(c.sdm.DB, QString(), 7).Next(u"MAHSUP"_s), u"0000078"_s);
     c.sdm.WriteConfigValue(u"MuhFisi"_s, u"Otomatik FisNo  Rakam Sayısı"_s, u"4"_s);
     c.sdm.ClearSettingsCache();
-    QCOMPARE(VoucherNumbers::DigitsSetting(), 4);
+    QCOMPARE(VoucherNumbers::DigitsSetting(c.sdm.Company()), 4);
     QCOMPARE(VoucherNumbers(c.sdm.DB, QString(), 4).Next(u"TEDIYE"_s), u"0042"_s);
 
     // Dated numbers come from the integration's maker, by default; without one they are refused.
-    SetDatedFisNoMaker([](const QDate &d) { return d.toString(u"MMdd"_s) + u"001"_s; });
+    SetDatedFisNoMaker(
+        [](const CompanyContext &, const QDate &d) { return d.toString(u"MMdd"_s) + u"001"_s; });
     QString number = u"0000009"_s;
-    ApplyDatedFisNo(number, QDate(2024, 5, 6));
+    ApplyDatedFisNo(c.sdm.Company(), number, QDate(2024, 5, 6));
     QCOMPARE(number, u"0506001"_s);
     SetDatedFisNoMaker({});
-    QVERIFY(!refusalOf([&] { ApplyDatedFisNo(number, QDate(2024, 5, 6)); }).isEmpty());
+    QVERIFY(
+        !refusalOf([&] { ApplyDatedFisNo(c.sdm.Company(), number, QDate(2024, 5, 6)); }).isEmpty());
     c.sdm.WriteConfigValue(u"Fis"_s, u"Fisno aagg001 formatında olsun"_s, u"0"_s);
     c.sdm.ClearSettingsCache();
     number = u"0000009"_s;
-    ApplyDatedFisNo(number, QDate(2024, 5, 6));
+    ApplyDatedFisNo(c.sdm.Company(), number, QDate(2024, 5, 6));
     QCOMPARE(number, u"0000009"_s);
 }
 

@@ -10,7 +10,7 @@
 #include "TFLogin.h"
 #include "TestDb.h"
 #include "UserInput.h"
-#include "UserPasswords.h"
+#include "login/UserPasswords.h"
 #include "forms/FormShowing.h"
 
 using namespace Qt::StringLiterals;

@@ -28,7 +28,7 @@
 #include "TFLogin.h"
 #include "TestDb.h"
 #include "UserInput.h"
-#include "UserPasswords.h"
+#include "login/UserPasswords.h"
 #include "data/TDDSetModel.h"
 #include "db/Schema.h"
 #include "dbcontrols/TDBComboBox.h"

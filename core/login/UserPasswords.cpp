@@ -1,4 +1,4 @@
-#include "UserPasswords.h"
+#include "login/UserPasswords.h"
 
 #include "db/SqlConnection.h"
 #include "secrets/Secrets.h"
