@@ -255,27 +255,6 @@ void exportToExcel(TFSDM &sdm, TDDSet &data, const QString &title, const QString
 
 } // namespace
 
-void TFSDM::ExportDataSetToExcel(TDDSet &data, const QString &title)
-{
-    struct Restore
-    {
-        TFSDM &sdm;
-        TDDSet &data;
-        QVector<bool> visible;
-        ~Restore()
-        {
-            for (int i = 0; i < visible.size() && i < data.FieldCount(); ++i)
-                data.Fields(i).Visible = visible.at(i);
-            sdm.q.Close();
-        }
-    } restore{*this, data, {}};
-    for (int i = 0; i < data.FieldCount(); ++i) {
-        restore.visible.append(data.Fields(i).Visible);
-        data.Fields(i).Visible = true;
-    }
-    exportToExcel(*this, data, title, u"Sarvona"_s);
-}
-
 void TFSDM::ExportVisibleFieldsToExcel(TDDSet &data, const QString &title)
 {
     if (!ProgramProfile::current().reportsAsOlderBuild) {

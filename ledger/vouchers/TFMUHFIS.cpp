@@ -554,11 +554,6 @@ void TFMUHFIS::tDBGCalcFields(TDDSet &d)
     d.FieldByName(u"RPRUNVAN"_s).SetValue(branch.second);
 }
 
-bool TFMUHFIS::linesEditing() const
-{
-    return tHESAPISL->IsEditing();
-}
-
 void TFMUHFIS::sumLines(double &debitTotal, double &creditTotal)
 {
     TDDSet &l = *tHESAPISL;

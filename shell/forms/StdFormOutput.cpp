@@ -257,13 +257,6 @@ void TFStdDev::ADexcelExecute()
     FSDM->ExportVisibleFieldsToExcel(*m_detail, PanelTitle->text());
 }
 
-void TFStdDev::BtnDExcelClick()
-{
-    if (!m_detail || !m_detail->Active() || m_detail->IsEmpty())
-        throw DbError(FSDM->Translate(u"Gönderilecek Kayıt Yok ! "_s));
-    FSDM->ExportDataSetToExcel(*m_detail, PanelTitle->text());
-}
-
 void TFStdDev::ACopyClipExecute()
 {
     TDDSet *list = ListDataSet();

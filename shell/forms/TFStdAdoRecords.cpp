@@ -339,13 +339,6 @@ void TFStdAdo::BitBtn1Click()
         ShowPage(0);
 }
 
-void TFStdAdo::DBDExit()
-{
-    if (m_detail && m_detail->IsEditing() && m_detail->Modified() &&
-        FSDM->AskYesNo(u"Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?"_s))
-        m_detail->Post();
-}
-
 // ------------------------------------------------------------------------------ form log
 
 void TFStdAdo::WriteFormLog()

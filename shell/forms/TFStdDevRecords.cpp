@@ -177,15 +177,6 @@ void TFStdDev::ASilExecute()
     RecordNoShow();
 }
 
-void TFStdDev::KayitSil()
-{
-    if (CurrentPage() != 0)
-        return;
-    OperationName = u"SIL"_s;
-    OldValues.clear();
-    ASilExecute();
-}
-
 // -------------------------------------------------------------------------------- save
 
 bool TFStdDev::AKaydetExecute()
@@ -286,28 +277,6 @@ void TFStdDev::AKaydetYazdirExecute()
         AYazdirExecute();
 }
 
-void TFStdDev::KYazClick()
-{
-    TDDSet *list = ListDataSet();
-    if (list && list->Active() && list->State() == DataSetState::Browse && !list->IsEmpty())
-        list->Edit();
-    if (AKaydetExecute())
-        AYazdirExecute();
-}
-
-void TFStdDev::BitBtn10Click()
-{
-    StartMode = 0;
-    SaveAndNew = true;
-    struct Clear
-    {
-        bool &flag;
-        ~Clear() { flag = false; }
-    } clear{SaveAndNew};
-    if (AKaydetExecute())
-        AEkleExecute();
-}
-
 static void moveBy(TFStdDev &form, int delta)
 {
     TDDSet *list = form.ListDataSet();
@@ -378,12 +347,6 @@ void TFStdDev::KapatExecute()
     }
 }
 
-void TFStdDev::BtnPostClick()
-{
-    closeForm(0);
-    TFSDM::EndWaitCursor();
-}
-
 void TFStdDev::closeForm(int result)
 {
     StdFormRules::CloseForm(*this, result);
@@ -436,31 +399,6 @@ void TFStdDev::ADYenileExecute()
         m_detail->Close();
         m_detail->Open();
     }
-}
-
-void TFStdDev::BtnDEkleClick()
-{
-    if (m_detail)
-        m_detail->Append();
-}
-
-void TFStdDev::BtnDCogaltClick()
-{
-    if (m_detail && m_detail->Active() && !m_detail->IsEmpty())
-        copyCurrentInto(m_detail, false);
-}
-
-void TFStdDev::BtnDSilClick()
-{
-    if (m_detail && m_detail->Active() && DBD)
-        deleteSelected(DBD, m_detail);
-}
-
-void TFStdDev::DBDExit()
-{
-    if (m_detail && m_detail->IsEditing() && m_detail->Modified() &&
-        FSDM->AskYesNo(u"Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?"_s))
-        m_detail->Post();
 }
 
 void TFStdDev::ARecSatirSilExecute()
