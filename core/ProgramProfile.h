@@ -45,11 +45,6 @@ struct ProgramProfile
     // 1000 characters or more are left out.
     bool logsWholeLines = false;
 
-    // A new voucher head's number (NextMahsupFisNo). BranchScope: the kind's next within the
-    // user's branch scope, padded to the digit setting. BranchPattern: the heads of the user's
-    // branch that have neither totals nor lines are deleted first; the number is the next
-    // "MAHSUP" number of the vouchers whose branch code begins with the user's (for a user
-    // without one every voucher that has a branch code), padded to at least seven digits.
     // The shared module's rates of a currency (DOVIZISL) write a change-log row of their own
     // after each post that added a rate or changed one, when "Sistem"/"Log Tutma Aktif" is
     // not "0".
@@ -104,6 +99,11 @@ struct ProgramProfile
     // list export to Excel writes every field of the dataset.
     bool reportsAsOlderBuild = false;
 
+    // A new voucher head's number (NextMahsupFisNo). BranchScope: the kind's next within the
+    // user's branch scope, padded to the digit setting. BranchPattern: the heads of the user's
+    // branch that have neither totals nor lines are deleted first; the number is the next
+    // "MAHSUP" number of the vouchers whose branch code begins with the user's (for a user
+    // without one every voucher that has a branch code), padded to at least seven digits.
     enum class VoucherHeadNumber { BranchScope, BranchPattern };
     VoucherHeadNumber voucherHeadNumber = VoucherHeadNumber::BranchScope;
 
