@@ -161,7 +161,7 @@ void TFStdDev::AListeleExecute()
 {
     GridView *grid = activeGrid();
     // The older build only takes the user to the grid of the shown page.
-    if (ProgramProfile::current().baseFormsAsOlderBuild) {
+    if (ProgramProfile::current().entryListGoesToGrid) {
         if (grid)
             grid->setFocus(Qt::OtherFocusReason);
         return;

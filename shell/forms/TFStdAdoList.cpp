@@ -360,7 +360,7 @@ FilterCriteria TFStdAdo::parseTyped(const QString &field, ColumnType type, const
     const bool nameColumn = field.compare("MADI1"_L1, Qt::CaseInsensitive) == 0;
     // The older build searches both names by its own setting, whether or not the list has the
     // second one (a list without MADI2 then fails with the database's error).
-    if (ProgramProfile::current().baseFormsAsOlderBuild)
+    if (ProgramProfile::current().listNameSearchByWideSetting)
         return nameColumn && StdFormRules::WideNameSearch()
                    ? StdFormRules::NameInEitherPerson(text, ok)
                    : FilterCriteria::fromOperatorText(field, type, text, ok);

@@ -483,7 +483,7 @@ bool TFStdAdo::handleKey(QKeyEvent *key, QWidget *focus)
                                              m_lines.data(), [this] { BtnVazgecClick(); });
     };
     QList<KeyBinding> own;
-    if (ProgramProfile::current().baseFormsAsOlderBuild)
+    if (ProgramProfile::current().listPhoneBookKey)
         own << KeyBinding{Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier, [this](QWidget *) {
                               elefonRehberi1Click();
                               return true;

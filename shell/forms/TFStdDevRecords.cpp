@@ -251,7 +251,7 @@ void TFStdDev::AYazdirExecute()
     bool ok = false;
     const QString key = objectName() + u" Formu Varsayilan Rapor Sirasi"_s;
     // The older build keeps no default report per workstation: the first file is chosen.
-    const QString index = ProgramProfile::current().baseFormsAsOlderBuild
+    const QString index = ProgramProfile::current().reportChooserStartsOnFirst
                               ? u"0"_s
                               : sdm.ReadStationConfig(u"Raporlar"_s, key, u"0"_s);
     const int first = index.trimmed().toInt(&ok);
@@ -415,17 +415,17 @@ void TFStdDev::RDBDEnter()
         return;
     // The older build saves the record as it stands, tells a failure in an information box
     // and leaves the saved record as it is.
-    const bool older = ProgramProfile::current().baseFormsAsOlderBuild;
-    if (!older)
+    const bool asItStands = ProgramProfile::current().linesEntrySavesAsItStands;
+    if (!asItStands)
         ZorunluAlanKontrol();
     try {
         list->Post();
     } catch (const DbError &e) {
-        older ? FSDM->ShowInfo(e.message()) : FSDM->ShowError(e.message());
+        asItStands ? FSDM->ShowInfo(e.message()) : FSDM->ShowError(e.message());
         focusPreviousChild();
         return;
     }
-    if (!older)
+    if (!asItStands)
         list->Edit();
 }
 
