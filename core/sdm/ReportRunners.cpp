@@ -14,6 +14,7 @@
 #include "textreport/DataSetExport.h"
 #include "textreport/ListFormatHost.h"
 #include "textreport/TextReportWindows.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -237,9 +238,11 @@ void exportToExcel(TFSDM &sdm, const std::function<bool(const QString &, QString
 {
     const QString path = ProgramFolder::ensureFolder(u"Temp"_s) + u"/Sarvona.xlsx"_s;
     QString error;
-    TFSDM::BeginWaitCursor();
-    const bool written = write(path, &error);
-    TFSDM::EndWaitCursor();
+    bool written = false;
+    {
+        const WaitCursor wait;
+        written = write(path, &error);
+    }
     if (!written)
         throw DbError(error);
     sdm.OpenDocument(path);

@@ -13,16 +13,11 @@
 #include "schema/CoreSchema.h"
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-struct WaitCursor
-{
-    WaitCursor() { TFSDM::BeginWaitCursor(); }
-    ~WaitCursor() { TFSDM::EndWaitCursor(); }
-};
-
 QString oneLine(QString s)
 {
     s.replace("\r\n"_L1, " "_L1);

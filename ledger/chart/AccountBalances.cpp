@@ -4,6 +4,7 @@
 
 #include "TFSDM.h"
 #include "data/TSarvonaDB.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -317,11 +318,7 @@ namespace {
 QVector<AccountBalance> run(TSarvonaDB &db, const QString &sql, int maxRows)
 {
     LongStatements timeout(db);
-    TFSDM::BeginWaitCursor();
-    struct Cursor
-    {
-        ~Cursor() { TFSDM::EndWaitCursor(); }
-    } cursor;
+    const WaitCursor wait;
     QSqlQuery q = db.exec(sql);
     QVector<AccountBalance> rows;
     while ((maxRows < 0 || rows.size() < maxRows) && q.next()) {

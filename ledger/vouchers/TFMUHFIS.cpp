@@ -42,6 +42,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -644,11 +645,7 @@ bool TFMUHFIS::AKaydetExecute()
         }
         head.Edit();
     }
-    TFSDM::BeginWaitCursor();
-    struct Cursor
-    {
-        ~Cursor() { TFSDM::EndWaitCursor(); }
-    } cursor;
+    const WaitCursor wait;
     TField &date = head.FieldByName(u"TARIH"_s);
     if (date.IsNull())
         throw DbError(u"Tarih Girilmesi Zorunludur"_s);

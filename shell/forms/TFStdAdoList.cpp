@@ -309,18 +309,16 @@ void TFStdAdo::readTabs(IniFile &ini)
     QStringList tabs;
     const QString sql = ini.value(section, u"SQL"_s);
     if (!sql.isEmpty()) {
-        TFSDM::BeginWaitCursor();
         try {
+            const WaitCursor wait;
             // The layout file's statement only reads.
             TDDSet q;
             FSDM->OpenSuppliedQuery(q, sql);
             for (; !q.Eof() && q.FieldCount() > 0; q.Next())
                 tabs << q.Fields(0).Value().toString();
         } catch (const DbError &) {
-            TFSDM::EndWaitCursor();
             return; // a failed tab query shows no tabs
         }
-        TFSDM::EndWaitCursor();
         if (tabs.isEmpty())
             return;
     } else {
