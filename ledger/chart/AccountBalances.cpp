@@ -130,113 +130,128 @@ QString QualifyListFilter(const QString &filter)
     return t;
 }
 
-QString BalanceQuery(const SqlDialect &d, const Options &o)
+namespace {
+
+QString bracketedCondition(const QString &c)
 {
-    const auto bracketed = [](const QString &c) {
-        return c.trimmed().isEmpty() ? u"1=1"_s : QLatin1Char('(') + c + QLatin1Char(')');
-    };
-    const bool perDay = !o.rateCurrency.isEmpty();
-    const bool perMonth = !perDay && !o.monthDivisors.trimmed().isEmpty();
-    const bool byBranch = o.perHeadBranch;
-    const bool parts = !o.partCondition.trimmed().isEmpty() && !perDay && !perMonth &&
-                       !o.dropBalanced && o.onlyWithSums;
-    const bool heads = o.conditionNeedsHeads || perDay || perMonth || byBranch || parts;
-    const int sums = perMonth ? int(LiraSums) : (o.sums | LiraSums | (perDay ? CurrencySums : 0));
-    const auto needed = [&](int pair) { return (sums & (1 << pair)) != 0; };
+    return c.trimmed().isEmpty() ? u"1=1"_s : QLatin1Char('(') + c + QLatin1Char(')');
+}
+
+// What the options make of the statement: which shape the per-account sums take, which sum
+// pairs are made, and the branch and part columns carried from one step to the next.
+struct BalanceShape
+{
+    explicit BalanceShape(const Options &o)
+        : perDay(!o.rateCurrency.isEmpty())
+        , perMonth(!perDay && !o.monthDivisors.trimmed().isEmpty())
+        , byBranch(o.perHeadBranch)
+        , parts(!o.partCondition.trimmed().isEmpty() && !perDay && !perMonth && !o.dropBalanced &&
+                o.onlyWithSums)
+        , heads(o.conditionNeedsHeads || perDay || perMonth || byBranch || parts)
+        , sums(perMonth ? int(LiraSums) : (o.sums | LiraSums | (perDay ? CurrencySums : 0)))
+    {}
+    bool perDay, perMonth, byBranch, parts, heads;
+    int sums;
+
+    bool needed(int pair) const { return (sums & (1 << pair)) != 0; }
     // The branch column carried from one step to the next, and its grouping.
-    const auto branch = [&](const QString &alias) {
+    QString branch(const QString &alias) const
+    {
         return byBranch ? u", "_s + alias + u"SKODU AS SKODU"_s : QString();
-    };
-    const auto branchGroup = [&](const QString &alias) {
+    }
+    QString branchGroup(const QString &alias) const
+    {
         return byBranch ? u", "_s + alias + u"SKODU"_s : QString();
-    };
+    }
     // The same for the part, after the branch.
-    const auto part = [&](const QString &alias) {
+    QString part(const QString &alias) const
+    {
         return parts ? u", "_s + alias + u"PART AS PART"_s : QString();
-    };
-    const auto partGroup = [&](const QString &alias) {
+    }
+    QString partGroup(const QString &alias) const
+    {
         return parts ? u", "_s + alias + u"PART"_s : QString();
-    };
+    }
+};
+
+// The per-account sums S (with per-day rates or month divisors, first per account and voucher
+// day or month, D), as the CTEs that open the statement; the day rates K go to `dayRates`.
+QString perAccountSums(const SqlDialect &d, const Options &o, const BalanceShape &s,
+                       QString *dayRates)
+{
     // The smaller part's sums beside the others (P and the sum's name), and the number of its
     // lines (PN): grouped by the account alone, so that the server knows how few groups
     // there are and shares the pass among its workers.
-    const QString inPart = u"CASE WHEN "_s + bracketed(o.partCondition) + u" THEN "_s;
-
-    // The per-account sums; with per-day rates, first per account and voucher day.
-    const QString from = u"HESAPISL L"_s + (heads ? u" INNER JOIN FIS ON FIS.[COUNTER] = "
-                                                    "L.FISCOUNTER"_s
-                                                  : QString());
-    const QString where =
-        o.lineCondition.trimmed().isEmpty() ? QString() : u" WHERE "_s + bracketed(o.lineCondition);
+    const QString inPart = u"CASE WHEN "_s + bracketedCondition(o.partCondition) + u" THEN "_s;
+    const QString from = u"HESAPISL L"_s + (s.heads ? u" INNER JOIN FIS ON FIS.[COUNTER] = "
+                                                      "L.FISCOUNTER"_s
+                                                    : QString());
+    const QString where = o.lineCondition.trimmed().isEmpty()
+                              ? QString()
+                              : u" WHERE "_s + bracketedCondition(o.lineCondition);
     const auto having = [&](const QString &alias) {
         return o.dropBalanced ? u" HAVING ABS(SUM(%1BORC) - SUM(%1ALACAK)) > 0.001"_s.arg(alias)
                               : QString();
     };
-    QString perAccount;
-    QString dayRates;
     QStringList summed;
-    if (perMonth) {
+    if (s.perMonth) {
         const QString year = d.yearOf(u"FIS.TARIH"_s);
         const QString month = d.monthOf(u"FIS.TARIH"_s);
-        perAccount = u"D AS (SELECT L.HESAPID AS HESAPID"_s + branch(u"FIS."_s) + u", "_s + year +
-                     u" AS YIL, "_s + month +
-                     u" AS AY, SUM(L.BORC) AS BORC, SUM(L.ALACAK) AS ALACAK FROM "_s + from +
-                     where + u" GROUP BY L.HESAPID"_s + branchGroup(u"FIS."_s) + u", "_s + year +
-                     u", "_s + month + u"), V AS ("_s + o.monthDivisors +
-                     u"), S AS (SELECT D.HESAPID AS HESAPID"_s + branch(u"D."_s) +
-                     u", SUM(D.BORC / V.DIV) AS TBORC, SUM(D.ALACAK / V.DIV) AS TALACAK FROM D "
-                     "INNER JOIN HESAP HD ON HD.HESAPID = D.HESAPID LEFT JOIN V ON V.YIL = D.YIL "
-                     "AND V.AY = D.AY AND V.SUBEKODU = HD.SKODU GROUP BY D.HESAPID"_s +
-                     branchGroup(u"D."_s) + having(u"D."_s) + u"), "_s;
-    } else if (!perDay) {
+        return u"D AS (SELECT L.HESAPID AS HESAPID"_s + s.branch(u"FIS."_s) + u", "_s + year +
+               u" AS YIL, "_s + month +
+               u" AS AY, SUM(L.BORC) AS BORC, SUM(L.ALACAK) AS ALACAK FROM "_s + from + where +
+               u" GROUP BY L.HESAPID"_s + s.branchGroup(u"FIS."_s) + u", "_s + year + u", "_s +
+               month + u"), V AS ("_s + o.monthDivisors +
+               u"), S AS (SELECT D.HESAPID AS HESAPID"_s + s.branch(u"D."_s) +
+               u", SUM(D.BORC / V.DIV) AS TBORC, SUM(D.ALACAK / V.DIV) AS TALACAK FROM D "
+               "INNER JOIN HESAP HD ON HD.HESAPID = D.HESAPID LEFT JOIN V ON V.YIL = D.YIL "
+               "AND V.AY = D.AY AND V.SUBEKODU = HD.SKODU GROUP BY D.HESAPID"_s +
+               s.branchGroup(u"D."_s) + having(u"D."_s) + u"), "_s;
+    }
+    if (!s.perDay) {
         for (int i = 0; i < 6; ++i)
-            if (needed(i / 2))
+            if (s.needed(i / 2))
                 summed << u"SUM(L.%1) AS %2"_s.arg(QLatin1String(kLineColumns[i]),
                                                    QLatin1String(kSums[i]));
-        if (parts) {
+        if (s.parts) {
             for (int i = 0; i < 6; ++i)
-                if (needed(i / 2))
+                if (s.needed(i / 2))
                     summed << u"SUM("_s + inPart + u"L."_s + QLatin1String(kLineColumns[i]) +
                                   u" END) AS P"_s + QLatin1String(kSums[i]);
             summed << u"SUM("_s + inPart + u"1 ELSE 0 END) AS PN"_s;
         }
-        perAccount = u"S AS (SELECT L.HESAPID AS HESAPID"_s + branch(u"FIS."_s) + u", "_s +
-                     summed.join(u", "_s) + u" FROM "_s + from + where + u" GROUP BY L.HESAPID"_s +
-                     branchGroup(u"FIS."_s) + having(u"L."_s) + u"), "_s;
-    } else {
-        QStringList daySums{u"SUM(L.BORC) AS BORC"_s, u"SUM(L.ALACAK) AS ALACAK"_s};
-        summed << u"SUM(D.BORC) AS TBORC"_s << u"SUM(D.ALACAK) AS TALACAK"_s
-               << u"SUM(D.BORC / K.KUR) AS TDBORC"_s << u"SUM(D.ALACAK / K.KUR) AS TDALACAK"_s;
-        if (needed(2)) {
-            daySums << u"SUM(L.MBORC) AS MBORC"_s << u"SUM(L.MALACAK) AS MALACAK"_s;
-            summed << u"SUM(D.MBORC) AS TMBORC"_s << u"SUM(D.MALACAK) AS TMALACAK"_s;
-        }
-        const QString rate = o.rateColumn;
-        dayRates = u"K AS (SELECT DATE(TARIH) AS GUN, MAX(CASE WHEN %1 = 0 THEN 1 ELSE %1 END) "
-                   "AS KUR FROM DOVIZISL WHERE KODU = %2 GROUP BY DATE(TARIH)), "_s.arg(
-                       rate, SqlDialect::quote(o.rateCurrency));
-        perAccount = u"D AS (SELECT L.HESAPID AS HESAPID"_s + branch(u"FIS."_s) +
-                     u", FIS.TARIH AS GUN, "_s + daySums.join(u", "_s) + u" FROM "_s + from +
-                     where + u" GROUP BY L.HESAPID"_s + branchGroup(u"FIS."_s) +
-                     u", FIS.TARIH), S AS (SELECT D.HESAPID AS HESAPID"_s + branch(u"D."_s) +
-                     u", "_s + summed.join(u", "_s) +
-                     u" FROM D LEFT JOIN K ON K.GUN = D.GUN GROUP BY D.HESAPID"_s +
-                     branchGroup(u"D."_s) + having(u"D."_s) + u"), "_s;
+        return u"S AS (SELECT L.HESAPID AS HESAPID"_s + s.branch(u"FIS."_s) + u", "_s +
+               summed.join(u", "_s) + u" FROM "_s + from + where + u" GROUP BY L.HESAPID"_s +
+               s.branchGroup(u"FIS."_s) + having(u"L."_s) + u"), "_s;
     }
+    QStringList daySums{u"SUM(L.BORC) AS BORC"_s, u"SUM(L.ALACAK) AS ALACAK"_s};
+    summed << u"SUM(D.BORC) AS TBORC"_s << u"SUM(D.ALACAK) AS TALACAK"_s
+           << u"SUM(D.BORC / K.KUR) AS TDBORC"_s << u"SUM(D.ALACAK / K.KUR) AS TDALACAK"_s;
+    if (s.needed(2)) {
+        daySums << u"SUM(L.MBORC) AS MBORC"_s << u"SUM(L.MALACAK) AS MALACAK"_s;
+        summed << u"SUM(D.MBORC) AS TMBORC"_s << u"SUM(D.MALACAK) AS TMALACAK"_s;
+    }
+    const QString rate = o.rateColumn;
+    *dayRates = u"K AS (SELECT DATE(TARIH) AS GUN, MAX(CASE WHEN %1 = 0 THEN 1 ELSE %1 END) "
+                "AS KUR FROM DOVIZISL WHERE KODU = %2 GROUP BY DATE(TARIH)), "_s.arg(
+                    rate, SqlDialect::quote(o.rateCurrency));
+    return u"D AS (SELECT L.HESAPID AS HESAPID"_s + s.branch(u"FIS."_s) +
+           u", FIS.TARIH AS GUN, "_s + daySums.join(u", "_s) + u" FROM "_s + from + where +
+           u" GROUP BY L.HESAPID"_s + s.branchGroup(u"FIS."_s) +
+           u", FIS.TARIH), S AS (SELECT D.HESAPID AS HESAPID"_s + s.branch(u"D."_s) + u", "_s +
+           summed.join(u", "_s) + u" FROM D LEFT JOIN K ON K.GUN = D.GUN GROUP BY D.HESAPID"_s +
+           s.branchGroup(u"D."_s) + having(u"D."_s) + u"), "_s;
+}
 
-    QStringList carried, prefixSums, outer;
-    for (int i = 0; i < 6; ++i) {
-        if (!needed(i / 2))
-            continue;
-        const QString sum = QLatin1String(kSums[i]);
-        carried << (parts ? u"CASE WHEN PARTS.K = 1 THEN S.P%1 ELSE S.%1 END AS %1"_s.arg(sum)
-                          : u"S.%1 AS %1"_s.arg(sum));
-        prefixSums << u"SUM(E.%1) AS %1"_s.arg(sum);
-    }
+// The listed columns of each sum pair made: the debit and credit sums and their balances;
+// NULL for a pair not made.
+QStringList balanceColumns(const SqlDialect &d, const BalanceShape &s)
+{
+    QStringList outer;
     for (int pair = 0; pair < 3; ++pair) {
         const QString debit = QLatin1String(kSums[2 * pair]);
         const QString credit = QLatin1String(kSums[2 * pair + 1]);
-        if (!needed(pair)) {
+        if (!s.needed(pair)) {
             for (const QString &c : {debit, credit, debit + u"B"_s, credit + u"B"_s})
                 outer << u"NULL AS "_s + c;
             continue;
@@ -247,13 +262,13 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
               << sideBalance(d, u"R."_s + credit, u"R."_s + debit) + u" AS "_s + credit +
                      QLatin1Char('B');
     }
-    const QString blanks =
-        u"CASE WHEN LENGTH(HESAP.KODU) / 3 > 7 THEN 7 ELSE LENGTH(HESAP.KODU) / 3 END"_s;
-    const QString mkodu =
-        d.concat({u"SUBSTR('       ', 1, "_s + blanks + QLatin1Char(')'), u"HESAP.KODU"_s});
-    const QString dt = d.ifThenElse(d.ifNull(d.trim(u"HESAP.DOVTURU"_s), u"''"_s) + u" = ''"_s,
-                                    SqlDialect::quote(o.blankCurrency), u"HESAP.DOVTURU"_s);
+    return outer;
+}
 
+// The sums R of each account: with the roll-up, its own and those of every account below it.
+QString rolledSums(const SqlDialect &d, const Options &o, const BalanceShape &s,
+                   const QStringList &prefixSums)
+{
     // Handed to every ancestor: a leading part of the code that is a dotless top level or
     // ends where the code has a dot (CodeAndBelow); or kept by the account itself. Each
     // account of the chart reads the codes below it as one range of the code index (the
@@ -264,33 +279,59 @@ QString BalanceQuery(const SqlDialect &d, const Options &o)
                           d.concat({u"A.KODU"_s, SqlDialect::quote(kLastCharacter)}) +
                           u" AND (A.KODU NOT LIKE '%.%' OR SUBSTR(D.KODU, LENGTH(A.KODU) + 1, "
                           "1) IN ('.', ''))"_s;
-    const QString rolled =
-        o.rollUp ? u"SELECT A.HESAPID AS HESAPID"_s + branch(u"E."_s) + part(u"E."_s) + u", "_s +
-                       prefixSums.join(u", "_s) +
-                       u" FROM HESAP A CROSS JOIN HESAP D CROSS JOIN E WHERE "_s + below +
-                       u" AND E.HESAPID = D.HESAPID GROUP BY A.HESAPID"_s + branchGroup(u"E."_s) +
-                       partGroup(u"E."_s)
-                 : u"SELECT E.HESAPID AS HESAPID"_s + branch(u"E."_s) + part(u"E."_s) + u", "_s +
-                       prefixSums.join(u", "_s) + u" FROM E GROUP BY E.HESAPID"_s +
-                       branchGroup(u"E."_s) + partGroup(u"E."_s);
+    return o.rollUp ? u"SELECT A.HESAPID AS HESAPID"_s + s.branch(u"E."_s) + s.part(u"E."_s) +
+                          u", "_s + prefixSums.join(u", "_s) +
+                          u" FROM HESAP A CROSS JOIN HESAP D CROSS JOIN E WHERE "_s + below +
+                          u" AND E.HESAPID = D.HESAPID GROUP BY A.HESAPID"_s +
+                          s.branchGroup(u"E."_s) + s.partGroup(u"E."_s)
+                    : u"SELECT E.HESAPID AS HESAPID"_s + s.branch(u"E."_s) + s.part(u"E."_s) +
+                          u", "_s + prefixSums.join(u", "_s) + u" FROM E GROUP BY E.HESAPID"_s +
+                          s.branchGroup(u"E."_s) + s.partGroup(u"E."_s);
+}
+
+} // namespace
+
+QString BalanceQuery(const SqlDialect &d, const Options &o)
+{
+    const BalanceShape s(o);
+    QString dayRates;
+    const QString perAccount = perAccountSums(d, o, s, &dayRates);
+
+    QStringList carried, prefixSums;
+    for (int i = 0; i < 6; ++i) {
+        if (!s.needed(i / 2))
+            continue;
+        const QString sum = QLatin1String(kSums[i]);
+        carried << (s.parts ? u"CASE WHEN PARTS.K = 1 THEN S.P%1 ELSE S.%1 END AS %1"_s.arg(sum)
+                            : u"S.%1 AS %1"_s.arg(sum));
+        prefixSums << u"SUM(E.%1) AS %1"_s.arg(sum);
+    }
+    const QStringList outer = balanceColumns(d, s);
+    const QString blanks =
+        u"CASE WHEN LENGTH(HESAP.KODU) / 3 > 7 THEN 7 ELSE LENGTH(HESAP.KODU) / 3 END"_s;
+    const QString mkodu =
+        d.concat({u"SUBSTR('       ', 1, "_s + blanks + QLatin1Char(')'), u"HESAP.KODU"_s});
+    const QString dt = d.ifThenElse(d.ifNull(d.trim(u"HESAP.DOVTURU"_s), u"''"_s) + u" = ''"_s,
+                                    SqlDialect::quote(o.blankCurrency), u"HESAP.DOVTURU"_s);
+    const QString rolled = rolledSums(d, o, s, prefixSums);
     // Pieces are joined, not arg()-ed: conditions may hold "%" followed by a digit.
     return u"WITH RECURSIVE "_s + dayRates + perAccount +
            // with the code of the account, for the accounts whose lines count
-           u"E AS (SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU"_s + branch(u"S."_s) +
-           (parts ? u", PARTS.K AS PART"_s : QString()) + u", "_s + carried.join(u", "_s) +
+           u"E AS (SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU"_s + s.branch(u"S."_s) +
+           (s.parts ? u", PARTS.K AS PART"_s : QString()) + u", "_s + carried.join(u", "_s) +
            u" FROM S INNER JOIN HESAP ON HESAP.HESAPID = S.HESAPID"_s +
            // the lines of the smaller part count in both
-           (parts ? u" INNER JOIN (SELECT 0 AS K UNION ALL SELECT 1) PARTS ON PARTS.K = 0 OR "
-                    "S.PN > 0"_s
-                  : QString()) +
-           u" WHERE "_s + bracketed(o.summedAccounts) + u"), R AS ("_s + rolled +
+           (s.parts ? u" INNER JOIN (SELECT 0 AS K UNION ALL SELECT 1) PARTS ON PARTS.K = 0 OR "
+                      "S.PN > 0"_s
+                    : QString()) +
+           u" WHERE "_s + bracketedCondition(o.summedAccounts) + u"), R AS ("_s + rolled +
            u") SELECT HESAP.HESAPID AS HESAPID, HESAP.KODU AS KODU, HESAP.ACIKLAMA AS ACIKLAMA, "_s +
            mkodu + u" AS MKODU, HESAP.MIKBIRIM AS MB, "_s + dt + u" AS DT, "_s +
            outer.join(u", "_s) + u", HESAP.DOVTURU AS DOVTURU, HESAP.SEVIYE AS SEVIYE"_s +
-           branch(u"R."_s) + part(u"R."_s) + u" FROM HESAP "_s +
+           s.branch(u"R."_s) + s.part(u"R."_s) + u" FROM HESAP "_s +
            (o.onlyWithSums ? u"INNER"_s : u"LEFT"_s) +
-           u" JOIN R ON R.HESAPID = HESAP.HESAPID WHERE "_s + bracketed(o.listedAccounts) +
-           u" ORDER BY HESAP.KODU"_s + branchGroup(u"R."_s) + partGroup(u"R."_s);
+           u" JOIN R ON R.HESAPID = HESAP.HESAPID WHERE "_s + bracketedCondition(o.listedAccounts) +
+           u" ORDER BY HESAP.KODU"_s + s.branchGroup(u"R."_s) + s.partGroup(u"R."_s);
 }
 
 QString BalanceQuery(const SqlDialect &d, const QString &branchCode, const QString &listFilter)
