@@ -1,6 +1,6 @@
 // Figures of the night-report posting: a year of nights (365 days of 40 departments) posted
 // day by day, on both kinds (the hotel database of the company's kind), next to writing the
-// same vouchers through TFDM::WriteVoucher alone on a company of the same chart, as a ratio.
+// same vouchers through the data module's voucher pair alone (DataModuleVoucher) on a company of the same chart, as a ratio.
 //
 //   bench_nightposting [days [sqlite|postgres]]
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include "TFDM.h"
 #include "TFDMEnt.h"
 #include "BenchTiming.h"
+#include "DataModuleVoucher.h"
 #include "TestDb.h"
 #include "frame/PostingContext.h"
 
@@ -147,7 +148,7 @@ void run(DbKind kind)
         QElapsedTimer t;
         t.start();
         for (const Voucher &v : vouchers) {
-            dm.WriteVoucher([&] {
+            DataModuleVoucher::write(dm, [&] {
                 dm.tFis.Close();
                 dm.tFis.eFilter = u"1=0"_s;
                 dm.tFis.Open();

@@ -45,11 +45,6 @@ struct ProgramProfile
     // 1000 characters or more are left out.
     bool logsWholeLines = false;
 
-    // A new voucher head's number (NextMahsupFisNo). BranchScope: the kind's next within the
-    // user's branch scope, padded to the digit setting. BranchPattern: the heads of the user's
-    // branch that have neither totals nor lines are deleted first; the number is the next
-    // "MAHSUP" number of the vouchers whose branch code begins with the user's (for a user
-    // without one every voucher that has a branch code), padded to at least seven digits.
     // The shared module's rates of a currency (DOVIZISL) write a change-log row of their own
     // after each post that added a rate or changed one, when "Sistem"/"Log Tutma Aktif" is
     // not "0".
@@ -83,19 +78,41 @@ struct ProgramProfile
     // ("SILME").
     bool formsLogEveryChange = false;
 
-    // The older build of the base forms and of the small windows on them. A list form: the
-    // name search on MADI1 is the wide one ("Onburo"/"Listede Isim Ararken Icinde Benzerleri
-    // de de Goster", MADI2 named whether or not the list has it); Ctrl+Shift+F11 and "Telefon
-    // Rehberi" show the phone book TFRehber through the modal opener; "&Listele" prints the
-    // list with all its fields; the window size is read from the layout file of the whole form
-    // name; no pictures of the rights switch and the change log. An entry form: "&Listele" only
-    // goes to the shown page's grid; the "Ya&zdır" chooser starts on the first report; no
-    // save-and-print; entering the lines grid saves a new record as it stands (a failure told
-    // in an information box) without taking it back into edit. A click on a right of the
-    // rights editor flips it on every selected row, each from its own value; the user form's
-    // "&Ekle" and "&Yenile" offer as groups the users of no group; the report chooser's "Ekran"
-    // leaves the chooser open.
-    bool baseFormsAsOlderBuild = false;
+    // The older build of the base forms and of the small windows on them, one fact each (a
+    // program that has the older build sets them all).
+    // A list form's name search on MADI1 is the wide one ("Onburo"/"Listede Isim Ararken
+    // Icinde Benzerleri de de Goster"), MADI2 named whether or not the list has it.
+    bool listNameSearchByWideSetting = false;
+    // A list form's Ctrl+Shift+F11 shows the phone book.
+    bool listPhoneBookKey = false;
+    // A list form's "Telefon Rehberi" shows the phone book TFRehber through the modal opener.
+    bool phoneBookThroughModalOpener = false;
+    // A list form's "&Listele" prints the list with all its dataset's fields, not the shown
+    // columns only.
+    bool listPrintsAllFields = false;
+    // A list form's window size is read from the layout file of the whole form name, not of
+    // its first eight characters.
+    bool listSizeOfWholeFormName = false;
+    // A list form shows no pictures of the rights switch and the change log.
+    bool listWithoutStatusPictures = false;
+    // An entry form's "&Listele" only goes to the shown page's grid.
+    bool entryListGoesToGrid = false;
+    // An entry form's "Ya&zdır" chooser starts on the first report, not on the workstation's
+    // default of the form.
+    bool reportChooserStartsOnFirst = false;
+    // An entry form has no save-and-print, neither its button nor its key.
+    bool entryWithoutSaveAndPrint = false;
+    // Entering an entry form's lines grid saves a new record as it stands (no mandatory-field
+    // check, a failure told in an information box) and does not take it back into edit.
+    bool linesEntrySavesAsItStands = false;
+    // A click on a right of the rights editor flips it on every selected row, each from its
+    // own value.
+    bool rightsClickFlipsSelectedRows = false;
+    // The user form's "&Ekle" and "&Yenile" offer as groups the users of no group (read as
+    // they start, not when the form is shown).
+    bool userGroupsOfUngroupedUsers = false;
+    // The report chooser's "Ekran" leaves the chooser open.
+    bool reportChooserStaysOpen = false;
     // The older build of the report runners and of the text reports' outputs: the older
     // runner asks every user whether to show, design or print; a list template's "Ekran II"
     // goes to the older report host unless "Raporlama"/"EkranII de FastReport3 Tasarımı" is
@@ -104,6 +121,11 @@ struct ProgramProfile
     // list export to Excel writes every field of the dataset.
     bool reportsAsOlderBuild = false;
 
+    // A new voucher head's number (NextMahsupFisNo). BranchScope: the kind's next within the
+    // user's branch scope, padded to the digit setting. BranchPattern: the heads of the user's
+    // branch that have neither totals nor lines are deleted first; the number is the next
+    // "MAHSUP" number of the vouchers whose branch code begins with the user's (for a user
+    // without one every voucher that has a branch code), padded to at least seven digits.
     enum class VoucherHeadNumber { BranchScope, BranchPattern };
     VoucherHeadNumber voucherHeadNumber = VoucherHeadNumber::BranchScope;
 

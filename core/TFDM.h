@@ -30,17 +30,15 @@ struct VoucherLineRecord
 
 // The main data module: created after the shared data module when a company database was
 // chosen, freed at exit. It holds the datasets that the ledger, commercial and integration
-// windows share, above all the voucher pair tFis (heads, FIS) and tFisSatir (lines, the view
-// OMK_HESAPISL), and the ledger helpers. Postings, closings and the voucher copy write their
-// vouchers through the voucher writer (dm/VoucherWriter.h), not through these datasets.
-// Every dataset works on the shared module's connection unless said otherwise; none is open
-// at start. It works in the company of the shared module it is given (the program's own when
-// none is named). One instance, reached through FDM.
+// windows share and the ledger helpers. Every dataset works on the shared module's connection
+// unless said otherwise; none is open at start. It works in the company of the shared
+// module it is given (the program's own when none is named). One instance, reached through FDM.
 //
-// Writing a voucher: inside WriteVoucher, append a head to tFis (its new-record handler gives
-// kind, COUNTER, date and number), set the head fields, open tFisSatir on the head's COUNTER
-// and append the lines; WriteVoucher then totals the head and posts it. The head and its lines
-// reach the database in one transaction: a failure anywhere leaves neither behind.
+// The voucher pair tFis (heads, FIS) and tFisSatir (lines, the view OMK_HESAPISL) gives a new
+// head its kind, COUNTER, date and number and totals it from its lines. No window or posting
+// of the programs writes through it: the voucher window keeps datasets of its own, and
+// postings, closings and the voucher copy write through the voucher writer
+// (dm/VoucherWriter.h).
 class TFDM : public QObject
 {
     Q_OBJECT
@@ -107,10 +105,6 @@ public:
     void DBOTELBeforeConnect(TSarvonaDB &connection);
 
     // --- vouchers
-    // Runs `fill` (which appends the head and its lines) and posts the head, all in one
-    // transaction. On a failure the head is cancelled, both datasets are closed, nothing of the
-    // voucher stays in the database and the failure is passed on.
-    void WriteVoucher(const std::function<void()> &fill);
     // Sets the totals of tFis's current head from its stored lines; leaves the head in edit
     // state without posting it.
     void SumVoucherLines();

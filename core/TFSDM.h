@@ -110,7 +110,7 @@ public:
     // The logged-in user and branch in the company behind `db`: Company() when it is DB, else
     // that company's own settings and counters (CompanyContext::On).
     CompanyContext CompanyOn(SqlConnection &db);
-    TDDSet q, qL, q2, q3, q4, q5, q6, qRapor, qRapor2, qRapor4, qRaporTarih, qCombo, qConfig, qLang;
+    TDDSet q, qL, q2, q3, qRapor, qRapor2, qCombo, qConfig, qLang;
 
     // Shown when no usable database is named; returns true when the user chose one (it has
     // then written Database.Ini, set DatabaseAvailable and connected DB). Unset: the
@@ -122,7 +122,6 @@ public:
     // Database.Ini's "DB" keys of a program that reads them (its profile says): the connect
     // timeout in seconds and whether the connection stays open between statements.
     void ReadConnectionKeys();
-    void ApplyConnectionString(TSarvonaDB &connection);
     void SetConnectionString(TSarvonaDB &connection, const QString &database);
     void DBBeforeConnect(TSarvonaDB &connection);
     void DataModuleCreate();
@@ -186,17 +185,11 @@ public:
     // ===== SQL runners, literal builders, error and action logs (sdm/SqlRunner.cpp)
     // A SELECT leaves its query open for the caller.
     void RunSql(const QString &statement);
-    void RunSqlL(const QString &statement);
     void RunSqlQuiet(const QString &statement);
     void RunSqlQ2(const QString &statement);
     void RunSqlQ3(const QString &statement);
-    void RunSqlQ4(const QString &statement);
-    void RunSqlQ5(const QString &statement);
-    void RunSqlQ6(const QString &statement);
     bool QueryHasRows(const QString &statement);
     bool QueryHasRows2(const QString &statement);
-    bool QueryHasRows4(const QString &statement);
-    bool QueryHasRowsDate(const QString &statement);
     bool QueryHasRowsQuiet(const QString &statement);
     std::unique_ptr<TDDSet> OpenNewQuery(const QString &statement);
     QString LookupValueL(const QString &statement);
@@ -397,14 +390,6 @@ public:
     void CopyFileStream(const QString &source, const QString &destination);
     // Appends the source's current record to the destination (the file-database upgrade).
     void CopyRecordForUpgrade(TDDSet &source, TDDSet &destination);
-    // Does nothing: the system keeps no log of dataset operations; callers still name them.
-    static void LogDataSetOperation(TDDSet &dataset, const QString &operation)
-    {
-        Q_UNUSED(dataset)
-        Q_UNUSED(operation)
-    }
-    // Gives the dataset back unchanged, as the system's routine does.
-    static TDDSet &PassDataSet(TDDSet &dataset) { return dataset; }
 
     // ===== open-form routine, modal opener, pickers, generic lists (sdm/OpenForm.cpp)
     // Windows are made by class name from the FormRegistry (forms/FormRegistry.h); a base form
@@ -428,9 +413,7 @@ public:
     // Pickers: 99 when a record was picked, its first field then in PickedValue.
     int PickFromForm(const QString &formClass, FormPointer &instance, const QString &filter);
     int PickFromForm(const QString &formClass, const QString &filter = QString());
-    int PickFromAdoForm(const QString &formClass, FormPointer &instance);
     int PickFromAdoForm(const QString &formClass);
-    int PickFromDaoForm(const QString &formClass, FormPointer &instance);
     int PickFromDaoForm(const QString &formClass);
     // Ticks codes in the check list TFLCSecim: newList is the ticked codes, each followed by
     // ",", when the list is confirmed, else currentList.
@@ -488,9 +471,8 @@ public:
                         bool printDirectly = false);
     // The query dialog over Rpr\<name>.
     void RunQueryReport(const QString &name);
-    // A dataset (all its fields, or the visible ones) into a new workbook under the standard
-    // heading, opened afterwards.
-    void ExportDataSetToExcel(TDDSet &data, const QString &title);
+    // A dataset's visible fields into a new workbook under the standard heading, opened
+    // afterwards.
     void ExportVisibleFieldsToExcel(TDDSet &data, const QString &title);
     // Set while the query dialog is shown.
     bool QueryDialogOpen = false;

@@ -99,8 +99,6 @@ public:
     // were posted; `progress` is told after each.
     int Run(const QList<OwnDocumentRow> &rows, const std::function<void(int done)> &progress = {});
 
-    qint64 CurrentCounter() const { return m_writer.Counter(); }
-
     // Hand marks: removing sets DURUM = 0 and MUHFC = 0 (the vouchers stay); setting sets
     // DURUM = 1 only.
     static void Unmark(SqlConnection &db, int kind, const QList<qint64> &ids);

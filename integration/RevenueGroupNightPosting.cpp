@@ -222,12 +222,6 @@ void RevenueGroupNightPosting::CheckStart() const
                       "Keyname=(Onburo Kontrol Hesabi FARK)"_s);
 }
 
-QList<RevenueEntry> RevenueGroupNightPosting::Entries(const QDate &day, bool listing) const
-{
-    const Valued v = entries(day);
-    return listing ? v.listed : v.written;
-}
-
 RevenueGroupNightPosting::Valued RevenueGroupNightPosting::entries(const QDate &day) const
 {
     NightData d =

@@ -58,8 +58,6 @@ public:
     // the difference account set. DbError with the message when one fails.
     void CheckStart() const;
 
-    // The day's entries; for the listing returns stay on the debit side.
-    QList<RevenueEntry> Entries(const QDate &day, bool listing) const;
     // Per account, in account order; groups summing to nothing are left out.
     QList<RevenueTotal> Listing(const QDate &day) const;
     // Per account, text and cost centre: the voucher's lines before the difference line.

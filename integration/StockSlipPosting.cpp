@@ -537,11 +537,6 @@ qint64 StockSlipPosting::Post(qint64 slipCounter,
     return m_run.post(head, marker, slip.counter, fill);
 }
 
-void StockSlipPosting::Withdraw(qint64 slipCounter)
-{
-    SourceMarker(m_context, m_hotel, slipTable(), u"[COUNTER]"_s).unmark({slipCounter});
-}
-
 qint64 StockSlipPosting::EndRun()
 {
     m_accounts.reset();

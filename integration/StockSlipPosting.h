@@ -71,8 +71,6 @@ public:
     // slip's part of the voucher is gone and the slip stays unmarked. `progress` is told
     // what is being posted.
     qint64 Post(qint64 slipCounter, const std::function<void(const QString &)> &progress = {});
-    // The mark of a slip whose voucher was taken back (it could not be shown).
-    void Withdraw(qint64 slipCounter);
     // Ends the run: the shared voucher takes the title of the last slip's kind and the run
     // is committed. Returns the shared voucher's COUNTER (0 when none came into being).
     qint64 EndRun();
@@ -97,7 +95,6 @@ public:
     // The report a kind's check writes ("ALISEntegre" + branch + ".Txt", ...).
     CheckReport Report(const QString &kind) const;
 
-    QString lastKind() const { return m_lastKind; }
     // The title of the shared voucher of a run whose last slip was of `kind`; empty for an
     // unknown kind.
     static QString RunTitle(const QString &kind);

@@ -10,6 +10,7 @@
 #include "TFDMEnt.h"
 #include "TFSDM.h"
 #include "data/TSarvonaDB.h"
+#include "forms/FormEditors.h"
 #include "frame/PostingSteps.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"

@@ -37,7 +37,20 @@ ProgramProfile Profile()
     profile.formsLogEveryChange = true;
     profile.datasetsAsOlderBuild = true;
     profile.costCentreStatementsOfDataModule = true;
-    profile.baseFormsAsOlderBuild = true;
+    // The base forms and their small windows as the older build has them.
+    profile.listNameSearchByWideSetting = true;
+    profile.listPhoneBookKey = true;
+    profile.phoneBookThroughModalOpener = true;
+    profile.listPrintsAllFields = true;
+    profile.listSizeOfWholeFormName = true;
+    profile.listWithoutStatusPictures = true;
+    profile.entryListGoesToGrid = true;
+    profile.reportChooserStartsOnFirst = true;
+    profile.entryWithoutSaveAndPrint = true;
+    profile.linesEntrySavesAsItStands = true;
+    profile.rightsClickFlipsSelectedRows = true;
+    profile.userGroupsOfUngroupedUsers = true;
+    profile.reportChooserStaysOpen = true;
     profile.reportsAsOlderBuild = true;
     profile.voucherHeadNumber = ProgramProfile::VoucherHeadNumber::BranchPattern;
     profile.registerWindows = [] {

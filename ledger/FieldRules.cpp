@@ -55,7 +55,7 @@ void FieldRules::Remember()
 void FieldRules::run(TField &field, const QVariant &oldValue)
 {
     const auto rule = m_rules.constFind(field.FieldName);
-    if (rule == m_rules.constEnd() || m_suspended)
+    if (rule == m_rules.constEnd())
         return;
     if (m_depth >= kMaxCascade)
         return;

@@ -28,11 +28,6 @@ public:
 
     // Rules run in the order they were added when several fields changed at once.
     void Add(const QString &fieldName, Rule rule);
-    bool HasRule(const QString &fieldName) const { return m_rules.contains(fieldName.toUpper()); }
-
-    // While suspended, Set() only sets and Check() only remembers.
-    void SetSuspended(bool on) { m_suspended = on; }
-    bool Suspended() const { return m_suspended; }
 
     // Sets the field of the current record and runs its rule when the value changed.
     void Set(const QString &fieldName, const QVariant &value);
@@ -46,6 +41,5 @@ private:
     QStringList m_order;
     QHash<QString, Rule> m_rules;
     QHash<QString, QVariant> m_seen;
-    bool m_suspended = false;
     int m_depth = 0;
 };

@@ -43,7 +43,6 @@ public:
     void design(const QString &folder) override;
 
     TDDSet *boundData(int slot) const;
-    const QString &designPath() const { return m_path; }
 
     // The print dialog: sets the printer up, false when cancelled. Tests and headless runs
     // replace it; by default it is Qt's print dialog.

@@ -389,7 +389,7 @@ void TFFilitre::BuildFilterWhere()
 void TFFilitre::ExecuteReportQuery()
 {
     TFSDM &sdm = *FSDM;
-    TFSDM::BeginWaitCursor();
+    const WaitCursor wait;
     struct Finish
     {
         TFSDM &sdm;
@@ -397,7 +397,6 @@ void TFFilitre::ExecuteReportQuery()
         {
             sdm.q.Close();
             sdm.q.setProperty("reportStatement", QVariant());
-            TFSDM::EndWaitCursor();
         }
     } finish{sdm};
 

@@ -61,10 +61,6 @@ public:
     int OutputKind() const;
     void SetOutputKind(int kind);
 
-    const QueryReportDefinition &Definition() const { return m_definition; }
-    // The statement of the last run, before "BUGUN" and the quotes are made fit to run.
-    const QString &WorkingSql() const { return m_workingSql; }
-
     // Opens a query report's statement reading only, under the reports' time limit
     // ("Raporlar"/"Zaman Asimi Suresi", 300 seconds unless set).
     static void OpenReportQuery(TDDSet &query, const QString &statement);

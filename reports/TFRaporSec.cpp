@@ -176,7 +176,7 @@ void TFRaporSec::BitBtn1Click()
     if (PrepareSelectedReport() && Host()->prepare())
         Host()->showPrepared();
     // The older build leaves the chooser open for the next report.
-    if (!ProgramProfile::current().baseFormsAsOlderBuild)
+    if (!ProgramProfile::current().reportChooserStaysOpen)
         done(1);
 }
 

@@ -72,8 +72,6 @@ public:
     QPushButton *Button1 = nullptr;      // "Sql Hazırla"
     QPushButton *BtnTasGonder = nullptr; // "Tasarıma Gönder"
 
-    // The statement of the last run, as it was sent.
-    const QString &RunStatement() const { return m_statement; }
     // The editor's first line becomes `line` (added when the editor is empty).
     void SetFirstLine(const QString &line);
     // The tables a statement may name: those of the database, the users and settings left out.

@@ -32,13 +32,6 @@ TFBekle::TFBekle(QWidget *parent) : QDialog(parent)
     resize(360, 160);
 }
 
-void TFBekle::setMessage(const QString &text)
-{
-    LMsg->setText(text);
-    if (isVisible())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 void TFBekle::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

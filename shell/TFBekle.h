@@ -16,9 +16,6 @@ public:
     QLabel *Label1 = nullptr;
     QLabel *LMsg = nullptr;
 
-    // Replaces the progress line and lets the window repaint.
-    void setMessage(const QString &text);
-
 protected:
     void showEvent(QShowEvent *event) override;
 };

@@ -25,18 +25,13 @@
 #include "secrets/Secrets.h"
 #include "text/IniFile.h"
 #include "ui/PromptService.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kListFirst = u"Önce Databaseleri Seçiniz"_s;
-
-struct WaitCursor
-{
-    WaitCursor() { TFSDM::BeginWaitCursor(); }
-    ~WaitCursor() { TFSDM::EndWaitCursor(); }
-};
 
 // While the choice is being made, no second chooser may open from the module's own reading
 // of the choice (it would, were the written choice unusable).

@@ -462,11 +462,6 @@ QVariant InvoiceDocument::AccountOfTyped(const QString &typed)
 
 // ------------------------------------------------------------------------ operations
 
-void InvoiceDocument::SetLineStock(qint64 stokId)
-{
-    DocumentShortcuts::SetLineStock(*Lines(), stokId);
-}
-
 void InvoiceDocument::SplitVatOfLine()
 {
     TDDSet &l = *Lines();

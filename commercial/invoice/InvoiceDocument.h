@@ -61,8 +61,6 @@ public:
     static QVariant CostCentreOfTyped(const QString &typed);
     static QVariant AccountOfTyped(const QString &typed);
 
-    // The current line takes the card (a new line when there is none).
-    void SetLineStock(qint64 stokId);
     // The current line's price without its VAT.
     void SplitVatOfLine();
     // The next invoice number, and the counterparty of a card number.

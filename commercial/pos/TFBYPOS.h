@@ -66,7 +66,6 @@ public:
     void Image1Click();
     // A number from the card reader: as if typed into the card-number field with Enter.
     void CardRead(const QString &number);
-    QString CurrentGroup() const { return m_group; }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -37,15 +37,6 @@ void SlotChart::setMarks(const QVector<Mark> &marks)
     update();
 }
 
-void SlotChart::clear()
-{
-    m_columns.clear();
-    m_rows.clear();
-    m_slots.clear();
-    m_marks.clear();
-    update();
-}
-
 QRect SlotChart::plotArea() const
 {
     return rect().adjusted(kLeftAxis, kMargin, -kMargin, -kBottomAxis);

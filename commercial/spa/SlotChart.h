@@ -30,7 +30,6 @@ public:
     // The cells that can be booked, in the order their points are numbered.
     void setSlots(const QVector<QPoint> &cells);
     void setMarks(const QVector<Mark> &marks);
-    void clear();
 
     const QStringList &columnLabels() const { return m_columns; }
     const QStringList &rowLabels() const { return m_rows; }

@@ -68,7 +68,6 @@ public:
     SpaCalendar::Filter CurrentFilter() const;
     // The days of the booking chart's columns.
     const QList<QDate> &ChartDays() const { return m_days; }
-    const QList<QTime> &ChartSlots() const { return m_slots; }
 
 protected:
     void showEvent(QShowEvent *event) override;

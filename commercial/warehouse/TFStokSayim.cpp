@@ -17,6 +17,7 @@
 #include "forms/FormEditors.h"
 #include "forms/StdFormRules.h"
 #include "grid/GridView.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -192,11 +193,7 @@ void TFStokSayim::BSaydirClick()
         return;
     // Asked before anything is written, so that the sheet is replaced in one step.
     const bool idle = FSDM->AskYesNo(u"İşlem görmeyen stok kayıtları da sayıma eklensin mi?"_s);
-    FSDM->BeginWaitCursor();
-    struct Done
-    {
-        ~Done() { TFSDM::EndWaitCursor(); }
-    } done;
+    const WaitCursor wait;
     StockCountSheet::Build(FSDM->DB, branch(), EBas->date(), EBitis->date(), idle);
     reopenList();
 }

@@ -47,11 +47,6 @@ QString contentOf(const TDDSet &set, int row, const QList<Logged> &fields)
 
 namespace DeleteLog {
 
-QString Content(const TDDSet &set, int row)
-{
-    return contentOf(set, row, loggedFields(set));
-}
-
 void Write(SqlConnection &db, const QString &user, const TDDSet &set, const QList<int> &rows)
 {
     if (user.isEmpty() || rows.isEmpty() || set.FieldCount() == 0)

@@ -12,9 +12,6 @@ class SqlConnection;
 // delete.
 namespace DeleteLog {
 
-// The ICERIK1 text of the record in `row` of the dataset.
-QString Content(const TDDSet &set, int row);
-
 // Writes the rows' log rows on `db` under its user (nothing without a user, as the datasets).
 void Write(SqlConnection &db, const QString &user, const TDDSet &set, const QList<int> &rows);
 

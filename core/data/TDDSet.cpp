@@ -1015,26 +1015,12 @@ QVariant TDDSet::ValueAt(int row, int field) const
     return m_rows.at(row).values.at(field);
 }
 
-qint64 TDDSet::Bookmark() const
-{
-    return m_current >= 0 && m_current < m_rows.size() ? m_rows.at(m_current).serial : 0;
-}
-
 int TDDSet::rowOfSerial(qint64 serial) const
 {
     for (int i = 0; i < m_rows.size(); ++i)
         if (m_rows.at(i).serial == serial)
             return i;
     return -1;
-}
-
-bool TDDSet::GotoBookmark(qint64 bookmark)
-{
-    const int row = rowOfSerial(bookmark);
-    if (row < 0)
-        return false;
-    MoveTo(row);
-    return true;
 }
 
 bool TDDSet::Locate(const QString &field, const QVariant &value)

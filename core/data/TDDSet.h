@@ -207,8 +207,6 @@ public:
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
     QVariant ValueAt(int row, int field) const;
-    qint64 Bookmark() const; // row identity of the current record
-    bool GotoBookmark(qint64 bookmark);
     bool Locate(const QString &field, const QVariant &value);
 
     // --- changes

@@ -3,20 +3,13 @@
 
 #include "TFSDM.h"
 #include "db/WriteBatch.h"
+#include "WaitCursor.h"
 
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-struct WaitCursor
-{
-    WaitCursor() { TFSDM::BeginWaitCursor(); }
-    ~WaitCursor() { TFSDM::EndWaitCursor(); }
-};
-} // namespace
 
 QString TFDM::NextAccountCode(const QString &prefix)
 {

@@ -192,38 +192,6 @@ void TFDM::SnapshotVoucherLines()
     }
 }
 
-// ------------------------------------------------------------------- one-transaction write
-
-void TFDM::WriteVoucher(const std::function<void()> &fill)
-{
-    DbTransaction tx(m_sdm.DB);
-    try {
-        // Numbering waits for the other workstations from here to the commit, so the number
-        // drawn for the head stays its own.
-        const VoucherNumbers numbers = VoucherNumbers::ForCompany(Company());
-        numbers.Lock();
-        fill();
-        if (tFis.State() == DataSetState::Insert || tFis.State() == DataSetState::Edit) {
-            TField &number = tFis.FieldByName(u"FISNO"_s);
-            const QString kind = tFis.FieldByName(u"FISTURU"_s).AsString();
-            const QString wanted =
-                number.AsString().isEmpty() ? numbers.Next(kind) : number.AsString();
-            const QString free =
-                numbers.Free(kind, wanted, tFis.FieldByName(u"COUNTER"_s).AsInteger());
-            if (free != number.AsString())
-                number.SetValue(free);
-            tFis.Post(); // totals the head from its lines first
-        }
-        tx.commit();
-    } catch (...) {
-        // The rows the datasets hold were never committed: drop them with the transaction.
-        tFis.Cancel();
-        tFis.Close();
-        tFisSatir.Close();
-        throw;
-    }
-}
-
 // ----------------------------------------------------- voucher of a current-account movement
 
 bool TFDM::PostCariIslemToLedger(TDDSet &row, bool replace)

@@ -9,16 +9,9 @@
 #include "data/Counters.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-struct WaitCursor
-{
-    WaitCursor() { TFSDM::BeginWaitCursor(); }
-    ~WaitCursor() { TFSDM::EndWaitCursor(); }
-};
-} // namespace
 
 qint64 TFSDM::NextCounterValue(const QString &series)
 {

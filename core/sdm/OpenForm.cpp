@@ -386,19 +386,9 @@ int pickWithoutRights(TFSDM &sdm, const QString &formClass, TFSDM::FormPointer &
 
 } // namespace
 
-int TFSDM::PickFromAdoForm(const QString &formClass, FormPointer &instance)
-{
-    return pickWithoutRights(*this, formClass, instance);
-}
-
 int TFSDM::PickFromAdoForm(const QString &formClass)
 {
     FormPointer instance;
-    return pickWithoutRights(*this, formClass, instance);
-}
-
-int TFSDM::PickFromDaoForm(const QString &formClass, FormPointer &instance)
-{
     return pickWithoutRights(*this, formClass, instance);
 }
 

@@ -14,6 +14,7 @@
 #include "textreport/DataSetExport.h"
 #include "textreport/ListFormatHost.h"
 #include "textreport/TextReportWindows.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -237,9 +238,11 @@ void exportToExcel(TFSDM &sdm, const std::function<bool(const QString &, QString
 {
     const QString path = ProgramFolder::ensureFolder(u"Temp"_s) + u"/Sarvona.xlsx"_s;
     QString error;
-    TFSDM::BeginWaitCursor();
-    const bool written = write(path, &error);
-    TFSDM::EndWaitCursor();
+    bool written = false;
+    {
+        const WaitCursor wait;
+        written = write(path, &error);
+    }
     if (!written)
         throw DbError(error);
     sdm.OpenDocument(path);
@@ -254,27 +257,6 @@ void exportToExcel(TFSDM &sdm, TDDSet &data, const QString &title, const QString
 }
 
 } // namespace
-
-void TFSDM::ExportDataSetToExcel(TDDSet &data, const QString &title)
-{
-    struct Restore
-    {
-        TFSDM &sdm;
-        TDDSet &data;
-        QVector<bool> visible;
-        ~Restore()
-        {
-            for (int i = 0; i < visible.size() && i < data.FieldCount(); ++i)
-                data.Fields(i).Visible = visible.at(i);
-            sdm.q.Close();
-        }
-    } restore{*this, data, {}};
-    for (int i = 0; i < data.FieldCount(); ++i) {
-        restore.visible.append(data.Fields(i).Visible);
-        data.Fields(i).Visible = true;
-    }
-    exportToExcel(*this, data, title, u"Sarvona"_s);
-}
 
 void TFSDM::ExportVisibleFieldsToExcel(TDDSet &data, const QString &title)
 {

@@ -13,16 +13,11 @@
 #include "schema/CoreSchema.h"
 #include "text/IniFile.h"
 #include "text/WorkstationLocale.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-struct WaitCursor
-{
-    WaitCursor() { TFSDM::BeginWaitCursor(); }
-    ~WaitCursor() { TFSDM::EndWaitCursor(); }
-};
-
 QString oneLine(QString s)
 {
     s.replace("\r\n"_L1, " "_L1);
@@ -102,10 +97,6 @@ void TFSDM::RunSql(const QString &s)
 {
     runOn(q, s, true, Failure::Report, Failure::Report);
 }
-void TFSDM::RunSqlL(const QString &s)
-{
-    runOn(qL, s, false, Failure::Report, Failure::Report);
-}
 void TFSDM::RunSqlQuiet(const QString &s)
 {
     runOn(q, s, false, Failure::Quiet, Failure::Quiet);
@@ -117,18 +108,6 @@ void TFSDM::RunSqlQ2(const QString &s)
 void TFSDM::RunSqlQ3(const QString &s)
 {
     runOn(q3, s, true, Failure::InfoBox, Failure::Pass);
-}
-void TFSDM::RunSqlQ4(const QString &s)
-{
-    runOn(q4, s, true, Failure::InfoBox, Failure::Pass);
-}
-void TFSDM::RunSqlQ5(const QString &s)
-{
-    runOn(q5, s, false, Failure::InfoBox, Failure::Pass);
-}
-void TFSDM::RunSqlQ6(const QString &s)
-{
-    runOn(q6, s, false, Failure::InfoBox, Failure::Pass);
 }
 
 // ------------------------------------------------------------------- supplied statements
@@ -245,14 +224,6 @@ bool TFSDM::QueryHasRows(const QString &s)
 bool TFSDM::QueryHasRows2(const QString &s)
 {
     return rowTest(qRapor2, s, false);
-}
-bool TFSDM::QueryHasRows4(const QString &s)
-{
-    return rowTest(qRapor4, s, false);
-}
-bool TFSDM::QueryHasRowsDate(const QString &s)
-{
-    return rowTest(qRaporTarih, s, false);
 }
 bool TFSDM::QueryHasRowsQuiet(const QString &s)
 {

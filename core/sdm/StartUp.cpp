@@ -78,12 +78,10 @@ TFSDM::TFSDM(QObject *parent) : QObject(parent)
     DB.ConnectionTimeout = 80;
     DB.CommandTimeout = 90;
     DB.BeforeConnect = [this](TSarvonaDB &c) { DBBeforeConnect(c); };
-    TDDSet *queries[] = {&q,      &qL,      &q2,      &q3,          &q4,     &q5,      &q6,
-                         &qRapor, &qRapor2, &qRapor4, &qRaporTarih, &qCombo, &qConfig, &qLang};
-    const char *names[] = {"q",           "qL",     "q2",      "q3",      "q4",
-                           "q5",          "q6",     "qRapor",  "qRapor2", "qRapor4",
-                           "qRaporTarih", "qCombo", "qConfig", "qLang"};
-    for (int i = 0; i < 14; ++i) {
+    TDDSet *queries[] = {&q, &qL, &q2, &q3, &qRapor, &qRapor2, &qCombo, &qConfig, &qLang};
+    const char *names[] = {"q",       "qL",     "q2",      "q3",   "qRapor",
+                           "qRapor2", "qCombo", "qConfig", "qLang"};
+    for (int i = 0; i < 9; ++i) {
         queries[i]->setObjectName(QString::fromLatin1(names[i]));
         queries[i]->SetConnection(&DB);
     }
@@ -182,16 +180,6 @@ void TFSDM::ReadDatabaseChoice()
     LoginName = params.value(2);
     ServerPassword = params.value(3);
     DatabaseAvailable = true;
-}
-
-void TFSDM::ApplyConnectionString(TSarvonaDB &connection)
-{
-    QString database = TemporaryDatabase;
-    if (database.isEmpty()) {
-        ReadDatabaseChoice();
-        database = DatabaseName;
-    }
-    SetConnectionString(connection, database);
 }
 
 void TFSDM::SetConnectionString(TSarvonaDB &connection, const QString &database)
@@ -359,8 +347,7 @@ void TFSDM::DataModuleCreate()
 
 void TFSDM::DataModuleDestroy()
 {
-    TDDSet *queries[] = {&q,      &qL,      &q2,      &q3,          &q4,     &q5,      &q6,
-                         &qRapor, &qRapor2, &qRapor4, &qRaporTarih, &qCombo, &qConfig, &qLang};
+    TDDSet *queries[] = {&q, &qL, &q2, &q3, &qRapor, &qRapor2, &qCombo, &qConfig, &qLang};
     for (TDDSet *d : queries)
         d->Close();
     DB.Disconnect();

@@ -19,6 +19,7 @@
 #include "textreport/TextReportEngine.h"
 #include "textreport/TextReportWindows.h"
 #include "ui/PromptService.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -189,10 +190,12 @@ void exportReportToExcelFile(TFSDM &sdm, TDDSet &data, const QString &templateNa
     const QString path = ProgramFolder::ensureFolder(u"Excel"_s) + QLatin1Char('/') +
                          QFileInfo(templateName).fileName() + u".xlsx"_s;
     QString error;
-    TFSDM::BeginWaitCursor();
-    const bool written = DataSetExport::exportAllFieldsToXlsx(
-        data, title, sdm.CompanyTitle, path, QDateTime::currentDateTime(), layout, &error);
-    TFSDM::EndWaitCursor();
+    bool written = false;
+    {
+        const WaitCursor wait;
+        written = DataSetExport::exportAllFieldsToXlsx(
+            data, title, sdm.CompanyTitle, path, QDateTime::currentDateTime(), layout, &error);
+    }
     if (!written) {
         sdm.ShowError(error);
         return;
@@ -231,10 +234,12 @@ void TFSDM::PrintTextReport(const QString &templateName, TDDSet *head, TDDSet *d
         const QString path = ProgramFolder::ensureFolder(u"Temp"_s) + QLatin1Char('/') +
                              QFileInfo(withoutExtension(templateName)).fileName() + u".xlsx"_s;
         QString error;
-        BeginWaitCursor();
-        const bool written = DataSetExport::exportVisibleFieldsToXlsx(
-            *data, templateName, CompanyTitle, path, QDateTime::currentDateTime(), &error);
-        EndWaitCursor();
+        bool written = false;
+        {
+            const WaitCursor wait;
+            written = DataSetExport::exportVisibleFieldsToXlsx(
+                *data, templateName, CompanyTitle, path, QDateTime::currentDateTime(), &error);
+        }
         if (!written) {
             ShowError(error);
             return;
@@ -402,9 +407,11 @@ void TFSDM::PrintLinesToDosPrinter(QStringList &lines, const QString &header1,
     TranPrn1->FileName = workFile;
     TranPrn1->PrinterName = printer;
     TranPrn1->SpoolerProgram = ReadStationConfig(u"Printer"_s, u"Ham Yazdırma Programı"_s, u"lp"_s);
-    BeginWaitCursor();
-    const bool printed = TranPrn1->Print();
-    EndWaitCursor();
+    bool printed = false;
+    {
+        const WaitCursor wait;
+        printed = TranPrn1->Print();
+    }
     // The shared component reports nothing itself; a job that did not reach the printer is
     // never passed over in silence.
     if (!printed)

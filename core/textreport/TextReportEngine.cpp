@@ -353,8 +353,15 @@ struct TextReportEngine::Detail
     int length = 0;
     int ruleLength = 0;  // up to "é" when the line holds one
     QVector<Cell> cells; // position m is cells[m - 1]
+    int n = 0;           // cells.size()
     QVector<bool> currency;
     bool groupKeys = false, subgroupKeys = false;
+    // The trial balance's templates sum only the three-digit accounts; YEVDEF's group label
+    // has no "Grup : " and may be bold.
+    bool mizan = false, yevdef = false;
+    // Rows whose FONT is 1 are printed bold with the workstation's printer codes.
+    bool boldByFont = false;
+    QString boldOn, boldOff;
 
     // Per position (index m - 1).
     QVector<double> row, subgroup, group, grand;
@@ -362,7 +369,46 @@ struct TextReportEngine::Detail
     bool groupOpen = false, subgroupOpen = false;
     std::optional<QString> lastGroupKey, lastSubgroupKey;
     bool rowsRemain = false;
+
+    int decimalsOf(int m) const
+    {
+        const Cell &cell = cells.at(m);
+        int decimals = 0;
+        if (cell.option == QLatin1Char('$') || cell.option == kEuro)
+            decimals = 2;
+        else if (cell.option == QLatin1Char('~') || cell.option == QLatin1Char('|'))
+            decimals = qMax(0, cell.digit);
+        if (decimals == 0 && (currency.at(m) || cell.formula))
+            decimals = 2;
+        return decimals;
+    }
+    int totalDecimalsOf(int m) const
+    {
+        const Cell &cell = cells.at(m);
+        if (cell.option == QLatin1Char('$') || cell.option == kEuro || currency.at(m) ||
+            (cell.formula && cell.balanceSide))
+            return 2;
+        if (cell.option == QLatin1Char('~'))
+            return cell.digit >= 0 ? cell.digit : 2;
+        return 0;
+    }
+    bool isTotalCell(int m, bool grandLine) const
+    {
+        const QChar o = cells.at(m).option;
+        return o == QLatin1Char('$') || o == QLatin1Char('+') || o == QLatin1Char('~') ||
+               (!grandLine && o == kEuro);
+    }
 };
+
+namespace {
+
+// A total line with its count written over its start.
+QString withRowCount(const QString &line, const QString &label)
+{
+    return label + line.mid(label.size());
+}
+
+} // namespace
 
 void TextReportEngine::expandDetailLine(const QString &source, int open, int close)
 {
@@ -379,21 +425,43 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
 
     m_context.setPageHeaderLines(m_out.size() >= 2 ? m_out.at(m_out.size() - 2) : QString(),
                                  m_out.isEmpty() ? QString() : m_out.last());
-
-    const bool listOrQuery = m_name.contains(".RPR"_L1) || m_name.contains(".LST"_L1);
-    const QString condition = listOrQuery ? m_context.reportConditionText() : QString();
-    if (!condition.isEmpty()) {
-        const qsizetype at = qMax<qsizetype>(0, m_out.size() - 2);
-        m_out.insert(at, (QLatin1Char(' ') + condition).left(qMax(0, d.length - 1)));
-        m_out.insert(at + 1, QString());
-    }
+    insertConditionLines(d.length);
 
     TDDSet *data = m_detail && m_detail->Active() ? m_detail : nullptr;
     if (!data) {
         m_out.append(u" "_s);
         return;
     }
+    readDetailCells(d, *data);
+    readBoldCodes(d);
 
+    data->First();
+    d.rowsRemain = true;
+    while (!data->Eof()) {
+        insertDetailText(detailRowLine(d, *data));
+        ++d.rows;
+        ++d.groupRows;
+        ++d.subgroupRows;
+        data->Next();
+    }
+    closeDetail(d, minimumLines);
+    data->First();
+}
+
+// The report's condition, for a list or a query report, two lines above the detail.
+void TextReportEngine::insertConditionLines(int lineLength)
+{
+    const bool listOrQuery = m_name.contains(".RPR"_L1) || m_name.contains(".LST"_L1);
+    const QString condition = listOrQuery ? m_context.reportConditionText() : QString();
+    if (condition.isEmpty())
+        return;
+    const qsizetype at = qMax<qsizetype>(0, m_out.size() - 2);
+    m_out.insert(at, (QLatin1Char(' ') + condition).left(qMax(0, lineLength - 1)));
+    m_out.insert(at + 1, QString());
+}
+
+void TextReportEngine::readDetailCells(Detail &d, TDDSet &data)
+{
     for (qsizetype o = d.text.indexOf(QLatin1Char('[')); o >= 0;
          o = d.text.indexOf(QLatin1Char('['), o)) {
         const qsizetype c = d.text.indexOf(QLatin1Char(']'), o + 1);
@@ -402,262 +470,249 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
         d.cells.append(parseCell(d.text, int(o), int(c), true));
         o = c + 1;
     }
-    const int n = int(d.cells.size());
+    d.n = int(d.cells.size());
     for (const Cell &cell : std::as_const(d.cells)) {
         d.groupKeys |= cell.option == QLatin1Char('^');
         d.subgroupKeys |= cell.option == QLatin1Char('_');
         const TField *f = !cell.byPosition && !cell.rowNumber && !cell.formula
-                              ? data->FindField(cell.name)
+                              ? data.FindField(cell.name)
                               : nullptr;
         d.currency.append(f && f->DataType == ColumnType::Money);
     }
-    d.row.fill(0, n);
-    d.subgroup.fill(0, n);
-    d.group.fill(0, n);
-    d.grand.fill(0, n);
+    d.row.fill(0, d.n);
+    d.subgroup.fill(0, d.n);
+    d.group.fill(0, d.n);
+    d.grand.fill(0, d.n);
+    d.mizan = isMizan();
+    d.yevdef = m_name.contains("YEVDEF"_L1);
+}
 
-    const bool mizan = isMizan();
-    const bool yevdef = m_name.contains("YEVDEF"_L1);
-    const bool boldByFont =
+void TextReportEngine::readBoldCodes(Detail &d)
+{
+    d.boldByFont =
         m_context.stationSetting(u"Printer"_s, u"FONT Alanina Göre Koyu Yaz"_s, u"0"_s) == "1"_L1;
-    QString boldOn, boldOff;
-    if (boldByFont) {
-        boldOn = QString(kEsc) +
-                 QChar(toIntOr(m_context.stationSetting(
-                                   u"Printer"_s, u"Dos Çıktısında Koyu Yazı Modu"_s, u"71"_s),
-                               71));
-        boldOff =
-            QString(kEsc) +
-            QChar(toIntOr(m_context.stationSetting(
-                              u"Printer"_s, u"Dos Çıktısında Koyu Yazı Modu İptali"_s, u"72"_s),
-                          72));
+    if (!d.boldByFont)
+        return;
+    d.boldOn = QString(kEsc) +
+               QChar(toIntOr(m_context.stationSetting(u"Printer"_s,
+                                                      u"Dos Çıktısında Koyu Yazı Modu"_s, u"71"_s),
+                             71));
+    d.boldOff = QString(kEsc) +
+                QChar(toIntOr(m_context.stationSetting(
+                                  u"Printer"_s, u"Dos Çıktısında Koyu Yazı Modu İptali"_s, u"72"_s),
+                              72));
+}
+
+// A line made from the detail line; "é" splits it in two.
+void TextReportEngine::insertDetailText(const QString &line)
+{
+    const qsizetype e = line.indexOf(QChar(0x00E9));
+    if (e < 0) {
+        m_out.append(line);
+    } else {
+        m_out.append(line.left(e));
+        m_out.append(line.mid(e + 1));
     }
+}
 
-    // A line made from the detail line; "é" splits it in two.
-    const auto insertLine = [&](const QString &line) {
-        const qsizetype e = line.indexOf(QChar(0x00E9));
-        if (e < 0) {
-            m_out.append(line);
-        } else {
-            m_out.append(line.left(e));
-            m_out.append(line.mid(e + 1));
-        }
-    };
-    const auto decimalsOf = [&](int m) {
+// The detail line with the sums in its total columns and the other columns blank.
+QString TextReportEngine::totalLine(const Detail &d, const QVector<double> &sums, bool minusRow,
+                                    bool withSide, bool grandLine) const
+{
+    QString line = d.text;
+    for (int m = 0; m < d.n; ++m) {
         const Cell &cell = d.cells.at(m);
-        int decimals = 0;
-        if (cell.option == QLatin1Char('$') || cell.option == kEuro)
-            decimals = 2;
-        else if (cell.option == QLatin1Char('~') || cell.option == QLatin1Char('|'))
-            decimals = qMax(0, cell.digit);
-        if (decimals == 0 && (d.currency.at(m) || cell.formula))
-            decimals = 2;
-        return decimals;
-    };
-    const auto totalDecimalsOf = [&](int m) {
-        const Cell &cell = d.cells.at(m);
-        if (cell.option == QLatin1Char('$') || cell.option == kEuro || d.currency.at(m) ||
-            (cell.formula && cell.balanceSide))
-            return 2;
-        if (cell.option == QLatin1Char('~'))
-            return cell.digit >= 0 ? cell.digit : 2;
-        return 0;
-    };
-    const auto isTotalCell = [&](int m, bool grandLine) {
-        const QChar o = d.cells.at(m).option;
-        return o == QLatin1Char('$') || o == QLatin1Char('+') || o == QLatin1Char('~') ||
-               (!grandLine && o == kEuro);
-    };
-    // The detail line with the sums in its total columns and the other columns blank.
-    const auto totalLine = [&](const QVector<double> &sums, bool minusRow, bool withSide,
-                               bool grandLine) {
-        QString line = d.text;
-        for (int m = 0; m < n; ++m) {
-            const Cell &cell = d.cells.at(m);
-            QString value;
-            if (isTotalCell(m, grandLine)) {
-                const double v = minusRow ? sums.at(m) - d.row.at(m) + 0.00000000001 : sums.at(m);
-                const int decimals = totalDecimalsOf(m);
-                value = number(cell, v, decimals);
-                if (withSide && cell.formula && cell.balanceSide)
-                    value += side(cell, v, decimals);
-            }
-            line.replace(cell.start, cell.width, fit(cell, value));
+        QString value;
+        if (d.isTotalCell(m, grandLine)) {
+            const double v = minusRow ? sums.at(m) - d.row.at(m) + 0.00000000001 : sums.at(m);
+            const int decimals = d.totalDecimalsOf(m);
+            value = number(cell, v, decimals);
+            if (withSide && cell.formula && cell.balanceSide)
+                value += side(cell, v, decimals);
         }
-        return line;
-    };
-    const auto withCount = [](const QString &line, const QString &label) {
-        return label + line.mid(label.size());
-    };
-    const auto add = [&](int m, double v) {
-        if (mizan) {
-            const TField *code = data->FindField(u"KODU"_s);
-            if (code && code->AsString().trimmed().size() == 3) {
-                d.grand[m] += v;
-                d.group[m] += v;
-            }
-            return;
-        }
-        d.grand[m] += v;
-        d.group[m] += v;
-        d.subgroup[m] += v;
-    };
+        line.replace(cell.start, cell.width, fit(cell, value));
+    }
+    return line;
+}
 
-    const auto closeSubgroup = [&](bool withTotals, bool withLabel, const QString &key) {
-        if (withTotals && d.subgroupOpen) {
-            m_out.append(u" "_s + u"  "_s.leftJustified(qMax(2, d.length - 3), QLatin1Char('.')) +
-                         u"."_s);
-            insertLine(withCount(totalLine(d.subgroup, true, false, false),
-                                 QString::asprintf("   Adet:%4d", d.subgroupRows)));
-            m_out.append(QString());
+void TextReportEngine::addToSums(Detail &d, TDDSet &data, int m, double v) const
+{
+    if (d.mizan) {
+        const TField *code = data.FindField(u"KODU"_s);
+        if (code && code->AsString().trimmed().size() == 3) {
+            d.grand[m] += v;
+            d.group[m] += v;
         }
-        if (withLabel && d.rowsRemain)
-            m_out.append((u"   Alt Grup : "_s + key.left(qMax(0, d.length - 12)))
-                             .leftJustified(d.length - 1, QLatin1Char('.')));
-        d.subgroup = d.row;
-        d.subgroupRows = 0;
-        d.subgroupOpen = true;
-    };
-    const auto closeGroup = [&](bool withLabel, const QString &key) {
-        if (d.groupOpen) {
-            m_out.append(u" "_s + QString(qMax(0, d.ruleLength - 4), QLatin1Char('_')) + u"_"_s);
-            insertLine(withCount(totalLine(d.group, true, true, false),
-                                 QString::asprintf(" Adet : %4d", d.groupRows)));
-            m_out.append(QString());
-        }
-        if (withLabel && d.rowsRemain) {
-            QString label;
-            if (yevdef)
-                label = u" "_s + key.left(qMax(0, d.length - 4));
-            else
-                label = u" Grup : "_s + key.left(qMax(0, d.length - 12));
-            m_out.append(yevdef && boldByFont ? boldOn + label + boldOff : label);
-            m_out.append(QString(label.size(), QLatin1Char('.')));
-        }
-        d.group.fill(0);
-        d.groupRows = 0;
-        d.groupOpen = true;
-    };
+        return;
+    }
+    d.grand[m] += v;
+    d.group[m] += v;
+    d.subgroup[m] += v;
+}
 
-    data->First();
-    d.rowsRemain = true;
-    while (!data->Eof()) {
-        const bool firstRow = d.rows == 0;
-        d.row.fill(0);
-        QString line = d.text;
-        QString subgroupShown, subgroupKey;
-        for (int m = 0; m < n; ++m) {
-            const Cell &cell = d.cells.at(m);
-            const bool key = cell.option == QLatin1Char('^') || cell.option == QLatin1Char('_');
-            QString text;
-            if (cell.rowNumber) {
-                text = QString::number(d.rows + 1);
-            } else if (cell.formula == 1) {
-                const auto at = [&](int p) { return p >= 1 && p <= n ? d.row.at(p - 1) : 0.0; };
-                const double a = at(cell.position1), b = at(cell.position2);
-                double r = 0;
-                if (cell.op == QLatin1Char('+'))
-                    r = a + b;
-                else if (cell.op == QLatin1Char('-'))
-                    r = a - b;
-                else if (cell.op == QLatin1Char('*'))
-                    r = a * b;
-                else if (cell.op == QLatin1Char('/'))
-                    r = b == 0 ? 0 : a / b;
-                d.row[m] = r;
-                add(m, r);
-                const int decimals = decimalsOf(m);
-                text = number(cell, r, decimals) +
-                       (cell.balanceSide ? side(cell, r, decimals) : QString());
-            } else if (cell.formula == 2) {
-                const auto diff = [&](QVector<double> &sums) {
-                    const auto at = [&](int p) { return p >= 1 && p <= n ? sums.at(p - 1) : 0.0; };
-                    sums[m] = at(cell.position1) - at(cell.position2);
-                };
-                diff(d.grand);
-                diff(d.group);
-                diff(d.subgroup);
-                const double shown = d.subgroupKeys ? d.subgroup.at(m)
-                                     : d.groupKeys  ? d.group.at(m)
-                                                    : d.grand.at(m);
-                const int decimals = decimalsOf(m);
-                text = number(cell, shown, decimals) +
-                       (cell.balanceSide ? side(cell, shown, decimals) : QString());
-            } else if (const TField *f = fieldOf(data, cell)) {
-                if (detailNumeric(*f)) {
-                    if (!f->IsNull()) {
-                        const double v = f->AsFloat();
-                        if (!key) {
-                            d.row[m] = v;
-                            add(m, v);
-                        }
-                        text = number(cell, v, decimalsOf(m));
-                    }
-                } else if (const auto hhmm = namesTime(cell.name) ? clockText(*f) : std::nullopt) {
-                    text = *hhmm;
-                } else {
-                    text = f->AsString();
+void TextReportEngine::closeSubgroup(Detail &d, bool withTotals, bool withLabel, const QString &key)
+{
+    if (withTotals && d.subgroupOpen) {
+        m_out.append(u" "_s + u"  "_s.leftJustified(qMax(2, d.length - 3), QLatin1Char('.')) +
+                     u"."_s);
+        insertDetailText(withRowCount(totalLine(d, d.subgroup, true, false, false),
+                                      QString::asprintf("   Adet:%4d", d.subgroupRows)));
+        m_out.append(QString());
+    }
+    if (withLabel && d.rowsRemain)
+        m_out.append((u"   Alt Grup : "_s + key.left(qMax(0, d.length - 12)))
+                         .leftJustified(d.length - 1, QLatin1Char('.')));
+    d.subgroup = d.row;
+    d.subgroupRows = 0;
+    d.subgroupOpen = true;
+}
+
+void TextReportEngine::closeGroup(Detail &d, bool withLabel, const QString &key)
+{
+    if (d.groupOpen) {
+        m_out.append(u" "_s + QString(qMax(0, d.ruleLength - 4), QLatin1Char('_')) + u"_"_s);
+        insertDetailText(withRowCount(totalLine(d, d.group, true, true, false),
+                                      QString::asprintf(" Adet : %4d", d.groupRows)));
+        m_out.append(QString());
+    }
+    if (withLabel && d.rowsRemain) {
+        QString label;
+        if (d.yevdef)
+            label = u" "_s + key.left(qMax(0, d.length - 4));
+        else
+            label = u" Grup : "_s + key.left(qMax(0, d.length - 12));
+        m_out.append(d.yevdef && d.boldByFont ? d.boldOn + label + d.boldOff : label);
+        m_out.append(QString(label.size(), QLatin1Char('.')));
+    }
+    d.group.fill(0);
+    d.groupRows = 0;
+    d.groupOpen = true;
+}
+
+// The text of cell m of the current row; row formulas and the sums take its value.
+QString TextReportEngine::detailCellText(Detail &d, TDDSet &data, int m, bool firstRow)
+{
+    const Cell &cell = d.cells.at(m);
+    const int n = d.n;
+    const bool key = cell.option == QLatin1Char('^') || cell.option == QLatin1Char('_');
+    QString text;
+    if (cell.rowNumber) {
+        text = QString::number(d.rows + 1);
+    } else if (cell.formula == 1) {
+        const auto at = [&](int p) { return p >= 1 && p <= n ? d.row.at(p - 1) : 0.0; };
+        const double a = at(cell.position1), b = at(cell.position2);
+        double r = 0;
+        if (cell.op == QLatin1Char('+'))
+            r = a + b;
+        else if (cell.op == QLatin1Char('-'))
+            r = a - b;
+        else if (cell.op == QLatin1Char('*'))
+            r = a * b;
+        else if (cell.op == QLatin1Char('/'))
+            r = b == 0 ? 0 : a / b;
+        d.row[m] = r;
+        addToSums(d, data, m, r);
+        const int decimals = d.decimalsOf(m);
+        text = number(cell, r, decimals) + (cell.balanceSide ? side(cell, r, decimals) : QString());
+    } else if (cell.formula == 2) {
+        const auto diff = [&](QVector<double> &sums) {
+            const auto at = [&](int p) { return p >= 1 && p <= n ? sums.at(p - 1) : 0.0; };
+            sums[m] = at(cell.position1) - at(cell.position2);
+        };
+        diff(d.grand);
+        diff(d.group);
+        diff(d.subgroup);
+        const double shown = d.subgroupKeys ? d.subgroup.at(m)
+                             : d.groupKeys  ? d.group.at(m)
+                                            : d.grand.at(m);
+        const int decimals = d.decimalsOf(m);
+        text = number(cell, shown, decimals) +
+               (cell.balanceSide ? side(cell, shown, decimals) : QString());
+    } else if (const TField *f = fieldOf(&data, cell)) {
+        if (detailNumeric(*f)) {
+            if (!f->IsNull()) {
+                const double v = f->AsFloat();
+                if (!key) {
+                    d.row[m] = v;
+                    addToSums(d, data, m, v);
                 }
-            } else if (!cell.name.startsWith(QLatin1Char('3')) &&
-                       (firstRow || !m_askedAboutField)) {
-                m_askedAboutField = true;
-                if (!m_context.askYesNoCancel(
-                        cell.name +
-                        m_context.translate(u" isimli alan hatali ; Devam Edilsin mi ?"_s)))
-                    data->FieldByName(cell.name); // stops the report with the field's error
+                text = number(cell, v, d.decimalsOf(m));
             }
-            const QString shown = fit(cell, text);
-            if (cell.option == QLatin1Char('^')) {
-                if (d.lastGroupKey && *d.lastGroupKey != shown && d.subgroupKeys &&
-                    d.subgroupRows > 0)
-                    closeSubgroup(true, false, QString());
-                if (!d.lastGroupKey || *d.lastGroupKey != shown)
-                    closeGroup(true, text);
-                d.lastGroupKey = shown;
-            } else if (cell.option == QLatin1Char('_')) {
-                subgroupShown = shown;
-                subgroupKey = text;
-            }
-            line.replace(cell.start, cell.width, shown);
+        } else if (const auto hhmm = namesTime(cell.name) ? clockText(*f) : std::nullopt) {
+            text = *hhmm;
+        } else {
+            text = f->AsString();
         }
-        if (d.subgroupKeys) {
-            if (!d.lastSubgroupKey || *d.lastSubgroupKey != subgroupShown)
-                closeSubgroup(d.groupRows > 0, true, subgroupKey);
-            d.lastSubgroupKey = subgroupShown;
-        }
-        if (boldByFont) {
-            const TField *font = data->FindField(u"FONT"_s);
-            if (font && !font->IsNull() && font->AsInteger() == 1)
-                line = boldOn + line + boldOff;
-        }
-        insertLine(line);
-        ++d.rows;
-        ++d.groupRows;
-        ++d.subgroupRows;
-        data->Next();
+    } else if (!cell.name.startsWith(QLatin1Char('3')) && (firstRow || !m_askedAboutField)) {
+        m_askedAboutField = true;
+        if (!m_context.askYesNoCancel(
+                cell.name + m_context.translate(u" isimli alan hatali ; Devam Edilsin mi ?"_s)))
+            data.FieldByName(cell.name); // stops the report with the field's error
     }
+    return text;
+}
 
+// The current row's line; a change of group or subgroup key closes the one before first.
+QString TextReportEngine::detailRowLine(Detail &d, TDDSet &data)
+{
+    const bool firstRow = d.rows == 0;
+    d.row.fill(0);
+    QString line = d.text;
+    QString subgroupShown, subgroupKey;
+    for (int m = 0; m < d.n; ++m) {
+        const Cell &cell = d.cells.at(m);
+        const QString text = detailCellText(d, data, m, firstRow);
+        const QString shown = fit(cell, text);
+        if (cell.option == QLatin1Char('^')) {
+            if (d.lastGroupKey && *d.lastGroupKey != shown && d.subgroupKeys && d.subgroupRows > 0)
+                closeSubgroup(d, true, false, QString());
+            if (!d.lastGroupKey || *d.lastGroupKey != shown)
+                closeGroup(d, true, text);
+            d.lastGroupKey = shown;
+        } else if (cell.option == QLatin1Char('_')) {
+            subgroupShown = shown;
+            subgroupKey = text;
+        }
+        line.replace(cell.start, cell.width, shown);
+    }
+    if (d.subgroupKeys) {
+        if (!d.lastSubgroupKey || *d.lastSubgroupKey != subgroupShown)
+            closeSubgroup(d, d.groupRows > 0, true, subgroupKey);
+        d.lastSubgroupKey = subgroupShown;
+    }
+    if (d.boldByFont) {
+        const TField *font = data.FindField(u"FONT"_s);
+        if (font && !font->IsNull() && font->AsInteger() == 1)
+            line = d.boldOn + line + d.boldOff;
+    }
+    return line;
+}
+
+// After the last row: the open subgroup and group, the rule, the grand totals, the blank
+// lines up to the template's minimum and the count of rows listed.
+void TextReportEngine::closeDetail(Detail &d, int minimumLines)
+{
     // After the last row there is no current row to take off the sums.
     d.rowsRemain = false;
     d.row.fill(0);
     if (d.subgroupKeys && d.subgroupRows > 0)
-        closeSubgroup(true, false, QString());
+        closeSubgroup(d, true, false, QString());
     if (d.groupKeys && d.groupOpen)
-        closeGroup(false, QString());
+        closeGroup(d, false, QString());
 
     // The older build closes the two guest-list templates without a rule.
     if (!ProgramProfile::current().reportsAsOlderBuild ||
         (m_name != "ADSBAS.RPF"_L1 && m_name != "ADSARA.RPF"_L1))
         m_out.append(u" "_s + QString(d.braceColumn, QLatin1Char(' ')) +
                      QString(qMax(0, d.ruleLength - 2 - d.braceColumn), QLatin1Char('=')) + u"="_s);
-    if (m_context.trialBalanceByDifference() && n >= 6 &&
+    if (m_context.trialBalanceByDifference() && d.n >= 6 &&
         QStringList({u"FMIZAN.LST"_s, u"FMIZAN2.LST"_s, u"FMIZAN3.LST"_s, u"FMIZANX.LST"_s})
             .contains(m_name)) {
         const double debit = d.grand.at(2), credit = d.grand.at(3);
         d.grand[4] = qMax(0.0, debit - credit);
         d.grand[5] = qMax(0.0, credit - debit);
     }
-    insertLine(totalLine(d.grand, false, true, true));
+    insertDetailText(totalLine(d, d.grand, false, true, true));
     for (int r = d.rows; r < minimumLines; ++r)
         m_out.append(QString());
     if (!m_name.contains(".RPF"_L1) &&
@@ -668,5 +723,4 @@ void TextReportEngine::expandDetailLine(const QString &source, int open, int clo
         m_out.append(m_context.translate(u" Listelenen"_s) + QString::asprintf("%5d", d.rows));
     }
     m_out.append(u" "_s);
-    data->First();
 }

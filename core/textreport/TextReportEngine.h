@@ -69,7 +69,21 @@ private:
     QString decodePrinterCodes(const QString &line);
     QString headerValue(const Cell &cell, int &lineDecimals);
     void runEmbeddedSql(QString statement);
+    // A detail line, in its steps: the cells read, then each row's line (a change of group
+    // or subgroup key closing the one before with its totals), then the closing totals.
     void expandDetailLine(const QString &line, int open, int close);
+    void insertConditionLines(int lineLength);
+    void readDetailCells(Detail &d, TDDSet &data);
+    void readBoldCodes(Detail &d);
+    void insertDetailText(const QString &line);
+    QString detailRowLine(Detail &d, TDDSet &data);
+    QString detailCellText(Detail &d, TDDSet &data, int m, bool firstRow);
+    void addToSums(Detail &d, TDDSet &data, int m, double v) const;
+    QString totalLine(const Detail &d, const QVector<double> &sums, bool minusRow, bool withSide,
+                      bool grandLine) const;
+    void closeSubgroup(Detail &d, bool withTotals, bool withLabel, const QString &key);
+    void closeGroup(Detail &d, bool withLabel, const QString &key);
+    void closeDetail(Detail &d, int minimumLines);
 
     TField *fieldOf(TDDSet *data, const Cell &cell) const;
     QString fit(const Cell &cell, QString value) const;

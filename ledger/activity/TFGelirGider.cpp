@@ -20,6 +20,7 @@
 #include "data/TSarvonaDB.h"
 #include "forms/FormActions.h"
 #include "xlsx/XlsxTemplate.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -330,11 +331,7 @@ QString TFGelirGider::Prepare()
     TFSDM::ShowStatusText(u"Mizan ve Bütçe Değerleri Okunuyor.Lütfen Bekleyiniz..."_s);
     Activity::Results results;
     {
-        TFSDM::BeginWaitCursor();
-        struct Cursor
-        {
-            ~Cursor() { TFSDM::EndWaitCursor(); }
-        } cursor;
+        const WaitCursor wait;
         // The server refuses a division by a zero rate; the file kind would write nothing,
         // so both refuse before the query.
         const QString zero = Activity::ZeroEuroRow(FSDM->DB, choice);

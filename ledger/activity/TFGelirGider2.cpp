@@ -20,6 +20,7 @@
 #include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
 #include "xlsx/XlsxTemplate.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -183,11 +184,7 @@ QString TFGelirGider2::Prepare()
     TFSDM::ShowStatusText(u"Mizan Değerleri Okunuyor.Lütfen Bekleyiniz..."_s);
     Activity::Results results;
     {
-        TFSDM::BeginWaitCursor();
-        struct Cursor
-        {
-            ~Cursor() { TFSDM::EndWaitCursor(); }
-        } cursor;
+        const WaitCursor wait;
         results = Activity::Results::Read(FSDM->DB, LastSql);
     }
     return fillTemplate({}, [&](XlsxTemplate &book) { fill(book, results); });

@@ -17,6 +17,7 @@
 #include "TFSDM.h"
 #include "text/WorkstationLocale.h"
 #include "ui/DateEdit.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,16 +50,9 @@ QComboBox *prefixBox(const QString &name, const QStringList &items, QWidget *par
 
 struct Busy
 {
-    explicit Busy(const QString &text)
-    {
-        TFSDM::BeginWaitCursor();
-        TFSDM::ShowStatusText(text);
-    }
-    ~Busy()
-    {
-        TFSDM::ShowStatusText(QString());
-        TFSDM::EndWaitCursor();
-    }
+    explicit Busy(const QString &text) { TFSDM::ShowStatusText(text); }
+    ~Busy() { TFSDM::ShowStatusText(QString()); }
+    const WaitCursor wait; // made before the text is shown, given back after it is cleared
 };
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "fs/ProgramFolder.h"
 #include "grid/GridColors.h"
 #include "ui/PromptService.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 using namespace AssetFormParts;
@@ -333,17 +334,15 @@ void TFDemirbas::BirikmisAmortismanHesapla()
                         "Miktar,\nDeğer,\nFatura Tarihi ve Faydalanma Ömrü\nBilgileri Girilmiş "
                         "Olmalıdır.Emin misiniz?"_s))
         return;
-    TFSDM::BeginWaitCursor();
     try {
+        const WaitCursor wait;
         AssetRegister::ComputeAccumulated(QDate::currentDate());
     } catch (const DbError &e) {
-        TFSDM::EndWaitCursor();
         tDBG->Close();
         tDBG->Open();
         FSDM->ShowError(e.message() + u" Hata oluştu..."_s);
         return;
     }
-    TFSDM::EndWaitCursor();
     tDBG->Close();
     tDBG->Open();
     FSDM->ShowInfo(kDone);

@@ -24,16 +24,6 @@ QString BuildTrimExpr(const SqlDialect &d, const QString &expression)
     return QLatin1Char(' ') + d.trim(expression) + QLatin1Char(' ');
 }
 
-QString BuildIfExpr(const QString &condition, const QString &thenValue, const QString &elseValue)
-{
-    return BuildIfExpr(FSDM->Dialect(), condition, thenValue, elseValue);
-}
-
-QString BuildTrimExpr(const QString &expression)
-{
-    return BuildTrimExpr(FSDM->Dialect(), expression);
-}
-
 QString MonthName(int month)
 {
     static const QString names[] = {u"Ocak"_s,  u"Şubat"_s,   u"Mart"_s,   u"Nisan"_s,

@@ -10,10 +10,8 @@ class SqlDialect;
 // that statements meant for both database kinds use, and the texts of a report's condition.
 namespace BookSql {
 
-// CASE WHEN condition THEN a ELSE b END, and the trim of an expression, in the dialect of the
-// company connection; the arguments are SQL text and go in as they are.
-QString BuildIfExpr(const QString &condition, const QString &thenValue, const QString &elseValue);
-QString BuildTrimExpr(const QString &expression);
+// CASE WHEN condition THEN a ELSE b END, and the trim of an expression, in the dialect given;
+// the arguments are SQL text and go in as they are.
 QString BuildIfExpr(const SqlDialect &dialect, const QString &condition, const QString &thenValue,
                     const QString &elseValue);
 QString BuildTrimExpr(const SqlDialect &dialect, const QString &expression);

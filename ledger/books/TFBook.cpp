@@ -9,6 +9,7 @@
 #include "TFSDM.h"
 #include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -74,11 +75,7 @@ TFBook::Columns TFBook::BookColumns(const QStringList &texts, const QStringList 
 
 void TFBook::openBook(const QString &statement, const Columns &columns)
 {
-    TFSDM::BeginWaitCursor();
-    struct Cursor
-    {
-        ~Cursor() { TFSDM::EndWaitCursor(); }
-    } cursor;
+    const WaitCursor wait;
     tBook.Close();
     tBook.ClearDeclaredFields();
     for (const auto &[name, type] : columns)

@@ -18,6 +18,7 @@
 #include "TFSDM.h"
 #include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -181,11 +182,7 @@ bool TFMizan::Prepare()
     }
     if (r.byCurrencyRate)
         CBMizanFormati->setCurrentIndex(1);
-    TFSDM::BeginWaitCursor();
-    struct Cursor
-    {
-        ~Cursor() { TFSDM::EndWaitCursor(); }
-    } cursor;
+    const WaitCursor wait;
     tMizan.Close();
     BtnGoster->setEnabled(false);
     TrialBalance::Open(tMizan, FSDM->DB, r);

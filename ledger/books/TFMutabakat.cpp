@@ -20,6 +20,7 @@
 #include "forms/FormEditors.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -158,11 +159,7 @@ bool TFMutabakat::Compute()
     c.fax = EFax->text();
     c.phone = ETel->text();
     c.signer = EYetkili->text();
-    TFSDM::BeginWaitCursor();
-    struct Cursor
-    {
-        ~Cursor() { TFSDM::EndWaitCursor(); }
-    } cursor;
+    const WaitCursor wait;
     tMutabakat.Close();
     tMutabakat.CommandText = BookQueries::Confirmations(FSDM->Dialect(), c);
     AccountBalances::LongStatements timeout(FSDM->DB);

@@ -14,6 +14,7 @@
 #include "forms/FormActions.h"
 #include "text/WorkstationLocale.h"
 #include "ui/DateEdit.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -75,15 +76,11 @@ bool TFYevmiyeNo::NumberVouchers()
     const QDate from = FSDM->PeriodStart;
     const QDate to = DTPSonTarih->date();
     const JournalNumbering::Policy policy = JournalNumbering::MainProgramPolicy();
-    TFSDM::BeginWaitCursor();
     int count = 0;
-    try {
+    {
+        const WaitCursor wait;
         count = JournalNumbering::Number(FSDM->DB, from, to, first, FSDM->UserCode, policy);
-    } catch (...) {
-        TFSDM::EndWaitCursor();
-        throw;
     }
-    TFSDM::EndWaitCursor();
     showLastVoucher(count, from, to);
     FSDM->ShowInfo(u"Numaralandırma İşlemi Tamamlandı"_s);
     if (policy.offersNumberReplacement &&

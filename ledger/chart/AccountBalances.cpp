@@ -7,6 +7,7 @@
 #include "data/TDDSet.h"
 #include "data/TSarvonaDB.h"
 #include "db/Schema.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -541,11 +542,7 @@ namespace {
 QVector<AccountBalance> run(TSarvonaDB &db, const QString &sql, int maxRows)
 {
     LongStatements timeout(db);
-    TFSDM::BeginWaitCursor();
-    struct Cursor
-    {
-        ~Cursor() { TFSDM::EndWaitCursor(); }
-    } cursor;
+    const WaitCursor wait;
     QSqlQuery q = db.exec(sql);
     QVector<AccountBalance> rows;
     while ((maxRows < 0 || rows.size() < maxRows) && q.next()) {

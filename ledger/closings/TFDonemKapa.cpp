@@ -16,6 +16,7 @@
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 #include "ui/DateEdit.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -199,11 +200,7 @@ void TFDonemKapa::BitBtn17Click()
 {
     if (model() && !model()->finishPending())
         return;
-    TFSDM::BeginWaitCursor();
-    struct Cursor
-    {
-        ~Cursor() { TFSDM::EndWaitCursor(); }
-    } cursor;
+    const WaitCursor wait;
     tDBG->Close();
     qint64 refused = 0;
     try {

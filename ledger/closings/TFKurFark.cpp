@@ -14,6 +14,7 @@
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
 #include "ui/DateEdit.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,11 +50,7 @@ void TFKurFark::FormShow()
 void TFKurFark::BtnPostClick()
 {
     FSDM->RunShowingErrors([this] {
-        TFSDM::BeginWaitCursor();
-        struct Cursor
-        {
-            ~Cursor() { TFSDM::EndWaitCursor(); }
-        } cursor;
+        const WaitCursor wait;
         TKURFARK.Close();
         TKURFARK.CommandText = Closings::Revaluation::ListQuery(
             FSDM->Dialect(), FSDM->UserBranchCode, FSDM->PeriodStart, DTP->date(),

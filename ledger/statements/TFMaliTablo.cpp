@@ -18,6 +18,7 @@
 #include "forms/FormShowing.h"
 #include "fs/ProgramFolder.h"
 #include "xlsx/XlsxTemplate.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -82,11 +83,7 @@ QString TFMaliTablo::FillStatementWorkbook(const QString &file, const QDate &fro
     const QString mode = FSDM->GetSetting(u"Excel"_s, u"Exceli Açmadan Kaydet"_s, u"0"_s);
     if (mode != "0"_L1 && mode != "1"_L1)
         return {};
-    TFSDM::BeginWaitCursor();
-    struct Cursor
-    {
-        ~Cursor() { TFSDM::EndWaitCursor(); }
-    } cursor;
+    const WaitCursor wait;
 
     QVector<StatementWorkbook::SumsRow> rows;
     {

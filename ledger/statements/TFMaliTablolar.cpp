@@ -19,6 +19,7 @@
 #include "dm/SiblingCompany.h"
 #include "forms/FormKit.h"
 #include "text/WorkstationLocale.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -205,11 +206,7 @@ void TFMaliTablolar::Reset()
 
 void TFMaliTablolar::ComputeStatement()
 {
-    TFSDM::BeginWaitCursor();
-    struct Cursor
-    {
-        ~Cursor() { TFSDM::EndWaitCursor(); }
-    } cursor;
+    const WaitCursor wait;
     const auto status = [this](const QString &text) { LDurum->setText(text); };
     // The name is checked, and the other company opened, before any statement runs.
     std::unique_ptr<SiblingCompany> previous;

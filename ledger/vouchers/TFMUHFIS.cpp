@@ -43,6 +43,7 @@
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "grid/GridView.h"
 #include "text/WorkstationLocale.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -553,11 +554,6 @@ void TFMUHFIS::tDBGCalcFields(TDDSet &d)
     d.FieldByName(u"RPRUNVAN"_s).SetValue(branch.second);
 }
 
-bool TFMUHFIS::linesEditing() const
-{
-    return tHESAPISL->IsEditing();
-}
-
 void TFMUHFIS::sumLines(double &debitTotal, double &creditTotal)
 {
     VoucherDocument::SumLines(*tHESAPISL, debitTotal, creditTotal);
@@ -632,11 +628,7 @@ bool TFMUHFIS::AKaydetExecute()
         }
         head.Edit();
     }
-    TFSDM::BeginWaitCursor();
-    struct Cursor
-    {
-        ~Cursor() { TFSDM::EndWaitCursor(); }
-    } cursor;
+    const WaitCursor wait;
     VoucherDocument::Editor editor;
     editor.checkHead = [this] {
         HeadRules.Check();

@@ -181,7 +181,6 @@ private:
     void showTotals();
     // The sums of the lines, the line being edited included.
     void sumLines(double &debit, double &credit);
-    bool linesEditing() const;
     void readBranches();
     void readCostCentres();
     QDate voucherDate() const;

@@ -33,6 +33,7 @@
 #include "text/TextFile.h"
 #include "text/WorkstationLocale.h"
 #include "ui/PromptService.h"
+#include "WaitCursor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -757,11 +758,7 @@ void TFMUHFIS::ShowBalance()
     if (!account)
         return;
     const QString code = account->code;
-    TFSDM::BeginWaitCursor();
-    struct Cursor
-    {
-        ~Cursor() { TFSDM::EndWaitCursor(); }
-    } cursor;
+    const WaitCursor wait;
     const int timeout = FSDM->DB.commandTimeout();
     FSDM->DB.setCommandTimeout(99999);
     struct Timeout

@@ -86,12 +86,6 @@ A AlignDialog::vertical() const
     return A(m_v->checkedId());
 }
 
-void AlignDialog::setChoice(A horizontal, A vertical)
-{
-    m_h->button(int(horizontal))->setChecked(true);
-    m_v->button(int(vertical))->setChecked(true);
-}
-
 SizeDialog::SizeDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"SizeDialog"_s);
@@ -134,14 +128,6 @@ int SizeDialog::widthValue() const
 int SizeDialog::heightValue() const
 {
     return m_height->text().toInt();
-}
-
-void SizeDialog::setChoice(S width, S height, int w, int h)
-{
-    m_w->button(int(width))->setChecked(true);
-    m_h->button(int(height))->setChecked(true);
-    m_width->setText(w > 0 ? QString::number(w) : QString());
-    m_height->setText(h > 0 ? QString::number(h) : QString());
 }
 
 AlignPalette::AlignPalette(FormDesigner *designer, QWidget *parent) : QDialog(parent)

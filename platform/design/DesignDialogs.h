@@ -16,7 +16,6 @@ public:
     explicit AlignDialog(QWidget *parent = nullptr);
     FormDesigner::Align horizontal() const;
     FormDesigner::Align vertical() const;
-    void setChoice(FormDesigner::Align horizontal, FormDesigner::Align vertical);
 
 private:
     QButtonGroup *m_h, *m_v;
@@ -31,7 +30,6 @@ public:
     FormDesigner::Size heightMode() const;
     int widthValue() const;
     int heightValue() const;
-    void setChoice(FormDesigner::Size width, FormDesigner::Size height, int w = 0, int h = 0);
 
 private:
     QButtonGroup *m_w, *m_h;

@@ -46,10 +46,6 @@ public:
     void setFactory(Factory factory) { m_factory = std::move(factory); }
     void setClassToPlace(const QString &className) { m_classToPlace = className; }
     QString classToPlace() const { return m_classToPlace; }
-    int gridSize() const { return m_grid; }
-    void setGridSize(int pixels) { m_grid = qMax(1, pixels); }
-    bool snapToGrid() const { return m_snap; }
-    void setSnapToGrid(bool on) { m_snap = on; }
 
     void addDesignable(QWidget *control);
     bool isDesignable(const QWidget *control) const;
@@ -85,7 +81,6 @@ public:
     void sendToBack();
     // Removes the selected controls one by one (controlDeleting comes before each).
     void deleteSelection();
-    bool canCopy() const { return !selection().isEmpty(); }
     bool canPaste() const { return !m_clipboard.isEmpty(); }
     void copySelection();
     void cutSelection();

@@ -19,13 +19,11 @@ public:
     explicit GridHeader(GridView *view);
 
     void setFilterRowVisible(bool visible);
-    bool isFilterRowVisible() const { return m_filterVisible; }
     int filterRowHeight() const;
     // Height of the caption part (the header's height without the filter row).
     int captionHeight() const;
 
     void setHintText(const QString &text);
-    const QString &hintText() const { return m_hint; }
     // True while the hint is painted: every editor empty and none of them focused.
     bool isShowingHint() const;
 

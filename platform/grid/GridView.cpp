@@ -376,19 +376,9 @@ void GridView::setFilterRowVisible(bool visible)
     m_header->setFilterRowVisible(visible);
 }
 
-bool GridView::isFilterRowVisible() const
-{
-    return m_header->isFilterRowVisible();
-}
-
 void GridView::setFilterHint(const QString &text)
 {
     m_header->setHintText(text);
-}
-
-QString GridView::filterHint() const
-{
-    return m_header->hintText();
 }
 
 bool GridView::isShowingFilterHint() const

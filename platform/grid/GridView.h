@@ -98,9 +98,7 @@ public:
 
     // Filter row.
     void setFilterRowVisible(bool visible);
-    bool isFilterRowVisible() const;
     void setFilterHint(const QString &text);
-    QString filterHint() const;
     bool isShowingFilterHint() const;
     QLineEdit *filterEditor(int column) const;
     QString filterText(const QString &field) const;

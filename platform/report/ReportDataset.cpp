@@ -60,12 +60,6 @@ int ReportDataset::fieldIndex(const QString &name) const
     return -1;
 }
 
-QVariant ReportDataset::value(const QString &name) const
-{
-    const int i = fieldIndex(name);
-    return i < 0 ? QVariant() : value(i);
-}
-
 SqlQueryDataset::SqlQueryDataset(SqlConnection &connection, const QString &sql,
                                  const QVariantList &binds)
     : m_connection(connection), m_sql(sql), m_binds(binds)
@@ -164,11 +158,6 @@ QVariant SqlQueryDataset::value(int field) const
 ModelDataset::ModelDataset(const QAbstractItemModel *model, int role) : m_model(model), m_role(role)
 {}
 
-void ModelDataset::setFieldNames(const QStringList &names)
-{
-    m_names = names;
-}
-
 bool ModelDataset::open(QString *error)
 {
     if (!m_model) {
@@ -193,8 +182,8 @@ bool ModelDataset::next()
 
 QStringList ModelDataset::fieldNames() const
 {
-    if (!m_names.isEmpty() || !m_model)
-        return m_names;
+    if (!m_model)
+        return {};
     QStringList names;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         QString name;

@@ -32,7 +32,6 @@ public:
 
     // The index of a field, case-insensitive; -1 when there is none.
     int fieldIndex(const QString &name) const;
-    QVariant value(const QString &name) const;
 };
 
 // The rows of a statement on a connection, read forward only. The statement passes through
@@ -72,13 +71,12 @@ private:
 
 // The rows of an item model (a grid's model): its columns are the fields, named by the
 // horizontal header's field name (GridRole::FieldName, else the header's text, or the role
-// set with setHeaderRole) unless named here.
+// set with setHeaderRole).
 class ModelDataset : public ReportDataset
 {
 public:
     explicit ModelDataset(const QAbstractItemModel *model, int role = Qt::EditRole);
 
-    void setFieldNames(const QStringList &names);
     void setHeaderRole(int role) { m_headerRole = role; }
 
     bool open(QString *error) override;
@@ -91,7 +89,6 @@ private:
     const QAbstractItemModel *m_model;
     int m_role;
     int m_headerRole = -1; // -1: the field name, else the text
-    QStringList m_names;
     int m_row = -1;
 };
 

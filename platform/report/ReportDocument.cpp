@@ -134,11 +134,6 @@ ReportBand *ReportDocument::band(const QString &name)
     return nullptr;
 }
 
-const ReportBand *ReportDocument::band(const QString &name) const
-{
-    return const_cast<ReportDocument *>(this)->band(name);
-}
-
 ReportObject *ReportDocument::object(const QString &name, ReportBand **owner)
 {
     for (ReportPage &p : pages) {

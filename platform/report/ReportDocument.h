@@ -119,7 +119,6 @@ public:
 
     // Finding by name (case-insensitive); nullptr when there is none.
     ReportBand *band(const QString &name);
-    const ReportBand *band(const QString &name) const;
     ReportObject *object(const QString &name, ReportBand **owner = nullptr);
     const ReportObject *object(const QString &name) const;
     bool removeBand(const QString &name);

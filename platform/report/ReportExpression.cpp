@@ -706,14 +706,6 @@ QString ReportText::evaluate(const ReportExpression::Values &values, const QStri
     return out;
 }
 
-bool ReportText::isConstant() const
-{
-    for (const Part &p : m_parts)
-        if (!p.expression.isNull())
-            return false;
-    return true;
-}
-
 namespace ReportFormat {
 
 QString plain(const QVariant &v)

@@ -70,7 +70,6 @@ public:
     bool bind(ReportExpression::Binder &binder, QString *error);
     QString evaluate(const ReportExpression::Values &values, const QString &format, bool hideZeros,
                      QVariant *single = nullptr) const;
-    bool isConstant() const;
 
 private:
     struct Part

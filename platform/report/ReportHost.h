@@ -51,7 +51,6 @@ public:
     // Lays the design out over the datasets.
     bool prepare(QString *error);
     const PreparedReport &prepared() const { return m_prepared; }
-    void setPrepared(const PreparedReport &prepared) { m_prepared = prepared; }
     bool savePrepared(const QString &path, QString *error) const;
     bool loadPrepared(const QString &path, QString *error);
 

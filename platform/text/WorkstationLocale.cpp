@@ -11,11 +11,6 @@ QLocale &current()
     static QLocale l(QLocale::Turkish, QLocale::Turkey);
     return l;
 }
-QString &symbolOverride()
-{
-    static QString s;
-    return s;
-}
 } // namespace
 
 namespace WorkstationLocale {
@@ -54,17 +49,10 @@ QString longTimeFormat()
 
 QString currencySymbol()
 {
-    if (!symbolOverride().isEmpty())
-        return symbolOverride();
     // Turkish workstations write the lira as "TL" (Qt's own symbol is the sign "₺").
     if (current().language() == QLocale::Turkish)
         return u"TL"_s;
     return current().currencySymbol(QLocale::CurrencySymbol);
-}
-
-void setCurrencySymbol(const QString &symbol)
-{
-    symbolOverride() = symbol;
 }
 
 QString currencyText(double value, int decimals)

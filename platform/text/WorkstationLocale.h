@@ -36,7 +36,6 @@ QString numberText(double value, const QString &pattern);
 QString currencyText(double value, int decimals = 2);
 // The symbol it writes: "TL" on a Turkish workstation, else the locale's own.
 QString currencySymbol();
-void setCurrencySymbol(const QString &symbol); // tests and settings; empty: the default
 // Parses a date typed in the short date format; invalid when it is not one.
 QDate parseDate(const QString &text);
 

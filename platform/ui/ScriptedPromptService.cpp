@@ -516,17 +516,6 @@ ScriptedPromptService::ScriptedPromptService(const QStringList &replyLines,
     d->start();
 }
 
-ScriptedPromptService::ScriptedPromptService(const QList<QJsonObject> &replies,
-                                             const QString &tracePath)
-    : d(std::make_unique<Private>())
-{
-    d->openTrace(tracePath);
-    int number = 0;
-    for (const QJsonObject &object : replies)
-        d->replies.append(classifyReply(object, ++number, {}));
-    d->start();
-}
-
 ScriptedPromptService::ScriptedPromptService(PromptService *answerer, const QString &tracePath)
     : d(std::make_unique<Private>())
 {

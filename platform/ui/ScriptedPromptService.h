@@ -44,10 +44,6 @@ public:
     // Replies from JSON texts, one reply each.
     explicit ScriptedPromptService(const QStringList &replyLines,
                                    const QString &tracePath = QString());
-    // Replies as objects. QJsonObject keeps no key order, so a window's "set" controls are
-    // then filled in name order; use JSON texts where the order matters.
-    explicit ScriptedPromptService(const QList<QJsonObject> &replies,
-                                   const QString &tracePath = QString());
     // Recording: prompts are answered by `answerer` and traced.
     ScriptedPromptService(PromptService *answerer, const QString &tracePath);
     ~ScriptedPromptService() override;

@@ -96,194 +96,246 @@ QWidget *findControl(QWidget *window, const QString &name)
     return hidden;
 }
 
+// The text of a reply value for a text control: a string as it is, a number as written.
+bool replyTextOf(const QJsonValue &value, QString *text)
+{
+    if (value.isString())
+        *text = value.toString();
+    else if (value.isDouble())
+        *text = replyNumberText(value);
+    else
+        return false;
+    return true;
+}
+
+QString setLineEditValue(QLineEdit *edit, const QJsonValue &value)
+{
+    QString text;
+    if (!replyTextOf(value, &text))
+        return u"an edit takes a text"_s;
+    if (edit->isReadOnly())
+        return u"the edit is read-only"_s;
+    // Typed over the whole content, so validators, length limits and textEdited apply.
+    edit->selectAll();
+    edit->insert(text);
+    return QString();
+}
+
+// QTextEdit and QPlainTextEdit share no base that has these.
+template <typename TextEdit>
+QString setTextEditValue(TextEdit *edit, const QJsonValue &value)
+{
+    QString text;
+    if (!replyTextOf(value, &text))
+        return u"a text edit takes a text"_s;
+    if (edit->isReadOnly())
+        return u"the text edit is read-only"_s;
+    edit->setPlainText(text);
+    return QString();
+}
+
+QString setComboValue(QComboBox *combo, const QJsonValue &value)
+{
+    int index = -1;
+    if (value.isDouble()) {
+        index = value.toInt(-1);
+        if (index < 0 || index >= combo->count())
+            return u"the combo box has no item %1"_s.arg(replyNumberText(value));
+    } else if (value.isString()) {
+        index = combo->findText(value.toString());
+        if (index < 0) {
+            if (!combo->isEditable())
+                return u"the combo box has no item \"%1\""_s.arg(value.toString());
+            combo->setEditText(value.toString());
+            return QString();
+        }
+    } else {
+        return u"a combo box takes an index or a text"_s;
+    }
+    combo->setCurrentIndex(index);
+    // A user's choice also reports itself as activated; data-aware combos listen to that.
+    Q_EMIT combo->activated(index);
+    Q_EMIT combo->textActivated(combo->itemText(index));
+    return QString();
+}
+
+// A tab bar takes the index of a tab or its caption without the "&" marks.
+QString setTabBarValue(QTabBar *tabs, const QJsonValue &value)
+{
+    int index = -1;
+    if (value.isDouble())
+        index = value.toInt(-1);
+    for (int i = 0; value.isString() && i < tabs->count(); ++i)
+        if (QString(tabs->tabText(i)).remove(QLatin1Char('&')) == value.toString())
+            index = i;
+    if (index < 0 || index >= tabs->count())
+        return u"the tab bar has no tab %1"_s.arg(value.isString() ? value.toString()
+                                                                   : replyNumberText(value));
+    tabs->setCurrentIndex(index);
+    return QString();
+}
+
+QString setButtonValue(QAbstractButton *button, const QJsonValue &value)
+{
+    if (!button->isCheckable())
+        return u"the button cannot be checked; name it in \"press\""_s;
+    if (!value.isBool() && !value.isDouble())
+        return u"a check box takes true or false"_s;
+    const bool checked = value.isBool() ? value.toBool() : value.toDouble() != 0;
+    if (button->isChecked() != checked)
+        button->click();
+    if (button->isChecked() != checked)
+        button->setChecked(checked);
+    return QString();
+}
+
+// A group of radio buttons takes the index of a button or its caption.
+QString setRadioGroupValue(QGroupBox *group, const QJsonValue &value)
+{
+    QList<QRadioButton *> radios = group->findChildren<QRadioButton *>();
+    if (radios.isEmpty())
+        return u"the group box holds no radio buttons"_s;
+    QRadioButton *target = nullptr;
+    if (value.isDouble()) {
+        target = radios.value(value.toInt(), nullptr);
+    } else if (value.isString()) {
+        for (QRadioButton *r : radios)
+            if (QString(r->text()).remove(QLatin1Char('&')) ==
+                QString(value.toString()).remove(QLatin1Char('&')))
+                target = r;
+    }
+    if (!target)
+        return u"the radio group has no item %1"_s.arg(value.toVariant().toString());
+    if (!target->isChecked())
+        target->click();
+    return QString();
+}
+
+QString setTimeEditValue(QDateTimeEdit *edit, const QString &text)
+{
+    QTime time = QTime::fromString(text, u"hh:mm:ss"_s);
+    if (!time.isValid())
+        time = QTime::fromString(text, u"hh:mm"_s);
+    if (!time.isValid())
+        return u"\"%1\" is not a time hh:mm"_s.arg(text);
+    edit->setTime(time);
+    return edit->time() == time ? QString() : u"the time is out of range"_s;
+}
+
+QString setDateTimeEditValue(QDateTimeEdit *edit, const QJsonValue &value)
+{
+    if (!value.isString())
+        return u"a date takes a text dd.MM.yyyy"_s;
+    const QString text = value.toString().trimmed();
+    if (qobject_cast<QTimeEdit *>(edit))
+        return setTimeEditValue(edit, text);
+    QDateTime stamp;
+    for (const char *format : {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy"}) {
+        stamp = QDateTime::fromString(text, QLatin1String(format));
+        if (stamp.isValid())
+            break;
+    }
+    if (!stamp.isValid())
+        return u"\"%1\" is not a date dd.MM.yyyy"_s.arg(text);
+    if (qobject_cast<QDateEdit *>(edit)) {
+        edit->setDate(stamp.date());
+        return edit->date() == stamp.date() ? QString() : u"the date is out of range"_s;
+    }
+    edit->setDateTime(stamp);
+    return edit->dateTime() == stamp ? QString() : u"the date is out of range"_s;
+}
+
+QString setSpinBoxValue(QSpinBox *spin, const QJsonValue &value)
+{
+    bool ok = value.isDouble();
+    const double number = ok ? value.toDouble() : value.toString().toDouble(&ok);
+    if (!ok || number != std::trunc(number))
+        return u"the spin box takes a whole number"_s;
+    if (number < spin->minimum() || number > spin->maximum())
+        return u"the number is out of range"_s;
+    spin->setValue(int(number));
+    return QString();
+}
+
+QString setDoubleSpinBoxValue(QDoubleSpinBox *spin, const QJsonValue &value)
+{
+    bool ok = value.isDouble();
+    const double number = ok ? value.toDouble() : value.toString().toDouble(&ok);
+    if (!ok)
+        return u"the spin box takes a number"_s;
+    if (number < spin->minimum() || number > spin->maximum())
+        return u"the number is out of range"_s;
+    spin->setValue(number);
+    return QString();
+}
+
+// A list of item names for a check list (a list of row objects goes to a grid instead).
+bool isCheckListValue(const QJsonValue &value)
+{
+    return value.isArray() && !value.toArray().isEmpty() && value.toArray().first().isString();
+}
+
+// A check list: exactly the items named are ticked.
+QString setCheckListValue(QListWidget *list, const QJsonValue &value)
+{
+    QStringList names;
+    for (const QJsonValue &v : value.toArray())
+        names << v.toString();
+    for (const QString &name : names)
+        if (list->findItems(name, Qt::MatchExactly).isEmpty())
+            return u"the list has no item %1"_s.arg(name);
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->flags() & Qt::ItemIsUserCheckable)
+            list->item(i)->setCheckState(names.contains(list->item(i)->text()) ? Qt::Checked
+                                                                               : Qt::Unchecked);
+    return QString();
+}
+
+QString setGridRows(QAbstractItemView *view, const QJsonValue &value)
+{
+    if (!value.isArray())
+        return u"a grid takes a list of rows"_s;
+    ScriptableGrid *grid = scriptableGrid(view);
+    if (!grid)
+        return u"the grid cannot take lines"_s;
+    int row = 0;
+    for (const QJsonValue &line : value.toArray()) {
+        ++row;
+        if (!line.isObject())
+            return u"row %1 is not an object of field values"_s.arg(row);
+        if (!grid->appendScriptedRow(line.toObject().toVariantMap()))
+            return u"the grid refused row %1"_s.arg(row);
+    }
+    return QString();
+}
+
 // Gives `control` the value as a user would enter it; returns why not, or an empty text.
 QString setControl(QWidget *control, const QJsonValue &value)
 {
-    const auto textOf = [&](QString *text) {
-        if (value.isString())
-            *text = value.toString();
-        else if (value.isDouble())
-            *text = replyNumberText(value);
-        else
-            return false;
-        return true;
-    };
-
-    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-        QString text;
-        if (!textOf(&text))
-            return u"an edit takes a text"_s;
-        if (edit->isReadOnly())
-            return u"the edit is read-only"_s;
-        // Typed over the whole content, so validators, length limits and textEdited apply.
-        edit->selectAll();
-        edit->insert(text);
-        return QString();
-    }
-    // QTextEdit and QPlainTextEdit share no base that has these.
-    const auto setPlainText = [&](auto *edit) {
-        QString text;
-        if (!textOf(&text))
-            return u"a text edit takes a text"_s;
-        if (edit->isReadOnly())
-            return u"the text edit is read-only"_s;
-        edit->setPlainText(text);
-        return QString();
-    };
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        return setLineEditValue(edit, value);
     if (auto *edit = qobject_cast<QTextEdit *>(control))
-        return setPlainText(edit);
+        return setTextEditValue(edit, value);
     if (auto *edit = qobject_cast<QPlainTextEdit *>(control))
-        return setPlainText(edit);
-    if (auto *combo = qobject_cast<QComboBox *>(control)) {
-        int index = -1;
-        if (value.isDouble()) {
-            index = value.toInt(-1);
-            if (index < 0 || index >= combo->count())
-                return u"the combo box has no item %1"_s.arg(replyNumberText(value));
-        } else if (value.isString()) {
-            index = combo->findText(value.toString());
-            if (index < 0) {
-                if (!combo->isEditable())
-                    return u"the combo box has no item \"%1\""_s.arg(value.toString());
-                combo->setEditText(value.toString());
-                return QString();
-            }
-        } else {
-            return u"a combo box takes an index or a text"_s;
-        }
-        combo->setCurrentIndex(index);
-        // A user's choice also reports itself as activated; data-aware combos listen to that.
-        Q_EMIT combo->activated(index);
-        Q_EMIT combo->textActivated(combo->itemText(index));
-        return QString();
-    }
-    if (auto *tabs = qobject_cast<QTabBar *>(control)) {
-        // A tab bar takes the index of a tab or its caption without the "&" marks.
-        int index = -1;
-        if (value.isDouble())
-            index = value.toInt(-1);
-        for (int i = 0; value.isString() && i < tabs->count(); ++i)
-            if (QString(tabs->tabText(i)).remove(QLatin1Char('&')) == value.toString())
-                index = i;
-        if (index < 0 || index >= tabs->count())
-            return u"the tab bar has no tab %1"_s.arg(value.isString() ? value.toString()
-                                                                       : replyNumberText(value));
-        tabs->setCurrentIndex(index);
-        return QString();
-    }
-    if (auto *button = qobject_cast<QAbstractButton *>(control)) {
-        if (!button->isCheckable())
-            return u"the button cannot be checked; name it in \"press\""_s;
-        if (!value.isBool() && !value.isDouble())
-            return u"a check box takes true or false"_s;
-        const bool checked = value.isBool() ? value.toBool() : value.toDouble() != 0;
-        if (button->isChecked() != checked)
-            button->click();
-        if (button->isChecked() != checked)
-            button->setChecked(checked);
-        return QString();
-    }
-    if (auto *group = qobject_cast<QGroupBox *>(control)) {
-        // A group of radio buttons takes the index of a button or its caption.
-        QList<QRadioButton *> radios = group->findChildren<QRadioButton *>();
-        if (radios.isEmpty())
-            return u"the group box holds no radio buttons"_s;
-        QRadioButton *target = nullptr;
-        if (value.isDouble()) {
-            target = radios.value(value.toInt(), nullptr);
-        } else if (value.isString()) {
-            for (QRadioButton *r : radios)
-                if (QString(r->text()).remove(QLatin1Char('&')) ==
-                    QString(value.toString()).remove(QLatin1Char('&')))
-                    target = r;
-        }
-        if (!target)
-            return u"the radio group has no item %1"_s.arg(value.toVariant().toString());
-        if (!target->isChecked())
-            target->click();
-        return QString();
-    }
-    if (auto *edit = qobject_cast<QDateTimeEdit *>(control)) {
-        if (!value.isString())
-            return u"a date takes a text dd.MM.yyyy"_s;
-        const QString text = value.toString().trimmed();
-        if (qobject_cast<QTimeEdit *>(control)) {
-            QTime time = QTime::fromString(text, u"hh:mm:ss"_s);
-            if (!time.isValid())
-                time = QTime::fromString(text, u"hh:mm"_s);
-            if (!time.isValid())
-                return u"\"%1\" is not a time hh:mm"_s.arg(text);
-            edit->setTime(time);
-            return edit->time() == time ? QString() : u"the time is out of range"_s;
-        }
-        QDateTime stamp;
-        for (const char *format : {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy"}) {
-            stamp = QDateTime::fromString(text, QLatin1String(format));
-            if (stamp.isValid())
-                break;
-        }
-        if (!stamp.isValid())
-            return u"\"%1\" is not a date dd.MM.yyyy"_s.arg(text);
-        if (qobject_cast<QDateEdit *>(control)) {
-            edit->setDate(stamp.date());
-            return edit->date() == stamp.date() ? QString() : u"the date is out of range"_s;
-        }
-        edit->setDateTime(stamp);
-        return edit->dateTime() == stamp ? QString() : u"the date is out of range"_s;
-    }
-    if (auto *spin = qobject_cast<QSpinBox *>(control)) {
-        bool ok = value.isDouble();
-        const double number = ok ? value.toDouble() : value.toString().toDouble(&ok);
-        if (!ok || number != std::trunc(number))
-            return u"the spin box takes a whole number"_s;
-        if (number < spin->minimum() || number > spin->maximum())
-            return u"the number is out of range"_s;
-        spin->setValue(int(number));
-        return QString();
-    }
-    if (auto *spin = qobject_cast<QDoubleSpinBox *>(control)) {
-        bool ok = value.isDouble();
-        const double number = ok ? value.toDouble() : value.toString().toDouble(&ok);
-        if (!ok)
-            return u"the spin box takes a number"_s;
-        if (number < spin->minimum() || number > spin->maximum())
-            return u"the number is out of range"_s;
-        spin->setValue(number);
-        return QString();
-    }
-    // A check list: exactly the items named are ticked (a list of row objects goes on to the
-    // grid rule below).
-    if (auto *list = qobject_cast<QListWidget *>(control); list && value.isArray() &&
-                                                           !value.toArray().isEmpty() &&
-                                                           value.toArray().first().isString()) {
-        QStringList names;
-        for (const QJsonValue &v : value.toArray())
-            names << v.toString();
-        for (const QString &name : names)
-            if (list->findItems(name, Qt::MatchExactly).isEmpty())
-                return u"the list has no item %1"_s.arg(name);
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->flags() & Qt::ItemIsUserCheckable)
-                list->item(i)->setCheckState(names.contains(list->item(i)->text()) ? Qt::Checked
-                                                                                   : Qt::Unchecked);
-        return QString();
-    }
-    if (auto *view = qobject_cast<QAbstractItemView *>(control)) {
-        if (!value.isArray())
-            return u"a grid takes a list of rows"_s;
-        ScriptableGrid *grid = scriptableGrid(view);
-        if (!grid)
-            return u"the grid cannot take lines"_s;
-        int row = 0;
-        for (const QJsonValue &line : value.toArray()) {
-            ++row;
-            if (!line.isObject())
-                return u"row %1 is not an object of field values"_s.arg(row);
-            if (!grid->appendScriptedRow(line.toObject().toVariantMap()))
-                return u"the grid refused row %1"_s.arg(row);
-        }
-        return QString();
-    }
+        return setTextEditValue(edit, value);
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return setComboValue(combo, value);
+    if (auto *tabs = qobject_cast<QTabBar *>(control))
+        return setTabBarValue(tabs, value);
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return setButtonValue(button, value);
+    if (auto *group = qobject_cast<QGroupBox *>(control))
+        return setRadioGroupValue(group, value);
+    if (auto *edit = qobject_cast<QDateTimeEdit *>(control))
+        return setDateTimeEditValue(edit, value);
+    if (auto *spin = qobject_cast<QSpinBox *>(control))
+        return setSpinBoxValue(spin, value);
+    if (auto *spin = qobject_cast<QDoubleSpinBox *>(control))
+        return setDoubleSpinBoxValue(spin, value);
+    if (auto *list = qobject_cast<QListWidget *>(control); list && isCheckListValue(value))
+        return setCheckListValue(list, value);
+    if (auto *view = qobject_cast<QAbstractItemView *>(control))
+        return setGridRows(view, value);
     if (QWidget *proxy = control->focusProxy(); proxy && proxy != control)
         return setControl(proxy, value);
     return u"a %1 cannot take a value"_s.arg(QLatin1String(control->metaObject()->className()));

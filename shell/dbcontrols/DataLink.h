@@ -65,7 +65,6 @@ public:
     bool writeValues(const QVector<QVariant> &values);
 
     bool isRefreshing() const { return m_refreshing > 0; }
-    bool isWriting() const { return m_writing > 0; }
 
     // The typed value of `text` for the field, as a user enters it: an empty text is null
     // (an empty string for text fields), numbers in the workstation's or the C format,

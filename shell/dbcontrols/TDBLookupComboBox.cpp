@@ -109,11 +109,6 @@ void TDBLookupComboBox::reloadList()
         fillList();
 }
 
-QVector<QVariant> TDBLookupComboBox::keysOfRow(int row) const
-{
-    return m_keys.value(row);
-}
-
 void TDBLookupComboBox::fillList()
 {
     ++m_filling;

@@ -42,11 +42,6 @@ public:
     // Reads the list again (a SELECT of its own runs again; throws DbError).
     void reloadList();
 
-    // The row of the list whose keys are the current record's, or -1.
-    int listRow() const { return currentIndex(); }
-    // The key values of a row of the list.
-    QVector<QVariant> keysOfRow(int row) const;
-
     // Clears the key to null, as Del does; false when the record cannot change now.
     bool clearValue();
     // The base form's Del (hides QComboBox::clear, which empties the list).

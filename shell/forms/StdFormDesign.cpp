@@ -91,14 +91,6 @@ const QList<QPair<const char *, ColumnType>> &fieldClasses()
 
 } // namespace
 
-QStringList controlClassNames()
-{
-    QStringList names;
-    for (const ControlClass &c : controlClasses())
-        names << QLatin1String(c.name);
-    return names;
-}
-
 QStringList paletteClassNames()
 {
     return {u"TcxLabel"_s,          u"TcxDBLabel"_s,         u"TcxDBTextEdit"_s, u"TcxDBMemo"_s,
@@ -121,19 +113,6 @@ QString fieldClassOf(ColumnType type)
     case ColumnType::Memo: return u"TBlobField"_s;
     default: return u"TStringField"_s;
     }
-}
-
-QStringList fieldClassNames()
-{
-    QStringList names;
-    for (const auto &f : fieldClasses())
-        names << QLatin1String(f.first);
-    return names;
-}
-
-bool isControlClass(const QString &name)
-{
-    return controlClassNames().contains(name, Qt::CaseInsensitive);
 }
 
 QWidget *create(const QString &name, QWidget *parent)

@@ -17,13 +17,10 @@ class TfrmToolForm;
 // for the rows' ALANTIPI).
 namespace DesignedClasses {
 
-// Every class a row may name; the palette's ten, in the palette's order.
-QStringList controlClassNames();
+// The palette's ten classes, in the palette's order.
 QStringList paletteClassNames();
 // The class of a data source row.
 inline constexpr const char *kDataSourceClass = "TDataSource";
-QStringList fieldClassNames();
-bool isControlClass(const QString &name);
 // A new control of a stored class name, or nullptr for a name that is no control class.
 QWidget *create(const QString &name, QWidget *parent);
 // The stored class name of a designed control (the "designClass" property).

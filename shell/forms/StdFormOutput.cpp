@@ -161,7 +161,7 @@ void TFStdDev::AListeleExecute()
 {
     GridView *grid = activeGrid();
     // The older build only takes the user to the grid of the shown page.
-    if (ProgramProfile::current().baseFormsAsOlderBuild) {
+    if (ProgramProfile::current().entryListGoesToGrid) {
         if (grid)
             grid->setFocus(Qt::OtherFocusReason);
         return;
@@ -255,13 +255,6 @@ void TFStdDev::ADexcelExecute()
     if (!m_detail || !m_detail->Active())
         return;
     FSDM->ExportVisibleFieldsToExcel(*m_detail, PanelTitle->text());
-}
-
-void TFStdDev::BtnDExcelClick()
-{
-    if (!m_detail || !m_detail->Active() || m_detail->IsEmpty())
-        throw DbError(FSDM->Translate(u"Gönderilecek Kayıt Yok ! "_s));
-    FSDM->ExportDataSetToExcel(*m_detail, PanelTitle->text());
 }
 
 void TFStdDev::ACopyClipExecute()

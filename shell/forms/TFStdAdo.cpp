@@ -90,7 +90,7 @@ TFStdAdo::TFStdAdo(QWidget *parent, const QString &componentName, const Switches
     if (FSDM) {
         // The older build keeps the window size in the file of the whole form name.
         const QString sizeFile =
-            ProgramProfile::current().baseFormsAsOlderBuild ? objectName() : Name8();
+            ProgramProfile::current().listSizeOfWholeFormName ? objectName() : Name8();
         const TFSDM::TnmSetting size{u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s,
                                      u"1"_s};
         const TFSDM::TnmSetting limit{u"Max"_s, u"Açılırken Max Kayıt"_s, FSDM->MaxListRecords};
@@ -495,7 +495,7 @@ void TFStdAdo::FormShow()
     if (FSDM->UiNotTurkish)
         setWindowTitle(u"VESKA"_s);
     // The older build shows no pictures of the rights switch and the change log.
-    const bool pictures = !ProgramProfile::current().baseFormsAsOlderBuild;
+    const bool pictures = !ProgramProfile::current().listWithoutStatusPictures;
     GuvenlikImage->setVisible(pictures && FSDM->SecurityOn);
     enableReportDesign();
     LogImage->setVisible(pictures && !FSDM->DB.eUserCode.isEmpty());

@@ -186,7 +186,6 @@ public:
     void BitBtn6Click();
     void BitBtn9Click();
     void BitBtn1Click();
-    void DBDExit();
     virtual void ZorunluAlanKontrol();
     // Tells the first typed text of the record page that no field takes (a number past the
     // limit, a letter in an amount); true when one was told, and the save must wait.

@@ -309,18 +309,16 @@ void TFStdAdo::readTabs(IniFile &ini)
     QStringList tabs;
     const QString sql = ini.value(section, u"SQL"_s);
     if (!sql.isEmpty()) {
-        TFSDM::BeginWaitCursor();
         try {
+            const WaitCursor wait;
             // The layout file's statement only reads.
             TDDSet q;
             FSDM->OpenSuppliedQuery(q, sql);
             for (; !q.Eof() && q.FieldCount() > 0; q.Next())
                 tabs << q.Fields(0).Value().toString();
         } catch (const DbError &) {
-            TFSDM::EndWaitCursor();
             return; // a failed tab query shows no tabs
         }
-        TFSDM::EndWaitCursor();
         if (tabs.isEmpty())
             return;
     } else {
@@ -360,7 +358,7 @@ FilterCriteria TFStdAdo::parseTyped(const QString &field, ColumnType type, const
     const bool nameColumn = field.compare("MADI1"_L1, Qt::CaseInsensitive) == 0;
     // The older build searches both names by its own setting, whether or not the list has the
     // second one (a list without MADI2 then fails with the database's error).
-    if (ProgramProfile::current().baseFormsAsOlderBuild)
+    if (ProgramProfile::current().listNameSearchByWideSetting)
         return nameColumn && StdFormRules::WideNameSearch()
                    ? StdFormRules::NameInEitherPerson(text, ok)
                    : FilterCriteria::fromOperatorText(field, type, text, ok);

@@ -192,7 +192,7 @@ void TFStdAdo::printListWithVisibleColumns()
     FSDM->ReportHeading = Panel1->text();
     // The older build prints the dataset's fields as they are.
     std::optional<VisibleColumnsOnly> visible;
-    if (!ProgramProfile::current().baseFormsAsOlderBuild)
+    if (!ProgramProfile::current().listPrintsAllFields)
         visible.emplace(*list, *DBG);
     FSDM->PrintTextReport(Name8() + u".Lst"_s, list, list);
 }
@@ -427,7 +427,7 @@ void TFStdAdo::YetkiTanmlar1Click()
 void TFStdAdo::elefonRehberi1Click()
 {
     // The older build shows the phone book itself, modally and without an open-right check.
-    if (ProgramProfile::current().baseFormsAsOlderBuild)
+    if (ProgramProfile::current().phoneBookThroughModalOpener)
         FSDM->ShowModalForm(u"TFRehber"_s);
     else
         FSDM->OpenForm(u"TFRehber"_s, 0, true);

@@ -339,13 +339,6 @@ void TFStdAdo::BitBtn1Click()
         ShowPage(0);
 }
 
-void TFStdAdo::DBDExit()
-{
-    if (m_detail && m_detail->IsEditing() && m_detail->Modified() &&
-        FSDM->AskYesNo(u"Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?"_s))
-        m_detail->Post();
-}
-
 // ------------------------------------------------------------------------------ form log
 
 void TFStdAdo::WriteFormLog()
@@ -490,7 +483,7 @@ bool TFStdAdo::handleKey(QKeyEvent *key, QWidget *focus)
                                              m_lines.data(), [this] { BtnVazgecClick(); });
     };
     QList<KeyBinding> own;
-    if (ProgramProfile::current().baseFormsAsOlderBuild)
+    if (ProgramProfile::current().listPhoneBookKey)
         own << KeyBinding{Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier, [this](QWidget *) {
                               elefonRehberi1Click();
                               return true;

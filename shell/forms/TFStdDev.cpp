@@ -272,7 +272,7 @@ void TFStdDev::buildComponents()
     addTb("TBKaydet", AKaydet);
     addTb("ToolButton1", AKaydetYazdir);
     // The older build has no save-and-print: neither its button nor its key.
-    if (ProgramProfile::current().baseFormsAsOlderBuild) {
+    if (ProgramProfile::current().entryWithoutSaveAndPrint) {
         AKaydetYazdir->setEnabled(false);
         AKaydetYazdir->setVisible(false);
     }

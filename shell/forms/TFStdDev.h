@@ -35,7 +35,7 @@ class TDDSetModel;
 //
 // A descendant makes its datasets, binds them (SetListDataSet, SetLinesDataSet,
 // SetDetailDataSet), puts its record controls into Panel3, and ends its constructor with
-// FormCreate(). Its own buttons call the published handlers (AKaydetExecute, KayitSil...).
+// FormCreate(). Its own buttons call the published handlers (AKaydetExecute, ASilExecute...).
 class ListRowsModel;
 class TFStdDev : public QDialog, public OmkForm
 {
@@ -110,7 +110,6 @@ public:
     void RecordShow();
     QString ExpandCaptionFields() const;
     bool HasRecordPage() const { return TSR != nullptr; }
-    bool HasDetailPage() const { return TSD != nullptr; }
     int CurrentPage() const; // 0 list, 1 record, 2 detail
 
     // --- virtual operations
@@ -139,17 +138,13 @@ public:
     virtual void ACogaltExecute();
     void CloneRecClick();
     virtual void ASilExecute();
-    void KayitSil();
     virtual bool AKaydetExecute();
     // While set, a save the database refuses throws its message instead of showing it, so
     // that a caller holding a transaction can end it before the user is told.
     bool SaveErrorsRaised = false;
     void AKaydetYazdirExecute();
-    void KYazClick();
-    void BitBtn10Click();
     void BtnVazgecClick();
     virtual void KapatExecute();
-    void BtnPostClick();
     // Previous/next record; on the record page the lines follow the record.
     virtual void AOncekiExecute();
     virtual void ASonrakiExecute();
@@ -157,14 +152,10 @@ public:
     void BtnDetayClick();
     void ADgeriExecute();
     void ADYenileExecute();
-    void BtnDEkleClick();
-    void BtnDCogaltClick();
-    void BtnDSilClick();
     void ARecSatirSilExecute();
     // Entering the lines grid: a record being added is saved first (its own check run) so
     // that its lines have it; it is edited on afterwards.
     virtual void RDBDEnter();
-    void DBDExit();
     // Checks nothing in the base: mandatory fields fail through their required flags (ZORUNLUALAN).
     virtual void ZorunluAlanKontrol() {}
     // A save first refuses a text standing in an editor that cannot be taken (a day that
@@ -196,7 +187,6 @@ public:
     QString ExportShownList(int kind);
     void ASvExcelExecute();
     void ADexcelExecute();
-    void BtnDExcelClick();
     void ACopyClipExecute();
     // The filter of the record history of the current record of a dataset.
     static QString RecordHistoryFilter(TDDSet &dataset);

@@ -177,15 +177,6 @@ void TFStdDev::ASilExecute()
     RecordNoShow();
 }
 
-void TFStdDev::KayitSil()
-{
-    if (CurrentPage() != 0)
-        return;
-    OperationName = u"SIL"_s;
-    OldValues.clear();
-    ASilExecute();
-}
-
 // -------------------------------------------------------------------------------- save
 
 bool TFStdDev::AKaydetExecute()
@@ -260,7 +251,7 @@ void TFStdDev::AYazdirExecute()
     bool ok = false;
     const QString key = objectName() + u" Formu Varsayilan Rapor Sirasi"_s;
     // The older build keeps no default report per workstation: the first file is chosen.
-    const QString index = ProgramProfile::current().baseFormsAsOlderBuild
+    const QString index = ProgramProfile::current().reportChooserStartsOnFirst
                               ? u"0"_s
                               : sdm.ReadStationConfig(u"Raporlar"_s, key, u"0"_s);
     const int first = index.trimmed().toInt(&ok);
@@ -284,28 +275,6 @@ void TFStdDev::AKaydetYazdirExecute()
 {
     if (AKaydetExecute())
         AYazdirExecute();
-}
-
-void TFStdDev::KYazClick()
-{
-    TDDSet *list = ListDataSet();
-    if (list && list->Active() && list->State() == DataSetState::Browse && !list->IsEmpty())
-        list->Edit();
-    if (AKaydetExecute())
-        AYazdirExecute();
-}
-
-void TFStdDev::BitBtn10Click()
-{
-    StartMode = 0;
-    SaveAndNew = true;
-    struct Clear
-    {
-        bool &flag;
-        ~Clear() { flag = false; }
-    } clear{SaveAndNew};
-    if (AKaydetExecute())
-        AEkleExecute();
 }
 
 static void moveBy(TFStdDev &form, int delta)
@@ -378,12 +347,6 @@ void TFStdDev::KapatExecute()
     }
 }
 
-void TFStdDev::BtnPostClick()
-{
-    closeForm(0);
-    TFSDM::EndWaitCursor();
-}
-
 void TFStdDev::closeForm(int result)
 {
     StdFormRules::CloseForm(*this, result);
@@ -438,31 +401,6 @@ void TFStdDev::ADYenileExecute()
     }
 }
 
-void TFStdDev::BtnDEkleClick()
-{
-    if (m_detail)
-        m_detail->Append();
-}
-
-void TFStdDev::BtnDCogaltClick()
-{
-    if (m_detail && m_detail->Active() && !m_detail->IsEmpty())
-        copyCurrentInto(m_detail, false);
-}
-
-void TFStdDev::BtnDSilClick()
-{
-    if (m_detail && m_detail->Active() && DBD)
-        deleteSelected(DBD, m_detail);
-}
-
-void TFStdDev::DBDExit()
-{
-    if (m_detail && m_detail->IsEditing() && m_detail->Modified() &&
-        FSDM->AskYesNo(u"Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?"_s))
-        m_detail->Post();
-}
-
 void TFStdDev::ARecSatirSilExecute()
 {
     if (m_lines && m_lines->Active() && !m_lines->IsEmpty() &&
@@ -477,17 +415,17 @@ void TFStdDev::RDBDEnter()
         return;
     // The older build saves the record as it stands, tells a failure in an information box
     // and leaves the saved record as it is.
-    const bool older = ProgramProfile::current().baseFormsAsOlderBuild;
-    if (!older)
+    const bool asItStands = ProgramProfile::current().linesEntrySavesAsItStands;
+    if (!asItStands)
         ZorunluAlanKontrol();
     try {
         list->Post();
     } catch (const DbError &e) {
-        older ? FSDM->ShowInfo(e.message()) : FSDM->ShowError(e.message());
+        asItStands ? FSDM->ShowInfo(e.message()) : FSDM->ShowError(e.message());
         focusPreviousChild();
         return;
     }
-    if (!older)
+    if (!asItStands)
         list->Edit();
 }
 

@@ -43,7 +43,6 @@ public:
     void DTPSonClick();
     void DBLSubeSecClick() { DetayGoster(); }
     void DBLSubeSecClear();
-    void PrintRecDetail() { PrintRecClick(); }
     void BitBtn4Click() override;
     void BitBtn7Click() override { PrintRecClick(); }
     // The branch condition of the picker: " SKODU='x'" or " 1=1 ".

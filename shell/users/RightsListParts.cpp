@@ -52,7 +52,7 @@ void RightsListParts::buildRightsControls(QWidget *window, GridView *grid, QWidg
     // A right is given or taken by Space on its cell, whether or not the list is typed into.
     UserRights::ToggleFlagsBySpace(*grid, *m_list);
     // In the older build a click on a right flips it on every selected row.
-    if (ProgramProfile::current().baseFormsAsOlderBuild)
+    if (ProgramProfile::current().rightsClickFlipsSelectedRows)
         QObject::connect(grid, &QAbstractItemView::clicked, window, [this](const QModelIndex &at) {
             if (m_grid->hasFocus())
                 FSDM->RunShowingErrors(

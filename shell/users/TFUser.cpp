@@ -156,7 +156,7 @@ TFUser::TFUser() : TFStdDao(nullptr, u"FUser"_s)
 void TFUser::showEvent(QShowEvent *event)
 {
     // The older build fills the groups as a record is added or changed instead.
-    if (!event->spontaneous() && FSDM && !ProgramProfile::current().baseFormsAsOlderBuild)
+    if (!event->spontaneous() && FSDM && !ProgramProfile::current().userGroupsOfUngroupedUsers)
         FSDM->RunShowingErrors([this] { fillGroups(); });
     TFStdDao::showEvent(event);
     if (!event->spontaneous() && FSDM && FSDM->UiNotTurkish)
@@ -167,7 +167,7 @@ void TFUser::fillGroups()
 {
     QStringList groups;
     // The older build offers the users that belong to no group.
-    QSqlQuery q = FSDM->DB.exec(ProgramProfile::current().baseFormsAsOlderBuild
+    QSqlQuery q = FSDM->DB.exec(ProgramProfile::current().userGroupsOfUngroupedUsers
                                     ? u"SELECT KODU FROM [USER] WHERE GRUBU IS NULL ORDER BY KODU"_s
                                     : u"SELECT KODU FROM [USER] WHERE YGRUBU<>0 ORDER BY KODU"_s);
     while (q.next())
@@ -177,7 +177,7 @@ void TFUser::fillGroups()
 
 void TFUser::NewRecClick()
 {
-    if (ProgramProfile::current().baseFormsAsOlderBuild)
+    if (ProgramProfile::current().userGroupsOfUngroupedUsers)
         fillGroups();
     TFStdDao::NewRecClick();
     ESifre->clear();
@@ -186,7 +186,7 @@ void TFUser::NewRecClick()
 
 void TFUser::EditRecClick()
 {
-    if (ProgramProfile::current().baseFormsAsOlderBuild)
+    if (ProgramProfile::current().userGroupsOfUngroupedUsers)
         fillGroups();
     TFStdDao::EditRecClick();
 }

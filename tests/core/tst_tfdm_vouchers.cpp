@@ -2,6 +2,7 @@
 // head defaults, totals, numbering, the line checks, and the one-transaction write.
 #include <QTest>
 
+#include "DataModuleVoucher.h"
 #include "TfdmFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -75,7 +76,7 @@ void tst_TfdmVouchers::voucherPairWritesHeadAndLines()
     c.account(20, u"120.01"_s, u"USD"_s);
 
     qint64 counter = 0;
-    c.dm.WriteVoucher([&] {
+    DataModuleVoucher::write(c.dm, [&] {
         startVoucher(c.dm, u"ilk fiş"_s);
         TField &head = c.dm.tFis.FieldByName(u"COUNTER"_s);
         counter = head.AsInteger();
@@ -103,7 +104,7 @@ void tst_TfdmVouchers::voucherPairWritesHeadAndLines()
 
     // The next voucher of the kind takes the next number and counter; the lines read back
     // with their currency lookup.
-    c.dm.WriteVoucher([&] {
+    DataModuleVoucher::write(c.dm, [&] {
         startVoucher(c.dm, u"ikinci"_s);
         QCOMPARE(c.dm.tFis.FieldByName(u"FISNO"_s).AsString(), u"0000001"_s);
         QCOMPARE(c.dm.tFis.FieldByName(u"COUNTER"_s).AsInteger(), qint64(2));
@@ -122,7 +123,7 @@ void tst_TfdmVouchers::emptyVoucherTotalsZero()
 {
     QFETCH(DbKind, kind);
     LedgerCompany c(kind);
-    c.dm.WriteVoucher([&] {
+    DataModuleVoucher::write(c.dm, [&] {
         startVoucher(c.dm, u"boş"_s);
         c.dm.tFis.FieldByName(u"BORC"_s).SetValue(99.0);
     });
@@ -160,7 +161,7 @@ void tst_TfdmVouchers::currencyAmountRequired()
     c.sdm.SetSetting(u"Fis Girisi"_s, u"Dovizli hesaplara Döviz Girisi Zorunlu"_s, setting);
     QString failure;
     try {
-        c.dm.WriteVoucher([&] {
+        DataModuleVoucher::write(c.dm, [&] {
             startVoucher(c.dm, u"döviz"_s);
             appendLine(c.dm, 20, 10, 0, currencyAmount, 0);
         });
@@ -194,7 +195,7 @@ void tst_TfdmVouchers::failedWriteLeavesNothing()
     c.account(20, u"120.01"_s, u"USD"_s);
     bool failed = false;
     try {
-        c.dm.WriteVoucher([&] {
+        DataModuleVoucher::write(c.dm, [&] {
             startVoucher(c.dm, u"yarım"_s);
             appendLine(c.dm, 10, 100, 0);
             if (failing == "refused"_L1)
@@ -304,7 +305,7 @@ void tst_TfdmVouchers::writeStepsPastAHeldNumber()
     c.sdm.DB.exec(
         u"INSERT INTO FIS ([COUNTER],FISNO,FISTURU,SKODU) VALUES (500,'0000000','TAHSIL','01'),"
         "(501,'0000001','TAHSIL','01')"_s);
-    c.dm.WriteVoucher([&] {
+    DataModuleVoucher::write(c.dm, [&] {
         startVoucher(c.dm, u"çakışan"_s);
         QCOMPARE(c.dm.tFis.FieldByName(u"FISNO"_s).AsString(), u"0000000"_s);
     });

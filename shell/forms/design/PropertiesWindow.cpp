@@ -185,11 +185,6 @@ QString TfrmObjectInspector::cmpObjectInspectorFilter(const QString &path) const
     return DesignProperties::CaptionOf(path);
 }
 
-bool TfrmObjectInspector::cmpObjectInspectorGetButtonType(const QString &path) const
-{
-    return !cmpObjectInspectorGetValuesList(path).isEmpty();
-}
-
 namespace {
 
 TDDSet *boundDataSet(QWidget *control)

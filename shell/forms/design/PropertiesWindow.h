@@ -43,7 +43,6 @@ public:
     // Which properties show: the design's, under their captions.
     QString cmpObjectInspectorFilter(const QString &path) const;
     // A drop-down for the data sources, the fields and the yes/no values.
-    bool cmpObjectInspectorGetButtonType(const QString &path) const;
     QStringList cmpObjectInspectorGetValuesList(const QString &path) const;
     // The two "<Yeni ...>" entries open their dialogs; false for any other value.
     bool cmpObjectInspectorSetValue(const QString &path, const QString &text);
