@@ -203,7 +203,7 @@ void tst_VoucherNumbers::nextNumberReadsTheIndexOfNumbers()
     });
     QStringList sent;
     listening = &sent;
-    const QString next = GetNextFisNo();
+    const QString next = GetNextFisNo(c.sdm.Company());
     listening = nullptr;
     QCOMPARE(next, u"0003001"_s);
     const qsizetype asked = sent.indexOf(QRegularExpression(u"SELECT MAX\\(.*FROM FIS .*"_s));

@@ -287,15 +287,12 @@ private slots:
     void spaceTogglesCheckCells();
     void tabLeavesAListButMovesInATypedGrid_data();
     void tabLeavesAListButMovesInATypedGrid();
-<<<<<<< HEAD
     void requeriedGridIsEnteredOnItsFirstCell_data();
     void requeriedGridIsEnteredOnItsFirstCell();
-=======
     void focusWithoutACellIsFramed_data();
     void focusWithoutACellIsFramed();
     void typedRowKeepsItsColumnColours_data();
     void typedRowKeepsItsColumnColours();
->>>>>>> desk
 };
 
 void TstGridView::initTestCase()
@@ -1131,24 +1128,6 @@ void TstGridView::tabLeavesAListButMovesInATypedGrid()
     }
 }
 
-<<<<<<< HEAD
-void TstGridView::requeriedGridIsEnteredOnItsFirstCell_data()
-{
-    QTest::addColumn<bool>("asRows"); // the requery announced as rows removed and added
-    QTest::addColumn<int>("rows");    // after the requery
-    QTest::newRow("reset") << false << 3;
-    QTest::newRow("rows removed and added") << true << 3;
-    QTest::newRow("rows removed and added, fewer") << true << 1;
-}
-
-// A requery removes the rows the user was on: coming back by Tab, the grid is on its first
-// cell, whether the model was reset or told of its rows.
-void TstGridView::requeriedGridIsEnteredOnItsFirstCell()
-{
-    QFETCH(bool, asRows);
-    QFETCH(int, rows);
-    QStandardItemModel model(3, 2);
-=======
 void TstGridView::focusWithoutACellIsFramed_data()
 {
     QTest::addColumn<int>("rows");
@@ -1170,7 +1149,6 @@ void TstGridView::focusWithoutACellIsFramed()
     QFETCH(bool, tabbedInto);
     QFETCH(bool, framed);
     QStandardItemModel model(rows, 2);
->>>>>>> desk
     QWidget dialog;
     auto *field = new QLineEdit(&dialog);
     auto *view = new GridView(&dialog);
@@ -1178,33 +1156,6 @@ void TstGridView::focusWithoutACellIsFramed()
     layout->addWidget(field);
     layout->addWidget(view);
     view->setModel(&model);
-<<<<<<< HEAD
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QCOMPARE(QApplication::focusWidget(), field);
-    QTest::keyClick(field, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), view);
-    QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Right);
-    QCOMPARE(view->currentIndex(), model.index(1, 1));
-    QTest::keyClick(view, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), field);
-
-    if (asRows) {
-        model.removeRows(0, model.rowCount());
-        model.insertRows(0, rows);
-    } else {
-        model.clear();
-        model.setColumnCount(2);
-        model.setRowCount(rows);
-    }
-    QVERIFY(!view->currentIndex().isValid());
-    QTest::keyClick(field, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), view);
-    QCOMPARE(view->currentIndex(), model.index(0, 0));
-    QTest::keyClick(view, Qt::Key_Down);
-    QCOMPARE(view->currentIndex(), model.index(rows > 1 ? 1 : 0, 0));
-=======
     view->setEditTriggers(typedInto ? QAbstractItemView::AllEditTriggers
                                     : QAbstractItemView::NoEditTriggers);
     dialog.resize(400, 300);
@@ -1291,7 +1242,56 @@ void TstGridView::typedRowKeepsItsColumnColours()
     QVERIFY(editor && view.viewport()->isAncestorOf(editor));
     const QImage typing = editor->grab().toImage();
     QCOMPARE(QColor(typing.pixel(typing.width() - 3, typing.height() / 2)), cyan);
->>>>>>> desk
+}
+
+void TstGridView::requeriedGridIsEnteredOnItsFirstCell_data()
+{
+    QTest::addColumn<bool>("asRows"); // the requery announced as rows removed and added
+    QTest::addColumn<int>("rows");    // after the requery
+    QTest::newRow("reset") << false << 3;
+    QTest::newRow("rows removed and added") << true << 3;
+    QTest::newRow("rows removed and added, fewer") << true << 1;
+}
+
+// A requery removes the rows the user was on: coming back by Tab, the grid is on its first
+// cell, whether the model was reset or told of its rows.
+void TstGridView::requeriedGridIsEnteredOnItsFirstCell()
+{
+    QFETCH(bool, asRows);
+    QFETCH(int, rows);
+    QStandardItemModel model(3, 2);
+    QWidget dialog;
+    auto *field = new QLineEdit(&dialog);
+    auto *view = new GridView(&dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(field);
+    layout->addWidget(view);
+    view->setModel(&model);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(view->currentIndex(), model.index(1, 1));
+    QTest::keyClick(view, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    if (asRows) {
+        model.removeRows(0, model.rowCount());
+        model.insertRows(0, rows);
+    } else {
+        model.clear();
+        model.setColumnCount(2);
+        model.setRowCount(rows);
+    }
+    QVERIFY(!view->currentIndex().isValid());
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
+    QCOMPARE(view->currentIndex(), model.index(0, 0));
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentIndex(), model.index(rows > 1 ? 1 : 0, 0));
 }
 
 #include "tst_gridview.moc"
