@@ -150,14 +150,19 @@ void tst_StdAdo::filterRowSql_data()
     for (DbKind k : {DbKind::File, DbKind::Server}) {
         const QString e = TestDb::engineName(k);
         const SqlDialect &d = SqlDialect::forKind(k);
-        auto sql = [&](const char *text) {
-            return d.adaptSql(QString::fromUtf8(text).replace(u"FOLD"_s, d.foldFunction()));
+        // The file kind tests a plain LIKE of the pattern's ASCII letters first (`sieve`).
+        auto sql = [&](const char *text, const char *sieve = "") {
+            const QString where =
+                d.adaptSql(QString::fromUtf8(text).replace(u"FOLD"_s, d.foldFunction()));
+            if (k != DbKind::File || !*sieve)
+                return where;
+            return u"("_s + QString::fromUtf8(sieve) + u" AND "_s + where.mid(1);
         };
         // clang-format off
-        QTest::newRow(qPrintable(e + " text is a prefix")) << k << "ADI" << "ad 1" << sql("(FOLD([ADI]) LIKE FOLD('ad 1%') ESCAPE '\\')") << 11;
+        QTest::newRow(qPrintable(e + " text is a prefix")) << k << "ADI" << "ad 1" << sql("(FOLD([ADI]) LIKE FOLD('ad 1%') ESCAPE '\\')", "[ADI] LIKE 'ad 1%' ESCAPE '\\'") << 11;
         QTest::newRow(qPrintable(e + " = on text is an equality")) << k << "KODU" << "=K0001" << sql("([KODU] = 'K0001')") << 1;
         QTest::newRow(qPrintable(e + " % lists every value")) << k << "SEHIR" << "%" << sql("(FOLD([SEHIR]) LIKE FOLD('%%') ESCAPE '\\')") << 20;
-        QTest::newRow(qPrintable(e + " quote stays inside")) << k << "ADI" << "O'N" << sql("(FOLD([ADI]) LIKE FOLD('O''N%') ESCAPE '\\')") << 0;
+        QTest::newRow(qPrintable(e + " quote stays inside")) << k << "ADI" << "O'N" << sql("(FOLD([ADI]) LIKE FOLD('O''N%') ESCAPE '\\')", "[ADI] LIKE 'o''n%' ESCAPE '\\'") << 0;
         QTest::newRow(qPrintable(e + " >= on a number")) << k << "BAKIYE" << ">=100" << sql("([BAKIYE] >= 100)") << 11;
         QTest::newRow(qPrintable(e + " <> on a number")) << k << "KODID" << "<>3" << sql("([KODID] <> 3)") << 19;
         QTest::newRow(qPrintable(e + " a fraction adds nothing")) << k << "BAKIYE" << "12.5" << "" << 20;
