@@ -82,7 +82,11 @@ void run(DbKind kind)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    run(DbKind::File);
-    run(DbKind::Server);
+    // `--file` or `--server` for one kind only.
+    const QStringList args = app.arguments();
+    if (!args.contains(u"--server"_s))
+        run(DbKind::File);
+    if (!args.contains(u"--file"_s))
+        run(DbKind::Server);
     return 0;
 }

@@ -24,7 +24,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kCards = 100000;
+// The number of cards; `--cards N` takes fewer (a profile under a simulator).
+int kCards = 100000;
 constexpr int kMovesPerCard = 10;
 
 class TFBench : public TFStdOMK
@@ -309,7 +310,13 @@ int main(int argc, char **argv)
                                             .floating(u"DDDEVIR"_s)
                                             .floating(u"DYDEVIR"_s)
                                             .key({u"CARIID"_s}));
-    run(DbKind::File);
-    run(DbKind::Server);
+    // `--cards N`, and `--file` or `--server` for one kind only.
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(u"--cards"_s); at >= 0 && at + 1 < args.size())
+        kCards = args.at(at + 1).toInt();
+    if (!args.contains(u"--server"_s))
+        run(DbKind::File);
+    if (!args.contains(u"--file"_s))
+        run(DbKind::Server);
     return 0;
 }
