@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,9 @@ GridView *grid(QWidget *parent, const char *name, int titleColor)
     g->setColors(colors);
     g->setEmptyText(GridView::defaultEmptyText());
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The lines keep the height of the program's own face: the grid sizes its lines by the
+    // face it is made with, and the window's taller face would show fewer of them.
+    g->verticalHeader()->setDefaultSectionSize(QFontMetrics(QApplication::font(g)).height() + 6);
     return g;
 }
 
@@ -153,8 +157,12 @@ void TFStdAdo::buildComponents()
     root->addWidget(PC, 1);
 
     // --- list page
+    // Each page joins the pages before its controls are made: a page filled while on its own
+    // and put in afterwards makes every control in it take the window's font a second time,
+    // a fifth of the window's making.
     TSG = new QWidget;
     TSG->setObjectName(u"TSG"_s);
+    PC->addTab(TSG, u"Liste"_s);
     auto *g = new QVBoxLayout(TSG);
     Panel4 = new QWidget(TSG);
     Panel4->setObjectName(u"Panel4"_s);
@@ -231,11 +239,11 @@ void TFStdAdo::buildComponents()
     SBEkFilitre->setFocusPolicy(Qt::NoFocus);
     ga->addWidget(SBEkFilitre);
     g->addWidget(GBALt);
-    PC->addTab(TSG, u"Liste"_s);
 
     // --- record page: the descendant designs its controls into Panel3
     TSR = new QWidget;
     TSR->setObjectName(u"TSR"_s);
+    PC->addTab(TSR, u"Kayit"_s);
     auto *r = new QVBoxLayout(TSR);
     Panel3 = new QWidget(TSR);
     Panel3->setObjectName(u"Panel3"_s);
@@ -262,11 +270,11 @@ void TFStdAdo::buildComponents()
     KYaz = button(Panel5, p5, "KYaz", u"Kaydet ve Ya&zdır"_s);
     BitBtn22 = button(Panel5, p5, "BitBtn22", u"Satır &Sil  "_s);
     r->addWidget(Panel5);
-    PC->addTab(TSR, u"Kayit"_s);
 
     // --- detail page
     TSD = new QWidget;
     TSD->setObjectName(u"TSD"_s);
+    PC->addTab(TSD, u"Detay"_s);
     auto *d = new QVBoxLayout(TSD);
     Panel8 = new QWidget(TSD);
     Panel8->setObjectName(u"Panel8"_s);
@@ -297,7 +305,6 @@ void TFStdAdo::buildComponents()
     DBakiye->setObjectName(u"DBakiye"_s);
     g1->addWidget(DBakiye);
     d->addWidget(GB1);
-    PC->addTab(TSD, u"Detay"_s);
 
     tDBG = new TDDSet(this, u"tDBG"_s);
 }
