@@ -11,7 +11,7 @@
 #include "schema/CoreSchema.h"
 #include "schema/CommercialSchema.h"
 #include "IntegrationSchema.h"
-#include "IntegrationVoucherNumbers.h"
+#include "frame/IntegrationVoucherNumbers.h"
 #include "assets/AssetSchema.h"
 #include "budget/BudgetSchema.h"
 #include "cashflow/CashFlowSchema.h"

@@ -15,7 +15,7 @@
 #include "BenchTiming.h"
 #include "TFDM.h"
 #include "TestDb.h"
-#include "VoucherCopy.h"
+#include "transfer/VoucherCopy.h"
 
 using namespace Qt::StringLiterals;
 

@@ -10,9 +10,9 @@
 
 #include "AllSubsystems.h"
 #include "HotelDb.h"
-#include "NightReportPosting.h"
+#include "nightreport/NightReportPosting.h"
 #include "TFDM.h"
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "BenchTiming.h"
 #include "DataModuleVoucher.h"
 #include "TestDb.h"

@@ -15,7 +15,7 @@
 #include <cstdio>
 
 #include "AllSubsystems.h"
-#include "OwnDocumentPosting.h"
+#include "owndocs/OwnDocumentPosting.h"
 #include "TFDM.h"
 #include "BenchTiming.h"
 #include "TestDb.h"

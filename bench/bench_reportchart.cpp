@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "BenchTiming.h"
-#include "TFGrafik.h"
+#include "query/TFGrafik.h"
 #include "TestDb.h"
 
 using namespace Qt::StringLiterals;

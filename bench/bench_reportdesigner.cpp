@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "BenchTiming.h"
-#include "TFRaporTas.h"
+#include "designer/TFRaporTas.h"
 #include "TestDb.h"
 #include "data/TDDSetModel.h"
 #include "grid/GridView.h"

@@ -10,14 +10,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "AgencyRevenueGroupPosting.h"
+#include "agency/AgencyRevenueGroupPosting.h"
 #include "AllSubsystems.h"
 #include "BenchTiming.h"
 #include "HotelDb.h"
-#include "IntegrationVoucherNumbers.h"
-#include "RevenueGroupNightPosting.h"
+#include "frame/IntegrationVoucherNumbers.h"
+#include "revenue/RevenueGroupNightPosting.h"
 #include "TFDM.h"
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TestDb.h"
 #include "db/SqlDialect.h"
 #include "db/WriteBatch.h"

@@ -15,10 +15,10 @@
 #include "AllSubsystems.h"
 #include "BenchTiming.h"
 #include "HotelDb.h"
-#include "StockCountPosting.h"
-#include "StockSlipPosting.h"
+#include "hotelstock/StockCountPosting.h"
+#include "hotelstock/StockSlipPosting.h"
 #include "TFDM.h"
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TestDb.h"
 #include "frame/PostingContext.h"
 

@@ -11,8 +11,8 @@
 
 #include "BenchTiming.h"
 #include "ProgramProfile.h"
-#include "TFFastReport.h"
-#include "TFFastReport3.h"
+#include "hosts/TFFastReport.h"
+#include "hosts/TFFastReport3.h"
 #include "TestDb.h"
 #include "UtilityProgram.h"
 #include "data/TDDSet.h"

@@ -1,7 +1,7 @@
 #include "IntegrationSchema.h"
-#include "VoucherTransfer.h"
+#include "transfer/VoucherTransfer.h"
 
-#include "RevenueMappingTables.h"
+#include "revenue/RevenueMappingTables.h"
 #include "db/Schema.h"
 #include "db/SqlDialect.h"
 

@@ -119,12 +119,12 @@ void TFSDM::RunSqlQ3(const QString &s)
 // in (SqlQuote), the doubled apostrophe is its whole escape on both kinds, the server's
 // session keeping backslashes plain (SqlConnection). The doors:
 //
-//   query reports' statements (Rpr\*.RPR)           reports/TFFilitre.cpp
+//   query reports' statements (Rpr\*.RPR)           reports/query/TFFilitre.cpp
 //   text-report templates' statements (*.TSR)       core/sdm/TextReports.cpp
 //   designs' detail queries (SQLD of FR3/FRF)       platform/report/ReportHost.cpp,
-//                                                   reports/TFFilitre.cpp
-//   the report designer's query, count and export   reports/TFRaporTas.cpp
-//   the chart window's query                        reports/TFGrafik.cpp
+//                                                   reports/query/TFFilitre.cpp
+//   the report designer's query, count and export   reports/designer/TFRaporTas.cpp
+//   the chart window's query                        reports/query/TFGrafik.cpp
 //   a generic list's functions (Tnm "Fonksiyonlar") core/sdm/OpenForm.cpp RunListFunction
 //   form-designer data sources (FORMDETAY rows of
 //     class TDataSource; new ones in the designer)  shell/forms/StdFormDesign.cpp

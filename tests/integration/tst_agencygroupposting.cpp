@@ -9,12 +9,12 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "AgencyRevenueGroupPosting.h"
+#include "agency/AgencyRevenueGroupPosting.h"
 #include "AllSubsystems.h"
 #include "NightDay.h"
-#include "IntegrationVoucherNumbers.h"
-#include "TFAcentaFatEntGG.h"
-#include "TFDMEnt.h"
+#include "frame/IntegrationVoucherNumbers.h"
+#include "agency/TFAcentaFatEntGG.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "db/Schema.h"
 #include "data/TSarvonaDB.h"

@@ -9,10 +9,10 @@
 #include <QTest>
 
 #include "AllSubsystems.h"
-#include "DepartmentRevenuePosting.h"
+#include "nightreport/DepartmentRevenuePosting.h"
 #include "NightDay.h"
-#include "TFDMEnt.h"
-#include "TFGelirEnt.h"
+#include "frame/TFDMEnt.h"
+#include "nightreport/TFGelirEnt.h"
 #include "TFSDM.h"
 #include "frame/PostingSteps.h"
 #include "secrets/Secrets.h"

@@ -15,10 +15,10 @@
 
 #include "AllSubsystems.h"
 #include "NightDay.h"
-#include "NightReportPosting.h"
+#include "nightreport/NightReportPosting.h"
 #include "TFDM.h"
-#include "TFDMEnt.h"
-#include "TFOnburoEnt.h"
+#include "frame/TFDMEnt.h"
+#include "nightreport/TFOnburoEnt.h"
 #include "TestDb.h"
 #include "frame/PostingContext.h"
 #include "frame/PostingSteps.h"

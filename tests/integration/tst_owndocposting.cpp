@@ -17,9 +17,9 @@
 
 #include "AllSubsystems.h"
 #include "MainModes.h"
-#include "OwnDocumentPosting.h"
+#include "owndocs/OwnDocumentPosting.h"
 #include "TFDM.h"
-#include "TFEntOMK.h"
+#include "owndocs/TFEntOMK.h"
 #include "TestDb.h"
 #include "UserInput.h"
 #include "db/DbError.h"

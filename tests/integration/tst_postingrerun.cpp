@@ -11,16 +11,16 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "AgencyInvoicePosting.h"
+#include "agency/AgencyInvoicePosting.h"
 #include "AllSubsystems.h"
-#include "DepartmentRevenuePosting.h"
+#include "nightreport/DepartmentRevenuePosting.h"
 #include "NightDay.h"
-#include "StockSlipPosting.h"
-#include "TFAcentaFatEnt.h"
-#include "TFDMEnt.h"
-#include "TFGelirEnt.h"
+#include "hotelstock/StockSlipPosting.h"
+#include "agency/TFAcentaFatEnt.h"
+#include "frame/TFDMEnt.h"
+#include "nightreport/TFGelirEnt.h"
 #include "TFSDM.h"
-#include "TFStokFisEnt.h"
+#include "hotelstock/TFStokFisEnt.h"
 #include "frame/PostingContext.h"
 #include "frame/PostingSteps.h"
 #include "grid/GridView.h"

@@ -6,8 +6,8 @@
 
 #include "AllSubsystems.h"
 #include "NightDay.h"
-#include "RevenueMappingForms.h"
-#include "TFDMEnt.h"
+#include "revenue/RevenueMappingForms.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormRegistry.h"

@@ -12,9 +12,9 @@
 
 #include "AllSubsystems.h"
 #include "NightDay.h"
-#include "RevenueGroupNightPosting.h"
-#include "TFDMEnt.h"
-#include "TFGelirEntegrasyon.h"
+#include "revenue/RevenueGroupNightPosting.h"
+#include "frame/TFDMEnt.h"
+#include "revenue/TFGelirEntegrasyon.h"
 #include "TFSDM.h"
 #include "frame/PostingContext.h"
 

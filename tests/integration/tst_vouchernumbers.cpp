@@ -9,7 +9,7 @@
 
 #include "TFDM.h"
 #include "TestDb.h"
-#include "IntegrationVoucherNumbers.h"
+#include "frame/IntegrationVoucherNumbers.h"
 #include "dm/PostingCounters.h"
 #include "dm/VoucherNumbers.h"
 #include "db/DbError.h"

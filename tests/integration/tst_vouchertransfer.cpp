@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "AllSubsystems.h"
-#include "TFAktarTarih.h"
+#include "transfer/TFAktarTarih.h"
 #include "TFDM.h"
 #include "TestDb.h"
 

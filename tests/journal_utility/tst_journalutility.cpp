@@ -16,7 +16,7 @@
 #include "../ledger/BookFixture.h"
 #include "ReportWindows.h"
 #include "ProgramProfile.h"
-#include "TDDSetDataset.h"
+#include "hosts/TDDSetDataset.h"
 #include "ShellForms.h"
 #include "TFYevmiyeNo.h"
 #include "UserInput.h"

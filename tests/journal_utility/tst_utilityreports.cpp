@@ -11,7 +11,7 @@
 
 #include "ProgramProfile.h"
 #include "ReportWindows.h"
-#include "TFRaporSec.h"
+#include "choosers/TFRaporSec.h"
 #include "TestDb.h"
 #include "UsingProfile.h"
 #include "UtilityProgram.h"

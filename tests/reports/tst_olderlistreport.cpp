@@ -9,7 +9,7 @@
 
 #include "GoldenFile.h"
 #include "ReportTestFiles.h"
-#include "TFFastReport.h"
+#include "hosts/TFFastReport.h"
 #include "TestDb.h"
 #include "data/TDDSet.h"
 #include "db/DbError.h"

@@ -2,10 +2,10 @@
 #include <QFile>
 #include <QTest>
 
-#include "ListFormat.h"
-#include "QueryReport.h"
+#include "lists/ListFormat.h"
+#include "query/QueryReport.h"
 #include "ReportTestFiles.h"
-#include "ReportFiles.h"
+#include "choosers/ReportFiles.h"
 #include "ReportWindows.h"
 #include "TestDb.h"
 #include "db/DbError.h"

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "AllSubsystems.h"
-#include "ReportHostWindow.h"
-#include "TFGrafik.h"
+#include "hosts/ReportHostWindow.h"
+#include "query/TFGrafik.h"
 #include "TestDb.h"
 
 using namespace Qt::StringLiterals;

@@ -17,10 +17,10 @@
 
 #include "AllSubsystems.h"
 #include "GoldenFile.h"
-#include "ReportDesignText.h"
+#include "designer/ReportDesignText.h"
 #include "ReportTestFiles.h"
-#include "TFAlanSec.h"
-#include "TFRaporTas.h"
+#include "designer/TFAlanSec.h"
+#include "designer/TFRaporTas.h"
 #include "TestDb.h"
 #include "fs/ProgramFolder.h"
 #include "grid/GridView.h"

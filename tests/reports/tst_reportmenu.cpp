@@ -7,7 +7,7 @@
 
 #include "../shell/MainWindowTestSupport.h"
 #include "AllSubsystems.h"
-#include "TFRaporM.h"
+#include "choosers/TFRaporM.h"
 #include "text/TextCodecs.h"
 
 using namespace Qt::StringLiterals;

@@ -10,13 +10,13 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "LinePrinter.h"
+#include "textoutput/LinePrinter.h"
 #include "ReportWindows.h"
-#include "TFCikti.h"
-#include "TFDosCikti.h"
-#include "TFLCTuru.h"
-#include "TFPrnSetup.h"
-#include "TFRSor.h"
+#include "textoutput/TFCikti.h"
+#include "textoutput/TFDosCikti.h"
+#include "textoutput/TFLCTuru.h"
+#include "textoutput/TFPrnSetup.h"
+#include "hosts/TFRSor.h"
 #include "TestDb.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormShowing.h"

@@ -2,7 +2,7 @@
 
 #include <QSqlQuery>
 
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 
 using namespace Qt::StringLiterals;

@@ -11,7 +11,7 @@
 #include "AgencyRevenueGroupPosting.h"
 #include "TFAcentaFatEnt.h"
 #include "TFDM.h"
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "forms/FormActions.h"
 #include "forms/FormEditors.h"

@@ -9,7 +9,7 @@
 
 #include "StockSlipPosting.h"
 #include "TFDM.h"
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "forms/FormActions.h"
 #include "frame/PostingContext.h"

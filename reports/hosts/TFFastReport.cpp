@@ -1,7 +1,7 @@
 #include "TFFastReport.h"
 
-#include "ListFormat.h"
-#include "OlderListReport.h"
+#include "lists/ListFormat.h"
+#include "lists/OlderListReport.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "db/DbError.h"

@@ -21,9 +21,9 @@
 
 #include "ReportDesignText.h"
 #include "ReportWindows.h"
-#include "TDDSetDataset.h"
+#include "hosts/TDDSetDataset.h"
 #include "TFAlanSec.h"
-#include "TFFilitre.h"
+#include "query/TFFilitre.h"
 #include "TFSDM.h"
 #include "WaitCursor.h"
 #include "companydb/CompanyDatabases.h"

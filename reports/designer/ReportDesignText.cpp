@@ -1,6 +1,6 @@
 #include "ReportDesignText.h"
 
-#include "QueryReport.h"
+#include "query/QueryReport.h"
 #include "db/DbError.h"
 
 using namespace Qt::StringLiterals;

@@ -9,7 +9,7 @@
 
 #include "PayrollPosting.h"
 #include "TFDM.h"
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "forms/FormActions.h"
 #include "forms/FormEditors.h"

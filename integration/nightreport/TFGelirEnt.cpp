@@ -7,7 +7,7 @@
 
 #include "DepartmentRevenuePosting.h"
 #include "TFDM.h"
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "data/TSarvonaDB.h"
 #include "forms/FormEditors.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "frame/PostingSteps.h"
 #include "frame/PostingVoucher.h"
@@ -15,7 +15,7 @@ namespace {
 
 const QString kDepartmentFailed = u" Kodlu Departman Geliri Muhasebeleştirilemedi."_s;
 
-double r(double amount)
+double rounded(double amount)
 {
     return Money::RoundHalfUpCents(amount);
 }
@@ -93,12 +93,12 @@ struct Run
         line.currencyCredit = currencyCredit;
         const double x = amount * m;
         if (x >= 0) {
-            line.credit = r(x);
+            line.credit = rounded(x);
         } else if (negativeToDebit || boardFoodOrDrink) {
             if (negativeToDebit)
-                line.debit = -r(x);
+                line.debit = -rounded(x);
             if (line.currencyCredit != 0) {
-                line.currencyDebit = -r(line.currencyCredit);
+                line.currencyDebit = -rounded(line.currencyCredit);
                 line.currencyCredit = 0;
             }
         }
@@ -141,14 +141,14 @@ struct Run
         if (account.trimmed().startsWith("611"_L1)) {
             // A discount: its debit without the VAT it includes, the VAT kept apart.
             const double net = a * 100 / (discountRate + 100);
-            line.debit = r(net * m);
-            const double included = a - r(net);
+            line.debit = rounded(net * m);
+            const double included = a - rounded(net);
             if (discountVatToDebit)
                 discountVat += included;
             else
                 vat -= included;
         } else {
-            line.debit = r(a * m);
+            line.debit = rounded(a * m);
         }
         writer.addLine(line);
     }
@@ -195,14 +195,14 @@ struct Run
                 settings.revenueInCurrency || (code.left(2) < "03"_L1 && roomInCurrency);
             say(u"Gelirler Muhasebeleştiriliyor (Diğ): "_s + code);
             revenueLine(accounts.id(row.FieldByName(u"MUHDIGER"_s).AsString()), rest,
-                        inCurrency ? r(rest) : 0, false);
+                        inCurrency ? rounded(rest) : 0, false);
         }
         for (const auto &b : board) {
             if (!nonZero(b.amount))
                 continue;
             say(QString::fromUtf16(b.text) + code);
             revenueLine(accounts.id(b.account), b.amount,
-                        settings.revenueInCurrency ? r(b.amount) : 0, b.foodOrDrink);
+                        settings.revenueInCurrency ? rounded(b.amount) : 0, b.foodOrDrink);
         }
         vat += row.FieldByName(u"NETKDV"_s).AsFloat();
     }
@@ -245,17 +245,17 @@ struct Run
         VoucherLineRow line;
         line.hesapId = accounts.id(account);
         if (vat > 0)
-            line.credit = r(vat * m);
+            line.credit = rounded(vat * m);
         else
-            line.debit = r(std::abs(vat) * m);
+            line.debit = rounded(std::abs(vat) * m);
         writer.addLine(line);
         if (FSDM->RoundAmount(std::abs(discountVat)) * m > 0 && discountVatToDebit) {
             VoucherLineRow discount;
             discount.hesapId = line.hesapId;
             if (discountVat > 0)
-                discount.debit = r(discountVat * m);
+                discount.debit = rounded(discountVat * m);
             else
-                discount.credit = r(std::abs(discountVat) * m);
+                discount.credit = rounded(std::abs(discountVat) * m);
             writer.addLine(discount);
         }
     }

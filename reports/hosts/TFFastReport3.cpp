@@ -1,7 +1,7 @@
 #include "TFFastReport3.h"
 
-#include "ListFormat.h"
-#include "ListReportBuilder.h"
+#include "lists/ListFormat.h"
+#include "lists/ListReportBuilder.h"
 #include "TFSDM.h"
 #include "data/TDDSet.h"
 #include "db/DbError.h"

@@ -10,7 +10,7 @@
 
 #include "StockCountPosting.h"
 #include "TFDM.h"
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "forms/FormActions.h"
 #include "frame/PostingContext.h"

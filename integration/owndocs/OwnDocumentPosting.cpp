@@ -40,7 +40,7 @@ struct KindInfo
     const char16_t *caption, *tag, *description, *table, *key;
 };
 
-const KindInfo kKinds[OwnDocumentPosting::KindCount] = {
+const KindInfo kDocumentKinds[OwnDocumentPosting::KindCount] = {
     {u"Alış Fatura", u"EntAlış", u"Alış Faturaları Entegrasyonu", u"FATURA", u"FATID"},
     {u"Satış Fatura", u"EntSatış", u"Satış Faturaları Entegrasyonu", u"FATURA", u"FATID"},
     {u"Çek Giriş B.", u"EntÇek", u"Çek Giriş Bordroları Entegrasyonu", u"CEKBORDRO",
@@ -57,7 +57,7 @@ const KindInfo kKinds[OwnDocumentPosting::KindCount] = {
 
 const KindInfo &info(int kind)
 {
-    return kKinds[qBound(0, kind, OwnDocumentPosting::KindCount - 1)];
+    return kDocumentKinds[qBound(0, kind, OwnDocumentPosting::KindCount - 1)];
 }
 
 // The document kinds' own rows of their tables.

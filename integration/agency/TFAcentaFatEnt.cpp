@@ -6,7 +6,7 @@
 
 #include "AgencyInvoicePosting.h"
 #include "TFDM.h"
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "forms/FormActions.h"
 #include "frame/PostingContext.h"

@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <cmath>
 
-#include "NightReportPosting.h"
+#include "nightreport/NightReportPosting.h"
 #include "fs/ProgramFolder.h"
 #include "TFSDM.h"
 #include "companydb/CompanyDatabases.h"

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
-#include "ReportHostWindow.h"
+#include "hosts/ReportHostWindow.h"
 #include "TFSDM.h"
 #include "forms/FormActions.h"
 

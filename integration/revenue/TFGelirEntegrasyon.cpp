@@ -10,7 +10,7 @@
 
 #include "RevenueGroupNightPosting.h"
 #include "TFDM.h"
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "data/TSarvonaDB.h"
 #include "forms/FormActions.h"

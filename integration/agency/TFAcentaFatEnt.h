@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "PostingListForm.h"
+#include "frame/PostingListForm.h"
 
 class AgencyInvoicePosting;
 

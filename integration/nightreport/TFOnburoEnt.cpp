@@ -13,7 +13,7 @@
 
 #include "NightReportPosting.h"
 #include "TFDM.h"
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "forms/FormActions.h"
 #include "frame/PostingContext.h"

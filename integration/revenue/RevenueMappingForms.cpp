@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "TFDM.h"
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "dbcontrols/TDBLookupComboBox.h"
 #include "forms/FormRegistry.h"

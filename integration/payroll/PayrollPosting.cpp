@@ -1,6 +1,6 @@
 #include "PayrollPosting.h"
 
-#include "TFDMEnt.h"
+#include "frame/TFDMEnt.h"
 #include "TFSDM.h"
 #include "frame/PostingSteps.h"
 #include "frame/PostingVoucher.h"
