@@ -17,7 +17,6 @@
 
 #include <cmath>
 
-#include "AllSubsystems.h"
 #include "BookFixture.h"
 #include "TestDb.h"
 #include "books/BookQueries.h"
