@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the includes against the layers and the files' format
-# (scripts/check-layers.py, scripts/check-format.sh), builds, starts a throwaway PostgreSQL
+# Installs what is missing, checks the includes against the layers, the files' format and,
+# with clang-tidy, the files changed since main (scripts/check-layers.py, check-format.sh,
+# check-tidy.py), builds, starts a throwaway PostgreSQL
 # cluster on 127.0.0.1 and runs every test on both database kinds. The cluster is stopped and
 # removed at the end. Then the keyboard roads run once more on a virtual X display with a
 # window manager (QT_QPA_PLATFORM=xcb: real focus, activation and window sizes; OMK_SKIP_X=1
@@ -26,6 +27,8 @@ step_done "install"
 "$root/scripts/check-layers.py"
 "$root/scripts/check-format.sh"
 step_done "checks"
+"$root/scripts/check-tidy.py"
+step_done "clang-tidy"
 # What the tests run: the programs and the test programs, with what they are built from. The
 # benchmarks (thirty-odd programs to compile and link, none run here) are left to bench.sh.
 "$root/scripts/build.sh" --target app/all tests/all

@@ -110,7 +110,7 @@ inline void whenShown(const char *name, std::function<void(QWidget *)> typing)
 {
     auto *timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, typing] {
+    QObject::connect(timer, &QTimer::timeout, [timer, name, typing = std::move(typing)] {
         QWidget *w = QApplication::activeModalWidget();
         if (!w || w->objectName() != QLatin1String(name))
             return;
