@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs clang-tidy (the tree's .clang-tidy) on the C++ files changed since the merge base with
-main, and fails on any finding; --all checks every file instead.
+main, and fails on any finding; --all checks every file instead (about ten seconds of a core
+each).
 
 The build's compile database does not serve: it lists the unity batches rather than the files,
 and clang cannot read GCC's precompiled header. The check therefore configures a tree of its
@@ -27,8 +28,9 @@ def git(*args):
 
 
 def changed_files():
-    """The sources changed since the branch left main; on main itself, those of the last
-    commit. Uncommitted changes count."""
+    """The sources changed since the branch left main, uncommitted changes included; on main
+    itself only the uncommitted ones (what a branch brought was checked on the branch, and a
+    merge's whole diff would take an hour)."""
     base = None
     for ref in ("main", "origin/main"):
         try:
@@ -36,7 +38,8 @@ def changed_files():
             break
         except subprocess.CalledProcessError:
             continue
-    if base is None or base == git("rev-parse", "HEAD"):
+    if base is None:
+        print("clang-tidy: no main branch here; the last commit's files are checked")
         base = "HEAD~1"
     names = git("diff", "--name-only", "--diff-filter=d", base, "--", "*.cpp", "*.h").split()
     files = set()
